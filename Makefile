@@ -1,0 +1,47 @@
+# make run   : install what is missing, build, run the main program
+# make test  : install what is missing, build, run every test
+# also: make deps, make build, make bench, make asan, make tsan, make clean
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+JOBS       ?= $(shell nproc)
+CMAKE_ARGS ?=
+
+.PHONY: all deps build test run bench asan tsan clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
+
+build: deps $(BUILD)/build.ninja
+	@start=$$(date +%s); \
+	cmake --build $(BUILD) -j $(JOBS) || exit 1; \
+	echo "build: $$(( $$(date +%s) - start )) s"
+
+test: build
+	@scripts/run-tests $(BUILD) $(JOBS)
+
+run: build
+	@scripts/run-main $(BUILD)
+
+bench: build
+	@scripts/run-benchmarks $(BUILD)
+
+asan: deps
+	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_SANITIZE=ON $(CMAKE_ARGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		scripts/run-tests $(ASAN_BUILD) $(JOBS)
+
+tsan: deps
+	@test -f $(TSAN_BUILD)/build.ninja || cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_TSAN=ON $(CMAKE_ARGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	@TSAN_OPTIONS=halt_on_error=1 scripts/run-tests $(TSAN_BUILD) $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

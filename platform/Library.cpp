@@ -1,0 +1,55 @@
+#include "platform/Library.h"
+
+#include "platform/Paths.h"
+
+#include <dlfcn.h>
+#include <strings.h>
+
+namespace platform {
+
+static thread_local std::string g_lastError;
+
+std::string moduleFileName(std::string_view name) {
+    std::string s = toNativePath(name);
+    size_t slash = s.rfind('/');
+    size_t dot = s.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return s + ".so";
+    if (::strcasecmp(s.c_str() + dot, ".dll") == 0) return s.substr(0, dot) + ".so";
+    return s;
+}
+
+void* loadLibraryFrom(std::string_view dir, std::string_view name) {
+    if (name.empty()) {
+        g_lastError = "empty library name";
+        return nullptr;
+    }
+    std::string file = moduleFileName(name);
+    std::string full = isRootedPath(file) ? file : joinPath(dir, file);
+    auto found = findExisting(full);
+    if (!found) {
+        g_lastError = "library not found: " + full;
+        return nullptr;
+    }
+    void* h = ::dlopen(found->c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* e = ::dlerror();
+        g_lastError = e ? e : "cannot load " + *found;
+    }
+    return h;
+}
+
+void* loadLibrary(std::string_view name) { return loadLibraryFrom(programDir(), name); }
+
+void* findSymbol(void* library, const char* name) {
+    if (!library || !name) return nullptr;
+    ::dlerror();
+    return ::dlsym(library, name);
+}
+
+void freeLibrary(void* library) {
+    if (library) ::dlclose(library);
+}
+
+std::string lastLibraryError() { return g_lastError; }
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// Outside libraries loaded by name.  "Name.dll" is the file "Name.so";
+// relative names are looked up beside the program only (never through a
+// search path or the current folder).
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// "Pomarel.dll" -> "Pomarel.so"; a name without an extension gets ".so".
+std::string moduleFileName(std::string_view name);
+
+// Loads a library; null when the file is missing or cannot be loaded
+// (lastLibraryError() says why).  Relative names resolve beside the
+// program, rooted names are used as they are.
+void* loadLibrary(std::string_view name);
+// Same, relative names resolved in `dir`.
+void* loadLibraryFrom(std::string_view dir, std::string_view name);
+
+// An entry point by plain name; null for a null handle or a missing entry.
+void* findSymbol(void* library, const char* name);
+
+// Releases a library handle; null is ignored.
+void freeLibrary(void* library);
+
+// The reason of the last failed load on this thread.
+std::string lastLibraryError();
+
+}  // namespace platform

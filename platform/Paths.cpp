@@ -1,0 +1,212 @@
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+std::string toNativePath(std::string_view name) {
+    std::string s(name);
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+bool hasDriveLetter(std::string_view name) {
+    return name.size() >= 2 && name[1] == ':' &&
+           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+bool isRootedPath(std::string_view name) {
+    return !name.empty() && (name[0] == '/' || name[0] == '\\');
+}
+
+std::string joinPath(std::string_view dir, std::string_view name) {
+    std::string d = toNativePath(dir);
+    std::string n = toNativePath(name);
+    if (d.empty()) return n;
+    if (n.empty()) return d;
+    if (d.back() == '/') d.pop_back();
+    if (n.front() == '/') n.erase(0, 1);
+    return d + "/" + n;
+}
+
+static bool exists(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+std::optional<std::string> findExisting(std::string_view path) {
+    std::string p = toNativePath(path);
+    if (p.empty()) return std::nullopt;
+    if (exists(p)) return p;
+
+    // Walk component by component, matching each case-insensitively.
+    const bool rooted = p[0] == '/';
+    std::string built = rooted ? "/" : "";
+    size_t pos = 0;
+    while (pos < p.size()) {
+        size_t next = p.find('/', pos);
+        if (next == std::string::npos) next = p.size();
+        std::string part = p.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty() || part == ".") continue;
+        std::string prefix = built.empty() || built.back() == '/' ? built : built + "/";
+        std::string candidate = prefix + part;
+        if (part == ".." || exists(candidate)) {
+            built = candidate;
+            continue;
+        }
+        DIR* d = ::opendir(built.empty() ? "." : built.c_str());
+        if (!d) return std::nullopt;
+        std::string found;
+        while (dirent* e = ::readdir(d)) {
+            if (::strcasecmp(e->d_name, part.c_str()) == 0) {
+                found = e->d_name;
+                break;
+            }
+        }
+        ::closedir(d);
+        if (found.empty()) return std::nullopt;
+        built = prefix + found;
+    }
+    if (built.empty() || !exists(built)) return std::nullopt;
+    return built;
+}
+
+std::optional<std::string> resolveFile(std::string_view name, std::string_view baseDir) {
+    if (name.empty()) return std::nullopt;
+    if (isRootedPath(name) || baseDir.empty()) return findExisting(name);
+    return findExisting(joinPath(baseDir, name));
+}
+
+std::string programPath() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    buf[n] = 0;
+    return buf;
+}
+
+std::string programDir() {
+    if (const char* e = std::getenv("VT_PROGRAM_DIR"); e && *e) return e;
+    std::string p = programPath();
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
+}
+
+bool makeDirs(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::string cur;
+    size_t pos = 0;
+    while (pos <= dir.size()) {
+        size_t next = dir.find('/', pos);
+        if (next == std::string::npos) next = dir.size();
+        cur = dir.substr(0, next);
+        if (!cur.empty() && !exists(cur)) {
+            if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        }
+        pos = next + 1;
+    }
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+static std::string envOr(const char* a, const char* b, const std::string& fallback) {
+    if (const char* e = std::getenv(a); e && *e) return e;
+    if (b)
+        if (const char* e = std::getenv(b); e && *e) return std::string(e) + "/Vitrel";
+    return fallback;
+}
+
+static std::string home() {
+    const char* h = std::getenv("HOME");
+    return h && *h ? h : "/tmp";
+}
+
+static std::string ensured(std::string d) {
+    makeDirs(d);
+    return d;
+}
+
+std::string dataDir() {
+    return ensured(envOr("VT_DATA_HOME", "XDG_DATA_HOME", home() + "/.local/share/Vitrel"));
+}
+
+std::string configDir() {
+    return ensured(envOr("VT_CONFIG_HOME", "XDG_CONFIG_HOME", home() + "/.config/Vitrel"));
+}
+
+std::string documentsDir() {
+    return ensured(envOr("VT_DOCUMENTS_DIR", nullptr, home() + "/Documents"));
+}
+
+std::string tempDir() {
+    const char* t = std::getenv("TMPDIR");
+    return ensured(t && *t ? t : "/tmp");
+}
+
+std::optional<std::string> findDataFile(std::string_view name) {
+    if (auto p = resolveFile(name, dataDir())) return p;
+    return resolveFile(name, programDir());
+}
+
+std::string dataFilePath(std::string_view name) {
+    std::string p = joinPath(dataDir(), name);
+    size_t slash = p.rfind('/');
+    if (slash != std::string::npos) makeDirs(p.substr(0, slash));
+    return p;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view data) {
+    std::string tmp = path + ".tmpXXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back(0);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    const char* p = data.data();
+    size_t left = data.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += w;
+        left -= size_t(w);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    int saved = errno;
+    ::close(fd);
+    if (ok) ::chmod(name.data(), 0644);
+    if (!ok || ::rename(name.data(), path.c_str()) != 0) {
+        saved = errno;
+        ::unlink(name.data());
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return ss.str();
+}
+
+}  // namespace platform

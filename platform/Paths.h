@@ -1,0 +1,64 @@
+#pragma once
+// File names and the system's folders.
+//
+// Names may come in the stored form ("System\\Project.ini"); they are turned
+// into Linux paths only here, at the call into the operating system.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Backslashes become slashes; nothing else changes.
+std::string toNativePath(std::string_view name);
+
+// True for "C:..." style names, which have no meaning here.
+bool hasDriveLetter(std::string_view name);
+
+// True for names rooted at "/" or "\".
+bool isRootedPath(std::string_view name);
+
+// Joins a folder and a relative name (either may use backslashes).
+std::string joinPath(std::string_view dir, std::string_view name);
+
+// Finds an existing file or folder: the exact name first, then each
+// component looked up case-insensitively.  Empty when nothing matches.
+std::optional<std::string> findExisting(std::string_view path);
+
+// Resolves a stored name against a folder (relative names) and looks it
+// up with findExisting.  Rooted names ignore the folder.
+std::optional<std::string> resolveFile(std::string_view name, std::string_view baseDir);
+
+// The folder of the running program ($VT_PROGRAM_DIR overrides).
+std::string programDir();
+// The running program's full file name.
+std::string programPath();
+
+// Folders for what the system writes and reads.  Each is created on first
+// use.  Overrides: $VT_DATA_HOME, $XDG_DATA_HOME; $VT_CONFIG_HOME,
+// $XDG_CONFIG_HOME; $VT_DOCUMENTS_DIR, $HOME; $TMPDIR.
+std::string dataDir();       // files the system writes "beside the program"
+std::string configDir();     // settings (registry store)
+std::string documentsDir();  // the user's documents
+std::string tempDir();       // temporary files
+
+// A file the system reads "from beside the program": the data folder
+// first, then the program folder.  Empty when neither has it.
+std::optional<std::string> findDataFile(std::string_view name);
+
+// Where a file written "beside the program" goes: the same relative name
+// under the data folder, its parent folders created.
+std::string dataFilePath(std::string_view name);
+
+// Creates a folder and its parents; true when it exists afterwards.
+bool makeDirs(const std::string& dir);
+
+// Writes a whole file through a temporary file and a rename, so a failed
+// write never destroys the old file.  False (and errno kept) on failure.
+bool writeFileAtomic(const std::string& path, std::string_view data);
+
+// Reads a whole file; empty optional when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+
+}  // namespace platform

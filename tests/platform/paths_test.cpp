@@ -1,0 +1,54 @@
+#include "platform/Paths.h"
+#include "TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Paths, BackslashNamesBecomeNative) {
+    EXPECT_EQ(toNativePath("System\\Project.ini"), "System/Project.ini");
+    EXPECT_EQ(joinPath("/opt/app/", "\\System\\Drivers.ini"), "/opt/app/System/Drivers.ini");
+    EXPECT_EQ(joinPath("", "a\\b"), "a/b");
+    EXPECT_TRUE(hasDriveLetter("C:\\x.mmd"));
+    EXPECT_FALSE(hasDriveLetter("System\\x"));
+    EXPECT_TRUE(isRootedPath("\\a"));
+    EXPECT_FALSE(isRootedPath("a"));
+}
+
+TEST(Paths, MixedCaseNameIsFound) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "System");
+    std::ofstream(dir / "System/Project.ini") << "x";
+    auto exact = resolveFile("System\\Project.ini", dir.str());
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(*exact, dir / "System/Project.ini");
+    auto folded = resolveFile("SYSTEM\\project.INI", dir.str());
+    ASSERT_TRUE(folded);
+    EXPECT_EQ(*folded, dir / "System/Project.ini");
+    EXPECT_FALSE(resolveFile("System\\Missing.ini", dir.str()));
+    EXPECT_FALSE(resolveFile("Nope\\Project.ini", dir.str()));
+}
+
+TEST(Paths, FoldersFollowTheEnvironment) {
+    TempDir dir;
+    ::setenv("VT_DATA_HOME", (dir / "data").c_str(), 1);
+    EXPECT_EQ(dataDir(), dir / "data");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "data"));
+    std::string p = dataFilePath("Logs\\run.log");
+    EXPECT_EQ(p, dir / "data/Logs/run.log");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "data/Logs"));
+    std::ofstream(p) << "x";
+    EXPECT_EQ(findDataFile("logs\\RUN.log").value_or(""), p);
+    ::unsetenv("VT_DATA_HOME");
+}
+
+TEST(Paths, AtomicWriteReplacesWholeFile) {
+    TempDir dir;
+    std::string f = dir / "a.txt";
+    ASSERT_TRUE(writeFileAtomic(f, "first"));
+    ASSERT_TRUE(writeFileAtomic(f, "second"));
+    EXPECT_EQ(readFile(f).value_or(""), "second");
+    EXPECT_FALSE(writeFileAtomic(dir / "no/such/folder/a.txt", "x"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}

@@ -1,0 +1,120 @@
+#include "platform/Registry.h"
+#include "TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+class RegistryTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string file() { return dir / "store.xml"; }
+};
+
+TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
+    {
+        RegistryStore s(file());
+        ASSERT_TRUE(s.load());
+        ASSERT_TRUE(s.setString("Software\\Maker\\Viewer", "Mode", "stereo <&> \"x\""));
+        ASSERT_TRUE(s.setDword("Software\\Maker\\Viewer", "Period", 0xFFFFFFFFu));
+        ASSERT_TRUE(s.setBinary("Software\\Maker\\Viewer\\Bars", "State", {0, 1, 0xFE, 0xFF}));
+    }
+    RegistryStore s(file());
+    ASSERT_TRUE(s.load());
+    auto mode = s.getValue("software\\MAKER\\viewer", "MODE");
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->type, RegType::String);
+    EXPECT_EQ(mode->text, "stereo <&> \"x\"");
+    EXPECT_EQ(s.getValue("Software\\Maker\\Viewer", "Period")->dword, 0xFFFFFFFFu);
+    auto bin = s.getValue("Software\\Maker\\Viewer\\Bars", "State");
+    ASSERT_TRUE(bin);
+    EXPECT_EQ(bin->bytes, (std::vector<uint8_t>{0, 1, 0xFE, 0xFF}));
+    EXPECT_EQ(s.subKeys("Software\\Maker\\Viewer"), std::vector<std::string>{"Bars"});
+    EXPECT_EQ(s.valueNames("Software\\Maker\\Viewer"), (std::vector<std::string>{"Mode", "Period"}));
+}
+
+TEST_F(RegistryTest, OverwriteDeleteAndMissing) {
+    RegistryStore s(file());
+    s.load();
+    s.setDword("A", "v", 1);
+    s.setDword("a", "V", 2);
+    EXPECT_EQ(s.valueNames("A").size(), 1u);
+    EXPECT_EQ(s.getValue("A", "v")->dword, 2u);
+    EXPECT_FALSE(s.getValue("A", "w"));
+    EXPECT_FALSE(s.getValue("B", "v"));
+    EXPECT_TRUE(s.deleteValue("A", "v"));
+    EXPECT_FALSE(s.deleteValue("A", "v"));
+    EXPECT_TRUE(s.subKeys("Nowhere").empty());
+}
+
+TEST_F(RegistryTest, DeleteKeyRemovesTheWholeTree) {
+    RegistryStore s(file());
+    s.load();
+    s.setString("Root\\A\\B\\C", "x", "1");
+    s.setString("Root\\A", "y", "2");
+    s.setString("Root\\Other", "z", "3");
+    EXPECT_TRUE(s.deleteKey("Root\\A"));
+    EXPECT_FALSE(s.keyExists("Root\\A"));
+    EXPECT_FALSE(s.keyExists("Root\\A\\B\\C"));
+    EXPECT_TRUE(s.keyExists("Root\\Other"));
+    EXPECT_FALSE(s.deleteKey("Root\\A"));
+    EXPECT_FALSE(s.deleteKey(""));
+    RegistryStore again(file());
+    again.load();
+    EXPECT_FALSE(again.keyExists("Root\\A\\B"));
+    EXPECT_TRUE(again.keyExists("Root\\Other"));
+}
+
+TEST_F(RegistryTest, DamagedFileGivesErrorAndKeepsLastGoodCopy) {
+    {
+        RegistryStore s(file());
+        s.load();
+        s.setString("K", "v", "good");
+        s.setString("K", "w", "newer");  // the first save becomes the backup
+    }
+    // Cut the file short, as a crash in the middle of a write would.
+    std::ifstream in(file());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(file(), std::ios::trunc) << text.substr(0, text.size() / 2);
+
+    RegistryStore s(file());
+    EXPECT_FALSE(s.load());
+    EXPECT_NE(s.lastError().find("damaged"), std::string::npos);
+    EXPECT_NE(s.lastError().find("last good copy"), std::string::npos);
+    ASSERT_TRUE(s.getValue("K", "v"));
+    EXPECT_EQ(s.getValue("K", "v")->text, "good");
+
+    // A later save must not replace the good backup with the damaged file.
+    s.setString("K", "x", "after");
+    RegistryStore t(file());
+    EXPECT_TRUE(t.load());
+    EXPECT_EQ(t.getValue("K", "v")->text, "good");
+    EXPECT_EQ(t.getValue("K", "x")->text, "after");
+}
+
+TEST_F(RegistryTest, BadContentIsRejected) {
+    const char* cases[] = {
+        "not xml at all",
+        "<other/>",
+        "<registry><value name='a' type='dword'>12x</value></registry>",
+        "<registry><value name='a' type='binary'>abc</value></registry>",
+        "<registry><value name='a' type='weird'>1</value></registry>",
+        "<registry><key><value name='a' type='string'>1</value></key></registry>",
+    };
+    for (const char* c : cases) {
+        std::ofstream(file(), std::ios::trunc) << c;
+        RegistryStore s(file());
+        EXPECT_FALSE(s.load()) << c;
+        EXPECT_FALSE(s.lastError().empty()) << c;
+        EXPECT_TRUE(s.subKeys("").empty()) << c;
+    }
+}
+
+TEST_F(RegistryTest, MissingFileIsAnEmptyStore) {
+    RegistryStore s(dir / "none.xml");
+    EXPECT_TRUE(s.load());
+    EXPECT_TRUE(s.lastError().empty());
+    EXPECT_FALSE(s.keyExists("Software"));
+}
