@@ -8,24 +8,24 @@ function(vt_shared_library name)
     set_target_properties(${name} PROPERTIES PREFIX "")
 endfunction()
 
-# vt_gtest(<target> SOURCES ... LIBS ... [ENV ...]) : one test program per
-# folder, registered test by test with CTest.  Tests run with HOME and the
-# XDG folders pointed into the build tree so they never touch the real
-# user's files.
+# vt_gtest(<target> SOURCES ... LIBS ... [ENV KEY=VALUE ...]) : one test
+# program per folder, registered test by test with CTest.  Its main() points
+# HOME, the XDG folders and TMPDIR into the build tree (cmake/TestMain.cpp),
+# sets VT_PROGRAM_DIR to the program folder, VT_BATCH=1 and the ENV pairs.
 function(vt_gtest target)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV" ${ARGN})
-    add_executable(${target} ${A_SOURCES})
-    target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    string(REPLACE ";" "|" extra_env "${A_ENV}")
+    add_executable(${target} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
+    target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
+    target_compile_definitions(${target} PRIVATE VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
+                                                 VT_BIN_DIR="${VT_BIN_DIR}"
+                                                 VT_TEST_ENV="${extra_env}")
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                                UNITY_BUILD OFF)
-    set(home ${CMAKE_BINARY_DIR}/test-home)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT
-            "HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;TMPDIR=${home}/tmp;VT_PROGRAM_DIR=${VT_BIN_DIR};${A_ENV}"
-        TIMEOUT 120)
-    file(MAKE_DIRECTORY ${home}/data ${home}/config ${home}/tmp)
+        PROPERTIES TIMEOUT 120)
 endfunction()
 
 # vt_benchmark(<target> SOURCES ... LIBS ...) : a Google Benchmark program.
@@ -48,4 +48,17 @@ function(vt_embed_file out_var file symbol)
         DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
         VERBATIM)
     set(${out_var} ${out} PARENT_SCOPE)
+endfunction()
+
+# kavem_area(<name> SOURCES ... [LIBS ...]) : one area of the engine library
+# as a static library kc_<name>, so tests link only what they test.  The
+# engine library KavemCore.so is made of every area.
+function(kavem_area name)
+    cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(kc_${name} STATIC ${A_SOURCES})
+    target_include_directories(kc_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/kavemcore)
+    if(A_LIBS)
+        target_link_libraries(kc_${name} PUBLIC ${A_LIBS})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY KAVEM_AREAS kc_${name})
 endfunction()
