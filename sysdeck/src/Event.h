@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+// The system event behind a Notification: a state word with a mutex and a
+// condition variable. Multi-waits register an eventfd with it; every
+// signal writes to the registered descriptors.
+class SysEvent {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    SysEvent(bool signalled, bool manualReset) : signalled_(signalled), manual_(manualReset) {}
+    SysEvent(const SysEvent&) = delete;
+    SysEvent& operator=(const SysEvent&) = delete;
+
+    void set();
+    void reset();
+    // Waits until signalled or the deadline passes (no deadline: forever);
+    // true when signalled, clearing an automatic-reset event.
+    bool wait(const Clock::time_point* deadline);
+    // Takes the event when signalled (clearing an automatic-reset one).
+    bool tryTake();
+    // Looks without taking.
+    bool isSignalled();
+
+    void attach(int fd);
+    void detach(int fd);
+
+    // For waits on all of several events: lock() the mutexes of all of them
+    // in address order, then test and take with the *Locked calls.
+    std::mutex& mutex() { return mutex_; }
+    bool isSignalledLocked() const { return signalled_; }
+    void takeLocked() { if (!manual_) signalled_ = false; }
+
+private:
+    void notifyLocked();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool signalled_;
+    const bool manual_;
+    std::vector<int> fds_;
+};
+
+// Writes 1 to an eventfd; makes it readable.
+void PokeEventFd(int fd);
+// Reads an eventfd's counter back to 0.
+void DrainEventFd(int fd);
