@@ -1,0 +1,107 @@
+// HashTable (16 buckets for life, chains grow with the count) against
+// std::unordered_map on the same text keys.
+
+#include "mainlib/HashTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string>& keys(std::size_t n)
+{
+    static std::vector<std::string> all = [] {
+        std::vector<std::string> v;
+        v.reserve(10000);
+        char name[32];
+        for (int i = 0; i < 10000; ++i) {
+            std::snprintf(name, sizeof name, "Object_%d_%x", i, i * 2654435761u);
+            v.emplace_back(name);
+        }
+        return v;
+    }();
+    static std::vector<std::string> some;
+    some.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n));
+    return some;
+}
+
+uintptr_t K(const std::string& s)
+{
+    return reinterpret_cast<uintptr_t>(s.c_str());
+}
+
+void HashTableInsert(benchmark::State& state)
+{
+    const auto& k = keys(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        HashTable t;
+        for (std::size_t i = 0; i < k.size(); ++i) {
+            t.insert(K(k[i]), i + 1);
+        }
+        benchmark::DoNotOptimize(t.getCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void UnorderedMapInsert(benchmark::State& state)
+{
+    const auto& k = keys(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::unordered_map<std::string_view, uintptr_t> m;
+        for (std::size_t i = 0; i < k.size(); ++i) {
+            m.insert_or_assign(k[i], i + 1);
+        }
+        benchmark::DoNotOptimize(m.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void HashTableLookup(benchmark::State& state)
+{
+    const auto& k = keys(static_cast<std::size_t>(state.range(0)));
+    HashTable t;
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        t.insert(K(k[i]), i + 1);
+    }
+    // Look up through other pointers to equal texts, as callers do.
+    std::vector<std::string> probes(k.begin(), k.end());
+    for (auto _ : state) {
+        uintptr_t sum = 0;
+        for (const std::string& p : probes) {
+            sum += t.lookup(K(p));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void UnorderedMapLookup(benchmark::State& state)
+{
+    const auto& k = keys(static_cast<std::size_t>(state.range(0)));
+    std::unordered_map<std::string_view, uintptr_t> m;
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        m.insert_or_assign(k[i], i + 1);
+    }
+    std::vector<std::string> probes(k.begin(), k.end());
+    for (auto _ : state) {
+        uintptr_t sum = 0;
+        for (const std::string& p : probes) {
+            auto it = m.find(p);
+            sum += it == m.end() ? 0 : it->second;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(HashTableInsert)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(UnorderedMapInsert)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(HashTableLookup)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(UnorderedMapLookup)->Arg(100)->Arg(1000)->Arg(10000);

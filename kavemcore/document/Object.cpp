@@ -1,0 +1,278 @@
+#include "document/Object.h"
+
+#include "scan/CellPool.h"
+
+#include <new>
+
+namespace {
+
+constexpr int kCellsPerBlock = 100;
+
+// Made on first use and never destroyed: objects that outlive every other
+// static (global roots and anchors) still unlink at exit.
+CriticalSection* linkSection()
+{
+    static CriticalSection* section = new CriticalSection;
+    return section;
+}
+
+CELL_POOL& linkPool()
+{
+    static CELL_POOL* pool = new CELL_POOL(sizeof(OBJECT_LINK), kCellsPerBlock, 0);
+    return *pool;
+}
+
+}  // namespace
+
+// ---- LINK_LOCK --------------------------------------------------------------
+
+CriticalSection* LINK_LOCK::section()
+{
+    return linkSection();
+}
+
+LINK_LOCK::LINK_LOCK() : lock_(linkSection(), 1) {}
+
+// ---- Pool ---------------------------------------------------------------------
+
+void* AllocateObjectLink()
+{
+    LINK_LOCK lock;
+    return linkPool().allocate();
+}
+
+void FreeObjectLink(void* cell)
+{
+    LINK_LOCK lock;
+    linkPool().free(cell);
+}
+
+// ---- OBJECT -------------------------------------------------------------------
+
+OBJECT::OBJECT() : flags(0), firstLink_(nullptr) {}
+
+OBJECT::OBJECT(uint32_t flags) : flags(flags), firstLink_(nullptr) {}
+
+OBJECT::~OBJECT()
+{
+    LINK_LOCK lock;
+    while (firstLink_) {
+        delete firstLink_;
+    }
+}
+
+int OBJECT::getType() const
+{
+    return 0;
+}
+
+const char* OBJECT::getName() const
+{
+    return "";
+}
+
+void OBJECT::setName(const char*) {}
+
+int OBJECT::getSize(STREAM&)
+{
+    return 0;
+}
+
+void OBJECT::read(STREAM&) {}
+
+void OBJECT::write(STREAM&) {}
+
+void OBJECT::awake() {}
+
+const char* OBJECT::getTypeName() const
+{
+    return "OBJECT";
+}
+
+int OBJECT::query(int, void**)
+{
+    return 0;
+}
+
+OBJECT_LINK* OBJECT::findLinkOfType(int type) const
+{
+    LINK_LOCK lock;
+    for (OBJECT_LINK* link = firstLink_; link; link = link->next()) {
+        OBJECT* target = link->target();
+        if (target && target->getType() == type) {
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+OBJECT_LINK* OBJECT::findNextLinkOfType(int type, const OBJECT_LINK* link) const
+{
+    LINK_LOCK lock;
+    if (!link) {
+        return nullptr;
+    }
+    for (OBJECT_LINK* l = link->next(); l; l = l->next()) {
+        OBJECT* target = l->target();
+        if (target && target->getType() == type) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+// ---- OBJECT_LINK --------------------------------------------------------------
+
+void* OBJECT_LINK::operator new(std::size_t size)
+{
+    if (size != sizeof(OBJECT_LINK)) {
+        throw std::bad_alloc();  // every kind of cell has the pool's size
+    }
+    return AllocateObjectLink();
+}
+
+void OBJECT_LINK::operator delete(void* cell)
+{
+    FreeObjectLink(cell);
+}
+
+OBJECT_LINK::OBJECT_LINK(OBJECT* owner) : prev_(nullptr), next_(owner->firstLink_), partner_(nullptr), owner_(owner)
+{
+    if (next_) {
+        next_->prev_ = this;
+    }
+    owner->firstLink_ = this;
+    owner->flags |= OBJECT_LINKS_CHANGED;
+}
+
+// Removes the pair. The side whose cell is deleted first deletes its
+// partner; only the far side's owner can be deleted by the removal, when it
+// carries OBJECT_DELETE_UNLINKED and this was its last link.
+OBJECT_LINK::~OBJECT_LINK()
+{
+    LINK_LOCK lock;
+    OBJECT_LINK* partner = partner_;
+    const bool firstSide = partner && partner->partner_ == this;
+    partner_ = nullptr;
+    owner_->flags |= OBJECT_LINKS_CHANGED;
+    if (firstSide) {
+        delete partner;
+    }
+    // The neighbours are read only now: removing the partner may have
+    // deleted objects whose links sat beside this one.
+    if (next_) {
+        next_->prev_ = prev_;
+    }
+    if (prev_) {
+        prev_->next_ = next_;
+    } else {
+        owner_->firstLink_ = next_;
+        if (!firstSide && !owner_->firstLink_ && (owner_->flags & OBJECT_DELETE_UNLINKED)) {
+            delete owner_;
+        }
+    }
+}
+
+int OBJECT_LINK::kind() const
+{
+    return LINK_PLAIN;
+}
+
+OBJECT* OBJECT_LINK::target() const
+{
+    return partner_ ? partner_->owner_ : nullptr;
+}
+
+// ---- Making and removing pairs ----------------------------------------------
+
+void LinkObjects(OBJECT* a, OBJECT* b)
+{
+    LINK_LOCK lock;
+    // Both cells are taken before either joins a list, so a failure leaves
+    // no half pair behind.
+    void* cellA = AllocateObjectLink();
+    void* cellB;
+    try {
+        cellB = AllocateObjectLink();
+    } catch (...) {
+        FreeObjectLink(cellA);
+        throw;
+    }
+    OBJECT_LINK* la = ::new (cellA) OBJECT_LINK(a);
+    OBJECT_LINK* lb = ::new (cellB) OBJECT_LINK(b);
+    la->partner_ = lb;
+    lb->partner_ = la;
+}
+
+int UnlinkObjects(OBJECT* a, OBJECT* b)
+{
+    LINK_LOCK lock;
+    int removed = 0;
+    OBJECT_LINK* link = a->firstLink();
+    while (link) {
+        if (link->target() == b) {
+            delete link;
+            ++removed;
+            link = a->firstLink();
+        } else {
+            link = link->next();
+        }
+    }
+    return removed;
+}
+
+OBJECT_LINK* FindLinkTo(const OBJECT* object, const OBJECT* other)
+{
+    if (!object || !other) {
+        return nullptr;
+    }
+    LINK_LOCK lock;
+    for (OBJECT_LINK* link = object->firstLink(); link; link = link->next()) {
+        if (link->target() == other) {
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+// ---- OBJECT_REF ---------------------------------------------------------------
+
+OBJECT_REF::OBJECT_REF() : target_(nullptr) {}
+
+OBJECT_REF::OBJECT_REF(OBJECT* target) : target_(target)
+{
+    if (target) {
+        LinkObjects(this, target);
+    }
+}
+
+int OBJECT_REF::getType() const
+{
+    return 1;
+}
+
+// Lazy check: when the links changed since the last look, the target is
+// kept only while a link still leads to it.
+OBJECT* OBJECT_REF::get()
+{
+    LINK_LOCK lock;
+    if (flags & OBJECT_LINKS_CHANGED) {
+        if (!FindLinkTo(this, target_)) {
+            target_ = nullptr;
+        }
+        flags &= ~OBJECT_LINKS_CHANGED;
+    }
+    return target_;
+}
+
+void OBJECT_REF::set(OBJECT* target)
+{
+    LINK_LOCK lock;
+    if (target_) {
+        UnlinkObjects(this, target_);
+    }
+    target_ = target;
+    if (target) {
+        LinkObjects(this, target);
+    }
+}

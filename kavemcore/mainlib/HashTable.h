@@ -1,0 +1,79 @@
+#pragma once
+// The engine's associative container: a chained hash table mapping
+// pointer-sized keys to pointer-sized values. Keys are texts (compared
+// exactly or without case), integers or pointers. The table never copies
+// or frees keys or values; the caller keeps a text key alive as long as
+// its entry.
+
+#include "KavemApi.h"
+
+#include <cstdint>
+
+class KAVEM_API HashTable {
+public:
+    struct Entry;
+
+    // Walks the entries: by bucket, then in chain order. The table must
+    // not change during a walk.
+    struct Iterator {
+        int bucket = 0;
+        Entry* entry = nullptr;
+    };
+
+    typedef int (*HashRoutine)(uintptr_t key, unsigned int mask);
+    typedef int (*CompareRoutine)(uintptr_t a, uintptr_t b);
+    typedef void (*EntryRoutine)(uintptr_t key, uintptr_t value, void* userArgument);
+
+    // Empty, 16 buckets, exact text keys.
+    HashTable();
+    HashTable(const HashTable&) = delete;
+    HashTable& operator=(const HashTable&) = delete;
+    // Frees the entries and buckets; keys and values are not touched.
+    ~HashTable();
+
+    // Key kinds; chosen right after construction, before the first insert.
+    void useStringKeys();
+    void useNoCaseKeys();
+    void useIntKeys();
+    void usePointerKeys();
+
+    int getCount() const { return count_; }
+    unsigned int getBucketCount() const { return bucketCount_; }
+    // 1 when an entry with an equal key exists, else 0.
+    int contains(uintptr_t key) const;
+    // The value stored under key, 0 when there is none.
+    uintptr_t lookup(uintptr_t key) const;
+    // Stores value under key. For an existing key the value is replaced
+    // (the first key pointer stays) and the old value returned; otherwise
+    // a new entry is appended to its chain and 0 returned.
+    uintptr_t insert(uintptr_t key, uintptr_t value);
+    // Removes the entry with an equal key and returns its value; 0 when
+    // there is none.
+    uintptr_t remove(uintptr_t key);
+
+    void beginIteration(Iterator& it) const;
+    // 1 with the next entry's key and value (either pointer may be null),
+    // 0 at the end.
+    int next(Iterator& it, uintptr_t* key, uintptr_t* value) const;
+    // routine(key, value, userArgument) for every entry in walk order.
+    void forEach(EntryRoutine routine, void* userArgument) const;
+
+    // A new table of the same key kind sharing the keys and values.
+    HashTable* clone() const;
+    // Moves every entry into bucketCount buckets (a power of two; any other
+    // count leaves the table unchanged), head-first into each chain.
+    void rehash(unsigned int bucketCount);
+
+private:
+    Entry* find(uintptr_t key, Entry*** link) const;
+    // Whether to double the buckets after an insert or halve them after a
+    // removal: the table keeps its 16 buckets.
+    bool shouldGrow() const { return false; }
+    bool shouldShrink() const { return false; }
+
+    int count_;
+    unsigned int bucketCount_;
+    HashRoutine hash_;
+    CompareRoutine compare_;
+    Entry** buckets_;
+};

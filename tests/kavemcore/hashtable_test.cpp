@@ -1,0 +1,291 @@
+#include "mainlib/HashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = void (HashTable::*)();
+
+uintptr_t K(const char* text)
+{
+    return reinterpret_cast<uintptr_t>(text);
+}
+
+// The bucket a key lands in, read from the iterator when the walk reaches
+// the key (its bucket index has moved past the key's bucket).
+int bucketOf(Kind kind, uintptr_t key, unsigned int buckets = 16)
+{
+    HashTable t;
+    (t.*kind)();
+    t.rehash(buckets);
+    t.insert(key, 1);
+    HashTable::Iterator it;
+    t.beginIteration(it);
+    uintptr_t k;
+    while (t.next(it, &k, nullptr)) {
+        if (k == key) {
+            return it.bucket - 1;
+        }
+    }
+    return -1;
+}
+
+std::vector<uintptr_t> keysInWalkOrder(const HashTable& t)
+{
+    std::vector<uintptr_t> keys;
+    HashTable::Iterator it;
+    t.beginIteration(it);
+    uintptr_t k;
+    while (t.next(it, &k, nullptr)) {
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST(HashTable, KeysLandInTheirBuckets)
+{
+    const Kind exact = &HashTable::useStringKeys;
+    const Kind noCase = &HashTable::useNoCaseKeys;
+    struct Case {
+        const char* what;
+        Kind kind;
+        uintptr_t key;
+        unsigned int buckets;
+        int bucket;
+    } cases[] = {
+        {"AB", exact, K("AB"), 16, 1},                   // 0x4241
+        {"BA", exact, K("BA"), 16, 2},                   // 0x4142
+        {"ABCDE", exact, K("ABCDE"), 16, 6},             // 0x44434241 + 0x45
+        {"ABCDEFGHI", exact, K("ABCDEFGHI"), 256, 0xCF}, // 0x41 + 0x45 + 0x49, three words
+        {"empty text", exact, K(""), 16, 0},
+        {"null text", exact, 0, 16, 0},
+        // With 256 buckets the case of a letter shows in the bucket.
+        {"photo exact", exact, K("photo"), 256, 0xDF},   // 0x70 + 0x6F
+        {"PHOTO exact", exact, K("PHOTO"), 256, 0x9F},   // 0x50 + 0x4F
+        {"photo no case", noCase, K("photo"), 256, 0x9F},
+        {"PHOTO no case", noCase, K("PHOTO"), 256, 0x9F},
+        {"cyrillic small a", noCase, K("\xA0"), 256, 0x80},
+        {"cyrillic capital A", noCase, K("\x80"), 256, 0x80},
+        {"cyrillic small ya", noCase, K("\xEF"), 256, 0x9F},
+        {"cyrillic small ya exact", exact, K("\xEF"), 256, 0xEF},
+        {"pointer 0x1000", &HashTable::usePointerKeys, 0x1000, 16, 0},
+        {"pointer 0x1004", &HashTable::usePointerKeys, 0x1004, 16, 1},
+        {"pointer 0x103C", &HashTable::usePointerKeys, 0x103C, 16, 15},
+        {"int 0x23", &HashTable::useIntKeys, 0x23, 16, 3},
+        {"int -1", &HashTable::useIntKeys, static_cast<uintptr_t>(-1), 16, 15},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bucketOf(c.kind, c.key, c.buckets), c.bucket) << c.what;
+    }
+}
+
+TEST(HashTable, TextHashReadsNoBytePastTheTerminator)
+{
+    // A heap text whose last word is partial: reading the whole word would
+    // run off the allocation.
+    char* text = new char[6];
+    std::memcpy(text, "ABCDE", 6);
+    EXPECT_EQ(bucketOf(&HashTable::useStringKeys, K(text), 256), 0x86);
+    delete[] text;
+    // Bytes after the terminator do not count (enough buckets to see them).
+    char buffer[8] = {'A', 'B', 'C', 'D', 'E', '\0', 'x', 'y'};
+    EXPECT_EQ(bucketOf(&HashTable::useStringKeys, K(buffer), 1u << 17), 0x44434286 & 0x1FFFF);
+}
+
+TEST(HashTable, CaseFreeKeysAreOneKeyButCyrillicCaseStaysTwo)
+{
+    HashTable t;
+    t.useNoCaseKeys();
+    t.rehash(256);  // a fold missing from the hash would split the keys
+    const char* lower = "photo";
+    EXPECT_EQ(t.insert(K(lower), 1), 0u);
+    EXPECT_EQ(t.insert(K("PHOTO"), 2), 1u);
+    EXPECT_EQ(t.getCount(), 1);
+    EXPECT_EQ(t.lookup(K("PhOtO")), 2u);
+    EXPECT_EQ(keysInWalkOrder(t), std::vector<uintptr_t>{K(lower)});
+
+    // The comparison folds only A-Z/a-z: small and capital Cyrillic letters
+    // share a bucket but are two keys.
+    const char* small = "\xA0\xE5";
+    const char* capital = "\x80\x95";
+    t.insert(K(small), 3);
+    t.insert(K(capital), 4);
+    EXPECT_EQ(t.getCount(), 3);
+    EXPECT_EQ(t.lookup(K(small)), 3u);
+    EXPECT_EQ(t.lookup(K(capital)), 4u);
+    EXPECT_EQ(bucketOf(&HashTable::useNoCaseKeys, K(small), 256),
+              bucketOf(&HashTable::useNoCaseKeys, K(capital), 256));
+}
+
+TEST(HashTable, ExactKeysCompareTextNotPointers)
+{
+    HashTable t;
+    std::string a = "Camera", b = "Camera", c = "camera";
+    t.insert(K(a.c_str()), 10);
+    EXPECT_EQ(t.lookup(K(b.c_str())), 10u);
+    EXPECT_EQ(t.contains(K(b.c_str())), 1);
+    EXPECT_EQ(t.contains(K(c.c_str())), 0);
+    EXPECT_EQ(t.lookup(K(c.c_str())), 0u);
+    // A null key is a key of its own.
+    t.insert(0, 11);
+    t.insert(K(""), 12);
+    EXPECT_EQ(t.lookup(0), 11u);
+    EXPECT_EQ(t.lookup(K("")), 12u);
+    EXPECT_EQ(t.getCount(), 3);
+}
+
+TEST(HashTable, InsertReplacesValueAndKeepsFirstKeyPointer)
+{
+    HashTable t;
+    std::string first = "key", second = "key";
+    EXPECT_EQ(t.insert(K(first.c_str()), 5), 0u);
+    EXPECT_EQ(t.insert(K(second.c_str()), 6), 5u);
+    EXPECT_EQ(t.getCount(), 1);
+    EXPECT_EQ(t.lookup(K("key")), 6u);
+    uintptr_t key = 0, value = 0;
+    HashTable::Iterator it;
+    t.beginIteration(it);
+    ASSERT_EQ(t.next(it, &key, &value), 1);
+    EXPECT_EQ(key, K(first.c_str()));
+    EXPECT_EQ(value, 6u);
+}
+
+TEST(HashTable, RemoveUnlinksFromAnyPlaceInTheChain)
+{
+    HashTable t;
+    t.useIntKeys();
+    for (uintptr_t k : {1, 17, 33, 49}) {  // one chain
+        t.insert(k, k * 10);
+    }
+    EXPECT_EQ(t.remove(5), 0u);
+    EXPECT_EQ(t.getCount(), 4);
+    EXPECT_EQ(t.remove(17), 170u);  // middle
+    EXPECT_EQ(t.remove(49), 490u);  // tail
+    EXPECT_EQ(t.remove(1), 10u);    // head
+    EXPECT_EQ(t.remove(1), 0u);
+    EXPECT_EQ(t.getCount(), 1);
+    EXPECT_EQ(t.lookup(33), 330u);
+    t.insert(65, 650);
+    EXPECT_EQ(keysInWalkOrder(t), (std::vector<uintptr_t>{33, 65}));
+}
+
+TEST(HashTable, IntegerAndPointerKeysCompareAsTheirType)
+{
+    HashTable ints;
+    ints.useIntKeys();
+    const uintptr_t minusOne = static_cast<uintptr_t>(-1);
+    ints.insert(minusOne, 1);
+    ints.insert(15, 2);  // same bucket, another key
+    EXPECT_EQ(ints.getCount(), 2);
+    EXPECT_EQ(ints.lookup(minusOne), 1u);
+    EXPECT_EQ(ints.lookup(15), 2u);
+
+    HashTable ptrs;
+    ptrs.usePointerKeys();
+    ptrs.insert(0x1000, 1);
+    ptrs.insert(0x1001, 2);  // same bucket, another address
+    EXPECT_EQ(ptrs.getCount(), 2);
+    EXPECT_EQ(ptrs.lookup(0x1001), 2u);
+    EXPECT_EQ(ptrs.contains(0x1002), 0);
+}
+
+TEST(HashTable, WalkRunsByBucketThenChainOrder)
+{
+    HashTable t;
+    t.useIntKeys();
+    HashTable::Iterator it;
+    t.beginIteration(it);
+    EXPECT_EQ(t.next(it, nullptr, nullptr), 0);  // empty: done at once
+    EXPECT_EQ(t.next(it, nullptr, nullptr), 0);
+
+    for (uintptr_t k : {18, 17, 1, 2, 33, 15}) {
+        t.insert(k, k + 100);
+    }
+    const std::vector<uintptr_t> expected{17, 1, 33, 18, 2, 15};
+    EXPECT_EQ(keysInWalkOrder(t), expected);
+
+    std::vector<uintptr_t> seen;
+    t.forEach(
+        [](uintptr_t key, uintptr_t value, void* user) {
+            EXPECT_EQ(value, key + 100);
+            static_cast<std::vector<uintptr_t>*>(user)->push_back(key);
+        },
+        &seen);
+    EXPECT_EQ(seen, expected);
+    t.forEach(nullptr, nullptr);
+}
+
+TEST(HashTable, BucketCountStaysSixteen)
+{
+    HashTable t;
+    t.useIntKeys();
+    for (uintptr_t k = 0; k < 1000; ++k) {
+        t.insert(k, k + 1);
+    }
+    EXPECT_EQ(t.getBucketCount(), 16u);
+    for (uintptr_t k = 0; k < 1000; k += 2) {
+        t.remove(k);
+    }
+    EXPECT_EQ(t.getBucketCount(), 16u);
+    EXPECT_EQ(t.getCount(), 500);
+    for (uintptr_t k = 0; k < 1000; ++k) {
+        ASSERT_EQ(t.lookup(k), k % 2 ? k + 1 : 0u) << k;
+    }
+}
+
+TEST(HashTable, CloneSharesKeysAndValuesAndKeepsTheKind)
+{
+    HashTable t;
+    t.useNoCaseKeys();
+    const char* keys[] = {"Alpha", "beta", "GAMMA", "delta"};
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        t.insert(K(keys[i]), reinterpret_cast<uintptr_t>(&values[i]));
+    }
+    HashTable* copy = t.clone();
+    EXPECT_EQ(copy->getCount(), 4);
+    EXPECT_EQ(keysInWalkOrder(*copy), keysInWalkOrder(t));
+    EXPECT_EQ(copy->lookup(K("ALPHA")), reinterpret_cast<uintptr_t>(&values[0]));
+    EXPECT_EQ(copy->lookup(K("gamma")), reinterpret_cast<uintptr_t>(&values[2]));
+    // The two tables own their entries separately.
+    copy->remove(K("beta"));
+    copy->insert(K("epsilon"), 1);
+    EXPECT_EQ(t.getCount(), 4);
+    EXPECT_EQ(t.contains(K("epsilon")), 0);
+    EXPECT_EQ(t.lookup(K("BETA")), reinterpret_cast<uintptr_t>(&values[1]));
+    delete copy;
+}
+
+TEST(HashTable, RehashKeepsEveryEntry)
+{
+    HashTable t;
+    t.useIntKeys();
+    for (uintptr_t k = 0; k < 200; ++k) {
+        t.insert(k * 3, k);
+    }
+    t.rehash(64);
+    EXPECT_EQ(t.getBucketCount(), 64u);
+    EXPECT_EQ(t.getCount(), 200);
+    for (uintptr_t k = 0; k < 200; ++k) {
+        ASSERT_EQ(t.lookup(k * 3), k);
+    }
+    EXPECT_EQ(keysInWalkOrder(t).size(), 200u);
+    // Entries enter their new chains head first.
+    HashTable small;
+    small.useIntKeys();
+    small.insert(1, 1);
+    small.insert(17, 2);
+    small.rehash(16);
+    EXPECT_EQ(keysInWalkOrder(small), (std::vector<uintptr_t>{17, 1}));
+    // A count that is no power of two changes nothing.
+    t.rehash(48);
+    t.rehash(0);
+    EXPECT_EQ(t.getBucketCount(), 64u);
+    EXPECT_EQ(t.lookup(597), 199u);
+}
