@@ -40,6 +40,15 @@ struct DEVORU {
     DEVORU_API DEVORU fix(double len) const;
     // The projection of u onto the direction of this vector.
     DEVORU_API DEVORU project(const DEVORU& u) const;
+
+    // Engine geometry helpers; defined in the engine library.
+    // A unit vector perpendicular to this one; (1, 0, 0) for the zero vector.
+    DEVORU orthogonal() const;
+    // Rescale to Euclidean length, |x| + |y| + |z|, or largest |component|
+    // len; a vector whose measure is 0 stays as it is.
+    DEVORU& setLength(double len);
+    DEVORU& setL1Length(double len);
+    DEVORU& setMaxNorm(double len);
 };
 
 inline DEVORU operator+(const DEVORU& a, const DEVORU& b) { return DEVORU(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -79,6 +88,16 @@ public:
     DEVORU2 fix(double len) const;
     // The projection of u onto the direction of this vector.
     DEVORU2 project(const DEVORU2& u) const;
+
+    // Engine geometry helpers; defined in the engine library and internal
+    // to it. The rescalings leave a vector whose measure is 0 as it is.
+    __attribute__((visibility("hidden"))) DEVORU2& setLength(double len);
+    __attribute__((visibility("hidden"))) DEVORU2& setL1Length(double len);
+    __attribute__((visibility("hidden"))) DEVORU2& setMaxNorm(double len);
+    // (cos a, -sin a); angle in degrees when inDegrees is set.
+    __attribute__((visibility("hidden"))) DEVORU2& setAngle(double angle, bool inDegrees);
+    // atan2(-y, x): the inverse of setAngle in radians.
+    __attribute__((visibility("hidden"))) double angle() const;
 };
 
 DEVORU_API double abs(const DEVORU2& v);
@@ -131,6 +150,18 @@ struct DEVORU_API PLANE {
     PLANE(const DEVORU& normal, double d);
     // The same plane with the opposite positive side.
     PLANE operator-() const;
+
+    // Engine geometry helpers; defined in the engine library and internal
+    // to it. Projections and reflections leave their argument as it is
+    // when the normal is zero.
+    // normal | p + d (in units of |normal|).
+    __attribute__((visibility("hidden"))) double distance(const DEVORU& p) const;
+    // The plane through three points, with a unit normal even for
+    // degenerate triangles, lying midway between their extremes.
+    __attribute__((visibility("hidden"))) PLANE& setThrough(const DEVORU& a, const DEVORU& b, const DEVORU& c);
+    __attribute__((visibility("hidden"))) DEVORU projectPoint(const DEVORU& p) const;
+    __attribute__((visibility("hidden"))) DEVORU reflectPoint(const DEVORU& p) const;
+    __attribute__((visibility("hidden"))) PLANE reflectPlane(const PLANE& q) const;
 };
 
 // ---------------------------------------------------------------------------
@@ -146,6 +177,11 @@ public:
     // The line through p1 and p2 with a unit normal pointing to the right of
     // p1 -> p2 (points on the left give negative values).
     LINE2(const DEVORU2& p1, const DEVORU2& p2);
+
+    // Engine geometry helper; defined in the engine library and internal to
+    // it. Normal (b.y - a.y, a.x - b.x) of length 1, or (1, 0) for equal
+    // points; offset -(normal | a).
+    __attribute__((visibility("hidden"))) LINE2& setThrough(const DEVORU2& a, const DEVORU2& b);
 };
 
 // Crossing point of two lines; (0, 0) for parallel lines.

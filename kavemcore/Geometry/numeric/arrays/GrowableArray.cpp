@@ -1,0 +1,8 @@
+#include "Geometry/numeric/arrays/GrowableArray.h"
+
+template class GROWABLE_ARRAY<void*>;
+template class GROWABLE_ARRAY<unsigned>;
+template class GROWABLE_ARRAY<DEVORU>;
+template class GROWABLE_ARRAY<DEVORU2>;
+template class GROWABLE_ARRAY<INDEX_TRIPLE>;
+template class GROWABLE_ARRAY<uint8_t>;

@@ -1,0 +1,198 @@
+#pragma once
+// The growable typed array: data, count in use and capacity, grown by
+// doubling. Its four operations are virtual, in this order, so that generic
+// code can grow an array without knowing its element type or variant.
+//
+// Blocks are allocated with new[]: element types with a constructor are
+// constructed in the whole block, and elements are copied by assignment
+// (nested arrays thus copy their own elements). A failed allocation, or a
+// growth whose count would not fit in 32 bits, throws std::bad_alloc and
+// leaves the array as it was.
+
+#include "Geometry/Arrays.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <type_traits>
+
+// A range handed to append or to a sort: data and count, nothing owned.
+template <class T>
+struct BUFFER_VIEW {
+    T* data;
+    uint32_t count;
+};
+
+template <class T>
+class GROWABLE_ARRAY {
+public:
+    T* data = nullptr;
+    uint32_t count = 0;
+    uint32_t capacity = 0;
+
+    GROWABLE_ARRAY() = default;
+    // Allocates max(capacity, count) elements (none for 0) and uses count.
+    GROWABLE_ARRAY(uint32_t initialCapacity, uint32_t initialCount);
+    GROWABLE_ARRAY(const GROWABLE_ARRAY& other);
+    // The block is reallocated to the other's count and its elements copied.
+    GROWABLE_ARRAY& operator=(const GROWABLE_ARRAY& other);
+    virtual ~GROWABLE_ARRAY() { delete[] data; }
+
+    // Makes the array hold n elements, reallocating to exactly n when the
+    // capacity is short. Shrinking only lowers count.
+    virtual GROWABLE_ARRAY& setCount(uint32_t n);
+    // Replaces the block by one of n elements (0 counts as 8), keeping the
+    // elements in use.
+    virtual void reallocate(uint32_t n);
+    // Appends one element (doubling a full block) and returns it; the caller
+    // fills it.
+    virtual T* addNew();
+    // Appends copies of n elements; items may point into this array.
+    virtual GROWABLE_ARRAY& append(const T* items, uint32_t n);
+
+    GROWABLE_ARRAY& append(const GROWABLE_ARRAY& other) { return append(other.data, other.count); }
+    GROWABLE_ARRAY& append(const BUFFER_VIEW<T>& view) { return append(view.data, view.count); }
+    GROWABLE_ARRAY& append(const ARRAY_VIEW<T>& view)
+    {
+        return append(view.data, view.count > 0 ? static_cast<uint32_t>(view.count) : 0u);
+    }
+
+    // The geometry base's names of the same operations.
+    GROWABLE_ARRAY& setSize(uint32_t n) { return setCount(n); }
+    void reserve(uint32_t n) { reallocate(n); }
+    T* appendNew() { return addNew(); }
+
+protected:
+    static void copyElements(T* to, const T* from, uint32_t n);
+};
+
+template <class T>
+void GROWABLE_ARRAY<T>::copyElements(T* to, const T* from, uint32_t n)
+{
+    if constexpr (std::is_trivially_copyable_v<T>) {
+        if (n)
+            std::memmove(static_cast<void*>(to), static_cast<const void*>(from), sizeof(T) * n);
+    } else {
+        for (uint32_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+}
+
+template <class T>
+GROWABLE_ARRAY<T>::GROWABLE_ARRAY(uint32_t initialCapacity, uint32_t initialCount)
+{
+    const uint32_t n = initialCapacity > initialCount ? initialCapacity : initialCount;
+    if (n) {
+        data = new T[n];
+        capacity = n;
+    }
+    count = initialCount;
+}
+
+template <class T>
+GROWABLE_ARRAY<T>::GROWABLE_ARRAY(const GROWABLE_ARRAY& other)
+{
+    if (!other.count)
+        return;
+    T* block = new T[other.count];
+    try {
+        copyElements(block, other.data, other.count);
+    } catch (...) {
+        delete[] block;
+        throw;
+    }
+    data = block;
+    count = capacity = other.count;
+}
+
+template <class T>
+GROWABLE_ARRAY<T>& GROWABLE_ARRAY<T>::operator=(const GROWABLE_ARRAY& other)
+{
+    if (&other == this)
+        return *this;
+    count = 0;
+    reallocate(other.count);
+    copyElements(data, other.data, other.count);
+    count = other.count;
+    return *this;
+}
+
+template <class T>
+GROWABLE_ARRAY<T>& GROWABLE_ARRAY<T>::setCount(uint32_t n)
+{
+    if (n > capacity)
+        reallocate(n);
+    count = n;
+    return *this;
+}
+
+template <class T>
+void GROWABLE_ARRAY<T>::reallocate(uint32_t n)
+{
+    if (n == 0)
+        n = 8;
+    // Never asked for fewer than count; keep what fits if it is.
+    const uint32_t kept = count < n ? count : n;
+    T* block = new T[n];
+    try {
+        copyElements(block, data, kept);
+    } catch (...) {
+        delete[] block;
+        throw;
+    }
+    delete[] data;
+    data = block;
+    capacity = n;
+    count = kept;
+}
+
+template <class T>
+T* GROWABLE_ARRAY<T>::addNew()
+{
+    if (count >= capacity) {
+        const uint64_t doubled = 2 * static_cast<uint64_t>(count);
+        if (count == UINT32_MAX)
+            throw std::bad_alloc();
+        reallocate(doubled > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(doubled));
+    }
+    return data + count++;
+}
+
+template <class T>
+GROWABLE_ARRAY<T>& GROWABLE_ARRAY<T>::append(const T* items, uint32_t n)
+{
+    const uint64_t needed = static_cast<uint64_t>(count) + n;
+    if (needed > UINT32_MAX)
+        throw std::bad_alloc();
+    if (capacity < needed) {
+        uint64_t grown = capacity;
+        if (grown == 0)
+            grown = needed;
+        while (grown < needed)
+            grown *= 2;
+        if (grown > UINT32_MAX)
+            grown = UINT32_MAX;
+        // Elements of this array itself move with the block.
+        const std::less<const T*> below;
+        const bool own = data && !below(items, data) && below(items, data + capacity);
+        const size_t offset = own ? static_cast<size_t>(items - data) : 0;
+        reallocate(static_cast<uint32_t>(grown));
+        if (own)
+            items = data + offset;
+    }
+    copyElements(data + count, items, n);
+    count = static_cast<uint32_t>(needed);
+    return *this;
+}
+
+// Growable arrays of the geometry base. On this 64-bit build pointers and
+// 32-bit indices need arrays of their own.
+typedef GROWABLE_ARRAY<void*> POINTER_BUFFER;
+typedef GROWABLE_ARRAY<unsigned> INDEX_BUFFER;
+typedef GROWABLE_ARRAY<DEVORU> DEVORU_BUFFER;
+typedef GROWABLE_ARRAY<DEVORU2> DEVORU2_BUFFER;
+typedef GROWABLE_ARRAY<INDEX_TRIPLE> TRIPLE_BUFFER;
+typedef GROWABLE_ARRAY<uint8_t> CHAR_BUFFER;
+
+typedef BUFFER_VIEW<DEVORU2> DEVORU2_ARRAY_REF;
