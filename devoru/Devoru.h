@@ -243,6 +243,27 @@ struct DEVORU_API SPIN {
     DEVORU operator()(const DEVORU& v) const;
     // R^T M R.
     MATRIX operator()(const MATRIX& m) const;
+
+    // Engine geometry helpers; defined in the engine library and internal
+    // to it. Degenerate input gives the identity rather than NaN.
+    // (1, 0, 0, 0).
+    __attribute__((visibility("hidden"))) SPIN& setIdentity();
+    // Turn by angle about axis; the identity for a zero axis.
+    __attribute__((visibility("hidden"))) SPIN& setAxisAngle(const DEVORU& axis, double angle);
+    // The four values over their norm; the identity when all are 0.
+    __attribute__((visibility("hidden"))) SPIN& setComponents(double w_, double x_, double y_, double z_);
+    // The shortest rotation taking direction a to direction b; a half turn
+    // about a.orthogonal() for opposite directions.
+    __attribute__((visibility("hidden"))) SPIN& setRotation(const DEVORU& a, const DEVORU& b);
+    // The rotation taking the coordinate axes to e0, e1, e2: its matrix
+    // has them as columns, so getAxes writes (e0.x, e1.x, e2.x), ...
+    __attribute__((visibility("hidden"))) SPIN& setAxes(const DEVORU& e0, const DEVORU& e1, const DEVORU& e2);
+    // The rows of the rotation matrix (those of MATRIX(*this)).
+    __attribute__((visibility("hidden"))) void getAxes(DEVORU& r0, DEVORU& r1, DEVORU& r2) const;
+    // The unit axis, (1, 0, 0) when there is none.
+    __attribute__((visibility("hidden"))) DEVORU axis() const;
+    // 2 acos(w); 0 when |w| >= 1.
+    __attribute__((visibility("hidden"))) double angle() const;
 };
 
 // Hamilton product: as rotations, b first, then a. Not renormalised.
