@@ -1,0 +1,12 @@
+#pragma once
+// printf-style formatting into strings, always in the C locale (whatever
+// locale the GUI toolkit sets), so numbers keep '.' as decimal point.
+
+#include "KavemApi.h"
+
+#include <cstdarg>
+#include <string>
+
+// Formats into text (emptied when the result is empty or the format is
+// null or bad); answers the length.
+KAVEM_API int FormatToString(std::string& text, const char* format, va_list arguments);

@@ -1,0 +1,547 @@
+#include "mainlib/MainLoop.h"
+
+#include "Photo/BusyCursor.h"
+#include "document/Object.h"
+#include "mainlib/EngineError.h"
+#include "mainlib/JobRing.h"
+#include "mainlib/TerminalOutput.h"
+#include "mainlib/ThreadId.h"
+#include "ui/Events.h"
+#include "ui/Print.h"
+#include "ui/Task.h"
+
+#include <atomic>
+#include <memory>
+
+Notification WAKEUP_EVENTS[WAKEUP_EVENT_COUNT] = {
+    {0, 1, nullptr}, {0, 0, nullptr}, {0, 1, nullptr}, {0, 1, nullptr},
+    {0, 1, nullptr}, {0, 1, nullptr}, {0, 1, nullptr}, {0, 1, nullptr},
+};
+
+namespace {
+
+// Wake mask of the host wait: every kind of window input.
+constexpr unsigned long kAllInput = 255;
+constexpr unsigned int kWindowInput = MultiLock::FirstEvent + WAKEUP_EVENT_COUNT;
+
+// ---- Deferred-call queue ---------------------------------------------------
+
+struct CALL_RECORD {
+    CALL_RECORD* next;
+    CALL_RECORD* previous;  // the first record's previous is the last record
+    DEFERRED_ROUTINE firstPass;
+    DEFERRED_ROUTINE secondPass;
+    void* data;
+    int ownsData;
+};
+
+class DeferredCallQueue;
+
+struct BATCH {
+    BATCH* next;  // newer
+    BATCH* previous;  // older
+    CALL_RECORD* first;
+    DeferredCallQueue* queue;
+    int aborted;
+};
+
+// Deletes the owned data of every record and the records, then the batch.
+void FreeBatch(BATCH* batch)
+{
+    CALL_RECORD* r = batch->first;
+    while (r) {
+        CALL_RECORD* next = r->next;
+        if (r->ownsData && r->data)
+            delete static_cast<OBJECT*>(r->data);
+        delete r;
+        r = next;
+    }
+    delete batch;
+}
+
+struct BatchDeleter {
+    void operator()(BATCH* batch) const { FreeBatch(batch); }
+};
+
+class DeferredCallQueue {
+public:
+    DeferredCallQueue() : tail_(nullptr), head_(nullptr), running_(nullptr), flags_(DEFERRED_EMPTY) {}
+    DeferredCallQueue(const DeferredCallQueue&) = delete;
+    DeferredCallQueue& operator=(const DeferredCallQueue&) = delete;
+    virtual ~DeferredCallQueue()
+    {
+        while (head_) {
+            BATCH* next = head_->next;
+            FreeBatch(head_);
+            head_ = next;
+        }
+    }
+
+    void post(DEFERRED_ROUTINE firstPass, DEFERRED_ROUTINE secondPass, void* data, int ownsData)
+    {
+        std::unique_ptr<CALL_RECORD> record(new CALL_RECORD{nullptr, nullptr, firstPass, secondPass, data, ownsData});
+        SingleLock hold(&section_, 1);
+        if (!tail_) {
+            // No tail: the last batch was detached to run, so none waits.
+            tail_ = new BATCH{nullptr, nullptr, nullptr, this, 0};
+            if (head_) {
+                BATCH* last = head_;
+                while (last->next)
+                    last = last->next;
+                last->next = tail_;
+                tail_->previous = last;
+            } else {
+                head_ = tail_;
+            }
+        }
+        CALL_RECORD* r = record.release();
+        if (!tail_->first) {
+            r->previous = r;
+            tail_->first = r;
+        } else {
+            CALL_RECORD* last = tail_->first->previous;
+            last->next = r;
+            r->previous = last;
+            tail_->first->previous = r;
+        }
+        // The event is reset only while the queue is empty (under this lock),
+        // so a queue that holds calls has it signalled already. Signalled
+        // under the lock so that the loop's reset of an empty queue cannot
+        // fall between this post and its signal.
+        if (flags_ & DEFERRED_EMPTY) {
+            flags_ &= ~DEFERRED_EMPTY;
+            WAKEUP_EVENTS[WAKE_DEFERRED_CALLS].SetEvent();
+        }
+    }
+
+    void startNewBatch()
+    {
+        SingleLock hold(&section_, 1);
+        if ((flags_ & DEFERRED_EMPTY) || !tail_ || !tail_->first)
+            return;
+        BATCH* b = new BATCH{nullptr, tail_, nullptr, this, 0};
+        tail_->next = b;
+        tail_ = b;
+    }
+
+    int abortCurrent()
+    {
+        SingleLock hold(&section_, 1);
+        if (flags_ & DEFERRED_RUNNING) {
+            if (running_)
+                running_->aborted = 1;
+            running_ = nullptr;
+            flags_ &= ~DEFERRED_RUNNING;
+        }
+        return flags_ & ~DEFERRED_RUNNING;
+    }
+
+    int isRunning()
+    {
+        SingleLock hold(&section_, 1);
+        return (flags_ & DEFERRED_RUNNING) ? 1 : 0;
+    }
+
+    int isEmpty()
+    {
+        SingleLock hold(&section_, 1);
+        return (flags_ & DEFERRED_EMPTY) ? 1 : 0;
+    }
+
+    // Resets the queue's event when no batch waits; answers whether it did.
+    bool resetEventWhenEmpty()
+    {
+        SingleLock hold(&section_, 1);
+        if (!(flags_ & DEFERRED_EMPTY))
+            return false;
+        WAKEUP_EVENTS[WAKE_DEFERRED_CALLS].ResetEvent();
+        return true;
+    }
+
+    void runOneBatch();
+
+protected:
+    // Redraws what the batch changed and tells the listeners.
+    virtual void refresh() { RaiseEvent(EVENT_QUEUE_REFRESH, nullptr); }
+
+private:
+    BATCH* detachHead();
+    // Forgets the batch as the running one, when it still is; clears the
+    // running bit when asked.
+    void finish(BATCH* batch, bool clearRunning);
+    void run(BATCH* batch);
+
+    CriticalSection section_;
+    BATCH* tail_;
+    BATCH* head_;
+    BATCH* running_;
+    int flags_;
+};
+
+BATCH* DeferredCallQueue::detachHead()
+{
+    SingleLock hold(&section_, 1);
+    if (flags_ & (DEFERRED_RUNNING | DEFERRED_EMPTY))
+        return nullptr;
+    BATCH* batch = head_;
+    head_ = batch->next;
+    if (head_)
+        head_->previous = nullptr;
+    else
+        flags_ |= DEFERRED_EMPTY;
+    if (tail_ == batch)
+        tail_ = nullptr;
+    batch->next = nullptr;
+    running_ = batch;
+    flags_ |= DEFERRED_RUNNING;
+    return batch;
+}
+
+void DeferredCallQueue::finish(BATCH* batch, bool clearRunning)
+{
+    SingleLock hold(&section_, 1);
+    if (running_ != batch)
+        return;  // aborted: a nested loop took over the queue
+    running_ = nullptr;
+    if (clearRunning)
+        flags_ &= ~DEFERRED_RUNNING;
+}
+
+void DeferredCallQueue::run(BATCH* batch)
+{
+    for (CALL_RECORD* r = batch->first; r && !batch->aborted; r = r->next)
+        if (r->firstPass)
+            r->firstPass(r->data);
+    if (batch->aborted)
+        return;
+    refresh();
+    if (batch->aborted || !batch->first)
+        return;
+    CALL_RECORD* r = batch->first->previous;
+    for (;;) {
+        if (batch->aborted)
+            return;
+        if (r->secondPass)
+            r->secondPass(r->data);
+        if (r == batch->first)
+            break;
+        r = r->previous;
+    }
+}
+
+void DeferredCallQueue::runOneBatch()
+{
+    std::unique_ptr<BATCH, BatchDeleter> batch(detachHead());
+    if (!batch)
+        return;
+    try {
+        run(batch.get());
+    } catch (const _ErrorState& e) {
+        const uint32_t c = ErrorClass(e.code);
+        if (c == ERROR_CLASS_2 || c == ERROR_CLASS_3) {
+            // Thrown on; the queue stays marked running until a new loop
+            // wait or a nested loop aborts the batch.
+            finish(batch.get(), false);
+            throw;
+        }
+        PRINT_FUNCTION print = GetPrintFunction();
+        if (!ReportException(e))
+            print("Refresh error code 0x%X\n", e.code);
+        print("Error in Refresh queue. Task aborted.\n");
+        finish(batch.get(), true);
+        return;
+    } catch (...) {
+        finish(batch.get(), false);
+        throw;
+    }
+    if (batch->aborted) {
+        // A nested loop took over while a routine of this batch waited; it
+        // returns only when the engine stops, so the rest is dropped.
+        GetPrintFunction()("System halt\n");
+        return;
+    }
+    finish(batch.get(), true);
+}
+
+// ---- Loop state --------------------------------------------------------------
+
+DeferredCallQueue gDeferredCalls;
+JOB_RING gGeneralRing;
+JOB_RING gTimerRing;
+std::unique_ptr<JOB_RING> gMotorRing(new JOB_RING);
+// Its links lead to the objects waiting to be deleted, newest first.
+OBJECT gPendingDeletions;
+
+std::atomic<int> gRunning{1};
+std::atomic<int> gStopCount{0};
+int gShellRestarts = 0;
+std::atomic<uint32_t> gMainThread{0};
+
+Notification* gWaitList[WAKEUP_EVENT_COUNT] = {
+    &WAKEUP_EVENTS[0], &WAKEUP_EVENTS[1], &WAKEUP_EVENTS[2], &WAKEUP_EVENTS[3],
+    &WAKEUP_EVENTS[4], &WAKEUP_EVENTS[5], &WAKEUP_EVENTS[6], &WAKEUP_EVENTS[7],
+};
+
+struct MultiLockDeleter {
+    void operator()(MultiLock* wait) const { MultiLock::Destroy(wait); }
+};
+using WaitPtr = std::unique_ptr<MultiLock, MultiLockDeleter>;
+
+// The host loop's wait: made on the first RunMessageLoop, kept until unload.
+WaitPtr gLoopWait;
+
+// Makes the host loop's wait when there is none; false when it cannot be
+// made.
+bool EnsureLoopWait()
+{
+    if (gLoopWait)
+        return true;
+    AbortCurrentBatch();
+    gLoopWait.reset(MultiLock::MakeWithMsg(gWaitList, WAKEUP_EVENT_COUNT, kAllInput));
+    return gLoopWait != nullptr;
+}
+
+void DeleteNextPending()
+{
+    OBJECT* target = nullptr;
+    {
+        LINK_LOCK hold;
+        OBJECT_LINK* link = gPendingDeletions.firstLink();
+        if (!link)
+            return;
+        while (link->next())
+            link = link->next();
+        target = link->target();
+    }
+    // Its destruction removes the link.
+    delete target;
+}
+
+void LiveRefresh(void*)
+{
+    RunPhotoPanelCommand(6);
+}
+
+void StepRing(JOB_RING& ring, int event)
+{
+    if (ring.current())
+        ring.runOnce();
+    else
+        WAKEUP_EVENTS[event].ResetEvent();
+}
+
+// Runs turns until the loop is stopped, or (returnOnInput not 0) until
+// window input arrives; answers returnOnInput then, else 0. Catches
+// nothing: an error ends the turn where it was thrown.
+int MessageLoopCore(MultiLock* wait, int returnOnInput)
+{
+    while (gRunning.load()) {
+        const unsigned int r = wait->Lock(WAIT_INFINITE, 0);
+        if (returnOnInput && r == kWindowInput)
+            return returnOnInput;
+        DeleteNextPending();
+        WAKEUP_EVENTS[WAKE_INPUT].ResetEvent();
+        DrainTerminalQueue();
+        if (LiveVideoFlag)
+            PostCall(&LiveRefresh, nullptr, nullptr);
+        else
+            WAKEUP_EVENTS[WAKE_LIVE_VIDEO].ResetEvent();
+        if (!gDeferredCalls.resetEventWhenEmpty())
+            gDeferredCalls.runOneBatch();
+        StepRing(gGeneralRing, WAKE_TASK_RING);
+        StepRing(*gMotorRing, WAKE_MOTOR_RING);
+        StepRing(gTimerRing, WAKE_TIMER_RING);
+    }
+    return 0;
+}
+
+bool PassesThroughHostLoop(const _ErrorState& e)
+{
+    return ErrorClass(e.code) == ERROR_CLASS_2 || e.code == ERROR_HALT;
+}
+
+bool PassesThroughModalLoop(const _ErrorState& e)
+{
+    const uint32_t c = ErrorClass(e.code);
+    return c == ERROR_CLASS_2 || c == ERROR_CLASS_3 || e.code == ERROR_HALT;
+}
+
+void ReportShellError(const _ErrorState& e)
+{
+    if (!ReportException(e))
+        GetPrintFunction()("Shell error code 0x%X\n", e.code);
+}
+
+}  // namespace
+
+// ---- Deferred calls ------------------------------------------------------------
+
+void PostCall(DEFERRED_ROUTINE firstPass, DEFERRED_ROUTINE secondPass, OBJECT* data)
+{
+    gDeferredCalls.post(firstPass, secondPass, data, 1);
+}
+
+void PostCallEx(DEFERRED_ROUTINE firstPass, DEFERRED_ROUTINE secondPass, void* data, int ownsData)
+{
+    gDeferredCalls.post(firstPass, secondPass, data, ownsData);
+}
+
+void StartNewBatch()
+{
+    gDeferredCalls.startNewBatch();
+}
+
+int AbortCurrentBatch()
+{
+    return gDeferredCalls.abortCurrent();
+}
+
+int IsDeferredQueueEmpty()
+{
+    return gDeferredCalls.isEmpty();
+}
+
+// ---- Task rings ----------------------------------------------------------------
+
+void PostTask(TASK* task)
+{
+    if (task)
+        gGeneralRing.appendTask(task);
+    WAKEUP_EVENTS[WAKE_TASK_RING].SetEvent();
+}
+
+void PostMotorTask(TASK* task)
+{
+    if (task)
+        gMotorRing->appendTask(task);
+    WAKEUP_EVENTS[WAKE_MOTOR_RING].SetEvent();
+}
+
+void PostTimerTask(TASK* task)
+{
+    if (task)
+        gTimerRing.appendTask(task);
+    WAKEUP_EVENTS[WAKE_TIMER_RING].SetEvent();
+}
+
+void ClearMotorQueue()
+{
+    GetPrintFunction()("Old motor queue was %sempty.\n", gMotorRing->current() ? "not " : "");
+    ResetBusyCounts();
+    std::unique_ptr<JOB_RING> old(std::move(gMotorRing));
+    gMotorRing.reset(new JOB_RING);
+    if (JOB* first = old->current()) {
+        JOB* job = first;
+        do {
+            if (IsTaskJob(job))
+                delete reinterpret_cast<TASK*>(job->value);
+            job = job->following;
+        } while (job != first);
+    }
+}
+
+// ---- Deferred deletion ---------------------------------------------------------
+
+void DeleteLater(OBJECT* object)
+{
+    if (object)
+        LinkObjects(&gPendingDeletions, object);
+}
+
+// ---- Loop control --------------------------------------------------------------
+
+void SetEngineMainThread()
+{
+    gMainThread.store(CurrentThreadId());
+}
+
+int IsMainThread()
+{
+    return CurrentThreadId() == gMainThread.load() ? 1 : 0;
+}
+
+int StopMessageLoop()
+{
+    gRunning.store(0);
+    const int count = gStopCount.fetch_add(1) + 1;
+    if (count > 2)
+        RaiseHalt();
+    return count;
+}
+
+void RaiseHalt()
+{
+    throw _ErrorState(ERROR_HALT);
+}
+
+int RunMessageLoop(int mode)
+{
+    if (!EnsureLoopWait())
+        return 0;
+    try {
+        return MessageLoopCore(gLoopWait.get(), mode);
+    } catch (const _ErrorState& e) {
+        if (PassesThroughHostLoop(e))
+            throw;
+        ReportShellError(e);
+        gLoopWait.reset();
+        EnsureLoopWait();
+        return 0;
+    }
+}
+
+void RunModalLoop(int force)
+{
+    if (!force && !gDeferredCalls.isRunning())
+        return;
+    for (;;) {
+        AbortCurrentBatch();
+        WaitPtr wait(MultiLock::MakeMultiLock(gWaitList, WAKEUP_EVENT_COUNT));
+        if (!wait)
+            return;
+        try {
+            MessageLoopCore(wait.get(), 0);
+            return;
+        } catch (const _ErrorState& e) {
+            if (PassesThroughModalLoop(e))
+                throw;
+            ReportShellError(e);
+            ++gShellRestarts;
+            GetPrintFunction()("Shell (%i)\n", gShellRestarts);
+        }
+    }
+}
+
+void PrintWakeupStates()
+{
+    PRINT_FUNCTION print = GetPrintFunction();
+    print("States:");
+    for (int i = 0; i < WAKEUP_EVENT_COUNT; ++i) {
+        const int on = WAKEUP_EVENTS[i].GetState();
+        // Looking at the automatic-reset event takes its signal: give it back
+        // so that the waiting call is still served.
+        if (on && i == WAKE_MARSHALLED_CALL)
+            WAKEUP_EVENTS[i].SetEvent();
+        print(" %s", on ? "On" : "Off");
+    }
+    print("\n");
+}
+
+namespace Kavem {
+
+void MessageLoop::runOnce()
+{
+    RunMessageLoop(1);
+}
+
+int MessageLoop::getWaitDescriptor()
+{
+    return EnsureLoopWait() ? gLoopWait->GetWaitDescriptor() : -1;
+}
+
+void MessageLoop::setHostInput(int descriptor, InputCheck check, void* context)
+{
+    SetHostInput(descriptor, check, context);
+}
+
+}  // namespace Kavem

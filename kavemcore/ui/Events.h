@@ -1,0 +1,34 @@
+#pragma once
+// Engine events: listeners register a handler for an event code under a
+// key, and RaiseEvent calls every handler of the code with an argument.
+// One recursive lock guards the table and is held while handlers run, so
+// handlers run one at a time and may raise further events themselves.
+
+#include "KavemApi.h"
+
+typedef void (*EVENT_HANDLER)(void* key, void* argument);
+
+// Event codes raised by the engine runtime.
+enum : int {
+    EVENT_QUEUE_REFRESH = 0x1F16,  // a batch of deferred calls has run its first pass
+    EVENT_PHOTO_COMMAND = 0x1F1B,  // a photo command went to the photo panels; argument: int* code
+};
+
+// Stores handler under key for the code, replacing the key's previous
+// handler. A null handler is ignored.
+KAVEM_API void AddEventListener(int code, void* key, EVENT_HANDLER handler);
+// Removes key from the code's listeners; nothing when it is absent.
+KAVEM_API void RemoveEventListener(int code, void* key);
+// Calls handler(key, argument) for every listener of the code and answers
+// 0. A listener removed by an earlier handler of the same raise is not
+// called; one added during the raise may or may not be.
+KAVEM_API int RaiseEvent(int code, void* argument);
+
+// Passes a photo command code to the open photo panels (6 refreshes live
+// video; 2 and 9 come from Shift+F11 and F11) and raises
+// EVENT_PHOTO_COMMAND with a pointer to the code.
+KAVEM_API void RunPhotoPanelCommand(int code);
+
+// Not 0 while a photo panel shows live video; the main loop reads it every
+// turn. Main thread only.
+KAVEM_API extern int LiveVideoFlag;

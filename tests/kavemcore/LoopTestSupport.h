@@ -1,0 +1,125 @@
+#pragma once
+// Helpers for tests that run the engine's main loop on the test thread.
+
+#include "mainlib/MainLoop.h"
+#include "mainlib/Terminal.h"
+#include "mainlib/TerminalOutput.h"
+#include "ui/Print.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace loop_test {
+
+// True when a wake-up event other than the automatic-reset one is set.
+inline bool AnyWorkSignalled()
+{
+    for (int i = 0; i < WAKEUP_EVENT_COUNT; ++i)
+        if (i != WAKE_MARSHALLED_CALL && WAKEUP_EVENTS[i].GetState())
+            return true;
+    return false;
+}
+
+// Plays an idle host: its input check reports input once the loop has no
+// work left or a budget of turns is spent, so runOnce returns then.
+class TurnRunner {
+public:
+    TurnRunner() = default;
+    ~TurnRunner() { Kavem::MessageLoop::setHostInput(-1, nullptr, nullptr); }
+    TurnRunner(const TurnRunner&) = delete;
+    TurnRunner& operator=(const TurnRunner&) = delete;
+
+    // Runs at most budget turns; answers how many ran.
+    int run(int budget)
+    {
+        left_ = budget;
+        turns_ = 0;
+        Kavem::MessageLoop::setHostInput(-1, &TurnRunner::check, this);
+        Kavem::MessageLoop::runOnce();
+        return turns_;
+    }
+
+private:
+    static int check(unsigned long, void* context)
+    {
+        auto* self = static_cast<TurnRunner*>(context);
+        if (self->left_ <= 0 || !AnyWorkSignalled())
+            return 1;
+        --self->left_;
+        ++self->turns_;
+        return 0;
+    }
+
+    int left_ = 0;
+    int turns_ = 0;
+};
+
+struct Line {
+    std::string text;
+    int colour;
+    bool operator==(const Line&) const = default;
+};
+
+inline void PrintTo(const Line& l, std::ostream* os)
+{
+    *os << '"' << l.text << "\"/" << l.colour;
+}
+
+inline std::vector<Line> TerminalLines()
+{
+    std::vector<Line> lines;
+    Terminal* t = FindTerminal();
+    for (int i = 0; i < t->getLineCount(); ++i)
+        lines.push_back(Line{t->getLineText(i), t->getLineColour(i)});
+    return lines;
+}
+
+inline std::vector<std::string> TerminalTexts()
+{
+    std::vector<std::string> texts;
+    for (const Line& l : TerminalLines())
+        texts.push_back(l.text);
+    return texts;
+}
+
+// The test thread is the engine main thread and prints to the terminal.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetEngineMainThread();
+        SetMainThreadForOutput();
+        SetPrintFunction(&terminal_printf);
+        runner_.run(1000);
+        ClearTerminal();
+        SetTerminalColour(TERMINAL_COLOUR_TEXT);
+    }
+
+    void TearDown() override
+    {
+        runner_.run(1000);
+        ClearTerminal();
+        SetPrintFunction(nullptr);
+    }
+
+    int RunTurns(int budget) { return runner_.run(budget); }
+    int RunUntilIdle() { return runner_.run(1000); }
+
+    TurnRunner runner_;
+};
+
+// For checks inside a death-test child: report and end the child with 1.
+#define CHILD_CHECK(cond)                                                              \
+    do {                                                                               \
+        if (!(cond)) {                                                                 \
+            std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);      \
+            std::exit(1);                                                              \
+        }                                                                              \
+    } while (0)
+
+}  // namespace loop_test
