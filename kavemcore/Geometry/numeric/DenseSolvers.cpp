@@ -1,0 +1,634 @@
+#include "Geometry/numeric/DenseSolvers.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr double singularCondition = 1e32;
+
+// Largest order whose n x n block still counts with an int.
+constexpr unsigned maxLuOrder = 46340;
+
+// Elements of a packed lower triangle of order n, or -1 when they do not
+// fit an int.
+int packedSize(unsigned n)
+{
+    const uint64_t size = static_cast<uint64_t>(n) * (static_cast<uint64_t>(n) + 1) / 2;
+    return size > static_cast<uint64_t>(INT_MAX) ? -1 : static_cast<int>(size);
+}
+
+inline size_t packedIndex(unsigned i, unsigned k)
+{
+    return static_cast<size_t>(i) * (i + 1) / 2 + k;
+}
+
+}  // namespace
+
+void CopyDoubles(double* to, int toCount, const double* from, int fromCount)
+{
+    const int n = toCount < fromCount ? toCount : fromCount;
+    if (n > 0)
+        std::memmove(to, from, sizeof(double) * static_cast<size_t>(n));
+}
+
+// ---------------------------------------------------------------------------
+// LU
+
+LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
+    : order(n), factors(nullptr, 0, 0), condition(singularCondition)
+{
+    if (n == 0 || n > maxLuOrder)
+        return;
+    const int in = static_cast<int>(n);
+    pivots.resize(in);
+    block_.reset(new double[static_cast<size_t>(n) * n]);
+    factors = MATRIX_VIEW(block_.get(), in, in);
+    for (unsigned i = 0; i < n; ++i)
+        std::memcpy(factors[static_cast<int>(i)], rows[i], sizeof(double) * n);
+    int* const pivot = pivots.data;
+    pivot[n - 1] = 1;
+    const MATRIX_VIEW& a = factors;
+
+    if (n == 1) {
+        if (a[0][0] != 0)
+            condition = 1;
+        return;
+    }
+
+    double anorm = 0;
+    for (int j = 0; j < in; ++j) {
+        double sum = 0;
+        for (int i = 0; i < in; ++i)
+            sum += std::fabs(a[i][j]);
+        if (sum > anorm)
+            anorm = sum;
+    }
+
+    for (int k = 0; k < in - 1; ++k) {
+        int e = k;
+        double best = std::fabs(a[k][k]);
+        for (int l = k + 1; l < in; ++l)
+            if (std::fabs(a[l][k]) > best) {
+                best = std::fabs(a[l][k]);
+                e = l;
+            }
+        pivot[k] = e;
+        if (a[e][k] == 0)
+            return;
+        if (e != k) {
+            pivot[n - 1] = 1 - pivot[n - 1];
+            const double t = a[e][k];
+            a[e][k] = a[k][k];
+            a[k][k] = t;
+        }
+        const double scale = -1 / a[k][k];
+        for (int l = k + 1; l < in; ++l)
+            a[l][k] *= scale;
+        for (int j = k + 1; j < in; ++j) {
+            const double t = a[e][j];
+            a[e][j] = a[k][j];
+            a[k][j] = t;
+            if (t != 0)
+                for (int l = k + 1; l < in; ++l)
+                    a[l][j] += t * a[l][k];
+        }
+    }
+    if (a[in - 1][in - 1] == 0)
+        return;
+
+    // The condition estimate.
+    std::vector<double> f(n);
+    for (int k = 0; k < in; ++k) {
+        double s = 0;
+        for (int l = 0; l <= k - 2; ++l)
+            s += a[l][k] * f[l];
+        const double g = k <= 1 || s >= 0 ? 1 : -1;
+        f[k] = -(g + s) / a[k][k];
+    }
+    for (int k = in - 2; k >= 0; --k) {
+        double sum = 0;
+        for (int m = k + 1; m < in; ++m)
+            sum += a[m][k];
+        f[k] = f[k] * sum;
+        const int p = pivot[k];
+        if (p != k) {
+            const double t = f[k];
+            f[k] = f[p];
+            f[p] = t;
+        }
+    }
+    double ynorm = 0;
+    for (double v : f)
+        ynorm += std::fabs(v);
+    condition = 1;
+    solve(f.data(), f.data());
+    double znorm = 0;
+    for (double v : f)
+        znorm += std::fabs(v);
+    condition = anorm * znorm / ynorm;
+    if (condition < 1)
+        condition = 1;
+}
+
+LU_SOLVER::~LU_SOLVER() = default;
+
+bool LU_SOLVER::regular() const
+{
+    return condition + 1 != condition && !std::isnan(condition);
+}
+
+bool LU_SOLVER::solve(const double* b, double* x) const
+{
+    if (!regular())
+        return false;
+    const int n = static_cast<int>(order);
+    const MATRIX_VIEW& a = factors;
+    const int* const pivot = pivots.data;
+    if (x != b)
+        std::memmove(x, b, sizeof(double) * order);
+    for (int k = 0; k < n - 1; ++k) {
+        const int p = pivot[k];
+        const double t = x[p];
+        x[p] = x[k];
+        x[k] = t;
+        for (int j = k + 1; j < n; ++j)
+            x[j] += t * a[j][k];
+    }
+    for (int k = n - 1; k >= 1; --k) {
+        x[k] = x[k] / a[k][k];
+        for (int j = 0; j < k; ++j)
+            x[j] -= x[k] * a[j][k];
+    }
+    x[0] = x[0] / a[0][0];
+    return true;
+}
+
+bool LU_SOLVER::solveRefined(const double* const* rows, const double* b, double* x) const
+{
+    if (!regular())
+        return false;
+    const unsigned n = order;
+    std::vector<double> current(n), previous(n), r(n);
+    auto residual = [&](const std::vector<double>& v) {
+        double norm = 0;
+        for (unsigned i = 0; i < n; ++i) {
+            double s = b[i];
+            for (unsigned j = 0; j < n; ++j)
+                s -= rows[i][j] * v[j];
+            r[i] = s;
+            norm += s * s;
+        }
+        return norm;
+    };
+
+    solve(b, current.data());
+    double rho = residual(current);
+    double sigma;
+    for (;;) {
+        solve(r.data(), r.data());
+        previous = current;
+        for (unsigned i = 0; i < n; ++i)
+            current[i] += r[i];
+        sigma = residual(current);
+        // Going on only while the residual shrinks by four also ends on a
+        // residual that is not a number.
+        if (!(4 * sigma < rho))
+            break;
+        rho = sigma;
+    }
+    const std::vector<double>& result = rho <= sigma ? previous : current;
+    std::memcpy(x, result.data(), sizeof(double) * n);
+    return true;
+}
+
+double LU_SOLVER::determinant() const
+{
+    if (!regular())
+        return 0;
+    const int n = static_cast<int>(order);
+    double d = pivots.data[n - 1] == 1 ? 1 : -1;
+    for (int k = 0; k < n; ++k)
+        d *= factors[k][k];
+    return d;
+}
+
+// ---------------------------------------------------------------------------
+// Augmented blocks and normal equations
+
+bool GaussSolveAugmented(double* matrix, int rows, int columns)
+{
+    if (rows <= 0 || rows >= columns)
+        return false;
+    const MATRIX_VIEW m(matrix, rows, columns);
+    for (int i = 0; i < rows; ++i) {
+        int f = i;
+        double best = std::fabs(m[i][i]);
+        for (int l = i + 1; l < rows; ++l)
+            if (std::fabs(m[l][i]) > best) {
+                best = std::fabs(m[l][i]);
+                f = l;
+            }
+        if (!(best > 0))
+            return false;
+        const double g = 1 / m[f][i];
+        if (f > i) {
+            for (int j = i; j < columns; ++j) {
+                const double t = m[f][j];
+                m[f][j] = m[i][j];
+                m[i][j] = t * g;
+            }
+        } else {
+            for (int j = i + 1; j < columns; ++j)
+                m[i][j] *= g;
+        }
+        for (int l = i + 1; l < rows; ++l) {
+            const double factor = m[l][i];
+            for (int j = i + 1; j < columns; ++j)
+                m[l][j] -= m[i][j] * factor;
+        }
+    }
+    for (int q = rows; q < columns; ++q)
+        for (int j = rows - 1; j >= 1; --j)
+            for (int k = 0; k < j; ++k)
+                m[k][q] -= m[k][j] * m[j][q];
+    return true;
+}
+
+bool SolveSquareAugmented(double* matrix, int size, int n, int columns, double* x, int xCount)
+{
+    if (n < 0 || columns != n + 1 || xCount < n)
+        return false;
+    if (static_cast<int64_t>(size) < static_cast<int64_t>(n) * columns)
+        return false;
+    if (!GaussSolveAugmented(matrix, n, columns))
+        return false;
+    for (int i = 0; i < n; ++i)
+        x[i] = matrix[static_cast<ptrdiff_t>(i) * columns + n];
+    return true;
+}
+
+bool SolveNormalEquations(const double* A, int size, int m, int columns, double* x, int xCount)
+{
+    if (m <= 0 || columns < 1 || static_cast<int64_t>(m) + 1 < columns)
+        return false;
+    const int n = columns - 1;
+    if (xCount < n || static_cast<int64_t>(size) < static_cast<int64_t>(m) * columns)
+        return false;
+    std::vector<double> normal(static_cast<size_t>(n) * columns);
+    const MATRIX_VIEW N(normal.data(), n, columns);
+    for (int i = 0; i < n; ++i)
+        for (int j = i; j < columns; ++j) {
+            double s = 0;
+            for (int r = 0; r < m; ++r) {
+                const double* row = A + static_cast<ptrdiff_t>(r) * columns;
+                s += row[i] * row[j];
+            }
+            N[i][j] = s;
+            if (j < n)
+                N[j][i] = s;
+        }
+    return SolveSquareAugmented(normal.data(), N.size, n, columns, x, xCount);
+}
+
+// ---------------------------------------------------------------------------
+// QR
+
+QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
+{
+    const MATRIX_N& A = matrix_;
+    const int n = A.columnCount;
+    if (n <= 0 || A.rowCount < static_cast<unsigned>(n))
+        return;
+    const int64_t workSize = static_cast<int64_t>(A.rowCount) + 2 * static_cast<int64_t>(n);
+    if (workSize > INT_MAX)
+        return;
+    const int m = static_cast<int>(A.rowCount);
+    permutation.resize(n);
+    for (int j = 0; j < n; ++j)
+        permutation.data[j] = j;
+    work.resize(static_cast<int>(workSize));
+    double* const diag = work.data;
+
+    for (int j = 0; j < n; ++j) {
+        int chosen = j;
+        double s = -1;
+        for (int k = j; k < n; ++k) {
+            double sum = 0;
+            for (int i = j; i < m; ++i)
+                sum += A.rows[i][k] * A.rows[i][k];
+            if (sum > s) {
+                s = sum;
+                chosen = k;
+            }
+        }
+        if (chosen != j) {
+            for (int i = 0; i < m; ++i) {
+                const double t = A.rows[i][j];
+                A.rows[i][j] = A.rows[i][chosen];
+                A.rows[i][chosen] = t;
+            }
+            const int t = permutation.data[j];
+            permutation.data[j] = permutation.data[chosen];
+            permutation.data[chosen] = t;
+        }
+        if (!(s > 0)) {
+            work.resize(0);
+            return;
+        }
+        const double v = A.rows[j][j] >= 0 ? -std::sqrt(s) : std::sqrt(s);
+        diag[j] = v;
+        const double D = 1 / (s - v * A.rows[j][j]);
+        A.rows[j][j] -= v;
+        for (int k = j + 1; k < n; ++k) {
+            double t = 0;
+            for (int i = j; i < m; ++i)
+                t += A.rows[i][j] * A.rows[i][k];
+            const double g = t * D;
+            for (int i = j; i < m; ++i)
+                A.rows[i][k] -= g * A.rows[i][j];
+        }
+    }
+}
+
+bool QR_SOLVER::solve(const double* b, int bCount, double* x, int xCount)
+{
+    if (!valid())
+        return false;
+    const MATRIX_N& A = *matrix;
+    const int n = A.columnCount;
+    const int m = static_cast<int>(A.rowCount);
+    if (bCount < m || xCount < n)
+        return false;
+    const double* const diag = work.data;
+    double* const d = work.data + n;
+    double* const z = d + m;
+    CopyDoubles(d, m, b, m);
+    for (int j = 0; j < n; ++j) {
+        double t = 0;
+        for (int i = j; i < m; ++i)
+            t += d[i] * A.rows[i][j];
+        const double g = t / (A.rows[j][j] * diag[j]);
+        for (int i = j; i < m; ++i)
+            d[i] += g * A.rows[i][j];
+    }
+    z[n - 1] = d[n - 1] / diag[n - 1];
+    for (int j = n - 2; j >= 0; --j) {
+        double s = d[j];
+        for (int k = j + 1; k < n; ++k)
+            s -= z[k] * A.rows[j][k];
+        z[j] = s / diag[j];
+    }
+    for (int j = 0; j < n; ++j)
+        x[permutation.data[j]] = z[j];
+    return true;
+}
+
+bool SolveLinearSystem(MATRIX_N& matrix, const double* b, int bCount, double* x, int xCount)
+{
+    QR_SOLVER solver(matrix);
+    return solver.solve(b, bCount, x, xCount);
+}
+
+// ---------------------------------------------------------------------------
+// Gram-Schmidt and scaling
+
+bool SolveLeastSquares(MATRIX_N& matrix, const double* b, int bCount, double* x, int xCount)
+{
+    const int n = matrix.columnCount;
+    if (n <= 0 || matrix.rowCount < static_cast<unsigned>(n) || matrix.rowCount > static_cast<unsigned>(INT_MAX))
+        return false;
+    const int m = static_cast<int>(matrix.rowCount);
+    if (bCount < m || xCount < n)
+        return false;
+    // The current column, y, and R packed by rows above the diagonal.
+    const int64_t scratchSize = static_cast<int64_t>(m) + n + static_cast<int64_t>(n) * (n + 1) / 2;
+    if (scratchSize > INT_MAX)
+        return false;
+    SMALL_ARRAY<double, 80> scratch;
+    scratch.resize(static_cast<int>(scratchSize));
+    double* const q = scratch.data;
+    double* const y = q + m;
+    double* const R = y + n;
+    // Row i of R starts at i n - i (i - 1) / 2.
+    auto at = [n](int i, int k) {
+        return static_cast<size_t>(static_cast<int64_t>(i) * (2 * static_cast<int64_t>(n) - i + 1) / 2 + (k - i));
+    };
+    double** const A = matrix.rows;
+
+    for (int i = 0; i < n; ++i) {
+        double s = 0, yi = 0;
+        for (int r = 0; r < m; ++r) {
+            q[r] = A[r][i];
+            s += q[r] * q[r];
+            yi += q[r] * b[r];
+        }
+        if (s == 0)
+            return false;
+        R[at(i, i)] = s;
+        y[i] = yi;
+        for (int k = i + 1; k < n; ++k) {
+            double t = 0;
+            for (int r = 0; r < m; ++r)
+                t += q[r] * A[r][k];
+            const double g = t / s;
+            for (int r = 0; r < m; ++r)
+                A[r][k] -= q[r] * g;
+            R[at(i, k)] = t;
+        }
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        double s = y[i];
+        for (int k = i + 1; k < n; ++k)
+            s -= R[at(i, k)] * x[k];
+        x[i] = s / R[at(i, i)];
+    }
+    return true;
+}
+
+namespace {
+
+// The power of two that brings magnitude into [1, 2]; 1 for 0.
+double powerOfTwoScale(double magnitude)
+{
+    double s = 1;
+    if (magnitude != 0) {
+        while (s * magnitude < 1)
+            s *= 2;
+        while (s * magnitude > 2)
+            s /= 2;
+    }
+    return s;
+}
+
+}  // namespace
+
+bool SolveScaled(MATRIX_SOLVER solver, const MATRIX_N& matrix, const double* b, double* x, int xCount)
+{
+    const int n = matrix.columnCount;
+    if (n < 0 || matrix.rowCount > static_cast<unsigned>(INT_MAX))
+        return false;
+    const int m = static_cast<int>(matrix.rowCount);
+    const int64_t workSize = static_cast<int64_t>(m) + n + 1;
+    if (workSize > INT_MAX)
+        return false;
+    MATRIX_N copy(matrix.rowCount, n);
+    std::vector<double> work(static_cast<size_t>(workSize));
+    double* const rhs = work.data();
+    double* const columnScale = rhs + m;
+    double& rhsScale = columnScale[n];
+
+    for (int j = 0; j < n; ++j) {
+        double largest = 0;
+        for (int i = 0; i < m; ++i)
+            if (std::fabs(matrix.rows[i][j]) > largest)
+                largest = std::fabs(matrix.rows[i][j]);
+        const double s = powerOfTwoScale(largest);
+        columnScale[j] = s;
+        for (int i = 0; i < m; ++i)
+            copy.rows[i][j] = matrix.rows[i][j] * s;
+    }
+    double largest = 0;
+    for (int i = 0; i < m; ++i)
+        if (std::fabs(b[i]) > largest)
+            largest = std::fabs(b[i]);
+    rhsScale = powerOfTwoScale(largest);
+    for (int i = 0; i < m; ++i)
+        rhs[i] = b[i] * rhsScale;
+
+    if (!solver(copy, rhs, static_cast<int>(workSize), x, xCount))
+        return false;
+    const double unscale = 1 / rhsScale;
+    for (int i = 0; i < n; ++i)
+        x[i] = unscale * columnScale[i] * x[i];
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Symmetric systems
+
+CHOLESKY::CHOLESKY(unsigned n, const double* const* rows) : order(n)
+{
+    const int size = packedSize(n);
+    if (n == 0 || size < 0)
+        return;
+    factor.resize(size);
+    double* const L = factor.data;
+    for (unsigned i = 0; i < n; ++i) {
+        double* const Li = L + packedIndex(i, 0);
+        for (unsigned k = 0; k <= i; ++k) {
+            const double* const Lk = L + packedIndex(k, 0);
+            double t = rows[i][k];
+            for (unsigned l = 0; l < k; ++l)
+                t -= Li[l] * Lk[l];
+            if (k < i) {
+                Li[k] = t * Lk[k];
+            } else if (t > 0) {
+                Li[i] = 1 / std::sqrt(t);
+            } else {
+                factor.resize(0);
+                return;
+            }
+        }
+    }
+}
+
+bool CHOLESKY::solve(const double* b, double* x) const
+{
+    if (!valid())
+        return false;
+    const unsigned n = order;
+    const double* const L = factor.data;
+    for (unsigned i = 0; i < n; ++i) {
+        const double* const Li = L + packedIndex(i, 0);
+        double s = b[i];
+        for (unsigned k = 0; k < i; ++k)
+            s -= Li[k] * x[k];
+        x[i] = s * Li[i];
+    }
+    for (unsigned i = n; i-- > 0;) {
+        double s = x[i];
+        for (unsigned k = i + 1; k < n; ++k)
+            s -= L[packedIndex(k, i)] * x[k];
+        x[i] = s * L[packedIndex(i, i)];
+    }
+    return true;
+}
+
+double CHOLESKY::determinant() const
+{
+    if (!valid())
+        return 0;
+    double d = 1;
+    for (unsigned i = 0; i < order; ++i) {
+        const double l = 1 / factor.data[packedIndex(i, i)];
+        d *= l * l;
+    }
+    return d;
+}
+
+LDLT::LDLT(unsigned n, const double* const* rows) : order(n)
+{
+    const int size = packedSize(n);
+    if (n == 0 || size < 0)
+        return;
+    factor.resize(size);
+    double* const L = factor.data;
+    for (unsigned i = 0; i < n; ++i) {
+        double* const Ti = L + packedIndex(i, 0);
+        for (unsigned k = 0; k < i; ++k) {
+            const double* const Lk = L + packedIndex(k, 0);
+            double t = rows[i][k];
+            for (unsigned l = 0; l < k; ++l)
+                t -= Lk[l] * Ti[l];
+            Ti[k] = t;
+        }
+        double t = rows[i][i];
+        for (unsigned l = 0; l < i; ++l) {
+            const double provisional = Ti[l];
+            const double multiplier = provisional * L[packedIndex(l, l)];
+            t -= provisional * multiplier;
+            Ti[l] = multiplier;
+        }
+        if (t == 0) {
+            factor.resize(0);
+            return;
+        }
+        Ti[i] = 1 / t;
+    }
+}
+
+bool LDLT::solve(const double* b, double* x) const
+{
+    if (!valid())
+        return false;
+    const unsigned n = order;
+    const double* const L = factor.data;
+    for (unsigned i = 0; i < n; ++i) {
+        const double* const Li = L + packedIndex(i, 0);
+        double s = b[i];
+        for (unsigned k = 0; k < i; ++k)
+            s -= Li[k] * x[k];
+        x[i] = s;
+    }
+    for (unsigned i = n; i-- > 0;) {
+        double s = x[i] * L[packedIndex(i, i)];
+        for (unsigned k = i + 1; k < n; ++k)
+            s -= L[packedIndex(k, i)] * x[k];
+        x[i] = s;
+    }
+    return true;
+}
+
+double LDLT::determinant() const
+{
+    if (!valid())
+        return 0;
+    double d = 1;
+    for (unsigned i = 0; i < order; ++i)
+        d *= 1 / factor.data[packedIndex(i, i)];
+    return d;
+}

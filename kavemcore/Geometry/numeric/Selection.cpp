@@ -1,0 +1,70 @@
+#include "Geometry/numeric/Selection.h"
+
+#include <cstdint>
+
+bool WeightedQuantileIndex(int n, const double* values, const double* weights, double fraction, int* scratch,
+                           int& index)
+{
+    if (n <= 0 || !(fraction >= 0 && fraction <= 1))
+        return false;
+
+    // The candidates live in one half of the scratch and are partitioned
+    // into the other.
+    int* halves[2] = {scratch, scratch + n};
+    int side = 0;
+    int* candidates = halves[0];
+    int m = 0;
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        if (weights[i] < 0)
+            return false;
+        if (weights[i] > 0) {
+            candidates[m++] = i;
+            total += weights[i];
+        }
+    }
+    if (m == 0)
+        return false;
+    double target = fraction * total;
+
+    uint32_t seed = 0;
+    for (;;) {
+        if (m == 1) {
+            index = candidates[0];
+            return true;
+        }
+        seed = seed * 1103515245u + 12345u;
+        const int pivot = candidates[(static_cast<uint64_t>(seed) * static_cast<uint64_t>(m)) >> 32];
+        const double pivotValue = values[pivot];
+
+        int* out = halves[1 - side];
+        int smaller = 0, larger = 0;
+        double below = 0, above = 0;
+        for (int c = 0; c < m; ++c) {
+            const int i = candidates[c];
+            if (values[i] < pivotValue) {
+                out[smaller++] = i;
+                below += weights[i];
+            } else if (values[i] > pivotValue) {
+                out[n - 1 - larger++] = i;
+                above += weights[i];
+            }
+        }
+        if (below > target) {
+            candidates = out;
+            m = smaller;
+            total = below;
+        } else {
+            target -= total - above;
+            // Rounding may leave a little target with nothing above.
+            if (target <= 0 || larger == 0) {
+                index = pivot;
+                return true;
+            }
+            candidates = out + n - larger;
+            m = larger;
+            total = above;
+        }
+        side = 1 - side;
+    }
+}
