@@ -218,6 +218,7 @@ TEST(GrowableArray, AppendGrowsByDoubling)
         uint32_t capacityAfter;
     } cases[] = {
         {0, 0, 5, {5}, 5},        // empty: exactly what is needed
+        {0, 0, 3, {3}, 3},        // no minimum of 8 here
         {4, 3, 5, {8}, 8},
         {5, 5, 18, {40}, 40},     // 5, 10, 20, 40
         {8, 2, 6, {}, 8},         // fits: no reallocation
@@ -394,4 +395,222 @@ TEST(GrowableArray, NestedArraysAreCopiedByAssignment)
     assigned = assigned;
     EXPECT_EQ(assigned.count, 12u);
     EXPECT_EQ(assigned.data[11].data[4].x, 9);
+}
+
+TEST(GrowableArray, DoublingNearTheThirtyTwoBitLimitDoesNotWrap)
+{
+    // Records what is asked and refuses it, so nothing is allocated.
+    struct Refusing : GROWABLE_ARRAY<int> {
+        std::vector<uint32_t> asked;
+        void reallocate(uint32_t n) override
+        {
+            asked.push_back(n);
+            throw std::bad_alloc();
+        }
+    } a;
+    int item = 0;
+    a.count = a.capacity = 0x80000000u;
+    EXPECT_THROW(a.addNew(), std::bad_alloc);
+    EXPECT_THROW(a.append(&item, 1), std::bad_alloc);
+    EXPECT_EQ(a.asked, (std::vector<uint32_t>{UINT32_MAX, UINT32_MAX}));
+    EXPECT_EQ(a.count, 0x80000000u);
+    a.count = a.capacity = 0;
+}
+
+// --- inline-storage and bounded variants ---------------------------------------
+
+namespace {
+
+template <class T, uint32_t N>
+struct InlineSpy : INLINE_GROWABLE_ARRAY<T, N> {
+    std::vector<uint32_t> asked;
+    void reallocate(uint32_t n) override
+    {
+        asked.push_back(n);
+        INLINE_GROWABLE_ARRAY<T, N>::reallocate(n);
+    }
+};
+
+// An element with a small inline array, copied by assignment.
+struct SmallRecord {
+    INLINE_GROWABLE_ARRAY<int, 4> ints;
+    int tag = 0;
+};
+
+}  // namespace
+
+TEST(InlineGrowableArray, NineInlineThenAHeapBlockOfEighteen)
+{
+    InlineSpy<int, 9> a;
+    GROWABLE_ARRAY<int>& generic = a;  // reached through the table
+    EXPECT_EQ(a.capacity, 9u);
+    EXPECT_EQ(a.count, 0u);
+    for (int i = 0; i < 9; ++i)
+        *generic.addNew() = i;
+    EXPECT_TRUE(a.asked.empty());
+    EXPECT_TRUE(a.isInline());
+    *generic.addNew() = 9;
+    EXPECT_EQ(a.asked, (std::vector<uint32_t>{18}));
+    EXPECT_FALSE(a.isInline());
+    EXPECT_EQ(a.capacity, 18u);
+    EXPECT_EQ(V(a.data, a.data + 10), (V{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // setCount within the block keeps it; beyond takes exactly what is asked.
+    generic.setCount(3);
+    generic.setCount(18);
+    EXPECT_EQ(a.asked.size(), 1u);
+    generic.setCount(19);
+    EXPECT_EQ(a.asked, (std::vector<uint32_t>{18, 19}));
+    EXPECT_EQ(a.data[9], 9);
+}
+
+TEST(InlineGrowableArray, AppendDoublesFromTheInlineCapacity)
+{
+    const int items[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    InlineSpy<int, 5> a;
+    GROWABLE_ARRAY<int>& generic = a;
+    generic.append(items, 5);
+    EXPECT_TRUE(a.asked.empty());
+    generic.append(items, 0);
+    EXPECT_TRUE(a.asked.empty());
+    generic.append(items, 8);  // needs 13: 5, 10, 20
+    EXPECT_EQ(a.asked, (std::vector<uint32_t>{20}));
+    EXPECT_EQ(a.count, 13u);
+    EXPECT_EQ(a.data[4], 5);
+    EXPECT_EQ(a.data[12], 8);
+}
+
+TEST(InlineGrowableArray, ReallocateToNothingNeverWritesPastTheBlock)
+{
+    INLINE_GROWABLE_ARRAY<int, 9> a;
+    a.reallocate(0);  // no minimum: a block of no elements
+    EXPECT_EQ(a.capacity, 0u);
+    EXPECT_FALSE(a.isInline());
+    EXPECT_THROW(a.addNew(), std::bad_alloc);
+    EXPECT_EQ(a.count, 0u);
+    a.setCount(2);
+    EXPECT_EQ(a.capacity, 2u);
+}
+
+TEST(InlineGrowableArray, CopiesKeepTheInlineBlockWhenTheyFit)
+{
+    INLINE_GROWABLE_ARRAY<int, 4> small, big;
+    *small.addNew() = 1;
+    *small.addNew() = 2;
+    for (int i = 0; i < 6; ++i)
+        *big.addNew() = 10 + i;
+    INLINE_GROWABLE_ARRAY<int, 4> copy(small);
+    EXPECT_TRUE(copy.isInline());
+    EXPECT_EQ(V(copy.data, copy.data + copy.count), (V{1, 2}));
+    copy = big;
+    EXPECT_FALSE(copy.isInline());
+    EXPECT_EQ(copy.capacity, 6u);
+    EXPECT_NE(copy.data, big.data);
+    copy = small;  // fits the heap block: kept
+    EXPECT_EQ(copy.capacity, 6u);
+    EXPECT_EQ(V(copy.data, copy.data + copy.count), (V{1, 2}));
+    copy = copy;
+    EXPECT_EQ(copy.count, 2u);
+
+    // Owning elements holding inline arrays: growth copies each record by
+    // assignment into fresh ones; the leak checker sees every heap block.
+    GROWABLE_ARRAY<SmallRecord> records;
+    for (int r = 0; r < 20; ++r) {
+        SmallRecord* rec = records.addNew();
+        rec->tag = r;
+        for (int i = 0; i < r % 7; ++i)
+            *rec->ints.addNew() = r * 100 + i;
+    }
+    ASSERT_EQ(records.count, 20u);
+    for (int r = 0; r < 20; ++r) {
+        const SmallRecord& rec = records.data[r];
+        EXPECT_EQ(rec.tag, r);
+        ASSERT_EQ(rec.ints.count, static_cast<uint32_t>(r % 7));
+        EXPECT_EQ(rec.ints.isInline(), r % 7 <= 4);
+        for (int i = 0; i < r % 7; ++i)
+            EXPECT_EQ(rec.ints.data[i], r * 100 + i);
+    }
+}
+
+TEST(BoundedArray, StopsAtItsCapacity)
+{
+    int block[3] = {0, 0, 0};
+    BOUNDED_ARRAY<int> a(block, 3);
+    GROWABLE_ARRAY<int>& generic = a;
+    int* p1 = generic.addNew();
+    int* p2 = generic.addNew();
+    int* p3 = generic.addNew();
+    int* p4 = generic.addNew();  // full: the last element again
+    EXPECT_EQ(p1, block);
+    EXPECT_EQ(p2, block + 1);
+    EXPECT_EQ(p3, block + 2);
+    EXPECT_EQ(p4, block + 2);
+    EXPECT_EQ(a.count, 3u);
+    EXPECT_EQ(a.data, block);
+
+    generic.setCount(1);
+    EXPECT_EQ(a.count, 1u);
+    generic.setCount(10);
+    EXPECT_EQ(a.count, 3u);
+    EXPECT_EQ(a.data, block);
+
+    const int items[4] = {7, 8, 9, 10};
+    generic.setCount(1);
+    generic.append(items, 4);  // only two fit
+    EXPECT_EQ(a.count, 3u);
+    EXPECT_EQ(block[1], 7);
+    EXPECT_EQ(block[2], 8);
+    generic.append(items, 4);
+    EXPECT_EQ(a.count, 3u);
+    EXPECT_EQ(block[2], 8);
+}
+
+TEST(BoundedArray, ReallocateNeverFreesTheOwnersBlock)
+{
+    // The owner's block is part of a larger one; the sanitizer would report
+    // a bad free.
+    std::vector<int> larger(10, -1);
+    {
+        BOUNDED_ARRAY<int> a(larger.data() + 2, 4);
+        *a.addNew() = 5;
+        *a.addNew() = 6;
+        a.reallocate(8);  // into a block of its own
+        EXPECT_NE(a.data, larger.data() + 2);
+        EXPECT_EQ(a.capacity, 8u);
+        EXPECT_EQ(V(a.data, a.data + 2), (V{5, 6}));
+        a.reallocate(16);  // its own block is replaced and freed
+        EXPECT_EQ(a.data[1], 6);
+        a.setBlock(larger.data(), 2);  // back over the owner's memory
+        EXPECT_EQ(a.count, 0u);
+        *a.addNew() = 1;
+    }
+    EXPECT_EQ(larger[0], 1);
+    EXPECT_EQ(larger[2], 5);
+    EXPECT_EQ(larger[3], 6);
+}
+
+TEST(PolygonList, OwningElementsSurviveGrowthAndShrinking)
+{
+    static_assert(std::is_same_v<POLYGON2_LIST, GROWABLE_ARRAY<DEVORU2_BUFFER>>);
+    POLYGON2_LIST polygons;
+    for (int p = 0; p < 12; ++p) {
+        DEVORU2_BUFFER* polygon = polygons.addNew();
+        for (int k = 0; k <= p; ++k)
+            *polygon->addNew() = DEVORU2(p, k);
+    }
+    EXPECT_EQ(polygons.capacity, 16u);
+    polygons.setCount(5);
+    polygons.setCount(12);  // the old polygons show again
+    EXPECT_EQ(polygons.data[11].count, 12u);
+    EXPECT_EQ(polygons.data[11].data[11].y, 11);
+    polygons.setCount(40);  // exactly 40, every polygon copied
+    EXPECT_EQ(polygons.capacity, 40u);
+    EXPECT_EQ(polygons.data[39].count, 0u);
+    for (int p = 0; p < 12; ++p) {
+        ASSERT_EQ(polygons.data[p].count, static_cast<uint32_t>(p + 1));
+        EXPECT_EQ(polygons.data[p].data[p].x, p);
+    }
+    POLYGON2_LIST more;
+    more.append(polygons.data + 3, 2);
+    EXPECT_EQ(more.data[1].count, 5u);
+    EXPECT_NE(more.data[1].data, polygons.data[4].data);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The growable typed array: data, count in use and capacity, grown by
 // doubling. Its four operations are virtual, in this order, so that generic
-// code can grow an array without knowing its element type or variant.
+// code can grow an array without knowing its element type or variant:
+// GROWABLE_ARRAY (heap block), INLINE_GROWABLE_ARRAY (the first N elements
+// inside the object) and BOUNDED_ARRAY (a block of fixed capacity that its
+// owner provides) all pass as a GROWABLE_ARRAY of their element type.
 //
 // Blocks are allocated with new[]: element types with a constructor are
 // constructed in the whole block, and elements are copied by assignment
@@ -155,6 +158,9 @@ T* GROWABLE_ARRAY<T>::addNew()
         if (count == UINT32_MAX)
             throw std::bad_alloc();
         reallocate(doubled > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(doubled));
+        // Only an inline array reallocated to nothing is still full.
+        if (count >= capacity)
+            throw std::bad_alloc();
     }
     return data + count++;
 }
@@ -186,13 +192,176 @@ GROWABLE_ARRAY<T>& GROWABLE_ARRAY<T>::append(const T* items, uint32_t n)
     return *this;
 }
 
-// Growable arrays of the geometry base. On this 64-bit build pointers and
-// 32-bit indices need arrays of their own.
+// An array whose first N elements live inside the object: no heap block is
+// made while at most N elements are in use. Beyond that it grows like a
+// growable array (by doubling from N), and reallocate allocates exactly
+// what is asked, without the minimum of 8.
+template <class T, uint32_t N>
+class INLINE_GROWABLE_ARRAY : public GROWABLE_ARRAY<T> {
+    static_assert(N > 0, "an inline array needs room for one element");
+
+public:
+    using GROWABLE_ARRAY<T>::data;
+    using GROWABLE_ARRAY<T>::count;
+    using GROWABLE_ARRAY<T>::capacity;
+
+    INLINE_GROWABLE_ARRAY()
+    {
+        data = inlineBlock_;
+        capacity = N;
+    }
+    INLINE_GROWABLE_ARRAY(const INLINE_GROWABLE_ARRAY& other) : INLINE_GROWABLE_ARRAY() { assign(other); }
+    // Copies the elements; the block is kept when they fit, otherwise
+    // reallocated to exactly the other's count.
+    INLINE_GROWABLE_ARRAY& operator=(const INLINE_GROWABLE_ARRAY& other)
+    {
+        assign(other);
+        return *this;
+    }
+    ~INLINE_GROWABLE_ARRAY() override
+    {
+        if (data == inlineBlock_)
+            data = nullptr;
+    }
+
+    void reallocate(uint32_t n) override;
+
+    bool isInline() const { return data == inlineBlock_; }
+
+private:
+    void assign(const GROWABLE_ARRAY<T>& other);
+
+    T inlineBlock_[N];
+};
+
+template <class T, uint32_t N>
+void INLINE_GROWABLE_ARRAY<T, N>::reallocate(uint32_t n)
+{
+    const uint32_t kept = count < n ? count : n;
+    T* block = new T[n];
+    try {
+        GROWABLE_ARRAY<T>::copyElements(block, data, kept);
+    } catch (...) {
+        delete[] block;
+        throw;
+    }
+    if (data != inlineBlock_)
+        delete[] data;
+    data = block;
+    capacity = n;
+    count = kept;
+}
+
+template <class T, uint32_t N>
+void INLINE_GROWABLE_ARRAY<T, N>::assign(const GROWABLE_ARRAY<T>& other)
+{
+    if (&other == this)
+        return;
+    if (other.count > capacity) {
+        count = 0;
+        reallocate(other.count);
+    }
+    GROWABLE_ARRAY<T>::copyElements(data, other.data, other.count);
+    count = other.count;
+}
+
+// An array over a block of fixed capacity that its owner provides (often a
+// part of a larger block) and keeps: it never grows by itself. setCount and
+// append stop at the capacity, and addNew on a full array hands out its last
+// element again for the caller to overwrite. The owner must give it a
+// capacity of at least one before the first addNew.
+//
+// An explicit reallocate moves the elements into a block of the array's
+// own, which it then frees; the owner's block is never freed here.
+template <class T>
+class BOUNDED_ARRAY : public GROWABLE_ARRAY<T> {
+public:
+    using GROWABLE_ARRAY<T>::data;
+    using GROWABLE_ARRAY<T>::count;
+    using GROWABLE_ARRAY<T>::capacity;
+
+    BOUNDED_ARRAY() = default;
+    BOUNDED_ARRAY(T* block, uint32_t blockCapacity) { setBlock(block, blockCapacity); }
+    BOUNDED_ARRAY(const BOUNDED_ARRAY&) = delete;
+    BOUNDED_ARRAY& operator=(const BOUNDED_ARRAY&) = delete;
+    ~BOUNDED_ARRAY() override
+    {
+        if (!ownsBlock_)
+            data = nullptr;
+    }
+
+    // Lays the array, empty, over the owner's block.
+    void setBlock(T* block, uint32_t blockCapacity)
+    {
+        if (ownsBlock_)
+            delete[] data;
+        ownsBlock_ = false;
+        data = block;
+        capacity = blockCapacity;
+        count = 0;
+    }
+
+    GROWABLE_ARRAY<T>& setCount(uint32_t n) override
+    {
+        count = n < capacity ? n : capacity;
+        return *this;
+    }
+    void reallocate(uint32_t n) override;
+    T* addNew() override
+    {
+        if (count < capacity)
+            ++count;
+        return data + (count - 1);
+    }
+    GROWABLE_ARRAY<T>& append(const T* items, uint32_t n) override
+    {
+        const uint32_t room = capacity - count;
+        const uint32_t taken = n < room ? n : room;
+        GROWABLE_ARRAY<T>::copyElements(data + count, items, taken);
+        count += taken;
+        return *this;
+    }
+    using GROWABLE_ARRAY<T>::append;
+
+private:
+    bool ownsBlock_ = false;
+};
+
+template <class T>
+void BOUNDED_ARRAY<T>::reallocate(uint32_t n)
+{
+    if (ownsBlock_) {
+        GROWABLE_ARRAY<T>::reallocate(n);
+        return;
+    }
+    if (n == 0)
+        n = 8;
+    const uint32_t kept = count < n ? count : n;
+    T* block = new T[n];
+    try {
+        GROWABLE_ARRAY<T>::copyElements(block, data, kept);
+    } catch (...) {
+        delete[] block;
+        throw;
+    }
+    data = block;
+    capacity = n;
+    count = kept;
+    ownsBlock_ = true;
+}
+
+// Growable arrays of the engine. On this 64-bit build pointers and 32-bit
+// indices need instantiations of their own.
 typedef GROWABLE_ARRAY<void*> POINTER_BUFFER;
 typedef GROWABLE_ARRAY<unsigned> INDEX_BUFFER;
+typedef GROWABLE_ARRAY<double> DOUBLE_BUFFER;
 typedef GROWABLE_ARRAY<DEVORU> DEVORU_BUFFER;
 typedef GROWABLE_ARRAY<DEVORU2> DEVORU2_BUFFER;
 typedef GROWABLE_ARRAY<INDEX_TRIPLE> TRIPLE_BUFFER;
 typedef GROWABLE_ARRAY<uint8_t> CHAR_BUFFER;
+// 32-byte records; here planes.
+typedef GROWABLE_ARRAY<PLANE> RECORD32_BUFFER;
+// Plane polygons, one point array each, copied element by element.
+typedef GROWABLE_ARRAY<DEVORU2_BUFFER> POLYGON2_LIST;
 
 typedef BUFFER_VIEW<DEVORU2> DEVORU2_ARRAY_REF;
