@@ -49,10 +49,6 @@ void FreeObjectLink(void* cell)
 
 // ---- OBJECT -------------------------------------------------------------------
 
-OBJECT::OBJECT() : flags(0), firstLink_(nullptr) {}
-
-OBJECT::OBJECT(uint32_t flags) : flags(flags), firstLink_(nullptr) {}
-
 OBJECT::~OBJECT()
 {
     LINK_LOCK lock;
@@ -185,11 +181,35 @@ OBJECT* OBJECT_LINK::target() const
 
 // ---- Making and removing pairs ----------------------------------------------
 
-void LinkObjects(OBJECT* a, OBJECT* b)
+namespace {
+
+// Cells of the three kinds; all have the pool's size.
+class PlainLink : public OBJECT_LINK {
+public:
+    explicit PlainLink(OBJECT* owner) : OBJECT_LINK(owner) {}
+};
+
+class LinkToParent : public OBJECT_LINK {
+public:
+    explicit LinkToParent(OBJECT* owner) : OBJECT_LINK(owner) {}
+    int kind() const override { return LINK_TO_PARENT; }
+};
+
+class LinkToChild : public OBJECT_LINK {
+public:
+    explicit LinkToChild(OBJECT* owner) : OBJECT_LINK(owner) {}
+    int kind() const override { return LINK_TO_CHILD; }
+};
+
+static_assert(sizeof(PlainLink) == sizeof(OBJECT_LINK) && sizeof(LinkToParent) == sizeof(OBJECT_LINK) &&
+              sizeof(LinkToChild) == sizeof(OBJECT_LINK));
+
+// Makes a cell of kind CellA in a's list and one of kind CellB in b's.
+// Both cells are taken before either joins a list, so a failure leaves no
+// half pair behind. The caller joins them as partners.
+template <class CellA, class CellB>
+void makeCells(OBJECT* a, OBJECT* b, OBJECT_LINK*& la, OBJECT_LINK*& lb)
 {
-    LINK_LOCK lock;
-    // Both cells are taken before either joins a list, so a failure leaves
-    // no half pair behind.
     void* cellA = AllocateObjectLink();
     void* cellB;
     try {
@@ -198,10 +218,36 @@ void LinkObjects(OBJECT* a, OBJECT* b)
         FreeObjectLink(cellA);
         throw;
     }
-    OBJECT_LINK* la = ::new (cellA) OBJECT_LINK(a);
-    OBJECT_LINK* lb = ::new (cellB) OBJECT_LINK(b);
+    la = ::new (cellA) CellA(a);
+    lb = ::new (cellB) CellB(b);
+}
+
+int isFigure(const OBJECT* object)
+{
+    const int type = object->getType();
+    return type >= 0x0A00 && type <= 0x0AFF;
+}
+
+}  // namespace
+
+void LinkObjects(OBJECT* a, OBJECT* b)
+{
+    LINK_LOCK lock;
+    OBJECT_LINK* la;
+    OBJECT_LINK* lb;
+    makeCells<PlainLink, PlainLink>(a, b, la, lb);
     la->partner_ = lb;
     lb->partner_ = la;
+}
+
+void LinkParentChild(OBJECT* parent, OBJECT* child)
+{
+    LINK_LOCK lock;
+    OBJECT_LINK* lp;
+    OBJECT_LINK* lc;
+    makeCells<LinkToChild, LinkToParent>(parent, child, lp, lc);
+    lp->partner_ = lc;
+    lc->partner_ = lp;
 }
 
 int UnlinkObjects(OBJECT* a, OBJECT* b)
@@ -233,6 +279,80 @@ OBJECT_LINK* FindLinkTo(const OBJECT* object, const OBJECT* other)
         }
     }
     return nullptr;
+}
+
+// ---- Walking links -------------------------------------------------------------
+
+int IsObject(const OBJECT* object)
+{
+    return object ? 1 : 0;
+}
+
+int IsFamily01(const OBJECT* object)
+{
+    if (!object) {
+        return 0;
+    }
+    const int type = object->getType();
+    return type >= 0x0100 && type <= 0x01FF ? 1 : 0;
+}
+
+OBJECT_LINK* FindLinked(const OBJECT* object, OBJECT_PREDICATE predicate)
+{
+    if (!object || !predicate) {
+        return nullptr;
+    }
+    LINK_LOCK lock;
+    for (OBJECT_LINK* link = object->firstLink(); link; link = link->next()) {
+        if (predicate(link->target())) {
+            return link;
+        }
+    }
+    return nullptr;
+}
+
+OBJECT_LINK* FindNextLinked(OBJECT_PREDICATE predicate, const OBJECT_LINK* link)
+{
+    if (!link || !predicate) {
+        return nullptr;
+    }
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = link->next(); l; l = l->next()) {
+        if (predicate(l->target())) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+OBJECT* FindOwnerFigure(const OBJECT* object)
+{
+    if (!object) {
+        return nullptr;
+    }
+    LINK_LOCK lock;
+    for (OBJECT_LINK* link = object->firstLink(); link; link = link->next()) {
+        OBJECT* target = link->target();
+        if (link->kind() == LINK_TO_PARENT && target && isFigure(target)) {
+            return target;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Fantom marking -------------------------------------------------------------
+
+constinit OBJECT FantomObjects;
+int ObjectsAddedToProject = 0;
+
+void AddToProject(OBJECT* object)
+{
+    if (!object) {
+        return;
+    }
+    LINK_LOCK lock;
+    LinkObjects(object, &FantomObjects);
+    ++ObjectsAddedToProject;
 }
 
 // ---- OBJECT_REF ---------------------------------------------------------------

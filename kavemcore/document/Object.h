@@ -18,6 +18,9 @@ class OBJECT_LINK;
 // Joins a and b by a plain pair; the new cells head both lists. Both
 // objects must exist; an existing pair is not looked for.
 KAVEM_API void LinkObjects(OBJECT* a, OBJECT* b);
+// Joins a parent and a child that depends on it: a LINK_TO_CHILD cell in
+// the parent's list, a LINK_TO_PARENT cell in the child's. Both must exist.
+KAVEM_API void LinkParentChild(OBJECT* parent, OBJECT* child);
 
 // Flag bits of OBJECT::flags used by the links.
 enum : uint32_t {
@@ -30,8 +33,10 @@ enum { LINK_PLAIN = 1, LINK_TO_PARENT = 2, LINK_TO_CHILD = 3 };
 
 class KAVEM_API OBJECT {
 public:
-    OBJECT();
-    explicit OBJECT(uint32_t flags);
+    // No links. Constant-initialised, so global roots are usable before
+    // dynamic initialisation runs.
+    constexpr OBJECT() : flags(0), firstLink_(nullptr) {}
+    constexpr explicit OBJECT(uint32_t flags) : flags(flags), firstLink_(nullptr) {}
     OBJECT(const OBJECT&) = delete;
     OBJECT& operator=(const OBJECT&) = delete;
     // Removes every pair the object belongs to; partners that carry
@@ -91,6 +96,7 @@ protected:
 
 private:
     friend void LinkObjects(OBJECT* a, OBJECT* b);
+    friend void LinkParentChild(OBJECT* parent, OBJECT* child);
 
     OBJECT_LINK* prev_;
     OBJECT_LINK* next_;
@@ -121,6 +127,29 @@ KAVEM_API int UnlinkObjects(OBJECT* a, OBJECT* b);
 // The link of object whose target is other; null when either is null or
 // there is none.
 KAVEM_API OBJECT_LINK* FindLinkTo(const OBJECT* object, const OBJECT* other);
+
+// A test on an object, given the target of a link.
+using OBJECT_PREDICATE = int (*)(const OBJECT* object);
+
+// Family tests: 1 or 0, 0 for null.
+KAVEM_API int IsObject(const OBJECT* object);    // any object
+KAVEM_API int IsFamily01(const OBJECT* object);  // types 0x0100-0x01FF
+
+// The first (newest) link of object whose target satisfies the predicate;
+// null when the object or the predicate is null or nothing matches.
+KAVEM_API OBJECT_LINK* FindLinked(const OBJECT* object, OBJECT_PREDICATE predicate);
+// The next such link after link; null for a null link or predicate.
+KAVEM_API OBJECT_LINK* FindNextLinked(OBJECT_PREDICATE predicate, const OBJECT_LINK* link);
+// The figure (types 0x0A00-0x0AFF) that the object depends on: the target
+// of its first LINK_TO_PARENT link to a figure; null when none.
+KAVEM_API OBJECT* FindOwnerFigure(const OBJECT* object);
+
+// Collects the objects to be removed at the end of a project load.
+KAVEM_API extern OBJECT FantomObjects;
+// Objects linked to FantomObjects since the end-of-load sweep last reset it.
+KAVEM_API extern int ObjectsAddedToProject;
+// Links a non-null object to FantomObjects and counts it; null is ignored.
+KAVEM_API void AddToProject(OBJECT* object);
 
 // A reference to one object, backed by a plain link pair so that it learns
 // when the target is deleted.

@@ -1,0 +1,47 @@
+#pragma once
+// The engine stream over an open file descriptor, used by the project
+// readers. Object references resolve through the directory table of the
+// file being read or written.
+
+#include "document/Stream.h"
+
+#include <cstdint>
+
+class KAVEM_API FILE_STREAM : public STREAM {
+public:
+    // No directory table, entry count 0. The descriptor stays the caller's.
+    explicit FILE_STREAM(int handle);
+
+    // The directory of the file (not owned; null for none).
+    void setObjectTable(ObjectDirectoryEntry* table, int count);
+
+    // Reads n bytes; fewer throws the stream error.
+    int read(void* buffer, int n) override;
+    // Without a table: the object is null and the answer 0. Otherwise the
+    // first entry of the id gives its loaded object (null when there is
+    // no such entry); answers the id.
+    int readObjectRef(OBJECT*& object) override;
+    // Writes n bytes; a failed or short write throws the stream error.
+    int write(const void* data, int n) override;
+    // 0 without a table or for null; else the id of the first entry
+    // holding the object, 0 when none.
+    int writeObjectRef(const OBJECT* object) override;
+    // Moves the file position forward by n; past the end of the file, or
+    // when the seek fails, throws the stream error.
+    int skip(int n) override;
+
+    // Plain seeks on the descriptor: the new position, -1 on failure.
+    int64_t seek(int64_t offset, int origin);
+    int64_t tell();
+
+    int handle() const { return handle_; }
+
+protected:
+    // For a regular file: its size less the position; otherwise -1.
+    int64_t available() override;
+
+private:
+    int handle_;
+    int entryCount_;
+    ObjectDirectoryEntry* table_;
+};
