@@ -1,0 +1,55 @@
+#pragma once
+// Convex hulls of plane point sets and of simple polygons, and random
+// convex and simple polygons. Hulls run counter-clockwise and keep only
+// strict corners: collinear points on a hull edge and repeated points are
+// dropped.
+
+#include "Geometry/Arrays.h"
+#include "Geometry/numeric/arrays/GrowableArray.h"
+#include "devoru/Devoru.h"
+
+// Monotone-chain hull of unordered points, counter-clockwise from the
+// smallest point (by x, then y). The collector is cleared first.
+DEVORU2_BUFFER& ConvexHull2D(const DEVORU2* points, int n, DEVORU2_BUFFER& collector);
+// The same as point indices; the buffer is cleared first.
+INDEX_BUFFER& ConvexHullIndexes(const DEVORU2* points, int n, INDEX_BUFFER& buffer);
+// The hull points written to out (room for n); returns their number.
+int ConvexHullToArray(int n, const DEVORU2* points, DEVORU2* out);
+// The hull as indices written to indices (room for n); returns their number.
+int ConvexHullIndexesToArray(int n, const DEVORU2* points, int* indices);
+
+// Gift wrapping in place: the hull is moved to the front, counter-clockwise
+// from the lowest point (the largest x among equal y), and the buffer is
+// shrunk to it.
+void ConvexHullGiftWrap(DEVORU2_BUFFER& buffer);
+// The same on a plain array; returns the hull count (the hull comes first).
+int ConvexHullGiftWrapArray(int n, DEVORU2* points);
+
+// The hull of a simple counter-clockwise polygon as vertex indices in ring
+// order, starting at the vertex of largest x (the larger y among equal x);
+// for n < 4 every vertex. The buffer is cleared first.
+INDEX_BUFFER& SimplePolygonHullIndexes(const DEVORU2* points, int n, INDEX_BUFFER& buffer);
+// The hull vertices of a simple polygon in its own order, starting at the
+// hull vertex of smallest index; every point when all are hull vertices or
+// n <= 3. The array is resized to their number, which is returned.
+int SimplePolygonHull(const DEVORU2* points, int n, DEVORU2_ARRAY& out);
+// The hull of a simple counter-clockwise polygon as indices in ring order
+// from the lowest vertex (the largest x among equal y); every vertex for
+// n <= 3. indices has room for n; returns the hull count.
+int SimplePolygonHullByStack(int n, const DEVORU2* points, int* indices);
+// The same as points starting at the hull vertex of smallest index.
+int SimplePolygonHullByStackCopy(int n, const DEVORU2* points, DEVORU2* out);
+
+// Fills the buffer's points with random points of [-1, 1)^2 and replaces
+// them by their hull (ConvexHullGiftWrap). The points follow one fixed
+// pseudo-random sequence per program run, kept in shared state: must not
+// run on two threads at once.
+void RandomConvexPolygon(DEVORU2_BUFFER& buffer);
+
+// Fills points with a random simple counter-clockwise polygon of n points
+// of [-1, 1]^2 (for n <= 2, just n random points); the view becomes
+// (points, n). It draws whole polygons until one does not cross itself, so
+// its work grows very fast with n: callers keep n small (about 10 at
+// most). Shares its fixed pseudo-random sequence per program run: must not
+// run on two threads at once.
+DEVORU2_ARRAY_REF& RandomSimplePolygon(DEVORU2_ARRAY_REF& view, DEVORU2* points, int n);
