@@ -1,5 +1,6 @@
 #include "sysdeck/Assert.h"
 #include "AssertBox.h"
+#include "Env.h"
 
 #include <csignal>
 #include <cstdio>
@@ -17,20 +18,9 @@ std::recursive_mutex gBoxMutex;
 AssertBoxAsker gAsker = nullptr;
 void* gAskerContext = nullptr;
 
-bool EnvSet(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v && *v && std::strcmp(v, "0") != 0;
-}
-
-bool HaveDisplay()
-{
-    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
-}
-
 AssertButton ShowBox(const char* caption, const char* message)
 {
-    if (EnvSet("VT_BATCH") || !HaveDisplay())
+    if (BatchRun() || !HaveDisplay())
         return AssertButton::No;
     AssertBoxData data(caption, message);
     int id = -1;

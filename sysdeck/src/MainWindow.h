@@ -1,0 +1,63 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+// The library's main window "Kavem": an SDL window when there is a display
+// (none with the null device or without a display), and the message table
+// that turns its events into key codes, mouse calls and device operations.
+// Its events are handled on the thread that made it.
+class MainWindow {
+public:
+    // Makes the window at the display's size, hidden, and registers the
+    // window input of the calling thread. withDisplay false: no SDL window.
+    // A window made before is destroyed first (without the quit message).
+    void Create(bool withDisplay);
+    // The window's destruction: the device is released and, when postQuit,
+    // the quit message posted.
+    void Destroy(bool postQuit);
+
+    bool HasDisplayWindow();
+    // Why the SDL window could not be made.
+    std::string CreateError();
+    void Show();
+    void Hide();
+    void Minimise();
+    // Shown again in normal state, and activated.
+    void Restore();
+    // Full screen: no caption or frame, at the display's position and
+    // size; window: caption and frame back.
+    void SetFullScreenFrame(bool fullScreen);
+    // The client area in screen coordinates; false without an SDL window.
+    bool ClientRect(int* left, int* top, int* width, int* height);
+    // The size of the display the window is on; false without one.
+    bool DisplaySize(int* width, int* height);
+    // Shows 0x00RRGGBB pixels in the client area.
+    void Present(const uint32_t* pixels, int width, int height, int pitch);
+
+    // The message table: one SDL event.
+    void Dispatch(const SDL_Event& event);
+
+    SDL_Window* SdlWindowForTest();
+
+private:
+    void activate(bool active);
+    void closeFromSystemMenu();
+    void clientChanged();
+
+    // All guarded by SdlLock().
+    SDL_Window* window_ = nullptr;
+    std::string error_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+MainWindow& TheMainWindow();
+
+// ProcessNextWinMessage saw the quit notification signalled: every mouse
+// event of the window then posts the quit message.
+bool QuitRequested();
+
+// The text of the box shown when the window is closed from its system menu.
+inline constexpr const char* kUseExitText = "Please use Exit command in Kavem menu to close the application.";
