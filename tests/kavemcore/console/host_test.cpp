@@ -1,0 +1,180 @@
+// The console through the engine host: the program that loads the engine
+// library as a host does, runs batch files or standard input and prints
+// the terminal's text.
+
+#include "ConsoleTestSupport.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using console_test::TempFolder;
+
+namespace {
+
+struct HostRun {
+    int status = -1;
+    std::vector<std::string> lines;  // standard output
+    std::string errors;              // standard error
+};
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host_ = std::string(VT_BIN_DIR) + "/enginehost";
+        if (::access(host_.c_str(), X_OK) != 0)
+            GTEST_SKIP() << "no engine host at " << host_;
+    }
+
+    // Runs the host with the arguments (already quoted) and, when given,
+    // a file on standard input.
+    HostRun run(const std::string& arguments, const std::string& input = "")
+    {
+        const std::string errors = dir_.file("stderr.txt");
+        std::string command = "'" + host_ + "' " + arguments + " 2>'" + errors + "'";
+        command += input.empty() ? " </dev/null" : " <'" + input + "'";
+        HostRun result;
+        FILE* out = ::popen(command.c_str(), "r");
+        if (!out) {
+            ADD_FAILURE() << "cannot start " << command;
+            return result;
+        }
+        std::string text;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, out)) > 0)
+            text.append(buffer, n);
+        const int status = ::pclose(out);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            result.lines.push_back(line);
+        std::ifstream err(errors);
+        std::ostringstream all;
+        all << err.rdbuf();
+        result.errors = all.str();
+        return result;
+    }
+
+    static std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+    std::string host_;
+    TempFolder dir_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(HostTest, RunsABatchFileAndPrintsTheTerminal)
+{
+    const std::string batch = dir_.write("main.bat",
+                                         "; help through the host\n"
+                                         "? c\n"
+                                         "? c /a\n"
+                                         "ValueSet Prefix ValueAddF\n"
+                                         "? /def Prefix\n"
+                                         "nosuchcommand\n");
+    const HostRun r = run(quoted(batch));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.errors);
+    ASSERT_EQ(14u + 19u + 2u, r.lines.size());
+    EXPECT_EQ("cls ", r.lines[0]);
+    EXPECT_EQ("CollectDiamondForm ", r.lines[13]);
+    EXPECT_EQ("cls ", r.lines[14]);
+    EXPECT_EQ("cos x", r.lines[19]);
+    EXPECT_EQ("CollectDiamondForm ", r.lines[32]);
+    EXPECT_EQ("ValueAddFor Name From To [Step]", r.lines[33]);
+    EXPECT_EQ("Command nosuchcommand not found.", r.lines[34]);
+}
+
+TEST_F(HostTest, CalledFilesRunAfterTheLinesThatFollowTheCall)
+{
+    const std::string called = dir_.write("three.bat", "first\nsecond\nthird\n");
+    const std::string batch = dir_.write("main.bat", "call " + called + "\nhello\n");
+    const HostRun r = run(quoted(batch));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ((Lines{"Command hello not found.", "Command first not found.", "Command second not found.",
+                     "Command third not found."}),
+              r.lines);
+}
+
+TEST_F(HostTest, RelativeNamesResolveInTheBatchFilesFolder)
+{
+    dir_.write("Sub/Inner.bat", "? ValueNex\n");
+    const std::string batch = dir_.write("main.bat", "RunEx sub\\INNER.BAT\n");
+    const HostRun r = run(quoted(batch));
+    EXPECT_EQ((Lines{"ValueNext name"}), r.lines);
+}
+
+// In a fresh engine no value store exists yet: ValueAddFor does nothing
+// until another value command has made it.
+TEST_F(HostTest, ValueAddForNeedsTheStore)
+{
+    const std::string batch = dir_.write("main.bat",
+                                         "ValueAddFor N 0 10 5\n"
+                                         "RunCommands N\n"
+                                         "ValueExist N \"? cls\" \"? cd\"\n"
+                                         "ValueAddFor N 0 10 5\n"
+                                         "ValueExist N \"? cls\" \"? cd\"\n");
+    const HostRun r = run(quoted(batch));
+    EXPECT_EQ((Lines{"cd path", "cls "}), r.lines);
+}
+
+// The runaway line is given up with everything it started; the next line
+// runs.
+TEST_F(HostTest, ASelfRunningFileStopsWithOneErrorLine)
+{
+    const std::string self = dir_.write("self.bat", "RunEx self.bat\nRunEx self.bat\n");
+    const std::string input = dir_.write("input.txt", "RunEx " + self + "\n? SPDA\n");
+    const HostRun r = run("", input);
+    EXPECT_EQ(0, r.status);
+    ASSERT_EQ(2u, r.lines.size());
+    EXPECT_NE(std::string::npos, r.lines[0].find("nesting deeper than 32 levels"));
+    EXPECT_EQ("SPDAction action", r.lines[1]);
+}
+
+TEST_F(HostTest, ReadsLinesFromStandardInput)
+{
+    const std::string input = dir_.write("input.txt",
+                                         "ValueSet L a b c\r\n"
+                                         "ValueNext L\n"
+                                         "ValueNext L\n"
+                                         "ValueMake M -text \"; value \" -p L\n"
+                                         "CommonCommand add /def M\n"
+                                         "call " + dir_.write("later.bat", "? RunC\n") + "\n"
+                                         "CommonCommand\n"
+                                         "ValueNext L\n"
+                                         "ValueSet M -copy L\n"
+                                         "ValueExist M \"? cls\" \"? cd\"");
+    const HostRun r = run("", input);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.errors);
+    EXPECT_EQ((Lines{"Common: <; value c>", "cd path", "RunCommands value"}), r.lines);
+}
+
+TEST_F(HostTest, ABatchFileThatCannotBeOpenedIsAnError)
+{
+    const HostRun r = run(quoted(dir_.file("missing.bat")));
+    EXPECT_EQ(1, r.status);
+    EXPECT_TRUE(r.lines.empty());
+    EXPECT_NE(std::string::npos, r.errors.find("cannot open")) << r.errors;
+}
+
+TEST_F(HostTest, TheSampleStartBatchRuns)
+{
+    const HostRun r = run(quoted(std::string(VT_SOURCE_DIR) + "/samples/start.bat"));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ("", r.errors);
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ("ValueSet name v0 [...]", r.lines.front());
+    EXPECT_EQ("Command ValueSe not found.", r.lines.back());
+    const Lines expected = {"Common: <; then 5>", "Common: <; and no more>", "Invalid parameters"};
+    EXPECT_EQ(expected, Lines(r.lines.end() - 4, r.lines.end() - 1));
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The scanning station's console commands, and the named timers and
+// process texts that ValueMake reads.
+
+#include "ConsoleTestSupport.h"
+
+#include "scan/ScanCommands.h"
+#include "ui/ProcessTexts.h"
+#include "ui/Timers.h"
+
+using console_test::ConsoleTest;
+
+namespace {
+
+class StationTest : public ConsoleTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        saved_ = GetScanProcessState();
+    }
+    void TearDown() override
+    {
+        GetScanProcessState() = saved_;
+        while (TakeSampleDiamond(nullptr)) {
+        }
+        ConsoleTest::TearDown();
+    }
+
+private:
+    SCAN_PROCESS_STATE saved_{};
+};
+
+TEST_F(StationTest, SPDActionChecksBeforeItActs)
+{
+    SCAN_PROCESS_STATE& state = GetScanProcessState();
+    state = {0, 0, 0};
+    struct Case {
+        SCAN_PROCESS_STATE state;
+        const char* line;
+        const char* message;  // null: nothing printed
+    } cases[] = {
+        {{1, 0, 0}, "SPDAction Start", "Scan polished diamond process already runned."},
+        {{1, 0, 0}, "SPDAction start", "Scan polished diamond process already runned."},
+        {{0, 0, 0}, "SPDAction Compare", "File with saved data did not specified."},
+        {{0, 1, 1}, "SPDAction Compare \"\"", "File with saved data did not specified."},
+        {{0, 0, 0}, "SPDAction Compare saved.dat", "Model of diamond was not build."},
+        {{0, 1, 0}, "SPDAction COMPARE saved.dat", "Diamond parameters was not calculated."},
+        {{0, 1, 1}, "SPDAction Compare saved.dat", nullptr},
+        {{1, 1, 1}, "SPDAction Other", nullptr},
+        {{0, 0, 0}, "SPDAction", "Invalid parameters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ClearTerminal();
+        state = c.state;
+        Run(c.line);
+        const std::vector<std::string> out = Output();
+        if (c.message)
+            EXPECT_EQ((std::vector<std::string>{c.message}), out);
+        else
+            EXPECT_TRUE(out.empty());
+    }
+}
+
+TEST_F(StationTest, CreateSampleDiamondQueuesRequests)
+{
+    Run("CreateSampleDiamond First Round 0.5 \"57.5\"");
+    Run("CreateSampleDiamond Second Oval");
+    Run("CreateSampleDiamond Third");
+    EXPECT_EQ((std::vector<std::string>{"Invalid parameters"}), Output());
+    ASSERT_EQ(2, GetSampleDiamondCount());
+
+    SAMPLE_DIAMOND_REQUEST r;
+    ASSERT_TRUE(TakeSampleDiamond(&r));
+    EXPECT_EQ("First", r.name);
+    EXPECT_EQ("Round", r.cut);
+    EXPECT_EQ((std::vector<std::string>{"0.5", "57.5"}), r.parameters);
+    ASSERT_TRUE(TakeSampleDiamond(&r));
+    EXPECT_EQ("Second", r.name);
+    EXPECT_TRUE(r.parameters.empty());
+    EXPECT_FALSE(TakeSampleDiamond(&r));
+}
+
+TEST_F(StationTest, ReportCommandsFillTheirOwnLists)
+{
+    const size_t before[] = {GetDiamondReportList(DIAMOND_REPORT).size(),
+                             GetDiamondReportList(DIAMOND_REPORT_EXPORT).size(),
+                             GetDiamondReportList(DIAMOND_REPORT_EXPORT_COMPARE).size()};
+    Run("AddDiamondReport Report.rtf /name \"Stone report\"");
+    Run("AddDiamondReport Plain.rtf extra");
+    Run("AddDiamondReportExport Export.txt /NAME Doc");
+    Run("AddDiamondReportExportCompare Compare.txt /name");
+    Run("AddDiamondReportExport");
+
+    const auto& report = GetDiamondReportList(DIAMOND_REPORT);
+    ASSERT_EQ(before[0] + 2, report.size());
+    EXPECT_EQ("Report.rtf", report[before[0]].file);
+    EXPECT_EQ("Stone report", report[before[0]].documentName);
+    EXPECT_EQ("Plain.rtf", report[before[0] + 1].file);
+    EXPECT_EQ("", report[before[0] + 1].documentName);
+
+    const auto& exported = GetDiamondReportList(DIAMOND_REPORT_EXPORT);
+    ASSERT_EQ(before[1] + 1, exported.size());
+    EXPECT_EQ("Doc", exported.back().documentName);
+
+    const auto& compared = GetDiamondReportList(DIAMOND_REPORT_EXPORT_COMPARE);
+    ASSERT_EQ(before[2] + 1, compared.size());
+    EXPECT_EQ("Compare.txt", compared.back().file);
+    EXPECT_EQ("", compared.back().documentName);
+    EXPECT_EQ((std::vector<std::string>{"Invalid parameters"}), Output());
+}
+
+TEST(NamedTimers, FoundByNameIgnoringCaseAndForgottenWhenDestroyed)
+{
+    int count = -1;
+    EXPECT_FALSE(FindTimerCount(&count, "TimerTestNone"));
+    EXPECT_FALSE(FindTimerCount(&count, nullptr));
+
+    static NAMED_TIMER* kept = new NAMED_TIMER("TimerTestKept");
+    kept->startCount = 7;
+    kept->counter->milliseconds = 1500;
+    EXPECT_TRUE(FindTimerCount(&count, "timertestKEPT"));
+    EXPECT_EQ(7, count);
+    EXPECT_DOUBLE_EQ(1.5, kept->seconds());
+    EXPECT_TRUE(FindTimerCount(nullptr, "TimerTestKept"));
+
+    {
+        NAMED_TIMER gone("TimerTestGone");
+        gone.startCount = 4;
+        EXPECT_TRUE(FindTimerCount(&count, "TimerTestGone"));
+        EXPECT_EQ(4, count);
+    }
+    // The entry stays, without its timer.
+    count = -1;
+    EXPECT_TRUE(FindTimerCount(&count, "TimerTestGone"));
+    EXPECT_EQ(0, count);
+
+    // An entry without a timer; the first of two equal names counts.
+    static TIME_COUNTER bare{0, 0};
+    const int entries = RegisterTimer("TimerTestBare", &bare, nullptr);
+    EXPECT_EQ(entries + 1, RegisterTimer("TimerTestKept", &bare, nullptr));
+    EXPECT_TRUE(FindTimerCount(&count, "TimerTestBare"));
+    EXPECT_EQ(0, count);
+    EXPECT_TRUE(FindTimerCount(&count, "TimerTestKept"));
+    EXPECT_EQ(7, count);
+
+    kept->reset();
+    EXPECT_EQ(0, kept->startCount);
+    EXPECT_EQ(0, kept->counter->milliseconds);
+}
+
+TEST(ProcessTexts, SetReplacesByExactName)
+{
+    const char* text = nullptr;
+    EXPECT_FALSE(GetNamedText("TextTestNone", &text));
+    EXPECT_STREQ("1", SetNamedText("TextTestA", "1"));
+    EXPECT_STREQ("2", SetNamedText("TextTestA", "2"));
+    SetNamedText("texttesta", "other");
+    ASSERT_TRUE(GetNamedText("TextTestA", &text));
+    EXPECT_STREQ("2", text);
+    ASSERT_TRUE(GetNamedText("texttesta", &text));
+    EXPECT_STREQ("other", text);
+    EXPECT_EQ(nullptr, SetNamedText("TextTestA", nullptr));
+    text = "x";
+    EXPECT_TRUE(GetNamedText("TextTestA", &text));
+    EXPECT_EQ(nullptr, text);
+    EXPECT_EQ(nullptr, SetNamedText(nullptr, "x"));
+}
+
+}  // namespace
