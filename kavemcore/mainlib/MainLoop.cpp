@@ -4,6 +4,7 @@
 #include "document/Object.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/JobRing.h"
+#include "mainlib/MainThreadCalls.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/ThreadId.h"
 #include "ui/Events.h"
@@ -342,6 +343,8 @@ int MessageLoopCore(MultiLock* wait, int returnOnInput)
         DeleteNextPending();
         WAKEUP_EVENTS[WAKE_INPUT].ResetEvent();
         DrainTerminalQueue();
+        if (r == MultiLock::FirstEvent + WAKE_MARSHALLED_CALL)
+            RunMarshalledCall();
         if (LiveVideoFlag)
             PostCall(&LiveRefresh, nullptr, nullptr);
         else
@@ -463,6 +466,7 @@ int IsMainThread()
 int StopMessageLoop()
 {
     gRunning.store(0);
+    StopMarshalledCalls();
     const int count = gStopCount.fetch_add(1) + 1;
     if (count > 2)
         RaiseHalt();

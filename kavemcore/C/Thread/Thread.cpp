@@ -1,0 +1,291 @@
+#include "C/Thread/Thread.h"
+
+#include "glue_vc/Fault.h"
+#include "mainlib/EngineError.h"
+#include "mainlib/PtrArray.h"
+#include "mainlib/Text.h"
+#include "mainlib/TerminalOutput.h"
+#include "sysdeck/Sync.h"
+#include "ui/Print.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <pthread.h>
+
+struct ThreadControl {
+    Notification work{0, 0, nullptr};  // a task was started, or stop
+    Notification done{0, 0, nullptr};  // the last task finished
+    std::atomic<int> stop{0};
+    // Written by the owner before start, read by the worker after it wakes.
+    THREAD_ROUTINE routine = nullptr;
+    void* argument = nullptr;
+    TextList* name = nullptr;  // released when the thread ends
+};
+
+namespace {
+
+// Where the error reports say the unexpected errors come from.
+const char* const kSourceName = "C\\Thread";
+constexpr int kSourceLine = 240;
+
+std::atomic<GlobalLog*> gGlobalLog{nullptr};
+
+// The name of the Thread the calling thread serves.
+thread_local const char* tThreadName = nullptr;
+
+// The threads that have not ended yet. Never destroyed, so that threads
+// still ending while the process exits find it.
+class LiveThreads {
+public:
+    void add(const std::shared_ptr<ThreadControl>& control)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        live_.push_back(control);
+    }
+
+    // The last act of a thread: forgets it (its control block goes when its
+    // Thread object is gone as well) and wakes StopEngineThreads.
+    void remove(std::shared_ptr<ThreadControl> control)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        live_.erase(std::remove(live_.begin(), live_.end(), control), live_.end());
+        control.reset();
+        ended_.notify_all();
+    }
+
+    void stopAll()
+    {
+        std::unique_lock<std::mutex> hold(mutex_);
+        while (!live_.empty()) {
+            // Threads made meanwhile are told too.
+            for (const auto& c : live_) {
+                c->stop.store(1);
+                c->work.SetEvent();
+            }
+            ended_.wait(hold);
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::vector<std::shared_ptr<ThreadControl>> live_;
+};
+
+LiveThreads& GetLiveThreads()
+{
+    static LiveThreads* threads = new LiveThreads;
+    return *threads;
+}
+
+// The creator's record, on the creator's stack until the start event.
+struct ThreadStart {
+    Notification started{0, 0, nullptr};
+    std::shared_ptr<ThreadControl> control;
+    TextList* name = nullptr;
+};
+
+void NameSystemThread(const char* name)
+{
+    if (!name)
+        return;
+    // The system keeps 15 bytes.
+    char cut[16];
+    std::strncpy(cut, name, sizeof cut - 1);
+    cut[sizeof cut - 1] = '\0';
+    pthread_setname_np(pthread_self(), cut);
+}
+
+void ReportThreadError(const char* name)
+{
+    const char* shown = name ? name : "unknown";
+    error_printf("Error in handled thread: %s.\n", shown);
+    GlobalLog* log = gGlobalLog.load();
+    if (!log)
+        return;
+    try {
+        log->prepare();
+        log->write("******* ERROR *******\n");
+        log->write("******* Error in handled thread: %s.\n", shown);
+        log->write("*********************\n");
+    } catch (const _ErrorState&) {
+        error_printf("Error during write information into global log.\n");
+    } catch (...) {
+        error_printf("Unexpected error during write information into global log.\n");
+    }
+}
+
+void RunTask(ThreadControl& control, unsigned int& exitCode)
+{
+    try {
+        exitCode = static_cast<unsigned int>(control.routine(control.argument));
+    } catch (const _ErrorState&) {
+        ReportThreadError(tThreadName);
+    } catch (...) {
+        error_printf("Unexpected thread error: file %s line %i\n", kSourceName, kSourceLine);
+    }
+}
+
+unsigned int ThreadMain(void* argument)
+{
+    InstallExceptionTranslator();
+    auto* start = static_cast<ThreadStart*>(argument);
+    auto control = std::make_shared<ThreadControl>();
+    control->name = start->name;
+    tThreadName = control->name->text(0);
+    NameSystemThread(tThreadName);
+    GetLiveThreads().add(control);
+    start->control = control;
+    start->started.SetEvent();  // the record is the creator's again
+
+    unsigned int exitCode = 0;
+    for (;;) {
+        {
+            SingleLock wake(&control->work, 1);
+        }
+        if (control->routine)
+            RunTask(*control, exitCode);
+        control->routine = nullptr;
+        control->done.SetEvent();
+        if (control->stop.load())
+            break;
+    }
+    tThreadName = nullptr;
+    control->name->release();
+    control->name = nullptr;
+    GetLiveThreads().remove(std::move(control));
+    return exitCode;
+}
+
+int ProcessTask(void* process)
+{
+    return RunProcessSteps(static_cast<CalculatedProcess*>(process));
+}
+
+}  // namespace
+
+// ---- TextList --------------------------------------------------------------------
+
+TextList::TextList(const char* text) : texts_(new PtrArray)
+{
+    if (text)
+        texts_->add(StrDup(text));
+}
+
+TextList::~TextList()
+{
+    for (int i = 0; i < texts_->getCount(); ++i)
+        delete[] static_cast<char*>(texts_->get(i));
+    delete texts_;
+}
+
+int TextList::count() const
+{
+    return texts_->getCount();
+}
+
+const char* TextList::text(int index) const
+{
+    return static_cast<const char*>(texts_->get(index));
+}
+
+void TextList::release()
+{
+    delete this;
+}
+
+// ---- Thread ----------------------------------------------------------------------
+
+Thread::Thread(const char* name)
+{
+    ThreadStart start;
+    start.name = new TextList(name);
+    if (!BeginThread(&ThreadMain, &start)) {
+        start.name->release();
+        return;
+    }
+    {
+        SingleLock started(&start.started, 1);
+    }
+    control_ = std::move(start.control);
+}
+
+Thread::~Thread()
+{
+    if (!control_)
+        return;
+    control_->stop.store(1);
+    control_->work.SetEvent();
+}
+
+void Thread::setTask(THREAD_ROUTINE routine, void* argument)
+{
+    if (!control_)
+        return;
+    control_->routine = routine;
+    control_->argument = argument;
+}
+
+void Thread::start()
+{
+    if (!control_)
+        return;
+    control_->done.ResetEvent();
+    control_->work.SetEvent();
+}
+
+int Thread::wait(long timeout)
+{
+    if (!control_)
+        return 0;
+    SingleLock done(&control_->done, 0);
+    return done.Lock(timeout < 0 ? WAIT_INFINITE : static_cast<unsigned int>(timeout));
+}
+
+// ---- Reports and shut-down ---------------------------------------------------------
+
+GlobalLog* SetGlobalLog(GlobalLog* log)
+{
+    return gGlobalLog.exchange(log);
+}
+
+void StopEngineThreads()
+{
+    GetLiveThreads().stopAll();
+}
+
+// ---- Calculated processes ----------------------------------------------------------
+
+int RunProcessSteps(CalculatedProcess* process)
+{
+    int result = 0;
+    try {
+        while (process->step() == 0) {
+        }
+    } catch (const _ErrorState&) {
+        ReportThreadError(tThreadName);
+        result = 1;
+    } catch (...) {
+        GetPrintFunction()("Unexpected exception in calculated process\n");
+        result = 2;
+    }
+    delete process;
+    return result;
+}
+
+void RunCalculatedProcess(CalculatedProcess* process, const char* name)
+{
+    Thread thread(name);
+    thread.setTask(&ProcessTask, process);
+    thread.start();
+}
+
+void RunInThread(CalculatedProcess* process)
+{
+    RunCalculatedProcess(process, "Run process in thread");
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The station's settings store: named global values of the engine, saved
+// together in the settings file. Each row of the registry table names one
+// value: the key that the file stores, the name that the settings panel
+// shows, and the global that holds it.
+
+#include "KavemApi.h"
+
+#include <cstdint>
+
+struct REGISTRY_ROW {
+    const char* displayName;  // null: the key is shown
+    const char* key;          // stored in the file; code page 866 bytes
+    void* storage;            // the global that holds the value
+    int size;                 // bytes of the storage
+    // The storage as "i" (4-byte int) and "d" (8-byte double) values in
+    // order; null or empty for a raw block.
+    const char* format;
+    int flag;  // 0
+};
+
+// The rows in file order.
+KAVEM_API extern const REGISTRY_ROW RegistryRows[];
+KAVEM_API extern const int RegistryRowCount;
+
+// "Processors": how many worker threads a pool may use; 0 (the default) or
+// less means one per processor.
+KAVEM_API extern int32_t RegistryProcessors;
