@@ -262,6 +262,15 @@ LIST& LIST::deleteCurrent()
     return *this;
 }
 
+LIST& LIST::deleteItem(LIST_ITEM* item)
+{
+    if (item) {
+        cPtr = item;
+        deleteCurrent();
+    }
+    return *this;
+}
+
 // --- walking and searching ------------------------------------------------
 
 LIST_ITEM* LIST::next()
@@ -997,6 +1006,14 @@ const char* LIST::check() const
 }
 
 // --- LIST_STATE -----------------------------------------------------------
+
+LIST_ITEM* LIST_STATE::next()
+{
+    if (!cPtr || cPtr == lPtr)
+        return nullptr;
+    cPtr = cPtr->nextPtr;
+    return cPtr;
+}
 
 int LIST_STATE::countIf(const ITEM_TEST& test) const { return countIn(fPtr, lPtr, test); }
 LIST_ITEM* LIST_STATE::findFirst(const ITEM_TEST& test) const { return findForward(fPtr, lPtr, test); }

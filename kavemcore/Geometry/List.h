@@ -259,6 +259,9 @@ public:
     // cPtr moves to the successor, or to the predecessor for the last item.
     LIST_ITEM* removeCurrent();
     LIST& deleteCurrent();
+    // Makes item (one of this list's, or null for nothing) current, removes
+    // it as above and deletes it.
+    LIST& deleteItem(LIST_ITEM* item);
     // Empties the list without touching the items.
     LIST& forget();
 
@@ -378,6 +381,9 @@ struct LIST_STATE {
     explicit LIST_STATE(const LIST& list)
         : cPtr(list.cPtr), fPtr(list.fPtr), lPtr(list.lPtr), listSize(list.listSize) {}
 
+    // Moves the cursor to the next item and returns it; null, cursor
+    // unchanged, on the last item or an empty list.
+    LIST_ITEM* next();
     int countIf(const ITEM_TEST& test) const;
     LIST_ITEM* findFirst(const ITEM_TEST& test) const;
     LIST_ITEM* findLast(const ITEM_TEST& test) const;
