@@ -1,0 +1,53 @@
+#pragma once
+// Straight lines fitted to plane points under three error measures: least
+// absolute distances (exact: the optimum passes through two of the points,
+// found by moving a pivot from point to point), least squares (the
+// principal axes) and least maximum distance (the centre line of the
+// narrowest strip holding the points). Also the key-index record that the
+// absolute-distance fit sorts, its array with inline room and its sort.
+
+#include "Geometry/Arrays.h"
+#include "Geometry/DevoruHelpers.h"
+#include "Geometry/numeric/SmallArray.h"
+#include "devoru/Devoru.h"
+
+// normal | p + offset = 0 on the line, normal of unit length. When valid
+// is false the other members carry no meaning.
+struct LINE2_FIT {
+    DEVORU2 normal{1, 0};
+    double offset = 0;
+    bool valid = false;
+};
+
+struct KEY_INDEX {
+    double key;
+    int index;
+};
+
+// Key-index records with inline room for 64: counts up to 64 use the room
+// inside the object, larger ones a heap block. reset keeps no contents.
+class KEY_INDEX_ARRAY : public SMALL_ARRAY<KEY_INDEX, 64> {
+public:
+    explicit KEY_INDEX_ARRAY(int n = 0) { resize(n); }
+    void reset(int n) { resize(n); }
+};
+
+// Insertion sort, larger keys first; equal keys keep their order. Returns
+// (records, n).
+ARRAY_VIEW<KEY_INDEX> SortKeyIndexDescending(KEY_INDEX* records, int n);
+
+// Least sum of distances (weighted: of weight times distance). Fewer than
+// two points, or all points equal, give an invalid fit.
+LINE2_FIT FitLine2L1(const DEVORU2* points, int n);
+LINE2_FIT FitLine2L1Weighted(const DEVORU2* points, int n, const double* weights);
+
+// Least squares: the line through the centroid along the direction of
+// greatest spread; invalid for fewer than two points and when the centroid
+// is.
+LINE2_FIT FitLine2ToPoints(const DEVORU2* points, int n);
+LINE2_FIT FitLine2ToWeightedPoints(const DEVORU2* points, int n, const double* weights);
+LINE2_FIT FitLine2ToSegments(const SEGMENT2* segments, int n);
+
+// Least maximum distance: midway across the narrowest strip of the convex
+// hull; invalid when the hull has fewer than two points.
+LINE2_FIT FitLine2Minimax(const DEVORU2* points, int n);
