@@ -4,10 +4,15 @@
 #include "document/Object.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/JobRing.h"
+#include "mainlib/KeyDispatch.h"
 #include "mainlib/MainThreadCalls.h"
+#include "mainlib/ScreenLock.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/ThreadId.h"
+#include "sysdeck/Input.h"
+#include "sysdeck/Window.h"
 #include "ui/Events.h"
+#include "ui/MouseInput.h"
 #include "ui/Print.h"
 #include "ui/Task.h"
 
@@ -278,6 +283,14 @@ std::atomic<int> gStopCount{0};
 int gShellRestarts = 0;
 std::atomic<uint32_t> gMainThread{0};
 
+// The joystick signals event 7; it forgets the event before the events go.
+// Taken at load, so that it outlives this module.
+struct JoystickLink {
+    Joystick* joystick = Joystick::GetDefaultJoystick();
+    ~JoystickLink() { joystick->AttachNotification(nullptr); }
+};
+JoystickLink gJoystick;
+
 Notification* gWaitList[WAKEUP_EVENT_COUNT] = {
     &WAKEUP_EVENTS[0], &WAKEUP_EVENTS[1], &WAKEUP_EVENTS[2], &WAKEUP_EVENTS[3],
     &WAKEUP_EVENTS[4], &WAKEUP_EVENTS[5], &WAKEUP_EVENTS[6], &WAKEUP_EVENTS[7],
@@ -298,6 +311,7 @@ bool EnsureLoopWait()
     if (gLoopWait)
         return true;
     AbortCurrentBatch();
+    ResetMousePumpFlag();
     gLoopWait.reset(MultiLock::MakeWithMsg(gWaitList, WAKEUP_EVENT_COUNT, kAllInput));
     return gLoopWait != nullptr;
 }
@@ -323,6 +337,12 @@ void LiveRefresh(void*)
     RunPhotoPanelCommand(6);
 }
 
+// The whole screen is to be painted: the desktop paints its background
+// over it here (it comes with the desktop window manager).
+void RepaintWholeScreen()
+{
+}
+
 void StepRing(JOB_RING& ring, int event)
 {
     if (ring.current())
@@ -336,6 +356,7 @@ void StepRing(JOB_RING& ring, int event)
 // nothing: an error ends the turn where it was thrown.
 int MessageLoopCore(MultiLock* wait, int returnOnInput)
 {
+    gJoystick.joystick->AttachNotification(&WAKEUP_EVENTS[WAKE_JOYSTICK]);
     while (gRunning.load()) {
         const unsigned int r = wait->Lock(WAIT_INFINITE, 0);
         if (returnOnInput && r == kWindowInput)
@@ -343,6 +364,16 @@ int MessageLoopCore(MultiLock* wait, int returnOnInput)
         DeleteNextPending();
         WAKEUP_EVENTS[WAKE_INPUT].ResetEvent();
         DrainTerminalQueue();
+        if (ProcessNextWinMessage())
+            RepaintWholeScreen();
+        if (SURFACE_CHANGED_EVENT.GetState()) {
+            // The desktop's windows are repainted here once there is a desktop.
+            SURFACE_CHANGED_EVENT.ResetEvent();
+            RepaintWholeScreen();
+        }
+        PumpMouseEvents();
+        gJoystick.joystick->Poll();
+        DispatchKeys();
         if (r == MultiLock::FirstEvent + WAKE_MARSHALLED_CALL)
             RunMarshalledCall();
         if (LiveVideoFlag)
@@ -500,6 +531,7 @@ void RunModalLoop(int force)
         return;
     for (;;) {
         AbortCurrentBatch();
+        ResetMousePumpFlag();
         WaitPtr wait(MultiLock::MakeMultiLock(gWaitList, WAKEUP_EVENT_COUNT));
         if (!wait)
             return;

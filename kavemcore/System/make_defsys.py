@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Writes defsys.bmp, the default icon: a 32 x 32 picture of a small window
+(light face, dark frame, blue title bar) as an 8-bit bitmap whose colour
+table is the engine's display palette."""
+
+import struct
+import sys
+
+GREYS = [8, 24, 40, 56, 72, 88, 104, 120, 128, 152, 168, 184, 200, 216, 232, 248]
+
+
+def palette():
+    entries = []
+    for i in range(256):
+        if i < 80:
+            r = g = b = 2 * i
+        elif i < 176:
+            r = g = b = 160 + (i - 80)
+        elif i < 192:
+            r = g = b = GREYS[i - 176]
+        else:
+            k = i - 192
+            b = 0xAA * (k & 1) + 0x55 * ((k >> 3) & 1)
+            g = 0xAA * ((k >> 1) & 1) + 0x55 * ((k >> 4) & 1)
+            r = 0xAA * ((k >> 2) & 1) + 0x55 * ((k >> 5) & 1)
+        entries.append((b, g, r))
+    return entries
+
+
+def picture(size=32):
+    background, frame, face, title, light = 0, 178, 184, 201, 190
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            if x < 2 or y < 2 or x > size - 3 or y > size - 3:
+                row.append(background)
+            elif x in (2, size - 3) or y in (2, size - 3):
+                row.append(frame)
+            elif y < 9:
+                row.append(title)
+            elif y == 9:
+                row.append(frame)
+            elif x == 3 or y == 10:
+                row.append(light)
+            else:
+                row.append(face)
+        rows.append(row)
+    return rows
+
+
+def bitmap(rows):
+    height, width = len(rows), len(rows[0])
+    stride = (width + 3) & ~3
+    offset = 14 + 40 + 1024
+    out = bytearray()
+    out += struct.pack("<2sIHHI", b"BM", offset + stride * height, 0, 0, offset)
+    out += struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, 0, 0, 0, 0, 0)
+    for b, g, r in palette():
+        out += bytes((b, g, r, 0))
+    for row in reversed(rows):
+        out += bytes(row) + bytes(stride - width)
+    return bytes(out)
+
+
+if __name__ == "__main__":
+    target = sys.argv[1] if len(sys.argv) > 1 else "defsys.bmp"
+    with open(target, "wb") as f:
+        f.write(bitmap(picture()))

@@ -1,0 +1,44 @@
+#include "mainlib/KeyDispatch.h"
+
+#include "mainlib/MainLoop.h"
+#include "sysdeck/Input.h"
+#include "ui/Events.h"
+
+namespace {
+
+enum : int {
+    KEY_CTRL_P = 16,
+    KEY_F11 = 523,
+};
+
+void PhotoCommand2(void*)
+{
+    RunPhotoPanelCommand(2);
+}
+
+void PhotoCommand9(void*)
+{
+    RunPhotoPanelCommand(9);
+}
+
+}  // namespace
+
+void DispatchKeys()
+{
+    const int flags = getkeyflags();
+    while (keypressed()) {
+        const int k = getkey();
+        // Esc, the panels' and the current object's key handling and the
+        // station's keys join here with the code they call.
+        switch (k) {
+        case KEY_F11:
+            PostCallEx((flags & KEY_FLAGS_SHIFT) ? &PhotoCommand2 : &PhotoCommand9, nullptr, nullptr, 0);
+            break;
+        case KEY_CTRL_P:
+            PrintWakeupStates();
+            break;
+        default:
+            break;
+        }
+    }
+}

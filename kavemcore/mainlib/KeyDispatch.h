@@ -1,0 +1,16 @@
+#pragma once
+// The main loop's key step: the keys sysdeck queued since the last turn.
+
+#include "KavemApi.h"
+
+// sysdeck's modifier flags.
+enum : int {
+    KEY_FLAGS_SHIFT = 0x03,
+    KEY_FLAGS_CTRL = 0x0C,
+    KEY_FLAGS_ALT = 0x30,
+};
+
+// Reads the modifier flags once, then takes every queued key and runs its
+// action: F11 posts photo command 9 (with Shift 2), Ctrl+P prints the
+// wake-up states. Main thread.
+KAVEM_API void DispatchKeys();

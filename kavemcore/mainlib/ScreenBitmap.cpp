@@ -1,0 +1,186 @@
+#include "mainlib/ScreenBitmap.h"
+
+#include "C/Thread/Mutex.h"
+#include "Photo/GrayImage.h"
+#include "Photo/ImageMemory.h"
+#include "mainlib/Bitmap8.h"
+#include "mainlib/HashTable.h"
+#include "mainlib/PtrArray.h"
+#include "mainlib/Text.h"
+
+namespace {
+
+constexpr int64_t kCacheLimit = 0x100000;
+constexpr const char* kDefaultIcon = "System\\defsys.bmp";
+
+// Made on first use and kept for the life of the process (main thread).
+HashTable* gCache = nullptr;
+HashTable* gIconMap = nullptr;
+int64_t gCachedPixels = 0;
+
+Mutex gDragMutex;
+
+HashTable& Cache()
+{
+    if (!gCache)
+        gCache = new HashTable;
+    return *gCache;
+}
+
+HashTable& IconMap()
+{
+    if (!gIconMap)
+        gIconMap = new HashTable;
+    return *gIconMap;
+}
+
+uintptr_t Key(const char* text)
+{
+    return reinterpret_cast<uintptr_t>(text);
+}
+
+int64_t Pixels(const ScreenBitmap* b)
+{
+    return static_cast<int64_t>(b->width) * b->height;
+}
+
+void Destroy(ScreenBitmap* b)
+{
+    delete[] b->name;
+    delete b->pixels;
+    delete b;
+}
+
+// Drops unused bitmaps, in table order, while the cached pixels are at or
+// above the limit. Bitmaps in use stay, so the total may stay above it.
+void TrimCache()
+{
+    if (gCachedPixels < kCacheLimit)
+        return;
+    HashTable& cache = Cache();
+    PtrArray dropped;
+    HashTable::Iterator it;
+    cache.beginIteration(it);
+    uintptr_t key, value;
+    while (cache.next(it, &key, &value)) {
+        auto* b = reinterpret_cast<ScreenBitmap*>(value);
+        if (gCachedPixels >= kCacheLimit && b->referenceCount == 0) {
+            gCachedPixels -= Pixels(b);
+            dropped.add(b);
+        }
+    }
+    for (int i = 0; i < dropped.getCount(); ++i) {
+        auto* b = static_cast<ScreenBitmap*>(dropped.get(i));
+        cache.remove(Key(b->name));
+        Destroy(b);
+    }
+}
+
+}  // namespace
+
+ScreenBitmap* LoadScreenBitmap(const char* fileName)
+{
+    if (!fileName)
+        return nullptr;
+    HashTable& cache = Cache();
+    auto* b = reinterpret_cast<ScreenBitmap*>(cache.lookup(Key(fileName)));
+    if (!b) {
+        GRAY_IMAGE* image = LoadBitmap8(fileName);
+        if (!image)
+            return nullptr;
+        b = new ScreenBitmap{image->width, image->height, image, StrDup(fileName), 0};
+        cache.insert(Key(b->name), reinterpret_cast<uintptr_t>(b));
+        gCachedPixels += Pixels(b);
+    }
+    ++b->referenceCount;
+    TrimCache();
+    return b;
+}
+
+ScreenBitmap* LoadIconBitmap(const char* iconName)
+{
+    if (!iconName)
+        return nullptr;
+    HashTable& map = IconMap();
+    if (const char* used = reinterpret_cast<const char*>(map.lookup(Key(iconName))))
+        return LoadScreenBitmap(used);
+    char* name = StrDup(iconName);
+    ScreenBitmap* b = LoadScreenBitmap(name);
+    const char* used = name;
+    if (!b) {
+        b = LoadScreenBitmap(kDefaultIcon);
+        used = kDefaultIcon;
+    }
+    map.insert(Key(name), Key(used));
+    return b;
+}
+
+ScreenBitmap* CreateScreenBitmap(int width, int height)
+{
+    auto* image = new GRAY_IMAGE(width, height);
+    if (!image->data && width > 0 && height > 0) {
+        delete image;
+        return nullptr;
+    }
+    return new ScreenBitmap{width, height, image, nullptr, 1};
+}
+
+void RetainScreenBitmap(ScreenBitmap* bitmap)
+{
+    if (bitmap)
+        ++bitmap->referenceCount;
+}
+
+void ReleaseScreenBitmap(ScreenBitmap* bitmap)
+{
+    if (!bitmap)
+        return;
+    if (bitmap->referenceCount-- == 1 && !bitmap->name) {
+        Destroy(bitmap);
+        return;
+    }
+    TrimCache();
+}
+
+void* IdentityCast(void* pointer)
+{
+    return pointer;
+}
+
+int64_t GetCachedBitmapPixels()
+{
+    return gCachedPixels;
+}
+
+// ---- Drag images -----------------------------------------------------------------
+
+DRAG_IMAGE* MakeDragImage(int width, int height)
+{
+    auto* image = new GRAY_IMAGE(width, height);
+    if (!image->data && width > 0 && height > 0) {
+        delete image;
+        return nullptr;
+    }
+    AddImageMemory(image->size);
+    return new DRAG_IMAGE{image, 1};
+}
+
+void RetainDragImage(DRAG_IMAGE* drag)
+{
+    if (!drag)
+        return;
+    MutexLock hold(&gDragMutex, 1);
+    ++drag->referenceCount;
+}
+
+void ReleaseDragImage(DRAG_IMAGE* drag)
+{
+    if (!drag)
+        return;
+    MutexLock hold(&gDragMutex, 1);
+    if (--drag->referenceCount > 0)
+        return;
+    SubtractImageMemory(drag->image->size);
+    delete drag->image;
+    delete drag;
+}

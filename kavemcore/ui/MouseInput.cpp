@@ -1,0 +1,222 @@
+#include "ui/MouseInput.h"
+
+#include "mainlib/MouseEvents.h"
+#include "mainlib/ScreenLock.h"
+#include "sysdeck/Input.h"
+#include "sysdeck/Sync.h"
+#include "ui/ScreenOutput.h"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+
+namespace {
+
+// Ticks per unit of the timer display.
+constexpr double kTicksPerUnit = 26.666666666666668;
+// Around the pointer, what a move changes on the screen.
+constexpr int kCursorSize = 32;
+
+struct QueuedMouseEvent {
+    int x, y, buttons, time, dx, dy, wheel, keyFlags;
+};
+
+// Guarded by sysdeck's cursor-queue lock.
+std::deque<QueuedMouseEvent> gQueue;
+
+std::atomic<int> gTicks{0};
+std::atomic<int> gLastUnit{0};
+std::atomic<int> gLastDispatched{0};  // tick counter + 1 after the last pump
+bool gPumpRunning = false;  // main thread
+
+// The last raw event; under the screen-output lock.
+struct RawMouseEvent {
+    int x, y, wheel, buttons;
+};
+RawMouseEvent gLastRaw{0, 0, 0, 0};
+
+// Made once by InstallMouseHandling; they live as long as the process.
+MOUSE_SOURCE* gRawSource = nullptr;
+MOUSE_SOURCE* gDesktopChain = nullptr;
+
+bool QueueEmpty()
+{
+    CCursorQLock queue;
+    queue.Lock();
+    return gQueue.empty();
+}
+
+}  // namespace
+
+INPUT_EVENT::~INPUT_EVENT() = default;
+
+WINDOW_MOUSE_EVENT* WINDOW_MOUSE_EVENT::clone() const
+{
+    return new WINDOW_MOUSE_EVENT(*this);
+}
+
+// ---- Sources and filters -------------------------------------------------------------
+
+MOUSE_SOURCE::~MOUSE_SOURCE()
+{
+    for (MOUSE_FILTER* f = head_; f;) {
+        MOUSE_FILTER* next = f->next_;
+        f->source_ = nullptr;
+        f->next_ = nullptr;
+        f = next;
+    }
+}
+
+int MOUSE_SOURCE::handle(INPUT_EVENT* event)
+{
+    for (MOUSE_FILTER* f = head_; f;) {
+        MOUSE_FILTER* next = f->next_;  // the filter may go while it runs
+        if (const int answer = f->call(event))
+            return answer;
+        f = next;
+    }
+    return 0;
+}
+
+MOUSE_FILTER::MOUSE_FILTER(MOUSE_FILTER_ROUTINE routine, MOUSE_SOURCE* source, void* data)
+    : routine_(routine), source_(source), data_(data), next_(source ? source->head_ : nullptr)
+{
+    if (source)
+        source->head_ = this;
+}
+
+MOUSE_FILTER::~MOUSE_FILTER()
+{
+    if (!source_)
+        return;
+    for (MOUSE_FILTER** link = &source_->head_; *link; link = &(*link)->next_) {
+        if (*link == this) {
+            *link = next_;
+            break;
+        }
+    }
+}
+
+// ---- The raw source ------------------------------------------------------------------
+
+int MovePointer(INPUT_EVENT* event, void*)
+{
+    const auto* raw = static_cast<const MouseEvent*>(event);
+    int oldX, oldY;
+    {
+        CScreenOutputLock screen;
+        screen.Lock();
+        const bool locked = LockScreen() != 0;
+        gLastRaw = RawMouseEvent{raw->x, raw->y, raw->first, raw->buttons};
+        GetMousePosition(&oldX, &oldY);
+        if (raw->x != oldX || raw->y != oldY)
+            MovePointerTo(raw->x, raw->y, locked);
+        if (locked) {
+            int newX, newY;
+            GetMousePosition(&newX, &newY);
+            UnlockScreen(std::min(oldX, newX) - kCursorSize, std::min(oldY, newY) - kCursorSize,
+                         std::max(oldX, newX) + 2 * kCursorSize, std::max(oldY, newY) + 2 * kCursorSize);
+        }
+    }
+    int x, y;
+    GetMousePosition(&x, &y);
+    const QueuedMouseEvent queued{x, y, raw->buttons, gTicks.load(), raw->x - oldX, raw->y - oldY, raw->first,
+                                  getkeyflags()};
+    CCursorQLock queue;
+    queue.Lock();
+    gQueue.push_back(queued);
+    return 1;
+}
+
+int CountMouseTicks(INPUT_EVENT*, void*)
+{
+    const int tick = gTicks.fetch_add(1) + 1;
+    const int unit = static_cast<int>((tick + 1) / kTicksPerUnit);
+    // The application panels' timer display, when there is one, is told
+    // about a new unit here.
+    gLastUnit.store(unit);
+    return 0;
+}
+
+void InstallMouseHandling()
+{
+    if (gRawSource)
+        return;
+    gRawSource = new MOUSE_SOURCE;
+    new MOUSE_FILTER(&MovePointer, gRawSource);
+    new MOUSE_FILTER(&CountMouseTicks, gRawSource);
+    gDesktopChain = new MOUSE_SOURCE;
+}
+
+MOUSE_SOURCE* GetMouseHandler()
+{
+    return gRawSource;
+}
+
+MOUSE_SOURCE* GetDesktopMouseChain()
+{
+    return gDesktopChain;
+}
+
+// ---- The pump ------------------------------------------------------------------------
+
+void PumpMouseEvents()
+{
+    if (gPumpRunning)
+        return;
+    gPumpRunning = true;
+    for (;;) {
+        WINDOW_MOUSE_EVENT event;
+        {
+            CCursorQLock queue;
+            queue.Lock();
+            if (gQueue.empty())
+                break;
+            const QueuedMouseEvent& first = gQueue.front();
+            event.x = first.x;
+            event.y = first.y;
+            event.buttons = first.buttons;
+            event.time = first.time;
+            event.dx = first.dx;
+            event.dy = first.dy;
+            event.wheel = first.wheel;
+            event.keyFlags = first.keyFlags;
+            gQueue.pop_front();
+            while (!gQueue.empty() && gQueue.front().buttons == event.buttons) {
+                const QueuedMouseEvent& later = gQueue.front();
+                event.x = later.x;
+                event.y = later.y;
+                event.time = later.time;
+                event.dx += later.dx;
+                event.dy += later.dy;
+                event.wheel += later.wheel;
+                gQueue.pop_front();
+            }
+        }
+        if (!gDesktopChain)
+            continue;
+        int answer;
+        do {
+            answer = gDesktopChain->handle(&event);
+        } while (answer == 2 || (answer == 3 && QueueEmpty()));
+    }
+    gLastDispatched.store(gTicks.load() + 1);
+    gPumpRunning = false;
+}
+
+void ResetMousePumpFlag()
+{
+    gPumpRunning = false;
+}
+
+int GetMouseQueueLength()
+{
+    CCursorQLock queue;
+    queue.Lock();
+    return static_cast<int>(gQueue.size());
+}
+
+int GetMouseTicks()
+{
+    return gTicks.load();
+}

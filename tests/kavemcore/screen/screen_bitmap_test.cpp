@@ -1,0 +1,140 @@
+// Screen bitmaps: the cache, its trimming, icons and drag images.
+
+#include "ScreenTestSupport.h"
+
+#include "Photo/GrayImage.h"
+#include "Photo/ImageMemory.h"
+#include "mainlib/Bitmap8.h"
+#include "mainlib/ScreenBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using loop_test::EngineTest;
+using screen_test::TestFile;
+
+namespace {
+
+// An 8-bit file of one colour.
+std::string Picture(const std::string& name, int width, int height, unsigned char index)
+{
+    const std::string path = TestFile(name);
+    const std::vector<unsigned char> pixels(static_cast<size_t>(width) * height, index);
+    EXPECT_EQ(WriteBitmap8(pixels.data(), nullptr, path.c_str(), width, height, nullptr, 0), 1);
+    return path;
+}
+
+using ScreenBitmaps = EngineTest;
+
+TEST_F(ScreenBitmaps, TheSameFileTwiceIsOneBitmapCountedOnce)
+{
+    const std::string path = Picture("twice.bmp", 4, 3, 201);
+    const int64_t before = GetCachedBitmapPixels();
+    ScreenBitmap* a = LoadScreenBitmap(path.c_str());
+    ASSERT_NE(a, nullptr);
+    ScreenBitmap* b = LoadScreenBitmap(path.c_str());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->referenceCount, 2);
+    EXPECT_EQ(a->getWidth(), 4);
+    EXPECT_EQ(a->getHeight(), 3);
+    EXPECT_EQ(a->pixels->pixels()[11], 201);
+    EXPECT_EQ(GetCachedBitmapPixels(), before + 12);
+    ReleaseScreenBitmap(a);
+    ReleaseScreenBitmap(b);
+    EXPECT_EQ(LoadScreenBitmap(TestFile("nothing.bmp").c_str()), nullptr);
+    EXPECT_EQ(GetCachedBitmapPixels(), before + 12);
+}
+
+TEST_F(ScreenBitmaps, AnUnusedBitmapStaysCachedBelowTheLimitAndGoesAtIt)
+{
+    const std::string small = Picture("small.bmp", 8, 8, 5);
+    ScreenBitmap* s = LoadScreenBitmap(small.c_str());
+    ASSERT_NE(s, nullptr);
+    ReleaseScreenBitmap(s);
+    // Still cached: a changed file is not read again.
+    Picture("small.bmp", 8, 8, 6);
+    ScreenBitmap* again = LoadScreenBitmap(small.c_str());
+    EXPECT_EQ(again->pixels->pixels()[0], 5);
+    EXPECT_EQ(again->referenceCount, 1);
+    ReleaseScreenBitmap(again);
+
+    // 1024 x 1024 pixels reach the limit: unused bitmaps are dropped, the
+    // one in use stays.
+    // (No other bitmap is in use.)
+    const std::string big = Picture("big.bmp", 1024, 1024, 9);
+    ScreenBitmap* b = LoadScreenBitmap(big.c_str());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->referenceCount, 1);
+    EXPECT_EQ(GetCachedBitmapPixels(), 0x100000);  // small.bmp went
+    ReleaseScreenBitmap(b);
+    EXPECT_EQ(GetCachedBitmapPixels(), 0);
+
+    // Both read again from their changed files.
+    Picture("big.bmp", 1024, 1024, 10);
+    b = LoadScreenBitmap(big.c_str());
+    EXPECT_EQ(b->pixels->pixels()[0], 10);
+    ReleaseScreenBitmap(b);
+    s = LoadScreenBitmap(small.c_str());
+    EXPECT_EQ(s->pixels->pixels()[0], 6);
+    ReleaseScreenBitmap(s);
+}
+
+TEST_F(ScreenBitmaps, AMissingIconGetsTheDefaultForGood)
+{
+    const std::string name = TestFile("icon.bmp");
+    ScreenBitmap* icon = LoadIconBitmap(name.c_str());
+    ASSERT_NE(icon, nullptr) << "System\\defsys.bmp beside the program";
+    ScreenBitmap* standard = LoadScreenBitmap("System\\defsys.bmp");
+    EXPECT_EQ(icon, standard);
+    EXPECT_EQ(icon->getWidth(), 32);
+    EXPECT_EQ(icon->getHeight(), 32);
+
+    // The file turns up: the icon still maps to the default.
+    Picture("icon.bmp", 2, 2, 7);
+    ScreenBitmap* second = LoadIconBitmap(name.c_str());
+    EXPECT_EQ(second, standard);
+    EXPECT_EQ(standard->referenceCount, 3);
+
+    const std::string present = Picture("present.bmp", 3, 3, 8);
+    ScreenBitmap* own = LoadIconBitmap(present.c_str());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getWidth(), 3);
+    EXPECT_EQ(LoadIconBitmap(present.c_str()), own);
+    for (ScreenBitmap* b : {icon, standard, second, own, own})
+        ReleaseScreenBitmap(b);
+}
+
+TEST_F(ScreenBitmaps, BitmapsOutsideTheCacheGoWithTheirLastReference)
+{
+    const int64_t cached = GetCachedBitmapPixels();
+    ScreenBitmap* b = CreateScreenBitmap(5, 4);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->referenceCount, 1);
+    EXPECT_EQ(b->name, nullptr);
+    EXPECT_EQ(GetCachedBitmapPixels(), cached);
+    RetainScreenBitmap(b);
+    ReleaseScreenBitmap(b);
+    EXPECT_EQ(b->referenceCount, 1);
+    ReleaseScreenBitmap(b);  // destroyed (a leak would show under the sanitizer)
+    ReleaseScreenBitmap(nullptr);
+    RetainScreenBitmap(nullptr);
+    int x = 3;
+    EXPECT_EQ(IdentityCast(&x), &x);
+}
+
+TEST(DragImage, ItsPixelsEnterAndLeaveTheImageMemoryTotal)
+{
+    const int64_t before = GetImageMemory();
+    DRAG_IMAGE* d = MakeDragImage(30, 20);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(GetImageMemory(), before + 600);
+    RetainDragImage(d);
+    ReleaseDragImage(d);
+    EXPECT_EQ(GetImageMemory(), before + 600);
+    ReleaseDragImage(d);
+    EXPECT_EQ(GetImageMemory(), before);
+}
+
+}  // namespace
