@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -61,6 +62,8 @@ public:
     void stopAll()
     {
         std::unique_lock<std::mutex> hold(mutex_);
+        stopping_ = true;
+        stopping_changed_.notify_all();
         while (!live_.empty()) {
             // Threads made meanwhile are told too.
             for (const auto& c : live_) {
@@ -69,11 +72,22 @@ public:
             }
             ended_.wait(hold);
         }
+        stopping_ = false;
+    }
+
+    // Waits at most ms for stopAll to begin; true when it runs.
+    bool waitForStop(unsigned int ms)
+    {
+        std::unique_lock<std::mutex> hold(mutex_);
+        return stopping_changed_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return stopping_; });
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable ended_;
+    // Set while stopAll runs; tasks waiting without end return then.
+    bool stopping_ = false;
+    std::condition_variable stopping_changed_;
     std::vector<std::shared_ptr<ThreadControl>> live_;
 };
 
@@ -257,6 +271,11 @@ GlobalLog* SetGlobalLog(GlobalLog* log)
 void StopEngineThreads()
 {
     GetLiveThreads().stopAll();
+}
+
+int WaitForEngineStop(unsigned int ms)
+{
+    return GetLiveThreads().waitForStop(ms) ? 1 : 0;
 }
 
 // ---- Calculated processes ----------------------------------------------------------

@@ -93,6 +93,11 @@ KAVEM_API GlobalLog* SetGlobalLog(GlobalLog* log);
 // still exist may be destroyed afterwards; none may be started again.
 KAVEM_API void StopEngineThreads();
 
+// For a task that waits on something outside the engine (a file, a
+// device) without end: waits at most ms for StopEngineThreads to begin.
+// Non-zero when it has begun: the task should return then.
+KAVEM_API int WaitForEngineStop(unsigned int ms);
+
 // ---- Calculated processes --------------------------------------------------
 
 // A process stepped to its end on a thread of its own.

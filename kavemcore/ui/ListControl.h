@@ -1,0 +1,191 @@
+#pragma once
+// The list box of the panel kit. A LIST_MODEL holds one LIST_NODE per
+// listed object, in insertion order or kept sorted by a comparison, each
+// with a selection flag; any number of LIST_CONTROLs show the same model
+// through a wildcard filter, from a top item on. A node is linked to its
+// object and dies with it.
+//
+// Rows, arrows, the scroll bar and drawing come with the engine screen;
+// the list keeps what they show: the filtered count, the top item and the
+// status text.
+//
+// Main thread only.
+
+#include "KavemApi.h"
+#include "document/Object.h"
+
+#include <cstdint>
+#include <string>
+
+class EDIT;
+class LIST_CONTROL;
+class LIST_MODEL;
+class PANEL;
+
+enum : int {
+    LIST_NODE_TYPE = 3968,     // 0xF80
+    LIST_MODEL_TYPE = 3969,    // 0xF81
+    LIST_CONTROL_TYPE = 3970,  // 0xF82
+    LIST_ROW_HEIGHT = 16,
+};
+
+// Selection modes of LIST_CONTROL::setAllSelected.
+enum : int {
+    LIST_SELECT_ALL = 1,
+    LIST_SELECT_INVERT = 2,
+    LIST_SELECT_NONE = 3,
+};
+
+// The label of a listed object (may be null).
+typedef const char* (*LIST_LABEL)(OBJECT* object);
+// Orders two listed objects: below 0, 0 or above 0.
+typedef int (*LIST_COMPARE)(OBJECT* a, OBJECT* b);
+// The list's refresh hook.
+typedef void (*LIST_HOOK)(void* argument);
+
+// The object's name; for a reference (type code 1) its target's name.
+KAVEM_API const char* ListNodeLabel(OBJECT* object);
+
+// The filter's match of one label against one pattern: '*' skips up to
+// the next '.', '?' takes one character that is not '.', a run of blanks
+// takes a run of blanks, other characters match without regard to case
+// (ASCII and code page 866 Cyrillic letters). A null or empty label
+// matches; an empty pattern does not. Leading and trailing blanks of both
+// are ignored. 1 or 0.
+KAVEM_API int WildcardMatch(const char* label, const char* pattern);
+
+class KAVEM_API LIST_NODE : public OBJECT {
+public:
+    // Links itself to the object and enters the model: appended, or in
+    // order when the model has a comparison (equal items keep the order
+    // they came in). Deleted when its object is.
+    LIST_NODE(LIST_MODEL* model, OBJECT* object);
+    // Leaves the model.
+    ~LIST_NODE() override;
+
+    int getType() const override;
+
+    // A click on the node's row. With Shift (modifier bits 0-1) the node's
+    // selection is inverted; otherwise every other node is deselected and
+    // this one inverted. Every list of the model then reports the
+    // selection.
+    virtual int click(int modifiers);
+
+    // The object shown; null once it is gone.
+    OBJECT* getObject() const;
+    void setColors(int text, int background);
+
+    LIST_NODE* previous;
+    LIST_NODE* next;
+    uint8_t textColour;
+    uint8_t backgroundColour;
+    LIST_MODEL* model;
+    int selected;
+};
+
+class KAVEM_API LIST_MODEL : public OBJECT {
+public:
+    explicit LIST_MODEL(LIST_COMPARE compare = nullptr);
+    // Linked to object and filled with its links of the type code; a null
+    // label means ListNodeLabel.
+    LIST_MODEL(OBJECT* object, int typeCode, LIST_COMPARE compare, LIST_LABEL label);
+    // Deletes its nodes.
+    ~LIST_MODEL() override;
+
+    int getType() const override;
+
+    // Links the model to object and adds a node for every object linked to
+    // it with the type code, in link order.
+    virtual void fill(OBJECT* object, int typeCode);
+    virtual LIST_NODE* add(OBJECT* object);
+    // Deletes every node showing the object; answers how many.
+    int remove(OBJECT* object);
+    void clear();
+    // Sorts by compare (null: the model's own comparison; nothing without
+    // one).
+    void sort(LIST_COMPARE compare);
+
+    LIST_NODE* first() const { return head; }
+    int count() const { return nodeCount; }
+    LIST_NODE* firstSelected() const;
+    LIST_NODE* nextSelected(const LIST_NODE* node) const;
+    const char* labelOf(OBJECT* object) const;
+    // The lists showing the model, newest first (null at the end).
+    LIST_CONTROL* firstList() const;
+    LIST_CONTROL* nextList(const LIST_CONTROL* list) const;
+
+    LIST_NODE* head;
+    LIST_NODE* tail;
+    int nodeCount;
+    LIST_LABEL label;
+    LIST_COMPARE compare;
+
+private:
+    friend class LIST_NODE;
+    void insert(LIST_NODE* node);
+    void unlinkNode(LIST_NODE* node);
+};
+
+class KAVEM_API LIST_CONTROL : public OBJECT {
+public:
+    // rows rows of 16 pixels at (x, y) of the panel's window. A filter
+    // field, when given, filters the list whenever it reports a change.
+    LIST_CONTROL(PANEL* panel, int x, int y, int width, int rows, EDIT* filterField);
+    // The model stays.
+    ~LIST_CONTROL() override;
+
+    int getType() const override;
+
+    // Shows the model (linked to it).
+    void setModel(LIST_MODEL* model);
+    // Null when there is none or it was deleted.
+    LIST_MODEL* getModel() const;
+    void setCallback(LIST_HOOK hook, void* argument);
+    // The filter text is not copied (null: none); the list starts again
+    // from its first item.
+    void setFilter(const char* text);
+    // 1 when the object's label matches one of the ';'-separated patterns
+    // of the filter (always without a filter).
+    int passes(OBJECT* object) const;
+    // On the nodes that pass the filter: 1 selects, 2 inverts, 3 clears.
+    void setAllSelected(int mode);
+    // The same on the nodes showing the object.
+    void setSelected(OBJECT* object, int mode);
+    // The select buttons: all (mode 1) or none (mode 3), inverting (mode
+    // 2) with Alt in the key flags; then refresh and report.
+    int pressSelectButton(bool all, int keyFlags);
+    // Counts the passing items, keeps the top item in range and sets the
+    // status text.
+    void updateRows();
+    void refresh();
+    // The refresh hook, then the status text.
+    void fireSelection();
+
+    int getTop() const { return top; }
+    void setTop(int index) { top = index; }
+    int getFilteredCount() const { return filteredCount; }
+    int getRows() const { return rows; }
+    // "" with no node selected, the label of the one selected, or
+    // "%i items".
+    const char* getStatusText() const { return status.c_str(); }
+
+    int rows;
+    int x;
+    int y;
+    int width;
+    PANEL* panel;
+    EDIT* filterField;
+    int top;  // 1-based index of the first shown item among the filtered; 0 when empty
+    const char* filter;
+    LIST_HOOK hook;
+    void* hookArgument;
+    int filteredCount;
+    std::string status;
+
+private:
+    void updateStatus();
+};
+
+// Select-button callbacks for a LIST_CONTROL, reading Alt from the keys.
+KAVEM_API int SelectAllButton(void* list);
+KAVEM_API int SelectNoneButton(void* list);

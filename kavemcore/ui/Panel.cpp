@@ -1,0 +1,276 @@
+#include "ui/Panel.h"
+
+#include "document/Stream.h"
+#include "mainlib/Text.h"
+#include "ui/Frames.h"
+#include "ui/Menu.h"
+#include "ui/Widgets.h"
+
+#include <cstdio>
+#include <cstring>
+
+constinit OBJECT PanelList;
+
+namespace {
+
+constexpr int kIconType = 1537;
+constexpr char kPanelTag[4] = {'O', 'P', '0', '1'};
+constexpr long long kCoordinateLimit = 1 << 24;
+
+int ClampCoordinate(long long v)
+{
+    return static_cast<int>(v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : v);
+}
+
+int OpenSystemMenuCallback(void* panel)
+{
+    static_cast<PANEL*>(panel)->openSystemMenu();
+    return 1;
+}
+
+int CloseCallback(void* panel)
+{
+    PANEL::close(static_cast<PANEL*>(panel));
+    return 1;
+}
+
+void CloseItem(void* panel)
+{
+    PANEL::close(static_cast<PANEL*>(panel));
+}
+
+void FillSystemMenu(MENU* menu, void* panel)
+{
+    static_cast<PANEL*>(panel)->fillSystemMenu(menu);
+}
+
+}  // namespace
+
+// ---- PANEL_WINDOW ------------------------------------------------------------------------
+
+PANEL_WINDOW::PANEL_WINDOW(int l, int t, int r, int b, const char* text, PANEL* owner)
+    : DesktopWindow(l, t, r, b, text), panel(owner)
+{
+}
+
+void PANEL_WINDOW::beforeKeys()
+{
+    if (panel)
+        panel->beforeKeys();
+}
+
+void PANEL_WINDOW::onKey(int key)
+{
+    if (panel)
+        panel->onKey(key);
+}
+
+void PANEL_WINDOW::afterKeys()
+{
+    if (panel)
+        panel->afterKeys();
+}
+
+void PANEL_WINDOW::onActivate(int active)
+{
+    if (panel)
+        panel->onActivate(active);
+}
+
+// ---- PANEL ----------------------------------------------------------------------------------
+
+PANEL::PANEL(OBJECT* parent, int x, int y, int w, int h, const char* text)
+    : OBJECT(0),
+      title(nullptr),
+      hideButton(nullptr),
+      closeButton(nullptr),
+      client(nullptr),
+      protection(0),
+      window(new PANEL_WINDOW(x, y, x + w - 1, y + h - 1, text, this))
+{
+    if (parent)
+        LinkObjects(parent, this);
+    title = new BITMAP_CONTROL(window, 22, 2, w - 44, 20);
+    closeButton = new BUTTON(window, 2, 2, 20, 20, &OpenSystemMenuCallback, &CloseCallback, this);
+    hideButton = new BITMAP_CONTROL(window, w - 22, 2, 20, 20);
+    setTitle(text);
+    client = new FRAME(window, 4, 24, w - 8, h - 28);
+    LinkObjects(&PanelList, this);
+}
+
+PANEL::PANEL()
+    : OBJECT(0),
+      title(nullptr),
+      hideButton(nullptr),
+      closeButton(nullptr),
+      client(nullptr),
+      protection(0),
+      window(new PANEL_WINDOW(0, 0, 0, 0, nullptr, this))
+{
+    closeButton = new BUTTON(window, 2, 2, 20, 20, &OpenSystemMenuCallback, &CloseCallback, this);
+    title = new BITMAP_CONTROL(window, 26, 2, 2, 24);
+    hideButton = new BITMAP_CONTROL(window, 2, 2, 24, 24);
+    client = new FRAME(window, 2, 2, 2, 2);
+    LinkObjects(&PanelList, this);
+}
+
+PANEL::~PANEL()
+{
+    for (;;) {
+        OBJECT* icon = nullptr;
+        {
+            LINK_LOCK hold;
+            if (OBJECT_LINK* link = findLinkOfType(kIconType))
+                icon = link->target();
+        }
+        if (!icon)
+            break;
+        delete icon;
+    }
+    window->panel = nullptr;
+    title = nullptr;
+    hideButton = nullptr;
+    closeButton = nullptr;
+    client = nullptr;
+    DeleteWindowControls(window);
+    delete window;
+    window = nullptr;
+}
+
+int PANEL::getType() const
+{
+    return PANEL_TYPE;
+}
+
+const char* PANEL::getTypeName() const
+{
+    return "OBJECT_PANEL_REALY";
+}
+
+int PANEL::getSize(STREAM& stream)
+{
+    return stream.sizeofString(getTitle()) + 24;
+}
+
+void PANEL::write(STREAM& stream)
+{
+    stream.write(kPanelTag, 4);
+    WriteI32(stream, window->left);
+    WriteI32(stream, window->top);
+    WriteI32(stream, window->right);
+    WriteI32(stream, window->bottom);
+    WriteI32(stream, window->state);
+    stream.writeString(getTitle());
+}
+
+void PANEL::read(STREAM& stream)
+{
+    char tag[4];
+    stream.read(tag, 4);
+    const int l = ReadI32(stream);
+    const int t = ReadI32(stream);
+    const int r = ReadI32(stream);
+    const int b = ReadI32(stream);
+    const int windowFlags = ReadI32(stream);
+    if (!(windowFlags & WINDOW_IN_RING))
+        window->detach(1);
+    // A stored box may hold anything: keep every coordinate and size far
+    // from the int limits.
+    setRect(ClampCoordinate(l), ClampCoordinate(t), ClampCoordinate(static_cast<long long>(r) - l + 1),
+            ClampCoordinate(static_cast<long long>(b) - t + 1));
+    char* text = nullptr;
+    stream.readString(text);
+    setTitle(text);
+    delete[] text;
+}
+
+void PANEL::awake()
+{
+    if (window->width <= 1 || window->height <= 1)
+        AddToProject(this);
+}
+
+void PANEL::fillSystemMenu(MENU* menu)
+{
+    menu->addItem(&CloseItem, this, "Close", 0);
+    // Minimising to an icon comes with the desktop's icons.
+    menu->addItem(nullptr, this, "Minimize", 0);
+}
+
+const char* PANEL::getTitle()
+{
+    return title ? title->getText() : nullptr;
+}
+
+void PANEL::beforeKeys() {}
+void PANEL::onKey(int) {}
+void PANEL::afterKeys() {}
+void PANEL::onActivate(int) {}
+void PANEL::onLayout() {}
+
+char* PANEL::getUnsavedMessage()
+{
+    const char* name = getName();
+    if (!name)
+        name = "";
+    const size_t size = std::strlen(name) + 40;
+    char* text = new char[size];
+    std::snprintf(text, size, "Panel '%s' has unsaved data.", name);
+    return text;
+}
+
+void PANEL::setRect(int x, int y, int w, int h)
+{
+    window->setBounds(x, y, x + w - 1, y + h - 1);
+    if (hideButton)
+        hideButton->setBounds(w - 22, 2, 20, 20);
+    if (title) {
+        const int x0 = closeButton ? 22 : 2;
+        title->setBounds(x0, 2, w - x0 - (hideButton ? 20 : 2), 20);
+    }
+    if (client)
+        client->setBounds(4, 24, w - 8, h - 28);
+}
+
+void PANEL::setTitle(const char* text)
+{
+    if (title)
+        title->setText(text);
+}
+
+MENU* PANEL::openSystemMenu()
+{
+    const int y = window->top + (title ? title->box.bottom + 1 : 22);
+    return ShowPopupMenu(&FillSystemMenu, this, window->left + 2, y);
+}
+
+void PANEL::close(PANEL* panel)
+{
+    if (!panel)
+        return;
+    // A panel with unsaved data stays until the user confirms.
+    if ((panel->protection & PANEL_UNSAVED_KEEP) || (panel->protection & PANEL_UNSAVED_ASK) == PANEL_UNSAVED_ASK)
+        return;
+    destroy(panel);
+}
+
+void PANEL::destroy(PANEL* panel)
+{
+    if (!panel)
+        return;
+    panel->window->detach(1);
+    delete panel;
+}
+
+int IsPanelTypeCode(int code)
+{
+    return code >= 0x400 && code <= 0x4FF ? 1 : 0;
+}
+
+int IsRestorablePanel(const OBJECT* object)
+{
+    if (!object)
+        return 0;
+    const int code = object->getType();
+    return (code >= 0x401 && code <= 0x499) || (code >= 0x2400 && code <= 0x24FF) ? 1 : 0;
+}

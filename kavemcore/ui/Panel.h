@@ -1,0 +1,117 @@
+#pragma once
+// The base of every panel of the engine's own GUI: a document object that
+// owns one window on the engine desktop, with a title bar of three
+// controls (close button, title label, hide button) and a client area.
+// Every live panel is linked to PanelList. A panel is stored as record
+// "OP01" before its own record.
+//
+// Drawing, minimising to an icon and the confirmation asked before a
+// panel with unsaved data is destroyed come with the engine screen and
+// the message panels.
+//
+// Main thread only.
+
+#include "KavemApi.h"
+#include "document/Object.h"
+#include "mainlib/Desktop.h"
+
+#include <cstdint>
+
+class BITMAP_CONTROL;
+class BUTTON;
+class FRAME;
+class MENU;
+class PANEL;
+class STREAM;
+
+enum : int {
+    PANEL_TYPE = 1025,  // 0x401; 0x400-0x4FF are the panel classes
+};
+
+// Close protection: bits 0 and 1 together, or bit 2, keep close from
+// destroying the panel.
+enum : uint32_t {
+    PANEL_UNSAVED_ASK = 0x3,
+    PANEL_UNSAVED_KEEP = 0x4,
+};
+
+// The panel's window: forwards the key hooks and the activation to its
+// panel while it has one.
+class KAVEM_API PANEL_WINDOW : public DesktopWindow {
+public:
+    PANEL_WINDOW(int left, int top, int right, int bottom, const char* name, PANEL* panel);
+
+    void beforeKeys() override;
+    void onKey(int key) override;
+    void afterKeys() override;
+    void onActivate(int active) override;
+
+    PANEL* panel;  // null once the window is being destroyed
+};
+
+// Every live panel is linked to it.
+KAVEM_API extern OBJECT PanelList;
+
+class KAVEM_API PANEL : public OBJECT {
+public:
+    // A window (x, y) of width x height named by the title, on the desktop;
+    // linked to parent when it is not null; title bar and client area laid
+    // out for the width; linked into PanelList.
+    PANEL(OBJECT* parent, int x, int y, int width, int height, const char* title);
+    // For readers and panels that lay themselves out later (setRect): a
+    // window (0, 0, 0, 0), no parent.
+    PANEL();
+    // Deletes the window's controls, then the window; the links go with the
+    // object.
+    ~PANEL() override;
+
+    int getType() const override;
+    // The title as a stream text + 24.
+    int getSize(STREAM& stream) override;
+    // Record "OP01": bounds, window flags and title. A stored window that
+    // was not on the desktop is taken off it.
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    // A window 1 pixel or less wide or high is removed after the load.
+    void awake() override;
+    const char* getTypeName() const override;
+
+    // Adds "Close" and "Minimize".
+    virtual void fillSystemMenu(MENU* menu);
+    virtual const char* getTitle();
+    virtual void beforeKeys();
+    virtual void onKey(int key);
+    virtual void afterKeys();
+    virtual void onActivate(int active);
+    // After every move or resize by the desktop.
+    virtual void onLayout();
+    // "Panel '%s' has unsaved data." as a new[] text for the caller.
+    virtual char* getUnsavedMessage();
+
+    // Sets the window bounds (no repaint) and lays out the title bar and the
+    // client area for the size.
+    void setRect(int x, int y, int width, int height);
+    void setTitle(const char* text);
+    // The system menu of the close button, at the title bar's foot.
+    MENU* openSystemMenu();
+    PANEL_WINDOW* getWindow() const { return window; }
+
+    // The close action: destroys the panel unless its protection keeps it.
+    // Null does nothing.
+    static void close(PANEL* panel);
+    // Takes the window off the desktop and deletes the panel.
+    static void destroy(PANEL* panel);
+
+    BITMAP_CONTROL* title;
+    BITMAP_CONTROL* hideButton;
+    BUTTON* closeButton;
+    FRAME* client;
+    uint32_t protection;
+    PANEL_WINDOW* window;
+};
+
+// 1 for the panel classes' type codes 0x400-0x4FF.
+KAVEM_API int IsPanelTypeCode(int code);
+// 1 for a panel that minimise icons restore: types 0x401-0x499 and
+// 0x2400-0x24FF.
+KAVEM_API int IsRestorablePanel(const OBJECT* object);

@@ -1,0 +1,191 @@
+#pragma once
+// Helpers for the terminal tests: a temporary folder, an environment
+// variable set for a scope, a recording command, and a fixture with a
+// fresh terminal whose files go to a temporary data folder.
+
+#include "LoopTestSupport.h"
+
+#include "mainlib/Console.h"
+#include "mainlib/Terminal.h"
+#include "ui/Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace terminal_test {
+
+using Words = std::vector<std::string>;
+
+// A folder of its own under the test's temporary folder, removed at the end.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "terminal_XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            ADD_FAILURE() << "cannot make a temporary folder";
+        path_ = pattern;
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+    std::string write(const std::string& name, const std::string& text) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
+        std::ofstream out(file(name), std::ios::binary);
+        out << text;
+        return file(name);
+    }
+
+private:
+    std::string path_;
+};
+
+// The whole file; nullopt when it cannot be read.
+inline std::optional<std::string> ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Sets an environment variable for its scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// What the recording command received, one entry per call, with the top
+// of the script path stack at the time.
+struct Call {
+    Words words;
+    std::string pushedPath;
+    bool operator==(const Call&) const = default;
+};
+
+inline std::vector<Call>& Calls()
+{
+    static std::vector<Call> calls;
+    return calls;
+}
+
+inline int Record(int argc, char** argv)
+{
+    Call call;
+    for (int i = 0; i < argc; ++i)
+        call.words.emplace_back(argv[i]);
+    const char* top = GetPushedPath();
+    call.pushedPath = top ? top : "";
+    Calls().push_back(call);
+    return 0;
+}
+
+inline Words CalledWords()
+{
+    Words all;
+    for (const Call& c : Calls()) {
+        std::string line;
+        for (const std::string& w : c.words)
+            line += (line.empty() ? "" : " ") + w;
+        all.push_back(line);
+    }
+    return all;
+}
+
+// The engine fixture with a fresh terminal, its files in a temporary data
+// folder, logging off, and "echo" bound to the recording command.
+class TerminalTest : public loop_test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        loop_test::EngineTest::SetUp();
+        CloseTerminal();
+        SetTerminalLogging(0);
+        saved_ = FindConsoleCommand("echo")->handler;
+        BindCommandHandler("echo", &Record);
+        Calls().clear();
+        PopAllPaths();
+    }
+
+    void TearDown() override
+    {
+        loop_test::EngineTest::TearDown();
+        CloseTerminal();
+        SetTerminalLogging(0);
+        BindCommandHandler("echo", saved_);
+        Calls().clear();
+        PopAllPaths();
+    }
+
+    static void PopAllPaths()
+    {
+        while (GetPushedPath())
+            PopScriptPath();
+    }
+
+    // Runs turns of the main loop until pred holds or about ms have passed.
+    template <typename Pred>
+    bool RunUntil(Pred pred, int ms)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            RunUntilIdle();
+            if (pred())
+                return true;
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    static void CloseTerminal()
+    {
+        while (Terminal* t = GetOpenTerminal())
+            PANEL::destroy(t);
+    }
+
+    static void Run(const std::string& line) { RunCommandLine(line.c_str(), 0); }
+    static std::vector<std::string> Texts() { return loop_test::TerminalTexts(); }
+
+    TempFolder data_;
+    ScopedEnv dataHome_{"VT_DATA_HOME", data_.path()};
+
+private:
+    COMMAND_HANDLER saved_ = nullptr;
+};
+
+}  // namespace terminal_test
