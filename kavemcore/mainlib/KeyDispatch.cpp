@@ -2,6 +2,7 @@
 
 #include "mainlib/MainLoop.h"
 #include "sysdeck/Input.h"
+#include "ui/Edit.h"
 #include "ui/Events.h"
 
 namespace {
@@ -38,6 +39,8 @@ void DispatchKeys()
             PrintWakeupStates();
             break;
         default:
+            // Everything else goes to the focused panel's field.
+            EditHandleKey(k);
             break;
         }
     }
