@@ -57,20 +57,26 @@ double L1Norm(const DEVORU& v) { return std::fabs(v.x) + std::fabs(v.y) + std::f
 
 double MaxNorm(const DEVORU& v) { return *MaxOf3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 
-SEGMENT_PROJECTION SegmentProjection(const SEGMENT3& segment, const DEVORU& p)
+namespace {
+
+// Projection of p onto a segment in the plane or in space: the foot point
+// and whether it falls between the ends.
+template <class Result, class Segment, class Point>
+Result ProjectOntoSegment(const Segment& segment, const Point& p)
 {
-    const DEVORU d = segment.end - segment.start;
+    const Point d = segment.end - segment.start;
     const double t = d | (p - segment.start);
     const double dd = d | d;
-    SEGMENT_PROJECTION r;
+    Result r;
     r.point = dd == 0 ? segment.start : segment.start + (t / dd) * d;
     r.onSegment = 0 <= t && t <= dd ? 1 : 0;
     return r;
 }
 
-DEVORU SegmentClosestPoint(const SEGMENT3& segment, const DEVORU& p)
+template <class Segment, class Point>
+Point ClosestPointOfSegment(const Segment& segment, const Point& p)
 {
-    const DEVORU d = segment.end - segment.start;
+    const Point d = segment.end - segment.start;
     const double t = d | (p - segment.start);
     const double dd = d | d;
     if (t <= 0)
@@ -78,6 +84,18 @@ DEVORU SegmentClosestPoint(const SEGMENT3& segment, const DEVORU& p)
     if (t >= dd)
         return segment.end;
     return segment.start + (t / dd) * d;
+}
+
+}  // namespace
+
+SEGMENT_PROJECTION SegmentProjection(const SEGMENT3& segment, const DEVORU& p)
+{
+    return ProjectOntoSegment<SEGMENT_PROJECTION>(segment, p);
+}
+
+DEVORU SegmentClosestPoint(const SEGMENT3& segment, const DEVORU& p)
+{
+    return ClosestPointOfSegment(segment, p);
 }
 
 const double* MaxOf3(const double& p, const double& q, const double& r)
@@ -231,25 +249,12 @@ double MaxNorm2(const DEVORU2& v)
 
 SEGMENT_PROJECTION2 SegmentProjection2D(const SEGMENT2& segment, const DEVORU2& p)
 {
-    const DEVORU2 d = segment.end - segment.start;
-    const double t = d | (p - segment.start);
-    const double dd = d | d;
-    SEGMENT_PROJECTION2 r;
-    r.point = dd == 0 ? segment.start : segment.start + (t / dd) * d;
-    r.onSegment = 0 <= t && t <= dd ? 1 : 0;
-    return r;
+    return ProjectOntoSegment<SEGMENT_PROJECTION2>(segment, p);
 }
 
 DEVORU2 SegmentClosestPoint2D(const SEGMENT2& segment, const DEVORU2& p)
 {
-    const DEVORU2 d = segment.end - segment.start;
-    const double t = d | (p - segment.start);
-    const double dd = d | d;
-    if (t <= 0)
-        return segment.start;
-    if (t >= dd)
-        return segment.end;
-    return segment.start + (t / dd) * d;
+    return ClosestPointOfSegment(segment, p);
 }
 
 LINE2& LINE2::setThrough(const DEVORU2& a, const DEVORU2& b)
