@@ -17,6 +17,7 @@ function(vt_gtest target)
     string(REPLACE ";" "|" extra_env "${A_ENV}")
     add_executable(${target} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
     target_compile_definitions(${target} PRIVATE VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
                                                  VT_BIN_DIR="${VT_BIN_DIR}"
                                                  VT_TEST_ENV="${extra_env}")

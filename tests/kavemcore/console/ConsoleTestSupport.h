@@ -7,6 +7,8 @@
 #include "mainlib/Console.h"
 #include "mainlib/ValueLists.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,34 +38,7 @@ inline int Record(int argc, char** argv)
 }
 
 // A folder of its own under the test's temporary folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "console_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            ADD_FAILURE() << "cannot make a temporary folder";
-        path_ = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-    // Writes the file (bytes as given) and answers its full name.
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
-        std::ofstream out(file(name), std::ios::binary);
-        out << text;
-        return file(name);
-    }
-
-private:
-    std::string path_;
-};
+using vt_test::TempFolder;
 
 // The engine test fixture with the command "echo" (not bound by this
 // library's own folders yet) bound to the recording command, so tests see

@@ -9,6 +9,8 @@
 #include "mainlib/Terminal.h"
 #include "ui/Panel.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,33 +28,7 @@ namespace terminal_test {
 using Words = std::vector<std::string>;
 
 // A folder of its own under the test's temporary folder, removed at the end.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "terminal_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            ADD_FAILURE() << "cannot make a temporary folder";
-        path_ = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-    std::string write(const std::string& name, const std::string& text) const
-    {
-        std::filesystem::create_directories(std::filesystem::path(file(name)).parent_path());
-        std::ofstream out(file(name), std::ios::binary);
-        out << text;
-        return file(name);
-    }
-
-private:
-    std::string path_;
-};
+using vt_test::TempFolder;
 
 // The whole file; nullopt when it cannot be read.
 inline std::optional<std::string> ReadWhole(const std::string& path)
