@@ -14,6 +14,8 @@
 #include "ui/MouseInput.h"
 #include "ui/ScreenOutput.h"
 
+#include "SdlInput.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -118,7 +120,7 @@ private:
 // The engine as start-up leaves it for input, on sysdeck's screen in
 // memory; the test thread is the engine main thread and the window's
 // thread.
-class ScreenTest : public loop_test::EngineTest {
+class ScreenTest : public loop_test::EngineTest, public vt_test::SdlInput {
 protected:
     void SetUp() override
     {
@@ -179,61 +181,6 @@ protected:
     {
         SCREEN_IMAGE* s = GetScreenImage();
         std::fill_n(s->pixels(), static_cast<size_t>(s->width) * s->height, value);
-    }
-
-    // ---- Synthetic window input ---------------------------------------------
-
-    static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-
-    static void KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE)
-    {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.state = SDL_PRESSED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
-        e.key.keysym.mod = mod;
-        Push(e);
-    }
-
-    static void KeyUp(SDL_Keycode sym, Uint16 mod = KMOD_NONE)
-    {
-        SDL_Event e{};
-        e.type = SDL_KEYUP;
-        e.key.state = SDL_RELEASED;
-        e.key.keysym.sym = sym;
-        e.key.keysym.mod = mod;
-        Push(e);
-    }
-
-    static void WindowEvent(Uint8 what)
-    {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = what;
-        Push(e);
-    }
-
-    static void MouseButton(bool down, Uint8 button, int x, int y)
-    {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-        Push(e);
-    }
-
-    static void MouseMove(int x, int y, Uint32 state)
-    {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = state;
-        Push(e);
     }
 
     HostRunner host_;
