@@ -1,0 +1,367 @@
+#include "appraise/AppraiserRegistry.h"
+
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "appraise/DiamondAppraiser.h"
+#include "appraise/GradeRecords.h"
+#include "appraise/GradingObject.h"
+#include "mainlib/PtrArray.h"
+#include "mainlib/Text.h"
+
+#include <vector>
+
+namespace {
+
+struct Entry {
+    GradingObject* appraiser;
+    APPRAISER_RELEASE release;
+    void* argument;
+};
+
+// The lists are made on first use and never destroyed with the static
+// objects, so that appraisers that die at exit can still remove
+// themselves.
+PtrArray* gDiamondAppraisers = nullptr;
+DiamondAppraiser* gCurrentDiamondAppraiser = nullptr;
+
+std::vector<Entry>& ParameterEntries()
+{
+    static auto* entries = new std::vector<Entry>;
+    return *entries;
+}
+GradingObject* gCurrentParameterAppraiser = nullptr;
+GradingObject* gOptimizationAppraiser = nullptr;
+
+std::vector<Entry>& SymmetryEntries()
+{
+    static auto* entries = new std::vector<Entry>;
+    return *entries;
+}
+GradingObject* gCurrentSymmetryAppraiser = nullptr;
+
+// Characters of text matching name from the start, leading blanks of both
+// skipped.
+int MatchLength(const char* text, const char* name)
+{
+    if (!text || !name) {
+        return 0;
+    }
+    text = SkipSpaces(text);
+    name = SkipSpaces(name);
+    int n = 0;
+    while (text[n] && name[n] && text[n] == name[n]) {
+        ++n;
+    }
+    return n;
+}
+
+template <typename T, typename NameOf>
+T* BestMatch(const char* text, int count, T* (*at)(int), NameOf nameOf)
+{
+    T* best = nullptr;
+    int bestLength = 0;
+    for (int i = 0; i < count; ++i) {
+        T* candidate = at(i);
+        const int length = candidate ? MatchLength(text, nameOf(candidate)) : 0;
+        if (length > bestLength) {
+            best = candidate;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+GradingObject* EntryAt(const std::vector<Entry>& entries, int index)
+{
+    return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<size_t>(index)].appraiser
+                                                                   : nullptr;
+}
+
+GradingObject* FirstOf(const std::vector<Entry>& entries)
+{
+    return entries.empty() ? nullptr : entries.front().appraiser;
+}
+
+void CallReleases(const std::vector<Entry>& entries)
+{
+    for (const Entry& e : entries) {
+        if (e.release) {
+            e.release(e.argument);
+        }
+    }
+}
+
+// The engine's diamond services: attached values are the grade records,
+// the current appraisers come from the registry. Installed while the
+// engine library is loaded.
+class EngineDiamondServices final : public DIAMOND_SERVICES {
+public:
+    EngineDiamondServices() { InstallDiamondServices(this); }
+    ~EngineDiamondServices()
+    {
+        if (InstalledDiamondServices() == this) {
+            InstallDiamondServices(nullptr);
+        }
+    }
+
+    QUALITY_CODES* createValue(int kind) override { return MakeGradeRecord(kind); }
+    void release(QUALITY_CODES* value) override { delete value; }
+    GradingObject* currentParameterAppraiser() override { return CurrentParameterAppraiser(); }
+    DiamondAppraiser* defaultPriceSource() override { return CurrentDiamondAppraiser(); }
+};
+
+EngineDiamondServices gEngineDiamondServices;
+
+}  // namespace
+
+// --- Diamond appraisers.
+
+void RegisterDiamondAppraiser(DiamondAppraiser* appraiser)
+{
+    if (!gDiamondAppraisers) {
+        gDiamondAppraisers = new PtrArray();
+    } else if (const int count = gDiamondAppraisers->getCount(); count > 0) {
+        // A built-in placeholder gives way to the first real appraiser.
+        auto* last = static_cast<DiamondAppraiser*>(gDiamondAppraisers->get(count - 1));
+        int placeholder = 0;
+        if (last->gradeValue(placeholder, GRADE_PLACEHOLDER, nullptr) && placeholder != 0) {
+            gDiamondAppraisers->removeAt(count - 1);
+            delete last;
+        }
+    }
+    gDiamondAppraisers->add(appraiser);
+    gCurrentDiamondAppraiser = appraiser;
+}
+
+void DeregisterDiamondAppraiser(DiamondAppraiser* appraiser)
+{
+    if (!gDiamondAppraisers) {
+        if (gCurrentDiamondAppraiser == appraiser) {
+            gCurrentDiamondAppraiser = nullptr;
+        }
+        return;
+    }
+    const int count = gDiamondAppraisers->getCount();
+    int i = 0;
+    while (i < count && gDiamondAppraisers->get(i) != appraiser) {
+        ++i;
+    }
+    if (i < count) {
+        gDiamondAppraisers->removeAt(i);
+    }
+    if (gCurrentDiamondAppraiser == appraiser) {
+        // The entry that followed it, or none.
+        gCurrentDiamondAppraiser = static_cast<DiamondAppraiser*>(gDiamondAppraisers->get(i));
+    }
+}
+
+int DiamondAppraiserCount()
+{
+    return gDiamondAppraisers ? gDiamondAppraisers->getCount() : 0;
+}
+
+DiamondAppraiser* DiamondAppraiserAt(int index)
+{
+    return gDiamondAppraisers ? static_cast<DiamondAppraiser*>(gDiamondAppraisers->get(index)) : nullptr;
+}
+
+int IndexOfDiamondAppraiser(const DiamondAppraiser* appraiser)
+{
+    const int count = DiamondAppraiserCount();
+    for (int i = 0; i < count; ++i) {
+        if (gDiamondAppraisers->get(i) == appraiser) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+DiamondAppraiser* SelectDiamondAppraiser(int index)
+{
+    DiamondAppraiser* appraiser = DiamondAppraiserAt(index);
+    if (appraiser) {
+        gCurrentDiamondAppraiser = appraiser;
+    }
+    return appraiser;
+}
+
+DiamondAppraiser* CurrentDiamondAppraiser()
+{
+    return gCurrentDiamondAppraiser;
+}
+
+DiamondAppraiser* FindDiamondAppraiser(const char* text)
+{
+    return BestMatch<DiamondAppraiser>(text, DiamondAppraiserCount(), DiamondAppraiserAt,
+                                       [](DiamondAppraiser* a) { return a->name(); });
+}
+
+void DestroyAllDiamondAppraisers()
+{
+    // Each destructor removes its appraiser. The current one goes first;
+    // once none is current (the last entry was removed while current) the
+    // first entry goes, so that none is left behind in a freed list.
+    while (DiamondAppraiserCount() > 0) {
+        DiamondAppraiser* victim = gCurrentDiamondAppraiser ? gCurrentDiamondAppraiser : DiamondAppraiserAt(0);
+        delete victim;
+    }
+    delete gDiamondAppraisers;
+    gDiamondAppraisers = nullptr;
+    gCurrentDiamondAppraiser = nullptr;
+}
+
+// --- Parameter appraisers.
+
+int AddParameterAppraiser(GradingObject* appraiser, APPRAISER_RELEASE release, void* argument)
+{
+    std::vector<Entry>& entries = ParameterEntries();
+    entries.push_back(Entry{appraiser, release, argument});
+    if (!gCurrentParameterAppraiser) {
+        gCurrentParameterAppraiser = appraiser;
+    }
+    if (!gOptimizationAppraiser) {
+        gOptimizationAppraiser = appraiser;
+    }
+    return static_cast<int>(entries.size()) - 1;
+}
+
+void RemoveParameterAppraiser(GradingObject* appraiser)
+{
+    std::vector<Entry>& entries = ParameterEntries();
+    std::vector<Entry> removed;
+    std::vector<Entry> kept;
+    for (const Entry& e : entries) {
+        (e.appraiser == appraiser ? removed : kept).push_back(e);
+    }
+    entries.swap(kept);
+    if (gCurrentParameterAppraiser == appraiser) {
+        gCurrentParameterAppraiser = FirstOf(entries);
+    }
+    if (gOptimizationAppraiser == appraiser) {
+        gOptimizationAppraiser = FirstOf(entries);
+    }
+    // Last: a callback may come back into the registry.
+    CallReleases(removed);
+}
+
+int ParameterAppraiserCount()
+{
+    return static_cast<int>(ParameterEntries().size());
+}
+
+GradingObject* ParameterAppraiserAt(int index)
+{
+    return EntryAt(ParameterEntries(), index);
+}
+
+int IndexOfParameterAppraiser(const GradingObject* appraiser)
+{
+    const std::vector<Entry>& entries = ParameterEntries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].appraiser == appraiser) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int CurrentParameterAppraiserIndex()
+{
+    return gCurrentParameterAppraiser ? IndexOfParameterAppraiser(gCurrentParameterAppraiser) : -1;
+}
+
+GradingObject* CurrentParameterAppraiser()
+{
+    return gCurrentParameterAppraiser;
+}
+
+void SetCurrentParameterAppraiser(GradingObject* appraiser)
+{
+    gCurrentParameterAppraiser = appraiser;
+}
+
+GradingObject* OptimizationAppraiser()
+{
+    return gOptimizationAppraiser;
+}
+
+void SetOptimizationAppraiserValue(GradingObject* appraiser)
+{
+    gOptimizationAppraiser = appraiser;
+}
+
+GradingObject* FindParameterAppraiser(const char* text)
+{
+    return BestMatch<GradingObject>(text, ParameterAppraiserCount(), ParameterAppraiserAt,
+                                    [](GradingObject* a) { return a->title(); });
+}
+
+void DestroyAllParameterAppraisers()
+{
+    std::vector<Entry> removed;
+    removed.swap(ParameterEntries());
+    gCurrentParameterAppraiser = nullptr;
+    gOptimizationAppraiser = nullptr;
+    CallReleases(removed);
+}
+
+// --- Symmetry appraisers.
+
+int AddSymmetryAppraiser(GradingObject* appraiser, APPRAISER_RELEASE release, void* argument)
+{
+    std::vector<Entry>& entries = SymmetryEntries();
+    entries.push_back(Entry{appraiser, release, argument});
+    if (!gCurrentSymmetryAppraiser) {
+        gCurrentSymmetryAppraiser = appraiser;
+    }
+    return static_cast<int>(entries.size()) - 1;
+}
+
+void RemoveSymmetryAppraiser(GradingObject* appraiser)
+{
+    std::vector<Entry>& entries = SymmetryEntries();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->appraiser == appraiser) {
+            const Entry removed = *it;
+            entries.erase(it);
+            if (gCurrentSymmetryAppraiser == appraiser) {
+                gCurrentSymmetryAppraiser = FirstOf(entries);
+            }
+            CallReleases({removed});
+            return;
+        }
+    }
+}
+
+GradingObject* SymmetryAppraiserAt(int index)
+{
+    return EntryAt(SymmetryEntries(), index);
+}
+
+GradingObject* FindSymmetryAppraiser(const char* text)
+{
+    return BestMatch<GradingObject>(text, SymmetryAppraiserCount(), SymmetryAppraiserAt,
+                                    [](GradingObject* a) { return a->title(); });
+}
+
+int SymmetryAppraiserCount()
+{
+    return static_cast<int>(SymmetryEntries().size());
+}
+
+GradingObject* CurrentSymmetryAppraiser()
+{
+    return gCurrentSymmetryAppraiser;
+}
+
+void SetCurrentSymmetryAppraiser(GradingObject* appraiser)
+{
+    gCurrentSymmetryAppraiser = appraiser;
+}
+
+void DestroyAllSymmetryAppraisers()
+{
+    std::vector<Entry> removed;
+    removed.swap(SymmetryEntries());
+    gCurrentSymmetryAppraiser = nullptr;
+    CallReleases(removed);
+}

@@ -1,0 +1,33 @@
+#include "appraise/DiamondAppraiser.h"
+
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "appraise/AppraiserRegistry.h"
+#include "glue_vc/Numbers.h"
+
+DiamondAppraiser::DiamondAppraiser()
+{
+    RegisterDiamondAppraiser(this);
+}
+
+DiamondAppraiser::~DiamondAppraiser()
+{
+    DeregisterDiamondAppraiser(this);
+}
+
+int DiamondAppraiser::optionText(const char*&, int, double, int)
+{
+    return 0;
+}
+
+double DiamondAppraiser::price(DIAMOND_PRICE* diamond)
+{
+    if (!diamond) {
+        return 0;
+    }
+    return TruncToZero(pricePerCarat(diamond) * diamond->roundedMass() * 100 + 0.5) * 0.01;
+}
+
+int DiamondAppraiserId(DiamondAppraiser& appraiser)
+{
+    return appraiser.id() + DIAMOND_APPRAISER_ID_BIT;
+}

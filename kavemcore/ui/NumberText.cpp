@@ -1,0 +1,63 @@
+#include "ui/NumberText.h"
+
+#include "glue_vc/Numbers.h"
+#include "mainlib/Text.h"
+
+#include <cstring>
+
+void FormatNumber(char* out, double x, int decimals)
+{
+    if (decimals < 0) {
+        decimals = 0;
+    }
+    double nudge = 1.0;
+    for (int i = 0; i <= decimals; ++i) {
+        nudge *= 0.1;
+    }
+    x += x < 0 ? -nudge : nudge;
+
+    char field[FORMAT_NUMBER_SIZE];
+    FormatFixed(x, field, FORMAT_NUMBER_SIZE, decimals);
+    const char* start = field;
+    while (*start == ' ') {
+        ++start;
+    }
+    std::memmove(out, start, std::strlen(start) + 1);
+}
+
+int ParseNumber(double* out, const char* text)
+{
+    if (!text) {
+        *out = 0;
+        return 0;
+    }
+    const char* p = SkipSpaces(text);
+    bool negative = false;
+    if (*p == '-' || *p == '+') {
+        negative = *p == '-';
+        p = SkipSpaces(p + 1);
+    }
+    long double value = 0;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + (*p - '0');
+        digits = true;
+        ++p;
+    }
+    if (*p == '.' && (digits || (p[1] >= '0' && p[1] <= '9'))) {
+        ++p;
+        long double scale = 0.1L;
+        while (*p >= '0' && *p <= '9') {
+            value += (*p - '0') * scale;
+            scale *= 0.1L;
+            digits = true;
+            ++p;
+        }
+    }
+    if (!digits) {
+        *out = 0;
+        return 0;
+    }
+    *out = static_cast<double>(negative ? -value : value);
+    return static_cast<int>(p - text);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Number texts of the value fields: the default formatter and parser,
+// always in the C locale.
+
+#include "KavemApi.h"
+
+// Bytes that FormatNumber writes at most, the terminator included.
+constexpr int FORMAT_NUMBER_SIZE = 19;
+
+// Writes x with the given decimals (below 0 taken as 0), nudged by
+// 10^-(decimals + 1) away from zero, through the engine's fixed-point
+// writer in an 18-character field, without the field's leading blanks
+// ("***" when the integer part does not fit). out takes at most
+// FORMAT_NUMBER_SIZE bytes.
+KAVEM_API void FormatNumber(char* out, double x, int decimals);
+
+// Reads blanks, one sign, blanks, integer digits, then optionally "." and
+// fraction digits; a number needs a digit before or after the point, and
+// the point is taken even without fraction digits after an integer part.
+// Answers the characters read and stores the value; without any digit
+// stores 0 and answers 0.
+KAVEM_API int ParseNumber(double* out, const char* text);
