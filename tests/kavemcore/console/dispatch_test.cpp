@@ -76,8 +76,8 @@ TEST(CommandTable, HandlersOfThisLibrarysFoldersAreBoundAtLoad)
         ASSERT_NE(nullptr, FindConsoleCommand(name)) << name;
         EXPECT_NE(nullptr, FindConsoleCommand(name)->handler) << name;
     }
-    // Commands of folders not built yet stay unbound.
-    EXPECT_EQ(nullptr, FindConsoleCommand("mkdir")->handler);
+    // Every record of the table is found, bound or not.
+    EXPECT_NE(nullptr, FindConsoleCommand("mkdir"));
 }
 
 TEST(CommandTable, BindingFindsRecordsIgnoringCase)
@@ -117,9 +117,12 @@ TEST_F(DispatchTest, TooFewWordsAreRefusedBeforeTheHandler)
 
 TEST_F(DispatchTest, AnUnboundRecordIsNotFoundOnceItHasItsWords)
 {
-    ASSERT_EQ(nullptr, FindConsoleCommand("mkdir")->handler);
+    const CONSOLE_COMMAND* record = FindConsoleCommand("mkdir");
+    const COMMAND_HANDLER bound = record->handler;
+    ASSERT_EQ(1, BindCommandHandler("mkdir", nullptr));
     Run("mkdir");
     Run("MkDir x");
+    BindCommandHandler("mkdir", bound);
     EXPECT_EQ((std::vector<std::string>{"Invalid parameters", "Command MkDir not found."}), Output());
 }
 

@@ -1,0 +1,394 @@
+#include "ui/ScrollView.h"
+
+#include "ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kThumbMinimumSize = 0.00001;
+
+// The view's bars report every drag step here.
+void ViewScrolled(void* view, int*, int*)
+{
+    static_cast<SCROLL_VIEW*>(view)->onScroll();
+}
+
+bool Meets(const Gr_box& a, const Gr_box& b)
+{
+    return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
+}
+
+// a / b, 0 for b = 0.
+double Ratio(double a, double b)
+{
+    return b != 0.0 ? a / b : 0.0;
+}
+
+bool Inside(const Gr_box& inner, const Gr_box& outer)
+{
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+}  // namespace
+
+// ---- SCROLL_BAR ---------------------------------------------------------------------------
+
+SCROLL_BAR::SCROLL_BAR(DesktopWindow* owner, int x, int y, int w, int h)
+    : Control(owner, x, y, w, h),
+      thumbSize(1.0),
+      moveX(0),
+      moveY(0),
+      flags(0),
+      minimum(0.0),
+      maximum(100.0),
+      value(0.0),
+      thumbStart(1),
+      thumbEnd(1),
+      argument(nullptr),
+      scrollCallback(nullptr),
+      releaseCallback(nullptr)
+{
+    placeThumbOnTrack(1.0, 0.0, h - 2);
+}
+
+SCROLL_BAR::~SCROLL_BAR()
+{
+    detach();
+}
+
+void SCROLL_BAR::placeThumbOnTrack(double size, double p, int track)
+{
+    // Not-a-number counts as the smallest thumb.
+    thumbSize = size >= kThumbMinimumSize ? std::min(size, 1.0) : kThumbMinimumSize;
+    const int length = std::max(static_cast<int>(std::floor(thumbSize * track)), static_cast<int>(SCROLL_THUMB_MINIMUM));
+    const int free = track - length;
+    const double r = std::floor((1.0 - p) * free);
+    thumbStart = r >= 0.0 ? static_cast<int>(std::min(r, static_cast<double>(free))) + 1 : 1;
+    thumbEnd = thumbStart + length;
+}
+
+void SCROLL_BAR::placeThumb(double size, double p)
+{
+    placeThumbOnTrack(size, p, height() - 2);
+}
+
+int SCROLL_BAR::moveByPixels(int delta, int track)
+{
+    const int free = track - (thumbEnd - thumbStart);
+    const double unitsPerPixel = free != 0 ? (maximum - minimum) / free : 1.0;
+    const int old = thumbStart;
+    setValue(getValue() + delta * unitsPerPixel);
+    return thumbStart - old;
+}
+
+int SCROLL_BAR::dragBy(int, int dy)
+{
+    if (dy == 0)
+        return 0;
+    moveY += moveByPixels(dy, height() - 2);
+    if (scrollCallback)
+        scrollCallback(argument, &moveX, &moveY);
+    return 1;
+}
+
+double SCROLL_BAR::getValue() const
+{
+    return value;
+}
+
+void SCROLL_BAR::setValue(double x)
+{
+    if (!(x >= minimum))
+        x = minimum;
+    if (x > maximum)
+        x = maximum;
+    value = x;
+    const double span = maximum - minimum > 0.0 ? maximum - minimum : 1.0;
+    placeThumb(thumbSize, (maximum - x) / span);
+}
+
+void SCROLL_BAR::setRange(double min, double max)
+{
+    minimum = min;
+    maximum = max;
+}
+
+void SCROLL_BAR::setCallback(SCROLL_CALLBACK callback, void* arg)
+{
+    scrollCallback = callback;
+    argument = arg;
+}
+
+void SCROLL_BAR::setEnabled(bool on)
+{
+    if (on)
+        flags &= ~SCROLL_BAR_DISABLED;
+    else
+        flags |= SCROLL_BAR_DISABLED;
+}
+
+// ---- HSCROLL_BAR --------------------------------------------------------------------------
+
+HSCROLL_BAR::HSCROLL_BAR(DesktopWindow* owner, int x, int y, int w, int h) : SCROLL_BAR(owner, x, y, w, h)
+{
+    placeThumbOnTrack(1.0, 0.0, w - 2);
+}
+
+void HSCROLL_BAR::placeThumb(double size, double p)
+{
+    placeThumbOnTrack(size, p, width() - 2);
+}
+
+int HSCROLL_BAR::dragBy(int dx, int)
+{
+    if (dx == 0)
+        return 0;
+    // Accumulated like the vertical bar's, so that a view driven by the
+    // movement scrolls sideways too.
+    moveX += moveByPixels(dx, width() - 2);
+    if (scrollCallback)
+        scrollCallback(argument, &moveX, &moveY);
+    return 1;
+}
+
+// ---- SCROLL_VIEW --------------------------------------------------------------------------
+
+SCROLL_VIEW::SCROLL_VIEW(DesktopWindow* owner, int x, int y, int w, int h)
+    : Control(owner, x, y, w, h),
+      contentWidth(w),
+      contentHeight(h),
+      visible{0, 0, w - 1, h - 1},
+      background(184),
+      horizontalBar(new HSCROLL_BAR(owner, x, y + h - 17, w - 16, SCROLL_BAR_WIDTH)),
+      verticalBar(new SCROLL_BAR(owner, x + w - 17, y, SCROLL_BAR_WIDTH, h - 16)),
+      corner(new BITMAP_CONTROL(owner, x + w - 17, y + h - 17, SCROLL_BAR_WIDTH, SCROLL_BAR_WIDTH)),
+      flags(0)
+{
+    corner->detach();
+    horizontalBar->setCallback(&ViewScrolled, this);
+    verticalBar->setCallback(&ViewScrolled, this);
+}
+
+SCROLL_VIEW::~SCROLL_VIEW()
+{
+    SCROLL_VIEW::detach();
+    delete horizontalBar;
+    delete verticalBar;
+    delete corner;
+}
+
+void SCROLL_VIEW::attach()
+{
+    Control::attach();
+    horizontalBar->window = window;
+    verticalBar->window = window;
+    corner->window = window;
+    layout();
+}
+
+void SCROLL_VIEW::detach()
+{
+    Control::detach();
+    horizontalBar->detach();
+    verticalBar->detach();
+    corner->detach();
+    for (Child& child : children)
+        child.control->detach();
+}
+
+void SCROLL_VIEW::setBounds(int x, int y, int w, int h)
+{
+    const bool horizontal = hasHorizontalBar();
+    const bool vertical = hasVerticalBar();
+    flags &= ~(SCROLL_VIEW_HORIZONTAL_BAR | SCROLL_VIEW_VERTICAL_BAR);
+    Control::setBounds(x, y, w + (vertical ? SCROLL_BAR_WIDTH : 0), h + (horizontal ? SCROLL_BAR_WIDTH : 0));
+    layout();
+}
+
+void SCROLL_VIEW::setContentSize(int w, int h)
+{
+    contentWidth = w;
+    contentHeight = h;
+    layout();
+}
+
+void SCROLL_VIEW::placeBar(SCROLL_BAR* bar, bool shown, int x, int y, int w, int h, double thumb, double barValue)
+{
+    if (!shown) {
+        bar->detach();
+        return;
+    }
+    bar->setBounds(x, y, w, h);
+    bar->thumbSize = thumb;
+    bar->setValue(barValue);
+    if (isAttached())
+        bar->attach();
+}
+
+void SCROLL_VIEW::layout()
+{
+    const int fullWidth = width() + (hasVerticalBar() ? SCROLL_BAR_WIDTH : 0);
+    const int fullHeight = height() + (hasHorizontalBar() ? SCROLL_BAR_WIDTH : 0);
+    flags &= ~(SCROLL_VIEW_HORIZONTAL_BAR | SCROLL_VIEW_VERTICAL_BAR);
+    int w = fullWidth;
+    int h = fullHeight;
+    if (fullWidth > SCROLL_BAR_WIDTH && fullHeight > SCROLL_BAR_WIDTH) {
+        bool horizontal = fullWidth < contentWidth;
+        bool vertical = fullHeight < contentHeight;
+        if (!horizontal && vertical && fullWidth - SCROLL_BAR_WIDTH < contentWidth)
+            horizontal = true;
+        if (!vertical && horizontal && fullHeight - SCROLL_BAR_WIDTH < contentHeight)
+            vertical = true;
+        if (horizontal) {
+            flags |= SCROLL_VIEW_HORIZONTAL_BAR;
+            h -= SCROLL_BAR_WIDTH;
+        }
+        if (vertical) {
+            flags |= SCROLL_VIEW_VERTICAL_BAR;
+            w -= SCROLL_BAR_WIDTH;
+        }
+    }
+
+    const int rangeX = contentWidth - w < 1 ? 0 : contentWidth - w;
+    const int rangeY = contentHeight - h < 1 ? 0 : contentHeight - h;
+    int offsetX = std::clamp(visible.left, 0, rangeX);
+    int offsetY = std::clamp(visible.top, 0, rangeY);
+    box.right = box.left + w - 1;
+    box.bottom = box.top + h - 1;
+
+    placeBar(horizontalBar, hasHorizontalBar(), box.left, box.bottom + 1, w, SCROLL_BAR_WIDTH,
+             Ratio(w, contentWidth), Ratio(offsetX, contentWidth - w + 1) * 100.0);
+    if (!hasHorizontalBar())
+        offsetX = 0;
+    placeBar(verticalBar, hasVerticalBar(), box.right + 1, box.top, SCROLL_BAR_WIDTH, h,
+             Ratio(h, contentHeight), Ratio(offsetY, contentHeight - h + 1) * 100.0);
+    if (!hasVerticalBar())
+        offsetY = 0;
+
+    if (hasHorizontalBar() && hasVerticalBar()) {
+        corner->setBounds(box.right + 1, box.bottom + 1, SCROLL_BAR_WIDTH, SCROLL_BAR_WIDTH);
+        if (isAttached())
+            corner->attach();
+    } else {
+        corner->detach();
+    }
+
+    visible = Gr_box{offsetX, offsetY, offsetX + w - 1, offsetY + h - 1};
+    placeChildren();
+}
+
+void SCROLL_VIEW::placeChildren()
+{
+    const int dx = box.left - visible.left;
+    const int dy = box.top - visible.top;
+    for (Child& child : children) {
+        const Gr_box moved{child.box.left + dx, child.box.top + dy, child.box.right + dx, child.box.bottom + dy};
+        Control* control = child.control;
+        control->setBox(moved);
+        if (isAttached() && Meets(moved, box)) {
+            if (Inside(moved, box))
+                control->setClipBox(0, 0, 0, 0, 0);
+            else
+                control->setClipBox(1, std::max(moved.left, box.left), std::max(moved.top, box.top),
+                                    std::min(moved.right, box.right), std::min(moved.bottom, box.bottom));
+            control->attach();
+        } else {
+            control->detach();
+        }
+    }
+}
+
+SCROLL_VIEW::Child* SCROLL_VIEW::findChild(const Control* control)
+{
+    for (Child& child : children)
+        if (child.control == control)
+            return &child;
+    return nullptr;
+}
+
+int SCROLL_VIEW::addChild(Control* control, const Gr_box* contentBox)
+{
+    if (!control)
+        return childCount();
+    children.push_back(Child{contentBox ? *contentBox : control->box, control});
+    return childCount();
+}
+
+void SCROLL_VIEW::removeChild(Control* control)
+{
+    std::erase_if(children, [control](const Child& child) { return child.control == control; });
+}
+
+void SCROLL_VIEW::setChildRect(Control* control, const Gr_box* contentBox)
+{
+    if (Child* child = findChild(control))
+        child->box = contentBox ? *contentBox : control->box;
+}
+
+void SCROLL_VIEW::offsetChildrenInRect(const Gr_box& area, int dx, int dy)
+{
+    for (Child& child : children) {
+        if (Inside(child.box, area)) {
+            child.box.left += dx;
+            child.box.right += dx;
+            child.box.top += dy;
+            child.box.bottom += dy;
+        }
+    }
+}
+
+bool SCROLL_VIEW::getChildRect(const Control* control, Gr_box* out) const
+{
+    for (const Child& child : children) {
+        if (child.control == control) {
+            *out = child.box;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SCROLL_VIEW::setScrollRanges(double x, double y)
+{
+    horizontalBar->setValue(x);
+    verticalBar->setValue(y);
+    onScroll();
+}
+
+void SCROLL_VIEW::getScrollPositions(double* x, double* y) const
+{
+    *x = horizontalBar->getValue();
+    *y = verticalBar->getValue();
+}
+
+void SCROLL_VIEW::scrollBy(int dx, int dy)
+{
+    bool moved = false;
+    const int rangeX = contentWidth - width() + 1;
+    const int rangeY = contentHeight - height() + 1;
+    if (rangeX != 0 && dx != 0) {
+        const double old = horizontalBar->getValue();
+        horizontalBar->setValue(old + 100.0 / rangeX * dx);
+        moved |= horizontalBar->getValue() != old;
+    }
+    if (rangeY != 0 && dy != 0) {
+        const double old = verticalBar->getValue();
+        verticalBar->setValue(old + 100.0 / rangeY * dy);
+        moved |= verticalBar->getValue() != old;
+    }
+    if (moved)
+        onScroll();
+}
+
+void SCROLL_VIEW::onScroll()
+{
+    const int w = width();
+    const int h = height();
+    const int offsetX = std::max(0, static_cast<int>(std::floor((contentWidth - w) * horizontalBar->getValue() * 0.01)));
+    const int offsetY = std::max(0, static_cast<int>(std::floor((contentHeight - h) * verticalBar->getValue() * 0.01)));
+    visible = Gr_box{offsetX, offsetY, offsetX + w - 1, offsetY + h - 1};
+    placeChildren();
+}

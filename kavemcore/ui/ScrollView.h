@@ -1,0 +1,173 @@
+#pragma once
+// Scroll bars and the scroll view of the panel kit.
+//
+// A bar keeps a value between its minimum and maximum and a thumb along
+// its track (the minimum puts the thumb at the top or left end). A scroll
+// view shows part of a larger content surface on which child controls
+// are placed; it shows a horizontal and a vertical bar only when the
+// content does not fit.
+//
+// Mouse handling and drawing come with the engine screen; the bars and the
+// view keep what they show.
+//
+// Main thread only.
+
+#include "KavemApi.h"
+#include "mainlib/Desktop.h"
+
+#include <vector>
+
+class BITMAP_CONTROL;
+
+// Called after every drag step with the bar's argument and its
+// accumulated thumb movement in pixels, which the callback may reset.
+typedef void (*SCROLL_CALLBACK)(void* argument, int* moveX, int* moveY);
+// Called when a drag of the thumb ends.
+typedef void (*SCROLL_RELEASE_CALLBACK)(void* argument);
+
+enum : int {
+    SCROLL_BAR_DISABLED = 0x4,
+    SCROLL_BAR_WIDTH = 16,
+    SCROLL_THUMB_MINIMUM = 16,
+};
+
+// A vertical bar. Made detached.
+class KAVEM_API SCROLL_BAR : public Control {
+public:
+    // Range 0-100, value 0, a thumb over the whole track.
+    SCROLL_BAR(DesktopWindow* window, int x, int y, int width, int height);
+    ~SCROLL_BAR() override;
+
+    // thumbSize = size clamped to [0.00001, 1]; the thumb is that part of
+    // the track (at least 16 pixels) and stands p of the free track above
+    // the bottom end: p = 1 at the top, p = 0 at the bottom.
+    virtual void placeThumb(double size, double p);
+    // Moves the value by the pixels dragged along the bar, adds the
+    // thumb's movement to the accumulated movement and calls the scroll
+    // callback: 1, or 0 when nothing was dragged.
+    virtual int dragBy(int dx, int dy);
+    virtual double getValue() const;
+    // Clamps x to the range, keeps it and places the thumb for it.
+    virtual void setValue(double x);
+
+    // Stores the range (nothing else changes).
+    void setRange(double min, double max);
+    void setCallback(SCROLL_CALLBACK callback, void* arg);
+    void setReleaseCallback(SCROLL_RELEASE_CALLBACK callback) { releaseCallback = callback; }
+    void setEnabled(bool on);
+    bool isEnabled() const { return (flags & SCROLL_BAR_DISABLED) == 0; }
+
+    double thumbSize;
+    int moveX;
+    int moveY;
+    int flags;
+    double minimum;
+    double maximum;
+    double value;
+    int thumbStart;
+    int thumbEnd;
+    void* argument;
+    SCROLL_CALLBACK scrollCallback;
+    SCROLL_RELEASE_CALLBACK releaseCallback;
+
+protected:
+    // Places the thumb on a track of that many pixels.
+    void placeThumbOnTrack(double size, double p, int track);
+    // Moves the value by delta pixels of a track of that many pixels and
+    // answers the thumb's movement.
+    int moveByPixels(int delta, int track);
+};
+
+// A horizontal bar: the same along its width.
+class KAVEM_API HSCROLL_BAR : public SCROLL_BAR {
+public:
+    HSCROLL_BAR(DesktopWindow* window, int x, int y, int width, int height);
+
+    void placeThumb(double size, double p) override;
+    // The thumb's movement goes to the horizontal movement.
+    int dragBy(int dx, int dy) override;
+};
+
+// Flags of a scroll view.
+enum : int {
+    SCROLL_VIEW_HORIZONTAL_BAR = 0x1,
+    SCROLL_VIEW_VERTICAL_BAR = 0x2,
+    SCROLL_VIEW_REFUSES_DROPS = 0x4,
+};
+
+// The scrollable area. Its box is the viewport, the part of the content
+// shown; the bars lie right of and below it. The view owns its bars and
+// corner, and records of its children, never the child controls.
+class KAVEM_API SCROLL_VIEW : public Control {
+public:
+    // Content of the view's own size; bars and corner made detached. The
+    // view itself is attached with attach().
+    SCROLL_VIEW(DesktopWindow* window, int x, int y, int width, int height);
+    // Detaches everything; deletes the bars, the corner and the records.
+    ~SCROLL_VIEW() override;
+
+    // Attaches the view and lays it out (bars and children included).
+    void attach() override;
+    // Detaches the view, its bars, its corner and every child.
+    void detach() override;
+    // Clears the bar flags; the box becomes (x, y) with 16 pixels more in
+    // width when the vertical bar was shown and in height when the
+    // horizontal one was; then the layout.
+    void setBounds(int x, int y, int width, int height) override;
+
+    void setContentSize(int width, int height);
+    // Shows a bar for each direction in which the content does not fit
+    // (taking 16 pixels from the viewport), keeps the offsets in range and
+    // places the bars, the corner and the children.
+    void layout();
+    // Moves every child to its content box shifted by the scroll offsets;
+    // a child that meets the viewport is attached (clipped to the viewport
+    // when partly outside), any other detached.
+    void placeChildren();
+
+    // Appends a record for the control with its box on the content (null:
+    // the control's own box); answers the child count.
+    int addChild(Control* control, const Gr_box* contentBox);
+    // Deletes the control's record.
+    void removeChild(Control* control);
+    // Replaces the control's content box (null: the control's own box).
+    void setChildRect(Control* control, const Gr_box* contentBox);
+    // Moves by (dx, dy) every record whose box lies wholly inside box.
+    void offsetChildrenInRect(const Gr_box& box, int dx, int dy);
+    int childCount() const { return static_cast<int>(children.size()); }
+    // The content box of the control's record; false when it has none.
+    bool getChildRect(const Control* control, Gr_box* box) const;
+
+    // Sets the bar values (0-100) and scrolls to them.
+    void setScrollRanges(double x, double y);
+    void getScrollPositions(double* x, double* y) const;
+    // Moves the content by (dx, dy) pixels through the bar values; nothing
+    // when the content fits in that direction.
+    void scrollBy(int dx, int dy);
+    // Takes the offsets from the bar values and places the children.
+    void onScroll();
+
+    int viewportWidth() const { return width(); }
+    int viewportHeight() const { return height(); }
+    bool hasHorizontalBar() const { return (flags & SCROLL_VIEW_HORIZONTAL_BAR) != 0; }
+    bool hasVerticalBar() const { return (flags & SCROLL_VIEW_VERTICAL_BAR) != 0; }
+
+    struct Child {
+        Gr_box box;  // on the content surface
+        Control* control;
+    };
+
+    int contentWidth;
+    int contentHeight;
+    Gr_box visible;  // the part of the content shown
+    unsigned char background;
+    HSCROLL_BAR* horizontalBar;
+    SCROLL_BAR* verticalBar;
+    BITMAP_CONTROL* corner;
+    int flags;
+    std::vector<Child> children;
+
+private:
+    Child* findChild(const Control* control);
+    void placeBar(SCROLL_BAR* bar, bool shown, int x, int y, int width, int height, double thumb, double value);
+};
