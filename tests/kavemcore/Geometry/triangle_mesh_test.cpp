@@ -1,5 +1,9 @@
 #include "Geometry/numeric/space/TriangleMesh.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -311,4 +315,91 @@ TEST(TriangleMesh, FlatTriangleIsFlipped)
     AddTriangle(alone, 0, 1, 2);
     alone.linkNeighbours();
     EXPECT_EQ(alone.correctNullFacets(1e-10, 1e-18), 0);
+}
+
+namespace {
+
+// How many directed edges are used by more than one triangle.
+int DoubledEdgeCount(const TRIANGLE_MESH& mesh)
+{
+    std::vector<std::pair<int, int>> edges;
+    for (uint32_t i = 0; i < mesh.triangles.count; ++i)
+        for (int j = 0; j < 3; ++j)
+            edges.emplace_back(mesh.triangles.data[i].corners[j], mesh.triangles.data[i].corners[j + 1]);
+    std::sort(edges.begin(), edges.end());
+    int n = 0;
+    for (size_t k = 1; k < edges.size(); ++k)
+        n += edges[k] == edges[k - 1];
+    return n;
+}
+
+bool SameCorners(const MESH_TRIANGLE& t, int a, int b, int c)
+{
+    return t.corners[0] == a && t.corners[1] == b && t.corners[2] == c;
+}
+
+} // namespace
+
+TEST(TriangleMesh, FixDoubledEdgesFlipsTheBetterSide)
+{
+    // Edge 0 -> 1 is used by triangles 0 and 1, edge 1 -> 0 by 2 and 3:
+    // one flip settles both.
+    TRIANGLE_MESH mesh;
+    SetPoints(mesh, {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0.5, 1, 0), DEVORU(0.5, 0.3, 0.8),
+                     DEVORU(0.5, -1, 0), DEVORU(0.4, -0.2, -0.5)});
+    AddTriangle(mesh, 0, 1, 2);
+    AddTriangle(mesh, 0, 1, 3);
+    AddTriangle(mesh, 1, 0, 4);
+    AddTriangle(mesh, 1, 0, 5);
+    mesh.linkNeighbours().computePlanes();
+    ASSERT_EQ(DoubledEdgeCount(mesh), 2);
+    // The last doubled edge is 1 -> 0; the flip goes to the one of
+    // triangles 2 and 3 whose flip leaves the fatter pair.
+    const double q2 = mesh.flipQuality(2, 0), q3 = mesh.flipQuality(3, 0);
+    ASSERT_NE(q2, q3);
+    const int flipped = q2 > q3 ? 2 : 3;
+    const int kept = 5 - flipped;
+    EXPECT_EQ(mesh.fixDoubledEdges(), 1);
+    EXPECT_EQ(DoubledEdgeCount(mesh), 0);
+    EXPECT_TRUE(SameCorners(mesh.triangles.data[kept], 1, 0, kept == 2 ? 4 : 5));
+    EXPECT_FALSE(SameCorners(mesh.triangles.data[flipped], 1, 0, flipped == 2 ? 4 : 5));
+    // Links still agree with a fresh linking.
+    CountingReporter r;
+    mesh.check(r);
+    EXPECT_EQ(r.bad, 0);
+    EXPECT_EQ(r.tooBig, 0);
+}
+
+TEST(TriangleMesh, FixDoubledEdgesLeavesWhatCannotFlip)
+{
+    // A closed mesh has no doubled edge.
+    FACE_SET box;
+    box.makeBox(1, 2, 3);
+    TRIANGLE_MESH closed;
+    closed.fromFaces(box);
+    EXPECT_EQ(closed.fixDoubledEdges(), 0);
+
+    // A doubled edge with no triangle across it stays as it is.
+    TRIANGLE_MESH open;
+    SetPoints(open, {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0.5, 1, 0), DEVORU(0.5, 0.5, 1)});
+    AddTriangle(open, 0, 1, 2);
+    AddTriangle(open, 0, 1, 3);
+    open.linkNeighbours().computePlanes();
+    EXPECT_EQ(open.fixDoubledEdges(), 0);
+    EXPECT_TRUE(SameCorners(open.triangles.data[0], 0, 1, 2));
+    EXPECT_TRUE(SameCorners(open.triangles.data[1], 0, 1, 3));
+
+    // Only one of the two has a neighbour: that one is flipped.
+    TRIANGLE_MESH half;
+    SetPoints(half, {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0.5, 1, 0), DEVORU(0.5, 0.5, 1),
+                     DEVORU(0.5, -1, 0)});
+    AddTriangle(half, 0, 1, 2);
+    AddTriangle(half, 0, 1, 3);
+    AddTriangle(half, 1, 0, 4);
+    half.linkNeighbours().computePlanes();
+    const int linked = half.triangles.data[0].neighbours[0] == 2 ? 0 : 1;
+    ASSERT_EQ(half.triangles.data[linked].neighbours[0], 2);
+    EXPECT_EQ(half.fixDoubledEdges(), 1);
+    EXPECT_TRUE(SameCorners(half.triangles.data[1 - linked], 0, 1, linked == 0 ? 3 : 2));
+    EXPECT_EQ(DoubledEdgeCount(half), 0);
 }

@@ -576,3 +576,60 @@ int TRIANGLE_MESH::correctNullFacets(double angleTolerance, double heightToleran
     }
     return corrections;
 }
+
+int TRIANGLE_MESH::fixDoubledEdges()
+{
+    struct DIRECTED_EDGE {
+        int from, to, triangle, edge;
+    };
+    struct DOUBLED_EDGE {
+        int from, to, triangle1, edge1, triangle2, edge2;
+    };
+    GROWABLE_ARRAY<DIRECTED_EDGE> edges(3 * triangles.count, 0);
+    for (uint32_t i = 0; i < triangles.count; ++i) {
+        const int* c = triangles.data[i].corners;
+        for (int j = 0; j < 3; ++j)
+            *edges.addNew() = DIRECTED_EDGE{c[j], c[j + 1], static_cast<int>(i), j};
+    }
+    SortRecords(edges.data, static_cast<int>(edges.count), [](const DIRECTED_EDGE& a, const DIRECTED_EDGE& b) {
+        return a.from < b.from || (a.from == b.from && a.to < b.to);
+    });
+    std::vector<DOUBLED_EDGE> doubled;
+    for (uint32_t k = 0; k + 1 < edges.count; ++k) {
+        const DIRECTED_EDGE& a = edges.data[k];
+        const DIRECTED_EDGE& b = edges.data[k + 1];
+        if (a.from != b.from || a.to != b.to)
+            continue;
+        doubled.push_back({a.from, a.to, a.triangle, a.edge, b.triangle, b.edge});
+        ++k;
+    }
+    // An edge can be flipped while it still runs from -> to and has a
+    // neighbour to flip with.
+    auto flippable = [&](int t, int j, int from, int to) {
+        const MESH_TRIANGLE& m = triangles.data[t];
+        return m.corners[j] == from && m.corners[j + 1] == to &&
+               static_cast<unsigned>(m.neighbours[j]) < triangles.count &&
+               static_cast<unsigned>(m.neighbourEdges[j]) < 3u;
+    };
+    int flips = 0;
+    while (!doubled.empty()) {
+        const DOUBLED_EDGE d = doubled.back();
+        doubled.pop_back();
+        for (size_t k = 0; k < doubled.size(); ++k)
+            if (doubled[k].from == d.to && doubled[k].to == d.from) {
+                doubled.erase(doubled.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
+        const bool can1 = flippable(d.triangle1, d.edge1, d.from, d.to);
+        const bool can2 = flippable(d.triangle2, d.edge2, d.from, d.to);
+        if (!can1 && !can2)
+            continue;
+        const bool second = !can1 || (can2 && flipQuality(d.triangle2, d.edge2) > flipQuality(d.triangle1, d.edge1));
+        if (second)
+            flipEdge(d.triangle2, d.edge2);
+        else
+            flipEdge(d.triangle1, d.edge1);
+        ++flips;
+    }
+    return flips;
+}

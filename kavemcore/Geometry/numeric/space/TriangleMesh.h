@@ -60,6 +60,12 @@ public:
     // The smaller squared doubled area of the two triangles a flip of edge
     // j of triangle t would make.
     double flipQuality(int t, int j) const;
+    // For each directed edge used by two triangles, flips one of the two
+    // (the one whose flip leaves the fatter triangles); its reversed twin
+    // is settled by the same flip. Returns the number of flips. An edge
+    // without a neighbour, or one an earlier flip has changed, is not
+    // flipped.
+    int fixDoubledEdges();
     // Reports corner, closure and neighbour defects (edge numbers 0..2 in
     // place of index positions).
     void check(FACE_SET_REPORTER& reporter) const;
