@@ -1,0 +1,343 @@
+// The body of vertices, bones and sides: copy, hand-over and the checker.
+#include "Geometry/Body.h"
+
+#include "Geometry/PolygonMeasures.h"
+#include "Geometry/numeric/plane/PolygonTriangulation.h"
+#include "Geometry/numeric/streams/TextStream.h"
+
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+BODY& BODY::swap(BODY& other)
+{
+    vertices.swap(other.vertices);
+    bones.swap(other.bones);
+    sides.swap(other.sides);
+    return *this;
+}
+
+BODY& BODY::deleteAll()
+{
+    vertices.deleteAll();
+    bones.deleteAll();
+    sides.deleteAll();
+    return *this;
+}
+
+BODY& BODY::moveAllTo(BODY& dest)
+{
+    for (LIST_ITEM* s = sides.fPtr; s; s = s->nextPtr)
+        static_cast<BODY_SIDE*>(s)->forget();
+    sides.moveAllToEnd(dest.sides);
+    bones.moveAllToEnd(dest.bones);
+    vertices.moveAllToEnd(dest.vertices);
+    return *this;
+}
+
+namespace {
+
+// The bones met by one side so far, waiting at their first vertex.
+class PENDING_BONE_IS final : public ITEM_TEST {
+public:
+    const BODY_VERTEX* end;
+    explicit PENDING_BONE_IS(const BODY_VERTEX* v) : end(v) {}
+    bool test(LIST_ITEM* item) const override { return static_cast<BODY_BONE*>(item)->vertex1 == end; }
+};
+
+template <class T>
+T* TakeOrMake(LIST& stock)
+{
+    if (LIST_ITEM* item = stock.removeFirst())
+        return static_cast<T*>(item);
+    return new T;
+}
+
+} // namespace
+
+BODY& BODY::assign(const BODY& source)
+{
+    if (&source == this)
+        return *this;
+    // This body's former items become a stock to reuse; the temporaries
+    // delete what is left over (sides first).
+    LIST stockVertices, stockBones, stockSides;
+    stockVertices.swap(vertices);
+    stockBones.swap(bones);
+    stockSides.swap(sides);
+    for (LIST_ITEM* s = stockSides.fPtr; s; s = s->nextPtr)
+        static_cast<BODY_SIDE*>(s)->forget();
+
+    std::unordered_map<const BODY_VERTEX*, int> index;
+    std::vector<BODY_VERTEX*> copies;
+    index.reserve(source.vertices.listSize);
+    copies.reserve(source.vertices.listSize);
+    for (const LIST_ITEM* p = source.vertices.fPtr; p; p = p->nextPtr) {
+        const BODY_VERTEX* v = static_cast<const BODY_VERTEX*>(p);
+        BODY_VERTEX* copy = TakeOrMake<BODY_VERTEX>(stockVertices);
+        copy->position = v->position;
+        copy->key = v->key;
+        vertices.addLast(copy);
+        index.emplace(v, static_cast<int>(copies.size()));
+        copies.push_back(copy);
+    }
+
+    std::unique_ptr<REF_LIST[]> pending(new REF_LIST[copies.size()]);
+    for (const LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr) {
+        const BODY_SIDE* s = static_cast<const BODY_SIDE*>(p);
+        BODY_SIDE* side = TakeOrMake<BODY_SIDE>(stockSides);
+        side->plane = s->plane;
+        side->key = s->key;
+        side->mark = 0;
+        sides.addLast(side);
+        for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
+            const auto a = index.find(RefStart(r));
+            const auto b = index.find(RefEnd(r));
+            if (a == index.end() || b == index.end())
+                continue;  // a bone outside the vertex list has no copy
+            BODY_VERTEX* copyA = copies[static_cast<size_t>(a->second)];
+            BODY_VERTEX* copyB = copies[static_cast<size_t>(b->second)];
+            REF_LIST& waiting = pending[static_cast<size_t>(b->second)];
+            LIST_POINTER_ITEM* ref;
+            if (waiting.selectFirst(PENDING_BONE_IS(copyA))) {
+                BODY_BONE* bone = static_cast<BODY_BONE*>(waiting.cPtr);
+                waiting.moveCurrentToEnd(bones);
+                bone->side1 = side;
+                ref = &bone->ref1;
+            } else {
+                BODY_BONE* bone = TakeOrMake<BODY_BONE>(stockBones);
+                bone->vertex0 = copyA;
+                bone->vertex1 = copyB;
+                bone->side0 = side;
+                bone->side1 = nullptr;
+                bone->key = RefBone(r)->key;
+                pending[static_cast<size_t>(a->second)].addLast(bone);
+                ref = &bone->ref0;
+            }
+            ref->key = r->key;
+            side->insertAfter(ref);
+        }
+    }
+    for (size_t i = 0; i < copies.size(); ++i)
+        pending[i].moveAllToEnd(bones);
+    return *this;
+}
+
+// ---------------------------------------------------------------------------
+// The checker.
+
+int BODY::test(BODY_TEST& t) const
+{
+    t.reset();
+    if (const char* text = vertices.check())
+        t.setVertListError(text);
+
+    if (const char* text = bones.check()) {
+        t.setBoneListError(text);
+    } else {
+        std::unordered_set<const LIST_ITEM*> vertexSet;
+        vertexSet.reserve(vertices.listSize);
+        for (const LIST_ITEM* v = vertices.fPtr; v; v = v->nextPtr)
+            vertexSet.insert(v);
+        for (const LIST_ITEM* p = bones.fPtr; p; p = p->nextPtr) {
+            const BODY_BONE* b = static_cast<const BODY_BONE*>(p);
+            if (!b->side0 || !b->side1)
+                t.boneHasNullSide(b);
+            if (b->side0 == b->side1)
+                t.boneHasEqualSides(b);
+            if (b->vertex0 == b->vertex1)
+                t.boneIsNull(b);
+            if (b->side0 && !b->side0->contains(&b->ref0))
+                t.sideHasNotBone(b->side0, b);
+            if (b->side1 && !b->side1->contains(&b->ref1))
+                t.sideHasNotBone(b->side1, b);
+            if (!vertexSet.count(b->vertex0))
+                t.boneHasOutVert(b, b->vertex0);
+            if (!vertexSet.count(b->vertex1))
+                t.boneHasOutVert(b, b->vertex1);
+        }
+    }
+
+    const char* sideListText = sides.check();
+    if (sideListText) {
+        t.setSideListError(sideListText);
+    } else {
+        std::vector<DEVORU2> projected;
+        for (const LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr) {
+            const BODY_SIDE* s = static_cast<const BODY_SIDE*>(p);
+            if (!s->fPtr)
+                continue;
+            const DEVORU& n = s->plane.normal;
+            const DEVORU u = n.orthogonal();
+            const DEVORU w = n & u;
+            const BODY_VERTEX* expected = RefEnd(s->lPtr);
+            projected.clear();
+            for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
+                const BODY_BONE* b = RefBone(r);
+                if ((IsRef0(r) ? b->side0 : b->side1) != s)
+                    t.sideHasNotInBone(s, b);
+                const BODY_VERTEX* start = RefStart(r);
+                if (start != expected)
+                    t.sideHasNotOrder(s, expected, start);
+                expected = RefEnd(r);
+                const DEVORU& q = start->position;
+                const double distance = std::fabs((n | q) + s->plane.d);
+                if (distance > t.deviationLimit())
+                    t.addDeviation(s, start, distance);
+                projected.emplace_back(u | q, w | q);
+            }
+            const double area = SideArea(*s);
+            if (area < t.areaLimit())
+                t.addSmallArea(s, area);
+            const int count = static_cast<int>(projected.size());
+            if (count > 2 && (PolygonTurningNumber(projected.data(), count) != 1 ||
+                              !IsPolygonPositiveByCornerTangent(projected.data(), count)))
+                t.sideIntersect(s);
+        }
+    }
+
+    // The volume walks the sides: not over an unsound side list.
+    if (!sideListText) {
+        const double v = volume();
+        if (v < 0)
+            t.printVolume(v);
+    }
+    return t.print();
+}
+
+void BODY_TEST::reset()
+{
+    vertListError = boneListError = sideListError = nullptr;
+    deviationCount = smallAreaCount = nullBoneCount = nullSideCount = equalSidesCount = 0;
+    outVertCount = notBoneCount = notOrderCount = notInBoneCount = intersectCount = 0;
+    maxDeviation = 0;
+    minArea = areaLimitValue;
+}
+
+double BODY_TEST::deviationLimit()
+{
+    return deviationLimitValue;
+}
+
+double BODY_TEST::areaLimit()
+{
+    return areaLimitValue;
+}
+
+void BODY_TEST::addDeviation(const BODY_SIDE*, const BODY_VERTEX*, double deviation)
+{
+    ++deviationCount;
+    if (!(maxDeviation >= deviation))
+        maxDeviation = deviation;
+}
+
+void BODY_TEST::addSmallArea(const BODY_SIDE*, double area)
+{
+    ++smallAreaCount;
+    if (area < minArea)
+        minArea = area;
+}
+
+void BODY_TEST::setVertListError(const char* text)
+{
+    vertListError = text;
+}
+
+void BODY_TEST::setBoneListError(const char* text)
+{
+    boneListError = text;
+}
+
+void BODY_TEST::setSideListError(const char* text)
+{
+    sideListError = text;
+}
+
+void BODY_TEST::boneIsNull(const BODY_BONE*)
+{
+    ++nullBoneCount;
+}
+
+void BODY_TEST::boneHasNullSide(const BODY_BONE*)
+{
+    ++nullSideCount;
+}
+
+void BODY_TEST::boneHasEqualSides(const BODY_BONE*)
+{
+    ++equalSidesCount;
+}
+
+void BODY_TEST::boneHasOutVert(const BODY_BONE*, const BODY_VERTEX*)
+{
+    ++outVertCount;
+}
+
+void BODY_TEST::sideHasNotBone(const BODY_SIDE*, const BODY_BONE*)
+{
+    ++notBoneCount;
+}
+
+void BODY_TEST::sideHasNotOrder(const BODY_SIDE*, const BODY_VERTEX*, const BODY_VERTEX*)
+{
+    ++notOrderCount;
+}
+
+void BODY_TEST::sideHasNotInBone(const BODY_SIDE*, const BODY_BONE*)
+{
+    ++notInBoneCount;
+}
+
+void BODY_TEST::sideIntersect(const BODY_SIDE*)
+{
+    ++intersectCount;
+}
+
+void BODY_TEST::printVolume(double volume)
+{
+    TerminalTextOut << "volume =" << volume << endl;
+}
+
+int BODY_TEST::print()
+{
+    int findings = 0;
+    const struct {
+        const char* word;
+        const char* text;
+    } lists[] = {{"vertList", vertListError}, {"boneList", boneListError}, {"sideList", sideListError}};
+    for (const auto& l : lists)
+        if (l.text) {
+            TerminalTextOut << l.word << l.text << endl;
+            ++findings;
+        }
+    const struct {
+        const char* word;
+        uint32_t count;
+    } counters[] = {{"boneIsNull", nullBoneCount},         {"boneHasNullSide", nullSideCount},
+                    {"boneHasEqualSides", equalSidesCount}, {"boneHasOutVert", outVertCount},
+                    {"sideHasNotBone", notBoneCount},       {"sideHasNotOrder", notOrderCount},
+                    {"sideHasNotInBone", notInBoneCount},   {"sideIntersect", intersectCount}};
+    for (const auto& c : counters)
+        if (c.count) {
+            TerminalTextOut << c.word << c.count << endl;
+            findings += static_cast<int>(c.count);
+        }
+    if (deviationCount) {
+        TerminalTextOut << "deviationN =" << deviationCount << "maxDeviation =" << maxDeviation << endl;
+        findings += static_cast<int>(deviationCount);
+    }
+    if (smallAreaCount) {
+        TerminalTextOut << "smallAreaN =" << smallAreaCount << "minArea =" << minArea << endl;
+        findings += static_cast<int>(smallAreaCount);
+    }
+    TerminalTextOut << "end test" << endl;
+    return findings;
+}
+
+int TestBody(const BODY& body, double deviationLimit, double areaLimit)
+{
+    BODY_TEST test(deviationLimit, areaLimit);
+    return body.test(test);
+}

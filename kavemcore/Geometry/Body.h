@@ -1,0 +1,208 @@
+#pragma once
+// The editable polyhedron: three intrusive lists of vertices, bones (edges)
+// and sides (faces).
+//
+// A bone joins vertex0 and vertex1 and carries two embedded references,
+// ref0 linked into side0's list and ref1 into side1's list. A side walks its
+// boundary through these references: by ref0 from vertex0 to vertex1, by
+// ref1 from vertex1 to vertex0, and the neighbour across ref0 is side1,
+// across ref1 side0. Seen from outside (against the outward normal) a side's
+// boundary runs counter-clockwise. There are no vertex-to-bone links.
+//
+// A side does not own its references: deleting a side never touches the
+// bones. A bone's destructor does not unlink its references, so whoever
+// deletes a bone first takes its references out of their sides.
+
+#include "Geometry/Face.h"
+#include "Geometry/List.h"
+#include "devoru/Devoru.h"
+
+#include <cstdint>
+
+class BODY_SIDE;
+
+class BODY_VERTEX : public LIST_ITEM {
+public:
+    DEVORU position{0, 0, 0};
+    // Scratch of the plane cut: the signed value against the cutting plane.
+    double planeValue;
+
+    BODY_VERTEX() = default;
+    explicit BODY_VERTEX(const DEVORU& p) : position(p) {}
+};
+
+class BODY_BONE : public LIST_ITEM {
+public:
+    BODY_VERTEX* vertex0 = nullptr;
+    BODY_VERTEX* vertex1 = nullptr;
+    // Null while the bone is open.
+    BODY_SIDE* side0 = nullptr;
+    BODY_SIDE* side1 = nullptr;
+    // The references held by side0 and side1; each points to this bone.
+    LIST_POINTER_ITEM ref0{this};
+    LIST_POINTER_ITEM ref1{this};
+
+    BODY_BONE() = default;
+    BODY_BONE(BODY_VERTEX* v0, BODY_VERTEX* v1) : vertex0(v0), vertex1(v1) {}
+};
+
+class BODY_SIDE : public REF_LIST {
+public:
+    // Scratch of the plane cut: 1 when the cut touched the side.
+    int mark = 0;
+    // Outward normal and offset.
+    PLANE plane{DEVORU(0, 0, 0), 0};
+
+    // The plane from the boundary: the Newell normal scaled to length 1 (a
+    // zero sum stays zero) through the first vertex of the last
+    // reference's bone. An empty side gets the all-zero plane.
+    void computePlane();
+};
+
+// Reading a reference of a side's list.
+inline BODY_BONE* RefBone(const LIST_ITEM* ref)
+{
+    return static_cast<BODY_BONE*>(static_cast<const LIST_POINTER_ITEM*>(ref)->pointer);
+}
+inline bool IsRef0(const LIST_ITEM* ref)
+{
+    return ref == &RefBone(ref)->ref0;
+}
+inline BODY_VERTEX* RefStart(const LIST_ITEM* ref)
+{
+    return IsRef0(ref) ? RefBone(ref)->vertex0 : RefBone(ref)->vertex1;
+}
+inline BODY_VERTEX* RefEnd(const LIST_ITEM* ref)
+{
+    return IsRef0(ref) ? RefBone(ref)->vertex1 : RefBone(ref)->vertex0;
+}
+// The side across the reference; null at an open bone.
+inline BODY_SIDE* RefNeighbour(const LIST_ITEM* ref)
+{
+    return IsRef0(ref) ? RefBone(ref)->side1 : RefBone(ref)->side0;
+}
+
+class BODY_TEST;
+
+class BODY {
+public:
+    // Declared in this order so that destruction deletes the sides, then the
+    // bones, then the vertices.
+    LIST vertices;
+    LIST bones;
+    LIST sides;
+
+    BODY() = default;
+    BODY(const BODY&) = delete;
+    BODY& operator=(const BODY&) = delete;
+
+    // Exchanges the three lists with other's; no item moves.
+    BODY& swap(BODY& other);
+    // Makes this body an independent copy of source, reusing its own items
+    // where it can. Keys, planes and reference order are copied; bones come
+    // in the order their second side was met, open bones last. Nothing
+    // happens when source is this body.
+    BODY& assign(const BODY& source);
+    // Deletes every vertex, then every bone, then every side.
+    BODY& deleteAll();
+    // Empties every side, then moves sides, bones and vertices to the ends
+    // of dest's lists; this body is left empty.
+    BODY& moveAllTo(BODY& dest);
+
+    // Runs the consistency checks through test's hooks and ends with its
+    // print, whose result it answers.
+    int test(BODY_TEST& test) const;
+
+    // Measures and orderings.
+    double volume() const;
+    // The solid's centroid; valid 0 when the volume is 0.
+    FACE_CENTROID centroid() const;
+    // The number of pieces joined through bones; every side's key becomes
+    // its piece number (1, 2, ...). Keys stay with at most one side.
+    int countPieces();
+    // Orders the bone list by the list positions of the bones' vertices
+    // (smaller, then larger); answers the bone count. Vertex keys become
+    // their positions, bone keys their ranks.
+    int sortBonesByVertices();
+};
+
+// The checker's report and hooks. The default hooks count and keep the
+// extremes, and print writes the report to the terminal text stream; a
+// derived test may collect the offending items.
+class BODY_TEST {
+public:
+    double maxDeviation = 0;
+    double minArea = 0;
+    double deviationLimitValue;
+    double areaLimitValue;
+    // LIST::check texts; null for a sound list.
+    const char* vertListError = nullptr;
+    const char* boneListError = nullptr;
+    const char* sideListError = nullptr;
+    uint32_t deviationCount = 0;
+    uint32_t smallAreaCount = 0;
+    uint32_t nullBoneCount = 0;
+    uint32_t nullSideCount = 0;
+    uint32_t equalSidesCount = 0;
+    uint32_t outVertCount = 0;
+    uint32_t notBoneCount = 0;
+    uint32_t notOrderCount = 0;
+    uint32_t notInBoneCount = 0;
+    uint32_t intersectCount = 0;
+
+    BODY_TEST(double deviationLimit, double areaLimit)
+        : minArea(areaLimit), deviationLimitValue(deviationLimit), areaLimitValue(areaLimit)
+    {
+    }
+    virtual ~BODY_TEST() = default;
+
+    virtual void reset();
+    virtual double deviationLimit();
+    virtual double areaLimit();
+    virtual void addDeviation(const BODY_SIDE* side, const BODY_VERTEX* vertex, double deviation);
+    virtual void addSmallArea(const BODY_SIDE* side, double area);
+    virtual void setVertListError(const char* text);
+    virtual void setBoneListError(const char* text);
+    virtual void setSideListError(const char* text);
+    virtual void boneIsNull(const BODY_BONE* bone);
+    virtual void boneHasNullSide(const BODY_BONE* bone);
+    virtual void boneHasEqualSides(const BODY_BONE* bone);
+    virtual void boneHasOutVert(const BODY_BONE* bone, const BODY_VERTEX* vertex);
+    virtual void sideHasNotBone(const BODY_SIDE* side, const BODY_BONE* bone);
+    virtual void sideHasNotOrder(const BODY_SIDE* side, const BODY_VERTEX* expected, const BODY_VERTEX* found);
+    virtual void sideHasNotInBone(const BODY_SIDE* side, const BODY_BONE* bone);
+    virtual void sideIntersect(const BODY_SIDE* side);
+    // The line "volume =" and the value, at once.
+    virtual void printVolume(double volume);
+    // The report: one line per list text, non-zero counter and extreme,
+    // then "end test". Answers the number of findings.
+    virtual int print();
+};
+
+// BODY::test with the default test and the two limits; the report goes to
+// the terminal text stream.
+int TestBody(const BODY& body, double deviationLimit, double areaLimit);
+
+// Side measures. The walks leave the side's current reference alone.
+// Signed area about the side's normal (scaling with its length); 0 below
+// three references.
+double SideArea(const BODY_SIDE& side);
+// Adds the sum of start x end over the references (twice the vector area).
+void SideAreaDevoru(const BODY_SIDE& side, DEVORU& sum);
+// Raises max and lowers min to direction | p of every start vertex.
+void SideExtent(const DEVORU& direction, const BODY_SIDE& side, double& max, double& min);
+// No reference: valid 0. One or two: the first bone's midpoint. Otherwise
+// the area centroid, valid 0 when the area about the normal is 0.
+FACE_CENTROID SideCentroid(const BODY_SIDE& side);
+
+// A bone with the list positions of its vertices, smaller first.
+struct BONE_INDEX_TRIPLE {
+    int first;
+    int second;
+    BODY_BONE* bone;
+};
+
+// In-place ascending sorts (not stable).
+void SortInts(int* values, int n);
+// By first, then second.
+void SortIndexTriples(BONE_INDEX_TRIPLE* triples, int n);

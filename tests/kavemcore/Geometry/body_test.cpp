@@ -1,0 +1,447 @@
+#include "BodyTestSupport.h"
+
+#include "Geometry/Body.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using body_test::AddBox;
+using body_test::AddPolyhedron;
+using body_test::BoneAt;
+using body_test::MakeUnitCube;
+using body_test::PrintCapture;
+using body_test::SideAt;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+
+struct LoggedVertex : BODY_VERTEX {
+    ~LoggedVertex() override { gLog->push_back("vertex"); }
+};
+struct LoggedBone : BODY_BONE {
+    ~LoggedBone() override { gLog->push_back("bone"); }
+};
+struct LoggedSide : BODY_SIDE {
+    ~LoggedSide() override { gLog->push_back("side"); }
+};
+
+std::vector<const LIST_ITEM*> Items(const LIST& list)
+{
+    std::vector<const LIST_ITEM*> out;
+    for (const LIST_ITEM* p = list.fPtr; p; p = p->nextPtr)
+        out.push_back(p);
+    return out;
+}
+
+// Every side's boundary as the positions of its start vertices.
+std::vector<std::vector<std::array<double, 3>>> Boundaries(const BODY& body)
+{
+    std::vector<std::vector<std::array<double, 3>>> out;
+    for (const LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr) {
+        out.emplace_back();
+        for (const LIST_ITEM* r = static_cast<const BODY_SIDE*>(s)->fPtr; r; r = r->nextPtr)
+            out.back().push_back({RefStart(r)->position.x, RefStart(r)->position.y, RefStart(r)->position.z});
+    }
+    return out;
+}
+
+// Turns every side of the body inside out: bones reversed, boundaries
+// walked backwards, planes negated.
+void Invert(BODY& body)
+{
+    for (LIST_ITEM* p = body.bones.fPtr; p; p = p->nextPtr) {
+        BODY_BONE* b = static_cast<BODY_BONE*>(p);
+        std::swap(b->vertex0, b->vertex1);
+    }
+    for (LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr) {
+        BODY_SIDE* s = static_cast<BODY_SIDE*>(p);
+        s->reverse();
+        s->plane = -s->plane;
+    }
+}
+
+} // namespace
+
+TEST(Body, DestroysSidesThenBonesThenVertices)
+{
+    std::vector<std::string> log;
+    gLog = &log;
+    {
+        BODY body;
+        LoggedVertex* a = new LoggedVertex;
+        LoggedVertex* b = new LoggedVertex;
+        body.vertices.addLast(a);
+        body.vertices.addLast(b);
+        LoggedBone* bone = new LoggedBone;
+        bone->vertex0 = a;
+        bone->vertex1 = b;
+        body.bones.addLast(bone);
+        LoggedSide* s0 = new LoggedSide;
+        LoggedSide* s1 = new LoggedSide;
+        body.sides.addLast(s0);
+        body.sides.addLast(s1);
+        bone->side0 = s0;
+        bone->side1 = s1;
+        s0->addLast(&bone->ref0);
+        s1->addLast(&bone->ref1);
+    }
+    gLog = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"side", "side", "bone", "vertex", "vertex"}));
+}
+
+TEST(Body, SwapMovesNoItem)
+{
+    BODY a, b;
+    MakeUnitCube(a);
+    AddBox(b, DEVORU(5, 5, 5), DEVORU(6, 6, 6));
+    AddBox(b, DEVORU(8, 8, 8), DEVORU(9, 9, 9));
+    const auto av = Items(a.vertices), bv = Items(b.vertices);
+    const auto as = Items(a.sides), bs = Items(b.sides);
+    const LIST_ITEM* aCurrent = a.bones.cPtr;
+    a.swap(b);
+    EXPECT_EQ(Items(a.vertices), bv);
+    EXPECT_EQ(Items(b.vertices), av);
+    EXPECT_EQ(Items(a.sides), bs);
+    EXPECT_EQ(Items(b.sides), as);
+    EXPECT_EQ(b.bones.cPtr, aCurrent);
+    EXPECT_EQ(a.bones.listSize, 24u);
+    EXPECT_EQ(b.bones.listSize, 12u);
+}
+
+TEST(Body, MoveAllToLeavesEmptySides)
+{
+    BODY source, dest;
+    MakeUnitCube(source);
+    AddBox(dest, DEVORU(5, 5, 5), DEVORU(6, 6, 6));
+    const auto destSides = Items(dest.sides);
+    const auto movedSides = Items(source.sides);
+    const auto movedBones = Items(source.bones);
+    source.moveAllTo(dest);
+
+    EXPECT_EQ(source.vertices.listSize, 0u);
+    EXPECT_EQ(source.bones.listSize, 0u);
+    EXPECT_EQ(source.sides.listSize, 0u);
+    EXPECT_EQ(dest.vertices.listSize, 16u);
+    EXPECT_EQ(dest.bones.listSize, 24u);
+    std::vector<const LIST_ITEM*> expected = destSides;
+    expected.insert(expected.end(), movedSides.begin(), movedSides.end());
+    EXPECT_EQ(Items(dest.sides), expected);
+    // The destination's own sides keep their boundaries; the moved ones
+    // arrive empty, after the destination's items.
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(static_cast<const BODY_SIDE*>(expected[i])->listSize, i < 6 ? 4u : 0u) << i;
+    EXPECT_EQ(Items(dest.bones).back(), movedBones.back());
+}
+
+TEST(Body, AssignOntoItselfOrFromEmpty)
+{
+    BODY body;
+    MakeUnitCube(body);
+    const auto vertices = Items(body.vertices), bones = Items(body.bones), sides = Items(body.sides);
+    const auto boundaries = Boundaries(body);
+    body.assign(body);
+    EXPECT_EQ(Items(body.vertices), vertices);
+    EXPECT_EQ(Items(body.bones), bones);
+    EXPECT_EQ(Items(body.sides), sides);
+    EXPECT_EQ(Boundaries(body), boundaries);
+
+    BODY empty;
+    body.assign(empty);
+    EXPECT_EQ(body.vertices.listSize, 0u);
+    EXPECT_EQ(body.bones.listSize, 0u);
+    EXPECT_EQ(body.sides.listSize, 0u);
+}
+
+// The bones in the order their second side is met, then the open ones by
+// the list position of the vertex they start from, named by their keys.
+std::vector<int> ExpectedBoneKeys(const BODY& source)
+{
+    std::vector<int> closed;
+    std::vector<std::pair<int, int>> opened;  // start position, key
+    std::set<const BODY_BONE*> seen;
+    for (const LIST_ITEM* s = source.sides.fPtr; s; s = s->nextPtr)
+        for (const LIST_ITEM* r = static_cast<const BODY_SIDE*>(s)->fPtr; r; r = r->nextPtr) {
+            const BODY_BONE* b = RefBone(r);
+            if (!seen.insert(b).second) {
+                closed.push_back(b->key);
+                continue;
+            }
+            int position = 0;
+            for (const LIST_ITEM* v = source.vertices.fPtr; v != RefStart(r); v = v->nextPtr)
+                ++position;
+            opened.emplace_back(position, b->key);
+        }
+    std::stable_sort(opened.begin(), opened.end(),
+                     [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+    for (const auto& o : opened)
+        if (std::find(closed.begin(), closed.end(), o.second) == closed.end())
+            closed.push_back(o.second);
+    return closed;
+}
+
+TEST(Body, AssignCopiesKeysPlanesAndOrder)
+{
+    struct Case {
+        const char* name;
+        int sides;  // of the unit cube, the rest left open
+    };
+    for (const Case c : {Case{"closed", 6}, Case{"open", 5}}) {
+        BODY source;
+        MakeUnitCube(source);
+        while (source.sides.listSize > static_cast<uint32_t>(c.sides)) {
+            // Drop the last side and open its bones.
+            BODY_SIDE* s = static_cast<BODY_SIDE*>(source.sides.lPtr);
+            for (LIST_ITEM* r = s->fPtr; r; r = r->nextPtr)
+                (IsRef0(r) ? RefBone(r)->side0 : RefBone(r)->side1) = nullptr;
+            s->forget();
+            source.sides.deleteItem(s);
+        }
+        int k = 100;
+        for (LIST_ITEM* p = source.vertices.fPtr; p; p = p->nextPtr)
+            p->key = k++;
+        for (LIST_ITEM* p = source.bones.fPtr; p; p = p->nextPtr)
+            p->key = k++;
+        for (LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr) {
+            p->key = k++;
+            for (LIST_ITEM* r = static_cast<BODY_SIDE*>(p)->fPtr; r; r = r->nextPtr)
+                r->key = k++;
+        }
+
+        // The destination holds items of its own to be reused or deleted.
+        BODY copy;
+        AddBox(copy, DEVORU(5, 5, 5), DEVORU(6, 6, 7));
+        AddBox(copy, DEVORU(8, 8, 8), DEVORU(9, 9, 9));
+        const auto former = Items(copy.vertices);
+        copy.assign(source);
+
+        ASSERT_EQ(copy.vertices.listSize, 8u) << c.name;
+        ASSERT_EQ(copy.sides.listSize, source.sides.listSize) << c.name;
+        ASSERT_EQ(copy.bones.listSize, 12u) << c.name;
+        // Former vertices were reused.
+        EXPECT_EQ(Items(copy.vertices), std::vector<const LIST_ITEM*>(former.begin(), former.begin() + 8));
+        for (const LIST_ITEM *p = source.vertices.fPtr, *q = copy.vertices.fPtr; p; p = p->nextPtr, q = q->nextPtr) {
+            EXPECT_EQ(q->key, p->key);
+            EXPECT_EQ(static_cast<const BODY_VERTEX*>(q)->position.z, static_cast<const BODY_VERTEX*>(p)->position.z);
+        }
+        for (const LIST_ITEM *p = source.sides.fPtr, *q = copy.sides.fPtr; p; p = p->nextPtr, q = q->nextPtr) {
+            const BODY_SIDE* s = static_cast<const BODY_SIDE*>(p);
+            const BODY_SIDE* t = static_cast<const BODY_SIDE*>(q);
+            EXPECT_EQ(t->key, s->key);
+            EXPECT_EQ(t->plane.normal.x, s->plane.normal.x);
+            EXPECT_EQ(t->plane.d, s->plane.d);
+            ASSERT_EQ(t->listSize, s->listSize);
+            for (const LIST_ITEM *r = s->fPtr, *u = t->fPtr; r; r = r->nextPtr, u = u->nextPtr)
+                EXPECT_EQ(u->key, r->key);
+        }
+        EXPECT_EQ(Boundaries(copy), Boundaries(source)) << c.name;
+        std::vector<int> keys;
+        for (const LIST_ITEM* p = copy.bones.fPtr; p; p = p->nextPtr)
+            keys.push_back(p->key);
+        EXPECT_EQ(keys, ExpectedBoneKeys(source)) << c.name;
+
+        // An independent copy: changing it leaves the source alone.
+        static_cast<BODY_VERTEX*>(copy.vertices.fPtr)->position = DEVORU(7, 7, 7);
+        EXPECT_EQ(static_cast<BODY_VERTEX*>(source.vertices.fPtr)->position.x, 0);
+        for (const LIST_ITEM* p = copy.bones.fPtr; p; p = p->nextPtr) {
+            const BODY_BONE* b = static_cast<const BODY_BONE*>(p);
+            EXPECT_TRUE(copy.sides.contains(b->side0));
+            EXPECT_FALSE(source.vertices.contains(b->vertex0));
+        }
+    }
+}
+
+TEST(Body, AssignedCubePassesTheChecker)
+{
+    BODY source, copy;
+    MakeUnitCube(source);
+    copy.assign(source);
+    PrintCapture capture;
+    EXPECT_EQ(::TestBody(copy, 1e-9, 1e-6), 0);
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"end test \n"});
+}
+
+// ---------------------------------------------------------------------------
+// The checker's report.
+
+TEST(BodyCheck, Reports)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(BODY&);
+        std::vector<std::string> report;
+    };
+    const Case cases[] = {
+        {"consistent", [](BODY&) {}, {"end test \n"}},
+        {"negated plane",
+         [](BODY& b) { SideAt(b, 1)->plane = -SideAt(b, 1)->plane; },
+         {"sideIntersect 1 \n", "smallAreaN = 1 minArea = -1.000 \n", "end test \n"}},
+        {"swapped references",
+         [](BODY& b) {
+             BODY_SIDE* s = SideAt(b, 1);
+             s->cPtr = s->fPtr;
+             LIST_ITEM* first = s->removeCurrent();
+             s->insertAfter(first);
+         },
+         {"sideHasNotOrder 3 \n", "sideIntersect 1 \n", "end test \n"}},
+        {"bone without sides",
+         [](BODY& b) {
+             b.bones.addLast(new BODY_BONE(static_cast<BODY_VERTEX*>(b.vertices.fPtr),
+                                           static_cast<BODY_VERTEX*>(b.vertices.lPtr)));
+         },
+         {"boneHasNullSide 1 \n", "boneHasEqualSides 1 \n", "end test \n"}},
+        {"null bone, foreign vertex",
+         [](BODY& b) {
+             // Both bones name sides that do not hold their references.
+             static BODY_VERTEX stranger;
+             BODY_VERTEX* first = static_cast<BODY_VERTEX*>(b.vertices.fPtr);
+             for (BODY_BONE* bone : {new BODY_BONE(first, first), new BODY_BONE(first, &stranger)}) {
+                 bone->side0 = SideAt(b, 0);
+                 bone->side1 = SideAt(b, 1);
+                 b.bones.addLast(bone);
+             }
+         },
+         {"boneIsNull 1 \n", "boneHasOutVert 1 \n", "sideHasNotBone 4 \n", "end test \n"}},
+        {"vertex off its planes",
+         [](BODY& b) { static_cast<BODY_VERTEX*>(b.vertices.lPtr)->position = DEVORU(-0.01, 1.01, 1.01); },
+         {"deviationN = 3 maxDeviation = 0.010 \n", "end test \n"}},
+        {"inverted", Invert, {"volume = -1.000 \n", "end test \n"}},
+    };
+    for (const Case& c : cases) {
+        BODY body;
+        MakeUnitCube(body);
+        c.spoil(body);
+        PrintCapture capture;
+        ::TestBody(body, 1e-9, 1e-6);
+        EXPECT_EQ(capture.texts(), c.report) << c.name;
+    }
+}
+
+namespace {
+
+// Collects what the hooks are handed.
+class CollectingTest : public BODY_TEST {
+public:
+    CollectingTest() : BODY_TEST(1e-9, 1e-6) {}
+    std::vector<const BODY_BONE*> nullSide, outBones;
+    std::vector<const BODY_VERTEX*> outVertices;
+    std::vector<std::pair<const BODY_VERTEX*, const BODY_VERTEX*>> order;
+    std::vector<const BODY_SIDE*> orderSides, intersecting, deviationSides;
+    std::vector<const BODY_VERTEX*> deviationVertices;
+    int boneHooks = 0;
+    int printed = 0;
+
+    void boneHasNullSide(const BODY_BONE* b) override
+    {
+        nullSide.push_back(b);
+        ++boneHooks;
+    }
+    void boneHasEqualSides(const BODY_BONE*) override { ++boneHooks; }
+    void boneIsNull(const BODY_BONE*) override { ++boneHooks; }
+    void sideHasNotBone(const BODY_SIDE*, const BODY_BONE*) override { ++boneHooks; }
+    void boneHasOutVert(const BODY_BONE* b, const BODY_VERTEX* v) override
+    {
+        outBones.push_back(b);
+        outVertices.push_back(v);
+        ++boneHooks;
+    }
+    void sideHasNotOrder(const BODY_SIDE* s, const BODY_VERTEX* expected, const BODY_VERTEX* found) override
+    {
+        orderSides.push_back(s);
+        order.emplace_back(expected, found);
+    }
+    void sideIntersect(const BODY_SIDE* s) override { intersecting.push_back(s); }
+    void addDeviation(const BODY_SIDE* s, const BODY_VERTEX* v, double) override
+    {
+        deviationSides.push_back(s);
+        deviationVertices.push_back(v);
+    }
+    int print() override { return ++printed; }
+};
+
+std::pair<const BODY_VERTEX*, const BODY_VERTEX*> VertexPair(const BODY_VERTEX* a, const BODY_VERTEX* b)
+{
+    return {a, b};
+}
+
+} // namespace
+
+TEST(BodyCheck, DerivedTestReceivesTheItems)
+{
+    BODY body;
+    MakeUnitCube(body);
+    // A bone of no side, an out-of-list vertex, swapped references in the
+    // side 0 -> 1 -> 5 -> 4 and the corner 7 moved off its three planes.
+    BODY_BONE* loose = new BODY_BONE(static_cast<BODY_VERTEX*>(body.vertices.fPtr), nullptr);
+    BODY_VERTEX stranger;
+    loose->vertex1 = &stranger;
+    body.bones.addLast(loose);
+    BODY_SIDE* side = SideAt(body, 2);
+    side->cPtr = side->fPtr;
+    side->insertAfter(side->removeCurrent());
+    BODY_VERTEX* corner = static_cast<BODY_VERTEX*>(body.vertices.lPtr);
+    corner->position = DEVORU(-0.5, 1.5, 1.5);
+
+    CollectingTest test;
+    EXPECT_EQ(body.test(test), 1);
+    EXPECT_EQ(test.nullSide, std::vector<const BODY_BONE*>{loose});
+    EXPECT_EQ(test.outBones, std::vector<const BODY_BONE*>{loose});
+    EXPECT_EQ(test.outVertices, std::vector<const BODY_VERTEX*>{&stranger});
+    ASSERT_EQ(test.order.size(), 3u);
+    EXPECT_EQ(test.orderSides, std::vector<const BODY_SIDE*>(3, side));
+    // Now 1 -> 5, 0 -> 1, 5 -> 4, 4 -> 0: expected 0 found 1 first.
+    std::vector<BODY_VERTEX*> v;
+    for (LIST_ITEM* p = body.vertices.fPtr; p; p = p->nextPtr)
+        v.push_back(static_cast<BODY_VERTEX*>(p));
+    EXPECT_EQ(test.order[0], VertexPair(v[0], v[1]));
+    EXPECT_EQ(test.order[1], VertexPair(v[5], v[0]));
+    EXPECT_EQ(test.order[2], VertexPair(v[1], v[5]));
+    EXPECT_EQ(test.intersecting, std::vector<const BODY_SIDE*>{side});
+    EXPECT_EQ(test.deviationVertices, std::vector<const BODY_VERTEX*>(3, corner));
+    EXPECT_EQ(test.deviationSides,
+              (std::vector<const BODY_SIDE*>{SideAt(body, 1), SideAt(body, 3), SideAt(body, 5)}));
+    body.bones.deleteItem(loose);
+}
+
+TEST(BodyCheck, UnsoundListIsReportedNotWalked)
+{
+    BODY body;
+    MakeUnitCube(body);
+    // A bone of no side that only a walk of the bone list would find, in a
+    // list that claims one bone more than it links.
+    body.bones.addLast(new BODY_BONE(static_cast<BODY_VERTEX*>(body.vertices.fPtr),
+                                     static_cast<BODY_VERTEX*>(body.vertices.lPtr)));
+    ++body.bones.listSize;
+    const char* text = body.bones.check();
+    ASSERT_NE(text, nullptr);
+    {
+        CollectingTest test;
+        body.test(test);
+        EXPECT_EQ(test.boneHooks, 0);
+        EXPECT_EQ(test.boneListError, text);
+    }
+    {
+        PrintCapture capture;
+        ::TestBody(body, 1e-9, 1e-6);
+        EXPECT_EQ(capture.texts(), (std::vector<std::string>{std::string("boneList ") + text + " \n", "end test \n"}));
+    }
+    --body.bones.listSize;
+
+    // A broken side list is neither walked nor measured.
+    LIST_ITEM* last = body.sides.lPtr;
+    body.sides.lPtr = body.sides.fPtr;
+    {
+        CollectingTest test;
+        body.test(test);
+        EXPECT_NE(test.sideListError, nullptr);
+        EXPECT_TRUE(test.orderSides.empty());
+        EXPECT_TRUE(test.intersecting.empty());
+    }
+    body.sides.lPtr = last;
+}
