@@ -23,6 +23,13 @@ struct REGISTRY_ROW {
 KAVEM_API extern const REGISTRY_ROW RegistryRows[];
 KAVEM_API extern const int RegistryRowCount;
 
+// "Repeate photo(snap)": how many frames a photo averages; below 1 (the
+// default) the driver captures straight into the image.
+KAVEM_API extern int32_t PhotoAveragingFrames;
 // "Processors": how many worker threads a pool may use; 0 (the default) or
 // less means one per processor.
 KAVEM_API extern int32_t RegistryProcessors;
+// "__Image_X", "__Image_Y": the camera's horizontal and vertical pixel
+// size (256.0 each by default).
+KAVEM_API extern double RegistryImageX;
+KAVEM_API extern double RegistryImageY;

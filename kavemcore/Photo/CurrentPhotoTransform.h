@@ -1,0 +1,11 @@
+#pragma once
+// The photo transformation of the current zoom: the map that corrects the
+// camera's pictures, kept by the station's zoom system.
+
+#include "KavemApi.h"
+
+class DISTORTION_MAP;
+
+// The transformation of the current zoom; null without a zoom system or
+// when the zoom has none.
+KAVEM_API DISTORTION_MAP* GetCurrentPhotoTransform();

@@ -1,0 +1,73 @@
+#pragma once
+// What a camera driver offers the engine's photo devices. Drivers are made
+// by factories registered by name (RegisterPhotoDriver); a factory gets
+// the key table of the driver's "Photo" section in the device description
+// file. Drivers are outside code: the engine calls them under a fault
+// guard.
+
+#include <cstdint>
+
+class HashTable;
+
+// Value types of the camera parameters.
+enum : int {
+    CAMERA_VALUE_INT = 2,
+    CAMERA_VALUE_DOUBLE = 4,
+    CAMERA_VALUE_RECORD = 5,
+};
+
+// Camera parameters the engine uses.
+enum : uint32_t {
+    CAMERA_OVERLAY = 0x0A100002,
+    CAMERA_ZOOM_SET = 0x0A100004,  // both set to the zoom code chosen for a photo
+    CAMERA_ZOOM_SET2 = 0x0A100005,
+    CAMERA_ZOOM = 0x0A100006,       // the zoom code in force
+    CAMERA_BASE_ZOOM = 0x0A100008,
+    CAMERA_SENSOR_WIDTH = 0x0A10000C,
+    CAMERA_SENSOR_HEIGHT = 0x0A10000D,
+    CAMERA_LOADED = 0x0A100019,     // set to 1 when the device is loaded
+    CAMERA_OFFSET_X = 0x0A100031,
+    CAMERA_OFFSET_Y = 0x0A100032,
+    CAMERA_VALUE_1 = 0x0A100033,
+    CAMERA_VALUE_2 = 0x0A100034,
+    CAMERA_VALUE_3 = 0x0A100035,
+    CAMERA_STATE = 0x0A100036,      // read after a photo, as a record
+};
+
+// The camera of a driver: parameters by id and value type.
+class PHOTO_CAMERA {
+public:
+    // Answer the new reference count.
+    virtual int addRef() = 0;
+    virtual int release() = 0;
+    // 0 when the value was read or taken.
+    virtual int getValue(uint32_t id, int type, void* buffer) = 0;
+    virtual int setValue(uint32_t id, int type, const void* buffer) = 0;
+
+protected:
+    ~PHOTO_CAMERA() = default;
+};
+
+class PHOTO_DRIVER {
+public:
+    // The device is done with the driver.
+    virtual void release() = 0;
+    // The camera with a reference added, or null.
+    virtual PHOTO_CAMERA* getCamera() = 0;
+    // The frame size to use for a photo of the nominal size.
+    virtual int frameSize(int size) = 0;
+    // Captures the part (x, y, width, height) of a frame whose origin is
+    // (originX, originY) into pixels (imageWidth x imageHeight, rows from
+    // the top). 1 on success.
+    virtual int capture(unsigned char* pixels, int imageWidth, int imageHeight, int x, int y, int width, int height,
+                        int originX, int originY, int bitsPerPixel) = 0;
+    // The same straight from the sensor, without the driver's processing.
+    virtual int captureDirect(unsigned char* pixels, int imageWidth, int imageHeight, int x, int y, int width,
+                              int height, int originX, int originY) = 0;
+
+protected:
+    ~PHOTO_DRIVER() = default;
+};
+
+// Makes a driver from the section's key table; null when it cannot.
+typedef PHOTO_DRIVER* (*PHOTO_DRIVER_FACTORY)(HashTable* keys);

@@ -1,0 +1,130 @@
+#include "Photo/PHTRANSF/ScaleKernels.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kSide = 512;
+
+// Per axis: output k of a block of B source pixels takes source i with
+// weight W[k][i]. Output (k, l) is the weighted sum divided by the product
+// of the two axis totals, truncating.
+template <int B, int N>
+void ReduceBlocks(unsigned char* destination, const unsigned char* source, const unsigned char* table,
+                  const std::array<std::array<int, B>, N>& w)
+{
+    constexpr int blocks = kSide / B;
+    constexpr int outSide = blocks * N;
+    std::array<int, N> total{};
+    for (int k = 0; k < N; ++k)
+        for (int i = 0; i < B; ++i)
+            total[k] += w[k][i];
+    for (int by = 0; by < blocks; ++by) {
+        const unsigned char* block = source + by * B * kSide;
+        for (int bx = 0; bx < blocks; ++bx, block += B) {
+            // Column sums per output column first, then rows.
+            std::array<std::array<int, N>, B> rowSums{};
+            for (int r = 0; r < B; ++r)
+                for (int l = 0; l < N; ++l)
+                    for (int c = 0; c < B; ++c)
+                        rowSums[r][l] += w[l][c] * block[r * kSide + c];
+            for (int k = 0; k < N; ++k)
+                for (int l = 0; l < N; ++l) {
+                    int sum = 0;
+                    for (int r = 0; r < B; ++r)
+                        sum += w[k][r] * rowSums[r][l];
+                    destination[(by * N + k) * outSide + bx * N + l] = table[sum / (total[k] * total[l])];
+                }
+        }
+    }
+}
+
+template <int B>
+constexpr std::array<std::array<int, B>, 1> Ones()
+{
+    std::array<std::array<int, B>, 1> w{};
+    for (int i = 0; i < B; ++i)
+        w[0][i] = 1;
+    return w;
+}
+
+constexpr std::array<std::array<int, 4>, 3> kThirdsOf4 = {{{3, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 1, 3}}};
+constexpr std::array<std::array<int, 8>, 3> kThirdsOf8 = {
+    {{3, 3, 2, 0, 0, 0, 0, 0}, {0, 0, 1, 3, 3, 1, 0, 0}, {0, 0, 0, 0, 0, 2, 3, 3}}};
+
+}  // namespace
+
+void ScalePhotoTo512(unsigned char* destination, const unsigned char* source, const unsigned char* table)
+{
+    for (int i = 0; i < kSide * kSide; ++i)
+        destination[i] = table[source[i]];
+}
+
+void ScalePhotoTo768(unsigned char* destination, const unsigned char* source, const unsigned char* table)
+{
+    constexpr int out = 768;
+    for (int by = 0; by < kSide / 2; ++by) {
+        const unsigned char* top = source + 2 * by * kSide;
+        const unsigned char* bottom = top + kSide;
+        unsigned char* row0 = destination + 3 * by * out;
+        unsigned char* row1 = row0 + out;
+        unsigned char* row2 = row1 + out;
+        for (int bx = 0; bx < kSide / 2; ++bx) {
+            const int a = top[2 * bx], b = top[2 * bx + 1], c = bottom[2 * bx], d = bottom[2 * bx + 1];
+            const int x = 3 * bx;
+            row0[x] = table[a];
+            row0[x + 1] = table[(a + b) / 2];
+            row0[x + 2] = table[b];
+            row1[x] = table[(a + c) / 2];
+            row1[x + 1] = table[(a + b + c + d) / 4];
+            row1[x + 2] = table[(b + d) / 2];
+            row2[x] = table[c];
+            row2[x + 1] = table[(c + d) / 2];
+            row2[x + 2] = table[d];
+        }
+    }
+}
+
+void ScalePhotoTo256(unsigned char* destination, const unsigned char* source, const unsigned char* table)
+{
+    ReduceBlocks<2, 1>(destination, source, table, Ones<2>());
+}
+
+void ScalePhotoTo384(unsigned char* destination, const unsigned char* source, const unsigned char* table)
+{
+    ReduceBlocks<4, 3>(destination, source, table, kThirdsOf4);
+}
+
+void ScalePhotoTo128(unsigned char* destination, const unsigned char* source, const unsigned char* table)
+{
+    ReduceBlocks<4, 1>(destination, source, table, Ones<4>());
+}
+
+void ScalePhotoTo192(unsigned char* destination, const unsigned char* source, const unsigned char* table)
+{
+    ReduceBlocks<8, 3>(destination, source, table, kThirdsOf8);
+}
+
+void ScalePhotoTo1024(unsigned char* destination, const unsigned char* source, const unsigned char* table)
+{
+    constexpr int out = 1024;
+    for (int y = 0; y < kSide; ++y) {
+        unsigned char* row0 = destination + 2 * y * out;
+        unsigned char* row1 = row0 + out;
+        for (int x = 0; x < kSide; ++x) {
+            const unsigned char v = table[source[y * kSide + x]];
+            row0[2 * x] = row0[2 * x + 1] = row1[2 * x] = row1[2 * x + 1] = v;
+        }
+    }
+}
+
+void ScalePhotoTo64(unsigned char* destination, const unsigned char* source, const unsigned char* table)
+{
+    ReduceBlocks<8, 1>(destination, source, table, Ones<8>());
+}
+
+const PHOTO_SCALE_ENTRY PhotoScaleKernels[PHOTO_SCALE_KERNEL_COUNT] = {
+    {512, 512, ScalePhotoTo512},   {768, 768, ScalePhotoTo768},   {256, 256, ScalePhotoTo256},
+    {384, 384, ScalePhotoTo384},   {128, 128, ScalePhotoTo128},   {192, 192, ScalePhotoTo192},
+    {1024, 1024, ScalePhotoTo1024}, {64, 64, ScalePhotoTo64},
+};

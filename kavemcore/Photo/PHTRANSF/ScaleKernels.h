@@ -1,0 +1,40 @@
+#pragma once
+// Scaled copies of a 512 x 512 photo at the sizes of the photo views.
+//
+// Each kernel reads a 512 x 512 block of contiguous rows and writes output
+// width x output height contiguous rows; every output value goes through
+// the caller's 256-byte translation table before it is stored.
+
+#include "KavemApi.h"
+
+#include <cstdint>
+
+typedef void (*PHOTO_SCALE_KERNEL)(unsigned char* destination, const unsigned char* source,
+                                   const unsigned char* table);
+
+struct PHOTO_SCALE_ENTRY {
+    int32_t width;
+    int32_t height;
+    PHOTO_SCALE_KERNEL kernel;
+};
+
+enum : int { PHOTO_SCALE_KERNEL_COUNT = 8 };
+
+// By index: 512 (copy), 768, 256, 384, 128, 192, 1024, 64 pixels square.
+KAVEM_API extern const PHOTO_SCALE_ENTRY PhotoScaleKernels[PHOTO_SCALE_KERNEL_COUNT];
+
+// 512 x 512, each pixel as it is.
+KAVEM_API void ScalePhotoTo512(unsigned char* destination, const unsigned char* source, const unsigned char* table);
+// Each 2 x 2 block a b / c d becomes 3 x 3: the corners, the floored means
+// of the edge pairs and of all four in the centre.
+KAVEM_API void ScalePhotoTo768(unsigned char* destination, const unsigned char* source, const unsigned char* table);
+// Floored means of 2 x 2, 4 x 4 and 8 x 8 blocks.
+KAVEM_API void ScalePhotoTo256(unsigned char* destination, const unsigned char* source, const unsigned char* table);
+KAVEM_API void ScalePhotoTo128(unsigned char* destination, const unsigned char* source, const unsigned char* table);
+KAVEM_API void ScalePhotoTo64(unsigned char* destination, const unsigned char* source, const unsigned char* table);
+// Each 4 x 4 (8 x 8) block becomes 3 x 3 pixels weighted by the thirds of
+// the source pixels they cover, divided (truncating) by the total weight.
+KAVEM_API void ScalePhotoTo384(unsigned char* destination, const unsigned char* source, const unsigned char* table);
+KAVEM_API void ScalePhotoTo192(unsigned char* destination, const unsigned char* source, const unsigned char* table);
+// Each source pixel becomes a 2 x 2 block.
+KAVEM_API void ScalePhotoTo1024(unsigned char* destination, const unsigned char* source, const unsigned char* table);

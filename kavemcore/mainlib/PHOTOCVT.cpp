@@ -1,0 +1,247 @@
+#include "mainlib/PHOTOCVT.h"
+
+#include "Geometry/DistortionMap.h"
+#include "Photo/CurrentPhotoTransform.h"
+#include "glue_vc/Assert.h"
+#include "glue_vc/Numbers.h"
+#include "mainlib/PhotoImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+int32_t UserConversionKernel[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
+double UserConversionScale = 0.0625;
+
+namespace {
+
+constexpr const char* kSource = "PHOTOCVT";
+constexpr int kPhotoAssertLine = 38;
+
+int32_t At(const CONVERSION_STAGE& s, int x, int y)
+{
+    const size_t i = static_cast<size_t>(y) * s.width + x;
+    return s.isInteger ? static_cast<const int32_t*>(s.input)[i] : static_cast<const unsigned char*>(s.input)[i];
+}
+
+int32_t Neighbours8(const CONVERSION_STAGE& s, int x, int y)
+{
+    return At(s, x - 1, y - 1) + At(s, x, y - 1) + At(s, x + 1, y - 1) + At(s, x - 1, y) + At(s, x + 1, y) +
+           At(s, x - 1, y + 1) + At(s, x, y + 1) + At(s, x + 1, y + 1);
+}
+
+int32_t Cross4(const CONVERSION_STAGE& s, int x, int y)
+{
+    return At(s, x, y - 1) + At(s, x, y + 1) + At(s, x + 1, y) + At(s, x - 1, y);
+}
+
+int32_t Copy(const CONVERSION_STAGE& s, int x, int y)
+{
+    return At(s, x, y);
+}
+
+int32_t Life(const CONVERSION_STAGE& s, int x, int y)
+{
+    int lit = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            lit += At(s, x + dx, y + dy) != 0;
+    return lit >= 5 ? 128 : 0;
+}
+
+int32_t Sobel3(const CONVERSION_STAGE& s, int x, int y)
+{
+    const int32_t nw = At(s, x - 1, y - 1), n = At(s, x, y - 1), ne = At(s, x + 1, y - 1);
+    const int32_t w = At(s, x - 1, y), e = At(s, x + 1, y);
+    const int32_t sw = At(s, x - 1, y + 1), so = At(s, x, y + 1), se = At(s, x + 1, y + 1);
+    const int32_t gx = 2 * (w - e) + nw + sw - ne - se;
+    const int32_t gy = 2 * (n - so) + nw + ne - sw - se;
+    return std::abs(gx) + std::abs(gy);
+}
+
+// A kernel of rows x cols centred on the pixel, and its transpose.
+template <int R, int C>
+int32_t KernelPair(const CONVERSION_STAGE& s, int x, int y, const int (&k)[R][C])
+{
+    int32_t a = 0, b = 0;
+    for (int r = 0; r < R; ++r)
+        for (int c = 0; c < C; ++c) {
+            a += k[r][c] * At(s, x + c - C / 2, y + r - R / 2);
+            b += k[r][c] * At(s, x + r - R / 2, y + c - C / 2);
+        }
+    return std::abs(a) + std::abs(b);
+}
+
+constexpr int kSobel5[5][3] = {{1, 1, 1}, {1, 2, 1}, {0, 0, 0}, {-1, -2, -1}, {-1, -1, -1}};
+constexpr int kSobel5B[5][5] = {
+    {0, 1, 2, 1, 0}, {1, 2, 3, 2, 1}, {0, 0, 0, 0, 0}, {-1, -2, -3, -2, -1}, {0, -1, -2, -1, 0}};
+
+int32_t Sobel5(const CONVERSION_STAGE& s, int x, int y)
+{
+    return KernelPair(s, x, y, kSobel5);
+}
+
+int32_t Sobel5B(const CONVERSION_STAGE& s, int x, int y)
+{
+    return KernelPair(s, x, y, kSobel5B);
+}
+
+int32_t Hff1(const CONVERSION_STAGE& s, int x, int y)
+{
+    return 5 * At(s, x, y) - Cross4(s, x, y);
+}
+
+int32_t Hff2(const CONVERSION_STAGE& s, int x, int y)
+{
+    return 9 * At(s, x, y) - Neighbours8(s, x, y);
+}
+
+int32_t Hff6(const CONVERSION_STAGE& s, int x, int y)
+{
+    return 17 * At(s, x, y) - 2 * Neighbours8(s, x, y);
+}
+
+int32_t Laplace1(const CONVERSION_STAGE& s, int x, int y)
+{
+    return 4 * At(s, x, y) - Cross4(s, x, y);
+}
+
+int32_t Laplace2(const CONVERSION_STAGE& s, int x, int y)
+{
+    return 8 * At(s, x, y) - Neighbours8(s, x, y);
+}
+
+int32_t Laplace6(const CONVERSION_STAGE& s, int x, int y)
+{
+    const int32_t cross = Cross4(s, x, y);
+    const int32_t diagonal = Neighbours8(s, x, y) - cross;
+    return 12 * At(s, x, y) - 2 * cross - diagonal;
+}
+
+int32_t User(const CONVERSION_STAGE& s, int x, int y)
+{
+    double sum = 0.0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            sum += static_cast<double>(UserConversionKernel[3 * r + c]) * At(s, x + c - 1, y + r - 1);
+    return RoundNearest(UserConversionScale * sum);
+}
+
+// The input at (x', y') sampled bilinearly; 0 where the four pixels are
+// not all inside.
+int32_t Bilinear(const CONVERSION_STAGE& s, double px, double py)
+{
+    const double fx0 = std::floor(px), fy0 = std::floor(py);
+    if (!(fx0 >= 0 && fy0 >= 0 && fx0 <= s.width - 2 && fy0 <= s.height - 2))
+        return 0;
+    const int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
+    const double fx = px - ix, fy = py - iy;
+    const double v = fx * ((1 - fy) * At(s, ix + 1, iy) + fy * At(s, ix + 1, iy + 1)) +
+                     (1 - fx) * ((1 - fy) * At(s, ix, iy) + fy * At(s, ix, iy + 1));
+    return RoundNearest(v);
+}
+
+int32_t Untransformed(const CONVERSION_STAGE& s, int x, int y)
+{
+    double px, py;
+    s.transform->unmap(x + s.originX, y + s.originY, &px, &py);
+    return Bilinear(s, px - s.originX, py - s.originY);
+}
+
+int32_t Transformed(const CONVERSION_STAGE& s, int x, int y)
+{
+    double px, py;
+    s.transform->map(x + s.originX, y + s.originY, &px, &py);
+    return Bilinear(s, px - s.originX, py - s.originY);
+}
+
+}  // namespace
+
+ViewChannelTable::ViewChannelTable() : options{0, 0}, entries{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}} {}
+
+bool ViewChannelTable::anyEnabled() const
+{
+    return std::any_of(entries.begin(), entries.end(), [](const VIEW_CHANNEL& e) { return (e.flags & 1) != 0; });
+}
+
+void ForEachBoxPixel(int32_t* output, const PIXEL_BOX& box, int width, PIXEL_RULE rule, const CONVERSION_STAGE& stage)
+{
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x)
+            output[static_cast<size_t>(y) * width + x] = rule(stage, x, y);
+}
+
+void ConvertStage(int32_t* output, const CONVERSION_STAGE& stage, int kind, int width, int height)
+{
+    if (!output || !stage.input || width <= 0 || height <= 0)
+        return;
+    const PIXEL_BOX whole{0, 0, width - 1, height - 1};
+    const PIXEL_BOX inner1{1, 1, width - 2, height - 2};
+    const PIXEL_BOX inner2{2, 2, width - 3, height - 3};
+    switch (kind) {
+    case CONVERT_LIFE: ForEachBoxPixel(output, inner1, width, Life, stage); break;
+    case CONVERT_SOBEL3: ForEachBoxPixel(output, inner1, width, Sobel3, stage); break;
+    case CONVERT_SOBEL5: ForEachBoxPixel(output, inner2, width, Sobel5, stage); break;
+    case CONVERT_SOBEL5B: ForEachBoxPixel(output, inner2, width, Sobel5B, stage); break;
+    case CONVERT_HFF1: ForEachBoxPixel(output, inner1, width, Hff1, stage); break;
+    case CONVERT_HFF2: ForEachBoxPixel(output, inner1, width, Hff2, stage); break;
+    case CONVERT_HFF6: ForEachBoxPixel(output, inner1, width, Hff6, stage); break;
+    case CONVERT_LAPLACE1: ForEachBoxPixel(output, inner1, width, Laplace1, stage); break;
+    case CONVERT_LAPLACE2: ForEachBoxPixel(output, inner1, width, Laplace2, stage); break;
+    case CONVERT_LAPLACE6: ForEachBoxPixel(output, inner1, width, Laplace6, stage); break;
+    case CONVERT_USER: ForEachBoxPixel(output, inner1, width, User, stage); break;
+    case CONVERT_TRANSFORM:
+        ForEachBoxPixel(output, whole, width, stage.transform ? Untransformed : Copy, stage);
+        break;
+    case CONVERT_COMPENSATION:
+        ForEachBoxPixel(output, whole, width, stage.transform ? Transformed : Copy, stage);
+        break;
+    default: ForEachBoxPixel(output, whole, width, Copy, stage); break;
+    }
+}
+
+void ConvertIntBuffer(int32_t* output, const int32_t* input, int kind, int width, int height, int originX,
+                      int originY)
+{
+    const CONVERSION_STAGE stage{1, input, width, height, GetCurrentPhotoTransform(), originX, originY};
+    ConvertStage(output, stage, kind, width, height);
+}
+
+void ConvertPhotoImage(OBJECT* object, const ViewChannelTable& list)
+{
+    if (!object)
+        return;
+    if (object->getType() == PHOTO_TYPE) {
+        for (const VIEW_CHANNEL& e : list.entries)
+            if (e.flags & 1)
+                AssertFail(kSource, kPhotoAssertLine);
+        return;
+    }
+    if (object->getType() != PHOTO_IMAGE_TYPE || !list.anyEnabled())
+        return;
+    auto* image = static_cast<PHOTO_IMAGE*>(object);
+    unsigned char* pixels = image->getPixels();
+    const int w = image->width, h = image->height;
+    if (!pixels || w <= 0 || h <= 0)
+        return;
+    const size_t count = static_cast<size_t>(w) * h;
+    std::vector<int32_t> buffers[2] = {std::vector<int32_t>(count, 0), {}};
+    CONVERSION_STAGE stage{0, pixels, w, h, GetCurrentPhotoTransform(), RoundNearest(image->offsetX + 256 - w / 2.0),
+                           RoundNearest(image->offsetY + 256 - h / 2.0)};
+    int last = -1;
+    for (const VIEW_CHANNEL& e : list.entries) {
+        if (!(e.flags & 1))
+            continue;
+        const int next = last == 0 ? 1 : 0;
+        if (buffers[next].empty())
+            buffers[next].assign(count, 0);
+        ConvertStage(buffers[next].data(), stage, e.kind, w, h);
+        stage.isInteger = 1;
+        stage.input = buffers[next].data();
+        last = next;
+    }
+    const int32_t* result = buffers[last].data();
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] = static_cast<unsigned char>(std::clamp<int32_t>(result[i], 0, 255));
+}

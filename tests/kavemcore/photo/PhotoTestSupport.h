@@ -1,0 +1,145 @@
+#pragma once
+// Shared pieces of the photo tests: a print routine that records what it
+// is given, and a camera driver whose behaviour each test sets.
+
+#include "Photo/PHOTO/PhotoDriver.h"
+#include "ui/Print.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace photo_test {
+
+// Records the print routine's output while it lives.
+class PrintCapture {
+public:
+    PrintCapture() : saved_(GetPrintFunction())
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        text().clear();
+        SetPrintFunction(&PrintCapture::print);
+    }
+    ~PrintCapture() { SetPrintFunction(saved_ == &PrintNothing ? nullptr : saved_); }
+    PrintCapture(const PrintCapture&) = delete;
+    PrintCapture& operator=(const PrintCapture&) = delete;
+
+    std::string printed() const
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return text();
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::string& text()
+    {
+        static std::string t;
+        return t;
+    }
+    static int print(const char* format, ...)
+    {
+        char buffer[512];
+        va_list arguments;
+        va_start(arguments, format);
+        const int n = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+        va_end(arguments);
+        std::lock_guard<std::mutex> lock(mutex());
+        text() += buffer;
+        return n;
+    }
+
+    PRINT_FUNCTION saved_;
+};
+
+// A camera whose parameters are a map; ids absent from it cannot be read.
+class TestCamera : public PHOTO_CAMERA {
+public:
+    int addRef() override { return ++references; }
+    int release() override { return --references; }
+    int getValue(uint32_t id, int type, void* buffer) override
+    {
+        if (id == CAMERA_STATE && type == CAMERA_VALUE_RECORD) {
+            if (!stateReadable)
+                return 1;
+            std::memcpy(buffer, &state, sizeof state);
+            return 0;
+        }
+        auto v = values.find(id);
+        if (v == values.end())
+            return 1;
+        *static_cast<int*>(buffer) = v->second;
+        return 0;
+    }
+    int setValue(uint32_t id, int, const void* buffer) override
+    {
+        const int value = *static_cast<const int*>(buffer);
+        written.push_back({id, value});
+        values[id] = value;
+        return 0;
+    }
+
+    int references = 1;
+    std::map<uint32_t, int> values;
+    std::vector<std::pair<uint32_t, int>> written;
+    bool stateReadable = true;
+    int state = 0x5A5A;
+};
+
+struct CaptureCall {
+    int x, y, width, height, originX, originY, bitsPerPixel;
+};
+
+// Captures fill the image with the value onCapture answers for the call
+// (1-based), or fail with the code it answers as a negative number.
+class TestDriver : public PHOTO_DRIVER {
+public:
+    void release() override { released = true; }
+    PHOTO_CAMERA* getCamera() override
+    {
+        if (!hasCamera)
+            return nullptr;
+        camera.addRef();
+        return &camera;
+    }
+    int frameSize(int size) override { return size + frameExtra; }
+    int capture(unsigned char* pixels, int imageWidth, int imageHeight, int x, int y, int width, int height,
+                int originX, int originY, int bitsPerPixel) override
+    {
+        ++captures;
+        calls.push_back({x, y, width, height, originX, originY, bitsPerPixel});
+        const int value = onCapture ? onCapture(captures) : 1;
+        if (value < 0)
+            return value;
+        std::memset(pixels, value, static_cast<size_t>(imageWidth) * imageHeight);
+        return 1;
+    }
+    int captureDirect(unsigned char* pixels, int imageWidth, int imageHeight, int x, int y, int width, int height,
+                      int originX, int originY) override
+    {
+        ++directCaptures;
+        calls.push_back({x, y, width, height, originX, originY, 0});
+        std::memset(pixels, 77, static_cast<size_t>(imageWidth) * imageHeight);
+        return 1;
+    }
+
+    TestCamera camera;
+    bool hasCamera = true;
+    int frameExtra = 0;
+    std::function<int(int call)> onCapture;
+    int captures = 0;
+    int directCaptures = 0;
+    std::vector<CaptureCall> calls;
+    bool released = false;
+};
+
+}  // namespace photo_test
