@@ -2,6 +2,7 @@
 
 #include "Photo/BusyCursor.h"
 #include "document/Object.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/JobRing.h"
 #include "mainlib/KeyDispatch.h"
@@ -337,12 +338,6 @@ void LiveRefresh(void*)
     RunPhotoPanelCommand(6);
 }
 
-// The whole screen is to be painted: the desktop paints its background
-// over it here (it comes with the desktop window manager).
-void RepaintWholeScreen()
-{
-}
-
 void StepRing(JOB_RING& ring, int event)
 {
     if (ring.current())
@@ -365,11 +360,11 @@ int MessageLoopCore(MultiLock* wait, int returnOnInput)
         WAKEUP_EVENTS[WAKE_INPUT].ResetEvent();
         DrainTerminalQueue();
         if (ProcessNextWinMessage())
-            RepaintWholeScreen();
+            PaintWholeDesktop();
         if (SURFACE_CHANGED_EVENT.GetState()) {
-            // The desktop's windows are repainted here once there is a desktop.
+            RepaintDesktop();
             SURFACE_CHANGED_EVENT.ResetEvent();
-            RepaintWholeScreen();
+            PaintWholeDesktop();
         }
         PumpMouseEvents();
         gJoystick.joystick->Poll();

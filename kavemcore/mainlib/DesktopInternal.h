@@ -1,0 +1,21 @@
+#pragma once
+// What the desktop's files share among themselves: the mouse state that
+// windows and controls leave when they go, and one move step.
+
+class Control;
+class DesktopWindow;
+class IMAGE_CANVAS;
+
+// Forgets the window as the one under the mouse and ends its move or
+// resize (its drag image released).
+void ForgetDesktopWindow(DesktopWindow* window);
+// Forgets the control as the one under the mouse.
+void ForgetDesktopControl(Control* control);
+// No window or control under the mouse, no move or resize, auto-hide off,
+// the normal cursor flag cleared.
+void ResetDesktopMouseState();
+// Moves the window by (dx, dy), rebuilds the regions, copies its new
+// visible rectangles from picture (a canvas of the window's size; the
+// window is redrawn when there is none or its size differs) and repaints
+// what it uncovered.
+void MoveWindowStep(DesktopWindow* window, int dx, int dy, const IMAGE_CANVAS* picture);
