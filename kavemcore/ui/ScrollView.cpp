@@ -1,5 +1,6 @@
 #include "ui/ScrollView.h"
 
+#include "mainlib/ScreenRect.h"
 #include "ui/Widgets.h"
 
 #include <algorithm>
@@ -15,21 +16,10 @@ void ViewScrolled(void* view, int*, int*)
     static_cast<SCROLL_VIEW*>(view)->onScroll();
 }
 
-bool Meets(const Gr_box& a, const Gr_box& b)
-{
-    return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
-}
-
 // a / b, 0 for b = 0.
 double Ratio(double a, double b)
 {
     return b != 0.0 ? a / b : 0.0;
-}
-
-bool Inside(const Gr_box& inner, const Gr_box& outer)
-{
-    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
-           inner.bottom <= outer.bottom;
 }
 
 }  // namespace
@@ -288,8 +278,8 @@ void SCROLL_VIEW::placeChildren()
         const Gr_box moved{child.box.left + dx, child.box.top + dy, child.box.right + dx, child.box.bottom + dy};
         Control* control = child.control;
         control->setBox(moved);
-        if (isAttached() && Meets(moved, box)) {
-            if (Inside(moved, box))
+        if (isAttached() && BoxesMeet(moved, box)) {
+            if (BoxInside(moved, box))
                 control->setClipBox(0, 0, 0, 0, 0);
             else
                 control->setClipBox(1, std::max(moved.left, box.left), std::max(moved.top, box.top),
@@ -331,7 +321,7 @@ void SCROLL_VIEW::setChildRect(Control* control, const Gr_box* contentBox)
 void SCROLL_VIEW::offsetChildrenInRect(const Gr_box& area, int dx, int dy)
 {
     for (Child& child : children) {
-        if (Inside(child.box, area)) {
+        if (BoxInside(child.box, area)) {
             child.box.left += dx;
             child.box.right += dx;
             child.box.top += dy;
