@@ -108,6 +108,11 @@ public:
     // Empties every side, then moves sides, bones and vertices to the ends
     // of dest's lists; this body is left empty.
     BODY& moveAllTo(BODY& dest);
+    // Cuts the body by the plane, keeping n | p + d <= 0, and closes the cut
+    // with new sides in the plane (outward normal n) carrying key. What is
+    // removed goes to the end of spare's lists, and new items are taken from
+    // spare first. A zero normal or an empty body changes nothing.
+    BODY& cutByPlane(const PLANE& plane, BODY& spare, int key);
 
     // Runs the consistency checks through test's hooks and ends with its
     // print, whose result it answers.
