@@ -7,6 +7,7 @@
 #include "mainlib/JobRing.h"
 #include "mainlib/KeyDispatch.h"
 #include "mainlib/MainThreadCalls.h"
+#include "mainlib/PhotoViews.h"
 #include "mainlib/ScreenLock.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/ThreadId.h"
@@ -169,7 +170,11 @@ public:
 
 protected:
     // Redraws what the batch changed and tells the listeners.
-    virtual void refresh() { RaiseEvent(EVENT_QUEUE_REFRESH, nullptr); }
+    virtual void refresh()
+    {
+        RefreshPhotoViews();
+        RaiseEvent(EVENT_QUEUE_REFRESH, nullptr);
+    }
 
 private:
     BATCH* detachHead();

@@ -3,6 +3,7 @@
 #include "glue_vc/Numbers.h"
 #include "mainlib/Text.h"
 
+#include <cstdint>
 #include <cstring>
 
 void FormatNumber(char* out, double x, int decimals)
@@ -60,4 +61,45 @@ int ParseNumber(double* out, const char* text)
     }
     *out = static_cast<double>(negative ? -value : value);
     return static_cast<int>(p - text);
+}
+
+int ParseInteger(int* out, const char* text)
+{
+    if (!text) {
+        return 0;
+    }
+    const char* p = SkipSpaces(text);
+    bool negative = false;
+    if (*p == '-' || *p == '+') {
+        negative = *p == '-';
+        p = SkipSpaces(p + 1);
+    }
+    if (*p < '0' || *p > '9') {
+        return 0;
+    }
+    unsigned int value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10u + static_cast<unsigned int>(*p - '0');
+        ++p;
+    }
+    *out = static_cast<int>(negative ? 0u - value : value);
+    return static_cast<int>(p - text);
+}
+
+void ParseHex32(int* out, const char* text)
+{
+    uint32_t value = 0;
+    for (int i = 0; text && i < 8 && text[i]; ++i) {
+        const char c = text[i];
+        uint32_t digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<uint32_t>(c - '0');
+        } else if (c >= 'A' && c <= 'F') {
+            digit = static_cast<uint32_t>(c - 'A' + 10);
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<uint32_t>(c - 'a' + 10);
+        }
+        value = value * 16u + digit;
+    }
+    *out = static_cast<int>(value);
 }

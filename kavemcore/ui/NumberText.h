@@ -20,3 +20,13 @@ KAVEM_API void FormatNumber(char* out, double x, int decimals);
 // Answers the characters read and stores the value; without any digit
 // stores 0 and answers 0.
 KAVEM_API int ParseNumber(double* out, const char* text);
+
+// Reads blanks, one sign, blanks, then decimal digits; answers the
+// characters read and stores the value. Without a digit answers 0 and
+// leaves out as it was. Digits beyond the int range wrap.
+KAVEM_API int ParseInteger(int* out, const char* text);
+
+// Reads at most eight characters, stopping at the terminator: each
+// hexadecimal digit (either case) adds its value, any other character 0,
+// the sum taken times 16 per character. Stores the value.
+KAVEM_API void ParseHex32(int* out, const char* text);

@@ -89,6 +89,16 @@ bool MovePointerTo(int x, int y, bool screenLocked)
     return true;
 }
 
+void SetMousePosition(int x, int y)
+{
+    CScreenOutputLock screen;
+    screen.Lock();
+    const bool locked = LockScreen() != 0;
+    MovePointerTo(x, y, locked);
+    if (locked)
+        UnlockScreen();
+}
+
 // ---- The screen picture ----------------------------------------------------------
 
 SCREEN_IMAGE::SCREEN_IMAGE() : GRAY_IMAGE(0, 0)

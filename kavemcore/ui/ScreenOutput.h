@@ -20,6 +20,9 @@ KAVEM_API void GetMousePosition(int* x, int* y);
 // Under the screen-output lock: moves the pointer to (x, y) kept inside the
 // screen; with the screen locked the cursor follows. True when it moved.
 KAVEM_API bool MovePointerTo(int x, int y, bool screenLocked);
+// Moves the pointer to (x, y) kept inside the screen, the cursor with it;
+// takes the screen-output lock itself.
+KAVEM_API void SetMousePosition(int x, int y);
 
 // The picture of the locked frame surface: it does not own its pixels.
 class KAVEM_API SCREEN_IMAGE : public GRAY_IMAGE {

@@ -1,0 +1,48 @@
+#include "Photo/PhotoFrameSettings.h"
+
+#include "glue_vc/Numbers.h"
+
+namespace {
+
+constexpr double kSquare = 512.0;
+
+void FrameToPixels(const PHOTO_FRAME& f, int* left, int* top, int* right, int* bottom)
+{
+    *left = RoundNearest(f.left * kSquare);
+    *top = RoundNearest(f.top * kSquare);
+    *right = RoundNearest((1.0 - f.right) * kSquare);
+    *bottom = RoundNearest((1.0 - f.bottom) * kSquare);
+}
+
+PHOTO_FRAME PixelsToFrame(int left, int top, int right, int bottom)
+{
+    return PHOTO_FRAME{left / kSquare, top / kSquare, 1.0 - right / kSquare, 1.0 - bottom / kSquare};
+}
+
+}  // namespace
+
+PhotoFrameSettings* GetPhotoFrameSettings()
+{
+    static PhotoFrameSettings settings;
+    return &settings;
+}
+
+void OrderFrame(PHOTO_FRAME& frame)
+{
+    if (frame.right < frame.left)
+        frame.right = frame.left;
+    if (frame.bottom < frame.top)
+        frame.bottom = frame.top;
+}
+
+void GetFrame1Pixels(int* left, int* top, int* right, int* bottom)
+{
+    FrameToPixels(GetPhotoFrameSettings()->frame1, left, top, right, bottom);
+}
+
+void SetFrame1Pixels(int left, int top, int right, int bottom)
+{
+    PHOTO_FRAME frame = PixelsToFrame(left, top, right, bottom);
+    OrderFrame(frame);
+    GetPhotoFrameSettings()->frame1 = frame;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The photo frames: three rectangles of the camera picture (the first is
+// the working frame, the second and third the zoom system's), kept as
+// fractions of a reference square, with the capture size, offset and mode.
+// Readers take a frame in pixels as four insets of a 512-pixel square.
+//
+// Main thread only.
+
+#include "KavemApi.h"
+
+#include <cstdint>
+
+// Left, top, right and bottom as fractions; right and bottom are absolute
+// (a 1 % margin on each side is 0.01, 0.01, 0.99, 0.99).
+struct PHOTO_FRAME {
+    double left;
+    double top;
+    double right;
+    double bottom;
+};
+
+struct PhotoFrameSettings {
+    PHOTO_FRAME frame1{0.01, 0.01, 0.99, 0.99};
+    PHOTO_FRAME frame2{0.01, 0.01, 0.99, 0.99};
+    PHOTO_FRAME frame3{0.01, 0.01, 0.99, 0.99};
+    int32_t captureWidth = 512;
+    int32_t captureHeight = 512;
+    int32_t captureX = 0;
+    int32_t captureY = 0;
+    int32_t captureMode = 4;
+    int32_t referenceX = 512;  // the size in pixels the fractions refer to
+    int32_t referenceY = 512;
+};
+
+// The settings, made with the values above on the first call.
+KAVEM_API PhotoFrameSettings* GetPhotoFrameSettings();
+
+// Right raised to left and bottom to top where they lie before them.
+KAVEM_API void OrderFrame(PHOTO_FRAME& frame);
+
+// The first frame as insets of a 512-pixel square: left, top, right and
+// bottom inset, each the fraction times 512 rounded to the nearest (the
+// right and bottom insets from 1 - right and 1 - bottom).
+KAVEM_API void GetFrame1Pixels(int* left, int* top, int* right, int* bottom);
+// Stores the first frame from four insets of a 512-pixel square, ordered;
+// nobody is told.
+KAVEM_API void SetFrame1Pixels(int left, int top, int right, int bottom);

@@ -1,0 +1,25 @@
+#pragma once
+// The console's small commands for developers and service staff: a
+// calculator on decimal numbers, a floating-point accuracy probe, memory
+// probes, a few engine-wide values, a character chart, the symbol lookup
+// `shu2`, and commands that are accepted and do nothing.
+//
+// Main thread only.
+
+#include "KavemApi.h"
+
+// Decimals of the calculator's results; 4 at load.
+KAVEM_API int GetNumberDecimals();
+KAVEM_API void SetNumberDecimals(int decimals);
+
+// The step limit of the motor program runner; 3 at load.
+KAVEM_API int GetMaxCount();
+KAVEM_API void SetMaxCount(int value);
+
+// The left-side switch of model building read by the station settings
+// reader; 0 at load.
+KAVEM_API int GetLoadLeftSideModelBuilding();
+KAVEM_API void SetLoadLeftSideModelBuilding(int on);
+
+// Bytes the alloc command keeps for the rest of the run.
+KAVEM_API long long GetKeptAllocationBytes();
