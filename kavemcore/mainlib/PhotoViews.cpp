@@ -322,8 +322,3 @@ int PHOTO_VIEW_CONTROL::onMouse(WINDOW_MOUSE_EVENT* event)
     return StartMouseDragSession(event);
 }
 
-void PHOTO_VIEW_CONTROL::draw(IMAGE_CANVAS* canvas)
-{
-    if (canvas)
-        PICTURE_CONTROL::draw(*canvas);
-}

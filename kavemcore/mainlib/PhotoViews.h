@@ -168,7 +168,6 @@ public:
     // activated (unless it is the active one) and the answer is
     // StartMouseDragSession's.
     int onMouse(WINDOW_MOUSE_EVENT* event) override;
-    void draw(IMAGE_CANVAS* canvas) override;
 
     // An object dropped (flags: the buttons word; bit 0 or 2 set: the
     // drag still hovers). A photo-file entry or a list model is taken (1)

@@ -27,3 +27,9 @@ void PICTURE_CONTROL::draw(IMAGE_CANVAS& canvas) const
     if (image_ && image_->pixels())
         canvas.putBlock(0, 0, image_->pixels(), image_->width, image_->height);
 }
+
+void PICTURE_CONTROL::draw(IMAGE_CANVAS* canvas)
+{
+    if (canvas)
+        draw(*canvas);
+}

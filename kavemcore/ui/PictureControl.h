@@ -23,6 +23,7 @@ public:
     GRAY_IMAGE* getImage() const { return image_; }
     // Copies the picture to (0, 0) of the canvas, cut to the canvas.
     void draw(IMAGE_CANVAS& canvas) const;
+    void draw(IMAGE_CANVAS* canvas) override;
 
 private:
     GRAY_IMAGE* image_;

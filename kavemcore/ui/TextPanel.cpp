@@ -520,6 +520,12 @@ TEXT_VIEW_CONTROL::~TEXT_VIEW_CONTROL()
     detach();
 }
 
+void TEXT_VIEW_CONTROL::draw(IMAGE_CANVAS* canvas)
+{
+    if (canvas)
+        draw(*canvas);
+}
+
 void TEXT_VIEW_CONTROL::draw(IMAGE_CANVAS& canvas) const
 {
     if (view)

@@ -225,6 +225,7 @@ public:
 
     // The view's picture, or the background while no view is set.
     void draw(IMAGE_CANVAS& canvas) const;
+    void draw(IMAGE_CANVAS* canvas) override;
 
     uint8_t background;
     TEXT_VIEW* view;

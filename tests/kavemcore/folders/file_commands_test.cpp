@@ -3,6 +3,7 @@
 
 #include "FoldersTestSupport.h"
 
+#include "Photo/GrayImage.h"
 #include "Photo/PhotoFileList.h"
 #include "mainlib/FileCommands.h"
 #include "mainlib/ScreenBitmap.h"
@@ -251,6 +252,13 @@ TEST_F(LoadBmpTest, OpensAPictureViewAtTheMouseAndReleasesTheCache)
     EXPECT_EQ(panel->picture->width(), 300);
     EXPECT_EQ(panel->picture->height(), 100);
     EXPECT_TRUE(panel->picture->isAttached());
+
+    // A window repaint reaches the picture through the control base.
+    GRAY_IMAGE image(300, 100);
+    ASSERT_NE(image.pixels(), nullptr);
+    IMAGE_CANVAS canvas(&image);
+    static_cast<Control*>(panel->picture)->draw(&canvas);
+    EXPECT_EQ(image.pixels()[7 * 300 + 20], 27);
 
     // The cache keeps no reference of the command's.
     ScreenBitmap* cached = LoadScreenBitmap("wide.bmp");

@@ -395,6 +395,11 @@ TEST_F(TextPanelTest, DrawingCopiesPicturesOntoTheBackground)
     EXPECT_EQ(at(1 + 3, 1 + 0), 5);
     EXPECT_EQ(at(1 + 3, 1 + 3), 188);
 
+    // A window repaint reaches the view through the control base.
+    image.pixels()[0] = 0;
+    static_cast<Control*>(host)->draw(&canvas);
+    EXPECT_EQ(at(0, 0), 188);
+
     // Without a view the control shows its background.
     TEXT_VIEW_CONTROL bare(panel->getWindow(), 0, 0, 10, 10);
     image.pixels()[0] = 0;
