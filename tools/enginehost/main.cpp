@@ -2,9 +2,11 @@
 //
 //   enginehost [batch-file]
 //
-// Loads the engine library as a host program does, runs console lines and
+// Loads the engine library as a host program does (loading it starts the
+// engine and runs the engine's own start batch), runs console lines and
 // turns the engine's main loop with Kavem::MessageLoop::runOnce, and
-// prints the terminal's text on standard output.
+// prints the terminal's text on standard output. At the end it shuts the
+// engine down (ShutdownEngine) before the library is unloaded.
 //
 // With a batch file, the file is run as `RunEx` runs one (relative names
 // inside it resolve in its folder); the loop then turns until the engine
@@ -15,10 +17,9 @@
 
 #include "api/FileManager.h"
 #include "mainlib/EngineError.h"
+#include "mainlib/EngineStart.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Terminal.h"
-#include "mainlib/TerminalOutput.h"
-#include "ui/Print.h"
 
 #include <cerrno>
 #include <climits>
@@ -215,11 +216,7 @@ int main(int argc, char** argv)
         return argc > 2 ? 2 : 0;
     }
 
-    // Until the engine starts itself up when it is loaded, the host makes
-    // its thread the engine's main thread and the terminal its printer.
-    SetEngineMainThread();
-    SetMainThreadForOutput();
-    SetPrintFunction(&terminal_printf);
+    // The engine started when the library was loaded, on this thread.
     if (Kavem::MessageLoop::getWaitDescriptor() < 0) {
         std::fprintf(stderr, "enginehost: the engine's loop cannot wait\n");
         return 1;
@@ -237,5 +234,6 @@ int main(int argc, char** argv)
     if (!rest.empty())
         std::printf("%s\n", rest.c_str());
     std::fflush(stdout);
+    ShutdownEngine();
     return status;
 }

@@ -1,0 +1,15 @@
+#include "Device/EngineRegistries.h"
+
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "mainlib/MainThreadCalls.h"
+
+void InitEngineRegistries()
+{
+    RegisterRunOnMainThreadHandler();
+    // OLE has no counterpart here: nothing to start.
+}
+
+void RegisterEngineLoaders()
+{
+    InitPhotoDevices();
+}

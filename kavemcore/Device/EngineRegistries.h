@@ -1,0 +1,13 @@
+#pragma once
+// The engine's start-up registrations, run once by the engine start-up
+// after it has read its ini file.
+
+#include "KavemApi.h"
+
+// The station's shared defaults and the registries the engine's services
+// meet through: among them the main-thread call handler of RunOnMainThread.
+KAVEM_API void InitEngineRegistries();
+
+// The loaders of the engine's device and document types: among them the
+// photo devices and their "Photo" sections of the driver file.
+KAVEM_API void RegisterEngineLoaders();

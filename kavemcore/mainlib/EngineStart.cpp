@@ -1,0 +1,285 @@
+#include "mainlib/EngineStart.h"
+
+#include "C/Thread/Thread.h"
+#include "Device/DeviceData.h"
+#include "Device/EngineRegistries.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "glue_vc/Fault.h"
+#include "mainlib/Console.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/EngineError.h"
+#include "mainlib/FileCommands.h"
+#include "mainlib/HashTable.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/ScreenLock.h"
+#include "mainlib/ScreenRect.h"
+#include "mainlib/SystemServices.h"
+#include "mainlib/TerminalOutput.h"
+#include "mainlib/Text.h"
+#include "platform/System.h"
+#include "report/EngineServices.h"
+#include "sysdeck/Input.h"
+#include "ui/Print.h"
+#include "ui/ScreenOutput.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+const char* const kProjectIni = "System\\Project.ini";
+
+std::atomic<bool> gWorkEnded{false};
+
+// Made on first use and kept for the process, so that it is there whatever
+// runs first and whatever runs last.
+STARTUP_SETTINGS& Settings()
+{
+    static STARTUP_SETTINGS* settings = new STARTUP_SETTINGS(DefaultStartupSettings());
+    return *settings;
+}
+
+// The name made full beside the program; empty when it does not fit.
+std::string FullName(const char* name)
+{
+    char full[STARTUP_PATH_SIZE];
+    return MakeModuleRelativePath(full, nullptr, name, sizeof full) ? std::string(full) : std::string();
+}
+
+// Scans a text value; true when exactly one value was read.
+bool ScanText(const HashTable* table, const char* key, char (&text)[STARTUP_VALUE_SIZE])
+{
+    return ScanTableValue(table, key, "%s", STARTUP_VALUE_SIZE, text) == 1;
+}
+
+bool ScanInt(const HashTable* table, const char* key, int* value)
+{
+    return ScanTableValue(table, key, "%i", value) == 1;
+}
+
+void ApplyKeys(const HashTable* table, STARTUP_SETTINGS& settings)
+{
+    char text[STARTUP_VALUE_SIZE];
+    if (ScanText(table, "VitrelStart=", text))
+        settings.startBatch = FullName(text);
+    if (ScanText(table, "SystemSettings=", text))
+        settings.systemSettingsFile = FullName(text);
+    if (ScanText(table, "ProjectList=", text)) {
+        settings.projectListFile = FullName(text);
+        if (!settings.projectListFile.empty())
+            LoadProjectListFile(settings.projectListFile.c_str());
+    }
+    int speed = 0;
+    if (ScanInt(table, "CPU=", &speed) && speed > 0)
+        settings.processorSpeed = speed;
+    if (ScanText(table, "StatusBar=", text))
+        settings.mainBarAtBottom = StrCompareNoCase(text, "Bottom") == 0;
+    if (ScanText(table, "CuttingFolder=", text))
+        settings.cuttingFolder = FullName(text);
+    int internal = 1;
+    if (ScanInt(table, "InternalCuttings=", &internal))
+        settings.internalCuttings = internal != 0;
+}
+
+void ReportStartupError(const _ErrorState& error)
+{
+    // Until start-up installs the terminal printer the print routine
+    // prints nothing: the report goes to the terminal all the same.
+    const PRINT_FUNCTION previous = GetPrintFunction();
+    SetPrintFunction(&terminal_printf);
+    if (!ReportException(error))
+        error_printf("Engine start-up: error code 0x%X\n", error.code);
+    SetPrintFunction(previous);
+}
+
+// ---- The steps, in order ------------------------------------------------------------
+
+void InstallTranslator(STARTUP_SETTINGS&)
+{
+    InstallExceptionTranslator();
+}
+
+void RecordStartTime(STARTUP_SETTINGS& settings)
+{
+    settings.startTime = platform::tickCount();
+}
+
+// The real size is learnt at the first screen lock.
+void ForgetScreen(STARTUP_SETTINGS&)
+{
+    SetScreenSize(0, 0);
+    SetScreenSurface(nullptr, 0, 0);
+}
+
+void InitGraphics(STARTUP_SETTINGS&)
+{
+    InitGraphicsNotification();
+}
+
+void TakeDefaults(STARTUP_SETTINGS& settings)
+{
+    const uint32_t startTime = settings.startTime;
+    settings = DefaultStartupSettings();
+    settings.startTime = startTime;
+}
+
+void BecomeMainThread(STARTUP_SETTINGS&)
+{
+    SetEngineMainThread();
+    SetMainThreadForOutput();
+    InstallExceptionTranslator();
+}
+
+// The first photo waits until 2 s after this point.
+void StartPhotoClock(STARTUP_SETTINGS&)
+{
+    SetPhotoSettleTime(0);
+}
+
+void ReadSettings(STARTUP_SETTINGS& settings)
+{
+    const std::string ini = FullName(kProjectIni);
+    if (!ini.empty())
+        ReadProjectIni(ini.c_str(), &settings);
+    ProcessorSpeedMHz = settings.processorSpeed;
+}
+
+void MeasureProcessor(STARTUP_SETTINGS&)
+{
+    if (const int mhz = GetCpuSpeed())
+        ProcessorSpeedMHz = mhz;
+}
+
+void InitRegistries(STARTUP_SETTINGS&)
+{
+    InitEngineRegistries();
+}
+
+void RegisterLoaders(STARTUP_SETTINGS&)
+{
+    RegisterEngineLoaders();
+}
+
+void PaintDesktop(STARTUP_SETTINGS&)
+{
+    struct List {
+        ScreenRect* head = nullptr;
+        ~List() { DeleteScreenRects(&head); }
+    } screen;
+    const Gr_box box = GetScreenBox();
+    new ScreenRect(&screen.head, box.left, box.top, box.right, box.bottom);
+    PaintDesktopBackground(&screen.head);
+}
+
+void InstallPrinter(STARTUP_SETTINGS&)
+{
+    SetPrintFunction(&terminal_printf);
+}
+
+void InstallMouse(STARTUP_SETTINGS&)
+{
+    InstallDesktopMouseHandler();
+    SetMouseNotification(&WAKEUP_EVENTS[WAKE_INPUT]);
+    SetMouseCallback(&MouseHook);
+}
+
+void RunStartBatch(STARTUP_SETTINGS& settings)
+{
+    if (!settings.startBatch.empty())
+        RunScriptFile(settings.startBatch.c_str());
+}
+
+void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
+    &InstallTranslator,
+    &RecordStartTime,
+    &ForgetScreen,
+    &InitGraphics,
+    &TakeDefaults,
+    &BecomeMainThread,
+    &StartPhotoClock,
+    &ReadSettings,
+    &MeasureProcessor,
+    &InitRegistries,
+    &RegisterLoaders,
+    &PaintDesktop,
+    &InstallPrinter,
+    &InstallMouse,
+    &RunStartBatch,
+};
+
+}  // namespace
+
+STARTUP_SETTINGS DefaultStartupSettings()
+{
+    STARTUP_SETTINGS settings;
+    settings.startBatch = FullName("WinVitrel.bat");
+    settings.cuttingFolder = FullName("Cuttings");
+    return settings;
+}
+
+int ReadProjectIni(const char* path, STARTUP_SETTINGS* settings)
+{
+    FILE* file = OpenTextFile(path);
+    if (!file)
+        return 0;
+    struct Block {
+        FILE* file;
+        HashTable* table = nullptr;
+        char* line = nullptr;
+        int capacity = 0;
+        ~Block()
+        {
+            FreeDeviceDataTable(table);
+            delete[] line;
+            std::fclose(file);
+        }
+    } block{file};
+    if (!ReadDeviceDataBlock(block.table, block.line, block.capacity, block.file))
+        return 0;
+    ApplyKeys(block.table, *settings);
+    return 1;
+}
+
+const STARTUP_SETTINGS& GetStartupSettings()
+{
+    return Settings();
+}
+
+bool RunStartupStep(void (*routine)(STARTUP_SETTINGS& settings), STARTUP_SETTINGS& settings)
+{
+    try {
+        routine(settings);
+        return true;
+    } catch (const _ErrorState& error) {
+        ReportStartupError(error);
+        return false;
+    }
+}
+
+int StartEngine()
+{
+    STARTUP_SETTINGS& settings = Settings();
+    for (auto step : kStartupSteps)
+        RunStartupStep(step, settings);
+    return 1;
+}
+
+void ShutdownEngine()
+{
+    SetPrintFunction(nullptr);
+    CloseAllDesktopWindows();
+    ReleaseScreen();
+    EndEngineWork();
+}
+
+void EndEngineWork()
+{
+    if (gWorkEnded.exchange(true))
+        return;
+    try {
+        StopMessageLoop();
+    } catch (const _ErrorState&) {
+        // Stopped twice before: the loop has ended already.
+    }
+    StopEngineThreads();
+}

@@ -1,0 +1,164 @@
+#include "mainlib/ModuleCommands.h"
+
+#include "appraise/AppraiserRegistry.h"
+#include "mainlib/Console.h"
+#include "mainlib/FolderObjects.h"
+#include "mainlib/PtrArray.h"
+#include "mainlib/Text.h"
+#include "mainlib/ValueLists.h"
+#include "report/EngineServices.h"
+#include "report/FileLists.h"
+#include "ui/Events.h"
+#include "ui/NumberText.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+bool IsOption(const char* word, const char* option)
+{
+    return StrCompareNoCase(word, option) == 0;
+}
+
+int FilesOnly(FIND_RECORD* record)
+{
+    return (record->attributes & FILE_ATTR_DIRECTORY) ? 0 : 1;
+}
+
+// Hands every file of the folder that matches the pattern to the loader,
+// in the order of the listing.
+int LoadMatchingFiles(const Directory& folder, const char* pattern, CUTTING_FILE_LOADER loader)
+{
+    if (!loader)
+        return 0;
+    const std::string mask = std::string(folder.getPath()) + "\\" + pattern;
+    PtrArray found;
+    CollectFiles(&found, &FilesOnly, mask.c_str(), &folder);
+    std::vector<std::unique_ptr<Directory>> entries;
+    for (int i = 0; i < found.getCount(); ++i)
+        entries.emplace_back(static_cast<Directory*>(found.get(i)));
+    for (const auto& entry : entries)
+        loader(entry->getPath());
+    return static_cast<int>(entries.size());
+}
+
+// The name argument of the appraiser selection commands.
+const char* SelectionName(int argc, char** argv)
+{
+    int next = 0;
+    return ReadNameArgument(argc, argv, 1, &next);
+}
+
+GradingObject* NamedParameterAppraiser(int argc, char** argv)
+{
+    const char* name = SelectionName(argc, argv);
+    return name ? FindParameterAppraiser(name) : nullptr;
+}
+
+}  // namespace
+
+int LoadCuttingFolder(const char* folder, CUTTING_FILE_LOADER pluginLoader, CUTTING_FILE_LOADER iniLoader)
+{
+    if (!folder || !*folder)
+        return 0;
+    Directory directory;
+    directory.setPath(folder);
+    const int plugins = LoadMatchingFiles(directory, "*.so", pluginLoader);
+    return plugins + LoadMatchingFiles(directory, "*.ini", iniLoader);
+}
+
+bool ReadModuleFileArgument(int argc, char** argv, char* path, int size)
+{
+    if (argc < 2 || !argv[1])
+        return false;
+    return MakeModuleRelativePath(path, GetPushedPath(), argv[1], size);
+}
+
+MODULE_SOURCES ReadModuleSources(int argc, char** argv)
+{
+    MODULE_SOURCES sources;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (IsOption(word, "/update")) {
+            sources.update = true;
+        } else if (i + 1 < argc && IsOption(word, "/folder")) {
+            sources.folders.push_back(argv[++i]);
+        } else if (i + 1 < argc && IsOption(word, "/file")) {
+            sources.files.push_back(argv[++i]);
+        }
+    }
+    if (sources.files.empty() && sources.folders.empty())
+        sources.folders.push_back(DEFAULT_APPRAISER_FOLDER);
+    return sources;
+}
+
+const char* ReadNameArgument(int argc, char** argv, int at, int* next)
+{
+    if (at >= argc) {
+        *next = at;
+        return nullptr;
+    }
+    if (at + 1 < argc && IsOption(argv[at], "-p")) {
+        *next = at + 2;
+        return GetScriptValue(argv[at + 1]);
+    }
+    *next = at + 1;
+    return argv[at];
+}
+
+bool ReadDefaultDiamondArguments(int argc, char** argv, const char** name, int* id)
+{
+    int next = 0;
+    const char* found = ReadNameArgument(argc, argv, 1, &next);
+    if (!found)
+        return false;
+    int value = 1;
+    if (const char* idText = ReadNameArgument(argc, argv, next, &next))
+        ParseInteger(&value, idText);
+    *name = found;
+    *id = value;
+    return true;
+}
+
+int SetPriceListCommand(int argc, char** argv)
+{
+    const char* name = SelectionName(argc, argv);
+    DiamondAppraiser* appraiser = name ? FindDiamondAppraiser(name) : nullptr;
+    if (!appraiser)
+        return 0;
+    SelectDiamondAppraiser(IndexOfDiamondAppraiser(appraiser));
+    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+    return 0;
+}
+
+int SetParsAppraiserCommand(int argc, char** argv)
+{
+    GradingObject* appraiser = NamedParameterAppraiser(argc, argv);
+    if (!appraiser)
+        return 0;
+    SetCurrentParameterAppraiser(appraiser);
+    SetOptimizationAppraiserValue(appraiser);
+    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+    return 0;
+}
+
+int SetOptimizationAppraiserCommand(int argc, char** argv)
+{
+    GradingObject* appraiser = NamedParameterAppraiser(argc, argv);
+    if (!appraiser)
+        return 0;
+    SetOptimizationAppraiserValue(appraiser);
+    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+    return 0;
+}
+
+namespace {
+
+CommandBinding gBindings[] = {
+    {"SetPriceList", &SetPriceListCommand},
+    {"SetParsAppraiser", &SetParsAppraiserCommand},
+    {"SetOptimizationAppraiser", &SetOptimizationAppraiserCommand},
+};
+
+}  // namespace

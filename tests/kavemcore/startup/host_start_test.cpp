@@ -1,0 +1,146 @@
+// The engine started by loading its library: a host program linked to the
+// library finds the engine started before its main, and the console host
+// runs the engine's start batch and then the one it is given.
+
+#include "StartupTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using startup_test::TempFolder;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct HostRun {
+    int status = -1;
+    Lines lines;  // standard output and standard error
+};
+
+class StartAtLoadTest : public ::testing::Test {
+protected:
+    // Runs the program with the temporary program and data folders.
+    HostRun run(const std::string& program, const std::string& arguments)
+    {
+        HostRun result;
+        if (::access(program.c_str(), X_OK) != 0) {
+            ADD_FAILURE() << "no program " << program;
+            return result;
+        }
+        const std::string output = output_.file("output.txt");
+        const std::string command = "VT_PROGRAM_DIR='" + program_.path() + "' VT_DATA_HOME='" + data_.path() +
+                                    "' '" + program + "' " + arguments + " </dev/null >'" + output + "' 2>&1";
+        const int status = std::system(command.c_str());
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream text(output);
+        for (std::string line; std::getline(text, line);)
+            result.lines.push_back(line);
+        return result;
+    }
+
+    HostRun runHost(const std::string& arguments = "") { return run(STARTUP_HOST, arguments); }
+
+    std::string beside(const std::string& name) const { return program_.path() + "\\" + name; }
+
+    // The host's report of the start-up settings.
+    Lines settings(const std::string& batch, const std::string& cuttings, int internal, int bottom) const
+    {
+        return {"main thread 1",
+                "printer terminal",
+                "batch " + beside(batch),
+                "cuttings " + beside(cuttings),
+                "internal " + std::to_string(internal),
+                "bottom " + std::to_string(bottom)};
+    }
+
+    static Lines concat(Lines a, const Lines& b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    TempFolder program_;
+    TempFolder data_;
+    TempFolder output_;
+};
+
+// The start batch runs at once, before main; what it leaves to the
+// deferred-call queue runs at the first turns of the loop.
+TEST_F(StartAtLoadTest, WithoutAnIniFileTheStartBatchBesideTheProgramRuns)
+{
+    const std::string later = program_.write("later.bat", "? RunC\n");
+    program_.write("WinVitrel.bat", "? ValueNe\ncall " + later + "\n? SPDA\n");
+    const HostRun r = runHost();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines, concat(settings("WinVitrel.bat", "Cuttings", 1, 0),
+                              {"before: ValueNext name", "before: SPDAction action", "after: RunCommands value"}));
+}
+
+TEST_F(StartAtLoadTest, TheIniFileChoosesTheStartBatchAndTheSettings)
+{
+    program_.write("system/project.INI",
+                   "; the station's start-up\n"
+                   "BeginData\n"
+                   "  VitrelStart= Scripts\\Other.bat\n"
+                   "  CuttingFolder= Cuts\n"
+                   "  InternalCuttings= 0\n"
+                   "  StatusBar= bottom\n"
+                   "EndData\n");
+    program_.write("scripts/other.bat", "? ValueNe\n");
+    program_.write("WinVitrel.bat", "? SPDA\n");
+    const HostRun r = runHost();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines, concat(settings("Scripts\\Other.bat", "Cuts", 0, 1), {"before: ValueNext name"}));
+}
+
+TEST_F(StartAtLoadTest, WithoutAStartBatchNothingIsPrinted)
+{
+    const HostRun r = runHost();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines, settings("WinVitrel.bat", "Cuttings", 1, 0));
+}
+
+TEST_F(StartAtLoadTest, TheLogHoldsWhatIsPrintedOnceLoggingIsOn)
+{
+    program_.write("WinVitrel.bat", "? ValueNe\nsetLog\n? SPDA\n");
+    const HostRun r = runHost();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines, concat(settings("WinVitrel.bat", "Cuttings", 1, 0),
+                              {"before: ValueNext name", "before: SPDAction action"}));
+    std::ifstream log(data_.file("PROJECT.LOG"));
+    std::ostringstream text;
+    text << log.rdbuf();
+    EXPECT_EQ(text.str(), "SPDAction action\n");
+}
+
+// Shutting down waits for the worker's task, silences printing, closes the
+// items of the desktop's windows and stops the loop for good.
+TEST_F(StartAtLoadTest, ShutdownEndsTheEnginesWork)
+{
+    const HostRun r = runHost("shutdown");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines, concat(settings("WinVitrel.bat", "Cuttings", 1, 0),
+                              {"worker done 1", "printer nothing", "items closed 1 1", "turns 0"}));
+}
+
+// The console host runs the engine's start batch (at load) and then the
+// batch it is given, each once.
+TEST_F(StartAtLoadTest, TheConsoleHostRunsBothStartBatchesOnce)
+{
+    program_.write("WinVitrel.bat", "? ValueNe\n");
+    const std::string batch = data_.write("main.bat", "? SPDA\n");
+    const HostRun r = run(std::string(VT_BIN_DIR) + "/enginehost", "'" + batch + "'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines, (Lines{"ValueNext name", "SPDAction action"}));
+}
+
+}  // namespace
