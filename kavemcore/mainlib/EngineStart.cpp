@@ -3,6 +3,7 @@
 #include "C/Thread/Thread.h"
 #include "Device/DeviceData.h"
 #include "Device/EngineRegistries.h"
+#include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/Console.h"
@@ -11,6 +12,7 @@
 #include "mainlib/FileCommands.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
+#include "mainlib/ModuleCommands.h"
 #include "mainlib/ScreenLock.h"
 #include "mainlib/ScreenRect.h"
 #include "mainlib/SystemServices.h"
@@ -183,6 +185,14 @@ void InstallMouse(STARTUP_SETTINGS&)
     SetMouseCallback(&MouseHook);
 }
 
+// The cut plug-ins of the cuttings folder; ini cuttings join once their
+// reader exists.
+void LoadCuttings(STARTUP_SETTINGS& settings)
+{
+    if (!settings.cuttingFolder.empty())
+        LoadCuttingFolder(settings.cuttingFolder.c_str(), &LoadCuttingPlugin, nullptr);
+}
+
 void RunStartBatch(STARTUP_SETTINGS& settings)
 {
     if (!settings.startBatch.empty())
@@ -204,6 +214,7 @@ void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &PaintDesktop,
     &InstallPrinter,
     &InstallMouse,
+    &LoadCuttings,
     &RunStartBatch,
 };
 

@@ -1,0 +1,182 @@
+#include "Diamond/CuttingRegistry.h"
+
+#include "Diamond/UserDiamond/RecordInput.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "mainlib/TerminalOutput.h"
+#include "mainlib/Text.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Entries in registration order; destroyed at unload.
+struct Registry {
+    std::vector<CUTTING_REGISTRATION> entries;
+    ~Registry() { clear(); }
+    void clear()
+    {
+        // Taken out first: a model's destructor must not see a half-cleared list.
+        std::vector<CUTTING_REGISTRATION> gone;
+        gone.swap(entries);
+        for (CUTTING_REGISTRATION& entry : gone) {
+            delete entry.model;
+            delete[] entry.name;
+            delete[] entry.title;
+            delete[] entry.module;
+        }
+    }
+};
+
+Registry gRegistry;
+
+constexpr int kKnownReferenceSections = 2;
+constexpr GUID kNoGuid{};
+
+const char* Text(const char* text, const char* none)
+{
+    return text ? text : none;
+}
+
+GUID ReadGuid(RECORD_INPUT& in)
+{
+    GUID id{};
+    id.data1 = in.u32();
+    unsigned char b[4];
+    in.read(b, 4);
+    id.data2 = static_cast<uint16_t>(b[0] | b[1] << 8);
+    id.data3 = static_cast<uint16_t>(b[2] | b[3] << 8);
+    in.read(id.data4, 8);
+    return id;
+}
+
+// The model reads its data of one section (identifier, size, bytes) within
+// the stored size; the result of the command becomes the model. Without a
+// model the bytes are skipped.
+DIAMOND_PRICE* ReadModelSection(RECORD_INPUT& section, int kind, DIAMOND_PRICE* model)
+{
+    const uint32_t size = section.count(1);
+    RECORD_INPUT data(section, size);
+    if (model) {
+        model = model->command(kind, &data, static_cast<int>(size));
+    }
+    data.skipRest();
+    return model;
+}
+
+}  // namespace
+
+DIAMOND_PRICE* RegisterCutting(DIAMOND_PRICE* model, const char* name, const char* title, const char* module,
+                               int flags)
+{
+    if (!model) {
+        return nullptr;
+    }
+    const GUID id = *model->cuttingGuid();
+    if (!(flags & CUTTING_ALLOW_DUPLICATE)) {
+        for (const CUTTING_REGISTRATION& entry : gRegistry.entries) {
+            if (*entry.model->cuttingGuid() == id) {
+                message_printf("Diamond (%s) {%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X} allways register "
+                               "as (%s) from module %s\n",
+                               Text(name, "(null)"), id.data1, id.data2, id.data3, id.data4[0], id.data4[1],
+                               id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6], id.data4[7],
+                               Text(entry.name, "(null)"), Text(entry.module, "(null)"));
+                return nullptr;
+            }
+        }
+    }
+    gRegistry.entries.push_back({model, StrDup(name), StrDup(title), StrDup(module), flags & 3});
+    return model;
+}
+
+DIAMOND_PRICE* RegisterExternalCutting(DIAMOND_PRICE* model, const char* name, const char* title,
+                                       const char* module)
+{
+    return RegisterCutting(model, name, title, module, 0);
+}
+
+CUTTING_REGISTRATION* FindRegistryEntry(const GUID* identifier, const char* name, int kind, int mask, int want)
+{
+    for (CUTTING_REGISTRATION& entry : gRegistry.entries) {
+        if ((entry.flags | mask) != want) {
+            continue;
+        }
+        if (identifier && !(*entry.model->cuttingGuid() == *identifier)) {
+            continue;
+        }
+        if (name) {
+            const char* own = entry.model->cuttingName();
+            if (!own || StrCompareNoCase(own, name) != 0) {
+                continue;
+            }
+        }
+        if (kind && entry.model->cutKind() != kind) {
+            continue;
+        }
+        return &entry;
+    }
+    return nullptr;
+}
+
+DIAMOND_PRICE* FindCuttingModelById(const GUID* identifier)
+{
+    CUTTING_REGISTRATION* entry = FindRegistryEntry(identifier, nullptr, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS);
+    return entry ? entry->model : nullptr;
+}
+
+int CuttingRegistrySize()
+{
+    return static_cast<int>(gRegistry.entries.size());
+}
+
+DIAMOND_PRICE* ReadCutting(STREAM& stream)
+{
+    RECORD_INPUT in(stream);
+    const std::vector<uint32_t> sizes = ReadSectionHeader(in, kKnownReferenceSections);
+    const int sections = static_cast<int>(sizes.size());
+
+    DIAMOND_PRICE* model = nullptr;
+    GUID id{};
+    bool idRead = false;
+    try {
+        // Section 2 (the newer) first, then section 1.
+        for (int i = sections - 1; i >= 0; --i) {
+            RECORD_INPUT section(in, sizes[static_cast<size_t>(i)]);
+            id = ReadGuid(section);
+            idRead = true;
+            if (!model) {
+                CUTTING_REGISTRATION* entry =
+                    FindRegistryEntry(&id, nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID);
+                model = entry ? entry->model->cloneSelf() : nullptr;
+            }
+            model = ReadModelSection(section, i == 1 ? 2 : 1, model);
+            section.skipRest();
+        }
+    } catch (...) {
+        delete model;
+        throw;
+    }
+    if (model) {
+        return model->command(0, nullptr, 0);
+    }
+    char idText[40];
+    char originalText[40];
+    message_printf("Cutting '%s' with uid={%s} and original uid={%s} could not be loaded.\nSource module '%s' "
+                   "required.\n",
+                   "Unknown", FormatCuttingId(idText, idRead ? id : kNoGuid), FormatCuttingId(originalText, kNoGuid),
+                   "n/a");
+    return nullptr;
+}
+
+char* FormatCuttingId(char* buffer, const GUID& id)
+{
+    std::snprintf(buffer, 37, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", id.data1, id.data2, id.data3,
+                  id.data4[0], id.data4[1], id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6],
+                  id.data4[7]);
+    return buffer;
+}
+
+void DestroyAllCuttings()
+{
+    gRegistry.clear();
+}
