@@ -1,6 +1,7 @@
 #include "Device/EngineRegistries.h"
 
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "api/VersionObjects.h"
 #include "mainlib/MainThreadCalls.h"
 
 void InitEngineRegistries()
@@ -11,5 +12,6 @@ void InitEngineRegistries()
 
 void RegisterEngineLoaders()
 {
+    RegisterModuleObjectTypes();
     InitPhotoDevices();
 }

@@ -1,6 +1,9 @@
 #include "api/VersionObjects.h"
 
 #include "api/Version.h"
+#include "Device/ObjectNames.h"
+#include "Device/SystemRegistry.h"
+#include "Device/TypeRegistry.h"
 #include "document/Stream.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Text.h"
@@ -91,4 +94,104 @@ bool KavemVersionObject::hasVersion(int type) const
 int KavemSignatureObject::getType() const
 {
     return SIGNATURE_TYPE;
+}
+
+// ---- NAMES ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kNamesTag[4] = {'N', 'a', 'm', '0'};
+
+std::unique_ptr<KavemVersionObject>& ProgramVersions()
+{
+    static std::unique_ptr<KavemVersionObject> versions;
+    return versions;
+}
+
+}  // namespace
+
+int KavemNamesObject::getType() const
+{
+    return NAMES_TYPE;
+}
+
+int KavemNamesObject::getSize(STREAM& stream)
+{
+    int size = kTagSize + 4;
+    for (const auto& [id, name] : names_)
+        size += 4 + stream.sizeofString(name.c_str());
+    return size;
+}
+
+void KavemNamesObject::read(STREAM& stream)
+{
+    char tag[kTagSize];
+    stream.read(tag, kTagSize);
+    const int32_t count = ReadI32(stream);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t id = ReadU32(stream);
+        char* text = nullptr;
+        stream.readString(text);
+        if (text)
+            names_[id] = text;
+        else
+            names_.erase(id);
+        delete[] text;
+    }
+}
+
+void KavemNamesObject::write(STREAM& stream)
+{
+    stream.write(kNamesTag, kTagSize);
+    WriteI32(stream, static_cast<int32_t>(names_.size()));
+    for (const auto& [id, name] : names_) {
+        WriteU32(stream, id);
+        stream.writeString(name.c_str());
+    }
+}
+
+void KavemNamesObject::awake()
+{
+    DeleteLater(this);
+}
+
+const char* KavemNamesObject::getTypeName() const
+{
+    return "NAMES";
+}
+
+void KavemNamesObject::storeName(uint32_t id, const OBJECT* object)
+{
+    const char* name = GetObjectName(object);
+    if (name && name[0])
+        names_[id] = name;
+    else
+        names_.erase(id);
+}
+
+const char* KavemNamesObject::findName(uint32_t id) const
+{
+    const auto it = names_.find(id);
+    return it == names_.end() ? nullptr : it->second.c_str();
+}
+
+KavemVersionObject* GetProgramVersions()
+{
+    return ProgramVersions().get();
+}
+
+KavemVersionObject* CreateProgramVersions()
+{
+    ProgramVersions() = std::make_unique<KavemVersionObject>();
+    return ProgramVersions().get();
+}
+
+void RegisterModuleObjectTypes()
+{
+    if (!GetProgramVersions())
+        CreateProgramVersions();
+    RegisterObjectType(nullptr, VERSIONS_TYPE, "Version", 1);
+    RegisterObjectType(nullptr, NAMES_TYPE, "Name", 0);
+    RegisterObjectType(nullptr, SIGNATURE_TYPE, "Signature", 0);
+    RegisterObjectTypeEx(&NewSystemRegistry, SYSTEM_REGISTRY_CODE, "Registry", 0, TYPE_WRITE);
 }

@@ -12,6 +12,11 @@
 #include "document/Object.h"
 #include "mainlib/HashTable.h"
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
 enum : int {
     VERSIONS_TYPE = 0x2000,
     SIGNATURE_TYPE = 0x2007,
@@ -56,3 +61,45 @@ class KAVEM_API KavemSignatureObject : public KavemVersionObject {
 public:
     int getType() const override;  // 0x2007
 };
+
+enum : int { NAMES_TYPE = 0x2001 };
+
+// NAMES: object id -> the object's name when the table was filled. Record,
+// integers 32-bit little-endian: tag "Nam0" (not compared when read), the
+// count of ids with a name, then each id and its name as a stream text.
+class KAVEM_API KavemNamesObject : public OBJECT {
+public:
+    int getType() const override;  // 0x2001
+    // 8 + per named id 4 + (4 + name length).
+    int getSize(STREAM& stream) override;
+    // Enters every stored pair (a later pair of an id replacing an earlier
+    // one; an empty name stores none). A short record throws the stream
+    // error.
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    // Leaves the object to the main loop's deferred deletion.
+    void awake() override;
+    const char* getTypeName() const override;  // "NAMES"
+
+    // Stores a copy of the object's name (GetObjectName) under id; an
+    // object without a name leaves the id without one.
+    void storeName(uint32_t id, const OBJECT* object);
+    // The name stored under id; null when none.
+    const char* findName(uint32_t id) const;
+    int getCount() const { return static_cast<int>(names_.size()); }
+
+private:
+    std::map<uint32_t, std::string> names_;
+};
+
+// The running program's own version table, filled by every type
+// registration; null until CreateProgramVersions.
+KAVEM_API KavemVersionObject* GetProgramVersions();
+// Makes a new, empty program version table (the old one is freed).
+KAVEM_API KavemVersionObject* CreateProgramVersions();
+
+// Registers the module-level types: "Version" (0x2000, version 1), "Name"
+// (0x2001), "Signature" (0x2007), all without factory, and "Registry"
+// (0x2004, the settings registry, written only). Makes the program version
+// table first when there is none.
+KAVEM_API void RegisterModuleObjectTypes();

@@ -4,7 +4,11 @@
 #include "Photo/PhotoFileList.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Bitmap8.h"
+#include "document/Project.h"
 #include "mainlib/Console.h"
+#include "mainlib/ValueLists.h"
+#include "report/EngineServices.h"
+#include "ui/ProjectState.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/Terminal.h"
 #include "mainlib/Text.h"
@@ -20,6 +24,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -134,7 +139,59 @@ int LoadProjectListCommand(int, char** argv)
     return 0;
 }
 
+// The name a project command works on: the word, or with "-p" the current
+// value of the named list; resolved against the script path. False when
+// there is none or it does not fit.
+bool ProjectCommandName(int argc, char** argv, char* path, int size)
+{
+    const char* name = argv[1];
+    if (std::strcmp(name, "-p") == 0)
+        name = argc > 2 ? GetScriptValue(argv[2]) : nullptr;
+    return name && MakeModuleRelativePath(path, GetPushedPath(), name, size);
+}
+
+int LoadCommand(int argc, char** argv)
+{
+    char path[1024];
+    if (!ProjectCommandName(argc, argv, path, sizeof path))
+        return 0;
+    if (argc > 2 && strncasecmp(argv[2], "/a", 2) == 0)
+        LoadProjectFileNow(path);
+    else
+        OpenProjectByName(path);
+    SetCurrentProjectFile(nullptr, 0);
+    return 0;
+}
+
+int SaveCommand(int argc, char** argv)
+{
+    char path[1024];
+    if (!ProjectCommandName(argc, argv, path, sizeof path))
+        return 0;
+    // The folder made and the file written are the same resolved name.
+    CreateFolderOfPath(path);
+    SaveProjectFile(path);
+    return 0;
+}
+
+int LoadObjectCommand(int argc, char** argv)
+{
+    if (argc >= 3)
+        LoadNamedObjects(argv[1], argv + 2, argc - 2);
+    return 0;
+}
+
+int CleanCommand(int, char**)
+{
+    ClearProject();
+    return 0;
+}
+
 CommandBinding gBindings[] = {
+    {"load", &LoadCommand},
+    {"save", &SaveCommand},
+    {"clean", &CleanCommand},
+    {"LoadObject", &LoadObjectCommand},
     {"dir", &DirCommand},
     {"cd", &CdCommand},
     {"mkdir", &MkdirCommand},

@@ -1,0 +1,143 @@
+#pragma once
+// Project files ("TITLE 02"): the document roots, the reader and the
+// writer.
+//
+// Layout, integers little-endian: "TITLE 02" (8 bytes, any case), u32
+// entry count N, u32 reserved (0), N directory entries of 16 bytes {u32
+// record offset, u32 object id, u32 type code, u32 record size}, then the
+// records in directory order without gaps, the first at 16 (N + 1).
+//
+// In memory the directory is kept in reverse file order: slot 0 holds the
+// file's last entry. Main thread only.
+
+#include "KavemApi.h"
+#include "document/Object.h"
+#include "document/Stream.h"
+#include "mainlib/ProjectFilters.h"
+
+#include <cstdint>
+#include <vector>
+
+class KavemNamesObject;
+class KavemVersionObject;
+
+// ---- Document roots -------------------------------------------------------------------
+// Everything that forms the current project hangs on these (the panels root
+// is PanelList), walked by a whole-project save in this order: figures,
+// panels, Save & Load panel, process objects, methods.
+KAVEM_API extern OBJECT FiguresRoot;
+KAVEM_API extern OBJECT SaveLoadPanelRoot;
+KAVEM_API extern OBJECT ProcessObjectsRoot;
+KAVEM_API extern OBJECT MethodsRoot;
+// The plain windows (type 0x0B01) of the project.
+KAVEM_API extern OBJECT WindowObjectsRoot;
+
+enum : int { EVENT_PROJECT_LOADED = 0x1F0E };
+
+// ---- Reading ------------------------------------------------------------------------------
+
+// Opens the file for reading and checks its magic; the descriptor, or -1
+// (nothing left open) when it cannot be opened or the magic is wrong.
+KAVEM_API int OpenProjectFile(const char* path);
+
+// Reads N, the reserved word and the directory (reverse file order). An
+// entry whose record passes the end of the file is reported and its type
+// set to 0. False, with nothing read, when the header is short or the
+// directory itself does not fit the file.
+KAVEM_API bool ReadProjectDirectory(int handle, std::vector<ObjectDirectoryEntry>& entries, uint32_t* reserved);
+
+// Reads object from the first slot (in memory order) of the type with a
+// non-zero size; 1 when there was one, else 0.
+KAVEM_API int ReadProjectObjectOfType(OBJECT* object, int type, STREAM& stream,
+                                      const std::vector<ObjectDirectoryEntry>& entries);
+
+// Makes an object for a type code; null for none.
+using PROJECT_CREATOR = OBJECT* (*)(int type);
+
+// Creates, reads and awakens the objects of the entries the filter accepts.
+// The wait cursor is shown meanwhile. When a record throws, the cursor is
+// restored, every object made but not yet awakened is deleted and the
+// exception goes on to the caller.
+KAVEM_API void LoadProjectObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
+                                  PROJECT_CREATOR creator, LoadedObjectCallback* post);
+
+// Deletes the objects marked with AddToProject (with their dependants),
+// reporting how many, and resets the counter.
+KAVEM_API void RemoveUnlinkedObjects();
+// Removes the current project (figures, bags, inclusion models, process
+// objects, methods, windows and project panels).
+KAVEM_API void ClearProject();
+
+// Whole-file entry points. Each answers 0 and changes nothing when the file
+// cannot be opened, has the wrong magic or a directory that does not fit.
+KAVEM_API int LoadProjectFile(const char* path);
+KAVEM_API bool LoadProjectForApi(const char* path);
+KAVEM_API int OpenProject(const char* path, LOADED_OBJECT_ROUTINE progress, void* argument, int withoutRegistry,
+                          int record);
+// Like LoadProjectFile, then runs the console list "OnAfterOpenProject".
+KAVEM_API int OpenProjectByName(const char* path);
+// Adds the file's objects to the current project; raises the loaded event.
+KAVEM_API int LoadProjectFileNow(const char* path);
+// Adds the objects whose stored names equal one of names (case-sensitive);
+// answers how many were loaded.
+KAVEM_API int LoadNamedObjects(const char* path, const char* const* names, int count);
+// Reads the last record of object's type in the file into object; 1 when
+// found.
+KAVEM_API int ReadProjectObject(const char* path, OBJECT* object);
+
+// ---- Writing ------------------------------------------------------------------------------
+
+// The objects of one file and their ids: the first added gets 1. Newest
+// first, so the object added last is written first.
+class KAVEM_API TITLE_LIST {
+public:
+    TITLE_LIST(KavemVersionObject* versions, KavemNamesObject* names);
+    TITLE_LIST(const TITLE_LIST&) = delete;
+    TITLE_LIST& operator=(const TITLE_LIST&) = delete;
+    ~TITLE_LIST();
+
+    uint32_t add(OBJECT* object);
+    // storableOnly 0: every non-zero type is registered in the tables.
+    uint32_t addChecked(OBJECT* object, int storableOnly);
+    // The object, then each object linked to it (newest link first).
+    uint32_t addWithLinks(OBJECT* object);
+    uint32_t addWithLinksChecked(OBJECT* object, int storableOnly);
+    // The object and, depth first, everything reachable over its links.
+    void addTree(OBJECT* object);
+    uint32_t find(const OBJECT* object) const;
+    int count() const { return count_; }
+
+    // Builds the file into stream. False when a record could not be sized
+    // or written or wrote another size than it announced.
+    bool write(STREAM& stream, int storableOnly);
+
+private:
+    struct Node;
+    uint32_t addNode(OBJECT* object, int storableOnly);
+    Node* first_;
+    int count_;
+    int cachedIndex_;
+    KavemVersionObject* versions_;
+    KavemNamesObject* names_;
+    std::vector<std::pair<const OBJECT*, uint32_t>> index_;
+};
+
+// Saves the current project; false (the old file kept) when the file could
+// not be built or written. With record: SetCurrentProjectFile, not modified.
+KAVEM_API bool SaveProject(const char* path, int record, int report);
+KAVEM_API bool SaveProjectFile(const char* path);
+// Saves object and the objects linked to it.
+KAVEM_API bool SaveProjectObjects(OBJECT* object, const char* path, int storableOnly, int withVersions);
+KAVEM_API bool SaveProjectObjectsAs(OBJECT* object, const char* path, int storableOnly);
+KAVEM_API bool SaveProjectObjectsCopy(OBJECT* object, const char* path);
+// A numbered snapshot: with a path, there; else the first free of
+// base000.mmd .. base<N-1>.mmd, or base<N+1000>.mmd when all are taken.
+KAVEM_API bool AutosaveProject(const char* path, const char* base, int count, int record, int verbose);
+
+KAVEM_API int FileExists(const char* path);
+// 1 when the file opens, has at least 4 bytes and does not begin "free".
+KAVEM_API int IsFreeSlotFile(const char* path);
+// 1 when the folder exists afterwards; a drive-letter path is refused.
+KAVEM_API int CreateFolderPath(const char* path);
+// CreateFolderPath on the part before the last separator; 1 without one.
+KAVEM_API int CreateFolderOfPath(const char* path);

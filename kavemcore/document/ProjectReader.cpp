@@ -1,0 +1,499 @@
+#include "Device/ObjectNames.h"
+#include "Device/TypeRegistry.h"
+#include "api/VersionObjects.h"
+#include "document/FileStream.h"
+#include "document/Project.h"
+#include "glue_vc/Files.h"
+#include "mainlib/Console.h"
+#include "mainlib/Desktop.h"
+#include "mainlib/TerminalOutput.h"
+#include "optimise/OptimizationLayer.h"
+#include "scan/DeleteObjects.h"
+#include "ui/Events.h"
+#include "ui/Panel.h"
+#include "ui/Print.h"
+#include "ui/ProjectState.h"
+#include "ui/ScreenOutput.h"
+
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+constinit OBJECT FiguresRoot;
+constinit OBJECT SaveLoadPanelRoot;
+constinit OBJECT ProcessObjectsRoot;
+constinit OBJECT MethodsRoot;
+constinit OBJECT WindowObjectsRoot;
+
+namespace {
+
+constexpr char kMagic[] = "TITLE 02";
+constexpr int kEntrySize = 16;
+constexpr int kLoadHookQuery = 1322;
+constexpr int kMessageType = 0x1302;
+
+// The interface an object may answer to query 1322: told when the load
+// begins and ends.
+struct PROJECT_LOAD_HOOK {
+    virtual void beginLoad() = 0;
+    virtual void endLoad() = 0;
+
+protected:
+    ~PROJECT_LOAD_HOOK() = default;
+};
+
+uint32_t LoadU32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+bool ReadAll(int handle, void* buffer, size_t n)
+{
+    auto* at = static_cast<unsigned char*>(buffer);
+    while (n) {
+        const ssize_t got = ::read(handle, at, n);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        at += got;
+        n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+const char* Printable(const char* text)
+{
+    return text ? text : "(null)";
+}
+
+template <typename... Args>
+void Debug(const char* format, Args... args)
+{
+    if (DebugOutputSwitch.load())
+        GetPrintFunction()(format, args...);
+}
+
+// Closes the descriptor when the scope ends.
+struct FileHandle {
+    explicit FileHandle(int fd) : fd(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+};
+
+// The built-in 16 x 16 wait cursor: an hourglass, black outline on white.
+const MOUSE_CURSOR* WaitCursor()
+{
+    static const MOUSE_CURSOR cursor = [] {
+        MOUSE_CURSOR c{};
+        c.hotX = 8;
+        c.hotY = 8;
+        unsigned char* mask = c.planes;
+        unsigned char* image = c.planes + 32 * 32;
+        for (int y = 0; y < 16; ++y) {
+            const int half = y < 8 ? 7 - y : y - 8;  // narrowest in the middle
+            for (int x = 8 - half - 1; x <= 8 + half; ++x) {
+                const bool edge = y == 0 || y == 15 || x == 8 - half - 1 || x == 8 + half;
+                mask[y * 32 + x] = 0xFF;
+                image[y * 32 + x] = edge ? 0xFF : 0x00;
+            }
+        }
+        return c;
+    }();
+    return &cursor;
+}
+
+OBJECT* StandardCreator(int type)
+{
+    return CreateObjectOfType(type);
+}
+
+// Reads the directory and checks it against the file: false when the file
+// holds no project.
+bool OpenAndReadDirectory(const char* path, FileHandle& file, std::vector<ObjectDirectoryEntry>& entries)
+{
+    file.fd = OpenProjectFile(path);
+    if (file.fd < 0)
+        return false;
+    return ReadProjectDirectory(file.fd, entries, nullptr);
+}
+
+void LoadWholeFile(int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
+                   LoadedObjectCallback* post)
+{
+    LoadProjectObjects(handle, entries, filter, &StandardCreator, post);
+    RemoveUnlinkedObjects();
+}
+
+}  // namespace
+
+// ---- File access ------------------------------------------------------------------------
+
+int OpenProjectFile(const char* path)
+{
+    if (!path)
+        return -1;
+    const int fd = OpenFileRead(path);
+    if (fd < 0)
+        return -1;
+    char magic[8];
+    if (!ReadAll(fd, magic, 8) || ::strncasecmp(magic, kMagic, 8) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadProjectDirectory(int handle, std::vector<ObjectDirectoryEntry>& entries, uint32_t* reserved)
+{
+    entries.clear();
+    unsigned char head[8];
+    if (SeekFile(handle, 8, 0) != 8 || !ReadAll(handle, head, 8))
+        return false;
+    const uint32_t count = LoadU32(head);
+    if (reserved)
+        *reserved = LoadU32(head + 4);
+    const int64_t length = GetFileLength(handle);
+    // The directory must fit before anything is made for it.
+    if (length < 0 || uint64_t(kEntrySize) * (uint64_t(count) + 1) > uint64_t(length))
+        return false;
+    if (count == 0)
+        return true;
+    std::vector<unsigned char> raw(size_t(count) * kEntrySize);
+    if (!ReadAll(handle, raw.data(), raw.size()))
+        return false;
+    entries.resize(count);
+    bool damaged = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        const unsigned char* p = raw.data() + size_t(i) * kEntrySize;
+        ObjectDirectoryEntry& e = entries[count - 1 - i];
+        e.fileOffset = LoadU32(p);
+        e.objectId = LoadU32(p + 4);
+        e.typeCode = LoadU32(p + 8);
+        e.size = LoadU32(p + 12);
+        if (uint64_t(e.fileOffset) + e.size > uint64_t(length)) {
+            GetPrintFunction()("Object damaged: %X, started from %x, size %x\n", e.typeCode, e.fileOffset, e.size);
+            e.typeCode = 0;
+            damaged = true;
+        }
+    }
+    if (damaged) {
+        const int64_t lost = int64_t(entries[0].fileOffset) + entries[0].size - length;
+        GetPrintFunction()("%i bytes lost\n", static_cast<int>(lost));
+    }
+    return true;
+}
+
+int ReadProjectObjectOfType(OBJECT* object, int type, STREAM& stream, const std::vector<ObjectDirectoryEntry>& entries)
+{
+    auto* file = dynamic_cast<FILE_STREAM*>(&stream);
+    for (const ObjectDirectoryEntry& e : entries) {
+        if (int(e.typeCode) != type || e.size == 0)
+            continue;
+        if (!file || file->seek(e.fileOffset, 0) < 0)
+            ThrowStreamError();
+        object->read(stream);
+        return 1;
+    }
+    return 0;
+}
+
+// ---- Loading ------------------------------------------------------------------------------
+
+namespace {
+
+// The loader; chosen, when given, picks the slots that may be loaded.
+void LoadChosenObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
+                       PROJECT_CREATOR creator, LoadedObjectCallback* post, const std::vector<bool>* chosen)
+{
+    const MOUSE_CURSOR* remembered = GetMouseCursor();
+    SetMouseCursor(WaitCursor());
+    const int n = static_cast<int>(entries.size());
+    for (ObjectDirectoryEntry& e : entries) {
+        e.object = nullptr;
+        e.work[0] = e.work[1] = 0;
+    }
+    FILE_STREAM stream(handle);
+    stream.setObjectTable(entries.data(), n);
+    try {
+        KavemNamesObject names;
+        KavemVersionObject versions;
+        KavemSignatureObject signature;
+        ReadProjectObjectOfType(&names, NAMES_TYPE, stream, entries);
+        ReadProjectObjectOfType(&versions, VERSIONS_TYPE, stream, entries);
+        ReadProjectObjectOfType(&signature, SIGNATURE_TYPE, stream, entries);
+        const KavemVersionObject* program = GetProgramVersions();
+
+        std::vector<PROJECT_LOAD_HOOK*> hooks;
+        for (int i = 0; i < n; ++i) {
+            ObjectDirectoryEntry& e = entries[i];
+            const int type = static_cast<int>(e.typeCode);
+            if ((chosen && !(*chosen)[i]) || !filter.filter(type))
+                continue;
+            const char* name = names.findName(e.objectId);
+            const int fileVersion = versions.getVersion(type);
+            if (program && program->hasVersion(type) && fileVersion > program->getVersion(type)) {
+                GetPrintFunction()("\tVersion of object named '%s' is more later than current program.\n",
+                                   Printable(name));
+                continue;
+            }
+            e.object = creator ? creator(type) : nullptr;
+            if (!e.object)
+                continue;
+            void* hook = nullptr;
+            if (e.object->query(kLoadHookQuery, &hook) && hook) {
+                static_cast<PROJECT_LOAD_HOOK*>(hook)->beginLoad();
+                hooks.push_back(static_cast<PROJECT_LOAD_HOOK*>(hook));
+            }
+            Debug("%04X offset 0x%06X size 0x%06X version %i. %s -> <%s>\n", e.typeCode, e.fileOffset, e.size,
+                  fileVersion, e.object->getTypeName(), Printable(name));
+        }
+
+        for (ObjectDirectoryEntry& e : entries) {
+            if (!e.object || e.size == 0)
+                continue;
+            const char* name = Printable(names.findName(e.objectId));
+            Debug("Before read object %04X named %s\n", e.typeCode, name);
+            if (stream.seek(e.fileOffset, 0) < 0)
+                ThrowStreamError();
+            e.object->read(stream);
+            const int64_t consumed = stream.tell() - int64_t(e.fileOffset);
+            if (consumed != int64_t(e.size))
+                GetPrintFunction()("Offset %i in read object %s!\n", static_cast<int>(consumed - int64_t(e.size)), name);
+            Debug("After read object %p named %s\n", static_cast<void*>(e.object), name);
+        }
+
+        for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
+            (*it)->endLoad();
+        RepaintDesktop();
+        if (post)
+            for (ObjectDirectoryEntry& e : entries)
+                if (e.object)
+                    post->notify(e.object);
+        for (int i = n - 1; i >= 0; --i) {
+            ObjectDirectoryEntry& e = entries[i];
+            if (!e.object)
+                continue;
+            if (DebugOutputSwitch.load())
+                Debug("Awake %s %04X loc %p\n", Printable(GetObjectName(e.object)), e.typeCode,
+                      static_cast<void*>(e.object));
+            e.work[0] = 1;  // awakened (or being): from now on it is the project's
+            e.object->awake();
+        }
+    } catch (...) {
+        SetMouseCursor(remembered);
+        for (ObjectDirectoryEntry& e : entries) {
+            if (e.object && !e.work[0])
+                delete e.object;
+            if (!e.work[0])
+                e.object = nullptr;
+        }
+        throw;
+    }
+    SetMouseCursor(remembered);
+}
+
+}  // namespace
+
+void LoadProjectObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
+                        PROJECT_CREATOR creator, LoadedObjectCallback* post)
+{
+    LoadChosenObjects(handle, entries, filter, creator, post, nullptr);
+}
+
+void RemoveUnlinkedObjects()
+{
+    if (ObjectsAddedToProject <= 0)
+        return;
+    int removed = 0;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* link = FantomObjects.firstLink(); link; link = link->next())
+            ++removed;
+    }
+    DeleteObject(&FantomObjects);
+    GetPrintFunction()("Remove Unlinked (fantom) objects: %i\n", removed);
+    ObjectsAddedToProject = 0;
+}
+
+namespace {
+
+bool IsFigureType(int t)
+{
+    return t >= 0x0A00 && t <= 0x0AFF;
+}
+
+bool IsProjectFigure(int t)
+{
+    return IsFigureType(t) || (t >= 0x1B00 && t <= 0x1BFF) || t == 0x1C00 || t == 0x0E02;
+}
+
+bool IsProjectProcessObject(int t)
+{
+    return t == 0x0525 || t == 0x0F00 || t == 0x1600 || t == 0x2006;
+}
+
+bool IsProjectPanel(int t)
+{
+    return (t >= 0x0410 && t <= 0x0412) || t == 0x042A || (t >= 0x0437 && t <= 0x0439) || t == 0x043B ||
+           t == 0x043C || (t >= 0x0442 && t <= 0x0444) || t == 0x0446 || t == 0x0449 ||
+           (t >= 0x044D && t <= 0x0457) || (t >= 0x2400 && t <= 0x24FF);
+}
+
+// The targets of root's links that pass the test, newest first.
+std::vector<OBJECT*> LinkedWhere(const OBJECT& root, bool (*test)(int))
+{
+    std::vector<OBJECT*> found;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* link = root.firstLink(); link; link = link->next())
+        if (OBJECT* t = link->target(); t && test(t->getType()))
+            found.push_back(t);
+    return found;
+}
+
+}  // namespace
+
+void ClearProject()
+{
+    if (IsClearedType(0x0B01))
+        for (OBJECT* window : LinkedWhere(WindowObjectsRoot, [](int t) { return t == 0x0B01; }))
+            delete window;
+
+    OBJECT holder;
+    const auto move = [&holder](OBJECT& root, bool (*test)(int)) {
+        for (OBJECT* o : LinkedWhere(root, test)) {
+            LinkObjects(&holder, o);
+            UnlinkObjects(&root, o);
+        }
+    };
+    move(FiguresRoot, &IsProjectFigure);
+    move(ProcessObjectsRoot, &IsProjectProcessObject);
+    move(MethodsRoot, [](int t) { return t >= 0x1800 && t <= 0x18FF; });
+
+    for (OBJECT* panel : LinkedWhere(PanelList, [](int t) { return IsClearedType(t) && IsProjectPanel(t); }))
+        delete panel;
+
+    DeleteObject(&holder);
+    ResetOptimizationLayerEntries();
+    RepaintDesktop();
+}
+
+// ---- Entry points ---------------------------------------------------------------------------
+
+int LoadProjectFile(const char* path)
+{
+    FileHandle file(-1);
+    std::vector<ObjectDirectoryEntry> entries;
+    if (!OpenAndReadDirectory(path, file, entries))
+        return 0;
+    ClearProject();
+    LoadWholeFile(file.fd, entries, AcceptAllTypesFilter, nullptr);
+    RaiseEvent(EVENT_PROJECT_LOADED, nullptr);
+    SetCurrentProjectFile(path, 1);
+    SetProjectModified(0);
+    return 1;
+}
+
+bool LoadProjectForApi(const char* path)
+{
+    FileHandle file(-1);
+    std::vector<ObjectDirectoryEntry> entries;
+    if (!OpenAndReadDirectory(path, file, entries))
+        return false;
+    ClearProject();
+    SkipSceneFilter filter;
+    LoadWholeFile(file.fd, entries, filter, nullptr);
+    return true;
+}
+
+int OpenProject(const char* path, LOADED_OBJECT_ROUTINE progress, void* argument, int withoutRegistry, int record)
+{
+    FileHandle file(-1);
+    std::vector<ObjectDirectoryEntry> entries;
+    if (!OpenAndReadDirectory(path, file, entries))
+        return 0;
+    ClearProject();
+    LoadedObjectCallback callback(progress, argument);
+    ProjectTypeFilter& filter = withoutRegistry ? static_cast<ProjectTypeFilter&>(SkipRegistryTypesFilter)
+                                                : AcceptAllTypesFilter;
+    LoadWholeFile(file.fd, entries, filter, progress ? &callback : nullptr);
+    RaiseEvent(EVENT_PROJECT_LOADED, nullptr);
+    SetCurrentProjectFile(path, record);
+    SetProjectModified(0);
+    RunCommandLine("RunCommands OnAfterOpenProject", 0);
+    return 1;
+}
+
+int OpenProjectByName(const char* path)
+{
+    const int loaded = LoadProjectFile(path);
+    RunCommandLine("RunCommands OnAfterOpenProject", 0);
+    return loaded;
+}
+
+int LoadProjectFileNow(const char* path)
+{
+    FileHandle file(-1);
+    std::vector<ObjectDirectoryEntry> entries;
+    if (!OpenAndReadDirectory(path, file, entries))
+        return 0;
+    LoadWholeFile(file.fd, entries, AcceptAllTypesFilter, nullptr);
+    RaiseEvent(EVENT_PROJECT_LOADED, nullptr);
+    return 1;
+}
+
+int LoadNamedObjects(const char* path, const char* const* names, int count)
+{
+    FileHandle file(-1);
+    std::vector<ObjectDirectoryEntry> entries;
+    if (!names || count <= 0 || !OpenAndReadDirectory(path, file, entries))
+        return 0;
+    KavemNamesObject stored;
+    {
+        FILE_STREAM stream(file.fd);
+        stream.setObjectTable(entries.data(), static_cast<int>(entries.size()));
+        ReadProjectObjectOfType(&stored, NAMES_TYPE, stream, entries);
+    }
+    std::vector<uint32_t> ids;
+    for (const ObjectDirectoryEntry& e : entries) {
+        const char* name = stored.findName(e.objectId);
+        if (!name || e.typeCode == 0)
+            continue;
+        for (int i = 0; i < count; ++i)
+            if (names[i] && std::strcmp(names[i], name) == 0) {
+                ids.push_back(e.objectId);
+                break;
+            }
+    }
+    // Each wanted id takes one entry.
+    std::vector<bool> chosen(entries.size(), false);
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (uint32_t& id : ids)
+            if (id && id == entries[i].objectId) {
+                id = 0;
+                chosen[i] = true;
+                break;
+            }
+    LoadChosenObjects(file.fd, entries, AcceptAllTypesFilter, &StandardCreator, nullptr, &chosen);
+    int loaded = 0;
+    for (const ObjectDirectoryEntry& e : entries)
+        loaded += e.object ? 1 : 0;
+    return loaded;
+}
+
+int ReadProjectObject(const char* path, OBJECT* object)
+{
+    FileHandle file(-1);
+    std::vector<ObjectDirectoryEntry> entries;
+    if (!object || !OpenAndReadDirectory(path, file, entries))
+        return 0;
+    FILE_STREAM stream(file.fd);
+    stream.setObjectTable(entries.data(), static_cast<int>(entries.size()));
+    return ReadProjectObjectOfType(object, object->getType(), stream, entries);
+}
