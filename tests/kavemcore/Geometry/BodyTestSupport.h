@@ -128,4 +128,23 @@ private:
     }
 };
 
+// The items of a list in order.
+inline std::vector<const LIST_ITEM*> Items(const LIST& list)
+{
+    std::vector<const LIST_ITEM*> out;
+    for (const LIST_ITEM* p = list.fPtr; p; p = p->nextPtr)
+        out.push_back(p);
+    return out;
+}
+
+// The checker's report of a body; kClean for a sound one.
+inline const std::vector<std::string> kClean = {"end test \n"};
+
+inline std::vector<std::string> Report(const BODY& body)
+{
+    PrintCapture capture;
+    ::TestBody(body, 1e-9, 1e-6);
+    return capture.texts();
+}
+
 } // namespace body_test

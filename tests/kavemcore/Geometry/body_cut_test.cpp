@@ -16,25 +16,11 @@ using body_test::AddBox;
 using body_test::AddPolyhedron;
 using body_test::PrintCapture;
 using body_test::SideAt;
+using body_test::Items;
+using body_test::Report;
+using body_test::kClean;
 
 namespace {
-
-const std::vector<std::string> kClean = {"end test \n"};
-
-std::vector<std::string> Report(const BODY& body)
-{
-    PrintCapture capture;
-    TestBody(body, 1e-9, 1e-6);
-    return capture.texts();
-}
-
-std::vector<const LIST_ITEM*> Items(const LIST& list)
-{
-    std::vector<const LIST_ITEM*> out;
-    for (const LIST_ITEM* p = list.fPtr; p; p = p->nextPtr)
-        out.push_back(p);
-    return out;
-}
 
 void MakeCube(BODY& body)
 {

@@ -17,6 +17,7 @@ using body_test::BoneAt;
 using body_test::MakeUnitCube;
 using body_test::PrintCapture;
 using body_test::SideAt;
+using body_test::Items;
 
 namespace {
 
@@ -31,14 +32,6 @@ struct LoggedBone : BODY_BONE {
 struct LoggedSide : BODY_SIDE {
     ~LoggedSide() override { gLog->push_back("side"); }
 };
-
-std::vector<const LIST_ITEM*> Items(const LIST& list)
-{
-    std::vector<const LIST_ITEM*> out;
-    for (const LIST_ITEM* p = list.fPtr; p; p = p->nextPtr)
-        out.push_back(p);
-    return out;
-}
 
 // Every side's boundary as the positions of its start vertices.
 std::vector<std::vector<std::array<double, 3>>> Boundaries(const BODY& body)
