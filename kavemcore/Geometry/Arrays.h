@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 template <class T>
 class ARRAY_VIEW {
@@ -55,6 +56,15 @@ public:
     // left as it was.
     void resize(int n) override;
 };
+
+// Exchanges the blocks and counts of two owning arrays; the array objects
+// stay in place.
+template <class T>
+void SwapArrays(FIXED_ARRAY<T>& a, FIXED_ARRAY<T>& b)
+{
+    std::swap(a.data, b.data);
+    std::swap(a.count, b.count);
+}
 
 template <class T>
 void FIXED_ARRAY<T>::resize(int n)

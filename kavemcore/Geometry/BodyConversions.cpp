@@ -15,13 +15,6 @@
 
 namespace {
 
-template <class T>
-void ExchangeBlocks(FIXED_ARRAY<T>& a, FIXED_ARRAY<T>& b)
-{
-    std::swap(a.data, b.data);
-    std::swap(a.count, b.count);
-}
-
 // The ring entry after position k.
 int RingNext(const FACE& face, int k)
 {
@@ -396,8 +389,8 @@ bool CopyFacesFromBody(const BODY& body, FACE_SET& faces)
             face.indices.data[face.count] = face.indices.data[0];
     }
     built.linkNeighbours();
-    ExchangeBlocks(built.points, faces.points);
-    ExchangeBlocks(built.faces, faces.faces);
+    SwapArrays(built.points, faces.points);
+    SwapArrays(built.faces, faces.faces);
     return true;
 }
 

@@ -39,12 +39,3 @@ bool WritePolyhedFileFromBody(WRITE_STREAM& stream, const BODY& body, const POLY
 // Replaces the body with the model read: vertices and sides in file order,
 // bones from the rings (an edge that only one face runs keeps side1 null).
 bool ReadPolyhedFileToBody(READ_STREAM& stream, BODY& body, POLYHED_TITLE* title);
-
-// Exchanges the blocks and counts of two owning arrays; the array objects
-// stay in place.
-template <class T>
-void SwapArrays(FIXED_ARRAY<T>& a, FIXED_ARRAY<T>& b)
-{
-    std::swap(a.data, b.data);
-    std::swap(a.count, b.count);
-}
