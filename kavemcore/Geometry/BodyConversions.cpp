@@ -266,6 +266,23 @@ void FacesToNormals(const FACE_SET& faces, TRIANGLE_LIST<VERTEX, TRIANGLE>& list
     list.triangleCount = written;
 }
 
+// Gives the mesh blocks of these sizes; a block whose size is right is kept.
+void SizeMesh(INDEX_MESH& mesh, unsigned vertexCount, unsigned faceCount)
+{
+    if (mesh.vertexCount != vertexCount) {
+        DEVORU* block = vertexCount ? new DEVORU[vertexCount] : nullptr;
+        delete[] mesh.vertices;
+        mesh.vertices = block;
+        mesh.vertexCount = vertexCount;
+    }
+    if (mesh.faceCount != faceCount) {
+        MESH_FACE* block = faceCount ? new MESH_FACE[faceCount] : nullptr;
+        delete[] mesh.faces;
+        mesh.faces = block;
+        mesh.faceCount = faceCount;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -456,18 +473,7 @@ bool MakeMeshFromBody(const BODY& body, INDEX_MESH& mesh)
     }
 
     const unsigned v = body.vertices.listSize;
-    if (mesh.vertexCount != v) {
-        DEVORU* block = v ? new DEVORU[v] : nullptr;
-        delete[] mesh.vertices;
-        mesh.vertices = block;
-        mesh.vertexCount = v;
-    }
-    if (mesh.faceCount != f) {
-        MESH_FACE* block = f ? new MESH_FACE[f] : nullptr;
-        delete[] mesh.faces;
-        mesh.faces = block;
-        mesh.faceCount = f;
-    }
+    SizeMesh(mesh, v, f);
     i = 0;
     LIST_STATE vertices(body.vertices);
     for (LIST_ITEM* p = vertices.fPtr; p; p = p == vertices.lPtr ? nullptr : p->nextPtr)
@@ -511,18 +517,7 @@ INDEX_MESH& MakeMeshFromFaces(const FACE_SET& faces, INDEX_MESH& mesh)
 {
     const unsigned p = static_cast<unsigned>(faces.points.count);
     const unsigned f = static_cast<unsigned>(faces.faces.count);
-    if (mesh.vertexCount != p) {
-        DEVORU* block = p ? new DEVORU[p] : nullptr;
-        delete[] mesh.vertices;
-        mesh.vertices = block;
-        mesh.vertexCount = p;
-    }
-    if (mesh.faceCount != f) {
-        MESH_FACE* block = f ? new MESH_FACE[f] : nullptr;
-        delete[] mesh.faces;
-        mesh.faces = block;
-        mesh.faceCount = f;
-    }
+    SizeMesh(mesh, p, f);
     for (unsigned i = 0; i < p; ++i)
         mesh.vertices[i] = faces.points.data[i];
     for (unsigned i = 0; i < f; ++i) {
