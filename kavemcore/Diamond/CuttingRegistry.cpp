@@ -124,6 +124,33 @@ DIAMOND_PRICE* FindCuttingModelById(const GUID* identifier)
     return entry ? entry->model : nullptr;
 }
 
+// The entry to use in place of a found one; entries carry no
+// replacements yet, so an entry stands for itself.
+static CUTTING_REGISTRATION* ResolveEntry(CUTTING_REGISTRATION* entry)
+{
+    return entry;
+}
+
+DIAMOND_PRICE* FindCuttingByKind(int kind)
+{
+    CUTTING_REGISTRATION* entry =
+        ResolveEntry(FindRegistryEntry(nullptr, nullptr, kind, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+    return entry ? entry->model : nullptr;
+}
+
+DIAMOND_PRICE* FindCuttingByName(const char* name)
+{
+    CUTTING_REGISTRATION* entry =
+        ResolveEntry(FindRegistryEntry(nullptr, name, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS));
+    return entry ? entry->model->cloneSelf() : nullptr;
+}
+
+DIAMOND_PRICE* FindCuttingModelByName(const char* name)
+{
+    CUTTING_REGISTRATION* entry = FindRegistryEntry(nullptr, name, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS);
+    return entry ? entry->model->cloneSelf() : nullptr;
+}
+
 int CuttingRegistrySize()
 {
     return static_cast<int>(gRegistry.entries.size());

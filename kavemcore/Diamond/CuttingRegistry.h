@@ -54,6 +54,18 @@ KAVEM_API CUTTING_REGISTRATION* FindRegistryEntry(const GUID* identifier, const 
 KAVEM_API DIAMOND_PRICE* FindCuttingModelById(const GUID* identifier);
 KAVEM_API int CuttingRegistrySize();
 
+// The registered model itself (not a copy) of the first entry without
+// CUTTING_SHARED_ID whose cut kind is kind (the first such entry for
+// kind 0); null when none.
+KAVEM_API DIAMOND_PRICE* FindCuttingByKind(int kind);
+// A clone (the caller's) of the model of the first entry without
+// CUTTING_ALIAS whose cutting name equals name ignoring case (the first
+// entry for null); null when none.
+KAVEM_API DIAMOND_PRICE* FindCuttingByName(const char* name);
+// The same from the entry's own model, replacements ignored.
+KAVEM_API DIAMOND_PRICE* FindCuttingModelByName(const char* name);
+
+
 // Reads a stored cutting reference: a section-size header, then section 2
 // (the identifier, a u32 byte count and that many bytes of the model's
 // section data) and section 1 (the identifier, a u32 byte count and the

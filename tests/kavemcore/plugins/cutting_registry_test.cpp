@@ -66,4 +66,27 @@ TEST_F(PluginTest, HiddenEntriesAreFoundOnlyByTheEntrySearch)
     EXPECT_EQ(FindRegistryEntry(nullptr, nullptr, 5, -1, -1), nullptr);  // no model of kind 5
 }
 
+TEST_F(PluginTest, NameAndKindLookupsSkipTheirHiddenEntries)
+{
+    PLUGIN_CUT* cube = Model(plugids::CUBE, "Cube");
+    PLUGIN_CUT* shared = Model(plugids::PLAIN, "Shared");
+    PLUGIN_CUT* alias = Model(plugids::MINIMAL, "Alias");
+    ASSERT_EQ(RegisterCutting(shared, "Shared", "Shared", "s.so", CUTTING_SHARED_ID), shared);
+    ASSERT_EQ(RegisterCutting(cube, "Cube", "Cube", "c.so", 0), cube);
+    ASSERT_EQ(RegisterCutting(alias, "Alias", "Alias", "a.so", CUTTING_ALIAS), alias);
+
+    EXPECT_EQ(FindCuttingByKind(0), cube);  // the shared identifier is passed over
+    EXPECT_EQ(FindCuttingByKind(cube->cutKind() + 1), nullptr);
+
+    std::unique_ptr<DIAMOND_PRICE> byName(FindCuttingByName("cUBE"));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_NE(byName.get(), cube);  // a copy
+    EXPECT_STREQ(byName->cuttingName(), "Cube");
+    std::unique_ptr<DIAMOND_PRICE> first(FindCuttingModelByName(nullptr));
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->cuttingName(), "Shared");
+    EXPECT_EQ(FindCuttingByName("Alias"), nullptr);
+    EXPECT_EQ(FindCuttingModelByName("Nope"), nullptr);
+}
+
 }  // namespace
