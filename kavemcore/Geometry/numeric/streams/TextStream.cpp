@@ -14,6 +14,19 @@ void TEXT_STREAM::blank()
     sink->putChar(&c);
 }
 
+TEXT_STREAM& TEXT_STREAM::operator<<(char c)
+{
+    sink->putChar(&c);
+    blank();
+    return *this;
+}
+
+TEXT_STREAM& TEXT_STREAM::operator<<(bool b)
+{
+    WriteText(*sink, b ? "true " : "false ");
+    return *this;
+}
+
 TEXT_STREAM& TEXT_STREAM::operator<<(int v)
 {
     WriteInt(*sink, v, 1, false);
@@ -41,6 +54,16 @@ TEXT_STREAM& TEXT_STREAM::operator<<(double x)
         WriteExponent(*sink, x, 3, false);
     blank();
     return *this;
+}
+
+TEXT_STREAM& TEXT_STREAM::operator<<(const DEVORU2& v)
+{
+    return *this << v.x << v.y;
+}
+
+TEXT_STREAM& TEXT_STREAM::operator<<(const DEVORU& v)
+{
+    return *this << v.x << v.y << v.z;
 }
 
 TEXT_STREAM& TEXT_STREAM::operator<<(const char* text)

@@ -4,17 +4,26 @@
 // checked.
 
 #include "Geometry/numeric/streams/Streams.h"
+#include "devoru/Devoru.h"
 
 class TEXT_STREAM {
 public:
     constexpr explicit TEXT_STREAM(WRITE_STREAM* s) : sink(s) {}
 
+    // The character itself, then the blank.
+    TEXT_STREAM& operator<<(char c);
+    // "true " or "false " in one write.
+    TEXT_STREAM& operator<<(bool b);
     TEXT_STREAM& operator<<(int v);
     TEXT_STREAM& operator<<(unsigned v);
     // Zero (either sign) as "0"; 0.01 <= |x| <= 1e10 in fixed point with
     // three decimals, other values with an exponent; non-finite values as
     // their special texts.
     TEXT_STREAM& operator<<(double x);
+    TEXT_STREAM& operator<<(float x) { return *this << static_cast<double>(x); }
+    // The components as doubles, each with its blank.
+    TEXT_STREAM& operator<<(const DEVORU2& v);
+    TEXT_STREAM& operator<<(const DEVORU& v);
     // A null text writes nothing, not even the blank.
     TEXT_STREAM& operator<<(const char* text);
     TEXT_STREAM& operator<<(TEXT_STREAM& (*manipulator)(TEXT_STREAM&)) { return manipulator(*this); }

@@ -1,0 +1,154 @@
+#pragma once
+// The in-memory triangle meshes of the STL files and the sinks that build
+// them from a stream of triangles, merging equal corners into one vertex.
+//
+// STL_MESH holds float coordinates and normals, STL_MESH_D doubles. A facet
+// names its three corners by vertex index and keeps the normal it was
+// given; normals are never recomputed.
+
+#include <cstdint>
+
+template <class T>
+struct STL_VERTEX_T {
+    T x, y, z;
+};
+
+template <class T>
+struct STL_FACET_T {
+    uint32_t corner[3];  // vertex indices of corners A, B, C
+    T normal[3];
+};
+
+template <class T>
+class STL_MESH_T {
+public:
+    uint32_t vertexCount = 0;
+    uint32_t facetCount = 0;
+    STL_VERTEX_T<T>* vertices;
+    STL_FACET_T<T>* facets;
+
+    // Counts 0 and two zero-length arrays.
+    STL_MESH_T() : vertices(new STL_VERTEX_T<T>[0]), facets(new STL_FACET_T<T>[0]) {}
+    STL_MESH_T(const STL_MESH_T&) = delete;
+    STL_MESH_T& operator=(const STL_MESH_T&) = delete;
+    ~STL_MESH_T()
+    {
+        delete[] facets;
+        delete[] vertices;
+    }
+
+    // Each array is replaced by a fresh one only when its count changes;
+    // contents are not kept. May throw std::bad_alloc, leaving the mesh as
+    // it was.
+    void resize(uint32_t newVertexCount, uint32_t newFacetCount);
+};
+
+typedef STL_MESH_T<float> STL_MESH;
+typedef STL_MESH_T<double> STL_MESH_D;
+
+// Vertex store with exact look-up: two vertices are equal when their
+// coordinates are equal bit for bit (+0 and -0 differ, a NaN equals the
+// same NaN). Fewer than 32 expected vertices are searched in order; more go
+// through hash chains; the hash only spreads the work, the indices are
+// the order of first appearance either way.
+template <class T>
+class VERTEX_INDEX_MAP {
+public:
+    VERTEX_INDEX_MAP() = default;
+    VERTEX_INDEX_MAP(const VERTEX_INDEX_MAP&) = delete;
+    VERTEX_INDEX_MAP& operator=(const VERTEX_INDEX_MAP&) = delete;
+    ~VERTEX_INDEX_MAP() { release(); }
+
+    // Empties the map and makes room for n vertices.
+    void reset(uint32_t n);
+    // The index of the vertex equal to v, appended when there is none.
+    uint32_t insert(const T v[3]);
+    // Frees the table and the vertex store.
+    void release();
+
+    uint32_t count() const { return vertexCount_; }
+    // Hands the vertex store to the mesh, taking the mesh's old array to
+    // free later; the mesh's vertex count becomes the map's.
+    void giveVerticesTo(STL_MESH_T<T>& mesh);
+
+private:
+    struct ENTRY {
+        uint32_t next;
+        uint32_t vertex;
+    };
+
+    bool equal(uint32_t index, const T v[3]) const;
+    uint32_t hash(const T v[3]) const;
+
+    uint32_t entryCapacity_ = 0;
+    uint32_t entriesUsed_ = 0;
+    uint32_t bucketCount_ = 0;
+    ENTRY* entries_ = nullptr;
+    uint32_t vertexCapacity_ = 0;
+    uint32_t vertexCount_ = 0;
+    STL_VERTEX_T<T>* vertices_ = nullptr;
+};
+
+// Receives the triangles of one solid: begin once, triangle once per
+// triangle with increasing index, end once.
+template <class T>
+class STL_TRIANGLE_SINK {
+public:
+    virtual void begin(uint32_t headerLength, const char* header, uint32_t count) = 0;
+    virtual void triangle(uint32_t i, const T normal[3], const T a[3], const T b[3], const T c[3]) = 0;
+    virtual void end() = 0;
+
+protected:
+    ~STL_TRIANGLE_SINK() = default;
+};
+
+// Builds a mesh: begin copies the header into the caller's buffer (when
+// given; its length into *headerLength, 0 without a buffer) and sizes the
+// mesh for count facets and no vertices; triangle i stores the merged
+// corner indices and the normal; end hands the merged vertices over. After
+// a failed read the mesh has its facet array and no vertices.
+template <class T>
+class STL_MESH_SINK final : public STL_TRIANGLE_SINK<T> {
+public:
+    // headerBuffer holds at least 80 bytes or is null.
+    STL_MESH_SINK(uint32_t* headerLength, char* headerBuffer, STL_MESH_T<T>* mesh)
+        : headerLength_(headerLength), headerBuffer_(headerBuffer), mesh_(mesh)
+    {
+    }
+
+    // Throws std::bad_alloc when the arrays cannot be made; the readers
+    // answer false then.
+    void begin(uint32_t headerLength, const char* header, uint32_t count) override;
+    void triangle(uint32_t i, const T normal[3], const T a[3], const T b[3], const T c[3]) override;
+    void end() override;
+
+private:
+    uint32_t* headerLength_;
+    char* headerBuffer_;
+    STL_MESH_T<T>* mesh_;
+    VERTEX_INDEX_MAP<T> map_;
+};
+
+typedef STL_MESH_SINK<float> StlMeshSink;
+typedef STL_MESH_SINK<double> StlMeshSinkDouble;
+
+// The facets of a mesh for the writers, with a solid name (text) or header
+// (binary).
+template <class T>
+class StlFacetSource {
+public:
+    StlFacetSource(uint32_t nameLength, const char* name, const STL_MESH_T<T>* mesh)
+        : nameLength_(name ? nameLength : 0), name_(name), mesh_(mesh)
+    {
+    }
+
+    void header(uint32_t* nameLength, const char** name, uint32_t* count) const;
+    // The normal and corners A, B, C of facet i, one after the other in
+    // out[0..12). False when a corner names no vertex of the mesh.
+    bool facet(uint32_t i, T out[12]) const;
+
+private:
+    uint32_t nameLength_;
+    const char* name_;
+    const STL_MESH_T<T>* mesh_;
+};

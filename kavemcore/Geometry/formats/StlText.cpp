@@ -1,0 +1,236 @@
+// Text STL reader and writer.
+#include "Geometry/formats/StlText.h"
+
+#include "Geometry/numeric/streams/NumberParsers.h"
+#include "Geometry/numeric/streams/NumberWriters.h"
+
+#include <new>
+
+namespace {
+
+constexpr uint32_t kNameLimit = 80;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The next character that is no blank or TAB.
+bool NextNonBlank(READ_STREAM& s, char* c)
+{
+    do {
+        if (!s.getChar(c))
+            return false;
+    } while (IsBlank(*c));
+    return true;
+}
+
+// The letters of word, read one by one after the current character.
+bool Letters(READ_STREAM& s, const char* word)
+{
+    char c;
+    for (; *word; ++word)
+        if (!s.getChar(&c) || c != *word)
+            return false;
+    return true;
+}
+
+// A keyword starting with the current character.
+bool Keyword(READ_STREAM& s, char c, const char* word)
+{
+    return c == word[0] && Letters(s, word + 1);
+}
+
+// Up to and including the line feed; the current character may be it.
+bool SkipLine(READ_STREAM& s, char c)
+{
+    while (c != '\n')
+        if (!s.getChar(&c))
+            return false;
+    return true;
+}
+
+// A line of blanks, keyword and whatever follows it.
+bool KeywordLine(READ_STREAM& s, const char* word)
+{
+    char c;
+    return NextNonBlank(s, &c) && Keyword(s, c, word) && SkipLine(s, '\0');
+}
+
+bool ParseNumber(READ_STREAM& s, char* c, float* v)
+{
+    return ParseFloat(s, c, v);
+}
+
+bool ParseNumber(READ_STREAM& s, char* c, double* v)
+{
+    return ParseDouble(s, c, v);
+}
+
+// Three numbers, then the rest of the line.
+template <class T>
+bool Triple(READ_STREAM& s, T v[3])
+{
+    char c = '\0';
+    for (int k = 0; k < 3; ++k)
+        if (!ParseNumber(s, &c, v + k))
+            return false;
+    return SkipLine(s, c);
+}
+
+template <class T>
+bool ParseFacet(READ_STREAM& s, char* current, T normal[3], T corners[9])
+{
+    char c;
+    if (!Letters(s, "acet") || !NextNonBlank(s, &c) || !Keyword(s, c, "normal") || !Triple(s, normal))
+        return false;
+    if (!NextNonBlank(s, &c) || !Keyword(s, c, "outer") || !NextNonBlank(s, &c) || !Keyword(s, c, "loop") ||
+        !SkipLine(s, '\0'))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (!NextNonBlank(s, &c) || !Keyword(s, c, "vertex") || !Triple(s, corners + 3 * k))
+            return false;
+    return KeywordLine(s, "endloop") && KeywordLine(s, "endfacet") && NextNonBlank(s, current);
+}
+
+template <class T>
+bool ReadSolids(SEEKABLE_READ_STREAM& s, uint32_t* nameLength, char* nameBuffer, STL_MESH_T<T>* mesh)
+{
+    bool result = false;
+    for (;;) {
+        char c;
+        if (!NextNonBlank(s, &c))
+            return result;
+        if (!Keyword(s, c, "solid") || !NextNonBlank(s, &c))
+            return false;
+        char name[kNameLimit];
+        uint32_t length = 0;
+        while (c != '\n') {
+            if (length < kNameLimit)
+                name[length++] = c;
+            if (!s.getChar(&c))
+                return false;
+        }
+
+        const int32_t facetsStart = s.tell();
+        uint32_t count;
+        if (facetsStart < 0 || !CountStlFacets(s, &count) || !s.seekSet(facetsStart))
+            return false;
+        STL_MESH_SINK<T> sink(nameLength, nameBuffer, mesh);
+        sink.begin(length, name, count);
+        if (!NextNonBlank(s, &c) || c != 'f')
+            return false;
+        for (uint32_t j = 0;; ++j) {
+            T normal[3], corners[9];
+            if (j == count || !ParseFacet(s, &c, normal, corners))
+                return false;
+            sink.triangle(j, normal, corners, corners + 3, corners + 6);
+            if (c == 'f')
+                continue;
+            // The second pass must meet the facets the first one counted.
+            if (c != 'e' || j + 1 != count || !Letters(s, "ndsolid"))
+                return false;
+            break;
+        }
+        while (s.getChar(&c) && c != '\n') {
+        }
+        sink.end();
+        result = true;
+    }
+}
+
+template <class T>
+bool ReadText(SEEKABLE_READ_STREAM& s, uint32_t* nameLength, char* nameBuffer, STL_MESH_T<T>* mesh)
+{
+    if (!mesh)
+        return false;
+    try {
+        return ReadSolids(s, nameLength, nameBuffer, mesh);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+template <class T>
+bool WriteNumbers(WRITE_STREAM& out, const T* v, uint32_t decimals)
+{
+    return WriteFixed(out, v[0], decimals, false) && WriteText(out, " ") && WriteFixed(out, v[1], decimals, false) &&
+           WriteText(out, " ") && WriteFixed(out, v[2], decimals, false);
+}
+
+template <class T>
+bool WriteSolid(WRITE_STREAM& out, uint32_t nameLength, const char* name, const STL_MESH_T<T>* mesh, uint32_t decimals)
+{
+    if (!mesh)
+        return false;
+    const StlFacetSource<T> source(nameLength, name, mesh);
+    if (!WriteText(out, "solid "))
+        return false;
+    if (name && nameLength && out.write(name, nameLength, 1) != 1)
+        return false;
+    if (!WriteText(out, "\n"))
+        return false;
+    for (uint32_t i = 0; i < mesh->facetCount; ++i) {
+        T v[12];
+        if (!source.facet(i, v) || !WriteText(out, "facet normal ") || !WriteNumbers(out, v, decimals) ||
+            !WriteText(out, "\nouter loop\n"))
+            return false;
+        for (int k = 1; k <= 3; ++k)
+            if (!WriteText(out, "vertex ") || !WriteNumbers(out, v + 3 * k, decimals) || !WriteText(out, "\n"))
+                return false;
+        if (!WriteText(out, "endloop\nendfacet\n"))
+            return false;
+    }
+    return WriteText(out, "endsolid");
+}
+
+}  // namespace
+
+bool CountStlFacets(READ_STREAM& stream, uint32_t* count)
+{
+    char c;
+    if (!NextNonBlank(stream, &c) || c != 'f')
+        return false;
+    uint32_t n = 0;
+    while (c == 'f') {
+        float normal[3], corners[9];
+        if (!ParseFacet(stream, &c, normal, corners) || n == UINT32_MAX)
+            return false;
+        ++n;
+    }
+    if (c != 'e' || !Letters(stream, "ndsolid"))
+        return false;
+    *count = n;
+    return true;
+}
+
+bool ParseStlFacet(READ_STREAM& stream, char* current, float normal[3], float corners[9])
+{
+    return ParseFacet(stream, current, normal, corners);
+}
+
+bool ParseStlFacetDouble(READ_STREAM& stream, char* current, double normal[3], double corners[9])
+{
+    return ParseFacet(stream, current, normal, corners);
+}
+
+bool ReadStl(SEEKABLE_READ_STREAM& stream, uint32_t* nameLength, char* name, STL_MESH* mesh)
+{
+    return ReadText(stream, nameLength, name, mesh);
+}
+
+bool ReadStlTextDouble(SEEKABLE_READ_STREAM& stream, uint32_t* nameLength, char* name, STL_MESH_D* mesh)
+{
+    return ReadText(stream, nameLength, name, mesh);
+}
+
+bool WriteStlText(WRITE_STREAM& out, uint32_t nameLength, const char* name, const STL_MESH* mesh, uint32_t decimals)
+{
+    return WriteSolid(out, nameLength, name, mesh, decimals);
+}
+
+bool WriteStlTextDouble(WRITE_STREAM& out, uint32_t nameLength, const char* name, const STL_MESH_D* mesh,
+                        uint32_t decimals)
+{
+    return WriteSolid(out, nameLength, name, mesh, decimals);
+}

@@ -1,0 +1,368 @@
+#include "../streams/StreamTestSupport.h"
+#include "StlTestSupport.h"
+
+#include "Geometry/formats/StlBinary.h"
+#include "Geometry/formats/StlText.h"
+#include "Geometry/numeric/streams/StreamFields.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using stl_test::RecordingSink;
+using stl_test::StringSource;
+
+namespace {
+
+// A facet block whose corner lines are given whole.
+std::string Facet(const std::string& a, const std::string& b, const std::string& c, const std::string& eol = "\n")
+{
+    return "facet normal 0 0 1" + eol + "outer loop" + eol + "vertex " + a + eol + "vertex " + b + eol + "vertex " +
+           c + eol + "endloop" + eol + "endfacet" + eol;
+}
+
+const std::string kOne = Facet("0 0 0", "1 0 0", "0 1 0");
+const std::string kTwo = Facet("1 0 0", "1 1 0", "0 1 0");
+
+struct Loaded {
+    bool ok = false;
+    std::string name;
+    STL_MESH mesh;
+};
+
+void Load(const std::string& text, Loaded& out)
+{
+    StringSource source(text);
+    char name[80];
+    uint32_t length = 0;
+    out.ok = ReadStl(source, &length, name, &out.mesh);
+    out.name.assign(name, length);
+}
+
+std::vector<float> Corner(const STL_MESH& mesh, uint32_t facet, int k)
+{
+    const STL_VERTEX_T<float>& v = mesh.vertices[mesh.facets[facet].corner[k]];
+    return {v.x, v.y, v.z};
+}
+
+// A mesh of two facets over four vertices.
+void Square(STL_MESH& mesh)
+{
+    mesh.resize(4, 2);
+    const float v[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, -0.0001f}};
+    for (int i = 0; i < 4; ++i)
+        mesh.vertices[i] = STL_VERTEX_T<float>{v[i][0], v[i][1], v[i][2]};
+    mesh.facets[0] = STL_FACET_T<float>{{0, 1, 2}, {0, 0, 1}};
+    mesh.facets[1] = STL_FACET_T<float>{{0, 2, 3}, {0, 0, 1}};
+}
+
+}  // namespace
+
+TEST(StlTextRead, AcceptsAndRefuses)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"plain", "solid a\n" + kOne + "endsolid a\n", true},
+        {"leading blanks", " \t solid a\n" + kOne + "endsolid", true},
+        {"leading line feed", "\nsolid a\n" + kOne + "endsolid\n", false},
+        {"capitals", "SOLID a\n" + kOne + "endsolid\n", false},
+        {"no facets", "solid a\nendsolid a\n", false},
+        {"blank line between facets", "solid a\n" + kOne + "\n" + kTwo + "endsolid\n", false},
+        {"blank line after endsolid", "solid a\n" + kOne + "endsolid\n\n", false},
+        {"blanks after endsolid line", "solid a\n" + kOne + "endsolid a\n  ", true},
+        {"CRLF", "solid a\r\n" + Facet("0 0 0", "1 0 0", "0 1 0", "\r\n") + "endsolid a\r\n", true},
+        {"exponents", "solid a\n" + Facet("1.5e-3 0 0", "2E+2 0 0", "0 1 0") + "endsolid\n", true},
+        {"no integer digit", "solid a\n" + Facet(".5 0 0", "1 0 0", "0 1 0") + "endsolid\n", false},
+        {"negative without digit", "solid a\n" + Facet("-.5 0 0", "1 0 0", "0 1 0") + "endsolid\n", false},
+        {"two corners only",
+         "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\nendfacet\nendsolid\n", false},
+        {"blanks in keywords",
+         "solid a\nfacet   normal 0 0 1\n  outer  loop\n  vertex 0 0 0\n vertex 1 0 0\n\tvertex 0 1 0\n endloop\n"
+         " endfacet\nendsolid\n",
+         true},
+        {"last facet without endsolid", "solid a\n" + kOne, false},
+        {"empty file", "", false},
+    };
+    for (const Case& c : cases) {
+        Loaded loaded;
+        Load(c.text, loaded);
+        EXPECT_EQ(loaded.ok, c.ok) << c.name;
+    }
+}
+
+TEST(StlTextRead, SolidNames)
+{
+    struct Case {
+        std::string header;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"solid\n", ""},
+        {"solid  my part \r\n", "my part \r"},
+        {"solid " + std::string(90, 'n') + "\n", std::string(80, 'n')},
+    };
+    for (const Case& c : cases) {
+        Loaded loaded;
+        Load(c.header + kOne + "endsolid", loaded);
+        ASSERT_TRUE(loaded.ok) << c.header;
+        EXPECT_EQ(loaded.name, c.name);
+    }
+    StringSource source("solid a\n" + kOne + "endsolid");
+    uint32_t length = 99;
+    STL_MESH mesh;
+    ASSERT_TRUE(ReadStl(source, &length, nullptr, &mesh));
+    EXPECT_EQ(length, 0u);
+}
+
+TEST(StlTextRead, TwoSolidsLoadAsTheSecond)
+{
+    Loaded loaded;
+    Load("solid first\n" + kOne + kTwo + "endsolid first\nsolid second\n" + Facet("5 5 5", "6 5 5", "5 6 5") +
+             "endsolid second\n",
+         loaded);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.name, "second");
+    ASSERT_EQ(loaded.mesh.facetCount, 1u);
+    ASSERT_EQ(loaded.mesh.vertexCount, 3u);
+    EXPECT_EQ(Corner(loaded.mesh, 0, 1), (std::vector<float>{6, 5, 5}));
+}
+
+TEST(StlTextRead, CornersMergeBitForBit)
+{
+    Loaded loaded;
+    Load("solid a\n" + Facet("0.5 0 0", "1 0 0", "0 1 0") + Facet("0.50 0 0", "0 1 0", "-0 1 0") + "endsolid\n",
+         loaded);
+    ASSERT_TRUE(loaded.ok);
+    const STL_MESH& m = loaded.mesh;
+    ASSERT_EQ(m.facetCount, 2u);
+    EXPECT_EQ(m.vertexCount, 4u);
+    EXPECT_EQ(m.facets[0].corner[0], m.facets[1].corner[0]);  // 0.5 and 0.50
+    EXPECT_EQ(m.facets[0].corner[2], m.facets[1].corner[1]);
+    EXPECT_NE(m.facets[1].corner[1], m.facets[1].corner[2]);  // 0 and -0
+    EXPECT_EQ(m.facets[0].normal[2], 1.0f);
+}
+
+TEST(StlTextRead, DoubleReaderKeepsDoubles)
+{
+    StringSource source("solid d\n" + Facet("0.1 0 0", "1 0 0", "0 1 0") + "endsolid\n");
+    STL_MESH_D mesh;
+    uint32_t length;
+    char name[80];
+    ASSERT_TRUE(ReadStlTextDouble(source, &length, name, &mesh));
+    ASSERT_EQ(mesh.vertexCount, 3u);
+    EXPECT_EQ(mesh.vertices[mesh.facets[0].corner[0]].x, 0.1);
+}
+
+TEST(StlTextRead, ManyFacetsMergeThroughTheHashTable)
+{
+    // A strip of 200 triangles over a 2 x 101 grid: 60+ expected vertices
+    // take the hashed path, and the store grows past its first guess.
+    std::string text = "solid strip\n";
+    auto p = [](int i, int j) { return std::to_string(i) + " " + std::to_string(j) + " 0"; };
+    for (int i = 0; i < 100; ++i) {
+        text += Facet(p(i, 0), p(i + 1, 0), p(i + 1, 1));
+        text += Facet(p(i, 0), p(i + 1, 1), p(i, 1));
+    }
+    Loaded loaded;
+    Load(text + "endsolid\n", loaded);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.mesh.facetCount, 200u);
+    EXPECT_EQ(loaded.mesh.vertexCount, 202u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(Corner(loaded.mesh, 2 * i + 1, 1), (std::vector<float>{float(i + 1), 1, 0}));
+        EXPECT_EQ(loaded.mesh.facets[2 * i].corner[2], loaded.mesh.facets[2 * i + 1].corner[1]);
+    }
+}
+
+namespace {
+
+// A file that changes between the counting pass and the reading pass: the
+// seek back switches to the second text.
+class ChangingSource final : public SEEKABLE_READ_STREAM {
+public:
+    ChangingSource(std::string first, std::string second) : first_(std::move(first)), second_(std::move(second)) {}
+
+    uint32_t read(void* data, uint32_t size, uint32_t count) override { return now().read(data, size, count); }
+    bool getChar(char* c) override { return now().getChar(c); }
+    bool seekSet(int32_t offset) override
+    {
+        switched_ = true;
+        return second_.seekSet(offset);
+    }
+    bool seekEnd(int32_t offset) override { return now().seekEnd(offset); }
+    bool seekCur(int32_t offset) override { return now().seekCur(offset); }
+    void rewind() override { now().rewind(); }
+    int32_t tell() override { return now().tell(); }
+
+private:
+    StringSource& now() { return switched_ ? second_ : first_; }
+
+    StringSource first_, second_;
+    bool switched_ = false;
+};
+
+}  // namespace
+
+TEST(StlTextRead, FacetsMustMatchTheCount)
+{
+    const std::string one = "solid a\n" + kOne + "endsolid\n";
+    const std::string two = "solid a\n" + kOne + kTwo + "endsolid\n";
+    for (const auto& [first, second] : {std::pair{one, two}, std::pair{two, one}}) {
+        ChangingSource source(first, second);
+        STL_MESH mesh;
+        uint32_t length;
+        EXPECT_FALSE(ReadStl(source, &length, nullptr, &mesh));
+    }
+}
+
+TEST(StlTextWrite, WritesTheLayoutAndFixedNumbers)
+{
+    STL_MESH mesh;
+    Square(mesh);
+    RecordingSink sink;
+    ASSERT_TRUE(WriteStlText(sink, 2, "sq", &mesh, 3));
+    const std::string n = "facet normal 0.000 0.000 1.000\nouter loop\n";
+    EXPECT_EQ(sink.text(), "solid sq\n" + n +
+                               "vertex 0.000 0.000 0.000\nvertex 1.000 0.000 0.000\nvertex 1.000 1.000 0.000\n"
+                               "endloop\nendfacet\n" +
+                               n +
+                               "vertex 0.000 0.000 0.000\nvertex 1.000 1.000 0.000\nvertex 0.000 1.000 -0.000\n"
+                               "endloop\nendfacet\nendsolid");
+
+    // What is written reads back as the same mesh.
+    StringSource source(sink.text());
+    STL_MESH back;
+    uint32_t length;
+    char name[80];
+    ASSERT_TRUE(ReadStl(source, &length, name, &back));
+    EXPECT_EQ(std::string(name, length), "sq");
+    EXPECT_EQ(back.facetCount, 2u);
+    EXPECT_EQ(back.vertexCount, 4u);
+}
+
+TEST(StlTextWrite, StopsAtTheFirstFailedWriteAndRefusesMissingVertices)
+{
+    STL_MESH mesh;
+    Square(mesh);
+    for (long budget : {0L, 1L, 10L, 60L}) {
+        RecordingSink sink;
+        sink.budget = budget;
+        EXPECT_FALSE(WriteStlText(sink, 2, "sq", &mesh, 3)) << budget;
+    }
+    mesh.facets[1].corner[2] = 4;
+    RecordingSink sink;
+    EXPECT_FALSE(WriteStlText(sink, 2, "sq", &mesh, 3));
+}
+
+namespace {
+
+// A binary file built by hand: header, count, then the records.
+std::string Binary(const std::string& header, uint32_t count, const std::vector<std::vector<float>>& records,
+                   uint16_t attribute = 0)
+{
+    stream_test::Builder b;
+    b.raw(header + std::string(80 - header.size(), '\0')).u32(count);
+    for (const auto& r : records) {
+        for (float f : r)
+            b.f32(f);
+        b.raw(std::string{static_cast<char>(attribute), static_cast<char>(attribute >> 8)});
+    }
+    return b.bytes;
+}
+
+const std::vector<float> kRecordA = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+const std::vector<float> kRecordB = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+
+// Counts the sink calls.
+class CountingSink final : public STL_TRIANGLE_SINK<float> {
+public:
+    int begins = 0, triangles = 0, ends = 0;
+    void begin(uint32_t, const char*, uint32_t) override { ++begins; }
+    void triangle(uint32_t, const float*, const float*, const float*, const float*) override { ++triangles; }
+    void end() override { ++ends; }
+};
+
+}  // namespace
+
+TEST(StlBinary, ReadsHeaderAndMergesCorners)
+{
+    StringSource source(Binary("part", 2, {kRecordA, kRecordB}, 0xBEEF));
+    STL_MESH mesh;
+    char name[80];
+    uint32_t length = 0;
+    ASSERT_TRUE(ReadStlBinary(source, &length, name, &mesh));
+    EXPECT_EQ(length, 80u);
+    EXPECT_EQ(std::string(name, 80), "part" + std::string(76, '\0'));
+    EXPECT_EQ(mesh.facetCount, 2u);
+    EXPECT_EQ(mesh.vertexCount, 4u);
+    EXPECT_EQ(Corner(mesh, 1, 2), (std::vector<float>{0, 1, 0}));
+}
+
+TEST(StlBinary, ShortOrOverlongFilesAreRefused)
+{
+    const std::string whole = Binary("h", 2, {kRecordA, kRecordB});
+    for (size_t cut : {size_t(0), size_t(40), size_t(82), size_t(84 + 30), whole.size() - 1}) {
+        StringSource source(whole.substr(0, cut));
+        CountingSink sink;
+        EXPECT_FALSE(ReadStlBinaryRecords(source, sink)) << cut;
+        EXPECT_EQ(sink.ends, 0) << cut;
+    }
+    // A count the bytes cannot hold is refused before the sink sizes
+    // anything.
+    StringSource huge(Binary("h", 0xFFFFFFFFu, {kRecordA}));
+    CountingSink sink;
+    EXPECT_FALSE(ReadStlBinaryRecords(huge, sink));
+    EXPECT_EQ(sink.begins, 0);
+
+    StringSource empty(Binary("h", 0, {}));
+    STL_MESH mesh;
+    uint32_t length;
+    ASSERT_TRUE(ReadStlBinary(empty, &length, nullptr, &mesh));
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(mesh.facetCount, 0u);
+    EXPECT_EQ(mesh.vertexCount, 0u);
+}
+
+TEST(StlBinary, WritesPaddedHeaderAndZeroAttributes)
+{
+    STL_MESH mesh;
+    Square(mesh);
+    CHAR_BUFFER bytes;
+    CHAR_BUFFER_WRITE_STREAM out(&bytes);
+    ASSERT_TRUE(WriteStlBinary(out, 5, "hello", &mesh));
+    const std::string written(reinterpret_cast<const char*>(bytes.data), bytes.count);
+    ASSERT_EQ(written.size(), 84u + 2 * 50);
+    EXPECT_EQ(written.substr(0, 80), "hello" + std::string(75, '\0'));
+    EXPECT_EQ(written.substr(80, 4), std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(written.substr(84 + 48, 2), std::string(2, '\0'));
+    EXPECT_EQ(written.substr(134 + 48, 2), std::string(2, '\0'));
+    EXPECT_EQ(written, Binary("hello", 2,
+                              {{0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, -0.0001f}}));
+
+    const std::string longName(100, 'L');
+    CHAR_BUFFER again;
+    CHAR_BUFFER_WRITE_STREAM out2(&again);
+    ASSERT_TRUE(WriteStlBinary(out2, 100, longName.c_str(), &mesh));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.data), 80), std::string(80, 'L'));
+    EXPECT_EQ(again.count, 84u + 2 * 50);
+}
+
+TEST(StlBinary, WriterStopsAtFailures)
+{
+    STL_MESH mesh;
+    Square(mesh);
+    for (long budget : {0L, 1L, 2L, 3L, 4L}) {
+        RecordingSink sink;
+        sink.budget = budget;
+        EXPECT_FALSE(WriteStlBinary(sink, 2, "sq", &mesh)) << budget;
+    }
+    mesh.facets[0].corner[0] = 99;
+    RecordingSink sink;
+    EXPECT_FALSE(WriteStlBinary(sink, 2, "sq", &mesh));
+}
