@@ -1,6 +1,9 @@
 #include "appraise/ParameterNames.h"
 
+#include "mainlib/HashTable.h"
 #include "mainlib/PtrArray.h"
+#include "mainlib/Text.h"
+#include "ui/NumberText.h"
 
 #include <cstring>
 
@@ -250,7 +253,33 @@ const CUTTING_PARAMETER_NAME CuttingParameterNames[] = {
     {0, nullptr, nullptr},
 };
 
+const PARAMETER_UNIT ParameterUnits[PARAMETER_UNIT_COUNT] = {
+    {0xF8, 0.017453292519943295},
+    {0xB0, 0.017453292519943295},
+    {'.', 1.0},
+    {'%', 0.01},
+};
+
 namespace {
+
+// The look-up tables of an appraiser load; null outside one.
+struct ParameterTables {
+    HashTable names;  // name -> id
+    HashTable units;  // one-character text -> PARAMETER_UNIT*
+    char unitKeys[PARAMETER_UNIT_COUNT][2];
+};
+ParameterTables* gTables = nullptr;
+int gTableUsers = 0;
+
+constexpr int kOptimizationParameterBase = 0x10000;
+
+// The number after a prefix, 0 when none follows.
+int NumberAfter(const char* text)
+{
+    int value = 0;
+    ParseInteger(&value, text);
+    return value;
+}
 
 struct ScriptName {
     int id;
@@ -309,4 +338,152 @@ const char* ParameterScriptName(int id)
         }
     }
     return nullptr;
+}
+
+void BeginParameterTables()
+{
+    if (gTableUsers++ > 0) {
+        return;
+    }
+    auto* tables = new ParameterTables;
+    tables->names.useNoCaseKeys();
+    tables->units.useNoCaseKeys();
+    for (const CUTTING_PARAMETER_NAME* row = CuttingParameterNames; row->id != 0; ++row) {
+        const auto key = reinterpret_cast<uintptr_t>(row->name);
+        if (!tables->names.contains(key)) {
+            tables->names.insert(key, static_cast<uintptr_t>(row->id));
+        }
+    }
+    for (int i = 0; i < PARAMETER_UNIT_COUNT; ++i) {
+        tables->unitKeys[i][0] = static_cast<char>(ParameterUnits[i].unit);
+        tables->unitKeys[i][1] = 0;
+        tables->units.insert(reinterpret_cast<uintptr_t>(tables->unitKeys[i]),
+                             reinterpret_cast<uintptr_t>(&ParameterUnits[i]));
+    }
+    gTables = tables;
+}
+
+void EndParameterTables()
+{
+    if (gTableUsers == 0 || --gTableUsers > 0) {
+        return;
+    }
+    delete gTables;
+    gTables = nullptr;
+}
+
+int ParameterIdOf(const char* word)
+{
+    if (!gTables || !word) {
+        return 0;
+    }
+    static constexpr char kUnknown[] = "Unknown_";
+    static constexpr char kOptimization[] = "OP_";
+    if (StrStartsWithNoCase(word, kUnknown)) {
+        return NumberAfter(word + sizeof kUnknown - 1);
+    }
+    if (StrStartsWithNoCase(word, kOptimization)) {
+        return kOptimizationParameterBase + NumberAfter(word + sizeof kOptimization - 1);
+    }
+    return static_cast<int>(gTables->names.lookup(reinterpret_cast<uintptr_t>(word)));
+}
+
+int UnitFactor(unsigned char unit, double* factor)
+{
+    if (!gTables) {
+        return 0;
+    }
+    const char key[2] = {static_cast<char>(unit), 0};
+    const auto* row = reinterpret_cast<const PARAMETER_UNIT*>(gTables->units.lookup(reinterpret_cast<uintptr_t>(key)));
+    if (!row) {
+        return 0;
+    }
+    if (factor) {
+        *factor = row->factor;
+    }
+    return 1;
+}
+
+namespace {
+
+// The unit character of a "(u)" token (the UTF-8 degree sign as byte
+// 0xB0); -1 when the token is no unit modifier.
+int UnitModifier(const char* token)
+{
+    if (token[0] != '(' || token[1] == 0) {
+        return -1;
+    }
+    if (token[2] == ')') {
+        return static_cast<unsigned char>(token[1]);
+    }
+    if (static_cast<unsigned char>(token[1]) == 0xC2 && static_cast<unsigned char>(token[2]) == 0xB0 &&
+        token[3] == ')') {
+        return 0xB0;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int ParseParameterList(const char* const* tokens, int count, int from, std::vector<int32_t>* ids,
+                       std::vector<double>* scales, std::vector<int>* flags)
+{
+    if (ids) {
+        ids->clear();
+    }
+    if (scales) {
+        scales->clear();
+    }
+    if (flags) {
+        flags->clear();
+    }
+    int parameters = 0;
+    double scale = 1.0;
+    int flag = 0;
+    // Stores the parameter being read, if any.
+    auto finish = [&] {
+        if (parameters == 0) {
+            return;
+        }
+        if (scales) {
+            scales->back() = scale;
+        }
+        if (flags) {
+            flags->back() = flag;
+        }
+    };
+    for (int i = from < 0 ? 0 : from; tokens && i < count; ++i) {
+        const char* token = tokens[i];
+        if (!token) {
+            continue;
+        }
+        if (std::strcmp(token, "*") == 0) {
+            flag |= PARAMETER_FLAG_STARRED;
+            continue;
+        }
+        if (const int unit = UnitModifier(token); unit >= 0) {
+            double factor = 0;
+            if (UnitFactor(static_cast<unsigned char>(unit), &factor) && factor != 0) {
+                scale = 1.0 / factor;
+            } else if (unit == 's') {
+                scale = -1.0;
+            }
+            continue;
+        }
+        finish();
+        ++parameters;
+        scale = 1.0;
+        flag = 0;
+        if (ids) {
+            ids->push_back(ParameterIdOf(token));
+        }
+        if (scales) {
+            scales->push_back(1.0);
+        }
+        if (flags) {
+            flags->push_back(0);
+        }
+    }
+    finish();
+    return parameters;
 }

@@ -5,6 +5,7 @@
 #include "Device/EngineRegistries.h"
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "appraise/TextAppraiser.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
@@ -185,6 +186,12 @@ void InstallMouse(STARTUP_SETTINGS&)
     SetMouseCallback(&MouseHook);
 }
 
+// The built-in price list stands until the first appraiser is loaded.
+void MakeAppraisers(STARTUP_SETTINGS&)
+{
+    MakeBuiltInAppraiser();
+}
+
 // The cut plug-ins of the cuttings folder; ini cuttings join once their
 // reader exists.
 void LoadCuttings(STARTUP_SETTINGS& settings)
@@ -214,6 +221,7 @@ void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &PaintDesktop,
     &InstallPrinter,
     &InstallMouse,
+    &MakeAppraisers,
     &LoadCuttings,
     &RunStartBatch,
 };

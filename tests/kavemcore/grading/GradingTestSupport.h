@@ -1,0 +1,45 @@
+#pragma once
+// Models and tables for the grading tests.
+
+#include "Diamond/QualityBoundsTable.h"
+#include "diamond/DiamondTestSupport.h"
+
+#include <memory>
+#include <vector>
+
+namespace gtest_grading {
+
+// A cube model of a named cutting and mass that records the ids read.
+class GradedModel : public dtest::CubeModel {
+public:
+    GradedModel(const char* cutting, double mass)
+    {
+        setCutting(GUID{}, cutting);
+        setMass(mass);
+    }
+    void setMass(double m)
+    {
+        setMassForTest(m);
+        invalidate("Mass");
+    }
+    int getValueById(int id, double* out) override
+    {
+        read.push_back(id);
+        return dtest::CubeModel::getValueById(id, out);
+    }
+    std::vector<int> read;
+};
+
+// A table of the ids, one mass group 0-100 ct, the row qualities and the
+// bounds row after row ({min, max} per column).
+inline std::unique_ptr<QUALITY_BOUNDS_TABLE> MakeTable(const std::vector<int>& ids, const std::vector<int>& qualities,
+                                                       const std::vector<double>& bounds)
+{
+    auto table = std::make_unique<QUALITY_BOUNDS_TABLE>();
+    const MASS_RANGE group{0.0, 100.0};
+    SetBoundsTable(*table, static_cast<int>(ids.size()), ids.data(), 1, &group, static_cast<int>(qualities.size()),
+                   qualities.data(), bounds.data(), nullptr);
+    return table;
+}
+
+}  // namespace gtest_grading
