@@ -2,6 +2,7 @@
 
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "api/VersionObjects.h"
+#include "document/FigureTypes.h"
 #include "mainlib/MainThreadCalls.h"
 
 void InitEngineRegistries()
@@ -13,5 +14,9 @@ void InitEngineRegistries()
 void RegisterEngineLoaders()
 {
     RegisterModuleObjectTypes();
+    RegisterFigureTypes();
+    RegisterLayerTypes();
+    RegisterDiamondStorageType();
+    RegisterDefectTypes();
     InitPhotoDevices();
 }

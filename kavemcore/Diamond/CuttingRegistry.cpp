@@ -1,11 +1,15 @@
 #include "Diamond/CuttingRegistry.h"
 
 #include "Diamond/UserDiamond/RecordInput.h"
+#include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/Object.h"
+#include "document/Project.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +35,11 @@ struct Registry {
 Registry gRegistry;
 
 constexpr int kKnownReferenceSections = 2;
+constexpr int kWrittenReferenceSections = 5;
+constexpr int kGuidBytes = 16;
+
+std::vector<std::pair<void*, CUTTING_LISTENER>> gListeners;
+bool gListenersUsed = false;
 constexpr GUID kNoGuid{};
 
 const char* Text(const char* text, const char* none)
@@ -62,6 +71,38 @@ DIAMOND_PRICE* ReadModelSection(RECORD_INPUT& section, int kind, DIAMOND_PRICE* 
     }
     data.skipRest();
     return model;
+}
+
+void WriteGuid(STREAM& stream, const GUID& id)
+{
+    unsigned char b[kGuidBytes];
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<unsigned char>(id.data1 >> (8 * i));
+    b[4] = static_cast<unsigned char>(id.data2);
+    b[5] = static_cast<unsigned char>(id.data2 >> 8);
+    b[6] = static_cast<unsigned char>(id.data3);
+    b[7] = static_cast<unsigned char>(id.data3 >> 8);
+    for (int i = 0; i < 8; ++i)
+        b[8 + i] = id.data4[i];
+    stream.write(b, kGuidBytes);
+}
+
+// The module text of the model's registry entry; null when not registered.
+const char* ModuleOf(DIAMOND_PRICE* model)
+{
+    const CUTTING_REGISTRATION* entry =
+        FindRegistryEntry(model->cuttingGuid(), nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID);
+    return entry ? entry->module : nullptr;
+}
+
+// Sizes of sections 1 to 5 of the model's reference record.
+void ReferenceSectionSizes(STREAM& stream, DIAMOND_PRICE* model, int (&sizes)[kWrittenReferenceSections])
+{
+    sizes[0] = model->getCutSize(stream) + kGuidBytes + 4;
+    sizes[1] = model->sectionsSize(stream) + kGuidBytes + 4;
+    sizes[2] = kGuidBytes;
+    sizes[3] = stream.sizeofString(ModuleOf(model)) + stream.sizeofString(model->cuttingName());
+    sizes[4] = 4;  // no form records
 }
 
 }  // namespace
@@ -193,6 +234,80 @@ DIAMOND_PRICE* ReadCutting(STREAM& stream)
                    "Unknown", FormatCuttingId(idText, idRead ? id : kNoGuid), FormatCuttingId(originalText, kNoGuid),
                    "n/a");
     return nullptr;
+}
+
+void WriteCutting(STREAM& stream, DIAMOND_PRICE* model)
+{
+    int sizes[kWrittenReferenceSections];
+    ReferenceSectionSizes(stream, model, sizes);
+    const GUID original = *model->originalCuttingGuid();
+    const GUID id = *model->cuttingGuid();
+    if (original == kNoGuid)
+        message_printf("Write Null Cutting UID.\n");
+    stream.writeSectionSizes(kWrittenReferenceSections, sizes);
+    WriteU32(stream, 0);
+    stream.writeString(ModuleOf(model));
+    stream.writeString(model->cuttingName());
+    WriteGuid(stream, original);
+    WriteGuid(stream, id);
+    WriteU32(stream, static_cast<uint32_t>(sizes[1] - kGuidBytes - 4));
+    model->writeSections(stream);
+    WriteGuid(stream, id);
+    WriteU32(stream, static_cast<uint32_t>(sizes[0] - kGuidBytes - 4));
+    model->writeCut(stream);
+}
+
+int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model)
+{
+    int sizes[kWrittenReferenceSections];
+    ReferenceSectionSizes(stream, model, sizes);
+    int total = STREAM::sectionSizesLength(kWrittenReferenceSections);
+    for (int size : sizes)
+        total += size;
+    return total;
+}
+
+DIAMOND_PRICE* MakeDefaultBrilliantModel()
+{
+    BRILLIANT_CUT model;
+    return model.cloneSelf();
+}
+
+void AddCuttingListener(void* key, CUTTING_LISTENER callback)
+{
+    gListenersUsed = true;
+    for (auto& entry : gListeners) {
+        if (entry.first == key) {
+            entry.second = callback;
+            return;
+        }
+    }
+    gListeners.emplace_back(key, callback);
+}
+
+void RemoveCuttingListener(void* key)
+{
+    for (auto it = gListeners.begin(); it != gListeners.end(); ++it) {
+        if (it->first == key) {
+            gListeners.erase(it);
+            return;
+        }
+    }
+}
+
+int NotifyCuttingListeners(OBJECT* figure)
+{
+    if (!gListenersUsed)
+        return 0;
+    if (figure && !FindLinkTo(figure, &FiguresRoot))
+        return 0;
+    // A copy: a listener may remove itself.
+    const auto listeners = gListeners;
+    for (const auto& entry : listeners) {
+        if (entry.second)
+            entry.second(entry.first, figure);
+    }
+    return 0;
 }
 
 char* FormatCuttingId(char* buffer, const GUID& id)

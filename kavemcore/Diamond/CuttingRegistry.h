@@ -11,6 +11,7 @@
 #include "cutplugins/skeleton/CuttingContract.h"
 
 class DIAMOND_PRICE;
+class OBJECT;
 class STREAM;
 
 // Registration flags.
@@ -79,6 +80,31 @@ KAVEM_API DIAMOND_PRICE* FindCuttingModelByName(const char* name);
 // data blocks skipped) or when the conversion gives none. Short or bad
 // input throws the stream error.
 KAVEM_API DIAMOND_PRICE* ReadCutting(STREAM& stream);
+
+// Writes a stored cutting reference of the model: a header of five
+// sections, then section 5 (a u32 count of form records, none written
+// here), 4 (module and cutting name as stream texts; the module of the
+// model's registry entry, empty when it is not registered), 3 (the
+// model's class identifier), 2 (identifier, u32 size, the model's
+// writeSections) and 1 (identifier, u32 size, the model's writeCut). A
+// class identifier of zeros is reported ("Write Null Cutting UID.\n") and
+// written anyway.
+KAVEM_API void WriteCutting(STREAM& stream, DIAMOND_PRICE* model);
+// The bytes WriteCutting writes for the model.
+KAVEM_API int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model);
+
+// A new default Brilliant cut model (the caller's).
+KAVEM_API DIAMOND_PRICE* MakeDefaultBrilliantModel();
+
+// Called with its key and a figure after the figure's cut changed.
+using CUTTING_LISTENER = void (*)(void* key, OBJECT* figure);
+// Adds the listener under key (replacing one stored under it).
+KAVEM_API void AddCuttingListener(void* key, CUTTING_LISTENER callback);
+// Removes the key's listener; nothing when there is none.
+KAVEM_API void RemoveCuttingListener(void* key);
+// Calls every listener with the figure when the figure is null or linked to
+// the global figure list (FiguresRoot); answers 0.
+KAVEM_API int NotifyCuttingListeners(OBJECT* figure);
 
 // Writes the identifier as "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X"
 // (no braces) into buffer (at least 37 bytes) and returns buffer.

@@ -1,0 +1,47 @@
+#include "crystal/CrystalPanels.h"
+
+#include "document/Object.h"
+#include "ui/Workspace.h"
+
+#include <vector>
+
+double CaratsFromVolume(double volume, double scale)
+{
+    return volume * scale * scale * scale * GetDiamondDensity() * 0.005;
+}
+
+int CRYSTAL_PANEL::getType() const
+{
+    return CRYSTAL_PANEL_TYPE;
+}
+
+void CRYSTAL_PANEL::refreshField(int) {}
+
+void CRYSTAL_PANEL::refreshFields(unsigned) {}
+
+void CRYSTAL_PANEL::showColours() {}
+
+void CRYSTAL_PANEL::attach(OBJECT*) {}
+
+void RefreshCrystalPanels(OBJECT* figure)
+{
+    if (!figure)
+        return;
+    // Collected first: a refresh may change the figure's links.
+    std::vector<CRYSTAL_PANEL*> panels;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* link = figure->firstLink(); link; link = link->next()) {
+            OBJECT* target = link->target();
+            const int type = target ? target->getType() : 0;
+            if (type == OCTAHEDRON_PANEL_TYPE || type == POLYHEDRON_PANEL_TYPE) {
+                if (auto* panel = dynamic_cast<CRYSTAL_PANEL*>(target))
+                    panels.push_back(panel);
+            }
+        }
+    }
+    for (CRYSTAL_PANEL* panel : panels) {
+        for (int k = 0; k < 32; ++k)
+            panel->refreshField(k);
+    }
+}

@@ -1,0 +1,40 @@
+#include "document/FigureTypes.h"
+
+#include "Device/TypeRegistry.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
+#include "document/GroupDefect.h"
+#include "document/Layer.h"
+
+namespace {
+
+template <class T>
+OBJECT* NewObject()
+{
+    return new T();
+}
+
+}  // namespace
+
+void RegisterFigureTypes()
+{
+    RegisterObjectType(&NewObject<DIAMOND_ENTRY>, DIAMOND_ENTRY_TYPE, "Diamond", 0);
+    RegisterObjectType(&NewObject<OCTAHEDRON_ENTRY>, OCTAHEDRON_ENTRY_TYPE, "Octa", 0);
+    RegisterObjectType(&NewObject<POLYHEDRON_ENTRY>, POLYHEDRON_ENTRY_TYPE, "Poly", 1);
+}
+
+void RegisterLayerTypes()
+{
+    RegisterObjectType(&NewObject<OBJECT_LAYER>, OBJECT_LAYER_TYPE, "Layer", 0);
+}
+
+void RegisterDiamondStorageType()
+{
+    RegisterObjectType(&NewObject<DIAMOND_STORAGE>, DIAMOND_STORAGE_TYPE, "Diamond storage", 0);
+}
+
+void RegisterDefectTypes()
+{
+    RegisterObjectType(&NewObject<GROUP_DEFECT>, GROUP_DEFECT_TYPE, "Defect", 1);
+    RegisterObjectType(&NewObject<ELLIPSE_DEFECT>, ELLIPSE_DEFECT_TYPE, "Ellips", 1);
+}

@@ -1,0 +1,221 @@
+#pragma once
+// Figures: placed solids of the planning workspace. A diamond holds a cut
+// model, a crystal an octahedron and a fragment a free polyhedron; all
+// share FIGURE_ENTRY, which owns the geometry with its placement, side
+// colours and mass (PLACED_POLYHEDRON) and the figure's name. Layers,
+// defects and other figures hang on a figure as kind-3 dependants.
+//
+// Records: each type writes its own part ("DE02", "OE01", "PE02") and the
+// common part "FE03". Main thread only.
+
+#include "KavemApi.h"
+#include "devoru/Devoru.h"
+#include "document/Object.h"
+
+#include <cstdint>
+
+class DIAMOND_PRICE;
+class OCTAHEDRON;
+class POLYHEDRON;
+
+enum : int {
+    FIGURE_ENTRY_TYPE = 0x0A00,
+    DIAMOND_ENTRY_TYPE = 0x0A01,
+    OCTAHEDRON_ENTRY_TYPE = 0x0A02,
+    POLYHEDRON_ENTRY_TYPE = 0x0A03,
+    FIGURE_AXIS_TYPE = 0x0425,          // placed with the figure's motion
+    EVENT_FRAGMENT_PULL_DROPPED = 0x1F0F,
+};
+
+// Old palette colours of records before "FE03" and "DS03": 95, 111 and 175
+// become 201, 210 and 254; others stay.
+KAVEM_API int MapOldPaletteColour(int colour);
+// Four-character tags compared as little-endian 32-bit integers.
+KAVEM_API uint32_t TagValue(const char* tag);
+
+// The geometry of a figure: the polyhedron (not owned) with a placement,
+// side colours and the mass in carats.
+class KAVEM_API PLACED_POLYHEDRON {
+public:
+    // Mass from the polyhedron's volume and the placement's scale.
+    PLACED_POLYHEDRON(POLYHEDRON* polyhedron, const BASIS& placement);
+    ~PLACED_POLYHEDRON();
+    PLACED_POLYHEDRON(const PLACED_POLYHEDRON&) = delete;
+    PLACED_POLYHEDRON& operator=(const PLACED_POLYHEDRON&) = delete;
+
+    // The colour of side i: its own, else the default colour.
+    int sideColour(int i) const;
+    // Makes the colour array on first use (every side the default colour)
+    // and clears the bone marks of the side's bones. Out of range: nothing.
+    void setSideColour(int i, int colour);
+    // Frees the colours and bone marks; sets the default colour.
+    void resetColours(int colour);
+    int sideCount() const;
+
+    uint16_t* sideColours = nullptr;  // one per side, null: all default
+    int32_t defaultColour;
+    POLYHEDRON* polyhedron;
+    BASIS placement;
+    double mass;
+    int16_t* boneMarks = nullptr;  // one per bone, or null
+};
+
+class KAVEM_API FIGURE_ENTRY : public OBJECT {
+public:
+    // Linked to the global figure list (FiguresRoot).
+    FIGURE_ENTRY();
+    // Frees the name and the placed polyhedron.
+    ~FIGURE_ENTRY() override;
+
+    int getType() const override;
+    const char* getName() const override;
+    void setName(const char* name) override;
+
+    // Applies a motion (spin, shift, scale, flags) to the placement; a
+    // scale other than exactly 1 recomputes the mass and refreshes the
+    // crystal panels and the dependants.
+    virtual void move(const BASIS& motion);
+    // Item names of the figure's values (1: the kind of figure).
+    virtual const char* itemName(int i);
+    virtual int itemIndex(const char* name);
+    virtual int itemCount();
+
+    void getBasis(BASIS& out) const;
+    void setBasisFlags(int flags);
+    // The update of every layer among the kind-3 dependants.
+    void updateLayers();
+    // Layers and group defects among the kind-3 dependants refresh.
+    void refreshDependants();
+
+    // The common "FE03" part.
+    int figurePartSize(STREAM& stream);
+    void writeFigurePart(STREAM& stream);
+    // Reads "FE03", "FE02" or "FE01". A side-colour count other than 0 or
+    // the side count throws the stream error before any colour is stored.
+    void readFigurePart(STREAM& stream);
+
+    PLACED_POLYHEDRON* placed = nullptr;
+    char* name = nullptr;
+    int32_t markChoice = 0;
+    double markValue2 = 0;
+    double markValue1 = 0;
+};
+
+// 1 for a non-null object of type 0x0A00-0x0AFF.
+KAVEM_API int IsFigure(const OBJECT* object);
+KAVEM_API int IsDiamondEntry(const OBJECT* object);
+KAVEM_API int IsPolyhedronEntry(const OBJECT* object);
+
+class KAVEM_API DIAMOND_ENTRY : public FIGURE_ENTRY {
+public:
+    // Empty, for reading: no model, no geometry.
+    DIAMOND_ENTRY();
+    // Around a placed polyhedron whose polyhedron is the model (both owned
+    // from then on): grades, mass and price from the model, presets equal
+    // to the grades, presetFlags 4; handed to the price panels.
+    DIAMOND_ENTRY(DIAMOND_PRICE* model, PLACED_POLYHEDRON* placed);
+    // Around a model with the identity placement, off the global list.
+    explicit DIAMOND_ENTRY(DIAMOND_PRICE* model);
+    // Leaves the price panels; frees the model.
+    ~DIAMOND_ENTRY() override;
+
+    int getType() const override;
+    const char* getTypeName() const override;
+    int getSize(STREAM& stream) override;
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    void awake() override;
+    // A scale other than 1 scales the model and the layers; the rest of the
+    // motion is applied with scale 1.
+    void move(const BASIS& motion) override;
+    const char* itemName(int i) override;
+    int itemIndex(const char* name) override;
+    int itemCount() override;
+
+    void setGradeA(int value);
+    void setGradeB(int value);
+    // Also marks the model's price stale.
+    void setGradeC(int value);
+    // Stored preset values (applied to the grades when their flag is set).
+    void setPresetA(int value) { preset1 = value; }
+    void setPresetB(int value) { preset2 = value; }
+    void setPresetC(int value) { preset3 = value; }
+    void setPresetFlags(int flags);
+    // Mass, price and grades from the model.
+    void copyFromModel();
+
+    DIAMOND_PRICE* model = nullptr;
+    int32_t grade1 = 3, grade2 = 3, grade3 = 0;
+    double roundedMass = 0;
+    double price = 0;
+    int32_t preset1 = 0, preset2 = 0, preset3 = 0;
+    int32_t roundedPrice = 0;
+    int32_t viewValue = 0;
+    int32_t presetFlags = 0;
+    int32_t word12 = 12;
+
+private:
+    void takeModel(DIAMOND_PRICE* newModel);
+};
+
+class KAVEM_API OCTAHEDRON_ENTRY : public FIGURE_ENTRY {
+public:
+    // Empty, for reading.
+    OCTAHEDRON_ENTRY();
+    // Around an octahedron (owned) with the identity placement, named
+    // "Crystal %i".
+    explicit OCTAHEDRON_ENTRY(OCTAHEDRON* model);
+    ~OCTAHEDRON_ENTRY() override;
+
+    int getType() const override;
+    const char* getTypeName() const override;
+    int getSize(STREAM& stream) override;
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    const char* itemName(int i) override;
+    int itemIndex(const char* name) override;
+    int itemCount() override;
+
+    OCTAHEDRON* model = nullptr;
+};
+
+// A pending fragment edit: the geometry before it and the edit's values.
+struct KAVEM_API FRAGMENT_PULL {
+    FRAGMENT_PULL() = default;
+    ~FRAGMENT_PULL();
+    FRAGMENT_PULL(const FRAGMENT_PULL&) = delete;
+    FRAGMENT_PULL& operator=(const FRAGMENT_PULL&) = delete;
+
+    PLACED_POLYHEDRON* savedPlaced = nullptr;
+    POLYHEDRON* savedPolyhedron = nullptr;
+    int32_t side = -1;
+    double p1 = 0, p2 = 0, p3 = 0.0001, p4 = 0.0001;
+};
+
+class KAVEM_API POLYHEDRON_ENTRY : public FIGURE_ENTRY {
+public:
+    // Empty, for reading.
+    POLYHEDRON_ENTRY();
+    // Around a polyhedron (owned) with the identity placement, named
+    // "Fragment %i".
+    explicit POLYHEDRON_ENTRY(POLYHEDRON* model);
+    ~POLYHEDRON_ENTRY() override;
+
+    int getType() const override;
+    const char* getTypeName() const override;
+    int getSize(STREAM& stream) override;
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    const char* itemName(int i) override;
+    int itemIndex(const char* name) override;
+    int itemCount() override;
+
+    // Drops the pending edit record.
+    void dropPull();
+
+    POLYHEDRON* model = nullptr;
+    FRAGMENT_PULL* pull = nullptr;
+
+private:
+    void listen();
+};

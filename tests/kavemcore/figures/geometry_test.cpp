@@ -1,0 +1,279 @@
+// The octahedron builder, point distances to a polyhedron, defect frames,
+// ellipse points and defect distances.
+
+#include "FigureTestSupport.h"
+#include "Geometry/PolyhedronDistance.h"
+#include "crystal/CrystalPanels.h"
+#include "crystal/Octahedron.h"
+#include "document/Figures.h"
+#include "document/GroupDefect.h"
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+using namespace figtest;
+
+namespace {
+
+// ---- Octahedron ------------------------------------------------------------------------------
+
+// Every vertex on the planes of the sides that list it and inside all
+// half-spaces; every loop anticlockwise seen from outside.
+void ExpectSoundOctahedron(const OCTAHEDRON& o)
+{
+    for (int k = 0; k < o.sideCount; ++k) {
+        const PLANE& plane = o.sides[k].plane;
+        const uint16_t* loop = o.sides[k].loop;
+        const int n = SideLoopLength(loop) - 1;
+        ASSERT_GE(n, 3) << k;
+        EXPECT_EQ(loop[n], loop[0]) << k;
+        DEVORU area(0, 0, 0);
+        for (int i = 0; i < n; ++i) {
+            const DEVORU& v = o.vertices[loop[i]];
+            EXPECT_NEAR((plane.normal | v) + plane.d, 0, 1e-12) << k;
+            area = area + (v & o.vertices[loop[i + 1]]);
+        }
+        EXPECT_GT(area | plane.normal, 0) << "side " << k;
+    }
+    for (int i = 0; i < o.vertexCount; ++i)
+        for (int k = 0; k < o.sideCount; ++k)
+            EXPECT_LE((o.sides[k].plane.normal | o.vertices[i]) + o.sides[k].plane.d, 1e-12);
+    EXPECT_GT(o.volume(), 0);
+}
+
+TEST(Octahedron, EqualDistancesGiveTheRegularOctahedron)
+{
+    const double d[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    OCTAHEDRON o(d);
+    EXPECT_EQ(o.vertexCount, 6);
+    EXPECT_EQ(o.boneCount, 12);
+    const double r = std::sqrt(3.0);
+    const DEVORU expected[6] = {{r, 0, 0}, {0, r, 0}, {0, 0, r}, {0, 0, -r}, {0, -r, 0}, {-r, 0, 0}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(o.vertices[i].x, expected[i].x, 1e-12) << i;
+        EXPECT_NEAR(o.vertices[i].y, expected[i].y, 1e-12) << i;
+        EXPECT_NEAR(o.vertices[i].z, expected[i].z, 1e-12) << i;
+    }
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(SideLoopLength(o.sides[k].loop), 4);
+    ExpectSoundOctahedron(o);
+}
+
+TEST(Octahedron, SplitApexesAddVerticesAndBones)
+{
+    struct Case {
+        double d[8];
+        int vertices, bones;
+    };
+    const Case cases[] = {
+        {{1.2, 1, 1, 1, 1, 1, 1, 1}, 9, 15},
+        {{1.1, 0.9, 1.3, 0.7, 1.05, 0.95, 1.2, 0.85}, 12, 18},
+        {{0.6, 1.4, 0.8, 1.2, 1.0, 0.9, 1.1, 1.3}, 12, 18},
+    };
+    for (const Case& c : cases) {
+        OCTAHEDRON o(c.d);
+        EXPECT_EQ(o.vertexCount, c.vertices);
+        EXPECT_EQ(o.boneCount, c.bones);
+        ExpectSoundOctahedron(o);
+    }
+    const double one[8] = {1.2, 1, 1, 1, 1, 1, 1, 1};
+    OCTAHEDRON o(one);
+    EXPECT_EQ(SideLoopLength(o.sides[0].loop), 4);
+    for (int k : {1, 2, 4})
+        EXPECT_EQ(SideLoopLength(o.sides[k].loop), 6) << k;
+}
+
+TEST(Octahedron, SetFaceDistancesRestoresCapacities)
+{
+    const double d[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    OCTAHEDRON o(d);
+    o.setFaceDistances(2.0, 2.1, 1.9, 2.2, 4.0);
+    const double* f = o.faceDistances();
+    for (int k : {0, 3, 5, 6})
+        EXPECT_EQ(f[k], 1.0);
+    EXPECT_EQ(f[7], 1.0);
+    EXPECT_EQ(f[1], 1.1);
+    EXPECT_DOUBLE_EQ(f[2], 0.9);
+    EXPECT_DOUBLE_EQ(f[4], 1.2);
+    ExpectSoundOctahedron(o);
+    // A build of fewer vertices and bones, then a split one: the arrays
+    // were given back their full size.
+    o.setFaceDistances(2.0, 2.2, 1.9, 2.35, 4.0);
+    EXPECT_EQ(o.vertexCount, 12);
+    EXPECT_EQ(o.boneCount, 18);
+    ExpectSoundOctahedron(o);
+    o.setFaceDistances(2, 2, 2, 2, 4);
+    EXPECT_EQ(o.vertexCount, 6);
+    ExpectSoundOctahedron(o);
+}
+
+TEST(CrystalMass, CaratsFromVolume)
+{
+    EXPECT_NEAR(CaratsFromVolume(1000, 1), 17.5762, 1e-9);
+    EXPECT_NEAR(CaratsFromVolume(1, 2), 8 * 3.51524 * 0.005, 1e-15);
+}
+
+// ---- Point distance --------------------------------------------------------------------------
+
+TEST(PointDistance, CubeFeaturesAndSigns)
+{
+    std::unique_ptr<POLYHEDRON> cube(MakeCube(1.0));
+    struct Case {
+        DEVORU p;
+        int kind;
+        double distance;
+    };
+    const Case cases[] = {
+        {{0, 0, 0.5}, FEATURE_SIDE, -0.25},   // inside, under the top
+        {{0, 0, 1.5}, FEATURE_SIDE, 0.25},    // above the top
+        {{0.2, 0.1, 1}, FEATURE_SIDE, 0},     // on the top
+        {{1.5, 1.5, 0}, FEATURE_BONE, 0.5},   // beside an edge
+        {{2, 2, 2}, FEATURE_VERTEX, 3},       // beyond a corner
+        {{1, 1, 1}, FEATURE_VERTEX, 0},       // on a corner
+        {{1, 1, 0}, FEATURE_BONE, 0},         // on an edge
+    };
+    for (const Case& c : cases) {
+        double d = -99;
+        int index = -1;
+        EXPECT_EQ(NearestPolyhedronFeature(cube.get(), c.p, &d, &index), c.kind) << c.p.x << " " << c.p.z;
+        EXPECT_NEAR(d, c.distance, 1e-12) << c.p.x << " " << c.p.z;
+        EXPECT_NEAR(PointDistanceToPolyhedron(cube.get(), c.p), c.distance, 1e-12);
+    }
+    POLYHEDRON empty;
+    EXPECT_EQ(PointDistanceToPolyhedron(&empty, DEVORU(0, 0, 0)), 0);
+    EXPECT_EQ(PointDistanceToPolyhedron(nullptr, DEVORU(0, 0, 0)), 0);
+}
+
+// ---- Defects ---------------------------------------------------------------------------------
+
+TEST(GroupDefectFrame, EqualPointsGiveTheStandardFrame)
+{
+    GROUP_DEFECT defect;
+    defect.options = DEFECT_SIZE | DEFECT_COUNT_DIMENSIONS | 0x30;
+    for (int i = 0; i < 4; ++i)
+        defect.addPoint(DEVORU(0.5, -1, 2));
+    defect.computeFrame();
+    EXPECT_EQ(defect.axis1.x, 1);
+    EXPECT_EQ(defect.axis1.y, 0);
+    EXPECT_EQ(defect.axis1.z, 0);
+    for (double e : defect.extents)
+        EXPECT_EQ(e, 0);
+    EXPECT_EQ(defect.dimension(), 0);
+    EXPECT_NEAR(std::fabs(defect.axis2 | defect.axis1) + std::fabs(defect.axis3 | defect.axis2), 0, 1e-15);
+}
+
+TEST(GroupDefectFrame, AxesFollowTheCloud)
+{
+    GROUP_DEFECT defect;
+    defect.options = DEFECT_SIZE | DEFECT_COUNT_DIMENSIONS;
+    for (const DEVORU& p : {DEVORU(-2, 0, 0), DEVORU(2, 0, 0), DEVORU(0, 0.5, 0), DEVORU(0, -0.5, 0)})
+        defect.addPoint(p);
+    defect.computeFrame();
+    EXPECT_NEAR(std::fabs(defect.axis1.x), 1, 1e-15);
+    EXPECT_NEAR(std::fabs(defect.axis2.y), 1, 1e-15);
+    EXPECT_NEAR(defect.extents[0], 4, 1e-15);
+    EXPECT_NEAR(defect.extents[1], 1, 1e-15);
+    EXPECT_EQ(defect.extents[2], 0);
+    EXPECT_EQ(defect.dimension(), 2);
+}
+
+TEST(GroupDefectRing, AddRemoveAndIterate)
+{
+    GROUP_DEFECT defect;
+    defect.addPoint(DEVORU(1, 0, 0));
+    defect.addPoint(DEVORU(2, 0, 0));
+    defect.addPoint(DEVORU(3, 0, 0));
+    // The newest is current; the ring runs on to the older ones.
+    EXPECT_EQ(defect.point(0).x, 3);
+    EXPECT_EQ(defect.point(1).x, 2);
+    EXPECT_EQ(defect.point(2).x, 1);
+    defect.nextPoint();
+    EXPECT_EQ(defect.point(0).x, 2);
+    EXPECT_EQ(defect.removePoint(), 1);
+    EXPECT_EQ(defect.point(0).x, 1);
+    defect.previousPoint();
+    EXPECT_EQ(defect.point(0).x, 3);
+    EXPECT_EQ(defect.removePoint(), 1);
+    EXPECT_EQ(defect.removePoint(), 0);
+    EXPECT_EQ(defect.removePoint(), 0);
+}
+
+TEST(EllipseDefect, GridPointCounts)
+{
+    ELLIPSE_DEFECT defaults;
+    EXPECT_EQ(defaults.pointCount(), 6);
+
+    ELLIPSE_DEFECT flat;
+    flat.rx = flat.ry = 1;
+    flat.rz = 0.5;  // below the resolution: each column once
+    flat.resolution = 1;
+    flat.fillPoints();
+    std::set<std::tuple<double, double, double>> unique;
+    for (const DEVORU& p : flat.ringPoints())
+        unique.insert({p.x, p.y, p.z});
+    EXPECT_EQ(unique.size(), static_cast<size_t>(flat.pointCount()));
+    EXPECT_EQ(flat.pointCount(), 5);
+
+    ELLIPSE_DEFECT large;
+    large.rx = large.ry = large.rz = 10;
+    large.resolution = 0.1;
+    large.fillPoints();
+    EXPECT_TRUE(large.pointCount() == 3000 || large.pointCount() == 2999) << large.pointCount();
+}
+
+class DefectActions : public FigureFixture {};
+
+TEST_F(DefectActions, EllipseCopyHas74PointsAtTheCurrentPoint)
+{
+    auto* figure = new POLYHEDRON_ENTRY(MakeCube());
+    figure->placed->placement = BASIS(SPIN(DEVORU(0, 0, 1), 0.5), DEVORU(3, 0, 0), 2.0, 0);
+    GROUP_DEFECT* defect = MakeGroupDefect(figure);
+    ASSERT_NE(defect, nullptr);
+    defect->placement.shift = DEVORU(0.1, 0.2, 0.3);
+    ELLIPSE_DEFECT* copy = MakeEllipseCopy(defect);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->pointCount(), 74);
+    EXPECT_EQ(copy->rx, 0.05);
+    EXPECT_EQ(copy->resolution, 0.015);
+    EXPECT_EQ(FindOwnerFigure(copy), figure);
+    EXPECT_NEAR(copy->placement.shift.x, 0.1, 1e-12);
+    EXPECT_NEAR(copy->placement.shift.z, 0.3, 1e-12);
+    EXPECT_EQ(copy->pointFlags & 0xC, 4);
+    EXPECT_EQ(MakeEllipseCopy(copy), nullptr);
+    EXPECT_EQ(MakeGroupDefect(defect), nullptr);
+}
+
+TEST_F(DefectActions, DistancesToAPlacedCube)
+{
+    // Cube of half-size 1 placed with scale 2 at (10, 0, 0): half-size 2.
+    auto* cube = new POLYHEDRON_ENTRY(MakeCube());
+    cube->placed->placement = BASIS(SPIN(DEVORU(0, 0, 1), 0.0), DEVORU(10, 0, 0), 2.0, 0);
+    auto* holder = new POLYHEDRON_ENTRY(MakeCube());
+    GROUP_DEFECT defect(holder);
+    defect.placement.shift = DEVORU(10, 0, 0);
+    defect.addPoint(DEVORU(0, 0, 0));     // centre: 2 inside
+    defect.addPoint(DEVORU(0, 0, 1.5));   // 0.5 inside
+    defect.addPoint(DEVORU(0, 0, 3));     // 1 outside
+    double max = 0, min = 0;
+    ASSERT_EQ(DefectFigureDistance(&max, &min, &defect, cube), 1);
+    EXPECT_NEAR(max, -1.0, 1e-12);
+    EXPECT_NEAR(min, 2.0, 1e-12);
+
+    const DEVORU world[3] = {{10, 0, 0}, {10, 0, 1.5}, {10, 0, 3}};
+    double values[3];
+    PointsFigureDistance(values, world, 3, cube);
+    EXPECT_NEAR(values[0], 2.0, 1e-12);
+    EXPECT_NEAR(values[1], 0.5, 1e-12);
+    EXPECT_NEAR(values[2], -1.0, 1e-12);
+
+    const DEVORU local[2] = {{0, 0, 0.25}, {0, 0, 2}};
+    PointsPolyhedronDistance(values, local, 2, cube->placed->polyhedron);
+    EXPECT_NEAR(values[0], 0.75, 1e-12);
+    EXPECT_NEAR(values[1], -1.0, 1e-12);
+
+    GROUP_DEFECT empty;
+    EXPECT_EQ(DefectFigureDistance(&max, &min, &empty, cube), 0);
+}
+
+}  // namespace
