@@ -1,0 +1,107 @@
+// Unique names and the API iterators.
+
+#include "api/KavemNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Kavem;
+
+std::string Made(NameChecker& checker, const char* base)
+{
+    String out;
+    checker.makeUniqueName(base, out);
+    return static_cast<const char*>(out);
+}
+
+TEST(NameChecker, CountsUpFromOne)
+{
+    NameCheckerImp checker;
+    EXPECT_EQ(Made(checker, "Model"), "Model 1");
+    EXPECT_EQ(Made(checker, "Model"), "Model 2");
+    EXPECT_TRUE(checker.hasName("Model 1"));
+    EXPECT_FALSE(checker.isFree("Model 2"));
+    EXPECT_TRUE(checker.isFree("Model"));  // the bare base is never offered, but free
+}
+
+TEST(NameChecker, RegisteredModelNamesAreTaken)
+{
+    registerModelName("Model 1");
+    NameCheckerImp fresh;
+    EXPECT_FALSE(fresh.isFree("Model 1"));
+    EXPECT_EQ(Made(fresh, "Model"), "Model 2");
+    unregisterModelName("Model 1");
+    EXPECT_TRUE(fresh.isFree("Model 1"));
+    EXPECT_FALSE(isModelNameRegistered("Model 1"));
+}
+
+TEST(NameChecker, NamesAreCaseSensitive)
+{
+    NameCheckerImp checker;
+    checker.addName("Solution 1");
+    EXPECT_FALSE(checker.isFree("Solution 1"));
+    EXPECT_TRUE(checker.isFree("solution 1"));
+    checker.removeName("Solution 1");
+    EXPECT_TRUE(checker.isFree("Solution 1"));
+}
+
+TEST(NameChecker, ChangeNameRefusesTakenNamesAndChangesNothing)
+{
+    NameCheckerImp checker;
+    NameCheckerImp otherModel;
+    std::string first = "Diamond 1";
+    std::string second = "Diamond 2";
+    checker.addName(first.c_str());
+    checker.addName(second.c_str());
+    otherModel.addName("Elsewhere");
+
+    EXPECT_THROW(checker.changeName(second, "Diamond 1"), ErrNameNotUnique);
+    EXPECT_EQ(second, "Diamond 2");
+    EXPECT_EQ(checker.nameCount(), 2);
+    EXPECT_FALSE(checker.isFree("Diamond 2"));
+
+    registerModelName("Model 9");
+    EXPECT_THROW(checker.changeName(second, "Model 9"), ErrNameNotUnique);
+    unregisterModelName("Model 9");
+
+    checker.changeName(second, "Diamond 2");  // its own name: nothing happens
+    EXPECT_EQ(checker.nameCount(), 2);
+
+    checker.changeName(second, "Elsewhere");  // another model's object is no obstacle
+    EXPECT_EQ(second, "Elsewhere");
+    EXPECT_TRUE(checker.isFree("Diamond 2"));
+    EXPECT_FALSE(checker.isFree("Elsewhere"));
+    EXPECT_EQ(checker.nameCount(), 2);
+}
+
+TEST(ApiIterators, SnapshotOfThreeWhateverTheSourceGains)
+{
+    std::vector<Solution*> source = {reinterpret_cast<Solution*>(0x10), reinterpret_cast<Solution*>(0x20),
+                                     reinterpret_cast<Solution*>(0x30)};
+    OneWayIterator<Solution*>* iterator = MakeIterator<Solution*>(source.begin(), source.end());
+    source.push_back(reinterpret_cast<Solution*>(0x40));
+    source.clear();
+    std::vector<Solution*> seen;
+    while (iterator->hasNext())
+        seen.push_back(iterator->next());
+    EXPECT_EQ(seen, (std::vector<Solution*>{reinterpret_cast<Solution*>(0x10), reinterpret_cast<Solution*>(0x20),
+                                            reinterpret_cast<Solution*>(0x30)}));
+    EXPECT_EQ(iterator->next(), nullptr);
+    EXPECT_EQ(iterator->AddRef(), 2u);
+    EXPECT_EQ(iterator->Release(), 1u);
+    EXPECT_EQ(iterator->Release(), 0u);
+}
+
+TEST(ApiIterators, EmptySourceHasNoNext)
+{
+    std::vector<Layer*> none;
+    OneWayIterator<Layer*>* iterator = MakeIterator<Layer*>(none.begin(), none.end());
+    EXPECT_FALSE(iterator->hasNext());
+    iterator->Release();
+}
+
+}  // namespace
