@@ -4,6 +4,7 @@
 #include "api/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "mainlib/MainThreadCalls.h"
+#include "mainlib/SaveLoadPanel.h"
 
 void InitEngineRegistries()
 {
@@ -18,5 +19,6 @@ void RegisterEngineLoaders()
     RegisterLayerTypes();
     RegisterDiamondStorageType();
     RegisterDefectTypes();
+    RegisterMainMessageType();
     InitPhotoDevices();
 }

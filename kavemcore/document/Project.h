@@ -16,8 +16,11 @@
 #include "mainlib/ProjectFilters.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class Directory;
+struct FIND_RECORD;
 class KavemNamesObject;
 class KavemVersionObject;
 
@@ -85,6 +88,32 @@ KAVEM_API int LoadNamedObjects(const char* path, const char* const* names, int c
 // found.
 KAVEM_API int ReadProjectObject(const char* path, OBJECT* object);
 
+// Queued on the main loop (a copy of the path is kept): OpenProjectByName,
+// or LoadProjectFileNow.
+KAVEM_API void OpenProjectLater(const char* path);
+KAVEM_API void LoadProjectFileLater(const char* path);
+// Queued on the main loop: the names of text, split like a command line,
+// are loaded in turn; the current project is cleared before the first file
+// that opens. The loaded event follows when any file was loaded.
+KAVEM_API void LoadFilesOfPanelField(const char* text);
+
+// One PROJECT_ENTRY (the caller's) per entry of file's project that filter
+// accepts and that has a record, in load order, named by its stored name
+// or " >%04X v %i (%i)"; appended to list. Answers how many were added, 0
+// when the file holds no project.
+KAVEM_API int ReadProjectHeaderObjects(std::vector<OBJECT*>& list, Directory* file, ProjectTypeFilter& filter);
+// Loads a list of disk-panel entries, after ClearProject when clear is set:
+// a Directory loads its file whole (LoadProjectFileNow); the PROJECT_ENTRY
+// items of one file load together, each taking one directory entry of its
+// id, and each then holds the object loaded for it on its links (nothing
+// when none was). Raises the loaded event at the end unless list is empty.
+// Answers how many of the items were loaded.
+KAVEM_API int ReloadProject(const std::vector<OBJECT*>& list, int clear);
+// The text and flags of the file's project comment (type 0x1302, the last
+// one in the file; reading it also makes it the current project's comment);
+// false when the file holds no project, no comment or a damaged one.
+KAVEM_API bool ReadProjectMessage(const char* path, std::string& text, int& value);
+
 // ---- Writing ------------------------------------------------------------------------------
 
 // The objects of one file and their ids: the first added gets 1. Newest
@@ -135,6 +164,10 @@ KAVEM_API bool SaveProjectObjectsCopy(OBJECT* object, const char* path);
 KAVEM_API bool AutosaveProject(const char* path, const char* base, int count, int record, int verbose);
 
 KAVEM_API int FileExists(const char* path);
+// Fills the cleared record with the entry of path when it is a file (mask
+// bit 0x20) or a folder (mask bit 0x10) of a kind the mask asks for; 1 when
+// found. A path with a drive letter is refused.
+KAVEM_API int GetFileInfo(FIND_RECORD* record, const char* path, uint32_t mask = 0x20);
 // 1 when the file opens, has at least 4 bytes and does not begin "free".
 KAVEM_API int IsFreeSlotFile(const char* path);
 // 1 when the folder exists afterwards; a drive-letter path is refused.

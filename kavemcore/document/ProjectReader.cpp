@@ -3,9 +3,14 @@
 #include "api/VersionObjects.h"
 #include "document/FileStream.h"
 #include "document/Project.h"
+#include "Device/Lines.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
+#include "mainlib/FolderObjects.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/SaveLoadPanel.h"
+#include "mainlib/Text.h"
 #include "mainlib/TerminalOutput.h"
 #include "optimise/OptimizationLayer.h"
 #include "scan/DeleteObjects.h"
@@ -15,7 +20,10 @@
 #include "ui/ProjectState.h"
 #include "ui/ScreenOutput.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <strings.h>
 #include <unistd.h>
 
@@ -30,7 +38,6 @@ namespace {
 constexpr char kMagic[] = "TITLE 02";
 constexpr int kEntrySize = 16;
 constexpr int kLoadHookQuery = 1322;
-constexpr int kMessageType = 0x1302;
 
 // The interface an object may answer to query 1322: told when the load
 // begins and ends.
@@ -448,43 +455,109 @@ int LoadProjectFileNow(const char* path)
     return 1;
 }
 
-int LoadNamedObjects(const char* path, const char* const* names, int count)
+namespace {
+
+// Tells each member of a group of entries of one file about the object made
+// for its directory entry, before the objects are awakened (an object that
+// goes while it awakes then drops out of the member's links by itself).
+class GroupReferences : public LoadedObjectCallback {
+public:
+    GroupReferences(const std::vector<ObjectDirectoryEntry>& entries, const std::vector<PROJECT_ENTRY*>& owners)
+        : LoadedObjectCallback(nullptr, nullptr), entries_(entries), owners_(owners)
+    {
+    }
+    int notify(OBJECT* object) override
+    {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].object == object && owners_[i])
+                LinkObjects(&owners_[i]->links, object);
+        return 0;
+    }
+
+private:
+    const std::vector<ObjectDirectoryEntry>& entries_;
+    const std::vector<PROJECT_ENTRY*>& owners_;
+};
+
+// Drops what the member held from an earlier load.
+void ForgetLoaded(PROJECT_ENTRY* member)
 {
+    std::vector<OBJECT*> held;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* link = member->links.firstLink(); link; link = link->next())
+            held.push_back(link->target());
+    }
+    for (OBJECT* o : held)
+        UnlinkObjects(&member->links, o);
+}
+
+// Loads from path the directory entries of the members' ids, one entry per
+// member; answers the number of objects made.
+int LoadEntryGroup(const char* path, const std::vector<PROJECT_ENTRY*>& group)
+{
+    for (PROJECT_ENTRY* member : group)
+        ForgetLoaded(member);
     FileHandle file(-1);
     std::vector<ObjectDirectoryEntry> entries;
-    if (!names || count <= 0 || !OpenAndReadDirectory(path, file, entries))
+    if (group.empty() || !OpenAndReadDirectory(path, file, entries))
         return 0;
-    KavemNamesObject stored;
-    {
-        FILE_STREAM stream(file.fd);
-        stream.setObjectTable(entries.data(), static_cast<int>(entries.size()));
-        ReadProjectObjectOfType(&stored, NAMES_TYPE, stream, entries);
-    }
-    std::vector<uint32_t> ids;
-    for (const ObjectDirectoryEntry& e : entries) {
-        const char* name = stored.findName(e.objectId);
-        if (!name || e.typeCode == 0)
-            continue;
-        for (int i = 0; i < count; ++i)
-            if (names[i] && std::strcmp(names[i], name) == 0) {
-                ids.push_back(e.objectId);
-                break;
-            }
-    }
-    // Each wanted id takes one entry.
     std::vector<bool> chosen(entries.size(), false);
-    for (size_t i = 0; i < entries.size(); ++i)
-        for (uint32_t& id : ids)
-            if (id && id == entries[i].objectId) {
-                id = 0;
+    std::vector<PROJECT_ENTRY*> owners(entries.size(), nullptr);
+    for (PROJECT_ENTRY* member : group)
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!chosen[i] && entries[i].typeCode != 0 && entries[i].objectId == uint32_t(member->id)) {
                 chosen[i] = true;
+                owners[i] = member;
                 break;
             }
-    LoadChosenObjects(file.fd, entries, AcceptAllTypesFilter, &StandardCreator, nullptr, &chosen);
+    GroupReferences references(entries, owners);
+    LoadChosenObjects(file.fd, entries, AcceptAllTypesFilter, &StandardCreator, &references, &chosen);
     int loaded = 0;
     for (const ObjectDirectoryEntry& e : entries)
         loaded += e.object ? 1 : 0;
     return loaded;
+}
+
+}  // namespace
+
+int LoadNamedObjects(const char* path, const char* const* names, int count)
+{
+    if (!path || !names || count <= 0)
+        return 0;
+    std::vector<PROJECT_ENTRY*> group;
+    Directory folder;
+    folder.setPath(path);
+    {
+        FileHandle file(-1);
+        std::vector<ObjectDirectoryEntry> entries;
+        if (!OpenAndReadDirectory(path, file, entries))
+            return 0;
+        KavemNamesObject stored;
+        FILE_STREAM stream(file.fd);
+        stream.setObjectTable(entries.data(), static_cast<int>(entries.size()));
+        ReadProjectObjectOfType(&stored, NAMES_TYPE, stream, entries);
+        for (const ObjectDirectoryEntry& e : entries) {
+            const char* name = stored.findName(e.objectId);
+            if (!name || e.typeCode == 0)
+                continue;
+            for (int i = 0; i < count; ++i)
+                if (names[i] && std::strcmp(names[i], name) == 0) {
+                    group.push_back(new PROJECT_ENTRY(&folder, name, static_cast<int>(e.typeCode),
+                                                      static_cast<int>(e.objectId), 0));
+                    break;
+                }
+        }
+    }
+    struct Temporaries {
+        std::vector<PROJECT_ENTRY*>& list;
+        ~Temporaries()
+        {
+            for (PROJECT_ENTRY* e : list)
+                delete e;
+        }
+    } temporaries{group};
+    return LoadEntryGroup(path, group);
 }
 
 int ReadProjectObject(const char* path, OBJECT* object)
@@ -496,4 +569,170 @@ int ReadProjectObject(const char* path, OBJECT* object)
     FILE_STREAM stream(file.fd);
     stream.setObjectTable(entries.data(), static_cast<int>(entries.size()));
     return ReadProjectObjectOfType(object, object->getType(), stream, entries);
+}
+
+bool ReadProjectMessage(const char* path, std::string& text, int& value)
+{
+    text.clear();
+    value = 0;
+    MAIN_MESSAGE message;
+    try {
+        if (!ReadProjectObject(path, &message))
+            return false;
+    } catch (...) {
+        return false;  // a damaged comment is no comment
+    }
+    const char* stored = message.getName();
+    text = stored ? stored : "";
+    value = message.flags;
+    return true;
+}
+
+// ---- Listing a file and loading chosen entries ------------------------------------------
+
+int ReadProjectHeaderObjects(std::vector<OBJECT*>& list, Directory* file, ProjectTypeFilter& filter)
+{
+    FileHandle handle(-1);
+    std::vector<ObjectDirectoryEntry> entries;
+    if (!file || !OpenAndReadDirectory(file->getPath(), handle, entries))
+        return 0;
+    KavemNamesObject names;
+    KavemVersionObject versions;
+    {
+        FILE_STREAM stream(handle.fd);
+        stream.setObjectTable(entries.data(), static_cast<int>(entries.size()));
+        ReadProjectObjectOfType(&names, NAMES_TYPE, stream, entries);
+        ReadProjectObjectOfType(&versions, VERSIONS_TYPE, stream, entries);
+    }
+    int added = 0;
+    for (const ObjectDirectoryEntry& e : entries) {
+        const int accepted = filter.filter(static_cast<int>(e.typeCode));
+        if (!accepted || e.size == 0)
+            continue;
+        const int version = versions.getVersion(accepted);
+        const int id = static_cast<int>(e.objectId);
+        const char* name = names.findName(e.objectId);
+        char unnamed[48];
+        if (!name) {
+            std::snprintf(unnamed, sizeof unnamed, " >%04X v %i (%i)", accepted, version, id);
+            name = unnamed;
+        }
+        list.push_back(new PROJECT_ENTRY(file, name, accepted, id, version));
+        ++added;
+    }
+    return added;
+}
+
+int ReloadProject(const std::vector<OBJECT*>& list, int clear)
+{
+    if (clear)
+        ClearProject();
+    std::vector<bool> done(list.size(), false);
+    int loaded = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        OBJECT* item = list[i];
+        if (done[i] || !item)
+            continue;
+        done[i] = true;
+        if (item->getType() == DIRECTORY_TYPE) {
+            loaded += LoadProjectFileNow(static_cast<Directory*>(item)->getPath());
+            continue;
+        }
+        if (item->getType() != PROJECT_ENTRY_TYPE)
+            continue;
+        auto* first = static_cast<PROJECT_ENTRY*>(item);
+        const char* path = first->folder ? first->folder->getPath() : "";
+        std::vector<PROJECT_ENTRY*> group{first};
+        for (size_t j = i + 1; j < list.size(); ++j) {
+            OBJECT* other = list[j];
+            if (done[j] || !other || other->getType() != PROJECT_ENTRY_TYPE)
+                continue;
+            auto* entry = static_cast<PROJECT_ENTRY*>(other);
+            if (entry->folder && std::strcmp(entry->folder->getPath(), path) == 0) {
+                done[j] = true;
+                group.push_back(entry);
+            }
+        }
+        loaded += LoadEntryGroup(path, group);
+    }
+    if (!list.empty())
+        RaiseEvent(EVENT_PROJECT_LOADED, nullptr);
+    return loaded;
+}
+
+// ---- Queued loads ---------------------------------------------------------------------------
+
+namespace {
+
+// A load waiting on the main loop: its paths, in order.
+class LoadProjectJob : public OBJECT {
+public:
+    enum Kind { OPEN_BY_NAME, ADD, REPLACE };
+    explicit LoadProjectJob(Kind kind) : kind(kind) {}
+
+    Kind kind;
+    std::vector<std::string> paths;
+};
+
+void RunLoadProjectJob(void* data)
+{
+    auto* job = static_cast<LoadProjectJob*>(data);
+    if (job->kind == LoadProjectJob::OPEN_BY_NAME) {
+        for (const std::string& path : job->paths)
+            OpenProjectByName(path.c_str());
+        return;
+    }
+    int loaded = 0;
+    for (const std::string& path : job->paths) {
+        FileHandle file(-1);
+        std::vector<ObjectDirectoryEntry> entries;
+        if (!OpenAndReadDirectory(path.c_str(), file, entries))
+            continue;
+        if (job->kind == LoadProjectJob::REPLACE && loaded == 0)
+            ClearProject();
+        ++loaded;
+        LoadWholeFile(file.fd, entries, AcceptAllTypesFilter, nullptr);
+    }
+    if (loaded)
+        RaiseEvent(EVENT_PROJECT_LOADED, nullptr);
+}
+
+void Queue(LoadProjectJob* job)
+{
+    PostCall(&RunLoadProjectJob, nullptr, job);
+}
+
+}  // namespace
+
+void OpenProjectLater(const char* path)
+{
+    if (!path)
+        return;
+    auto* job = new LoadProjectJob(LoadProjectJob::OPEN_BY_NAME);
+    job->paths.emplace_back(path);
+    Queue(job);
+}
+
+void LoadProjectFileLater(const char* path)
+{
+    if (!path)
+        return;
+    auto* job = new LoadProjectJob(LoadProjectJob::ADD);
+    job->paths.emplace_back(path);
+    Queue(job);
+}
+
+void LoadFilesOfPanelField(const char* text)
+{
+    if (!text)
+        return;
+    auto* job = new LoadProjectJob(LoadProjectJob::REPLACE);
+    std::unique_ptr<char[]> copy(StrDup(text));
+    int count = 0;
+    char** words = nullptr;
+    SplitCommandLine(copy.get(), count, words);
+    for (int i = 0; i < count; ++i)
+        job->paths.emplace_back(words[i]);
+    delete[] words;
+    Queue(job);
 }

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -347,6 +348,38 @@ int FileExists(const char* path)
     if (fd < 0)
         return 0;
     ::close(fd);
+    return 1;
+}
+
+int GetFileInfo(FIND_RECORD* record, const char* path, uint32_t mask)
+{
+    if (!record)
+        return 0;
+    std::memset(record, 0, sizeof *record);
+    record->handle = -1;
+    if (!path || !path[0] || platform::hasDriveLetter(path))
+        return 0;
+    std::string native = platform::toNativePath(path);
+    if (std::optional<std::string> found = platform::findExisting(native))
+        native = *found;
+    struct stat info;
+    if (::stat(native.c_str(), &info) != 0)
+        return 0;
+    const bool folder = S_ISDIR(info.st_mode);
+    if (!(mask & (folder ? FILE_ATTR_DIRECTORY : FILE_ATTR_ARCHIVE)))
+        return 0;
+    const bool readOnly = !folder && ::access(native.c_str(), W_OK) != 0;
+    const uint32_t none = 0;
+    record->data.attrib = (folder ? RT_ATTR_SUBDIR : RT_ATTR_ARCHIVE) | (readOnly ? RT_ATTR_READONLY : none);
+    record->attributes = (folder ? FILE_ATTR_DIRECTORY : FILE_ATTR_ARCHIVE) | (readOnly ? FILE_ATTR_READONLY : none);
+    // No birth time here: the last change of the contents stands in.
+    record->data.timeCreate = info.st_mtime;
+    record->data.timeAccess = info.st_atime;
+    record->data.timeWrite = info.st_mtime;
+    record->data.size = folder ? 0 : static_cast<uint64_t>(info.st_size);
+    const size_t cut = native.find_last_of('/');
+    std::snprintf(record->data.name, sizeof record->data.name, "%s",
+                  native.c_str() + (cut == std::string::npos ? 0 : cut + 1));
     return 1;
 }
 

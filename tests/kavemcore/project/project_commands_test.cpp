@@ -1,0 +1,149 @@
+// The console commands load, save, clean and LoadObject, run through the
+// command interpreter.
+
+#include "ProjectTestSupport.h"
+
+#include "mainlib/EngineError.h"
+#include "ui/ProjectState.h"
+
+#include <filesystem>
+
+namespace {
+
+using namespace project_test;
+using console_test::Calls;
+using console_test::Words;
+
+class ProjectCommands : public ProjectTest {
+protected:
+    void TearDown() override
+    {
+        SetValueList("OnAfterOpenProject", 0, nullptr);
+        ProjectTest::TearDown();
+    }
+};
+
+TEST_F(ProjectCommands, SaveCleanAndLoadRestoreTheProject)
+{
+    AddPiece(1, "alpha");
+    AddPiece(2, "beta");
+    const std::string path = tmp.path() + "/made/p.mmd";  // the folder is made by save
+    Run("save " + path);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_STREQ(GetCurrentProjectFile(), path.c_str());
+
+    Run("clean");
+    EXPECT_TRUE(PieceValues().empty());
+
+    const char* after[] = {"echo opened"};
+    SetValueList("OnAfterOpenProject", 1, after);
+    Run("load " + path);
+    EXPECT_EQ(PieceValues(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(loadedEvents, 1);
+    EXPECT_EQ(Calls(), (std::vector<Words>{{"echo", "opened"}}));
+    const char* current = GetCurrentProjectFile();
+    EXPECT_TRUE(!current || !*current) << (current ? current : "");  // load leaves no recorded name
+}
+
+TEST_F(ProjectCommands, LoadReplacesButSlashAAdds)
+{
+    AddPiece(1, "alpha");
+    const std::string path = save("one.mmd");
+    ClearProject();
+    AddPiece(7, "kept");
+
+    Run("load " + path + " /a");
+    EXPECT_EQ(PieceValues(), (std::vector<int>{1, 7}));
+    Run("load " + path + " /ALL");
+    EXPECT_EQ(PieceValues(), (std::vector<int>{1, 1, 7}));
+    EXPECT_TRUE(Calls().empty());  // only a whole open runs OnAfterOpenProject
+
+    Run("load " + path);
+    EXPECT_EQ(PieceValues(), (std::vector<int>{1}));
+    EXPECT_EQ(loadedEvents, 3);
+}
+
+TEST_F(ProjectCommands, NamesComeFromAValueListWithDashP)
+{
+    AddPiece(3, "gamma");
+    const std::string path = tmp.file("listed.mmd");
+    const char* name[] = {path.c_str()};
+    SetValueList("PROJECT", 1, name);
+    Run("save -p PROJECT");
+    ASSERT_TRUE(std::filesystem::exists(path));
+    Run("clean");
+    Run("load -p PROJECT");
+    EXPECT_EQ(PieceValues(), (std::vector<int>{3}));
+
+    // A list without a current value names nothing.
+    SetValueList("EMPTY", 0, nullptr);
+    Run("save -p EMPTY");
+    Run("load -p EMPTY");
+    EXPECT_EQ(PieceValues(), (std::vector<int>{3}));
+}
+
+TEST_F(ProjectCommands, LoadObjectLoadsOnlyTheNamedObjects)
+{
+    AddPiece(1, "alpha");
+    AddPiece(2, "beta");
+    AddPiece(3, "gamma");
+    const std::string path = save("named.mmd");
+    ClearProject();
+    AddPiece(9, "present");
+
+    Run("LoadObject " + path + " gamma alpha Beta");
+    EXPECT_EQ(PieceValues(), (std::vector<int>{1, 3, 9}));  // names are case-sensitive; nothing is cleared
+
+    Run("LoadObject " + path);
+    EXPECT_EQ(PieceValues(), (std::vector<int>{1, 3, 9}));
+    EXPECT_EQ(Output().back(), "Invalid parameters");
+}
+
+TEST_F(ProjectCommands, FilesThatHoldNoProjectLeaveTheProjectAlone)
+{
+    AddPiece(5, "current");
+    const std::string good = save("good.mmd");
+    const std::string bytes = ReadBytes(good);
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"empty", ""},
+        {"wrong magic", "TITLE 03" + bytes.substr(8)},
+        {"directory past the end", bytes.substr(0, 40)},
+    };
+    for (const auto& c : cases) {
+        const std::string path = tmp.write(std::string(c.name) + ".mmd", c.content);
+        Run("load " + path);
+        Run("LoadObject " + path + " current");
+        EXPECT_EQ(PieceValues(), (std::vector<int>{5})) << c.name;
+    }
+    Run("load " + tmp.file("missing.mmd"));
+    EXPECT_EQ(PieceValues(), (std::vector<int>{5}));
+    EXPECT_EQ(loadedEvents, 0);
+}
+
+TEST_F(ProjectCommands, ARecordThatThrowsReachesTheCaller)
+{
+    AddPiece(-1, "bad");
+    AddPiece(4, "good");
+    const std::string path = save("throws.mmd");
+    ClearProject();
+    EXPECT_THROW(Run("load " + path), _ErrorState);
+    EXPECT_TRUE(PieceValues().empty());  // nothing made was left behind
+}
+
+TEST_F(ProjectCommands, SaveToAnUnwritablePlaceKeepsTheOldFile)
+{
+    AddPiece(1, "alpha");
+    const std::string path = save("old.mmd");
+    const std::string before = ReadBytes(path);
+    const std::string blocked = tmp.write("plain", "x") + "/sub/p.mmd";  // a file stands where a folder should
+    Run("save " + blocked);
+    EXPECT_FALSE(std::filesystem::exists(blocked));
+    EXPECT_EQ(Output().back(), "Cannot create file '" + blocked + "'.");
+    Run("save C:\\p.mmd");
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+}  // namespace
