@@ -1,0 +1,348 @@
+#include "VitrelStream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+int32_t DecodeWord(const unsigned char* b)
+{
+    return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+void EncodeWord(unsigned char* b, int32_t value)
+{
+    const auto v = static_cast<uint32_t>(value);
+    b[0] = static_cast<unsigned char>(v);
+    b[1] = static_cast<unsigned char>(v >> 8);
+    b[2] = static_cast<unsigned char>(v >> 16);
+    b[3] = static_cast<unsigned char>(v >> 24);
+}
+
+// Reads a word straight from the file; false when fewer than 4 bytes came.
+bool ReadFileWord(CFile& file, int32_t& value)
+{
+    unsigned char b[4];
+    if (file.Read(b, 4) != 4)
+        return false;
+    value = DecodeWord(b);
+    return true;
+}
+
+}  // namespace
+
+CVitrelStream::CVitrelStream(CFile& file, int mode)
+    : state_(mode == STATE_WRITE ? STATE_WRITE : STATE_READ_NEW), file_(file)
+{
+}
+
+CVitrelStream::~CVitrelStream() = default;
+
+int64_t CVitrelStream::readEnd() const
+{
+    return chunkEnd_ >= 0 ? chunkEnd_ : file_.GetLength();
+}
+
+int64_t CVitrelStream::Available()
+{
+    return std::max<int64_t>(0, readEnd() - file_.GetPosition());
+}
+
+void CVitrelStream::RawRead(void* buffer, int length)
+{
+    if (length <= 0 || !buffer)
+        return;
+    file_.Read(buffer, std::min<int64_t>(length, Available()));
+}
+
+int32_t CVitrelStream::readWord()
+{
+    unsigned char b[4] = {0, 0, 0, 0};
+    RawRead(b, 4);
+    return DecodeWord(b);
+}
+
+void CVitrelStream::writeWord(int32_t value)
+{
+    unsigned char b[4];
+    EncodeWord(b, value);
+    RawWrite(b, 4);
+}
+
+int CVitrelStream::ReadChunkRef(void*& key)
+{
+    const int32_t index = readWord();
+    key = nullptr;
+    if (index == 0)
+        return 0;
+    for (const ChunkTableEntry& entry : table_) {
+        if (entry.index == index && entry.serializer) {
+            key = entry.serializer->GetKey();
+            break;
+        }
+    }
+    return index;
+}
+
+const char* CVitrelStream::ReadString()
+{
+    string_.reset();
+    const int32_t length = readWord();
+    if (length == 0)
+        return nullptr;
+    if (length < 0)
+        throw 0;
+    if (length > Available())
+        throw CVitrelStreamException(CVitrelStreamException::BEYOND_CHUNK);
+    string_ = std::make_unique<char[]>(static_cast<size_t>(length) + 1);
+    RawRead(string_.get(), length);
+    string_[length] = 0;
+    return string_.get();
+}
+
+int CVitrelStream::Skip(int count)
+{
+    if (count < 0 || count > Available())
+        throw CVitrelStreamException(CVitrelStreamException::BEYOND_CHUNK);
+    const int64_t from = file_.GetPosition();
+    return static_cast<int>(file_.Seek(from + count) - from);
+}
+
+void CVitrelStream::ReadVersion(int& count, int known)
+{
+    known = std::max(known, 0);
+    int stored = static_cast<int>(static_cast<uint32_t>(readWord()) >> 16);
+    int64_t skip = 0;
+    if (stored > known) {
+        // The sizes of the newest sections, which this reader does not know.
+        for (int i = known; i < stored; ++i) {
+            const int32_t size = readWord();
+            if (size < 0)
+                throw CVitrelStreamException(CVitrelStreamException::BEYOND_CHUNK);
+            skip += size;
+        }
+        stored = known;
+    }
+    count = stored;
+    for (int i = 0; i < stored; ++i)
+        readWord();
+    if (skip != 0) {
+        if (skip > Available())
+            throw CVitrelStreamException(CVitrelStreamException::BEYOND_CHUNK);
+        file_.Seek(file_.GetPosition() + skip);
+    }
+}
+
+bool CVitrelStream::CheckReadState(int, int)
+{
+    if (state_ != STATE_READ)
+        throw CVitrelStreamException(CVitrelStreamException::WRONG_STATE);
+    return true;
+}
+
+int CVitrelStream::AddChunk(ISerializable* serializer)
+{
+    if (state_ != STATE_WRITE)
+        throw CVitrelStreamException(CVitrelStreamException::WRONG_STATE);
+    if (!serializer)
+        throw std::invalid_argument("CVitrelStream::AddChunk: no serializer");
+    table_.push_back({0, 0, serializer, serializer->GetKey()});
+    return static_cast<int>(table_.size());
+}
+
+bool CVitrelStream::WriteFile()
+{
+    const auto n = static_cast<int64_t>(table_.size());
+    if (n > (std::numeric_limits<int32_t>::max() / DIRECTORY_ENTRY_SIZE) - 1)
+        throw CVitrelStreamException(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
+    int64_t offset = DIRECTORY_ENTRY_SIZE * (n + 1);
+    directory_.clear();
+    directory_.reserve(table_.size());
+    for (size_t i = 0; i < table_.size(); ++i) {
+        ISerializable* s = table_[i].serializer;
+        const int size = s->GetSize(this);
+        // A chunk must start at an offset a 32-bit directory entry can hold.
+        if (size < 0 || offset + size > std::numeric_limits<int32_t>::max()) {
+            directory_.clear();
+            throw CVitrelStreamException(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
+        }
+        directory_.push_back({static_cast<int32_t>(offset), static_cast<int32_t>(i + 1), s->GetType(), size});
+        offset += size;
+    }
+
+    RawWrite(MAGIC, 8);
+    writeWord(static_cast<int32_t>(n));
+    writeWord(0);
+    for (const ChunkDirectoryEntry& e : directory_) {
+        writeWord(e.offset);
+        writeWord(e.index);
+        writeWord(e.type);
+        writeWord(e.size);
+    }
+    for (size_t i = 0; i < table_.size(); ++i) {
+        if (file_.GetPosition() != directory_[i].offset) {
+            directory_.clear();
+            throw CVitrelStreamException(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
+        }
+        table_[i].serializer->Write(this);
+    }
+    // The last chunk's size is stored too: it must match what was written.
+    if (file_.GetPosition() != offset) {
+        directory_.clear();
+        throw CVitrelStreamException(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
+    }
+    return true;
+}
+
+bool CVitrelStream::ReadHeader()
+{
+    if (state_ != STATE_READ_NEW)
+        throw CVitrelStreamException(CVitrelStreamException::WRONG_STATE);
+    char magic[8];
+    if (file_.Read(magic, 8) != 8 || std::memcmp(magic, MAGIC, 8) != 0)
+        return false;
+    int32_t n = 0;
+    if (!ReadFileWord(file_, n) || n < 0)
+        throw CVitrelStreamException(CVitrelStreamException::BAD_DIRECTORY);
+    if (n == 0)
+        return true;
+    int32_t reserved = 0;
+    ReadFileWord(file_, reserved);
+    // The whole directory must be there before anything is allocated for it.
+    const int64_t bytes = int64_t(DIRECTORY_ENTRY_SIZE) * n;
+    if (bytes > file_.GetLength() - file_.GetPosition())
+        throw CVitrelStreamException(CVitrelStreamException::BAD_DIRECTORY);
+    std::vector<unsigned char> raw(static_cast<size_t>(bytes));
+    if (file_.Read(raw.data(), bytes) != bytes)
+        throw CVitrelStreamException(CVitrelStreamException::BAD_DIRECTORY);
+    directory_.resize(static_cast<size_t>(n));
+    table_.clear();
+    table_.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const unsigned char* b = raw.data() + size_t(DIRECTORY_ENTRY_SIZE) * i;
+        ChunkDirectoryEntry& e = directory_[i];
+        e = {DecodeWord(b), DecodeWord(b + 4), DecodeWord(b + 8), DecodeWord(b + 12)};
+        table_.push_back({e.index, e.type, nullptr, nullptr});
+    }
+    state_ = STATE_READ;
+    return true;
+}
+
+std::vector<ChunkTableEntry>& CVitrelStream::GetChunkTable()
+{
+    return table_;
+}
+
+bool CVitrelStream::ReadChunks()
+{
+    struct ChunkScope {
+        int64_t& end;
+        ~ChunkScope() { end = -1; }
+    } scope{chunkEnd_};
+
+    const size_t count = std::min(table_.size(), directory_.size());
+    for (size_t i = 0; i < count; ++i) {
+        ISerializable* s = table_[i].serializer;
+        if (!s)
+            continue;
+        const ChunkDirectoryEntry& e = directory_[i];
+        chunkEnd_ = -1;
+        if (e.offset < 0 || file_.Seek(e.offset) != e.offset)
+            throw CVitrelStreamException(CVitrelStreamException::CHUNK_NOT_REACHED);
+        chunkEnd_ = std::min<int64_t>(int64_t(e.offset) + std::max(e.size, 0), file_.GetLength());
+        s->Read(this);
+    }
+    chunkEnd_ = -1;
+    for (size_t i = 0; i < count; ++i) {
+        if (ISerializable* s = table_[i].serializer)
+            s->AfterRead();
+    }
+    return true;
+}
+
+void CVitrelStream::ForEachChunkFinish()
+{
+    for (ChunkTableEntry& entry : table_) {
+        if (entry.serializer) {
+            ISerializable* s = entry.serializer;
+            entry.serializer = nullptr;
+            s->Release();
+        }
+    }
+}
+
+void CVitrelStream::RawWrite(const void* data, int length)
+{
+    if (length > 0 && data)
+        file_.Write(data, length);
+}
+
+int CVitrelStream::WriteChunkRef(const void* key)
+{
+    int32_t position = 0;
+    if (key) {
+        for (size_t i = 0; i < table_.size(); ++i) {
+            if (table_[i].key == key) {
+                position = static_cast<int32_t>(i + 1);
+                break;
+            }
+        }
+    }
+    writeWord(position);
+    return position;
+}
+
+void CVitrelStream::WriteString(const char* text)
+{
+    const auto length = static_cast<int32_t>(text ? std::strlen(text) : 0);
+    writeWord(length);
+    RawWrite(text, length);
+}
+
+int CVitrelStream::SizeOfChunkRef()
+{
+    return 4;
+}
+
+int CVitrelStream::SizeOfString(const char* text)
+{
+    return static_cast<int>(text ? std::strlen(text) : 0) + 4;
+}
+
+void CVitrelStream::WriteVersion(int count, const int* sizes)
+{
+    writeWord(static_cast<int32_t>((static_cast<uint32_t>(count) << 16) | VERSION_HEADER_MAGIC));
+    for (int i = count - 1; i >= 0; --i)
+        writeWord(sizes[i]);
+}
+
+int CVitrelStream::SizeOfVersion(int count)
+{
+    return 4 * count + 4;
+}
+
+bool IsSerializableChunkType(int type)
+{
+    return (type >= CHUNK_ENGINE_MODEL && type <= CHUNK_ROUGH_WINDOW) ||
+           (type >= CHUNK_PLUGIN_FIRST && type <= CHUNK_PLUGIN_LAST);
+}
+
+int AttachChunkSerializers(CVitrelStream& stream, const std::function<ISerializable*(int type)>& make)
+{
+    int attached = 0;
+    bool positionSeen = false;
+    for (ChunkTableEntry& entry : stream.GetChunkTable()) {
+        if (!IsSerializableChunkType(entry.type))
+            continue;
+        if (entry.type == CHUNK_POSITION) {
+            if (positionSeen)
+                continue;
+            positionSeen = true;
+        }
+        if ((entry.serializer = make(entry.type)))
+            ++attached;
+    }
+    return attached;
+}
