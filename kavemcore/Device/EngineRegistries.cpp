@@ -19,6 +19,7 @@ void RegisterEngineLoaders()
     RegisterLayerTypes();
     RegisterDiamondStorageType();
     RegisterDefectTypes();
+    RegisterInclusionType();
     RegisterMainMessageType();
     InitPhotoDevices();
 }

@@ -4,6 +4,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
+#include "document/Inclusion3D.h"
 #include "document/Layer.h"
 
 namespace {
@@ -37,4 +38,9 @@ void RegisterDefectTypes()
 {
     RegisterObjectType(&NewObject<GROUP_DEFECT>, GROUP_DEFECT_TYPE, "Defect", 1);
     RegisterObjectType(&NewObject<ELLIPSE_DEFECT>, ELLIPSE_DEFECT_TYPE, "Ellips", 1);
+}
+
+void RegisterInclusionType()
+{
+    RegisterObjectType(&NewObject<INCLUSION_3D>, INCLUSION_3D_TYPE, "Inclusion", 0);
 }

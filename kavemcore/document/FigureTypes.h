@@ -1,6 +1,6 @@
 #pragma once
-// Registration of the figure, layer, stored-diamond and defect types with
-// the object type registry.
+// Registration of the figure, layer, stored-diamond, defect and inclusion
+// types with the object type registry.
 
 #include "KavemApi.h"
 
@@ -12,3 +12,5 @@ KAVEM_API void RegisterLayerTypes();
 KAVEM_API void RegisterDiamondStorageType();
 // "Defect", "Ellips".
 KAVEM_API void RegisterDefectTypes();
+// "Inclusion".
+KAVEM_API void RegisterInclusionType();

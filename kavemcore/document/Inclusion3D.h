@@ -1,0 +1,119 @@
+#pragma once
+// INCLUSION_3D: a named three-dimensional inclusion of the stone, holding
+// an inclusion tree in its own placement, a clarity grade text, two colour
+// words, an optional block of custom data and optional inclusion parts.
+// Record: a section-size header of five sections (newest first):
+//   5 parts        u8 has-parts; with parts: u32 integer, stored tree
+//                  (u32 kind or -1, u32 size, content), u32 linked count,
+//                  the object references, u32 part count; per part:
+//                  position, value (double), target reference, u32 plane
+//                  count, planes (normal, offset)
+//   4 custom data  u32 size, the bytes
+//   3 colour       colour word 1 as four bytes
+//   2 grade        grade text
+//   1 geometry     name, placement (68 bytes), stored tree
+// Main thread only.
+
+#include "KavemApi.h"
+#include "devoru/Devoru.h"
+#include "document/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class IInclusion;
+
+enum : int { INCLUSION_3D_TYPE = 0x0E02 };
+
+struct KAVEM_API INCLUSION_PART {
+    INCLUSION_PART();
+    ~INCLUSION_PART();
+    INCLUSION_PART(const INCLUSION_PART&) = delete;
+    INCLUSION_PART& operator=(const INCLUSION_PART&) = delete;
+
+    OBJECT_REF target;  // may lead nowhere
+    DEVORU position{0, 0, 0};
+    double value = 0;
+    std::vector<PLANE> planes;
+};
+
+// Kept and stored for the subsystems that fill and read them.
+class KAVEM_API INCLUSION_PARTS {
+public:
+    INCLUSION_PARTS() = default;
+    ~INCLUSION_PARTS();
+    INCLUSION_PARTS(const INCLUSION_PARTS&) = delete;
+    INCLUSION_PARTS& operator=(const INCLUSION_PARTS&) = delete;
+
+    IInclusion* tree() const { return tree_; }
+    // Takes the tree and releases the old one.
+    void setTree(IInclusion* tree);
+
+    std::vector<std::unique_ptr<OBJECT_REF>> linked;
+    std::vector<std::unique_ptr<INCLUSION_PART>> parts;
+    int32_t value = 0;
+
+private:
+    IInclusion* tree_ = nullptr;
+};
+
+class KAVEM_API INCLUSION_3D : public OBJECT {
+public:
+    // No geometry, identity placement; linked to FiguresRoot.
+    INCLUSION_3D();
+    ~INCLUSION_3D() override;
+
+    int getType() const override;
+    const char* getName() const override;
+    void setName(const char* name) override;
+    int getSize(STREAM& stream) override;
+    // Bad input throws the stream error and leaves the inclusion as it was.
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+
+    // The geometry tree; null when none. It stays the inclusion's.
+    IInclusion* geometry() const { return geometry_; }
+    // Takes the tree (null clears) and releases the old one.
+    void setGeometry(IInclusion* tree);
+
+    const BASIS& placement() const { return placement_; }
+    void setPlacement(const BASIS& placement) { placement_ = placement; }
+
+    // The clarity grade (VS1 and the like); null when none.
+    const char* gradeText() const { return grade_; }
+    // Stores a copy; null clears.
+    void setGradeText(const char* text);
+
+    // False when there is no custom data. The address stays valid until the
+    // data is set again, the inclusion is read or it is deleted: a holder
+    // that keeps the bytes copies them.
+    bool customData(const void** data, uint32_t* size) const;
+    // Copies size bytes; size 0 clears.
+    void setCustomData(const void* data, uint32_t size);
+
+    INCLUSION_PARTS* parts() const { return parts_.get(); }
+    // Takes the parts, deleting the previous ones.
+    void setParts(INCLUSION_PARTS* parts);
+
+    void colours(uint32_t* word1, uint32_t* word2) const;
+    void setColour1(uint32_t word) { colour1_ = word; }
+
+    // Bit 0 of the flag word: an inclusion panel applied a placement change.
+    bool placementApplied() const { return (flagWord_ & 1) != 0; }
+    void setPlacementApplied(bool on) { flagWord_ = on ? flagWord_ | 1 : flagWord_ & ~1u; }
+
+private:
+    char* name_ = nullptr;
+    IInclusion* geometry_ = nullptr;
+    uint32_t colour1_;  // bytes 0, 255, 255, 0
+    uint32_t colour2_;  // bytes 255, 0, 0, 0
+    BASIS placement_;
+    uint32_t flagWord_ = 0;
+    std::vector<unsigned char> custom_;
+    std::unique_ptr<INCLUSION_PARTS> parts_;
+    char* grade_ = nullptr;
+};
+
+// 1 for a non-null INCLUSION_3D, else 0.
+KAVEM_API int IsInclusion3D(const OBJECT* object);
