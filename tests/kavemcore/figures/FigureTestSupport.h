@@ -5,6 +5,7 @@
 
 #include "Device/TypeRegistry.h"
 #include "Diamond/CuttingRegistry.h"
+#include "PrintCapture.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/VersionObjects.h"
@@ -21,18 +22,7 @@
 
 namespace figtest {
 
-inline std::string gPrinted;
-
-inline int Capture(const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    gPrinted += text;
-    return n;
-}
+inline std::string& gPrinted = vt_test::CapturedPrint();
 
 // The cube [-h, h]^3 with outward loops and planes.
 inline POLYHEDRON* MakeCube(double h = 1.0)
@@ -89,7 +79,7 @@ protected:
         RegisterCutting(MakeDefaultBrilliantModel(), "Brilliant", "Brilliant", "Kavem.exe", 0);
         RegisterCutting(MakePlainModel(), "Plain", "Plain", "Plain.so", 0);
         gPrinted.clear();
-        SetPrintFunction(&Capture);
+        SetPrintFunction(&vt_test::CapturePrint);
     }
     void TearDown() override
     {

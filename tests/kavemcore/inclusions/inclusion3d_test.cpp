@@ -7,6 +7,7 @@
 #include "Diamond/MemoryStream.h"
 #include "Diamond/UserDiamond/RecordInput.h"
 #include "TempFolder.h"
+#include "PrintCapture.h"
 #include "api/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "document/Inclusion3D.h"
@@ -30,18 +31,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string gPrinted;
-
-int Capture(const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    gPrinted += text;
-    return n;
-}
+std::string& gPrinted = vt_test::CapturedPrint();
 
 Bytes Record(OBJECT& object)
 {
@@ -136,7 +126,7 @@ protected:
         RegisterFigureTypes();
         RegisterInclusionType();
         gPrinted.clear();
-        SetPrintFunction(&Capture);
+        SetPrintFunction(&vt_test::CapturePrint);
     }
     void TearDown() override
     {

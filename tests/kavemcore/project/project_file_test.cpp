@@ -1,6 +1,7 @@
 #include "Device/TypeRegistry.h"
 #include "api/VersionObjects.h"
 #include "TempFolder.h"
+#include "PrintCapture.h"
 #include "document/Project.h"
 #include "document/Stream.h"
 #include "mainlib/Console.h"
@@ -23,18 +24,7 @@
 
 namespace {
 
-std::string gPrinted;
-
-int Capture(const char* format, ...)
-{
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    gPrinted += text;
-    return n;
-}
+std::string& gPrinted = vt_test::CapturedPrint();
 
 // Test objects: a figure type with a value, a reference and a name.
 enum : int { ITEM = 0x0A10, SCENE = 0x2401, REGISTRY_PROBE = 0x2004 };
@@ -184,7 +174,7 @@ protected:
         gCreated.clear();
         gAwoken.clear();
         gLoadedEvents = 0;
-        SetPrintFunction(&Capture);
+        SetPrintFunction(&vt_test::CapturePrint);
         AddEventListener(EVENT_PROJECT_LOADED, this, &OnLoaded);
     }
     void TearDown() override
