@@ -1,5 +1,6 @@
 #include "Device/EngineRegistries.h"
 
+#include "Marking/Marking.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "api/VersionObjects.h"
 #include "document/FigureTypes.h"
@@ -20,6 +21,7 @@ void RegisterEngineLoaders()
     RegisterDiamondStorageType();
     RegisterDefectTypes();
     RegisterInclusionType();
+    RegisterMarkingType();
     RegisterMainMessageType();
     InitPhotoDevices();
 }

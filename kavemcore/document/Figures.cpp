@@ -192,12 +192,9 @@ void FIGURE_ENTRY::setName(const char* text)
     name = copy;
 }
 
-void FIGURE_ENTRY::move(const BASIS& motion)
+SPIN ComposeSpins(const SPIN& a, const SPIN& b)
 {
-    if (!placed)
-        return;
-    BASIS& p = placed->placement;
-    SPIN s = motion.spin * p.spin;
+    SPIN s = a * b;
     const double norm = std::sqrt(s.w * s.w + s.x * s.x + s.y * s.y + s.z * s.z);
     if (norm > 0) {
         s.w /= norm;
@@ -209,6 +206,15 @@ void FIGURE_ENTRY::move(const BASIS& motion)
         if (std::fabs(*c) < 1e-64)
             *c = 0;
     }
+    return s;
+}
+
+void FIGURE_ENTRY::move(const BASIS& motion)
+{
+    if (!placed)
+        return;
+    BASIS& p = placed->placement;
+    const SPIN s = ComposeSpins(motion.spin, p.spin);
     p.shift = motion.spin(p.shift) * motion.scale + motion.shift;
     p.spin = s;
     p.scale = motion.scale * p.scale;

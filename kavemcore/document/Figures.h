@@ -30,6 +30,10 @@ enum : int {
 // Old palette colours of records before "FE03" and "DS03": 95, 111 and 175
 // become 201, 210 and 254; others stay.
 KAVEM_API int MapOldPaletteColour(int colour);
+
+// a * b scaled to unit length, components below 1e-64 set to 0: the turn
+// of a placement moved by another.
+KAVEM_API SPIN ComposeSpins(const SPIN& a, const SPIN& b);
 // Four-character tags compared as little-endian 32-bit integers.
 KAVEM_API uint32_t TagValue(const char* tag);
 

@@ -1,0 +1,462 @@
+#include "Marking/Marking.h"
+
+#include "Device/TypeRegistry.h"
+#include "Diamond/MemoryStream.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "crystal/CrystalPanels.h"
+#include "document/DiamondStorage.h"
+#include "document/Layer.h"
+#include "document/Stream.h"
+#include "mainlib/Bitmap8.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t MARKING_TAG = 0x3230414D;  // "MA02"
+constexpr int MARKING_SECTIONS = 5;
+constexpr uint32_t NO_PAIR = 0xFFFFFFFF;
+constexpr int COLOUR_CODE_INDEX[8] = {244, 201, 210, 219, 228, 237, 254, 255};
+
+int liveMarkings = 0;
+
+int TextSize(const std::string& text)
+{
+    return 4 + static_cast<int>(text.size());
+}
+
+void WriteText(STREAM& stream, const std::string& text)
+{
+    WriteU32(stream, static_cast<uint32_t>(text.size()));
+    if (!text.empty())
+        stream.write(text.data(), static_cast<int>(text.size()));
+}
+
+std::string ReadText(STREAM& stream)
+{
+    char* text = nullptr;
+    stream.readString(text);
+    std::string result = text ? text : "";
+    delete[] text;
+    return result;
+}
+
+// Reads n bytes in steps, so that a count beyond the data fails on the
+// short read before much memory is taken.
+std::vector<unsigned char> ReadBytes(STREAM& stream, uint32_t n)
+{
+    std::vector<unsigned char> bytes;
+    constexpr uint32_t STEP = 1 << 16;
+    while (bytes.size() < n) {
+        const size_t at = bytes.size();
+        const uint32_t part = std::min<uint32_t>(STEP, n - static_cast<uint32_t>(at));
+        bytes.resize(at + part);
+        stream.read(bytes.data() + at, static_cast<int>(part));
+    }
+    return bytes;
+}
+
+void SkipBytes(STREAM& stream, uint32_t n)
+{
+    unsigned char buffer[4096];
+    while (n) {
+        const uint32_t part = std::min<uint32_t>(n, sizeof buffer);
+        stream.read(buffer, static_cast<int>(part));
+        n -= part;
+    }
+}
+
+// Reads one embedded record of the given size from its own bytes: the
+// record cannot read past them, and bytes it leaves are passed over.
+template <class T>
+T* ReadEmbedded(STREAM& stream, uint32_t size)
+{
+    const std::vector<unsigned char> bytes = ReadBytes(stream, size);
+    MEMORY_STREAM record(bytes.size());
+    if (!bytes.empty())
+        record.write(bytes.data(), static_cast<int>(bytes.size()));
+    std::unique_ptr<T> object(new T());
+    object->read(record);
+    object->awake();
+    return object.release();
+}
+
+OBJECT* NewMarking()
+{
+    return new MARKING();
+}
+
+}  // namespace
+
+MARKING::MARKING()
+{
+    ++liveMarkings;
+}
+
+MARKING::~MARKING()
+{
+    for (DIAMOND_STORAGE* d : diamonds_)
+        delete d;
+    for (OBJECT_LAYER* l : layers_)
+        delete l;
+    --liveMarkings;
+}
+
+int MARKING::getType() const
+{
+    return MARKING_TYPE;
+}
+
+const char* MARKING::getName() const
+{
+    return name_.empty() ? nullptr : name_.c_str();
+}
+
+void MARKING::setName(const char* name)
+{
+    name_ = name ? name : "";
+}
+
+const char* MARKING::getTypeName() const
+{
+    return "MARKING";
+}
+
+void MARKING::addDiamond(OBJECT* object)
+{
+    if (!IsDiamondStorage(object))
+        return;
+    auto* diamond = static_cast<DIAMOND_STORAGE*>(object);
+    diamonds_.push_back(diamond);
+    if (owner_)
+        owner_->diamondAdded(diamond);
+}
+
+void MARKING::addLayer(OBJECT* object)
+{
+    if (!IsLayer(object))
+        return;
+    auto* layer = static_cast<OBJECT_LAYER*>(object);
+    layers_.push_back(layer);
+    pairs_.push_back(NO_PAIR);
+    if (owner_)
+        owner_->layerAdded(layer);
+}
+
+DIAMOND_STORAGE* MARKING::getDiamond(int index) const
+{
+    return index >= 0 && index < diamondCount() ? diamonds_[index] : nullptr;
+}
+
+OBJECT_LAYER* MARKING::getLayer(int index) const
+{
+    return index >= 0 && index < layerCount() ? layers_[index] : nullptr;
+}
+
+void MARKING::getLayerData(int layer, int& first, int& second) const
+{
+    if (layer < 0 || layer >= static_cast<int>(pairs_.size())) {
+        first = second = -1;
+        return;
+    }
+    const uint32_t word = pairs_[layer];
+    first = static_cast<int>(word & 0xFFFF);
+    second = static_cast<int>(word >> 16);
+    if (first == 0xFFFF || first >= diamondCount())
+        first = -1;
+    if (second == 0xFFFF || second >= diamondCount())
+        second = -1;
+}
+
+void MARKING::setLayerData(int layer, int16_t first, int16_t second)
+{
+    if (layer < 0 || layer >= layerCount())
+        return;
+    pairs_[layer] = (static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16) | static_cast<uint16_t>(first);
+}
+
+void MARKING::removeLayer(int index)
+{
+    if (index < 0 || index >= layerCount())
+        return;
+    OBJECT_LAYER* layer = layers_[index];
+    layers_.erase(layers_.begin() + index);
+    pairs_.erase(pairs_.begin() + index);
+    if (owner_)
+        owner_->layerRemoved(layer);
+}
+
+void MARKING::clear()
+{
+    if (owner_) {
+        for (DIAMOND_STORAGE* d : diamonds_)
+            owner_->diamondRemoved(d);
+        for (OBJECT_LAYER* l : layers_)
+            owner_->layerRemoved(l);
+    }
+    std::vector<DIAMOND_STORAGE*> diamonds;
+    std::vector<OBJECT_LAYER*> layers;
+    diamonds.swap(diamonds_);
+    layers.swap(layers_);
+    pairs_.clear();
+    for (DIAMOND_STORAGE* d : diamonds)
+        delete d;
+    for (OBJECT_LAYER* l : layers)
+        delete l;
+}
+
+void MARKING::setAlgorithmName(const char* name)
+{
+    algorithm_ = name ? name : "";
+}
+
+bool MARKING::getAlgorithmName(const char*& out) const
+{
+    if (algorithm_.empty())
+        return false;
+    out = algorithm_.c_str();
+    return true;
+}
+
+double MARKING::totalMass() const
+{
+    double sum = 0;
+    for (const DIAMOND_STORAGE* d : diamonds_)
+        sum += d->roundedMass;
+    return sum;
+}
+
+double MARKING::totalPrice() const
+{
+    double sum = 0;
+    for (const DIAMOND_STORAGE* d : diamonds_)
+        sum += d->price;
+    return sum;
+}
+
+double MARKING::totalGeometricMass() const
+{
+    double sum = 0;
+    for (const DIAMOND_STORAGE* d : diamonds_)
+        if (d->model)
+            sum += CaratsFromVolume(d->model->volume(), d->placement.scale);
+    return sum;
+}
+
+void MARKING::copyTo(MARKING& destination) const
+{
+    if (&destination == this)
+        return;
+    destination.clear();
+    destination.number_ = number_;
+    for (DIAMOND_STORAGE* d : diamonds_)
+        destination.addDiamond(d->clone());
+    for (int i = 0; i < layerCount(); ++i) {
+        destination.addLayer(layers_[i]->clone());
+        int first = -1;
+        int second = -1;
+        getLayerData(i, first, second);
+        destination.setLayerData(i, static_cast<int16_t>(first), static_cast<int16_t>(second));
+    }
+    destination.setName(getName());
+    destination.setAlgorithmName(algorithm_.c_str());
+}
+
+MARKING* MARKING::clone() const
+{
+    auto* copy = new MARKING();
+    copyTo(*copy);
+    return copy;
+}
+
+int MARKING::getSize(STREAM& stream)
+{
+    int size = 4 + TextSize(name_) + 4 + stream.sizeofObjectRef(nullptr);
+    size += 4;
+    for (DIAMOND_STORAGE* d : diamonds_)
+        size += stream.sizeofObjectRef(d);
+    size += 4;
+    for (OBJECT_LAYER* l : layers_)
+        size += stream.sizeofObjectRef(l);
+    size += STREAM::sectionSizesLength(MARKING_SECTIONS);
+    size += TextSize(algorithm_) + 4 + 4 + 4 + 4 * layerCount();
+    size += 4;
+    for (DIAMOND_STORAGE* d : diamonds_)
+        size += 8 + d->getSize(stream);
+    size += 4;
+    for (OBJECT_LAYER* l : layers_)
+        size += 8 + l->getSize(stream);
+    return size;
+}
+
+void MARKING::write(STREAM& stream)
+{
+    WriteU32(stream, MARKING_TAG);
+    WriteText(stream, name_);
+    WriteU32(stream, flags);
+    stream.writeObjectRef(nullptr);
+    WriteU32(stream, static_cast<uint32_t>(diamondCount()));
+    for (DIAMOND_STORAGE* d : diamonds_)
+        stream.writeObjectRef(d);
+    WriteU32(stream, static_cast<uint32_t>(layerCount()));
+    for (OBJECT_LAYER* l : layers_)
+        stream.writeObjectRef(l);
+
+    std::vector<int> diamondSizes;
+    std::vector<int> layerSizes;
+    int objects = 8;
+    for (DIAMOND_STORAGE* d : diamonds_) {
+        diamondSizes.push_back(d->getSize(stream));
+        objects += 8 + diamondSizes.back();
+    }
+    for (OBJECT_LAYER* l : layers_) {
+        layerSizes.push_back(l->getSize(stream));
+        objects += 8 + layerSizes.back();
+    }
+    const int sizes[MARKING_SECTIONS] = {TextSize(algorithm_), 4, 4, 4 + 4 * layerCount(), objects};
+    stream.writeSectionSizes(MARKING_SECTIONS, sizes);
+
+    WriteText(stream, algorithm_);
+    WriteU32(stream, 0);  // no encoded values
+    WriteI32(stream, number_);
+    WriteU32(stream, static_cast<uint32_t>(layerCount()));
+    for (uint32_t pair : pairs_)
+        WriteU32(stream, pair);
+    WriteU32(stream, static_cast<uint32_t>(diamondCount()));
+    for (size_t i = 0; i < diamonds_.size(); ++i) {
+        WriteU32(stream, DIAMOND_STORAGE_TYPE);
+        WriteU32(stream, static_cast<uint32_t>(diamondSizes[i]));
+        diamonds_[i]->write(stream);
+    }
+    WriteU32(stream, static_cast<uint32_t>(layerCount()));
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        WriteU32(stream, OBJECT_LAYER_TYPE);
+        WriteU32(stream, static_cast<uint32_t>(layerSizes[i]));
+        layers_[i]->write(stream);
+    }
+}
+
+void MARKING::read(STREAM& stream)
+{
+    const int32_t tag = ReadI32(stream);
+    setName(ReadText(stream).c_str());
+    flags = ReadU32(stream);
+    OBJECT* ignored = nullptr;
+    stream.readObjectRef(ignored);
+
+    // Elements held before the read are the marking's own; those added
+    // from references belong to the project directory.
+    const size_t ownDiamonds = diamonds_.size();
+    const size_t ownLayers = layers_.size();
+    const uint32_t nD = ReadU32(stream);
+    for (uint32_t i = 0; i < nD; ++i) {
+        OBJECT* object = nullptr;
+        stream.readObjectRef(object);
+        if (object)
+            addDiamond(object);
+    }
+    const uint32_t nL = ReadU32(stream);
+    for (uint32_t i = 0; i < nL; ++i) {
+        OBJECT* object = nullptr;
+        stream.readObjectRef(object);
+        if (object)
+            addLayer(object);
+    }
+    if (tag < static_cast<int32_t>(MARKING_TAG))
+        return;
+
+    int sections = 0;
+    stream.readSectionSizes(sections, MARKING_SECTIONS);
+    if (sections >= 5)
+        setAlgorithmName(ReadText(stream).c_str());
+    if (sections >= 4) {
+        const uint32_t k = ReadU32(stream);
+        if (k > 0)
+            SkipBytes(stream, k);
+    }
+    if (sections >= 3)
+        number_ = ReadI32(stream);
+    std::vector<uint32_t> pairs;
+    bool pairsRead = false;
+    if (sections >= 2) {
+        const uint32_t c = ReadU32(stream);
+        for (uint32_t i = 0; i < c; ++i)
+            pairs.push_back(ReadU32(stream));
+        pairsRead = true;
+    }
+    if (sections >= 1) {
+        for (size_t i = 0; i < ownDiamonds; ++i)
+            delete diamonds_[i];
+        for (size_t i = 0; i < ownLayers; ++i)
+            delete layers_[i];
+        diamonds_.clear();
+        layers_.clear();
+        pairs_.clear();
+        const uint32_t diamonds = ReadU32(stream);
+        for (uint32_t i = 0; i < diamonds; ++i) {
+            const uint32_t type = ReadU32(stream);
+            const uint32_t size = ReadU32(stream);
+            if (type == DIAMOND_STORAGE_TYPE)
+                addDiamond(ReadEmbedded<DIAMOND_STORAGE>(stream, size));
+            else
+                SkipBytes(stream, size);
+        }
+        const uint32_t layers = ReadU32(stream);
+        for (uint32_t i = 0; i < layers; ++i) {
+            const uint32_t type = ReadU32(stream);
+            const uint32_t size = ReadU32(stream);
+            if (type == OBJECT_LAYER_TYPE)
+                addLayer(ReadEmbedded<OBJECT_LAYER>(stream, size));
+            else
+                SkipBytes(stream, size);
+        }
+    }
+    if (pairsRead) {
+        const size_t n = std::min(pairs.size(), pairs_.size());
+        for (size_t i = 0; i < n; ++i)
+            pairs_[i] = pairs[i];
+    }
+}
+
+int IsMarking(const OBJECT* object)
+{
+    return object && object->getType() == MARKING_TYPE;
+}
+
+int IsDiamondBoundary(const OBJECT* object)
+{
+    return object && object->getType() == DIAMOND_BOUNDARY_TYPE;
+}
+
+int IsMarkingBoundary(const OBJECT* object)
+{
+    return object && object->getType() == MARKING_BOUNDARY_TYPE;
+}
+
+int LiveMarkingCount()
+{
+    return liveMarkings;
+}
+
+void RegisterMarkingType()
+{
+    RegisterObjectType(&NewMarking, MARKING_TYPE, "Marking", 0);
+}
+
+int MarkingColourIndex(uint32_t flags)
+{
+    if (flags & MARKING_EXPLICIT_COLOUR)
+        return static_cast<int>((flags & MARKING_PALETTE_INDEX_MASK) >> 5);
+    const uint32_t code = (flags & MARKING_COLOUR_CODE_MASK) >> 1;
+    return code ? COLOUR_CODE_INDEX[code] : -1;
+}
+
+uint32_t SetMarkingColour(uint32_t flags, bool use, uint32_t colour)
+{
+    flags &= ~(MARKING_COLOUR_CODE_MASK | MARKING_EXPLICIT_COLOUR | MARKING_PALETTE_INDEX_MASK);
+    if (!use)
+        return flags;
+    const int index = NearestPaletteIndex(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    return flags | MARKING_EXPLICIT_COLOUR | (static_cast<uint32_t>(index & 0xFF) << 5);
+}
