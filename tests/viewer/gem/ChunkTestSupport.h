@@ -4,10 +4,22 @@
 #include "viewer/gem/VitrelStream.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace chunk_test {
+
+// The error code of the container exception f throws; 0 when none.
+inline int CodeOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const CVitrelStreamException& e) {
+        return e.code();
+    }
+    return 0;
+}
 
 // Little-endian words and raw bytes, for containers written by hand.
 struct Bytes {

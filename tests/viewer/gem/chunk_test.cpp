@@ -9,16 +9,6 @@ using namespace chunk_test;
 
 namespace {
 
-int CodeOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const CVitrelStreamException& e) {
-        return e.code();
-    }
-    return 0;
-}
-
 }  // namespace
 
 TEST(StreamStrings, EmptyAndNullWriteOneZeroWordAndReadAsNull)
