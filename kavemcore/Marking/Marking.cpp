@@ -8,6 +8,8 @@
 #include "document/Layer.h"
 #include "document/Stream.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/Console.h"
+#include "ui/Print.h"
 
 #include <algorithm>
 #include <memory>
@@ -460,3 +462,17 @@ uint32_t SetMarkingColour(uint32_t flags, bool use, uint32_t colour)
     const int index = NearestPaletteIndex(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     return flags | MARKING_EXPLICIT_COLOUR | (static_cast<uint32_t>(index & 0xFF) << 5);
 }
+
+namespace {
+
+int PrintMarkingStatisticCommand(int, char**)
+{
+    GetPrintFunction()("Number of Marking objects: %i\n", LiveMarkingCount());
+    return 0;
+}
+
+CommandBinding gMarkingCommands[] = {
+    {"PrintMarkingStatistic", &PrintMarkingStatisticCommand},
+};
+
+}  // namespace

@@ -12,7 +12,10 @@
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
 #include "document/Stream.h"
+#include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
+#include "PrintCapture.h"
+#include "ui/Print.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +285,17 @@ TEST(Marking, LiveCounterFollowsConstructionAndDestruction)
         EXPECT_EQ(LiveMarkingCount(), before + 2);
     }
     EXPECT_EQ(LiveMarkingCount(), before);
+}
+
+TEST(Marking, StatisticCommandPrintsTheLiveCount)
+{
+    auto marking = FilledMarking();
+    vt_test::CapturedPrint().clear();
+    SetPrintFunction(&vt_test::CapturePrint);
+    RunCommandLine("PrintMarkingStatistic", 0);
+    SetPrintFunction(nullptr);
+    EXPECT_EQ(vt_test::CapturedPrint(), "Number of Marking objects: " + std::to_string(LiveMarkingCount()) + "\n");
+    EXPECT_GE(LiveMarkingCount(), 1);
 }
 
 std::string Taken(char* text)
