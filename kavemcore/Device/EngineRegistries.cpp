@@ -1,6 +1,7 @@
 #include "Device/EngineRegistries.h"
 
 #include "Marking/Marking.h"
+#include "Marking/MarkingOutPanel.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "api/VersionObjects.h"
 #include "document/FigureTypes.h"
@@ -22,6 +23,7 @@ void RegisterEngineLoaders()
     RegisterDefectTypes();
     RegisterInclusionType();
     RegisterMarkingType();
+    RegisterMarkingPanelType();
     RegisterMainMessageType();
     InitPhotoDevices();
 }

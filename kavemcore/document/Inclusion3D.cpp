@@ -3,6 +3,7 @@
 #include "Diamond/UserDiamond/RecordInput.h"
 #include "document/InclusionTree.h"
 #include "document/Project.h"
+#include "document/SectionInput.h"
 #include "document/StreamFields.h"
 #include "mainlib/Text.h"
 #include "scan/defects/Inclusion.h"
@@ -21,73 +22,6 @@ uint32_t ColourWord(unsigned b0, unsigned b1, unsigned b2, unsigned b3)
 {
     return b0 | b1 << 8 | b2 << 16 | b3 << 24;
 }
-
-// One section of the record: reads are held to its stored size, object
-// references pass through to the project stream.
-class SECTION_INPUT : public STREAM {
-public:
-    SECTION_INPUT(STREAM& stream, uint32_t size) : stream_(stream), left_(size) {}
-
-    int read(void* buffer, int n) override
-    {
-        take(n);
-        return n ? stream_.read(buffer, n) : 0;
-    }
-    int readObjectRef(OBJECT*& object) override
-    {
-        take(sizeofObjectRef(nullptr));
-        return stream_.readObjectRef(object);
-    }
-    // The text grows as its bytes arrive: a length beyond the data fails at
-    // the end of the data, not in a large allocation.
-    int readString(char*& text) override
-    {
-        text = nullptr;
-        const uint32_t length = ReadU32(*this);
-        if (length == 0)
-            return 0;
-        if (length > left_ || length > INT_MAX)
-            ThrowStreamError();
-        std::string bytes;
-        RECORD_INPUT(*this, length).items(bytes, length, 1, [](const unsigned char* b) { return char(*b); });
-        text = new char[bytes.size() + 1];
-        std::memcpy(text, bytes.data(), bytes.size());
-        text[bytes.size()] = '\0';
-        return static_cast<int>(length);
-    }
-    int write(const void*, int) override { ThrowStreamError(); }
-    int writeObjectRef(const OBJECT*) override { ThrowStreamError(); }
-    // Passes over n bytes of input.
-    int skip(int n) override
-    {
-        take(n);
-        RECORD_INPUT(stream_, static_cast<uint64_t>(n)).skipRest();
-        return 1;
-    }
-    uint32_t left() const { return left_; }
-    // A count of items of at least itemSize bytes each that fit in the rest.
-    uint32_t count(uint32_t itemSize)
-    {
-        const uint32_t n = ReadU32(*this);
-        if (static_cast<uint64_t>(n) * itemSize > left_)
-            ThrowStreamError();
-        return n;
-    }
-
-protected:
-    int64_t available() override { return left_; }
-
-private:
-    void take(int n)
-    {
-        if (n < 0 || static_cast<uint32_t>(n) > left_)
-            ThrowStreamError();
-        left_ -= static_cast<uint32_t>(n);
-    }
-
-    STREAM& stream_;
-    uint32_t left_;
-};
 
 // A stored tree (kind, size, content) held to the bytes of its section.
 IInclusion* ReadSectionTree(SECTION_INPUT& in)
