@@ -1,4 +1,5 @@
 #include "api/DiamondImp.h"
+#include "api/MovableView.h"
 
 #include "Diamond/CutNotImplemented.h"
 #include "Diamond/CuttingFigures.h"
@@ -108,37 +109,6 @@ public:
 
 private:
     DiamondImp& diamond_;
-};
-
-class MovableView final : public IKavem3DObject {
-public:
-    explicit MovableView(DiamondImp& diamond) : reference_(diamond) {}
-
-    int32_t QueryInterface(const GUID&, void** out) override
-    {
-        if (out)
-            *out = nullptr;
-        return STATUS_NO_INTERFACE;
-    }
-    uint32_t AddRef() override { return static_cast<uint32_t>(++count_); }
-    uint32_t Release() override
-    {
-        const int32_t left = --count_;
-        if (left == 0)
-            delete this;
-        return static_cast<uint32_t>(left);
-    }
-    int32_t move(const CONFORM& placement) override
-    {
-        reference_.diamond().move(placement);
-        return 0;
-    }
-
-private:
-    ~MovableView() = default;
-
-    DiamondReference reference_;
-    std::atomic<int32_t> count_{1};
 };
 
 class CuttingInfo final : public IAdditionalCuttingInfo {
@@ -359,28 +329,46 @@ int RelatedParameterIds(int id, const int32_t* ownList, int32_t out[MAX_RELATED_
 
 // ---- DiamondImp --------------------------------------------------------------------------------
 
-DiamondImp::DiamondImp(DIAMOND_STORAGE* storage, NameCheckerImp& names) : storage_(storage), names_(names)
+DiamondImp::DiamondImp(DIAMOND_STORAGE* storage, NameCheckerImp& names) : storage_(storage), names_(&names)
 {
     fillModel();
     const char* base = storage_->model ? storage_->model->cuttingName() : storage_->getCutName();
     String unique;
-    names_.makeUniqueName(base ? base : "", unique);
+    names_->makeUniqueName(base ? base : "", unique);
     name_ = static_cast<const char*>(unique);
 }
 
 DiamondImp::~DiamondImp()
 {
-    names_.removeName(name_.c_str());
+    if (names_)
+        names_->removeName(name_.c_str());
     if (optimisationCopy_)
         optimisationCopy_->Release();
     delete figure_;
     ClearModelGeometry(model_);
 }
 
+void DiamondImp::detach()
+{
+    if (names_)
+        names_->removeName(name_.c_str());
+    names_ = nullptr;
+    storage_ = nullptr;
+    if (optimisationCopy_) {
+        optimisationCopy_->Release();
+        optimisationCopy_ = nullptr;
+    }
+    delete figure_;
+    figure_ = nullptr;
+    ClearModelGeometry(model_);
+}
+
 bool DiamondImp::queryOwn(const GUID& id, void** out)
 {
+    if (!storage_ && id != IID_IKavemPlacement)
+        return false;
     if (id == IID_IKavem3DObject) {
-        *out = static_cast<IKavem3DObject*>(new MovableView(*this));
+        *out = static_cast<IKavem3DObject*>(new MovableView<DiamondImp>(*this));
         return true;
     }
     if (id == IID_IKavemPlacement) {
@@ -412,7 +400,8 @@ void DiamondImp::getName(String& out) const
 
 void DiamondImp::setName(const char* text)
 {
-    names_.changeName(name_, text);
+    if (names_)
+        names_->changeName(name_, text);
 }
 
 bool DiamondImp::hitTest(const DEVORU&, const DEVORU&)
@@ -423,19 +412,19 @@ bool DiamondImp::hitTest(const DEVORU&, const DEVORU&)
 
 double DiamondImp::getMass() const
 {
-    return storage_->roundedMass;
+    return storage_ ? storage_->roundedMass : 0.0;
 }
 
 double DiamondImp::getPrice() const
 {
-    return storage_->price;
+    return storage_ ? storage_->price : 0.0;
 }
 
 void DiamondImp::getGradeText(String& out) const
 {
     const char* text = nullptr;
     DiamondAppraiser* appraiser = CurrentDiamondAppraiser();
-    if (appraiser && storage_->model && appraiser->gradeText(text, CLARITY_KIND, storage_->model) == 1 && text)
+    if (appraiser && storage_ && storage_->model && appraiser->gradeText(text, CLARITY_KIND, storage_->model) == 1 && text)
         out.initFrom(text);
     else
         out.initFrom("n/a");
@@ -443,6 +432,8 @@ void DiamondImp::getGradeText(String& out) const
 
 KavemOptimizationDiamond* DiamondImp::getOptimizationDiamond()
 {
+    if (!storage_)
+        return nullptr;
     if (!optimisationCopy_) {
         auto* copy = new DIAMOND_STORAGE();
         storage_->copyTo(*copy);
@@ -455,7 +446,7 @@ KavemOptimizationDiamond* DiamondImp::getOptimizationDiamond()
 void DiamondImp::setOptimizationDiamond(KavemOptimizationDiamond* diamond)
 {
     DIAMOND_STORAGE* record = diamond ? diamond->getRecord() : nullptr;
-    if (!record)
+    if (!record || !storage_)
         return;
     record->copyTo(*storage_);
     if (figure_)
@@ -465,7 +456,7 @@ void DiamondImp::setOptimizationDiamond(KavemOptimizationDiamond* diamond)
 
 DIAMOND_ENTRY* DiamondImp::ensureFigure()
 {
-    if (!figure_) {
+    if (!figure_ && storage_) {
         figure_ = MakeDefaultBrilliantFigure();
         if (figure_)
             storage_->assignToFigure(*figure_);
@@ -495,6 +486,8 @@ void DiamondImp::setPlacementTo(const CONFORM& placement)
 
 void DiamondImp::transform(const CONFORM& g)
 {
+    if (!storage_)
+        return;
     const BASIS& current = storage_->placement;
     const SPIN spin = ComposeSpins(g.spin, current.spin);
     const DEVORU shift = g.spin(current.shift) * g.scale + g.shift;
@@ -503,6 +496,8 @@ void DiamondImp::transform(const CONFORM& g)
 
 void DiamondImp::move(const CONFORM& g)
 {
+    if (!storage_)
+        return;
     const BASIS& current = storage_->placement;
     const SPIN spin = ComposeSpins(g.spin, current.spin);
     setPlacementTo(CONFORM(spin, current.shift + g.shift, current.scale * g.scale));
@@ -510,6 +505,8 @@ void DiamondImp::move(const CONFORM& g)
 
 bool DiamondImp::getPlacement(CONFORM& out)
 {
+    if (!storage_)
+        return false;
     out = storage_->placement;
     return true;
 }
@@ -517,7 +514,7 @@ bool DiamondImp::getPlacement(CONFORM& out)
 bool DiamondImp::setPlacement(const CONFORM& x)
 {
     setPlacementTo(x);
-    return true;
+    return storage_ != nullptr;
 }
 
 bool DiamondImp::applyTransformation(const BASIS& m)

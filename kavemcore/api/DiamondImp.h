@@ -151,6 +151,12 @@ public:
     bool applyTransformation(const BASIS& m) override;
     bool moveBy(const CONFORM& c) override;
 
+    // The diamond leaves its solution: the stored diamond is dropped, the
+    // name released and the model emptied. Later calls give neutral
+    // answers (no mass, no placement, no optimisation copy).
+    void detach();
+
+    // Null once detached.
     DIAMOND_STORAGE* storage() const { return storage_; }
     DIAMOND_ENTRY* figure() const { return figure_; }
 
@@ -167,7 +173,7 @@ private:
     GeometricModel model_;
     KavemOptimizationDiamond* optimisationCopy_ = nullptr;
     std::string name_;
-    NameCheckerImp& names_;
+    NameCheckerImp* names_;
 };
 
 }  // namespace Kavem
