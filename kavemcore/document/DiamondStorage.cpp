@@ -12,15 +12,6 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-// Writes a stored mass into a model without rebuilding it.
-struct ModelMass : DIAMOND_PRICE {
-    static void set(DIAMOND_PRICE& model, double value) { (model.*(&ModelMass::setMassValue))(value); }
-};
-
-}  // namespace
-
 DIAMOND_STORAGE::DIAMOND_STORAGE() = default;
 
 DIAMOND_STORAGE::DIAMOND_STORAGE(DIAMOND_PRICE* model_) : model(model_) {}
@@ -263,7 +254,7 @@ void DIAMOND_STORAGE::read(STREAM& stream)
         roundedMass = model->roundedMass();
         price = model->price();
     } else {
-        ModelMass::set(*model, mass);
+        model->restoreMass(mass);
         model->invalidate("All");
     }
 }

@@ -225,6 +225,8 @@ public:
     int valueTableSize();
     void writeValueTable(STREAM& stream);
     void readValueTable(STREAM& stream);
+    // Takes a stored mass as it stands, without rebuilding the model.
+    void restoreMass(double mass) { mass_ = mass; }
 
 protected:
     // Plain field access for the derived models.
