@@ -247,6 +247,8 @@ void MarkingOutPanel::addSolution(OBJECT* object)
         if (n->getObject() == marking)
             return;
     solutions.add(marking);
+    // Linked, so that a project save reaches the marking from the panel.
+    LinkObjects(this, marking);
     if (solutions.listener)
         solutions.listener->solutionAdded(marking);
 }
@@ -255,6 +257,7 @@ int MarkingOutPanel::removeSolution(MARKING* marking)
 {
     if (!marking || !solutions.remove(marking))
         return 0;
+    UnlinkObjects(this, marking);
     if (solutions.listener)
         solutions.listener->solutionRemoved(marking);
     return 1;

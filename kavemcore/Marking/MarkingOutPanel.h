@@ -87,10 +87,12 @@ public:
     void write(STREAM& stream) override;
 
     // Appends the marking (null or not a MARKING: ignored, as is one that is
-    // already listed), then tells the listener.
+    // already listed) and links it to the panel (a project save follows the
+    // link), then tells the listener.
     void addSolution(OBJECT* marking);
-    // Takes the marking off the list (not deleted: the caller's from then
-    // on) and tells the listener. 0 when it was not listed.
+    // Takes the marking off the list and the panel's links (not deleted:
+    // the caller's from then on) and tells the listener. 0 when it was not
+    // listed.
     int removeSolution(MARKING* marking);
     // Appends the solutions in list order to out.
     void getSolutions(std::vector<MARKING*>& out, int flags = 0) const;

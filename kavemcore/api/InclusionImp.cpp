@@ -44,6 +44,19 @@ InclusionImp::~InclusionImp()
     delete defect_;
 }
 
+void InclusionImp::reserveNameIn(NameCheckerImp& names)
+{
+    names.addName(name_.c_str());
+    names_ = &names;
+}
+
+void InclusionImp::leaveModel()
+{
+    if (names_)
+        names_->removeName(name_.c_str());
+    names_ = nullptr;
+}
+
 bool InclusionImp::queryOwn(const GUID& id, void** out)
 {
     if (id == IID_ISerializable) {

@@ -49,6 +49,12 @@ public:
     void adoptDefect(GROUP_DEFECT* defect);
     // A name read from a chunk, outside any checker.
     void setStoredName(const char* text);
+    // The name is reserved in the model's checker, which hears of later
+    // renames and of the inclusion's end.
+    void reserveNameIn(NameCheckerImp& names);
+    // The model lets the inclusion go (a host may still hold it): the name
+    // leaves the model's checker.
+    void leaveModel();
     const std::string& name() const { return name_; }
 
 protected:

@@ -78,8 +78,6 @@ KavemOptimizationDiamond* Diamond::getOptimizationDiamond() { return nullptr; }
 void Diamond::setOptimizationDiamond(KavemOptimizationDiamond*) {}
 
 KavemModel::KavemModel() = default;
-KavemModel::KavemModel(const KavemModel&) : ISubject(), IRefCount() {}
-KavemModel& KavemModel::operator=(const KavemModel&) { return *this; }
 KavemModel::~KavemModel() = default;
 Solution* KavemModel::addSolution(MARKING*) { return nullptr; }
 
@@ -309,10 +307,15 @@ void ISubjectImpl::RemoveObserver(IObserver* observer)
 
 void ISubjectImpl::UpdateAllObservers(IObserver* sender, IMessage* message)
 {
+    notify(this, sender, message);
+}
+
+void ISubjectImpl::notify(ISubject* subject, IObserver* sender, IMessage* message)
+{
     for (size_t i = 0; i < observers_.size(); ++i) {
         IObserver* observer = observers_[i];
         if (observer != sender)
-            observer->OnUpdate(this, message);
+            observer->OnUpdate(subject, message);
     }
 }
 

@@ -16,6 +16,7 @@
 class FIGURE_ENTRY;
 class GROUP_DEFECT;
 class MARKING;
+class POLYHEDRON;
 
 namespace Kavem {
 
@@ -26,6 +27,9 @@ class KavemModel;
 class Solution;
 class Diamond;
 class Layer;
+class NameChecker;
+template <class T>
+class OneWayIterator;
 
 // ---- KavemObject -----------------------------------------------------------------------------
 
@@ -131,15 +135,51 @@ protected:
     virtual ~Diamond();
 };
 
+// One planning job: its scanned model, solutions and inclusions. Made by
+// make or handed over by the file manager; the host frees it with destroy.
+// Not reference counted: AddRef and Release answer 1.
 class KAVEM_API KavemModel : public ISubject, public IRefCount {
 public:
-    KavemModel();
-    KavemModel(const KavemModel& other);
-    KavemModel& operator=(const KavemModel& other);
+    // An empty model named "Model <n>"; null when memory runs out.
+    static KavemModel* make();
+    // Null is ignored.
+    static void destroy(KavemModel* model);
 
+    virtual void getName(String& name) const = 0;
+    // Renames without a uniqueness test and without a message.
+    virtual void setName(const char* text) = 0;
+    virtual int getReserved() const = 0;
+    // Iterators with one reference each; layers yields nothing (layers
+    // belong to solutions).
+    virtual OneWayIterator<Layer*>* layers() = 0;
+    virtual OneWayIterator<Inclusion*>* inclusions() = 0;
+    // Before position index (below 0 or past the end: appended); no
+    // reference is taken. True.
+    virtual bool insertInclusion(Inclusion* inclusion, int index) = 0;
+    // False when absent; an inclusion the model made is released.
+    virtual bool removeInclusion(Inclusion* inclusion) = 0;
+    virtual OneWayIterator<Solution*>* solutions() = 0;
+    // Stays the model's.
+    virtual ScannedModel* getScannedModel() = 0;
+    // Kinds 4, 5 and 6 of ScannedModel::Type: a copy of the polyhedron
+    // placed by placement (null: the identity) becomes that figure.
+    virtual void setModelFigure(int kind, const POLYHEDRON* polyhedron, const CONFORM* placement) = 0;
+    virtual void moveScannedModel(const CONFORM& transformation) = 0;
+    virtual int hitTest(const DEVORU& a, const DEVORU& b) = 0;
+    // Carats of the finest figure; 0 without one.
+    virtual double modelMass() = 0;
+    // A new solution over a copy of the marking; the caller owns it and
+    // it is not added to the model.
     virtual Solution* addSolution(MARKING* marking);
+    virtual NameChecker* getNameChecker() = 0;
+    // Removes and releases the solution; nothing when absent.
+    virtual void removeSolution(Solution* solution) = 0;
+
+    KavemModel(const KavemModel&) = delete;
+    KavemModel& operator=(const KavemModel&) = delete;
 
 protected:
+    KavemModel();
     virtual ~KavemModel();
 };
 

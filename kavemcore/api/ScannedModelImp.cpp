@@ -4,7 +4,12 @@
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/ModelFill.h"
+#include "api/ModelRecords.h"
+#include "api/SolutionImp.h"
 #include "document/Figures.h"
+#include "document/GroupDefect.h"
+
+#include <vector>
 
 namespace Kavem {
 
@@ -12,7 +17,24 @@ namespace Kavem {
 
 FigureHolder::FigureHolder(FIGURE_ENTRY* figure) : figure_(figure) {}
 
-FigureHolder::~FigureHolder() { delete figure_; }
+FigureHolder::~FigureHolder()
+{
+    if (!figure_)
+        return;
+    // The figure's group defects go with it (nothing else holds them once
+    // the figure is off the figure list).
+    std::vector<OBJECT*> defects;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* link = FindLinked(figure_, &IsGroupDefect); link;
+             link = FindNextLinked(&IsGroupDefect, link))
+            if (FindOwnerFigure(link->target()) == figure_)
+                defects.push_back(link->target());
+    }
+    for (OBJECT* defect : defects)
+        delete defect;
+    delete figure_;
+}
 
 void FigureHolder::free() { delete this; }
 
@@ -85,6 +107,10 @@ ScannedModelImp::~ScannedModelImp()
 
 bool ScannedModelImp::queryOwn(const GUID& id, void** out)
 {
+    if (id == IID_ISerializable) {
+        *out = static_cast<ISerializable*>(new ScannedModelRecord(this));
+        return true;
+    }
     if (id == IID_IKavemPlacement) {
         *out = static_cast<IKavemPlacement*>(new PlacementAdaptor(*this, *static_cast<IRefCount*>(this)));
         return true;
@@ -227,6 +253,13 @@ void ScannedModelImp::putHolder(Slot slot, FigureHolder* holder)
     holders_[slot]->Release();
     holders_[slot] = holder;
     refill(slot);
+}
+
+void ScannedModelImp::putFigureHolder(unsigned slots, FigureHolder* holder)
+{
+    for (int slot = SIMPLE_SLOT; slot <= MODEL3_SLOT; ++slot)
+        if (slots & (1u << slot))
+            putHolder(static_cast<Slot>(slot), holder);
 }
 
 void ScannedModelImp::replaceFigure(int kind, const POLYHEDRON& polyhedron, const CONFORM* placement)

@@ -13,7 +13,8 @@ class POLYHEDRON;
 
 namespace Kavem {
 
-// Owns one figure (or none), counted; the last Release deletes the figure.
+// Owns one figure (or none), counted; the last Release deletes the figure
+// with the group defects that belong to it.
 class KAVEM_API FigureHolder {
 public:
     explicit FigureHolder(FIGURE_ENTRY* figure);
@@ -40,7 +41,8 @@ public:
     // two slots is held once by both.
     ScannedModelImp(FIGURE_ENTRY* simple, FIGURE_ENTRY* model, FIGURE_ENTRY* model3);
 
-    // The placement id: a new placement adaptor holding a reference.
+    // IID_ISerializable: a new scanned-model record (the caller releases
+    // it); the placement id: a new placement adaptor holding a reference.
     bool queryOwn(const GUID& id, void** out) override;
 
     const GeometricModel* getGeometricModel(int kind) override;
@@ -72,6 +74,10 @@ public:
     void moveScannedModel(const CONFORM& t);
 
     FIGURE_ENTRY* slotFigure(Slot slot) const { return holders_[slot]->figure(); }
+    // The holder goes into every slot whose bit is set (bit 0 simple, 1
+    // model, 2 model 3), each taking a reference and releasing its previous
+    // holder; their geometric models are refilled.
+    void putFigureHolder(unsigned slots, FigureHolder* holder);
 
 protected:
     ~ScannedModelImp() override;

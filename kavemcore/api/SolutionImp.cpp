@@ -108,6 +108,11 @@ SolutionImp::~SolutionImp()
         if (marking_->getOwner() == this)
             marking_->setOwner(nullptr);
     }
+    dropMirrors();
+}
+
+void SolutionImp::dropMirrors()
+{
     for (DiamondImp* diamond : diamonds_)
         Drop(diamond, transport_);
     for (LayerImp* layer : layers_)
@@ -222,6 +227,27 @@ void SolutionImp::setLayerSource(FIGURE_ENTRY* source)
     layerSource_ = source;
     for (LayerImp* layer : layers_)
         layer->setLayerSource(source);
+}
+
+void SolutionImp::leaveModel()
+{
+    if (auto* names = dynamic_cast<NameCheckerImp*>(modelNames_))
+        names->removeName(name_.c_str());
+    modelNames_ = nullptr;
+    if (ownsMarking_)
+        return;
+    dropMirrors();
+    if (marking_->getOwner() == this)
+        marking_->setOwner(nullptr);
+    marking_ = new MARKING();
+    ownsMarking_ = true;
+    marking_->setOwner(this);
+}
+
+void SolutionImp::reserveNameIn(NameCheckerImp& names)
+{
+    names.addName(name_.c_str());
+    modelNames_ = &names;
 }
 
 void SolutionImp::diamondAdded(DIAMOND_STORAGE* stored)

@@ -57,6 +57,14 @@ public:
     void setColour(bool use, uint32_t colour);
     // The layers are rebuilt over the new source; no message.
     void setLayerSource(FIGURE_ENTRY* source);
+    // The model lets the solution go (a host may still hold it): its name
+    // leaves the model's checker, and a marking that is not its own leaves
+    // it too (diamonds and layers dropped; it goes on over an empty marking
+    // of its own).
+    void leaveModel();
+    // The name read from a chunk is reserved in the model's checker, which
+    // hears of later renames.
+    void reserveNameIn(NameCheckerImp& names);
 
     MARKING* marking() const { return marking_; }
     int diamondCount() const { return static_cast<int>(diamonds_.size()); }
@@ -98,6 +106,8 @@ private:
 
     std::string defaultName() const;
     void mirrorMarking();
+    // Every diamond and layer object leaves the solution.
+    void dropMirrors();
 
     MARKING* marking_;
     bool ownsMarking_;

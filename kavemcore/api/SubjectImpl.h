@@ -47,6 +47,8 @@ public:
     // told too, and one removed meanwhile never makes the walk leave the
     // sequence.
     void UpdateAllObservers(IObserver* sender, IMessage* message) override;
+    // The same walk with another object as the subject the observers see.
+    void notify(ISubject* subject, IObserver* sender, IMessage* message);
     uint32_t AddRef() override;
     uint32_t Release() override;
 

@@ -224,6 +224,8 @@ void FIGURE_ENTRY::move(const BASIS& motion)
         RefreshCrystalPanels(this);
         refreshDependants();
     }
+    if (moveListener)
+        moveListener->figureMoved(this);
 }
 
 const char* FIGURE_ENTRY::itemName(int)

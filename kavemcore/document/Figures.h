@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class DIAMOND_PRICE;
+class FIGURE_ENTRY;
 class OCTAHEDRON;
 class POLYHEDRON;
 
@@ -64,6 +65,17 @@ public:
     int16_t* boneMarks = nullptr;  // one per bone, or null
 };
 
+// Told after a figure's placement changed (set on the figures of an API
+// model, which keeps its geometric models in step).
+class KAVEM_API FIGURE_MOVE_LISTENER {
+public:
+    virtual void figureMoved(FIGURE_ENTRY* figure) = 0;
+    virtual void reserved() {}
+
+protected:
+    ~FIGURE_MOVE_LISTENER() = default;
+};
+
 class KAVEM_API FIGURE_ENTRY : public OBJECT {
 public:
     // Linked to the global figure list (FiguresRoot).
@@ -77,7 +89,7 @@ public:
 
     // Applies a motion (spin, shift, scale, flags) to the placement; a
     // scale other than exactly 1 recomputes the mass and refreshes the
-    // crystal panels and the dependants.
+    // crystal panels and the dependants. The move listener is told last.
     virtual void move(const BASIS& motion);
     // Item names of the figure's values (1: the kind of figure).
     virtual const char* itemName(int i);
@@ -103,6 +115,7 @@ public:
     int32_t markChoice = 0;
     double markValue2 = 0;
     double markValue1 = 0;
+    FIGURE_MOVE_LISTENER* moveListener = nullptr;  // not owned
 };
 
 // 1 for a non-null object of type 0x0A00-0x0AFF.

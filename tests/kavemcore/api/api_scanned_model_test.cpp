@@ -7,6 +7,8 @@
 #include "document/Figures.h"
 #include "document/Object.h"
 
+#include "ApiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,19 +16,8 @@
 namespace {
 
 using namespace Kavem;
+using namespace api_test;
 
-// A tetrahedron on the unit axes, its sides closed loops.
-POLYHEDRON* MakeTetrahedron(double size = 1.0)
-{
-    static const uint16_t loops[] = {0, 2, 1, 0, 0, 1, 3, 0, 0, 3, 2, 0, 1, 2, 3, 1, 0xFFFF};
-    auto* polyhedron = new POLYHEDRON(loops);
-    polyhedron->vertices[0] = DEVORU(0, 0, 0);
-    polyhedron->vertices[1] = DEVORU(size, 0, 0);
-    polyhedron->vertices[2] = DEVORU(0, size, 0);
-    polyhedron->vertices[3] = DEVORU(0, 0, size);
-    polyhedron->computeSidePlanes();
-    return polyhedron;
-}
 
 FIGURE_ENTRY* MakeFigure(const CONFORM& placement, int colour)
 {
@@ -50,12 +41,6 @@ CONFORM Identity() { return CONFORM(Quaternion(1, 0, 0, 0), DEVORU(0, 0, 0), 1.0
 
 SPIN Turn(double x, double y, double z, double angle) { return SPIN(DEVORU(x, y, z), angle); }
 
-// Sees whether an object still exists: the link to it goes with it.
-class Watcher : public OBJECT {
-public:
-    explicit Watcher(OBJECT* watched) { LinkObjects(this, watched); }
-    bool alive() const { return firstLink() != nullptr; }
-};
 
 // An observer that only counts its references.
 class CountedObserver : public IObserver {

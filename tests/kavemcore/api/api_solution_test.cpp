@@ -18,6 +18,8 @@
 #include "document/Layer.h"
 #include "viewer/gem/VitrelStream.h"
 
+#include "ApiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,6 +32,7 @@
 namespace {
 
 using namespace Kavem;
+using namespace api_test;
 
 constexpr uint32_t MOVED = 1580;
 constexpr uint32_t LAYER_CHANGED = 1591;
@@ -49,13 +52,6 @@ public:
     std::vector<uint32_t> types;
 };
 
-template <class T>
-std::string NameOf(const T& object)
-{
-    String text;
-    object.getName(text);
-    return static_cast<const char*>(text);
-}
 
 struct FigureDeleter {
     void operator()(DIAMOND_ENTRY* figure) const { delete figure; }
