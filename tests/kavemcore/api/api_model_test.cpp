@@ -312,7 +312,9 @@ TEST(KavemModel, RemoveSolutionReleasesOnlyListedOnes)
     imp->panel()->addSolution(MarkingOf("round"));
     Solution* listed = Items(model->solutions()).at(0);
     listed->AddRef();
-    Solution* stranger = model->addSolution(MarkingOf("round"));
+    MARKING* copied = MarkingOf("round");
+    Solution* stranger = model->addSolution(copied);
+    delete copied;
     model->removeSolution(stranger);
     EXPECT_EQ(stranger->Release(), 0u);
     model->removeSolution(listed);
