@@ -4,6 +4,7 @@
 #include "api/KavemModelImp.h"
 #include "document/Project.h"
 #include "mainlib/Console.h"
+#include "mainlib/EngineError.h"
 #include "mainlib/PtrArray.h"
 #include "scan/StationFacetCodes.h"
 #include "ui/Panel.h"
@@ -59,7 +60,18 @@ FileManager* FileManager::current() { return currentManager; }
 
 int FileManager::loadMMDFile(const char* path)
 {
-    if (!LoadProjectForApi(path))
+    bool loaded = false;
+    try {
+        loaded = LoadProjectForApi(path);
+    } catch (const _ErrorState& error) {
+        // A damaged record ends the load: it is reported, and the host hears
+        // of no model.
+        const uint32_t kind = error.code & ERROR_CLASS_MASK;
+        if (kind == ERROR_CLASS_2 || kind == ERROR_CLASS_3)
+            throw;
+        ReportException(error);
+    }
+    if (!loaded)
         return 0;
     if (!FirstMarkingPanel())
         throw ErrNoMarkingPanel();

@@ -28,7 +28,8 @@ public:
     // order, to a model (a new one, or the model the panel already has),
     // announced by MessageKavemModelCreated; the host owns each model.
     // 0, with nothing sent, when the file was refused (missing, not a
-    // project, damaged directory); ErrNoMarkingPanel when it holds no
+    // project, damaged directory) or a damaged record ended the load
+    // (reported on the terminal); ErrNoMarkingPanel when it holds no
     // marking panel. 1 otherwise.
     int loadMMDFile(const char* path);
     // Throws ErrNotImplemented; nothing is written.

@@ -3,6 +3,7 @@
 // into models announced to the host.
 
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "Device/TypeRegistry.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "api/FileManager.h"
@@ -16,6 +17,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
+#include "document/Stream.h"
 #include "scan/StationFacetCodes.h"
 #include "scan/defects/Inclusion.h"
 #include "ui/Panel.h"
@@ -769,6 +771,30 @@ TEST_F(ProjectLoad, RefusedFileAnswersZeroAndKeepsTheProject)
     EXPECT_EQ(manager->loadMMDFile(foreign.c_str()), 0);
     EXPECT_TRUE(journal.entries.empty());
     EXPECT_NE(GetMarkingPanel(), nullptr);
+}
+
+// A stored object whose record cannot be read back.
+class Unreadable : public OBJECT {
+public:
+    enum : int { TYPE = 0x0AEE };
+    int getType() const override { return TYPE; }
+    int getSize(STREAM&) override { return 4; }
+    void write(STREAM& stream) override { WriteI32(stream, 7); }
+    void read(STREAM&) override { ThrowStreamError(); }
+};
+
+TEST_F(ProjectLoad, DamagedRecordAnswersZeroWithoutThrowing)
+{
+    static const bool registered =
+        RegisterObjectType([]() -> OBJECT* { return new Unreadable; }, Unreadable::TYPE, "Unreadable", 0) != 0;
+    (void)registered;
+    addPanel(1);
+    LinkObjects(&FiguresRoot, new Unreadable);
+    const std::string path = save("damaged.mmd");
+    int answer = -1;
+    EXPECT_NO_THROW(answer = manager->loadMMDFile(path.c_str()));
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(journal.entries.empty());
 }
 
 // A host inclusion that copies its custom data when asked.
