@@ -184,16 +184,6 @@ IInclusion* NodeToWorld(IInclusion* node, const BASIS& placement)
     }
 }
 
-template <class T>
-bool EraseFirst(std::vector<T>& items, const T& item)
-{
-    auto it = std::find(items.begin(), items.end(), item);
-    if (it == items.end())
-        return false;
-    items.erase(it);
-    return true;
-}
-
 // Takes the first element that is the object behind face out of items; null
 // when none is (a foreign object is never cast).
 template <class Imp, class Face>
@@ -453,7 +443,7 @@ bool KavemModelImp::insertInclusion(Inclusion* inclusion, int index)
 
 bool KavemModelImp::removeInclusion(Inclusion* inclusion)
 {
-    if (!EraseFirst(inclusions_, inclusion))
+    if (!TakeFirst(inclusions_, inclusion))
         return false;
     if (InclusionImp* owned = TakeFirst(ownedInclusions_, inclusion)) {
         owned->leaveModel();
@@ -590,7 +580,7 @@ void KavemModelImp::PanelListener::solutionRemoved(MARKING* marking)
     if (marking->getOwner() == solution)
         marking->setOwner(nullptr);
     model_.broadcast(MessageSolutionDeleted::make(solution, &model_));
-    EraseFirst(model_.solutions_, solution);
+    TakeFirst(model_.solutions_, static_cast<Solution*>(solution));
     // The marking is the panel caller's now: a host that still holds the
     // solution keeps an empty one.
     solution->leaveModel();

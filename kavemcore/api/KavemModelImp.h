@@ -151,10 +151,11 @@ public:
     FIGURE_ENTRY* bestFigure() const;
     NameCheckerImp& nameChecker() { return names_; }
     FIGURE_MOVE_LISTENER* figureMoveListener() { return &figureMove_; }
+    // Counts every AddObserver up and every RemoveObserver down, registered
+    // or not.
     int observerCount() const { return observerCount_; }
     bool ownsPanel() const { return (flags_ & 1) != 0; }
     int solutionCount() const { return static_cast<int>(solutions_.size()); }
-    SolutionImp* solution(int i) const { return solutions_[static_cast<size_t>(i)]; }
 
     // A solution read from a chunk: its name is reserved in the checker,
     // it takes the best figure as layer source and is appended (the

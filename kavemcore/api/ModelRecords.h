@@ -64,7 +64,6 @@ public:
     KavemModelImp* model() const { return model_; }
     const std::vector<SolutionImp*>& solutionsRead() const { return solutionsRead_; }
     const std::vector<InclusionImp*>& inclusionsRead() const { return inclusionsRead_; }
-    ScannedModelImp* scannedRead() const { return scannedRead_; }
 
 private:
     friend class ModelRecordFactory;

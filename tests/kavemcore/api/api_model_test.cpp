@@ -259,6 +259,8 @@ TEST(KavemModel, PanelSolutionsAreAnnouncedWithTheirPredecessor)
     EXPECT_EQ(first->getOwner(), static_cast<MARKING_OWNER*>(static_cast<SolutionImp*>(solutions[0])));
     model->RemoveObserver(&journal);
     EXPECT_EQ(journal.references, 0);
+    model->RemoveObserver(&journal);  // not registered: still counted down
+    EXPECT_EQ(imp->observerCount(), -1);
     KavemModel::destroy(model);
 }
 
