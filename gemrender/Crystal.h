@@ -54,6 +54,12 @@ public:
     // its sample replaced or added.
     virtual void SetAbsorption(int wavelength, double value) = 0;
     virtual void SetRefractiveIndex(int wavelength, double value) = 0;
+
+    // Never read by the crystal itself. The blend factor is the share of
+    // the energy the tracer gives up at each pass for the lighting's
+    // offset. Both are copied by Clone.
+    double coefficient = 1.0;
+    double blendFactor = 0.0;
 };
 
 class CIsotropicCrystal : public CCrystal {
@@ -88,11 +94,6 @@ public:
     double MeanAbsorption() const { return meanAbsorption_; }
     const std::vector<SpectralSample>& RefractionSamples() const { return refractionSamples_; }
     const std::vector<SpectralSample>& AbsorptionSamples() const { return absorptionSamples_; }
-
-    // Never read by the crystal itself; the blend factor is read by the
-    // tracer. Both are copied by Clone.
-    double coefficient = 1.0;
-    double blendFactor = 0.0;
 
 private:
     friend int ReadCrystalRecord(Archive& archive, std::unique_ptr<CCrystal>& out);
