@@ -137,6 +137,35 @@ TEST(ConvexDecomposeTest, PiecesAreConvexAndCutOnlyAtReflexVertices)
     EXPECT_NEAR(sum, polygonArea(comb.data(), int(comb.size())), 1e-12);
 }
 
+TEST(ConvexDecomposeTest, RandomStarPolygonsFallIntoConvexPieces)
+{
+    uint32_t state = 2024;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / double(1 << 24);
+    };
+    for (int round = 0; round < 200; ++round) {
+        const int n = 4 + round % 17;
+        std::vector<DEVORU2> poly;
+        for (int i = 0; i < n; ++i) {
+            const double t = 2 * std::numbers::pi * (i + 0.8 * next()) / n, r = 0.2 + next();
+            poly.emplace_back(r * std::cos(t), r * std::sin(t));
+        }
+        TarlList out;
+        ConvexDecompose(poly, out);
+        double sum = 0;
+        std::set<int> seen;
+        for (const auto& piece : piecesOf(out)) {
+            EXPECT_TRUE(convex(poly, piece)) << round;
+            EXPECT_GE(piece.size(), 3u);
+            sum += area(poly, piece);
+            seen.insert(piece.begin(), piece.end());
+        }
+        EXPECT_NEAR(sum, polygonArea(poly.data(), n), 1e-9) << round;
+        EXPECT_EQ(int(seen.size()), n) << round;
+    }
+}
+
 TEST(ConvexFacetsTest, SplitsSortsAndKeepsTheBody)
 {
     EXPECT_EQ(ChooseAxisPair(DEVORU(-2, 1, 1)), std::pair(2, 1));
