@@ -101,6 +101,17 @@ public:
 };
 
 class OList : public TarlList {};
+// A list of outline segments.
+class ZOList : public OList {};
+// An outline kept with its polygon, the polygon's centre value and its
+// diameter (the polygon-set merge).
+class ZOList_ext : public ZOList {
+public:
+    void* polygon = nullptr;
+    double centre = 0;
+    double diameter = 0;
+};
+class ZOListList : public TarlList {};
 
 // Arrays of lists made and freed together.
 struct TarlListArray {
