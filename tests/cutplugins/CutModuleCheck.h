@@ -1,0 +1,96 @@
+#pragma once
+// The check every cut plug-in must pass, written apart from the plug-ins'
+// own code: it loads a module from Cuttings/ by absolute path as the engine
+// does, makes models with guarded blocks and vertex arrays, and judges the
+// polyhedron a block gives against its facet table.
+
+#include "cutplugins/skeleton/CuttingContract.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cutcheck {
+
+// The full name of Cuttings/<name>.so of the build.
+std::string ModulePath(const std::string& name);
+
+// A loaded module and its seven exports (null where one is missing). The
+// library stays loaded for the life of the process.
+struct CutModule {
+    explicit CutModule(const std::string& name);
+    bool loaded() const { return handle != nullptr; }
+
+    void* handle = nullptr;
+    std::string path;
+    GetCuttingListFunction getCuttingList = nullptr;
+    GetCuttingInfoFunction getCuttingInfo = nullptr;
+    CuttingInstanceFunction initDiamond = nullptr;
+    CuttingInstanceFunction initVertex = nullptr;
+    CuttingInstanceFunction isCorrect = nullptr;
+    GetParameterFunction getParameter = nullptr;
+    SetParameterFunction setParameter = nullptr;
+};
+
+// The names the module's dynamic symbol table defines (read from the file).
+std::vector<std::string> ExportedNames(const std::string& path);
+
+// A model of cutting 1 as the engine makes one: the class information, a
+// block of the declared size followed by an owner word, and a vertex array
+// sized from the facet table, each with a canary behind it.
+class CutModel {
+public:
+    CutModel(const CutModule& module, int32_t cuttingId = 1);
+
+    bool valid() const { return valid_; }
+    const CuttingClassInfo& info() const { return info_; }
+    CuttingInstance& instance() { return instance_; }
+    int vertexCount() const { return vertexCount_; }
+    const double* vertices() const { return vertices_.data(); }
+    double* slots() { return reinterpret_cast<double*>(block_.data()); }
+    int slotCount() const { return info_.parameterBlockBytes / 8; }
+
+    int initDiamond() { return module_.initDiamond(&instance_, 1); }
+    int initVertex() { return module_.initVertex(&instance_, 1); }
+    int isCorrect() { return module_.isCorrect(&instance_, 1); }
+    double get(int32_t id);
+    int set(int32_t id, double value);
+
+    // The owner word and the words behind the vertex array are untouched.
+    bool canariesIntact() const;
+
+private:
+    const CutModule& module_;
+    CuttingClassInfo info_{};
+    bool valid_ = false;
+    int vertexCount_ = 0;
+    std::vector<unsigned char> block_;
+    std::vector<double> vertices_;
+    CuttingInstance instance_{};
+};
+
+// The topology of a facet table: closed loops of indices ended by 0xFFFF.
+struct FacetTable {
+    std::vector<std::vector<int>> loops;
+    int vertexCount = 0;  // largest index plus one
+    int entries = 0;      // indices before the end mark
+};
+// Reads at most maxEntries entries; an empty table when no end mark is met
+// or a loop is not closed.
+FacetTable ReadFacetTable(const uint16_t* table, int maxEntries = 65536);
+
+// What the check found; empty when the polyhedron is sound.
+struct PolyhedronReport {
+    std::string fault;  // the first fault, "" when none
+    std::string concave;  // the first loop that another vertex lies outside of, "" when convex
+    int edges = 0;
+    double volume = 0;
+};
+
+// Each directed edge once each way, every vertex used, V - E + F = 2,
+// finite vertices, planar loops within 1e-9 of the diameter, positive
+// volume; convexity (no vertex outside a loop's plane by more) is reported
+// apart, in concave.
+PolyhedronReport CheckPolyhedron(const FacetTable& table, const double* vertices);
+
+}  // namespace cutcheck
