@@ -13,25 +13,13 @@ using namespace cutcheck;
 
 namespace {
 
-const char* const kModules[] = {"cutcushion01"};
-
-const CutModule& Module(const char* name)
-{
-    static std::vector<std::unique_ptr<CutModule>> loaded;
-    for (const auto& module : loaded) {
-        if (module->path == ModulePath(name)) {
-            return *module;
-        }
-    }
-    loaded.push_back(std::make_unique<CutModule>(name));
-    return *loaded.back();
-}
+const char* const kModules[] = {"cutcushion01", "cutcushion02", "cutcushion03"};
 
 // Each thread works on a model of its own.
 template <class Step>
 void Run(benchmark::State& state, const char* name, Step step)
 {
-    CutModel model(Module(name));
+    CutModel model(LoadedModule(name));
     if (!model.valid()) {
         state.SkipWithError("module not loaded");
         return;

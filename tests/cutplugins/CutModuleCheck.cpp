@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -51,46 +53,102 @@ CutModule::CutModule(const std::string& name) : path(ModulePath(name))
     setParameter = Bind<SetParameterFunction>(handle, "SetParameter");
 }
 
+const CutModule& LoadedModule(const std::string& name)
+{
+    static std::map<std::string, std::unique_ptr<CutModule>> modules;
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    auto& module = modules[name];
+    if (!module) {
+        module = std::make_unique<CutModule>(name);
+    }
+    return *module;
+}
+
+namespace {
+
+// The sections of an ELF file, read field by field with bounds checks.
+class ElfImage {
+public:
+    explicit ElfImage(const std::string& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        image_.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        valid_ = read(0, header_) && header_.e_shentsize == sizeof(Elf64_Shdr);
+    }
+    int sections() const { return valid_ ? header_.e_shnum : 0; }
+    Elf64_Shdr section(int index) const
+    {
+        Elf64_Shdr s{};
+        read(header_.e_shoff + size_t(index) * sizeof s, s);
+        return s;
+    }
+    template <class T>
+    bool read(size_t at, T& out) const
+    {
+        if (at > image_.size() || image_.size() - at < sizeof out) {
+            return false;
+        }
+        std::memcpy(&out, image_.data() + at, sizeof out);
+        return true;
+    }
+    std::string text(const Elf64_Shdr& strings, size_t offset) const
+    {
+        const size_t at = strings.sh_offset + offset;
+        return at < image_.size() ? std::string(image_.c_str() + at) : std::string();
+    }
+
+private:
+    std::string image_;
+    Elf64_Ehdr header_{};
+    bool valid_ = false;
+};
+
+}  // namespace
+
 std::vector<std::string> ExportedNames(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const ElfImage elf(path);
     std::vector<std::string> names;
-    if (image.size() < sizeof(Elf64_Ehdr)) {
-        return names;
-    }
-    Elf64_Ehdr header;
-    std::memcpy(&header, image.data(), sizeof header);
-    const auto section = [&](int index) {
-        Elf64_Shdr s{};
-        const size_t at = header.e_shoff + size_t(index) * header.e_shentsize;
-        if (at + sizeof s <= image.size()) {
-            std::memcpy(&s, image.data() + at, sizeof s);
-        }
-        return s;
-    };
-    for (int i = 0; i < header.e_shnum; ++i) {
-        const Elf64_Shdr symbols = section(i);
-        if (symbols.sh_type != SHT_DYNSYM || symbols.sh_entsize != sizeof(Elf64_Sym)) {
+    for (int i = 0; i < elf.sections(); ++i) {
+        const Elf64_Shdr symbols = elf.section(i);
+        if (symbols.sh_type != SHT_DYNSYM) {
             continue;
         }
-        const Elf64_Shdr strings = section(symbols.sh_link);
-        for (size_t at = 0; at + sizeof(Elf64_Sym) <= symbols.sh_size; at += sizeof(Elf64_Sym)) {
-            Elf64_Sym symbol;
-            if (symbols.sh_offset + at + sizeof symbol > image.size()) {
-                break;
-            }
-            std::memcpy(&symbol, image.data() + symbols.sh_offset + at, sizeof symbol);
+        const Elf64_Shdr strings = elf.section(symbols.sh_link);
+        Elf64_Sym symbol;
+        for (size_t at = 0; at + sizeof symbol <= symbols.sh_size && elf.read(symbols.sh_offset + at, symbol);
+             at += sizeof symbol) {
             const int binding = ELF64_ST_BIND(symbol.st_info);
-            if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK) ||
-                strings.sh_offset + symbol.st_name >= image.size()) {
-                continue;
+            if (symbol.st_shndx != SHN_UNDEF && (binding == STB_GLOBAL || binding == STB_WEAK)) {
+                names.push_back(elf.text(strings, symbol.st_name));
             }
-            names.emplace_back(image.c_str() + strings.sh_offset + symbol.st_name);
         }
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> NeededLibraries(const std::string& path)
+{
+    const ElfImage elf(path);
+    std::vector<std::string> needed;
+    for (int i = 0; i < elf.sections(); ++i) {
+        const Elf64_Shdr dynamic = elf.section(i);
+        if (dynamic.sh_type != SHT_DYNAMIC) {
+            continue;
+        }
+        const Elf64_Shdr strings = elf.section(dynamic.sh_link);
+        Elf64_Dyn entry;
+        for (size_t at = 0; at + sizeof entry <= dynamic.sh_size && elf.read(dynamic.sh_offset + at, entry);
+             at += sizeof entry) {
+            if (entry.d_tag == DT_NEEDED) {
+                needed.push_back(elf.text(strings, entry.d_un.d_val));
+            }
+        }
+    }
+    std::sort(needed.begin(), needed.end());
+    return needed;
 }
 
 CutModel::CutModel(const CutModule& module, int32_t cuttingId) : module_(module)

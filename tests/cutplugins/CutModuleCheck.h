@@ -7,6 +7,8 @@
 #include "cutplugins/skeleton/CuttingContract.h"
 
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,13 @@ struct CutModule {
     SetParameterFunction setParameter = nullptr;
 };
 
-// The names the module's dynamic symbol table defines (read from the file).
+// The module Cuttings/<name>.so, loaded once for the process.
+const CutModule& LoadedModule(const std::string& name);
+
+// The names the module's dynamic symbol table defines, and the libraries
+// it needs (read from the file).
 std::vector<std::string> ExportedNames(const std::string& path);
+std::vector<std::string> NeededLibraries(const std::string& path);
 
 // A model of cutting 1 as the engine makes one: the class information, a
 // block of the declared size followed by an owner word, and a vertex array

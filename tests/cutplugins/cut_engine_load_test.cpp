@@ -5,41 +5,80 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
+struct CutPoint3D {
+    double x, y, z;
+};
+
 std::string Cuttings(const std::string& name) { return std::string(VT_BIN_DIR) + "/Cuttings/" + name + ".so"; }
 
-using EngineLoad = plugtest::PluginTest;
+// A cut plug-in, its class id and vertices that a clone of its prototype
+// recalculates to (millimetres, default block).
+struct LoadCase {
+    const char* name;
+    GUID id;
+    int vertexCount;
+    std::vector<std::pair<int, CutPoint3D>> vertices;
+};
 
-TEST_F(EngineLoad, Cushion01ImportsAndRecalculates)
+class EngineLoad : public plugtest::PluginTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(EngineLoad, ImportsAndRecalculates)
 {
-    const std::string path = Cuttings("cutcushion01");
+    const LoadCase& c = GetParam();
+    const std::string path = Cuttings(c.name);
     plugtest::Printed printed;
     LoadCuttingPlugin(path.c_str());
-    EXPECT_NE(printed.text().find("Import cutting cutcushion01 (cutcushion01) from " + path + ". Symmetry 2.\n"),
+    const std::string name(c.name);
+    EXPECT_NE(printed.text().find("Import cutting " + name + " (" + name + ") from " + path + ". Symmetry 2.\n"),
               std::string::npos);
 
-    const GUID id{0x6C19CC18, 0x8F14, 0x4463, {0x91, 0xE2, 0x11, 0x5F, 0x59, 0x50, 0x83, 0x8B}};
-    auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&id));
+    auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&c.id));
     ASSERT_NE(prototype, nullptr);
     std::unique_ptr<PLUGIN_CUT> model(dynamic_cast<PLUGIN_CUT*>(prototype->cloneSelf()));
     ASSERT_NE(model, nullptr);
-    ASSERT_EQ(model->vertexCount, 173);
+    ASSERT_EQ(model->vertexCount, c.vertexCount);
     EXPECT_EQ(model->isCorrect(), 1);
-    EXPECT_NEAR(model->vertices[145].x, 1.735422781, 1e-8);
-    EXPECT_NEAR(model->vertices[145].y, 2.531228624, 1e-8);
-    EXPECT_NEAR(model->vertices[145].z, -0.81, 1e-8);
-    EXPECT_NEAR(model->vertices[172].z, -3.03, 1e-12);
+    for (const auto& [index, p] : c.vertices) {
+        SCOPED_TRACE(index);
+        EXPECT_NEAR(model->vertices[index].x, p.x, 1e-6);
+        EXPECT_NEAR(model->vertices[index].y, p.y, 1e-6);
+        EXPECT_NEAR(model->vertices[index].z, p.z, 1e-6);
+    }
     double height = 0;
     ASSERT_EQ(model->getValueById(4137, &height), 1);
     EXPECT_NEAR(height, 4.0802490458514455, 1e-12);
 
+    // A deeper pavilion: the culet follows, and so does the mass.
+    const double mass = model->mass();
     const double depth = 0.517;
     ASSERT_EQ(model->setValueById(48, &depth), 1);
     model->recalculate();
-    EXPECT_NEAR(model->vertices[172].z, -(0.035 + 0.517) * 6, 1e-12);
-    EXPECT_GT(model->mass(), 0);
+    EXPECT_NEAR(model->vertices[c.vertexCount - 1].z, -(0.035 + 0.517) * 6, 1e-12);
+    EXPECT_GT(model->mass(), mass);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuttings, EngineLoad,
+    ::testing::Values(
+        LoadCase{"cutcushion01",
+                 {0x6C19CC18, 0x8F14, 0x4463, {0x91, 0xE2, 0x11, 0x5F, 0x59, 0x50, 0x83, 0x8B}},
+                 173,
+                 {{145, {1.735422781, 2.531228624, -0.81}}, {172, {0, 0, -3.03}}}},
+        LoadCase{"cutcushion02",
+                 {0xE699BD22, 0x2555, 0x46E7, {0x93, 0xC5, 0x4D, 0xA5, 0xD9, 0xDA, 0xE5, 0x24}},
+                 165,
+                 {{80, {0, 3, 0.080592}}, {145, {1.115220, 2.210439, -0.93}}, {164, {0, 0, -3.03}}}},
+        LoadCase{"cutcushion03",
+                 {0x950FB640, 0xEE0F, 0x4836, {0x9A, 0xAF, 0x2B, 0x6F, 0xDC, 0x31, 0x89, 0xAA}},
+                 173,
+                 {{146, {1.674039045, 2.304193004, -0.81}},
+                  {149, {1.976053041, 0.545981823, -1.23}},
+                  {172, {0, 0, -3.03}}}}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

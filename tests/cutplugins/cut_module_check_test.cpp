@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -100,11 +101,17 @@ protected:
     CutModule module{GetParam().module};
 };
 
-TEST_P(EveryCutPlugin, ExportsTheSevenNamesAlone)
+TEST_P(EveryCutPlugin, ExportsTheSevenNamesAloneAndNeedsOnlySystemLibraries)
 {
     EXPECT_EQ(ExportedNames(module.path),
               (std::vector<std::string>{"GetCuttingInfo", "GetCuttingList", "GetParameter", "InitDiamond",
                                         "InitVertex", "IsCorrect", "SetParameter"}));
+    const std::vector<std::string> system{"libc.so.6", "libgcc_s.so.1", "libm.so.6", "libstdc++.so.6"};
+    const std::vector<std::string> needed = NeededLibraries(module.path);
+    EXPECT_FALSE(needed.empty());
+    for (const std::string& library : needed) {
+        EXPECT_NE(std::find(system.begin(), system.end(), library), system.end()) << library;
+    }
 }
 
 TEST_P(EveryCutPlugin, DefaultAndAcceptedBlocksAreSoundPolyhedra)
@@ -204,6 +211,14 @@ const PluginCase kCushion01{"cutcushion01",
                              {21, 0.21, false},
                              {14, 1.1, true}}};
 
-INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin, ::testing::Values(kCushion01), PrintCase);
+// cutcushion02 and cutcushion03: the blocks their model checks accept.
+const PluginCase kCushion02{"cutcushion02",
+                            125,
+                            165,
+                            {{19, 0.2, true}, {13, 0.95, true}, {5, 0.5, true}, {2, 1.05, true}}};
+const PluginCase kCushion03{"cutcushion03", 133, 173, {{22, 0.01, true}, {15, 0.75, true}, {2, 1.05, true}}};
+
+INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin, ::testing::Values(kCushion01, kCushion02, kCushion03),
+                         PrintCase);
 
 }  // namespace

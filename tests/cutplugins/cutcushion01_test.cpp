@@ -1,7 +1,7 @@
 // cutcushion01 through its exports: the contract answers, parameters,
 // vertices, model check, solvers and writes.
 
-#include "CutModuleCheck.h"
+#include "CutModelTest.h"
 
 #include "cutplugins/cushion/common/Cushion01Parameters.h"
 #include "cutplugins/cushion/cutcushion01/Cushion01Geometry.h"
@@ -13,32 +13,14 @@
 #include <vector>
 
 using namespace cutcheck;
+using namespace cushion01;
 
 namespace {
 
-const CutModule& Module()
-{
-    static const CutModule module("cutcushion01");
-    return module;
-}
-
-class Cushion01 : public ::testing::Test {
+class Cushion01 : public CutModelTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Module().loaded()) << Module().path;
-        ASSERT_TRUE(model.valid());
-    }
-    void ExpectVertex(int i, double x, double y, double z)
-    {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(model.vertices()[3 * i], x, 1e-8);
-        EXPECT_NEAR(model.vertices()[3 * i + 1], y, 1e-8);
-        EXPECT_NEAR(model.vertices()[3 * i + 2], z, 1e-8);
-    }
-    double& slot(int s) { return model.slots()[s]; }
-
-    CutModel model{Module()};
+    Cushion01() : CutModelTest("cutcushion01") {}
+    const CutModule& Module() const { return module; }
 };
 
 TEST_F(Cushion01, CuttingListAndClassInfo)
@@ -263,54 +245,44 @@ TEST_F(Cushion01, FailedBuildsAnswerZeroAndWriteNothing)
     EXPECT_TRUE(model.canariesIntact());
 }
 
-// One field of the default block changed: what IsCorrect answers.
-struct Judged {
-    int slot;
-    double value;
-    int correct;
-};
-
-class Cushion01Judged : public Cushion01, public ::testing::WithParamInterface<Judged> {};
+class Cushion01Judged : public Cushion01, public ::testing::WithParamInterface<JudgedBlock> {};
 
 TEST_P(Cushion01Judged, IsCorrect)
 {
-    const Judged& j = GetParam();
-    if (j.slot == kBlockVersion) {
-        const int32_t version = int32_t(j.value);
-        std::memcpy(model.slots(), &version, 4);
-    } else {
-        slot(j.slot) = j.value;
-    }
-    EXPECT_EQ(model.isCorrect(), j.correct);
+    WriteWords(model, GetParam().words);
+    EXPECT_EQ(model.isCorrect(), GetParam().correct);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     RangeChecks, Cushion01Judged,
-    ::testing::Values(Judged{kDiameter, 6.0, 1}, Judged{kGirdleRatio, 0.8, 1}, Judged{kGirdleRatio, 0.79, 0},
-                      Judged{kGirdleRatio, 1.21, 0}, Judged{kGirdleRatio, 1.2, 0}, Judged{kRoundFirstDir, 0.09, 0},
-                      Judged{kTableDiameter, 1.0, 0}, Judged{kLowerFacetsDepth, 1.0, 0},
-                      Judged{kSquareTable, -1, 0}, Judged{kBlockVersion, 2, 0}, Judged{kDiameter, 0, 0},
-                      Judged{kCrownAngle, 1.6, 0}, Judged{kPavilionDepth, 0, 0}, Judged{kCornerRoundness, 0, 0},
-                      Judged{kGirdleFacetPar1, -0.1, 0}));
+    ::testing::Values(JudgedBlock{{{kDiameter, 6.0}}, 1}, JudgedBlock{{{kGirdleRatio, 0.8}}, 1},
+                      JudgedBlock{{{kGirdleRatio, 0.79}}, 0}, JudgedBlock{{{kGirdleRatio, 1.21}}, 0},
+                      JudgedBlock{{{kGirdleRatio, 1.2}}, 0}, JudgedBlock{{{kRoundFirstDir, 0.09}}, 0},
+                      JudgedBlock{{{kTableDiameter, 1.0}}, 0}, JudgedBlock{{{kLowerFacetsDepth, 1.0}}, 0},
+                      JudgedBlock{{{kSquareTable, -1}}, 0}, JudgedBlock{{{kBlockVersion, 2}}, 0},
+                      JudgedBlock{{{kDiameter, 0}}, 0}, JudgedBlock{{{kCrownAngle, 1.6}}, 0},
+                      JudgedBlock{{{kPavilionDepth, 0}}, 0}, JudgedBlock{{{kCornerRoundness, 0}}, 0},
+                      JudgedBlock{{{kGirdleFacetPar1, -0.1}}, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     NonFiniteWords, Cushion01Judged,
-    ::testing::Values(Judged{kGirdleRatio, NAN, 0}, Judged{kDiameter, INFINITY, 0}, Judged{kPavCornFacetHt, NAN, 0},
-                      Judged{kPavFrontFacetH1, NAN, 0}, Judged{kLowerFacetsDepth, -INFINITY, 0},
-                      Judged{kSquareTable, NAN, 0}));
+    ::testing::Values(JudgedBlock{{{kGirdleRatio, NAN}}, 0}, JudgedBlock{{{kDiameter, INFINITY}}, 0},
+                      JudgedBlock{{{kPavCornFacetHt, NAN}}, 0}, JudgedBlock{{{kPavFrontFacetH1, NAN}}, 0},
+                      JudgedBlock{{{kLowerFacetsDepth, -INFINITY}}, 0}, JudgedBlock{{{kSquareTable, NAN}}, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     ModelCheck, Cushion01Judged,
-    ::testing::Values(Judged{kGirdleRatio, 0.85, 1}, Judged{kGirdleRatio, 1.05, 1}, Judged{kGirdleRatio, 1.1, 1},
-                      Judged{kSquareTable, 0.5, 1}, Judged{kPavFlankFacetH1, 0.19, 1},
-                      Judged{kPavFlankFacetH1, 0.21, 1}, Judged{kPavFrontAngle, 1.1, 1},
-                      Judged{kPavCornFacetHt, 0, 0}, Judged{kSquareTable, 0.9, 0},
-                      Judged{kGirdleThicknessBezel, 0, 0}, Judged{kRoundFirstDir, 0.3, 0},
-                      Judged{kCornerRoundness, 0.4, 0}, Judged{kGirdleFacetPar2, 0.5, 0},
-                      Judged{kPavFrontFacetH1, 0.25, 0}, Judged{kPavFrontFacetH0, 0.5, 0},
-                      Judged{kPavFrontAngle, 0.7, 0}, Judged{kPavCornFacetH0, 0.35, 0},
-                      Judged{kLowerFacetsDepth, 0.2, 0}, Judged{kPavCornFacetH0, 0.1, 0},
-                      Judged{kLowerFacetsDepth, 0.95, 0}, Judged{kGirdleRatio, 1.15, 0}));
+    ::testing::Values(JudgedBlock{{{kGirdleRatio, 0.85}}, 1}, JudgedBlock{{{kGirdleRatio, 1.05}}, 1},
+                      JudgedBlock{{{kGirdleRatio, 1.1}}, 1}, JudgedBlock{{{kSquareTable, 0.5}}, 1},
+                      JudgedBlock{{{kPavFlankFacetH1, 0.19}}, 1}, JudgedBlock{{{kPavFlankFacetH1, 0.21}}, 1},
+                      JudgedBlock{{{kPavFrontAngle, 1.1}}, 1}, JudgedBlock{{{kPavCornFacetHt, 0}}, 0},
+                      JudgedBlock{{{kSquareTable, 0.9}}, 0}, JudgedBlock{{{kGirdleThicknessBezel, 0}}, 0},
+                      JudgedBlock{{{kRoundFirstDir, 0.3}}, 0}, JudgedBlock{{{kCornerRoundness, 0.4}}, 0},
+                      JudgedBlock{{{kGirdleFacetPar2, 0.5}}, 0}, JudgedBlock{{{kPavFrontFacetH1, 0.25}}, 0},
+                      JudgedBlock{{{kPavFrontFacetH0, 0.5}}, 0}, JudgedBlock{{{kPavFrontAngle, 0.7}}, 0},
+                      JudgedBlock{{{kPavCornFacetH0, 0.35}}, 0}, JudgedBlock{{{kLowerFacetsDepth, 0.2}}, 0},
+                      JudgedBlock{{{kPavCornFacetH0, 0.1}}, 0}, JudgedBlock{{{kLowerFacetsDepth, 0.95}}, 0},
+                      JudgedBlock{{{kGirdleRatio, 1.15}}, 0}));
 
 TEST_F(Cushion01, HalfFacetFold)
 {

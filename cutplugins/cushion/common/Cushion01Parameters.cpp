@@ -39,11 +39,11 @@ constexpr StoredId kStoredIds[] = {
     {4115, kPavCornFacetHt},
 };
 
-int StoredSlot(int32_t id)
+int StoredSlot(int32_t id, int slots)
 {
     for (const StoredId& stored : kStoredIds) {
         if (stored.id == id) {
-            return stored.slot;
+            return stored.slot < slots ? stored.slot : -1;
         }
     }
     return -1;
@@ -125,9 +125,9 @@ double CushionTotalHeight(const CuttingInstance& instance)
     return CushionCrownHeight(instance) + Slot(instance, kPavilionDepth) + Slot(instance, kGirdleThicknessBezel);
 }
 
-int GetCushion01Parameter(int32_t id, const CuttingInstance& instance, double* out)
+int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out, int slots)
 {
-    const int slot = StoredSlot(id);
+    const int slot = StoredSlot(id, slots);
     if (slot >= 0) {
         *out = Slot(instance, slot);
         return 1;
@@ -159,8 +159,8 @@ int GetCushion01Parameter(int32_t id, const CuttingInstance& instance, double* o
     }
 }
 
-int SetCushion01Parameter(int32_t id, double value, const CuttingInstance& instance,
-                          const CushionPavilionSolvers& solvers)
+int SetCushionParameter(int32_t id, double value, const CuttingInstance& instance,
+                        const CushionPavilionSolvers& solvers, int slots)
 {
     double* block = BlockSlots(instance);
     const double H = CushionTotalHeight(instance);
@@ -220,7 +220,7 @@ int SetCushion01Parameter(int32_t id, double value, const CuttingInstance& insta
     default:
         break;
     }
-    const int slot = StoredSlot(id);
+    const int slot = StoredSlot(id, slots);
     if (slot < 0) {
         return 0;
     }
@@ -238,9 +238,9 @@ bool CushionSlotsFinite(const CuttingInstance& instance, int slots)
     return true;
 }
 
-int CheckCushion01Ranges(const CuttingInstance& instance, double minRatio, double maxRatio)
+int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double maxRatio, int slots)
 {
-    if (!CushionSlotsFinite(instance, kCushion01Slots)) {
+    if (!CushionSlotsFinite(instance, slots)) {
         return 0;
     }
     const double ratio = Slot(instance, kGirdleRatio);

@@ -1,7 +1,8 @@
 #pragma once
 // The parameter block, published ids, names, reads and writes of
-// cutcushion01, shared by the cuts that use its parameter code. A cut hands
-// its own pavilion solvers to the writes.
+// cutcushion01, shared by the cuts that use its parameter code: a cut hands
+// its own pavilion solvers to the writes, and the number of slots of its
+// block (a shorter block lacks the ids of the missing slots).
 
 #include "cutplugins/skeleton/CuttingPlugin.h"
 #include "cutplugins/skeleton/GirdleOutline.h"
@@ -42,14 +43,14 @@ struct CushionPavilionSolvers {
 double CushionTotalHeight(const CuttingInstance& instance);
 double CushionCrownHeight(const CuttingInstance& instance);
 
-int GetCushion01Parameter(int32_t id, const CuttingInstance& instance, double* out);
+int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out, int slots);
 // 1 for every id the cut takes (also when a guard ignores the value), 0
 // for any other id.
-int SetCushion01Parameter(int32_t id, double value, const CuttingInstance& instance,
-                          const CushionPavilionSolvers& solvers);
+int SetCushionParameter(int32_t id, double value, const CuttingInstance& instance,
+                        const CushionPavilionSolvers& solvers, int slots);
 
-// Range checks of IsCorrect on a cutcushion01 block, with the girdleRatio
-// bounds (both allowed); every double word must be finite.
-int CheckCushion01Ranges(const CuttingInstance& instance, double minRatio, double maxRatio);
+// Range checks of IsCorrect, with the girdleRatio bounds (both allowed);
+// every double word of the block's slots must be finite.
+int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double maxRatio, int slots);
 // Every double word of the block's first slots is finite.
 bool CushionSlotsFinite(const CuttingInstance& instance, int slots);

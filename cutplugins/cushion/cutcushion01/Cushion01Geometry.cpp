@@ -1,45 +1,16 @@
 #include "cutplugins/cushion/cutcushion01/Cushion01Geometry.h"
 
 #include "cutplugins/cushion/common/Cushion01Parameters.h"
-#include "cutplugins/cushion/common/CushionCrown.h"
+#include "cutplugins/cushion/common/CushionPavilion.h"
 
 #include <cmath>
+
+namespace cushion01 {
 
 namespace {
 
 // 5 degrees: the step of the corner angle rule.
 constexpr double kCornerStep = 0.0872664625997;
-
-bool Finite(CutPoint3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-double Azimuth(const CutPlane3& plane) { return std::atan2(plane.nx, plane.ny); }
-double Slope(const CutPlane3& plane) { return M_PI - std::acos(plane.nz); }
-
-// The plane through three points; a degenerate one stays all zero.
-CutPlane3 PlaneThrough(CutPoint3 a, CutPoint3 b, CutPoint3 c)
-{
-    CutPlane3 plane;
-    MakePlane3ThroughPoints(a, b, c, plane);
-    return plane;
-}
-
-// A pavilion main through girdle point p falling at angle towards the axis;
-// its azimuth is that of the chord from -> to turned a quarter counter-clockwise.
-CutPlane3 MainPlane(CutPoint3 from, CutPoint3 to, double angle, CutPoint3 p)
-{
-    const CutPoint2 out = MakeUnit2XY(-(to.y - from.y), to.x - from.x);
-    CutPlane3 plane;
-    MakePlane3NormalPoint({std::sin(angle) * out.x, std::sin(angle) * out.y, -std::cos(angle)}, p, plane);
-    return plane;
-}
-
-// The vertical plane through p along the horizontal direction (dx, dy).
-CutPlane3 VerticalPlane(CutPoint3 p, double dx, double dy)
-{
-    CutPlane3 plane;
-    MakePlane3NormalPoint({dy, -dx, 0}, p, plane);
-    return plane;
-}
 
 int Meet(const CutPlane3& a, const CutPlane3& b, const CutPlane3& c, CutPoint3& out)
 {
@@ -48,7 +19,7 @@ int Meet(const CutPlane3& a, const CutPlane3& b, const CutPlane3& c, CutPoint3& 
 
 // Lifts the lower girdle points between the main and half points of the
 // first quadrant onto the lower girdle facets.
-int BuildLowerGirdle(GirdleOutline& outline, const Cushion01Pavilion& pavilion)
+int BuildLowerGirdle(GirdleOutline& outline, const Pavilion& pavilion)
 {
     const int junction[4] = {145, 145, 147, 147};
     CutPlane3 facets[4];
@@ -68,21 +39,7 @@ int BuildLowerGirdle(GirdleOutline& outline, const Cushion01Pavilion& pavilion)
     return 1;
 }
 
-struct Cushion01Build {
-    GirdleOutline outline;
-    CushionCrown crown;
-    Cushion01Pavilion pavilion;
-};
-
-// The whole first-quadrant construction (crown, pavilion, lower girdle).
-int BuildQuadrant(const CuttingInstance& instance, Cushion01Build& build)
-{
-    return BuildGirdleOutline(instance, build.outline) && BuildCushionCrown(instance, build.outline, build.crown) &&
-           BuildCushion01Pavilion(instance, build.outline, build.pavilion) &&
-           BuildLowerGirdle(build.outline, build.pavilion);
-}
-
-void MirrorPavilion(Cushion01Pavilion& p)
+void MirrorPavilion(Pavilion& p)
 {
     for (int i = 0; i < 4; ++i) {
         p.at(149 + i) = MirrorInY(p.at(147 - i));
@@ -100,9 +57,9 @@ void MirrorPavilion(Cushion01Pavilion& p)
     p.at(171) = MirrorInX(p.at(169));
 }
 
-constexpr FacetTableWriter<kCushion01TableEntries> MakeFacetTable()
+constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
 {
-    FacetTableWriter<kCushion01TableEntries> table;
+    FacetTableWriter<kTableEntries> table;
     WriteCushionCrownLoops(table);
     table.loop({144, 167, 159, 80, 145, 160});
     table.loop({146, 145, 88, 147});
@@ -138,12 +95,13 @@ constexpr FacetTableWriter<kCushion01TableEntries> MakeFacetTable()
 
 }  // namespace
 
-constexpr FacetTableWriter<kCushion01TableEntries> kCushion01FacetTable = MakeFacetTable();
-static_assert(kCushion01FacetTable.size == kCushion01TableEntries);
-static_assert(kCushion01FacetTable.loops == kCushion01Loops);
-const FacetTableWriter<kCushion01TableEntries> kCushion01Facets = kCushion01FacetTable;
+constexpr CushionCutSteps<Pavilion> kSteps{&BuildPavilion, &BuildLowerGirdle, &MirrorPavilion};
 
-int BuildCushion01Pavilion(const CuttingInstance& instance, const GirdleOutline& outline, Cushion01Pavilion& pavilion)
+constexpr FacetTableWriter<kTableEntries> kFacets = MakeFacetTable();
+static_assert(kFacets.size == kTableEntries);
+static_assert(kFacets.loops == kLoops);
+
+int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& outline, Pavilion& pavilion)
 {
     const double g = Slot(instance, kGirdleThicknessBezel);
     const double D = Slot(instance, kPavilionDepth);
@@ -151,13 +109,12 @@ int BuildCushion01Pavilion(const CuttingInstance& instance, const GirdleOutline&
     const auto L = [&](int i) { return outline.lower(i); };
     const auto depth = [&](int slot) { return DepthPlane(g, Slot(instance, slot)); };
 
-    pavilion.front = MainPlane(L(60), L(4), Slot(instance, kPavFrontAngle), L(0));
-    pavilion.corner = MainPlane(L(7), L(9), Slot(instance, kPavCornerAngle), L(8));
-    pavilion.flank = MainPlane(L(12), L(20), Slot(instance, kPavFlankAngle), L(16));
+    pavilion.front = ChordPlane(L(60), L(4), Slot(instance, kPavFrontAngle), L(0));
+    pavilion.corner = ChordPlane(L(7), L(9), Slot(instance, kPavCornerAngle), L(8));
+    pavilion.flank = ChordPlane(L(12), L(20), Slot(instance, kPavFlankAngle), L(16));
     const CutPlane3 x0 = MakePlane3({1, 0, 0}, 0);
     const CutPlane3 y0 = MakePlane3({0, 1, 0}, 0);
-    CutPlane3 diagonal;
-    MakePlane3NormalPoint({-L(8).y, L(8).x, 0}, {}, diagonal);
+    const CutPlane3 diagonal = DiagonalPlane(L(8));
 
     CutPoint3& p146 = pavilion.at(146);
     CutPoint3& p172 = pavilion.at(172);
@@ -177,149 +134,62 @@ int BuildCushion01Pavilion(const CuttingInstance& instance, const GirdleOutline&
         !Meet(lower, y0, pavilion.culetFacet, pavilion.at(169))) {
         return 0;
     }
-    const CutPoint3 p145 = pavilion.at(145), p147 = pavilion.at(147);
-    const CutPoint3 p168 = pavilion.at(168), p169 = pavilion.at(169);
-    const double theta = std::atan2(p145.x - p168.x, p145.y - p168.y);
-    const double phi = std::atan2(p147.y - p169.y, p147.x - p169.x);
-    const CutPlane3 frontBisector = VerticalPlane(p168, std::sin(theta / 2), std::cos(theta / 2));
-    const CutPlane3 flankBisector = VerticalPlane(p169, std::cos(phi / 2), std::sin(phi / 2));
-    if (!Meet(depth(kPavFrontFacetH1), pavilion.front, frontBisector, pavilion.at(160)) ||
-        !Meet(depth(kPavFlankFacetH1), pavilion.flank, flankBisector, pavilion.at(161))) {
+    CutPlane3 frontHalving, flankHalving;
+    HalvingPlanes(pavilion.at(168), pavilion.at(145), pavilion.at(169), pavilion.at(147), frontHalving, flankHalving);
+    if (!Meet(depth(kPavFrontFacetH1), pavilion.front, frontHalving, pavilion.at(160)) ||
+        !Meet(depth(kPavFlankFacetH1), pavilion.flank, flankHalving, pavilion.at(161))) {
         return 0;
     }
-    for (int v : {144, 145, 146, 147, 148, 160, 161, 168, 169, 172}) {
-        if (!Finite(pavilion.at(v))) {
-            return 0;
-        }
-    }
-    return 1;
+    return PavilionFinite(pavilion, {144, 145, 146, 147, 148, 160, 161, 168, 169, 172}) ? 1 : 0;
 }
 
 int BuildVertices(double* vertices, const CuttingInstance& instance)
 {
-    Cushion01Build build;
-    if (!BuildQuadrant(instance, build)) {
-        return 0;
-    }
-    MirrorGirdleQuadrant(build.outline);
-    MirrorPavilion(build.pavilion);
-    const double diameter = Slot(instance, kDiameter);
-    WriteCushionCrownVertices(build.crown, build.outline, diameter, vertices);
-    for (int v = 144; v < kCushion01Vertices; ++v) {
-        WriteVertex(vertices, v, build.pavilion.at(v), diameter);
-    }
-    return 1;
+    return BuildCushionVertices(vertices, instance, kSteps);
 }
 
 int CheckModel(const CuttingInstance& instance)
 {
-    Cushion01Build build;
+    CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
-    if (!BuildGirdleOutline(instance, o) || !BuildCushionCrown(instance, o, build.crown)) {
-        return 0;
-    }
-    for (const CutPoint3& p : build.crown.star) {
-        if (!Finite(p)) {
-            return 0;
-        }
-    }
-    // Star tips inside the girdle.
-    if (!(EvalPlane3(PlaneThrough(o.upper(0), o.upper(8), o.lower(8)), build.crown.star[0]) <= 0) ||
-        !(EvalPlane3(PlaneThrough(o.upper(0), o.upper(56), o.lower(56)), build.crown.star[7]) <= 0)) {
-        return 0;
-    }
-    const Cushion01Pavilion& p = build.pavilion;
-    if (!BuildCushion01Pavilion(instance, o, build.pavilion)) {
+    const Pavilion& p = build.pavilion;
+    if (!BuildCrownAndPavilion(instance, build, kSteps, true)) {
         return 0;
     }
     // Junctions below the girdle.
     if (!(p.at(145).z < o.lower(4).z) || !(p.at(147).z < o.lower(12).z)) {
         return 0;
     }
-    if (!BuildLowerGirdle(o, build.pavilion)) {
-        return 0;
-    }
     // Girdle thickness, then the lower girdle rising between its points.
-    for (int i = 0; i <= 16; ++i) {
-        if (!(o.upper(i).z >= o.lower(i).z)) {
-            return 0;
-        }
-    }
-    if (!(o.lower(5).z > o.lower(4).z)) {
+    if (!BuildLowerGirdle(o, build.pavilion) || !GirdleHasThickness(o) || !(o.lower(5).z > o.lower(4).z)) {
         return 0;
     }
-    // Front triangle: turned away from the axis and flatter than the main.
-    const CutPlane3 triangle121 = PlaneThrough(p.at(144), p.at(160), p.at(168));
-    if (!(Azimuth(triangle121) > Azimuth(p.front)) || !(Slope(triangle121) < Slot(instance, kPavFrontAngle))) {
-        return 0;
-    }
-    // The pavilion facets follow each other round the first octants.
-    const double order[] = {
-        Azimuth(triangle121),
-        Azimuth(PlaneThrough(p.at(145), p.at(160), p.at(168))),
-        Azimuth(PlaneThrough(p.at(145), p.at(146), p.at(168))),
-        Azimuth(p.corner),
-        Azimuth(PlaneThrough(p.at(146), p.at(147), p.at(169))),
-        Azimuth(PlaneThrough(p.at(147), p.at(161), p.at(169))),
-        Azimuth(PlaneThrough(p.at(148), p.at(161), p.at(169))),
-    };
-    for (size_t i = 1; i < std::size(order); ++i) {
-        if (!(order[i] > order[i - 1])) {
-            return 0;
-        }
-    }
-    // So do the girdle facets.
-    double previous = 0;
-    for (int i = 0; i <= 8; ++i) {
-        const double azimuth = Azimuth(PlaneThrough(o.upper(i), o.upper(i + 1), o.lower(i)));
-        if (i > 0 && !(azimuth > previous)) {
-            return 0;
-        }
-        previous = azimuth;
-    }
-    return 1;
+    constexpr int halves[6][3] = {{144, 160, 168}, {145, 160, 168}, {145, 146, 168},
+                                  {146, 147, 169}, {147, 161, 169}, {148, 161, 169}};
+    return PavilionTurns(p, p.front, Slot(instance, kPavFrontAngle), halves, p.corner) && GirdleFacetsTurn(o) ? 1
+                                                                                                             : 0;
 }
 
 int TestHalfFacetFold(int mode, const CuttingInstance& instance)
 {
-    if (mode != 1 && mode != 2) {
-        return 0;
-    }
-    GirdleOutline outline;
-    Cushion01Pavilion p;
-    if (!BuildGirdleOutline(instance, outline)) {
-        return 0;
-    }
-    BuildCushion01Pavilion(instance, outline, p);
-    if (mode == 1) {
-        return Plane3Normal(PlaneThrough(p.at(144), p.at(160), p.at(168))).x < 0 ? 1 : 0;
-    }
-    return Plane3Normal(PlaneThrough(p.at(148), p.at(161), p.at(169))).y < 0 ? 1 : 0;
+    return HalfFacetFolds(mode, instance, kSteps, {144, 160, 168}, {148, 161, 169});
 }
 
 int ScalePavilionHeights(double factor, const CuttingInstance& instance)
 {
     double* block = BlockSlots(instance);
-    const double g = block[kGirdleThicknessBezel];
+    const double culetZ = -block[kGirdleThicknessBezel] / 2 - block[kPavilionDepth];
     GirdleOutline outline;
-    Cushion01Pavilion p;
-    BuildGirdleOutline(instance, outline);
-    BuildCushion01Pavilion(instance, outline, p);
-
-    const double culetZ = -g / 2 - block[kPavilionDepth];
-    CutPoint3 scaled[5];
-    for (int i = 0; i < 5; ++i) {
-        scaled[i] = p.at(144 + i);
-        scaled[i].z = factor * (scaled[i].z + g / 2) - g / 2;
-    }
-    block[kPavFrontAngle] = Slope(PlaneThrough(scaled[0], scaled[1], outline.lower(0)));
-    const double cornerSlope = Slope(PlaneThrough(scaled[1], scaled[2], scaled[3]));
-    block[kPavFlankAngle] = Slope(PlaneThrough(scaled[3], scaled[4], outline.lower(16)));
+    Pavilion p;
+    StretchPavilion(instance, kSteps, factor, 144, 148, outline, p);
+    block[kPavFrontAngle] = Slope(PlaneThrough(p.at(144), p.at(145), outline.lower(0)));
+    const double cornerSlope = Slope(PlaneThrough(p.at(145), p.at(146), p.at(147)));
+    block[kPavFlankAngle] = Slope(PlaneThrough(p.at(147), p.at(148), outline.lower(16)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavFrontFacetH1,
                      kPavFlankFacetH1, kPavCornFacetHt}) {
         block[slot] *= factor;
     }
-    const double beta = std::atan2(scaled[2].z - culetZ, scaled[2].x);
+    const double beta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
     if (factor > 1 && beta >= cornerSlope - kCornerStep) {
         block[kPavCornerAngle] += kCornerStep;
     } else if (factor < 1 && beta < cornerSlope - kCornerStep) {
@@ -327,3 +197,5 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     }
     return 1;
 }
+
+}  // namespace cushion01

@@ -2,26 +2,25 @@
 // cutcushion01's polyhedron: vertex builder, model check and pavilion
 // solvers, all on one construction of the first quadrant.
 
+#include "cutplugins/cushion/common/CushionCutBuild.h"
 #include "cutplugins/cushion/common/CushionFacets.h"
-#include "cutplugins/skeleton/GirdleOutline.h"
 
-constexpr int kCushion01Vertices = 173;
-constexpr int kCushion01Loops = 149;
-constexpr size_t kCushion01TableEntries = kCushionCrownEntries + 4 * 7 + 4 * 5 + 16 * 7 + 24 * 4 + 4 * 5 + 1;
+namespace cushion01 {
+
+constexpr int kVertices = 173;
+constexpr int kLoops = 149;
+constexpr size_t kTableEntries = kCushionCrownEntries + 4 * 7 + 4 * 5 + 16 * 7 + 24 * 4 + 4 * 5 + 1;
 
 // The pavilion of the first quadrant in units of the width: main planes and
 // the points 144..148, 160, 161, 168, 169 and the culet.
-struct Cushion01Pavilion {
+struct Pavilion : PavilionPoints<kVertices> {
     CutPlane3 front, corner, flank;  // main planes F, C, N
     CutPlane3 culetFacet;            // K
-    CutPoint3 points[kCushion01Vertices - 144];
-    CutPoint3& at(int vertex) { return points[vertex - 144]; }
-    const CutPoint3& at(int vertex) const { return points[vertex - 144]; }
 };
 
 // Pavilion from the block and the outline's lower ring (before the lower
 // girdle is lifted); 0 when a construction is degenerate.
-int BuildCushion01Pavilion(const CuttingInstance& instance, const GirdleOutline& outline, Cushion01Pavilion& pavilion);
+int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& outline, Pavilion& pavilion);
 
 int BuildVertices(double* vertices, const CuttingInstance& instance);
 // 1 when the block gives a sound polyhedron.
@@ -29,4 +28,6 @@ int CheckModel(const CuttingInstance& instance);
 int TestHalfFacetFold(int mode, const CuttingInstance& instance);
 int ScalePavilionHeights(double factor, const CuttingInstance& instance);
 
-extern const FacetTableWriter<kCushion01TableEntries> kCushion01Facets;
+extern const FacetTableWriter<kTableEntries> kFacets;
+
+}  // namespace cushion01
