@@ -177,8 +177,11 @@ int32_t SkeletonSetParameter(const CuttingPluginDescription& cutting, const doub
         }
         // A non-finite value, or a write that would leave a word infinite or
         // NaN, changes nothing.
-        if (std::isfinite(values[i]) && StayedFinite(static_cast<const unsigned char*>(instance->parameterBlock), copy, bytes)) {
+        if (std::isfinite(values[i]) &&
+            StayedFinite(static_cast<const unsigned char*>(instance->parameterBlock), copy, bytes)) {
             std::memcpy(instance->parameterBlock, copy, bytes);
+        } else if (cutting.refuseNonFiniteWrites) {
+            return 0;
         }
     }
     return 1;

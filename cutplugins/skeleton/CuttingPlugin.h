@@ -6,6 +6,7 @@
 
 #include "cutplugins/skeleton/CuttingContract.h"
 
+#include <bit>
 #include <cstdint>
 
 // A parameter the plug-in names itself through DC_ParameterInfo.
@@ -38,10 +39,17 @@ struct CuttingPluginDescription {
     // an unknown id. The skeleton calls it on a copy of the block and keeps
     // the copy only when the value and every word of the block are finite.
     int (*setParameterById)(int32_t id, double value, const CuttingInstance& instance);
+    // What a write of a known id that would store a non-finite word answers:
+    // 0 (refused) when set, else 1; the block stays as it was either way.
+    bool refuseNonFiniteWrites = false;
 };
 
 // The plug-in's description; defined once in each plug-in.
 const CuttingPluginDescription& ThisCutting();
+
+// The first slot of a default block: the 32-bit version 1 in its low half,
+// zero above.
+constexpr double kBlockVersionOne = std::bit_cast<double>(uint64_t{1});
 
 // The served cutting id.
 constexpr int32_t kServedCuttingId = 1;

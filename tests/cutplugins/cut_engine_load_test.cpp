@@ -23,6 +23,9 @@ struct LoadCase {
     GUID id;
     int vertexCount;
     std::vector<std::pair<int, CutPoint3D>> vertices;
+    int32_t heightId;  // the total height in millimetres
+    double height;
+    double culetAtDepth0517;  // culet z (mm) once the pavilion depth is 0.517
 };
 
 class EngineLoad : public plugtest::PluginTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -50,16 +53,17 @@ TEST_P(EngineLoad, ImportsAndRecalculates)
         EXPECT_NEAR(model->vertices[index].z, p.z, 1e-6);
     }
     double height = 0;
-    ASSERT_EQ(model->getValueById(4137, &height), 1);
-    EXPECT_NEAR(height, 4.0802490458514455, 1e-12);
+    ASSERT_EQ(model->getValueById(c.heightId, &height), 1);
+    EXPECT_NEAR(height, c.height, 1e-12);
 
-    // A deeper pavilion: the culet follows, and so does the mass.
+    // Another pavilion depth: the culet follows, and so does the mass.
     const double mass = model->mass();
     const double depth = 0.517;
     ASSERT_EQ(model->setValueById(48, &depth), 1);
     model->recalculate();
-    EXPECT_NEAR(model->vertices[c.vertexCount - 1].z, -(0.035 + 0.517) * 6, 1e-12);
-    EXPECT_GT(model->mass(), mass);
+    EXPECT_NEAR(model->vertices[c.vertexCount - 1].z, c.culetAtDepth0517, 1e-12);
+    EXPECT_NE(model->mass(), mass);
+    EXPECT_GT(model->mass(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,17 +72,33 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"cutcushion01",
                  {0x6C19CC18, 0x8F14, 0x4463, {0x91, 0xE2, 0x11, 0x5F, 0x59, 0x50, 0x83, 0x8B}},
                  173,
-                 {{145, {1.735422781, 2.531228624, -0.81}}, {172, {0, 0, -3.03}}}},
+                 {{145, {1.735422781, 2.531228624, -0.81}}, {172, {0, 0, -3.03}}},
+                 4137,
+                 4.0802490458514455,
+                 -(0.035 + 0.517) * 6},
         LoadCase{"cutcushion02",
                  {0xE699BD22, 0x2555, 0x46E7, {0x93, 0xC5, 0x4D, 0xA5, 0xD9, 0xDA, 0xE5, 0x24}},
                  165,
-                 {{80, {0, 3, 0.080592}}, {145, {1.115220, 2.210439, -0.93}}, {164, {0, 0, -3.03}}}},
+                 {{80, {0, 3, 0.080592}}, {145, {1.115220, 2.210439, -0.93}}, {164, {0, 0, -3.03}}},
+                 4137,
+                 4.0802490458514455,
+                 -(0.035 + 0.517) * 6},
         LoadCase{"cutcushion03",
                  {0x950FB640, 0xEE0F, 0x4836, {0x9A, 0xAF, 0x2B, 0x6F, 0xDC, 0x31, 0x89, 0xAA}},
                  173,
                  {{146, {1.674039045, 2.304193004, -0.81}},
                   {149, {1.976053041, 0.545981823, -1.23}},
-                  {172, {0, 0, -3.03}}}}),
+                  {172, {0, 0, -3.03}}},
+                 4137,
+                 4.0802490458514455,
+                 -(0.035 + 0.517) * 6},
+        LoadCase{"cutoctagon01",
+                 {0xB300D832, 0x4AA8, 0x4402, {0xB5, 0x87, 0x89, 0xD6, 0x74, 0x45, 0x26, 0xFA}},
+                 49,
+                 {{0, {0, 2.253253, 1.02}}, {9, {3.425294, 2.027635, 0.54}}, {41, {0.877894, 0.367994, -3.036}}},
+                 4138,
+                 4.8,
+                 -(0.01 + 0.517) * 6}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

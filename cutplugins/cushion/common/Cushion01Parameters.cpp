@@ -1,12 +1,9 @@
 #include "cutplugins/cushion/common/Cushion01Parameters.h"
 
-#include <bit>
 #include <cmath>
 
 namespace {
 
-// Slot 0 holds the int32 blockVersion 1 with a zero upper half.
-constexpr double kVersionOne = std::bit_cast<double>(uint64_t{1});
 constexpr double kAngle52 = 0.90757121103688;
 
 // Ids stored as one slot each.
@@ -81,7 +78,7 @@ void ScaleTotalHeight(double k, const CuttingInstance& instance, const CushionPa
 }  // namespace
 
 const double kCushion01DefaultBlock[kCushion01Slots] = {
-    kVersionOne, 6.0,  1.0,      0.6108652381979, 0.6,      0.0,      0.07,     0.1,
+    kBlockVersionOne, 6.0,  1.0,      0.6108652381979, 0.6,      0.0,      0.07,     0.1,
     1.0,         0.1,  0.1,      0.18,            0.47,     0.88,     kAngle52, kAngle52,
     kAngle52,    0.2,  0.2,      0.2,             0.17,     0.17,     0.1,
 };

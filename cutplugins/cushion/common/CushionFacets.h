@@ -1,30 +1,8 @@
 #pragma once
-// Facet tables of the cushion cuts, written at compile time: closed loops
-// that repeat their first index, 0xFFFF at the end. The first 97 loops
-// (table, star, bezel, upper girdle and girdle facets) are the same in
-// every cushion cut.
+// Facet tables of the cushion cuts. The first 97 loops (table, star,
+// bezel, upper girdle and girdle facets) are the same in every cushion cut.
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <initializer_list>
-
-template <size_t N>
-struct FacetTableWriter {
-    std::array<uint16_t, N> entries{};
-    size_t size = 0;
-    int loops = 0;
-
-    constexpr void loop(std::initializer_list<int> indices)
-    {
-        for (int index : indices) {
-            entries[size++] = static_cast<uint16_t>(index);
-        }
-        entries[size++] = static_cast<uint16_t>(*indices.begin());
-        ++loops;
-    }
-    constexpr void end() { entries[size++] = 0xFFFF; }
-};
+#include "cutplugins/skeleton/FacetTableWriter.h"
 
 // Vertex numbers of the cushion girdle: upper edge 16..79, lower 80..143,
 // both wrapping around the ring.

@@ -6,6 +6,12 @@
 
 bool FinitePoint(CutPoint3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+int StretchDirection(double factor)
+{
+    constexpr double kRounding = 1e-12;
+    return factor > 1 + kRounding ? 1 : factor < 1 - kRounding ? -1 : 0;
+}
+
 double Azimuth(const CutPlane3& plane) { return std::atan2(plane.nx, plane.ny); }
 double Slope(const CutPlane3& plane) { return M_PI - std::acos(plane.nz); }
 

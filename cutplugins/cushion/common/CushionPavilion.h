@@ -8,6 +8,11 @@
 
 bool FinitePoint(CutPoint3 p);
 
+// Whether a height factor stretches (+1), shrinks (-1) or keeps (0) the
+// pavilion; a factor within rounding of 1, as writing back a height read
+// gives, keeps it.
+int StretchDirection(double factor);
+
 // Azimuth atan2(nx, ny) and slope π - acos(nz) of a normalised plane.
 double Azimuth(const CutPlane3& plane);
 double Slope(const CutPlane3& plane);

@@ -190,9 +190,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
         block[slot] *= factor;
     }
     const double beta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
-    if (factor > 1 && beta >= cornerSlope - kCornerStep) {
+    if (StretchDirection(factor) > 0 && beta >= cornerSlope - kCornerStep) {
         block[kPavCornerAngle] += kCornerStep;
-    } else if (factor < 1 && beta < cornerSlope - kCornerStep) {
+    } else if (StretchDirection(factor) < 0 && beta < cornerSlope - kCornerStep) {
         block[kPavCornerAngle] = beta + kCornerStep;
     }
     return 1;

@@ -2,7 +2,6 @@
 
 #include "cutplugins/cushion/common/Cushion01Parameters.h"
 
-#include <bit>
 #include <cmath>
 #include <iterator>
 
@@ -75,7 +74,7 @@ static_assert(kFacets.size == kTableEntries);
 static_assert(kFacets.loops == kLoops);
 
 const double kDefaultBlock[kSlots] = {
-    std::bit_cast<double>(uint64_t{1}),
+    kBlockVersionOne,
     6.0,
     1.0,
     0.6108652381979,

@@ -149,9 +149,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     }
     const double phi = std::atan2(p.at(147).z - culetZ, p.at(147).x);
     const double margin = cornerSlope - kCornerMargin;
-    if (factor > 1 && phi >= margin) {
+    if (StretchDirection(factor) > 0 && phi >= margin) {
         block[kPavCornerAngle] += kCornerStep;
-    } else if (factor < 1 && phi < margin) {
+    } else if (StretchDirection(factor) < 0 && phi < margin) {
         block[kPavCornerAngle] -= kCornerStep;
     }
     return 1;

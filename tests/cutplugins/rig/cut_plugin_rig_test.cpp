@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -85,20 +86,41 @@ struct ChangedBlock {
     bool convex;  // false where the cut's own model check accepts a dented stone
 };
 
-// A cut plug-in and the blocks its model check accepts besides the default.
-struct PluginCase {
+// A cut plug-in's row: its cuttings, its topology, the blocks its model
+// check accepts besides the default, and its search ids.
+struct PluginRow {
     const char* module;
-    int loops;
+    std::vector<int32_t> cuttingIds;
     int vertices;
+    int loops;
+    int entries;  // indices of the facet table, the end mark left out
     std::vector<ChangedBlock> accepted;
+    std::vector<SearchId> searchIds;
 };
 
-std::string PrintCase(const ::testing::TestParamInfo<PluginCase>& info) { return info.param.module; }
+std::string RowName(const ::testing::TestParamInfo<PluginRow>& info) { return info.param.module; }
 
-class EveryCutPlugin : public ::testing::TestWithParam<PluginCase> {
+class EveryCutPlugin : public ::testing::TestWithParam<PluginRow> {
 protected:
     void SetUp() override { ASSERT_TRUE(module.loaded()) << module.path; }
-    CutModule module{GetParam().module};
+    // The default block, then each accepted block in turn.
+    template <class Visit>
+    void forEachAcceptedBlock(CutModel& model, Visit visit)
+    {
+        std::vector<ChangedBlock> blocks{{-1, 0, true}};
+        blocks.insert(blocks.end(), GetParam().accepted.begin(), GetParam().accepted.end());
+        for (const ChangedBlock& block : blocks) {
+            SCOPED_TRACE(testing::Message() << "slot " << block.slot << " = " << block.value);
+            ASSERT_EQ(model.initDiamond(), 1);
+            if (block.slot >= 0) {
+                model.slots()[block.slot] = block.value;
+            }
+            ASSERT_EQ(model.isCorrect(), 1);
+            visit(block);
+        }
+    }
+
+    const CutModule& module = LoadedModule(GetParam().module);
 };
 
 TEST_P(EveryCutPlugin, ExportsTheSevenNamesAloneAndNeedsOnlySystemLibraries)
@@ -114,111 +136,111 @@ TEST_P(EveryCutPlugin, ExportsTheSevenNamesAloneAndNeedsOnlySystemLibraries)
     }
 }
 
-TEST_P(EveryCutPlugin, DefaultAndAcceptedBlocksAreSoundPolyhedra)
+TEST_P(EveryCutPlugin, CuttingsAndTopology)
+{
+    int32_t ids[100];
+    const int32_t count = module.getCuttingList(ids, 100);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(std::vector<int32_t>(ids, ids + count), GetParam().cuttingIds);
+    CutModel model(module);
+    ASSERT_TRUE(model.valid());
+    const FacetTable table = ReadFacetTable(model.info().facetTable);
+    EXPECT_EQ(table.vertexCount, GetParam().vertices);
+    EXPECT_EQ(int(table.loops.size()), GetParam().loops);
+    EXPECT_EQ(table.entries, GetParam().entries);
+    EXPECT_EQ(CheckUnservedCutting(model), "");
+}
+
+TEST_P(EveryCutPlugin, AcceptedBlocksAreSoundPolyhedra)
 {
     CutModel model(module);
     ASSERT_TRUE(model.valid());
     const FacetTable table = ReadFacetTable(model.info().facetTable);
-    EXPECT_EQ(int(table.loops.size()), GetParam().loops);
-    EXPECT_EQ(table.vertexCount, GetParam().vertices);
-
-    std::vector<ChangedBlock> blocks{{-1, 0, true}};
-    blocks.insert(blocks.end(), GetParam().accepted.begin(), GetParam().accepted.end());
-    for (const ChangedBlock& block : blocks) {
-        SCOPED_TRACE(testing::Message() << "slot " << block.slot << " = " << block.value);
-        ASSERT_EQ(model.initDiamond(), 1);
-        if (block.slot >= 0) {
-            model.slots()[block.slot] = block.value;
-        }
-        ASSERT_EQ(model.isCorrect(), 1);
+    forEachAcceptedBlock(model, [&](const ChangedBlock& block) {
         ASSERT_EQ(model.initVertex(), 1);
         const PolyhedronReport report = CheckPolyhedron(table, model.vertices());
         EXPECT_EQ(report.fault, "");
         EXPECT_EQ(report.concave.empty(), block.convex) << report.concave;
         EXPECT_EQ(table.vertexCount - report.edges + int(table.loops.size()), 2);
-    }
+        EXPECT_EQ(CheckListedIds(model), "");
+        EXPECT_EQ(CheckWriteBack(model, GetParam().searchIds), "");
+    });
     EXPECT_TRUE(model.canariesIntact());
 }
+
+TEST_P(EveryCutPlugin, DefaultVolumeMatchesQconvex)
+{
+    CutModel model(module);
+    ASSERT_TRUE(model.valid());
+    ASSERT_EQ(model.initVertex(), 1);
+    const PolyhedronReport report = CheckPolyhedron(ReadFacetTable(model.info().facetTable), model.vertices());
+    ASSERT_GT(report.volume, 0);
+    std::string skipped;
+    const double hull = QconvexVolume(model.vertices(), model.vertexCount(), &skipped);
+    if (std::isnan(hull)) {
+        GTEST_SKIP() << skipped;
+    }
+    EXPECT_NEAR(report.volume, hull, 1e-9 * report.volume);
+}
+
+TEST_P(EveryCutPlugin, ThreadsOnTheirOwnInstancesAgree) { EXPECT_EQ(CheckThreads(module, 8), ""); }
 
 TEST_P(EveryCutPlugin, SeededSweepStaysInsideItsArrays)
 {
     CutModel model(module);
     ASSERT_TRUE(model.valid());
-    const FacetTable table = ReadFacetTable(model.info().facetTable);
-    const std::vector<double> defaults(model.slots(), model.slots() + model.slotCount());
-    std::mt19937 random(20261217);
-    int accepted = 0, refused = 0;
-    std::vector<std::string> concave;
-
-    const auto judge = [&](const std::string& what) {
-        const int correct = model.isCorrect();
-        const int built = model.initVertex();
-        ASSERT_TRUE(model.canariesIntact()) << what;
-        if (correct != 1) {
-            ++refused;
-            return;
-        }
-        ++accepted;
-        ASSERT_EQ(built, 1) << what;
-        const PolyhedronReport report = CheckPolyhedron(table, model.vertices());
-        ASSERT_EQ(report.fault, "") << what;
-        if (!report.concave.empty()) {
-            concave.push_back(what + ": " + report.concave);
-        }
-    };
-    // Each word by ±1 % and ±5 %.
-    for (int slot = 1; slot < model.slotCount(); ++slot) {
-        for (double change : {-0.05, -0.01, 0.01, 0.05}) {
-            std::memcpy(model.slots(), defaults.data(), defaults.size() * 8);
-            model.slots()[slot] = defaults[slot] * (1 + change);
-            judge("slot " + std::to_string(slot) + " x" + std::to_string(1 + change));
-        }
-    }
-    // Mixes of one to three changes of up to ±20 %.
-    std::uniform_int_distribution<int> slots(1, model.slotCount() - 1), steps(1, 3);
-    std::uniform_real_distribution<double> change(-0.2, 0.2);
-    for (int i = 0; i < 200; ++i) {
-        std::memcpy(model.slots(), defaults.data(), defaults.size() * 8);
-        std::string what = "mix";
-        for (int n = steps(random); n > 0; --n) {
-            const int slot = slots(random);
-            const double factor = 1 + change(random);
-            model.slots()[slot] *= factor;
-            what += " slot " + std::to_string(slot) + " x" + std::to_string(factor);
-        }
-        judge(what);
-    }
-    std::printf("%s: %d accepted, %d refused, %zu accepted but not convex\n", GetParam().module, accepted, refused,
-                concave.size());
-    for (const std::string& line : concave) {
+    const SweepReport report = SweepIds(model, 20261217);
+    EXPECT_EQ(report.fault, "");
+    std::printf("%s: %d accepted, %d refused, %zu accepted but not convex\n", GetParam().module, report.accepted,
+                report.refused, report.concave.size());
+    for (const std::string& line : report.concave) {
         std::printf("  not convex: %s\n", line.c_str());
     }
-    EXPECT_GT(accepted, 0);
+    EXPECT_GT(report.accepted, 0);
 }
 
 // cutcushion01: girdleRatio 0.8 lets the lower axis point on x stand out of
 // the flank main, and pavFlankFacetH1 0.21 folds the flank triangle across
 // the axis (the model check tests that fold on the front only).
-const PluginCase kCushion01{"cutcushion01",
-                            149,
-                            173,
-                            {{2, 0.8, false},
-                             {2, 0.85, true},
-                             {2, 1.05, true},
-                             {2, 1.1, true},
-                             {5, 0.5, true},
-                             {21, 0.19, true},
-                             {21, 0.21, false},
-                             {14, 1.1, true}}};
+const PluginRow kCushion01{"cutcushion01",
+                           {1},
+                           173,
+                           149,
+                           789,
+                           {{2, 0.8, false},
+                            {2, 0.85, true},
+                            {2, 1.05, true},
+                            {2, 1.1, true},
+                            {5, 0.5, true},
+                            {21, 0.19, true},
+                            {21, 0.21, false},
+                            {14, 1.1, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion02{"cutcushion02",
+                           {1},
+                           165,
+                           125,
+                           701,
+                           {{19, 0.2, true}, {13, 0.95, true}, {5, 0.5, true}, {2, 1.05, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion03{
+    "cutcushion03", {1}, 173, 133, 741, {{22, 0.01, true}, {15, 0.75, true}, {2, 1.05, true}}, {{4146, 1e-4}}};
+const PluginRow kOctagon01{"cutoctagon01",
+                           {1},
+                           49,
+                           65,
+                           289,
+                           {{2, 1.0, true},
+                            {2, 1.1, true},
+                            {11, 0.4, true},
+                            {9, 0.6, true},
+                            {12, 1.0, true},
+                            {17, 0.7, true},
+                            {8, 0.2, true},
+                            {13, 0.7, true}},
+                           {}};
 
-// cutcushion02 and cutcushion03: the blocks their model checks accept.
-const PluginCase kCushion02{"cutcushion02",
-                            125,
-                            165,
-                            {{19, 0.2, true}, {13, 0.95, true}, {5, 0.5, true}, {2, 1.05, true}}};
-const PluginCase kCushion03{"cutcushion03", 133, 173, {{22, 0.01, true}, {15, 0.75, true}, {2, 1.05, true}}};
-
-INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin, ::testing::Values(kCushion01, kCushion02, kCushion03),
-                         PrintCase);
+INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
+                         ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01), RowName);
 
 }  // namespace

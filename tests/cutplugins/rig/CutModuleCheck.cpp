@@ -2,15 +2,23 @@
 
 #include <dlfcn.h>
 #include <elf.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
+#include <thread>
 #include <sstream>
 #include <utility>
 
@@ -333,6 +341,293 @@ PolyhedronReport CheckPolyhedron(const FacetTable& table, const double* vertices
         report.fault = "volume not positive";
     }
     return report;
+}
+
+}  // namespace cutcheck
+
+namespace cutcheck {
+
+namespace {
+
+bool Same(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// The diagonal of the vertices' bounding box.
+double Diameter(const CutModel& model)
+{
+    const double* v = model.vertices();
+    double low[3] = {v[0], v[1], v[2]}, high[3] = {v[0], v[1], v[2]};
+    for (int i = 0; i < model.vertexCount(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], v[3 * i + k]);
+            high[k] = std::max(high[k], v[3 * i + k]);
+        }
+    }
+    return std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+}
+
+}  // namespace
+
+std::vector<int32_t> ListedIds(const CutModule& module)
+{
+    std::vector<int32_t> ids(512);
+    CuttingIdList list{int32_t(ids.size()), 0, 1, ids.data()};
+    if (module.getCuttingInfo(&list, 1, DC_ParameterList) != 1 || list.count < 0 || list.count > list.capacity) {
+        return {};
+    }
+    ids.resize(list.count);
+    return ids;
+}
+
+std::string CheckUnservedCutting(CutModel& model)
+{
+    const CutModule& module = model.module();
+    unsigned char record[256];
+    for (int32_t query = 250; query <= 275; ++query) {
+        std::memset(record, 0xAB, sizeof record);
+        if (module.getCuttingInfo(record, 2, query) != 0) {
+            return "query " + std::to_string(query) + " answered for cutting 2";
+        }
+        for (unsigned char byte : record) {
+            if (byte != 0xAB) {
+                return "query " + std::to_string(query) + " for cutting 2 wrote its record";
+            }
+        }
+    }
+    int32_t ids[4] = {1, 1, 1, 1};
+    const std::vector<unsigned char> block = model.blockBytes();
+    const std::vector<double> vertices = model.vertexCopy();
+    double out[4] = {-7, -7, -7, -7};
+    const double values[4] = {0.5, 0.5, 0.5, 0.5};
+    CuttingInstance& instance = model.instance();
+    const int answered = module.initDiamond(&instance, 2) + module.initVertex(&instance, 2) +
+                         module.isCorrect(&instance, 2) + module.getParameter(out, ids, 4, &instance, 2) +
+                         module.setParameter(values, ids, 4, &instance, 2);
+    if (answered != 0) {
+        return "an export answered for cutting 2";
+    }
+    if (model.blockBytes() != block || !Same(model.vertexCopy(), vertices) || out[0] != -7) {
+        return "an export for cutting 2 wrote its records";
+    }
+    return "";
+}
+
+std::string CheckListedIds(CutModel& model)
+{
+    const std::vector<int32_t> ids = ListedIds(model.module());
+    if (ids.empty()) {
+        return "no parameter list";
+    }
+    for (int32_t id : ids) {
+        const double value = model.get(id);
+        if (!std::isfinite(value)) {
+            return "id " + std::to_string(id) + " reads no finite value";
+        }
+        if (id >= 4096) {
+            CuttingParameterInfo info{id, nullptr, -1, -1};
+            if (model.module().getCuttingInfo(&info, 1, DC_ParameterInfo) != 1 || !info.displayName ||
+                !*info.displayName) {
+                return "user id " + std::to_string(id) + " has no name";
+            }
+        }
+    }
+    return "";
+}
+
+std::string CheckWriteBack(CutModel& model, const std::vector<SearchId>& searchIds)
+{
+    if (model.initVertex() != 1) {
+        return "the block builds no vertices";
+    }
+    const std::vector<unsigned char> block = model.blockBytes();
+    const std::vector<double> before = model.vertexCopy();
+    const double exact = 1e-9 * Diameter(model);
+    for (int32_t id : ListedIds(model.module())) {
+        model.setBlockBytes(block);
+        double tolerance = exact;
+        for (const SearchId& search : searchIds) {
+            if (search.id == id) {
+                tolerance = search.tolerance;
+            }
+        }
+        const double value = model.get(id);
+        if (model.set(id, value) != 1 || model.initVertex() != 1) {
+            return "id " + std::to_string(id) + " does not take back its value";
+        }
+        const std::vector<double> after = model.vertexCopy();
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (!(std::fabs(after[i] - before[i]) <= tolerance)) {
+                std::ostringstream fault;
+                fault << "id " << id << " written back moves vertex " << i / 3 << " by "
+                      << std::fabs(after[i] - before[i]);
+                model.setBlockBytes(block);
+                return fault.str();
+            }
+        }
+    }
+    model.setBlockBytes(block);
+    model.initVertex();
+    return "";
+}
+
+std::string CheckThreads(const CutModule& module, int threads)
+{
+    // One model's work: every listed id nudged, rebuilt, judged and read.
+    const auto work = [&module](std::vector<double>* result) {
+        CutModel model(module);
+        if (!model.valid()) {
+            return;
+        }
+        for (int round = 0; round < 20; ++round) {
+            for (int32_t id : ListedIds(module)) {
+                model.set(id, model.get(id) * (round % 2 ? 1.001 : 0.999));
+                model.initVertex();
+                result->push_back(model.isCorrect());
+            }
+        }
+        *result = model.vertexCopy();
+        const std::vector<unsigned char> block = model.blockBytes();
+        for (size_t at = 0; at + 8 <= block.size(); at += 8) {
+            double word;
+            std::memcpy(&word, block.data() + at, 8);
+            result->push_back(word);
+        }
+    };
+    std::vector<double> alone;
+    work(&alone);
+    std::vector<std::vector<double>> results(threads);
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t) {
+        running.emplace_back(work, &results[t]);
+    }
+    for (std::thread& thread : running) {
+        thread.join();
+    }
+    for (int t = 0; t < threads; ++t) {
+        if (alone.empty() || !Same(results[t], alone)) {
+            return "thread " + std::to_string(t) + " ended with other bytes";
+        }
+    }
+    return "";
+}
+
+SweepReport SweepIds(CutModel& model, unsigned seed, int mixes)
+{
+    SweepReport report;
+    const FacetTable table = ReadFacetTable(model.info().facetTable);
+    const std::vector<int32_t> ids = ListedIds(model.module());
+    model.initDiamond();
+    const std::vector<unsigned char> defaults = model.blockBytes();
+    const double factors[] = {0.95, 0.99, 1.01, 1.05};
+
+    const auto judge = [&](const std::string& what) {
+        const int correct = model.isCorrect();
+        const int built = model.initVertex();
+        if (!model.canariesIntact()) {
+            report.fault = what + ": wrote past its arrays";
+            return;
+        }
+        if (correct != 1) {
+            ++report.refused;
+            return;
+        }
+        ++report.accepted;
+        const PolyhedronReport polyhedron = CheckPolyhedron(table, model.vertices());
+        if (built != 1 || !polyhedron.fault.empty()) {
+            report.fault = what + ": " + (built != 1 ? std::string("no vertices") : polyhedron.fault);
+        } else if (!polyhedron.concave.empty()) {
+            report.concave.push_back(what + ": " + polyhedron.concave);
+        }
+    };
+    const auto write = [&](int32_t id, double factor, std::string& what) {
+        model.set(id, model.get(id) * factor);
+        std::ostringstream step;
+        step << " id " << id << " x" << factor;
+        what += step.str();
+    };
+    for (int32_t id : ids) {
+        for (double factor : factors) {
+            model.setBlockBytes(defaults);
+            std::string what = "step";
+            write(id, factor, what);
+            judge(what);
+            if (!report.fault.empty()) {
+                return report;
+            }
+        }
+    }
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> pickId(0, ids.size() - 1), pickFactor(0, 3);
+    std::uniform_int_distribution<int> steps(1, 3);
+    for (int i = 0; i < mixes && !ids.empty(); ++i) {
+        model.setBlockBytes(defaults);
+        std::string what = "mix";
+        for (int n = steps(random); n > 0; --n) {
+            const int32_t id = ids[pickId(random)];
+            write(id, factors[pickFactor(random)], what);
+        }
+        judge(what);
+        if (!report.fault.empty()) {
+            return report;
+        }
+    }
+    model.setBlockBytes(defaults);
+    return report;
+}
+
+double QconvexVolume(const double* vertices, int count, std::string* skipped)
+{
+    const char* program = "/usr/bin/qconvex";
+    if (access(program, X_OK) != 0) {
+        *skipped = "qconvex is not installed (Debian qhull-bin)";
+        return NAN;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cutrigXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) {
+        *skipped = "no scratch folder for qconvex";
+        return NAN;
+    }
+    const std::string input = std::string(name.data()) + "/points.txt";
+    const std::string output = std::string(name.data()) + "/volume.txt";
+    {
+        std::ofstream points(input);
+        points.precision(17);
+        points << "3\n" << count << "\n";
+        for (int i = 0; i < count; ++i) {
+            points << vertices[3 * i] << " " << vertices[3 * i + 1] << " " << vertices[3 * i + 2] << "\n";
+        }
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // FS: "0", then "2 area volume" at full precision.
+    char* const argv[] = {const_cast<char*>("qconvex"), const_cast<char*>("FS"), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    double volume = NAN;
+    if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        std::ifstream result(output);
+        int none = -1, sizes = -1;
+        double area = 0, total = 0;
+        if (result >> none >> sizes >> area >> total && none == 0 && sizes == 2) {
+            volume = total;
+        }
+    }
+    std::remove(input.c_str());
+    std::remove(output.c_str());
+    rmdir(name.data());
+    if (std::isnan(volume)) {
+        *skipped = "qconvex gave no volume";
+    }
+    return volume;
 }
 
 }  // namespace cutcheck

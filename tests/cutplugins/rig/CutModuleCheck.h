@@ -1,8 +1,10 @@
 #pragma once
-// The check every cut plug-in must pass, written apart from the plug-ins'
+// The rig every cut plug-in's tests use, written apart from the plug-ins'
 // own code: it loads a module from Cuttings/ by absolute path as the engine
-// does, makes models with guarded blocks and vertex arrays, and judges the
-// polyhedron a block gives against its facet table.
+// does, makes models with guarded blocks and vertex arrays, judges the
+// polyhedron a block gives against its facet table, and drives the
+// contract (unserved cuttings, listed ids, write-back, threads, a seeded
+// sweep of changed blocks).
 
 #include "cutplugins/skeleton/CuttingContract.h"
 
@@ -57,6 +59,14 @@ public:
     double* slots() { return reinterpret_cast<double*>(block_.data()); }
     int slotCount() const { return info_.parameterBlockBytes / 8; }
 
+    const CutModule& module() const { return module_; }
+    std::vector<unsigned char> blockBytes() const
+    {
+        return {block_.begin(), block_.begin() + info_.parameterBlockBytes};
+    }
+    void setBlockBytes(const std::vector<unsigned char>& bytes) { std::memcpy(block_.data(), bytes.data(), bytes.size()); }
+    std::vector<double> vertexCopy() const { return {vertices_.begin(), vertices_.begin() + 3 * vertexCount_}; }
+
     int initDiamond() { return module_.initDiamond(&instance_, 1); }
     int initVertex() { return module_.initVertex(&instance_, 1); }
     int isCorrect() { return module_.isCorrect(&instance_, 1); }
@@ -99,5 +109,46 @@ struct PolyhedronReport {
 // volume; convexity (no vertex outside a loop's plane by more) is reported
 // apart, in concave.
 PolyhedronReport CheckPolyhedron(const FacetTable& table, const double* vertices);
+
+// The ids of DC_ParameterList kind 1 (room for 512).
+std::vector<int32_t> ListedIds(const CutModule& module);
+
+// Every query and export for cutting id 2 refused with its record, block
+// and vertices untouched; "" when so, else what went wrong.
+std::string CheckUnservedCutting(CutModel& model);
+// Every listed id reads a finite value on the model's block and every
+// listed user id (4096 and up) has a display name.
+std::string CheckListedIds(CutModel& model);
+
+// An id whose write searches for its value, and how far (mm) the vertices
+// may move when the value read is written back.
+struct SearchId {
+    int32_t id;
+    double tolerance;
+};
+// On the model's block (which IsCorrect accepts): for every listed id, the
+// value read written back moves no vertex by more than 1e-9 of the
+// diameter (search ids: their tolerance); "" when so.
+std::string CheckWriteBack(CutModel& model, const std::vector<SearchId>& searchIds);
+
+// threads models of the module on threads of their own run the same
+// writes, builds and reads; "" when every thread ends with the bytes of
+// one thread alone.
+std::string CheckThreads(const CutModule& module, int threads);
+
+struct SweepReport {
+    int accepted = 0, refused = 0;
+    std::string fault;                 // the first fault (overrun, unsound polyhedron)
+    std::vector<std::string> concave;  // accepted blocks that are not convex
+};
+// From the default block, each listed id read and written ×0.95, ×0.99,
+// ×1.01 and ×1.05, then mixes of one to three such writes; every accepted
+// block must build a sound polyhedron, and nothing may write past the
+// block or the vertex array.
+SweepReport SweepIds(CutModel& model, unsigned seed, int mixes = 200);
+
+// The volume qconvex finds for the points (run by argument list); NaN with
+// why in *skipped when qconvex is missing or fails.
+double QconvexVolume(const double* vertices, int count, std::string* skipped);
 
 }  // namespace cutcheck
