@@ -128,11 +128,13 @@ TEST_P(EveryCutPlugin, ExportsTheSevenNamesAloneAndNeedsOnlySystemLibraries)
     EXPECT_EQ(ExportedNames(module.path),
               (std::vector<std::string>{"GetCuttingInfo", "GetCuttingList", "GetParameter", "InitDiamond",
                                         "InitVertex", "IsCorrect", "SetParameter"}));
-    const std::vector<std::string> system{"libc.so.6", "libgcc_s.so.1", "libm.so.6", "libstdc++.so.6"};
+    // The C and C++ runtimes, and a sanitizer's runtime in a sanitizer build.
+    const std::vector<std::string> system{"libc.so.6",      "libgcc_s.so.1",  "libm.so.6",     "libstdc++.so.6",
+                                          "libasan.so.8",   "libubsan.so.1",  "libtsan.so.2"};
     const std::vector<std::string> needed = NeededLibraries(module.path);
     EXPECT_FALSE(needed.empty());
     for (const std::string& library : needed) {
-        EXPECT_NE(std::find(system.begin(), system.end(), library), system.end()) << library;
+        EXPECT_TRUE(std::find(system.begin(), system.end(), library) != system.end()) << library;
     }
 }
 
