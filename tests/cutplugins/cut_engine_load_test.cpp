@@ -3,6 +3,8 @@
 
 #include "PluginTestSupport.h"
 
+#include "Diamond/MemoryStream.h"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -64,6 +66,32 @@ TEST_P(EngineLoad, ImportsAndRecalculates)
     EXPECT_NEAR(model->vertices[c.vertexCount - 1].z, c.culetAtDepth0517, 1e-12);
     EXPECT_NE(model->mass(), mass);
     EXPECT_GT(model->mass(), 0);
+}
+
+// A cushion model stored with a block of another size (here cutcushion02's
+// 176 bytes read into cutcushion01) comes back with the default block.
+TEST_F(EngineLoad, AStoredCushionBlockOfAnotherSizeLoadsAsTheDefaults)
+{
+    LoadCuttingPlugin(Cuttings("cutcushion01").c_str());
+    LoadCuttingPlugin(Cuttings("cutcushion02").c_str());
+    const GUID first{0x6C19CC18, 0x8F14, 0x4463, {0x91, 0xE2, 0x11, 0x5F, 0x59, 0x50, 0x83, 0x8B}};
+    const GUID second{0xE699BD22, 0x2555, 0x46E7, {0x93, 0xC5, 0x4D, 0xA5, 0xD9, 0xDA, 0xE5, 0x24}};
+    auto* firstPrototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&first));
+    auto* secondPrototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&second));
+    ASSERT_NE(firstPrototype, nullptr);
+    ASSERT_NE(secondPrototype, nullptr);
+    std::unique_ptr<PLUGIN_CUT> target(dynamic_cast<PLUGIN_CUT*>(firstPrototype->cloneSelf()));
+    std::unique_ptr<PLUGIN_CUT> stored(dynamic_cast<PLUGIN_CUT*>(secondPrototype->cloneSelf()));
+    const std::vector<double> defaults(Block(*target), Block(*target) + 23);
+    const double depth = 0.5;
+    ASSERT_EQ(target->setValueById(48, &depth), 1);
+    ASSERT_EQ(stored->setValueById(48, &depth), 1);
+
+    MEMORY_STREAM stream(64);
+    stored->writeCut(stream);
+    target->readCut(stream);
+    EXPECT_EQ(target->instance().parameterBlockBytes, 184);
+    EXPECT_EQ(std::vector<double>(Block(*target), Block(*target) + 23), defaults);
 }
 
 INSTANTIATE_TEST_SUITE_P(
