@@ -243,6 +243,13 @@ TEST_F(Cushion01, FailedBuildsAnswerZeroAndWriteNothing)
     EXPECT_EQ(model.initVertex(), 0);
     EXPECT_EQ(std::vector<double>(model.vertices(), model.vertices() + 173 * 3), before);
     EXPECT_TRUE(model.canariesIntact());
+
+    // A flat front main meets the horizontal planes nowhere: its points come
+    // out at the origin, the build still answers 1 and IsCorrect refuses it.
+    slot(kPavFrontAngle) = 0;
+    EXPECT_EQ(model.initVertex(), 1);
+    ExpectVertex(144, 0, 0, 0, 0);
+    EXPECT_EQ(model.isCorrect(), 0);
 }
 
 class Cushion01Judged : public Cushion01, public ::testing::WithParamInterface<JudgedBlock> {};

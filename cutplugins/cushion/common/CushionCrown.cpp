@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+bool FinitePoint(CutPoint3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 int DropOntoPlane(CutPoint3& p, const CutPlane3& plane)
 {
     CutPoint3 on;
@@ -33,12 +35,12 @@ int BuildCushionCrown(const CuttingInstance& instance, GirdleOutline& outline, C
         const CutPoint3 previous = outline.upper(8 * k - 1);
         MakeLine2WithDirection(MakeUnit2XY(next.x - previous.x, next.y - previous.y), {u.x, u.y}, tangents[k]);
     }
+    // A failed construction leaves its point as the primitive leaves it
+    // (tangents that do not meet: the star corner at the origin).
     const double f = StarFactor(T, Slot(instance, kSquareTable));
     for (int k = 0; k < 8; ++k) {
         CutPoint2 c;
-        if (!IntersectLines2(tangents[k], tangents[(k + 1) % 8], c)) {
-            return 0;
-        }
+        IntersectLines2(tangents[k], tangents[(k + 1) % 8], c);
         crown.star[k] = crown.apex + f * (CutPoint3{c.x, c.y, g / 2} - crown.apex);
     }
     // Upper girdle of the first quadrant onto the upper girdle facets.
@@ -46,14 +48,15 @@ int BuildCushionCrown(const CuttingInstance& instance, GirdleOutline& outline, C
         for (int h = 0; h < 2; ++h) {
             const int first = 8 * k + 4 * h;
             CutPlane3 facet;
-            if (!MakePlane3ThroughPoints(outline.upper(first), outline.upper(first + 4), crown.star[k], facet)) {
-                return 0;
-            }
+            MakePlane3ThroughPoints(outline.upper(first), outline.upper(first + 4), crown.star[k], facet);
             for (int i = first + 1; i < first + 4; ++i) {
-                if (!DropOntoPlane(outline.upper(i), facet)) {
-                    return 0;
-                }
+                DropOntoPlane(outline.upper(i), facet);
             }
+        }
+    }
+    for (int k = 0; k < 8; ++k) {
+        if (!FinitePoint(crown.table[k]) || !FinitePoint(crown.star[k])) {
+            return 0;
         }
     }
     return 1;

@@ -15,7 +15,8 @@ struct CushionCrown {
 // Table corners and star tips from the block and the outline, then the
 // upper girdle points U1..U15 moved onto the four upper girdle facets of
 // star tips 8 and 9 (the first quadrant; MirrorGirdleQuadrant does the
-// rest). 0 when a construction is degenerate.
+// rest). A degenerate construction leaves its point as the primitive
+// leaves it; 0 only when a table corner or star tip is not finite.
 int BuildCushionCrown(const CuttingInstance& instance, GirdleOutline& outline, CushionCrown& crown);
 
 // Both girdle edges of the first quadrant (points 0..16) mirrored in y,
@@ -38,7 +39,9 @@ inline void WriteVertex(double* out, int index, CutPoint3 p, double diameter)
 inline CutPoint3 MirrorInY(CutPoint3 p) { return {p.x, -p.y, p.z}; }
 inline CutPoint3 MirrorInX(CutPoint3 p) { return {-p.x, p.y, p.z}; }
 
-// Moves p straight up or down onto plane; 0 for a vertical plane.
+bool FinitePoint(CutPoint3 p);
+
+// Moves p straight up or down onto plane; 0 (p kept) for a vertical plane.
 int DropOntoPlane(CutPoint3& p, const CutPlane3& plane);
 // The horizontal plane at depth h below the girdle's lower edge.
 CutPlane3 DepthPlane(double girdleThickness, double h);

@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-bool FinitePoint(CutPoint3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 int StretchDirection(double factor)
 {
     constexpr double kRounding = 1e-12;
@@ -67,10 +65,7 @@ int DropLowerGirdleOntoChords(GirdleOutline& outline, const ChordPlanes& planes)
         if (i == 4 || i == 12) {
             continue;
         }
-        const CutPlane3& plane = i < 4 ? planes.front : i < 12 ? planes.corner : planes.flank;
-        if (!DropOntoPlane(outline.lower(i), plane)) {
-            return 0;
-        }
+        DropOntoPlane(outline.lower(i), i < 4 ? planes.front : i < 12 ? planes.corner : planes.flank);
     }
     return 1;
 }

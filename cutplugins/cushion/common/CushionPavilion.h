@@ -6,8 +6,6 @@
 
 #include <cstddef>
 
-bool FinitePoint(CutPoint3 p);
-
 // Whether a height factor stretches (+1), shrinks (-1) or keeps (0) the
 // pavilion; a factor within rounding of 1, as writing back a height read
 // gives, keeps it.
@@ -41,7 +39,8 @@ struct ChordPlanes {
 };
 ChordPlanes BuildChordPlanes(const CuttingInstance& instance, const GirdleOutline& outline);
 // Lower points 0..3 onto the front plane, 5..11 onto the corner plane and
-// 13..16 onto the flank plane; the chord ends 4 and 12 stay.
+// 13..16 onto the flank plane; the chord ends 4 and 12 stay (and so does a
+// point whose plane is vertical).
 int DropLowerGirdleOntoChords(GirdleOutline& outline, const ChordPlanes& planes);
 
 // Model-check tests on the first quadrant.

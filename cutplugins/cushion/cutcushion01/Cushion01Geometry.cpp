@@ -12,9 +12,12 @@ namespace {
 // 5 degrees: the step of the corner angle rule.
 constexpr double kCornerStep = 0.0872664625997;
 
-int Meet(const CutPlane3& a, const CutPlane3& b, const CutPlane3& c, CutPoint3& out)
+// The common point of three planes; dependent planes give the origin.
+CutPoint3 Meet(const CutPlane3& a, const CutPlane3& b, const CutPlane3& c)
 {
-    return IntersectPlanes3(a, b, c, out);
+    CutPoint3 out;
+    IntersectPlanes3(a, b, c, out);
+    return out;
 }
 
 // Lifts the lower girdle points between the main and half points of the
@@ -24,16 +27,11 @@ int BuildLowerGirdle(GirdleOutline& outline, const Pavilion& pavilion)
     const int junction[4] = {145, 145, 147, 147};
     CutPlane3 facets[4];
     for (int j = 0; j < 4; ++j) {
-        if (!MakePlane3ThroughPoints(outline.lower(4 * j), outline.lower(4 * j + 4), pavilion.at(junction[j]),
-                                     facets[j])) {
-            return 0;
-        }
+        MakePlane3ThroughPoints(outline.lower(4 * j), outline.lower(4 * j + 4), pavilion.at(junction[j]), facets[j]);
     }
     for (int j = 0; j < 4; ++j) {
         for (int i = 4 * j + 1; i < 4 * j + 4; ++i) {
-            if (!DropOntoPlane(outline.lower(i), facets[j])) {
-                return 0;
-            }
+            DropOntoPlane(outline.lower(i), facets[j]);
         }
     }
     return 1;
@@ -116,30 +114,21 @@ int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& outline,
     const CutPlane3 y0 = MakePlane3({0, 1, 0}, 0);
     const CutPlane3 diagonal = DiagonalPlane(L(8));
 
-    CutPoint3& p146 = pavilion.at(146);
-    CutPoint3& p172 = pavilion.at(172);
-    if (!Meet(depth(kPavCornFacetH0), pavilion.corner, diagonal, p146)) {
-        return 0;
-    }
-    p172 = {0, 0, -g / 2 - D};
-    if (!MakePlane3NormalPoint(Cross3(p172 - p146, {r, -1, 0}), p172, pavilion.culetFacet)) {
-        return 0;
-    }
+    pavilion.at(146) = Meet(depth(kPavCornFacetH0), pavilion.corner, diagonal);
+    const CutPoint3 culet{0, 0, -g / 2 - D};
+    pavilion.at(172) = culet;
+    MakePlane3NormalPoint(Cross3(culet - pavilion.at(146), {r, -1, 0}), culet, pavilion.culetFacet);
     const CutPlane3 lower = DepthPlane(g, Slot(instance, kLowerFacetsDepth) * D);
-    if (!Meet(depth(kPavCornFacetHt), pavilion.front, pavilion.corner, pavilion.at(145)) ||
-        !Meet(depth(kPavCornFacetHt), pavilion.corner, pavilion.flank, pavilion.at(147)) ||
-        !Meet(depth(kPavFrontFacetH0), pavilion.front, x0, pavilion.at(144)) ||
-        !Meet(depth(kPavFlankFacetH0), pavilion.flank, y0, pavilion.at(148)) ||
-        !Meet(lower, x0, pavilion.culetFacet, pavilion.at(168)) ||
-        !Meet(lower, y0, pavilion.culetFacet, pavilion.at(169))) {
-        return 0;
-    }
+    pavilion.at(145) = Meet(depth(kPavCornFacetHt), pavilion.front, pavilion.corner);
+    pavilion.at(147) = Meet(depth(kPavCornFacetHt), pavilion.corner, pavilion.flank);
+    pavilion.at(144) = Meet(depth(kPavFrontFacetH0), pavilion.front, x0);
+    pavilion.at(148) = Meet(depth(kPavFlankFacetH0), pavilion.flank, y0);
+    pavilion.at(168) = Meet(lower, x0, pavilion.culetFacet);
+    pavilion.at(169) = Meet(lower, y0, pavilion.culetFacet);
     CutPlane3 frontHalving, flankHalving;
     HalvingPlanes(pavilion.at(168), pavilion.at(145), pavilion.at(169), pavilion.at(147), frontHalving, flankHalving);
-    if (!Meet(depth(kPavFrontFacetH1), pavilion.front, frontHalving, pavilion.at(160)) ||
-        !Meet(depth(kPavFlankFacetH1), pavilion.flank, flankHalving, pavilion.at(161))) {
-        return 0;
-    }
+    pavilion.at(160) = Meet(depth(kPavFrontFacetH1), pavilion.front, frontHalving);
+    pavilion.at(161) = Meet(depth(kPavFlankFacetH1), pavilion.flank, flankHalving);
     return PavilionFinite(pavilion, {144, 145, 146, 147, 148, 160, 161, 168, 169, 172}) ? 1 : 0;
 }
 

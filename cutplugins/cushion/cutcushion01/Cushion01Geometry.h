@@ -19,7 +19,8 @@ struct Pavilion : PavilionPoints<kVertices> {
 };
 
 // Pavilion from the block and the outline's lower ring (before the lower
-// girdle is lifted); 0 when a construction is degenerate.
+// girdle is lifted). Dependent planes give the origin, as the primitives
+// do; 0 only when a point is not finite.
 int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& outline, Pavilion& pavilion);
 
 int BuildVertices(double* vertices, const CuttingInstance& instance);

@@ -113,26 +113,20 @@ int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& outline,
 
     pavilion.planes = BuildChordPlanes(instance, outline);
     const ChordPlanes& planes = pavilion.planes;
-    CutPoint3& culet = pavilion.at(164);
-    culet = {0, 0, -g / 2 - D};
-    if (!IntersectPlanes3(depth(kPavCornFacetH0), planes.corner, DiagonalPlane(L(8)), pavilion.at(146)) ||
-        !MakePlane3NormalPoint(Cross3(culet - pavilion.at(146), {Slot(instance, kGirdleRatio), -1, 0}), culet,
-                               pavilion.culetFacet) ||
-        !IntersectPlanes3(depth(kPavFrontFacetH0), planes.front, x0, pavilion.at(144)) ||
-        !IntersectPlanes3(depth(kPavFlankFacetH0), planes.flank, y0, pavilion.at(148))) {
-        return 0;
-    }
+    const CutPoint3 culet{0, 0, -g / 2 - D};
+    pavilion.at(164) = culet;
+    IntersectPlanes3(depth(kPavCornFacetH0), planes.corner, DiagonalPlane(L(8)), pavilion.at(146));
+    MakePlane3NormalPoint(Cross3(culet - pavilion.at(146), {Slot(instance, kGirdleRatio), -1, 0}), culet,
+                          pavilion.culetFacet);
+    IntersectPlanes3(depth(kPavFrontFacetH0), planes.front, x0, pavilion.at(144));
+    IntersectPlanes3(depth(kPavFlankFacetH0), planes.flank, y0, pavilion.at(148));
     const CutPlane3 tips = DepthPlane(g, Slot(instance, kLowerFacetsDepth) * D);
-    if (!IntersectPlanes3(tips, x0, pavilion.culetFacet, pavilion.at(160)) ||
-        !IntersectPlanes3(tips, y0, pavilion.culetFacet, pavilion.at(161))) {
-        return 0;
-    }
+    IntersectPlanes3(tips, x0, pavilion.culetFacet, pavilion.at(160));
+    IntersectPlanes3(tips, y0, pavilion.culetFacet, pavilion.at(161));
     pavilion.frontHalf = PlaneThrough(pavilion.at(160), pavilion.at(146), L(4));
     pavilion.flankHalf = PlaneThrough(pavilion.at(161), pavilion.at(146), L(12));
-    if (!IntersectPlanes3(pavilion.frontHalf, planes.front, depth(kPavFrontFacetH1), pavilion.at(145)) ||
-        !IntersectPlanes3(pavilion.flankHalf, planes.flank, depth(kPavFlankFacetH1), pavilion.at(147))) {
-        return 0;
-    }
+    IntersectPlanes3(pavilion.frontHalf, planes.front, depth(kPavFrontFacetH1), pavilion.at(145));
+    IntersectPlanes3(pavilion.flankHalf, planes.flank, depth(kPavFlankFacetH1), pavilion.at(147));
     return PavilionFinite(pavilion, {144, 145, 146, 147, 148, 160, 161, 164}) ? 1 : 0;
 }
 

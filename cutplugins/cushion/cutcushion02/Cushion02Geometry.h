@@ -24,8 +24,9 @@ struct Pavilion : PavilionPoints<kVertices> {
     CutPlane3 flankHalf;     // Hs
 };
 
-// Pavilion from the block and the outline's flat lower ring; 0 when a
-// construction is degenerate or a point is not finite.
+// Pavilion from the block and the outline's flat lower ring. Dependent
+// planes give the origin, as the primitives do; 0 only when a point is not
+// finite.
 int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& outline, Pavilion& pavilion);
 
 int BuildVertices(double* vertices, const CuttingInstance& instance);

@@ -74,29 +74,22 @@ int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& outline,
 
     pavilion.planes = BuildChordPlanes(instance, outline);
     const ChordPlanes& planes = pavilion.planes;
-    CutPoint3& culet = pavilion.at(172);
-    culet = {0, 0, -g / 2 - D};
-    if (!IntersectPlanes3(depth(kPavCornFacetH0), planes.corner, DiagonalPlane(outline.lower(8)),
-                          pavilion.at(147)) ||
-        !MakePlane3NormalPoint(Cross3(culet - pavilion.at(147), {Slot(instance, kGirdleRatio), -1, 0}), culet,
-                               pavilion.culetFacet) ||
-        !IntersectPlanes3(depth(kPavCornFacetHt), planes.front, planes.corner, pavilion.at(146)) ||
-        !IntersectPlanes3(depth(kPavCornFacetHt), planes.corner, planes.flank, pavilion.at(148)) ||
-        !IntersectPlanes3(depth(kPavFrontFacetH0), planes.front, x0, pavilion.at(144)) ||
-        !IntersectPlanes3(depth(kPavFlankFacetH0), planes.flank, y0, pavilion.at(150))) {
-        return 0;
-    }
+    const CutPoint3 culet{0, 0, -g / 2 - D};
+    pavilion.at(172) = culet;
+    IntersectPlanes3(depth(kPavCornFacetH0), planes.corner, DiagonalPlane(outline.lower(8)), pavilion.at(147));
+    MakePlane3NormalPoint(Cross3(culet - pavilion.at(147), {Slot(instance, kGirdleRatio), -1, 0}), culet,
+                          pavilion.culetFacet);
+    IntersectPlanes3(depth(kPavCornFacetHt), planes.front, planes.corner, pavilion.at(146));
+    IntersectPlanes3(depth(kPavCornFacetHt), planes.corner, planes.flank, pavilion.at(148));
+    IntersectPlanes3(depth(kPavFrontFacetH0), planes.front, x0, pavilion.at(144));
+    IntersectPlanes3(depth(kPavFlankFacetH0), planes.flank, y0, pavilion.at(150));
     const CutPlane3 tips = DepthPlane(g, Slot(instance, kLowerFacetsDepth) * D);
-    if (!IntersectPlanes3(tips, x0, pavilion.culetFacet, pavilion.at(168)) ||
-        !IntersectPlanes3(tips, y0, pavilion.culetFacet, pavilion.at(169))) {
-        return 0;
-    }
+    IntersectPlanes3(tips, x0, pavilion.culetFacet, pavilion.at(168));
+    IntersectPlanes3(tips, y0, pavilion.culetFacet, pavilion.at(169));
     CutPlane3 frontHalving, flankHalving;
     HalvingPlanes(pavilion.at(168), pavilion.at(146), pavilion.at(169), pavilion.at(148), frontHalving, flankHalving);
-    if (!IntersectPlanes3(depth(kPavFrontFacetH1), planes.front, frontHalving, pavilion.at(145)) ||
-        !IntersectPlanes3(depth(kPavFlankFacetH1), planes.flank, flankHalving, pavilion.at(149))) {
-        return 0;
-    }
+    IntersectPlanes3(depth(kPavFrontFacetH1), planes.front, frontHalving, pavilion.at(145));
+    IntersectPlanes3(depth(kPavFlankFacetH1), planes.flank, flankHalving, pavilion.at(149));
     return PavilionFinite(pavilion, {144, 145, 146, 147, 148, 149, 150, 168, 169, 172}) ? 1 : 0;
 }
 

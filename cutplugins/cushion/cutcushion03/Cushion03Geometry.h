@@ -18,6 +18,9 @@ struct Pavilion : PavilionPoints<kVertices> {
     CutPlane3 culetFacet;  // Q
 };
 
+// Pavilion from the block and the outline's flat lower ring. Dependent
+// planes give the origin, as the primitives do; 0 only when a point is not
+// finite.
 int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& outline, Pavilion& pavilion);
 
 int BuildVertices(double* vertices, const CuttingInstance& instance);
