@@ -1,0 +1,58 @@
+#include "viewer/automation/VitrelAutomation.h"
+
+#include "viewer/automation/Functor.h"
+#include "viewer/automation/HostMessages.h"
+
+CVitrelAutomation::CVitrelAutomation(WorkSpace* workspace)
+    : workspace_(workspace), mainWindow_(::GetMainWindow())
+{
+}
+
+CVitrelAutomation::~CVitrelAutomation() = default;
+
+int CVitrelAutomation::AddRef()
+{
+    return ++count_;
+}
+
+int CVitrelAutomation::Release()
+{
+    const int left = --count_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+void CVitrelAutomation::OnEvent(int code, intptr_t parameter)
+{
+    if (code == HOST_EVENT_RUN_FUNCTOR) {
+        auto* functor = reinterpret_cast<IFunctor*>(parameter);
+        if (functor) {
+            functor->Invoke();
+            functor->Release();
+        }
+    }
+}
+
+namespace {
+
+// A posted functor that never reached the GUI thread drops its reference.
+void ReleasePostedFunctor(int, uintptr_t, intptr_t lParam)
+{
+    if (auto* functor = reinterpret_cast<IFunctor*>(lParam))
+        functor->Release();
+}
+
+}  // namespace
+
+bool PostFunctorToMainWindow(wxEvtHandler* window, IFunctor* functor)
+{
+    if (!window || !functor)
+        return false;
+    functor->AddRef();
+    if (PostWindowMessage(window, WM_HOST_EVENT, HOST_EVENT_RUN_FUNCTOR, reinterpret_cast<intptr_t>(functor),
+                          &ReleasePostedFunctor))
+        return true;
+    functor->Release();
+    return false;
+}
