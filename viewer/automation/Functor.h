@@ -22,10 +22,9 @@ public:
     virtual void DestroySelf() = 0;
 };
 
-// A functor over a callable, count 1 at creation.
-class CallableFunctor : public IFunctor {
+// The counting of a functor: count 1 at creation, deleted at 0.
+class FunctorBase : public IFunctor {
 public:
-    explicit CallableFunctor(std::function<void()> call) : call_(std::move(call)) {}
     long AddRef() override { return ++count_; }
     long Release() override
     {
@@ -34,15 +33,23 @@ public:
             DestroySelf();
         return left;
     }
+    void DestroySelf() override { delete this; }
+
+private:
+    std::atomic<long> count_{1};
+};
+
+// A functor over a callable.
+class CallableFunctor final : public FunctorBase {
+public:
+    explicit CallableFunctor(std::function<void()> call) : call_(std::move(call)) {}
     void Invoke() override
     {
         if (call_)
             call_();
     }
-    void DestroySelf() override { delete this; }
 
 private:
-    std::atomic<long> count_{1};
     std::function<void()> call_;
 };
 

@@ -1,5 +1,7 @@
 #include "viewer/automation/HostMessages.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 wxDEFINE_EVENT(EVT_HOST_MESSAGE, HostMessageEvent);
@@ -8,6 +10,9 @@ namespace {
 
 std::mutex gWindowMutex;
 wxEvtHandler* gMainWindow = nullptr;
+
+std::mutex gWaitMutex;
+std::condition_variable gWaitChanged;
 
 }  // namespace
 
@@ -24,8 +29,28 @@ HostMessageEvent::~HostMessageEvent()
 
 void SetMainWindow(wxEvtHandler* window)
 {
-    std::lock_guard<std::mutex> lock(gWindowMutex);
-    gMainWindow = window;
+    {
+        std::lock_guard<std::mutex> lock(gWindowMutex);
+        gMainWindow = window;
+    }
+    NotifyGuiWaiters();
+}
+
+void NotifyGuiWaiters()
+{
+    { std::lock_guard<std::mutex> lock(gWaitMutex); }
+    gWaitChanged.notify_all();
+}
+
+bool WaitOnGuiThread(wxEvtHandler* window, const std::function<bool()>& finished, long timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(gWaitMutex);
+    const auto over = [&] { return finished() || GetMainWindow() != window; };
+    if (timeoutMs < 0)
+        gWaitChanged.wait(lock, over);
+    else
+        gWaitChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), over);
+    return finished();
 }
 
 wxEvtHandler* GetMainWindow()

@@ -7,6 +7,7 @@
 #include <wx/event.h>
 
 #include <cstdint>
+#include <functional>
 
 enum : int {
     WM_HOST_EVENT = 1041,         // wParam host event code, lParam parameter
@@ -50,6 +51,14 @@ wxEvtHandler* GetMainWindow();
 // the message is never handled.
 bool PostWindowMessage(wxEvtHandler* window, int message, uintptr_t wParam, intptr_t lParam,
                        HostMessageRelease release = nullptr);
+// Waits for work handed to the GUI thread: until finished() answers true,
+// the main window changes from window (its end), or timeoutMs pass (-1: no
+// limit). finished is asked again at every NotifyGuiWaiters. True when
+// finished() answered true.
+bool WaitOnGuiThread(wxEvtHandler* window, const std::function<bool()>& finished, long timeoutMs);
+// Wakes every WaitOnGuiThread to ask again (call after changing its state).
+void NotifyGuiWaiters();
+
 // The same to the registered main window.
 bool PostMainWindowMessage(int message, uintptr_t wParam, intptr_t lParam,
                            HostMessageRelease release = nullptr);

@@ -1,14 +1,37 @@
 #include "viewer/automation/VitrelAutomation.h"
 
 #include "viewer/automation/Functor.h"
+#include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/HostMessages.h"
+#include "viewer/automation/Logger.h"
+#include "viewer/automation/MainThreadRouter.h"
+#include "viewer/automation/MessageCenter.h"
 
 CVitrelAutomation::CVitrelAutomation(WorkSpace* workspace)
     : workspace_(workspace), mainWindow_(::GetMainWindow())
 {
+    messageCenter_ = new CVitrelMessageCenterImpl();
+    messageCenter_->AddRef();
+    messageBox_ = new CVitrelGUIMessageBox();
+    messageBox_->AddRef();
+    SetCurrentMessageBox(messageBox_);
+    logger_ = new CVitrelLoggerAggregator();
+    logger_->AddRef();
+    SetCurrentLogger(logger_);
+    router_ = new CMainThreadRouter();
+    router_->AddRef();
+    messageBox_->SetCancelState(router_->CancelState());
 }
 
-CVitrelAutomation::~CVitrelAutomation() = default;
+CVitrelAutomation::~CVitrelAutomation()
+{
+    ResetCurrentLogger();
+    logger_->Release();
+    messageCenter_->Release();
+    ClearCurrentMessageBox();
+    messageBox_->Release();
+    router_->Release();
+}
 
 int CVitrelAutomation::AddRef()
 {

@@ -6,8 +6,12 @@
 #include <atomic>
 #include <cstdint>
 
-class WorkSpace;
+class CMainThreadRouter;
+class CVitrelGUIMessageBox;
+class CVitrelLoggerAggregator;
+class CVitrelMessageCenterImpl;
 class IFunctor;
+class WorkSpace;
 class wxEvtHandler;
 
 struct GUID;
@@ -36,6 +40,10 @@ public:
     void OnEvent(int code, intptr_t parameter);
 
     WorkSpace* GetWorkSpace() const { return workspace_; }
+    CVitrelMessageCenterImpl* GetMessageCenter() const { return messageCenter_; }
+    CVitrelGUIMessageBox* GetGuiMessageBox() const { return messageBox_; }
+    CVitrelLoggerAggregator* GetLogger() const { return logger_; }
+    CMainThreadRouter* GetRouter() const { return router_; }
     wxEvtHandler* GetMainWindow() const { return mainWindow_; }
 
     // The process-wide solution counter; the workspace resets it to 700
@@ -53,6 +61,10 @@ private:
     WorkSpace* workspace_;
     wxEvtHandler* mainWindow_;
     int solutionCounter_ = SOLUTION_COUNTER_RESET;
+    CVitrelMessageCenterImpl* messageCenter_ = nullptr;
+    CVitrelGUIMessageBox* messageBox_ = nullptr;
+    CVitrelLoggerAggregator* logger_ = nullptr;
+    CMainThreadRouter* router_ = nullptr;
 };
 
 // Queues functor for the GUI thread: adds a reference and posts host event

@@ -1,6 +1,8 @@
 #include "viewer/shell/MainFrame.h"
 
 #include "viewer/automation/HostMessages.h"
+#include "viewer/automation/MessageCenter.h"
+#include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/MovePanel.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/WorkSpace.h"
@@ -198,7 +200,16 @@ void CMainFrame::OnHostMessage(HostMessageEvent& event)
         }
         break;
     case WM_SHOW_MESSAGE_BOX:
-        ShowShellMessageBox(LoadResourceString(static_cast<int>(event.lParam())), "Vitrel", static_cast<int>(event.wParam()));
+        ShowPlainMessageBox(LoadResourceString(static_cast<int>(event.lParam())), "Vitrel", static_cast<int>(event.wParam()));
+        break;
+    case WM_DELIVER_MESSAGE:
+        // The record is the receiver's: delivered and freed here, or freed
+        // undelivered by the event when there is no one to take it.
+        if (workspace_ && workspace_->GetAutomation()) {
+            event.MarkDelivered();
+            DeliverPostedMessage(workspace_->GetAutomation()->GetMessageCenter(),
+                                 reinterpret_cast<PostedMessageRecord*>(event.lParam()));
+        }
         break;
     default:
         break;

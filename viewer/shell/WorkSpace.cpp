@@ -2,6 +2,7 @@
 
 #include "api/AppraiserContainers.h"
 #include "viewer/automation/AppSwitches.h"
+#include "viewer/automation/MessageCenter.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneManager.h"
@@ -212,6 +213,11 @@ bool WorkSpace::BroadcastEvent(int code, intptr_t parameter)
 bool WorkSpace::OnIdle(int count)
 {
     bool more = false;
+    if (CVitrelMessageCenterImpl* center = automation_ ? automation_->GetMessageCenter() : nullptr) {
+        int32_t busy = 0;
+        center->Send(CHANNEL_HOST, &IDLE_MESSAGE, reinterpret_cast<intptr_t>(&busy));
+        more = busy != 0;
+    }
     const std::vector<IVitrelPanel*> panels = openPanels_;
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)
         if (std::find(openPanels_.begin(), openPanels_.end(), *it) != openPanels_.end() && (*it)->OnIdle(count))

@@ -4,6 +4,7 @@
 // keeps the work modes, the open panels and the panel factories; and
 // broadcasts every host event. GUI thread only.
 
+#include "viewer/automation/BlwInterface.h"
 #include "viewer/shell/WorkMode.h"
 
 #include <cstdint>
@@ -17,6 +18,10 @@ class SceneManager;
 namespace Kavem {
 class IAppraiserDataContainer;
 }
+
+// Sent on channel 1 at idle time with the address of an int32 (0) that a
+// listener sets to ask for more idle time.
+constexpr GUID IDLE_MESSAGE = MakeGuid("{9536B2AD-826E-4433-A942-2AB4C742F9AE}");
 
 enum : int {
     HOST_EVENT_WORK_MODE = 4097,

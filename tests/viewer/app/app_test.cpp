@@ -6,7 +6,12 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "viewer/automation/Functor.h"
+#include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/HostMessages.h"
+#include "viewer/automation/Logger.h"
+#include "viewer/automation/MainThreadRouter.h"
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/automation/MessageCenter.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/MovePanel.h"
 #include "viewer/shell/EngineLoop.h"
@@ -284,6 +289,239 @@ TEST_F(ViewerTest, AnIdleViewerSleeps)
     RunUntil([] { return false; }, 500);
     // A busy loop would take the whole half second.
     EXPECT_LT(CpuSeconds() - before, 0.2);
+}
+
+// ---- Posted messages, the router and the GUI message box ------------------
+
+constexpr GUID POSTED = MakeGuid("{0A0B0C0D-1111-2222-3333-444455556666}");
+
+struct Recorder : IOnMessageListener {
+    bool OnMessage(int, const GUID*, intptr_t value) override
+    {
+        values.push_back(static_cast<int>(value));
+        threads.push_back(std::this_thread::get_id());
+        return true;
+    }
+    std::vector<int> values;
+    std::vector<std::thread::id> threads;
+};
+
+TEST_F(ViewerTest, PostsArriveOnTheGuiThreadInPostingOrder)
+{
+    CVitrelMessageCenterImpl* center = workspace_->GetAutomation()->GetMessageCenter();
+    Recorder recorder;
+    center->AddListener(&recorder, 9, &POSTED);
+    ASSERT_TRUE(center->Post(9, &POSTED, 1));
+    EXPECT_TRUE(recorder.values.empty());  // not before Post returned
+    std::mutex postLock;
+    int next = 2;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 3; ++w)
+        workers.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) {
+                std::lock_guard<std::mutex> lock(postLock);
+                EXPECT_TRUE(center->Post(9, &POSTED, next++));
+            }
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    ASSERT_TRUE(RunUntil([&] { return recorder.values.size() >= 61; }, 3000));
+    for (size_t i = 0; i < recorder.values.size(); ++i)
+        EXPECT_EQ(recorder.values[i], static_cast<int>(i) + 1);
+    for (std::thread::id id : recorder.threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
+    center->RemoveListenerEverywhere(&recorder);
+}
+
+class RouterTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        if (IsSkipped())
+            return;
+        router_ = workspace_->GetAutomation()->GetRouter();
+        ASSERT_NE(router_, nullptr);
+    }
+    void TearDown() override
+    {
+        if (router_) {
+            router_->Reopen();
+            RunUntil([] { return false; }, 20);  // leftovers run now
+        }
+    }
+    CMainThreadRouter* router_ = nullptr;
+};
+
+TEST_F(RouterTest, RunOnTheGuiThreadRunsAtOnceAndFromAWorkerLater)
+{
+    int runs = 0;
+    std::thread::id ranOn;
+    IFunctor* functor = MakeFunctor([&] {
+        ++runs;
+        ranOn = std::this_thread::get_id();
+    });
+    router_->Run(functor);
+    EXPECT_EQ(runs, 1);
+    std::thread worker([&] { router_->Run(functor); });
+    worker.join();
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(RunUntil([&] { return runs == 2; }, 2000));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(functor->Release(), 0);
+}
+
+TEST_F(RouterTest, CancelFreesAWaitingWorkerUntilReopened)
+{
+    std::atomic<int> runs{0};
+    IFunctor* functor = MakeFunctor([&] { ++runs; });
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+        router_->RunAndWait(functor, -1);
+        returned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(returned);
+    EXPECT_FALSE(router_->TryClose());  // a call is in progress
+    router_->Cancel();
+    worker.join();
+    EXPECT_TRUE(returned);
+    // Still cancelled: a new wait returns at once.
+    std::thread again([&] { router_->RunAndWait(functor, -1); });
+    again.join();
+    router_->Reopen();
+    RunUntil([&] { return runs == 2; }, 2000);
+    EXPECT_EQ(runs, 2);  // cancelled waits do not stop the functors
+    EXPECT_EQ(functor->Release(), 0);
+}
+
+TEST_F(RouterTest, ClosingWaitsForGuardsAndThenRefusesCalls)
+{
+    ASSERT_TRUE(router_->EnterGuard());
+    EXPECT_FALSE(router_->TryClose());
+    router_->LeaveGuard();
+    ASSERT_TRUE(router_->TryClose());
+    EXPECT_FALSE(router_->EnterGuard());
+    std::atomic<int> runs{0};
+    IFunctor* functor = MakeFunctor([&] { ++runs; });
+    std::thread worker([&] { router_->RunAndWait(functor, -1); });
+    worker.join();
+    RunUntil([] { return false; }, 30);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(functor->Release(), 0);
+}
+
+TEST_F(RouterTest, TimeOutZeroDoesNotWait)
+{
+    std::atomic<int> runs{0};
+    IFunctor* functor = MakeFunctor([&] { ++runs; });
+    std::thread worker([&] { router_->RunAndWait(functor, 0); });
+    worker.join();
+    EXPECT_EQ(runs, 0);
+    ASSERT_TRUE(RunUntil([&] { return runs == 1; }, 2000));
+    EXPECT_EQ(functor->Release(), 0);
+}
+
+class RecordingLogger : public IVitrelLogger {
+public:
+    int AddRef() override { return ++count; }
+    int Release() override { return --count; }
+    int QueryImpl(const GUID*, void** out) override
+    {
+        *out = nullptr;
+        return -1;
+    }
+    void Log(const char* source, const char* category, const char* message, int level, int verbosity) override
+    {
+        lines.push_back(std::string(source) + "|" + category + "|" + message + "|" + std::to_string(level) + "|" +
+                        std::to_string(verbosity));
+    }
+    bool IsEnabled(const char*, const char*, int, int) override { return true; }
+    int count = 1;
+    std::vector<std::string> lines;
+};
+
+class MessageBoxTest : public ViewerTest {
+protected:
+    void SetUp() override
+    {
+        ViewerTest::SetUp();
+        if (IsSkipped())
+            return;
+        box_ = workspace_->GetAutomation()->GetGuiMessageBox();
+        SetMessageBoxPresenter([this](const std::string& text, const std::string&, int) {
+            shown.push_back(text);
+            return IDNO;
+        });
+        workspace_->GetAutomation()->GetLogger()->AddLogger(&log);
+        // Workspaces made by other tests of this program reset the current logger.
+        SetCurrentLogger(workspace_->GetAutomation()->GetLogger());
+    }
+    void TearDown() override
+    {
+        if (!box_)
+            return;
+        SetMessageBoxPresenter(nullptr);
+        workspace_->GetAutomation()->GetLogger()->RemoveLogger(&log);
+        workspace_->GetAutomation()->GetRouter()->Reopen();
+        RunUntil([] { return false; }, 20);
+    }
+    CVitrelGUIMessageBox* box_ = nullptr;
+    std::vector<std::string> shown;
+    RecordingLogger log;
+};
+
+TEST_F(MessageBoxTest, GuiThreadBoxIsLoggedAndShown)
+{
+    EXPECT_EQ(box_->MessageBox("text", "Caption", MB_YESNO), IDNO);
+    EXPECT_EQ(shown, std::vector<std::string>{"text"});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Vitrel|MessageBox|Caption text|30|20"});
+    EXPECT_EQ(VitrelMessageBox("plain", MB_OK), IDNO);
+    EXPECT_EQ(shown.back(), "plain");
+}
+
+TEST_F(MessageBoxTest, WorkerGetsTheButtonPressedOnTheGuiThread)
+{
+    std::atomic<int> result{0};
+    std::thread worker([&] { result = box_->MessageBox("from worker", "", MB_YESNO); });
+    const bool done = RunUntil([&] { return result != 0; }, 3000);
+    worker.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(result, IDNO);
+    EXPECT_EQ(shown, std::vector<std::string>{"from worker"});
+}
+
+TEST_F(MessageBoxTest, WaitingWorkerIsReleasedByCancelAndByTheWindowsEnd)
+{
+    std::atomic<int> result{0};
+    std::thread worker([&] { result = box_->MessageBox("never shown", "", MB_OK); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    workspace_->GetAutomation()->GetRouter()->Cancel();
+    worker.join();
+    EXPECT_EQ(result, -1);
+    workspace_->GetAutomation()->GetRouter()->Reopen();
+
+    result = 0;
+    std::thread second([&] { result = box_->MessageBox("window gone", "", MB_OK); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wxEvtHandler* frame = GetMainWindow();
+    SetMainWindow(nullptr);
+    second.join();
+    SetMainWindow(frame);
+    EXPECT_EQ(result, -1);
+}
+
+TEST_F(MessageBoxTest, WithoutMainWindowNothingIsShownOrLogged)
+{
+    wxEvtHandler* frame = GetMainWindow();
+    SetMainWindow(nullptr);
+    auto* lonely = new CVitrelGUIMessageBox();
+    SetMainWindow(frame);
+    lonely->AddRef();
+    EXPECT_EQ(lonely->MessageBox("text", "caption", MB_OK), -1);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(log.lines.empty());
+    lonely->Release();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "TestPanels.h"
 
 #include "viewer/automation/Functor.h"
+#include "viewer/automation/MessageCenter.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/shell/WorkSpace.h"
@@ -172,6 +173,23 @@ TEST_F(WorkSpaceTest, IdleAsksEveryPanel)
     EXPECT_FALSE(workspace_->OnIdle(1));
     photo_.last->wantsIdle = true;
     EXPECT_TRUE(workspace_->OnIdle(1));
+}
+
+TEST_F(WorkSpaceTest, IdleMessageListenerAsksForMoreIdleTime)
+{
+    struct Busy : IOnMessageListener {
+        bool OnMessage(int, const GUID*, intptr_t value) override
+        {
+            *reinterpret_cast<int32_t*>(value) = 1;
+            return true;
+        }
+    } busy;
+    CVitrelMessageCenterImpl* center = workspace_->GetAutomation()->GetMessageCenter();
+    ASSERT_NE(center, nullptr);
+    EXPECT_FALSE(workspace_->OnIdle(1));
+    center->AddListener(&busy, CHANNEL_HOST, &IDLE_MESSAGE);
+    EXPECT_TRUE(workspace_->OnIdle(1));
+    center->RemoveListenerEverywhere(&busy);
 }
 
 TEST_F(WorkSpaceTest, PanelsShowAndClose)
