@@ -1,6 +1,7 @@
 #include "viewer/shell/VitrelApp.h"
 
 #include "viewer/automation/HostMessages.h"
+#include "viewer/automation/VitrelAutomation.h"
 #include "viewer/shell/AboutDlg.h"
 #include "viewer/shell/EngineLoop.h"
 #include "viewer/shell/MainFrame.h"
@@ -9,6 +10,8 @@
 #include "viewer/shell/WorkSpace.h"
 
 #include <wx/docview.h>
+#include <wx/eventfilter.h>
+#include <wx/window.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -17,6 +20,34 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+// Offers the windows' input to the plug-ins before it is dispatched; an
+// answer 1 consumes it.
+class PluginMessageFilter : public wxEventFilter {
+public:
+    explicit PluginMessageFilter(CVitrelApp& app) : app_(app) {}
+    int FilterEvent(wxEvent& event) override
+    {
+        WorkSpace* workspace = app_.GetWorkSpace();
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (!workspace || !workspace->GetAutomation() || !window)
+            return Event_Skip;
+        VitrelMessageRecord record{};
+        record.window = window;
+        record.message = static_cast<uint32_t>(event.GetEventType());
+        record.time = static_cast<uint32_t>(event.GetTimestamp());
+        if (auto* mouse = dynamic_cast<wxMouseEvent*>(&event)) {
+            record.x = mouse->GetX();
+            record.y = mouse->GetY();
+        } else if (auto* key = dynamic_cast<wxKeyEvent*>(&event)) {
+            record.wParam = static_cast<uintptr_t>(key->GetKeyCode());
+        }
+        return workspace->GetAutomation()->PreTranslateMessage(&record) == 1 ? Event_Processed : Event_Skip;
+    }
+
+private:
+    CVitrelApp& app_;
+};
 
 WorkSpace* GetAppWorkSpace()
 {
@@ -61,6 +92,8 @@ bool CVitrelApp::OnInit()
     if (!engineLoop_->Attach())
         std::fprintf(stderr, "VitrelViewer: the engine's main loop could not be attached\n");
     Bind(wxEVT_IDLE, &CVitrelApp::OnIdleTime, this);
+    messageFilter_ = std::make_unique<PluginMessageFilter>(*this);
+    wxEvtHandler::AddFilter(messageFilter_.get());
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowAbout(); }, CMD_ABOUT);
 
     if (const char* shot = std::getenv("VT_SCREENSHOT"); shot && *shot) {
@@ -72,6 +105,9 @@ bool CVitrelApp::OnInit()
 
 int CVitrelApp::OnExit()
 {
+    if (messageFilter_)
+        wxEvtHandler::RemoveFilter(messageFilter_.get());
+    messageFilter_.reset();
     if (engineLoop_)
         engineLoop_->Detach();
     engineLoop_.reset();

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CMainFrame;
+class PluginMessageFilter;
 class EngineLoop;
 class WorkSpace;
 class wxDocManager;
@@ -34,6 +35,7 @@ private:
     CMainFrame* frame_ = nullptr;
     WorkSpace* workspace_ = nullptr;
     std::unique_ptr<EngineLoop> engineLoop_;
+    std::unique_ptr<PluginMessageFilter> messageFilter_;
     wxTimer screenshotTimer_;
     int idleCount_ = 1;
 };

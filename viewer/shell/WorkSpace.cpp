@@ -2,6 +2,7 @@
 
 #include "api/AppraiserContainers.h"
 #include "viewer/automation/AppSwitches.h"
+#include "viewer/automation/HostEvents.h"
 #include "viewer/automation/MessageCenter.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/Scene.h"
@@ -35,6 +36,7 @@ WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
     appraiserData_ = Kavem::IAppraiserDataContainer::MakeContainer();
     LoadProfileSettings();
     automation_ = new CVitrelAutomation(this);
+    automation_->LoadPlugins();
 }
 
 WorkSpace::~WorkSpace()
@@ -49,8 +51,10 @@ WorkSpace::~WorkSpace()
         appraiserData_->Release();
     delete sceneManager_;
     sceneManager_ = nullptr;
-    if (automation_)
+    if (automation_) {
+        automation_->UnloadPlugins();
         automation_->Release();
+    }
     automation_ = nullptr;
 }
 
@@ -205,9 +209,13 @@ bool WorkSpace::BroadcastEvent(int code, intptr_t parameter)
             (*it)->OnEvent(code, parameter);
     if (sceneManager_)
         sceneManager_->OnEvent(code, parameter);
-    if (automation_)
-        automation_->OnEvent(code, parameter);
-    return false;
+    if (!automation_)
+        return false;
+    automation_->OnEvent(code, parameter);
+    const GUID message = EventCodeToMessageGuid(code);
+    if (message == MESSAGE_NO_EVENT)
+        return false;
+    return automation_->GetMessageCenter()->Send(CHANNEL_HOST, &message, parameter);
 }
 
 bool WorkSpace::OnIdle(int count)
