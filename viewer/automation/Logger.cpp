@@ -63,7 +63,8 @@ LogStream::~LogStream()
 
 void LogStream::WriteLine(std::string_view text)
 {
-    if (!mutex_.try_lock_for(std::chrono::milliseconds(1000)))
+    // Against the system clock: a timed wait the race detector follows.
+    if (!mutex_.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(1000)))
         return;
     std::lock_guard<std::timed_mutex> lock(mutex_, std::adopt_lock);
     if (!file_)

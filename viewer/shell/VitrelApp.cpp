@@ -29,7 +29,7 @@ public:
     int FilterEvent(wxEvent& event) override
     {
         WorkSpace* workspace = app_.GetWorkSpace();
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         if (!workspace || !workspace->GetAutomation() || !window)
             return Event_Skip;
         VitrelMessageRecord record{};

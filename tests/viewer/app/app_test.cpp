@@ -37,6 +37,30 @@
 
 #include <sys/resource.h>
 
+// The GUI toolkit's libraries keep caches to the end of the process (fonts,
+// the session bus, type registries); leak checks look at our code only.
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
+           "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libpango\nleak:libcairo.so\n";
+}
+
+// Their threads share data among themselves unseen by the race detector.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
+{
+    return "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libfontconfig.so\n"
+           "race:libgtk-3.so\nrace:libgdk-3.so\nrace:libpango\nrace:libcairo.so\nrace:libdbus-1.so\n"
+           "called_from_lib:libfontconfig.so\ncalled_from_lib:libgio-2.0.so\nmutex:libglib-2.0.so\n"
+           "mutex:g_rw_lock_reader_lock\ndeadlock:libglib-2.0.so\n";
+}
+
+// Races and lock misuse inside the uninstrumented toolkit libraries are
+// theirs; glib's reader-writer locks also upset the deadlock detector.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1:detect_deadlocks=0";
+}
+
 namespace {
 
 Journal gJournal;
@@ -208,7 +232,9 @@ TEST_F(ViewerTest, WarningBoxFromAnyThreadGoesToTheLog)
     std::thread worker([&] { posted = PostWarningBox(STRING_INTERNAL_ERROR); });
     worker.join();
     std::atomic<bool> after{false};
-    PostFunctorToMainWindow(GetMainWindow(), MakeFunctor([&] { after = true; }));
+    IFunctor* marker = MakeFunctor([&] { after = true; });
+    PostFunctorToMainWindow(GetMainWindow(), marker);
+    marker->Release();
     RunUntil([&] { return after.load(); }, 2000);
     const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(posted);

@@ -24,6 +24,14 @@ struct SettingCase {
     int expected;
 };
 
+void PrintTo(const SettingCase& c, std::ostream* os)
+{
+    if (!*c.text)
+        *os << "empty";
+    for (const char* p = c.text; *p; ++p)
+        *os << (*p == ' ' ? "_" : *p == '\n' ? "LF" : std::string(1, *p));
+}
+
 class LevelSettingTest : public ::testing::TestWithParam<SettingCase> {};
 
 TEST_P(LevelSettingTest, NamesAndNumbers)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,11 @@ struct OrderCase {
     bool batch, bench;
     std::vector<std::string> tools;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os)
+{
+    *os << (c.batch ? "batch" : "") << (c.bench ? " BenchPanel" : "") << (c.batch || c.bench ? "" : "no switch");
+}
 
 class LoadOrderTest : public RootTest, public ::testing::WithParamInterface<OrderCase> {};
 

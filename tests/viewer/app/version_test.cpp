@@ -6,11 +6,22 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 namespace {
 
-class VersionFileTest : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
+struct VersionCase {
+    const char* content;  // null: no file
+    const char* text;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << (c.content ? (*c.content ? "one byte" : "empty file") : "no file");
+}
+
+class VersionFileTest : public ::testing::TestWithParam<VersionCase> {
 protected:
     void SetUp() override
     {
@@ -32,19 +43,19 @@ protected:
 
 TEST_P(VersionFileTest, PatchByteComesFromTheFile)
 {
-    const char* content = GetParam().first;
+    const char* content = GetParam().content;
     if (content) {
         std::FILE* file = std::fopen("Vitrel.pvn", "wb");
         std::fwrite(content, 1, std::char_traits<char>::length(content), file);
         std::fclose(file);
     }
     ReadVersionPatch();
-    EXPECT_EQ(VersionText(), GetParam().second);
+    EXPECT_EQ(VersionText(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, VersionFileTest,
-                         ::testing::Values(std::make_pair("\x07", "Version 1.8.7 build 1341 (Oct 26 2016)"),
-                                           std::make_pair("", "Version 1.8.2 build 1341 (Oct 26 2016)"),
-                                           std::make_pair(nullptr, "Version 1.8.2 build 1341 (Oct 26 2016)")));
+                         ::testing::Values(VersionCase{"\x07", "Version 1.8.7 build 1341 (Oct 26 2016)"},
+                                           VersionCase{"", "Version 1.8.2 build 1341 (Oct 26 2016)"},
+                                           VersionCase{nullptr, "Version 1.8.2 build 1341 (Oct 26 2016)"}));
 
 }  // namespace

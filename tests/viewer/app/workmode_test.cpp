@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct LineCase {
     const char* text;
     std::vector<int> panels;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    for (const char* p = c.text; *p; ++p)
+        *os << (*p == '\r' ? "CR" : *p == '\n' ? "LF" : std::string(1, *p));
+}
 
 class PanelLineTest : public ::testing::TestWithParam<LineCase> {};
 
