@@ -10,7 +10,10 @@
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/MessageCenter.h"
 #include "viewer/automation/VitrelAutomation.h"
+#include "viewer/shell/VitrelApp.h"
 #include "viewer/shell/WorkSpace.h"
+
+#include <wx/window.h>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +176,7 @@ TEST_F(RootTest, FactoriesActionsPanelsAndMessageWalk)
 
     // Answers 2 and -1 go on to the next module; 1 ends the walk.
     VitrelMessageRecord message{};
+    message.x = 4242;
     EXPECT_EQ(root_->PreTranslateMessage(&message), 1);
     EXPECT_EQ(message.lParam, 3);
 }
@@ -201,6 +205,32 @@ TEST_F(RootTest, ToolsStillListedHearEventEightBeforeTheirLibraryGoes)
     EXPECT_EQ(gRecords, (std::vector<std::string>{"VitrelRendering: event 8 VitrelRendering0",
                                                   "VitrelRendering: released VitrelRendering0",
                                                   "VitrelRendering: unloaded"}));
+}
+
+TEST_F(RootTest, PluginsSeeWindowInputFirst)
+{
+    WorkSpace* workspace = GetAppWorkSpace();
+    ASSERT_NE(workspace, nullptr);
+    CVitrelAutomation* root = workspace->GetAutomation();
+    root->SetPluginFolder(std::string(VT_TEST_PLUGIN_DIR) + "/features");
+    GetAppSwitches().batch = true;
+    root->LoadPlugins();
+    auto* frame = dynamic_cast<wxWindow*>(GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    auto* window = new wxWindow(frame, wxID_ANY);
+    int reached = 0;
+    window->Bind(wxEVT_MOTION, [&](wxMouseEvent&) { ++reached; });
+    wxMouseEvent marked(wxEVT_MOTION);
+    marked.SetEventObject(window);
+    marked.SetPosition(wxPoint(4242, 1));
+    window->GetEventHandler()->ProcessEvent(marked);
+    EXPECT_EQ(reached, 0);  // a plug-in answered 1
+    wxMouseEvent plain(wxEVT_MOTION);
+    plain.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(plain);
+    EXPECT_EQ(reached, 1);
+    window->Destroy();
+    root->UnloadPlugins();
 }
 
 // ---- Host events --------------------------------------------------------------

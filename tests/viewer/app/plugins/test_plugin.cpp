@@ -140,8 +140,11 @@ VITREL_PLUGIN_EXPORT int GetAction(const GUID* action)
 }
 #endif
 
+// Answers only the tests' marked input (x = 4242); everything else goes on.
 VITREL_PLUGIN_EXPORT int PreTranslateMessage(VitrelMessageRecord* message)
 {
+    if (message->x != 4242)
+        return 0;
     ++message->lParam;
     return PRETRANSLATE_ANSWER;
 }
