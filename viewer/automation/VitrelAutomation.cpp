@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -76,19 +77,24 @@ constexpr FixedRow FIXED_ROWS[] = {
 
 constexpr GUID IID_IBlwListener = MakeGuid("{44990623-5B6D-4D4C-84EB-8011A5014A5C}");
 
+enum class CallResult { Done, Failed, Faulted };
+
 // Runs a call into plug-in code: a C++ exception or a processor fault ends
-// the call and is logged; false then.
+// the call and is logged.
 template <class F>
-bool PluginCall(const std::string& what, F&& call)
+CallResult GuardedCall(const std::string& what, F&& call)
 {
     std::string failure;
+    CallResult result = CallResult::Failed;
     try {
         CallGuarded(call);
-        return true;
+        return CallResult::Done;
     } catch (const _ErrorState& error) {
         char text[32];
         std::snprintf(text, sizeof text, "error 0x%X", error.code);
         failure = text;
+        if (error.code == ERROR_PROCESSOR_FAULT)
+            result = CallResult::Faulted;
     } catch (const std::exception& error) {
         failure = error.what();
     } catch (...) {
@@ -97,7 +103,13 @@ bool PluginCall(const std::string& what, F&& call)
     const std::string message = "Plug-in call " + what + " failed: " + failure;
     std::fprintf(stderr, "%s\n", message.c_str());
     CurrentLogger()->Log("Vitrel", "Plugins", message.c_str(), LOG_ERROR, VERBOSITY_MINIMUM);
-    return false;
+    return result;
+}
+
+template <class F>
+bool PluginCall(const std::string& what, F&& call)
+{
+    return GuardedCall(what, std::forward<F>(call)) == CallResult::Done;
 }
 
 // A message-center listener through which plug-ins register interfaces
@@ -334,10 +346,12 @@ int CVitrelAutomation::PreTranslateMessage(VitrelMessageRecord* message)
         if (!module.preTranslate || module.faulted)
             continue;
         int answer = 0;
-        if (!PluginCall(module.file + " PreTranslateMessage", [&] { answer = module.preTranslate(message); })) {
+        const CallResult result =
+            GuardedCall(module.file + " PreTranslateMessage", [&] { answer = module.preTranslate(message); });
+        if (result == CallResult::Faulted)
             module.faulted = true;
+        if (result != CallResult::Done)
             continue;
-        }
         if (answer == 1)
             return 1;
     }
@@ -391,16 +405,25 @@ void CVitrelAutomation::LoadPlugin(const std::string& file)
         return;
     }
     modules_.push_back(PluginModule{library, file, dereg, pre});
+    // A module that faulted is not called again.
+    const auto call = [&](const char* what, auto&& body) {
+        if (modules_.back().faulted)
+            return false;
+        const CallResult result = GuardedCall(file + " " + what, body);
+        if (result == CallResult::Faulted)
+            modules_.back().faulted = true;
+        return result == CallResult::Done;
+    };
     if (reg)
-        PluginCall(file + " RegisterVitrelModule", [&] { reg(this); });
-    if (panels) {
+        call("RegisterVitrelModule", [&] { reg(this); });
+    if (panels && !modules_.back().faulted) {
         IFVitrelCustomPanel* factory = nullptr;
-        PluginCall(file + " GetPanelFactory", [&] { factory = panels(); });
-        if (!factory) {
+        const bool answered = call("GetPanelFactory", [&] { factory = panels(); });
+        if (answered && !factory) {
             std::snprintf(text, sizeof text, "Error in %s:\nFailed to create panel factory!", file.c_str());
             VitrelMessageBox(text, MB_ICONERROR);
-        } else {
-            PluginCall(file + " panel factory", [&] {
+        } else if (factory) {
+            call("panel factory", [&] {
                 const unsigned count = static_cast<unsigned>(factory->GetCount());
                 for (unsigned i = 0; i < count; ++i)
                     if (const GUID* id = factory->GetGuid(static_cast<int>(i)))
@@ -408,14 +431,14 @@ void CVitrelAutomation::LoadPlugin(const std::string& file)
             });
         }
     }
-    if (tools) {
+    if (tools && !modules_.back().faulted) {
         IFVitrelCustomTool* factory = nullptr;
-        PluginCall(file + " GetToolFactory", [&] { factory = tools(); });
-        if (!factory) {
+        const bool answered = call("GetToolFactory", [&] { factory = tools(); });
+        if (answered && !factory) {
             std::snprintf(text, sizeof text, "Error in %s:\nFailed to create tool factory!", file.c_str());
             VitrelMessageBox(text, MB_ICONERROR);
-        } else {
-            PluginCall(file + " tool factory", [&] {
+        } else if (factory) {
+            call("tool factory", [&] {
                 const unsigned count = static_cast<unsigned>(factory->GetCount());
                 for (unsigned i = 0; i < count; ++i) {
                     const GUID* id = factory->GetGuid(static_cast<int>(i));
@@ -432,8 +455,7 @@ void CVitrelAutomation::LoadPlugin(const std::string& file)
         for (const GUID& id : PLUGIN_ACTIONS) {
             GUID copy = id;
             int value = 0;
-            PluginCall(file + " GetAction", [&] { value = action(&copy); });
-            if (value != 0)
+            if (call("GetAction", [&] { value = action(&copy); }) && value != 0)
                 actions_.push_back(ActionEntry{id, value});
         }
     }
@@ -514,7 +536,7 @@ bool CVitrelAutomation::UnloadPlugins()
     tools_.clear();
     DropAdaptersAndInterfaces();
     for (PluginModule& module : modules_)
-        if (module.deregister)
+        if (module.deregister && !module.faulted)
             PluginCall(module.file + " DeregisterVitrelModule", [&] { module.deregister(this); });
     return true;
 }

@@ -156,6 +156,17 @@ TEST_F(RootTest, ModuleInTheCurrentFolderIsNeverLoaded)
     EXPECT_EQ(boxes, std::vector<std::string>{"Failed to load library VitrelRendering.so!"});
 }
 
+TEST_F(RootTest, FailingPluginCallsEndTheCallNotTheLoading)
+{
+    // One module throws from its registration: the call ends, its other
+    // steps run. The other faults in it: it is not called again.
+    Load("failing", true);
+    EXPECT_EQ(root_->ModuleCount(), 2u);
+    EXPECT_EQ(ToolNames(), std::vector<std::string>{"VitrelRendering0"});
+    root_->UnloadPlugins();
+    EXPECT_EQ(Matching("deregister"), std::vector<std::string>{"VitrelRendering: deregister"});
+}
+
 TEST_F(RootTest, FactoriesActionsPanelsAndMessageWalk)
 {
     Load("features", true);

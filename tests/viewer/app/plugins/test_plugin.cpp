@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -103,6 +104,12 @@ struct Unload {
 VITREL_PLUGIN_EXPORT int RegisterVitrelModule(IVitrelAutomation*)
 {
     Record("register");
+#if THROW_ON_REGISTER
+    throw std::runtime_error("register refused");
+#endif
+#if FAULT_ON_REGISTER
+    *static_cast<volatile int*>(nullptr) = 1;
+#endif
     return 1;
 }
 
