@@ -14,7 +14,9 @@
 #include "viewer/automation/MessageCenter.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/MovePanel.h"
+#include "viewer/shell/AboutDlg.h"
 #include "viewer/shell/EngineLoop.h"
+#include "viewer/shell/Version.h"
 #include "viewer/shell/MainFrame.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/VitrelApp.h"
@@ -158,6 +160,16 @@ TEST_F(ViewerTest, StartsInModeZeroWithThreeBarsInOneRow)
     }
     EXPECT_LT(positions[0], positions[1]);
     EXPECT_LT(positions[1], positions[2]);
+}
+
+TEST_F(ViewerTest, AboutBoxShowsTheVersion)
+{
+    CAboutDlg about(frame_);
+    wxWindow* version = about.FindWindow(1130);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->GetLabel().ToStdString(), VersionText());
+    EXPECT_EQ(about.FindWindow(1129)->GetLabel(), "Vitrel Viewer Free Version");
+    EXPECT_EQ(about.GetTitle(), "About vitrel");
 }
 
 TEST_F(ViewerTest, ToolKindsEndTheToolbox)
