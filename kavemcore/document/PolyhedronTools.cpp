@@ -1,0 +1,48 @@
+#include "document/PolyhedronTools.h"
+
+#include "Geometry/PlanePrimitives.h"
+#include "Geometry/numeric/plane/PlaneProjection.h"
+#include "scan/BodyConversions.h"
+
+#include <vector>
+
+int RayHitPolyhedron(double& distance, POLYHEDRON& polyhedron, const DEVORU& start, const DEVORU& direction)
+{
+    polyhedron.computeSidePlanes();
+    int hit = -1;
+    double best = 0;
+    std::vector<DEVORU2> polygon;
+    for (int j = 0; j < polyhedron.sideCount; ++j) {
+        const POLY_SIDE& side = polyhedron.sides[j];
+        const double facing = side.plane.normal | direction;
+        if (!side.loop || !(facing < 0))
+            continue;
+        const double t = -((side.plane.normal | start) + side.plane.d) / facing;
+        if (t < 0 || (hit >= 0 && t >= best))
+            continue;
+        const PLANE_PROJECTION project = SelectPlaneProjection(side.plane.normal);
+        const int n = SideLoopLength(side.loop) - 1;
+        polygon.clear();
+        for (int k = 0; k < n; ++k) {
+            if (side.loop[k] < polyhedron.vertexCount)
+                polygon.push_back(project(polyhedron.vertices[side.loop[k]]));
+        }
+        if (PointInPolygon2D(project(start + direction * t), polygon.data(), static_cast<int>(polygon.size()))) {
+            hit = j;
+            best = t;
+        }
+    }
+    if (hit >= 0)
+        distance = best;
+    return hit;
+}
+
+POLYHEDRON* IntersectPolyhedronWithPlanes(const POLYHEDRON& polyhedron, const PLANE* planes, int count)
+{
+    POLYHEDRON* cut = CutPolyhedron(polyhedron, count, planes);
+    if (cut && cut->vertexCount == 0) {
+        delete cut;
+        return nullptr;
+    }
+    return cut;
+}
