@@ -1,0 +1,40 @@
+#include "api/PolyhedronExports.h"
+
+#include "document/PolyhedronTools.h"
+#include "optimise/PolyhedronConvexity.h"
+#include "scan/OutlineProjection.h"
+
+#include <memory>
+#include <vector>
+
+void FreePolyhedronDLL(POLYHEDRON* polyhedron)
+{
+    delete polyhedron;
+}
+
+POLYHEDRON* IntersectPolyhedronDLL(const POLYHEDRON& body, const PLANE* planes, int count)
+{
+    return IntersectPolyhedronWithPlanes(body, planes, count);
+}
+
+bool IsPolyhedronConvexDLL(const POLYHEDRON& body)
+{
+    std::vector<uint8_t> flags(body.boneCount + 1u);
+    return IsPolyhedronConvex(body, flags.data()) != 0;
+}
+
+IPolygonArray* ProjectPolyhedronDLL(const POLYHEDRON& body, const PLANE& plane, const DEVORU& direction)
+{
+    return ProjectPolyhedronOutline(body, plane, direction);
+}
+
+int obsolette::MakeThreeangulation(TRIANGLE2* out, const DEVORU2* polygon, int n)
+{
+    if (n < 3 || !out || !polygon)
+        return 0;
+    if (polygonArea(polygon, n) >= 0)
+        return threeangulation(out, polygon, n);
+    // The ear clipping takes counter-clockwise polygons.
+    const std::vector<DEVORU2> reversed(std::make_reverse_iterator(polygon + n), std::make_reverse_iterator(polygon));
+    return threeangulation(out, reversed.data(), n);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Plain functions over POLYHEDRON exported to the viewer and other clients:
+// each allocates its result inside the engine library, which the caller
+// frees with FreePolyhedronDLL or the polygon array's free.
+
+#include "KavemApi.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
+#include "scan/PolygonArray.h"
+
+// Destroys the polyhedron; nothing for null.
+KAVEM_API void FreePolyhedronDLL(POLYHEDRON* polyhedron);
+// The body cut by the planes (kept where n | p + d <= 0 of each), or null
+// when no vertex remains.
+KAVEM_API POLYHEDRON* IntersectPolyhedronDLL(const POLYHEDRON& body, const PLANE* planes, int count);
+// True when every bone of the body is convex (also without bones).
+KAVEM_API bool IsPolyhedronConvexDLL(const POLYHEDRON& body);
+// The outlines of the body projected along direction onto the plane, or
+// null when there is none.
+KAVEM_API IPolygonArray* ProjectPolyhedronDLL(const POLYHEDRON& body, const PLANE& plane, const DEVORU& direction);
+
+namespace obsolette {
+// Triangulates a simple polygon of n points given in order (either turning
+// sense) into out, which has room for n - 2 triangles; answers the number
+// written.
+KAVEM_API int MakeThreeangulation(TRIANGLE2* out, const DEVORU2* polygon, int n);
+}  // namespace obsolette

@@ -1,0 +1,73 @@
+// The exported polyhedron functions.
+
+#include "../Geometry/PolyhedronTestSupport.h"
+#include "api/PolyhedronExports.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace polytest;
+
+TEST(PolyhedronExports, FreeAndPlaneCuts)
+{
+    FreePolyhedronDLL(nullptr);
+    const auto cube = Cube();
+    const PLANE away[2] = {PLANE(DEVORU(1, 0, 0), -0.5), PLANE(DEVORU(-1, 0, 0), 0.75)};  // x <= 0.5, x >= 0.75
+    EXPECT_EQ(IntersectPolyhedronDLL(*cube, away, 2), nullptr);
+    POLYHEDRON* slab = IntersectPolyhedronDLL(*cube, away, 1);
+    ASSERT_TRUE(slab);
+    EXPECT_NEAR(slab->volume(), 0.5, 1e-12);
+    FreePolyhedronDLL(slab);
+}
+
+TEST(PolyhedronExports, Convexity)
+{
+    EXPECT_TRUE(IsPolyhedronConvexDLL(*Cube()));
+    EXPECT_TRUE(IsPolyhedronConvexDLL(POLYHEDRON()));
+
+    // The cube with the three faces at corner 6 cut into triangles: the
+    // diagonals lie between parallel side normals and stay convex; with
+    // corner 6 pushed inwards past the plane of its neighbours 2, 5 and 7
+    // (x + y + z = 2) they turn concave.
+    const std::vector<uint16_t> loops = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 0, 4, 7, 3, 0, 4, 5, 7, 4, 5, 6, 7, 5,
+                                         2, 3, 7, 2, 2, 7, 6, 2, 1, 2, 5, 1, 2, 6, 5, 2, END};
+    std::vector<DEVORU> corners = CubePoints();
+    EXPECT_TRUE(IsPolyhedronConvexDLL(*Make(loops, corners)));
+    corners[6] = DEVORU(0.6, 0.6, 0.6);
+    EXPECT_FALSE(IsPolyhedronConvexDLL(*Make(loops, corners)));
+    corners[6] = DEVORU(0.7, 0.7, 0.7);  // still outside that plane
+    EXPECT_TRUE(IsPolyhedronConvexDLL(*Make(loops, corners)));
+}
+
+TEST(PolyhedronExports, ProjectionOfACube)
+{
+    const auto cube = Cube();
+    IPolygonArray* outline = ProjectPolyhedronDLL(*cube, PLANE(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 1));
+    ASSERT_TRUE(outline);
+    ASSERT_EQ(outline->getCount(), 1);
+    EXPECT_EQ(outline->getPolygon(0)->getCount(), 4);
+    EXPECT_EQ(outline->getPolygon(1), nullptr);
+    outline->free();
+    EXPECT_EQ(ProjectPolyhedronDLL(*cube, PLANE(DEVORU(0, 0, 1), 0), DEVORU(0, 1, 0)), nullptr);
+}
+
+TEST(PolyhedronExports, ObsoleteTriangulation)
+{
+    const struct {
+        std::vector<DEVORU2> polygon;
+        int triangles;
+    } cases[] = {
+        {{{0, 0}, {1, 0}, {0, 1}}, 1},
+        {{{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 2},
+        {{{0, 0}, {0, 1}, {2, 1}, {2, 0}}, 2},  // clockwise
+        {{{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, 3},
+        {{{0, 0}, {1, 0}}, 0},
+    };
+    for (const auto& c : cases) {
+        const int n = static_cast<int>(c.polygon.size());
+        std::vector<TRIANGLE2> out(static_cast<size_t>(std::max(n - 2, 1)));
+        EXPECT_EQ(obsolette::MakeThreeangulation(out.data(), c.polygon.data(), n), c.triangles) << n;
+    }
+}
