@@ -1,5 +1,6 @@
 #include "api/PolyhedronExports.h"
 
+#include "Diamond/UserDiamond/UserDiamond.h"
 #include "document/PolyhedronTools.h"
 #include "optimise/PolyhedronConvexity.h"
 #include "scan/OutlineProjection.h"
@@ -15,6 +16,12 @@ void FreePolyhedronDLL(POLYHEDRON* polyhedron)
 POLYHEDRON* IntersectPolyhedronDLL(const POLYHEDRON& body, const PLANE* planes, int count)
 {
     return IntersectPolyhedronWithPlanes(body, planes, count);
+}
+
+POLYHEDRON* ConvexPolyhedronDLL(const POLYHEDRON& body)
+{
+    const USERDIAMOND maker;
+    return maker.convexHull(&body);
 }
 
 bool IsPolyhedronConvexDLL(const POLYHEDRON& body)

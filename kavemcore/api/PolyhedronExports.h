@@ -12,6 +12,8 @@ KAVEM_API void FreePolyhedronDLL(POLYHEDRON* polyhedron);
 // The body cut by the planes (kept where n | p + d <= 0 of each), or null
 // when no vertex remains.
 KAVEM_API POLYHEDRON* IntersectPolyhedronDLL(const POLYHEDRON& body, const PLANE* planes, int count);
+// The convex hull of the body's vertices, or null when they span no solid.
+KAVEM_API POLYHEDRON* ConvexPolyhedronDLL(const POLYHEDRON& body);
 // True when every bone of the body is convex (also without bones).
 KAVEM_API bool IsPolyhedronConvexDLL(const POLYHEDRON& body);
 // The outlines of the body projected along direction onto the plane, or

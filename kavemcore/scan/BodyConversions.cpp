@@ -214,5 +214,6 @@ POLYHEDRON* CutPolyhedron(const POLYHEDRON& polyhedron, int count, const PLANE* 
         BODY scrap;
         body.cutByPlane(planes[i], scrap, 0);
     }
+    body.removeDegenerateSides();
     return BodyToPolyhedron(body);
 }

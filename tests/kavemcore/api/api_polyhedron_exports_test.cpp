@@ -71,3 +71,15 @@ TEST(PolyhedronExports, ObsoleteTriangulation)
         EXPECT_EQ(obsolette::MakeThreeangulation(out.data(), c.polygon.data(), n), c.triangles) << n;
     }
 }
+
+TEST(PolyhedronExports, ConvexHullOfANotchedBox)
+{
+    const auto notched = Prism({{0, 0}, {4, 0}, {4, 2}, {2, 1}, {0, 2}}, 0, 1);
+    EXPECT_FALSE(IsPolyhedronConvexDLL(*notched));
+    POLYHEDRON* box = ConvexPolyhedronDLL(*notched);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->sideCount, 6);
+    EXPECT_NEAR(box->volume(), 8, 1e-9);
+    EXPECT_TRUE(IsPolyhedronConvexDLL(*box));
+    FreePolyhedronDLL(box);
+}
