@@ -4,6 +4,7 @@
 #include "document/PolyhedronTools.h"
 #include "optimise/PolyhedronConvexity.h"
 #include "scan/OutlineProjection.h"
+#include "scan/PolyhedronRepair.h"
 
 #include <memory>
 #include <vector>
@@ -16,6 +17,13 @@ void FreePolyhedronDLL(POLYHEDRON* polyhedron)
 POLYHEDRON* IntersectPolyhedronDLL(const POLYHEDRON& body, const PLANE* planes, int count)
 {
     return IntersectPolyhedronWithPlanes(body, planes, count);
+}
+
+POLYHEDRON* RepairPolyhedronDLL(const POLYHEDRON& body)
+{
+    auto repaired = std::make_unique<POLYHEDRON>();
+    RepairPolyhedron(body, *repaired);
+    return repaired.release();
 }
 
 POLYHEDRON* ConvexPolyhedronDLL(const POLYHEDRON& body)

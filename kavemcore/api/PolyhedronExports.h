@@ -12,6 +12,9 @@ KAVEM_API void FreePolyhedronDLL(POLYHEDRON* polyhedron);
 // The body cut by the planes (kept where n | p + d <= 0 of each), or null
 // when no vertex remains.
 KAVEM_API POLYHEDRON* IntersectPolyhedronDLL(const POLYHEDRON& body, const PLANE* planes, int count);
+// A new polyhedron: the body with its holes closed and its sides cleaned
+// (empty for an empty body).
+KAVEM_API POLYHEDRON* RepairPolyhedronDLL(const POLYHEDRON& body);
 // The convex hull of the body's vertices, or null when they span no solid.
 KAVEM_API POLYHEDRON* ConvexPolyhedronDLL(const POLYHEDRON& body);
 // True when every bone of the body is convex (also without bones).

@@ -2,6 +2,7 @@
 
 #include "Geometry/numeric/space/EdgeLoops.h"
 #include "mainlib/TerminalOutput.h"
+#include "scan/BonePairing.h"
 
 #include <algorithm>
 #include <memory>
@@ -75,10 +76,7 @@ BODY& PolyhedronToBody(const POLYHEDRON& p, BODY& body)
         vertex[i]->key = i;
         body.vertices.insertAfter(vertex[i]);
     }
-    // Bones made by one side and waiting for the side that runs them the
-    // other way, by their vertex0.
-    std::vector<std::vector<BODY_BONE*>> pending(static_cast<size_t>(nv));
-
+    BONE_PAIRING pairing(body, vertex);
     std::vector<Edge> edges;
     for (int j = 0; j < p.sideCount && p.sides; ++j) {
         const uint16_t* loop = p.sides[j].loop;
@@ -97,23 +95,8 @@ BODY& PolyhedronToBody(const POLYHEDRON& p, BODY& body)
             auto* side = new BODY_SIDE;
             side->plane = p.sides[j].plane;
             body.sides.insertAfter(side);
-            for (const Edge& e : chain) {
-                std::vector<BODY_BONE*>& waiting = pending[e.to];
-                auto found = std::find_if(waiting.begin(), waiting.end(),
-                                          [&](BODY_BONE* bone) { return bone->vertex1 == vertex[e.from]; });
-                if (found != waiting.end()) {
-                    BODY_BONE* bone = *found;
-                    waiting.erase(found);
-                    bone->side1 = side;
-                    side->insertAfter(&bone->ref1);
-                    body.bones.insertAfter(bone);
-                } else {
-                    auto* bone = new BODY_BONE(vertex[e.from], vertex[e.to]);
-                    bone->side0 = side;
-                    side->insertAfter(&bone->ref0);
-                    pending[e.from].push_back(bone);
-                }
-            }
+            for (const Edge& e : chain)
+                pairing.addEdge(*side, e.from, e.to);
         }
     }
 
@@ -121,7 +104,7 @@ BODY& PolyhedronToBody(const POLYHEDRON& p, BODY& body)
     // other way. Bones that close no loop keep their one side.
     LIST open, loops;
     for (int i = 0; i < nv; ++i) {
-        for (BODY_BONE* bone : pending[i]) {
+        for (BODY_BONE* bone : pairing.pending()[static_cast<size_t>(i)]) {
             auto* edge = new OPEN_BONE_EDGE;
             edge->from = i;
             edge->to = bone->vertex1->key;
@@ -141,11 +124,9 @@ BODY& PolyhedronToBody(const POLYHEDRON& p, BODY& body)
         }
         side->computePlane();
     }
-    for (int i = 0; i < nv; ++i) {
-        for (BODY_BONE* bone : pending[i])
-            body.bones.insertAfter(bone);
-        vertex[i]->key = KEY_UNSET;
-    }
+    pairing.flush();
+    for (BODY_VERTEX* v : vertex)
+        v->key = KEY_UNSET;
     return body;
 }
 

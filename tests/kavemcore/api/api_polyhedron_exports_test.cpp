@@ -83,3 +83,27 @@ TEST(PolyhedronExports, ConvexHullOfANotchedBox)
     EXPECT_TRUE(IsPolyhedronConvexDLL(*box));
     FreePolyhedronDLL(box);
 }
+
+TEST(PolyhedronExports, RepairClosesTJunctions)
+{
+    // The front of the cube in two halves split at (0.5, 0, 0) and
+    // (0.5, 0, 1), points that the bottom and the top do not name.
+    auto points = CubePoints();
+    points.push_back(DEVORU(0.5, 0, 0));
+    points.push_back(DEVORU(0.5, 0, 1));
+    const auto split = Make({0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 8, 9, 4, 0, 8, 1, 5, 9, 8, 2, 3, 7, 6, 2,
+                             0, 4, 7, 3, 0, 1, 2, 6, 5, 1, END},
+                            points);
+    POLYHEDRON* repaired = RepairPolyhedronDLL(*split);
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(repaired->boneCount, 15);
+    for (int i = 0; i < repaired->boneCount; ++i)
+        EXPECT_NE(repaired->bones[i].firstSide, repaired->bones[i].secondSide) << i;
+    EXPECT_NEAR(repaired->volume(), 1, 1e-12);
+    FreePolyhedronDLL(repaired);
+
+    POLYHEDRON* empty = RepairPolyhedronDLL(POLYHEDRON());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->vertexCount, 0);
+    FreePolyhedronDLL(empty);
+}
