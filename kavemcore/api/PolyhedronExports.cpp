@@ -14,6 +14,19 @@ void FreePolyhedronDLL(POLYHEDRON* polyhedron)
     delete polyhedron;
 }
 
+POLYHEDRON* IntersectPolyhedronDLL(const POLYHEDRON& a, const POLYHEDRON& b)
+{
+    POLYHEDRON repairedA, repairedB;
+    RepairPolyhedron(a, repairedA);
+    RepairPolyhedron(b, repairedB);
+    return IntersectPolyhedra(repairedA, repairedB);
+}
+
+POLYHEDRON* IntersectPolyhedronWithoutRepairDLL(const POLYHEDRON& a, const POLYHEDRON& b)
+{
+    return IntersectPolyhedra(a, b);
+}
+
 POLYHEDRON* IntersectPolyhedronDLL(const POLYHEDRON& body, const PLANE* planes, int count)
 {
     return IntersectPolyhedronWithPlanes(body, planes, count);

@@ -9,6 +9,10 @@
 
 // Destroys the polyhedron; nothing for null.
 KAVEM_API void FreePolyhedronDLL(POLYHEDRON* polyhedron);
+// The common part of repaired copies of a and b (empty when none).
+KAVEM_API POLYHEDRON* IntersectPolyhedronDLL(const POLYHEDRON& a, const POLYHEDRON& b);
+// The common part of a and b themselves.
+KAVEM_API POLYHEDRON* IntersectPolyhedronWithoutRepairDLL(const POLYHEDRON& a, const POLYHEDRON& b);
 // The body cut by the planes (kept where n | p + d <= 0 of each), or null
 // when no vertex remains.
 KAVEM_API POLYHEDRON* IntersectPolyhedronDLL(const POLYHEDRON& body, const PLANE* planes, int count);

@@ -3,6 +3,9 @@
 #include "Geometry/PlanePrimitives.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 #include "scan/BodyConversions.h"
+#include "scan/MeshIntersection.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -45,4 +48,26 @@ POLYHEDRON* IntersectPolyhedronWithPlanes(const POLYHEDRON& polyhedron, const PL
         return nullptr;
     }
     return cut;
+}
+
+POLYHEDRON* IntersectPolyhedronWithPlanesRepaired(const POLYHEDRON& polyhedron, const PLANE& plane)
+{
+    const std::unique_ptr<POLYHEDRON> cut(CutPolyhedron(polyhedron, 1, &plane));
+    auto repaired = std::make_unique<POLYHEDRON>();
+    RepairPolyhedron(*cut, *repaired);
+    if (repaired->vertexCount == 0)
+        return nullptr;
+    return repaired.release();
+}
+
+POLYHEDRON* IntersectPolyhedra(const POLYHEDRON& a, const POLYHEDRON& b)
+{
+    const std::unique_ptr<FaceMesh> meshA(MakeFaceMesh(a)), meshB(MakeFaceMesh(b));
+    FaceMesh* result = nullptr;
+    const std::unique_ptr<MESH_INTERSECTION_TASK> task(StartMeshIntersection(*meshA, *meshB, &result));
+    while (task->step() != 1) {
+    }
+    POLYHEDRON* p = FaceMeshToPolyhedron(result);
+    DeleteFaceMesh(result);
+    return p;
 }

@@ -14,3 +14,11 @@ int RayHitPolyhedron(double& distance, POLYHEDRON& polyhedron, const DEVORU& sta
 // A new polyhedron: the polyhedron cut by count planes, keeping
 // n | p + d <= 0 of each; null when no vertex remains.
 POLYHEDRON* IntersectPolyhedronWithPlanes(const POLYHEDRON& polyhedron, const PLANE* planes, int count);
+
+// The same cut by one plane, the result repaired (holes closed, sides
+// cleaned); null when no vertex remains.
+POLYHEDRON* IntersectPolyhedronWithPlanesRepaired(const POLYHEDRON& polyhedron, const PLANE& plane);
+
+// A new polyhedron: the common part of two closed polyhedra (empty when
+// they do not overlap).
+POLYHEDRON* IntersectPolyhedra(const POLYHEDRON& a, const POLYHEDRON& b);

@@ -151,6 +151,43 @@ void FaceMesh::takeFrom(POLYHEDRON& p)
     p.vertexCount = p.boneCount = p.sideCount = 0;
 }
 
+FaceMesh* MakeFaceMesh(const POLYHEDRON& polyhedron)
+{
+    auto* mesh = new FaceMesh;
+    mesh->initFromPolyhedron(polyhedron);
+    return mesh;
+}
+
+FaceMesh* MakeEmptyFaceMesh()
+{
+    return new FaceMesh;
+}
+
+void DeleteFaceMesh(FaceMesh* mesh)
+{
+    delete mesh;
+}
+
+POLYHEDRON* FaceMeshToPolyhedron(const FaceMesh* mesh)
+{
+    if (!mesh)
+        return nullptr;
+    auto p = std::make_unique<POLYHEDRON>(mesh->nv, mesh->nb, mesh->ns);
+    if (p->vertexCount)
+        std::memcpy(p->vertices, mesh->vertices, sizeof(DEVORU) * p->vertexCount);
+    if (p->boneCount)
+        std::memcpy(p->bones, mesh->bones, sizeof(POLY_BONE) * p->boneCount);
+    for (int j = 0; j < p->sideCount; ++j) {
+        p->sides[j].plane = mesh->sides[j].plane;
+        if (const uint16_t* loop = mesh->sides[j].loop) {
+            const int length = SideLoopLength(loop);
+            p->sides[j].loop = new uint16_t[static_cast<size_t>(length)];
+            std::memcpy(p->sides[j].loop, loop, sizeof(uint16_t) * static_cast<size_t>(length));
+        }
+    }
+    return p.release();
+}
+
 BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
 {
     body.deleteAll();

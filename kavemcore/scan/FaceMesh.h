@@ -39,6 +39,15 @@ struct FaceMesh {
     void takeFrom(POLYHEDRON& polyhedron);
 };
 
+// A new mesh holding a copy of the polyhedron; an empty one.
+FaceMesh* MakeFaceMesh(const POLYHEDRON& polyhedron);
+FaceMesh* MakeEmptyFaceMesh();
+// Frees the mesh; nothing for null.
+void DeleteFaceMesh(FaceMesh* mesh);
+// A new polyhedron with a copy of the mesh (counts kept within 65535 by the
+// caller); null for a null mesh.
+POLYHEDRON* FaceMeshToPolyhedron(const FaceMesh* mesh);
+
 // Empties the body and fills it from the mesh: one body side per closed
 // loop of each side's edges (edges run both ways and repeated indices
 // cancel; open chains are dropped), bones paired between sides; bones no

@@ -397,8 +397,9 @@ void PairSideEdges(FaceMesh& mesh, HALF_EDGE_TABLE& table, int side)
         const int length = SideLoopLength(loop);
         for (int k = 0; k + 1 < length; ++k) {
             const int x = loop[k], y = loop[k + 1];
-            if (x >= static_cast<int>(table.lists.size()) || y >= static_cast<int>(table.lists.size()))
-                continue;
+            const auto needed = static_cast<size_t>(std::max(x, y)) + 1;
+            if (table.lists.size() < needed)
+                table.lists.resize(needed);
             std::vector<HALF_EDGE>& partners = table.lists[static_cast<size_t>(y)];
             const auto found =
                 std::find_if(partners.begin(), partners.end(), [&](const HALF_EDGE& h) { return h.to == x; });

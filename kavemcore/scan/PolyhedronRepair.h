@@ -9,7 +9,7 @@
 #include <vector>
 
 // Edges of a mesh's sides waiting for their partner, in the list of their
-// from vertex.
+// from vertex; the lists grow with the vertices named.
 struct HALF_EDGE {
     int from;
     int to;

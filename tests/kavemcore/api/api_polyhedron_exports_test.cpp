@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -106,4 +107,28 @@ TEST(PolyhedronExports, RepairClosesTJunctions)
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->vertexCount, 0);
     FreePolyhedronDLL(empty);
+}
+
+TEST(PolyhedronExports, OverlappingCubesIntersectToTheirOverlapBox)
+{
+    const auto a = Cube();
+    const auto b = Cube(0.5, 1.5);
+    POLYHEDRON* repaired = IntersectPolyhedronDLL(*a, *b);
+    POLYHEDRON* plain = IntersectPolyhedronWithoutRepairDLL(*a, *b);
+    for (POLYHEDRON* common : {repaired, plain}) {
+        ASSERT_TRUE(common);
+        EXPECT_NEAR(common->volume(), 0.125, 1e-9);
+        EXPECT_EQ(common->vertexCount, 8);
+        for (int i = 0; i < common->vertexCount; ++i) {
+            const DEVORU& v = common->vertices[i];
+            for (double c : {v.x, v.y, v.z})
+                EXPECT_TRUE(std::fabs(c - 0.5) < 1e-12 || std::fabs(c - 1) < 1e-12);
+        }
+        FreePolyhedronDLL(common);
+    }
+    // Apart: an empty polyhedron, not null.
+    POLYHEDRON* none = IntersectPolyhedronWithoutRepairDLL(*a, *Cube(2, 3));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->vertexCount, 0);
+    FreePolyhedronDLL(none);
 }
