@@ -2,14 +2,13 @@
 // task.
 
 #include "../Geometry/PolyhedronTestSupport.h"
+#include "ClosedSurface.h"
 #include "document/PolyhedronTools.h"
 #include "scan/MeshIntersection.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
-#include <utility>
 
 using namespace polytest;
 
@@ -21,17 +20,6 @@ std::unique_ptr<POLYHEDRON> Box(const DEVORU& lo, const DEVORU& hi)
                               {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}});
 }
 
-void ExpectClosed(const POLYHEDRON& p, const char* what)
-{
-    std::multiset<std::pair<int, int>> directed;
-    for (int j = 0; j < p.sideCount; ++j) {
-        const uint16_t* loop = p.sides[j].loop;
-        for (int k = 0; k + 1 < SideLoopLength(loop); ++k)
-            directed.insert({loop[k], loop[k + 1]});
-    }
-    for (const auto& [a, b] : directed)
-        EXPECT_EQ(directed.count({b, a}), 1u) << what << ": " << a << "->" << b;
-}
 
 }  // namespace
 
@@ -58,7 +46,7 @@ TEST(IntersectPolyhedra, OverlapsOfBoxes)
         ASSERT_TRUE(common) << c.what;
         EXPECT_NEAR(common->volume(), c.volume, 1e-9) << c.what;
         EXPECT_EQ(common->sideCount, c.sides) << c.what;
-        ExpectClosed(*common, c.what);
+        ExpectClosedLoops(*common, c.what);
         // Either order gives the same part.
         const std::unique_ptr<POLYHEDRON> swapped(IntersectPolyhedra(*c.other, *unit));
         EXPECT_NEAR(swapped->volume(), c.volume, 1e-9) << c.what;
@@ -106,5 +94,5 @@ TEST(IntersectPolyhedra, NonConvexBodies)
     // 1.25 + 1.25.
     EXPECT_NEAR(common->volume(), 2.5, 1e-9);
     EXPECT_EQ(common->sideCount, 7);
-    ExpectClosed(*common, "notched");
+    ExpectClosedLoops(*common, "notched");
 }

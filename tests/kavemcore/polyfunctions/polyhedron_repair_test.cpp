@@ -2,14 +2,13 @@
 // neighbours or by new sides, and the face mesh it works on.
 
 #include "../Geometry/PolyhedronTestSupport.h"
+#include "ClosedSurface.h"
 #include "scan/PolyhedronRepair.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
-#include <set>
-#include <utility>
 
 using namespace polytest;
 
@@ -24,16 +23,10 @@ std::unique_ptr<POLYHEDRON> Repaired(const POLYHEDRON& in)
 
 // Every directed loop edge has its partner run the other way, and every
 // bone has two different sides.
+// Closed loops, and every bone with two different sides.
 void ExpectClosed(const POLYHEDRON& p, const char* what)
 {
-    std::multiset<std::pair<int, int>> directed;
-    for (int j = 0; j < p.sideCount; ++j) {
-        const uint16_t* loop = p.sides[j].loop;
-        for (int k = 0; k + 1 < SideLoopLength(loop); ++k)
-            directed.insert({loop[k], loop[k + 1]});
-    }
-    for (const auto& [a, b] : directed)
-        EXPECT_EQ(directed.count({b, a}), 1u) << what << ": " << a << "->" << b;
+    ExpectClosedLoops(p, what);
     for (int i = 0; i < p.boneCount; ++i)
         EXPECT_NE(p.bones[i].firstSide, p.bones[i].secondSide) << what << ": bone " << i;
 }
