@@ -117,3 +117,16 @@ TEST(IntersectPolyhedronWithPlanes, NullWhenNothingRemains)
     ASSERT_TRUE(top);
     EXPECT_NEAR(top->volume(), 0.5, 1e-12);
 }
+
+TEST(IntersectPolyhedronWithPlanes, RepairedFormClosesTheCut)
+{
+    const auto cube = Cube();
+    const PLANE away(DEVORU(0, 0, -1), 5);
+    EXPECT_EQ(IntersectPolyhedronWithPlanesRepaired(*cube, away), nullptr);
+    const PLANE slant(DEVORU(1, 0, 1) / std::sqrt(2.0), -std::sqrt(2.0) / 2);  // keeps x + z <= 1
+    const std::unique_ptr<POLYHEDRON> wedge(IntersectPolyhedronWithPlanesRepaired(*cube, slant));
+    ASSERT_TRUE(wedge);
+    EXPECT_NEAR(wedge->volume(), 0.5, 1e-12);
+    for (int i = 0; i < wedge->boneCount; ++i)
+        EXPECT_NE(wedge->bones[i].firstSide, wedge->bones[i].secondSide);
+}
