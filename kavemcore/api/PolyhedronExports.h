@@ -27,6 +27,15 @@ KAVEM_API bool IsPolyhedronConvexDLL(const POLYHEDRON& body);
 // null when there is none.
 KAVEM_API IPolygonArray* ProjectPolyhedronDLL(const POLYHEDRON& body, const PLANE& plane, const DEVORU& direction);
 
+// What is seen of object through side facet of the stone by an observer
+// looking along -direction (towards the viewer), after up to mode internal
+// reflections: the regions of the facet as polygons. An object that is a
+// bare point set (no bones or no sides) gives one single-point polygon per
+// image point found. Null when nothing is seen, the object has no
+// vertices, or the facet is not a side of the stone.
+KAVEM_API IPolygonArray* RefractPolyhedronDLL(const POLYHEDRON& object, const POLYHEDRON& stone, int facet,
+                                              const DEVORU& direction, int mode, double refractiveIndex);
+
 namespace obsolette {
 // Triangulates a simple polygon of n points given in order (either turning
 // sense) into out, which has room for n - 2 triangles; answers the number

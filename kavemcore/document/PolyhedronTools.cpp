@@ -1,20 +1,16 @@
 #include "document/PolyhedronTools.h"
 
-#include "Geometry/PlanePrimitives.h"
-#include "Geometry/numeric/plane/PlaneProjection.h"
+#include "optimise/SidePolygons.h"
 #include "scan/BodyConversions.h"
 #include "scan/MeshIntersection.h"
 
 #include <memory>
-
-#include <vector>
 
 int RayHitPolyhedron(double& distance, POLYHEDRON& polyhedron, const DEVORU& start, const DEVORU& direction)
 {
     polyhedron.computeSidePlanes();
     int hit = -1;
     double best = 0;
-    std::vector<DEVORU2> polygon;
     for (int j = 0; j < polyhedron.sideCount; ++j) {
         const POLY_SIDE& side = polyhedron.sides[j];
         const double facing = side.plane.normal | direction;
@@ -23,14 +19,7 @@ int RayHitPolyhedron(double& distance, POLYHEDRON& polyhedron, const DEVORU& sta
         const double t = -((side.plane.normal | start) + side.plane.d) / facing;
         if (t < 0 || (hit >= 0 && t >= best))
             continue;
-        const PLANE_PROJECTION project = SelectPlaneProjection(side.plane.normal);
-        const int n = SideLoopLength(side.loop) - 1;
-        polygon.clear();
-        for (int k = 0; k < n; ++k) {
-            if (side.loop[k] < polyhedron.vertexCount)
-                polygon.push_back(project(polyhedron.vertices[side.loop[k]]));
-        }
-        if (PointInPolygon2D(project(start + direction * t), polygon.data(), static_cast<int>(polygon.size()))) {
+        if (SidePolygonContains(polyhedron, j, start + direction * t)) {
             hit = j;
             best = t;
         }

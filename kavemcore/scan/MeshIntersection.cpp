@@ -2,33 +2,16 @@
 
 #include "Geometry/numeric/plane/PlaneProjection.h"
 
-#include <polyclipping/clipper.hpp>
+#include "scan/PlaneRegions.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-using ClipperLib::IntPoint;
-using ClipperLib::Path;
-using ClipperLib::Paths;
 using Face = MESH_INTERSECTION_TASK::Face;
 
 constexpr double kTolerance = 1e-9;
-// The polygon operations work on plane coordinates rounded to this grid
-// (2^40 steps per unit: far below the tolerance, exact for dyadic values).
-constexpr double kGrid = 1099511627776.0;
-
-IntPoint ToGrid(const DEVORU2& p)
-{
-    return IntPoint(static_cast<ClipperLib::cInt>(std::llround(p.x * kGrid)),
-                    static_cast<ClipperLib::cInt>(std::llround(p.y * kGrid)));
-}
-
-DEVORU2 FromGrid(const IntPoint& p)
-{
-    return DEVORU2(static_cast<double>(p.X) / kGrid, static_cast<double>(p.Y) / kGrid);
-}
 
 bool Coincide(const DEVORU2& a, const DEVORU2& b)
 {
@@ -46,15 +29,15 @@ struct Segment {
 };
 
 // Closed chains of segments joined head to tail; open chains are dropped.
-Paths ChainSegments(const std::vector<Segment>& segments)
+std::vector<PlaneLoop> ChainSegments(const std::vector<Segment>& segments)
 {
-    Paths chains;
+    std::vector<PlaneLoop> chains;
     std::vector<bool> used(segments.size(), false);
     for (size_t first = 0; first < segments.size(); ++first) {
         if (used[first])
             continue;
         used[first] = true;
-        Path chain{ToGrid(segments[first].a)};
+        PlaneLoop chain{segments[first].a};
         const DEVORU2 start = segments[first].a;
         DEVORU2 end = segments[first].b;
         bool closed = false;
@@ -70,7 +53,7 @@ Paths ChainSegments(const std::vector<Segment>& segments)
             if (next == segments.size())
                 break;
             used[next] = true;
-            chain.push_back(ToGrid(segments[next].a));
+            chain.push_back(segments[next].a);
             end = segments[next].b;
         }
         if (closed)
@@ -79,60 +62,26 @@ Paths ChainSegments(const std::vector<Segment>& segments)
     return chains;
 }
 
-// Splices each hole into the outline at the closest pair of corners.
-Path BridgeHoles(Path outline, const std::vector<const Path*>& holes)
-{
-    for (const Path* hole : holes) {
-        if (hole->size() < 3 || outline.empty())
-            continue;
-        size_t bestO = 0, bestH = 0;
-        double best = HUGE_VAL;
-        for (size_t i = 0; i < outline.size(); ++i) {
-            for (size_t j = 0; j < hole->size(); ++j) {
-                const double dx = static_cast<double>(outline[i].X - (*hole)[j].X);
-                const double dy = static_cast<double>(outline[i].Y - (*hole)[j].Y);
-                if (dx * dx + dy * dy < best) {
-                    best = dx * dx + dy * dy;
-                    bestO = i;
-                    bestH = j;
-                }
-            }
-        }
-        Path spliced(outline.begin(), outline.begin() + static_cast<std::ptrdiff_t>(bestO) + 1);
-        for (size_t k = 0; k <= hole->size(); ++k)
-            spliced.push_back((*hole)[(bestH + k) % hole->size()]);
-        spliced.insert(spliced.end(), outline.begin() + static_cast<std::ptrdiff_t>(bestO), outline.end());
-        outline.swap(spliced);
-    }
-    return outline;
-}
-
-// The faces of a polygon tree in the plane: each outline with its holes
-// bridged in, lifted back onto the plane.
-void CollectFaces(const ClipperLib::PolyTree& tree, const PLANE& plane, std::vector<Face>& out)
+// The loops lifted back onto the plane as faces.
+void CollectFaces(const std::vector<PlaneLoop>& loops, const PLANE& plane, std::vector<Face>& out)
 {
     PLANE_LIFT lift;
     lift.set(plane);
-    for (const ClipperLib::PolyNode* node = tree.GetFirst(); node; node = node->GetNext()) {
-        if (node->IsHole() || node->Contour.size() < 3)
-            continue;
-        std::vector<const Path*> holes;
-        for (const ClipperLib::PolyNode* child : node->Childs)
-            holes.push_back(&child->Contour);
+    for (const PlaneLoop& loop : loops) {
         Face face{{}, plane};
-        for (const IntPoint& p : BridgeHoles(node->Contour, holes))
-            face.points.push_back(lift(FromGrid(p)));
+        for (const DEVORU2& p : loop)
+            face.points.push_back(lift(p));
         out.push_back(std::move(face));
     }
 }
 
-Path SidePath(const FaceMesh& mesh, const POLY_SIDE& side, PLANE_PROJECTION project)
+PlaneLoop SideLoop2D(const FaceMesh& mesh, const POLY_SIDE& side, PLANE_PROJECTION project)
 {
-    Path path;
+    PlaneLoop loop;
     const int n = SideLoopLength(side.loop) - 1;
     for (int k = 0; k < n; ++k)
-        path.push_back(ToGrid(project(mesh.vertices[side.loop[k]])));
-    return path;
+        loop.push_back(project(mesh.vertices[side.loop[k]]));
+    return loop;
 }
 
 // The loop without repeated indices: a stretch between two occurrences of
@@ -281,15 +230,9 @@ void MESH_INTERSECTION_TASK::clipSide()
                 if (!Coincide(points[k], points[k + 1]))
                     segments.push_back({points[k], points[k + 1]});
         }
-        const Paths chains = ChainSegments(segments);
-        if (!chains.empty()) {
-            ClipperLib::Clipper clipper;
-            clipper.AddPath(SidePath(walked, side, project), ClipperLib::ptSubject, true);
-            clipper.AddPaths(chains, ClipperLib::ptClip, true);
-            ClipperLib::PolyTree tree;
-            clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-            CollectFaces(tree, plane, faces_);
-        }
+        const std::vector<PlaneLoop> chains = ChainSegments(segments);
+        if (!chains.empty())
+            CollectFaces(IntersectRegions2D({SideLoop2D(walked, side, project)}, chains), plane, faces_);
     }
     if (++sideIndex >= walked.ns)
         ++state;
@@ -317,21 +260,19 @@ void MESH_INTERSECTION_TASK::mergeFaces()
         while (!matched.empty()) {
             const PLANE plane = matched.front().plane;
             const PLANE_PROJECTION project = SelectPlaneProjection(plane.normal);
-            ClipperLib::Clipper clipper;
+            std::vector<PlaneLoop> loops;
             std::vector<Face> rest;
             for (Face& f : matched) {
                 if (!SamePlane(f.plane, plane)) {
                     rest.push_back(std::move(f));
                     continue;
                 }
-                Path path;
+                PlaneLoop loop;
                 for (const DEVORU& p : f.points)
-                    path.push_back(ToGrid(project(p)));
-                clipper.AddPath(path, ClipperLib::ptSubject, true);
+                    loop.push_back(project(p));
+                loops.push_back(std::move(loop));
             }
-            ClipperLib::PolyTree tree;
-            clipper.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-            CollectFaces(tree, plane, output);
+            CollectFaces(UniteRegions2D(loops), plane, output);
             matched.swap(rest);
         }
     }

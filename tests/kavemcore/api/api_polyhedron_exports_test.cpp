@@ -132,3 +132,32 @@ TEST(PolyhedronExports, OverlappingCubesIntersectToTheirOverlapBox)
     EXPECT_EQ(none->vertexCount, 0);
     FreePolyhedronDLL(none);
 }
+
+TEST(PolyhedronExports, RefractedViews)
+{
+    const auto stone = Cube(-1, 1);
+    // A bare point set: one single-point polygon per image.
+    POLYHEDRON points(2, 0, 0);
+    points.vertices[0] = DEVORU(0.2, 0.1, 0);
+    points.vertices[1] = DEVORU(-0.3, 0.4, 0.5);
+    IPolygonArray* images = RefractPolyhedronDLL(points, *stone, 1, DEVORU(0, 0, 1), 0, 2.42);
+    ASSERT_TRUE(images);
+    ASSERT_EQ(images->getCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(images->getPolygon(i)->getCount(), 1);
+        EXPECT_NEAR(images->getPolygon(i)->getPoint(0)->z, 1, 1e-12);
+    }
+    EXPECT_EQ(images->getPolygon(2), nullptr);
+    images->free();
+
+    // A body: the region of the facet it is seen through.
+    IPolygonArray* seen = RefractPolyhedronDLL(*Cube(-0.25, 0.25), *stone, 1, DEVORU(0, 0, 1), 0, 2.42);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->getCount(), 1);
+    seen->free();
+
+    // Nothing to see, or no such facet: null.
+    EXPECT_EQ(RefractPolyhedronDLL(POLYHEDRON(), *stone, 1, DEVORU(0, 0, 1), 0, 2.42), nullptr);
+    for (int facet : {-1, 6, 1000})
+        EXPECT_EQ(RefractPolyhedronDLL(points, *stone, facet, DEVORU(0, 0, 1), 0, 2.42), nullptr) << facet;
+}
