@@ -1,8 +1,10 @@
 #include "scan/BodyConversions.h"
 
+#include "Geometry/BodyConversions.h"
 #include "Geometry/numeric/space/EdgeLoops.h"
 #include "mainlib/TerminalOutput.h"
 #include "scan/BonePairing.h"
+#include "scan/MeshConversions.h"
 
 #include <algorithm>
 #include <memory>
@@ -197,4 +199,14 @@ POLYHEDRON* CutPolyhedron(const POLYHEDRON& polyhedron, int count, const PLANE* 
     }
     body.removeDegenerateSides();
     return BodyToPolyhedron(body);
+}
+
+POLYHEDRON* BodyToPolyhedronByFaces(BODY& body)
+{
+    FACE_SET faces;
+    if (CopyFacesFromBody(body, faces)) {
+        if (POLYHEDRON* p = FaceSetToPolyhedron(faces))
+            return p;
+    }
+    return new POLYHEDRON();
 }

@@ -28,3 +28,8 @@ POLYHEDRON* BodyToPolyhedron(BODY& body);
 // plane. Planes that remove everything give an empty polyhedron; a plane
 // with a zero normal changes nothing.
 POLYHEDRON* CutPolyhedron(const POLYHEDRON& polyhedron, int count, const PLANE* planes);
+
+// A new polyhedron from the body through a face set (the faces rebuilt
+// rather than copied); empty when a side names a vertex outside the body's
+// vertex list or the face set gives no polyhedron.
+POLYHEDRON* BodyToPolyhedronByFaces(BODY& body);

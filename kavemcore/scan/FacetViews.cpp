@@ -4,11 +4,14 @@
 #include "crystal/StoneRays.h"
 #include "scan/PlaneRegions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double kGrazing = 1e-9;
+
+std::vector<FacetPolygon> gRefractionResults;
 
 struct Box2 {
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
@@ -126,14 +129,45 @@ void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
     }
 }
 
+namespace {
+
+// Appends what is seen through the side to out.
+void TraceFromViewer(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
+                     int depth, double index, std::vector<FacetPolygon>& out)
+{
+    if (side < 0 || side >= stone.sideCount)
+        return;
+    DEVORU light(0, 0, 0);
+    RefractDirection(light, towardsViewer, stone.sides[side].plane.normal, index);
+    TraceFacetView(side, stone, target, -light, depth, out);
+}
+
+}  // namespace
+
 int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
                           int depth, double index, std::vector<FacetPolygon>& out)
 {
     out.clear();
-    if (side < 0 || side >= stone.sideCount)
-        return 0;
-    DEVORU light(0, 0, 0);
-    RefractDirection(light, towardsViewer, stone.sides[side].plane.normal, index);
-    TraceFacetView(side, stone, target, -light, depth, out);
+    TraceFromViewer(side, stone, target, towardsViewer, depth, index, out);
     return static_cast<int>(out.size());
+}
+
+int TraceRefractedView(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
+                       int depth, double index)
+{
+    TraceFromViewer(side, stone, target, towardsViewer, depth, index, gRefractionResults);
+    size_t largest = 0;
+    for (const FacetPolygon& polygon : gRefractionResults)
+        largest = std::max(largest, polygon.size());
+    return static_cast<int>(largest);
+}
+
+int TakeRefractedPolygon(DEVORU* points)
+{
+    if (gRefractionResults.empty())
+        return 0;
+    const FacetPolygon polygon = std::move(gRefractionResults.back());
+    gRefractionResults.pop_back();
+    std::copy(polygon.begin(), polygon.end(), points);
+    return static_cast<int>(polygon.size());
 }

@@ -19,3 +19,12 @@ void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
 // count.
 int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
                           int depth, double index, std::vector<FacetPolygon>& out);
+
+// The same into the engine's one list of results (not guarded: one thread
+// at a time); answers the largest point count among its polygons.
+int TraceRefractedView(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
+                       int depth, double index);
+// Copies the last polygon of the results into points (room for the count
+// TraceRefractedView answered), removes it and answers its point count; 0
+// when none is left.
+int TakeRefractedPolygon(DEVORU* points);

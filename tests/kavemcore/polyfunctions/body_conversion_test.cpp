@@ -190,3 +190,22 @@ TEST(CutPolyhedron, KeepsTheNegativeSideAndClosesTheCut)
     const std::unique_ptr<POLYHEDRON> none(CutPolyhedron(*cube, 1, &away));
     EXPECT_EQ(none->vertexCount, 0);
 }
+
+TEST(BodyConversions, ThroughAFaceSet)
+{
+    BODY body;
+    body_test::MakeUnitCube(body);
+    const std::unique_ptr<POLYHEDRON> p(BodyToPolyhedronByFaces(body));
+    EXPECT_EQ(p->vertexCount, 8);
+    EXPECT_EQ(p->boneCount, 12);
+    EXPECT_EQ(p->sideCount, 6);
+    EXPECT_NEAR(p->volume(), 1, 1e-12);
+
+    // A side naming a vertex that is not in the body's list: empty.
+    BODY broken;
+    body_test::MakeUnitCube(broken);
+    BODY_VERTEX* stray = static_cast<BODY_VERTEX*>(broken.vertices.removeLast());
+    const std::unique_ptr<POLYHEDRON> none(BodyToPolyhedronByFaces(broken));
+    EXPECT_EQ(none->vertexCount, 0);
+    broken.vertices.addLast(stray);
+}

@@ -65,3 +65,18 @@ TEST(FacetViews, ABodySeenThroughTheTop)
     EXPECT_EQ(RefractedViewPolygons(1, *stone, *away, DEVORU(0, 0, 1), 0, 2.42, polygons), 0);
     EXPECT_EQ(RefractedViewPolygons(9, *stone, *body, DEVORU(0, 0, 1), 0, 2.42, polygons), 0);
 }
+
+TEST(FacetViews, ResultsTakenLastFirst)
+{
+    const auto stone = Cube(-1, 1);
+    DEVORU points[8];
+    EXPECT_EQ(TakeRefractedPolygon(points), 0);
+    const auto small = Cube(-0.25, 0.25);
+    const auto wide = Prism(RegularPolygon(6, 0.5), -0.5, 0.5);
+    EXPECT_EQ(TraceRefractedView(1, *stone, *small, DEVORU(0, 0, 1), 0, 2.42), 4);
+    EXPECT_EQ(TraceRefractedView(1, *stone, *wide, DEVORU(0, 0, 1), 0, 2.42), 6);
+    EXPECT_EQ(TakeRefractedPolygon(points), 6);  // the hexagon came last
+    EXPECT_NEAR(points[0].z, 1, 1e-12);
+    EXPECT_EQ(TakeRefractedPolygon(points), 4);
+    EXPECT_EQ(TakeRefractedPolygon(points), 0);
+}
