@@ -81,6 +81,24 @@ inline BODY_SIDE* RefNeighbour(const LIST_ITEM* ref)
 {
     return IsRef0(ref) ? RefBone(ref)->side1 : RefBone(ref)->side0;
 }
+// The bone's field naming the side that holds the reference.
+inline BODY_SIDE*& RefSide(LIST_ITEM* ref)
+{
+    return IsRef0(ref) ? RefBone(ref)->side0 : RefBone(ref)->side1;
+}
+// The bone's other reference.
+inline LIST_ITEM* RefTwin(LIST_ITEM* ref)
+{
+    BODY_BONE* b = RefBone(ref);
+    return ref == &b->ref0 ? static_cast<LIST_ITEM*>(&b->ref1) : &b->ref0;
+}
+// Takes item out of list wherever it is (the list's current item moves as
+// by removeCurrent).
+inline void UnlinkItem(LIST& list, LIST_ITEM* item)
+{
+    list.cPtr = item;
+    list.removeCurrent();
+}
 
 class BODY_TEST;
 
@@ -129,7 +147,60 @@ public:
     // (smaller, then larger); answers the bone count. Vertex keys become
     // their positions, bone keys their ranks.
     int sortBonesByVertices();
+
+    // Topological clean-up. Each keeps a consistent body consistent and
+    // deletes what it removes; vertex and bone keys are used as counters.
+    // Merges the two bones of every vertex that has exactly two (no
+    // geometric test), dissolves sides left with two bones and deletes
+    // unused vertices.
+    void removeTwoBoneVertices();
+    // Deletes bones that no side uses and bones with both references in one
+    // side: a dead-end spike goes, a bridge between two loops splits the
+    // side (the new side, with the same plane, is appended).
+    void removeBridgeBones();
+    // Collapses, shortest first, every bone shorter than length into its
+    // midpoint; answers how many. A length of 0 or less does nothing.
+    int collapseShortBones(double length);
+    // Negates the plane of every side of more than two references whose
+    // area is negative.
+    void orientSides();
+    // Splits every side whose boundary passes twice through one vertex.
+    void splitPinchedSides();
+    // Removes back-and-forth spikes, merges consecutive bones bordering the
+    // same neighbour and hands nearly folded-back bones to the neighbour.
+    void cleanSideBoundaries(double tolerance);
+    // Absorbs a triangle into the neighbour across its longest edge when the
+    // opposite vertex lies within tolerance of that neighbour's plane; the
+    // triangle is left empty.
+    void dissolveFlatTriangle(BODY_SIDE& side, double tolerance);
+    // Removes a side of two bones joining the same two vertices; it is left
+    // empty unless a bridge split its neighbour into it.
+    void dissolveTwoBoneSide(BODY_SIDE& side);
+    // Dissolves every side of at most three references that can go and
+    // deletes the sides left empty.
+    void removeDegenerateSides();
+
+    // Geometric simplification.
+    // Replaces every triangle whose three neighbour planes meet within
+    // tolerance of it, over it, by that point; nearest first.
+    void collectTriangleApexes(double tolerance);
+    // Replaces the triangle by the apex; nothing changes when a neighbour
+    // would turn over.
+    void raiseTriangleToApex(BODY_SIDE& triangle, const DEVORU& apex);
+    // Folds triangles lying back to back on an opposite-facing neighbour
+    // into it.
+    void foldOppositeTriangles(double tolerance);
+    // Merges two sides of opposite normals across their common bone when one
+    // lies within tolerance of the other's plane.
+    void mergeOppositeSides(double tolerance);
 };
+
+// Merges neighbour sides whose vertices lie in a slab 2 x tolerance thick
+// and gives each merged side the common plane; then removes vertices of two
+// bones and moves each vertex met by more than two sides to the
+// least-squares point of their planes. Bone keys are left as
+// (int)(1e9 x cosine between their sides), side keys as the sides' indices.
+void MergeCoplanarSides(BODY& body, double tolerance);
 
 // The checker's report and hooks. The default hooks count and keep the
 // extremes, and print writes the report to the terminal text stream; a

@@ -19,21 +19,14 @@ void SetCoordinate(DEVORU& p, int axis, double value)
     (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = value;
 }
 
-// Takes item out of list wherever it is.
-void Unlink(LIST& list, LIST_ITEM* item)
-{
-    list.cPtr = item;
-    list.removeCurrent();
-}
-
 // Unlinks both references of the bone from their sides and moves the bone
 // to the end of dest.
 void RemoveBone(LIST& bones, BODY_BONE* bone, LIST& dest)
 {
     if (bone->side0)
-        Unlink(*bone->side0, &bone->ref0);
+        UnlinkItem(*bone->side0, &bone->ref0);
     if (bone->side1)
-        Unlink(*bone->side1, &bone->ref1);
+        UnlinkItem(*bone->side1, &bone->ref1);
     bones.cPtr = bone;
     bones.moveCurrentToEnd(dest);
 }
@@ -137,7 +130,7 @@ void MergeBonePair(CUT_LOOP& loop, LIST& bones)
     if (side) {
         side->cPtr = &drop->ref0;
         side->insertBefore(&keep->ref1);
-        Unlink(*side, &drop->ref0);
+        UnlinkItem(*side, &drop->ref0);
     }
     bones.deleteItem(drop);
 }
@@ -453,7 +446,7 @@ void BuildCutCaps(LIST& cutBones, const PLANE& plane, LIST& capSides, LIST& bone
                 bool onEdge;
                 if (DistanceToPolygon2D(outline.data(), static_cast<int>(outline.size()), q, distance, edge, onEdge) &&
                     distance < 0) {
-                    Unlink(holes, hole);
+                    UnlinkItem(holes, hole);
                     mine.addLast(hole);
                     break;
                 }

@@ -72,6 +72,25 @@ inline void MakeUnitCube(BODY& body)
     AddBox(body, DEVORU(0, 0, 0), DEVORU(1, 1, 1));
 }
 
+// The unit cube's corners in AddBox's order and its faces, for cubes with
+// extra vertices built through AddPolyhedron.
+inline const std::vector<DEVORU> kUnitCubeCorners = {
+    DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(1, 1, 0), DEVORU(0, 1, 0),
+    DEVORU(0, 0, 1), DEVORU(1, 0, 1), DEVORU(1, 1, 1), DEVORU(0, 1, 1),
+};
+inline const std::vector<std::vector<int>> kUnitCubeFaces = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                             {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}};
+
+inline bool HasVertexNear(const BODY& body, const DEVORU& p, double within)
+{
+    for (const LIST_ITEM* v = body.vertices.fPtr; v; v = v->nextPtr) {
+        const DEVORU d = static_cast<const BODY_VERTEX*>(v)->position - p;
+        if ((d | d) <= within * within)
+            return true;
+    }
+    return false;
+}
+
 inline BODY_SIDE* SideAt(const BODY& body, int i)
 {
     LIST_ITEM* p = body.sides.fPtr;
@@ -145,6 +164,18 @@ inline std::vector<std::string> Report(const BODY& body)
     PrintCapture capture;
     ::TestBody(body, 1e-9, 1e-6);
     return capture.texts();
+}
+
+// The body is the sound unit cube: 8 corners, 12 bones, 6 sides.
+inline void ExpectUnitCube(const BODY& body)
+{
+    EXPECT_EQ(body.vertices.listSize, 8u);
+    EXPECT_EQ(body.bones.listSize, 12u);
+    EXPECT_EQ(body.sides.listSize, 6u);
+    for (const DEVORU& c : kUnitCubeCorners)
+        EXPECT_TRUE(HasVertexNear(body, c, 1e-12));
+    EXPECT_NEAR(body.volume(), 1, 1e-12);
+    EXPECT_EQ(Report(body), kClean);
 }
 
 } // namespace body_test

@@ -1,0 +1,451 @@
+// Geometric simplification of a body: coplanar sides merged, small
+// triangles replaced by the apex of their neighbours, back-to-back
+// triangles folded, opposite sides merged.
+#include "Geometry/Body.h"
+#include "Geometry/BodyEditing.h"
+#include "Geometry/PolygonMeasures.h"
+#include "Geometry/numeric/PointsOfPlanes.h"
+#include "Geometry/numeric/SpacePrimitives.h"
+#include "Geometry/numeric/plane/PolygonTriangulation.h"
+#include "Geometry/numeric/plane/RecordSort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace body_editing;
+
+namespace {
+
+// Sides found coplanar; the group holds them while the merge runs.
+class COPLANAR_GROUP : public LIST_ITEM {
+public:
+    LIST members;
+    DEVORU total{0, 0, 0};
+};
+
+struct COPLANAR_RECORD {
+    DEVORU area{0, 0, 0};
+    COPLANAR_GROUP* group = nullptr;
+};
+
+bool IsZero(const DEVORU& v)
+{
+    return v.x == 0 && v.y == 0 && v.z == 0;
+}
+
+LIST_ITEM* PrevCyclic(const LIST& list, LIST_ITEM* item)
+{
+    return item->prevPtr ? item->prevPtr : list.lPtr;
+}
+
+double PlaneValue(const PLANE& plane, const DEVORU& p)
+{
+    return (plane.normal | p) + plane.d;
+}
+
+// The largest distance of the side's start vertices from the plane.
+double LargestDistance(const BODY_SIDE& side, const PLANE& plane)
+{
+    double largest = 0;
+    for (const LIST_ITEM* r = side.fPtr; r; r = r->nextPtr)
+        largest = std::max(largest, std::fabs(PlaneValue(plane, RefStart(r)->position)));
+    return largest;
+}
+
+// Removes every bone whose two references follow each other in the side.
+void RemoveSideSpikes(BODY& body, BODY_SIDE& side)
+{
+    bool found = true;
+    while (found && side.listSize >= 2) {
+        found = false;
+        for (LIST_ITEM* r = side.fPtr; r; r = r->nextPtr) {
+            LIST_ITEM* next = NextCyclic(side, r);
+            if (next != r && RefBone(next) == RefBone(r)) {
+                UnlinkItem(side, r);
+                UnlinkItem(side, next);
+                body.bones.deleteItem(RefBone(r));
+                found = true;
+                break;
+            }
+        }
+    }
+}
+
+// The plane-frame coordinates (u | p, w | p) of u = n.orthogonal(), w = n x u.
+struct PLANE_FRAME {
+    DEVORU u, w;
+    explicit PLANE_FRAME(const DEVORU& n) : u(n.orthogonal()), w(n & u) {}
+    DEVORU2 operator()(const DEVORU& p) const { return DEVORU2(u | p, w | p); }
+};
+
+struct APEX_RECORD {
+    double distance;
+    DEVORU apex;
+    BODY_SIDE* side;
+};
+
+} // namespace
+
+void MergeCoplanarSides(BODY& body, double tolerance)
+{
+    for (LIST_ITEM* p = body.bones.fPtr; p; p = p->nextPtr) {
+        BODY_BONE* b = static_cast<BODY_BONE*>(p);
+        double cosine = -1;
+        if (b->side0 && b->side1)
+            cosine = b->side0->plane.normal | b->side1->plane.normal;
+        const double scaled = 1e9 * cosine;
+        b->key = scaled >= -2e9 && scaled <= 2e9 ? static_cast<int>(scaled) : -1;
+    }
+
+    std::vector<COPLANAR_RECORD> records;
+    records.reserve(body.sides.listSize);
+    int index = 0;
+    for (LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr) {
+        p->key = index++;
+        records.emplace_back();
+        SideAreaDevoru(*static_cast<BODY_SIDE*>(p), records.back().area);
+    }
+    auto record = [&records](const BODY_SIDE* s) -> COPLANAR_RECORD& { return records[static_cast<size_t>(s->key)]; };
+    body.bones.sortByKeyDescending();
+
+    // Grouping: neighbours at 90 degrees or less whose vertices fit the slab.
+    LIST groups;
+    for (LIST_ITEM* p = body.bones.fPtr; p && p->key >= 0; p = p->nextPtr) {
+        BODY_BONE* b = static_cast<BODY_BONE*>(p);
+        if (!JoinsTwoSides(b))
+            continue;
+        BODY_SIDE* s0 = b->side0;
+        BODY_SIDE* s1 = b->side1;
+        COPLANAR_GROUP* g0 = record(s0).group;
+        COPLANAR_GROUP* g1 = record(s1).group;
+        if (g0 && g0 == g1)
+            continue;
+        DEVORU n = (g0 ? g0->total : record(s0).area) + (g1 ? g1->total : record(s1).area);
+        if (IsZero(n))
+            continue;
+        n.setLength(1);
+        double max = -1e100, min = 1e100;
+        auto widen = [&](COPLANAR_GROUP* g, const BODY_SIDE* lone) {
+            if (!g) {
+                SideExtent(n, *lone, max, min);
+                return;
+            }
+            for (const LIST_ITEM* m = g->members.fPtr; m; m = m->nextPtr)
+                SideExtent(n, *static_cast<const BODY_SIDE*>(m), max, min);
+        };
+        widen(g0, s0);
+        widen(g1, s1);
+        if (!(max - min <= 2 * tolerance))
+            continue;
+        auto join = [&](COPLANAR_GROUP* g, BODY_SIDE* s) {
+            g->total = g->total + record(s).area;
+            record(s).group = g;
+            UnlinkItem(body.sides, s);
+            g->members.addLast(s);
+        };
+        if (g0 && g1) {
+            g0->total = g0->total + g1->total;
+            for (LIST_ITEM* m = g1->members.fPtr; m; m = m->nextPtr)
+                record(static_cast<BODY_SIDE*>(m)).group = g0;
+            g1->members.moveAllToEnd(g0->members);
+            groups.deleteItem(g1);
+        } else if (g0) {
+            join(g0, s1);
+        } else if (g1) {
+            join(g1, s0);
+        } else {
+            COPLANAR_GROUP* g = new COPLANAR_GROUP;
+            groups.addLast(g);
+            join(g, s0);
+            join(g, s1);
+        }
+    }
+
+    // Merging across the bones inside a group.
+    for (LIST_ITEM* p = body.bones.fPtr; p && p->key >= 0;) {
+        BODY_BONE* b = static_cast<BODY_BONE*>(p);
+        p = p->nextPtr;
+        if (!JoinsTwoSides(b))
+            continue;
+        BODY_SIDE* s0 = b->side0;
+        BODY_SIDE* s1 = b->side1;
+        COPLANAR_GROUP* g = record(s0).group;
+        if (!g || g != record(s1).group)
+            continue;
+        JoinAcross(*s0, *s1, b);
+        g->members.deleteItem(s1);
+        body.bones.deleteItem(b);
+    }
+    records.clear();
+
+    for (LIST_ITEM* p = groups.fPtr; p; p = p->nextPtr) {
+        COPLANAR_GROUP* g = static_cast<COPLANAR_GROUP*>(p);
+        DEVORU n = g->total;
+        n.setLength(1);
+        for (LIST_ITEM* m = g->members.fPtr; m; m = m->nextPtr) {
+            BODY_SIDE& s = *static_cast<BODY_SIDE*>(m);
+            RemoveSideSpikes(body, s);
+            double max = -1e100, min = 1e100;
+            SideExtent(n, s, max, min);
+            s.plane = PLANE(n, s.fPtr ? -(max + min) / 2 : 0);
+        }
+        g->members.moveAllToEnd(body.sides);
+    }
+    groups.deleteAll();
+
+    body.removeTwoBoneVertices();
+
+    // Every vertex met by more than two sides moves to the least-squares
+    // point of their planes.
+    body.vertices.forEach(KEY_NUMBER(0, 1));
+    std::vector<std::vector<const BODY_SIDE*>> around(body.vertices.listSize);
+    for (const LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr) {
+        const BODY_SIDE* s = static_cast<const BODY_SIDE*>(p);
+        for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
+            const int k = RefStart(r)->key;
+            if (k < 0 || static_cast<size_t>(k) >= around.size())
+                continue;  // a vertex outside the list
+            std::vector<const BODY_SIDE*>& list = around[static_cast<size_t>(k)];
+            if (std::find(list.begin(), list.end(), s) == list.end())
+                list.push_back(s);
+        }
+    }
+    std::vector<PLANE> planes;
+    for (LIST_ITEM* p = body.vertices.fPtr; p; p = p->nextPtr) {
+        BODY_VERTEX* v = static_cast<BODY_VERTEX*>(p);
+        const std::vector<const BODY_SIDE*>& list = around[static_cast<size_t>(v->key)];
+        if (list.size() <= 2)
+            continue;
+        planes.clear();
+        for (const BODY_SIDE* s : list)
+            planes.push_back(s->plane);
+        const POINT_RESULT best = LeastSquaresPointOfPlanes(planes.data(), static_cast<int>(planes.size()));
+        if (best.valid)
+            v->position = best.point;
+    }
+}
+
+void BODY::collectTriangleApexes(double tolerance)
+{
+    std::vector<APEX_RECORD> records;
+    for (LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr) {
+        BODY_SIDE* t = static_cast<BODY_SIDE*>(p);
+        if (t->listSize != 3)
+            continue;
+        const LIST_ITEM* r[3] = {t->fPtr, t->fPtr->nextPtr, t->lPtr};
+        const BODY_SIDE* n[3] = {RefNeighbour(r[0]), RefNeighbour(r[1]), RefNeighbour(r[2])};
+        if (!n[0] || !n[1] || !n[2] || n[0] == n[1] || n[1] == n[2] || n[0] == n[2] || n[0] == t ||
+            n[1] == t || n[2] == t)
+            continue;
+        const POINT_RESULT meet = PlanesIntersectionPoint(n[0]->plane, n[1]->plane, n[2]->plane);
+        if (!meet.valid)
+            continue;
+        const DEVORU& apex = meet.point;
+        bool onPlanes = true;
+        for (const BODY_SIDE* s : n)
+            onPlanes = onPlanes && std::fabs(PlaneValue(s->plane, apex)) <= 1e-8;
+        const double distance = std::fabs(PlaneValue(t->plane, apex));
+        if (!onPlanes || !(distance <= tolerance))
+            continue;
+        // The apex must lie over the triangle (inside or on an edge).
+        const PLANE_FRAME frame(t->plane.normal);
+        DEVORU2 q[3];
+        for (int i = 0; i < 3; ++i)
+            q[i] = frame(RefStart(r[i])->position - apex);
+        bool over = true;
+        for (int i = 0; i < 3; ++i)
+            over = over && (q[i] & q[(i + 1) % 3]) >= 0;
+        if (over)
+            records.push_back({distance, apex, t});
+    }
+    SortRecords(records.data(), static_cast<int>(records.size()),
+                [](const APEX_RECORD& a, const APEX_RECORD& b) { return a.distance < b.distance; }, 24);
+    for (const APEX_RECORD& record : records)
+        if (record.side->listSize == 3)
+            raiseTriangleToApex(*record.side, record.apex);
+}
+
+void BODY::raiseTriangleToApex(BODY_SIDE& triangle, const DEVORU& apex)
+{
+    if (triangle.listSize != 3)
+        return;
+    LIST_ITEM* r[3] = {triangle.fPtr, triangle.fPtr->nextPtr, triangle.lPtr};
+    BODY_SIDE* n[3];
+    LIST_ITEM* twin[3];
+    for (int i = 0; i < 3; ++i) {
+        n[i] = RefNeighbour(r[i]);
+        twin[i] = RefTwin(r[i]);
+        if (!n[i] || n[i] == &triangle || !n[i]->contains(twin[i]))
+            return;
+    }
+    if (n[0] == n[1] || n[1] == n[2] || n[0] == n[2])
+        return;
+    // No neighbour may turn over: the triangle it gains runs from the
+    // edge's second vertex (as the neighbour walks it) to the apex and back
+    // to its first, that is the edge as the triangle walks it, then the
+    // apex; it must face the neighbour's way.
+    for (int i = 0; i < 3; ++i) {
+        const DEVORU& a = RefStart(r[i])->position;
+        const DEVORU& b = RefEnd(r[i])->position;
+        if (!((((b - a) & (apex - a)) | n[i]->plane.normal) >= 0))
+            return;
+    }
+
+    BODY_VERTEX* top = new BODY_VERTEX(apex);
+    vertices.addLast(top);
+    triangle.forget();
+    sides.deleteItem(&triangle);
+    for (int i = 0; i < 3; ++i) {
+        BODY_SIDE* to = n[(i + 1) % 3];
+        to->cPtr = twin[(i + 1) % 3];
+        to->insertAfter(r[i]);
+        RefSide(r[i]) = to;
+        SetRefStart(r[i], top);
+    }
+}
+
+void BODY::foldOppositeTriangles(double tolerance)
+{
+    std::vector<DEVORU2> polygon;
+    for (LIST_ITEM* p = sides.fPtr; p;) {
+        BODY_SIDE* f = static_cast<BODY_SIDE*>(p);
+        BODY_SIDE* gone = nullptr;  // the other side deleted with f, if any
+        bool folded = false;
+        for (LIST_ITEM* g = f->listSize == 3 ? f->fPtr : nullptr; g; g = g->nextPtr) {
+            BODY_SIDE* h = RefNeighbour(g);
+            if (!h || h == f)
+                continue;
+            const DEVORU& nf = f->plane.normal;
+            const DEVORU& nh = h->plane.normal;
+            if (!(std::fabs(nf.x + nh.x) < tolerance && std::fabs(nf.y + nh.y) < tolerance &&
+                  std::fabs(nf.z + nh.z) < tolerance && std::fabs(f->plane.d + h->plane.d) < tolerance))
+                continue;
+            LIST_ITEM* gTwin = RefTwin(g);
+            if (!h->contains(gTwin))
+                continue;
+            BODY_BONE* gBone = RefBone(g);
+            LIST_ITEM* f1 = NextCyclic(*f, g);
+            LIST_ITEM* f2 = NextCyclic(*f, f1);
+            LIST_ITEM* h2 = NextCyclic(*h, gTwin);
+
+            if (h->listSize == 3 && RefStart(f2) == RefEnd(h2)) {
+                // One triangle seen from both sides: along each other edge
+                // H's bone takes F's place in F's other neighbour.
+                LIST_ITEM* h1 = NextCyclic(*h, h2);
+                LIST_ITEM* pairs[2][2] = {{f1, h1}, {f2, h2}};
+                bool sound = true;
+                for (auto& pair : pairs) {
+                    if (RefBone(pair[0]) == RefBone(pair[1]))
+                        continue;
+                    BODY_SIDE* x = RefNeighbour(pair[0]);
+                    sound = sound && x && x != f && x != h && x->contains(RefTwin(pair[0]));
+                }
+                if (!sound)
+                    continue;
+                f->forget();
+                h->forget();
+                bones.deleteItem(gBone);
+                for (auto& pair : pairs) {
+                    BODY_BONE* fb = RefBone(pair[0]);
+                    if (fb != RefBone(pair[1])) {
+                        LIST_ITEM* fTwin = RefTwin(pair[0]);
+                        BODY_SIDE* x = RefNeighbour(pair[0]);
+                        x->cPtr = fTwin;
+                        x->insertBefore(pair[1]);
+                        UnlinkItem(*x, fTwin);
+                        RefSide(pair[1]) = x;
+                    }
+                    bones.deleteItem(fb);
+                }
+                gone = h;
+                folded = true;
+                break;
+            }
+
+            if (!(SideArea(*h) * 0.999 > SideArea(*f)))
+                continue;
+            // The polygon H becomes: its vertices from g on, then F's vertex
+            // opposite g.
+            const PLANE_FRAME frame(nh);
+            polygon.clear();
+            for (LIST_ITEM* r = gTwin;;) {
+                polygon.push_back(frame(RefEnd(r)->position));
+                r = NextCyclic(*h, r);
+                if (r == gTwin)
+                    break;
+            }
+            polygon.push_back(frame(RefEnd(f1)->position));
+            const int count = static_cast<int>(polygon.size());
+            if (PolygonTurningNumber(polygon.data(), count) != 1 ||
+                !IsPolygonPositiveByCornerTangent(polygon.data(), count))
+                continue;
+            LIST_ITEM* f1Twin = RefTwin(f1);
+            const bool bordersH = RefNeighbour(f1) == h;
+            if (bordersH && PrevCyclic(*h, gTwin) != f1Twin)
+                continue;
+            f->forget();
+            h->cPtr = gTwin;
+            if (bordersH) {
+                UnlinkItem(*h, f1Twin);
+                h->cPtr = gTwin;
+                h->insertAfter(f2);
+                bones.deleteItem(RefBone(f1));
+            } else {
+                h->insertAfter(f1);
+                h->insertAfter(f2);
+                RefSide(f1) = h;
+            }
+            RefSide(f2) = h;
+            UnlinkItem(*h, gTwin);
+            bones.deleteItem(gBone);
+            folded = true;
+            break;
+        }
+        if (!folded) {
+            p = p->nextPtr;
+            continue;
+        }
+        // Go on after the side before f.
+        LIST_ITEM* before = f->prevPtr;
+        if (before == gone)
+            before = gone->prevPtr;
+        if (gone)
+            sides.deleteItem(gone);
+        sides.deleteItem(f);
+        p = before ? before->nextPtr : sides.fPtr;
+    }
+}
+
+void BODY::mergeOppositeSides(double tolerance)
+{
+    for (LIST_ITEM* p = bones.fPtr; p;) {
+        BODY_BONE* b = static_cast<BODY_BONE*>(p);
+        p = p->nextPtr;
+        if (!JoinsTwoSides(b))
+            continue;
+        BODY_SIDE* s0 = b->side0;
+        BODY_SIDE* s1 = b->side1;
+        const DEVORU sum = s0->plane.normal + s1->plane.normal;
+        if (!(std::fabs(sum.x) + std::fabs(sum.y) + std::fabs(sum.z) <= 0.00001))
+            continue;
+        const double f = LargestDistance(*s0, s1->plane);
+        const double l = LargestDistance(*s1, s0->plane);
+        BODY_SIDE* keep;
+        BODY_SIDE* drop;
+        if (f >= l && l <= tolerance) {
+            keep = s0;
+            drop = s1;
+        } else if (f < l && f <= tolerance) {
+            keep = s1;
+            drop = s0;
+        } else {
+            continue;
+        }
+        JoinAcross(*keep, *drop, b);
+        sides.deleteItem(drop);
+        bones.deleteItem(b);
+        if (SideArea(*keep) < 0)
+            keep->plane = -keep->plane;
+    }
+}
