@@ -1,5 +1,6 @@
 #include "Diamond/CuttingRegistry.h"
 
+#include "Diamond/BrilliantCut2.h"
 #include "Diamond/UserDiamond/RecordInput.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
@@ -269,7 +270,7 @@ int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model)
 
 DIAMOND_PRICE* MakeDefaultBrilliantModel()
 {
-    BRILLIANT_CUT model;
+    BRILLIANT_CUT2 model;
     return model.cloneSelf();
 }
 

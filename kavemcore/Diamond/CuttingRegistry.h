@@ -93,7 +93,8 @@ KAVEM_API void WriteCutting(STREAM& stream, DIAMOND_PRICE* model);
 // The bytes WriteCutting writes for the model.
 KAVEM_API int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model);
 
-// A new default Brilliant cut model (the caller's).
+// A new default registered-class Brilliant (BRILLIANT_CUT2) with its
+// geometry (the caller's).
 KAVEM_API DIAMOND_PRICE* MakeDefaultBrilliantModel();
 
 // Called with its key and a figure after the figure's cut changed.
