@@ -1,35 +1,87 @@
 #include "Diamond/CuttingRegistry.h"
 
+#include "Device/StationState.h"
 #include "Diamond/BrilliantCut2.h"
+#include "Diamond/CuttingAlias.h"
+#include "Diamond/CuttingFigures.h"
 #include "Diamond/UserDiamond/RecordInput.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "appraise/AppraiserRegistry.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
 #include "document/Object.h"
 #include "document/Project.h"
+#include "mainlib/Console.h"
+#include "mainlib/ModuleCommands.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
+#include "scan/DeleteObjects.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+const GUID UserCuttingClassGuid = {0x5700E079, 0x2E26, 0x4C10, {0xA2, 0xD1, 0x9E, 0xF4, 0x0B, 0x0B, 0x55, 0x5C}};
+
 namespace {
 
-// Entries in registration order; destroyed at unload.
+constexpr const char* kBuiltinModule = "Kavem.exe";
+
+// Destroys an entry: its replacements first, the stored diamonds (the
+// shown one through the engine's object deletion), the texts and, unless
+// kept, the model.
+void DestroyEntry(CUTTING_REGISTRATION& entry, bool keepModel)
+{
+    if (entry.replacements) {
+        for (auto& replacement : *entry.replacements) {
+            DestroyEntry(*replacement.second, false);
+            delete replacement.second;
+        }
+        delete entry.replacements;
+        entry.replacements = nullptr;
+    }
+    if (entry.shown) {
+        DeleteObject(entry.shown);
+        delete entry.shown;
+    }
+    delete entry.storage;
+    if (!keepModel) {
+        delete entry.model;
+    }
+    delete[] entry.name;
+    delete[] entry.title;
+    delete[] entry.module;
+    entry = CUTTING_REGISTRATION{};
+}
+
+// Entries in registration order, and the models of removed entries (they
+// may still be held by callers of the lookups that hand out the registered
+// model itself); all destroyed at unload.
 struct Registry {
     std::vector<CUTTING_REGISTRATION> entries;
+    std::vector<DIAMOND_PRICE*> retired;
+    std::map<int, std::string> idNames;
+    int figureCount = 0;
     ~Registry() { clear(); }
     void clear()
     {
         // Taken out first: a model's destructor must not see a half-cleared list.
         std::vector<CUTTING_REGISTRATION> gone;
         gone.swap(entries);
+        std::vector<DIAMOND_PRICE*> models;
+        models.swap(retired);
         for (CUTTING_REGISTRATION& entry : gone) {
-            delete entry.model;
-            delete[] entry.name;
-            delete[] entry.title;
-            delete[] entry.module;
+            DestroyEntry(entry, false);
         }
+        for (DIAMOND_PRICE* model : models) {
+            delete model;
+        }
+        idNames.clear();
+        figureCount = 0;
     }
 };
 
@@ -46,6 +98,74 @@ constexpr GUID kNoGuid{};
 const char* Text(const char* text, const char* none)
 {
     return text ? text : none;
+}
+
+void PrintAlreadyRegistered(const char* name, const GUID& id, const CUTTING_REGISTRATION& existing)
+{
+    message_printf("Diamond (%s) {%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X} allways register as (%s) from "
+                   "module %s\n",
+                   Text(name, "(null)"), id.data1, id.data2, id.data3, id.data4[0], id.data4[1], id.data4[2],
+                   id.data4[3], id.data4[4], id.data4[5], id.data4[6], id.data4[7], Text(existing.name, "(null)"),
+                   Text(existing.module, "(null)"));
+}
+
+// The stored diamond of a model: a figure of its clone named name, copied
+// into a stored diamond named title. Null when the model gives no clone.
+DIAMOND_STORAGE* MakeStorage(DIAMOND_PRICE* model, const char* name, const char* title)
+{
+    DIAMOND_PRICE* clone = model->cloneSelf();
+    if (!clone) {
+        return nullptr;
+    }
+    DIAMOND_ENTRY figure(clone);
+    figure.setName(name);
+    auto* storage = new DIAMOND_STORAGE();
+    storage->assignFromFigure(figure);
+    storage->setName(title);
+    return storage;
+}
+
+// The entry whose model is the given one; null when none.
+CUTTING_REGISTRATION* EntryOfModel(const DIAMOND_PRICE* model)
+{
+    for (CUTTING_REGISTRATION& entry : gRegistry.entries) {
+        if (entry.model == model) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Appends an entry for the model; answers it.
+CUTTING_REGISTRATION& AppendEntry(DIAMOND_PRICE* model, const char* name, const char* title, const char* module,
+                                  int flags)
+{
+    CUTTING_REGISTRATION entry{model, StrDup(name), StrDup(title), StrDup(module), flags & 3, nullptr, nullptr,
+                               nullptr};
+    entry.storage = MakeStorage(model, name, title);
+    entry.shown = entry.storage ? entry.storage->clone() : nullptr;
+    gRegistry.entries.push_back(entry);
+    return gRegistry.entries.back();
+}
+
+// The figure of step 3 of a registration with CUTTING_MAKE_FIGURE.
+void MakeRegistrationFigure(const DIAMOND_PRICE* model)
+{
+    DIAMOND_ENTRY* figure = MakeFigureForCutting(0);
+    const CUTTING_REGISTRATION* entry = EntryOfModel(model);
+    if (!figure || !entry) {
+        return;
+    }
+    if (DIAMOND_STORAGE* stored = entry->shown ? entry->shown : entry->storage) {
+        stored->assignToFigure(*figure);
+    }
+    if (figure->placed) {
+        figure->placed->resetColours(GetDistinctColor(gRegistry.figureCount));
+    }
+    ++gRegistry.figureCount;
+    const std::string name = std::string(Text(figure->getName(), "")) + " " + std::to_string(gRegistry.figureCount);
+    figure->setName(name.c_str());
+    PostCall(nullptr, nullptr, nullptr);
 }
 
 GUID ReadGuid(RECORD_INPUT& in)
@@ -106,6 +226,7 @@ void ReferenceSectionSizes(STREAM& stream, DIAMOND_PRICE* model, int (&sizes)[kW
     sizes[4] = 4;  // no form records
 }
 
+
 }  // namespace
 
 DIAMOND_PRICE* RegisterCutting(DIAMOND_PRICE* model, const char* name, const char* title, const char* module,
@@ -118,16 +239,15 @@ DIAMOND_PRICE* RegisterCutting(DIAMOND_PRICE* model, const char* name, const cha
     if (!(flags & CUTTING_ALLOW_DUPLICATE)) {
         for (const CUTTING_REGISTRATION& entry : gRegistry.entries) {
             if (*entry.model->cuttingGuid() == id) {
-                message_printf("Diamond (%s) {%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X} allways register "
-                               "as (%s) from module %s\n",
-                               Text(name, "(null)"), id.data1, id.data2, id.data3, id.data4[0], id.data4[1],
-                               id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6], id.data4[7],
-                               Text(entry.name, "(null)"), Text(entry.module, "(null)"));
+                PrintAlreadyRegistered(name, id, entry);
                 return nullptr;
             }
         }
     }
-    gRegistry.entries.push_back({model, StrDup(name), StrDup(title), StrDup(module), flags & 3});
+    AppendEntry(model, name, title, module, flags);
+    if (flags & CUTTING_MAKE_FIGURE) {
+        MakeRegistrationFigure(model);
+    }
     return model;
 }
 
@@ -135,6 +255,63 @@ DIAMOND_PRICE* RegisterExternalCutting(DIAMOND_PRICE* model, const char* name, c
                                        const char* module)
 {
     return RegisterCutting(model, name, title, module, 0);
+}
+
+DIAMOND_PRICE* RegisterBuiltinCutting(DIAMOND_PRICE* model)
+{
+    if (!model) {
+        return nullptr;
+    }
+    return RegisterCutting(model, model->cuttingName(), model->cuttingName(), kBuiltinModule, 0);
+}
+
+DIAMOND_PRICE* RegisterCuttingAlias(DIAMOND_PRICE* target, int kind, const GUID& identifier)
+{
+    auto* alias = new ALIAS_CUT(kind, target, identifier);
+    if (!RegisterCutting(alias, "n/a", "n/a", kBuiltinModule, CUTTING_ALIAS)) {
+        delete alias;
+        return nullptr;
+    }
+    return alias;
+}
+
+DIAMOND_PRICE* RegisterCuttingWithMirror(DIAMOND_PRICE* model)
+{
+    if (!RegisterBuiltinCutting(model)) {
+        return nullptr;
+    }
+    auto* mirror = new ALIAS_CUT(-model->cutKind(), model->cloneCutting(), *model->cuttingGuid());
+    mirror->setCutting(*model->cuttingGuid(), model->cuttingName());
+    if (!RegisterCutting(mirror, "n/a", "n/a", kBuiltinModule, CUTTING_ALIAS | CUTTING_ALLOW_DUPLICATE)) {
+        delete mirror;
+    }
+    return model;
+}
+
+DIAMOND_PRICE* AddCuttingReplacement(const void* key, DIAMOND_PRICE* model, const char* name, const char* title)
+{
+    if (!model) {
+        return nullptr;
+    }
+    CUTTING_REGISTRATION* entry = FindRegistryEntry(model->cuttingGuid(), model->cuttingName(), 0, -1, -1);
+    if (!entry) {
+        return nullptr;
+    }
+    if (!entry->replacements) {
+        entry->replacements = new std::vector<std::pair<const void*, CUTTING_REGISTRATION*>>();
+    }
+    for (const auto& existing : *entry->replacements) {
+        if (existing.first == key) {
+            return nullptr;
+        }
+    }
+    const char* ownName = name ? name : entry->name;
+    const char* ownTitle = title ? title : entry->title;
+    auto* replacement = new CUTTING_REGISTRATION{model->cloneCutting(), StrDup(ownName), StrDup(ownTitle),
+                                                 StrDup(entry->module), entry->flags, nullptr, nullptr, nullptr};
+    replacement->storage = MakeStorage(model, ownName, ownTitle);
+    entry->replacements->emplace_back(key, replacement);
+    return replacement->model;
 }
 
 CUTTING_REGISTRATION* FindRegistryEntry(const GUID* identifier, const char* name, int kind, int mask, int want)
@@ -160,30 +337,47 @@ CUTTING_REGISTRATION* FindRegistryEntry(const GUID* identifier, const char* name
     return nullptr;
 }
 
+CUTTING_REGISTRATION* ResolveCuttingEntry(CUTTING_REGISTRATION* entry)
+{
+    if (!entry || !entry->replacements) {
+        return entry;
+    }
+    const void* key = CurrentParameterAppraiser();
+    for (const auto& replacement : *entry->replacements) {
+        if (replacement.first == key) {
+            return replacement.second;
+        }
+    }
+    return entry;
+}
+
 DIAMOND_PRICE* FindCuttingModelById(const GUID* identifier)
 {
     CUTTING_REGISTRATION* entry = FindRegistryEntry(identifier, nullptr, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS);
     return entry ? entry->model : nullptr;
 }
 
-// The entry to use in place of a found one; entries carry no
-// replacements yet, so an entry stands for itself.
-static CUTTING_REGISTRATION* ResolveEntry(CUTTING_REGISTRATION* entry)
+int CuttingRegistrySize()
 {
-    return entry;
+    return static_cast<int>(gRegistry.entries.size());
+}
+
+CUTTING_REGISTRATION* CuttingRegistryEntry(int i)
+{
+    return i >= 0 && i < CuttingRegistrySize() ? &gRegistry.entries[static_cast<size_t>(i)] : nullptr;
 }
 
 DIAMOND_PRICE* FindCuttingByKind(int kind)
 {
     CUTTING_REGISTRATION* entry =
-        ResolveEntry(FindRegistryEntry(nullptr, nullptr, kind, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+        ResolveCuttingEntry(FindRegistryEntry(nullptr, nullptr, kind, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
     return entry ? entry->model : nullptr;
 }
 
 DIAMOND_PRICE* FindCuttingByName(const char* name)
 {
     CUTTING_REGISTRATION* entry =
-        ResolveEntry(FindRegistryEntry(nullptr, name, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS));
+        ResolveCuttingEntry(FindRegistryEntry(nullptr, name, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS));
     return entry ? entry->model->cloneSelf() : nullptr;
 }
 
@@ -193,9 +387,160 @@ DIAMOND_PRICE* FindCuttingModelByName(const char* name)
     return entry ? entry->model->cloneSelf() : nullptr;
 }
 
-int CuttingRegistrySize()
+DIAMOND_STORAGE* FindCuttingStorageByName(const char* name)
 {
-    return static_cast<int>(gRegistry.entries.size());
+    if (const CUTTING_REGISTRATION* entry = FindRegistryEntry(nullptr, name, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS)) {
+        if (entry->shown) {
+            return entry->shown->clone();
+        }
+    }
+    std::unique_ptr<DIAMOND_ENTRY> figure(MakeDefaultBrilliantFigure());
+    if (!figure) {
+        return nullptr;
+    }
+    auto* storage = new DIAMOND_STORAGE();
+    storage->assignFromFigure(*figure);
+    return storage;
+}
+
+DIAMOND_STORAGE* FindCuttingByIdName(int id)
+{
+    return FindCuttingStorageByName(id < 0 ? nullptr : CuttingIdName(id + 1));
+}
+
+int ForEachRegisteredCutting(CUTTING_VISITOR fn, void* user)
+{
+    int visited = 0;
+    for (size_t i = 0; i < gRegistry.entries.size(); ++i) {
+        CUTTING_REGISTRATION* entry = &gRegistry.entries[i];
+        if (entry->flags & CUTTING_ALIAS) {
+            continue;
+        }
+        entry = ResolveCuttingEntry(entry);
+        DIAMOND_STORAGE* stored = entry->shown ? entry->shown : entry->storage;
+        if (!stored) {
+            continue;
+        }
+        ++visited;
+        if (fn(stored, user)) {
+            break;
+        }
+    }
+    return visited;
+}
+
+int GroupRegisteredCuttings(CUTTING_GROUP_VISITOR fn, void* user)
+{
+    std::vector<DIAMOND_STORAGE*> all;
+    ForEachRegisteredCutting(
+        [](DIAMOND_STORAGE* stored, void* list) {
+            static_cast<std::vector<DIAMOND_STORAGE*>*>(list)->push_back(stored);
+            return false;
+        },
+        &all);
+    auto classOf = [](DIAMOND_STORAGE* stored) { return stored->model ? *stored->model->originalCuttingGuid() : kNoGuid; };
+    std::vector<bool> taken(all.size(), false);
+    int groups = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (taken[i]) {
+            continue;
+        }
+        const GUID cls = classOf(all[i]);
+        std::vector<DIAMOND_STORAGE*> group{all[i]};
+        taken[i] = true;
+        if (!(cls == UserCuttingClassGuid)) {
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                if (!taken[j] && classOf(all[j]) == cls) {
+                    group.push_back(all[j]);
+                    taken[j] = true;
+                }
+            }
+        }
+        ++groups;
+        if (fn(group.data(), static_cast<int>(group.size()), user)) {
+            break;
+        }
+    }
+    return groups;
+}
+
+DIAMOND_PRICE* MakeDefaultBrilliantModel()
+{
+    BRILLIANT_CUT2 model;
+    return model.cloneSelf();
+}
+
+DIAMOND_PRICE* NewDefaultBrilliant()
+{
+    return new BRILLIANT_CUT2();
+}
+
+void SetCuttingIdName(int id, const char* name)
+{
+    if (name) {
+        gRegistry.idNames[id] = name;
+    } else {
+        gRegistry.idNames.erase(id);
+    }
+}
+
+const char* CuttingIdName(int id)
+{
+    const auto it = gRegistry.idNames.find(id);
+    return it == gRegistry.idNames.end() ? nullptr : it->second.c_str();
+}
+
+DIAMOND_ENTRY* MakeFigureForCutting(int id)
+{
+    DIAMOND_PRICE* model = id > 0 ? FindCuttingByName(CuttingIdName(id)) : nullptr;
+    if (!model) {
+        model = MakeDefaultBrilliantModel();
+    }
+    if (!model) {
+        return nullptr;
+    }
+    // Made linked to the global figure list; the price panels hear of it.
+    auto* figure = new DIAMOND_ENTRY(model, new PLACED_POLYHEDRON(model, BASIS()));
+    return figure;
+}
+
+DIAMOND_ENTRY* MakeFigureOfFirstCutting()
+{
+    DIAMOND_ENTRY* figure = MakeFigureForCutting(0);
+    const CUTTING_REGISTRATION* entry = FindRegistryEntry(nullptr, nullptr, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS);
+    if (figure && entry && entry->shown) {
+        entry->shown->assignToFigure(*figure);
+    }
+    return figure;
+}
+
+int ResetToRegisteredParameters(DIAMOND_ENTRY* figure)
+{
+    if (!figure || !figure->model) {
+        return 0;
+    }
+    CUTTING_REGISTRATION* entry = ResolveCuttingEntry(
+        FindRegistryEntry(figure->model->cuttingGuid(), nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+    if (!entry) {
+        return 0;
+    }
+    std::unique_ptr<DIAMOND_PRICE> values(entry->model->cloneCutting());
+    if (!values) {
+        return 0;
+    }
+    DIAMOND_PRICE::copyValues(*values, *figure->model);
+    if (!entry->model->copyCutting(figure->model)) {
+        return 0;
+    }
+    DIAMOND_PRICE::copyValues(*figure->model, *values);
+    figure->model->recalculate();
+    figure->copyFromModel();
+    return 1;
+}
+
+int CuttingFigureCount()
+{
+    return gRegistry.figureCount;
 }
 
 DIAMOND_PRICE* ReadCutting(STREAM& stream)
@@ -268,12 +613,6 @@ int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model)
     return total;
 }
 
-DIAMOND_PRICE* MakeDefaultBrilliantModel()
-{
-    BRILLIANT_CUT2 model;
-    return model.cloneSelf();
-}
-
 void AddCuttingListener(void* key, CUTTING_LISTENER callback)
 {
     gListenersUsed = true;
@@ -311,13 +650,151 @@ int NotifyCuttingListeners(OBJECT* figure)
     return 0;
 }
 
-char* FormatCuttingId(char* buffer, const GUID& id)
+
+GUID ParseCuttingId(const char* text)
 {
-    std::snprintf(buffer, 37, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", id.data1, id.data2, id.data3,
-                  id.data4[0], id.data4[1], id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6],
-                  id.data4[7]);
-    return buffer;
+    GUID id{};
+    if (!text) {
+        return id;
+    }
+    const char* p = text;
+    auto field = [&p](int width) {
+        uint32_t value = 0;
+        for (int i = 0; i < width && *p; ++i, ++p) {
+            const char c = *p;
+            int digit = 0;
+            if (c >= '0' && c <= '9') {
+                digit = c - '0';
+            } else if (c >= 'A' && c <= 'F') {
+                digit = c - 'A' + 10;
+            } else if (c >= 'a' && c <= 'f') {
+                digit = c - 'a' + 10;
+            } else {
+                break;
+            }
+            value = value << 4 | static_cast<uint32_t>(digit);
+        }
+        return value;
+    };
+    auto separator = [&p]() {
+        if (*p) {
+            ++p;
+        }
+    };
+    id.data1 = field(8);
+    separator();
+    id.data2 = static_cast<uint16_t>(field(4));
+    separator();
+    id.data3 = static_cast<uint16_t>(field(4));
+    separator();
+    for (int i = 0; i < 8; ++i) {
+        if (*p == '-') {
+            ++p;
+        }
+        id.data4[i] = static_cast<uint8_t>(field(2));
+    }
+    return id;
 }
+
+int RemoveCuttingCommand(int argc, char** argv)
+{
+    if (argc < 2) {
+        return 0;
+    }
+    GUID id{};
+    if (StrCompareNoCase(argv[1], "-uid") != 0) {
+        CUTTING_REGISTRATION* entry = ResolveCuttingEntry(
+            FindRegistryEntry(nullptr, argv[1], 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+        if (!entry) {
+            return 0;
+        }
+        id = *entry->model->cuttingGuid();
+    } else {
+        if (argc < 3) {
+            return 0;
+        }
+        id = ParseCuttingId(argv[2]);
+    }
+    for (auto it = gRegistry.entries.begin(); it != gRegistry.entries.end(); ++it) {
+        if (*it->model->cuttingGuid() == id) {
+            CUTTING_REGISTRATION entry = *it;
+            gRegistry.entries.erase(it);
+            // The prototype stays alive: lookups handed it out as it stands.
+            gRegistry.retired.push_back(entry.model);
+            DestroyEntry(entry, true);
+            break;
+        }
+    }
+    return 0;
+}
+
+int CopyCuttingCommand(int argc, char** argv)
+{
+    const bool byId = argc > 1 && StrCompareNoCase(argv[1], "-uid") == 0;
+    const char* sourceText = byId ? (argc > 2 ? argv[2] : nullptr) : (argc > 1 ? argv[1] : nullptr);
+    const char* destination = byId ? (argc > 3 ? argv[3] : nullptr) : (argc > 2 ? argv[2] : nullptr);
+    const int idAt = byId ? 4 : 3;
+    const CUTTING_REGISTRATION* source = nullptr;
+    if (byId) {
+        const GUID sourceId = ParseCuttingId(sourceText);
+        source = FindRegistryEntry(&sourceId, nullptr, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS);
+    } else if (sourceText) {
+        source = FindRegistryEntry(nullptr, sourceText, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS);
+    }
+    if (!source) {
+        error_printf("Could not found source cutting: %s.\n", Text(sourceText, "null"));
+        return 0;
+    }
+    if (!destination) {
+        error_printf("Wrong syntax. Could not found destination name. Source cutting: %s.\n", Text(sourceText, "null"));
+        return 0;
+    }
+    const GUID destinationId = ParseCuttingId(argc > idAt ? argv[idAt] : nullptr);
+    if (destinationId == kNoGuid) {
+        error_printf("Wrong syntax. Could not found destination UID. Source cutting: %s.\n", Text(sourceText, "null"));
+        return 0;
+    }
+    DIAMOND_PRICE* sourceModel = source->model;
+    if (*sourceModel->cuttingGuid() == UserCuttingClassGuid) {
+        error_printf("ASCII cutting (%s) could not be copy. Use different ini files.\n", Text(sourceText, "null"));
+        return 0;
+    }
+    std::unique_ptr<DIAMOND_PRICE> copy(sourceModel->cloneCutting());
+    if (!copy) {
+        return 0;
+    }
+    copy->setCutting(destinationId, destination);
+    const CUTTING_REGISTRATION* origin = ResolveCuttingEntry(
+        FindRegistryEntry(sourceModel->cuttingGuid(), nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+    const std::string module = origin && origin->module ? origin->module : "";
+    for (const CUTTING_REGISTRATION& entry : gRegistry.entries) {
+        if (*entry.model->cuttingGuid() == destinationId) {
+            PrintAlreadyRegistered(destination, destinationId, entry);
+            return 0;
+        }
+    }
+    AppendEntry(copy.release(), destination, destination, origin && origin->module ? module.c_str() : nullptr, 0);
+    return 0;
+}
+
+namespace {
+
+// `setDefaultDiamond` ("name [id]"): the name stored under the id.
+int SetDefaultDiamondCommand(int argc, char** argv)
+{
+    const char* name = nullptr;
+    int id = 1;
+    if (ReadDefaultDiamondArguments(argc, argv, &name, &id)) {
+        SetCuttingIdName(id, name);
+    }
+    return 0;
+}
+
+CommandBinding gRemoveBinding{"RemoveCutting", &RemoveCuttingCommand};
+CommandBinding gCopyBinding{"CopyCutting", &CopyCuttingCommand};
+CommandBinding gDefaultBinding{"setDefaultDiamond", &SetDefaultDiamondCommand};
+
+}  // namespace
 
 void DestroyAllCuttings()
 {
