@@ -2,15 +2,20 @@
 
 #include "Device/StationState.h"
 #include "Diamond/BrilliantCut2.h"
+#include "Diamond/CalculatorRecords.h"
+#include "Diamond/CutNotImplemented.h"
 #include "Diamond/CuttingAlias.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/UserDiamond/RecordInput.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
+#include "appraise/RecordBufferArray.h"
+#include "document/CalculatorRecordConverter.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Object.h"
 #include "document/Project.h"
+#include "document/RecordBytes.h"
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/MainLoop.h"
@@ -19,6 +24,7 @@
 #include "scan/DeleteObjects.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,7 +93,6 @@ struct Registry {
 
 Registry gRegistry;
 
-constexpr int kKnownReferenceSections = 2;
 constexpr int kWrittenReferenceSections = 5;
 constexpr int kGuidBytes = 16;
 
@@ -168,64 +173,47 @@ void MakeRegistrationFigure(const DIAMOND_PRICE* model)
     PostCall(nullptr, nullptr, nullptr);
 }
 
-GUID ReadGuid(RECORD_INPUT& in)
+// The registered model of an identifier for stored references: entries
+// without CUTTING_SHARED_ID, replacements resolved; null when none.
+DIAMOND_PRICE* ReferencedModel(const GUID& id)
 {
-    GUID id{};
-    id.data1 = in.u32();
-    unsigned char b[4];
-    in.read(b, 4);
-    id.data2 = static_cast<uint16_t>(b[0] | b[1] << 8);
-    id.data3 = static_cast<uint16_t>(b[2] | b[3] << 8);
-    in.read(id.data4, 8);
-    return id;
-}
-
-// The model reads its data of one section (identifier, size, bytes) within
-// the stored size; the result of the command becomes the model. Without a
-// model the bytes are skipped.
-DIAMOND_PRICE* ReadModelSection(RECORD_INPUT& section, int kind, DIAMOND_PRICE* model)
-{
-    const uint32_t size = section.count(1);
-    RECORD_INPUT data(section, size);
-    if (model) {
-        model = model->command(kind, &data, static_cast<int>(size));
-    }
-    data.skipRest();
-    return model;
-}
-
-void WriteGuid(STREAM& stream, const GUID& id)
-{
-    unsigned char b[kGuidBytes];
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<unsigned char>(id.data1 >> (8 * i));
-    b[4] = static_cast<unsigned char>(id.data2);
-    b[5] = static_cast<unsigned char>(id.data2 >> 8);
-    b[6] = static_cast<unsigned char>(id.data3);
-    b[7] = static_cast<unsigned char>(id.data3 >> 8);
-    for (int i = 0; i < 8; ++i)
-        b[8 + i] = id.data4[i];
-    stream.write(b, kGuidBytes);
+    CUTTING_REGISTRATION* entry =
+        ResolveCuttingEntry(FindRegistryEntry(&id, nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+    return entry ? entry->model : nullptr;
 }
 
 // The module text of the model's registry entry; null when not registered.
 const char* ModuleOf(DIAMOND_PRICE* model)
 {
-    const CUTTING_REGISTRATION* entry =
-        FindRegistryEntry(model->cuttingGuid(), nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID);
+    CUTTING_REGISTRATION* entry = ResolveCuttingEntry(
+        FindRegistryEntry(model->cuttingGuid(), nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
     return entry ? entry->module : nullptr;
 }
 
+// The 3D-form records of a reference (selection 7, from a clone).
+RECORD_BUFFER_ARRAY FormRecords(DIAMOND_PRICE* model)
+{
+    RECORD_BUFFER_ARRAY records;
+    std::unique_ptr<DIAMOND_PRICE> clone(model->cloneSelf());
+    if (clone) {
+        FindObjectsByFamily(&records, 7, clone.get());
+    }
+    return records;
+}
+
 // Sizes of sections 1 to 5 of the model's reference record.
-void ReferenceSectionSizes(STREAM& stream, DIAMOND_PRICE* model, int (&sizes)[kWrittenReferenceSections])
+void ReferenceSectionSizes(STREAM& stream, DIAMOND_PRICE* model, RECORD_BUFFER_ARRAY& forms,
+                           int (&sizes)[kWrittenReferenceSections])
 {
     sizes[0] = model->getCutSize(stream) + kGuidBytes + 4;
     sizes[1] = model->sectionsSize(stream) + kGuidBytes + 4;
     sizes[2] = kGuidBytes;
     sizes[3] = stream.sizeofString(ModuleOf(model)) + stream.sizeofString(model->cuttingName());
-    sizes[4] = 4;  // no form records
+    sizes[4] = 4;
+    for (int i = 0; i < forms.count(); ++i) {
+        sizes[4] += forms.record(i)->length() + 8;
+    }
 }
-
 
 }  // namespace
 
@@ -546,67 +534,197 @@ int CuttingFigureCount()
 DIAMOND_PRICE* ReadCutting(STREAM& stream)
 {
     RECORD_INPUT in(stream);
-    const std::vector<uint32_t> sizes = ReadSectionHeader(in, kKnownReferenceSections);
-    const int sections = static_cast<int>(sizes.size());
-
-    DIAMOND_PRICE* model = nullptr;
+    const std::vector<uint32_t> sizes = ReadSectionHeader(in, kWrittenReferenceSections);
+    const size_t n = sizes.size();
+    RECORD_BUFFER_ARRAY forms;
+    std::string module;
+    std::string name;
+    bool haveModule = false;
+    bool haveName = false;
+    GUID original{};
+    bool haveOriginal = false;
     GUID id{};
-    bool idRead = false;
+    bool haveId = false;
+    DIAMOND_PRICE* model = nullptr;
+    auto compatible = [&](DIAMOND_PRICE* m) { return !haveOriginal || *m->originalCuttingGuid() == original; };
+
     try {
-        // Section 2 (the newer) first, then section 1.
-        for (int i = sections - 1; i >= 0; --i) {
-            RECORD_INPUT section(in, sizes[static_cast<size_t>(i)]);
-            id = ReadGuid(section);
-            idRead = true;
-            if (!model) {
-                CUTTING_REGISTRATION* entry =
-                    FindRegistryEntry(&id, nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID);
-                model = entry ? entry->model->cloneSelf() : nullptr;
+        if (n >= 5) {
+            RECORD_INPUT section(in, sizes[4]);
+            const uint32_t count = section.count(8);
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t kind = section.u32();
+                const uint32_t length = section.count(1);
+                std::vector<unsigned char> bytes(length);
+                if (length > 0) {
+                    section.read(bytes.data(), static_cast<int>(length));
+                }
+                if (length > 0 && (kind == CALC_RECORD_FORM || kind == CALC_RECORD_FORM_SCRAMBLED)) {
+                    forms.add(static_cast<int>(kind), static_cast<int>(length), bytes.data());
+                }
             }
-            model = ReadModelSection(section, i == 1 ? 2 : 1, model);
+            section.skipRest();
+        }
+        if (n >= 4) {
+            RECORD_INPUT section(in, sizes[3]);
+            module = section.text();
+            name = section.text();
+            haveModule = !module.empty();
+            haveName = !name.empty();
+            section.skipRest();
+        }
+        if (n >= 3) {
+            RECORD_INPUT section(in, sizes[2]);
+            original = ReadCuttingGuid(section);
+            haveOriginal = true;
+            section.skipRest();
+        }
+        if (n >= 2) {
+            RECORD_INPUT section(in, sizes[1]);
+            const GUID sectionId = ReadCuttingGuid(section);
+            const uint32_t size = section.count(1);
+            RECORD_INPUT data(section, size);
+            DIAMOND_PRICE* candidate = ReferencedModel(sectionId);
+            if (candidate && compatible(candidate)) {
+                model = candidate->cloneSelf();
+            } else if (haveOriginal) {
+                if (DIAMOND_PRICE* originalModel = ReferencedModel(original)) {
+                    model = originalModel->cloneSelf();
+                    if (model) {
+                        model->setCutting(sectionId, haveName ? name.c_str() : originalModel->cuttingName());
+                    }
+                }
+            }
+            if (model && compatible(model)) {
+                model = model->command(2, &data, static_cast<int>(size));
+            }
+            data.skipRest();
+            section.skipRest();
+        }
+        if (n >= 1) {
+            RECORD_INPUT section(in, sizes[0]);
+            id = ReadCuttingGuid(section);
+            haveId = true;
+            const uint32_t size = section.count(1);
+            RECORD_INPUT data(section, size);
+            if (!model) {
+                if (DIAMOND_PRICE* registered = ReferencedModel(id)) {
+                    model = registered->cloneSelf();
+                }
+            }
+            if (model && compatible(model)) {
+                model = model->command(1, &data, static_cast<int>(size));
+                if (model && haveName && *model->originalCuttingGuid() == UserCuttingClassGuid) {
+                    model->setCutting(*model->cuttingGuid(), name.c_str());
+                }
+            }
+            data.skipRest();
             section.skipRest();
         }
     } catch (...) {
         delete model;
         throw;
     }
+
+    char idText[CUTTING_ID_TEXT_SIZE];
+    char originalText[CUTTING_ID_TEXT_SIZE];
     if (model) {
-        return model->command(0, nullptr, 0);
+        if (haveOriginal && original == kNoGuid) {
+            message_printf("Null Cutting UID.\n");
+        }
+        if (haveOriginal && !(*model->originalCuttingGuid() == original)) {
+            char modelText[CUTTING_ID_TEXT_SIZE];
+            message_printf("Loading of cutting '%s' from module '%s' with uid={%s}\nand original uid={%s} blocked by "
+                           "non-compatible data.\nNow cutting '%s' registered with the same UID and original "
+                           "uid={%s}.\n",
+                           haveName ? name.c_str() : "noname", haveModule ? module.c_str() : "unknown",
+                           FormatCuttingId(idText, id), FormatCuttingId(originalText, original),
+                           Text(model->cuttingName(), ""), FormatCuttingId(modelText, *model->originalCuttingGuid()));
+        }
+        model = model->command(0, nullptr, 0);
+    } else {
+        message_printf("Cutting '%s' with uid={%s} and original uid={%s} could not be loaded.\nSource module '%s' "
+                       "required.\n",
+                       haveName ? name.c_str() : "Unknown", FormatCuttingId(idText, haveId ? id : kNoGuid),
+                       FormatCuttingId(originalText, haveOriginal ? original : kNoGuid),
+                       haveModule ? module.c_str() : "n/a");
     }
-    char idText[40];
-    char originalText[40];
-    message_printf("Cutting '%s' with uid={%s} and original uid={%s} could not be loaded.\nSource module '%s' "
-                   "required.\n",
-                   "Unknown", FormatCuttingId(idText, idRead ? id : kNoGuid), FormatCuttingId(originalText, kNoGuid),
-                   "n/a");
-    return nullptr;
+
+    // The stored 3D form: a model whose geometry differs from it, or no
+    // model, gives way to the user cut of the form when one can be made.
+    if (forms.count() > 0) {
+        std::unique_ptr<POLYHEDRON> form(ThreeDFormOfRecords(&forms));
+        if (form) {
+            if (model) {
+                model->recalculate();
+            }
+            if (!model || !SameThreeDForm(*model, *form)) {
+                CALCULATOR_RECORD_CONVERTER converter;
+                if (DIAMOND_PRICE* rebuilt = converter.formToModel(form.release())) {
+                    message_printf(model ? "Change cutting due to different 3D-form.\n"
+                                         : "Restore cutting only per 3D-form.\n");
+                    delete model;
+                    const GUID rebuiltId = haveId ? id : haveOriginal ? original : UserCuttingClassGuid;
+                    rebuilt->setCutting(rebuiltId, haveName ? name.c_str() : "Imported");
+                    model = rebuilt;
+                }
+            }
+        }
+    }
+
+    if (!model) {
+        auto* placeholder = new CUT_NOT_IMPLEMENTED();
+        placeholder->recalculate();
+        if (haveModule) {
+            placeholder->setStoredModule(module.c_str());
+        }
+        if (haveName) {
+            placeholder->setStoredName(name.c_str());
+        }
+        if (haveOriginal) {
+            placeholder->storedOriginalId = original;
+        }
+        if (haveId) {
+            placeholder->storedId = id;
+        }
+        model = placeholder;
+    }
+    return model;
 }
 
 void WriteCutting(STREAM& stream, DIAMOND_PRICE* model)
 {
+    RECORD_BUFFER_ARRAY forms = FormRecords(model);
     int sizes[kWrittenReferenceSections];
-    ReferenceSectionSizes(stream, model, sizes);
+    ReferenceSectionSizes(stream, model, forms, sizes);
     const GUID original = *model->originalCuttingGuid();
     const GUID id = *model->cuttingGuid();
     if (original == kNoGuid)
         message_printf("Write Null Cutting UID.\n");
     stream.writeSectionSizes(kWrittenReferenceSections, sizes);
-    WriteU32(stream, 0);
+    WriteU32(stream, static_cast<uint32_t>(forms.count()));
+    for (int i = 0; i < forms.count(); ++i) {
+        CALCULATOR_RECORD* record = forms.record(i);
+        WriteU32(stream, static_cast<uint32_t>(record->kind()));
+        WriteU32(stream, static_cast<uint32_t>(record->length()));
+        stream.write(record->data(), record->length());
+    }
     stream.writeString(ModuleOf(model));
     stream.writeString(model->cuttingName());
-    WriteGuid(stream, original);
-    WriteGuid(stream, id);
+    WriteCuttingGuid(stream, original);
+    WriteCuttingGuid(stream, id);
     WriteU32(stream, static_cast<uint32_t>(sizes[1] - kGuidBytes - 4));
     model->writeSections(stream);
-    WriteGuid(stream, id);
+    WriteCuttingGuid(stream, id);
     WriteU32(stream, static_cast<uint32_t>(sizes[0] - kGuidBytes - 4));
     model->writeCut(stream);
 }
 
 int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model)
 {
+    RECORD_BUFFER_ARRAY forms = FormRecords(model);
     int sizes[kWrittenReferenceSections];
-    ReferenceSectionSizes(stream, model, sizes);
+    ReferenceSectionSizes(stream, model, forms, sizes);
     int total = STREAM::sectionSizesLength(kWrittenReferenceSections);
     for (int size : sizes)
         total += size;
@@ -650,6 +768,30 @@ int NotifyCuttingListeners(OBJECT* figure)
     return 0;
 }
 
+
+void WriteCuttingGuid(STREAM& stream, const GUID& id)
+{
+    unsigned char b[kGuidBytes];
+    StoreLE32(b, id.data1);
+    b[4] = static_cast<unsigned char>(id.data2);
+    b[5] = static_cast<unsigned char>(id.data2 >> 8);
+    b[6] = static_cast<unsigned char>(id.data3);
+    b[7] = static_cast<unsigned char>(id.data3 >> 8);
+    std::memcpy(b + 8, id.data4, 8);
+    stream.write(b, kGuidBytes);
+}
+
+GUID ReadCuttingGuid(STREAM& stream)
+{
+    unsigned char b[kGuidBytes];
+    stream.read(b, kGuidBytes);
+    GUID id{};
+    id.data1 = LoadLE32(b);
+    id.data2 = static_cast<uint16_t>(b[4] | b[5] << 8);
+    id.data3 = static_cast<uint16_t>(b[6] | b[7] << 8);
+    std::memcpy(id.data4, b + 8, 8);
+    return id;
+}
 
 GUID ParseCuttingId(const char* text)
 {

@@ -203,6 +203,11 @@ char* FormatCuttingId(char (&buffer)[N], const GUID& id)
 // digits is 0, fields after the end of the text are 0. No braces.
 KAVEM_API GUID ParseCuttingId(const char* text);
 
+// A cutting identifier as its 16 stored bytes (u32, u16, u16, 8 bytes,
+// little-endian).
+KAVEM_API void WriteCuttingGuid(STREAM& stream, const GUID& id);
+KAVEM_API GUID ReadCuttingGuid(STREAM& stream);
+
 // The console commands `RemoveCutting` ("[Name | -uid ...]") and
 // `CopyCutting` ("[SrcName | -uid ...] DstName UID").
 KAVEM_API int RemoveCuttingCommand(int argc, char** argv);
