@@ -1,9 +1,10 @@
-// The stored cutting reference and ".tsm" images (calculator-compatible
-// records). The first byte picks the reader.
+// The stored cutting reference, ".tsm" images (calculator-compatible
+// records) and the stored cutting lists. The first byte picks the reader.
 #include "FuzzSeeds.h"
 
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CalculatorRecords.h"
+#include "Diamond/CuttingLists.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/MemoryStream.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-enum Reader : uint8_t { kReference, kTitleImage, kReaderCount };
+enum Reader : uint8_t { kReference, kTitleImage, kCuttingLists, kReaderCount };
 
 // The Brilliant and its first-class alias, registered once.
 void RegisterOnce()
@@ -70,6 +71,13 @@ void VtFuzzWriteSeeds(const std::string& dir)
         }
         VtFuzzWriteSeed(dir, "tsm", Tagged(kTitleImage, image.data(), image.size()));
     }
+    {
+        ResetCuttingLists();
+        MEMORY_STREAM stream(256);
+        WriteCuttingLists(stream);
+        ClearCuttingLists();
+        VtFuzzWriteSeed(dir, "cutting-lists", Tagged(kCuttingLists, stream.data(), stream.size()));
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -87,8 +95,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::unique_ptr<DIAMOND_PRICE> model(ReadCutting(stream));
         } catch (const _ErrorState&) {
         }
-    } else {
+    } else if (data[0] == kTitleImage) {
         std::unique_ptr<DIAMOND_PRICE> model(LoadCutFromRecordBuffer(body, static_cast<int64_t>(n)));
+    } else {
+        MEMORY_STREAM stream(n + 1);
+        stream.write(body, static_cast<int>(n));
+        try {
+            ReadCuttingLists(stream);
+        } catch (const _ErrorState&) {
+        }
+        ClearCuttingLists();
     }
     // The lines the readers printed are dropped, not kept.
     int colour = 0;

@@ -71,6 +71,7 @@ struct Registry {
     std::vector<CUTTING_REGISTRATION> entries;
     std::vector<DIAMOND_PRICE*> retired;
     std::map<int, std::string> idNames;
+    bool idNamesMade = false;  // once a name was stored
     int figureCount = 0;
     ~Registry() { clear(); }
     void clear()
@@ -87,6 +88,7 @@ struct Registry {
             delete model;
         }
         idNames.clear();
+        idNamesMade = false;
         figureCount = 0;
     }
 };
@@ -465,6 +467,7 @@ DIAMOND_PRICE* NewDefaultBrilliant()
 
 void SetCuttingIdName(int id, const char* name)
 {
+    gRegistry.idNamesMade = true;
     if (name) {
         gRegistry.idNames[id] = name;
     } else {
@@ -480,7 +483,8 @@ const char* CuttingIdName(int id)
 
 DIAMOND_ENTRY* MakeFigureForCutting(int id)
 {
-    DIAMOND_PRICE* model = id > 0 ? FindCuttingByName(CuttingIdName(id)) : nullptr;
+    // With names stored, an id without one passes null: the first cutting.
+    DIAMOND_PRICE* model = id > 0 && gRegistry.idNamesMade ? FindCuttingByName(CuttingIdName(id)) : nullptr;
     if (!model) {
         model = MakeDefaultBrilliantModel();
     }

@@ -189,6 +189,24 @@ TEST_F(RegistryTest, StoredDiamondsByNameFallBackToTheDefaultBrilliant)
     EXPECT_STREQ(byId->getName(), "Named title");
 }
 
+TEST_F(RegistryTest, FiguresForCuttingIds)
+{
+    ASSERT_NE(RegisterCutting(new OtherBrilliant(kA, "First"), "First", "First", "m.so", 0), nullptr);
+    ASSERT_NE(RegisterCutting(new OtherBrilliant(kB, "Second"), "Second", "Second", "m.so", 0), nullptr);
+    auto cuttingOf = [](int id) {
+        std::unique_ptr<DIAMOND_ENTRY> figure(MakeFigureForCutting(id));
+        EXPECT_NE(FindLinkTo(&FiguresRoot, figure.get()), nullptr);
+        return *figure->model->cuttingGuid();
+    };
+    EXPECT_EQ(cuttingOf(1), Brilliant2CuttingGuid);  // no names stored: the default Brilliant
+    SetCuttingIdName(2, "Second");
+    EXPECT_EQ(cuttingOf(2), kB);
+    EXPECT_EQ(cuttingOf(5), kA);  // no name under 5: the first cutting
+    EXPECT_EQ(cuttingOf(0), Brilliant2CuttingGuid);
+    SetCuttingIdName(3, "Missing");
+    EXPECT_EQ(cuttingOf(3), Brilliant2CuttingGuid);
+}
+
 TEST_F(RegistryTest, UserClassCuttingsAreGroupsOfTheirOwn)
 {
     RegisterBrilliant();
