@@ -21,7 +21,6 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
-#include "scan/DeleteObjects.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,9 +36,8 @@ namespace {
 
 constexpr const char* kBuiltinModule = "Kavem.exe";
 
-// Destroys an entry: its replacements first, the stored diamonds (the
-// shown one through the engine's object deletion), the texts and, unless
-// kept, the model.
+// Destroys an entry: its replacements first, the stored diamonds, the
+// texts and, unless kept, the model.
 void DestroyEntry(CUTTING_REGISTRATION& entry, bool keepModel)
 {
     if (entry.replacements) {
@@ -50,10 +48,9 @@ void DestroyEntry(CUTTING_REGISTRATION& entry, bool keepModel)
         delete entry.replacements;
         entry.replacements = nullptr;
     }
-    if (entry.shown) {
-        DeleteObject(entry.shown);
-        delete entry.shown;
-    }
+    // Deleting an object unlinks it from every partner, so panels that
+    // show it drop it.
+    delete entry.shown;
     delete entry.storage;
     if (!keepModel) {
         delete entry.model;

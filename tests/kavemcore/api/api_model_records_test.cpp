@@ -285,9 +285,19 @@ TEST_P(ScannedRecordRoles, RoleBytesAndSlotsSurviveARoundTrip)
 {
     const SlotCase& c = GetParam();
     // The Brilliant figure's cutting resolves through the registry.
+    // (The engine's start-up registers it where the engine runs.)
     struct Registered {
-        Registered() { RegisterBuiltinCutting(new BRILLIANT_CUT2()); }
-        ~Registered() { DestroyAllCuttings(); }
+        bool own = !FindCuttingModelById(&Brilliant2CuttingGuid);
+        Registered()
+        {
+            if (own)
+                RegisterBuiltinCutting(new BRILLIANT_CUT2());
+        }
+        ~Registered()
+        {
+            if (own)
+                DestroyAllCuttings();
+        }
     } registered;
     FIGURE_ENTRY* distinct[3] = {Octahedron(1.0), Fragment(2.0, DEVORU(0, 0, 3)), MakeDefaultBrilliantFigure()};
     FIGURE_ENTRY* slots[3];

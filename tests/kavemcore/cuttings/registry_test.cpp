@@ -269,7 +269,11 @@ TEST_F(RegistryTest, RemoveCuttingKeepsTheAliasAndTheHandedOutPrototype)
     RegisterBrilliant();
     DIAMOND_PRICE* prototype = FindCuttingByKind(BRILLIANT2_KIND);
     ASSERT_NE(prototype, nullptr);
+    // Something that shows the entry's stored diamond drops it, and stays.
+    OBJECT viewer;
+    LinkObjects(&viewer, CuttingRegistryEntry(0)->shown);
     Run(RemoveCuttingCommand, {"RemoveCutting", "Brilliant"});
+    EXPECT_EQ(viewer.firstLink(), nullptr);
     EXPECT_EQ(CuttingRegistrySize(), 1);
     EXPECT_EQ(FindCuttingByName("Brilliant"), nullptr);
     EXPECT_NE(FindCuttingByKind(BRILLIANT_KIND), nullptr);
