@@ -1,6 +1,6 @@
 #include "Diamond/CuttingRegistry.h"
 
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "document/Object.h"

@@ -6,6 +6,7 @@
 #include "mainlib/Bitmap8.h"
 #include "document/Project.h"
 #include "mainlib/Console.h"
+#include "mainlib/EngineError.h"
 #include "mainlib/ValueLists.h"
 #include "report/EngineServices.h"
 #include "ui/ProjectState.h"
@@ -155,10 +156,20 @@ int LoadCommand(int argc, char** argv)
     char path[1024];
     if (!ProjectCommandName(argc, argv, path, sizeof path))
         return 0;
-    if (argc > 2 && strncasecmp(argv[2], "/a", 2) == 0)
-        LoadProjectFileNow(path);
-    else
-        OpenProjectByName(path);
+    try {
+        if (argc > 2 && strncasecmp(argv[2], "/a", 2) == 0)
+            LoadProjectFileNow(path);
+        else
+            OpenProjectByName(path);
+    } catch (const _ErrorState& error) {
+        // The loader named the file and its damaged record; the project
+        // stays as it was.
+        const uint32_t kind = error.code & ERROR_CLASS_MASK;
+        if (kind == ERROR_CLASS_2 || kind == ERROR_CLASS_3)
+            throw;
+        ReportException(error);
+        return 0;
+    }
     SetCurrentProjectFile(nullptr, 0);
     return 0;
 }
