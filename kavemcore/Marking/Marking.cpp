@@ -436,10 +436,15 @@ void MARKING::awake()
     std::vector<OBJECT*> referenced;
     referenced.swap(referenced_);
     for (OBJECT* object : referenced) {
-        if (IsDiamondStorage(object))
+        if (IsDiamondStorage(object)) {
             addDiamond(static_cast<DIAMOND_STORAGE*>(object)->clone());
-        else
-            addLayer(static_cast<OBJECT_LAYER*>(object)->clone());
+            continue;
+        }
+        // The copy is the marking's alone: no figure's dependant.
+        OBJECT_LAYER* copy = static_cast<OBJECT_LAYER*>(object)->clone();
+        while (OBJECT* owner = FindOwnerFigure(copy))
+            UnlinkObjects(copy, owner);
+        addLayer(copy);
     }
 }
 

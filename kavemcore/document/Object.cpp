@@ -266,7 +266,11 @@ bool DependsOn(const OBJECT* object, const OBJECT* ancestor)
 bool LinkParentChild(OBJECT* parent, OBJECT* child)
 {
     LINK_LOCK lock;
-    if (DependsOn(parent, child)) {
+    // Only an object with dependants of its own can close a cycle.
+    bool hasDependants = parent == child;
+    for (OBJECT_LINK* link = child->firstLink(); link && !hasDependants; link = link->next())
+        hasDependants = link->kind() == LINK_TO_CHILD;
+    if (hasDependants && DependsOn(parent, child)) {
         GetPrintFunction()("Object damaged: %X cannot depend on %X\n", child->getType(), parent->getType());
         return false;
     }
