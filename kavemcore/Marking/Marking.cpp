@@ -446,6 +446,13 @@ void MARKING::awake()
             UnlinkObjects(copy, owner);
         addLayer(copy);
     }
+    // What nothing holds is removed at the end of the load: a referenced
+    // diamond or layer of no figure, and a marking that no panel is to take.
+    for (OBJECT* object : referenced)
+        if (!object->firstLink())
+            AddToProject(object);
+    if (!firstLink())
+        AddToProject(this);
 }
 
 int IsMarking(const OBJECT* object)

@@ -212,9 +212,8 @@ void MarkingOutPanel::addSolution(OBJECT* object)
     if (!IsMarking(object))
         return;
     MARKING* marking = static_cast<MARKING*>(object);
-    for (LIST_NODE* n = solutions.first(); n; n = n->next)
-        if (n->getObject() == marking)
-            return;
+    if (holds(marking))
+        return;
     solutions.add(marking);
     // Linked, so that a project save reaches the marking from the panel.
     LinkObjects(this, marking);
@@ -230,6 +229,14 @@ int MarkingOutPanel::removeSolution(MARKING* marking)
     if (solutions.listener)
         solutions.listener->solutionRemoved(marking);
     return 1;
+}
+
+bool MarkingOutPanel::holds(const OBJECT* marking) const
+{
+    for (LIST_NODE* n = solutions.first(); n; n = n->next)
+        if (n->getObject() == marking)
+            return true;
+    return false;
 }
 
 void MarkingOutPanel::getSolutions(std::vector<MARKING*>& out, int) const
@@ -461,6 +468,11 @@ void MarkingOutPanel::read(STREAM& stream)
     }
     fields_[kObjectFieldCount].ref.set(model3);
     (void)layer;
+    // A plain link tells each marking, when it awakes, that a panel will
+    // take it.
+    for (OBJECT* s : solutionsRead)
+        if (IsMarking(s))
+            LinkObjects(this, s);
     pendingSolutions_ = std::move(solutionsRead);
 }
 
@@ -479,9 +491,15 @@ void MarkingOutPanel::awake()
         {
             LINK_LOCK lock;
             for (OBJECT_LINK* l = object->firstLink(); l && !heldElsewhere; l = l->next())
-                heldElsewhere = l->target() != this && IsMarkingPanel(l->target());
+                if (OBJECT* other = l->target(); other != this && IsMarkingPanel(other))
+                    heldElsewhere = static_cast<MarkingOutPanel*>(other)->holds(object);
         }
-        addSolution(heldElsewhere ? static_cast<MARKING*>(object)->clone() : object);
+        if (heldElsewhere) {
+            UnlinkObjects(this, object);
+            addSolution(static_cast<MARKING*>(object)->clone());
+        } else {
+            addSolution(object);
+        }
     }
 }
 

@@ -98,6 +98,8 @@ public:
     // the caller's from then on) and tells the listener. 0 when it was not
     // listed.
     int removeSolution(MARKING* marking);
+    // True when the marking is on the solution list.
+    bool holds(const OBJECT* marking) const;
     // Appends the solutions in list order to out.
     void getSolutions(std::vector<MARKING*>& out, int flags = 0) const;
     int solutionCount() const { return solutions.count(); }
