@@ -360,7 +360,8 @@ PICTURE_PANEL* ShowBitmapFile(const char* fileName)
         int y = 0;
         GetMousePosition(&x, &y);
         panel = new PICTURE_PANEL(fileName, x - 128, y - 8);
-    } else {
+    } else if (!FileExists(fileName)) {
+        // A file that is there but not read was reported by its reader.
         GetPrintFunction()("Can not find file '%s'\n", fileName ? fileName : "");
     }
     ReleaseScreenBitmap(bitmap);

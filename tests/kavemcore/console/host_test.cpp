@@ -178,3 +178,27 @@ TEST_F(HostTest, TheSampleStartBatchRuns)
 }
 
 }  // namespace
+
+namespace {
+
+// Input that would end the host (a list of two thousand million values, a
+// file without line ends, numbers beyond int): each line gets its error
+// and the host goes on to the last one.
+TEST_F(HostTest, HostileLinesGetAnErrorEachAndTheHostLivesOn)
+{
+    const std::string input = dir_.write("input.txt",
+                                         "ValueSet L\n"
+                                         "ValueAddFor L 0 2000000000 1\n"
+                                         "run /dev/zero\n"
+                                         "alloc 99999999999\n"
+                                         "? SPDA\n");
+    const HostRun r = run("", input);
+    EXPECT_EQ(0, r.status) << r.errors;
+    ASSERT_EQ(4u, r.lines.size()) << r.errors;
+    EXPECT_EQ("ValueAddFor: 2000000000 values are more than a list holds (1000000)", r.lines[0]);
+    EXPECT_EQ("Command run failed: /dev/zero: a line longer than 1048576 bytes", r.lines[1]);
+    EXPECT_EQ("alloc: bad size 99999999999", r.lines[2]);
+    EXPECT_EQ("SPDAction action", r.lines[3]);
+}
+
+}  // namespace
