@@ -39,8 +39,14 @@ public:
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
+    // Keys nest at most this deep; a file with deeper keys is damaged and
+    // a deeper key is not made.
+    static constexpr int kMaxKeyDepth = 256;
+
     // Reads the file.  A missing file is an empty store.  A damaged file
-    // gives false with lastError() set, and the last good copy is used.
+    // gives false with lastError() set: it is renamed "<file>.damaged" and
+    // the last good copy is used.  A missing file whose ".bak" is damaged
+    // also gives false (the copy renamed the same way), the store empty.
     bool load();
     std::string lastError() const;
     const std::string& fileName() const { return file_; }
@@ -74,6 +80,8 @@ private:
     Key* make(std::string_view path);
     bool save();
     bool parseFile(const std::string& path, std::string& error);
+    // Renames a damaged file aside; the text tells the error where it went.
+    std::string setAside(const std::string& path);
 };
 
 }  // namespace platform
