@@ -45,7 +45,10 @@ public:
     ValueStore() = default;
     ValueStore(const ValueStore&) = delete;
     ValueStore& operator=(const ValueStore&) = delete;
-    ~ValueStore()
+    ~ValueStore() { clear(); }
+
+    // Frees every list; the store no longer exists.
+    void clear()
     {
         if (!table_)
             return;
@@ -58,6 +61,7 @@ public:
             },
             nullptr);
         delete table_;
+        table_ = nullptr;
     }
 
     bool exists() const { return table_ != nullptr; }
@@ -273,7 +277,8 @@ int ValueAddForCommand(int argc, char** argv)
     // Up to TO, which is not added; a step that jumps over it stops there.
     const long long count = ((to > from ? to - from : from - to) + (step > 0 ? step : -step) - 1) /
                             (step > 0 ? step : -step);
-    if (count > kMaxListValues) {
+    const VALUE_LIST* held = gStore.find(argv[1]);
+    if (count + (held ? held->count : 0) > kMaxListValues) {
         error_printf("ValueAddFor: %lld values are more than a list holds (%i)\n", count, kMaxListValues);
         return 0;
     }
@@ -431,4 +436,11 @@ void SetValueList(const char* name, int count, const char* const* words)
     list->values = values;
     list->count = static_cast<int>(copies.size());
     list->index = 0;
+}
+
+void ClearValueLists()
+{
+    gStore.clear();
+    while (gCommonCommands.getCount() > 0)
+        gCommonCommands.removeLastString();
 }

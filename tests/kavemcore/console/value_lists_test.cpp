@@ -189,6 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // A step that leads away from TO is refused.
                       ForCase{"5 0", {}, true}, ForCase{"0 5 -1", {}, true}));
 
+TEST_F(ValueListTest, AddForRefusesToGrowAListBeyondTheLimit)
+{
+    Run("ValueSet ForBig");
+    Run("ValueAddFor ForBig 0 600000");
+    Run("ValueAddFor ForBig 0 600000");
+    EXPECT_EQ((std::vector<std::string>{"ValueAddFor: 600000 values are more than a list holds (1000000)"}), Output());
+    EXPECT_EQ("0", Value("ForBig"));
+}
+
 TEST_F(ValueListTest, AddForAppendsToAnExistingList)
 {
     Run("ValueSet ForOld a");
