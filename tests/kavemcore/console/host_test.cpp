@@ -201,4 +201,14 @@ TEST_F(HostTest, HostileLinesGetAnErrorEachAndTheHostLivesOn)
     EXPECT_EQ("SPDAction action", r.lines[3]);
 }
 
+TEST_F(HostTest, AStandardInputLineBeyondTheLimitIsDroppedWithAnError)
+{
+    const std::string input =
+        dir_.write("input.txt", "? cls\n" + std::string(3 * 1048576, 'x') + "\n? cd\n");
+    const HostRun r = run("", input);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ((Lines{"cls ", "cd path"}), r.lines);
+    EXPECT_EQ("enginehost: a line longer than 1048576 bytes is not run\n", r.errors);
+}
+
 }  // namespace
