@@ -30,8 +30,11 @@ struct RegValue {
 
 class RegistryStore {
 public:
-    // The process-wide store of a root, loaded on first use.
-    static RegistryStore& get(RegRoot root);
+    // The process-wide store of a root, loaded on first use. Exported from
+    // every shared library that holds this code, so that the dynamic linker
+    // binds them all to one definition: one store per process, whichever
+    // library asks.
+    __attribute__((visibility("default"))) static RegistryStore& get(RegRoot root);
 
     // A store over one file (tests, tools).  Call load() before use.
     explicit RegistryStore(std::string file);

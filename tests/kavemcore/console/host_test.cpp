@@ -34,10 +34,10 @@ protected:
 
     // Runs the host with the arguments (already quoted) and, when given,
     // a file on standard input.
-    HostRun run(const std::string& arguments, const std::string& input = "")
+    HostRun run(const std::string& arguments, const std::string& input = "", const std::string& environment = "")
     {
         const std::string errors = dir_.file("stderr.txt");
-        std::string command = "'" + host_ + "' " + arguments + " 2>'" + errors + "'";
+        std::string command = environment + " '" + host_ + "' " + arguments + " 2>'" + errors + "'";
         command += input.empty() ? " </dev/null" : " <'" + input + "'";
         HostRun result;
         FILE* out = ::popen(command.c_str(), "r");
@@ -209,6 +209,31 @@ TEST_F(HostTest, AStandardInputLineBeyondTheLimitIsDroppedWithAnError)
     EXPECT_EQ(0, r.status);
     EXPECT_EQ((Lines{"cls ", "cd path"}), r.lines);
     EXPECT_EQ("enginehost: a line longer than 1048576 bytes is not run\n", r.errors);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine library and the platform library below it both hold the
+// settings store's code: the dynamic linker binds every use to one
+// definition, so a process has one store and no save undoes another's.
+TEST_F(HostTest, EveryLibraryUsesOneSettingsStore)
+{
+    const HostRun r = run("", dir_.write("input.txt", "? cls\n"), "LD_BIND_NOW=1 LD_DEBUG=bindings");
+    const std::string symbol = "_ZN8platform13RegistryStore3getENS_7RegRootE";
+    std::istringstream lines(r.errors);
+    std::vector<std::string> targets;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(symbol) == std::string::npos)
+            continue;
+        const size_t to = line.find(" to ");
+        ASSERT_NE(to, std::string::npos) << line;
+        targets.push_back(line.substr(to + 4, line.find(':', to) - to - 4));
+    }
+    ASSERT_GE(targets.size(), 2u) << "sysdeck and the engine library";
+    for (const std::string& t : targets)
+        EXPECT_EQ(t, targets[0]);
 }
 
 }  // namespace
