@@ -6,6 +6,7 @@
 #include "crystal/CrystalPanels.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
+#include "document/Project.h"
 #include "document/Stream.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
@@ -446,8 +447,11 @@ void MARKING::awake()
             UnlinkObjects(copy, owner);
         addLayer(copy);
     }
-    // What nothing holds is removed at the end of the load: a referenced
-    // diamond or layer of no figure, and a marking that no panel is to take.
+    // In a project load, what nothing holds is removed at its end: a
+    // referenced diamond or layer of no figure, and a marking that no panel
+    // is to take. A marking awakened by its owner elsewhere stays its own.
+    if (!IsAwakeningProject())
+        return;
     for (OBJECT* object : referenced)
         if (!object->firstLink())
             AddToProject(object);

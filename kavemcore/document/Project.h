@@ -67,6 +67,10 @@ KAVEM_API void LoadProjectObjects(const char* path, int handle, std::vector<Obje
                                   ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post,
                                   bool clear);
 
+// True while a project load awakens the objects it read: an object that
+// finds itself orphaned then may mark itself with AddToProject.
+KAVEM_API bool IsAwakeningProject();
+
 // Deletes the objects marked with AddToProject (with their dependants),
 // reporting how many, and resets the counter.
 KAVEM_API void RemoveUnlinkedObjects();

@@ -271,6 +271,9 @@ int ReadProjectObjectOfType(OBJECT* object, int type, STREAM& stream, const std:
 
 namespace {
 
+// Above 0 while a load awakens the objects it read.
+int gAwakening = 0;
+
 // Deletes the objects made for the entries, each once; the slots are
 // emptied.
 void DeleteLoaded(std::vector<ObjectDirectoryEntry>& entries)
@@ -373,6 +376,10 @@ void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
     }
     for (ObjectDirectoryEntry& e : entries)
         e.work[0] = e.object ? 1 : 0;
+    struct Awakening {
+        Awakening() { ++gAwakening; }
+        ~Awakening() { --gAwakening; }
+    } awakening;
     try {
         for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
             (*it)->endLoad();
@@ -398,6 +405,11 @@ void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
 }
 
 }  // namespace
+
+bool IsAwakeningProject()
+{
+    return gAwakening > 0;
+}
 
 void LoadProjectObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
                         ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post, bool clear)
