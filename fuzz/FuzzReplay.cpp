@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "FuzzSeeds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -45,7 +47,8 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
 
 // The last input run is kept on disk, so a crash leaves what caused it.
 void RunInput(const Bytes& input) {
-    static const fs::path last = fs::temp_directory_path() / ("fuzz-" + kName + "-last");
+    static const fs::path last =
+        fs::temp_directory_path() / ("fuzz-" + kName + "-last-" + std::to_string(::getpid()));
     {
         std::ofstream out(last, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
@@ -66,12 +69,14 @@ protected:
     }
 
     static std::vector<Bytes> Seeds() {
-        const fs::path dir = fs::temp_directory_path() / ("fuzz-seeds-" + kName);
+        // One folder per process: ctest runs a target's tests side by side.
+        const fs::path dir = fs::temp_directory_path() / ("fuzz-seeds-" + kName + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         VtFuzzWriteSeeds(dir.string());
         std::vector<Bytes> seeds;
         for (const auto& file : FilesIn(dir)) seeds.push_back(ReadAll(file));
+        fs::remove_all(dir);
         return seeds;
     }
 };
