@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,4 +23,10 @@ inline void VtFuzzWriteSeed(const std::string& dir, const std::string& name, con
 
 inline void VtFuzzWriteSeed(const std::string& dir, const std::string& name, const std::string& text) {
     VtFuzzWriteSeed(dir, name, text.data(), text.size());
+}
+
+// The whole of a file written by a writer, for a seed; empty when missing.
+inline std::string VtFuzzReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

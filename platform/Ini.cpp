@@ -1,5 +1,7 @@
 #include "platform/Ini.h"
 
+#include <climits>
+
 #include "platform/Paths.h"
 
 #include <strings.h>
@@ -102,9 +104,15 @@ long IniFile::getInt(std::string_view section, std::string_view key, long def) c
     bool neg = false;
     size_t i = 0;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-    long r = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) r = r * 10 + (s[i] - '0');
-    return neg ? -r : r;
+    // Checked: a number beyond the range of long gives the default.
+    const unsigned long limit = neg ? 0ul - static_cast<unsigned long>(LONG_MIN) : static_cast<unsigned long>(LONG_MAX);
+    unsigned long r = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        const unsigned digit = unsigned(s[i] - '0');
+        if (r > (limit - digit) / 10) return def;
+        r = r * 10 + digit;
+    }
+    return neg ? static_cast<long>(0ul - r) : static_cast<long>(r);
 }
 
 std::vector<std::string> IniFile::sections() const {

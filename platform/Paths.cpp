@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -169,10 +170,16 @@ std::string dataFilePath(std::string_view name) {
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view data) {
-    std::string tmp = path + ".tmpXXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back(0);
-    int fd = ::mkstemp(name.data());
+    // The temporary file is made with 0666 less the umask, as any new
+    // file; when path exists it takes that file's mode instead.
+    static std::atomic<unsigned> serial{0};
+    std::string name;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
     const char* p = data.data();
     size_t left = data.size();
@@ -187,13 +194,20 @@ bool writeFileAtomic(const std::string& path, std::string_view data) {
         p += w;
         left -= size_t(w);
     }
+    struct stat old;
+    if (ok && ::stat(path.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) ok = false;
     if (ok && ::fsync(fd) != 0) ok = false;
     int saved = errno;
-    ::close(fd);
-    if (ok) ::chmod(name.data(), 0644);
-    if (!ok || ::rename(name.data(), path.c_str()) != 0) {
+    if (::close(fd) != 0 && ok) {
+        ok = false;
         saved = errno;
-        ::unlink(name.data());
+    }
+    if (ok && ::rename(name.c_str(), path.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlink(name.c_str());
         errno = saved;
         return false;
     }

@@ -95,7 +95,7 @@ void writeKey(pugi::xml_node node, const auto& key) {
 
 }  // namespace
 
-static bool readKeyInto(const pugi::xml_node& node, RegistryStore::Key& key, std::string& error);
+static bool readKeyInto(const pugi::xml_node& node, RegistryStore::Key& key, std::string& error, int depth);
 
 RegistryStore::RegistryStore(std::string file) : file_(std::move(file)), root_(std::make_unique<Key>()) {}
 RegistryStore::~RegistryStore() = default;
@@ -133,12 +133,16 @@ bool RegistryStore::parseFile(const std::string& path, std::string& error) {
         return false;
     }
     auto fresh = std::make_unique<Key>();
-    if (!readKeyInto(top, *fresh, error)) return false;
+    if (!readKeyInto(top, *fresh, error, 0)) return false;
     root_ = std::move(fresh);
     return true;
 }
 
-static bool readKeyInto(const pugi::xml_node& node, RegistryStore::Key& key, std::string& error) {
+static bool readKeyInto(const pugi::xml_node& node, RegistryStore::Key& key, std::string& error, int depth) {
+    if (depth > RegistryStore::kMaxKeyDepth) {
+        error = "keys nested deeper than " + std::to_string(RegistryStore::kMaxKeyDepth);
+        return false;
+    }
     for (pugi::xml_node e : node.children()) {
         if (e.type() != pugi::node_element) continue;
         std::string tag = e.name();
@@ -150,7 +154,7 @@ static bool readKeyInto(const pugi::xml_node& node, RegistryStore::Key& key, std
         if (tag == "key") {
             auto child = std::make_unique<RegistryStore::Key>();
             child->name = name.value();
-            if (!readKeyInto(e, *child, error)) return false;
+            if (!readKeyInto(e, *child, error, depth + 1)) return false;
             key.children.push_back(std::move(child));
         } else if (tag == "value") {
             std::string type = e.attribute("type").value();
@@ -191,20 +195,20 @@ bool RegistryStore::load() {
     root_ = std::make_unique<Key>();
     mainGood_ = true;
     struct stat st;
+    const std::string bak = file_ + ".bak";
     if (::stat(file_.c_str(), &st) != 0) {
         // No main file: a save cut short after moving it aside leaves the backup.
-        std::string bak = file_ + ".bak";
-        if (::stat(bak.c_str(), &st) == 0) {
-            std::string e;
-            if (!parseFile(bak, e)) root_ = std::make_unique<Key>();
-        }
-        return true;
+        if (::stat(bak.c_str(), &st) != 0) return true;
+        std::string e;
+        if (parseFile(bak, e)) return true;
+        root_ = std::make_unique<Key>();
+        error_ = "Settings file " + file_ + " is missing and its last good copy is damaged (" + e + ")";
+        error_ += setAside(bak) + "; settings start empty";
+        return false;
     }
     std::string e;
     if (parseFile(file_, e)) return true;
-    mainGood_ = false;
-    error_ = "Settings file " + file_ + " is damaged (" + e + ")";
-    std::string bak = file_ + ".bak";
+    error_ = "Settings file " + file_ + " is damaged (" + e + ")" + setAside(file_);
     std::string e2;
     if (::stat(bak.c_str(), &st) == 0 && parseFile(bak, e2))
         error_ += "; the last good copy is used";
@@ -213,6 +217,16 @@ bool RegistryStore::load() {
         error_ += "; no good copy is left, settings start empty";
     }
     return false;
+}
+
+std::string RegistryStore::setAside(const std::string& path) {
+    // Kept for whoever wants to look at it; no later save touches it.
+    const std::string aside = path + ".damaged";
+    if (std::rename(path.c_str(), aside.c_str()) != 0) {
+        mainGood_ = false;  // the next save must not make it the backup
+        return "";
+    }
+    return "; it is kept as " + aside;
 }
 
 std::string RegistryStore::lastError() const {
@@ -250,8 +264,10 @@ RegistryStore::Key* RegistryStore::find(std::string_view path) const {
 }
 
 RegistryStore::Key* RegistryStore::make(std::string_view path) {
+    const std::vector<std::string_view> parts = splitPath(path);
+    if (parts.size() > size_t(kMaxKeyDepth)) return nullptr;
     Key* k = root_.get();
-    for (std::string_view part : splitPath(path)) {
+    for (std::string_view part : parts) {
         Key* c = k->child(part);
         if (!c) {
             auto n = std::make_unique<Key>();
@@ -272,7 +288,7 @@ bool RegistryStore::keyExists(std::string_view path) const {
 bool RegistryStore::createKey(std::string_view path) {
     std::lock_guard lock(mutex_);
     if (find(path)) return true;
-    make(path);
+    if (!make(path)) return false;
     return save();
 }
 
@@ -318,6 +334,7 @@ std::optional<RegValue> RegistryStore::getValue(std::string_view path, std::stri
 bool RegistryStore::setValue(std::string_view path, std::string_view name, const RegValue& value) {
     std::lock_guard lock(mutex_);
     Key* k = make(path);
+    if (!k) return false;
     if (auto* v = k->value(name))
         v->second = value;
     else

@@ -30,8 +30,11 @@ struct RegValue {
 
 class RegistryStore {
 public:
-    // The process-wide store of a root, loaded on first use.
-    static RegistryStore& get(RegRoot root);
+    // The process-wide store of a root, loaded on first use. Exported from
+    // every shared library that holds this code, so that the dynamic linker
+    // binds them all to one definition: one store per process, whichever
+    // library asks.
+    __attribute__((visibility("default"))) static RegistryStore& get(RegRoot root);
 
     // A store over one file (tests, tools).  Call load() before use.
     explicit RegistryStore(std::string file);
@@ -39,8 +42,14 @@ public:
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
+    // Keys nest at most this deep; a file with deeper keys is damaged and
+    // a deeper key is not made.
+    static constexpr int kMaxKeyDepth = 256;
+
     // Reads the file.  A missing file is an empty store.  A damaged file
-    // gives false with lastError() set, and the last good copy is used.
+    // gives false with lastError() set: it is renamed "<file>.damaged" and
+    // the last good copy is used.  A missing file whose ".bak" is damaged
+    // also gives false (the copy renamed the same way), the store empty.
     bool load();
     std::string lastError() const;
     const std::string& fileName() const { return file_; }
@@ -74,6 +83,8 @@ private:
     Key* make(std::string_view path);
     bool save();
     bool parseFile(const std::string& path, std::string& error);
+    // Renames a damaged file aside; the text tells the error where it went.
+    std::string setAside(const std::string& path);
 };
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <random>
+#include <sys/random.h>
 #include <thread>
 
 namespace platform {
@@ -27,8 +29,23 @@ unsigned processorCount() {
 }
 
 Guid newGuid() {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    uint64_t a = rng(), b = rng();
+    // All 128 bits from the system's random source.
+    unsigned char bytes[16];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0) {
+            got += size_t(n);
+        } else if (n < 0 && errno != EINTR) {
+            std::random_device device;  // the kernel's pool through the library
+            for (; got < sizeof bytes; ++got) bytes[got] = static_cast<unsigned char>(device());
+        }
+    }
+    uint64_t a = 0, b = 0;
+    for (int i = 0; i < 8; ++i) {
+        a = a << 8 | bytes[i];
+        b = b << 8 | bytes[8 + i];
+    }
     Guid g;
     g.data1 = uint32_t(a >> 32);
     g.data2 = uint16_t(a >> 16);

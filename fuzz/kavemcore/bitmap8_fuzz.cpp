@@ -18,18 +18,6 @@ std::string ScratchFile()
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-bitmap8-" + std::to_string(getpid()) + ".bmp";
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char block[4096];
-        size_t n;
-        while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 }  // namespace
 
 void VtFuzzWriteSeeds(const std::string& dir)
@@ -39,9 +27,9 @@ void VtFuzzWriteSeeds(const std::string& dir)
     const char extra[] = "extra block";
     const std::string path = ScratchFile();
     WriteBitmap8(pixels, nullptr, path.c_str(), 5, 3, extra, sizeof extra);
-    VtFuzzWriteSeed(dir, "bitmap-extra", ReadFile(path));
+    VtFuzzWriteSeed(dir, "bitmap-extra", VtFuzzReadFile(path));
     WriteBitmap8(pixels, nullptr, path.c_str(), 3, 5, nullptr, 0);
-    VtFuzzWriteSeed(dir, "bitmap-plain", ReadFile(path));
+    VtFuzzWriteSeed(dir, "bitmap-plain", VtFuzzReadFile(path));
     std::remove(path.c_str());
 }
 
@@ -50,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string path = ScratchFile();
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
-    std::fwrite(data, 1, size, f);
+    if (size) std::fwrite(data, 1, size, f);  // the empty input comes as null
     std::fclose(f);
     char extra[64];
     int extraLength = 0;

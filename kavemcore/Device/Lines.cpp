@@ -1,8 +1,11 @@
 #include "Device/Lines.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 void SplitCommandLine(char* text, int& count, char**& words)
@@ -108,13 +111,14 @@ namespace {
 // `needed` bytes, keeping its first `used` bytes.
 void growLineBuffer(char*& buffer, int& capacity, int used, int needed)
 {
+    if (needed > MAX_LOGICAL_LINE) {
+        throw std::length_error("a line longer than " + std::to_string(MAX_LOGICAL_LINE) + " bytes");
+    }
     long long size = capacity;
     while (size < needed) {
         size = 2 * size + 1;
     }
-    if (size > INT_MAX) {
-        throw std::bad_alloc();
-    }
+    size = std::min<long long>(size, MAX_LOGICAL_LINE);
     char* grown = new char[size];
     if (used > 0) {
         std::memcpy(grown, buffer, static_cast<size_t>(used));

@@ -26,9 +26,13 @@ typedef bool (*PhysicalLineReader)(char* buffer, int capacity, int* length, void
 // True once the source has nothing more to give.
 typedef bool (*LineSourceAtEnd)(void* source);
 
+// The longest logical line a reader takes, its terminator included.
+constexpr int MAX_LOGICAL_LINE = 1 << 20;
+
 // Reads the next logical line of file into buffer (a new[] text of
 // capacity bytes, replaced by one of 2 x capacity + 1 bytes while a line
-// does not fit; a null buffer is allocated). Line ends may be LF or CRLF
+// does not fit, at most MAX_LOGICAL_LINE; a null buffer is allocated). A
+// longer line throws std::length_error. Line ends may be LF or CRLF
 // and come back as "\n". A line whose backslash stands right before the
 // line end is joined with the next one (backslash and line end removed).
 // Comment and blank lines are skipped. A last line without a line end is

@@ -1,5 +1,8 @@
 #include "Device/TextReader.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "Device/Lines.h"
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
@@ -21,7 +24,11 @@ const char* TextReader::currentLine()
 
 int FileReader::readLine()
 {
-    return ReadLogicalLineFrom(line_, capacity_, ReadFilePhysicalLine, FileAtEnd, file_);
+    try {
+        return ReadLogicalLineFrom(line_, capacity_, ReadFilePhysicalLine, FileAtEnd, file_);
+    } catch (const std::length_error& e) {
+        throw std::length_error(std::string(path_ ? path_ : "") + ": " + e.what());
+    }
 }
 
 FileReader::~FileReader()

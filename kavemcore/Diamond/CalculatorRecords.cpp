@@ -2,7 +2,7 @@
 
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/MemoryStream.h"
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/RecordBufferArray.h"
 #include "document/CalculatorRecordConverter.h"

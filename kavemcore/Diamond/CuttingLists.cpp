@@ -1,7 +1,7 @@
 #include "Diamond/CuttingLists.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Stream.h"

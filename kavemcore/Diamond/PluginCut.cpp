@@ -9,7 +9,7 @@
 
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/PluginCalls.h"
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "appraise/ParameterNames.h"
 #include "document/Stream.h"
 #include "mainlib/TerminalOutput.h"

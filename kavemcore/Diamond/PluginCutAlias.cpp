@@ -1,7 +1,7 @@
 #include "Diamond/PluginCutAlias.h"
 
 #include "Diamond/PluginCalls.h"
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "document/RecordBytes.h"
 #include "document/Stream.h"
 

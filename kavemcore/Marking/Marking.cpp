@@ -6,6 +6,7 @@
 #include "crystal/CrystalPanels.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
+#include "document/Project.h"
 #include "document/Stream.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
@@ -342,83 +343,120 @@ void MARKING::write(STREAM& stream)
 void MARKING::read(STREAM& stream)
 {
     const int32_t tag = ReadI32(stream);
-    setName(ReadText(stream).c_str());
-    flags = ReadU32(stream);
+    const std::string name = ReadText(stream);
+    const uint32_t flagsRead = ReadU32(stream);
     OBJECT* ignored = nullptr;
     stream.readObjectRef(ignored);
 
-    // Elements held before the read are the marking's own; those added
-    // from references belong to the project directory.
-    const size_t ownDiamonds = diamonds_.size();
-    const size_t ownLayers = layers_.size();
-    const uint32_t nD = ReadU32(stream);
-    for (uint32_t i = 0; i < nD; ++i) {
-        OBJECT* object = nullptr;
-        stream.readObjectRef(object);
-        if (object)
-            addDiamond(object);
+    // Referenced diamonds and layers stay the project directory's: they are
+    // read before their records may be, so the marking copies them when it
+    // awakes.
+    std::vector<OBJECT*> referenced;
+    for (int list = 0; list < 2; ++list) {
+        const uint32_t n = ReadU32(stream);
+        for (uint32_t i = 0; i < n; ++i) {
+            OBJECT* object = nullptr;
+            stream.readObjectRef(object);
+            if (list == 0 ? IsDiamondStorage(object) : IsLayer(object))
+                referenced.push_back(object);
+        }
     }
-    const uint32_t nL = ReadU32(stream);
-    for (uint32_t i = 0; i < nL; ++i) {
-        OBJECT* object = nullptr;
-        stream.readObjectRef(object);
-        if (object)
-            addLayer(object);
-    }
-    if (tag < static_cast<int32_t>(MARKING_TAG))
-        return;
 
     int sections = 0;
-    stream.readSectionSizes(sections, MARKING_SECTIONS);
-    if (sections >= 5)
-        setAlgorithmName(ReadText(stream).c_str());
-    if (sections >= 4) {
-        const uint32_t k = ReadU32(stream);
-        if (k > 0)
-            SkipBytes(stream, k);
-    }
-    if (sections >= 3)
-        number_ = ReadI32(stream);
+    std::string algorithm = algorithm_;
+    int32_t number = number_;
     std::vector<uint32_t> pairs;
-    bool pairsRead = false;
-    if (sections >= 2) {
-        const uint32_t c = ReadU32(stream);
-        for (uint32_t i = 0; i < c; ++i)
-            pairs.push_back(ReadU32(stream));
-        pairsRead = true;
+    std::vector<std::unique_ptr<DIAMOND_STORAGE>> diamonds;
+    std::vector<std::unique_ptr<OBJECT_LAYER>> layers;
+    if (tag >= static_cast<int32_t>(MARKING_TAG)) {
+        stream.readSectionSizes(sections, MARKING_SECTIONS);
+        if (sections >= 5)
+            algorithm = ReadText(stream);
+        if (sections >= 4) {
+            const uint32_t k = ReadU32(stream);
+            if (k > 0)
+                SkipBytes(stream, k);
+        }
+        if (sections >= 3)
+            number = ReadI32(stream);
+        if (sections >= 2) {
+            const uint32_t c = ReadU32(stream);
+            for (uint32_t i = 0; i < c; ++i)
+                pairs.push_back(ReadU32(stream));
+        }
+        if (sections >= 1) {
+            const uint32_t nD = ReadU32(stream);
+            for (uint32_t i = 0; i < nD; ++i) {
+                const uint32_t type = ReadU32(stream);
+                const uint32_t size = ReadU32(stream);
+                if (type == DIAMOND_STORAGE_TYPE)
+                    diamonds.emplace_back(ReadEmbedded<DIAMOND_STORAGE>(stream, size));
+                else
+                    SkipBytes(stream, size);
+            }
+            const uint32_t nL = ReadU32(stream);
+            for (uint32_t i = 0; i < nL; ++i) {
+                const uint32_t type = ReadU32(stream);
+                const uint32_t size = ReadU32(stream);
+                if (type == OBJECT_LAYER_TYPE)
+                    layers.emplace_back(ReadEmbedded<OBJECT_LAYER>(stream, size));
+                else
+                    SkipBytes(stream, size);
+            }
+        }
     }
+
+    // The whole record is read: the marking takes it.
+    setName(name.c_str());
+    flags = flagsRead;
+    algorithm_ = algorithm;
+    number_ = number;
     if (sections >= 1) {
-        for (size_t i = 0; i < ownDiamonds; ++i)
-            delete diamonds_[i];
-        for (size_t i = 0; i < ownLayers; ++i)
-            delete layers_[i];
+        referenced.clear();
+        for (DIAMOND_STORAGE* d : diamonds_)
+            delete d;
+        for (OBJECT_LAYER* l : layers_)
+            delete l;
         diamonds_.clear();
         layers_.clear();
         pairs_.clear();
-        const uint32_t diamonds = ReadU32(stream);
-        for (uint32_t i = 0; i < diamonds; ++i) {
-            const uint32_t type = ReadU32(stream);
-            const uint32_t size = ReadU32(stream);
-            if (type == DIAMOND_STORAGE_TYPE)
-                addDiamond(ReadEmbedded<DIAMOND_STORAGE>(stream, size));
-            else
-                SkipBytes(stream, size);
-        }
-        const uint32_t layers = ReadU32(stream);
-        for (uint32_t i = 0; i < layers; ++i) {
-            const uint32_t type = ReadU32(stream);
-            const uint32_t size = ReadU32(stream);
-            if (type == OBJECT_LAYER_TYPE)
-                addLayer(ReadEmbedded<OBJECT_LAYER>(stream, size));
-            else
-                SkipBytes(stream, size);
-        }
-    }
-    if (pairsRead) {
+        for (auto& d : diamonds)
+            addDiamond(d.release());
+        for (auto& l : layers)
+            addLayer(l.release());
         const size_t n = std::min(pairs.size(), pairs_.size());
         for (size_t i = 0; i < n; ++i)
             pairs_[i] = pairs[i];
     }
+    referenced_ = std::move(referenced);
+}
+
+void MARKING::awake()
+{
+    // Copies of the referenced diamonds and layers join those held.
+    std::vector<OBJECT*> referenced;
+    referenced.swap(referenced_);
+    for (OBJECT* object : referenced) {
+        if (IsDiamondStorage(object)) {
+            addDiamond(static_cast<DIAMOND_STORAGE*>(object)->clone());
+            continue;
+        }
+        // The copy is the marking's alone: no figure's dependant.
+        OBJECT_LAYER* copy = static_cast<OBJECT_LAYER*>(object)->clone();
+        while (OBJECT* owner = FindOwnerFigure(copy))
+            UnlinkObjects(copy, owner);
+        addLayer(copy);
+    }
+    // In a project load, what nothing holds is removed at its end: a
+    // referenced diamond or layer of no figure, and a marking that no panel
+    // is to take. A marking awakened by its owner elsewhere stays its own.
+    if (!IsAwakeningProject())
+        return;
+    for (OBJECT* object : referenced)
+        if (!object->firstLink())
+            AddToProject(object);
+    if (!firstLink())
+        AddToProject(this);
 }
 
 int IsMarking(const OBJECT* object)

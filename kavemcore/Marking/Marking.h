@@ -52,12 +52,16 @@ public:
     void setName(const char* name) override;
     int getSize(STREAM& stream) override;
     // Reads "MA02" or an older record; a short read throws the stream
-    // error, the marking keeping what was read before.
+    // error and leaves the marking as it was. Diamonds and layers named by
+    // reference (older records) are the project directory's: the marking
+    // takes copies of them when it awakes.
     void read(STREAM& stream) override;
+    void awake() override;
     void write(STREAM& stream) override;
     const char* getTypeName() const override;
 
-    // A stored diamond is appended (the marking owns it) and the owner
+    // A stored diamond is appended (the marking owns it: it must be no
+    // other object's) and the owner
     // told; other objects are ignored.
     void addDiamond(OBJECT* object);
     // A layer is appended with the pair (-1, -1) and the owner told; other
@@ -106,6 +110,7 @@ private:
     std::vector<DIAMOND_STORAGE*> diamonds_;
     std::vector<OBJECT_LAYER*> layers_;
     std::vector<uint32_t> pairs_;
+    std::vector<OBJECT*> referenced_;  // read by reference, not owned
     int32_t number_ = -1;
     std::string algorithm_;
     std::string name_;

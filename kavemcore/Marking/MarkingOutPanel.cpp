@@ -1,8 +1,8 @@
 #include "Marking/MarkingOutPanel.h"
+#include "document/RecordInput.h"
 
 #include "Device/TypeRegistry.h"
 #include "document/RecordBytes.h"
-#include "document/SectionInput.h"
 #include "document/Stream.h"
 
 #include <climits>
@@ -37,38 +37,7 @@ constexpr int kUnusedDoubles = 32;
 // Passes over n bytes of input.
 void SkipInput(STREAM& stream, uint32_t n)
 {
-    unsigned char scratch[256];
-    while (n) {
-        const uint32_t step = n < sizeof scratch ? n : uint32_t(sizeof scratch);
-        stream.read(scratch, static_cast<int>(step));
-        n -= step;
-    }
-}
-
-// A section-size header for a reader that knows `known` sections: the
-// sizes of the known sections (sizes[i] for section i + 1), the newer
-// sections' data passed over.
-std::vector<uint32_t> ReadSectionHeader(STREAM& stream, int known)
-{
-    const uint32_t word = ReadU32(stream);
-    if ((word & 0xFFFF) != SECTION_HEADER_MAGIC)
-        ThrowStreamError();
-    const int stored = static_cast<int>(word >> 16);
-    std::vector<uint32_t> sizes;
-    uint64_t newer = 0;
-    for (int i = stored; i >= 1; --i) {
-        const uint32_t size = ReadU32(stream);
-        if (i > known)
-            newer += size;
-        else
-            sizes.insert(sizes.begin(), size);
-    }
-    while (newer) {
-        const uint32_t step = newer > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(newer);
-        SkipInput(stream, step);
-        newer -= step;
-    }
-    return sizes;
+    RECORD_INPUT(stream, n).skipRest();
 }
 
 // A history block: u32 count, then count references. Read one by one, so
@@ -243,9 +212,8 @@ void MarkingOutPanel::addSolution(OBJECT* object)
     if (!IsMarking(object))
         return;
     MARKING* marking = static_cast<MARKING*>(object);
-    for (LIST_NODE* n = solutions.first(); n; n = n->next)
-        if (n->getObject() == marking)
-            return;
+    if (holds(marking))
+        return;
     solutions.add(marking);
     // Linked, so that a project save reaches the marking from the panel.
     LinkObjects(this, marking);
@@ -261,6 +229,14 @@ int MarkingOutPanel::removeSolution(MARKING* marking)
     if (solutions.listener)
         solutions.listener->solutionRemoved(marking);
     return 1;
+}
+
+bool MarkingOutPanel::holds(const OBJECT* marking) const
+{
+    for (LIST_NODE* n = solutions.first(); n; n = n->next)
+        if (n->getObject() == marking)
+            return true;
+    return false;
 }
 
 void MarkingOutPanel::getSolutions(std::vector<MARKING*>& out, int) const
@@ -456,7 +432,7 @@ void MarkingOutPanel::read(STREAM& stream)
         if (processTag >= TAG_MPP6) {
             const std::vector<uint32_t> sizes = ReadSectionHeader(stream, 1);
             if (!sizes.empty())
-                SECTION_INPUT(stream, sizes[0]).skipRest();
+                RECORD_INPUT(stream, sizes[0]).skipRest();
         }
     }
     if (tag > TAG_MP02)
@@ -470,7 +446,7 @@ void MarkingOutPanel::read(STREAM& stream)
     if (tag >= TAG_MP05) {
         const std::vector<uint32_t> sizes = ReadSectionHeader(stream, kPanelSections);
         for (int s = static_cast<int>(sizes.size()); s >= 1; --s) {
-            SECTION_INPUT section(stream, sizes[static_cast<size_t>(s - 1)]);
+            RECORD_INPUT section(stream, sizes[static_cast<size_t>(s - 1)]);
             if (s == 4) {
                 width = ReadI32(section);
                 height = ReadI32(section);
@@ -492,8 +468,39 @@ void MarkingOutPanel::read(STREAM& stream)
     }
     fields_[kObjectFieldCount].ref.set(model3);
     (void)layer;
+    // A plain link tells each marking, when it awakes, that a panel will
+    // take it.
     for (OBJECT* s : solutionsRead)
-        addSolution(s);
+        if (IsMarking(s))
+            LinkObjects(this, s);
+    pendingSolutions_ = std::move(solutionsRead);
+}
+
+void MarkingOutPanel::awake()
+{
+    PANEL::awake();
+    // The solutions read are the project directory's until now: the panel
+    // takes each that no other panel holds, and a copy of one that another
+    // panel took first.
+    std::vector<OBJECT*> read;
+    read.swap(pendingSolutions_);
+    for (OBJECT* object : read) {
+        if (!IsMarking(object))
+            continue;
+        bool heldElsewhere = false;
+        {
+            LINK_LOCK lock;
+            for (OBJECT_LINK* l = object->firstLink(); l && !heldElsewhere; l = l->next())
+                if (OBJECT* other = l->target(); other != this && IsMarkingPanel(other))
+                    heldElsewhere = static_cast<MarkingOutPanel*>(other)->holds(object);
+        }
+        if (heldElsewhere) {
+            UnlinkObjects(this, object);
+            addSolution(static_cast<MARKING*>(object)->clone());
+        } else {
+            addSolution(object);
+        }
+    }
 }
 
 // ---- services --------------------------------------------------------------------------------

@@ -82,8 +82,12 @@ public:
     int getSize(STREAM& stream) override;
     // "OP01" then "MP05" (older versions read with fewer fields). Bad
     // input throws the stream error and leaves solutions, fields and
-    // environment as they were.
+    // environment as they were. The solutions read join the list when the
+    // panel awakes.
     void read(STREAM& stream) override;
+    // Takes the solutions read; a marking that another panel holds is
+    // taken as a copy.
+    void awake() override;
     void write(STREAM& stream) override;
 
     // Appends the marking (null or not a MARKING: ignored, as is one that is
@@ -94,6 +98,8 @@ public:
     // the caller's from then on) and tells the listener. 0 when it was not
     // listed.
     int removeSolution(MARKING* marking);
+    // True when the marking is on the solution list.
+    bool holds(const OBJECT* marking) const;
     // Appends the solutions in list order to out.
     void getSolutions(std::vector<MARKING*>& out, int flags = 0) const;
     int solutionCount() const { return solutions.count(); }
@@ -128,6 +134,7 @@ private:
     FIELD* field(const char* name);
 
     FIELD fields_[kObjectFieldCount + 1];
+    std::vector<OBJECT*> pendingSolutions_;  // read, not yet taken
     MARKING_ENVIRONMENT* environment_ = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/PluginCut.h"
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "document/RecordBytes.h"
 #include "document/Stream.h"

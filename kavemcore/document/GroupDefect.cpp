@@ -1,6 +1,6 @@
 #include "document/GroupDefect.h"
 
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/PolyhedronDistance.h"

@@ -1,6 +1,6 @@
 #include "document/Inclusion3D.h"
 
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "document/InclusionTree.h"
 #include "document/Project.h"
 #include "document/SectionInput.h"

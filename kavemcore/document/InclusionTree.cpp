@@ -1,6 +1,6 @@
 #include "document/InclusionTree.h"
 
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "document/StreamFields.h"
 #include "scan/defects/Inclusion.h"

@@ -1,8 +1,11 @@
 #include "document/Object.h"
 
 #include "scan/CellPool.h"
+#include "ui/Print.h"
 
 #include <new>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -240,14 +243,43 @@ void LinkObjects(OBJECT* a, OBJECT* b)
     lb->partner_ = la;
 }
 
-void LinkParentChild(OBJECT* parent, OBJECT* child)
+bool DependsOn(const OBJECT* object, const OBJECT* ancestor)
+{
+    if (!object || !ancestor)
+        return false;
+    LINK_LOCK lock;
+    std::vector<const OBJECT*> open{object};
+    std::unordered_set<const OBJECT*> seen{object};
+    while (!open.empty()) {
+        const OBJECT* o = open.back();
+        open.pop_back();
+        if (o == ancestor)
+            return true;
+        for (OBJECT_LINK* link = o->firstLink(); link; link = link->next())
+            if (link->kind() == LINK_TO_PARENT)
+                if (const OBJECT* parent = link->target(); parent && seen.insert(parent).second)
+                    open.push_back(parent);
+    }
+    return false;
+}
+
+bool LinkParentChild(OBJECT* parent, OBJECT* child)
 {
     LINK_LOCK lock;
+    // Only an object with dependants of its own can close a cycle.
+    bool hasDependants = parent == child;
+    for (OBJECT_LINK* link = child->firstLink(); link && !hasDependants; link = link->next())
+        hasDependants = link->kind() == LINK_TO_CHILD;
+    if (hasDependants && DependsOn(parent, child)) {
+        GetPrintFunction()("Object damaged: %X cannot depend on %X\n", child->getType(), parent->getType());
+        return false;
+    }
     OBJECT_LINK* lp;
     OBJECT_LINK* lc;
     makeCells<LinkToChild, LinkToParent>(parent, child, lp, lc);
     lp->partner_ = lc;
     lc->partner_ = lp;
+    return true;
 }
 
 int UnlinkObjects(OBJECT* a, OBJECT* b)

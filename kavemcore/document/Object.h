@@ -20,7 +20,11 @@ class OBJECT_LINK;
 KAVEM_API void LinkObjects(OBJECT* a, OBJECT* b);
 // Joins a parent and a child that depends on it: a LINK_TO_CHILD cell in
 // the parent's list, a LINK_TO_PARENT cell in the child's. Both must exist.
-KAVEM_API void LinkParentChild(OBJECT* parent, OBJECT* child);
+// A link that would close a cycle (the parent is the child or already
+// depends on it) is refused with an "Object damaged" line: false.
+KAVEM_API bool LinkParentChild(OBJECT* parent, OBJECT* child);
+// True when object is ancestor or depends on it over parent links.
+KAVEM_API bool DependsOn(const OBJECT* object, const OBJECT* ancestor);
 
 // Flag bits of OBJECT::flags used by the links.
 enum : uint32_t {
@@ -96,7 +100,7 @@ protected:
 
 private:
     friend void LinkObjects(OBJECT* a, OBJECT* b);
-    friend void LinkParentChild(OBJECT* parent, OBJECT* child);
+    friend bool LinkParentChild(OBJECT* parent, OBJECT* child);
 
     OBJECT_LINK* prev_;
     OBJECT_LINK* next_;

@@ -57,12 +57,19 @@ KAVEM_API int ReadProjectObjectOfType(OBJECT* object, int type, STREAM& stream,
 // Makes an object for a type code; null for none.
 using PROJECT_CREATOR = OBJECT* (*)(int type);
 
-// Creates, reads and awakens the objects of the entries the filter accepts.
-// The wait cursor is shown meanwhile. When a record throws, the cursor is
-// restored, every object made but not yet awakened is deleted and the
-// exception goes on to the caller.
-KAVEM_API void LoadProjectObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
-                                  PROJECT_CREATOR creator, LoadedObjectCallback* post);
+// Creates and reads the objects of the entries the filter accepts (each
+// record held to its entry's size), then, with clear, replaces the current
+// project, and awakens them. The wait cursor is shown meanwhile. When a
+// record throws, a line naming the file (path) is printed, the cursor is
+// restored, every object made is deleted, the current project is left as
+// it was and the exception goes on to the caller.
+KAVEM_API void LoadProjectObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
+                                  ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post,
+                                  bool clear);
+
+// True while a project load awakens the objects it read: an object that
+// finds itself orphaned then may mark itself with AddToProject.
+KAVEM_API bool IsAwakeningProject();
 
 // Deletes the objects marked with AddToProject (with their dependants),
 // reporting how many, and resets the counter.
@@ -71,8 +78,10 @@ KAVEM_API void RemoveUnlinkedObjects();
 // objects, methods, windows and project panels).
 KAVEM_API void ClearProject();
 
-// Whole-file entry points. Each answers 0 and changes nothing when the file
-// cannot be opened, has the wrong magic or a directory that does not fit.
+// Whole-file entry points. Each answers 0, prints "Cannot load project
+// '<path>': <reason>" and changes nothing when the file cannot be opened,
+// has the wrong magic or a directory that does not fit; a damaged record
+// throws (see LoadProjectObjects) and also changes nothing.
 KAVEM_API int LoadProjectFile(const char* path);
 KAVEM_API bool LoadProjectForApi(const char* path);
 KAVEM_API int OpenProject(const char* path, LOADED_OBJECT_ROUTINE progress, void* argument, int withoutRegistry,

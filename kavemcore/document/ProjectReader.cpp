@@ -3,6 +3,7 @@
 #include "api/VersionObjects.h"
 #include "document/FileStream.h"
 #include "document/Project.h"
+#include "document/SectionInput.h"
 #include "Device/Lines.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Console.h"
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <string>
 #include <strings.h>
 #include <unistd.h>
@@ -121,20 +123,68 @@ OBJECT* StandardCreator(int type)
     return CreateObjectOfType(type);
 }
 
-// Reads the directory and checks it against the file: false when the file
-// holds no project.
-bool OpenAndReadDirectory(const char* path, FileHandle& file, std::vector<ObjectDirectoryEntry>& entries)
+// Why a project file did not open.
+enum class OpenFailure { NONE, MISSING, NOT_PROJECT, DIRECTORY };
+
+// Opens the file and checks its magic: the descriptor, or -1 (nothing left
+// open) and why.
+int OpenWithMagic(const char* path, OpenFailure& why)
 {
-    file.fd = OpenProjectFile(path);
-    if (file.fd < 0)
-        return false;
-    return ReadProjectDirectory(file.fd, entries, nullptr);
+    const int fd = path ? OpenFileRead(path) : -1;
+    why = OpenFailure::MISSING;
+    if (fd < 0)
+        return -1;
+    char magic[8];
+    if (!ReadAll(fd, magic, 8) || ::strncasecmp(magic, kMagic, 8) != 0) {
+        ::close(fd);
+        why = OpenFailure::NOT_PROJECT;
+        return -1;
+    }
+    why = OpenFailure::NONE;
+    return fd;
 }
 
-void LoadWholeFile(int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
-                   LoadedObjectCallback* post)
+// Reads the directory and checks it against the file; the reason when the
+// file holds no project.
+OpenFailure OpenDirectory(const char* path, FileHandle& file, std::vector<ObjectDirectoryEntry>& entries)
 {
-    LoadProjectObjects(handle, entries, filter, &StandardCreator, post);
+    OpenFailure why;
+    file.fd = OpenWithMagic(path, why);
+    if (file.fd < 0)
+        return why;
+    return ReadProjectDirectory(file.fd, entries, nullptr) ? OpenFailure::NONE : OpenFailure::DIRECTORY;
+}
+
+void ReportLoadFailure(const char* path, const char* reason)
+{
+    GetPrintFunction()("Cannot load project '%s': %s\n", Printable(path), reason);
+}
+
+// OpenDirectory, reporting why the file holds no project.
+bool OpenAndReadDirectory(const char* path, FileHandle& file, std::vector<ObjectDirectoryEntry>& entries)
+{
+    switch (OpenDirectory(path, file, entries)) {
+    case OpenFailure::NONE:
+        return true;
+    case OpenFailure::MISSING:
+        ReportLoadFailure(path, "the file cannot be opened");
+        return false;
+    case OpenFailure::NOT_PROJECT:
+        ReportLoadFailure(path, "not a project file");
+        return false;
+    case OpenFailure::DIRECTORY:
+        ReportLoadFailure(path, "its directory does not fit the file");
+        return false;
+    }
+    return false;
+}
+
+// Reads the whole file; when clear is set the current project is replaced,
+// only once every record was read.
+void LoadWholeFile(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
+                   LoadedObjectCallback* post, bool clear)
+{
+    LoadProjectObjects(path, handle, entries, filter, &StandardCreator, post, clear);
     RemoveUnlinkedObjects();
 }
 
@@ -144,17 +194,8 @@ void LoadWholeFile(int handle, std::vector<ObjectDirectoryEntry>& entries, Proje
 
 int OpenProjectFile(const char* path)
 {
-    if (!path)
-        return -1;
-    const int fd = OpenFileRead(path);
-    if (fd < 0)
-        return -1;
-    char magic[8];
-    if (!ReadAll(fd, magic, 8) || ::strncasecmp(magic, kMagic, 8) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    OpenFailure why;
+    return OpenWithMagic(path, why);
 }
 
 bool ReadProjectDirectory(int handle, std::vector<ObjectDirectoryEntry>& entries, uint32_t* reserved)
@@ -192,10 +233,25 @@ bool ReadProjectDirectory(int handle, std::vector<ObjectDirectoryEntry>& entries
     }
     if (damaged) {
         const int64_t lost = int64_t(entries[0].fileOffset) + entries[0].size - length;
-        GetPrintFunction()("%i bytes lost\n", static_cast<int>(lost));
+        GetPrintFunction()("%lli bytes lost\n", static_cast<long long>(lost));
     }
     return true;
 }
+
+namespace {
+
+// Reads the entry's record into object through a stream held to the
+// record's size; answers the bytes read.
+int64_t ReadRecord(OBJECT* object, FILE_STREAM& file, const ObjectDirectoryEntry& e)
+{
+    if (file.seek(e.fileOffset, 0) < 0)
+        ThrowStreamError();
+    SECTION_INPUT record(file, e.size);
+    object->read(record);
+    return int64_t(e.size) - int64_t(record.left());
+}
+
+}  // namespace
 
 int ReadProjectObjectOfType(OBJECT* object, int type, STREAM& stream, const std::vector<ObjectDirectoryEntry>& entries)
 {
@@ -203,9 +259,9 @@ int ReadProjectObjectOfType(OBJECT* object, int type, STREAM& stream, const std:
     for (const ObjectDirectoryEntry& e : entries) {
         if (int(e.typeCode) != type || e.size == 0)
             continue;
-        if (!file || file->seek(e.fileOffset, 0) < 0)
+        if (!file)
             ThrowStreamError();
-        object->read(stream);
+        ReadRecord(object, *file, e);
         return 1;
     }
     return 0;
@@ -215,9 +271,33 @@ int ReadProjectObjectOfType(OBJECT* object, int type, STREAM& stream, const std:
 
 namespace {
 
-// The loader; chosen, when given, picks the slots that may be loaded.
-void LoadChosenObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
-                       PROJECT_CREATOR creator, LoadedObjectCallback* post, const std::vector<bool>* chosen)
+// Above 0 while a load awakens the objects it read.
+int gAwakening = 0;
+
+// Deletes the objects made for the entries, each once; the slots are
+// emptied.
+void DeleteLoaded(std::vector<ObjectDirectoryEntry>& entries)
+{
+    std::unordered_set<OBJECT*> deleted;
+    for (ObjectDirectoryEntry& e : entries)
+        if (e.object)
+            e.object->flags &= ~OBJECT_DELETE_UNLINKED;  // only this loop deletes them
+    for (ObjectDirectoryEntry& e : entries) {
+        if (e.object && deleted.insert(e.object).second)
+            delete e.object;
+        e.object = nullptr;
+    }
+}
+
+void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep);
+
+// The loader; chosen, when given, picks the slots that may be loaded. Every
+// object is made and read before anything else changes: a record that
+// throws deletes what was made, reports the file and leaves the current
+// project as it was. With clear the current project is then replaced.
+void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
+                       ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post,
+                       const std::vector<bool>* chosen, bool clear)
 {
     const MOUSE_CURSOR* remembered = GetMouseCursor();
     SetMouseCursor(WaitCursor());
@@ -228,6 +308,8 @@ void LoadChosenObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, P
     }
     FILE_STREAM stream(handle);
     stream.setObjectTable(entries.data(), n);
+    std::vector<PROJECT_LOAD_HOOK*> hooks;
+    const ObjectDirectoryEntry* reading = nullptr;
     try {
         KavemNamesObject names;
         KavemVersionObject versions;
@@ -237,7 +319,6 @@ void LoadChosenObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, P
         ReadProjectObjectOfType(&signature, SIGNATURE_TYPE, stream, entries);
         const KavemVersionObject* program = GetProgramVersions();
 
-        std::vector<PROJECT_LOAD_HOOK*> hooks;
         for (int i = 0; i < n; ++i) {
             ObjectDirectoryEntry& e = entries[i];
             const int type = static_cast<int>(e.typeCode);
@@ -267,15 +348,39 @@ void LoadChosenObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, P
                 continue;
             const char* name = Printable(names.findName(e.objectId));
             Debug("Before read object %04X named %s\n", e.typeCode, name);
-            if (stream.seek(e.fileOffset, 0) < 0)
-                ThrowStreamError();
-            e.object->read(stream);
-            const int64_t consumed = stream.tell() - int64_t(e.fileOffset);
+            reading = &e;
+            const int64_t consumed = ReadRecord(e.object, stream, e);
+            reading = nullptr;
             if (consumed != int64_t(e.size))
                 GetPrintFunction()("Offset %i in read object %s!\n", static_cast<int>(consumed - int64_t(e.size)), name);
             Debug("After read object %p named %s\n", static_cast<void*>(e.object), name);
         }
+    } catch (...) {
+        SetMouseCursor(remembered);
+        if (reading)
+            GetPrintFunction()("Cannot load project '%s': record %X at %x (size %x) is damaged\n", Printable(path),
+                               reading->typeCode, reading->fileOffset, reading->size);
+        else
+            ReportLoadFailure(path, "a record is damaged");
+        DeleteLoaded(entries);
+        throw;
+    }
 
+    // Every record is read: from here on the objects are the project's.
+    if (clear) {
+        std::unordered_set<const OBJECT*> loaded;
+        for (const ObjectDirectoryEntry& e : entries)
+            if (e.object)
+                loaded.insert(e.object);
+        ClearProjectKeeping(loaded);
+    }
+    for (ObjectDirectoryEntry& e : entries)
+        e.work[0] = e.object ? 1 : 0;
+    struct Awakening {
+        Awakening() { ++gAwakening; }
+        ~Awakening() { --gAwakening; }
+    } awakening;
+    try {
         for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
             (*it)->endLoad();
         RepaintDesktop();
@@ -290,17 +395,10 @@ void LoadChosenObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, P
             if (DebugOutputSwitch.load())
                 Debug("Awake %s %04X loc %p\n", Printable(GetObjectName(e.object)), e.typeCode,
                       static_cast<void*>(e.object));
-            e.work[0] = 1;  // awakened (or being): from now on it is the project's
             e.object->awake();
         }
     } catch (...) {
         SetMouseCursor(remembered);
-        for (ObjectDirectoryEntry& e : entries) {
-            if (e.object && !e.work[0])
-                delete e.object;
-            if (!e.work[0])
-                e.object = nullptr;
-        }
         throw;
     }
     SetMouseCursor(remembered);
@@ -308,10 +406,15 @@ void LoadChosenObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, P
 
 }  // namespace
 
-void LoadProjectObjects(int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
-                        PROJECT_CREATOR creator, LoadedObjectCallback* post)
+bool IsAwakeningProject()
 {
-    LoadChosenObjects(handle, entries, filter, creator, post, nullptr);
+    return gAwakening > 0;
+}
+
+void LoadProjectObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
+                        ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post, bool clear)
+{
+    LoadChosenObjects(path, handle, entries, filter, creator, post, nullptr, clear);
 }
 
 void RemoveUnlinkedObjects()
@@ -366,15 +469,21 @@ std::vector<OBJECT*> LinkedWhere(const OBJECT& root, bool (*test)(int))
 
 }  // namespace
 
-void ClearProject()
+namespace {
+
+void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep)
 {
+    const auto gone = [&keep](std::vector<OBJECT*> found) {
+        std::erase_if(found, [&keep](OBJECT* o) { return keep.count(o) != 0; });
+        return found;
+    };
     if (IsClearedType(0x0B01))
-        for (OBJECT* window : LinkedWhere(WindowObjectsRoot, [](int t) { return t == 0x0B01; }))
+        for (OBJECT* window : gone(LinkedWhere(WindowObjectsRoot, [](int t) { return t == 0x0B01; })))
             delete window;
 
     OBJECT holder;
-    const auto move = [&holder](OBJECT& root, bool (*test)(int)) {
-        for (OBJECT* o : LinkedWhere(root, test)) {
+    const auto move = [&holder, &gone](OBJECT& root, bool (*test)(int)) {
+        for (OBJECT* o : gone(LinkedWhere(root, test))) {
             LinkObjects(&holder, o);
             UnlinkObjects(&root, o);
         }
@@ -383,12 +492,19 @@ void ClearProject()
     move(ProcessObjectsRoot, &IsProjectProcessObject);
     move(MethodsRoot, [](int t) { return t >= 0x1800 && t <= 0x18FF; });
 
-    for (OBJECT* panel : LinkedWhere(PanelList, [](int t) { return IsClearedType(t) && IsProjectPanel(t); }))
+    for (OBJECT* panel : gone(LinkedWhere(PanelList, [](int t) { return IsClearedType(t) && IsProjectPanel(t); })))
         delete panel;
 
     DeleteObject(&holder);
     ResetOptimizationLayerEntries();
     RepaintDesktop();
+}
+
+}  // namespace
+
+void ClearProject()
+{
+    ClearProjectKeeping({});
 }
 
 // ---- Entry points ---------------------------------------------------------------------------
@@ -399,8 +515,7 @@ int LoadProjectFile(const char* path)
     std::vector<ObjectDirectoryEntry> entries;
     if (!OpenAndReadDirectory(path, file, entries))
         return 0;
-    ClearProject();
-    LoadWholeFile(file.fd, entries, AcceptAllTypesFilter, nullptr);
+    LoadWholeFile(path, file.fd, entries, AcceptAllTypesFilter, nullptr, true);
     RaiseEvent(EVENT_PROJECT_LOADED, nullptr);
     SetCurrentProjectFile(path, 1);
     SetProjectModified(0);
@@ -413,9 +528,8 @@ bool LoadProjectForApi(const char* path)
     std::vector<ObjectDirectoryEntry> entries;
     if (!OpenAndReadDirectory(path, file, entries))
         return false;
-    ClearProject();
     SkipSceneFilter filter;
-    LoadWholeFile(file.fd, entries, filter, nullptr);
+    LoadWholeFile(path, file.fd, entries, filter, nullptr, true);
     return true;
 }
 
@@ -425,11 +539,10 @@ int OpenProject(const char* path, LOADED_OBJECT_ROUTINE progress, void* argument
     std::vector<ObjectDirectoryEntry> entries;
     if (!OpenAndReadDirectory(path, file, entries))
         return 0;
-    ClearProject();
     LoadedObjectCallback callback(progress, argument);
     ProjectTypeFilter& filter = withoutRegistry ? static_cast<ProjectTypeFilter&>(SkipRegistryTypesFilter)
                                                 : AcceptAllTypesFilter;
-    LoadWholeFile(file.fd, entries, filter, progress ? &callback : nullptr);
+    LoadWholeFile(path, file.fd, entries, filter, progress ? &callback : nullptr, true);
     RaiseEvent(EVENT_PROJECT_LOADED, nullptr);
     SetCurrentProjectFile(path, record);
     SetProjectModified(0);
@@ -450,7 +563,7 @@ int LoadProjectFileNow(const char* path)
     std::vector<ObjectDirectoryEntry> entries;
     if (!OpenAndReadDirectory(path, file, entries))
         return 0;
-    LoadWholeFile(file.fd, entries, AcceptAllTypesFilter, nullptr);
+    LoadWholeFile(path, file.fd, entries, AcceptAllTypesFilter, nullptr, false);
     RaiseEvent(EVENT_PROJECT_LOADED, nullptr);
     return 1;
 }
@@ -512,7 +625,7 @@ int LoadEntryGroup(const char* path, const std::vector<PROJECT_ENTRY*>& group)
                 break;
             }
     GroupReferences references(entries, owners);
-    LoadChosenObjects(file.fd, entries, AcceptAllTypesFilter, &StandardCreator, &references, &chosen);
+    LoadChosenObjects(path, file.fd, entries, AcceptAllTypesFilter, &StandardCreator, &references, &chosen, false);
     int loaded = 0;
     for (const ObjectDirectoryEntry& e : entries)
         loaded += e.object ? 1 : 0;
@@ -564,7 +677,7 @@ int ReadProjectObject(const char* path, OBJECT* object)
 {
     FileHandle file(-1);
     std::vector<ObjectDirectoryEntry> entries;
-    if (!object || !OpenAndReadDirectory(path, file, entries))
+    if (!object || OpenDirectory(path, file, entries) != OpenFailure::NONE)
         return 0;
     FILE_STREAM stream(file.fd);
     stream.setObjectTable(entries.data(), static_cast<int>(entries.size()));
@@ -594,7 +707,7 @@ int ReadProjectHeaderObjects(std::vector<OBJECT*>& list, Directory* file, Projec
 {
     FileHandle handle(-1);
     std::vector<ObjectDirectoryEntry> entries;
-    if (!file || !OpenAndReadDirectory(file->getPath(), handle, entries))
+    if (!file || OpenDirectory(file->getPath(), handle, entries) != OpenFailure::NONE)
         return 0;
     KavemNamesObject names;
     KavemVersionObject versions;
@@ -688,10 +801,9 @@ void RunLoadProjectJob(void* data)
         std::vector<ObjectDirectoryEntry> entries;
         if (!OpenAndReadDirectory(path.c_str(), file, entries))
             continue;
-        if (job->kind == LoadProjectJob::REPLACE && loaded == 0)
-            ClearProject();
+        LoadWholeFile(path.c_str(), file.fd, entries, AcceptAllTypesFilter, nullptr,
+                      job->kind == LoadProjectJob::REPLACE && loaded == 0);
         ++loaded;
-        LoadWholeFile(file.fd, entries, AcceptAllTypesFilter, nullptr);
     }
     if (loaded)
         RaiseEvent(EVENT_PROJECT_LOADED, nullptr);

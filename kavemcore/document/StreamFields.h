@@ -2,7 +2,7 @@
 // Little-endian doubles, vectors, planes and placements of document
 // records on an engine stream (writers of doubles in RecordInput.h).
 
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "devoru/Devoru.h"
 #include "document/RecordBytes.h"
 #include "document/Stream.h"

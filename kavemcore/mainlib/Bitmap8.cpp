@@ -102,7 +102,7 @@ private:
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 constexpr int kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
-constexpr int kMaxSide = 32767;
+constexpr int kMaxSide = BITMAP_MAX_SIDE;
 
 uint16_t U16(const unsigned char* p)
 {

@@ -27,6 +27,9 @@ KAVEM_API int NearestPaletteIndex(int r, int g, int b);
 KAVEM_API int PaletteIndexOfColor(const unsigned char* bgr);
 // Entry (index & 255) as 0xRRGGBB.
 KAVEM_API int PaletteColor(int index);
+// The longest side of a picture the readers take.
+constexpr int BITMAP_MAX_SIDE = 32767;
+
 // A new[] table of 1024 bytes: blue, green, red, 0 per entry.
 KAVEM_API unsigned char* PaletteToColorTable(const PALETTE_BGR palette);
 

@@ -3,6 +3,7 @@
 #include "Device/Lines.h"
 #include "Device/TextReader.h"
 #include "Photo/NamedGroup.h"
+#include "mainlib/EngineError.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/SystemServices.h"
@@ -14,6 +15,10 @@
 #include "ui/Print.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -129,15 +134,21 @@ FilePtr OpenScript(const char* name)
     return FilePtr(std::fopen(found->c_str(), "r"));
 }
 
-// Runs each logical line of the file at once.
-void RunLinesOf(FILE* file)
+// Runs each logical line of the file (named name) at once.
+void RunLinesOf(FILE* file, const char* name)
 {
     struct Buffer {
         char* text = new char[10];
         int capacity = 10;
         ~Buffer() { delete[] text; }
     } line;
-    while (!tNestingAborted && ReadLogicalLine(line.text, line.capacity, file)) {
+    for (;;) {
+        try {
+            if (tNestingAborted || !ReadLogicalLine(line.text, line.capacity, file))
+                return;
+        } catch (const std::length_error& e) {
+            throw std::length_error(std::string(name) + ": " + e.what());
+        }
         BlankControls(line.text);
         RunCommandLine(line.text, 0);
     }
@@ -182,8 +193,9 @@ int CallCommand(int, char** argv)
 
 int RunCommand(int argc, char** argv)
 {
-    if (FilePtr file = OpenScript(ScriptName(argc, argv)))
-        RunLinesOf(file.get());
+    const char* name = ScriptName(argc, argv);
+    if (FilePtr file = OpenScript(name))
+        RunLinesOf(file.get(), name);
     return 0;
 }
 
@@ -197,7 +209,7 @@ int RunExCommand(int argc, char** argv)
     if (!file)
         return 0;
     PushedPath pushed(path);
-    RunLinesOf(file.get());
+    RunLinesOf(file.get(), path);
     return 0;
 }
 
@@ -305,7 +317,20 @@ void DispatchCommand(int argc, char** argv)
         GetPrintFunction()("Command %s not found.\n", argv[0]);
         return;
     }
-    command->handler(argc, argv);
+    // The engine's own errors go on to the loops that handle them; any
+    // other exception ends only this command, with an error line.
+    const std::string name = argv[0];
+    try {
+        command->handler(argc, argv);
+    } catch (const _ErrorState&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        error_printf("Command %s failed: not enough memory\n", name.c_str());
+    } catch (const std::exception& e) {
+        error_printf("Command %s failed: %s\n", name.c_str(), e.what());
+    } catch (...) {
+        error_printf("Command %s failed\n", name.c_str());
+    }
 }
 
 void ExecuteCommandRecord(NAMED_GROUP* record)

@@ -8,6 +8,7 @@
 #include "mainlib/ScreenRect.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
+#include "ui/NumberText.h"
 #include "ui/ScreenOutput.h"
 
 #include <algorithm>
@@ -147,27 +148,6 @@ bool HasPicture()
            gDesktopBitmap->getWidth() > 0 && gDesktopBitmap->getHeight() > 0;
 }
 
-// Blanks, one sign, blanks, decimal digits (saturated to int). Answers the
-// characters read; 0 (and out untouched) when no digit follows.
-int ReadInteger(int* out, const char* text)
-{
-    const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+')
-        negative = *p++ == '-';
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    if (*p < '0' || *p > '9')
-        return 0;
-    int64_t v = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        v = std::min<int64_t>(v * 10 + (*p - '0'), int64_t{INT_MAX} + 1);
-    *out = ClampToInt(negative ? -v : v);
-    return static_cast<int>(p - text);
-}
-
 // load_desktop bmp [l t [n1 n2]]
 int LoadDesktopCommand(int argc, char** argv)
 {
@@ -179,12 +159,12 @@ int LoadDesktopCommand(int argc, char** argv)
     int across = 1;
     int down = 1;
     if (argc >= 4) {
-        ReadInteger(&l, argv[2]);
-        ReadInteger(&t, argv[3]);
+        ParseInteger(&l, argv[2]);
+        ParseInteger(&t, argv[3]);
     }
     if (argc >= 6) {
-        ReadInteger(&across, argv[4]);
-        ReadInteger(&down, argv[5]);
+        ParseInteger(&across, argv[4]);
+        ParseInteger(&down, argv[5]);
     }
     ScreenBitmap* previous = gDesktopBitmap;
     {

@@ -54,6 +54,10 @@ double Number(const char* word)
 
 void PrintNumber(double value)
 {
+    if (!std::isfinite(value)) {
+        GetPrintFunction()("%g\n", value);  // inf, -inf or nan
+        return;
+    }
     char text[FORMAT_NUMBER_SIZE];
     FormatNumber(text, value, gDecimals);
     GetPrintFunction()("%s\n", text);

@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -85,15 +86,28 @@ void ApplyKeys(const HashTable* table, STARTUP_SETTINGS& settings)
         settings.internalCuttings = internal != 0;
 }
 
-void ReportStartupError(const _ErrorState& error)
+// Until start-up installs the terminal printer the print routine prints
+// nothing: a step's report goes to the terminal all the same.
+template <class REPORT>
+void ReportOnTerminal(REPORT report)
 {
-    // Until start-up installs the terminal printer the print routine
-    // prints nothing: the report goes to the terminal all the same.
     const PRINT_FUNCTION previous = GetPrintFunction();
     SetPrintFunction(&terminal_printf);
-    if (!ReportException(error))
-        error_printf("Engine start-up: error code 0x%X\n", error.code);
+    report();
     SetPrintFunction(previous);
+}
+
+void ReportStartupError(const _ErrorState& error)
+{
+    ReportOnTerminal([&error] {
+        if (!ReportException(error))
+            error_printf("Engine start-up: error code 0x%X\n", error.code);
+    });
+}
+
+void ReportStartupText(const char* what)
+{
+    ReportOnTerminal([what] { error_printf("Engine start-up: %s\n", what); });
 }
 
 // ---- The steps, in order ------------------------------------------------------------
@@ -273,6 +287,13 @@ bool RunStartupStep(void (*routine)(STARTUP_SETTINGS& settings), STARTUP_SETTING
         return true;
     } catch (const _ErrorState& error) {
         ReportStartupError(error);
+        return false;
+    } catch (const std::exception& error) {
+        // Any other exception would leave the library's load-time start.
+        ReportStartupText(error.what());
+        return false;
+    } catch (...) {
+        ReportStartupText("unknown exception");
         return false;
     }
 }

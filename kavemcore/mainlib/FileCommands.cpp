@@ -6,6 +6,7 @@
 #include "mainlib/Bitmap8.h"
 #include "document/Project.h"
 #include "mainlib/Console.h"
+#include "mainlib/EngineError.h"
 #include "mainlib/ValueLists.h"
 #include "report/EngineServices.h"
 #include "ui/ProjectState.h"
@@ -155,10 +156,20 @@ int LoadCommand(int argc, char** argv)
     char path[1024];
     if (!ProjectCommandName(argc, argv, path, sizeof path))
         return 0;
-    if (argc > 2 && strncasecmp(argv[2], "/a", 2) == 0)
-        LoadProjectFileNow(path);
-    else
-        OpenProjectByName(path);
+    try {
+        if (argc > 2 && strncasecmp(argv[2], "/a", 2) == 0)
+            LoadProjectFileNow(path);
+        else
+            OpenProjectByName(path);
+    } catch (const _ErrorState& error) {
+        // The loader named the file and its damaged record; the project
+        // stays as it was.
+        const uint32_t kind = error.code & ERROR_CLASS_MASK;
+        if (kind == ERROR_CLASS_2 || kind == ERROR_CLASS_3)
+            throw;
+        ReportException(error);
+        return 0;
+    }
     SetCurrentProjectFile(nullptr, 0);
     return 0;
 }
@@ -349,7 +360,8 @@ PICTURE_PANEL* ShowBitmapFile(const char* fileName)
         int y = 0;
         GetMousePosition(&x, &y);
         panel = new PICTURE_PANEL(fileName, x - 128, y - 8);
-    } else {
+    } else if (!FileExists(fileName)) {
+        // A file that is there but not read was reported by its reader.
         GetPrintFunction()("Can not find file '%s'\n", fileName ? fileName : "");
     }
     ReleaseScreenBitmap(bitmap);

@@ -5,11 +5,14 @@
 #include "mainlib/HashTable.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/SystemServices.h"
+#include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
+#include "ui/NumberText.h"
 #include "ui/Print.h"
 #include "ui/ProcessTexts.h"
 #include "ui/Timers.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +45,10 @@ public:
     ValueStore() = default;
     ValueStore(const ValueStore&) = delete;
     ValueStore& operator=(const ValueStore&) = delete;
-    ~ValueStore()
+    ~ValueStore() { clear(); }
+
+    // Frees every list; the store no longer exists.
+    void clear()
     {
         if (!table_)
             return;
@@ -55,6 +61,7 @@ public:
             },
             nullptr);
         delete table_;
+        table_ = nullptr;
     }
 
     bool exists() const { return table_ != nullptr; }
@@ -136,16 +143,27 @@ void AddValues(const char* name, int count, const char* const* words)
         SetValueList(name, count, words);
 }
 
-// Leading digits with an optional sign, as C's atoi reads them; a word
-// without digits is 0 and values beyond the int range are clamped.
-int ReadInt(const char* word)
+// The most values ValueAddFor makes in one list.
+constexpr int kMaxListValues = 1000000;
+
+// Leading digits with an optional sign, through the engine's checked
+// reader; a word without digits reads as 0. A value beyond the int range
+// is refused: false, with an error line naming the command.
+bool ReadInt(const char* command, const char* word, long long& value)
 {
-    const long long v = std::strtoll(word, nullptr, 10);
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
+    int v = 0;
+    if (!word || ParseInteger(&v, word) == 0) {
+        const char* p = word ? word : "";
+        while (*p == ' ' || *p == '\t' || *p == '-' || *p == '+')
+            ++p;
+        if (*p >= '0' && *p <= '9') {
+            error_printf("%s: %s is beyond the integer range\n", command, p);
+            return false;
+        }
+        v = 0;
+    }
+    value = v;
+    return true;
 }
 
 std::string FormatInt(long long v)
@@ -182,8 +200,11 @@ std::string MemoryProbe()
     constexpr size_t kBlock = 10u * 1048576u;
     void* first = std::malloc(kBlock);
     void* second = std::malloc(kBlock);
-    const uint64_t low = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(first)) / 1048576u;
-    const uint64_t high = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(second)) + kBlock) / 1048576u;
+    // From the lower block's start to the higher block's end.
+    const uint64_t a = reinterpret_cast<uintptr_t>(first);
+    const uint64_t b = reinterpret_cast<uintptr_t>(second);
+    const uint64_t low = std::min(a, b) / 1048576u;
+    const uint64_t high = (std::max(a, b) + kBlock) / 1048576u;
     std::free(second);
     std::free(first);
     char text[48];
@@ -241,9 +262,10 @@ int ValueAddForCommand(int argc, char** argv)
 {
     if (!gStore.exists())
         return 0;
-    const long long from = ReadInt(argv[2]);
-    const long long to = ReadInt(argv[3]);
-    long long step = argc >= 5 ? ReadInt(argv[4]) : 0;
+    long long from = 0, to = 0, step = 0;
+    if (!ReadInt("ValueAddFor", argv[2], from) || !ReadInt("ValueAddFor", argv[3], to) ||
+        (argc >= 5 && !ReadInt("ValueAddFor", argv[4], step)))
+        return 0;
     if (step == 0)
         step = 1;
     if (from == to)
@@ -253,7 +275,15 @@ int ValueAddForCommand(int argc, char** argv)
         return 0;
     }
     // Up to TO, which is not added; a step that jumps over it stops there.
+    const long long count = ((to > from ? to - from : from - to) + (step > 0 ? step : -step) - 1) /
+                            (step > 0 ? step : -step);
+    const VALUE_LIST* held = gStore.find(argv[1]);
+    if (count + (held ? held->count : 0) > kMaxListValues) {
+        error_printf("ValueAddFor: %lld values are more than a list holds (%i)\n", count, kMaxListValues);
+        return 0;
+    }
     std::vector<std::string> values;
+    values.reserve(static_cast<size_t>(count));
     for (long long v = from; step > 0 ? v < to : v > to; v += step)
         values.push_back(FormatInt(v));
     std::vector<const char*> words;
@@ -406,4 +436,11 @@ void SetValueList(const char* name, int count, const char* const* words)
     list->values = values;
     list->count = static_cast<int>(copies.size());
     list->index = 0;
+}
+
+void ClearValueLists()
+{
+    gStore.clear();
+    while (gCommonCommands.getCount() > 0)
+        gCommonCommands.removeLastString();
 }

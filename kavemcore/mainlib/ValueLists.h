@@ -25,3 +25,6 @@ KAVEM_API const char* GetScriptValue(const char* name);
 // Creates the store when needed; gives the named list (made when missing)
 // copies of the count words as its values and puts its cursor at 0.
 KAVEM_API void SetValueList(const char* name, int count, const char* const* words);
+// Frees every list and the common commands; the store is made again by the
+// next command that makes it (for tests and fuzzing).
+KAVEM_API void ClearValueLists();

@@ -25,6 +25,8 @@ int SPDActionCommand(int argc, char** argv)
     if (EqualsNoCase(argv[1], "Start")) {
         if (gProcess.running)
             print("Scan polished diamond process already runned.\n");
+        else
+            print("Scan polished diamond process is not started: there is no scanning station.\n");
     } else if (EqualsNoCase(argv[1], "Compare")) {
         if (argc < 3 || !argv[2][0])
             print("File with saved data did not specified.\n");

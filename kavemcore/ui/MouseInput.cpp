@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <deque>
 
 namespace {
@@ -38,6 +39,25 @@ RawMouseEvent gLastRaw{0, 0, 0, 0};
 // Made once by InstallMouseHandling; they live as long as the process.
 MOUSE_SOURCE* gRawSource = nullptr;
 MOUSE_SOURCE* gDesktopChain = nullptr;
+
+// A full queue drops its oldest move: an event followed by one with the
+// same buttons, whose motion that one takes over (as the pump would join
+// them). With only button changes queued the oldest goes. Under the
+// cursor-queue lock.
+void MakeRoom()
+{
+    for (size_t i = 0; i + 1 < gQueue.size(); ++i) {
+        QueuedMouseEvent& next = gQueue[i + 1];
+        if (gQueue[i].buttons != next.buttons)
+            continue;
+        next.dx += gQueue[i].dx;
+        next.dy += gQueue[i].dy;
+        next.wheel += gQueue[i].wheel;
+        gQueue.erase(gQueue.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+    gQueue.pop_front();
+}
 
 bool QueueEmpty()
 {
@@ -124,6 +144,8 @@ int MovePointer(INPUT_EVENT* event, void*)
                                   getkeyflags()};
     CCursorQLock queue;
     queue.Lock();
+    if (gQueue.size() >= MAX_MOUSE_QUEUE)
+        MakeRoom();
     gQueue.push_back(queued);
     return 1;
 }

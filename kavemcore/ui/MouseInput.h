@@ -10,6 +10,8 @@
 
 #include "KavemApi.h"
 
+#include <cstddef>
+
 // The base of the engine's input events.
 class KAVEM_API INPUT_EVENT {
 public:
@@ -109,5 +111,7 @@ KAVEM_API void ResetMousePumpFlag();
 
 // Events waiting in the queue.
 KAVEM_API int GetMouseQueueLength();
+// The most events the queue holds; a full queue drops its oldest move.
+constexpr size_t MAX_MOUSE_QUEUE = 1024;
 // The tick counter: one per raw event.
 KAVEM_API int GetMouseTicks();

@@ -3,6 +3,7 @@
 #include "glue_vc/Numbers.h"
 #include "mainlib/Text.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +11,10 @@ void FormatNumber(char* out, double x, int decimals)
 {
     if (decimals < 0) {
         decimals = 0;
+    }
+    // The field holds fewer digits than this: more decimals show nothing.
+    if (decimals > FORMAT_NUMBER_SIZE) {
+        decimals = FORMAT_NUMBER_SIZE;
     }
     double nudge = 1.0;
     for (int i = 0; i <= decimals; ++i) {
@@ -77,12 +82,17 @@ int ParseInteger(int* out, const char* text)
     if (*p < '0' || *p > '9') {
         return 0;
     }
-    unsigned int value = 0;
+    // Checked: a value beyond the int range is refused.
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long value = 0;
     while (*p >= '0' && *p <= '9') {
-        value = value * 10u + static_cast<unsigned int>(*p - '0');
+        value = value * 10 + (*p - '0');
+        if (value > limit) {
+            return 0;
+        }
         ++p;
     }
-    *out = static_cast<int>(negative ? 0u - value : value);
+    *out = static_cast<int>(negative ? -value : value);
     return static_cast<int>(p - text);
 }
 

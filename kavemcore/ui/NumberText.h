@@ -21,9 +21,10 @@ KAVEM_API void FormatNumber(char* out, double x, int decimals);
 // stores 0 and answers 0.
 KAVEM_API int ParseNumber(double* out, const char* text);
 
-// Reads blanks, one sign, blanks, then decimal digits; answers the
-// characters read and stores the value. Without a digit answers 0 and
-// leaves out as it was. Digits beyond the int range wrap.
+// The engine's one checked integer reader: blanks, one sign, blanks, then
+// decimal digits; answers the characters read and stores the value.
+// Without a digit, or with a value beyond the int range, answers 0 and
+// leaves out as it was.
 KAVEM_API int ParseInteger(int* out, const char* text);
 
 // Reads at most eight characters, stopping at the terminator: each

@@ -2,6 +2,7 @@
 #include "platform/Paths.h"
 #include "TempDir.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -67,4 +68,16 @@ TEST(Ini, MissingFileGivesDefaults) {
     EXPECT_EQ(iniGetInt("/nonexistent/x.ini", "a", "b", 42), 42);
     IniFile f;
     EXPECT_FALSE(f.load("/nonexistent/x.ini"));
+}
+
+TEST(Ini, IntegersBeyondLongGiveTheDefault) {
+    IniFile f;
+    f.parse("[N]\nmax=9223372036854775807\nmin=-9223372036854775808\nover=9223372036854775808\n"
+            "long=123456789012345678901234567890\nunder=-9223372036854775809\nlead=42abc\n");
+    EXPECT_EQ(f.getInt("N", "max", 7), LONG_MAX);
+    EXPECT_EQ(f.getInt("N", "min", 7), LONG_MIN);
+    EXPECT_EQ(f.getInt("N", "over", 7), 7);
+    EXPECT_EQ(f.getInt("N", "long", 7), 7);
+    EXPECT_EQ(f.getInt("N", "under", 7), 7);
+    EXPECT_EQ(f.getInt("N", "lead", 7), 42);
 }

@@ -2,6 +2,7 @@
 #include "TempDir.h"
 
 #include <fstream>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -51,4 +52,23 @@ TEST(Paths, AtomicWriteReplacesWholeFile) {
     EXPECT_EQ(readFile(f).value_or(""), "second");
     EXPECT_FALSE(writeFileAtomic(dir / "no/such/folder/a.txt", "x"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
+TEST(Paths, AtomicWriteKeepsTheReplacedModeAndMakesNewFilesAsAnyWriterWould) {
+    TempDir dir;
+    const mode_t saved = ::umask(022);
+    const std::string fresh = dir / "new.stl";
+    ASSERT_TRUE(writeFileAtomic(fresh, "made"));
+    struct stat info {};
+    ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);  // 0666 less the umask, not 0600
+
+    const std::string kept = dir / "kept.mmd";
+    std::ofstream(kept) << "old";
+    ::chmod(kept.c_str(), 0640);
+    ASSERT_TRUE(writeFileAtomic(kept, "new"));
+    ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFile(kept).value_or(""), "new");
+    ::umask(saved);
 }

@@ -79,10 +79,14 @@ TEST_F(RegistryTest, DamagedFileGivesErrorAndKeepsLastGoodCopy) {
     in.close();
     std::ofstream(file(), std::ios::trunc) << text.substr(0, text.size() / 2);
 
+    const std::string cut = text.substr(0, text.size() / 2);
     RegistryStore s(file());
     EXPECT_FALSE(s.load());
     EXPECT_NE(s.lastError().find("damaged"), std::string::npos);
     EXPECT_NE(s.lastError().find("last good copy"), std::string::npos);
+    EXPECT_NE(s.lastError().find(file() + ".damaged"), std::string::npos);
+    std::ifstream aside(file() + ".damaged");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>()), cut);
     ASSERT_TRUE(s.getValue("K", "v"));
     EXPECT_EQ(s.getValue("K", "v")->text, "good");
 
@@ -117,4 +121,50 @@ TEST_F(RegistryTest, MissingFileIsAnEmptyStore) {
     EXPECT_TRUE(s.load());
     EXPECT_TRUE(s.lastError().empty());
     EXPECT_FALSE(s.keyExists("Software"));
+}
+
+std::string Text(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(RegistryTest, KeysNestedBeyondTheLimitAreDamageNotAStackOverflow) {
+    {
+        RegistryStore s(file());
+        s.load();
+        s.setString("K", "v", "good");
+        s.setString("K", "w", "newer");
+    }
+    std::string deep = "<registry>";
+    for (int i = 0; i < 200000; ++i) deep += "<key name='k'>";
+    for (int i = 0; i < 200000; ++i) deep += "</key>";
+    deep += "</registry>";
+    std::ofstream(file(), std::ios::trunc) << deep;
+    RegistryStore s(file());
+    EXPECT_FALSE(s.load());
+    EXPECT_NE(s.lastError().find("keys nested deeper than 256"), std::string::npos) << s.lastError();
+    ASSERT_TRUE(s.getValue("K", "v"));  // the backup
+    EXPECT_EQ(s.getValue("K", "v")->text, "good");
+
+    // A key deeper than the limit is not made, so a save never writes one.
+    std::string path = "a";
+    for (int i = 0; i < RegistryStore::kMaxKeyDepth; ++i) path += "\\a";
+    EXPECT_FALSE(s.createKey(path));
+    EXPECT_FALSE(s.setDword(path, "v", 1));
+    EXPECT_FALSE(s.keyExists(path));
+}
+
+TEST_F(RegistryTest, MissingFileWithADamagedBackupIsReportedAndTheBackupKept) {
+    std::ofstream(file() + ".bak") << "<registry><key name='K'>";
+    RegistryStore s(file());
+    EXPECT_FALSE(s.load());
+    EXPECT_NE(s.lastError().find("missing"), std::string::npos) << s.lastError();
+    EXPECT_NE(s.lastError().find("damaged"), std::string::npos);
+    EXPECT_TRUE(s.subKeys("").empty());
+    // A save afterwards leaves the damaged copy where it was put.
+    ASSERT_TRUE(s.setString("New", "v", "x"));
+    EXPECT_EQ(Text(file() + ".bak.damaged"), "<registry><key name='K'>");
+    RegistryStore t(file());
+    EXPECT_TRUE(t.load());
+    EXPECT_EQ(t.getValue("New", "v")->text, "x");
 }

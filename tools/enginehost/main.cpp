@@ -15,6 +15,7 @@
 // the loop turns whenever the engine has work; at the end of the input the
 // loop turns until the engine is idle.
 
+#include "Device/Lines.h"
 #include "api/FileManager.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/EngineStart.h"
@@ -169,17 +170,28 @@ int RunStandardInput(LoopDriver& loop)
     loop.watchInput(STDIN_FILENO);
     std::string pending;
     bool atEnd = false;
+    bool dropping = false;  // the rest of a line too long to run
     while (!loop.stopped()) {
         size_t end;
         while ((end = pending.find('\n')) != std::string::npos) {
             std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
+            if (dropping) {
+                dropping = false;
+                continue;
+            }
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             RunLine(line.c_str());
         }
+        if (pending.size() >= size_t(MAX_LOGICAL_LINE)) {
+            if (!dropping)
+                std::fprintf(stderr, "enginehost: a line longer than %i bytes is not run\n", MAX_LOGICAL_LINE);
+            dropping = true;
+            pending.clear();
+        }
         if (atEnd) {
-            if (!pending.empty())
+            if (!pending.empty() && !dropping)
                 RunLine(pending.c_str());
             loop.watchInput(-1);
             loop.runUntilIdle();

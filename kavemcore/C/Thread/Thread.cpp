@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <pthread.h>
@@ -26,6 +27,7 @@ struct ThreadControl {
     THREAD_ROUTINE routine = nullptr;
     void* argument = nullptr;
     TextList* name = nullptr;  // released when the thread ends
+    std::string label;         // the name, for the report of a thread that does not end
 };
 
 namespace {
@@ -59,20 +61,28 @@ public:
         ended_.notify_all();
     }
 
-    void stopAll()
+    // Tells every thread to stop and waits at most ms for them to end;
+    // the names of those still running then.
+    std::vector<std::string> stopAll(unsigned int ms)
     {
         std::unique_lock<std::mutex> hold(mutex_);
         stopping_ = true;
         stopping_changed_.notify_all();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (!live_.empty()) {
             // Threads made meanwhile are told too.
             for (const auto& c : live_) {
                 c->stop.store(1);
                 c->work.SetEvent();
             }
-            ended_.wait(hold);
+            if (ended_.wait_until(hold, deadline) == std::cv_status::timeout)
+                break;
         }
+        std::vector<std::string> running;
+        for (const auto& c : live_)
+            running.push_back(c->label);
         stopping_ = false;
+        return running;
     }
 
     // Waits at most ms for stopAll to begin; true when it runs.
@@ -152,6 +162,7 @@ unsigned int ThreadMain(void* argument)
     auto control = std::make_shared<ThreadControl>();
     control->name = start->name;
     tThreadName = control->name->text(0);
+    control->label = tThreadName ? tThreadName : "";
     NameSystemThread(tThreadName);
     GetLiveThreads().add(control);
     start->control = control;
@@ -268,9 +279,17 @@ GlobalLog* SetGlobalLog(GlobalLog* log)
     return gGlobalLog.exchange(log);
 }
 
+int StopEngineThreadsWithin(unsigned int ms)
+{
+    const std::vector<std::string> running = GetLiveThreads().stopAll(ms);
+    for (const std::string& name : running)
+        error_printf("Thread %s did not end its task\n", name.c_str());
+    return static_cast<int>(running.size());
+}
+
 void StopEngineThreads()
 {
-    GetLiveThreads().stopAll();
+    StopEngineThreadsWithin(STOP_ENGINE_THREADS_MS);
 }
 
 int WaitForEngineStop(unsigned int ms)

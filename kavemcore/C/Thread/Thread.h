@@ -91,7 +91,12 @@ KAVEM_API GlobalLog* SetGlobalLog(GlobalLog* log);
 // library is unloaded: stop the main loop first (StopMessageLoop), so that
 // a worker waiting for the main thread is released. Thread objects that
 // still exist may be destroyed afterwards; none may be started again.
+// A task still running after STOP_ENGINE_THREADS_MS is given up on: its
+// thread is named in an error line and left to end on its own.
 KAVEM_API void StopEngineThreads();
+constexpr unsigned int STOP_ENGINE_THREADS_MS = 10000;
+// The same with another limit; answers how many threads did not end.
+KAVEM_API int StopEngineThreadsWithin(unsigned int ms);
 
 // For a task that waits on something outside the engine (a file, a
 // device) without end: waits at most ms for StopEngineThreads to begin.

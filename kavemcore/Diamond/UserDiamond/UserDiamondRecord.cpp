@@ -23,7 +23,7 @@
 // and side counts, and loops must be closed with at least three corners.
 
 #include "Diamond/MemoryStream.h"
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "document/RecordBytes.h"
 

@@ -36,6 +36,8 @@ constexpr int kBannerSize = 80;
 constexpr int kJpegQuality = 85;
 constexpr int64_t kJpegMinBytes = 2;
 constexpr int64_t kJpegMaxBytes = 99999999;
+// The most bytes a decoded picture may take.
+constexpr int64_t kJpegMaxPixelBytes = int64_t{1} << 28;
 
 // ---- The serializer module --------------------------------------------------------
 
@@ -209,13 +211,13 @@ int ReadBitmapInto(const char* path, PHOTO_IMAGE* image, bool resize)
             LoadBitmapToImage(GreyPalette(), path, &blockLength, block, PHOTO_BLOCK_FIRST));
         if (!picture)
             return 0;
+        if (resize && !image->resize(picture->width, picture->height))
+            return 0;
         if (IsPhotoBlock(block, blockLength)) {
             const bool full = blockLength == PHOTO_BLOCK_FIRST;
             LinkNewBasis(image, LoadBasisRecord(block + 12), full ? static_cast<int32_t>(LoadLE32(block + 160)) : 0,
                          full ? LoadLEDouble(block + 164) : 0.0, full ? LoadLEDouble(block + 172) : 0.0);
         }
-        if (resize && !image->resize(picture->width, picture->height))
-            return 0;
         CopyRows(image, picture->pixels(), picture->width, picture->height);
         return 1;
     }
@@ -307,36 +309,40 @@ bool ReadJpegInto(PHOTO_DECODER_CACHE& cache, const char* path, PHOTO_IMAGE* ima
     int width = 0, height = 0, channels = 0;
     if (!image || !OpenJpeg(cache, path, width, height, channels))
         return false;
-    IJpgSerializer* codec = cache.codec;
-    bool read = false;
+    // The size the header claims is checked before anything is allocated.
     const int64_t bytes = static_cast<int64_t>(width) * height * channels;
-    if ((channels == 1 || channels == 3) && width > 0 && height > 0 && bytes <= INT_MAX &&
-        (!resize || image->resize(width, height))) {
-        if (cache.pixelCapacity < bytes) {
-            delete[] cache.pixelBuffer;
-            cache.pixelCapacity = 0;
-            cache.pixelBuffer = new (std::nothrow) unsigned char[static_cast<size_t>(bytes)];
-            if (cache.pixelBuffer)
-                cache.pixelCapacity = static_cast<int>(bytes);
-        }
-        unsigned char* pixels = cache.pixelBuffer;
-        bool decoded = false;
-        if (pixels && TryCodec([&] { decoded = codec->DecodePixels(pixels); }) && decoded) {
-            // The codec's rows come bottom first.
-            unsigned char* out = image->getPixels();
-            const int rows = std::min(height, image->height);
-            const int columns = std::min(width, image->width);
-            for (int r = 0; out && r < rows; ++r) {
-                const unsigned char* in = pixels + static_cast<size_t>(height - 1 - r) * width * channels;
-                unsigned char* to = out + static_cast<size_t>(r) * image->width;
-                if (channels == 1)
-                    std::memcpy(to, in, static_cast<size_t>(std::max(columns, 0)));
-                else
-                    for (int x = 0; x < columns; ++x)
-                        to[x] = in[3 * x + 1];
-            }
-            read = true;
-        }
+    if ((channels != 1 && channels != 3) || width < 1 || height < 1 || width > BITMAP_MAX_SIDE ||
+        height > BITMAP_MAX_SIDE || bytes > kJpegMaxPixelBytes)
+        return false;
+    if (cache.pixelCapacity < bytes) {
+        delete[] cache.pixelBuffer;
+        cache.pixelCapacity = 0;
+        cache.pixelBuffer = new (std::nothrow) unsigned char[static_cast<size_t>(bytes)];
+        if (!cache.pixelBuffer)
+            return false;
+        cache.pixelCapacity = static_cast<int>(bytes);
+    }
+    // Decoded into the cache's buffer: the image changes only once the
+    // whole picture is there.
+    IJpgSerializer* codec = cache.codec;
+    unsigned char* pixels = cache.pixelBuffer;
+    bool decoded = false;
+    if (!TryCodec([&] { decoded = codec->DecodePixels(pixels); }) || !decoded)
+        return false;
+    if (resize && !image->resize(width, height))
+        return false;
+    // The codec's rows come bottom first.
+    unsigned char* out = image->getPixels();
+    const int rows = std::min(height, image->height);
+    const int columns = std::min(width, image->width);
+    for (int r = 0; out && r < rows; ++r) {
+        const unsigned char* in = pixels + static_cast<size_t>(height - 1 - r) * width * channels;
+        unsigned char* to = out + static_cast<size_t>(r) * image->width;
+        if (channels == 1)
+            std::memcpy(to, in, static_cast<size_t>(std::max(columns, 0)));
+        else
+            for (int x = 0; x < columns; ++x)
+                to[x] = in[3 * x + 1];
     }
     if (ParseCarried(cache)) {
         UnlinkFullBases(image);
@@ -344,7 +350,7 @@ bool ReadJpegInto(PHOTO_DECODER_CACHE& cache, const char* path, PHOTO_IMAGE* ima
         if (CarriedBasis(cache.metadata, &basis))
             LinkObjects(image, new FULL_BASIS(basis));
     }
-    return read;
+    return true;
 }
 
 bool WriteJpeg(const char* path, PHOTO_IMAGE* image)

@@ -3,7 +3,9 @@
 
 #include "ConsoleTestSupport.h"
 
+#include <new>
 #include <set>
+#include <stdexcept>
 
 using console_test::Calls;
 using console_test::ConsoleTest;
@@ -283,6 +285,48 @@ TEST_F(ConsoleTest, HelpWithoutPrefixListsTheShortListOrEverything)
     EXPECT_EQ("cls ", all.front());
     EXPECT_EQ("? [command] [/a]", all[107]);
     EXPECT_EQ("SaveBestTSM ", all.back());
+}
+
+}  // namespace
+
+namespace {
+
+int ThrowsOutOfMemory(int, char**)
+{
+    throw std::bad_alloc();
+}
+
+int ThrowsLogicError(int, char**)
+{
+    throw std::logic_error("broken rule");
+}
+
+int ThrowsAnything(int, char**)
+{
+    throw 7;
+}
+
+// Whatever a command throws, short of the engine's own errors, ends that
+// command with one error line: the next line runs.
+TEST_F(DispatchTest, AnyExceptionOfACommandBecomesAnErrorLine)
+{
+    const COMMAND_HANDLER saved = FindConsoleCommand("mkdir")->handler;
+    const struct {
+        COMMAND_HANDLER handler;
+        const char* line;
+    } cases[] = {
+        {&ThrowsOutOfMemory, "Command mkdir failed: not enough memory"},
+        {&ThrowsLogicError, "Command mkdir failed: broken rule"},
+        {&ThrowsAnything, "Command mkdir failed"},
+    };
+    for (const auto& c : cases) {
+        BindCommandHandler("mkdir", c.handler);
+        EXPECT_NO_THROW(Run("mkdir x"));
+    }
+    BindCommandHandler("mkdir", saved);
+    Run("echo next");
+    EXPECT_EQ((std::vector<std::string>{cases[0].line, cases[1].line, cases[2].line}), Output());
+    ASSERT_EQ(1u, Calls().size());
 }
 
 }  // namespace

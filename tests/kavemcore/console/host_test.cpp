@@ -34,10 +34,10 @@ protected:
 
     // Runs the host with the arguments (already quoted) and, when given,
     // a file on standard input.
-    HostRun run(const std::string& arguments, const std::string& input = "")
+    HostRun run(const std::string& arguments, const std::string& input = "", const std::string& environment = "")
     {
         const std::string errors = dir_.file("stderr.txt");
-        std::string command = "'" + host_ + "' " + arguments + " 2>'" + errors + "'";
+        std::string command = environment + " '" + host_ + "' " + arguments + " 2>'" + errors + "'";
         command += input.empty() ? " </dev/null" : " <'" + input + "'";
         HostRun result;
         FILE* out = ::popen(command.c_str(), "r");
@@ -178,6 +178,65 @@ TEST_F(HostTest, TheSampleStartBatchRuns)
     EXPECT_EQ("Command ValueSe not found.", r.lines.back());
     const Lines expected = {"Common: <; then 5>", "Common: <; and no more>", "Invalid parameters"};
     EXPECT_EQ(expected, Lines(r.lines.end() - 4, r.lines.end() - 1));
+}
+
+}  // namespace
+
+namespace {
+
+// Input that would end the host (a list of two thousand million values, a
+// file without line ends, numbers beyond int): each line gets its error
+// and the host goes on to the last one.
+TEST_F(HostTest, HostileLinesGetAnErrorEachAndTheHostLivesOn)
+{
+    const std::string input = dir_.write("input.txt",
+                                         "ValueSet L\n"
+                                         "ValueAddFor L 0 2000000000 1\n"
+                                         "run /dev/zero\n"
+                                         "alloc 99999999999\n"
+                                         "? SPDA\n");
+    const HostRun r = run("", input);
+    EXPECT_EQ(0, r.status) << r.errors;
+    ASSERT_EQ(4u, r.lines.size()) << r.errors;
+    EXPECT_EQ("ValueAddFor: 2000000000 values are more than a list holds (1000000)", r.lines[0]);
+    EXPECT_EQ("Command run failed: /dev/zero: a line longer than 1048576 bytes", r.lines[1]);
+    EXPECT_EQ("alloc: bad size 99999999999", r.lines[2]);
+    EXPECT_EQ("SPDAction action", r.lines[3]);
+}
+
+TEST_F(HostTest, AStandardInputLineBeyondTheLimitIsDroppedWithAnError)
+{
+    const std::string input =
+        dir_.write("input.txt", "? cls\n" + std::string(3 * 1048576, 'x') + "\n? cd\n");
+    const HostRun r = run("", input);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ((Lines{"cls ", "cd path"}), r.lines);
+    EXPECT_EQ("enginehost: a line longer than 1048576 bytes is not run\n", r.errors);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine library and the platform library below it both hold the
+// settings store's code: the dynamic linker binds every use to one
+// definition, so a process has one store and no save undoes another's.
+TEST_F(HostTest, EveryLibraryUsesOneSettingsStore)
+{
+    const HostRun r = run("", dir_.write("input.txt", "? cls\n"), "LD_BIND_NOW=1 LD_DEBUG=bindings");
+    const std::string symbol = "_ZN8platform13RegistryStore3getENS_7RegRootE";
+    std::istringstream lines(r.errors);
+    std::vector<std::string> targets;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(symbol) == std::string::npos)
+            continue;
+        const size_t to = line.find(" to ");
+        ASSERT_NE(to, std::string::npos) << line;
+        targets.push_back(line.substr(to + 4, line.find(':', to) - to - 4));
+    }
+    ASSERT_GE(targets.size(), 2u) << "sysdeck and the engine library";
+    for (const std::string& t : targets)
+        EXPECT_EQ(t, targets[0]);
 }
 
 }  // namespace

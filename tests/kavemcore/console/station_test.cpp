@@ -41,6 +41,7 @@ TEST_F(StationTest, SPDActionChecksBeforeItActs)
     } cases[] = {
         {{1, 0, 0}, "SPDAction Start", "Scan polished diamond process already runned."},
         {{1, 0, 0}, "SPDAction start", "Scan polished diamond process already runned."},
+        {{0, 1, 1}, "SPDAction Start", "Scan polished diamond process is not started: there is no scanning station."},
         {{0, 0, 0}, "SPDAction Compare", "File with saved data did not specified."},
         {{0, 1, 1}, "SPDAction Compare \"\"", "File with saved data did not specified."},
         {{0, 0, 0}, "SPDAction Compare saved.dat", "Model of diamond was not build."},

@@ -183,9 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ForCase{"x 2y", {"0", "1"}, false},
                       // A step that does not land on TO stops once it is passed.
                       ForCase{"0 5 2", {"0", "2", "4"}, false}, ForCase{"5 0 -3", {"5", "2"}, false},
-                      ForCase{"2147483640 99999999999 5", {"2147483640", "2147483645"}, false},
+                      // Numbers beyond int and lists beyond the limit are refused.
+                      ForCase{"2147483640 99999999999 5", {}, true}, ForCase{"0 2000000000 1", {}, true},
+                      ForCase{"-2147483648 2147483647 2", {}, true}, ForCase{"0 1000001 1", {}, true},
                       // A step that leads away from TO is refused.
                       ForCase{"5 0", {}, true}, ForCase{"0 5 -1", {}, true}));
+
+TEST_F(ValueListTest, AddForRefusesToGrowAListBeyondTheLimit)
+{
+    Run("ValueSet ForBig");
+    Run("ValueAddFor ForBig 0 600000");
+    Run("ValueAddFor ForBig 0 600000");
+    EXPECT_EQ((std::vector<std::string>{"ValueAddFor: 600000 values are more than a list holds (1000000)"}), Output());
+    EXPECT_EQ("0", Value("ForBig"));
+}
 
 TEST_F(ValueListTest, AddForAppendsToAnExistingList)
 {
@@ -338,6 +349,11 @@ TEST_F(ValueListTest, MakeMemoryInfoGivesTwoMegabyteNumbers)
     EXPECT_EQ(std::string(dash, '9') + "-" + std::string(shape.size() - dash - 1, '9'), shape) << text;
     EXPECT_GT(dash, 0u);
     EXPECT_LT(dash + 1, shape.size());
+    // From the lower block's start to the higher block's end: at least the
+    // two 10 MB blocks lie between.
+    const unsigned long long low = std::stoull(text.substr(0, dash));
+    const unsigned long long high = std::stoull(text.substr(dash + 1));
+    EXPECT_GE(high, low + 19) << text;
 }
 
 TEST_F(ValueListTest, SetValueListReplacesTheValues)

@@ -6,7 +6,7 @@
 #include "Diamond/BuiltinCuttings.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/MemoryStream.h"
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "Photo/StationRoot.h"
 #include "document/DiamondStorage.h"
 #include "document/RecordBytes.h"

@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AreaCase{"zero_counts", {"10", "10", "0", "0"}, {10, 10, 9, 9}},
                       AreaCase{"not_numbers", {"left", "top", "x", "y"}, {0, 0, 9, 7}},
                       AreaCase{"signs_and_blanks", {" +7", "- 5", "2", "1"}, {7, -5, 26, 2}},
-                      AreaCase{"beyond_int", {"99999999999", "-99999999999", "1", "1"}, {INT_MAX, INT_MIN,
-                                                                                     INT_MAX, INT_MIN + 7}}),
+                      // Numbers beyond int are refused: the defaults stay.
+                      AreaCase{"beyond_int", {"99999999999", "-99999999999", "1", "1"}, {0, 0, 9, 7}}),
     [](const ::testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

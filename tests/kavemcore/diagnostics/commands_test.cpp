@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CalculatorCase{"sum 0.1 0.2", "0.3000"}, CalculatorCase{"SUM 1 2", "3.0000"},
                       CalculatorCase{"mul -2 3", "-6.0000"}, CalculatorCase{"divf 7 2", "3.5000"},
                       CalculatorCase{"div 1 3", "0.3333"},
-                      // An infinity is what the engine's number writer shows as stars.
-                      CalculatorCase{"div 1 0", "***"}, CalculatorCase{"pow 2 10", "1024.0000"},
+                      // An infinity is written as the C library writes it.
+                      CalculatorCase{"div 1 0", "inf"}, CalculatorCase{"div -1 0", "-inf"}, CalculatorCase{"pow 2 10", "1024.0000"},
                       // The angle of the point (0, 1).
                       CalculatorCase{"atan2 0 1", "1.5708"}, CalculatorCase{"atan2 -1 0", "3.1416"},
                       CalculatorCase{"sin 0", "0.0000"}, CalculatorCase{"cos 0", "1.0000"},
@@ -55,6 +55,21 @@ TEST_F(CommandTest, SetdigitChangesTheDecimalsOfLaterResults)
     Run("div 7 2");
     EXPECT_EQ((Texts{"2.00", "3"}), Output());
     EXPECT_EQ(GetNumberDecimals(), 0);
+}
+
+TEST_F(CommandTest, NumbersBeyondIntAreRefusedAndHugeDecimalsStayQuick)
+{
+    Run("setdigit 3");
+    Run("setdigit 99999999999");  // beyond int: refused
+    EXPECT_EQ(GetNumberDecimals(), 3);
+    Run("setdigit 2000000000");  // as many as the field shows
+    Run("sum 1 1");
+    Run("setdigit 4");
+    Run("alloc 99999999999");
+    const Texts out = Output();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].substr(0, 2), "2.");
+    EXPECT_EQ(out[1], "alloc: bad size 99999999999");
 }
 
 TEST_F(CommandTest, EpsReportsTheHalvingsOfDoublePrecision)

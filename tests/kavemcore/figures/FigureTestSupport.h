@@ -7,6 +7,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "PrintCapture.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
+#include "CubePolyhedron.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/VersionObjects.h"
 #include "document/FigureTypes.h"
@@ -22,21 +23,10 @@
 
 namespace figtest {
 
+using vt_test::MakeCube;
+
 inline std::string& gPrinted = vt_test::CapturedPrint();
 
-// The cube [-h, h]^3 with outward loops and planes.
-inline POLYHEDRON* MakeCube(double h = 1.0)
-{
-    static const uint16_t loops[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 2, 3, 7, 6, 2,
-                                     0, 4, 7, 3, 0, 1, 2, 6, 5, 1, 0xFFFF};
-    auto* cube = new POLYHEDRON(loops);
-    const double c[8][3] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
-                            {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
-    for (int i = 0; i < 8; ++i)
-        cube->vertices[i] = DEVORU(c[i][0], c[i][1], c[i][2]);
-    cube->computeSidePlanes();
-    return cube;
-}
 
 // A brilliant under a cutting of its own with kind 0: stored through the
 // cutting reference.

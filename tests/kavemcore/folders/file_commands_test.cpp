@@ -227,6 +227,16 @@ TEST_F(LoadBmpTest, AMissingFileIsReportedAndOpensNothing)
     EXPECT_TRUE(NewPanels().empty());
 }
 
+TEST_F(LoadBmpTest, AFileThatIsNoBitmapIsReportedOnceByItsReader)
+{
+    current_.folder().write("broken.bmp", "BM not a bitmap at all");
+    Run("loadbmp broken.bmp");
+    const std::vector<std::string> out = Texts();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].rfind("Cannot read bitmap broken.bmp: ", 0), 0u) << out[0];
+    EXPECT_TRUE(NewPanels().empty());
+}
+
 TEST_F(LoadBmpTest, OpensAPictureViewAtTheMouseAndReleasesTheCache)
 {
     WriteTestBitmap(current_.folder().file("wide.bmp"), 300, 100);

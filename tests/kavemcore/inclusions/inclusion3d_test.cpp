@@ -5,7 +5,7 @@
 
 #include "Device/TypeRegistry.h"
 #include "Diamond/MemoryStream.h"
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "TempFolder.h"
 #include "PrintCapture.h"
 #include "api/VersionObjects.h"

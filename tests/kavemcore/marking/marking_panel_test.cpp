@@ -53,6 +53,16 @@ void ReadInto(MarkingOutPanel& panel, const Directory& dir, const std::vector<un
     panel.read(stream);
 }
 
+// The panel lets go of its solutions (not deleted), so that a panel read
+// from its record takes them when it awakes.
+void HandOver(MarkingOutPanel& from)
+{
+    std::vector<MARKING*> list;
+    from.getSolutions(list);
+    for (MARKING* m : list)
+        from.removeSolution(m);
+}
+
 uint32_t LoadU32(const std::vector<unsigned char>& b, size_t at)
 {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
@@ -230,6 +240,9 @@ TEST(MarkingOutPanel, RecordRoundTripsAndSizeMatches)
     std::unique_ptr<MarkingOutPanel> back(NewMarkingOutPanel());
     back->setListener(&journal);
     ReadInto(*back, stone.dir, bytes);
+    EXPECT_TRUE(Numbers(*back).empty());  // taken when the panel awakes
+    HandOver(*stone.panel);
+    back->awake();
     EXPECT_EQ(Numbers(*back), (std::vector<int>{2, 1}));
     EXPECT_EQ(journal.events.size(), 2u);
     EXPECT_EQ(back->getFieldObject("modelObject"), &stone.model);
@@ -240,12 +253,31 @@ TEST(MarkingOutPanel, RecordRoundTripsAndSizeMatches)
     EXPECT_EQ(back->panelWidth, 400);
     EXPECT_EQ(back->panelHeight, 500);
     back->setListener(nullptr);
-    back->solutions.clear();  // the markings belong to the first panel
+    HandOver(*back);
 
     std::unique_ptr<MarkingOutPanel> again(NewMarkingOutPanel());
     ReadInto(*again, stone.dir, bytes);
+    again->awake();
     EXPECT_EQ(Written(*again, stone.dir), bytes);
-    again->solutions.clear();
+}
+
+TEST(MarkingOutPanel, MarkingHeldByAnotherPanelIsTakenAsACopy)
+{
+    Stone stone;
+    const std::vector<unsigned char> bytes = Written(*stone.panel, stone.dir);
+    std::unique_ptr<MarkingOutPanel> back(NewMarkingOutPanel());
+    ReadInto(*back, stone.dir, bytes);
+    back->awake();
+    ASSERT_EQ(Numbers(*back), (std::vector<int>{2, 1}));
+    std::vector<MARKING*> copies;
+    back->getSolutions(copies);
+    EXPECT_NE(copies[0], stone.second);
+    EXPECT_NE(copies[1], stone.first);
+    // Each panel deletes only its own markings when it goes.
+    const int live = LiveMarkingCount();
+    back.reset();
+    EXPECT_EQ(LiveMarkingCount(), live - 2);
+    EXPECT_EQ(Numbers(*stone.panel), (std::vector<int>{2, 1}));
 }
 
 TEST(MarkingOutPanel, PageOutsideTheTabsOpensOnTheFirst)
@@ -269,10 +301,11 @@ TEST(MarkingOutPanel, OlderVersionLacksScanObjectsAndSections)
     bytes.resize(bytes.size() - kSectionPart - 4);  // scan objects and sections
     std::unique_ptr<MarkingOutPanel> back(NewMarkingOutPanel());
     ReadInto(*back, stone.dir, bytes);
+    HandOver(*stone.panel);
+    back->awake();
     EXPECT_EQ(Numbers(*back), (std::vector<int>{2, 1}));
     EXPECT_EQ(back->panelWidth, 256);  // the constructed size
     EXPECT_EQ(back->getFieldObject("modelObject"), &stone.model);
-    back->solutions.clear();
 }
 
 TEST(MarkingOutPanel, NewerSectionsAreSkipped)

@@ -215,6 +215,19 @@ TEST(Marking, RecordRoundTrips)
     EXPECT_EQ(Written(back), bytes);
 }
 
+// An owner that reads and awakens its marking itself (an API solution)
+// keeps it: only a project load sweeps a marking no panel takes.
+TEST(Marking, AMarkingAwakenedOutsideAProjectLoadStaysItsOwners)
+{
+    MARKING back;
+    ReadInto(back, Written(*FilledMarking()));
+    const int marked = ObjectsAddedToProject;
+    back.awake();
+    EXPECT_EQ(ObjectsAddedToProject, marked);
+    EXPECT_EQ(back.firstLink(), nullptr);
+    EXPECT_EQ(back.diamondCount(), 2);
+}
+
 TEST(Marking, TruncatedRecordsFailWithTheStreamError)
 {
     const std::vector<unsigned char> bytes = Written(*FilledMarking());

@@ -459,3 +459,59 @@ TEST_F(JpegWithoutModuleTest, WriteFailsWithAMessage)
 }
 
 }  // namespace
+
+namespace {
+
+// A JPEG whose header reads but whose picture cannot be had: the image
+// keeps its size, pixels and placement.
+TEST_F(PhotoFileTest, AJpegThatCannotBeDecodedLeavesTheImageAsItWas)
+{
+    std::string whole;
+    {
+        PHOTO_IMAGE gray;
+        gray.resize(32, 24);
+        std::memset(gray.getPixels(), 90, 32 * 24);
+        LinkObjects(&gray, new FULL_BASIS(SomePlacement()));
+        ASSERT_TRUE(WritePhotoFile(path("whole.jpg").c_str(), &gray, PHOTO_FILE_JPEG));
+        whole = ReadBytes(path("whole.jpg"));
+    }
+    const size_t sof = whole.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    {
+        // The component names a quantization table the file lacks: found
+        // only when decoding starts.
+        std::string b = whole;
+        b[sof + 12] = 3;
+        cases.push_back({"undefined-table.jpg", b});
+    }
+    {
+        // 46000 x 46000 claimed by a small file: refused before allocating.
+        std::string b = whole;
+        for (size_t at : {sof + 5, sof + 7}) {
+            b[at] = char(46000 >> 8);
+            b[at + 1] = char(46000 & 0xFF);
+        }
+        cases.push_back({"huge.jpg", b});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write(c.what, c.bytes);
+        PHOTO_IMAGE image;
+        image.resize(8, 8);
+        std::memset(image.getPixels(), 7, 64);
+        FULL_BASIS* placement = new FULL_BASIS(BASIS());
+        LinkObjects(&image, placement);
+        EXPECT_FALSE(LoadPhotoFile(path(c.what).c_str(), &image, PHOTO_FILE_JPEG));
+        EXPECT_EQ(image.width, 8);
+        EXPECT_EQ(image.height, 8);
+        EXPECT_EQ(image.getPixel(3, 3), 7);
+        EXPECT_EQ(FindLinkedFullBasis(&image), placement);
+    }
+}
+
+}  // namespace

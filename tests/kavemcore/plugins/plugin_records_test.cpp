@@ -5,7 +5,7 @@
 #include "PluginTestSupport.h"
 
 #include "Diamond/MemoryStream.h"
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
 #include "document/RecordBytes.h"
 
 #include <cstring>

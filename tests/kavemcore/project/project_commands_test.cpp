@@ -123,14 +123,28 @@ TEST_F(ProjectCommands, FilesThatHoldNoProjectLeaveTheProjectAlone)
     EXPECT_EQ(loadedEvents, 0);
 }
 
-TEST_F(ProjectCommands, ARecordThatThrowsReachesTheCaller)
+TEST_F(ProjectCommands, ADamagedRecordIsReportedAndTheOpenProjectStays)
 {
     AddPiece(-1, "bad");
     AddPiece(4, "good");
     const std::string path = save("throws.mmd");
     ClearProject();
-    EXPECT_THROW(Run("load " + path), _ErrorState);
-    EXPECT_TRUE(PieceValues().empty());  // nothing made was left behind
+    AddPiece(7, "open");
+    EXPECT_NO_THROW(Run("load " + path));
+    EXPECT_EQ(PieceValues(), (std::vector<int>{7}));  // nothing made was left behind
+    bool named = false;
+    for (const std::string& line : Output())
+        named = named || line.find("Cannot load project '" + path + "'") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(loadedEvents, 0);
+    // The engine goes on: clean, then load a sound file.
+    Run("clean");
+    EXPECT_TRUE(PieceValues().empty());
+    AddPiece(3, "sound");
+    const std::string sound = save("sound.mmd");
+    ClearProject();
+    Run("load " + sound);
+    EXPECT_EQ(PieceValues(), (std::vector<int>{3}));
 }
 
 TEST_F(ProjectCommands, SaveToAnUnwritablePlaceKeepsTheOldFile)

@@ -105,6 +105,27 @@ TEST_F(Mouse, MovesWithTheSameButtonsAreJoined)
     EXPECT_EQ(desktop.events[1].time, ticks + 3);
 }
 
+TEST_F(Mouse, AFullQueueDropsItsOldestMovesAndKeepsTheirMotionAndTheButtons)
+{
+    DesktopRecorder desktop;
+    // A press, then far more moves than the queue holds, then a release.
+    MouseHook(0, 10, 10, 0x404);
+    for (size_t i = 0; i < 3 * MAX_MOUSE_QUEUE; ++i)
+        MouseHook(0, 11 + int(i % 2), 10, 0x4);
+    MouseHook(0, 20, 20, 0x400);
+    EXPECT_EQ(GetMouseQueueLength(), int(MAX_MOUSE_QUEUE));
+    PumpMouseEvents();
+    ASSERT_EQ(desktop.events.size(), 3u);
+    EXPECT_EQ(desktop.events[0].buttons, 0x404);
+    EXPECT_EQ(desktop.events[1].buttons, 0x4);
+    EXPECT_EQ(desktop.events[2].buttons, 0x400);
+    // The dropped moves' motion is not lost: from the press to the release.
+    int dx = 0;
+    for (const WINDOW_MOUSE_EVENT& e : desktop.events)
+        dx += e.dx;
+    EXPECT_EQ(dx, 20 - 512);
+}
+
 TEST_F(Mouse, ThePointerNeverLeavesTheScreen)
 {
     const struct {

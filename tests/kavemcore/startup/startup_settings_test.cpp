@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +192,16 @@ void ThrowStreamError(STARTUP_SETTINGS&)
     throw _ErrorState(ERROR_STREAM);
 }
 
+void ThrowOutOfRange(STARTUP_SETTINGS&)
+{
+    throw std::out_of_range("no such slot");
+}
+
+void ThrowAnything(STARTUP_SETTINGS&)
+{
+    throw 3;
+}
+
 void SetBottom(STARTUP_SETTINGS& s)
 {
     s.mainBarAtBottom = true;
@@ -204,11 +215,15 @@ TEST_F(StartupStepTest, AnEngineErrorIsReportedOnTheTerminalAndTheStepEnds)
     STARTUP_SETTINGS s;
     EXPECT_FALSE(RunStartupStep(&ThrowOperatorFree, s));
     EXPECT_FALSE(RunStartupStep(&ThrowStreamError, s));
+    // Other exceptions too: the start goes on with the next step.
+    EXPECT_FALSE(RunStartupStep(&ThrowOutOfRange, s));
+    EXPECT_FALSE(RunStartupStep(&ThrowAnything, s));
     EXPECT_TRUE(RunStartupStep(&SetBottom, s));
     EXPECT_TRUE(s.mainBarAtBottom);
     EXPECT_EQ(GetPrintFunction(), &PrintNothing);
     EXPECT_EQ(loop_test::TerminalTexts(),
-              (std::vector<std::string>{"Unspecified operator free.", "Engine start-up: error code 0x100300"}));
+              (std::vector<std::string>{"Unspecified operator free.", "Engine start-up: error code 0x100300",
+                                        "Engine start-up: no such slot", "Engine start-up: unknown exception"}));
 }
 
 }  // namespace

@@ -357,4 +357,18 @@ TEST(StopEngineThreads, WaitsForRunningTasksAndLeavesTheThreadObjectsSafeToDestr
     EXPECT_EQ(runs.load(), 1);
 }
 
+TEST_F(ThreadTest, AStopGivesUpOnATaskThatDoesNotEndAndNamesItsThread)
+{
+    auto* stuck = new Thread("Stuck");
+    Gate gate;
+    stuck->setTask(&WaitAtGate, &gate);
+    stuck->start();
+    EXPECT_EQ(StopEngineThreadsWithin(50), 1);
+    EXPECT_EQ(printed(), Texts{"Thread Stuck did not end its task"});
+    // Once the task ends the thread goes, and a stop finds nothing left.
+    gate.open();
+    EXPECT_EQ(StopEngineThreadsWithin(10000), 0);
+    delete stuck;
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
-#include "Diamond/UserDiamond/RecordInput.h"
+#include "document/RecordInput.h"
+
+#include <cstring>
 
 #include "document/RecordBytes.h"
 
@@ -23,9 +25,34 @@ int RECORD_INPUT::read(void* buffer, int n)
     return n;
 }
 
-int RECORD_INPUT::readObjectRef(OBJECT*&)
+int RECORD_INPUT::readObjectRef(OBJECT*& object)
 {
-    ThrowStreamError();
+    object = nullptr;
+    const int size = sizeofObjectRef(nullptr);
+    if (limited_ && static_cast<uint64_t>(size) > left_) {
+        ThrowStreamError();
+    }
+    const int id = stream_.readObjectRef(object);
+    if (limited_) {
+        left_ -= static_cast<uint64_t>(size);
+    }
+    return id;
+}
+
+int RECORD_INPUT::readString(char*& out)
+{
+    out = nullptr;
+    const std::string bytes = text();
+    if (bytes.empty()) {
+        return 0;
+    }
+    if (bytes.size() > INT_MAX) {
+        ThrowStreamError();
+    }
+    out = new char[bytes.size() + 1];
+    std::memcpy(out, bytes.data(), bytes.size());
+    out[bytes.size()] = '\0';
+    return static_cast<int>(bytes.size());
 }
 
 int RECORD_INPUT::write(const void*, int)
@@ -104,8 +131,9 @@ std::string RECORD_INPUT::text()
 
 // ---------------------------------------------------------------------------
 
-std::vector<uint32_t> ReadSectionHeader(RECORD_INPUT& in, int known)
+std::vector<uint32_t> ReadSectionHeader(STREAM& stream, int known)
 {
+    RECORD_INPUT in(stream);
     const uint32_t word = in.u32();
     if ((word & 0xFFFF) != SECTION_HEADER_MAGIC) {
         ThrowStreamError();

@@ -1,11 +1,14 @@
 #pragma once
-// Stored records of the user diamond read from an engine stream within a
-// byte limit: the stored size of a section or of a body. A read past the
-// limit throws the stream error; a count is refused when its items cannot
-// fit in the bytes left; lists grow as their items arrive, so a count
-// larger than the data fails at the end of the data, never in a huge
-// allocation. Texts are kept as their bytes.
+// The bounded reader of stored records: an engine stream read within a
+// byte limit (a project record's directory size, the stored size of a
+// section or of a body). A read past the limit, a negative count and a
+// write throw the stream error; a count is refused when its items cannot
+// fit in the bytes left; lists and texts grow as their items arrive, so a
+// count larger than the data fails at the end of the data, never in a huge
+// allocation. Object references pass through to the underlying (project)
+// stream and count 4 bytes. Texts are kept as their bytes.
 
+#include "KavemApi.h"
 #include "document/Stream.h"
 
 #include <algorithm>
@@ -13,7 +16,7 @@
 #include <string>
 #include <vector>
 
-class RECORD_INPUT : public STREAM {
+class KAVEM_API RECORD_INPUT : public STREAM {
 public:
     // The whole of the stream.
     explicit RECORD_INPUT(STREAM& stream);
@@ -21,9 +24,9 @@ public:
     RECORD_INPUT(STREAM& stream, uint64_t limit);
 
     int read(void* buffer, int n) override;
-    // These records hold no object references and are only read: each
-    // throws the stream error.
     int readObjectRef(OBJECT*& object) override;
+    // As a text(): the length is checked against the bytes left.
+    int readString(char*& text) override;
     int write(const void* data, int n) override;
     int writeObjectRef(const OBJECT* object) override;
     // Passes over n bytes of input; answers 1.
@@ -84,10 +87,10 @@ void RECORD_INPUT::items(LIST& out, uint32_t count, uint32_t size, DECODE&& deco
 // sections present, section 1 first (the stored order is newest first).
 // A word whose low 16 bits are not SECTION_HEADER_MAGIC throws the stream
 // error.
-std::vector<uint32_t> ReadSectionHeader(RECORD_INPUT& in, int known);
+KAVEM_API std::vector<uint32_t> ReadSectionHeader(STREAM& in, int known);
 
 // Little-endian fields written to an engine stream.
-void WriteU8(STREAM& stream, uint8_t value);
-void WriteF64(STREAM& stream, double value);
+KAVEM_API void WriteU8(STREAM& stream, uint8_t value);
+KAVEM_API void WriteF64(STREAM& stream, double value);
 // A u32 length and the text's bytes.
-void WriteText(STREAM& stream, const std::string& text);
+KAVEM_API void WriteText(STREAM& stream, const std::string& text);
