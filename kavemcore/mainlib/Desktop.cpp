@@ -112,6 +112,60 @@ void CarveWindow(DesktopWindow* w, ScreenRect* sentinel)
     }
 }
 
+// The screen boxes whose picture changed owner since they were last
+// painted: painted by PaintDesktopDamage.
+std::vector<Gr_box> gDamage;
+
+std::vector<Gr_box> BoxesOf(ScreenRect* const* list)
+{
+    std::vector<Gr_box> boxes;
+    if (ScreenRect* first = *list) {
+        const ScreenRect* r = first;
+        do {
+            boxes.push_back(*r);
+            r = r->next;
+        } while (r != first);
+    }
+    return boxes;
+}
+
+// The parts of the boxes outside every box of cut.
+std::vector<Gr_box> Subtract(std::vector<Gr_box> boxes, const std::vector<Gr_box>& cut)
+{
+    for (const Gr_box& c : cut) {
+        std::vector<Gr_box> left;
+        for (const Gr_box& b : boxes) {
+            if (!BoxesMeet(b, c)) {
+                left.push_back(b);
+                continue;
+            }
+            const Gr_box i = BoxIntersection(b, c);
+            if (b.top < i.top)
+                left.push_back(Gr_box{b.left, b.top, b.right, i.top - 1});
+            if (b.left < i.left)
+                left.push_back(Gr_box{b.left, i.top, i.left - 1, i.bottom});
+            if (i.right < b.right)
+                left.push_back(Gr_box{i.right + 1, i.top, b.right, i.bottom});
+            if (i.bottom < b.bottom)
+                left.push_back(Gr_box{b.left, i.bottom + 1, b.right, b.bottom});
+        }
+        boxes.swap(left);
+    }
+    return boxes;
+}
+
+bool SameBox(const Gr_box& a, const Gr_box& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// What each window showed before a rebuild.
+struct ShownBefore {
+    DesktopWindow* window;
+    Gr_box bounds;
+    std::vector<Gr_box> visible;
+};
+
 // Copies every tile of the desktop picture that meets the piece.
 void PaintTiles(const ScreenRect& piece)
 {
@@ -583,6 +637,8 @@ void DesktopWindow::redraw()
     if (!picture.data)
         return;
     IMAGE_CANVAS canvas(&picture);
+    // What the window leaves undrawn shows its colour.
+    canvas.fill(DESKTOP_WINDOW_COLOUR);
     draw(&canvas);
     ScreenRect* first = visible;
     ScreenRect* r = first;
@@ -626,6 +682,10 @@ void DesktopWindow::paintPieces(ScreenRect* const* list, bool ownClass)
         GRAY_IMAGE picture(width, height);
         if (picture.data) {
             IMAGE_CANVAS canvas(&picture);
+            const Gr_box part = BoxIntersection(Gr_box{around.left - left, around.top - top, around.right - left,
+                                                       around.bottom - top},
+                                                Gr_box{0, 0, width - 1, height - 1});
+            FillImageRect(&canvas, part.left, part.top, part.right, part.bottom, DESKTOP_WINDOW_COLOUR);
             drawRegion(&canvas, around.left - left, around.top - top, around.right - left, around.bottom - top);
             const ScreenRect* r = first;
             do {
@@ -680,6 +740,9 @@ Gr_box GetScreenBox()
 void RepaintDesktop()
 {
     DesktopLock hold;
+    std::vector<ShownBefore> before;
+    ForEachWindow([&before](DesktopWindow* w) { before.push_back(ShownBefore{w, w->bounds(), BoxesOf(&w->visible)}); });
+    const std::vector<Gr_box> freeBefore = BoxesOf(&gFreeArea);
     DeleteScreenRects(&gFreeArea);
     auto* sentinel = new ScreenRect(&gFreeArea, 0, 0, 0, 0);
     const Gr_box screen = GetScreenBox();
@@ -690,6 +753,39 @@ void RepaintDesktop()
     });
     ForEachWindow([](DesktopWindow* w) { CoalesceVisible(&w->visible); });
     delete sentinel;
+    // A window that came or moved shows anew wherever it is seen; one that
+    // stayed, where it was not seen before; the background where the free
+    // area grew.
+    ForEachWindow([&before](DesktopWindow* w) {
+        std::vector<Gr_box> now = BoxesOf(&w->visible);
+        for (const ShownBefore& b : before)
+            if (b.window == w && SameBox(b.bounds, w->bounds())) {
+                now = Subtract(std::move(now), b.visible);
+                break;
+            }
+        gDamage.insert(gDamage.end(), now.begin(), now.end());
+    });
+    const std::vector<Gr_box> uncovered = Subtract(BoxesOf(&gFreeArea), freeBefore);
+    gDamage.insert(gDamage.end(), uncovered.begin(), uncovered.end());
+}
+
+void PaintDesktopDamage()
+{
+    if (gDamage.empty())
+        return;
+    DesktopLock hold;
+    std::vector<Gr_box> damage;
+    damage.swap(gDamage);
+    ScreenRect* list = nullptr;
+    for (const Gr_box& b : damage)
+        new ScreenRect(&list, b.left, b.top, b.right, b.bottom);
+    PaintDesktopBackground(&list);
+    DeleteScreenRects(&list);
+}
+
+bool HasDesktopDamage()
+{
+    return !gDamage.empty();
 }
 
 ScreenRect* const* GetDesktopFreeArea()
@@ -713,6 +809,7 @@ void PaintDesktopBackground(ScreenRect* const* list)
 
 void PaintWholeDesktop()
 {
+    gDamage.clear();
     const Gr_box s = GetScreenBox();
     ScreenRect* list = nullptr;
     new ScreenRect(&list, s.left, s.top, s.right, s.bottom);
@@ -808,4 +905,5 @@ void ResetDesktopForTest()
     gDesktopBitmap = nullptr;
     gTileArea = Gr_box{0, 0, -1, -1};
     DeleteScreenRects(&gFreeArea);
+    gDamage.clear();
 }

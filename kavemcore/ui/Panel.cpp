@@ -44,6 +44,16 @@ void FillSystemMenu(MENU* menu, void* panel)
     static_cast<PANEL*>(panel)->fillSystemMenu(menu);
 }
 
+constexpr int kTitleLook = 3852;   // top and bottom frame edges
+constexpr int kButtonLook = 3855;  // the whole frame
+
+void SetTitleBarLooks(PANEL* panel)
+{
+    panel->title->getLook()->setStyle(kTitleLook);
+    panel->closeButton->getLook()->setStyle(kButtonLook);
+    panel->hideButton->getLook()->setStyle(kButtonLook);
+}
+
 }  // namespace
 
 // ---- PANEL_WINDOW ------------------------------------------------------------------------
@@ -93,6 +103,7 @@ PANEL::PANEL(OBJECT* parent, int x, int y, int w, int h, const char* text)
     title = new BITMAP_CONTROL(window, 22, 2, w - 44, 20);
     closeButton = new BUTTON(window, 2, 2, 20, 20, &OpenSystemMenuCallback, &CloseCallback, this);
     hideButton = new BITMAP_CONTROL(window, w - 22, 2, 20, 20);
+    SetTitleBarLooks(this);
     setTitle(text);
     client = new FRAME(window, 4, 24, w - 8, h - 28);
     LinkObjects(&PanelList, this);
@@ -110,6 +121,7 @@ PANEL::PANEL()
     closeButton = new BUTTON(window, 2, 2, 20, 20, &OpenSystemMenuCallback, &CloseCallback, this);
     title = new BITMAP_CONTROL(window, 26, 2, 2, 24);
     hideButton = new BITMAP_CONTROL(window, 2, 2, 24, 24);
+    SetTitleBarLooks(this);
     client = new FRAME(window, 2, 2, 2, 2);
     LinkObjects(&PanelList, this);
 }

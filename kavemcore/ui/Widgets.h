@@ -23,23 +23,101 @@ typedef void (*MENU_FILL)(MENU* menu, void* argument);
 // A widget's callbacks: called with the widget's argument.
 typedef int (*WIDGET_CALLBACK)(void* argument);
 
-// The caption of a control: one owned text.
+class FontMetrics;
+class IMAGE_CANVAS;
+
+// Places a w x h box inside box by an alignment code: bits 0-2
+// horizontal (0 left edge, 1 width - w, 2 (width - w) / 2, 3 as 2 but not
+// left of the left edge), bits 3-4 vertical (0 top edge, 8 (height - h) / 2,
+// 16 height - h).
+KAVEM_API void AlignBox(int code, const Gr_box& box, int w, int h, int* x, int* y);
+
+// Style bits of a CONTROL_LOOK.
+enum : int {
+    LOOK_FRAME_LEFT = 0x1,
+    LOOK_FRAME_RIGHT = 0x2,
+    LOOK_FRAME_TOP = 0x4,
+    LOOK_FRAME_BOTTOM = 0x8,
+    LOOK_RING0 = 0x10,  // rings 0-3: bits 4-7
+    LOOK_EDGE_LEFT = 0x100,
+    LOOK_EDGE_RIGHT = 0x200,
+    LOOK_EDGE_TOP = 0x400,
+    LOOK_EDGE_BOTTOM = 0x800,
+    LOOK_CONTENT_INSET = 0x1000,
+    LOOK_DEFAULT = 0xF1F,  // full frame and one full bevel ring
+};
+
+// The frame and bevel of a control, drawn over a canvas of the control's
+// size. The light colour goes to the top and left bevel edges and the dark
+// one to the others; pressed (state bit 0) swaps them.
+class KAVEM_API CONTROL_LOOK {
+public:
+    CONTROL_LOOK() = default;
+    CONTROL_LOOK(const CONTROL_LOOK&) = delete;
+    CONTROL_LOOK& operator=(const CONTROL_LOOK&) = delete;
+    virtual ~CONTROL_LOOK();
+
+    virtual void draw(IMAGE_CANVAS* canvas, int state);
+    // With LOOK_CONTENT_INSET the content starts 4 pixels further right.
+    virtual void adjustContent(Gr_box* content);
+
+    void setColors(int light, int dark);
+    void setStyle(int bits) { style = bits; }
+    void setSlant(int x, int y);
+
+    uint8_t colours[2] = {188, 180};
+    uint8_t frameColour = 178;
+    int style = LOOK_DEFAULT;
+    int slantX = 0;
+    int slantY = 0;
+};
+
+// The text of a control: one owned text in a font and two colours (not
+// pressed, pressed), at (x, y) inside the control.
 class KAVEM_API CONTROL_TEXT {
 public:
-    explicit CONTROL_TEXT(const char* text);
+    // A null font is the default font.
+    explicit CONTROL_TEXT(const char* text, const FontMetrics* font = nullptr);
     CONTROL_TEXT(const CONTROL_TEXT&) = delete;
     CONTROL_TEXT& operator=(const CONTROL_TEXT&) = delete;
     virtual ~CONTROL_TEXT();
 
+    // Nothing without text; colour 180 when disabled (state bit 2), else
+    // the colour of state bit 0.
+    virtual void draw(IMAGE_CANVAS* canvas, int state);
+
     // Replaces the text by a copy (null: none).
     void setText(const char* text);
     const char* getText() const { return text_; }
+    void setColors(int normal, int pressed);
+    void setOffset(int newX, int newY);
+    // Puts the text inside box by the alignment code; 0 without text.
+    int place(const Gr_box& box);
+    const FontMetrics* getFont() const;
 
-    // Text colours when not pressed and when pressed.
-    uint8_t colour[2] = {176, 176};
+    const FontMetrics* font;
+    uint8_t colour[2] = {176, 178};
+    int x = 0;
+    int y = 0;
+    int alignment = 11;
+
+protected:
+    void drawAt(IMAGE_CANVAS* canvas, int atX, int atY, int value) const;
 
 private:
     char* text_;
+};
+
+// A text with a shadow one pixel right and below; pressed moves both two
+// pixels right and down.
+class KAVEM_API SHADOW_TEXT : public CONTROL_TEXT {
+public:
+    explicit SHADOW_TEXT(const char* text, const FontMetrics* font = nullptr);
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+    void setShadowColors(int normal, int pressed);
+
+    uint8_t shadow[2] = {187, 182};
 };
 
 // Flag bits of a widget; bits 0-2 are the state word.
@@ -61,14 +139,18 @@ public:
     // Detaches itself.
     ~WIDGET() override;
 
-    // Sets or clears the pressed bit.
+    // The pixel block of the state (the first with WIDGET_SINGLE_IMAGE)
+    // at the top-left corner; a disabled widget is crossed out in 252.
+    void draw(IMAGE_CANVAS* canvas) override;
+
+    // Sets or clears the pressed bit, and redraws.
     virtual void press();
     virtual void release();
     // Releases, then calls the click callback with the argument; its
     // answer, 0 without a callback.
     virtual int click();
 
-    // Clears (true) or sets the disabled bit.
+    // Clears (true) or sets the disabled bit, and redraws.
     void enable(bool on);
     bool isEnabled() const { return (flags & WIDGET_DISABLED) == 0; }
     // Sets bits 0-1 from the low two bits; answers the previous flags.
@@ -93,24 +175,37 @@ public:
     // With pixels the image covers the whole control.
     BITMAP_CONTROL(DesktopWindow* window, const uint8_t* pixels, int x, int y, int width, int height,
                    WIDGET_CALLBACK clickCallback, void* argument);
-    // Deletes the caption.
+    // Deletes the caption and the look.
     ~BITMAP_CONTROL() override;
+
+    // The background of the state, the pixel image, the caption and the
+    // look, each for the state.
+    void draw(IMAGE_CANVAS* canvas) override;
+    void setBounds(int x, int y, int width, int height) override;
 
     void setColors(int normal, int pressed);
     void getColors(int* normal, int* pressed) const;
-    // Replaces the caption's text, making the caption when there is none.
+    // Replaces the caption's text, making a shadowed caption at (8, 4) when
+    // there is none; lays out and redraws.
     void setText(const char* text);
     // The caption's text; null without a caption.
     const char* getText() const;
     // Takes the caption (null: none) and deletes the old one.
     void setTextObject(CONTROL_TEXT* text);
     CONTROL_TEXT* getTextObject() const { return text_; }
+    // Takes the look (null: none) and deletes the old one.
+    void setLook(CONTROL_LOOK* look);
+    CONTROL_LOOK* getLook() const { return look_; }
+    // The content box is the control; the look adjusts it and the caption
+    // is placed in it.
+    void layout();
 
     Gr_box pixelBox;
     uint8_t background[2];  // not pressed, pressed
 
 private:
     CONTROL_TEXT* text_;
+    CONTROL_LOOK* look_;
 };
 
 // A push button: a press callback when the button goes down, the click
