@@ -45,6 +45,21 @@ void FRAME::draw(IMAGE_CANVAS* canvas)
     canvas->line(r - 1, t + 2, r - 1, b - 2);
 }
 
+FRAME_BOX::FRAME_BOX(DesktopWindow* owner, int x, int y, int w, int h) : FRAME(owner, x, y, w, h), rings(2) {}
+
+void FRAME_BOX::draw(IMAGE_CANVAS* canvas)
+{
+    const int l = 0, t = 0, r = width() - 1, b = height() - 1;
+    for (int i = 0; i < (rings & 0xF); ++i) {
+        canvas->setColor(darkColour, CANVAS_SET);
+        canvas->line(l + i, t + i, r - i, t + i);
+        canvas->line(l + i, t + i + 1, l + i, b - i - 1);
+        canvas->setColor(colour, CANVAS_SET);
+        canvas->line(l + i, b - i, r - i, b - i);
+        canvas->line(r - i, t + i + 1, r - i, b - i - 1);
+    }
+}
+
 // ---- Text boxes ------------------------------------------------------------------------
 
 BEVEL_TEXT_BOX::BEVEL_TEXT_BOX(DesktopWindow* owner, int x, int y, int w, int h, char* shown, int textC, int backC,

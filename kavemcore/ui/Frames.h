@@ -40,6 +40,20 @@ public:
     uint8_t darkColour;
 };
 
+// A bevelled box of rings drawn around groups of controls and lists: the
+// top and left edges of each ring dark, the bottom and right edges light.
+class KAVEM_API FRAME_BOX : public FRAME {
+public:
+    // Light colour 188, dark colour 180, two rings.
+    FRAME_BOX(DesktopWindow* window, int x, int y, int width, int height);
+
+    void draw(IMAGE_CANVAS* canvas) override;
+    void setLightColor(int c) { colour = static_cast<uint8_t>(c); }
+    void setDarkColor(int c) { darkColour = static_cast<uint8_t>(c); }
+
+    int rings;  // low 4 bits used
+};
+
 // A sunken box with one text that it does not own.
 class KAVEM_API BEVEL_TEXT_BOX : public Control {
 public:

@@ -1,0 +1,181 @@
+// What reaches the screen: windows repaint exactly what changed owner when
+// they open, move and close, and controls draw their looks, captions and
+// frames, never leaving a byte undrawn.
+
+#include "DesktopTestSupport.h"
+
+#include "Photo/GrayImage.h"
+#include "optimise/EngineFonts.h"
+#include "ui/Frames.h"
+#include "ui/Widgets.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+using desktop_test::DesktopTest;
+
+namespace {
+
+constexpr unsigned char kMarker = 7;  // a value nothing on the desktop draws
+
+class Paint : public DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        CreateEngineFonts();
+        RepaintDesktop();
+        PaintWholeDesktop();
+    }
+
+    // Every screen pixel outside the boxes becomes the marker.
+    static void MarkOutside(const std::vector<Gr_box>& boxes)
+    {
+        const Gr_box s = GetScreenBox();
+        for (int y = s.top; y <= s.bottom; ++y)
+            for (int x = s.left; x <= s.right; ++x) {
+                bool inside = false;
+                for (const Gr_box& b : boxes)
+                    inside = inside || (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom);
+                if (!inside)
+                    Pixel(x, y) = kMarker;
+            }
+    }
+
+    // Pixels outside the boxes that are no longer the marker.
+    static int TouchedOutside(const std::vector<Gr_box>& boxes)
+    {
+        const Gr_box s = GetScreenBox();
+        int n = 0;
+        for (int y = s.top; y <= s.bottom; ++y)
+            for (int x = s.left; x <= s.right; ++x) {
+                bool inside = false;
+                for (const Gr_box& b : boxes)
+                    inside = inside || (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom);
+                n += !inside && Pixel(x, y) != kMarker;
+            }
+        return n;
+    }
+
+    // The window's own picture equals the screen over the screen box (its
+    // bounds when not given).
+    static bool Shows(DesktopWindow* w, Gr_box part = Gr_box{0, 0, -1, -1})
+    {
+        if (part.right < part.left)
+            part = w->bounds();
+        GRAY_IMAGE picture(w->width, w->height);
+        IMAGE_CANVAS canvas(&picture);
+        canvas.fill(DESKTOP_WINDOW_COLOUR);
+        w->draw(&canvas);
+        for (int y = part.top; y <= part.bottom; ++y)
+            for (int x = part.left; x <= part.right; ++x)
+                if (Pixel(x, y) != picture.pixels()[(y - w->top) * w->width + (x - w->left)])
+                    return false;
+        return true;
+    }
+    static bool ShowsWhole(DesktopWindow* w) { return Shows(w); }
+};
+
+TEST_F(Paint, OpeningMovingAndClosingRepaintExactlyWhatChanged)
+{
+    DesktopWindow* back = make(400, 300, 599, 449, "back");
+    PaintDesktopDamage();
+    ASSERT_TRUE(ShowsWhole(back));
+
+    // Opening: nothing shows before the turn ends, then the window whole.
+    const Gr_box opened{10, 20, 209, 119};
+    MarkOutside({opened});
+    DesktopWindow* w = make(opened.left, opened.top, opened.right, opened.bottom, "w");
+    auto* caption = new BITMAP_CONTROL(w, 30, 30, 80, 20);
+    caption->setText("Open");
+    EXPECT_TRUE(HasDesktopDamage());
+    PaintDesktopDamage();
+    EXPECT_FALSE(HasDesktopDamage());
+    EXPECT_EQ(TouchedOutside({opened}), 0);
+    EXPECT_TRUE(ShowsWhole(w));
+
+    // Moving over the back window: the old place shows the background, the
+    // back window is repainted only where it was covered and uncovered.
+    const Gr_box moved{350, 250, 549, 349};
+    MarkOutside({opened, moved});
+    w->setBounds(moved.left, moved.top, moved.right, moved.bottom);
+    RepaintDesktop();
+    PaintDesktopDamage();
+    EXPECT_EQ(TouchedOutside({opened, moved}), 0);
+    EXPECT_TRUE(ShowsWhole(w));
+    EXPECT_TRUE(BoxIs(opened, DESKTOP_BACKGROUND));
+
+    // Closing: the back window and the background come back where it was.
+    MarkOutside({moved});
+    DeleteWindowControls(w);
+    remove(w);
+    PaintDesktopDamage();
+    EXPECT_EQ(TouchedOutside({moved}), 0);
+    EXPECT_TRUE(Shows(back, Gr_box{400, 300, 549, 349}));
+    EXPECT_TRUE(BoxIs(Gr_box{350, 250, 399, 349}, DESKTOP_BACKGROUND));
+    DeleteWindowControls(back);
+}
+
+TEST_F(Paint, AButtonDrawsBackgroundCaptionAndFrameInItsColours)
+{
+    DesktopWindow* w = make(100, 100, 299, 199, "w");
+    auto* button = new BUTTON(w, 20, 30, 60, 24, nullptr, nullptr, nullptr);
+    button->setText("Go");
+    PaintDesktopDamage();
+
+    const int x0 = w->left + 20;
+    const int y0 = w->top + 30;
+    // The frame of the default look, then its light bevel ring.
+    EXPECT_EQ(Pixel(x0, y0), 178);
+    EXPECT_EQ(Pixel(x0 + 59, y0 + 23), 178);
+    EXPECT_EQ(Pixel(x0 + 1, y0 + 5), 188);
+    EXPECT_EQ(Pixel(x0 + 58, y0 + 5), 180);
+    // The caption, centred, in 176 over its shadow in 187.
+    const FontMetrics* f = GetDefaultFont();
+    const int tx = (60 - f->textWidth("Go")) / 2;
+    const int ty = (24 - f->getHeight()) / 2;
+    const GLYPH_MASK g = f->getGlyph('G');
+    int text = 0;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (FontMetrics::glyphPixel(g, x, y)) {
+                EXPECT_EQ(Pixel(x0 + tx + x, y0 + ty + y), 176) << x << "," << y;
+                ++text;
+            }
+    EXPECT_GT(text, 0);
+    std::set<int> colours;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 60; ++x)
+            colours.insert(Pixel(x0 + x, y0 + y));
+    EXPECT_EQ(colours, (std::set<int>{176, 178, 180, 184, 187, 188}));
+
+    // Pressed: the caption moves two pixels and the bevel turns.
+    button->press();
+    EXPECT_EQ(Pixel(x0 + 1, y0 + 5), 180);
+    EXPECT_EQ(Pixel(x0 + 58, y0 + 5), 188);
+    DeleteWindowControls(w);
+}
+
+TEST_F(Paint, RedrawingAnOutlineKeepsWhatLiesInsideIt)
+{
+    DesktopWindow* w = make(100, 100, 299, 199, "w");
+    auto* frame = new FRAME(w, 4, 24, 192, 72);
+    char text[] = "inside";
+    auto* box = new BEVEL_TEXT_BOX(w, 20, 40, 100, 20, text, 176, 190, 4, 2);
+    PaintDesktopDamage();
+    ASSERT_TRUE(ShowsWhole(w));
+    MarkOutside({});
+    frame->redraw();
+    // The frame's inside is the window's picture again, the text box with it;
+    // nothing else is drawn.
+    const Gr_box framed{w->left + 4, w->top + 24, w->left + 195, w->top + 95};
+    EXPECT_TRUE(Shows(w, framed));
+    EXPECT_EQ(TouchedOutside({framed}), 0);
+    EXPECT_EQ(Pixel(w->left + 20 + 50, w->top + 40 + 19), 188);
+    (void)box;
+    DeleteWindowControls(w);
+}
+
+}  // namespace
