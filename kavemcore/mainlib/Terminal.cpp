@@ -11,6 +11,7 @@
 #include "mainlib/Text.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "sysdeck/Input.h"
 #include "ui/Frames.h"
 #include "ui/ListControl.h"
@@ -27,10 +28,6 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -645,15 +642,6 @@ void RunMailProgram(int argc, const char* const* argv)
     for (int i = 0; i < argc; ++i)
         if (argv[i] && StrCompareNoCase(argv[i], "-showwindow") != 0)
             words.emplace_back(argv[i]);
-    std::vector<char*> arguments;
-    for (std::string& w : words)
-        arguments.push_back(w.data());
-    arguments.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, program->c_str(), nullptr, nullptr, arguments.data(), environ) != 0)
-        return;
     // Callers rely on the mail being sent when the command returns.
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    platform::runProcess(*program, words);
 }
