@@ -7,10 +7,12 @@
 #include "Photo/GrayImage.h"
 #include "optimise/EngineFonts.h"
 #include "ui/Frames.h"
+#include "ui/ScrollView.h"
 #include "ui/Widgets.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -176,6 +178,35 @@ TEST_F(Paint, RedrawingAnOutlineKeepsWhatLiesInsideIt)
     EXPECT_EQ(Pixel(w->left + 20 + 50, w->top + 40 + 19), 188);
     (void)box;
     DeleteWindowControls(w);
+}
+
+TEST(ScrollBarLook, TrackThumbAndFrameAlongEitherAxis)
+{
+    for (bool horizontal : {false, true}) {
+        const int w = horizontal ? 100 : 16;
+        const int h = horizontal ? 16 : 100;
+        std::unique_ptr<SCROLL_BAR> bar(horizontal ? new HSCROLL_BAR(nullptr, 0, 0, w, h)
+                                                   : new SCROLL_BAR(nullptr, 0, 0, w, h));
+        bar->placeThumb(0.3, 1.0);  // the thumb at the start of the track
+        GRAY_IMAGE picture(w, h);
+        IMAGE_CANVAS canvas(&picture);
+        bar->draw(&canvas);
+        // (across, along) of the bar to the picture's pixel.
+        auto at = [&](int a, int b) { return horizontal ? picture.pixels()[a * w + b] : picture.pixels()[b * w + a]; };
+        const int s = bar->thumbStart;
+        const int e = bar->thumbEnd;
+        ASSERT_LT(e + 2, 99);
+        EXPECT_EQ(at(0, 0), 176) << horizontal;
+        EXPECT_EQ(at(15, 99), 176) << horizontal;
+        EXPECT_EQ(at(1, s), 188) << horizontal;
+        EXPECT_EQ(at(8, (s + e) / 2), 184) << horizontal;
+        EXPECT_EQ(at(14, (s + e) / 2), 180) << horizontal;
+        EXPECT_EQ(at(8, e + 2), 182) << horizontal;
+        std::set<int> colours;
+        for (int i = 0; i < w * h; ++i)
+            colours.insert(picture.pixels()[i]);
+        EXPECT_EQ(colours, (std::set<int>{176, 180, 182, 184, 188})) << horizontal;
+    }
 }
 
 }  // namespace
