@@ -209,4 +209,33 @@ TEST(ScrollBarLook, TrackThumbAndFrameAlongEitherAxis)
     }
 }
 
+TEST(EditBoxLook, TheFocusedCursorIsABlockInTheCursorColours)
+{
+    CreateEngineFonts();
+    char text[] = "abc ";
+    EDIT_TEXT_BOX box(nullptr, 0, 0, 60, 20, text, nullptr, 187, 180, 176, 190, 4, 2);
+    GRAY_IMAGE picture(60, 20);
+    IMAGE_CANVAS canvas(&picture);
+    auto at = [&](int x, int y) { return picture.pixels()[y * 60 + x]; };
+    const FontMetrics* f = GetDefaultFont();
+    const int bx = 4 + f->charWidth('a');  // where 'b' starts
+
+    box.draw(&canvas);  // not focused: no block
+    EXPECT_EQ(at(bx, 2), 180);
+
+    box.flags |= EDIT_BOX_FOCUSED;
+    box.cursor = text + 1;
+    box.anchor = text + 1;
+    box.draw(&canvas);
+    const GLYPH_MASK g = f->getGlyph('b');
+    for (int y = 0; y < f->getHeight(); ++y)
+        for (int x = 0; x < f->charWidth('b'); ++x)
+            EXPECT_EQ(at(bx + x, 2 + y), FontMetrics::glyphPixel(g, x, y) ? 176 : 190) << x << "," << y;
+    EXPECT_EQ(at(bx + f->charWidth('b'), 2), 180);  // 'c' is not marked
+    // The sunken bevel.
+    EXPECT_EQ(at(0, 10), 180);
+    EXPECT_EQ(at(59, 10), 188);
+}
+
 }  // namespace
+

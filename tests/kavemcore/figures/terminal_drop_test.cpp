@@ -71,6 +71,7 @@ TEST_F(TerminalDrop, DiamondsReportTheirProportionsAndPlane)
     ASSERT_EQ(gPrinted.compare(0, start.size(), start), 0) << gPrinted;
     EXPECT_NE(gPrinted.find(" center 0.000 0.000 0.000 plane "), std::string::npos) << gPrinted;
     EXPECT_EQ(gPrinted.back(), '\n');
+    delete diamond;  // made off the figure list
 }
 
 TEST_F(TerminalDrop, OtherSourcesAreRefused)
