@@ -509,6 +509,17 @@ std::string Terminal::pendingText() const
 
 void OpenTerminal()
 {
+    // What the terminal prints while it is being made finds no terminal
+    // instead of opening another; the debug lines of the bitmaps its panel
+    // reads are not printed.
+    static bool opening = false;
+    if (opening)
+        return;
+    struct Opening {
+        Opening() { opening = true; }
+        ~Opening() { opening = false; }
+    } hold;
+    DebugOutputPause quiet;
     int x = 0;
     int y = 0;
     GetMousePosition(&x, &y);

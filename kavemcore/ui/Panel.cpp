@@ -47,11 +47,16 @@ void FillSystemMenu(MENU* menu, void* panel)
 constexpr int kTitleLook = 3852;   // top and bottom frame edges
 constexpr int kButtonLook = 3855;  // the whole frame
 
+// The released face above the pressed one.
+constexpr int kStackedFaces = 2;
+
 void SetTitleBarLooks(PANEL* panel)
 {
     panel->title->getLook()->setStyle(kTitleLook);
     panel->closeButton->getLook()->setStyle(kButtonLook);
+    panel->closeButton->setPictureFileIndexed("System\\Ridpnl0.bmp", kStackedFaces, 2, 2);
     panel->hideButton->getLook()->setStyle(kButtonLook);
+    panel->hideButton->setPictureFileIndexed("System\\Hidepnl0.bmp", kStackedFaces, 2, 2);
 }
 
 }  // namespace

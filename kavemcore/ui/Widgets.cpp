@@ -1,6 +1,7 @@
 #include "ui/Widgets.h"
 
 #include "Photo/GrayImage.h"
+#include "mainlib/ScreenBitmap.h"
 #include "mainlib/Text.h"
 #include "optimise/EngineFonts.h"
 
@@ -182,6 +183,122 @@ void SHADOW_TEXT::draw(IMAGE_CANVAS* canvas, int state)
     drawAt(canvas, x + s, y + s, front);
 }
 
+// ---- Pictures ----------------------------------------------------------------------
+
+BITMAP_PICTURE::BITMAP_PICTURE(const char* fileName)
+    : box{0, 0, -1, -1}, bitmap(fileName ? LoadScreenBitmap(fileName) : nullptr), flags(0x1002)
+{
+}
+
+BITMAP_PICTURE::BITMAP_PICTURE(ScreenBitmap* b) : box{0, 0, -1, -1}, bitmap(b), flags(0x1002) {}
+
+BITMAP_PICTURE::~BITMAP_PICTURE()
+{
+    ReleaseScreenBitmap(bitmap);
+}
+
+int BITMAP_PICTURE::width(int) const
+{
+    return bitmap ? bitmap->getWidth() : 0;
+}
+
+int BITMAP_PICTURE::height(int) const
+{
+    return bitmap ? bitmap->getHeight() : 0;
+}
+
+int BITMAP_PICTURE::sourceX(int) const
+{
+    return 0;
+}
+
+int BITMAP_PICTURE::sourceY(int) const
+{
+    return 0;
+}
+
+void BITMAP_PICTURE::setRect(int x, int y, int w, int h)
+{
+    box = Gr_box{x, y, x + w - 1, y + h - 1};
+}
+
+void BITMAP_PICTURE::place(Gr_box* content)
+{
+    if (flags & PICTURE_ALIGNED) {
+        const int w = width(0);
+        const int h = height(0);
+        int x = 0;
+        int y = 0;
+        AlignBox((flags >> PICTURE_ALIGNMENT_SHIFT) & 0x1F, *content, w, h, &x, &y);
+        box = Gr_box{x, y, x + w - 1, y + h - 1};
+    }
+    if (flags & PICTURE_TEXT_FOLLOWS)
+        content->left = box.right + 2;
+}
+
+namespace {
+
+// Copies the w x h picture at (sx, sy) of the bitmap to (x, y), cut to the
+// box (right, bottom) and to the canvas.
+void CopyPicture(IMAGE_CANVAS* canvas, const ScreenBitmap* bitmap, int sx, int sy, int x, int y, int w, int h,
+                 int right, int bottom)
+{
+    if (!bitmap || !bitmap->pixels || !bitmap->pixels->data)
+        return;
+    const int x1 = std::min({x + w - 1, right, canvas->width - 1});
+    const int y1 = std::min({y + h - 1, bottom, canvas->height - 1});
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    if (x1 < x0 || y1 < y0)
+        return;
+    // The source part that lands there, inside the bitmap.
+    const int srcX = sx + (x0 - x);
+    const int srcY = sy + (y0 - y);
+    const int cw = std::min(x1 - x0 + 1, bitmap->getWidth() - srcX);
+    const int ch = std::min(y1 - y0 + 1, bitmap->getHeight() - srcY);
+    if (cw <= 0 || ch <= 0 || srcX < 0 || srcY < 0)
+        return;
+    IMAGE_CANVAS source(bitmap->pixels);
+    canvas->copyRect(x0, y0, source, srcX, srcY, cw, ch);
+}
+
+}  // namespace
+
+void BITMAP_PICTURE::draw(IMAGE_CANVAS* canvas, int state)
+{
+    const int s = (state & 1) ? (flags & PICTURE_PRESS_SHIFT) : 0;
+    CopyPicture(canvas, bitmap, 0, 0, box.left + s, box.top + s, width(state), height(state), box.right + s,
+                box.bottom + s);
+}
+
+INDEXED_PICTURE::INDEXED_PICTURE(const char* fileName, int m) : BITMAP_PICTURE(fileName), mode(m) {}
+
+int INDEXED_PICTURE::width(int state) const
+{
+    return (mode & 1) ? BITMAP_PICTURE::width(state) / 2 : BITMAP_PICTURE::width(state);
+}
+
+int INDEXED_PICTURE::height(int state) const
+{
+    return (mode & 2) ? BITMAP_PICTURE::height(state) / 2 : BITMAP_PICTURE::height(state);
+}
+
+int INDEXED_PICTURE::sourceX(int state) const
+{
+    return (mode & 1) ? (state & 1) * width(state) : 0;
+}
+
+int INDEXED_PICTURE::sourceY(int state) const
+{
+    return (mode & 2) ? (state & 1) * height(state) : 0;
+}
+
+void INDEXED_PICTURE::draw(IMAGE_CANVAS* canvas, int state)
+{
+    CopyPicture(canvas, bitmap, sourceX(state), sourceY(state), box.left, box.top, width(state), height(state),
+                box.right, box.bottom);
+}
+
 // ---- WIDGET ------------------------------------------------------------------------
 
 WIDGET::WIDGET(DesktopWindow* owner, const uint8_t* image, int x, int y, int w, int h, WIDGET_CALLBACK callback,
@@ -276,7 +393,8 @@ BITMAP_CONTROL::BITMAP_CONTROL(DesktopWindow* owner, const uint8_t* image, int x
       pixelBox{0, 0, 0, 0},
       background{184, 186},
       text_(nullptr),
-      look_(nullptr)
+      look_(nullptr),
+      picture_(nullptr)
 {
     if (image)
         pixelBox = Gr_box{0, 0, w - 1, h - 1};
@@ -288,6 +406,7 @@ BITMAP_CONTROL::~BITMAP_CONTROL()
 {
     delete text_;
     delete look_;
+    delete picture_;
 }
 
 void BITMAP_CONTROL::draw(IMAGE_CANVAS* canvas)
@@ -301,6 +420,8 @@ void BITMAP_CONTROL::draw(IMAGE_CANVAS* canvas)
         canvas->putBlock(pixelBox.left, pixelBox.top, pixels + (second ? static_cast<std::ptrdiff_t>(w) * h : 0), w,
                          h);
     }
+    if (picture_)
+        picture_->draw(canvas, state);
     if (text_)
         text_->draw(canvas, state);
     if (look_)
@@ -318,8 +439,35 @@ void BITMAP_CONTROL::layout()
     Gr_box content{0, 0, width() - 1, height() - 1};
     if (look_)
         look_->adjustContent(&content);
+    if (picture_)
+        picture_->place(&content);
     if (text_)
         text_->place(content);
+}
+
+void BITMAP_CONTROL::takePicture(BITMAP_PICTURE* picture, int x, int y)
+{
+    if (picture)
+        picture->setRect(x, y, picture->width(0), picture->height(0));
+    BITMAP_PICTURE* old = picture_;
+    picture_ = picture;
+    layout();
+    delete old;
+}
+
+void BITMAP_CONTROL::setPictureFile(const char* fileName, int pressShift, int x, int y)
+{
+    BITMAP_PICTURE* picture = nullptr;
+    if (fileName) {
+        picture = new BITMAP_PICTURE(fileName);
+        picture->setPressShift(pressShift);
+    }
+    takePicture(picture, x, y);
+}
+
+void BITMAP_CONTROL::setPictureFileIndexed(const char* fileName, int mode, int x, int y)
+{
+    takePicture(fileName ? new INDEXED_PICTURE(fileName, mode) : nullptr, x, y);
 }
 
 void BITMAP_CONTROL::setLook(CONTROL_LOOK* look)

@@ -120,6 +120,67 @@ public:
     uint8_t shadow[2] = {187, 182};
 };
 
+class ScreenBitmap;
+
+// Flag bits of a picture.
+enum : int {
+    PICTURE_PRESS_SHIFT = 0xFFF,      // pixels a pressed picture moves
+    PICTURE_TEXT_FOLLOWS = 0x1000,    // the caption is placed right of it
+    PICTURE_ALIGNED = 0x8000,         // placed by its alignment code
+    PICTURE_ALIGNMENT_SHIFT = 16,     // bits 16-20: the alignment code
+};
+
+// A bitmap shown inside a control at its box; it holds one reference of
+// the bitmap. Pressed (state bit 0), a plain picture moves right and down
+// by its press shift.
+class KAVEM_API BITMAP_PICTURE {
+public:
+    // Through the bitmap cache; a file that cannot be read shows nothing.
+    // Flags: press shift 2, the caption follows.
+    explicit BITMAP_PICTURE(const char* fileName);
+    // Takes over a reference the caller holds (null: nothing shown).
+    explicit BITMAP_PICTURE(ScreenBitmap* bitmap);
+    BITMAP_PICTURE(const BITMAP_PICTURE&) = delete;
+    BITMAP_PICTURE& operator=(const BITMAP_PICTURE&) = delete;
+    virtual ~BITMAP_PICTURE();
+
+    virtual void draw(IMAGE_CANVAS* canvas, int state);
+    // The size and the source corner of the picture of the state.
+    virtual int width(int state) const;
+    virtual int height(int state) const;
+    virtual int sourceX(int state) const;
+    virtual int sourceY(int state) const;
+
+    // box = (x, y, x + width - 1, y + height - 1).
+    void setRect(int x, int y, int w, int h);
+    void setPressShift(int n) { flags = (flags & ~PICTURE_PRESS_SHIFT) | (n & PICTURE_PRESS_SHIFT); }
+    void setLayoutFlags(int f) { flags = (flags & ~0xF000) | ((f & 0xF) << 12); }
+    void setAlignment(int a) { flags = (flags & ~(0x1F << PICTURE_ALIGNMENT_SHIFT)) | ((a & 0x1F) << PICTURE_ALIGNMENT_SHIFT); }
+    // With PICTURE_ALIGNED the box moves inside content by the alignment
+    // code; with PICTURE_TEXT_FOLLOWS the content then starts 2 pixels
+    // right of the box.
+    void place(Gr_box* content);
+
+    Gr_box box;
+    ScreenBitmap* bitmap;
+    int flags;
+};
+
+// A bitmap holding the pictures of both states: mode bit 0 side by side,
+// bit 1 one above the other. Never shifted.
+class KAVEM_API INDEXED_PICTURE : public BITMAP_PICTURE {
+public:
+    INDEXED_PICTURE(const char* fileName, int mode);
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+    int width(int state) const override;
+    int height(int state) const override;
+    int sourceX(int state) const override;
+    int sourceY(int state) const override;
+
+    int mode;
+};
+
 // Flag bits of a widget; bits 0-2 are the state word.
 enum : int {
     WIDGET_PRESSED = 0x1,
@@ -175,11 +236,11 @@ public:
     // With pixels the image covers the whole control.
     BITMAP_CONTROL(DesktopWindow* window, const uint8_t* pixels, int x, int y, int width, int height,
                    WIDGET_CALLBACK clickCallback, void* argument);
-    // Deletes the caption and the look.
+    // Deletes the caption, the look and the picture.
     ~BITMAP_CONTROL() override;
 
-    // The background of the state, the pixel image, the caption and the
-    // look, each for the state.
+    // The background of the state, the pixel image, the picture, the
+    // caption and the look, each for the state.
     void draw(IMAGE_CANVAS* canvas) override;
     void setBounds(int x, int y, int width, int height) override;
 
@@ -193,19 +254,27 @@ public:
     // Takes the caption (null: none) and deletes the old one.
     void setTextObject(CONTROL_TEXT* text);
     CONTROL_TEXT* getTextObject() const { return text_; }
+    // A picture of the file (null: none) at (x, y) with its own size; laid
+    // out; the old picture goes.
+    void setPictureFile(const char* fileName, int pressShift, int x, int y);
+    void setPictureFileIndexed(const char* fileName, int mode, int x, int y);
+    BITMAP_PICTURE* getPicture() const { return picture_; }
     // Takes the look (null: none) and deletes the old one.
     void setLook(CONTROL_LOOK* look);
     CONTROL_LOOK* getLook() const { return look_; }
-    // The content box is the control; the look adjusts it and the caption
-    // is placed in it.
+    // The content box is the control; the look adjusts it, the picture is
+    // placed in it and the caption after it.
     void layout();
 
     Gr_box pixelBox;
     uint8_t background[2];  // not pressed, pressed
 
 private:
+    void takePicture(BITMAP_PICTURE* picture, int x, int y);
+
     CONTROL_TEXT* text_;
     CONTROL_LOOK* look_;
+    BITMAP_PICTURE* picture_;
 };
 
 // A push button: a press callback when the button goes down, the click

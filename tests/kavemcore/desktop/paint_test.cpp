@@ -5,6 +5,7 @@
 #include "DesktopTestSupport.h"
 
 #include "Photo/GrayImage.h"
+#include "mainlib/Bitmap8.h"
 #include "optimise/EngineFonts.h"
 #include "ui/Frames.h"
 #include "ui/ScrollView.h"
@@ -235,6 +236,49 @@ TEST(EditBoxLook, TheFocusedCursorIsABlockInTheCursorColours)
     // The sunken bevel.
     EXPECT_EQ(at(0, 10), 180);
     EXPECT_EQ(at(59, 10), 188);
+}
+
+TEST(PictureLook, IndexedFacesFollowTheStateAndPlainOnesShiftWhenPressed)
+{
+    // 4 x 8: the released face (value 10 + row) above the pressed one.
+    std::vector<unsigned char> pixels(4 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x)
+            pixels[static_cast<size_t>(y * 4 + x)] = static_cast<unsigned char>(10 + y);
+    const std::string file = screen_test::TestFile("faces.bmp");
+    ASSERT_EQ(WriteBitmap8(pixels.data(), nullptr, file.c_str(), 4, 8, nullptr, 0), 1);
+
+    BITMAP_CONTROL button(nullptr, 0, 0, 10, 10);
+    button.setLook(nullptr);
+    button.setPictureFileIndexed(file.c_str(), 2, 3, 1);
+    ASSERT_NE(button.getPicture(), nullptr);
+    EXPECT_EQ(button.getPicture()->width(0), 4);
+    EXPECT_EQ(button.getPicture()->height(0), 4);
+    GRAY_IMAGE picture(10, 10);
+    IMAGE_CANVAS canvas(&picture);
+    auto at = [&](int x, int y) { return picture.pixels()[y * 10 + x]; };
+    button.draw(&canvas);
+    EXPECT_EQ(at(3, 1), 10);  // greys 20 and 28 stand once in the palette
+    EXPECT_EQ(at(2, 1), 184);  // the background
+    EXPECT_EQ(at(3, 5), 184);  // one face only
+    button.flags |= WIDGET_PRESSED;
+    button.draw(&canvas);
+    EXPECT_EQ(at(3, 1), 14);
+    EXPECT_EQ(at(3, 5), 186);  // the pressed background, not shifted
+
+    // A plain picture moves by its press shift.
+    button.setPictureFile(file.c_str(), 2, 0, 0);
+    button.draw(&canvas);
+    EXPECT_EQ(at(0, 0), 186);
+    EXPECT_NE(at(2, 2), 186);
+
+    // A missing file shows nothing.
+    button.setPictureFile(screen_test::TestFile("missing.bmp").c_str(), 2, 0, 0);
+    EXPECT_EQ(button.getPicture()->width(0), 0);
+    button.flags = 0;
+    button.draw(&canvas);
+    EXPECT_EQ(at(0, 0), 184);
+    EXPECT_EQ(at(3, 3), 184);
 }
 
 }  // namespace
