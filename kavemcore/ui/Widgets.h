@@ -155,7 +155,10 @@ public:
     void setRect(int x, int y, int w, int h);
     void setPressShift(int n) { flags = (flags & ~PICTURE_PRESS_SHIFT) | (n & PICTURE_PRESS_SHIFT); }
     void setLayoutFlags(int f) { flags = (flags & ~0xF000) | ((f & 0xF) << 12); }
-    void setAlignment(int a) { flags = (flags & ~(0x1F << PICTURE_ALIGNMENT_SHIFT)) | ((a & 0x1F) << PICTURE_ALIGNMENT_SHIFT); }
+    void setAlignment(int a)
+    {
+        flags = (flags & ~(0x1F << PICTURE_ALIGNMENT_SHIFT)) | ((a & 0x1F) << PICTURE_ALIGNMENT_SHIFT);
+    }
     // With PICTURE_ALIGNED the box moves inside content by the alignment
     // code; with PICTURE_TEXT_FOLLOWS the content then starts 2 pixels
     // right of the box.

@@ -6,7 +6,10 @@
 
 #include "Photo/GrayImage.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/Terminal.h"
 #include "optimise/EngineFonts.h"
+#include "ui/ListControl.h"
+#include "ui/Panel.h"
 #include "ui/Frames.h"
 #include "ui/ScrollView.h"
 #include "ui/Widgets.h"
@@ -119,6 +122,34 @@ TEST_F(Paint, OpeningMovingAndClosingRepaintExactlyWhatChanged)
     EXPECT_TRUE(Shows(back, Gr_box{400, 300, 549, 349}));
     EXPECT_TRUE(BoxIs(Gr_box{350, 250, 399, 349}, DESKTOP_BACKGROUND));
     DeleteWindowControls(back);
+}
+
+TEST_F(Paint, TheTerminalShowsItsLinesInTheirColours)
+{
+    auto* terminal = new Terminal(100, 100, 512, 256);
+    terminal->addLine("Hello", 1, TERMINAL_COLOUR_ERROR);
+    terminal->addLine("World", 1, TERMINAL_COLOUR_TEXT);
+    PaintDesktopDamage();
+    DesktopWindow* w = terminal->getWindow();
+    LIST_CONTROL* list = terminal->getList();
+    const FontMetrics* f = GetDefaultFont();
+    const char* texts[] = {"Hello", "World"};
+    const int colours[] = {TERMINAL_COLOUR_ERROR, TERMINAL_COLOUR_TEXT};
+    for (int i = 0; i < 2; ++i) {
+        const LIST_ROW* row = list->getRow(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_STREQ(row->getText(), texts[i]);
+        const int x0 = w->left + row->box.left + 1;
+        const int y0 = w->top + row->box.top;
+        const GLYPH_MASK g = f->getGlyph(static_cast<unsigned char>(texts[i][0]));
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                ASSERT_EQ(Pixel(x0 + x, y0 + y), FontMetrics::glyphPixel(g, x, y) ? TERMINAL_ROW_COLOUR : colours[i])
+                    << i << ": " << x << "," << y;
+    }
+    // An empty row shows the list's empty colours.
+    EXPECT_EQ(Pixel(w->left + list->getRow(2)->box.left + 1, w->top + list->getRow(2)->box.top), 180);
+    PANEL::destroy(terminal);
 }
 
 TEST_F(Paint, AButtonDrawsBackgroundCaptionAndFrameInItsColours)
