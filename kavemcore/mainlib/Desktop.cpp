@@ -637,9 +637,7 @@ void DesktopWindow::redraw()
     if (!picture.data)
         return;
     IMAGE_CANVAS canvas(&picture);
-    // What the window leaves undrawn shows its colour.
-    canvas.fill(DESKTOP_WINDOW_COLOUR);
-    draw(&canvas);
+    DrawWholeWindow(this, &canvas);
     ScreenRect* first = visible;
     ScreenRect* r = first;
     do {
@@ -786,6 +784,23 @@ void PaintDesktopDamage()
 bool HasDesktopDamage()
 {
     return !gDamage.empty();
+}
+
+unsigned long DesktopDamageCount()
+{
+    return static_cast<unsigned long>(gDamage.size());
+}
+
+void DropDesktopDamageFrom(unsigned long count)
+{
+    if (count < gDamage.size())
+        gDamage.resize(count);
+}
+
+void DrawWholeWindow(DesktopWindow* window, IMAGE_CANVAS* canvas)
+{
+    canvas->fill(DESKTOP_WINDOW_COLOUR);
+    window->draw(canvas);
 }
 
 ScreenRect* const* GetDesktopFreeArea()

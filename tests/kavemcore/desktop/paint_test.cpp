@@ -124,6 +124,18 @@ TEST_F(Paint, OpeningMovingAndClosingRepaintExactlyWhatChanged)
     DeleteWindowControls(back);
 }
 
+TEST_F(Paint, AMoveStepPaintsWhatItChangesAndLeavesNoDamage)
+{
+    DesktopWindow* w = make(100, 100, 199, 159, "w");
+    w->style = 0;  // draws only its border: the rest shows the window colour
+    PaintDesktopDamage();
+    MoveWindowBy(w, 30, 0);
+    EXPECT_FALSE(HasDesktopDamage());
+    EXPECT_TRUE(ShowsWhole(w));
+    EXPECT_TRUE(BoxIs(Gr_box{100, 100, 129, 159}, DESKTOP_BACKGROUND));
+    EXPECT_EQ(Pixel(180, 130), DESKTOP_WINDOW_COLOUR);
+}
+
 TEST_F(Paint, TheTerminalShowsItsLinesInTheirColours)
 {
     auto* terminal = new Terminal(100, 100, 512, 256);
