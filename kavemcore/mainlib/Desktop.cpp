@@ -154,6 +154,14 @@ std::vector<Gr_box> Subtract(std::vector<Gr_box> boxes, const std::vector<Gr_box
     return boxes;
 }
 
+// Whether the screen's size is known: until then nothing can show, and
+// windows are not drawn for it (a host that never sets the engine's screen
+// up draws nothing).
+bool ScreenIsUp()
+{
+    return GetScreenWidth() > 0 && GetScreenHeight() > 0;
+}
+
 bool SameBox(const Gr_box& a, const Gr_box& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -631,7 +639,7 @@ void DesktopWindow::draw(IMAGE_CANVAS* canvas)
 void DesktopWindow::redraw()
 {
     DesktopLock hold;
-    if (!visible)
+    if (!visible || !ScreenIsUp())
         return;
     GRAY_IMAGE picture(width, height);
     if (!picture.data)
@@ -648,6 +656,8 @@ void DesktopWindow::redraw()
 
 void DesktopWindow::paintPieces(ScreenRect* const* list, bool ownClass)
 {
+    if (!ScreenIsUp())
+        return;
     DesktopLock hold;
     ScreenRect* pieces = nullptr;
     ScreenRect* const* shown = &pieces;
@@ -771,6 +781,10 @@ void PaintDesktopDamage()
 {
     if (gDamage.empty())
         return;
+    if (!ScreenIsUp()) {
+        gDamage.clear();
+        return;
+    }
     DesktopLock hold;
     std::vector<Gr_box> damage;
     damage.swap(gDamage);
