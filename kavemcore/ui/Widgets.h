@@ -1,13 +1,15 @@
 #pragma once
 // The clickable controls of the panel kit: WIDGET (a state word and a
-// click callback), BITMAP_CONTROL (colours and a caption) and the buttons
-// built on it.
+// click callback), BITMAP_CONTROL (colours, a picture, a caption and a
+// look) and the buttons built on it, with the parts that draw them: the
+// look (frame and bevel), the caption and the picture.
 //
 // A widget attaches itself to its window when made and detaches when
-// destroyed. Callbacks are plain functions with one pointer-sized
-// argument, which the widget never owns. The mouse protocol (press,
-// capture, click on release) and the drawing come with the engine screen;
-// press, release and click are the widget's own state changes.
+// destroyed, and redraws itself when its state changes. Callbacks are
+// plain functions with one pointer-sized argument, which the widget never
+// owns. The mouse protocol (press, capture, click on release) comes with
+// the engine screen's input; press, release and click are the widget's own
+// state changes.
 //
 // Main thread only.
 
