@@ -800,6 +800,16 @@ bool HasDesktopDamage()
     return !gDamage.empty();
 }
 
+void AddDesktopDamage(const Gr_box& box)
+{
+    if (box.right < box.left || box.bottom < box.top)
+        return;
+    for (const Gr_box& b : gDamage)
+        if (BoxInside(box, b))
+            return;
+    gDamage.push_back(box);
+}
+
 unsigned long DesktopDamageCount()
 {
     return static_cast<unsigned long>(gDamage.size());

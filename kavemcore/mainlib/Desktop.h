@@ -255,6 +255,9 @@ KAVEM_API void RepaintDesktop();
 // every turn, so a panel made in a turn shows whole at its end.
 KAVEM_API void PaintDesktopDamage();
 KAVEM_API bool HasDesktopDamage();
+// Adds a box of the screen to the damage (nothing when a box of the damage
+// holds it already): what changes often paints once, at the turn's end.
+KAVEM_API void AddDesktopDamage(const Gr_box& box);
 // The uncovered desktop (under the desktop lock).
 KAVEM_API ScreenRect* const* GetDesktopFreeArea();
 // Repaints the screen inside the rectangles: every window its part, layer

@@ -495,9 +495,20 @@ void LIST_CONTROL::forgetRow(LIST_ROW* row)
 
 void LIST_CONTROL::redrawRows()
 {
-    for (int i = 0; rowControls_ && i < rows; ++i)
-        if (rowControls_[i])
-            rowControls_[i]->redraw();
+    DesktopWindow* window = PanelWindow(panel);
+    if (!window || !rowControls_)
+        return;
+    if (window->dragImage) {
+        for (int i = 0; i < rows; ++i)
+            if (rowControls_[i])
+                rowControls_[i]->redraw();
+        return;
+    }
+    // The rows paint together at the end of the turn: a list that changes
+    // line by line (the terminal) paints once.
+    const int left = window->left + x;
+    const int topRow = window->top + y;
+    AddDesktopDamage(Gr_box{left, topRow, left + width - 3, topRow + rows * LIST_ROW_HEIGHT - 1});
 }
 
 int LIST_CONTROL::getType() const

@@ -195,6 +195,8 @@ public:
     void updateRows();
     // updateRows, then the rows are redrawn.
     void refresh();
+    // The rows repaint at the end of the main loop's turn (at once into the
+    // drag image of a window being moved).
     void redrawRows();
     // Row i of the shown ones; null outside.
     LIST_ROW* getRow(int i) const;

@@ -6,6 +6,7 @@
 
 #include "Photo/GrayImage.h"
 #include "mainlib/Bitmap8.h"
+#include "mainlib/DesktopInternal.h"
 #include "mainlib/Terminal.h"
 #include "optimise/EngineFonts.h"
 #include "ui/ListControl.h"
@@ -18,6 +19,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 using desktop_test::DesktopTest;
@@ -161,6 +163,24 @@ TEST_F(Paint, TheTerminalShowsItsLinesInTheirColours)
     }
     // An empty row shows the list's empty colours.
     EXPECT_EQ(Pixel(w->left + list->getRow(2)->box.left + 1, w->top + list->getRow(2)->box.top), 180);
+
+    // Many lines in one turn paint the rows once, at its end.
+    for (int i = 1; i <= 50; ++i)
+        terminal->addLine(("Line " + std::to_string(i)).c_str(), 1, TERMINAL_COLOUR_TEXT);
+    EXPECT_EQ(DesktopDamageCount(), 1u);
+    PaintDesktopDamage();
+    const LIST_ROW* last = list->getRow(list->getRows() - 1);
+    EXPECT_STREQ(last->getText(), "Line 50");
+    const GLYPH_MASK five = f->getGlyph('5');
+    const int x5 = w->left + last->box.left + 1 + f->textWidth("Line ");
+    int set = 0;
+    for (int y = 0; y < five.height; ++y)
+        for (int x = 0; x < five.width; ++x)
+            if (FontMetrics::glyphPixel(five, x, y)) {
+                ++set;
+                EXPECT_EQ(Pixel(x5 + x, w->top + last->box.top + y), TERMINAL_ROW_COLOUR);
+            }
+    EXPECT_GT(set, 0);
     PANEL::destroy(terminal);
 }
 
