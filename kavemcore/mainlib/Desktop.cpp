@@ -690,10 +690,9 @@ void DesktopWindow::paintPieces(ScreenRect* const* list, bool ownClass)
         GRAY_IMAGE picture(width, height);
         if (picture.data) {
             IMAGE_CANVAS canvas(&picture);
-            const Gr_box part = BoxIntersection(Gr_box{around.left - left, around.top - top, around.right - left,
-                                                       around.bottom - top},
-                                                Gr_box{0, 0, width - 1, height - 1});
-            FillImageRect(&canvas, part.left, part.top, part.right, part.bottom, DESKTOP_WINDOW_COLOUR);
+            // No byte of the picture is left unset: controls that reach
+            // past the region copy what lies under them.
+            canvas.fill(DESKTOP_WINDOW_COLOUR);
             drawRegion(&canvas, around.left - left, around.top - top, around.right - left, around.bottom - top);
             const ScreenRect* r = first;
             do {
