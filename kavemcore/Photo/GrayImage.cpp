@@ -1,5 +1,8 @@
 #include "Photo/GrayImage.h"
 
+#include "Photo/CanvasKernels.h"
+#include "optimise/EngineFonts.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -26,68 +29,6 @@ int TruncateToInt(double v)
     if (v <= -2147483648.0)
         return INT_MIN;
     return static_cast<int>(v);
-}
-
-int64_t CeilDiv(__int128 a, int64_t b)  // b > 0
-{
-    __int128 q = a / b;
-    if (a % b != 0 && a > 0)
-        ++q;
-    return static_cast<int64_t>(q);
-}
-
-// The pixels of the line from (x0, y0) to (x1, y1) that lie inside
-// [0, w) x [0, h), in order from (x0, y0): exactly those of the whole line.
-// The major axis steps one pixel at a time; the error starts at the major
-// extent and loses twice the minor extent per step; when it was below that
-// before a step, the minor coordinate advances and twice the major extent
-// is added. So pixel k lies ceil((2 minor k - major) / (2 major)) minor
-// steps from the start, which gives the entry point of a cut line.
-template <class Plot>
-void WalkLine(int x0, int y0, int x1, int y1, int w, int h, Plot&& plot)
-{
-    if (w <= 0 || h <= 0)
-        return;
-    const int64_t dx = std::abs(static_cast<int64_t>(x1) - x0);
-    const int64_t dy = std::abs(static_cast<int64_t>(y1) - y0);
-    const bool steep = dy > dx;
-    const int64_t major = steep ? dy : dx;
-    const int64_t minor = steep ? dx : dy;
-    const int sMajor = steep ? (y1 < y0 ? -1 : 1) : (x1 < x0 ? -1 : 1);
-    const int sMinor = steep ? (x1 < x0 ? -1 : 1) : (y1 < y0 ? -1 : 1);
-    const int64_t a0 = steep ? y0 : x0;
-    const int64_t b0 = steep ? x0 : y0;
-    const int64_t majorSize = steep ? h : w;
-    const int64_t minorSize = steep ? w : h;
-
-    // Steps whose major coordinate lies inside.
-    int64_t kLo, kHi;
-    if (sMajor > 0) {
-        kLo = std::max<int64_t>(0, -a0);
-        kHi = std::min<int64_t>(major, majorSize - 1 - a0);
-    } else {
-        kLo = std::max<int64_t>(0, a0 - (majorSize - 1));
-        kHi = std::min<int64_t>(major, a0);
-    }
-    if (kLo > kHi)
-        return;
-    int64_t m = major == 0 ? 0 : CeilDiv(static_cast<__int128>(2) * minor * kLo - major, 2 * major);
-    int64_t e = static_cast<int64_t>(static_cast<__int128>(major) + static_cast<__int128>(2) * major * m -
-                                     static_cast<__int128>(2) * minor * kLo);
-    for (int64_t k = kLo; k <= kHi; ++k) {
-        const int64_t a = a0 + sMajor * k;
-        const int64_t b = b0 + sMinor * m;
-        if (b >= 0 && b < minorSize) {
-            plot(static_cast<int>(steep ? b : a), static_cast<int>(steep ? a : b));
-        } else if ((sMinor > 0 && b >= minorSize) || (sMinor < 0 && b < 0)) {
-            break;  // past the far side for good
-        }
-        if (e < 2 * minor) {
-            ++m;
-            e += 2 * major;
-        }
-        e -= 2 * minor;
-    }
 }
 
 }  // namespace
@@ -205,15 +146,9 @@ void IMAGE_CANVAS::line(int x0, int y0, int x1, int y1)
 
 void IMAGE_CANVAS::dottedLine(int x0, int y0, int x1, int y1)
 {
-    int64_t run = 0;
-    WalkLine(x0, y0, x1, y1, width, height, [&run](int, int) { ++run; });
-    int64_t left = run;  // pixels from this one to the far end, itself included
-    WalkLine(x0, y0, x1, y1, width, height, [this, &left](int x, int y) {
-        if (left % 4 == 0) {
-            unsigned char* p = row(y) + x;
-            *p = combine(*p);
-        }
-        --left;
+    WalkDottedLine(x0, y0, x1, y1, width, height, [this](int x, int y) {
+        unsigned char* p = row(y) + x;
+        *p = combine(*p);
     });
 }
 
@@ -232,8 +167,10 @@ void IMAGE_CANVAS::fillRect(int left, int top, int right, int bottom)
     }
 }
 
-void IMAGE_CANVAS::text(int, int, const char*, const FontMetrics*, int)
+void IMAGE_CANVAS::text(int x, int y, const char* text, const FontMetrics* font, int value)
 {
+    const auto v = static_cast<unsigned char>(value);
+    WalkText(x, y, text, font, width, height, [this, v](int px, int py) { row(py)[px] = v; });
 }
 
 void IMAGE_CANVAS::lineReal(double x0, double y0, double x1, double y1)
@@ -274,6 +211,63 @@ void IMAGE_CANVAS::putBlock(int x, int y, const unsigned char* pixels, int block
         const unsigned char* from = pixels + static_cast<std::ptrdiff_t>(r - y) * blockWidth + (x0 - x);
         std::memcpy(row(r) + x0, from, static_cast<size_t>(x1 - x0));
     }
+}
+
+// ---- OFFSET_CANVAS ------------------------------------------------------------------
+
+OFFSET_CANVAS::OFFSET_CANVAS(const IMAGE_CANVAS& canvas, double originX, double originY)
+    : IMAGE_CANVAS(canvas, 0, 0, canvas.width - 1, canvas.height - 1), shiftX(-originX), shiftY(-originY)
+{
+}
+
+int OFFSET_CANVAS::sx(double v) const
+{
+    return TruncateToInt(v + shiftX);
+}
+
+int OFFSET_CANVAS::sy(double v) const
+{
+    return TruncateToInt(v + shiftY);
+}
+
+void OFFSET_CANVAS::putPixel(int x, int y)
+{
+    IMAGE_CANVAS::putPixel(sx(x), sy(y));
+}
+
+void OFFSET_CANVAS::line(int x0, int y0, int x1, int y1)
+{
+    IMAGE_CANVAS::line(sx(x0), sy(y0), sx(x1), sy(y1));
+}
+
+void OFFSET_CANVAS::dottedLine(int x0, int y0, int x1, int y1)
+{
+    IMAGE_CANVAS::dottedLine(sx(x0), sy(y0), sx(x1), sy(y1));
+}
+
+void OFFSET_CANVAS::fillRect(int left, int top, int right, int bottom)
+{
+    IMAGE_CANVAS::fillRect(sx(left), sy(top), sx(right), sy(bottom));
+}
+
+void OFFSET_CANVAS::text(int x, int y, const char* text, const FontMetrics* font, int value)
+{
+    IMAGE_CANVAS::text(sx(x), sy(y), text, font, value);
+}
+
+void OFFSET_CANVAS::lineReal(double x0, double y0, double x1, double y1)
+{
+    IMAGE_CANVAS::line(sx(x0), sy(y0), sx(x1), sy(y1));
+}
+
+void OFFSET_CANVAS::dottedLineReal(double x0, double y0, double x1, double y1)
+{
+    IMAGE_CANVAS::dottedLine(sx(x0), sy(y0), sx(x1), sy(y1));
+}
+
+void OFFSET_CANVAS::copyRect(int x, int y, const IMAGE_CANVAS& source, int sourceX, int sourceY, int w, int h)
+{
+    IMAGE_CANVAS::copyRect(sx(x), sy(y), source, sourceX, sourceY, w, h);
 }
 
 void TranslateBytes(unsigned char* dst, const unsigned char* src, int count, const unsigned char* table)

@@ -89,7 +89,8 @@ public:
     void dottedLine(int x0, int y0, int x1, int y1) override;
     // Cut to the canvas.
     void fillRect(int left, int top, int right, int bottom) override;
-    // Glyphs come with the engine's desktop font; nothing is drawn yet.
+    // The glyphs of the font (null: the default font) in the value, cut to
+    // the canvas; the drawing bytes are not used.
     void text(int x, int y, const char* text, const FontMetrics* font, int value) override;
     // Coordinates truncated toward zero.
     void lineReal(double x0, double y0, double x1, double y1) override;
@@ -123,6 +124,32 @@ protected:
     {
         return static_cast<unsigned char>((p | orByte) ^ xorByte);
     }
+};
+
+// A canvas over the whole of another whose drawing coordinates are shifted
+// by a real origin: each destination coordinate has the origin subtracted
+// (in doubles, then truncated toward zero). fill, setColor and
+// copyRectTranslated are not shifted; copyRect shifts only the destination.
+class KAVEM_API OFFSET_CANVAS : public IMAGE_CANVAS {
+public:
+    OFFSET_CANVAS(const IMAGE_CANVAS& canvas, double originX, double originY);
+
+    void putPixel(int x, int y) override;
+    void line(int x0, int y0, int x1, int y1) override;
+    void dottedLine(int x0, int y0, int x1, int y1) override;
+    void fillRect(int left, int top, int right, int bottom) override;
+    void text(int x, int y, const char* text, const FontMetrics* font, int value) override;
+    void lineReal(double x0, double y0, double x1, double y1) override;
+    void dottedLineReal(double x0, double y0, double x1, double y1) override;
+    void copyRect(int x, int y, const IMAGE_CANVAS& source, int sourceX, int sourceY, int width,
+                  int height) override;
+
+    double shiftX;  // -originX
+    double shiftY;  // -originY
+
+private:
+    int sx(double v) const;
+    int sy(double v) const;
 };
 
 // dst[i] = table[src[i]] for i < count.

@@ -1,7 +1,12 @@
 #!/usr/bin/env python3
-"""Writes defsys.bmp, the default icon: a 32 x 32 picture of a small window
-(light face, dark frame, blue title bar) as an 8-bit bitmap whose colour
-table is the engine's display palette."""
+"""Writes the System bitmaps of our own drawing as 8-bit bitmaps whose colour
+table is the engine's display palette: defsys.bmp, the default icon (a 32 x 32
+picture of a small window: light face, dark frame, blue title bar), and the
+two faces of the panel title buttons, each 16 x 32 with the released face
+above the pressed one: Ridpnl0.bmp (a bar, the system menu) and Hidepnl0.bmp
+(a low dash, hiding the panel).
+
+    make_defsys.py [folder]"""
 
 import struct
 import sys
@@ -63,7 +68,30 @@ def bitmap(rows):
     return bytes(out)
 
 
+def button_faces(mark):
+    """Released and pressed faces of a 16 x 16 title button: the mark (a set
+    of (x, y) cells) in dark grey on the button colour, one pixel lower and
+    to the right when pressed."""
+    face, ink = 184, 176
+    rows = []
+    for shift in (0, 1):
+        for y in range(16):
+            rows.append([ink if (x - shift, y - shift) in mark else face for x in range(16)])
+    return rows
+
+
+SYSTEM_BAR = {(x, y) for x in range(3, 13) for y in range(7, 10)}
+HIDE_DASH = {(x, y) for x in range(4, 12) for y in range(11, 13)}
+
 if __name__ == "__main__":
-    target = sys.argv[1] if len(sys.argv) > 1 else "defsys.bmp"
-    with open(target, "wb") as f:
-        f.write(bitmap(picture()))
+    import os
+
+    folder = sys.argv[1] if len(sys.argv) > 1 else "."
+    files = {
+        "defsys.bmp": picture(),
+        "Ridpnl0.bmp": button_faces(SYSTEM_BAR),
+        "Hidepnl0.bmp": button_faces(HIDE_DASH),
+    }
+    for name, rows in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(bitmap(rows))

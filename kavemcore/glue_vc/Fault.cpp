@@ -1,6 +1,6 @@
 #include "glue_vc/Fault.h"
 
-#include "ui/CallStack.h"
+#include "glue_vc/CallStack.h"
 
 #include <csetjmp>
 #include <csignal>

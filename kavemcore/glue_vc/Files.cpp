@@ -2,6 +2,7 @@
 
 #include "glue_vc/Assert.h"
 #include "mainlib/TerminalOutput.h"
+#include "mainlib/Text.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -64,12 +65,8 @@ int Open(const char* name, int flags, mode_t mode = 0)
 
 // ---- Folder search --------------------------------------------------------
 
-unsigned char Fold(unsigned char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
-// * any run of characters, ? one character; letters match either case.
+// * any run of characters, ? one character; letters match either case
+// (the engine's case table).
 bool WildMatch(const char* pattern, const char* name)
 {
     const char* star = nullptr;
@@ -78,7 +75,8 @@ bool WildMatch(const char* pattern, const char* name)
         if (*pattern == '*') {
             star = pattern++;
             resume = name;
-        } else if (*pattern == '?' || (*pattern && Fold(*pattern) == Fold(*name))) {
+        } else if (*pattern == '?' || (*pattern && FoldCase(static_cast<unsigned char>(*pattern)) ==
+                                                       FoldCase(static_cast<unsigned char>(*name)))) {
             ++pattern;
             ++name;
         } else if (star) {
@@ -113,8 +111,8 @@ bool NameBefore(const std::string& a, const std::string& b)
     }
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char ca = Fold(static_cast<unsigned char>(a[i]));
-        const unsigned char cb = Fold(static_cast<unsigned char>(b[i]));
+        const unsigned char ca = FoldCase(static_cast<unsigned char>(a[i]));
+        const unsigned char cb = FoldCase(static_cast<unsigned char>(b[i]));
         if (ca != cb) {
             return ca < cb;
         }

@@ -4,6 +4,7 @@
 #include "glue_vc/Files.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
+#include "sysdeck/DisplayPalette.h"
 
 #include <array>
 #include <cerrno>
@@ -20,32 +21,19 @@ namespace {
 
 // ---- The palette ------------------------------------------------------------------
 
-constexpr unsigned char kListedGreys[16] = {8, 24, 40, 56, 72, 88, 104, 120, 128, 152, 168, 184, 200, 216, 232, 248};
-
 struct PaletteTable {
     PALETTE_BGR entries;
 };
 
+// The display palette, blue first.
 constexpr PaletteTable MakePalette()
 {
     PaletteTable p{};
     for (int i = 0; i < 256; ++i) {
-        int r, g, b;
-        if (i < 80) {
-            r = g = b = 2 * i;
-        } else if (i < 176) {
-            r = g = b = 160 + (i - 80);
-        } else if (i < 192) {
-            r = g = b = kListedGreys[i - 176];
-        } else {
-            const int k = i - 192;
-            b = 0xAA * (k & 1) + 0x55 * ((k >> 3) & 1);
-            g = 0xAA * ((k >> 1) & 1) + 0x55 * ((k >> 4) & 1);
-            r = 0xAA * ((k >> 2) & 1) + 0x55 * ((k >> 5) & 1);
-        }
-        p.entries[i][0] = static_cast<unsigned char>(b);
-        p.entries[i][1] = static_cast<unsigned char>(g);
-        p.entries[i][2] = static_cast<unsigned char>(r);
+        const uint32_t rgb = display_palette::Rgb(i);
+        p.entries[i][0] = static_cast<unsigned char>(rgb);
+        p.entries[i][1] = static_cast<unsigned char>(rgb >> 8);
+        p.entries[i][2] = static_cast<unsigned char>(rgb >> 16);
     }
     return p;
 }

@@ -24,11 +24,6 @@
 
 namespace {
 
-bool EqualsNoCase(const char* a, const char* b)
-{
-    return StrCompareNoCase(a, b) == 0;
-}
-
 // ---- Nesting of lines run at once ---------------------------------------------
 
 thread_local int tNesting = 0;

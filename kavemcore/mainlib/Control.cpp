@@ -188,7 +188,8 @@ void Control::paintInto(IMAGE_CANVAS* canvas)
         draw(&part);
         return;
     }
-    // Drawn whole off the screen; the part that shows is copied.
+    // Drawn whole off the screen over what the canvas holds there; the part
+    // that shows is copied.
     Gr_box shown = clip ? *clip : box;
     if (!BoxesMeet(shown, box))
         return;
@@ -200,6 +201,12 @@ void Control::paintInto(IMAGE_CANVAS* canvas)
     if (!picture.data)
         return;
     IMAGE_CANVAS own(&picture);
+    own.fill(DESKTOP_WINDOW_COLOUR);
+    if (BoxesMeet(box, area)) {
+        const Gr_box under = BoxIntersection(box, area);
+        own.copyRect(under.left - box.left, under.top - box.top, *canvas, under.left, under.top,
+                     under.right - under.left + 1, under.bottom - under.top + 1);
+    }
     draw(&own);
     canvas->copyRect(shown.left, shown.top, own, shown.left - box.left, shown.top - box.top,
                      shown.right - shown.left + 1, shown.bottom - shown.top + 1);
@@ -215,20 +222,10 @@ void Control::redrawOnScreen(ScreenRect* const* list)
     shown = Shifted(BoxIntersection(shown, box), window->left, window->top);
     ScreenRect* pieces = nullptr;
     SplitRectangles(list, shown, &pieces, nullptr);
-    if (!pieces)
-        return;
-    GRAY_IMAGE picture(width(), height());
-    if (picture.data) {
-        IMAGE_CANVAS own(&picture);
-        draw(&own);
-        const int x0 = window->left + box.left;
-        const int y0 = window->top + box.top;
-        const ScreenRect* r = pieces;
-        do {
-            r->copyFrom(own, r->left - x0, r->top - y0);
-            r = r->next;
-        } while (r != pieces);
-    }
+    // The window paints the pieces: its background and every control there
+    // lie under and over this one as in the whole window.
+    if (pieces)
+        window->paintRegion(&pieces);
     DeleteScreenRects(&pieces);
 }
 

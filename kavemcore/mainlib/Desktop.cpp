@@ -113,6 +113,68 @@ void CarveWindow(DesktopWindow* w, ScreenRect* sentinel)
     }
 }
 
+// The screen boxes whose picture changed owner since they were last
+// painted: painted by PaintDesktopDamage.
+std::vector<Gr_box> gDamage;
+
+std::vector<Gr_box> BoxesOf(ScreenRect* const* list)
+{
+    std::vector<Gr_box> boxes;
+    if (ScreenRect* first = *list) {
+        const ScreenRect* r = first;
+        do {
+            boxes.push_back(*r);
+            r = r->next;
+        } while (r != first);
+    }
+    return boxes;
+}
+
+// The parts of the boxes outside every box of cut.
+std::vector<Gr_box> Subtract(std::vector<Gr_box> boxes, const std::vector<Gr_box>& cut)
+{
+    for (const Gr_box& c : cut) {
+        std::vector<Gr_box> left;
+        for (const Gr_box& b : boxes) {
+            if (!BoxesMeet(b, c)) {
+                left.push_back(b);
+                continue;
+            }
+            const Gr_box i = BoxIntersection(b, c);
+            if (b.top < i.top)
+                left.push_back(Gr_box{b.left, b.top, b.right, i.top - 1});
+            if (b.left < i.left)
+                left.push_back(Gr_box{b.left, i.top, i.left - 1, i.bottom});
+            if (i.right < b.right)
+                left.push_back(Gr_box{i.right + 1, i.top, b.right, i.bottom});
+            if (i.bottom < b.bottom)
+                left.push_back(Gr_box{b.left, i.bottom + 1, b.right, b.bottom});
+        }
+        boxes.swap(left);
+    }
+    return boxes;
+}
+
+// Whether the screen's size is known: until then nothing can show, and
+// windows are not drawn for it (a host that never sets the engine's screen
+// up draws nothing).
+bool ScreenIsUp()
+{
+    return GetScreenWidth() > 0 && GetScreenHeight() > 0;
+}
+
+bool SameBox(const Gr_box& a, const Gr_box& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// What each window showed before a rebuild.
+struct ShownBefore {
+    DesktopWindow* window;
+    Gr_box bounds;
+    std::vector<Gr_box> visible;
+};
+
 // Copies every tile of the desktop picture that meets the piece.
 void PaintTiles(const ScreenRect& piece)
 {
@@ -557,13 +619,13 @@ void DesktopWindow::draw(IMAGE_CANVAS* canvas)
 void DesktopWindow::redraw()
 {
     DesktopLock hold;
-    if (!visible)
+    if (!visible || !ScreenIsUp())
         return;
     GRAY_IMAGE picture(width, height);
     if (!picture.data)
         return;
     IMAGE_CANVAS canvas(&picture);
-    draw(&canvas);
+    DrawWholeWindow(this, &canvas);
     ScreenRect* first = visible;
     ScreenRect* r = first;
     do {
@@ -574,6 +636,8 @@ void DesktopWindow::redraw()
 
 void DesktopWindow::paintPieces(ScreenRect* const* list, bool ownClass)
 {
+    if (!ScreenIsUp())
+        return;
     DesktopLock hold;
     ScreenRect* pieces = nullptr;
     ScreenRect* const* shown = &pieces;
@@ -606,6 +670,9 @@ void DesktopWindow::paintPieces(ScreenRect* const* list, bool ownClass)
         GRAY_IMAGE picture(width, height);
         if (picture.data) {
             IMAGE_CANVAS canvas(&picture);
+            // No byte of the picture is left unset: controls that reach
+            // past the region copy what lies under them.
+            canvas.fill(DESKTOP_WINDOW_COLOUR);
             drawRegion(&canvas, around.left - left, around.top - top, around.right - left, around.bottom - top);
             const ScreenRect* r = first;
             do {
@@ -660,6 +727,9 @@ Gr_box GetScreenBox()
 void RepaintDesktop()
 {
     DesktopLock hold;
+    std::vector<ShownBefore> before;
+    ForEachWindow([&before](DesktopWindow* w) { before.push_back(ShownBefore{w, w->bounds(), BoxesOf(&w->visible)}); });
+    const std::vector<Gr_box> freeBefore = BoxesOf(&gFreeArea);
     DeleteScreenRects(&gFreeArea);
     auto* sentinel = new ScreenRect(&gFreeArea, 0, 0, 0, 0);
     const Gr_box screen = GetScreenBox();
@@ -670,6 +740,70 @@ void RepaintDesktop()
     });
     ForEachWindow([](DesktopWindow* w) { CoalesceVisible(&w->visible); });
     delete sentinel;
+    // A window that came or moved shows anew wherever it is seen; one that
+    // stayed, where it was not seen before; the background where the free
+    // area grew.
+    ForEachWindow([&before](DesktopWindow* w) {
+        std::vector<Gr_box> now = BoxesOf(&w->visible);
+        for (const ShownBefore& b : before)
+            if (b.window == w && SameBox(b.bounds, w->bounds())) {
+                now = Subtract(std::move(now), b.visible);
+                break;
+            }
+        gDamage.insert(gDamage.end(), now.begin(), now.end());
+    });
+    const std::vector<Gr_box> uncovered = Subtract(BoxesOf(&gFreeArea), freeBefore);
+    gDamage.insert(gDamage.end(), uncovered.begin(), uncovered.end());
+}
+
+void PaintDesktopDamage()
+{
+    if (gDamage.empty())
+        return;
+    if (!ScreenIsUp()) {
+        gDamage.clear();
+        return;
+    }
+    DesktopLock hold;
+    std::vector<Gr_box> damage;
+    damage.swap(gDamage);
+    ScreenRect* list = nullptr;
+    for (const Gr_box& b : damage)
+        new ScreenRect(&list, b.left, b.top, b.right, b.bottom);
+    PaintDesktopBackground(&list);
+    DeleteScreenRects(&list);
+}
+
+bool HasDesktopDamage()
+{
+    return !gDamage.empty();
+}
+
+void AddDesktopDamage(const Gr_box& box)
+{
+    if (box.right < box.left || box.bottom < box.top)
+        return;
+    for (const Gr_box& b : gDamage)
+        if (BoxInside(box, b))
+            return;
+    gDamage.push_back(box);
+}
+
+unsigned long DesktopDamageCount()
+{
+    return static_cast<unsigned long>(gDamage.size());
+}
+
+void DropDesktopDamageFrom(unsigned long count)
+{
+    if (count < gDamage.size())
+        gDamage.resize(count);
+}
+
+void DrawWholeWindow(DesktopWindow* window, IMAGE_CANVAS* canvas)
+{
+    canvas->fill(DESKTOP_WINDOW_COLOUR);
+    window->draw(canvas);
 }
 
 ScreenRect* const* GetDesktopFreeArea()
@@ -693,6 +827,7 @@ void PaintDesktopBackground(ScreenRect* const* list)
 
 void PaintWholeDesktop()
 {
+    gDamage.clear();
     const Gr_box s = GetScreenBox();
     ScreenRect* list = nullptr;
     new ScreenRect(&list, s.left, s.top, s.right, s.bottom);
@@ -788,4 +923,5 @@ void ResetDesktopForTest()
     gDesktopBitmap = nullptr;
     gTileArea = Gr_box{0, 0, -1, -1};
     DeleteScreenRects(&gFreeArea);
+    gDamage.clear();
 }

@@ -246,15 +246,25 @@ KAVEM_API void DesktopTick(int key);
 // The screen's box: (0, 0, 1023, 1023) until the screen's size is known.
 KAVEM_API Gr_box GetScreenBox();
 // Rebuilds the free area and every window's visible rectangles: a window
-// sees the screen minus the windows in front of it.
+// sees the screen minus the windows in front of it. What changed owner is
+// kept as damage: every visible part of a window that came or moved, the
+// parts a window shows now and did not before, and the background the
+// windows uncovered.
 KAVEM_API void RepaintDesktop();
+// Repaints the damage and forgets it; the main loop calls it at the end of
+// every turn, so a panel made in a turn shows whole at its end.
+KAVEM_API void PaintDesktopDamage();
+KAVEM_API bool HasDesktopDamage();
+// Adds a box of the screen to the damage (nothing when a box of the damage
+// holds it already): what changes often paints once, at the turn's end.
+KAVEM_API void AddDesktopDamage(const Gr_box& box);
 // The uncovered desktop (under the desktop lock).
 KAVEM_API ScreenRect* const* GetDesktopFreeArea();
 // Repaints the screen inside the rectangles: every window its part, layer
 // 0 first and each layer front to back, then the background. The list
 // stays the caller's.
 KAVEM_API void PaintDesktopBackground(ScreenRect* const* list);
-// Repaints the whole screen box.
+// Repaints the whole screen box (the damage with it).
 KAVEM_API void PaintWholeDesktop();
 // Paints the background into the free area inside the box: the desktop
 // picture tiled over its tile area, colour 225 elsewhere.

@@ -19,3 +19,10 @@ void ResetDesktopMouseState();
 // window is redrawn when there is none or its size differs) and repaints
 // what it uncovered.
 void MoveWindowStep(DesktopWindow* window, int dx, int dy, const IMAGE_CANVAS* picture);
+// Draws the whole window into a canvas of its size, the window's colour
+// first where it draws nothing.
+void DrawWholeWindow(DesktopWindow* window, IMAGE_CANVAS* canvas);
+// The damage RepaintDesktop keeps (PaintDesktopDamage): how much there is,
+// and dropping what came after a count, for callers that painted it.
+unsigned long DesktopDamageCount();
+void DropDesktopDamageFrom(unsigned long count);

@@ -208,7 +208,7 @@ void StartMove(DesktopWindow* w, int x, int y)
     w->dragImage = MakeDragImage(w->width, w->height);
     if (w->dragImage && w->dragImage->image->data) {
         IMAGE_CANVAS canvas(w->dragImage->image);
-        w->draw(&canvas);
+        DrawWholeWindow(w, &canvas);
     }
 }
 
@@ -432,6 +432,8 @@ void MoveWindowStep(DesktopWindow* w, int dx, int dy, const IMAGE_CANVAS* pictur
     ScreenRect* before = nullptr;
     w->copyVisibleRects(&before);
     w->moveBy(dx, dy);
+    // The step paints all that the move changes.
+    const unsigned long damage = DesktopDamageCount();
     RepaintDesktop();
     if (picture && picture->width == w->width && picture->height == w->height) {
         DesktopLock hold;
@@ -450,6 +452,7 @@ void MoveWindowStep(DesktopWindow* w, int dx, int dy, const IMAGE_CANVAS* pictur
     PaintDesktopBackground(&uncovered);
     DeleteScreenRects(&uncovered);
     DeleteScreenRects(&before);
+    DropDesktopDamageFrom(damage);
 }
 
 void MoveWindowBy(DesktopWindow* w, int dx, int dy)
@@ -462,7 +465,7 @@ void MoveWindowBy(DesktopWindow* w, int dx, int dy)
         return;
     }
     IMAGE_CANVAS picture(&image);
-    w->draw(&picture);
+    DrawWholeWindow(w, &picture);
     MoveWindowStep(w, dx, dy, &picture);
 }
 
@@ -474,7 +477,7 @@ void SlideWindow(DesktopWindow* w, int dx, int dy, int stepX, int stepY)
     std::optional<IMAGE_CANVAS> canvas;
     if (image.data) {
         canvas.emplace(&image);
-        w->draw(&*canvas);
+        DrawWholeWindow(w, &*canvas);
     }
     const IMAGE_CANVAS* picture = canvas ? &*canvas : nullptr;
     // A step of 0 would never arrive.

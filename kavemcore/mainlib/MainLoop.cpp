@@ -385,6 +385,7 @@ int MessageLoopCore(MultiLock* wait, int returnOnInput)
         StepRing(gGeneralRing, WAKE_TASK_RING);
         StepRing(*gMotorRing, WAKE_MOTOR_RING);
         StepRing(gTimerRing, WAKE_TIMER_RING);
+        PaintDesktopDamage();
     }
     return 0;
 }

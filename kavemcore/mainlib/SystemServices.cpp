@@ -7,6 +7,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "report/EngineServices.h"
 #include "ui/Clock.h"
 
@@ -18,13 +19,10 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
 
 int ProcessorSpeedMHz = 167;
 
@@ -131,18 +129,9 @@ int OpenWithDesktop(const char* file)
         error_printf("Cannot open %s: xdg-open is not installed.\n", file);
         return 2;
     }
-    char name[] = "xdg-open";
-    char* arguments[] = {name, const_cast<char*>(file), nullptr};
-    pid_t child = 0;
-    if (::posix_spawn(&child, opener.c_str(), nullptr, nullptr, arguments, environ) != 0) {
-        return 0;
-    }
     // Reaped in the background; the caller does not wait for the viewer.
-    std::thread([child] {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    if (!platform::startProcess(opener, {"xdg-open", file}))
+        return 0;
     return 33;
 }
 

@@ -1,30 +1,33 @@
 #include "mainlib/Terminal.h"
 
+#include "Diamond/ParameterTable.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
 #include "Photo/NamedGroup.h"
+#include "document/Figures.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "sysdeck/Input.h"
 #include "ui/Frames.h"
 #include "ui/ListControl.h"
 #include "ui/Menu.h"
+#include "ui/Print.h"
 #include "ui/ScreenOutput.h"
 #include "ui/Widgets.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -88,15 +91,121 @@ int DeselectAllLines(void* terminal)
     return 1;
 }
 
-// Objects dragged from a list and dropped on the text: only a list's
-// selection is taken, and only once the button is released (before, the
-// drop pointer shows, which comes with the drag images). The selected
-// objects are then reported in list order; the reports of contours,
-// diamond entries and figures come with those objects.
-int DropOnText(DROP_AREA*, OBJECT* dragged, int)
+// The centre of volume of the polyhedron's solid, from the tetrahedra of
+// each side's fan with the origin; the vertex centre when the volume
+// vanishes.
+DEVORU VolumeCentre(const POLYHEDRON& p)
+{
+    double volume = 0;
+    DEVORU sum(0, 0, 0);
+    for (int s = 0; s < p.sideCount; ++s) {
+        const uint16_t* loop = p.sides[s].loop;
+        if (!loop)
+            continue;
+        int n = 0;
+        while (loop[n + 1] != loop[0] && n < 4096)
+            ++n;
+        const DEVORU& a = p.vertices[loop[0]];
+        for (int i = 1; i + 1 <= n; ++i) {
+            const DEVORU& b = p.vertices[loop[i]];
+            const DEVORU& c = p.vertices[loop[i + 1]];
+            const double v = (a | (b & c)) / 6;
+            volume += v;
+            sum = sum + (a + b + c) * (v / 4);
+        }
+    }
+    if (std::fabs(volume) < 1e-300)
+        return p.vertexCentre();
+    return sum * (1 / volume);
+}
+
+void ReportDiamond(DIAMOND_ENTRY* d, PRINT_FUNCTION print)
+{
+    DIAMOND_PRICE* model = d->model;
+    double diameter = 0;
+    if (model)
+        model->getValue(1, &diameter);
+    print("Diamond '%s' Diameter %.3f mass %.4f", d->getName() ? d->getName() : "", diameter,
+          d->placed ? d->placed->mass : 0.0);
+    for (int id : {38, 7, 19}) {
+        char label[64];
+        FormatParameterName(label, sizeof label, id);
+        double value = 0;
+        if (model && model->getValue(id, &value)) {
+            char number[64];
+            std::snprintf(number, sizeof number, "%.2f", value * 100);
+            print(" %s %s", label, number);
+        } else {
+            print(" %s %s", label, "n/a");
+        }
+    }
+    BASIS basis;
+    d->getBasis(basis);
+    // The model's first side stands for the diamond's plane.
+    PLANE plane(DEVORU(0, 0, 1), 0);
+    if (model && model->sideCount > 0)
+        plane = model->sides[0].plane;
+    const DEVORU n = basis.spin(plane.normal);
+    const double offset = plane.d * basis.scale - (n | basis.shift);
+    print(" center %.3f %.3f %.3f plane %.5f %.5f %.5f %.3f\n", basis.shift.x, basis.shift.y, basis.shift.z, n.x, n.y,
+          n.z, offset);
+}
+
+void ReportFigure(FIGURE_ENTRY* f, PRINT_FUNCTION print)
+{
+    const POLYHEDRON* p = f->placed ? f->placed->polyhedron : nullptr;
+    if (!p)
+        return;
+    print("nverts = %i, nbones = %i, nsides = %i\n", p->vertexCount, p->boneCount, p->sideCount);
+    debug_printf("vertex\n");
+    for (int i = 0; i < p->vertexCount; ++i)
+        debug_printf("%i:\t%6.4f %6.4f %6.4f\n", i, p->vertices[i].x, p->vertices[i].y, p->vertices[i].z);
+    debug_printf("bone\n");
+    for (int i = 0; i < p->boneCount; ++i)
+        debug_printf("%i:\t%i, %i; %i, %i\n", i, p->bones[i].first, p->bones[i].second, p->bones[i].firstSide,
+                     p->bones[i].secondSide);
+    debug_printf("side\n");
+    for (int i = 0; i < p->sideCount; ++i) {
+        const POLY_SIDE& side = p->sides[i];
+        std::string line;
+        char part[160];
+        std::snprintf(part, sizeof part, "%i:\t%6.4f %6.4f %6.4f %6.4f\n\t\t %i", i, side.plane.normal.x,
+                      side.plane.normal.y, side.plane.normal.z, side.plane.d, side.loop ? side.loop[0] : 0);
+        line += part;
+        for (int k = 1; side.loop && side.loop[k] != side.loop[0] && k < 4096; ++k) {
+            std::snprintf(part, sizeof part, ", %i", side.loop[k]);
+            line += part;
+        }
+        debug_printf("%s\n", line.c_str());
+    }
+    print("Mass of %s is %.6f\n", f->getName() ? f->getName() : "", f->placed->mass);
+    BASIS basis;
+    f->getBasis(basis);
+    const DEVORU mass = basis(VolumeCentre(*p));
+    const DEVORU vertex = basis(p->vertexCentre());
+    print("Mass center: %.7f %.7f, %.7f. Vertex center %.7f %.7f, %.7f. Basis trans %.7f %.7f, %.7f.\n", mass.x,
+          mass.y, mass.z, vertex.x, vertex.y, vertex.z, basis.shift.x, basis.shift.y, basis.shift.z);
+}
+
+// Objects dragged from a list and dropped on the text: while a button is
+// still down only the drop is accepted; on release the selected objects of
+// the list are reported in list order: diamond entries with their
+// proportions and plane, other figures with their geometry and mass.
+int DropOnText(DROP_AREA*, OBJECT* dragged, int flags)
 {
     if (!dragged || dragged->getType() != LIST_MODEL_TYPE)
         return 0;
+    if (flags & 5)
+        return 1;
+    auto* model = static_cast<LIST_MODEL*>(dragged);
+    const PRINT_FUNCTION print = GetPrintFunction();
+    for (LIST_NODE* node = model->firstSelected(); node; node = model->nextSelected(node)) {
+        OBJECT* object = node->getObject();
+        if (IsDiamondEntry(object))
+            ReportDiamond(static_cast<DIAMOND_ENTRY*>(object), print);
+        else if (IsFigure(object))
+            ReportFigure(static_cast<FIGURE_ENTRY*>(object), print);
+    }
     return 1;
 }
 
@@ -287,23 +396,21 @@ void Terminal::putString(const char* text)
 
 void Terminal::addLine(const char* text, int scroll, int colour)
 {
-    if (!text)
-        return;
-    LIST_NODE* node = lines_->add(new NAMED_GROUP(text));
-    node->setColors(colour, TERMINAL_ROW_COLOUR);
-    ++lineCount_;
-    if (scroll) {
+    if (text) {
+        LIST_NODE* node = lines_->add(new NAMED_GROUP(text));
+        node->setColors(colour, TERMINAL_ROW_COLOUR);
+        ++lineCount_;
         // A view that showed the last line follows the text.
-        if (lineCount_ - list_->getTop() == visibleRows_)
+        if (scroll && lineCount_ - list_->getTop() == visibleRows_)
             list_->setTop(list_->getTop() + 1);
-        if (list_->getTop() == 0)
-            list_->setTop(1);
+        if (gLogging) {
+            FilePtr log(std::fopen(GetTerminalLogPath().c_str(), "a+"));
+            if (log)
+                std::fprintf(log.get(), "%s\n", text);
+        }
     }
-    if (gLogging) {
-        FilePtr log(std::fopen(GetTerminalLogPath().c_str(), "a+"));
-        if (log)
-            std::fprintf(log.get(), "%s\n", text);
-    }
+    if (scroll)
+        list_->refresh();
 }
 
 void Terminal::clear()
@@ -313,7 +420,7 @@ void Terminal::clear()
     cachedIndex_ = -1;
     cachedNode_ = nullptr;
     list_->setTop(0);
-    list_->updateRows();
+    list_->refresh();
 }
 
 void Terminal::enterCommand()
@@ -402,6 +509,17 @@ std::string Terminal::pendingText() const
 
 void OpenTerminal()
 {
+    // What the terminal prints while it is being made finds no terminal
+    // instead of opening another; the debug lines of the bitmaps its panel
+    // reads are not printed.
+    static bool opening = false;
+    if (opening)
+        return;
+    struct Opening {
+        Opening() { opening = true; }
+        ~Opening() { opening = false; }
+    } hold;
+    DebugOutputPause quiet;
     int x = 0;
     int y = 0;
     GetMousePosition(&x, &y);
@@ -535,15 +653,6 @@ void RunMailProgram(int argc, const char* const* argv)
     for (int i = 0; i < argc; ++i)
         if (argv[i] && StrCompareNoCase(argv[i], "-showwindow") != 0)
             words.emplace_back(argv[i]);
-    std::vector<char*> arguments;
-    for (std::string& w : words)
-        arguments.push_back(w.data());
-    arguments.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, program->c_str(), nullptr, nullptr, arguments.data(), environ) != 0)
-        return;
     // Callers rely on the mail being sent when the command returns.
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    platform::runProcess(*program, words);
 }

@@ -127,7 +127,7 @@ private:
 
 // Opens a terminal at the mouse: 224 pixels wide, 512 with Alt, 768 with
 // Alt and Ctrl; 256 high; its corner 128 pixels left of and 8 above the
-// pointer.
+// pointer. Text printed while it is being made is dropped.
 KAVEM_API void OpenTerminal();
 // The open terminal; null when there is none.
 KAVEM_API Terminal* GetOpenTerminal();

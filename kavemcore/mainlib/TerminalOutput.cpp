@@ -108,9 +108,25 @@ int message_printf(const char* format, ...)
     return n;
 }
 
+namespace {
+
+thread_local int tDebugPaused = 0;
+
+}  // namespace
+
+DebugOutputPause::DebugOutputPause()
+{
+    ++tDebugPaused;
+}
+
+DebugOutputPause::~DebugOutputPause()
+{
+    --tDebugPaused;
+}
+
 int debug_printf(const char* format, ...)
 {
-    if (!DebugOutputSwitch.load())
+    if (!DebugOutputSwitch.load() || tDebugPaused)
         return 0;
     va_list arguments;
     va_start(arguments, format);
@@ -123,7 +139,7 @@ int debug_printf(const char* format, ...)
 
 int debug_printf_level(int level, const char* format, ...)
 {
-    if (!DebugOutputSwitch.load() || !(DebugLevelMask.load() & (1u << (level & 31))))
+    if (!DebugOutputSwitch.load() || tDebugPaused || !(DebugLevelMask.load() & (1u << (level & 31))))
         return 0;
     va_list arguments;
     va_start(arguments, format);

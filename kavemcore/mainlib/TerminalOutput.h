@@ -33,6 +33,16 @@ KAVEM_API int debug_printf(const char* format, ...) KAVEM_PRINTF(1, 2);
 // The same, but only when bit (level & 31) of the debug mask is set; the
 // break text is "debug_printf_level() caused a break\n".
 KAVEM_API int debug_printf_level(int level, const char* format, ...) KAVEM_PRINTF(2, 3);
+// While one lives, the calling thread's debug_printf and
+// debug_printf_level print nothing and raise no box (the terminal holds it
+// while it is being made, whose panel reads bitmaps with debug lines).
+class KAVEM_API DebugOutputPause {
+public:
+    DebugOutputPause();
+    ~DebugOutputPause();
+    DebugOutputPause(const DebugOutputPause&) = delete;
+    DebugOutputPause& operator=(const DebugOutputPause&) = delete;
+};
 // Shows the formatted text in sysdeck's box (in batch runs a line on
 // standard error); never on the terminal.
 KAVEM_API int CrashBox(const char* format, ...) KAVEM_PRINTF(1, 2);

@@ -35,3 +35,8 @@ inline char* SkipSpaces(char* text)
 // Compares byte by byte as unsigned values with the letters A-Z/a-z taken
 // as one case (as the C library does in the C locale): -1, 0 or 1.
 int StrCompareNoCase(const char* a, const char* b);
+// Whether the texts are equal with A-Z/a-z taken as one case.
+inline bool EqualsNoCase(const char* a, const char* b)
+{
+    return StrCompareNoCase(a, b) == 0;
+}

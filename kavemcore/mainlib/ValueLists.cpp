@@ -23,11 +23,6 @@
 
 namespace {
 
-bool EqualsNoCase(const char* a, const char* b)
-{
-    return StrCompareNoCase(a, b) == 0;
-}
-
 // ---- The store -------------------------------------------------------------------
 
 void FreeValues(VALUE_LIST* list)

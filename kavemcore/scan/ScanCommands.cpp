@@ -8,11 +8,6 @@
 
 namespace {
 
-bool EqualsNoCase(const char* a, const char* b)
-{
-    return StrCompareNoCase(a, b) == 0;
-}
-
 SCAN_PROCESS_STATE gProcess = {0, 0, 0};
 std::deque<SAMPLE_DIAMOND_REQUEST> gSampleDiamonds;
 std::vector<DIAMOND_REPORT_ENTRY> gReportLists[3];

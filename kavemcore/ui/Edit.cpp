@@ -48,6 +48,7 @@ void FollowCursor(EDIT* field)
     if (box->firstVisible > box->cursor)
         box->firstVisible = box->cursor;
     box->anchor = box->cursor;
+    box->redraw();
 }
 
 void Backspace(EDIT* field)
@@ -205,6 +206,7 @@ int EDIT::setText(const char* newText)
         textBox->anchor = end;
     if (textBox->firstVisible > end)
         textBox->firstVisible = end;
+    textBox->redraw();
     return n;
 }
 
@@ -458,11 +460,14 @@ void EDIT_PANEL::onKey(int key)
     OBJECT_REF oldField(focused);
     OBJECT_REF newField(target);
     focused->textBox->flags &= ~EDIT_BOX_FOCUSED;
+    focused->textBox->redraw();
     focused->fireSecondCallback();
     if (auto* next = static_cast<EDIT*>(newField.get())) {
         next->onFocus();
-        if ((next = static_cast<EDIT*>(newField.get())))
+        if ((next = static_cast<EDIT*>(newField.get()))) {
             next->textBox->flags |= EDIT_BOX_FOCUSED;
+            next->textBox->redraw();
+        }
     }
 }
 
@@ -488,6 +493,7 @@ void SetEditFocus(EDIT* field)
     EDIT* previous = GetFocusedEdit();
     if (previous && previous != field) {
         previous->textBox->flags &= ~EDIT_BOX_FOCUSED;
+        previous->textBox->redraw();
         OBJECT_REF alive(field);
         previous->fireSecondCallback();
         RaiseEvent(EVENT_EDIT_FOCUS, nullptr);
@@ -500,13 +506,16 @@ void SetEditFocus(EDIT* field)
         return;
     RaiseEvent(EVENT_EDIT_FOCUS, field);
     field->textBox->flags |= EDIT_BOX_FOCUSED;
+    field->textBox->redraw();
 }
 
 void ClearEditFocus()
 {
     ForEachEdit([](EDIT* field) {
-        if (field->textBox)
+        if (field->textBox && field->textBox->isFocused()) {
             field->textBox->flags &= ~EDIT_BOX_FOCUSED;
+            field->textBox->redraw();
+        }
         return true;
     });
     RaiseEvent(EVENT_EDIT_FOCUS, nullptr);

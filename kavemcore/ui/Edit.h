@@ -7,7 +7,8 @@
 // A field's buffer holds at most its maximum length of characters and
 // always ends in one space (where the cursor stands at the end). Every
 // change is recorded in an undo chain. At most one field has the input
-// focus. Drawing and the font come with the engine screen.
+// focus. A field redraws its text box when its text, cursor or focus
+// changes.
 //
 // Main thread only.
 

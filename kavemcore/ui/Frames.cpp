@@ -1,6 +1,11 @@
 #include "ui/Frames.h"
 
+#include "Photo/GrayImage.h"
+#include "optimise/EngineFonts.h"
+
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 // ---- Frames ----------------------------------------------------------------------------
 
@@ -15,8 +20,44 @@ RECT_FRAME::~RECT_FRAME()
     detach();
 }
 
+void RECT_FRAME::draw(IMAGE_CANVAS* canvas)
+{
+    canvas->setColor(colour, CANVAS_SET);
+    canvas->frameRect(0, 0, width() - 1, height() - 1);
+}
+
 FRAME::FRAME(DesktopWindow* owner, int x, int y, int w, int h) : RECT_FRAME(owner, x, y, w, h, 188), darkColour(180)
 {
+}
+
+void FRAME::draw(IMAGE_CANVAS* canvas)
+{
+    const int l = 0, t = 0, r = width() - 1, b = height() - 1;
+    canvas->setColor(colour, CANVAS_SET);
+    canvas->line(l, t + 1, r, t + 1);
+    canvas->line(l, b, r, b);
+    canvas->line(l + 1, t + 2, l + 1, b - 2);
+    canvas->line(r, t + 1, r, b - 1);
+    canvas->setColor(darkColour, CANVAS_SET);
+    canvas->line(l + 1, t, r - 1, t);
+    canvas->line(l + 1, b - 1, r - 1, b - 1);
+    canvas->line(l, t + 1, l, b - 1);
+    canvas->line(r - 1, t + 2, r - 1, b - 2);
+}
+
+FRAME_BOX::FRAME_BOX(DesktopWindow* owner, int x, int y, int w, int h) : FRAME(owner, x, y, w, h), rings(2) {}
+
+void FRAME_BOX::draw(IMAGE_CANVAS* canvas)
+{
+    const int l = 0, t = 0, r = width() - 1, b = height() - 1;
+    for (int i = 0; i < (rings & 0xF); ++i) {
+        canvas->setColor(darkColour, CANVAS_SET);
+        canvas->line(l + i, t + i, r - i, t + i);
+        canvas->line(l + i, t + i + 1, l + i, b - i - 1);
+        canvas->setColor(colour, CANVAS_SET);
+        canvas->line(l + i, b - i, r - i, b - i);
+        canvas->line(r - i, t + i + 1, r - i, b - i - 1);
+    }
 }
 
 // ---- Text boxes ------------------------------------------------------------------------
@@ -38,6 +79,29 @@ BEVEL_TEXT_BOX::~BEVEL_TEXT_BOX()
     detach();
 }
 
+const FontMetrics* BEVEL_TEXT_BOX::getFont() const
+{
+    return font ? font : GetDefaultFont();
+}
+
+void BEVEL_TEXT_BOX::draw(IMAGE_CANVAS* canvas)
+{
+    const int w = width();
+    const int h = height();
+    canvas->fill(backgroundColour);
+    canvas->text(textX, textY, text, getFont(), textColour);
+    canvas->setColor(180, CANVAS_SET);
+    for (int i = 0; i < 2; ++i) {
+        canvas->line(i, 0, i, h - 1);
+        canvas->line(0, i, w - 1, i);
+    }
+    canvas->setColor(188, CANVAS_SET);
+    for (int i = 0; i < 2; ++i) {
+        canvas->line(w - 1 - i, i, w - 1 - i, h - 1);
+        canvas->line(i, h - 1 - i, w - 1, h - 1 - i);
+    }
+}
+
 void BEVEL_TEXT_BOX::setColors(int textC, int backC)
 {
     textColour = static_cast<uint8_t>(textC);
@@ -56,6 +120,30 @@ EDIT_TEXT_BOX::EDIT_TEXT_BOX(DesktopWindow* window, int x, int y, int w, int h, 
       textStart(shown),
       firstVisible(shown)
 {
+}
+
+void EDIT_TEXT_BOX::draw(IMAGE_CANVAS* canvas)
+{
+    char* const shown = text;
+    const char* from = firstVisible && text && firstVisible >= text ? firstVisible : text;
+    text = const_cast<char*>(from);
+    BEVEL_TEXT_BOX::draw(canvas);
+    text = shown;
+    if (!isFocused() || !from || !cursor)
+        return;
+    const char* start = anchor ? std::min<const char*>(cursor, anchor) : cursor;
+    const char* end = anchor ? std::max<const char*>(cursor, anchor) : cursor;
+    start = std::max(start, from);
+    if (end < start || !*start)
+        return;
+    const FontMetrics* f = getFont();
+    int x = textX;
+    for (const char* p = from; p < start; ++p)
+        x += f->charWidth(static_cast<unsigned char>(*p));
+    const std::string marked(start, static_cast<size_t>(std::min<std::ptrdiff_t>(end - start + 1, std::strlen(start))));
+    canvas->setColor(cursorBackgroundColour, CANVAS_SET);
+    canvas->fillRect(x, textY, x + f->textWidth(marked.c_str()) - 1, textY + f->getHeight() - 1);
+    canvas->text(x, textY, marked.c_str(), f, cursorTextColour);
 }
 
 void EDIT_TEXT_BOX::setCursorColors(int textC, int backC)

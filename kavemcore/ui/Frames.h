@@ -3,7 +3,7 @@
 // box of an edit field with its cursor and selection, and the invisible
 // area that hands objects dropped on it to a handler.
 //
-// Main thread only. Drawing comes with the engine screen.
+// Main thread only.
 
 #include "KavemApi.h"
 #include "document/Object.h"
@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class EDIT;
+class FontMetrics;
 
 // A one-colour outline.
 class KAVEM_API RECT_FRAME : public Control {
@@ -19,6 +20,9 @@ public:
     // Attaches itself to the window.
     RECT_FRAME(DesktopWindow* window, int x, int y, int width, int height, int colour);
     ~RECT_FRAME() override;
+
+    // The four edges of the box in the colour.
+    void draw(IMAGE_CANVAS* canvas) override;
 
     uint8_t colour;  // the light colour of a FRAME
 };
@@ -29,7 +33,25 @@ public:
     // Light colour 188, dark colour 180.
     FRAME(DesktopWindow* window, int x, int y, int width, int height);
 
+    // Two interleaved outlines, light and dark: an etched groove. The
+    // inside is left as it is.
+    void draw(IMAGE_CANVAS* canvas) override;
+
     uint8_t darkColour;
+};
+
+// A bevelled box of rings drawn around groups of controls and lists: the
+// top and left edges of each ring dark, the bottom and right edges light.
+class KAVEM_API FRAME_BOX : public FRAME {
+public:
+    // Light colour 188, dark colour 180, two rings.
+    FRAME_BOX(DesktopWindow* window, int x, int y, int width, int height);
+
+    void draw(IMAGE_CANVAS* canvas) override;
+    void setLightColor(int c) { colour = static_cast<uint8_t>(c); }
+    void setDarkColor(int c) { darkColour = static_cast<uint8_t>(c); }
+
+    int rings;  // low 4 bits used
 };
 
 // A sunken box with one text that it does not own.
@@ -39,7 +61,14 @@ public:
                    int backgroundColour, int textX, int textY);
     ~BEVEL_TEXT_BOX() override;
 
+    // The background, the text at (textX, textY) and a sunken bevel of two
+    // rings (180 left and top, 188 right and bottom).
+    void draw(IMAGE_CANVAS* canvas) override;
     void setColors(int text, int background);
+    // Null: the default font.
+    const FontMetrics* getFont() const;
+
+    const FontMetrics* font = nullptr;
 
     uint8_t textColour;
     uint8_t backgroundColour;
@@ -64,6 +93,11 @@ public:
                   int textColour, int backgroundColour, int cursorTextColour, int cursorBackgroundColour, int textX,
                   int textY);
 
+    // As a bevel text box, the text from the first visible character; when
+    // focused, the characters from the cursor to the selection anchor are
+    // drawn again in the cursor colours over a box of the cursor
+    // background.
+    void draw(IMAGE_CANVAS* canvas) override;
     void setCursorColors(int text, int background);
     // Points the text start, cursor, anchor and first visible character
     // at a new buffer.

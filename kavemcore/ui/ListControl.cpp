@@ -1,5 +1,9 @@
 #include "ui/ListControl.h"
 
+#include "Photo/GrayImage.h"
+#include "optimise/EngineFonts.h"
+#include "ui/Frames.h"
+
 #include "mainlib/Text.h"
 #include "sysdeck/Input.h"
 #include "ui/Edit.h"
@@ -182,8 +186,10 @@ int LIST_NODE::click(int modifiers)
         selected = !old;
     }
     if (model)
-        for (LIST_CONTROL* list = model->firstList(); list; list = model->nextList(list))
+        for (LIST_CONTROL* list = model->firstList(); list; list = model->nextList(list)) {
+            list->refresh();
             list->fireSelection();
+        }
     return 1;
 }
 
@@ -361,7 +367,78 @@ LIST_CONTROL* LIST_MODEL::nextList(const LIST_CONTROL* list) const
     return link ? static_cast<LIST_CONTROL*>(link->target()) : nullptr;
 }
 
+// ---- LIST_ROW ----------------------------------------------------------------------------------
+
+LIST_ROW::LIST_ROW(DesktopWindow* window, int left, int top, int right, int bottom, const char* text)
+    : Control(window, left, top, right - left + 1, bottom - top + 1),
+      font(nullptr),
+      selectedText(180),
+      selectedBack(187),
+      normalText(187),
+      normalBack(180),
+      node(nullptr),
+      list(nullptr),
+      state(0),
+      hasText_(false)
+{
+    setText(text);
+    attach();
+}
+
+LIST_ROW::~LIST_ROW()
+{
+    if (list)
+        list->forgetRow(this);
+    detach();
+}
+
+void LIST_ROW::setColors(int st, int sb, int nt, int nb)
+{
+    selectedText = static_cast<uint8_t>(st);
+    selectedBack = static_cast<uint8_t>(sb);
+    normalText = static_cast<uint8_t>(nt);
+    normalBack = static_cast<uint8_t>(nb);
+}
+
+void LIST_ROW::setText(const char* text)
+{
+    hasText_ = text != nullptr;
+    text_ = text ? text : "";
+}
+
+void LIST_ROW::draw(IMAGE_CANVAS* canvas)
+{
+    canvas->fill(state ? selectedBack : normalBack);
+    if (hasText_)
+        canvas->text(1, 0, text_.c_str(), font ? font : GetDefaultFont(), state ? selectedText : normalText);
+}
+
 // ---- LIST_CONTROL -------------------------------------------------------------------------------
+
+namespace {
+
+// The list's frame; it leaves the list when its window deletes it first.
+class LIST_FRAME : public FRAME_BOX {
+public:
+    LIST_FRAME(DesktopWindow* window, int x, int y, int w, int h, FRAME_BOX** owner)
+        : FRAME_BOX(window, x, y, w, h), owner(owner)
+    {
+    }
+    ~LIST_FRAME() override
+    {
+        if (owner)
+            *owner = nullptr;
+    }
+
+    FRAME_BOX** owner;
+};
+
+DesktopWindow* PanelWindow(PANEL* panel)
+{
+    return panel ? panel->getWindow() : nullptr;
+}
+
+}  // namespace
 
 LIST_CONTROL::LIST_CONTROL(PANEL* owner, int left, int topY, int w, int rowCount, EDIT* field)
     : OBJECT(0),
@@ -375,16 +452,63 @@ LIST_CONTROL::LIST_CONTROL(PANEL* owner, int left, int topY, int w, int rowCount
       filter(nullptr),
       hook(nullptr),
       hookArgument(nullptr),
-      filteredCount(0)
+      filteredCount(0),
+      rowControls_(nullptr),
+      frame_(nullptr)
 {
     if (filterField)
         filterField->setCallback(&ListFilterChanged, this);
+    if (DesktopWindow* window = PanelWindow(panel); window && rows > 0)
+        frame_ = new LIST_FRAME(window, x - 2, y - 2, width + 2, rows * LIST_ROW_HEIGHT + 4, &frame_);
 }
 
 LIST_CONTROL::~LIST_CONTROL()
 {
     if (filterField && filterField->changeArg == this)
         filterField->setCallback(nullptr, nullptr);
+    if (rowControls_) {
+        for (int i = 0; i < rows; ++i) {
+            if (LIST_ROW* row = rowControls_[i]) {
+                row->list = nullptr;
+                delete row;
+            }
+        }
+        delete[] rowControls_;
+    }
+    if (frame_) {
+        static_cast<LIST_FRAME*>(frame_)->owner = nullptr;
+        delete frame_;
+    }
+}
+
+LIST_ROW* LIST_CONTROL::getRow(int i) const
+{
+    return rowControls_ && i >= 0 && i < rows ? rowControls_[i] : nullptr;
+}
+
+void LIST_CONTROL::forgetRow(LIST_ROW* row)
+{
+    for (int i = 0; rowControls_ && i < rows; ++i)
+        if (rowControls_[i] == row)
+            rowControls_[i] = nullptr;
+}
+
+void LIST_CONTROL::redrawRows()
+{
+    DesktopWindow* window = PanelWindow(panel);
+    if (!window || !rowControls_)
+        return;
+    if (window->dragImage) {
+        for (int i = 0; i < rows; ++i)
+            if (rowControls_[i])
+                rowControls_[i]->redraw();
+        return;
+    }
+    // The rows paint together at the end of the turn: a list that changes
+    // line by line (the terminal) paints once.
+    const int left = window->left + x;
+    const int topRow = window->top + y;
+    AddDesktopDamage(Gr_box{left, topRow, left + width - 3, topRow + rows * LIST_ROW_HEIGHT - 1});
 }
 
 int LIST_CONTROL::getType() const
@@ -396,6 +520,15 @@ void LIST_CONTROL::setModel(LIST_MODEL* model)
 {
     if (model)
         LinkObjects(model, this);
+    DesktopWindow* window = PanelWindow(panel);
+    if (!rowControls_ && window && rows > 0) {
+        rowControls_ = new LIST_ROW*[static_cast<size_t>(rows)];
+        for (int i = 0; i < rows; ++i) {
+            const int rowTop = y + LIST_ROW_HEIGHT * i;
+            rowControls_[i] = new LIST_ROW(window, x, rowTop, x + width - 3, rowTop + LIST_ROW_HEIGHT - 1, nullptr);
+            rowControls_[i]->list = this;
+        }
+    }
     updateRows();
 }
 
@@ -499,12 +632,40 @@ void LIST_CONTROL::updateRows()
         top = std::max(n - rows + 1, 0);
     if (top == 0 && n > 0)
         top = 1;
+    // The rows show the passing nodes from the top one on.
+    LIST_NODE* node = nullptr;
+    if (model && top > 0) {
+        int index = 0;
+        for (node = model->head; node; node = node->next)
+            if (passes(node->getObject()) && ++index == top)
+                break;
+    }
+    for (int i = 0; rowControls_ && i < rows; ++i) {
+        LIST_ROW* row = rowControls_[i];
+        if (!row)
+            continue;
+        if (node) {
+            row->setText(model->labelOf(node->getObject()));
+            row->setColors(node->textColour, node->backgroundColour, node->backgroundColour, node->textColour);
+            row->node = node;
+            row->state = node->selected ? 1 : 0;
+            do
+                node = node->next;
+            while (node && !passes(node->getObject()));
+        } else {
+            row->setText(nullptr);
+            row->setColors(180, 187, 187, 180);
+            row->node = nullptr;
+            row->state = 0;
+        }
+    }
     updateStatus();
 }
 
 void LIST_CONTROL::refresh()
 {
     updateRows();
+    redrawRows();
 }
 
 void LIST_CONTROL::fireSelection()

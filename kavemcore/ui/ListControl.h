@@ -5,19 +5,23 @@
 // through a wildcard filter, from a top item on. A node is linked to its
 // object and dies with it.
 //
-// Rows, arrows, the scroll bar and drawing come with the engine screen;
-// the list keeps what they show: the filtered count, the top item and the
-// status text.
+// A list on a panel shows its items in rows of 16 pixels (LIST_ROW
+// controls) inside a bevelled frame; the arrows and the scroll bar are not
+// made. The list keeps the filtered count, the top item and the status
+// text.
 //
 // Main thread only.
 
 #include "KavemApi.h"
 #include "document/Object.h"
+#include "mainlib/Desktop.h"
 
 #include <cstdint>
 #include <string>
 
 class EDIT;
+class FRAME_BOX;
+class FontMetrics;
 class LIST_CONTROL;
 class LIST_MODEL;
 class PANEL;
@@ -126,17 +130,49 @@ private:
     void unlinkNode(LIST_NODE* node);
 };
 
+// One row of a list: the text of one node on a background, in the
+// selected or the normal colours.
+class KAVEM_API LIST_ROW : public Control {
+public:
+    // The box (left, top)-(right, bottom) of the window; colours 180, 187,
+    // 187, 180; attaches itself.
+    LIST_ROW(DesktopWindow* window, int left, int top, int right, int bottom, const char* text);
+    // Detaches itself and leaves its list.
+    ~LIST_ROW() override;
+
+    // Filled with the background of its state, the text at (1, 0).
+    void draw(IMAGE_CANVAS* canvas) override;
+    void setColors(int selectedText, int selectedBack, int normalText, int normalBack);
+    // A copy of the text (null: none).
+    void setText(const char* text);
+    const char* getText() const { return hasText_ ? text_.c_str() : nullptr; }
+
+    const FontMetrics* font;  // null: the default font
+    uint8_t selectedText;
+    uint8_t selectedBack;
+    uint8_t normalText;
+    uint8_t normalBack;
+    LIST_NODE* node;
+    LIST_CONTROL* list;
+    int state;  // 1 when the node is selected
+
+private:
+    std::string text_;
+    bool hasText_;
+};
+
 class KAVEM_API LIST_CONTROL : public OBJECT {
 public:
-    // rows rows of 16 pixels at (x, y) of the panel's window. A filter
-    // field, when given, filters the list whenever it reports a change.
+    // rows rows of 16 pixels at (x, y) of the panel's window, framed. A
+    // filter field, when given, filters the list whenever it reports a
+    // change.
     LIST_CONTROL(PANEL* panel, int x, int y, int width, int rows, EDIT* filterField);
-    // The model stays.
+    // Deletes its rows and frame; the model stays.
     ~LIST_CONTROL() override;
 
     int getType() const override;
 
-    // Shows the model (linked to it).
+    // Shows the model (linked to it); the rows are made on the first call.
     void setModel(LIST_MODEL* model);
     // Null when there is none or it was deleted.
     LIST_MODEL* getModel() const;
@@ -154,10 +190,18 @@ public:
     // The select buttons: all (mode 1) or none (mode 3), inverting (mode
     // 2) with Alt in the key flags; then refresh and report.
     int pressSelectButton(bool all, int keyFlags);
-    // Counts the passing items, keeps the top item in range and sets the
-    // status text.
+    // Counts the passing items, keeps the top item in range, gives every
+    // row its node's text and colours and sets the status text.
     void updateRows();
+    // updateRows, then the rows are redrawn.
     void refresh();
+    // The rows repaint at the end of the main loop's turn (at once into the
+    // drag image of a window being moved).
+    void redrawRows();
+    // Row i of the shown ones; null outside.
+    LIST_ROW* getRow(int i) const;
+    // A row that goes leaves the list.
+    void forgetRow(LIST_ROW* row);
     // The refresh hook, then the status text.
     void fireSelection();
 
@@ -184,6 +228,9 @@ public:
 
 private:
     void updateStatus();
+
+    LIST_ROW** rowControls_;  // rows entries, null before setModel
+    FRAME_BOX* frame_;
 };
 
 // Select-button callbacks for a LIST_CONTROL, reading Alt from the keys.

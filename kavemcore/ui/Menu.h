@@ -4,8 +4,9 @@
 // it. Menus are not modal: the chosen item's callback runs later, and
 // then every open popup closes. A menu without items is never opened.
 //
-// Placement on the screen, drawing, submenus and the mouse filter of an
-// open menu come with the engine screen.
+// The items draw as bitmap controls of the menu's window. Placement on
+// the screen, submenus and the mouse filter of an open menu come with the
+// engine screen's input.
 //
 // Main thread only.
 

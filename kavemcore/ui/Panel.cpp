@@ -44,6 +44,21 @@ void FillSystemMenu(MENU* menu, void* panel)
     static_cast<PANEL*>(panel)->fillSystemMenu(menu);
 }
 
+constexpr int kTitleLook = 3852;   // top and bottom frame edges
+constexpr int kButtonLook = 3855;  // the whole frame
+
+// The released face above the pressed one.
+constexpr int kStackedFaces = 2;
+
+void SetTitleBarLooks(PANEL* panel)
+{
+    panel->title->getLook()->setStyle(kTitleLook);
+    panel->closeButton->getLook()->setStyle(kButtonLook);
+    panel->closeButton->setPictureFileIndexed("System\\Ridpnl0.bmp", kStackedFaces, 2, 2);
+    panel->hideButton->getLook()->setStyle(kButtonLook);
+    panel->hideButton->setPictureFileIndexed("System\\Hidepnl0.bmp", kStackedFaces, 2, 2);
+}
+
 }  // namespace
 
 // ---- PANEL_WINDOW ------------------------------------------------------------------------
@@ -93,6 +108,7 @@ PANEL::PANEL(OBJECT* parent, int x, int y, int w, int h, const char* text)
     title = new BITMAP_CONTROL(window, 22, 2, w - 44, 20);
     closeButton = new BUTTON(window, 2, 2, 20, 20, &OpenSystemMenuCallback, &CloseCallback, this);
     hideButton = new BITMAP_CONTROL(window, w - 22, 2, 20, 20);
+    SetTitleBarLooks(this);
     setTitle(text);
     client = new FRAME(window, 4, 24, w - 8, h - 28);
     LinkObjects(&PanelList, this);
@@ -110,6 +126,7 @@ PANEL::PANEL()
     closeButton = new BUTTON(window, 2, 2, 20, 20, &OpenSystemMenuCallback, &CloseCallback, this);
     title = new BITMAP_CONTROL(window, 26, 2, 2, 24);
     hideButton = new BITMAP_CONTROL(window, 2, 2, 24, 24);
+    SetTitleBarLooks(this);
     client = new FRAME(window, 2, 2, 2, 2);
     LinkObjects(&PanelList, this);
 }

@@ -5,9 +5,10 @@
 // Every live panel is linked to PanelList. A panel is stored as record
 // "OP01" before its own record.
 //
-// Drawing, minimising to an icon and the confirmation asked before a
-// panel with unsaved data is destroyed come with the engine screen and
-// the message panels.
+// The title label, the close button ("System\\Ridpnl0.bmp") and the hide
+// button ("System\\Hidepnl0.bmp") draw as controls of the window.
+// Minimising to an icon and the confirmation asked before a panel with
+// unsaved data is destroyed come with the message panels.
 //
 // Main thread only.
 

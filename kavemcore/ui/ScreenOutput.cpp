@@ -1,5 +1,6 @@
 #include "ui/ScreenOutput.h"
 
+#include "Photo/CanvasKernels.h"
 #include "mainlib/ScreenLock.h"
 #include "sysdeck/Screen.h"
 
@@ -251,15 +252,22 @@ void SCREEN_CANVAS::putPixel(int x, int y)
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
         return;
-    gr_fillbox_ex(left_ + x, top_ + y, left_ + x, top_ + y, 0xFF, xorByte);
+    plot(x, y, xorByte);
 }
 
-void SCREEN_CANVAS::line(int, int, int, int)
+void SCREEN_CANVAS::plot(int x, int y, unsigned char colour)
 {
+    gr_fillbox_ex(left_ + x, top_ + y, left_ + x, top_ + y, 0xFF, colour);
 }
 
-void SCREEN_CANVAS::dottedLine(int, int, int, int)
+void SCREEN_CANVAS::line(int x0, int y0, int x1, int y1)
 {
+    WalkLine(x0, y0, x1, y1, width, height, [this](int x, int y) { plot(x, y, xorByte); });
+}
+
+void SCREEN_CANVAS::dottedLine(int x0, int y0, int x1, int y1)
+{
+    WalkDottedLine(x0, y0, x1, y1, width, height, [this](int x, int y) { plot(x, y, xorByte); });
 }
 
 void SCREEN_CANVAS::fillRect(int left, int top, int right, int bottom)
@@ -273,8 +281,10 @@ void SCREEN_CANVAS::fillRect(int left, int top, int right, int bottom)
     gr_fillbox_ex(left_ + left, top_ + top, left_ + right, top_ + bottom, 0xFF, xorByte);
 }
 
-void SCREEN_CANVAS::text(int, int, const char*, const FontMetrics*, int)
+void SCREEN_CANVAS::text(int x, int y, const char* text, const FontMetrics* font, int value)
 {
+    const auto colour = static_cast<unsigned char>(~value);
+    WalkText(x, y, text, font, width, height, [this, colour](int px, int py) { plot(px, py, colour); });
 }
 
 void SCREEN_CANVAS::copyRect(int x, int y, const IMAGE_CANVAS& source, int sourceX, int sourceY, int width,

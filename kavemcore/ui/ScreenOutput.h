@@ -58,8 +58,8 @@ KAVEM_API bool IsCursorShown();
 
 // Draws straight onto the screen, inside the box (left, top, right,
 // bottom) of screen pixels, between begin and end. Drawing goes through
-// sysdeck, cut to the screen; lines and texts draw nothing on the screen,
-// and putPixel and fillRect draw the colour of setColor's set mode.
+// sysdeck, cut to the box; putPixel, lines and fillRect draw the colour of
+// setColor's set mode, texts their value.
 class KAVEM_API SCREEN_CANVAS : public IMAGE_CANVAS {
 public:
     SCREEN_CANVAS(int left, int top, int right, int bottom);
@@ -85,6 +85,8 @@ public:
                   int height) override;
 
 private:
+    // One pixel in sysdeck's colour (the complement of the index).
+    void plot(int x, int y, unsigned char colour);
     void finish(bool whole, int left, int top, int right, int bottom);
 
     CScreenOutputLock lock_;

@@ -1,5 +1,6 @@
 #include "ui/ScrollView.h"
 
+#include "Photo/GrayImage.h"
 #include "mainlib/ScreenRect.h"
 #include "ui/Widgets.h"
 
@@ -381,4 +382,59 @@ void SCROLL_VIEW::onScroll()
     const int offsetY = std::max(0, static_cast<int>(std::floor((contentHeight - h) * verticalBar->getValue() * 0.01)));
     visible = Gr_box{offsetX, offsetY, offsetX + w - 1, offsetY + h - 1};
     placeChildren();
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------
+
+namespace {
+
+// A bar along the y axis of a canvas; across it the x axis. The horizontal
+// bar draws the same with the axes swapped (transposed).
+void DrawBar(IMAGE_CANVAS* canvas, int across, int along, int thumbStart, int thumbEnd, int flags, bool transposed)
+{
+    auto fill = [&](int a0, int b0, int a1, int b1, int colour) {
+        canvas->setColor(colour, CANVAS_SET);
+        if (transposed)
+            canvas->fillRect(b0, a0, b1, a1);
+        else
+            canvas->fillRect(a0, b0, a1, b1);
+    };
+    auto line = [&](int a0, int b0, int a1, int b1, int colour) {
+        canvas->setColor(colour, CANVAS_SET);
+        if (transposed)
+            canvas->line(b0, a0, b1, a1);
+        else
+            canvas->line(a0, b0, a1, b1);
+    };
+    const int w1 = across - 1;
+    const int h1 = along - 1;
+    const int track = flags ? 185 : 182;
+    fill(1, 1, w1 - 1, thumbStart - 1, track);
+    fill(1, thumbEnd, w1 - 1, h1 - 1, track);
+    fill(2, thumbStart + 1, w1 - 2, thumbEnd - 2, 184);
+    line(1, thumbStart, w1 - 1, thumbStart, 188);
+    line(1, thumbStart, 1, thumbEnd - 1, 188);
+    line(1, thumbEnd - 1, w1 - 1, thumbEnd - 1, 180);
+    line(w1 - 1, thumbStart + 1, w1 - 1, thumbEnd - 1, 180);
+    canvas->setColor(176, CANVAS_SET);
+    canvas->frameRect(0, 0, transposed ? h1 : w1, transposed ? w1 : h1);
+}
+
+}  // namespace
+
+void SCROLL_BAR::draw(IMAGE_CANVAS* canvas)
+{
+    canvas->fill(184);
+    DrawBar(canvas, width(), height(), thumbStart, thumbEnd, flags, false);
+}
+
+void HSCROLL_BAR::draw(IMAGE_CANVAS* canvas)
+{
+    canvas->fill(184);
+    DrawBar(canvas, height(), width(), thumbStart, thumbEnd, flags, true);
+}
+
+void SCROLL_VIEW::draw(IMAGE_CANVAS* canvas)
+{
+    canvas->fill(background);
 }

@@ -7,8 +7,8 @@
 // are placed; it shows a horizontal and a vertical bar only when the
 // content does not fit.
 //
-// Mouse handling and drawing come with the engine screen; the bars and the
-// view keep what they show.
+// Mouse handling comes with the engine screen; the bars and the view keep
+// what they show and draw it.
 //
 // Main thread only.
 
@@ -42,6 +42,10 @@ public:
     // the track (at least 16 pixels) and stands p of the free track above
     // the bottom end: p = 1 at the top, p = 0 at the bottom.
     virtual void placeThumb(double size, double p);
+    // The track in 182 (185 when a flag is set), the thumb in 184 with a
+    // 188 highlight on its top and left and a 180 shadow on its bottom and
+    // right, and a frame in 176.
+    void draw(IMAGE_CANVAS* canvas) override;
     // Moves the value by the pixels dragged along the bar, adds the
     // thumb's movement to the accumulated movement and calls the scroll
     // callback: 1, or 0 when nothing was dragged.
@@ -84,6 +88,8 @@ public:
     HSCROLL_BAR(DesktopWindow* window, int x, int y, int width, int height);
 
     void placeThumb(double size, double p) override;
+    // As the vertical bar, along the width.
+    void draw(IMAGE_CANVAS* canvas) override;
     // The thumb's movement goes to the horizontal movement.
     int dragBy(int dx, int dy) override;
 };
@@ -106,6 +112,9 @@ public:
     // Detaches everything; deletes the bars, the corner and the records.
     ~SCROLL_VIEW() override;
 
+    // The viewport in the background colour; the children draw
+    // themselves as controls of the window.
+    void draw(IMAGE_CANVAS* canvas) override;
     // Attaches the view and lays it out (bars and children included).
     void attach() override;
     // Detaches the view, its bars, its corner and every child.

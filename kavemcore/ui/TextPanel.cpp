@@ -6,6 +6,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/FileCommands.h"
 #include "mainlib/Text.h"
+#include "optimise/EngineFonts.h"
 #include "ui/NumberText.h"
 #include "ui/PictureControl.h"
 #include "ui/ScrollView.h"
@@ -21,7 +22,35 @@
 
 namespace {
 
-const TEXT_FONT_METRICS* gMetrics = nullptr;
+// The engine's bitmap font of a document font.
+const FontMetrics* EngineFont(int font)
+{
+    CreateEngineFonts();
+    switch (font) {
+    case TEXT_FONT_FIXED:
+        return MonoFont16;
+    case TEXT_FONT_SYMBOL:
+        return LargeFont;
+    case TEXT_FONT_TERM12:
+        return MonoFont12;
+    default:
+        return DefaultFont;
+    }
+}
+
+int EngineTextWidth(int font, const char* text)
+{
+    return EngineFont(font)->textWidth(text);
+}
+
+int EngineFontHeight(int font)
+{
+    return EngineFont(font)->getHeight();
+}
+
+constexpr TEXT_FONT_METRICS kEngineMetrics = {&EngineTextWidth, &EngineFontHeight};
+
+const TEXT_FONT_METRICS* gMetrics = &kEngineMetrics;
 
 constexpr int kStep = 16;
 constexpr int kHexBlock = 16;
@@ -213,7 +242,7 @@ CommandBinding gBindings[] = {
 
 void SetTextFontMetrics(const TEXT_FONT_METRICS* metrics)
 {
-    gMetrics = metrics;
+    gMetrics = metrics ? metrics : &kEngineMetrics;
 }
 
 // ---- Runs and paragraphs ----------------------------------------------------------------
@@ -411,7 +440,7 @@ WORD_ITEM::~WORD_ITEM()
 void WORD_ITEM::draw(IMAGE_CANVAS& canvas) const
 {
     if (text)
-        canvas.text(0, 0, text, nullptr, colour);
+        canvas.text(0, 0, text, EngineFont(font), colour);
 }
 
 void WORD_ITEM::measure(int* width, int* height) const

@@ -33,15 +33,16 @@ enum TEXT_FONT : int {
     TEXT_FONT_TERM12 = 3,
 };
 
-// Sizes of texts in the screen fonts. The glyphs and widths of the engine's
-// desktop fonts come with the engine screen, which installs them here;
-// until then every word measures 0 x 0.
+// Sizes of texts in the screen fonts: the engine's bitmap fonts (system:
+// the default font, fixed: the 16-pixel fixed font, symbol: the large
+// font, term12: the 12-pixel fixed font) unless others are installed.
 struct TEXT_FONT_METRICS {
     int (*textWidth)(int font, const char* text);
     int (*height)(int font);
 };
 
-// The caller keeps the record alive while it is installed; null removes it.
+// The caller keeps the record alive while it is installed; null goes back
+// to the engine's fonts.
 KAVEM_API void SetTextFontMetrics(const TEXT_FONT_METRICS* metrics);
 
 enum : int {

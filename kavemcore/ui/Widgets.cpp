@@ -1,10 +1,118 @@
 #include "ui/Widgets.h"
 
+#include "Photo/GrayImage.h"
+#include "mainlib/ScreenBitmap.h"
 #include "mainlib/Text.h"
+#include "optimise/EngineFonts.h"
+
+#include <algorithm>
+
+// ---- Placing ---------------------------------------------------------------------
+
+void AlignBox(int code, const Gr_box& box, int w, int h, int* x, int* y)
+{
+    const int W = box.right - box.left + 1;
+    const int H = box.bottom - box.top + 1;
+    switch (code & 7) {
+    case 1:
+        *x = W - w;
+        break;
+    case 2:
+        *x = (W - w) / 2;
+        break;
+    case 3:
+        *x = std::max((W - w) / 2, box.left);
+        break;
+    default:
+        *x = box.left;
+        break;
+    }
+    switch (code & 0x18) {
+    case 8:
+        *y = (H - h) / 2;
+        break;
+    case 16:
+        *y = H - h;
+        break;
+    default:
+        *y = box.top;
+        break;
+    }
+}
+
+// ---- CONTROL_LOOK ------------------------------------------------------------------
+
+CONTROL_LOOK::~CONTROL_LOOK() = default;
+
+void CONTROL_LOOK::setColors(int light, int dark)
+{
+    colours[0] = static_cast<uint8_t>(light);
+    colours[1] = static_cast<uint8_t>(dark);
+}
+
+void CONTROL_LOOK::setSlant(int x, int y)
+{
+    slantX = x;
+    slantY = y;
+}
+
+void CONTROL_LOOK::adjustContent(Gr_box* content)
+{
+    if (style & LOOK_CONTENT_INSET)
+        content->left += 4;
+}
+
+void CONTROL_LOOK::draw(IMAGE_CANVAS* canvas, int state)
+{
+    int left = std::max(0, -slantX);
+    int top = std::max(0, -slantY);
+    int right = canvas->width - 1 - std::max(0, -slantX);
+    int bottom = canvas->height - 1 - std::max(0, -slantY);
+    canvas->setColor(frameColour, CANVAS_SET);
+    if (style & LOOK_FRAME_LEFT) {
+        canvas->line(left, top, left + slantX, bottom);
+        ++left;
+    }
+    if (style & LOOK_FRAME_RIGHT) {
+        canvas->line(right, top + slantY, right - slantX, bottom - slantY);
+        --right;
+    }
+    if (style & LOOK_FRAME_TOP) {
+        canvas->line(left, top, right, top + slantY);
+        ++top;
+    }
+    if (style & LOOK_FRAME_BOTTOM) {
+        canvas->line(left + slantX, bottom, right - slantX, bottom - slantY);
+        --bottom;
+    }
+    const int pressed = state & 1;
+    for (int ring = 0; ring < 4; ++ring) {
+        if (style & (LOOK_RING0 << ring)) {
+            canvas->setColor(colours[pressed], CANVAS_SET);
+            if (style & LOOK_EDGE_LEFT)
+                canvas->line(left, top, left + slantX, bottom);
+            if (style & LOOK_EDGE_TOP)
+                canvas->line(left + 1, top, right, top + slantY);
+            canvas->setColor(colours[1 - pressed], CANVAS_SET);
+            if (style & LOOK_EDGE_RIGHT)
+                canvas->line(right, top + slantY + 1, right - slantX, bottom - slantY);
+            if (style & LOOK_EDGE_BOTTOM)
+                canvas->line(left + slantX + 1, bottom, right - slantX - 1, bottom - slantY);
+        }
+        if (style & LOOK_EDGE_LEFT)
+            ++left;
+        if (style & LOOK_EDGE_RIGHT)
+            --right;
+        if (style & LOOK_EDGE_TOP)
+            ++top;
+        if (style & LOOK_EDGE_BOTTOM)
+            --bottom;
+    }
+}
 
 // ---- CONTROL_TEXT ------------------------------------------------------------------
 
-CONTROL_TEXT::CONTROL_TEXT(const char* text) : text_(StrDup(text)) {}
+CONTROL_TEXT::CONTROL_TEXT(const char* text, const FontMetrics* f) : font(f), text_(StrDup(text)) {}
 
 CONTROL_TEXT::~CONTROL_TEXT()
 {
@@ -16,6 +124,179 @@ void CONTROL_TEXT::setText(const char* text)
     char* copy = StrDup(text);
     delete[] text_;
     text_ = copy;
+}
+
+void CONTROL_TEXT::setColors(int normal, int pressed)
+{
+    colour[0] = static_cast<uint8_t>(normal);
+    colour[1] = static_cast<uint8_t>(pressed);
+}
+
+void CONTROL_TEXT::setOffset(int newX, int newY)
+{
+    x = newX;
+    y = newY;
+}
+
+const FontMetrics* CONTROL_TEXT::getFont() const
+{
+    return font ? font : GetDefaultFont();
+}
+
+int CONTROL_TEXT::place(const Gr_box& box)
+{
+    if (!text_)
+        return 0;
+    const FontMetrics* f = getFont();
+    AlignBox(alignment, box, f->textWidth(text_), f->getHeight(), &x, &y);
+    return 1;
+}
+
+void CONTROL_TEXT::drawAt(IMAGE_CANVAS* canvas, int atX, int atY, int value) const
+{
+    canvas->text(atX, atY, text_, getFont(), value);
+}
+
+void CONTROL_TEXT::draw(IMAGE_CANVAS* canvas, int state)
+{
+    if (!text_)
+        return;
+    drawAt(canvas, x, y, (state & WIDGET_DISABLED) ? 180 : colour[state & 1]);
+}
+
+SHADOW_TEXT::SHADOW_TEXT(const char* text, const FontMetrics* f) : CONTROL_TEXT(text, f) {}
+
+void SHADOW_TEXT::setShadowColors(int normal, int pressed)
+{
+    shadow[0] = static_cast<uint8_t>(normal);
+    shadow[1] = static_cast<uint8_t>(pressed);
+}
+
+void SHADOW_TEXT::draw(IMAGE_CANVAS* canvas, int state)
+{
+    if (!getText())
+        return;
+    const int pressed = state & 1;
+    const int s = pressed ? 2 : 0;
+    drawAt(canvas, x + s + 1, y + s + 1, shadow[pressed]);
+    const int front = colour[pressed] + ((state & WIDGET_DISABLED) ? 4 : 0);
+    drawAt(canvas, x + s, y + s, front);
+}
+
+// ---- Pictures ----------------------------------------------------------------------
+
+BITMAP_PICTURE::BITMAP_PICTURE(const char* fileName)
+    : box{0, 0, -1, -1}, bitmap(fileName ? LoadScreenBitmap(fileName) : nullptr), flags(0x1002)
+{
+}
+
+BITMAP_PICTURE::BITMAP_PICTURE(ScreenBitmap* b) : box{0, 0, -1, -1}, bitmap(b), flags(0x1002) {}
+
+BITMAP_PICTURE::~BITMAP_PICTURE()
+{
+    ReleaseScreenBitmap(bitmap);
+}
+
+int BITMAP_PICTURE::width(int) const
+{
+    return bitmap ? bitmap->getWidth() : 0;
+}
+
+int BITMAP_PICTURE::height(int) const
+{
+    return bitmap ? bitmap->getHeight() : 0;
+}
+
+int BITMAP_PICTURE::sourceX(int) const
+{
+    return 0;
+}
+
+int BITMAP_PICTURE::sourceY(int) const
+{
+    return 0;
+}
+
+void BITMAP_PICTURE::setRect(int x, int y, int w, int h)
+{
+    box = Gr_box{x, y, x + w - 1, y + h - 1};
+}
+
+void BITMAP_PICTURE::place(Gr_box* content)
+{
+    if (flags & PICTURE_ALIGNED) {
+        const int w = width(0);
+        const int h = height(0);
+        int x = 0;
+        int y = 0;
+        AlignBox((flags >> PICTURE_ALIGNMENT_SHIFT) & 0x1F, *content, w, h, &x, &y);
+        box = Gr_box{x, y, x + w - 1, y + h - 1};
+    }
+    if (flags & PICTURE_TEXT_FOLLOWS)
+        content->left = box.right + 2;
+}
+
+namespace {
+
+// Copies the w x h picture at (sx, sy) of the bitmap to (x, y), cut to the
+// box (right, bottom) and to the canvas.
+void CopyPicture(IMAGE_CANVAS* canvas, const ScreenBitmap* bitmap, int sx, int sy, int x, int y, int w, int h,
+                 int right, int bottom)
+{
+    if (!bitmap || !bitmap->pixels || !bitmap->pixels->data)
+        return;
+    const int x1 = std::min({x + w - 1, right, canvas->width - 1});
+    const int y1 = std::min({y + h - 1, bottom, canvas->height - 1});
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    if (x1 < x0 || y1 < y0)
+        return;
+    // The source part that lands there, inside the bitmap.
+    const int srcX = sx + (x0 - x);
+    const int srcY = sy + (y0 - y);
+    const int cw = std::min(x1 - x0 + 1, bitmap->getWidth() - srcX);
+    const int ch = std::min(y1 - y0 + 1, bitmap->getHeight() - srcY);
+    if (cw <= 0 || ch <= 0 || srcX < 0 || srcY < 0)
+        return;
+    IMAGE_CANVAS source(bitmap->pixels);
+    canvas->copyRect(x0, y0, source, srcX, srcY, cw, ch);
+}
+
+}  // namespace
+
+void BITMAP_PICTURE::draw(IMAGE_CANVAS* canvas, int state)
+{
+    const int s = (state & 1) ? (flags & PICTURE_PRESS_SHIFT) : 0;
+    CopyPicture(canvas, bitmap, 0, 0, box.left + s, box.top + s, width(state), height(state), box.right + s,
+                box.bottom + s);
+}
+
+INDEXED_PICTURE::INDEXED_PICTURE(const char* fileName, int m) : BITMAP_PICTURE(fileName), mode(m) {}
+
+int INDEXED_PICTURE::width(int state) const
+{
+    return (mode & 1) ? BITMAP_PICTURE::width(state) / 2 : BITMAP_PICTURE::width(state);
+}
+
+int INDEXED_PICTURE::height(int state) const
+{
+    return (mode & 2) ? BITMAP_PICTURE::height(state) / 2 : BITMAP_PICTURE::height(state);
+}
+
+int INDEXED_PICTURE::sourceX(int state) const
+{
+    return (mode & 1) ? (state & 1) * width(state) : 0;
+}
+
+int INDEXED_PICTURE::sourceY(int state) const
+{
+    return (mode & 2) ? (state & 1) * height(state) : 0;
+}
+
+void INDEXED_PICTURE::draw(IMAGE_CANVAS* canvas, int state)
+{
+    CopyPicture(canvas, bitmap, sourceX(state), sourceY(state), box.left, box.top, width(state), height(state),
+                box.right, box.bottom);
 }
 
 // ---- WIDGET ------------------------------------------------------------------------
@@ -38,14 +319,31 @@ WIDGET::~WIDGET()
     detach();
 }
 
+void WIDGET::draw(IMAGE_CANVAS* canvas)
+{
+    if (pixels) {
+        const int index = (flags & WIDGET_SINGLE_IMAGE) ? 0 : (flags & 3);
+        const int w = width();
+        const int h = height();
+        canvas->putBlock(0, 0, pixels + static_cast<std::ptrdiff_t>(index) * w * h, w, h);
+    }
+    if (!isEnabled()) {
+        canvas->setColor(252, CANVAS_SET);
+        canvas->line(0, 0, width() - 1, height() - 1);
+        canvas->line(0, height() - 1, width() - 1, 0);
+    }
+}
+
 void WIDGET::press()
 {
     flags |= WIDGET_PRESSED;
+    redraw();
 }
 
 void WIDGET::release()
 {
     flags &= ~WIDGET_PRESSED;
+    redraw();
 }
 
 int WIDGET::click()
@@ -60,6 +358,7 @@ void WIDGET::enable(bool on)
         flags &= ~WIDGET_DISABLED;
     else
         flags |= WIDGET_DISABLED;
+    redraw();
 }
 
 int WIDGET::setState(int bits)
@@ -93,15 +392,90 @@ BITMAP_CONTROL::BITMAP_CONTROL(DesktopWindow* owner, const uint8_t* image, int x
     : WIDGET(owner, image, x, y, w, h, callback, arg, nullptr),
       pixelBox{0, 0, 0, 0},
       background{184, 186},
-      text_(nullptr)
+      text_(nullptr),
+      look_(nullptr),
+      picture_(nullptr)
 {
     if (image)
         pixelBox = Gr_box{0, 0, w - 1, h - 1};
+    else
+        look_ = new CONTROL_LOOK;
 }
 
 BITMAP_CONTROL::~BITMAP_CONTROL()
 {
     delete text_;
+    delete look_;
+    delete picture_;
+}
+
+void BITMAP_CONTROL::draw(IMAGE_CANVAS* canvas)
+{
+    const int state = flags;
+    canvas->fill(background[state & 1]);
+    if (pixels) {
+        const int w = pixelBox.right - pixelBox.left + 1;
+        const int h = pixelBox.bottom - pixelBox.top + 1;
+        const bool second = (state & WIDGET_PRESSED) && !(state & WIDGET_SINGLE_IMAGE);
+        canvas->putBlock(pixelBox.left, pixelBox.top, pixels + (second ? static_cast<std::ptrdiff_t>(w) * h : 0), w,
+                         h);
+    }
+    if (picture_)
+        picture_->draw(canvas, state);
+    if (text_)
+        text_->draw(canvas, state);
+    if (look_)
+        look_->draw(canvas, state);
+}
+
+void BITMAP_CONTROL::setBounds(int x, int y, int w, int h)
+{
+    WIDGET::setBounds(x, y, w, h);
+    layout();
+}
+
+void BITMAP_CONTROL::layout()
+{
+    Gr_box content{0, 0, width() - 1, height() - 1};
+    if (look_)
+        look_->adjustContent(&content);
+    if (picture_)
+        picture_->place(&content);
+    if (text_)
+        text_->place(content);
+}
+
+void BITMAP_CONTROL::takePicture(BITMAP_PICTURE* picture, int x, int y)
+{
+    if (picture)
+        picture->setRect(x, y, picture->width(0), picture->height(0));
+    BITMAP_PICTURE* old = picture_;
+    picture_ = picture;
+    layout();
+    delete old;
+}
+
+void BITMAP_CONTROL::setPictureFile(const char* fileName, int pressShift, int x, int y)
+{
+    BITMAP_PICTURE* picture = nullptr;
+    if (fileName) {
+        picture = new BITMAP_PICTURE(fileName);
+        picture->setPressShift(pressShift);
+    }
+    takePicture(picture, x, y);
+}
+
+void BITMAP_CONTROL::setPictureFileIndexed(const char* fileName, int mode, int x, int y)
+{
+    takePicture(fileName ? new INDEXED_PICTURE(fileName, mode) : nullptr, x, y);
+}
+
+void BITMAP_CONTROL::setLook(CONTROL_LOOK* look)
+{
+    if (look == look_)
+        return;
+    delete look_;
+    look_ = look;
 }
 
 void BITMAP_CONTROL::setColors(int normal, int pressed)
@@ -118,10 +492,14 @@ void BITMAP_CONTROL::getColors(int* normal, int* pressed) const
 
 void BITMAP_CONTROL::setText(const char* text)
 {
-    if (text_)
+    if (text_) {
         text_->setText(text);
-    else
-        text_ = new CONTROL_TEXT(text);
+    } else {
+        text_ = new SHADOW_TEXT(text);
+        text_->setOffset(8, 4);
+    }
+    layout();
+    redraw();
 }
 
 const char* BITMAP_CONTROL::getText() const

@@ -1,13 +1,15 @@
 #pragma once
 // The clickable controls of the panel kit: WIDGET (a state word and a
-// click callback), BITMAP_CONTROL (colours and a caption) and the buttons
-// built on it.
+// click callback), BITMAP_CONTROL (colours, a picture, a caption and a
+// look) and the buttons built on it, with the parts that draw them: the
+// look (frame and bevel), the caption and the picture.
 //
 // A widget attaches itself to its window when made and detaches when
-// destroyed. Callbacks are plain functions with one pointer-sized
-// argument, which the widget never owns. The mouse protocol (press,
-// capture, click on release) and the drawing come with the engine screen;
-// press, release and click are the widget's own state changes.
+// destroyed, and redraws itself when its state changes. Callbacks are
+// plain functions with one pointer-sized argument, which the widget never
+// owns. The mouse protocol (press, capture, click on release) comes with
+// the engine screen's input; press, release and click are the widget's own
+// state changes.
 //
 // Main thread only.
 
@@ -23,23 +25,165 @@ typedef void (*MENU_FILL)(MENU* menu, void* argument);
 // A widget's callbacks: called with the widget's argument.
 typedef int (*WIDGET_CALLBACK)(void* argument);
 
-// The caption of a control: one owned text.
+class FontMetrics;
+class IMAGE_CANVAS;
+
+// Places a w x h box inside box by an alignment code: bits 0-2
+// horizontal (0 left edge, 1 width - w, 2 (width - w) / 2, 3 as 2 but not
+// left of the left edge), bits 3-4 vertical (0 top edge, 8 (height - h) / 2,
+// 16 height - h).
+KAVEM_API void AlignBox(int code, const Gr_box& box, int w, int h, int* x, int* y);
+
+// Style bits of a CONTROL_LOOK.
+enum : int {
+    LOOK_FRAME_LEFT = 0x1,
+    LOOK_FRAME_RIGHT = 0x2,
+    LOOK_FRAME_TOP = 0x4,
+    LOOK_FRAME_BOTTOM = 0x8,
+    LOOK_RING0 = 0x10,  // rings 0-3: bits 4-7
+    LOOK_EDGE_LEFT = 0x100,
+    LOOK_EDGE_RIGHT = 0x200,
+    LOOK_EDGE_TOP = 0x400,
+    LOOK_EDGE_BOTTOM = 0x800,
+    LOOK_CONTENT_INSET = 0x1000,
+    LOOK_DEFAULT = 0xF1F,  // full frame and one full bevel ring
+};
+
+// The frame and bevel of a control, drawn over a canvas of the control's
+// size. The light colour goes to the top and left bevel edges and the dark
+// one to the others; pressed (state bit 0) swaps them.
+class KAVEM_API CONTROL_LOOK {
+public:
+    CONTROL_LOOK() = default;
+    CONTROL_LOOK(const CONTROL_LOOK&) = delete;
+    CONTROL_LOOK& operator=(const CONTROL_LOOK&) = delete;
+    virtual ~CONTROL_LOOK();
+
+    virtual void draw(IMAGE_CANVAS* canvas, int state);
+    // With LOOK_CONTENT_INSET the content starts 4 pixels further right.
+    virtual void adjustContent(Gr_box* content);
+
+    void setColors(int light, int dark);
+    void setStyle(int bits) { style = bits; }
+    void setSlant(int x, int y);
+
+    uint8_t colours[2] = {188, 180};
+    uint8_t frameColour = 178;
+    int style = LOOK_DEFAULT;
+    int slantX = 0;
+    int slantY = 0;
+};
+
+// The text of a control: one owned text in a font and two colours (not
+// pressed, pressed), at (x, y) inside the control.
 class KAVEM_API CONTROL_TEXT {
 public:
-    explicit CONTROL_TEXT(const char* text);
+    // A null font is the default font.
+    explicit CONTROL_TEXT(const char* text, const FontMetrics* font = nullptr);
     CONTROL_TEXT(const CONTROL_TEXT&) = delete;
     CONTROL_TEXT& operator=(const CONTROL_TEXT&) = delete;
     virtual ~CONTROL_TEXT();
 
+    // Nothing without text; colour 180 when disabled (state bit 2), else
+    // the colour of state bit 0.
+    virtual void draw(IMAGE_CANVAS* canvas, int state);
+
     // Replaces the text by a copy (null: none).
     void setText(const char* text);
     const char* getText() const { return text_; }
+    void setColors(int normal, int pressed);
+    void setOffset(int newX, int newY);
+    // Puts the text inside box by the alignment code; 0 without text.
+    int place(const Gr_box& box);
+    const FontMetrics* getFont() const;
 
-    // Text colours when not pressed and when pressed.
-    uint8_t colour[2] = {176, 176};
+    const FontMetrics* font;
+    uint8_t colour[2] = {176, 178};
+    int x = 0;
+    int y = 0;
+    int alignment = 11;
+
+protected:
+    void drawAt(IMAGE_CANVAS* canvas, int atX, int atY, int value) const;
 
 private:
     char* text_;
+};
+
+// A text with a shadow one pixel right and below; pressed moves both two
+// pixels right and down.
+class KAVEM_API SHADOW_TEXT : public CONTROL_TEXT {
+public:
+    explicit SHADOW_TEXT(const char* text, const FontMetrics* font = nullptr);
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+    void setShadowColors(int normal, int pressed);
+
+    uint8_t shadow[2] = {187, 182};
+};
+
+class ScreenBitmap;
+
+// Flag bits of a picture.
+enum : int {
+    PICTURE_PRESS_SHIFT = 0xFFF,      // pixels a pressed picture moves
+    PICTURE_TEXT_FOLLOWS = 0x1000,    // the caption is placed right of it
+    PICTURE_ALIGNED = 0x8000,         // placed by its alignment code
+    PICTURE_ALIGNMENT_SHIFT = 16,     // bits 16-20: the alignment code
+};
+
+// A bitmap shown inside a control at its box; it holds one reference of
+// the bitmap. Pressed (state bit 0), a plain picture moves right and down
+// by its press shift.
+class KAVEM_API BITMAP_PICTURE {
+public:
+    // Through the bitmap cache; a file that cannot be read shows nothing.
+    // Flags: press shift 2, the caption follows.
+    explicit BITMAP_PICTURE(const char* fileName);
+    // Takes over a reference the caller holds (null: nothing shown).
+    explicit BITMAP_PICTURE(ScreenBitmap* bitmap);
+    BITMAP_PICTURE(const BITMAP_PICTURE&) = delete;
+    BITMAP_PICTURE& operator=(const BITMAP_PICTURE&) = delete;
+    virtual ~BITMAP_PICTURE();
+
+    virtual void draw(IMAGE_CANVAS* canvas, int state);
+    // The size and the source corner of the picture of the state.
+    virtual int width(int state) const;
+    virtual int height(int state) const;
+    virtual int sourceX(int state) const;
+    virtual int sourceY(int state) const;
+
+    // box = (x, y, x + width - 1, y + height - 1).
+    void setRect(int x, int y, int w, int h);
+    void setPressShift(int n) { flags = (flags & ~PICTURE_PRESS_SHIFT) | (n & PICTURE_PRESS_SHIFT); }
+    void setLayoutFlags(int f) { flags = (flags & ~0xF000) | ((f & 0xF) << 12); }
+    void setAlignment(int a)
+    {
+        flags = (flags & ~(0x1F << PICTURE_ALIGNMENT_SHIFT)) | ((a & 0x1F) << PICTURE_ALIGNMENT_SHIFT);
+    }
+    // With PICTURE_ALIGNED the box moves inside content by the alignment
+    // code; with PICTURE_TEXT_FOLLOWS the content then starts 2 pixels
+    // right of the box.
+    void place(Gr_box* content);
+
+    Gr_box box;
+    ScreenBitmap* bitmap;
+    int flags;
+};
+
+// A bitmap holding the pictures of both states: mode bit 0 side by side,
+// bit 1 one above the other. Never shifted.
+class KAVEM_API INDEXED_PICTURE : public BITMAP_PICTURE {
+public:
+    INDEXED_PICTURE(const char* fileName, int mode);
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+    int width(int state) const override;
+    int height(int state) const override;
+    int sourceX(int state) const override;
+    int sourceY(int state) const override;
+
+    int mode;
 };
 
 // Flag bits of a widget; bits 0-2 are the state word.
@@ -61,14 +205,18 @@ public:
     // Detaches itself.
     ~WIDGET() override;
 
-    // Sets or clears the pressed bit.
+    // The pixel block of the state (the first with WIDGET_SINGLE_IMAGE)
+    // at the top-left corner; a disabled widget is crossed out in 252.
+    void draw(IMAGE_CANVAS* canvas) override;
+
+    // Sets or clears the pressed bit, and redraws.
     virtual void press();
     virtual void release();
     // Releases, then calls the click callback with the argument; its
     // answer, 0 without a callback.
     virtual int click();
 
-    // Clears (true) or sets the disabled bit.
+    // Clears (true) or sets the disabled bit, and redraws.
     void enable(bool on);
     bool isEnabled() const { return (flags & WIDGET_DISABLED) == 0; }
     // Sets bits 0-1 from the low two bits; answers the previous flags.
@@ -93,24 +241,45 @@ public:
     // With pixels the image covers the whole control.
     BITMAP_CONTROL(DesktopWindow* window, const uint8_t* pixels, int x, int y, int width, int height,
                    WIDGET_CALLBACK clickCallback, void* argument);
-    // Deletes the caption.
+    // Deletes the caption, the look and the picture.
     ~BITMAP_CONTROL() override;
+
+    // The background of the state, the pixel image, the picture, the
+    // caption and the look, each for the state.
+    void draw(IMAGE_CANVAS* canvas) override;
+    void setBounds(int x, int y, int width, int height) override;
 
     void setColors(int normal, int pressed);
     void getColors(int* normal, int* pressed) const;
-    // Replaces the caption's text, making the caption when there is none.
+    // Replaces the caption's text, making a shadowed caption at (8, 4) when
+    // there is none; lays out and redraws.
     void setText(const char* text);
     // The caption's text; null without a caption.
     const char* getText() const;
     // Takes the caption (null: none) and deletes the old one.
     void setTextObject(CONTROL_TEXT* text);
     CONTROL_TEXT* getTextObject() const { return text_; }
+    // A picture of the file (null: none) at (x, y) with its own size; laid
+    // out; the old picture goes.
+    void setPictureFile(const char* fileName, int pressShift, int x, int y);
+    void setPictureFileIndexed(const char* fileName, int mode, int x, int y);
+    BITMAP_PICTURE* getPicture() const { return picture_; }
+    // Takes the look (null: none) and deletes the old one.
+    void setLook(CONTROL_LOOK* look);
+    CONTROL_LOOK* getLook() const { return look_; }
+    // The content box is the control; the look adjusts it, the picture is
+    // placed in it and the caption after it.
+    void layout();
 
     Gr_box pixelBox;
     uint8_t background[2];  // not pressed, pressed
 
 private:
+    void takePicture(BITMAP_PICTURE* picture, int x, int y);
+
     CONTROL_TEXT* text_;
+    CONTROL_LOOK* look_;
+    BITMAP_PICTURE* picture_;
 };
 
 // A push button: a press callback when the button goes down, the click

@@ -1,29 +1,17 @@
 #include "Palette.h"
+#include "sysdeck/DisplayPalette.h"
 #include "sysdeck/Screen.h"
 
 #include <mutex>
 
 namespace {
 
-constexpr uint8_t kListedGreys[16] = {8, 24, 40, 56, 72, 88, 104, 120, 128, 152, 168, 184, 200, 216, 232, 248};
-
 constexpr PaletteEntry Entry(int i)
 {
-    uint8_t r, g, b;
-    if (i < 80) {
-        r = g = b = static_cast<uint8_t>(2 * i);
-    } else if (i < 176) {
-        r = g = b = static_cast<uint8_t>(160 + (i - 80));
-    } else if (i < 192) {
-        r = g = b = kListedGreys[i - 176];
-    } else {
-        const int k = i - 192;
-        b = static_cast<uint8_t>(0xAA * (k & 1) + 0x55 * ((k >> 3) & 1));
-        g = static_cast<uint8_t>(0xAA * ((k >> 1) & 1) + 0x55 * ((k >> 4) & 1));
-        r = static_cast<uint8_t>(0xAA * ((k >> 2) & 1) + 0x55 * ((k >> 5) & 1));
-    }
+    const uint32_t rgb = display_palette::Rgb(i);
     const uint8_t flags = (i == 0 || i == 255) ? 0 : kNoCollapse;
-    return PaletteEntry{r, g, b, flags};
+    return PaletteEntry{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb),
+                        flags};
 }
 
 constexpr Palette MakeFixed()
@@ -38,8 +26,7 @@ constexpr std::array<uint32_t, 256> MakeTable()
 {
     std::array<uint32_t, 256> t{};
     for (int i = 0; i < 256; ++i) {
-        const PaletteEntry e = Entry(i);
-        t[static_cast<size_t>(i)] = (uint32_t{e.red} << 16) | (uint32_t{e.green} << 8) | e.blue;
+        t[static_cast<size_t>(i)] = display_palette::Rgb(i);
     }
     return t;
 }

@@ -152,6 +152,22 @@ TEST_F(DebugPrintTest, DebugPrintfPrintsOnlyWhenOnAndBreaksAfterPrinting)
     EXPECT_EQ(TerminalLines().back().colour, TERMINAL_COLOUR_TEXT);
 }
 
+TEST_F(DebugPrintTest, APauseSilencesTheThreadsDebugLinesAndBoxes)
+{
+    BoxRecorder box;
+    DebugOutputSwitch = 1;
+    DebugLevelMask = 0xFFFFFFFFu;
+    {
+        DebugOutputPause quiet;
+        EXPECT_EQ(debug_printf("hidden\n"), 0);
+        EXPECT_EQ(debug_printf_level(3, "hidden\n"), 0);
+    }
+    EXPECT_TRUE(TerminalLines().empty());
+    EXPECT_TRUE(box.messages.empty());
+    EXPECT_EQ(debug_printf("shown\n"), 6);
+    EXPECT_EQ(box.messages.size(), 1u);
+}
+
 TEST_F(DebugPrintTest, DebugPrintfLevelTestsTheLevelsBitOfTheMask)
 {
     struct Case {

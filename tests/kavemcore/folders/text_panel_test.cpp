@@ -5,6 +5,7 @@
 #include "FoldersTestSupport.h"
 
 #include "Photo/GrayImage.h"
+#include "optimise/EngineFonts.h"
 #include "ui/PictureControl.h"
 #include "ui/ScrollView.h"
 #include "ui/TextPanel.h"
@@ -405,6 +406,42 @@ TEST_F(TextPanelTest, DrawingCopiesPicturesOntoTheBackground)
     image.pixels()[0] = 0;
     bare.draw(canvas);
     EXPECT_EQ(at(0, 0), 188);
+}
+
+}  // namespace
+
+namespace {
+
+// Without metrics of a caller's, words measure and draw in the engine's
+// bitmap fonts.
+TEST(TextFonts, WordsUseTheEngineFontsByDefault)
+{
+    SetTextFontMetrics(nullptr);
+    CreateEngineFonts();
+    const struct {
+        int font;
+        const FontMetrics* engine;
+    } cases[] = {{TEXT_FONT_SYSTEM, DefaultFont},
+                 {TEXT_FONT_FIXED, MonoFont16},
+                 {TEXT_FONT_SYMBOL, LargeFont},
+                 {TEXT_FONT_TERM12, MonoFont12}};
+    for (const auto& c : cases) {
+        WORD_ITEM word("Wide", c.font, 176);
+        int w = -1;
+        int h = -1;
+        word.measure(&w, &h);
+        EXPECT_EQ(w, c.engine->textWidth("Wide")) << c.font;
+        EXPECT_EQ(h, c.engine->getHeight()) << c.font;
+    }
+    WORD_ITEM word("i", TEXT_FONT_TERM12, 201);
+    GRAY_IMAGE picture(8, 12);
+    std::memset(picture.data, 0, picture.size);
+    IMAGE_CANVAS canvas(&picture);
+    word.draw(canvas);
+    const GLYPH_MASK g = MonoFont12->getGlyph('i');
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(picture.pixels()[y * 8 + x], FontMetrics::glyphPixel(g, x, y) ? 201 : 0) << x << "," << y;
 }
 
 }  // namespace

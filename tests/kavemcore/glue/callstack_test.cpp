@@ -1,4 +1,4 @@
-#include "ui/CallStack.h"
+#include "glue_vc/CallStack.h"
 
 #include <gtest/gtest.h>
 

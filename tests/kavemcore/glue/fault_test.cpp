@@ -1,7 +1,7 @@
 #include "GlueTestSupport.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/SystemServices.h"
-#include "ui/CallStack.h"
+#include "glue_vc/CallStack.h"
 #include "ui/Print.h"
 
 #include <gtest/gtest.h>

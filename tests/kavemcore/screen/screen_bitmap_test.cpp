@@ -6,6 +6,9 @@
 #include "Photo/ImageMemory.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/ScreenBitmap.h"
+#include "mainlib/Terminal.h"
+#include "mainlib/TerminalOutput.h"
+#include "ui/Panel.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +64,11 @@ TEST_F(ScreenBitmaps, AnUnusedBitmapStaysCachedBelowTheLimitAndGoesAtIt)
     ReleaseScreenBitmap(again);
 
     // 1024 x 1024 pixels reach the limit: unused bitmaps are dropped, the
-    // one in use stays.
-    // (No other bitmap is in use.)
+    // one in use stays. (No other bitmap is in use: no panel is open, and
+    // no debug line opens the terminal's.)
+    const int debug = DebugOutputSwitch.exchange(0);
+    if (Terminal* t = GetOpenTerminal())
+        PANEL::destroy(t);
     const std::string big = Picture("big.bmp", 1024, 1024, 9);
     ScreenBitmap* b = LoadScreenBitmap(big.c_str());
     ASSERT_NE(b, nullptr);
@@ -79,6 +85,7 @@ TEST_F(ScreenBitmaps, AnUnusedBitmapStaysCachedBelowTheLimitAndGoesAtIt)
     s = LoadScreenBitmap(small.c_str());
     EXPECT_EQ(s->pixels->pixels()[0], 6);
     ReleaseScreenBitmap(s);
+    DebugOutputSwitch = debug;
 }
 
 TEST_F(ScreenBitmaps, AMissingIconGetsTheDefaultForGood)

@@ -125,8 +125,10 @@ TEST_F(ScreenLock, TheCanvasDrawsInsideItsBoxThroughSysdeck)
     EXPECT_EQ(Pixel(101, 54), 33);
     EXPECT_EQ(Pixel(102, 53), 7);
     EXPECT_EQ(Pixel(100, 55), 0);
-    c.line(0, 0, 9, 4);  // lines draw nothing on the screen
-    EXPECT_EQ(Pixel(104, 2 + 50), 7);
+    c.line(0, 0, 9, 4);  // the same pixels as on a picture
+    EXPECT_EQ(Pixel(104, 2 + 50), 33);
+    EXPECT_EQ(Pixel(109, 54), 33);
+    EXPECT_EQ(Pixel(104, 51), 7);
 
     GRAY_IMAGE picture(3, 2);
     for (int i = 0; i < 6; ++i)
