@@ -28,6 +28,7 @@ struct LoadCase {
     int32_t heightId;  // the total height in millimetres
     double height;
     double culetAtDepth0517;  // culet z (mm) once the pavilion depth is 0.517
+    int culet = -1;           // the culet's index; -1 for the last vertex
 };
 
 class EngineLoad : public plugtest::PluginTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -63,7 +64,7 @@ TEST_P(EngineLoad, ImportsAndRecalculates)
     const double depth = 0.517;
     ASSERT_EQ(model->setValueById(48, &depth), 1);
     model->recalculate();
-    EXPECT_NEAR(model->vertices[c.vertexCount - 1].z, c.culetAtDepth0517, 1e-12);
+    EXPECT_NEAR(model->vertices[c.culet < 0 ? c.vertexCount - 1 : c.culet].z, c.culetAtDepth0517, 1e-12);
     EXPECT_NE(model->mass(), mass);
     EXPECT_GT(model->mass(), 0);
 }
@@ -120,6 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
                  4137,
                  4.0802490458514455,
                  -(0.035 + 0.517) * 6},
+        LoadCase{"cutcushion09",
+                 {0x740B9493, 0xD0AA, 0x4BB7, {0x90, 0xE3, 0xF3, 0xF9, 0xAD, 0x50, 0xD7, 0x2E}},
+                 173,
+                 {{84, {2.102806191, 2.799000235, -0.27}},
+                  {146, {2.536447230, 2.042507711, -0.63}},
+                  {164, {0, 0, -3.09}},
+                  {165, {2.102806191, 2.799000235, -0.27}}},
+                 4139,
+                 4.2002490458514455,
+                 -(0.045 + 0.517) * 6,
+                 164},
         LoadCase{"cutoctagon01",
                  {0xB300D832, 0x4AA8, 0x4402, {0xB5, 0x87, 0x89, 0xD6, 0x74, 0x45, 0x26, 0xFA}},
                  49,

@@ -46,25 +46,12 @@ int StoredSlot(int32_t id, int slots)
     return -1;
 }
 
-// The H0 write of the front (mode 1) or flank (mode 2): H1 follows H0
-// unless the triangle beside the axis already faces across it.
+// The H0 write of the front (mode 1) or flank (mode 2).
 void SetHalfFacetHeight(int mode, int h0Slot, int h1Slot, double value, const CuttingInstance& instance,
                         const CushionPavilionSolvers& solvers)
 {
     double* block = BlockSlots(instance);
-    const int folded = solvers.testHalfFacetFold(mode, instance);
-    const double d = value - block[h0Slot];
-    if (d > 0) {
-        block[h0Slot] = value;
-        if (folded != 1) {
-            block[h1Slot] += d;
-        }
-    } else if (folded == 0) {
-        block[h0Slot] = value;
-        block[h1Slot] += d;
-    } else {
-        block[h1Slot] += d;
-    }
+    ApplyHalfFacetPairRule(solvers.testHalfFacetFold(mode, instance), block[h0Slot], block[h1Slot], value);
 }
 
 // Scales the whole height by k: girdle, pavilion and crown.
@@ -76,6 +63,48 @@ void ScaleTotalHeight(double k, const CuttingInstance& instance, const CushionPa
 }
 
 }  // namespace
+
+void ApplyHalfFacetPairRule(int folded, double& h0, double& h1, double value)
+{
+    const double d = value - h0;
+    if (d > 0) {
+        h0 = value;
+        if (folded != 1) {
+            h1 += d;
+        }
+    } else if (folded == 0) {
+        h0 = value;
+        h1 += d;
+    } else {
+        h1 += d;
+    }
+}
+
+int SetCrownShapeParameter(int32_t id, double value, const CuttingInstance& instance)
+{
+    double* block = BlockSlots(instance);
+    switch (id) {
+    case 7:
+        if (value < 1) {
+            block[kTableDiameter] = value;
+        }
+        return 1;
+    case 43:
+        if (value > 1e-6) {
+            block[kTableDiameter] =
+                1 - std::tan(block[kCrownAngle]) / std::tan(value) * (1 - block[kTableDiameter]);
+            block[kCrownAngle] = value;
+        }
+        return 1;
+    case 38:
+        if (std::tan(block[kCrownAngle]) > 1e-6) {
+            block[kTableDiameter] = 1 - 2 * value / std::tan(block[kCrownAngle]);
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
 
 const double kCushion01DefaultBlock[kCushion01Slots] = {
     kBlockVersionOne, 6.0,  1.0,      0.6108652381979, 0.6,      0.0,      0.07,     0.1,
@@ -161,26 +190,12 @@ int SetCushionParameter(int32_t id, double value, const CuttingInstance& instanc
 {
     double* block = BlockSlots(instance);
     const double H = CushionTotalHeight(instance);
+    if (SetCrownShapeParameter(id, value, instance)) {
+        return 1;
+    }
     switch (id) {
     case 4136:
         block[kGirdleRatio] = value / block[kDiameter];
-        return 1;
-    case 7:
-        if (value < 1) {
-            block[kTableDiameter] = value;
-        }
-        return 1;
-    case 43:
-        if (value > 1e-6) {
-            block[kTableDiameter] =
-                1 - std::tan(block[kCrownAngle]) / std::tan(value) * (1 - block[kTableDiameter]);
-            block[kCrownAngle] = value;
-        }
-        return 1;
-    case 38:
-        if (std::tan(block[kCrownAngle]) > 1e-6) {
-            block[kTableDiameter] = 1 - 2 * value / std::tan(block[kCrownAngle]);
-        }
         return 1;
     case 48:
         solvers.scalePavilionHeights(value / block[kPavilionDepth], instance);

@@ -49,6 +49,16 @@ int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out
 int SetCushionParameter(int32_t id, double value, const CuttingInstance& instance,
                         const CushionPavilionSolvers& solvers, int slots);
 
+// The write of a main facet's lowest point h0 with its side point h1, given
+// what the fold test answered on the block before the write: h1 follows h0,
+// except that a folded triangle keeps h0 on the way down and h1 on the way
+// up.
+void ApplyHalfFacetPairRule(int folded, double& h0, double& h1, double value);
+// The crown writes every cushion cut shares: 7 (tableDiameter below 1), 43
+// (crownAngle keeping the crown height) and 38 (crown height through the
+// table); 1 for these ids, 0 (nothing written) for any other.
+int SetCrownShapeParameter(int32_t id, double value, const CuttingInstance& instance);
+
 // Range checks of IsCorrect, with the girdleRatio bounds (both allowed);
 // every double word of the block's slots must be finite.
 int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double maxRatio, int slots);

@@ -57,10 +57,7 @@ constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
     table.loop({163, 157, 132, 158});
     table.loop({160, 158, 140, 159});
     table.loop({160, 159, 144});
-    table.loop({164, 160, 146, 161});
-    table.loop({164, 161, 150, 162});
-    table.loop({164, 162, 154, 163});
-    table.loop({164, 163, 158, 160});
+    WriteCuletFacetLoops(table, 164, 160, 146);
     table.end();
     return table;
 }

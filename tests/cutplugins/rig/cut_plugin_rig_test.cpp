@@ -227,6 +227,15 @@ const PluginRow kCushion02{"cutcushion02",
                            {{4146, 1e-4}}};
 const PluginRow kCushion03{
     "cutcushion03", {1}, 173, 133, 741, {{22, 0.01, true}, {15, 0.75, true}, {2, 1.05, true}}, {{4146, 1e-4}}};
+// cutcushion09: with deepCornerFacet 0 the junctions sit on the lower
+// girdle, and the five-sided girdle facets have an edge of length zero.
+const PluginRow kCushion09{"cutcushion09",
+                           {1},
+                           173,
+                           133,
+                           741,
+                           {{5, 0.5, true}, {2, 1.0, true}, {23, 0.5, true}, {23, 0.99, true}, {22, 0.01, true}},
+                           {{4137, 1e-4}}};
 const PluginRow kOctagon01{"cutoctagon01",
                            {1},
                            49,
@@ -243,6 +252,6 @@ const PluginRow kOctagon01{"cutoctagon01",
                            {}};
 
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
-                         ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01), RowName);
+                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion09, kOctagon01), RowName);
 
 }  // namespace
