@@ -47,6 +47,7 @@ const BenchCut kCuts[] = {
     {"cutcushion02", {{4146, 0.55}}},
     {"cutcushion03", {{4146, 0.55}}},
     {"cutcushion09", {{4137, 0.55}}},
+    {"cutcushion10", {{4146, 0.55}}},
     {"cutoctagon01", {{38, 0.2}, {48, 0.5}, {4139, 0.9}}},
 };
 

@@ -6,12 +6,7 @@ namespace {
 
 constexpr double kAngle52 = 0.90757121103688;
 
-// Ids stored as one slot each.
-struct StoredId {
-    int32_t id;
-    int slot;
-};
-constexpr StoredId kStoredIds[] = {
+constexpr CushionStoredId kStoredIds[] = {
     {1, kDiameter},
     {10, kGirdleRatio},
     {43, kCrownAngle},
@@ -36,14 +31,11 @@ constexpr StoredId kStoredIds[] = {
     {4115, kPavCornFacetHt},
 };
 
+// Ids stored as one slot each, within the cut's block.
 int StoredSlot(int32_t id, int slots)
 {
-    for (const StoredId& stored : kStoredIds) {
-        if (stored.id == id) {
-            return stored.slot < slots ? stored.slot : -1;
-        }
-    }
-    return -1;
+    const int slot = FindStoredSlot(kStoredIds, id);
+    return slot < slots ? slot : -1;
 }
 
 // The H0 write of the front (mode 1) or flank (mode 2).
@@ -54,15 +46,15 @@ void SetHalfFacetHeight(int mode, int h0Slot, int h1Slot, double value, const Cu
     ApplyHalfFacetPairRule(solvers.testHalfFacetFold(mode, instance), block[h0Slot], block[h1Slot], value);
 }
 
-// Scales the whole height by k: girdle, pavilion and crown.
-void ScaleTotalHeight(double k, const CuttingInstance& instance, const CushionPavilionSolvers& solvers)
+}  // namespace
+
+void ScaleCushionTotalHeight(double k, const CuttingInstance& instance,
+                             int (*scalePavilionHeights)(double factor, const CuttingInstance& instance))
 {
     BlockSlots(instance)[kGirdleThicknessBezel] *= k;
-    solvers.scalePavilionHeights(k, instance);
+    scalePavilionHeights(k, instance);
     ScaleCrownHeight(instance, k);
 }
-
-}  // namespace
 
 void ApplyHalfFacetPairRule(int folded, double& h0, double& h1, double value)
 {
@@ -204,10 +196,10 @@ int SetCushionParameter(int32_t id, double value, const CuttingInstance& instanc
         solvers.scalePavilionHeights(std::tan(value) / 2 / block[kPavilionDepth], instance);
         return 1;
     case 19:
-        ScaleTotalHeight(value / H, instance, solvers);
+        ScaleCushionTotalHeight(value / H, instance, solvers.scalePavilionHeights);
         return 1;
     case 4137:
-        ScaleTotalHeight(value / block[kDiameter] / H, instance, solvers);
+        ScaleCushionTotalHeight(value / block[kDiameter] / H, instance, solvers.scalePavilionHeights);
         return 1;
     case 4138:
         block[kDiameter] = value / block[kDiameter] / H * block[kDiameter];

@@ -7,6 +7,8 @@
 #include "cutplugins/skeleton/CuttingPlugin.h"
 #include "cutplugins/skeleton/GirdleOutline.h"
 
+#include <cstddef>
+
 // Slots behind the common cushion head.
 enum Cushion01Slot : int {
     kPavilionDepth = kCushionHeadSlots,
@@ -48,6 +50,28 @@ int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out
 // for any other id.
 int SetCushionParameter(int32_t id, double value, const CuttingInstance& instance,
                         const CushionPavilionSolvers& solvers, int slots);
+
+// A parameter id stored as one slot of the block.
+struct CushionStoredId {
+    int32_t id;
+    int slot;
+};
+// The slot of id in the table, -1 when the table has no such id.
+template <size_t N>
+int FindStoredSlot(const CushionStoredId (&ids)[N], int32_t id)
+{
+    for (const CushionStoredId& stored : ids) {
+        if (stored.id == id) {
+            return stored.slot;
+        }
+    }
+    return -1;
+}
+
+// Scales the whole height by k: the girdle, then the pavilion through the
+// cut's solver, then the crown.
+void ScaleCushionTotalHeight(double k, const CuttingInstance& instance,
+                             int (*scalePavilionHeights)(double factor, const CuttingInstance& instance));
 
 // The write of a main facet's lowest point h0 with its side point h1, given
 // what the fold test answered on the block before the write: h1 follows h0,

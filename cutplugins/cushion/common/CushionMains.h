@@ -31,3 +31,29 @@ int BuildOutlineAndCrown(const CuttingInstance& instance, CutPoint2 reference, G
 // The inclination of the plane through three points, or keep when they
 // give no plane or the lowest lies at no depth below z0 (its chord's plane).
 double InclinationOr(double keep, CutPoint3 lowest, CutPoint3 a, CutPoint3 b, double z0);
+
+// The vertices of a cut of the series: outline about reference and crown,
+// the cut's pavilion of the first quadrant (with its mains), the lower
+// girdle dropped onto the mains, all mirrored into the other quadrants and
+// scaled by diameter. 0 when the outline or the pavilion fails.
+template <class Pavilion>
+int BuildSeriesVertices(double* vertices, const CuttingInstance& instance, CutPoint2 reference,
+                        int (*buildPavilion)(const CuttingInstance&, const GirdleOutline&, Pavilion&),
+                        void (*mirrorPavilion)(Pavilion&), int lastFront)
+{
+    GirdleOutline outline;
+    CushionCrown crown;
+    Pavilion p;
+    if (!BuildOutlineAndCrown(instance, reference, outline, crown) || !buildPavilion(instance, outline, p)) {
+        return 0;
+    }
+    DropGirdleOntoMains(outline, p.mains, lastFront);
+    MirrorGirdleQuadrant(outline);
+    mirrorPavilion(p);
+    const double diameter = Slot(instance, kDiameter);
+    WriteCushionCrownVertices(crown, outline, diameter, vertices);
+    for (int v = 144; v < Pavilion::kVertices; ++v) {
+        WriteVertex(vertices, v, p.at(v), diameter);
+    }
+    return 1;
+}

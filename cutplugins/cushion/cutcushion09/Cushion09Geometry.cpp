@@ -119,21 +119,7 @@ int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& o, Pavil
 
 int BuildVertices(double* vertices, const CuttingInstance& instance)
 {
-    GirdleOutline outline;
-    CushionCrown crown;
-    Pavilion p;
-    if (!BuildOutlineAndCrown(instance, kReference, outline, crown) || !BuildPavilion(instance, outline, p)) {
-        return 0;
-    }
-    DropGirdleOntoMains(outline, p.mains, 4);
-    MirrorGirdleQuadrant(outline);
-    MirrorPavilion(p);
-    const double diameter = Slot(instance, kDiameter);
-    WriteCushionCrownVertices(crown, outline, diameter, vertices);
-    for (int v = 144; v < kVertices; ++v) {
-        WriteVertex(vertices, v, p.at(v), diameter);
-    }
-    return 1;
+    return BuildSeriesVertices<Pavilion>(vertices, instance, kReference, &BuildPavilion, &MirrorPavilion, 4);
 }
 
 int CheckModel(const CuttingInstance& instance)

@@ -7,11 +7,7 @@ namespace cushion09 {
 
 namespace {
 
-struct StoredId {
-    int32_t id;
-    int slot;
-};
-constexpr StoredId kStoredIds[] = {
+constexpr CushionStoredId kStoredIds[] = {
     {1, kDiameter},           {10, kGirdleRatio},          {43, kCrownAngle},
     {7, kTableDiameter},      {4111, kSquareTable},        {37, kGirdleThicknessBezel},
     {4106, kGirdleFacetPar1}, {4107, kRoundFirstDir},      {4108, kRoundSecondDir},
@@ -21,16 +17,6 @@ constexpr StoredId kStoredIds[] = {
     {4115, kPavFlankFacetH1}, {4138, kPavCornerFacetH},    {4143, kDeepCornerFacet},
 };
 
-int StoredSlot(int32_t id)
-{
-    for (const StoredId& stored : kStoredIds) {
-        if (stored.id == id) {
-            return stored.slot;
-        }
-    }
-    return -1;
-}
-
 double CrownHeight(const CuttingInstance& instance)
 {
     return std::tan(Slot(instance, kCrownAngle)) * (1 - Slot(instance, kTableDiameter)) / 2;
@@ -39,13 +25,6 @@ double CrownHeight(const CuttingInstance& instance)
 double TotalHeight(const CuttingInstance& instance)
 {
     return CrownHeight(instance) + Slot(instance, kPavilionDepth) + Slot(instance, kGirdleThicknessBezel);
-}
-
-void ScaleTotalHeight(double k, const CuttingInstance& instance)
-{
-    BlockSlots(instance)[kGirdleThicknessBezel] *= k;
-    ScalePavilionHeights(k, instance);
-    ScaleCrownHeight(instance, k);
 }
 
 constexpr double kAngle62 = 1.08210413623628;
@@ -78,7 +57,7 @@ const CuttingParameterName kNames[21] = {
 
 int GetParameterById(int32_t id, const CuttingInstance& instance, double* out)
 {
-    const int slot = StoredSlot(id);
+    const int slot = FindStoredSlot(kStoredIds, id);
     if (slot >= 0) {
         *out = Slot(instance, slot);
         return 1;
@@ -135,10 +114,10 @@ int SetParameterById(int32_t id, double value, const CuttingInstance& instance)
                                value);
         return 1;
     case 4139:
-        ScaleTotalHeight(value / block[kDiameter] / H, instance);
+        ScaleCushionTotalHeight(value / block[kDiameter] / H, instance, &ScalePavilionHeights);
         return 1;
     case 4140:
-        ScaleTotalHeight(value / H, instance);
+        ScaleCushionTotalHeight(value / H, instance, &ScalePavilionHeights);
         return 1;
     case 4141:
         block[kDiameter] = value / H;
@@ -158,7 +137,7 @@ int SetParameterById(int32_t id, double value, const CuttingInstance& instance)
     default:
         break;
     }
-    const int slot = StoredSlot(id);
+    const int slot = FindStoredSlot(kStoredIds, id);
     if (slot < 0) {
         return 0;
     }

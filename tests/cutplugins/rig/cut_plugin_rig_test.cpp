@@ -185,6 +185,31 @@ TEST_P(EveryCutPlugin, DefaultVolumeMatchesQconvex)
     EXPECT_NEAR(report.volume, hull, 1e-9 * report.volume);
 }
 
+TEST_P(EveryCutPlugin, NullArraysAreRefusedUntouched)
+{
+    CutModel model(module);
+    ASSERT_TRUE(model.valid());
+    ASSERT_EQ(model.initVertex(), 1);
+    const std::vector<unsigned char> block = model.blockBytes();
+    const std::vector<double> vertices = model.vertexCopy();
+    CuttingInstance& instance = model.instance();
+    const int32_t id = 1;
+    const double value = 9;
+    double out = 7;
+    EXPECT_EQ(module.getParameter(nullptr, &id, 1, &instance, 1), 0);
+    EXPECT_EQ(module.getParameter(&out, nullptr, 1, &instance, 1), 0);
+    EXPECT_EQ(module.setParameter(nullptr, &id, 1, &instance, 1), 0);
+    EXPECT_EQ(module.setParameter(&value, nullptr, 1, &instance, 1), 0);
+    EXPECT_EQ(out, 7);
+    double* array = instance.vertices;
+    instance.vertices = nullptr;
+    EXPECT_EQ(module.initVertex(&instance, 1), 0);
+    instance.vertices = array;
+    EXPECT_EQ(model.blockBytes(), block);
+    EXPECT_EQ(model.vertexCopy(), vertices);
+    EXPECT_TRUE(model.canariesIntact());
+}
+
 TEST_P(EveryCutPlugin, ThreadsOnTheirOwnInstancesAgree) { EXPECT_EQ(CheckThreads(module, 8), ""); }
 
 TEST_P(EveryCutPlugin, SeededSweepStaysInsideItsArrays)
@@ -236,6 +261,20 @@ const PluginRow kCushion09{"cutcushion09",
                            741,
                            {{5, 0.5, true}, {2, 1.0, true}, {23, 0.5, true}, {23, 0.99, true}, {22, 0.01, true}},
                            {{4137, 1e-4}}};
+const PluginRow kCushion10{"cutcushion10",
+                           {1},
+                           169,
+                           129,
+                           721,
+                           {{5, 0.5, true},
+                            {4, 0.3, true},
+                            {13, 0.95, true},
+                            {17, 0.3, true},
+                            {18, 0.2, true},
+                            {20, 0, true},
+                            {21, 0.3, true},
+                            {21, 1.0, true}},
+                           {{4146, 1e-4}}};
 const PluginRow kOctagon01{"cutoctagon01",
                            {1},
                            49,
@@ -252,6 +291,6 @@ const PluginRow kOctagon01{"cutoctagon01",
                            {}};
 
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
-                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion09, kOctagon01), RowName);
+                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion09, kCushion10, kOctagon01), RowName);
 
 }  // namespace
