@@ -31,18 +31,32 @@ constexpr CushionStoredId kStoredIds[] = {
     {4115, kPavCornFacetHt},
 };
 
-// Ids stored as one slot each, within the cut's block.
-int StoredSlot(int32_t id, int slots)
+// Ids stored as one slot each: the cut's own layout, else cutcushion01's
+// within the cut's block.
+int StoredSlot(int32_t id, int slots, const CushionLayout* layout)
 {
+    if (layout) {
+        for (int i = 0; i < layout->count; ++i) {
+            if (layout->ids[i].id == id) {
+                return layout->ids[i].slot;
+            }
+        }
+        return -1;
+    }
     const int slot = FindStoredSlot(kStoredIds, id);
     return slot < slots ? slot : -1;
 }
 
-// The H0 write of the front (mode 1) or flank (mode 2).
+// The H0 write of the front (mode 1) or flank (mode 2); a plain store when
+// the cut has no side height h1 or no fold test.
 void SetHalfFacetHeight(int mode, int h0Slot, int h1Slot, double value, const CuttingInstance& instance,
                         const CushionPavilionSolvers& solvers)
 {
     double* block = BlockSlots(instance);
+    if (h1Slot < 0 || !solvers.testHalfFacetFold) {
+        block[h0Slot] = value;
+        return;
+    }
     ApplyHalfFacetPairRule(solvers.testHalfFacetFold(mode, instance), block[h0Slot], block[h1Slot], value);
 }
 
@@ -143,9 +157,10 @@ double CushionTotalHeight(const CuttingInstance& instance)
     return CushionCrownHeight(instance) + Slot(instance, kPavilionDepth) + Slot(instance, kGirdleThicknessBezel);
 }
 
-int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out, int slots)
+int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out, int slots,
+                        const CushionLayout* layout)
 {
-    const int slot = StoredSlot(id, slots);
+    const int slot = StoredSlot(id, slots, layout);
     if (slot >= 0) {
         *out = Slot(instance, slot);
         return 1;
@@ -178,7 +193,7 @@ int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out
 }
 
 int SetCushionParameter(int32_t id, double value, const CuttingInstance& instance,
-                        const CushionPavilionSolvers& solvers, int slots)
+                        const CushionPavilionSolvers& solvers, int slots, const CushionLayout* layout)
 {
     double* block = BlockSlots(instance);
     const double H = CushionTotalHeight(instance);
@@ -216,15 +231,17 @@ int SetCushionParameter(int32_t id, double value, const CuttingInstance& instanc
         block[kSquareTable] = SolveSquareTable(instance, value, -1, 1);
         return 1;
     case 4112:
-        SetHalfFacetHeight(1, kPavFrontFacetH0, kPavFrontFacetH1, value, instance, solvers);
+        SetHalfFacetHeight(1, StoredSlot(4112, slots, layout), StoredSlot(4149, slots, layout), value, instance,
+                           solvers);
         return 1;
     case 4113:
-        SetHalfFacetHeight(2, kPavFlankFacetH0, kPavFlankFacetH1, value, instance, solvers);
+        SetHalfFacetHeight(2, StoredSlot(4113, slots, layout), StoredSlot(4150, slots, layout), value, instance,
+                           solvers);
         return 1;
     default:
         break;
     }
-    const int slot = StoredSlot(id, slots);
+    const int slot = StoredSlot(id, slots, layout);
     if (slot < 0) {
         return 0;
     }

@@ -45,12 +45,6 @@ struct CushionPavilionSolvers {
 double CushionTotalHeight(const CuttingInstance& instance);
 double CushionCrownHeight(const CuttingInstance& instance);
 
-int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out, int slots);
-// 1 for every id the cut takes (also when a guard ignores the value), 0
-// for any other id.
-int SetCushionParameter(int32_t id, double value, const CuttingInstance& instance,
-                        const CushionPavilionSolvers& solvers, int slots);
-
 // A parameter id stored as one slot of the block.
 struct CushionStoredId {
     int32_t id;
@@ -67,6 +61,24 @@ int FindStoredSlot(const CushionStoredId (&ids)[N], int32_t id)
     }
     return -1;
 }
+
+// The slots of a cut whose block is not cutcushion01's cut short: every id
+// it stores and the slot that holds it.
+struct CushionLayout {
+    const CushionStoredId* ids;
+    int count;
+};
+
+// Reads and writes on cutcushion01's layout within the cut's first slots,
+// or on the cut's own layout when given.
+int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out, int slots,
+                        const CushionLayout* layout = nullptr);
+// 1 for every id the cut takes (also when a guard ignores the value), 0
+// for any other id. The front and flank lowest-point writes (4112, 4113)
+// move their side heights (4149, 4150) by the pair rule when the cut has
+// them and a fold test, else store alone.
+int SetCushionParameter(int32_t id, double value, const CuttingInstance& instance,
+                        const CushionPavilionSolvers& solvers, int slots, const CushionLayout* layout = nullptr);
 
 // Scales the whole height by k: the girdle, then the pavilion through the
 // cut's solver, then the crown.

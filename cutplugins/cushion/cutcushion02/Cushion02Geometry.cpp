@@ -16,18 +16,7 @@ int LiftLowerGirdle(GirdleOutline& outline, const Pavilion& pavilion)
     return DropLowerGirdleOntoChords(outline, pavilion.planes);
 }
 
-void MirrorPavilion(Pavilion& p)
-{
-    for (int i = 0; i < 4; ++i) {
-        p.at(149 + i) = MirrorInY(p.at(147 - i));
-    }
-    for (int i = 0; i < 6; ++i) {
-        p.at(153 + i) = MirrorInX(p.at(151 - i));
-    }
-    p.at(159) = MirrorInX(p.at(145));
-    p.at(162) = MirrorInY(p.at(160));
-    p.at(163) = MirrorInX(p.at(161));
-}
+void MirrorPavilion(Pavilion& p) { MirrorSixteenPointRing(p); }
 
 constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
 {

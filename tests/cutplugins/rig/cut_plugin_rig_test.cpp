@@ -252,6 +252,32 @@ const PluginRow kCushion02{"cutcushion02",
                            {{4146, 1e-4}}};
 const PluginRow kCushion03{
     "cutcushion03", {1}, 173, 133, 741, {{22, 0.01, true}, {15, 0.75, true}, {2, 1.05, true}}, {{4146, 1e-4}}};
+const PluginRow kCushion04{"cutcushion04",
+                           {1},
+                           169,
+                           141,
+                           757,
+                           {{2, 0.9, true}, {5, 0.5, true}, {15, 0.75, true}, {19, 0.19, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion05{"cutcushion05",
+                           {1},
+                           165,
+                           141,
+                           749,
+                           {{2, 1.0, true}, {5, 0.3, true}, {2, 0.9, true}, {20, 0.15, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion06{"cutcushion06",
+                           {1},
+                           165,
+                           125,
+                           701,
+                           {{2, 0.9, true},
+                            {2, 1.0, true},
+                            {15, 0.8, true},
+                            {18, 0.35, true},
+                            {12, 0.6, true},
+                            {6, 0.15, true}},
+                           {{4146, 1e-4}}};
 // cutcushion09: with deepCornerFacet 0 the junctions sit on the lower
 // girdle, and the five-sided girdle facets have an edge of length zero.
 const PluginRow kCushion09{"cutcushion09",
@@ -291,6 +317,6 @@ const PluginRow kOctagon01{"cutoctagon01",
                            {}};
 
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
-                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion09, kCushion10, kOctagon01), RowName);
+                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion04, kCushion05, kCushion06, kCushion09, kCushion10, kOctagon01), RowName);
 
 }  // namespace
