@@ -46,12 +46,13 @@ constexpr void WriteCushionCrownLoops(FacetTableWriter<N>& table, const int* jun
 }
 
 // Four lower facets round the culet, each from a lower axis point
-// (firstAxis..firstAxis + 3, clockwise from +y) through the corner tip
-// after it (firstCorner + 4k) to the next axis point.
+// (firstAxis..firstAxis + 3, clockwise from +y) through the corner point
+// after it (firstCorner + cornerStep k) to the next axis point.
 template <size_t N>
-constexpr void WriteCuletFacetLoops(FacetTableWriter<N>& table, int culet, int firstAxis, int firstCorner)
+constexpr void WriteCuletFacetLoops(FacetTableWriter<N>& table, int culet, int firstAxis, int firstCorner,
+                                    int cornerStep)
 {
     for (int k = 0; k < 4; ++k) {
-        table.loop({culet, firstAxis + k, firstCorner + 4 * k, firstAxis + (k + 1) % 4});
+        table.loop({culet, firstAxis + k, firstCorner + cornerStep * k, firstAxis + (k + 1) % 4});
     }
 }

@@ -46,7 +46,7 @@ constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
     table.loop({163, 157, 132, 158});
     table.loop({160, 158, 140, 159});
     table.loop({160, 159, 144});
-    WriteCuletFacetLoops(table, 164, 160, 146);
+    WriteCuletFacetLoops(table, 164, 160, 146, 4);
     table.end();
     return table;
 }

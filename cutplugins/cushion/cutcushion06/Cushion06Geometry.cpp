@@ -33,7 +33,7 @@ constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
     for (int t = 0; t < 16; ++t) {
         table.loop({160 + ((t + 2) / 4) % 4, Ring(t), Ring(t + 1)});
     }
-    WriteCuletFacetLoops(table, 164, 160, 146);
+    WriteCuletFacetLoops(table, 164, 160, 146, 4);
     table.end();
     return table;
 }

@@ -62,7 +62,7 @@ constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
     for (const auto& t : triangles) {
         table.loop({t[0], t[1], t[2]});
     }
-    WriteCuletFacetLoops(table, 164, 160, 146);
+    WriteCuletFacetLoops(table, 164, 160, 146, 4);
     table.end();
     return table;
 }

@@ -278,6 +278,21 @@ const PluginRow kCushion06{"cutcushion06",
                             {12, 0.6, true},
                             {6, 0.15, true}},
                            {{4146, 1e-4}}};
+const PluginRow kCushion07{"cutcushion07",
+                           {1},
+                           157,
+                           125,
+                           685,
+                           {{2, 0.9, true},
+                            {2, 1.0, true},
+                            {14, 0.9, true},
+                            {15, 0.8, true},
+                            {12, 0.7, true},
+                            {13, 0.3, true},
+                            {13, 0.9, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion08{
+    "cutcushion08", {1}, 153, 121, 665, {{5, 0.5, true}, {2, 0.9, true}, {2, 1.0, true}}, {{4146, 1e-4}}};
 // cutcushion09: with deepCornerFacet 0 the junctions sit on the lower
 // girdle, and the five-sided girdle facets have an edge of length zero.
 const PluginRow kCushion09{"cutcushion09",
@@ -317,6 +332,6 @@ const PluginRow kOctagon01{"cutoctagon01",
                            {}};
 
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
-                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion04, kCushion05, kCushion06, kCushion09, kCushion10, kOctagon01), RowName);
+                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion04, kCushion05, kCushion06, kCushion07, kCushion08, kCushion09, kCushion10, kOctagon01), RowName);
 
 }  // namespace
