@@ -53,6 +53,8 @@ const BenchCut kCuts[] = {
     {"cutcushion08", {{4146, 0.55}}},
     {"cutcushion09", {{4137, 0.55}}},
     {"cutcushion10", {{4146, 0.55}}},
+    {"cutcushion11", {{4146, 0.55}}},
+    {"cutcushion12", {{4146, 0.55}}},
     {"cutoctagon01", {{38, 0.2}, {48, 0.5}, {4139, 0.9}}},
 };
 

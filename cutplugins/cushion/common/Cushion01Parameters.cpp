@@ -259,7 +259,8 @@ bool CushionSlotsFinite(const CuttingInstance& instance, int slots)
     return true;
 }
 
-int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double maxRatio, int slots)
+int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double maxRatio, int slots, int depthSlot,
+                       int lowerFacetsSlot)
 {
     if (!CushionSlotsFinite(instance, slots)) {
         return 0;
@@ -268,9 +269,9 @@ int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double 
     const double table = Slot(instance, kTableDiameter);
     const double crown = Slot(instance, kCrownAngle);
     return ratio >= minRatio && ratio <= maxRatio && Slot(instance, kGirdleFacetPar1) >= 0 &&
-           Slot(instance, kGirdleFacetPar2) >= 0 && Slot(instance, kPavilionDepth) > 0 && table >= 0.01 &&
+           Slot(instance, kGirdleFacetPar2) >= 0 && Slot(instance, depthSlot) > 0 && table >= 0.01 &&
            table < 1 && Slot(instance, kDiameter) > 0 && BlockVersion(instance) <= 1 && crown > 0 &&
-           crown < M_PI / 2 && Slot(instance, kLowerFacetsDepth) < 1 &&
+           crown < M_PI / 2 && Slot(instance, lowerFacetsSlot) < 1 &&
            Slot(instance, kGirdleThicknessBezel) >= 0 && Slot(instance, kCornerRoundness) > 0 &&
            Slot(instance, kRoundFirstDir) >= 0.1 && Slot(instance, kRoundSecondDir) >= 0.1 &&
            StarFactor(table, Slot(instance, kSquareTable)) > table;

@@ -97,6 +97,9 @@ int SetCrownShapeParameter(int32_t id, double value, const CuttingInstance& inst
 
 // Range checks of IsCorrect, with the girdleRatio bounds (both allowed);
 // every double word of the block's slots must be finite.
-int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double maxRatio, int slots);
+// The pavilion depth and lower facets depth sit in the slots given (cutcushion01's
+// by default).
+int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double maxRatio, int slots,
+                       int depthSlot = kPavilionDepth, int lowerFacetsSlot = kLowerFacetsDepth);
 // Every double word of the block's first slots is finite.
 bool CushionSlotsFinite(const CuttingInstance& instance, int slots);

@@ -1,8 +1,9 @@
 #include "cutplugins/cushion/common/Cushion10Cut.h"
 
-#include "cutplugins/cushion/common/Cushion01Parameters.h"
+#include "cutplugins/cushion/common/CushionSeriesParameters.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace cushion10 {
 
@@ -52,17 +53,6 @@ CutPlane3 LowerPlane(CutPoint3 culet, CutPoint3 low, CutPoint3 along)
 
 bool Before(const CutPlane3& a, const CutPlane3& b) { return Azimuth(a) < Azimuth(b); }
 
-struct Heights {
-    double crown, depth, total;
-};
-
-Heights HeightsOf(const CuttingInstance& instance)
-{
-    const double crown = std::tan(Slot(instance, kCrownAngle)) * (1 - Slot(instance, kTableDiameter)) / 2;
-    const double depth = ComputePavilionDepth(instance);
-    return {crown, depth, crown + depth + Slot(instance, kGirdleThicknessBezel)};
-}
-
 constexpr CushionStoredId kStoredIds[] = {
     {1, kDiameter},           {10, kGirdleRatio},          {43, kCrownAngle},       {7, kTableDiameter},
     {4111, kSquareTable},     {37, kGirdleThicknessBezel}, {4147, kGirdleFacetPar2}, {4106, kGirdleFacetPar1},
@@ -71,6 +61,10 @@ constexpr CushionStoredId kStoredIds[] = {
     {4113, kPavCornerFacHt},  {4114, kPavFlankFacHt},      {4115, kPavCutDepth},     {4, kPavilionAngle},
     {4119, kPavilionAngle},
 };
+const CushionLayout kLayout{kStoredIds, static_cast<int>(std::size(kStoredIds))};
+// A girdle-ratio write moves the girdle by a third of the change, a depth
+// write by a quarter.
+const SeriesCut kSeries{&kLayout, &ScalePavilionHeights, &ComputePavilionDepth, 1.0 / 3, true, 0.25};
 
 }  // namespace
 
@@ -175,16 +169,11 @@ double ComputePavilionDepth(const CuttingInstance& instance)
 int ScalePavilionHeights(double factor, const CuttingInstance& instance)
 {
     double* block = BlockSlots(instance);
-    const double z0 = -block[kGirdleThicknessBezel] / 2;
-    GirdleOutline o;
-    Pavilion p;
-    BuildGirdleOutline(instance, o);
-    BuildPavilion(instance, o, p);
-    const auto stretched = [&](int v) {
-        CutPoint3 q = p.at(v);
-        q.z = z0 + factor * (q.z - z0);
-        return q;
-    };
+    StretchedPavilion<Pavilion> s;
+    RebuildForStretch(instance, factor, kGirdleFacetReference, &BuildPavilion, s);
+    const GirdleOutline& o = s.outline;
+    const double z0 = s.z0;
+    const auto stretched = [&](int v) { return s.at(v); };
     const CutPoint3 front = stretched(144);
     block[kPavFrontAngle] = InclinationOr(block[kPavFrontAngle], front, o.lower(60), o.lower(4), z0);
     block[kPavCornerAngle] = InclinationOr(block[kPavCornerAngle], stretched(146), o.lower(4), o.lower(12), z0);
@@ -209,85 +198,12 @@ int IsCorrect(const CuttingInstance& instance)
 
 int GetParameterById(int32_t id, const CuttingInstance& instance, double* out)
 {
-    const int slot = FindStoredSlot(kStoredIds, id);
-    if (slot >= 0) {
-        *out = Slot(instance, slot);
-        return 1;
-    }
-    switch (id) {
-    case 4136:
-        *out = Slot(instance, kGirdleRatio) * Slot(instance, kDiameter);
-        return 1;
-    case 38:
-        *out = HeightsOf(instance).crown;
-        return 1;
-    case 48:
-        *out = ComputePavilionDepth(instance);
-        return 1;
-    case 19:
-    case 4148:
-        *out = HeightsOf(instance).total;
-        return 1;
-    case 4137:
-    case 4138:
-        *out = HeightsOf(instance).total * Slot(instance, kDiameter);
-        return 1;
-    case 4146:
-        *out = ComputeStarFacets(instance, 2000);
-        return 1;
-    default:
-        return 0;
-    }
+    return GetSeriesParameter(kSeries, id, instance, out);
 }
 
 int SetParameterById(int32_t id, double value, const CuttingInstance& instance)
 {
-    if (SetCrownShapeParameter(id, value, instance)) {
-        return 1;
-    }
-    double* block = BlockSlots(instance);
-    const Heights h = HeightsOf(instance);
-    switch (id) {
-    case 10:
-    case 4136: {
-        const double ratio = id == 10 ? value : value / block[kDiameter];
-        block[kGirdleThicknessBezel] += (ratio - block[kGirdleRatio]) / 3;
-        block[kGirdleRatio] = ratio;
-        return 1;
-    }
-    case 48:
-        block[kGirdleThicknessBezel] += (value - h.depth) / 4;
-        ScalePavilionHeights(value / h.depth, instance);
-        return 1;
-    case 19:
-        ScaleCushionTotalHeight(value / h.total, instance, &ScalePavilionHeights);
-        return 1;
-    case 4137:
-        ScaleCushionTotalHeight(value / block[kDiameter] / h.total, instance, &ScalePavilionHeights);
-        return 1;
-    case 4138:
-        block[kDiameter] = value / h.total;
-        return 1;
-    case 4148: {
-        const double r = value / h.total;
-        block[kGirdleThicknessBezel] *= r;
-        ScaleCrownHeight(instance, r);
-        ScalePavilionHeights(r, instance);
-        block[kDiameter] /= r;
-        return 1;
-    }
-    case 4146:
-        block[kSquareTable] = SolveSquareTable(instance, value, -1, 1);
-        return 1;
-    default:
-        break;
-    }
-    const int slot = FindStoredSlot(kStoredIds, id);
-    if (slot < 0) {
-        return 0;
-    }
-    block[slot] = value;
-    return 1;
+    return SetSeriesParameter(kSeries, id, value, instance);
 }
 
 }  // namespace cushion10

@@ -4,6 +4,7 @@
 // rounded girdle, so that the lower girdle edge lies on them.
 
 #include "cutplugins/cushion/common/CushionCrown.h"
+#include "cutplugins/cushion/common/CushionFacets.h"
 
 struct CushionMains {
     CutPlane3 front, corner, flank;
@@ -56,4 +57,72 @@ int BuildSeriesVertices(double* vertices, const CuttingInstance& instance, CutPo
         WriteVertex(vertices, v, p.at(v), diameter);
     }
     return 1;
+}
+
+// The split-main ring of twelve points (144 front axis point, 145 and 146
+// the quadrant's two junctions, 147 flank axis point) mirrored round the
+// stone, with the lower axis points 156 (+y) and 157 (+x) into 158 and 159.
+template <class Pavilion>
+void MirrorTwelvePointRing(Pavilion& p)
+{
+    p.at(148) = MirrorInY(p.at(146));
+    p.at(149) = MirrorInY(p.at(145));
+    p.at(150) = MirrorInY(p.at(144));
+    p.at(151) = MirrorInX(p.at(149));
+    p.at(152) = MirrorInX(p.at(148));
+    p.at(153) = MirrorInX(p.at(147));
+    p.at(154) = MirrorInX(p.at(146));
+    p.at(155) = MirrorInX(p.at(145));
+    p.at(158) = MirrorInY(p.at(156));
+    p.at(159) = MirrorInX(p.at(157));
+}
+
+// The twelve mains of the split-main cuts: main j from ring point 144 + j
+// to 144 + j + 1 over the lower girdle from its chord ends.
+template <size_t N>
+constexpr void WriteSplitMainLoops(FacetTableWriter<N>& table)
+{
+    constexpr int ends[13] = {0, 4, 12, 16, 20, 28, 32, 36, 44, 48, 52, 60, 64};
+    for (int j = 0; j < 12; ++j) {
+        int loop[12] = {144 + (j + 1) % 12, 144 + j};
+        int n = 2;
+        for (int i = ends[j]; i <= ends[j + 1]; ++i) {
+            loop[n++] = LowerGirdleVertex(i);
+        }
+        // Short mains span four segments, corner mains eight.
+        if (n == 7) {
+            table.loop({loop[0], loop[1], loop[2], loop[3], loop[4], loop[5], loop[6]});
+        } else {
+            table.loop({loop[0], loop[1], loop[2], loop[3], loop[4], loop[5], loop[6], loop[7], loop[8], loop[9],
+                        loop[10]});
+        }
+    }
+}
+
+// The first quadrant's pavilion rebuilt from the block, for a solver that
+// stretches it vertically by factor about the girdle's lower plane.
+template <class Pavilion>
+struct StretchedPavilion {
+    GirdleOutline outline;  // flat: the lower ring at z0
+    Pavilion pavilion;
+    double z0 = 0, factor = 1;
+
+    // The rebuilt point v moved to factor times its depth below z0.
+    CutPoint3 at(int v) const
+    {
+        CutPoint3 q = pavilion.at(v);
+        q.z = z0 + factor * (q.z - z0);
+        return q;
+    }
+};
+
+template <class Pavilion>
+void RebuildForStretch(const CuttingInstance& instance, double factor, CutPoint2 reference,
+                       int (*buildPavilion)(const CuttingInstance&, const GirdleOutline&, Pavilion&),
+                       StretchedPavilion<Pavilion>& out)
+{
+    out.z0 = -Slot(instance, kGirdleThicknessBezel) / 2;
+    out.factor = factor;
+    BuildGirdleOutline(instance, out.outline, reference);
+    buildPavilion(instance, out.outline, out.pavilion);
 }

@@ -169,19 +169,13 @@ int TestHalfFacetFold(int mode, const CuttingInstance& instance)
 int ScalePavilionHeights(double factor, const CuttingInstance& instance)
 {
     double* block = BlockSlots(instance);
-    const double z0 = -block[kGirdleThicknessBezel] / 2;
-    GirdleOutline outline;
-    Pavilion p;
-    BuildGirdleOutline(instance, outline, kReference);
-    BuildPavilion(instance, outline, p);
-    const auto stretched = [&](CutPoint3 q) {
-        q.z = (q.z - z0) * factor + z0;
-        return q;
-    };
-    const CutPoint3 j1 = stretched(p.at(165)), j2 = stretched(p.at(166));
-    block[kPavFrontAngle] = InclinationOr(block[kPavFrontAngle], stretched(p.at(144)), j1, MirrorInX(j1), z0);
-    block[kPavCornerAngle] = InclinationOr(block[kPavCornerAngle], stretched(p.at(146)), j1, j2, z0);
-    block[kPavFlankAngle] = InclinationOr(block[kPavFlankAngle], stretched(p.at(148)), j2, MirrorInY(j2), z0);
+    StretchedPavilion<Pavilion> s;
+    RebuildForStretch(instance, factor, kReference, &BuildPavilion, s);
+    const double z0 = s.z0;
+    const CutPoint3 j1 = s.at(165), j2 = s.at(166);
+    block[kPavFrontAngle] = InclinationOr(block[kPavFrontAngle], s.at(144), j1, MirrorInX(j1), z0);
+    block[kPavCornerAngle] = InclinationOr(block[kPavCornerAngle], s.at(146), j1, j2, z0);
+    block[kPavFlankAngle] = InclinationOr(block[kPavFlankAngle], s.at(148), j2, MirrorInY(j2), z0);
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavFrontFacetH1, kPavFlankFacetH0, kPavFlankFacetH1,
                      kPavCornerFacetH}) {
         block[slot] *= factor;

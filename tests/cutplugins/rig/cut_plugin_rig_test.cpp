@@ -316,6 +316,14 @@ const PluginRow kCushion10{"cutcushion10",
                             {21, 0.3, true},
                             {21, 1.0, true}},
                            {{4146, 1e-4}}};
+const PluginRow kCushion11{"cutcushion11",
+                           {1},
+                           161,
+                           125,
+                           693,
+                           {{5, 0.5, true}, {14, 0.95, true}, {18, 0, true}, {20, 0.01, true}, {21, 0.1, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion12{"cutcushion12", {1}, 161, 121, 681, {{17, 0.85, true}, {5, 0.5, true}}, {{4146, 1e-4}}};
 const PluginRow kOctagon01{"cutoctagon01",
                            {1},
                            49,
@@ -332,6 +340,6 @@ const PluginRow kOctagon01{"cutoctagon01",
                            {}};
 
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
-                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion04, kCushion05, kCushion06, kCushion07, kCushion08, kCushion09, kCushion10, kOctagon01), RowName);
+                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion04, kCushion05, kCushion06, kCushion07, kCushion08, kCushion09, kCushion10, kCushion11, kCushion12, kOctagon01), RowName);
 
 }  // namespace
