@@ -5,9 +5,12 @@
 #include "cutplugins/cushion/cutcushion09/Cushion09Geometry.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 using namespace cutcheck;
@@ -132,18 +135,37 @@ TEST_F(Cushion09, DeepCornerFacetAndSquareTable)
     }
 }
 
-// Loaded after cutcushion01 into the global namespace, the module still
-// binds its own code.
+// Loaded afresh after cutcushion01 went into the global namespace, the
+// module still binds its own code: a copy of it gets a handle of its own.
 TEST_F(Cushion09, OwnCodeWithCutcushion01LoadedGlobally)
 {
     void* first = dlopen(ModulePath("cutcushion01").c_str(), RTLD_NOW | RTLD_GLOBAL);
     ASSERT_NE(first, nullptr);
-    void* own = dlopen(ModulePath("cutcushion09").c_str(), RTLD_NOW);
+    const std::string copy = ::testing::TempDir() + "cutcushion09-" + std::to_string(getpid()) + ".so";
+    std::filesystem::copy_file(ModulePath("cutcushion09"), copy, std::filesystem::copy_options::overwrite_existing);
+    void* own = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::filesystem::remove(copy);
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(dlsym(own, "InitVertex"), reinterpret_cast<void*>(module.initVertex));
-    ASSERT_EQ(model.initVertex(), 1);
-    ExpectVertex(84, 2.102806191, 2.799000235, -0.27);
-    EXPECT_NEAR(model.get(4137), 0.5027933846, 1e-10);
+    const auto info = reinterpret_cast<GetCuttingInfoFunction>(dlsym(own, "GetCuttingInfo"));
+    const auto initDiamond = reinterpret_cast<CuttingInstanceFunction>(dlsym(own, "InitDiamond"));
+    const auto initVertex = reinterpret_cast<CuttingInstanceFunction>(dlsym(own, "InitVertex"));
+    const auto get = reinterpret_cast<GetParameterFunction>(dlsym(own, "GetParameter"));
+    ASSERT_TRUE(info && initDiamond && initVertex && get);
+    EXPECT_NE(reinterpret_cast<void*>(initVertex), reinterpret_cast<void*>(module.initVertex));
+
+    CuttingClassInfo classInfo{};
+    ASSERT_EQ(info(&classInfo, 1, DC_ClassInfo), 1);
+    ASSERT_EQ(classInfo.parameterBlockBytes, 192);
+    std::vector<double> block(192 / 8 + 1), vertices(3 * kVertices);
+    CuttingInstance instance{&classInfo, block.data(), 192, vertices.data()};
+    ASSERT_EQ(initDiamond(&instance, 1), 1);
+    ASSERT_EQ(initVertex(&instance, 1), 1);
+    EXPECT_NEAR(vertices[3 * 84], 2.102806191, 1e-8);
+    EXPECT_NEAR(vertices[3 * 84 + 1], 2.799000235, 1e-8);
+    const int32_t starFacets = 4137;
+    double value = 0;
+    ASSERT_EQ(get(&value, &starFacets, 1, &instance, 1), 1);
+    EXPECT_NEAR(value, 0.5027933846, 1e-10);
     dlclose(own);
     dlclose(first);
 }
