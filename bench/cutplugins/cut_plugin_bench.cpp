@@ -46,6 +46,15 @@ const BenchCut kCuts[] = {
     {"cutcushion01", {{4146, 0.55}}},
     {"cutcushion02", {{4146, 0.55}}},
     {"cutcushion03", {{4146, 0.55}}},
+    {"cutcushion04", {{4146, 0.55}}},
+    {"cutcushion05", {{4146, 0.55}}},
+    {"cutcushion06", {{4146, 0.55}}},
+    {"cutcushion07", {{4146, 0.55}}},
+    {"cutcushion08", {{4146, 0.55}}},
+    {"cutcushion09", {{4137, 0.55}}},
+    {"cutcushion10", {{4146, 0.55}}},
+    {"cutcushion11", {{4146, 0.55}}},
+    {"cutcushion12", {{4146, 0.55}}},
     {"cutoctagon01", {{38, 0.2}, {48, 0.5}, {4139, 0.9}}},
 };
 

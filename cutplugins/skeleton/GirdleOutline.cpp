@@ -163,10 +163,10 @@ double StarFactor(double tableDiameter, double squareTable)
     return squareTable > 0 ? l + squareTable * (1 - l) : l + squareTable * (tableDiameter + l - 1);
 }
 
-double ComputeStarFacets(const CuttingInstance& instance, double s)
+double ComputeStarFacets(const CuttingInstance& instance, double s, CutPoint2 reference)
 {
     GirdleOutline outline;
-    if (!BuildGirdleOutline(instance, outline)) {
+    if (!BuildGirdleOutline(instance, outline, reference)) {
         return std::numeric_limits<double>::quiet_NaN();
     }
     const auto P = [&](int k) { return CutPoint2{outline.upper(k).x, outline.upper(k).y}; };
@@ -183,7 +183,7 @@ double ComputeStarFacets(const CuttingInstance& instance, double s)
     return EvalLine2(edge, tip) / EvalLine2(edge, P(4));
 }
 
-double SolveSquareTable(const CuttingInstance& instance, double target, double lo, double hi)
+double SolveSquareTable(const CuttingInstance& instance, double target, double lo, double hi, CutPoint2 reference)
 {
     if (lo > hi) {
         std::swap(lo, hi);
@@ -192,7 +192,7 @@ double SolveSquareTable(const CuttingInstance& instance, double target, double l
     if (x < lo || x > hi) {
         x = (hi - lo) / 2;
     }
-    double v = ComputeStarFacets(instance, 2000);
+    double v = ComputeStarFacets(instance, 2000, reference);
     double xLow, vLow, xHigh, vHigh, step;
     if (target > v) {
         step = std::min((hi - x) / 2, 0.01);
@@ -200,14 +200,14 @@ double SolveSquareTable(const CuttingInstance& instance, double target, double l
         vLow = v;
         xHigh = x + step;
         x = xHigh;
-        v = vHigh = ComputeStarFacets(instance, x);
+        v = vHigh = ComputeStarFacets(instance, x, reference);
     } else {
         step = -std::min((x - lo) / 2, 0.01);
         xHigh = x;
         vHigh = v;
         xLow = x + step;
         x = xLow;
-        v = vLow = ComputeStarFacets(instance, x);
+        v = vLow = ComputeStarFacets(instance, x, reference);
     }
     double m = 1;
     if (vLow > vHigh) {
@@ -223,18 +223,18 @@ double SolveSquareTable(const CuttingInstance& instance, double target, double l
                 vLow = vHigh;
                 xHigh += step;
                 x = xHigh;
-                v = vHigh = ComputeStarFacets(instance, x);
+                v = vHigh = ComputeStarFacets(instance, x, reference);
             } else {
                 step = -std::min(-step, xLow - lo);
                 xHigh = xLow;
                 vHigh = vLow;
                 xLow += step;
                 x = xLow;
-                v = vLow = ComputeStarFacets(instance, x);
+                v = vLow = ComputeStarFacets(instance, x, reference);
             }
         } else {
             x = xLow + (xHigh - xLow) * (target - vLow) / (vHigh - vLow);
-            v = ComputeStarFacets(instance, x);
+            v = ComputeStarFacets(instance, x, reference);
             if ((target - v) * m > 0) {
                 xLow = x;
                 vLow = v;

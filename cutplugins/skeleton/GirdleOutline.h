@@ -55,10 +55,13 @@ double StarFactor(double tableDiameter, double squareTable);
 
 // The "Star facets" ratio the block's cut has with squareTable = s; an s of
 // 1000 or more stands for the block's own squareTable.
-double ComputeStarFacets(const CuttingInstance& instance, double s);
+double ComputeStarFacets(const CuttingInstance& instance, double s,
+                         CutPoint2 reference = kGirdleFacetReference);
 // A squareTable within [lo, hi] for which ComputeStarFacets gives target
 // (false position, tolerance 1e-5, at most 500 steps; the last x tried
 // when it does not converge).
-double SolveSquareTable(const CuttingInstance& instance, double target, double lo, double hi);
+// Both build the outline about reference, as the cut's vertex builder does.
+double SolveSquareTable(const CuttingInstance& instance, double target, double lo, double hi,
+                        CutPoint2 reference = kGirdleFacetReference);
 // Changes crownAngle so that the crown height is multiplied by factor.
 int ScaleCrownHeight(const CuttingInstance& instance, double factor);

@@ -28,6 +28,7 @@ struct LoadCase {
     int32_t heightId;  // the total height in millimetres
     double height;
     double culetAtDepth0517;  // culet z (mm) once the pavilion depth is 0.517
+    int culet = -1;           // the culet's index; -1 for the last vertex
 };
 
 class EngineLoad : public plugtest::PluginTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -63,7 +64,7 @@ TEST_P(EngineLoad, ImportsAndRecalculates)
     const double depth = 0.517;
     ASSERT_EQ(model->setValueById(48, &depth), 1);
     model->recalculate();
-    EXPECT_NEAR(model->vertices[c.vertexCount - 1].z, c.culetAtDepth0517, 1e-12);
+    EXPECT_NEAR(model->vertices[c.culet < 0 ? c.vertexCount - 1 : c.culet].z, c.culetAtDepth0517, 1e-12);
     EXPECT_NE(model->mass(), mass);
     EXPECT_GT(model->mass(), 0);
 }
@@ -120,6 +121,75 @@ INSTANTIATE_TEST_SUITE_P(
                  4137,
                  4.0802490458514455,
                  -(0.035 + 0.517) * 6},
+        LoadCase{"cutcushion04",
+                 {0xB5A1491B, 0x5C36, 0x4F62, {0x95, 0x3D, 0xA4, 0xE3, 0xFE, 0x4C, 0x9E, 0x2B}},
+                 169,
+                 {{81, {0.471350228, 2.985745241, -0.155330910}}, {146, {1.412723995, 2.356097491, -0.81}}},
+                 4137,
+                 4.0802490458514455,
+                 -(0.035 + 0.517) * 6},
+        LoadCase{"cutcushion05",
+                 {0x7FF06F7B, 0x8C8B, 0x40E3, {0x89, 0x27, 0x4E, 0x7B, 0x23, 0x29, 0x8F, 0x33}},
+                 165,
+                 {{86, {2.35108769, 2.697623798, 0.00930921}}, {145, {1.993403587, 2.531228624, -0.81}}},
+                 4137,
+                 4.0802490458514455,
+                 -(0.035 + 0.517) * 6},
+        LoadCase{"cutcushion06",
+                 {0x1C0059B2, 0xA630, 0x42AF, {0xA2, 0x04, 0x94, 0xA3, 0x07, 0x9C, 0xB9, 0x63}},
+                 165,
+                 {{88, {2.772039720, 2.436873721, 0.205299734}}, {145, {1.662393714, 2.462596762, -0.87}}},
+                 4137,
+                 4.2002490458514455,
+                 -(0.045 + 0.517) * 6},
+        LoadCase{"cutcushion07",
+                 {0xE7337F56, 0x97C3, 0x4520, {0x87, 0x2D, 0xEF, 0x6E, 0x22, 0x48, 0x08, 0xAD}},
+                 157,
+                 {{148, {0.704336684, 1.210978254, -2.0748}}, {145, {3.141869972, 0, -0.87}}},
+                 4137,
+                 4.2002490458514455,
+                 -(0.045 + 0.517) * 6},
+        LoadCase{"cutcushion08",
+                 {0xC283D6AF, 0x026E, 0x456B, {0x84, 0xEE, 0x74, 0x95, 0x93, 0x5A, 0xD2, 0x41}},
+                 153,
+                 {{148, {0, 0.594829180, -2.6916}}, {85, {2.117601105, 2.757709924, -0.171157645}}},
+                 4137,
+                 4.0802490458514455,
+                 -(0.035 + 0.517) * 6},
+        LoadCase{"cutcushion09",
+                 {0x740B9493, 0xD0AA, 0x4BB7, {0x90, 0xE3, 0xF3, 0xF9, 0xAD, 0x50, 0xD7, 0x2E}},
+                 173,
+                 {{84, {2.102806191, 2.799000235, -0.27}},
+                  {146, {2.536447230, 2.042507711, -0.63}},
+                  {164, {0, 0, -3.09}},
+                  {165, {2.102806191, 2.799000235, -0.27}}},
+                 4139,
+                 4.2002490458514455,
+                 -(0.045 + 0.517) * 6,
+                 164},
+        LoadCase{"cutcushion10",
+                 {0x7647CD32, 0x8758, 0x44AE, {0x89, 0xD8, 0xC8, 0xA4, 0x1D, 0x3E, 0x7F, 0x7E}},
+                 169,
+                 {{145, {1.480795605, 2.758338093, -0.48}}, {168, {0, 0, -3.260464334}}},
+                 4137,
+                 4.4607133802798176,
+                 // A depth write moves the girdle by a quarter of the change.
+                 -((0.12 + (0.517 - 0.48341072240472877) / 4) / 2 + 0.517) * 6},
+        LoadCase{"cutcushion11",
+                 {0xD8C1536E, 0x1DA6, 0x4797, {0xB0, 0xB6, 0xB6, 0x7C, 0x0D, 0x57, 0x12, 0x56}},
+                 161,
+                 {{145, {1.772807039, 2.547662022, -0.628515210}}, {146, {2.585671059, 1.811219829, -0.5484}}},
+                 4137,
+                 4.0802490458514455,
+                 // A depth write moves the girdle by a seventh of the change.
+                 -((0.07 + (0.517 - 0.47) / 7) / 2 + 0.517) * 6},
+        LoadCase{"cutcushion12",
+                 {0x33282C7C, 0x3589, 0x4A86, {0x9D, 0x2D, 0xBD, 0xC4, 0x21, 0xC7, 0xFB, 0x08}},
+                 161,
+                 {{145, {1.811572057, 2.586019584, -0.547665380}}, {156, {0, 0.999156869, -2.466}}},
+                 4137,
+                 4.0802490458514455,
+                 -((0.07 + (0.517 - 0.47) / 7) / 2 + 0.517) * 6},
         LoadCase{"cutoctagon01",
                  {0xB300D832, 0x4AA8, 0x4402, {0xB5, 0x87, 0x89, 0xD6, 0x74, 0x45, 0x26, 0xFA}},
                  49,

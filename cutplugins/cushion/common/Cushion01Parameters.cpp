@@ -6,12 +6,7 @@ namespace {
 
 constexpr double kAngle52 = 0.90757121103688;
 
-// Ids stored as one slot each.
-struct StoredId {
-    int32_t id;
-    int slot;
-};
-constexpr StoredId kStoredIds[] = {
+constexpr CushionStoredId kStoredIds[] = {
     {1, kDiameter},
     {10, kGirdleRatio},
     {43, kCrownAngle},
@@ -36,46 +31,86 @@ constexpr StoredId kStoredIds[] = {
     {4115, kPavCornFacetHt},
 };
 
-int StoredSlot(int32_t id, int slots)
+// Ids stored as one slot each: the cut's own layout, else cutcushion01's
+// within the cut's block.
+int StoredSlot(int32_t id, int slots, const CushionLayout* layout)
 {
-    for (const StoredId& stored : kStoredIds) {
-        if (stored.id == id) {
-            return stored.slot < slots ? stored.slot : -1;
+    if (layout) {
+        for (int i = 0; i < layout->count; ++i) {
+            if (layout->ids[i].id == id) {
+                return layout->ids[i].slot;
+            }
         }
+        return -1;
     }
-    return -1;
+    const int slot = FindStoredSlot(kStoredIds, id);
+    return slot < slots ? slot : -1;
 }
 
-// The H0 write of the front (mode 1) or flank (mode 2): H1 follows H0
-// unless the triangle beside the axis already faces across it.
+// The H0 write of the front (mode 1) or flank (mode 2); a plain store when
+// the cut has no side height h1 or no fold test.
 void SetHalfFacetHeight(int mode, int h0Slot, int h1Slot, double value, const CuttingInstance& instance,
                         const CushionPavilionSolvers& solvers)
 {
     double* block = BlockSlots(instance);
-    const int folded = solvers.testHalfFacetFold(mode, instance);
-    const double d = value - block[h0Slot];
-    if (d > 0) {
+    if (h1Slot < 0 || !solvers.testHalfFacetFold) {
         block[h0Slot] = value;
-        if (folded != 1) {
-            block[h1Slot] += d;
-        }
-    } else if (folded == 0) {
-        block[h0Slot] = value;
-        block[h1Slot] += d;
-    } else {
-        block[h1Slot] += d;
+        return;
     }
-}
-
-// Scales the whole height by k: girdle, pavilion and crown.
-void ScaleTotalHeight(double k, const CuttingInstance& instance, const CushionPavilionSolvers& solvers)
-{
-    BlockSlots(instance)[kGirdleThicknessBezel] *= k;
-    solvers.scalePavilionHeights(k, instance);
-    ScaleCrownHeight(instance, k);
+    ApplyHalfFacetPairRule(solvers.testHalfFacetFold(mode, instance), block[h0Slot], block[h1Slot], value);
 }
 
 }  // namespace
+
+void ScaleCushionTotalHeight(double k, const CuttingInstance& instance,
+                             int (*scalePavilionHeights)(double factor, const CuttingInstance& instance))
+{
+    BlockSlots(instance)[kGirdleThicknessBezel] *= k;
+    scalePavilionHeights(k, instance);
+    ScaleCrownHeight(instance, k);
+}
+
+void ApplyHalfFacetPairRule(int folded, double& h0, double& h1, double value)
+{
+    const double d = value - h0;
+    if (d > 0) {
+        h0 = value;
+        if (folded != 1) {
+            h1 += d;
+        }
+    } else if (folded == 0) {
+        h0 = value;
+        h1 += d;
+    } else {
+        h1 += d;
+    }
+}
+
+int SetCrownShapeParameter(int32_t id, double value, const CuttingInstance& instance)
+{
+    double* block = BlockSlots(instance);
+    switch (id) {
+    case 7:
+        if (value < 1) {
+            block[kTableDiameter] = value;
+        }
+        return 1;
+    case 43:
+        if (value > 1e-6) {
+            block[kTableDiameter] =
+                1 - std::tan(block[kCrownAngle]) / std::tan(value) * (1 - block[kTableDiameter]);
+            block[kCrownAngle] = value;
+        }
+        return 1;
+    case 38:
+        if (std::tan(block[kCrownAngle]) > 1e-6) {
+            block[kTableDiameter] = 1 - 2 * value / std::tan(block[kCrownAngle]);
+        }
+        return 1;
+    default:
+        return 0;
+    }
+}
 
 const double kCushion01DefaultBlock[kCushion01Slots] = {
     kBlockVersionOne, 6.0,  1.0,      0.6108652381979, 0.6,      0.0,      0.07,     0.1,
@@ -122,9 +157,10 @@ double CushionTotalHeight(const CuttingInstance& instance)
     return CushionCrownHeight(instance) + Slot(instance, kPavilionDepth) + Slot(instance, kGirdleThicknessBezel);
 }
 
-int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out, int slots)
+int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out, int slots,
+                        const CushionLayout* layout)
 {
-    const int slot = StoredSlot(id, slots);
+    const int slot = StoredSlot(id, slots, layout);
     if (slot >= 0) {
         *out = Slot(instance, slot);
         return 1;
@@ -157,30 +193,16 @@ int GetCushionParameter(int32_t id, const CuttingInstance& instance, double* out
 }
 
 int SetCushionParameter(int32_t id, double value, const CuttingInstance& instance,
-                        const CushionPavilionSolvers& solvers, int slots)
+                        const CushionPavilionSolvers& solvers, int slots, const CushionLayout* layout)
 {
     double* block = BlockSlots(instance);
     const double H = CushionTotalHeight(instance);
+    if (SetCrownShapeParameter(id, value, instance)) {
+        return 1;
+    }
     switch (id) {
     case 4136:
         block[kGirdleRatio] = value / block[kDiameter];
-        return 1;
-    case 7:
-        if (value < 1) {
-            block[kTableDiameter] = value;
-        }
-        return 1;
-    case 43:
-        if (value > 1e-6) {
-            block[kTableDiameter] =
-                1 - std::tan(block[kCrownAngle]) / std::tan(value) * (1 - block[kTableDiameter]);
-            block[kCrownAngle] = value;
-        }
-        return 1;
-    case 38:
-        if (std::tan(block[kCrownAngle]) > 1e-6) {
-            block[kTableDiameter] = 1 - 2 * value / std::tan(block[kCrownAngle]);
-        }
         return 1;
     case 48:
         solvers.scalePavilionHeights(value / block[kPavilionDepth], instance);
@@ -189,10 +211,10 @@ int SetCushionParameter(int32_t id, double value, const CuttingInstance& instanc
         solvers.scalePavilionHeights(std::tan(value) / 2 / block[kPavilionDepth], instance);
         return 1;
     case 19:
-        ScaleTotalHeight(value / H, instance, solvers);
+        ScaleCushionTotalHeight(value / H, instance, solvers.scalePavilionHeights);
         return 1;
     case 4137:
-        ScaleTotalHeight(value / block[kDiameter] / H, instance, solvers);
+        ScaleCushionTotalHeight(value / block[kDiameter] / H, instance, solvers.scalePavilionHeights);
         return 1;
     case 4138:
         block[kDiameter] = value / block[kDiameter] / H * block[kDiameter];
@@ -209,15 +231,17 @@ int SetCushionParameter(int32_t id, double value, const CuttingInstance& instanc
         block[kSquareTable] = SolveSquareTable(instance, value, -1, 1);
         return 1;
     case 4112:
-        SetHalfFacetHeight(1, kPavFrontFacetH0, kPavFrontFacetH1, value, instance, solvers);
+        SetHalfFacetHeight(1, StoredSlot(4112, slots, layout), StoredSlot(4149, slots, layout), value, instance,
+                           solvers);
         return 1;
     case 4113:
-        SetHalfFacetHeight(2, kPavFlankFacetH0, kPavFlankFacetH1, value, instance, solvers);
+        SetHalfFacetHeight(2, StoredSlot(4113, slots, layout), StoredSlot(4150, slots, layout), value, instance,
+                           solvers);
         return 1;
     default:
         break;
     }
-    const int slot = StoredSlot(id, slots);
+    const int slot = StoredSlot(id, slots, layout);
     if (slot < 0) {
         return 0;
     }
@@ -235,7 +259,8 @@ bool CushionSlotsFinite(const CuttingInstance& instance, int slots)
     return true;
 }
 
-int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double maxRatio, int slots)
+int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double maxRatio, int slots, int depthSlot,
+                       int lowerFacetsSlot)
 {
     if (!CushionSlotsFinite(instance, slots)) {
         return 0;
@@ -244,9 +269,9 @@ int CheckCushionRanges(const CuttingInstance& instance, double minRatio, double 
     const double table = Slot(instance, kTableDiameter);
     const double crown = Slot(instance, kCrownAngle);
     return ratio >= minRatio && ratio <= maxRatio && Slot(instance, kGirdleFacetPar1) >= 0 &&
-           Slot(instance, kGirdleFacetPar2) >= 0 && Slot(instance, kPavilionDepth) > 0 && table >= 0.01 &&
+           Slot(instance, kGirdleFacetPar2) >= 0 && Slot(instance, depthSlot) > 0 && table >= 0.01 &&
            table < 1 && Slot(instance, kDiameter) > 0 && BlockVersion(instance) <= 1 && crown > 0 &&
-           crown < M_PI / 2 && Slot(instance, kLowerFacetsDepth) < 1 &&
+           crown < M_PI / 2 && Slot(instance, lowerFacetsSlot) < 1 &&
            Slot(instance, kGirdleThicknessBezel) >= 0 && Slot(instance, kCornerRoundness) > 0 &&
            Slot(instance, kRoundFirstDir) >= 0.1 && Slot(instance, kRoundSecondDir) >= 0.1 &&
            StarFactor(table, Slot(instance, kSquareTable)) > table;

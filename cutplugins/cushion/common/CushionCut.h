@@ -11,20 +11,22 @@ struct CushionCut {
     double minGirdleRatio;
     CushionPavilionSolvers solvers;
     int (*checkModel)(const CuttingInstance& instance);
+    double maxGirdleRatio = 1.2;
+    const CushionLayout* layout = nullptr;  // cutcushion01's slots when null
 };
 
 template <const CushionCut& cut>
 struct CushionCutHooks {
     static int isCorrect(const CuttingInstance& instance)
     {
-        return CheckCushionRanges(instance, cut.minGirdleRatio, 1.2, cut.slots) && cut.checkModel(instance) == 1;
+        return CheckCushionRanges(instance, cut.minGirdleRatio, cut.maxGirdleRatio, cut.slots) && cut.checkModel(instance) == 1;
     }
     static int get(int32_t id, const CuttingInstance& instance, double* out)
     {
-        return GetCushionParameter(id, instance, out, cut.slots);
+        return GetCushionParameter(id, instance, out, cut.slots, cut.layout);
     }
     static int set(int32_t id, double value, const CuttingInstance& instance)
     {
-        return SetCushionParameter(id, value, instance, cut.solvers, cut.slots);
+        return SetCushionParameter(id, value, instance, cut.solvers, cut.slots, cut.layout);
     }
 };

@@ -129,3 +129,19 @@ bool PavilionTurns(const Pavilion& p, const CutPlane3& front, double frontAngle,
     const double frontHalfSlope = Slope(PlaneThrough(p.at(halves[0][0]), p.at(halves[0][1]), p.at(halves[0][2])));
     return order[0] > Azimuth(front) && frontHalfSlope < frontAngle && StrictlyIncreasing(order, 7);
 }
+
+// The first quadrant of a sixteen-point pavilion ring (144 on +y to 148 on
+// +x) mirrored round the stone, with the axis tips 160 (+y) and 161 (+x)
+// mirrored into 162 and 163.
+template <class Pavilion>
+void MirrorSixteenPointRing(Pavilion& p)
+{
+    for (int i = 0; i < 4; ++i) {
+        p.at(149 + i) = MirrorInY(p.at(147 - i));
+    }
+    for (int i = 0; i < 7; ++i) {
+        p.at(153 + i) = MirrorInX(p.at(151 - i));
+    }
+    p.at(162) = MirrorInY(p.at(160));
+    p.at(163) = MirrorInX(p.at(161));
+}

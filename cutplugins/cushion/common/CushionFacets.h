@@ -14,8 +14,11 @@ constexpr size_t kCushionCrownEntries = 9 + 8 * 4 + 8 * 5 + 16 * 7 + 64 * 5;
 constexpr int kCushionCrownLoops = 97;
 
 // Table, star facets, bezel facets, upper girdle facets, girdle facets.
+// junctions, when given, holds for each girdle facet i a vertex that stands
+// between its lower corners 80 + i + 1 and 80 + i (a five-sided facet), or
+// -1.
 template <size_t N>
-constexpr void WriteCushionCrownLoops(FacetTableWriter<N>& table)
+constexpr void WriteCushionCrownLoops(FacetTableWriter<N>& table, const int* junctions = nullptr)
 {
     table.loop({0, 7, 6, 5, 4, 3, 2, 1});
     for (int k = 0; k < 8; ++k) {
@@ -32,6 +35,24 @@ constexpr void WriteCushionCrownLoops(FacetTableWriter<N>& table)
                     UpperGirdleVertex(u + 5), UpperGirdleVertex(u + 4)});
     }
     for (int i = 0; i < 64; ++i) {
-        table.loop({UpperGirdleVertex(i), UpperGirdleVertex(i + 1), LowerGirdleVertex(i + 1), LowerGirdleVertex(i)});
+        if (junctions && junctions[i] >= 0) {
+            table.loop({UpperGirdleVertex(i), UpperGirdleVertex(i + 1), LowerGirdleVertex(i + 1), junctions[i],
+                        LowerGirdleVertex(i)});
+        } else {
+            table.loop(
+                {UpperGirdleVertex(i), UpperGirdleVertex(i + 1), LowerGirdleVertex(i + 1), LowerGirdleVertex(i)});
+        }
+    }
+}
+
+// Four lower facets round the culet, each from a lower axis point
+// (firstAxis..firstAxis + 3, clockwise from +y) through the corner point
+// after it (firstCorner + cornerStep k) to the next axis point.
+template <size_t N>
+constexpr void WriteCuletFacetLoops(FacetTableWriter<N>& table, int culet, int firstAxis, int firstCorner,
+                                    int cornerStep)
+{
+    for (int k = 0; k < 4; ++k) {
+        table.loop({culet, firstAxis + k, firstCorner + cornerStep * k, firstAxis + (k + 1) % 4});
     }
 }

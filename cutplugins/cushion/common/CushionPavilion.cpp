@@ -76,11 +76,11 @@ bool StarTipsInsideGirdle(const GirdleOutline& o, const CushionCrown& crown)
            EvalPlane3(PlaneThrough(o.upper(0), o.upper(56), o.lower(56)), crown.star[7]) <= 0;
 }
 
-bool GirdleHasThickness(const GirdleOutline& outline)
+bool GirdleHasThickness(const GirdleOutline& outline, double least)
 {
     for (int i = 0; i <= 16; ++i) {
         if (!FinitePoint(outline.upper(i)) || !FinitePoint(outline.lower(i)) ||
-            !(outline.upper(i).z >= outline.lower(i).z)) {
+            !(outline.lower(i).z + least <= outline.upper(i).z)) {
             return false;
         }
     }

@@ -46,8 +46,9 @@ int DropLowerGirdleOntoChords(GirdleOutline& outline, const ChordPlanes& planes)
 // Model-check tests on the first quadrant.
 // Star tips 8 and 15 on or inside the vertical chords U0-U8 and U0-U56.
 bool StarTipsInsideGirdle(const GirdleOutline& outline, const CushionCrown& crown);
-// Girdle points 0..16 finite, the upper ones not below the lower ones.
-bool GirdleHasThickness(const GirdleOutline& outline);
+// Girdle points 0..16 finite, each upper one at least least above the lower
+// one below it.
+bool GirdleHasThickness(const GirdleOutline& outline, double least = 0);
 // The girdle facets through U[k], U[k+1], L[k], k = 0..8, turn steadily.
 bool GirdleFacetsTurn(const GirdleOutline& outline);
 // Each value strictly greater than the one before.

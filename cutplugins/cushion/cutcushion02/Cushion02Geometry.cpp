@@ -16,18 +16,7 @@ int LiftLowerGirdle(GirdleOutline& outline, const Pavilion& pavilion)
     return DropLowerGirdleOntoChords(outline, pavilion.planes);
 }
 
-void MirrorPavilion(Pavilion& p)
-{
-    for (int i = 0; i < 4; ++i) {
-        p.at(149 + i) = MirrorInY(p.at(147 - i));
-    }
-    for (int i = 0; i < 6; ++i) {
-        p.at(153 + i) = MirrorInX(p.at(151 - i));
-    }
-    p.at(159) = MirrorInX(p.at(145));
-    p.at(162) = MirrorInY(p.at(160));
-    p.at(163) = MirrorInX(p.at(161));
-}
+void MirrorPavilion(Pavilion& p) { MirrorSixteenPointRing(p); }
 
 constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
 {
@@ -57,10 +46,7 @@ constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
     table.loop({163, 157, 132, 158});
     table.loop({160, 158, 140, 159});
     table.loop({160, 159, 144});
-    table.loop({164, 160, 146, 161});
-    table.loop({164, 161, 150, 162});
-    table.loop({164, 162, 154, 163});
-    table.loop({164, 163, 158, 160});
+    WriteCuletFacetLoops(table, 164, 160, 146, 4);
     table.end();
     return table;
 }

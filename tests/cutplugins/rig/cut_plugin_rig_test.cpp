@@ -185,6 +185,31 @@ TEST_P(EveryCutPlugin, DefaultVolumeMatchesQconvex)
     EXPECT_NEAR(report.volume, hull, 1e-9 * report.volume);
 }
 
+TEST_P(EveryCutPlugin, NullArraysAreRefusedUntouched)
+{
+    CutModel model(module);
+    ASSERT_TRUE(model.valid());
+    ASSERT_EQ(model.initVertex(), 1);
+    const std::vector<unsigned char> block = model.blockBytes();
+    const std::vector<double> vertices = model.vertexCopy();
+    CuttingInstance& instance = model.instance();
+    const int32_t id = 1;
+    const double value = 9;
+    double out = 7;
+    EXPECT_EQ(module.getParameter(nullptr, &id, 1, &instance, 1), 0);
+    EXPECT_EQ(module.getParameter(&out, nullptr, 1, &instance, 1), 0);
+    EXPECT_EQ(module.setParameter(nullptr, &id, 1, &instance, 1), 0);
+    EXPECT_EQ(module.setParameter(&value, nullptr, 1, &instance, 1), 0);
+    EXPECT_EQ(out, 7);
+    double* array = instance.vertices;
+    instance.vertices = nullptr;
+    EXPECT_EQ(module.initVertex(&instance, 1), 0);
+    instance.vertices = array;
+    EXPECT_EQ(model.blockBytes(), block);
+    EXPECT_EQ(model.vertexCopy(), vertices);
+    EXPECT_TRUE(model.canariesIntact());
+}
+
 TEST_P(EveryCutPlugin, ThreadsOnTheirOwnInstancesAgree) { EXPECT_EQ(CheckThreads(module, 8), ""); }
 
 TEST_P(EveryCutPlugin, SeededSweepStaysInsideItsArrays)
@@ -227,6 +252,78 @@ const PluginRow kCushion02{"cutcushion02",
                            {{4146, 1e-4}}};
 const PluginRow kCushion03{
     "cutcushion03", {1}, 173, 133, 741, {{22, 0.01, true}, {15, 0.75, true}, {2, 1.05, true}}, {{4146, 1e-4}}};
+const PluginRow kCushion04{"cutcushion04",
+                           {1},
+                           169,
+                           141,
+                           757,
+                           {{2, 0.9, true}, {5, 0.5, true}, {15, 0.75, true}, {19, 0.19, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion05{"cutcushion05",
+                           {1},
+                           165,
+                           141,
+                           749,
+                           {{2, 1.0, true}, {5, 0.3, true}, {2, 0.9, true}, {20, 0.15, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion06{"cutcushion06",
+                           {1},
+                           165,
+                           125,
+                           701,
+                           {{2, 0.9, true},
+                            {2, 1.0, true},
+                            {15, 0.8, true},
+                            {18, 0.35, true},
+                            {12, 0.6, true},
+                            {6, 0.15, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion07{"cutcushion07",
+                           {1},
+                           157,
+                           125,
+                           685,
+                           {{2, 0.9, true},
+                            {2, 1.0, true},
+                            {14, 0.9, true},
+                            {15, 0.8, true},
+                            {12, 0.7, true},
+                            {13, 0.3, true},
+                            {13, 0.9, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion08{
+    "cutcushion08", {1}, 153, 121, 665, {{5, 0.5, true}, {2, 0.9, true}, {2, 1.0, true}}, {{4146, 1e-4}}};
+// cutcushion09: with deepCornerFacet 0 the junctions sit on the lower
+// girdle, and the five-sided girdle facets have an edge of length zero.
+const PluginRow kCushion09{"cutcushion09",
+                           {1},
+                           173,
+                           133,
+                           741,
+                           {{5, 0.5, true}, {2, 1.0, true}, {23, 0.5, true}, {23, 0.99, true}, {22, 0.01, true}},
+                           {{4137, 1e-4}}};
+const PluginRow kCushion10{"cutcushion10",
+                           {1},
+                           169,
+                           129,
+                           721,
+                           {{5, 0.5, true},
+                            {4, 0.3, true},
+                            {13, 0.95, true},
+                            {17, 0.3, true},
+                            {18, 0.2, true},
+                            {20, 0, true},
+                            {21, 0.3, true},
+                            {21, 1.0, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion11{"cutcushion11",
+                           {1},
+                           161,
+                           125,
+                           693,
+                           {{5, 0.5, true}, {14, 0.95, true}, {18, 0, true}, {20, 0.01, true}, {21, 0.1, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion12{"cutcushion12", {1}, 161, 121, 681, {{17, 0.85, true}, {5, 0.5, true}}, {{4146, 1e-4}}};
 const PluginRow kOctagon01{"cutoctagon01",
                            {1},
                            49,
@@ -243,6 +340,6 @@ const PluginRow kOctagon01{"cutoctagon01",
                            {}};
 
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
-                         ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01), RowName);
+                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion04, kCushion05, kCushion06, kCushion07, kCushion08, kCushion09, kCushion10, kCushion11, kCushion12, kOctagon01), RowName);
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// The block layout, published ids and names of cutcushion05, which
+// cutcushion06 shares with its own defaults and pavilion solver: cutcushion01's
+// block without the side heights h1, its corner junction depth in the last
+// word. The reads and writes are cutcushion01's on this layout (the h0
+// writes store alone).
+
+#include "cutplugins/cushion/common/Cushion01Parameters.h"
+
+namespace cushion05 {
+
+// Slots behind the common cushion head.
+enum Slot05 : int {
+    kPavilionDepth = kCushionHeadSlots,
+    kLowerFacetsDepth,
+    kPavFrontAngle,
+    kPavCornerAngle,
+    kPavFlankAngle,
+    kPavFrontFacetH0,
+    kPavCornFacetH0,
+    kPavFlankFacetH0,
+    kPavCornFacetH2,
+    kSlots
+};
+
+extern const int32_t kParameterIds[28];
+extern const CuttingParameterName kNames[20];
+extern const CushionLayout kLayout;
+
+// The corner angle after a pavilion stretch by factor: theta is the slope,
+// seen along x, from the old culet to the stretched corner point, slope the
+// stretched corner facet's. Stretching, it grows by margin when theta has
+// come within margin of slope; shrinking, it becomes theta + margin when
+// theta lies further below.
+double CornerAngleAfterStretch(double factor, double corner, double theta, double slope, double margin);
+
+}  // namespace cushion05

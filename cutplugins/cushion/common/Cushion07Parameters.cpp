@@ -1,0 +1,52 @@
+#include "cutplugins/cushion/common/Cushion07Parameters.h"
+
+#include <iterator>
+
+namespace cushion07 {
+
+namespace {
+
+constexpr CushionStoredId kLayoutIds[] = {
+    {1, kDiameter},            {10, kGirdleRatio},          {43, kCrownAngle},        {7, kTableDiameter},
+    {4111, kSquareTable},      {37, kGirdleThicknessBezel}, {4147, kGirdleFacetPar2}, {4106, kGirdleFacetPar1},
+    {4107, kRoundFirstDir},    {4108, kRoundSecondDir},     {4109, kCornerRoundness}, {48, kPavilionDepth},
+    {4110, kLowerFacetsDepth}, {4116, kPavFrontAngle},      {4117, kPavFlankAngle},   {4112, kPavFrontFacetH0},
+    {4113, kPavFlankFacetH0},
+};
+
+}  // namespace
+
+const CushionLayout kLayout{kLayoutIds, static_cast<int>(std::size(kLayoutIds))};
+
+const int32_t kParameterIds[25] = {1,  4136, 10,   4137, 19,   4138, 4148, 38,   43,   7,    48,   4,   37,
+                                   4107, 4108, 4109, 4106, 4147, 4110, 4116, 4117, 4112, 4113, 4146, 4111};
+
+const CuttingParameterName kNames[17] = {
+    {4136, "Sec. diameter", false},       {4137, "Total Height mm", false},
+    {19, "Total Height %", true},         {4138, "TotalHeightFix %", false},
+    {4148, "TotalHeightFix mm", true},    {4146, "Star facets", true},
+    {4111, "Square table", false},        {4147, "Girdle facet par. 2", true},
+    {4106, "Girdle facet par. 1", false}, {4107, "RoundFirstDir", false},
+    {4108, "RoundSecondDir", false},      {4109, "Corner roundness ", false},
+    {4110, "Lower facets depth", false},  {4116, "Pav. front angle", false},
+    {4117, "Pav. flank angle", false},    {4112, "Pav. front facet h0", false},
+    {4113, "Pav. flank facet h0", false},
+};
+
+AxisFacets BuildAxisFacets(const CuttingInstance& instance, const GirdleOutline& o)
+{
+    const double g = Slot(instance, kGirdleThicknessBezel);
+    const auto L = [&](int i) { return o.lower(i); };
+    AxisFacets a;
+    a.culet = {0, 0, -g / 2 - Slot(instance, kPavilionDepth)};
+    a.front = ChordPlane(L(60), L(4), Slot(instance, kPavFrontAngle), L(60));
+    a.flank = ChordPlane(L(12), L(20), Slot(instance, kPavFlankAngle), L(12));
+    MakePlane3NormalPoint(Cross3(a.culet - L(8), {Slot(instance, kGirdleRatio), -1, 0}), a.culet, a.cornerMain);
+    IntersectPlanes3(DepthPlane(g, Slot(instance, kPavFrontFacetH0)), a.front, MakePlane3({1, 0, 0}, 0),
+                     a.frontPoint);
+    IntersectPlanes3(DepthPlane(g, Slot(instance, kPavFlankFacetH0)), a.flank, MakePlane3({0, 1, 0}, 0),
+                     a.flankPoint);
+    return a;
+}
+
+}  // namespace cushion07
