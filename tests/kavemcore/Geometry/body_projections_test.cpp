@@ -152,6 +152,19 @@ TEST(SilhouetteOutline, NoFrontSideGivesNothing)
     DEVORU2_ARRAY out(5);
     SilhouetteOutline(body, PlacementOfSpin(Identity(), 1, DEVORU(0, 0, 0)), stock, out);
     EXPECT_EQ(out.count, 0);
+
+    // The front face x = 1 with one bone gone: three segments that close
+    // no loop, deleted rather than handed to the stock.
+    BODY open;
+    AddPolyhedron(open, body_test::kUnitCubeCorners, {{1, 2, 6, 5}});
+    BODY_SIDE* face = static_cast<BODY_SIDE*>(open.sides.fPtr);
+    BODY_BONE* gone = RefBone(face->fPtr);
+    UnlinkItem(*face, face->fPtr);
+    open.bones.deleteItem(gone);
+    out.resize(5);
+    SilhouetteOutline(open, PlacementOfSpin(Identity(), 1, DEVORU(0, 0, 0)), stock, out);
+    EXPECT_EQ(out.count, 0);
+    EXPECT_EQ(stock.listSize, 0u);
 }
 
 TEST(CountDuplicateDirectedEdges, ConsistentBodyHasNone)
