@@ -1,14 +1,15 @@
 # make run   : install what is missing, build, run the main program
 # make test  : install what is missing, build, run every test
-# also: make deps, make build, make bench, make asan, make tsan, make clean
+# also: make deps, make build, make bench, make asan, make tsan, make fuzz, make clean
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build test run bench asan tsan clean
+.PHONY: all deps build test run bench asan tsan fuzz clean
 
 all: build
 
@@ -43,5 +44,8 @@ tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	@TSAN_OPTIONS=halt_on_error=1 scripts/run-tests $(TSAN_BUILD) $(JOBS)
 
+fuzz: deps
+	@scripts/run-fuzz $(FUZZ_BUILD) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

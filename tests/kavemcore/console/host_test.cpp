@@ -52,9 +52,12 @@ protected:
             text.append(buffer, n);
         const int status = ::pclose(out);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // The engine's start logs each cut plug-in of the program's Cuttings
+        // folder; those lines are not the terminal text under test.
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);)
-            result.lines.push_back(line);
+            if (line.rfind("Import cutting ", 0) != 0)
+                result.lines.push_back(line);
         std::ifstream err(errors);
         std::ostringstream all;
         all << err.rdbuf();

@@ -1,0 +1,188 @@
+#include "cutplugins/skeleton/CuttingPlugin.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool Served(const CuttingInstance* instance, int32_t cuttingId)
+{
+    return cuttingId == kServedCuttingId && instance && instance->parameterBlock;
+}
+
+int32_t AnswerClassInfo(const CuttingPluginDescription& cutting, CuttingClassInfo& info)
+{
+    info.parameterBlockBytes = cutting.parameterBlockBytes;
+    info.classId = cutting.classId;
+    info.classWord = 1;
+    info.facetTable = cutting.facetTable;
+    info.name = cutting.name;
+    info.name2 = cutting.name;
+    return 1;
+}
+
+int32_t AnswerParameterInfo(const CuttingPluginDescription& cutting, CuttingParameterInfo& info)
+{
+    for (int32_t i = 0; i < cutting.nameCount; ++i) {
+        const CuttingParameterName& name = cutting.names[i];
+        if (name.id == info.parameterId) {
+            info.displayName = name.name;
+            if (name.percent) {
+                info.valueKind = -2;
+            }
+            break;
+        }
+    }
+    return 1;
+}
+
+int32_t AnswerParameterList(const CuttingPluginDescription& cutting, CuttingIdList& list)
+{
+    if (list.kind != 1 || (list.capacity > list.count && !list.items)) {
+        return 0;
+    }
+    for (int32_t i = 0; i < cutting.parameterIdCount && list.count >= 0 && list.count < list.capacity; ++i) {
+        list.items[list.count++] = cutting.parameterIds[i];
+    }
+    return 1;
+}
+
+// 8-byte slots of a block, compared as doubles.
+bool StayedFinite(const unsigned char* before, const unsigned char* after, int32_t bytes)
+{
+    for (int32_t at = 0; at + 8 <= bytes; at += 8) {
+        double was, is;
+        std::memcpy(&was, before + at, 8);
+        std::memcpy(&is, after + at, 8);
+        if (std::isfinite(was) && !std::isfinite(is)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t SkeletonGetCuttingList(const CuttingPluginDescription&, int32_t* ids, int32_t capacity)
+{
+    if (capacity <= 0 || !ids) {
+        return 0;
+    }
+    ids[0] = kServedCuttingId;
+    return 1;
+}
+
+int32_t SkeletonGetCuttingInfo(const CuttingPluginDescription& cutting, void* record, int32_t cuttingId,
+                               int32_t query)
+{
+    if (cuttingId != kServedCuttingId || !record) {
+        return 0;
+    }
+    switch (query) {
+    case DC_ClassInfo:
+        return AnswerClassInfo(cutting, *static_cast<CuttingClassInfo*>(record));
+    case DC_ParameterInfo:
+        return AnswerParameterInfo(cutting, *static_cast<CuttingParameterInfo*>(record));
+    case DC_ParameterList:
+        return AnswerParameterList(cutting, *static_cast<CuttingIdList*>(record));
+    case DC_OptimizationInfo1: {
+        auto& info = *static_cast<CuttingOptimizationInfo1*>(record);
+        info.optionWord0 = 0;
+        info.optionFlag = 0;
+        info.symmetry = 2;
+        info.optionWord3 = 0;
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int32_t SkeletonInitDiamond(const CuttingPluginDescription& cutting, CuttingInstance* instance, int32_t cuttingId)
+{
+    if (!Served(instance, cuttingId)) {
+        return 0;
+    }
+    std::memcpy(instance->parameterBlock, cutting.defaultBlock, cutting.parameterBlockBytes);
+    return 1;
+}
+
+int32_t SkeletonInitVertex(const CuttingPluginDescription& cutting, CuttingInstance* instance, int32_t cuttingId)
+{
+    if (!Served(instance, cuttingId) || !instance->vertices || cutting.vertexCount > kMaxCuttingVertices) {
+        return 0;
+    }
+    double scratch[kMaxCuttingVertices * 3];
+    const int32_t count = cutting.vertexCount * 3;
+    if (cutting.buildVertices(scratch, *instance) != 1) {
+        return 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        if (!std::isfinite(scratch[i])) {
+            return 0;
+        }
+    }
+    std::memcpy(instance->vertices, scratch, sizeof(double) * count);
+    return 1;
+}
+
+int32_t SkeletonIsCorrect(const CuttingPluginDescription& cutting, CuttingInstance* instance, int32_t cuttingId)
+{
+    if (!Served(instance, cuttingId)) {
+        return 0;
+    }
+    return cutting.isCorrect(*instance) == 1 ? 1 : 0;
+}
+
+int32_t SkeletonGetParameter(const CuttingPluginDescription& cutting, double* out, const int32_t* ids, int32_t n,
+                             CuttingInstance* instance, int32_t cuttingId)
+{
+    if (!Served(instance, cuttingId)) {
+        return 0;
+    }
+    if (n <= 0) {
+        return 1;
+    }
+    if (!out || !ids) {
+        return 0;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        if (!cutting.getParameterById(ids[i], *instance, &out[i])) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int32_t SkeletonSetParameter(const CuttingPluginDescription& cutting, const double* values, const int32_t* ids,
+                             int32_t n, CuttingInstance* instance, int32_t cuttingId)
+{
+    if (!Served(instance, cuttingId) || cutting.parameterBlockBytes > kMaxParameterBlockBytes) {
+        return 0;
+    }
+    if (n <= 0) {
+        return 1;
+    }
+    if (!values || !ids) {
+        return 0;
+    }
+    const int32_t bytes = cutting.parameterBlockBytes;
+    for (int32_t i = 0; i < n; ++i) {
+        alignas(double) unsigned char copy[kMaxParameterBlockBytes];
+        std::memcpy(copy, instance->parameterBlock, bytes);
+        CuttingInstance scratch = *instance;
+        scratch.parameterBlock = copy;
+        if (!cutting.setParameterById(ids[i], values[i], scratch)) {
+            return 0;
+        }
+        // A non-finite value, or a write that would leave a word infinite or
+        // NaN, changes nothing.
+        if (std::isfinite(values[i]) &&
+            StayedFinite(static_cast<const unsigned char*>(instance->parameterBlock), copy, bytes)) {
+            std::memcpy(instance->parameterBlock, copy, bytes);
+        } else if (cutting.refuseNonFiniteWrites) {
+            return 0;
+        }
+    }
+    return 1;
+}

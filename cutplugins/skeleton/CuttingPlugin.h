@@ -1,0 +1,69 @@
+#pragma once
+// The contract side of a cut plug-in that serves one cutting (cutting id
+// 1): a plug-in describes its cutting once, and the skeleton answers the
+// seven exports from that description. Every export refuses other cutting
+// ids, null records and null arrays, and writes nothing when it refuses.
+
+#include "cutplugins/skeleton/CuttingContract.h"
+
+#include <bit>
+#include <cstdint>
+
+// A parameter the plug-in names itself through DC_ParameterInfo.
+struct CuttingParameterName {
+    int32_t id;
+    const char* name;
+    bool percent;  // valueKind -2 is written with the name
+};
+
+struct CuttingPluginDescription {
+    int32_t parameterBlockBytes;
+    GUID classId;
+    const CuttingFacetTable* facetTable;
+    int32_t vertexCount;  // largest index of the facet table plus one
+    const char* name;     // name and name2 alike
+    const void* defaultBlock;
+    const int32_t* parameterIds;  // the DC_ParameterList answer, in order
+    int32_t parameterIdCount;
+    const CuttingParameterName* names;
+    int32_t nameCount;
+
+    // Writes vertexCount points; 1 when built. The skeleton hands it a
+    // scratch array and copies it out only when every coordinate is finite.
+    int (*buildVertices)(double* vertices, const CuttingInstance& instance);
+    // Range checks and model check: 1 when the block is sound.
+    int (*isCorrect)(const CuttingInstance& instance);
+    // 1 with the value of a known id written to *out, else 0 (nothing written).
+    int (*getParameterById)(int32_t id, const CuttingInstance& instance, double* out);
+    // 1 for a known id (the block changed as the cutting's writes say), 0 for
+    // an unknown id. The skeleton calls it on a copy of the block and keeps
+    // the copy only when the value and every word of the block are finite.
+    int (*setParameterById)(int32_t id, double value, const CuttingInstance& instance);
+    // What a write of a known id that would store a non-finite word answers:
+    // 0 (refused) when set, else 1; the block stays as it was either way.
+    bool refuseNonFiniteWrites = false;
+};
+
+// The plug-in's description; defined once in each plug-in.
+const CuttingPluginDescription& ThisCutting();
+
+// The first slot of a default block: the 32-bit version 1 in its low half,
+// zero above.
+constexpr double kBlockVersionOne = std::bit_cast<double>(uint64_t{1});
+
+// The served cutting id.
+constexpr int32_t kServedCuttingId = 1;
+// The largest block and vertex count the skeleton's scratch space takes.
+constexpr int32_t kMaxParameterBlockBytes = 512;
+constexpr int32_t kMaxCuttingVertices = 512;
+
+int32_t SkeletonGetCuttingList(const CuttingPluginDescription& cutting, int32_t* ids, int32_t capacity);
+int32_t SkeletonGetCuttingInfo(const CuttingPluginDescription& cutting, void* record, int32_t cuttingId,
+                               int32_t query);
+int32_t SkeletonInitDiamond(const CuttingPluginDescription& cutting, CuttingInstance* instance, int32_t cuttingId);
+int32_t SkeletonInitVertex(const CuttingPluginDescription& cutting, CuttingInstance* instance, int32_t cuttingId);
+int32_t SkeletonIsCorrect(const CuttingPluginDescription& cutting, CuttingInstance* instance, int32_t cuttingId);
+int32_t SkeletonGetParameter(const CuttingPluginDescription& cutting, double* out, const int32_t* ids, int32_t n,
+                             CuttingInstance* instance, int32_t cuttingId);
+int32_t SkeletonSetParameter(const CuttingPluginDescription& cutting, const double* values, const int32_t* ids,
+                             int32_t n, CuttingInstance* instance, int32_t cuttingId);

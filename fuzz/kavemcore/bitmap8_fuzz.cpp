@@ -1,0 +1,61 @@
+// The engine's bitmap file reader: header, colour table, extra block and
+// pixels of 1, 4, 8 and 24-bit files, read through a scratch file.
+#include "FuzzSeeds.h"
+
+#include "Photo/GrayImage.h"
+#include "mainlib/Bitmap8.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string ScratchFile()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-bitmap8-" + std::to_string(getpid()) + ".bmp";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char block[4096];
+        size_t n;
+        while ((n = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+void VtFuzzWriteSeeds(const std::string& dir)
+{
+    unsigned char pixels[5 * 3];
+    for (int i = 0; i < 15; ++i) pixels[i] = static_cast<unsigned char>(i * 17);
+    const char extra[] = "extra block";
+    const std::string path = ScratchFile();
+    WriteBitmap8(pixels, nullptr, path.c_str(), 5, 3, extra, sizeof extra);
+    VtFuzzWriteSeed(dir, "bitmap-extra", ReadFile(path));
+    WriteBitmap8(pixels, nullptr, path.c_str(), 3, 5, nullptr, 0);
+    VtFuzzWriteSeed(dir, "bitmap-plain", ReadFile(path));
+    std::remove(path.c_str());
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = ScratchFile();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    char extra[64];
+    int extraLength = 0;
+    int width = 0, height = 0;
+    ReadBitmapHeader(&width, &height, &extraLength, extra, sizeof extra, path.c_str());
+    delete LoadBitmapToImage(ENGINE_PALETTE, path.c_str(), &extraLength, extra, sizeof extra);
+    return 0;
+}

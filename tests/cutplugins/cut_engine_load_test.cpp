@@ -1,0 +1,132 @@
+// The cut plug-ins loaded by the engine's own loader: the import line, the
+// prototype and a clone that recalculates from its parameters.
+
+#include "PluginTestSupport.h"
+
+#include "Diamond/MemoryStream.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct CutPoint3D {
+    double x, y, z;
+};
+
+std::string Cuttings(const std::string& name) { return std::string(VT_BIN_DIR) + "/Cuttings/" + name + ".so"; }
+
+// A cut plug-in, its class id and vertices that a clone of its prototype
+// recalculates to (millimetres, default block).
+struct LoadCase {
+    const char* name;
+    GUID id;
+    int vertexCount;
+    std::vector<std::pair<int, CutPoint3D>> vertices;
+    int32_t heightId;  // the total height in millimetres
+    double height;
+    double culetAtDepth0517;  // culet z (mm) once the pavilion depth is 0.517
+};
+
+class EngineLoad : public plugtest::PluginTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(EngineLoad, ImportsAndRecalculates)
+{
+    const LoadCase& c = GetParam();
+    const std::string path = Cuttings(c.name);
+    plugtest::Printed printed;
+    LoadCuttingPlugin(path.c_str());
+    const std::string name(c.name);
+    EXPECT_NE(printed.text().find("Import cutting " + name + " (" + name + ") from " + path + ". Symmetry 2.\n"),
+              std::string::npos);
+
+    auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&c.id));
+    ASSERT_NE(prototype, nullptr);
+    std::unique_ptr<PLUGIN_CUT> model(dynamic_cast<PLUGIN_CUT*>(prototype->cloneSelf()));
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->vertexCount, c.vertexCount);
+    EXPECT_EQ(model->isCorrect(), 1);
+    for (const auto& [index, p] : c.vertices) {
+        SCOPED_TRACE(index);
+        EXPECT_NEAR(model->vertices[index].x, p.x, 1e-6);
+        EXPECT_NEAR(model->vertices[index].y, p.y, 1e-6);
+        EXPECT_NEAR(model->vertices[index].z, p.z, 1e-6);
+    }
+    double height = 0;
+    ASSERT_EQ(model->getValueById(c.heightId, &height), 1);
+    EXPECT_NEAR(height, c.height, 1e-12);
+
+    // Another pavilion depth: the culet follows, and so does the mass.
+    const double mass = model->mass();
+    const double depth = 0.517;
+    ASSERT_EQ(model->setValueById(48, &depth), 1);
+    model->recalculate();
+    EXPECT_NEAR(model->vertices[c.vertexCount - 1].z, c.culetAtDepth0517, 1e-12);
+    EXPECT_NE(model->mass(), mass);
+    EXPECT_GT(model->mass(), 0);
+}
+
+// A cushion model stored with a block of another size (here cutcushion02's
+// 176 bytes read into cutcushion01) comes back with the default block.
+TEST_F(EngineLoad, AStoredCushionBlockOfAnotherSizeLoadsAsTheDefaults)
+{
+    LoadCuttingPlugin(Cuttings("cutcushion01").c_str());
+    LoadCuttingPlugin(Cuttings("cutcushion02").c_str());
+    const GUID first{0x6C19CC18, 0x8F14, 0x4463, {0x91, 0xE2, 0x11, 0x5F, 0x59, 0x50, 0x83, 0x8B}};
+    const GUID second{0xE699BD22, 0x2555, 0x46E7, {0x93, 0xC5, 0x4D, 0xA5, 0xD9, 0xDA, 0xE5, 0x24}};
+    auto* firstPrototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&first));
+    auto* secondPrototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&second));
+    ASSERT_NE(firstPrototype, nullptr);
+    ASSERT_NE(secondPrototype, nullptr);
+    std::unique_ptr<PLUGIN_CUT> target(dynamic_cast<PLUGIN_CUT*>(firstPrototype->cloneSelf()));
+    std::unique_ptr<PLUGIN_CUT> stored(dynamic_cast<PLUGIN_CUT*>(secondPrototype->cloneSelf()));
+    const std::vector<double> defaults(Block(*target), Block(*target) + 23);
+    const double depth = 0.5;
+    ASSERT_EQ(target->setValueById(48, &depth), 1);
+    ASSERT_EQ(stored->setValueById(48, &depth), 1);
+
+    MEMORY_STREAM stream(64);
+    stored->writeCut(stream);
+    target->readCut(stream);
+    EXPECT_EQ(target->instance().parameterBlockBytes, 184);
+    EXPECT_EQ(std::vector<double>(Block(*target), Block(*target) + 23), defaults);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuttings, EngineLoad,
+    ::testing::Values(
+        LoadCase{"cutcushion01",
+                 {0x6C19CC18, 0x8F14, 0x4463, {0x91, 0xE2, 0x11, 0x5F, 0x59, 0x50, 0x83, 0x8B}},
+                 173,
+                 {{145, {1.735422781, 2.531228624, -0.81}}, {172, {0, 0, -3.03}}},
+                 4137,
+                 4.0802490458514455,
+                 -(0.035 + 0.517) * 6},
+        LoadCase{"cutcushion02",
+                 {0xE699BD22, 0x2555, 0x46E7, {0x93, 0xC5, 0x4D, 0xA5, 0xD9, 0xDA, 0xE5, 0x24}},
+                 165,
+                 {{80, {0, 3, 0.080592}}, {145, {1.115220, 2.210439, -0.93}}, {164, {0, 0, -3.03}}},
+                 4137,
+                 4.0802490458514455,
+                 -(0.035 + 0.517) * 6},
+        LoadCase{"cutcushion03",
+                 {0x950FB640, 0xEE0F, 0x4836, {0x9A, 0xAF, 0x2B, 0x6F, 0xDC, 0x31, 0x89, 0xAA}},
+                 173,
+                 {{146, {1.674039045, 2.304193004, -0.81}},
+                  {149, {1.976053041, 0.545981823, -1.23}},
+                  {172, {0, 0, -3.03}}},
+                 4137,
+                 4.0802490458514455,
+                 -(0.035 + 0.517) * 6},
+        LoadCase{"cutoctagon01",
+                 {0xB300D832, 0x4AA8, 0x4402, {0xB5, 0x87, 0x89, 0xD6, 0x74, 0x45, 0x26, 0xFA}},
+                 49,
+                 {{0, {0, 2.253253, 1.02}}, {9, {3.425294, 2.027635, 0.54}}, {41, {0.877894, 0.367994, -3.036}}},
+                 4138,
+                 4.8,
+                 -(0.01 + 0.517) * 6}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

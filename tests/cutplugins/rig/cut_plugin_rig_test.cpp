@@ -1,0 +1,248 @@
+// The geometric check: its own faults first, then every cut plug-in on its
+// default block, on the blocks its model check accepts and on a seeded
+// sweep of changed blocks.
+
+#include "CutModuleCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace cutcheck;
+
+namespace {
+
+// A unit cube, loops counter-clockwise seen from outside.
+const uint16_t kCube[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
+                          2, 3, 7, 6, 2, 3, 0, 4, 7, 3, 0xFFFF};
+const double kCubeVertices[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+
+TEST(CutModuleCheck, PassesACubeAndFindsItsFaults)
+{
+    const FacetTable cube = ReadFacetTable(kCube);
+    ASSERT_EQ(cube.loops.size(), 6u);
+    EXPECT_EQ(cube.vertexCount, 8);
+    EXPECT_EQ(cube.entries, 30);
+    PolyhedronReport report = CheckPolyhedron(cube, kCubeVertices);
+    EXPECT_EQ(report.fault, "");
+    EXPECT_EQ(report.concave, "");
+    EXPECT_EQ(report.edges, 12);
+    EXPECT_NEAR(report.volume, 1, 1e-15);
+
+    // One loop turned round: its edges run the same way as its neighbours'.
+    FacetTable flipped = cube;
+    std::reverse(flipped.loops[2].begin(), flipped.loops[2].end());
+    EXPECT_NE(CheckPolyhedron(flipped, kCubeVertices).fault, "");
+
+    // A vertex pushed off its loops' planes.
+    double dented[24];
+    std::memcpy(dented, kCubeVertices, sizeof dented);
+    dented[3 * 6 + 2] = 0.999;
+    EXPECT_NE(CheckPolyhedron(cube, dented).fault.find("not planar"), std::string::npos);
+
+    // A vertex the loops do not use, and one that is not finite.
+    FacetTable unused = cube;
+    unused.vertexCount = 9;
+    EXPECT_NE(CheckPolyhedron(unused, kCubeVertices).fault, "");
+    std::memcpy(dented, kCubeVertices, sizeof dented);
+    dented[4] = NAN;
+    EXPECT_NE(CheckPolyhedron(cube, dented).fault, "");
+}
+
+TEST(CutModuleCheck, ReportsAConcaveSolid)
+{
+    // The cube with its top replaced by a pyramid pointing inwards (apex 8).
+    const uint16_t dented[] = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1, 2, 3, 7, 6, 2, 3, 0, 4, 7, 3,
+                               4, 5, 8, 4, 5, 6, 8, 5, 6, 7, 8, 6, 7, 4, 8, 7, 0xFFFF};
+    double vertices[27];
+    std::memcpy(vertices, kCubeVertices, sizeof kCubeVertices);
+    vertices[24] = 0.5;
+    vertices[25] = 0.5;
+    vertices[26] = 0.8;
+    const PolyhedronReport report = CheckPolyhedron(ReadFacetTable(dented), vertices);
+    EXPECT_EQ(report.fault, "");
+    EXPECT_NE(report.concave, "");
+    EXPECT_NEAR(report.volume, 1 - 0.2 / 3, 1e-15);
+}
+
+TEST(CutModuleCheck, UnterminatedTablesAreRefused)
+{
+    const uint16_t open[] = {0, 1, 2, 0, 3, 4, 5};
+    EXPECT_TRUE(ReadFacetTable(open, 7).loops.empty());
+    const uint16_t unclosed[] = {0, 1, 2, 0xFFFF};
+    EXPECT_TRUE(ReadFacetTable(unclosed).loops.empty());
+}
+
+// A block of a cut: the default with one word changed.
+struct ChangedBlock {
+    int slot;
+    double value;
+    bool convex;  // false where the cut's own model check accepts a dented stone
+};
+
+// A cut plug-in's row: its cuttings, its topology, the blocks its model
+// check accepts besides the default, and its search ids.
+struct PluginRow {
+    const char* module;
+    std::vector<int32_t> cuttingIds;
+    int vertices;
+    int loops;
+    int entries;  // indices of the facet table, the end mark left out
+    std::vector<ChangedBlock> accepted;
+    std::vector<SearchId> searchIds;
+};
+
+std::string RowName(const ::testing::TestParamInfo<PluginRow>& info) { return info.param.module; }
+
+class EveryCutPlugin : public ::testing::TestWithParam<PluginRow> {
+protected:
+    void SetUp() override { ASSERT_TRUE(module.loaded()) << module.path; }
+    // The default block, then each accepted block in turn.
+    template <class Visit>
+    void forEachAcceptedBlock(CutModel& model, Visit visit)
+    {
+        std::vector<ChangedBlock> blocks{{-1, 0, true}};
+        blocks.insert(blocks.end(), GetParam().accepted.begin(), GetParam().accepted.end());
+        for (const ChangedBlock& block : blocks) {
+            SCOPED_TRACE(testing::Message() << "slot " << block.slot << " = " << block.value);
+            ASSERT_EQ(model.initDiamond(), 1);
+            if (block.slot >= 0) {
+                model.slots()[block.slot] = block.value;
+            }
+            ASSERT_EQ(model.isCorrect(), 1);
+            visit(block);
+        }
+    }
+
+    const CutModule& module = LoadedModule(GetParam().module);
+};
+
+TEST_P(EveryCutPlugin, ExportsTheSevenNamesAloneAndNeedsOnlySystemLibraries)
+{
+    EXPECT_EQ(ExportedNames(module.path),
+              (std::vector<std::string>{"GetCuttingInfo", "GetCuttingList", "GetParameter", "InitDiamond",
+                                        "InitVertex", "IsCorrect", "SetParameter"}));
+    // The C and C++ runtimes, and a sanitizer's runtime in a sanitizer build.
+    const std::vector<std::string> system{"libc.so.6",      "libgcc_s.so.1",  "libm.so.6",     "libstdc++.so.6",
+                                          "libasan.so.8",   "libubsan.so.1",  "libtsan.so.2"};
+    const std::vector<std::string> needed = NeededLibraries(module.path);
+    EXPECT_FALSE(needed.empty());
+    for (const std::string& library : needed) {
+        EXPECT_TRUE(std::find(system.begin(), system.end(), library) != system.end()) << library;
+    }
+}
+
+TEST_P(EveryCutPlugin, CuttingsAndTopology)
+{
+    int32_t ids[100];
+    const int32_t count = module.getCuttingList(ids, 100);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(std::vector<int32_t>(ids, ids + count), GetParam().cuttingIds);
+    CutModel model(module);
+    ASSERT_TRUE(model.valid());
+    const FacetTable table = ReadFacetTable(model.info().facetTable);
+    EXPECT_EQ(table.vertexCount, GetParam().vertices);
+    EXPECT_EQ(int(table.loops.size()), GetParam().loops);
+    EXPECT_EQ(table.entries, GetParam().entries);
+    EXPECT_EQ(CheckUnservedCutting(model), "");
+}
+
+TEST_P(EveryCutPlugin, AcceptedBlocksAreSoundPolyhedra)
+{
+    CutModel model(module);
+    ASSERT_TRUE(model.valid());
+    const FacetTable table = ReadFacetTable(model.info().facetTable);
+    forEachAcceptedBlock(model, [&](const ChangedBlock& block) {
+        ASSERT_EQ(model.initVertex(), 1);
+        const PolyhedronReport report = CheckPolyhedron(table, model.vertices());
+        EXPECT_EQ(report.fault, "");
+        EXPECT_EQ(report.concave.empty(), block.convex) << report.concave;
+        EXPECT_EQ(table.vertexCount - report.edges + int(table.loops.size()), 2);
+        EXPECT_EQ(CheckListedIds(model), "");
+        EXPECT_EQ(CheckWriteBack(model, GetParam().searchIds), "");
+    });
+    EXPECT_TRUE(model.canariesIntact());
+}
+
+TEST_P(EveryCutPlugin, DefaultVolumeMatchesQconvex)
+{
+    CutModel model(module);
+    ASSERT_TRUE(model.valid());
+    ASSERT_EQ(model.initVertex(), 1);
+    const PolyhedronReport report = CheckPolyhedron(ReadFacetTable(model.info().facetTable), model.vertices());
+    ASSERT_GT(report.volume, 0);
+    std::string skipped;
+    const double hull = QconvexVolume(model.vertices(), model.vertexCount(), &skipped);
+    if (std::isnan(hull)) {
+        GTEST_SKIP() << skipped;
+    }
+    EXPECT_NEAR(report.volume, hull, 1e-9 * report.volume);
+}
+
+TEST_P(EveryCutPlugin, ThreadsOnTheirOwnInstancesAgree) { EXPECT_EQ(CheckThreads(module, 8), ""); }
+
+TEST_P(EveryCutPlugin, SeededSweepStaysInsideItsArrays)
+{
+    CutModel model(module);
+    ASSERT_TRUE(model.valid());
+    const SweepReport report = SweepIds(model, 20261217);
+    EXPECT_EQ(report.fault, "");
+    std::printf("%s: %d accepted, %d refused, %zu accepted but not convex\n", GetParam().module, report.accepted,
+                report.refused, report.concave.size());
+    for (const std::string& line : report.concave) {
+        std::printf("  not convex: %s\n", line.c_str());
+    }
+    EXPECT_GT(report.accepted, 0);
+}
+
+// cutcushion01: girdleRatio 0.8 lets the lower axis point on x stand out of
+// the flank main, and pavFlankFacetH1 0.21 folds the flank triangle across
+// the axis (the model check tests that fold on the front only).
+const PluginRow kCushion01{"cutcushion01",
+                           {1},
+                           173,
+                           149,
+                           789,
+                           {{2, 0.8, false},
+                            {2, 0.85, true},
+                            {2, 1.05, true},
+                            {2, 1.1, true},
+                            {5, 0.5, true},
+                            {21, 0.19, true},
+                            {21, 0.21, false},
+                            {14, 1.1, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion02{"cutcushion02",
+                           {1},
+                           165,
+                           125,
+                           701,
+                           {{19, 0.2, true}, {13, 0.95, true}, {5, 0.5, true}, {2, 1.05, true}},
+                           {{4146, 1e-4}}};
+const PluginRow kCushion03{
+    "cutcushion03", {1}, 173, 133, 741, {{22, 0.01, true}, {15, 0.75, true}, {2, 1.05, true}}, {{4146, 1e-4}}};
+const PluginRow kOctagon01{"cutoctagon01",
+                           {1},
+                           49,
+                           65,
+                           289,
+                           {{2, 1.0, true},
+                            {2, 1.1, true},
+                            {11, 0.4, true},
+                            {9, 0.6, true},
+                            {12, 1.0, true},
+                            {17, 0.7, true},
+                            {8, 0.2, true},
+                            {13, 0.7, true}},
+                           {}};
+
+INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
+                         ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01), RowName);
+
+}  // namespace
