@@ -53,7 +53,9 @@ void RunInput(const Bytes& input) {
         std::ofstream out(last, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
     }
-    LLVMFuzzerTestOneInput(input.empty() ? nullptr : input.data(), input.size());
+    // Never null, as under libFuzzer.
+    static const uint8_t kEmpty = 0;
+    LLVMFuzzerTestOneInput(input.empty() ? &kEmpty : input.data(), input.size());
 }
 
 class FuzzReplay : public ::testing::Test {

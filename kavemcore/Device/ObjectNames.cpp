@@ -1,5 +1,7 @@
 #include "Device/ObjectNames.h"
 
+#include "mainlib/Text.h"
+
 #include "document/Object.h"
 #include "ui/Panel.h"
 
@@ -19,4 +21,23 @@ const char* GetObjectName(const OBJECT* object)
     if (IsTitledPanel(object->getType()))
         return const_cast<PANEL*>(static_cast<const PANEL*>(object))->getTitle();
     return object->getName();
+}
+
+NAMED_OBJECT::NAMED_OBJECT(const char* name) : name_(StrDup(name)) {}
+
+NAMED_OBJECT::~NAMED_OBJECT()
+{
+    delete[] name_;
+}
+
+const char* NAMED_OBJECT::getName() const
+{
+    return name_;
+}
+
+void NAMED_OBJECT::setName(const char* name)
+{
+    char* copy = StrDup(name);
+    delete[] name_;
+    name_ = copy;
 }

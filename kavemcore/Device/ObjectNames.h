@@ -2,10 +2,28 @@
 // Names of document objects, wherever each kind keeps its name.
 
 #include "KavemApi.h"
-
-class OBJECT;
+#include "document/Object.h"
 
 // The object's name text: panels (type codes 1025-1177 and 9216-9471)
 // answer their title, every other object its name operation. Null for a
 // null object or one without a name.
 KAVEM_API const char* GetObjectName(const OBJECT* object);
+
+// A plain engine object with an owned name (null when unnamed).
+class KAVEM_API NAMED_OBJECT : public OBJECT {
+public:
+    NAMED_OBJECT() = default;
+    // Keeps a copy of the name.
+    explicit NAMED_OBJECT(const char* name);
+    NAMED_OBJECT(const NAMED_OBJECT&) = delete;
+    NAMED_OBJECT& operator=(const NAMED_OBJECT&) = delete;
+    ~NAMED_OBJECT() override;
+
+    const char* getName() const override;
+    // A copy replaces the text (the old one is freed after the copy is
+    // made, so a name may be set from itself).
+    void setName(const char* name) override;
+
+private:
+    char* name_ = nullptr;
+};

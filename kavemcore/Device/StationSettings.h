@@ -33,3 +33,7 @@ KAVEM_API extern int32_t RegistryProcessors;
 // size (256.0 each by default).
 KAVEM_API extern double RegistryImageX;
 KAVEM_API extern double RegistryImageY;
+// "Models Color": 17 colours of 4 bytes {blue, green, red, 0} that models
+// are drawn in.
+enum : int { MODEL_COLOR_COUNT = 17 };
+KAVEM_API extern unsigned char RegistryModelColors[MODEL_COLOR_COUNT * 4];

@@ -1,6 +1,7 @@
 #include "Device/StationState.h"
 
 #include "Device/StationSettings.h"
+#include "mainlib/Bitmap8.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/SystemServices.h"
@@ -59,4 +60,10 @@ void SetCameraPreparation(STATION_HOOK routine)
 void SetZoomStateUpdate(STATION_HOOK routine)
 {
     gZoomStateUpdate.store(routine);
+}
+
+int GetDistinctColor(int i)
+{
+    const int entry = 3 + ((i % 6) + 6) % 6;
+    return PaletteIndexOfColor(RegistryModelColors + 4 * entry);
 }

@@ -27,3 +27,7 @@ KAVEM_API void UpdateZoomState();
 // Install (or, with null, remove) the two routines above.
 KAVEM_API void SetCameraPreparation(STATION_HOOK routine);
 KAVEM_API void SetZoomStateUpdate(STATION_HOOK routine);
+
+// The palette index nearest to the i-th of six distinguishing model
+// colours ("Models Color" entry 3 + (i mod 6)).
+KAVEM_API int GetDistinctColor(int i);

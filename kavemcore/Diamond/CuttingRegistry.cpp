@@ -1,40 +1,97 @@
 #include "Diamond/CuttingRegistry.h"
 
+#include "Device/StationState.h"
+#include "Diamond/BrilliantCut2.h"
+#include "Diamond/CalculatorRecords.h"
+#include "Diamond/CutNotImplemented.h"
+#include "Diamond/CuttingAlias.h"
+#include "Diamond/CuttingFigures.h"
 #include "Diamond/UserDiamond/RecordInput.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/RecordBufferArray.h"
+#include "document/CalculatorRecordConverter.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
 #include "document/Object.h"
 #include "document/Project.h"
+#include "document/RecordBytes.h"
+#include "mainlib/Console.h"
+#include "mainlib/ModuleCommands.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+const GUID UserCuttingClassGuid = {0x5700E079, 0x2E26, 0x4C10, {0xA2, 0xD1, 0x9E, 0xF4, 0x0B, 0x0B, 0x55, 0x5C}};
+
 namespace {
 
-// Entries in registration order; destroyed at unload.
+constexpr const char* kBuiltinModule = "Kavem.exe";
+
+// Destroys an entry: its replacements first, the stored diamonds, the
+// texts and, unless kept, the model.
+void DestroyEntry(CUTTING_REGISTRATION& entry, bool keepModel)
+{
+    if (entry.replacements) {
+        for (auto& replacement : *entry.replacements) {
+            DestroyEntry(*replacement.second, false);
+            delete replacement.second;
+        }
+        delete entry.replacements;
+        entry.replacements = nullptr;
+    }
+    // Deleting an object unlinks it from every partner, so panels that
+    // show it drop it.
+    delete entry.shown;
+    delete entry.storage;
+    if (!keepModel) {
+        delete entry.model;
+    }
+    delete[] entry.name;
+    delete[] entry.title;
+    delete[] entry.module;
+    entry = CUTTING_REGISTRATION{};
+}
+
+// Entries in registration order, and the models of removed entries (they
+// may still be held by callers of the lookups that hand out the registered
+// model itself); all destroyed at unload.
 struct Registry {
     std::vector<CUTTING_REGISTRATION> entries;
+    std::vector<DIAMOND_PRICE*> retired;
+    std::map<int, std::string> idNames;
+    bool idNamesMade = false;  // once a name was stored
+    int figureCount = 0;
     ~Registry() { clear(); }
     void clear()
     {
         // Taken out first: a model's destructor must not see a half-cleared list.
         std::vector<CUTTING_REGISTRATION> gone;
         gone.swap(entries);
+        std::vector<DIAMOND_PRICE*> models;
+        models.swap(retired);
         for (CUTTING_REGISTRATION& entry : gone) {
-            delete entry.model;
-            delete[] entry.name;
-            delete[] entry.title;
-            delete[] entry.module;
+            DestroyEntry(entry, false);
         }
+        for (DIAMOND_PRICE* model : models) {
+            delete model;
+        }
+        idNames.clear();
+        idNamesMade = false;
+        figureCount = 0;
     }
 };
 
 Registry gRegistry;
 
-constexpr int kKnownReferenceSections = 2;
 constexpr int kWrittenReferenceSections = 5;
 constexpr int kGuidBytes = 16;
 
@@ -47,62 +104,114 @@ const char* Text(const char* text, const char* none)
     return text ? text : none;
 }
 
-GUID ReadGuid(RECORD_INPUT& in)
+void PrintAlreadyRegistered(const char* name, const GUID& id, const CUTTING_REGISTRATION& existing)
 {
-    GUID id{};
-    id.data1 = in.u32();
-    unsigned char b[4];
-    in.read(b, 4);
-    id.data2 = static_cast<uint16_t>(b[0] | b[1] << 8);
-    id.data3 = static_cast<uint16_t>(b[2] | b[3] << 8);
-    in.read(id.data4, 8);
-    return id;
+    message_printf("Diamond (%s) {%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X} allways register as (%s) from "
+                   "module %s\n",
+                   Text(name, "(null)"), id.data1, id.data2, id.data3, id.data4[0], id.data4[1], id.data4[2],
+                   id.data4[3], id.data4[4], id.data4[5], id.data4[6], id.data4[7], Text(existing.name, "(null)"),
+                   Text(existing.module, "(null)"));
 }
 
-// The model reads its data of one section (identifier, size, bytes) within
-// the stored size; the result of the command becomes the model. Without a
-// model the bytes are skipped.
-DIAMOND_PRICE* ReadModelSection(RECORD_INPUT& section, int kind, DIAMOND_PRICE* model)
+// The stored diamond of a model: a figure of its clone named name, copied
+// into a stored diamond named title. Null when the model gives no clone.
+DIAMOND_STORAGE* MakeStorage(DIAMOND_PRICE* model, const char* name, const char* title)
 {
-    const uint32_t size = section.count(1);
-    RECORD_INPUT data(section, size);
-    if (model) {
-        model = model->command(kind, &data, static_cast<int>(size));
+    DIAMOND_PRICE* clone = model->cloneSelf();
+    if (!clone) {
+        return nullptr;
     }
-    data.skipRest();
-    return model;
+    DIAMOND_ENTRY figure(clone);
+    figure.setName(name);
+    auto* storage = new DIAMOND_STORAGE();
+    storage->assignFromFigure(figure);
+    storage->setName(title);
+    return storage;
 }
 
-void WriteGuid(STREAM& stream, const GUID& id)
+// The entry whose model is the given one; null when none.
+CUTTING_REGISTRATION* EntryOfModel(const DIAMOND_PRICE* model)
 {
-    unsigned char b[kGuidBytes];
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<unsigned char>(id.data1 >> (8 * i));
-    b[4] = static_cast<unsigned char>(id.data2);
-    b[5] = static_cast<unsigned char>(id.data2 >> 8);
-    b[6] = static_cast<unsigned char>(id.data3);
-    b[7] = static_cast<unsigned char>(id.data3 >> 8);
-    for (int i = 0; i < 8; ++i)
-        b[8 + i] = id.data4[i];
-    stream.write(b, kGuidBytes);
+    for (CUTTING_REGISTRATION& entry : gRegistry.entries) {
+        if (entry.model == model) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Appends an entry for the model; answers it.
+CUTTING_REGISTRATION& AppendEntry(DIAMOND_PRICE* model, const char* name, const char* title, const char* module,
+                                  int flags)
+{
+    CUTTING_REGISTRATION entry{model, StrDup(name), StrDup(title), StrDup(module), flags & 3, nullptr, nullptr,
+                               nullptr};
+    entry.storage = MakeStorage(model, name, title);
+    entry.shown = entry.storage ? entry.storage->clone() : nullptr;
+    gRegistry.entries.push_back(entry);
+    return gRegistry.entries.back();
+}
+
+// The figure of step 3 of a registration with CUTTING_MAKE_FIGURE.
+void MakeRegistrationFigure(const DIAMOND_PRICE* model)
+{
+    DIAMOND_ENTRY* figure = MakeFigureForCutting(0);
+    const CUTTING_REGISTRATION* entry = EntryOfModel(model);
+    if (!figure || !entry) {
+        return;
+    }
+    if (DIAMOND_STORAGE* stored = entry->shown ? entry->shown : entry->storage) {
+        stored->assignToFigure(*figure);
+    }
+    if (figure->placed) {
+        figure->placed->resetColours(GetDistinctColor(gRegistry.figureCount));
+    }
+    ++gRegistry.figureCount;
+    const std::string name = std::string(Text(figure->getName(), "")) + " " + std::to_string(gRegistry.figureCount);
+    figure->setName(name.c_str());
+    PostCall(nullptr, nullptr, nullptr);
+}
+
+// The registered model of an identifier for stored references: entries
+// without CUTTING_SHARED_ID, replacements resolved; null when none.
+DIAMOND_PRICE* ReferencedModel(const GUID& id)
+{
+    CUTTING_REGISTRATION* entry =
+        ResolveCuttingEntry(FindRegistryEntry(&id, nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+    return entry ? entry->model : nullptr;
 }
 
 // The module text of the model's registry entry; null when not registered.
 const char* ModuleOf(DIAMOND_PRICE* model)
 {
-    const CUTTING_REGISTRATION* entry =
-        FindRegistryEntry(model->cuttingGuid(), nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID);
+    CUTTING_REGISTRATION* entry = ResolveCuttingEntry(
+        FindRegistryEntry(model->cuttingGuid(), nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
     return entry ? entry->module : nullptr;
 }
 
+// The 3D-form records of a reference (selection 7, from a clone).
+RECORD_BUFFER_ARRAY FormRecords(DIAMOND_PRICE* model)
+{
+    RECORD_BUFFER_ARRAY records;
+    std::unique_ptr<DIAMOND_PRICE> clone(model->cloneSelf());
+    if (clone) {
+        FindObjectsByFamily(&records, 7, clone.get());
+    }
+    return records;
+}
+
 // Sizes of sections 1 to 5 of the model's reference record.
-void ReferenceSectionSizes(STREAM& stream, DIAMOND_PRICE* model, int (&sizes)[kWrittenReferenceSections])
+void ReferenceSectionSizes(STREAM& stream, DIAMOND_PRICE* model, RECORD_BUFFER_ARRAY& forms,
+                           int (&sizes)[kWrittenReferenceSections])
 {
     sizes[0] = model->getCutSize(stream) + kGuidBytes + 4;
     sizes[1] = model->sectionsSize(stream) + kGuidBytes + 4;
     sizes[2] = kGuidBytes;
     sizes[3] = stream.sizeofString(ModuleOf(model)) + stream.sizeofString(model->cuttingName());
-    sizes[4] = 4;  // no form records
+    sizes[4] = 4;
+    for (int i = 0; i < forms.count(); ++i) {
+        sizes[4] += forms.record(i)->length() + 8;
+    }
 }
 
 }  // namespace
@@ -117,16 +226,15 @@ DIAMOND_PRICE* RegisterCutting(DIAMOND_PRICE* model, const char* name, const cha
     if (!(flags & CUTTING_ALLOW_DUPLICATE)) {
         for (const CUTTING_REGISTRATION& entry : gRegistry.entries) {
             if (*entry.model->cuttingGuid() == id) {
-                message_printf("Diamond (%s) {%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X} allways register "
-                               "as (%s) from module %s\n",
-                               Text(name, "(null)"), id.data1, id.data2, id.data3, id.data4[0], id.data4[1],
-                               id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6], id.data4[7],
-                               Text(entry.name, "(null)"), Text(entry.module, "(null)"));
+                PrintAlreadyRegistered(name, id, entry);
                 return nullptr;
             }
         }
     }
-    gRegistry.entries.push_back({model, StrDup(name), StrDup(title), StrDup(module), flags & 3});
+    AppendEntry(model, name, title, module, flags);
+    if (flags & CUTTING_MAKE_FIGURE) {
+        MakeRegistrationFigure(model);
+    }
     return model;
 }
 
@@ -134,6 +242,63 @@ DIAMOND_PRICE* RegisterExternalCutting(DIAMOND_PRICE* model, const char* name, c
                                        const char* module)
 {
     return RegisterCutting(model, name, title, module, 0);
+}
+
+DIAMOND_PRICE* RegisterBuiltinCutting(DIAMOND_PRICE* model)
+{
+    if (!model) {
+        return nullptr;
+    }
+    return RegisterCutting(model, model->cuttingName(), model->cuttingName(), kBuiltinModule, 0);
+}
+
+DIAMOND_PRICE* RegisterCuttingAlias(DIAMOND_PRICE* target, int kind, const GUID& identifier)
+{
+    auto* alias = new ALIAS_CUT(kind, target, identifier);
+    if (!RegisterCutting(alias, "n/a", "n/a", kBuiltinModule, CUTTING_ALIAS)) {
+        delete alias;
+        return nullptr;
+    }
+    return alias;
+}
+
+DIAMOND_PRICE* RegisterCuttingWithMirror(DIAMOND_PRICE* model)
+{
+    if (!RegisterBuiltinCutting(model)) {
+        return nullptr;
+    }
+    auto* mirror = new ALIAS_CUT(-model->cutKind(), model->cloneCutting(), *model->cuttingGuid());
+    mirror->setCutting(*model->cuttingGuid(), model->cuttingName());
+    if (!RegisterCutting(mirror, "n/a", "n/a", kBuiltinModule, CUTTING_ALIAS | CUTTING_ALLOW_DUPLICATE)) {
+        delete mirror;
+    }
+    return model;
+}
+
+DIAMOND_PRICE* AddCuttingReplacement(const void* key, DIAMOND_PRICE* model, const char* name, const char* title)
+{
+    if (!model) {
+        return nullptr;
+    }
+    CUTTING_REGISTRATION* entry = FindRegistryEntry(model->cuttingGuid(), model->cuttingName(), 0, -1, -1);
+    if (!entry) {
+        return nullptr;
+    }
+    if (!entry->replacements) {
+        entry->replacements = new std::vector<std::pair<const void*, CUTTING_REGISTRATION*>>();
+    }
+    for (const auto& existing : *entry->replacements) {
+        if (existing.first == key) {
+            return nullptr;
+        }
+    }
+    const char* ownName = name ? name : entry->name;
+    const char* ownTitle = title ? title : entry->title;
+    auto* replacement = new CUTTING_REGISTRATION{model->cloneCutting(), StrDup(ownName), StrDup(ownTitle),
+                                                 StrDup(entry->module), entry->flags, nullptr, nullptr, nullptr};
+    replacement->storage = MakeStorage(model, ownName, ownTitle);
+    entry->replacements->emplace_back(key, replacement);
+    return replacement->model;
 }
 
 CUTTING_REGISTRATION* FindRegistryEntry(const GUID* identifier, const char* name, int kind, int mask, int want)
@@ -159,30 +324,47 @@ CUTTING_REGISTRATION* FindRegistryEntry(const GUID* identifier, const char* name
     return nullptr;
 }
 
+CUTTING_REGISTRATION* ResolveCuttingEntry(CUTTING_REGISTRATION* entry)
+{
+    if (!entry || !entry->replacements) {
+        return entry;
+    }
+    const void* key = CurrentParameterAppraiser();
+    for (const auto& replacement : *entry->replacements) {
+        if (replacement.first == key) {
+            return replacement.second;
+        }
+    }
+    return entry;
+}
+
 DIAMOND_PRICE* FindCuttingModelById(const GUID* identifier)
 {
     CUTTING_REGISTRATION* entry = FindRegistryEntry(identifier, nullptr, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS);
     return entry ? entry->model : nullptr;
 }
 
-// The entry to use in place of a found one; entries carry no
-// replacements yet, so an entry stands for itself.
-static CUTTING_REGISTRATION* ResolveEntry(CUTTING_REGISTRATION* entry)
+int CuttingRegistrySize()
 {
-    return entry;
+    return static_cast<int>(gRegistry.entries.size());
+}
+
+CUTTING_REGISTRATION* CuttingRegistryEntry(int i)
+{
+    return i >= 0 && i < CuttingRegistrySize() ? &gRegistry.entries[static_cast<size_t>(i)] : nullptr;
 }
 
 DIAMOND_PRICE* FindCuttingByKind(int kind)
 {
     CUTTING_REGISTRATION* entry =
-        ResolveEntry(FindRegistryEntry(nullptr, nullptr, kind, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+        ResolveCuttingEntry(FindRegistryEntry(nullptr, nullptr, kind, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
     return entry ? entry->model : nullptr;
 }
 
 DIAMOND_PRICE* FindCuttingByName(const char* name)
 {
     CUTTING_REGISTRATION* entry =
-        ResolveEntry(FindRegistryEntry(nullptr, name, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS));
+        ResolveCuttingEntry(FindRegistryEntry(nullptr, name, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS));
     return entry ? entry->model->cloneSelf() : nullptr;
 }
 
@@ -192,85 +374,362 @@ DIAMOND_PRICE* FindCuttingModelByName(const char* name)
     return entry ? entry->model->cloneSelf() : nullptr;
 }
 
-int CuttingRegistrySize()
+DIAMOND_STORAGE* FindCuttingStorageByName(const char* name)
 {
-    return static_cast<int>(gRegistry.entries.size());
+    if (const CUTTING_REGISTRATION* entry = FindRegistryEntry(nullptr, name, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS)) {
+        if (entry->shown) {
+            return entry->shown->clone();
+        }
+    }
+    std::unique_ptr<DIAMOND_ENTRY> figure(MakeDefaultBrilliantFigure());
+    if (!figure) {
+        return nullptr;
+    }
+    auto* storage = new DIAMOND_STORAGE();
+    storage->assignFromFigure(*figure);
+    return storage;
+}
+
+DIAMOND_STORAGE* FindCuttingByIdName(int id)
+{
+    return FindCuttingStorageByName(id < 0 ? nullptr : CuttingIdName(id + 1));
+}
+
+int ForEachRegisteredCutting(CUTTING_VISITOR fn, void* user)
+{
+    int visited = 0;
+    for (size_t i = 0; i < gRegistry.entries.size(); ++i) {
+        CUTTING_REGISTRATION* entry = &gRegistry.entries[i];
+        if (entry->flags & CUTTING_ALIAS) {
+            continue;
+        }
+        entry = ResolveCuttingEntry(entry);
+        DIAMOND_STORAGE* stored = entry->shown ? entry->shown : entry->storage;
+        if (!stored) {
+            continue;
+        }
+        ++visited;
+        if (fn(stored, user)) {
+            break;
+        }
+    }
+    return visited;
+}
+
+int GroupRegisteredCuttings(CUTTING_GROUP_VISITOR fn, void* user)
+{
+    std::vector<DIAMOND_STORAGE*> all;
+    ForEachRegisteredCutting(
+        [](DIAMOND_STORAGE* stored, void* list) {
+            static_cast<std::vector<DIAMOND_STORAGE*>*>(list)->push_back(stored);
+            return false;
+        },
+        &all);
+    auto classOf = [](DIAMOND_STORAGE* stored) { return stored->model ? *stored->model->originalCuttingGuid() : kNoGuid; };
+    std::vector<bool> taken(all.size(), false);
+    int groups = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (taken[i]) {
+            continue;
+        }
+        const GUID cls = classOf(all[i]);
+        std::vector<DIAMOND_STORAGE*> group{all[i]};
+        taken[i] = true;
+        if (!(cls == UserCuttingClassGuid)) {
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                if (!taken[j] && classOf(all[j]) == cls) {
+                    group.push_back(all[j]);
+                    taken[j] = true;
+                }
+            }
+        }
+        ++groups;
+        if (fn(group.data(), static_cast<int>(group.size()), user)) {
+            break;
+        }
+    }
+    return groups;
+}
+
+DIAMOND_PRICE* MakeDefaultBrilliantModel()
+{
+    BRILLIANT_CUT2 model;
+    return model.cloneSelf();
+}
+
+DIAMOND_PRICE* NewDefaultBrilliant()
+{
+    return new BRILLIANT_CUT2();
+}
+
+void SetCuttingIdName(int id, const char* name)
+{
+    gRegistry.idNamesMade = true;
+    if (name) {
+        gRegistry.idNames[id] = name;
+    } else {
+        gRegistry.idNames.erase(id);
+    }
+}
+
+const char* CuttingIdName(int id)
+{
+    const auto it = gRegistry.idNames.find(id);
+    return it == gRegistry.idNames.end() ? nullptr : it->second.c_str();
+}
+
+DIAMOND_ENTRY* MakeFigureForCutting(int id)
+{
+    // With names stored, an id without one passes null: the first cutting.
+    DIAMOND_PRICE* model = id > 0 && gRegistry.idNamesMade ? FindCuttingByName(CuttingIdName(id)) : nullptr;
+    if (!model) {
+        model = MakeDefaultBrilliantModel();
+    }
+    if (!model) {
+        return nullptr;
+    }
+    // Made linked to the global figure list; the price panels hear of it.
+    auto* figure = new DIAMOND_ENTRY(model, new PLACED_POLYHEDRON(model, BASIS()));
+    return figure;
+}
+
+DIAMOND_ENTRY* MakeFigureOfFirstCutting()
+{
+    DIAMOND_ENTRY* figure = MakeFigureForCutting(0);
+    const CUTTING_REGISTRATION* entry = FindRegistryEntry(nullptr, nullptr, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS);
+    if (figure && entry && entry->shown) {
+        entry->shown->assignToFigure(*figure);
+    }
+    return figure;
+}
+
+int ResetToRegisteredParameters(DIAMOND_ENTRY* figure)
+{
+    if (!figure || !figure->model) {
+        return 0;
+    }
+    CUTTING_REGISTRATION* entry = ResolveCuttingEntry(
+        FindRegistryEntry(figure->model->cuttingGuid(), nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+    if (!entry) {
+        return 0;
+    }
+    std::unique_ptr<DIAMOND_PRICE> values(entry->model->cloneCutting());
+    if (!values) {
+        return 0;
+    }
+    DIAMOND_PRICE::copyValues(*values, *figure->model);
+    if (!entry->model->copyCutting(figure->model)) {
+        return 0;
+    }
+    DIAMOND_PRICE::copyValues(*figure->model, *values);
+    figure->model->recalculate();
+    figure->copyFromModel();
+    return 1;
+}
+
+int CuttingFigureCount()
+{
+    return gRegistry.figureCount;
 }
 
 DIAMOND_PRICE* ReadCutting(STREAM& stream)
 {
     RECORD_INPUT in(stream);
-    const std::vector<uint32_t> sizes = ReadSectionHeader(in, kKnownReferenceSections);
-    const int sections = static_cast<int>(sizes.size());
-
-    DIAMOND_PRICE* model = nullptr;
+    const std::vector<uint32_t> sizes = ReadSectionHeader(in, kWrittenReferenceSections);
+    const size_t n = sizes.size();
+    RECORD_BUFFER_ARRAY forms;
+    std::string module;
+    std::string name;
+    bool haveModule = false;
+    bool haveName = false;
+    GUID original{};
+    bool haveOriginal = false;
     GUID id{};
-    bool idRead = false;
+    bool haveId = false;
+    DIAMOND_PRICE* model = nullptr;
+    auto compatible = [&](DIAMOND_PRICE* m) { return !haveOriginal || *m->originalCuttingGuid() == original; };
+
     try {
-        // Section 2 (the newer) first, then section 1.
-        for (int i = sections - 1; i >= 0; --i) {
-            RECORD_INPUT section(in, sizes[static_cast<size_t>(i)]);
-            id = ReadGuid(section);
-            idRead = true;
-            if (!model) {
-                CUTTING_REGISTRATION* entry =
-                    FindRegistryEntry(&id, nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID);
-                model = entry ? entry->model->cloneSelf() : nullptr;
+        if (n >= 5) {
+            RECORD_INPUT section(in, sizes[4]);
+            const uint32_t count = section.count(8);
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t kind = section.u32();
+                const uint32_t length = section.count(1);
+                std::vector<unsigned char> bytes(length);
+                if (length > 0) {
+                    section.read(bytes.data(), static_cast<int>(length));
+                }
+                if (length > 0 && (kind == CALC_RECORD_FORM || kind == CALC_RECORD_FORM_SCRAMBLED)) {
+                    forms.add(static_cast<int>(kind), static_cast<int>(length), bytes.data());
+                }
             }
-            model = ReadModelSection(section, i == 1 ? 2 : 1, model);
+            section.skipRest();
+        }
+        if (n >= 4) {
+            RECORD_INPUT section(in, sizes[3]);
+            module = section.text();
+            name = section.text();
+            haveModule = !module.empty();
+            haveName = !name.empty();
+            section.skipRest();
+        }
+        if (n >= 3) {
+            RECORD_INPUT section(in, sizes[2]);
+            original = ReadCuttingGuid(section);
+            haveOriginal = true;
+            section.skipRest();
+        }
+        if (n >= 2) {
+            RECORD_INPUT section(in, sizes[1]);
+            const GUID sectionId = ReadCuttingGuid(section);
+            const uint32_t size = section.count(1);
+            RECORD_INPUT data(section, size);
+            DIAMOND_PRICE* candidate = ReferencedModel(sectionId);
+            if (candidate && compatible(candidate)) {
+                model = candidate->cloneSelf();
+            } else if (haveOriginal) {
+                if (DIAMOND_PRICE* originalModel = ReferencedModel(original)) {
+                    model = originalModel->cloneSelf();
+                    if (model) {
+                        model->setCutting(sectionId, haveName ? name.c_str() : originalModel->cuttingName());
+                    }
+                }
+            }
+            if (model && compatible(model)) {
+                model = model->command(2, &data, static_cast<int>(size));
+            }
+            data.skipRest();
+            section.skipRest();
+        }
+        if (n >= 1) {
+            RECORD_INPUT section(in, sizes[0]);
+            id = ReadCuttingGuid(section);
+            haveId = true;
+            const uint32_t size = section.count(1);
+            RECORD_INPUT data(section, size);
+            if (!model) {
+                if (DIAMOND_PRICE* registered = ReferencedModel(id)) {
+                    model = registered->cloneSelf();
+                }
+            }
+            if (model && compatible(model)) {
+                model = model->command(1, &data, static_cast<int>(size));
+                if (model && haveName && *model->originalCuttingGuid() == UserCuttingClassGuid) {
+                    model->setCutting(*model->cuttingGuid(), name.c_str());
+                }
+            }
+            data.skipRest();
             section.skipRest();
         }
     } catch (...) {
         delete model;
         throw;
     }
+
+    char idText[CUTTING_ID_TEXT_SIZE];
+    char originalText[CUTTING_ID_TEXT_SIZE];
     if (model) {
-        return model->command(0, nullptr, 0);
+        if (haveOriginal && original == kNoGuid) {
+            message_printf("Null Cutting UID.\n");
+        }
+        if (haveOriginal && !(*model->originalCuttingGuid() == original)) {
+            char modelText[CUTTING_ID_TEXT_SIZE];
+            message_printf("Loading of cutting '%s' from module '%s' with uid={%s}\nand original uid={%s} blocked by "
+                           "non-compatible data.\nNow cutting '%s' registered with the same UID and original "
+                           "uid={%s}.\n",
+                           haveName ? name.c_str() : "noname", haveModule ? module.c_str() : "unknown",
+                           FormatCuttingId(idText, id), FormatCuttingId(originalText, original),
+                           Text(model->cuttingName(), ""), FormatCuttingId(modelText, *model->originalCuttingGuid()));
+        }
+        model = model->command(0, nullptr, 0);
+    } else {
+        message_printf("Cutting '%s' with uid={%s} and original uid={%s} could not be loaded.\nSource module '%s' "
+                       "required.\n",
+                       haveName ? name.c_str() : "Unknown", FormatCuttingId(idText, haveId ? id : kNoGuid),
+                       FormatCuttingId(originalText, haveOriginal ? original : kNoGuid),
+                       haveModule ? module.c_str() : "n/a");
     }
-    char idText[40];
-    char originalText[40];
-    message_printf("Cutting '%s' with uid={%s} and original uid={%s} could not be loaded.\nSource module '%s' "
-                   "required.\n",
-                   "Unknown", FormatCuttingId(idText, idRead ? id : kNoGuid), FormatCuttingId(originalText, kNoGuid),
-                   "n/a");
-    return nullptr;
+
+    // The stored 3D form: a model whose geometry differs from it, or no
+    // model, gives way to the user cut of the form when one can be made.
+    if (forms.count() > 0) {
+        std::unique_ptr<POLYHEDRON> form(ThreeDFormOfRecords(&forms));
+        if (form) {
+            if (model) {
+                model->recalculate();
+            }
+            if (!model || !SameThreeDForm(*model, *form)) {
+                CALCULATOR_RECORD_CONVERTER converter;
+                if (DIAMOND_PRICE* rebuilt = converter.formToModel(form.release())) {
+                    message_printf(model ? "Change cutting due to different 3D-form.\n"
+                                         : "Restore cutting only per 3D-form.\n");
+                    delete model;
+                    const GUID rebuiltId = haveId ? id : haveOriginal ? original : UserCuttingClassGuid;
+                    rebuilt->setCutting(rebuiltId, haveName ? name.c_str() : "Imported");
+                    model = rebuilt;
+                }
+            }
+        }
+    }
+
+    if (!model) {
+        auto* placeholder = new CUT_NOT_IMPLEMENTED();
+        placeholder->recalculate();
+        if (haveModule) {
+            placeholder->setStoredModule(module.c_str());
+        }
+        if (haveName) {
+            placeholder->setStoredName(name.c_str());
+        }
+        if (haveOriginal) {
+            placeholder->storedOriginalId = original;
+        }
+        if (haveId) {
+            placeholder->storedId = id;
+        }
+        model = placeholder;
+    }
+    return model;
 }
 
 void WriteCutting(STREAM& stream, DIAMOND_PRICE* model)
 {
+    RECORD_BUFFER_ARRAY forms = FormRecords(model);
     int sizes[kWrittenReferenceSections];
-    ReferenceSectionSizes(stream, model, sizes);
+    ReferenceSectionSizes(stream, model, forms, sizes);
     const GUID original = *model->originalCuttingGuid();
     const GUID id = *model->cuttingGuid();
     if (original == kNoGuid)
         message_printf("Write Null Cutting UID.\n");
     stream.writeSectionSizes(kWrittenReferenceSections, sizes);
-    WriteU32(stream, 0);
+    WriteU32(stream, static_cast<uint32_t>(forms.count()));
+    for (int i = 0; i < forms.count(); ++i) {
+        CALCULATOR_RECORD* record = forms.record(i);
+        WriteU32(stream, static_cast<uint32_t>(record->kind()));
+        WriteU32(stream, static_cast<uint32_t>(record->length()));
+        stream.write(record->data(), record->length());
+    }
     stream.writeString(ModuleOf(model));
     stream.writeString(model->cuttingName());
-    WriteGuid(stream, original);
-    WriteGuid(stream, id);
+    WriteCuttingGuid(stream, original);
+    WriteCuttingGuid(stream, id);
     WriteU32(stream, static_cast<uint32_t>(sizes[1] - kGuidBytes - 4));
     model->writeSections(stream);
-    WriteGuid(stream, id);
+    WriteCuttingGuid(stream, id);
     WriteU32(stream, static_cast<uint32_t>(sizes[0] - kGuidBytes - 4));
     model->writeCut(stream);
 }
 
 int CuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model)
 {
+    RECORD_BUFFER_ARRAY forms = FormRecords(model);
     int sizes[kWrittenReferenceSections];
-    ReferenceSectionSizes(stream, model, sizes);
+    ReferenceSectionSizes(stream, model, forms, sizes);
     int total = STREAM::sectionSizesLength(kWrittenReferenceSections);
     for (int size : sizes)
         total += size;
     return total;
-}
-
-DIAMOND_PRICE* MakeDefaultBrilliantModel()
-{
-    BRILLIANT_CUT model;
-    return model.cloneSelf();
 }
 
 void AddCuttingListener(void* key, CUTTING_LISTENER callback)
@@ -310,13 +769,175 @@ int NotifyCuttingListeners(OBJECT* figure)
     return 0;
 }
 
-char* FormatCuttingId(char* buffer, const GUID& id)
+
+void WriteCuttingGuid(STREAM& stream, const GUID& id)
 {
-    std::snprintf(buffer, 37, "%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X", id.data1, id.data2, id.data3,
-                  id.data4[0], id.data4[1], id.data4[2], id.data4[3], id.data4[4], id.data4[5], id.data4[6],
-                  id.data4[7]);
-    return buffer;
+    unsigned char b[kGuidBytes];
+    StoreLE32(b, id.data1);
+    b[4] = static_cast<unsigned char>(id.data2);
+    b[5] = static_cast<unsigned char>(id.data2 >> 8);
+    b[6] = static_cast<unsigned char>(id.data3);
+    b[7] = static_cast<unsigned char>(id.data3 >> 8);
+    std::memcpy(b + 8, id.data4, 8);
+    stream.write(b, kGuidBytes);
 }
+
+GUID ReadCuttingGuid(STREAM& stream)
+{
+    unsigned char b[kGuidBytes];
+    stream.read(b, kGuidBytes);
+    GUID id{};
+    id.data1 = LoadLE32(b);
+    id.data2 = static_cast<uint16_t>(b[4] | b[5] << 8);
+    id.data3 = static_cast<uint16_t>(b[6] | b[7] << 8);
+    std::memcpy(id.data4, b + 8, 8);
+    return id;
+}
+
+GUID ParseCuttingId(const char* text)
+{
+    GUID id{};
+    if (!text) {
+        return id;
+    }
+    const char* p = text;
+    auto field = [&p](int width) {
+        uint32_t value = 0;
+        for (int i = 0; i < width && *p; ++i, ++p) {
+            const char c = *p;
+            int digit = 0;
+            if (c >= '0' && c <= '9') {
+                digit = c - '0';
+            } else if (c >= 'A' && c <= 'F') {
+                digit = c - 'A' + 10;
+            } else if (c >= 'a' && c <= 'f') {
+                digit = c - 'a' + 10;
+            } else {
+                break;
+            }
+            value = value << 4 | static_cast<uint32_t>(digit);
+        }
+        return value;
+    };
+    auto separator = [&p]() {
+        if (*p) {
+            ++p;
+        }
+    };
+    id.data1 = field(8);
+    separator();
+    id.data2 = static_cast<uint16_t>(field(4));
+    separator();
+    id.data3 = static_cast<uint16_t>(field(4));
+    separator();
+    for (int i = 0; i < 8; ++i) {
+        if (*p == '-') {
+            ++p;
+        }
+        id.data4[i] = static_cast<uint8_t>(field(2));
+    }
+    return id;
+}
+
+int RemoveCuttingCommand(int argc, char** argv)
+{
+    if (argc < 2) {
+        return 0;
+    }
+    GUID id{};
+    if (StrCompareNoCase(argv[1], "-uid") != 0) {
+        CUTTING_REGISTRATION* entry = ResolveCuttingEntry(
+            FindRegistryEntry(nullptr, argv[1], 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+        if (!entry) {
+            return 0;
+        }
+        id = *entry->model->cuttingGuid();
+    } else {
+        if (argc < 3) {
+            return 0;
+        }
+        id = ParseCuttingId(argv[2]);
+    }
+    for (auto it = gRegistry.entries.begin(); it != gRegistry.entries.end(); ++it) {
+        if (*it->model->cuttingGuid() == id) {
+            CUTTING_REGISTRATION entry = *it;
+            gRegistry.entries.erase(it);
+            // The prototype stays alive: lookups handed it out as it stands.
+            gRegistry.retired.push_back(entry.model);
+            DestroyEntry(entry, true);
+            break;
+        }
+    }
+    return 0;
+}
+
+int CopyCuttingCommand(int argc, char** argv)
+{
+    const bool byId = argc > 1 && StrCompareNoCase(argv[1], "-uid") == 0;
+    const char* sourceText = byId ? (argc > 2 ? argv[2] : nullptr) : (argc > 1 ? argv[1] : nullptr);
+    const char* destination = byId ? (argc > 3 ? argv[3] : nullptr) : (argc > 2 ? argv[2] : nullptr);
+    const int idAt = byId ? 4 : 3;
+    const CUTTING_REGISTRATION* source = nullptr;
+    if (byId) {
+        const GUID sourceId = ParseCuttingId(sourceText);
+        source = FindRegistryEntry(&sourceId, nullptr, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS);
+    } else if (sourceText) {
+        source = FindRegistryEntry(nullptr, sourceText, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS);
+    }
+    if (!source) {
+        error_printf("Could not found source cutting: %s.\n", Text(sourceText, "null"));
+        return 0;
+    }
+    if (!destination) {
+        error_printf("Wrong syntax. Could not found destination name. Source cutting: %s.\n", Text(sourceText, "null"));
+        return 0;
+    }
+    const GUID destinationId = ParseCuttingId(argc > idAt ? argv[idAt] : nullptr);
+    if (destinationId == kNoGuid) {
+        error_printf("Wrong syntax. Could not found destination UID. Source cutting: %s.\n", Text(sourceText, "null"));
+        return 0;
+    }
+    DIAMOND_PRICE* sourceModel = source->model;
+    if (*sourceModel->cuttingGuid() == UserCuttingClassGuid) {
+        error_printf("ASCII cutting (%s) could not be copy. Use different ini files.\n", Text(sourceText, "null"));
+        return 0;
+    }
+    std::unique_ptr<DIAMOND_PRICE> copy(sourceModel->cloneCutting());
+    if (!copy) {
+        return 0;
+    }
+    copy->setCutting(destinationId, destination);
+    const CUTTING_REGISTRATION* origin = ResolveCuttingEntry(
+        FindRegistryEntry(sourceModel->cuttingGuid(), nullptr, 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
+    const std::string module = origin && origin->module ? origin->module : "";
+    for (const CUTTING_REGISTRATION& entry : gRegistry.entries) {
+        if (*entry.model->cuttingGuid() == destinationId) {
+            PrintAlreadyRegistered(destination, destinationId, entry);
+            return 0;
+        }
+    }
+    AppendEntry(copy.release(), destination, destination, origin && origin->module ? module.c_str() : nullptr, 0);
+    return 0;
+}
+
+namespace {
+
+// `setDefaultDiamond` ("name [id]"): the name stored under the id.
+int SetDefaultDiamondCommand(int argc, char** argv)
+{
+    const char* name = nullptr;
+    int id = 1;
+    if (ReadDefaultDiamondArguments(argc, argv, &name, &id)) {
+        SetCuttingIdName(id, name);
+    }
+    return 0;
+}
+
+CommandBinding gRemoveBinding{"RemoveCutting", &RemoveCuttingCommand};
+CommandBinding gCopyBinding{"CopyCutting", &CopyCuttingCommand};
+CommandBinding gDefaultBinding{"setDefaultDiamond", &SetDefaultDiamondCommand};
+
+}  // namespace
 
 void DestroyAllCuttings()
 {

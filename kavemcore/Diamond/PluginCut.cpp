@@ -597,5 +597,7 @@ char* InternalCuttingName(char* buffer, const GUID& identifier)
             return buffer;
         }
     }
-    return FormatCuttingId(buffer, identifier);
+    char text[CUTTING_ID_TEXT_SIZE];
+    std::snprintf(buffer, CUTTING_ID_TEXT_SIZE, "%s", FormatCuttingId(text, identifier));
+    return buffer;
 }

@@ -24,12 +24,13 @@ class BufferReadStream final : public IReadStream {
 public:
     explicit BufferReadStream(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
 
-    void RawRead(void* buffer, int length) override
+    int RawRead(void* buffer, int length) override
     {
         const int64_t n = std::min<int64_t>(std::max(length, 0), Available());
         if (n > 0 && buffer)
             std::memcpy(buffer, bytes_.data() + position_, static_cast<size_t>(n));
         position_ += static_cast<size_t>(n);
+        return static_cast<int>(n);
     }
     int ReadChunkRef(void*& key) override
     {

@@ -1,11 +1,12 @@
 #include "mainlib/EngineStart.h"
 
+
 #include "C/Thread/Thread.h"
 #include "Device/DeviceData.h"
 #include "Device/EngineRegistries.h"
+#include "Diamond/BuiltinCuttings.h"
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
-#include "appraise/TextAppraiser.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
@@ -186,10 +187,11 @@ void InstallMouse(STARTUP_SETTINGS&)
     SetMouseCallback(&MouseHook);
 }
 
-// The built-in price list stands until the first appraiser is loaded.
-void MakeAppraisers(STARTUP_SETTINGS&)
+// The built-in price list (it stands until the first appraiser is
+// loaded), the built-in cuttings and the default cutting lists.
+void RegisterCuttings(STARTUP_SETTINGS& settings)
 {
-    MakeBuiltInAppraiser();
+    RegisterBuiltinCuttings(settings.internalCuttings);
 }
 
 // The cut plug-ins of the cuttings folder; ini cuttings join once their
@@ -221,7 +223,7 @@ void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &PaintDesktop,
     &InstallPrinter,
     &InstallMouse,
-    &MakeAppraisers,
+    &RegisterCuttings,
     &LoadCuttings,
     &RunStartBatch,
 };

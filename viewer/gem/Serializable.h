@@ -45,7 +45,8 @@ enum : uint32_t { VERSION_HEADER_MAGIC = 0x3256 };
 // The container's error. Codes: 1 operation in the wrong state, 2 a chunk's
 // offset cannot be reached, 4 the file position differs from a chunk's
 // computed offset (or a chunk cannot be placed), 5 a damaged header or
-// directory, 6 a length read from the file reaches beyond its chunk.
+// directory, 6 a length read from the file is negative or reaches beyond
+// its chunk.
 class VITREL_STREAM_API CVitrelStreamException : public std::runtime_error {
 public:
     enum : int {
@@ -71,7 +72,7 @@ public:
         case BAD_DIRECTORY:
             return "project container: the header or directory is damaged";
         case BEYOND_CHUNK:
-            return "project container: a stored length reaches beyond the end of its chunk";
+            return "project container: a stored length is negative or reaches beyond the end of its chunk";
         default:
             return "project container: error " + std::to_string(code);
         }
@@ -86,15 +87,15 @@ private:
 // preset them.
 class VITREL_STREAM_API IReadStream {
 public:
-    // Reads up to length bytes into the buffer; a short read is not
-    // reported.
-    virtual void RawRead(void* buffer, int length) = 0;
+    // Reads up to length bytes into the buffer and answers the number read;
+    // the bytes not read keep what the caller preset.
+    virtual int RawRead(void* buffer, int length) = 0;
     // Reads a 32-bit chunk index and answers it; key receives the key of
     // the serializer attached to that chunk, or 0.
     virtual int ReadChunkRef(void*& key) = 0;
     // Reads a text: null for length 0; the text stays valid until the next
-    // ReadString or the end of the stream. A negative length throws the int
-    // 0; a length beyond the chunk throws CVitrelStreamException code 6.
+    // ReadString or the end of the stream. A negative length, or one beyond
+    // the chunk, throws CVitrelStreamException code 6.
     virtual const char* ReadString() = 0;
     // Moves count bytes forward and answers the distance moved. A negative
     // count or one beyond the chunk throws code 6.

@@ -1,7 +1,10 @@
 #include "VitrelStream.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <mutex>
 #include <limits>
 #include <stdexcept>
 
@@ -31,7 +34,32 @@ bool ReadFileWord(CFile& file, int32_t& value)
     return true;
 }
 
+std::string DescribeChunk(int32_t index, int32_t type)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "chunk %d (type 0x%X)", index, static_cast<unsigned>(type));
+    return text;
+}
+
+std::mutex gLogMutex;
+std::function<void(const std::string&)> gLogSink;
+
 }  // namespace
+
+void SetGemLogSink(std::function<void(const std::string& line)> sink)
+{
+    std::lock_guard lock(gLogMutex);
+    gLogSink = std::move(sink);
+}
+
+void GemLog(const std::string& line)
+{
+    std::lock_guard lock(gLogMutex);
+    if (gLogSink)
+        gLogSink(line);
+    else
+        std::cerr << line << '\n';
+}
 
 CVitrelStream::CVitrelStream(CFile& file, int mode)
     : state_(mode == STATE_WRITE ? STATE_WRITE : STATE_READ_NEW), file_(file)
@@ -50,11 +78,18 @@ int64_t CVitrelStream::Available()
     return std::max<int64_t>(0, readEnd() - file_.GetPosition());
 }
 
-void CVitrelStream::RawRead(void* buffer, int length)
+int CVitrelStream::RawRead(void* buffer, int length)
 {
     if (length <= 0 || !buffer)
-        return;
-    file_.Read(buffer, std::min<int64_t>(length, Available()));
+        return 0;
+    const int64_t available = Available();
+    if (length > available && chunkEnd_ >= 0 && !shortLogged_) {
+        shortLogged_ = true;
+        const ChunkTableEntry& e = table_[chunk_];
+        GemLog("project container: " + DescribeChunk(e.index, e.type) +
+               " ends before its record; the rest keeps its defaults");
+    }
+    return static_cast<int>(file_.Read(buffer, std::min<int64_t>(length, available)));
 }
 
 int32_t CVitrelStream::readWord()
@@ -92,9 +127,7 @@ const char* CVitrelStream::ReadString()
     const int32_t length = readWord();
     if (length == 0)
         return nullptr;
-    if (length < 0)
-        throw 0;
-    if (length > Available())
+    if (length < 0 || length > Available())
         throw CVitrelStreamException(CVitrelStreamException::BEYOND_CHUNK);
     string_ = std::make_unique<char[]>(static_cast<size_t>(length) + 1);
     RawRead(string_.get(), length);
@@ -243,20 +276,29 @@ bool CVitrelStream::ReadChunks()
     } scope{chunkEnd_};
 
     const size_t count = std::min(table_.size(), directory_.size());
+    std::vector<bool> skipped(count, false);
     for (size_t i = 0; i < count; ++i) {
         ISerializable* s = table_[i].serializer;
         if (!s)
             continue;
         const ChunkDirectoryEntry& e = directory_[i];
         chunkEnd_ = -1;
+        skipped[i] = int64_t(e.offset) + int64_t(std::max(e.size, 0)) > file_.GetLength();
+        if (skipped[i]) {
+            GemLog("project container: " + DescribeChunk(e.index, e.type) +
+                   " reaches past the end of the file and is skipped");
+            continue;
+        }
         if (e.offset < 0 || file_.Seek(e.offset) != e.offset)
             throw CVitrelStreamException(CVitrelStreamException::CHUNK_NOT_REACHED);
-        chunkEnd_ = std::min<int64_t>(int64_t(e.offset) + std::max(e.size, 0), file_.GetLength());
+        chunkEnd_ = int64_t(e.offset) + std::max(e.size, 0);
+        chunk_ = i;
+        shortLogged_ = false;
         s->Read(this);
     }
     chunkEnd_ = -1;
     for (size_t i = 0; i < count; ++i) {
-        if (ISerializable* s = table_[i].serializer)
+        if (ISerializable* s = table_[i].serializer; s && !skipped[i])
             s->AfterRead();
     }
     return true;

@@ -8,8 +8,10 @@
 // directory the stream is a raw reader or writer over a file.
 //
 // While a serializer reads its chunk, the stream's reads end at the chunk's
-// end (its directory offset plus size, within the file); in raw use they end
-// at the end of the file.
+// end (its directory offset plus size); in raw use they end at the end of
+// the file. A chunk whose record asks for more than it holds is logged once;
+// a directory entry that reaches past the end of the file is skipped with a
+// log line.
 
 #include "MemFile.h"
 #include "Serializable.h"
@@ -45,7 +47,7 @@ public:
     CVitrelStream& operator=(const CVitrelStream&) = delete;
 
     // IReadStream
-    void RawRead(void* buffer, int length) override;
+    int RawRead(void* buffer, int length) override;
     int ReadChunkRef(void*& key) override;
     const char* ReadString() override;
     int Skip(int count) override;
@@ -69,7 +71,9 @@ public:
     // The table, for attaching serializers to the entries to be read.
     virtual std::vector<ChunkTableEntry>& GetChunkTable();
     // Every attached serializer reads its chunk in file order, then every
-    // one runs AfterRead.
+    // one runs AfterRead. A chunk that reaches past the end of the file is
+    // not read (nor its AfterRead run); one whose offset cannot be reached
+    // raises code 2.
     virtual bool ReadChunks();
     // Releases every attached serializer in table order.
     virtual void ForEachChunkFinish();
@@ -97,7 +101,15 @@ private:
     std::vector<ChunkTableEntry> table_;
     std::vector<ChunkDirectoryEntry> directory_;
     int64_t chunkEnd_ = -1;  // end of the chunk being read; -1 outside ReadChunks
+    size_t chunk_ = 0;       // the table entry being read
+    bool shortLogged_ = false;
 };
+
+// Where the container's log lines go; the viewer's logger installs itself
+// here. Without a sink they go to standard error. Passing an empty function
+// restores that.
+void SetGemLogSink(std::function<void(const std::string& line)> sink);
+void GemLog(const std::string& line);
 
 // Whether a chunk of this type can have a serializer: the engine's and the
 // viewer's types (0x4000 to 0x400C) and the plug-in range (0x4100 to

@@ -174,6 +174,12 @@ public:
     USERDIAMOND();
     ~USERDIAMOND() override;
 
+    // A new polyhedron: the convex hull of the polyhedron's vertices, as the
+    // work cube cut by the hull planes (matching planes once), rebuilt
+    // without sides of negligible area. Null when no hull plane results
+    // (fewer than four points, or all in one plane).
+    POLYHEDRON* convexHull(const POLYHEDRON* polyhedron) const;
+
     // Generates the polyhedron from the store after applying the pending
     // proportion requests; a fixed stone is its stored geometry scaled to
     // the size, with the side facing -z moved to position 0. Then the

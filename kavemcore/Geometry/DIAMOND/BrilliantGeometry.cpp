@@ -380,13 +380,18 @@ int FitGirdleValley(const uint16_t* lowerLoop, const uint16_t* upperLoop, DEVORU
 {
     // The plane through corners 0, 1 and 3 of a loop; corner 2 is the
     // valley.
-    auto facetPlane = [vertices](const uint16_t* loop) {
-        const DEVORU& p0 = vertices[loop[0]];
-        const DEVORU n = (vertices[loop[1]] - p0) & (vertices[loop[3]] - p0);
+    return ClampGirdlePair(lowerLoop[0], lowerLoop[1], lowerLoop[3], lowerLoop[2], upperLoop[0], upperLoop[1],
+                           upperLoop[3], upperLoop[2], vertices);
+}
+
+int ClampGirdlePair(int a0, int a1, int a3, int a2, int b0, int b1, int b3, int b2, DEVORU* vertices)
+{
+    auto plane = [vertices](int i0, int i1, int i3) {
+        const DEVORU& p0 = vertices[i0];
+        const DEVORU n = (vertices[i1] - p0) & (vertices[i3] - p0);
         return PLANE(n, -(n | p0));
     };
-    return FitGirdleValley(facetPlane(lowerLoop), facetPlane(upperLoop), vertices[lowerLoop[2]],
-                           vertices[upperLoop[2]]);
+    return FitGirdleValley(plane(a0, a1, a3), plane(b0, b1, b3), vertices[a2], vertices[b2]);
 }
 
 const uint16_t* BrilliantLoops()

@@ -89,6 +89,12 @@ KAVEM_API int FitGirdleValley(const uint16_t* lowerLoop, const uint16_t* upperLo
 // lower facet, likewise the upper.
 KAVEM_API int FitGirdleValley(const PLANE& lower, const PLANE& upper, DEVORU& lowerValley, DEVORU& upperValley);
 
+// The girdle pair of a lower (pavilion-side) facet through vertices a0,
+// a1, a3 with its girdle point a2 and the upper (crown-side) facet through
+// b0, b1, b3 with b2; each plane's normal is (P1 - P0) x (P3 - P0). Fits
+// the pair as FitGirdleValley does; 1 when the points were set.
+KAVEM_API int ClampGirdlePair(int a0, int a1, int a3, int a2, int b0, int b1, int b3, int b2, DEVORU* vertices);
+
 // The brilliant's closed face loops (89 vertices, 89 sides), ended by
 // 0xFFFF.
 KAVEM_API const uint16_t* BrilliantLoops();

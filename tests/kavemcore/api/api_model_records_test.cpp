@@ -3,7 +3,9 @@
 // read back, and damaged chunks that must leave the target model as it
 // was.
 
+#include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingFigures.h"
+#include "Diamond/CuttingRegistry.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "api/InclusionImp.h"
@@ -282,6 +284,21 @@ class ScannedRecordRoles : public ::testing::TestWithParam<SlotCase> {};
 TEST_P(ScannedRecordRoles, RoleBytesAndSlotsSurviveARoundTrip)
 {
     const SlotCase& c = GetParam();
+    // The Brilliant figure's cutting resolves through the registry.
+    // (The engine's start-up registers it where the engine runs.)
+    struct Registered {
+        bool own = !FindCuttingModelById(&Brilliant2CuttingGuid);
+        Registered()
+        {
+            if (own)
+                RegisterBuiltinCutting(new BRILLIANT_CUT2());
+        }
+        ~Registered()
+        {
+            if (own)
+                DestroyAllCuttings();
+        }
+    } registered;
     FIGURE_ENTRY* distinct[3] = {Octahedron(1.0), Fragment(2.0, DEVORU(0, 0, 3)), MakeDefaultBrilliantFigure()};
     FIGURE_ENTRY* slots[3];
     for (int i = 0; i < 3; ++i)

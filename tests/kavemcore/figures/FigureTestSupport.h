@@ -58,9 +58,8 @@ public:
 
 inline DIAMOND_PRICE* MakePlainModel()
 {
-    DIAMOND_PRICE* brilliant = MakeDefaultBrilliantModel();
-    PlainCut prototype(static_cast<BRILLIANT_CUT*>(brilliant)->parameterBlock());
-    delete brilliant;
+    BRILLIANT_CUT brilliant;
+    PlainCut prototype(brilliant.parameterBlock());
     return prototype.cloneSelf();
 }
 

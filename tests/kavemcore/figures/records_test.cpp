@@ -4,6 +4,7 @@
 #include "FigureTestSupport.h"
 #include "LoopTestSupport.h"
 #include "TempFolder.h"
+#include "Diamond/BrilliantCut2.h"
 #include "Diamond/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
@@ -225,7 +226,7 @@ TEST_F(FigureRecords, WholeWorkspaceLoadsBackEqual)
     EXPECT_EQ(d2->markValue2, -1.5);
     EXPECT_EQ(d2->viewValue, 7);
     EXPECT_EQ(d2->presetFlags, 2);
-    EXPECT_EQ(d2->model->cutKind(), BRILLIANT_KIND);
+    EXPECT_EQ(d2->model->cutKind(), BRILLIANT2_KIND);
     EXPECT_EQ(d2->model->size(), diamondSize);
     EXPECT_DOUBLE_EQ(d2->placed->mass, diamondMass);
     EXPECT_EQ(d2->preset3, 2);
@@ -521,7 +522,7 @@ TEST_F(FigureRecords, StoredDiamondTagsAndMagnifier)
     EXPECT_EQ(ReadInto(loaded, old), 0);
     EXPECT_EQ(loaded.colour, 254);
     ASSERT_NE(loaded.model, nullptr);
-    EXPECT_EQ(loaded.model->cutKind(), BRILLIANT_KIND);
+    EXPECT_EQ(loaded.model->cutKind(), BRILLIANT2_KIND);
     EXPECT_EQ(loaded.model->size(), size);
 
     // A storage without a model reads back whole, with the default model.
@@ -529,7 +530,7 @@ TEST_F(FigureRecords, StoredDiamondTagsAndMagnifier)
     DIAMOND_STORAGE back;
     EXPECT_EQ(ReadInto(back, Record(empty)), 0);
     ASSERT_NE(back.model, nullptr);
-    EXPECT_EQ(back.model->cutKind(), BRILLIANT_KIND);
+    EXPECT_EQ(back.model->cutKind(), BRILLIANT2_KIND);
 }
 
 TEST_F(FigureRecords, DiamondOfAKindZeroCutGoesThroughTheCuttingReference)
@@ -556,7 +557,7 @@ TEST_F(FigureRecords, DiamondWithoutKnownCuttingTakesTheDefaultBrilliant)
     DIAMOND_ENTRY loaded;
     ReadInto(loaded, bytes);
     ASSERT_NE(loaded.model, nullptr);
-    EXPECT_EQ(loaded.model->cutKind(), BRILLIANT_KIND);
+    EXPECT_EQ(loaded.model->cutKind(), BRILLIANT2_KIND);
     ASSERT_NE(loaded.placed, nullptr);
     EXPECT_EQ(loaded.placed->placement.scale, 1.0);
     delete diamond;

@@ -1,6 +1,8 @@
 // The marking solution object: its lists and layer pairs, the listener,
 // copies and the "MA02" record.
 
+#include "Diamond/BrilliantCut2.h"
+#include "Diamond/CuttingRegistry.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/MemoryStream.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
@@ -175,6 +177,11 @@ TEST(Marking, CloneCopiesDiamondsLayersTextsAndPairs)
 
 TEST(Marking, RecordRoundTrips)
 {
+    // Stored diamonds resolve their cutting through the registry.
+    struct Registered {
+        Registered() { RegisterBuiltinCutting(new BRILLIANT_CUT2()); }
+        ~Registered() { DestroyAllCuttings(); }
+    } registered;
     auto marking = FilledMarking();
     const std::vector<unsigned char> bytes = Written(*marking);
     {

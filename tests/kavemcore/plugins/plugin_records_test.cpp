@@ -1,6 +1,7 @@
 // The plug-in cut record in both forms, stored blocks of other sizes,
 // bad input, replaced-cutting aliases and ReadCutting.
 
+#include "Diamond/CutNotImplemented.h"
 #include "PluginTestSupport.h"
 
 #include "Diamond/MemoryStream.h"
@@ -22,18 +23,6 @@ void WriteEmptyTable(STREAM& stream)
 {
     stream.write("APD1", 4);
     WriteU32(stream, 0);
-}
-
-void WriteGuid(STREAM& stream, const GUID& id)
-{
-    unsigned char b[16];
-    StoreLE32(b, id.data1);
-    b[4] = static_cast<unsigned char>(id.data2);
-    b[5] = static_cast<unsigned char>(id.data2 >> 8);
-    b[6] = static_cast<unsigned char>(id.data3);
-    b[7] = static_cast<unsigned char>(id.data3 >> 8);
-    std::memcpy(b + 8, id.data4, 8);
-    stream.write(b, 16);
 }
 
 // A plug-in cut record of a stored block.
@@ -242,10 +231,10 @@ void WriteReference(STREAM& stream, const GUID& id, const std::vector<unsigned c
 {
     const int sizes[2] = {20 + static_cast<int>(cutData.size()), 20 + static_cast<int>(sectionData.size())};
     stream.writeSectionSizes(2, sizes);
-    WriteGuid(stream, id);
+    WriteCuttingGuid(stream, id);
     WriteU32(stream, static_cast<uint32_t>(sectionData.size()));
     stream.write(sectionData.data(), static_cast<int>(sectionData.size()));
-    WriteGuid(stream, id);
+    WriteCuttingGuid(stream, id);
     WriteU32(stream, static_cast<uint32_t>(cutData.size()));
     stream.write(cutData.data(), static_cast<int>(cutData.size()));
 }
@@ -324,7 +313,8 @@ TEST_F(Records, ARefusedConversionGivesNoModel)
 {
     MEMORY_STREAM stream(128);
     WriteReference(stream, plugids::REFUSED, {1}, {2, 3});
-    EXPECT_EQ(ReadCutting(stream), nullptr);
+    std::unique_ptr<DIAMOND_PRICE> model(ReadCutting(stream));
+    EXPECT_TRUE(IsCutNotImplemented(model.get()));
     EXPECT_EQ(stream.readPosition(), stream.size());
 }
 
@@ -372,7 +362,9 @@ TEST_F(Records, AnUnregisteredCuttingIsReportedAndSkipped)
     WriteReference(stream, unknown, {1, 2}, {3, 4, 5});
     WriteU32(stream, 0x5A5A5A5A);  // what follows the record
     Printed printed;
-    EXPECT_EQ(ReadCutting(stream), nullptr);
+    std::unique_ptr<DIAMOND_PRICE> model(ReadCutting(stream));
+    ASSERT_TRUE(IsCutNotImplemented(model.get()));
+    EXPECT_EQ(static_cast<CUT_NOT_IMPLEMENTED*>(model.get())->storedId, unknown);
     EXPECT_EQ(printed.text(),
               "Cutting 'Unknown' with uid={DEADBEEF-0001-4000-8000-000000000009} and original "
               "uid={00000000-0000-0000-0000-000000000000} could not be loaded.\nSource module 'n/a' required.\n");

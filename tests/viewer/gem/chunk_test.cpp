@@ -33,19 +33,9 @@ TEST(StreamStrings, EmptyAndNullWriteOneZeroWordAndReadAsNull)
 
 TEST(StreamStrings, BadLengths)
 {
-    {
-        CMemFile file(Bytes().word(-1).text("abcd").data);
-        CVitrelStream in(file, 0);
-        bool threwZero = false;
-        try {
-            in.ReadString();
-        } catch (int e) {
-            threwZero = e == 0;
-        }
-        EXPECT_TRUE(threwZero);
-    }
-    // Lengths beyond the data: refused before anything is allocated.
-    for (int32_t length : {5, 0x7FFFFFFF}) {
+    // Negative lengths and lengths beyond the data: refused with the
+    // container's own error before anything is allocated.
+    for (int32_t length : {-1, INT32_MIN, 5, 0x7FFFFFFF}) {
         CMemFile file(Bytes().word(length).text("abcd").data);
         CVitrelStream in(file, 0);
         EXPECT_EQ(CodeOf([&] { in.ReadString(); }), CVitrelStreamException::BEYOND_CHUNK) << length;
@@ -237,8 +227,6 @@ TEST(StreamDamage, GarbledChunksNeverReadPastTheirEnd)
                 in.ReadChunks();
             } catch (const CVitrelStreamException& e) {
                 EXPECT_EQ(e.code(), CVitrelStreamException::BEYOND_CHUNK);
-            } catch (int e) {
-                EXPECT_EQ(e, 0);  // a negative string length
             }
             EXPECT_LE(file.GetPosition(), 32 + size);
         }

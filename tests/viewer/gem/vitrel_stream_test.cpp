@@ -181,33 +181,92 @@ TEST(VitrelStreamRead, ReadsStopAtTheChunkEnd)
     EXPECT_EQ(in.Available(), file.GetLength() - file.GetPosition());
 }
 
+// Captures the container's log lines for one test.
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture()
+    {
+        SetGemLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    ~LogCapture() { SetGemLogSink({}); }
+};
+
+TEST(VitrelStreamRead, ShortChunkIsReportedOnceAndKeepsPresets)
+{
+    Log log;
+    const std::string bytes = [&] {
+        BlobChunk a(&log, "a", 0x4005, "abc");
+        BlobChunk b(&log, "b", 0x4006, "NEXT");
+        return WriteContainer({&a, &b});
+    }();
+    CMemFile file(bytes);
+    CVitrelStream in(file, 0);
+    ASSERT_TRUE(in.ReadHeader());
+
+    // A reader that asks for more than the chunk holds, twice.
+    struct Greedy : BlobChunk {
+        using BlobChunk::BlobChunk;
+        std::vector<int> got;
+        void Read(IReadStream* s) override
+        {
+            char buffer[6] = {'-', '-', '-', '-', '-', '-'};
+            got.push_back(s->RawRead(buffer, 2));
+            got.push_back(s->RawRead(buffer, 6));
+            got.push_back(s->RawRead(buffer, 6));
+            read.assign(buffer, 6);
+        }
+    } a(&log, "a", 0x4005, ""), b(&log, "b", 0x4006, "");
+    in.GetChunkTable()[0].serializer = &a;
+    in.GetChunkTable()[1].serializer = &b;
+    LogCapture capture;
+    EXPECT_TRUE(in.ReadChunks());
+    EXPECT_EQ(a.got, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(a.read, "cb----");  // the bytes not read keep what was there
+    EXPECT_EQ(b.got, (std::vector<int>{2, 2, 0}));
+    ASSERT_EQ(capture.lines.size(), 2u);  // once per short chunk
+    EXPECT_NE(capture.lines[0].find("chunk 1 (type 0x4005)"), std::string::npos) << capture.lines[0];
+    EXPECT_NE(capture.lines[1].find("chunk 2 (type 0x4006)"), std::string::npos) << capture.lines[1];
+}
+
 TEST(VitrelStreamRead, DirectoryBeyondTheFile)
 {
-    // A chunk whose offset lies past the end cannot be positioned: code 2.
-    // One whose size reaches past the end is read up to the end of the file.
-    const std::string data = Bytes().header(2).entry(48, 1, 0x4005, 1000).entry(5000, 2, 0x4006, 4).text("xyz").data;
-    Log log;
+    // Entries whose offset + size pass the end of the file are skipped with
+    // a log line (neither read nor finished); the others are read. Sizes
+    // and offsets are added in 64 bits.
+    const std::string data = Bytes()
+                                 .header(3)
+                                 .entry(64, 1, 0x4005, 1000)
+                                 .entry(0x7FFFFFF0, 2, 0x4006, 0x7FFFFFFF)
+                                 .entry(64, 3, 0x4007, 3)
+                                 .text("xyz")
+                                 .data;
     {
+        Log log;
         CMemFile file(data);
         CVitrelStream in(file, 0);
         ASSERT_TRUE(in.ReadHeader());
-        BlobChunk a(&log, "a", 0x4005, "");
-        a.readLength = 5;
+        BlobChunk a(&log, "a", 0x4005, ""), b(&log, "b", 0x4006, ""), c(&log, "c", 0x4007, "");
+        c.readLength = 3;
         in.GetChunkTable()[0].serializer = &a;
-        EXPECT_TRUE(in.ReadChunks());
-        EXPECT_EQ(a.availableAtStart, 3);
-        EXPECT_EQ(a.read, "xyz??");
-    }
-    for (int32_t offset : {5000, -16}) {
-        std::string bad = data;
-        bad.replace(32, 4, Bytes().word(offset).data);
-        CMemFile file(bad);
-        CVitrelStream in(file, 0);
-        ASSERT_TRUE(in.ReadHeader());
-        BlobChunk b(&log, "b", 0x4006, "");
         in.GetChunkTable()[1].serializer = &b;
-        EXPECT_EQ(CodeOf([&] { in.ReadChunks(); }), CVitrelStreamException::CHUNK_NOT_REACHED) << offset;
+        in.GetChunkTable()[2].serializer = &c;
+        LogCapture capture;
+        EXPECT_TRUE(in.ReadChunks());
+        EXPECT_EQ(log, (Log{"read c", "after c"}));
+        EXPECT_EQ(c.read, "xyz");
+        ASSERT_EQ(capture.lines.size(), 2u);
+        EXPECT_NE(capture.lines[1].find("chunk 2 (type 0x4006)"), std::string::npos) << capture.lines[1];
     }
+    // An offset that cannot be reached inside the file raises code 2.
+    std::string bad = data;
+    bad.replace(48, 4, Bytes().word(-16).data);
+    Log log;
+    CMemFile file(bad);
+    CVitrelStream in(file, 0);
+    ASSERT_TRUE(in.ReadHeader());
+    BlobChunk c(&log, "c", 0x4007, "");
+    in.GetChunkTable()[2].serializer = &c;
+    EXPECT_EQ(CodeOf([&] { in.ReadChunks(); }), CVitrelStreamException::CHUNK_NOT_REACHED);
 }
 
 TEST(VitrelStreamRead, RecordsWithReferencesRoundTrip)

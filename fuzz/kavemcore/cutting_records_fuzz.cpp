@@ -1,0 +1,115 @@
+// The stored cutting reference, ".tsm" images (calculator-compatible
+// records) and the stored cutting lists. The first byte picks the reader.
+#include "FuzzSeeds.h"
+
+#include "Diamond/BrilliantCut2.h"
+#include "Diamond/CalculatorRecords.h"
+#include "Diamond/CuttingLists.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Diamond/MemoryStream.h"
+#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "appraise/RecordBufferArray.h"
+#include "document/RecordBytes.h"
+#include "mainlib/EngineError.h"
+#include "mainlib/TerminalOutput.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Reader : uint8_t { kReference, kTitleImage, kCuttingLists, kReaderCount };
+
+// The Brilliant and its first-class alias, registered once.
+void RegisterOnce()
+{
+    static const bool registered = [] {
+        RegisterBuiltinCutting(new BRILLIANT_CUT2());
+        RegisterCuttingAlias(new BRILLIANT_CUT(), BRILLIANT_KIND, BrilliantCuttingGuid);
+        return true;
+    }();
+    (void)registered;
+}
+
+std::vector<uint8_t> Tagged(Reader reader, const unsigned char* data, size_t size)
+{
+    std::vector<uint8_t> bytes{reader};
+    bytes.insert(bytes.end(), data, data + size);
+    return bytes;
+}
+
+}  // namespace
+
+void VtFuzzWriteSeeds(const std::string& dir)
+{
+    RegisterOnce();
+    std::unique_ptr<DIAMOND_PRICE> brilliant(FindCuttingByName("Brilliant"));
+    {
+        MEMORY_STREAM stream(256);
+        WriteCutting(stream, brilliant.get());
+        VtFuzzWriteSeed(dir, "reference", Tagged(kReference, stream.data(), stream.size()));
+    }
+    {
+        RECORD_BUFFER_ARRAY records;
+        FindObjectsByFamily(&records, 1, brilliant.get());
+        const int n = records.count();
+        std::vector<unsigned char> image(16 * static_cast<size_t>(n + 1));
+        std::memcpy(image.data(), "TITLE 02", 8);
+        StoreLE32(image.data() + 8, static_cast<uint32_t>(n));
+        for (int i = 0; i < n; ++i) {
+            CALCULATOR_RECORD* record = records.record(i);
+            unsigned char* entry = image.data() + 16 * (i + 1);
+            StoreLE32(entry, static_cast<uint32_t>(image.size()));
+            StoreLE32(entry + 4, static_cast<uint32_t>(i + 1));
+            StoreLE32(entry + 8, static_cast<uint32_t>(record->kind()));
+            StoreLE32(entry + 12, static_cast<uint32_t>(record->length()));
+            const auto* p = static_cast<const unsigned char*>(record->data());
+            image.insert(image.end(), p, p + record->length());
+        }
+        VtFuzzWriteSeed(dir, "tsm", Tagged(kTitleImage, image.data(), image.size()));
+    }
+    {
+        ResetCuttingLists();
+        MEMORY_STREAM stream(256);
+        WriteCuttingLists(stream);
+        ClearCuttingLists();
+        VtFuzzWriteSeed(dir, "cutting-lists", Tagged(kCuttingLists, stream.data(), stream.size()));
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1 || data[0] >= kReaderCount) {
+        return 0;
+    }
+    RegisterOnce();
+    const uint8_t* body = data + 1;
+    const size_t n = size - 1;
+    if (data[0] == kReference) {
+        MEMORY_STREAM stream(n + 1);
+        stream.write(body, static_cast<int>(n));
+        try {
+            std::unique_ptr<DIAMOND_PRICE> model(ReadCutting(stream));
+        } catch (const _ErrorState&) {
+        }
+    } else if (data[0] == kTitleImage) {
+        std::unique_ptr<DIAMOND_PRICE> model(LoadCutFromRecordBuffer(body, static_cast<int64_t>(n)));
+    } else {
+        MEMORY_STREAM stream(n + 1);
+        stream.write(body, static_cast<int>(n));
+        try {
+            ReadCuttingLists(stream);
+        } catch (const _ErrorState&) {
+        }
+        ClearCuttingLists();
+    }
+    // The lines the readers printed are dropped, not kept.
+    int colour = 0;
+    std::string line;
+    while (GetTerminalQueue().pop(&colour, &line)) {
+    }
+    return 0;
+}

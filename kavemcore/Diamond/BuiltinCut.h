@@ -1,0 +1,94 @@
+#pragma once
+// The frame of the engine's own parametric cuts: a DIAMOND_PRICE with a
+// fixed block of doubles (angles in radians, lengths as fractions of the
+// size D), a face topology, a vertex builder, parameters by id, a validity
+// test and a cut record. Each class describes itself once in a
+// BUILTIN_CUT_CLASS and adds its builder, parameters, checks and record.
+//
+// A default object has the class's block and cutting but no vertices; the
+// registry keeps one as a prototype and every model is made from it with
+// cloneSelf (geometry built) or cloneCutting (parameters only).
+
+#include "Geometry/DIAMOND/DiamondPrice.h"
+
+#include <cstddef>
+#include <cstdint>
+
+enum : int {
+    BUILTIN_CUT_MAX_BLOCK = 24,
+};
+
+// One class of the family. The topology is a list of closed face loops
+// with its vertex, bone and side counts; the builder writes vertexCount
+// vertices.
+struct BUILTIN_CUT_CLASS {
+    GUID guid;
+    const char* name;
+    int kind;        // negative, unique per class
+    int blockCount;  // at most BUILTIN_CUT_MAX_BLOCK
+    const double* defaults;
+    const uint16_t* (*loops)();
+    int vertexCount;
+    int boneCount;
+    int sideCount;
+};
+
+// Answer of query kind 1.
+using CutOptimizationInfo = CUT_INFO_RECORD;
+
+// True when a record whose first word is its own size in bytes reaches
+// past the field at offset (the field's own size included).
+inline bool RecordCovers(intptr_t recordSize, size_t offset, size_t fieldSize)
+{
+    return recordSize >= 0 && static_cast<size_t>(recordSize) >= offset + fieldSize;
+}
+
+class KAVEM_API BUILTIN_CUT : public DIAMOND_PRICE {
+public:
+    int cutKind() override;
+    const GUID* originalCuttingGuid() override;
+    // The class's block constructor, block and values of this model, then
+    // recalculate.
+    DIAMOND_PRICE* cloneSelf() override;
+    // A default object with this model's block and values; no geometry.
+    DIAMOND_PRICE* cloneCutting() override;
+    // Block, size and values into a model of the same kind: 1; else 0 and
+    // nothing changes.
+    int copyCutting(DIAMOND_PRICE* target) override;
+    // Every block entry and the size finite, the class's checks, then the
+    // base test.
+    int isCorrect() override;
+
+    const BUILTIN_CUT_CLASS& cutClass() const { return class_; }
+    int blockCount() const { return class_.blockCount; }
+    const double* block() const { return block_; }
+    double* block() { return block_; }
+    double entry(int i) const { return block_[i]; }
+    void setEntry(int i, double value) { block_[i] = value; }
+    // Copies blockCount() doubles.
+    void setBlock(const double* block);
+
+protected:
+    // Default object: empty polyhedron, D = 6.0, the class's defaults and
+    // cutting.
+    explicit BUILTIN_CUT(const BUILTIN_CUT_CLASS& cutClass);
+    // Topology of the class, the given block; no cutting (copyValues
+    // brings it).
+    BUILTIN_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block);
+
+    // A new object of the concrete class: with topology over the block, or
+    // the default object.
+    virtual BUILTIN_CUT* makeModel(const double* block) const = 0;
+    virtual BUILTIN_CUT* makeDefault() const = 0;
+    // The class's own parameter checks; written so that NaN fails them.
+    virtual bool blockIsValid() = 0;
+
+    // The size D through the base's field.
+    void storeSize(double size) { setSizeValue(size); }
+    // True when the topology's vertices are there to build.
+    bool hasTopology() const { return vertexCount >= class_.vertexCount && vertices; }
+
+private:
+    const BUILTIN_CUT_CLASS& class_;
+    double block_[BUILTIN_CUT_MAX_BLOCK]{};
+};

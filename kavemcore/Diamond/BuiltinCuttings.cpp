@@ -1,0 +1,94 @@
+#include "Diamond/BuiltinCuttings.h"
+
+#include "Diamond/BrilliantCut2.h"
+#include "Diamond/CuttingLists.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Diamond/UserDiamond/UserDiamond.h"
+#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "Photo/StationRoot.h"
+#include "appraise/TextAppraiser.h"
+#include "document/DiamondStorage.h"
+#include "mainlib/ModuleCommands.h"
+#include "mainlib/Registry.h"
+#include "ui/Events.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kLocalMachine = 1;
+constexpr int kRead = 1;
+
+// True when the station's "Old Brilliant Cut" value exists and is 1.
+bool OldBrilliantChosen()
+{
+    const char* root = GetRegistryRoot();
+    if (!root) {
+        return false;
+    }
+    Registry* registry = MakeRegistry();
+    if (!registry) {
+        return false;
+    }
+    uint32_t value = 0;
+    const bool chosen = registry->open(kLocalMachine, root, kRead) && registry->readDword(&value, "Old Brilliant Cut") &&
+                        value == 1;
+    registry->close();
+    FreeRegistry(registry);
+    return chosen;
+}
+
+void OnAppraiserChanged(void*, void*)
+{
+    RefreshShownCuttings();
+}
+
+int gHandlerKey;
+
+}  // namespace
+
+DIAMOND_PRICE* RegisterImportedCuttingPlaceholder()
+{
+    auto* model = new USERDIAMOND();
+    model->setCuttingName("__Imported");
+    model->recalculate();
+    DIAMOND_PRICE* registered = RegisterCutting(model, "__Import", "__Imported cutting", nullptr, CUTTING_ALIAS);
+    if (!registered) {
+        delete model;
+    }
+    return registered;
+}
+
+void RefreshShownCuttings()
+{
+    for (int i = 0; i < CuttingRegistrySize(); ++i) {
+        CUTTING_REGISTRATION* entry = CuttingRegistryEntry(i);
+        const CUTTING_REGISTRATION* resolved = ResolveCuttingEntry(entry);
+        if (!entry->shown || !resolved->storage) {
+            continue;
+        }
+        resolved->storage->copyTo(*entry->shown);
+        entry->shown->setName(resolved->storage->getName());
+    }
+}
+
+void RegisterBuiltinCuttings(bool internalCuttings)
+{
+    MakeBuiltInAppraiser();
+    const bool oldBrilliant = OldBrilliantChosen();
+    if (internalCuttings) {
+        if (oldBrilliant) {
+            RegisterBuiltinCutting(new BRILLIANT_CUT());
+        } else {
+            RegisterBuiltinCutting(new BRILLIANT_CUT2());
+            RegisterCuttingAlias(new BRILLIANT_CUT(), BRILLIANT_KIND, BrilliantCuttingGuid);
+        }
+        // The other built-in cuts join here, in their fixed order, as
+        // their classes are built.
+        RegisterImportedCuttingPlaceholder();
+    }
+    AddEventListener(EVENT_APPRAISER_CHANGED, &gHandlerKey, &OnAppraiserChanged);
+    if (CuttingLists().empty()) {
+        ResetCuttingLists();
+    }
+}

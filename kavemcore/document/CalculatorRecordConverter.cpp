@@ -1,0 +1,165 @@
+#include "document/CalculatorRecordConverter.h"
+
+#include "Diamond/BrilliantCut2.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Diamond/PluginCut.h"
+#include "Diamond/UserDiamond/RecordInput.h"
+#include "Diamond/UserDiamond/UserDiamond.h"
+#include "document/RecordBytes.h"
+#include "document/Stream.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kBrilliantBytes = (BRILLIANT2_STORED_COUNT + 1) * 8;
+
+// The section of n bytes written by the writer, framed by its u32 size.
+template <class Size, class Write>
+void WriteSized(STREAM& stream, Size size, Write write)
+{
+    WriteU32(stream, static_cast<uint32_t>(size()));
+    write();
+}
+
+}  // namespace
+
+DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::readCutById(const GUID& identifier, uint32_t, const char*,
+                                                        STREAM& stream)
+{
+    DIAMOND_PRICE* registered = FindCuttingModelById(&identifier);
+    if (!registered) {
+        return nullptr;
+    }
+    std::unique_ptr<DIAMOND_PRICE> model(registered->cloneSelf());
+    if (!model) {
+        return nullptr;
+    }
+    RECORD_INPUT in(stream);
+    if (auto* brilliant = dynamic_cast<BRILLIANT_CUT2*>(model.get())) {
+        double stored[BRILLIANT2_STORED_COUNT];
+        for (double& v : stored) {
+            v = in.f64();
+        }
+        const double D = in.f64();
+        stored[BRILLIANT2_STAR] = LoadedSquareTable(stored[BRILLIANT2_STAR], stored[BRILLIANT2_TABLE], true);
+        std::memcpy(brilliant->block(), stored, sizeof stored);
+        brilliant->setValueById(DIAMOND_PARAMETER_SIZE, &D);
+        brilliant->recalculate();
+        return model.release();
+    }
+    if (!dynamic_cast<PLUGIN_CUT*>(model.get())) {
+        return nullptr;
+    }
+    // The model that each command answers becomes the model, as in the
+    // stored cutting reference.
+    DIAMOND_PRICE* current = model.release();
+    try {
+        for (int kind : {1, 2}) {
+            const uint32_t size = in.count(1);
+            RECORD_INPUT part(in, size);
+            if (current) {
+                current = current->command(kind, &part, static_cast<int>(size));
+            }
+            part.skipRest();
+        }
+    } catch (...) {
+        delete current;
+        throw;
+    }
+    if (current) {
+        current = current->command(0, nullptr, 0);
+    }
+    if (current) {
+        current->recalculate();
+    }
+    return current;
+}
+
+bool CALCULATOR_RECORD_CONVERTER::describeCutById(DIAMOND_PRICE* model, GUID* identifier, uint32_t* flags,
+                                                  std::string* name)
+{
+    if (!model || !(model->cutKind() == BRILLIANT2_KIND || dynamic_cast<PLUGIN_CUT*>(model))) {
+        return false;
+    }
+    *identifier = *model->cuttingGuid();
+    *flags = 0;
+    *name = model->cuttingName() ? model->cuttingName() : "";
+    return true;
+}
+
+void CALCULATOR_RECORD_CONVERTER::writeCutById(STREAM& stream, DIAMOND_PRICE* model)
+{
+    if (auto* brilliant = dynamic_cast<BRILLIANT_CUT2*>(model)) {
+        unsigned char bytes[kBrilliantBytes];
+        for (int i = 0; i < BRILLIANT2_STORED_COUNT; ++i) {
+            double v = brilliant->entry(i);
+            if (i == BRILLIANT2_STAR) {
+                v = StoredSquareTable(v, brilliant->entry(BRILLIANT2_TABLE));
+            }
+            StoreLEDouble(bytes + 8 * i, v);
+        }
+        StoreLEDouble(bytes + 8 * BRILLIANT2_STORED_COUNT, brilliant->size());
+        stream.write(bytes, kBrilliantBytes);
+        return;
+    }
+    WriteSized(stream, [&] { return model->getCutSize(stream); }, [&] { model->writeCut(stream); });
+    WriteSized(stream, [&] { return model->sectionsSize(stream); }, [&] { model->writeSections(stream); });
+}
+
+DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::readCutByKind(uint32_t, uint32_t, STREAM&)
+{
+    return nullptr;
+}
+
+bool CALCULATOR_RECORD_CONVERTER::describeCutByKind(DIAMOND_PRICE* model, uint32_t* code, uint32_t* flags)
+{
+    if (!dynamic_cast<USERDIAMOND*>(model)) {
+        return false;
+    }
+    *code = USER_DIAMOND_KIND_CODE;
+    *flags = 1;
+    return true;
+}
+
+void CALCULATOR_RECORD_CONVERTER::writeCutByKind(STREAM& stream, DIAMOND_PRICE* model)
+{
+    stream.write("CUT1", 4);
+    WriteU32(stream, 0);
+    model->POLYHEDRON::write(stream);
+    WriteF64(stream, 1.0);
+    stream.write("APD1", 4);
+    WriteU32(stream, 0);
+}
+
+DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::readForm(STREAM& stream)
+{
+    return formToModel(readPolyhedron(stream));
+}
+
+void CALCULATOR_RECORD_CONVERTER::writeForm(STREAM& stream, DIAMOND_PRICE* model)
+{
+    model->POLYHEDRON::write(stream);
+}
+
+POLYHEDRON* CALCULATOR_RECORD_CONVERTER::readPolyhedron(STREAM& stream)
+{
+    auto polyhedron = std::make_unique<POLYHEDRON>();
+    try {
+        RECORD_INPUT in(stream);
+        polyhedron->POLYHEDRON::read(in);
+    } catch (...) {
+        return nullptr;
+    }
+    if (polyhedron->sideCount == 0) {
+        return nullptr;
+    }
+    return polyhedron.release();
+}
+
+DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::formToModel(POLYHEDRON* polyhedron)
+{
+    delete polyhedron;
+    return nullptr;
+}

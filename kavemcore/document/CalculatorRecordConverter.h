@@ -1,0 +1,51 @@
+#pragma once
+// The payload converter of calculator-compatible records: the cut model
+// after each record's prefix, in three forms.
+//
+// Our payload layouts (little-endian):
+// - by identifier, the Brilliant: block entries 0-12 as f64 (entry 7 in
+//   its stored form), then D as f64 (112 bytes);
+// - by identifier, other registered cuttings (cut plug-ins): u32 n1, the
+//   n1 bytes of the model's writeCut, u32 n2, the n2 bytes of its
+//   writeSections;
+// - by kind code 416, the user diamond: "CUT1", u32 0, the "POL1" record
+//   of its polyhedron, f64 1.0, "APD1", u32 0;
+// - 3D form: the "POL1" record of the model's polyhedron.
+// Readers take at most the bytes their stream holds and throw the stream
+// error on short or bad input; a model is handed out only when read whole.
+
+#include "KavemApi.h"
+#include "cutplugins/skeleton/CuttingContract.h"
+
+#include <string>
+
+class DIAMOND_PRICE;
+class POLYHEDRON;
+class STREAM;
+
+enum : int { USER_DIAMOND_KIND_CODE = 416 };
+
+class KAVEM_API CALCULATOR_RECORD_CONVERTER {
+public:
+    // The clone of the cutting registered (aliases skipped) under the
+    // identifier, which reads the payload; null for an unknown identifier
+    // or a form this converter does not write.
+    DIAMOND_PRICE* readCutById(const GUID& identifier, uint32_t flags, const char* name, STREAM& stream);
+    // The Brilliant and the cut plug-ins.
+    bool describeCutById(DIAMOND_PRICE* model, GUID* identifier, uint32_t* flags, std::string* name);
+    void writeCutById(STREAM& stream, DIAMOND_PRICE* model);
+    // Code 416 would give the user cut of the stored polyhedron; user
+    // cuts rebuilt from geometry are not available yet, so it answers null.
+    DIAMOND_PRICE* readCutByKind(uint32_t code, uint32_t flags, STREAM& stream);
+    // The user diamond: 416, flags 1.
+    bool describeCutByKind(DIAMOND_PRICE* model, uint32_t* code, uint32_t* flags);
+    void writeCutByKind(STREAM& stream, DIAMOND_PRICE* model);
+    // The user cut of a 3D form: null (see readCutByKind).
+    DIAMOND_PRICE* readForm(STREAM& stream);
+    bool canWriteForm(DIAMOND_PRICE* model) { return model != nullptr; }
+    void writeForm(STREAM& stream, DIAMOND_PRICE* model);
+    // The stored polyhedron (the caller's); null when it does not read.
+    POLYHEDRON* readPolyhedron(STREAM& stream);
+    // Consumes the polyhedron; the user cut of it, null (see readCutByKind).
+    DIAMOND_PRICE* formToModel(POLYHEDRON* polyhedron);
+};

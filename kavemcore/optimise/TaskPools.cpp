@@ -1,0 +1,75 @@
+#include "optimise/TaskPools.h"
+
+#include "C/Thread/ThreadPool.h"
+
+#include <cstring>
+#include <new>
+
+const GUID SID_TaskPool = {0x0B24CE11, 0xDFF0, 0x47AE, {0xAD, 0x16, 0xD1, 0x98, 0xFB, 0xD5, 0x56, 0x27}};
+const GUID IID_TaskPoolThreads = {0xCA8DF2F1, 0x921F, 0x4C18, {0xB6, 0x6E, 0x6E, 0x4F, 0x6F, 0xB4, 0x69, 0xB4}};
+
+namespace {
+
+bool SameId(const GUID& a, const GUID& b)
+{
+    return a.data1 == b.data1 && a.data2 == b.data2 && a.data3 == b.data3 &&
+           std::memcmp(a.data4, b.data4, sizeof a.data4) == 0;
+}
+
+// The task's two operations as the runner's steps.
+class TaskSteps final : public SteppingJob {
+public:
+    explicit TaskSteps(ITask& task) : task_(task) {}
+    bool hasWork() override { return task_.HasCalculation(); }
+    bool step() override { return task_.Calculate(); }
+
+private:
+    ITask& task_;
+};
+
+class EngineTaskPool final : public ITaskPool {
+public:
+    explicit EngineTaskPool(ThreadFactory* factory) : factory_(factory) {}
+    ~EngineTaskPool() override { FreeThreadFactory(factory_); }
+
+    int AddRef() override { return ++references_; }
+    int Release() override
+    {
+        const int left = --references_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    int Query(const GUID& id, void** out) override
+    {
+        if (!out || !SameId(id, IID_TaskPoolThreads))
+            return -1;
+        *out = factory_;
+        return 0;
+    }
+    int Query2(const GUID& id, void** out) override { return Query(id, out); }
+    int CalculateTask(ITask* task, const std::atomic<unsigned char>* stop) override
+    {
+        if (!task)
+            return 0;
+        TaskSteps steps(*task);
+        return RunStepsTimed(&steps, factory_, stop);
+    }
+
+private:
+    std::atomic<int> references_{1};
+    ThreadFactory* factory_;
+};
+
+}  // namespace
+
+ITaskPool* MakeTaskPool()
+{
+    ThreadFactory* factory = MakeDefaultThreadFactory();
+    if (!factory)
+        return nullptr;
+    auto* pool = new (std::nothrow) EngineTaskPool(factory);
+    if (!pool)
+        FreeThreadFactory(factory);
+    return pool;
+}

@@ -1,0 +1,163 @@
+// The exported polyhedron functions.
+
+#include "../Geometry/PolyhedronTestSupport.h"
+#include "api/PolyhedronExports.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace polytest;
+
+TEST(PolyhedronExports, FreeAndPlaneCuts)
+{
+    FreePolyhedronDLL(nullptr);
+    const auto cube = Cube();
+    const PLANE away[2] = {PLANE(DEVORU(1, 0, 0), -0.5), PLANE(DEVORU(-1, 0, 0), 0.75)};  // x <= 0.5, x >= 0.75
+    EXPECT_EQ(IntersectPolyhedronDLL(*cube, away, 2), nullptr);
+    POLYHEDRON* slab = IntersectPolyhedronDLL(*cube, away, 1);
+    ASSERT_TRUE(slab);
+    EXPECT_NEAR(slab->volume(), 0.5, 1e-12);
+    FreePolyhedronDLL(slab);
+}
+
+TEST(PolyhedronExports, Convexity)
+{
+    EXPECT_TRUE(IsPolyhedronConvexDLL(*Cube()));
+    EXPECT_TRUE(IsPolyhedronConvexDLL(POLYHEDRON()));
+
+    // The cube with the three faces at corner 6 cut into triangles: the
+    // diagonals lie between parallel side normals and stay convex; with
+    // corner 6 pushed inwards past the plane of its neighbours 2, 5 and 7
+    // (x + y + z = 2) they turn concave.
+    const std::vector<uint16_t> loops = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 0, 4, 7, 3, 0, 4, 5, 7, 4, 5, 6, 7, 5,
+                                         2, 3, 7, 2, 2, 7, 6, 2, 1, 2, 5, 1, 2, 6, 5, 2, END};
+    std::vector<DEVORU> corners = CubePoints();
+    EXPECT_TRUE(IsPolyhedronConvexDLL(*Make(loops, corners)));
+    corners[6] = DEVORU(0.6, 0.6, 0.6);
+    EXPECT_FALSE(IsPolyhedronConvexDLL(*Make(loops, corners)));
+    corners[6] = DEVORU(0.7, 0.7, 0.7);  // still outside that plane
+    EXPECT_TRUE(IsPolyhedronConvexDLL(*Make(loops, corners)));
+}
+
+TEST(PolyhedronExports, ProjectionOfACube)
+{
+    const auto cube = Cube();
+    IPolygonArray* outline = ProjectPolyhedronDLL(*cube, PLANE(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 1));
+    ASSERT_TRUE(outline);
+    ASSERT_EQ(outline->getCount(), 1);
+    EXPECT_EQ(outline->getPolygon(0)->getCount(), 4);
+    EXPECT_EQ(outline->getPolygon(1), nullptr);
+    outline->free();
+    EXPECT_EQ(ProjectPolyhedronDLL(*cube, PLANE(DEVORU(0, 0, 1), 0), DEVORU(0, 1, 0)), nullptr);
+}
+
+TEST(PolyhedronExports, ObsoleteTriangulation)
+{
+    const struct {
+        std::vector<DEVORU2> polygon;
+        int triangles;
+    } cases[] = {
+        {{{0, 0}, {1, 0}, {0, 1}}, 1},
+        {{{0, 0}, {2, 0}, {2, 1}, {0, 1}}, 2},
+        {{{0, 0}, {0, 1}, {2, 1}, {2, 0}}, 2},  // clockwise
+        {{{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, 3},
+        {{{0, 0}, {1, 0}}, 0},
+    };
+    for (const auto& c : cases) {
+        const int n = static_cast<int>(c.polygon.size());
+        std::vector<TRIANGLE2> out(static_cast<size_t>(std::max(n - 2, 1)));
+        EXPECT_EQ(obsolette::MakeThreeangulation(out.data(), c.polygon.data(), n), c.triangles) << n;
+    }
+}
+
+TEST(PolyhedronExports, ConvexHullOfANotchedBox)
+{
+    const auto notched = Prism({{0, 0}, {4, 0}, {4, 2}, {2, 1}, {0, 2}}, 0, 1);
+    EXPECT_FALSE(IsPolyhedronConvexDLL(*notched));
+    POLYHEDRON* box = ConvexPolyhedronDLL(*notched);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->sideCount, 6);
+    EXPECT_NEAR(box->volume(), 8, 1e-9);
+    EXPECT_TRUE(IsPolyhedronConvexDLL(*box));
+    FreePolyhedronDLL(box);
+}
+
+TEST(PolyhedronExports, RepairClosesTJunctions)
+{
+    // The front of the cube in two halves split at (0.5, 0, 0) and
+    // (0.5, 0, 1), points that the bottom and the top do not name.
+    auto points = CubePoints();
+    points.push_back(DEVORU(0.5, 0, 0));
+    points.push_back(DEVORU(0.5, 0, 1));
+    const auto split = Make({0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 8, 9, 4, 0, 8, 1, 5, 9, 8, 2, 3, 7, 6, 2,
+                             0, 4, 7, 3, 0, 1, 2, 6, 5, 1, END},
+                            points);
+    POLYHEDRON* repaired = RepairPolyhedronDLL(*split);
+    ASSERT_TRUE(repaired);
+    EXPECT_EQ(repaired->boneCount, 15);
+    for (int i = 0; i < repaired->boneCount; ++i)
+        EXPECT_NE(repaired->bones[i].firstSide, repaired->bones[i].secondSide) << i;
+    EXPECT_NEAR(repaired->volume(), 1, 1e-12);
+    FreePolyhedronDLL(repaired);
+
+    POLYHEDRON* empty = RepairPolyhedronDLL(POLYHEDRON());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->vertexCount, 0);
+    FreePolyhedronDLL(empty);
+}
+
+TEST(PolyhedronExports, OverlappingCubesIntersectToTheirOverlapBox)
+{
+    const auto a = Cube();
+    const auto b = Cube(0.5, 1.5);
+    POLYHEDRON* repaired = IntersectPolyhedronDLL(*a, *b);
+    POLYHEDRON* plain = IntersectPolyhedronWithoutRepairDLL(*a, *b);
+    for (POLYHEDRON* common : {repaired, plain}) {
+        ASSERT_TRUE(common);
+        EXPECT_NEAR(common->volume(), 0.125, 1e-9);
+        EXPECT_EQ(common->vertexCount, 8);
+        for (int i = 0; i < common->vertexCount; ++i) {
+            const DEVORU& v = common->vertices[i];
+            for (double c : {v.x, v.y, v.z})
+                EXPECT_TRUE(std::fabs(c - 0.5) < 1e-12 || std::fabs(c - 1) < 1e-12);
+        }
+        FreePolyhedronDLL(common);
+    }
+    // Apart: an empty polyhedron, not null.
+    POLYHEDRON* none = IntersectPolyhedronWithoutRepairDLL(*a, *Cube(2, 3));
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->vertexCount, 0);
+    FreePolyhedronDLL(none);
+}
+
+TEST(PolyhedronExports, RefractedViews)
+{
+    const auto stone = Cube(-1, 1);
+    // A bare point set: one single-point polygon per image.
+    POLYHEDRON points(2, 0, 0);
+    points.vertices[0] = DEVORU(0.2, 0.1, 0);
+    points.vertices[1] = DEVORU(-0.3, 0.4, 0.5);
+    IPolygonArray* images = RefractPolyhedronDLL(points, *stone, 1, DEVORU(0, 0, 1), 0, 2.42);
+    ASSERT_TRUE(images);
+    ASSERT_EQ(images->getCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(images->getPolygon(i)->getCount(), 1);
+        EXPECT_NEAR(images->getPolygon(i)->getPoint(0)->z, 1, 1e-12);
+    }
+    EXPECT_EQ(images->getPolygon(2), nullptr);
+    images->free();
+
+    // A body: the region of the facet it is seen through.
+    IPolygonArray* seen = RefractPolyhedronDLL(*Cube(-0.25, 0.25), *stone, 1, DEVORU(0, 0, 1), 0, 2.42);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->getCount(), 1);
+    seen->free();
+
+    // Nothing to see, or no such facet: null.
+    EXPECT_EQ(RefractPolyhedronDLL(POLYHEDRON(), *stone, 1, DEVORU(0, 0, 1), 0, 2.42), nullptr);
+    for (int facet : {-1, 6, 1000})
+        EXPECT_EQ(RefractPolyhedronDLL(points, *stone, facet, DEVORU(0, 0, 1), 0, 2.42), nullptr) << facet;
+}

@@ -1,0 +1,98 @@
+// The engine's task pool running an optimiser's task on worker threads,
+// and the optimiser option words.
+
+#include "optimise/OptionWords.h"
+#include "optimise/TaskPools.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Hands out `items` work items, one per Calculate.
+class CountingTask final : public ITask {
+public:
+    explicit CountingTask(int items, std::chrono::microseconds work = {}) : left(items), work_(work) {}
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
+    int Query(const GUID&, void**) override { return -1; }
+    int Query2(const GUID&, void**) override { return -1; }
+    bool HasCalculation() override { return left.load() > 0; }
+    bool Calculate() override
+    {
+        ++calls;
+        if (left.fetch_sub(1) <= 0) {
+            ++left;
+            return false;
+        }
+        if (work_.count())
+            std::this_thread::sleep_for(work_);
+        ++done;
+        return true;
+    }
+
+    std::atomic<int> left;
+    std::atomic<int> calls{0};
+    std::atomic<int> done{0};
+
+private:
+    std::chrono::microseconds work_;
+};
+
+struct PoolRelease {
+    void operator()(ITaskPool* p) const { p->Release(); }
+};
+
+}  // namespace
+
+TEST(TaskPool, RunsATaskToItsEnd)
+{
+    std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool());
+    ASSERT_TRUE(pool);
+    CountingTask task(2000);
+    pool->CalculateTask(&task, nullptr);
+    EXPECT_EQ(task.left.load(), 0);
+    EXPECT_EQ(task.done.load(), 2000);
+
+    CountingTask none(0);
+    EXPECT_EQ(pool->CalculateTask(&none, nullptr), 0);
+    EXPECT_EQ(none.calls.load(), 0);
+    EXPECT_EQ(pool->CalculateTask(nullptr, nullptr), 0);
+}
+
+TEST(TaskPool, AStopRequestedAtOnceAllowsOneSlice)
+{
+    std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool());
+    CountingTask slow(100000, std::chrono::microseconds(2000));
+    const std::atomic<unsigned char> stop{1};
+    EXPECT_EQ(pool->CalculateTask(&slow, &stop), 0);
+    EXPECT_GT(slow.left.load(), 0);  // one slice of at most a second
+}
+
+TEST(TaskPool, QueriesAnswerTheThreadFactory)
+{
+    std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool());
+    void* out = nullptr;
+    EXPECT_EQ(pool->Query(IID_TaskPoolThreads, &out), 0);
+    EXPECT_NE(out, nullptr);
+    void* untouched = &out;
+    EXPECT_EQ(pool->Query2(SID_TaskPool, &untouched), -1);
+    EXPECT_EQ(untouched, &out);
+    EXPECT_EQ(pool->AddRef(), 2);
+    EXPECT_EQ(pool->Release(), 1);
+}
+
+TEST(OptionWords, DefaultsAndFields)
+{
+    EXPECT_EQ(PomarelOptionWord, 1u);
+    EXPECT_EQ(SurfaceOptionWord, 9u);
+    EXPECT_EQ(CorvaneOptionWord, 1u);
+    // Vorn kind 2 with a comparison against slave kind 1.
+    const uint32_t word = 1u | (1u << 8) | (2u << 9) | (1u << 12) | (1u << 13);
+    EXPECT_EQ(OptionBits(word, 9, 3), 2u);
+    EXPECT_EQ(OptionBits(word, 12, 1), 1u);
+    EXPECT_EQ(OptionBits(word, 13, 3), 1u);
+}

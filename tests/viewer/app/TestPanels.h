@@ -1,0 +1,95 @@
+#pragma once
+// Panels and factories that record what the workspace does with them.
+
+#include "viewer/scene/Scene.h"
+#include "viewer/shell/VitrelPanel.h"
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Everything the test objects saw, in order.
+struct Journal {
+    std::vector<std::string> lines;
+    void add(std::string line) { lines.push_back(std::move(line)); }
+    void clear() { lines.clear(); }
+};
+
+class TestPanel : public IVitrelPanel {
+public:
+    TestPanel(int id, Journal& journal, bool staysAlive) : id_(id), journal_(journal), staysAlive_(staysAlive) {}
+    int GetId() const override { return id_; }
+    GUID GetGuid() const override { return GUID{}; }
+    void Initialize() override { journal_.add("init " + std::to_string(id_)); }
+    VitrelBarState GetBarState() const override { return barState; }
+    void SetBarState(const VitrelBarState& state) override { barState = state; }
+    void SetDocument(CVitrelDoc*) override {}
+    void OnEvent(int code, intptr_t parameter) override
+    {
+        journal_.add("panel " + std::to_string(id_) + " event " + std::to_string(code));
+        events.push_back(code);
+        threads.push_back(std::this_thread::get_id());
+        if (code == 4097) {
+            const auto* record = reinterpret_cast<const int32_t*>(parameter);
+            modeRecord.assign(record, record + 4);
+        }
+    }
+    bool OnIdle(int) override { return wantsIdle; }
+    bool StaysAlive() const override { return staysAlive_; }
+    void Show(bool show) override { journal_.add((show ? "show " : "hide ") + std::to_string(id_)); }
+    void Close() override
+    {
+        journal_.add("close " + std::to_string(id_));
+        delete this;
+    }
+
+    VitrelBarState barState;
+    bool wantsIdle = false;
+    std::vector<int> events;
+    std::vector<std::thread::id> threads;
+    std::vector<int32_t> modeRecord;
+
+private:
+    int id_;
+    Journal& journal_;
+    bool staysAlive_;
+};
+
+class TestPanelFactory : public FVitrelPanel {
+public:
+    TestPanelFactory(int id, Journal& journal, bool staysAlive = false)
+        : id_(id), journal_(journal), staysAlive_(staysAlive) {}
+    IVitrelPanel* Create() override
+    {
+        journal_.add("create " + std::to_string(id_));
+        last = new TestPanel(id_, journal_, staysAlive_);
+        return last;
+    }
+    TestPanel* last = nullptr;
+
+private:
+    int id_;
+    Journal& journal_;
+    bool staysAlive_;
+};
+
+class TestScene : public Scene {
+public:
+    TestScene(std::string name, Journal& journal) : name_(std::move(name)), journal_(journal) {}
+    void SetActive(bool active) override { this->active = active; }
+    void SetTitle(const std::string& text) override { title = text; }
+    void OnEvent(int code, intptr_t) override { journal_.add(name_ + " event " + std::to_string(code)); }
+    void NeedRefresh(int parameter) override { journal_.add(name_ + " refresh " + std::to_string(parameter)); }
+    void ResetView() override {}
+    int GetViewParameter(int index) const override { return view[index]; }
+    void SetViewParameter(int index, int value) override { view[index] = value; }
+
+    bool active = false;
+    std::string title;
+    int view[4] = {-1, -1, -1, -1};
+
+private:
+    std::string name_;
+    Journal& journal_;
+};

@@ -1,0 +1,61 @@
+// The version byte file.
+
+#include "viewer/shell/Version.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct VersionCase {
+    const char* content;  // null: no file
+    const char* text;
+};
+
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << (c.content ? (*c.content ? "one byte" : "empty file") : "no file");
+}
+
+class VersionFileTest : public ::testing::TestWithParam<VersionCase> {
+protected:
+    void SetUp() override
+    {
+        SetViewerVersion(VIEWER_VERSION_DEFAULT);
+        previous_ = std::filesystem::current_path();
+        folder_ = std::filesystem::temp_directory_path() / "version-file-test";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        std::filesystem::current_path(folder_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(folder_);
+        SetViewerVersion(VIEWER_VERSION_DEFAULT);
+    }
+    std::filesystem::path previous_, folder_;
+};
+
+TEST_P(VersionFileTest, PatchByteComesFromTheFile)
+{
+    const char* content = GetParam().content;
+    if (content) {
+        std::FILE* file = std::fopen("Vitrel.pvn", "wb");
+        std::fwrite(content, 1, std::char_traits<char>::length(content), file);
+        std::fclose(file);
+    }
+    ReadVersionPatch();
+    EXPECT_EQ(VersionText(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VersionFileTest,
+                         ::testing::Values(VersionCase{"\x07", "Version 1.8.7 build 1341 (Oct 26 2016)"},
+                                           VersionCase{"", "Version 1.8.2 build 1341 (Oct 26 2016)"},
+                                           VersionCase{nullptr, "Version 1.8.2 build 1341 (Oct 26 2016)"}));
+
+}  // namespace

@@ -1,0 +1,141 @@
+#pragma once
+// The automation root: the one object through which plug-ins reach the
+// viewer. The workspace makes it (count 1, the workspace's reference),
+// lets it load the plug-ins, unloads them at teardown and releases it. It
+// answers host services by identifier, keeps a registry of further
+// interfaces, delivers host events to plug-in tools and panels, and owns
+// the plug-in libraries until it is destroyed. GUI thread only, but for
+// PostFunctorToMainWindow.
+
+#include "viewer/automation/VitrelPluginContract.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class CMainThreadRouter;
+class CVitrelGUIMessageBox;
+class CVitrelLoggerAggregator;
+class CVitrelMessageCenterImpl;
+class IFunctor;
+class IOnMessageListener;
+class WorkSpace;
+class wxEvtHandler;
+
+// Panels and tools of plug-ins that the host itself knows.
+constexpr GUID TOOL_EVENT_DISPATCHER = MakeGuid("{F50C4638-9787-4CD3-B3BA-7EC085586372}");
+constexpr GUID TOOL_CLOSING_SCENE = MakeGuid("{705FCC21-6B66-44C6-81A5-287245D87B13}");
+// The action ids asked of every plug-in, in order.
+constexpr GUID PLUGIN_ACTIONS[3] = {MakeGuid("{0662E3D6-06F0-410C-894D-252384886A62}"),
+                                    MakeGuid("{7CC12B00-1B72-4D40-9A03-B3964007DDE1}"),
+                                    MakeGuid("{1B4DF760-57B2-46F3-9967-A72565FF30A4}")};
+
+class CVitrelAutomation : public IVitrelAutomation {
+public:
+    // Takes the main window at construction (null when there is none).
+    explicit CVitrelAutomation(WorkSpace* workspace);
+
+    int AddRef() override;
+    int Release() override;
+    int GetVersion() override { return 1; }
+    bool GetInterface(const GUID& id, void** out) override;
+
+    // Host event entry: tools and panels of the message adapters; code
+    // 65538 invokes and releases the functor given as the parameter.
+    void OnEvent(int code, intptr_t parameter);
+    // Addressed delivery to the handler of target on channel 1.
+    bool SendEventToTarget(const GUID* target, int code, intptr_t value);
+    // Offers a window message to the plug-ins; 1 when one handled it.
+    int PreTranslateMessage(VitrelMessageRecord* message);
+    bool RegisterInterface(const GUID* id, IBlwInterface* object);
+
+    // ---- Plug-ins ----
+    // Plug-in libraries are loaded from this folder only (the program's
+    // folder unless set), by absolute path.
+    void SetPluginFolder(std::string folder) { pluginFolder_ = std::move(folder); }
+    // The plug-in files in load order, by the application's switches.
+    static std::vector<std::string> PluginFiles();
+    bool LoadPlugins();
+    void ActivateBuiltInTools();
+    IVitrelCustomTool* FindTool(const GUID& id) const;
+    bool ActivateTool(IVitrelCustomTool* tool);
+    bool ActivatePanel(IVitrelCustomPanel* panel);
+    IVitrelCustomPanel* CreatePanel(const GUID* id, wxWindow* parent, bool subscribe);
+    bool UnloadPlugins();
+
+    struct ToolEntry {
+        GUID id;
+        IVitrelCustomTool* tool;
+        std::string name;
+    };
+    struct ActionEntry {
+        GUID id;
+        int value;
+    };
+    size_t ModuleCount() const { return modules_.size(); }
+    const std::vector<ToolEntry>& Tools() const { return tools_; }
+    const std::vector<ActionEntry>& Actions() const { return actions_; }
+    size_t PanelFactoryCount() const { return panelFactories_.size(); }
+
+    WorkSpace* GetWorkSpace() const { return workspace_; }
+    wxEvtHandler* GetMainWindow() const { return mainWindow_; }
+    CVitrelMessageCenterImpl* GetMessageCenter() const { return messageCenter_; }
+    CVitrelGUIMessageBox* GetGuiMessageBox() const { return messageBox_; }
+    CVitrelLoggerAggregator* GetLogger() const { return logger_; }
+    CMainThreadRouter* GetRouter() const { return router_; }
+
+    // The process-wide solution counter; the workspace resets it to 700
+    // when the document goes away.
+    static constexpr int SOLUTION_COUNTER_RESET = 700;
+    int GetSolutionCounter() const { return solutionCounter_; }
+    void SetSolutionCounter(int value) { solutionCounter_ = value; }
+    int NextSolutionNumber() { return ++solutionCounter_; }
+
+protected:
+    virtual ~CVitrelAutomation();
+
+private:
+    struct PluginModule {
+        void* library;
+        std::string file;
+        DeregisterVitrelModuleEntry deregister;
+        PreTranslateMessageEntry preTranslate;
+        bool faulted = false;
+    };
+    struct PanelFactoryEntry {
+        GUID id;
+        IFVitrelCustomPanel* factory;
+    };
+    class MessageAdapter;
+
+    void LoadPlugin(const std::string& file);
+    // Deletes the message adapters, then releases the registered
+    // interfaces and the listeners.
+    void DropAdaptersAndInterfaces();
+
+    std::atomic<int> count_{1};
+    WorkSpace* workspace_;
+    wxEvtHandler* mainWindow_;
+    int solutionCounter_ = SOLUTION_COUNTER_RESET;
+    CVitrelMessageCenterImpl* messageCenter_ = nullptr;
+    CVitrelGUIMessageBox* messageBox_ = nullptr;
+    CVitrelLoggerAggregator* logger_ = nullptr;
+    CMainThreadRouter* router_ = nullptr;
+
+    std::string pluginFolder_;
+    std::vector<PluginModule> modules_;
+    std::vector<PanelFactoryEntry> panelFactories_;
+    std::vector<ToolEntry> tools_;
+    std::vector<ActionEntry> actions_;
+    // Tools the scene manager face holds; released before their libraries.
+    std::vector<IVitrelCustomTool*> sceneTools_;
+    std::vector<MessageAdapter*> toolAdapters_;
+    std::vector<MessageAdapter*> panelAdapters_;
+    std::map<GUID, IBlwInterface*, GuidLess> registry_;
+    std::vector<IBlwInterface*> listeners_;
+};
+
+// Queues functor for the GUI thread: adds a reference and posts host event
+// 65538 with it to window. False when either is null or the post fails.
+bool PostFunctorToMainWindow(wxEvtHandler* window, IFunctor* functor);

@@ -1,0 +1,19 @@
+#pragma once
+// Message boxes of the shell and the string table they show.
+
+#include "viewer/automation/MessageBoxes.h"
+
+#include <string>
+
+enum : int {
+    STRING_INTERNAL_ERROR = 3048,
+};
+
+// The text of a string resource (empty when unknown).
+std::string LoadResourceString(int id);
+
+// Posts WM_SHOW_MESSAGE_BOX (style 48, the string number) to the main
+// window; false when there is none. Any thread.
+bool PostWarningBox(int stringId);
+// String 3048 with the code text, as an error box; answers 0.
+int ShowInternalError(const std::string& codeText);

@@ -1,0 +1,4 @@
+// The viewer program.
+#include "viewer/shell/VitrelApp.h"
+
+wxIMPLEMENT_APP(CVitrelApp);

@@ -1,0 +1,166 @@
+#include "viewer/shell/VitrelApp.h"
+
+#include "viewer/automation/HostMessages.h"
+#include "viewer/automation/VitrelAutomation.h"
+#include "viewer/shell/AboutDlg.h"
+#include "viewer/shell/EngineLoop.h"
+#include "viewer/shell/MainFrame.h"
+#include "viewer/shell/ShellMessages.h"
+#include "viewer/shell/Version.h"
+#include "viewer/shell/WorkSpace.h"
+
+#include <wx/docview.h>
+#include <wx/eventfilter.h>
+#include <wx/window.h>
+#include <wx/image.h>
+#include <wx/log.h>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+// Offers the windows' input to the plug-ins before it is dispatched; an
+// answer 1 consumes it.
+class PluginMessageFilter : public wxEventFilter {
+public:
+    explicit PluginMessageFilter(CVitrelApp& app) : app_(app) {}
+    int FilterEvent(wxEvent& event) override
+    {
+        WorkSpace* workspace = app_.GetWorkSpace();
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (!workspace || !workspace->GetAutomation() || !window)
+            return Event_Skip;
+        VitrelMessageRecord record{};
+        record.window = window;
+        record.message = static_cast<uint32_t>(event.GetEventType());
+        record.time = static_cast<uint32_t>(event.GetTimestamp());
+        if (auto* mouse = dynamic_cast<wxMouseEvent*>(&event)) {
+            record.x = mouse->GetX();
+            record.y = mouse->GetY();
+        } else if (auto* key = dynamic_cast<wxKeyEvent*>(&event)) {
+            record.wParam = static_cast<uintptr_t>(key->GetKeyCode());
+        }
+        return workspace->GetAutomation()->PreTranslateMessage(&record) == 1 ? Event_Processed : Event_Skip;
+    }
+
+private:
+    CVitrelApp& app_;
+};
+
+WorkSpace* GetAppWorkSpace()
+{
+    auto* app = dynamic_cast<CVitrelApp*>(wxApp::GetInstance());
+    return app ? app->GetWorkSpace() : nullptr;
+}
+
+CVitrelApp::CVitrelApp() = default;
+CVitrelApp::~CVitrelApp() = default;
+
+bool CVitrelApp::OnInit()
+{
+    ReadVersionPatch();
+    wxInitAllImageHandlers();
+    SetAppName("VitrelViewer");
+    SetVendorName("Brenlow Software");
+    if (MessageBoxesToLog()) {
+        wxLog::SetActiveTarget(new wxLogStderr());
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                              const wxString& msg) {
+            std::fprintf(stderr, "assertion failed: %s (%s) in %s at %s:%d\n", static_cast<const char*>(cond.utf8_str()),
+                         static_cast<const char*>(msg.utf8_str()), static_cast<const char*>(func.utf8_str()),
+                         static_cast<const char*>(file.utf8_str()), line);
+        });
+    }
+
+    docManager_ = new wxDocManager();
+    frame_ = new CMainFrame(docManager_, "Vitrel Viewer");
+    SetTopWindow(frame_);
+
+    wxLogDebug("Loading workspace from 'VitrelWorkSpace'...");
+    workspace_ = new WorkSpace();
+    frame_->SetWorkSpace(workspace_);
+
+    frame_->Show(true);
+    frame_->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, CMD_STARTUP));
+    if (workspace_->GetCurrentWorkMode() == -1)
+        workspace_->SetWorkMode(0);
+    frame_->RebuildModeTools();
+
+    engineLoop_ = std::make_unique<EngineLoop>();
+    if (!engineLoop_->Attach())
+        std::fprintf(stderr, "VitrelViewer: the engine's main loop could not be attached\n");
+    Bind(wxEVT_IDLE, &CVitrelApp::OnIdleTime, this);
+    messageFilter_ = std::make_unique<PluginMessageFilter>(*this);
+    wxEvtHandler::AddFilter(messageFilter_.get());
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowAbout(); }, CMD_ABOUT);
+
+    if (const char* shot = std::getenv("VT_SCREENSHOT"); shot && *shot) {
+        screenshotTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeScreenshot(); });
+        screenshotTimer_.StartOnce(1500);
+    }
+    return true;
+}
+
+int CVitrelApp::OnExit()
+{
+    if (messageFilter_)
+        wxEvtHandler::RemoveFilter(messageFilter_.get());
+    messageFilter_.reset();
+    if (engineLoop_)
+        engineLoop_->Detach();
+    engineLoop_.reset();
+    delete workspace_;
+    workspace_ = nullptr;
+    delete docManager_;
+    docManager_ = nullptr;
+    return wxApp::OnExit();
+}
+
+void CVitrelApp::OnIdleTime(wxIdleEvent& event)
+{
+    event.Skip();
+    if (workspace_ && workspace_->OnIdle(idleCount_)) {
+        ++idleCount_;
+        event.RequestMore();
+        return;
+    }
+    idleCount_ = 1;
+}
+
+bool CVitrelApp::ProcessIdle()
+{
+    const bool more = wxApp::ProcessIdle();
+    // Engine turns once the GUI loop has nothing left to do; they end when
+    // the GUI loop has input.
+    if (!more && !HasPendingEvents() && engineLoop_)
+        engineLoop_->RunEngine();
+    return more;
+}
+
+void CVitrelApp::ShowAbout()
+{
+    if (MessageBoxesToLog()) {
+        std::fprintf(stderr, "[about] %s\n", VersionText().c_str());
+        return;
+    }
+    CAboutDlg dialog(frame_);
+    dialog.ShowModal();
+}
+
+void CVitrelApp::TakeScreenshot()
+{
+    const char* path = std::getenv("VT_SCREENSHOT");
+    const wxSize size = frame_->GetClientSize();
+    wxBitmap bitmap(size);
+    {
+        wxClientDC window(frame_);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &window, 0, 0);
+    }
+    const bool saved = bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    std::fprintf(stderr, saved ? "VitrelViewer: screenshot written to %s\n" : "VitrelViewer: no screenshot written to %s\n",
+                 path);
+    frame_->Close(true);
+}

@@ -1,0 +1,356 @@
+#include "viewer/shell/WorkSpace.h"
+
+#include "api/AppraiserContainers.h"
+#include "viewer/automation/AppSwitches.h"
+#include "viewer/automation/HostEvents.h"
+#include "viewer/automation/MessageCenter.h"
+#include "viewer/automation/VitrelAutomation.h"
+#include "viewer/scene/Scene.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/shell/ShellProfile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace {
+
+std::vector<std::pair<FVitrelPanel*, int>>& PanelFactories()
+{
+    static std::vector<std::pair<FVitrelPanel*, int>> factories;
+    return factories;
+}
+
+bool SameGuid(const GUID& a, const GUID& b)
+{
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
+
+}  // namespace
+
+WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
+{
+    sceneManager_ = new SceneManager();
+    sceneManager_->SetWorkSpace(this);
+    appraiserData_ = Kavem::IAppraiserDataContainer::MakeContainer();
+    LoadProfileSettings();
+    automation_ = new CVitrelAutomation(this);
+    automation_->LoadPlugins();
+}
+
+WorkSpace::~WorkSpace()
+{
+    while (!openPanels_.empty())
+        ClosePanelAt(openPanels_.size() - 1);
+    if (sceneManager_) {
+        WriteProfileInt("WorkSpace", "Mouse", sceneManager_->GetMouseSetting());
+        WriteProfileInt("WorkSpace", "Shooter", sceneManager_->GetShooterSetting());
+    }
+    if (appraiserData_)
+        appraiserData_->Release();
+    delete sceneManager_;
+    sceneManager_ = nullptr;
+    if (automation_) {
+        automation_->UnloadPlugins();
+        automation_->Release();
+    }
+    automation_ = nullptr;
+}
+
+void WorkSpace::LoadProfileSettings()
+{
+    if (GetAppSwitches().batch) {
+        useAutoSave_ = false;
+    } else {
+        useAutoSave_ = GetProfileInt("AutoSave", "UseAutoSave", 1) != 0;
+        autoSavePeriod_ = GetProfileInt("AutoSave", "PeriodMinutes", 15) * 60000;
+    }
+    const int mouse = GetProfileInt("WorkSpace", "Mouse", -1);
+    if (mouse != -1)
+        sceneManager_->SetMouseSetting(mouse);
+    const int shooter = GetProfileInt("WorkSpace", "Shooter", -1);
+    if (shooter != -1)
+        sceneManager_->SetShooterSetting(shooter);
+}
+
+CWorkModeDescriptor* WorkSpace::GetWorkMode(int index)
+{
+    if (index == -1)
+        index = currentMode_;
+    if (index < 0 || index >= GetWorkModeCount())
+        return nullptr;
+    return &workModes_[static_cast<size_t>(index)];
+}
+
+int WorkSpace::SetWorkMode(int index)
+{
+    if (index == -2)
+        return currentMode_;
+    const int previous = currentMode_;
+    if (index == currentMode_ && index >= 0) {
+        for (VitrelPanelInfo& info : workModes_[static_cast<size_t>(index)].panels)
+            if (info.panel && info.barState.valid &&
+                std::find(openPanels_.begin(), openPanels_.end(), info.panel) != openPanels_.end())
+                info.barState = info.panel->GetBarState();
+    } else {
+        if (index < 0 || index >= GetWorkModeCount())
+            return -1;
+        CWorkModeDescriptor& mode = workModes_[static_cast<size_t>(index)];
+        for (VitrelPanelInfo& info : mode.panels)
+            info.panel = nullptr;
+        // Panels of the new mode stay; the others are hidden or closed.
+        for (size_t i = 0; i < openPanels_.size();) {
+            IVitrelPanel* panel = openPanels_[i];
+            const int id = panel->GetId();
+            auto info = std::find_if(mode.panels.begin(), mode.panels.end(), [&](const VitrelPanelInfo& p) {
+                return id != PANEL_ID_PLUGIN && p.panelId == id && !p.panel;
+            });
+            if (info != mode.panels.end()) {
+                info->panel = panel;
+                ++i;
+            } else if (panel->StaysAlive()) {
+                panel->Show(false);
+                openPanels_.erase(openPanels_.begin() + static_cast<long>(i));
+            } else {
+                ClosePanelAt(i);
+            }
+        }
+        for (VitrelPanelInfo& info : mode.panels) {
+            if (info.panel)
+                continue;
+            FVitrelPanel* factory = FindPanelFactory(info.panelId);
+            if (!factory)
+                continue;
+            IVitrelPanel* panel = info.panelId == PANEL_ID_PLUGIN ? factory->CreatePlugin(info.guid, info.barState)
+                                                                  : factory->Create();
+            if (!panel)
+                continue;
+            info.panel = panel;
+            openPanels_.push_back(panel);
+            panel->Initialize();
+            if (info.barState.valid)
+                panel->SetBarState(info.barState);
+            panel->SetDocument(document_);
+        }
+        currentMode_ = index;
+    }
+    Relayout();
+    const CWorkModeDescriptor& mode = workModes_[static_cast<size_t>(currentMode_)];
+    for (int i = 0; i < sceneManager_->GetSceneCount(); ++i) {
+        Scene* scene = sceneManager_->GetScene(i);
+        scene->ResetView();
+        for (int j = 0; j < 4; ++j)
+            scene->SetViewParameter(j, mode.sharedValues || i > 3 ? mode.viewValues[j] : mode.perSceneValues[4 * i + j]);
+    }
+    ModeChanged(previous, currentMode_);
+    auto record = std::make_unique<int32_t[]>(4);
+    record[0] = 0;
+    record[1] = currentMode_;
+    record[2] = mode.modeState;
+    record[3] = mode.modeSubState;
+    BroadcastEvent(HOST_EVENT_WORK_MODE, reinterpret_cast<intptr_t>(record.get()));
+    record.reset();
+    sceneManager_->RefreshScenes(0);
+    return currentMode_;
+}
+
+void WorkSpace::ModeChanged(int previous, int current)
+{
+    if (previous == 0 && current == 1)
+        workModes_[1].modeState = workModes_[0].modeState;
+    else if (previous == 1 && current == 0)
+        workModes_[0].modeState = workModes_[1].modeState;
+    if (current == 5 && sceneManager_->GetSceneCount() > 3) {
+        Scene* scene3 = sceneManager_->GetScene(3);
+        scene3->OnEvent(1281, 0);
+        scene3->OnEvent(769, 0);
+    }
+}
+
+bool WorkSpace::SelectWorkModeByGuid(const GUID& id)
+{
+    for (int i = 0; i < GetWorkModeCount(); ++i)
+        if (SameGuid(workModes_[static_cast<size_t>(i)].id, id))
+            return SetWorkMode(i) == i;
+    return false;
+}
+
+int WorkSpace::AddProjectWorkMode(const CWorkModeDescriptor& mode)
+{
+    workModes_.push_back(mode);
+    for (VitrelPanelInfo& info : workModes_.back().panels)
+        info.panel = nullptr;
+    projectMode_ = GetWorkModeCount() - 1;
+    SetWorkMode(projectMode_);
+    return projectMode_;
+}
+
+void WorkSpace::DropProjectWorkMode()
+{
+    if (projectMode_ <= 0 || projectMode_ != GetWorkModeCount() - 1)
+        return;
+    if (currentMode_ == projectMode_)
+        SetWorkMode(0);
+    workModes_.pop_back();
+    if (currentMode_ == projectMode_)
+        currentMode_ = -1;
+    projectMode_ = 0;
+}
+
+bool WorkSpace::BroadcastEvent(int code, intptr_t parameter)
+{
+    if (!broadcasting_)
+        return false;
+    // Copied: a panel may close itself while it handles the event.
+    const std::vector<IVitrelPanel*> panels = openPanels_;
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        if (std::find(openPanels_.begin(), openPanels_.end(), *it) != openPanels_.end())
+            (*it)->OnEvent(code, parameter);
+    if (sceneManager_)
+        sceneManager_->OnEvent(code, parameter);
+    if (!automation_)
+        return false;
+    automation_->OnEvent(code, parameter);
+    const GUID message = EventCodeToMessageGuid(code);
+    if (message == MESSAGE_NO_EVENT)
+        return false;
+    return automation_->GetMessageCenter()->Send(CHANNEL_HOST, &message, parameter);
+}
+
+bool WorkSpace::OnIdle(int count)
+{
+    bool more = false;
+    if (CVitrelMessageCenterImpl* center = automation_ ? automation_->GetMessageCenter() : nullptr) {
+        int32_t busy = 0;
+        center->Send(CHANNEL_HOST, &IDLE_MESSAGE, reinterpret_cast<intptr_t>(&busy));
+        more = busy != 0;
+    }
+    const std::vector<IVitrelPanel*> panels = openPanels_;
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        if (std::find(openPanels_.begin(), openPanels_.end(), *it) != openPanels_.end() && (*it)->OnIdle(count))
+            more = true;
+    return more;
+}
+
+IVitrelPanel* WorkSpace::FindPanel(int id) const
+{
+    for (auto it = openPanels_.rbegin(); it != openPanels_.rend(); ++it)
+        if ((*it)->GetId() == id)
+            return *it;
+    return nullptr;
+}
+
+bool WorkSpace::ShowPanel(int id)
+{
+    if (IVitrelPanel* open = FindPanel(id)) {
+        open->Show(true);
+        return false;
+    }
+    FVitrelPanel* factory = FindPanelFactory(id);
+    IVitrelPanel* panel = factory ? factory->Create() : nullptr;
+    if (!panel)
+        return false;
+    openPanels_.push_back(panel);
+    Relayout();
+    panel->SetDocument(document_);
+    RecordModePanels();
+    return true;
+}
+
+bool WorkSpace::ClosePanel(int id)
+{
+    for (size_t i = openPanels_.size(); i-- > 0;)
+        if (openPanels_[i]->GetId() == id) {
+            ClosePanelAt(i);
+            Relayout();
+            RecordModePanels();
+            return true;
+        }
+    return false;
+}
+
+void WorkSpace::ClosePanelAt(size_t index)
+{
+    IVitrelPanel* panel = openPanels_[index];
+    openPanels_.erase(openPanels_.begin() + static_cast<long>(index));
+    for (CWorkModeDescriptor& mode : workModes_)
+        for (VitrelPanelInfo& info : mode.panels)
+            if (info.panel == panel)
+                info.panel = nullptr;
+    panel->Close();
+}
+
+bool WorkSpace::RemovePanel(IVitrelPanel* panel)
+{
+    auto it = std::find(openPanels_.begin(), openPanels_.end(), panel);
+    if (it == openPanels_.end())
+        return false;
+    openPanels_.erase(it);
+    return true;
+}
+
+void WorkSpace::RecordModePanels()
+{
+    CWorkModeDescriptor* mode = GetWorkMode(-1);
+    if (!mode)
+        return;
+    mode->panels.clear();
+    for (IVitrelPanel* panel : openPanels_) {
+        VitrelPanelInfo info;
+        info.panelId = panel->GetId();
+        info.guid = panel->GetGuid();
+        info.barState = panel->GetBarState();
+        info.panel = panel;
+        mode->panels.push_back(info);
+    }
+    for (int i = 0; i < std::min(sceneManager_->GetSceneCount(), 4); ++i)
+        for (int j = 0; j < 4; ++j)
+            mode->perSceneValues[4 * i + j] = sceneManager_->GetScene(i)->GetViewParameter(j);
+    mode->sharedValues = 0;
+}
+
+void WorkSpace::RegisterPanelFactory(FVitrelPanel* factory, int id)
+{
+    PanelFactories().emplace_back(factory, id);
+}
+
+FVitrelPanel* WorkSpace::FindPanelFactory(int id)
+{
+    for (const auto& [factory, factoryId] : PanelFactories())
+        if (factoryId == id)
+            return factory;
+    return nullptr;
+}
+
+void WorkSpace::ClearPanelFactories()
+{
+    PanelFactories().clear();
+}
+
+CVtiButton* WorkSpace::GetButton(int index) const
+{
+    return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[static_cast<size_t>(index)] : nullptr;
+}
+
+bool WorkSpace::GetProperty(int code, uint8_t& value) const
+{
+    if (code != WORKSPACE_PROPERTY_FLAG)
+        return false;
+    value = property80000_;
+    return true;
+}
+
+bool WorkSpace::SetProperty(int code, uint8_t value)
+{
+    if (code != WORKSPACE_PROPERTY_FLAG)
+        return false;
+    property80000_ = value;
+    return true;
+}
+
+void WorkSpace::Relayout()
+{
+    if (relayout_)
+        relayout_();
+}

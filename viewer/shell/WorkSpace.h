@@ -1,0 +1,102 @@
+#pragma once
+// The viewer's central object below the application: it owns the scene
+// manager, the engine's appraiser data container and the automation root;
+// keeps the work modes, the open panels and the panel factories; and
+// broadcasts every host event. GUI thread only.
+
+#include "viewer/automation/BlwInterface.h"
+#include "viewer/shell/WorkMode.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CVitrelAutomation;
+class CVitrelDoc;
+class CVtiButton;
+class SceneManager;
+namespace Kavem {
+class IAppraiserDataContainer;
+}
+
+// Sent on channel 1 at idle time with the address of an int32 (0) that a
+// listener sets to ask for more idle time.
+constexpr GUID IDLE_MESSAGE = MakeGuid("{9536B2AD-826E-4433-A942-2AB4C742F9AE}");
+
+enum : int {
+    HOST_EVENT_WORK_MODE = 4097,
+    WORKSPACE_PROPERTY_FLAG = 0x80000,
+};
+
+class WorkSpace {
+public:
+    WorkSpace();
+    ~WorkSpace();
+    WorkSpace(const WorkSpace&) = delete;
+    WorkSpace& operator=(const WorkSpace&) = delete;
+
+    CVitrelDoc* GetDocument() const { return document_; }
+    CVitrelAutomation* GetAutomation() const { return automation_; }
+    SceneManager* GetSceneManager() const { return sceneManager_; }
+    Kavem::IAppraiserDataContainer* GetAppraiserDataContainer() const { return appraiserData_; }
+
+    // index -1: the current mode. Null out of range.
+    CWorkModeDescriptor* GetWorkMode(int index);
+    int GetWorkModeCount() const { return static_cast<int>(workModes_.size()); }
+    int GetCurrentWorkMode() const { return currentMode_; }
+    // Answers the current mode after the call; -1 for an index out of range.
+    int SetWorkMode(int index);
+    bool SelectWorkModeByGuid(const GUID& id);
+    int AddProjectWorkMode(const CWorkModeDescriptor& mode);
+    void DropProjectWorkMode();
+
+    bool BroadcastEvent(int code, intptr_t parameter);
+    bool IsBroadcasting() const { return broadcasting_; }
+    void SetBroadcasting(bool on) { broadcasting_ = on; }
+    bool OnIdle(int count);
+
+    IVitrelPanel* FindPanel(int id) const;
+    bool ShowPanel(int id);
+    bool ClosePanel(int id);
+    bool RemovePanel(IVitrelPanel* panel);
+    const std::vector<IVitrelPanel*>& GetOpenPanels() const { return openPanels_; }
+    static void RegisterPanelFactory(FVitrelPanel* factory, int id);
+    static FVitrelPanel* FindPanelFactory(int id);
+    // Forgets every registered factory (the factories stay their owners').
+    static void ClearPanelFactories();
+
+    CVtiButton* GetButton(int index) const;
+    bool GetProperty(int code, uint8_t& value) const;
+    bool SetProperty(int code, uint8_t value);
+
+    int GetStereoMode() const { return stereoMode_; }
+    void SetStereoMode(int mode) { stereoMode_ = mode; }
+    bool UsesAutoSave() const { return useAutoSave_; }
+    int GetAutoSavePeriod() const { return autoSavePeriod_; }
+
+    // Lays the main window out again (set by the main frame).
+    void SetRelayout(std::function<void()> relayout) { relayout_ = std::move(relayout); }
+
+private:
+    void LoadProfileSettings();
+    void RecordModePanels();
+    void ModeChanged(int previous, int current);
+    void Relayout();
+    void ClosePanelAt(size_t index);
+
+    std::vector<CWorkModeDescriptor> workModes_;
+    std::vector<IVitrelPanel*> openPanels_;
+    std::vector<CVtiButton*> buttons_;
+    Kavem::IAppraiserDataContainer* appraiserData_ = nullptr;
+    CVitrelAutomation* automation_ = nullptr;
+    CVitrelDoc* document_ = nullptr;
+    SceneManager* sceneManager_ = nullptr;
+    int currentMode_ = -1;
+    int projectMode_ = 0;
+    int stereoMode_ = 0;
+    bool broadcasting_ = true;
+    bool useAutoSave_ = true;
+    int autoSavePeriod_ = 5000;
+    uint8_t property80000_ = 0;
+    std::function<void()> relayout_;
+};
