@@ -1,9 +1,12 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/DevoruHelpers.h"
+#include "Geometry/PlanePolyhedron.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -136,4 +139,26 @@ TEST(SideFacetAngles, ReadsTheBuiltModelAndOnlyValidSides)
     SideFacetAngles(&model, 3, offset, inclination, azimuth);
     EXPECT_NEAR(inclination, kPi / 2, 1e-15);
     EXPECT_NEAR(azimuth, kPi / 2, 1e-15);
+}
+
+TEST(PolyhedronFromPlanes, SixPlanesMakeTheUnitCube)
+{
+    std::vector<PLANE> planes = {PLANE(DEVORU(1, 0, 0), -1), PLANE(DEVORU(-1, 0, 0), 0), PLANE(DEVORU(0, 1, 0), -1),
+                                 PLANE(DEVORU(0, -1, 0), 0), PLANE(DEVORU(0, 0, 1), -1), PLANE(DEVORU(0, 0, -1), 0)};
+    std::unique_ptr<POLYHEDRON> cube(PolyhedronFromPlanes(planes.data(), static_cast<int>(planes.size())));
+    ASSERT_TRUE(cube);
+    EXPECT_EQ(cube->vertexCount, 8);
+    EXPECT_EQ(cube->sideCount, 6);
+    EXPECT_NEAR(cube->volume(), 1, 1e-9);
+
+    // A plane that misses the cube on its kept side changes nothing.
+    planes.push_back(PLANE(DEVORU(1, 1, 1), -10));
+    std::unique_ptr<POLYHEDRON> same(PolyhedronFromPlanes(planes.data(), static_cast<int>(planes.size())));
+    EXPECT_EQ(same->vertexCount, 8);
+    EXPECT_EQ(same->sideCount, 6);
+    EXPECT_NEAR(same->volume(), 1, 1e-9);
+
+    // No plane: the box of half size 1000.
+    std::unique_ptr<POLYHEDRON> box(PolyhedronFromPlanes(nullptr, 0));
+    EXPECT_NEAR(box->volume(), 8e9, 1e-3);
 }
