@@ -264,6 +264,12 @@ struct DEVORU_API SPIN {
     __attribute__((visibility("hidden"))) DEVORU axis() const;
     // 2 acos(w); 0 when |w| >= 1.
     __attribute__((visibility("hidden"))) double angle() const;
+    // out = the unit spin of s's rotation (s taken over its norm): from
+    // 2 acos(w) and the unit (x, y, z), or (1, 0, 0), by setAxisAngle; the
+    // identity for a zero spin. normalizedCopy rebuilds it from axis() and
+    // angle(): w = cos(angle / 2), (x, y, z) = sin(angle / 2) axis.
+    __attribute__((visibility("hidden"))) static SPIN& normalized(SPIN& out, const SPIN& s);
+    __attribute__((visibility("hidden"))) static SPIN& normalizedCopy(SPIN& out, const SPIN& s);
 };
 
 // Hamilton product: as rotations, b first, then a. Not renormalised.

@@ -3,6 +3,7 @@
 // triangles folded, opposite sides merged.
 #include "Geometry/Body.h"
 #include "Geometry/BodyEditing.h"
+#include "Geometry/DevoruHelpers.h"
 #include "Geometry/PolygonMeasures.h"
 #include "Geometry/numeric/PointsOfPlanes.h"
 #include "Geometry/numeric/SpacePrimitives.h"
@@ -75,7 +76,7 @@ void RemoveSideSpikes(BODY& body, BODY_SIDE& side)
 // The plane-frame coordinates (u | p, w | p) of u = n.orthogonal(), w = n x u.
 struct PLANE_FRAME {
     DEVORU u, w;
-    explicit PLANE_FRAME(const DEVORU& n) : u(n.orthogonal()), w(n & u) {}
+    explicit PLANE_FRAME(const DEVORU& n) { PlaneFrame(PLANE(n, 0), u, w); }
     DEVORU2 operator()(const DEVORU& p) const { return DEVORU2(u | p, w | p); }
 };
 

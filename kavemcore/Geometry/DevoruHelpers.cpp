@@ -1,5 +1,7 @@
 #include "Geometry/DevoruHelpers.h"
 
+#include "Geometry/DIAMOND/DiamondPrice.h"
+
 #include <cmath>
 
 namespace {
@@ -195,6 +197,88 @@ void TransformPlane(PLANE& plane, const PLACEMENT_MATRIX& m)
     const DEVORU turned(m.r0 | n, m.r1 | n, m.r2 | n);
     plane.d = m.scale * plane.d - (turned | m.t);
     plane.normal = turned;
+}
+
+PLACEMENT_MATRIX PlacementOfSpin(const SPIN& spin, double scale, const DEVORU& shift)
+{
+    PLACEMENT_MATRIX m;
+    m.scale = scale;
+    spin.getAxes(m.r0, m.r1, m.r2);
+    m.s0 = scale * m.r0;
+    m.s1 = scale * m.r1;
+    m.s2 = scale * m.r2;
+    m.t = shift;
+    return m;
+}
+
+PLACEMENT_MATRIX PlacementOfConform(const CONFORM& conform)
+{
+    return PlacementOfSpin(conform.spin, conform.scale, conform.shift);
+}
+
+DEVORU2 ViewImage(const PLACEMENT_MATRIX& m, const DEVORU& p)
+{
+    return DEVORU2((m.s1 | p) + m.t.y, (m.s2 | p) + m.t.z);
+}
+
+DEVORU2 DominantAxisProjection(const DEVORU& n, const DEVORU& p)
+{
+    const double a = std::fabs(n.x), b = std::fabs(n.y), g = std::fabs(n.z);
+    if (a >= b && a >= g)
+        return n.x > 0 ? DEVORU2(p.y, p.z) : DEVORU2(p.z, p.y);
+    if (b >= g)
+        return n.y > 0 ? DEVORU2(p.z, p.x) : DEVORU2(p.x, p.z);
+    return n.z > 0 ? DEVORU2(p.x, p.y) : DEVORU2(p.y, p.x);
+}
+
+// --- facet angles -----------------------------------------------------------
+
+void FacetAngles(double& offset, double& inclination, double& azimuth, const PLANE& plane)
+{
+    offset = -plane.d;
+    const DEVORU& n = plane.normal;
+    const double s = 1 / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    const double u = n.x * s, v = n.y * s, w = n.z * s;
+    const double c = w >= 1 ? 1 : (w <= -1 || std::isnan(w)) ? -1 : w;
+    inclination = std::acos(c);
+    azimuth = 0;
+    if (inclination >= 1.7453292519943296e-05 && inclination <= 3.141575200297273) {
+        azimuth = std::atan2(v, u);
+        if (azimuth < 0)
+            azimuth += 6.283185307179586;
+        if (azimuth >= 6.283185307079586)
+            azimuth = 0;
+    }
+}
+
+void PlaneFromFacetAngles(PLANE& plane, double offset, double inclination, double azimuth)
+{
+    const double si = std::sin(inclination);
+    plane.normal = DEVORU(si * std::cos(azimuth), si * std::sin(azimuth), std::cos(inclination));
+    plane.d = -offset;
+}
+
+void NormalizePlacement(CONFORM& out, const CONFORM& placement)
+{
+    out = placement;
+    SPIN::normalized(out.spin, placement.spin);
+}
+
+void NormalizePlacementCopy(CONFORM& out, const CONFORM& placement)
+{
+    out = placement;
+    SPIN::normalizedCopy(out.spin, placement.spin);
+}
+
+void SideFacetAngles(DIAMOND_PRICE* model, int side, double& offset, double& inclination, double& azimuth)
+{
+    offset = inclination = azimuth = 0;
+    if (!model || side < 0 || side >= model->sideCount)
+        return;
+    model->recalculate();
+    if (side >= model->sideCount)
+        return;  // the rebuilt model has fewer sides
+    FacetAngles(offset, inclination, azimuth, model->sides[side].plane);
 }
 
 void RotatePlane(PLANE& plane, const MATRIX& rows)

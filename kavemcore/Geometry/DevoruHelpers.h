@@ -68,6 +68,39 @@ void TransformPlane(PLANE& plane, const PLACEMENT_MATRIX& placement);
 // The normal turned by rows; the offset kept.
 void RotatePlane(PLANE& plane, const MATRIX& rows);
 
+// The placement of a spin with a scale and a shift: r0..r2 the rows of
+// spin.getAxes, s_i = scale r_i, t = shift.
+PLACEMENT_MATRIX PlacementOfSpin(const SPIN& spin, double scale, const DEVORU& shift);
+PLACEMENT_MATRIX PlacementOfConform(const CONFORM& conform);
+// The image of p in the view plane of the placement, (s1 | p + t.y,
+// s2 | p + t.z); the view direction is r0.
+DEVORU2 ViewImage(const PLACEMENT_MATRIX& placement, const DEVORU& p);
+
+// p with the coordinate of the dominant axis of n dropped (x, then y, win
+// ties), ordered so that a boundary running counter-clockwise about n stays
+// counter-clockwise: x: (y, z) or (z, y), y: (z, x) or (x, z), z: (x, y) or
+// (y, x), the first for a positive component.
+DEVORU2 DominantAxisProjection(const DEVORU& n, const DEVORU& p);
+
+// Facet angles of a plane n | p + d = 0: offset -d (as stored),
+// inclination acos(n.z / |n|) in [0, pi] and azimuth atan2(n.y, n.x) in
+// [0, 2 pi), 0 within 0.001 degree of the z axis. A zero normal gives
+// inclination pi.
+void FacetAngles(double& offset, double& inclination, double& azimuth, const PLANE& plane);
+// The plane of unit normal (sin i cos a, sin i sin a, cos i) and offset
+// -offset.
+void PlaneFromFacetAngles(PLANE& plane, double offset, double inclination, double azimuth);
+// A copy of the placement with its spin made the unit spin of its rotation
+// (SPIN::normalized, SPIN::normalizedCopy); shift and scale as they are.
+void NormalizePlacement(CONFORM& out, const CONFORM& placement);
+void NormalizePlacementCopy(CONFORM& out, const CONFORM& placement);
+
+class DIAMOND_PRICE;
+// Facet angles of the model's side plane after the model's geometry was
+// rebuilt (DIAMOND_PRICE::recalculate); all 0 without a model or for a side
+// outside [0, side count).
+void SideFacetAngles(DIAMOND_PRICE* model, int side, double& offset, double& inclination, double& azimuth);
+
 // The product of two plane rotations (cos a, -sin a) as complex numbers,
 // brought back to length 1 when it drifted by more than 1e-14 (squared).
 DEVORU2 ComposeRotation2D(const DEVORU2& a, const DEVORU2& b);

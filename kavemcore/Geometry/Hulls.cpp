@@ -1,5 +1,6 @@
 #include "Geometry/Hulls.h"
 
+#include "Geometry/Body.h"
 #include "Geometry/PolygonMeasures.h"
 #include "Geometry/numeric/RandomDraws.h"
 
@@ -400,4 +401,294 @@ DEVORU2_ARRAY_REF& RandomSimplePolygon(DEVORU2_ARRAY_REF& view, DEVORU2* points,
         for (int i = 0; i < n; ++i)
             points[i].x = -points[i].x;
     return view;
+}
+
+// ---------------------------------------------------------------------------
+// Outline simplification.
+
+namespace {
+
+// A node of the deviation ring; heap is its entry's 0-based position.
+struct RING_NODE {
+    int prev;
+    int index;
+    int next;
+    int heap;
+};
+
+struct HEAP_ENTRY {
+    double cost;
+    RING_NODE* node;
+};
+
+// A binary min-heap on cost with entries at 1 .. size; every move writes
+// the entry's position into its node.
+class DEVIATION_HEAP {
+public:
+    explicit DEVIATION_HEAP(int capacity) : entries_(static_cast<size_t>(capacity) + 1) {}
+
+    int size() const { return size_; }
+    const HEAP_ENTRY& top() const { return entries_[1]; }
+
+    void push(double cost, RING_NODE* node)
+    {
+        ++size_;
+        place(size_, HEAP_ENTRY{cost, node});
+        siftUp(size_);
+    }
+    // Takes out the entry at position i (1-based).
+    void remove(int i)
+    {
+        const int last = size_--;
+        if (i == last)
+            return;
+        place(i, entries_[static_cast<size_t>(last)]);
+        restore(i);
+    }
+    void update(RING_NODE* node, double cost)
+    {
+        const int i = node->heap + 1;
+        entries_[static_cast<size_t>(i)].cost = cost;
+        restore(i);
+    }
+    bool holds(const RING_NODE* node) const { return node->heap >= 0 && node->heap < size_; }
+
+private:
+    std::vector<HEAP_ENTRY> entries_;
+    int size_ = 0;
+
+    void place(int i, const HEAP_ENTRY& e)
+    {
+        entries_[static_cast<size_t>(i)] = e;
+        e.node->heap = i - 1;
+    }
+    void swap(int i, int j)
+    {
+        const HEAP_ENTRY a = entries_[static_cast<size_t>(i)];
+        place(i, entries_[static_cast<size_t>(j)]);
+        place(j, a);
+    }
+    double cost(int i) const { return entries_[static_cast<size_t>(i)].cost; }
+    void siftUp(int i)
+    {
+        while (i > 1 && cost(i / 2) > cost(i)) {
+            swap(i, i / 2);
+            i /= 2;
+        }
+    }
+    void siftDown(int i)
+    {
+        for (;;) {
+            int child = 2 * i;
+            if (child > size_)
+                return;
+            if (child + 1 <= size_ && cost(child) > cost(child + 1))
+                ++child;
+            if (!(cost(i) > cost(child)))
+                return;
+            swap(i, child);
+            i = child;
+        }
+    }
+    // Down when the parent is not larger, else up.
+    void restore(int i)
+    {
+        if (i > 1 && cost(i / 2) > cost(i))
+            siftUp(i);
+        else
+            siftDown(i);
+    }
+};
+
+// The largest distance of the points strictly between prev and next
+// (forward around the ring) from the line through the two.
+double DeviationCost(const DEVORU2* points, int n, const RING_NODE& node)
+{
+    LINE2 line;
+    line.setThrough(points[node.prev], points[node.next]);
+    double largest = 0;
+    for (int k = (node.prev + 1) % n; k != node.next; k = (k + 1) % n) {
+        const double v = std::fabs((line.normal | points[k]) + line.c);
+        if (v > largest)
+            largest = v;
+    }
+    return largest;
+}
+
+// The kept indices of the deviation method, in output order.
+void DeviationKept(const DEVORU2* points, int n, double tolerance, bool closed, std::vector<int>& kept)
+{
+    kept.clear();
+    if (n <= 0)
+        return;
+    if (n <= 3) {
+        for (int i = 0; i < n; ++i)
+            kept.push_back(i);
+        return;
+    }
+    std::vector<RING_NODE> nodes(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        nodes[static_cast<size_t>(i)] = RING_NODE{i == 0 ? n - 1 : i - 1, i, i == n - 1 ? 0 : i + 1, -1};
+    DEVIATION_HEAP heap(n);
+    for (RING_NODE& node : nodes)
+        heap.push(DeviationCost(points, n, node), &node);
+    int minimum = 3;
+    if (!closed) {
+        heap.remove(nodes.front().heap + 1);
+        heap.remove(nodes.back().heap + 1);
+        nodes.front().heap = nodes.back().heap = -1;
+        minimum = 1;
+    }
+    while (heap.size() > minimum && heap.top().cost < tolerance) {
+        RING_NODE* gone = heap.top().node;
+        heap.remove(1);
+        gone->heap = -1;
+        RING_NODE& before = nodes[static_cast<size_t>(gone->prev)];
+        RING_NODE& after = nodes[static_cast<size_t>(gone->next)];
+        before.next = gone->next;
+        after.prev = gone->prev;
+        if (heap.holds(&before))
+            heap.update(&before, DeviationCost(points, n, before));
+        if (heap.holds(&after))
+            heap.update(&after, DeviationCost(points, n, after));
+    }
+    const int first = closed ? heap.top().node->index : 0;
+    int i = first;
+    do {
+        kept.push_back(i);
+        i = nodes[static_cast<size_t>(i)].next;
+    } while (i != first);
+}
+
+double Turn(const DEVORU2& a, const DEVORU2& b, const DEVORU2& c)
+{
+    return (b - a) & (c - b);
+}
+
+void SetArea(AREA_NODE* nodes, int i)
+{
+    AREA_NODE& node = nodes[i];
+    node.area = Turn(nodes[node.prev].point, node.point, nodes[node.next].point);
+}
+
+// The hull of the points reduced by area, appended to out.
+void ReduceHull(const std::vector<DEVORU2>& points, double fraction, DEVORU2_BUFFER& out)
+{
+    out.count = 0;
+    if (points.size() <= 2)
+        return;
+    INDEX_BUFFER hull;
+    ConvexHullIndexes(points.data(), static_cast<int>(points.size()), hull);
+    const int n = static_cast<int>(hull.count);
+    if (n <= 2)
+        return;
+    std::vector<AREA_NODE> nodes(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j)
+        nodes[static_cast<size_t>(j)] = AREA_NODE{j == 0 ? n - 1 : j - 1, j == n - 1 ? 0 : j + 1,
+                                                  points[hull.data[j]], 0};
+    for (int j = 0; j < n; ++j)
+        SetArea(nodes.data(), j);
+    if (ReduceByArea(nodes.data(), n, fraction) <= 2)
+        return;
+    int first = 0;
+    while (nodes[static_cast<size_t>(first)].prev == nodes[static_cast<size_t>(first)].next)
+        ++first;
+    int j = first;
+    do {
+        *out.addNew() = nodes[static_cast<size_t>(j)].point;
+        j = nodes[static_cast<size_t>(j)].next;
+    } while (j != first);
+}
+
+} // namespace
+
+INDEX_BUFFER& SimplifyByDeviation(const DEVORU2* points, int n, double tolerance, bool closed, INDEX_BUFFER& out)
+{
+    std::vector<int> kept;
+    DeviationKept(points, n, tolerance, closed, kept);
+    out.count = 0;
+    for (int i : kept)
+        *out.addNew() = static_cast<unsigned>(i);
+    return out;
+}
+
+DEVORU2_ARRAY& SimplifyByDeviationPoints(const DEVORU2* points, int n, double tolerance, bool closed,
+                                         DEVORU2_ARRAY& out)
+{
+    std::vector<int> kept;
+    DeviationKept(points, n, tolerance, closed, kept);
+    out.resize(static_cast<int>(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i)
+        out.data[i] = points[kept[i]];
+    return out;
+}
+
+int ReduceByArea(AREA_NODE* nodes, int n, double fraction)
+{
+    if (n <= 2)
+        return n;
+    double budget = 0;
+    for (int i = 0; i < n; ++i)
+        budget += nodes[i].point & nodes[(i + 1) % n].point;
+    if (!(budget > 0))
+        return n;
+    budget *= fraction;
+    int left = n;
+    while (left > 2) {
+        int chosen = -1;
+        for (int i = 0; i < n; ++i) {
+            const AREA_NODE& node = nodes[i];
+            if (node.prev == node.next)
+                continue;  // removed
+            if (node.area < budget && (chosen < 0 || node.area < nodes[chosen].area))
+                chosen = i;
+        }
+        if (chosen < 0)
+            break;
+        AREA_NODE& gone = nodes[chosen];
+        const int before = gone.prev, after = gone.next;
+        nodes[before].next = after;
+        nodes[after].prev = before;
+        gone.prev = gone.next = chosen;
+        --left;
+        if (left > 2) {
+            SetArea(nodes, before);
+            SetArea(nodes, after);
+        }
+        budget -= gone.area;
+    }
+    return left;
+}
+
+DEVORU2_BUFFER& SimplifyConvexOutline(const LIST& points, double fraction, DEVORU2_BUFFER& out)
+{
+    std::vector<DEVORU2> copy;
+    copy.reserve(points.listSize);
+    for (const LIST_ITEM* p = points.fPtr; p; p = p->nextPtr)
+        copy.push_back(static_cast<const POINT2_ITEM*>(p)->point);
+    ReduceHull(copy, fraction, out);
+    return out;
+}
+
+DEVORU2_BUFFER& SimplifyProjectedOutline(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
+                                         DEVORU2_BUFFER& out)
+{
+    std::vector<DEVORU2> images;
+    images.reserve(vertices.listSize);
+    for (const LIST_ITEM* v = vertices.fPtr; v; v = v->nextPtr)
+        images.push_back(ViewImage(placement, static_cast<const BODY_VERTEX*>(v)->position));
+    ReduceHull(images, fraction, out);
+    return out;
+}
+
+FIXED_ARRAY<LINE2>& SimplifiedOutlineLines(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
+                                           FIXED_ARRAY<LINE2>& lines)
+{
+    DEVORU2_BUFFER outline;
+    SimplifyProjectedOutline(vertices, placement, fraction, outline);
+    const int n = static_cast<int>(outline.count);
+    lines.resize(n);
+    for (int i = 0; i < n; ++i)
+        lines.data[i].setThrough(outline.data[i], outline.data[(i + 1) % n]);
+    return lines;
 }

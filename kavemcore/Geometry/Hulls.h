@@ -5,6 +5,8 @@
 // dropped.
 
 #include "Geometry/Arrays.h"
+#include "Geometry/DevoruHelpers.h"
+#include "Geometry/List.h"
 #include "Geometry/numeric/arrays/GrowableArray.h"
 #include "devoru/Devoru.h"
 
@@ -53,3 +55,51 @@ void RandomConvexPolygon(DEVORU2_BUFFER& buffer);
 // most). Shares its fixed pseudo-random sequence per program run: must not
 // run on two threads at once.
 DEVORU2_ARRAY_REF& RandomSimplePolygon(DEVORU2_ARRAY_REF& view, DEVORU2* points, int n);
+
+// ---------------------------------------------------------------------------
+// Outline simplification.
+
+// A plane point in a list.
+class POINT2_ITEM : public LIST_ITEM {
+public:
+    DEVORU2 point{0, 0};
+};
+
+// A ring node of the area method: its neighbours, its point and its turn
+// cross(point - prev point, next point - point) (twice the signed triangle
+// area). A removed node has prev == next.
+struct AREA_NODE {
+    int prev;
+    int next;
+    DEVORU2 point;
+    double area;
+};
+
+// Thins a polyline by deviation: one point at a time goes, least costly
+// first, while the points it cuts off (from the new chord of its two
+// neighbours) lie closer than tolerance to that chord. A closed ring keeps
+// at least 3 points, an open polyline its two ends and one interior point;
+// n <= 3 keeps all. The kept indices go to out in ring order, from the
+// cheapest survivor for a ring and from 0 for an open polyline.
+INDEX_BUFFER& SimplifyByDeviation(const DEVORU2* points, int n, double tolerance, bool closed, INDEX_BUFFER& out);
+// The same with the kept points.
+DEVORU2_ARRAY& SimplifyByDeviationPoints(const DEVORU2* points, int n, double tolerance, bool closed,
+                                         DEVORU2_ARRAY& out);
+
+// Removes, smallest first (the first in node order on ties), nodes whose
+// area is below what is left of fraction times the ring's doubled area,
+// down to two nodes at least. A ring of at most two nodes or of no
+// positive area is left. Answers the number of nodes left.
+int ReduceByArea(AREA_NODE* nodes, int n, double fraction);
+
+// The convex hull of the list's points (POINT2_ITEMs) reduced by area, in
+// ring order, into the emptied out; nothing when two points or fewer are
+// left.
+DEVORU2_BUFFER& SimplifyConvexOutline(const LIST& points, double fraction, DEVORU2_BUFFER& out);
+// The same for body vertices seen through the placement (ViewImage).
+DEVORU2_BUFFER& SimplifyProjectedOutline(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
+                                         DEVORU2_BUFFER& out);
+// SimplifyProjectedOutline's edges as lines, edge i through points i and
+// i + 1 (the last back to the first); lines is resized to their number.
+FIXED_ARRAY<LINE2>& SimplifiedOutlineLines(const LIST& vertices, const PLACEMENT_MATRIX& placement, double fraction,
+                                           FIXED_ARRAY<LINE2>& lines);

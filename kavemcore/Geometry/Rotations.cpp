@@ -129,6 +129,51 @@ DEVORU SPIN::axis() const
 
 double SPIN::angle() const { return std::fabs(w) >= 1 ? 0.0 : 2 * std::acos(w); }
 
+namespace {
+
+// The spin over its norm; false for a zero (or not finite) norm.
+bool UnitOf(const SPIN& s, SPIN& unit)
+{
+    const double norm = std::sqrt(s.w * s.w + s.x * s.x + s.y * s.y + s.z * s.z);
+    if (!(norm > 0) || !std::isfinite(norm))
+        return false;
+    unit.w = s.w / norm;
+    unit.x = s.x / norm;
+    unit.y = s.y / norm;
+    unit.z = s.z / norm;
+    return true;
+}
+
+} // namespace
+
+SPIN& SPIN::normalized(SPIN& out, const SPIN& s)
+{
+    SPIN u;
+    if (!UnitOf(s, u))
+        return out.setIdentity();
+    const double c = u.w >= 1 ? 1 : u.w <= -1 ? -1 : u.w;
+    DEVORU axis(1, 0, 0);
+    if (u.x != 0 || u.y != 0 || u.z != 0)
+        axis = DEVORU(u.x, u.y, u.z).setLength(1);
+    return out.setAxisAngle(axis, 2 * std::acos(c));
+}
+
+SPIN& SPIN::normalizedCopy(SPIN& out, const SPIN& s)
+{
+    SPIN u;
+    if (!UnitOf(s, u))
+        return out.setIdentity();
+    DEVORU axis = u.axis();
+    axis.setLength(1);
+    const double half = u.angle() / 2;
+    const double sine = std::sin(half);
+    out.w = std::cos(half);
+    out.x = sine * axis.x;
+    out.y = sine * axis.y;
+    out.z = sine * axis.z;
+    return out;
+}
+
 SPIN SpinProduct(const SPIN& a, const SPIN& b)
 {
     SPIN p = a * b;

@@ -176,6 +176,39 @@ TEST(BodyOppositeTriangles, BackToBackPairDisappears)
     EXPECT_EQ(Report(body), kClean);
 }
 
+TEST(BodyOppositeTriangles, TriangleLyingOnALargerSideIsFoldedIntoIt)
+{
+    // A square facing +z and a triangle facing -z on it, sharing the
+    // square's edge (0,0)-(2,0); the triangle's other edges are open. The
+    // fold leaves the square with a notch to (1, 0.5).
+    const std::vector<DEVORU> points = {DEVORU(0, 0, 0), DEVORU(2, 0, 0), DEVORU(2, 2, 0), DEVORU(0, 2, 0),
+                                        DEVORU(1, 0.5, 0)};
+    BODY body;
+    AddPolyhedron(body, points, {{0, 1, 2, 3}, {1, 0, 4}});
+    BODY_SIDE* square = SideAt(body, 0);
+    ASSERT_EQ(body.bones.listSize, 6u);
+
+    body.foldOppositeTriangles(1e-9);
+
+    ASSERT_EQ(body.sides.listSize, 1u);
+    EXPECT_EQ(body.bones.listSize, 5u);
+    ASSERT_EQ(square->listSize, 5u);
+    for (const LIST_ITEM* r = square->fPtr; r; r = r->nextPtr) {
+        EXPECT_EQ(IsRef0(r) ? RefBone(r)->side0 : RefBone(r)->side1, square);
+        EXPECT_EQ(RefEnd(r), RefStart(r->nextPtr ? r->nextPtr : square->fPtr));
+    }
+    EXPECT_NEAR(SideArea(*square), 4 - 0.5, 1e-12);
+
+    // Tilted by 1e-6 the triangle is no longer back to back.
+    std::vector<DEVORU> tilted = points;
+    tilted[4].z = 1e-6;
+    BODY other;
+    AddPolyhedron(other, tilted, {{0, 1, 2, 3}, {1, 0, 4}});
+    other.foldOppositeTriangles(1e-9);
+    EXPECT_EQ(other.sides.listSize, 2u);
+    EXPECT_EQ(other.bones.listSize, 6u);
+}
+
 TEST(BodyOppositeSides, SideWithinToleranceOfItsOppositeNeighbourIsMerged)
 {
     // A prism over the knife-thin triangle (0,0), (1,0), (1,e) in x, y:

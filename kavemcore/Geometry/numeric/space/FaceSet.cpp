@@ -184,18 +184,8 @@ void FACE::projectToPlane2D(const DEVORU* points, DEVORU2_ARRAY& out) const
 void FACE::projectAxis2D(const DEVORU* points, DEVORU2_ARRAY& out) const
 {
     out.resize(count);
-    const DEVORU& n = plane.normal;
-    const double a = std::fabs(n.x), b = std::fabs(n.y), g = std::fabs(n.z);
-    for (int j = 0; j < count; ++j) {
-        const DEVORU& p = points[indices.data[j]];
-        DEVORU2& q = out.data[j];
-        if (a >= b && a >= g)
-            q = n.x > 0 ? DEVORU2(p.y, p.z) : DEVORU2(p.z, p.y);
-        else if (a <= b && b >= g)
-            q = n.y > 0 ? DEVORU2(p.z, p.x) : DEVORU2(p.x, p.z);
-        else
-            q = n.z > 0 ? DEVORU2(p.x, p.y) : DEVORU2(p.y, p.x);
-    }
+    for (int j = 0; j < count; ++j)
+        out.data[j] = DominantAxisProjection(plane.normal, points[indices.data[j]]);
 }
 
 void FACE_SET::setPoints(const ARRAY_VIEW<DEVORU>& view)
@@ -360,13 +350,7 @@ FACE_SET& FACE_SET::makeBox(double a, double b, double c)
 FACE_SET& FACE_SET::makeOrientedBox(const ORIENTED_BOX& box)
 {
     makeBox(box.halfSizes.x, box.halfSizes.y, box.halfSizes.z);
-    PLACEMENT_MATRIX placement;
-    placement.scale = 1;
-    box.rotation.getAxes(placement.r0, placement.r1, placement.r2);
-    placement.s0 = placement.r0;
-    placement.s1 = placement.r1;
-    placement.s2 = placement.r2;
-    placement.t = box.centre;
+    const PLACEMENT_MATRIX placement = PlacementOfSpin(box.rotation, 1, box.centre);
     for (int i = 0; i < points.count; ++i)
         TransformPoint(points.data[i], placement);
     for (int i = 0; i < faces.count; ++i)
