@@ -1,17 +1,5 @@
 #include "rendering/Inclusion.h"
 
-void CInclusionMaterial::Reset()
-{
-    colour[0] = colour[1] = colour[2] = 1.0;
-    refractiveIndex = 1.000293;
-    absorbedShare = 0.0;
-    surfaceFactor = 0.0;
-    splitFactor = 1.0;
-    baseReflectance = 0.0;
-    lastWord = 0;
-    lastValue = 0.0;
-}
-
 CONFORM IdentityPlacement()
 {
     SPIN identity;

@@ -3,27 +3,13 @@
 #pragma once
 
 #include "devoru/Devoru.h"
+#include "gemrender/Crystal.h"
 #include "rendering/InclusionMesh.h"
 
 #include <memory>
 
-struct CInclusionMaterial {
-    double displayValues[3] = {0, 0, 0};
-    uint32_t mask = 0xFF;
-    uint32_t word = 0;
-    double colour[3] = {1.0, 1.0, 1.0};
-    double refractiveIndex = 1.000293;
-    double absorbedShare = 0.0;
-    double surfaceFactor = 0.0;
-    double splitFactor = 1.0;
-    double baseReflectance = 0.0;
-    uint32_t lastWord = 0;
-    double lastValue = 0.0;
-
-    // The defaults of the colour, index, factors and last two values; the
-    // display values, the mask and the first word stay.
-    void Reset();
-};
+// The inclusion's optical material is the renderer's medium record.
+using CInclusionMaterial = gemrender::InclusionMedium;
 
 class IInclusion {
 public:
