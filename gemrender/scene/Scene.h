@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The rendering plug-in's inclusion and mesh.
+class CInclusion;
+struct TEXTURED_POLYHEDRON;
+
 namespace gemrender {
 
 class TestLight;
@@ -16,8 +20,6 @@ class ETAS_par;
 class NonLinTrans3d;
 class CIECAM97s;
 class TarlList;
-class CInclusion;
-struct TEXTURED_POLYHEDRON;
 
 // Eye distance, eye angle (radians) and stereo mode; owned by the document.
 struct Camera {
