@@ -104,6 +104,15 @@ void TarlList::MoveCurrentToBack(TarlList& source, TarlList& destination)
 
 void TarlList::UnlinkCurrent(TarlList& list) { delete list.unlinkCursor(); }
 
+void TarlList::UnlinkKeep(TarlItem* node)
+{
+    TarlItem* const keep = cursor == node ? nullptr : cursor;
+    cursor = node;
+    unlinkCursor();
+    if (keep)
+        cursor = keep;
+}
+
 void TarlList::MoveAllTo(TarlList& source, TarlList& destination)
 {
     if (&source == &destination || !source.cursor)

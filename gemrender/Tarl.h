@@ -49,6 +49,12 @@ public:
     static void MoveCurrentToBack(TarlList& source, TarlList& destination);
     // Unlinks the cursor node and deletes it.
     static void UnlinkCurrent(TarlList& list);
+    // Unlinks the cursor node and answers it, not deleted; null for an
+    // empty list.
+    static TarlItem* UnlinkCurrentKeep(TarlList& list) { return list.unlinkCursor(); }
+    // Unlinks a node of this list without deleting it; the cursor moves
+    // as for UnlinkCurrent when it was on that node.
+    void UnlinkKeep(TarlItem* node);
 
     // Whole runs; the two lists differ and an empty source does nothing.
     static void MoveAllTo(TarlList& source, TarlList& destination);
