@@ -5,6 +5,7 @@
 #include "gemrender/Lighting.h"
 #include "gemrender/Polyhedron.h"
 #include "gemrender/RenderBody.h"
+#include "gemrender/geometry/EdgeLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,14 +239,7 @@ double FacetFresnelReflectance(const PLANE& plane, const DEVORU& direction, doub
 
 DEVORU RefractThroughFacet(const DEVORU& d, const PLANE& plane, double eta)
 {
-    const DEVORU& N = plane.normal;
-    const double g = d | N;
-    DEVORU T = d - g * N;
-    T = g >= 0 ? T * eta : T / eta;
-    const double a = (d | d) - (T | T);
-    if (a <= 0)
-        return DEVORU(0, 0, 0);
-    return g >= 0 ? T + std::sqrt(a) * N : T - std::sqrt(a) * N;
+    return RefractDevoru(d, plane.normal, eta);
 }
 
 // --- tracers -----------------------------------------------------------------------

@@ -40,6 +40,9 @@ public:
     void Append(TarlItem* node);
     // After the cursor, becoming the cursor. Null ignored.
     TarlItem* InsertAfterCursor(TarlItem* node);
+    // Before the cursor (first when the cursor was first, the only node of
+    // an empty list), becoming the cursor. Null ignored.
+    TarlItem* InsertBeforeCursor(TarlItem* node);
 
     // The source's cursor node moves (its cursor goes to the successor, or
     // the predecessor when there is none); nothing for an empty source.
