@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace gemrender {
@@ -102,6 +103,24 @@ public:
     static T* Next(const TarlItem* node) { return static_cast<T*>(node->next); }
 };
 
+// Gives list exactly n nodes: its own go to the pool, n come back from the
+// pool's front and new T make up the rest; false when one cannot be made.
+template <class T>
+bool RefillFromPool(TarlList& list, TarlList& pool, int n)
+{
+    TarlList::MoveAllTo(list, pool);
+    if (n <= 0)
+        return true;
+    TarlList::MoveFirstNToFront(pool, n, list);
+    while (list.count < n) {
+        T* node = new (std::nothrow) T();
+        if (!node)
+            return false;
+        list.Append(node);
+    }
+    return true;
+}
+
 template <class V>
 class Item : public TarlItem {
 public:
@@ -109,6 +128,13 @@ public:
     V value;
 };
 
+// A two-dimensional segment.
+class Otrezok : public TarlItem {
+public:
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// A list of Otrezok segments: a two-dimensional outline.
 class OList : public TarlList {};
 // A list of outline segments.
 class ZOList : public OList {};

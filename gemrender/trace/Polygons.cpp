@@ -63,16 +63,8 @@ double SegmentParameter(const DEVORU& A, const DEVORU& B, const DEVORU& P)
 
 void LoopFromPoints(RList& loop, RList& pool, const DEVORU* points, int n)
 {
-    TarlList::MoveAllTo(loop, pool);
-    if (n <= 0)
+    if (!RefillFromPool<Rebro>(loop, pool, n) || n <= 0)
         return;
-    TarlList::MoveFirstNToFront(pool, n, loop);
-    while (loop.count < n) {
-        Rebro* e = new (std::nothrow) Rebro();
-        if (!e)
-            return;
-        loop.Append(e);
-    }
     int k = 0;
     for (Rebro* e = loop.First(); e; e = nextEdge(e), ++k) {
         e->start = points[k];
