@@ -40,6 +40,33 @@ void SplitLoopByPlane(RList& loop, RList& second, const PLANE& plane, RList& poo
     RList::MergeCollinear(second);
 }
 
+namespace {
+
+// One plane of a lamp's cut: false when the polygon lay wholly outside it
+// (it gets its copy back and the cutting ends); a cut-off piece of 3 edges
+// or more joins the pieces.
+bool cutStep(RList& polygon, RList& work, const PLANE& plane, RListList& pieces, RList& pool)
+{
+    SplitLoopByPlane(polygon, work, plane, pool);
+    if (polygon.count < 3) {
+        TarlList::MoveAllTo(polygon, pool);
+        TarlList::MoveAllTo(work, polygon);
+        polygon.cursor = polygon.first;
+        return false;
+    }
+    if (work.count < 3) {
+        TarlList::MoveAllTo(work, pool);
+    } else if (RList* piece = new (std::nothrow) RList()) {
+        TarlList::MoveAllTo(work, *piece);
+        piece->cursor = piece->first;
+        piece->info = polygon.info;
+        pieces.Append(piece);
+    }
+    return true;
+}
+
+}  // namespace
+
 void CutByLampCone(RList& polygon, const DEVORU& P, const Light& lamp, RListList& pieces, RList& pool)
 {
     if (polygon.count < 3)
@@ -65,20 +92,9 @@ void CutByLampCone(RList& polygon, const DEVORU& P, const Light& lamp, RListList
         const DEVORU w = R - P;
         const double kk = (w | (C - P)) / (w | w);
         const DEVORU n = P + kk * w - C;
-        SplitLoopByPlane(polygon, work, PLANE(n, -(n | P)), pool);
-        if (polygon.count < 3) {
-            TarlList::MoveAllTo(polygon, pool);
-            TarlList::MoveAllTo(work, polygon);
-            polygon.cursor = polygon.first;
-            return;
-        }
-        if (work.count < 3) {
+        if (!cutStep(polygon, work, PLANE(n, -(n | P)), pieces, pool)) {
             TarlList::MoveAllTo(work, pool);
-        } else if (RList* piece = new (std::nothrow) RList()) {
-            TarlList::MoveAllTo(work, *piece);
-            piece->cursor = piece->first;
-            piece->info = polygon.info;
-            pieces.Append(piece);
+            return;
         }
         const double v = sequence.Next();
         u = SPIN(d, (v - previous) * 2 * M_PI)(u);
@@ -138,12 +154,12 @@ protected:
     }
     double defaultIndex() const { return crystal() ? crystal()->GetRefractiveIndex(0, true) : 1.0; }
 
-    // The polygon as a new loop after the output's cursor, then every loop
-    // of the output cut by each lamp that is on, last lamp first, from the
-    // eye that eyeFor gives (no cut when it answers false); the pieces of
-    // one lamp join the output after it has cut every loop.
-    template <class EyeFor>
-    void splitByCones(RList& polygon, RListList& output, RList& pool, EyeFor eyeFor)
+    // The polygon as a new loop after the output's cursor; then for each
+    // lamp that is on, last lamp first, every loop of the output is cut by
+    // cutLoop (loop, lamp, pieces), and the pieces of one lamp join the
+    // output after it has cut every loop.
+    template <class CutLoop>
+    void splitEachLamp(RList& polygon, RListList& output, CutLoop cutLoop)
     {
         RList* loop = new (std::nothrow) RList();
         if (!loop)
@@ -159,14 +175,22 @@ protected:
             if (!(lamp.flags & 1))
                 continue;
             RListList pieces;
-            for (TarlItem* p = output.first; p; p = p->next) {
-                RList& target = *static_cast<RList*>(p);
-                DEVORU eye;
-                if (eyeFor(target, eye))
-                    CutByLampCone(target, eye, lamp, pieces, pool);
-            }
+            for (TarlItem* p = output.first; p; p = p->next)
+                cutLoop(*static_cast<RList*>(p), lamp, pieces);
             TarlList::MoveAllTo(pieces, output);
         }
+    }
+
+    // The lamp cones seen from the eye that eyeFor gives (no cut when it
+    // answers false).
+    template <class EyeFor>
+    void splitByCones(RList& polygon, RListList& output, RList& pool, EyeFor eyeFor)
+    {
+        splitEachLamp(polygon, output, [&](RList& target, const Light& lamp, RListList& pieces) {
+            DEVORU eye;
+            if (eyeFor(target, eye))
+                CutByLampCone(target, eye, lamp, pieces, pool);
+        });
     }
 
     Scene& scene_;
@@ -196,104 +220,73 @@ public:
 private:
     void perWavelength(RList& polygon, const DEVORU& P, const PLANE& facet, RListList& output, RList& pool)
     {
-        RList* loop = new (std::nothrow) RList();
-        if (!loop)
-            return;
-        TarlList::MoveAllTo(polygon, *loop);
-        loop->cursor = loop->first;
-        output.InsertAfterCursor(loop);
-        TestLight* lighting = scene_.GetLighting();
         const CCrystal* c = crystal();
-        if (!lighting || !c)
-            return;
-        for (int l = lighting->LightCount() - 1; l >= 0; --l) {
-            const Light& lamp = lighting->GetLight(l);
-            if (!(lamp.flags & 1))
-                continue;
-            RListList pieces;
-            for (TarlItem* p = output.first; p; p = p->next) {
-                RList& target = *static_cast<RList*>(p);
-                for (int wl = 380; wl <= 760; wl += 20) {
-                    DEVORU eye = P;
-                    if (c->ShiftByIndex(startsOf(target), facet.normal, eye, wl, scene_.GetNoDispersion() != 0))
-                        CutByLampCone(target, eye, lamp, pieces, pool);
-                }
+        const bool noDispersion = scene_.GetNoDispersion() != 0;
+        splitEachLamp(polygon, output, [&](RList& target, const Light& lamp, RListList& pieces) {
+            if (!c)
+                return;
+            for (int wl = 380; wl <= 760; wl += 20) {
+                DEVORU eye = P;
+                if (c->ShiftByIndex(startsOf(target), facet.normal, eye, wl, noDispersion))
+                    CutByLampCone(target, eye, lamp, pieces, pool);
             }
-            TarlList::MoveAllTo(pieces, output);
-        }
+        });
     }
 
     void refractedLampImages(RList& polygon, const DEVORU& P, const PLANE& facet, RListList& output, RList& pool)
     {
-        RList* loop = new (std::nothrow) RList();
-        if (!loop)
-            return;
-        TarlList::MoveAllTo(polygon, *loop);
-        loop->cursor = loop->first;
-        output.InsertAfterCursor(loop);
-        TestLight* lighting = scene_.GetLighting();
-        if (!lighting)
-            return;
         const double n = defaultIndex();
-        for (int l = lighting->LightCount() - 1; l >= 0; --l) {
-            const Light& lamp = lighting->GetLight(l);
-            if (!(lamp.flags & 1))
-                continue;
-            const DEVORU& d = lamp.direction;
-            const DEVORU C = lamp.distance * d;
-            DEVORU u = orthogonal(d);
-            setLength(u, lamp.radius / std::cos(M_PI / 16));
-            DEVORU X[16];
-            bool ok = true;
-            for (int i = 0; i < 16 && ok; ++i) {
-                ok = RefractionPointOnPlane(C + u, facet, P, n, X[i]);
-                u = SPIN(d, M_PI / 8)(u);
+        const Light* planesOf = nullptr;
+        bool usable = false;
+        PLANE planes[16];
+        RList work;
+        splitEachLamp(polygon, output, [&](RList& target, const Light& lamp, RListList& pieces) {
+            if (planesOf != &lamp) {
+                planesOf = &lamp;
+                usable = imagePlanes(lamp, P, facet, n, planes);
             }
-            if (!ok)
-                continue;
-            PLANE planes[16];
-            for (int i = 0; i < 16; ++i) {
-                const DEVORU normal = (X[i] - X[(i + 15) % 16]) & facet.normal;
-                planes[i] = PLANE(normal, -(normal | X[i]));
-            }
-            RListList pieces;
-            RList work;
-            for (TarlItem* p = output.first; p; p = p->next) {
-                RList& target = *static_cast<RList*>(p);
-                if (target.count < 3)
-                    continue;
-                DEVORU mean(0, 0, 0);
-                for (const Rebro* e = target.First(); e; e = RList::Next(e))
-                    mean = mean + e->start;
-                mean = mean / double(target.count);
-                int start = 0;
-                double best = (planes[0].normal | mean) + planes[0].d;
-                for (int i = 1; i < 16; ++i) {
-                    const double v = (planes[i].normal | mean) + planes[i].d;
-                    if (v > best) {
-                        best = v;
-                        start = i;
-                    }
-                }
-                for (int s = 0; s < 16; ++s) {
-                    SplitLoopByPlane(target, work, planes[(start + s) % 16], pool);
-                    if (target.count < 3) {
-                        TarlList::MoveAllTo(target, pool);
-                        TarlList::MoveAllTo(work, target);
-                        target.cursor = target.first;
-                        break;
-                    }
-                    if (work.count < 3) {
-                        TarlList::MoveAllTo(work, pool);
-                    } else if (RList* piece = new (std::nothrow) RList()) {
-                        TarlList::MoveAllTo(work, *piece);
-                        piece->cursor = piece->first;
-                        pieces.Append(piece);
-                    }
+            if (!usable || target.count < 3)
+                return;
+            DEVORU mean(0, 0, 0);
+            for (const Rebro* e = target.First(); e; e = RList::Next(e))
+                mean = mean + e->start;
+            mean = mean / double(target.count);
+            int start = 0;
+            double best = (planes[0].normal | mean) + planes[0].d;
+            for (int i = 1; i < 16; ++i) {
+                const double v = (planes[i].normal | mean) + planes[i].d;
+                if (v > best) {
+                    best = v;
+                    start = i;
                 }
             }
-            TarlList::MoveAllTo(pieces, output);
+            for (int s = 0; s < 16; ++s)
+                if (!cutStep(target, work, planes[(start + s) % 16], pieces, pool))
+                    break;
+            TarlList::MoveAllTo(work, pool);
+        });
+    }
+
+    // The 16 planes through the refracted rim of the lamp's circumscribed
+    // 16-gon, parallel to the facet normal; false when a rim point cannot
+    // be refracted.
+    static bool imagePlanes(const Light& lamp, const DEVORU& P, const PLANE& facet, double n, PLANE planes[16])
+    {
+        const DEVORU& d = lamp.direction;
+        const DEVORU C = lamp.distance * d;
+        DEVORU u = orthogonal(d);
+        setLength(u, lamp.radius / std::cos(M_PI / 16));
+        DEVORU X[16];
+        for (int i = 0; i < 16; ++i) {
+            if (!RefractionPointOnPlane(C + u, facet, P, n, X[i]))
+                return false;
+            u = SPIN(d, M_PI / 8)(u);
         }
+        for (int i = 0; i < 16; ++i) {
+            const DEVORU normal = (X[i] - X[(i + 15) % 16]) & facet.normal;
+            planes[i] = PLANE(normal, -(normal | X[i]));
+        }
+        return true;
     }
 };
 
