@@ -60,7 +60,7 @@ void SplitPolygonByFacets(RList& polygon, int i, const FacetPlaneTable& planes, 
     }
     if (sides.size() < 3)
         return;
-    const PLANE& target = planes[i][0];
+    const PLANE target = planes.Plane(i);
     const int before = output.count;
     RList piece;
     for (int j = 0; j < stone.facetCount; ++j) {

@@ -1,11 +1,13 @@
 #include "gemrender/trace/LightSize.h"
 
 #include "gemrender/Crystal.h"
+#include "gemrender/FacetOptics.h"
 #include "gemrender/Geometry.h"
 #include "gemrender/Lighting.h"
 #include "gemrender/Ray.h"
 #include "gemrender/RenderBody.h"
 #include "gemrender/scene/Scene.h"
+#include "gemrender/trace/ProjectedStone.h"
 #include "gemrender/trace/Polygons.h"
 
 #include <cmath>
@@ -317,6 +319,157 @@ std::unique_ptr<LightSizeDependence> MakeLightSizeDependence(Scene& scene, int k
     if (kind == 2)
         return std::unique_ptr<LightSizeDependence>(new (std::nothrow) LightSizeDependence2(scene));
     return nullptr;
+}
+
+}  // namespace gemrender
+
+namespace gemrender {
+
+namespace {
+
+DEVORU unit(DEVORU v)
+{
+    setLength(v, 1);
+    return v;
+}
+
+// Weight w leaving after path length L at step i.
+void bookExit(PathStatistics& s, int i, double w, double L)
+{
+    if (i >= 0 && i < int(s.exitEnergy.size()))
+        s.exitEnergy[i] += w;
+    s.meanPathLength += w * L;
+    if (s.binWidth > 0) {
+        const double bin = std::floor(L / s.binWidth);
+        if (bin >= PathStatistics::kBins)
+            s.overflow += w;
+        else if (bin >= 0)
+            s.bins[int(bin)] += w;
+    }
+}
+
+}  // namespace
+
+void BuildReflectionPath(const DEVORU& S0, DEVORU dir, int entryFacet, int maxSteps, DEVORU eye,
+                         const FacetPlaneTable& planes, ReflectionPath& path)
+{
+    path = ReflectionPath();
+    DEVORU S = S0;
+    int current = entryFacet;
+    for (int step = 0; step < maxSteps; ++step) {
+        int hit = -1;
+        double t = 0;
+        for (int j = 0; j < planes.Count(); ++j) {
+            if (j == current)
+                continue;
+            const PLANE p = planes.Plane(j);
+            const double c = p.normal | dir;
+            if (!(c > 0))
+                continue;
+            const double tj = -((p.normal | S) + p.d) / c;
+            if (planes.Inside(j, S + tj * dir)) {
+                hit = j;
+                t = tj;
+                break;
+            }
+        }
+        if (hit < 0)
+            return;
+        const PLANE p = planes.Plane(hit);
+        const DEVORU H = S + t * dir;
+        eye = MirrorPoint(eye, p);
+        path.hits.push_back(H);
+        path.eyes.push_back(eye);
+        path.lengths.push_back(t);
+        path.facets.push_back(hit);
+        dir = dir - 2 * (p.normal | dir) * p.normal;
+        S = H;
+        current = hit;
+    }
+}
+
+double IntegratePathLight(const PathLightInputs& in, const ReflectionPath& path, const DEVORU& S, int entryFacet,
+                          DEVORU Q, PathStatistics* stats)
+{
+    const SideRecord& entrySide = in.sides[entryFacet];
+    if (!entrySide.open)
+        return 0;
+    const TraceSpectrum& sp = *in.spectrum;
+    const double c0 = in.crystal->blendFactor;
+    const double a = in.crystal->GetAbsorption(sp.wavelength, sp.resolution);
+    const double n = in.crystal->GetRefractiveIndex(sp.wavelength, sp.noDispersion);
+    const double A = in.lighting->GetOffset();
+    const double emission = in.lighting->GetBrightness();
+    auto lamp = [&](const DEVORU& at, const DEVORU& from) {
+        return in.lighting->GetRadiance(sp.resolution, sp.wavelength, at, from);
+    };
+    const PLANE entry = in.planes->Plane(entryFacet);
+    const DEVORU& N = entry.normal;
+
+    DEVORU v = unit(S - Q);
+    const double w = v | N;
+    const double R = FresnelReflectance(w, n), T = 1 - R;
+    double result = (lamp(S, v - 2 * w * N) + A) * R * (1 - c0) + c0 * A;
+    if (entrySide.glow > 0.001)
+        result += emission * R * (1 - c0) * entrySide.glow;
+    if (stats) {
+        stats->Reset();
+        stats->surfaceReflectance = R;
+    }
+    if (!RefractPointThroughPlane(entry, Q, n))
+        return result;
+    v = unit(S - Q);
+    double I = (v | N) * T / w;
+    double E = T;
+    double L = 0;
+    int last = -1;
+    for (int i = 0; i < path.Steps(); ++i) {
+        I *= 1 - c0;
+        if (I < 0.01)
+            break;
+        last = i;
+        if (a != 0)
+            I *= std::exp(-a * path.lengths[i]);
+        L += path.lengths[i];
+        const PLANE facet = in.planes->Plane(path.facets[i]);
+        const DEVORU& Nf = facet.normal;
+        const double x = v | Nf;
+        const double Rf = FresnelReflectance(x, n);
+        if (Rf < 1) {
+            DEVORU eye = path.eyes[i];
+            RefractPointThroughPlane(facet, eye, n);
+            const DEVORU vOut = unit(path.hits[i] - eye);
+            const double Iout = (vOut | Nf) * (1 - Rf) * I / x;
+            const SideRecord& side = in.sides[path.facets[i]];
+            if (side.open)
+                result += (lamp(path.hits[i], vOut) + A) * Iout * (1 - c0) + c0 * A;
+            if (side.glow > 0.001)
+                result += emission * Iout * (1 - c0) * side.glow;
+            if (stats)
+                bookExit(*stats, i, (1 - Rf) * E, L);
+            E *= Rf;
+            I *= Rf;
+        }
+        v = v - 2 * (v | Nf) * Nf;
+    }
+    if (stats && last >= 0)
+        bookExit(*stats, last, E, L);
+    return result;
+}
+
+double ComputeRayLightAlongPath(Scene& scene, const PathLightInputs& in, const DEVORU& S, int entryFacet,
+                                int maxSteps, PathStatistics* statistics)
+{
+    const Camera* camera = scene.GetCamera();
+    if (!camera)
+        return 0;
+    const double n = in.crystal->GetRefractiveIndex(0, true);
+    DEVORU V(0, 0, camera->eyeDistance);
+    // A point that cannot be refracted stays where it is.
+    RefractPointThroughPlane(in.planes->Plane(entryFacet), V, n);
+    ReflectionPath path;
+    BuildReflectionPath(S, unit(S - V), entryFacet, maxSteps, V, *in.planes, path);
+    return IntegratePathLight(in, path, S, entryFacet, V, statistics);
 }
 
 }  // namespace gemrender

@@ -6,6 +6,7 @@
 #include "gemrender/scene/LightSizeDependence.h"
 
 #include <memory>
+#include <vector>
 
 namespace gemrender {
 
@@ -25,5 +26,49 @@ bool RefractionPointOnPlane(const DEVORU& A, const PLANE& plane, const DEVORU& B
 
 // Model 1 and model 2 of the scene; null for any other kind.
 std::unique_ptr<LightSizeDependence> MakeLightSizeDependence(Scene& scene, int kind);
+
+}  // namespace gemrender
+
+namespace gemrender {
+
+class CCrystal;
+class IDCLighting;
+class PathStatistics;
+struct SideRecord;
+struct TraceSpectrum;
+class FacetPlaneTable;
+
+// A reflection path inside the stone: per step the hit point, the eye
+// point mirrored so far, the segment length and the facet hit.
+struct ReflectionPath {
+    std::vector<DEVORU> hits;
+    std::vector<DEVORU> eyes;
+    std::vector<double> lengths;
+    std::vector<int> facets;
+    int Steps() const { return int(facets.size()); }
+};
+
+// From S along dir, leaving the current facet, at most maxSteps
+// reflections; ends early when no facet is hit.
+void BuildReflectionPath(const DEVORU& S, DEVORU dir, int entryFacet, int maxSteps, DEVORU eye,
+                         const FacetPlaneTable& planes, ReflectionPath& path);
+
+// What the light from the lamps and the surroundings gives along the path
+// entered at S on the entry facet, seen from Q; the statistics, when
+// given, get the path's weights.
+struct PathLightInputs {
+    const FacetPlaneTable* planes;
+    const SideRecord* sides;  // lit flag (open) and emission value (glow) per facet
+    const CCrystal* crystal;
+    const IDCLighting* lighting;
+    const TraceSpectrum* spectrum;
+};
+double IntegratePathLight(const PathLightInputs& in, const ReflectionPath& path, const DEVORU& S, int entryFacet,
+                          DEVORU Q, PathStatistics* statistics);
+// The second model's grey light of a ray started at S on the entry facet:
+// the eye (0, 0, E) of the scene's camera seen through the facet, its
+// reflection path and the light along it; 0 without a camera.
+double ComputeRayLightAlongPath(Scene& scene, const PathLightInputs& in, const DEVORU& S, int entryFacet,
+                                int maxSteps, PathStatistics* statistics);
 
 }  // namespace gemrender

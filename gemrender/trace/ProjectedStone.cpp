@@ -64,7 +64,7 @@ void FreeProjectedStone(ProjectedStone& stone) { stone = ProjectedStone(); }
 
 FacetPlaneTable BuildFacetPlanes(const ProjectedStone& stone)
 {
-    FacetPlaneTable table(stone.facets.size());
+    std::vector<std::vector<PLANE>> table(stone.facets.size());
     for (size_t j = 0; j < stone.facets.size(); ++j) {
         const ProjectedFacet& f = stone.facets[j];
         auto build = [&](bool skipShort) {
@@ -86,16 +86,15 @@ FacetPlaneTable BuildFacetPlanes(const ProjectedStone& stone)
                 const DEVORU n = e & f.normal;
                 planes.push_back(PLANE(n, -(n | b)));
             }
-            planes.push_back(PLANE(DEVORU(kFacetPlaneEnd, 0, 0), 0));
-            return int(planes.size()) - 2;
+            return int(planes.size()) - 1;
         };
         if (build(true) < 3)
             build(false);
     }
-    return table;
+    return FacetPlaneTable::FromPlanes(table);
 }
 
-void FreeFacetPlanes(FacetPlaneTable& planes) { planes.clear(); }
+void FreeFacetPlanes(FacetPlaneTable& planes) { planes = FacetPlaneTable(); }
 
 void FacetEdgeList(RList& list, const ProjectedStone& stone, int facet, RList& pool)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "devoru/Devoru.h"
+#include "gemrender/FacetOptics.h"
 #include "gemrender/geometry/EdgeLoops.h"
 
 #include <array>
@@ -32,9 +33,8 @@ void ReprojectStone(const ProjectedStone& stone, const CONFORM& placement, Proje
 void FreeProjectedStone(ProjectedStone& stone);
 
 // Per facet: its own plane, one plane per edge of its loop (the facet on
-// their negative side), then the end mark whose normal x is 2.
-using FacetPlaneTable = std::vector<std::vector<PLANE>>;
-constexpr double kFacetPlaneEnd = 2.0;
+// their negative side), then the end mark. Edges shorter than 1e-4 are
+// skipped unless fewer than three planes would remain.
 FacetPlaneTable BuildFacetPlanes(const ProjectedStone& stone);
 void FreeFacetPlanes(FacetPlaneTable& planes);
 

@@ -98,16 +98,15 @@ TEST(ProjectedStoneTest, FacetPlanesSurviveCoincidentVertices)
     s.facets.push_back({{0, 1, 2, 3, 0}, DEVORU(0, 0, 1), 0});
     s.facetCount = 1;
     const FacetPlaneTable t = BuildFacetPlanes(s);
-    ASSERT_EQ(t.size(), 1u);
-    EXPECT_GE(t[0].size(), 5u);  // own plane, three edges at least, the end mark
-    EXPECT_EQ(t[0].back().normal.x, kFacetPlaneEnd);
+    ASSERT_EQ(t.Count(), 1);
+    EXPECT_EQ(t.Facets()[1], nullptr);
+    int edgePlanes = 0;
+    for (const double* q = t.Facets()[0] + 4; q[0] != 2.0; q += 4)
+        ++edgePlanes;
+    EXPECT_GE(edgePlanes, 3);
     // The facet lies on the negative side of its edge planes.
-    const DEVORU inside(0.3, 0.3, 0);
-    for (size_t k = 1; k + 1 < t[0].size(); ++k) {
-        if (std::isfinite(t[0][k].normal.x) && (t[0][k].normal | t[0][k].normal) > 0.5) {
-            EXPECT_LT((t[0][k].normal | inside) + t[0][k].d, 0);
-        }
-    }
+    EXPECT_TRUE(t.Inside(0, DEVORU(0.3, 0.3, 0)));
+    EXPECT_FALSE(t.Inside(0, DEVORU(-0.3, 0.3, 0)));
 }
 
 TEST(ProjectedStoneTest, OutlineKeepsOrientationIn2D)

@@ -135,3 +135,102 @@ TEST(LightSizeTest, SplitByLampsKeepsTheAreaOverAllLamps)
     for (const TarlItem* l = out.first; l; l = l->next)
         EXPECT_GE(static_cast<const RList*>(l)->count, 3);
 }
+
+#include "Brilliant.h"
+
+#include "gemrender/Crystal.h"
+#include "gemrender/FacetOptics.h"
+#include "gemrender/Polyhedron.h"
+#include "gemrender/RenderBody.h"
+#include "gemrender/trace/ProjectedStone.h"
+
+#include <string>
+
+namespace {
+
+struct PathFixture {
+    PathFixture()
+    {
+        Body body;
+        test::BuildBrilliant(body);
+        std::string error;
+        poly = Body::ToPolyhedron(body, error);
+        SPIN s;
+        s.w = 1;
+        s.x = s.y = s.z = 0;
+        ProjectStone(*poly, CONFORM(s, DEVORU(0, 0, 0), 1), stone);
+        planes = BuildFacetPlanes(stone);
+        sides.resize(stone.facetCount);
+        for (int j = 0; j < stone.facetCount; ++j)
+            if (stone.facets[j].normal.z > 0.99)
+                table = j;
+    }
+    std::unique_ptr<POLYHEDRON> poly;
+    ProjectedStone stone;
+    FacetPlaneTable planes;
+    std::vector<SideRecord> sides;
+    int table = 0;
+};
+
+}  // namespace
+
+TEST(LightSizeTest, ReflectionPathStaysOnFacets)
+{
+    PathFixture f;
+    const DEVORU S(0.05, 0.02, f.planes.Plane(f.table).d * -1);
+    ReflectionPath path;
+    BuildReflectionPath(S, DEVORU(0.1, 0.05, -1), f.table, 6, DEVORU(0, 0, 100), f.planes, path);
+    ASSERT_GT(path.Steps(), 0);
+    EXPECT_LE(path.Steps(), 6);
+    for (int i = 0; i < path.Steps(); ++i) {
+        const PLANE p = f.planes.Plane(path.facets[i]);
+        EXPECT_NEAR((p.normal | path.hits[i]) + p.d, 0, 1e-9);
+        EXPECT_TRUE(f.planes.Inside(path.facets[i], path.hits[i]));
+        EXPECT_GT(path.lengths[i], 0);
+    }
+}
+
+TEST(LightSizeTest, PathLightStopsBelowOneHundredth)
+{
+    PathFixture f;
+    CIsotropicCrystal diamond;
+    TestLight lighting(8);
+    TraceSpectrum spectrum;
+    const DEVORU S(0.05, 0.02, -f.planes.Plane(f.table).d);
+    const DEVORU Q(0, 0, 100);
+    ReflectionPath path;
+    BuildReflectionPath(S, DEVORU(0.1, 0.05, -1), f.table, 8, Q, f.planes, path);
+    ASSERT_GE(path.Steps(), 3);
+    PathLightInputs in{&f.planes, f.sides.data(), &diamond, &lighting, &spectrum};
+
+    PathStatistics full(8, 0.5);
+    diamond.blendFactor = 0;
+    const double all = IntegratePathLight(in, path, S, f.table, Q, &full);
+    EXPECT_TRUE(std::isfinite(all));
+    PathStatistics cut(8, 0.5);
+    diamond.blendFactor = 0.95;  // the weight falls below 0.01 at the second step
+    IntegratePathLight(in, path, S, f.table, Q, &cut);
+    for (int i = 1; i < 8; ++i)
+        EXPECT_EQ(cut.exitEnergy[i], 0) << i;
+    EXPECT_GT(cut.exitEnergy[0], 0);
+
+    f.sides[f.table].open = 0;  // an unlit entry facet gives nothing
+    EXPECT_EQ(IntegratePathLight(in, path, S, f.table, Q, nullptr), 0);
+}
+
+TEST(LightSizeTest, AlongPathNeedsACamera)
+{
+    PathFixture f;
+    CIsotropicCrystal diamond;
+    TestLight lighting(8);
+    TraceSpectrum spectrum;
+    PathLightInputs in{&f.planes, f.sides.data(), &diamond, &lighting, &spectrum};
+    std::unique_ptr<Scene> scene(CreateScene());
+    const DEVORU S(0.05, 0.02, -f.planes.Plane(f.table).d);
+    EXPECT_EQ(ComputeRayLightAlongPath(*scene, in, S, f.table, 8, nullptr), 0);
+    Camera camera{100, 0, 0};
+    scene->SetCamera(&camera);
+    const double g = ComputeRayLightAlongPath(*scene, in, S, f.table, 8, nullptr);
+    EXPECT_TRUE(std::isfinite(g));
+    EXPECT_GE(g, 0);
+}
