@@ -26,8 +26,12 @@ constexpr double kCieX20Sum = 5.345482;
 constexpr double kCieY20Sum = 5.348913;
 constexpr double kCieZ20Sum = 5.32622;
 
-// y-bar at 380, 385, ..., 760 nm and its sum.
+// x-bar, y-bar and z-bar at 380, 385, ..., 760 nm and their sums.
+extern const double kCieX5[kSamples5];
 extern const double kCieY5[kSamples5];
+extern const double kCieZ5[kSamples5];
+constexpr double kCieX5Sum = 21.371223;
 constexpr double kCieY5Sum = 21.371219;
+constexpr double kCieZ5Sum = 21.37154;
 
 }  // namespace gemrender

@@ -5,6 +5,7 @@
 #include "gemrender/Lighting.h"
 #include "gemrender/Polyhedron.h"
 #include "gemrender/RenderBody.h"
+#include "gemrender/geometry/EdgeLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,37 @@ FacetPlaneTable::FacetPlaneTable(const POLYHEDRON& p)
     facets_.push_back(nullptr);
 }
 
+FacetPlaneTable FacetPlaneTable::FromPlanes(const std::vector<std::vector<PLANE>>& facets)
+{
+    FacetPlaneTable t;
+    t.facets_.clear();
+    std::vector<size_t> starts;
+    for (const std::vector<PLANE>& planes : facets) {
+        starts.push_back(t.planes_.size());
+        for (const PLANE& q : planes)
+            t.planes_.insert(t.planes_.end(), {q.normal.x, q.normal.y, q.normal.z, q.d});
+        t.planes_.insert(t.planes_.end(), {kSentinel, 0, 0, 0});
+    }
+    for (size_t start : starts)
+        t.facets_.push_back(t.planes_.data() + start);
+    t.facets_.push_back(nullptr);
+    return t;
+}
+
+PLANE FacetPlaneTable::Plane(int j) const
+{
+    const double* f = facets_[j];
+    return PLANE(DEVORU(f[0], f[1], f[2]), f[3]);
+}
+
+bool FacetPlaneTable::Inside(int j, const DEVORU& p) const
+{
+    for (const double* q = facets_[j] + 4; q[0] != kSentinel; q += 4)
+        if (q[0] * p.x + q[1] * p.y + q[2] * p.z + q[3] > 0)
+            return false;
+    return true;
+}
+
 // --- statistics ----------------------------------------------------------------
 
 PathStatistics::PathStatistics(int n, double w)
@@ -238,14 +270,7 @@ double FacetFresnelReflectance(const PLANE& plane, const DEVORU& direction, doub
 
 DEVORU RefractThroughFacet(const DEVORU& d, const PLANE& plane, double eta)
 {
-    const DEVORU& N = plane.normal;
-    const double g = d | N;
-    DEVORU T = d - g * N;
-    T = g >= 0 ? T * eta : T / eta;
-    const double a = (d | d) - (T | T);
-    if (a <= 0)
-        return DEVORU(0, 0, 0);
-    return g >= 0 ? T + std::sqrt(a) * N : T - std::sqrt(a) * N;
+    return RefractDevoru(d, plane.normal, eta);
 }
 
 // --- tracers -----------------------------------------------------------------------

@@ -23,6 +23,14 @@ public:
     FacetPlaneTable() { facets_.push_back(nullptr); }
     // From the side planes and loops of a polyhedron.
     explicit FacetPlaneTable(const POLYHEDRON& p);
+    // From per facet its own plane followed by its edge planes.
+    static FacetPlaneTable FromPlanes(const std::vector<std::vector<PLANE>>& facets);
+    FacetPlaneTable(FacetPlaneTable&&) = default;
+    FacetPlaneTable& operator=(FacetPlaneTable&&) = default;
+
+    // The plane of facet j, and whether a point of it lies inside its edges.
+    PLANE Plane(int j) const;
+    bool Inside(int j, const DEVORU& p) const;
 
     const double* const* Facets() const { return facets_.data(); }
     int Count() const { return int(facets_.size()) - 1; }

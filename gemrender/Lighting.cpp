@@ -1,6 +1,6 @@
 #include "gemrender/Lighting.h"
 
-#include "gemrender/Colour.h"
+#include "gemrender/colour/Colour.h"
 #include "gemrender/Geometry.h"
 #include "gemrender/Ray.h"
 #include "gemrender/Spectra.h"

@@ -104,6 +104,24 @@ void TarlList::MoveCurrentToBack(TarlList& source, TarlList& destination)
 
 void TarlList::UnlinkCurrent(TarlList& list) { delete list.unlinkCursor(); }
 
+TarlItem* TarlList::InsertBeforeCursor(TarlItem* node)
+{
+    if (!node)
+        return nullptr;
+    linkRunAfter(cursor ? cursor->prev : nullptr, node, node, 1);
+    cursor = node;
+    return node;
+}
+
+void TarlList::UnlinkKeep(TarlItem* node)
+{
+    TarlItem* const keep = cursor == node ? nullptr : cursor;
+    cursor = node;
+    unlinkCursor();
+    if (keep)
+        cursor = keep;
+}
+
 void TarlList::MoveAllTo(TarlList& source, TarlList& destination)
 {
     if (&source == &destination || !source.cursor)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace gemrender {
@@ -40,6 +41,9 @@ public:
     void Append(TarlItem* node);
     // After the cursor, becoming the cursor. Null ignored.
     TarlItem* InsertAfterCursor(TarlItem* node);
+    // Before the cursor (first when the cursor was first, the only node of
+    // an empty list), becoming the cursor. Null ignored.
+    TarlItem* InsertBeforeCursor(TarlItem* node);
 
     // The source's cursor node moves (its cursor goes to the successor, or
     // the predecessor when there is none); nothing for an empty source.
@@ -49,6 +53,12 @@ public:
     static void MoveCurrentToBack(TarlList& source, TarlList& destination);
     // Unlinks the cursor node and deletes it.
     static void UnlinkCurrent(TarlList& list);
+    // Unlinks the cursor node and answers it, not deleted; null for an
+    // empty list.
+    static TarlItem* UnlinkCurrentKeep(TarlList& list) { return list.unlinkCursor(); }
+    // Unlinks a node of this list without deleting it; the cursor moves
+    // as for UnlinkCurrent when it was on that node.
+    void UnlinkKeep(TarlItem* node);
 
     // Whole runs; the two lists differ and an empty source does nothing.
     static void MoveAllTo(TarlList& source, TarlList& destination);
@@ -93,6 +103,24 @@ public:
     static T* Next(const TarlItem* node) { return static_cast<T*>(node->next); }
 };
 
+// Gives list exactly n nodes: its own go to the pool, n come back from the
+// pool's front and new T make up the rest; false when one cannot be made.
+template <class T>
+bool RefillFromPool(TarlList& list, TarlList& pool, int n)
+{
+    TarlList::MoveAllTo(list, pool);
+    if (n <= 0)
+        return true;
+    TarlList::MoveFirstNToFront(pool, n, list);
+    while (list.count < n) {
+        T* node = new (std::nothrow) T();
+        if (!node)
+            return false;
+        list.Append(node);
+    }
+    return true;
+}
+
 template <class V>
 class Item : public TarlItem {
 public:
@@ -100,9 +128,45 @@ public:
     V value;
 };
 
+// A two-dimensional segment from (x1, y1) to (x2, y2).
+class Otrezok : public TarlItem {
+public:
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+
+    // All three cross products of the four end points within 1e-9.
+    static bool IsCollinear(const Otrezok& s, const Otrezok& t);
+};
+
+// A list of Otrezok segments: a two-dimensional outline.
 class OList : public TarlList {};
 // A list of outline segments.
-class ZOList : public OList {};
+// The operations live in geometry/Outlines.cpp; every decision uses the
+// absolute tolerance 1e-9. A line is (p, q, r) with value y p - x q + r.
+class ZOList : public OList {
+public:
+    ZOList() = default;
+    // The closed polygon of n points (x, y pairs): the closing edge first,
+    // no segment between equal points.
+    ZOList(int n, const double* points);
+
+    static void Reverse(ZOList& outline);
+    // Signed squared distance: positive outside a counter-clockwise outline.
+    static double DistanceTo(const ZOList& outline, double x, double y);
+    // One closed contour out of the source's loose segments; an open chain
+    // of two or more is closed by a new segment.
+    static void ChainContour(ZOList& destination, ZOList& source);
+    // The chords the outline cuts from the line.
+    static void ClipByLine(const double line[3], const ZOList& outline, ZOList& chords);
+    static void ClipByLinePooled(const double line[3], ZOList& chords, ZOList& pool, const ZOList& outline);
+    // The parts of the segment inside the outline, after out's cursor.
+    static void ClipSegment(const ZOList& outline, const Otrezok& segment, ZOList& out);
+    static void ClipSegmentPooled(ZOList& pool, const ZOList& outline, const Otrezok& segment, ZOList& out);
+    // The unordered boundary of the intersection of two outlines.
+    static void IntersectOutlines(const ZOList& a, const ZOList& b, ZOList& out);
+    static void IntersectOutlinesPooled(const ZOList& a, const ZOList& b, ZOList& out, ZOList& pool);
+    // Grows or shrinks the list to n segments.
+    static void SetCount(ZOList& list, int n);
+};
 // An outline kept with its polygon, the polygon's centre value and its
 // diameter (the polygon-set merge).
 class ZOList_ext : public ZOList {

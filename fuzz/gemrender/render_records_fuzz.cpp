@@ -1,10 +1,12 @@
-// The renderer's record readers: the crystal record of the lighting file
-// and the "POL1" polyhedron record. The first byte picks the reader.
+// The renderer's record readers: the crystal record of the lighting file,
+// the "POL1" polyhedron record and the angular scale of the cut models. The
+// first byte picks the reader.
 #include "FuzzSeeds.h"
 
 #include "gemrender/Archive.h"
 #include "gemrender/Crystal.h"
 #include "gemrender/Polyhedron.h"
+#include "gemrender/geometry/AngleScale.h"
 
 #include <cstdint>
 #include <string>
@@ -54,6 +56,9 @@ void VtFuzzWriteSeeds(const std::string& dir)
     VtFuzzWriteSeed(dir, "crystal-absorbing", std::string(1, '\0') + crystalRecord(coloured));
     VtFuzzWriteSeed(dir, "polyhedron-empty", std::string(1, '\1') + polyhedronRecord(POLYHEDRON()));
     VtFuzzWriteSeed(dir, "polyhedron-tetrahedron", std::string(1, '\1') + polyhedronRecord(tetrahedron()));
+    Archive scale = Archive::Storing();
+    WriteAngleScale(AngleScale(), scale);
+    VtFuzzWriteSeed(dir, "angle-scale", std::string(1, '\2') + scale.Bytes());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -61,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     Archive a = Archive::Loading(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-    if (data[0] % 2 == 0) {
+    if (data[0] % 3 == 2) {
+        AngleScale s;
+        if (ReadAngleScale(s, a))
+            AngleOfIndex(s, 90);
+    } else if (data[0] % 3 == 0) {
         std::unique_ptr<CCrystal> crystal;
         ReadCrystalRecord(a, crystal);
         if (crystal) {

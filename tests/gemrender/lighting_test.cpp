@@ -1,4 +1,4 @@
-#include "gemrender/Colour.h"
+#include "gemrender/colour/Colour.h"
 #include "gemrender/Lighting.h"
 #include "gemrender/Spectra.h"
 
@@ -312,6 +312,8 @@ public:
             out[i] = xyz[i];
         return out;
     }
+    double* TransformLinear(double out[3], const double xyz[3]) const override { return Transform(out, xyz); }
+    double* MapToGamut(double out[3], const double rgb[3]) const override { return Transform(out, rgb); }
 };
 
 }  // namespace

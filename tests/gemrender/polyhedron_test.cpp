@@ -1,5 +1,5 @@
 #include "gemrender/Archive.h"
-#include "gemrender/Body.h"
+#include "gemrender/geometry/Body.h"
 #include "gemrender/Polyhedron.h"
 
 #include "RenderTestUtil.h"
@@ -124,15 +124,16 @@ TEST(PolyhedronTest, DamagedRecordsLeaveThePolyhedronAlone)
 
 TEST(BodyTest, SidesGoBeforeTheBonesTheyReferTo)
 {
-    // A bone reference that checks, as it goes, that its bone is alive.
+    // Sides whose loops still hold entries of bones check, as they go, that
+    // those bones are alive.
     static int liveBones = 0;
     struct CountedBone : Bone {
-        CountedBone() { ++liveBones; }
+        CountedBone(Vert* a, Vert* b, Side* s, Side* t) : Bone(a, b, s, t) { ++liveBones; }
         ~CountedBone() override { --liveBones; }
     };
-    struct CheckedRef : BonePtr {
-        using BonePtr::BonePtr;
-        ~CheckedRef() override { EXPECT_GT(liveBones, 0); }
+    struct CheckedSide : Side {
+        using Side::Side;
+        ~CheckedSide() override { EXPECT_GT(liveBones, 0); }
     };
     {
         Body body;
@@ -140,14 +141,14 @@ TEST(BodyTest, SidesGoBeforeTheBonesTheyReferTo)
         Vert* b = new Vert(DEVORU(1, 0, 0));
         body.vertices.Append(a);
         body.vertices.Append(b);
-        auto* bone = new CountedBone;
-        bone->from = a;
-        bone->to = b;
+        auto* s = new CheckedSide(DEVORU(0, 0, 1), 0, -1);
+        auto* t = new CheckedSide(DEVORU(0, 0, -1), 0, -1);
+        body.sides.Append(s);
+        body.sides.Append(t);
+        auto* bone = new CountedBone(a, b, s, t);
         body.bones.Append(bone);
-        auto* side = new Side;
-        side->info = -1;
-        side->Append(new CheckedRef(bone));
-        body.sides.Append(side);
+        s->Append(&bone->ptr[0]);
+        t->Append(&bone->ptr[1]);
         EXPECT_EQ(liveBones, 1);
     }
     EXPECT_EQ(liveBones, 0);

@@ -1,0 +1,26 @@
+// The model by which the size of the light sources softens what a traced
+// polygon sees; the scene owns the one its trace driver chose.
+#pragma once
+
+#include "devoru/Devoru.h"
+#include "gemrender/geometry/EdgeLoops.h"
+
+namespace gemrender {
+
+// A list of edge loops (each loop's tag a facet number where noted).
+class RListList : public List<RList> {};
+
+class LightSizeDependence {
+public:
+    // The polygon's edges move into a new loop after the output's cursor,
+    // which is then cut so that every piece sees each lamp wholly or not at
+    // all, seen from the view point.
+    virtual void SplitByLamps(RList& polygon, const DEVORU& viewPoint, const PLANE& facetPlane,
+                              RListList& output, RList& pool) = 0;
+    // The same with the lamps seen through the facet.
+    virtual void SplitByLampsThroughFacet(RList& polygon, const DEVORU& viewPoint, const PLANE& facetPlane,
+                                          RListList& output, RList& pool) = 0;
+    virtual ~LightSizeDependence() = default;
+};
+
+}  // namespace gemrender

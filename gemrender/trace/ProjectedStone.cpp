@@ -1,0 +1,143 @@
+#include "gemrender/trace/ProjectedStone.h"
+
+#include "gemrender/Geometry.h"
+#include "gemrender/Polyhedron.h"
+
+#include <cmath>
+#include <new>
+
+namespace gemrender {
+
+namespace {
+
+template <class Source>
+void project(const Source& source, const CONFORM& c, ProjectedStone& out)
+{
+    out.vertices.clear();
+    for (const DEVORU& p : source.vertices)
+        out.vertices.push_back(c.scale * c.spin(p) + c.shift);
+    out.vertexCount = int32_t(out.vertices.size());
+}
+
+void placeFacet(const DEVORU& normal, double offset, const CONFORM& c, ProjectedFacet& f)
+{
+    f.normal = c.spin(normal);
+    f.offset = c.scale * offset - (f.normal | c.shift);
+}
+
+}  // namespace
+
+void ProjectStone(const POLYHEDRON& p, const CONFORM& placement, ProjectedStone& out)
+{
+    project(p, placement, out);
+    out.bones.clear();
+    for (const PolyBone& b : p.bones)
+        out.bones.push_back({b.first, b.second, b.firstSide, b.secondSide});
+    out.boneCount = int32_t(out.bones.size());
+    out.facets.assign(p.sides.size(), ProjectedFacet());
+    for (size_t j = 0; j < p.sides.size(); ++j) {
+        const PolySide& s = p.sides[j];
+        ProjectedFacet& f = out.facets[j];
+        placeFacet(s.plane.normal, s.plane.d, placement, f);
+        // The polyhedron's loops repeat their first index already.
+        f.loop.assign(s.loop.begin(), s.loop.end());
+        if (!f.loop.empty() && f.loop.front() != f.loop.back())
+            f.loop.push_back(f.loop.front());
+    }
+    out.facetCount = int32_t(out.facets.size());
+}
+
+void ReprojectStone(const ProjectedStone& stone, const CONFORM& placement, ProjectedStone& out)
+{
+    ProjectedStone result;
+    project(stone, placement, result);
+    result.bones = stone.bones;
+    result.boneCount = stone.boneCount;
+    result.facets = stone.facets;
+    for (size_t j = 0; j < stone.facets.size(); ++j)
+        placeFacet(stone.facets[j].normal, stone.facets[j].offset, placement, result.facets[j]);
+    result.facetCount = stone.facetCount;
+    out = std::move(result);
+}
+
+void FreeProjectedStone(ProjectedStone& stone) { stone = ProjectedStone(); }
+
+FacetPlaneTable BuildFacetPlanes(const ProjectedStone& stone)
+{
+    std::vector<std::vector<PLANE>> table(stone.facets.size());
+    for (size_t j = 0; j < stone.facets.size(); ++j) {
+        const ProjectedFacet& f = stone.facets[j];
+        auto build = [&](bool skipShort) {
+            std::vector<PLANE>& planes = table[j];
+            planes.clear();
+            planes.push_back(PLANE(f.normal, f.offset));
+            for (size_t k = 1; k < f.loop.size(); ++k) {
+                const DEVORU& a = stone.vertices[f.loop[k - 1]];
+                const DEVORU& b = stone.vertices[f.loop[k]];
+                DEVORU e = b - a;
+                const double len2 = e | e;
+                if (skipShort) {
+                    if (len2 < 0.00000001)
+                        continue;
+                    e = e / std::sqrt(len2);
+                } else {
+                    setLength(e, 1);
+                }
+                const DEVORU n = e & f.normal;
+                planes.push_back(PLANE(n, -(n | b)));
+            }
+            return int(planes.size()) - 1;
+        };
+        if (build(true) < 3)
+            build(false);
+    }
+    return FacetPlaneTable::FromPlanes(table);
+}
+
+void FreeFacetPlanes(FacetPlaneTable& planes) { planes = FacetPlaneTable(); }
+
+void FacetEdgeList(RList& list, const ProjectedStone& stone, int facet, RList& pool)
+{
+    const std::vector<int32_t>& loop = stone.facets[facet].loop;
+    const int n = loop.empty() ? 0 : int(loop.size()) - 1;
+    RList::TakeFromPool(pool, unsigned(n), list);
+    int k = 0;
+    for (Rebro* e = list.First(); e; e = RList::Next(e), ++k) {
+        e->start = stone.vertices[loop[k]];
+        e->end = stone.vertices[loop[k + 1]];
+    }
+}
+
+void FacetOutline2D(OList& list, const std::vector<int32_t>& loop, const DEVORU& N,
+                    const std::vector<DEVORU>& points, OList& pool)
+{
+    const double ax = std::fabs(N.x), ay = std::fabs(N.y), az = std::fabs(N.z);
+    auto kept = [&](const DEVORU& p, double& u, double& v) {
+        if (ax >= ay && ax >= az) {
+            if (N.x > 0)
+                u = p.y, v = p.z;
+            else
+                u = p.z, v = p.y;
+        } else if (ay >= ax && ay >= az) {
+            if (N.y > 0)
+                u = p.z, v = p.x;
+            else
+                u = p.x, v = p.z;
+        } else if (N.z > 0) {
+            u = p.x, v = p.y;
+        } else {
+            u = p.y, v = p.x;
+        }
+    };
+    const int n = loop.empty() ? 0 : int(loop.size()) - 1;
+    if (!RefillFromPool<Otrezok>(list, pool, n))
+        return;
+    int k = 0;
+    for (TarlItem* t = list.first; t; t = t->next, ++k) {
+        auto* s = static_cast<Otrezok*>(t);
+        kept(points[loop[k]], s->x1, s->y1);
+        kept(points[loop[k + 1]], s->x2, s->y2);
+    }
+}
+
+}  // namespace gemrender
