@@ -16,6 +16,16 @@ std::string LoadResourceString(int id)
         return ".vtw";
     case STRING_LAYOUT_FILTER:
         return "Vitrel workspace files (*.vtw)|*.vtw||";
+    case STRING_TREE_SCAN:
+        return "Scan";
+    case STRING_TREE_SOLUTIONS:
+        return "Solutions";
+    case STRING_TREE_INCLUSIONS:
+        return "Inclusions";
+    case STRING_TREE_OPERATIONS:
+        return "Properties...\nColor...\nRename\nRollback (undo all changes)\nCommit (save all changes)\nDelete\n"
+               "Export to tsm...\nImport from tsm...\nFit to rough (Run Pomarel)\nBound Vorn (Fixed Cut)\n"
+               "Bound Vorn (Vary Param)";
     case STRING_INTERNAL_ERROR:
         return "The software encountered an internal error.\nError code is %s\nPlease report this error to software vendor.";
     default:

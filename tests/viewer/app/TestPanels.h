@@ -31,6 +31,10 @@ public:
         journal_.add("panel " + std::to_string(id_) + " event " + std::to_string(code));
         events.push_back(code);
         threads.push_back(std::this_thread::get_id());
+        if (code == 769) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(parameter);
+            inclusionRecords.emplace_back(bytes, bytes + 20);
+        }
         if (code >= 4097 && code <= 4099) {
             const auto* record = reinterpret_cast<const int32_t*>(parameter);
             modeRecord.assign(record, record + 4);
@@ -50,6 +54,7 @@ public:
     std::vector<int> events;
     std::vector<std::thread::id> threads;
     std::vector<int32_t> modeRecord;
+    std::vector<std::vector<uint8_t>> inclusionRecords;
 
 private:
     int id_;
