@@ -31,19 +31,6 @@ std::vector<TreeItem*> AsItems(const std::vector<T*>& items)
     return std::vector<TreeItem*>(items.begin(), items.end());
 }
 
-template <class T>
-std::vector<T*> Collect(Kavem::OneWayIterator<T*>* walk)
-{
-    std::vector<T*> items;
-    if (!walk)
-        return items;
-    while (walk->hasNext())
-        if (T* item = walk->next())
-            items.push_back(item);
-    walk->Release();
-    return items;
-}
-
 const Kavem::GeometricModel* EngineInclusionModel(Kavem::Inclusion* inclusion)
 {
     if (auto* engine = dynamic_cast<Kavem::InclusionImp*>(inclusion))
@@ -206,7 +193,7 @@ void InclusionTreeItem::Accept(Visitor* visitor, bool recurse)
 
 InclusionsTreeItem::InclusionsTreeItem(Kavem::KavemModel* model) : model_(model)
 {
-    for (Kavem::Inclusion* inclusion : Collect(model_->inclusions())) {
+    for (Kavem::Inclusion* inclusion : CollectEngineItems(model_->inclusions())) {
         auto* item = new InclusionTreeItem(inclusion);
         item->SetOwner(this);
         for (PointTreeItem* point : item->GetPointItems())
@@ -286,27 +273,6 @@ void InclusionsTreeItem::RemoveByContainer(C3DInclusionContainer* container)
 
 // ---- Solutions -------------------------------------------------------------------
 
-void SolutionTreeItem::Accept(Visitor* visitor, bool recurse)
-{
-    visitor->VisitSolution(this);
-    if (recurse)
-        AcceptChildren(visitor);
-}
-
-void DiamondTreeItem::Accept(Visitor* visitor, bool)
-{
-    visitor->VisitDiamond(this);
-}
-
-void LayerTreeItem::Accept(Visitor* visitor, bool recurse)
-{
-    if (!layer_)
-        return;
-    visitor->VisitLayer(this);
-    if (recurse)
-        AcceptChildren(visitor);
-}
-
 namespace {
 
 std::vector<SolutionTreeItem*> Filtered(const std::vector<SolutionTreeItem*>& items, int filter)
@@ -352,7 +318,8 @@ void SolutionsGroupTreeItem::InsertSolution(SolutionTreeItem* item)
     const double price = item->GetTotalPrice();
     auto at = std::find_if(items_.begin(), items_.end(), [&](SolutionTreeItem* other) { return other->GetTotalPrice() <= price; });
     at = items_.insert(at, item);
-    item->SetOwner(this);
+    if (!item->GetOwner())
+        item->SetOwner(GetOwner());
     TreeItem* before = at == items_.begin() ? nullptr : *(at - 1);
     Send(new MessageTIAdded(item, before, this));
 }
@@ -387,6 +354,19 @@ std::vector<SolutionTreeItem*> SolutionsGroupTreeItem::GetSolutionItems(int filt
 
 SolutionsTreeItem::SolutionsTreeItem(Kavem::KavemModel* model) : model_(model)
 {
+    const std::vector<Kavem::Solution*> solutions = CollectEngineItems(model_->solutions());
+    if (!solutions.empty()) {
+        RenumberSolutions(model_);
+        auto* group = new SolutionsGroupTreeItem(model_);
+        for (Kavem::Solution* solution : solutions) {
+            auto* item = new SolutionTreeItem(solution);
+            group->InsertSolution(item);
+            item->SetOwner(this);
+        }
+        group->SetName("Loaded solutions");
+        group->SetOwner(this);
+        groups_.push_back(group);
+    }
     model_->AddObserver(ObserverFace());
 }
 
@@ -438,6 +418,18 @@ void SolutionsTreeItem::RemoveSolution(Kavem::Solution* solution)
     const std::vector<SolutionsGroupTreeItem*> groups = groups_;
     for (SolutionsGroupTreeItem* group : groups)
         group->RemoveSolution(solution);
+}
+
+SolutionTreeItem* SolutionsTreeItem::FindSolutionItem(Kavem::Solution* solution) const
+{
+    SolutionTreeItem* best = nullptr;
+    for (SolutionTreeItem* item : GetSolutionItems(0)) {
+        if (solution && item->GetSolution() == solution)
+            return item;
+        if (!solution && (!best || item->GetTotalPrice() > best->GetTotalPrice()))
+            best = item;
+    }
+    return best;
 }
 
 std::vector<SolutionTreeItem*> SolutionsTreeItem::GetSolutionItems(int filter) const

@@ -3,6 +3,7 @@
 // model with its scan, inclusions and points, and the solutions item with
 // its groups, solutions, diamonds and layers.
 
+#include "api/KavemNames.h"
 #include "viewer/shell/TreeItem.h"
 
 #include <string>
@@ -104,35 +105,97 @@ private:
     std::vector<InclusionTreeItem*> items_;
 };
 
-// One solution of the engine model.
-class SolutionTreeItem : public TreeItem {
+// One solution of the engine model: its diamonds, then its layers; the
+// mass, price and optimisation solution at the last commit.
+class SolutionTreeItem final : public TreeItem {
 public:
-    explicit SolutionTreeItem(Kavem::Solution* solution) : solution_(solution) {}
+    // Children from the engine solution, coloured; observes the solution.
+    explicit SolutionTreeItem(Kavem::Solution* solution);
+    ~SolutionTreeItem() override;
+
     Kavem::Solution* GetSolution() const { return solution_; }
-    // The total price of the solution's diamonds.
-    virtual double GetTotalPrice() const { return 0.0; }
+    double GetTotalPrice() const;
+    double GetTotalMass() const;
+    double GetMassChange() const { return GetTotalMass() - storedMass_; }
+    double GetPriceChange() const { return GetTotalPrice() - storedPrice_; }
+    int GetNumber() const { return number_; }
+    bool IsModified() const override { return modified_; }
+    int GetGradingState() const { return gradingState_; }
+
+    std::string GetName() const override;
+    std::string GetLabel() const override;
+    bool CanDo(int operation) override;
+    // 3 rollback, 4 commit, 5 the owner removes the solution from every
+    // group, which deletes this item: callers touch nothing of it after.
+    void Do(int operation) override;
     int GetDefaultVisibility() const override { return 1; }
     bool HasChildren() const override { return true; }
+    std::vector<TreeItem*> GetChildren() const override { return children_; }
     void Accept(Visitor* visitor, bool recurse) override;
+    void OnUpdate(Kavem::ISubject* subject, Kavem::IMessage* message) override;
+
+    // Takes o into the engine solution (Algorithms of the tree's solution
+    // items); nothing for null.
+    void Resync(Kavem::KavemOptimizationSolution* o, bool modified);
+    bool Commit();
+    bool Rollback();
 
 private:
+    void BuildChildren(bool coloured, bool announce);
+    void DeleteChildren(bool announce);
+    void UpdateItem(TreeItem* item);
+
     Kavem::Solution* solution_;
+    Kavem::KavemOptimizationSolution* stored_ = nullptr;
+    double storedMass_ = 0;
+    double storedPrice_ = 0;
+    int storedGradingState_ = 1;
+    bool modified_ = false;
+    int number_ = -1;
+    bool resyncing_ = false;
+    int gradingState_ = 1;
+    std::vector<TreeItem*> children_;
 };
 
-class DiamondTreeItem : public TreeItem {
+class DiamondTreeItem final : public TreeItem {
 public:
+    DiamondTreeItem(Kavem::Diamond* diamond, SolutionTreeItem* solution);
+    ~DiamondTreeItem() override;
+
+    Kavem::Diamond* GetDiamond() const { return diamond_; }
+    SolutionTreeItem* GetSolutionItem() const { return solution_; }
+    std::string GetName() const override;
+    void SetName(const std::string& name) override;
+    // "%s: %.2f ct (%.0f $), " at full information, "%s: %.2f ct" else.
+    std::string GetLabel() const override;
+    bool CanDo(int operation) override { return operation == TREE_OP_COLOR; }
+    void Do(int operation) override;
     void Accept(Visitor* visitor, bool recurse) override;
+    void OnUpdate(Kavem::ISubject* subject, Kavem::IMessage* message) override;
+    // Observes the new diamond instead of the former one.
+    void Rebind(Kavem::Diamond* diamond);
+
+private:
+    Kavem::Diamond* diamond_;
+    SolutionTreeItem* solution_;
+    mutable std::string name_;
 };
 
-class LayerTreeItem : public TreeItem {
+class LayerTreeItem final : public TreeItem {
 public:
-    explicit LayerTreeItem(Kavem::Layer* layer) : layer_(layer) {}
+    LayerTreeItem(Kavem::Layer* layer, SolutionTreeItem* solution) : layer_(layer), solution_(solution) {}
     Kavem::Layer* GetLayer() const { return layer_; }
+    void SetEngineLayer(Kavem::Layer* layer) { layer_ = layer; }
+    // The layer's name, or "Plane 1: Empty" without one.
+    std::string GetName() const override;
+    bool HasExclusiveChildren() const override { return true; }
+    bool HasChildren() const override { return true; }
     // Visited only with an engine layer.
     void Accept(Visitor* visitor, bool recurse) override;
 
 private:
     Kavem::Layer* layer_;
+    SolutionTreeItem* solution_;
 };
 
 class SolutionsGroupTreeItem final : public TreeItem {
@@ -142,9 +205,15 @@ public:
 
     std::string GetName() const override { return name_; }
     void SetName(const std::string& name) override { name_ = name; }
+    bool CanDo(int operation) override { return operation == TREE_OP_DELETE; }
+    // 5: asks "Delete the <label>?"; on yes the owner removes the group,
+    // which deletes this item.
+    void Do(int operation) override;
     bool HasChildren() const override { return true; }
     std::vector<TreeItem*> GetChildren() const override;
     void Accept(Visitor* visitor, bool recurse) override;
+    // 1556: every group lists the new solution; 1557: its item goes.
+    void OnUpdate(Kavem::ISubject* subject, Kavem::IMessage* message) override;
 
     // Before the first item of a price not above the item's; announced.
     void InsertSolution(SolutionTreeItem* item);
@@ -164,6 +233,8 @@ private:
 
 class SolutionsTreeItem final : public TreeItem {
 public:
+    // With engine solutions: their numbers made unique, then a group
+    // "Loaded solutions" holding them.
     explicit SolutionsTreeItem(Kavem::KavemModel* model);
     ~SolutionsTreeItem() override;
 
@@ -179,6 +250,9 @@ public:
     void RemoveGroup(SolutionsGroupTreeItem* group);
     void RemoveSolution(Kavem::Solution* solution);
     std::vector<SolutionTreeItem*> GetSolutionItems(int filter) const;
+    // The first item of the solution; with null the item of the highest
+    // total price (the first of equals); null when none.
+    SolutionTreeItem* FindSolutionItem(Kavem::Solution* solution) const;
     const std::vector<SolutionsGroupTreeItem*>& Groups() const { return groups_; }
 
 private:
@@ -220,7 +294,61 @@ private:
     SolutionsTreeItem* solutions_;
 };
 
+// The elements of an engine walk, which is released.
+template <class T>
+std::vector<T*> CollectEngineItems(Kavem::OneWayIterator<T*>* walk)
+{
+    std::vector<T*> items;
+    if (!walk)
+        return items;
+    while (walk->hasNext())
+        if (T* item = walk->next())
+            items.push_back(item);
+    walk->Release();
+    return items;
+}
+
 // The name of an engine inclusion (of the engine or of the viewer).
 std::string EngineInclusionName(Kavem::Inclusion* inclusion);
 // The vertices of a geometric model mapped by its placement.
 std::vector<DEVORU> PlacedVertices(const Kavem::GeometricModel& model);
+
+// Makes the model's solution numbers unique and positive, visiting the
+// solutions in the model's order; each renumbered solution sends 1592.
+// True when a number changed.
+bool RenumberSolutions(Kavem::KavemModel* model);
+// The same over a list of solutions, in its order.
+bool RenumberSolutionList(const std::vector<Kavem::Solution*>& solutions);
+
+// What an item stands for: exactly the pointer of the item's kind is set.
+class TIConvertorVisitor final : public DefaultVisitor {
+public:
+    explicit TIConvertorVisitor(TreeItem* item);
+    void VisitDiamond(DiamondTreeItem* item) override { diamond = item; }
+    void VisitModel(ModelTreeItem* item) override { model = item; }
+    void VisitSolutions(SolutionsTreeItem* item) override { solutions = item; }
+    void VisitSolution(SolutionTreeItem* item) override { solution = item; }
+    void VisitLayer(LayerTreeItem* item) override { layer = item; }
+    void VisitInclusion(InclusionTreeItem* item) override { inclusion = item; }
+
+    DiamondTreeItem* diamond = nullptr;
+    ModelTreeItem* model = nullptr;
+    SolutionsTreeItem* solutions = nullptr;
+    SolutionTreeItem* solution = nullptr;
+    LayerTreeItem* layer = nullptr;
+    InclusionTreeItem* inclusion = nullptr;
+};
+
+// Moves the engine diamond or layer behind each visited item by a
+// placement (through its 3D-object interface) and announces the update.
+class MoveObjectVisitor final : public DefaultVisitor {
+public:
+    explicit MoveObjectVisitor(const CONFORM* placement) : placement_(placement) {}
+    void VisitDiamond(DiamondTreeItem* item) override;
+    void VisitLayer(LayerTreeItem* item) override;
+
+private:
+    void Move(Kavem::IQueryGuid* object, TreeItem* item);
+
+    const CONFORM* placement_;
+};

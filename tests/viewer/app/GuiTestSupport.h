@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 // Runs the GUI loop until done answers true or ms pass.
 inline bool RunUntil(const std::function<bool()>& done, int ms)
@@ -21,3 +22,15 @@ inline bool RunUntil(const std::function<bool()>& done, int ms)
     loop.Run();
     return done();
 }
+
+// Records the commands queued to the main window.
+class CommandCounter : public wxEvtHandler {
+public:
+    void QueueEvent(wxEvent* event) override
+    {
+        if (event->GetEventType() == wxEVT_MENU)
+            commands.push_back(event->GetId());
+        delete event;
+    }
+    std::vector<int> commands;
+};

@@ -2,6 +2,7 @@
 // its messages, the stone's items, inclusions and the polyhedra made from
 // engine geometric models.
 
+#include "GuiTestSupport.h"
 #include "TestPanels.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
@@ -55,18 +56,6 @@ public:
     std::vector<Added> added_;
     std::vector<int32_t> selections;
     uint32_t references = 0;
-};
-
-// Records the commands queued to the main window.
-class CommandCounter : public wxEvtHandler {
-public:
-    void QueueEvent(wxEvent* event) override
-    {
-        if (event->GetEventType() == wxEVT_MENU)
-            commands.push_back(event->GetId());
-        delete event;
-    }
-    std::vector<int> commands;
 };
 
 void Announce(TreeModel& tree, Kavem::KavemModel* model)
