@@ -277,6 +277,71 @@ bool SolutionTreeItem::Rollback()
     return true;
 }
 
+std::vector<DiamondTreeItem*> SolutionTreeItem::DiamondChildren() const
+{
+    std::vector<DiamondTreeItem*> diamonds;
+    for (TreeItem* child : children_)
+        if (auto* diamond = dynamic_cast<DiamondTreeItem*>(child))
+            diamonds.push_back(diamond);
+    return diamonds;
+}
+
+void SolutionTreeItem::ShowGrades(bool second)
+{
+    for (DiamondTreeItem* diamond : DiamondChildren()) {
+        const ClarityTexts& texts = diamond->GetClarityTexts();
+        diamond->SetGradeFromText(second ? texts.second : texts.third);
+        UpdateItem(diamond);
+    }
+}
+
+bool SolutionTreeItem::RequestGrading(int request)
+{
+    switch (gradingState_) {
+    case NOT_GRADED: {
+        if (request == 1 || request == 4)
+            return true;
+        gradingState_ = ESTIMATING;
+        IClarityEstimator* estimator = MakeClarityEstimator();
+        bool accepted = estimator != nullptr;
+        for (DiamondTreeItem* diamond : DiamondChildren())
+            accepted = accepted && estimator->AddDiamond(diamond->GetDiamond(), &diamond->GetClarityTexts());
+        if (estimator)
+            estimator->Release();
+        if (!accepted)
+            gradingState_ = NOT_GRADED;
+        return accepted;
+    }
+    case ESTIMATED_SHOWN:
+        if (request == 2 || request == 3)
+            return true;
+        ShowGrades(true);
+        gradingState_ = OTHER_SHOWN;
+        return true;
+    case OTHER_SHOWN:
+        if (request == 1 || request == 2 || request == 4)
+            return true;
+        if (request != 3)
+            return false;
+        ShowGrades(false);
+        gradingState_ = ESTIMATED_SHOWN;
+        return true;
+    default:  // estimating, or unknown
+        return false;
+    }
+}
+
+bool SolutionTreeItem::ApplyEstimatedGrades()
+{
+    const std::vector<DiamondTreeItem*> diamonds = DiamondChildren();
+    for (DiamondTreeItem* diamond : diamonds)
+        if (diamond->GetClarityTexts().third.empty())
+            return false;
+    ShowGrades(false);
+    gradingState_ = ESTIMATED_SHOWN;
+    return true;
+}
+
 // ---- Diamond and layer -----------------------------------------------------------
 
 DiamondTreeItem::DiamondTreeItem(Kavem::Diamond* diamond, SolutionTreeItem* solution)
@@ -346,6 +411,13 @@ void DiamondTreeItem::Accept(Visitor* visitor, bool)
 }
 
 void DiamondTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage*) {}
+
+bool DiamondTreeItem::SetGradeFromText(const std::string&)
+{
+    // The grade names come from the current diamond appraiser, which the
+    // viewer cannot reach yet: nothing is set.
+    return false;
+}
 
 std::string LayerTreeItem::GetName() const
 {

@@ -4,6 +4,7 @@
 // its groups, solutions, diamonds and layers.
 
 #include "api/KavemNames.h"
+#include "viewer/gem/ClarityEstimator.h"
 #include "viewer/shell/TreeItem.h"
 
 #include <string>
@@ -140,10 +141,20 @@ public:
     bool Commit();
     bool Rollback();
 
+    enum GradingState { NOT_GRADED = 1, ESTIMATING = 2, ESTIMATED_SHOWN = 3, OTHER_SHOWN = 4 };
+    // Requests 1-4 of the automation layer, by the grading state table.
+    bool RequestGrading(int request);
+    // The estimation ended: every diamond takes its third clarity text as
+    // grade; false, with nothing changed, when one of them is empty.
+    bool ApplyEstimatedGrades();
+
 private:
     void BuildChildren(bool coloured, bool announce);
     void DeleteChildren(bool announce);
     void UpdateItem(TreeItem* item);
+    std::vector<DiamondTreeItem*> DiamondChildren() const;
+    // Each diamond takes its second (false: third) clarity text as grade.
+    void ShowGrades(bool second);
 
     Kavem::Solution* solution_;
     Kavem::KavemOptimizationSolution* stored_ = nullptr;
@@ -174,8 +185,13 @@ public:
     void OnUpdate(Kavem::ISubject* subject, Kavem::IMessage* message) override;
     // Observes the new diamond instead of the former one.
     void Rebind(Kavem::Diamond* diamond);
+    ClarityTexts& GetClarityTexts() { return clarity_; }
+    // The grade of that name (ignoring case) of the current appraiser;
+    // false, with the diamond unchanged, when it cannot be set.
+    bool SetGradeFromText(const std::string& text);
 
 private:
+    ClarityTexts clarity_;
     Kavem::Diamond* diamond_;
     SolutionTreeItem* solution_;
     mutable std::string name_;

@@ -313,3 +313,64 @@ TEST_F(SolutionItemsTest, MoveVisitorMovesDiamondsAndAnnouncesThem)
 }
 
 }  // namespace
+
+namespace {
+
+// An estimator that takes the diamonds it is allowed to.
+class TestEstimator final : public IClarityEstimator {
+public:
+    bool AddDiamond(Kavem::Diamond*, ClarityTexts*) override { return accepted-- > 0; }
+    void Release() override { delete this; }
+    static inline int accepted = 0;
+};
+
+class GradingTest : public SolutionItemsTest {
+protected:
+    void TearDown() override
+    {
+        SetClarityEstimatorMaker(nullptr);
+        SolutionItemsTest::TearDown();
+    }
+};
+
+TEST_F(GradingTest, RequestsFollowTheStateTable)
+{
+    SolutionTreeItem item(Add({{1.0, 1}, {0.5, 1}}).solution);
+    // Without an estimator request 3 cannot start one.
+    EXPECT_FALSE(item.RequestGrading(3));
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::NOT_GRADED);
+    EXPECT_TRUE(item.RequestGrading(1));
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::NOT_GRADED);
+
+    SetClarityEstimatorMaker([]() -> IClarityEstimator* { return new TestEstimator(); });
+    TestEstimator::accepted = 1;  // refuses the second diamond
+    EXPECT_FALSE(item.RequestGrading(3));
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::NOT_GRADED);
+    TestEstimator::accepted = 2;
+    EXPECT_TRUE(item.RequestGrading(3));
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::ESTIMATING);
+    for (int request : {1, 2, 3, 4})
+        EXPECT_FALSE(item.RequestGrading(request)) << request;
+
+    // The estimate ends: without every third text nothing changes.
+    auto* first = static_cast<DiamondTreeItem*>(item.GetChildren()[0]);
+    auto* second = static_cast<DiamondTreeItem*>(item.GetChildren()[1]);
+    first->GetClarityTexts().third = "VS1";
+    EXPECT_FALSE(item.ApplyEstimatedGrades());
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::ESTIMATING);
+    second->GetClarityTexts().third = "SI2";
+    EXPECT_TRUE(item.ApplyEstimatedGrades());
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::ESTIMATED_SHOWN);
+
+    const struct {
+        int request;
+        bool answer;
+        int state;
+    } steps[] = {{2, true, 3}, {1, true, 4}, {4, true, 4}, {5, false, 4}, {3, true, 3}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(item.RequestGrading(step.request), step.answer) << step.request;
+        EXPECT_EQ(item.GetGradingState(), step.state) << step.request;
+    }
+}
+
+}  // namespace
