@@ -7,6 +7,7 @@
 #include "api/OptimizationWrappers.h"
 #include "api/SolutionImp.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/shell/TreeModel.h"
 
 #include <wx/colordlg.h>
 
@@ -410,7 +411,20 @@ void DiamondTreeItem::Accept(Visitor* visitor, bool)
     visitor->VisitDiamond(this);
 }
 
-void DiamondTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage*) {}
+void DiamondTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
+{
+    const uint32_t type = message ? message->GetTypeID() : 0;
+    if (type == MSG_OBJECT_MODIFIED) {
+        MessageUpdateTreeItem update(this);
+        UpdateAllObservers(nullptr, &update);
+        if (TreeItem* owner = GetOwner()) {
+            MessageUpdateTreeItem ownerUpdate(owner);
+            owner->UpdateAllObservers(nullptr, &ownerUpdate);
+        }
+    }
+    if (type == MSG_DIAMOND_CHANGED || type == MSG_OBJECT_MODIFIED)
+        BroadcastFromItem(this, HOST_EVENT_DIAMOND_CHANGED, 0);
+}
 
 bool DiamondTreeItem::SetGradeFromText(const std::string&)
 {

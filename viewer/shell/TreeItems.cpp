@@ -6,6 +6,7 @@
 #include "viewer/gem/VitrelInclusion.h"
 #include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/ShellMessages.h"
+#include "viewer/shell/TreeModel.h"
 
 #include <wx/colordlg.h>
 
@@ -64,6 +65,15 @@ std::vector<DEVORU> PlacedVertices(const Kavem::GeometricModel& model)
     return points;
 }
 
+void BroadcastFromItem(TreeItem* item, int code, intptr_t parameter)
+{
+    while (item && !dynamic_cast<ModelTreeItem*>(item))
+        item = item->GetOwner();
+    auto* model = static_cast<ModelTreeItem*>(item);
+    if (model && model->GetRoot() && model->GetRoot()->GetTree())
+        model->GetRoot()->GetTree()->BroadcastEvent(code, parameter);
+}
+
 // ---- Root -----------------------------------------------------------------------
 
 RootTreeItem::~RootTreeItem()
@@ -74,7 +84,7 @@ RootTreeItem::~RootTreeItem()
 
 ModelTreeItem* RootTreeItem::AddModel(Kavem::KavemModel* model)
 {
-    auto* item = new ModelTreeItem(model);
+    auto* item = new ModelTreeItem(model, this);
     TreeItem* after = models_.empty() ? nullptr : models_.back();
     models_.push_back(item);
     Send(new MessageTIAdded(item, after, this));
@@ -444,8 +454,8 @@ std::vector<SolutionTreeItem*> SolutionsTreeItem::GetSolutionItems(int filter) c
 
 // ---- Model -----------------------------------------------------------------------
 
-ModelTreeItem::ModelTreeItem(Kavem::KavemModel* model)
-    : model_(model), scan_(new ScanTreeItem()), inclusions_(new InclusionsTreeItem(model)),
+ModelTreeItem::ModelTreeItem(Kavem::KavemModel* model, RootTreeItem* root)
+    : model_(model), root_(root), scan_(new ScanTreeItem()), inclusions_(new InclusionsTreeItem(model)),
       solutions_(new SolutionsTreeItem(model))
 {
     solutions_->SetOwner(this);

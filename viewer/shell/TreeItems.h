@@ -12,9 +12,13 @@
 
 class C3DInclusionContainer;
 
+class TreeModel;
+
 class RootTreeItem final : public TreeItem {
 public:
+    explicit RootTreeItem(TreeModel* tree = nullptr) : tree_(tree) {}
     ~RootTreeItem() override;
+    TreeModel* GetTree() const { return tree_; }
     // Appends a model item and announces it; answers it.
     ModelTreeItem* AddModel(Kavem::KavemModel* model);
     // Removes and deletes the first item of the model (not the model).
@@ -24,6 +28,7 @@ public:
     void Accept(Visitor* visitor, bool recurse) override;
 
 private:
+    TreeModel* tree_;
     std::vector<ModelTreeItem*> models_;
 };
 
@@ -279,7 +284,8 @@ private:
 class ModelTreeItem final : public TreeItem {
 public:
     // Builds the scan, inclusions and solutions items; observes the model.
-    explicit ModelTreeItem(Kavem::KavemModel* model);
+    explicit ModelTreeItem(Kavem::KavemModel* model, RootTreeItem* root = nullptr);
+    RootTreeItem* GetRoot() const { return root_; }
     ~ModelTreeItem() override;
 
     Kavem::KavemModel* GetModel() const { return model_; }
@@ -305,6 +311,7 @@ public:
 
 private:
     Kavem::KavemModel* model_;
+    RootTreeItem* root_;
     ScanTreeItem* scan_;
     InclusionsTreeItem* inclusions_;
     SolutionsTreeItem* solutions_;
@@ -323,6 +330,10 @@ std::vector<T*> CollectEngineItems(Kavem::OneWayIterator<T*>* walk)
     walk->Release();
     return items;
 }
+
+// Broadcasts a host event through the workspace of the tree that holds
+// the item (found through its owners); nothing outside such a tree.
+void BroadcastFromItem(TreeItem* item, int code, intptr_t parameter);
 
 // The name of an engine inclusion (of the engine or of the viewer).
 std::string EngineInclusionName(Kavem::Inclusion* inclusion);

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-TreeModel::TreeModel() : root_(new RootTreeItem()) {}
+TreeModel::TreeModel() : root_(new RootTreeItem(this)) {}
 
 TreeModel::~TreeModel()
 {
@@ -108,14 +108,19 @@ void TreeModel::RemoveInclusion(C3DInclusionContainer* container)
     BroadcastInclusion(INCLUSION_REMOVED, container);
 }
 
-void TreeModel::BroadcastInclusion(int action, const C3DInclusionContainer* container)
+bool TreeModel::BroadcastEvent(int code, intptr_t parameter)
 {
     WorkSpace* workspace = sceneManager_ ? sceneManager_->GetWorkSpace() : nullptr;
-    if (!workspace || !container)
+    return workspace && workspace->BroadcastEvent(code, parameter);
+}
+
+void TreeModel::BroadcastInclusion(int action, const C3DInclusionContainer* container)
+{
+    if (!container)
         return;
     uint8_t record[20];
     const int32_t code = action;
     std::memcpy(record, &code, 4);
     std::memcpy(record + 4, &container->GetInstanceId(), 16);
-    workspace->BroadcastEvent(HOST_EVENT_INCLUSION, reinterpret_cast<intptr_t>(record));
+    BroadcastEvent(HOST_EVENT_INCLUSION, reinterpret_cast<intptr_t>(record));
 }

@@ -15,6 +15,7 @@ class SceneManager;
 
 enum : int {
     HOST_EVENT_INCLUSION = 769,
+    HOST_EVENT_DIAMOND_CHANGED = 1281,
     INCLUSION_ADDED = 0,
     INCLUSION_REMOVED = 1,
 };
@@ -51,6 +52,9 @@ public:
     // released; the container goes back to the caller. 769 {1, id}.
     void RemoveInclusion(C3DInclusionContainer* container);
     const std::vector<CKavemVitrelInclusion*>& GetInclusions() const { return inclusions_; }
+
+    // Through the scene manager's workspace; false without one.
+    bool BroadcastEvent(int code, intptr_t parameter);
 
     const BASIS& GetPlacement() const { return placement_; }
     void SetPlacement(const BASIS& placement) { placement_ = placement; }

@@ -9,11 +9,13 @@
 #include "Marking/Marking.h"
 #include "api/KavemNames.h"
 #include "api/OptimizationWrappers.h"
+#include "api/DiamondImp.h"
 #include "api/SolutionImp.h"
 #include "document/DiamondStorage.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/shell/TreeModel.h"
+#include "viewer/shell/WorkSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +296,27 @@ TEST_F(SolutionItemsTest, ConverterSetsOnlyThePointerOfTheKind)
     EXPECT_EQ(ofDiamond.solution, nullptr);
     TIConvertorVisitor ofModel(model_);
     EXPECT_EQ(ofModel.model, model_);
+}
+
+TEST_F(SolutionItemsTest, AChangedDiamondIsBroadcastThroughTheWorkspace)
+{
+    Journal journal;
+    TestPanelFactory panels(7, journal);
+    WorkSpace::ClearPanelFactories();
+    WorkSpace::RegisterPanelFactory(&panels, 7);
+    WorkSpace workspace;
+    workspace.ShowPanel(7);
+    tree_->SetSceneManager(workspace.GetSceneManager());
+    SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");
+    TestSolution& made = Add({{1.0, 1}});
+    group->InsertSolution(new SolutionTreeItem(made.solution));
+
+    Kavem::MessageDiamondWasChanged* changed = Kavem::MessageDiamondWasChanged::make(made.solution->diamond(0));
+    made.solution->diamond(0)->UpdateAllObservers(nullptr, changed);
+    changed->Release();
+    EXPECT_EQ(panels.last->events, std::vector<int>{1281});
+    tree_->SetSceneManager(nullptr);
+    WorkSpace::ClearPanelFactories();
 }
 
 TEST_F(SolutionItemsTest, MoveVisitorMovesDiamondsAndAnnouncesThem)
