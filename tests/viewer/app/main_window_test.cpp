@@ -174,6 +174,9 @@ protected:
             frame_->GetAuiManager().DetachPane(bar_);
             bar_->Destroy();
             frame_->GetAuiManager().Update();
+            // A floating bar's frame is deleted at idle time, before the
+            // main frame goes.
+            RunUntil([] { return false; }, 30);
         }
         MainWindowTest::TearDown();
     }
