@@ -7,6 +7,7 @@
 #include "api/OptimizationWrappers.h"
 #include "api/SolutionImp.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/TreeModel.h"
 
 #include <wx/colordlg.h>
@@ -561,6 +562,37 @@ void MoveObjectVisitor::Move(Kavem::IQueryGuid* object, TreeItem* item)
     auto* movable = static_cast<Kavem::IKavem3DObject*>(face);
     movable->move(*placement_);
     movable->Release();
+    MessageUpdateTreeItem update(item);
+    item->UpdateAllObservers(nullptr, &update);
+}
+
+void RecognitionVisitor::VisitDiamond(DiamondTreeItem* item)
+{
+    Apply(item->GetDiamond(), item);
+}
+
+void RecognitionVisitor::VisitLayer(LayerTreeItem* item)
+{
+    Apply(item->GetLayer(), item);
+}
+
+void RecognitionVisitor::VisitInclusion(InclusionTreeItem* item)
+{
+    if (!item->GetInclusion()) {
+        ShowInternalError("RecoVis-001");
+        return;
+    }
+    Apply(item->GetInclusion(), item);
+}
+
+void RecognitionVisitor::Apply(Kavem::IQueryGuid* object, TreeItem* item)
+{
+    void* face = nullptr;
+    if (!object || !result_ || !object->QueryGuid(Kavem::IID_IKavemPlacement, &face) || !face)
+        return;
+    auto* placement = static_cast<Kavem::IKavemPlacement*>(face);
+    placement->setPlacement(*result_);
+    placement->Release();
     MessageUpdateTreeItem update(item);
     item->UpdateAllObservers(nullptr, &update);
 }

@@ -379,3 +379,20 @@ private:
 
     const CONFORM* placement_;
 };
+
+// Pushes a recognition result (a placement) into the engine diamond, layer
+// or inclusion behind each visited item through its placement interface,
+// and announces the update; an inclusion made for a viewer container is
+// refused with the internal error "RecoVis-001".
+class RecognitionVisitor final : public DefaultVisitor {
+public:
+    explicit RecognitionVisitor(const CONFORM* result) : result_(result) {}
+    void VisitDiamond(DiamondTreeItem* item) override;
+    void VisitLayer(LayerTreeItem* item) override;
+    void VisitInclusion(InclusionTreeItem* item) override;
+
+private:
+    void Apply(Kavem::IQueryGuid* object, TreeItem* item);
+
+    const CONFORM* result_;
+};

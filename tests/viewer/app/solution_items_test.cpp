@@ -14,6 +14,7 @@
 #include "document/DiamondStorage.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/gem/InclusionContainer.h"
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/WorkSpace.h"
 
@@ -317,6 +318,31 @@ TEST_F(SolutionItemsTest, AChangedDiamondIsBroadcastThroughTheWorkspace)
     EXPECT_EQ(panels.last->events, std::vector<int>{1281});
     tree_->SetSceneManager(nullptr);
     WorkSpace::ClearPanelFactories();
+}
+
+TEST_F(SolutionItemsTest, RecognitionVisitorPlacesDiamondsAndRefusesContainerInclusions)
+{
+    SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");
+    TestSolution& made = Add({{1.0, 1}, {0.5, 1}});
+    group->InsertSolution(new SolutionTreeItem(made.solution));
+    C3DInclusionContainer first, second;
+    model_->GetInclusions()->AddContainer(&first);
+    model_->GetInclusions()->AddContainer(&second);
+    std::vector<std::string> shown;
+    SetMessageBoxPresenter([&](const std::string& text, const std::string&, int) {
+        shown.push_back(text);
+        return IDOK;
+    });
+
+    const CONFORM result(getIdentitySpin(), DEVORU(4, 5, 6), 1.0);
+    RecognitionVisitor recognition(&result);
+    tree_->GetRootItem()->Accept(&recognition, true);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("RecoVis-001"), std::string::npos);
+    for (DIAMOND_STORAGE* diamond : made.diamonds)
+        EXPECT_NEAR(abs(diamond->placement.shift - DEVORU(4, 5, 6)), 0.0, 1e-9);
+    model_->GetInclusions()->RemoveByContainer(&first);
+    model_->GetInclusions()->RemoveByContainer(&second);
 }
 
 TEST_F(SolutionItemsTest, MoveVisitorMovesDiamondsAndAnnouncesThem)
