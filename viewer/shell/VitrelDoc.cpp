@@ -35,6 +35,10 @@ int FileManagerHolder::Load(const char* path)
 
 CVitrelDoc::CVitrelDoc(WorkSpace* workspace) : workspace_(workspace)
 {
+    if (fileManager_.Get())
+        fileManager_.Get()->AddObserver(treeModel_.ObserverFace());
+    if (workspace_)
+        treeModel_.SetSceneManager(workspace_->GetSceneManager());
     if (workspace_)
         workspace_->SetDocument(this);
     if (IMainThreadRouterCancel* cancel = RouterCancel(workspace_))
@@ -43,6 +47,8 @@ CVitrelDoc::CVitrelDoc(WorkSpace* workspace) : workspace_(workspace)
 
 CVitrelDoc::~CVitrelDoc()
 {
+    if (fileManager_.Get())
+        fileManager_.Get()->RemoveObserver(treeModel_.ObserverFace());
     if (IMainThreadRouterCancel* cancel = RouterCancel(workspace_))
         cancel->Cancel();
     if (workspace_ && workspace_->GetDocument() == this) {

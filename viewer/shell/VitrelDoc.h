@@ -3,6 +3,8 @@
 // the workspace's document; it holds the engine's file manager and closes
 // only when no call routed from a worker to the GUI thread is running.
 
+#include "viewer/shell/TreeModel.h"
+
 #include <wx/docview.h>
 
 class WorkSpace;
@@ -33,6 +35,9 @@ public:
 
     WorkSpace* GetWorkSpace() const { return workspace_; }
     FileManagerHolder& GetFileManager() { return fileManager_; }
+    // The document's model tree; it hears of every engine model the file
+    // manager makes while the document lives.
+    TreeModel* GetTreeModel() { return &treeModel_; }
 
     // Refused (false) while calls routed from workers are running.
     bool OnSaveModified() override;
@@ -42,4 +47,5 @@ private:
 
     WorkSpace* workspace_;
     FileManagerHolder fileManager_;
+    TreeModel treeModel_;
 };

@@ -3,6 +3,7 @@
 
 #include "TestPanels.h"
 
+#include "api/FileManager.h"
 #include "viewer/automation/Logger.h"
 #include "viewer/automation/MainThreadRouter.h"
 #include "viewer/automation/SettingsStore.h"
@@ -209,6 +210,24 @@ TEST_F(LayoutTest, DocumentRefusesToCloseWhileRoutedCallsRun)
     EXPECT_FALSE(document_->Close());
     router->LeaveGuard();
     EXPECT_TRUE(document_->Close());
+}
+
+TEST_F(LayoutTest, DocumentTreeHearsTheFileManagersModels)
+{
+    OpenDocument();
+    Kavem::FileManager* manager = document_->GetFileManager().Get();
+    Kavem::MessageKavemModelCreated* created = Kavem::MessageKavemModelCreated::make(Kavem::KavemModel::make());
+    manager->UpdateAllObservers(nullptr, created);
+    created->Release();
+    ASSERT_NE(document_->GetTreeModel()->GetTopItem(), nullptr);
+    delete document_;
+    document_ = nullptr;
+    // The document's tree no longer listens.
+    Kavem::KavemModel* later = Kavem::KavemModel::make();
+    created = Kavem::MessageKavemModelCreated::make(later);
+    manager->UpdateAllObservers(nullptr, created);
+    created->Release();
+    Kavem::KavemModel::destroy(later);
 }
 
 TEST_F(LayoutTest, FileManagerHolderAnswersZeroForAMissingProject)
