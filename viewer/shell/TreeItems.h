@@ -140,8 +140,10 @@ public:
     void Accept(Visitor* visitor, bool recurse) override;
     void OnUpdate(Kavem::ISubject* subject, Kavem::IMessage* message) override;
 
-    // Takes o into the engine solution (Algorithms of the tree's solution
-    // items); nothing for null.
+    // Takes o into the engine solution: unmodified and of the same shape,
+    // by position into the present diamonds and layers; unmodified and of
+    // another shape, as new children; modified, as the solution's result
+    // (children rebound when the shape is the same). Nothing for null.
     void Resync(Kavem::KavemOptimizationSolution* o, bool modified);
     bool Commit();
     bool Rollback();
