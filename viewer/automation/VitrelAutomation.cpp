@@ -10,6 +10,7 @@
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/Logger.h"
 #include "viewer/automation/MainThreadRouter.h"
+#include "viewer/automation/MainWindowFace.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/MessageCenter.h"
 
@@ -28,6 +29,7 @@ enum class Row {
     RegistryWhenEmpty, // a member that nothing sets: the registry answers
     GuiMessageBox,
     MessageCenter,
+    MainWindowFace,    // a new face for every request
 };
 
 struct FixedRow {
@@ -37,7 +39,7 @@ struct FixedRow {
 
 constexpr FixedRow FIXED_ROWS[] = {
     {MakeGuid("{1962DF52-C4B7-4C49-AC0F-F596247E1C5E}"), Row::Refused},
-    {MakeGuid("{93E8061F-1392-4CF5-BBBF-C147B446DCBD}"), Row::Unavailable},  // main-window face
+    {IID_IVitrelMainWindow, Row::MainWindowFace},
     {MakeGuid("{B5B67962-65DA-4FDC-B4FB-A50BF81C12C3}"), Row::Unavailable},  // photo collection
     {MakeGuid("{4437C042-D982-4666-8A3A-84FE6627D1AD}"), Row::Unavailable},  // photo manager
     {MakeGuid("{02E27044-C4D9-4B4E-A93E-A3A8277F7FDD}"), Row::Unavailable},  // inclusion automation
@@ -273,6 +275,9 @@ bool CVitrelAutomation::GetInterface(const GUID& id, void** out)
         case Row::MessageCenter:
             *out = static_cast<IVitrelMessageCenter2*>(messageCenter_);
             return true;
+        case Row::MainWindowFace:
+            *out = static_cast<IVitrelMainWindow*>(CreateMainWindowFace(router_));
+            return *out != nullptr;
         case Row::RegistryWhenEmpty:
             break;
         }

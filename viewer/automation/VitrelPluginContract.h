@@ -32,6 +32,15 @@ public:
     virtual int Reserved2() { return 0; }
 };
 
+// The main window's face: its window, read on the GUI thread.
+constexpr GUID IID_IVitrelMainWindow = MakeGuid("{93E8061F-1392-4CF5-BBBF-C147B446DCBD}");
+
+class IVitrelMainWindow : public IVitrelAuto {
+public:
+    // The application's main window when the face was made (null: none).
+    virtual wxWindow* GetHwnd() = 0;
+};
+
 class IVitrelCustomPanel : public IVitrelAuto {
 public:
     virtual int Reserved() { return 0; }

@@ -17,4 +17,22 @@ public:
     virtual void ResetView() = 0;
     virtual int GetViewParameter(int index) const = 0;
     virtual void SetViewParameter(int index, int value) = 0;
+    // The view-parameter switch (0 or 1); answers the scene's result.
+    virtual int SwitchViewParameters(int which) = 0;
+    // Drawing stops from HoldUpdates until ReleaseUpdates.
+    virtual void HoldUpdates() = 0;
+    virtual void ReleaseUpdates() = 0;
+    // The scene options 1 to 3; false when the scene refuses the value.
+    virtual bool SetOption(int option, int value) = 0;
+};
+
+// What the shell asks of a scene frame (the document's frame of scenes).
+class SceneFrameFace {
+public:
+    virtual ~SceneFrameFace() = default;
+    // The scene arrangement (clamped to 3 and kept in the profile).
+    virtual void SetSceneArrangement(int mode) = 0;
+    // Kind 0 the scene view, 1 the photo list, 2 another; false when refused.
+    virtual bool SwitchView(int kind) = 0;
+    virtual int GetViewKind() const = 0;
 };

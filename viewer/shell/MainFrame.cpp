@@ -83,6 +83,10 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     auto* view = new wxMenu();
     AppendCommand(view, CMD_TOOLBOX, "&Toolbox", wxITEM_CHECK);
     AppendCommand(view, CMD_MOVEMENT_PANEL, "&Movement panel", wxITEM_CHECK);
+    view->AppendSeparator();
+    AppendCommand(view, CMD_LAYOUT_LOAD, "&Open workspace...", wxITEM_NORMAL);
+    AppendCommand(view, CMD_LAYOUT_SAVE, "&Save workspace", wxITEM_NORMAL);
+    AppendCommand(view, CMD_LAYOUT_SAVE_AS, "Save workspace &as...", wxITEM_NORMAL);
     menuBar->Append(view, "&View");
     auto* help = new wxMenu();
     AppendCommand(help, CMD_ABOUT, "&About vitrel viewer...", wxITEM_NORMAL);
@@ -112,6 +116,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnMovementPanelUpdate, this, CMD_MOVEMENT_PANEL);
     Bind(wxEVT_MENU, &CMainFrame::OnToolbox, this, CMD_TOOLBOX);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnToolboxUpdate, this, CMD_TOOLBOX);
+    Bind(wxEVT_MENU, &CMainFrame::OnLayoutLoad, this, CMD_LAYOUT_LOAD);
+    Bind(wxEVT_MENU, &CMainFrame::OnLayoutSave, this, CMD_LAYOUT_SAVE);
+    Bind(wxEVT_MENU, &CMainFrame::OnLayoutSaveAs, this, CMD_LAYOUT_SAVE_AS);
     // Serves plug-ins and other command targets; the frame does nothing.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         ++startupCommands_;

@@ -7,9 +7,12 @@
 #include <wx/aui/aui.h>
 #include <wx/docmdi.h>
 
+#include <string>
+
 class HostMessageEvent;
 class MovePanel;
 class TreeModel;
+class VitrelPanelBar;
 class WorkSpace;
 class wxAuiToolBar;
 
@@ -24,11 +27,20 @@ enum : int {
     CMD_MOVEMENT_PANEL = 32804,
     CMD_TOOLBOX = 32807,
     CMD_STARTUP = 33154,
+    CMD_LAYOUT_LOAD = 32886,
+    CMD_LAYOUT_SAVE = 32887,
+    CMD_LAYOUT_SAVE_AS = 32888,
     CMD_ABOUT = 57664,
 };
 
 // The command id a tool kind adds to the toolbox (0 for unknown kinds).
 int ToolKindCommand(int kind);
+// A layout file name as "save as" takes it: ".vtw" appended when the name
+// has no extension.
+std::string LayoutSaveName(const std::string& path);
+// Forgets the sizing-bar sizes and the scene-frame docking state that the
+// layout file keeps for the program run (as at its start).
+void ResetLayoutProgramState();
 
 class CMainFrame : public wxDocMDIParentFrame {
 public:
@@ -49,6 +61,14 @@ public:
     int StartupCommandCount() const { return startupCommands_; }
     wxAuiManager& GetAuiManager() { return aui_; }
 
+    // The window-layout file. Both report their failures in a box.
+    bool SaveLayout(const std::string& path);
+    bool LoadLayout(const std::string& path);
+    const std::string& GetLayoutPath() const { return layoutPath_; }
+    // The bar whose three sizes the layout file keeps (not owned; null: none).
+    void SetSizingBar(VitrelPanelBar* bar) { sizingBar_ = bar; }
+    VitrelPanelBar* GetSizingBar() const { return sizingBar_; }
+
 private:
     void AppendCommand(wxMenu* menu, int command, const wxString& text, wxItemKind kind);
     void OnHostMessage(HostMessageEvent& event);
@@ -59,6 +79,12 @@ private:
     void OnMovementPanelUpdate(wxUpdateUIEvent& event);
     void OnToolbox(wxCommandEvent& event);
     void OnToolboxUpdate(wxUpdateUIEvent& event);
+    void OnLayoutLoad(wxCommandEvent& event);
+    void OnLayoutSave(wxCommandEvent& event);
+    void OnLayoutSaveAs(wxCommandEvent& event);
+    // Closes every open document without asking to save, each through its
+    // own close (which may refuse).
+    void CloseDocumentsQuietly();
 
     wxAuiManager aui_;
     wxAuiToolBar* workModeBar_ = nullptr;
@@ -68,6 +94,8 @@ private:
     WorkSpace* workspace_ = nullptr;
     TreeModel* treeModelInfo_ = nullptr;
     TreeModel* treeModelMove_ = nullptr;
+    VitrelPanelBar* sizingBar_ = nullptr;
+    std::string layoutPath_;
     int moveMode_ = 1;
     int startupCommands_ = 0;
 };

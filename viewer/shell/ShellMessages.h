@@ -6,11 +6,23 @@
 #include <string>
 
 enum : int {
+    STRING_LAYOUT_OPEN_FAILED = 130,
+    STRING_LAYOUT_CORRUPTED = 131,
+    STRING_LAYOUT_CREATE_FAILED = 132,
+    STRING_LAYOUT_EXTENSION = 133,
+    STRING_LAYOUT_FILTER = 134,
+    STRING_TREE_SCAN = 3003,
+    STRING_TREE_SOLUTIONS = 3005,
+    STRING_TREE_INCLUSIONS = 3006,
+    STRING_TREE_OPERATIONS = 3013,
     STRING_INTERNAL_ERROR = 3048,
 };
 
 // The text of a string resource (empty when unknown).
 std::string LoadResourceString(int id);
+
+// The string with its "%s" replaced by value.
+std::string FormatResourceString(int id, const std::string& value);
 
 // Posts WM_SHOW_MESSAGE_BOX (style 48, the string number) to the main
 // window; false when there is none. Any thread.

@@ -27,3 +27,16 @@ bool WriteProfileInt(std::string_view section, std::string_view entry, int value
     auto& store = platform::RegistryStore::get(platform::RegRoot::CurrentUser);
     return store.setDword(SectionKey(section), entry, static_cast<uint32_t>(value));
 }
+
+std::string GetProfileString(std::string_view section, std::string_view entry)
+{
+    auto& store = platform::RegistryStore::get(platform::RegRoot::CurrentUser);
+    auto value = store.getValue(SectionKey(section), entry);
+    return value && value->type == platform::RegType::String ? value->text : std::string();
+}
+
+bool WriteProfileString(std::string_view section, std::string_view entry, std::string_view text)
+{
+    auto& store = platform::RegistryStore::get(platform::RegRoot::CurrentUser);
+    return store.setString(SectionKey(section), entry, text);
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CVitrelDoc;
+class WorkSpace;
 
 // The docking state of a panel bar.
 struct VitrelBarState {
@@ -21,8 +22,12 @@ struct VitrelBarState {
 
 enum : int {
     PANEL_ID_PLUGIN = 34,
-    DOCK_BAR_LEFT = 59420,
     DOCK_BAR_TOP = 59419,
+    DOCK_BAR_LEFT = 59420,
+    DOCK_BAR_RIGHT = 59421,
+    DOCK_BAR_BOTTOM = 59422,
+    DOCK_BAR_FLOAT = 59423,
+    BAR_STATE_FLOATING = 1,
 };
 
 class IVitrelPanel {
@@ -32,7 +37,8 @@ public:
     // The plug-in panel's identifier (panel id 34 only).
     virtual GUID GetGuid() const = 0;
     virtual void Initialize() = 0;
-    virtual VitrelBarState GetBarState() const = 0;
+    // Fills state from the panel's bar; a panel without one leaves it.
+    virtual void GetBarState(VitrelBarState& state) const = 0;
     virtual void SetBarState(const VitrelBarState& state) = 0;
     virtual void SetDocument(CVitrelDoc* document) = 0;
     virtual void OnEvent(int code, intptr_t parameter) = 0;
@@ -43,6 +49,8 @@ public:
     virtual void Show(bool show) = 0;
     // Closes the panel's window and frees the panel.
     virtual void Close() = 0;
+    // The workspace whose open list holds the panel (null: none).
+    virtual void SetOwner(WorkSpace*) {}
 };
 
 class FVitrelPanel {

@@ -7,6 +7,7 @@
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/shell/Layout.h"
 #include "viewer/shell/ShellProfile.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
     appraiserData_ = Kavem::IAppraiserDataContainer::MakeContainer();
     LoadProfileSettings();
     automation_ = new CVitrelAutomation(this);
+    layout_ = new CVitrelLayout(this);
     automation_->LoadPlugins();
 }
 
@@ -51,6 +53,8 @@ WorkSpace::~WorkSpace()
         appraiserData_->Release();
     delete sceneManager_;
     sceneManager_ = nullptr;
+    delete layout_;
+    layout_ = nullptr;
     if (automation_) {
         automation_->UnloadPlugins();
         automation_->Release();
@@ -85,14 +89,14 @@ CWorkModeDescriptor* WorkSpace::GetWorkMode(int index)
 
 int WorkSpace::SetWorkMode(int index)
 {
-    if (index == -2)
+    if (index == -2 || (layout_ && layout_->IsBusy()))
         return currentMode_;
     const int previous = currentMode_;
     if (index == currentMode_ && index >= 0) {
         for (VitrelPanelInfo& info : workModes_[static_cast<size_t>(index)].panels)
             if (info.panel && info.barState.valid &&
                 std::find(openPanels_.begin(), openPanels_.end(), info.panel) != openPanels_.end())
-                info.barState = info.panel->GetBarState();
+                info.panel->GetBarState(info.barState);
     } else {
         if (index < 0 || index >= GetWorkModeCount())
             return -1;
@@ -127,7 +131,7 @@ int WorkSpace::SetWorkMode(int index)
             if (!panel)
                 continue;
             info.panel = panel;
-            openPanels_.push_back(panel);
+            AppendPanel(panel);
             panel->Initialize();
             if (info.barState.valid)
                 panel->SetBarState(info.barState);
@@ -137,6 +141,7 @@ int WorkSpace::SetWorkMode(int index)
     }
     Relayout();
     const CWorkModeDescriptor& mode = workModes_[static_cast<size_t>(currentMode_)];
+    layout_->SetSceneMode(mode.sceneMode);
     for (int i = 0; i < sceneManager_->GetSceneCount(); ++i) {
         Scene* scene = sceneManager_->GetScene(i);
         scene->ResetView();
@@ -161,6 +166,8 @@ void WorkSpace::ModeChanged(int previous, int current)
         workModes_[1].modeState = workModes_[0].modeState;
     else if (previous == 1 && current == 0)
         workModes_[0].modeState = workModes_[1].modeState;
+    else if (previous == 0 || previous == 1)
+        layout_->SetViewKind(0);
     if (current == 5 && sceneManager_->GetSceneCount() > 3) {
         Scene* scene3 = sceneManager_->GetScene(3);
         scene3->OnEvent(1281, 0);
@@ -212,6 +219,8 @@ bool WorkSpace::BroadcastEvent(int code, intptr_t parameter)
     if (!automation_)
         return false;
     automation_->OnEvent(code, parameter);
+    if (layout_)
+        layout_->OnEvent(code, parameter);
     const GUID message = EventCodeToMessageGuid(code);
     if (message == MESSAGE_NO_EVENT)
         return false;
@@ -251,7 +260,7 @@ bool WorkSpace::ShowPanel(int id)
     IVitrelPanel* panel = factory ? factory->Create() : nullptr;
     if (!panel)
         return false;
-    openPanels_.push_back(panel);
+    AppendPanel(panel);
     Relayout();
     panel->SetDocument(document_);
     RecordModePanels();
@@ -281,6 +290,30 @@ void WorkSpace::ClosePanelAt(size_t index)
     panel->Close();
 }
 
+void WorkSpace::AppendPanel(IVitrelPanel* panel)
+{
+    openPanels_.push_back(panel);
+    panel->SetOwner(this);
+}
+
+void WorkSpace::SetDocument(CVitrelDoc* document)
+{
+    if (layout_ && layout_->IsContourEditing())
+        layout_->SetContourEditing(false);
+    document_ = document;
+    const std::vector<IVitrelPanel*> panels = openPanels_;
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it)
+        (*it)->SetDocument(document);
+    if (!document) {
+        while (!openPanels_.empty())
+            ClosePanelAt(openPanels_.size() - 1);
+        currentMode_ = -1;
+        if (automation_)
+            automation_->SetSolutionCounter(CVitrelAutomation::SOLUTION_COUNTER_RESET);
+    }
+    BroadcastEvent(document ? HOST_EVENT_DOCUMENT_SET : HOST_EVENT_DOCUMENT_CLEARED, 0);
+}
+
 bool WorkSpace::RemovePanel(IVitrelPanel* panel)
 {
     auto it = std::find(openPanels_.begin(), openPanels_.end(), panel);
@@ -300,7 +333,7 @@ void WorkSpace::RecordModePanels()
         VitrelPanelInfo info;
         info.panelId = panel->GetId();
         info.guid = panel->GetGuid();
-        info.barState = panel->GetBarState();
+        panel->GetBarState(info.barState);
         info.panel = panel;
         mode->panels.push_back(info);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CVitrelAutomation;
+class CVitrelLayout;
 class CVitrelDoc;
 class CVtiButton;
 class SceneManager;
@@ -24,6 +25,8 @@ class IAppraiserDataContainer;
 constexpr GUID IDLE_MESSAGE = MakeGuid("{9536B2AD-826E-4433-A942-2AB4C742F9AE}");
 
 enum : int {
+    HOST_EVENT_DOCUMENT_SET = 0,
+    HOST_EVENT_DOCUMENT_CLEARED = 1,
     HOST_EVENT_WORK_MODE = 4097,
     WORKSPACE_PROPERTY_FLAG = 0x80000,
 };
@@ -36,6 +39,10 @@ public:
     WorkSpace& operator=(const WorkSpace&) = delete;
 
     CVitrelDoc* GetDocument() const { return document_; }
+    // Clears the contour-editing flag, hands the document to the panels;
+    // null closes the panels and leaves no mode. Broadcasts 0 or 1.
+    void SetDocument(CVitrelDoc* document);
+    CVitrelLayout* GetLayout() const { return layout_; }
     CVitrelAutomation* GetAutomation() const { return automation_; }
     SceneManager* GetSceneManager() const { return sceneManager_; }
     Kavem::IAppraiserDataContainer* GetAppraiserDataContainer() const { return appraiserData_; }
@@ -83,12 +90,14 @@ private:
     void ModeChanged(int previous, int current);
     void Relayout();
     void ClosePanelAt(size_t index);
+    void AppendPanel(IVitrelPanel* panel);
 
     std::vector<CWorkModeDescriptor> workModes_;
     std::vector<IVitrelPanel*> openPanels_;
     std::vector<CVtiButton*> buttons_;
     Kavem::IAppraiserDataContainer* appraiserData_ = nullptr;
     CVitrelAutomation* automation_ = nullptr;
+    CVitrelLayout* layout_ = nullptr;
     CVitrelDoc* document_ = nullptr;
     SceneManager* sceneManager_ = nullptr;
     int currentMode_ = -1;

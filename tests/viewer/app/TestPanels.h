@@ -1,6 +1,7 @@
 #pragma once
 // Panels and factories that record what the workspace does with them.
 
+#include "viewer/automation/Logger.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/shell/VitrelPanel.h"
 
@@ -22,7 +23,7 @@ public:
     int GetId() const override { return id_; }
     GUID GetGuid() const override { return GUID{}; }
     void Initialize() override { journal_.add("init " + std::to_string(id_)); }
-    VitrelBarState GetBarState() const override { return barState; }
+    void GetBarState(VitrelBarState& state) const override { state = barState; }
     void SetBarState(const VitrelBarState& state) override { barState = state; }
     void SetDocument(CVitrelDoc*) override {}
     void OnEvent(int code, intptr_t parameter) override
@@ -30,7 +31,11 @@ public:
         journal_.add("panel " + std::to_string(id_) + " event " + std::to_string(code));
         events.push_back(code);
         threads.push_back(std::this_thread::get_id());
-        if (code == 4097) {
+        if (code == 769) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(parameter);
+            inclusionRecords.emplace_back(bytes, bytes + 20);
+        }
+        if (code >= 4097 && code <= 4099) {
             const auto* record = reinterpret_cast<const int32_t*>(parameter);
             modeRecord.assign(record, record + 4);
         }
@@ -49,6 +54,7 @@ public:
     std::vector<int> events;
     std::vector<std::thread::id> threads;
     std::vector<int32_t> modeRecord;
+    std::vector<std::vector<uint8_t>> inclusionRecords;
 
 private:
     int id_;
@@ -84,6 +90,18 @@ public:
     void ResetView() override {}
     int GetViewParameter(int index) const override { return view[index]; }
     void SetViewParameter(int index, int value) override { view[index] = value; }
+    int SwitchViewParameters(int which) override
+    {
+        journal_.add(name_ + " switch " + std::to_string(which));
+        return 1;
+    }
+    void HoldUpdates() override { journal_.add(name_ + " hold"); }
+    void ReleaseUpdates() override { journal_.add(name_ + " release"); }
+    bool SetOption(int option, int value) override
+    {
+        journal_.add(name_ + " option " + std::to_string(option) + "=" + std::to_string(value));
+        return true;
+    }
 
     bool active = false;
     std::string title;
@@ -92,4 +110,24 @@ public:
 private:
     std::string name_;
     Journal& journal_;
+};
+
+// A log sink that keeps "source|category|message|level|verbosity" lines.
+class RecordingLogger : public IVitrelLogger {
+public:
+    int AddRef() override { return ++count; }
+    int Release() override { return --count; }
+    int QueryImpl(const GUID*, void** out) override
+    {
+        *out = nullptr;
+        return -1;
+    }
+    void Log(const char* source, const char* category, const char* message, int level, int verbosity) override
+    {
+        lines.push_back(std::string(source) + "|" + category + "|" + message + "|" + std::to_string(level) + "|" +
+                        std::to_string(verbosity));
+    }
+    bool IsEnabled(const char*, const char*, int, int) override { return true; }
+    int count = 1;
+    std::vector<std::string> lines;
 };

@@ -1,6 +1,7 @@
 // The running viewer: start-up state, the main frame's doors and the
 // engine loop inside the GUI loop. Needs a display (skipped without one).
 
+#include "GuiTestSupport.h"
 #include "TestPanels.h"
 
 #include "mainlib/MainLoop.h"
@@ -101,21 +102,6 @@ public:
 };
 
 const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ViewerEnvironment);
-
-// Runs the GUI loop until done answers true or ms pass.
-bool RunUntil(const std::function<bool()>& done, int ms)
-{
-    wxGUIEventLoop loop;
-    wxTimer timer;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (done() || std::chrono::steady_clock::now() > end)
-            loop.Exit();
-    });
-    timer.Start(5);
-    loop.Run();
-    return done();
-}
 
 class ViewerTest : public ::testing::Test {
 protected:
@@ -459,25 +445,6 @@ TEST_F(RouterTest, TimeOutZeroDoesNotWait)
     ASSERT_TRUE(RunUntil([&] { return runs == 1; }, 2000));
     EXPECT_EQ(functor->Release(), 0);
 }
-
-class RecordingLogger : public IVitrelLogger {
-public:
-    int AddRef() override { return ++count; }
-    int Release() override { return --count; }
-    int QueryImpl(const GUID*, void** out) override
-    {
-        *out = nullptr;
-        return -1;
-    }
-    void Log(const char* source, const char* category, const char* message, int level, int verbosity) override
-    {
-        lines.push_back(std::string(source) + "|" + category + "|" + message + "|" + std::to_string(level) + "|" +
-                        std::to_string(verbosity));
-    }
-    bool IsEnabled(const char*, const char*, int, int) override { return true; }
-    int count = 1;
-    std::vector<std::string> lines;
-};
 
 class MessageBoxTest : public ViewerTest {
 protected:

@@ -1,0 +1,425 @@
+// Solution items of the model tree: groups ordered by price, engine
+// solutions coming and going, labels, commit, rollback and resync, the
+// numbering of solutions and the item converter.
+
+#include "GuiTestSupport.h"
+#include "TestPanels.h"
+
+#include "Diamond/CuttingRegistry.h"
+#include "Marking/Marking.h"
+#include "api/KavemNames.h"
+#include "api/OptimizationWrappers.h"
+#include "api/DiamondImp.h"
+#include "api/SolutionImp.h"
+#include "document/DiamondStorage.h"
+#include "viewer/automation/HostMessages.h"
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/gem/InclusionContainer.h"
+#include "viewer/shell/TreeModel.h"
+#include "viewer/shell/WorkSpace.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An engine solution over diamonds of the given (mass, price); the
+// storages stay reachable for changes.
+struct TestSolution {
+    Kavem::SolutionImp* solution = nullptr;
+    std::vector<DIAMOND_STORAGE*> diamonds;
+};
+
+TestSolution MakeSolution(const std::vector<std::pair<double, double>>& diamonds, int number = -1)
+{
+    TestSolution made;
+    auto* marking = new MARKING();
+    for (const auto& [mass, price] : diamonds) {
+        auto* stored = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
+        stored->roundedMass = mass;
+        stored->price = price;
+        marking->addDiamond(stored);
+        made.diamonds.push_back(stored);
+    }
+    marking->setNumber(number);
+    made.solution = new Kavem::SolutionImp(marking, nullptr, nullptr, true);
+    return made;
+}
+
+class Counter final : public Kavem::IObserver {
+public:
+    bool QueryGuid(const GUID&, void** out) override
+    {
+        *out = nullptr;
+        return false;
+    }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    void OnUpdate(Kavem::ISubject*, Kavem::IMessage* message) override { types.push_back(message->GetTypeID()); }
+    std::vector<uint32_t> types;
+};
+
+class SolutionItemsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = GetMainWindow();
+        SetMainWindow(&counter_);
+        Kavem::MessageKavemModelCreated* message = Kavem::MessageKavemModelCreated::make(Kavem::KavemModel::make());
+        tree_->ObserverFace()->OnUpdate(nullptr, message);
+        message->Release();
+        model_ = tree_->GetTopItem();
+    }
+    void TearDown() override
+    {
+        // The items go before the solutions they observe.
+        tree_.reset();
+        for (TestSolution& made : solutions_)
+            made.solution->Release();
+        SetMainWindow(saved_);
+        SetMessageBoxPresenter(nullptr);
+    }
+    TestSolution& Add(const std::vector<std::pair<double, double>>& diamonds, int number = -1)
+    {
+        solutions_.push_back(MakeSolution(diamonds, number));
+        return solutions_.back();
+    }
+    void Announce(Kavem::Solution* solution)
+    {
+        Kavem::KavemModel* engine = model_->GetModel();
+        Kavem::MessageSolutionAdded* message = Kavem::MessageSolutionAdded::make(solution, engine, nullptr);
+        engine->UpdateAllObservers(nullptr, message);
+        message->Release();
+    }
+    std::vector<Kavem::Solution*> Listed(SolutionsGroupTreeItem* group) const
+    {
+        std::vector<Kavem::Solution*> listed;
+        for (SolutionTreeItem* item : group->Items())
+            listed.push_back(item->GetSolution());
+        return listed;
+    }
+
+    CommandCounter counter_;
+    wxEvtHandler* saved_ = nullptr;
+    std::vector<TestSolution> solutions_;
+    std::unique_ptr<TreeModel> tree_ = std::make_unique<TreeModel>();
+    ModelTreeItem* model_ = nullptr;
+};
+
+TEST_F(SolutionItemsTest, GroupsListByPriceAndEqualPricesPutTheLaterFirst)
+{
+    SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");
+    Kavem::Solution* cheap = Add({{0.5, 100}}).solution;
+    Kavem::Solution* first = Add({{0.5, 200}, {0.5, 100}}).solution;
+    Kavem::Solution* later = Add({{1.0, 300}}).solution;
+    for (Kavem::Solution* solution : {cheap, first, later})
+        group->InsertSolution(new SolutionTreeItem(solution));
+    EXPECT_EQ(Listed(group), (std::vector<Kavem::Solution*>{later, first, cheap}));
+    EXPECT_EQ(model_->GetSolutions()->FindSolutionItem(nullptr)->GetSolution(), later);
+    EXPECT_EQ(model_->GetSolutions()->FindSolutionItem(cheap)->GetSolution(), cheap);
+}
+
+TEST_F(SolutionItemsTest, EngineSolutionsAreListedInEveryGroupAndDeletedFromAll)
+{
+    SolutionsGroupTreeItem* one = model_->AddSolutionsGroup("Imported");
+    SolutionsGroupTreeItem* two = model_->AddSolutionsGroup("Imported");
+    Kavem::Solution* solution = Add({{1.0, 500}}).solution;
+    Kavem::Solution* other = Add({{1.0, 100}}).solution;
+    Announce(solution);
+    Announce(other);
+    ASSERT_EQ(Listed(one), (std::vector<Kavem::Solution*>{solution, other}));
+    ASSERT_EQ(Listed(two), (std::vector<Kavem::Solution*>{solution, other}));
+    EXPECT_EQ(one->Items()[0]->GetOwner(), model_->GetSolutions());
+
+    // Delete on the item of one group removes it from both; the item is
+    // gone when Do returns.
+    one->Items()[0]->Do(TREE_OP_DELETE);
+    EXPECT_EQ(Listed(one), std::vector<Kavem::Solution*>{other});
+    EXPECT_EQ(Listed(two), std::vector<Kavem::Solution*>{other});
+    EXPECT_EQ(counter_.commands, (std::vector<int>{CMD_SOLUTIONS_CHANGED, CMD_SOLUTIONS_CHANGED}));
+
+    Kavem::MessageSolutionDeleted* deleted = Kavem::MessageSolutionDeleted::make(other, model_->GetModel());
+    model_->GetModel()->UpdateAllObservers(nullptr, deleted);
+    deleted->Release();
+    EXPECT_TRUE(one->Items().empty());
+    EXPECT_TRUE(two->Items().empty());
+}
+
+TEST_F(SolutionItemsTest, GroupDeleteAsksFirst)
+{
+    SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");
+    std::vector<std::string> asked;
+    int answer = IDNO;
+    SetMessageBoxPresenter([&](const std::string& text, const std::string&, int) {
+        asked.push_back(text);
+        return answer;
+    });
+    ASSERT_TRUE(group->CanDo(TREE_OP_DELETE));
+    group->Do(TREE_OP_DELETE);
+    EXPECT_EQ(asked, std::vector<std::string>{"Delete the Imported 1?"});
+    EXPECT_EQ(model_->GetSolutions()->Groups().size(), 1u);
+    answer = IDYES;
+    group->Do(TREE_OP_DELETE);
+    EXPECT_TRUE(model_->GetSolutions()->Groups().empty());
+}
+
+TEST_F(SolutionItemsTest, LabelsShowTheChangeSinceTheCommit)
+{
+    TestSolution& made = Add({{1.00, 4000}, {0.23, 567}});
+    SolutionTreeItem item(made.solution);
+    const std::string name = item.GetName();
+    EXPECT_EQ(item.GetLabel(), name + ": 1.23 ct,  $4567");
+
+    made.diamonds[0]->roundedMass = 0.97;
+    made.diamonds[0]->price = 3833;
+    Kavem::MessageSolutionWasChanged* changed = Kavem::MessageSolutionWasChanged::make(made.solution);
+    made.solution->UpdateAllObservers(nullptr, changed);
+    changed->Release();
+    EXPECT_TRUE(item.IsModified());
+    EXPECT_EQ(item.GetLabel(), name + "*: 1.20(-0.03) ct, $4400(-167)");
+    item.SetInfoLevel(1);
+    EXPECT_EQ(item.GetLabel(), name + ": 1.20 ct");
+    item.SetInfoLevel(0);
+
+    EXPECT_TRUE(item.Commit());
+    EXPECT_FALSE(item.IsModified());
+    EXPECT_EQ(item.GetLabel(), name + ": 1.20 ct,  $4400");
+
+    SolutionTreeItem numbered(Add({{1.0, 10}}, 7).solution);
+    EXPECT_EQ(numbered.GetLabel().substr(0, 4), "# 7 ");
+
+    auto* diamond = static_cast<DiamondTreeItem*>(item.GetChildren()[0]);
+    EXPECT_EQ(diamond->GetLabel(), diamond->GetName() + ": 0.97 ct (3833 $), ");
+    diamond->SetInfoLevel(1);
+    EXPECT_EQ(diamond->GetLabel(), diamond->GetName() + ": 0.97 ct");
+}
+
+TEST_F(SolutionItemsTest, ResyncKeepsOrReplacesTheChildren)
+{
+    TestSolution& made = Add({{1.0, 100}, {0.5, 50}});
+    SolutionTreeItem item(made.solution);
+    const std::vector<TreeItem*> before = item.GetChildren();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_TRUE(before[0]->HasColour());
+    EXPECT_EQ(before[0]->GetParent(), &item);
+
+    // Same shape: the rows stay.
+    Kavem::KavemOptimizationSolution* same = made.solution->getOptimizationSolution();
+    item.Resync(same, false);
+    same->Release();
+    EXPECT_EQ(item.GetChildren(), before);
+
+    // Another shape: new rows, without a colour of their own.
+    TestSolution& larger = Add({{1.0, 100}, {0.5, 50}, {0.2, 20}});
+    Kavem::KavemOptimizationSolution* other = larger.solution->getOptimizationSolution();
+    item.Resync(other, false);
+    other->Release();
+    ASSERT_EQ(item.GetChildren().size(), 3u);
+    EXPECT_FALSE(item.GetChildren()[0]->HasColour());
+    EXPECT_EQ(item.GetChildren()[2]->GetParent(), &item);
+
+    // Rollback goes back to the stored shape.
+    EXPECT_TRUE(item.Rollback());
+    EXPECT_EQ(item.GetChildren().size(), 2u);
+    item.Resync(nullptr, true);  // nothing
+    EXPECT_EQ(item.GetChildren().size(), 2u);
+}
+
+// An engine solution of the host's own: no optimisation solution.
+class HostSolution final : public Kavem::Solution {
+public:
+    bool QueryGuid(const GUID&, void** out) override
+    {
+        *out = nullptr;
+        return false;
+    }
+    void AddObserver(Kavem::IObserver*) override {}
+    void RemoveObserver(Kavem::IObserver*) override {}
+    void UpdateAllObservers(Kavem::IObserver*, Kavem::IMessage*) override {}
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+};
+
+TEST_F(SolutionItemsTest, RollbackWithoutAStoredSolutionChangesNothing)
+{
+    HostSolution host;
+    SolutionTreeItem item(&host);
+    EXPECT_EQ(item.GetNumber(), -1);
+    EXPECT_FALSE(item.Rollback());
+    EXPECT_FALSE(item.Commit());
+    EXPECT_TRUE(item.GetChildren().empty());
+}
+
+TEST_F(SolutionItemsTest, RenumberingMakesNumbersUniqueAndPositive)
+{
+    std::vector<Kavem::Solution*> list;
+    Counter heard;
+    for (int number : {3, 0, 3, -1, 5}) {
+        Kavem::Solution* solution = Add({{1.0, 1}}, number).solution;
+        solution->AddObserver(&heard);
+        list.push_back(solution);
+    }
+    EXPECT_TRUE(RenumberSolutionList(list));
+    std::vector<int> numbers;
+    for (Kavem::Solution* solution : list)
+        numbers.push_back(static_cast<Kavem::SolutionImp*>(solution)->marking()->getNumber());
+    // The first 3 keeps its number and its later twin is renumbered first.
+    EXPECT_EQ(numbers, (std::vector<int>{3, 7, 6, 8, 5}));
+    EXPECT_EQ(heard.types, (std::vector<uint32_t>{MSG_SOLUTION_CHANGED, MSG_SOLUTION_CHANGED, MSG_SOLUTION_CHANGED}));
+    EXPECT_FALSE(RenumberSolutionList(list));
+    for (Kavem::Solution* solution : list)
+        solution->RemoveObserver(&heard);
+}
+
+TEST_F(SolutionItemsTest, ConverterSetsOnlyThePointerOfTheKind)
+{
+    SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");
+    TIConvertorVisitor ofGroup(group);
+    LayerTreeItem empty(nullptr, nullptr);
+    EXPECT_EQ(empty.GetName(), "Plane 1: Empty");
+    TIConvertorVisitor ofEmptyLayer(&empty);
+    for (const TIConvertorVisitor* visitor : {&ofGroup, &ofEmptyLayer}) {
+        EXPECT_EQ(visitor->diamond, nullptr);
+        EXPECT_EQ(visitor->model, nullptr);
+        EXPECT_EQ(visitor->solutions, nullptr);
+        EXPECT_EQ(visitor->solution, nullptr);
+        EXPECT_EQ(visitor->layer, nullptr);
+        EXPECT_EQ(visitor->inclusion, nullptr);
+    }
+    SolutionTreeItem item(Add({{1.0, 1}}).solution);
+    TIConvertorVisitor ofSolution(&item);
+    EXPECT_EQ(ofSolution.solution, &item);
+    TIConvertorVisitor ofDiamond(item.GetChildren()[0]);
+    EXPECT_EQ(ofDiamond.diamond, item.GetChildren()[0]);
+    EXPECT_EQ(ofDiamond.solution, nullptr);
+    TIConvertorVisitor ofModel(model_);
+    EXPECT_EQ(ofModel.model, model_);
+}
+
+TEST_F(SolutionItemsTest, AChangedDiamondIsBroadcastThroughTheWorkspace)
+{
+    Journal journal;
+    TestPanelFactory panels(7, journal);
+    WorkSpace::ClearPanelFactories();
+    WorkSpace::RegisterPanelFactory(&panels, 7);
+    WorkSpace workspace;
+    workspace.ShowPanel(7);
+    tree_->SetSceneManager(workspace.GetSceneManager());
+    SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");
+    TestSolution& made = Add({{1.0, 1}});
+    group->InsertSolution(new SolutionTreeItem(made.solution));
+
+    Kavem::MessageDiamondWasChanged* changed = Kavem::MessageDiamondWasChanged::make(made.solution->diamond(0));
+    made.solution->diamond(0)->UpdateAllObservers(nullptr, changed);
+    changed->Release();
+    EXPECT_EQ(panels.last->events, std::vector<int>{1281});
+    tree_->SetSceneManager(nullptr);
+    WorkSpace::ClearPanelFactories();
+}
+
+TEST_F(SolutionItemsTest, RecognitionVisitorPlacesDiamondsAndRefusesContainerInclusions)
+{
+    SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");
+    TestSolution& made = Add({{1.0, 1}, {0.5, 1}});
+    group->InsertSolution(new SolutionTreeItem(made.solution));
+    C3DInclusionContainer first, second;
+    model_->GetInclusions()->AddContainer(&first);
+    model_->GetInclusions()->AddContainer(&second);
+    std::vector<std::string> shown;
+    SetMessageBoxPresenter([&](const std::string& text, const std::string&, int) {
+        shown.push_back(text);
+        return IDOK;
+    });
+
+    const CONFORM result(getIdentitySpin(), DEVORU(4, 5, 6), 1.0);
+    RecognitionVisitor recognition(&result);
+    tree_->GetRootItem()->Accept(&recognition, true);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("RecoVis-001"), std::string::npos);
+    for (DIAMOND_STORAGE* diamond : made.diamonds)
+        EXPECT_NEAR(abs(diamond->placement.shift - DEVORU(4, 5, 6)), 0.0, 1e-9);
+    model_->GetInclusions()->RemoveByContainer(&first);
+    model_->GetInclusions()->RemoveByContainer(&second);
+}
+
+TEST_F(SolutionItemsTest, MoveVisitorMovesDiamondsAndAnnouncesThem)
+{
+    TestSolution& made = Add({{1.0, 1}});
+    SolutionTreeItem item(made.solution);
+    TreeItem* diamond = item.GetChildren()[0];
+    Counter heard;
+    diamond->AddObserver(&heard);
+    const DEVORU before = made.diamonds[0]->placement.shift;
+    const CONFORM shift(getIdentitySpin(), DEVORU(0, 0, 2), 1.0);
+    MoveObjectVisitor move(&shift);
+    item.Accept(&move, true);
+    EXPECT_NEAR(made.diamonds[0]->placement.shift.z - before.z, 2.0, 1e-9);
+    EXPECT_EQ(heard.types.back(), MSG_UPDATE_TREE_ITEM);
+    diamond->RemoveObserver(&heard);
+}
+
+}  // namespace
+
+namespace {
+
+// An estimator that takes the diamonds it is allowed to.
+class TestEstimator final : public IClarityEstimator {
+public:
+    bool AddDiamond(Kavem::Diamond*, ClarityTexts*) override { return accepted-- > 0; }
+    void Release() override { delete this; }
+    static inline int accepted = 0;
+};
+
+class GradingTest : public SolutionItemsTest {
+protected:
+    void TearDown() override
+    {
+        SetClarityEstimatorMaker(nullptr);
+        SolutionItemsTest::TearDown();
+    }
+};
+
+TEST_F(GradingTest, RequestsFollowTheStateTable)
+{
+    SolutionTreeItem item(Add({{1.0, 1}, {0.5, 1}}).solution);
+    // Without an estimator request 3 cannot start one.
+    EXPECT_FALSE(item.RequestGrading(3));
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::NOT_GRADED);
+    EXPECT_TRUE(item.RequestGrading(1));
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::NOT_GRADED);
+
+    SetClarityEstimatorMaker([]() -> IClarityEstimator* { return new TestEstimator(); });
+    TestEstimator::accepted = 1;  // refuses the second diamond
+    EXPECT_FALSE(item.RequestGrading(3));
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::NOT_GRADED);
+    TestEstimator::accepted = 2;
+    EXPECT_TRUE(item.RequestGrading(3));
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::ESTIMATING);
+    for (int request : {1, 2, 3, 4})
+        EXPECT_FALSE(item.RequestGrading(request)) << request;
+
+    // The estimate ends: without every third text nothing changes.
+    auto* first = static_cast<DiamondTreeItem*>(item.GetChildren()[0]);
+    auto* second = static_cast<DiamondTreeItem*>(item.GetChildren()[1]);
+    first->GetClarityTexts().third = "VS1";
+    EXPECT_FALSE(item.ApplyEstimatedGrades());
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::ESTIMATING);
+    second->GetClarityTexts().third = "SI2";
+    EXPECT_TRUE(item.ApplyEstimatedGrades());
+    EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::ESTIMATED_SHOWN);
+
+    const struct {
+        int request;
+        bool answer;
+        int state;
+    } steps[] = {{2, true, 3}, {1, true, 4}, {4, true, 4}, {5, false, 4}, {3, true, 3}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(item.RequestGrading(step.request), step.answer) << step.request;
+        EXPECT_EQ(item.GetGradingState(), step.state) << step.request;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,598 @@
+// The solution, diamond and layer items of the model tree, and the
+// numbering of an engine model's solutions.
+#include "viewer/shell/TreeItems.h"
+
+#include "api/DiamondImp.h"
+#include "api/LayerImp.h"
+#include "api/OptimizationWrappers.h"
+#include "api/SolutionImp.h"
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/shell/ShellMessages.h"
+#include "viewer/shell/TreeModel.h"
+
+#include <wx/colordlg.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+Kavem::SolutionImp* Engine(Kavem::Solution* solution)
+{
+    return dynamic_cast<Kavem::SolutionImp*>(solution);
+}
+
+Kavem::DiamondImp* Engine(Kavem::Diamond* diamond)
+{
+    return dynamic_cast<Kavem::DiamondImp*>(diamond);
+}
+
+std::vector<Kavem::Diamond*> Diamonds(Kavem::Solution* solution)
+{
+    Kavem::SolutionImp* engine = Engine(solution);
+    return engine ? CollectEngineItems(engine->getDiamonds()) : std::vector<Kavem::Diamond*>();
+}
+
+std::vector<Kavem::Layer*> Layers(Kavem::Solution* solution)
+{
+    Kavem::SolutionImp* engine = Engine(solution);
+    return engine ? CollectEngineItems(engine->getLayers()) : std::vector<Kavem::Layer*>();
+}
+
+std::string Format(const char* format, auto... values)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+// The solution's number, kept in its marking (the data object the engine
+// hands out is a copy of it); -1 without one.
+int SolutionNumber(Kavem::Solution* solution)
+{
+    Kavem::SolutionImp* engine = Engine(solution);
+    return engine && engine->marking() ? engine->marking()->getNumber() : -1;
+}
+
+void SendSolutionChanged(Kavem::Solution* solution, Kavem::IObserver* sender, Kavem::ISubject* subject)
+{
+    Kavem::MessageSolutionWasChanged* message = Kavem::MessageSolutionWasChanged::make(solution);
+    if (!message)
+        return;
+    subject->UpdateAllObservers(sender, message);
+    message->Release();
+}
+
+}  // namespace
+
+// ---- Solution --------------------------------------------------------------------
+
+SolutionTreeItem::SolutionTreeItem(Kavem::Solution* solution) : solution_(solution)
+{
+    BuildChildren(true, false);
+    solution_->AddObserver(ObserverFace());
+    stored_ = solution_->getOptimizationSolution();
+    storedMass_ = GetTotalMass();
+    storedPrice_ = GetTotalPrice();
+    number_ = stored_ ? stored_->getNumber() : -1;
+}
+
+SolutionTreeItem::~SolutionTreeItem()
+{
+    solution_->RemoveObserver(ObserverFace());
+    DeleteChildren(false);
+    if (stored_)
+        stored_->Release();
+}
+
+void SolutionTreeItem::BuildChildren(bool coloured, bool announce)
+{
+    TreeItem* previous = nullptr;
+    auto add = [&](TreeItem* child, const Kavem::GeometricModel* model) {
+        child->SetOwner(this);
+        child->SetVisibilityParent(this);
+        if (coloured && model)
+            child->SetColour(model->colour);
+        children_.push_back(child);
+        if (announce)
+            Send(new MessageTIAdded(child, previous, this));
+        previous = child;
+    };
+    for (Kavem::Diamond* diamond : Diamonds(solution_)) {
+        Kavem::DiamondImp* engine = Engine(diamond);
+        add(new DiamondTreeItem(diamond, this), engine ? engine->getGeometricModel() : nullptr);
+    }
+    for (Kavem::Layer* layer : Layers(solution_)) {
+        auto* engine = dynamic_cast<Kavem::LayerImp*>(layer);
+        add(new LayerTreeItem(layer, this), engine ? engine->getGeometricModel() : nullptr);
+    }
+}
+
+void SolutionTreeItem::DeleteChildren(bool announce)
+{
+    for (TreeItem* child : children_) {
+        if (announce)
+            Send(new MessageTIDeleted(child, this));
+        delete child;
+    }
+    children_.clear();
+}
+
+double SolutionTreeItem::GetTotalPrice() const
+{
+    double total = 0;
+    for (Kavem::Diamond* diamond : Diamonds(solution_))
+        if (Kavem::DiamondImp* engine = Engine(diamond))
+            total += engine->getPrice();
+    return total;
+}
+
+double SolutionTreeItem::GetTotalMass() const
+{
+    double total = 0;
+    for (Kavem::Diamond* diamond : Diamonds(solution_))
+        if (Kavem::DiamondImp* engine = Engine(diamond))
+            total += engine->getMass();
+    return total;
+}
+
+std::string SolutionTreeItem::GetName() const
+{
+    Kavem::SolutionImp* engine = Engine(solution_);
+    return engine ? engine->name() : std::string();
+}
+
+std::string SolutionTreeItem::GetLabel() const
+{
+    const std::string name = GetName();
+    const double mass = GetTotalMass();
+    const double price = GetTotalPrice();
+    std::string label;
+    if (GetInfoLevel() == 1)
+        label = name + Format(": %.2f ct", mass);
+    else if (modified_)
+        label = name + Format("*: %.2f(%+.2f) ct, $%.0f(%+.0f)", mass, mass - storedMass_, price, price - storedPrice_);
+    else
+        label = name + Format(": %.2f ct,  $%.0f", mass, price);
+    if (number_ != -1)
+        label = Format("#%2d ", number_) + label;
+    return label;
+}
+
+bool SolutionTreeItem::CanDo(int operation)
+{
+    if (operation == TREE_OP_ROLLBACK || operation == TREE_OP_COMMIT)
+        return modified_;
+    return operation == TREE_OP_DELETE;
+}
+
+void SolutionTreeItem::Do(int operation)
+{
+    switch (operation) {
+    case TREE_OP_ROLLBACK:
+        Rollback();
+        break;
+    case TREE_OP_COMMIT:
+        Commit();
+        break;
+    case TREE_OP_DELETE:
+        // Deletes this item: nothing of it is touched afterwards.
+        if (auto* owner = dynamic_cast<SolutionsTreeItem*>(GetOwner())) {
+            Kavem::Solution* solution = solution_;
+            owner->RemoveSolution(solution);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SolutionTreeItem::Accept(Visitor* visitor, bool recurse)
+{
+    visitor->VisitSolution(this);
+    if (recurse)
+        AcceptChildren(visitor);
+}
+
+void SolutionTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
+{
+    if (!message || message->GetTypeID() != MSG_SOLUTION_CHANGED || resyncing_)
+        return;
+    modified_ = true;
+    UpdateAllObservers(ObserverFace(), message);
+}
+
+void SolutionTreeItem::UpdateItem(TreeItem* item)
+{
+    MessageUpdateTreeItem update(item);
+    item->UpdateAllObservers(nullptr, &update);
+}
+
+void SolutionTreeItem::Resync(Kavem::KavemOptimizationSolution* o, bool modified)
+{
+    if (!o)
+        return;
+    const std::vector<Kavem::Diamond*> diamonds = Diamonds(solution_);
+    const std::vector<Kavem::Layer*> layers = Layers(solution_);
+    const bool sameShape = o->getDiamondCount() == static_cast<int>(diamonds.size()) &&
+                           o->getLayerCount() == static_cast<int>(layers.size());
+    if (!modified && sameShape) {
+        for (size_t i = 0; i < diamonds.size(); ++i)
+            if (Kavem::KavemOptimizationDiamond* source = o->getDiamond(static_cast<int>(i))) {
+                diamonds[i]->setOptimizationDiamond(source);
+                source->Release();
+            }
+        for (size_t i = 0; i < layers.size(); ++i)
+            if (Kavem::KavemOptimizationLayer* source = o->getLayer(static_cast<int>(i))) {
+                if (auto* layer = dynamic_cast<Kavem::LayerImp*>(layers[i]))
+                    layer->setOptimizationLayer(source);
+                source->Release();
+            }
+        for (TreeItem* child : children_)
+            UpdateItem(child);
+    } else if (!modified) {
+        DeleteChildren(true);
+        solution_->setOptimizationSolution(o);
+        BuildChildren(false, true);
+    } else {
+        solution_->setOptimizationSolution(o);
+        if (sameShape) {
+            const std::vector<Kavem::Diamond*> rebound = Diamonds(solution_);
+            const std::vector<Kavem::Layer*> newLayers = Layers(solution_);
+            size_t d = 0, l = 0;
+            for (TreeItem* child : children_) {
+                if (auto* diamond = dynamic_cast<DiamondTreeItem*>(child); diamond && d < rebound.size())
+                    diamond->Rebind(rebound[d++]);
+                else if (auto* layer = dynamic_cast<LayerTreeItem*>(child); layer && l < newLayers.size())
+                    layer->SetEngineLayer(newLayers[l++]);
+                UpdateItem(child);
+            }
+        }
+    }
+    modified_ = modified;
+    UpdateItem(this);
+    SendSolutionChanged(solution_, ObserverFace(), this);
+}
+
+bool SolutionTreeItem::Commit()
+{
+    if (stored_)
+        stored_->Release();
+    stored_ = solution_->getOptimizationSolution();
+    storedMass_ = GetTotalMass();
+    storedPrice_ = GetTotalPrice();
+    storedGradingState_ = gradingState_;
+    modified_ = false;
+    UpdateItem(this);
+    return stored_ != nullptr;
+}
+
+bool SolutionTreeItem::Rollback()
+{
+    if (!stored_)
+        return false;
+    resyncing_ = true;
+    Resync(stored_, false);
+    gradingState_ = storedGradingState_;
+    resyncing_ = false;
+    return true;
+}
+
+std::vector<DiamondTreeItem*> SolutionTreeItem::DiamondChildren() const
+{
+    std::vector<DiamondTreeItem*> diamonds;
+    for (TreeItem* child : children_)
+        if (auto* diamond = dynamic_cast<DiamondTreeItem*>(child))
+            diamonds.push_back(diamond);
+    return diamonds;
+}
+
+void SolutionTreeItem::ShowGrades(bool second)
+{
+    for (DiamondTreeItem* diamond : DiamondChildren()) {
+        const ClarityTexts& texts = diamond->GetClarityTexts();
+        diamond->SetGradeFromText(second ? texts.second : texts.third);
+        UpdateItem(diamond);
+    }
+}
+
+bool SolutionTreeItem::RequestGrading(int request)
+{
+    switch (gradingState_) {
+    case NOT_GRADED: {
+        if (request == 1 || request == 4)
+            return true;
+        gradingState_ = ESTIMATING;
+        IClarityEstimator* estimator = MakeClarityEstimator();
+        bool accepted = estimator != nullptr;
+        for (DiamondTreeItem* diamond : DiamondChildren())
+            accepted = accepted && estimator->AddDiamond(diamond->GetDiamond(), &diamond->GetClarityTexts());
+        if (estimator)
+            estimator->Release();
+        if (!accepted)
+            gradingState_ = NOT_GRADED;
+        return accepted;
+    }
+    case ESTIMATED_SHOWN:
+        if (request == 2 || request == 3)
+            return true;
+        ShowGrades(true);
+        gradingState_ = OTHER_SHOWN;
+        return true;
+    case OTHER_SHOWN:
+        if (request == 1 || request == 2 || request == 4)
+            return true;
+        if (request != 3)
+            return false;
+        ShowGrades(false);
+        gradingState_ = ESTIMATED_SHOWN;
+        return true;
+    default:  // estimating, or unknown
+        return false;
+    }
+}
+
+bool SolutionTreeItem::ApplyEstimatedGrades()
+{
+    const std::vector<DiamondTreeItem*> diamonds = DiamondChildren();
+    for (DiamondTreeItem* diamond : diamonds)
+        if (diamond->GetClarityTexts().third.empty())
+            return false;
+    ShowGrades(false);
+    gradingState_ = ESTIMATED_SHOWN;
+    return true;
+}
+
+// ---- Diamond and layer -----------------------------------------------------------
+
+DiamondTreeItem::DiamondTreeItem(Kavem::Diamond* diamond, SolutionTreeItem* solution)
+    : diamond_(diamond), solution_(solution)
+{
+    diamond_->AddObserver(ObserverFace());
+}
+
+DiamondTreeItem::~DiamondTreeItem()
+{
+    diamond_->RemoveObserver(ObserverFace());
+}
+
+void DiamondTreeItem::Rebind(Kavem::Diamond* diamond)
+{
+    diamond_->RemoveObserver(ObserverFace());
+    diamond_ = diamond;
+    diamond_->AddObserver(ObserverFace());
+}
+
+std::string DiamondTreeItem::GetName() const
+{
+    if (Kavem::DiamondImp* engine = Engine(diamond_)) {
+        Kavem::String name;
+        engine->getName(name);
+        name_ = static_cast<const char*>(name);
+    }
+    return name_;
+}
+
+void DiamondTreeItem::SetName(const std::string& name)
+{
+    if (Kavem::DiamondImp* engine = Engine(diamond_))
+        engine->setName(name.c_str());
+}
+
+std::string DiamondTreeItem::GetLabel() const
+{
+    Kavem::DiamondImp* engine = Engine(diamond_);
+    const double mass = engine ? engine->getMass() : 0.0;
+    if (GetInfoLevel() == 1)
+        return Format("%s: %.2f ct", GetName().c_str(), mass);
+    return Format("%s: %.2f ct (%.0f $), ", GetName().c_str(), mass, engine ? engine->getPrice() : 0.0);
+}
+
+void DiamondTreeItem::Do(int operation)
+{
+    Kavem::DiamondImp* engine = Engine(diamond_);
+    if (operation != TREE_OP_COLOR || !engine)
+        return;
+    auto* model = const_cast<Kavem::GeometricModel*>(engine->getGeometricModel());
+    wxColourData data;
+    data.SetChooseFull(true);
+    data.SetColour(wxColour(model->colour & 0xFF, (model->colour >> 8) & 0xFF, (model->colour >> 16) & 0xFF));
+    wxColourDialog dialog(nullptr, &data);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const wxColour chosen = dialog.GetColourData().GetColour();
+    model->colour = chosen.Red() | chosen.Green() << 8 | chosen.Blue() << 16;
+    MessageUpdateTreeItem update(this);
+    UpdateAllObservers(nullptr, &update);
+}
+
+void DiamondTreeItem::Accept(Visitor* visitor, bool)
+{
+    visitor->VisitDiamond(this);
+}
+
+void DiamondTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
+{
+    const uint32_t type = message ? message->GetTypeID() : 0;
+    if (type == MSG_OBJECT_MODIFIED) {
+        MessageUpdateTreeItem update(this);
+        UpdateAllObservers(nullptr, &update);
+        if (TreeItem* owner = GetOwner()) {
+            MessageUpdateTreeItem ownerUpdate(owner);
+            owner->UpdateAllObservers(nullptr, &ownerUpdate);
+        }
+    }
+    if (type == MSG_DIAMOND_CHANGED || type == MSG_OBJECT_MODIFIED)
+        BroadcastFromItem(this, HOST_EVENT_DIAMOND_CHANGED, 0);
+}
+
+bool DiamondTreeItem::SetGradeFromText(const std::string&)
+{
+    // The grade names come from the current diamond appraiser, which the
+    // viewer cannot reach yet: nothing is set.
+    return false;
+}
+
+std::string LayerTreeItem::GetName() const
+{
+    auto* engine = dynamic_cast<Kavem::LayerImp*>(layer_);
+    if (!engine)
+        return "Plane 1: Empty";
+    Kavem::String name;
+    engine->getName(name);
+    return static_cast<const char*>(name);
+}
+
+void LayerTreeItem::Accept(Visitor* visitor, bool recurse)
+{
+    if (!layer_)
+        return;
+    visitor->VisitLayer(this);
+    if (recurse)
+        AcceptChildren(visitor);
+}
+
+// ---- Groups -----------------------------------------------------------------------
+
+void SolutionsGroupTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
+{
+    if (!message)
+        return;
+    if (message->GetTypeID() == MSG_SOLUTION_ADDED) {
+        Kavem::Solution* solution = static_cast<Kavem::MessageSolutionAdded*>(message)->getSolution();
+        if (!solution)
+            return;
+        auto* item = new SolutionTreeItem(solution);
+        item->SetOwner(GetOwner());
+        const double price = item->GetTotalPrice();
+        auto at = std::find_if(items_.begin(), items_.end(), [&](SolutionTreeItem* other) { return other->GetTotalPrice() <= price; });
+        items_.insert(at, item);
+        Send(new MessageTIAdded(item, nullptr, this));
+    } else if (message->GetTypeID() == MSG_SOLUTION_DELETED) {
+        Kavem::Solution* solution = static_cast<Kavem::MessageSolutionDeleted*>(message)->getSolution();
+        auto it = std::find_if(items_.begin(), items_.end(), [&](SolutionTreeItem* item) { return item->GetSolution() == solution; });
+        if (it == items_.end())
+            return;
+        SolutionTreeItem* item = *it;
+        Send(new MessageTIDeleted(item, this));
+        items_.erase(it);
+        delete item;
+    }
+}
+
+void SolutionsGroupTreeItem::Do(int operation)
+{
+    if (operation != TREE_OP_DELETE)
+        return;
+    const std::string question = "Delete the " + GetLabel() + "?";
+    if (ShowPlainMessageBox(question, "Vitrel", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    RemoveAll();
+    // Deletes this item: nothing of it is touched afterwards.
+    if (auto* owner = dynamic_cast<SolutionsTreeItem*>(GetOwner()))
+        owner->RemoveGroup(this);
+}
+
+// ---- Numbers -----------------------------------------------------------------------
+
+bool RenumberSolutions(Kavem::KavemModel* model)
+{
+    return RenumberSolutionList(CollectEngineItems(model->solutions()));
+}
+
+bool RenumberSolutionList(const std::vector<Kavem::Solution*>& solutions)
+{
+    struct Entry {
+        Kavem::Solution* solution;
+        int number;
+    };
+    std::vector<Entry> entries;
+    int next = 0;
+    for (Kavem::Solution* solution : solutions) {
+        entries.push_back({solution, SolutionNumber(solution)});
+        next = std::max(next, entries.back().number);
+    }
+    ++next;
+    bool changed = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::vector<size_t> renumber;
+        if (entries[i].number <= 0)
+            renumber.push_back(i);
+        else
+            for (size_t j = i + 1; j < entries.size(); ++j)
+                if (entries[j].number == entries[i].number)
+                    renumber.push_back(j);
+        for (size_t k : renumber) {
+            Kavem::SolutionImp* engine = Engine(entries[k].solution);
+            if (!engine || !engine->marking())
+                continue;
+            entries[k].number = next++;
+            engine->marking()->setNumber(entries[k].number);
+            SendSolutionChanged(entries[k].solution, nullptr, entries[k].solution);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// ---- Visitors ----------------------------------------------------------------------
+
+TIConvertorVisitor::TIConvertorVisitor(TreeItem* item)
+{
+    if (item)
+        item->Accept(this, false);
+}
+
+void MoveObjectVisitor::VisitDiamond(DiamondTreeItem* item)
+{
+    Move(item->GetDiamond(), item);
+}
+
+void MoveObjectVisitor::VisitLayer(LayerTreeItem* item)
+{
+    Move(item->GetLayer(), item);
+}
+
+void MoveObjectVisitor::Move(Kavem::IQueryGuid* object, TreeItem* item)
+{
+    void* face = nullptr;
+    if (!object || !placement_ || !object->QueryGuid(Kavem::IID_IKavem3DObject, &face) || !face)
+        return;
+    auto* movable = static_cast<Kavem::IKavem3DObject*>(face);
+    movable->move(*placement_);
+    movable->Release();
+    MessageUpdateTreeItem update(item);
+    item->UpdateAllObservers(nullptr, &update);
+}
+
+void RecognitionVisitor::VisitDiamond(DiamondTreeItem* item)
+{
+    Apply(item->GetDiamond(), item);
+}
+
+void RecognitionVisitor::VisitLayer(LayerTreeItem* item)
+{
+    Apply(item->GetLayer(), item);
+}
+
+void RecognitionVisitor::VisitInclusion(InclusionTreeItem* item)
+{
+    if (!item->GetInclusion()) {
+        ShowInternalError("RecoVis-001");
+        return;
+    }
+    Apply(item->GetInclusion(), item);
+}
+
+void RecognitionVisitor::Apply(Kavem::IQueryGuid* object, TreeItem* item)
+{
+    void* face = nullptr;
+    if (!object || !result_ || !object->QueryGuid(Kavem::IID_IKavemPlacement, &face) || !face)
+        return;
+    auto* placement = static_cast<Kavem::IKavemPlacement*>(face);
+    placement->setPlacement(*result_);
+    placement->Release();
+    MessageUpdateTreeItem update(item);
+    item->UpdateAllObservers(nullptr, &update);
+}
