@@ -28,7 +28,6 @@
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +52,28 @@ SDL_Window* EngineWindow()
         if (SDL_Window* w = SDL_GetWindowFromID(id))
             return w;
     return nullptr;
+}
+
+// True once the X server shows the engine's window (at most five seconds).
+bool WaitUntilViewable()
+{
+    SDL_Window* window = EngineWindow();
+    if (!window)
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display* display = info.info.x11.display;
+    for (int i = 0; i < 250; ++i) {
+        XSync(display, False);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, info.info.x11.window, &attributes) && attributes.map_state == IsViewable)
+            return true;
+        PumpWindowMessages(0);
+        SDL_Delay(20);
+    }
+    return false;
 }
 
 bool TakeScreenshot(Screenshot* shot)
@@ -207,16 +228,12 @@ TEST_F(DesktopOnScreen, TerminalAndSaveLoadPanelDrawOnTheWindow)
     ASSERT_NE(panel, nullptr);
 
     // A window the X server has not mapped yet loses what is drawn on it
-    // (no backing store): under load, repaint until the picture is there.
+    // (no backing store): once it shows, the desktop is drawn whole again.
+    ASSERT_TRUE(WaitUntilViewable());
+    RepaintDesktop();
+    Turn();
     Screenshot shot;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        ASSERT_TRUE(TakeScreenshot(&shot));
-        if (std::any_of(shot.pixels.begin(), shot.pixels.end(), [](uint32_t p) { return p != 0; }))
-            break;
-        SDL_Delay(20);
-        RepaintDesktop();
-        Turn();
-    }
+    ASSERT_TRUE(TakeScreenshot(&shot));
     ASSERT_GE(shot.width, screenWidth_);
 
     // The terminal's rows: each line's glyphs in the row's text colour.
