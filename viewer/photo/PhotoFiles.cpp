@@ -461,22 +461,21 @@ bool DecodedToDib(const uint8_t* rows, int rowLength, int first, int width, int 
 
 }  // namespace
 
-bool CPhotoItem::readMetadata(int base)
+void CPhotoItem::readMetadata(IExDataSerializer& store, int base)
 {
     CONFORM position = getIdentityBasis();
-    hasPosition_ = extra_->GetConform(base | PHOTO_KEY_POSITION, position);
+    hasPosition_ = store.GetConform(base | PHOTO_KEY_POSITION, position);
     if (hasPosition_)
         position_ = position;
     int crc = 0;
-    crcValid_ = extra_->GetWord2(base | PHOTO_KEY_CRC, crc);
+    crcValid_ = store.GetWord2(base | PHOTO_KEY_CRC, crc);
     if (crcValid_)
         crc_ = static_cast<uint16_t>(crc);
     verticalScale_ = 1.0;
-    hasScale_ = extra_->GetDouble(base | PHOTO_KEY_SCALE, verticalScale_);
+    hasScale_ = store.GetDouble(base | PHOTO_KEY_SCALE, verticalScale_);
     PhotoUuid uuid;
-    if (extra_->GetGuid(base | PHOTO_KEY_UUID, uuid.bytes.data()))
-        uuid_ = uuid;
-    return true;
+    if (store.GetGuid(base | PHOTO_KEY_UUID, uuid.bytes.data()))
+        SetUuid(uuid);
 }
 
 void CPhotoItem::writeMetadata(CPhotoItem& photo, int base)
@@ -587,15 +586,9 @@ bool CPhotoItem::readJpeg(FILE* file, bool applyMetadata)
         extra_->Load(extraBytes_.data(), static_cast<int>(extraBytes_.size()));
     }
     if (applyMetadata && hasStore) {
-        readMetadata(0);
-        if (partner_) {
-            // The partner's keys live in this photo's store.
-            IExDataSerializer* own = partner_->extra_;
-            partner_->extra_ = extra_;
-            partner_->readMetadata(PHOTO_KEY_PARTNER);
-            partner_->extra_ = own;
-            partner_->extra_->SetGuid(PHOTO_KEY_UUID, partner_->uuid_.bytes.data());
-        }
+        readMetadata(*extra_, 0);
+        if (partner_)  // the partner's keys live in this photo's store
+            partner_->readMetadata(*extra_, PHOTO_KEY_PARTNER);
         int capture = 0;
         if (extra_->GetWord2(PHOTO_KEY_CAPTURE, capture) && capture == 1) {
             auto* record = new CLensaExtraData;

@@ -128,68 +128,130 @@ inline constexpr int PHOTO_THUMBNAIL_WIDTH = 64;
 inline constexpr int PHOTO_THUMBNAIL_HEIGHT = 48;
 inline constexpr int PHOTO_USER_RECORD_SIZE = 56;
 
-class CPhotoItem {
+// The photo as plug-ins see it; the operations keep this order.
+class IPhotoItem {
+public:
+    virtual bool IsEmpty() const = 0;
+    virtual int GetWidth() const = 0;
+    virtual int GetHeight() const = 0;
+    virtual bool GetBits24(void* destination) = 0;
+    virtual bool HasPosition() const = 0;
+    virtual CONFORM GetPosition() const = 0;
+    virtual bool HasScale() const = 0;
+    virtual double GetVerticalScale() const = 0;
+    virtual double GetAuxValue1() const = 0;
+    virtual double GetAuxValue2() const = 0;
+    virtual I2DTransEx* GetDistortionAdapter() const = 0;
+    virtual PhotoUuid GetUuid() const = 0;
+    virtual uint16_t GetCrc() = 0;
+    virtual IHWExtraData* GetCaptureData() const = 0;
+    virtual bool GetTextValue(int key, std::string* out) = 0;
+    virtual bool GetRealValue(int key, double* out) = 0;
+    virtual bool Reserved17(int, void*) { return false; }
+    virtual bool GetInt2Value(int key, int32_t* out) = 0;
+    virtual bool GetIntValue(int key, int32_t* out) = 0;
+    virtual int GetStorageKind() const = 0;
+    virtual bool GetJpegData(void* buffer, size_t* size) = 0;
+    virtual IPhotoItem* GetStereoPartner() const = 0;
+
+protected:
+    virtual ~IPhotoItem() = default;
+
+public:
+    virtual int Release() = 0;
+    virtual unsigned char* GetBits() = 0;
+    virtual void Lock() = 0;
+    virtual void Unlock() = 0;
+    virtual IPhotoTransformation* GetDistortionMap() const = 0;
+    virtual const std::string& GetName() const = 0;
+    virtual void* Reserved30() { return nullptr; }
+    virtual bool SaveJpeg(const char* path, int quality) = 0;
+    virtual bool SaveBmp(const char* path) = 0;
+    virtual bool Load(const char* path) = 0;
+    virtual bool LoadJpegStream(FILE* file) = 0;
+    virtual bool LoadBmpStream(FILE* file) = 0;
+    virtual const uint8_t* GetUuidPointer() const = 0;
+    virtual bool DrawThumbnail(std::vector<uint8_t>* out) = 0;
+    virtual std::vector<uint8_t> CreateBitmap() = 0;
+    virtual bool PixelToModel(int x, int y, DEVORU* out) = 0;
+    virtual bool CenterToModel(DEVORU* out) = 0;
+    virtual bool Reserved41(int, int, void*) { return false; }
+    virtual void SetPosition(const CONFORM& position) = 0;
+    virtual uint8_t* GetUserRecord() = 0;
+    virtual void SetUserRecord(const void* source) = 0;
+    virtual int GetBitCount() const = 0;
+    virtual bool SetTextValue(int key, const char* text) = 0;
+    virtual bool SetRealValue(int key, double value) = 0;
+    virtual bool SetInt2Value(int key, int32_t value) = 0;
+    virtual bool SetIntValue(int key, int32_t value) = 0;
+    virtual IPhotoItem* GetStereoPartner2() const { return GetStereoPartner(); }
+    virtual bool SaveJpegEx(const char* path, int quality, bool single) = 0;
+    virtual size_t GetMemorySize() = 0;
+    virtual int AddRef() = 0;
+};
+
+class CPhotoItem final : public IPhotoItem {
 public:
     // ---- The photo's interface, in slot order ----
-    bool IsEmpty() const;
-    int GetWidth() const { return width_; }
-    int GetHeight() const { return height_; }
+    bool IsEmpty() const override;
+    int GetWidth() const override { return width_; }
+    int GetHeight() const override { return height_; }
     // A bottom-up 24-bit copy (rows padded to 4 bytes) into destination;
     // false when empty or not held as pixels.
-    bool GetBits24(void* destination);
-    bool HasPosition() const { return hasPosition_; }
-    CONFORM GetPosition() const { return position_; }
-    bool HasScale() const { return hasScale_; }
-    double GetVerticalScale() const { return verticalScale_; }
-    double GetAuxValue1() const { return aux1_; }
-    double GetAuxValue2() const { return aux2_; }
-    I2DTransEx* GetDistortionAdapter() const { return adapter_; }
-    PhotoUuid GetUuid() const { return uuid_; }
-    uint16_t GetCrc();
-    IHWExtraData* GetCaptureData() const { return capture_; }
-    bool GetTextValue(int key, std::string* out);
-    bool GetRealValue(int key, double* out);
-    bool GetInt2Value(int key, int32_t* out);
+    bool GetBits24(void* destination) override;
+    bool HasPosition() const override { return hasPosition_; }
+    CONFORM GetPosition() const override { return position_; }
+    bool HasScale() const override { return hasScale_; }
+    double GetVerticalScale() const override { return verticalScale_; }
+    double GetAuxValue1() const override { return aux1_; }
+    double GetAuxValue2() const override { return aux2_; }
+    I2DTransEx* GetDistortionAdapter() const override { return adapter_; }
+    PhotoUuid GetUuid() const override { return uuid_; }
+    uint16_t GetCrc() override;
+    IHWExtraData* GetCaptureData() const override { return capture_; }
+    bool GetTextValue(int key, std::string* out) override;
+    bool GetRealValue(int key, double* out) override;
+    bool GetInt2Value(int key, int32_t* out) override;
     // Keys 0x20004/0x20005: the last BMP's resolution, only without a
     // position.
-    bool GetIntValue(int key, int32_t* out);
-    int GetStorageKind() const { return storage_; }
+    bool GetIntValue(int key, int32_t* out) override;
+    int GetStorageKind() const override { return storage_; }
     // Only with JPEG bytes held alone; null buffer: *size = the length.
-    bool GetJpegData(void* buffer, size_t* size);
-    CPhotoItem* GetStereoPartner() const { return partner_; }
-    int Release();
+    bool GetJpegData(void* buffer, size_t* size) override;
+    CPhotoItem* GetStereoPartner() const override { return partner_; }
+    int Release() override;
     // Valid while the caller holds Lock; null when empty.
-    unsigned char* GetBits();
-    void Lock() { lock_.lock(); }
-    void Unlock() { lock_.unlock(); }
-    IPhotoTransformation* GetDistortionMap() const { return map_; }
-    const std::string& GetName() const { return name_; }
-    bool SaveJpeg(const char* path, int quality) { return SaveJpegEx(path, quality, true); }
-    bool SaveBmp(const char* path);
+    unsigned char* GetBits() override;
+    void Lock() override { lock_.lock(); }
+    void Unlock() override { lock_.unlock(); }
+    IPhotoTransformation* GetDistortionMap() const override { return map_; }
+    const std::string& GetName() const override { return name_; }
+    bool SaveJpeg(const char* path, int quality) override { return SaveJpegEx(path, quality, true); }
+    bool SaveBmp(const char* path) override;
     // By the path's ending: ".JPG", "JPEG", ".JPS" or ".BMP" (any case).
-    bool Load(const char* path);
-    bool LoadJpegStream(FILE* file);
-    bool LoadBmpStream(FILE* file) { return LoadBmp(file); }
-    const uint8_t* GetUuidPointer() const { return uuid_.bytes.data(); }
+    bool Load(const char* path) override;
+    bool LoadJpegStream(FILE* file) override;
+    bool LoadBmpStream(FILE* file) override { return LoadBmp(file); }
+    const uint8_t* GetUuidPointer() const override { return uuid_.bytes.data(); }
     // The 64 x 48 24-bit thumbnail (made on demand); false when none can
     // be made.
-    bool DrawThumbnail(std::vector<uint8_t>* out);
+    bool DrawThumbnail(std::vector<uint8_t>* out) override;
     // A copy of the full 24-bit picture; empty when not held as pixels.
-    std::vector<uint8_t> CreateBitmap();
-    bool PixelToModel(int x, int y, DEVORU* out);
-    bool CenterToModel(DEVORU* out);
-    void SetPosition(const CONFORM& position);
-    uint8_t* GetUserRecord() { return userRecord_.data(); }
-    void SetUserRecord(const void* source);
-    int GetBitCount() const;
-    bool SetTextValue(int key, const char* text);
-    bool SetRealValue(int key, double value);
-    bool SetInt2Value(int key, int32_t value);
-    bool SetIntValue(int key, int32_t value);
-    bool SaveJpegEx(const char* path, int quality, bool single);
+    std::vector<uint8_t> CreateBitmap() override;
+    bool PixelToModel(int x, int y, DEVORU* out) override;
+    bool CenterToModel(DEVORU* out) override;
+    void SetPosition(const CONFORM& position) override;
+    uint8_t* GetUserRecord() override { return userRecord_.data(); }
+    void SetUserRecord(const void* source) override;
+    int GetBitCount() const override;
+    bool SetTextValue(int key, const char* text) override;
+    bool SetRealValue(int key, double value) override;
+    bool SetInt2Value(int key, int32_t value) override;
+    bool SetIntValue(int key, int32_t value) override;
+    bool SaveJpegEx(const char* path, int quality, bool single) override;
     // Pixels, JPEG bytes, extra-data bytes and 316, and the partner's.
-    size_t GetMemorySize();
-    int AddRef();
+    size_t GetMemorySize() override;
+    int AddRef() override;
 
     // ---- Operations of the class only ----
     void ResetPosition();
@@ -227,7 +289,8 @@ private:
     void dropDistortion();
     void makeThumbnail();
     // The extra-data store's value readers and writers.
-    bool readMetadata(int base);
+    // Position, checksum, scale and uuid from the keys at base of store.
+    void readMetadata(IExDataSerializer& store, int base);
     bool readJpeg(FILE* file, bool applyMetadata);
     void writeMetadata(CPhotoItem& photo, int base);
     bool jpegSerializer();

@@ -6,6 +6,7 @@
 #include "viewer/gem/ExData.h"
 #include "viewer/photo/PhotoFiles.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -115,6 +116,38 @@ TEST_F(JpegFiles, PairWrittenAsJpsWithBothPhotosMetadata)
     ASSERT_TRUE(own->Load(path("c.jpg").c_str()));
     EXPECT_EQ(own->GetWidth(), 64);
     EXPECT_EQ(own->GetStereoPartner(), nullptr);
+}
+
+TEST_F(JpegFiles, CaptureDataFromTheStoredKeys)
+{
+    Photo photo = flat(16, 16, 5, 5, 5);
+    photo->SetInt2Value(PHOTO_KEY_CAPTURE, 1);
+    photo->SetInt2Value(PHOTO_KEY_CAPTURE_INTEGER, 77);
+    photo->SetRealValue(PHOTO_KEY_CAPTURE_VALUE0 + 2, 4.5);
+    photo->SetRealValue(PHOTO_KEY_CAPTURE_PAIR_A, 1.5);  // without its second: no pair
+    ASSERT_TRUE(photo->SaveJpeg(path("c.jpg").c_str(), 85));
+
+    Photo back = NewPhoto();
+    ASSERT_TRUE(back->Load(path("c.jpg").c_str()));
+    IHWExtraData* capture = back->GetCaptureData();
+    ASSERT_TRUE(capture);
+    EXPECT_EQ(capture->GetInteger(), 77);
+    double value = 0, a = 0, b = 0;
+    EXPECT_TRUE(capture->GetValue(2, &value));
+    EXPECT_EQ(value, 4.5);
+    EXPECT_TRUE(capture->GetValue(0, &value));
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(capture->GetPair(&a, &b));
+
+    // Read as a stream, the metadata is left alone.
+    Photo stream = NewPhoto();
+    FILE* file = std::fopen(path("c.jpg").c_str(), "rb");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(stream->LoadJpegStream(file));
+    std::fclose(file);
+    EXPECT_EQ(stream->GetCaptureData(), nullptr);
+    EXPECT_FALSE(stream->GetUuid() == photo->GetUuid());
+    EXPECT_EQ(stream->GetName(), "");
 }
 
 TEST_F(JpegFiles, EmptyOrHugeFilesAreRefusedUnread)

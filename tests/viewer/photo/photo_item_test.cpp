@@ -127,6 +127,13 @@ TEST(PhotoItem, PictureWithPartnerAndMemorySize)
     EXPECT_TRUE(partner->IsEmpty());
     EXPECT_EQ(partner->GetStorageKind(), PHOTO_STORAGE_EMPTY);
     EXPECT_EQ(photo->GetStereoPartner(), partner.get());
+
+    // Plug-ins reach the same photo through the interface.
+    IPhotoItem* item = photo.get();
+    EXPECT_EQ(item->GetStereoPartner2(), partner.get());
+    EXPECT_EQ(item->AddRef(), 2);
+    EXPECT_EQ(item->Release(), 1);
+    EXPECT_FALSE(item->Reserved17(0, nullptr));
 }
 
 TEST(PhotoItem, ChecksumAndGreyPictureAs24Bits)
