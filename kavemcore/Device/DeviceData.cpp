@@ -34,6 +34,18 @@ bool firstWordIs(const Words& words, const char* name)
     return words.count > 0 && StrCompareNoCase(words.list[0], name) == 0;
 }
 
+// Stores an owned value under key (a copy of key is made for a new entry);
+// the table keeps its first key, only the value changes.
+void storeValue(HashTable& table, const char* key, char* value)
+{
+    const uintptr_t k = reinterpret_cast<uintptr_t>(key);
+    if (table.contains(k)) {
+        delete[] reinterpret_cast<char*>(table.insert(k, reinterpret_cast<uintptr_t>(value)));
+    } else {
+        table.insert(reinterpret_cast<uintptr_t>(StrDup(key)), reinterpret_cast<uintptr_t>(value));
+    }
+}
+
 // Stores one data line; the value is taken from the unsplit line.
 void storeDataLine(HashTable& table, const char* line, const Words& words)
 {
@@ -49,13 +61,7 @@ void storeDataLine(HashTable& table, const char* line, const Words& words)
         }
         value = StrDup(line + at);
     }
-    uintptr_t k = reinterpret_cast<uintptr_t>(key);
-    if (table.contains(k)) {
-        // The table keeps its first key; only the value changes.
-        delete[] reinterpret_cast<char*>(table.insert(k, reinterpret_cast<uintptr_t>(value)));
-    } else {
-        table.insert(reinterpret_cast<uintptr_t>(StrDup(key)), reinterpret_cast<uintptr_t>(value));
-    }
+    storeValue(table, key, value);
 }
 
 void freeEntry(uintptr_t key, uintptr_t value, void*)
@@ -290,4 +296,14 @@ int ScanValueTextV(const char* text, const char* format, va_list args)
         }
     }
     return used;
+}
+
+int SetTableText(HashTable* table, const char* key, const char* format, const char* text)
+{
+    if (!table || !key || !format || StrCompareNoCase(format, "s") != 0) {
+        return -1;
+    }
+    const std::string line = std::string(text ? text : "") + "\n";
+    storeValue(*table, key, StrDup(line.c_str()));
+    return 1;
 }

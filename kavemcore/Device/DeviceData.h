@@ -30,6 +30,11 @@ void FreeDeviceDataTable(HashTable*& table);
 // when the table, the key or its value is missing.
 int ScanTableValue(const HashTable* table, const char* key, const char* format, ...);
 
+// Only the format "s" (any case): the value under key (added, as an owned
+// copy, when missing) becomes text followed by "\n". 1; -1 for another
+// format or a null table.
+int SetTableText(HashTable* table, const char* key, const char* format, const char* text);
+
 // Fills the arguments from the words of text in the order of the
 // conversions in format, one word per conversion, until the words run out:
 //   %d %i (any case)    int*: decimal (blanks, sign, blanks, digits); a word

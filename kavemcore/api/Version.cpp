@@ -27,3 +27,17 @@ void ComposeVersionBanner(char* buffer, int size)
     std::memcpy(buffer, banner.data(), length);
     std::memset(buffer + length, 0, static_cast<size_t>(size) - length);
 }
+
+namespace Kavem {
+
+uint32_t APIVersion4()
+{
+    return 0x05074710u;
+}
+
+uint32_t APIVersion()
+{
+    return APIVersion4() >> 16;
+}
+
+}  // namespace Kavem

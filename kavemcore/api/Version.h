@@ -3,6 +3,8 @@
 
 #include "KavemApi.h"
 
+#include <cstdint>
+
 // The version words of the version text.
 inline constexpr char KAVEM_VERSION_WORDS[] = "Version 5.7.471.0";
 
@@ -14,3 +16,13 @@ KAVEM_API const char* KavemVersionText();
 // to size - 1 characters; the rest of the size bytes become zero. Nothing
 // for a size of 0 or less.
 KAVEM_API void ComposeVersionBanner(char* buffer, int size);
+
+namespace Kavem {
+
+// The packed API version: major, minor, build as three hexadecimal
+// digits, revision (0x05074710).
+KAVEM_API uint32_t APIVersion4();
+// APIVersion4() >> 16 (0x0507).
+KAVEM_API uint32_t APIVersion();
+
+}  // namespace Kavem

@@ -6,10 +6,19 @@
 #include "api/KavemNames.h"
 #include "document/Object.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace api_test {
+
+// The engine's data folder as the test's environment sets it.
+inline std::filesystem::path DataFolder()
+{
+    const char* home = std::getenv("VT_DATA_HOME");
+    return home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+}
 
 template <class T>
 std::string NameOf(const T& object)

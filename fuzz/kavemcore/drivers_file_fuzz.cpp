@@ -1,0 +1,55 @@
+// The device description file as a host reads it: every "Engine" and
+// "Photo" section handed to callbacks that read and write their data.
+#include "FuzzSeeds.h"
+
+#include "Device/DriversFile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+bool Visit(HWData_Interface* data, void*)
+{
+    char name[32];
+    int number = 0;
+    double values[4];
+    int count = 0;
+    data->get("Name=", "%s", static_cast<int>(sizeof name), name);
+    data->get("Offset=", "%i %x", &number, &number);
+    data->get("Values=", "%af", values, &count, 4);
+    data->set("Seen=", "s", "1");
+    return number != 0;
+}
+
+}  // namespace
+
+void VtFuzzWriteSeeds(const std::string& dir)
+{
+    VtFuzzWriteSeed(dir, "sections",
+                    "; stations\n"
+                    "Device= Photo Left\n BeginData\n  Name= cam1\n  Offset= 5 1f\n  Values= 1 2.5 -3\n EndData\n"
+                    "EndDevice\n"
+                    "Device= Engine\n BeginData\n  Name= \"motor one\"\n  Debug= 1\n EndData\nEndDevice\n");
+    VtFuzzWriteSeed(dir, "broken", "Device= Photo A\nEndDevice\nDevice= Photo B\n BeginData\n  Name= b \\\n x\n");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20))
+        return 0;
+    char path[] = "/tmp/drivers_fuzz_XXXXXX";
+    const int fd = ::mkstemp(path);
+    if (fd < 0)
+        return 0;
+    const bool written = size == 0 || ::write(fd, data, size) == static_cast<ssize_t>(size);
+    ::close(fd);
+    if (written) {
+        ScanDriversFile(path, nullptr, nullptr, &Visit, nullptr, &Visit, nullptr);
+        ScanDriversFile(path, "photo", "left", &Visit, nullptr, &Visit, nullptr);
+    }
+    ::unlink(path);
+    return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The device description file as an outside host reads it: its "Engine"
+// and "Photo" sections handed to callbacks through HWData_Interface, with
+// the message and time services a driver uses.
+
+#include "KavemApi.h"
+
+#include <cstdint>
+#include <cstdio>
+
+class HashTable;
+
+// Messages of drivers to the engine's terminal.
+class KAVEM_API HWMessage_Interface {
+public:
+    explicit HWMessage_Interface(int level = 0) : debugLevel(level & 0xFF) {}
+    virtual ~HWMessage_Interface() = default;
+    // The printed character counts; debug prints only at a level other
+    // than 0.
+    virtual int error(const char* format, ...);
+    virtual int message(const char* format, ...);
+    virtual int debug(const char* format, ...);
+
+    int debugLevel;
+};
+
+// Seconds of a monotonic high-resolution clock.
+class KAVEM_API HWTimestamp_Interface {
+public:
+    virtual ~HWTimestamp_Interface() = default;
+    virtual double getTime();
+};
+
+KAVEM_API HWMessage_Interface* CreateHWMessageInterface(int level);
+// The process-wide instances (never freed).
+KAVEM_API HWMessage_Interface* GlobalHWMessageInterface();
+KAVEM_API HWTimestamp_Interface* GlobalHWTimestampInterface();
+
+// A section's data (the table is borrowed and must outlive the
+// interface).
+class KAVEM_API HWData_Interface {
+public:
+    // internalMessage: -1 none, 0 the embedded one, else that interface.
+    // The debug level is the table's "Debug=" value. The addresses of the
+    // internal and global interfaces are added to the table (keys
+    // "__internal_HWMessage_Interface", "__global_HWMessage_Interface",
+    // "__global_HWTimestamp_Interface", lower-case hexadecimal).
+    HWData_Interface(HashTable* table, intptr_t internalMessage);
+    virtual ~HWData_Interface() = default;
+    HWData_Interface(const HWData_Interface&) = delete;
+    HWData_Interface& operator=(const HWData_Interface&) = delete;
+
+    // ScanValueText on the key's value; -1 without table or key.
+    virtual int get(const char* key, const char* format, ...);
+    // SetTableText on the table.
+    virtual int set(const char* key, const char* format, const char* text);
+
+    HWMessage_Interface* messages() const { return internal_; }
+
+private:
+    HashTable* table_;
+    HWMessage_Interface embedded_;
+    HWMessage_Interface* internal_ = nullptr;
+};
+
+typedef bool (*HW_SECTION_CALLBACK)(HWData_Interface* data, void* context);
+
+// The default description file.
+inline constexpr char DRIVERS_FILE[] = "System\\Drivers.ini";
+
+// Walks the description file (file, or DRIVERS_FILE for null): every
+// "Device=" section whose type equals device and whose variant equals
+// variant (ignoring case; a null filter matches every section, a section
+// without a variant never matches a given one) goes, with its data block,
+// to engineCallback for type "Engine" or photoCallback for type "Photo".
+// Answers the number of sections whose callback returned true; 0 when the
+// file cannot be opened.
+KAVEM_API int ScanDriversFile(const char* file, const char* device, const char* variant,
+                              HW_SECTION_CALLBACK engineCallback, void* engineContext,
+                              HW_SECTION_CALLBACK photoCallback, void* photoContext);

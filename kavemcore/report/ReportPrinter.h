@@ -1,0 +1,96 @@
+#pragma once
+// Report definitions and report printers.
+//
+// A report definition is an ini file whose General section names its kind
+// (ReportType, compared upper-cased), its menu name (VisibleName) and the
+// cutting it is for (CuttingType, upper-cased). A report printer is told
+// the definition, receives the report's parameters as name and value texts
+// and produces the output; it tells its progress to a status sink.
+
+#include "KavemApi.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class REPORT_PICTURE;
+
+// Receives a printer's progress texts, then one completion call.
+class KAVEM_API REPORT_STATUS_SINK {
+public:
+    virtual void text(const char* text) = 0;
+    virtual void done() = 0;
+
+protected:
+    ~REPORT_STATUS_SINK() = default;
+};
+
+// Reads the General section of a definition file. False when the file
+// cannot be read (the outputs are then empty).
+KAVEM_API bool ReadReportDefinition(const char* path, std::string* reportType, std::string* visibleName,
+                                    std::string* cuttingType);
+
+class KAVEM_API REPORT_PRINTER {
+public:
+    virtual ~REPORT_PRINTER() = default;
+    // 0 ready; 1 the definition is unusable; 6 its template cannot be
+    // opened.
+    virtual int load(const char* definition) = 0;
+    // Makes the report; the outcome goes to the status sink only.
+    virtual void run() = 0;
+    // 0 when the value was placed; 1 for null arguments or after run.
+    virtual int setParameter(const char* name, const char* value) = 0;
+    // 0 with a new picture in out; 1 when the section describes none.
+    virtual int createPicture(REPORT_PICTURE** out, const char* section) = 0;
+    // 0 when the picture went into the report.
+    virtual int insertPicture(REPORT_PICTURE* picture) = 0;
+};
+
+// The word-processor printer: an RTF document made from the definition's
+// template (FileNames/TemplateRTF, beside the definition) or, without one,
+// a plain document, followed by the parameters in the order given. Shown
+// and printed documents are written to the temporary folder; saved ones to
+// the document name (a relative name goes to the data folder).
+class KAVEM_API RTF_REPORT_PRINTER final : public REPORT_PRINTER {
+public:
+    enum Mode : int { SHOW = 0, PRINT = 1, SAVE = 2, SAVE_AS = 3 };
+
+    RTF_REPORT_PRINTER(Mode mode, const char* documentName, REPORT_STATUS_SINK* sink);
+
+    int load(const char* definition) override;
+    void run() override;
+    int setParameter(const char* name, const char* value) override;
+    int createPicture(REPORT_PICTURE** out, const char* section) override;
+    int insertPicture(REPORT_PICTURE* picture) override;
+
+    Mode mode() const { return mode_; }
+    const std::string& documentName() const { return document_; }
+    REPORT_STATUS_SINK* sink() const { return sink_; }
+    // The file the last run wrote; empty before.
+    const std::string& writtenFile() const { return written_; }
+    // The document text the printer would write now.
+    std::string documentText() const;
+
+private:
+    void status(const char* text) const;
+
+    Mode mode_;
+    std::string document_;
+    REPORT_STATUS_SINK* sink_;
+    std::string definition_;
+    std::string template_;
+    std::vector<std::pair<std::string, std::string>> parameters_;
+    std::string written_;
+    bool ran_ = false;
+};
+
+// Show (false) or print (true) a definition's document.
+KAVEM_API REPORT_PRINTER* CreateRtfDefinitionPrinter(bool print, REPORT_STATUS_SINK* sink);
+// Save to a document; saveAs asks for the saved-as form.
+KAVEM_API REPORT_PRINTER* CreateRtfNamedOutputPrinter(const char* documentName, bool saveAs, REPORT_STATUS_SINK* sink);
+
+// The two forms the rough report's callers use: show (0) or print (1);
+// save to a document, in the saved-as form when either flag is set.
+KAVEM_API REPORT_PRINTER* MakeReportPrinter(int showFlag, REPORT_STATUS_SINK* sink);
+KAVEM_API REPORT_PRINTER* MakeReportPrinter(int saveFlags, const char* documentName, int saveAs, int reserved,
+                                            REPORT_STATUS_SINK* sink);

@@ -1,0 +1,30 @@
+#pragma once
+// Photo files: bitmaps (.bmp) with the photo block and the extra-data
+// block between colour table and pixels, JPEG files (.jpg, .jpeg) and
+// side-by-side stereo pairs (.jps) made through the JPEG serializer module
+// "vtjsr.so" beside the program. The readers change a photo only after the
+// whole file was read.
+
+#include <stdexcept>
+#include <string>
+
+// A photo file that cannot be opened or created, or a JPEG read that
+// falls short.
+class PhotoFileException : public std::runtime_error {
+public:
+    PhotoFileException(const std::string& path, int error)
+        : std::runtime_error("Cannot access the file " + path), path_(path), error_(error)
+    {
+    }
+    const std::string& path() const { return path_; }
+    int error() const { return error_; }
+
+private:
+    std::string path_;
+    int error_;
+};
+
+// Binds the serializer module once per process (whatever the outcome);
+// true when its factory is usable. A missing module, entry or a version
+// of 1 or less shows one message box.
+bool LoadJpegSerializerLibrary();
