@@ -7,6 +7,7 @@
 #include "crystal/Octahedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
+#include "document/PolyhedronTools.h"
 
 #include <cmath>
 #include <memory>
@@ -277,3 +278,36 @@ TEST_F(DefectActions, DistancesToAPlacedCube)
 }
 
 }  // namespace
+
+// ---- Rays at figures ------------------------------------------------------------------
+
+// A cube of half-size 1 turned a quarter about z, moved to (10, 0, 0) and
+// scaled by 2. Sides: 0 z = -1, 1 z = +1, 2 y = -1, 3 y = +1, 4 x = -1,
+// 5 x = +1 (in the cube's frame; frame x is world y).
+TEST_F(FigureFixture, RaysMeetTheFarthestSideAlongTheReversedDirection)
+{
+    auto* figure = new POLYHEDRON_ENTRY(MakeCube(1.0));
+    figure->placed->placement = BASIS(SPIN(DEVORU(0, 0, 1), M_PI / 2), DEVORU(10, 0, 0), 2.0, 7);
+    struct Case {
+        const char* name;
+        DEVORU point, direction;
+        int side;
+        double distance;
+    };
+    const Case cases[] = {
+        {"down through both caps", DEVORU(10, 0, 50), DEVORU(0, 0, 1), 0, 52},
+        {"up and away", DEVORU(10, 0, 50), DEVORU(0, 0, -1), -1, -7},
+        {"beside the figure", DEVORU(20, 0, 50), DEVORU(0, 0, 1), -1, -7},
+        {"along world x is across frame y", DEVORU(60, 0, 0), DEVORU(3, 0, 0), 3, 52},
+        {"from inside", DEVORU(10, 0, 0), DEVORU(0, 0, 1), 0, 2},
+    };
+    for (const Case& c : cases) {
+        double distance = -7;
+        EXPECT_EQ(ShootToFigure(distance, *figure, c.point, c.direction), c.side) << c.name;
+        EXPECT_NEAR(distance, c.distance, 1e-9) << c.name;
+        EXPECT_EQ(FigureSideHit(*figure, c.point, c.direction), c.side) << c.name;
+    }
+    POLYHEDRON_ENTRY empty;
+    double distance = -7;
+    EXPECT_EQ(ShootToFigure(distance, empty, DEVORU(0, 0, 0), DEVORU(0, 0, 1)), -1);
+}
