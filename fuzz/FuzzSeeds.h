@@ -3,11 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 // Writes the target's seed inputs (made by our own writers) into `dir`.
 void VtFuzzWriteSeeds(const std::string& dir);
@@ -29,4 +33,20 @@ inline void VtFuzzWriteSeed(const std::string& dir, const std::string& name, con
 inline std::string VtFuzzReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A scratch file of this process in the temporary folder, for readers that
+// take a file name: "fuzz-<tag>-<pid><extension>".
+inline std::string VtFuzzScratchFile(const char* tag, const char* extension) {
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-" + tag + "-" + std::to_string(getpid()) + extension;
+}
+
+// Writes the input over the scratch file; false when it cannot be written.
+inline bool VtFuzzWriteScratch(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    if (size) std::fwrite(data, 1, size, f);  // the empty input comes as null
+    std::fclose(f);
+    return true;
 }

@@ -8,24 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
-
-namespace {
-
-std::string ScratchFile()
-{
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-bitmap8-" + std::to_string(getpid()) + ".bmp";
-}
-
-}  // namespace
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
     unsigned char pixels[5 * 3];
     for (int i = 0; i < 15; ++i) pixels[i] = static_cast<unsigned char>(i * 17);
     const char extra[] = "extra block";
-    const std::string path = ScratchFile();
+    const std::string path = VtFuzzScratchFile("bitmap8", ".bmp");
     WriteBitmap8(pixels, nullptr, path.c_str(), 5, 3, extra, sizeof extra);
     VtFuzzWriteSeed(dir, "bitmap-extra", VtFuzzReadFile(path));
     WriteBitmap8(pixels, nullptr, path.c_str(), 3, 5, nullptr, 0);
@@ -35,11 +24,8 @@ void VtFuzzWriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = ScratchFile();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size) std::fwrite(data, 1, size, f);  // the empty input comes as null
-    std::fclose(f);
+    static const std::string path = VtFuzzScratchFile("bitmap8", ".bmp");
+    if (!VtFuzzWriteScratch(path, data, size)) return 0;
     char extra[64];
     int extraLength = 0;
     int width = 0, height = 0;

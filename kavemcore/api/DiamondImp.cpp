@@ -10,6 +10,7 @@
 #include "appraise/DiamondAppraiser.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
+#include "document/PolyhedronTools.h"
 
 #include <atomic>
 #include <cmath>
@@ -404,10 +405,10 @@ void DiamondImp::setName(const char* text)
         names_->changeName(name_, text);
 }
 
-bool DiamondImp::hitTest(const DEVORU&, const DEVORU&)
+bool DiamondImp::hitTest(const DEVORU& a, const DEVORU& b)
 {
     ensureFigure();
-    return false;
+    return figure_ && FigureSideHit(*figure_, b, a) >= 0;
 }
 
 double DiamondImp::getMass() const

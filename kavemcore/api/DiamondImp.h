@@ -127,7 +127,8 @@ public:
     // Equal names do nothing; a taken name throws ErrNameNotUnique.
     void setName(const char* text);
     const GeometricModel* getGeometricModel() const { return &model_; }
-    // False: the engine has no ray test against a figure yet.
+    // Whether the ray test of the figure (FigureSideHit with b as the point
+    // and a as the direction) meets a side; the figure is made first.
     bool hitTest(const DEVORU& a, const DEVORU& b);
     double getMass() const;
     double getPrice() const;

@@ -1,5 +1,6 @@
 #include "api/OptimizationWrappers.h"
 
+#include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/Marking.h"
@@ -7,12 +8,14 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
+#include "appraise/RecordBufferArray.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "mainlib/Bitmap8.h"
 
 #include <cmath>
+#include <vector>
 
 namespace Kavem {
 
@@ -26,6 +29,39 @@ constexpr int NO_COLOUR_INDEX = 187;
 double RoundPrice(double value)
 {
     return std::floor(value + 0.5);
+}
+
+bool IsCutRecordType(int type)
+{
+    switch (type) {
+    case CALC_RECORD_KIND_CODE:
+    case CALC_RECORD_KIND_CODE_SCRAMBLED:
+    case CALC_RECORD_ID:
+    case CALC_RECORD_ID_SCRAMBLED:
+    case CALC_RECORD_FORM_SCRAMBLED:
+    case CALC_RECORD_FORM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A new model from the cut records linked under the object (the first
+// that reads, by the records' order of preference); null when none.
+DIAMOND_PRICE* ModelOfCutRecords(const OBJECT& holder)
+{
+    RECORD_BUFFER_ARRAY records;
+    {
+        LINK_LOCK hold;
+        for (OBJECT_LINK* link = holder.firstLink(); link; link = link->next()) {
+            const auto* record = dynamic_cast<const RECORD_OBJECT*>(link->target());
+            if (!record || !IsCutRecordType(record->getType()))
+                continue;
+            const std::vector<unsigned char>& bytes = record->bytes();
+            records.add(record->getType(), static_cast<int>(bytes.size()), bytes.data());
+        }
+    }
+    return FindObjectOfCutTypes(&records);
 }
 
 int NearestIndexOf(uint32_t colour)
@@ -68,10 +104,30 @@ public:
             record_->colour = NearestIndexOf(colour);
     }
 
-    // Family records of the cut model come with the calculator-record
-    // writer; until then no family is known.
-    int queryFamily(void*, int) override { return 0; }
-    bool setCutting(OBJECT*) override { return false; }
+    // The argument is the record sink of the family query.
+    int queryFamily(void* argument, int kind) override
+    {
+        if (kind < 1 || kind > 5 || !record_ || !record_->model)
+            return 0;
+        return FindObjectsByFamily(static_cast<ITessimorCompatibleRecordArray_Write*>(argument), kind,
+                                   record_->model);
+    }
+
+    bool setCutting(OBJECT* cutting) override
+    {
+        if (!record_ || !cutting)
+            return false;
+        DIAMOND_PRICE* model = ModelOfCutRecords(*cutting);
+        if (!model)
+            return false;
+        delete record_->model;
+        record_->model = model;
+        record_->mass = model->mass();
+        record_->roundedMass = model->roundedMass();
+        record_->price = model->price();
+        record_->setCutName(model->cuttingName());
+        return true;
+    }
 
     bool getPriceMode(int* kind, double* value, int askedKind) override
     {

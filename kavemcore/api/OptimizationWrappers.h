@@ -45,7 +45,13 @@ public:
     // Red-low colour of the stored palette index.
     virtual uint32_t getColour() = 0;
     virtual void setColour(uint32_t colour) = 0;
+    // Kinds 1-5 with a stored model: FindObjectsByFamily with the argument
+    // (an ITessimorCompatibleRecordArray_Write*, or null to count); else 0.
     virtual int queryFamily(void* argument, int kind) = 0;
+    // The stored model becomes the model of the cut records (RECORD_OBJECTs
+    // of the calculator kinds) linked under the object, with its mass,
+    // price and cut name; false, with nothing changed, when there is no
+    // record or no such model.
     virtual bool setCutting(OBJECT* cutting) = 0;
     virtual bool getPriceMode(int* kind, double* value, int askedKind) = 0;
     virtual bool setPriceMode(int kind, double value) = 0;

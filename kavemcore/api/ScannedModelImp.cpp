@@ -8,6 +8,7 @@
 #include "api/SolutionImp.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
+#include "document/PolyhedronTools.h"
 
 #include <vector>
 
@@ -137,7 +138,7 @@ const GeometricModel* ScannedModelImp::getGeometricModel(int kind)
     }
 }
 
-int ScannedModelImp::hitTest(const DEVORU&, const DEVORU&, int kind)
+int ScannedModelImp::hitTest(const DEVORU& a, const DEVORU& b, int kind)
 {
     FIGURE_ENTRY* figure = nullptr;
     if (kind == 2)
@@ -146,10 +147,7 @@ int ScannedModelImp::hitTest(const DEVORU&, const DEVORU&, int kind)
         figure = getOptimizationModel(MODEL3);
     else
         figure = getOptimizationModel(BEST_SIMPLE);
-    // The engine has no figure ray test (FigureSideHit) yet: no side is
-    // reported for any figure.
-    (void)figure;
-    return 0;
+    return figure && FigureSideHit(*figure, b, a) >= 0 ? 1 : 0;
 }
 
 FIGURE_ENTRY* ScannedModelImp::getOptimizationModel(Type kind)

@@ -209,16 +209,55 @@ SPIN ComposeSpins(const SPIN& a, const SPIN& b)
     return s;
 }
 
+BASIS MovedPlacement(const BASIS& motion, const BASIS& placement)
+{
+    BASIS moved = placement;
+    moved.spin = ComposeSpins(motion.spin, placement.spin);
+    moved.shift = motion.spin(placement.shift) * motion.scale + motion.shift;
+    moved.scale = motion.scale * placement.scale;
+    moved.flags = placement.flags | motion.flags | 1;
+    return moved;
+}
+
+namespace {
+
+class FunctionMover final : public PLACEMENT_MOVER {
+public:
+    FunctionMover(void* object, void (*apply)(void*, const BASIS&)) : object_(object), apply_(apply) {}
+    void move(const BASIS& motion) override { apply_(object_, motion); }
+    void release() override { delete this; }
+
+private:
+    void* object_;
+    void (*apply_)(void*, const BASIS&);
+};
+
+void MoveFigure(void* figure, const BASIS& motion)
+{
+    static_cast<FIGURE_ENTRY*>(figure)->move(motion);
+}
+
+}  // namespace
+
+int QueryPlacementMover(int id, void** out, void* object, void (*apply)(void* object, const BASIS& motion))
+{
+    if (id != QUERY_PLACEMENT_MOVER || !out)
+        return 0;
+    *out = static_cast<PLACEMENT_MOVER*>(new FunctionMover(object, apply));
+    return 1;
+}
+
+int FIGURE_ENTRY::query(int id, void** out)
+{
+    return QueryPlacementMover(id, out, this, &MoveFigure) ? 1 : OBJECT::query(id, out);
+}
+
 void FIGURE_ENTRY::move(const BASIS& motion)
 {
     if (!placed)
         return;
     BASIS& p = placed->placement;
-    const SPIN s = ComposeSpins(motion.spin, p.spin);
-    p.shift = motion.spin(p.shift) * motion.scale + motion.shift;
-    p.spin = s;
-    p.scale = motion.scale * p.scale;
-    p.flags = p.flags | motion.flags | 1;
+    p = MovedPlacement(motion, p);
     if (motion.scale != 1.0) {
         placed->mass = placed->polyhedron ? CaratsFromVolume(placed->polyhedron->volume(), p.scale) : 0.0;
         RefreshCrystalPanels(this);

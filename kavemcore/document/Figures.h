@@ -38,6 +38,28 @@ KAVEM_API SPIN ComposeSpins(const SPIN& a, const SPIN& b);
 // Four-character tags compared as little-endian 32-bit integers.
 KAVEM_API uint32_t TagValue(const char* tag);
 
+// The placement moved by a motion applied after it: spins composed
+// (ComposeSpins), shift turned, scaled and shifted, scales multiplied,
+// flags joined with 1.
+KAVEM_API BASIS MovedPlacement(const BASIS& motion, const BASIS& placement);
+
+// What query QUERY_PLACEMENT_MOVER answers for figures and inclusions: a
+// small object, owned by the caller, that moves its object by a motion.
+// It does not keep the object alive.
+enum : int { QUERY_PLACEMENT_MOVER = 1319 };
+class KAVEM_API PLACEMENT_MOVER {
+public:
+    virtual void move(const BASIS& motion) = 0;
+    // Deletes the mover.
+    virtual void release() = 0;
+
+protected:
+    virtual ~PLACEMENT_MOVER() = default;
+};
+// For a query: with QUERY_PLACEMENT_MOVER (and out), *out becomes a mover
+// calling apply(object, motion) and the answer is 1; otherwise 0.
+KAVEM_API int QueryPlacementMover(int id, void** out, void* object, void (*apply)(void* object, const BASIS& motion));
+
 // The geometry of a figure: the polyhedron (not owned) with a placement,
 // side colours and the mass in carats.
 class KAVEM_API PLACED_POLYHEDRON {
@@ -86,6 +108,8 @@ public:
     int getType() const override;
     const char* getName() const override;
     void setName(const char* name) override;
+    // QUERY_PLACEMENT_MOVER: a mover calling move; other ids as OBJECT.
+    int query(int id, void** out) override;
 
     // Applies a motion (spin, shift, scale, flags) to the placement; a
     // scale other than exactly 1 recomputes the mass and refreshes the

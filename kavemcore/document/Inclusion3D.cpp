@@ -1,5 +1,6 @@
 #include "document/Inclusion3D.h"
 
+#include "document/Figures.h"
 #include "document/RecordInput.h"
 #include "document/InclusionTree.h"
 #include "document/Project.h"
@@ -311,4 +312,19 @@ void INCLUSION_3D::read(STREAM& stream)
 int IsInclusion3D(const OBJECT* object)
 {
     return object && object->getType() == INCLUSION_3D_TYPE ? 1 : 0;
+}
+
+namespace {
+
+void MoveInclusion(void* object, const BASIS& motion)
+{
+    auto* inclusion = static_cast<INCLUSION_3D*>(object);
+    inclusion->setPlacement(MovedPlacement(motion, inclusion->placement()));
+}
+
+}  // namespace
+
+int INCLUSION_3D::query(int id, void** out)
+{
+    return QueryPlacementMover(id, out, this, &MoveInclusion) ? 1 : OBJECT::query(id, out);
 }

@@ -71,6 +71,9 @@ public:
     // Bad input throws the stream error and leaves the inclusion as it was.
     void read(STREAM& stream) override;
     void write(STREAM& stream) override;
+    // QUERY_PLACEMENT_MOVER: a mover that sets the placement moved by the
+    // motion (MovedPlacement); other ids as OBJECT.
+    int query(int id, void** out) override;
 
     // The geometry tree; null when none. It stays the inclusion's.
     IInclusion* geometry() const { return geometry_; }

@@ -1,9 +1,13 @@
 #include "document/PolyhedronTools.h"
 
+#include "document/Figures.h"
+#include "mainlib/EngineError.h"
+#include "mainlib/TerminalOutput.h"
 #include "optimise/SidePolygons.h"
 #include "scan/BodyConversions.h"
 #include "scan/MeshIntersection.h"
 
+#include <cmath>
 #include <memory>
 
 int RayHitPolyhedron(double& distance, POLYHEDRON& polyhedron, const DEVORU& start, const DEVORU& direction)
@@ -59,4 +63,47 @@ POLYHEDRON* IntersectPolyhedra(const POLYHEDRON& a, const POLYHEDRON& b)
     POLYHEDRON* p = FaceMeshToPolyhedron(result);
     DeleteFaceMesh(result);
     return p;
+}
+
+int ShootToFigure(double& distance, FIGURE_ENTRY& figure, const DEVORU& point, const DEVORU& direction)
+{
+    if (!figure.placed || !figure.placed->polyhedron)
+        return -1;
+    POLYHEDRON& polyhedron = *figure.placed->polyhedron;
+    const BASIS& placement = figure.placed->placement;
+    polyhedron.computeSidePlanes();
+    const CONFORM inverse = ~static_cast<const CONFORM&>(placement);
+    const DEVORU origin = inverse(point);
+    DEVORU along = inverse.spin(-direction);
+    const double length = std::sqrt(along | along);
+    if (!(length > 0))
+        return -1;
+    along = along / length;
+    int best = -1;
+    double bestT = 0;
+    int side = 0;
+    try {
+        for (; side < polyhedron.sideCount; ++side) {
+            DEVORU hit;
+            if (!IntersectRayWithSide(polyhedron, side, origin, along, &hit))
+                continue;
+            const double t = (hit - origin) | along;
+            if (best < 0 || t > bestT) {
+                best = side;
+                bestT = t;
+            }
+        }
+    } catch (const _ErrorState&) {
+        error_printf("Error in Shoot to Figure, side %i\n", side);
+        return best;
+    }
+    if (best >= 0)
+        distance = bestT * placement.scale;
+    return best;
+}
+
+int FigureSideHit(FIGURE_ENTRY& figure, const DEVORU& point, const DEVORU& direction)
+{
+    double distance = 0;
+    return ShootToFigure(distance, figure, point, direction);
 }

@@ -3,6 +3,9 @@
 // polyhedron and its cut by planes.
 
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "KavemApi.h"
+
+class FIGURE_ENTRY;
 
 // The first side that the ray from start along direction enters: the side
 // facing the ray whose polygon holds the crossing point nearest to start
@@ -22,3 +25,12 @@ POLYHEDRON* IntersectPolyhedronWithPlanesRepaired(const POLYHEDRON& polyhedron, 
 // A new polyhedron: the common part of two closed polyhedra (empty when
 // they do not overlap).
 POLYHEDRON* IntersectPolyhedra(const POLYHEDRON& a, const POLYHEDRON& b);
+
+// The side of the figure's polyhedron, in its placement, met by the ray
+// from point along -direction farthest from point (of equal distances the
+// lower index); the distance goes out in world units. -1, distance
+// untouched, when no side is met or the figure has no geometry. An engine
+// error while testing a side is reported and the best side so far answered.
+KAVEM_API int ShootToFigure(double& distance, FIGURE_ENTRY& figure, const DEVORU& point, const DEVORU& direction);
+// ShootToFigure without the distance.
+KAVEM_API int FigureSideHit(FIGURE_ENTRY& figure, const DEVORU& point, const DEVORU& direction);

@@ -42,7 +42,7 @@ constexpr double kSmallestIndex = 1e-6;
 // The halvings eps tries at most.
 constexpr int kMaxHalvings = 1000;
 // The source and line of testPCI's assertion report.
-constexpr char kTerminalSource[] = "TERMINAL";
+constexpr char kTerminalSource[] = "mainlib\\TERMINAL";
 constexpr int kTestPciLine = 1852;
 
 double Number(const char* word)

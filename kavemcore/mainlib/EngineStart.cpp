@@ -7,6 +7,7 @@
 #include "Diamond/BuiltinCuttings.h"
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "document/EventLog.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
@@ -120,6 +121,12 @@ void InstallTranslator(STARTUP_SETTINGS&)
 void RecordStartTime(STARTUP_SETTINGS& settings)
 {
     settings.startTime = platform::tickCount();
+    StartEventLogClock();
+}
+
+void LogBeginning(STARTUP_SETTINGS&)
+{
+    LogEvent("In the beginning...");
 }
 
 // The real size is learnt at the first screen lock.
@@ -225,6 +232,7 @@ void RunStartBatch(STARTUP_SETTINGS& settings)
 void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &InstallTranslator,
     &RecordStartTime,
+    &LogBeginning,
     &ForgetScreen,
     &InitGraphics,
     &TakeDefaults,

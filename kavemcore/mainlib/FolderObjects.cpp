@@ -1,5 +1,6 @@
 #include "mainlib/FolderObjects.h"
 
+#include "Photo/StationRoot.h"
 #include "mainlib/Console.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/Text.h"
@@ -241,6 +242,10 @@ char* const* GetDiskList()
 void SetDiskList(int count, const char* const* words)
 {
     std::vector<const char*> entries;
+    // The file browser's starting folder first, when the station set one.
+    const char* start = GetStartingFolder();
+    if (start && *start)
+        entries.push_back(start);
     // The program's folder in the stored form.
     std::string program = platform::programDir();
     std::replace(program.begin(), program.end(), '/', '\\');

@@ -114,8 +114,9 @@ KAVEM_API void ClampToScreen(int* x, int* y, int width, int height);
 // The disk list: owned texts ended by a null pointer; null until setdisk
 // or adddisk first runs.
 KAVEM_API char* const* GetDiskList();
-// The `setdisk` list: the program's folder (when it fits into 1024 bytes),
-// then every word that is not a plain drive name ("D:"). Drive letters
+// The `setdisk` list: the file browser's starting folder (when the station
+// set one), the program's folder (when it fits into 1024 bytes), then every
+// word that is not a plain drive name ("D:"). Drive letters
 // have no meaning here, so none is listed.
 KAVEM_API void SetDiskList(int count, const char* const* words);
 // The `adddisk` list: a copy of every word appended (the list is made when

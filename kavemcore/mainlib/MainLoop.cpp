@@ -288,6 +288,8 @@ std::atomic<int> gRunning{1};
 std::atomic<int> gStopCount{0};
 int gShellRestarts = 0;
 std::atomic<uint32_t> gMainThread{0};
+// Set by RunLoopThread: the loop then runs on that thread only.
+std::atomic<bool> gOwnLoopThread{false};
 
 // The joystick signals event 7; it forgets the event before the events go.
 // Taken at load, so that it outlives this module.
@@ -549,6 +551,27 @@ void RunModalLoop(int force)
     }
 }
 
+void RunLoopThread(LOOP_THREAD_START* start)
+{
+    gOwnLoopThread.store(true);
+    SetEngineMainThread();
+    // Nothing signals it: waiting on it is the pause between stopped loops.
+    Notification pause(0, 0, nullptr);
+    SingleLock pauseLock(&pause, 0);
+    if (start)
+        start->start();
+    for (;;) {
+        try {
+            RunMessageLoop(0);
+        } catch (const _ErrorState& e) {
+            // No host to hand it to; the halt error means the loop stopped.
+            if (e.code != ERROR_HALT)
+                ReportShellError(e);
+        }
+        pauseLock.Lock(1);
+    }
+}
+
 void PrintWakeupStates()
 {
     PRINT_FUNCTION print = GetPrintFunction();
@@ -568,6 +591,8 @@ namespace Kavem {
 
 void MessageLoop::runOnce()
 {
+    if (gOwnLoopThread.load())
+        return;
     RunMessageLoop(1);
 }
 

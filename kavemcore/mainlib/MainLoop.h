@@ -106,6 +106,22 @@ KAVEM_API int RunMessageLoop(int mode);
 // 0x300000 and the halt error are reported and the loop starts again.
 KAVEM_API void RunModalLoop(int force);
 
+// What a thread that becomes the engine main thread runs before its loop.
+class KAVEM_API LOOP_THREAD_START {
+public:
+    virtual void start() = 0;
+
+protected:
+    ~LOOP_THREAD_START() = default;
+};
+
+// The body of a thread given to the engine as its main thread: the calling
+// thread becomes the engine main thread, runOnce does nothing from now on,
+// start->start() runs (when start is not null), then the loop runs for
+// good; once it is stopped the thread keeps calling it with a 1 ms pause.
+// Never returns.
+[[noreturn]] KAVEM_API void RunLoopThread(LOOP_THREAD_START* start);
+
 // Prints "States:" and " On" or " Off" for each wake-up event.
 KAVEM_API void PrintWakeupStates();
 
@@ -115,7 +131,8 @@ namespace Kavem {
 class KAVEM_API MessageLoop {
 public:
     // Runs turns until window input arrives (or at once when the loop was
-    // stopped). Call it on the thread that loaded the library, whenever the
+    // stopped); nothing when the loop has a thread of its own
+    // (RunLoopThread). Call it on the thread that loaded the library, whenever the
     // host is idle and whenever getWaitDescriptor() is readable.
     static void runOnce();
 

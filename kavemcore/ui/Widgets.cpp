@@ -314,8 +314,12 @@ WIDGET::WIDGET(DesktopWindow* owner, const uint8_t* image, int x, int y, int w, 
     attach();
 }
 
+// The mouse protocol forgets a widget that goes (WidgetMouse.cpp).
+void ForgetWidgetPress(WIDGET* widget);
+
 WIDGET::~WIDGET()
 {
+    ForgetWidgetPress(this);
     detach();
 }
 

@@ -7,9 +7,10 @@
 // A widget attaches itself to its window when made and detaches when
 // destroyed, and redraws itself when its state changes. Callbacks are
 // plain functions with one pointer-sized argument, which the widget never
-// owns. The mouse protocol (press, capture, click on release) comes with
-// the engine screen's input; press, release and click are the widget's own
-// state changes.
+// owns. The mouse protocol: a press shows the widget pressed and captures
+// the mouse (a filter at the head of the desktop's mouse chain); a release
+// inside clicks (a second one within a second fires CONTROL_DOUBLE_CLICK
+// instead); leaving the capture box cancels the press.
 //
 // Main thread only.
 
@@ -197,13 +198,28 @@ enum : int {
     WIDGET_IGNORE_PRESS = 0x40,
 };
 
+// The control event of a second release inside a widget within the
+// double-click interval (parameter: the mouse event).
+enum : int { CONTROL_DOUBLE_CLICK = 271 };
+// Presses, clicks and double clicks within this many seconds belong
+// together.
+inline constexpr double WIDGET_CLICK_INTERVAL = 1.0;
+
 class KAVEM_API WIDGET : public Control {
 public:
     // Flags 0, no context menu; attaches itself to the window.
     WIDGET(DesktopWindow* window, const uint8_t* pixels, int x, int y, int width, int height,
            WIDGET_CALLBACK clickCallback, void* argument, const char* tipText);
-    // Detaches itself.
+    // Detaches itself; a press under way on it is forgotten.
     ~WIDGET() override;
+
+    // A right press shows the context menu when there is one; a press of
+    // an enabled widget (without WIDGET_IGNORE_PRESS) shows it pressed
+    // once and captures the mouse; the click or double click comes with
+    // the release inside the capture box (the whole screen with
+    // WIDGET_RELEASE_ANYWHERE). The point is relative to the window.
+    int onMouse(WINDOW_MOUSE_EVENT* event) override;
+    int showContextMenu(void* argument) override;
 
     // The pixel block of the state (the first with WIDGET_SINGLE_IMAGE)
     // at the top-left corner; a disabled widget is crossed out in 252.
@@ -288,6 +304,11 @@ class KAVEM_API BUTTON : public BITMAP_CONTROL {
 public:
     BUTTON(DesktopWindow* window, int x, int y, int width, int height, WIDGET_CALLBACK pressCallback,
            WIDGET_CALLBACK clickCallback, void* argument);
+
+    // Shows the press, calls the press callback and captures the mouse; a
+    // release inside within a second of the press clicks, anything else
+    // ends the press without a click. No double click.
+    int onMouse(WINDOW_MOUSE_EVENT* event) override;
 
     WIDGET_CALLBACK pressCallback;
 };

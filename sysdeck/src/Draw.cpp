@@ -12,10 +12,18 @@ inline unsigned char* PixelAt(const DrawSurface& s, int x, int y)
     return s.bits + index * (s.bitsPerPixel / 8);
 }
 
+inline int PixelBytes(const DrawSurface& s)
+{
+    return s.bitsPerPixel / 8;
+}
+
+// A 24-bit pixel is the three low bytes of its value, low byte first.
 inline uint32_t Get(const DrawSurface& s, const unsigned char* p)
 {
     if (s.bitsPerPixel == 8)
         return *p;
+    if (s.bitsPerPixel == 24)
+        return p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
     uint32_t v;
     std::memcpy(&v, p, sizeof v);
     return v;
@@ -23,10 +31,15 @@ inline uint32_t Get(const DrawSurface& s, const unsigned char* p)
 
 inline void Put(const DrawSurface& s, unsigned char* p, uint32_t v)
 {
-    if (s.bitsPerPixel == 8)
+    if (s.bitsPerPixel == 8) {
         *p = static_cast<unsigned char>(v);
-    else
+    } else if (s.bitsPerPixel == 24) {
+        p[0] = static_cast<unsigned char>(v);
+        p[1] = static_cast<unsigned char>(v >> 8);
+        p[2] = static_cast<unsigned char>(v >> 16);
+    } else {
         std::memcpy(p, &v, sizeof v);
+    }
 }
 
 }  // namespace
@@ -50,8 +63,8 @@ bool TransferBox(const DrawSurface& s, const Gr_box_xfer_param& p, const uint32_
         if (s.bitsPerPixel == 8) {
             std::memcpy(out, in, static_cast<size_t>(cols));
         } else {
-            for (int c = 0; c < cols; ++c, out += 4)
-                Put(s, out, table[in[c]]);
+            for (int c = 0; c < cols; ++c, out += PixelBytes(s))
+                Put(s, out, table[in[c]] & 0x00FFFFFFu);
         }
     }
     return true;
@@ -69,13 +82,13 @@ void FillBox(const DrawSurface& s, int x1, int y1, int x2, int y2, unsigned char
     if (x1 > x2 || y1 > y2)
         return;
     const unsigned char index = static_cast<unsigned char>(255 - colour);
-    const uint32_t value = s.bitsPerPixel == 8 ? index : table[index];
+    const uint32_t value = s.bitsPerPixel == 8 ? index : table[index] & 0x00FFFFFFu;
     for (int y = y1; y <= y2; ++y) {
         unsigned char* out = PixelAt(s, x1, y);
         if (s.bitsPerPixel == 8) {
             std::memset(out, index, static_cast<size_t>(x2 - x1 + 1));
         } else {
-            for (int x = x1; x <= x2; ++x, out += 4)
+            for (int x = x1; x <= x2; ++x, out += PixelBytes(s))
                 Put(s, out, value);
         }
     }

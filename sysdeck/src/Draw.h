@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-// A locked buffer as the drawing routines see it: 8 or 32 bits per pixel,
-// pitch in pixels (at least the width).
+// A locked buffer as the drawing routines see it: 8, 24 or 32 bits per
+// pixel, pitch in pixels (at least the width). A 24-bit pixel holds the
+// three low bytes of its table value, low byte first.
 struct DrawSurface {
     unsigned char* bits;
     int width;
@@ -19,7 +20,7 @@ struct DrawSurface {
 bool TransferBox(const DrawSurface& surface, const Gr_box_xfer_param& param, const uint32_t* table);
 
 // Fills the inclusive box cut to the buffer with index 255 - colour (its
-// table value on a 32-bit buffer); nothing unless mode is 0xFF.
+// table value on a 24- or 32-bit buffer); nothing unless mode is 0xFF.
 void FillBox(const DrawSurface& surface, int x1, int y1, int x2, int y2, unsigned char mode, unsigned char colour,
              const uint32_t* table);
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -661,3 +662,58 @@ TEST(MainLoopDeathTest, TextPrintedBeforeStartUpIsPrintedAtTheFirstTurn)
 }
 
 }  // namespace
+
+// ---- The loop on a thread of its own ------------------------------------------
+
+struct LoopThreadStart : LOOP_THREAD_START {
+    std::atomic<bool> started{false};
+    std::atomic<bool> mainThreadAtStart{false};
+    void start() override
+    {
+        mainThreadAtStart = IsMainThread() == 1;
+        started = true;
+    }
+};
+
+std::atomic<int> gOnLoopThread{-1};
+
+void RecordsMainThread(void*)
+{
+    gOnLoopThread = IsMainThread();
+}
+
+template <class DONE>
+bool WaitFor(DONE done)
+{
+    for (int i = 0; i < 2000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+void LoopThreadChild()
+{
+    StartEngineForTest();
+    static LoopThreadStart start;
+    std::thread([] { RunLoopThread(&start); }).detach();
+    CHILD_CHECK(WaitFor([] { return start.started.load(); }));
+    CHILD_CHECK(start.mainThreadAtStart);
+    // The test thread is no longer the engine main thread, and runOnce
+    // leaves the work to the loop's own thread (it would wait here for
+    // window input otherwise).
+    CHILD_CHECK(IsMainThread() == 0);
+    Kavem::MessageLoop::runOnce();
+    PostCallEx(&RecordsMainThread, nullptr, nullptr, 0);
+    CHILD_CHECK(WaitFor([] { return gOnLoopThread.load() != -1; }));
+    CHILD_CHECK(gOnLoopThread == 1);
+    // A stopped loop (even by the halt error, raised on the loop's thread)
+    // leaves the thread pausing, never ending the process.
+    PostCallEx([](void*) { StopMessageLoop(); StopMessageLoop(); StopMessageLoop(); }, nullptr, nullptr, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::_Exit(0);
+}
+
+TEST(MainLoopDeathTest, RunLoopThreadMakesItsThreadTheMainThreadAndRunOnceStandsAside)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(LoopThreadChild(), ::testing::ExitedWithCode(0), "");
+}

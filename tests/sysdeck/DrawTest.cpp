@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,10 +31,8 @@ struct Buffer {
     {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(words.data()) +
                                  (static_cast<size_t>(y) * pitch + x) * (bitsPerPixel / 8);
-        if (bitsPerPixel == 8)
-            return *p;
-        uint32_t v;
-        std::memcpy(&v, p, 4);
+        uint32_t v = 0;
+        std::memcpy(&v, p, static_cast<size_t>(bitsPerPixel / 8));  // little-endian
         return v;
     }
 
@@ -41,10 +40,7 @@ struct Buffer {
     {
         unsigned char* p = reinterpret_cast<unsigned char*>(words.data()) +
                            (static_cast<size_t>(y) * pitch + x) * (bitsPerPixel / 8);
-        if (bitsPerPixel == 8)
-            *p = static_cast<unsigned char>(v);
-        else
-            std::memcpy(p, &v, 4);
+        std::memcpy(p, &v, static_cast<size_t>(bitsPerPixel / 8));
     }
 
     // How many pixels (padding included) differ from v.
@@ -116,6 +112,20 @@ TEST(BoxTransfer, TrueColourWritesTableValues)
     EXPECT_EQ(b.at(2, 0), 7u);
 }
 
+TEST(BoxTransfer, TwentyFourBitPixelsTakeThreeBytesEach)
+{
+    Buffer b(4, 2, 24, 0, 0x070707);
+    const unsigned char src[3] = {201, 0, 255};
+    Gr_box_xfer_param p{1, 0, -1, src, 0, 0, -1, 1, 3, 2, 1};
+    ASSERT_TRUE(TransferBox(b.surface(), p, kTable));
+    EXPECT_EQ(b.at(0, 0), 0x070707u);
+    EXPECT_EQ(b.at(1, 0), 0x0000FFu);
+    EXPECT_EQ(b.at(2, 0), 0x000000u);
+    // The pixel after the box keeps all three bytes.
+    EXPECT_EQ(b.at(3, 0), 0x070707u);
+    EXPECT_EQ(b.at(0, 1), 0x070707u);
+}
+
 struct ClipCase {
     const char* name;
     int dstOffset, w, h;
@@ -183,6 +193,15 @@ TEST(FillBox, TrueColourWritesTheTableValue)
     Buffer b(4, 4, 32);
     FillBox(b.surface(), 0, 0, 3, 3, 0xFF, 255 - 201, kTable);
     EXPECT_EQ(b.countNot(0x0000FF), 0);
+}
+
+TEST(FillBox, TwentyFourBitBoxIsCutToItsColumns)
+{
+    Buffer b(5, 3, 24, 6, 0x070707);
+    FillBox(b.surface(), 1, 1, 3, 1, 0xFF, 255 - 201, kTable);
+    EXPECT_EQ(b.at(1, 1), 0x0000FFu);
+    EXPECT_EQ(b.at(3, 1), 0x0000FFu);
+    EXPECT_EQ(b.countNot(0x070707), 3);
 }
 
 TEST(FillBox, NothingHappensForOtherModesOrEmptyBoxes)
@@ -291,9 +310,11 @@ TEST(Cursor, IsCutAtEveryEdge)
     }
 }
 
-TEST(Cursor, TrueColourActsLikeEightBit)
+class TrueColourCursor : public ::testing::TestWithParam<int> {};
+
+TEST_P(TrueColourCursor, ActsLikeEightBit)
 {
-    Buffer b(8, 8, 32, 0, 0x123456);
+    Buffer b(8, 8, GetParam(), 0, 0x123456);
     SoftCursor cursor;
     CursorImage image = Arrow();
     image.set(3, 0, 0x00, 0x00);  // transparent
@@ -305,6 +326,9 @@ TEST(Cursor, TrueColourActsLikeEightBit)
     cursor.hide(b.surface());
     EXPECT_EQ(b.countNot(0x123456), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Depths, TrueColourCursor, ::testing::Values(24, 32),
+                         [](const auto& info) { return "Bits" + std::to_string(info.param); });
 
 TEST(Cursor, HidingIntoASmallerBufferStaysInside)
 {

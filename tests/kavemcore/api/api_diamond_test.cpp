@@ -293,3 +293,16 @@ TEST(RelatedParameters, ListsEndWithZeroAndHoldAtMost99Ids)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DiamondObject, HitTestShootsAtTheDiamondsFigure)
+{
+    // The default brilliant stands round the z axis near the origin.
+    EXPECT_TRUE(diamond_->hitTest(DEVORU(0, 0, 1), DEVORU(0, 0, 50)));
+    EXPECT_TRUE(diamond_->hitTest(DEVORU(1, 0, 0), DEVORU(50, 0, 0)));
+    EXPECT_FALSE(diamond_->hitTest(DEVORU(0, 0, 1), DEVORU(50, 50, 50)));
+    EXPECT_NE(diamond_->figure(), nullptr);
+}
+
+}  // namespace

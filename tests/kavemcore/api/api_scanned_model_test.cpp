@@ -132,6 +132,18 @@ TEST(ScannedModel, OnlyModel3AnswersTheReadingKinds)
     scanned->destroy();
 }
 
+TEST(ScannedModel, HitTestShootsTheSecondVectorAlongTheFirstAtTheChosenFigure)
+{
+    auto* scanned = new ScannedModelImp(nullptr, nullptr, MakeFigure(Identity(), 200));
+    for (int kind : {0, 2, 3, 4, 6}) {
+        EXPECT_EQ(scanned->hitTest(DEVORU(0, 0, 1), DEVORU(0.2, 0.2, 5), kind), 1) << kind;
+        EXPECT_EQ(scanned->hitTest(DEVORU(0, 0, 1), DEVORU(5, 5, 5), kind), 0) << kind;
+        // The ray runs against the first vector: from below it goes away.
+        EXPECT_EQ(scanned->hitTest(DEVORU(0, 0, 1), DEVORU(0.2, 0.2, -5), kind), 0) << kind;
+    }
+    scanned->destroy();
+}
+
 TEST(ScannedModel, ReplaceKind4FillsEverySlotWithOneFigure)
 {
     auto* scanned = new ScannedModelImp(nullptr, nullptr, nullptr);

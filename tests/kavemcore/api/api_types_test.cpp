@@ -4,11 +4,15 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/KavemTypes.h"
 #include "api/ModelFill.h"
+#include "document/EventLog.h"
 #include "mainlib/Bitmap8.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -252,3 +256,18 @@ TEST(ApiModelFill, PaletteEntryBytesGiveRedLowColour)
 }
 
 }  // namespace
+
+// The engine's start-up, run when the library loaded, opened the event log.
+TEST(EngineStartup, TheEventLogBeginsWithTheStartUpEvent)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/startup-events.txt";
+    ASSERT_GE(GetEventCount(), 1);
+    ASSERT_EQ(WriteEventList(path.c_str(), EVENT_LIST_FILE_TYPE), 0);
+    std::ifstream in(path, std::ios::binary);
+    std::string first, second;
+    std::getline(in, first);
+    std::getline(in, second);
+    EXPECT_EQ(first.rfind("All event count ", 0), 0u) << first;
+    EXPECT_NE(second.find(") In the beginning...\r"), std::string::npos) << second;
+}

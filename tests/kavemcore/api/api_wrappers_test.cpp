@@ -1,6 +1,7 @@
 // The optimisation wrappers over stored diamonds, layers and markings, and
 // the price modes of the diamond wrapper.
 
+#include "Diamond/CalculatorRecords.h"
 #include "Diamond/CutNotImplemented.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
@@ -10,10 +11,14 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
+#include "appraise/RecordBufferArray.h"
+#include "document/CalculatorRecordArrays.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -330,6 +335,84 @@ TEST(OptimizationSolution, LayerDataAndRemoval)
     ASSERT_TRUE(wrapper->getLayerData(0, &first, &second));
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
+}
+
+}  // namespace
+
+// ---- Cut families and the cutting of a stored diamond -------------------------
+
+namespace {
+
+double TableOf(DIAMOND_PRICE& model)
+{
+    double table = 0;
+    model.getValueById(7, &table);
+    return table;
+}
+
+TEST(OptimizationDiamondCutting, QueryFamilyWritesTheStoredModelsRecordsForKindsOneToFive)
+{
+    Held<KavemOptimizationDiamond> wrapper(KavemOptimizationDiamond::make(NewStoredBrilliant()));
+    DIAMOND_PRICE* model = wrapper->getRecord()->model;
+    for (int kind = 1; kind <= 5; ++kind) {
+        RECORD_BUFFER_ARRAY sink;
+        // The argument is handed on as the sink's writing side.
+        ITessimorCompatibleRecordArray_Write* writer = &sink;
+        EXPECT_EQ(wrapper->queryFamily(writer, kind), FindObjectsByFamily(nullptr, kind, model)) << kind;
+        EXPECT_EQ(sink.count(), wrapper->queryFamily(nullptr, kind)) << kind;
+    }
+    EXPECT_GT(wrapper->queryFamily(nullptr, 1), 0);
+    for (int kind : {0, 6, 7, -1})
+        EXPECT_EQ(wrapper->queryFamily(nullptr, kind), 0) << kind;
+    Held<KavemOptimizationDiamond> empty(KavemOptimizationDiamond::make(static_cast<DIAMOND_STORAGE*>(nullptr)));
+    EXPECT_EQ(empty->queryFamily(nullptr, 1), 0);
+}
+
+TEST(OptimizationDiamondCutting, SetCuttingTakesTheModelOfTheRecordsUnderTheObject)
+{
+    std::unique_ptr<DIAMOND_PRICE> source(MakeDefaultBrilliantModel());
+    double table = 0.61;
+    source->setValueById(7, &table);
+    source->recalculate();
+
+    OBJECT holder;
+    OBJECT unrelated;
+    RECORD_OBJECT_ARRAY records;
+    ASSERT_GT(FindObjectsByFamily(&records, 1, source.get()), 0);
+    for (RECORD_OBJECT* record : records.objects())
+        LinkObjects(&holder, record);
+    LinkObjects(&holder, &unrelated);
+
+    Held<KavemOptimizationDiamond> wrapper(KavemOptimizationDiamond::make(NewStoredBrilliant()));
+    DIAMOND_STORAGE* record = wrapper->getRecord();
+    const DIAMOND_PRICE* before = record->model;
+    EXPECT_NE(TableOf(*record->model), table);
+
+    ASSERT_TRUE(wrapper->setCutting(&holder));
+    ASSERT_NE(record->model, nullptr);
+    EXPECT_NE(record->model, before);
+    EXPECT_NEAR(TableOf(*record->model), table, 1e-12);
+    EXPECT_EQ(wrapper->getModelMass(), record->model->mass());
+    EXPECT_EQ(record->roundedMass, record->model->roundedMass());
+    EXPECT_EQ(record->price, record->model->price());
+    EXPECT_STREQ(record->getCutName(), record->model->cuttingName());
+    UnlinkObjects(&holder, &unrelated);
+}
+
+TEST(OptimizationDiamondCutting, SetCuttingWithoutCutRecordsChangesNothing)
+{
+    Held<KavemOptimizationDiamond> wrapper(KavemOptimizationDiamond::make(NewStoredBrilliant()));
+    DIAMOND_PRICE* before = wrapper->getRecord()->model;
+    OBJECT bare;
+    const unsigned char junk[] = {1, 2, 3};
+    RECORD_OBJECT broken(CALC_RECORD_ID, junk, sizeof junk);
+    LinkObjects(&bare, &broken);
+    EXPECT_FALSE(wrapper->setCutting(&bare));
+    EXPECT_FALSE(wrapper->setCutting(nullptr));
+    EXPECT_EQ(wrapper->getRecord()->model, before);
+    UnlinkObjects(&bare, &broken);
+    Held<KavemOptimizationDiamond> empty(KavemOptimizationDiamond::make(static_cast<DIAMOND_STORAGE*>(nullptr)));
+    EXPECT_FALSE(empty->setCutting(&bare));
 }
 
 }  // namespace

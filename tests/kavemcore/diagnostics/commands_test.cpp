@@ -165,7 +165,7 @@ TEST_F(CommandTest, TestPciRaisesTheAssertionReportAndGoesOn)
         nullptr);
     Run("testPCI");
     SetAssertBoxAsker(nullptr, nullptr);
-    EXPECT_NE(asked.find("assertion failed: file TERMINAL, line 1852"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("assertion failed: file mainlib\\TERMINAL, line 1852"), std::string::npos) << asked;
 }
 
 TEST_F(CommandTest, MousegotoKeepsThePointerInsideTheScreen)

@@ -7,6 +7,8 @@
 #include "crystal/Octahedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
+#include "document/Inclusion3D.h"
+#include "document/PolyhedronTools.h"
 
 #include <cmath>
 #include <memory>
@@ -277,3 +279,74 @@ TEST_F(DefectActions, DistancesToAPlacedCube)
 }
 
 }  // namespace
+
+// ---- Rays at figures ------------------------------------------------------------------
+
+// A cube of half-size 1 turned a quarter about z, moved to (10, 0, 0) and
+// scaled by 2. Sides: 0 z = -1, 1 z = +1, 2 y = -1, 3 y = +1, 4 x = -1,
+// 5 x = +1 (in the cube's frame; frame x is world y).
+TEST_F(FigureFixture, RaysMeetTheFarthestSideAlongTheReversedDirection)
+{
+    auto* figure = new POLYHEDRON_ENTRY(MakeCube(1.0));
+    figure->placed->placement = BASIS(SPIN(DEVORU(0, 0, 1), M_PI / 2), DEVORU(10, 0, 0), 2.0, 7);
+    struct Case {
+        const char* name;
+        DEVORU point, direction;
+        int side;
+        double distance;
+    };
+    const Case cases[] = {
+        {"down through both caps", DEVORU(10, 0, 50), DEVORU(0, 0, 1), 0, 52},
+        {"up and away", DEVORU(10, 0, 50), DEVORU(0, 0, -1), -1, -7},
+        {"beside the figure", DEVORU(20, 0, 50), DEVORU(0, 0, 1), -1, -7},
+        {"along world x is across frame y", DEVORU(60, 0, 0), DEVORU(3, 0, 0), 3, 52},
+        {"from inside", DEVORU(10, 0, 0), DEVORU(0, 0, 1), 0, 2},
+    };
+    for (const Case& c : cases) {
+        double distance = -7;
+        EXPECT_EQ(ShootToFigure(distance, *figure, c.point, c.direction), c.side) << c.name;
+        EXPECT_NEAR(distance, c.distance, 1e-9) << c.name;
+        EXPECT_EQ(FigureSideHit(*figure, c.point, c.direction), c.side) << c.name;
+    }
+    POLYHEDRON_ENTRY empty;
+    double distance = -7;
+    EXPECT_EQ(ShootToFigure(distance, empty, DEVORU(0, 0, 0), DEVORU(0, 0, 1)), -1);
+}
+
+// ---- Placement movers ----------------------------------------------------------------
+
+TEST_F(FigureFixture, PlacementMoversMoveFiguresAndInclusionsAfterTheirPlacement)
+{
+    const BASIS start(SPIN(DEVORU(1, 0, 0), 0.3), DEVORU(1, 2, 3), 1.5, 2);
+    const BASIS motion(SPIN(DEVORU(0, 0, 1), M_PI / 2), DEVORU(10, 0, 0), 2.0, 4);
+
+    auto* figure = new POLYHEDRON_ENTRY(MakeCube(1.0));
+    figure->placed->placement = start;
+    auto* inclusion = new INCLUSION_3D();
+    inclusion->setPlacement(start);
+    for (OBJECT* object : {static_cast<OBJECT*>(figure), static_cast<OBJECT*>(inclusion)}) {
+        void* out = nullptr;
+        EXPECT_EQ(object->query(QUERY_PLACEMENT_MOVER + 1, &out), 0);
+        EXPECT_EQ(out, nullptr);
+        ASSERT_EQ(object->query(QUERY_PLACEMENT_MOVER, &out), 1);
+        auto* mover = static_cast<PLACEMENT_MOVER*>(out);
+        mover->move(motion);
+        mover->release();
+    }
+    BASIS moved;
+    figure->getBasis(moved);
+    for (const BASIS& b : {moved, inclusion->placement()}) {
+        // The quarter turn about z takes (1, 2, 3) to (-2, 1, 3): times 2, plus (10, 0, 0).
+        EXPECT_NEAR(b.shift.x, 6, 1e-12);
+        EXPECT_NEAR(b.shift.y, 2, 1e-12);
+        EXPECT_NEAR(b.shift.z, 6, 1e-12);
+        EXPECT_NEAR(b.scale, 3, 1e-12);
+        EXPECT_EQ(b.flags, 2 | 4 | 1);
+        // A point of the object's frame goes where the motion takes its old place.
+        const DEVORU p(0.5, -1, 2);
+        const DEVORU want = motion(start(p)), got = b(p);
+        EXPECT_NEAR(got.x, want.x, 1e-12);
+        EXPECT_NEAR(got.y, want.y, 1e-12);
+        EXPECT_NEAR(got.z, want.z, 1e-12);
+    }
+}

@@ -10,6 +10,8 @@
 #include "platform/Paths.h"
 #include "ui/ScreenOutput.h"
 
+#include "Photo/StationRoot.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -277,6 +279,17 @@ TEST_F(DiskListTest, SetdiskSkipsDriveNamesAndAddsFoldersLast)
     Run("adddisk e:");
     EXPECT_EQ(Disks().back(), "e:");
     EXPECT_EQ(Disks().size(), 4u);
+}
+
+TEST_F(DiskListTest, SetdiskStartsWithTheStartingFolderWhenOneIsSet)
+{
+    SetStartingFolder("\\stones\\incoming");
+    Run("setdisk \\data");
+    SetStartingFolder(nullptr);
+    EXPECT_EQ(Disks(), (std::vector<std::string>{"\\stones\\incoming", StoredProgramFolder(), "\\data"}));
+    // The list keeps its own copy.
+    Run("setdisk");
+    EXPECT_EQ(Disks(), (std::vector<std::string>{StoredProgramFolder()}));
 }
 
 TEST_F(DiskListTest, AdddiskWithoutWordsIsRefused)

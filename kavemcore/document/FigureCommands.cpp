@@ -1,0 +1,143 @@
+#include "document/FigureCommands.h"
+
+#include "Device/TextReader.h"
+#include "crystal/Octahedron.h"
+#include "document/Figures.h"
+#include "document/Project.h"
+#include "mainlib/Console.h"
+#include "mainlib/Terminal.h"
+#include "scan/BodyConversions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The words of a plane line; commas and control characters separate them
+// like blanks.
+std::vector<std::string> PlaneWords(const char* line)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = line; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == ',' || c == ' ' || c < 0x20 || c == 0x7F) {
+            if (!word.empty())
+                words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word.push_back(*p);
+        }
+    }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    return words;
+}
+
+// A word's number in the C locale; 0 when it is none.
+double WordNumber(const std::string& word)
+{
+    const char* first = word.data();
+    if (*first == '+')
+        ++first;
+    double value = 0;
+    const auto result = std::from_chars(first, word.data() + word.size(), value);
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+std::vector<PLANE> ReadPlanes(FileReader& reader)
+{
+    std::vector<PLANE> planes;
+    while (reader.readLine()) {
+        const std::vector<std::string> words = PlaneWords(reader.currentLine());
+        if (words.size() < 4)
+            continue;
+        const double a = WordNumber(words[0]), b = WordNumber(words[1]), c = WordNumber(words[2]),
+                     d = WordNumber(words[3]);
+        // A plane of infinite or undefined numbers cuts nothing sound.
+        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d))
+            continue;
+        planes.emplace_back(DEVORU(a, b, c), -d);
+    }
+    return planes;
+}
+
+CommandBinding gBindings[] = {
+    {"getobjectname", &GetObjectNamesCommand},
+    {"gon", &GetObjectNamesCommand},
+    {"copyfigurebasis", &CopyFigureBasisCommand},
+    {"ReadVUZ", &ReadVuzCommand},
+};
+
+}  // namespace
+
+int GetObjectNamesCommand(int, char**)
+{
+    std::vector<std::string> names;
+    {
+        LINK_LOCK hold;
+        for (OBJECT_LINK* link = FiguresRoot.firstLink(); link; link = link->next()) {
+            const char* name = link->target()->getName();
+            names.emplace_back(name ? name : "");
+        }
+    }
+    for (const std::string& name : names)
+        TerminalWriteLine(name.c_str(), 1, TERMINAL_COLOUR_TEXT);
+    return 0;
+}
+
+FIGURE_ENTRY* FindFigureNamed(const char* name)
+{
+    LINK_LOCK hold;
+    for (OBJECT_LINK* link = FiguresRoot.firstLink(); link; link = link->next()) {
+        OBJECT* target = link->target();
+        if (!IsFigure(target))
+            continue;
+        const char* figureName = target->getName();
+        if (figureName && std::strcmp(figureName, name) == 0)
+            return static_cast<FIGURE_ENTRY*>(target);
+    }
+    return nullptr;
+}
+
+BASIS MotionOnto(const BASIS& source, const BASIS& target)
+{
+    const SPIN turn = ComposeSpins(source.spin, ~target.spin);
+    const double scale = source.scale / target.scale;
+    const DEVORU shift = source.shift - scale * turn(target.shift);
+    return BASIS(turn, shift, scale, source.flags);
+}
+
+int CopyFigureBasisCommand(int, char** argv)
+{
+    FIGURE_ENTRY* destination = FindFigureNamed(argv[2]);
+    FIGURE_ENTRY* source = FindFigureNamed(argv[1]);
+    const char* missing = !destination ? argv[2] : !source ? argv[1] : nullptr;
+    if (missing) {
+        const std::string line = std::string("Not found figure") + missing;
+        TerminalWriteLine(line.c_str(), 1, TERMINAL_COLOUR_TEXT);
+        return 0;
+    }
+    BASIS from, to;
+    source->getBasis(from);
+    destination->getBasis(to);
+    destination->move(MotionOnto(from, to));
+    return 0;
+}
+
+int ReadVuzCommand(int, char** argv)
+{
+    std::unique_ptr<FileReader> reader(OpenFileReader(argv[1]));
+    if (!reader)
+        return 0;
+    const std::vector<PLANE> planes = ReadPlanes(*reader);
+    const double faces[8] = {100, 100, 100, 100, 100, 100, 100, 100};
+    OCTAHEDRON octahedron(faces);
+    POLYHEDRON* cut = CutPolyhedron(octahedron, static_cast<int>(planes.size()), planes.data());
+    new POLYHEDRON_ENTRY(cut);
+    return 0;
+}

@@ -1,0 +1,168 @@
+// The mouse protocol of the widgets: press, capture, click on release.
+
+#include "ui/Clock.h"
+#include "ui/Menu.h"
+#include "ui/MouseInput.h"
+#include "ui/ScreenOutput.h"
+#include "ui/Widgets.h"
+
+namespace {
+
+constexpr int kRightDown = 0x1;
+constexpr int kAnyDown = 0x5;  // right or left
+constexpr int kButtonPressed = 268;
+constexpr int kButtonReleased = 271;
+
+// The one press of the whole GUI (main thread only).
+struct ClickState {
+    WIDGET* pressed = nullptr;
+    MOUSE_FILTER* filter = nullptr;
+    Gr_box capture{0, 0, -1, -1};
+    WIDGET* lastClicked = nullptr;
+    double deadline = 0;  // seconds, the end of the double-click interval
+    double pressTime = 0;
+    int buttonCode = 0;
+};
+ClickState gClick;
+
+double Seconds()
+{
+    return GetMicroseconds() * 1e-6;
+}
+
+bool Inside(const Gr_box& b, int x, int y)
+{
+    return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+}
+
+Gr_box CaptureBox(const WIDGET* w)
+{
+    if (w->flags & WIDGET_RELEASE_ANYWHERE)
+        return GetScreenBox();
+    int left, top, right, bottom;
+    w->getBox(&left, &top, &right, &bottom);
+    const int x = w->window ? w->window->left : 0;
+    const int y = w->window ? w->window->top : 0;
+    return Gr_box{x + left, y + top, x + right, y + bottom};
+}
+
+// Forgets the press; its filter goes (it may be the one running).
+void EndPress()
+{
+    MOUSE_FILTER* filter = gClick.filter;
+    gClick.filter = nullptr;
+    gClick.pressed = nullptr;
+    delete filter;
+}
+
+// The widget becomes the pressed one, the routine sees every mouse event.
+void StartPress(WIDGET* w, MOUSE_FILTER_ROUTINE routine)
+{
+    gClick.capture = CaptureBox(w);
+    if (gClick.pressed && gClick.pressed != w)
+        gClick.pressed->redraw();
+    EndPress();
+    gClick.pressed = w;
+    if (MOUSE_SOURCE* chain = GetDesktopMouseChain())
+        gClick.filter = new MOUSE_FILTER(routine, chain);
+}
+
+int WidgetClickFilter(INPUT_EVENT* event, void*)
+{
+    auto* e = static_cast<WINDOW_MOUSE_EVENT*>(event);
+    WIDGET* w = gClick.pressed;
+    const bool inside = Inside(gClick.capture, e->x, e->y);
+    if (w && inside && (e->buttons & kAnyDown))
+        return 1;
+    EndPress();
+    if (!w)
+        return 1;
+    if (!inside) {
+        w->redraw();  // its own state again; the press is over
+        return 1;
+    }
+    const double now = Seconds();
+    if (w == gClick.lastClicked && !(w->flags & WIDGET_NO_DOUBLE_CLICK) && now <= gClick.deadline) {
+        w->redraw();
+        w->fire(CONTROL_DOUBLE_CLICK, e);
+        return 1;
+    }
+    gClick.lastClicked = w;
+    gClick.deadline = now + WIDGET_CLICK_INTERVAL;
+    w->click();
+    return 1;
+}
+
+int ButtonClickFilter(INPUT_EVENT* event, void*)
+{
+    auto* e = static_cast<WINDOW_MOUSE_EVENT*>(event);
+    WIDGET* w = gClick.pressed;
+    const bool inTime = Seconds() - gClick.pressTime <= WIDGET_CLICK_INTERVAL;
+    const bool inside = Inside(gClick.capture, e->x, e->y) && inTime;
+    if (w && inside && (gClick.buttonCode != kButtonPressed || (e->buttons & kAnyDown)))
+        return 1;
+    EndPress();
+    if (!w)
+        return 1;
+    if (!inside) {
+        w->redraw();
+        return 1;
+    }
+    gClick.buttonCode = kButtonReleased;
+    // click releases the button, which redraws it.
+    w->click();
+    return 1;
+}
+
+}  // namespace
+
+int WIDGET::showContextMenu(void*)
+{
+    if (!contextMenuFill)
+        return 0;
+    int x = 0, y = 0;
+    GetMousePosition(&x, &y);
+    ShowPopupMenu(contextMenuFill, argument, x, y);
+    return 1;
+}
+
+int WIDGET::onMouse(WINDOW_MOUSE_EVENT* event)
+{
+    if ((event->buttons & kRightDown) && showContextMenu(argument))
+        return 1;
+    if (!(event->buttons & kAnyDown) || (flags & WIDGET_IGNORE_PRESS))
+        return 1;
+    if (!isEnabled())
+        return 1;
+    // The other state shows once; the state itself stays.
+    flags ^= WIDGET_PRESSED;
+    redraw();
+    flags ^= WIDGET_PRESSED;
+    StartPress(this, &WidgetClickFilter);
+    return 1;
+}
+
+int BUTTON::onMouse(WINDOW_MOUSE_EVENT* event)
+{
+    if (!(event->buttons & kAnyDown) || ((event->buttons & kRightDown) && showContextMenu(argument)))
+        return 1;
+    if (!isEnabled())
+        return 1;
+    gClick.pressTime = Seconds();
+    press();
+    flags ^= WIDGET_PRESSED;
+    StartPress(this, &ButtonClickFilter);
+    gClick.buttonCode = kButtonPressed;
+    if (pressCallback)
+        pressCallback(argument);
+    return 1;
+}
+
+// Called by ~WIDGET.
+void ForgetWidgetPress(WIDGET* w)
+{
+    if (gClick.pressed == w)
+        EndPress();
+    if (gClick.lastClicked == w)
+        gClick.lastClicked = nullptr;
+}
