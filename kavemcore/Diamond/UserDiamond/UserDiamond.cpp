@@ -310,12 +310,15 @@ int USERDIAMOND::getValueById(int id, double* out)
     default:
         break;
     }
-    // The girdle statistics (83 to 86, 163 to 166) and the recipe
-    // dimensions (148 to 155) are measured by the stone's analysis, which
-    // answers none of them yet.
+    // The recipe dimensions, by the recipe ids 4, 5, 2, 3, 6 to 9.
+    if (id >= ID_DIAMETER_MIN && id <= ID_DIAMETER_4) {
+        static constexpr int kRecipeOfId[] = {4, 5, 2, 3, 6, 7, 8, 9};
+        return measureDimension(kRecipeOfId[id - ID_DIAMETER_MIN], out);
+    }
+    // The girdle statistics need the stone's girdle azimuths, which no
+    // set-up of this system provides: not answered.
     if ((id >= ID_BEZEL_GIRDLE_MAX && id <= ID_VALLEY_GIRDLE_MIN) ||
-        (id >= ID_VALLEY_GIRDLE_RANGE && id <= ID_BEZEL_MIDDLE_RANGE) ||
-        (id >= ID_DIAMETER_MIN && id <= ID_DIAMETER_4)) {
+        (id >= ID_VALLEY_GIRDLE_RANGE && id <= ID_BEZEL_MIDDLE_RANGE)) {
         return 0;
     }
     return DIAMOND_PRICE::getValueById(id, out);
