@@ -315,11 +315,26 @@ int USERDIAMOND::getValueById(int id, double* out)
         static constexpr int kRecipeOfId[] = {4, 5, 2, 3, 6, 7, 8, 9};
         return measureDimension(kRecipeOfId[id - ID_DIAMETER_MIN], out);
     }
-    // The girdle statistics need the stone's girdle azimuths, which no
-    // set-up of this system provides: not answered.
+    // The girdle statistics at the stone's girdle azimuths.
     if ((id >= ID_BEZEL_GIRDLE_MAX && id <= ID_VALLEY_GIRDLE_MIN) ||
         (id >= ID_VALLEY_GIRDLE_RANGE && id <= ID_BEZEL_MIDDLE_RANGE)) {
-        return 0;
+        GIRDLE_STATISTICS st;
+        if (data_.stone.azimuths.empty() || !(size() > 0) || !girdleStatistics(st)) {
+            return 0;
+        }
+        double v = 0;
+        switch (id) {
+        case 83: v = st.bezelGirdleMax; break;
+        case 84: v = st.bezelGirdleMin; break;
+        case 85: v = st.valleyGirdleMax; break;
+        case 86: v = st.valleyGirdleMin; break;
+        case 163: v = st.valleyGirdleMax - st.valleyGirdleMin; break;
+        case 164: v = st.bezelGirdleMax - st.bezelGirdleMin; break;
+        case 165: v = st.valleyMiddleRange; break;
+        default: v = st.bezelMiddleRange; break;
+        }
+        *out = v / size();
+        return 1;
     }
     return DIAMOND_PRICE::getValueById(id, out);
 }

@@ -218,6 +218,25 @@ public:
     // Names the stored sides whose planes match a facet of the design.
     void nameSidesFromDesign();
 
+    // Heights of the generated polyhedron at the stone's girdle azimuths
+    // (even positions bezel, odd ones valley); false with fewer than two
+    // azimuths.
+    struct GIRDLE_STATISTICS {
+        double bezelCrown = 0, valleyCrown = 0;
+        double bezelPavilion = 0, valleyPavilion = 0;
+        double bezelGirdle = 0, valleyGirdle = 0;
+        double totalHeight = 0;
+        double bezelGirdleMin = 0, bezelGirdleMax = 0;
+        double valleyGirdleMin = 0, valleyGirdleMax = 0;
+        double bezelMiddleRange = 0, valleyMiddleRange = 0;
+    };
+    bool girdleStatistics(GIRDLE_STATISTICS& out) const;
+
+    // An adjustable stone takes its generated polyhedron as its new stored
+    // stone, keeping the design, the names of the sides and the selected
+    // side by their planes. A fixed stone is left alone.
+    void freezeGeometry();
+
     // Generates the polyhedron from the store after applying the pending
     // proportion requests; a fixed stone is its stored geometry scaled to
     // the size, with the side facing -z moved to position 0. Then the

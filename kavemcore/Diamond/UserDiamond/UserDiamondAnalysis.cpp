@@ -1023,3 +1023,172 @@ bool USERDIAMOND::generateAdjustable()
     dropGeometryCaches();
     return sideCount > 0;
 }
+
+// ---------------------------------------------------------------------------
+// Girdle statistics
+
+namespace {
+
+struct EXTREMES {
+    double min = 1e10, max = -1e10;
+    double atMin = 0, atMax = 0;
+    bool any() const { return min <= max; }
+};
+
+void UpdateMinMax(EXTREMES& e, double z, double x)
+{
+    if (z < e.min) {
+        e.min = z;
+        e.atMin = x;
+    }
+    if (z > e.max) {
+        e.max = z;
+        e.atMax = x;
+    }
+}
+
+struct RANGE {
+    double min = 1e300, max = -1e300;
+    void add(double v)
+    {
+        min = std::min(min, v);
+        max = std::max(max, v);
+    }
+};
+
+}  // namespace
+
+bool USERDIAMOND::girdleStatistics(GIRDLE_STATISTICS& out) const
+{
+    const std::vector<double>& azimuths = data_.stone.azimuths;
+    if (azimuths.size() < 2 || vertexCount <= 0) {
+        return false;
+    }
+    double zmin = 1e300, zmax = -1e300;
+    for (int i = 0; i < vertexCount; ++i) {
+        zmin = std::min(zmin, vertices[i].z);
+        zmax = std::max(zmax, vertices[i].z);
+    }
+    const size_t classes = sideClasses_.size();
+    double sums[2][3] = {};
+    RANGE girdle[2], middle[2];
+    for (size_t k = 0; k < azimuths.size(); ++k) {
+        const double c = std::cos(azimuths[k]);
+        const double s = std::sin(azimuths[k]);
+        EXTREMES girdlePoints, crownPoints;
+        for (int b = 0; b < boneCount; ++b) {
+            const POLY_BONE& bone = bones[b];
+            if (bone.firstSide >= classes || bone.secondSide >= classes || bone.firstSide >= sideCount ||
+                bone.secondSide >= sideCount || bone.first >= vertexCount || bone.second >= vertexCount) {
+                continue;
+            }
+            const DEVORU& n1 = sides[bone.firstSide].plane.normal;
+            const DEVORU& n2 = sides[bone.secondSide].plane.normal;
+            if (!(n1.x * c + n1.y * s > 0 || n2.x * c + n2.y * s > 0)) {
+                continue;
+            }
+            const DEVORU& p0 = vertices[bone.first];
+            const DEVORU& p1 = vertices[bone.second];
+            const double y0 = -p0.x * s + p0.y * c;
+            const double y1 = -p1.x * s + p1.y * c;
+            if (y0 * y1 > 0) {
+                continue;
+            }
+            const int c1 = sideClasses_[bone.firstSide];
+            const int c2 = sideClasses_[bone.secondSide];
+            EXTREMES* target = nullptr;
+            if (c1 == SIDE_CLASS_GIRDLE || c2 == SIDE_CLASS_GIRDLE) {
+                target = &girdlePoints;
+            } else if (c1 == SIDE_CLASS_CROWN || c2 == SIDE_CLASS_CROWN) {
+                target = &crownPoints;
+            } else {
+                continue;
+            }
+            const double x0 = p0.x * c + p0.y * s;
+            const double x1 = p1.x * c + p1.y * s;
+            if (std::fabs(y0 - y1) < 1e-10) {
+                UpdateMinMax(*target, p0.z, x0);
+                UpdateMinMax(*target, p1.z, x1);
+            } else {
+                const double t = y0 / (y0 - y1);
+                UpdateMinMax(*target, p0.z + t * (p1.z - p0.z), x0 + t * (x1 - x0));
+            }
+        }
+        double za = 0, zb = 0;
+        if (girdlePoints.any()) {
+            za = girdlePoints.min;
+            zb = girdlePoints.max;
+        } else if (crownPoints.any()) {
+            za = zb = crownPoints.max;
+        }
+        const size_t kind = k % 2;  // 0 bezel, 1 valley
+        sums[kind][0] += za - zmin;
+        sums[kind][1] += zmax - zb;
+        sums[kind][2] += zb - za;
+        girdle[kind].add(zb - za);
+        middle[kind].add((za + zb) / 2);
+    }
+    const double half = static_cast<double>(azimuths.size() / 2);
+    out.bezelCrown = sums[0][0] / half;
+    out.valleyCrown = sums[1][0] / half;
+    out.bezelPavilion = sums[0][1] / half;
+    out.valleyPavilion = sums[1][1] / half;
+    out.bezelGirdle = sums[0][2] / half;
+    out.valleyGirdle = sums[1][2] / half;
+    out.totalHeight = zmax - zmin;
+    out.bezelGirdleMin = girdle[0].min;
+    out.bezelGirdleMax = girdle[0].max;
+    out.valleyGirdleMin = girdle[1].min;
+    out.valleyGirdleMax = girdle[1].max;
+    out.bezelMiddleRange = middle[0].max - middle[0].min;
+    out.valleyMiddleRange = middle[1].max - middle[1].min;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Freezing the generated geometry
+
+void USERDIAMOND::freezeGeometry()
+{
+    if (!data_.stone.adjustable) {
+        return;
+    }
+    std::vector<PLANE> planes;
+    std::vector<std::string> names;
+    for (int j = 0; j < sideCount; ++j) {
+        planes.push_back(sides[j].plane);
+        const int source = static_cast<size_t>(j) < sideSources_.size() ? sideSources_[static_cast<size_t>(j)] : -1;
+        const bool named = source >= 0 && static_cast<size_t>(source) < data_.stone.sideNames.size();
+        names.push_back(named ? data_.stone.sideNames[static_cast<size_t>(source)] : std::string());
+    }
+    const int selected = selectedSide_ >= 0 && selectedSide_ < sideCount ? selectedSide_ : 0;
+    const GEMCAD_DESIGN design = data_.stone.design;
+    POLYHEDRON own;
+    copyTo(own);
+    if (!setFromPolyhedron(&own, &design, true, false, false)) {
+        return;
+    }
+    selectedSide_ = -1;
+    STORED_STONE& s = data_.stone;
+    if (s.sideNames.empty()) {
+        return;
+    }
+    for (size_t k = 0; k < planes.size(); ++k) {
+        for (int j = 0; j < sideCount; ++j) {
+            if (!PlanesMatch(sides[j].plane, planes[k])) {
+                continue;
+            }
+            const int source = static_cast<size_t>(j) < sideSources_.size() ? sideSources_[static_cast<size_t>(j)] : -1;
+            if (source >= 0 && static_cast<size_t>(source) < s.sideNames.size()) {
+                s.sideNames[static_cast<size_t>(source)] = names[k];
+                if (static_cast<size_t>(source) < sideNames_.size()) {
+                    sideNames_[static_cast<size_t>(j)] = names[k];
+                }
+            }
+            if (static_cast<int>(k) == selected) {
+                selectedSide_ = j;
+            }
+            break;
+        }
+    }
+}

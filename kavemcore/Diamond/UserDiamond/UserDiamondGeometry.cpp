@@ -156,9 +156,20 @@ int USERDIAMOND::initVertex()
     const bool generated = data_.stone.adjustable ? generateAdjustable() : generateFixed();
     moveLowestSideFirst();
 
-    // The girdle statistics need stored azimuths, which no set-up of this
-    // system gives; the proportions follow the transformation's heights.
-    ProportionsFromHeights(data_);
+    // Measured at the girdle azimuths when the stone has them, else the
+    // heights of the transformation; the requests equal them.
+    GIRDLE_STATISTICS st;
+    if (!data_.stone.azimuths.empty() && size() > 0 && girdleStatistics(st)) {
+        const double values[USER_PROPORTION_COUNT] = {st.bezelCrown,    st.valleyCrown,  st.bezelPavilion,
+                                                      st.valleyPavilion, st.bezelGirdle, st.valleyGirdle,
+                                                      st.totalHeight};
+        for (int i = 0; i < USER_PROPORTION_COUNT; ++i) {
+            data_.measured[i] = values[i] / size();
+        }
+        std::copy(data_.measured, data_.measured + USER_PROPORTION_COUNT, data_.target);
+    } else {
+        ProportionsFromHeights(data_);
+    }
     return generated ? 1 : 0;
 }
 

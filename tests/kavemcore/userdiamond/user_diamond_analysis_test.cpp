@@ -731,3 +731,71 @@ TEST(UserDiamondRebuilds, HullAndRebuildsOfBoxes)
     m.rebuildFromSidePlanes(nullptr, &none, &degenerate);
     EXPECT_EQ(none, nullptr);
 }
+
+TEST(UserDiamondGirdleStatistics, HeightsAtTheGirdleAzimuths)
+{
+    USERDIAMOND m;
+    auto stone = FrustumStone();
+    ASSERT_TRUE(m.setFromPolyhedron(stone.get(), nullptr, true, false, false));
+    double v = 0;
+    EXPECT_EQ(m.getValue(83, &v), 0);  // no azimuths
+    m.stone().azimuths = {0.0};
+    EXPECT_EQ(m.getValue(83, &v), 0);  // fewer than two
+    // Bezel across a girdle side, valley across a corner.
+    m.stone().azimuths = {0.0, std::numbers::pi / 4, std::numbers::pi / 2, 3 * std::numbers::pi / 4};
+    m.recalculate();
+    // Size 2: crown 0.4, pavilion 0.9, girdle 0.2, total 1.5.
+    const double measured[USER_PROPORTION_COUNT] = {0.2, 0.2, 0.45, 0.45, 0.1, 0.1, 0.75};
+    for (int i = 0; i < USER_PROPORTION_COUNT; ++i) {
+        EXPECT_NEAR(m.measured()[i], measured[i], 1e-9) << i;
+        EXPECT_EQ(m.target()[i], m.measured()[i]) << i;
+    }
+    for (int id : {83, 84, 85, 86}) {
+        EXPECT_NEAR(Get(m, id), 0.1, 1e-9) << id;
+    }
+    for (int id : {163, 164, 165, 166}) {
+        EXPECT_NEAR(Get(m, id), 0.0, 1e-9) << id;
+    }
+    USERDIAMOND::GIRDLE_STATISTICS st;
+    ASSERT_TRUE(m.girdleStatistics(st));
+    EXPECT_NEAR(st.totalHeight, 1.5, 1e-9);
+    EXPECT_NEAR(st.bezelPavilion, 0.9, 1e-9);
+}
+
+TEST(UserDiamondFreeze, GeneratedStoneBecomesTheStoreWithItsNames)
+{
+    USERDIAMOND m;
+    auto stone = FrustumStone();
+    ASSERT_TRUE(m.setFromPolyhedron(stone.get(), nullptr, true, false, false));
+    for (size_t j = 0; j < m.stone().sideNames.size(); ++j) {
+        m.stone().sideNames[j] = "F" + std::to_string(j);
+    }
+    double taller = Get(m, 38) * 1.5;
+    ASSERT_EQ(m.setValue(38, &taller), 1);
+    m.recalculate();
+    std::map<std::string, double> heightOfName;
+    for (int j = 0; j < m.sideCount; ++j) {
+        heightOfName[m.sideNames()[static_cast<size_t>(j)]] = m.sides[j].plane.d;
+    }
+    const double minZ = MinZ(m);
+    m.setSelectedSide(3);
+    const PLANE selected = m.sides[3].plane;
+    m.freezeGeometry();
+    // The store holds the taller crown; no request is pending.
+    EXPECT_NEAR(MinZ(m), minZ, 1e-9);
+    EXPECT_NEAR(Get(m, 38), taller, 1e-9);
+    ASSERT_GE(m.selectedSide(), 0);
+    EXPECT_NEAR(m.sides[m.selectedSide()].plane.d, selected.d, 1e-9);
+    for (int j = 0; j < m.sideCount; ++j) {
+        const std::string& name = m.sideNames()[static_cast<size_t>(j)];
+        ASSERT_TRUE(heightOfName.count(name)) << name;
+        EXPECT_NEAR(heightOfName[name], m.sides[j].plane.d, 1e-9) << name;
+    }
+    // A fixed stone stays as it is.
+    USERDIAMOND fixed;
+    SetBoxStone(fixed);
+    fixed.recalculate();
+    const std::vector<unsigned char> before = RecordOf(fixed);
+    fixed.freezeGeometry();
+    EXPECT_EQ(RecordOf(fixed), before);
+}
