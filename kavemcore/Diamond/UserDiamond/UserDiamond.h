@@ -232,6 +232,21 @@ public:
     };
     bool girdleStatistics(GIRDLE_STATISTICS& out) const;
 
+    // The planes of a stone's facets by kind, and its girdle azimuths.
+    struct CLASSIFIED_PLANES {
+        std::vector<PLANE> girdle;
+        std::vector<PLANE> pavilion1, pavilion2;
+        std::vector<PLANE> crown1, crown2, crown3;
+        PLANE crownExtra{DEVORU(0, 0, -1), 0};
+        PLANE pavilionExtra{DEVORU(0, 0, 1), 0};
+        std::vector<double> azimuths;
+    };
+    // An adjustable stone from the polyhedron whose sides are classified by
+    // the first given plane they match (girdle when none); normalised,
+    // measured and recalculated. False for a polyhedron the set-up refuses.
+    bool setFromClassifiedPlanes(const POLYHEDRON* polyhedron, const CLASSIFIED_PLANES& planes);
+    void classifyByPlanes(const std::vector<PLANE>& given, const std::vector<int>& classes);
+
     // An adjustable stone takes its generated polyhedron as its new stored
     // stone, keeping the design, the names of the sides and the selected
     // side by their planes. A fixed stone is left alone.
@@ -361,6 +376,11 @@ private:
     // The polyhedron of a "CUT1" or "CUT2" record after its tag, set up as
     // an adjustable stone when convex.
     void readPolyhedronCut(RECORD_INPUT& in, bool cut2);
+    // The vertices, closed loops and side planes of a working polyhedron.
+    void storeGeometry(const POLYHEDRON& working);
+    // Zero corrections, proportions, table model and classes of a new
+    // store; then the recalculation.
+    void finishSetUp();
     // Re-cut of an adjustable stone from its edited facet planes.
     bool generateAdjustable();
     // The body of "CUT6" (fields 11 to 25) and its size.

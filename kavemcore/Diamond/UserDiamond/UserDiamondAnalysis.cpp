@@ -638,7 +638,6 @@ void USERDIAMOND::normalise(bool centre, bool turnTable)
         }
     }
     computeStoredSidePlanes();
-    classifySides();
     measureHeights();
     const double zm = (s.crownGirdleZ + s.pavilionGirdleZ) / 2;
     shiftAll(DEVORU(0, 0, -zm));
@@ -654,7 +653,6 @@ void USERDIAMOND::normalise(bool centre, bool turnTable)
             computeStoredSidePlanes();
         }
     }
-    classifySides();
 }
 
 void USERDIAMOND::nameSidesFromDesign()
@@ -792,6 +790,29 @@ POLYHEDRON* USERDIAMOND::convexRebuild(const POLYHEDRON* polyhedron) const
     return r;
 }
 
+void USERDIAMOND::storeGeometry(const POLYHEDRON& working)
+{
+    STORED_STONE& s = data_.stone;
+    s.vertices.assign(working.vertices, working.vertices + working.vertexCount);
+    s.loops.clear();
+    for (int j = 0; j < working.sideCount; ++j) {
+        s.loops.push_back(StoredLoop(working.sides[j].loop));
+    }
+    computeStoredSidePlanes();
+}
+
+void USERDIAMOND::finishSetUp()
+{
+    const size_t n = data_.stone.loops.size();
+    data_.offsetCorrections.assign(n, 0.0);
+    data_.inclinationCorrections.assign(n, 0.0);
+    data_.azimuthCorrections.assign(n, 0.0);
+    measureProportions();
+    measureTableModel();
+    storedSideClasses();
+    recalculate();
+}
+
 bool USERDIAMOND::setFromPolyhedron(const POLYHEDRON* polyhedron, const GEMCAD_DESIGN* design, bool adjustable,
                                     bool hullWhenFixed, bool keepPlacement)
 {
@@ -819,12 +840,7 @@ bool USERDIAMOND::setFromPolyhedron(const POLYHEDRON* polyhedron, const GEMCAD_D
         }
     }
     // Step 4: the stored geometry.
-    s.vertices.assign(working->vertices, working->vertices + working->vertexCount);
-    s.loops.clear();
-    for (int j = 0; j < working->sideCount; ++j) {
-        s.loops.push_back(StoredLoop(working->sides[j].loop));
-    }
-    computeStoredSidePlanes();
+    storeGeometry(*working);
     classifySides();
 
     if (design) {
@@ -856,13 +872,7 @@ bool USERDIAMOND::setFromPolyhedron(const POLYHEDRON* polyhedron, const GEMCAD_D
         computeStoredSidePlanes();
         classifySides();
     }
-    data_.offsetCorrections.assign(s.loops.size(), 0.0);
-    data_.inclinationCorrections.assign(s.loops.size(), 0.0);
-    data_.azimuthCorrections.assign(s.loops.size(), 0.0);
-    measureProportions();
-    measureTableModel();
-    storedSideClasses();
-    recalculate();
+    finishSetUp();
     return true;
 }
 
@@ -1191,4 +1201,69 @@ void USERDIAMOND::freezeGeometry()
             break;
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Set-up from classified planes
+
+void USERDIAMOND::classifyByPlanes(const std::vector<PLANE>& given, const std::vector<int>& classes)
+{
+    STORED_STONE& s = data_.stone;
+    s.crownSides.clear();
+    s.pavilionSides.clear();
+    s.girdleSides.clear();
+    s.crownVertices.clear();
+    s.pavilionVertices.clear();
+    s.girdleVertices.clear();
+    for (size_t j = 0; j < storedSidePlanes_.size() && j < s.loops.size(); ++j) {
+        int cls = 0;
+        for (size_t k = 0; k < given.size() && k < classes.size(); ++k) {
+            if (PlanesMatch(storedSidePlanes_[j], given[k])) {
+                cls = classes[k];
+                break;
+            }
+        }
+        std::vector<int>* list = cls == 1 ? &s.pavilionSides : cls == 2 ? &s.crownSides : &s.girdleSides;
+        std::set<int>* set = cls == 1 ? &s.pavilionVertices : cls == 2 ? &s.crownVertices : &s.girdleVertices;
+        list->push_back(static_cast<int>(j));
+        set->insert(s.loops[j].begin(), s.loops[j].end());
+    }
+}
+
+bool USERDIAMOND::setFromClassifiedPlanes(const POLYHEDRON* polyhedron, const CLASSIFIED_PLANES& planes)
+{
+    STORED_STONE& s = data_.stone;
+    s.azimuths = planes.azimuths;
+    std::vector<PLANE> given;
+    std::vector<int> classes;
+    auto add = [&](const std::vector<PLANE>& list, int cls) {
+        for (const PLANE& p : list) {
+            given.push_back(p);
+            classes.push_back(cls);
+        }
+    };
+    add(planes.girdle, 0);
+    add(planes.pavilion1, 1);
+    add(planes.pavilion2, 1);
+    add(planes.crown1, 2);
+    add(planes.crown2, 2);
+    add(planes.crown3, 2);
+    add({planes.crownExtra}, 2);
+    add({planes.pavilionExtra}, 1);
+    if (!polyhedron || polyhedron->vertexCount <= 0 || polyhedron->boneCount <= 0 || polyhedron->sideCount <= 0 ||
+        polyhedron->vertexCount + polyhedron->sideCount != polyhedron->boneCount + 2) {
+        return false;
+    }
+    s.adjustable = true;
+    std::unique_ptr<POLYHEDRON> working(convexRebuild(polyhedron));
+    if (!working || working->sideCount == 0) {
+        return false;
+    }
+    storeGeometry(*working);
+    classifyByPlanes(given, classes);
+    nameSidesFromDesign();
+    normalise(true, true);
+    computeStoredSidePlanes();
+    finishSetUp();
+    return true;
 }

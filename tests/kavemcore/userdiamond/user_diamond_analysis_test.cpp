@@ -799,3 +799,38 @@ TEST(UserDiamondFreeze, GeneratedStoneBecomesTheStoreWithItsNames)
     fixed.freezeGeometry();
     EXPECT_EQ(RecordOf(fixed), before);
 }
+
+TEST(UserDiamondSetUp, ClassifiedPlanesDecideTheSideLists)
+{
+    auto stone = FrustumStone();
+    USERDIAMOND::CLASSIFIED_PLANES planes;
+    for (int j = 0; j < stone->sideCount; ++j) {
+        const PLANE& p = stone->sides[j].plane;
+        if (p.normal.z < -0.99) {
+            planes.crownExtra = p;
+        } else if (p.normal.z > 0.99) {
+            planes.pavilionExtra = p;
+        } else if (p.normal.z < -0.1) {
+            planes.crown1.push_back(p);
+        }
+    }
+    planes.azimuths = {0.0, std::numbers::pi / 4};
+    USERDIAMOND m;
+    m.stone().adjustable = false;
+    ASSERT_TRUE(m.setFromClassifiedPlanes(stone.get(), planes));
+    const STORED_STONE& s = m.stone();
+    EXPECT_TRUE(s.adjustable);
+    EXPECT_EQ(s.azimuths, planes.azimuths);
+    EXPECT_EQ(s.crownSides.size(), 5u);     // the table and four crown sides
+    EXPECT_EQ(s.pavilionSides.size(), 1u);  // the culet
+    EXPECT_EQ(s.girdleSides.size(), 8u);    // four girdle and four unmatched pavilion sides
+    EXPECT_EQ(m.offsetCorrections(), std::vector<double>(14, 0.0));
+    EXPECT_EQ(m.sideCount, 14);
+    // The girdle azimuths give the measured proportions.
+    double girdle = 0;
+    EXPECT_EQ(m.getValue(83, &girdle), 1);
+
+    USERDIAMOND refused;
+    EXPECT_FALSE(refused.setFromClassifiedPlanes(nullptr, planes));
+    EXPECT_TRUE(refused.stone().vertices.empty());
+}
