@@ -436,6 +436,30 @@ DIAMETER_STATISTICS DiameterStatistics(const std::vector<DEVORU>& vertices)
     return st;
 }
 
+void ClearSideLists(STORED_STONE& s)
+{
+    s.crownSides.clear();
+    s.pavilionSides.clear();
+    s.girdleSides.clear();
+    s.crownVertices.clear();
+    s.pavilionVertices.clear();
+    s.girdleVertices.clear();
+}
+
+// Appends the side to the list of its class and its corners to the class's
+// vertex set.
+void AddSideToClass(STORED_STONE& s, size_t side, int sideClass)
+{
+    std::vector<int>& list = sideClass == SIDE_CLASS_CROWN      ? s.crownSides
+                             : sideClass == SIDE_CLASS_PAVILION ? s.pavilionSides
+                                                                : s.girdleSides;
+    std::set<int>& set = sideClass == SIDE_CLASS_CROWN      ? s.crownVertices
+                         : sideClass == SIDE_CLASS_PAVILION ? s.pavilionVertices
+                                                            : s.girdleVertices;
+    list.push_back(static_cast<int>(side));
+    set.insert(s.loops[side].begin(), s.loops[side].end());
+}
+
 bool VertexZRange(const std::set<int>& set, const std::vector<DEVORU>& vertices, double* lo, double* hi)
 {
     bool any = false;
@@ -456,25 +480,13 @@ bool VertexZRange(const std::set<int>& set, const std::vector<DEVORU>& vertices,
 void USERDIAMOND::classifySides()
 {
     STORED_STONE& s = data_.stone;
-    s.crownSides.clear();
-    s.pavilionSides.clear();
-    s.girdleSides.clear();
-    s.crownVertices.clear();
-    s.pavilionVertices.clear();
-    s.girdleVertices.clear();
+    ClearSideLists(s);
     for (size_t j = 0; j < storedSidePlanes_.size() && j < s.loops.size(); ++j) {
         const double a = Degrees(std::acos(std::clamp(storedSidePlanes_[j].normal.z, -1.0, 1.0)));
-        std::vector<int>* list = &s.pavilionSides;
-        std::set<int>* set = &s.pavilionVertices;
-        if (std::fabs(a - 90) <= girdleTolerance_) {
-            list = &s.girdleSides;
-            set = &s.girdleVertices;
-        } else if (a >= 90) {
-            list = &s.crownSides;
-            set = &s.crownVertices;
-        }
-        list->push_back(static_cast<int>(j));
-        set->insert(s.loops[j].begin(), s.loops[j].end());
+        const int cls = std::fabs(a - 90) <= girdleTolerance_ ? SIDE_CLASS_GIRDLE
+                        : a >= 90                              ? SIDE_CLASS_CROWN
+                                                               : SIDE_CLASS_PAVILION;
+        AddSideToClass(s, j, cls);
     }
 }
 
@@ -1209,24 +1221,17 @@ void USERDIAMOND::freezeGeometry()
 void USERDIAMOND::classifyByPlanes(const std::vector<PLANE>& given, const std::vector<int>& classes)
 {
     STORED_STONE& s = data_.stone;
-    s.crownSides.clear();
-    s.pavilionSides.clear();
-    s.girdleSides.clear();
-    s.crownVertices.clear();
-    s.pavilionVertices.clear();
-    s.girdleVertices.clear();
+    ClearSideLists(s);
     for (size_t j = 0; j < storedSidePlanes_.size() && j < s.loops.size(); ++j) {
-        int cls = 0;
+        // Given classes: 0 girdle, 1 pavilion, 2 crown.
+        int cls = SIDE_CLASS_GIRDLE;
         for (size_t k = 0; k < given.size() && k < classes.size(); ++k) {
             if (PlanesMatch(storedSidePlanes_[j], given[k])) {
-                cls = classes[k];
+                cls = classes[k] == 1 ? SIDE_CLASS_PAVILION : classes[k] == 2 ? SIDE_CLASS_CROWN : SIDE_CLASS_GIRDLE;
                 break;
             }
         }
-        std::vector<int>* list = cls == 1 ? &s.pavilionSides : cls == 2 ? &s.crownSides : &s.girdleSides;
-        std::set<int>* set = cls == 1 ? &s.pavilionVertices : cls == 2 ? &s.crownVertices : &s.girdleVertices;
-        list->push_back(static_cast<int>(j));
-        set->insert(s.loops[j].begin(), s.loops[j].end());
+        AddSideToClass(s, j, cls);
     }
 }
 
