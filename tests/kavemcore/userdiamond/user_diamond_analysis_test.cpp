@@ -834,3 +834,29 @@ TEST(UserDiamondSetUp, ClassifiedPlanesDecideTheSideLists)
     EXPECT_FALSE(refused.setFromClassifiedPlanes(nullptr, planes));
     EXPECT_TRUE(refused.stone().vertices.empty());
 }
+
+TEST(UserDiamondRecut, TableScaleWidensTheTableAtEverySize)
+{
+    // Table half width 0.5 of a girdle half width 1; a table 20 % larger
+    // at size 2 (D = 1) and at size 4 (D = 2).
+    for (float size : {2.0f, 4.0f}) {
+        USERDIAMOND m;
+        auto stone = FrustumStone();
+        ASSERT_TRUE(m.setFromPolyhedron(stone.get(), nullptr, true, false, false));
+        m.stone().tableScale = 1.2;
+        m.setSizeSingle(size);
+        m.recalculate();
+        const double D = size / 2.0;
+        const double top = MinZ(m);
+        EXPECT_NEAR(top, -0.5 * D, 1e-9) << size;
+        int corners = 0;
+        for (int i = 0; i < m.vertexCount; ++i) {
+            if (std::fabs(m.vertices[i].z - top) < 1e-9) {
+                ++corners;
+                EXPECT_NEAR(std::fabs(m.vertices[i].x), 0.6 * D, 1e-9) << size;
+                EXPECT_NEAR(std::fabs(m.vertices[i].y), 0.6 * D, 1e-9) << size;
+            }
+        }
+        EXPECT_EQ(corners, 4) << size;
+    }
+}
