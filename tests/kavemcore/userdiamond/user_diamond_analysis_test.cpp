@@ -860,3 +860,20 @@ TEST(UserDiamondRecut, TableScaleWidensTheTableAtEverySize)
         EXPECT_EQ(corners, 4) << size;
     }
 }
+
+TEST(UserDiamondSetUp, SetUpStoneSurvivesItsRecord)
+{
+    auto m = WithPolishData({"NorvetPolishData /CuttingType Oval /CustomValue Width Value DiameterMin Rotate 45"});
+    double width = 0;
+    ASSERT_EQ(m->getValue(150, &width), 1);
+    const std::vector<unsigned char> written = RecordOf(*m);
+    USERDIAMOND copy;
+    copy.readCut(*StreamOf(written));
+    copy.recalculate();
+    EXPECT_EQ(RecordOf(copy), written);
+    EXPECT_NEAR(Get(copy, 150), width, 1e-12);
+    ASSERT_EQ(copy.vertexCount, m->vertexCount);
+    for (int i = 0; i < m->vertexCount; ++i) {
+        EXPECT_EQ(abs(copy.vertices[i] - m->vertices[i]), 0.0) << i;
+    }
+}
