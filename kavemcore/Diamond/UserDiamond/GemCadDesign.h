@@ -10,6 +10,7 @@
 // refractiveIndex (f64).
 
 #include "KavemApi.h"
+#include "devoru/Devoru.h"
 
 #include <numbers>
 #include <string>
@@ -67,6 +68,16 @@ public:
     void writeHeader(STREAM& stream) const;
     void readHeader(STREAM& stream);
     static int headerSize() { return HEADER_SIZE; }
+
+    // Radians of a gear index: the index less indexOffset taken into
+    // [0, gear), negated when reverse.
+    double indexToAzimuth(double index) const;
+    // The gear index of an azimuth, in [0, gear).
+    double azimuthToIndex(double azimuth) const;
+    // The plane of a facet in the design's frame (table towards +z): unit
+    // normal (cos A cos phi, cos A sin phi, sin A), offset -distance. An
+    // index outside the tiers or facets gives the all-zero plane.
+    PLANE facetPlane(int tier, int facet) const;
 
 private:
     double version_ = 5.0;

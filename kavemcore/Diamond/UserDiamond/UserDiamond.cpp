@@ -310,13 +310,31 @@ int USERDIAMOND::getValueById(int id, double* out)
     default:
         break;
     }
-    // The girdle statistics (83 to 86, 163 to 166) and the recipe
-    // dimensions (148 to 155) are measured by the stone's analysis, which
-    // answers none of them yet.
+    // The recipe dimensions, by the recipe ids 4, 5, 2, 3, 6 to 9.
+    if (id >= ID_DIAMETER_MIN && id <= ID_DIAMETER_4) {
+        static constexpr int kRecipeOfId[] = {4, 5, 2, 3, 6, 7, 8, 9};
+        return measureDimension(kRecipeOfId[id - ID_DIAMETER_MIN], out);
+    }
+    // The girdle statistics at the stone's girdle azimuths.
     if ((id >= ID_BEZEL_GIRDLE_MAX && id <= ID_VALLEY_GIRDLE_MIN) ||
-        (id >= ID_VALLEY_GIRDLE_RANGE && id <= ID_BEZEL_MIDDLE_RANGE) ||
-        (id >= ID_DIAMETER_MIN && id <= ID_DIAMETER_4)) {
-        return 0;
+        (id >= ID_VALLEY_GIRDLE_RANGE && id <= ID_BEZEL_MIDDLE_RANGE)) {
+        GIRDLE_STATISTICS st;
+        if (data_.stone.azimuths.empty() || !(size() > 0) || !girdleStatistics(st)) {
+            return 0;
+        }
+        double v = 0;
+        switch (id) {
+        case 83: v = st.bezelGirdleMax; break;
+        case 84: v = st.bezelGirdleMin; break;
+        case 85: v = st.valleyGirdleMax; break;
+        case 86: v = st.valleyGirdleMin; break;
+        case 163: v = st.valleyGirdleMax - st.valleyGirdleMin; break;
+        case 164: v = st.bezelGirdleMax - st.bezelGirdleMin; break;
+        case 165: v = st.valleyMiddleRange; break;
+        default: v = st.bezelMiddleRange; break;
+        }
+        *out = v / size();
+        return 1;
     }
     return DIAMOND_PRICE::getValueById(id, out);
 }

@@ -168,6 +168,8 @@ struct STORED_STONE {
     std::vector<double> azimuths;  // girdle azimuths for the girdle statistics
 };
 
+class RECORD_INPUT;
+
 class KAVEM_API USERDIAMOND : public DIAMOND_PRICE {
 public:
     // Size 1.0, the cutting "_User_Diamond_" of the class's cutting id.
@@ -179,6 +181,76 @@ public:
     // without sides of negligible area. Null when no hull plane results
     // (fewer than four points, or all in one plane).
     POLYHEDRON* convexHull(const POLYHEDRON* polyhedron) const;
+    // The work cube cut by the plane of every side of the polyhedron whose
+    // Newell normal is long enough; hadDegenerate tells whether a side was
+    // passed over. out is null for a null polyhedron.
+    void rebuildFromSidePlanes(const POLYHEDRON* polyhedron, POLYHEDRON** out, bool* hadDegenerate) const;
+    // Side-plane rebuilds until one meets no degenerate side; null for null.
+    POLYHEDRON* convexRebuild(const POLYHEDRON* polyhedron) const;
+    // False only for a closed polyhedron with a concave edge.
+    bool isConvexForEditing(const POLYHEDRON* polyhedron) const;
+
+    // Takes the polyhedron (or its convex hull for a fixed stone when
+    // hullWhenFixed) as the stored stone: side planes and classes, the
+    // design's polish data and recipes, facet names, the normalisation
+    // unless keepPlacement, the proportions and the table model; then
+    // recalculates. False for a polyhedron without vertices, bones or sides
+    // or one that breaks Euler's relation.
+    bool setFromPolyhedron(const POLYHEDRON* polyhedron, const GEMCAD_DESIGN* design, bool adjustable,
+                           bool hullWhenFixed, bool keepPlacement);
+    // The dimension of the first recipe with the id over the generated
+    // polyhedron's diameter profile; 0 when there is none or it fails.
+    int measureDimension(int recipeId, double* out) const;
+
+    // Analysis of the store (each works on the stored vertices and the
+    // stored side planes).
+    void classifySides();
+    void storedSideClasses();
+    void measureHeights();
+    void measureProportions();
+    void measureTableModel();
+    // The stored side taken as the table; -1 for none.
+    int findTable() const;
+    // Moves the store into the engine's frame: the centroid to the origin
+    // when centre, the girdle's middle to z = 0, the table towards -z when
+    // turnTable. The planes are recomputed.
+    void normalise(bool centre, bool turnTable);
+    // Names the stored sides whose planes match a facet of the design.
+    void nameSidesFromDesign();
+
+    // Heights of the generated polyhedron at the stone's girdle azimuths
+    // (even positions bezel, odd ones valley); false with fewer than two
+    // azimuths.
+    struct GIRDLE_STATISTICS {
+        double bezelCrown = 0, valleyCrown = 0;
+        double bezelPavilion = 0, valleyPavilion = 0;
+        double bezelGirdle = 0, valleyGirdle = 0;
+        double totalHeight = 0;
+        double bezelGirdleMin = 0, bezelGirdleMax = 0;
+        double valleyGirdleMin = 0, valleyGirdleMax = 0;
+        double bezelMiddleRange = 0, valleyMiddleRange = 0;
+    };
+    bool girdleStatistics(GIRDLE_STATISTICS& out) const;
+
+    // The planes of a stone's facets by kind, and its girdle azimuths.
+    struct CLASSIFIED_PLANES {
+        std::vector<PLANE> girdle;
+        std::vector<PLANE> pavilion1, pavilion2;
+        std::vector<PLANE> crown1, crown2, crown3;
+        PLANE crownExtra{DEVORU(0, 0, -1), 0};
+        PLANE pavilionExtra{DEVORU(0, 0, 1), 0};
+        std::vector<double> azimuths;
+    };
+    // An adjustable stone from the polyhedron whose sides are classified by
+    // the first given plane they match (girdle when none); normalised,
+    // measured and recalculated. False for a polyhedron the set-up refuses.
+    bool setFromClassifiedPlanes(const POLYHEDRON* polyhedron, const CLASSIFIED_PLANES& planes);
+    void classifyByPlanes(const std::vector<PLANE>& given, const std::vector<int>& classes);
+
+    // An adjustable stone takes its generated polyhedron as its new stored
+    // stone, keeping the design, the names of the sides and the selected
+    // side by their planes. A fixed stone is left alone.
+    void freezeGeometry();
 
     // Generates the polyhedron from the store after applying the pending
     // proportion requests; a fixed stone is its stored geometry scaled to
@@ -301,6 +373,16 @@ private:
     void moveLowestSideFirst();
     // Newell planes of every stored side from the stored vertices.
     void computeStoredSidePlanes();
+    // The polyhedron of a "CUT1" or "CUT2" record after its tag, set up as
+    // an adjustable stone when convex.
+    void readPolyhedronCut(RECORD_INPUT& in, bool cut2);
+    // The vertices, closed loops and side planes of a working polyhedron.
+    void storeGeometry(const POLYHEDRON& working);
+    // Zero corrections, proportions, table model and classes of a new
+    // store; then the recalculation.
+    void finishSetUp();
+    // Re-cut of an adjustable stone from its edited facet planes.
+    bool generateAdjustable();
     // The body of "CUT6" (fields 11 to 25) and its size.
     int64_t bodySize() const;
     void writeBody(STREAM& stream) const;
@@ -338,6 +420,9 @@ inline PARAMETER_OVERRIDES* OverridesOfCommand(DIAMOND_PRICE* answer)
 // closed by its first index, which occurs nowhere else, every index below
 // vertexCount.
 KAVEM_API bool IsValidStoredLoop(const std::vector<int>& loop, size_t vertexCount);
+// The plane of a valid closed loop by Newell's method, through the mean of
+// its corners; normal (0, 0, 1) when the normal sum vanishes.
+KAVEM_API PLANE NewellPlane(const std::vector<DEVORU>& vertices, const std::vector<int>& loop);
 
 // The counted list of texts of the side names: a u32 count, then each text
 // as a u32 length and its bytes.
@@ -347,3 +432,25 @@ KAVEM_API void WriteTextList(STREAM& stream, const std::vector<std::string>& tex
 KAVEM_API void ReadTextList(STREAM& stream, std::vector<std::string>& texts);
 // 4 + the sum of 4 + length.
 KAVEM_API int TextListSize(const std::vector<std::string>& texts);
+
+// The width of the vertices' projections on the xy direction at angle
+// (radians); 0 for no vertices.
+KAVEM_API double WidthAlong(const std::vector<DEVORU>& vertices, double angle);
+
+// The steps of a recipe with every Value step replaced by the expansion of
+// the recipe it names; false for a missing recipe, a reference already on
+// the nesting path or depth maxDepth reached.
+KAVEM_API bool ExpandRecipe(std::vector<int>& path, int depth, int maxDepth, std::vector<RECIPE_STEP>& out,
+                            const std::vector<DIMENSION_RECIPE>& recipes, const DIMENSION_RECIPE& recipe);
+// Runs the steps over the profile from (index, value); false when a step
+// fails.
+KAVEM_API bool EvaluateRecipe(const std::vector<RECIPE_STEP>& steps, int* index, double* value,
+                              const double* profile, int count);
+// The extremes of the 2 halfWidth + 1 samples around centre (modulo
+// count); on ties the earlier found (the centre first) stays.
+KAVEM_API void FindExtremeInWindow(double* min, int* minIndex, double* max, int* maxIndex, const double* profile,
+                                   int count, int centre, int halfWidth);
+// The recipes of the "NorvetPolishData" heading lines: cutting type and
+// parsed recipes in line order.
+KAVEM_API void ParsePolishData(const std::vector<std::string>& headings, bool* hasCuttingType, int* cuttingType,
+                               std::vector<DIMENSION_RECIPE>& recipes);

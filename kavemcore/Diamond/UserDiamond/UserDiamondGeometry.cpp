@@ -9,8 +9,11 @@
 
 namespace {
 
-// Plane of a closed loop of stored vertices by Newell's method, through the
-// mean of its corners; (0, 0, 1) when the normal sum vanishes.
+constexpr const char* kSource = "UserDiamond";
+constexpr size_t kMaxPolyhedronCount = 0xFFFF;
+
+}  // namespace
+
 PLANE NewellPlane(const std::vector<DEVORU>& vertices, const std::vector<int>& loop)
 {
     DEVORU sum(0, 0, 0);
@@ -29,11 +32,6 @@ PLANE NewellPlane(const std::vector<DEVORU>& vertices, const std::vector<int>& l
     const DEVORU normal = length >= 1e-10 ? sum / length : DEVORU(0, 0, 1);
     return PLANE(normal, -(normal | centre));
 }
-
-constexpr const char* kSource = "UserDiamond";
-constexpr size_t kMaxPolyhedronCount = 0xFFFF;
-
-}  // namespace
 
 bool IsValidStoredLoop(const std::vector<int>& loop, size_t vertexCount)
 {
@@ -155,12 +153,23 @@ int USERDIAMOND::initVertex()
     t[USER_PAVILION_DEPTH] += RequestedChange(data_, USER_MEASURED_PAVILION, USER_MEASURED_PAVILION_LOWERS);
     storedSidePlanes_.resize(data_.stone.loops.size());
 
-    // An adjustable stone is re-cut from its facet planes by the stone's
-    // analysis code; until then its polyhedron stays as it is.
-    const bool generated = !data_.stone.adjustable && generateFixed();
+    const bool generated = data_.stone.adjustable ? generateAdjustable() : generateFixed();
     moveLowestSideFirst();
 
-    ProportionsFromHeights(data_);
+    // Measured at the girdle azimuths when the stone has them, else the
+    // heights of the transformation; the requests equal them.
+    GIRDLE_STATISTICS st;
+    if (!data_.stone.azimuths.empty() && size() > 0 && girdleStatistics(st)) {
+        const double values[USER_PROPORTION_COUNT] = {st.bezelCrown,    st.valleyCrown,  st.bezelPavilion,
+                                                      st.valleyPavilion, st.bezelGirdle, st.valleyGirdle,
+                                                      st.totalHeight};
+        for (int i = 0; i < USER_PROPORTION_COUNT; ++i) {
+            data_.measured[i] = values[i] / size();
+        }
+        std::copy(data_.measured, data_.measured + USER_PROPORTION_COUNT, data_.target);
+    } else {
+        ProportionsFromHeights(data_);
+    }
     return generated ? 1 : 0;
 }
 

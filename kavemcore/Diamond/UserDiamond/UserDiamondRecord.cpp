@@ -36,6 +36,8 @@
 namespace {
 
 constexpr int kTagSize = 4;
+constexpr unsigned char kTagCut1[kTagSize] = {'C', 'U', 'T', '1'};
+constexpr unsigned char kTagCut2[kTagSize] = {'C', 'U', 'T', '2'};
 constexpr unsigned char kTagCut3[kTagSize] = {'C', 'U', 'T', '3'};
 constexpr unsigned char kTagCut4[kTagSize] = {'C', 'U', 'T', '4'};
 constexpr unsigned char kTagCut5[kTagSize] = {'C', 'U', 'T', '5'};
@@ -568,6 +570,29 @@ void ReadSections(RECORD_INPUT& in, DATA& data, std::optional<std::string>& name
 
 }  // namespace
 
+void USERDIAMOND::readPolyhedronCut(RECORD_INPUT& in, bool cut2)
+{
+    in.u32();
+    POLYHEDRON polyhedron;
+    polyhedron.read(in);
+    if (cut2) {
+        unsigned char dropped[32];
+        in.read(dropped, sizeof dropped);
+    }
+    in.f64();
+    // A polyhedron the set-up refuses fails the record before the values
+    // are taken in.
+    const int v = polyhedron.vertexCount, b = polyhedron.boneCount, n = polyhedron.sideCount;
+    if (v <= 0 || b <= 0 || n <= 0 || v + n != b + 2) {
+        ThrowStreamError();
+    }
+    readValueTable(in);
+    const bool convex = isConvexForEditing(&polyhedron);
+    std::copy(std::begin(USER_DEFAULT_TRANSFORMATION), std::end(USER_DEFAULT_TRANSFORMATION),
+              data_.transformation);
+    setFromPolyhedron(&polyhedron, nullptr, convex, false, false);
+}
+
 void USERDIAMOND::readCut(STREAM& stream)
 {
     RECORD_INPUT in(stream);
@@ -614,9 +639,10 @@ void USERDIAMOND::readCut(STREAM& stream)
         data.inclinationCorrections = ReadDoubleList(body);
         data.azimuthCorrections = ReadDoubleList(body);
         body.skipRest();
+    } else if (std::memcmp(tag, kTagCut1, kTagSize) == 0 || std::memcmp(tag, kTagCut2, kTagSize) == 0) {
+        readPolyhedronCut(in, std::memcmp(tag, kTagCut2, kTagSize) == 0);
+        return;
     } else {
-        // "CUT1" and "CUT2" hold a polyhedron that only the stone's set-up
-        // can take in; any other tag is not a user diamond record.
         ThrowStreamError();
     }
     const double size = in.f64();

@@ -624,13 +624,26 @@ TEST(UserDiamondGeneration, StoneWithoutGeometryGeneratesNothing)
     EXPECT_EQ(asserts.count, 1);
 }
 
-TEST(UserDiamondGeneration, AdjustableStoneIsNotRecutYet)
+TEST(UserDiamondGeneration, AdjustableStoneIsRecutFromItsPlanes)
 {
     USERDIAMOND m;
     SetBoxStone(m, true);
-    EXPECT_EQ(m.initVertex(), 0);
-    EXPECT_EQ(m.vertexCount, 0);
+    m.stone().relativeGirdle = 1.0;  // the girdle as the transformation has it
+    EXPECT_EQ(m.initVertex(), 1);
+    EXPECT_EQ(m.vertexCount, 8);
+    EXPECT_EQ(m.boneCount, 12);
+    ASSERT_EQ(m.sideCount, 6);
     EXPECT_EQ(m.storedSidePlanes().size(), 6u);
+    // Every generated side comes from a stored side and carries its data;
+    // the side facing -z (the stored table) is first.
+    EXPECT_EQ(m.sideSources()[0], 5);
+    EXPECT_EQ(m.sideNames()[0], "T");
+    for (int j = 0; j < 6; ++j) {
+        const int source = m.sideSources()[static_cast<size_t>(j)];
+        ASSERT_GE(source, 0);
+        EXPECT_EQ(m.sideClasses()[static_cast<size_t>(j)], m.stone().sideClasses[static_cast<size_t>(source)]);
+        EXPECT_NEAR(m.sides[j].plane.normal.z, m.storedSidePlanes()[static_cast<size_t>(source)].normal.z, 1e-12);
+    }
 }
 
 TEST(UserDiamondGeneration, HeightRequestsApplyOnce)

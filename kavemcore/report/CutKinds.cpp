@@ -1,0 +1,6 @@
+#include "report/CutKinds.h"
+
+int RecognizeCutKind(const POLYHEDRON*)
+{
+    return 0;
+}
