@@ -58,6 +58,8 @@ public:
     const CCrystal* Crystal() const { return crystal_; }
     const POLYHEDRON& Current() const { return *current_; }
     const std::vector<SideRecord>& Sides() const { return sides_; }
+    // For the trace driver's marking of the facets facing facet 0.
+    std::vector<SideRecord>& SideRecords() { return sides_; }
     const std::vector<BoneRecord>& Bones() const { return bones_; }
     bool FacingOnly() const { return facingOnly_; }
     bool Chessboard() const { return chessboard_; }

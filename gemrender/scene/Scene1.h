@@ -124,6 +124,9 @@ public:
     // adaptation state and the polygon counter of the multi-threaded pass.
     void SetLightSizeModel(std::unique_ptr<LightSizeDependence> model) { lightSizeModel = std::move(model); }
     LightSizeDependence* GetLightSizeModel() const { return lightSizeModel.get(); }
+    void ClearCancel() { cancelRequested.store(0, std::memory_order_relaxed); }
+    int32_t TestPatternSquares() const { return testPatternSquares; }
+    double TestPatternLevel() const { return testPatternLevel; }
     uint32_t CancelRequested() const { return cancelRequested.load(std::memory_order_relaxed); }
     // Settings of the shading modes: the vertex angle of the smooth mode
     // (arc-minutes), the half-angle of the cone of directions (degrees) and

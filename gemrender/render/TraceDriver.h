@@ -1,0 +1,47 @@
+// The trace driver: a projected stone becomes the traced polygons of its
+// view, one per visible outline, each shaded by the scene's render mode.
+#pragma once
+
+#include "devoru/Devoru.h"
+#include "gemrender/geometry/EdgeLoops.h"
+
+#include <vector>
+
+namespace gemrender {
+
+class FacetPlaneTable;
+class Scene1;
+struct PolygonSet;
+struct ProjectedStone;
+struct SideRecord;
+
+// The polygon set's capacity: 1024 blocks of 1024 records.
+constexpr int kStoreBlocks = 1024;
+
+// A visible outline: edges in view space, its facet and its doubled
+// signed area.
+class VisibleOutline : public RList {
+public:
+    int facet = 0;
+    double doubledArea = 0;
+};
+class VisibleOutlineList : public List<VisibleOutline> {};
+
+// Facet -1 traces all facets, -2 all but facet 0, else that one. Answers
+// half the test pattern's size in test-pattern mode, else 0. Appends to
+// the store; without a lighting it is left as it was.
+int TraceStone(Scene1& scene, const ProjectedStone& stone, PolygonSet& store, int facet, double weight);
+
+// The outlines through which the eye looks into the selected facets.
+void CollectVisibleOutlines(Scene1& scene, const ProjectedStone& stone, const FacetPlaneTable& planes,
+                            const DEVORU& viewDirection, int facet, VisibleOutlineList& out);
+
+// One shaded polygon per outline, until the store is full or a cancel is
+// requested.
+void TraceOutlineList(Scene1& scene, const FacetPlaneTable& planes, const DEVORU& viewDirection,
+                      VisibleOutlineList& outlines, PolygonSet& store, double weight);
+
+// Flag i (the open byte) = facet i faces the way of facet 0.
+void MarkFacingFacets(std::vector<SideRecord>& sides, const ProjectedStone& stone);
+
+}  // namespace gemrender
