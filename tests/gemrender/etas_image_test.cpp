@@ -1,5 +1,19 @@
+#include "Stones.h"
+
+#include "gemrender/Crystal.h"
+#include "gemrender/FacetOptics.h"
+#include "gemrender/GraphicInterface.h"
+#include "gemrender/Lighting.h"
+#include "gemrender/RenderBody.h"
 #include "gemrender/render/EtasImage.h"
+#include "gemrender/render/TraceDriver.h"
+#include "gemrender/scene/Scene1.h"
 #include "gemrender/shade/PolygonSet.h"
+#include "gemrender/trace/ProjectedStone.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +24,8 @@
 using namespace gemrender;
 
 namespace {
+
+const CONFORM kIdentity(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1);
 
 void setOutline(ShadedPolygon& p, const std::vector<double>& xy)
 {
@@ -86,4 +102,110 @@ TEST(EtasImageTest, ReportTimeSizesAndHistogram)
     EXPECT_EQ(zero[0], "Time: 00:00:00.00");
     EXPECT_EQ(zero[4], "<= 10% : 0");
     EXPECT_EQ(zero[13], "<= 100% : 1");
+}
+
+namespace {
+
+// Records what is drawn: primitives, colours and texts.
+class Recorder : public GraphicInterface {
+public:
+    void BeginTriangles() override { begins.push_back(3); }
+    void BeginQuads() override { begins.push_back(4); }
+    void BeginPolygon() override { begins.push_back(0); }
+    void Color(float r, float g, float b) override { colours.push_back({r, g, b}); }
+    void Text2D(float, float, const char* text) override { texts.push_back(text); }
+    void Vertex2(float, float) override {}
+    void End() override {}
+    void DisableCullFace() override {}
+    void DisableDepthTest() override {}
+    bool HasText(const std::string& t) const { return std::find(texts.begin(), texts.end(), t) != texts.end(); }
+
+    std::vector<int> begins;
+    std::vector<std::array<float, 3>> colours;
+    std::vector<std::string> texts;
+};
+
+class EtasFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        stone = stones::cube(1);
+        body = std::make_unique<RenderBody>(kIdentity, &stone, &diamond);
+        ProjectStone(stone, kIdentity, projected);
+        scene.SetRenderBody(body.get());
+        scene.SetCamera(&camera);
+        scene.SetLighting(&lighting);
+        scene.SetRenderMode(0);
+        scene.SetTestPattern(2, 0.5);  // 6 polygons, no tracing
+    }
+
+    CIsotropicCrystal diamond;
+    TestLight lighting{8};
+    Camera camera{20, 0, 0};
+    POLYHEDRON stone{0, 0, 0};
+    std::unique_ptr<RenderBody> body;
+    ProjectedStone projected;
+    Scene1 scene;
+};
+
+}  // namespace
+
+TEST_F(EtasFixture, WithoutAMeasureTheTracedColoursAreDrawn)
+{
+    scene.SetEtasMeasure(-1);
+    PolygonSet store(kStoreBlocks);
+    Recorder r;
+    DrawEtasImage(scene, projected, store, r, 0);
+    EXPECT_EQ(store.count, 6);
+    EXPECT_EQ(r.begins.size(), 6u);
+    EXPECT_TRUE(r.texts.empty());
+    EXPECT_EQ(scene.GetChannelMode() & 8, 0);
+}
+
+TEST_F(EtasFixture, MeasureDrawsFalseColoursTheBarAndAverages)
+{
+    scene.SetEtasMeasure(0);
+    PolygonSet store(kStoreBlocks);
+    Recorder r;
+    DrawEtasImage(scene, projected, store, r, 0);
+    // The test pattern's polygons carry no record: value 0, black.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(r.colours[i], (std::array<float, 3>{0, 0, 0})) << i;
+    EXPECT_EQ(r.begins.size(), 6u + 61u + 2u);
+    EXPECT_TRUE(r.HasText("0.0"));
+    EXPECT_TRUE(r.HasText("10.0"));
+    EXPECT_TRUE(r.HasText("Average by square"));
+    EXPECT_TRUE(r.HasText("Average by diameter"));
+    EXPECT_EQ(scene.GetChannelMode() & 8, 0);
+
+    // A full-scale value is red.
+    ShadedPolygon p;
+    p.statistics = std::make_unique<PathStatistics>(4, 0.5);
+    p.statistics->largestWeightedAngle = 5;  // measure 2, full scale 5
+    double rgb[3];
+    EtasRamp(EtasValue(p, 2) * 3 / 5, rgb);
+    EXPECT_EQ(rgb[0], 1);
+    EXPECT_EQ(rgb[1], 0);
+
+    // Stereo mode 7: the bar without averages, and the real camera back.
+    camera.stereoMode = 7;
+    PolygonSet merged(kStoreBlocks);
+    Recorder s;
+    DrawEtasImage(scene, projected, merged, s, 0.5);
+    EXPECT_TRUE(s.HasText("5.0"));
+    EXPECT_FALSE(s.HasText("Average by square"));
+    EXPECT_EQ(scene.GetCamera(), &camera);
+}
+
+TEST_F(EtasFixture, ZeroAreaPolygonsGiveNoAverages)
+{
+    scene.SetTestPattern(0, 1);
+    scene.SetLighting(nullptr);  // nothing traced: the store as given
+    scene.SetEtasMeasure(1);
+    PolygonSet store(kStoreBlocks);
+    setOutline(*store.blocks.At(store.count++), {0, 0, 1, 0, 2, 0});
+    Recorder r;
+    DrawEtasImage(scene, projected, store, r, 0);
+    EXPECT_TRUE(r.HasText("10.0"));
+    EXPECT_FALSE(r.HasText("Average by square"));
 }
