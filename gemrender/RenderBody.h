@@ -19,8 +19,8 @@ class CCrystal;
 struct SideRecord {
     uint8_t open = 1;        // light is exchanged with the lighting here
     double glow = 0.0;       // weight of the lighting's brightness added on exit
-    uint8_t reserved = 0;
-    float values[3] = {0, 0, 0};
+    uint8_t reserved = 0;                // highlight the facet in the wire frame
+    float values[3] = {0, 0, 0};         // its highlight colour
     uint8_t typed = 0;         // a mirror that lets no light through
     double typedWeight = 0.0;  // energy lost at each reflection from it
 };
@@ -71,6 +71,7 @@ public:
     CONFORM placement;
     SPIN opticAxisRotation;
     int32_t kind = 1;
+    int32_t cutCode = 0;  // the cutting identifier of the stone's cut model
 
 private:
     // N | R of side i of the current polyhedron.
