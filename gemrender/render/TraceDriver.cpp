@@ -4,6 +4,8 @@
 #include "gemrender/FacetOptics.h"
 #include "gemrender/GraphicInterface.h"
 #include "gemrender/Lighting.h"
+#include "gemrender/colour/Colour.h"
+#include "gemrender/render/EtasImage.h"
 #include "gemrender/RenderBody.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/shade/PolygonSet.h"
@@ -221,6 +223,56 @@ int TraceStone(Scene1& scene, const ProjectedStone& stone, PolygonSet& store, in
         for (SideRecord& s : body->SideRecords())
             s.open = 1;
     return 0;
+}
+
+void TraceFacets(Scene1& scene, const CONFORM& view, int facet, PolygonSet& store)
+{
+    RenderBody* body = scene.GetRenderBody();
+    if (!body || !scene.GetCamera())
+        return;
+    ProjectedStone stone;
+    ProjectStone(body->Current(), view >> body->placement, stone);
+    store = PolygonSet(store.blocks.TableLength());
+    TraceStone(scene, stone, store, facet, 1);
+}
+
+void TraceAndColour(Scene1& scene, const CONFORM& view, int facet, unsigned colourMode, PolygonSet& store)
+{
+    if (!scene.GetRenderBody() || !scene.GetCamera())
+        return;
+    TraceFacets(scene, view, facet, store);
+    const NonLinTrans3d* T = scene.GetOutputTransform();
+    const double scale = scene.GetScale();
+    const double growth = scene.GetPolygonGrowth();
+    constexpr unsigned kRed = 0x1903, kBlue = 0x1905;
+    auto convert = [&](double* c) {
+        double rgb[3];
+        if (colourMode == kRed || colourMode == kBlue) {
+            if (T)
+                T->Transform(rgb, c);
+            else
+                std::copy(c, c + 3, rgb);
+            ApplyOutputCurve(scene, colourMode == kRed ? rgb[0] : 0, 0, colourMode == kBlue ? rgb[2] : 0, c);
+        } else {
+            scene.ToDisplayColour(rgb, T, c);
+            std::copy(rgb, rgb + 3, c);
+        }
+    };
+    for (int i = store.count - 1; i >= 0; --i) {
+        ShadedPolygon* p = store.blocks.At(i);
+        if (!p)
+            continue;
+        if (growth != 0)
+            GrowPolygon(*p, growth);
+        if (std::fabs(scale - 1) > 0.000001 && p->outline)
+            for (int k = 0; k < 2 * p->vertexCount; ++k)
+                p->outline[k] *= scale;
+        if (p->vertexColours)
+            for (int v = 0; v < p->vertexCount; ++v)
+                convert(p->vertexColours.get() + 3 * v);
+        else
+            convert(p->colour);
+    }
 }
 
 }  // namespace gemrender

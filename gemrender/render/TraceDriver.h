@@ -41,6 +41,15 @@ void CollectVisibleOutlines(Scene1& scene, const ProjectedStone& stone, const Fa
 void TraceOutlineList(Scene1& scene, const FacetPlaneTable& planes, const DEVORU& viewDirection,
                       VisibleOutlineList& outlines, PolygonSet& store, double weight);
 
+// The stone's current polyhedron placed by view after its own placement,
+// the store cleared and every facet (-1) or one traced into it. Nothing
+// without a stone or a camera.
+void TraceFacets(Scene1& scene, const CONFORM& view, int facet, PolygonSet& store);
+// TraceFacets, then every polygon grown, scaled by the scene's scale and
+// its colours made display colours: the red or blue brightness alone for
+// the GL_RED and GL_BLUE colour modes, else full colour.
+void TraceAndColour(Scene1& scene, const CONFORM& view, int facet, unsigned colourMode, PolygonSet& store);
+
 // Flag i (the open byte) = facet i faces the way of facet 0.
 void MarkFacingFacets(std::vector<SideRecord>& sides, const ProjectedStone& stone);
 

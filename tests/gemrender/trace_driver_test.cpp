@@ -8,6 +8,7 @@
 #include "gemrender/geometry/Body.h"
 #include "gemrender/render/TraceDriver.h"
 #include "gemrender/scene/Scene1.h"
+#include "gemrender/colour/Colour.h"
 #include "gemrender/shade/PolygonSet.h"
 #include "gemrender/trace/ProjectedStone.h"
 
@@ -174,4 +175,51 @@ TEST_F(TraceDriverFixture, CancelStopsBetweenOutlinesAndAFullStoreStopsAppending
     small.count = 1023;
     TraceOutlineList(scene, planes, DEVORU(0, 0, -1), outlines, small, 1);
     EXPECT_EQ(small.count, 1024);
+}
+
+TEST_F(TraceDriverFixture, TraceAndColourKeepsOneChannelForTheStereoColourModes)
+{
+    // The test pattern gives known polygons: the first is a black square
+    // from (-4, -4), the second a white half cell.
+    scene.SetTestPattern(2, 0.5);
+    const NonLinTrans3d* T = scene.GetOutputTransform();
+    const double white[3] = {1, 1, 1};
+    double rgb[3];
+    T->Transform(rgb, white);
+    struct Case {
+        unsigned mode;
+        double r, g, b;
+    } cases[] = {{0x1905, 0, 0, rgb[2]}, {0x1903, rgb[0], 0, 0}};
+    for (const Case& c : cases) {
+        PolygonSet store(kStoreBlocks);
+        TraceAndColour(scene, kIdentity, -1, c.mode, store);
+        ASSERT_EQ(store.count, 6);
+        double expected[3];
+        ApplyOutputCurve(scene, c.r, c.g, c.b, expected);
+        const ShadedPolygon& p = *store.blocks.At(1);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_DOUBLE_EQ(p.colour[ch], expected[ch]) << c.mode << " " << ch;
+    }
+
+    struct Scale {
+        double scale, corner;
+    } scales[] = {{1.0000005, -4}, {2, -8}};
+    scene.SetPolygonGrowth(0);
+    for (const Scale& s : scales) {
+        scene.SetScale(s.scale);
+        PolygonSet store(kStoreBlocks);
+        TraceAndColour(scene, kIdentity, -1, 0x1907, store);
+        EXPECT_EQ(store.blocks.At(0)->outline[0], s.corner) << s.scale;
+    }
+}
+
+TEST_F(TraceDriverFixture, TraceFacetsClearsTheStoreFirst)
+{
+    PolygonSet store(kStoreBlocks);
+    store.count = 7;
+    TraceFacets(scene, kIdentity, -1, store);
+    PolygonSet fresh(kStoreBlocks);
+    TraceStone(scene, stone, fresh, -1, 1);
+    EXPECT_EQ(store.count, fresh.count);
+    EXPECT_GT(store.count, 0);
 }
