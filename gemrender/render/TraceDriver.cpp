@@ -275,4 +275,60 @@ void TraceAndColour(Scene1& scene, const CONFORM& view, int facet, unsigned colo
     }
 }
 
+void ProbePoint(Scene1& scene, const CONFORM& view, double x, double y, ProbeResult& result)
+{
+    result.hit = 0;
+    RenderBody* body = scene.GetRenderBody();
+    const Camera* camera = scene.GetCamera();
+    if (!body || !camera)
+        return;
+    const CONFORM full = scene.GetScale() >> (view >> body->placement);
+    ProjectedStone stone;
+    ProjectStone(body->Current(), full, stone);
+    double viewPair[2] = {0, 0};
+    scene.GetViewPair(viewPair);
+    for (int f = stone.facetCount - 1; f >= 0; --f) {
+        const auto& loop = stone.facets[f].loop;
+        std::vector<double> xy;
+        for (size_t k = 0; k + 1 < loop.size(); ++k) {
+            const DEVORU q = ProjectPoint(stone.vertices[loop[k]], viewPair);
+            xy.push_back(q.x);
+            xy.push_back(q.y);
+        }
+        const int n = int(xy.size() / 2);
+        double area = 0;
+        for (int k = 0; k < n; ++k) {
+            const int j = (k + 1) % n;
+            area += xy[2 * k] * xy[2 * j + 1] - xy[2 * k + 1] * xy[2 * j];
+        }
+        if (!(area > 0) || ZOList::DistanceTo(ZOList(n, xy.data()), x, y) > 0)
+            continue;
+        PolygonSet traced(kStoreBlocks);
+        TraceStone(scene, stone, traced, f, 1);
+        if (traced.count > 0) {
+            // Polygon 0 first, then from the last down; only a strictly
+            // nearer one replaces the current.
+            const ShadedPolygon* best = traced.blocks.At(0);
+            double nearest = best->SignedDistance(x, y);
+            for (int i = traced.count - 1; i >= 1; --i) {
+                const ShadedPolygon* p = traced.blocks.At(i);
+                const double d = p->SignedDistance(x, y);
+                if (d < nearest) {
+                    nearest = d;
+                    best = p;
+                }
+            }
+            result.facet = f;
+            result.hit = 1;
+            std::copy(best->colour, best->colour + 3, result.colour);
+            scene.XyzToDisplay(result.displayColour, best->colour);
+            const double diameter = best->Diameter();
+            result.apparentSize = diameter == 0 || camera->eyeDistance == 0 ? 0
+                                                : SafePow(std::fabs(best->SignedArea()) / (diameter * diameter), 0.125) *
+                                                      diameter * 3600 / camera->eyeDistance;
+        }
+        return;
+    }
+}
+
 }  // namespace gemrender

@@ -5,6 +5,7 @@
 #include "devoru/Devoru.h"
 #include "gemrender/geometry/EdgeLoops.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace gemrender {
@@ -49,6 +50,19 @@ void TraceFacets(Scene1& scene, const CONFORM& view, int facet, PolygonSet& stor
 // its colours made display colours: the red or blue brightness alone for
 // the GL_RED and GL_BLUE colour modes, else full colour.
 void TraceAndColour(Scene1& scene, const CONFORM& view, int facet, unsigned colourMode, PolygonSet& store);
+
+// What the viewer sees at a point of the drawing.
+struct ProbeResult {
+    int32_t facet = -1;
+    uint8_t hit = 0;
+    double colour[3] = {0, 0, 0};         // XYZ as traced
+    double displayColour[3] = {0, 0, 0};
+    double apparentSize = 0;
+};
+// The last facet facing the viewer whose projected outline holds (x, y) is
+// traced alone; the traced polygon nearest the point gives the colour.
+// Without a stone or a camera nothing is hit.
+void ProbePoint(Scene1& scene, const CONFORM& view, double x, double y, ProbeResult& result);
 
 // Flag i (the open byte) = facet i faces the way of facet 0.
 void MarkFacingFacets(std::vector<SideRecord>& sides, const ProjectedStone& stone);

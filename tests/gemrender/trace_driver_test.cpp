@@ -223,3 +223,30 @@ TEST_F(TraceDriverFixture, TraceFacetsClearsTheStoreFirst)
     EXPECT_EQ(store.count, fresh.count);
     EXPECT_GT(store.count, 0);
 }
+
+TEST_F(TraceDriverFixture, ProbePointReportsTheFacetUnderThePoint)
+{
+    int top = -1;
+    for (int i = 0; i < stone.facetCount; ++i)
+        if (stone.facets[i].normal.z > 0.99)
+            top = i;
+    ProbeResult result;
+    ProbePoint(scene, kIdentity, 0.01, 0.02, result);
+    ASSERT_EQ(result.hit, 1);
+    EXPECT_EQ(result.facet, top);
+    EXPECT_GT(result.apparentSize, 0);
+    // The colour is that of one of the facet's traced polygons.
+    PolygonSet traced(kStoreBlocks);
+    TraceStone(scene, stone, traced, top, 1);
+    bool found = false;
+    for (int i = 0; i < traced.count; ++i)
+        found = found || traced.blocks.At(i)->colour[1] == result.colour[1];
+    EXPECT_TRUE(found);
+
+    ProbeResult miss;
+    ProbePoint(scene, kIdentity, 5, 5, miss);
+    EXPECT_EQ(miss.hit, 0);
+    scene.SetCamera(nullptr);
+    ProbePoint(scene, kIdentity, 0.01, 0.02, miss);
+    EXPECT_EQ(miss.hit, 0);
+}
