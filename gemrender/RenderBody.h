@@ -19,8 +19,8 @@ class CCrystal;
 struct SideRecord {
     uint8_t open = 1;        // light is exchanged with the lighting here
     double glow = 0.0;       // weight of the lighting's brightness added on exit
-    uint8_t reserved = 0;
-    float values[3] = {0, 0, 0};
+    uint8_t reserved = 0;                // highlight the facet in the wire frame
+    float values[3] = {0, 0, 0};         // its highlight colour
     uint8_t typed = 0;         // a mirror that lets no light through
     double typedWeight = 0.0;  // energy lost at each reflection from it
 };
@@ -58,6 +58,8 @@ public:
     const CCrystal* Crystal() const { return crystal_; }
     const POLYHEDRON& Current() const { return *current_; }
     const std::vector<SideRecord>& Sides() const { return sides_; }
+    // For the trace driver's marking of the facets facing facet 0.
+    std::vector<SideRecord>& SideRecords() { return sides_; }
     const std::vector<BoneRecord>& Bones() const { return bones_; }
     bool FacingOnly() const { return facingOnly_; }
     bool Chessboard() const { return chessboard_; }
@@ -69,6 +71,7 @@ public:
     CONFORM placement;
     SPIN opticAxisRotation;
     int32_t kind = 1;
+    int32_t cutCode = 0;  // the cutting identifier of the stone's cut model
 
 private:
     // N | R of side i of the current polyhedron.

@@ -124,7 +124,24 @@ public:
     // adaptation state and the polygon counter of the multi-threaded pass.
     void SetLightSizeModel(std::unique_ptr<LightSizeDependence> model) { lightSizeModel = std::move(model); }
     LightSizeDependence* GetLightSizeModel() const { return lightSizeModel.get(); }
-    uint32_t CancelRequested() const { return cancelRequested; }
+    void ClearCancel() { cancelRequested.store(0, std::memory_order_relaxed); }
+    int32_t TestPatternSquares() const { return testPatternSquares; }
+    double TestPatternLevel() const { return testPatternLevel; }
+    uint32_t CancelRequested() const { return cancelRequested.load(std::memory_order_relaxed); }
+    // Settings of the shading modes: the vertex angle of the smooth mode
+    // (arc-minutes), the half-angle of the cone of directions (degrees) and
+    // the path selector (negative: trace directly, else evaluate paths).
+    double GetVertexAngle() const { return vertexAngle; }
+    void SetVertexAngle(double v) { mark(), vertexAngle = v; }
+    double GetConeAngle() const { return coneAngle; }
+    void SetConeAngle(double v) { mark(), coneAngle = v; }
+    int32_t GetPathSelector() const { return pathSelector; }
+    // The aperture record of the aperture shading (borrowed, four doubles:
+    // plane distance, unused, spot radius, aperture radius); null when
+    // absent. Kept apart from the perspective pair, which holds two.
+    const double* GetApertureRecord() const { return apertureRecord; }
+    void SetApertureRecord(const double* record) { mark(), apertureRecord = record; }
+    void SetPathSelector(int32_t v) { mark(), pathSelector = v; }
     const double* AdaptationMatrix() const { return adaptationMatrix; }
     NLT_CAT97* Cat97() const { return cat97.get(); }
     TraceBufferSet& CallerWorkBuffer() { return *callerWorkBuffer; }
@@ -171,7 +188,8 @@ private:
     int32_t testPatternSquares = 0;
     uint32_t displayFlags = 7;
     int32_t channelMode = 4;
-    uint32_t cancelRequested = 0;
+    // Set by the interface thread, read by the tracing threads.
+    std::atomic<uint32_t> cancelRequested{0};
     int32_t renderMode = 4;
     uint32_t illuminant = 0;
     uint32_t spectralResolution = 2;
@@ -198,6 +216,10 @@ private:
     uint32_t settingE = 0;
     uint32_t settingBlock[6] = {};
     double adaptationMatrix[9];
+    double vertexAngle = 30.0;
+    double coneAngle = 0.0;
+    int32_t pathSelector = -1;
+    const double* apertureRecord = nullptr;
 };
 
 }  // namespace gemrender

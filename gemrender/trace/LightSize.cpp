@@ -7,9 +7,12 @@
 #include "gemrender/Ray.h"
 #include "gemrender/RenderBody.h"
 #include "gemrender/scene/Scene.h"
+#include "gemrender/shade/SpectralPath.h"
+#include "gemrender/geometry/EdgeLoops.h"
 #include "gemrender/trace/ProjectedStone.h"
 #include "gemrender/trace/Polygons.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -155,6 +158,23 @@ protected:
         return body ? body->Crystal() : nullptr;
     }
     double defaultIndex() const { return crystal() ? crystal()->GetRefractiveIndex(0, true) : 1.0; }
+    // False, with the colour cleared, when the scene lacks a stone, its
+    // crystal or the lighting.
+    bool rayInputs(const TracedRayRecord& ray, RayColourRecord& out, PathInputs& in)
+    {
+        out.colour[0] = out.colour[1] = out.colour[2] = 0;
+        RenderBody* body = scene_.GetRenderBody();
+        if (!body || !body->Crystal() || !scene_.GetLighting() || !ray.table || ray.entryFacet < 0 ||
+            ray.entryFacet >= ray.table->Count() || ray.entryFacet >= int(body->Sides().size()))
+            return false;
+        in.facets = ray.table->Facets();
+        in.sides = body->Sides().data();
+        in.crystal = body->Crystal();
+        in.lighting = scene_.GetLighting();
+        in.noDispersion = scene_.GetNoDispersion() != 0;
+        in.skipSurface = scene_.GetOptionB() != 0;
+        return true;
+    }
 
     // The polygon as a new loop after the output's cursor; then for each
     // lamp that is on, last lamp first, every loop of the output is cut by
@@ -217,6 +237,31 @@ public:
             perWavelength(polygon, P, facet, output, pool);
         else
             refractedLampImages(polygon, P, facet, output, pool);
+    }
+
+    // The eye seen through the entry facet looks at the ray's start; the
+    // path of that direction is evaluated with the scene's spectrum.
+    void ComputeRayLight(TracedRayRecord& ray, RayColourRecord& out) override
+    {
+        PathInputs in;
+        const Camera* camera = scene_.GetCamera();
+        if (!rayInputs(ray, out, in) || !camera)
+            return;
+        const double n = in.crystal->GetRefractiveIndex(0, true);
+        const PLANE entry = ray.table->Plane(ray.entryFacet);
+        DEVORU eye(0, 0, camera->eyeDistance);
+        // A point that cannot be refracted stays where it is.
+        RefractPointThroughPlane(entry, eye, n);
+        DEVORU inner = ray.start - eye;
+        setLength(inner, 1);
+        const int steps = FindReflectionPath(ray.directions, ray.entryFacet, in.facets,
+                                             std::min(ray.maxSteps, kMaxDispersionSteps), ray.lengths, ray.facets,
+                                             ray.start, inner);
+        const DEVORU outer = -RefractDevoru(-inner, entry.normal, n);
+        const Path path{steps, ray.directions, ray.lengths, ray.facets};
+        TracePathSpectral(scene_.GetDisplayFlags(), in, ray.entryFacet, ray.start, outer, path, out.colour,
+                          out.statistics, int(scene_.GetSpectralResolution()), scene_.GetWhiteSums(),
+                          scene_.GetMatchingTable(), scene_.GetWavelengths(), int(scene_.GetWavelengthCount()));
     }
 
 private:
@@ -307,6 +352,21 @@ public:
             eye = P;
             return split && RefractPointThroughPlane(facet, eye, n);
         });
+    }
+
+    // Grey light integrated along the reflection path of the eye.
+    void ComputeRayLight(TracedRayRecord& ray, RayColourRecord& out) override
+    {
+        PathInputs in;
+        if (!rayInputs(ray, out, in))
+            return;
+        TraceSpectrum spectrum;
+        spectrum.noDispersion = in.noDispersion;
+        spectrum.skipSurface = in.skipSurface;
+        const PathLightInputs light{ray.table, in.sides, in.crystal, in.lighting, &spectrum};
+        const double v = ComputeRayLightAlongPath(scene_, light, ray.start, ray.entryFacet,
+                                                  std::min(ray.maxSteps, kMaxDispersionSteps), out.statistics);
+        out.colour[0] = out.colour[1] = out.colour[2] = v;
     }
 };
 

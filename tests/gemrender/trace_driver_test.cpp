@@ -1,0 +1,252 @@
+#include "Brilliant.h"
+#include "Stones.h"
+
+#include "gemrender/Crystal.h"
+#include "gemrender/FacetOptics.h"
+#include "gemrender/Lighting.h"
+#include "gemrender/RenderBody.h"
+#include "gemrender/geometry/Body.h"
+#include "gemrender/render/TraceDriver.h"
+#include "gemrender/scene/Scene1.h"
+#include "gemrender/colour/Colour.h"
+#include "gemrender/shade/PolygonSet.h"
+#include "gemrender/trace/ProjectedStone.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace gemrender;
+
+namespace {
+
+const CONFORM kIdentity(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1);
+
+class TraceDriverFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Body body;
+        test::BuildBrilliant(body);
+        std::string error;
+        brilliant = Body::ToPolyhedron(body, error);
+        ASSERT_TRUE(brilliant) << error;
+        Use(*brilliant);
+        scene.SetLighting(&lighting);
+        scene.SetCamera(&camera);
+        scene.SetChannelMode(4);
+        scene.SetRenderMode(0);
+    }
+    void Use(const POLYHEDRON& p)
+    {
+        renderBody = std::make_unique<RenderBody>(kIdentity, &p, &diamond);
+        scene.SetRenderBody(renderBody.get());
+        ProjectStone(p, kIdentity, stone);
+    }
+
+    CIsotropicCrystal diamond;
+    TestLight lighting{8};
+    Camera camera{20, 0, 0};
+    std::unique_ptr<POLYHEDRON> brilliant;
+    std::unique_ptr<RenderBody> renderBody;
+    ProjectedStone stone;
+    Scene1 scene;
+};
+
+}  // namespace
+
+TEST_F(TraceDriverFixture, TestPatternOfFourSquares)
+{
+    scene.SetTestPattern(4, 0.5);
+    PolygonSet store(kStoreBlocks);
+    store.count = 3;
+    EXPECT_EQ(TraceStone(scene, stone, store, -1, 1), 2);
+    ASSERT_EQ(store.count, 24);
+    int black = 0, white = 0, grey = 0;
+    double area = 0;
+    for (int i = 0; i < store.count; ++i) {
+        const ShadedPolygon& p = *store.blocks.At(i);
+        for (int k = 0; k < 2 * p.vertexCount; ++k)
+            EXPECT_LE(std::fabs(p.outline[k]), 4);
+        area += std::fabs(p.SignedArea());
+        black += p.colour[0] == 0;
+        white += p.colour[0] == 1;
+        grey += p.colour[0] == 0.5;
+    }
+    EXPECT_EQ(black, 8);
+    EXPECT_EQ(white, 8);
+    EXPECT_EQ(grey, 8);
+    EXPECT_NEAR(area, 64, 1e-12);
+}
+
+TEST_F(TraceDriverFixture, WithoutLightingNothingIsTraced)
+{
+    scene.SetLighting(nullptr);
+    PolygonSet store(kStoreBlocks);
+    store.count = 5;
+    EXPECT_EQ(TraceStone(scene, stone, store, -1, 1), 0);
+    EXPECT_EQ(store.count, 5);
+}
+
+TEST_F(TraceDriverFixture, TracesTheFacetsFacingTheEye)
+{
+    PolygonSet all(kStoreBlocks);
+    TraceStone(scene, stone, all, -1, 1);
+    ASSERT_GT(all.count, 8);
+    for (int i = 0; i < all.count; ++i) {
+        const ShadedPolygon& p = *all.blocks.At(i);
+        EXPECT_GE(p.vertexCount, 3);
+        for (double c : p.colour)
+            EXPECT_TRUE(std::isfinite(c));
+    }
+
+    // Facet -2 leaves the table (facet 0) out.
+    const FacetPlaneTable planes = BuildFacetPlanes(stone);
+    VisibleOutlineList outlines;
+    CollectVisibleOutlines(scene, stone, planes, DEVORU(0, 0, -1), -2, outlines);
+    ASSERT_GT(outlines.count, 0);
+    for (const VisibleOutline* o = outlines.First(); o; o = VisibleOutlineList::Next(o)) {
+        EXPECT_NE(o->facet, 0);
+        EXPECT_GE(o->doubledArea, 0.00005);
+    }
+    // One facet: the table.
+    int top = -1;
+    for (int i = 0; i < stone.facetCount; ++i)
+        if (stone.facets[i].normal.z > 0.99)
+            top = i;
+    VisibleOutlineList table;
+    CollectVisibleOutlines(scene, stone, planes, DEVORU(0, 0, -1), top, table);
+    ASSERT_GT(table.count, 0);
+    for (const VisibleOutline* o = table.First(); o; o = VisibleOutlineList::Next(o))
+        EXPECT_EQ(o->facet, top);
+}
+
+TEST_F(TraceDriverFixture, FacetTracedFromAPlaneValueOfOneHundredth)
+{
+    const POLYHEDRON cube = stones::cube(1);
+    Use(cube);
+    const FacetPlaneTable planes = BuildFacetPlanes(stone);
+    ASSERT_NEAR(planes.Plane(0).normal.z, 1, 1e-12);
+    const double d = planes.Plane(0).d;
+    camera.eyeDistance = 0.01 - d;
+    VisibleOutlineList near;
+    CollectVisibleOutlines(scene, stone, planes, DEVORU(0, 0, -1), 0, near);
+    EXPECT_GT(near.count, 0);
+    camera.eyeDistance = 0.0099 - d;
+    VisibleOutlineList nearer;
+    CollectVisibleOutlines(scene, stone, planes, DEVORU(0, 0, -1), 0, nearer);
+    EXPECT_EQ(nearer.count, 0);
+}
+
+TEST_F(TraceDriverFixture, FacingFlagsHoldOnlyDuringTheTrace)
+{
+    std::vector<SideRecord> sides(stone.facetCount);
+    MarkFacingFacets(sides, stone);
+    int facing = 0;
+    for (int i = 0; i < stone.facetCount; ++i) {
+        EXPECT_EQ(sides[i].open, (stone.facets[i].normal | stone.facets[0].normal) > 0.000001) << i;
+        facing += sides[i].open;
+    }
+    EXPECT_GT(facing, 0);
+    EXPECT_LT(facing, stone.facetCount);
+
+    scene.SetDisplayFlags(scene.GetDisplayFlags() | 512);
+    PolygonSet store(kStoreBlocks);
+    TraceStone(scene, stone, store, -1, 1);
+    for (const SideRecord& s : renderBody->Sides())
+        EXPECT_EQ(s.open, 1);
+}
+
+TEST_F(TraceDriverFixture, CancelStopsBetweenOutlinesAndAFullStoreStopsAppending)
+{
+    const FacetPlaneTable planes = BuildFacetPlanes(stone);
+    VisibleOutlineList outlines;
+    CollectVisibleOutlines(scene, stone, planes, DEVORU(0, 0, -1), -1, outlines);
+    ASSERT_GT(outlines.count, 2);
+    scene.RequestCancel();
+    PolygonSet store(kStoreBlocks);
+    TraceOutlineList(scene, planes, DEVORU(0, 0, -1), outlines, store, 1);
+    EXPECT_EQ(store.count, 0);
+    scene.ClearCancel();
+
+    PolygonSet small(1);  // one block: 1024 records
+    small.count = 1023;
+    TraceOutlineList(scene, planes, DEVORU(0, 0, -1), outlines, small, 1);
+    EXPECT_EQ(small.count, 1024);
+}
+
+TEST_F(TraceDriverFixture, TraceAndColourKeepsOneChannelForTheStereoColourModes)
+{
+    // The test pattern gives known polygons: the first is a black square
+    // from (-4, -4), the second a white half cell.
+    scene.SetTestPattern(2, 0.5);
+    const NonLinTrans3d* T = scene.GetOutputTransform();
+    const double white[3] = {1, 1, 1};
+    double rgb[3];
+    T->Transform(rgb, white);
+    struct Case {
+        unsigned mode;
+        double r, g, b;
+    } cases[] = {{0x1905, 0, 0, rgb[2]}, {0x1903, rgb[0], 0, 0}};
+    for (const Case& c : cases) {
+        PolygonSet store(kStoreBlocks);
+        TraceAndColour(scene, kIdentity, -1, c.mode, store);
+        ASSERT_EQ(store.count, 6);
+        double expected[3];
+        ApplyOutputCurve(scene, c.r, c.g, c.b, expected);
+        const ShadedPolygon& p = *store.blocks.At(1);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_DOUBLE_EQ(p.colour[ch], expected[ch]) << c.mode << " " << ch;
+    }
+
+    struct Scale {
+        double scale, corner;
+    } scales[] = {{1.0000005, -4}, {2, -8}};
+    scene.SetPolygonGrowth(0);
+    for (const Scale& s : scales) {
+        scene.SetScale(s.scale);
+        PolygonSet store(kStoreBlocks);
+        TraceAndColour(scene, kIdentity, -1, 0x1907, store);
+        EXPECT_EQ(store.blocks.At(0)->outline[0], s.corner) << s.scale;
+    }
+}
+
+TEST_F(TraceDriverFixture, TraceFacetsClearsTheStoreFirst)
+{
+    PolygonSet store(kStoreBlocks);
+    store.count = 7;
+    TraceFacets(scene, kIdentity, -1, store);
+    PolygonSet fresh(kStoreBlocks);
+    TraceStone(scene, stone, fresh, -1, 1);
+    EXPECT_EQ(store.count, fresh.count);
+    EXPECT_GT(store.count, 0);
+}
+
+TEST_F(TraceDriverFixture, ProbePointReportsTheFacetUnderThePoint)
+{
+    int top = -1;
+    for (int i = 0; i < stone.facetCount; ++i)
+        if (stone.facets[i].normal.z > 0.99)
+            top = i;
+    ProbeResult result;
+    ProbePoint(scene, kIdentity, 0.01, 0.02, result);
+    ASSERT_EQ(result.hit, 1);
+    EXPECT_EQ(result.facet, top);
+    EXPECT_GT(result.apparentSize, 0);
+    // The colour is that of one of the facet's traced polygons.
+    PolygonSet traced(kStoreBlocks);
+    TraceStone(scene, stone, traced, top, 1);
+    bool found = false;
+    for (int i = 0; i < traced.count; ++i)
+        found = found || traced.blocks.At(i)->colour[1] == result.colour[1];
+    EXPECT_TRUE(found);
+
+    ProbeResult miss;
+    ProbePoint(scene, kIdentity, 5, 5, miss);
+    EXPECT_EQ(miss.hit, 0);
+    scene.SetCamera(nullptr);
+    ProbePoint(scene, kIdentity, 0.01, 0.02, miss);
+    EXPECT_EQ(miss.hit, 0);
+}
