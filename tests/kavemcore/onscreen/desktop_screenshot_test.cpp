@@ -229,16 +229,25 @@ TEST_F(DesktopOnScreen, TerminalAndSaveLoadPanelDrawOnTheWindow)
 
     // A window the X server has not mapped yet loses what is drawn on it
     // (no backing store): once it shows, the desktop is drawn whole again.
+    // The screen reaches the X server from the window's own thread, so the
+    // picture is read again until the terminal's first row has arrived.
     ASSERT_TRUE(WaitUntilViewable());
-    RepaintDesktop();
-    Turn();
-    Screenshot shot;
-    ASSERT_TRUE(TakeScreenshot(&shot));
-    ASSERT_GE(shot.width, screenWidth_);
-
-    // The terminal's rows: each line's glyphs in the row's text colour.
     LIST_CONTROL* list = terminal->getList();
     DesktopWindow* tw = terminal->getWindow();
+    ASSERT_GT(list->getRows(), 0);
+    const LIST_ROW* first = list->getRow(0);
+    Screenshot shot;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        RepaintDesktop();
+        Turn();
+        ASSERT_TRUE(TakeScreenshot(&shot));
+        ASSERT_GE(shot.width, screenWidth_);
+        if (shot.at(tw->left + first->box.right, tw->top + first->box.top) == Rgb(first->normalBack))
+            break;
+        SDL_Delay(50);
+    }
+
+    // The terminal's rows: each line's glyphs in the row's text colour.
     int shown = 0;
     for (int i = 0; i < list->getRows(); ++i) {
         LIST_ROW* row = list->getRow(i);
