@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <minizip/unzip.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +127,12 @@ TEST_F(ModuleTest, CompressThenOpenGivesTheSameBytes)
     ASSERT_EQ(UNZ_OK, unzGetCurrentFileInfo64(zip, nullptr, name, sizeof name, nullptr, 0, nullptr, 0));
     EXPECT_STREQ("stone.vtr", name);
     unzClose(zip);
+
+    struct stat written {};
+    ASSERT_EQ(0, ::stat(path.c_str(), &written));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(mode_t(0666 & ~mask), written.st_mode & 0777);  // as any new file
 
     ArchiveRef reader{dll.CreateArchive()};
     ASSERT_TRUE(reader.p->Open(path.c_str()));

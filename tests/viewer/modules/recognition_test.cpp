@@ -164,6 +164,18 @@ TEST_F(RecognitionTest, AlignGivesTheTransformAndAFullMatchWithoutAResult)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(RecognitionTest, ExceptionInsideTheModuleIsAFailureWithoutABox)
+{
+    Use("throwing");
+    CONFORM transform(getIdentitySpin(), DEVORU(9, 9, 9), 1.0);
+    double match = -1;
+    EXPECT_FALSE(AlignByRecognition(&first, &second, &transform, &match));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(-1, match);
+    EXPECT_EQ(9.0, transform.shift.x);
+    EXPECT_FALSE(ModuleLoaded("throwing"));
+}
+
 TEST_F(RecognitionTest, CompareReadsTheModulesMatchAndFreesIt)
 {
     Use("sound");

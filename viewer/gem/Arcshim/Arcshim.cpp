@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -50,6 +51,10 @@ bool Archive::Compress(const void* data, uint32_t length, const char* innerName,
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
+    // The mode an ordinary new file gets, not mkstemp's private one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     bool done = false;
     if (zipFile zip = zipOpen64(temp.c_str(), APPEND_STATUS_CREATE)) {

@@ -1,6 +1,6 @@
 // A recognition module for tests. RECO_VARIANT picks how it is broken:
 // 0 sound, 1 without the entry, 2 a station without the interface, 3 an
-// interface without recognizers. The sound one moves by (1, 2, 3), gives
+// interface without recognizers, 4 a recognizer that throws. The sound one moves by (1, 2, 3), gives
 // 0.8125 when comparing and, when aligning, fills its result only when
 // RECO_ALIGN_MATCH is set. At unload it writes the number of objects still
 // alive to RECO_LIVE_FILE, when set.
@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #ifndef RECO_VARIANT
 #define RECO_VARIANT 0
@@ -44,7 +45,12 @@ public:
     void SetFirstPolyhedron(const POLYHEDRON* p) override { first_ = p; }
     void SetSecondPolyhedron(const POLYHEDRON* p) override { second_ = p; }
     bool Prepare(int) override { return first_ && second_; }
-    bool Run() override { return true; }
+    bool Run() override
+    {
+        if (RECO_VARIANT == 4)
+            throw std::runtime_error("recognizer broke");
+        return true;
+    }
     bool GetTransform(CONFORM* transform, int) override
     {
         transform->shift = DEVORU(1, 2, 3);
