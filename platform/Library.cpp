@@ -2,12 +2,14 @@
 
 #include "platform/Paths.h"
 
+#include <cerrno>
 #include <dlfcn.h>
 #include <strings.h>
 
 namespace platform {
 
 static thread_local std::string g_lastError;
+static thread_local int g_lastErrorCode = 0;
 
 std::string moduleFileName(std::string_view name) {
     std::string s = toNativePath(name);
@@ -21,6 +23,7 @@ std::string moduleFileName(std::string_view name) {
 void* loadLibraryFrom(std::string_view dir, std::string_view name) {
     if (name.empty()) {
         g_lastError = "empty library name";
+        g_lastErrorCode = ENOENT;
         return nullptr;
     }
     std::string file = moduleFileName(name);
@@ -28,10 +31,13 @@ void* loadLibraryFrom(std::string_view dir, std::string_view name) {
     auto found = findExisting(full);
     if (!found) {
         g_lastError = "library not found: " + full;
+        g_lastErrorCode = ENOENT;
         return nullptr;
     }
+    errno = 0;
     void* h = ::dlopen(found->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
+        g_lastErrorCode = errno ? errno : ENOEXEC;
         const char* e = ::dlerror();
         g_lastError = e ? e : "cannot load " + *found;
     }
@@ -51,5 +57,7 @@ void freeLibrary(void* library) {
 }
 
 std::string lastLibraryError() { return g_lastError; }
+
+int lastLibraryErrorCode() { return g_lastErrorCode; }
 
 }  // namespace platform

@@ -26,5 +26,8 @@ void freeLibrary(void* library);
 
 // The reason of the last failed load on this thread.
 std::string lastLibraryError();
+// Its system error number: ENOENT for a missing file, else the errno the
+// failed open left (ENOEXEC when it left none).
+int lastLibraryErrorCode();
 
 }  // namespace platform

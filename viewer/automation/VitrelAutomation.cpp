@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "viewer/automation/AppSwitches.h"
 #include "viewer/automation/Functor.h"
+#include "viewer/automation/GuardedCall.h"
 #include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/HostEvents.h"
 #include "viewer/automation/HostMessages.h"
@@ -78,41 +79,6 @@ constexpr FixedRow FIXED_ROWS[] = {
 };
 
 constexpr GUID IID_IBlwListener = MakeGuid("{44990623-5B6D-4D4C-84EB-8011A5014A5C}");
-
-enum class CallResult { Done, Failed, Faulted };
-
-// Runs a call into plug-in code: a C++ exception or a processor fault ends
-// the call and is logged.
-template <class F>
-CallResult GuardedCall(const std::string& what, F&& call)
-{
-    std::string failure;
-    CallResult result = CallResult::Failed;
-    try {
-        CallGuarded(call);
-        return CallResult::Done;
-    } catch (const _ErrorState& error) {
-        char text[32];
-        std::snprintf(text, sizeof text, "error 0x%X", error.code);
-        failure = text;
-        if (error.code == ERROR_PROCESSOR_FAULT)
-            result = CallResult::Faulted;
-    } catch (const std::exception& error) {
-        failure = error.what();
-    } catch (...) {
-        failure = "unknown exception";
-    }
-    const std::string message = "Plug-in call " + what + " failed: " + failure;
-    std::fprintf(stderr, "%s\n", message.c_str());
-    CurrentLogger()->Log("Vitrel", "Plugins", message.c_str(), LOG_ERROR, VERBOSITY_MINIMUM);
-    return result;
-}
-
-template <class F>
-bool PluginCall(const std::string& what, F&& call)
-{
-    return GuardedCall(what, std::forward<F>(call)) == CallResult::Done;
-}
 
 // A message-center listener through which plug-ins register interfaces
 // (the registration message on channel 2).

@@ -1,5 +1,6 @@
 #include "viewer/shell/ShellMessages.h"
 
+#include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/HostMessages.h"
 
 
@@ -49,6 +50,6 @@ std::string FormatResourceString(int id, const std::string& value)
 
 int ShowInternalError(const std::string& codeText)
 {
-    ShowPlainMessageBox(FormatResourceString(STRING_INTERNAL_ERROR, codeText), "Vitrel", MB_ICONERROR);
+    VitrelMessageBox(FormatResourceString(STRING_INTERNAL_ERROR, codeText), MB_ICONERROR);
     return 0;
 }

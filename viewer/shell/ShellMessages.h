@@ -27,5 +27,6 @@ std::string FormatResourceString(int id, const std::string& value);
 // Posts WM_SHOW_MESSAGE_BOX (style 48, the string number) to the main
 // window; false when there is none. Any thread.
 bool PostWarningBox(int stringId);
-// String 3048 with the code text, as an error box; answers 0.
+// String 3048 with the code text, as an error box; answers 0. Any thread
+// (the box is shown on the GUI thread).
 int ShowInternalError(const std::string& codeText);

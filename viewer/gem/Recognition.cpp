@@ -1,0 +1,195 @@
+#include "viewer/gem/Recognition.h"
+
+#include "Geometry/DIAMOND/Polyhedron.h"
+#include "api/KavemNames.h"
+#include "platform/Library.h"
+#include "viewer/automation/GuardedCall.h"
+#include "viewer/automation/GuiMessageBox.h"
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/shell/ShellMessages.h"
+#include "viewer/shell/TreeModel.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+constexpr char kRecognitionModule[] = "Recognition.dll";
+
+CONFORM IdentityConform()
+{
+    return CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0);
+}
+
+enum class RecognitionMode { Compare, Align };
+
+// A fault inside the module: it is not called again in this process.
+std::atomic<bool> gRecognitionFaulted{false};
+
+bool Usable(const POLYHEDRON* polyhedron)
+{
+    return polyhedron && polyhedron->vertexCount > 2;
+}
+
+bool RecognizeModels(const POLYHEDRON* first, const POLYHEDRON* second, CONFORM* transform, double* match,
+                     RecognitionMode mode)
+{
+    if (!Usable(first) || !Usable(second) || gRecognitionFaulted)
+        return false;
+    void* library = platform::loadLibrary(kRecognitionModule);
+    if (!library) {
+        CurrentLogger()->Log("Vitrel", "Modules", platform::lastLibraryError().c_str(), LOG_ERROR, VERBOSITY_MINIMUM);
+        VitrelMessageBox("Could not find module " + platform::moduleFileName(kRecognitionModule), MB_OK);
+        return false;
+    }
+    const char* error = nullptr;
+    bool result = false;
+    CONFORM found = IdentityConform();
+    double value = 1.0;
+    const CallResult call = GuardedCall(platform::moduleFileName(kRecognitionModule), [&] {
+        auto make = reinterpret_cast<MakeStationProc>(platform::findSymbol(library, "MakeStation"));
+        IRecognitionStation* station = make ? make() : nullptr;
+        if (!station) {
+            error = "QReco-001";
+            return;
+        }
+        station->AddRef();
+        void* face = nullptr;
+        if (station->Query(&IID_IRecognitionFactory, &face) != 0 || !face) {
+            station->Release();
+            error = "QReco-002";
+            return;
+        }
+        auto* factory = static_cast<IRecognitionFactory*>(face);
+        factory->AddRef();
+        IRecognizer* recognizer = factory->CreateRecognizer();
+        if (!recognizer) {
+            factory->Release();
+            station->Release();
+            error = "QReco-003";
+            return;
+        }
+        recognizer->AddRef();
+        recognizer->SetFirstPolyhedron(first);
+        recognizer->SetSecondPolyhedron(second);
+        auto* info = new CRecognitionResultInfo;
+        info->AddRef();
+        if (mode == RecognitionMode::Compare) {
+            if (recognizer->Compare(info, 0)) {
+                info->GetMatch(&value);
+                result = true;
+            }
+        } else if (recognizer->Prepare(0) && recognizer->Run() && recognizer->GetTransform(&found, 0)) {
+            result = true;
+            if (recognizer->FillResult(info, 0))
+                info->GetMatch(&value);
+        }
+        info->Release();
+        recognizer->Release();
+        factory->Release();
+        station->Release();
+    }, "Module");
+    if (call == CallResult::Faulted) {
+        // Its state is unknown: left loaded and not called again.
+        gRecognitionFaulted = true;
+        return false;
+    }
+    platform::freeLibrary(library);
+    if (error) {
+        ShowInternalError(error);
+        return false;
+    }
+    if (call != CallResult::Done || !result)
+        return false;
+    if (transform)
+        *transform = found;
+    if (match)
+        *match = value;
+    return true;
+}
+
+}  // namespace
+
+CRecognitionResultInfo::CRecognitionResultInfo() : transform_(IdentityConform()) {}
+
+int CRecognitionResultInfo::QueryImpl(const GUID* id, void** out)
+{
+    return AnswerQuery(id, out, static_cast<IRecognitionResultInfo*>(this),
+                       {IID_IRecognitionResultInfo, IID_IBlwInterface});
+}
+
+void CRecognitionResultInfo::SetTransform(const CONFORM* transform)
+{
+    if (!transform)
+        return;
+    transform_ = *transform;
+    transformSet_ = true;
+}
+
+bool CRecognitionResultInfo::GetTransform(CONFORM* transform) const
+{
+    if (!transformSet_ || !transform)
+        return false;
+    *transform = transform_;
+    return true;
+}
+
+void CRecognitionResultInfo::SetReal(int index, double value)
+{
+    reals_[index] = value;
+    realSet_[index] = true;
+}
+
+bool CRecognitionResultInfo::GetReal(int index, double* value) const
+{
+    if (!realSet_[index] || !value)
+        return false;
+    *value = reals_[index];
+    return true;
+}
+
+bool AlignByRecognition(const POLYHEDRON* first, const POLYHEDRON* second, CONFORM* transform, double* match)
+{
+    return RecognizeModels(first, second, transform, match, RecognitionMode::Align);
+}
+
+bool CompareByRecognition(const POLYHEDRON* first, const POLYHEDRON* second, double* match)
+{
+    return RecognizeModels(first, second, nullptr, match, RecognitionMode::Compare);
+}
+
+bool AddImportedSolutions(TreeModel* tree, Kavem::KavemModel* imported, bool move, const CONFORM& transform)
+{
+    if (!tree || !imported)
+        return false;
+    const std::vector<Kavem::Solution*> solutions = CollectEngineItems(imported->solutions());
+    if (solutions.empty())
+        return true;
+    ModelTreeItem* top = tree->GetTopItem();
+    SolutionsTreeItem* groups = top ? top->GetSolutions() : nullptr;
+    if (!groups)
+        return false;
+    SolutionsGroupTreeItem* group = nullptr;
+    for (SolutionsGroupTreeItem* present : groups->Groups())
+        if (present->GetName() == "Imported") {
+            group = present;
+            break;
+        }
+    if (!group) {
+        group = new SolutionsGroupTreeItem(top->GetModel());
+        group->SetName("Imported");
+        groups->AddGroup(group);
+    }
+    for (Kavem::Solution* solution : solutions) {
+        if (move) {
+            // The solution's diamonds and layers, through a passing item.
+            SolutionTreeItem passing(solution);
+            MoveObjectVisitor mover(&transform);
+            passing.Accept(&mover, true);
+        }
+        auto* item = new SolutionTreeItem(solution);
+        item->SetOwner(group->GetOwner());
+        group->InsertSolution(item);
+    }
+    return true;
+}
