@@ -229,6 +229,10 @@ TEST_F(DesktopOnScreen, TerminalAndSaveLoadPanelDrawOnTheWindow)
 
     // A window the X server has not mapped yet loses what is drawn on it
     // (no backing store): once it shows, the desktop is drawn whole again.
+    // The pointer leaves the windows, so its picture covers none of them.
+    SetMousePosition(screenWidth_ - 1, screenHeight_ - 1);
+    Turn();
+
     // The screen reaches the X server from the window's own thread, so the
     // picture is read again until the terminal's first row has arrived.
     ASSERT_TRUE(WaitUntilViewable());
