@@ -519,3 +519,19 @@ TEST(UserDiamondParameterTest, CodesAndStoredValues)
     EXPECT_TRUE(d.SetValue(1, size)) << "through to the diamond";
     EXPECT_EQ(d.size, 3.0);
 }
+
+TEST_F(BuiltBrilliant, FacetCorrectionsTurnAndMoveTheirPlane)
+{
+    const int table = d.sideSources[0];
+    ASSERT_GE(table, 0);
+    const double tableZ = minZ(d);
+    d.distanceCorrections[table] = 0.01;
+    d.RebuildPolyhedron();
+    EXPECT_NEAR(minZ(d), tableZ - 0.01, 1e-9) << "pushed outwards";
+    EXPECT_EQ(d.sideSources[0], table);
+
+    d.distanceCorrections[table] = 0;
+    d.polarCorrections[table] = 0.05;
+    d.RebuildPolyhedron();
+    EXPECT_NEAR(std::acos(-d.sides[0].plane.normal.z), 0.05, 1e-9) << "tilted from the axis";
+}
