@@ -535,3 +535,34 @@ TEST_F(BuiltBrilliant, FacetCorrectionsTurnAndMoveTheirPlane)
     d.RebuildPolyhedron();
     EXPECT_NEAR(std::acos(-d.sides[0].plane.normal.z), 0.05, 1e-9) << "tilted from the axis";
 }
+
+TEST_F(BuiltBrilliant, CopiesCarryTheCutModel)
+{
+    d.proportions[0] *= 1.2;
+    d.parameters.SetReal(555, 41);
+    d.stretch = 1.1;
+    d.AddAttachment(std::make_unique<OpaqueAttachment>(3, "data"));
+
+    std::unique_ptr<USERDIAMOND> clone = d.Clone();
+    EXPECT_EQ(clone->model.faces, d.model.faces);
+    EXPECT_EQ(clone->proportions[0], d.proportions[0]);
+    EXPECT_EQ(clone->VertexCount(), 0) << "no rebuild";
+    EXPECT_EQ(clone->stretch, 1.0);
+    EXPECT_EQ(clone->AttachmentCount(), 1);
+    double v;
+    EXPECT_TRUE(clone->GetParameter(103, v));
+
+    std::unique_ptr<USERDIAMOND> rebuilt = d.CloneRebuilt();
+    d.RebuildPolyhedron();
+    d.computeSidePlanes();
+    EXPECT_EQ(rebuilt->stretch, 1.1);
+    ASSERT_EQ(rebuilt->VertexCount(), d.VertexCount());
+    EXPECT_NEAR(rebuilt->mass, d.volume() / 200 * 3.522, 1e-12);
+
+    DIAMOND plain;
+    EXPECT_EQ(d.CopyInto(plain), 0);
+    USERDIAMOND other;
+    EXPECT_EQ(d.CopyInto(other), 1);
+    EXPECT_EQ(other.model.vertices.size(), d.model.vertices.size());
+    EXPECT_EQ(other.size, d.size);
+}
