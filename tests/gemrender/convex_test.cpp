@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <numbers>
 #include <set>
 
@@ -220,4 +222,52 @@ TEST(ConvexFacetsTest, SplitsSortsAndKeepsTheBody)
     POLYHEDRON empty;
     ConvexFacetsByDepth(empty, DEVORU(0, 0, 1));
     EXPECT_EQ(empty.SideCount(), 0);
+}
+
+TEST(ConvexDecomposeTest, RandomMonotonePolygonsAndCombsFallIntoConvexPieces)
+{
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::vector<DEVORU2>> polygons;
+    // x-monotone: a lower chain left to right, an upper chain back; neither
+    // convex nor, in general, star-shaped.
+    for (int round = 0; round < 150; ++round) {
+        const int n = 3 + round % 12;
+        std::vector<double> xs(2 * n);
+        for (double& x : xs)
+            x = unit(rng);
+        std::sort(xs.begin(), xs.end());
+        std::vector<DEVORU2> poly{{-0.1, 0}};
+        for (int i = 0; i < n; ++i)
+            poly.emplace_back(xs[2 * i], -unit(rng));
+        poly.emplace_back(1.1, 0);
+        for (int i = n - 1; i >= 0; --i)
+            poly.emplace_back(xs[2 * i + 1], unit(rng));
+        polygons.push_back(poly);
+    }
+    // Combs with teeth of random depth.
+    for (int teeth = 1; teeth < 12; ++teeth) {
+        std::vector<DEVORU2> comb{{0, 0}, {double(2 * teeth + 1), 0}};
+        for (int t = teeth; t >= 0; --t) {
+            const double top = 1 + 2 * unit(rng);
+            comb.emplace_back(2 * t + 1, top);
+            comb.emplace_back(2 * t, top);
+            if (t > 0) {
+                comb.emplace_back(2 * t, 0.5);
+                comb.emplace_back(2 * t - 1, 0.5);
+            }
+        }
+        polygons.push_back(comb);
+    }
+    for (size_t k = 0; k < polygons.size(); ++k) {
+        const std::vector<DEVORU2>& poly = polygons[k];
+        TarlList out;
+        ConvexDecompose(poly, out);
+        double sum = 0;
+        for (const auto& piece : piecesOf(out)) {
+            EXPECT_TRUE(convex(poly, piece)) << k;
+            sum += area(poly, piece);
+        }
+        EXPECT_NEAR(sum, polygonArea(poly.data(), int(poly.size())), 1e-9) << k;
+    }
 }

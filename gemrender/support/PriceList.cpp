@@ -1,0 +1,7 @@
+#include "gemrender/support/PriceList.h"
+
+namespace gemrender {
+
+PriceList* CurrentPriceList = nullptr;
+
+}  // namespace gemrender
