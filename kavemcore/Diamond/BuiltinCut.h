@@ -11,6 +11,8 @@
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 
+class STREAM;
+
 #include <cstddef>
 #include <cstdint>
 
@@ -83,6 +85,24 @@ protected:
     // The class's own parameter checks; written so that NaN fails them.
     virtual bool blockIsValid() = 0;
 
+    // Record pieces shared by the classes. A tag of four characters, the
+    // first count block entries and D, little-endian.
+    void writeTaggedBlock(STREAM& stream, const char* tag, int count);
+    // count doubles and then D into the caller's buffers; nothing stored.
+    static void ReadBlockAndSize(STREAM& stream, double* entries, int count, double* size);
+    // The value table behind a one-section header: written, its length, and
+    // read (the table taken when the header announces a section).
+    void writeValueSection(STREAM& stream);
+    int valueSectionSize();
+    void readValueSection(STREAM& stream);
+    // The section-framed form: a one-section header, the whole block, D and
+    // the value section. The reader takes block and D only once the values
+    // were read whole; a header announcing no section leaves the model.
+    void writeFramedRecord(STREAM& stream);
+    void readFramedRecord(STREAM& stream);
+    // Command 4 writes and 3 reads the framed form; others as the base.
+    DIAMOND_PRICE* framedCommand(int kind, STREAM* stream, int size);
+
     // The size D through the base's field.
     void storeSize(double size) { setSizeValue(size); }
     // True when the topology's vertices are there to build.
@@ -91,4 +111,25 @@ protected:
 private:
     const BUILTIN_CUT_CLASS& class_;
     double block_[BUILTIN_CUT_MAX_BLOCK]{};
+};
+
+// makeModel and makeDefault of the concrete class Cut (constructors from a
+// block and default) for a class derived from Base.
+template <class Cut, class Base = BUILTIN_CUT>
+class BUILTIN_CUT_CLONES : public Base {
+protected:
+    using Base::Base;
+    BUILTIN_CUT* makeModel(const double* block) const override { return new Cut(block); }
+    BUILTIN_CUT* makeDefault() const override { return new Cut(); }
+};
+
+// A square variant of Base: its own cutting, kind and clones, and Base's
+// builder, parameters, record and class identifier.
+template <class Cut, class Base>
+class SQUARE_BUILTIN_CUT : public BUILTIN_CUT_CLONES<Cut, Base> {
+public:
+    const GUID* originalCuttingGuid() override { return &Base::Class().guid; }
+
+protected:
+    using BUILTIN_CUT_CLONES<Cut, Base>::BUILTIN_CUT_CLONES;
 };

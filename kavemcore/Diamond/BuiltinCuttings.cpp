@@ -1,6 +1,9 @@
 #include "Diamond/BuiltinCuttings.h"
 
+#include "Diamond/BaguetteCut.h"
 #include "Diamond/BrilliantCut2.h"
+#include "Diamond/ElongatedBrilliants.h"
+#include "Diamond/EmeraldCut.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
@@ -13,6 +16,7 @@
 #include "ui/Events.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -44,6 +48,22 @@ void OnAppraiserChanged(void*, void*)
 }
 
 int gHandlerKey;
+
+// The model and its mirror; a refused model is deleted.
+void RegisterMirrored(DIAMOND_PRICE* model)
+{
+    std::unique_ptr<DIAMOND_PRICE> owned(model);
+    if (RegisterCuttingWithMirror(model)) {
+        owned.release();
+    }
+}
+
+// With its girdle ratio set, then its mirror.
+void RegisterElongated(DIAMOND_PRICE* model, double girdleRatio)
+{
+    model->setValueById(BRILLIANT_ID_GIRDLE_RATIO, &girdleRatio);
+    RegisterMirrored(model);
+}
 
 }  // namespace
 
@@ -83,7 +103,14 @@ void RegisterBuiltinCuttings(bool internalCuttings)
             RegisterBuiltinCutting(new BRILLIANT_CUT2());
             RegisterCuttingAlias(new BRILLIANT_CUT(), BRILLIANT_KIND, BrilliantCuttingGuid);
         }
-        // The other built-in cuts join here, in their fixed order, as
+        RegisterElongated(new OVAL_CUT(), 1.5);
+        RegisterElongated(new PEAR_CUT(), 1.6);
+        RegisterElongated(new MARQUISE_CUT(), 2.0);
+        RegisterMirrored(new EMERALD_CUT());
+        RegisterMirrored(new SQUARE_EMERALD_CUT());
+        RegisterMirrored(new BAGUETTE_CUT());
+        RegisterMirrored(new SQUARE_BAGET_CUT());
+        // The other built-in cuts join at their places in this order as
         // their classes are built.
         RegisterImportedCuttingPlaceholder();
     }
