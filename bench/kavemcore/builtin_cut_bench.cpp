@@ -7,6 +7,7 @@
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
+#include "Diamond/RadiantCut.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +70,8 @@ CUT_BENCHMARKS(EMERALD_CUT);
 CUT_BENCHMARKS(SQUARE_EMERALD_CUT);
 CUT_BENCHMARKS(BAGUETTE_CUT);
 CUT_BENCHMARKS(SQUARE_BAGET_CUT);
+CUT_BENCHMARKS(RADIANT_CUT);
+CUT_BENCHMARKS(SQUARE_RADIANT_CUT);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/MemoryStream.h"
+#include "Diamond/RadiantCut.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
 
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr uint8_t kFramed = 0x80;
-constexpr int kCutCount = 7;
+constexpr int kCutCount = 9;
 
 DIAMOND_PRICE* MakeCut(int i)
 {
@@ -35,8 +36,12 @@ DIAMOND_PRICE* MakeCut(int i)
         return new SQUARE_EMERALD_CUT();
     case 5:
         return new BAGUETTE_CUT();
-    default:
+    case 6:
         return new SQUARE_BAGET_CUT();
+    case 7:
+        return new RADIANT_CUT();
+    default:
+        return new SQUARE_RADIANT_CUT();
     }
 }
 

@@ -38,6 +38,13 @@ struct BUILTIN_CUT_CLASS {
 // Answer of query kind 1.
 using CutOptimizationInfo = CUT_INFO_RECORD;
 
+// Answer of query kind 15: the cut's editable parameter ids.
+enum : int { DIAMOND_QUERY_EDITABLE_PARAMETERS = 15 };
+struct CUT_PARAMETER_IDS {
+    intptr_t count;
+    const int32_t* ids;
+};
+
 // True when a record whose first word is its own size in bytes reaches
 // past the field at offset (the field's own size included).
 inline bool RecordCovers(intptr_t recordSize, size_t offset, size_t fieldSize)

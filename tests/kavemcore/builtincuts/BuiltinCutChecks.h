@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <ostream>
@@ -77,6 +78,24 @@ void ExpectSetReadsBack(const DerivedCase& c)
     Set(model, c.id, c.value);
     EXPECT_NEAR(Get(model, c.id), c.value, 1e-12);
     EXPECT_EQ(model.isCorrect(), 1);
+}
+
+// isCorrect of a default model of Cut with one block entry changed.
+struct ValidityCase {
+    const char* what;
+    int index;
+    double value;
+    int correct;
+};
+
+template <class Cut>
+void ExpectValidity(std::initializer_list<ValidityCase> cases)
+{
+    for (const ValidityCase& c : cases) {
+        Cut model;
+        model.setEntry(c.index, c.value);
+        EXPECT_EQ(model.isCorrect(), c.correct) << c.what;
+    }
 }
 
 // The largest distance of a loop vertex from its side's plane.

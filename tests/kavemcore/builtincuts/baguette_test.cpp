@@ -88,12 +88,7 @@ TEST(BaguetteParameters, CrownAngleKeepsTheCrownHeightAndPavilionAngleTheDepthSh
 
 TEST(BaguetteValidity, Limits)
 {
-    struct Case {
-        const char* what;
-        int index;
-        double value;
-        int correct;
-    } cases[] = {
+    ExpectValidity<BAGUETTE_CUT>({
         {"defaults", BAGUETTE_UNUSED, 0.0, 1},
         {"ratio below 1", BAGUETTE_RATIO, 0.99, 0},
         {"second pavilion step steeper", BAGUETTE_PAVILION_1, 51 * kDegree, 0},
@@ -104,12 +99,7 @@ TEST(BaguetteValidity, Limits)
         {"flat crown", BAGUETTE_CROWN_0, 0.5 * kDegree, 0},
         {"not a number", BAGUETTE_GIRDLE, kNaN, 0},
         {"infinite width", BAGUETTE_PAVILION_WIDTH_0, -kInf, 0},
-    };
-    for (const Case& c : cases) {
-        BAGUETTE_CUT model;
-        model.setEntry(c.index, c.value);
-        EXPECT_EQ(model.isCorrect(), c.correct) << c.what;
-    }
+    });
 }
 
 TEST(BaguetteInfo, KeelEndsWithTheKeelFlag)

@@ -7,6 +7,7 @@
 #include "Diamond/BuiltinCut.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
+#include "Diamond/RadiantCut.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ std::vector<CutCase> Cases()
         {"SquareEmerald", [] { return new SQUARE_EMERALD_CUT(); }, true},
         {"Baguette", [] { return new BAGUETTE_CUT(); }, true},
         {"SquareBaget", [] { return new SQUARE_BAGET_CUT(); }, true},
+        {"Radiant", [] { return new RADIANT_CUT(); }, true},
+        {"SquareRadiant", [] { return new SQUARE_RADIANT_CUT(); }, true},
     };
 }
 
@@ -53,7 +56,7 @@ protected:
     // Some parameter moved off its default, so that a read is seen.
     static void Change(DIAMOND_PRICE& model)
     {
-        double crown = 0.62;
+        double crown = 0.66;
         model.setValueById(3, &crown);
         double size = 7.25;
         model.setValueById(1, &size);

@@ -150,12 +150,7 @@ TEST(EmeraldParameters, StepAnglesKeepTheRatioOfTheirHeights)
 
 TEST(EmeraldValidity, Limits)
 {
-    struct Case {
-        const char* what;
-        int index;
-        double value;
-        int correct;
-    } cases[] = {
+    ExpectValidity<EMERALD_CUT>({
         {"defaults", EMERALD_RESERVED, 0.0, 1},
         {"ratio below 1", EMERALD_RATIO, 0.99, 0},
         {"upper step steeper than the lower", EMERALD_CROWN_1, 41 * kDegree, 0},
@@ -163,19 +158,12 @@ TEST(EmeraldValidity, Limits)
         {"chamfer of half the width", EMERALD_CHAMFER, 0.5, 0},
         {"table leaves no third step", EMERALD_TABLE, 0.75, 0},
         {"pavilion steps reach past the keel", EMERALD_PAVILION_STEP, 0.6, 0},
-        {"size not a number", -1, kNaN, 0},
         {"infinite step", EMERALD_CROWN_SHARE, kInf, 0},
         {"thick girdle is not tested", EMERALD_GIRDLE, 0.4, 1},
-    };
-    for (const Case& c : cases) {
-        EMERALD_CUT model;
-        if (c.index >= 0) {
-            model.setEntry(c.index, c.value);
-        } else {
-            Set(model, 1, c.value);
-        }
-        EXPECT_EQ(model.isCorrect(), c.correct) << c.what;
-    }
+    });
+    EMERALD_CUT model;
+    Set(model, 1, kNaN);
+    EXPECT_EQ(model.isCorrect(), 0);
 }
 
 TEST(EmeraldRecord, WritesTheWholeBlockAndReadsTheOlderTag)

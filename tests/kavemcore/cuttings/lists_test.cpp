@@ -114,6 +114,7 @@ TEST_F(ListsTest, StartUpRegistersTheBuiltInCutsInOrderWithTheirMirrors)
         {-266, "Oval"}, {266, "Oval"}, {-258, "Pear"}, {258, "Pear"}, {-257, "Marquise"}, {257, "Marquise"},
         {-260, "Emerald"}, {260, "Emerald"}, {-273, "Square Emerald"}, {273, "Square Emerald"},
         {-264, "Baguette"}, {264, "Baguette"}, {-274, "Square Baget"}, {274, "Square Baget"},
+        {-271, "Radiant"}, {271, "Radiant"}, {-275, "Square Radiant"}, {275, "Square Radiant"},
     };
     ASSERT_GE(order.size(), expected.size());
     const std::vector<std::pair<int, std::string>> first(order.begin(), order.begin() + expected.size());
