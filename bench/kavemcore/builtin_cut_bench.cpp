@@ -7,6 +7,7 @@
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
+#include "Diamond/OctagonBrilliants.h"
 #include "Diamond/RadiantCut.h"
 
 #include <benchmark/benchmark.h>
@@ -72,6 +73,8 @@ CUT_BENCHMARKS(BAGUETTE_CUT);
 CUT_BENCHMARKS(SQUARE_BAGET_CUT);
 CUT_BENCHMARKS(RADIANT_CUT);
 CUT_BENCHMARKS(SQUARE_RADIANT_CUT);
+CUT_BENCHMARKS(HAPPY8_CUT);
+CUT_BENCHMARKS(FLANDERS_CUT);
 
 }  // namespace
 

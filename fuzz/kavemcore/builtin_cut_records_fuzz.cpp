@@ -7,6 +7,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/MemoryStream.h"
+#include "Diamond/OctagonBrilliants.h"
 #include "Diamond/RadiantCut.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr uint8_t kFramed = 0x80;
-constexpr int kCutCount = 9;
+constexpr int kCutCount = 11;
 
 DIAMOND_PRICE* MakeCut(int i)
 {
@@ -40,8 +41,12 @@ DIAMOND_PRICE* MakeCut(int i)
         return new SQUARE_BAGET_CUT();
     case 7:
         return new RADIANT_CUT();
-    default:
+    case 8:
         return new SQUARE_RADIANT_CUT();
+    case 9:
+        return new HAPPY8_CUT();
+    default:
+        return new FLANDERS_CUT();
     }
 }
 
@@ -65,7 +70,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
             model->writeSections(stream);
             VtFuzzWriteSeed(dir, "record-" + std::to_string(i), Tagged(static_cast<uint8_t>(i), stream));
         }
-        if (i >= 3) {
+        if (i >= 3 && i <= 8) {
             MEMORY_STREAM stream(256);
             model->command(4, &stream, 0);
             VtFuzzWriteSeed(dir, "framed-" + std::to_string(i), Tagged(static_cast<uint8_t>(i | kFramed), stream));

@@ -38,6 +38,19 @@ struct BUILTIN_CUT_CLASS {
 // Answer of query kind 1.
 using CutOptimizationInfo = CUT_INFO_RECORD;
 
+// Fills a kind-1 answer: vertex groups (or null), flag, symmetry order and
+// the culet or keel list; answers 0.
+inline int AnswerOptimizationInfo(void* out, const uint16_t* groups, intptr_t flag, intptr_t symmetry,
+                                  const uint16_t* culet)
+{
+    auto* info = static_cast<CutOptimizationInfo*>(out);
+    info->words[0] = reinterpret_cast<intptr_t>(groups);
+    info->words[1] = flag;
+    info->words[2] = symmetry;
+    info->words[3] = reinterpret_cast<intptr_t>(culet);
+    return 0;
+}
+
 // Answer of query kind 15: the cut's editable parameter ids.
 enum : int { DIAMOND_QUERY_EDITABLE_PARAMETERS = 15 };
 struct CUT_PARAMETER_IDS {

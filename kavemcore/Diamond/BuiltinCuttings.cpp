@@ -4,6 +4,7 @@
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
+#include "Diamond/OctagonBrilliants.h"
 #include "Diamond/RadiantCut.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/CuttingRegistry.h"
@@ -113,6 +114,8 @@ void RegisterBuiltinCuttings(bool internalCuttings)
         RegisterMirrored(new SQUARE_BAGET_CUT());
         RegisterMirrored(new RADIANT_CUT());
         RegisterMirrored(new SQUARE_RADIANT_CUT());
+        RegisterMirrored(new FLANDERS_CUT());
+        RegisterMirrored(new HAPPY8_CUT());
         // The other built-in cuts join at their places in this order as
         // their classes are built.
         RegisterImportedCuttingPlaceholder();

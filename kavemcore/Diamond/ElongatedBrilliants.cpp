@@ -1,5 +1,6 @@
 #include "Diamond/ElongatedBrilliants.h"
 
+#include "Diamond/BuiltinCut.h"
 #include "Geometry/DIAMOND/BrilliantGeometry.h"
 
 #include <algorithm>
@@ -52,16 +53,6 @@ constexpr uint16_t kMarquiseLoops[] = {
 
 constexpr uint16_t kCulet88[] = {88, 0xFFFF};
 constexpr uint16_t kCulet86[] = {86, 0xFFFF};
-
-int AnswerSymmetry(void* out, int symmetry, const uint16_t* culet)
-{
-    auto* record = static_cast<CUT_INFO_RECORD*>(out);
-    record->words[0] = 0;
-    record->words[1] = 0;
-    record->words[2] = symmetry;
-    record->words[3] = reinterpret_cast<intptr_t>(culet);
-    return 0;
-}
 
 // The clone over the topology with the values, rebuilt; and the default
 // object with the block and values.
@@ -174,7 +165,7 @@ int PEAR_CUT::setValueById(int id, const double* in)
 
 int PEAR_CUT::query(void* out, int kind)
 {
-    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerSymmetry(out, 1, kCulet88)
+    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerOptimizationInfo(out, nullptr, 0, 1, kCulet88)
                                                : BRILLIANT_BASE_CUT::query(out, kind);
 }
 
@@ -219,7 +210,7 @@ int MARQUISE_CUT::isCorrect()
 
 int MARQUISE_CUT::query(void* out, int kind)
 {
-    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerSymmetry(out, 2, kCulet86)
+    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerOptimizationInfo(out, nullptr, 0, 2, kCulet86)
                                                : BRILLIANT_BASE_CUT::query(out, kind);
 }
 
@@ -264,6 +255,6 @@ int OVAL_CUT::isCorrect()
 
 int OVAL_CUT::query(void* out, int kind)
 {
-    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerSymmetry(out, 2, kCulet88)
+    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerOptimizationInfo(out, nullptr, 0, 2, kCulet88)
                                                : BRILLIANT_BASE_CUT::query(out, kind);
 }

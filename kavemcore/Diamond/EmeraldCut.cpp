@@ -544,15 +544,8 @@ int EMERALD_CUT::setValueById(int id, const double* in)
 
 int EMERALD_CUT::query(void* out, int kind)
 {
-    if (kind != DIAMOND_QUERY_SYMMETRY_INFO) {
-        return BUILTIN_CUT::query(out, kind);
-    }
-    auto* info = static_cast<CutOptimizationInfo*>(out);
-    info->words[0] = 0;
-    info->words[1] = 0;
-    info->words[2] = 2;
-    info->words[3] = reinterpret_cast<intptr_t>(kKeel);
-    return 0;
+    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerOptimizationInfo(out, nullptr, 0, 2, kKeel)
+                                               : BUILTIN_CUT::query(out, kind);
 }
 
 // ---------------------------------------------------------------------------

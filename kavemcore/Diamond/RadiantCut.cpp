@@ -499,14 +499,8 @@ int RADIANT_CUT::setValueById(int id, const double* in)
 int RADIANT_CUT::query(void* out, int kind)
 {
     switch (kind) {
-    case DIAMOND_QUERY_SYMMETRY_INFO: {
-        auto* info = static_cast<CutOptimizationInfo*>(out);
-        info->words[0] = 0;
-        info->words[1] = 0;
-        info->words[2] = 2;
-        info->words[3] = reinterpret_cast<intptr_t>(kCulet);
-        return 0;
-    }
+    case DIAMOND_QUERY_SYMMETRY_INFO:
+        return AnswerOptimizationInfo(out, nullptr, 0, 2, kCulet);
     case DIAMOND_QUERY_EDITABLE_PARAMETERS: {
         auto* list = static_cast<CUT_PARAMETER_IDS*>(out);
         list->count = static_cast<intptr_t>(std::size(kEditableIds));

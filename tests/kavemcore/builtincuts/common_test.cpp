@@ -7,6 +7,7 @@
 #include "Diamond/BuiltinCut.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
+#include "Diamond/OctagonBrilliants.h"
 #include "Diamond/RadiantCut.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@ std::vector<CutCase> Cases()
         {"SquareBaget", [] { return new SQUARE_BAGET_CUT(); }, true},
         {"Radiant", [] { return new RADIANT_CUT(); }, true},
         {"SquareRadiant", [] { return new SQUARE_RADIANT_CUT(); }, true},
+        {"Happy8", [] { return new HAPPY8_CUT(); }, false},
+        {"Flanders", [] { return new FLANDERS_CUT(); }, false},
     };
 }
 
