@@ -8,6 +8,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/OctagonBrilliants.h"
+#include "Diamond/Princess3sCut.h"
 #include "Diamond/RadiantCut.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +76,7 @@ CUT_BENCHMARKS(RADIANT_CUT);
 CUT_BENCHMARKS(SQUARE_RADIANT_CUT);
 CUT_BENCHMARKS(HAPPY8_CUT);
 CUT_BENCHMARKS(FLANDERS_CUT);
+CUT_BENCHMARKS(PRINCESS_3S_CUT);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/MemoryStream.h"
 #include "Diamond/OctagonBrilliants.h"
+#include "Diamond/Princess3sCut.h"
 #include "Diamond/RadiantCut.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr uint8_t kFramed = 0x80;
-constexpr int kCutCount = 11;
+constexpr int kCutCount = 12;
 
 DIAMOND_PRICE* MakeCut(int i)
 {
@@ -45,8 +46,10 @@ DIAMOND_PRICE* MakeCut(int i)
         return new SQUARE_RADIANT_CUT();
     case 9:
         return new HAPPY8_CUT();
-    default:
+    case 10:
         return new FLANDERS_CUT();
+    default:
+        return new PRINCESS_3S_CUT();
     }
 }
 
@@ -70,7 +73,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
             model->writeSections(stream);
             VtFuzzWriteSeed(dir, "record-" + std::to_string(i), Tagged(static_cast<uint8_t>(i), stream));
         }
-        if (i >= 3 && i <= 8) {
+        if ((i >= 3 && i <= 8) || i == 11) {
             MEMORY_STREAM stream(256);
             model->command(4, &stream, 0);
             VtFuzzWriteSeed(dir, "framed-" + std::to_string(i), Tagged(static_cast<uint8_t>(i | kFramed), stream));

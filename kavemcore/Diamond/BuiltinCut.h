@@ -13,8 +13,10 @@
 
 class STREAM;
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 enum : int {
     BUILTIN_CUT_MAX_BLOCK = 24,
@@ -56,6 +58,28 @@ enum : int { DIAMOND_QUERY_EDITABLE_PARAMETERS = 15 };
 struct CUT_PARAMETER_IDS {
     intptr_t count;
     const int32_t* ids;
+};
+
+// Builds a face table of N entries at compile time: each loop closed by
+// its first index, finish() ends the list with 0xFFFF.
+template <size_t N>
+struct LOOP_TABLE_BUILDER {
+    std::array<uint16_t, N> table{};
+    size_t n = 0;
+    constexpr void loop(std::initializer_list<int> corners)
+    {
+        const size_t first = n;
+        for (int c : corners) {
+            table[n++] = static_cast<uint16_t>(c);
+        }
+        table[n] = table[first];
+        ++n;
+    }
+    constexpr std::array<uint16_t, N> finish()
+    {
+        table[n++] = 0xFFFF;
+        return table;
+    }
 };
 
 // True when a record whose first word is its own size in bytes reaches

@@ -5,6 +5,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/OctagonBrilliants.h"
+#include "Diamond/Princess3sCut.h"
 #include "Diamond/RadiantCut.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/CuttingRegistry.h"
@@ -60,6 +61,15 @@ void RegisterMirrored(DIAMOND_PRICE* model)
     }
 }
 
+// The model alone; a refused model is deleted.
+void RegisterOwned(DIAMOND_PRICE* model)
+{
+    std::unique_ptr<DIAMOND_PRICE> owned(model);
+    if (RegisterBuiltinCutting(model)) {
+        owned.release();
+    }
+}
+
 // With its girdle ratio set, then its mirror.
 void RegisterElongated(DIAMOND_PRICE* model, double girdleRatio)
 {
@@ -108,16 +118,17 @@ void RegisterBuiltinCuttings(bool internalCuttings)
         RegisterElongated(new OVAL_CUT(), 1.5);
         RegisterElongated(new PEAR_CUT(), 1.6);
         RegisterElongated(new MARQUISE_CUT(), 2.0);
+        // The Heart and its alias join here.
         RegisterMirrored(new EMERALD_CUT());
         RegisterMirrored(new SQUARE_EMERALD_CUT());
         RegisterMirrored(new BAGUETTE_CUT());
         RegisterMirrored(new SQUARE_BAGET_CUT());
         RegisterMirrored(new RADIANT_CUT());
         RegisterMirrored(new SQUARE_RADIANT_CUT());
+        // The Prince and its alias join here.
+        RegisterOwned(new PRINCESS_3S_CUT());
         RegisterMirrored(new FLANDERS_CUT());
         RegisterMirrored(new HAPPY8_CUT());
-        // The other built-in cuts join at their places in this order as
-        // their classes are built.
         RegisterImportedCuttingPlaceholder();
     }
     AddEventListener(EVENT_APPRAISER_CHANGED, &gHandlerKey, &OnAppraiserChanged);

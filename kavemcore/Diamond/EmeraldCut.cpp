@@ -56,16 +56,8 @@ constexpr int kLoopEntries = 9 + 48 * 5 + 6 * 4 + 2 * 5 + 1;
 
 constexpr std::array<uint16_t, kLoopEntries> MakeLoops()
 {
-    std::array<uint16_t, kLoopEntries> t{};
-    int n = 0;
-    auto loop = [&t, &n](std::initializer_list<int> corners) {
-        const int first = n;
-        for (int c : corners) {
-            t[n++] = static_cast<uint16_t>(c);
-        }
-        t[n] = t[first];
-        ++n;
-    };
+    LOOP_TABLE_BUILDER<kLoopEntries> t;
+    auto loop = [&t](std::initializer_list<int> corners) { t.loop(corners); };
     loop({0, 1, 2, 3, 4, 5, 6, 7});
     constexpr int kCrownOrder[8] = {0, 4, 1, 5, 2, 6, 3, 7};
     for (int r = 0; r <= 3; ++r) {
@@ -89,8 +81,7 @@ constexpr std::array<uint16_t, kLoopEntries> MakeLoops()
     loop({56, 55, 54});
     loop({57, 50, 49, 56});
     loop({57, 53, 52});
-    t[n++] = 0xFFFF;
-    return t;
+    return t.finish();
 }
 
 constexpr std::array<uint16_t, kLoopEntries> kLoops = MakeLoops();
