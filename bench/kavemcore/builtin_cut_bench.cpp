@@ -8,6 +8,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/OctagonBrilliants.h"
+#include "Diamond/PrinceCut.h"
 #include "Diamond/Princess3sCut.h"
 #include "Diamond/RadiantCut.h"
 
@@ -77,6 +78,7 @@ CUT_BENCHMARKS(SQUARE_RADIANT_CUT);
 CUT_BENCHMARKS(HAPPY8_CUT);
 CUT_BENCHMARKS(FLANDERS_CUT);
 CUT_BENCHMARKS(PRINCESS_3S_CUT);
+CUT_BENCHMARKS(PRINCE_CUT);
 
 }  // namespace
 

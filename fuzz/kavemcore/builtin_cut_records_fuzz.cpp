@@ -8,6 +8,7 @@
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/MemoryStream.h"
 #include "Diamond/OctagonBrilliants.h"
+#include "Diamond/PrinceCut.h"
 #include "Diamond/Princess3sCut.h"
 #include "Diamond/RadiantCut.h"
 #include "mainlib/EngineError.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr uint8_t kFramed = 0x80;
-constexpr int kCutCount = 12;
+constexpr int kCutCount = 13;
 
 DIAMOND_PRICE* MakeCut(int i)
 {
@@ -48,8 +49,10 @@ DIAMOND_PRICE* MakeCut(int i)
         return new HAPPY8_CUT();
     case 10:
         return new FLANDERS_CUT();
-    default:
+    case 11:
         return new PRINCESS_3S_CUT();
+    default:
+        return new PRINCE_CUT();
     }
 }
 

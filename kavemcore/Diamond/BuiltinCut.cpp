@@ -157,3 +157,14 @@ DIAMOND_PRICE* BUILTIN_CUT::framedCommand(int kind, STREAM* stream, int size)
         return DIAMOND_PRICE::command(kind, stream, size);
     }
 }
+
+int BUILTIN_CUT::spread(double* out)
+{
+    const double D = size();
+    if (D < 1e-6) {
+        return 0;
+    }
+    const double k = 6 / D;
+    *out = (1.38 - k * k * k * mass()) * 0.7246376811594204;
+    return 1;
+}

@@ -60,6 +60,22 @@ struct CUT_PARAMETER_IDS {
     const int32_t* ids;
 };
 
+template <size_t N>
+int AnswerParameterIds(void* out, const int32_t (&ids)[N])
+{
+    auto* list = static_cast<CUT_PARAMETER_IDS*>(out);
+    list->count = static_cast<intptr_t>(N);
+    list->ids = ids;
+    return 0;
+}
+
+// Kind 19 of the rectangular cuts: 4 within 0.05 of a square, else 2.
+inline int AnswerSymmetryByRatio(void* out, double ratio)
+{
+    *static_cast<int*>(out) = ratio - 1 > 0.05 || ratio - 1 < -0.05 ? 2 : 4;
+    return 0;
+}
+
 // Builds a face table of N entries at compile time: each loop closed by
 // its first index, finish() ends the list with 0xFFFF.
 template <size_t N>
@@ -146,6 +162,10 @@ protected:
     void readFramedRecord(STREAM& stream);
     // Command 4 writes and 3 reads the framed form; others as the base.
     DIAMOND_PRICE* framedCommand(int kind, STREAM* stream, int size);
+
+    // The spread (1.38 - (6 / D)^3 x mass) / 1.38; 0 (nothing written)
+    // for a size below 1e-6.
+    int spread(double* out);
 
     // The size D through the base's field.
     void storeSize(double size) { setSizeValue(size); }

@@ -5,6 +5,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/OctagonBrilliants.h"
+#include "Diamond/PrinceCut.h"
 #include "Diamond/Princess3sCut.h"
 #include "Diamond/RadiantCut.h"
 #include "Diamond/CuttingLists.h"
@@ -125,7 +126,8 @@ void RegisterBuiltinCuttings(bool internalCuttings)
         RegisterMirrored(new SQUARE_BAGET_CUT());
         RegisterMirrored(new RADIANT_CUT());
         RegisterMirrored(new SQUARE_RADIANT_CUT());
-        // The Prince and its alias join here.
+        RegisterOwned(new PRINCE_CUT());
+        RegisterCuttingAlias(new PRINCE_CUT(), 263, PrinceAliasGuid);
         RegisterOwned(new PRINCESS_3S_CUT());
         RegisterMirrored(new FLANDERS_CUT());
         RegisterMirrored(new HAPPY8_CUT());

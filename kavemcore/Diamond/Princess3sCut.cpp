@@ -297,15 +297,8 @@ int PRINCESS_3S_CUT::getValueById(int id, double* out)
     case 32:
         *out = Rt * size();
         return 1;
-    case 87: {
-        const double D = size();
-        if (D < 1e-6) {
-            return 0;
-        }
-        const double ratio = 6 / D;
-        *out = (1.38 - mass() * ratio * ratio * ratio) * 0.7246376811594204;
-        return 1;
-    }
+    case 87:
+        return spread(out);
     default:
         break;
     }
@@ -378,11 +371,8 @@ int PRINCESS_3S_CUT::setValueById(int id, const double* in)
 
 int PRINCESS_3S_CUT::query(void* out, int kind)
 {
-    if (kind == DIAMOND_QUERY_SYMMETRY) {
-        *static_cast<int*>(out) = std::fabs(entry(PRINCESS_RATIO) - 1) <= 0.05 ? 4 : 2;
-        return 0;
-    }
-    return BUILTIN_CUT::query(out, kind);
+    return kind == DIAMOND_QUERY_SYMMETRY ? AnswerSymmetryByRatio(out, entry(PRINCESS_RATIO))
+                                          : BUILTIN_CUT::query(out, kind);
 }
 
 // ---------------------------------------------------------------------------

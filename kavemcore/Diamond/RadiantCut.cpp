@@ -501,12 +501,8 @@ int RADIANT_CUT::query(void* out, int kind)
     switch (kind) {
     case DIAMOND_QUERY_SYMMETRY_INFO:
         return AnswerOptimizationInfo(out, nullptr, 0, 2, kCulet);
-    case DIAMOND_QUERY_EDITABLE_PARAMETERS: {
-        auto* list = static_cast<CUT_PARAMETER_IDS*>(out);
-        list->count = static_cast<intptr_t>(std::size(kEditableIds));
-        list->ids = kEditableIds;
-        return 0;
-    }
+    case DIAMOND_QUERY_EDITABLE_PARAMETERS:
+        return AnswerParameterIds(out, kEditableIds);
     default:
         return BUILTIN_CUT::query(out, kind);
     }

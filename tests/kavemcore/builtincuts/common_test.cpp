@@ -8,6 +8,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/OctagonBrilliants.h"
+#include "Diamond/PrinceCut.h"
 #include "Diamond/Princess3sCut.h"
 #include "Diamond/RadiantCut.h"
 
@@ -46,6 +47,7 @@ std::vector<CutCase> Cases()
         {"Radiant", [] { return new RADIANT_CUT(); }, true},
         {"SquareRadiant", [] { return new SQUARE_RADIANT_CUT(); }, true},
         {"Princess3s", [] { return new PRINCESS_3S_CUT(); }, true},
+        {"Prince", [] { return new PRINCE_CUT(); }, false},
         {"Happy8", [] { return new HAPPY8_CUT(); }, false},
         {"Flanders", [] { return new FLANDERS_CUT(); }, false},
     };

@@ -115,7 +115,7 @@ TEST_F(ListsTest, StartUpRegistersTheBuiltInCutsInOrderWithTheirMirrors)
         {-260, "Emerald"}, {260, "Emerald"}, {-273, "Square Emerald"}, {273, "Square Emerald"},
         {-264, "Baguette"}, {264, "Baguette"}, {-274, "Square Baget"}, {274, "Square Baget"},
         {-271, "Radiant"}, {271, "Radiant"}, {-275, "Square Radiant"}, {275, "Square Radiant"},
-        {-276, "Princess 3s"}, {-261, "Flanders"}, {261, "Flanders"}, {-262, "Happy8"}, {262, "Happy8"},
+        {-263, "Prince"}, {263, "Prince"}, {-276, "Princess 3s"}, {-261, "Flanders"}, {261, "Flanders"}, {-262, "Happy8"}, {262, "Happy8"},
     };
     ASSERT_GE(order.size(), expected.size());
     const std::vector<std::pair<int, std::string>> first(order.begin(), order.begin() + expected.size());
