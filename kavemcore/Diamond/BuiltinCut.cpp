@@ -1,5 +1,8 @@
 #include "Diamond/BuiltinCut.h"
 
+#include "document/RecordBytes.h"
+#include "document/Stream.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -69,4 +72,99 @@ int BUILTIN_CUT::isCorrect()
     const bool finite = std::isfinite(size()) &&
                         std::all_of(block_, block_ + class_.blockCount, [](double v) { return std::isfinite(v); });
     return finite && blockIsValid() ? DIAMOND_PRICE::isCorrect() : 0;
+}
+
+void BUILTIN_CUT::writeTaggedBlock(STREAM& stream, const char* tag, int count)
+{
+    stream.write(tag, 4);
+    unsigned char bytes[8 * (BUILTIN_CUT_MAX_BLOCK + 1)];
+    for (int i = 0; i < count; ++i) {
+        StoreLEDouble(bytes + 8 * i, block_[i]);
+    }
+    StoreLEDouble(bytes + 8 * count, size());
+    stream.write(bytes, 8 * (count + 1));
+}
+
+void BUILTIN_CUT::ReadBlockAndSize(STREAM& stream, double* entries, int count, double* size)
+{
+    unsigned char bytes[8 * (BUILTIN_CUT_MAX_BLOCK + 1)];
+    stream.read(bytes, 8 * (count + 1));
+    for (int i = 0; i < count; ++i) {
+        entries[i] = LoadLEDouble(bytes + 8 * i);
+    }
+    *size = LoadLEDouble(bytes + 8 * count);
+}
+
+void BUILTIN_CUT::writeValueSection(STREAM& stream)
+{
+    const int length = valueTableSize();
+    stream.writeSectionSizes(1, &length);
+    writeValueTable(stream);
+}
+
+int BUILTIN_CUT::valueSectionSize()
+{
+    return STREAM::sectionSizesLength(1) + valueTableSize();
+}
+
+void BUILTIN_CUT::readValueSection(STREAM& stream)
+{
+    int count = 0;
+    stream.readSectionSizes(count, 1);
+    if (count >= 1) {
+        readValueTable(stream);
+    }
+}
+
+void BUILTIN_CUT::writeFramedRecord(STREAM& stream)
+{
+    const int length = 8 * class_.blockCount + 8 + valueSectionSize();
+    stream.writeSectionSizes(1, &length);
+    unsigned char bytes[8 * (BUILTIN_CUT_MAX_BLOCK + 1)];
+    for (int i = 0; i < class_.blockCount; ++i) {
+        StoreLEDouble(bytes + 8 * i, block_[i]);
+    }
+    StoreLEDouble(bytes + 8 * class_.blockCount, size());
+    stream.write(bytes, 8 * (class_.blockCount + 1));
+    writeValueSection(stream);
+}
+
+void BUILTIN_CUT::readFramedRecord(STREAM& stream)
+{
+    int count = 0;
+    stream.readSectionSizes(count, 1);
+    if (count < 1) {
+        return;
+    }
+    double entries[BUILTIN_CUT_MAX_BLOCK];
+    double D = 0;
+    ReadBlockAndSize(stream, entries, class_.blockCount, &D);
+    readValueSection(stream);
+    setBlock(entries);
+    storeSize(D);
+}
+
+DIAMOND_PRICE* BUILTIN_CUT::framedCommand(int kind, STREAM* stream, int size)
+{
+    switch (kind) {
+    case 3:
+        readFramedRecord(*stream);
+        return this;
+    case 4:
+        writeFramedRecord(*stream);
+        return this;
+    default:
+        return DIAMOND_PRICE::command(kind, stream, size);
+    }
+}
+
+int BUILTIN_CUT::spread(double* out)
+{
+    const double D = size();
+    if (D < 1e-6) {
+        return 0;
+    }
+    const double k = 6 / D;
+    *out = (1.38 - k * k * k * mass()) * 0.7246376811594204;
+    return 1;
 }

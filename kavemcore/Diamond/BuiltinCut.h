@@ -11,8 +11,12 @@
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 
+class STREAM;
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 enum : int {
     BUILTIN_CUT_MAX_BLOCK = 24,
@@ -35,6 +39,64 @@ struct BUILTIN_CUT_CLASS {
 
 // Answer of query kind 1.
 using CutOptimizationInfo = CUT_INFO_RECORD;
+
+// Fills a kind-1 answer: vertex groups (or null), flag, symmetry order and
+// the culet or keel list; answers 0.
+inline int AnswerOptimizationInfo(void* out, const uint16_t* groups, intptr_t flag, intptr_t symmetry,
+                                  const uint16_t* culet)
+{
+    auto* info = static_cast<CutOptimizationInfo*>(out);
+    info->words[0] = reinterpret_cast<intptr_t>(groups);
+    info->words[1] = flag;
+    info->words[2] = symmetry;
+    info->words[3] = reinterpret_cast<intptr_t>(culet);
+    return 0;
+}
+
+// Answer of query kind 15: the cut's editable parameter ids.
+enum : int { DIAMOND_QUERY_EDITABLE_PARAMETERS = 15 };
+struct CUT_PARAMETER_IDS {
+    intptr_t count;
+    const int32_t* ids;
+};
+
+template <size_t N>
+int AnswerParameterIds(void* out, const int32_t (&ids)[N])
+{
+    auto* list = static_cast<CUT_PARAMETER_IDS*>(out);
+    list->count = static_cast<intptr_t>(N);
+    list->ids = ids;
+    return 0;
+}
+
+// Kind 19 of the rectangular cuts: 4 within 0.05 of a square, else 2.
+inline int AnswerSymmetryByRatio(void* out, double ratio)
+{
+    *static_cast<int*>(out) = ratio - 1 > 0.05 || ratio - 1 < -0.05 ? 2 : 4;
+    return 0;
+}
+
+// Builds a face table of N entries at compile time: each loop closed by
+// its first index, finish() ends the list with 0xFFFF.
+template <size_t N>
+struct LOOP_TABLE_BUILDER {
+    std::array<uint16_t, N> table{};
+    size_t n = 0;
+    constexpr void loop(std::initializer_list<int> corners)
+    {
+        const size_t first = n;
+        for (int c : corners) {
+            table[n++] = static_cast<uint16_t>(c);
+        }
+        table[n] = table[first];
+        ++n;
+    }
+    constexpr std::array<uint16_t, N> finish()
+    {
+        table[n++] = 0xFFFF;
+        return table;
+    }
+};
 
 // True when a record whose first word is its own size in bytes reaches
 // past the field at offset (the field's own size included).
@@ -83,6 +145,28 @@ protected:
     // The class's own parameter checks; written so that NaN fails them.
     virtual bool blockIsValid() = 0;
 
+    // Record pieces shared by the classes. A tag of four characters, the
+    // first count block entries and D, little-endian.
+    void writeTaggedBlock(STREAM& stream, const char* tag, int count);
+    // count doubles and then D into the caller's buffers; nothing stored.
+    static void ReadBlockAndSize(STREAM& stream, double* entries, int count, double* size);
+    // The value table behind a one-section header: written, its length, and
+    // read (the table taken when the header announces a section).
+    void writeValueSection(STREAM& stream);
+    int valueSectionSize();
+    void readValueSection(STREAM& stream);
+    // The section-framed form: a one-section header, the whole block, D and
+    // the value section. The reader takes block and D only once the values
+    // were read whole; a header announcing no section leaves the model.
+    void writeFramedRecord(STREAM& stream);
+    void readFramedRecord(STREAM& stream);
+    // Command 4 writes and 3 reads the framed form; others as the base.
+    DIAMOND_PRICE* framedCommand(int kind, STREAM* stream, int size);
+
+    // The spread (1.38 - (6 / D)^3 x mass) / 1.38; 0 (nothing written)
+    // for a size below 1e-6.
+    int spread(double* out);
+
     // The size D through the base's field.
     void storeSize(double size) { setSizeValue(size); }
     // True when the topology's vertices are there to build.
@@ -91,4 +175,25 @@ protected:
 private:
     const BUILTIN_CUT_CLASS& class_;
     double block_[BUILTIN_CUT_MAX_BLOCK]{};
+};
+
+// makeModel and makeDefault of the concrete class Cut (constructors from a
+// block and default) for a class derived from Base.
+template <class Cut, class Base = BUILTIN_CUT>
+class BUILTIN_CUT_CLONES : public Base {
+protected:
+    using Base::Base;
+    BUILTIN_CUT* makeModel(const double* block) const override { return new Cut(block); }
+    BUILTIN_CUT* makeDefault() const override { return new Cut(); }
+};
+
+// A square variant of Base: its own cutting, kind and clones, and Base's
+// builder, parameters, record and class identifier.
+template <class Cut, class Base>
+class SQUARE_BUILTIN_CUT : public BUILTIN_CUT_CLONES<Cut, Base> {
+public:
+    const GUID* originalCuttingGuid() override { return &Base::Class().guid; }
+
+protected:
+    using BUILTIN_CUT_CLONES<Cut, Base>::BUILTIN_CUT_CLONES;
 };

@@ -1,6 +1,13 @@
 #include "Diamond/BuiltinCuttings.h"
 
+#include "Diamond/BaguetteCut.h"
 #include "Diamond/BrilliantCut2.h"
+#include "Diamond/ElongatedBrilliants.h"
+#include "Diamond/EmeraldCut.h"
+#include "Diamond/OctagonBrilliants.h"
+#include "Diamond/PrinceCut.h"
+#include "Diamond/Princess3sCut.h"
+#include "Diamond/RadiantCut.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
@@ -13,6 +20,7 @@
 #include "ui/Events.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -44,6 +52,31 @@ void OnAppraiserChanged(void*, void*)
 }
 
 int gHandlerKey;
+
+// The model and its mirror; a refused model is deleted.
+void RegisterMirrored(DIAMOND_PRICE* model)
+{
+    std::unique_ptr<DIAMOND_PRICE> owned(model);
+    if (RegisterCuttingWithMirror(model)) {
+        owned.release();
+    }
+}
+
+// The model alone; a refused model is deleted.
+void RegisterOwned(DIAMOND_PRICE* model)
+{
+    std::unique_ptr<DIAMOND_PRICE> owned(model);
+    if (RegisterBuiltinCutting(model)) {
+        owned.release();
+    }
+}
+
+// With its girdle ratio set, then its mirror.
+void RegisterElongated(DIAMOND_PRICE* model, double girdleRatio)
+{
+    model->setValueById(BRILLIANT_ID_GIRDLE_RATIO, &girdleRatio);
+    RegisterMirrored(model);
+}
 
 }  // namespace
 
@@ -83,8 +116,21 @@ void RegisterBuiltinCuttings(bool internalCuttings)
             RegisterBuiltinCutting(new BRILLIANT_CUT2());
             RegisterCuttingAlias(new BRILLIANT_CUT(), BRILLIANT_KIND, BrilliantCuttingGuid);
         }
-        // The other built-in cuts join here, in their fixed order, as
-        // their classes are built.
+        RegisterElongated(new OVAL_CUT(), 1.5);
+        RegisterElongated(new PEAR_CUT(), 1.6);
+        RegisterElongated(new MARQUISE_CUT(), 2.0);
+        // The Heart and its alias join here.
+        RegisterMirrored(new EMERALD_CUT());
+        RegisterMirrored(new SQUARE_EMERALD_CUT());
+        RegisterMirrored(new BAGUETTE_CUT());
+        RegisterMirrored(new SQUARE_BAGET_CUT());
+        RegisterMirrored(new RADIANT_CUT());
+        RegisterMirrored(new SQUARE_RADIANT_CUT());
+        RegisterOwned(new PRINCE_CUT());
+        RegisterCuttingAlias(new PRINCE_CUT(), 263, PrinceAliasGuid);
+        RegisterOwned(new PRINCESS_3S_CUT());
+        RegisterMirrored(new FLANDERS_CUT());
+        RegisterMirrored(new HAPPY8_CUT());
         RegisterImportedCuttingPlaceholder();
     }
     AddEventListener(EVENT_APPRAISER_CHANGED, &gHandlerKey, &OnAppraiserChanged);

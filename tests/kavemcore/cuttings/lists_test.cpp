@@ -4,6 +4,8 @@
 
 #include "../../common/TempFolder.h"
 #include "Diamond/BuiltinCuttings.h"
+#include "Diamond/ElongatedBrilliants.h"
+#include "Diamond/EmeraldCut.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/MemoryStream.h"
 #include "document/RecordInput.h"
@@ -21,6 +23,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace cuttest;
@@ -98,6 +101,44 @@ TEST_F(ListsTest, StartUpRegistersTheBrilliantFirstAndTheImportTemplateLast)
     EXPECT_EQ(CuttingLists().size(), 2u);
 }
 
+TEST_F(ListsTest, StartUpRegistersTheBuiltInCutsInOrderWithTheirMirrors)
+{
+    RegisterBuiltinCuttings(true);
+    std::vector<std::pair<int, std::string>> order;
+    for (int i = 0; i < CuttingRegistrySize(); ++i) {
+        const CUTTING_REGISTRATION* entry = CuttingRegistryEntry(i);
+        order.emplace_back(entry->model->cutKind(), entry->model->cuttingName() ? entry->model->cuttingName() : "");
+    }
+    const std::vector<std::pair<int, std::string>> expected = {
+        {BRILLIANT2_KIND, "Brilliant"}, {BRILLIANT_KIND, "Brilliant"},
+        {-266, "Oval"}, {266, "Oval"}, {-258, "Pear"}, {258, "Pear"}, {-257, "Marquise"}, {257, "Marquise"},
+        {-260, "Emerald"}, {260, "Emerald"}, {-273, "Square Emerald"}, {273, "Square Emerald"},
+        {-264, "Baguette"}, {264, "Baguette"}, {-274, "Square Baget"}, {274, "Square Baget"},
+        {-271, "Radiant"}, {271, "Radiant"}, {-275, "Square Radiant"}, {275, "Square Radiant"},
+        {-263, "Prince"}, {263, "Prince"}, {-276, "Princess 3s"}, {-261, "Flanders"}, {261, "Flanders"}, {-262, "Happy8"}, {262, "Happy8"},
+    };
+    ASSERT_GE(order.size(), expected.size());
+    const std::vector<std::pair<int, std::string>> first(order.begin(), order.begin() + expected.size());
+    EXPECT_EQ(first, expected);
+
+    // A mirror carries the cut's parameters and makes the cut itself.
+    DIAMOND_PRICE* mirror = FindCuttingByKind(260);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(*mirror->cuttingGuid(), EmeraldCuttingGuid);
+    std::unique_ptr<DIAMOND_PRICE> emerald(mirror->cloneSelf());
+    ASSERT_NE(dynamic_cast<EMERALD_CUT*>(emerald.get()), nullptr);
+    EXPECT_GT(emerald->vertexCount, 0);
+
+    std::unique_ptr<DIAMOND_PRICE> pear(FindCuttingByName("pear"));
+    ASSERT_NE(dynamic_cast<PEAR_CUT*>(pear.get()), nullptr);
+    double ratio = 0;
+    EXPECT_EQ(pear->getValueById(BRILLIANT_ID_GIRDLE_RATIO, &ratio), 1);
+    EXPECT_DOUBLE_EQ(ratio, 1.6);
+    std::unique_ptr<DIAMOND_PRICE> marquise(FindCuttingByName("Marquise"));
+    EXPECT_EQ(marquise->getValueById(BRILLIANT_ID_GIRDLE_RATIO, &ratio), 1);
+    EXPECT_DOUBLE_EQ(ratio, 2.0);
+}
+
 TEST_F(ListsTest, OldBrilliantSettingRegistersTheFirstClassAlone)
 {
     const char* root = "SOFTWARE\\Station test";
@@ -116,7 +157,7 @@ TEST_F(ListsTest, OldBrilliantSettingRegistersTheFirstClassAlone)
     RegisterBuiltinCuttings(true);
     EXPECT_EQ(CuttingRegistryEntry(0)->model->cutKind(), BRILLIANT_KIND);
     EXPECT_EQ(CuttingRegistryEntry(0)->flags, 0);
-    EXPECT_EQ(CuttingRegistryEntry(1)->model->cutKind(), 0);  // the import template follows at once
+    EXPECT_EQ(CuttingRegistryEntry(1)->model->cutKind(), OVAL_KIND);  // no alias of kind 256 follows
     std::unique_ptr<DIAMOND_PRICE> brilliant(FindCuttingByName("brilliant"));
     EXPECT_EQ(brilliant->cutKind(), BRILLIANT_KIND);
     EXPECT_EQ(brilliant->vertexCount, 89);

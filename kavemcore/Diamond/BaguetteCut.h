@@ -1,0 +1,72 @@
+#pragma once
+// The "Baguette": a rectangular step cut with two crown steps up to the
+// table (on the positive z side) and three pavilion steps down to a keel
+// along the length; and the "Square Baget", the same cut with ratio 1.0.
+//
+// Its record is "CUT2", the block, the size W and (after tags above
+// "CUT1") the value table. Commands 4 and 3 write and read the
+// section-framed form.
+
+#include "Diamond/BuiltinCut.h"
+
+// Positions in the block; widths are fractions of W, angles radians.
+enum : int {
+    BAGUETTE_CROWN_0 = 0,     // girdle-side crown step
+    BAGUETTE_CROWN_1 = 1,     // table-side crown step
+    BAGUETTE_PAVILION_0 = 2,  // girdle-side pavilion step
+    BAGUETTE_PAVILION_1 = 3,
+    BAGUETTE_PAVILION_2 = 4,  // down to the keel
+    BAGUETTE_RATIO = 5,       // length to width
+    BAGUETTE_GIRDLE = 6,
+    BAGUETTE_CROWN_WIDTH_0 = 7,
+    BAGUETTE_CROWN_WIDTH_1 = 8,
+    BAGUETTE_PAVILION_WIDTH_0 = 9,
+    BAGUETTE_PAVILION_WIDTH_2 = 10,  // the second takes 0.5 - p9 - p10
+    BAGUETTE_TOTAL_HEIGHT = 11,      // written by each build
+    BAGUETTE_UNUSED = 12,
+    BAGUETTE_BLOCK_COUNT = 13,
+    BAGUETTE_KIND = -264,
+    SQUARE_BAGET_KIND = -274,
+    BAGUETTE_VERTEX_COUNT = 26,
+    BAGUETTE_SIDE_COUNT = 25,
+};
+
+class KAVEM_API BAGUETTE_CUT : public BUILTIN_CUT_CLONES<BAGUETTE_CUT> {
+public:
+    BAGUETTE_CUT();
+    explicit BAGUETTE_CUT(const double* block);
+
+    // Also writes the total height into the block.
+    int initVertex() override;
+    // 116 + the value table.
+    int getCutSize(STREAM& stream) override;
+    int writeCut(STREAM& stream) override;
+    void readCut(STREAM& stream) override;
+    DIAMOND_PRICE* command(int kind, STREAM* stream, int size) override;
+    int getValueById(int id, double* out) override;
+    int setValueById(int id, const double* in) override;
+    int query(void* out, int kind) override;
+
+    static const BUILTIN_CUT_CLASS& Class();
+
+    // Crown height and pavilion depth per unit of W.
+    double crownHeight() const;
+    double pavilionDepth() const;
+
+protected:
+    BAGUETTE_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block);
+    explicit BAGUETTE_CUT(const BUILTIN_CUT_CLASS& cutClass);
+
+    bool blockIsValid() override;
+};
+
+class KAVEM_API SQUARE_BAGET_CUT : public SQUARE_BUILTIN_CUT<SQUARE_BAGET_CUT, BAGUETTE_CUT> {
+public:
+    SQUARE_BAGET_CUT();
+    explicit SQUARE_BAGET_CUT(const double* block);
+
+    static const BUILTIN_CUT_CLASS& Class();
+};
+
+KAVEM_API extern const GUID BaguetteCuttingGuid;
+KAVEM_API extern const GUID SquareBagetCuttingGuid;

@@ -1,0 +1,80 @@
+#pragma once
+// The "Emerald": an octagonal step cut with three crown steps up to the
+// table (on the positive z side), two pavilion steps and a keel along the
+// length; and the "Square Emerald", the same cut with ratio 1.0.
+//
+// Its record is "CUT2" (reads "CUT1"), the block and D; the value table
+// follows in a section of its own. Commands 4 and 3 write and read the
+// section-framed form.
+
+#include "Diamond/BuiltinCut.h"
+
+// Positions in the block; lengths are fractions of D.
+enum : int {
+    EMERALD_RATIO = 0,          // Rt, length to width
+    EMERALD_TABLE = 1,          // t
+    EMERALD_CHAMFER = 2,        // cb, corner leg along the width
+    EMERALD_GIRDLE = 3,         // gh
+    EMERALD_CHAMFER_ANGLE = 4,  // fc
+    EMERALD_CROWN_0 = 5,        // B0, lowest crown step
+    EMERALD_CROWN_1 = 6,        // B1
+    EMERALD_CROWN_2 = 7,        // B2
+    EMERALD_PAVILION_0 = 8,     // A0, upper pavilion step
+    EMERALD_PAVILION_1 = 9,     // A1
+    EMERALD_PAVILION_2 = 10,    // A2
+    EMERALD_CROWN_STEP = 11,    // c1, height of the first crown step
+    EMERALD_CROWN_SHARE = 12,   // k12, second crown step over c1
+    EMERALD_PAVILION_STEP = 13,   // p1, depth of the first pavilion step
+    EMERALD_PAVILION_SHARE = 14,  // k14, second pavilion step over p1
+    EMERALD_RESERVED = 15,
+    EMERALD_LAST_DEPTH = 16,      // the last pavilion depth set
+    EMERALD_BLOCK_COUNT = 17,
+    EMERALD_KIND = -260,
+    SQUARE_EMERALD_KIND = -273,
+    EMERALD_VERTEX_COUNT = 58,
+    EMERALD_SIDE_COUNT = 57,
+};
+
+class KAVEM_API EMERALD_CUT : public BUILTIN_CUT_CLONES<EMERALD_CUT> {
+public:
+    EMERALD_CUT();
+    explicit EMERALD_CUT(const double* block);
+
+    int initVertex() override;
+    // 148: the tag, the block and D.
+    int getCutSize(STREAM& stream) override;
+    int writeCut(STREAM& stream) override;
+    // "CUT1" carries entries 0-15, any other tag all 17; then D.
+    void readCut(STREAM& stream) override;
+    void writeSections(STREAM& stream) override;
+    void readSections(STREAM& stream) override;
+    int sectionsSize(STREAM& stream) override;
+    DIAMOND_PRICE* command(int kind, STREAM* stream, int size) override;
+    int getValueById(int id, double* out) override;
+    int setValueById(int id, const double* in) override;
+    int query(void* out, int kind) override;
+
+    static const BUILTIN_CUT_CLASS& Class();
+
+    // Crown height and pavilion depth as fractions of D; -1 where a step
+    // angle has no tangent above 1e-6.
+    double crownHeight() const;
+    double pavilionDepth() const;
+
+protected:
+    EMERALD_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block);
+    explicit EMERALD_CUT(const BUILTIN_CUT_CLASS& cutClass);
+
+    bool blockIsValid() override;
+};
+
+class KAVEM_API SQUARE_EMERALD_CUT : public SQUARE_BUILTIN_CUT<SQUARE_EMERALD_CUT, EMERALD_CUT> {
+public:
+    SQUARE_EMERALD_CUT();
+    explicit SQUARE_EMERALD_CUT(const double* block);
+
+    static const BUILTIN_CUT_CLASS& Class();
+};
+
+KAVEM_API extern const GUID EmeraldCuttingGuid;
+KAVEM_API extern const GUID SquareEmeraldCuttingGuid;

@@ -1,0 +1,170 @@
+// What every built-in cut does alike: a sound solid, records that read
+// back, an STL export an outside checker accepts, and blocks of NaN or
+// infinity refused without harm.
+
+#include "BuiltinCutChecks.h"
+#include "Diamond/BaguetteCut.h"
+#include "Diamond/BuiltinCut.h"
+#include "Diamond/ElongatedBrilliants.h"
+#include "Diamond/EmeraldCut.h"
+#include "Diamond/OctagonBrilliants.h"
+#include "Diamond/PrinceCut.h"
+#include "Diamond/Princess3sCut.h"
+#include "Diamond/RadiantCut.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace cutcheck;
+
+namespace {
+
+struct CutCase {
+    std::string name;
+    std::function<DIAMOND_PRICE*()> make;
+    bool framed;  // commands 4 and 3
+};
+
+void PrintTo(const CutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<CutCase> Cases()
+{
+    return {
+        {"Pear", [] { return new PEAR_CUT(); }, false},
+        {"Marquise", [] { return new MARQUISE_CUT(); }, false},
+        {"Oval", [] { return new OVAL_CUT(); }, false},
+        {"Emerald", [] { return new EMERALD_CUT(); }, true},
+        {"SquareEmerald", [] { return new SQUARE_EMERALD_CUT(); }, true},
+        {"Baguette", [] { return new BAGUETTE_CUT(); }, true},
+        {"SquareBaget", [] { return new SQUARE_BAGET_CUT(); }, true},
+        {"Radiant", [] { return new RADIANT_CUT(); }, true},
+        {"SquareRadiant", [] { return new SQUARE_RADIANT_CUT(); }, true},
+        {"Princess3s", [] { return new PRINCESS_3S_CUT(); }, true},
+        {"Prince", [] { return new PRINCE_CUT(); }, false},
+        {"Happy8", [] { return new HAPPY8_CUT(); }, false},
+        {"Flanders", [] { return new FLANDERS_CUT(); }, false},
+    };
+}
+
+class EveryCut : public ::testing::TestWithParam<CutCase> {
+protected:
+    void SetUp() override
+    {
+        prototype_.reset(GetParam().make());
+        model_.reset(prototype_->cloneSelf());
+    }
+    // Some parameter moved off its default, so that a read is seen.
+    static void Change(DIAMOND_PRICE& model)
+    {
+        double crown = 0.66;
+        model.setValueById(3, &crown);
+        double size = 7.25;
+        model.setValueById(1, &size);
+    }
+    std::unique_ptr<DIAMOND_PRICE> prototype_;
+    std::unique_ptr<DIAMOND_PRICE> model_;
+};
+
+TEST_P(EveryCut, DefaultIsAClosedPlanarSolid)
+{
+    EXPECT_EQ(model_->isCorrect(), 1);
+    ExpectSoundSolid(*model_, model_->size());
+    EXPECT_GT(model_->mass(), 0);
+}
+
+TEST_P(EveryCut, ChangedShapeStaysPlanar)
+{
+    Change(*model_);
+    ASSERT_EQ(model_->isCorrect(), 1);
+    model_->recalculate();
+    ExpectSoundSolid(*model_, model_->size());
+}
+
+TEST_P(EveryCut, RecordReadsBackEqual)
+{
+    Change(*model_);
+    model_->recalculate();
+    auto stream = WriteRecord(*model_);
+    std::unique_ptr<DIAMOND_PRICE> reader(prototype_->cloneSelf());
+    ReadRecord(*reader, *stream);
+    reader->recalculate();
+    EXPECT_DOUBLE_EQ(reader->size(), model_->size());
+    auto again = WriteRecord(*reader);
+    EXPECT_EQ(std::vector<unsigned char>(again->data(), again->data() + again->size()),
+              std::vector<unsigned char>(stream->data(), stream->data() + stream->size()));
+    EXPECT_DOUBLE_EQ(reader->volume(), model_->volume());
+}
+
+class FramedCut : public EveryCut {};
+
+TEST_P(FramedCut, FramedFormReadsBackEqual)
+{
+    Change(*model_);
+    MEMORY_STREAM out(256);
+    EXPECT_EQ(model_->command(4, &out, 0), model_.get());
+    std::unique_ptr<DIAMOND_PRICE> reader(prototype_->cloneSelf());
+    MEMORY_STREAM in(out.size());
+    in.write(out.data(), static_cast<int>(out.size()));
+    EXPECT_EQ(reader->command(3, &in, static_cast<int>(out.size())), reader.get());
+    EXPECT_EQ(in.readPosition(), out.size());
+    auto* a = dynamic_cast<BUILTIN_CUT*>(model_.get());
+    auto* b = dynamic_cast<BUILTIN_CUT*>(reader.get());
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(std::vector<double>(a->block(), a->block() + a->blockCount()),
+              std::vector<double>(b->block(), b->block() + b->blockCount()));
+    EXPECT_DOUBLE_EQ(b->size(), 7.25);
+    // A header announcing no section leaves the model.
+    MEMORY_STREAM empty(8);
+    empty.writeSectionSizes(0, nullptr);
+    std::unique_ptr<DIAMOND_PRICE> untouched(prototype_->cloneSelf());
+    untouched->command(3, &empty, 4);
+    EXPECT_DOUBLE_EQ(untouched->size(), 6.0);
+}
+
+TEST_P(EveryCut, StlExportPassesAnOutsideCheck)
+{
+    ExpectAdmeshAgrees(*model_);
+}
+
+TEST_P(EveryCut, NonFiniteParametersAreRefusedAndRebuildSafely)
+{
+    for (double bad : {kNaN, kInf, -kInf}) {
+        for (int id : {1, 3, 4, 7, 10, 2}) {
+            std::unique_ptr<DIAMOND_PRICE> model(prototype_->cloneSelf());
+            double v = bad;
+            if (!model->setValueById(id, &v)) {
+                continue;
+            }
+            EXPECT_EQ(model->isCorrect(), 0) << "id " << id << " value " << bad;
+            model->recalculate();
+        }
+    }
+}
+
+std::vector<CutCase> FramedCases()
+{
+    std::vector<CutCase> framed;
+    for (CutCase& c : Cases()) {
+        if (c.framed) {
+            framed.push_back(std::move(c));
+        }
+    }
+    return framed;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<CutCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, EveryCut, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cuts, FramedCut, ::testing::ValuesIn(FramedCases()), CaseName);
+
+}  // namespace
