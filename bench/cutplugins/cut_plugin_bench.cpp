@@ -47,6 +47,10 @@ const BenchCut kCuts[] = {
     {"cutcushion02", {{4146, 0.55}}},
     {"cutcushion03", {{4146, 0.55}}},
     {"cutoctagon01", {{38, 0.2}, {48, 0.5}, {4139, 0.9}}},
+    // "Star facets" from square table 0 to the value it has at 0.9.
+    {"cutoval02", {{38, 0.12}, {48, 0.5}, {4109, 0.7}, {4107, 1.117904}}},
+    {"cutpear02", {{38, 0.12}, {48, 0.5}, {4109, 0.7}, {4107, 0.55}}},
+    {"cutmarquise01", {{38, 0.12}, {48, 0.5}, {4109, 0.7}, {4107, 0.55}}},
 };
 
 // Each thread works on a model of its own and counts its own allocations

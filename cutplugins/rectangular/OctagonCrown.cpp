@@ -21,13 +21,6 @@ CutPlane3 edgePlane(CutPoint3 p, CutPoint3 q, double angle, CutPoint3 through, d
     return plane;
 }
 
-CutPoint3 meet(const CutPlane3& a, const CutPlane3& b, const CutPlane3& c)
-{
-    CutPoint3 out;
-    IntersectPlanes3(a, b, c, out);
-    return out;
-}
-
 }  // namespace
 
 int octagonGirdlePoints(const CuttingInstance& instance, CutPoint3 out[16])
@@ -104,8 +97,8 @@ int buildOctagonCrown(const CuttingInstance& instance, OctagonCrown& crown)
     crown.lower[1] = crownEdgePlane(G[0], G[1], octagonSlot(instance, kOctUpperCornerBreak), G[0]);
     crown.lower[2] = crownEdgePlane(G[1], G[2], ca, G[1]);
     const CutPlane3 breakLevel = horizontalPlane(g / 2 + octagonSlot(instance, kOctCrownBreakRatio) * hc);
-    mirrorRingOfTwo(meet(crown.lower[0], crown.lower[1], breakLevel), meet(crown.lower[2], crown.lower[1], breakLevel),
-                    crown.ring);
+    mirrorRingOfTwo(MeetPlanes(crown.lower[0], crown.lower[1], breakLevel),
+                    MeetPlanes(crown.lower[2], crown.lower[1], breakLevel), crown.ring);
     const CutPoint3* R = crown.ring;
 
     crown.upper[0] = crownEdgePlane(R[7], R[0], tb, R[7]);
@@ -119,9 +112,9 @@ int buildOctagonCrown(const CuttingInstance& instance, OctagonCrown& crown)
     MakePlane3ThroughPoints({K.x, K.y, 0}, {K.x, K.y, 1}, {octagonSlot(instance, kOctRatio) / 2, 0.5, 0},
                             crown.cornerReference);
     const CutPlane3 tableLevel = horizontalPlane(g / 2 + hc);
-    mirrorRingOfThree(meet(MakePlane3({1, 0, 0}, 0), crown.upper[0], tableLevel),
-                      meet(crown.cornerReference, crown.upper[1], tableLevel),
-                      meet(MakePlane3({0, 1, 0}, 0), crown.upper[2], tableLevel), crown.table);
+    mirrorRingOfThree(MeetPlanes(MakePlane3({1, 0, 0}, 0), crown.upper[0], tableLevel),
+                      MeetPlanes(crown.cornerReference, crown.upper[1], tableLevel),
+                      MeetPlanes(MakePlane3({0, 1, 0}, 0), crown.upper[2], tableLevel), crown.table);
     return 1;
 }
 

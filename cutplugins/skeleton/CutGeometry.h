@@ -129,6 +129,14 @@ int IntersectPlanes3(const CutPlane3& p1, const CutPlane3& p2, const CutPlane3& 
 // plane answers 0 with out untouched.
 int IntersectLinePlane3(const CutLine3& line, const CutPlane3& plane, CutPoint3& out);
 
+// Value forms for constructions that go on past a degenerate case: the
+// plane through three points (zero when collinear), the common point of
+// three planes (zero when dependent), and the azimuth atan2(nx, ny) of a
+// plane's unit normal.
+CutPlane3 PlaneOfPoints(CutPoint3 a, CutPoint3 b, CutPoint3 c);
+CutPoint3 MeetPlanes(const CutPlane3& p1, const CutPlane3& p2, const CutPlane3& p3);
+double PlaneAzimuth(const CutPlane3& plane);
+
 // ---- matrices
 
 // Row 0, 1, or for any other index row 2.

@@ -89,7 +89,7 @@ int32_t SkeletonGetCuttingInfo(const CuttingPluginDescription& cutting, void* re
         auto& info = *static_cast<CuttingOptimizationInfo1*>(record);
         info.optionWord0 = 0;
         info.optionFlag = 0;
-        info.symmetry = 2;
+        info.symmetry = cutting.symmetry;
         info.optionWord3 = 0;
         return 1;
     }

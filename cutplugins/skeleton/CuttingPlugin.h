@@ -42,6 +42,8 @@ struct CuttingPluginDescription {
     // What a write of a known id that would store a non-finite word answers:
     // 0 (refused) when set, else 1; the block stays as it was either way.
     bool refuseNonFiniteWrites = false;
+    // The third word of the DC_OptimizationInfo1 answer.
+    int32_t symmetry = 2;
 };
 
 // The plug-in's description; defined once in each plug-in.

@@ -28,6 +28,7 @@ struct LoadCase {
     int32_t heightId;  // the total height in millimetres
     double height;
     double culetAtDepth0517;  // culet z (mm) once the pavilion depth is 0.517
+    int symmetry = 2;         // the import line's symmetry
 };
 
 class EngineLoad : public plugtest::PluginTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -39,7 +40,8 @@ TEST_P(EngineLoad, ImportsAndRecalculates)
     plugtest::Printed printed;
     LoadCuttingPlugin(path.c_str());
     const std::string name(c.name);
-    EXPECT_NE(printed.text().find("Import cutting " + name + " (" + name + ") from " + path + ". Symmetry 2.\n"),
+    EXPECT_NE(printed.text().find("Import cutting " + name + " (" + name + ") from " + path + ". Symmetry " +
+                                   std::to_string(c.symmetry) + ".\n"),
               std::string::npos);
 
     auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&c.id));
@@ -126,7 +128,29 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, {0, 2.253253, 1.02}}, {9, {3.425294, 2.027635, 0.54}}, {41, {0.877894, 0.367994, -3.036}}},
                  4138,
                  4.8,
-                 -(0.01 + 0.517) * 6}),
+                 -(0.01 + 0.517) * 6},
+        LoadCase{"cutoval02",
+                 {0x41644482, 0xC736, 0x4E9B, {0x94, 0x89, 0x36, 0xE2, 0x7E, 0x1D, 0x06, 0x63}},
+                 163,
+                 {{0, {0, 1.8, 0.990249}}, {156, {0.908752, 0, -2.262}}, {162, {0, 0, -2.79}}},
+                 4136,
+                 3.7802490458514457,
+                 -(0.025 + 0.517) * 6},
+        LoadCase{"cutpear02",
+                 {0xB86B970A, 0x4790, 0x47C8, {0x94, 0xEC, 0x73, 0x97, 0xD9, 0x5A, 0x4E, 0x10}},
+                 163,
+                 {{32, {6, 0, 0.15}}, {64, {-3, 0, 0.15}}, {162, {0, 0, -2.79}}},
+                 4136,
+                 3.7802490458514457,
+                 -(0.025 + 0.517) * 6,
+                 1},
+        LoadCase{"cutmarquise01",
+                 {0xEF87513E, 0x480B, 0x41AF, {0xB1, 0x5A, 0x36, 0x2D, 0xA2, 0x95, 0x02, 0x72}},
+                 163,
+                 {{32, {6, 0, 0.15}}, {64, {-6, 0, 0.15}}, {162, {0, 0, -2.79}}},
+                 4136,
+                 3.7802490458514457,
+                 -(0.025 + 0.517) * 6}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -12,13 +12,6 @@ namespace {
 // Just below π/2: the limit the crown angle change moves the breaks towards.
 constexpr double kAngleLimit = 1.5707963267946;
 
-CutPoint3 meet(const CutPlane3& a, const CutPlane3& b, const CutPlane3& c)
-{
-    CutPoint3 out;
-    IntersectPlanes3(a, b, c, out);
-    return out;
-}
-
 bool finite(CutPoint3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // The plane through p whose unit normal is a x b.
@@ -29,19 +22,6 @@ CutPlane3 planeThroughWithNormal(CutPoint3 a, CutPoint3 b, CutPoint3 p)
     return plane;
 }
 
-double azimuth(const CutPlane3& plane)
-{
-    const CutPoint3 n = Plane3Normal(plane);
-    return std::atan2(n.x, n.y);
-}
-
-CutPlane3 planeThrough(CutPoint3 a, CutPoint3 b, CutPoint3 c)
-{
-    CutPlane3 plane;
-    MakePlane3ThroughPoints(a, b, c, plane);
-    return plane;
-}
-
 // The middle ring's first-quadrant points: each scarf plane at the middle
 // depth on its reference plane.
 void middlePoints(const CuttingInstance& instance, const CutPlane3 scarf[3], CutPoint3 out[3])
@@ -49,9 +29,9 @@ void middlePoints(const CuttingInstance& instance, const CutPlane3 scarf[3], Cut
     const double g = octagonSlot(instance, kOctGirdle);
     const double pd = octagonSlot(instance, kOctPavilionDepth);
     const CutPlane3 level = horizontalPlane(-g / 2 - octagonSlot(instance, kOctMiddleFacetsDepth) * pd);
-    out[0] = meet(scarf[0], MakePlane3({1, 0, 0}, 0), level);
-    out[1] = meet(scarf[1], girdleDiagonalPlane(octagonSlot(instance, kOctRatio)), level);
-    out[2] = meet(scarf[2], MakePlane3({0, 1, 0}, 0), level);
+    out[0] = MeetPlanes(scarf[0], MakePlane3({1, 0, 0}, 0), level);
+    out[1] = MeetPlanes(scarf[1], girdleDiagonalPlane(octagonSlot(instance, kOctRatio)), level);
+    out[2] = MeetPlanes(scarf[2], MakePlane3({0, 1, 0}, 0), level);
 }
 
 void scarfPlanes(const CuttingInstance& instance, const CutPoint3 G[16], CutPlane3 out[3])
@@ -217,7 +197,7 @@ int buildOctagonModel(const CuttingInstance& instance, OctagonModel& model)
     model.main[1] = planeThroughWithNormal(C - P[1], {G[9].x - G[8].x, G[9].y - G[8].y, 0}, C);
     model.main[2] = planeThroughWithNormal(C - P[2], {0, 1, 0}, C);
     const CutPlane3 lower = horizontalPlane(-g / 2 - octagonSlot(instance, kOctLowerFacetsDepth) * pd);
-    mirrorRingOfTwo(meet(model.main[0], model.main[1], lower), meet(model.main[2], model.main[1], lower),
+    mirrorRingOfTwo(MeetPlanes(model.main[0], model.main[1], lower), MeetPlanes(model.main[2], model.main[1], lower),
                     model.lowerRing);
     return 1;
 }
@@ -263,14 +243,14 @@ int checkOctagonModel(const CuttingInstance& instance)
         return 0;
     }
     const CutLine2 tableEdge = MakeLine2ThroughPoints({T[0].x, T[0].y}, {T[2].x, T[2].y});
-    if (EvalLine2(tableEdge, T[1].x, T[1].y) <= 0 || EvalPlane3(planeThrough(T[1], T[2], R[1]), R[0]) >= 0) {
+    if (EvalLine2(tableEdge, T[1].x, T[1].y) <= 0 || EvalPlane3(PlaneOfPoints(T[1], T[2], R[1]), R[0]) >= 0) {
         return 0;
     }
-    const double aF = azimuth(m.scarf[0]), aC = azimuth(m.scarf[1]), aL = azimuth(m.scarf[2]);
-    const double b1 = azimuth(planeThrough(P[0], Q[0], G[8]));
-    const double b2 = azimuth(planeThrough(P[1], Q[0], G[8]));
-    const double b3 = azimuth(planeThrough(P[1], Q[1], G[9]));
-    const double b4 = azimuth(planeThrough(P[2], Q[1], G[9]));
+    const double aF = PlaneAzimuth(m.scarf[0]), aC = PlaneAzimuth(m.scarf[1]), aL = PlaneAzimuth(m.scarf[2]);
+    const double b1 = PlaneAzimuth(PlaneOfPoints(P[0], Q[0], G[8]));
+    const double b2 = PlaneAzimuth(PlaneOfPoints(P[1], Q[0], G[8]));
+    const double b3 = PlaneAzimuth(PlaneOfPoints(P[1], Q[1], G[9]));
+    const double b4 = PlaneAzimuth(PlaneOfPoints(P[2], Q[1], G[9]));
     if (aF > b1 || b2 - b1 < 0.01 || aC < b2 || aC > b3 || aL < b4 || b4 - b3 < 0.01) {
         return 0;
     }
@@ -337,9 +317,9 @@ void refitScarfAngles(const CuttingInstance& instance, double k)
     for (CutPoint3& x : X) {
         x.z = (half + x.z) * k - half;
     }
-    s[kOctScarfFront] = planeTilt(planeThrough(G[15], G[8], X[0]));
-    s[kOctScarfCorner] = planeTilt(planeThrough(G[8], G[9], X[1]));
-    s[kOctScarfFlank] = planeTilt(planeThrough(G[9], G[10], X[2]));
+    s[kOctScarfFront] = planeTilt(PlaneOfPoints(G[15], G[8], X[0]));
+    s[kOctScarfCorner] = planeTilt(PlaneOfPoints(G[8], G[9], X[1]));
+    s[kOctScarfFlank] = planeTilt(PlaneOfPoints(G[9], G[10], X[2]));
 }
 
 int getOctagonParameter(int32_t id, const CuttingInstance& instance, double* out)

@@ -242,7 +242,38 @@ const PluginRow kOctagon01{"cutoctagon01",
                             {13, 0.7, true}},
                            {}};
 
+const PluginRow kOval02{"cutoval02",
+                        {1},
+                        163,
+                        133,
+                        721,
+                        {{2, 1.2, true},
+                         {2, 1.9, true},
+                         {6, 0.3, true},
+                         {6, -0.2, true},
+                         {10, 0.6, true},
+                         {12, 0.2, true},
+                         {13, 0.05, true},
+                         {15, 0.3, true}},
+                        {{4107, 1e-4}}};
+const PluginRow kPear02{"cutpear02",
+                        {1},
+                        163,
+                        133,
+                        721,
+                        {{2, 1.7, true}, {7, 0.4, true}, {8, 0.1, true}, {16, 0.04, true}, {12, 0.2, true}},
+                        {{4107, 1e-4}}};
+const PluginRow kMarquise01{"cutmarquise01",
+                            {1},
+                            163,
+                            133,
+                            721,
+                            {{2, 1.3, true}, {2, 1.8, true}, {6, 0.1, true}, {10, 0.6, true}, {13, -0.05, true}},
+                            {{4107, 1e-4}}};
+
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
-                         ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01), RowName);
+                         ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01, kOval02, kPear02,
+                                           kMarquise01),
+                         RowName);
 
 }  // namespace

@@ -1,0 +1,347 @@
+// The moon-facet cuts cutoval02, cutpear02 and cutmarquise01 through their
+// loaded exports: identity, queries, vertices, reads, solvers and validity.
+
+#include "CutModelTest.h"
+
+#include "cutplugins/skeleton/CutGeometry.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace cutcheck;
+
+namespace {
+
+constexpr double kDegree = M_PI / 180;
+
+template <const char* Name>
+class MoonFixture : public CutModelTest {
+protected:
+    MoonFixture() : CutModelTest(Name) {}
+    std::vector<double> block() { return {model.slots(), model.slots() + 17}; }
+    CutPoint3 vertex(int i) const
+    {
+        const double* v = model.vertices() + 3 * i;
+        return {v[0], v[1], v[2]};
+    }
+    // The azimuth of the outward normal of the plane through three vertices.
+    double azimuth(int a, int b, int c) const
+    {
+        const CutPoint3 n = Cross3(vertex(b) - vertex(a), vertex(c) - vertex(a));
+        const double sign = Dot3(n, vertex(a)) > 0 ? 1 : -1;
+        return std::atan2(sign * n.x, sign * n.y);
+    }
+};
+
+constexpr char kOvalName[] = "cutoval02";
+constexpr char kPearName[] = "cutpear02";
+constexpr char kMarquiseName[] = "cutmarquise01";
+using Oval02 = MoonFixture<kOvalName>;
+using Pear02 = MoonFixture<kPearName>;
+using Marquise01 = MoonFixture<kMarquiseName>;
+
+const std::vector<int32_t> kTwentyIds{1,  4138, 10, 4136, 4109, 4137, 4110, 38,   43,   7,
+                                      48, 4,    37, 4111, 4108, 4116, 4117, 4107, 4106, 56};
+
+struct Identity {
+    const char* module;
+    std::vector<uint32_t> words;
+    int symmetry;
+    std::vector<int32_t> ids;
+};
+
+TEST(MoonCuts, IdentityAndQueries)
+{
+    std::vector<int32_t> pearIds = kTwentyIds;
+    pearIds.insert(pearIds.begin() + 14, {4114, 4112, 4113});
+    const Identity cuts[] = {
+        {"cutoval02", {0x41644482, 0x4E9BC736, 0xE2368994, 0x63061D7E}, 2, kTwentyIds},
+        {"cutpear02", {0xB86B970A, 0x47C84790, 0x9773EC94, 0x104E5AD9}, 1, pearIds},
+        {"cutmarquise01", {0xEF87513E, 0x41AF480B, 0x2D365AB1, 0x720295A2}, 2, kTwentyIds},
+    };
+    for (const Identity& cut : cuts) {
+        SCOPED_TRACE(cut.module);
+        const CutModule& module = LoadedModule(cut.module);
+        ASSERT_TRUE(module.loaded());
+        CutModel model(module);
+        ASSERT_TRUE(model.valid());
+        const CuttingClassInfo& info = model.info();
+        EXPECT_EQ(info.parameterBlockBytes, 136);
+        uint32_t words[4];
+        std::memcpy(words, &info.classId, 16);
+        EXPECT_EQ(std::vector<uint32_t>(words, words + 4), cut.words);
+        EXPECT_STREQ(info.name, cut.module);
+        EXPECT_STREQ(info.name2, cut.module);
+        const FacetTable table = ReadFacetTable(info.facetTable);
+        EXPECT_EQ(table.entries + 1, 722);
+        EXPECT_EQ(table.vertexCount, 163);
+        EXPECT_EQ(table.loops.size(), 133u);
+        EXPECT_EQ(ListedIds(module), cut.ids);
+
+        int32_t items[19];
+        CuttingIdList list{19, 0, 1, items};
+        ASSERT_EQ(module.getCuttingInfo(&list, 1, DC_ParameterList), 1);
+        EXPECT_EQ(list.count, 19);
+        EXPECT_EQ(std::vector<int32_t>(items, items + 19), std::vector<int32_t>(cut.ids.begin(), cut.ids.begin() + 19));
+
+        CuttingOptimizationInfo1 optimisation{9, 9, 9, 9, &model.instance()};
+        ASSERT_EQ(module.getCuttingInfo(&optimisation, 1, DC_OptimizationInfo1), 1);
+        EXPECT_EQ(std::vector<int32_t>({optimisation.optionWord0, optimisation.optionFlag, optimisation.symmetry,
+                                        optimisation.optionWord3}),
+                  (std::vector<int32_t>{0, 0, cut.symmetry, 0}));
+
+        // Names without a value kind; an unknown id leaves the record.
+        CuttingParameterInfo name{4110, nullptr, -5, -1};
+        ASSERT_EQ(module.getCuttingInfo(&name, 1, DC_ParameterInfo), 1);
+        EXPECT_STREQ(name.displayName, "TotalHeightFix mm");
+        EXPECT_EQ(name.valueKind, -5);
+        name = {4137, nullptr, -5, -1};
+        ASSERT_EQ(module.getCuttingInfo(&name, 1, DC_ParameterInfo), 1);
+        EXPECT_STREQ(name.displayName, "TotalHeightFix %");
+        name = {4113, nullptr, -5, -1};
+        ASSERT_EQ(module.getCuttingInfo(&name, 1, DC_ParameterInfo), 1);
+        EXPECT_STREQ(name.displayName, std::string(cut.module) == "cutpear02" ? "vL" : nullptr);
+        EXPECT_EQ(CheckUnservedCutting(model), "");
+    }
+    // The three carry one table.
+    CutModel oval(LoadedModule("cutoval02")), pear(LoadedModule("cutpear02"));
+    EXPECT_EQ(ReadFacetTable(oval.info().facetTable).loops, ReadFacetTable(pear.info().facetTable).loops);
+}
+
+TEST_F(Oval02, DefaultVertices)
+{
+    ASSERT_EQ(model.initVertex(), 1);
+    const double mm = 1e-6;
+    ExpectVertex(0, 0, 1.8, 0.990249, mm);
+    ExpectVertex(1, 1.909188, 1.272792, 0.990249, mm);
+    ExpectVertex(8, 1.35, 2.172792, 0.729217, mm);
+    ExpectVertex(16, 0, 3, 0.15, mm);
+    ExpectVertex(17, 0.441077, 2.985554, 0.110642, mm);
+    ExpectVertex(81, 0.441077, 2.985554, -0.085268, mm);
+    ExpectVertex(92, 4.157458, 1.14805, -0.15, mm);
+    ExpectVertex(144, 0, 2.681092, -0.618698, mm);
+    ExpectVertex(146, 3.083485, 1.977863, -0.403699, mm);
+    ExpectVertex(154, 0, 0.701728, -2.262, mm);
+    ExpectVertex(155, 0.742248, 0.494832, -2.262, mm);
+    ExpectVertex(156, 0.908752, 0, -2.262, mm);
+    ExpectVertex(162, 0, 0, -2.79, mm);
+
+    // The +y pavilion facets from the -x moon facet round to the +x one.
+    const int chain[12][3] = {{160, 128, 132}, {160, 161, 132}, {152, 161, 132}, {152, 153, 161},
+                              {153, 154, 161}, {144, 153, 154}, {144, 145, 154}, {145, 154, 155},
+                              {145, 146, 155}, {146, 155, 92},  {155, 156, 92},  {156, 92, 96}};
+    const double degrees[12] = {-73.39, -71.40, -53.84, -27.73, -15.58, -8.54,
+                                8.54,   15.58,  27.73,  53.84,  71.40,  73.39};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_NEAR(azimuth(chain[i][0], chain[i][1], chain[i][2]) / kDegree, degrees[i], 0.005) << i;
+    }
+    EXPECT_EQ(model.isCorrect(), 1);
+}
+
+TEST_F(Oval02, DefaultReads)
+{
+    EXPECT_NEAR(model.get(4), std::atan(0.88), 1e-15);
+    EXPECT_NEAR(model.get(4), 0.72165, 1e-5);
+    EXPECT_NEAR(model.get(38), 0.140042, 1e-6);
+    EXPECT_NEAR(model.get(4109), 0.630042, 1e-6);
+    EXPECT_EQ(model.get(4109), model.get(4110));
+    EXPECT_NEAR(model.get(4136), 3.780249, 1e-6);
+    EXPECT_EQ(model.get(4136), model.get(4137));
+    EXPECT_EQ(model.get(4138), 9.0);
+    EXPECT_EQ(model.get(10), 1.5);
+    EXPECT_NEAR(model.get(4107), 0.515199, 1e-6);
+    for (int32_t unknown : {2, 19, 4112}) {
+        double out = -1;
+        EXPECT_EQ(module.getParameter(&out, &unknown, 1, &model.instance(), 1), 0) << unknown;
+        EXPECT_EQ(out, -1);
+    }
+}
+
+TEST_F(Oval02, StarFacetsSolveBackToTheirSquareTable)
+{
+    const double starFacets = model.get(4107);
+    ASSERT_EQ(model.set(4107, starFacets), 1);
+    EXPECT_NEAR(slot(15), 0, 1e-5);
+    // A value reached near s = 0.9 is found there.
+    slot(15) = 0.9;
+    const double high = model.get(4107);
+    slot(15) = 0;
+    ASSERT_EQ(model.set(4107, high), 1);
+    EXPECT_NEAR(slot(15), 0.9, 1e-4);
+    EXPECT_NEAR(model.get(4107), high, 1e-5);
+}
+
+TEST_F(Oval02, PavilionDepthKeepsTheBreakPointInPlan)
+{
+    ASSERT_EQ(model.initVertex(), 1);
+    const CutPoint3 before = vertex(144);
+    const double depth = slot(9);
+    ASSERT_EQ(model.set(48, 0.5), 1);
+    EXPECT_EQ(slot(9), depth * (0.5 / depth));
+    EXPECT_NE(slot(11), 0.9773843811166399);
+    ASSERT_EQ(model.initVertex(), 1);
+    EXPECT_NEAR(vertex(144).x, before.x, 1e-9);
+    EXPECT_NEAR(vertex(144).y, before.y, 1e-9);
+    EXPECT_LT(vertex(144).z, before.z);
+    EXPECT_NEAR(vertex(162).z, -(0.5 + 0.025) * 6, 1e-12);
+    EXPECT_EQ(model.isCorrect(), 1);
+
+    // The pavilion angle sets the depth to tan(v) / 2 the same way.
+    ASSERT_EQ(model.set(4, 0.7), 1);
+    EXPECT_NEAR(slot(9), 0.5 * std::tan(0.7), 1e-15);
+    EXPECT_NEAR(model.get(4), 0.7, 1e-15);
+}
+
+TEST_F(Oval02, HeightWrites)
+{
+    const std::vector<double> defaults = block();
+    const double H = model.get(4109);
+    // Writing the current heights changes nothing beyond rounding.
+    ASSERT_EQ(model.set(4109, H), 1);
+    ASSERT_EQ(model.set(4137, 6 * H), 1);
+    for (int s = 1; s < 17; ++s) {
+        EXPECT_NEAR(slot(s), defaults[s], 1e-12) << s;
+    }
+
+    // "Total Height %": the width stays, every height scales.
+    ASSERT_EQ(model.set(4109, 0.7), 1);
+    EXPECT_NEAR(model.get(4109), 0.7, 1e-12);
+    EXPECT_NEAR(slot(1), 6.0, 1e-14);
+    EXPECT_NEAR(slot(5), 0.05 * 0.7 / H, 1e-15);
+    model.setBlockBytes(std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(defaults.data()),
+                                                   reinterpret_cast<const unsigned char*>(defaults.data() + 17)));
+    // "TotalHeightFix mm": the height in mm stays, its share becomes v.
+    ASSERT_EQ(model.set(4110, 0.7), 1);
+    EXPECT_NEAR(model.get(4110), 0.7, 1e-12);
+    EXPECT_NEAR(model.get(4136), 6 * H, 1e-12);
+    // "Total Height mm" keeps the width; "TotalHeightFix %" keeps proportions.
+    ASSERT_EQ(model.set(4136, 4.0), 1);
+    EXPECT_NEAR(model.get(4136), 4.0, 1e-12);
+    const double share = model.get(4109);
+    ASSERT_EQ(model.set(4137, 5.0), 1);
+    EXPECT_NEAR(model.get(4137), 5.0, 1e-12);
+    EXPECT_NEAR(model.get(4109), share, 1e-15);
+
+    // Crown writes: 38 moves the table under the same angle, 43 keeps the
+    // crown height.
+    model.setBlockBytes(std::vector<unsigned char>(reinterpret_cast<const unsigned char*>(defaults.data()),
+                                                   reinterpret_cast<const unsigned char*>(defaults.data() + 17)));
+    ASSERT_EQ(model.set(38, 0.12), 1);
+    EXPECT_NEAR(model.get(38), 0.12, 1e-15);
+    EXPECT_EQ(slot(3), defaults[3]);
+    ASSERT_EQ(model.set(43, 0.5), 1);
+    EXPECT_NEAR(model.get(38), 0.12, 1e-15);
+    EXPECT_EQ(slot(3), 0.5);
+}
+
+TEST_F(Oval02, RefusedWritesLeaveTheBlock)
+{
+    const std::vector<double> defaults = block();
+    // A flat crown angle, a flat crown, unknown ids and non-finite results.
+    EXPECT_EQ(model.set(43, 0), 0);
+    EXPECT_EQ(model.set(43, 1e-7), 0);
+    EXPECT_EQ(model.set(2, 0.1), 0);
+    EXPECT_EQ(model.set(19, 0.7), 0);
+    EXPECT_EQ(model.set(4109, NAN), 0);
+    EXPECT_EQ(model.set(4110, 0), 0);
+    EXPECT_EQ(block(), defaults);
+    slot(3) = 0;
+    EXPECT_EQ(model.set(38, 0.1), 0);
+    slot(3) = defaults[3];
+    slot(9) = 0;
+    EXPECT_EQ(model.set(48, 0.3), 0);
+    EXPECT_EQ(slot(9), 0);
+}
+
+// One or more words of the default block and what IsCorrect answers.
+TEST(MoonCuts, IsCorrectJudgesTheBlock)
+{
+    const std::vector<std::pair<const char*, JudgedBlock>> cases = {
+        {"cutoval02", {{}, 1}},
+        {"cutoval02", {{{5, 0.02}}, 0}},  // the top ring dips below the bottom at Gt2
+        {"cutoval02", {{{5, 0.01}}, 0}},
+        {"cutoval02", {{{15, 0.8}}, 0}},  // star points beyond the girdle chord
+        {"cutoval02", {{{15, 0.5}, {4, 0.4}}, 1}},
+        {"cutoval02", {{{15, 0.5}, {4, 0.6}}, 0}},
+        {"cutoval02", {{{4, 0.01}}, 1}},
+        {"cutoval02", {{{4, 0.0099}}, 0}},
+        {"cutoval02", {{{3, M_PI / 2}}, 0}},
+        {"cutoval02", {{{0, 2}}, 0}},
+        {"cutoval02", {{{9, 0}}, 0}},
+        {"cutoval02", {{{14, 0.01}}, 0}},  // an off-axis culet bends the mirrored facets
+        {"cutoval02", {{{12, NAN}}, 0}},
+        {"cutoval02", {{{11, INFINITY}}, 0}},
+        {"cutoval02", {{{6, 0.995}}, 0}},  // an outline on the axis
+        {"cutoval02", {{{13, 0.05}}, 1}},
+        {"cutmarquise01", {{}, 1}},
+        {"cutmarquise01", {{{2, 0.45}}, 0}},  // no lens
+        {"cutmarquise01", {{{0, 2}}, 0}},
+        {"cutpear02", {{}, 1}},
+        {"cutpear02", {{{7, 0.8}}, 0}},  // a pear with no point
+        {"cutpear02", {{{7, 1.2}}, 0}},
+        {"cutpear02", {{{16, 0.05}}, 1}},
+        {"cutpear02", {{{14, -0.01}}, 0}},
+    };
+    for (const auto& [name, judged] : cases) {
+        CutModel model(LoadedModule(name));
+        ASSERT_TRUE(model.valid()) << name;
+        ASSERT_EQ(model.initDiamond(), 1);
+        WriteWords(model, judged.words);
+        EXPECT_EQ(model.isCorrect(), judged.correct) << name << " " << judged;
+    }
+}
+
+TEST_F(Marquise01, LengthIsTheLens)
+{
+    EXPECT_EQ(model.get(10), 2.0);
+    EXPECT_EQ(model.get(4138), 12.0);
+    ASSERT_EQ(model.initVertex(), 1);
+    ExpectVertex(32, 6.0, 0, 0.15, 1e-9);
+    ExpectVertex(48, 0, -3.0, 0.15, 1e-9);
+    ASSERT_EQ(model.set(10, 3.0), 1);
+    EXPECT_EQ(slot(2), 2.0);
+    ASSERT_EQ(model.set(4138, 15.0), 1);
+    EXPECT_EQ(slot(2), 1.75);
+    EXPECT_EQ(model.get(4138), 15.0);
+    EXPECT_EQ(model.isCorrect(), 1);
+    for (int32_t pearId : {4112, 4113, 4114}) {
+        EXPECT_EQ(model.set(pearId, 0.1), 0);
+    }
+}
+
+TEST_F(Pear02, PearIdsAndItsOwnOutline)
+{
+    EXPECT_EQ(model.get(10), 1.5);
+    EXPECT_EQ(model.get(4138), 9.0);
+    EXPECT_EQ(model.get(4112), 0.34);
+    ASSERT_EQ(model.initVertex(), 1);
+    // The point at +x, the round end at -x, culet on the axis.
+    ExpectVertex(32, 6.0, 0, 0.15, 1e-9);
+    ExpectVertex(64, -3.0, 0, 0.15, 1e-9);
+    ExpectVertex(162, 0, 0, -2.79, 1e-12);
+
+    // "Star facets" reads the pear's own crown, not a lens's (0.480395), and
+    // solves back to it.
+    const double starFacets = model.get(4107);
+    EXPECT_NEAR(starFacets, 0.481192357, 1e-9);
+    ASSERT_EQ(model.set(4107, starFacets), 1);
+    EXPECT_NEAR(slot(15), 0, 1e-5);
+
+    // The pavilion angle sets the depth alone.
+    const double mu = slot(11), rho = slot(12);
+    ASSERT_EQ(model.set(4, 0.8), 1);
+    EXPECT_NEAR(slot(9), 0.5 * std::tan(0.8), 1e-15);
+    EXPECT_EQ(slot(11), mu);
+    EXPECT_EQ(slot(12), rho);
+
+    ASSERT_EQ(model.set(4113, 0.04), 1);
+    EXPECT_EQ(slot(16), 0.04);
+    ASSERT_EQ(model.initVertex(), 1);
+    EXPECT_NEAR(vertex(162).x, 0.24, 1e-12);
+    ASSERT_EQ(model.set(4114, 0.1), 1);
+    EXPECT_EQ(slot(8), 0.1);
+}
+
+}  // namespace
