@@ -264,11 +264,7 @@ int buildMoonVertices(const MoonCutting& cut, double* vertices, const CuttingIns
     buildMoonCrown(cut, instance, model);
     buildMoonPavilion(cut, instance, model);
     const double D = Slot(instance, kMoonDiameter);
-    auto put = [&](int index, CutPoint3 p) {
-        vertices[3 * index] = D * p.x;
-        vertices[3 * index + 1] = D * p.y;
-        vertices[3 * index + 2] = D * p.z;
-    };
+    auto put = [&](int index, CutPoint3 p) { PutScaledVertex(vertices, index, p, D); };
     for (int k = 0; k < 8; ++k) {
         put(k, model.table[k]);
         put(8 + k, model.star[k]);
@@ -335,10 +331,8 @@ int checkMoonModel(const MoonCutting& cut, const CuttingInstance& instance)
 int isMoonCorrect(const MoonCutting& cut, const CuttingInstance& instance)
 {
     const double* s = BlockSlots(instance);
-    for (int slot = 1; slot < kMoonSlots; ++slot) {
-        if (!std::isfinite(s[slot])) {
-            return 0;
-        }
+    if (!SlotsFinite(instance, 1, kMoonSlots)) {
+        return 0;
     }
     // Mirrored facets stay planar only with the culet on the length axis.
     if (s[kMoonCuletY] != 0) {

@@ -58,6 +58,14 @@ inline CutPoint3 Cross3(CutPoint3 p, CutPoint3 q)
     return {p.y * q.z - p.z * q.y, p.z * q.x - p.x * q.z, p.x * q.y - p.y * q.x};
 }
 
+// Vertex index of an x, y, z array: p times scale.
+inline void PutScaledVertex(double* vertices, int index, CutPoint3 p, double scale)
+{
+    vertices[3 * index] = scale * p.x;
+    vertices[3 * index + 1] = scale * p.y;
+    vertices[3 * index + 2] = scale * p.z;
+}
+
 // ---- plane geometry
 
 // x for index 0, y for any other index.

@@ -29,6 +29,8 @@ int32_t AnswerParameterInfo(const CuttingPluginDescription& cutting, CuttingPara
             info.displayName = name.name;
             if (name.percent) {
                 info.valueKind = -2;
+            } else if (name.kind != 0) {
+                info.valueKind = name.kind;
             }
             break;
         }
@@ -62,6 +64,17 @@ bool StayedFinite(const unsigned char* before, const unsigned char* after, int32
 }
 
 }  // namespace
+
+bool SlotsFinite(const CuttingInstance& instance, int first, int count)
+{
+    const double* slots = static_cast<const double*>(instance.parameterBlock);
+    for (int slot = first; slot < count; ++slot) {
+        if (!std::isfinite(slots[slot])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 int32_t SkeletonGetCuttingList(const CuttingPluginDescription&, int32_t* ids, int32_t capacity)
 {

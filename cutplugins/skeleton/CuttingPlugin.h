@@ -14,6 +14,7 @@ struct CuttingParameterName {
     int32_t id;
     const char* name;
     bool percent;  // valueKind -2 is written with the name
+    int32_t kind = 0;  // another valueKind written with the name, when not 0
 };
 
 struct CuttingPluginDescription {
@@ -58,6 +59,9 @@ constexpr int32_t kServedCuttingId = 1;
 // The largest block and vertex count the skeleton's scratch space takes.
 constexpr int32_t kMaxParameterBlockBytes = 512;
 constexpr int32_t kMaxCuttingVertices = 512;
+
+// Whether the block's slots first to count - 1 are all finite.
+bool SlotsFinite(const CuttingInstance& instance, int first, int count);
 
 int32_t SkeletonGetCuttingList(const CuttingPluginDescription& cutting, int32_t* ids, int32_t capacity);
 int32_t SkeletonGetCuttingInfo(const CuttingPluginDescription& cutting, void* record, int32_t cuttingId,

@@ -266,10 +266,8 @@ int isOctagonCorrect(const CuttingInstance& instance)
 {
     const double* s = octagonSlots(instance);
     // Every comparison below holds for a sound block; a NaN fails them all.
-    for (int slot = 1; slot < kOctagonSlots; ++slot) {
-        if (!std::isfinite(s[slot])) {
-            return 0;
-        }
+    if (!SlotsFinite(instance, 1, kOctagonSlots)) {
+        return 0;
     }
     const double pd = s[kOctPavilionDepth], hc = s[kOctCrownHeight], h2 = s[kOctCrownBreakRatio];
     const double tb = s[kOctTableBreak], tcb = s[kOctTableCornerBreak];

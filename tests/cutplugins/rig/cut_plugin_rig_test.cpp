@@ -271,9 +271,37 @@ const PluginRow kMarquise01{"cutmarquise01",
                             {{2, 1.3, true}, {2, 1.8, true}, {6, 0.1, true}, {10, 0.6, true}, {13, -0.05, true}},
                             {{4107, 1e-4}}};
 
+const PluginRow kOctagon02{"cutoctagon02",
+                           {1},
+                           73,
+                           65,
+                           337,
+                           {{2, 1.05, true},
+                            {2, 1.22, true},
+                            {8, 0.2, true},
+                            {17, 0.9, true},
+                            {18, 0.15, true},
+                            {18, 0.24, true},
+                            {21, 0.4, true},
+                            {21, 0.65, true}},
+                           {}};
+const PluginRow kEmerald01{"cutemerald01",
+                           {1},
+                           66,
+                           65,
+                           323,
+                           {{2, 1.000000000001, true},
+                            {2, 2.0, true},
+                            {11, 0.000001, true},
+                            {11, 0.9, true},
+                            {13, 0.2, true},
+                            {17, 0.9, true},
+                            {9, 0.2, true}},
+                           {}};
+
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
                          ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01, kOval02, kPear02,
-                                           kMarquise01),
+                                           kMarquise01, kOctagon02, kEmerald01),
                          RowName);
 
 }  // namespace
