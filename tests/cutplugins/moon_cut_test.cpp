@@ -45,40 +45,21 @@ using Marquise01 = MoonFixture<kMarquiseName>;
 const std::vector<int32_t> kTwentyIds{1,  4138, 10, 4136, 4109, 4137, 4110, 38,   43,   7,
                                       48, 4,    37, 4111, 4108, 4116, 4117, 4107, 4106, 56};
 
-struct Identity {
-    const char* module;
-    std::vector<uint32_t> words;
-    int symmetry;
-    std::vector<int32_t> ids;
-};
-
 TEST(MoonCuts, IdentityAndQueries)
 {
     std::vector<int32_t> pearIds = kTwentyIds;
     pearIds.insert(pearIds.begin() + 14, {4114, 4112, 4113});
-    const Identity cuts[] = {
-        {"cutoval02", {0x41644482, 0x4E9BC736, 0xE2368994, 0x63061D7E}, 2, kTwentyIds},
-        {"cutpear02", {0xB86B970A, 0x47C84790, 0x9773EC94, 0x104E5AD9}, 1, pearIds},
-        {"cutmarquise01", {0xEF87513E, 0x41AF480B, 0x2D365AB1, 0x720295A2}, 2, kTwentyIds},
+    const std::pair<CuttingIdentity, int> cuts[] = {
+        {{"cutoval02", 136, 163, 133, {0x41644482, 0x4E9BC736, 0xE2368994, 0x63061D7E}, kTwentyIds}, 2},
+        {{"cutpear02", 136, 163, 133, {0xB86B970A, 0x47C84790, 0x9773EC94, 0x104E5AD9}, pearIds}, 1},
+        {{"cutmarquise01", 136, 163, 133, {0xEF87513E, 0x41AF480B, 0x2D365AB1, 0x720295A2}, kTwentyIds}, 2},
     };
-    for (const Identity& cut : cuts) {
+    for (const auto& [cut, symmetry] : cuts) {
+        ExpectIdentity(cut);
         SCOPED_TRACE(cut.module);
         const CutModule& module = LoadedModule(cut.module);
-        ASSERT_TRUE(module.loaded());
         CutModel model(module);
-        ASSERT_TRUE(model.valid());
-        const CuttingClassInfo& info = model.info();
-        EXPECT_EQ(info.parameterBlockBytes, 136);
-        uint32_t words[4];
-        std::memcpy(words, &info.classId, 16);
-        EXPECT_EQ(std::vector<uint32_t>(words, words + 4), cut.words);
-        EXPECT_STREQ(info.name, cut.module);
-        EXPECT_STREQ(info.name2, cut.module);
-        const FacetTable table = ReadFacetTable(info.facetTable);
-        EXPECT_EQ(table.entries + 1, 722);
-        EXPECT_EQ(table.vertexCount, 163);
-        EXPECT_EQ(table.loops.size(), 133u);
-        EXPECT_EQ(ListedIds(module), cut.ids);
+        EXPECT_EQ(ReadFacetTable(model.info().facetTable).entries + 1, 722);
 
         int32_t items[19];
         CuttingIdList list{19, 0, 1, items};
@@ -90,7 +71,7 @@ TEST(MoonCuts, IdentityAndQueries)
         ASSERT_EQ(module.getCuttingInfo(&optimisation, 1, DC_OptimizationInfo1), 1);
         EXPECT_EQ(std::vector<int32_t>({optimisation.optionWord0, optimisation.optionFlag, optimisation.symmetry,
                                         optimisation.optionWord3}),
-                  (std::vector<int32_t>{0, 0, cut.symmetry, 0}));
+                  (std::vector<int32_t>{0, 0, symmetry, 0}));
 
         // Names without a value kind; an unknown id leaves the record.
         CuttingParameterInfo name{4110, nullptr, -5, -1};
@@ -103,7 +84,6 @@ TEST(MoonCuts, IdentityAndQueries)
         name = {4113, nullptr, -5, -1};
         ASSERT_EQ(module.getCuttingInfo(&name, 1, DC_ParameterInfo), 1);
         EXPECT_STREQ(name.displayName, std::string(cut.module) == "cutpear02" ? "vL" : nullptr);
-        EXPECT_EQ(CheckUnservedCutting(model), "");
     }
     // The three carry one table.
     CutModel oval(LoadedModule("cutoval02")), pear(LoadedModule("cutpear02"));

@@ -43,58 +43,37 @@ protected:
     Emerald01() : StepCut("cutemerald01") {}
 };
 
-struct Identity {
-    const char* module;
-    int bytes, vertices;
-    std::vector<uint32_t> words;
-    std::vector<int32_t> ids;
-    int32_t unnamedUserId;
-};
-
 TEST(StepCuts, IdentityAndQueries)
 {
-    const Identity cuts[] = {
-        {"cutoctagon02",
-         192,
-         73,
-         {0xF091487A, 0x4E8C9FDF, 0xE4616EAB, 0xF96DA755},
-         {1,    4136, 10,   4137, 4138, 4139, 4140, 38,   43,   7,    48,   4,    37,   4122, 4108,
-          4106, 4107, 4116, 4117, 4118, 4109, 4123, 4125, 4124, 4110, 4111, 4112, 4126, 4127, 4128},
+    const std::pair<CuttingIdentity, int32_t> cuts[] = {
+        {{"cutoctagon02",
+          192,
+          73,
+          65,
+          {0xF091487A, 0x4E8C9FDF, 0xE4616EAB, 0xF96DA755},
+          {1,    4136, 10,   4137, 4138, 4139, 4140, 38,   43,   7,    48,   4,    37,   4122, 4108,
+           4106, 4107, 4116, 4117, 4118, 4109, 4123, 4125, 4124, 4110, 4111, 4112, 4126, 4127, 4128}},
          4113},
-        {"cutemerald01",
-         160,
-         66,
-         {0x6F8130E1, 0x4FB2B8A8, 0x90225C97, 0x426F056A},
-         {1,    4136, 10,   4137, 4112, 4138, 4113, 38,   43,   7,    48,   4,    37,  4106,
-          4107, 4116, 4117, 4118, 4109, 4110, 4111, 4120, 4121, 4122, 4123, 4119, 4108},
+        {{"cutemerald01",
+          160,
+          66,
+          65,
+          {0x6F8130E1, 0x4FB2B8A8, 0x90225C97, 0x426F056A},
+          {1,    4136, 10,   4137, 4112, 4138, 4113, 38,   43,   7,    48,   4,    37,  4106,
+           4107, 4116, 4117, 4118, 4109, 4110, 4111, 4120, 4121, 4122, 4123, 4119, 4108}},
          4124},
     };
-    for (const Identity& cut : cuts) {
+    for (const auto& [cut, unnamedUserId] : cuts) {
+        ExpectIdentity(cut);
         SCOPED_TRACE(cut.module);
         const CutModule& module = LoadedModule(cut.module);
-        ASSERT_TRUE(module.loaded());
-        CutModel model(module);
-        ASSERT_TRUE(model.valid());
-        EXPECT_EQ(model.info().parameterBlockBytes, cut.bytes);
-        uint32_t words[4];
-        std::memcpy(words, &model.info().classId, 16);
-        EXPECT_EQ(std::vector<uint32_t>(words, words + 4), cut.words);
-        EXPECT_STREQ(model.info().name, cut.module);
-        const FacetTable table = ReadFacetTable(model.info().facetTable);
-        EXPECT_EQ(table.vertexCount, cut.vertices);
-        EXPECT_EQ(table.loops.size(), 65u);
-        EXPECT_EQ(ListedIds(module), cut.ids);
-
         int32_t items[10];
-        CuttingIdList list{10, 0, 1, items};
-        ASSERT_EQ(module.getCuttingInfo(&list, 1, DC_ParameterList), 1);
-        EXPECT_EQ(std::vector<int32_t>(items, items + 10), std::vector<int32_t>(cut.ids.begin(), cut.ids.begin() + 10));
-        list = {10, 0, 3, items};
+        CuttingIdList list{10, 0, 3, items};
         EXPECT_EQ(module.getCuttingInfo(&list, 1, DC_ParameterList), 0);
         EXPECT_EQ(list.count, 0);
 
         const char* preset = "engine";
-        CuttingParameterInfo name{cut.unnamedUserId, preset, -7, -1};
+        CuttingParameterInfo name{unnamedUserId, preset, -7, -1};
         ASSERT_EQ(module.getCuttingInfo(&name, 1, DC_ParameterInfo), 1);
         EXPECT_EQ(name.displayName, preset);
         EXPECT_EQ(name.valueKind, -7);
@@ -102,10 +81,10 @@ TEST(StepCuts, IdentityAndQueries)
         ASSERT_EQ(module.getCuttingInfo(&name, 1, DC_ParameterInfo), 1);
         EXPECT_EQ(name.displayName, preset);
 
+        CutModel model(module);
         CuttingOptimizationInfo1 optimisation{9, 9, 9, 9, &model.instance()};
         ASSERT_EQ(module.getCuttingInfo(&optimisation, 1, DC_OptimizationInfo1), 1);
         EXPECT_EQ(optimisation.symmetry, 2);
-        EXPECT_EQ(CheckUnservedCutting(model), "");
     }
 }
 
@@ -337,26 +316,13 @@ TEST(StepCuts, IsCorrectJudgesTheBlock)
 // A write through a zero divisor is refused and changes nothing.
 TEST(StepCuts, WritesThroughZeroAreRefused)
 {
-    const struct {
-        const char* module;
-        int slot;  // set to 0
-        int32_t id;
-        double value;
-    } cases[] = {
+    const RefusedWrite cases[] = {
         {"cutoctagon02", 1, 4136, 8},   {"cutoctagon02", 13, 48, 0.5}, {"cutoctagon02", 13, 4138, 0.9},
         {"cutemerald01", 1, 4136, 8},   {"cutemerald01", 13, 4, 0.9},  {"cutemerald01", 16, 48, 0.5},
         {"cutoctagon02", 0, 4138, NAN}, {"cutemerald01", 0, 4113, INFINITY},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.module << " slot " << c.slot << " id " << c.id);
-        CutModel model(LoadedModule(c.module));
-        ASSERT_EQ(model.initDiamond(), 1);
-        if (c.slot > 0) {
-            model.slots()[c.slot] = 0;
-        }
-        const std::vector<unsigned char> before = model.blockBytes();
-        EXPECT_EQ(model.set(c.id, c.value), 0);
-        EXPECT_EQ(model.blockBytes(), before);
+    for (const RefusedWrite& c : cases) {
+        ExpectRefusedWrite(c);
     }
 }
 

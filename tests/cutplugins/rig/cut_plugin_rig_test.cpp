@@ -299,9 +299,24 @@ const PluginRow kEmerald01{"cutemerald01",
                             {9, 0.2, true}},
                            {}};
 
+const PluginRow kPrincess01{"cutprincess01",
+                            {1},
+                            65,
+                            93,
+                            405,
+                            {{2, 1.05, true}, {9, 0.13, true}, {12, 0.6, true}, {18, 0.12, true}, {22, 0.3, true}},
+                            {}};
+const PluginRow kPrincess02{"cutprincess02",
+                            {1},
+                            73,
+                            101,
+                            445,
+                            {{2, 1.05, true}, {9, 0.13, true}, {12, 0.6, true}, {21, 0.27, true}, {23, 0.15, true}},
+                            {}};
+
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
                          ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01, kOval02, kPear02,
-                                           kMarquise01, kOctagon02, kEmerald01),
+                                           kMarquise01, kOctagon02, kEmerald01, kPrincess01, kPrincess02),
                          RowName);
 
 }  // namespace
