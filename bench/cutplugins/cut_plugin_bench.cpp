@@ -49,6 +49,8 @@ const BenchCut kCuts[] = {
     {"cutoctagon01", {{38, 0.2}, {48, 0.5}, {4139, 0.9}}},
     {"cutoctagon02", {{38, 0.2}, {48, 0.5}, {4138, 0.9}}},
     {"cutemerald01", {{38, 0.2}, {48, 0.5}, {4138, 4.0}}},
+    // 4112 runs the model check twice.
+    {"cutradiant01", {{48, 0.5}, {4139, 0.9}, {4112, 0.05}}},
     {"cutprincess01", {{7, 0.6}, {38, 0.13}, {43, 0.75}, {48, 0.5}}},
     {"cutprincess02", {{7, 0.6}, {38, 0.13}, {43, 0.75}, {48, 0.5}}},
     // "Star facets" from square table 0 to the value it has at 0.9.

@@ -41,16 +41,6 @@ void scarfPlanes(const CuttingInstance& instance, const CutPoint3 G[16], CutPlan
     out[2] = pavilionEdgePlane(G[9], G[10], octagonSlot(instance, kOctScarfFlank), G[10]);
 }
 
-// f, the height of the crown break ring above the girdle top.
-double breakHeight(const double* s) { return s[kOctCrownHeight] * s[kOctCrownBreakRatio]; }
-
-// The table width the crown gives.
-double tableWidth(const double* s)
-{
-    const double f = breakHeight(s);
-    return 2 * (0.5 - f / std::tan(s[kOctCrownAngle]) - (s[kOctCrownHeight] - f) / std::tan(s[kOctTableBreak]));
-}
-
 double totalHeight(const double* s) { return s[kOctCrownHeight] + s[kOctGirdle] + s[kOctPavilionDepth]; }
 
 void setTotalHeight(const CuttingInstance& instance, double a)
@@ -60,23 +50,6 @@ void setTotalHeight(const CuttingInstance& instance, double a)
     s[kOctGirdle] *= a;
     refitScarfAngles(instance, a);
     s[kOctPavilionDepth] *= a;
-}
-
-// Moves x towards the angle limit by the fraction c (c > 0) or scales it.
-double moveBreak(double x, double c, bool up) { return up ? x + (kAngleLimit - x) * c : x * (1 + c); }
-
-void changeCrownAngle(const CuttingInstance& instance, double v)
-{
-    double* s = octagonSlots(instance);
-    const double f = breakHeight(s);
-    const double a = v - s[kOctCrownAngle];
-    const bool up = a > 0;
-    const double c = up ? a / (kAngleLimit - s[kOctCrownAngle]) : a / s[kOctCrownAngle];
-    s[kOctTableBreak] = moveBreak(s[kOctTableBreak], c, up);
-    s[kOctTableWidth] = 1 - 2 * f / std::tan(v) - 2 * (s[kOctCrownHeight] - f) / std::tan(s[kOctTableBreak]);
-    s[kOctCrownAngle] = v;
-    s[kOctUpperCornerBreak] = moveBreak(s[kOctUpperCornerBreak], c, up);
-    s[kOctTableCornerBreak] = moveBreak(s[kOctTableCornerBreak], c, up);
 }
 
 struct Named {
@@ -106,34 +79,12 @@ int plainSlot(int32_t id)
     return -1;
 }
 
-// A vertex of a ring of eight starting at first, wrapping within it.
-constexpr int ringVertex(int first, int j) { return first + ((j % 8) + 8) % 8; }
+constexpr int ringVertex(int first, int j) { return octagonRingVertex(first, j); }
 
 constexpr FacetTableWriter<kTableEntries> makeFacetTable()
 {
     FacetTableWriter<kTableEntries> table;
-    table.loop({0, 7, 6, 5, 4, 3, 2, 1});
-    for (int j : {0, 2, 4, 6, 1, 3, 5, 7}) {
-        table.loop({j, 8 + j, ringVertex(8, j - 1)});
-    }
-    for (int j = 0; j < 8; ++j) {
-        if (j % 2 == 0) {
-            table.loop({j, ringVertex(0, j + 1), 8 + j});
-        } else {
-            table.loop({ringVertex(0, j + 1), 8 + j, j});
-        }
-    }
-    table.loop({8, 16, 23, 15});
-    table.loop({9, 10, 18, 17});
-    table.loop({11, 12, 20, 19});
-    table.loop({14, 22, 21, 13});
-    table.loop({8, 9, 17, 16});
-    table.loop({10, 11, 19, 18});
-    table.loop({12, 13, 21, 20});
-    table.loop({15, 23, 22, 14});
-    for (int j = 0; j < 8; ++j) {
-        table.loop({16 + j, 24 + j, ringVertex(24, j - 1), ringVertex(16, j - 1)});
-    }
+    appendOctagonCrownFacets(table);
     for (int j = 0; j < 8; ++j) {
         table.loop({32 + j, ringVertex(24, j - 1), 24 + j});
     }
@@ -239,11 +190,7 @@ int checkOctagonModel(const CuttingInstance& instance)
             return 0;
         }
     }
-    if (R[0].x >= R[1].x || T[0].y < T[1].y || T[2].x < T[1].x) {
-        return 0;
-    }
-    const CutLine2 tableEdge = MakeLine2ThroughPoints({T[0].x, T[0].y}, {T[2].x, T[2].y});
-    if (EvalLine2(tableEdge, T[1].x, T[1].y) <= 0 || EvalPlane3(PlaneOfPoints(T[1], T[2], R[1]), R[0]) >= 0) {
+    if (!octagonCrownInOrder(crown)) {
         return 0;
     }
     const double aF = PlaneAzimuth(m.scarf[0]), aC = PlaneAzimuth(m.scarf[1]), aL = PlaneAzimuth(m.scarf[2]);
@@ -275,7 +222,7 @@ int isOctagonCorrect(const CuttingInstance& instance)
     const bool ranges = pd > 0 && hc >= 0.01 && tb < ca && tcb < ucb && tb > 0 && tcb > 0 && ca < M_PI / 2 &&
                         ucb < M_PI / 2 && h2 < 1 && h2 > 0.05 && s[kOctGirdle] >= 0 &&
                         s[kOctLowerFacetsDepth] <= 1 && s[kOctScarfFront] <= kAngleLimit &&
-                        s[kOctScarfFlank] <= kAngleLimit && tableWidth(s) >= 0.01;
+                        s[kOctScarfFlank] <= kAngleLimit && octagonTableWidth(s) >= 0.01;
     return ranges && checkOctagonModel(instance) == 100 ? 1 : 0;
 }
 
@@ -328,7 +275,7 @@ int getOctagonParameter(int32_t id, const CuttingInstance& instance, double* out
         *out = octagonPavilionAngle(instance);
         return 1;
     case 7:
-        *out = tableWidth(s);
+        *out = octagonTableWidth(s);
         return 1;
     case 4136:
         *out = s[kOctRatio] * s[kOctDiameter];
@@ -356,34 +303,29 @@ int setOctagonParameter(int32_t id, double v, const CuttingInstance& instance)
 {
     double* s = octagonSlots(instance);
     const double T = totalHeight(s);
-    const double f = breakHeight(s);
     switch (id) {
     case 4:
         s[kOctPavilionDepth] = octagonDepthForPavilionAngle(instance, v);
         return 1;
     case 7:
-        s[kOctTableBreak] =
-            std::atan2(s[kOctCrownHeight] - f, 0.5 - f / std::tan(s[kOctCrownAngle]) - v / 2);
-        s[kOctTableWidth] = v;
+        setOctagonTableWidth(s, v);
         return 1;
     case 38:
         setOctagonCrownHeight(instance, v);
         s[kOctCrownHeight] = v;
         return 1;
     case 43:
-        changeCrownAngle(instance, v);
+        changeOctagonCrownAngle(s, v, true);
         return 1;
     case 48:
         refitScarfAngles(instance, v / s[kOctPavilionDepth]);
         s[kOctPavilionDepth] = v;
         return 1;
     case 4116:
-        s[kOctTableWidth] = 1 - 2 * f / std::tan(s[kOctCrownAngle]) - 2 * (s[kOctCrownHeight] - f) / std::tan(v);
-        s[kOctTableBreak] = v;
+        setOctagonTableBreak(s, v);
         return 1;
     case 4122:
-        s[kOctTableWidth] = 1 - 2 * f / std::tan(v) - 2 * (s[kOctCrownHeight] - f) / std::tan(s[kOctTableBreak]);
-        s[kOctCrownAngle] = v;
+        setOctagonLowerCrownAngle(s, v);
         return 1;
     case 4136:
         s[kOctRatio] = v / s[kOctDiameter];

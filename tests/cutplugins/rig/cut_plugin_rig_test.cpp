@@ -314,9 +314,24 @@ const PluginRow kPrincess02{"cutprincess02",
                             {{2, 1.05, true}, {9, 0.13, true}, {12, 0.6, true}, {21, 0.27, true}, {23, 0.15, true}},
                             {}};
 
+const PluginRow kRadiant01{"cutradiant01",
+                           {1},
+                           47,
+                           61,
+                           273,
+                           {{2, 1.3, true},
+                            {8, 0.15, true},
+                            {9, 0.6, true},
+                            {13, 0.38, true},
+                            {18, 0.25, true},
+                            {19, 0.09, true},
+                            {21, 0.15, true}},
+                           {}};
+
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
                          ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01, kOval02, kPear02,
-                                           kMarquise01, kOctagon02, kEmerald01, kPrincess01, kPrincess02),
+                                           kMarquise01, kOctagon02, kEmerald01, kPrincess01, kPrincess02,
+                                           kRadiant01),
                          RowName);
 
 }  // namespace
