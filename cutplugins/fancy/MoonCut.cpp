@@ -11,13 +11,6 @@ const double kMoonDefaultBlock[kMoonSlots] = {
     kBlockVersionOne, 6.0, 1.5, 0.6108652381979, 0.6, 0.05, 0, 0.34, 0, 0.44, 0.8, 0.9773843811166399,
     0.29670597283898, 0, 0, 0, 0};
 
-#define MOON_NAMES_BEFORE_PEAR                                                                                    \
-    {4106, "Square table", false}, {4107, "Star facets", false}, {4108, "Lower facets depth", false},           \
-        {4109, "Total Height %", false}, {4110, "TotalHeightFix mm", false}, {4111, "Square deviation", false}
-#define MOON_NAMES_AFTER_PEAR                                                                                     \
-    {4116, "Moon facet angle", false}, {4117, "Moon rotate angle", false}, {4136, "Total Height mm", false},    \
-        {4137, "TotalHeightFix %", false}, {4138, "Sec. diameter", false}
-
 const CuttingParameterName kMoonNames[11] = {MOON_NAMES_BEFORE_PEAR, MOON_NAMES_AFTER_PEAR};
 const CuttingParameterName kPearMoonNames[14] = {
     MOON_NAMES_BEFORE_PEAR, {4112, "Lh", false}, {4113, "vL", false}, {4114, "vs", false}, MOON_NAMES_AFTER_PEAR};
@@ -32,32 +25,7 @@ namespace {
 constexpr FacetTableWriter<kMoonTableEntries> makeMoonFacets()
 {
     FacetTableWriter<kMoonTableEntries> t;
-    t.loop({0, 7, 6, 5, 4, 3, 2, 1});
-    for (int k = 0; k < 8; ++k) {
-        t.loop({k, (k + 1) % 8, 8 + k});
-    }
-    for (int k = 0; k < 8; ++k) {
-        t.loop({k, 8 + k, 16 + 8 * k, 8 + (k + 7) % 8});
-    }
-    for (int k = 0; k < 8; ++k) {
-        t.loop({8 + k, 20 + 8 * k, 19 + 8 * k, 18 + 8 * k, 17 + 8 * k, 16 + 8 * k});
-        t.loop({8 + k, k == 7 ? 16 : 24 + 8 * k, 23 + 8 * k, 22 + 8 * k, 21 + 8 * k, 20 + 8 * k});
-    }
-    for (int i = 0; i < 64; ++i) {
-        t.loop({16 + i, i == 63 ? 16 : 17 + i, i == 63 ? 80 : 81 + i, 80 + i});
-    }
-    t.loop({144, 80, 81, 82, 83, 84, 145});
-    t.loop({145, 84, 85, 86, 87, 88, 146});
-    t.loop({146, 88, 89, 90, 91, 92});
-    t.loop({147, 100, 101, 102, 103, 104});
-    t.loop({148, 147, 104, 105, 106, 107, 108});
-    t.loop({149, 148, 108, 109, 110, 111, 112});
-    t.loop({150, 149, 112, 113, 114, 115, 116});
-    t.loop({151, 150, 116, 117, 118, 119, 120});
-    t.loop({124, 151, 120, 121, 122, 123});
-    t.loop({132, 133, 134, 135, 136, 152});
-    t.loop({152, 136, 137, 138, 139, 140, 153});
-    t.loop({153, 140, 141, 142, 143, 80, 144});
+    appendMoonUpperFacets(t);
     t.loop({154, 144, 145});
     t.loop({155, 145, 146});
     t.loop({155, 146, 92});
@@ -95,15 +63,6 @@ const FacetTableWriter<kMoonTableEntries> kMoonFacets = kMoonFacetsBuilt;
 namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
-
-CutPoint3 mirror(CutPoint3 p) { return {p.x, -p.y, p.z}; }
-
-// The point moved straight up or down onto the plane (kept when the plane
-// is vertical).
-void dropOnto(CutPoint3& point, const CutPlane3& plane)
-{
-    IntersectLinePlane3(MakeLine3({0, 0, 1}, point), plane, point);
-}
 
 // The plane of the lower girdle facet on the bottom chord from p to r,
 // inclined by μ.
@@ -149,7 +108,59 @@ CutPlane3 verticalPlane(CutPoint3 culet, CutPoint3 p)
     return PlaneOfPoints({culet.x, culet.y, 0}, {culet.x, culet.y, 1}, p);
 }
 
-double inclination(const CutPlane3& plane) { return M_PI - std::acos(Plane3Normal(plane).z); }
+}  // namespace
+
+void dropOntoPlane(CutPoint3& point, const CutPlane3& plane)
+{
+    IntersectLinePlane3(MakeLine3({0, 0, 1}, point), plane, point);
+}
+
+CutPoint3 moonKeelPoint(const MoonModel& model, CutPoint3 a, CutPoint3 b, CutPoint3* crossing)
+{
+    const CutPoint3 u = keelCrossing(a, b);
+    if (crossing) {
+        *crossing = u;
+    }
+    return keelPoint(model.culet, u, model.depthPlane);
+}
+
+double moonInclination(const CutPlane3& plane) { return M_PI - std::acos(Plane3Normal(plane).z); }
+
+void dropMoonFacets(MoonModel& model, CutPoint3 front, CutPoint3 rear)
+{
+    GirdleOutline& g = model.girdle;
+    const CutPlane3 frontMoon = PlaneOfPoints(front, g.lower(12), g.lower(16));
+    const CutPlane3 rearMoon = PlaneOfPoints(rear, g.lower(52), g.lower(48));
+    for (int i = 13; i <= 15; ++i) {
+        dropOntoPlane(g.lower(i), frontMoon);
+    }
+    for (int i = 49; i <= 51; ++i) {
+        dropOntoPlane(g.lower(i), rearMoon);
+    }
+}
+
+namespace {
+
+// The eight mains through the keel points on the length axis.
+void buildEightMains(const MoonCutting& cut, const CuttingInstance&, MoonModel& model)
+{
+    GirdleOutline& g = model.girdle;
+    const CutPoint3 C = model.culet;
+    const CutPlane3& D = model.depthPlane;
+    model.p(156) = moonKeelPoint(model, g.lower(14), g.lower(15));
+    const CutPlane3 M1 = PlaneOfPoints(C, model.p(156), g.lower(12));
+    model.p(155) = MeetPlanes(D, M1, verticalPlane(C, g.lower(8)));
+    const CutPlane3 M2 = PlaneOfPoints(C, model.p(145), model.p(155));
+    model.p(160) = moonKeelPoint(model, g.lower(cut.rearKeelChord), g.lower(50));
+    const CutPlane3 M3 = PlaneOfPoints(C, model.p(160), g.lower(52));
+    model.p(161) = MeetPlanes(D, M3, verticalPlane(C, g.lower(56)));
+    const CutPlane3 M4 = PlaneOfPoints(C, model.p(153), model.p(161));
+    model.p(154) = MeetPlanes(D, M4, M2);
+    model.p(157) = mirrorY(model.p(155));
+    model.p(158) = mirrorY(model.p(154));
+    model.p(159) = mirrorY(model.p(161));
+    dropMoonFacets(model, model.p(156), model.p(160));
+}
 
 }  // namespace
 
@@ -189,7 +200,7 @@ void buildMoonCrown(const MoonCutting& cut, const CuttingInstance& instance, Moo
             const int i0 = 8 * k + 4 * h;
             const CutPlane3 facet = PlaneOfPoints(g.upper(i0), g.upper(i0 + 4), model.star[k]);
             for (int i = 1; i <= 3; ++i) {
-                dropOnto(g.upper(i0 + i), facet);
+                dropOntoPlane(g.upper(i0 + i), facet);
             }
         }
     }
@@ -215,46 +226,24 @@ void buildMoonPavilion(const MoonCutting& cut, const CuttingInstance& instance, 
     model.p(146) = MeetPlanes(E, W[4], W[5]);
     for (int c = 0; c < 6; ++c) {
         for (int i = 1; i <= 3; ++i) {
-            dropOnto(g.lower(kChords[c][0] + i), W[c]);
+            dropOntoPlane(g.lower(kChords[c][0] + i), W[c]);
         }
     }
-    model.p(147) = mirror(model.p(146));
-    model.p(148) = mirror(model.p(145));
-    model.p(149) = mirror(model.p(144));
-    model.p(150) = mirror(model.p(153));
-    model.p(151) = mirror(model.p(152));
+    model.p(147) = mirrorY(model.p(146));
+    model.p(148) = mirrorY(model.p(145));
+    model.p(149) = mirrorY(model.p(144));
+    model.p(150) = mirrorY(model.p(153));
+    model.p(151) = mirrorY(model.p(152));
 
-    const CutPoint3 C{Slot(instance, kMoonCuletX2) + Slot(instance, kMoonCuletX), Slot(instance, kMoonCuletY),
-                      -depth - girdle / 2};
-    model.culet = C;
-    const CutPlane3 D = MakePlane3({0, 0, 1}, -Slot(instance, kMoonLowerDepth) * depth - girdle / 2);
-
-    model.p(156) = keelPoint(C, keelCrossing(g.lower(14), g.lower(15)), D);
-    const CutPlane3 M1 = PlaneOfPoints(C, model.p(156), g.lower(12));
-    model.p(155) = MeetPlanes(D, M1, verticalPlane(C, g.lower(8)));
-    const CutPlane3 M2 = PlaneOfPoints(C, model.p(145), model.p(155));
-    model.p(160) = keelPoint(C, keelCrossing(g.lower(cut.rearKeelChord), g.lower(50)), D);
-    const CutPlane3 M3 = PlaneOfPoints(C, model.p(160), g.lower(52));
-    model.p(161) = MeetPlanes(D, M3, verticalPlane(C, g.lower(56)));
-    const CutPlane3 M4 = PlaneOfPoints(C, model.p(153), model.p(161));
-    model.p(154) = MeetPlanes(D, M4, M2);
-    model.p(157) = mirror(model.p(155));
-    model.p(158) = mirror(model.p(154));
-    model.p(159) = mirror(model.p(161));
-
-    const CutPlane3 frontMoon = PlaneOfPoints(model.p(156), g.lower(12), g.lower(16));
-    const CutPlane3 rearMoon = PlaneOfPoints(model.p(160), g.lower(52), g.lower(48));
-    for (int i = 13; i <= 15; ++i) {
-        dropOnto(g.lower(i), frontMoon);
-    }
-    for (int i = 49; i <= 51; ++i) {
-        dropOnto(g.lower(i), rearMoon);
-    }
+    model.culet = {Slot(instance, kMoonCuletX2) + Slot(instance, kMoonCuletX), Slot(instance, kMoonCuletY),
+                   -depth - girdle / 2};
+    model.depthPlane = MakePlane3({0, 0, 1}, -Slot(instance, kMoonLowerDepth) * depth - girdle / 2);
+    (cut.buildMains ? cut.buildMains : &buildEightMains)(cut, instance, model);
     for (int i = 0; i <= 15; ++i) {
-        g.lower(16 + i) = mirror(g.lower(16 - i));
+        g.lower(16 + i) = mirrorY(g.lower(16 - i));
     }
     for (int i = 0; i <= 14; ++i) {
-        g.lower(33 + i) = mirror(g.lower(63 - i));
+        g.lower(33 + i) = mirrorY(g.lower(63 - i));
     }
 }
 
@@ -272,23 +261,21 @@ int buildMoonVertices(const MoonCutting& cut, double* vertices, const CuttingIns
     for (int i = 0; i < 128; ++i) {
         put(16 + i, model.girdle.points[i]);
     }
-    for (int v = 144; v < 162; ++v) {
+    for (int v = 144; v < 154 + cut.mainPoints; ++v) {
         put(v, model.p(v));
     }
-    put(162, model.culet);
+    put(154 + cut.mainPoints, model.culet);
     return 1;
 }
 
-int checkMoonModel(const MoonCutting& cut, const CuttingInstance& instance)
+namespace {
+
+// The chain of the eight mains: the +y pavilion facets turning one way
+// from the -x moon facet to the +x one, two break triangles flatter than
+// μ, two girdle points inside their neighbouring break facets.
+int checkEightMains(const CuttingInstance& instance, const MoonModel& model)
 {
-    MoonModel model;
-    buildMoonCrown(cut, instance, model);
     const GirdleOutline& g = model.girdle;
-    if (EvalPlane3(PlaneOfPoints(g.upper(0), g.upper(8), g.lower(8)), model.star[0]) > 0 ||
-        EvalPlane3(PlaneOfPoints(g.upper(0), g.upper(56), g.lower(56)), model.star[7]) > 0) {
-        return 0;
-    }
-    buildMoonPavilion(cut, instance, model);
     const double mu = Slot(instance, kMoonFacetAngle);
     const auto P = [&](int v) { return model.p(v); };
     const auto Gb = [&](int i) { return g.lower(i); };
@@ -306,7 +293,7 @@ int checkMoonModel(const MoonCutting& cut, const CuttingInstance& instance)
         if (PlaneAzimuth(chain[i - 1]) >= PlaneAzimuth(chain[i])) {
             return 0;
         }
-        if ((i == 2 || i == 6) && inclination(chain[i]) >= mu) {
+        if ((i == 2 || i == 6) && moonInclination(chain[i]) >= mu) {
             return 0;
         }
         if (i == 5 && EvalPlane3(chain[i], Gb(0)) >= 0) {
@@ -317,6 +304,24 @@ int checkMoonModel(const MoonCutting& cut, const CuttingInstance& instance)
         }
     }
     if (PlaneAzimuth(PlaneOfPoints(P(146), Gb(8), Gb(12))) >= PlaneAzimuth(chain[11])) {
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int checkMoonModel(const MoonCutting& cut, const CuttingInstance& instance)
+{
+    MoonModel model;
+    buildMoonCrown(cut, instance, model);
+    const GirdleOutline& g = model.girdle;
+    if (EvalPlane3(PlaneOfPoints(g.upper(0), g.upper(8), g.lower(8)), model.star[0]) > 0 ||
+        EvalPlane3(PlaneOfPoints(g.upper(0), g.upper(56), g.lower(56)), model.star[7]) > 0) {
+        return 0;
+    }
+    buildMoonPavilion(cut, instance, model);
+    if (!(cut.checkPavilion ? cut.checkPavilion : &checkEightMains)(instance, model)) {
         return 0;
     }
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
@@ -370,6 +375,9 @@ int scalePavilionDepth(const MoonCutting& cut, const CuttingInstance& instance, 
 
 int getMoonParameter(const MoonCutting& cut, int32_t id, const CuttingInstance& instance, double* out)
 {
+    if (cut.totalHeightId19 && id == 19) {
+        id = 4109;
+    }
     const double* s = BlockSlots(instance);
     const double length = cut.lensLength ? 2 * s[kMoonRatio] - 1 : s[kMoonRatio];
     switch (id) {
@@ -419,6 +427,9 @@ void scaleTotalHeight(const MoonCutting& cut, const CuttingInstance& instance, d
 
 int setMoonParameter(const MoonCutting& cut, int32_t id, double v, const CuttingInstance& instance)
 {
+    if (cut.totalHeightId19 && id == 19) {
+        id = 4109;
+    }
     double* s = BlockSlots(instance);
     const double H = moonTotalHeight(instance);
     if (cut.pearIds) {

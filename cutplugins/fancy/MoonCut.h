@@ -44,7 +44,41 @@ constexpr size_t kMoonTableEntries = 721 + 1;
 extern const double kMoonDefaultBlock[kMoonSlots];
 extern const FacetTableWriter<kMoonTableEntries> kMoonFacets;
 
+// Loops 0-108 of every moon cut: table, stars, crown mains, upper girdle
+// facets, girdle and the twelve lower girdle facets.
+template <size_t N>
+constexpr void appendMoonUpperFacets(FacetTableWriter<N>& t)
+{
+    t.loop({0, 7, 6, 5, 4, 3, 2, 1});
+    for (int k = 0; k < 8; ++k) {
+        t.loop({k, (k + 1) % 8, 8 + k});
+    }
+    for (int k = 0; k < 8; ++k) {
+        t.loop({k, 8 + k, 16 + 8 * k, 8 + (k + 7) % 8});
+    }
+    for (int k = 0; k < 8; ++k) {
+        t.loop({8 + k, 20 + 8 * k, 19 + 8 * k, 18 + 8 * k, 17 + 8 * k, 16 + 8 * k});
+        t.loop({8 + k, k == 7 ? 16 : 24 + 8 * k, 23 + 8 * k, 22 + 8 * k, 21 + 8 * k, 20 + 8 * k});
+    }
+    for (int i = 0; i < 64; ++i) {
+        t.loop({16 + i, i == 63 ? 16 : 17 + i, i == 63 ? 80 : 81 + i, 80 + i});
+    }
+    t.loop({144, 80, 81, 82, 83, 84, 145});
+    t.loop({145, 84, 85, 86, 87, 88, 146});
+    t.loop({146, 88, 89, 90, 91, 92});
+    t.loop({147, 100, 101, 102, 103, 104});
+    t.loop({148, 147, 104, 105, 106, 107, 108});
+    t.loop({149, 148, 108, 109, 110, 111, 112});
+    t.loop({150, 149, 112, 113, 114, 115, 116});
+    t.loop({151, 150, 116, 117, 118, 119, 120});
+    t.loop({124, 151, 120, 121, 122, 123});
+    t.loop({132, 133, 134, 135, 136, 152});
+    t.loop({152, 136, 137, 138, 139, 140, 153});
+    t.loop({153, 140, 141, 142, 143, 80, 144});
+}
+
 using OutlineStep = int (*)(const CuttingInstance& instance, GirdleOutline& outline);
+struct MoonModel;
 
 // What one moon cut makes of the shared construction.
 struct MoonCutting {
@@ -59,6 +93,16 @@ struct MoonCutting {
     // Ids 4112-4114 serve the pear's slots 7, 16 and 8, and id 4 sets the
     // depth alone.
     bool pearIds;
+    // The pavilion mains, the main ring and the moon facets after the break
+    // points; null for the eight mains through the keel points.
+    void (*buildMains)(const MoonCutting& cut, const CuttingInstance& instance, MoonModel& model) = nullptr;
+    // The pavilion tests after the star tests and before the girdle test;
+    // null for the chain of the eight mains. 1 when they pass.
+    int (*checkPavilion)(const CuttingInstance& instance, const MoonModel& model) = nullptr;
+    // Points of the main ring after P153; the culet follows them.
+    int mainPoints = 8;
+    // Id 19 reads and writes the total height as 4109 does.
+    bool totalHeightId19 = false;
 };
 
 // Bottom-ring and pavilion points of the model, in widths. pavilion[k] is
@@ -70,15 +114,27 @@ struct MoonModel {
     CutPoint3 star[8];
     CutPoint3 pavilion[18];
     CutPoint3 culet;
+    CutPlane3 depthPlane;  // D, the level of the main ring
     CutPoint3& p(int vertex) { return pavilion[vertex - 144]; }
     const CutPoint3& p(int vertex) const { return pavilion[vertex - 144]; }
 };
 
 // Outline, apex, table, star points and the upper girdle facets.
 void buildMoonCrown(const MoonCutting& cut, const CuttingInstance& instance, MoonModel& model);
-// The break points, lower girdle, keel points, culet and moon facets, with
-// the -y half mirrored.
+// The break points, lower girdle, culet and depth plane; then the cut's
+// mains and moon facets; then the bottom ring mirrored.
 void buildMoonPavilion(const MoonCutting& cut, const CuttingInstance& instance, MoonModel& model);
+
+// Helpers of the pavilion variants. The point moved straight up or down
+// onto a plane; the keel point where the line from the culet away from the
+// crossing of chord a-b with y = 0 meets the depth plane (crossing written
+// to *crossing when given); a facet's slope against the girdle plane.
+void dropOntoPlane(CutPoint3& point, const CutPlane3& plane);
+CutPoint3 moonKeelPoint(const MoonModel& model, CutPoint3 a, CutPoint3 b, CutPoint3* crossing = nullptr);
+double moonInclination(const CutPlane3& plane);
+inline CutPoint3 mirrorY(CutPoint3 p) { return {p.x, -p.y, p.z}; }
+// The moon facets at both tips from the keel points front and rear.
+void dropMoonFacets(MoonModel& model, CutPoint3 front, CutPoint3 rear);
 
 // Writes the 163 vertices in millimetres; 1.
 int buildMoonVertices(const MoonCutting& cut, double* vertices, const CuttingInstance& instance);

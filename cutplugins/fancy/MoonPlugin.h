@@ -8,6 +8,13 @@
 
 namespace fancy {
 
+#define MOON_NAMES_BEFORE_PEAR                                                                                    \
+    {4106, "Square table", false}, {4107, "Star facets", false}, {4108, "Lower facets depth", false},           \
+        {4109, "Total Height %", false}, {4110, "TotalHeightFix mm", false}, {4111, "Square deviation", false}
+#define MOON_NAMES_AFTER_PEAR                                                                                     \
+    {4116, "Moon facet angle", false}, {4117, "Moon rotate angle", false}, {4136, "Total Height mm", false},    \
+        {4137, "TotalHeightFix %", false}, {4138, "Sec. diameter", false}
+
 // The display names and DC_ParameterList answers of the moon cuts; the
 // pear adds "Lh", "vL" and "vs".
 extern const CuttingParameterName kMoonNames[11];
@@ -34,12 +41,13 @@ struct MoonExports {
 
 template <const MoonCutting& Cut, size_t IdCount, size_t NameCount>
 constexpr CuttingPluginDescription moonDescription(GUID classId, const char* name, const int32_t (&ids)[IdCount],
-                                                   const CuttingParameterName (&names)[NameCount], int32_t symmetry)
+                                                   const CuttingParameterName (&names)[NameCount], int32_t symmetry,
+                                                   const CuttingFacetTable* facets = kMoonFacets.entries.data())
 {
     return {kMoonBlockBytes,
             classId,
-            kMoonFacets.entries.data(),
-            kMoonVertices,
+            facets,
+            155 + Cut.mainPoints,
             name,
             kMoonDefaultBlock,
             ids,

@@ -3,6 +3,7 @@
 
 #include "CutModelTest.h"
 
+#include "cutplugins/fancy/cutoval01/AxialMains.h"
 #include "cutplugins/skeleton/CutGeometry.h"
 
 #include <cmath>
@@ -322,6 +323,145 @@ TEST_F(Pear02, PearIdsAndItsOwnOutline)
     EXPECT_NEAR(vertex(162).x, 0.24, 1e-12);
     ASSERT_EQ(model.set(4114, 0.1), 1);
     EXPECT_EQ(slot(8), 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kOval01Name[] = "cutoval01";
+constexpr char kMarquise02Name[] = "cutmarquise02";
+using Oval01 = MoonFixture<kOval01Name>;
+using Marquise02 = MoonFixture<kMarquise02Name>;
+
+TEST(MoonCuts, OtherMainsIdentity)
+{
+    std::vector<int32_t> marquiseIds = kTwentyIds;
+    marquiseIds.erase(marquiseIds.begin() + 4);
+    marquiseIds.insert(marquiseIds.begin() + 2, 19);
+    ExpectIdentity({"cutoval01", 136, 163, 133, {0xF1E2BCCA, 0x450C181F, 0x884EA2B8, 0x62D9D4A9}, kTwentyIds});
+    ExpectIdentity({"cutmarquise02", 136, 159, 129, {0xEA7BE78E, 0x47F620B2, 0xCFA7C189, 0xE6993924}, marquiseIds});
+    EXPECT_EQ(ReadFacetTable(CutModel(LoadedModule("cutoval01")).info().facetTable).entries + 1, 722);
+    EXPECT_EQ(ReadFacetTable(CutModel(LoadedModule("cutmarquise02")).info().facetTable).entries + 1, 702);
+    for (int32_t id : {19, 4109}) {
+        CuttingParameterInfo name{id, nullptr, -5, -1};
+        ASSERT_EQ(LoadedModule("cutmarquise02").getCuttingInfo(&name, 1, DC_ParameterInfo), 1);
+        EXPECT_STREQ(name.displayName, "Total Height %") << id;
+    }
+}
+
+TEST_F(Oval01, DefaultVertices)
+{
+    ASSERT_EQ(model.initVertex(), 1);
+    const double mm = 6e-4;  // the four decimals given, in widths
+    ExpectVertex(154, 0.0675 * 6, 0.1087 * 6, -0.377 * 6, mm);
+    ExpectVertex(155, 0.15 * 6, 0.0449 * 6, -0.377 * 6, mm);
+    EXPECT_NEAR(vertex(93).z / 6, -0.01839, 5e-6);
+    EXPECT_NEAR(vertex(94).z / 6, -0.01618, 5e-6);
+    EXPECT_NEAR(vertex(95).z / 6, -0.01839, 5e-6);
+    // The mains on the length axis reach the tips; P156 and P159 mirror
+    // P155 and P160 exactly.
+    EXPECT_EQ(vertex(156).y, -vertex(155).y);
+    EXPECT_EQ(vertex(159).y, -vertex(160).y);
+    ExpectVertex(162, 0, 0, -0.465 * 6, 1e-12);
+    EXPECT_EQ(model.isCorrect(), 1);
+}
+
+// The break line's direction for culet offsets along x.
+TEST_F(Oval01, BreakLineDirection)
+{
+    static constexpr fancy::MoonCutting kCut{&fancy::ovalGirdleOutline, 49,      nullptr, false, false,
+                                             &fancy::buildAxialMains,  nullptr};
+    const struct {
+        double cx;
+        int which;
+    } cases[] = {{0, 1},    {0.0005, 1}, {0.001, 4}, {0.1, 4},  {-0.1, 2},
+                 {0.4, 5},  {-0.4, 3},   {0.6, 6},   {-0.6, 6}, {-0.0005, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cx);
+        ASSERT_EQ(model.initDiamond(), 1);
+        slot(13) = c.cx;
+        fancy::MoonModel points;
+        fancy::buildMoonCrown(kCut, model.instance(), points);
+        fancy::buildMoonPavilion(kCut, model.instance(), points);
+        int which = 0;
+        const CutPoint3 u = fancy::axialBreakDirection(points, c.cx, &which);
+        EXPECT_EQ(which, c.which);
+        if (which == 1) {
+            EXPECT_EQ(u.x, -1);
+            EXPECT_EQ(u.y, 0);
+        } else if (which == 6) {
+            EXPECT_EQ(u.x, 0);
+            EXPECT_EQ(u.y, 0);
+        } else {
+            EXPECT_NEAR(std::hypot(u.x, u.y), 1, 1e-15);
+        }
+        if (c.cx == 0.001) {
+            EXPECT_NEAR(u.y / u.x, -0.0004, 0.00005);
+        }
+    }
+}
+
+TEST_F(Marquise02, DefaultsAndLength)
+{
+    static constexpr fancy::MoonCutting kCut{&fancy::marquiseGirdleOutline, 49, nullptr, true, false};
+    fancy::MoonModel points;
+    fancy::buildMoonCrown(kCut, model.instance(), points);
+    fancy::buildMoonPavilion(kCut, model.instance(), points);
+    CutPoint3 U;
+    fancy::moonKeelPoint(points, points.girdle.lower(7), points.girdle.lower(9), &U);
+    EXPECT_NEAR(U.x, 1.290392, 1e-6);
+    EXPECT_NEAR(U.y, 0, 1e-12);
+    EXPECT_NEAR(U.z, -0.015676, 1e-6);
+
+    ASSERT_EQ(model.initVertex(), 1);
+    ExpectVertex(155, 0.252723 * 6, 0, -0.377 * 6, 1e-5);
+    ExpectVertex(154, 0, 0.144635 * 6, -0.377 * 6, 1e-5);
+    ExpectVertex(158, 0, 0, -0.465 * 6, 1e-12);
+    ExpectVertex(32, 6, 0, 0.15, 1e-9);   // the tips 12 mm apart
+    ExpectVertex(64, -6, 0, 0.15, 1e-9);
+    ExpectVertex(16, 0, 3, 0.15, 1e-9);   // 6 mm wide
+    EXPECT_EQ(model.isCorrect(), 1);
+
+    EXPECT_EQ(model.get(10), 2.0);
+    EXPECT_EQ(model.get(4138), 12.0);
+    ASSERT_EQ(model.set(10, 2.0), 1);
+    EXPECT_EQ(slot(2), 1.5);
+    EXPECT_EQ(model.get(19), model.get(4109));
+    ASSERT_EQ(model.set(19, 0.7), 1);
+    const std::vector<double> byNineteen = block();
+    ASSERT_EQ(model.initDiamond(), 1);
+    ASSERT_EQ(model.set(4109, 0.7), 1);
+    EXPECT_EQ(block(), byNineteen);
+    EXPECT_NEAR(model.get(19), 0.7, 1e-12);
+}
+
+TEST(MoonCuts, OtherMainsJudgeTheBlock)
+{
+    const std::vector<std::pair<const char*, JudgedBlock>> cases = {
+        {"cutoval01", {{{13, 0.0005}}, 1}},    {"cutoval01", {{{13, -0.0005}}, 1}},
+        {"cutoval01", {{{13, 0.001}}, 1}},     {"cutoval01", {{{13, -0.001}}, 1}},
+        {"cutoval01", {{{13, 0.1}}, 1}},       {"cutoval01", {{{13, -0.1}}, 1}},
+        {"cutoval01", {{{13, 0.4}}, 0}},       {"cutoval01", {{{13, -0.4}}, 0}},
+        {"cutoval01", {{{13, 0.6}}, 0}},       {"cutoval01", {{{13, -0.6}}, 0}},
+        {"cutoval01", {{{10, 0.3}}, 0}},       {"cutoval01", {{{14, 0.01}}, 0}},
+        {"cutoval01", {{{16, NAN}}, 0}},       {"cutoval01", {{{0, 2}}, 0}},
+        {"cutmarquise02", {{{12, -0.3}}, 0}},  // the break point above the girdle
+        {"cutmarquise02", {{{12, 0.6}}, 0}},   {"cutmarquise02", {{{10, 0.3}}, 0}},
+        {"cutmarquise02", {{{11, 1.3}}, 1}},   {"cutmarquise02", {{{14, -0.01}}, 0}},
+        {"cutmarquise02", {{{2, 0.45}}, 0}},
+    };
+    for (const auto& [name, judged] : cases) {
+        CutModel model(LoadedModule(name));
+        ASSERT_EQ(model.initDiamond(), 1);
+        WriteWords(model, judged.words);
+        EXPECT_EQ(model.isCorrect(), judged.correct) << name << " " << judged;
+    }
+    for (const char* name : {"cutoval01", "cutmarquise02"}) {
+        ExpectRefusedWrite({name, 0, 43, 0});
+        ExpectRefusedWrite({name, 3, 38, 0.1});
+        ExpectRefusedWrite({name, 9, 48, 0.5});
+    }
 }
 
 }  // namespace

@@ -328,10 +328,25 @@ const PluginRow kRadiant01{"cutradiant01",
                             {21, 0.15, true}},
                            {}};
 
+const PluginRow kOval01{"cutoval01",
+                        {1},
+                        163,
+                        133,
+                        721,
+                        {{13, 0.1, true}, {13, -0.1, true}, {13, 0.001, true}, {2, 1.3, true}, {12, 0.2, true}},
+                        {{4107, 1e-4}}};
+const PluginRow kMarquise02{"cutmarquise02",
+                            {1},
+                            159,
+                            129,
+                            701,
+                            {{2, 1.3, true}, {11, 1.3, true}, {12, 0.2, true}, {13, 0.05, true}},
+                            {{4107, 1e-4}}};
+
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
                          ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01, kOval02, kPear02,
                                            kMarquise01, kOctagon02, kEmerald01, kPrincess01, kPrincess02,
-                                           kRadiant01),
+                                           kRadiant01, kOval01, kMarquise02),
                          RowName);
 
 }  // namespace
