@@ -16,16 +16,22 @@ void writeRings(GirdleOutline& outline, const CutPoint2* ring, double girdle)
 
 }  // namespace
 
-int ovalGirdleOutline(const CuttingInstance& instance, GirdleOutline& outline)
+int ovalOutline(double ratio, double girdle, double squareness, GirdleOutline& outline)
 {
     OutlinePoint tmp[64];
-    superellipseOutline(64, 0, 0.5, -0.5 * Slot(instance, kOutlineRatio), Slot(instance, kOutlineDeviation), tmp);
+    superellipseOutline(64, 0, 0.5, -0.5 * ratio, squareness, tmp);
     CutPoint2 ring[64];
     for (int i = 0; i < 64; ++i) {
         ring[i] = {-tmp[i].y, tmp[i].x};
     }
-    writeRings(outline, ring, Slot(instance, kOutlineGirdle));
+    writeRings(outline, ring, girdle);
     return 1;
+}
+
+int ovalGirdleOutline(const CuttingInstance& instance, GirdleOutline& outline)
+{
+    return ovalOutline(Slot(instance, kOutlineRatio), Slot(instance, kOutlineGirdle),
+                       Slot(instance, kOutlineDeviation), outline);
 }
 
 int lensGirdleOutline(double girdle, double ratio, double pointAngleOffset, GirdleOutline& outline)

@@ -18,8 +18,10 @@ enum OutlineSlot : int {
     kOutlineSquareness = 8,  // pear: squareness of the round end
 };
 
-// The superellipse oval of slots 2, 5, 6; always 1 (a refused square
-// deviation leaves every point on the axis).
+// The superellipse oval ratio long with that square deviation; always 1 (a
+// refused square deviation leaves every point on the axis).
+int ovalOutline(double ratio, double girdle, double squareness, GirdleOutline& outline);
+// The oval of slots 2, 5, 6.
 int ovalGirdleOutline(const CuttingInstance& instance, GirdleOutline& outline);
 // The lens of a drop's pointed arc: its points at x = ±(2 ratio - 1)/2,
 // half-width 1/2. 0, outline untouched, when the drop can not be built.

@@ -176,12 +176,17 @@ double moonTotalHeight(const CuttingInstance& instance)
 
 void buildMoonCrown(const MoonCutting& cut, const CuttingInstance& instance, MoonModel& model)
 {
+    model.girdle = GirdleOutline{};
+    cut.outline(instance, model.girdle);
+    buildFancyCrown(instance, kMoonSquareTable, 0, model);
+}
+
+void buildFancyCrown(const CuttingInstance& instance, int squareTableSlot, double apexX, MoonModel& model)
+{
     GirdleOutline& g = model.girdle;
-    g = GirdleOutline{};
-    cut.outline(instance, g);
     const double girdle = Slot(instance, kMoonGirdle);
     const double t = Slot(instance, kMoonTable);
-    model.apex = {0, 0, girdle / 2 + 0.5 * std::tan(Slot(instance, kMoonCrownAngle))};
+    model.apex = {apexX, 0, girdle / 2 + 0.5 * std::tan(Slot(instance, kMoonCrownAngle))};
     const CutPoint3 A = model.apex;
     CutLine2 tangent[8];
     for (int k = 0; k < 8; ++k) {
@@ -189,7 +194,7 @@ void buildMoonCrown(const MoonCutting& cut, const CuttingInstance& instance, Moo
         const CutPoint3 along = g.upper(8 * k + 1) - g.upper(8 * k - 1);
         MakeLine2WithDirection(MakeUnit2XY(along.x, along.y), {g.upper(8 * k).x, g.upper(8 * k).y}, tangent[k]);
     }
-    const double f = StarFactor(t, Slot(instance, kMoonSquareTable));
+    const double f = StarFactor(t, Slot(instance, squareTableSlot));
     for (int k = 0; k < 8; ++k) {
         CutPoint2 q;
         IntersectLines2(tangent[k], tangent[(k + 1) % 8], q);
@@ -373,6 +378,28 @@ int scalePavilionDepth(const MoonCutting& cut, const CuttingInstance& instance, 
     return 1;
 }
 
+int setFancyCrownAngle(const CuttingInstance& instance, double v)
+{
+    double* s = BlockSlots(instance);
+    if (!(v > 1e-6)) {
+        return 0;
+    }
+    s[kMoonTable] = 1 - (1 - s[kMoonTable]) * std::tan(s[kMoonCrownAngle]) / std::tan(v);
+    s[kMoonCrownAngle] = v;
+    return 1;
+}
+
+int setFancyCrownHeight(const CuttingInstance& instance, double v)
+{
+    double* s = BlockSlots(instance);
+    const double slope = std::tan(s[kMoonCrownAngle]);
+    if (!(slope > 1e-6)) {
+        return 0;
+    }
+    s[kMoonTable] = 1 - 2 * v / slope;
+    return 1;
+}
+
 int getMoonParameter(const MoonCutting& cut, int32_t id, const CuttingInstance& instance, double* out)
 {
     if (cut.totalHeightId19 && id == 19) {
@@ -446,23 +473,8 @@ int setMoonParameter(const MoonCutting& cut, int32_t id, double v, const Cutting
     case 7: s[kMoonTable] = v; return 1;
     case 10: s[kMoonRatio] = cut.lensLength ? (v + 1) / 2 : v; return 1;
     case 37: s[kMoonGirdle] = v; return 1;
-    case 38: {
-        // The crown angle stays, the table moves; refused on a flat crown.
-        const double slope = std::tan(s[kMoonCrownAngle]);
-        if (!(slope > 1e-6)) {
-            return 0;
-        }
-        s[kMoonTable] = 1 - 2 * v / slope;
-        return 1;
-    }
-    case 43:
-        // The crown height stays, the table moves; refused for a flat angle.
-        if (!(v > 1e-6)) {
-            return 0;
-        }
-        s[kMoonTable] = 1 - (1 - s[kMoonTable]) * std::tan(s[kMoonCrownAngle]) / std::tan(v);
-        s[kMoonCrownAngle] = v;
-        return 1;
+    case 38: return setFancyCrownHeight(instance, v);
+    case 43: return setFancyCrownAngle(instance, v);
     case 48: return scalePavilionDepth(cut, instance, v / s[kMoonDepth]);
     case 56: s[kMoonCuletX] = v; return 1;
     case 4106: s[kMoonSquareTable] = v; return 1;

@@ -121,6 +121,10 @@ struct MoonModel {
 
 // Outline, apex, table, star points and the upper girdle facets.
 void buildMoonCrown(const MoonCutting& cut, const CuttingInstance& instance, MoonModel& model);
+// The same on an outline already in model.girdle, with the apex at x =
+// apexX and the square table in its slot (crown angle 3, table 4, girdle 5
+// in every fancy block).
+void buildFancyCrown(const CuttingInstance& instance, int squareTableSlot, double apexX, MoonModel& model);
 // The break points, lower girdle, culet and depth plane; then the cut's
 // mains and moon facets; then the bottom ring mirrored.
 void buildMoonPavilion(const MoonCutting& cut, const CuttingInstance& instance, MoonModel& model);
@@ -153,6 +157,13 @@ CrownSolverSlots moonCrownSlots(const MoonCutting& cut);
 // Multiplies the pavilion depth by factor, turning μ and ρ so that the
 // break point P144 keeps its place in plan; 1.
 int scalePavilionDepth(const MoonCutting& cut, const CuttingInstance& instance, double factor);
+
+// The crown writes of every fancy block (crown angle slot 3, table slot
+// 4): the angle set with the crown height kept, or the height set with the
+// angle kept, both by moving the table; 0 (nothing changed) for an angle
+// or a crown not above 1e-6.
+int setFancyCrownAngle(const CuttingInstance& instance, double angle);
+int setFancyCrownHeight(const CuttingInstance& instance, double height);
 
 // h_c and the total height H, in widths.
 double moonCrownHeight(const CuttingInstance& instance);

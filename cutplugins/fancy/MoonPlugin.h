@@ -23,43 +23,17 @@ extern const int32_t kMoonParameterIds[20];
 extern const int32_t kPearMoonParameterIds[23];
 
 template <const MoonCutting& Cut>
-struct MoonExports {
-    static int build(double* vertices, const CuttingInstance& instance)
-    {
-        return buildMoonVertices(Cut, vertices, instance);
-    }
-    static int isCorrect(const CuttingInstance& instance) { return isMoonCorrect(Cut, instance); }
-    static int get(int32_t id, const CuttingInstance& instance, double* out)
-    {
-        return getMoonParameter(Cut, id, instance, out);
-    }
-    static int set(int32_t id, double value, const CuttingInstance& instance)
-    {
-        return setMoonParameter(Cut, id, value, instance);
-    }
-};
+using MoonExports =
+    BoundCutting<MoonCutting, Cut, &buildMoonVertices, &isMoonCorrect,
+                 &getMoonParameter, &setMoonParameter>;
 
 template <const MoonCutting& Cut, size_t IdCount, size_t NameCount>
 constexpr CuttingPluginDescription moonDescription(GUID classId, const char* name, const int32_t (&ids)[IdCount],
                                                    const CuttingParameterName (&names)[NameCount], int32_t symmetry,
                                                    const CuttingFacetTable* facets = kMoonFacets.entries.data())
 {
-    return {kMoonBlockBytes,
-            classId,
-            facets,
-            155 + Cut.mainPoints,
-            name,
-            kMoonDefaultBlock,
-            ids,
-            static_cast<int32_t>(IdCount),
-            names,
-            static_cast<int32_t>(NameCount),
-            &MoonExports<Cut>::build,
-            &MoonExports<Cut>::isCorrect,
-            &MoonExports<Cut>::get,
-            &MoonExports<Cut>::set,
-            true,
-            symmetry};
+    return DescribeCutting<MoonExports<Cut>>(kMoonBlockBytes, classId, facets, 155 + Cut.mainPoints, name,
+                                             kMoonDefaultBlock, ids, names, symmetry);
 }
 
 }  // namespace fancy

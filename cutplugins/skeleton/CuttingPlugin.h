@@ -7,6 +7,7 @@
 #include "cutplugins/skeleton/CuttingContract.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 // A parameter the plug-in names itself through DC_ParameterInfo.
@@ -46,6 +47,45 @@ struct CuttingPluginDescription {
     // The third word of the DC_OptimizationInfo1 answer.
     int32_t symmetry = 2;
 };
+
+// The description's four functions for a cut whose shared code is told
+// the cut's own record C (its layout) as the first argument.
+template <class Cut, const Cut& C, int (*Build)(const Cut&, double*, const CuttingInstance&),
+          int (*Correct)(const Cut&, const CuttingInstance&),
+          int (*Get)(const Cut&, int32_t, const CuttingInstance&, double*),
+          int (*Set)(const Cut&, int32_t, double, const CuttingInstance&)>
+struct BoundCutting {
+    static int build(double* vertices, const CuttingInstance& instance) { return Build(C, vertices, instance); }
+    static int isCorrect(const CuttingInstance& instance) { return Correct(C, instance); }
+    static int get(int32_t id, const CuttingInstance& instance, double* out) { return Get(C, id, instance, out); }
+    static int set(int32_t id, double value, const CuttingInstance& instance) { return Set(C, id, value, instance); }
+};
+
+// A description whose functions come from a BoundCutting; every write that
+// would store a non-finite word is refused.
+template <class Bound, size_t IdCount, size_t NameCount>
+constexpr CuttingPluginDescription DescribeCutting(int32_t blockBytes, GUID classId, const CuttingFacetTable* facets,
+                                                   int32_t vertices, const char* name, const void* defaults,
+                                                   const int32_t (&ids)[IdCount],
+                                                   const CuttingParameterName (&names)[NameCount], int32_t symmetry)
+{
+    return {blockBytes,
+            classId,
+            facets,
+            vertices,
+            name,
+            defaults,
+            ids,
+            static_cast<int32_t>(IdCount),
+            names,
+            static_cast<int32_t>(NameCount),
+            &Bound::build,
+            &Bound::isCorrect,
+            &Bound::get,
+            &Bound::set,
+            true,
+            symmetry};
+}
 
 // The plug-in's description; defined once in each plug-in.
 const CuttingPluginDescription& ThisCutting();

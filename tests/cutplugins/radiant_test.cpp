@@ -198,8 +198,10 @@ TEST(Radiant01Blocks, IsCorrectJudgesTheBlock)
         WriteWords(model, judged.words);
         EXPECT_EQ(model.isCorrect(), judged.correct) << judged;
     }
-    for (const RefusedWrite& write : {RefusedWrite{"cutradiant01", 8, 38, 0.3}, RefusedWrite{"cutradiant01", 14, 48, 0.5},
-                                      RefusedWrite{"cutradiant01", 1, 4136, 7}, RefusedWrite{"cutradiant01", 0, 4139, NAN}}) {
+    const RefusedWrite writes[] = {
+        {"cutradiant01", 8, 38, 0.3}, {"cutradiant01", 14, 48, 0.5}, {"cutradiant01", 1, 4136, 7},
+        {"cutradiant01", 0, 4139, NAN}};
+    for (const RefusedWrite& write : writes) {
         ExpectRefusedWrite(write);
     }
 }

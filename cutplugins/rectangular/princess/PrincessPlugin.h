@@ -9,21 +9,9 @@
 namespace princess {
 
 template <const PrincessLayout& Layout>
-struct PrincessExports {
-    static int build(double* vertices, const CuttingInstance& instance)
-    {
-        return buildPrincessVertices(Layout, vertices, instance);
-    }
-    static int isCorrect(const CuttingInstance& instance) { return isPrincessCorrect(Layout, instance); }
-    static int get(int32_t id, const CuttingInstance& instance, double* out)
-    {
-        return getPrincessValue(Layout, id, instance, out);
-    }
-    static int set(int32_t id, double value, const CuttingInstance& instance)
-    {
-        return setPrincessValue(Layout, id, value, instance);
-    }
-};
+using PrincessExports =
+    BoundCutting<PrincessLayout, Layout, &buildPrincessVertices, &isPrincessCorrect,
+                 &getPrincessValue, &setPrincessValue>;
 
 // The names both libraries give; the pavilion horizontal angles carry
 // value kind -3.
@@ -98,21 +86,8 @@ constexpr CuttingPluginDescription princessDescription(GUID classId, const char*
                                                        const int32_t (&ids)[IdCount],
                                                        const CuttingParameterName (&names)[NameCount])
 {
-    return {Layout.slots * 8,
-            classId,
-            facets,
-            Layout.vertices,
-            name,
-            defaults,
-            ids,
-            static_cast<int32_t>(IdCount),
-            names,
-            static_cast<int32_t>(NameCount),
-            &PrincessExports<Layout>::build,
-            &PrincessExports<Layout>::isCorrect,
-            &PrincessExports<Layout>::get,
-            &PrincessExports<Layout>::set,
-            true};
+    return DescribeCutting<PrincessExports<Layout>>(Layout.slots * 8, classId, facets, Layout.vertices, name,
+                                                    defaults, ids, names, 2);
 }
 
 }  // namespace princess

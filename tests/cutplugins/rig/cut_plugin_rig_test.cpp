@@ -343,10 +343,32 @@ const PluginRow kMarquise02{"cutmarquise02",
                             {{2, 1.3, true}, {11, 1.3, true}, {12, 0.2, true}, {13, 0.05, true}},
                             {{4107, 1e-4}}};
 
+const PluginRow kPear04{"cutpear04",
+                        {1},
+                        153,
+                        121,
+                        665,
+                        {{2, 1.7, true}, {7, 0.4, true}, {10, 0.5, true}, {11, 0.05, true}, {14, 0.05, true}},
+                        {{4114, 1e-4}}};
+const PluginRow kOval03{"cutoval03",
+                        {1},
+                        153,
+                        121,
+                        665,
+                        {{2, 1.5, true}, {10, 0.3, true}, {7, 0.5, true}, {8, -0.05, true}, {11, 0.3, true}},
+                        {{4111, 1e-4}}};
+const PluginRow kMarquise03{"cutmarquise03",
+                            {1},
+                            153,
+                            121,
+                            665,
+                            {{2, 1.8, true}, {6, 0.1, true}, {9, 0.5, true}, {10, 0.05, true}},
+                            {{4112, 1e-4}}};
+
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
                          ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01, kOval02, kPear02,
                                            kMarquise01, kOctagon02, kEmerald01, kPrincess01, kPrincess02,
-                                           kRadiant01, kOval01, kMarquise02),
+                                           kRadiant01, kOval01, kMarquise02, kPear04, kOval03, kMarquise03),
                          RowName);
 
 }  // namespace
