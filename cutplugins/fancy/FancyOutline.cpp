@@ -75,6 +75,14 @@ int pearShape(const CuttingInstance& instance, OutlinePoint* points)
 
 int pearShapeCheck(const CuttingInstance& instance) { return pearShape(instance, nullptr); }
 
+int pearOutlineBuildable(const CuttingInstance& instance) { return pearShapeCheck(instance) == 0 ? 1 : 0; }
+
+int lensOutlineBuildable(const CuttingInstance& instance)
+{
+    GirdleOutline scratch;
+    return marquiseGirdleOutline(instance, scratch);
+}
+
 int pearGirdleOutline(const CuttingInstance& instance, GirdleOutline& outline)
 {
     OutlinePoint q[64];

@@ -32,6 +32,9 @@ int marquiseGirdleOutline(const CuttingInstance& instance, GirdleOutline& outlin
 int pearGirdleOutline(const CuttingInstance& instance, GirdleOutline& outline);
 // Whether the block's pear can be built: what pearOutline answers.
 int pearShapeCheck(const CuttingInstance& instance);
+// 1 when the block's pear (lens) outline can be built, else 0.
+int pearOutlineBuildable(const CuttingInstance& instance);
+int lensOutlineBuildable(const CuttingInstance& instance);
 
 // The line from a along b - a (unit, or zero when a = b).
 void setLine3ThroughPoints(CutLine3& line, CutPoint3 a, CutPoint3 b);

@@ -78,7 +78,7 @@ int checkFourMainsPavilion(const FourMainsTests& tests, const CuttingInstance& i
             return 0;
         }
     }
-    return P(144).z <= Gb(0).z ? 1 : 0;
+    return P(144).z <= Gb(0).z ? tests.success : 0;
 }
 
 }  // namespace fancy

@@ -21,9 +21,11 @@ void buildFourMains(const MoonCutting& cut, const CuttingInstance& instance, Moo
 // How the pavilion chain judges the moon facets and the break triangles.
 struct FourMainsTests {
     bool strictInclination;  // an inclination equal to μ fails
+    int success;             // the answer when every test passes
 };
 // The chain from the -x tip to the +x tip, then the break point on the
-// width axis not above the girdle bottom: 1 when both pass.
+// width axis not above the girdle bottom: tests.success when both pass,
+// else 0.
 int checkFourMainsPavilion(const FourMainsTests& tests, const CuttingInstance& instance, const MoonModel& model);
 
 }  // namespace fancy

@@ -64,9 +64,9 @@ namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
 
-// The plane of the lower girdle facet on the bottom chord from p to r,
-// inclined by μ.
-CutPlane3 lowerGirdlePlane(CutPoint3 p, CutPoint3 r, double mu, double girdle)
+}  // namespace
+
+CutPlane3 moonChordPlane(CutPoint3 p, CutPoint3 r, double mu, double girdle)
 {
     const CutPoint2 n2 = MakeUnit2XY(p.y - r.y, r.x - p.x);
     CutPlane3 plane;
@@ -75,14 +75,15 @@ CutPlane3 lowerGirdlePlane(CutPoint3 p, CutPoint3 r, double mu, double girdle)
     return plane;
 }
 
-// The tilted break plane E through Gb12.
-CutPlane3 breakPlane(const CuttingInstance& instance, const GirdleOutline& g)
+CutPlane3 moonBreakPlane(const CuttingInstance& instance, CutPoint3 through)
 {
     const double rho = Slot(instance, kMoonRotate);
     CutPlane3 plane;
-    MakePlane3NormalPoint({0, -std::sin(rho), -std::cos(rho)}, g.lower(12), plane);
+    MakePlane3NormalPoint({0, -std::sin(rho), -std::cos(rho)}, through, plane);
     return plane;
 }
+
+namespace {
 
 // Where the line through a and b meets the plane y = 0 (zero when parallel).
 CutPoint3 keelCrossing(CutPoint3 a, CutPoint3 b)
@@ -218,11 +219,11 @@ void buildMoonPavilion(const MoonCutting& cut, const CuttingInstance& instance, 
     const double mu = Slot(instance, kMoonFacetAngle);
     const double depth = Slot(instance, kMoonDepth);
 
-    const CutPlane3 E = breakPlane(instance, g);
+    const CutPlane3 E = moonBreakPlane(instance, g.lower(12));
     static constexpr int kChords[6][2] = {{52, 56}, {56, 60}, {60, 0}, {0, 4}, {4, 8}, {8, 12}};
     CutPlane3 W[6];
     for (int c = 0; c < 6; ++c) {
-        W[c] = lowerGirdlePlane(g.lower(kChords[c][0]), g.lower(kChords[c][1]), mu, girdle);
+        W[c] = moonChordPlane(g.lower(kChords[c][0]), g.lower(kChords[c][1]), mu, girdle);
     }
     model.p(152) = MeetPlanes(E, W[0], W[1]);
     model.p(153) = MeetPlanes(E, W[1], W[2]);
@@ -368,8 +369,8 @@ int scalePavilionDepth(const MoonCutting& cut, const CuttingInstance& instance, 
     cut.outline(instance, g);
     const double girdle = Slot(instance, kMoonGirdle);
     const double mu = Slot(instance, kMoonFacetAngle);
-    const CutPoint3 p144 = MeetPlanes(breakPlane(instance, g), lowerGirdlePlane(g.lower(60), g.lower(0), mu, girdle),
-                                lowerGirdlePlane(g.lower(0), g.lower(4), mu, girdle));
+    const CutPoint3 p144 = MeetPlanes(moonBreakPlane(instance, g.lower(12)), moonChordPlane(g.lower(60), g.lower(0), mu, girdle),
+                                moonChordPlane(g.lower(0), g.lower(4), mu, girdle));
     const CutPoint3 moved{p144.x, p144.y, factor * (p144.z + girdle / 2) - girdle / 2};
     double* s = BlockSlots(instance);
     s[kMoonFacetAngle] = M_PI - std::acos(Plane3Normal(PlaneOfPoints(g.lower(0), g.lower(4), moved)).z);
@@ -400,11 +401,36 @@ int setFancyCrownHeight(const CuttingInstance& instance, double v)
     return 1;
 }
 
-int getMoonParameter(const MoonCutting& cut, int32_t id, const CuttingInstance& instance, double* out)
+namespace {
+
+// The moon id that an id of the cut stands for; 0 when the cut does not
+// serve it.
+int32_t moonId(const MoonCutting& cut, int32_t id)
 {
     if (cut.totalHeightId19 && id == 19) {
-        id = 4109;
+        return 4109;
     }
+    if (!cut.idMap || id < 4100) {
+        return id;
+    }
+    for (const int32_t(*entry)[2] = cut.idMap; (*entry)[0] != 0; ++entry) {
+        if ((*entry)[0] == id) {
+            return (*entry)[1];
+        }
+    }
+    return 0;
+}
+
+int scaleDepth(const MoonCutting& cut, const CuttingInstance& instance, double factor)
+{
+    return (cut.scaleDepth ? cut.scaleDepth : &scalePavilionDepth)(cut, instance, factor);
+}
+
+}  // namespace
+
+int getMoonParameter(const MoonCutting& cut, int32_t id, const CuttingInstance& instance, double* out)
+{
+    id = moonId(cut, id);
     const double* s = BlockSlots(instance);
     const double length = cut.lensLength ? 2 * s[kMoonRatio] - 1 : s[kMoonRatio];
     switch (id) {
@@ -446,7 +472,7 @@ namespace {
 void scaleTotalHeight(const MoonCutting& cut, const CuttingInstance& instance, double k)
 {
     BlockSlots(instance)[kMoonGirdle] *= k;
-    scalePavilionDepth(cut, instance, k);
+    scaleDepth(cut, instance, k);
     ScaleCrownHeight(moonCrownSlots(cut), instance, k);
 }
 
@@ -454,14 +480,15 @@ void scaleTotalHeight(const MoonCutting& cut, const CuttingInstance& instance, d
 
 int setMoonParameter(const MoonCutting& cut, int32_t id, double v, const CuttingInstance& instance)
 {
-    if (cut.totalHeightId19 && id == 19) {
-        id = 4109;
-    }
+    id = moonId(cut, id);
     double* s = BlockSlots(instance);
     const double H = moonTotalHeight(instance);
+    if (cut.pavilionAngleSetsDepth && id == 4) {
+        s[kMoonDepth] = 0.5 * std::tan(v);
+        return 1;
+    }
     if (cut.pearIds) {
         switch (id) {
-        case 4: s[kMoonDepth] = 0.5 * std::tan(v); return 1;
         case 4112: s[kMoonRoundShare] = v; return 1;
         case 4113: s[kMoonCuletX2] = v; return 1;
         case 4114: s[kMoonSquareness] = v; return 1;
@@ -469,13 +496,13 @@ int setMoonParameter(const MoonCutting& cut, int32_t id, double v, const Cutting
     }
     switch (id) {
     case 1: s[kMoonDiameter] = v; return 1;
-    case 4: return scalePavilionDepth(cut, instance, 0.5 * std::tan(v) / s[kMoonDepth]);
+    case 4: return scaleDepth(cut, instance, 0.5 * std::tan(v) / s[kMoonDepth]);
     case 7: s[kMoonTable] = v; return 1;
     case 10: s[kMoonRatio] = cut.lensLength ? (v + 1) / 2 : v; return 1;
     case 37: s[kMoonGirdle] = v; return 1;
     case 38: return setFancyCrownHeight(instance, v);
     case 43: return setFancyCrownAngle(instance, v);
-    case 48: return scalePavilionDepth(cut, instance, v / s[kMoonDepth]);
+    case 48: return scaleDepth(cut, instance, v / s[kMoonDepth]);
     case 56: s[kMoonCuletX] = v; return 1;
     case 4106: s[kMoonSquareTable] = v; return 1;
     case 4107: s[kMoonSquareTable] = SolveSquareTable(moonCrownSlots(cut), instance, v, -1, 1); return 1;
@@ -486,7 +513,7 @@ int setMoonParameter(const MoonCutting& cut, int32_t id, double v, const Cutting
         const double f = H / v;
         s[kMoonDiameter] *= f;
         ScaleCrownHeight(moonCrownSlots(cut), instance, 1 / f);
-        scalePavilionDepth(cut, instance, 1 / f);
+        scaleDepth(cut, instance, 1 / f);
         s[kMoonGirdle] = girdle / f;
         return 1;
     }

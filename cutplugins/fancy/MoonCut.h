@@ -44,10 +44,10 @@ constexpr size_t kMoonTableEntries = 721 + 1;
 extern const double kMoonDefaultBlock[kMoonSlots];
 extern const FacetTableWriter<kMoonTableEntries> kMoonFacets;
 
-// Loops 0-108 of every moon cut: table, stars, crown mains, upper girdle
-// facets, girdle and the twelve lower girdle facets.
+// Loops 0-96 of every moon cut: table, stars, crown mains, upper girdle
+// facets and girdle.
 template <size_t N>
-constexpr void appendMoonUpperFacets(FacetTableWriter<N>& t)
+constexpr void appendMoonCrownFacets(FacetTableWriter<N>& t)
 {
     t.loop({0, 7, 6, 5, 4, 3, 2, 1});
     for (int k = 0; k < 8; ++k) {
@@ -63,6 +63,13 @@ constexpr void appendMoonUpperFacets(FacetTableWriter<N>& t)
     for (int i = 0; i < 64; ++i) {
         t.loop({16 + i, i == 63 ? 16 : 17 + i, i == 63 ? 80 : 81 + i, 80 + i});
     }
+}
+
+// Loops 0-108: the crown and girdle, then the twelve lower girdle facets.
+template <size_t N>
+constexpr void appendMoonUpperFacets(FacetTableWriter<N>& t)
+{
+    appendMoonCrownFacets(t);
     t.loop({144, 80, 81, 82, 83, 84, 145});
     t.loop({145, 84, 85, 86, 87, 88, 146});
     t.loop({146, 88, 89, 90, 91, 92});
@@ -103,6 +110,14 @@ struct MoonCutting {
     int mainPoints = 8;
     // Id 19 reads and writes the total height as 4109 does.
     bool totalHeightId19 = false;
+    // Id 4 sets the depth alone, keeping μ and ρ.
+    bool pavilionAngleSetsDepth = false;
+    // The depth solver; null for scalePavilionDepth.
+    int (*scaleDepth)(const MoonCutting& cut, const CuttingInstance& instance, double factor) = nullptr;
+    // The library's own ids (4100 and up) as the moon ids they serve, ended
+    // by {0, 0}; null when they are the moon ids. An own id not listed is
+    // refused.
+    const int32_t (*idMap)[2] = nullptr;
 };
 
 // Bottom-ring and pavilion points of the model, in widths. pavilion[k] is
@@ -134,6 +149,10 @@ void buildMoonPavilion(const MoonCutting& cut, const CuttingInstance& instance, 
 // crossing of chord a-b with y = 0 meets the depth plane (crossing written
 // to *crossing when given); a facet's slope against the girdle plane.
 void dropOntoPlane(CutPoint3& point, const CutPlane3& plane);
+// The lower girdle (moon) facet plane on the bottom chord p-q, inclined by
+// μ, and the tilted break plane through a bottom point.
+CutPlane3 moonChordPlane(CutPoint3 p, CutPoint3 q, double mu, double girdle);
+CutPlane3 moonBreakPlane(const CuttingInstance& instance, CutPoint3 through);
 CutPoint3 moonKeelPoint(const MoonModel& model, CutPoint3 a, CutPoint3 b, CutPoint3* crossing = nullptr);
 double moonInclination(const CutPlane3& plane);
 inline CutPoint3 mirrorY(CutPoint3 p) { return {p.x, -p.y, p.z}; }

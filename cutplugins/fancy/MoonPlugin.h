@@ -30,10 +30,11 @@ using MoonExports =
 template <const MoonCutting& Cut, size_t IdCount, size_t NameCount>
 constexpr CuttingPluginDescription moonDescription(GUID classId, const char* name, const int32_t (&ids)[IdCount],
                                                    const CuttingParameterName (&names)[NameCount], int32_t symmetry,
-                                                   const CuttingFacetTable* facets = kMoonFacets.entries.data())
+                                                   const CuttingFacetTable* facets = kMoonFacets.entries.data(),
+                                                   const double* defaults = kMoonDefaultBlock)
 {
-    return DescribeCutting<MoonExports<Cut>>(kMoonBlockBytes, classId, facets, 155 + Cut.mainPoints, name,
-                                             kMoonDefaultBlock, ids, names, symmetry);
+    return DescribeCutting<MoonExports<Cut>>(kMoonBlockBytes, classId, facets, 155 + Cut.mainPoints, name, defaults,
+                                             ids, names, symmetry);
 }
 
 }  // namespace fancy

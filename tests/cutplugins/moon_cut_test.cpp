@@ -465,3 +465,140 @@ TEST(MoonCuts, OtherMainsJudgeTheBlock)
 }
 
 }  // namespace
+
+namespace {
+
+// The moon pears and the ids under which each serves a moon value.
+struct MoonPear {
+    const char* module;
+    int32_t squareTable, totalHeight, totalHeightFixMm, totalHeightMm, totalHeightFixPercent, length;
+};
+const MoonPear kMoonPears[] = {{"cutpear01", 4106, 4109, 4110, 4136, 4137, 4138},
+                               {"cutpear03", 4110, 4111, 4112, 4139, 4138, 4136}};
+
+TEST(MoonPears, Identities)
+{
+    std::vector<int32_t> pear01Ids = kTwentyIds;
+    pear01Ids.insert(pear01Ids.begin() + 14, {4114, 4112, 4113});
+    ExpectIdentity({"cutpear01", 136, 163, 133, {0x465FADDC, 0x485C6A40, 0x7C854F98, 0xE0C8589C}, pear01Ids});
+    ExpectIdentity({"cutpear03",
+                    136,
+                    159,
+                    129,
+                    {0x15D55151, 0x478228DA, 0x90E2C19E, 0xDF64243F},
+                    {1,  4136, 10,   4139, 4111, 4138, 4112, 38,   43,   7,    48,  4,
+                     37, 4106, 4115, 4107, 4114, 4108, 4116, 4117, 4113, 4110, 56}});
+    const std::pair<const char*, int32_t> unnamed[] = {{"cutpear01", 4115}, {"cutpear03", 4109}, {"cutpear03", 4137}};
+    for (const auto& [name, id] : unnamed) {
+        const char* preset = "engine";
+        CuttingParameterInfo info{id, preset, -9, -1};
+        ASSERT_EQ(LoadedModule(name).getCuttingInfo(&info, 1, DC_ParameterInfo), 1);
+        EXPECT_EQ(info.displayName, preset) << name << " " << id;
+    }
+    CuttingParameterInfo info{4106, nullptr, -9, -1};
+    ASSERT_EQ(LoadedModule("cutpear03").getCuttingInfo(&info, 1, DC_ParameterInfo), 1);
+    EXPECT_STREQ(info.displayName, "Square deviation");
+    for (const MoonPear& pear : kMoonPears) {
+        CutModel model(LoadedModule(pear.module));
+        CuttingOptimizationInfo1 optimisation{9, 9, 9, 9, &model.instance()};
+        ASSERT_EQ(model.module().getCuttingInfo(&optimisation, 1, DC_OptimizationInfo1), 1);
+        EXPECT_EQ(optimisation.symmetry, 1);
+    }
+}
+
+TEST(MoonPears, DefaultVertices)
+{
+    const VertexInWidths cases[] = {
+        {"cutpear01", 144, 0.012867, 0.424261, -0.154709}, {"cutpear01", 147, 0.782721, 0.184482, -0.081402},
+        {"cutpear01", 155, -0.431510, 0.178826, -0.079673}, {"cutpear01", 158, -0.004241, 0.184223, -0.377},
+        {"cutpear01", 159, 0.251437, 0, -0.377},            {"cutpear01", 161, -0.137469, 0, -0.377},
+        {"cutpear01", 162, 0, 0, -0.465},                   {"cutpear03", 144, 0.011898, 0.449873, -0.098481},
+        {"cutpear03", 146, 0.552042, 0.343143, -0.065851},  {"cutpear03", 152, -0.332176, 0.334764, -0.063289},
+        {"cutpear03", 154, -0.005248, 0.149190, -0.377},    {"cutpear03", 155, 0.252316, 0, -0.377},
+        {"cutpear03", 157, -0.138043, 0, -0.377},           {"cutpear03", 158, 0, 0, -0.465},
+    };
+    ExpectVerticesInWidths(cases);
+    const double ends[][3] = {{93, -0.014093, -0.020939}, {94, -0.010454, -0.019584}, {95, -0.014093, -0.020939}};
+    CutModel first(LoadedModule("cutpear01")), third(LoadedModule("cutpear03"));
+    ASSERT_EQ(first.initVertex(), 1);
+    ASSERT_EQ(third.initVertex(), 1);
+    for (const auto& e : ends) {
+        EXPECT_NEAR(first.vertices()[3 * int(e[0]) + 2] / 6, e[1], 1e-6);
+        EXPECT_NEAR(third.vertices()[3 * int(e[0]) + 2] / 6, e[2], 1e-6);
+    }
+    // 9 × 6 mm: the point at +6, the round apex at -3.
+    EXPECT_NEAR(first.vertices()[3 * 32], 6, 1e-9);
+    EXPECT_NEAR(first.vertices()[3 * 64], -3, 1e-9);
+    EXPECT_EQ(first.isCorrect(), 1);
+    EXPECT_EQ(third.isCorrect(), 1);
+}
+
+TEST(MoonPears, ReadsAndWrites)
+{
+    for (const MoonPear& pear : kMoonPears) {
+        SCOPED_TRACE(pear.module);
+        CutModel model(LoadedModule(pear.module));
+        EXPECT_NEAR(model.get(4), 0.7216549, 1e-7);
+        EXPECT_NEAR(model.get(38), 0.1400415, 1e-7);
+        EXPECT_NEAR(model.get(pear.totalHeight), 0.6300415, 1e-7);
+        EXPECT_EQ(model.get(pear.totalHeightFixMm), model.get(pear.totalHeight));
+        EXPECT_NEAR(model.get(pear.totalHeightMm), 3.780249, 1e-6);
+        EXPECT_EQ(model.get(pear.length), 9.0);
+        const std::vector<unsigned char> defaults = model.blockBytes();
+        const double H = model.get(pear.totalHeight);
+
+        const double crown = model.get(38);
+        ASSERT_EQ(model.set(43, 0.7), 1);
+        EXPECT_NEAR(model.get(38), crown, 1e-15);
+        model.setBlockBytes(defaults);
+        ASSERT_EQ(model.set(pear.totalHeightFixPercent, 4.0), 1);
+        EXPECT_NEAR(model.slots()[1], 4.0 / H, 1e-12);
+        EXPECT_NEAR(model.get(pear.totalHeight), H, 1e-15);
+        model.setBlockBytes(defaults);
+        ASSERT_EQ(model.set(pear.totalHeightFixMm, 0.7), 1);
+        EXPECT_NEAR(model.get(pear.totalHeight), 0.7, 1e-12);
+        EXPECT_NEAR(model.get(pear.totalHeightMm), 6 * H, 1e-12);
+        model.setBlockBytes(defaults);
+        ASSERT_EQ(model.set(48, 0.5), 1);
+        EXPECT_EQ(model.slots()[9], 0.44 * (0.5 / 0.44));
+        EXPECT_EQ(model.isCorrect(), 1);
+        model.setBlockBytes(defaults);
+        EXPECT_EQ(model.set(57, 0.1), 0);
+        EXPECT_EQ(model.set(43, 0), 0);
+        EXPECT_EQ(model.blockBytes(), defaults);
+        // "Square table" under the library's own id.
+        ASSERT_EQ(model.set(pear.squareTable, 0.2), 1);
+        EXPECT_EQ(model.slots()[15], 0.2);
+    }
+    // The depth at the point keeps the break point P144 in plan.
+    CutModel first(LoadedModule("cutpear01"));
+    ASSERT_EQ(first.initVertex(), 1);
+    const std::vector<double> before = first.vertexCopy();
+    ASSERT_EQ(first.set(48, 0.5), 1);
+    ASSERT_EQ(first.initVertex(), 1);
+    EXPECT_NEAR(first.vertices()[3 * 144], before[3 * 144], 1e-9);
+    EXPECT_NEAR(first.vertices()[3 * 144 + 1], before[3 * 144 + 1], 1e-9);
+}
+
+TEST(MoonPears, IsCorrectJudgesTheBlock)
+{
+    const std::vector<std::pair<const char*, JudgedBlock>> cases = {
+        {"cutpear01", {{{0, 2}}, 0}},      {"cutpear03", {{{0, 2}}, 0}},
+        {"cutpear01", {{{11, 0.7}}, 0}},   // μ below the inclination of triangle 161, 128, 155
+        {"cutpear01", {{{12, 0.8}}, 0}},   // the azimuth chain
+        {"cutpear03", {{{12, 0.6}}, 0}},   // the last azimuth step
+        {"cutpear01", {{{12, -0.3}}, 0}},  // a break point above the girdle
+        {"cutpear03", {{{12, -0.3}}, 0}},
+        {"cutpear01", {{{14, 0.01}}, 0}},  {"cutpear03", {{{14, -0.01}}, 0}},
+        {"cutpear01", {{{7, 0.8}}, 0}},    {"cutpear03", {{{16, NAN}}, 0}},
+        {"cutpear01", {{{16, 0.03}}, 1}},  {"cutpear03", {{{13, 0.03}}, 1}},
+    };
+    for (const auto& [name, judged] : cases) {
+        CutModel model(LoadedModule(name));
+        ASSERT_EQ(model.initDiamond(), 1);
+        WriteWords(model, judged.words);
+        EXPECT_EQ(model.isCorrect(), judged.correct) << name << " " << judged;
+    }
+}
+
+}  // namespace

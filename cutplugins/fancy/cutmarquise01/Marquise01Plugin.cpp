@@ -8,13 +8,7 @@ namespace {
 
 using namespace fancy;
 
-int lensBuildable(const CuttingInstance& instance)
-{
-    GirdleOutline scratch;
-    return marquiseGirdleOutline(instance, scratch);
-}
-
-constexpr MoonCutting kCut{&marquiseGirdleOutline, 49, &lensBuildable, true, false};
+constexpr MoonCutting kCut{&marquiseGirdleOutline, 49, &lensOutlineBuildable, true, false};
 
 const CuttingPluginDescription kCutting = moonDescription<kCut>(
     {0xEF87513E, 0x480B, 0x41AF, {0xB1, 0x5A, 0x36, 0x2D, 0xA2, 0x95, 0x02, 0x72}}, "cutmarquise01",

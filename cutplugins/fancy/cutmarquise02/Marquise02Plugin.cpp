@@ -9,18 +9,12 @@ namespace {
 
 using namespace fancy;
 
-int lensBuildable(const CuttingInstance& instance)
-{
-    GirdleOutline scratch;
-    return marquiseGirdleOutline(instance, scratch);
-}
-
 int checkPavilion(const CuttingInstance& instance, const MoonModel& model)
 {
-    return checkFourMainsPavilion({false}, instance, model);
+    return checkFourMainsPavilion({false, 1}, instance, model);
 }
 
-constexpr MoonCutting kCut{&marquiseGirdleOutline, 49, &lensBuildable, true, false, &buildFourMains, &checkPavilion,
+constexpr MoonCutting kCut{&marquiseGirdleOutline, 49, &lensOutlineBuildable, true, false, &buildFourMains, &checkPavilion,
                            4, true};
 
 const CuttingParameterName kNames[] = {{19, "Total Height %", false}, MOON_NAMES_BEFORE_PEAR, MOON_NAMES_AFTER_PEAR};

@@ -92,6 +92,28 @@ inline void ExpectIdentity(const CuttingIdentity& cut)
     EXPECT_EQ(CheckUnservedCutting(model), "");
 }
 
+// A vertex of a module's default model, in widths (millimetres over slot 1).
+struct VertexInWidths {
+    const char* module;
+    int vertex;
+    double x, y, z;
+};
+
+template <size_t N>
+void ExpectVerticesInWidths(const VertexInWidths (&cases)[N], double tolerance = 1e-6)
+{
+    for (const VertexInWidths& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.module << " " << c.vertex);
+        CutModel model(LoadedModule(c.module));
+        ASSERT_EQ(model.initVertex(), 1);
+        const double D = model.slots()[1];
+        const double* v = model.vertices() + 3 * c.vertex;
+        EXPECT_NEAR(v[0] / D, c.x, tolerance);
+        EXPECT_NEAR(v[1] / D, c.y, tolerance);
+        EXPECT_NEAR(v[2] / D, c.z, tolerance);
+    }
+}
+
 // A write on the default block with one slot zeroed (slot 0: none) that
 // must be refused with the block unchanged, as a write through a zero
 // divisor or of a non-finite value is.

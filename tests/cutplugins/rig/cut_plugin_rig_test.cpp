@@ -365,10 +365,26 @@ const PluginRow kMarquise03{"cutmarquise03",
                             {{2, 1.8, true}, {6, 0.1, true}, {9, 0.5, true}, {10, 0.05, true}},
                             {{4112, 1e-4}}};
 
+const PluginRow kPear01{"cutpear01",
+                        {1},
+                        163,
+                        133,
+                        721,
+                        {{2, 1.7, true}, {7, 0.4, true}, {16, 0.03, true}, {12, 0.2, true}},
+                        {{4107, 1e-4}}};
+const PluginRow kPear03{"cutpear03",
+                        {1},
+                        159,
+                        129,
+                        701,
+                        {{2, 1.7, true}, {7, 0.4, true}, {13, 0.03, true}, {12, 0.2, true}},
+                        {{4113, 1e-4}}};
+
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
                          ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01, kOval02, kPear02,
                                            kMarquise01, kOctagon02, kEmerald01, kPrincess01, kPrincess02,
-                                           kRadiant01, kOval01, kMarquise02, kPear04, kOval03, kMarquise03),
+                                           kRadiant01, kOval01, kMarquise02, kPear04, kOval03, kMarquise03,
+                                           kPear01, kPear03),
                          RowName);
 
 }  // namespace
