@@ -369,7 +369,8 @@ int scalePavilionDepth(const MoonCutting& cut, const CuttingInstance& instance, 
     cut.outline(instance, g);
     const double girdle = Slot(instance, kMoonGirdle);
     const double mu = Slot(instance, kMoonFacetAngle);
-    const CutPoint3 p144 = MeetPlanes(moonBreakPlane(instance, g.lower(12)), moonChordPlane(g.lower(60), g.lower(0), mu, girdle),
+    const CutPoint3 p144 = MeetPlanes(moonBreakPlane(instance, g.lower(12)),
+                                      moonChordPlane(g.lower(60), g.lower(0), mu, girdle),
                                 moonChordPlane(g.lower(0), g.lower(4), mu, girdle));
     const CutPoint3 moved{p144.x, p144.y, factor * (p144.z + girdle / 2) - girdle / 2};
     double* s = BlockSlots(instance);

@@ -28,7 +28,8 @@ struct LoadCase {
     int32_t heightId;  // the total height in millimetres
     double height;
     double culetAtDepth0517;  // culet z (mm) once the pavilion depth is 0.517
-    int symmetry = 2;         // the import line's symmetry
+    int symmetry = 2;         // the import line's symmetry; 0 for none
+    const char* cutting = nullptr;  // the cutting's name when not the module's
 };
 
 class EngineLoad : public plugtest::PluginTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -39,9 +40,9 @@ TEST_P(EngineLoad, ImportsAndRecalculates)
     const std::string path = Cuttings(c.name);
     plugtest::Printed printed;
     LoadCuttingPlugin(path.c_str());
-    const std::string name(c.name);
-    EXPECT_NE(printed.text().find("Import cutting " + name + " (" + name + ") from " + path + ". Symmetry " +
-                                   std::to_string(c.symmetry) + ".\n"),
+    const std::string name(c.cutting ? c.cutting : c.name);
+    const std::string symmetry = c.symmetry ? " Symmetry " + std::to_string(c.symmetry) + "." : "";
+    EXPECT_NE(printed.text().find("Import cutting " + name + " (" + name + ") from " + path + "." + symmetry + "\n"),
               std::string::npos);
 
     auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&c.id));
@@ -94,6 +95,17 @@ TEST_F(EngineLoad, AStoredCushionBlockOfAnotherSizeLoadsAsTheDefaults)
     target->readCut(stream);
     EXPECT_EQ(target->instance().parameterBlockBytes, 184);
     EXPECT_EQ(std::vector<double>(Block(*target), Block(*target) + 23), defaults);
+}
+
+// The older pear library lists its first cutting alone: the engine binds
+// cutpear05 and not cutpear06.
+TEST_F(EngineLoad, ThePearLibraryBindsItsListedCuttingOnly)
+{
+    LoadCuttingPlugin(Cuttings("pear").c_str());
+    const GUID first{0xFE6BC6E2, 0x1C29, 0x11D4, {0x8C, 0x66, 0x00, 0x10, 0x5A, 0x71, 0x1E, 0x33}};
+    const GUID second{0xFE6BC6E3, 0x1C29, 0x11D4, {0x8C, 0x66, 0x00, 0x10, 0x5A, 0x71, 0x1E, 0x33}};
+    EXPECT_NE(FindCuttingModelById(&first), nullptr);
+    EXPECT_EQ(FindCuttingModelById(&second), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,6 +228,15 @@ INSTANTIATE_TEST_SUITE_P(
                  3.7802490458514457,
                  -(0.025 + 0.517) * 6,
                  1},
+        LoadCase{"pear",
+                 {0xFE6BC6E2, 0x1C29, 0x11D4, {0x8C, 0x66, 0x00, 0x10, 0x5A, 0x71, 0x1E, 0x33}},
+                 158,
+                 {{0, {0, 3.624, -0.952749}}, {144, {0, 1.217294, 2.328305}}},
+                 19,
+                 0.61218053011621321,
+                 0.1125 + 0.517 * 6,
+                 0,
+                 "cutpear05"},
         LoadCase{"cutoval02",
                  {0x41644482, 0xC736, 0x4E9B, {0x94, 0x89, 0x36, 0xE2, 0x7E, 0x1D, 0x06, 0x63}},
                  163,

@@ -14,8 +14,8 @@ int checkPavilion(const CuttingInstance& instance, const MoonModel& model)
     return checkFourMainsPavilion({false, 1}, instance, model);
 }
 
-constexpr MoonCutting kCut{&marquiseGirdleOutline, 49, &lensOutlineBuildable, true, false, &buildFourMains, &checkPavilion,
-                           4, true};
+constexpr MoonCutting kCut{&marquiseGirdleOutline, 49, &lensOutlineBuildable, true, false, &buildFourMains,
+                           &checkPavilion,         4,  true};
 
 const CuttingParameterName kNames[] = {{19, "Total Height %", false}, MOON_NAMES_BEFORE_PEAR, MOON_NAMES_AFTER_PEAR};
 

@@ -8,7 +8,8 @@ namespace {
 
 using namespace fancy;
 
-constexpr MoonCutting kCut{&pearGirdleOutline, 54, &pearOutlineBuildable, false, true, nullptr, nullptr, 8, false, true};
+constexpr MoonCutting kCut{&pearGirdleOutline, 54, &pearOutlineBuildable, false, true, nullptr, nullptr, 8, false,
+                           true};
 
 const CuttingPluginDescription kCutting = moonDescription<kCut>(
     {0xB86B970A, 0x4790, 0x47C8, {0x94, 0xEC, 0x73, 0x97, 0xD9, 0x5A, 0x4E, 0x10}}, "cutpear02",

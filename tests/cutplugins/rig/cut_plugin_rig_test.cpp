@@ -96,6 +96,8 @@ struct PluginRow {
     int entries;  // indices of the facet table, the end mark left out
     std::vector<ChangedBlock> accepted;
     std::vector<SearchId> searchIds;
+    std::vector<std::string> projectLibraries = {};  // libraries of the program it may need
+    int32_t unservedCutting = 2;
 };
 
 std::string RowName(const ::testing::TestParamInfo<PluginRow>& info) { return info.param.module; }
@@ -133,8 +135,11 @@ TEST_P(EveryCutPlugin, ExportsTheSevenNamesAloneAndNeedsOnlySystemLibraries)
                                           "libasan.so.8",   "libubsan.so.1",  "libtsan.so.2"};
     const std::vector<std::string> needed = NeededLibraries(module.path);
     EXPECT_FALSE(needed.empty());
+    const std::vector<std::string>& own = GetParam().projectLibraries;
     for (const std::string& library : needed) {
-        EXPECT_TRUE(std::find(system.begin(), system.end(), library) != system.end()) << library;
+        EXPECT_TRUE(std::find(system.begin(), system.end(), library) != system.end() ||
+                    std::find(own.begin(), own.end(), library) != own.end())
+            << library;
     }
 }
 
@@ -150,7 +155,7 @@ TEST_P(EveryCutPlugin, CuttingsAndTopology)
     EXPECT_EQ(table.vertexCount, GetParam().vertices);
     EXPECT_EQ(int(table.loops.size()), GetParam().loops);
     EXPECT_EQ(table.entries, GetParam().entries);
-    EXPECT_EQ(CheckUnservedCutting(model), "");
+    EXPECT_EQ(CheckUnservedCutting(model, GetParam().unservedCutting), "");
 }
 
 TEST_P(EveryCutPlugin, AcceptedBlocksAreSoundPolyhedra)
@@ -380,11 +385,22 @@ const PluginRow kPear03{"cutpear03",
                         {{2, 1.7, true}, {7, 0.4, true}, {13, 0.03, true}, {12, 0.2, true}},
                         {{4113, 1e-4}}};
 
+// The older pear serves cutting 2 unlisted; the rig drives cutting 1.
+const PluginRow kPear{"pear",
+                      {1},
+                      158,
+                      121,
+                      675,
+                      {{6, 0.3, true}, {7, 1.7, true}, {8, 0.4, true}, {15, 0.2, true}, {2, 0.05, true}},
+                      {},
+                      {"vector.so"},
+                      3};
+
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
                          ::testing::Values(kCushion01, kCushion02, kCushion03, kOctagon01, kOval02, kPear02,
                                            kMarquise01, kOctagon02, kEmerald01, kPrincess01, kPrincess02,
                                            kRadiant01, kOval01, kMarquise02, kPear04, kOval03, kMarquise03,
-                                           kPear01, kPear03),
+                                           kPear01, kPear03, kPear),
                          RowName);
 
 }  // namespace
