@@ -21,22 +21,15 @@ CutPlane3 edgePlane(CutPoint3 p, CutPoint3 q, double angle, CutPoint3 through, d
     return plane;
 }
 
-CutPoint3 meet(const CutPlane3& a, const CutPlane3& b, const CutPlane3& c)
-{
-    CutPoint3 out;
-    IntersectPlanes3(a, b, c, out);
-    return out;
-}
-
 }  // namespace
 
-int octagonGirdlePoints(const CuttingInstance& instance, CutPoint3 out[16])
+int octagonGirdlePoints(const CuttingInstance& instance, CutPoint3 out[16], const OctagonOutlineSlots& slots)
 {
     const double a = octagonSlot(instance, kOctRatio) / 2;
-    const double cbr = octagonSlot(instance, kOctCornerBreakRatio);
-    const double k = cbr / 2 * std::tan(octagonSlot(instance, kOctCornerBreakAngle));
+    const double cbr = octagonSlot(instance, slots.cornerBreakRatio);
+    const double k = cbr / 2 * std::tan(octagonSlot(instance, slots.cornerBreakAngle));
     const double e = 0.5 - cbr / 2;
-    const double half = octagonSlot(instance, kOctGirdle) / 2;
+    const double half = octagonSlot(instance, slots.girdle) / 2;
     const CutPoint2 ring[8] = {{a - k, 0.5}, {a, e}, {a, -e}, {a - k, -0.5}, {-(a - k), -0.5}, {-a, -e}, {-a, e},
                                {-(a - k), 0.5}};
     for (int i = 0; i < 8; ++i) {
@@ -91,21 +84,21 @@ void mirrorRingOfTwo(CutPoint3 a, CutPoint3 b, CutPoint3 out[8])
     out[7] = {-a.x, a.y, a.z};
 }
 
-int buildOctagonCrown(const CuttingInstance& instance, OctagonCrown& crown)
+int buildOctagonCrown(const CuttingInstance& instance, OctagonCrown& crown, const OctagonOutlineSlots& slots)
 {
-    const double g = octagonSlot(instance, kOctGirdle);
+    const double g = octagonSlot(instance, slots.girdle);
     const double hc = octagonSlot(instance, kOctCrownHeight);
     const double ca = octagonSlot(instance, kOctCrownAngle);
     const double tb = octagonSlot(instance, kOctTableBreak);
     CutPoint3* G = crown.girdle;
-    octagonGirdlePoints(instance, G);
+    octagonGirdlePoints(instance, G, slots);
 
     crown.lower[0] = crownEdgePlane(G[7], G[0], ca, G[7]);
     crown.lower[1] = crownEdgePlane(G[0], G[1], octagonSlot(instance, kOctUpperCornerBreak), G[0]);
     crown.lower[2] = crownEdgePlane(G[1], G[2], ca, G[1]);
     const CutPlane3 breakLevel = horizontalPlane(g / 2 + octagonSlot(instance, kOctCrownBreakRatio) * hc);
-    mirrorRingOfTwo(meet(crown.lower[0], crown.lower[1], breakLevel), meet(crown.lower[2], crown.lower[1], breakLevel),
-                    crown.ring);
+    mirrorRingOfTwo(MeetPlanes(crown.lower[0], crown.lower[1], breakLevel),
+                    MeetPlanes(crown.lower[2], crown.lower[1], breakLevel), crown.ring);
     const CutPoint3* R = crown.ring;
 
     crown.upper[0] = crownEdgePlane(R[7], R[0], tb, R[7]);
@@ -119,19 +112,19 @@ int buildOctagonCrown(const CuttingInstance& instance, OctagonCrown& crown)
     MakePlane3ThroughPoints({K.x, K.y, 0}, {K.x, K.y, 1}, {octagonSlot(instance, kOctRatio) / 2, 0.5, 0},
                             crown.cornerReference);
     const CutPlane3 tableLevel = horizontalPlane(g / 2 + hc);
-    mirrorRingOfThree(meet(MakePlane3({1, 0, 0}, 0), crown.upper[0], tableLevel),
-                      meet(crown.cornerReference, crown.upper[1], tableLevel),
-                      meet(MakePlane3({0, 1, 0}, 0), crown.upper[2], tableLevel), crown.table);
+    mirrorRingOfThree(MeetPlanes(MakePlane3({1, 0, 0}, 0), crown.upper[0], tableLevel),
+                      MeetPlanes(crown.cornerReference, crown.upper[1], tableLevel),
+                      MeetPlanes(MakePlane3({0, 1, 0}, 0), crown.upper[2], tableLevel), crown.table);
     return 1;
 }
 
-int setOctagonCrownHeight(const CuttingInstance& instance, double v)
+int setOctagonCrownHeight(const CuttingInstance& instance, double v, const OctagonOutlineSlots& outline)
 {
     double* slots = octagonSlots(instance);
     const double k = v / slots[kOctCrownHeight];
-    const double half = slots[kOctGirdle] / 2;
+    const double half = slots[outline.girdle] / 2;
     OctagonCrown crown;
-    if (!buildOctagonCrown(instance, crown)) {
+    if (!buildOctagonCrown(instance, crown, outline)) {
         return 0;
     }
     CutPoint3 R0 = crown.ring[0], R1 = crown.ring[1], T0 = crown.table[0], T1 = crown.table[1];
@@ -149,4 +142,71 @@ int setOctagonCrownHeight(const CuttingInstance& instance, double v)
     slots[kOctUpperCornerBreak] = normalAngle(G0, G1, R0);
     slots[kOctTableCornerBreak] = normalAngle(R0, R1, T1);
     return 1;
+}
+
+int octagonCrownInOrder(const OctagonCrown& crown)
+{
+    const CutPoint3 *R = crown.ring, *T = crown.table;
+    if (R[0].x >= R[1].x || T[0].y < T[1].y || T[2].x < T[1].x) {
+        return 0;
+    }
+    const CutLine2 tableEdge = MakeLine2ThroughPoints({T[0].x, T[0].y}, {T[2].x, T[2].y});
+    if (EvalLine2(tableEdge, T[1].x, T[1].y) <= 0 || EvalPlane3(PlaneOfPoints(T[1], T[2], R[1]), R[0]) >= 0) {
+        return 0;
+    }
+    return 1;
+}
+
+double octagonBreakHeight(const double* s) { return s[kOctCrownHeight] * s[kOctCrownBreakRatio]; }
+
+double octagonTableWidth(const double* s)
+{
+    const double f = octagonBreakHeight(s);
+    return 2 * (0.5 - f / std::tan(s[kOctCrownAngle]) - (s[kOctCrownHeight] - f) / std::tan(s[kOctTableBreak]));
+}
+
+void setOctagonTableWidth(double* s, double v)
+{
+    const double f = octagonBreakHeight(s);
+    s[kOctTableBreak] = std::atan2(s[kOctCrownHeight] - f, 0.5 - f / std::tan(s[kOctCrownAngle]) - v / 2);
+    s[kOctTableWidth] = v;
+}
+
+namespace {
+
+// tw for the crown with lower angle ca and break angle tb.
+double tableWidthFor(const double* s, double ca, double tb)
+{
+    const double f = octagonBreakHeight(s);
+    return 1 - 2 * f / std::tan(ca) - 2 * (s[kOctCrownHeight] - f) / std::tan(tb);
+}
+
+// Just below π/2: the limit the crown angle change moves the breaks towards.
+constexpr double kAngleLimit = 1.5707963267946;
+
+}  // namespace
+
+void setOctagonTableBreak(double* s, double v)
+{
+    s[kOctTableWidth] = tableWidthFor(s, s[kOctCrownAngle], v);
+    s[kOctTableBreak] = v;
+}
+
+void setOctagonLowerCrownAngle(double* s, double v)
+{
+    s[kOctTableWidth] = tableWidthFor(s, v, s[kOctTableBreak]);
+    s[kOctCrownAngle] = v;
+}
+
+void changeOctagonCrownAngle(double* s, double v, bool scaleWhenFlatter)
+{
+    const double a = v - s[kOctCrownAngle];
+    const bool scale = scaleWhenFlatter && a <= 0;
+    const double c = scale ? a / s[kOctCrownAngle] : a / (kAngleLimit - s[kOctCrownAngle]);
+    const auto move = [&](double x) { return scale ? x * (1 + c) : x + (kAngleLimit - x) * c; };
+    s[kOctTableBreak] = move(s[kOctTableBreak]);
+    s[kOctTableWidth] = tableWidthFor(s, v, s[kOctTableBreak]);
+    s[kOctCrownAngle] = v;
+    s[kOctUpperCornerBreak] = move(s[kOctUpperCornerBreak]);
+    s[kOctTableCornerBreak] = move(s[kOctTableCornerBreak]);
 }

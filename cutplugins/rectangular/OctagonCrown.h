@@ -5,6 +5,9 @@
 
 #include "cutplugins/skeleton/CutGeometry.h"
 #include "cutplugins/skeleton/CuttingContract.h"
+#include "cutplugins/skeleton/FacetTableWriter.h"
+
+#include <initializer_list>
 
 // The slots of an octagon-family block.
 enum OctagonSlot : int {
@@ -33,9 +36,19 @@ enum OctagonSlot : int {
 inline double* octagonSlots(const CuttingInstance& instance) { return static_cast<double*>(instance.parameterBlock); }
 inline double octagonSlot(const CuttingInstance& instance, int slot) { return octagonSlots(instance)[slot]; }
 
+// Where a block keeps the outline's girdle thickness and corner break
+// (ratio and angle); the crown slots 2-9 are alike in every octagon block.
+struct OctagonOutlineSlots {
+    int girdle;
+    int cornerBreakRatio;
+    int cornerBreakAngle;
+};
+constexpr OctagonOutlineSlots kOctagonOutline{kOctGirdle, kOctCornerBreakRatio, kOctCornerBreakAngle};
+
 // G0..G7 the girdle top from the front's +x end clockwise seen from above,
 // G8..G15 the same at the bottom.
-int octagonGirdlePoints(const CuttingInstance& instance, CutPoint3 out[16]);
+int octagonGirdlePoints(const CuttingInstance& instance, CutPoint3 out[16],
+                        const OctagonOutlineSlots& slots = kOctagonOutline);
 
 // The planes through the outline edge p -> q at angle to the girdle plane,
 // rising inwards (crown) or falling inwards (pavilion), through the point
@@ -64,8 +77,61 @@ struct OctagonCrown {
     CutPoint3 table[8];  // T0..T7
 };
 // Degenerate planes give the zero point and the build goes on; 1.
-int buildOctagonCrown(const CuttingInstance& instance, OctagonCrown& crown);
+int buildOctagonCrown(const CuttingInstance& instance, OctagonCrown& crown,
+                      const OctagonOutlineSlots& slots = kOctagonOutline);
+// The crown's own tests: the break ring and table corners in order, the
+// table corner outside the chord of its edge middles, the corner facets
+// convex. 1 when all pass.
+int octagonCrownInOrder(const OctagonCrown& crown);
 
 // Re-derives ca, tb, ucb and tcb so that the crown height becomes v with
 // the table and crown break ring keeping their outlines; hc is the caller's.
-int setOctagonCrownHeight(const CuttingInstance& instance, double v);
+int setOctagonCrownHeight(const CuttingInstance& instance, double v,
+                          const OctagonOutlineSlots& slots = kOctagonOutline);
+
+// f, the height of the crown break ring above the girdle top, and the
+// table width the crown gives (not the stored tw).
+double octagonBreakHeight(const double* slots);
+double octagonTableWidth(const double* slots);
+// The table becomes v wide by its break angle; tw = v.
+void setOctagonTableWidth(double* slots, double v);
+// tb or ca set to v, with tw following.
+void setOctagonTableBreak(double* slots, double v);
+void setOctagonLowerCrownAngle(double* slots, double v);
+// ca becomes v; tb, ucb and tcb move the same share of their way towards
+// just below π/2, or (scaleWhenFlatter, v < ca) are scaled by v/ca; tw
+// follows.
+void changeOctagonCrownAngle(double* slots, double v, bool scaleWhenFlatter);
+
+// A vertex of a ring of eight starting at first, wrapping within it.
+constexpr int octagonRingVertex(int first, int j) { return first + ((j % 8) + 8) % 8; }
+
+// Loops 0-32 of the two-tier octagon crown: the table, upper crown, crown
+// star, lower crown and girdle facets on vertices 0-31 (table, break ring,
+// girdle top, girdle bottom).
+template <size_t N>
+constexpr void appendOctagonCrownFacets(FacetTableWriter<N>& table)
+{
+    table.loop({0, 7, 6, 5, 4, 3, 2, 1});
+    for (int j : {0, 2, 4, 6, 1, 3, 5, 7}) {
+        table.loop({j, 8 + j, octagonRingVertex(8, j - 1)});
+    }
+    for (int j = 0; j < 8; ++j) {
+        if (j % 2 == 0) {
+            table.loop({j, octagonRingVertex(0, j + 1), 8 + j});
+        } else {
+            table.loop({octagonRingVertex(0, j + 1), 8 + j, j});
+        }
+    }
+    table.loop({8, 16, 23, 15});
+    table.loop({9, 10, 18, 17});
+    table.loop({11, 12, 20, 19});
+    table.loop({14, 22, 21, 13});
+    table.loop({8, 9, 17, 16});
+    table.loop({10, 11, 19, 18});
+    table.loop({12, 13, 21, 20});
+    table.loop({15, 23, 22, 14});
+    for (int j = 0; j < 8; ++j) {
+        table.loop({16 + j, 24 + j, octagonRingVertex(24, j - 1), octagonRingVertex(16, j - 1)});
+    }
+}

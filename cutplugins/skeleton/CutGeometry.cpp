@@ -280,6 +280,26 @@ int IntersectLinePlane3(const CutLine3& line, const CutPlane3& plane, CutPoint3&
 
 // ---- matrices
 
+CutPlane3 PlaneOfPoints(CutPoint3 a, CutPoint3 b, CutPoint3 c)
+{
+    CutPlane3 plane;
+    MakePlane3ThroughPoints(a, b, c, plane);
+    return plane;
+}
+
+CutPoint3 MeetPlanes(const CutPlane3& p1, const CutPlane3& p2, const CutPlane3& p3)
+{
+    CutPoint3 out;
+    IntersectPlanes3(p1, p2, p3, out);
+    return out;
+}
+
+double PlaneAzimuth(const CutPlane3& plane)
+{
+    const CutPoint3 n = Plane3Normal(plane);
+    return std::atan2(n.x, n.y);
+}
+
 CutPoint3 Matrix3Row(const CutMatrix3& m, int index)
 {
     if (index == 0) {

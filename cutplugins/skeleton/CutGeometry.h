@@ -58,6 +58,14 @@ inline CutPoint3 Cross3(CutPoint3 p, CutPoint3 q)
     return {p.y * q.z - p.z * q.y, p.z * q.x - p.x * q.z, p.x * q.y - p.y * q.x};
 }
 
+// Vertex index of an x, y, z array: p times scale.
+inline void PutScaledVertex(double* vertices, int index, CutPoint3 p, double scale)
+{
+    vertices[3 * index] = scale * p.x;
+    vertices[3 * index + 1] = scale * p.y;
+    vertices[3 * index + 2] = scale * p.z;
+}
+
 // ---- plane geometry
 
 // x for index 0, y for any other index.
@@ -128,6 +136,14 @@ int IntersectPlanes3(const CutPlane3& p1, const CutPlane3& p2, const CutPlane3& 
 // The normal is taken at unit length, d as stored; a line parallel to the
 // plane answers 0 with out untouched.
 int IntersectLinePlane3(const CutLine3& line, const CutPlane3& plane, CutPoint3& out);
+
+// Value forms for constructions that go on past a degenerate case: the
+// plane through three points (zero when collinear), the common point of
+// three planes (zero when dependent), and the azimuth atan2(nx, ny) of a
+// plane's unit normal.
+CutPlane3 PlaneOfPoints(CutPoint3 a, CutPoint3 b, CutPoint3 c);
+CutPoint3 MeetPlanes(const CutPlane3& p1, const CutPlane3& p2, const CutPlane3& p3);
+double PlaneAzimuth(const CutPlane3& plane);
 
 // ---- matrices
 

@@ -29,6 +29,8 @@ int32_t AnswerParameterInfo(const CuttingPluginDescription& cutting, CuttingPara
             info.displayName = name.name;
             if (name.percent) {
                 info.valueKind = -2;
+            } else if (name.kind != 0) {
+                info.valueKind = name.kind;
             }
             break;
         }
@@ -63,6 +65,17 @@ bool StayedFinite(const unsigned char* before, const unsigned char* after, int32
 
 }  // namespace
 
+bool SlotsFinite(const CuttingInstance& instance, int first, int count)
+{
+    const double* slots = static_cast<const double*>(instance.parameterBlock);
+    for (int slot = first; slot < count; ++slot) {
+        if (!std::isfinite(slots[slot])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int32_t SkeletonGetCuttingList(const CuttingPluginDescription&, int32_t* ids, int32_t capacity)
 {
     if (capacity <= 0 || !ids) {
@@ -89,7 +102,7 @@ int32_t SkeletonGetCuttingInfo(const CuttingPluginDescription& cutting, void* re
         auto& info = *static_cast<CuttingOptimizationInfo1*>(record);
         info.optionWord0 = 0;
         info.optionFlag = 0;
-        info.symmetry = 2;
+        info.symmetry = cutting.symmetry;
         info.optionWord3 = 0;
         return 1;
     }

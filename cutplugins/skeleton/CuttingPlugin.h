@@ -7,6 +7,7 @@
 #include "cutplugins/skeleton/CuttingContract.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 // A parameter the plug-in names itself through DC_ParameterInfo.
@@ -14,6 +15,7 @@ struct CuttingParameterName {
     int32_t id;
     const char* name;
     bool percent;  // valueKind -2 is written with the name
+    int32_t kind = 0;  // another valueKind written with the name, when not 0
 };
 
 struct CuttingPluginDescription {
@@ -42,7 +44,48 @@ struct CuttingPluginDescription {
     // What a write of a known id that would store a non-finite word answers:
     // 0 (refused) when set, else 1; the block stays as it was either way.
     bool refuseNonFiniteWrites = false;
+    // The third word of the DC_OptimizationInfo1 answer.
+    int32_t symmetry = 2;
 };
+
+// The description's four functions for a cut whose shared code is told
+// the cut's own record C (its layout) as the first argument.
+template <class Cut, const Cut& C, int (*Build)(const Cut&, double*, const CuttingInstance&),
+          int (*Correct)(const Cut&, const CuttingInstance&),
+          int (*Get)(const Cut&, int32_t, const CuttingInstance&, double*),
+          int (*Set)(const Cut&, int32_t, double, const CuttingInstance&)>
+struct BoundCutting {
+    static int build(double* vertices, const CuttingInstance& instance) { return Build(C, vertices, instance); }
+    static int isCorrect(const CuttingInstance& instance) { return Correct(C, instance); }
+    static int get(int32_t id, const CuttingInstance& instance, double* out) { return Get(C, id, instance, out); }
+    static int set(int32_t id, double value, const CuttingInstance& instance) { return Set(C, id, value, instance); }
+};
+
+// A description whose functions come from a BoundCutting; every write that
+// would store a non-finite word is refused.
+template <class Bound, size_t IdCount, size_t NameCount>
+constexpr CuttingPluginDescription DescribeCutting(int32_t blockBytes, GUID classId, const CuttingFacetTable* facets,
+                                                   int32_t vertices, const char* name, const void* defaults,
+                                                   const int32_t (&ids)[IdCount],
+                                                   const CuttingParameterName (&names)[NameCount], int32_t symmetry)
+{
+    return {blockBytes,
+            classId,
+            facets,
+            vertices,
+            name,
+            defaults,
+            ids,
+            static_cast<int32_t>(IdCount),
+            names,
+            static_cast<int32_t>(NameCount),
+            &Bound::build,
+            &Bound::isCorrect,
+            &Bound::get,
+            &Bound::set,
+            true,
+            symmetry};
+}
 
 // The plug-in's description; defined once in each plug-in.
 const CuttingPluginDescription& ThisCutting();
@@ -56,6 +99,9 @@ constexpr int32_t kServedCuttingId = 1;
 // The largest block and vertex count the skeleton's scratch space takes.
 constexpr int32_t kMaxParameterBlockBytes = 512;
 constexpr int32_t kMaxCuttingVertices = 512;
+
+// Whether the block's slots first to count - 1 are all finite.
+bool SlotsFinite(const CuttingInstance& instance, int first, int count);
 
 int32_t SkeletonGetCuttingList(const CuttingPluginDescription& cutting, int32_t* ids, int32_t capacity);
 int32_t SkeletonGetCuttingInfo(const CuttingPluginDescription& cutting, void* record, int32_t cuttingId,

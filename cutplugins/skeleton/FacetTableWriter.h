@@ -22,5 +22,14 @@ struct FacetTableWriter {
         entries[size++] = static_cast<uint16_t>(*indices.begin());
         ++loops;
     }
+    // A loop of count indices.
+    constexpr void loop(const int* indices, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            entries[size++] = static_cast<uint16_t>(indices[i]);
+        }
+        entries[size++] = static_cast<uint16_t>(indices[0]);
+        ++loops;
+    }
     constexpr void end() { entries[size++] = 0xFFFF; }
 };

@@ -163,15 +163,16 @@ double StarFactor(double tableDiameter, double squareTable)
     return squareTable > 0 ? l + squareTable * (1 - l) : l + squareTable * (tableDiameter + l - 1);
 }
 
-double ComputeStarFacets(const CuttingInstance& instance, double s, CutPoint2 reference)
+double ComputeStarFacets(const CrownSolverSlots& cut, const CuttingInstance& instance, double s)
 {
     GirdleOutline outline;
-    if (!BuildGirdleOutline(instance, outline, reference)) {
+    const int built = cut.outline ? cut.outline(instance, outline) : BuildGirdleOutline(instance, outline, cut.reference);
+    if (!built) {
         return std::numeric_limits<double>::quiet_NaN();
     }
     const auto P = [&](int k) { return CutPoint2{outline.upper(k).x, outline.upper(k).y}; };
-    const double c = Slot(instance, kTableDiameter);
-    const double f = StarFactor(c, s >= 1000 ? Slot(instance, kSquareTable) : s);
+    const double c = Slot(instance, cut.tableDiameter);
+    const double f = StarFactor(c, s >= 1000 ? Slot(instance, cut.squareTable) : s);
 
     CutLine2 tangent0, tangent1;
     MakeLine2WithDirection(P(1) - P(63), P(0), tangent0);
@@ -183,16 +184,17 @@ double ComputeStarFacets(const CuttingInstance& instance, double s, CutPoint2 re
     return EvalLine2(edge, tip) / EvalLine2(edge, P(4));
 }
 
-double SolveSquareTable(const CuttingInstance& instance, double target, double lo, double hi, CutPoint2 reference)
+double SolveSquareTable(const CrownSolverSlots& cut, const CuttingInstance& instance, double target, double lo,
+                        double hi)
 {
     if (lo > hi) {
         std::swap(lo, hi);
     }
-    double x = Slot(instance, kSquareTable);
+    double x = Slot(instance, cut.squareTable);
     if (x < lo || x > hi) {
         x = (hi - lo) / 2;
     }
-    double v = ComputeStarFacets(instance, 2000, reference);
+    double v = ComputeStarFacets(cut, instance, 2000);
     double xLow, vLow, xHigh, vHigh, step;
     if (target > v) {
         step = std::min((hi - x) / 2, 0.01);
@@ -200,14 +202,14 @@ double SolveSquareTable(const CuttingInstance& instance, double target, double l
         vLow = v;
         xHigh = x + step;
         x = xHigh;
-        v = vHigh = ComputeStarFacets(instance, x, reference);
+        v = vHigh = ComputeStarFacets(cut, instance, x);
     } else {
         step = -std::min((x - lo) / 2, 0.01);
         xHigh = x;
         vHigh = v;
         xLow = x + step;
         x = xLow;
-        v = vLow = ComputeStarFacets(instance, x, reference);
+        v = vLow = ComputeStarFacets(cut, instance, x);
     }
     double m = 1;
     if (vLow > vHigh) {
@@ -223,18 +225,18 @@ double SolveSquareTable(const CuttingInstance& instance, double target, double l
                 vLow = vHigh;
                 xHigh += step;
                 x = xHigh;
-                v = vHigh = ComputeStarFacets(instance, x, reference);
+                v = vHigh = ComputeStarFacets(cut, instance, x);
             } else {
                 step = -std::min(-step, xLow - lo);
                 xHigh = xLow;
                 vHigh = vLow;
                 xLow += step;
                 x = xLow;
-                v = vLow = ComputeStarFacets(instance, x, reference);
+                v = vLow = ComputeStarFacets(cut, instance, x);
             }
         } else {
             x = xLow + (xHigh - xLow) * (target - vLow) / (vHigh - vLow);
-            v = ComputeStarFacets(instance, x, reference);
+            v = ComputeStarFacets(cut, instance, x);
             if ((target - v) * m > 0) {
                 xLow = x;
                 vLow = v;
@@ -247,15 +249,40 @@ double SolveSquareTable(const CuttingInstance& instance, double target, double l
     return x;
 }
 
-int ScaleCrownHeight(const CuttingInstance& instance, double factor)
+int ScaleCrownHeight(const CrownSolverSlots& cut, const CuttingInstance& instance, double factor)
 {
-    // Girdle point 0 is (0, 0.5, t/2) for every outline.
-    const double half = Slot(instance, kGirdleThicknessBezel) / 2;
-    const double c = Slot(instance, kTableDiameter);
+    // Girdle point 0 is (x, 0.5, t/2) for every outline; only y and z count.
+    const double half = Slot(instance, cut.girdleThickness) / 2;
+    const double c = Slot(instance, cut.tableDiameter);
     const CutPoint3 p0{0, 0.5, half};
-    const CutPoint3 apex{0, 0, std::tan(Slot(instance, kCrownAngle)) / 2 + half};
+    const CutPoint3 apex{0, 0, std::tan(Slot(instance, cut.crownAngle)) / 2 + half};
     CutPoint3 t0 = apex + c * (p0 - apex);
     t0.z = half + (t0.z - half) * factor;
-    BlockSlots(instance)[kCrownAngle] = std::atan2(t0.z - p0.z, p0.y - t0.y);
+    BlockSlots(instance)[cut.crownAngle] = std::atan2(t0.z - p0.z, p0.y - t0.y);
     return 1;
+}
+
+namespace {
+
+// The cushion outline and slots, the outline built about reference.
+constexpr CrownSolverSlots CushionCrown(CutPoint2 reference)
+{
+    return {nullptr, kCrownAngle, kTableDiameter, kSquareTable, kGirdleThicknessBezel, reference};
+}
+
+}  // namespace
+
+double ComputeStarFacets(const CuttingInstance& instance, double s, CutPoint2 reference)
+{
+    return ComputeStarFacets(CushionCrown(reference), instance, s);
+}
+
+double SolveSquareTable(const CuttingInstance& instance, double target, double lo, double hi, CutPoint2 reference)
+{
+    return SolveSquareTable(CushionCrown(reference), instance, target, lo, hi);
+}
+
+int ScaleCrownHeight(const CuttingInstance& instance, double factor)
+{
+    return ScaleCrownHeight(CushionCrown(kGirdleFacetReference), instance, factor);
 }

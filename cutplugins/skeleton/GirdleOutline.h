@@ -53,15 +53,35 @@ int BuildGirdleOutline(const CuttingInstance& instance, GirdleOutline& outline,
 // from the crown apex to the tangent octagon at the girdle.
 double StarFactor(double tableDiameter, double squareTable);
 
+// What the crown solvers read of a cut: its outline and the slots of the
+// crown angle, table, square table and girdle thickness. The outline
+// answers 0 when it can not be built; a null outline stands for the cushion
+// outline built about reference (which the other outlines ignore).
+struct CrownSolverSlots {
+    int (*outline)(const CuttingInstance& instance, GirdleOutline& outline);
+    int crownAngle;
+    int tableDiameter;
+    int squareTable;
+    int girdleThickness;
+    CutPoint2 reference = kGirdleFacetReference;
+};
+
 // The "Star facets" ratio the block's cut has with squareTable = s; an s of
-// 1000 or more stands for the block's own squareTable.
-double ComputeStarFacets(const CuttingInstance& instance, double s,
-                         CutPoint2 reference = kGirdleFacetReference);
+// 1000 or more stands for the block's own squareTable. NaN when the outline
+// can not be built.
+double ComputeStarFacets(const CrownSolverSlots& cut, const CuttingInstance& instance, double s);
 // A squareTable within [lo, hi] for which ComputeStarFacets gives target
 // (false position, tolerance 1e-5, at most 500 steps; the last x tried
 // when it does not converge).
-// Both build the outline about reference, as the cut's vertex builder does.
+double SolveSquareTable(const CrownSolverSlots& cut, const CuttingInstance& instance, double target, double lo,
+                        double hi);
+// Changes the crown angle so that the crown height is multiplied by factor
+// (girdle point 0 lies at y = 1/2 in every outline).
+int ScaleCrownHeight(const CrownSolverSlots& cut, const CuttingInstance& instance, double factor);
+
+// The same on the cushion outline and slots, the outline built about
+// reference as the cut's vertex builder does.
+double ComputeStarFacets(const CuttingInstance& instance, double s, CutPoint2 reference = kGirdleFacetReference);
 double SolveSquareTable(const CuttingInstance& instance, double target, double lo, double hi,
                         CutPoint2 reference = kGirdleFacetReference);
-// Changes crownAngle so that the crown height is multiplied by factor.
 int ScaleCrownHeight(const CuttingInstance& instance, double factor);

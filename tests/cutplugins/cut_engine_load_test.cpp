@@ -28,6 +28,8 @@ struct LoadCase {
     int32_t heightId;  // the total height in millimetres
     double height;
     double culetAtDepth0517;  // culet z (mm) once the pavilion depth is 0.517
+    int symmetry = 2;         // the import line's symmetry; 0 for none
+    const char* cutting = nullptr;  // the cutting's name when not the module's
     int culet = -1;           // the culet's index; -1 for the last vertex
 };
 
@@ -39,8 +41,9 @@ TEST_P(EngineLoad, ImportsAndRecalculates)
     const std::string path = Cuttings(c.name);
     plugtest::Printed printed;
     LoadCuttingPlugin(path.c_str());
-    const std::string name(c.name);
-    EXPECT_NE(printed.text().find("Import cutting " + name + " (" + name + ") from " + path + ". Symmetry 2.\n"),
+    const std::string name(c.cutting ? c.cutting : c.name);
+    const std::string symmetry = c.symmetry ? " Symmetry " + std::to_string(c.symmetry) + "." : "";
+    EXPECT_NE(printed.text().find("Import cutting " + name + " (" + name + ") from " + path + "." + symmetry + "\n"),
               std::string::npos);
 
     auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&c.id));
@@ -93,6 +96,17 @@ TEST_F(EngineLoad, AStoredCushionBlockOfAnotherSizeLoadsAsTheDefaults)
     target->readCut(stream);
     EXPECT_EQ(target->instance().parameterBlockBytes, 184);
     EXPECT_EQ(std::vector<double>(Block(*target), Block(*target) + 23), defaults);
+}
+
+// The older pear library lists its first cutting alone: the engine binds
+// cutpear05 and not cutpear06.
+TEST_F(EngineLoad, ThePearLibraryBindsItsListedCuttingOnly)
+{
+    LoadCuttingPlugin(Cuttings("pear").c_str());
+    const GUID first{0xFE6BC6E2, 0x1C29, 0x11D4, {0x8C, 0x66, 0x00, 0x10, 0x5A, 0x71, 0x1E, 0x33}};
+    const GUID second{0xFE6BC6E3, 0x1C29, 0x11D4, {0x8C, 0x66, 0x00, 0x10, 0x5A, 0x71, 0x1E, 0x33}};
+    EXPECT_NE(FindCuttingModelById(&first), nullptr);
+    EXPECT_EQ(FindCuttingModelById(&second), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                  4139,
                  4.2002490458514455,
                  -(0.045 + 0.517) * 6,
+                 2,
+                 nullptr,
                  164},
         LoadCase{"cutcushion10",
                  {0x7647CD32, 0x8758, 0x44AE, {0x89, 0xD8, 0xC8, 0xA4, 0x1D, 0x3E, 0x7F, 0x7E}},
@@ -196,7 +212,125 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, {0, 2.253253, 1.02}}, {9, {3.425294, 2.027635, 0.54}}, {41, {0.877894, 0.367994, -3.036}}},
                  4138,
                  4.8,
-                 -(0.01 + 0.517) * 6}),
+                 -(0.01 + 0.517) * 6},
+        LoadCase{"cutoctagon02",
+                 {0xF091487A, 0x9FDF, 0x4E8C, {0xAB, 0x6E, 0x61, 0xE4, 0x55, 0xA7, 0x6D, 0xF9}},
+                 73,
+                 {{24, {2.7, 3.0, 0.06}}, {64, {0, 0.75, -3.132617366}}, {72, {0, 0, -3.78}}},
+                 4137,
+                 4.8000000000000007,
+                 -(0.01 + 0.517) * 6},
+        LoadCase{"cutemerald01",
+                 {0x6F8130E1, 0xB8A8, 0x4FB2, {0x97, 0x5C, 0x22, 0x90, 0x6A, 0x05, 0x6F, 0x42}},
+                 66,
+                 {{25, {4.5, 2.1, 0.06}}, {40, {2.864782085, 1.949688693, -1.56}}},
+                 4137,
+                 4.340339946266961,
+                 -(0.01 + 0.517) * 6},
+        LoadCase{"cutprincess01",
+                 {0xC81B1A4B, 0x5017, 0x4A81, {0x98, 0x9E, 0x64, 0x02, 0x4F, 0xDA, 0xA7, 0x54}},
+                 65,
+                 {{8, {1.883654977, 2.302430209, 0.588}}, {56, {0.191209339, 0.408790661, -2.49}}},
+                 4137,
+                 6 * 0.58,
+                 -(0.01 + 0.517) * 6},
+        LoadCase{"cutprincess02",
+                 {0xA526D81D, 0x54DA, 0x45B4, {0xBE, 0xB1, 0x11, 0x88, 0x90, 0xCE, 0x68, 0x12}},
+                 73,
+                 {{52, {0.369892623, 1.864049221, -1.5}}, {64, {0.191209339, 0.408790661, -2.49}}},
+                 4137,
+                 6 * 0.58,
+                 -(0.01 + 0.517) * 6},
+        LoadCase{"cutradiant01",
+                 {0xC2E71C02, 0x3CEB, 0x4E4A, {0x9F, 0x49, 0x0A, 0xE0, 0xD4, 0xF3, 0xC1, 0x84}},
+                 47,
+                 {{0, {0, 2.066566, 1.32}}, {33, {1.073023, 2.796252, -0.6}}, {45, {1.32, 0, -3.072}}},
+                 4138,
+                 6 * 0.86,
+                 -(0.02 + 0.517) * 6},
+        LoadCase{"cutoval01",
+                 {0xF1E2BCCA, 0x181F, 0x450C, {0xB8, 0xA2, 0x4E, 0x88, 0xA9, 0xD4, 0xD9, 0x62}},
+                 163,
+                 {{0, {0, 1.8, 0.990249}}, {162, {0, 0, -2.79}}},
+                 4136,
+                 3.7802490458514457,
+                 -(0.025 + 0.517) * 6},
+        LoadCase{"cutmarquise02",
+                 {0xEA7BE78E, 0x20B2, 0x47F6, {0x89, 0xC1, 0xA7, 0xCF, 0x24, 0x39, 0x99, 0xE6}},
+                 159,
+                 {{32, {6, 0, 0.15}}, {155, {1.516338, 0, -2.262}}, {158, {0, 0, -2.79}}},
+                 4136,
+                 3.7802490458514457,
+                 -(0.025 + 0.517) * 6},
+        LoadCase{"cutpear04",
+                 {0xC3C1A347, 0xD4B9, 0x490C, {0xA4, 0x69, 0x78, 0x52, 0xD5, 0x39, 0x15, 0xFE}},
+                 153,
+                 {{0, {0.06, 1.8, 1.126920}}, {144, {-0.000629, 0.644307, -2.133839}}},
+                 4137,
+                 3.7642184509436327,
+                 -(0.02 + 0.517) * 6,
+                 1},
+        LoadCase{"cutoval03",
+                 {0xCD9C9B9B, 0x82D0, 0x4583, {0xB6, 0xCE, 0x53, 0xE9, 0x12, 0x23, 0x35, 0x36}},
+                 153,
+                 {{8, {1.08, 2.172792, 0.814110}}, {152, {0, 0, -2.637299}}},
+                 4137,
+                 3.7642184509436327,
+                 -(0.02 + 0.517) * 6},
+        LoadCase{"cutmarquise03",
+                 {0xB128D821, 0x71B9, 0x46C8, {0xA6, 0xFE, 0xC6, 0xE6, 0xD1, 0x9E, 0x0D, 0xD2}},
+                 153,
+                 {{2, {3.6, 0, 1.126920}}, {152, {0, 0, -2.637299}}},
+                 4137,
+                 3.7642184509436327,
+                 -(0.02 + 0.517) * 6},
+        LoadCase{"cutpear01",
+                 {0x465FADDC, 0x6A40, 0x485C, {0x98, 0x4F, 0x85, 0x7C, 0x9C, 0x58, 0xC8, 0xE0}},
+                 163,
+                 {{32, {6, 0, 0.15}}, {64, {-3, 0, 0.15}}, {162, {0, 0, -2.79}}},
+                 4136,
+                 3.7802490458514457,
+                 -(0.025 + 0.517) * 6,
+                 1},
+        LoadCase{"cutpear03",
+                 {0x15D55151, 0x28DA, 0x4782, {0x9E, 0xC1, 0xE2, 0x90, 0x3F, 0x24, 0x64, 0xDF}},
+                 159,
+                 {{32, {6, 0, 0.15}}, {158, {0, 0, -2.79}}},
+                 4139,
+                 3.7802490458514457,
+                 -(0.025 + 0.517) * 6,
+                 1},
+        LoadCase{"pear",
+                 {0xFE6BC6E2, 0x1C29, 0x11D4, {0x8C, 0x66, 0x00, 0x10, 0x5A, 0x71, 0x1E, 0x33}},
+                 158,
+                 {{0, {0, 3.624, -0.952749}}, {144, {0, 1.217294, 2.328305}}},
+                 19,
+                 0.61218053011621321,
+                 0.1125 + 0.517 * 6,
+                 0,
+                 "cutpear05"},
+        LoadCase{"cutoval02",
+                 {0x41644482, 0xC736, 0x4E9B, {0x94, 0x89, 0x36, 0xE2, 0x7E, 0x1D, 0x06, 0x63}},
+                 163,
+                 {{0, {0, 1.8, 0.990249}}, {156, {0.908752, 0, -2.262}}, {162, {0, 0, -2.79}}},
+                 4136,
+                 3.7802490458514457,
+                 -(0.025 + 0.517) * 6},
+        LoadCase{"cutpear02",
+                 {0xB86B970A, 0x4790, 0x47C8, {0x94, 0xEC, 0x73, 0x97, 0xD9, 0x5A, 0x4E, 0x10}},
+                 163,
+                 {{32, {6, 0, 0.15}}, {64, {-3, 0, 0.15}}, {162, {0, 0, -2.79}}},
+                 4136,
+                 3.7802490458514457,
+                 -(0.025 + 0.517) * 6,
+                 1},
+        LoadCase{"cutmarquise01",
+                 {0xEF87513E, 0x480B, 0x41AF, {0xB1, 0x5A, 0x36, 0x2D, 0xA2, 0x95, 0x02, 0x72}},
+                 163,
+                 {{32, {6, 0, 0.15}}, {64, {-6, 0, 0.15}}, {162, {0, 0, -2.79}}},
+                 4136,
+                 3.7802490458514457,
+                 -(0.025 + 0.517) * 6}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

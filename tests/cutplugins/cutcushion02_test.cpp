@@ -85,11 +85,11 @@ TEST_F(Cushion02, PavilionAzimuths)
     ASSERT_EQ(BuildGirdleOutline(model.instance(), outline), 1);
     ASSERT_EQ(BuildPavilion(model.instance(), outline, p), 1);
     EXPECT_EQ(Azimuth(p.planes.front), 0);
-    EXPECT_NEAR(Azimuth(PlaneThrough(p.at(160), p.at(144), p.at(145))), 0.025836, 1e-6);
+    EXPECT_NEAR(Azimuth(PlaneOfPoints(p.at(160), p.at(144), p.at(145))), 0.025836, 1e-6);
     EXPECT_NEAR(Azimuth(p.frontHalf), 0.246192, 1e-6);
     EXPECT_NEAR(Azimuth(p.culetFacet), M_PI / 4, 1e-12);
     EXPECT_NEAR(Azimuth(p.flankHalf), 1.324604, 1e-6);
-    EXPECT_NEAR(Slope(PlaneThrough(p.at(160), p.at(144), p.at(145))), 0.837394, 1e-6);
+    EXPECT_NEAR(Slope(PlaneOfPoints(p.at(160), p.at(144), p.at(145))), 0.837394, 1e-6);
 }
 
 TEST_F(Cushion02, PavilionSolvers)

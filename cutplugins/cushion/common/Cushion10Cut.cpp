@@ -114,7 +114,7 @@ int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& o, Pavil
     p.lowerFront = LowerPlane(culet, front, {1, 0, 0});
     IntersectPlanes3(depth(kPavFlankFacHt), m.flank, y0, p.at(148));
     p.lowerFlank = LowerPlane(culet, p.at(148), {0, 1, 0});
-    IntersectPlanes3(depth(kPavCornerFacHt), m.corner, PlaneThrough(culet, o.upper(8), o.lower(8)), p.at(146));
+    IntersectPlanes3(depth(kPavCornerFacHt), m.corner, PlaneOfPoints(culet, o.upper(8), o.lower(8)), p.at(146));
     p.lowerCorner = LowerPlane(culet, p.at(146), {Slot(instance, kGirdleRatio), -1, 0});
     const CutPlane3 tips = MakePlane3({0, 0, 1}, Slot(instance, kLowerFacetsDepth) * culet.z);
     IntersectPlanes3(tips, p.lowerCorner, p.lowerFront, p.at(160));
@@ -138,7 +138,7 @@ int CheckModel(const CuttingInstance& instance)
         !StarTipsInsideGirdle(o, crown)) {
         return 0;
     }
-    const auto plane = [&](int a, int b, int c) { return PlaneThrough(p.at(a), p.at(b), p.at(c)); };
+    const auto plane = [&](int a, int b, int c) { return PlaneOfPoints(p.at(a), p.at(b), p.at(c)); };
     const CutPlane3 t105 = plane(144, 145, 160), t106 = plane(145, 146, 160), lc = plane(146, 168, 160);
     const CutPlane3 t107 = plane(146, 147, 161), t108 = plane(147, 148, 161);
     const bool turns =

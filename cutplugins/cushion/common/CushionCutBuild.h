@@ -92,7 +92,7 @@ int HalfFacetFolds(int mode, const CuttingInstance& instance, const CushionCutSt
     }
     steps.buildPavilion(instance, outline, p);
     const int* v = mode == 1 ? front : flank;
-    const CutPoint3 n = Plane3Normal(PlaneThrough(p.at(v[0]), p.at(v[1]), p.at(v[2])));
+    const CutPoint3 n = Plane3Normal(PlaneOfPoints(p.at(v[0]), p.at(v[1]), p.at(v[2])));
     return (mode == 1 ? n.x : n.y) < 0 ? 1 : 0;
 }
 
@@ -124,9 +124,9 @@ bool PavilionTurns(const Pavilion& p, const CutPlane3& front, double frontAngle,
         if (i == 3) {
             order[at++] = Azimuth(middle);
         }
-        order[at] = Azimuth(PlaneThrough(p.at(halves[i][0]), p.at(halves[i][1]), p.at(halves[i][2])));
+        order[at] = Azimuth(PlaneOfPoints(p.at(halves[i][0]), p.at(halves[i][1]), p.at(halves[i][2])));
     }
-    const double frontHalfSlope = Slope(PlaneThrough(p.at(halves[0][0]), p.at(halves[0][1]), p.at(halves[0][2])));
+    const double frontHalfSlope = Slope(PlaneOfPoints(p.at(halves[0][0]), p.at(halves[0][1]), p.at(halves[0][2])));
     return order[0] > Azimuth(front) && frontHalfSlope < frontAngle && StrictlyIncreasing(order, 7);
 }
 

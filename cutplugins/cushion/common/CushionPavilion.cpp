@@ -13,13 +13,6 @@ int StretchDirection(double factor)
 double Azimuth(const CutPlane3& plane) { return std::atan2(plane.nx, plane.ny); }
 double Slope(const CutPlane3& plane) { return M_PI - std::acos(plane.nz); }
 
-CutPlane3 PlaneThrough(CutPoint3 a, CutPoint3 b, CutPoint3 c)
-{
-    CutPlane3 plane;
-    MakePlane3ThroughPoints(a, b, c, plane);
-    return plane;
-}
-
 CutPlane3 ChordPlane(CutPoint3 from, CutPoint3 to, double angle, CutPoint3 p)
 {
     const CutPoint2 out = MakeUnit2XY(-(to.y - from.y), to.x - from.x);
@@ -72,8 +65,8 @@ int DropLowerGirdleOntoChords(GirdleOutline& outline, const ChordPlanes& planes)
 
 bool StarTipsInsideGirdle(const GirdleOutline& o, const CushionCrown& crown)
 {
-    return EvalPlane3(PlaneThrough(o.upper(0), o.upper(8), o.lower(8)), crown.star[0]) <= 0 &&
-           EvalPlane3(PlaneThrough(o.upper(0), o.upper(56), o.lower(56)), crown.star[7]) <= 0;
+    return EvalPlane3(PlaneOfPoints(o.upper(0), o.upper(8), o.lower(8)), crown.star[0]) <= 0 &&
+           EvalPlane3(PlaneOfPoints(o.upper(0), o.upper(56), o.lower(56)), crown.star[7]) <= 0;
 }
 
 bool GirdleHasThickness(const GirdleOutline& outline, double least)
@@ -91,7 +84,7 @@ bool GirdleFacetsTurn(const GirdleOutline& o)
 {
     double azimuths[9];
     for (int k = 0; k <= 8; ++k) {
-        azimuths[k] = Azimuth(PlaneThrough(o.upper(k), o.upper(k + 1), o.lower(k)));
+        azimuths[k] = Azimuth(PlaneOfPoints(o.upper(k), o.upper(k + 1), o.lower(k)));
     }
     return StrictlyIncreasing(azimuths, 9);
 }

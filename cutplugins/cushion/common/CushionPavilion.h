@@ -11,12 +11,11 @@
 // gives, keeps it.
 int StretchDirection(double factor);
 
-// Azimuth atan2(nx, ny) and slope π - acos(nz) of a normalised plane.
+// Azimuth atan2(nx, ny) and slope π - acos(nz) of a normalised plane, read
+// from its stored normal as it stands (PlaneAzimuth renormalises first).
 double Azimuth(const CutPlane3& plane);
 double Slope(const CutPlane3& plane);
 
-// The plane through three points; a degenerate one stays all zero.
-CutPlane3 PlaneThrough(CutPoint3 a, CutPoint3 b, CutPoint3 c);
 // The plane through p that holds the horizontal chord from -> to and falls
 // towards the axis at angle to the girdle plane (its azimuth is that of the
 // chord turned a quarter counter-clockwise).

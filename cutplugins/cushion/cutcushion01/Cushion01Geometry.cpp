@@ -171,9 +171,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     GirdleOutline outline;
     Pavilion p;
     StretchPavilion(instance, kSteps, factor, 144, 148, outline, p);
-    block[kPavFrontAngle] = Slope(PlaneThrough(p.at(144), p.at(145), outline.lower(0)));
-    const double cornerSlope = Slope(PlaneThrough(p.at(145), p.at(146), p.at(147)));
-    block[kPavFlankAngle] = Slope(PlaneThrough(p.at(147), p.at(148), outline.lower(16)));
+    block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), outline.lower(0)));
+    const double cornerSlope = Slope(PlaneOfPoints(p.at(145), p.at(146), p.at(147)));
+    block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), outline.lower(16)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavFrontFacetH1,
                      kPavFlankFacetH1, kPavCornFacetHt}) {
         block[slot] *= factor;

@@ -109,8 +109,8 @@ int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& outline,
     const CutPlane3 tips = DepthPlane(g, Slot(instance, kLowerFacetsDepth) * D);
     IntersectPlanes3(tips, x0, pavilion.culetFacet, pavilion.at(160));
     IntersectPlanes3(tips, y0, pavilion.culetFacet, pavilion.at(161));
-    pavilion.frontHalf = PlaneThrough(pavilion.at(160), pavilion.at(146), L(4));
-    pavilion.flankHalf = PlaneThrough(pavilion.at(161), pavilion.at(146), L(12));
+    pavilion.frontHalf = PlaneOfPoints(pavilion.at(160), pavilion.at(146), L(4));
+    pavilion.flankHalf = PlaneOfPoints(pavilion.at(161), pavilion.at(146), L(12));
     IntersectPlanes3(pavilion.frontHalf, planes.front, depth(kPavFrontFacetH1), pavilion.at(145));
     IntersectPlanes3(pavilion.flankHalf, planes.flank, depth(kPavFlankFacetH1), pavilion.at(147));
     return PavilionFinite(pavilion, {144, 145, 146, 147, 148, 160, 161, 164}) ? 1 : 0;
@@ -138,8 +138,8 @@ int CheckModel(const CuttingInstance& instance)
     }
     // The pavilion turns steadily from the front to the flank, the front
     // half flatter than its facet and the flank half facing out.
-    const CutPlane3 half105 = PlaneThrough(p.at(160), p.at(144), p.at(145));
-    const CutPlane3 half108 = PlaneThrough(p.at(147), p.at(148), p.at(161));
+    const CutPlane3 half105 = PlaneOfPoints(p.at(160), p.at(144), p.at(145));
+    const CutPlane3 half108 = PlaneOfPoints(p.at(147), p.at(148), p.at(161));
     if (!(Slope(half105) < Slot(instance, kPavFrontAngle))) {
         return 0;
     }
@@ -163,9 +163,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     Pavilion p;
     StretchPavilion(instance, kSteps, factor, 144, 148, outline, p);
     const auto L = [&](int i) { return outline.lower(i); };
-    block[kPavFrontAngle] = Slope(PlaneThrough(p.at(144), L(60), L(4)));
-    block[kPavCornerAngle] = Slope(PlaneThrough(p.at(146), L(4), L(12)));
-    block[kPavFlankAngle] = Slope(PlaneThrough(p.at(148), L(12), L(20)));
+    block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), L(60), L(4)));
+    block[kPavCornerAngle] = Slope(PlaneOfPoints(p.at(146), L(4), L(12)));
+    block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(148), L(12), L(20)));
     for (int slot :
          {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavFrontFacetH1, kPavFlankFacetH1}) {
         block[slot] *= factor;

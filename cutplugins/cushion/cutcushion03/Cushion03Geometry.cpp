@@ -133,9 +133,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     GirdleOutline outline;
     Pavilion p;
     StretchPavilion(instance, kSteps, factor, 144, 150, outline, p);
-    block[kPavFrontAngle] = Slope(PlaneThrough(p.at(144), p.at(146), outline.lower(4)));
-    const double cornerSlope = Slope(PlaneThrough(p.at(147), p.at(146), p.at(148)));
-    block[kPavFlankAngle] = Slope(PlaneThrough(p.at(150), p.at(148), outline.lower(20)));
+    block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(146), outline.lower(4)));
+    const double cornerSlope = Slope(PlaneOfPoints(p.at(147), p.at(146), p.at(148)));
+    block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(150), p.at(148), outline.lower(20)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavFrontFacetH1,
                      kPavFlankFacetH1, kPavCornFacetHt}) {
         block[slot] *= factor;

@@ -161,7 +161,7 @@ int CheckModel(const CuttingInstance& instance)
     if (!BuildCrownAndPavilion(instance, build, kSteps, true) || !LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
         return 0;
     }
-    const auto plane = [&](CutPoint3 a, CutPoint3 b, CutPoint3 c) { return PlaneThrough(a, b, c); };
+    const auto plane = [&](CutPoint3 a, CutPoint3 b, CutPoint3 c) { return PlaneOfPoints(a, b, c); };
     const CutPoint3 l8 = o.lower(8);
     const CutPlane3 h1 = plane(p.at(164), p.at(144), p.at(145));
     const CutPlane3 h2 = plane(p.at(164), p.at(145), p.at(146));
@@ -190,9 +190,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     GirdleOutline o;
     Pavilion p;
     StretchPavilion(instance, kSteps, factor, 144, 149, o, p);
-    block[kPavFrontAngle] = Slope(PlaneThrough(p.at(144), p.at(146), o.lower(0)));
-    block[kPavCornerAngle] = Slope(PlaneThrough(p.at(146), o.lower(4), o.lower(8)));
-    block[kPavFlankAngle] = Slope(PlaneThrough(p.at(147), p.at(149), o.lower(16)));
+    block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(146), o.lower(0)));
+    block[kPavCornerAngle] = Slope(PlaneOfPoints(p.at(146), o.lower(4), o.lower(8)));
+    block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(149), o.lower(16)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavFlankFacetH0, kPavFrontFacetH1, kPavFlankFacetH1,
                      kPavCornFacetHt}) {
         block[slot] *= factor;

@@ -15,10 +15,10 @@ constexpr size_t kTableEntries = kCushionCrownEntries + 8 * 5 + 16 * 7 + 16 * 4 
 
 int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 {
-    const CutPlane3 lowerFacets[4] = {PlaneThrough(o.lower(0), o.lower(4), p.at(145)),
-                                      PlaneThrough(o.lower(4), o.lower(8), p.at(145)),
-                                      PlaneThrough(o.lower(8), o.lower(12), p.at(147)),
-                                      PlaneThrough(o.lower(12), o.lower(16), p.at(147))};
+    const CutPlane3 lowerFacets[4] = {PlaneOfPoints(o.lower(0), o.lower(4), p.at(145)),
+                                      PlaneOfPoints(o.lower(4), o.lower(8), p.at(145)),
+                                      PlaneOfPoints(o.lower(8), o.lower(12), p.at(147)),
+                                      PlaneOfPoints(o.lower(12), o.lower(16), p.at(147))};
     for (int i = 1; i < 16; ++i) {
         if (i % 4 != 0) {
             DropOntoPlane(o.lower(i), lowerFacets[i / 4]);
@@ -108,7 +108,7 @@ int CheckModel(const CuttingInstance& instance)
         !GirdleHasThickness(o, kLeastGirdle)) {
         return 0;
     }
-    const auto plane = [&](int a, int b, int c) { return PlaneThrough(p.at(a), p.at(b), p.at(c)); };
+    const auto plane = [&](int a, int b, int c) { return PlaneOfPoints(p.at(a), p.at(b), p.at(c)); };
     const CutPlane3 frontHalf = plane(144, 145, 160), flankHalf = plane(147, 148, 161);
     const double a1 = Azimuth(frontHalf), a2 = Azimuth(plane(145, 146, 160)), aM = Azimuth(p.main);
     const double a4 = Azimuth(plane(146, 147, 161)), a5 = Azimuth(flankHalf);
@@ -124,9 +124,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     GirdleOutline o;
     Pavilion p;
     StretchPavilion(instance, kSteps, factor, 144, 148, o, p);
-    block[kPavFrontAngle] = Slope(PlaneThrough(p.at(144), p.at(145), o.lower(0)));
-    block[kPavFlankAngle] = Slope(PlaneThrough(p.at(147), p.at(148), o.lower(16)));
-    const double cornerSlope = Slope(PlaneThrough(p.at(145), p.at(146), p.at(147)));
+    block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), o.lower(0)));
+    block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), o.lower(16)));
+    const double cornerSlope = Slope(PlaneOfPoints(p.at(145), p.at(146), p.at(147)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavCornFacetH2}) {
         block[slot] *= factor;
     }

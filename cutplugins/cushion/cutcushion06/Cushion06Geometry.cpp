@@ -99,7 +99,7 @@ int CheckModel(const CuttingInstance& instance)
     if (!LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
         return 0;
     }
-    const auto plane = [&](int a, int b, int c) { return PlaneThrough(p.at(a), p.at(b), p.at(c)); };
+    const auto plane = [&](int a, int b, int c) { return PlaneOfPoints(p.at(a), p.at(b), p.at(c)); };
     const CutPlane3 t105 = plane(144, 145, 160), t108 = plane(147, 148, 161);
     const double order[5] = {Azimuth(t105), Azimuth(plane(145, 146, 160)), Azimuth(p.mains.corner),
                              Azimuth(plane(146, 147, 161)), Azimuth(t108)};
@@ -115,9 +115,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     GirdleOutline o;
     Pavilion p;
     StretchPavilion(instance, kSteps, factor, 144, 148, o, p);
-    block[kPavFrontAngle] = Slope(PlaneThrough(p.at(144), p.at(145), o.lower(4)));
-    block[kPavFlankAngle] = Slope(PlaneThrough(p.at(147), p.at(148), o.lower(12)));
-    const double cornerSlope = Slope(PlaneThrough(p.at(145), p.at(146), p.at(147)));
+    block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), o.lower(4)));
+    block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), o.lower(12)));
+    const double cornerSlope = Slope(PlaneOfPoints(p.at(145), p.at(146), p.at(147)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavCornFacetH2}) {
         block[slot] *= factor;
     }

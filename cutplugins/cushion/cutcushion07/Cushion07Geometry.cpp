@@ -74,13 +74,13 @@ int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& o, Pavil
     p.front = axis.front;
     p.flank = axis.flank;
     p.cornerMain = axis.cornerMain;
-    const CutPlane3 frontMain = PlaneThrough(axis.culet, p.at(144), p.at(144) + CutPoint3{1, 0, 0});
-    const CutPlane3 flankMain = PlaneThrough(axis.culet, p.at(145), p.at(145) + CutPoint3{0, 1, 0});
+    const CutPlane3 frontMain = PlaneOfPoints(axis.culet, p.at(144), p.at(144) + CutPoint3{1, 0, 0});
+    const CutPlane3 flankMain = PlaneOfPoints(axis.culet, p.at(145), p.at(145) + CutPoint3{0, 1, 0});
     const CutPlane3 tips = DepthPlane(g, Slot(instance, kLowerFacetsDepth) * Slot(instance, kPavilionDepth));
     IntersectPlanes3(tips, frontMain, p.cornerMain, p.at(148));
     IntersectPlanes3(tips, flankMain, p.cornerMain, p.at(149));
-    p.frontHalf = PlaneThrough(p.at(148), o.lower(4), o.lower(8));
-    p.flankHalf = PlaneThrough(p.at(149), o.lower(8), o.lower(12));
+    p.frontHalf = PlaneOfPoints(p.at(148), o.lower(4), o.lower(8));
+    p.flankHalf = PlaneOfPoints(p.at(149), o.lower(8), o.lower(12));
     return PavilionFinite(p, {144, 145, 148, 149, 156}) ? 1 : 0;
 }
 
@@ -98,9 +98,9 @@ int CheckModel(const CuttingInstance& instance)
         return 0;
     }
     const double frontAngle = Slot(instance, kPavFrontAngle);
-    const CutPlane3 frontMain = PlaneThrough(p.at(156), p.at(144), p.at(144) + CutPoint3{1, 0, 0});
-    const CutPlane3 frontTriangle = PlaneThrough(p.at(144), p.at(148), o.lower(4));
-    const CutPlane3 flankTriangle = PlaneThrough(p.at(149), o.lower(12), p.at(145));
+    const CutPlane3 frontMain = PlaneOfPoints(p.at(156), p.at(144), p.at(144) + CutPoint3{1, 0, 0});
+    const CutPlane3 frontTriangle = PlaneOfPoints(p.at(144), p.at(148), o.lower(4));
+    const CutPlane3 flankTriangle = PlaneOfPoints(p.at(149), o.lower(12), p.at(145));
     const double order[5] = {Azimuth(frontTriangle), Azimuth(p.frontHalf), Azimuth(p.cornerMain),
                              Azimuth(p.flankHalf), Azimuth(flankTriangle)};
     const bool turns = Slope(frontMain) < frontAngle && Azimuth(frontTriangle) > Azimuth(p.front) &&
@@ -114,8 +114,8 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     GirdleOutline o;
     Pavilion p;
     StretchPavilion(instance, kSteps, factor, 144, 145, o, p);
-    block[kPavFrontAngle] = Slope(PlaneThrough(p.at(144), o.lower(60), o.lower(4)));
-    block[kPavFlankAngle] = Slope(PlaneThrough(p.at(145), o.lower(12), o.lower(20)));
+    block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), o.lower(60), o.lower(4)));
+    block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(145), o.lower(12), o.lower(20)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavFlankFacetH0}) {
         block[slot] *= factor;
     }

@@ -17,8 +17,8 @@ constexpr size_t kTableEntries = kCushionCrownEntries + 4 * 11 + 8 * 4 + 8 * 7 +
 
 int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 {
-    const CutPlane3 frontHalf = PlaneThrough(p.at(148), o.lower(4), o.lower(8));
-    const CutPlane3 flankHalf = PlaneThrough(p.at(149), o.lower(8), o.lower(12));
+    const CutPlane3 frontHalf = PlaneOfPoints(p.at(148), o.lower(4), o.lower(8));
+    const CutPlane3 flankHalf = PlaneOfPoints(p.at(149), o.lower(8), o.lower(12));
     for (int i = 0; i <= 16; ++i) {
         DropOntoPlane(o.lower(i), i < 4 ? p.front : i < 8 ? frontHalf : i < 12 ? flankHalf : p.flank);
     }
@@ -111,11 +111,11 @@ int CheckModel(const CuttingInstance& instance)
         return 0;
     }
     const auto L = [&](int i) { return o.lower(i); };
-    const CutPlane3 frontTriangle = PlaneThrough(p.at(144), p.at(148), L(4));
-    const double order[5] = {Azimuth(frontTriangle), Azimuth(PlaneThrough(p.at(148), L(4), L(8))),
-                             Azimuth(p.cornerMain), Azimuth(PlaneThrough(p.at(149), L(8), L(12))),
-                             Azimuth(PlaneThrough(p.at(149), L(12), p.at(145)))};
-    const CutPlane3 pastFlank = PlaneThrough(p.at(149), L(20), p.at(145));
+    const CutPlane3 frontTriangle = PlaneOfPoints(p.at(144), p.at(148), L(4));
+    const double order[5] = {Azimuth(frontTriangle), Azimuth(PlaneOfPoints(p.at(148), L(4), L(8))),
+                             Azimuth(p.cornerMain), Azimuth(PlaneOfPoints(p.at(149), L(8), L(12))),
+                             Azimuth(PlaneOfPoints(p.at(149), L(12), p.at(145)))};
+    const CutPlane3 pastFlank = PlaneOfPoints(p.at(149), L(20), p.at(145));
     const bool turns = order[0] > 0 && Slope(frontTriangle) < Slot(instance, kPavFrontAngle) &&
                        StrictlyIncreasing(order, 5) && pastFlank.ny < 0;
     return turns && GirdleFacetsTurn(o) ? 1 : 0;
@@ -133,8 +133,8 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
         p.at(v).z = (p.at(v).z + half) * factor - half;
     }
     const CutPoint3 front = p.at(144), flank = p.at(145), frontTip = p.at(148), flankTip = p.at(149);
-    block[kPavFrontAngle] = Slope(PlaneThrough(front, o.lower(60), o.lower(4)));
-    block[kPavFlankAngle] = Slope(PlaneThrough(flank, o.lower(12), o.lower(20)));
+    block[kPavFrontAngle] = Slope(PlaneOfPoints(front, o.lower(60), o.lower(4)));
+    block[kPavFlankAngle] = Slope(PlaneOfPoints(flank, o.lower(12), o.lower(20)));
     block[kPavilionDepth] *= factor;
     block[kPavFrontAngle] =
         Nudged(block[kPavFrontAngle], std::atan2(front.z - frontTip.z, front.y - frontTip.y));

@@ -96,8 +96,8 @@ int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& o, Pavil
                          {Slot(instance, kPavFrontAngle), Slot(instance, kPavCornerAngle),
                           Slot(instance, kPavFlankAngle)});
     const CushionMains& m = p.mains;
-    IntersectPlanes3(m.front, m.corner, PlaneThrough(u4, u5, o.lower(4)), p.at(165));
-    IntersectPlanes3(m.flank, m.corner, PlaneThrough(u11, u12, o.lower(11)), p.at(166));
+    IntersectPlanes3(m.front, m.corner, PlaneOfPoints(u4, u5, o.lower(4)), p.at(165));
+    IntersectPlanes3(m.flank, m.corner, PlaneOfPoints(u11, u12, o.lower(11)), p.at(166));
     IntersectPlanes3(depth(Slot(instance, kPavCornerFacetH)), m.corner, DiagonalPlane(o.lower(8)), p.at(146));
 
     const CutPoint3 culet{0, 0, z0 - D};
@@ -137,8 +137,8 @@ int CheckModel(const CuttingInstance& instance)
     if (j1.x > o.upper(5).x || j1.y < o.upper(5).y || j2.x < o.upper(11).x || j2.y > o.upper(11).y) {
         return 0;
     }
-    const auto plane = [&](int a, int b, int c) { return PlaneThrough(p.at(a), p.at(b), p.at(c)); };
-    const CutPlane3 p1 = PlaneThrough(p.at(144), p.at(145), MirrorInX(p.at(145)));
+    const auto plane = [&](int a, int b, int c) { return PlaneOfPoints(p.at(a), p.at(b), p.at(c)); };
+    const CutPlane3 p1 = PlaneOfPoints(p.at(144), p.at(145), MirrorInX(p.at(145)));
     const CutPlane3 p2 = plane(144, 145, 160), p3 = plane(145, 160, 165), p4 = plane(146, 160, 165);
     const CutPlane3 p5 = plane(146, 160, 161), p6 = plane(146, 165, 166), p7 = plane(146, 161, 166);
     const CutPlane3 p8 = plane(147, 161, 166), p9 = plane(147, 148, 161);
@@ -161,9 +161,9 @@ int TestHalfFacetFold(int mode, const CuttingInstance& instance)
     BuildGirdleOutline(instance, outline, kReference);
     BuildPavilion(instance, outline, p);
     if (mode == 1) {
-        return PlaneThrough(p.at(144), p.at(145), p.at(160)).nx < 0 ? 1 : 0;
+        return PlaneOfPoints(p.at(144), p.at(145), p.at(160)).nx < 0 ? 1 : 0;
     }
-    return PlaneThrough(p.at(147), p.at(148), p.at(161)).ny < 0 ? 1 : 0;
+    return PlaneOfPoints(p.at(147), p.at(148), p.at(161)).ny < 0 ? 1 : 0;
 }
 
 int ScalePavilionHeights(double factor, const CuttingInstance& instance)

@@ -110,7 +110,7 @@ int CheckModel(const CuttingInstance& instance)
     if (p.at(144).z > o.lower(0).z || p.at(147).z > o.lower(16).z) {
         return 0;
     }
-    const auto plane = [&](CutPoint3 a, CutPoint3 b, CutPoint3 c) { return PlaneThrough(a, b, c); };
+    const auto plane = [&](CutPoint3 a, CutPoint3 b, CutPoint3 c) { return PlaneOfPoints(a, b, c); };
     const CutPlane3 t120 = plane(p.at(144), MirrorInX(p.at(145)), p.at(156));
     const CutPlane3 t109 = plane(p.at(144), p.at(145), p.at(156));
     const CutPlane3 culetFacet = plane(p.at(145), p.at(156), p.at(160));

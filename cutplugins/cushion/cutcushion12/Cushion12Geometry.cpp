@@ -99,10 +99,10 @@ int CheckModel(const CuttingInstance& instance)
     if (!(j0.z < z0) || p0.z > z0 || p1.z > z0) {
         return 0;
     }
-    const CutPlane3 t116 = PlaneThrough(p0, MirrorInX(j0), p.at(156));
-    const CutPlane3 t109 = PlaneThrough(p0, j0, p.at(156));
-    const CutPlane3 lowerFacet = PlaneThrough(j0, j1, p.at(156));
-    const CutPlane3 t110 = PlaneThrough(j1, p1, p.at(157));
+    const CutPlane3 t116 = PlaneOfPoints(p0, MirrorInX(j0), p.at(156));
+    const CutPlane3 t109 = PlaneOfPoints(p0, j0, p.at(156));
+    const CutPlane3 lowerFacet = PlaneOfPoints(j0, j1, p.at(156));
+    const CutPlane3 t110 = PlaneOfPoints(j1, p1, p.at(157));
     const bool turns = Slope(t116) < Slot(instance, kPavFrontAngle) && Azimuth(t116) < Azimuth(t109) &&
                        Azimuth(t109) < Azimuth(lowerFacet) &&
                        Slot(instance, kPavilionAngle) < Slot(instance, kPavCornerAngle) &&

@@ -12,13 +12,6 @@ namespace {
 // Just below π/2: the limit the crown angle change moves the breaks towards.
 constexpr double kAngleLimit = 1.5707963267946;
 
-CutPoint3 meet(const CutPlane3& a, const CutPlane3& b, const CutPlane3& c)
-{
-    CutPoint3 out;
-    IntersectPlanes3(a, b, c, out);
-    return out;
-}
-
 bool finite(CutPoint3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // The plane through p whose unit normal is a x b.
@@ -29,19 +22,6 @@ CutPlane3 planeThroughWithNormal(CutPoint3 a, CutPoint3 b, CutPoint3 p)
     return plane;
 }
 
-double azimuth(const CutPlane3& plane)
-{
-    const CutPoint3 n = Plane3Normal(plane);
-    return std::atan2(n.x, n.y);
-}
-
-CutPlane3 planeThrough(CutPoint3 a, CutPoint3 b, CutPoint3 c)
-{
-    CutPlane3 plane;
-    MakePlane3ThroughPoints(a, b, c, plane);
-    return plane;
-}
-
 // The middle ring's first-quadrant points: each scarf plane at the middle
 // depth on its reference plane.
 void middlePoints(const CuttingInstance& instance, const CutPlane3 scarf[3], CutPoint3 out[3])
@@ -49,9 +29,9 @@ void middlePoints(const CuttingInstance& instance, const CutPlane3 scarf[3], Cut
     const double g = octagonSlot(instance, kOctGirdle);
     const double pd = octagonSlot(instance, kOctPavilionDepth);
     const CutPlane3 level = horizontalPlane(-g / 2 - octagonSlot(instance, kOctMiddleFacetsDepth) * pd);
-    out[0] = meet(scarf[0], MakePlane3({1, 0, 0}, 0), level);
-    out[1] = meet(scarf[1], girdleDiagonalPlane(octagonSlot(instance, kOctRatio)), level);
-    out[2] = meet(scarf[2], MakePlane3({0, 1, 0}, 0), level);
+    out[0] = MeetPlanes(scarf[0], MakePlane3({1, 0, 0}, 0), level);
+    out[1] = MeetPlanes(scarf[1], girdleDiagonalPlane(octagonSlot(instance, kOctRatio)), level);
+    out[2] = MeetPlanes(scarf[2], MakePlane3({0, 1, 0}, 0), level);
 }
 
 void scarfPlanes(const CuttingInstance& instance, const CutPoint3 G[16], CutPlane3 out[3])
@@ -59,16 +39,6 @@ void scarfPlanes(const CuttingInstance& instance, const CutPoint3 G[16], CutPlan
     out[0] = pavilionEdgePlane(G[15], G[8], octagonSlot(instance, kOctScarfFront), G[8]);
     out[1] = pavilionEdgePlane(G[8], G[9], octagonSlot(instance, kOctScarfCorner), G[9]);
     out[2] = pavilionEdgePlane(G[9], G[10], octagonSlot(instance, kOctScarfFlank), G[10]);
-}
-
-// f, the height of the crown break ring above the girdle top.
-double breakHeight(const double* s) { return s[kOctCrownHeight] * s[kOctCrownBreakRatio]; }
-
-// The table width the crown gives.
-double tableWidth(const double* s)
-{
-    const double f = breakHeight(s);
-    return 2 * (0.5 - f / std::tan(s[kOctCrownAngle]) - (s[kOctCrownHeight] - f) / std::tan(s[kOctTableBreak]));
 }
 
 double totalHeight(const double* s) { return s[kOctCrownHeight] + s[kOctGirdle] + s[kOctPavilionDepth]; }
@@ -80,23 +50,6 @@ void setTotalHeight(const CuttingInstance& instance, double a)
     s[kOctGirdle] *= a;
     refitScarfAngles(instance, a);
     s[kOctPavilionDepth] *= a;
-}
-
-// Moves x towards the angle limit by the fraction c (c > 0) or scales it.
-double moveBreak(double x, double c, bool up) { return up ? x + (kAngleLimit - x) * c : x * (1 + c); }
-
-void changeCrownAngle(const CuttingInstance& instance, double v)
-{
-    double* s = octagonSlots(instance);
-    const double f = breakHeight(s);
-    const double a = v - s[kOctCrownAngle];
-    const bool up = a > 0;
-    const double c = up ? a / (kAngleLimit - s[kOctCrownAngle]) : a / s[kOctCrownAngle];
-    s[kOctTableBreak] = moveBreak(s[kOctTableBreak], c, up);
-    s[kOctTableWidth] = 1 - 2 * f / std::tan(v) - 2 * (s[kOctCrownHeight] - f) / std::tan(s[kOctTableBreak]);
-    s[kOctCrownAngle] = v;
-    s[kOctUpperCornerBreak] = moveBreak(s[kOctUpperCornerBreak], c, up);
-    s[kOctTableCornerBreak] = moveBreak(s[kOctTableCornerBreak], c, up);
 }
 
 struct Named {
@@ -126,34 +79,12 @@ int plainSlot(int32_t id)
     return -1;
 }
 
-// A vertex of a ring of eight starting at first, wrapping within it.
-constexpr int ringVertex(int first, int j) { return first + ((j % 8) + 8) % 8; }
+constexpr int ringVertex(int first, int j) { return octagonRingVertex(first, j); }
 
 constexpr FacetTableWriter<kTableEntries> makeFacetTable()
 {
     FacetTableWriter<kTableEntries> table;
-    table.loop({0, 7, 6, 5, 4, 3, 2, 1});
-    for (int j : {0, 2, 4, 6, 1, 3, 5, 7}) {
-        table.loop({j, 8 + j, ringVertex(8, j - 1)});
-    }
-    for (int j = 0; j < 8; ++j) {
-        if (j % 2 == 0) {
-            table.loop({j, ringVertex(0, j + 1), 8 + j});
-        } else {
-            table.loop({ringVertex(0, j + 1), 8 + j, j});
-        }
-    }
-    table.loop({8, 16, 23, 15});
-    table.loop({9, 10, 18, 17});
-    table.loop({11, 12, 20, 19});
-    table.loop({14, 22, 21, 13});
-    table.loop({8, 9, 17, 16});
-    table.loop({10, 11, 19, 18});
-    table.loop({12, 13, 21, 20});
-    table.loop({15, 23, 22, 14});
-    for (int j = 0; j < 8; ++j) {
-        table.loop({16 + j, 24 + j, ringVertex(24, j - 1), ringVertex(16, j - 1)});
-    }
+    appendOctagonCrownFacets(table);
     for (int j = 0; j < 8; ++j) {
         table.loop({32 + j, ringVertex(24, j - 1), 24 + j});
     }
@@ -217,7 +148,7 @@ int buildOctagonModel(const CuttingInstance& instance, OctagonModel& model)
     model.main[1] = planeThroughWithNormal(C - P[1], {G[9].x - G[8].x, G[9].y - G[8].y, 0}, C);
     model.main[2] = planeThroughWithNormal(C - P[2], {0, 1, 0}, C);
     const CutPlane3 lower = horizontalPlane(-g / 2 - octagonSlot(instance, kOctLowerFacetsDepth) * pd);
-    mirrorRingOfTwo(meet(model.main[0], model.main[1], lower), meet(model.main[2], model.main[1], lower),
+    mirrorRingOfTwo(MeetPlanes(model.main[0], model.main[1], lower), MeetPlanes(model.main[2], model.main[1], lower),
                     model.lowerRing);
     return 1;
 }
@@ -259,18 +190,14 @@ int checkOctagonModel(const CuttingInstance& instance)
             return 0;
         }
     }
-    if (R[0].x >= R[1].x || T[0].y < T[1].y || T[2].x < T[1].x) {
+    if (!octagonCrownInOrder(crown)) {
         return 0;
     }
-    const CutLine2 tableEdge = MakeLine2ThroughPoints({T[0].x, T[0].y}, {T[2].x, T[2].y});
-    if (EvalLine2(tableEdge, T[1].x, T[1].y) <= 0 || EvalPlane3(planeThrough(T[1], T[2], R[1]), R[0]) >= 0) {
-        return 0;
-    }
-    const double aF = azimuth(m.scarf[0]), aC = azimuth(m.scarf[1]), aL = azimuth(m.scarf[2]);
-    const double b1 = azimuth(planeThrough(P[0], Q[0], G[8]));
-    const double b2 = azimuth(planeThrough(P[1], Q[0], G[8]));
-    const double b3 = azimuth(planeThrough(P[1], Q[1], G[9]));
-    const double b4 = azimuth(planeThrough(P[2], Q[1], G[9]));
+    const double aF = PlaneAzimuth(m.scarf[0]), aC = PlaneAzimuth(m.scarf[1]), aL = PlaneAzimuth(m.scarf[2]);
+    const double b1 = PlaneAzimuth(PlaneOfPoints(P[0], Q[0], G[8]));
+    const double b2 = PlaneAzimuth(PlaneOfPoints(P[1], Q[0], G[8]));
+    const double b3 = PlaneAzimuth(PlaneOfPoints(P[1], Q[1], G[9]));
+    const double b4 = PlaneAzimuth(PlaneOfPoints(P[2], Q[1], G[9]));
     if (aF > b1 || b2 - b1 < 0.01 || aC < b2 || aC > b3 || aL < b4 || b4 - b3 < 0.01) {
         return 0;
     }
@@ -286,10 +213,8 @@ int isOctagonCorrect(const CuttingInstance& instance)
 {
     const double* s = octagonSlots(instance);
     // Every comparison below holds for a sound block; a NaN fails them all.
-    for (int slot = 1; slot < kOctagonSlots; ++slot) {
-        if (!std::isfinite(s[slot])) {
-            return 0;
-        }
+    if (!SlotsFinite(instance, 1, kOctagonSlots)) {
+        return 0;
     }
     const double pd = s[kOctPavilionDepth], hc = s[kOctCrownHeight], h2 = s[kOctCrownBreakRatio];
     const double tb = s[kOctTableBreak], tcb = s[kOctTableCornerBreak];
@@ -297,7 +222,7 @@ int isOctagonCorrect(const CuttingInstance& instance)
     const bool ranges = pd > 0 && hc >= 0.01 && tb < ca && tcb < ucb && tb > 0 && tcb > 0 && ca < M_PI / 2 &&
                         ucb < M_PI / 2 && h2 < 1 && h2 > 0.05 && s[kOctGirdle] >= 0 &&
                         s[kOctLowerFacetsDepth] <= 1 && s[kOctScarfFront] <= kAngleLimit &&
-                        s[kOctScarfFlank] <= kAngleLimit && tableWidth(s) >= 0.01;
+                        s[kOctScarfFlank] <= kAngleLimit && octagonTableWidth(s) >= 0.01;
     return ranges && checkOctagonModel(instance) == 100 ? 1 : 0;
 }
 
@@ -337,9 +262,9 @@ void refitScarfAngles(const CuttingInstance& instance, double k)
     for (CutPoint3& x : X) {
         x.z = (half + x.z) * k - half;
     }
-    s[kOctScarfFront] = planeTilt(planeThrough(G[15], G[8], X[0]));
-    s[kOctScarfCorner] = planeTilt(planeThrough(G[8], G[9], X[1]));
-    s[kOctScarfFlank] = planeTilt(planeThrough(G[9], G[10], X[2]));
+    s[kOctScarfFront] = planeTilt(PlaneOfPoints(G[15], G[8], X[0]));
+    s[kOctScarfCorner] = planeTilt(PlaneOfPoints(G[8], G[9], X[1]));
+    s[kOctScarfFlank] = planeTilt(PlaneOfPoints(G[9], G[10], X[2]));
 }
 
 int getOctagonParameter(int32_t id, const CuttingInstance& instance, double* out)
@@ -350,7 +275,7 @@ int getOctagonParameter(int32_t id, const CuttingInstance& instance, double* out
         *out = octagonPavilionAngle(instance);
         return 1;
     case 7:
-        *out = tableWidth(s);
+        *out = octagonTableWidth(s);
         return 1;
     case 4136:
         *out = s[kOctRatio] * s[kOctDiameter];
@@ -378,34 +303,29 @@ int setOctagonParameter(int32_t id, double v, const CuttingInstance& instance)
 {
     double* s = octagonSlots(instance);
     const double T = totalHeight(s);
-    const double f = breakHeight(s);
     switch (id) {
     case 4:
         s[kOctPavilionDepth] = octagonDepthForPavilionAngle(instance, v);
         return 1;
     case 7:
-        s[kOctTableBreak] =
-            std::atan2(s[kOctCrownHeight] - f, 0.5 - f / std::tan(s[kOctCrownAngle]) - v / 2);
-        s[kOctTableWidth] = v;
+        setOctagonTableWidth(s, v);
         return 1;
     case 38:
         setOctagonCrownHeight(instance, v);
         s[kOctCrownHeight] = v;
         return 1;
     case 43:
-        changeCrownAngle(instance, v);
+        changeOctagonCrownAngle(s, v, true);
         return 1;
     case 48:
         refitScarfAngles(instance, v / s[kOctPavilionDepth]);
         s[kOctPavilionDepth] = v;
         return 1;
     case 4116:
-        s[kOctTableWidth] = 1 - 2 * f / std::tan(s[kOctCrownAngle]) - 2 * (s[kOctCrownHeight] - f) / std::tan(v);
-        s[kOctTableBreak] = v;
+        setOctagonTableBreak(s, v);
         return 1;
     case 4122:
-        s[kOctTableWidth] = 1 - 2 * f / std::tan(v) - 2 * (s[kOctCrownHeight] - f) / std::tan(s[kOctTableBreak]);
-        s[kOctCrownAngle] = v;
+        setOctagonLowerCrownAngle(s, v);
         return 1;
     case 4136:
         s[kOctRatio] = v / s[kOctDiameter];

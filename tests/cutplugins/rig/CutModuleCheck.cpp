@@ -381,18 +381,19 @@ std::vector<int32_t> ListedIds(const CutModule& module)
     return ids;
 }
 
-std::string CheckUnservedCutting(CutModel& model)
+std::string CheckUnservedCutting(CutModel& model, int32_t unserved)
 {
     const CutModule& module = model.module();
     unsigned char record[256];
     for (int32_t query = 250; query <= 275; ++query) {
         std::memset(record, 0xAB, sizeof record);
-        if (module.getCuttingInfo(record, 2, query) != 0) {
-            return "query " + std::to_string(query) + " answered for cutting 2";
+        if (module.getCuttingInfo(record, unserved, query) != 0) {
+            return "query " + std::to_string(query) + " answered for cutting " + std::to_string(unserved);
         }
         for (unsigned char byte : record) {
             if (byte != 0xAB) {
-                return "query " + std::to_string(query) + " for cutting 2 wrote its record";
+                return "query " + std::to_string(query) + " for cutting " + std::to_string(unserved) +
+                       " wrote its record";
             }
         }
     }
@@ -402,14 +403,15 @@ std::string CheckUnservedCutting(CutModel& model)
     double out[4] = {-7, -7, -7, -7};
     const double values[4] = {0.5, 0.5, 0.5, 0.5};
     CuttingInstance& instance = model.instance();
-    const int answered = module.initDiamond(&instance, 2) + module.initVertex(&instance, 2) +
-                         module.isCorrect(&instance, 2) + module.getParameter(out, ids, 4, &instance, 2) +
-                         module.setParameter(values, ids, 4, &instance, 2);
+    const int answered = module.initDiamond(&instance, unserved) + module.initVertex(&instance, unserved) +
+                         module.isCorrect(&instance, unserved) +
+                         module.getParameter(out, ids, 4, &instance, unserved) +
+                         module.setParameter(values, ids, 4, &instance, unserved);
     if (answered != 0) {
-        return "an export answered for cutting 2";
+        return "an export answered for cutting " + std::to_string(unserved);
     }
     if (model.blockBytes() != block || !Same(model.vertexCopy(), vertices) || out[0] != -7) {
-        return "an export for cutting 2 wrote its records";
+        return "an export for cutting " + std::to_string(unserved) + " wrote its records";
     }
     return "";
 }

@@ -113,9 +113,10 @@ PolyhedronReport CheckPolyhedron(const FacetTable& table, const double* vertices
 // The ids of DC_ParameterList kind 1 (room for 512).
 std::vector<int32_t> ListedIds(const CutModule& module);
 
-// Every query and export for cutting id 2 refused with its record, block
-// and vertices untouched; "" when so, else what went wrong.
-std::string CheckUnservedCutting(CutModel& model);
+// Every query and export for an unserved cutting id (2 unless told)
+// refused with its record, block and vertices untouched; "" when so, else
+// what went wrong.
+std::string CheckUnservedCutting(CutModel& model, int32_t unserved = 2);
 // Every listed id reads a finite value on the model's block and every
 // listed user id (4096 and up) has a display name.
 std::string CheckListedIds(CutModel& model);

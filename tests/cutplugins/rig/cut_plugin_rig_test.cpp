@@ -96,6 +96,8 @@ struct PluginRow {
     int entries;  // indices of the facet table, the end mark left out
     std::vector<ChangedBlock> accepted;
     std::vector<SearchId> searchIds;
+    std::vector<std::string> projectLibraries = {};  // libraries of the program it may need
+    int32_t unservedCutting = 2;
 };
 
 std::string RowName(const ::testing::TestParamInfo<PluginRow>& info) { return info.param.module; }
@@ -133,8 +135,11 @@ TEST_P(EveryCutPlugin, ExportsTheSevenNamesAloneAndNeedsOnlySystemLibraries)
                                           "libasan.so.8",   "libubsan.so.1",  "libtsan.so.2"};
     const std::vector<std::string> needed = NeededLibraries(module.path);
     EXPECT_FALSE(needed.empty());
+    const std::vector<std::string>& own = GetParam().projectLibraries;
     for (const std::string& library : needed) {
-        EXPECT_TRUE(std::find(system.begin(), system.end(), library) != system.end()) << library;
+        EXPECT_TRUE(std::find(system.begin(), system.end(), library) != system.end() ||
+                    std::find(own.begin(), own.end(), library) != own.end())
+            << library;
     }
 }
 
@@ -150,7 +155,7 @@ TEST_P(EveryCutPlugin, CuttingsAndTopology)
     EXPECT_EQ(table.vertexCount, GetParam().vertices);
     EXPECT_EQ(int(table.loops.size()), GetParam().loops);
     EXPECT_EQ(table.entries, GetParam().entries);
-    EXPECT_EQ(CheckUnservedCutting(model), "");
+    EXPECT_EQ(CheckUnservedCutting(model, GetParam().unservedCutting), "");
 }
 
 TEST_P(EveryCutPlugin, AcceptedBlocksAreSoundPolyhedra)
@@ -339,7 +344,161 @@ const PluginRow kOctagon01{"cutoctagon01",
                             {13, 0.7, true}},
                            {}};
 
+const PluginRow kOval02{"cutoval02",
+                        {1},
+                        163,
+                        133,
+                        721,
+                        {{2, 1.2, true},
+                         {2, 1.9, true},
+                         {6, 0.3, true},
+                         {6, -0.2, true},
+                         {10, 0.6, true},
+                         {12, 0.2, true},
+                         {13, 0.05, true},
+                         {15, 0.3, true}},
+                        {{4107, 1e-4}}};
+const PluginRow kPear02{"cutpear02",
+                        {1},
+                        163,
+                        133,
+                        721,
+                        {{2, 1.7, true}, {7, 0.4, true}, {8, 0.1, true}, {16, 0.04, true}, {12, 0.2, true}},
+                        {{4107, 1e-4}}};
+const PluginRow kMarquise01{"cutmarquise01",
+                            {1},
+                            163,
+                            133,
+                            721,
+                            {{2, 1.3, true}, {2, 1.8, true}, {6, 0.1, true}, {10, 0.6, true}, {13, -0.05, true}},
+                            {{4107, 1e-4}}};
+
+const PluginRow kOctagon02{"cutoctagon02",
+                           {1},
+                           73,
+                           65,
+                           337,
+                           {{2, 1.05, true},
+                            {2, 1.22, true},
+                            {8, 0.2, true},
+                            {17, 0.9, true},
+                            {18, 0.15, true},
+                            {18, 0.24, true},
+                            {21, 0.4, true},
+                            {21, 0.65, true}},
+                           {}};
+const PluginRow kEmerald01{"cutemerald01",
+                           {1},
+                           66,
+                           65,
+                           323,
+                           {{2, 1.000000000001, true},
+                            {2, 2.0, true},
+                            {11, 0.000001, true},
+                            {11, 0.9, true},
+                            {13, 0.2, true},
+                            {17, 0.9, true},
+                            {9, 0.2, true}},
+                           {}};
+
+const PluginRow kPrincess01{"cutprincess01",
+                            {1},
+                            65,
+                            93,
+                            405,
+                            {{2, 1.05, true}, {9, 0.13, true}, {12, 0.6, true}, {18, 0.12, true}, {22, 0.3, true}},
+                            {}};
+const PluginRow kPrincess02{"cutprincess02",
+                            {1},
+                            73,
+                            101,
+                            445,
+                            {{2, 1.05, true}, {9, 0.13, true}, {12, 0.6, true}, {21, 0.27, true}, {23, 0.15, true}},
+                            {}};
+
+const PluginRow kRadiant01{"cutradiant01",
+                           {1},
+                           47,
+                           61,
+                           273,
+                           {{2, 1.3, true},
+                            {8, 0.15, true},
+                            {9, 0.6, true},
+                            {13, 0.38, true},
+                            {18, 0.25, true},
+                            {19, 0.09, true},
+                            {21, 0.15, true}},
+                           {}};
+
+const PluginRow kOval01{"cutoval01",
+                        {1},
+                        163,
+                        133,
+                        721,
+                        {{13, 0.1, true}, {13, -0.1, true}, {13, 0.001, true}, {2, 1.3, true}, {12, 0.2, true}},
+                        {{4107, 1e-4}}};
+const PluginRow kMarquise02{"cutmarquise02",
+                            {1},
+                            159,
+                            129,
+                            701,
+                            {{2, 1.3, true}, {11, 1.3, true}, {12, 0.2, true}, {13, 0.05, true}},
+                            {{4107, 1e-4}}};
+
+const PluginRow kPear04{"cutpear04",
+                        {1},
+                        153,
+                        121,
+                        665,
+                        {{2, 1.7, true}, {7, 0.4, true}, {10, 0.5, true}, {11, 0.05, true}, {14, 0.05, true}},
+                        {{4114, 1e-4}}};
+const PluginRow kOval03{"cutoval03",
+                        {1},
+                        153,
+                        121,
+                        665,
+                        {{2, 1.5, true}, {10, 0.3, true}, {7, 0.5, true}, {8, -0.05, true}, {11, 0.3, true}},
+                        {{4111, 1e-4}}};
+const PluginRow kMarquise03{"cutmarquise03",
+                            {1},
+                            153,
+                            121,
+                            665,
+                            {{2, 1.8, true}, {6, 0.1, true}, {9, 0.5, true}, {10, 0.05, true}},
+                            {{4112, 1e-4}}};
+
+const PluginRow kPear01{"cutpear01",
+                        {1},
+                        163,
+                        133,
+                        721,
+                        {{2, 1.7, true}, {7, 0.4, true}, {16, 0.03, true}, {12, 0.2, true}},
+                        {{4107, 1e-4}}};
+const PluginRow kPear03{"cutpear03",
+                        {1},
+                        159,
+                        129,
+                        701,
+                        {{2, 1.7, true}, {7, 0.4, true}, {13, 0.03, true}, {12, 0.2, true}},
+                        {{4113, 1e-4}}};
+
+// The older pear serves cutting 2 unlisted; the rig drives cutting 1.
+const PluginRow kPear{"pear",
+                      {1},
+                      158,
+                      121,
+                      675,
+                      {{6, 0.3, true}, {7, 1.7, true}, {8, 0.4, true}, {15, 0.2, true}, {2, 0.05, true}},
+                      {},
+                      {"vector.so"},
+                      3};
+
 INSTANTIATE_TEST_SUITE_P(Cuttings, EveryCutPlugin,
-                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion04, kCushion05, kCushion06, kCushion07, kCushion08, kCushion09, kCushion10, kCushion11, kCushion12, kOctagon01), RowName);
+                         ::testing::Values(kCushion01, kCushion02, kCushion03, kCushion04, kCushion05, kCushion06,
+                                           kCushion07, kCushion08, kCushion09, kCushion10, kCushion11, kCushion12,
+                                           kOctagon01, kOval02, kPear02, kMarquise01, kOctagon02, kEmerald01,
+                                           kPrincess01, kPrincess02, kRadiant01, kOval01, kMarquise02, kPear04,
+                                           kOval03, kMarquise03, kPear01, kPear03, kPear),
+                         RowName);
 
 }  // namespace
