@@ -11,6 +11,7 @@
 #include "Geometry/formats/StlMesh.h"
 
 #include <cstdint>
+#include <string>
 
 class POLYHEDRON;
 
@@ -27,3 +28,6 @@ bool SavePolyhedronStlBinary(const char* path, int headerLength, const char* hea
 // file, or its mesh does not fit a polyhedron.
 POLYHEDRON* LoadStlText(const char* path, uint32_t* nameLength, char* name);
 POLYHEDRON* LoadStlBinary(const char* path, uint32_t* nameLength, char* name);
+// The same, with why a load failed in reason.
+POLYHEDRON* LoadStlText(const char* path, uint32_t* nameLength, char* name, std::string* reason);
+POLYHEDRON* LoadStlBinary(const char* path, uint32_t* nameLength, char* name, std::string* reason);
