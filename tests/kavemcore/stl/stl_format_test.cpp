@@ -104,7 +104,9 @@ TEST(StlTextRead, SolidNames)
     };
     const Case cases[] = {
         {"solid\n", ""},
-        {"solid  my part \r\n", "my part \r"},
+        {"solid  my part \r\n", "my part "},
+        {"solid a\rb\r\r\n", "a\rb\r"},
+        {"solid " + std::string(79, 'n') + "\r\n", std::string(79, 'n')},
         {"solid " + std::string(90, 'n') + "\n", std::string(80, 'n')},
     };
     for (const Case& c : cases) {
