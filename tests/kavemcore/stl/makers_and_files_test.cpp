@@ -1,4 +1,5 @@
 #include "../../common/TempFolder.h"
+#include "../../common/TorusMesh.h"
 #include "../Geometry/PolyhedronTestSupport.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
@@ -365,21 +366,7 @@ TEST(StlFiles, ClosedMeshesOfAnyGenusLoad)
     // vertices + facets rather than vertices + facets - 2.
     const uint32_t m = 100, n = 50;
     STL_MESH mesh;
-    mesh.resize(m * n, 2 * m * n);
-    for (uint32_t i = 0; i < m; ++i)
-        for (uint32_t j = 0; j < n; ++j) {
-            const double u = 2 * M_PI * i / m, v = 2 * M_PI * j / n;
-            const double r = 3 + std::cos(v);
-            mesh.vertices[i * n + j] =
-                STL_VERTEX_T<float>{float(r * std::cos(u)), float(r * std::sin(u)), float(std::sin(v))};
-        }
-    for (uint32_t i = 0; i < m; ++i)
-        for (uint32_t j = 0; j < n; ++j) {
-            const uint32_t a = i * n + j, b = ((i + 1) % m) * n + j, c = ((i + 1) % m) * n + (j + 1) % n,
-                           d = i * n + (j + 1) % n;
-            mesh.facets[2 * a] = STL_FACET_T<float>{{a, b, c}, {0, 0, 1}};
-            mesh.facets[2 * a + 1] = STL_FACET_T<float>{{a, c, d}, {0, 0, 1}};
-        }
+    vt_test::MakeTorusMesh(mesh, m, n);
     vt_test::TempFolder folder;
     const std::string path = folder.file("torus.stl");
     ASSERT_TRUE(SaveStlBinary(path.c_str(), 0, nullptr, &mesh));
