@@ -184,3 +184,182 @@ const MATRIX& getZeroMatrix()
     static const MATRIX zero(0, 0, 0, 0, 0, 0, 0, 0, 0);
     return zero;
 }
+
+// --- helpers of the engine's geometry ----------------------------------------
+
+namespace {
+
+constexpr double DEGREE = 0.017453292519943295;
+
+}  // namespace
+
+double L1Norm(const DEVORU& v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
+
+double MaxNorm(const DEVORU& v) { return *MaxOf3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
+
+const double* MaxOf3(const double& p, const double& q, const double& r)
+{
+    const double* best = &p;
+    if (q > *best)
+        best = &q;
+    if (r > *best)
+        best = &r;
+    return best;
+}
+
+const double* MinOf3(const double& p, const double& q, const double& r)
+{
+    const double* best = &p;
+    if (q < *best)
+        best = &q;
+    if (r < *best)
+        best = &r;
+    return best;
+}
+
+double L1Norm2(const DEVORU2& v) { return std::fabs(v.x) + std::fabs(v.y); }
+
+double MaxNorm2(const DEVORU2& v)
+{
+    const double ax = std::fabs(v.x), ay = std::fabs(v.y);
+    return ay > ax ? ay : ax;
+}
+
+DEVORU DEVORU::orthogonal() const
+{
+    const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+    if (ax >= ay && ax >= az) {
+        if (x == 0)
+            return DEVORU(1, 0, 0);
+        const double len = std::sqrt(x * x + y * y);
+        return DEVORU(-y / len, x / len, 0);
+    }
+    if (ay >= az) {
+        const double len = std::sqrt(y * y + z * z);
+        return DEVORU(0, -z / len, y / len);
+    }
+    const double len = std::sqrt(x * x + z * z);
+    return DEVORU(z / len, 0, -x / len);
+}
+
+DEVORU& DEVORU::setLength(double len)
+{
+    const double l = std::sqrt(*this | *this);
+    if (l != 0)
+        *this = *this * (len / l);
+    return *this;
+}
+
+DEVORU& DEVORU::setL1Length(double len)
+{
+    const double l = L1Norm(*this);
+    if (l != 0)
+        *this = *this * (len / l);
+    return *this;
+}
+
+DEVORU& DEVORU::setMaxNorm(double len)
+{
+    const double l = MaxNorm(*this);
+    if (l != 0)
+        *this = *this * (len / l);
+    return *this;
+}
+
+DEVORU2& DEVORU2::setLength(double len)
+{
+    const double l = std::sqrt(x * x + y * y);
+    if (l != 0)
+        *this *= len / l;
+    return *this;
+}
+
+DEVORU2& DEVORU2::setL1Length(double len)
+{
+    const double l = L1Norm2(*this);
+    if (l != 0)
+        *this *= len / l;
+    return *this;
+}
+
+DEVORU2& DEVORU2::setMaxNorm(double len)
+{
+    const double l = MaxNorm2(*this);
+    if (l != 0)
+        *this *= len / l;
+    return *this;
+}
+
+DEVORU2& DEVORU2::setAngle(double angle, bool inDegrees)
+{
+    const double a = inDegrees ? angle * DEGREE : angle;
+    x = std::cos(a);
+    y = -std::sin(a);
+    return *this;
+}
+
+double DEVORU2::angle() const { return std::atan2(-y, x); }
+
+double PLANE::distance(const DEVORU& p) const { return (normal | p) + d; }
+
+PLANE& PLANE::setThrough(const DEVORU& a, const DEVORU& b, const DEVORU& c)
+{
+    const DEVORU edges[3] = {a - b, b - c, c - a};
+    const double lengths[3] = {edges[0] | edges[0], edges[1] | edges[1], edges[2] | edges[2]};
+    DEVORU n = edges[0] & edges[1];
+    if (n.x != 0 || n.y != 0 || n.z != 0) {
+        // Clean the normal of what rounding left along the edges.
+        for (int i = 0; i < 3; ++i)
+            if (lengths[i] > 0)
+                n = n - ((n | edges[i]) / lengths[i]) * edges[i];
+        n.setLength(1);
+    } else {
+        // Collinear or coincident points: any normal of the longest edge.
+        int longest = lengths[1] > lengths[0] ? 1 : 0;
+        if (lengths[2] > lengths[longest])
+            longest = 2;
+        n = edges[longest].orthogonal();
+    }
+    normal = n;
+    const double va = n | a, vb = n | b, vc = n | c;
+    d = -(*MaxOf3(va, vb, vc) + *MinOf3(va, vb, vc)) / 2;
+    return *this;
+}
+
+DEVORU PLANE::projectPoint(const DEVORU& p) const
+{
+    const double nn = normal | normal;
+    if (nn == 0)
+        return p;
+    return p - (((normal | p) + d) / nn) * normal;
+}
+
+DEVORU PLANE::reflectPoint(const DEVORU& p) const
+{
+    const double nn = normal | normal;
+    if (nn == 0)
+        return p;
+    return p - (2 * (((normal | p) + d) / nn)) * normal;
+}
+
+PLANE PLANE::reflectPlane(const PLANE& q) const
+{
+    const double nn = normal | normal;
+    if (nn == 0)
+        return q;
+    const double k = 2 * ((q.normal | normal) / nn);
+    return PLANE(q.normal - k * normal, q.d - k * d);
+}
+
+LINE2& LINE2::setThrough(const DEVORU2& a, const DEVORU2& b)
+{
+    DEVORU2 n(b.y - a.y, a.x - b.x);
+    const double len = std::sqrt(n.x * n.x + n.y * n.y);
+    if (len == 0)
+        n = DEVORU2(1, 0);
+    else
+        n /= len;
+    normal = n;
+    c = -(n | a);
+    return *this;
+}

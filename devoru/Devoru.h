@@ -41,14 +41,13 @@ struct DEVORU {
     // The projection of u onto the direction of this vector.
     DEVORU_API DEVORU project(const DEVORU& u) const;
 
-    // Engine geometry helpers; defined in the engine library.
     // A unit vector perpendicular to this one; (1, 0, 0) for the zero vector.
-    DEVORU orthogonal() const;
+    DEVORU_API DEVORU orthogonal() const;
     // Rescale to Euclidean length, |x| + |y| + |z|, or largest |component|
     // len; a vector whose measure is 0 stays as it is.
-    DEVORU& setLength(double len);
-    DEVORU& setL1Length(double len);
-    DEVORU& setMaxNorm(double len);
+    DEVORU_API DEVORU& setLength(double len);
+    DEVORU_API DEVORU& setL1Length(double len);
+    DEVORU_API DEVORU& setMaxNorm(double len);
 };
 
 inline DEVORU operator+(const DEVORU& a, const DEVORU& b) { return DEVORU(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -89,18 +88,26 @@ public:
     // The projection of u onto the direction of this vector.
     DEVORU2 project(const DEVORU2& u) const;
 
-    // Engine geometry helpers; defined in the engine library and internal
-    // to it. The rescalings leave a vector whose measure is 0 as it is.
-    __attribute__((visibility("hidden"))) DEVORU2& setLength(double len);
-    __attribute__((visibility("hidden"))) DEVORU2& setL1Length(double len);
-    __attribute__((visibility("hidden"))) DEVORU2& setMaxNorm(double len);
+    // The rescalings leave a vector whose measure is 0 as it is.
+    DEVORU2& setLength(double len);
+    DEVORU2& setL1Length(double len);
+    DEVORU2& setMaxNorm(double len);
     // (cos a, -sin a); angle in degrees when inDegrees is set.
-    __attribute__((visibility("hidden"))) DEVORU2& setAngle(double angle, bool inDegrees);
+    DEVORU2& setAngle(double angle, bool inDegrees);
     // atan2(-y, x): the inverse of setAngle in radians.
-    __attribute__((visibility("hidden"))) double angle() const;
+    double angle() const;
 };
 
 DEVORU_API double abs(const DEVORU2& v);
+
+// |x| + |y| (+ |z|) and the largest |component|.
+DEVORU_API double L1Norm(const DEVORU& v);
+DEVORU_API double MaxNorm(const DEVORU& v);
+DEVORU_API double L1Norm2(const DEVORU2& v);
+DEVORU_API double MaxNorm2(const DEVORU2& v);
+// The largest (smallest) of three values; the first of equal ones.
+DEVORU_API const double* MaxOf3(const double& p, const double& q, const double& r);
+DEVORU_API const double* MinOf3(const double& p, const double& q, const double& r);
 DEVORU_API DEVORU2 operator+(const DEVORU2& a, const DEVORU2& b);
 DEVORU_API DEVORU2 operator-(const DEVORU2& a, const DEVORU2& b);
 DEVORU_API DEVORU2 operator*(const DEVORU2& v, double s);
@@ -151,17 +158,16 @@ struct DEVORU_API PLANE {
     // The same plane with the opposite positive side.
     PLANE operator-() const;
 
-    // Engine geometry helpers; defined in the engine library and internal
-    // to it. Projections and reflections leave their argument as it is
-    // when the normal is zero.
+    // Projections and reflections leave their argument as it is when the
+    // normal is zero.
     // normal | p + d (in units of |normal|).
-    __attribute__((visibility("hidden"))) double distance(const DEVORU& p) const;
+    double distance(const DEVORU& p) const;
     // The plane through three points, with a unit normal even for
     // degenerate triangles, lying midway between their extremes.
-    __attribute__((visibility("hidden"))) PLANE& setThrough(const DEVORU& a, const DEVORU& b, const DEVORU& c);
-    __attribute__((visibility("hidden"))) DEVORU projectPoint(const DEVORU& p) const;
-    __attribute__((visibility("hidden"))) DEVORU reflectPoint(const DEVORU& p) const;
-    __attribute__((visibility("hidden"))) PLANE reflectPlane(const PLANE& q) const;
+    PLANE& setThrough(const DEVORU& a, const DEVORU& b, const DEVORU& c);
+    DEVORU projectPoint(const DEVORU& p) const;
+    DEVORU reflectPoint(const DEVORU& p) const;
+    PLANE reflectPlane(const PLANE& q) const;
 };
 
 // ---------------------------------------------------------------------------
@@ -178,10 +184,9 @@ public:
     // p1 -> p2 (points on the left give negative values).
     LINE2(const DEVORU2& p1, const DEVORU2& p2);
 
-    // Engine geometry helper; defined in the engine library and internal to
-    // it. Normal (b.y - a.y, a.x - b.x) of length 1, or (1, 0) for equal
+    // Normal (b.y - a.y, a.x - b.x) of length 1, or (1, 0) for equal
     // points; offset -(normal | a).
-    __attribute__((visibility("hidden"))) LINE2& setThrough(const DEVORU2& a, const DEVORU2& b);
+    LINE2& setThrough(const DEVORU2& a, const DEVORU2& b);
 };
 
 // Crossing point of two lines; (0, 0) for parallel lines.
@@ -244,32 +249,31 @@ struct DEVORU_API SPIN {
     // R^T M R.
     MATRIX operator()(const MATRIX& m) const;
 
-    // Engine geometry helpers; defined in the engine library and internal
-    // to it. Degenerate input gives the identity rather than NaN.
+    // Degenerate input gives the identity rather than NaN.
     // (1, 0, 0, 0).
-    __attribute__((visibility("hidden"))) SPIN& setIdentity();
+    SPIN& setIdentity();
     // Turn by angle about axis; the identity for a zero axis.
-    __attribute__((visibility("hidden"))) SPIN& setAxisAngle(const DEVORU& axis, double angle);
+    SPIN& setAxisAngle(const DEVORU& axis, double angle);
     // The four values over their norm; the identity when all are 0.
-    __attribute__((visibility("hidden"))) SPIN& setComponents(double w_, double x_, double y_, double z_);
+    SPIN& setComponents(double w_, double x_, double y_, double z_);
     // The shortest rotation taking direction a to direction b; a half turn
     // about a.orthogonal() for opposite directions.
-    __attribute__((visibility("hidden"))) SPIN& setRotation(const DEVORU& a, const DEVORU& b);
+    SPIN& setRotation(const DEVORU& a, const DEVORU& b);
     // The rotation taking the coordinate axes to e0, e1, e2: its matrix
     // has them as columns, so getAxes writes (e0.x, e1.x, e2.x), ...
-    __attribute__((visibility("hidden"))) SPIN& setAxes(const DEVORU& e0, const DEVORU& e1, const DEVORU& e2);
+    SPIN& setAxes(const DEVORU& e0, const DEVORU& e1, const DEVORU& e2);
     // The rows of the rotation matrix (those of MATRIX(*this)).
-    __attribute__((visibility("hidden"))) void getAxes(DEVORU& r0, DEVORU& r1, DEVORU& r2) const;
+    void getAxes(DEVORU& r0, DEVORU& r1, DEVORU& r2) const;
     // The unit axis, (1, 0, 0) when there is none.
-    __attribute__((visibility("hidden"))) DEVORU axis() const;
+    DEVORU axis() const;
     // 2 acos(w); 0 when |w| >= 1.
-    __attribute__((visibility("hidden"))) double angle() const;
+    double angle() const;
     // out = the unit spin of s's rotation (s taken over its norm): from
     // 2 acos(w) and the unit (x, y, z), or (1, 0, 0), by setAxisAngle; the
     // identity for a zero spin. normalizedCopy rebuilds it from axis() and
     // angle(): w = cos(angle / 2), (x, y, z) = sin(angle / 2) axis.
-    __attribute__((visibility("hidden"))) static SPIN& normalized(SPIN& out, const SPIN& s);
-    __attribute__((visibility("hidden"))) static SPIN& normalizedCopy(SPIN& out, const SPIN& s);
+    static SPIN& normalized(SPIN& out, const SPIN& s);
+    static SPIN& normalizedCopy(SPIN& out, const SPIN& s);
 };
 
 // Hamilton product: as rotations, b first, then a. Not renormalised.

@@ -5,15 +5,18 @@
 #include "Geometry/Body.h"
 #include "Geometry/BodyConversions.h"
 #include "Geometry/ContourFile.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/PolyhedFile.h"
 #include "Geometry/formats/StlBinary.h"
 #include "Geometry/formats/StlMesh.h"
 #include "Geometry/formats/StlText.h"
+#include "scan/MeshConversions.h"
 #include "Geometry/Face.h"
 #include "Geometry/numeric/streams/MemoryStreams.h"
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,12 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (reader) {
     case kStlBinary: {
         STL_MESH mesh;
-        ReadStlBinary(in, &nameLength, name, &mesh);
+        if (ReadStlBinary(in, &nameLength, name, &mesh))
+            std::unique_ptr<POLYHEDRON>(LoadedMeshToPolyhedron(mesh));
         break;
     }
     case kStlText: {
         STL_MESH mesh;
-        ReadStl(in, &nameLength, name, &mesh);
+        if (ReadStl(in, &nameLength, name, &mesh))
+            std::unique_ptr<POLYHEDRON>(LoadedMeshToPolyhedron(mesh));
         break;
     }
     case kPolyhedFaces: {

@@ -513,18 +513,21 @@ void PLUGIN_CUT::readRecord(STREAM& stream, bool split)
         FreeCuttingParameters(temporary);
     }
 
+    // The values wait until the whole record has been read.
+    PENDING_VALUES values;
     if (split) {
         const std::vector<uint32_t> tableSections = ReadSectionHeader(section, 1);
         if (!tableSections.empty()) {
             RECORD_INPUT table(section, tableSections[0]);
-            readValueTable(table);
+            readValueTable(table, values);
             table.skipRest();
         }
     } else {
-        readValueTable(section);
+        readValueTable(section, values);
     }
     section.skipRest();
 
+    attachValues(values);
     if (!block.empty() && static_cast<int>(block.size()) == ownBytes) {
         std::memcpy(instance_.parameterBlock, block.data(), block.size());
     }

@@ -5,6 +5,7 @@
 #include "Geometry/numeric/plane/PlaneProjection.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -428,32 +429,46 @@ void BuildCutCaps(LIST& cutBones, const PLANE& plane, LIST& capSides, LIST& bone
     outers.sortBy(LARGER_AREA_FIRST());
     holes.sortBy(SMALLER_AREA_FIRST());
 
+    // Each hole goes to the smallest outer loop that holds it, so that rings
+    // nested in the holes of other rings keep their own holes.
+    std::vector<CUT_LOOP*> bySize;
+    for (LIST_ITEM* p = outers.lPtr; p; p = p->prevPtr)
+        bySize.push_back(static_cast<CUT_LOOP*>(p));
     std::vector<DEVORU> space;
-    std::vector<DEVORU2> outline, points;
-    for (LIST_ITEM* p = outers.fPtr; p; p = p->nextPtr) {
-        CUT_LOOP& outer = *static_cast<CUT_LOOP*>(p);
-        LoopInPlane(outer, plane, space, outline);
-        LIST mine;
-        for (LIST_ITEM* h = holes.fPtr; h;) {
-            CUT_LOOP* hole = static_cast<CUT_LOOP*>(h);
-            h = h->nextPtr;
-            if (outer.area + hole->area < 0)
-                break;
-            LoopInPlane(*hole, plane, space, points);
+    std::vector<std::vector<DEVORU2>> outlines(bySize.size());
+    std::vector<DEVORU2> points;
+    std::unique_ptr<LIST[]> claimed(new LIST[bySize.size() + 1]);
+    for (LIST_ITEM* h = holes.fPtr; h;) {
+        CUT_LOOP* hole = static_cast<CUT_LOOP*>(h);
+        h = h->nextPtr;
+        LoopInPlane(*hole, plane, space, points);
+        for (size_t i = 0; i < bySize.size(); ++i) {
+            if (bySize[i]->area + hole->area < 0)
+                continue;
+            std::vector<DEVORU2>& outline = outlines[i];
+            if (outline.empty())
+                LoopInPlane(*bySize[i], plane, space, outline);
+            bool inside = false;
             for (const DEVORU2& q : points) {
                 double distance;
                 int edge;
                 bool onEdge;
                 if (DistanceToPolygon2D(outline.data(), static_cast<int>(outline.size()), q, distance, edge, onEdge) &&
                     distance < 0) {
-                    UnlinkItem(holes, hole);
-                    mine.addLast(hole);
+                    inside = true;
                     break;
                 }
             }
+            if (inside) {
+                UnlinkItem(holes, hole);
+                claimed[i].addLast(hole);
+                break;
+            }
         }
-        JoinHoles(outer, mine, plane, bones, capSides);
-        MakeCapSide(outer, plane, capSides, spare);
+    }
+    for (size_t i = bySize.size(); i-- > 0;) {
+        JoinHoles(*bySize[i], claimed[i], plane, bones, capSides);
+        MakeCapSide(*bySize[i], plane, capSides, spare);
     }
     for (LIST_ITEM* h = holes.fPtr; h; h = h->nextPtr)
         MakeCapSide(*static_cast<CUT_LOOP*>(h), plane, capSides, spare);

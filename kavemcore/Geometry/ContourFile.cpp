@@ -68,6 +68,20 @@ void CONTOUR_FILE_DATA::clear()
     indexLists = nullptr;
 }
 
+void CONTOUR_FILE_DATA::swap(CONTOUR_FILE_DATA& other) noexcept
+{
+    std::swap(kind, other.kind);
+    std::swap(header, other.header);
+    std::swap(contourCount, other.contourCount);
+    std::swap(contours, other.contours);
+    std::swap(valueCount, other.valueCount);
+    std::swap(values, other.values);
+    std::swap(tripleListCount, other.tripleListCount);
+    std::swap(tripleLists, other.tripleLists);
+    std::swap(indexListCount, other.indexListCount);
+    std::swap(indexLists, other.indexLists);
+}
+
 namespace {
 
 constexpr char kTags[3][4] = {{'C', 'n', 'd', '1'}, {'C', 'n', 'd', '2'}, {'C', 'n', 'd', '3'}};
@@ -257,7 +271,10 @@ bool ReadRecord(FIELD_READER& in, CONTOUR_FILE_DATA& data)
 
     // Older files may end here, or after the triple lists.
     int32_t lists;
-    if (!in.i32(lists))
+    bool ended;
+    if (!in.i32OrEnd(lists, ended))
+        return false;
+    if (ended)
         return true;
     if (lists < 0)
         return false;
@@ -270,7 +287,9 @@ bool ReadRecord(FIELD_READER& in, CONTOUR_FILE_DATA& data)
             return false;
     }
 
-    if (!in.i32(lists))
+    if (!in.i32OrEnd(lists, ended))
+        return false;
+    if (ended)
         return true;
     if (lists < 0)
         return false;
@@ -300,11 +319,14 @@ bool WriteContourFile(WRITE_STREAM& stream, const CONTOUR_FILE_DATA& data)
 
 bool ReadContourFile(READ_STREAM& stream, CONTOUR_FILE_DATA& data)
 {
-    data.clear();
+    CONTOUR_FILE_DATA read;
     try {
         FIELD_READER in(stream);
-        return ReadRecord(in, data);
+        if (!ReadRecord(in, read))
+            return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
+    data.swap(read);
+    return true;
 }

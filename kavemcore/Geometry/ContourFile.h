@@ -89,13 +89,15 @@ public:
 
     // Frees every array and sets every field back to 0.
     void clear();
+    void swap(CONTOUR_FILE_DATA& other) noexcept;
 };
 
 // Writes the record as "Cnd3". False on a short write, or (writing nothing)
 // when a count is negative, an array is missing for its count, or a
 // weight count is neither 0 nor the point count.
 bool WriteContourFile(WRITE_STREAM& stream, const CONTOUR_FILE_DATA& data);
-// Clears the record and reads a "Cnd1", "Cnd2" or "Cnd3" file into it. A
-// file that ends right after the values reads without lists. On failure the
-// record keeps what was read so far; clear or a later read frees it.
+// Reads a "Cnd1", "Cnd2" or "Cnd3" file into the record, replacing what it
+// held. A file may end right after the values or after the triple lists;
+// one that ends inside a count is refused. On failure the record is left
+// as it was.
 bool ReadContourFile(READ_STREAM& stream, CONTOUR_FILE_DATA& data);

@@ -1,9 +1,8 @@
 #pragma once
-// The engine's small helpers over the vector types: norms, segment
-// projection, plane frames and placements. The member helpers of DEVORU,
-// DEVORU2, PLANE and LINE2 are declared with those types and defined here
-// too. Every rescaling leaves a zero vector unchanged instead of producing
-// NaN.
+// The engine's small helpers over the vector types: segment projection,
+// plane frames and placements. The norms and the member helpers of the
+// vector types live with those types in the vector library. Every
+// rescaling leaves a zero vector unchanged instead of producing NaN.
 
 #include "devoru/Devoru.h"
 
@@ -39,10 +38,6 @@ struct PLACEMENT_MATRIX {
     DEVORU t;
 };
 
-double L1Norm(const DEVORU& v);
-double MaxNorm(const DEVORU& v);
-double L1Norm2(const DEVORU2& v);
-double MaxNorm2(const DEVORU2& v);
 
 // With d = b - a and t = d | (p - a): a + (t / |d|^2) d (a itself for
 // a = b), on the segment when 0 <= t <= |d|^2.
@@ -52,9 +47,6 @@ SEGMENT_PROJECTION2 SegmentProjection2D(const SEGMENT2& segment, const DEVORU2& 
 DEVORU SegmentClosestPoint(const SEGMENT3& segment, const DEVORU& p);
 DEVORU2 SegmentClosestPoint2D(const SEGMENT2& segment, const DEVORU2& p);
 
-// The largest (smallest) of three values; the first of equal ones.
-const double* MaxOf3(const double& p, const double& q, const double& r);
-const double* MinOf3(const double& p, const double& q, const double& r);
 
 // u = normal.orthogonal(), w = normal & u.
 void PlaneFrame(const PLANE& plane, DEVORU& u, DEVORU& w);

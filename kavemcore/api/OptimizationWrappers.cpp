@@ -14,8 +14,10 @@
 #include "document/Layer.h"
 #include "mainlib/Bitmap8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
+#include <cstdint>
 
 namespace Kavem {
 
@@ -62,6 +64,14 @@ DIAMOND_PRICE* ModelOfCutRecords(const OBJECT& holder)
         }
     }
     return FindObjectOfCutTypes(&records);
+}
+
+// The price word's value of a price: clamped to its range, 0 for NaN.
+int32_t ClampedPrice(double price)
+{
+    if (!(price == price))
+        return 0;
+    return static_cast<int32_t>(std::clamp<double>(price, INT32_MIN, INT32_MAX));
 }
 
 int NearestIndexOf(uint32_t colour)
@@ -162,6 +172,9 @@ public:
     {
         if (!record_)
             return false;
+        // A price from the host must be a number.
+        if ((kind == PRICE_MODE_FIXED || kind == PRICE_MODE_CURRENT) && !std::isfinite(value))
+            return false;
         double price = 0;
         switch (kind) {
         case PRICE_MODE_FIXED:
@@ -183,7 +196,7 @@ public:
         }
         // The fixed price lives in the price word only: the cut model's
         // own-discount word is a discount in percent, not a price.
-        record_->roundedPrice = static_cast<int32_t>(price);
+        record_->roundedPrice = ClampedPrice(price);
         if (DIAMOND_PRICE* model = record_->model) {
             model->invalidate("Price");
             record_->roundedMass = model->roundedMass();

@@ -60,10 +60,13 @@ int NearestIn(const PALETTE_BGR palette, int r, int g, int b)
 }
 
 // Remembers recent nearest-colour answers of one load (24-bit pictures
-// repeat their colours a lot).
+// repeat their colours a lot) in 32K slots.
 class NearestCache {
 public:
-    explicit NearestCache(const PALETTE_BGR palette) : palette_(palette) { keys_.fill(kEmpty); }
+    explicit NearestCache(const PALETTE_BGR palette)
+        : palette_(palette), keys_(std::size_t{1} << kBits, kEmpty), indices_(std::size_t{1} << kBits)
+    {
+    }
 
     unsigned char lookup(int r, int g, int b)
     {
@@ -78,11 +81,12 @@ public:
     }
 
 private:
-    static constexpr int kBits = 12;
+    static constexpr int kBits = 15;
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;  // no 24-bit colour
     const unsigned char (*palette_)[3];
-    std::array<uint32_t, 1 << kBits> keys_;
-    std::array<unsigned char, 1 << kBits> indices_{};
+    // On the heap: 160 KiB is too much for a thread's stack.
+    std::vector<uint32_t> keys_;
+    std::vector<unsigned char> indices_;
 };
 
 // ---- Reading ----------------------------------------------------------------------

@@ -66,10 +66,11 @@ public:
 
 private:
     Entry* find(uintptr_t key, Entry*** link) const;
-    // Whether to double the buckets after an insert or halve them after a
-    // removal: the table keeps its 16 buckets.
-    bool shouldGrow() const { return false; }
-    bool shouldShrink() const { return false; }
+    // Whether to double the buckets after an insert (more entries than
+    // buckets) or halve them after a removal (under a quarter, never below
+    // 16 buckets).
+    bool shouldGrow() const { return static_cast<unsigned int>(count_) > bucketCount_ && bucketCount_ < (1u << 30); }
+    bool shouldShrink() const { return bucketCount_ > 16 && static_cast<unsigned int>(count_) < bucketCount_ / 4; }
 
     int count_;
     unsigned int bucketCount_;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -103,19 +105,28 @@ void PolyhedronToStlMesh(const POLYHEDRON& polyhedron, STL_MESH& mesh)
     }
 }
 
-POLYHEDRON* LoadedMeshToPolyhedron(const STL_MESH& mesh)
+POLYHEDRON* LoadedMeshToPolyhedron(const STL_MESH& mesh, std::string* reason)
 {
+    auto refuse = [&](std::string why) -> POLYHEDRON* {
+        if (reason)
+            *reason = std::move(why);
+        return nullptr;
+    };
     const uint64_t total = static_cast<uint64_t>(mesh.vertexCount) + mesh.facetCount;
     if (total > kLimit)
-        return nullptr;
+        return refuse(std::to_string(mesh.vertexCount) + " vertices and " + std::to_string(mesh.facetCount) +
+                      " facets pass the limit of " + std::to_string(kLimit) + " together");
     for (uint32_t f = 0; f < mesh.facetCount; ++f)
         for (uint32_t corner : mesh.facets[f].corner)
             if (corner >= mesh.vertexCount)
-                return nullptr;
+                return refuse("facet " + std::to_string(f) + " names vertex " + std::to_string(corner) + " of " +
+                              std::to_string(mesh.vertexCount));
 
     const int nv = static_cast<int>(mesh.vertexCount);
     const int nf = static_cast<int>(mesh.facetCount);
-    auto result = std::make_unique<POLYHEDRON>(nv, nv + nf - 2, nf);
+    // Every facet edge is a bone or the second half of one: 3F bounds the
+    // bones of any mesh (3F/2 when it is closed), whatever its genus.
+    auto result = std::make_unique<POLYHEDRON>(nv, std::min(3 * nf, kLimit), nf);
     for (int v = 0; v < nv; ++v) {
         const STL_VERTEX_T<float>& p = mesh.vertices[v];
         result->vertices[v] = DEVORU(p.x, p.y, p.z);
@@ -139,6 +150,12 @@ POLYHEDRON* LoadedMeshToPolyhedron(const STL_MESH& mesh)
         side.plane.d = -(low + high) / 2;
     }
     if (result->makeBones() < 0)
-        return nullptr;
+        return refuse("the facets need more than " + std::to_string(kLimit) + " edges");
+    if (result->boneCount < std::min(3 * nf, kLimit)) {
+        auto* fitted = new POLY_BONE[result->boneCount];
+        std::copy(result->bones, result->bones + result->boneCount, fitted);
+        delete[] result->bones;
+        result->bones = fitted;
+    }
     return result.release();
 }

@@ -7,6 +7,8 @@
 
 #include "Geometry/formats/StlMesh.h"
 
+#include <string>
+
 class FACE_SET;
 class POLYHEDRON;
 
@@ -25,8 +27,8 @@ POLYHEDRON* FaceSetToPolyhedron(const FACE_SET& faces);
 void PolyhedronToStlMesh(const POLYHEDRON& polyhedron, STL_MESH& mesh);
 
 // One triangular side per facet with the facet's normal as stored and the
-// plane through the middle of the facet's extent along it. Null when the
-// vertex count plus the facet count passes 65535, when a facet names a
-// missing vertex, or when the facets need more than vertices + facets - 2
-// bones.
-POLYHEDRON* LoadedMeshToPolyhedron(const STL_MESH& mesh);
+// plane through the middle of the facet's extent along it. Null, with the
+// reason in reason when given, when the vertex count plus the facet count
+// passes 65535, when a facet names a missing vertex, or when the facets
+// have more than 65535 edges.
+POLYHEDRON* LoadedMeshToPolyhedron(const STL_MESH& mesh, std::string* reason = nullptr);

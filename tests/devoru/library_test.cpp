@@ -61,6 +61,16 @@ TEST(Library, ExportsInterfaceOnly)
         "_Z13getZeroMatrixv",
         "_Z15getIdentitySpinv",
         "_Z16getIdentityBasisv",
+        // The helpers of the engine's geometry live with their types.
+        "_ZNK6DEVORU10orthogonalEv",               // DEVORU::orthogonal
+        "_ZN6DEVORU9setLengthEd",                  // DEVORU::setLength
+        "_ZN7DEVORU29setLengthEd",                 // DEVORU2::setLength
+        "_ZN5PLANE10setThroughERK6DEVORUS2_S2_",   // PLANE::setThrough
+        "_ZN5LINE210setThroughERK7DEVORU2S2_",     // LINE2::setThrough
+        "_ZN4SPIN12setAxisAngleERK6DEVORUd",       // SPIN::setAxisAngle
+        "_ZN4SPIN10normalizedERS_RKS_",            // SPIN::normalized
+        "_Z6L1NormRK6DEVORU",
+        "_Z6MaxOf3RKdS0_S0_",
     };
     for (const char* name : exported)
         EXPECT_NE(dlsym(lib.h, name), nullptr) << name;

@@ -270,3 +270,32 @@ TEST(Singletons, ZeroValues)
 }
 
 }  // namespace
+
+TEST(EngineHelpers, DefinedWithTheirTypes)
+{
+    // This program links the vector library alone.
+    EXPECT_DEVORU_EQ(DEVORU(0, 0, 2).orthogonal(), 1, 0, 0);
+    DEVORU v(3, 0, 4);
+    EXPECT_DEVORU_EQ(v.setLength(10), 6, 0, 8);
+    DEVORU zero(0, 0, 0);
+    EXPECT_DEVORU_EQ(zero.setLength(1), 0, 0, 0);
+    EXPECT_EQ(L1Norm(DEVORU(-1, 2, -3)), 6);
+    EXPECT_EQ(MaxNorm2(DEVORU2(-5, 2)), 5);
+
+    PLANE p;
+    p.setThrough(DEVORU(0, 0, 1), DEVORU(1, 0, 1), DEVORU(0, 1, 1));
+    EXPECT_DEVORU_EQ(p.normal, 0, 0, 1);
+    EXPECT_EQ(p.d, -1);
+    LINE2 l;
+    l.setThrough(DEVORU2(0, 0), DEVORU2(2, 0));
+    EXPECT_DEVORU2_EQ(l.normal, 0, -1);
+    EXPECT_EQ(l.c, 0);
+
+    SPIN s;
+    s.setAxisAngle(DEVORU(0, 0, 3), M_PI / 2);
+    DEVORU r0, r1, r2;
+    s.getAxes(r0, r1, r2);
+    EXPECT_NEAR(r0.y, -1, 1e-15);
+    EXPECT_NEAR(r1.x, 1, 1e-15);
+    EXPECT_NEAR(s.angle(), M_PI / 2, 1e-15);
+}

@@ -221,22 +221,44 @@ TEST(HashTable, WalkRunsByBucketThenChainOrder)
     t.forEach(nullptr, nullptr);
 }
 
-TEST(HashTable, BucketCountStaysSixteen)
+TEST(HashTable, BucketsGrowWithTheCountAndShrinkBackToSixteen)
 {
     HashTable t;
     t.useIntKeys();
-    for (uintptr_t k = 0; k < 1000; ++k) {
+    for (uintptr_t k = 0; k < 16; ++k) {
         t.insert(k, k + 1);
     }
     EXPECT_EQ(t.getBucketCount(), 16u);
+    for (uintptr_t k = 16; k < 1000; ++k) {
+        t.insert(k, k + 1);
+        ASSERT_GE(t.getBucketCount(), static_cast<unsigned>(t.getCount())) << k;
+    }
+    EXPECT_EQ(t.getBucketCount(), 1024u);
     for (uintptr_t k = 0; k < 1000; k += 2) {
         t.remove(k);
     }
-    EXPECT_EQ(t.getBucketCount(), 16u);
     EXPECT_EQ(t.getCount(), 500);
     for (uintptr_t k = 0; k < 1000; ++k) {
         ASSERT_EQ(t.lookup(k), k % 2 ? k + 1 : 0u) << k;
     }
+    // A walk still goes by bucket index, then chain order, and meets
+    // every entry once.
+    HashTable::Iterator it;
+    t.beginIteration(it);
+    uintptr_t key, value;
+    int seen = 0, lastBucket = -1;
+    while (t.next(it, &key, &value)) {
+        ASSERT_GE(it.bucket, lastBucket);
+        lastBucket = it.bucket;
+        ASSERT_EQ(value, key + 1);
+        ++seen;
+    }
+    EXPECT_EQ(seen, 500);
+    for (uintptr_t k = 1; k < 1000; k += 2) {
+        t.remove(k);
+    }
+    EXPECT_EQ(t.getCount(), 0);
+    EXPECT_EQ(t.getBucketCount(), 16u);
 }
 
 TEST(HashTable, CloneSharesKeysAndValuesAndKeepsTheKind)

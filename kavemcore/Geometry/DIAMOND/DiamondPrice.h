@@ -18,6 +18,8 @@
 #include "cutplugins/skeleton/CuttingContract.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class DiamondAppraiser;
 class GradingObject;
@@ -101,6 +103,21 @@ KAVEM_API DIAMOND_HOOK* InstalledDiamondHook();
 // Releases an attached value through the installed services; without
 // them deletes it through its virtual destructor. Null does nothing.
 KAVEM_API void ReleaseDiamondValue(QUALITY_CODES* value);
+
+// Values read and not yet attached to a model; those still held when the
+// list goes are released.
+class KAVEM_API PENDING_VALUES {
+public:
+    PENDING_VALUES() = default;
+    PENDING_VALUES(const PENDING_VALUES&) = delete;
+    PENDING_VALUES& operator=(const PENDING_VALUES&) = delete;
+    ~PENDING_VALUES();
+    void add(QUALITY_CODES* value) { values_.push_back(value); }
+    std::vector<QUALITY_CODES*> take() { return std::exchange(values_, {}); }
+
+private:
+    std::vector<QUALITY_CODES*> values_;
+};
 
 class KAVEM_API DIAMOND_PRICE : public POLYHEDRON {
 public:
@@ -225,6 +242,11 @@ public:
     int valueTableSize();
     void writeValueTable(STREAM& stream);
     void readValueTable(STREAM& stream);
+    // The same in two steps, for records that change the model only once
+    // they are read whole: the values into pending, the model untouched;
+    // then attached in the order read.
+    static void readValueTable(STREAM& stream, PENDING_VALUES& pending);
+    void attachValues(PENDING_VALUES& pending);
     // Takes a stored mass as it stands, without rebuilding the model.
     void restoreMass(double mass) { mass_ = mass; }
 

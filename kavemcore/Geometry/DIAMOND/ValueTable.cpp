@@ -62,29 +62,11 @@ void WriteEntries(const HashTable* table, STREAM& stream)
 }
 
 // Owns the values read so far until the whole list is in.
-class MadeValues {
-public:
-    MadeValues() = default;
-    MadeValues(const MadeValues&) = delete;
-    MadeValues& operator=(const MadeValues&) = delete;
-    ~MadeValues()
-    {
-        for (QUALITY_CODES* value : values_) {
-            ReleaseDiamondValue(value);
-        }
-    }
-    void add(QUALITY_CODES* value) { values_.push_back(value); }
-    std::vector<QUALITY_CODES*> take() { return std::exchange(values_, {}); }
-
-private:
-    std::vector<QUALITY_CODES*> values_;
-};
-
 // Reads the count and the entries; the values made, in stream order.
 std::vector<QUALITY_CODES*> ReadEntries(STREAM& stream)
 {
     const uint32_t count = ReadU32(stream);
-    MadeValues made;
+    PENDING_VALUES made;
     std::vector<unsigned char> chunk;
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t kind = ReadU32(stream);
@@ -167,12 +149,33 @@ void DIAMOND_PRICE::writeValueTable(STREAM& stream)
 
 void DIAMOND_PRICE::readValueTable(STREAM& stream)
 {
+    PENDING_VALUES pending;
+    readValueTable(stream, pending);
+    attachValues(pending);
+}
+
+void DIAMOND_PRICE::readValueTable(STREAM& stream, PENDING_VALUES& pending)
+{
     unsigned char tag[kTagSize];
     stream.read(tag, kTagSize);
     if (std::memcmp(tag, kTag, kTagSize) != 0) {
         ThrowStreamError();
     }
     for (QUALITY_CODES* value : ReadEntries(stream)) {
+        pending.add(value);
+    }
+}
+
+void DIAMOND_PRICE::attachValues(PENDING_VALUES& pending)
+{
+    for (QUALITY_CODES* value : pending.take()) {
         attachValue(value);
+    }
+}
+
+PENDING_VALUES::~PENDING_VALUES()
+{
+    for (QUALITY_CODES* value : values_) {
+        ReleaseDiamondValue(value);
     }
 }

@@ -2,19 +2,20 @@
 // Polyhedra made from a few numbers or a point cloud. Each result is a new
 // polyhedron owned by the caller (null where stated).
 
+#include "KavemApi.h"
 #include "devoru/Devoru.h"
 
 class POLYHEDRON;
 
 // Corners on the axes at +-a, +-b, +-c: vertices (0, 0, -c), (0, -b, 0),
 // (-a, 0, 0), (a, 0, 0), (0, b, 0), (0, 0, c); 12 bones, 8 sides.
-POLYHEDRON* MakeOctahedronPolyhedron(double a, double b, double c);
+KAVEM_API POLYHEDRON* MakeOctahedronPolyhedron(double a, double b, double c);
 // A square base in z = -c with corners (0, -b), (-a, 0), (0, b), (a, 0) and
 // the apex (0, 0, c); the base is side 0.
-POLYHEDRON* MakePyramidPolyhedron(double a, double b, double c);
+KAVEM_API POLYHEDRON* MakePyramidPolyhedron(double a, double b, double c);
 // The convex hull of n points; null when the hull has no face (fewer than
 // four points, or all of them in one plane).
-POLYHEDRON* ConvexHullOfPoints(int n, const DEVORU* points);
+KAVEM_API POLYHEDRON* ConvexHullOfPoints(int n, const DEVORU* points);
 // The hull of pointCount quasi-random directions scaled by the semi-axes;
 // the same arguments always give the same polyhedron.
-POLYHEDRON* MakeEllipsoidPolyhedron(double a, double b, double c, int pointCount);
+KAVEM_API POLYHEDRON* MakeEllipsoidPolyhedron(double a, double b, double c, int pointCount);

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -43,16 +44,23 @@ uint32_t Decimals(int digits)
 }
 
 template <class READER>
-POLYHEDRON* LoadFile(const char* path, const char* mode, READER&& reader)
+POLYHEDRON* LoadFile(const char* path, const char* mode, std::string* reason, READER&& reader)
 {
+    auto refuse = [&](const char* why) -> POLYHEDRON* {
+        if (reason)
+            *reason = why;
+        return nullptr;
+    };
     STDIO_STREAM stream(path, mode);
     if (!stream.isOpen())
-        return nullptr;
+        return refuse("the file cannot be opened");
     STL_MESH mesh;
     try {
-        return reader(stream, mesh) ? LoadedMeshToPolyhedron(mesh) : nullptr;
+        if (!reader(stream, mesh))
+            return refuse("the file is not a valid STL file");
+        return LoadedMeshToPolyhedron(mesh, reason);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return refuse("the mesh does not fit in memory");
     }
 }
 
@@ -98,16 +106,26 @@ bool SavePolyhedronStlBinary(const char* path, int headerLength, const char* hea
     return SaveStlBinary(path, headerLength, header, &mesh);
 }
 
-POLYHEDRON* LoadStlText(const char* path, uint32_t* nameLength, char* name)
+POLYHEDRON* LoadStlText(const char* path, uint32_t* nameLength, char* name, std::string* reason)
 {
-    return LoadFile(path, "r", [&](STDIO_STREAM& stream, STL_MESH& mesh) {
+    return LoadFile(path, "r", reason, [&](STDIO_STREAM& stream, STL_MESH& mesh) {
         return ReadStl(stream, nameLength, name, &mesh);
     });
 }
 
-POLYHEDRON* LoadStlBinary(const char* path, uint32_t* nameLength, char* name)
+POLYHEDRON* LoadStlBinary(const char* path, uint32_t* nameLength, char* name, std::string* reason)
 {
-    return LoadFile(path, "rb", [&](STDIO_STREAM& stream, STL_MESH& mesh) {
+    return LoadFile(path, "rb", reason, [&](STDIO_STREAM& stream, STL_MESH& mesh) {
         return ReadStlBinary(stream, nameLength, name, &mesh);
     });
+}
+
+POLYHEDRON* LoadStlText(const char* path, uint32_t* nameLength, char* name)
+{
+    return LoadStlText(path, nameLength, name, nullptr);
+}
+
+POLYHEDRON* LoadStlBinary(const char* path, uint32_t* nameLength, char* name)
+{
+    return LoadStlBinary(path, nameLength, name, nullptr);
 }

@@ -61,12 +61,50 @@ void VERTEX_INDEX_MAP<T>::reset(uint32_t n)
     vertexCapacity_ = n;
     if (n < kLinearBelow)
         return;
-    bucketCount_ = n / 8;
-    entryCapacity_ = n + n / 8;
-    entries_ = new ENTRY[entryCapacity_];
+    uint32_t buckets = kLinearBelow;
+    while (buckets < n && buckets < (1u << 30))
+        buckets *= 2;
+    makeBuckets(buckets);
+}
+
+// Heads (each the free end of its chain while empty) for buckets buckets,
+// a power of two, and the vertices held so far linked in again.
+template <class T>
+void VERTEX_INDEX_MAP<T>::makeBuckets(uint32_t buckets)
+{
+    ENTRY* fresh = new ENTRY[static_cast<size_t>(buckets) + vertexCapacity_];
+    delete[] entries_;
+    entries_ = fresh;
+    bucketCount_ = buckets;
+    entryCapacity_ = buckets + vertexCapacity_;
     for (uint32_t k = 0; k < bucketCount_; ++k)
         entries_[k] = ENTRY{0, 0};
     entriesUsed_ = bucketCount_;
+    for (uint32_t index = 0; index < vertexCount_; ++index) {
+        const STL_VERTEX_T<T>& w = vertices_[index];
+        const T v[3] = {w.x, w.y, w.z};
+        uint32_t end = hash(v);
+        while (entries_[end].next != 0)
+            end = entries_[end].next;
+        link(end, index);
+    }
+}
+
+template <class T>
+void VERTEX_INDEX_MAP<T>::link(uint32_t freeEnd, uint32_t index)
+{
+    if (entriesUsed_ == entryCapacity_) {
+        const uint32_t capacity = Grown(entryCapacity_);
+        ENTRY* bigger = new ENTRY[capacity];
+        std::copy(entries_, entries_ + entriesUsed_, bigger);
+        delete[] entries_;
+        entries_ = bigger;
+        entryCapacity_ = capacity;
+    }
+    const uint32_t fresh = entriesUsed_++;
+    entries_[fresh] = ENTRY{0, 0};
+    entries_[freeEnd].next = fresh;
+    entries_[freeEnd].vertex = index;
 }
 
 template <class T>
@@ -90,7 +128,7 @@ uint32_t VERTEX_INDEX_MAP<T>::hash(const T v[3]) const
         h = (h ^ static_cast<uint64_t>(std::bit_cast<BITS<T>>(v[k]))) * kMix;
         h ^= h >> 29;
     }
-    return static_cast<uint32_t>(h % bucketCount_);
+    return static_cast<uint32_t>(h ^ (h >> 32)) & (bucketCount_ - 1);
 }
 
 template <class T>
@@ -122,18 +160,11 @@ uint32_t VERTEX_INDEX_MAP<T>::insert(const T v[3])
     vertices_[index] = STL_VERTEX_T<T>{v[0], v[1], v[2]};
 
     if (bucketCount_) {
-        if (entriesUsed_ == entryCapacity_) {
-            const uint32_t capacity = Grown(entryCapacity_);
-            ENTRY* bigger = new ENTRY[capacity];
-            std::copy(entries_, entries_ + entriesUsed_, bigger);
-            delete[] entries_;
-            entries_ = bigger;
-            entryCapacity_ = capacity;
-        }
-        const uint32_t fresh = entriesUsed_++;
-        entries_[fresh] = ENTRY{0, 0};
-        entries_[freeEnd].next = fresh;
-        entries_[freeEnd].vertex = index;
+        link(freeEnd, index);
+        // More vertices than the guess: four times the buckets keeps the
+        // chains short.
+        if (vertexCount_ > 2 * bucketCount_ && bucketCount_ < (1u << 30))
+            makeBuckets(4 * bucketCount_);
     }
     return index;
 }

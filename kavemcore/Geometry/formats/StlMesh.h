@@ -79,6 +79,9 @@ private:
 
     bool equal(uint32_t index, const T v[3]) const;
     uint32_t hash(const T v[3]) const;
+    void makeBuckets(uint32_t buckets);
+    // Stores index at the free end of a chain and gives the chain a new one.
+    void link(uint32_t freeEnd, uint32_t index);
 
     uint32_t entryCapacity_ = 0;
     uint32_t entriesUsed_ = 0;

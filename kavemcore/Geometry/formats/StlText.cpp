@@ -104,13 +104,18 @@ bool ReadSolids(SEEKABLE_READ_STREAM& s, uint32_t* nameLength, char* nameBuffer,
         if (!Keyword(s, c, "solid") || !NextNonBlank(s, &c))
             return false;
         char name[kNameLimit];
-        uint32_t length = 0;
+        uint32_t length = 0, stored = 0;
         while (c != '\n') {
-            if (length < kNameLimit)
-                name[length++] = c;
+            ++length;
+            if (stored < kNameLimit)
+                name[stored++] = c;
             if (!s.getChar(&c))
                 return false;
         }
+        // The CR of a CRLF line end is no part of the name.
+        if (length == stored && stored && name[stored - 1] == '\r')
+            --stored;
+        length = stored;
 
         const int32_t facetsStart = s.tell();
         uint32_t count;

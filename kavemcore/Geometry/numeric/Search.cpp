@@ -11,6 +11,8 @@ inline int sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 template <class KeepLeft>
 double goldenSection(double a, double b, REAL_FUNCTION& f, double tol, KeepLeft keepLeft)
 {
+    if (!std::isfinite(a) || !std::isfinite(b) || std::isnan(tol) || tol == HUGE_VAL)
+        return std::nan("");
     if (a > b)
         std::swap(a, b);
     const double least = 4 * machineEpsilon * (std::fabs(a) + std::fabs(b));
@@ -43,6 +45,8 @@ template <class AtLeastAsGood>
 double brentSearch(double a, double b, REAL_FUNCTION& f, double tol, AtLeastAsGood atLeastAsGood)
 {
     const double c = goldenComplement;
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(tol))
+        return std::nan("");
     if (a > b)
         std::swap(a, b);
     const double tol3 = tol * 0.3333333333333333;
@@ -116,10 +120,11 @@ double brentSearch(double a, double b, REAL_FUNCTION& f, double tol, AtLeastAsGo
 bool BrentRoot(double a, double b, REAL_FUNCTION& f, double tol, double& root)
 {
     // An infinite end would never let the bracket shrink.
-    if (!std::isfinite(a) || !std::isfinite(b))
+    if (!std::isfinite(a) || !std::isfinite(b) || std::isnan(tol) || tol == HUGE_VAL)
         return false;
     double fa = f.value(a), fb = f.value(b);
-    if (sign(fa) * sign(fb) > 0)
+    // A function NaN at both ends gives no value to go by.
+    if ((std::isnan(fa) && std::isnan(fb)) || sign(fa) * sign(fb) > 0)
         return false;
     const double tolerance = tol >= 0 ? tol : 0;
     const double EPS = machineEpsilon;

@@ -37,15 +37,17 @@ inline constexpr double goldenComplement = 1 - goldenRatio;
 inline constexpr double brentSearchEpsilon = 5.1448789686149945e-12;
 
 // Brent's method: a zero of f between a and b, written to root. False, with
-// root untouched, when f(a) and f(b) are both non-zero and of one sign, or
-// when an end is not finite. A negative tol counts as 0 (full precision).
+// root untouched, when f(a) and f(b) are both non-zero and of one sign, when
+// an end is not finite, when tol is NaN or infinite, or when f is NaN at both ends.
+// A negative tol counts as 0 (full precision).
 bool BrentRoot(double a, double b, REAL_FUNCTION& f, double tol, double& root);
 
-// Golden-section search: the abscissa of a minimum (maximum) of f on [a, b].
+// Golden-section search: the abscissa of a minimum (maximum) of f on [a, b];
+// NaN when an end is not finite or tol is NaN or infinite.
 double GoldenSectionMinimize(double a, double b, REAL_FUNCTION& f, double tol);
 double GoldenSectionMaximize(double a, double b, REAL_FUNCTION& f, double tol);
 
 // Brent's search by parabolic and golden-section steps: the abscissa of a
-// minimum (maximum) of f on [a, b].
+// minimum (maximum) of f on [a, b]; NaN when an end or tol is not finite.
 double BrentMinimize(double a, double b, REAL_FUNCTION& f, double tol);
 double BrentMaximize(double a, double b, REAL_FUNCTION& f, double tol);

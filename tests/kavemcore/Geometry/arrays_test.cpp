@@ -479,16 +479,23 @@ TEST(InlineGrowableArray, AppendDoublesFromTheInlineCapacity)
     EXPECT_EQ(a.data[12], 8);
 }
 
-TEST(InlineGrowableArray, ReallocateToNothingNeverWritesPastTheBlock)
+TEST(InlineGrowableArray, ReallocateToNothingReturnsToTheInlineBlockAndGrowsAgain)
 {
     INLINE_GROWABLE_ARRAY<int, 9> a;
-    a.reallocate(0);  // no minimum: a block of no elements
-    EXPECT_EQ(a.capacity, 0u);
-    EXPECT_FALSE(a.isInline());
-    EXPECT_THROW(a.addNew(), std::bad_alloc);
+    a.setCount(20);
+    ASSERT_FALSE(a.isInline());
+    a.reallocate(0);
+    EXPECT_TRUE(a.isInline());
+    EXPECT_EQ(a.capacity, 9u);
     EXPECT_EQ(a.count, 0u);
+    for (int i = 0; i < 30; ++i)
+        *a.addNew() = i;
+    EXPECT_EQ(a.count, 30u);
+    EXPECT_GE(a.capacity, 30u);
+    EXPECT_EQ(a.data[29], 29);
+    a.reallocate(0);
     a.setCount(2);
-    EXPECT_EQ(a.capacity, 2u);
+    EXPECT_EQ(a.capacity, 9u);
 }
 
 TEST(InlineGrowableArray, CopiesKeepTheInlineBlockWhenTheyFit)
@@ -562,6 +569,13 @@ TEST(BoundedArray, StopsAtItsCapacity)
     generic.append(items, 4);
     EXPECT_EQ(a.count, 3u);
     EXPECT_EQ(block[2], 8);
+
+    // With no capacity there is no element to hand out.
+    BOUNDED_ARRAY<int> none;
+    EXPECT_THROW(none.addNew(), std::bad_alloc);
+    none.setBlock(block, 0);
+    EXPECT_THROW(static_cast<GROWABLE_ARRAY<int>&>(none).addNew(), std::bad_alloc);
+    EXPECT_EQ(none.count, 0u);
 }
 
 TEST(BoundedArray, ReallocateNeverFreesTheOwnersBlock)

@@ -374,6 +374,44 @@ TEST(BodyCut, RingCutAcrossItsHole)
     }
 }
 
+TEST(BodyCut, NestedRingsKeepTheirOwnHoles)
+{
+    // Concentric square rings (half widths 2k+2 outside, 2k+1 inside), each
+    // in the hole of the next. The plane z = a x + b y + c stays inside the
+    // slab over the rings, and the rings are symmetric about the axis, so
+    // the part kept holds (c + 1) times the rings' area.
+    struct Plane {
+        double a, b, c;
+    };
+    const Plane planes[] = {{0, 0, 0}, {0.01, -0.02, 0.1}, {-0.03, 0.015, -0.4}, {1e-9, 1e-9, 0.25}};
+    for (int rings : {1, 2, 3}) {
+        for (const Plane& pl : planes) {
+            SCOPED_TRACE(std::to_string(rings) + " rings, plane " + std::to_string(pl.a) + " " +
+                         std::to_string(pl.b) + " " + std::to_string(pl.c));
+            BODY body;
+            double area = 0;
+            for (int k = 0; k < rings; ++k) {
+                const double o = 2 * k + 2, i = 2 * k + 1;
+                AddRingPrism(body, {DEVORU2(-o, -o), DEVORU2(o, -o), DEVORU2(o, o), DEVORU2(-o, o)},
+                             {DEVORU2(-i, -i), DEVORU2(i, -i), DEVORU2(i, i), DEVORU2(-i, i)},
+                             {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}});
+                area += 4 * (o * o - i * i);
+            }
+            ASSERT_EQ(Report(body), kClean);
+            ASSERT_EQ(body.countPieces(), rings);
+
+            BODY spare;
+            const double norm = std::sqrt(pl.a * pl.a + pl.b * pl.b + 1);
+            body.cutByPlane(PLANE(DEVORU(-pl.a / norm, -pl.b / norm, 1 / norm), -pl.c / norm), spare, 4);
+            // Each ring's cap, joined to its hole, splits in two.
+            EXPECT_EQ(SidesWithKey(body, 4).size(), static_cast<size_t>(2 * rings));
+            EXPECT_EQ(Report(body), kClean);
+            EXPECT_EQ(body.countPieces(), rings);
+            EXPECT_NEAR(body.volume(), (pl.c + 1) * area, 1e-9 * area);
+        }
+    }
+}
+
 TEST(BodyCut, SeriesOfCutsReusesTheSpare)
 {
     // A cube cut to the octahedron |x| + |y| + |z| <= 1 by eight planes.

@@ -115,6 +115,20 @@ TEST(BrentRoot, NaNValuesEndByBisection)
     EXPECT_LE(root, 1);
 }
 
+TEST(BrentRoot, RefusesNonFiniteInput)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    Function line([](double x) { return x - 0.25; });
+    Function never([](double) { return std::numeric_limits<double>::quiet_NaN(); });
+    double root = 7;
+    EXPECT_FALSE(BrentRoot(0, 1, never, 0, root));
+    EXPECT_FALSE(BrentRoot(0, 1, never, 1e-6, root));
+    EXPECT_FALSE(BrentRoot(0, nan, line, 0, root));
+    EXPECT_FALSE(BrentRoot(0, 1, line, nan, root));
+    EXPECT_FALSE(BrentRoot(0, 1, line, inf, root));
+    EXPECT_EQ(root, 7);
+}
+
 TEST(Searches, FindMinimaAndMaxima)
 {
     Function bowl([](double x) { return (x - 1) * (x - 1); });
@@ -147,6 +161,20 @@ TEST(Searches, MonotoneFunctionsEndAtTheEnds)
     EXPECT_LE(BrentMaximize(0, 1, line, tol), 1);
     EXPECT_LT(GoldenSectionMinimize(0, 1, line, tol), 2 * tol);
     EXPECT_GT(GoldenSectionMaximize(0, 1, line, tol), 1 - 2 * tol);
+}
+
+TEST(Searches, NonFiniteEndsOrToleranceAnswerNaN)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    Function bowl([](double x) { return x * x; });
+    using Search = double (*)(double, double, REAL_FUNCTION&, double);
+    const Search searches[] = {GoldenSectionMinimize, GoldenSectionMaximize, BrentMinimize, BrentMaximize};
+    const struct {
+        double a, b, tol;
+    } cases[] = {{-inf, 1, 1e-6}, {0, inf, 1e-6}, {nan, 1, 1e-6}, {0, 1, nan}, {0, 1, inf}, {-inf, inf, 0}};
+    for (Search search : searches)
+        for (const auto& c : cases)
+            EXPECT_TRUE(std::isnan(search(c.a, c.b, bowl, c.tol))) << c.a << " " << c.b << " " << c.tol;
 }
 
 TEST(Searches, NaNFunctionStillEnds)

@@ -370,6 +370,24 @@ TEST(TriangleMesh, FixDoubledEdgesFlipsTheBetterSide)
     EXPECT_EQ(r.tooBig, 0);
 }
 
+TEST(TriangleMesh, FromFacesRefusesMissingPoints)
+{
+    TRIANGLE_MESH mesh;
+    FACE_SET box;
+    box.makeBox(1, 2, 3);
+    ASSERT_TRUE(mesh.fromFaces(box));
+    for (int bad : {-1, 8, 1 << 30}) {
+        SCOPED_TRACE(bad);
+        FACE_SET broken;
+        broken.makeBox(1, 1, 1);
+        // One face names a point the set does not have.
+        broken.faces.data[2].ring()[1] = bad;
+        EXPECT_FALSE(mesh.fromFaces(broken));
+        EXPECT_EQ(mesh.triangles.count, 12u);
+        EXPECT_EQ(mesh.points.data[7].z, 3);
+    }
+}
+
 TEST(TriangleMesh, FixDoubledEdgesLeavesWhatCannotFlip)
 {
     // A closed mesh has no doubled edge.

@@ -3,10 +3,14 @@
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "api/PolyhedronExports.h"
 
+#include "TempFolder.h"
+
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace polytest;
@@ -160,4 +164,58 @@ TEST(PolyhedronExports, RefractedViews)
     EXPECT_EQ(RefractPolyhedronDLL(POLYHEDRON(), *stone, 1, DEVORU(0, 0, 1), 0, 2.42), nullptr);
     for (int facet : {-1, 6, 1000})
         EXPECT_EQ(RefractPolyhedronDLL(points, *stone, facet, DEVORU(0, 0, 1), 0, 2.42), nullptr) << facet;
+}
+
+TEST(PolyhedronExports, StlFilesAndMakersThroughDlopen)
+{
+    // A module outside the engine finds the entry points by name and frees
+    // what they answer through the library.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&FreePolyhedronDLL), &info), 0);
+    const std::string path = info.dli_fname;
+    EXPECT_EQ(path.substr(path.rfind('/') + 1), "KavemCore.so");
+    void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    auto find = [lib](const char* name) {
+        void* f = dlsym(lib, name);
+        EXPECT_NE(f, nullptr) << name;
+        return f;
+    };
+    using Maker = POLYHEDRON* (*)(double, double, double);
+    using SaveText = bool (*)(const char*, int, const char*, const POLYHEDRON*, int);
+    using SaveBinary = bool (*)(const char*, int, const char*, const POLYHEDRON*);
+    using Load = POLYHEDRON* (*)(const char*, uint32_t*, char*);
+    using Free = void (*)(POLYHEDRON*);
+    const auto octahedron = reinterpret_cast<Maker>(find("_Z24MakeOctahedronPolyhedronddd"));
+    const auto saveText = reinterpret_cast<SaveText>(find("_Z21SavePolyhedronStlTextPKciS0_PK10POLYHEDRONi"));
+    const auto saveBinary = reinterpret_cast<SaveBinary>(find("_Z23SavePolyhedronStlBinaryPKciS0_PK10POLYHEDRON"));
+    const auto loadText = reinterpret_cast<Load>(find("_Z11LoadStlTextPKcPjPc"));
+    const auto loadBinary = reinterpret_cast<Load>(find("_Z13LoadStlBinaryPKcPjPc"));
+    const auto free = reinterpret_cast<Free>(find("_Z17FreePolyhedronDLLP10POLYHEDRON"));
+    for (const char* name : {"_Z21MakePyramidPolyhedronddd", "_Z18ConvexHullOfPointsiPK6DEVORU",
+                             "_Z23MakeEllipsoidPolyhedrondddi", "_Z11SaveStlTextPKciS0_PK10STL_MESH_TIfEi",
+                             "_Z13SaveStlBinaryPKciS0_PK10STL_MESH_TIfE",
+                             "_Z17SaveStlTextDoublePKciS0_PK10STL_MESH_TIdEi"})
+        find(name);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+
+    vt_test::TempFolder folder;
+    POLYHEDRON* made = octahedron(1, 2, 3);
+    ASSERT_TRUE(made);
+    const std::string text = folder.file("o.stl"), binary = folder.file("o.bin.stl");
+    EXPECT_TRUE(saveText(text.c_str(), 1, "o", made, 6));
+    EXPECT_TRUE(saveBinary(binary.c_str(), 1, "o", made));
+    for (const auto& [file, load] : {std::pair{text, loadText}, std::pair{binary, loadBinary}}) {
+        char name[80];
+        uint32_t length = 0;
+        POLYHEDRON* back = load(file.c_str(), &length, name);
+        ASSERT_TRUE(back) << file;
+        EXPECT_EQ(back->sideCount, 8);
+        EXPECT_NEAR(back->volume(), made->volume(), 1e-5);
+        EXPECT_EQ(name[0], 'o');
+        free(back);
+    }
+    free(made);
+    free(nullptr);
+    dlclose(lib);
 }

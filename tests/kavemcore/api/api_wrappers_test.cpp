@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <limits>
 
 namespace {
 
@@ -165,6 +166,26 @@ TEST_F(PriceModes, FixedPriceIsRoundedAndClearsTheComputedBit)
     EXPECT_EQ(value, 1235);
     ASSERT_TRUE(wrapper_->getPriceMode(nullptr, &value, PRICE_MODE_FIXED));
     EXPECT_EQ(value, 1235);
+}
+
+TEST_F(PriceModes, HostPricesMustBeNumbersAndAreClampedToThePriceWord)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    record_->roundedPrice = 55;
+    for (int kind : {PRICE_MODE_FIXED, PRICE_MODE_CURRENT})
+        for (double bad : {inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+            EXPECT_FALSE(wrapper_->setPriceMode(kind, bad)) << kind << " " << bad;
+            EXPECT_EQ(record_->roundedPrice, 55);
+        }
+    const struct {
+        double given;
+        int32_t stored;
+    } cases[] = {{1e300, INT32_MAX}, {-1e300, INT32_MIN}, {4294967296.0, INT32_MAX}, {-2147483648.4, INT32_MIN},
+                 {2147483646.6, INT32_MAX}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(wrapper_->setPriceMode(PRICE_MODE_FIXED, c.given)) << c.given;
+        EXPECT_EQ(record_->roundedPrice, c.stored) << c.given;
+    }
 }
 
 TEST_F(PriceModes, FixedPriceNeverBecomesTheOwnDiscount)

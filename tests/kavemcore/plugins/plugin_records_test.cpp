@@ -5,6 +5,8 @@
 #include "PluginTestSupport.h"
 
 #include "Diamond/MemoryStream.h"
+#include "Geometry/QualityCodes.h"
+#include "appraise/GradeRecords.h"
 #include "document/RecordInput.h"
 #include "document/RecordBytes.h"
 
@@ -220,6 +222,42 @@ TEST_F(Records, BadInputThrowsTheStreamErrorAndChangesNothing)
         }
         EXPECT_EQ(blockBytes(*cube), before) << c.what;
         EXPECT_EQ(cube->size(), 6.0) << c.what;
+    }
+}
+
+TEST_F(Records, AnOverlongSectionAttachesNoValues)
+{
+    ASSERT_NE(InstalledDiamondServices(), nullptr);
+    QUALITY_CODES* value = MakeGradeRecord(GRADE_RECORD_CUT);
+    const int32_t fields[2] = {3, 12};
+    value->setValues(fields);
+    cube->attachValue(value);
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "second form" : "first form");
+        MEMORY_STREAM written(64);
+        if (second)
+            WritePluginCutRecord2(written, cube.get());
+        else
+            ASSERT_EQ(cube->writeCut(written), 1);
+        // The record's section claims 16 bytes more than the data holds.
+        std::vector<unsigned char> bytes(written.data(), written.data() + written.size());
+        StoreLE32(bytes.data() + 4, LoadLE32(bytes.data() + 4) + 16);
+        MEMORY_STREAM stream(0);
+        stream.write(bytes.data(), static_cast<int>(bytes.size()));
+
+        std::unique_ptr<PLUGIN_CUT> copy(NewCube());
+        const std::vector<unsigned char> before = blockBytes(*copy);
+        EXPECT_THROW(second ? ReadPluginCutRecord2(stream, copy.get()) : copy->readCut(stream), _ErrorState);
+        EXPECT_EQ(copy->valueTable(), nullptr);
+        EXPECT_EQ(copy->findValue(12), nullptr);
+        EXPECT_EQ(blockBytes(*copy), before);
+
+        // The same bytes with the true size read whole.
+        MEMORY_STREAM good(0);
+        good.write(written.data(), static_cast<int>(written.size()));
+        std::unique_ptr<PLUGIN_CUT> whole(NewCube());
+        second ? ReadPluginCutRecord2(good, whole.get()) : whole->readCut(good);
+        EXPECT_NE(whole->findValue(12), nullptr);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "../../common/TempFolder.h"
+#include "../../common/TorusMesh.h"
 #include "../Geometry/PolyhedronTestSupport.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -345,8 +347,35 @@ TEST(StlFiles, LoadingRefusesBadFilesAndOversizedMeshes)
         return Owned(LoadStlBinary(path.c_str(), nullptr, nullptr));
     };
     EXPECT_EQ(separate(16384), nullptr);
+    std::string reason;
+    EXPECT_EQ(LoadStlBinary(folder.file("separate16384.stl").c_str(), nullptr, nullptr, &reason), nullptr);
+    EXPECT_NE(reason.find("limit of 65535"), std::string::npos) << reason;
+    EXPECT_EQ(LoadStlBinary(junk.c_str(), nullptr, nullptr, &reason), nullptr);
+    EXPECT_EQ(reason, "the file is not a valid STL file");
+    EXPECT_EQ(LoadStlText(folder.file("missing.stl").c_str(), nullptr, nullptr, &reason), nullptr);
+    EXPECT_EQ(reason, "the file cannot be opened");
     Owned below = separate(16383);
     ASSERT_TRUE(below);
     EXPECT_EQ(below->vertexCount, 49149);
     EXPECT_EQ(below->sideCount, 16383);
+}
+
+TEST(StlFiles, ClosedMeshesOfAnyGenusLoad)
+{
+    // A torus of 100 x 50 quads split in two: genus 1, so its edges number
+    // vertices + facets rather than vertices + facets - 2.
+    const uint32_t m = 100, n = 50;
+    STL_MESH mesh;
+    vt_test::MakeTorusMesh(mesh, m, n);
+    vt_test::TempFolder folder;
+    const std::string path = folder.file("torus.stl");
+    ASSERT_TRUE(SaveStlBinary(path.c_str(), 0, nullptr, &mesh));
+    std::string reason;
+    Owned torus(LoadStlBinary(path.c_str(), nullptr, nullptr, &reason));
+    ASSERT_TRUE(torus) << reason;
+    EXPECT_EQ(torus->vertexCount, m * n);
+    EXPECT_EQ(torus->sideCount, 2 * m * n);
+    EXPECT_EQ(torus->boneCount, 3 * m * n);
+    for (int b = 0; b < torus->boneCount; ++b)
+        ASSERT_NE(torus->bones[b].firstSide, torus->bones[b].secondSide) << b;
 }

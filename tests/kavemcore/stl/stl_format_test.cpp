@@ -3,6 +3,7 @@
 
 #include "Geometry/formats/StlBinary.h"
 #include "Geometry/formats/StlText.h"
+#include "Geometry/numeric/streams/MemoryStreams.h"
 #include "Geometry/numeric/streams/StreamFields.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,9 @@ TEST(StlTextRead, SolidNames)
     };
     const Case cases[] = {
         {"solid\n", ""},
-        {"solid  my part \r\n", "my part \r"},
+        {"solid  my part \r\n", "my part "},
+        {"solid a\rb\r\r\n", "a\rb\r"},
+        {"solid " + std::string(79, 'n') + "\r\n", std::string(79, 'n')},
         {"solid " + std::string(90, 'n') + "\n", std::string(80, 'n')},
     };
     for (const Case& c : cases) {
@@ -302,6 +305,35 @@ TEST(StlBinary, ReadsHeaderAndMergesCorners)
     EXPECT_EQ(mesh.facetCount, 2u);
     EXPECT_EQ(mesh.vertexCount, 4u);
     EXPECT_EQ(Corner(mesh, 1, 2), (std::vector<float>{0, 1, 0}));
+}
+
+TEST(StlBinary, MergingHoldsWhenTheVerticesOutgrowTheGuess)
+{
+    // n separate triangles (3n vertices, far beyond the first guess of
+    // about n / 2), then the same triangles again: every corner of the
+    // second half is found among the first, whatever the table became.
+    for (uint32_t n : {10u, 1000u, 20000u}) {
+        SCOPED_TRACE(n);
+        STL_MESH mesh;
+        mesh.resize(3 * n, 2 * n);
+        for (uint32_t v = 0; v < 3 * n; ++v)
+            mesh.vertices[v] = STL_VERTEX_T<float>{float(v % 97), float(v / 97), float(v % 3)};
+        for (uint32_t f = 0; f < 2 * n; ++f) {
+            const uint32_t t = f % n;
+            mesh.facets[f] = STL_FACET_T<float>{{3 * t, 3 * t + 1, 3 * t + 2}, {0, 0, 1}};
+        }
+        CHAR_BUFFER bytes;
+        CHAR_BUFFER_WRITE_STREAM out(&bytes);
+        ASSERT_TRUE(WriteStlBinary(out, 0, nullptr, &mesh));
+        VIEW_READ_STREAM in(bytes.data, static_cast<int>(bytes.count));
+        STL_MESH back;
+        ASSERT_TRUE(ReadStlBinary(in, nullptr, nullptr, &back));
+        ASSERT_EQ(back.vertexCount, 3 * n);
+        for (uint32_t f = 0; f < 2 * n; ++f)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(back.facets[f].corner[k], 3 * (f % n) + k) << f;
+        EXPECT_EQ(std::memcmp(back.vertices, mesh.vertices, sizeof(mesh.vertices[0]) * 3 * n), 0);
+    }
 }
 
 TEST(StlBinary, ShortOrOverlongFilesAreRefused)

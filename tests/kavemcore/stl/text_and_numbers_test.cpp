@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,20 +143,77 @@ TEST(NumberParsers, AcceptAndRefuse)
     }
 }
 
-TEST(NumberParsers, FractionAndExponentGoThroughTenths)
+TEST(NumberParsers, ValuesAreCorrectlyRounded)
 {
-    StringSource source("1.5e-3");
-    char c;
-    double v;
-    ASSERT_TRUE(ParseDouble(source, &c, &v));
-    EXPECT_EQ(v, 1.5 * 0.1 * 0.1 * 0.1);
+    const char* const doubles[] = {"1.5e-3", "0.1", "1.7976931348623157e308", "2.2250738585072014e-308",
+                                   "9007199254740993", "123456789012345678901234567890e-40",
+                                   // Halfway between two doubles, then just above it.
+                                   "9007199254740992.5", "1.00000000000000011102230246251565404236316680908203125",
+                                   "1.000000000000000111022302462515654042363166809082031250000000000000000001"};
+    for (const char* text : doubles) {
+        StringSource source(text);
+        char c;
+        double v;
+        ASSERT_TRUE(ParseDouble(source, &c, &v)) << text;
+        EXPECT_EQ(v, std::strtod(text, nullptr)) << text;
+    }
+    // Far more digits than a double holds, the deciding one at the end.
+    const std::string longOne = "1." + std::string(1200, '0') + "1e0";
+    const std::string half = "1.00000000000000011102230246251565404236316680908203125" + std::string(1000, '0') + "1";
+    for (const std::string& text : {longOne, half, std::string(1500, '9') + "e-1400"}) {
+        StringSource source(text);
+        char c;
+        double v;
+        ASSERT_TRUE(ParseDouble(source, &c, &v)) << text.size();
+        EXPECT_EQ(v, std::strtod(text.c_str(), nullptr)) << text.size();
+    }
+    for (const char* text : {"3e38", "3.4028234e38", "1.17549435e-38", "0.1", "16777217"}) {
+        StringSource source(text);
+        char c;
+        float f;
+        ASSERT_TRUE(ParseFloat(source, &c, &f)) << text;
+        EXPECT_EQ(f, std::strtof(text, nullptr)) << text;
+    }
+}
 
-    // Single precision steps by tenfold products: near the top of the
-    // range, not exact.
-    StringSource top("3e38");
-    float f;
-    ASSERT_TRUE(ParseFloat(top, &c, &f));
-    EXPECT_NEAR(f / 3e38, 1, 1e-6);
+TEST(NumberParsers, AgreeWithStrtodOnSeededValues)
+{
+    std::mt19937_64 random(52);
+    char text[64];
+    for (int i = 0; i < 100000; ++i) {
+        // Doubles of every magnitude in shortest and longer forms, and short
+        // decimals whose digits and exponent are drawn.
+        const int kind = i % 3;
+        if (kind == 0) {
+            double d;
+            do {
+                const uint64_t bits = random() & 0x7FFFFFFFFFFFFFFFull;
+                std::memcpy(&d, &bits, sizeof d);
+            } while (!std::isnormal(d));
+            std::snprintf(text, sizeof text, i % 2 ? "%.17g" : "%.20e", d);
+        } else {
+            std::snprintf(text, sizeof text, "%llu.%llue%d", static_cast<unsigned long long>(random() % 100000000000ull),
+                          static_cast<unsigned long long>(random()), static_cast<int>(random() % 560) - 290);
+        }
+        StringSource source(text);
+        char c;
+        double v;
+        ASSERT_TRUE(ParseDouble(source, &c, &v)) << text;
+        ASSERT_EQ(v, std::strtod(text, nullptr)) << text;
+        if (i % 10 == 0) {
+            const float expected = std::strtof(text, nullptr);
+            StringSource again(text);
+            float f;
+            // Every mantissa here is non-zero: outside the normal range
+            // the parse fails.
+            if (std::isnormal(expected)) {
+                ASSERT_TRUE(ParseFloat(again, &c, &f)) << text;
+                ASSERT_EQ(f, expected) << text;
+            } else {
+                ASSERT_FALSE(ParseFloat(again, &c, &f)) << text;
+            }
+        }
+    }
 }
 
 TEST(NumberParsers, ZeroMantissaEndsTheExponentAtOnce)

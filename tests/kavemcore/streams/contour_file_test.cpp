@@ -226,14 +226,17 @@ TEST(ContourFile, EndsOfOlderFilesAndCutFiles)
     const std::string triples = values + SampleTriples();
     const std::string full = triples + SampleIndexLists();
     // A file may end right after the values or after the triple lists;
-    // everywhere else a cut refuses it.
+    // everywhere else a cut refuses it, whether or not the stream knows its
+    // length.
     for (size_t cut = 0; cut <= full.size(); ++cut) {
         CONTOUR_FILE_DATA d;
         const bool whole = cut == values.size() || cut == triples.size() || cut == full.size();
-        // Also a few bytes of a missing count count as its absence.
-        const bool partialCount = (cut > values.size() && cut < values.size() + 4) ||
-                                  (cut > triples.size() && cut < triples.size() + 4);
-        EXPECT_EQ(Read(full.substr(0, cut), d), whole || partialCount) << cut;
+        // A count cut short is stray bytes, not the end of the data.
+        const std::string bytes = full.substr(0, cut);
+        EXPECT_EQ(Read(bytes, d), whole) << cut;
+        CONTOUR_FILE_DATA grown;
+        UnknownLengthStream in(bytes);
+        EXPECT_EQ(ReadContourFile(in, grown), whole) << cut;
         if (cut == values.size()) {
             EXPECT_EQ(d.valueCount, 3);
             EXPECT_EQ(d.tripleListCount, 0);
@@ -338,13 +341,9 @@ TEST(ContourFile, ClearAndASecondReadFreeEverything)
     const std::string bytes = Written(d);
     CONTOUR_FILE_DATA back;
     ASSERT_TRUE(Read(bytes, back));
-    // A failed read keeps what it read, reachable for the next clear.
-    // Cut inside the first contour's third point list.
+    // A failed read leaves the record as it was.
     ASSERT_FALSE(Read(bytes.substr(0, 100), back));
-    ASSERT_EQ(back.contourCount, 2);
-    EXPECT_EQ(back.contours[0].pointCount2, 2);
-    EXPECT_NE(back.contours[0].points2, nullptr);
-    EXPECT_EQ(back.contours[0].pointCount3, 0);
+    ExpectEqual(back, d);
     ASSERT_TRUE(Read(bytes, back));
     back.clear();
     EXPECT_EQ(back.contourCount, 0);

@@ -195,7 +195,8 @@ GROWABLE_ARRAY<T>& GROWABLE_ARRAY<T>::append(const T* items, uint32_t n)
 // An array whose first N elements live inside the object: no heap block is
 // made while at most N elements are in use. Beyond that it grows like a
 // growable array (by doubling from N), and reallocate allocates exactly
-// what is asked, without the minimum of 8.
+// what is asked, without the minimum of 8; a reallocation to 0 returns to
+// the inline block.
 template <class T, uint32_t N>
 class INLINE_GROWABLE_ARRAY : public GROWABLE_ARRAY<T> {
     static_assert(N > 0, "an inline array needs room for one element");
@@ -237,6 +238,15 @@ private:
 template <class T, uint32_t N>
 void INLINE_GROWABLE_ARRAY<T, N>::reallocate(uint32_t n)
 {
+    // Nothing asked for: back to the inline block, which grows again.
+    if (n == 0) {
+        if (data != inlineBlock_)
+            delete[] data;
+        data = inlineBlock_;
+        capacity = N;
+        count = 0;
+        return;
+    }
     const uint32_t kept = count < n ? count : n;
     T* block = new T[n];
     try {
@@ -268,8 +278,8 @@ void INLINE_GROWABLE_ARRAY<T, N>::assign(const GROWABLE_ARRAY<T>& other)
 // An array over a block of fixed capacity that its owner provides (often a
 // part of a larger block) and keeps: it never grows by itself. setCount and
 // append stop at the capacity, and addNew on a full array hands out its last
-// element again for the caller to overwrite. The owner must give it a
-// capacity of at least one before the first addNew.
+// element again for the caller to overwrite; with no capacity at all it
+// throws std::bad_alloc.
 //
 // An explicit reallocate moves the elements into a block of the array's
 // own, which it then frees; the owner's block is never freed here.
@@ -309,6 +319,8 @@ public:
     void reallocate(uint32_t n) override;
     T* addNew() override
     {
+        if (capacity == 0)
+            throw std::bad_alloc();
         if (count < capacity)
             ++count;
         return data + (count - 1);

@@ -118,8 +118,14 @@ TRIANGLE_MESH& TRIANGLE_MESH::computePlanes()
     return *this;
 }
 
-TRIANGLE_MESH& TRIANGLE_MESH::fromFaces(const FACE_SET& faceSet)
+bool TRIANGLE_MESH::fromFaces(const FACE_SET& faceSet)
 {
+    for (int i = 0; i < faceSet.faces.count; ++i) {
+        const FACE& f = faceSet.faces.data[i];
+        for (int k = 0; k < f.count; ++k)
+            if (f.indices.data[k] < 0 || f.indices.data[k] >= faceSet.points.count)
+                return false;
+    }
     triangles.setCount(0);
     TRIPLE_BUFFER pieces;
     DEVORU2_ARRAY plane;
@@ -157,7 +163,8 @@ TRIANGLE_MESH& TRIANGLE_MESH::fromFaces(const FACE_SET& faceSet)
         points.resize(faceSet.points.count);
     for (int i = 0; i < faceSet.points.count; ++i)
         points.data[i] = faceSet.points.data[i];
-    return linkNeighbours();
+    linkNeighbours();
+    return true;
 }
 
 bool TRIANGLE_MESH::toFaces(FACE_SET& faceSet) const

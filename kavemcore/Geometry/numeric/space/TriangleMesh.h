@@ -33,8 +33,9 @@ public:
     TRIANGLE_MESH& linkNeighbours();
     TRIANGLE_MESH& computePlanes();
     // Triangulates every face of three or more corners; each triangle
-    // keeps its face number as group and its face's plane.
-    TRIANGLE_MESH& fromFaces(const FACE_SET& faceSet);
+    // keeps its face number as group and its face's plane. False, the mesh
+    // unchanged, when a face names a point the set does not have.
+    bool fromFaces(const FACE_SET& faceSet);
     // Merges the triangles of each group into faces; false (faceSet
     // unchanged) when a group's boundary does not close into loops.
     bool toFaces(FACE_SET& faceSet) const;

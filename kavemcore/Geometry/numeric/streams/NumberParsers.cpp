@@ -1,6 +1,12 @@
 // Number parsers over a character source.
 #include "Geometry/numeric/streams/NumberParsers.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <system_error>
+
 namespace {
 
 bool IsSpace(char c)
@@ -53,21 +59,11 @@ bool Digits(READ_STREAM& s, char* c, uint32_t tenth, int last, uint32_t& m)
     return any;
 }
 
-struct DOUBLE_LIMITS {
-    static constexpr double kLargest = 1.7976931348623158e307;
-    static constexpr double kDenominator = 1e308;
-    static constexpr double kSmallest = 2.2250738585072014e-307;
-    static constexpr double kTenth = 0.1;
-};
+// Significant digits kept of a mantissa: enough for the correctly rounded
+// double of any decimal; later digits only tell whether anything follows.
+constexpr size_t kKeptDigits = 800;
 
-struct FLOAT_LIMITS {
-    static constexpr float kLargest = static_cast<float>(3.4028234663852886e37);
-    static constexpr float kDenominator = static_cast<float>(1e38);
-    static constexpr float kSmallest = static_cast<float>(1.1754943508222875e-37);
-    static constexpr float kTenth = 0.1f;
-};
-
-template <class T, class LIMITS>
+template <class T>
 bool ParseReal(READ_STREAM& s, char* c, T* out)
 {
     bool negative;
@@ -75,50 +71,54 @@ bool ParseReal(READ_STREAM& s, char* c, T* out)
         return false;
     if (!IsDigit(*c))
         return false;
-    T value = 0;
+    // The mantissa's significant digits, and the power of ten they stand at.
+    char text[kKeptDigits + 32];
+    size_t kept = 0;
+    int64_t scale = 0;
+    bool sticky = false;
+    auto digit = [&](char d, bool fraction) {
+        if (kept == 0 && d == '0') {
+            scale -= fraction;
+        } else if (kept < kKeptDigits) {
+            text[kept++] = d;
+            scale -= fraction;
+        } else {
+            scale += !fraction;
+            sticky |= d != '0';
+        }
+    };
     bool ended = false;
     while (IsDigit(*c)) {
-        if (value > LIMITS::kLargest)
-            return false;
-        value = value * 10 + static_cast<T>(*c - '0');
+        digit(*c, false);
         if (!s.getChar(c)) {
             ended = true;
             break;
         }
     }
     if (!ended && *c == '.') {
-        T numerator = 0;
-        T denominator = 1;
         ended = !s.getChar(c);
         while (!ended && IsDigit(*c)) {
-            if (denominator < LIMITS::kDenominator) {
-                denominator = denominator * 10;
-                numerator = numerator * 10 + static_cast<T>(*c - '0');
-            }
+            digit(*c, true);
             ended = !s.getChar(c);
         }
-        value = value + numerator / denominator;
     }
-    if (!ended && (*c == 'e' || *c == 'E')) {
-        int32_t exponent;
-        if (!ParseInt(s, c, &exponent))
-            return false;
-        // A zero mantissa stays zero: no rounds, whatever the exponent.
-        if (value != 0) {
-            if (exponent > 0) {
-                for (int32_t k = 0; k < exponent; ++k) {
-                    if (value > LIMITS::kLargest)
-                        return false;
-                    value = value * 10;
-                }
-            } else {
-                for (int64_t k = exponent; k < 0; ++k) {
-                    if (value < LIMITS::kSmallest)
-                        return false;
-                    value = value * LIMITS::kTenth;
-                }
-            }
+    int32_t exponent = 0;
+    if (!ended && (*c == 'e' || *c == 'E') && !ParseInt(s, c, &exponent))
+        return false;
+    // A zero mantissa is zero whatever the exponent.
+    T value = 0;
+    if (kept) {
+        if (sticky) {
+            text[kept++] = '1';
+            --scale;
         }
+        // Beyond these powers every kept mantissa overflows or vanishes.
+        const int64_t power = std::clamp<int64_t>(scale + exponent, -100000, 100000);
+        const int written = std::snprintf(text + kept, sizeof text - kept, "e%lld", static_cast<long long>(power));
+        const std::from_chars_result r = std::from_chars(text, text + kept + written, value);
+        if (r.ec != std::errc() || !(value <= std::numeric_limits<T>::max()) ||
+            value < std::numeric_limits<T>::min())
+            return false;
     }
     *out = negative ? -value : value;
     return true;
@@ -148,12 +148,12 @@ bool ParseUnsigned(READ_STREAM& s, char* current, uint32_t* out)
 
 bool ParseDouble(READ_STREAM& s, char* current, double* out)
 {
-    return ParseReal<double, DOUBLE_LIMITS>(s, current, out);
+    return ParseReal<double>(s, current, out);
 }
 
 bool ParseFloat(READ_STREAM& s, char* current, float* out)
 {
-    return ParseReal<float, FLOAT_LIMITS>(s, current, out);
+    return ParseReal<float>(s, current, out);
 }
 
 POINT_MEAN PointsMean(const DEVORU* points, uint32_t n)

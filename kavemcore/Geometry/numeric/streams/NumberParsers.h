@@ -17,9 +17,9 @@ bool ParseInt(READ_STREAM& s, char* current, int32_t* out);
 bool ParseUnsigned(READ_STREAM& s, char* current, uint32_t* out);
 // An optional sign, at least one integer digit, an optional fraction after
 // '.', an optional exponent after 'e' or 'E' (white space may follow the
-// letter). Values beyond the type's range, and non-zero values below its
-// smallest normal magnitude, fail; a zero mantissa is 0 whatever its
-// exponent.
+// letter). The value is the correctly rounded one. Values beyond the type's
+// range, and non-zero values below its smallest normal magnitude, fail; a
+// zero mantissa is 0 whatever its exponent.
 bool ParseDouble(READ_STREAM& s, char* current, double* out);
 // The same in single precision.
 bool ParseFloat(READ_STREAM& s, char* current, float* out);

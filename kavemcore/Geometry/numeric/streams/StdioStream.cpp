@@ -3,6 +3,7 @@
 #include "glue_vc/Files.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +45,8 @@ bool STDIO_STREAM::getChar(char* c)
 {
     if (!file_ || !c)
         return false;
-    const int value = std::getc(file_);
+    // The FILE is this stream's own: no lock is needed per character.
+    const int value = ::getc_unlocked(file_);
     if (value < 0)
         return false;
     *c = static_cast<char>(value);
@@ -76,7 +78,7 @@ bool STDIO_STREAM::putChar(const char* c)
 {
     if (!file_ || !c)
         return false;
-    return std::fputc(static_cast<unsigned char>(*c), file_) >= 0;
+    return ::fputc_unlocked(static_cast<unsigned char>(*c), file_) >= 0;
 }
 
 void STDIO_STREAM::flush()

@@ -46,6 +46,20 @@ bool FIELD_READER::i32(int32_t& value)
     return true;
 }
 
+bool FIELD_READER::i32OrEnd(int32_t& value, bool& ended)
+{
+    unsigned char b[4];
+    ended = false;
+    if (!bytes(b, 1)) {
+        ended = true;
+        return true;
+    }
+    if (!bytes(b + 1, 3))
+        return false;
+    value = static_cast<int32_t>(LoadLE32(b));
+    return true;
+}
+
 bool FIELD_READER::f32(float& value)
 {
     unsigned char b[4];

@@ -40,6 +40,9 @@ public:
     bool i32(int32_t& value);
     bool f32(float& value);
     bool f64(double& value);
+    // An i32 that may be missing: true with ended set when the data ends
+    // before it; false when it ends inside it.
+    bool i32OrEnd(int32_t& value, bool& ended);
 
     // False when the stream knows its length and fewer than n bytes are
     // left.

@@ -1,0 +1,60 @@
+// Reading binary STL files of closed meshes: the vertex merging dominates.
+#include "Geometry/formats/StlBinary.h"
+#include "Geometry/formats/StlFiles.h"
+#include "Geometry/formats/StlMesh.h"
+#include "Geometry/formats/StlText.h"
+#include "Geometry/numeric/streams/MemoryStreams.h"
+#include "Geometry/numeric/streams/StdioStream.h"
+
+#include "../../tests/common/TorusMesh.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void BM_ReadStlBinary(benchmark::State& state)
+{
+    const auto m = static_cast<uint32_t>(state.range(0));
+    STL_MESH mesh;
+    vt_test::MakeTorusMesh(mesh, m, m / 2);
+    CHAR_BUFFER bytes;
+    CHAR_BUFFER_WRITE_STREAM out(&bytes);
+    WriteStlBinary(out, 0, nullptr, &mesh);
+    for (auto _ : state) {
+        VIEW_READ_STREAM in(bytes.data, static_cast<int>(bytes.count));
+        STL_MESH back;
+        uint32_t length = 0;
+        benchmark::DoNotOptimize(ReadStlBinary(in, &length, nullptr, &back));
+    }
+    state.counters["facets"] = mesh.facetCount;
+    state.counters["per_facet"] = benchmark::Counter(static_cast<double>(mesh.facetCount) * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReadStlBinary)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A text file read from disk, character by character through the stream.
+void BM_LoadStlTextFile(benchmark::State& state)
+{
+    const auto m = static_cast<uint32_t>(state.range(0));
+    STL_MESH mesh;
+    vt_test::MakeTorusMesh(mesh, m, m / 2);
+    const std::string path = (std::filesystem::temp_directory_path() / "kavem_stl_bench.stl").string();
+    if (!SaveStlText(path.c_str(), 5, "torus", &mesh, 6)) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    for (auto _ : state) {
+        STDIO_STREAM in(path.c_str(), "r");
+        STL_MESH back;
+        uint32_t length = 0;
+        benchmark::DoNotOptimize(ReadStl(in, &length, nullptr, &back));
+    }
+    std::filesystem::remove(path);
+    state.counters["facets"] = mesh.facetCount;
+}
+BENCHMARK(BM_LoadStlTextFile)->Arg(32)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
+
+}  // namespace
