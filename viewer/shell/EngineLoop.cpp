@@ -124,14 +124,14 @@ struct EngineLoop::Impl {
                 it->second = events;
             }
         }
-        itimerspec spec{};
+        itimerspec due{};
         if (timeout >= 0) {
-            spec.it_value.tv_sec = timeout / 1000;
-            spec.it_value.tv_nsec = (timeout % 1000) * 1000000L;
+            due.it_value.tv_sec = timeout / 1000;
+            due.it_value.tv_nsec = (timeout % 1000) * 1000000L;
             if (timeout == 0)
-                spec.it_value.tv_nsec = 1;  // due now
+                due.it_value.tv_nsec = 1;  // due now
         }
-        timerfd_settime(timer, 0, &spec, nullptr);
+        timerfd_settime(timer, 0, &due, nullptr);
         return ready || timeout == 0;
     }
 
