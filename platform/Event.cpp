@@ -92,86 +92,82 @@ void SysEvent::detach(int fd)
 }
 
 
-namespace {
-
-// An eventfd attached to a set of events for the length of one wait.
-class WaitDescriptor {
-public:
-    WaitDescriptor(SysEvent* const* events, int n) : events_(events), n_(n)
-    {
-        fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (fd_ >= 0)
-            for (int i = 0; i < n_; ++i)
-                events_[i]->attach(fd_);
-    }
-    ~WaitDescriptor()
-    {
-        if (fd_ < 0)
-            return;
-        for (int i = 0; i < n_; ++i)
-            events_[i]->detach(fd_);
-        ::close(fd_);
-    }
-    WaitDescriptor(const WaitDescriptor&) = delete;
-    WaitDescriptor& operator=(const WaitDescriptor&) = delete;
-
-    // Clears the descriptor before a look at the events.
-    void Drain() { if (fd_ >= 0) DrainEventFd(fd_); }
-    // Sleeps until an event is set after the last Drain (or briefly when
-    // no descriptor could be made).
-    void Sleep()
-    {
-        if (fd_ < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return;
-        }
-        pollfd p{fd_, POLLIN, 0};
-        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-        }
-    }
-
-private:
-    SysEvent* const* events_;
-    int n_;
-    int fd_ = -1;
-};
-
-}  // namespace
-
-int WaitAnyEvent(SysEvent* const* events, int n)
+EventWaitSet::EventWaitSet(SysEvent* const* events, int n) : events_(events, events + n)
 {
-    WaitDescriptor wait(events, n);
-    for (;;) {
-        wait.Drain();
-        for (int i = 0; i < n; ++i)
-            if (events[i]->tryTake())
-                return i;
-        wait.Sleep();
+    order_ = events_;
+    std::sort(order_.begin(), order_.end());
+    order_.erase(std::unique(order_.begin(), order_.end()), order_.end());
+    fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd_ >= 0)
+        for (SysEvent* e : order_)
+            e->attach(fd_);
+}
+
+EventWaitSet::~EventWaitSet()
+{
+    if (fd_ < 0)
+        return;
+    for (SysEvent* e : order_)
+        e->detach(fd_);
+    ::close(fd_);
+}
+
+void EventWaitSet::drain()
+{
+    if (fd_ >= 0)
+        DrainEventFd(fd_);
+}
+
+void EventWaitSet::sleep()
+{
+    if (fd_ < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
     }
 }
 
-void WaitAllEvents(SysEvent* const* events, int n)
+int EventWaitSet::WaitAny()
 {
-    std::vector<SysEvent*> order(events, events + n);
-    std::sort(order.begin(), order.end());
-    order.erase(std::unique(order.begin(), order.end()), order.end());
-    WaitDescriptor wait(events, n);
     for (;;) {
-        wait.Drain();
+        drain();
+        for (size_t i = 0; i < events_.size(); ++i)
+            if (events_[i]->tryTake())
+                return int(i);
+        sleep();
+    }
+}
+
+void EventWaitSet::WaitAll()
+{
+    for (;;) {
+        drain();
         {
             std::vector<std::unique_lock<std::mutex>> held;
-            held.reserve(order.size());
-            for (SysEvent* e : order)
+            held.reserve(order_.size());
+            for (SysEvent* e : order_)
                 held.emplace_back(e->mutex());
             bool all = true;
-            for (SysEvent* e : order)
+            for (SysEvent* e : order_)
                 all = all && e->isSignalledLocked();
             if (all) {
-                for (SysEvent* e : order)
+                for (SysEvent* e : order_)
                     e->takeLocked();
                 return;
             }
         }
-        wait.Sleep();
+        sleep();
     }
+}
+
+int WaitAnyEvent(SysEvent* const* events, int n)
+{
+    return EventWaitSet(events, n).WaitAny();
+}
+
+void WaitAllEvents(SysEvent* const* events, int n)
+{
+    EventWaitSet(events, n).WaitAll();
 }

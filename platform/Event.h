@@ -50,6 +50,27 @@ void PokeEventFd(int fd);
 // Reads an eventfd's counter back to 0.
 void DrainEventFd(int fd);
 
+// Waits on a fixed set of events, attached once for all its waits.
+class EventWaitSet {
+public:
+    EventWaitSet(SysEvent* const* events, int n);
+    ~EventWaitSet();
+    EventWaitSet(const EventWaitSet&) = delete;
+    EventWaitSet& operator=(const EventWaitSet&) = delete;
+
+    // Without limit, as WaitAnyEvent and WaitAllEvents below.
+    int WaitAny();
+    void WaitAll();
+
+private:
+    void drain();
+    void sleep();
+
+    std::vector<SysEvent*> events_;
+    std::vector<SysEvent*> order_;  // distinct, in address order
+    int fd_ = -1;
+};
+
 // Waits without limit until one of the n events is signalled and returns
 // the lowest such index, taking that event (an automatic-reset one is
 // cleared). Any number of events.

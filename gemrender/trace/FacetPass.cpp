@@ -386,6 +386,7 @@ void TracePool::dispatcherMain()
     std::vector<SysEvent*> ready(n);
     for (int i = 0; i < n; ++i)
         ready[i] = ready_[i].get();
+    EventWaitSet idle(ready.data(), n);
     ready_[n]->set();
     for (;;) {
         go_[n]->wait(nullptr);
@@ -397,13 +398,13 @@ void TracePool::dispatcherMain()
                 if (!pass_.facetVisible[f])
                     continue;
                 // Every index answered is a worker: no facet is skipped.
-                const int i = WaitAnyEvent(ready.data(), n);
+                const int i = idle.WaitAny();
                 tasks_[i].command = command;
                 tasks_[i].facet = f;
                 ready_[i]->reset();
                 go_[i]->set();
             }
-            WaitAllEvents(ready.data(), n);
+            idle.WaitAll();
             result_[n]->set();
         }
         ready_[n]->set();
@@ -416,10 +417,11 @@ void TracePool::runCommand(int command)
     std::vector<SysEvent*> results(n + 1);
     for (int i = 0; i <= n; ++i)
         results[i] = result_[i].get();
+    EventWaitSet handOvers(results.data(), n + 1);
     dispatcherCommand_ = command;
     go_[n]->set();
     for (;;) {
-        const int i = WaitAnyEvent(results.data(), n + 1);
+        const int i = handOvers.WaitAny();
         if (i == n)
             break;
         result_[i]->reset();
