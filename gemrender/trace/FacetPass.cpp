@@ -218,7 +218,7 @@ void EmitFacetPolygon(const FacetPass& pass, Scene1& scene, const TraceSetup& se
             x = kk - n;
         in.passages = n;
         in.extraPassages = x;
-        for (int u = 0; u < int(scene.GetWavelengthCount()); ++u) {
+        for (int u = 0; u < pass.channelCount; ++u) {
             in.index = pass.indices[u];
             in.absorption = pass.absorptions[u];
             if (TraceChannelAlongPath(in, *setup.planes, path, work) == 1)

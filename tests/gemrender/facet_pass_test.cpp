@@ -342,3 +342,27 @@ TEST_F(FacetPassFixture, UnabsorbedSpectrumIsTheWhiteOfTheMatchingTable)
     AbsorbedSpectrumColour(scene, dark.data(), n, 3.0, dim);
     EXPECT_NEAR(dim[1], out[1] * std::exp(-3.0), 1e-12);
 }
+
+TEST_F(FacetPassFixture, PoolEndsACommandWithNoVisibleFacetAndReportsItsState)
+{
+    FacetPass pass;
+    pass.facetVisible.assign(stone.facetCount, 0);
+    pass.receiver = &receiver;
+    TracePool pool(3, scene, setup, pass);
+    EXPECT_EQ(pool.TraceVisibleFacets(), 1);
+    EXPECT_EQ(pool.Stop(), 1);
+    ASSERT_EQ(pool.Start(), 0);
+    EXPECT_EQ(pool.Start(), 1);
+    EXPECT_EQ(pool.TraceVisibleFacets(), 0);
+    EXPECT_EQ(pool.TraceVisibleFacets(), 0);
+    EXPECT_EQ(pool.Stop(), 0);
+    EXPECT_EQ(pool.Stop(), 1);
+    EXPECT_TRUE(receiver.deliveries.empty());
+}
+
+TEST_F(FacetPassFixture, OptionEightSkipsTheFacets)
+{
+    scene.SetTraceOptions(8);
+    for (int processors : {1, 4})
+        EXPECT_TRUE(Run(processors).deliveries.empty()) << processors;
+}
