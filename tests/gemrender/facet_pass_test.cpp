@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -365,4 +366,26 @@ TEST_F(FacetPassFixture, OptionEightSkipsTheFacets)
     scene.SetTraceOptions(8);
     for (int processors : {1, 4})
         EXPECT_TRUE(Run(processors).deliveries.empty()) << processors;
+}
+
+namespace {
+
+class OpaqueCrystal : public CIsotropicCrystal {
+public:
+    bool ShiftByIndex(std::span<const DEVORU>, const DEVORU&, DEVORU&, int, bool) const override { return false; }
+};
+
+}  // namespace
+
+TEST_F(FacetPassFixture, EnteringAFacetOfACrystalThatRefractsNothingGivesNothing)
+{
+    RList pool;
+    RListList clear, opaque;
+    EnterFacetIsotropic(DEVORU(0, 0, 20), clear, 0, stone, 1, diamond, planes, nullptr, pool, 0, false, 1, 0.01);
+    EXPECT_GT(clear.count, 0);
+    OpaqueCrystal dark;
+    const int pooled = pool.count;
+    EnterFacetIsotropic(DEVORU(0, 0, 20), opaque, 0, stone, 1, dark, planes, nullptr, pool, 0, false, 1, 0.01);
+    EXPECT_EQ(opaque.count, 0);
+    EXPECT_EQ(pool.count, pooled);  // the facet's loop went back to the pool
 }
