@@ -110,6 +110,7 @@ public:
     std::vector<DEVORU> exitPoints;
     std::vector<std::vector<DEVORU>> exitDirections;
     int32_t filled = 0;
+    int32_t segmentsFilled = 0;  // segment entries written by the last exit trace
     std::vector<DEVORU> segmentExitPoints;
     std::vector<DEVORU> segmentExitDirections;
     std::vector<uint8_t> segmentFlags;

@@ -10,7 +10,7 @@
 #include "gemrender/shade/PolygonSet.h"
 #include "gemrender/trace/ProjectedStone.h"
 
-#include "Brilliant.h"
+#include "LitBrilliant.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,31 +20,15 @@ using namespace gemrender;
 
 static void BM_TraceStone(benchmark::State& state)
 {
-    Body body;
-    test::BuildBrilliant(body);
-    std::string error;
-    const auto stone = Body::ToPolyhedron(body, error);
-    if (!stone) {
-        state.SkipWithError(error.c_str());
+    bench::LitBrilliant lit;
+    if (!lit.stone) {
+        state.SkipWithError(lit.error.c_str());
         return;
     }
-    const CONFORM identity(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1);
-    CIsotropicCrystal diamond;
-    RenderBody renderBody(identity, stone.get(), &diamond);
-    TestLight lighting(8);
-    for (int i = 0; i < 8; ++i) {
-        lighting.SetLightFlags(i, LIGHT_ON | LIGHT_SOFT_EDGE);
-        lighting.SetLightAngles(i, 45.0 * i, 40 + 5 * (i % 3));
-    }
-    Camera camera{20, 0, 0};
-    Scene1 scene;
-    scene.SetLighting(&lighting);
-    scene.SetRenderBody(&renderBody);
-    scene.SetCamera(&camera);
+    Scene1& scene = lit.scene;
     scene.SetRenderMode(int(state.range(0)));
     scene.SetChannelMode(state.range(0) == 1 ? 4 : 1);
-    ProjectedStone projected;
-    ProjectStone(*stone, identity, projected);
+    const ProjectedStone& projected = lit.projected;
     int polygons = 0;
     for (auto _ : state) {
         PolygonSet store(kStoreBlocks);

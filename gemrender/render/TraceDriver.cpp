@@ -10,6 +10,7 @@
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/shade/PolygonSet.h"
 #include "gemrender/shade/ShadingModes.h"
+#include "gemrender/trace/FacetPass.h"
 #include "gemrender/trace/FacetSplit.h"
 #include "gemrender/trace/LightSize.h"
 #include "gemrender/trace/ProjectedStone.h"
@@ -218,6 +219,11 @@ int TraceStone(Scene1& scene, const ProjectedStone& stone, PolygonSet& store, in
         VisibleOutlineList outlines;
         CollectVisibleOutlines(scene, stone, planes, view, facet, outlines);
         TraceOutlineList(scene, planes, view, outlines, store, weight);
+    } else if (facet == -1) {
+        // The facet pass hands its polygons to the scene's receiver; the
+        // store is left as it was.
+        const TraceSetup setup{&stone, &planes, view};
+        RunFacetPass(scene, CONFORM(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1), setup);
     }
     if (facingOnly)
         for (SideRecord& s : body->SideRecords())

@@ -4,6 +4,7 @@
 
 #include "devoru/Devoru.h"
 #include "gemrender/geometry/EdgeLoops.h"
+#include "gemrender/trace/FacetSplit.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,14 +20,6 @@ struct SideRecord;
 // The polygon set's capacity: 1024 blocks of 1024 records.
 constexpr int kStoreBlocks = 1024;
 
-// A visible outline: edges in view space, its facet and its doubled
-// signed area.
-class VisibleOutline : public RList {
-public:
-    int facet = 0;
-    double doubledArea = 0;
-};
-class VisibleOutlineList : public List<VisibleOutline> {};
 
 // Facet -1 traces all facets, -2 all but facet 0, else that one. Answers
 // half the test pattern's size in test-pattern mode, else 0. Appends to

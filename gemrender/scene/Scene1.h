@@ -145,6 +145,7 @@ public:
     const double* AdaptationMatrix() const { return adaptationMatrix; }
     NLT_CAT97* Cat97() const { return cat97.get(); }
     TraceBufferSet& CallerWorkBuffer() { return *callerWorkBuffer; }
+    bool HasCallerWorkBuffer() const { return callerWorkBuffer != nullptr; }
     TarlList& RayPathList(int band) { return rayPathLists[band]; }
     std::atomic<int32_t> polygonCounter{0};
 

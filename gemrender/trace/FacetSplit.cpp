@@ -136,9 +136,13 @@ void SplitPolygonByFacets(RList& polygon, int i, const FacetPlaneTable& planes, 
         }
 }
 
-void TraceInsideFromFacet(const DEVORU& P, RListList& output, int k, const ProjectedStone& stone, int depth,
-                          const CCrystal& crystal, const FacetPlaneTable& planes, LightSizeDependence* model,
-                          RList& pool, int w, double b, double a)
+namespace {
+
+// The isotropic facet entry with the index that the model path refracts
+// with and the wavelength and dispersion flag of the crystal's entry test.
+void enterIsotropic(const DEVORU& P, RListList& output, int k, const ProjectedStone& stone, int depth,
+                    const CCrystal& crystal, const FacetPlaneTable& planes, LightSizeDependence* model, RList& pool,
+                    double index, int wavelength, bool noDispersion, double b, double a)
 {
     const ProjectedFacet& f = stone.facets[k];
     const PLANE plane(f.normal, f.offset);
@@ -148,9 +152,8 @@ void TraceInsideFromFacet(const DEVORU& P, RListList& output, int k, const Proje
         const DEVORU mirrored = MirrorPoint(P, plane);
         RListList temp;
         model->SplitByLamps(L, mirrored, plane, temp, pool);
-        const double kc = crystal.GetRefractiveIndex(0, w != 0);
         DEVORU moved = b * P;
-        if (RefractPointThroughPlane(plane, moved, kc)) {
+        if (RefractPointThroughPlane(plane, moved, index)) {
             for (TarlItem* l = temp.first; l; l = l->next) {
                 RList& polygon = *static_cast<RList*>(l);
                 SplitPolygonByFacets(polygon, k, planes, stone, b * moved, depth, model, pool, output, b, a);
@@ -164,7 +167,7 @@ void TraceInsideFromFacet(const DEVORU& P, RListList& output, int k, const Proje
     } else {
         DEVORU moved = b * P;
         const std::vector<DEVORU> points = startsOf(L);
-        if (crystal.ShiftByIndex(points, f.normal, moved, w, false))
+        if (crystal.ShiftByIndex(points, f.normal, moved, wavelength, noDispersion))
             SplitPolygonByFacets(L, k, planes, stone, b * moved, depth, nullptr, pool, output, b, a);
     }
     TarlList::MoveAllTo(L, pool);
@@ -172,16 +175,18 @@ void TraceInsideFromFacet(const DEVORU& P, RListList& output, int k, const Proje
         RList::MergeCollinear(*static_cast<RList*>(l));
 }
 
-void TraceThroughEntryFacet(const ProjectedStone& stone, int k, const DEVORU& P, int depth, const CCrystal& crystal,
-                            void* exitData, const FacetPlaneTable& planes, RList& pool, RListList& output, int w,
-                            double b, double a)
+// The anisotropic facet entry; check is the last argument of the crystal's
+// second test.
+void enterAnisotropic(const ProjectedStone& stone, int k, const DEVORU& P, int depth, const CCrystal& crystal,
+                      const void* exitData, const FacetPlaneTable& planes, RList& pool, RListList& output,
+                      int wavelength, bool noDispersion, intptr_t check, double b, double a)
 {
     const ProjectedFacet& f = stone.facets[k];
     const PLANE plane(f.normal, f.offset);
     RList L;
     FacetEdgeList(L, stone, k, pool);
     DEVORU Q = b * P;
-    if (!crystal.ShiftByIndex(startsOf(L), f.normal, Q, w, false)) {
+    if (!crystal.ShiftByIndex(startsOf(L), f.normal, Q, wavelength, noDispersion)) {
         TarlList::MoveAllTo(L, pool);
         return;
     }
@@ -194,7 +199,7 @@ void TraceThroughEntryFacet(const ProjectedStone& stone, int k, const DEVORU& P,
         DEVORU q = b * P;
         if (LoopArea(*G) < a ||
             !crystal.CheckPath(reinterpret_cast<intptr_t>(G), reinterpret_cast<intptr_t>(&plane),
-                               reinterpret_cast<intptr_t>(&q), reinterpret_cast<intptr_t>(exitData), w)) {
+                               reinterpret_cast<intptr_t>(&q), reinterpret_cast<intptr_t>(exitData), check)) {
             output.Append(G);
             continue;
         }
@@ -203,6 +208,39 @@ void TraceThroughEntryFacet(const ProjectedStone& stone, int k, const DEVORU& P,
         TarlList::MoveAllTo(*G, pool);
         delete G;
     }
+}
+
+}  // namespace
+
+void TraceInsideFromFacet(const DEVORU& P, RListList& output, int k, const ProjectedStone& stone, int depth,
+                          const CCrystal& crystal, const FacetPlaneTable& planes, LightSizeDependence* model,
+                          RList& pool, int w, double b, double a)
+{
+    enterIsotropic(P, output, k, stone, depth, crystal, planes, model, pool, crystal.GetRefractiveIndex(0, w != 0),
+                   w, false, b, a);
+}
+
+void TraceThroughEntryFacet(const ProjectedStone& stone, int k, const DEVORU& P, int depth, const CCrystal& crystal,
+                            void* exitData, const FacetPlaneTable& planes, RList& pool, RListList& output, int w,
+                            double b, double a)
+{
+    enterAnisotropic(stone, k, P, depth, crystal, exitData, planes, pool, output, w, false, w, b, a);
+}
+
+void EnterFacetIsotropic(const DEVORU& E, RListList& output, int k, const ProjectedStone& stone, int depth,
+                         const CCrystal& crystal, const FacetPlaneTable& planes, LightSizeDependence* model,
+                         RList& pool, int wavelength, bool noDispersion, double s, double minArea)
+{
+    enterIsotropic(E, output, k, stone, depth, crystal, planes, model, pool,
+                   crystal.GetRefractiveIndex(wavelength, noDispersion), wavelength, noDispersion, s, minArea);
+}
+
+void EnterFacetAnisotropic(const ProjectedStone& stone, int k, const DEVORU& E, int depth, const CCrystal& crystal,
+                           const DEVORU& viewDirection, const FacetPlaneTable& planes, RList& pool,
+                           RListList& output, int wavelength, bool noDispersion, double s, double minArea)
+{
+    enterAnisotropic(stone, k, E, depth, crystal, &viewDirection, planes, pool, output, wavelength, noDispersion,
+                     noDispersion ? 1 : 0, s, minArea);
 }
 
 }  // namespace gemrender

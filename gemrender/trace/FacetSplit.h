@@ -11,6 +11,15 @@ namespace gemrender {
 
 class CCrystal;
 
+// An outline seen by the eye (or a traced polygon): edges in view space,
+// its facet and its doubled signed area on the view plane.
+class VisibleOutline : public RList {
+public:
+    int facet = 0;
+    double doubledArea = 0;
+};
+class VisibleOutlineList : public List<VisibleOutline> {};
+
 // Pieces go to output, each projected onto facet i's plane and tagged with
 // the facet it lies on; the polygon itself, reversed and tagged i, when no
 // facet takes any of it. The polygon is left to the caller (consumed only
@@ -26,5 +35,15 @@ void TraceInsideFromFacet(const DEVORU& P, RListList& output, int k, const Proje
 void TraceThroughEntryFacet(const ProjectedStone& stone, int k, const DEVORU& P, int depth, const CCrystal& crystal,
                             void* exitData, const FacetPlaneTable& planes, RList& pool, RListList& output, int w,
                             double b, double a);
+
+// The facet pass's twins of the two above: the crystal's index and tests
+// at the traced channel's wavelength with the pass's dispersion flag; the
+// anisotropic one hands the crystal's second test the view direction.
+void EnterFacetIsotropic(const DEVORU& E, RListList& output, int k, const ProjectedStone& stone, int depth,
+                         const CCrystal& crystal, const FacetPlaneTable& planes, LightSizeDependence* model,
+                         RList& pool, int wavelength, bool noDispersion, double s, double minArea);
+void EnterFacetAnisotropic(const ProjectedStone& stone, int k, const DEVORU& E, int depth, const CCrystal& crystal,
+                           const DEVORU& viewDirection, const FacetPlaneTable& planes, RList& pool,
+                           RListList& output, int wavelength, bool noDispersion, double s, double minArea);
 
 }  // namespace gemrender

@@ -108,27 +108,60 @@ void FacetEdgeList(RList& list, const ProjectedStone& stone, int facet, RList& p
     }
 }
 
+void KeepDominantPlane(const DEVORU& N, const DEVORU& p, double& u, double& v)
+{
+    const double ax = std::fabs(N.x), ay = std::fabs(N.y), az = std::fabs(N.z);
+    if (ax >= ay && ax >= az) {
+        if (N.x > 0)
+            u = p.y, v = p.z;
+        else
+            u = p.z, v = p.y;
+    } else if (ay >= ax && ay >= az) {
+        if (N.y > 0)
+            u = p.z, v = p.x;
+        else
+            u = p.x, v = p.z;
+    } else if (N.z > 0) {
+        u = p.x, v = p.y;
+    } else {
+        u = p.y, v = p.x;
+    }
+}
+
+void ProjectLoopOntoPlane(const PLANE& plane, RList& loop, const DEVORU& v)
+{
+    const double g = plane.normal | v;
+    Rebro* first = loop.First();
+    Rebro* e = first;
+    for (; e; e = RList::Next(e)) {
+        e->end = e->end - ((plane.normal | e->end) + plane.d) / g * v;
+        if (Rebro* next = RList::Next(e))
+            next->start = e->end;
+        else
+            first->start = e->end;
+    }
+}
+
+bool LoopToPlaneSegments(const PLANE& plane, OList& out, const RList& loop)
+{
+    OList pool;
+    if (!RefillFromPool<Otrezok>(out, pool, int(loop.count))) {
+        TarlList::MoveAllTo(pool, out);
+        return false;
+    }
+    Otrezok* s = static_cast<Otrezok*>(out.first);
+    for (const Rebro* e = loop.First(); e; e = RList::Next(e), s = static_cast<Otrezok*>(s->next)) {
+        KeepDominantPlane(plane.normal, e->start, s->x1, s->y1);
+        KeepDominantPlane(plane.normal, e->end, s->x2, s->y2);
+    }
+    pool.Clear();
+    return true;
+}
+
 void FacetOutline2D(OList& list, const std::vector<int32_t>& loop, const DEVORU& N,
                     const std::vector<DEVORU>& points, OList& pool)
 {
-    const double ax = std::fabs(N.x), ay = std::fabs(N.y), az = std::fabs(N.z);
-    auto kept = [&](const DEVORU& p, double& u, double& v) {
-        if (ax >= ay && ax >= az) {
-            if (N.x > 0)
-                u = p.y, v = p.z;
-            else
-                u = p.z, v = p.y;
-        } else if (ay >= ax && ay >= az) {
-            if (N.y > 0)
-                u = p.z, v = p.x;
-            else
-                u = p.x, v = p.z;
-        } else if (N.z > 0) {
-            u = p.x, v = p.y;
-        } else {
-            u = p.y, v = p.x;
-        }
-    };
+    auto kept = [&](const DEVORU& p, double& u, double& v) { KeepDominantPlane(N, p, u, v); };
     const int n = loop.empty() ? 0 : int(loop.size()) - 1;
     if (!RefillFromPool<Otrezok>(list, pool, n))
         return;

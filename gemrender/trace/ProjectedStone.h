@@ -45,4 +45,15 @@ void FacetEdgeList(RList& list, const ProjectedStone& stone, int facet, RList& p
 void FacetOutline2D(OList& list, const std::vector<int32_t>& loop, const DEVORU& normal,
                     const std::vector<DEVORU>& points, OList& pool);
 
+// The two coordinates of p kept when the axis that N leans on most is
+// dropped, ordered to keep a loop's orientation as seen from N's side.
+void KeepDominantPlane(const DEVORU& N, const DEVORU& p, double& u, double& v);
+// Every edge end moved along v onto the plane; the loop stays closed. v
+// must not be parallel to the plane.
+void ProjectLoopOntoPlane(const PLANE& plane, RList& loop, const DEVORU& v);
+// One segment per edge of a loop lying on the plane, in the plane's kept
+// coordinates; the list is sized to the loop first. False when memory runs
+// out.
+bool LoopToPlaneSegments(const PLANE& plane, OList& out, const RList& loop);
+
 }  // namespace gemrender

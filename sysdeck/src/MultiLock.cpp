@@ -1,5 +1,5 @@
 #include "sysdeck/Sync.h"
-#include "Event.h"
+#include "platform/Event.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 #include "Sdl.h"
-#include "Event.h"
+#include "platform/Event.h"
 #include "sysdeck/Sync.h"
 
 #include <SDL_syswm.h>

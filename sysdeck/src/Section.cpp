@@ -1,6 +1,6 @@
 #include "sysdeck/Assert.h"
 #include "sysdeck/Sync.h"
-#include "Event.h"
+#include "platform/Event.h"
 #include "Section.h"
 
 #include <atomic>

@@ -8,6 +8,8 @@
 #include "gemrender/geometry/Body.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace gemrender::test {
@@ -75,6 +77,14 @@ inline void BuildBrilliant(Body& body)
     Body::MakeCube(body, 1000);
     for (const FacetPlane& p : BrilliantPlanes())
         Body::CutByPlane(body, p.n, p.d, p.tag);
+}
+
+// The brilliant as a polyhedron; null with the reason in error.
+inline std::unique_ptr<POLYHEDRON> BrilliantPolyhedron(std::string& error)
+{
+    Body body;
+    BuildBrilliant(body);
+    return Body::ToPolyhedron(body, error);
 }
 
 }  // namespace gemrender::test

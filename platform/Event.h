@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-// The system event behind a Notification: a state word with a mutex and a
-// condition variable. Multi-waits register an eventfd with it; every
+// An event shared by sysdeck's Notification and the renderer's thread
+// pools: a state word with a mutex and a condition variable. Multi-waits register an eventfd with it; every
 // signal writes to the registered descriptors.
 class SysEvent {
 public:
@@ -49,3 +49,32 @@ private:
 void PokeEventFd(int fd);
 // Reads an eventfd's counter back to 0.
 void DrainEventFd(int fd);
+
+// Waits on a fixed set of events, attached once for all its waits.
+class EventWaitSet {
+public:
+    EventWaitSet(SysEvent* const* events, int n);
+    ~EventWaitSet();
+    EventWaitSet(const EventWaitSet&) = delete;
+    EventWaitSet& operator=(const EventWaitSet&) = delete;
+
+    // Without limit, as WaitAnyEvent and WaitAllEvents below.
+    int WaitAny();
+    void WaitAll();
+
+private:
+    void drain();
+    void sleep();
+
+    std::vector<SysEvent*> events_;
+    std::vector<SysEvent*> order_;  // distinct, in address order
+    int fd_ = -1;
+};
+
+// Waits without limit until one of the n events is signalled and returns
+// the lowest such index, taking that event (an automatic-reset one is
+// cleared). Any number of events.
+int WaitAnyEvent(SysEvent* const* events, int n);
+// Waits without limit until all n events are signalled at once and takes
+// them together.
+void WaitAllEvents(SysEvent* const* events, int n);

@@ -1,0 +1,547 @@
+#include "gemrender/trace/FacetPass.h"
+
+#include "gemrender/Crystal.h"
+#include "gemrender/GraphicInterface.h"
+#include "gemrender/RenderBody.h"
+#include "gemrender/colour/Colour.h"
+#include "gemrender/scene/Scene1.h"
+#include "gemrender/trace/ExitTrace.h"
+#include "gemrender/trace/ProjectedStone.h"
+#include "platform/Event.h"
+#include "radiel/IDiamondHDRRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <string>
+#include <system_error>
+
+namespace gemrender {
+
+namespace {
+
+constexpr double kMinPolygonArea = 0.00005;
+std::atomic<int> processorOverride{0};
+
+// The receiver is outside code: an exception is logged with the call's
+// name and the polygon is left out.
+void deliver(IDiamondHDRRenderer* receiver, int32_t counter, const TraceBufferSet& work, int resolution,
+             int channel)
+{
+    if (!receiver)
+        return;
+    try {
+        receiver->DrawFacetPaths(counter, work, resolution, channel);
+    } catch (const std::exception& e) {
+        Notify(std::string("DrawFacetPaths failed: ") + e.what());
+    } catch (...) {
+        Notify("DrawFacetPaths failed");
+    }
+}
+
+void signal(IDiamondHDRRenderer* receiver, int code)
+{
+    if (!receiver)
+        return;
+    try {
+        receiver->Command(code, 0, 0);
+    } catch (const std::exception& e) {
+        Notify(std::string("Command failed: ") + e.what());
+    } catch (...) {
+        Notify("Command failed");
+    }
+}
+
+// The facet's traces for every channel, or the one of the single-channel
+// mode.
+void traceFacetChannels(Scene1& scene, const TraceSetup& setup, FacetPass& pass, TraceTask& task)
+{
+    auto once = [&](int channel, int wavelength) {
+        task.channel = channel;
+        task.wavelength = wavelength;
+        VisibleOutlineList polygons;
+        TraceFacet(setup, scene, pass, task, polygons);
+        EmitFacetPolygons(scene, setup, pass, task, polygons);
+    };
+    if (!pass.singleChannel) {
+        for (int c = 0; c < pass.channelCount; ++c)
+            once(c, pass.wavelengths[c]);
+    } else if (pass.resolution == 1 && pass.channelCount == 3 && pass.noDispersion != 1) {
+        once(1, pass.wavelengths[1]);
+    } else {
+        once(pass.channelCount, 0);
+    }
+}
+
+}  // namespace
+
+void SetFacetPassProcessors(int n) { processorOverride = n; }
+
+std::vector<FacetPassLevel> FacetPassLevels(int firstDepth, int lastDepth, int traceOptions)
+{
+    std::vector<FacetPassLevel> levels;
+    const int first = std::min(firstDepth, 100);
+    int last = lastDepth;
+    if (last - first > 100)
+        last = first + 100;
+    if (last < 1)
+        return levels;
+    const int top = std::min(first, last - 1);
+    for (int L = top; L >= 0; --L) {
+        const int extra = last - L - 1;
+        levels.push_back({L, L == top && extra > 0 && !(traceOptions & 6) ? extra : 0});
+    }
+    return levels;
+}
+
+DEVORU FacetPassEye(Scene1& scene, double& side)
+{
+    side = 1;
+    if (const double* p = scene.GetPerspective()) {
+        side = p[1] > 0 ? -1 : 1;
+        return DEVORU(0, 0, std::fabs(p[1]) * 100000 > p[0] * p[0] ? -p[0] * p[0] / p[1] : side * 100000);
+    }
+    return DEVORU(0, 0, scene.GetCamera() ? scene.GetCamera()->eyeDistance : 0);
+}
+
+void KeepTracedPolygons(RListList& loops, int facet, RList& pool, VisibleOutlineList& out)
+{
+    while (loops.first) {
+        RList* loop = static_cast<RList*>(loops.first);
+        loops.UnlinkKeep(loop);
+        double A = 0;
+        for (const Rebro* e = loop->First(); e; e = RList::Next(e))
+            A += e->end.x * e->start.y - e->end.y * e->start.x;
+        if (A >= kMinPolygonArea) {
+            auto* polygon = new VisibleOutline();
+            polygon->facet = facet;
+            polygon->doubledArea = A;
+            TarlList::MoveAllTo(*loop, *polygon);
+            out.InsertAfterCursor(polygon);
+        }
+        TarlList::MoveAllTo(*loop, pool);
+        delete loop;
+    }
+}
+
+// ---- facet tracer -------------------------------------------------------
+
+void TraceFacet(const TraceSetup& setup, Scene1& scene, const FacetPass& pass, TraceTask& task,
+                VisibleOutlineList& out)
+{
+    const ProjectedStone& stone = *setup.stone;
+    const CCrystal* crystal = scene.GetRenderBody() ? scene.GetRenderBody()->Crystal() : nullptr;
+    if (!crystal || task.facet < 0 || task.facet >= stone.facetCount)
+        return;
+    double s = 1;
+    const DEVORU E = FacetPassEye(scene, s);
+    const double z = E.z;
+    const ProjectedFacet& f = stone.facets[task.facet];
+    if (!(s * (f.normal.z * z + f.offset) >= 0.01))
+        return;
+    RList pool;
+    RListList result;
+    const bool noDispersion = pass.noDispersion == 1;
+    if (crystal->GetKind() != 0) {
+        const DEVORU v = scene.GetRenderBody()->placement.spin(DEVORU(0, 0, 1));
+        EnterFacetAnisotropic(stone, task.facet, E, pass.depth - 1, *crystal, v, *setup.planes, pool, result,
+                              task.wavelength, noDispersion, s, scene.GetMinSplitArea());
+    } else {
+        EnterFacetIsotropic(E, result, task.facet, stone, pass.depth - 1, *crystal, *setup.planes,
+                            scene.GetLightSizeModel(), pool, task.wavelength, noDispersion, s,
+                            scene.GetMinSplitArea());
+    }
+    KeepTracedPolygons(result, task.facet, pool, out);
+}
+
+void EmitFacetPolygons(Scene1& scene, const TraceSetup& setup, const FacetPass& pass, TraceTask& task,
+                       VisibleOutlineList& polygons)
+{
+    for (const VisibleOutline* p = polygons.First(); p; p = VisibleOutlineList::Next(p)) {
+        if (p->count == 0)
+            continue;
+        DEVORU sum(0, 0, 0);
+        for (const Rebro* e = p->First(); e; e = RList::Next(e))
+            sum = sum + e->start;
+        task.centre = (1.0 / double(p->count)) * sum;
+        if (int(p->count) <= task.work->capacity)
+            EmitFacetPolygon(pass, scene, setup, task, *p);
+    }
+}
+
+void EmitFacetPolygon(const FacetPass& pass, Scene1& scene, const TraceSetup& setup, TraceTask& task,
+                      const VisibleOutline& polygon)
+{
+    TraceBufferSet& work = *task.work;
+    work.deliveredCount = int32_t(polygon.count);
+    work.centre = task.centre;
+    int k = 0;
+    for (const Rebro* e = polygon.First(); e; e = RList::Next(e))
+        work.scratch[k++] = e->start;
+    DEVORU e = task.centre + pass.eyeOffset;
+    const double r = std::sqrt(e | e);
+    e = (1 / r) * e;
+    scene.polygonCounter.fetch_add(1, std::memory_order_relaxed);
+
+    ExitTraceInput in;
+    in.ray = e;
+    in.facet = polygon.facet;
+    in.centre = task.centre;
+    in.eyeOffset = pass.eyeOffset;
+    in.level = pass.level;
+    in.cornerMode = pass.receiverKind;
+    in.options = scene.GetTraceOptions();
+    in.eyeDistance = r;
+    in.area = polygon.doubledArea;
+    // A worker hands the buffer to the calling thread and waits until it is
+    // read; the calling thread delivers it itself.
+    auto handOver = [&](int channel) {
+        if (task.result) {
+            work.channel = channel;
+            task.result->set();
+            task.go->wait(nullptr);
+        } else {
+            deliver(pass.receiver, scene.polygonCounter.load(), work, pass.resolution, channel);
+        }
+    };
+    if (pass.singleChannel) {
+        std::vector<int> path;
+        const int kk = TraceCentrePath(pass.eyeOffset, polygon.facet, *setup.planes, pass.depth + pass.extraDepth,
+                                       path, task.centre, pass.indices[task.channel]);
+        if (kk <= pass.level)
+            return;
+        int n = pass.depth, x = pass.extraDepth;
+        if (kk < n)
+            n = kk, x = 0;
+        else if (kk < n + x)
+            x = kk - n;
+        in.passages = n;
+        in.extraPassages = x;
+        for (int u = 0; u < pass.channelCount; ++u) {
+            in.index = pass.indices[u];
+            in.absorption = pass.absorptions[u];
+            if (TraceChannelAlongPath(in, *setup.planes, path, work) == 1)
+                handOver(u);
+        }
+        return;
+    }
+    in.passages = pass.depth;
+    in.extraPassages = pass.extraDepth;
+    in.index = pass.indices[task.channel];
+    in.absorption = pass.absorptions[task.channel];
+    if (TracePolygonExits(in, *setup.planes, work) == 1)
+        handOver(task.channel);
+}
+
+void TraceFacetsSingleThreaded(Scene1& scene, const TraceSetup& setup, FacetPass& pass)
+{
+    if (!scene.HasCallerWorkBuffer())
+        return;
+    TraceTask task;
+    task.command = 2;
+    task.scene = &scene;
+    task.stone = &setup;
+    task.pass = &pass;
+    task.work = &scene.CallerWorkBuffer();
+    task.threadId = -1;
+    if (!(scene.GetTraceOptions() & 8))
+        for (int f = 0; f < int(pass.facetVisible.size()); ++f)
+            if (pass.facetVisible[f]) {
+                task.facet = f;
+                traceFacetChannels(scene, setup, pass, task);
+            }
+}
+
+void AbsorbedSpectrumColour(Scene1& scene, const double* absorption, int count, double L, double out[3])
+{
+    const double* table = scene.GetMatchingTable();
+    const double* white = scene.GetWhiteSums();
+    double xyz[3] = {0, 0, 0};
+    for (int i = 0; i < count && table; ++i) {
+        const double w = absorption[i] != 0 ? std::exp(-std::fabs(L) * absorption[i]) : 1;
+        for (int c = 0; c < 3; ++c)
+            xyz[c] += w * table[3 * i + c];
+    }
+    for (int c = 0; c < 3; ++c)
+        xyz[c] = white && white[c] != 0 ? xyz[c] / white[c] : xyz[c];
+    const double* M = XYZ_TO_CIE_RGB();
+    for (int r = 0; r < 3; ++r)
+        out[r] = M[3 * r] * xyz[0] + M[3 * r + 1] * xyz[1] + M[3 * r + 2] * xyz[2];
+}
+
+// ---- worker pool ----------------------------------------------------------
+
+std::function<bool(int)> TracePool::threadCreationCheck;
+
+TracePool::TracePool(int count, Scene1& scene, const TraceSetup& stone, FacetPass& pass)
+    : count_(count), scene_(scene), stone_(stone), pass_(pass)
+{
+}
+
+TracePool::~TracePool() { Stop(); }
+
+bool TracePool::makeThread(int i)
+{
+    if (threadCreationCheck && !threadCreationCheck(i))
+        return false;
+    try {
+        if (i < count_)
+            threads_[i] = std::thread(&TracePool::workerMain, std::ref(tasks_[i]));
+        else
+            threads_[i] = std::thread(&TracePool::dispatcherMain, this);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void TracePool::quitAndJoin(int made)
+{
+    for (int i = 0; i < made && i < count_; ++i) {
+        tasks_[i].command = 0;
+        go_[i]->set();
+    }
+    if (made > count_) {
+        dispatcherCommand_ = 0;
+        go_[count_]->set();
+    }
+    for (int i = 0; i < made; ++i)
+        if (threads_[i].joinable())
+            threads_[i].join();
+}
+
+int TracePool::Start()
+{
+    if (running_)
+        return 1;
+    const int n = count_;
+    try {
+        ready_.clear(), go_.clear(), result_.clear(), work_.clear();
+        for (int i = 0; i <= n; ++i) {
+            ready_.push_back(std::make_unique<SysEvent>(false, true));
+            go_.push_back(std::make_unique<SysEvent>(false, false));
+            result_.push_back(std::make_unique<SysEvent>(false, true));
+        }
+        tasks_.assign(n, TraceTask());
+        for (int i = 0; i < n; ++i)
+            work_.push_back(std::make_unique<TraceBufferSet>());
+        threads_.clear();
+        threads_.resize(n + 1);
+    } catch (const std::bad_alloc&) {
+        return 2;
+    }
+    for (int i = 0; i < n; ++i) {
+        TraceTask& t = tasks_[i];
+        t = TraceTask();
+        t.scene = &scene_;
+        t.stone = &stone_;
+        t.pass = &pass_;
+        t.work = work_[i].get();
+        t.ready = ready_[i].get();
+        t.go = go_[i].get();
+        t.result = result_[i].get();
+        t.threadId = i;
+        work_[i]->Allocate(100, 101, 100);
+        if (!makeThread(i)) {
+            quitAndJoin(i);
+            return 4;
+        }
+    }
+    dispatcherCommand_ = 0;
+    if (!makeThread(n)) {
+        quitAndJoin(n);
+        return 4;
+    }
+    running_ = true;
+    return 0;
+}
+
+int TracePool::Stop()
+{
+    if (!running_)
+        return 1;
+    quitAndJoin(count_ + 1);
+    running_ = false;
+    return 0;
+}
+
+void TracePool::workerMain(TraceTask& task)
+{
+    for (;;) {
+        task.ready->set();
+        task.go->wait(nullptr);
+        if (task.command == 0)
+            return;
+        if (task.command == 2)
+            traceFacetChannels(*task.scene, *task.stone, *task.pass, task);
+        // Command 1, the inclusion reflections of a facet, has nothing to
+        // build yet: the facet's entry stays null.
+    }
+}
+
+void TracePool::dispatcherMain()
+{
+    const int n = count_;
+    std::vector<SysEvent*> ready(n);
+    for (int i = 0; i < n; ++i)
+        ready[i] = ready_[i].get();
+    EventWaitSet idle(ready.data(), n);
+    ready_[n]->set();
+    for (;;) {
+        go_[n]->wait(nullptr);
+        const int command = dispatcherCommand_;
+        if (command == 0)
+            return;
+        if (command == 1 || command == 2) {
+            for (int f = 0; f < int(pass_.facetVisible.size()); ++f) {
+                if (!pass_.facetVisible[f])
+                    continue;
+                // Every index answered is a worker: no facet is skipped.
+                const int i = idle.WaitAny();
+                tasks_[i].command = command;
+                tasks_[i].facet = f;
+                ready_[i]->reset();
+                go_[i]->set();
+            }
+            idle.WaitAll();
+            result_[n]->set();
+        }
+        ready_[n]->set();
+    }
+}
+
+void TracePool::runCommand(int command)
+{
+    const int n = count_;
+    std::vector<SysEvent*> results(n + 1);
+    for (int i = 0; i <= n; ++i)
+        results[i] = result_[i].get();
+    EventWaitSet handOvers(results.data(), n + 1);
+    dispatcherCommand_ = command;
+    go_[n]->set();
+    for (;;) {
+        const int i = handOvers.WaitAny();
+        if (i == n)
+            break;
+        result_[i]->reset();
+        deliver(pass_.receiver, 0, *work_[i], pass_.resolution, work_[i]->channel);
+        go_[i]->set();
+    }
+    result_[n]->reset();
+}
+
+int TracePool::TraceVisibleFacets()
+{
+    if (!running_)
+        return 1;
+    runCommand(2);
+    return 0;
+}
+
+// ---- the pass ---------------------------------------------------------------
+
+void RunFacetPass(Scene1& scene, const CONFORM& /*view*/, const TraceSetup& setup)
+{
+    const Camera* camera = scene.GetCamera();
+    RenderBody* body = scene.GetRenderBody();
+    if (!camera || !body || !body->Crystal() || !setup.stone || !setup.planes)
+        return;
+    const int stereo = camera->stereoMode;
+    auto* primary = static_cast<IDiamondHDRRenderer*>(scene.GetPrimaryReceiver());
+    auto* alternative = static_cast<IDiamondHDRRenderer*>(scene.GetAlternativeReceiver());
+    const int options = scene.GetTraceOptions();
+    if (stereo >= 6 && stereo <= 8)
+        return;
+    if (!primary && !alternative)
+        return;
+    if ((options & 2) && !alternative)
+        return;
+
+    int N = 1;
+    if (!(options & 4)) {
+        const int forced = processorOverride.load();
+        N = forced > 0 ? forced : int(std::thread::hardware_concurrency());
+        N = std::clamp(N, 1, 1000000);
+    }
+    const bool workers = N > 1;
+
+    const CCrystal& crystal = *body->Crystal();
+    FacetPass pass;
+    pass.noDispersion = scene.GetNoDispersion();
+    pass.resolution = int(scene.GetSpectralResolution());
+    pass.absorbing = !crystal.IsClear();
+    pass.singleChannel =
+        ((scene.GetChannelMode() & 4) || (options & 4) || pass.noDispersion == 1) && pass.resolution != 0;
+    double shift = 0;
+    if (stereo == 1 || stereo == 2)
+        shift = std::floor(std::tan(camera->eyeAngle) * camera->eyeDistance * 20 + 0.5) * (stereo == 1 ? 0.1 : -0.1) *
+                0.5;
+    pass.eyeOffset = DEVORU(shift, 0, 0) + camera->eyeDistance * setup.viewDirection;
+    if (options & 2) {
+        pass.receiver = alternative;
+        pass.receiverKind = 0;
+    } else {
+        pass.receiver = primary;
+        pass.receiverKind = 1;
+    }
+    const int first = int(std::min<uint32_t>(scene.GetFirstDepth(), 100));
+    int last = scene.GetLastDepth();
+    if (last - first > 100)
+        last = first + 100;
+    const std::vector<FacetPassLevel> levels = FacetPassLevels(first, last, options);
+    if (levels.empty())
+        return;
+    pass.wavelengths = scene.GetWavelengths();
+    pass.channelCount = pass.wavelengths ? int(scene.GetWavelengthCount()) : 0;
+    const bool noDispersion = pass.noDispersion == 1;
+    pass.indices.resize(pass.channelCount + 1);
+    pass.absorptions.resize(pass.channelCount + 1);
+    for (int i = 0; i <= pass.channelCount; ++i) {
+        const int wl = i < pass.channelCount ? pass.wavelengths[i] : 0;
+        pass.indices[i] = crystal.GetRefractiveIndex(wl, noDispersion);
+        pass.absorptions[i] = crystal.GetAbsorption(wl, pass.resolution);
+    }
+    pass.reflectionFirst = first + 1;
+    pass.reflectionSpan = std::max(last - first - 1, 0);
+    pass.reflectionDepth = std::min<int>(int(scene.GetReflectionDepth()), first);
+    scene.polygonCounter = 0;
+    const ProjectedStone& stone = *setup.stone;
+    pass.facetVisible.assign(stone.facetCount, 0);
+    pass.reflections.assign(stone.facetCount, nullptr);
+    for (int f = 0; f < stone.facetCount; ++f) {
+        const ProjectedFacet& facet = stone.facets[f];
+        if (facet.loop.empty())
+            continue;
+        const double dot = facet.normal | (stone.vertices[facet.loop[0]] + pass.eyeOffset);
+        pass.facetVisible[f] = dot < 0 ? 1 : 0;
+    }
+
+    std::unique_ptr<TracePool> pool;
+    if (workers) {
+        pool.reset(new (std::nothrow) TracePool(N, scene, setup, pass));
+        if (pool && pool->Start() != 0)
+            pool.reset();
+    }
+    for (const FacetPassLevel& level : levels) {
+        const int L = level.level;
+        pass.depth = L + 1;
+        pass.level = L;
+        pass.extraDepth = level.extraDepth;
+        if (pool) {
+            if (!(options & 8))
+                pool->TraceVisibleFacets();
+        } else {
+            TraceFacetsSingleThreaded(scene, setup, pass);
+        }
+        if (pass.hasReflections && L <= pass.reflectionDepth) {
+            // The reflections themselves are drawn between the two signals.
+            signal(primary, 7);
+            signal(primary, 8);
+        }
+    }
+    if (pool)
+        pool->Stop();
+}
+
+}  // namespace gemrender

@@ -1,0 +1,145 @@
+// The facet pass of render mode 4: the stone traced depth pass by depth
+// pass, every facet facing the eye cut into the polygons that see one path
+// through the stone, each polygon's exits traced and the polygon handed to
+// the HDR receiver. Facets are shared out to a pool of worker threads;
+// every receiver call is made on the calling thread.
+#pragma once
+
+#include "devoru/Devoru.h"
+#include "gemrender/trace/FacetSplit.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class IDiamondHDRRenderer;
+class SysEvent;
+
+namespace gemrender {
+
+class FacetPlaneTable;
+class Scene1;
+class TraceBufferSet;
+struct ProjectedStone;
+
+// The projected stone, its facet plane lists and the view direction.
+struct TraceSetup {
+    const ProjectedStone* stone = nullptr;
+    const FacetPlaneTable* planes = nullptr;
+    DEVORU viewDirection{0, 0, -1};
+};
+
+// One depth pass's settings, shared read-only by the tracing threads.
+struct FacetPass {
+    int depth = 0, extraDepth = 0, level = 0;
+    uint8_t noDispersion = 0;
+    bool singleChannel = false;
+    int receiverKind = 1;  // 1: corners traced on their own rays
+    DEVORU eyeOffset{0, 0, 0};
+    int resolution = 0;
+    bool absorbing = false;
+    const int* wavelengths = nullptr;
+    int channelCount = 0;
+    std::vector<double> indices, absorptions;  // channelCount + 1: the last at wavelength 0
+    std::vector<uint8_t> facetVisible;
+    std::vector<void*> reflections;  // per facet; null until inclusion reflections are built
+    int reflectionFirst = 0, reflectionSpan = 0, reflectionDepth = 0;
+    std::atomic<uint8_t> hasReflections{0};
+    IDiamondHDRRenderer* receiver = nullptr;
+};
+
+// One tracing thread's work: command 0 quit, 1 build reflections, 2 trace
+// a facet. The events are null for the calling thread's own task.
+struct TraceTask {
+    int command = 0;
+    Scene1* scene = nullptr;
+    int facet = -1;
+    const TraceSetup* stone = nullptr;
+    FacetPass* pass = nullptr;
+    TraceBufferSet* work = nullptr;
+    SysEvent *ready = nullptr, *go = nullptr, *result = nullptr;
+    int threadId = 0;
+    int channel = 0;
+    int wavelength = 0;
+    DEVORU centre{0, 0, 0};
+};
+
+// N workers and a dispatcher, alive for one facet pass.
+class TracePool {
+public:
+    TracePool(int count, Scene1& scene, const TraceSetup& stone, FacetPass& pass);
+    ~TracePool();
+    TracePool(const TracePool&) = delete;
+    TracePool& operator=(const TracePool&) = delete;
+
+    // 0 started; 1 already running; 2 no memory; 4 a thread could not be
+    // made (the threads made are told to quit and joined).
+    int Start();
+    // 1 when not running, else 0 once every thread has ended.
+    int Stop();
+    // One depth pass over the visible facets, every polygon handed to the
+    // receiver here; 1 when not running.
+    int TraceVisibleFacets();
+    bool Running() const { return running_; }
+
+    // Test hook: asked before each thread is made (index N: the
+    // dispatcher); false makes that creation fail.
+    static std::function<bool(int)> threadCreationCheck;
+
+private:
+    void dispatcherMain();
+    static void workerMain(TraceTask& task);
+    bool makeThread(int i);
+    void quitAndJoin(int made);
+    void runCommand(int command);
+
+    int count_;
+    bool running_ = false;
+    Scene1& scene_;
+    const TraceSetup& stone_;
+    FacetPass& pass_;
+    std::vector<std::unique_ptr<SysEvent>> ready_, go_, result_;
+    std::vector<TraceTask> tasks_;
+    std::vector<std::unique_ptr<TraceBufferSet>> work_;
+    std::vector<std::thread> threads_;  // entry N: the dispatcher
+    int dispatcherCommand_ = 0;
+};
+
+// The whole rendering of render mode 4 into the scene's receiver.
+void RunFacetPass(Scene1& scene, const CONFORM& view, const TraceSetup& setup);
+// Processors the facet pass uses; 0 (the default) asks the machine.
+void SetFacetPassProcessors(int n);
+
+// The depth passes, deepest first: a first depth above 100 counts as 100,
+// the last is cut to first + 100, none when it is below 1; the first pass
+// alone gets the extra passages, unless option bits 2 or 4 are set.
+struct FacetPassLevel {
+    int level;
+    int extraDepth;
+};
+std::vector<FacetPassLevel> FacetPassLevels(int firstDepth, int lastDepth, int traceOptions);
+// The eye point of the facet tracer and the side sign: from the scene's
+// perspective pair when it has one, else the camera's eye distance.
+DEVORU FacetPassEye(Scene1& scene, double& side);
+// Traced loops of doubled area 0.00005 or more become polygons of the facet
+// (inserted after the list's cursor); the rest give their edges to the pool.
+void KeepTracedPolygons(RListList& loops, int facet, RList& pool, VisibleOutlineList& out);
+
+// The polygons of the task's facet for its channel, each with its facet
+// and its doubled area.
+void TraceFacet(const TraceSetup& setup, Scene1& scene, const FacetPass& pass, TraceTask& task,
+                VisibleOutlineList& out);
+void EmitFacetPolygons(Scene1& scene, const TraceSetup& setup, const FacetPass& pass, TraceTask& task,
+                       VisibleOutlineList& polygons);
+void EmitFacetPolygon(const FacetPass& pass, Scene1& scene, const TraceSetup& setup, TraceTask& task,
+                      const VisibleOutline& polygon);
+// One depth pass on the calling thread.
+void TraceFacetsSingleThreaded(Scene1& scene, const TraceSetup& setup, FacetPass& pass);
+// The colour left of white light after absorption a_i per sample over a
+// path of length L.
+void AbsorbedSpectrumColour(Scene1& scene, const double* absorption, int count, double L, double out[3]);
+
+}  // namespace gemrender
