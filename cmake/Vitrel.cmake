@@ -8,12 +8,12 @@ function(vt_shared_library name)
     set_target_properties(${name} PROPERTIES PREFIX "")
 endfunction()
 
-# vt_gtest(<target> SOURCES ... LIBS ... [ENV KEY=VALUE ...] [PREFIX p]) : one test
+# vt_gtest(<target> SOURCES ... LIBS ... [ENV KEY=VALUE ...] [PREFIX p] [SERIAL]) : one test
 # program per folder, registered test by test with CTest.  Its main() points
 # HOME, the XDG folders and TMPDIR into the build tree (cmake/TestMain.cpp),
 # sets VT_PROGRAM_DIR to the program folder, VT_BATCH=1 and the ENV pairs.
 function(vt_gtest target)
-    cmake_parse_arguments(A "" "PREFIX" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(A "SERIAL" "PREFIX" "SOURCES;LIBS;ENV" ${ARGN})
     string(REPLACE ";" "|" extra_env "${A_ENV}")
     add_executable(${target} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
@@ -27,7 +27,7 @@ function(vt_gtest target)
         TEST_PREFIX "${A_PREFIX}"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120)
+        PROPERTIES TIMEOUT 120 RUN_SERIAL ${A_SERIAL})
 endfunction()
 
 # vt_benchmark(<target> SOURCES ... LIBS ...) : a Google Benchmark program.
