@@ -1,5 +1,7 @@
 #include "Diamond/UserDiamond/UserDiamond.h"
 
+#include "Diamond/ImportedCut.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -213,6 +215,9 @@ DIAMOND_PRICE* USERDIAMOND::command(int kind, STREAM* stream, int size)
         return reinterpret_cast<DIAMOND_PRICE*>(&data_.overrides);
     case USER_COMMAND_OVERRIDES:
         return data_.hasOverrides ? reinterpret_cast<DIAMOND_PRICE*>(&data_.overrides) : nullptr;
+    case USER_COMMAND_IMPORTED_FORM:
+        // The imported form owns a copy: this model keeps its one owner.
+        return ImportedCutOfUserDiamond(static_cast<USERDIAMOND*>(cloneCutting()));
     default:
         return DIAMOND_PRICE::command(kind, stream, size);
     }
@@ -339,10 +344,70 @@ int USERDIAMOND::getValueById(int id, double* out)
     return DIAMOND_PRICE::getValueById(id, out);
 }
 
+int USERDIAMOND::TargetEntryOfId(int id)
+{
+    switch (id) {
+    case ID_VALLEY_GIRDLE:
+        return USER_MEASURED_GIRDLE_VALLEY;
+    case ID_CROWN_HEIGHT_VALLEY:
+        return USER_MEASURED_CROWN_VALLEY;
+    case ID_PAVILION_LOWERS:
+        return USER_MEASURED_PAVILION_LOWERS;
+    case ID_BEZEL_GIRDLE:
+        return USER_MEASURED_GIRDLE_BEZEL;
+    case ID_CROWN_HEIGHT:
+        return USER_MEASURED_CROWN;
+    case ID_PAVILION_DEPTH:
+    case ID_PAVILION_DEPTH_KEEP_GIRDLE:
+        return USER_MEASURED_PAVILION;
+    default:
+        return -1;
+    }
+}
+
+bool USERDIAMOND::setTransformationEntry(int id, double v, double* t) const
+{
+    switch (id) {
+    case ID_DIAMETER_RATIO:
+        t[USER_STRETCH_X] = v / data_.stone.diameterRatio;
+        return true;
+    case ID_CULET_OFFSET_X:
+        t[USER_CULET_OFFSET_X] = v;
+        return true;
+    case ID_CULET_OFFSET_Y:
+        t[USER_CULET_OFFSET_Y] = v;
+        return true;
+    case ID_TABLE_OFFSET_X:
+        t[USER_TABLE_OFFSET_X] = v;
+        return true;
+    case ID_TABLE_OFFSET_Y:
+        t[USER_TABLE_OFFSET_Y] = v;
+        return true;
+    case ID_CULET_OFFSET: {
+        const double phi = std::atan2(t[USER_CULET_OFFSET_Y], t[USER_CULET_OFFSET_X]);
+        t[USER_CULET_OFFSET_X] = v * std::cos(phi);
+        t[USER_CULET_OFFSET_Y] = v * std::sin(phi);
+        return true;
+    }
+    case ID_CULET_DIRECTION: {
+        const double r = std::hypot(t[USER_CULET_OFFSET_X], t[USER_CULET_OFFSET_Y]);
+        t[USER_CULET_OFFSET_X] = r * std::cos(v);
+        t[USER_CULET_OFFSET_Y] = r * std::sin(v);
+        return true;
+    }
+    case ID_STRETCH_X:
+    case ID_STRETCH_Y:
+    case ID_STRETCH_Z:
+        t[USER_STRETCH_X + (id - ID_STRETCH_X)] = v;
+        return true;
+    default:
+        return false;
+    }
+}
+
 int USERDIAMOND::setValueById(int id, const double* in)
 {
     STORED_STONE& s = data_.stone;
-    double* t = data_.transformation;
     // The caller's value is never written: small values are raised in a
     // copy.
     double v = *in;
@@ -350,69 +415,17 @@ int USERDIAMOND::setValueById(int id, const double* in)
         if (std::fabs(v) < epsilon_) {
             v = epsilon_;
         }
-        double* request = nullptr;
-        switch (id) {
-        case ID_VALLEY_GIRDLE:
-            request = &data_.target[USER_MEASURED_GIRDLE_VALLEY];
-            break;
-        case ID_CROWN_HEIGHT_VALLEY:
-            request = &data_.target[USER_MEASURED_CROWN_VALLEY];
-            break;
-        case ID_PAVILION_LOWERS:
-            request = &data_.target[USER_MEASURED_PAVILION_LOWERS];
-            break;
-        case ID_BEZEL_GIRDLE:
-            request = &data_.target[USER_MEASURED_GIRDLE_BEZEL];
-            break;
-        case ID_CROWN_HEIGHT:
-            request = &data_.target[USER_MEASURED_CROWN];
-            break;
-        case ID_PAVILION_DEPTH:
-        case ID_PAVILION_DEPTH_KEEP_GIRDLE:
-            request = &data_.target[USER_MEASURED_PAVILION];
-            break;
-        default:
-            break;
-        }
-        if (request) {
-            *request = v;
+        const int entry = TargetEntryOfId(id);
+        if (entry >= 0) {
+            data_.target[entry] = v;
             return 1;
         }
     }
+    if (setTransformationEntry(id, v, data_.transformation)) {
+        return 1;
+    }
 
     switch (id) {
-    case ID_DIAMETER_RATIO:
-        t[USER_STRETCH_X] = v / s.diameterRatio;
-        return 1;
-    case ID_CULET_OFFSET_X:
-        t[USER_CULET_OFFSET_X] = v;
-        return 1;
-    case ID_CULET_OFFSET_Y:
-        t[USER_CULET_OFFSET_Y] = v;
-        return 1;
-    case ID_TABLE_OFFSET_X:
-        t[USER_TABLE_OFFSET_X] = v;
-        return 1;
-    case ID_TABLE_OFFSET_Y:
-        t[USER_TABLE_OFFSET_Y] = v;
-        return 1;
-    case ID_CULET_OFFSET: {
-        const double phi = std::atan2(t[USER_CULET_OFFSET_Y], t[USER_CULET_OFFSET_X]);
-        t[USER_CULET_OFFSET_X] = v * std::cos(phi);
-        t[USER_CULET_OFFSET_Y] = v * std::sin(phi);
-        return 1;
-    }
-    case ID_CULET_DIRECTION: {
-        const double r = std::hypot(t[USER_CULET_OFFSET_X], t[USER_CULET_OFFSET_Y]);
-        t[USER_CULET_OFFSET_X] = r * std::cos(v);
-        t[USER_CULET_OFFSET_Y] = r * std::sin(v);
-        return 1;
-    }
-    case ID_STRETCH_X:
-    case ID_STRETCH_Y:
-    case ID_STRETCH_Z:
-        t[USER_STRETCH_X + (id - ID_STRETCH_X)] = v;
-        return 1;
     case ID_TABLE:
         if (!(s.tableFlags & 1)) {
             return 0;

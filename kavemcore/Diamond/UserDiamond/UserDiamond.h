@@ -83,8 +83,10 @@ enum : int {
     RECIPE_NONE = 11,
 };
 
-// Command kinds of the parameter overrides.
+// Command kinds of the user diamond: its imported form and the parameter
+// overrides.
 enum : int {
+    USER_COMMAND_IMPORTED_FORM = 7,    // a new imported cut over a copy of the model
     USER_COMMAND_DROP_OVERRIDES = 8,   // the model when overrides were dropped, else null
     USER_COMMAND_START_OVERRIDES = 9,  // a cleared overrides record in use
     USER_COMMAND_OVERRIDES = 10,       // the record in use, else null
@@ -277,6 +279,12 @@ public:
     int copyCutting(DIAMOND_PRICE* target) override;
     int getValueById(int id, double* out) override;
     int setValueById(int id, const double* in) override;
+    // The requested-proportion entry that a proportion id sets (2, 5, 6,
+    // 37, 38, 39, 48); -1 for any other id.
+    static int TargetEntryOfId(int id);
+    // Writes a transformation id's value into the set t as setValueById
+    // writes the model's own; false (t untouched) for any other id.
+    bool setTransformationEntry(int id, double v, double* t) const;
     // Size, the three requested heights and the requested table within
     // their bounds.
     int isCorrect() override;
