@@ -148,6 +148,15 @@ protected:
     // Record pieces shared by the classes. A tag of four characters, the
     // first count block entries and D, little-endian.
     void writeTaggedBlock(STREAM& stream, const char* tag, int count);
+    // The tag as a little-endian signed number; later versions compare
+    // greater ("CUT2" > "CUT1").
+    static int32_t TagNumber(const char* tag);
+    // The tagged record: writeTaggedBlock and the value table, its length,
+    // and read. The reader takes the value table only after a tag above
+    // "CUT1", keeps the entries past count, and answers the tag's number.
+    void writeTaggedRecord(STREAM& stream, const char* tag, int count);
+    int taggedRecordSize(int count);
+    int32_t readTaggedRecord(STREAM& stream, int count);
     // count doubles and then D into the caller's buffers; nothing stored.
     static void ReadBlockAndSize(STREAM& stream, double* entries, int count, double* size);
     // The value table behind a one-section header: written, its length, and
@@ -173,6 +182,9 @@ protected:
     bool hasTopology() const { return vertexCount >= class_.vertexCount && vertices; }
 
 private:
+    // The first count block entries and D, little-endian.
+    void writeBlockAndSize(STREAM& stream, int count);
+
     const BUILTIN_CUT_CLASS& class_;
     double block_[BUILTIN_CUT_MAX_BLOCK]{};
 };

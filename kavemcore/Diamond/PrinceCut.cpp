@@ -42,7 +42,6 @@ const BUILTIN_CUT_CLASS kClass = {
     PRINCE_VERTEX_COUNT, 84, PRINCE_SIDE_COUNT,
 };
 
-constexpr int kRecordSize = 4 + 8 * PRINCE_STORED_COUNT + 8;  // 148
 constexpr int kTiltBytes = 16;
 
 }  // namespace
@@ -328,30 +327,18 @@ int PRINCE_CUT::query(void* out, int kind)
 
 int PRINCE_CUT::getCutSize(STREAM&)
 {
-    return kRecordSize + valueTableSize();
+    return taggedRecordSize(PRINCE_STORED_COUNT);
 }
 
 int PRINCE_CUT::writeCut(STREAM& stream)
 {
-    writeTaggedBlock(stream, "CUT2", PRINCE_STORED_COUNT);
-    writeValueTable(stream);
+    writeTaggedRecord(stream, "CUT2", PRINCE_STORED_COUNT);
     return 1;
 }
 
 void PRINCE_CUT::readCut(STREAM& stream)
 {
-    unsigned char tag[4];
-    stream.read(tag, 4);
-    double entries[PRINCE_BLOCK_COUNT];
-    std::copy(block(), block() + PRINCE_BLOCK_COUNT, entries);
-    double W = 0;
-    ReadBlockAndSize(stream, entries, PRINCE_STORED_COUNT, &W);
-    const unsigned char first[4] = {'C', 'U', 'T', '1'};
-    if (static_cast<int32_t>(LoadLE32(tag)) > static_cast<int32_t>(LoadLE32(first))) {
-        readValueTable(stream);
-    }
-    setBlock(entries);
-    storeSize(W);
+    readTaggedRecord(stream, PRINCE_STORED_COUNT);
 }
 
 void PRINCE_CUT::writeSections(STREAM& stream)

@@ -61,7 +61,6 @@ const BUILTIN_CUT_CLASS kSquareClass = {
 };
 
 constexpr int kTagSize = 4;
-constexpr int kRecordSize = kTagSize + 8 * RADIANT_BLOCK_COUNT + 8;  // 156
 
 // The construction on a block and a width. Each step answers false when
 // an intersection is missing.
@@ -513,13 +512,12 @@ int RADIANT_CUT::query(void* out, int kind)
 
 int RADIANT_CUT::getCutSize(STREAM&)
 {
-    return kRecordSize + valueTableSize();
+    return taggedRecordSize(RADIANT_BLOCK_COUNT);
 }
 
 int RADIANT_CUT::writeCut(STREAM& stream)
 {
-    writeTaggedBlock(stream, "CUT1", RADIANT_BLOCK_COUNT);
-    writeValueTable(stream);
+    writeTaggedRecord(stream, "CUT1", RADIANT_BLOCK_COUNT);
     return 1;
 }
 
