@@ -75,15 +75,6 @@ const BUILTIN_CUT_CLASS kSquareClass = {
 
 // ---------------------------------------------------------------------------
 
-BAGUETTE_CUT::BAGUETTE_CUT() : BUILTIN_CUT_CLONES(kClass) {}
-
-BAGUETTE_CUT::BAGUETTE_CUT(const double* block) : BUILTIN_CUT_CLONES(kClass, block) {}
-
-BAGUETTE_CUT::BAGUETTE_CUT(const BUILTIN_CUT_CLASS& cutClass) : BUILTIN_CUT_CLONES(cutClass) {}
-
-BAGUETTE_CUT::BAGUETTE_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block)
-    : BUILTIN_CUT_CLONES(cutClass, block) {}
-
 const BUILTIN_CUT_CLASS& BAGUETTE_CUT::Class()
 {
     return kClass;
@@ -346,10 +337,6 @@ DIAMOND_PRICE* BAGUETTE_CUT::command(int kind, STREAM* stream, int size)
 }
 
 // ---------------------------------------------------------------------------
-
-SQUARE_BAGET_CUT::SQUARE_BAGET_CUT() : SQUARE_BUILTIN_CUT(kSquareClass) {}
-
-SQUARE_BAGET_CUT::SQUARE_BAGET_CUT(const double* block) : SQUARE_BUILTIN_CUT(kSquareClass, block) {}
 
 const BUILTIN_CUT_CLASS& SQUARE_BAGET_CUT::Class()
 {

@@ -190,9 +190,14 @@ private:
 };
 
 // makeModel and makeDefault of the concrete class Cut (constructors from a
-// block and default) for a class derived from Base.
+// block and default) for a class derived from Base; and those two
+// constructors over the class Cut::Class(), for Cut to inherit.
 template <class Cut, class Base = BUILTIN_CUT>
 class BUILTIN_CUT_CLONES : public Base {
+public:
+    BUILTIN_CUT_CLONES() : Base(Cut::Class()) {}
+    explicit BUILTIN_CUT_CLONES(const double* block) : Base(Cut::Class(), block) {}
+
 protected:
     using Base::Base;
     BUILTIN_CUT* makeModel(const double* block) const override { return new Cut(block); }

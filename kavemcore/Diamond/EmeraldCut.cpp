@@ -116,15 +116,6 @@ bool AngleInRange(double a)
 
 // ---------------------------------------------------------------------------
 
-EMERALD_CUT::EMERALD_CUT() : BUILTIN_CUT_CLONES(kClass) {}
-
-EMERALD_CUT::EMERALD_CUT(const double* block) : BUILTIN_CUT_CLONES(kClass, block) {}
-
-EMERALD_CUT::EMERALD_CUT(const BUILTIN_CUT_CLASS& cutClass) : BUILTIN_CUT_CLONES(cutClass) {}
-
-EMERALD_CUT::EMERALD_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block)
-    : BUILTIN_CUT_CLONES(cutClass, block) {}
-
 const BUILTIN_CUT_CLASS& EMERALD_CUT::Class()
 {
     return kClass;
@@ -587,10 +578,6 @@ DIAMOND_PRICE* EMERALD_CUT::command(int kind, STREAM* stream, int size)
 }
 
 // ---------------------------------------------------------------------------
-
-SQUARE_EMERALD_CUT::SQUARE_EMERALD_CUT() : SQUARE_BUILTIN_CUT(kSquareClass) {}
-
-SQUARE_EMERALD_CUT::SQUARE_EMERALD_CUT(const double* block) : SQUARE_BUILTIN_CUT(kSquareClass, block) {}
 
 const BUILTIN_CUT_CLASS& SQUARE_EMERALD_CUT::Class()
 {

@@ -46,10 +46,6 @@ constexpr int kTiltBytes = 16;
 
 }  // namespace
 
-PRINCE_CUT::PRINCE_CUT() : BUILTIN_CUT_CLONES(kClass) {}
-
-PRINCE_CUT::PRINCE_CUT(const double* block) : BUILTIN_CUT_CLONES(kClass, block) {}
-
 const BUILTIN_CUT_CLASS& PRINCE_CUT::Class()
 {
     return kClass;

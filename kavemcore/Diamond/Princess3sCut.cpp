@@ -110,10 +110,6 @@ void PavilionBendPoints(const DEVORU2& G, const DEVORU2& P1, const DEVORU2& P4, 
 
 // ---------------------------------------------------------------------------
 
-PRINCESS_3S_CUT::PRINCESS_3S_CUT() : BUILTIN_CUT_CLONES(kClass) {}
-
-PRINCESS_3S_CUT::PRINCESS_3S_CUT(const double* block) : BUILTIN_CUT_CLONES(kClass, block) {}
-
 const BUILTIN_CUT_CLASS& PRINCESS_3S_CUT::Class()
 {
     return kClass;

@@ -266,17 +266,6 @@ bool Finite(const DEVORU& p)
 
 // ---------------------------------------------------------------------------
 
-RADIANT_CUT::RADIANT_CUT() : BUILTIN_CUT_CLONES(kClass) {}
-
-RADIANT_CUT::RADIANT_CUT(const double* block) : BUILTIN_CUT_CLONES(kClass, block) {}
-
-RADIANT_CUT::RADIANT_CUT(const BUILTIN_CUT_CLASS& cutClass) : BUILTIN_CUT_CLONES(cutClass) {}
-
-RADIANT_CUT::RADIANT_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block)
-    : BUILTIN_CUT_CLONES(cutClass, block)
-{
-}
-
 const BUILTIN_CUT_CLASS& RADIANT_CUT::Class()
 {
     return kClass;
@@ -543,10 +532,6 @@ DIAMOND_PRICE* RADIANT_CUT::command(int kind, STREAM* stream, int size)
 }
 
 // ---------------------------------------------------------------------------
-
-SQUARE_RADIANT_CUT::SQUARE_RADIANT_CUT() : SQUARE_BUILTIN_CUT(kSquareClass) {}
-
-SQUARE_RADIANT_CUT::SQUARE_RADIANT_CUT(const double* block) : SQUARE_BUILTIN_CUT(kSquareClass, block) {}
 
 const BUILTIN_CUT_CLASS& SQUARE_RADIANT_CUT::Class()
 {
