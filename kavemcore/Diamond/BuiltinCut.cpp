@@ -7,6 +7,23 @@
 #include <cmath>
 #include <memory>
 
+double DiagonalPavilionAngle(double ratio, double depth)
+{
+    return std::atan(std::hypot(1.0, 1 / ratio) * depth);
+}
+
+double DepthForDiagonalAngle(double ratio, double angle)
+{
+    return std::tan(angle) / std::hypot(1.0, 1 / ratio);
+}
+
+void ScaleToDiagonalAngle(double ratio, double angle, double& depth, double& stepAngle)
+{
+    const double k = std::tan(angle) / std::hypot(1.0, 1 / ratio) / depth;
+    depth = depth * k;
+    stepAngle = std::atan(k * std::tan(stepAngle));
+}
+
 BUILTIN_CUT::BUILTIN_CUT(const BUILTIN_CUT_CLASS& cutClass) : class_(cutClass)
 {
     setBlock(cutClass.defaults);

@@ -76,6 +76,14 @@ inline int AnswerSymmetryByRatio(void* out, double ratio)
     return 0;
 }
 
+// The rectangular cuts' pavilion angle along the diagonal, from the
+// depth (per unit of width) and the length-to-width ratio; the depth that
+// gives an angle; and a new diagonal angle taken by scaling the depth and
+// the tangent of a pavilion step angle alike.
+KAVEM_API double DiagonalPavilionAngle(double ratio, double depth);
+KAVEM_API double DepthForDiagonalAngle(double ratio, double angle);
+KAVEM_API void ScaleToDiagonalAngle(double ratio, double angle, double& depth, double& stepAngle);
+
 // Builds a face table of N entries at compile time: each loop closed by
 // its first index, finish() ends the list with 0xFFFF.
 template <size_t N>

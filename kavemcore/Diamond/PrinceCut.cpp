@@ -228,7 +228,7 @@ int PRINCE_CUT::getValueById(int id, double* out)
     switch (id) {
     case 4:
     case 24:
-        *out = std::atan(std::hypot(1.0, 1 / p[PRINCE_RATIO]) * p[PRINCE_DEPTH]);
+        *out = DiagonalPavilionAngle(p[PRINCE_RATIO], p[PRINCE_DEPTH]);
         return 1;
     case 32:
         *out = p[PRINCE_RATIO] * size();
@@ -255,15 +255,11 @@ int PRINCE_CUT::setValueById(int id, const double* in)
     double& table = p[PRINCE_TABLE];
     double& depth = p[PRINCE_DEPTH];
     switch (id) {
-    case 4: {
-        const double h = std::hypot(1.0, 1 / p[PRINCE_RATIO]);
-        const double k = std::tan(v) / h / depth;
-        depth = depth * k;
-        p[PRINCE_PAVILION_1] = std::atan(k * std::tan(p[PRINCE_PAVILION_1]));
+    case 4:
+        ScaleToDiagonalAngle(p[PRINCE_RATIO], v, depth, p[PRINCE_PAVILION_1]);
         return 1;
-    }
     case 24:
-        depth = std::tan(v) / std::hypot(1.0, 1 / p[PRINCE_RATIO]);
+        depth = DepthForDiagonalAngle(p[PRINCE_RATIO], v);
         return 1;
     case 5:
     case 38: {
