@@ -71,30 +71,9 @@ const BUILTIN_CUT_CLASS kSquareClass = {
     BaguetteLoops, BAGUETTE_VERTEX_COUNT, 49, BAGUETTE_SIDE_COUNT,
 };
 
-constexpr int kTagSize = 4;
-constexpr int kRecordSize = kTagSize + 8 * BAGUETTE_BLOCK_COUNT + 8;  // 116
-constexpr char kTagCut1[kTagSize] = {'C', 'U', 'T', '1'};
-
-int32_t TagNumber(const char* tag)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(tag[0])) |
-                                static_cast<uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(tag[2])) << 16 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(tag[3])) << 24);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-BAGUETTE_CUT::BAGUETTE_CUT() : BUILTIN_CUT_CLONES(kClass) {}
-
-BAGUETTE_CUT::BAGUETTE_CUT(const double* block) : BUILTIN_CUT_CLONES(kClass, block) {}
-
-BAGUETTE_CUT::BAGUETTE_CUT(const BUILTIN_CUT_CLASS& cutClass) : BUILTIN_CUT_CLONES(cutClass) {}
-
-BAGUETTE_CUT::BAGUETTE_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block)
-    : BUILTIN_CUT_CLONES(cutClass, block) {}
 
 const BUILTIN_CUT_CLASS& BAGUETTE_CUT::Class()
 {
@@ -338,28 +317,18 @@ int BAGUETTE_CUT::query(void* out, int kind)
 
 int BAGUETTE_CUT::getCutSize(STREAM&)
 {
-    return kRecordSize + valueTableSize();
+    return taggedRecordSize(BAGUETTE_BLOCK_COUNT);
 }
 
 int BAGUETTE_CUT::writeCut(STREAM& stream)
 {
-    writeTaggedBlock(stream, "CUT2", BAGUETTE_BLOCK_COUNT);
-    writeValueTable(stream);
+    writeTaggedRecord(stream, "CUT2", BAGUETTE_BLOCK_COUNT);
     return 1;
 }
 
 void BAGUETTE_CUT::readCut(STREAM& stream)
 {
-    char tag[kTagSize];
-    stream.read(tag, kTagSize);
-    double entries[BAGUETTE_BLOCK_COUNT];
-    double W = 0;
-    ReadBlockAndSize(stream, entries, BAGUETTE_BLOCK_COUNT, &W);
-    if (TagNumber(tag) > TagNumber(kTagCut1)) {
-        readValueTable(stream);
-    }
-    setBlock(entries);
-    storeSize(W);
+    readTaggedRecord(stream, BAGUETTE_BLOCK_COUNT);
 }
 
 DIAMOND_PRICE* BAGUETTE_CUT::command(int kind, STREAM* stream, int size)
@@ -368,10 +337,6 @@ DIAMOND_PRICE* BAGUETTE_CUT::command(int kind, STREAM* stream, int size)
 }
 
 // ---------------------------------------------------------------------------
-
-SQUARE_BAGET_CUT::SQUARE_BAGET_CUT() : SQUARE_BUILTIN_CUT(kSquareClass) {}
-
-SQUARE_BAGET_CUT::SQUARE_BAGET_CUT(const double* block) : SQUARE_BUILTIN_CUT(kSquareClass, block) {}
 
 const BUILTIN_CUT_CLASS& SQUARE_BAGET_CUT::Class()
 {

@@ -33,8 +33,7 @@ enum : int {
 
 class KAVEM_API BAGUETTE_CUT : public BUILTIN_CUT_CLONES<BAGUETTE_CUT> {
 public:
-    BAGUETTE_CUT();
-    explicit BAGUETTE_CUT(const double* block);
+    using BUILTIN_CUT_CLONES::BUILTIN_CUT_CLONES;
 
     // Also writes the total height into the block.
     int initVertex() override;
@@ -54,16 +53,12 @@ public:
     double pavilionDepth() const;
 
 protected:
-    BAGUETTE_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block);
-    explicit BAGUETTE_CUT(const BUILTIN_CUT_CLASS& cutClass);
-
     bool blockIsValid() override;
 };
 
 class KAVEM_API SQUARE_BAGET_CUT : public SQUARE_BUILTIN_CUT<SQUARE_BAGET_CUT, BAGUETTE_CUT> {
 public:
-    SQUARE_BAGET_CUT();
-    explicit SQUARE_BAGET_CUT(const double* block);
+    using SQUARE_BUILTIN_CUT::SQUARE_BUILTIN_CUT;
 
     static const BUILTIN_CUT_CLASS& Class();
 };

@@ -7,6 +7,23 @@
 #include <cmath>
 #include <memory>
 
+double DiagonalPavilionAngle(double ratio, double depth)
+{
+    return std::atan(std::hypot(1.0, 1 / ratio) * depth);
+}
+
+double DepthForDiagonalAngle(double ratio, double angle)
+{
+    return std::tan(angle) / std::hypot(1.0, 1 / ratio);
+}
+
+void ScaleToDiagonalAngle(double ratio, double angle, double& depth, double& stepAngle)
+{
+    const double k = std::tan(angle) / std::hypot(1.0, 1 / ratio) / depth;
+    depth = depth * k;
+    stepAngle = std::atan(k * std::tan(stepAngle));
+}
+
 BUILTIN_CUT::BUILTIN_CUT(const BUILTIN_CUT_CLASS& cutClass) : class_(cutClass)
 {
     setBlock(cutClass.defaults);
@@ -74,15 +91,53 @@ int BUILTIN_CUT::isCorrect()
     return finite && blockIsValid() ? DIAMOND_PRICE::isCorrect() : 0;
 }
 
-void BUILTIN_CUT::writeTaggedBlock(STREAM& stream, const char* tag, int count)
+void BUILTIN_CUT::writeBlockAndSize(STREAM& stream, int count)
 {
-    stream.write(tag, 4);
     unsigned char bytes[8 * (BUILTIN_CUT_MAX_BLOCK + 1)];
     for (int i = 0; i < count; ++i) {
         StoreLEDouble(bytes + 8 * i, block_[i]);
     }
     StoreLEDouble(bytes + 8 * count, size());
     stream.write(bytes, 8 * (count + 1));
+}
+
+void BUILTIN_CUT::writeTaggedBlock(STREAM& stream, const char* tag, int count)
+{
+    stream.write(tag, 4);
+    writeBlockAndSize(stream, count);
+}
+
+int32_t BUILTIN_CUT::TagNumber(const char* tag)
+{
+    return static_cast<int32_t>(LoadLE32(reinterpret_cast<const unsigned char*>(tag)));
+}
+
+void BUILTIN_CUT::writeTaggedRecord(STREAM& stream, const char* tag, int count)
+{
+    writeTaggedBlock(stream, tag, count);
+    writeValueTable(stream);
+}
+
+int BUILTIN_CUT::taggedRecordSize(int count)
+{
+    return 4 + 8 * count + 8 + valueTableSize();
+}
+
+int32_t BUILTIN_CUT::readTaggedRecord(STREAM& stream, int count)
+{
+    char tag[4] = {};
+    stream.read(tag, 4);
+    double entries[BUILTIN_CUT_MAX_BLOCK];
+    std::copy(block_, block_ + class_.blockCount, entries);
+    double D = 0;
+    ReadBlockAndSize(stream, entries, count, &D);
+    const int32_t number = TagNumber(tag);
+    if (number > TagNumber("CUT1")) {
+        readValueTable(stream);
+    }
+    setBlock(entries);
+    storeSize(D);
+    return number;
 }
 
 void BUILTIN_CUT::ReadBlockAndSize(STREAM& stream, double* entries, int count, double* size)
@@ -120,12 +175,7 @@ void BUILTIN_CUT::writeFramedRecord(STREAM& stream)
 {
     const int length = 8 * class_.blockCount + 8 + valueSectionSize();
     stream.writeSectionSizes(1, &length);
-    unsigned char bytes[8 * (BUILTIN_CUT_MAX_BLOCK + 1)];
-    for (int i = 0; i < class_.blockCount; ++i) {
-        StoreLEDouble(bytes + 8 * i, block_[i]);
-    }
-    StoreLEDouble(bytes + 8 * class_.blockCount, size());
-    stream.write(bytes, 8 * (class_.blockCount + 1));
+    writeBlockAndSize(stream, class_.blockCount);
     writeValueSection(stream);
 }
 

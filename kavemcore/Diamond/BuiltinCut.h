@@ -76,6 +76,14 @@ inline int AnswerSymmetryByRatio(void* out, double ratio)
     return 0;
 }
 
+// The rectangular cuts' pavilion angle along the diagonal, from the
+// depth (per unit of width) and the length-to-width ratio; the depth that
+// gives an angle; and a new diagonal angle taken by scaling the depth and
+// the tangent of a pavilion step angle alike.
+KAVEM_API double DiagonalPavilionAngle(double ratio, double depth);
+KAVEM_API double DepthForDiagonalAngle(double ratio, double angle);
+KAVEM_API void ScaleToDiagonalAngle(double ratio, double angle, double& depth, double& stepAngle);
+
 // Builds a face table of N entries at compile time: each loop closed by
 // its first index, finish() ends the list with 0xFFFF.
 template <size_t N>
@@ -148,6 +156,15 @@ protected:
     // Record pieces shared by the classes. A tag of four characters, the
     // first count block entries and D, little-endian.
     void writeTaggedBlock(STREAM& stream, const char* tag, int count);
+    // The tag as a little-endian signed number; later versions compare
+    // greater ("CUT2" > "CUT1").
+    static int32_t TagNumber(const char* tag);
+    // The tagged record: writeTaggedBlock and the value table, its length,
+    // and read. The reader takes the value table only after a tag above
+    // "CUT1", keeps the entries past count, and answers the tag's number.
+    void writeTaggedRecord(STREAM& stream, const char* tag, int count);
+    int taggedRecordSize(int count);
+    int32_t readTaggedRecord(STREAM& stream, int count);
     // count doubles and then D into the caller's buffers; nothing stored.
     static void ReadBlockAndSize(STREAM& stream, double* entries, int count, double* size);
     // The value table behind a one-section header: written, its length, and
@@ -173,14 +190,22 @@ protected:
     bool hasTopology() const { return vertexCount >= class_.vertexCount && vertices; }
 
 private:
+    // The first count block entries and D, little-endian.
+    void writeBlockAndSize(STREAM& stream, int count);
+
     const BUILTIN_CUT_CLASS& class_;
     double block_[BUILTIN_CUT_MAX_BLOCK]{};
 };
 
 // makeModel and makeDefault of the concrete class Cut (constructors from a
-// block and default) for a class derived from Base.
+// block and default) for a class derived from Base; and those two
+// constructors over the class Cut::Class(), for Cut to inherit.
 template <class Cut, class Base = BUILTIN_CUT>
 class BUILTIN_CUT_CLONES : public Base {
+public:
+    BUILTIN_CUT_CLONES() : Base(Cut::Class()) {}
+    explicit BUILTIN_CUT_CLONES(const double* block) : Base(Cut::Class(), block) {}
+
 protected:
     using Base::Base;
     BUILTIN_CUT* makeModel(const double* block) const override { return new Cut(block); }

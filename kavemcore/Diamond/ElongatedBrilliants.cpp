@@ -54,34 +54,15 @@ constexpr uint16_t kMarquiseLoops[] = {
 constexpr uint16_t kCulet88[] = {88, 0xFFFF};
 constexpr uint16_t kCulet86[] = {86, 0xFFFF};
 
-// The clone over the topology with the values, rebuilt; and the default
-// object with the block and values.
-template <class Cut>
-DIAMOND_PRICE* CloneBuilt(Cut& source)
-{
-    auto clone = std::make_unique<Cut>(source.parameterBlock());
-    DIAMOND_PRICE::copyValues(*clone, source);
-    clone->recalculate();
-    return clone.release();
-}
-
-template <class Cut>
-DIAMOND_PRICE* CloneParameters(Cut& source)
-{
-    auto clone = std::make_unique<Cut>();
-    clone->setParameterBlock(source.parameterBlock());
-    DIAMOND_PRICE::copyValues(*clone, source);
-    return clone.release();
-}
-
-// The family's test leaves an infinite size or girdle through.
-int FiniteAndCorrect(BRILLIANT_BASE_CUT& model)
-{
-    const double* block = model.parameterBlock();
-    const bool finite = std::isfinite(model.size()) &&
-                        std::all_of(block, block + BRILLIANT_BLOCK_COUNT, [](double v) { return std::isfinite(v); });
-    return finite ? model.BRILLIANT_BASE_CUT::isCorrect() : 0;
-}
+const ELONGATED_BRILLIANT_CLASS kPearClass = {
+    &PearCuttingGuid, "Pear", PEAR_KIND, BRILLIANT_SHAPE_PEAR, 1, kCulet88,
+};
+const ELONGATED_BRILLIANT_CLASS kMarquiseClass = {
+    &MarquiseCuttingGuid, "Marquise", MARQUISE_KIND, BRILLIANT_SHAPE_MARQUISE, 2, kCulet86,
+};
+const ELONGATED_BRILLIANT_CLASS kOvalClass = {
+    &OvalCuttingGuid, "Oval", OVAL_KIND, BRILLIANT_SHAPE_ELLIPTIC, 2, kCulet88,
+};
 
 }  // namespace
 
@@ -97,42 +78,68 @@ const uint16_t* MarquiseLoops()
 
 // ---------------------------------------------------------------------------
 
-PEAR_CUT::PEAR_CUT()
+ELONGATED_BRILLIANT_CUT::ELONGATED_BRILLIANT_CUT(const ELONGATED_BRILLIANT_CLASS& cutClass) : class_(cutClass)
 {
-    setCutting(PearCuttingGuid, "Pear");
+    setCutting(*cutClass.guid, cutClass.name);
 }
 
-PEAR_CUT::PEAR_CUT(const double* block) : BRILLIANT_BASE_CUT(block, kPearLoops) {}
-
-int PEAR_CUT::initVertex()
+ELONGATED_BRILLIANT_CUT::ELONGATED_BRILLIANT_CUT(const ELONGATED_BRILLIANT_CLASS& cutClass, const double* block,
+                                                 const uint16_t* loops)
+    : BRILLIANT_BASE_CUT(block, loops), class_(cutClass)
 {
-    return BuildBrilliantVertices(*this, BRILLIANT_SHAPE_PEAR);
 }
 
-int PEAR_CUT::cutKind()
+int ELONGATED_BRILLIANT_CUT::initVertex()
 {
-    return PEAR_KIND;
+    return BuildBrilliantVertices(*this, static_cast<BRILLIANT_SHAPE>(class_.shape));
 }
 
-const GUID* PEAR_CUT::originalCuttingGuid()
+int ELONGATED_BRILLIANT_CUT::cutKind()
 {
-    return &PearCuttingGuid;
+    return class_.kind;
 }
 
-DIAMOND_PRICE* PEAR_CUT::cloneSelf()
+const GUID* ELONGATED_BRILLIANT_CUT::originalCuttingGuid()
 {
-    return CloneBuilt(*this);
+    return class_.guid;
 }
 
-DIAMOND_PRICE* PEAR_CUT::cloneCutting()
+DIAMOND_PRICE* ELONGATED_BRILLIANT_CUT::cloneSelf()
 {
-    return CloneParameters(*this);
+    std::unique_ptr<ELONGATED_BRILLIANT_CUT> clone(makeModel(parameterBlock()));
+    copyValues(*clone, *this);
+    clone->recalculate();
+    return clone.release();
 }
 
-int PEAR_CUT::isCorrect()
+DIAMOND_PRICE* ELONGATED_BRILLIANT_CUT::cloneCutting()
 {
-    return FiniteAndCorrect(*this);
+    std::unique_ptr<ELONGATED_BRILLIANT_CUT> clone(makeDefault());
+    clone->setParameterBlock(parameterBlock());
+    copyValues(*clone, *this);
+    return clone.release();
 }
+
+// The family's test leaves an infinite size or girdle through.
+int ELONGATED_BRILLIANT_CUT::isCorrect()
+{
+    const double* block = parameterBlock();
+    const bool finite = std::isfinite(size()) &&
+                        std::all_of(block, block + BRILLIANT_BLOCK_COUNT, [](double v) { return std::isfinite(v); });
+    return finite ? BRILLIANT_BASE_CUT::isCorrect() : 0;
+}
+
+int ELONGATED_BRILLIANT_CUT::query(void* out, int kind)
+{
+    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerOptimizationInfo(out, nullptr, 0, class_.symmetry, class_.culet)
+                                               : BRILLIANT_BASE_CUT::query(out, kind);
+}
+
+// ---------------------------------------------------------------------------
+
+PEAR_CUT::PEAR_CUT() : ELONGATED_BRILLIANT_CLONES(kPearClass) {}
+
+PEAR_CUT::PEAR_CUT(const double* block) : ELONGATED_BRILLIANT_CLONES(kPearClass, block, kPearLoops) {}
 
 int PEAR_CUT::getValueById(int id, double* out)
 {
@@ -163,98 +170,14 @@ int PEAR_CUT::setValueById(int id, const double* in)
     }
 }
 
-int PEAR_CUT::query(void* out, int kind)
-{
-    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerOptimizationInfo(out, nullptr, 0, 1, kCulet88)
-                                               : BRILLIANT_BASE_CUT::query(out, kind);
-}
+// ---------------------------------------------------------------------------
+
+MARQUISE_CUT::MARQUISE_CUT() : ELONGATED_BRILLIANT_CLONES(kMarquiseClass) {}
+
+MARQUISE_CUT::MARQUISE_CUT(const double* block) : ELONGATED_BRILLIANT_CLONES(kMarquiseClass, block, kMarquiseLoops) {}
 
 // ---------------------------------------------------------------------------
 
-MARQUISE_CUT::MARQUISE_CUT()
-{
-    setCutting(MarquiseCuttingGuid, "Marquise");
-}
+OVAL_CUT::OVAL_CUT() : ELONGATED_BRILLIANT_CLONES(kOvalClass) {}
 
-MARQUISE_CUT::MARQUISE_CUT(const double* block) : BRILLIANT_BASE_CUT(block, kMarquiseLoops) {}
-
-int MARQUISE_CUT::initVertex()
-{
-    return BuildBrilliantVertices(*this, BRILLIANT_SHAPE_MARQUISE);
-}
-
-int MARQUISE_CUT::cutKind()
-{
-    return MARQUISE_KIND;
-}
-
-const GUID* MARQUISE_CUT::originalCuttingGuid()
-{
-    return &MarquiseCuttingGuid;
-}
-
-DIAMOND_PRICE* MARQUISE_CUT::cloneSelf()
-{
-    return CloneBuilt(*this);
-}
-
-DIAMOND_PRICE* MARQUISE_CUT::cloneCutting()
-{
-    return CloneParameters(*this);
-}
-
-int MARQUISE_CUT::isCorrect()
-{
-    return FiniteAndCorrect(*this);
-}
-
-int MARQUISE_CUT::query(void* out, int kind)
-{
-    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerOptimizationInfo(out, nullptr, 0, 2, kCulet86)
-                                               : BRILLIANT_BASE_CUT::query(out, kind);
-}
-
-// ---------------------------------------------------------------------------
-
-OVAL_CUT::OVAL_CUT()
-{
-    setCutting(OvalCuttingGuid, "Oval");
-}
-
-OVAL_CUT::OVAL_CUT(const double* block) : BRILLIANT_BASE_CUT(block, BrilliantLoops()) {}
-
-int OVAL_CUT::initVertex()
-{
-    return BuildBrilliantVertices(*this, BRILLIANT_SHAPE_ELLIPTIC);
-}
-
-int OVAL_CUT::cutKind()
-{
-    return OVAL_KIND;
-}
-
-const GUID* OVAL_CUT::originalCuttingGuid()
-{
-    return &OvalCuttingGuid;
-}
-
-DIAMOND_PRICE* OVAL_CUT::cloneSelf()
-{
-    return CloneBuilt(*this);
-}
-
-DIAMOND_PRICE* OVAL_CUT::cloneCutting()
-{
-    return CloneParameters(*this);
-}
-
-int OVAL_CUT::isCorrect()
-{
-    return FiniteAndCorrect(*this);
-}
-
-int OVAL_CUT::query(void* out, int kind)
-{
-    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerOptimizationInfo(out, nullptr, 0, 2, kCulet88)
-                                               : BRILLIANT_BASE_CUT::query(out, kind);
-}
+OVAL_CUT::OVAL_CUT(const double* block) : ELONGATED_BRILLIANT_CLONES(kOvalClass, block, BrilliantLoops()) {}

@@ -5,52 +5,74 @@
 
 #include "Geometry/DIAMOND/BrilliantCut.h"
 
-class KAVEM_API PEAR_CUT : public BRILLIANT_BASE_CUT {
+// What an elongated member shares with the others, apart from its
+// topology: cutting, kind, builder shape (a BRILLIANT_SHAPE) and the
+// symmetry order and culet of its kind-1 answer.
+struct ELONGATED_BRILLIANT_CLASS {
+    const GUID* guid;
+    const char* name;
+    int kind;
+    int shape;
+    intptr_t symmetry;
+    const uint16_t* culet;
+};
+
+class KAVEM_API ELONGATED_BRILLIANT_CUT : public BRILLIANT_BASE_CUT {
+public:
+    int initVertex() override;
+    int cutKind() override;
+    const GUID* originalCuttingGuid() override;
+    // The concrete class over this block with the values, rebuilt.
+    DIAMOND_PRICE* cloneSelf() override;
+    // A default object of the concrete class with the block and values.
+    DIAMOND_PRICE* cloneCutting() override;
+    // The family's test with every block entry and the size finite.
+    int isCorrect() override;
+    int query(void* out, int kind) override;
+
+protected:
+    // Default object: the family's block and the class's cutting; no
+    // topology.
+    explicit ELONGATED_BRILLIANT_CUT(const ELONGATED_BRILLIANT_CLASS& cutClass);
+    // The given block over the topology; no cutting (copyValues brings it).
+    ELONGATED_BRILLIANT_CUT(const ELONGATED_BRILLIANT_CLASS& cutClass, const double* block, const uint16_t* loops);
+
+    virtual ELONGATED_BRILLIANT_CUT* makeModel(const double* block) const = 0;
+    virtual ELONGATED_BRILLIANT_CUT* makeDefault() const = 0;
+
+private:
+    const ELONGATED_BRILLIANT_CLASS& class_;
+};
+
+// makeModel and makeDefault of the concrete class Cut.
+template <class Cut>
+class ELONGATED_BRILLIANT_CLONES : public ELONGATED_BRILLIANT_CUT {
+protected:
+    using ELONGATED_BRILLIANT_CUT::ELONGATED_BRILLIANT_CUT;
+    ELONGATED_BRILLIANT_CUT* makeModel(const double* block) const override { return new Cut(block); }
+    ELONGATED_BRILLIANT_CUT* makeDefault() const override { return new Cut(); }
+};
+
+class KAVEM_API PEAR_CUT : public ELONGATED_BRILLIANT_CLONES<PEAR_CUT> {
 public:
     PEAR_CUT();
     explicit PEAR_CUT(const double* block);
 
-    int initVertex() override;
-    int cutKind() override;
-    const GUID* originalCuttingGuid() override;
-    DIAMOND_PRICE* cloneSelf() override;
-    DIAMOND_PRICE* cloneCutting() override;
-    // The family's test with every block entry and the size finite.
-    int isCorrect() override;
     // Ids 10 and 32 through the pear's elongation; others as the family.
     int getValueById(int id, double* out) override;
     int setValueById(int id, const double* in) override;
-    int query(void* out, int kind) override;
 };
 
-class KAVEM_API MARQUISE_CUT : public BRILLIANT_BASE_CUT {
+class KAVEM_API MARQUISE_CUT : public ELONGATED_BRILLIANT_CLONES<MARQUISE_CUT> {
 public:
     MARQUISE_CUT();
     explicit MARQUISE_CUT(const double* block);
-
-    int initVertex() override;
-    int cutKind() override;
-    const GUID* originalCuttingGuid() override;
-    DIAMOND_PRICE* cloneSelf() override;
-    DIAMOND_PRICE* cloneCutting() override;
-    // The family's test with every block entry and the size finite.
-    int isCorrect() override;
-    int query(void* out, int kind) override;
 };
 
-class KAVEM_API OVAL_CUT : public BRILLIANT_BASE_CUT {
+class KAVEM_API OVAL_CUT : public ELONGATED_BRILLIANT_CLONES<OVAL_CUT> {
 public:
     OVAL_CUT();
     explicit OVAL_CUT(const double* block);
-
-    int initVertex() override;
-    int cutKind() override;
-    const GUID* originalCuttingGuid() override;
-    DIAMOND_PRICE* cloneSelf() override;
-    DIAMOND_PRICE* cloneCutting() override;
-    // The family's test with every block entry and the size finite.
-    int isCorrect() override;
-    int query(void* out, int kind) override;
 };
 
 KAVEM_API extern const GUID PearCuttingGuid;

@@ -116,15 +116,6 @@ bool AngleInRange(double a)
 
 // ---------------------------------------------------------------------------
 
-EMERALD_CUT::EMERALD_CUT() : BUILTIN_CUT_CLONES(kClass) {}
-
-EMERALD_CUT::EMERALD_CUT(const double* block) : BUILTIN_CUT_CLONES(kClass, block) {}
-
-EMERALD_CUT::EMERALD_CUT(const BUILTIN_CUT_CLASS& cutClass) : BUILTIN_CUT_CLONES(cutClass) {}
-
-EMERALD_CUT::EMERALD_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block)
-    : BUILTIN_CUT_CLONES(cutClass, block) {}
-
 const BUILTIN_CUT_CLASS& EMERALD_CUT::Class()
 {
     return kClass;
@@ -373,6 +364,21 @@ int EMERALD_CUT::setValueById(int id, const double* in)
         b[index] = v;
         return 1;
     };
+    // A first crown or pavilion step set with the second's height kept,
+    // and the second's height set; a step below 1e-6 changes nothing.
+    auto setFirstStep = [&](double& step, double& share) {
+        if (std::fabs(v) >= kLeastTangent) {
+            share = step / v * share;
+            step = v;
+        }
+        return 1;
+    };
+    auto setSecondHeight = [&](double step, double& share) {
+        if (std::fabs(step) >= kLeastTangent) {
+            share = v / step;
+        }
+        return 1;
+    };
     switch (id) {
     case 2:
     case 37:
@@ -486,16 +492,9 @@ int EMERALD_CUT::setValueById(int id, const double* in)
         }
         return 1;
     case 156:
-        if (std::fabs(v) >= kLeastTangent) {
-            k12 = c1 / v * k12;
-            c1 = v;
-        }
-        return 1;
+        return setFirstStep(c1, k12);
     case 157:
-        if (std::fabs(c1) >= kLeastTangent) {
-            k12 = v / c1;
-        }
-        return 1;
+        return setSecondHeight(c1, k12);
     case 158: {
         const double tanB0 = std::tan(B0);
         const double tanB1 = std::tan(B1);
@@ -506,16 +505,9 @@ int EMERALD_CUT::setValueById(int id, const double* in)
         return 1;
     }
     case 159:
-        if (std::fabs(v) >= kLeastTangent) {
-            k14 = p1 / v * k14;
-            p1 = v;
-        }
-        return 1;
+        return setFirstStep(p1, k14);
     case 160:
-        if (std::fabs(p1) >= kLeastTangent) {
-            k14 = v / p1;
-        }
-        return 1;
+        return setSecondHeight(p1, k14);
     case 161: {
         const double tanA0 = std::tan(A0);
         const double tanA1 = std::tan(A1);
@@ -587,10 +579,6 @@ DIAMOND_PRICE* EMERALD_CUT::command(int kind, STREAM* stream, int size)
 }
 
 // ---------------------------------------------------------------------------
-
-SQUARE_EMERALD_CUT::SQUARE_EMERALD_CUT() : SQUARE_BUILTIN_CUT(kSquareClass) {}
-
-SQUARE_EMERALD_CUT::SQUARE_EMERALD_CUT(const double* block) : SQUARE_BUILTIN_CUT(kSquareClass, block) {}
 
 const BUILTIN_CUT_CLASS& SQUARE_EMERALD_CUT::Class()
 {

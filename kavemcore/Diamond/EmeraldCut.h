@@ -37,8 +37,7 @@ enum : int {
 
 class KAVEM_API EMERALD_CUT : public BUILTIN_CUT_CLONES<EMERALD_CUT> {
 public:
-    EMERALD_CUT();
-    explicit EMERALD_CUT(const double* block);
+    using BUILTIN_CUT_CLONES::BUILTIN_CUT_CLONES;
 
     int initVertex() override;
     // 148: the tag, the block and D.
@@ -62,16 +61,12 @@ public:
     double pavilionDepth() const;
 
 protected:
-    EMERALD_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block);
-    explicit EMERALD_CUT(const BUILTIN_CUT_CLASS& cutClass);
-
     bool blockIsValid() override;
 };
 
 class KAVEM_API SQUARE_EMERALD_CUT : public SQUARE_BUILTIN_CUT<SQUARE_EMERALD_CUT, EMERALD_CUT> {
 public:
-    SQUARE_EMERALD_CUT();
-    explicit SQUARE_EMERALD_CUT(const double* block);
+    using SQUARE_BUILTIN_CUT::SQUARE_BUILTIN_CUT;
 
     static const BUILTIN_CUT_CLASS& Class();
 };

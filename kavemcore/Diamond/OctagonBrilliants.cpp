@@ -77,11 +77,6 @@ const BUILTIN_CUT_CLASS kFlandersClass = {
     OCTAGON_VERTEX_COUNT, 124, 69,
 };
 
-int32_t TagNumber(const char* tag)
-{
-    return static_cast<int32_t>(LoadLE32(reinterpret_cast<const unsigned char*>(tag)));
-}
-
 struct Point2 {
     double x, y;
 };
@@ -457,29 +452,18 @@ int OCTAGON_BRILLIANT_CUT::query(void* out, int kind)
 
 int OCTAGON_BRILLIANT_CUT::getCutSize(STREAM&)
 {
-    return 4 + 8 * blockCount() + 8 + valueTableSize();
+    return taggedRecordSize(blockCount());
 }
 
 int OCTAGON_BRILLIANT_CUT::writeCut(STREAM& stream)
 {
-    writeTaggedBlock(stream, tag_, blockCount());
-    writeValueTable(stream);
+    writeTaggedRecord(stream, tag_, blockCount());
     return 1;
 }
 
 void OCTAGON_BRILLIANT_CUT::readCut(STREAM& stream)
 {
-    char tag[4];
-    stream.read(tag, 4);
-    double entries[BUILTIN_CUT_MAX_BLOCK];
-    double W = 0;
-    ReadBlockAndSize(stream, entries, blockCount(), &W);
-    if (TagNumber(tag) > TagNumber("CUT1")) {
-        readValueTable(stream);
-    }
-    setBlock(entries);
-    storeSize(W);
-    afterRead(TagNumber(tag));
+    afterRead(readTaggedRecord(stream, blockCount()));
 }
 
 // ---------------------------------------------------------------------------

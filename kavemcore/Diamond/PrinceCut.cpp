@@ -42,14 +42,9 @@ const BUILTIN_CUT_CLASS kClass = {
     PRINCE_VERTEX_COUNT, 84, PRINCE_SIDE_COUNT,
 };
 
-constexpr int kRecordSize = 4 + 8 * PRINCE_STORED_COUNT + 8;  // 148
 constexpr int kTiltBytes = 16;
 
 }  // namespace
-
-PRINCE_CUT::PRINCE_CUT() : BUILTIN_CUT_CLONES(kClass) {}
-
-PRINCE_CUT::PRINCE_CUT(const double* block) : BUILTIN_CUT_CLONES(kClass, block) {}
 
 const BUILTIN_CUT_CLASS& PRINCE_CUT::Class()
 {
@@ -233,7 +228,7 @@ int PRINCE_CUT::getValueById(int id, double* out)
     switch (id) {
     case 4:
     case 24:
-        *out = std::atan(std::hypot(1.0, 1 / p[PRINCE_RATIO]) * p[PRINCE_DEPTH]);
+        *out = DiagonalPavilionAngle(p[PRINCE_RATIO], p[PRINCE_DEPTH]);
         return 1;
     case 32:
         *out = p[PRINCE_RATIO] * size();
@@ -260,15 +255,11 @@ int PRINCE_CUT::setValueById(int id, const double* in)
     double& table = p[PRINCE_TABLE];
     double& depth = p[PRINCE_DEPTH];
     switch (id) {
-    case 4: {
-        const double h = std::hypot(1.0, 1 / p[PRINCE_RATIO]);
-        const double k = std::tan(v) / h / depth;
-        depth = depth * k;
-        p[PRINCE_PAVILION_1] = std::atan(k * std::tan(p[PRINCE_PAVILION_1]));
+    case 4:
+        ScaleToDiagonalAngle(p[PRINCE_RATIO], v, depth, p[PRINCE_PAVILION_1]);
         return 1;
-    }
     case 24:
-        depth = std::tan(v) / std::hypot(1.0, 1 / p[PRINCE_RATIO]);
+        depth = DepthForDiagonalAngle(p[PRINCE_RATIO], v);
         return 1;
     case 5:
     case 38: {
@@ -328,30 +319,18 @@ int PRINCE_CUT::query(void* out, int kind)
 
 int PRINCE_CUT::getCutSize(STREAM&)
 {
-    return kRecordSize + valueTableSize();
+    return taggedRecordSize(PRINCE_STORED_COUNT);
 }
 
 int PRINCE_CUT::writeCut(STREAM& stream)
 {
-    writeTaggedBlock(stream, "CUT2", PRINCE_STORED_COUNT);
-    writeValueTable(stream);
+    writeTaggedRecord(stream, "CUT2", PRINCE_STORED_COUNT);
     return 1;
 }
 
 void PRINCE_CUT::readCut(STREAM& stream)
 {
-    unsigned char tag[4];
-    stream.read(tag, 4);
-    double entries[PRINCE_BLOCK_COUNT];
-    std::copy(block(), block() + PRINCE_BLOCK_COUNT, entries);
-    double W = 0;
-    ReadBlockAndSize(stream, entries, PRINCE_STORED_COUNT, &W);
-    const unsigned char first[4] = {'C', 'U', 'T', '1'};
-    if (static_cast<int32_t>(LoadLE32(tag)) > static_cast<int32_t>(LoadLE32(first))) {
-        readValueTable(stream);
-    }
-    setBlock(entries);
-    storeSize(W);
+    readTaggedRecord(stream, PRINCE_STORED_COUNT);
 }
 
 void PRINCE_CUT::writeSections(STREAM& stream)

@@ -36,8 +36,7 @@ enum : int {
 
 class KAVEM_API PRINCE_CUT : public BUILTIN_CUT_CLONES<PRINCE_CUT> {
 public:
-    PRINCE_CUT();
-    explicit PRINCE_CUT(const double* block);
+    using BUILTIN_CUT_CLONES::BUILTIN_CUT_CLONES;
 
     // Also writes the total and crown heights and the length.
     int initVertex() override;

@@ -110,10 +110,6 @@ void PavilionBendPoints(const DEVORU2& G, const DEVORU2& P1, const DEVORU2& P4, 
 
 // ---------------------------------------------------------------------------
 
-PRINCESS_3S_CUT::PRINCESS_3S_CUT() : BUILTIN_CUT_CLONES(kClass) {}
-
-PRINCESS_3S_CUT::PRINCESS_3S_CUT(const double* block) : BUILTIN_CUT_CLONES(kClass, block) {}
-
 const BUILTIN_CUT_CLASS& PRINCESS_3S_CUT::Class()
 {
     return kClass;
@@ -289,7 +285,7 @@ int PRINCESS_3S_CUT::getValueById(int id, double* out)
         return 1;
     case 4:
     case 24:
-        *out = std::atan(std::hypot(1.0, 1 / Rt) * p[PRINCESS_DEPTH]);
+        *out = DiagonalPavilionAngle(Rt, p[PRINCESS_DEPTH]);
         return 1;
     case 19:
         *out = p[PRINCESS_GIRDLE] + p[PRINCESS_DEPTH] + hc;
@@ -337,14 +333,11 @@ int PRINCESS_3S_CUT::setValueById(int id, const double* in)
         t = X == 0 ? -1 : 1 - (1 - k) * hc / X;
         return 1;
     }
-    case 4: {
-        const double s = std::tan(v) / std::hypot(1.0, 1 / Rt) / hp;
-        hp = s * hp;
-        p[PRINCESS_PAVILION] = std::atan(std::tan(p[PRINCESS_PAVILION]) * s);
+    case 4:
+        ScaleToDiagonalAngle(Rt, v, hp, p[PRINCESS_PAVILION]);
         return 1;
-    }
     case 24:
-        hp = std::tan(v) / std::hypot(1.0, 1 / Rt);
+        hp = DepthForDiagonalAngle(Rt, v);
         return 1;
     case 5:
     case 38:

@@ -32,8 +32,7 @@ enum : int {
 
 class KAVEM_API PRINCESS_3S_CUT : public BUILTIN_CUT_CLONES<PRINCESS_3S_CUT> {
 public:
-    PRINCESS_3S_CUT();
-    explicit PRINCESS_3S_CUT(const double* block);
+    using BUILTIN_CUT_CLONES::BUILTIN_CUT_CLONES;
 
     int initVertex() override;
     // 124 + the value table.

@@ -61,7 +61,6 @@ const BUILTIN_CUT_CLASS kSquareClass = {
 };
 
 constexpr int kTagSize = 4;
-constexpr int kRecordSize = kTagSize + 8 * RADIANT_BLOCK_COUNT + 8;  // 156
 
 // The construction on a block and a width. Each step answers false when
 // an intersection is missing.
@@ -266,17 +265,6 @@ bool Finite(const DEVORU& p)
 }  // namespace
 
 // ---------------------------------------------------------------------------
-
-RADIANT_CUT::RADIANT_CUT() : BUILTIN_CUT_CLONES(kClass) {}
-
-RADIANT_CUT::RADIANT_CUT(const double* block) : BUILTIN_CUT_CLONES(kClass, block) {}
-
-RADIANT_CUT::RADIANT_CUT(const BUILTIN_CUT_CLASS& cutClass) : BUILTIN_CUT_CLONES(cutClass) {}
-
-RADIANT_CUT::RADIANT_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block)
-    : BUILTIN_CUT_CLONES(cutClass, block)
-{
-}
 
 const BUILTIN_CUT_CLASS& RADIANT_CUT::Class()
 {
@@ -513,13 +501,12 @@ int RADIANT_CUT::query(void* out, int kind)
 
 int RADIANT_CUT::getCutSize(STREAM&)
 {
-    return kRecordSize + valueTableSize();
+    return taggedRecordSize(RADIANT_BLOCK_COUNT);
 }
 
 int RADIANT_CUT::writeCut(STREAM& stream)
 {
-    writeTaggedBlock(stream, "CUT1", RADIANT_BLOCK_COUNT);
-    writeValueTable(stream);
+    writeTaggedRecord(stream, "CUT1", RADIANT_BLOCK_COUNT);
     return 1;
 }
 
@@ -545,10 +532,6 @@ DIAMOND_PRICE* RADIANT_CUT::command(int kind, STREAM* stream, int size)
 }
 
 // ---------------------------------------------------------------------------
-
-SQUARE_RADIANT_CUT::SQUARE_RADIANT_CUT() : SQUARE_BUILTIN_CUT(kSquareClass) {}
-
-SQUARE_RADIANT_CUT::SQUARE_RADIANT_CUT(const double* block) : SQUARE_BUILTIN_CUT(kSquareClass, block) {}
 
 const BUILTIN_CUT_CLASS& SQUARE_RADIANT_CUT::Class()
 {

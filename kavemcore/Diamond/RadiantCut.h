@@ -40,8 +40,7 @@ enum : int {
 
 class KAVEM_API RADIANT_CUT : public BUILTIN_CUT_CLONES<RADIANT_CUT> {
 public:
-    RADIANT_CUT();
-    explicit RADIANT_CUT(const double* block);
+    using BUILTIN_CUT_CLONES::BUILTIN_CUT_CLONES;
 
     int initVertex() override;
     // 156 + the value table.
@@ -57,16 +56,12 @@ public:
     static const BUILTIN_CUT_CLASS& Class();
 
 protected:
-    RADIANT_CUT(const BUILTIN_CUT_CLASS& cutClass, const double* block);
-    explicit RADIANT_CUT(const BUILTIN_CUT_CLASS& cutClass);
-
     bool blockIsValid() override;
 };
 
 class KAVEM_API SQUARE_RADIANT_CUT : public SQUARE_BUILTIN_CUT<SQUARE_RADIANT_CUT, RADIANT_CUT> {
 public:
-    SQUARE_RADIANT_CUT();
-    explicit SQUARE_RADIANT_CUT(const double* block);
+    using SQUARE_BUILTIN_CUT::SQUARE_BUILTIN_CUT;
 
     static const BUILTIN_CUT_CLASS& Class();
 };
