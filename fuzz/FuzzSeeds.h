@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -49,4 +50,13 @@ inline bool VtFuzzWriteScratch(const std::string& path, const uint8_t* data, siz
     if (size) std::fwrite(data, 1, size, f);  // the empty input comes as null
     std::fclose(f);
     return true;
+}
+
+// A seed for a target whose first byte picks the reader: tag, then bytes.
+inline std::vector<uint8_t> VtFuzzTagged(uint8_t tag, const void* data, size_t size)
+{
+    std::vector<uint8_t> bytes(1 + size);
+    bytes[0] = tag;
+    if (size > 0) std::memcpy(bytes.data() + 1, data, size);
+    return bytes;
 }

@@ -14,6 +14,7 @@
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,9 +59,7 @@ DIAMOND_PRICE* MakeCut(int i)
 
 std::vector<uint8_t> Tagged(uint8_t tag, const MEMORY_STREAM& stream)
 {
-    std::vector<uint8_t> bytes{tag};
-    bytes.insert(bytes.end(), stream.data(), stream.data() + stream.size());
-    return bytes;
+    return VtFuzzTagged(tag, stream.data(), size_t(stream.size()));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Geometry/Face.h"
 #include "Geometry/numeric/streams/MemoryStreams.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -26,9 +27,7 @@ enum Reader : uint8_t { kStlBinary, kStlText, kPolyhedFaces, kPolyhedBody, kCont
 
 std::vector<uint8_t> Tagged(Reader reader, const CHAR_BUFFER& buffer)
 {
-    std::vector<uint8_t> bytes{reader};
-    bytes.insert(bytes.end(), buffer.data, buffer.data + buffer.count);
-    return bytes;
+    return VtFuzzTagged(reader, buffer.data, size_t(buffer.count));
 }
 
 void Tetrahedron(STL_MESH& mesh)

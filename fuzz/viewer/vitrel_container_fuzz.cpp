@@ -95,9 +95,7 @@ SPIN Identity()
 
 std::vector<uint8_t> Tagged(Reader reader, const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> out{reader};
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    return out;
+    return VtFuzzTagged(reader, bytes.data(), bytes.size());
 }
 
 void ReadContainer(const uint8_t* data, size_t size)

@@ -133,9 +133,11 @@ TEST_F(WireFrameFixture, HighlightsFillOnlyFacetsFacingTheEye)
     Recorder w;
     DrawWireFrame(w, scene, stone, edge);
     EXPECT_EQ(w.Count(true, true), 1);
-    for (const auto& s : w.shapes)
-        if (s.polygon)
+    for (const auto& s : w.shapes) {
+        if (s.polygon) {
             EXPECT_EQ(s.colour[0], 0.25f);
+        }
+    }
 }
 
 TEST_F(WireFrameFixture, ReferenceFacetsOfTheCutCode)
@@ -171,7 +173,8 @@ TEST_F(WireFrameFixture, ReferenceFacetsOfTheCutCode)
         DrawWireFrame(r, scene, projected, edge);
         for (const auto& [facet, colour] : c.fills)
             EXPECT_TRUE(filled(r, facet, colour)) << c.code << " " << facet;
-        if (c.fills.size() == 1)
+        if (c.fills.size() == 1) {
             EXPECT_FALSE(filled(r, c.code == 268 ? 55 : 115, red)) << c.code;
+        }
     }
 }
