@@ -12,6 +12,7 @@ int StretchDirection(double factor)
 
 double Azimuth(const CutPlane3& plane) { return std::atan2(plane.nx, plane.ny); }
 double Slope(const CutPlane3& plane) { return M_PI - std::acos(plane.nz); }
+bool AzimuthBefore(const CutPlane3& a, const CutPlane3& b) { return Azimuth(a) < Azimuth(b); }
 
 CutPlane3 ChordPlane(CutPoint3 from, CutPoint3 to, double angle, CutPoint3 p)
 {

@@ -15,6 +15,8 @@ int StretchDirection(double factor);
 // from its stored normal as it stands (PlaneAzimuth renormalises first).
 double Azimuth(const CutPlane3& plane);
 double Slope(const CutPlane3& plane);
+// Whether a comes strictly before b going round by azimuth.
+bool AzimuthBefore(const CutPlane3& a, const CutPlane3& b);
 
 // The plane through p that holds the horizontal chord from -> to and falls
 // towards the axis at angle to the girdle plane (its azimuth is that of the

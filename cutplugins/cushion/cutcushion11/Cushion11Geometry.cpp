@@ -49,8 +49,6 @@ const CushionLayout kLayout{kStoredIds, static_cast<int>(std::size(kStoredIds))}
 // write by a seventh.
 const SeriesCut kSeries{&kLayout, &ScalePavilionHeights, &splitmains::StoredPavilionDepth, 0.25, true, 1.0 / 7};
 
-bool Before(const CutPlane3& a, const CutPlane3& b) { return Azimuth(a) < Azimuth(b); }
-
 }  // namespace
 
 const uint16_t* const kFacetTable = kFacets.entries.data();
@@ -117,9 +115,10 @@ int CheckModel(const CuttingInstance& instance)
     const CutPlane3 t110 = plane(p.at(145), p.at(146), p.at(157));
     const CutPlane3 t111 = plane(p.at(146), p.at(147), p.at(157));
     const double corner = Slot(instance, kPavCornerAngle);
-    const bool turns = Slope(t120) < Slot(instance, kPavFrontAngle) && Before(t120, t109) &&
-                       Before(t109, culetFacet) && Slope(culetFacet) < corner && Before(culetFacet, t110) &&
-                       Slope(t110) < corner && Before(t110, t111) && Slope(t111) < Slot(instance, kPavFlankAngle);
+    const bool turns = Slope(t120) < Slot(instance, kPavFrontAngle) && AzimuthBefore(t120, t109) &&
+                       AzimuthBefore(t109, culetFacet) && Slope(culetFacet) < corner &&
+                       AzimuthBefore(culetFacet, t110) && Slope(t110) < corner && AzimuthBefore(t110, t111) &&
+                       Slope(t111) < Slot(instance, kPavFlankAngle);
     if (!turns || !GirdleFacetsTurn(o)) {
         return 0;
     }
