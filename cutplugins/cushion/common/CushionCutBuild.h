@@ -58,6 +58,30 @@ int BuildCrownAndPavilion(const CuttingInstance& instance, CushionBuild<Pavilion
            steps.buildPavilion(instance, build.outline, build.pavilion);
 }
 
+// The model check's construction: crown and pavilion with the star tips
+// inside the girdle, then the lower girdle lifted onto the pavilion and
+// thicker than least.
+template <class Pavilion>
+bool BuildLiftedCushion(const CuttingInstance& instance, CushionBuild<Pavilion>& build,
+                        const CushionCutSteps<Pavilion>& steps, double least = 0)
+{
+    return BuildCrownAndPavilion(instance, build, steps, true) &&
+           steps.liftLowerGirdle(build.outline, build.pavilion) && GirdleHasThickness(build.outline, least);
+}
+
+// As BuildLiftedCushion, with the pavilion's front and flank junctions
+// checked below the lower girdle's points 4 and 12 before the lift.
+template <class Pavilion>
+bool BuildLiftedCushionBelowJunctions(const CuttingInstance& instance, CushionBuild<Pavilion>& build,
+                                      const CushionCutSteps<Pavilion>& steps, int frontJunction, int flankJunction)
+{
+    const GirdleOutline& o = build.outline;
+    const Pavilion& p = build.pavilion;
+    return BuildCrownAndPavilion(instance, build, steps, true) && p.at(frontJunction).z < o.lower(4).z &&
+           p.at(flankJunction).z < o.lower(12).z && steps.liftLowerGirdle(build.outline, build.pavilion) &&
+           GirdleHasThickness(build.outline);
+}
+
 template <class Pavilion>
 int BuildCushionVertices(double* vertices, const CuttingInstance& instance, const CushionCutSteps<Pavilion>& steps)
 {

@@ -142,15 +142,8 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true)) {
-        return 0;
-    }
-    // Junctions below the girdle.
-    if (!(p.at(145).z < o.lower(4).z) || !(p.at(147).z < o.lower(12).z)) {
-        return 0;
-    }
-    // Girdle thickness, then the lower girdle rising between its points.
-    if (!BuildLowerGirdle(o, build.pavilion) || !GirdleHasThickness(o) || !(o.lower(5).z > o.lower(4).z)) {
+    // The lower girdle rising between its points.
+    if (!BuildLiftedCushionBelowJunctions(instance, build, kSteps, 145, 147) || !(o.lower(5).z > o.lower(4).z)) {
         return 0;
     }
     constexpr int halves[6][3] = {{144, 160, 168}, {145, 160, 168}, {145, 146, 168},

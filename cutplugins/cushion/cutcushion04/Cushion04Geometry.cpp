@@ -158,7 +158,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true) || !LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
+    if (!BuildLiftedCushion(instance, build, kSteps)) {
         return 0;
     }
     const auto plane = [&](CutPoint3 a, CutPoint3 b, CutPoint3 c) { return PlaneOfPoints(a, b, c); };

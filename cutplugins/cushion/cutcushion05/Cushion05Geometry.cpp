@@ -104,8 +104,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true) || !LiftLowerGirdle(o, p) ||
-        !GirdleHasThickness(o, kLeastGirdle)) {
+    if (!BuildLiftedCushion(instance, build, kSteps, kLeastGirdle)) {
         return 0;
     }
     const auto plane = [&](int a, int b, int c) { return PlaneOfPoints(p.at(a), p.at(b), p.at(c)); };

@@ -90,13 +90,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true)) {
-        return 0;
-    }
-    if (!(p.at(145).z < o.lower(4).z) || !(p.at(147).z < o.lower(12).z)) {
-        return 0;
-    }
-    if (!LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
+    if (!BuildLiftedCushionBelowJunctions(instance, build, kSteps, 145, 147)) {
         return 0;
     }
     const auto plane = [&](int a, int b, int c) { return PlaneOfPoints(p.at(a), p.at(b), p.at(c)); };

@@ -107,7 +107,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true) || !LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
+    if (!BuildLiftedCushion(instance, build, kSteps)) {
         return 0;
     }
     const auto L = [&](int i) { return o.lower(i); };
