@@ -11,7 +11,7 @@ constexpr double kAngle52 = 0.90757121103688;
 constexpr double kCornerMargin = 0.0872664625997;
 // The girdle's least thickness where the lower girdle facets rise into it.
 constexpr double kLeastGirdle = 0.002;
-constexpr size_t kTableEntries = kCushionCrownEntries + 8 * 5 + 16 * 7 + 16 * 4 + 4 * 5 + 1;
+constexpr size_t kTableEntries = kCushionCrownEntries + 8 * 5 + 16 * 7 + kSixteenPointRingLowerEntries + 1;
 
 int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 {
@@ -29,14 +29,12 @@ int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 
 void MirrorPavilion(Pavilion& p) { MirrorSixteenPointRing(p); }
 
-constexpr int Ring(int i) { return 144 + ((i % 16) + 16) % 16; }
-
 constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
 {
     FacetTableWriter<kTableEntries> table;
     WriteCushionCrownLoops(table);
     for (int m = 0; m < 8; ++m) {
-        table.loop({144 + 2 * m, Ring(2 * m - 1), LowerGirdleVertex(8 * m), 145 + 2 * m});
+        table.loop({144 + 2 * m, SixteenPointRingVertex(2 * m - 1), LowerGirdleVertex(8 * m), 145 + 2 * m});
     }
     for (int f = 0; f < 16; ++f) {
         const int l = 4 * f;
@@ -44,10 +42,7 @@ constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
                     LowerGirdleVertex(l + 1), LowerGirdleVertex(l + 2), LowerGirdleVertex(l + 3),
                     LowerGirdleVertex(l + 4)});
     }
-    for (int t = 0; t < 16; ++t) {
-        table.loop({160 + ((t + 2) / 4) % 4, Ring(t), Ring(t + 1)});
-    }
-    WriteCuletFacetLoops(table, 164, 160, 146, 4);
+    WriteSixteenPointRingLowerLoops(table);
     table.end();
     return table;
 }

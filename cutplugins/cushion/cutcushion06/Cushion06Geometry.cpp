@@ -9,7 +9,7 @@ namespace {
 constexpr double kAngle60 = 1.0471975511964;
 // The corner rule's margin: 4°.
 constexpr double kCornerMargin = 0.06981317007976;
-constexpr size_t kTableEntries = kCushionCrownEntries + 8 * 13 + 16 * 4 + 4 * 5 + 1;
+constexpr size_t kTableEntries = kCushionCrownEntries + 8 * 13 + kSixteenPointRingLowerEntries + 1;
 
 int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 {
@@ -19,21 +19,16 @@ int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 
 void MirrorPavilion(Pavilion& p) { MirrorSixteenPointRing(p); }
 
-constexpr int Ring(int i) { return 144 + ((i % 16) + 16) % 16; }
-
 constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
 {
     FacetTableWriter<kTableEntries> table;
     WriteCushionCrownLoops(table);
     for (int m = 0; m < 8; ++m) {
         const auto g = [&](int j) { return LowerGirdleVertex(8 * m - 4 + j); };
-        table.loop({144 + 2 * m, Ring(2 * m - 1), g(0), g(1), g(2), g(3), g(4), g(5), g(6), g(7), g(8),
-                    Ring(2 * m + 1)});
+        table.loop({144 + 2 * m, SixteenPointRingVertex(2 * m - 1), g(0), g(1), g(2), g(3), g(4), g(5), g(6), g(7),
+                    g(8), SixteenPointRingVertex(2 * m + 1)});
     }
-    for (int t = 0; t < 16; ++t) {
-        table.loop({160 + ((t + 2) / 4) % 4, Ring(t), Ring(t + 1)});
-    }
-    WriteCuletFacetLoops(table, 164, 160, 146, 4);
+    WriteSixteenPointRingLowerLoops(table);
     table.end();
     return table;
 }
