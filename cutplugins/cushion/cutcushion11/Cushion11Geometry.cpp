@@ -67,26 +67,15 @@ int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& o, Pavil
 {
     const double g = Slot(instance, kGirdleThicknessBezel);
     const double D = Slot(instance, kPavilionDepth);
-    const CutPlane3 x0 = MakePlane3({1, 0, 0}, 0);
-    const CutPlane3 y0 = MakePlane3({0, 1, 0}, 0);
-    p.mains = splitmains::SplitMains(instance, o);
-    const CushionMains& m = p.mains;
-    const CutPoint3 culet{0, 0, -g / 2 - D};
-    p.at(160) = culet;
+    const CutPoint3 culet = splitmains::Culet(instance);
     // The culet facets face the corner chord's direction turned by delPavAngle.
     const CutPoint3 l4 = o.lower(4), l12 = o.lower(12);
     const double v = std::atan2(l4.y - l12.y, l12.x - l4.x) - Slot(instance, kDelPavAngle);
     const double beta = Slot(instance, kPavilionAngle);
     MakePlane3NormalPoint({std::sin(beta) * std::sin(v), std::sin(beta) * std::cos(v), -std::cos(beta)}, culet,
                           p.culetFacet);
-    IntersectPlanes3(p.culetFacet, m.front, m.corner, p.at(145));
-    IntersectPlanes3(DepthPlane(g, Slot(instance, kPavCutDepth) * D), m.flank, m.corner, p.at(146));
-    const CutPlane3 tips = DepthPlane(g, Slot(instance, kLowerFacetsDepth) * D);
-    IntersectPlanes3(tips, x0, p.culetFacet, p.at(156));
-    IntersectPlanes3(tips, y0, p.culetFacet, p.at(157));
-    IntersectPlanes3(DepthPlane(g, Slot(instance, kPavFrontFacetH0)), m.front, x0, p.at(144));
-    IntersectPlanes3(DepthPlane(g, Slot(instance, kPavFlankFacetH0)), m.flank, y0, p.at(147));
-    return PavilionFinite(p, {144, 145, 146, 147, 156, 157, 160}) ? 1 : 0;
+    return splitmains::BuildPavilionRound(instance, o, p.culetFacet, DepthPlane(g, Slot(instance, kPavCutDepth) * D),
+                                          p);
 }
 
 int BuildVertices(double* vertices, const CuttingInstance& instance)
