@@ -64,6 +64,16 @@ int DropLowerGirdleOntoChords(GirdleOutline& outline, const ChordPlanes& planes)
     return 1;
 }
 
+void DropLowerGirdleOntoQuarters(GirdleOutline& outline, const CutPlane3 (&quarters)[4], int last,
+                                 bool keepQuarterPoints)
+{
+    for (int i = 0; i <= last; ++i) {
+        if (!keepQuarterPoints || i % 4 != 0) {
+            DropOntoPlane(outline.lower(i), quarters[i < 16 ? i / 4 : 3]);
+        }
+    }
+}
+
 bool StarTipsInsideGirdle(const GirdleOutline& o, const CushionCrown& crown)
 {
     return EvalPlane3(PlaneOfPoints(o.upper(0), o.upper(8), o.lower(8)), crown.star[0]) <= 0 &&

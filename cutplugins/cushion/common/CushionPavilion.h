@@ -43,6 +43,10 @@ ChordPlanes BuildChordPlanes(const CuttingInstance& instance, const GirdleOutlin
 // 13..16 onto the flank plane; the chord ends 4 and 12 stay (and so does a
 // point whose plane is vertical).
 int DropLowerGirdleOntoChords(GirdleOutline& outline, const ChordPlanes& planes);
+// Lower points 0..last onto the quarter planes, point i onto quarters[i / 4]
+// (16 onto the last); with keepQuarterPoints 0, 4, 8, 12 and 16 stay.
+void DropLowerGirdleOntoQuarters(GirdleOutline& outline, const CutPlane3 (&quarters)[4], int last,
+                                 bool keepQuarterPoints);
 
 // Model-check tests on the first quadrant.
 // Star tips 8 and 15 on or inside the vertical chords U0-U8 and U0-U56.

@@ -29,11 +29,7 @@ int BuildLowerGirdle(GirdleOutline& outline, const Pavilion& pavilion)
     for (int j = 0; j < 4; ++j) {
         MakePlane3ThroughPoints(outline.lower(4 * j), outline.lower(4 * j + 4), pavilion.at(junction[j]), facets[j]);
     }
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 4 * j + 1; i < 4 * j + 4; ++i) {
-            DropOntoPlane(outline.lower(i), facets[j]);
-        }
-    }
+    DropLowerGirdleOntoQuarters(outline, facets, 15, true);
     return 1;
 }
 

@@ -11,10 +11,7 @@ constexpr double kAngle52 = 0.90757121103688;
 
 int LiftLowerGirdle(GirdleOutline& outline, const Pavilion& p)
 {
-    const CutPlane3* planes[4] = {&p.front, &p.corner1, &p.corner2, &p.flank};
-    for (int i = 0; i < 16; ++i) {
-        DropOntoPlane(outline.lower(i), *planes[i / 4]);
-    }
+    DropLowerGirdleOntoQuarters(outline, {p.front, p.corner1, p.corner2, p.flank}, 15, false);
     return 1;
 }
 

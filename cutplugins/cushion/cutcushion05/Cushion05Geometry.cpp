@@ -19,11 +19,7 @@ int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
                                       PlaneOfPoints(o.lower(4), o.lower(8), p.at(145)),
                                       PlaneOfPoints(o.lower(8), o.lower(12), p.at(147)),
                                       PlaneOfPoints(o.lower(12), o.lower(16), p.at(147))};
-    for (int i = 1; i < 16; ++i) {
-        if (i % 4 != 0) {
-            DropOntoPlane(o.lower(i), lowerFacets[i / 4]);
-        }
-    }
+    DropLowerGirdleOntoQuarters(o, lowerFacets, 15, true);
     return 1;
 }
 
