@@ -72,4 +72,16 @@ int BuildPavilionRound(const CuttingInstance& instance, const GirdleOutline& o, 
     return PavilionFinite(p, {144, 145, 146, 147, 156, 157, 160}) ? 1 : 0;
 }
 
+// The front, corner and flank main angles read back from the stretched
+// pavilion (front axis point 144, junctions 145 and 146 over the chords
+// L0-L4, L4-L12 and L12-L16); an angle stays where its points give none.
+template <class Pavilion>
+void ReadMainAngles(const StretchedPavilion<Pavilion>& s, double* block)
+{
+    const GirdleOutline& o = s.outline;
+    block[kPavFrontAngle] = InclinationOr(block[kPavFrontAngle], s.at(144), o.lower(0), o.lower(4), s.z0);
+    block[kPavCornerAngle] = InclinationOr(block[kPavCornerAngle], s.at(145), o.lower(4), o.lower(12), s.z0);
+    block[kPavFlankAngle] = InclinationOr(block[kPavFlankAngle], s.at(146), o.lower(12), o.lower(16), s.z0);
+}
+
 }  // namespace splitmains

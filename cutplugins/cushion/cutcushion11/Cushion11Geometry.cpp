@@ -119,15 +119,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     double* block = BlockSlots(instance);
     StretchedPavilion<Pavilion> s;
     RebuildForStretch(instance, factor, kGirdleFacetReference, &BuildPavilion, s);
-    const GirdleOutline& o = s.outline;
-    const double z0 = s.z0;
-    const auto stretched = [&](int v) { return s.at(v); };
-    const CutPoint3 junction = stretched(145);
-    block[kPavFrontAngle] = InclinationOr(block[kPavFrontAngle], stretched(144), o.lower(0), o.lower(4), z0);
-    block[kPavCornerAngle] = InclinationOr(block[kPavCornerAngle], junction, o.lower(4), o.lower(12), z0);
-    block[kPavFlankAngle] = InclinationOr(block[kPavFlankAngle], stretched(146), o.lower(12), o.lower(16), z0);
+    splitmains::ReadMainAngles(s, block);
     CutPlane3 culetFacet;
-    if (MakePlane3ThroughPoints(junction, stretched(156), stretched(157), culetFacet)) {
+    if (MakePlane3ThroughPoints(s.at(145), s.at(156), s.at(157), culetFacet)) {
         block[kPavilionAngle] = Slope(culetFacet);
     }
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavFlankFacetH0, kPavCutDepth}) {

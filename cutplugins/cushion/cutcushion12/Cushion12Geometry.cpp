@@ -108,15 +108,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     double* block = BlockSlots(instance);
     StretchedPavilion<Pavilion> s;
     RebuildForStretch(instance, factor, kGirdleFacetReference, &BuildPavilion, s);
-    const GirdleOutline& o = s.outline;
-    const double z0 = s.z0;
-    const auto stretched = [&](int v) { return s.at(v); };
-    const CutPoint3 j0 = stretched(145), j1 = stretched(146);
-    block[kPavFrontAngle] = InclinationOr(block[kPavFrontAngle], stretched(144), o.lower(0), o.lower(4), z0);
-    block[kPavCornerAngle] = InclinationOr(block[kPavCornerAngle], j0, o.lower(4), o.lower(12), z0);
-    block[kPavFlankAngle] = InclinationOr(block[kPavFlankAngle], j1, o.lower(12), o.lower(16), z0);
+    splitmains::ReadMainAngles(s, block);
     CutPlane3 lowerCorner;
-    if (MakePlane3ThroughPoints(j0, j1, stretched(156), lowerCorner)) {
+    if (MakePlane3ThroughPoints(s.at(145), s.at(146), s.at(156), lowerCorner)) {
         block[kPavilionAngle] = Slope(lowerCorner);
     }
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCutDepth, kPavFlankFacetH0, kDelPavAngle}) {
