@@ -10,6 +10,18 @@ int StretchDirection(double factor)
     return factor > 1 + kRounding ? 1 : factor < 1 - kRounding ? -1 : 0;
 }
 
+double CornerAngleAfterStretch(double factor, double corner, double theta, double slope, double margin)
+{
+    const int direction = StretchDirection(factor);
+    if (direction > 0 && theta >= slope - margin) {
+        return corner + margin;
+    }
+    if (direction < 0 && theta < slope - margin) {
+        return theta + margin;
+    }
+    return corner;
+}
+
 double Azimuth(const CutPlane3& plane) { return std::atan2(plane.nx, plane.ny); }
 double Slope(const CutPlane3& plane) { return M_PI - std::acos(plane.nz); }
 bool AzimuthBefore(const CutPlane3& a, const CutPlane3& b) { return Azimuth(a) < Azimuth(b); }

@@ -10,6 +10,12 @@
 // pavilion; a factor within rounding of 1, as writing back a height read
 // gives, keeps it.
 int StretchDirection(double factor);
+// The corner angle after a pavilion stretch by factor: theta is the slope,
+// seen along x, from the old culet to the stretched corner point, slope the
+// stretched corner facet's. Stretching, it grows by margin when theta has
+// come within margin of slope; shrinking, it becomes theta + margin when
+// theta lies further below.
+double CornerAngleAfterStretch(double factor, double corner, double theta, double slope, double margin);
 
 // Azimuth atan2(nx, ny) and slope π - acos(nz) of a normalised plane, read
 // from its stored normal as it stands (PlaneAzimuth renormalises first).

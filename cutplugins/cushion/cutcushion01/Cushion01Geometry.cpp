@@ -168,11 +168,7 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
         block[slot] *= factor;
     }
     const double beta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
-    if (StretchDirection(factor) > 0 && beta >= cornerSlope - kCornerStep) {
-        block[kPavCornerAngle] += kCornerStep;
-    } else if (StretchDirection(factor) < 0 && beta < cornerSlope - kCornerStep) {
-        block[kPavCornerAngle] = beta + kCornerStep;
-    }
+    block[kPavCornerAngle] = CornerAngleAfterStretch(factor, block[kPavCornerAngle], beta, cornerSlope, kCornerStep);
     return 1;
 }
 

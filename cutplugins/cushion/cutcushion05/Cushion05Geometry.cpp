@@ -121,8 +121,7 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
         block[slot] *= factor;
     }
     const double theta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
-    block[kPavCornerAngle] =
-        CornerAngleAfterStretch(factor, block[kPavCornerAngle], theta, cornerSlope, kCornerMargin);
+    block[kPavCornerAngle] = CornerAngleAfterStretch(factor, block[kPavCornerAngle], theta, cornerSlope, kCornerMargin);
     return 1;
 }
 

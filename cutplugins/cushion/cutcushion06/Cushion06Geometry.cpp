@@ -111,8 +111,7 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
         block[slot] *= factor;
     }
     const double beta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
-    block[kPavCornerAngle] =
-        cushion05::CornerAngleAfterStretch(factor, block[kPavCornerAngle], beta, cornerSlope, kCornerMargin);
+    block[kPavCornerAngle] = CornerAngleAfterStretch(factor, block[kPavCornerAngle], beta, cornerSlope, kCornerMargin);
     return 1;
 }
 
