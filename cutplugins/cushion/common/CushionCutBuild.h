@@ -7,6 +7,7 @@
 
 #include "cutplugins/cushion/common/CushionPavilion.h"
 
+#include <cmath>
 #include <initializer_list>
 
 // The pavilion points of a cut, vertex 144 up to the last.
@@ -132,6 +133,17 @@ void StretchPavilion(const CuttingInstance& instance, const CushionCutSteps<Pavi
     for (int v = first; v <= last; ++v) {
         pavilion.at(v).z = factor * (pavilion.at(v).z + half) - half;
     }
+}
+
+// CornerAngleAfterStretch for a stretched pavilion whose corner point 146
+// stands between the junctions 145 and 147: theta from the culet before the
+// stretch (at culetZ) to 146, slope the plane through the three.
+template <class Pavilion>
+double StretchedCornerAngle(double factor, double corner, double culetZ, const Pavilion& p, double margin)
+{
+    const double cornerSlope = Slope(PlaneOfPoints(p.at(145), p.at(146), p.at(147)));
+    const double theta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
+    return CornerAngleAfterStretch(factor, corner, theta, cornerSlope, margin);
 }
 
 // The model check's pavilion tests: the half beside the front axis (the

@@ -161,14 +161,12 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     Pavilion p;
     StretchPavilion(instance, kSteps, factor, 144, 148, outline, p);
     block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), outline.lower(0)));
-    const double cornerSlope = Slope(PlaneOfPoints(p.at(145), p.at(146), p.at(147)));
     block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), outline.lower(16)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavFrontFacetH1,
                      kPavFlankFacetH1, kPavCornFacetHt}) {
         block[slot] *= factor;
     }
-    const double beta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
-    block[kPavCornerAngle] = CornerAngleAfterStretch(factor, block[kPavCornerAngle], beta, cornerSlope, kCornerStep);
+    block[kPavCornerAngle] = StretchedCornerAngle(factor, block[kPavCornerAngle], culetZ, p, kCornerStep);
     return 1;
 }
 

@@ -106,12 +106,10 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     StretchPavilion(instance, kSteps, factor, 144, 148, o, p);
     block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), o.lower(4)));
     block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), o.lower(12)));
-    const double cornerSlope = Slope(PlaneOfPoints(p.at(145), p.at(146), p.at(147)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavCornFacetH2}) {
         block[slot] *= factor;
     }
-    const double beta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
-    block[kPavCornerAngle] = CornerAngleAfterStretch(factor, block[kPavCornerAngle], beta, cornerSlope, kCornerMargin);
+    block[kPavCornerAngle] = StretchedCornerAngle(factor, block[kPavCornerAngle], culetZ, p, kCornerMargin);
     return 1;
 }
 
