@@ -56,6 +56,15 @@ int stepCrownCornersInOrder(const StepCrown& crown)
     return v[1].y > v[2].y ? 1 : 0;
 }
 
+bool stepCrownSlotsSound(const double* s)
+{
+    const double h = s[kStepHeight], s8 = s[kStepShare2], s9 = s[kStepShare3];
+    return !(h < 0.01 || !(s[kStepAngle2] < s[kStepAngle1]) || !(s[kStepAngle3] < s[kStepAngle2]) ||
+             !(s[kStepAngle3] > 0) || !(s[kStepAngle1] < 1.5707963267948966) || !(s8 < 1 && s8 > 0.05) ||
+             !(s9 < 1 && s9 > 0.05) || !(s8 + s9 < 1) || s[kOctGirdle] < 0 || h < 0 || s8 < 0 ||
+             s[kStepCheckWidth] < 0.01);
+}
+
 double stepTableWidth(const double* s)
 {
     const double h = s[kStepHeight];

@@ -47,6 +47,12 @@ void buildStepCrown(const CuttingInstance& instance, StepCrown& crown);
 // fall out of order or the table loses its flank edge, else 1.
 int stepCrownCornersInOrder(const StepCrown& crown);
 
+// The ranges both step cuts ask of the crown's slots (finite already):
+// the tier angles falling from A1, below a right angle, to A3, above 0; h
+// and W at least 0.01; tiers 2 and 3 each over a twentieth of h and
+// together under all of it; the girdle not negative.
+bool stepCrownSlotsSound(const double* slots);
+
 // The width of the table the crown gives.
 double stepTableWidth(const double* slots);
 // The crown angle 1 that gives the table width v with the tiers kept.

@@ -1,7 +1,5 @@
 #include "cutplugins/cushion/common/Cushion05Parameters.h"
 
-#include "cutplugins/cushion/common/CushionPavilion.h"
-
 #include <iterator>
 
 namespace cushion05 {
@@ -36,17 +34,5 @@ const CuttingParameterName kNames[20] = {
     {4112, "Pav. front facet h0", false}, {4114, "Pav. corn. facet h0", false},
     {4113, "Pav. flank facet h0", false}, {4115, "Pav. corn. facet h2", false},
 };
-
-double CornerAngleAfterStretch(double factor, double corner, double theta, double slope, double margin)
-{
-    const int direction = StretchDirection(factor);
-    if (direction > 0 && theta >= slope - margin) {
-        return corner + margin;
-    }
-    if (direction < 0 && theta < slope - margin) {
-        return theta + margin;
-    }
-    return corner;
-}
 
 }  // namespace cushion05

@@ -27,11 +27,4 @@ extern const int32_t kParameterIds[28];
 extern const CuttingParameterName kNames[20];
 extern const CushionLayout kLayout;
 
-// The corner angle after a pavilion stretch by factor: theta is the slope,
-// seen along x, from the old culet to the stretched corner point, slope the
-// stretched corner facet's. Stretching, it grows by margin when theta has
-// come within margin of slope; shrinking, it becomes theta + margin when
-// theta lies further below.
-double CornerAngleAfterStretch(double factor, double corner, double theta, double slope, double margin);
-
 }  // namespace cushion05

@@ -51,8 +51,6 @@ CutPlane3 LowerPlane(CutPoint3 culet, CutPoint3 low, CutPoint3 along)
     return plane;
 }
 
-bool Before(const CutPlane3& a, const CutPlane3& b) { return Azimuth(a) < Azimuth(b); }
-
 constexpr CushionStoredId kStoredIds[] = {
     {1, kDiameter},           {10, kGirdleRatio},          {43, kCrownAngle},       {7, kTableDiameter},
     {4111, kSquareTable},     {37, kGirdleThicknessBezel}, {4147, kGirdleFacetPar2}, {4106, kGirdleFacetPar1},
@@ -142,10 +140,10 @@ int CheckModel(const CuttingInstance& instance)
     const CutPlane3 t105 = plane(144, 145, 160), t106 = plane(145, 146, 160), lc = plane(146, 168, 160);
     const CutPlane3 t107 = plane(146, 147, 161), t108 = plane(147, 148, 161);
     const bool turns =
-        Slope(p.lowerFront) < Slope(p.mains.front) && Before(p.lowerFront, t105) && Before(t105, t106) &&
-        Azimuth(lc) - 0.00001 >= Azimuth(t106) && Slope(p.lowerCorner) < Slope(p.mains.corner) &&
-        Azimuth(lc) <= Azimuth(t107) && Before(t107, t108) && Before(t108, p.lowerFlank) &&
-        Slope(p.lowerFlank) < Slope(p.mains.flank);
+        Slope(p.lowerFront) < Slope(p.mains.front) && AzimuthBefore(p.lowerFront, t105) &&
+        AzimuthBefore(t105, t106) && Azimuth(lc) - 0.00001 >= Azimuth(t106) &&
+        Slope(p.lowerCorner) < Slope(p.mains.corner) && Azimuth(lc) <= Azimuth(t107) &&
+        AzimuthBefore(t107, t108) && AzimuthBefore(t108, p.lowerFlank) && Slope(p.lowerFlank) < Slope(p.mains.flank);
     if (!turns) {
         return 0;
     }

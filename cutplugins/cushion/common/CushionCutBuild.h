@@ -7,6 +7,7 @@
 
 #include "cutplugins/cushion/common/CushionPavilion.h"
 
+#include <cmath>
 #include <initializer_list>
 
 // The pavilion points of a cut, vertex 144 up to the last.
@@ -56,6 +57,30 @@ int BuildCrownAndPavilion(const CuttingInstance& instance, CushionBuild<Pavilion
     return BuildGirdleOutline(instance, build.outline) && BuildCushionCrown(instance, build.outline, build.crown) &&
            (!checkStarTips || StarTipsInsideGirdle(build.outline, build.crown)) &&
            steps.buildPavilion(instance, build.outline, build.pavilion);
+}
+
+// The model check's construction: crown and pavilion with the star tips
+// inside the girdle, then the lower girdle lifted onto the pavilion and
+// thicker than least.
+template <class Pavilion>
+bool BuildLiftedCushion(const CuttingInstance& instance, CushionBuild<Pavilion>& build,
+                        const CushionCutSteps<Pavilion>& steps, double least = 0)
+{
+    return BuildCrownAndPavilion(instance, build, steps, true) &&
+           steps.liftLowerGirdle(build.outline, build.pavilion) && GirdleHasThickness(build.outline, least);
+}
+
+// As BuildLiftedCushion, with the pavilion's front and flank junctions
+// checked below the lower girdle's points 4 and 12 before the lift.
+template <class Pavilion>
+bool BuildLiftedCushionBelowJunctions(const CuttingInstance& instance, CushionBuild<Pavilion>& build,
+                                      const CushionCutSteps<Pavilion>& steps, int frontJunction, int flankJunction)
+{
+    const GirdleOutline& o = build.outline;
+    const Pavilion& p = build.pavilion;
+    return BuildCrownAndPavilion(instance, build, steps, true) && p.at(frontJunction).z < o.lower(4).z &&
+           p.at(flankJunction).z < o.lower(12).z && steps.liftLowerGirdle(build.outline, build.pavilion) &&
+           GirdleHasThickness(build.outline);
 }
 
 template <class Pavilion>
@@ -108,6 +133,17 @@ void StretchPavilion(const CuttingInstance& instance, const CushionCutSteps<Pavi
     for (int v = first; v <= last; ++v) {
         pavilion.at(v).z = factor * (pavilion.at(v).z + half) - half;
     }
+}
+
+// CornerAngleAfterStretch for a stretched pavilion whose corner point 146
+// stands between the junctions 145 and 147: theta from the culet before the
+// stretch (at culetZ) to 146, slope the plane through the three.
+template <class Pavilion>
+double StretchedCornerAngle(double factor, double corner, double culetZ, const Pavilion& p, double margin)
+{
+    const double cornerSlope = Slope(PlaneOfPoints(p.at(145), p.at(146), p.at(147)));
+    const double theta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
+    return CornerAngleAfterStretch(factor, corner, theta, cornerSlope, margin);
 }
 
 // The model check's pavilion tests: the half beside the front axis (the

@@ -56,3 +56,22 @@ constexpr void WriteCuletFacetLoops(FacetTableWriter<N>& table, int culet, int f
         table.loop({culet, firstAxis + k, firstCorner + cornerStep * k, firstAxis + (k + 1) % 4});
     }
 }
+
+// The sixteen-point pavilion ring 144..159 (144 on +y, 148 on +x),
+// wrapping.
+constexpr int SixteenPointRingVertex(int i) { return 144 + ((i % 16) + 16) % 16; }
+
+// Entries of the loops WriteSixteenPointRingLowerLoops writes.
+constexpr size_t kSixteenPointRingLowerEntries = 16 * 4 + 4 * 5;
+
+// Below a sixteen-point ring: a triangle from each ring edge to the lower
+// axis point 160..163 of its quarter, then the four culet facets round the
+// culet 164 through the ring's corner points 146, 150, 154 and 158.
+template <size_t N>
+constexpr void WriteSixteenPointRingLowerLoops(FacetTableWriter<N>& table)
+{
+    for (int t = 0; t < 16; ++t) {
+        table.loop({160 + ((t + 2) / 4) % 4, SixteenPointRingVertex(t), SixteenPointRingVertex(t + 1)});
+    }
+    WriteCuletFacetLoops(table, 164, 160, 146, 4);
+}

@@ -10,8 +10,21 @@ int StretchDirection(double factor)
     return factor > 1 + kRounding ? 1 : factor < 1 - kRounding ? -1 : 0;
 }
 
+double CornerAngleAfterStretch(double factor, double corner, double theta, double slope, double margin)
+{
+    const int direction = StretchDirection(factor);
+    if (direction > 0 && theta >= slope - margin) {
+        return corner + margin;
+    }
+    if (direction < 0 && theta < slope - margin) {
+        return theta + margin;
+    }
+    return corner;
+}
+
 double Azimuth(const CutPlane3& plane) { return std::atan2(plane.nx, plane.ny); }
 double Slope(const CutPlane3& plane) { return M_PI - std::acos(plane.nz); }
+bool AzimuthBefore(const CutPlane3& a, const CutPlane3& b) { return Azimuth(a) < Azimuth(b); }
 
 CutPlane3 ChordPlane(CutPoint3 from, CutPoint3 to, double angle, CutPoint3 p)
 {
@@ -61,6 +74,16 @@ int DropLowerGirdleOntoChords(GirdleOutline& outline, const ChordPlanes& planes)
         DropOntoPlane(outline.lower(i), i < 4 ? planes.front : i < 12 ? planes.corner : planes.flank);
     }
     return 1;
+}
+
+void DropLowerGirdleOntoQuarters(GirdleOutline& outline, const CutPlane3 (&quarters)[4], int last,
+                                 bool keepQuarterPoints)
+{
+    for (int i = 0; i <= last; ++i) {
+        if (!keepQuarterPoints || i % 4 != 0) {
+            DropOntoPlane(outline.lower(i), quarters[i < 16 ? i / 4 : 3]);
+        }
+    }
 }
 
 bool StarTipsInsideGirdle(const GirdleOutline& o, const CushionCrown& crown)

@@ -10,11 +10,19 @@
 // pavilion; a factor within rounding of 1, as writing back a height read
 // gives, keeps it.
 int StretchDirection(double factor);
+// The corner angle after a pavilion stretch by factor: theta is the slope,
+// seen along x, from the old culet to the stretched corner point, slope the
+// stretched corner facet's. Stretching, it grows by margin when theta has
+// come within margin of slope; shrinking, it becomes theta + margin when
+// theta lies further below.
+double CornerAngleAfterStretch(double factor, double corner, double theta, double slope, double margin);
 
 // Azimuth atan2(nx, ny) and slope π - acos(nz) of a normalised plane, read
 // from its stored normal as it stands (PlaneAzimuth renormalises first).
 double Azimuth(const CutPlane3& plane);
 double Slope(const CutPlane3& plane);
+// Whether a comes strictly before b going round by azimuth.
+bool AzimuthBefore(const CutPlane3& a, const CutPlane3& b);
 
 // The plane through p that holds the horizontal chord from -> to and falls
 // towards the axis at angle to the girdle plane (its azimuth is that of the
@@ -41,6 +49,10 @@ ChordPlanes BuildChordPlanes(const CuttingInstance& instance, const GirdleOutlin
 // 13..16 onto the flank plane; the chord ends 4 and 12 stay (and so does a
 // point whose plane is vertical).
 int DropLowerGirdleOntoChords(GirdleOutline& outline, const ChordPlanes& planes);
+// Lower points 0..last onto the quarter planes, point i onto quarters[i / 4]
+// (16 onto the last); with keepQuarterPoints 0, 4, 8, 12 and 16 stay.
+void DropLowerGirdleOntoQuarters(GirdleOutline& outline, const CutPlane3 (&quarters)[4], int last,
+                                 bool keepQuarterPoints);
 
 // Model-check tests on the first quadrant.
 // Star tips 8 and 15 on or inside the vertical chords U0-U8 and U0-U56.

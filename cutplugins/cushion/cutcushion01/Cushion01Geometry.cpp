@@ -29,11 +29,7 @@ int BuildLowerGirdle(GirdleOutline& outline, const Pavilion& pavilion)
     for (int j = 0; j < 4; ++j) {
         MakePlane3ThroughPoints(outline.lower(4 * j), outline.lower(4 * j + 4), pavilion.at(junction[j]), facets[j]);
     }
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 4 * j + 1; i < 4 * j + 4; ++i) {
-            DropOntoPlane(outline.lower(i), facets[j]);
-        }
-    }
+    DropLowerGirdleOntoQuarters(outline, facets, 15, true);
     return 1;
 }
 
@@ -142,15 +138,8 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true)) {
-        return 0;
-    }
-    // Junctions below the girdle.
-    if (!(p.at(145).z < o.lower(4).z) || !(p.at(147).z < o.lower(12).z)) {
-        return 0;
-    }
-    // Girdle thickness, then the lower girdle rising between its points.
-    if (!BuildLowerGirdle(o, build.pavilion) || !GirdleHasThickness(o) || !(o.lower(5).z > o.lower(4).z)) {
+    // The lower girdle rising between its points.
+    if (!BuildLiftedCushionBelowJunctions(instance, build, kSteps, 145, 147) || !(o.lower(5).z > o.lower(4).z)) {
         return 0;
     }
     constexpr int halves[6][3] = {{144, 160, 168}, {145, 160, 168}, {145, 146, 168},
@@ -172,18 +161,12 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     Pavilion p;
     StretchPavilion(instance, kSteps, factor, 144, 148, outline, p);
     block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), outline.lower(0)));
-    const double cornerSlope = Slope(PlaneOfPoints(p.at(145), p.at(146), p.at(147)));
     block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), outline.lower(16)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavFrontFacetH1,
                      kPavFlankFacetH1, kPavCornFacetHt}) {
         block[slot] *= factor;
     }
-    const double beta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
-    if (StretchDirection(factor) > 0 && beta >= cornerSlope - kCornerStep) {
-        block[kPavCornerAngle] += kCornerStep;
-    } else if (StretchDirection(factor) < 0 && beta < cornerSlope - kCornerStep) {
-        block[kPavCornerAngle] = beta + kCornerStep;
-    }
+    block[kPavCornerAngle] = StretchedCornerAngle(factor, block[kPavCornerAngle], culetZ, p, kCornerStep);
     return 1;
 }
 

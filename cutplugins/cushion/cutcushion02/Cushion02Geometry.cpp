@@ -126,14 +126,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true)) {
-        return 0;
-    }
-    // Side corners below the girdle.
-    if (!(p.at(145).z < o.lower(4).z) || !(p.at(147).z < o.lower(12).z)) {
-        return 0;
-    }
-    if (!LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
+    if (!BuildLiftedCushionBelowJunctions(instance, build, kSteps, 145, 147)) {
         return 0;
     }
     // The pavilion turns steadily from the front to the flank, the front

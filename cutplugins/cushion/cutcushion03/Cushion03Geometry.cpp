@@ -103,14 +103,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true)) {
-        return 0;
-    }
-    // Junctions below the chords.
-    if (!(p.at(146).z < o.lower(4).z) || !(p.at(148).z < o.lower(12).z)) {
-        return 0;
-    }
-    if (!LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
+    if (!BuildLiftedCushionBelowJunctions(instance, build, kSteps, 146, 148)) {
         return 0;
     }
     constexpr int halves[6][3] = {{168, 144, 145}, {168, 145, 146}, {168, 146, 147},

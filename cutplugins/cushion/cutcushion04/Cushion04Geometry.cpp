@@ -11,10 +11,7 @@ constexpr double kAngle52 = 0.90757121103688;
 
 int LiftLowerGirdle(GirdleOutline& outline, const Pavilion& p)
 {
-    const CutPlane3* planes[4] = {&p.front, &p.corner1, &p.corner2, &p.flank};
-    for (int i = 0; i < 16; ++i) {
-        DropOntoPlane(outline.lower(i), *planes[i / 4]);
-    }
+    DropLowerGirdleOntoQuarters(outline, {p.front, p.corner1, p.corner2, p.flank}, 15, false);
     return 1;
 }
 
@@ -158,7 +155,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true) || !LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
+    if (!BuildLiftedCushion(instance, build, kSteps)) {
         return 0;
     }
     const auto plane = [&](CutPoint3 a, CutPoint3 b, CutPoint3 c) { return PlaneOfPoints(a, b, c); };

@@ -11,7 +11,7 @@ constexpr double kAngle52 = 0.90757121103688;
 constexpr double kCornerMargin = 0.0872664625997;
 // The girdle's least thickness where the lower girdle facets rise into it.
 constexpr double kLeastGirdle = 0.002;
-constexpr size_t kTableEntries = kCushionCrownEntries + 8 * 5 + 16 * 7 + 16 * 4 + 4 * 5 + 1;
+constexpr size_t kTableEntries = kCushionCrownEntries + 8 * 5 + 16 * 7 + kSixteenPointRingLowerEntries + 1;
 
 int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 {
@@ -19,24 +19,18 @@ int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
                                       PlaneOfPoints(o.lower(4), o.lower(8), p.at(145)),
                                       PlaneOfPoints(o.lower(8), o.lower(12), p.at(147)),
                                       PlaneOfPoints(o.lower(12), o.lower(16), p.at(147))};
-    for (int i = 1; i < 16; ++i) {
-        if (i % 4 != 0) {
-            DropOntoPlane(o.lower(i), lowerFacets[i / 4]);
-        }
-    }
+    DropLowerGirdleOntoQuarters(o, lowerFacets, 15, true);
     return 1;
 }
 
 void MirrorPavilion(Pavilion& p) { MirrorSixteenPointRing(p); }
-
-constexpr int Ring(int i) { return 144 + ((i % 16) + 16) % 16; }
 
 constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
 {
     FacetTableWriter<kTableEntries> table;
     WriteCushionCrownLoops(table);
     for (int m = 0; m < 8; ++m) {
-        table.loop({144 + 2 * m, Ring(2 * m - 1), LowerGirdleVertex(8 * m), 145 + 2 * m});
+        table.loop({144 + 2 * m, SixteenPointRingVertex(2 * m - 1), LowerGirdleVertex(8 * m), 145 + 2 * m});
     }
     for (int f = 0; f < 16; ++f) {
         const int l = 4 * f;
@@ -44,10 +38,7 @@ constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
                     LowerGirdleVertex(l + 1), LowerGirdleVertex(l + 2), LowerGirdleVertex(l + 3),
                     LowerGirdleVertex(l + 4)});
     }
-    for (int t = 0; t < 16; ++t) {
-        table.loop({160 + ((t + 2) / 4) % 4, Ring(t), Ring(t + 1)});
-    }
-    WriteCuletFacetLoops(table, 164, 160, 146, 4);
+    WriteSixteenPointRingLowerLoops(table);
     table.end();
     return table;
 }
@@ -104,8 +95,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true) || !LiftLowerGirdle(o, p) ||
-        !GirdleHasThickness(o, kLeastGirdle)) {
+    if (!BuildLiftedCushion(instance, build, kSteps, kLeastGirdle)) {
         return 0;
     }
     const auto plane = [&](int a, int b, int c) { return PlaneOfPoints(p.at(a), p.at(b), p.at(c)); };
@@ -126,13 +116,10 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     StretchPavilion(instance, kSteps, factor, 144, 148, o, p);
     block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), o.lower(0)));
     block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), o.lower(16)));
-    const double cornerSlope = Slope(PlaneOfPoints(p.at(145), p.at(146), p.at(147)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavCornFacetH2}) {
         block[slot] *= factor;
     }
-    const double theta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
-    block[kPavCornerAngle] =
-        CornerAngleAfterStretch(factor, block[kPavCornerAngle], theta, cornerSlope, kCornerMargin);
+    block[kPavCornerAngle] = StretchedCornerAngle(factor, block[kPavCornerAngle], culetZ, p, kCornerMargin);
     return 1;
 }
 

@@ -9,7 +9,7 @@ namespace {
 constexpr double kAngle60 = 1.0471975511964;
 // The corner rule's margin: 4°.
 constexpr double kCornerMargin = 0.06981317007976;
-constexpr size_t kTableEntries = kCushionCrownEntries + 8 * 13 + 16 * 4 + 4 * 5 + 1;
+constexpr size_t kTableEntries = kCushionCrownEntries + 8 * 13 + kSixteenPointRingLowerEntries + 1;
 
 int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 {
@@ -19,21 +19,16 @@ int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 
 void MirrorPavilion(Pavilion& p) { MirrorSixteenPointRing(p); }
 
-constexpr int Ring(int i) { return 144 + ((i % 16) + 16) % 16; }
-
 constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
 {
     FacetTableWriter<kTableEntries> table;
     WriteCushionCrownLoops(table);
     for (int m = 0; m < 8; ++m) {
         const auto g = [&](int j) { return LowerGirdleVertex(8 * m - 4 + j); };
-        table.loop({144 + 2 * m, Ring(2 * m - 1), g(0), g(1), g(2), g(3), g(4), g(5), g(6), g(7), g(8),
-                    Ring(2 * m + 1)});
+        table.loop({144 + 2 * m, SixteenPointRingVertex(2 * m - 1), g(0), g(1), g(2), g(3), g(4), g(5), g(6), g(7),
+                    g(8), SixteenPointRingVertex(2 * m + 1)});
     }
-    for (int t = 0; t < 16; ++t) {
-        table.loop({160 + ((t + 2) / 4) % 4, Ring(t), Ring(t + 1)});
-    }
-    WriteCuletFacetLoops(table, 164, 160, 146, 4);
+    WriteSixteenPointRingLowerLoops(table);
     table.end();
     return table;
 }
@@ -90,13 +85,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true)) {
-        return 0;
-    }
-    if (!(p.at(145).z < o.lower(4).z) || !(p.at(147).z < o.lower(12).z)) {
-        return 0;
-    }
-    if (!LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
+    if (!BuildLiftedCushionBelowJunctions(instance, build, kSteps, 145, 147)) {
         return 0;
     }
     const auto plane = [&](int a, int b, int c) { return PlaneOfPoints(p.at(a), p.at(b), p.at(c)); };
@@ -117,13 +106,10 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     StretchPavilion(instance, kSteps, factor, 144, 148, o, p);
     block[kPavFrontAngle] = Slope(PlaneOfPoints(p.at(144), p.at(145), o.lower(4)));
     block[kPavFlankAngle] = Slope(PlaneOfPoints(p.at(147), p.at(148), o.lower(12)));
-    const double cornerSlope = Slope(PlaneOfPoints(p.at(145), p.at(146), p.at(147)));
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCornFacetH0, kPavFlankFacetH0, kPavCornFacetH2}) {
         block[slot] *= factor;
     }
-    const double beta = std::atan2(p.at(146).z - culetZ, p.at(146).x);
-    block[kPavCornerAngle] =
-        cushion05::CornerAngleAfterStretch(factor, block[kPavCornerAngle], beta, cornerSlope, kCornerMargin);
+    block[kPavCornerAngle] = StretchedCornerAngle(factor, block[kPavCornerAngle], culetZ, p, kCornerMargin);
     return 1;
 }
 

@@ -9,9 +9,7 @@ constexpr size_t kTableEntries = kCushionCrownEntries + 4 * 11 + 8 * 4 + 8 * 7 +
 
 int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 {
-    for (int i = 0; i <= 16; ++i) {
-        DropOntoPlane(o.lower(i), i < 4 ? p.front : i < 8 ? p.frontHalf : i < 12 ? p.flankHalf : p.flank);
-    }
+    DropLowerGirdleOntoQuarters(o, {p.front, p.frontHalf, p.flankHalf, p.flank}, 16, false);
     return 1;
 }
 
@@ -94,7 +92,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true) || !LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
+    if (!BuildLiftedCushion(instance, build, kSteps)) {
         return 0;
     }
     const double frontAngle = Slot(instance, kPavFrontAngle);

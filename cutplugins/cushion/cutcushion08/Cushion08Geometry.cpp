@@ -19,9 +19,7 @@ int LiftLowerGirdle(GirdleOutline& o, const Pavilion& p)
 {
     const CutPlane3 frontHalf = PlaneOfPoints(p.at(148), o.lower(4), o.lower(8));
     const CutPlane3 flankHalf = PlaneOfPoints(p.at(149), o.lower(8), o.lower(12));
-    for (int i = 0; i <= 16; ++i) {
-        DropOntoPlane(o.lower(i), i < 4 ? p.front : i < 8 ? frontHalf : i < 12 ? flankHalf : p.flank);
-    }
+    DropLowerGirdleOntoQuarters(o, {p.front, frontHalf, flankHalf, p.flank}, 16, false);
     return 1;
 }
 
@@ -107,7 +105,7 @@ int CheckModel(const CuttingInstance& instance)
     CushionBuild<Pavilion> build;
     GirdleOutline& o = build.outline;
     const Pavilion& p = build.pavilion;
-    if (!BuildCrownAndPavilion(instance, build, kSteps, true) || !LiftLowerGirdle(o, p) || !GirdleHasThickness(o)) {
+    if (!BuildLiftedCushion(instance, build, kSteps)) {
         return 0;
     }
     const auto L = [&](int i) { return o.lower(i); };

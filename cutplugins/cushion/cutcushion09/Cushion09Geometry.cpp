@@ -67,8 +67,6 @@ constexpr FacetTableWriter<kTableEntries> MakeFacetTable()
     return table;
 }
 
-bool Before(const CutPlane3& a, const CutPlane3& b) { return Azimuth(a) < Azimuth(b); }
-
 }  // namespace
 
 constexpr FacetTableWriter<kTableEntries> kFacets = MakeFacetTable();
@@ -142,9 +140,9 @@ int CheckModel(const CuttingInstance& instance)
     const CutPlane3 p2 = plane(144, 145, 160), p3 = plane(145, 160, 165), p4 = plane(146, 160, 165);
     const CutPlane3 p5 = plane(146, 160, 161), p6 = plane(146, 165, 166), p7 = plane(146, 161, 166);
     const CutPlane3 p8 = plane(147, 161, 166), p9 = plane(147, 148, 161);
-    if (!(Before(p1, p2) && Before(p2, p3) && Before(p3, p4) && Before(p4, p5) && Before(p4, p6) &&
-          Slope(p6) > Slope(p5) && Before(p5, p7) && Before(p6, p7) && Before(p7, p8) && Before(p8, p9) &&
-          p9.ny >= 0)) {
+    if (!(AzimuthBefore(p1, p2) && AzimuthBefore(p2, p3) && AzimuthBefore(p3, p4) && AzimuthBefore(p4, p5) &&
+          AzimuthBefore(p4, p6) && Slope(p6) > Slope(p5) && AzimuthBefore(p5, p7) && AzimuthBefore(p6, p7) &&
+          AzimuthBefore(p7, p8) && AzimuthBefore(p8, p9) && p9.ny >= 0)) {
         return 0;
     }
     DropGirdleOntoMains(o, p.mains, 4);

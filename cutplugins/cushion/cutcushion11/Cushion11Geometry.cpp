@@ -49,8 +49,6 @@ const CushionLayout kLayout{kStoredIds, static_cast<int>(std::size(kStoredIds))}
 // write by a seventh.
 const SeriesCut kSeries{&kLayout, &ScalePavilionHeights, &splitmains::StoredPavilionDepth, 0.25, true, 1.0 / 7};
 
-bool Before(const CutPlane3& a, const CutPlane3& b) { return Azimuth(a) < Azimuth(b); }
-
 }  // namespace
 
 const uint16_t* const kFacetTable = kFacets.entries.data();
@@ -69,26 +67,15 @@ int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& o, Pavil
 {
     const double g = Slot(instance, kGirdleThicknessBezel);
     const double D = Slot(instance, kPavilionDepth);
-    const CutPlane3 x0 = MakePlane3({1, 0, 0}, 0);
-    const CutPlane3 y0 = MakePlane3({0, 1, 0}, 0);
-    p.mains = splitmains::SplitMains(instance, o);
-    const CushionMains& m = p.mains;
-    const CutPoint3 culet{0, 0, -g / 2 - D};
-    p.at(160) = culet;
+    const CutPoint3 culet = splitmains::Culet(instance);
     // The culet facets face the corner chord's direction turned by delPavAngle.
     const CutPoint3 l4 = o.lower(4), l12 = o.lower(12);
     const double v = std::atan2(l4.y - l12.y, l12.x - l4.x) - Slot(instance, kDelPavAngle);
     const double beta = Slot(instance, kPavilionAngle);
     MakePlane3NormalPoint({std::sin(beta) * std::sin(v), std::sin(beta) * std::cos(v), -std::cos(beta)}, culet,
                           p.culetFacet);
-    IntersectPlanes3(p.culetFacet, m.front, m.corner, p.at(145));
-    IntersectPlanes3(DepthPlane(g, Slot(instance, kPavCutDepth) * D), m.flank, m.corner, p.at(146));
-    const CutPlane3 tips = DepthPlane(g, Slot(instance, kLowerFacetsDepth) * D);
-    IntersectPlanes3(tips, x0, p.culetFacet, p.at(156));
-    IntersectPlanes3(tips, y0, p.culetFacet, p.at(157));
-    IntersectPlanes3(DepthPlane(g, Slot(instance, kPavFrontFacetH0)), m.front, x0, p.at(144));
-    IntersectPlanes3(DepthPlane(g, Slot(instance, kPavFlankFacetH0)), m.flank, y0, p.at(147));
-    return PavilionFinite(p, {144, 145, 146, 147, 156, 157, 160}) ? 1 : 0;
+    return splitmains::BuildPavilionRound(instance, o, p.culetFacet, DepthPlane(g, Slot(instance, kPavCutDepth) * D),
+                                          p);
 }
 
 int BuildVertices(double* vertices, const CuttingInstance& instance)
@@ -117,9 +104,10 @@ int CheckModel(const CuttingInstance& instance)
     const CutPlane3 t110 = plane(p.at(145), p.at(146), p.at(157));
     const CutPlane3 t111 = plane(p.at(146), p.at(147), p.at(157));
     const double corner = Slot(instance, kPavCornerAngle);
-    const bool turns = Slope(t120) < Slot(instance, kPavFrontAngle) && Before(t120, t109) &&
-                       Before(t109, culetFacet) && Slope(culetFacet) < corner && Before(culetFacet, t110) &&
-                       Slope(t110) < corner && Before(t110, t111) && Slope(t111) < Slot(instance, kPavFlankAngle);
+    const bool turns = Slope(t120) < Slot(instance, kPavFrontAngle) && AzimuthBefore(t120, t109) &&
+                       AzimuthBefore(t109, culetFacet) && Slope(culetFacet) < corner &&
+                       AzimuthBefore(culetFacet, t110) && Slope(t110) < corner && AzimuthBefore(t110, t111) &&
+                       Slope(t111) < Slot(instance, kPavFlankAngle);
     if (!turns || !GirdleFacetsTurn(o)) {
         return 0;
     }
@@ -131,15 +119,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     double* block = BlockSlots(instance);
     StretchedPavilion<Pavilion> s;
     RebuildForStretch(instance, factor, kGirdleFacetReference, &BuildPavilion, s);
-    const GirdleOutline& o = s.outline;
-    const double z0 = s.z0;
-    const auto stretched = [&](int v) { return s.at(v); };
-    const CutPoint3 junction = stretched(145);
-    block[kPavFrontAngle] = InclinationOr(block[kPavFrontAngle], stretched(144), o.lower(0), o.lower(4), z0);
-    block[kPavCornerAngle] = InclinationOr(block[kPavCornerAngle], junction, o.lower(4), o.lower(12), z0);
-    block[kPavFlankAngle] = InclinationOr(block[kPavFlankAngle], stretched(146), o.lower(12), o.lower(16), z0);
+    splitmains::ReadMainAngles(s, block);
     CutPlane3 culetFacet;
-    if (MakePlane3ThroughPoints(junction, stretched(156), stretched(157), culetFacet)) {
+    if (MakePlane3ThroughPoints(s.at(145), s.at(156), s.at(157), culetFacet)) {
         block[kPavilionAngle] = Slope(culetFacet);
     }
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavFlankFacetH0, kPavCutDepth}) {

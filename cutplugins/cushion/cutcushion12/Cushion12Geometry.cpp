@@ -60,23 +60,8 @@ const int32_t kParameterIds[26] = {1,    4136, 10,   4137, 19,   4138, 4148, 38,
 
 int BuildPavilion(const CuttingInstance& instance, const GirdleOutline& o, Pavilion& p)
 {
-    const double g = Slot(instance, kGirdleThicknessBezel);
-    const double D = Slot(instance, kPavilionDepth);
-    const CutPlane3 x0 = MakePlane3({1, 0, 0}, 0);
-    const CutPlane3 y0 = MakePlane3({0, 1, 0}, 0);
-    p.mains = splitmains::SplitMains(instance, o);
-    const CushionMains& m = p.mains;
-    const CutPoint3 culet{0, 0, -g / 2 - D};
-    p.at(160) = culet;
-    p.lowerCorner = ChordPlane(o.lower(4), o.lower(12), Slot(instance, kPavilionAngle), culet);
-    IntersectPlanes3(p.lowerCorner, m.front, m.corner, p.at(145));
-    IntersectPlanes3(p.lowerCorner, m.flank, m.corner, p.at(146));
-    const CutPlane3 tips = DepthPlane(g, Slot(instance, kLowerFacetsDepth) * D);
-    IntersectPlanes3(tips, x0, p.lowerCorner, p.at(156));
-    IntersectPlanes3(tips, y0, p.lowerCorner, p.at(157));
-    IntersectPlanes3(DepthPlane(g, Slot(instance, kPavFrontFacetH0)), m.front, x0, p.at(144));
-    IntersectPlanes3(DepthPlane(g, Slot(instance, kPavFlankFacetH0)), m.flank, y0, p.at(147));
-    return PavilionFinite(p, {144, 145, 146, 147, 156, 157, 160}) ? 1 : 0;
+    p.lowerCorner = ChordPlane(o.lower(4), o.lower(12), Slot(instance, kPavilionAngle), splitmains::Culet(instance));
+    return splitmains::BuildPavilionRound(instance, o, p.lowerCorner, p.lowerCorner, p);
 }
 
 int BuildVertices(double* vertices, const CuttingInstance& instance)
@@ -123,15 +108,9 @@ int ScalePavilionHeights(double factor, const CuttingInstance& instance)
     double* block = BlockSlots(instance);
     StretchedPavilion<Pavilion> s;
     RebuildForStretch(instance, factor, kGirdleFacetReference, &BuildPavilion, s);
-    const GirdleOutline& o = s.outline;
-    const double z0 = s.z0;
-    const auto stretched = [&](int v) { return s.at(v); };
-    const CutPoint3 j0 = stretched(145), j1 = stretched(146);
-    block[kPavFrontAngle] = InclinationOr(block[kPavFrontAngle], stretched(144), o.lower(0), o.lower(4), z0);
-    block[kPavCornerAngle] = InclinationOr(block[kPavCornerAngle], j0, o.lower(4), o.lower(12), z0);
-    block[kPavFlankAngle] = InclinationOr(block[kPavFlankAngle], j1, o.lower(12), o.lower(16), z0);
+    splitmains::ReadMainAngles(s, block);
     CutPlane3 lowerCorner;
-    if (MakePlane3ThroughPoints(j0, j1, stretched(156), lowerCorner)) {
+    if (MakePlane3ThroughPoints(s.at(145), s.at(146), s.at(156), lowerCorner)) {
         block[kPavilionAngle] = Slope(lowerCorner);
     }
     for (int slot : {kPavilionDepth, kPavFrontFacetH0, kPavCutDepth, kPavFlankFacetH0, kDelPavAngle}) {

@@ -153,15 +153,12 @@ int isEmeraldCorrect(const CuttingInstance& instance)
     if (!SlotsFinite(instance, 1, kEmeraldSlots)) {
         return 0;
     }
-    const double a1 = s[kStepAngle1], a2 = s[kStepAngle2], a3 = s[kStepAngle3];
-    const double h = s[kStepHeight], s8 = s[kStepShare2], s9 = s[kStepShare3];
+    const double a1 = s[kStepAngle1], a2 = s[kStepAngle2];
     const double p1 = s[kPavilionAngle1], p2 = s[kPavilionAngle2], p3 = s[kPavilionAngle3],
                  p4 = s[kPavilionAngle4];
-    if (a1 > kSteepestCrown || h < 0.01 || !(a2 < a1) || !(a3 < a2) || !(a1 > 0) || !(a2 > 0) || !(a3 > 0) ||
-        !(a1 < 1.5707963267948966) || !(s8 < 1 && s8 > 0.05) || !(s9 < 1 && s9 > 0.05) || !(s8 + s9 < 1) ||
-        s[kOctGirdle] < 0 || h < 0 || s8 < 0 || s[kStepCheckWidth] < 0.01 || p1 < p2 || p2 < p3 || p3 < p4 ||
-        s[kTier1Height] < 0 || s[kTier2Share] < 0 || s[kTier3Share] < 0 || !(p1 > 0) || !(p2 > 0) || !(p3 > 0) ||
-        !(p4 > 0)) {
+    if (!stepCrownSlotsSound(s) || a1 > kSteepestCrown || !(a1 > 0) || !(a2 > 0) || p1 < p2 || p2 < p3 ||
+        p3 < p4 || s[kTier1Height] < 0 || s[kTier2Share] < 0 || s[kTier3Share] < 0 || !(p1 > 0) || !(p2 > 0) ||
+        !(p3 > 0) || !(p4 > 0)) {
         return 0;
     }
     return checkEmeraldModel(instance);

@@ -195,12 +195,8 @@ int isScarfOctagonCorrect(const CuttingInstance& instance)
     if (!SlotsFinite(instance, 1, kScarfSlots)) {
         return 0;
     }
-    const double h = s[kStepHeight], s8 = s[kStepShare2], s9 = s[kStepShare3];
-    if (!(s[kPavilionDepth] > 0) || h < 0.01 || !(s[kStepAngle2] < s[kStepAngle1]) ||
-        !(s[kStepAngle3] < s[kStepAngle2]) || !(s[kStepAngle3] > 0) || !(s[kStepAngle1] < 1.5707963267948966) ||
-        !(s8 < 1 && s8 > 0.05) || !(s9 < 1 && s9 > 0.05) || !(s8 + s9 < 1) || s[kOctGirdle] < 0 ||
-        s[kLowerFacetsDepth] > 1 || h < 0 || s8 < 0 || !(s[kScarfFrontAngle] < kAngleLimit) ||
-        !(s[kScarfFlankAngle] < kAngleLimit) || s[kStepCheckWidth] < 0.01) {
+    if (!stepCrownSlotsSound(s) || !(s[kPavilionDepth] > 0) || s[kLowerFacetsDepth] > 1 ||
+        !(s[kScarfFrontAngle] < kAngleLimit) || !(s[kScarfFlankAngle] < kAngleLimit)) {
         return 0;
     }
     return checkScarfOctagonModel(instance);
