@@ -14,6 +14,32 @@
 
 namespace {
 
+// A reference taken for the length of a scope and given back at its end,
+// also when the module throws.
+template <class T>
+class Held {
+public:
+    explicit Held(T* object) : object_(object)
+    {
+        if (object_)
+            object_->AddRef();
+    }
+    ~Held()
+    {
+        if (object_)
+            object_->Release();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    T* object_;
+};
+
 constexpr char kRecognitionModule[] = "Recognition.dll";
 
 CONFORM IdentityConform()
@@ -48,46 +74,35 @@ bool RecognizeModels(const POLYHEDRON* first, const POLYHEDRON* second, CONFORM*
     double value = 1.0;
     const CallResult call = GuardedCall(platform::moduleFileName(kRecognitionModule), [&] {
         auto make = reinterpret_cast<MakeStationProc>(platform::findSymbol(library, "MakeStation"));
-        IRecognitionStation* station = make ? make() : nullptr;
+        const Held<IRecognitionStation> station(make ? make() : nullptr);
         if (!station) {
             error = "QReco-001";
             return;
         }
-        station->AddRef();
         void* face = nullptr;
         if (station->Query(&IID_IRecognitionFactory, &face) != 0 || !face) {
-            station->Release();
             error = "QReco-002";
             return;
         }
-        auto* factory = static_cast<IRecognitionFactory*>(face);
-        factory->AddRef();
-        IRecognizer* recognizer = factory->CreateRecognizer();
+        const Held<IRecognitionFactory> factory(static_cast<IRecognitionFactory*>(face));
+        const Held<IRecognizer> recognizer(factory->CreateRecognizer());
         if (!recognizer) {
-            factory->Release();
-            station->Release();
             error = "QReco-003";
             return;
         }
-        recognizer->AddRef();
         recognizer->SetFirstPolyhedron(first);
         recognizer->SetSecondPolyhedron(second);
-        auto* info = new CRecognitionResultInfo;
-        info->AddRef();
+        const Held<CRecognitionResultInfo> info(new CRecognitionResultInfo);
         if (mode == RecognitionMode::Compare) {
-            if (recognizer->Compare(info, 0)) {
+            if (recognizer->Compare(info.get(), 0)) {
                 info->GetMatch(&value);
                 result = true;
             }
         } else if (recognizer->Prepare(0) && recognizer->Run() && recognizer->GetTransform(&found, 0)) {
             result = true;
-            if (recognizer->FillResult(info, 0))
+            if (recognizer->FillResult(info.get(), 0))
                 info->GetMatch(&value);
         }
-        info->Release();
-        recognizer->Release();
-        factory->Release();
-        station->Release();
     }, "Module");
     if (call == CallResult::Faulted) {
         // Its state is unknown: left loaded and not called again.
