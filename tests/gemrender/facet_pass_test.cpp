@@ -276,6 +276,9 @@ TEST_F(FacetPassFixture, AllChannelsAndSingleChannelOption)
 TEST_F(FacetPassFixture, ThreadCreationFailureFallsBackToTheCallingThread)
 {
     const std::vector<Delivery> expected = Run(1).Sorted();
+    // A pool that starts and ends first, so that threads the runtime keeps
+    // for itself (a sanitizer's) are counted in before.
+    Run(4);
     const int before = threadCount();
     for (int failAt : {0, 2, 4}) {  // a worker, a later worker, the dispatcher
         TracePool::threadCreationCheck = [failAt](int i) { return i != failAt; };
