@@ -2,7 +2,7 @@
 // copies, simple solids and the flat interface over a body.
 #include "Geometry/BodyConversions.h"
 
-#include "Diamond/UserDiamond/BodyHelpers.h"
+#include "Geometry/BodyHelpers.h"
 #include "Geometry/DevoruHelpers.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/numeric/plane/RecordSort.h"

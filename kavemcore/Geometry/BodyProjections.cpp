@@ -2,7 +2,7 @@
 // checksums and duplicate edges.
 #include "Geometry/BodyProjections.h"
 
-#include "Diamond/UserDiamond/BodyHelpers.h"
+#include "Geometry/BodyHelpers.h"
 #include "Geometry/numeric/plane/RecordSort.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "Diamond/UserDiamond/ConvexRebuilds.h"
 
-#include "Diamond/UserDiamond/BodyHelpers.h"
+#include "Geometry/BodyHelpers.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/BodyConversions.h"
 #include "Geometry/numeric/hull/HullFaces.h"

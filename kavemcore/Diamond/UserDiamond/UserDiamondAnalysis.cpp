@@ -2,7 +2,7 @@
 // proportions, the table model, the normalisation, facet names, the
 // dimension recipes and the set-up from a polyhedron.
 
-#include "Diamond/UserDiamond/BodyHelpers.h"
+#include "Geometry/BodyHelpers.h"
 #include "Diamond/UserDiamond/ConvexRebuilds.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Device/Lines.h"

@@ -1,6 +1,6 @@
 #include "BodyTestSupport.h"
 
-#include "Diamond/UserDiamond/BodyHelpers.h"
+#include "Geometry/BodyHelpers.h"
 #include "Geometry/Body.h"
 #include "Geometry/BodyCut.h"
 

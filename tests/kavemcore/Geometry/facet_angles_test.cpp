@@ -1,6 +1,6 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/DevoruHelpers.h"
-#include "Geometry/PlanePolyhedron.h"
+#include "scan/PlanePolyhedron.h"
 
 #include <gtest/gtest.h>
 

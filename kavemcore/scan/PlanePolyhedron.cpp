@@ -1,5 +1,5 @@
 // A convex polyhedron bounded by a list of planes.
-#include "Geometry/PlanePolyhedron.h"
+#include "scan/PlanePolyhedron.h"
 
 #include "Geometry/Body.h"
 #include "Geometry/BodyConversions.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Body helpers of the user diamond's rebuilds.
+// Body helpers of the rebuilds and outline clips: marked plane cuts and
+// the clean-up after a series of them.
 
 #include "Geometry/Body.h"
 

@@ -1,4 +1,4 @@
-#include "Diamond/UserDiamond/BodyHelpers.h"
+#include "Geometry/BodyHelpers.h"
 
 BODY& CutBodyByMarkedPlane(BODY* body, const PLANE* plane, int mark)
 {
