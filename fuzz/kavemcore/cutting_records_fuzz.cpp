@@ -9,7 +9,7 @@
 #include "Diamond/MemoryStream.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "appraise/RecordBufferArray.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
 

@@ -3,7 +3,7 @@
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/BrilliantGeometry.h"
 #include "Geometry/DIAMOND/Superellipse.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 #include "ui/Workspace.h"
 

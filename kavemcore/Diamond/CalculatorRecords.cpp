@@ -7,7 +7,7 @@
 #include "appraise/RecordBufferArray.h"
 #include "document/CalculatorRecordConverter.h"
 #include "document/Project.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "glue_vc/Files.h"
 #include "scan/RecordScrambler.h"
 

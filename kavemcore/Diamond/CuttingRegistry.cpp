@@ -16,7 +16,7 @@
 #include "document/Figures.h"
 #include "document/Object.h"
 #include "document/Project.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/MainLoop.h"

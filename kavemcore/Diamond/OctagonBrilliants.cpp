@@ -1,6 +1,6 @@
 #include "Diamond/OctagonBrilliants.h"
 
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <cmath>

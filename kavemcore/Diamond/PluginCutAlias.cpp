@@ -2,7 +2,7 @@
 
 #include "Diamond/PluginCalls.h"
 #include "document/RecordInput.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Diamond/PrinceCut.h"
 
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <algorithm>

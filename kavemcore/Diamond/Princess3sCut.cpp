@@ -1,6 +1,6 @@
 #include "Diamond/Princess3sCut.h"
 
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Diamond/RadiantCut.h"
 
 #include "Diamond/FacetGeometry.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Geometry/ContourFile.h"
 
 #include "Geometry/numeric/streams/StreamFields.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <climits>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "Geometry/BodyConversions.h"
 #include "Geometry/numeric/streams/StreamFields.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <climits>
 #include <cstring>

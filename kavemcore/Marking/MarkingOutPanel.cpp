@@ -2,7 +2,7 @@
 #include "document/RecordInput.h"
 
 #include "Device/TypeRegistry.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <climits>

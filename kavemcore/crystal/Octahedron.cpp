@@ -1,6 +1,6 @@
 #include "crystal/Octahedron.h"
 
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <unistd.h>

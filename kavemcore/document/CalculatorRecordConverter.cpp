@@ -5,7 +5,7 @@
 #include "Diamond/PluginCut.h"
 #include "document/RecordInput.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "document/ExtendedData.h"
 
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <cstring>
 

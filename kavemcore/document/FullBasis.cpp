@@ -1,6 +1,6 @@
 #include "document/FullBasis.h"
 
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <cstring>

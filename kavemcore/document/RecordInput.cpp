@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <climits>
 

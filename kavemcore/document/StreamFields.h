@@ -4,7 +4,7 @@
 
 #include "document/RecordInput.h"
 #include "devoru/Devoru.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 inline double ReadF64(STREAM& stream)

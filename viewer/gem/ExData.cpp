@@ -1,7 +1,7 @@
 #include "ExData.h"
 
 #include "document/ExtendedData.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 namespace {
 

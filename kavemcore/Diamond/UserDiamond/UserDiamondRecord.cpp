@@ -25,7 +25,7 @@
 #include "Diamond/MemoryStream.h"
 #include "document/RecordInput.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <algorithm>
 #include <bit>

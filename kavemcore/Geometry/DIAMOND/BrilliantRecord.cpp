@@ -9,7 +9,7 @@
 #include "Geometry/DIAMOND/BrilliantCut.h"
 
 #include "document/FileStream.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "api/Version.h"
 #include "document/ExtendedData.h"
 #include "document/FullBasis.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/PhotoImage.h"
 #include "mainlib/SystemServices.h"

@@ -7,7 +7,7 @@
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/BrilliantGeometry.h"
 #include "Geometry/DIAMOND/Superellipse.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Geometry/QualityCodes.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include "BuiltinCutChecks.h"
 #include "Diamond/OctagonBrilliants.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "BuiltinCutChecks.h"
 #include "Diamond/Princess3sCut.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 
 #include <gtest/gtest.h>

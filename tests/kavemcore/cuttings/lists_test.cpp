@@ -11,7 +11,7 @@
 #include "document/RecordInput.h"
 #include "Photo/StationRoot.h"
 #include "document/DiamondStorage.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/PtrArray.h"

@@ -11,7 +11,7 @@
 #include "Diamond/RecordArray.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "appraise/RecordBufferArray.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"
 #include "scan/RecordScrambler.h"
 

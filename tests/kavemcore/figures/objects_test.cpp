@@ -7,7 +7,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "ui/Panel.h"
 #include "ui/PricePanels.h"
 

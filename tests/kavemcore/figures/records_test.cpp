@@ -13,7 +13,7 @@
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/StreamFields.h"
 #include "mainlib/EngineError.h"
 

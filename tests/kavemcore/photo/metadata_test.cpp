@@ -3,7 +3,7 @@
 #include "Diamond/MemoryStream.h"
 #include "document/ExtendedData.h"
 #include "document/FullBasis.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "api/Version.h"
 #include "document/ExtendedData.h"
 #include "document/FullBasis.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "Geometry/DistortionMap.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/PhotoImage.h"

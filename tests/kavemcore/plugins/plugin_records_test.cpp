@@ -8,7 +8,7 @@
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
 #include "document/RecordInput.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <cstring>
 #include <memory>

@@ -3,7 +3,7 @@
 
 #include "Diamond/MemoryStream.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "sysdeck/Assert.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Geometry/numeric/streams/StreamFields.h"
 
-#include "document/RecordBytes.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <climits>
 
