@@ -5,6 +5,7 @@
 #include "gemrender/Picture.h"
 #include "gemrender/RenderBody.h"
 #include "gemrender/RenderPass.h"
+#include "gemrender/overlays/AuxiliarySolid.h"
 #include "gemrender/render/EtasImage.h"
 #include "gemrender/render/TraceDriver.h"
 #include "gemrender/render/WireFrame.h"
@@ -15,7 +16,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace gemrender {
@@ -38,13 +38,7 @@ void drawList(int id, bool rebuild, GLDevice& device, Draw draw)
     picture.Replay(device);
 }
 
-bool solidVisible(const void* solid)
-{
-    // The solid's first word holds its flags; bit 0 is visible.
-    uint32_t flags;
-    std::memcpy(&flags, solid, sizeof flags);
-    return flags & 1;
-}
+bool solidVisible(const void* solid) { return static_cast<const AuxiliarySolid*>(solid)->flags & 1; }
 
 bool probeActive(Scene1& scene, const OverlayPictures& pictures)
 {
@@ -119,7 +113,14 @@ struct ViewPolyhedron {
 
 const OverlayPictures& DefaultOverlayPictures()
 {
-    static const OverlayPictures pictures;
+    static const OverlayPictures pictures = [] {
+        OverlayPictures p;
+        p.drawAuxiliarySolid = [](void* solid, const ProjectedStone& stone, const AuxiliarySolidRecord& record,
+                                  const double viewPair[2], GraphicInterface& target) {
+            DrawAuxiliarySolid(*static_cast<const AuxiliarySolid*>(solid), stone, record, viewPair, target);
+        };
+        return p;
+    }();
     return pictures;
 }
 

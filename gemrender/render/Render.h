@@ -50,7 +50,8 @@ struct OverlayPictures {
     // List 3, when the scene's ray-path probe is set and active.
     std::function<bool(void* probe)> probeActive;
     std::function<void(GraphicInterface&, Scene1&, const ProjectedStone&, const CONFORM& view)> drawRayPaths;
-    // List 2, when the scene's auxiliary solid is set and visible.
+    // List 2, when the scene's auxiliary solid (an AuxiliarySolid) is set
+    // and visible.
     std::function<void(void* solid, const ProjectedStone&, const AuxiliarySolidRecord&, const double viewPair[2],
                        GraphicInterface&)>
         drawAuxiliarySolid;

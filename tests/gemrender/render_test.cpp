@@ -7,6 +7,7 @@
 #include "gemrender/RenderBody.h"
 #include "gemrender/render/Render.h"
 #include "gemrender/render/TraceDriver.h"
+#include "gemrender/overlays/AuxiliarySolid.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/shade/PolygonSet.h"
 #include "gemrender/trace/ProjectedStone.h"
@@ -151,9 +152,10 @@ struct OverlayLog {
 
 TEST_F(RenderFixture, OverlaysFollowTheTracedImageAndPrecedeAPlainWireFrame)
 {
-    uint32_t solid[2] = {1, 0};  // visible
+    AuxiliarySolid solid;
+    solid.flags = 1;  // visible
     int probe = 0;
-    scene.SetAuxiliarySolid(solid);
+    scene.SetAuxiliarySolid(&solid);
     scene.SetRayPathProbe(&probe);
     struct Case {
         uint32_t flags;
@@ -179,9 +181,10 @@ TEST_F(RenderFixture, OverlaysFollowTheTracedImageAndPrecedeAPlainWireFrame)
 
 TEST_F(RenderFixture, EachListIsRebuiltOnlyByItsOwnRequestValue)
 {
-    uint32_t solid[2] = {1, 0};
+    AuxiliarySolid solid;
+    solid.flags = 1;
     int probe = 0;
-    scene.SetAuxiliarySolid(solid);
+    scene.SetAuxiliarySolid(&solid);
     scene.SetRayPathProbe(&probe);
     scene.SetDisplayFlags(1 | 64 | 2048);
     OverlayLog first;
@@ -210,9 +213,10 @@ TEST_F(RenderFixture, EachListIsRebuiltOnlyByItsOwnRequestValue)
 
 TEST_F(RenderFixture, HiddenSolidAndInactiveProbeAreNotDrawn)
 {
-    uint32_t solid[2] = {2, 0};  // bit 0 clear
+    AuxiliarySolid solid;
+    solid.flags = 2;  // bit 0 clear
     int probe = 0;
-    scene.SetAuxiliarySolid(solid);
+    scene.SetAuxiliarySolid(&solid);
     scene.SetRayPathProbe(&probe);
     OverlayLog log;
     log.probeActive = false;
@@ -223,8 +227,9 @@ TEST_F(RenderFixture, HiddenSolidAndInactiveProbeAreNotDrawn)
 
 TEST_F(RenderFixture, SolidRecordCarriesDepthIndexPlacementAndColours)
 {
-    uint32_t solid[2] = {1, 0};
-    scene.SetAuxiliarySolid(solid);
+    AuxiliarySolid solid;
+    solid.flags = 1;
+    scene.SetAuxiliarySolid(&solid);
     scene.SetReflectionDepth(3);
     body->placement = CONFORM(SPIN(DEVORU(1, 0, 0), 0.5), DEVORU(0, 0, 1), 2);
     request.view = CONFORM(SPIN(DEVORU(0, 1, 0), 0.25), DEVORU(1, 0, 0), 1);
@@ -240,7 +245,7 @@ TEST_F(RenderFixture, SolidRecordCarriesDepthIndexPlacementAndColours)
         seen = r;
     };
     Render(scene, request, pictures);
-    EXPECT_EQ(seenSolid, solid);
+    EXPECT_EQ(seenSolid, &solid);
     EXPECT_EQ(seen.reflectionDepth, 3);
     EXPECT_DOUBLE_EQ(seen.refractiveIndex, diamond.GetRefractiveIndex(0, false));
     const CONFORM P = request.view >> body->placement;
@@ -356,4 +361,45 @@ TEST_F(RenderFixture, TheViewIsScaledExceptForTheFacetPassImage)
         EXPECT_FLOAT_EQ(m[0], float(c.scale)) << c.mode;
         EXPECT_EQ(depth, c.depth) << c.mode;
     }
+}
+
+TEST_F(RenderFixture, TouchingSolidAndTheLightThroughTheStoneReachThePixels)
+{
+    std::string error;
+    ASSERT_TRUE(context.Create(128, 128, error)) << error;
+    glViewport(0, 0, 128, 128);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.6, 1.6, -1.6, 1.6, -50, 50);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    // The cube's top faces the eye; a box under its edge reaches into it,
+    // half of it seen beside the stone, half through it.
+    AuxiliarySolid solid;
+    solid.flags = 1;
+    ProjectStone(stones::cube(0.5), kIdentity, solid.body);
+    solid.offset = DEVORU(1, 0, -1.4);
+    scene.SetAuxiliarySolid(&solid);
+    scene.SetDisplayFlags(0);
+    request.background[0] = 0;
+    const float first[3] = {1, 0, 0};
+    std::copy(first, first + 3, request.solidColours);
+    request.requestFlags = REBUILD_SOLID;
+    auto frame = [&] {
+        Render(scene, request);
+        std::vector<unsigned char> rgb(128 * 128 * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 128, 128, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    };
+    const auto dark = frame();  // light colour black
+    request.solidColours[7] = 1;  // green light where it touches
+    const auto lit = frame();
+    int red = 0, changed = 0;
+    for (size_t i = 0; i < dark.size(); i += 3) {
+        red += dark[i] == 255 && dark[i + 1] == 0 && dark[i + 2] == 0;
+        changed += lit[i + 1] != dark[i + 1];
+    }
+    EXPECT_GE(red, 50);
+    EXPECT_GE(changed, 50);
 }
