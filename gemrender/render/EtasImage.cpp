@@ -143,16 +143,6 @@ long long nowMs()
         .count();
 }
 
-void begin(GraphicInterface& g, int n)
-{
-    if (n == 3)
-        g.BeginTriangles();
-    else if (n == 4)
-        g.BeginQuads();
-    else
-        g.BeginPolygon();
-}
-
 void colour(GraphicInterface& g, const double c[3]) { g.Color(float(c[0]), float(c[1]), float(c[2])); }
 
 void rampColour(GraphicInterface& g, double t)
@@ -246,7 +236,7 @@ void DrawEtasImage(Scene1& scene, const CONFORM& view, const ProjectedStone& sto
         if (measure < 0) {
             if (scene.GetPolygonGrowth() != 0)
                 GrowPolygon(*p, scene.GetPolygonGrowth());
-            begin(target, n);
+            BeginFilled(target, n);
             double c[3];
             if (p->vertexColours) {
                 for (int v = 0; v < n; ++v) {
@@ -271,7 +261,7 @@ void DrawEtasImage(Scene1& scene, const CONFORM& view, const ProjectedStone& sto
         const double s = std::sqrt(A);
         const double S = s < 2 ? s : 2 + 2.2 * (0.5 - 1 / (1 + std::exp(1.8181818181818181 * (s - 2))));
         diameterSum += S * wv * value;
-        begin(target, n);
+        BeginFilled(target, n);
         rampColour(target, value * k);
         for (int v = n - 1; v >= 0; --v)
             target.Vertex2(float(p->outline[2 * v]), float(p->outline[2 * v + 1]));

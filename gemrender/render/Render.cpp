@@ -6,6 +6,7 @@
 #include "gemrender/RenderBody.h"
 #include "gemrender/RenderPass.h"
 #include "gemrender/overlays/AuxiliarySolid.h"
+#include "gemrender/overlays/LightRays.h"
 #include "gemrender/render/EtasImage.h"
 #include "gemrender/render/TraceDriver.h"
 #include "gemrender/render/WireFrame.h"
@@ -119,6 +120,7 @@ const OverlayPictures& DefaultOverlayPictures()
                                   const double viewPair[2], GraphicInterface& target) {
             DrawAuxiliarySolid(*static_cast<const AuxiliarySolid*>(solid), stone, record, viewPair, target);
         };
+        p.drawLightRays = DrawLightRays;
         return p;
     }();
     return pictures;

@@ -1,3 +1,4 @@
+#include "Brilliant.h"
 #include "Stones.h"
 
 #include "gemrender/Crystal.h"
@@ -5,6 +6,7 @@
 #include "gemrender/Lighting.h"
 #include "gemrender/RenderPass.h"
 #include "gemrender/RenderBody.h"
+#include "gemrender/geometry/Body.h"
 #include "gemrender/render/Render.h"
 #include "gemrender/render/TraceDriver.h"
 #include "gemrender/overlays/AuxiliarySolid.h"
@@ -52,6 +54,20 @@ protected:
         scene.SetChannelMode(4);
         request.polygonStore = &store;
         request.background[0] = 1;
+    }
+    // A square context of size pixels showing [-half, half] squared.
+    bool Resize(int size, double half)
+    {
+        std::string error;
+        if (!context.Create(size, size, error))
+            return false;
+        glViewport(0, 0, size, size);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-half, half, -half, half, -50, 50);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        return true;
     }
     std::array<unsigned char, 4> pixel()
     {
@@ -365,14 +381,7 @@ TEST_F(RenderFixture, TheViewIsScaledExceptForTheFacetPassImage)
 
 TEST_F(RenderFixture, TouchingSolidAndTheLightThroughTheStoneReachThePixels)
 {
-    std::string error;
-    ASSERT_TRUE(context.Create(128, 128, error)) << error;
-    glViewport(0, 0, 128, 128);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1.6, 1.6, -1.6, 1.6, -50, 50);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    ASSERT_TRUE(Resize(128, 1.6));
     // The cube's top faces the eye; a box under its edge reaches into it,
     // half of it seen beside the stone, half through it.
     AuxiliarySolid solid;
@@ -402,4 +411,33 @@ TEST_F(RenderFixture, TouchingSolidAndTheLightThroughTheStoneReachThePixels)
     }
     EXPECT_GE(red, 50);
     EXPECT_GE(changed, 50);
+}
+
+TEST_F(RenderFixture, LightRaysOfTheBrilliantFanOutInThreeColours)
+{
+    ASSERT_TRUE(Resize(512, 16));
+    std::string error;
+    std::unique_ptr<POLYHEDRON> brilliant = test::BrilliantPolyhedron(error);
+    ASSERT_TRUE(brilliant) << error;
+    RenderBody stone(kIdentity, brilliant.get(), &diamond);
+    scene.SetRenderBody(&stone);
+    // One white lamp at infinity, a little off the line of sight.
+    lighting.SetLightFlags(0, LIGHT_ON);
+    lighting.SetLightAngles(0, 15, 10);
+    lighting.SetLightDistance(0, 1000);
+    scene.SetDisplayFlags(64);
+    request.view.scale = 4;  // a girdle radius of 4 under a screen 20 away
+    request.background[0] = 0;
+    Render(scene, request);
+    EXPECT_TRUE(glIsList(4));
+    std::vector<unsigned char> rgb(512 * 512 * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 512, 512, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    int dominant[3] = {0, 0, 0};
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        for (int c = 0; c < 3; ++c)
+            dominant[c] += rgb[i + c] > rgb[i + (c + 1) % 3] && rgb[i + c] > rgb[i + (c + 2) % 3];
+    EXPECT_GE(dominant[0], 100);
+    EXPECT_GE(dominant[1], 100);
+    EXPECT_GE(dominant[2], 100);
 }
