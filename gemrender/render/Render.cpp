@@ -7,6 +7,7 @@
 #include "gemrender/RenderPass.h"
 #include "gemrender/overlays/AuxiliarySolid.h"
 #include "gemrender/overlays/LightRays.h"
+#include "gemrender/probe/RayPathProbe.h"
 #include "gemrender/render/EtasImage.h"
 #include "gemrender/render/TraceDriver.h"
 #include "gemrender/render/WireFrame.h"
@@ -121,6 +122,8 @@ const OverlayPictures& DefaultOverlayPictures()
             DrawAuxiliarySolid(*static_cast<const AuxiliarySolid*>(solid), stone, record, viewPair, target);
         };
         p.drawLightRays = DrawLightRays;
+        p.probeActive = [](void* probe) { return static_cast<const RayPathProbe*>(probe)->Active(); };
+        p.drawRayPaths = DrawRayPaths;
         return p;
     }();
     return pictures;

@@ -47,7 +47,8 @@ struct AuxiliarySolidRecord {
 // The pictures of display lists 2 to 5, each recorded into the picture it
 // is given. A picture without its drawer is not made.
 struct OverlayPictures {
-    // List 3, when the scene's ray-path probe is set and active.
+    // List 3, when the scene's ray-path probe (a RayPathProbe) is set and
+    // active.
     std::function<bool(void* probe)> probeActive;
     std::function<void(GraphicInterface&, Scene1&, const ProjectedStone&, const CONFORM& view)> drawRayPaths;
     // List 2, when the scene's auxiliary solid (an AuxiliarySolid) is set
