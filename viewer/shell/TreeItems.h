@@ -333,6 +333,8 @@ std::vector<T*> CollectEngineItems(Kavem::OneWayIterator<T*>* walk)
     return items;
 }
 
+// The tree that holds the item (found through its owners), or null.
+TreeModel* TreeOfItem(TreeItem* item);
 // Broadcasts a host event through the workspace of the tree that holds
 // the item (found through its owners); nothing outside such a tree.
 void BroadcastFromItem(TreeItem* item, int code, intptr_t parameter);
@@ -397,4 +399,24 @@ private:
     void Apply(Kavem::IQueryGuid* object, TreeItem* item);
 
     const CONFORM* result_;
+};
+
+class SceneManager;
+class Scene;
+
+// The row icon of one item (images of bitmap 278): with an active scene 2
+// when the item is effectively visible in it, else 1; 4 for the active
+// item; 0 without an active scene.
+class IconChoser final : public DefaultVisitor {
+public:
+    IconChoser(const SceneManager* scenes, const Scene* activeScene) : scenes_(scenes), activeScene_(activeScene) {}
+    // Lets the item (not its children) accept the chooser.
+    void Accept(TreeItem* item) { item->Accept(this, false); }
+    void VisitDefault(TreeItem* item) override;
+    int GetImage() const { return image_; }
+
+private:
+    const SceneManager* scenes_;
+    const Scene* activeScene_;
+    int image_ = 0;
 };

@@ -2,6 +2,7 @@
 // solutions coming and going, labels, commit, rollback and resync, the
 // numbering of solutions and the item converter.
 
+#include "GradeNamesAppraiser.h"
 #include "GuiTestSupport.h"
 #include "TestPanels.h"
 
@@ -11,6 +12,7 @@
 #include "api/OptimizationWrappers.h"
 #include "api/DiamondImp.h"
 #include "api/SolutionImp.h"
+#include "api/AppraiserContainers.h"
 #include "document/DiamondStorage.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"
@@ -420,6 +422,95 @@ TEST_F(GradingTest, RequestsFollowTheStateTable)
         EXPECT_EQ(item.RequestGrading(step.request), step.answer) << step.request;
         EXPECT_EQ(item.GetGradingState(), step.state) << step.request;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class GradeTextTest : public SolutionItemsTest {
+protected:
+    void SetUp() override
+    {
+        SolutionItemsTest::SetUp();
+        tree_->SetSceneManager(workspace_.GetSceneManager());
+        SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");
+        group->InsertSolution(new SolutionTreeItem(Add({{1.0, 250}}).solution));
+        solution_ = group->Items()[0];
+        diamond_ = static_cast<DiamondTreeItem*>(solution_->GetChildren()[0]);
+    }
+    void TearDown() override
+    {
+        tree_->SetSceneManager(nullptr);
+        SolutionItemsTest::TearDown();
+    }
+    // The appraiser's number with a kept clarity floor.
+    void KeepFloor(int clarity)
+    {
+        Kavem::IAppraiserData* data = Kavem::IAppraiserData::MakeData(true);
+        data->set(appraiser_.id(), Kavem::APPRAISER_KEY_NUMBER);
+        data->set(clarity, Kavem::APPRAISER_KEY_CLARITY);
+        workspace_.GetAppraiserDataContainer()->add(data);
+        data->Release();
+    }
+
+    WorkSpace workspace_;
+    GradeNamesAppraiser appraiser_;  // registered and current while it lives
+    SolutionTreeItem* solution_ = nullptr;
+    DiamondTreeItem* diamond_ = nullptr;
+};
+
+TEST_F(GradeTextTest, DiamondLabelCarriesColourAndClarityNames)
+{
+    appraiser_.clarity = 3;
+    EXPECT_EQ(diamond_->GetLabel(), diamond_->GetName() + ": 1.00 ct (250 $),  E VS2");
+    appraiser_.clarity = 7;  // no name: nothing after its blank
+    EXPECT_EQ(diamond_->GetLabel(), diamond_->GetName() + ": 1.00 ct (250 $),  E ");
+}
+
+TEST_F(GradeTextTest, GradeIsFoundByNameAndFlooredByTheKeptData)
+{
+    struct Case {
+        const char* text;
+        int floor;  // -1: nothing kept, the appraiser's default (3) is added
+        bool set;
+        int clarity;
+    } const cases[] = {
+        {"vs2", 0, true, 2},     // third name, ignoring case: index 2
+        {"IF", 1, true, 1},      // max(0, 1)
+        {"VS1", -1, true, 3},    // max(1, default 3)
+        {"SI1", 0, false, 1},    // no such name: unchanged
+        {"", 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        appraiser_.clarity = 1;
+        if (Kavem::IAppraiserData* kept = workspace_.GetAppraiserDataContainer()->get(appraiser_.id()))
+            workspace_.GetAppraiserDataContainer()->remove(kept);
+        if (c.floor >= 0)
+            KeepFloor(c.floor);
+        EXPECT_EQ(diamond_->SetGradeFromText(c.text), c.set);
+        EXPECT_EQ(appraiser_.clarity, c.clarity);
+    }
+    // The grade it already has is not set again.
+    appraiser_.sets = 0;
+    EXPECT_TRUE(diamond_->SetGradeFromText("VS1"));
+    EXPECT_EQ(appraiser_.sets, 0);
+}
+
+TEST_F(GradeTextTest, EstimatedGradesReachTheDiamonds)
+{
+    KeepFloor(0);
+    SetClarityEstimatorMaker([]() -> IClarityEstimator* { return new TestEstimator(); });
+    TestEstimator::accepted = 1;
+    ASSERT_TRUE(solution_->RequestGrading(3));
+    diamond_->GetClarityTexts().second = "VS1";
+    diamond_->GetClarityTexts().third = "VS2";
+    EXPECT_TRUE(solution_->ApplyEstimatedGrades());
+    EXPECT_EQ(appraiser_.clarity, 2);
+    EXPECT_TRUE(solution_->RequestGrading(1));  // the other grades
+    EXPECT_EQ(appraiser_.clarity, 1);
+    SetClarityEstimatorMaker(nullptr);
 }
 
 }  // namespace
