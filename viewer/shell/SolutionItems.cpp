@@ -9,6 +9,7 @@
 #include "api/SolutionImp.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/WorkSpace.h"
@@ -119,10 +120,13 @@ SolutionTreeItem::SolutionTreeItem(Kavem::Solution* solution) : solution_(soluti
     storedMass_ = GetTotalMass();
     storedPrice_ = GetTotalPrice();
     number_ = stored_ ? stored_->getNumber() : -1;
+    automation_ = new CVitrelSolution(this);
 }
 
 SolutionTreeItem::~SolutionTreeItem()
 {
+    automation_->Detach();
+    automation_->Release();
     solution_->RemoveObserver(ObserverFace());
     DeleteChildren(false);
     if (stored_)
@@ -244,6 +248,33 @@ void SolutionTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
         return;
     modified_ = true;
     UpdateAllObservers(ObserverFace(), message);
+    BroadcastEvent(HOST_EVENT_SOLUTION_CHANGED, reinterpret_cast<intptr_t>(static_cast<IVitrelSolution*>(automation_)));
+}
+
+bool SolutionTreeItem::RunAction(int action)
+{
+    if (action == TREE_OP_ROLLBACK)
+        return Rollback();
+    if (action == TREE_OP_COMMIT)
+        return Commit();
+    return false;
+}
+
+bool SolutionTreeItem::GetOpenModel(double*, double*) const
+{
+    // The document has no open model yet.
+    return false;
+}
+
+POLYHEDRON* SolutionTreeItem::MakeDiamondPolyhedron(Kavem::Diamond* diamond) const
+{
+    Kavem::DiamondImp* engine = Engine(diamond);
+    return engine ? MakePlacedPolyhedron(engine->getGeometricModel()) : nullptr;
+}
+
+void SolutionTreeItem::BroadcastEvent(int code, intptr_t parameter)
+{
+    BroadcastFromItem(this, code, parameter);
 }
 
 void SolutionTreeItem::UpdateItem(TreeItem* item)
