@@ -185,6 +185,11 @@ void RegisterLoaders(STARTUP_SETTINGS&)
     RegisterEngineLoaders();
 }
 
+void LoadPrices(STARTUP_SETTINGS&)
+{
+    LoadPriceSettings();
+}
+
 void PaintDesktop(STARTUP_SETTINGS&)
 {
     struct List {
@@ -242,6 +247,7 @@ void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &MeasureProcessor,
     &InitRegistries,
     &RegisterLoaders,
+    &LoadPrices,
     &PaintDesktop,
     &InstallPrinter,
     &InstallMouse,
