@@ -201,6 +201,27 @@ void ScreenPoint(const WIDGET* w, const WINDOW_MOUSE_EVENT* e, int* x, int* y)
     *y = e->y + (w->window ? w->window->top : 0);
 }
 
+// Whether a press starts on a button: a button is down, no context menu
+// was shown, and the button is enabled (a disabled one clicks its sound).
+bool TakesButtonPress(WIDGET* w, const WINDOW_MOUSE_EVENT* event)
+{
+    if (!(event->buttons & kAnyDown) || ((event->buttons & kRightDown) && w->showContextMenu(w->argument)))
+        return false;
+    if (!w->isEnabled()) {
+        PlaySoundSync(BUTTON_SOUND);
+        return false;
+    }
+    return true;
+}
+
+// The other state shows once; the state itself stays.
+void ShowOtherStateOnce(WIDGET* w)
+{
+    w->flags ^= WIDGET_PRESSED;
+    w->redraw();
+    w->flags ^= WIDGET_PRESSED;
+}
+
 }  // namespace
 
 int WIDGET::showContextMenu(void*)
@@ -224,22 +245,15 @@ int WIDGET::onMouse(WINDOW_MOUSE_EVENT* event)
             PlaySoundSync(BUTTON_SOUND);
         return 1;
     }
-    // The other state shows once; the state itself stays.
-    flags ^= WIDGET_PRESSED;
-    redraw();
-    flags ^= WIDGET_PRESSED;
+    ShowOtherStateOnce(this);
     StartPress(this, &WidgetClickFilter);
     return 1;
 }
 
 int BUTTON::onMouse(WINDOW_MOUSE_EVENT* event)
 {
-    if (!(event->buttons & kAnyDown) || ((event->buttons & kRightDown) && showContextMenu(argument)))
+    if (!TakesButtonPress(this, event))
         return 1;
-    if (!isEnabled()) {
-        PlaySoundSync(BUTTON_SOUND);
-        return 1;
-    }
     gClick.pressTime = Seconds();
     press();
     flags ^= WIDGET_PRESSED;
@@ -252,15 +266,9 @@ int BUTTON::onMouse(WINDOW_MOUSE_EVENT* event)
 
 int IMAGE_BUTTON::onMouse(WINDOW_MOUSE_EVENT* event)
 {
-    if (!(event->buttons & kAnyDown) || ((event->buttons & kRightDown) && showContextMenu(argument)))
+    if (!TakesButtonPress(this, event))
         return 1;
-    if (!isEnabled()) {
-        PlaySoundSync(BUTTON_SOUND);
-        return 1;
-    }
-    flags ^= WIDGET_PRESSED;
-    redraw();
-    flags ^= WIDGET_PRESSED;
+    ShowOtherStateOnce(this);
     StartPress(this, &RepeatButtonFilter);
     CancelRepeat();
     gClick.repeatTask = ScheduleTimedCall(1, &RepeatTick, &RepeatEnded,
@@ -281,9 +289,7 @@ int DRAG_BUTTON::onMouse(WINDOW_MOUSE_EVENT* event)
 {
     if (!(event->buttons & kAnyDown) || !isEnabled())
         return 1;
-    flags ^= WIDGET_PRESSED;
-    redraw();
-    flags ^= WIDGET_PRESSED;
+    ShowOtherStateOnce(this);
     pressed();
     ScreenPoint(this, event, &gClick.dragX, &gClick.dragY);
     StartPress(this, &DragButtonFilter);
