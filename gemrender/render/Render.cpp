@@ -5,6 +5,7 @@
 #include "gemrender/Picture.h"
 #include "gemrender/RenderBody.h"
 #include "gemrender/RenderPass.h"
+#include "gemrender/etas/EtasDraw.h"
 #include "gemrender/render/EtasImage.h"
 #include "gemrender/render/TraceDriver.h"
 #include "gemrender/render/WireFrame.h"
@@ -119,7 +120,11 @@ struct ViewPolyhedron {
 
 const OverlayPictures& DefaultOverlayPictures()
 {
-    static const OverlayPictures pictures;
+    static const OverlayPictures pictures = [] {
+        OverlayPictures p;
+        p.drawCones = EtasDrawCones;
+        return p;
+    }();
     return pictures;
 }
 
