@@ -1,10 +1,15 @@
-// Light-cone facet entry over every crown facet of the test brilliant that
-// faces an eye 600 above it, at depths 3, 5 and 9, on one thread: cones per
-// second (the median of 10 runs) and the edges the cones take from the pool per pass. The pool is
-// warm after the first pass; each pass gives the edges back.
+// The light-cone engine on the test brilliant, on one thread, medians of 10
+// runs: the facet entry over the crown at depths 3, 5 and 9, and the view's
+// rebuild against its cached redraw.
 #include "gemrender/Crystal.h"
+#include "gemrender/Lighting.h"
+#include "gemrender/Picture.h"
 #include "gemrender/Polyhedron.h"
+#include "gemrender/RenderBody.h"
+#include "gemrender/RenderPass.h"
 #include "gemrender/etas/EtasTrace.h"
+#include "gemrender/etas/EtasView.h"
+#include "gemrender/scene/Scene1.h"
 #include "gemrender/trace/ProjectedStone.h"
 
 #include "Brilliant.h"
@@ -19,6 +24,9 @@ using namespace gemrender;
 
 namespace {
 
+// Every crown facet facing an eye 600 above: cones per second and the
+// edges the cones take from the pool per pass. The pool is warm after the
+// first pass; each pass gives the edges back.
 void BM_EtasEnterFacet(benchmark::State& state)
 {
     std::string error;
@@ -66,4 +74,66 @@ void BM_EtasEnterFacet(benchmark::State& state)
 
 BENCHMARK(BM_EtasEnterFacet)
     ->ArgName("depth")->Arg(3)->Arg(5)->Arg(9)
+    ->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The light-cone view of the test brilliant (first depth 2, tilt pass on,
+// the render pass's settings) into a recording picture: a rebuild (two
+// traces, pairing and statistics) against a cached redraw, which must not
+// trace at all.
+void BM_EtasDrawCones(benchmark::State& state)
+{
+    const bool rebuild = state.range(0) != 0;
+    std::string error;
+    const std::unique_ptr<POLYHEDRON> brilliant = test::BrilliantPolyhedron(error);
+    if (!brilliant) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const CONFORM identity(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1);
+    const CIsotropicCrystal diamond;
+    RenderBody body(CONFORM(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 3.25), brilliant.get(), &diamond);
+    TestLight lighting(8);
+    Camera camera{600, 0, 0};
+    Scene1 scene;
+    scene.SetRenderBody(&body);
+    scene.SetLighting(&lighting);
+    scene.SetCamera(&camera);
+    scene.SetFirstDepth(2);
+    ETAS_par& e = *scene.GetEtasParams();
+    e.minIntensity = 0.005;
+    e.lightMode = 0;
+    e.tiltPass = 1;
+    e.drawCircles = 1;
+    e.tiltAngle = 2;
+    e.weightExponent = 0;
+    e.sizeWeighting = 0;
+    e.defocus = 0;
+    e.observerDistance = camera.eyeDistance;
+    e.maxDepth = 3;
+    ProjectedStone stone;
+    ProjectStone(*brilliant, body.placement, stone);
+    {
+        Picture first;
+        EtasDrawCones(scene, stone, identity, first);
+    }
+    const uint64_t before = EtasRebuildCount();
+    for (auto _ : state) {
+        e.recompute = rebuild ? 1 : 0;
+        Picture picture;
+        EtasDrawCones(scene, stone, identity, picture);
+        benchmark::DoNotOptimize(picture.ChunkCount());
+    }
+    const uint64_t traced = EtasRebuildCount() - before;
+    if (!rebuild && traced != 0)
+        state.SkipWithError("a cached redraw traced");
+    state.counters["rebuilds"] = benchmark::Counter(double(traced), benchmark::Counter::kAvgIterations);
+    state.counters["cones"] = double(scene.GetAuxList()->count);
+}
+
+}  // namespace
+
+BENCHMARK(BM_EtasDrawCones)
+    ->ArgName("rebuild")->Arg(1)->Arg(0)
     ->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "gemrender/overlays/AuxiliarySolid.h"
 #include "gemrender/overlays/LightRays.h"
 #include "gemrender/probe/RayPathProbe.h"
+#include "gemrender/etas/EtasDraw.h"
 #include "gemrender/render/EtasImage.h"
 #include "gemrender/render/TraceDriver.h"
 #include "gemrender/render/WireFrame.h"
@@ -124,6 +125,7 @@ const OverlayPictures& DefaultOverlayPictures()
         p.drawLightRays = DrawLightRays;
         p.probeActive = [](void* probe) { return static_cast<const RayPathProbe*>(probe)->Active(); };
         p.drawRayPaths = DrawRayPaths;
+        p.drawCones = EtasDrawCones;
         return p;
     }();
     return pictures;
