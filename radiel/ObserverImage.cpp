@@ -1,5 +1,7 @@
 #include "radiel/ObserverImage.h"
 
+#include "platform/Paths.h"
+
 #include <png.h>
 
 #include <cstring>
@@ -43,7 +45,7 @@ bool CObserverImage::load(const std::string& path)
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    if (!png_image_begin_read_from_file(&image, platform::toNativePath(path).c_str()))
         return false;
     image.format = PNG_FORMAT_RGBA;
     const size_t w = image.width, h = image.height;
