@@ -4,6 +4,7 @@
 
 #include "radiel/RefCount.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,11 +42,32 @@ struct ExifImageInfo {
     int32_t thumbnailSize = 0;
 };
 
+// Error codes of the interpretation.
+enum ExifError : int32_t {
+    kExifNoHeader = 1,
+    kExifByteOrder = 2,
+    kExifMarker = 3,
+    kExifFirstOffset = 4,
+    kExifDirectoryBeyond = 5,
+    kExifFormat = 6,
+    kExifValueBeyond = 7,
+    kExifOrientation = 8,
+    kExifLinkOutside = 9,
+};
+
 class ExifInformation : public SmartObject {
 public:
     QVL_SMART_OBJECT_COUNT
     // A new object (count 0) with the same bytes and record.
     virtual ExifInformation* Clone() const { return new ExifInformation(*this); }
+
+    // Keeps a copy of the APP1 data (starting "Exif\0\0") and interprets
+    // it; false only for null data. The error code tells the outcome.
+    bool Parse(const uint8_t* data, size_t length);
+    bool IsValid() const { return !raw.empty() && errorCode == 0; }
+    const ExifImageInfo& GetInfo() const { return info; }
+    const uint8_t* GetData() const { return raw.empty() ? nullptr : raw.data(); }
+    size_t GetDataSize() const { return raw.size(); }
 
     std::vector<uint8_t> raw;
     ExifImageInfo info;

@@ -265,7 +265,7 @@ bool readJpeg(const std::string& path, Image& image, int32_t flags, ImageLoader&
     jpeg_destroy_decompress(&info);
     if (!exif.empty()) {
         auto* information = new ExifInformation();
-        information->raw = std::move(exif);
+        information->Parse(exif.data(), exif.size());
         image.SetExif(information);
     }
     return true;
