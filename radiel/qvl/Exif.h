@@ -59,7 +59,12 @@ class ExifInformation : public SmartObject {
 public:
     QVL_SMART_OBJECT_COUNT
     // A new object (count 0) with the same bytes and record.
-    virtual ExifInformation* Clone() const { return new ExifInformation(*this); }
+    virtual ExifInformation* Clone() const
+    {
+        auto* copy = new ExifInformation(*this);
+        copy->count = 0;
+        return copy;
+    }
 
     // Keeps a copy of the APP1 data (starting "Exif\0\0") and interprets
     // it; false only for null data. The error code tells the outcome.

@@ -253,6 +253,7 @@ TEST(ExifTest, ClonesAndSecondParses)
 {
     const Builder b(false);
     ExifInformation exif = parse(b.Build({b.text(0x0110, "First")}));
+    exif.count = 3;  // held elsewhere: the clone is counted afresh
     ExifInformation* copy = exif.Clone();
     EXPECT_EQ(copy->count, 0);
     EXPECT_STREQ(copy->info.cameraModel, "First");

@@ -147,5 +147,5 @@ TEST(ExportTest, TheSharedLibraryExportsItsTwoEntries)
             EXPECT_EQ(others, "");
         }
     }
-    dlclose(library);
+    // The library stays loaded: its facade lives until the process ends.
 }

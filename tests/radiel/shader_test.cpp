@@ -132,9 +132,10 @@ TEST(ShaderStoreTest, EntriesThatReachOutsideAreDamaged)
         ASSERT_EQ(store.OpenBytes(bad.data(), bad.size(), kShaderStoreKey), 0);
         char* text = nullptr;
         const int first = store.GetText(1, &text);
-        const int second = store.GetText(2, &text);
-        EXPECT_TRUE(first == kStoreDamaged || second == kStoreDamaged) << first << " " << second;
         ShaderStore::FreeText(text);
+        const int second = store.GetText(2, &text);
+        ShaderStore::FreeText(text);
+        EXPECT_TRUE(first == kStoreDamaged || second == kStoreDamaged) << first << " " << second;
         store.Close();
     }
 }
