@@ -1,6 +1,6 @@
 #include "radiel/ObserverImage.h"
 
-#include <png.h>
+#include "radiel/qvl/ImageFiles.h"
 
 #include <cstring>
 #include <limits>
@@ -40,44 +40,39 @@ bool CObserverImage::SetImagePath(const char* path)
 
 bool CObserverImage::load(const std::string& path)
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    // The photograph as 8-bit RGBA, bottom row first; a file without alpha
+    // gets it opaque.
+    qvl::SimpleImage image;
+    qvl::SimpleImageLoader loader;
+    if (!loader.Load(path, image, qvl::FromName, 0) || image.type != qvl::UInt8 || !image.ConvertFormat(qvl::RGBA) ||
+        !image.EnsureRowOrder(qvl::BottomUp))
         return false;
-    image.format = PNG_FORMAT_RGBA;
-    const size_t w = image.width, h = image.height;
-    if (w == 0 || h == 0 || w * h > kMaxPixels || w > size_t(std::numeric_limits<int>::max() / 4)) {
-        png_image_free(&image);
+    const size_t w = size_t(image.width), h = size_t(image.height);
+    if (w == 0 || h == 0 || w * h > kMaxPixels)
         return false;
-    }
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    // A negative row stride stores the bottom row first.
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), -png_int_32(w * 4), nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
     std::vector<float> pixels(w * h * 4);
     // The key colour is the photograph's top-left pixel, the first of the
     // last stored row.
-    const png_byte* key = bytes.data() + (h - 1) * w * 4;
+    const uint8_t* key = image.Row(int32_t(h - 1));
     const float b = float(brightness_);
-    for (size_t i = 0; i < w * h; ++i) {
-        const png_byte* p = bytes.data() + 4 * i;
-        float r = p[0] / 255.0f, g = p[1] / 255.0f, bl = p[2] / 255.0f;
-        if (p[3] == 0)
-            r = g = bl = 0;
-        const bool keyed = p[0] == key[0] && p[1] == key[1] && p[2] == key[2];
-        float* out = pixels.data() + 4 * i;
-        if (grayscale_) {
-            const float grey = b * (0.299f * r + 0.587f * g + 0.114f * bl);
-            out[0] = out[1] = out[2] = grey;
-        } else {
-            out[0] = b * r;
-            out[1] = b * g;
-            out[2] = b * bl;
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* p = image.Row(int32_t(y));
+        for (size_t x = 0; x < w; ++x, p += 4) {
+            float r = p[0] / 255.0f, g = p[1] / 255.0f, bl = p[2] / 255.0f;
+            if (p[3] == 0)
+                r = g = bl = 0;
+            const bool keyed = p[0] == key[0] && p[1] == key[1] && p[2] == key[2];
+            float* out = pixels.data() + 4 * (y * w + x);
+            if (grayscale_) {
+                const float grey = b * (0.299f * r + 0.587f * g + 0.114f * bl);
+                out[0] = out[1] = out[2] = grey;
+            } else {
+                out[0] = b * r;
+                out[1] = b * g;
+                out[2] = b * bl;
+            }
+            out[3] = keyed ? 0.0f : 1.0f;
         }
-        out[3] = keyed ? 0.0f : 1.0f;
     }
     pixels_ = std::move(pixels);
     width_ = int(w);

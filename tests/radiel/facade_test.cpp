@@ -3,6 +3,7 @@
 #include "radiel/HDRExData.h"
 #include "radiel/IRadiel.h"
 #include "radiel/ObserverImage.h"
+#include "radiel/qvl/Runtime.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -93,8 +94,13 @@ TEST(FacadeTest, EnvironmentWithoutAPanoramaUsesTheIlluminationPresets)
     auto* withPath = dynamic_cast<EnvironmentImpl*>(data.GetEnvironment());
     ASSERT_NE(withPath, nullptr);
     EXPECT_NE(withPath, env);
-    EXPECT_EQ(withPath->Options()->PanoramaPath(), platform::joinPath(platform::programDir(), "sky.hdr"));
+    std::string folder = platform::programDir();
+    qvl::NormalizeSlashes(folder);
+    EXPECT_EQ(withPath->Options()->PanoramaPath(), folder + "\\sky.hdr");
     EXPECT_TRUE(withPath->Options()->ExternalHDREnabled());
+    // A name with a folder part stays as it is, slashes turned.
+    EXPECT_EQ(Radiel()->CreateEnvironment("sub/x.png", &data), 0);
+    EXPECT_EQ(dynamic_cast<EnvironmentImpl*>(data.GetEnvironment())->Options()->PanoramaPath(), "sub\\x.png");
     // Without host data nothing is kept (and nothing leaks, under ASan).
     EXPECT_EQ(Radiel()->CreateEnvironment(nullptr, nullptr), 0);
 }
@@ -111,7 +117,9 @@ TEST(FacadeTest, ObserverImageLoadsKeysAndGreysThePhotograph)
     EXPECT_EQ(impl->count, 1);
     EXPECT_EQ(out->GetVersion(), 1);
     EXPECT_TRUE(out->IsChanged());
-    EXPECT_EQ(std::string(out->GetImagePath()), path);
+    std::string stored = path;
+    qvl::NormalizeSlashes(stored);
+    EXPECT_EQ(std::string(out->GetImagePath()), stored);
     ASSERT_EQ(impl->ImageWidth(), 3);
     ASSERT_EQ(impl->ImageHeight(), 2);
     const float* p = out->GetImagePixels();
