@@ -8,7 +8,8 @@
 // and its sections. Reading takes every entry named like a registry row
 // (case-sensitive), the smaller of the stored and the row's size, and
 // passes over other entries and every section; the values change only once
-// the whole record was read. A project's registry (mode 0) is written with
+// the whole record was read. A record with fewer sections than 44 then
+// gets the values its version lacked (compatibility bits and defaults). A project's registry (mode 0) is written with
 // the tag "ET0" and no entries; a settings file's (mode 1) with the tag
 // "ET0" and one entry per registry row.
 
