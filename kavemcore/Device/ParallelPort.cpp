@@ -2,6 +2,7 @@
 
 #include "glue_vc/Assert.h"
 #include "mainlib/Console.h"
+#include "mainlib/DiagnosticCommands.h"
 #include "mainlib/Text.h"
 #include "ui/Print.h"
 
@@ -39,16 +40,11 @@ int CreateParallelPortCommand(int argc, char** argv)
     return 0;
 }
 
-int CreateSerialPortCommand(int, char**)
-{
-    return 0;
-}
-
 namespace {
 
 CommandBinding gBindings[] = {
     {"createParallelPort", &CreateParallelPortCommand},
-    {"createSerialPort", &CreateSerialPortCommand},
+    {"createSerialPort", &IgnoredCommand},
 };
 
 }  // namespace

@@ -27,5 +27,4 @@ KAVEM_API int CreateParallelPort(int number);
 // name equals the word (any case); prints "Cannot create PP %i\n" when the
 // port is not created.
 KAVEM_API int CreateParallelPortCommand(int argc, char** argv);
-// `createSerialPort` [COM2 [9600]]: does nothing.
-KAVEM_API int CreateSerialPortCommand(int argc, char** argv);
+// `createSerialPort` [COM2 [9600]] is accepted and does nothing.

@@ -1,5 +1,8 @@
 #include "ui/SystemSettings.h"
 
+#include "mainlib/Console.h"
+#include "mainlib/DiagnosticCommands.h"
+
 SYSTEM_SETTINGS::~SYSTEM_SETTINGS()
 {
     delete[] parameterAppraiser;
@@ -17,3 +20,13 @@ const char* SYSTEM_SETTINGS::getTypeName() const
 {
     return "SYSTEM_SETTINGS";
 }
+
+namespace {
+
+// The engine has no screen saver: the command is accepted and changes
+// nothing.
+CommandBinding gBindings[] = {
+    {"setscreensaver", &IgnoredCommand},
+};
+
+}  // namespace

@@ -63,10 +63,12 @@ TEST_F(ParallelPorts, TheCommandNamesThePortItCouldNotCreate)
     EXPECT_EQ(FindParallelPortRow(1)->ioBase, 0x278);
 }
 
-TEST_F(ParallelPorts, TheSerialPortCommandDoesNothing)
+TEST_F(ParallelPorts, TheSerialPortCommandIsAcceptedAndDoesNothing)
 {
-    RunCommandLine("createSerialPort COM2 9600", 0);
-    EXPECT_EQ(vt_test::CapturedPrint(), "");
+    for (const char* line : {"createSerialPort COM2 9600", "createSerialPort"}) {
+        RunCommandLine(line, 0);
+        EXPECT_EQ(vt_test::CapturedPrint(), "") << line;  // neither unknown nor refused
+    }
     EXPECT_TRUE(gAsserts.empty());
 }
 

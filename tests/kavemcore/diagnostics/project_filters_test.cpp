@@ -5,9 +5,11 @@
 #include "api/VersionObjects.h"
 #include "crystal/ParameterDevoru.h"
 #include "Diamond/MemoryStream.h"
+#include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/ProjectFilters.h"
 #include "mainlib/Text.h"
+#include "ui/Print.h"
 #include "ui/SystemSettings.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +256,23 @@ TEST(SystemSettings, IsTypeThirteenFifteenAndFreesItsTexts)
     settings->diamondAppraiser = StrDup("D");
     settings->listedAppraiser = StrDup("L");
     delete settings;  // the sanitizer build checks the texts go too
+}
+
+// The engine has no screen saver: the command is known and does nothing.
+std::string gScreenSaverPrint;
+
+TEST(SystemSettings, TheScreenSaverCommandIsAcceptedAndDoesNothing)
+{
+    SYSTEM_SETTINGS settings;  // the settings' own folder binds the command
+    gScreenSaverPrint.clear();
+    SetPrintFunction([](const char* format, ...) {
+        gScreenSaverPrint += format;
+        return 0;
+    });
+    RunCommandLine("setscreensaver Off", 0);
+    RunCommandLine("setscreensaver", 0);
+    SetPrintFunction(nullptr);
+    EXPECT_EQ(gScreenSaverPrint, "");
 }
 
 }  // namespace
