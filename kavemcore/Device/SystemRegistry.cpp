@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -189,7 +190,12 @@ OBJECT* NewSystemRegistry()
 
 int LoadSettingsFile(const char* path)
 {
-    const int fd = path ? OpenFileRead(path) : -1;
+    // A relative name is looked up in the data folder first, where saves go.
+    std::string name = path ? path : "";
+    if (path && !platform::isRootedPath(platform::toNativePath(path)))
+        if (const std::optional<std::string> saved = platform::findDataFile(platform::toNativePath(path)))
+            name = *saved;
+    const int fd = path ? OpenFileRead(name.c_str()) : -1;
     if (fd < 0)
         return 0;
     int loaded = 0;
@@ -217,9 +223,9 @@ int SaveSettingsFile(const char* path)
     MEMORY_STREAM buffer(256);
     buffer.write(kMagic, 4);
     registry.write(buffer);
-    const std::string native = platform::toNativePath(path);
     if (platform::hasDriveLetter(path) ||
-        !platform::writeFileAtomic(native, std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size())))
+        !platform::writeFileAtomic(platform::outputFilePath(path),
+                                   std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size())))
         return 0;
     GetPrintFunction()("Registry was saving to '%s' file.\n", path);
     return 1;

@@ -37,7 +37,8 @@ public:
 KAVEM_API OBJECT* NewSystemRegistry();
 
 // The station's settings file: "SYSS" (any case when reading) and a
-// registry record. Load: 1 when the file was read whole; 0 when it cannot
+// registry record. A relative name is saved under the data folder and
+// loaded from there first, else as it stands. Load: 1 when the file was read whole; 0 when it cannot
 // be opened, does not begin with "SYSS" or is damaged (no value changed).
 // Save: writes through a temporary file, prints "Registry was saving to
 // '%s' file.\n" and answers 1; 0 when it cannot be written.

@@ -60,21 +60,12 @@ bool GetNamedText(const char* name, const char** text)
 
 namespace {
 
-// The file a statistics command appends to: a rooted name as it is (its
-// folder made), another one in the data folder.
+// The file a statistics command appends to.
 FILE* OpenStatisticFile(const char* name)
 {
     if (platform::hasDriveLetter(name))
         return nullptr;
-    std::string path = platform::toNativePath(name);
-    if (platform::isRootedPath(path)) {
-        const size_t slash = path.rfind('/');
-        if (slash != std::string::npos && slash > 0)
-            platform::makeDirs(path.substr(0, slash));
-    } else {
-        path = platform::dataFilePath(path);
-    }
-    return std::fopen(path.c_str(), "a+");
+    return std::fopen(platform::outputFilePath(name).c_str(), "a+");
 }
 
 // One line: the title, then separator and item for every entry.

@@ -10,6 +10,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/ValueLists.h"
 #include "ui/Events.h"
+#include "platform/Paths.h"
 #include "ui/Print.h"
 
 #include <gtest/gtest.h>
@@ -343,6 +344,18 @@ TEST_F(SettingsFileTest, EveryRowIsSavedAndLoadedBack)
     }
     // The read-only rows are not in the file.
     EXPECT_EQ(ReadAll(file.path()).find("Laser mapping plane"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, RelativeNamesLieInTheDataFolder)
+{
+    Value<int32_t>("Light dazzle") = 77;
+    ASSERT_EQ(SaveSettingsFile("Settings\\Relative.sys"), 1);
+    const std::string saved = platform::dataDir() + "/Settings/Relative.sys";
+    EXPECT_EQ(ReadAll(saved).substr(0, 4), "SYSS");
+    Value<int32_t>("Light dazzle") = 1;
+    ASSERT_EQ(LoadSettingsFile("settings\\relative.sys"), 1);
+    EXPECT_EQ(Value<int32_t>("Light dazzle"), 77);
+    std::remove(saved.c_str());
 }
 
 }  // namespace
