@@ -140,12 +140,18 @@ void SYSTEM_REGISTRY::read(STREAM& stream)
             DiscardBytes(stream, size);
             continue;
         }
+        // Each row is staged once, from its current value, so repeated
+        // entries cost no more than the row.
+        auto staged = std::find_if(values.begin(), values.end(), [row](const READ_VALUE& v) { return v.row == row; });
+        if (staged == values.end()) {
+            const auto* current = static_cast<const unsigned char*>(row->storage);
+            values.push_back({row, std::vector<unsigned char>(current, current + row->size)});
+            staged = values.end() - 1;
+        }
         const uint32_t taken = std::min<uint32_t>(size, static_cast<uint32_t>(row->size));
-        READ_VALUE value{row, std::vector<unsigned char>(taken)};
         if (taken)
-            stream.read(value.bytes.data(), static_cast<int>(taken));
+            stream.read(staged->bytes.data(), static_cast<int>(taken));
         DiscardBytes(stream, size - taken);
-        values.push_back(std::move(value));
     }
     // Every section belongs to the zoom system, the holders and the project
     // kinds, which keep their own state: all are passed over.

@@ -261,6 +261,16 @@ TEST_F(SettingsFileTest, AShorterEntryChangesItsFirstValuesOnly)
     EXPECT_EQ(Value<double>("Adjustment dists", 0), 1.5);
     EXPECT_EQ(Value<double>("Adjustment dists", 1), 2.5);
     EXPECT_EQ(Value<double>("Adjustment dists", 2), 7.21);
+
+    // A repeated entry is applied over the one before.
+    std::string twice("SYSSET0\0", 8);
+    PutU32(twice, 2);
+    PutEntry(twice, "Adjustment dists", Bytes(3.5) + Bytes(4.5));
+    PutEntry(twice, "Adjustment dists", Bytes(9.5));
+    TempFile again("Again.sys", twice);
+    ASSERT_EQ(LoadSettingsFile(again.path().c_str()), 1);
+    EXPECT_EQ(Value<double>("Adjustment dists", 0), 9.5);
+    EXPECT_EQ(Value<double>("Adjustment dists", 1), 4.5);
 }
 
 // A settings file of the tag "ET1" with `sections` empty sections and the
