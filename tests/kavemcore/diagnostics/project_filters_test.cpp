@@ -1,6 +1,7 @@
 // The project loaders' type filters and callback holder, the version and
 // signature records, the parameter vector and the settings object.
 
+#include "PrintCapture.h"
 #include "api/Version.h"
 #include "api/VersionObjects.h"
 #include "crystal/ParameterDevoru.h"
@@ -259,20 +260,15 @@ TEST(SystemSettings, IsTypeThirteenFifteenAndFreesItsTexts)
 }
 
 // The engine has no screen saver: the command is known and does nothing.
-std::string gScreenSaverPrint;
-
 TEST(SystemSettings, TheScreenSaverCommandIsAcceptedAndDoesNothing)
 {
     SYSTEM_SETTINGS settings;  // the settings' own folder binds the command
-    gScreenSaverPrint.clear();
-    SetPrintFunction([](const char* format, ...) {
-        gScreenSaverPrint += format;
-        return 0;
-    });
+    vt_test::CapturedPrint().clear();
+    SetPrintFunction(&vt_test::CapturePrint);
     RunCommandLine("setscreensaver Off", 0);
     RunCommandLine("setscreensaver", 0);
     SetPrintFunction(nullptr);
-    EXPECT_EQ(gScreenSaverPrint, "");
+    EXPECT_EQ(vt_test::CapturedPrint(), "");
 }
 
 }  // namespace
