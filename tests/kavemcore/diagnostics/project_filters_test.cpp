@@ -271,4 +271,43 @@ TEST(SystemSettings, TheScreenSaverCommandIsAcceptedAndDoesNothing)
     EXPECT_EQ(vt_test::CapturedPrint(), "");
 }
 
+// A document object with a fixed name.
+class NamedThing : public OBJECT {
+public:
+    explicit NamedThing(const char* name) : name_(name) {}
+    const char* getName() const override { return name_; }
+
+private:
+    const char* name_;
+};
+
+TEST(NamedObjects, TheRegistryKeepsReferencesByExactName)
+{
+    NamedThing first("First model");
+    auto* second = new NamedThing("Second model");
+    EXPECT_FALSE(SetNamedObject("Model3", &first));
+    EXPECT_EQ(FindNamedObject("Model3"), &first);
+    EXPECT_TRUE(SetNamedObject("Model3", second));
+    EXPECT_EQ(FindNamedObject("Model3"), second);
+    EXPECT_EQ(FindNamedObject("model3"), nullptr);
+    EXPECT_FALSE(SetNamedObject("Unset", nullptr));
+    EXPECT_EQ(FindNamedObject("Unset"), nullptr);
+    EXPECT_EQ(FindNamedObject(nullptr), nullptr);
+
+    vt_test::CapturedPrint().clear();
+    SetPrintFunction(&vt_test::CapturePrint);
+    RunCommandLine("readDefaults", 0);
+    EXPECT_NE(vt_test::CapturedPrint().find("Model3=<Second model>\n"), std::string::npos);
+    EXPECT_NE(vt_test::CapturedPrint().find("Unset=<>\n"), std::string::npos);
+
+    // An object that goes leaves its name without an object.
+    delete second;
+    EXPECT_EQ(FindNamedObject("Model3"), nullptr);
+    vt_test::CapturedPrint().clear();
+    RunCommandLine("readDefaults", 0);
+    SetPrintFunction(nullptr);
+    EXPECT_NE(vt_test::CapturedPrint().find("Model3=<>\n"), std::string::npos);
+    SetNamedObject("Model3", nullptr);
+}
+
 }  // namespace
