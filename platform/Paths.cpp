@@ -170,6 +170,14 @@ std::string dataFilePath(std::string_view name) {
     return p;
 }
 
+std::string outputFilePath(std::string_view name) {
+    std::string p = toNativePath(name);
+    if (!isRootedPath(p)) return dataFilePath(p);
+    size_t slash = p.rfind('/');
+    if (slash != std::string::npos && slash > 0) makeDirs(p.substr(0, slash));
+    return p;
+}
+
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     // The temporary file is made with 0666 less the umask, as any new
     // file; when path exists it takes that file's mode instead.

@@ -52,6 +52,11 @@ std::optional<std::string> findDataFile(std::string_view name);
 // under the data folder, its parent folders created.
 std::string dataFilePath(std::string_view name);
 
+// Where a file named by a stored name (a console argument, a setting) is
+// written: a rooted name as it is, another under the data folder
+// (dataFilePath); the parent folders are created either way.
+std::string outputFilePath(std::string_view name);
+
 // Creates a folder and its parents; true when it exists afterwards.
 bool makeDirs(const std::string& dir);
 

@@ -16,12 +16,23 @@
 
 namespace {
 
+// Every row, the read-only ones too.
+std::vector<const REGISTRY_ROW*> AllRows()
+{
+    std::vector<const REGISTRY_ROW*> rows;
+    for (int i = 0; i < RegistryRowCount; ++i)
+        rows.push_back(&RegistryRows[i]);
+    for (int i = 0; i < RegistryReadOnlyRowCount; ++i)
+        rows.push_back(&RegistryReadOnlyRows[i]);
+    return rows;
+}
+
 std::vector<unsigned char> SaveRows()
 {
     std::vector<unsigned char> bytes;
-    for (int i = 0; i < RegistryRowCount; ++i) {
-        const auto* p = static_cast<const unsigned char*>(RegistryRows[i].storage);
-        bytes.insert(bytes.end(), p, p + RegistryRows[i].size);
+    for (const REGISTRY_ROW* row : AllRows()) {
+        const auto* p = static_cast<const unsigned char*>(row->storage);
+        bytes.insert(bytes.end(), p, p + row->size);
     }
     return bytes;
 }
@@ -29,9 +40,9 @@ std::vector<unsigned char> SaveRows()
 void RestoreRows(const std::vector<unsigned char>& bytes)
 {
     size_t at = 0;
-    for (int i = 0; i < RegistryRowCount; ++i) {
-        std::memcpy(RegistryRows[i].storage, bytes.data() + at, RegistryRows[i].size);
-        at += RegistryRows[i].size;
+    for (const REGISTRY_ROW* row : AllRows()) {
+        std::memcpy(row->storage, bytes.data() + at, row->size);
+        at += row->size;
     }
 }
 

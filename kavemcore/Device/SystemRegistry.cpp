@@ -6,6 +6,7 @@
 #include "document/Stream.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Console.h"
+#include "mainlib/DiagnosticCommands.h"
 #include "mainlib/Text.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -43,12 +45,56 @@ void DiscardBytes(STREAM& stream, uint32_t n)
     }
 }
 
-const REGISTRY_ROW* RowByKey(const char* key)
+
+// What a file of fewer sections than `below` sets: bits joined into an
+// int, or an int or a double stored at an index of the row.
+struct OLD_FILE_RULE {
+    int below;
+    const char* key;
+    enum { BITS, INT, DOUBLE } kind;
+    int index;
+    double value;
+};
+
+const OLD_FILE_RULE kOldFileRules[] = {
+    {43, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x800000},
+    {42, "Stone offset", OLD_FILE_RULE::DOUBLE, 2, 0.0015},
+    {42, "Stone offset", OLD_FILE_RULE::DOUBLE, 3, 0.25},
+    {41, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x400000},
+    {40, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x100000},
+    {39, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x10000},
+    {38, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x8},
+    {37, "Density", OLD_FILE_RULE::DOUBLE, 0, 3.51524},
+    {33, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x800},
+    {32, "Laser Drawing Mode", OLD_FILE_RULE::INT, 0, 3},
+    {30, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x400},
+    {29, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x200},
+    {28, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x100},
+    {27, "Simplyfication", OLD_FILE_RULE::INT, 0, 1},
+    {26, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x4},
+    {21, "__Binary", OLD_FILE_RULE::BITS, 0, 0x20000000},
+    {20, "PostProcessVers", OLD_FILE_RULE::INT, 0, 1},
+    {15, "__Binary", OLD_FILE_RULE::BITS, 0, 0x1800},
+};
+
+// The registry values a file of n sections lacks.
+void ApplyOldFileRules(int n)
 {
-    for (int i = 0; i < RegistryRowCount; ++i)
-        if (std::strcmp(RegistryRows[i].key, key) == 0)
-            return &RegistryRows[i];
-    return nullptr;
+    for (const OLD_FILE_RULE& rule : kOldFileRules) {
+        if (n >= rule.below)
+            continue;
+        void* storage = RegistryValue(rule.key);
+        if (rule.kind == OLD_FILE_RULE::DOUBLE) {
+            static_cast<double*>(storage)[rule.index] = rule.value;
+        } else {
+            int32_t* word = static_cast<int32_t*>(storage) + rule.index;
+            const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(rule.value));
+            *word = rule.kind == OLD_FILE_RULE::BITS ? (*word | value) : value;
+        }
+    }
+    // The left-side model building of files older than 18 sections.
+    if (n < 18 && GetLoadLeftSideModelBuilding())
+        *static_cast<int32_t*>(RegistryValue("__Binary")) |= 0x400000;
 }
 
 struct READ_VALUE {
@@ -85,7 +131,7 @@ void SYSTEM_REGISTRY::read(STREAM& stream)
             std::string name(nameLength, '\0');
             if (nameLength)
                 stream.read(name.data(), static_cast<int>(nameLength));
-            row = RowByKey(name.c_str());  // up to the stored NUL
+            row = FindRegistryRow(name.c_str());  // up to the stored NUL
         } else {
             DiscardBytes(stream, nameLength);
         }
@@ -94,22 +140,30 @@ void SYSTEM_REGISTRY::read(STREAM& stream)
             DiscardBytes(stream, size);
             continue;
         }
+        // Each row is staged once, from its current value, so repeated
+        // entries cost no more than the row.
+        auto staged = std::find_if(values.begin(), values.end(), [row](const READ_VALUE& v) { return v.row == row; });
+        if (staged == values.end()) {
+            const auto* current = static_cast<const unsigned char*>(row->storage);
+            values.push_back({row, std::vector<unsigned char>(current, current + row->size)});
+            staged = values.end() - 1;
+        }
         const uint32_t taken = std::min<uint32_t>(size, static_cast<uint32_t>(row->size));
-        READ_VALUE value{row, std::vector<unsigned char>(taken)};
         if (taken)
-            stream.read(value.bytes.data(), static_cast<int>(taken));
+            stream.read(staged->bytes.data(), static_cast<int>(taken));
         DiscardBytes(stream, size - taken);
-        values.push_back(std::move(value));
     }
-    if (TagValue(tag) > TagValue(kOldestTag)) {
-        // Every section belongs to the zoom system, the holders and the
-        // project kinds, which keep their own state: all are passed over.
-        int sections = 0;
-        stream.readSectionSizes(sections, 0);
-    }
+    // Every section belongs to the zoom system, the holders and the project
+    // kinds, which keep their own state: all are passed over.
+    const bool withSections = TagValue(tag) > TagValue(kOldestTag);
+    int sections = 0, stored = 0;
+    if (withSections)
+        stream.readSectionSizes(sections, 0, &stored);
     for (const READ_VALUE& value : values)
         std::memcpy(value.row->storage, value.bytes.data(), value.bytes.size());
     PhotoAveragingFrames = 0;
+    if (withSections)
+        ApplyOldFileRules(stored);
 }
 
 void SYSTEM_REGISTRY::write(STREAM& stream)
@@ -142,7 +196,12 @@ OBJECT* NewSystemRegistry()
 
 int LoadSettingsFile(const char* path)
 {
-    const int fd = path ? OpenFileRead(path) : -1;
+    // A relative name is looked up in the data folder first, where saves go.
+    std::string name = path ? path : "";
+    if (path && !platform::isRootedPath(platform::toNativePath(path)))
+        if (const std::optional<std::string> saved = platform::findDataFile(platform::toNativePath(path)))
+            name = *saved;
+    const int fd = path ? OpenFileRead(name.c_str()) : -1;
     if (fd < 0)
         return 0;
     int loaded = 0;
@@ -170,9 +229,9 @@ int SaveSettingsFile(const char* path)
     MEMORY_STREAM buffer(256);
     buffer.write(kMagic, 4);
     registry.write(buffer);
-    const std::string native = platform::toNativePath(path);
     if (platform::hasDriveLetter(path) ||
-        !platform::writeFileAtomic(native, std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size())))
+        !platform::writeFileAtomic(platform::outputFilePath(path),
+                                   std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size())))
         return 0;
     GetPrintFunction()("Registry was saving to '%s' file.\n", path);
     return 1;

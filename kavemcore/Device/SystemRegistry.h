@@ -8,7 +8,8 @@
 // and its sections. Reading takes every entry named like a registry row
 // (case-sensitive), the smaller of the stored and the row's size, and
 // passes over other entries and every section; the values change only once
-// the whole record was read. A project's registry (mode 0) is written with
+// the whole record was read. A record with fewer sections than 44 then
+// gets the values its version lacked (compatibility bits and defaults). A project's registry (mode 0) is written with
 // the tag "ET0" and no entries; a settings file's (mode 1) with the tag
 // "ET0" and one entry per registry row.
 
@@ -36,7 +37,8 @@ public:
 KAVEM_API OBJECT* NewSystemRegistry();
 
 // The station's settings file: "SYSS" (any case when reading) and a
-// registry record. Load: 1 when the file was read whole; 0 when it cannot
+// registry record. A relative name is saved under the data folder and
+// loaded from there first, else as it stands. Load: 1 when the file was read whole; 0 when it cannot
 // be opened, does not begin with "SYSS" or is damaged (no value changed).
 // Save: writes through a temporary file, prints "Registry was saving to
 // '%s' file.\n" and answers 1; 0 when it cannot be written.

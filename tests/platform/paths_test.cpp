@@ -41,6 +41,13 @@ TEST(Paths, FoldersFollowTheEnvironment) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / "data/Logs"));
     std::ofstream(p) << "x";
     EXPECT_EQ(findDataFile("logs\\RUN.log").value_or(""), p);
+    // Output files: relative names under the data folder, rooted ones as
+    // they are; the folders made either way.
+    EXPECT_EQ(outputFilePath("Out\\stat.txt"), dir / "data/Out/stat.txt");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "data/Out"));
+    const std::string rooted = dir / "elsewhere/deep/x.sys";
+    EXPECT_EQ(outputFilePath(rooted), rooted);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "elsewhere/deep"));
     ::unsetenv("VT_DATA_HOME");
 }
 

@@ -232,8 +232,9 @@ TEST(BodyMeasures, Sorts)
         apexes.push_back({double((i * 17) % 23) * 0.5, DEVORU(i, 0, 0), &sides[i]});
     SortApexRecords(apexes.data(), static_cast<int>(apexes.size()));
     for (size_t i = 0; i < apexes.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LE(apexes[i - 1].distance, apexes[i].distance) << i;
+        }
         const int origin = static_cast<int>(apexes[i].apex.x);
         EXPECT_EQ(apexes[i].side, &sides[origin]);
         EXPECT_EQ(apexes[i].distance, double((origin * 17) % 23) * 0.5);
