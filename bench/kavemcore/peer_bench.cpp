@@ -8,12 +8,9 @@
 // computation its own statistics report (after its input is read).
 // StlRead: a binary STL file of a closed torus read and its corners merged;
 // the peer runs whole, without its checks.
+#include "BenchInputs.h"
 #include "Geometry/formats/StlBinary.h"
-#include "Geometry/formats/StlMesh.h"
-#include "Geometry/numeric/hull/ConvexHull.h"
 #include "Geometry/numeric/streams/StdioStream.h"
-
-#include "../../tests/common/TorusMesh.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +21,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,34 +50,9 @@ fs::path Scratch(const std::string& name)
     return fs::temp_directory_path() / ("kavem_peer_bench_" + std::to_string(::getpid()) + "_" + name);
 }
 
-double Unit(std::mt19937_64& g) { return static_cast<double>(g() >> 11) * 0x1.0p-53; }
-
-std::vector<DEVORU> Ball(size_t n)
-{
-    std::mt19937_64 g(12345);
-    std::vector<DEVORU> points;
-    points.reserve(n);
-    while (points.size() < n) {
-        const DEVORU p(2 * Unit(g) - 1, 2 * Unit(g) - 1, 2 * Unit(g) - 1);
-        if ((p | p) <= 1)
-            points.push_back(p);
-    }
-    return points;
-}
-
 void Hull_Ours(benchmark::State& state)
 {
-    const uint32_t n = static_cast<uint32_t>(state.range(0));
-    const std::vector<DEVORU> points = Ball(n);
-    std::vector<unsigned> order(n);
-    HULL_TRIANGLE_ARRAY triangles(static_cast<int>(2 * n - 4));
-    uint32_t vertices = 0, count = 0;
-    for (auto _ : state) {
-        const bool ok = BuildConvexHull(points.data(), n, vertices, UINT_ARRAY_REF(order.data(), static_cast<int>(n)),
-                                        count, triangles);
-        benchmark::DoNotOptimize(ok);
-    }
-    benchmark::DoNotOptimize(vertices);
+    bench::TimeHull(state, bench::Cloud(static_cast<size_t>(state.range(0)), false));
 }
 
 void Hull_Peer(benchmark::State& state)
@@ -96,7 +67,7 @@ void Hull_Peer(benchmark::State& state)
         std::ofstream out(input);
         out.precision(17);
         out << "3\n" << n << "\n";
-        for (const DEVORU& p : Ball(n))
+        for (const DEVORU& p : bench::Cloud(n, false))
             out << p.x << ' ' << p.y << ' ' << p.z << '\n';
     }
     const std::string command = "qconvex Ts < '" + input.string() + "' 2>&1";
@@ -117,13 +88,8 @@ void Hull_Peer(benchmark::State& state)
 
 fs::path TorusFile(uint32_t m)
 {
-    STL_MESH mesh;
-    vt_test::MakeTorusMesh(mesh, m, m / 2);
     const fs::path path = Scratch("torus" + std::to_string(m) + ".stl");
-    STDIO_STREAM out(path.c_str(), "wb");
-    if (!out.isOpen() || !WriteStlBinary(out, 5, "torus", &mesh))
-        return {};
-    return path;
+    return bench::SaveTorus(path.string(), m, false) ? path : fs::path();
 }
 
 void StlRead_Ours(benchmark::State& state)
