@@ -1,0 +1,87 @@
+// Reading POLYHED1 files of convex hulls (10^3 to 10^5 faces) into face
+// sets and bodies, beside a plain decoding of the same bytes.
+#include "BenchInputs.h"
+#include "Geometry/Body.h"
+#include "Geometry/PolyhedFile.h"
+#include "Geometry/numeric/hull/HullFaces.h"
+#include "Geometry/numeric/streams/MemoryStreams.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+// The file of the hull of enough points on a sphere for about faces faces.
+const CHAR_BUFFER& File(int faces)
+{
+    static CHAR_BUFFER files[8];
+    static int made[8] = {};
+    int slot = 0;
+    while (made[slot] && made[slot] != faces)
+        ++slot;
+    if (!made[slot]) {
+        const std::vector<DEVORU> points = bench::Cloud(static_cast<size_t>(faces / 2 + 2), true);
+        FACE_SET hull;
+        ConvexHullFaces(points.data(), static_cast<int>(points.size()), hull);
+        CHAR_BUFFER_WRITE_STREAM out(&files[slot]);
+        WritePolyhedFile(out, hull, nullptr);
+        made[slot] = faces;
+    }
+    return files[slot];
+}
+
+void PolyhedReadFaces(benchmark::State& state)
+{
+    const CHAR_BUFFER& file = File(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        VIEW_READ_STREAM in(file.data, static_cast<int>(file.count));
+        FACE_SET faces;
+        benchmark::DoNotOptimize(ReadPolyhedFile(in, faces, nullptr));
+    }
+}
+
+void PolyhedReadBody(benchmark::State& state)
+{
+    const CHAR_BUFFER& file = File(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        VIEW_READ_STREAM in(file.data, static_cast<int>(file.count));
+        BODY body;
+        benchmark::DoNotOptimize(ReadPolyhedFileToBody(in, body, nullptr));
+    }
+}
+
+// Decodes every number of the file into flat arrays, checking nothing.
+void PolyhedPlainDecode(benchmark::State& state)
+{
+    const CHAR_BUFFER& file = File(static_cast<int>(state.range(0)));
+    std::vector<double> values;
+    std::vector<uint32_t> rings;
+    for (auto _ : state) {
+        const unsigned char* p = file.data + 8 + POLYHED_TITLE_SIZE;
+        const uint32_t nv = LoadLE32(p);
+        p += 4;
+        values.assign(3 * static_cast<size_t>(nv), 0);
+        for (size_t i = 0; i < 3 * static_cast<size_t>(nv); ++i, p += 8)
+            values[i] = LoadLEDouble(p);
+        const uint32_t nf = LoadLE32(p);
+        p += 4;
+        rings.clear();
+        for (uint32_t f = 0; f < nf; ++f) {
+            for (int k = 0; k < 4; ++k)
+                values.push_back(LoadLEDouble(p + 4 + 8 * k));
+            const uint32_t n = LoadLE32(p + 36);
+            p += 40;
+            for (uint32_t k = 0; k < n; ++k, p += 4)
+                rings.push_back(LoadLE32(p));
+        }
+        benchmark::DoNotOptimize(rings.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(PolyhedReadFaces)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PolyhedReadBody)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PolyhedPlainDecode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
