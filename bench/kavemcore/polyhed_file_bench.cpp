@@ -1,5 +1,6 @@
 // Reading POLYHED1 files of convex hulls (10^3 to 10^5 faces) into face
-// sets and bodies, beside a plain decoding of the same bytes.
+// sets and bodies, beside a plain decoding of the same bytes; copying and
+// cutting those bodies.
 #include "BenchInputs.h"
 #include "Geometry/Body.h"
 #include "Geometry/PolyhedFile.h"
@@ -80,8 +81,64 @@ void PolyhedPlainDecode(benchmark::State& state)
     }
 }
 
+BODY& HullBody(int faces)
+{
+    static BODY bodies[8];
+    static int made[8] = {};
+    int slot = 0;
+    while (made[slot] && made[slot] != faces)
+        ++slot;
+    if (!made[slot]) {
+        const CHAR_BUFFER& file = File(faces);
+        VIEW_READ_STREAM in(file.data, static_cast<int>(file.count));
+        ReadPolyhedFileToBody(in, bodies[slot], nullptr);
+        made[slot] = faces;
+    }
+    return bodies[slot];
+}
+
+// A copy into a fresh body each round.
+void BodyCopyFresh(benchmark::State& state)
+{
+    const BODY& source = HullBody(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        BODY copy;
+        copy.assign(source);
+        benchmark::DoNotOptimize(copy.bones.listSize);
+    }
+}
+
+// A copy into the same target each round, reusing its items.
+void BodyCopyReused(benchmark::State& state)
+{
+    const BODY& source = HullBody(static_cast<int>(state.range(0)));
+    BODY copy;
+    for (auto _ : state) {
+        copy.assign(source);
+        benchmark::DoNotOptimize(copy.bones.listSize);
+    }
+}
+
+// A plane cut of a copy, and of the copy made again over used items.
+void BodyCutOfCopy(benchmark::State& state)
+{
+    const BODY& source = HullBody(static_cast<int>(state.range(0)));
+    BODY copy, spare;
+    const PLANE plane{DEVORU(0.3, 0.4, 0.866), -0.1};
+    for (auto _ : state) {
+        state.PauseTiming();
+        copy.assign(source);
+        state.ResumeTiming();
+        copy.cutByPlane(plane, spare, 7);
+        benchmark::DoNotOptimize(copy.bones.listSize);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BodyCopyFresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BodyCopyReused)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BodyCutOfCopy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PolyhedReadFaces)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PolyhedReadBody)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PolyhedPlainDecode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
