@@ -14,23 +14,32 @@
 
 namespace {
 
+// One input of each size, made on first use by make(size, input).
+template <class T, class MAKE>
+T& Made(int size, MAKE&& make)
+{
+    static T inputs[8];
+    static int sizes[8] = {};
+    int slot = 0;
+    while (slot < 7 && sizes[slot] && sizes[slot] != size)
+        ++slot;
+    if (sizes[slot] != size) {
+        make(size, inputs[slot]);
+        sizes[slot] = size;
+    }
+    return inputs[slot];
+}
+
 // The file of the hull of enough points on a sphere for about faces faces.
 const CHAR_BUFFER& File(int faces)
 {
-    static CHAR_BUFFER files[8];
-    static int made[8] = {};
-    int slot = 0;
-    while (made[slot] && made[slot] != faces)
-        ++slot;
-    if (!made[slot]) {
-        const std::vector<DEVORU> points = bench::Cloud(static_cast<size_t>(faces / 2 + 2), true);
+    return Made<CHAR_BUFFER>(faces, [](int n, CHAR_BUFFER& file) {
+        const std::vector<DEVORU> points = bench::Cloud(static_cast<size_t>(n / 2 + 2), true);
         FACE_SET hull;
         ConvexHullFaces(points.data(), static_cast<int>(points.size()), hull);
-        CHAR_BUFFER_WRITE_STREAM out(&files[slot]);
+        CHAR_BUFFER_WRITE_STREAM out(&file);
         WritePolyhedFile(out, hull, nullptr);
-        made[slot] = faces;
-    }
-    return files[slot];
+    });
 }
 
 void PolyhedReadFaces(benchmark::State& state)
@@ -83,18 +92,11 @@ void PolyhedPlainDecode(benchmark::State& state)
 
 BODY& HullBody(int faces)
 {
-    static BODY bodies[8];
-    static int made[8] = {};
-    int slot = 0;
-    while (made[slot] && made[slot] != faces)
-        ++slot;
-    if (!made[slot]) {
-        const CHAR_BUFFER& file = File(faces);
+    return Made<BODY>(faces, [](int n, BODY& body) {
+        const CHAR_BUFFER& file = File(n);
         VIEW_READ_STREAM in(file.data, static_cast<int>(file.count));
-        ReadPolyhedFileToBody(in, bodies[slot], nullptr);
-        made[slot] = faces;
-    }
-    return bodies[slot];
+        ReadPolyhedFileToBody(in, body, nullptr);
+    });
 }
 
 // A copy into a fresh body each round.
