@@ -1,6 +1,7 @@
 // The body of vertices, bones and sides: copy, hand-over and the checker.
 #include "Geometry/Body.h"
 
+#include "Geometry/BodyEditing.h"
 #include "Geometry/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/numeric/streams/TextStream.h"
@@ -38,18 +39,6 @@ BODY& BODY::moveAllTo(BODY& dest)
 }
 
 namespace {
-
-// The first bone of a pending list (bones met by one side so far, waiting
-// at their first vertex) that ends at end, made the list's current item.
-bool SelectPendingBone(REF_LIST& waiting, const BODY_VERTEX* end)
-{
-    for (LIST_ITEM* p = waiting.fPtr; p; p = p->nextPtr)
-        if (static_cast<BODY_BONE*>(p)->vertex1 == end) {
-            waiting.cPtr = p;
-            return true;
-        }
-    return false;
-}
 
 // The positions of a body's vertices in its list, by address: open
 // addressing over a power-of-two table at most half full.
@@ -153,7 +142,7 @@ BODY& BODY::assign(const BODY& source)
             BODY_VERTEX* copyB = copies[static_cast<size_t>(b)];
             REF_LIST& waiting = pending[static_cast<size_t>(b)];
             LIST_POINTER_ITEM* ref;
-            if (SelectPendingBone(waiting, copyA)) {
+            if (body_editing::SelectPendingBone(waiting, copyA)) {
                 BODY_BONE* bone = static_cast<BODY_BONE*>(waiting.cPtr);
                 waiting.moveCurrentToEnd(bones);
                 bone->side1 = side;
