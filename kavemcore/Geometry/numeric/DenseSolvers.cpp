@@ -90,13 +90,27 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
         const double scale = -1 / a[k][k];
         for (int l = k + 1; l < in; ++l)
             a[l][k] *= scale;
+        bool dense = true;
         for (int j = k + 1; j < in; ++j) {
             const double t = a[e][j];
             a[e][j] = a[k][j];
             a[k][j] = t;
-            if (t != 0)
-                for (int l = k + 1; l < in; ++l)
-                    a[l][j] += t * a[l][k];
+            dense = dense && t != 0;
+        }
+        // Along the rows. A zero of the pivot row adds nothing (not even a
+        // sign to a zero), so only a row without zeros takes the plain loop.
+        const double* const pivotRow = a[k];
+        for (int l = k + 1; l < in; ++l) {
+            double* const row = a[l];
+            const double m = row[k];
+            if (dense) {
+                for (int j = k + 1; j < in; ++j)
+                    row[j] += pivotRow[j] * m;
+            } else {
+                for (int j = k + 1; j < in; ++j)
+                    if (pivotRow[j] != 0)
+                        row[j] += pivotRow[j] * m;
+            }
         }
     }
     if (a[in - 1][in - 1] == 0)
