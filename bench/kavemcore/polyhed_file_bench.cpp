@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -136,8 +137,28 @@ void BodyCutOfCopy(benchmark::State& state)
     }
 }
 
+// The same cut of a body copied into fresh items each round.
+void BodyCutOfFreshCopy(benchmark::State& state)
+{
+    const BODY& source = HullBody(static_cast<int>(state.range(0)));
+    const PLANE plane{DEVORU(0.3, 0.4, 0.866), -0.1};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = std::make_unique<BODY>();
+        copy->assign(source);
+        BODY spare;
+        state.ResumeTiming();
+        copy->cutByPlane(plane, spare, 7);
+        benchmark::DoNotOptimize(copy->bones.listSize);
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BodyCutOfFreshCopy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BodyCopyFresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BodyCopyReused)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BodyCutOfCopy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
