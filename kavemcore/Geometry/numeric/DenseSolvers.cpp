@@ -90,13 +90,27 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
         const double scale = -1 / a[k][k];
         for (int l = k + 1; l < in; ++l)
             a[l][k] *= scale;
+        bool dense = true;
         for (int j = k + 1; j < in; ++j) {
             const double t = a[e][j];
             a[e][j] = a[k][j];
             a[k][j] = t;
-            if (t != 0)
-                for (int l = k + 1; l < in; ++l)
-                    a[l][j] += t * a[l][k];
+            dense = dense && t != 0;
+        }
+        // Along the rows. A zero of the pivot row adds nothing (not even a
+        // sign to a zero), so only a row without zeros takes the plain loop.
+        const double* const pivotRow = a[k];
+        for (int l = k + 1; l < in; ++l) {
+            double* const row = a[l];
+            const double m = row[k];
+            if (dense) {
+                for (int j = k + 1; j < in; ++j)
+                    row[j] += pivotRow[j] * m;
+            } else {
+                for (int j = k + 1; j < in; ++j)
+                    if (pivotRow[j] != 0)
+                        row[j] += pivotRow[j] * m;
+            }
         }
     }
     if (a[in - 1][in - 1] == 0)
@@ -544,6 +558,23 @@ bool SolveScaled(MATRIX_SOLVER solver, const MATRIX_N& matrix, const double* b, 
 // ---------------------------------------------------------------------------
 // Symmetric systems
 
+namespace {
+
+// The diagonal of row r of a Cholesky factor from its finished entries:
+// false when the matrix is not positive definite there.
+bool FinishCholeskyRow(double* Lr, unsigned r, double diagonal)
+{
+    double t = diagonal;
+    for (unsigned l = 0; l < r; ++l)
+        t -= Lr[l] * Lr[l];
+    if (!(t > 0))
+        return false;
+    Lr[r] = 1 / std::sqrt(t);
+    return true;
+}
+
+}  // namespace
+
 CHOLESKY::CHOLESKY(unsigned n, const double* const* rows) : order(n)
 {
     const int size = packedSize(n);
@@ -551,24 +582,44 @@ CHOLESKY::CHOLESKY(unsigned n, const double* const* rows) : order(n)
         return;
     factor.resize(size);
     double* const L = factor.data;
-    for (unsigned i = 0; i < n; ++i) {
+    // Rows i and i + 1 go together through the finished rows k < i, each
+    // sum in its own order, so that the loads of row k serve both.
+    for (unsigned i = 0; i < n; i += 2) {
         double* const Li = L + packedIndex(i, 0);
-        for (unsigned k = 0; k <= i; ++k) {
+        double* const Lj = i + 1 < n ? L + packedIndex(i + 1, 0) : nullptr;
+        for (unsigned k = 0; k < i; ++k) {
             const double* const Lk = L + packedIndex(k, 0);
             double t = rows[i][k];
-            for (unsigned l = 0; l < k; ++l)
-                t -= Li[l] * Lk[l];
-            if (k < i) {
-                Li[k] = t * Lk[k];
-            } else if (t > 0) {
-                Li[i] = 1 / std::sqrt(t);
+            if (Lj) {
+                double u = rows[i + 1][k];
+                for (unsigned l = 0; l < k; ++l) {
+                    t -= Li[l] * Lk[l];
+                    u -= Lj[l] * Lk[l];
+                }
+                Lj[k] = u * Lk[k];
             } else {
-                factor.resize(0);
-                return;
+                for (unsigned l = 0; l < k; ++l)
+                    t -= Li[l] * Lk[l];
             }
+            Li[k] = t * Lk[k];
+        }
+        if (!FinishCholeskyRow(Li, i, rows[i][i])) {
+            factor.resize(0);
+            return;
+        }
+        if (!Lj)
+            break;
+        double t = rows[i + 1][i];
+        for (unsigned l = 0; l < i; ++l)
+            t -= Lj[l] * Li[l];
+        Lj[i] = t * Li[i];
+        if (!FinishCholeskyRow(Lj, i + 1, rows[i + 1][i + 1])) {
+            factor.resize(0);
+            return;
         }
     }
 }
+
 
 bool CHOLESKY::solve(const double* b, double* x) const
 {

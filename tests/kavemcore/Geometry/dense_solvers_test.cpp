@@ -263,6 +263,25 @@ TEST(LuSolver, EdgeCasesOfConditionAndDeterminant)
     EXPECT_EQ(zlu.determinant(), 0);
 }
 
+// A zero of the pivot row leaves the entries below it as they are, signed
+// zeros included; rows without zeros take the plain update.
+TEST(LuSolver, ZerosOfThePivotRowAddNothing)
+{
+    Rows zeroBelow{{2, 0}, {-1, -0.0}};
+    const LU_SOLVER zlu(2, zeroBelow.rows());
+    EXPECT_TRUE(std::signbit(zlu.factors[1][1]));
+    EXPECT_EQ(zlu.determinant(), 0);
+
+    std::mt19937 random(9);
+    Rows dense = randomRows(12, 12, random);
+    const std::vector<double> expected = randomVector(12, random);
+    const std::vector<double> b = dense.times(expected);
+    const LU_SOLVER dlu(12, dense.rows());
+    std::vector<double> x(12);
+    ASSERT_TRUE(dlu.solve(b.data(), x.data()));
+    expectVectorNear(x, expected, 1e-10);
+}
+
 TEST(LuSolver, OrdersZeroAndOne)
 {
     const LU_SOLVER empty(0, nullptr);
