@@ -9,7 +9,7 @@
 // and the blocks; blocks of unknown types are skipped by their size.
 #pragma once
 
-#include "rendering/VitrelAutoImpl.h"
+#include "rendering/common/VitrelAutoImpl.h"
 #include "viewer/gem/Serializable.h"
 
 #include <array>

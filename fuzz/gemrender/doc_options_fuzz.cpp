@@ -30,7 +30,7 @@ struct Document : CSceneDoc {
         GetScene1()->SetRenderBody(&body);
         GetScene1()->SetLighting(&lighting);
     }
-    POLYHEDRON stone;
+    gemrender::POLYHEDRON stone;
     CIsotropicCrystal crystal;
     RenderBody body;
     TestLight lighting;

@@ -5,7 +5,7 @@
 #include "gemrender/GraphicInterface.h"
 #include "gemrender/LightingPresets.h"
 #include "rendering/InclusionsSerializer.h"
-#include "rendering/LightingText.h"
+#include "rendering/lighting/LightingText.h"
 #include "viewer/gem/VitrelStream.h"
 
 #include <cstdint>

@@ -147,7 +147,7 @@ TEST(HDRDataTest, EnvironmentIsCountedAttachedAndDetached)
 TEST(HDRDataTest, StoneAndCameraComeFromTheDocumentScene)
 {
     Document doc;
-    POLYHEDRON cube(0, 0, 0);
+    gemrender::POLYHEDRON cube(0, 0, 0);
     CIsotropicCrystal diamond;
     RenderBody body(IdentityPlacement(), &cube, &diamond);
     doc.scene->SetRenderBody(&body);

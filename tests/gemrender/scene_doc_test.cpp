@@ -39,7 +39,7 @@ public:
         GetScene1()->SetLighting(&lighting);
     }
 
-    POLYHEDRON stone;
+    gemrender::POLYHEDRON stone;
     CIsotropicCrystal crystal;
     RenderBody body;
     TestLight lighting;

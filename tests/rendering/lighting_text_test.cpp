@@ -1,9 +1,11 @@
 #include "gemrender/LightingPresets.h"
-#include "rendering/LightingText.h"
+#include "rendering/lighting/LightingText.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -191,10 +193,44 @@ TEST(LightingTextTest, BadTextsAreRefused)
         "lighting 4\n1 0 7 0 1 10 5 500 0.35\n1 0 1 0 0 0 100 10\n0 0 1 1 0 -90 1000\n",  // short flare
         "lighting 3\n1 0 7 0 1 10\n1 1 0 0 0\n0 0 1 0 -90 5 0\n",  // short version-3 source
         "lighting 4\n99999999 0 7 0 1 10 5 500 0.35\n",  // more sources than allowed
+        v4Text("1025 0 7 0 1 10 5 500 0.35", std::vector<double>(1025, 100.0)),
+        "lighting4\n1 0 7 0\n1 1 0 0 0 10 0\n",  // the version line shorter than ten characters
         "lighting 4\n1 0 7 0 1 10 5 500 0.35\n1 0 1 0 0 0 100 10\n0 0 2000000000 1 0 -90 1000 10\n",
     };
     for (const std::string& t : bad)
         EXPECT_EQ(readText(t), nullptr) << t;
+}
+
+TEST(LightingTextTest, ThousandAndTwentyFourSourcesAreTheMost)
+{
+    auto scene = readText(v4Text("1024 0 7 0 1 10 5 500 0.35", std::vector<double>(1024, 100.0)));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->LightCount(), 1024);
+}
+
+// Numbers are read and written in the C form whatever the user's locale:
+// every preset read, written, read again and written gives under a decimal
+// comma what it gives in the C locale.
+TEST(LightingTextTest, PresetsReadAndWriteAlikeUnderADecimalCommaLocale)
+{
+    auto cycle = [](const std::string& text) {
+        auto first = readText(text);
+        auto second = first ? readText(writeText(*first)) : nullptr;
+        return second ? writeText(*second) : std::string("refused");
+    };
+    std::vector<std::string> plain;
+    for (const auto& [key, text] : gemrender::GetLightingPresets())
+        plain.push_back(cycle(text));
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/install-deps makes it)";
+    char number[16];
+    std::snprintf(number, sizeof number, "%.1f", 0.5);
+    EXPECT_STREQ(number, "0,5") << "the locale is in force";
+    size_t i = 0;
+    for (const auto& [key, text] : gemrender::GetLightingPresets())
+        EXPECT_EQ(cycle(text), plain[i++]) << key;
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST(LightingTextTest, CarriageReturnsBeforeLineFeedsAreAccepted)

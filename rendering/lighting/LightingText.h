@@ -12,7 +12,7 @@ namespace rendering {
 
 // Bounds on what a text may declare, so that a hostile count cannot make
 // the reader allocate without limit.
-constexpr int kMaxLightingSources = 4096;
+constexpr int kMaxLightingSources = 1024;
 constexpr int kMaxFlareDiscs = 100000;
 
 // Reads the lines after the version line. Null for a version outside 1-4,

@@ -1,4 +1,4 @@
-#include "rendering/LightingText.h"
+#include "rendering/lighting/LightingText.h"
 
 #include "gemrender/support/TextNumbers.h"
 
