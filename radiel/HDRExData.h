@@ -4,6 +4,7 @@
 
 #include "radiel/IEnvironment.h"
 #include "radiel/IHDRData.h"
+#include "radiel/core/Events.h"
 
 // What the extension data asks of the renderer attached to it.
 class IExDataRenderer {
@@ -15,13 +16,18 @@ public:
     virtual void ApplyObserver(double brightness, bool enabled, IObserverImage* image) = 0;
 };
 
-class HDRExDataImpl : public IHDRExData, public qvl::SmartObject {
+// Observable: its events go to the subscribers of its container face.
+class HDRExDataImpl : public IHDRExData, public IEventsContainer, public EventsContanerImpl, public qvl::SmartObject {
 public:
     // Keeps the host data uncounted.
     explicit HDRExDataImpl(IHDRData* owner) : owner_(owner) {}
     QVL_COUNTED_OBJECT
+    QVL_EVENTS_CONTAINER
     int32_t GetVersion() override { return 7; }
     IHDRData* GetOwner() override { return owner_; }
+    void AnnounceEvent1() override { Fire(this, 1, nullptr); }
+    void AnnounceEvent2(void* data) override { Fire(this, 2, data); }
+    void AnnounceEvent4() override { Fire(this, 4, nullptr); }
     int32_t Refresh() override;
     void SetLightingDistance(double distance) override;
     int32_t ReapplyObserver() override;

@@ -26,6 +26,11 @@ class IHDRExData : public IRefCount {
 public:
     virtual int32_t GetVersion() = 0;  // 7
     virtual IHDRData* GetOwner() = 0;
+    // Events to the data's subscribers: bit 1, bit 2 with data, bit 4
+    // (the scene changed).
+    virtual void AnnounceEvent1() = 0;
+    virtual void AnnounceEvent2(void* data) = 0;
+    virtual void AnnounceEvent4() = 0;
     // Asks the renderer to render again; its answer, 0 without one.
     virtual int32_t Refresh() = 0;
     // The renderer's scene settings take the distance, are marked changed

@@ -19,6 +19,7 @@ void CObserverImage::SetBrightness(double brightness)
     brightness_ = brightness;
     if (!imagePath_.empty())
         load(imagePath_);
+    Fire(this, 3, nullptr);
 }
 
 void CObserverImage::SetGrayscale(bool on)
@@ -28,6 +29,7 @@ void CObserverImage::SetGrayscale(bool on)
     grayscale_ = on;
     if (!imagePath_.empty())
         load(imagePath_);
+    Fire(this, 7, nullptr);
 }
 
 bool CObserverImage::SetImagePath(const char* path)
@@ -35,6 +37,7 @@ bool CObserverImage::SetImagePath(const char* path)
     if (!path || !load(path))
         return false;
     imagePath_ = path;
+    Fire(this, 3, nullptr);
     return true;
 }
 

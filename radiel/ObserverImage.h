@@ -3,13 +3,17 @@
 #pragma once
 
 #include "radiel/IEnvironment.h"
+#include "radiel/core/Events.h"
 
 #include <string>
 #include <vector>
 
-class CObserverImage : public IObserverImage, public qvl::SmartObject {
+// Observable: a new photograph or brightness fires 3, a greyscale switch 7.
+class CObserverImage : public IObserverImage, public IEventsContainer, public EventsContanerImpl,
+                       public qvl::SmartObject {
 public:
     QVL_COUNTED_OBJECT
+    QVL_EVENTS_CONTAINER
     int32_t GetVersion() override { return 1; }
     double GetBrightness() override { return brightness_; }
     // A new value reloads the photograph.

@@ -62,8 +62,11 @@ public:
             options->SetLightSourceIsLightsInUpperHemisphereOnly(true);
         }
         env->Invalidate();
-        if (data)
+        if (data) {
             data->SetEnvironment(env.get());
+            if (IHDRExData* ex = data->GetHDRExData())
+                ex->AnnounceEvent4();
+        }
         return 0;
     }
 

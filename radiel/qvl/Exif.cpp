@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -78,6 +79,23 @@ void copyText(char* out, size_t max, const uint8_t* value, size_t size)
     out[n] = '\0';
 }
 
+// A number of the block as an int: cut toward zero, held to the int's
+// range (NaN: 0).
+int32_t toInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    return int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+// As a float, held to the float's finite range.
+float toFloat(double v)
+{
+    if (!(v == v) || std::isinf(v))
+        return float(v);
+    return float(std::clamp(v, -double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())));
+}
+
 double inchesPerUnit(int unit, double current)
 {
     switch (unit) {
@@ -144,9 +162,9 @@ public:
                 continue;
             }
             if (tag == 0x0201)
-                thumbOffset = int64_t(v);
+                thumbOffset = toInt(v);
             else if (tag == 0x0202)
-                thumbLength = int64_t(v);
+                thumbLength = toInt(v);
             else
                 apply(tag, v, b_.at(value), size_t(std::min<uint64_t>(size, L - value)));
         }
@@ -177,41 +195,45 @@ private:
         case 0x9003: copyText(info_.dateTime, 19, value, size); break;
         case 0x9000: copyText(info_.exifVersion, 4, value, size); break;
         case 0x0112:
-            info_.orientation = int32_t(v);
+            info_.orientation = toInt(v);
             if (info_.orientation < 1 || info_.orientation > 8) {
                 info_.orientation = 0;
                 error_ = kExifOrientation;
             }
             break;
-        case 0x011A: info_.xResolution = float(v); break;
-        case 0x011B: info_.yResolution = float(v); break;
-        case 0x9203: info_.brightness = float(v); break;
-        case 0x9204: info_.exposureBias = float(v); break;
-        case 0x9206: info_.subjectDistance = float(v); break;
-        case 0x920A: info_.focalLength = float(v); break;
-        case 0x829A: info_.exposureTime = float(v); break;
-        case 0x829D: info_.fNumber = float(v); break;
-        case 0xA20E: info_.focalPlaneXResolution = float(v); break;
-        case 0xA20F: info_.focalPlaneYResolution = float(v); break;
-        case 0x8822: info_.exposureProgram = int32_t(v); break;
-        case 0x9102: info_.compressedBitsPerPixel = int32_t(v); break;
-        case 0x9207: info_.meteringMode = int32_t(v); break;
-        case 0x9208: info_.lightSource = int32_t(v); break;
-        case 0xA002: info_.width = int32_t(v); break;
-        case 0xA003: info_.height = int32_t(v); break;
-        case 0x8827: info_.isoSpeed = int32_t(v) < 50 ? int32_t(v) * 200 : int32_t(v); break;
-        case 0x9209: info_.flashUsed = (int32_t(v) & 7) != 0; break;
+        case 0x011A: info_.xResolution = toFloat(v); break;
+        case 0x011B: info_.yResolution = toFloat(v); break;
+        case 0x9203: info_.brightness = toFloat(v); break;
+        case 0x9204: info_.exposureBias = toFloat(v); break;
+        case 0x9206: info_.subjectDistance = toFloat(v); break;
+        case 0x920A: info_.focalLength = toFloat(v); break;
+        case 0x829A: info_.exposureTime = toFloat(v); break;
+        case 0x829D: info_.fNumber = toFloat(v); break;
+        case 0xA20E: info_.focalPlaneXResolution = toFloat(v); break;
+        case 0xA20F: info_.focalPlaneYResolution = toFloat(v); break;
+        case 0x8822: info_.exposureProgram = toInt(v); break;
+        case 0x9102: info_.compressedBitsPerPixel = toInt(v); break;
+        case 0x9207: info_.meteringMode = toInt(v); break;
+        case 0x9208: info_.lightSource = toInt(v); break;
+        case 0xA002: info_.width = toInt(v); break;
+        case 0xA003: info_.height = toInt(v); break;
+        case 0x8827: {
+            const int32_t iso = toInt(v);
+            info_.isoSpeed = iso < 50 ? toInt(double(iso) * 200) : iso;
+            break;
+        }
+        case 0x9209: info_.flashUsed = (toInt(v) & 7) != 0; break;
         case 0x9201:
             if (info_.exposureTime == 0)
-                info_.exposureTime = float(1 / std::exp(v * std::log(2.0)));
+                info_.exposureTime = toFloat(1 / std::exp(v * std::log(2.0)));
             break;
         case 0x9202:
         case 0x9205:
             if (info_.fNumber == 0)
-                info_.fNumber = float(std::exp(v * std::log(2.0) * 0.5));
+                info_.fNumber = toFloat(std::exp(v * std::log(2.0) * 0.5));
             break;
-        case 0x0128: info_.resolutionUnit = float(inchesPerUnit(int(v), info_.resolutionUnit)); break;
-        case 0xA210: info_.focalPlaneUnit = float(inchesPerUnit(int(v), info_.focalPlaneUnit)); break;
+        case 0x0128: info_.resolutionUnit = toFloat(inchesPerUnit(toInt(v), info_.resolutionUnit)); break;
+        case 0xA210: info_.focalPlaneUnit = toFloat(inchesPerUnit(toInt(v), info_.focalPlaneUnit)); break;
         case 0x9286: userComment(value, size); break;
         default: break;
         }

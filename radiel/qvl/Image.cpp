@@ -1,5 +1,6 @@
 #include "radiel/qvl/Image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -149,8 +150,12 @@ void raiseRow(T* row, int32_t width, int32_t channels, double full, double e)
             if (keepAlpha && c == 3)
                 continue;
             T& v = row[x * channels + c];
-            // Integer samples are cut toward zero.
-            v = T(full * std::pow(double(v) / full, e));
+            // Integer samples are cut toward zero and kept in range.
+            const double r = full * std::pow(double(v) / full, e);
+            if constexpr (std::is_integral_v<T>)
+                v = T(r == r ? std::clamp(r, 0.0, full) : 0.0);
+            else
+                v = T(r);
         }
 }
 

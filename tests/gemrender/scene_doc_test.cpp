@@ -450,7 +450,13 @@ struct Recorder : IExDataRenderer {
         observer = image;
         ++observerApplied;
     }
+    int32_t Heard(IEventsContainer*, int32_t e, void*)
+    {
+        events |= e;
+        return 0;
+    }
     int renders = 0;
+    int events = 0;
     std::vector<double> distances;
     double brightness = 0;
     IObserverImage* observer = nullptr;
@@ -488,7 +494,11 @@ TEST(HdrLightingTest, TheAttachedRendererIsAsked)
 
     IEnvironment* before = doc.GetHDRData()->GetEnvironment();
     ex->SetObserverSettings(0.5, true, doc.GetHDRData()->GetObserverImage());
+    // A new environment tells the extension data's listeners (event 4).
+    EventSubscription<Recorder> subscription;
+    ASSERT_TRUE(subscription.Attach(static_cast<IHDRExData*>(ex), &renderer, &Recorder::Heard));
     ReloadObserverImage(&doc);
+    EXPECT_EQ(renderer.events, 4);
     EXPECT_NE(doc.GetHDRData()->GetEnvironment(), before);
     EXPECT_EQ(renderer.observerApplied, 1);
     EXPECT_EQ(renderer.brightness, 0.5);

@@ -265,3 +265,14 @@ TEST(ExifTest, ClonesAndSecondParses)
     EXPECT_STREQ(exif.info.cameraModel, "First");  // not cleared first
     EXPECT_STREQ(exif.info.cameraMake, "Maker");
 }
+
+TEST(ExifTest, NumbersBeyondTheFieldsAreHeldToTheirRange)
+{
+    const Builder b(false);
+    const ExifInformation exif = parse(b.Build({b.longValue(0x0112, 0xFFFFFFFFu), Entry{0x8827, 9, 1, b.u32(0x80000000u)},
+                                                b.longValue(0xA002, 0xFFFFFFFFu)}));
+    EXPECT_EQ(exif.errorCode, kExifOrientation);
+    EXPECT_EQ(exif.info.orientation, 0);
+    EXPECT_EQ(exif.info.isoSpeed, INT32_MIN);
+    EXPECT_EQ(exif.info.width, INT32_MAX);
+}

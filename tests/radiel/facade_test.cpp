@@ -3,6 +3,7 @@
 #include "radiel/HDRExData.h"
 #include "radiel/IRadiel.h"
 #include "radiel/ObserverImage.h"
+#include "radiel/core/Events.h"
 #include "radiel/qvl/Runtime.h"
 
 #include <gtest/gtest.h>
@@ -133,8 +134,20 @@ TEST(FacadeTest, ObserverImageLoadsKeysAndGreysThePhotograph)
     EXPECT_EQ(p[16 + 3], 1.0f);
     EXPECT_FLOAT_EQ(p[16], 0.299f + 0.114f);
 
+    struct Listener {
+        int32_t Heard(IEventsContainer*, int32_t events, void*)
+        {
+            heard.push_back(events);
+            return 0;
+        }
+        std::vector<int32_t> heard;
+    } listener;
+    EventSubscription<Listener> subscription;
+    ASSERT_TRUE(subscription.Attach(out, &listener, &Listener::Heard));
     impl->SetGrayscale(false);
     out->SetBrightness(2.0);
+    out->SetBrightness(2.0);  // unchanged: nothing
+    EXPECT_EQ(listener.heard, (std::vector<int32_t>{7, 3}));
     p = out->GetImagePixels();
     EXPECT_FLOAT_EQ(p[16], 2.0f);
     EXPECT_FLOAT_EQ(p[17], 0.0f);

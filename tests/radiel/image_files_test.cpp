@@ -331,3 +331,63 @@ TEST(ImageFilesTest, OneBitTiffExpandsEveryPixel)
     EXPECT_EQ(image.Row(1)[11], 0);
     EXPECT_EQ(image.Row(1)[3], 255);
 }
+
+TEST(ImageFilesTest, HugeHeadersAndBadIndicesAreRefused)
+{
+    SimpleImageLoader loader;
+    SimpleImage source = pattern(8, 6);
+    struct Case {
+        const char* name;
+        int32_t format;
+        // Patches the written file to declare 65535 x 65535 pixels.
+        void (*patch)(std::vector<uint8_t>&);
+    };
+    const Case cases[] = {
+        {"huge.pcx", Pcx, [](std::vector<uint8_t>& b) { b[8] = b[9] = b[10] = b[11] = 0xFE; }},
+        {"huge.tga", Tga, [](std::vector<uint8_t>& b) { b[12] = b[13] = b[14] = b[15] = 0xFF; }},
+        {"huge.gif", Gif, [](std::vector<uint8_t>& b) { b[6] = b[7] = b[8] = b[9] = 0xFF; }},
+        {"huge.jpg", Jpeg,
+         [](std::vector<uint8_t>& b) {
+             for (size_t i = 0; i + 8 < b.size(); ++i)
+                 if (b[i] == 0xFF && b[i + 1] == 0xC0) {  // the frame header's height and width
+                     b[i + 5] = b[i + 6] = b[i + 7] = b[i + 8] = 0xFF;
+                     break;
+                 }
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch(c.name);
+        ASSERT_TRUE(loader.Save(path, source, c.format, 90, 0)) << c.name;
+        SimpleImage image;
+        ASSERT_TRUE(loader.Load(path, image, c.format, 0)) << c.name;
+        std::vector<uint8_t> bytes = fileBytes(path);
+        c.patch(bytes);
+        writeBytes(path, bytes);
+        EXPECT_FALSE(loader.Load(path, image, c.format, 0)) << c.name;
+        // Cut short, too.
+        ASSERT_TRUE(loader.Save(path, source, c.format, 90, 0)) << c.name;
+        bytes = fileBytes(path);
+        bytes.resize(bytes.size() / 2);
+        writeBytes(path, bytes);
+        EXPECT_FALSE(loader.Load(path, image, c.format, 0)) << c.name;
+    }
+
+    // A GIF whose image uses an index beyond the global colour table.
+    const std::string path = scratch("index.gif");
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    ASSERT_NE(gif, nullptr);
+    GifColorType two[2] = {{0, 0, 0}, {255, 255, 255}};
+    std::vector<GifColorType> many(256, GifColorType{1, 2, 3});
+    ColorMapObject* global = GifMakeMapObject(2, two);
+    ColorMapObject* local = GifMakeMapObject(256, many.data());
+    ASSERT_EQ(EGifPutScreenDesc(gif, 2, 1, 8, 0, global), GIF_OK);
+    ASSERT_EQ(EGifPutImageDesc(gif, 0, 0, 2, 1, false, local), GIF_OK);
+    GifPixelType line[] = {1, 200};
+    ASSERT_EQ(EGifPutLine(gif, line, 2), GIF_OK);
+    ASSERT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+    GifFreeMapObject(global);
+    GifFreeMapObject(local);
+    SimpleImage image;
+    EXPECT_FALSE(loader.Load(path, image, Gif, 0));
+}
