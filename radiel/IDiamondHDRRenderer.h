@@ -1,7 +1,12 @@
-// The HDR library's drawing receiver: it takes the renderer's traced
-// polygons with their exits, and the renderer's signals around a depth
-// pass. Defined once for both sides; the slots stand in the library's order.
+// The HDR library's diamond renderer. One interface serves two callers: the
+// gem renderer's facet pass draws its traced polygons through DrawFacetPaths
+// and brackets a depth pass's inclusion reflections with Command (7, 8); the
+// rendering plug-in holds counted renderers in its pool and drives the frame
+// (Prepare, Command 0 ... 11, ReadImage). Defined once for both sides; the
+// slots stand in the library's order, counting first.
 #pragma once
+
+#include "radiel/RefCount.h"
 
 #include <cstdint>
 
@@ -9,14 +14,74 @@ namespace gemrender {
 class TraceBufferSet;
 }
 
-class IDiamondHDRRenderer {
+class IHDRData;
+
+// Records of the inclusion drawing operations, defined by the library.
+struct InclusionRegion;
+struct InclusionMesh;
+struct InclusionLight;
+struct InclusionFace;
+
+// Operations shared with the light-cone renderer.
+class IHDRRenderer : public IRefCount {
 public:
-    virtual ~IDiamondHDRRenderer() = default;
+    // 6 for the diamond renderer, 3 for the light-cone renderer.
+    virtual int32_t GetRendererKind() = 0;
+    // 1 when no frame is open, else 0.
+    virtual int32_t IsIdle() = 0;
+    // Attaches the scene data (not counted); null detaches. 0.
+    virtual int32_t SetHDRData(IHDRData* data) = 0;
+    virtual int32_t GetHDRData(IHDRData** out) = 0;
+    // Targets, programs and geometry for one frame: 0; 1 while a frame is
+    // open; 3 when the graphics memory is too small; another code on error.
+    virtual int32_t Prepare(int32_t width, int32_t height) = 0;
+    virtual int32_t DrawEnvironment() = 0;
+    virtual int32_t Present(double reserved, int32_t handle) = 0;
+    // The finished picture: 24-bit blue-green-red rows, bottom row first,
+    // each padded to 4 bytes. 0 on success.
+    virtual int32_t ReadImage(double reserved, uint8_t* buffer) = 0;
     // One finished polygon: counter (0 from the worker threads), the
     // polygon's path record, the spectral resolution and the channel.
     virtual void DrawFacetPaths(int32_t counter, const gemrender::TraceBufferSet& record, int32_t resolution,
                                 int32_t channel) = 0;
-    // Codes 7 and 8 bracket the inclusion reflections of a depth pass; 0-5
-    // are the library's own.
-    virtual void Command(int32_t code, int32_t a, int32_t b) = 0;
+
+protected:
+    ~IHDRRenderer() = default;
+};
+
+class IDiamondHDRRenderer : public IHDRRenderer {
+public:
+    // Frame commands: 0 begin, 1/3 choose a sub-renderer, 2/4 none, 5 begin
+    // paths (with a value), 7 and 8 bracket the inclusion reflections of a
+    // depth pass, 9 end paths, 11 end. 0 on success, 1 for an unknown code.
+    virtual int32_t Command(int32_t code, int32_t argument, int32_t reserved) = 0;
+    virtual int32_t DrawSurface() = 0;
+    virtual int32_t CopyRegion(const InclusionRegion* region) = 0;
+    virtual int32_t PasteRegion(const InclusionRegion* region) = 0;
+    virtual int32_t DrawInclusionMesh(const InclusionMesh* mesh, const InclusionLight* light, float alpha) = 0;
+    virtual int32_t SelectInclusionProgram(const int32_t* textureSlot, const double colour[3], int32_t reserved,
+                                           float defocusAlpha) = 0;
+    virtual int32_t CommitInclusionMesh(const InclusionMesh* mesh, int32_t reserved) = 0;
+    virtual int32_t DrawInclusionFace(const InclusionFace* face, const double parameters[3]) = 0;
+    virtual int32_t DrawInclusionFaceLit(const InclusionFace* face, const double parameters[3],
+                                         const gemrender::TraceBufferSet* paths) = 0;
+    // Not offered: 2.
+    virtual int32_t Unsupported() = 0;
+    // Every facet outline in cyan at opacity 0.3.
+    virtual int32_t DrawWireframe() = 0;
+    virtual int32_t CompositeBackground(const double colour[3], float opacity) = 0;
+    virtual int32_t ClearWithColour(const double colour[3]) = 0;
+    virtual int32_t SetLightingOverride(int32_t enabled, const double colour[3]) = 0;
+    // The largest square picture the device takes: 0; 1 while a frame is open.
+    virtual int32_t GetMaximumImageSize(uint32_t* width, uint32_t* height, bool perImage) = 0;
+    virtual int32_t DrawInclusionMeshTinted(const InclusionMesh* mesh, const InclusionLight* light, float alpha,
+                                            const double multiplier[3]) = 0;
+    virtual int32_t DrawInclusionFaceTinted(const InclusionFace* face, const double parameters[3],
+                                            const double multiplier[3]) = 0;
+    virtual int32_t DrawInclusionFaceLitTinted(const InclusionFace* face, const double parameters[3],
+                                               const gemrender::TraceBufferSet* paths,
+                                               const double multiplier[3]) = 0;
+
+protected:
+    ~IDiamondHDRRenderer() = default;
 };

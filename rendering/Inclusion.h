@@ -64,3 +64,24 @@ private:
 const CONFORM& DefaultViewPlacement();
 // The identity placement.
 CONFORM IdentityPlacement();
+
+class IReadStream;
+class IWriteStream;
+
+// The material section "00MI": a 20-byte fixed part (tag, mask, word, 0,
+// field size) and the fields whose mask bits are set, in bit order.
+uint32_t MaterialFieldSize(uint32_t mask);
+void WriteMaterialSection(IWriteStream* stream, const CInclusionMaterial& material);
+// Resets the material, then reads the fields the stored mask names; a field
+// size smaller than they need is skipped whole (defaults kept), a larger
+// one has its rest skipped. Throws SectionTagMismatch for another tag.
+bool ReadMaterialSection(IReadStream* stream, CInclusionMaterial& material);
+
+// What an inclusion surface does to a ray along a unit direction meeting it
+// with a unit normal, inside a stone of index stoneIndex.
+struct InclusionResponse {
+    double values[3];
+    DEVORU reflected;
+};
+InclusionResponse InclusionSurfaceResponse(const DEVORU& direction, const DEVORU& normal,
+                                           const CInclusionMaterial& material, double weight, double stoneIndex);

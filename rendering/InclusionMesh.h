@@ -36,3 +36,22 @@ void ComputeDerived(TEXTURED_POLYHEDRON& mesh);
 // mesh = source carried by map: vertices k R v + s, planes (R n, k d - R n . s);
 // flags and texture coordinates copied, derived data too when the source's is.
 void CopyMapped(TEXTURED_POLYHEDRON& mesh, const TEXTURED_POLYHEDRON& source, const CONFORM& map);
+
+namespace gemrender {
+class POLYHEDRON;
+}
+
+class IReadStream;
+class IWriteStream;
+
+// mesh = the polyhedron carried by map; texture coordinates (0, 0), flags 0.
+void BuildFromPolyhedron(TEXTURED_POLYHEDRON& mesh, const gemrender::POLYHEDRON& polyhedron, const CONFORM& map);
+// The mesh as a polyhedron with 16-bit indices; false (polyhedron
+// untouched) for a count or index that does not fit.
+bool ToPolyhedron(const TEXTURED_POLYHEDRON& mesh, gemrender::POLYHEDRON& polyhedron);
+
+// The mesh section "00TP": its size, writer and reader. The reader leaves
+// the mesh empty when it fails; every index is checked against the counts.
+int MeshSectionSize(const TEXTURED_POLYHEDRON& mesh);
+bool WriteMeshSection(IWriteStream* stream, const TEXTURED_POLYHEDRON& mesh);
+bool ReadMeshSection(IReadStream* stream, TEXTURED_POLYHEDRON& mesh);

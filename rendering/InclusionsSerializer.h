@@ -9,7 +9,12 @@
 // and the blocks; blocks of unknown types are skipped by their size.
 #pragma once
 
+#include "rendering/Inclusion.h"
+#include "rendering/InclusionMesh.h"
 #include "rendering/common/VitrelAutoImpl.h"
+#include "rendering/inclusions/InclusionImage.h"
+#include "rendering/inclusions/Sections.h"
+#include "rendering/inclusions/UserContours.h"
 #include "viewer/gem/Serializable.h"
 
 #include <array>
@@ -20,52 +25,127 @@
 
 namespace rendering {
 
-// A section that begins with another section's tag.
-class SectionTagMismatch : public std::runtime_error {
+// The part of every item that the record sees: a counted object whose data
+// is one section.
+class CInclusionExpItem : public CVitrelAutoImpl, public CSection {
 public:
-    SectionTagMismatch() : std::runtime_error("An unknown error occurred while accessing a section ID check routine.") {}
-};
-
-// The part of every item that the record sees.
-class CInclusionExpItem : public CVitrelAutoImpl {
-public:
-    // The section tag as stored, e.g. "0IGI".
-    virtual const char* SectionTag() const = 0;
-    int DataSize(IWriteStream* stream) const;
-    bool WriteData(IWriteStream* stream) const;
-    // Throws SectionTagMismatch before anything else when the tag differs;
-    // false for a damaged directory or a block that is not all there.
-    bool ReadData(IReadStream* stream);
-
-    uint32_t objectWord = 0;
+    int DataSize(IWriteStream* stream) const { return SectionSize(stream); }
+    bool WriteData(IWriteStream* stream) const { return WriteSection(stream); }
+    // Throws SectionTagMismatch before anything else when the tag differs.
+    bool ReadData(IReadStream* stream) { return ReadSection(stream); }
 
 protected:
-    // The blocks this kind knows, in ascending type order, with their sizes
-    // (0: not written).
-    virtual std::vector<std::pair<uint32_t, uint32_t>> KnownBlocks(IWriteStream* stream) const;
-    virtual bool WriteBlock(uint32_t type, IWriteStream* stream) const;
-    // False when the type is not known; the caller then skips it.
-    virtual bool ReadBlock(uint32_t type, uint32_t size, IReadStream* stream, bool& ok);
+    ~CInclusionExpItem() override = default;
 };
+
+using Identifier = std::array<uint8_t, kIdentifierBytes>;
 
 class CInclusionExpGeomItem : public CInclusionExpItem {
 public:
+    CInclusionExpGeomItem();
     const char* SectionTag() const override { return "0IGI"; }
+
+    // The mesh from a polyhedron under the identity map.
+    void SetMeshFromPolyhedron(const gemrender::POLYHEDRON& polyhedron);
+    void SetName(const std::string& text) { name = text; }
+    void SetDescription(const std::string& text) { description = text; }
+
+    uint32_t key = 0, word1 = 0, word2 = 0, sourceValue = 0;
+    std::string name, description;
+    CONFORM placement, displayMap;
+    TEXTURED_POLYHEDRON mesh, secondMesh;
+    CInclusionMaterial material;
+    Identifier inclusionId{};
+    CONFORM extraMap;
+    uint32_t extraWord1 = 0, extraWord2 = 0;
+    Identifier classId{};
+
+protected:
+    std::vector<std::pair<uint32_t, uint32_t>> KnownBlocks(IWriteStream* stream) const override;
+    bool WriteBlock(uint32_t type, IWriteStream* stream) const override;
+    bool ReadBlock(uint32_t type, uint32_t size, IReadStream* stream, bool& ok) override;
+    void StartRead() override;
+
+private:
+    bool readBlock0(IReadStream* stream);
 };
 
 class CInclusionExpRegionItem : public CInclusionExpItem {
 public:
+    CInclusionExpRegionItem();
     const char* SectionTag() const override { return "0IRI"; }
+
+    void GetView(DEVORU& referencePointOut, DEVORU& viewDirectionOut, PLANE& facetPlaneOut,
+                 double& valueAOut) const;
+    // Every member to its first value, both images emptied, contours
+    // cleared.
+    void Reset();
+    CUserContourContainer& Contours() { return *contours_; }
+
+    uint32_t word = 0, inclusionKey = 0;
+    uint16_t shortWord = 0;
+    Identifier identifier{};
+    CONFORM photoPlacement;
+    double cameraMap[12];
+    DEVORU referencePoint{0, 0, 0}, viewDirection{0, 0, 0};
+    PLANE facetPlane;
+    double valueA = 1.0, verticalScale = 1.0;
+    uint32_t marginRect[4] = {0, 0, 0, 0};
+    uint32_t regionRect[4] = {0, 0, 0, 0};
+    double imageOffset[2] = {0, 0};
+    uint32_t words[3] = {0, 0, 0};
+    CInclusionImage photoImage, secondImage;
+    CONFORM extraMap;
+    uint32_t extraWord1 = 0, extraWord2 = 0;
+
+protected:
+    ~CInclusionExpRegionItem() override;
+    std::vector<std::pair<uint32_t, uint32_t>> KnownBlocks(IWriteStream* stream) const override;
+    bool WriteBlock(uint32_t type, IWriteStream* stream) const override;
+    bool ReadBlock(uint32_t type, uint32_t size, IReadStream* stream, bool& ok) override;
+    void StartRead() override { Reset(); }
+
+private:
+    bool readBlock0(IReadStream* stream);
+    CUserContourContainer* contours_;
 };
 
 class CInclusionExpTextureItem : public CInclusionExpItem {
 public:
+    CInclusionExpTextureItem();
     const char* SectionTag() const override { return "0ITI"; }
+
+    uint32_t textureKey = 0;
+    uint32_t words[6] = {0, 0, 0, 0, 0, 0};
+    CInclusionImage image1, image2;
+
+protected:
+    std::vector<std::pair<uint32_t, uint32_t>> KnownBlocks(IWriteStream* stream) const override;
+    bool WriteBlock(uint32_t type, IWriteStream* stream) const override;
+    bool ReadBlock(uint32_t type, uint32_t size, IReadStream* stream, bool& ok) override;
+};
+
+struct TextureLink {
+    uint32_t geometryKey = 0, textureKey = 0;
+    bool operator==(const TextureLink&) const = default;
 };
 
 class CInclusionExpInclTexRegItem : public CInclusionExpItem {
 public:
     const char* SectionTag() const override { return "0IXI"; }
+
+    uint32_t words[3] = {0, 0, 0};
+    std::vector<TextureLink> links;
+
+protected:
+    std::vector<std::pair<uint32_t, uint32_t>> KnownBlocks(IWriteStream* stream) const override;
+    bool WriteBlock(uint32_t type, IWriteStream* stream) const override;
+    bool ReadBlock(uint32_t type, uint32_t size, IReadStream* stream, bool& ok) override;
+    void StartBlocks(uint32_t entries) override
+    {
+        if (entries > 0)
+            links.clear();
+    }
 };
 
 class CInclusionsSerializer : public ISerializable {
@@ -81,8 +161,8 @@ public:
     int GetType() override { return kChunkType; }
     int GetSize(IWriteStream* stream) override;
     void Write(IWriteStream* stream) override;
-    // Messages go to gemrender::Notify. A section tag mismatch of an item
-    // leaves as SectionTagMismatch; the items read before it stay.
+    // Messages go to ShowMessage. A section tag mismatch of an item leaves
+    // as SectionTagMismatch; the items read before it stay.
     void Read(IReadStream* stream) override;
     void AfterRead() override {}
     void* GetKey() override { return nullptr; }

@@ -1,10 +1,6 @@
 #include "JpegCodec.h"
+#include "JpegGlue.h"
 
-/* jpeglib.h needs FILE first. */
-#include <stdio.h>
-
-#include <jpeglib.h>
-#include <setjmp.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -14,33 +10,10 @@
 static const char kSignature[] = "VTJSR-XD"; /* with its terminator: 9 bytes */
 #define SIGNATURE_LENGTH 9u
 
-typedef struct {
-    struct jpeg_error_mgr manager;
-    jmp_buf jump;
-} ErrorTrap;
-
-static void OnError(j_common_ptr info)
-{
-    ErrorTrap* trap = (ErrorTrap*)info->err;
-    longjmp(trap->jump, 1);
-}
-
-static void Silent(j_common_ptr info)
-{
-    (void)info;
-}
-
-static void InstallTrap(ErrorTrap* trap)
-{
-    jpeg_std_error(&trap->manager);
-    trap->manager.error_exit = OnError;
-    trap->manager.output_message = Silent;
-}
-
 /* ---- Encoding ------------------------------------------------------------ */
 
 typedef struct {
-    ErrorTrap trap;
+    VtjErrorTrap trap;
     struct jpeg_compress_struct info;
     unsigned char* buffer;
     unsigned long size;
@@ -51,8 +24,7 @@ static int EncodeInto(EncodeState* s, const unsigned char* const* rows, int widt
 {
     size_t done;
     int i;
-    s->info.err = &s->trap.manager;
-    InstallTrap(&s->trap);
+    VtjInstallTrap((j_common_ptr)&s->info, &s->trap);
     if (setjmp(s->trap.jump))
         return 0;
     jpeg_create_compress(&s->info);
@@ -108,7 +80,7 @@ int VtjsrEncode(const unsigned char* const* rows, int width, int height, int com
 /* ---- Decoding ------------------------------------------------------------ */
 
 typedef struct {
-    ErrorTrap trap;
+    VtjErrorTrap trap;
     struct jpeg_decompress_struct info;
     unsigned char* extra;
     size_t extraLength;
@@ -117,7 +89,7 @@ typedef struct {
 static int ReadHeader(DecodeState* s, const unsigned char* data, size_t length)
 {
     jpeg_saved_marker_ptr m;
-    jpeg_mem_src(&s->info, data, (unsigned long)length);
+    VtjMemorySource(&s->info, data, length);
     jpeg_save_markers(&s->info, EXTRA_MARKER, 0xFFFF);
     if (jpeg_read_header(&s->info, TRUE) != JPEG_HEADER_OK)
         return 0;
@@ -151,8 +123,7 @@ static int ReadHeader(DecodeState* s, const unsigned char* data, size_t length)
 
 static int HeaderOf(DecodeState* s, const unsigned char* data, size_t length)
 {
-    s->info.err = &s->trap.manager;
-    InstallTrap(&s->trap);
+    VtjInstallTrap((j_common_ptr)&s->info, &s->trap);
     if (setjmp(s->trap.jump))
         return 0;
     jpeg_create_decompress(&s->info);
@@ -187,8 +158,7 @@ int VtjsrReadHeader(const unsigned char* data, size_t length, int* width, int* h
 static int DecodeInto(DecodeState* s, const unsigned char* data, size_t length, unsigned char* const* rows,
                       int height)
 {
-    s->info.err = &s->trap.manager;
-    InstallTrap(&s->trap);
+    VtjInstallTrap((j_common_ptr)&s->info, &s->trap);
     if (setjmp(s->trap.jump))
         return 0;
     jpeg_create_decompress(&s->info);

@@ -10,7 +10,7 @@
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/trace/FacetPass.h"
 #include "gemrender/trace/ProjectedStone.h"
-#include "radiel/IDiamondHDRRenderer.h"
+#include "tests/common/NullDiamondRenderer.h"
 
 #include "LitBrilliant.h"
 
@@ -23,7 +23,7 @@ using namespace gemrender;
 
 namespace {
 
-class CopyingReceiver : public IDiamondHDRRenderer {
+class CopyingReceiver : public NullDiamondRenderer {
 public:
     void DrawFacetPaths(int32_t, const TraceBufferSet& record, int32_t, int32_t channel) override
     {
@@ -38,7 +38,7 @@ public:
         copy.channel = channel;
         ++polygons;
     }
-    void Command(int32_t, int32_t, int32_t) override {}
+    int32_t Command(int32_t, int32_t, int32_t) override { return 0; }
 
     TraceBufferSet copy;
     long long polygons = 0;

@@ -5,6 +5,7 @@
 #include "gemrender/GraphicInterface.h"
 #include "gemrender/LightingPresets.h"
 #include "rendering/InclusionsSerializer.h"
+#include "rendering/common/Message.h"
 #include "rendering/lighting/LightingText.h"
 #include "viewer/gem/VitrelStream.h"
 
@@ -30,6 +31,25 @@ void VtFuzzWriteSeeds(const std::string& dir)
     record.AddRegionItem();
     record.AddTextureItem();
     record.AddTextureRegionLink();
+    // Items with contents: a mesh, images of both storages, a contour and
+    // links.
+    rendering::CInclusionExpGeomItem* g = record.AddGeometryItem();
+    g->SetName("seed");
+    TEXTURED_POLYHEDRON& m = g->mesh;
+    m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    m.bones = {{0, 1, 0, 0}, {1, 2, 0, 0}, {2, 0, 0, 0}};
+    m.sides = {InclusionSide{{0, 1, 2, 0}, DEVORU(0, 0, 1), 0}};
+    m.textureCoordinates = {{{0, 0}, {1, 0}, {0, 1}, {0, 0}}};
+    m.flags = 1;
+    rendering::CInclusionExpRegionItem* r = record.AddRegionItem();
+    const std::vector<uint8_t> grey(4 * 3, 90);
+    r->photoImage.SetPixels(grey.data(), 4, 3, 1, 4, rendering::CInclusionImage::kRawGrey, false);
+    const std::vector<std::pair<double, double>> outline = {{0, 0}, {2, 1}};
+    r->Contours().AddContour()->SetFromOutline(&outline, 0, 0);
+    rendering::CInclusionExpTextureItem* t = record.AddTextureItem();
+    const std::vector<uint8_t> rgb(8 * 8 * 3, 140);
+    t->image2.SetPixels(rgb.data(), 8, 8, 2, 24, rendering::CInclusionImage::kJpegColour, false);
+    record.AddTextureRegionLink()->links = {{0, 1}};
     CMemFile file;
     CVitrelStream stream(file, CVitrelStream::STATE_WRITE);
     record.Write(&stream);
@@ -49,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         return 0;
     }
-    gemrender::SetNotificationHook([](const std::string&) {});
+    rendering::SetMessagePresenter([](const std::string&) {});
     CMemFile file(bytes);
     CVitrelStream stream(file, 0);
     rendering::CInclusionsSerializer record;
@@ -57,6 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         record.Read(&stream);
     } catch (const rendering::SectionTagMismatch&) {
     }
-    gemrender::SetNotificationHook(nullptr);
+    rendering::SetMessagePresenter({});
     return 0;
 }

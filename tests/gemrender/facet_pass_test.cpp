@@ -9,7 +9,7 @@
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/trace/FacetPass.h"
 #include "gemrender/trace/ProjectedStone.h"
-#include "radiel/IDiamondHDRRenderer.h"
+#include "NullDiamondRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ struct Delivery {
 
 long long rounded(double v) { return std::llround(v * 1e9); }
 
-class RecordingReceiver : public IDiamondHDRRenderer {
+class RecordingReceiver : public NullDiamondRenderer {
 public:
     void DrawFacetPaths(int32_t counter, const TraceBufferSet& r, int32_t resolution, int32_t channel) override
     {
@@ -67,7 +67,11 @@ public:
         if (throwAt >= 0 && int(deliveries.size()) == throwAt)
             throw std::runtime_error("receiver fault");
     }
-    void Command(int32_t code, int32_t, int32_t) override { commands.push_back(code); }
+    int32_t Command(int32_t code, int32_t, int32_t) override
+    {
+        commands.push_back(code);
+        return 0;
+    }
 
     std::vector<Delivery> Sorted() const
     {

@@ -128,7 +128,7 @@ const char* CVitrelStream::ReadString()
     if (length == 0)
         return nullptr;
     if (length < 0 || length > Available())
-        throw CVitrelStreamException(CVitrelStreamException::BEYOND_CHUNK);
+        Raise(CVitrelStreamException::BEYOND_CHUNK);
     string_ = std::make_unique<char[]>(static_cast<size_t>(length) + 1);
     RawRead(string_.get(), length);
     string_[length] = 0;
@@ -138,7 +138,7 @@ const char* CVitrelStream::ReadString()
 int CVitrelStream::Skip(int count)
 {
     if (count < 0 || count > Available())
-        throw CVitrelStreamException(CVitrelStreamException::BEYOND_CHUNK);
+        Raise(CVitrelStreamException::BEYOND_CHUNK);
     const int64_t from = file_.GetPosition();
     return static_cast<int>(file_.Seek(from + count) - from);
 }
@@ -153,7 +153,7 @@ void CVitrelStream::ReadVersion(int& count, int known)
         for (int i = known; i < stored; ++i) {
             const int32_t size = readWord();
             if (size < 0)
-                throw CVitrelStreamException(CVitrelStreamException::BEYOND_CHUNK);
+                Raise(CVitrelStreamException::BEYOND_CHUNK);
             skip += size;
         }
         stored = known;
@@ -163,7 +163,7 @@ void CVitrelStream::ReadVersion(int& count, int known)
         readWord();
     if (skip != 0) {
         if (skip > Available())
-            throw CVitrelStreamException(CVitrelStreamException::BEYOND_CHUNK);
+            Raise(CVitrelStreamException::BEYOND_CHUNK);
         file_.Seek(file_.GetPosition() + skip);
     }
 }
@@ -171,14 +171,14 @@ void CVitrelStream::ReadVersion(int& count, int known)
 bool CVitrelStream::CheckReadState(int, int)
 {
     if (state_ != STATE_READ)
-        throw CVitrelStreamException(CVitrelStreamException::WRONG_STATE);
+        Raise(CVitrelStreamException::WRONG_STATE);
     return true;
 }
 
 int CVitrelStream::AddChunk(ISerializable* serializer)
 {
     if (state_ != STATE_WRITE)
-        throw CVitrelStreamException(CVitrelStreamException::WRONG_STATE);
+        Raise(CVitrelStreamException::WRONG_STATE);
     if (!serializer)
         throw std::invalid_argument("CVitrelStream::AddChunk: no serializer");
     table_.push_back({0, 0, serializer, serializer->GetKey()});
@@ -189,7 +189,7 @@ bool CVitrelStream::WriteFile()
 {
     const auto n = static_cast<int64_t>(table_.size());
     if (n > (std::numeric_limits<int32_t>::max() / DIRECTORY_ENTRY_SIZE) - 1)
-        throw CVitrelStreamException(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
+        Raise(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
     int64_t offset = DIRECTORY_ENTRY_SIZE * (n + 1);
     directory_.clear();
     directory_.reserve(table_.size());
@@ -199,7 +199,7 @@ bool CVitrelStream::WriteFile()
         // A chunk must start at an offset a 32-bit directory entry can hold.
         if (size < 0 || offset + size > std::numeric_limits<int32_t>::max()) {
             directory_.clear();
-            throw CVitrelStreamException(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
+            Raise(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
         }
         directory_.push_back({static_cast<int32_t>(offset), static_cast<int32_t>(i + 1), s->GetType(), size});
         offset += size;
@@ -217,14 +217,15 @@ bool CVitrelStream::WriteFile()
     for (size_t i = 0; i < table_.size(); ++i) {
         if (file_.GetPosition() != directory_[i].offset) {
             directory_.clear();
-            throw CVitrelStreamException(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
+            Raise(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
         }
         table_[i].serializer->Write(this);
-    }
-    // The last chunk's size is stored too: it must match what was written.
-    if (file_.GetPosition() != offset) {
-        directory_.clear();
-        throw CVitrelStreamException(CVitrelStreamException::CHUNK_OFFSET_MISMATCH);
+        // Each chunk must have written exactly the size its directory entry
+        // holds.
+        if (file_.GetPosition() != int64_t(directory_[i].offset) + directory_[i].size) {
+            directory_.clear();
+            Raise(writeOverrunCode_);
+        }
     }
     return true;
 }
@@ -232,13 +233,13 @@ bool CVitrelStream::WriteFile()
 bool CVitrelStream::ReadHeader()
 {
     if (state_ != STATE_READ_NEW)
-        throw CVitrelStreamException(CVitrelStreamException::WRONG_STATE);
+        Raise(CVitrelStreamException::WRONG_STATE);
     char magic[8];
     if (file_.Read(magic, 8) != 8 || std::memcmp(magic, MAGIC, 8) != 0)
         return false;
     int32_t n = 0;
     if (!ReadFileWord(file_, n) || n < 0)
-        throw CVitrelStreamException(CVitrelStreamException::BAD_DIRECTORY);
+        Raise(CVitrelStreamException::BAD_DIRECTORY);
     if (n == 0)
         return true;
     int32_t reserved = 0;
@@ -246,10 +247,10 @@ bool CVitrelStream::ReadHeader()
     // The whole directory must be there before anything is allocated for it.
     const int64_t bytes = int64_t(DIRECTORY_ENTRY_SIZE) * n;
     if (bytes > file_.GetLength() - file_.GetPosition())
-        throw CVitrelStreamException(CVitrelStreamException::BAD_DIRECTORY);
+        Raise(CVitrelStreamException::BAD_DIRECTORY);
     std::vector<unsigned char> raw(static_cast<size_t>(bytes));
     if (file_.Read(raw.data(), bytes) != bytes)
-        throw CVitrelStreamException(CVitrelStreamException::BAD_DIRECTORY);
+        Raise(CVitrelStreamException::BAD_DIRECTORY);
     directory_.resize(static_cast<size_t>(n));
     table_.clear();
     table_.reserve(static_cast<size_t>(n));
@@ -290,7 +291,7 @@ bool CVitrelStream::ReadChunks()
             continue;
         }
         if (e.offset < 0 || file_.Seek(e.offset) != e.offset)
-            throw CVitrelStreamException(CVitrelStreamException::CHUNK_NOT_REACHED);
+            Raise(CVitrelStreamException::CHUNK_NOT_REACHED);
         chunkEnd_ = int64_t(e.offset) + std::max(e.size, 0);
         chunk_ = i;
         shortLogged_ = false;
@@ -363,6 +364,11 @@ void CVitrelStream::WriteVersion(int count, const int* sizes)
 int CVitrelStream::SizeOfVersion(int count)
 {
     return 4 * count + 4;
+}
+
+void CVitrelStream::Raise(int code)
+{
+    throw CVitrelStreamException(code);
 }
 
 bool IsSerializableChunkType(int type)

@@ -90,6 +90,12 @@ public:
     int state() const { return state_; }
     const std::vector<ChunkDirectoryEntry>& directory() const { return directory_; }
 
+protected:
+    // Throws the stream's error for code; a derived stream throws its own.
+    [[noreturn]] virtual void Raise(int code);
+    // The code for a chunk that wrote other than its size.
+    int writeOverrunCode_ = CVitrelStreamException::CHUNK_OFFSET_MISMATCH;
+
 private:
     int32_t readWord();
     void writeWord(int32_t value);
