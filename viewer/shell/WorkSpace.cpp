@@ -7,6 +7,8 @@
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/ShellProfile.h"
 
@@ -209,6 +211,9 @@ bool WorkSpace::BroadcastEvent(int code, intptr_t parameter)
 {
     if (!broadcasting_)
         return false;
+    // The open model answers first.
+    if (document_ && document_->GetModel())
+        document_->GetModel()->OnEvent(code, parameter);
     // Copied: a panel may close itself while it handles the event.
     const std::vector<IVitrelPanel*> panels = openPanels_;
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)

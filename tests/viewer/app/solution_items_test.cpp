@@ -527,11 +527,8 @@ protected:
     void SetUp() override
     {
         SolutionItemsTest::SetUp();
-        WorkSpace::ClearPanelFactories();
-        WorkSpace::RegisterPanelFactory(&panels_, 7);
-        workspace_ = std::make_unique<WorkSpace>();
-        workspace_->ShowPanel(7);
-        tree_->SetSceneManager(workspace_->GetSceneManager());
+        workspace_ = std::make_unique<ListeningWorkSpace>();
+        tree_->SetSceneManager(workspace_->Get()->GetSceneManager());
         group_ = model_->AddSolutionsGroup("Imported");
     }
     void TearDown() override
@@ -539,7 +536,6 @@ protected:
         tree_->SetSceneManager(nullptr);
         SolutionItemsTest::TearDown();
         workspace_.reset();
-        WorkSpace::ClearPanelFactories();
     }
     SolutionTreeItem* Listed(const std::vector<std::pair<double, double>>& diamonds, int number = -1)
     {
@@ -553,16 +549,15 @@ protected:
     std::vector<intptr_t> SolutionEvents() const
     {
         std::vector<intptr_t> heard;
-        for (size_t i = 0; i < panels_.last->events.size(); ++i)
-            if (panels_.last->events[i] == HOST_EVENT_SOLUTION_CHANGED)
-                heard.push_back(panels_.last->parameters[i]);
+        const TestPanel* panel = workspace_->Panel();
+        for (size_t i = 0; i < panel->events.size(); ++i)
+            if (panel->events[i] == HOST_EVENT_SOLUTION_CHANGED)
+                heard.push_back(panel->parameters[i]);
         return heard;
     }
     static intptr_t Parameter(IVitrelSolution* solution) { return reinterpret_cast<intptr_t>(solution); }
 
-    Journal journal_;
-    TestPanelFactory panels_{7, journal_};
-    std::unique_ptr<WorkSpace> workspace_;
+    std::unique_ptr<ListeningWorkSpace> workspace_;
     SolutionsGroupTreeItem* group_ = nullptr;
 };
 
