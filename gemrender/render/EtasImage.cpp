@@ -191,8 +191,8 @@ double traceWeight(Scene1& scene)
 
 }  // namespace
 
-void DrawEtasImage(Scene1& scene, const ProjectedStone& stone, PolygonSet& store, GraphicInterface& target,
-                   double combineWeight)
+void DrawEtasImage(Scene1& scene, const CONFORM& view, const ProjectedStone& stone, PolygonSet& store,
+                   GraphicInterface& target, double combineWeight)
 {
     Camera* camera = scene.GetCamera();
     if (!camera || !scene.GetRenderBody())
@@ -208,14 +208,21 @@ void DrawEtasImage(Scene1& scene, const ProjectedStone& stone, PolygonSet& store
     if (pair) {
         Camera temporary{camera->eyeDistance, camera->eyeAngle, 1};
         PolygonSet first(kStoreBlocks), second(kStoreBlocks);
-        scene.SetCamera(&temporary);
-        TraceStone(scene, stone, first, -1, w0);
-        temporary.stereoMode = 2;
-        TraceStone(scene, stone, second, -1, w0);
-        scene.SetCamera(camera);
+        {
+            // The real camera comes back however the traces end.
+            struct Lend {
+                Scene1& scene;
+                Camera* camera;
+                ~Lend() { scene.SetCamera(camera); }
+            } lend{scene, camera};
+            scene.SetCamera(&temporary);
+            TraceStone(scene, stone, view, first, -1, w0);
+            temporary.stereoMode = 2;
+            TraceStone(scene, stone, view, second, -1, w0);
+        }
         MergePolygonSets(first, second, store, stereo, combineWeight);
     } else {
-        TraceStone(scene, stone, store, -1, w0);
+        TraceStone(scene, stone, view, store, -1, w0);
         if (scene.GetRenderMode() == 4) {
             scene.SetChannelMode(channelMode);
             return;

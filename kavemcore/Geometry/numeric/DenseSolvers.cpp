@@ -1,9 +1,11 @@
 #include "Geometry/numeric/DenseSolvers.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -313,28 +315,43 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
     work.resize(static_cast<int>(workSize));
     double* const diag = work.data;
 
+    // The squared norms of the columns below the finished rows, downdated
+    // each step and recomputed where cancellation has eaten them; the
+    // column chosen gets its norm summed afresh.
+    SMALL_ARRAY<double, 3 * 32> scratch;
+    scratch.resize(3 * n);
+    double* const norms = scratch.data;
+    double* const firstNorms = norms + n;
+    double* const dots = firstNorms + n;
+    const auto columnNorm = [&](int k, int from) {
+        double sum = 0;
+        for (int i = from; i < m; ++i)
+            sum += A.rows[i][k] * A.rows[i][k];
+        return sum;
+    };
+    for (int k = 0; k < n; ++k)
+        norms[k] = firstNorms[k] = columnNorm(k, 0);
+    constexpr double recomputeBelow = 1.4901161193847656e-8;  // the root of the double epsilon
+
     for (int j = 0; j < n; ++j) {
         int chosen = j;
-        double s = -1;
-        for (int k = j; k < n; ++k) {
-            double sum = 0;
-            for (int i = j; i < m; ++i)
-                sum += A.rows[i][k] * A.rows[i][k];
-            if (sum > s) {
-                s = sum;
+        double largest = -1;
+        for (int k = j; k < n; ++k)
+            if (norms[k] > largest) {
+                largest = norms[k];
                 chosen = k;
             }
-        }
         if (chosen != j) {
             for (int i = 0; i < m; ++i) {
                 const double t = A.rows[i][j];
                 A.rows[i][j] = A.rows[i][chosen];
                 A.rows[i][chosen] = t;
             }
-            const int t = permutation.data[j];
-            permutation.data[j] = permutation.data[chosen];
-            permutation.data[chosen] = t;
+            std::swap(permutation.data[j], permutation.data[chosen]);
+            std::swap(norms[j], norms[chosen]);
+            std::swap(firstNorms[j], firstNorms[chosen]);
         }
+        const double s = columnNorm(j, j);
         if (!(s > 0)) {
             work.resize(0);
             return;
@@ -343,13 +360,30 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
         diag[j] = v;
         const double D = 1 / (s - v * A.rows[j][j]);
         A.rows[j][j] -= v;
+        // The reflection along the rows: all dot products first, then the
+        // updates, each in the order of the rows.
+        std::fill(dots + j + 1, dots + n, 0.0);
+        for (int i = j; i < m; ++i) {
+            const double* const row = A.rows[i];
+            const double h = row[j];
+            for (int k = j + 1; k < n; ++k)
+                dots[k] += h * row[k];
+        }
+        for (int k = j + 1; k < n; ++k)
+            dots[k] *= D;
+        for (int i = j; i < m; ++i) {
+            double* const row = A.rows[i];
+            const double h = row[j];
+            for (int k = j + 1; k < n; ++k)
+                row[k] -= dots[k] * h;
+        }
         for (int k = j + 1; k < n; ++k) {
-            double t = 0;
-            for (int i = j; i < m; ++i)
-                t += A.rows[i][j] * A.rows[i][k];
-            const double g = t * D;
-            for (int i = j; i < m; ++i)
-                A.rows[i][k] -= g * A.rows[i][j];
+            const double top = A.rows[j][k];
+            const double rest = norms[k] - top * top;
+            if (rest > recomputeBelow * firstNorms[k])
+                norms[k] = rest;
+            else
+                norms[k] = firstNorms[k] = columnNorm(k, j + 1);
         }
     }
 }

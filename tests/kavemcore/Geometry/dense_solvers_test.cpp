@@ -493,6 +493,27 @@ TEST(QrSolver, AgreesWithOtherLeastSquaresSolvers)
     }
 }
 
+// Column norms are carried from step to step; where the step cancels
+// nearly all of a norm it is summed afresh, so the pivots still follow the
+// true remaining norms: after column 1, column 0 keeps (2e-8)^2 and
+// column 2 (3e-8)^2, below what a carried norm could tell apart (it
+// gives column 0 about 1.8e-15).
+TEST(QrSolver, PivotsOnRemainingNormsAfterCancellation)
+{
+    Rows a{{1, 1, 0}, {0, 2e-8, 0}, {0, 0, 3e-8}, {0, 0, 0}};
+    const std::vector<double> expected{3, -2, 5};
+    const std::vector<double> b = a.times(expected);
+    MATRIX_N m = a.view();
+    QR_SOLVER qr(m);
+    ASSERT_TRUE(qr.valid());
+    EXPECT_EQ(qr.permutation.data[0], 1);
+    EXPECT_EQ(qr.permutation.data[1], 2);
+    EXPECT_EQ(qr.permutation.data[2], 0);
+    std::vector<double> x(3);
+    ASSERT_TRUE(qr.solve(b.data(), 4, x.data(), 3));
+    expectVectorNear(x, expected, 1e-6);
+}
+
 TEST(QrSolver, InvalidShapesAndZeroColumns)
 {
     Rows zeroColumn{{1, 0}, {2, 0}, {3, 0}};
