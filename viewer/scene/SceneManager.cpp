@@ -1,6 +1,8 @@
 #include "viewer/scene/SceneManager.h"
 
+#include "viewer/automation/MessageBoxes.h"
 #include "viewer/scene/Scene.h"
+#include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneItem.h"
 
 #include <algorithm>
@@ -32,6 +34,20 @@ int SceneManager::IndexOfScene(const Scene* scene) const
     return it == scenes_.end() ? -1 : static_cast<int>(it - scenes_.begin());
 }
 
+SceneManager::~SceneManager()
+{
+    SetTreeModel(nullptr);
+}
+
+void SceneManager::AnnounceActiveScene()
+{
+    if (!tree_)
+        return;
+    auto* message = new MessageActiveSceneChanged(tree_);
+    tree_->NotifyTreeObservers(message);
+    message->Release();
+}
+
 void SceneManager::SetActiveScene(Scene* scene)
 {
     if (scene == activeScene_)
@@ -41,6 +57,7 @@ void SceneManager::SetActiveScene(Scene* scene)
     if (scene)
         scene->SetActive(true);
     activeScene_ = scene;
+    AnnounceActiveScene();
 }
 
 void SceneManager::DeactivateScene(Scene* scene)
@@ -48,6 +65,155 @@ void SceneManager::DeactivateScene(Scene* scene)
     if (scene)
         scene->SetActive(false);
     activeScene_ = nullptr;
+    AnnounceActiveScene();
+}
+
+void SceneManager::Observe(SceneItem* item, bool on)
+{
+    if (on)
+        item->GetSubject()->AddObserver(this);
+    else
+        item->GetSubject()->RemoveObserver(this);
+    for (SceneItem* child : item->GetSceneChildren())
+        Observe(child, on);
+}
+
+void SceneManager::SetTreeModel(SceneTree* tree)
+{
+    if (tree == tree_)
+        return;
+    if (tree_ && tree_->GetRootSceneItem())
+        Observe(tree_->GetRootSceneItem(), false);
+    tree_ = tree;
+    if (tree_ && tree_->GetRootSceneItem())
+        Observe(tree_->GetRootSceneItem(), true);
+}
+
+bool SceneManager::QueryGuid(const GUID& id, void** out)
+{
+    // The observer face's identifier.
+    constexpr GUID observerId = {0x92FC248C, 0x8324, 0x4580, {0x99, 0xF2, 0x42, 0x59, 0x59, 0xFB, 0x01, 0xE2}};
+    if (id == observerId) {
+        *out = static_cast<Kavem::IObserver*>(this);
+        return true;
+    }
+    *out = nullptr;
+    return false;
+}
+
+void SceneManager::ForgetVisibility(SceneItem* item)
+{
+    hiddenItems_.erase(item);
+    shownItems_.erase(item);
+    shownByDefaultHiddenItems_.erase(item);
+    for (SceneItem* child : item->GetSceneChildren())
+        ForgetVisibility(child);
+}
+
+void SceneManager::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
+{
+    if (!message)
+        return;
+    switch (message->GetTypeID()) {
+    case MSG_MOVE_PANEL_MODEL: {
+        auto* move = static_cast<MessageMovePanelModel*>(message);
+        if (!activeScene_) {
+            ShowPlainMessageBox("Not found active scene for modifying viewport", "Vitrel", MB_OK);
+            return;
+        }
+        if (move->motion)
+            ApplyMotion(activeScene_, *move->motion);
+        break;
+    }
+    case MSG_MOVE_OBJECT_BY_MOUSE: {
+        auto* move = static_cast<MessageMoveObjectByMouse*>(message);
+        if (move->scene && move->motion)
+            ApplyMotion(move->scene, *move->motion);
+        break;
+    }
+    case MSG_SCENE_ITEM_ADDED:
+        if (auto* carried = dynamic_cast<SceneItemMessage*>(message); carried && carried->GetSceneItem())
+            carried->GetSceneItem()->GetSubject()->AddObserver(this);
+        break;
+    case MSG_SCENE_ITEM_DELETED:
+        if (auto* carried = dynamic_cast<SceneItemMessage*>(message); carried && carried->GetSceneItem()) {
+            carried->GetSceneItem()->GetSubject()->RemoveObserver(this);
+            // An item at a reused address starts from its default.
+            ForgetVisibility(carried->GetSceneItem());
+        }
+        break;
+    case MSG_SCENE_NEED_REFRESH:
+        RefreshScenes(static_cast<MessageSceneNeedRefresh*>(message)->parameter);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The first item of the subtree, depth first, that is the current one.
+SceneItem* FindCurrentItem(SceneItem* item)
+{
+    if (item->IsCurrentItem())
+        return item;
+    for (SceneItem* child : item->GetSceneChildren())
+        if (SceneItem* found = FindCurrentItem(child))
+            return found;
+    return nullptr;
+}
+
+// The rotation r s r^-1.
+SPIN Conjugate(const SPIN& r, const SPIN& s)
+{
+    return r * s * ~r;
+}
+
+}  // namespace
+
+void SceneManager::ApplyMotion(Scene* scene, const CONFORM& motion)
+{
+    SceneCamera* camera = scene ? scene->GetCamera() : nullptr;
+    if (!camera)
+        return;
+    const CONFORM view = camera->GetConform();
+    const SPIN inverse = ~view.spin;
+    const SPIN local = inverse * motion.spin * view.spin;
+    if (moveObjects_) {
+        const CONFORM model(local, inverse(motion.shift) / view.scale, motion.scale);
+        SceneItem* current = tree_ && tree_->GetRootSceneItem() ? FindCurrentItem(tree_->GetRootSceneItem()) : nullptr;
+        if (current)
+            current->MoveObject(model);
+        return;
+    }
+    camera->ApplyConform(motion);
+    scene->NeedRefresh(0);
+    const int n = GetSceneCount();
+    if (n == 1 || (n >= 4 && IndexOfScene(scene) == 3))
+        return;
+    for (int i = 0; i + 1 < n; ++i) {
+        Scene* other = GetScene(i);
+        SceneCamera* otherCamera = other->GetCamera();
+        if (other == scene || !otherCamera)
+            continue;
+        const SPIN ri = otherCamera->GetConform().spin;
+        otherCamera->ApplyConform(CONFORM(Conjugate(ri, local), DEVORU(0, 0, 0), motion.scale));
+        if (!other->IsCameraFixed())
+            other->NeedRefresh(0);
+    }
+}
+
+void SceneManager::CenterOnObject(const CONFORM& target)
+{
+    for (Scene* scene : scenes_) {
+        SceneCamera* camera = scene->GetCamera();
+        if (!camera)
+            continue;
+        const CONFORM view = camera->GetConform();
+        camera->ApplyConform(CONFORM(getIdentitySpin(), view.spin(target.shift) * view.scale, target.scale));
+        if (!scene->IsCameraFixed())
+            scene->NeedRefresh(0);
+    }
 }
 
 void SceneManager::RenumberScenes(int first)

@@ -80,6 +80,22 @@ void TreeItem::SetName(const std::string&)
 
 void TreeItem::Accept(Visitor*, bool) {}
 
+SceneItem* MessageTIAdded::GetSceneItem() const
+{
+    return item;
+}
+
+SceneItem* MessageTIDeleted::GetSceneItem() const
+{
+    return item;
+}
+
+void TreeItem::MoveObject(const CONFORM& motion)
+{
+    MoveObjectVisitor move(&motion);
+    Accept(&move, false);
+}
+
 std::vector<SceneItem*> TreeItem::GetSceneChildren() const
 {
     const std::vector<TreeItem*> children = GetChildren();

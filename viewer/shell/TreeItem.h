@@ -81,9 +81,10 @@ protected:
     virtual ~TreeHeapMessage() = default;
 };
 
-class MessageTIAdded final : public TreeHeapMessage {
+class MessageTIAdded final : public TreeHeapMessage, public SceneItemMessage {
 public:
     MessageTIAdded(TreeItem* item, TreeItem* after, TreeItem* parent) : item(item), after(after), parent(parent) {}
+    SceneItem* GetSceneItem() const override;
     uint32_t GetTypeID() const override { return MSG_TI_ADDED; }
     void Sprint(Kavem::CString& text) override { text = "New tree item is inserted"; }
     TreeItem* item;
@@ -91,9 +92,10 @@ public:
     TreeItem* parent;
 };
 
-class MessageTIDeleted final : public TreeHeapMessage {
+class MessageTIDeleted final : public TreeHeapMessage, public SceneItemMessage {
 public:
     MessageTIDeleted(TreeItem* item, TreeItem* parent) : item(item), parent(parent) {}
+    SceneItem* GetSceneItem() const override;
     uint32_t GetTypeID() const override { return MSG_TI_DELETED; }
     void Sprint(Kavem::CString& text) override { text = "A tree item is to be destroyed"; }
     TreeItem* item;
@@ -266,6 +268,11 @@ public:
     TreeItem* GetVisibilityParent() const override { return GetParent(); }
     std::vector<SceneItem*> GetSceneChildren() const override;
     void NotifyObservers(Kavem::IMessage* message) override { UpdateAllObservers(nullptr, message); }
+    Kavem::ISubject* GetSubject() override { return this; }
+    // The active mark is the current-item flag.
+    bool IsCurrentItem() const override { return active_; }
+    // Lets the item accept a move visitor (a diamond or layer moves).
+    void MoveObject(const CONFORM& motion) override;
     virtual bool HasExclusiveChildren() const { return false; }
     // Throws TreeRenameRefused.
     virtual void SetName(const std::string& name);

@@ -46,6 +46,11 @@ ModelTreeItem* TreeModel::GetTopItem() const
     return children.empty() ? nullptr : static_cast<ModelTreeItem*>(children.front());
 }
 
+SceneItem* TreeModel::GetRootSceneItem() const
+{
+    return root_;
+}
+
 PolishedSideTable* TreeModel::GetLookup()
 {
     if (!lookup_)

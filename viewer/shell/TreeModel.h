@@ -21,8 +21,10 @@ enum : int {
 };
 
 // Its observer face is what the engine's file manager reports new models to.
-class TreeModel : public TreeSubject {
+class TreeModel : public TreeSubject, public SceneTree {
 public:
+    SceneItem* GetRootSceneItem() const override;
+    void NotifyTreeObservers(Kavem::IMessage* message) override { UpdateAllObservers(nullptr, message); }
     TreeModel();
     // Deletes the items, then destroys the engine models, then deletes
     // each container before releasing its inclusion.

@@ -6,7 +6,7 @@
 #include "api/PolyhedronExports.h"
 #include "api/SolutionImp.h"
 #include "viewer/automation/VitrelLayer.h"
-#include "viewer/automation/VitrelPluginContract.h"
+#include "viewer/automation/VitrelSolutionContract.h"
 #include "viewer/gem/PolishedSideTable.h"
 #include "viewer/gem/VitrelInclusion.h"
 #include "viewer/photo/PhotoCollection.h"

@@ -6,7 +6,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/PolyhedronExports.h"
 #include "viewer/automation/VitrelLayer.h"
-#include "viewer/automation/VitrelPluginContract.h"
+#include "viewer/automation/VitrelSolutionContract.h"
 
 #include <algorithm>
 #include <cmath>

@@ -306,6 +306,8 @@ void WorkSpace::SetDocument(CVitrelDoc* document)
     if (layout_ && layout_->IsContourEditing())
         layout_->SetContourEditing(false);
     document_ = document;
+    if (sceneManager_)
+        sceneManager_->SetTreeModel(document ? document->GetTreeModel() : nullptr);
     const std::vector<IVitrelPanel*> panels = openPanels_;
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)
         (*it)->SetDocument(document);

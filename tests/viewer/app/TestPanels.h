@@ -3,6 +3,7 @@
 
 #include "viewer/automation/Logger.h"
 #include "viewer/scene/Scene.h"
+#include "viewer/scene/SceneCamera.h"
 #include "viewer/shell/VitrelPanel.h"
 #include "viewer/shell/WorkSpace.h"
 
@@ -111,6 +112,11 @@ public:
         journal_.add(name_ + " option " + std::to_string(option) + "=" + std::to_string(value));
         return true;
     }
+    SceneCamera* GetCamera() override { return &camera; }
+    bool IsCameraFixed() const override { return cameraFixed; }
+
+    SceneCamera camera;
+    bool cameraFixed = false;
 
     bool active = false;
     std::string title;

@@ -9,7 +9,7 @@
 #include "api/SolutionImp.h"
 #include "viewer/automation/VitrelLayer.h"
 #include "viewer/automation/VitrelSolution.h"
-#include "viewer/automation/VitrelPluginContract.h"
+#include "viewer/automation/VitrelSolutionContract.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/photo/PhotoCollection.h"
 #include "viewer/shell/Layout.h"

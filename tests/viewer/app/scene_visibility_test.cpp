@@ -4,6 +4,8 @@
 
 #include "TestPanels.h"
 
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/shell/TreeItems.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -198,6 +201,161 @@ TEST_F(SceneVisibilityTest, IconsFollowTheActiveSceneAndTheActiveMark)
     IconChoser icon(&scenes_, scenes_.GetActiveScene());
     icon.Accept(&empty);
     EXPECT_EQ(icon.GetImage(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The direction v turned by a spin.
+DEVORU Turn(const SPIN& spin, const DEVORU& v)
+{
+    return spin(v);
+}
+
+// True when two spins turn every axis the same way.
+bool SameRotation(const SPIN& a, const SPIN& b)
+{
+    for (const DEVORU& axis : {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)})
+        if (abs(Turn(a, axis) - Turn(b, axis)) > 1e-9)
+            return false;
+    return true;
+}
+
+class SceneMotionTest : public ::testing::Test {
+protected:
+    void AddScenes(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            scenes_.push_back(std::make_unique<TestScene>("s" + std::to_string(i), journal_));
+            // Every camera starts turned its own way.
+            scenes_.back()->camera.SetConform(
+                CONFORM(SPIN(DEVORU(1, i, 0.5), 0.3 * (i + 1)), DEVORU(0, 0, 0), 0.15));
+            manager_.AddScene(scenes_.back().get());
+        }
+    }
+    SPIN Spin(int i) const { return scenes_[static_cast<size_t>(i)]->camera.GetConform().spin; }
+    // Turns scene i by m in its camera's coordinates; answers each scene's
+    // model-space turn (R^-1 R').
+    std::vector<SPIN> TurnScene(int index, const SPIN& m)
+    {
+        std::vector<SPIN> before;
+        for (size_t i = 0; i < scenes_.size(); ++i)
+            before.push_back(Spin(static_cast<int>(i)));
+        manager_.ApplyMotion(scenes_[static_cast<size_t>(index)].get(), CONFORM(m, DEVORU(0, 0, 0), 1.0));
+        std::vector<SPIN> turns;
+        for (size_t i = 0; i < scenes_.size(); ++i)
+            turns.push_back(~before[i] * Spin(static_cast<int>(i)));
+        return turns;
+    }
+
+    Journal journal_;
+    SceneManager manager_;
+    std::vector<std::unique_ptr<TestScene>> scenes_;
+};
+
+TEST_F(SceneMotionTest, TheFirstThreeOfFourScenesTurnTogether)
+{
+    AddScenes(4);
+    const SPIN m(DEVORU(0, 0, 1), 0.4);
+    const SPIN local = ~Spin(0) * m * Spin(0);
+    std::vector<SPIN> turns = TurnScene(0, m);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SameRotation(turns[static_cast<size_t>(i)], local)) << i;
+    EXPECT_TRUE(SameRotation(turns[3], getIdentitySpin()));
+
+    // The fourth turns alone.
+    turns = TurnScene(3, m);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SameRotation(turns[static_cast<size_t>(i)], getIdentitySpin())) << i;
+    EXPECT_FALSE(SameRotation(turns[3], getIdentitySpin()));
+}
+
+TEST_F(SceneMotionTest, OfTwoScenesTheLastIsNeverTurnedAlong)
+{
+    AddScenes(2);
+    const SPIN m(DEVORU(0, 1, 0), 0.25);
+    std::vector<SPIN> turns = TurnScene(1, m);
+    EXPECT_TRUE(SameRotation(turns[0], turns[1]));
+    turns = TurnScene(0, m);
+    EXPECT_TRUE(SameRotation(turns[1], getIdentitySpin()));
+    EXPECT_FALSE(SameRotation(turns[0], getIdentitySpin()));
+}
+
+TEST_F(SceneMotionTest, APhotoFixedCameraTurnsWithoutARefresh)
+{
+    AddScenes(3);
+    scenes_[1]->cameraFixed = true;
+    journal_.lines.clear();
+    TurnScene(0, SPIN(DEVORU(0, 0, 1), 0.1));
+    EXPECT_EQ(journal_.lines, (std::vector<std::string>{"s0 refresh 0"}));
+}
+
+TEST_F(SceneMotionTest, CentringMovesEveryCameraOntoTheTarget)
+{
+    AddScenes(2);
+    manager_.CenterOnObject(CONFORM(getIdentitySpin(), DEVORU(1, 2, 3), 2.0));
+    for (int i = 0; i < 2; ++i) {
+        const CONFORM view = scenes_[static_cast<size_t>(i)]->camera.GetConform();
+        EXPECT_NEAR(view.scale, 0.3, 1e-12);
+    }
+}
+
+TEST_F(SceneMotionTest, TheMovementPanelNeedsAnActiveScene)
+{
+    std::vector<std::string> shown;
+    SetMessageBoxPresenter([&](const std::string& text, const std::string&, int) {
+        shown.push_back(text);
+        return IDOK;
+    });
+    const CONFORM motion(SPIN(DEVORU(0, 0, 1), 0.2), DEVORU(0, 0, 0), 1.0);
+    MessageMovePanelModel move(&motion);
+    manager_.OnUpdate(nullptr, &move);
+    EXPECT_EQ(shown, std::vector<std::string>{"Not found active scene for modifying viewport"});
+    AddScenes(1);
+    const SPIN before = Spin(0);
+    manager_.OnUpdate(nullptr, &move);
+    EXPECT_FALSE(SameRotation(before, Spin(0)));
+    SetMessageBoxPresenter(nullptr);
+}
+
+TEST(SceneCameraTest, RenderModesAndComposition)
+{
+    SceneCamera camera;
+    EXPECT_TRUE(SameRotation(camera.GetConform().spin, getIdentitySpin()));
+    EXPECT_EQ(camera.GetConform().scale, 1.0);
+    camera.SetRenderMode(4, 1);
+    camera.SetRenderMode(1, 8);
+    EXPECT_EQ(camera.GetRenderMode(1), 0);
+    EXPECT_EQ(camera.renderModes[4], 2);
+    camera.SetRenderMode(3, 5);
+    EXPECT_EQ(camera.GetRenderMode(3), 5);
+    EXPECT_EQ(camera.GetRenderMode(7), 0);
+    SceneCamera copy;
+    copy.CopyRenderModes(camera);
+    EXPECT_EQ(copy.GetRenderMode(3), 5);
+
+    // A relative motion goes before the present view.
+    camera.SetConform(CONFORM(getIdentitySpin(), DEVORU(1, 0, 0), 2.0));
+    camera.ApplyConform(CONFORM(SPIN(DEVORU(0, 0, 1), std::numbers::pi / 2), DEVORU(0, 0, 0), 1.0));
+    const DEVORU mapped = camera.GetConform()(DEVORU(1, 0, 0));
+    EXPECT_NEAR(abs(mapped - DEVORU(0, 3, 0)), 0.0, 1e-12);
+
+    camera.SetRefractionBody(nullptr, -1);
+    EXPECT_EQ(camera.refractiveIndex, 1.0);
+    camera.SetRefractionBody(nullptr, 2.42);
+    EXPECT_EQ(camera.refractiveIndex, 2.42);
+}
+
+TEST_F(SceneVisibilityTest, ADeletedItemLeavesNoRecordBehind)
+{
+    scenes_.SetVisibility(layer_, nullptr, 3);
+    scenes_.SetVisibility(solution_, nullptr, 0);
+    auto* deleted = new MessageTIDeleted(&model_, nullptr);
+    scenes_.OnUpdate(nullptr, deleted);
+    deleted->Release();
+    EXPECT_EQ(scenes_.GetVisibility(layer_, nullptr), 2);
+    EXPECT_EQ(scenes_.GetVisibility(solution_, nullptr), 1);
 }
 
 }  // namespace
