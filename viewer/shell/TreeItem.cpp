@@ -6,16 +6,6 @@
 
 #include <wx/menu.h>
 
-bool TreeStackMessage::QueryGuid(const GUID& id, void** out)
-{
-    if (id == Kavem::IID_IMessage || id == Kavem::IID_IQueryGuid) {
-        *out = static_cast<Kavem::IMessage*>(this);
-        return true;
-    }
-    *out = nullptr;
-    return false;
-}
-
 void DefaultVisitor::VisitRoot(RootTreeItem* item) { VisitDefault(item); }
 void DefaultVisitor::VisitModel(ModelTreeItem* item) { VisitDefault(item); }
 void DefaultVisitor::VisitInclusions(InclusionsTreeItem* item) { VisitDefault(item); }

@@ -112,10 +112,7 @@ public:
 };
 
 // Stack messages: not counted.
-class TreeStackMessage : public Kavem::IMessage {
-public:
-    bool QueryGuid(const GUID& id, void** out) override;
-};
+class TreeStackMessage : public SceneStackMessage {};
 
 class MessageBeforeModelDelete final : public TreeStackMessage {
 public:
