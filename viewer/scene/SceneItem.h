@@ -7,6 +7,9 @@
 
 #include <vector>
 
+// The observer face's identifier.
+constexpr GUID IID_IObserver = {0x92FC248C, 0x8324, 0x4580, {0x99, 0xF2, 0x42, 0x59, 0x59, 0xFB, 0x01, 0xE2}};
+
 class SceneItem {
 public:
     // Visibility states: 0 shown (switched on), 1 hidden (by default),
@@ -54,6 +57,8 @@ protected:
 enum : uint32_t {
     MSG_SCENE_ITEM_ADDED = 2550,    // the tree's MessageTIAdded
     MSG_SCENE_ITEM_DELETED = 2551,  // the tree's MessageTIDeleted
+    MSG_DISABLE_GUI_UPDATE = 2501,
+    MSG_ENABLE_GUI_UPDATE = 2502,
     MSG_MOVE_PANEL_MODEL = 2503,
     MSG_MOVE_OBJECT_BY_MOUSE = 2504,
     MSG_TI_VISIBILITY_CHANGED = 2552,
@@ -103,6 +108,18 @@ public:
         *out = nullptr;
         return false;
     }
+};
+
+class MessageDisableGuiUpdate final : public SceneStackMessage {
+public:
+    uint32_t GetTypeID() const override { return MSG_DISABLE_GUI_UPDATE; }
+    void Sprint(Kavem::CString& text) override { text = "Disable GUI update"; }
+};
+
+class MessageEnableGuiUpdate final : public SceneStackMessage {
+public:
+    uint32_t GetTypeID() const override { return MSG_ENABLE_GUI_UPDATE; }
+    void Sprint(Kavem::CString& text) override { text = "Enable GUI update"; }
 };
 
 class MessageMovePanelModel final : public SceneStackMessage {

@@ -91,9 +91,7 @@ void SceneManager::SetTreeModel(SceneTree* tree)
 
 bool SceneManager::QueryGuid(const GUID& id, void** out)
 {
-    // The observer face's identifier.
-    constexpr GUID observerId = {0x92FC248C, 0x8324, 0x4580, {0x99, 0xF2, 0x42, 0x59, 0x59, 0xFB, 0x01, 0xE2}};
-    if (id == observerId) {
+    if (id == IID_IObserver) {
         *out = static_cast<Kavem::IObserver*>(this);
         return true;
     }

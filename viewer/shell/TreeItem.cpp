@@ -80,6 +80,16 @@ SceneItem* MessageTIDeleted::GetSceneItem() const
     return item;
 }
 
+SceneItem* MessageTISelectionChanged::GetSceneItem() const
+{
+    return item;
+}
+
+SceneItem* MessageUpdateTreeItem::GetSceneItem() const
+{
+    return item;
+}
+
 void TreeItem::MoveObject(const CONFORM& motion)
 {
     MoveObjectVisitor move(&motion);

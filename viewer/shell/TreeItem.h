@@ -27,8 +27,6 @@ class SolutionTreeItem;
 class DiamondTreeItem;
 class LayerTreeItem;
 
-// The observer face's identifier.
-constexpr GUID IID_IObserver = {0x92FC248C, 0x8324, 0x4580, {0x99, 0xF2, 0x42, 0x59, 0x59, 0xFB, 0x01, 0xE2}};
 
 enum : uint32_t {
     MSG_SOLUTION_ADDED = 1556,
@@ -102,9 +100,10 @@ public:
     TreeItem* parent;
 };
 
-class MessageTISelectionChanged final : public TreeHeapMessage {
+class MessageTISelectionChanged final : public TreeHeapMessage, public SceneItemMessage {
 public:
     MessageTISelectionChanged(TreeItem* item, int32_t selected) : item(item), selected(selected) {}
+    SceneItem* GetSceneItem() const override;
     uint32_t GetTypeID() const override { return MSG_TI_SELECTION_CHANGED; }
     void Sprint(Kavem::CString& text) override { text = "A tree item's was selected or unselected"; }
     TreeItem* item;
@@ -132,9 +131,10 @@ public:
     int32_t expand;
 };
 
-class MessageUpdateTreeItem final : public TreeStackMessage {
+class MessageUpdateTreeItem final : public TreeStackMessage, public SceneItemMessage {
 public:
     explicit MessageUpdateTreeItem(TreeItem* item) : item(item) {}
+    SceneItem* GetSceneItem() const override;
     uint32_t GetTypeID() const override { return MSG_UPDATE_TREE_ITEM; }
     void Sprint(Kavem::CString& text) override { text = "Update tree item"; }
     TreeItem* item;

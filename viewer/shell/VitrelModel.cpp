@@ -585,12 +585,16 @@ bool CVitrelModel::SetActiveSolution(IVitrelSolution* solution)
     if (!found)
         return false;
     SceneManager* scenes = workspace_ ? workspace_->GetSceneManager() : nullptr;
+    MessageDisableGuiUpdate disable;
+    Tree()->NotifyTreeObservers(&disable);
     if (scenes)
         for (TreeItem* item : Descendants(Tree())) {
             TIConvertorVisitor converted(item);
             if (converted.solution)
                 scenes->SetVisibility(item, scenes->GetActiveScene(), item == found ? 0 : 1);
         }
+    MessageEnableGuiUpdate enable;
+    Tree()->NotifyTreeObservers(&enable);
     activeSolution_ = solution;
     Broadcast(MODEL_EVENT_ACTIVE_SOLUTION);
     return true;

@@ -8,6 +8,7 @@
 #include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneViewport.h"
 #include "viewer/shell/TreeItems.h"
 
 #include <gtest/gtest.h>
@@ -356,6 +357,124 @@ TEST_F(SceneVisibilityTest, ADeletedItemLeavesNoRecordBehind)
     deleted->Release();
     EXPECT_EQ(scenes_.GetVisibility(layer_, nullptr), 2);
     EXPECT_EQ(scenes_.GetVisibility(solution_, nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An element that logs its draws and cache drops.
+class LoggingElement final : public FigureViewportElement {
+public:
+    LoggingElement(SceneItem* item, std::vector<std::string>& log, std::string name)
+        : item_(item), log_(log), name_(std::move(name))
+    {
+    }
+    SceneItem* GetItem() const override { return item_; }
+    void Draw(void*, SceneCamera&) override { log_.push_back("draw " + name_); }
+    void Invalidate() override { log_.push_back("drop " + name_); }
+
+private:
+    SceneItem* item_;
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+class CountingViewport final : public SceneViewport {
+public:
+    using SceneViewport::SceneViewport;
+    int repaints = 0;
+
+protected:
+    void Invalidate() override { ++repaints; }
+};
+
+class SceneViewportTest : public SceneVisibilityTest {
+protected:
+    void SetUp() override
+    {
+        SceneVisibilityTest::SetUp();
+        SetFigureElementFactory([this](SceneItem* item) -> FigureViewportElement* {
+            const std::string name = item == &model_ ? "model" : item == solution_ ? "solution"
+                                   : item == diamond_ ? "diamond" : "layer";
+            return new LoggingElement(item, log_, name);
+        });
+        viewport_ = std::make_unique<CountingViewport>(&first_, &scenes_);
+        viewport_->SetHasWindow(true);
+    }
+    void TearDown() override
+    {
+        viewport_.reset();
+        SetFigureElementFactory(nullptr);
+        SceneVisibilityTest::TearDown();
+    }
+
+    std::vector<std::string> log_;
+    std::unique_ptr<CountingViewport> viewport_;
+};
+
+TEST_F(SceneViewportTest, ANewViewportsCameraIsTheIdentityScaledDown)
+{
+    const CONFORM view = viewport_->GetCamera().GetConform();
+    EXPECT_TRUE(SameRotation(view.spin, getIdentitySpin()));
+    EXPECT_EQ(abs(view.shift), 0.0);
+    EXPECT_DOUBLE_EQ(view.scale, 0.15);
+}
+
+TEST_F(SceneViewportTest, ShowsTheVisibleItemsAndDrawsTheLastShownFirst)
+{
+    viewport_->AddSubtree(&model_);
+    // The solution is hidden by default, and with it its diamond.
+    EXPECT_EQ(viewport_->GetContainer().VisibleCount(), 2u);
+    viewport_->GetContainer().Draw(nullptr);
+    EXPECT_EQ(log_, (std::vector<std::string>{"draw layer", "draw model"}));
+
+    // Effective visibility of another scene changes nothing here.
+    const int repaints = viewport_->repaints;
+    auto* other = new MessageTISceneEffVisibilityChanged(layer_, &second_, 0);
+    viewport_->OnUpdate(nullptr, other);
+    other->Release();
+    EXPECT_EQ(viewport_->GetContainer().VisibleCount(), 2u);
+    // Hiding what is not shown is no change and no repaint.
+    viewport_->HideItem(diamond_);
+    EXPECT_EQ(viewport_->repaints, repaints);
+    // The scene manager's change reaches the viewport through the item.
+    layer_->AddObserver(viewport_.get());
+    scenes_.SetVisibility(layer_, &first_, 3);
+    EXPECT_EQ(viewport_->GetContainer().VisibleCount(), 1u);
+    EXPECT_EQ(viewport_->repaints, repaints + 1);
+
+    // An update of an item that is not shown drops its caches only.
+    log_.clear();
+    MessageUpdateTreeItem update(layer_);
+    viewport_->GetContainer().OnUpdate(nullptr, &update);
+    EXPECT_EQ(log_, std::vector<std::string>{"drop layer"});
+    EXPECT_EQ(viewport_->repaints, repaints + 1);
+    viewport_->RemoveSubtree(&model_);
+    EXPECT_EQ(viewport_->GetContainer().VisibleCount(), 0u);
+}
+
+TEST_F(SceneViewportTest, HeldUpdatesRepaintOnceWhenReleased)
+{
+    MessageDisableGuiUpdate disable;
+    MessageEnableGuiUpdate enable;
+    MessageSceneNeedRefresh refresh(0);
+    viewport_->OnUpdate(nullptr, &disable);
+    viewport_->OnUpdate(nullptr, &disable);
+    viewport_->OnUpdate(nullptr, &refresh);
+    viewport_->OnUpdate(nullptr, &enable);
+    EXPECT_EQ(viewport_->repaints, 0);
+    EXPECT_TRUE(viewport_->IsDirty());
+    viewport_->OnUpdate(nullptr, &enable);
+    EXPECT_EQ(viewport_->repaints, 1);
+    viewport_->OnUpdate(nullptr, &refresh);
+    EXPECT_EQ(viewport_->repaints, 2);
+
+    // Without a window the request waits.
+    viewport_->SetHasWindow(false);
+    viewport_->OnUpdate(nullptr, &refresh);
+    EXPECT_EQ(viewport_->repaints, 2);
+    EXPECT_TRUE(viewport_->IsDirty());
 }
 
 }  // namespace
