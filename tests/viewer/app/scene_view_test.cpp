@@ -1,0 +1,136 @@
+// The scene window: its OpenGL set-up (projection and lights), the mono
+// fallback of a refused stereo mode, a context that cannot be made, the
+// window mapping of model points, zoom and activation. Needs a display
+// (skipped without one).
+
+#include "GuiTestSupport.h"
+
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
+#include "viewer/shell/VitrelApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SceneViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* app = dynamic_cast<CVitrelApp*>(wxTheApp);
+        if (!app || !app->GetMainFrame())
+            GTEST_SKIP() << "no display";
+        SetMessageBoxPresenter([this](const std::string& text, const std::string&, int) {
+            shown_.push_back(text);
+            return IDOK;
+        });
+        frame_ = new wxFrame(nullptr, wxID_ANY, "scene", wxDefaultPosition, wxDefaultSize);
+    }
+    void TearDown() override
+    {
+        if (!frame_)
+            return;
+        frame_->Destroy();
+        RunUntil([] { return false; }, 20);
+        SceneView::SetStereoSetterMaker(nullptr);
+        SetMessageBoxPresenter(nullptr);
+    }
+    // A 400 x 300 view, shown, with its GL set up.
+    SceneView* MakeView(int stereo = 0)
+    {
+        stereo_ = stereo;
+        auto* view = new SceneView(frame_, &manager_, nullptr,
+                                   {[this] { return stereo_; }, [this](int mode) { stereo_ = mode; }});
+        frame_->SetClientSize(400, 300);
+        view->SetSize(0, 0, 400, 300);
+        frame_->Show();
+        RunUntil([view] { return view->IsShownOnScreen() && view->GetClientSize().x == 400; }, 2000);
+        view->SetupOpenGL();
+        return view;
+    }
+
+    wxFrame* frame_ = nullptr;
+    SceneManager manager_;
+    int stereo_ = 0;
+    std::vector<std::string> shown_;
+};
+
+TEST_F(SceneViewTest, ProjectionAndLightsAfterSetUp)
+{
+    SceneView* view = MakeView();
+    ASSERT_TRUE(view->HasContext());
+    EXPECT_TRUE(shown_.empty());
+    GLdouble projection[16] = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    // x over -4/3..4/3, y over -1..1, depth over -100..100.
+    EXPECT_NEAR(projection[0], 2.0 / (8.0 / 3.0), 1e-9);
+    EXPECT_NEAR(projection[5], 1.0, 1e-9);
+    EXPECT_NEAR(projection[10], -2.0 / 200.0, 1e-9);
+    GLfloat position[4] = {}, diffuse[4] = {};
+    glGetLightfv(GL_LIGHT1, GL_POSITION, position);
+    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    EXPECT_FLOAT_EQ(position[0], -10);
+    EXPECT_FLOAT_EQ(position[1], 0);
+    EXPECT_FLOAT_EQ(position[2], 10);
+    EXPECT_FLOAT_EQ(position[3], 0);
+    EXPECT_FLOAT_EQ(diffuse[0], 0.03f);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT4));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    view->Draw3D();  // draws without elements
+}
+
+TEST_F(SceneViewTest, ARefusedStereoModeFallsBackToMono)
+{
+    SceneView* view = MakeView(4);
+    EXPECT_TRUE(view->HasContext());
+    EXPECT_EQ(view->GetCamera()->stereo, 0);
+    EXPECT_EQ(stereo_, 0);
+}
+
+TEST_F(SceneViewTest, WithoutAContextTheViewStaysWithoutOutput)
+{
+    SceneView::SetStereoSetterMaker([](wxGLCanvas*, wxGLContext**, int) { return nullptr; });
+    SceneView* view = MakeView();
+    EXPECT_FALSE(view->HasContext());
+    EXPECT_EQ(shown_, std::vector<std::string>{"OpenGL initialization fails.\nSorry, the 3D-graphics output will be omitted."});
+    view->Draw3D();
+    EXPECT_EQ(manager_.GetSceneCount(), 1);
+}
+
+TEST_F(SceneViewTest, WindowPointsZoomAndActivation)
+{
+    SceneView* view = MakeView();
+    view->GetCamera()->SetConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+    int x = 0, y = 0;
+    ASSERT_TRUE(view->ProjectToWindow(DEVORU(0, 0, 0), &x, &y));
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 150);
+    view->ProjectToWindow(DEVORU(1, 1, 0), &x, &y);  // a corner of the unit square stays inside
+    EXPECT_EQ(x, 350);
+    EXPECT_EQ(y, 0);
+
+    view->Zoom(true);
+    EXPECT_NEAR(view->GetCamera()->GetConform().scale, std::sqrt(2.0), 1e-12);
+    view->Zoom(false);
+    EXPECT_NEAR(view->GetCamera()->GetConform().scale, 1.0, 1e-12);
+
+    SceneView* second = MakeView();
+    ASSERT_EQ(manager_.GetActiveScene(), view);
+    wxCommandEvent activate(EVT_SCENE_VIEW_MESSAGE_1034);
+    activate.SetInt(18);
+    second->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_EQ(manager_.GetActiveScene(), second);
+    EXPECT_TRUE(second->IsActive());
+    EXPECT_FALSE(view->IsActive());
+}
+
+}  // namespace

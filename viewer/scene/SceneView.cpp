@@ -1,0 +1,234 @@
+#include "viewer/scene/SceneView.h"
+
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/scene/SceneItem.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/stereo/StereoModeSetter.h"
+
+#include <wx/dcclient.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+wxDEFINE_EVENT(EVT_SCENE_VIEW_MESSAGE_1034, wxCommandEvent);
+
+namespace {
+
+StereoSetterMaker& SetterMaker()
+{
+    static StereoSetterMaker maker;
+    return maker;
+}
+
+stereomodesetter::IStereoModeSetter* MakeSetter(wxGLCanvas* window, wxGLContext** context, int type)
+{
+    return SetterMaker() ? SetterMaker()(window, context, type)
+                         : stereomodesetter::CreateStereoModeSetter(window, context, type);
+}
+
+wxGLAttributes CanvasAttributes()
+{
+    wxGLAttributes attributes;
+    attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).EndList();
+    return attributes;
+}
+
+constexpr const char* GL_FAILED = "OpenGL initialization fails.\nSorry, the 3D-graphics output will be omitted.";
+
+struct Light {
+    GLfloat position[4];
+    GLfloat diffuse[4];
+};
+
+constexpr Light LIGHTS[5] = {
+    {{0, 10, 10, 0}, {0.07f, 0.07f, 0.07f, 1}},  {{-10, 0, 10, 0}, {0.03f, 0.03f, 0.03f, 1}},
+    {{0, -10, 10, 0}, {0.03f, 0.03f, 0.03f, 1}}, {{10, 0, 10, 0}, {0.07f, 0.07f, 0.07f, 1}},
+    {{-10, -1, 2, 0}, {0.07f, 0.07f, 0.07f, 1}},
+};
+
+}  // namespace
+
+// The viewport of the view: a repaint request invalidates the window.
+class SceneView::Viewport final : public SceneViewport {
+public:
+    Viewport(SceneView* view, SceneManager* manager) : SceneViewport(view, manager), view_(view) {}
+
+protected:
+    void Invalidate() override { view_->Refresh(true); }
+
+private:
+    SceneView* view_;
+};
+
+void SceneView::SetStereoSetterMaker(StereoSetterMaker maker)
+{
+    SetterMaker() = std::move(maker);
+}
+
+SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, StereoModeAccess stereo)
+    : wxGLCanvas(parent, CanvasAttributes()),
+      manager_(manager), stereo_(std::move(stereo)), viewport_(std::make_unique<Viewport>(this, manager))
+{
+    viewport_->SetHasWindow(true);
+    viewport_->SetTreeModel(tree);
+    if (manager_)
+        manager_->AddScene(this);
+    viewport_->GetCamera().stereo = stereo_.get ? stereo_.get() : 0;
+    Bind(wxEVT_PAINT, &SceneView::OnPaint, this);
+    Bind(wxEVT_SIZE, &SceneView::OnSize, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(EVT_SCENE_VIEW_MESSAGE_1034, &SceneView::OnMessage1034, this);
+    Bind(wxEVT_MENU, &SceneView::OnZoom, this, CMD_ZOOM_IN, CMD_ZOOM_OUT);
+}
+
+SceneViewport& SceneView::GetViewport()
+{
+    return *viewport_;
+}
+
+SceneCamera* SceneView::GetCamera()
+{
+    return &viewport_->GetCamera();
+}
+
+SceneView::~SceneView()
+{
+    if (manager_)
+        manager_->RemoveScene(this);
+    viewport_->SetHasWindow(false);
+    viewport_.reset();
+    if (setter_)
+        setter_->Release();
+}
+
+void SceneView::SetupOpenGL()
+{
+    if (setter_ || viewport_->GetCamera().mode != 1)
+        return;
+    SceneCamera& camera = viewport_->GetCamera();
+    setter_ = MakeSetter(this, &context_, camera.stereo);
+    if (!setter_ || !setter_->SetMode(camera.stereo)) {
+        if (stereo_.set)
+            stereo_.set(0);
+        camera.stereo = 0;
+        if (!setter_)
+            setter_ = MakeSetter(this, &context_, 0);
+    }
+    if (!setter_ || !context_ || !SetCurrent(*context_)) {
+        if (setter_)
+            setter_->Release();
+        setter_ = nullptr;
+        context_ = nullptr;
+        ShowPlainMessageBox(GL_FAILED, "Vitrel", MB_OK);
+        return;
+    }
+    setter_->SetMode(camera.stereo);
+    setter_->SetTextureUsage(false);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDepthFunc(GL_LEQUAL);
+    glShadeModel(GL_SMOOTH);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (int i = 0; i < 5; ++i) {
+        glLightfv(GL_LIGHT0 + i, GL_POSITION, LIGHTS[i].position);
+        glLightfv(GL_LIGHT0 + i, GL_DIFFUSE, LIGHTS[i].diffuse);
+        glEnable(GL_LIGHT0 + i);
+    }
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    const wxSize size = GetClientSize();
+    ApplySize(size.x, size.y);
+}
+
+void SceneView::ApplySize(int width, int height)
+{
+    if (width < 1 || height < 1 || !context_ || viewport_->GetCamera().mode != 1 || !SetCurrent(*context_))
+        return;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double w = width, h = height;
+    if (height >= width)
+        glOrtho(-1, 1, -h / w, h / w, -100, 100);
+    else
+        glOrtho(-w / h, w / h, -1, 1, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+bool SceneView::ProjectToWindow(const DEVORU& point, int* x, int* y) const
+{
+    const DEVORU q = viewport_->GetCamera().GetSimilarity()(point);
+    const wxSize size = GetClientSize();
+    const double s = std::min(size.x, size.y) / 2.0;
+    *x = static_cast<int>(size.x / 2.0 + q.x * s);
+    *y = static_cast<int>(size.y / 2.0 - q.y * s);
+    return true;
+}
+
+void SceneView::Draw3D()
+{
+    if (!setter_ || !context_ || !SetCurrent(*context_))
+        return;
+    SceneCamera& camera = viewport_->GetCamera();
+    setter_->BeginFrame(static_cast<float>(camera.backgroundColour[0]), static_cast<float>(camera.backgroundColour[1]),
+                        static_cast<float>(camera.backgroundColour[2]), false);
+    setter_->SetEye(0);
+    camera.GetFaceList().Clear();
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    viewport_->GetContainer().Draw(this);
+    setter_->EndFrame(true);
+    SwapBuffers();
+}
+
+void SceneView::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    if (suspended_ || size.x < 1 || size.y < 1)
+        return;
+    if (viewport_->GetCamera().mode == 1)
+        Draw3D();
+}
+
+void SceneView::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    const wxSize size = event.GetSize();
+    ApplySize(size.x, size.y);
+}
+
+void SceneView::OnMessage1034(wxCommandEvent& event)
+{
+    if (event.GetInt() == 18 && manager_)
+        manager_->SetActiveScene(this);
+}
+
+void SceneView::Zoom(bool in)
+{
+    const double factor = in ? std::sqrt(2.0) : 1.0 / std::sqrt(2.0);
+    viewport_->GetCamera().ApplyConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), factor));
+    Refresh(true);
+}
+
+void SceneView::OnZoom(wxCommandEvent& event)
+{
+    Zoom(event.GetId() == CMD_ZOOM_IN);
+}
+
+void SceneView::SetActive(bool active)
+{
+    active_ = active;
+    Refresh(true);
+}
+
+void SceneView::NeedRefresh(int parameter)
+{
+    MessageSceneNeedRefresh refresh(parameter);
+    viewport_->OnUpdate(nullptr, &refresh);
+}
