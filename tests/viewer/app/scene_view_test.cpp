@@ -6,8 +6,10 @@
 #include "GuiTestSupport.h"
 
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneView.h"
+#include "viewer/shell/MainFrame.h"
 #include "viewer/shell/VitrelApp.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,81 @@ TEST_F(SceneViewTest, WindowPointsZoomAndActivation)
     EXPECT_EQ(manager_.GetActiveScene(), second);
     EXPECT_TRUE(second->IsActive());
     EXPECT_FALSE(view->IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+bool SameTurn(const SPIN& a, const SPIN& b)
+{
+    for (const DEVORU& axis : {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)})
+        if (abs(a(axis) - b(axis)) > 1e-7)
+            return false;
+    return true;
+}
+
+class SceneFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* app = dynamic_cast<CVitrelApp*>(wxTheApp);
+        if (!app || !app->GetMainFrame())
+            GTEST_SKIP() << "no display";
+        frame_ = new SceneFrame2(app->GetMainFrame(), "scenes", &manager_, nullptr,
+                                 {[] { return 0; }, [](int) {}});
+        frame_->Show();
+        RunUntil([this] { return frame_->GetView(3)->GetSize().x < 512; }, 1000);
+    }
+    void TearDown() override
+    {
+        if (!frame_)
+            return;
+        frame_->Destroy();
+        RunUntil([] { return false; }, 20);
+    }
+
+    SceneManager manager_;
+    SceneFrame2* frame_ = nullptr;
+};
+
+TEST_F(SceneFrameTest, FourScenesInRowOrderWithTheirStartingTurns)
+{
+    ASSERT_EQ(manager_.GetSceneCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(manager_.GetScene(i), frame_->GetView(i));
+    EXPECT_EQ(manager_.GetActiveScene(), frame_->GetView(0));
+    EXPECT_EQ(frame_->GetSceneMode(), 3);
+    const SPIN starts[4] = {getIdentitySpin(), SPIN(DEVORU(0, 1, 0), -1.57079635), SPIN(DEVORU(1, 0, 0), -1.57079635),
+                            SPIN(DEVORU(1, 1, 1), 1.0471975666666666)};
+    for (int i = 0; i < 4; ++i) {
+        const CONFORM view = frame_->GetView(i)->GetCamera()->GetConform();
+        EXPECT_TRUE(SameTurn(view.spin, starts[i])) << i;
+        EXPECT_NEAR(view.scale, 0.15, 1e-12);
+        EXPECT_TRUE(frame_->GetView(i)->IsShown());
+    }
+}
+
+TEST_F(SceneFrameTest, OneSceneModeShowsTheActiveSceneAlone)
+{
+    manager_.SetActiveScene(frame_->GetView(2));
+    frame_->SetSceneMode(0);
+    EXPECT_EQ(frame_->GetShownScene(), 2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame_->GetView(i)->IsShown(), i == 2) << i;
+    EXPECT_EQ(frame_->GetView(2)->GetSize(), frame_->GetView(2)->GetParent()->GetClientSize());
+
+    // Activating scene 4 shows it instead; again leaves it active.
+    wxCommandEvent activate(wxEVT_MENU, SceneFrame2::CMD_ACTIVATE_SCENE_FIRST + 3);
+    frame_->GetEventHandler()->ProcessEvent(activate);
+    frame_->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_EQ(manager_.GetActiveScene(), frame_->GetView(3));
+    EXPECT_TRUE(frame_->GetView(3)->IsShown());
+    EXPECT_FALSE(frame_->GetView(2)->IsShown());
+
+    frame_->SetSceneMode(7);  // taken as 3: all four again
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(frame_->GetView(i)->IsShown()) << i;
 }
 
 }  // namespace
