@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdlib>
 
 wxDEFINE_EVENT(EVT_SCENE_VIEW_MESSAGE_1034, wxCommandEvent);
 
@@ -80,6 +81,11 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     Bind(EVT_SCENE_VIEW_MESSAGE_1034, &SceneView::OnMessage1034, this);
     Bind(wxEVT_MENU, &SceneView::OnZoom, this, CMD_ZOOM_IN, CMD_ZOOM_OUT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { StartSpinTest(); }, CMD_SPIN_TEST);
+    spinTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SpinStep(); });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { OnStopInput(event); });
+    for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN})
+        Bind(type, [this](wxMouseEvent& event) { OnStopInput(event); });
 }
 
 SceneViewport& SceneView::GetViewport()
@@ -94,6 +100,7 @@ SceneCamera* SceneView::GetCamera()
 
 SceneView::~SceneView()
 {
+    spinTimer_.Stop();
     if (manager_)
         manager_->RemoveScene(this);
     viewport_->SetHasWindow(false);
@@ -219,6 +226,41 @@ void SceneView::Zoom(bool in)
 void SceneView::OnZoom(wxCommandEvent& event)
 {
     Zoom(event.GetId() == CMD_ZOOM_IN);
+}
+
+void SceneView::StartSpinTest()
+{
+    spinTurns_ = 0;
+    spinTimer_.Start(10);
+}
+
+void SceneView::StopSpinTest()
+{
+    spinTimer_.Stop();
+}
+
+void SceneView::SpinStep()
+{
+    if (spinTurns_ >= SPIN_TEST_TURNS) {
+        StopSpinTest();
+        return;
+    }
+    ++spinTurns_;
+    const int a = (std::rand() % 1000) / 200;
+    const int b = (std::rand() % 1000) / 200;
+    const SPIN turn = SPIN(DEVORU(1, 0, 0), b * 0.02) * SPIN(DEVORU(0, 1, 0), a * 0.02);
+    const CONFORM motion(turn, DEVORU(0, 0, 0), 1.0);
+    if (!manager_)
+        return;
+    MessageMoveObjectByMouse move(this, &motion);
+    manager_->OnUpdate(nullptr, &move);
+    manager_->RefreshScenes(0);
+}
+
+void SceneView::OnStopInput(wxEvent& event)
+{
+    StopSpinTest();
+    event.Skip();
 }
 
 void SceneView::SetActive(bool active)

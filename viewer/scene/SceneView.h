@@ -8,6 +8,7 @@
 #include "viewer/scene/SceneViewport.h"
 
 #include <wx/glcanvas.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,9 @@ using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxG
 
 class SceneView : public wxGLCanvas, public Scene {
 public:
-    enum { CMD_ZOOM_IN = 33005, CMD_ZOOM_OUT = 33006 };
+    enum { CMD_ZOOM_IN = 33005, CMD_ZOOM_OUT = 33006, CMD_SPIN_TEST = 33237 };
+    // The spin test's number of turns, one per timer tick of 10 ms.
+    static constexpr int SPIN_TEST_TURNS = 100000;
 
     // Binds the viewport to the tree and adds the scene to the manager.
     SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, StereoModeAccess stereo);
@@ -51,6 +54,14 @@ public:
     // own mapping, for windows of any shape); true.
     bool ProjectToWindow(const DEVORU& point, int* x, int* y) const;
     void Zoom(bool in);
+    // Turns the scene by small random steps on a timer until the turns
+    // are done, a key or a click stops it, or the window goes.
+    void StartSpinTest();
+    void StopSpinTest();
+    bool IsSpinning() const { return spinTimer_.IsRunning(); }
+    int SpinTurnsDone() const { return spinTurns_; }
+    // One turn of the spin test.
+    void SpinStep();
     SceneViewport& GetViewport();
 
     // Scene
@@ -79,6 +90,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnMessage1034(wxCommandEvent& event);
     void OnZoom(wxCommandEvent& event);
+    void OnStopInput(wxEvent& event);
 
     SceneManager* manager_;
     StereoModeAccess stereo_;
@@ -88,4 +100,6 @@ private:
     bool active_ = false;
     bool suspended_ = false;
     int viewParameters_[4] = {0, 0, 0, 0};
+    wxTimer spinTimer_;
+    int spinTurns_ = 0;
 };

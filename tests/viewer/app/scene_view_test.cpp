@@ -211,3 +211,28 @@ TEST_F(SceneFrameTest, OneSceneModeShowsTheActiveSceneAlone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneViewTest, TheSpinTestTurnsOnATimerUntilAKeyStopsIt)
+{
+    SceneView* view = MakeView();
+    const SPIN start = view->GetCamera()->GetConform().spin;
+    wxCommandEvent spin(wxEVT_MENU, SceneView::CMD_SPIN_TEST);
+    view->GetEventHandler()->ProcessEvent(spin);
+    ASSERT_TRUE(view->IsSpinning());
+    // The GUI keeps running while it turns.
+    ASSERT_TRUE(RunUntil([view] { return view->SpinTurnsDone() >= 3; }, 2000));
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    view->GetEventHandler()->ProcessEvent(key);
+    EXPECT_FALSE(view->IsSpinning());
+    const int done = view->SpinTurnsDone();
+    RunUntil([] { return false; }, 50);
+    EXPECT_EQ(view->SpinTurnsDone(), done);
+    // Some turn was not the identity (the steps are random, rarely all zero).
+    for (int i = 0; i < 20; ++i)
+        view->SpinStep();
+    EXPECT_FALSE(SameTurn(start, view->GetCamera()->GetConform().spin));
+}
+
+}  // namespace
