@@ -1,3 +1,5 @@
+// Framebuffer objects come from the GL library itself (Mesa exports them).
+#define GL_GLEXT_PROTOTYPES
 #include "viewer/scene/SceneView.h"
 
 #include "viewer/automation/MessageBoxes.h"
@@ -8,9 +10,11 @@
 #include <wx/dcclient.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 wxDEFINE_EVENT(EVT_SCENE_VIEW_MESSAGE_1034, wxCommandEvent);
 
@@ -175,10 +179,20 @@ bool SceneView::ProjectToWindow(const DEVORU& point, int* x, int* y) const
     return true;
 }
 
-void SceneView::Draw3D()
+void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels, uint8_t* out)
 {
-    if (!setter_ || !context_ || !SetCurrent(*context_))
-        return;
+    const size_t row = static_cast<size_t>(2 * width * channels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const uint8_t* top = large + static_cast<size_t>(2 * y) * row + static_cast<size_t>(2 * x * channels + c);
+                const unsigned sum = top[0] + top[channels] + top[row] + top[row + static_cast<size_t>(channels)];
+                out[(static_cast<size_t>(y) * width + x) * channels + c] = static_cast<uint8_t>(sum >> 2);
+            }
+}
+
+void SceneView::DrawPass()
+{
     SceneCamera& camera = viewport_->GetCamera();
     setter_->BeginFrame(static_cast<float>(camera.backgroundColour[0]), static_cast<float>(camera.backgroundColour[1]),
                         static_cast<float>(camera.backgroundColour[2]), false);
@@ -190,7 +204,63 @@ void SceneView::Draw3D()
     glEnable(GL_LIGHTING);
     viewport_->GetContainer().Draw(this);
     setter_->EndFrame(true);
+}
+
+void SceneView::Draw3D()
+{
+    if (!setter_ || !context_ || !SetCurrent(*context_))
+        return;
+    DrawPass();
     SwapBuffers();
+}
+
+bool SceneView::Draw3DSupersampled()
+{
+    const wxSize size = GetClientSize();
+    const int w = size.x, h = size.y;
+    if (!setter_ || !context_ || w < 1 || h < 1 || !SetCurrent(*context_))
+        return false;
+    GLuint frame = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &frame);
+    glGenRenderbuffers(1, &colour);
+    glGenRenderbuffers(1, &depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 2 * w, 2 * h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 2 * w, 2 * h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    std::vector<uint8_t> large, small;
+    if (complete) {
+        glViewport(0, 0, 2 * w, 2 * h);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        DrawPass();
+        large.resize(static_cast<size_t>(4) * 4 * w * h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(0, 0, 2 * w, 2 * h, GL_RGBA, GL_UNSIGNED_BYTE, large.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &frame);
+    glViewport(0, 0, w, h);
+    glDrawBuffer(GL_BACK);
+    if (!complete)
+        return false;
+    small.resize(static_cast<size_t>(4) * w * h);
+    AverageBlocks2x2(large.data(), w, h, 4, small.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glWindowPos2i(0, 0);
+    glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    SwapBuffers();
+    return true;
 }
 
 void SceneView::OnPaint(wxPaintEvent&)
@@ -199,7 +269,14 @@ void SceneView::OnPaint(wxPaintEvent&)
     const wxSize size = GetClientSize();
     if (suspended_ || size.x < 1 || size.y < 1)
         return;
-    if (viewport_->GetCamera().mode == 1)
+    SceneCamera& camera = viewport_->GetCamera();
+    if (camera.mode != 1)
+        return;
+    // The live render without its panel: the 3D scene, supersampled at
+    // full quality.
+    if (camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2)
+        Draw3DSupersampled();
+    else
         Draw3D();
 }
 

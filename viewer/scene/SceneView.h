@@ -10,6 +10,7 @@
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,10 @@ struct StereoModeAccess {
     std::function<int()> get;
     std::function<void(int)> set;
 };
+
+// Each output pixel (width x height, channels bytes each) the mean of its
+// 2 x 2 block of the double-size image, channel by channel (sum >> 2).
+void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels, uint8_t* out);
 
 using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxGLCanvas*, wxGLContext**, int)>;
 
@@ -50,6 +55,9 @@ public:
     // Viewport and orthographic projection for a client size.
     void ApplySize(int width, int height);
     void Draw3D();
+    // The scene drawn at twice the size and averaged down; false (nothing
+    // drawn) when the double-size target cannot be made.
+    bool Draw3DSupersampled();
     // The window point of a model point (the orthographic projection's
     // own mapping, for windows of any shape); true.
     bool ProjectToWindow(const DEVORU& point, int* x, int* y) const;
@@ -86,6 +94,8 @@ public:
 private:
     class Viewport;
 
+    // One pass of the scene into the bound target.
+    void DrawPass();
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnMessage1034(wxCommandEvent& event);

@@ -3,6 +3,7 @@
 #include <wx/glcanvas.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <memory>
 
@@ -72,7 +73,11 @@ public:
     {
         if (eye != 0)
             return false;  // mono draws no separate eyes
-        glDrawBuffer(GL_BACK);
+        // The window's buffers; an off-screen target keeps its own.
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        if (bound == 0)
+            glDrawBuffer(GL_BACK);
         ApplyColourMask(firstMask_);
         return true;
     }

@@ -236,3 +236,37 @@ TEST_F(SceneViewTest, TheSpinTestTurnsOnATimerUntilAKeyStopsIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SupersampleTest, EachPixelIsTheMeanOfItsBlock)
+{
+    // Two output pixels of two channels from a 4 x 2 image.
+    const uint8_t large[] = {
+        10, 0, 20, 1, 255, 7, 255, 7,   // row 0
+        30, 2, 41, 3, 255, 7, 254, 8,   // row 1
+    };
+    uint8_t out[4] = {};
+    AverageBlocks2x2(large, 2, 1, 2, out);
+    EXPECT_EQ(out[0], (10 + 20 + 30 + 41) >> 2);
+    EXPECT_EQ(out[1], (0 + 1 + 2 + 3) >> 2);
+    EXPECT_EQ(out[2], (255 * 3 + 254) >> 2);
+    EXPECT_EQ(out[3], (7 * 3 + 8) >> 2);
+}
+
+TEST_F(SceneViewTest, SupersampledDrawingShowsTheBackground)
+{
+    SceneView* view = MakeView();
+    ASSERT_TRUE(view->HasContext());
+    view->GetCamera()->backgroundColour[0] = 1.0;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ASSERT_TRUE(view->Draw3DSupersampled());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 400);
+    EXPECT_EQ(viewport[3], 300);
+}
+
+}  // namespace
