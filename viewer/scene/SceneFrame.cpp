@@ -22,7 +22,66 @@ const Orientation ORIENTATIONS[4] = {
     {true, DEVORU(1, 1, 1), 1.0471975666666666},
 };
 
+// Live-render events of the scene windows.
+enum : int { EVENT_LIGHTING_PRESET = 1026, EVENT_RENDER_OPTION = 1028 };
+
 }  // namespace
+
+int SceneFrame2::LightingPresetOf(int command)
+{
+    static const int PRESETS[][2] = {{33040, 1}, {33042, 2}, {33041, 3}, {33043, 4},  {33044, 5},
+                                     {33045, 6}, {33048, 7}, {33049, 8}, {33047, 9}, {33050, 10}};
+    for (const auto& entry : PRESETS)
+        if (entry[0] == command)
+            return entry[1];
+    return 0;
+}
+
+std::vector<Scene*> SceneFrame2::GetLiveRenderScenes() const
+{
+    std::vector<Scene*> live;
+    if (!manager_)
+        return live;
+    for (int i = 0; i < manager_->GetSceneCount(); ++i) {
+        Scene* scene = manager_->GetScene(i);
+        if (scene->GetCamera() && scene->GetCamera()->GetRenderMode(1) == 7)
+            live.push_back(scene);
+    }
+    return live;
+}
+
+void SceneFrame2::OnLighting(wxCommandEvent& event)
+{
+    int preset = LightingPresetOf(event.GetId());
+    if (!preset)
+        return;
+    for (Scene* scene : GetLiveRenderScenes()) {
+        scene->OnEvent(EVENT_LIGHTING_PRESET, reinterpret_cast<intptr_t>(&preset));
+        scene->GetCamera()->lightingType = preset;
+        scene->NeedRefresh(0);
+    }
+}
+
+void SceneFrame2::OnUpdateLighting(wxUpdateUIEvent& event)
+{
+    const std::vector<Scene*> live = GetLiveRenderScenes();
+    if (live.empty())
+        return;
+    const int preset = LightingPresetOf(event.GetId());
+    event.Enable(preset != 0);
+    event.Check(preset != 0 && preset == live.front()->GetCamera()->lightingType);
+}
+
+void SceneFrame2::OnRenderOption(wxCommandEvent& event)
+{
+    int index = event.GetId() - CMD_RENDER_OPTION_FIRST;
+    if (index > 3)
+        return;
+    for (Scene* scene : GetLiveRenderScenes()) {
+        scene->OnEvent(EVENT_RENDER_OPTION, reinterpret_cast<intptr_t>(&index));
+        scene->NeedRefresh(0);
+    }
+}
 
 SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneManager* manager, SceneTree* tree,
                          StereoModeAccess stereo)
@@ -45,6 +104,11 @@ SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneM
     Bind(wxEVT_UPDATE_UI, &SceneFrame2::OnUpdateSceneMode, this, CMD_SCENE_MODE_FIRST, CMD_SCENE_MODE_FIRST + 3);
     Bind(wxEVT_UPDATE_UI, &SceneFrame2::OnUpdateActivateScene, this, CMD_ACTIVATE_SCENE_FIRST,
          CMD_ACTIVATE_SCENE_FIRST + 3);
+    Bind(wxEVT_MENU, &SceneFrame2::OnLighting, this, CMD_LIGHTING_FIRST, CMD_LIGHTING_LAST);
+    Bind(wxEVT_UPDATE_UI, &SceneFrame2::OnUpdateLighting, this, CMD_LIGHTING_FIRST, CMD_LIGHTING_LAST);
+    Bind(wxEVT_MENU, &SceneFrame2::OnRenderOption, this, CMD_RENDER_OPTION_FIRST, CMD_RENDER_OPTION_LAST);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(event.GetId() - CMD_RENDER_OPTION_FIRST <= 3); },
+         CMD_RENDER_OPTION_FIRST, CMD_RENDER_OPTION_LAST);
     if (manager_ && manager_->GetSceneCount() > 0)
         manager_->SetActiveScene(manager_->GetScene(0));
 }

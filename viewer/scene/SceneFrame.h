@@ -9,6 +9,7 @@
 #include <wx/mdi.h>
 
 #include <array>
+#include <vector>
 
 class wxPanel;
 
@@ -17,7 +18,17 @@ public:
     enum {
         CMD_SCENE_MODE_FIRST = 32856,  // to 32859
         CMD_ACTIVATE_SCENE_FIRST = 33155,  // to 33158
+        CMD_LIGHTING_FIRST = 33040,  // to 33140
+        CMD_LIGHTING_LAST = 33140,
+        CMD_RENDER_OPTION_FIRST = 33289,  // to 33299
+        CMD_RENDER_OPTION_LAST = 33299,
     };
+
+    // The lighting preset of a command; 0 for none.
+    static int LightingPresetOf(int command);
+    // The scenes whose camera shows the live render (mode 7 of the
+    // diamonds), in the scene manager's order.
+    std::vector<Scene*> GetLiveRenderScenes() const;
 
     SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneManager* manager, SceneTree* tree,
                 StereoModeAccess stereo);
@@ -38,6 +49,9 @@ private:
     void OnActivateScene(wxCommandEvent& event);
     void OnUpdateSceneMode(wxUpdateUIEvent& event);
     void OnUpdateActivateScene(wxUpdateUIEvent& event);
+    void OnLighting(wxCommandEvent& event);
+    void OnUpdateLighting(wxUpdateUIEvent& event);
+    void OnRenderOption(wxCommandEvent& event);
 
     SceneManager* manager_;
     wxPanel* splitter_;

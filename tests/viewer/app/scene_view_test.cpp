@@ -270,3 +270,38 @@ TEST_F(SceneViewTest, SupersampledDrawingShowsTheBackground)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneFrameTest, LightingPresetsGoToTheLiveRenderScenes)
+{
+    auto command = [this](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    };
+    command(33044);  // no live render: nothing changes
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame_->GetView(i)->GetCamera()->lightingType, 3);
+
+    frame_->GetView(1)->GetCamera()->SetRenderMode(1, 7);
+    frame_->GetView(3)->GetCamera()->SetRenderMode(1, 7);
+    ASSERT_EQ(frame_->GetLiveRenderScenes().size(), 2u);
+    command(33044);
+    EXPECT_EQ(frame_->GetView(1)->GetCamera()->lightingType, 5);
+    EXPECT_EQ(frame_->GetView(3)->GetCamera()->lightingType, 5);
+    EXPECT_EQ(frame_->GetView(0)->GetCamera()->lightingType, 3);
+    command(33046);  // maps to no preset
+    EXPECT_EQ(frame_->GetView(1)->GetCamera()->lightingType, 5);
+
+    wxUpdateUIEvent update(33044);
+    frame_->GetEventHandler()->ProcessEvent(update);
+    EXPECT_TRUE(update.GetChecked());
+    EXPECT_TRUE(update.GetEnabled());
+    wxUpdateUIEvent none(33046);
+    frame_->GetEventHandler()->ProcessEvent(none);
+    EXPECT_FALSE(none.GetEnabled());
+    for (const auto& [id, preset] : std::vector<std::pair<int, int>>{{33040, 1}, {33041, 3}, {33047, 9}, {33050, 10}, {33051, 0}})
+        EXPECT_EQ(SceneFrame2::LightingPresetOf(id), preset) << id;
+}
+
+}  // namespace
