@@ -12,6 +12,7 @@
 
 class Scene;
 class SceneItem;
+class SceneLayerSource;
 class SceneTree;
 class WorkSpace;
 
@@ -44,6 +45,9 @@ public:
     // former tree's (null: none).
     void SetTreeModel(SceneTree* tree);
     SceneTree* GetTreeModel() const { return tree_; }
+    // The open model's layers as the scene windows show them (null: none).
+    void SetLayerSource(SceneLayerSource* source) { layers_ = source; }
+    SceneLayerSource* GetLayerSource() const { return layers_; }
     bool QueryGuid(const GUID& id, void** out) override;
     uint32_t AddRef() override { return 1; }
     uint32_t Release() override { return 1; }
@@ -97,6 +101,7 @@ private:
     void AnnounceActiveScene();
 
     SceneTree* tree_ = nullptr;
+    SceneLayerSource* layers_ = nullptr;
     std::set<const SceneItem*> hiddenItems_;
     std::set<const SceneItem*> shownItems_;
     std::set<const SceneItem*> shownByDefaultHiddenItems_;

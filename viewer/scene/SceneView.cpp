@@ -3,7 +3,9 @@
 #include "viewer/scene/SceneView.h"
 
 #include "viewer/automation/MessageBoxes.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
 #include "viewer/scene/SceneItem.h"
+#include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/stereo/StereoModeSetter.h"
 
@@ -86,6 +88,15 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
     Bind(EVT_SCENE_VIEW_MESSAGE_1034, &SceneView::OnMessage1034, this);
     Bind(wxEVT_MENU, &SceneView::OnZoom, this, CMD_ZOOM_IN, CMD_ZOOM_OUT);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { StartSpinTest(); }, CMD_SPIN_TEST);
+    for (int i = 0; i < LAYER_BUTTONS; ++i) {
+        auto* button = new wxToggleButton(this, CMD_LAYER_FIRST + i, "n/a", wxPoint(10, 10), wxSize(90, 30));
+        button->Hide();
+        layerButtons_[static_cast<size_t>(i)] = button;
+    }
+    Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) {
+        if (SceneLayerSource* layers = manager_ ? manager_->GetLayerSource() : nullptr)
+            layers->ToggleLayer(event.GetId() - CMD_LAYER_FIRST);
+    }, CMD_LAYER_FIRST, CMD_LAYER_FIRST + LAYER_BUTTONS - 1);
     spinTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SpinStep(); });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { OnStopInput(event); });
     for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN})
@@ -191,6 +202,51 @@ void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels,
             }
 }
 
+void SceneView::DrawLayers()
+{
+    SceneLayerSource* layers = manager_ ? manager_->GetLayerSource() : nullptr;
+    std::array<bool, LAYER_BUTTONS> placed{};
+    if (layers && layers->LayersShown() && layers->GetLayerCount() > 0) {
+        const int selected = layers->GetSelectedLayer();
+        const SIMILARITY view = viewport_->GetCamera().GetSimilarity();
+        for (int i = 0; i < LAYER_BUTTONS && i < layers->GetLayerCount(); ++i) {
+            const SceneLayerInfo layer = layers->GetLayer(i);
+            if (!layer.shown || !layer.outline || (selected >= 0 && i != selected))
+                continue;
+            // Outlined in the view's frame: the section is in model space.
+            glDisable(GL_BLEND);
+            glDisable(GL_LIGHTING);
+            if (i == selected)
+                glColor3d(0.75, 0.45, 0.15);
+            else
+                glColor3d(0, 0.75, 0);
+            for (int side = 0; side < layer.outline->sideCount; ++side) {
+                const POLY_SIDE& face = layer.outline->sides[side];
+                glBegin(GL_LINE_LOOP);
+                glNormal3d(face.plane.normal.x, face.plane.normal.y, face.plane.normal.z);
+                for (int k = 0; k + 1 < SideLoopLength(face.loop); ++k) {
+                    const DEVORU p = view(layer.outline->vertices[face.loop[k]]);
+                    glVertex3d(p.x, p.y, p.z);
+                }
+                glEnd();
+            }
+            glEnable(GL_LIGHTING);
+            int x = 0, y = 0;
+            if (!ProjectToWindow(layer.anchor, &x, &y))
+                continue;
+            wxToggleButton* button = layerButtons_[static_cast<size_t>(i)];
+            button->SetSize(x - 50, y - 20, 100, 40);
+            button->SetLabel(i == selected ? wxString("Unselect") : wxString::FromUTF8(layer.name));
+            button->SetValue(i == selected);
+            button->Show();
+            placed[static_cast<size_t>(i)] = true;
+        }
+    }
+    for (int i = 0; i < LAYER_BUTTONS; ++i)
+        if (!placed[static_cast<size_t>(i)])
+            layerButtons_[static_cast<size_t>(i)]->Hide();
+}
+
 void SceneView::DrawPass()
 {
     SceneCamera& camera = viewport_->GetCamera();
@@ -203,6 +259,7 @@ void SceneView::DrawPass()
     glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
     viewport_->GetContainer().Draw(this);
+    DrawLayers();
     setter_->EndFrame(true);
 }
 

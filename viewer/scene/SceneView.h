@@ -9,6 +9,9 @@
 
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
+#include <wx/tglbtn.h>
+
+#include <array>
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +41,7 @@ using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxG
 
 class SceneView : public wxGLCanvas, public Scene {
 public:
-    enum { CMD_ZOOM_IN = 33005, CMD_ZOOM_OUT = 33006, CMD_SPIN_TEST = 33237 };
+    enum { CMD_ZOOM_IN = 33005, CMD_ZOOM_OUT = 33006, CMD_SPIN_TEST = 33237, CMD_LAYER_FIRST = 33378, LAYER_BUTTONS = 9 };
     // The spin test's number of turns, one per timer tick of 10 ms.
     static constexpr int SPIN_TEST_TURNS = 100000;
 
@@ -71,6 +74,10 @@ public:
     // One turn of the spin test.
     void SpinStep();
     SceneViewport& GetViewport();
+    // Outlines the layers that the model shows and places their buttons
+    // (all hidden when the work mode's state shows no layers).
+    void DrawLayers();
+    wxToggleButton* GetLayerButton(int index) const { return layerButtons_[static_cast<size_t>(index)]; }
 
     // Scene
     void SetActive(bool active) override;
@@ -110,6 +117,7 @@ private:
     bool active_ = false;
     bool suspended_ = false;
     int viewParameters_[4] = {0, 0, 0, 0};
+    std::array<wxToggleButton*, LAYER_BUTTONS> layerButtons_{};
     wxTimer spinTimer_;
     int spinTurns_ = 0;
 };

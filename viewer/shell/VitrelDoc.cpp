@@ -41,19 +41,16 @@ CVitrelDoc::CVitrelDoc(WorkSpace* workspace) : workspace_(workspace)
         fileManager_.Get()->AddObserver(treeModel_.ObserverFace());
     if (workspace_)
         treeModel_.SetSceneManager(workspace_->GetSceneManager());
+    collections_.emplace_back(CreatePhotoCollection());
+    model_ = std::make_unique<CVitrelModel>(this, workspace_);
     if (workspace_)
         workspace_->SetDocument(this);
     if (IMainThreadRouterCancel* cancel = RouterCancel(workspace_))
         cancel->Reopen();
-    collections_.emplace_back(CreatePhotoCollection());
-    model_ = std::make_unique<CVitrelModel>(this, workspace_);
 }
 
 CVitrelDoc::~CVitrelDoc()
 {
-    model_.reset();
-    while (!collections_.empty())
-        collections_.pop_back();
     if (fileManager_.Get())
         fileManager_.Get()->RemoveObserver(treeModel_.ObserverFace());
     if (IMainThreadRouterCancel* cancel = RouterCancel(workspace_))
@@ -62,6 +59,10 @@ CVitrelDoc::~CVitrelDoc()
         workspace_->SetDocument(nullptr);
         workspace_->DropProjectWorkMode();
     }
+    // The model goes before the collections it refers to, last first.
+    model_.reset();
+    while (!collections_.empty())
+        collections_.pop_back();
 }
 
 bool CVitrelDoc::RouterAgreesToClose()

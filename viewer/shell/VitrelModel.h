@@ -5,6 +5,7 @@
 // answers. Made and owned by the document; main thread only.
 
 #include "viewer/automation/VitrelModelFace.h"
+#include "viewer/scene/SceneLayers.h"
 
 #include <array>
 #include <memory>
@@ -16,7 +17,7 @@ class TreeItem;
 class TreeModel;
 class WorkSpace;
 
-class CVitrelModel final : public IVitrelModel {
+class CVitrelModel final : public IVitrelModel, public SceneLayerSource {
 public:
     CVitrelModel(CVitrelDoc* document, WorkSpace* workspace);
     ~CVitrelModel() override;
@@ -101,6 +102,15 @@ public:
     bool StoreSection(uint32_t index, uint8_t unused) override;
     bool Reappraise(uint8_t updateItems) override;
     void Reserved3(int32_t, int32_t) override {}
+
+    // The sections as the scene windows show them: while the work mode's
+    // state is 1; the frozen one is the selected layer; a button press
+    // broadcasts 65553 with its index.
+    bool LayersShown() const override;
+    int GetLayerCount() const override { return static_cast<int>(sections_.size()); }
+    SceneLayerInfo GetLayer(int index) const override;
+    int GetSelectedLayer() const override;
+    void ToggleLayer(int index) override;
 
     // Lists a solution object (one reference taken). Nothing in the viewer
     // makes one yet; hosts and tests may.

@@ -6,6 +6,8 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/PolyhedronExports.h"
 #include "viewer/automation/VitrelLayer.h"
+#include "viewer/shell/Layout.h"
+#include "viewer/shell/WorkSpace.h"
 #include "viewer/automation/VitrelSolutionContract.h"
 
 #include <algorithm>
@@ -248,4 +250,39 @@ void CVitrelModel::ToggleFrozen(int index)
         frozen_ = section;
     }
     RefreshViews();
+}
+
+bool CVitrelModel::LayersShown() const
+{
+    CVitrelLayout* layout = workspace_ ? workspace_->GetLayout() : nullptr;
+    return layout && layout->GetModeState() == 1;
+}
+
+SceneLayerInfo CVitrelModel::GetLayer(int index) const
+{
+    SceneLayerInfo info;
+    if (index < 0 || index >= GetLayerCount())
+        return info;
+    const CVitrelLayer& section = *sections_[static_cast<size_t>(index)];
+    info.shown = section.IsValid();
+    info.outline = section.GetSection();
+    info.name = section.GetText();
+    const double* centre = section.GetCenterOffset();
+    info.anchor = DEVORU(centre[0], centre[1], centre[2]);
+    return info;
+}
+
+int CVitrelModel::GetSelectedLayer() const
+{
+    for (size_t i = 0; i < sections_.size(); ++i)
+        if (sections_[i].get() == frozen_)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CVitrelModel::ToggleLayer(int index)
+{
+    int32_t chosen = index;
+    if (workspace_)
+        workspace_->BroadcastEvent(MODEL_EVENT_FREEZE_SECTION, reinterpret_cast<intptr_t>(&chosen));
 }

@@ -306,8 +306,10 @@ void WorkSpace::SetDocument(CVitrelDoc* document)
     if (layout_ && layout_->IsContourEditing())
         layout_->SetContourEditing(false);
     document_ = document;
-    if (sceneManager_)
+    if (sceneManager_) {
         sceneManager_->SetTreeModel(document ? document->GetTreeModel() : nullptr);
+        sceneManager_->SetLayerSource(document ? document->GetModel() : nullptr);
+    }
     const std::vector<IVitrelPanel*> panels = openPanels_;
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)
         (*it)->SetDocument(document);

@@ -12,6 +12,7 @@
 #include "viewer/automation/VitrelSolutionContract.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/photo/PhotoCollection.h"
+#include "viewer/scene/SceneManager.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelModel.h"
@@ -451,6 +452,29 @@ TEST_F(SectionsTest, EstimatedGradesReachTheListedSolutionOfALiveItem)
     EXPECT_TRUE(model_->RemoveAllSolutions());
     EXPECT_EQ(model_->GetSolutionCount(), 0);
     EXPECT_EQ(model_->GetActiveSolution(), nullptr);
+}
+
+TEST_F(SectionsTest, SectionsAreTheScenesLayers)
+{
+    Activate({DEVORU(-0.5, 0, 0), DEVORU(0.5, 0, 0)});
+    model_->ComputeSections(&view_, 0);
+    ASSERT_EQ(Work()->GetSceneManager()->GetLayerSource(), model_);
+    Work()->SetWorkMode(0);
+    Work()->GetLayout()->SetModeState(1);
+    ASSERT_EQ(Work()->GetLayout()->GetModeState(), 1);
+    EXPECT_TRUE(model_->LayersShown());
+    EXPECT_EQ(model_->GetLayerCount(), 3);
+    const SceneLayerInfo first = model_->GetLayer(0);
+    EXPECT_TRUE(first.shown);
+    EXPECT_EQ(first.outline, model_->GetSection(0)->GetSection());
+    EXPECT_EQ(first.name, model_->GetSection(0)->GetText());
+    EXPECT_EQ(model_->GetSelectedLayer(), -1);
+    model_->ToggleLayer(1);  // through the workspace's broadcast
+    EXPECT_EQ(model_->GetSelectedLayer(), 1);
+    model_->ToggleLayer(1);
+    EXPECT_EQ(model_->GetSelectedLayer(), -1);
+    Work()->GetLayout()->SetModeState(0);
+    EXPECT_FALSE(model_->LayersShown());
 }
 
 TEST(VitrelLayer, CaptionAndSectionOfTheRough)

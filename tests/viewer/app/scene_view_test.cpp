@@ -6,7 +6,9 @@
 #include "GuiTestSupport.h"
 
 #include "viewer/automation/MessageBoxes.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
 #include "viewer/scene/SceneFrame.h"
+#include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneView.h"
 #include "viewer/shell/MainFrame.h"
@@ -19,6 +21,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -302,6 +305,78 @@ TEST_F(SceneFrameTest, LightingPresetsGoToTheLiveRenderScenes)
     EXPECT_FALSE(none.GetEnabled());
     for (const auto& [id, preset] : std::vector<std::pair<int, int>>{{33040, 1}, {33041, 3}, {33047, 9}, {33050, 10}, {33051, 0}})
         EXPECT_EQ(SceneFrame2::LightingPresetOf(id), preset) << id;
+}
+
+}  // namespace
+
+namespace {
+
+// Three layers of a square outline; layer 1 has none.
+class TestLayers final : public SceneLayerSource {
+public:
+    TestLayers()
+    {
+        static const uint16_t loops[] = {0, 1, 2, 3, 0, 0xFFFF};
+        square_ = std::make_unique<POLYHEDRON>(loops);
+        const DEVORU corners[4] = {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(1, 1, 0), DEVORU(0, 1, 0)};
+        for (int i = 0; i < 4; ++i)
+            square_->vertices[i] = corners[i];
+        square_->computeSidePlanes();
+    }
+    bool LayersShown() const override { return shown; }
+    int GetLayerCount() const override { return 3; }
+    SceneLayerInfo GetLayer(int index) const override
+    {
+        SceneLayerInfo info;
+        info.shown = true;
+        info.outline = index == 1 ? nullptr : square_.get();
+        info.name = "0.123" + std::to_string(index) + " ct";
+        info.anchor = DEVORU(0.1 * index, 0, 0);
+        return info;
+    }
+    int GetSelectedLayer() const override { return selected; }
+    void ToggleLayer(int index) override { toggled.push_back(index); }
+
+    bool shown = true;
+    int selected = -1;
+    std::vector<int> toggled;
+
+private:
+    std::unique_ptr<POLYHEDRON> square_;
+};
+
+TEST_F(SceneViewTest, LayerOutlinesAndTheirButtons)
+{
+    TestLayers layers;
+    manager_.SetLayerSource(&layers);
+    SceneView* view = MakeView();
+    view->Draw3D();
+    // Layers 0 and 2 have outlines: their buttons carry their names.
+    EXPECT_TRUE(view->GetLayerButton(0)->IsShown());
+    EXPECT_FALSE(view->GetLayerButton(1)->IsShown());
+    EXPECT_TRUE(view->GetLayerButton(2)->IsShown());
+    EXPECT_EQ(view->GetLayerButton(2)->GetLabel(), "0.1232 ct");
+    EXPECT_FALSE(view->GetLayerButton(2)->GetValue());
+    for (int i = 3; i < SceneView::LAYER_BUTTONS; ++i)
+        EXPECT_FALSE(view->GetLayerButton(i)->IsShown()) << i;
+
+    // With layer 2 selected only it, reading "Unselect", checked.
+    layers.selected = 2;
+    view->Draw3D();
+    EXPECT_FALSE(view->GetLayerButton(0)->IsShown());
+    EXPECT_TRUE(view->GetLayerButton(2)->IsShown());
+    EXPECT_EQ(view->GetLayerButton(2)->GetLabel(), "Unselect");
+    EXPECT_TRUE(view->GetLayerButton(2)->GetValue());
+
+    wxCommandEvent press(wxEVT_TOGGLEBUTTON, SceneView::CMD_LAYER_FIRST + 2);
+    view->GetLayerButton(2)->GetEventHandler()->ProcessEvent(press);
+    EXPECT_EQ(layers.toggled, std::vector<int>{2});
+
+    // Another mode state: no buttons at all.
+    layers.shown = false;
+    view->Draw3D();
+    EXPECT_FALSE(view->GetLayerButton(2)->IsShown());
+    manager_.SetLayerSource(nullptr);
 }
 
 }  // namespace
