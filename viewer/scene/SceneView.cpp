@@ -9,7 +9,9 @@
 #include "viewer/scene/SceneManager.h"
 #include "viewer/stereo/StereoModeSetter.h"
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/menu.h>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -344,10 +346,58 @@ void SceneView::OnSize(wxSizeEvent& event)
     ApplySize(size.x, size.y);
 }
 
+wxMenu* MakeSceneContextMenu()
+{
+    struct Entry {
+        int id;
+        const char* text;
+    };
+    static const Entry LIGHTING_FIRST[] = {
+        {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"}, {33050, "HDR Default"}};
+    static const Entry LIGHTING_OTHERS[] = {{33043, "ASET 30 Black (special)"},
+                                            {33044, "Hearts and Arrows (special)"},
+                                            {33045, "Ruel Danvers + White (special)"},
+                                            {33048, "DarkField (special)"},
+                                            {33049, "Office / No dispersion"}};
+    static const Entry VIEWS[] = {{33146, "Top view (crown)"},
+                                  {33147, "Bottom view (pavilion)"},
+                                  {33148, "Side view, table up"},
+                                  {33149, "Side view, table down"}};
+    auto* lighting = new wxMenu();
+    for (const Entry& entry : LIGHTING_FIRST)
+        lighting->AppendCheckItem(entry.id, entry.text);
+    lighting->AppendSeparator();
+    for (const Entry& entry : LIGHTING_OTHERS)
+        lighting->AppendCheckItem(entry.id, entry.text);
+    auto* views = new wxMenu();
+    for (const Entry& entry : VIEWS)
+        views->Append(entry.id, entry.text);
+    auto* menu = new wxMenu();
+    menu->AppendSubMenu(lighting, "Lighting");
+    menu->AppendSubMenu(views, "Diamond View");
+    return menu;
+}
+
+void SceneView::TrackContextMenu(wxMenu* menu, const wxPoint& point)
+{
+    // The main window handles the commands of the menu.
+    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+        menu->Bind(wxEVT_MENU, [main](wxCommandEvent& command) { main->GetEventHandler()->ProcessEvent(command); });
+    PopupMenu(menu, point);
+    delete menu;
+}
+
 void SceneView::OnMessage1034(wxCommandEvent& event)
 {
-    if (event.GetInt() == 18 && manager_)
+    if (event.GetInt() == 18 && manager_) {
         manager_->SetActiveScene(this);
+    } else if (event.GetInt() == 17) {
+        // A record whose second and third integers are the point.
+        wxPoint point(10, 10);
+        if (const auto* record = static_cast<const int32_t*>(event.GetClientData()))
+            point = wxPoint(record[1], record[2]);
+        TrackContextMenu(MakeSceneContextMenu(), point);
+    }
 }
 
 void SceneView::Zoom(bool in)

@@ -19,6 +19,7 @@
 
 class SceneManager;
 class SceneTree;
+class wxMenu;
 namespace stereomodesetter {
 class IStereoModeSetter;
 }
@@ -36,6 +37,10 @@ struct StereoModeAccess {
 // Each output pixel (width x height, channels bytes each) the mean of its
 // 2 x 2 block of the double-size image, channel by channel (sum >> 2).
 void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels, uint8_t* out);
+
+// Menu 359's first pop-up, the scene's context menu: "Lighting" with the
+// lighting presets and "Diamond View" with the four views.
+wxMenu* MakeSceneContextMenu();
 
 using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxGLCanvas*, wxGLContext**, int)>;
 
@@ -97,6 +102,11 @@ public:
 
     // For tests: how views make their stereo setter (null: the OpenGL one).
     static void SetStereoSetterMaker(StereoSetterMaker maker);
+
+protected:
+    // Tracks the menu at a point of the view; its commands go to the main
+    // window. Takes the menu.
+    virtual void TrackContextMenu(wxMenu* menu, const wxPoint& point);
 
 private:
     class Viewport;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 
 #include <GL/gl.h>
 
@@ -377,6 +378,46 @@ TEST_F(SceneViewTest, LayerOutlinesAndTheirButtons)
     view->Draw3D();
     EXPECT_FALSE(view->GetLayerButton(2)->IsShown());
     manager_.SetLayerSource(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the menu it would track instead of tracking it.
+class MenuRecordingView final : public SceneView {
+public:
+    using SceneView::SceneView;
+    std::vector<std::string> titles;
+    std::vector<int> lightingIds;
+    wxPoint point{-1, -1};
+
+protected:
+    void TrackContextMenu(wxMenu* menu, const wxPoint& at) override
+    {
+        point = at;
+        for (wxMenuItem* item : menu->GetMenuItems())
+            titles.push_back(item->GetItemLabelText().ToStdString());
+        for (wxMenuItem* item : menu->GetMenuItems()[0]->GetSubMenu()->GetMenuItems())
+            lightingIds.push_back(item->IsSeparator() ? 0 : item->GetId());
+        delete menu;
+    }
+};
+
+TEST_F(SceneViewTest, Message1034OpensTheContextMenuAtItsPoint)
+{
+    auto* view = new MenuRecordingView(frame_, &manager_, nullptr, {[] { return 0; }, [](int) {}});
+    wxCommandEvent open(EVT_SCENE_VIEW_MESSAGE_1034);
+    open.SetInt(17);
+    view->GetEventHandler()->ProcessEvent(open);
+    EXPECT_EQ(view->point, wxPoint(10, 10));
+    EXPECT_EQ(view->titles, (std::vector<std::string>{"Lighting", "Diamond View"}));
+    EXPECT_EQ(view->lightingIds, (std::vector<int>{33040, 33042, 33041, 33047, 33050, 0, 33043, 33044, 33045, 33048, 33049}));
+
+    int32_t record[3] = {0, 30, 40};
+    open.SetClientData(record);
+    view->GetEventHandler()->ProcessEvent(open);
+    EXPECT_EQ(view->point, wxPoint(30, 40));
 }
 
 }  // namespace
