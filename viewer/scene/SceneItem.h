@@ -29,6 +29,10 @@ public:
     // Moves the engine object behind the item (a diamond or a layer) by a
     // placement in model coordinates; nothing for other items.
     virtual void MoveObject(const CONFORM& motion) = 0;
+    virtual bool IsDiamond() const { return false; }
+    // A diamond's axis: the normal of its first side turned by its
+    // placement, unit length; false without sides or for other items.
+    virtual bool GetDiamondAxis(DEVORU*) const { return false; }
 
 protected:
     ~SceneItem() = default;
@@ -41,6 +45,16 @@ public:
 
 protected:
     ~SceneItemMessage() = default;
+};
+
+// What the scene manager asks of the workspace that owns it.
+class SceneHost {
+public:
+    virtual int GetSceneWorkMode() const = 0;
+    virtual bool BroadcastSceneEvent(int code, intptr_t parameter) = 0;
+
+protected:
+    ~SceneHost() = default;
 };
 
 // What the scene manager asks of the document's model tree.

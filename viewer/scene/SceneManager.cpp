@@ -6,6 +6,7 @@
 #include "viewer/scene/SceneItem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -302,4 +303,65 @@ int SceneManager::SetVisibility(SceneItem* item, const Scene* scene, int state)
     item->NotifyObservers(changed);
     changed->Release();
     return old;
+}
+
+namespace {
+
+// The rotation taking the unit direction from onto to, about to x from.
+SPIN TurnOnto(const DEVORU& from, const DEVORU& to)
+{
+    SPIN turn = getIdentitySpin();
+    const DEVORU axis = to & from;
+    getspin(turn, from, to, &axis);
+    return turn;
+}
+
+}  // namespace
+
+void SceneManager::OnItemSelected(SceneItem* item, SceneItem* previous)
+{
+    if (!item || !host_)
+        return;
+    const int HOST_EVENT_SELECTION = 1281;
+    switch (host_->GetSceneWorkMode()) {
+    case 2:
+        if (item->IsDiamond())
+            host_->BroadcastSceneEvent(HOST_EVENT_SELECTION, 0);
+        break;
+    case 4: {
+        DEVORU a(0, 0, 0);
+        if (!item->IsDiamond() || !item->GetDiamondAxis(&a) || scenes_.empty() || !scenes_[0]->GetCamera())
+            break;
+        const SPIN r0 = scenes_[0]->GetCamera()->GetConform().spin;
+        DEVORU e = r0(a);
+        e = e / abs(e);
+        const DEVORU up(0, 1, 0);
+        const SPIN q = std::fabs(1 - (e | up)) > 0.01 ? TurnOnto(e, up) : getIdentitySpin();
+        const SPIN k = ~r0 * q * r0;
+        for (size_t i = 0; i < scenes_.size(); ++i) {
+            SceneCamera* camera = scenes_[i]->GetCamera();
+            if (!camera)
+                continue;
+            const SPIN ri = camera->GetConform().spin;
+            if (i != 3) {
+                camera->ApplyConform(CONFORM(Conjugate(ri, k), DEVORU(0, 0, 0), 1.0));
+                continue;
+            }
+            DEVORU e3 = ri(a);
+            e3 = e3 / abs(e3);
+            const DEVORU view(0, 0, 1);
+            if (std::fabs(1 - (e3 | view)) < 0.01)
+                break;
+            camera->ApplyConform(CONFORM(TurnOnto(e3, view), DEVORU(0, 0, 0), 1.0));
+            scenes_[i]->OnEvent(HOST_EVENT_SELECTION, 0);
+        }
+        break;
+    }
+    case 5:
+        if (scenes_.size() >= 4 && (item->IsDiamond() || (previous && previous->IsDiamond())))
+            scenes_[3]->OnEvent(HOST_EVENT_SELECTION, 0);
+        break;
+    default:
+        break;
+    }
 }

@@ -12,6 +12,7 @@
 
 class Scene;
 class SceneItem;
+class SceneHost;
 class SceneLayerSource;
 class SceneTree;
 class WorkSpace;
@@ -60,6 +61,10 @@ public:
     void ApplyMotion(Scene* scene, const CONFORM& motion);
     // Centres every camera on the target's shift, at its scale.
     void CenterOnObject(const CONFORM& target);
+    // The workspace's work mode decides: 2 a diamond is broadcast as 1281;
+    // 4 the views turn toward the diamond's axis; 5 scene 4 hears 1281.
+    void OnItemSelected(SceneItem* item, SceneItem* previous);
+    void SetHost(SceneHost* host) { host_ = host; }
     // "Scene %d" with the 1-based number, from index first on.
     void RenumberScenes(int first);
 
@@ -102,6 +107,7 @@ private:
 
     SceneTree* tree_ = nullptr;
     SceneLayerSource* layers_ = nullptr;
+    SceneHost* host_ = nullptr;
     std::set<const SceneItem*> hiddenItems_;
     std::set<const SceneItem*> shownItems_;
     std::set<const SceneItem*> shownByDefaultHiddenItems_;

@@ -527,6 +527,20 @@ void DiamondTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
         BroadcastFromItem(this, HOST_EVENT_DIAMOND_CHANGED, 0);
 }
 
+bool DiamondTreeItem::GetDiamondAxis(DEVORU* axis) const
+{
+    Kavem::DiamondImp* engine = Engine(diamond_);
+    const Kavem::GeometricModel* model = engine ? engine->getGeometricModel() : nullptr;
+    if (!model || model->sides.empty())
+        return false;
+    const DEVORU turned = model->transform | model->sides.front().plane.normal;
+    const double length = abs(turned);
+    if (length <= 0)
+        return false;
+    *axis = turned / length;
+    return true;
+}
+
 bool DiamondTreeItem::SetGradeFromText(const std::string& text)
 {
     CurrentAppraiser appraiser;

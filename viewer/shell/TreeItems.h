@@ -210,6 +210,8 @@ public:
     // Observes the new diamond instead of the former one.
     void Rebind(Kavem::Diamond* diamond);
     ClarityTexts& GetClarityTexts() { return clarity_; }
+    bool IsDiamond() const override { return true; }
+    bool GetDiamondAxis(DEVORU* axis) const override;
     // The grade of that name (ignoring case) of the current appraiser;
     // false, with the diamond unchanged, when it cannot be set.
     bool SetGradeFromText(const std::string& text);

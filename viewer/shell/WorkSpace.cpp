@@ -36,6 +36,7 @@ WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
 {
     sceneManager_ = new SceneManager();
     sceneManager_->SetWorkSpace(this);
+    sceneManager_->SetHost(this);
     appraiserData_ = Kavem::IAppraiserDataContainer::MakeContainer();
     LoadProfileSettings();
     automation_ = new CVitrelAutomation(this);
@@ -170,6 +171,17 @@ void WorkSpace::ModeChanged(int previous, int current)
         workModes_[0].modeState = workModes_[1].modeState;
     else if (previous == 0 || previous == 1)
         layout_->SetViewKind(0);
+    if (current == 4 && document_) {
+        // The last selected item, depth first.
+        TreeItem* selected = nullptr;
+        TraverseTreeItems(
+            [](TreeItem* item, void* found) {
+                if (item->IsSelected())
+                    *static_cast<TreeItem**>(found) = item;
+            },
+            document_->GetTreeModel()->GetRootItem(), &selected);
+        sceneManager_->OnItemSelected(selected, nullptr);
+    }
     if (current == 5 && sceneManager_->GetSceneCount() > 3) {
         Scene* scene3 = sceneManager_->GetScene(3);
         scene3->OnEvent(1281, 0);

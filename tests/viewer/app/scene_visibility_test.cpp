@@ -478,3 +478,84 @@ TEST_F(SceneViewportTest, HeldUpdatesRepaintOnceWhenReleased)
 }
 
 }  // namespace
+
+namespace {
+
+// A diamond item with a given axis.
+class DiamondNode final : public TreeItem {
+public:
+    explicit DiamondNode(const DEVORU& axis) : axis_(axis) {}
+    bool IsDiamond() const override { return true; }
+    bool GetDiamondAxis(DEVORU* axis) const override
+    {
+        *axis = axis_;
+        return true;
+    }
+
+private:
+    DEVORU axis_;
+};
+
+class TestHost final : public SceneHost {
+public:
+    int GetSceneWorkMode() const override { return mode; }
+    bool BroadcastSceneEvent(int code, intptr_t) override
+    {
+        broadcast.push_back(code);
+        return true;
+    }
+    int mode = 0;
+    std::vector<int> broadcast;
+};
+
+class SelectionTest : public SceneMotionTest {
+protected:
+    void SetUp() override
+    {
+        AddScenes(4);
+        manager_.SetHost(&host_);
+    }
+    TestHost host_;
+    DiamondNode diamond_{DEVORU(0.6, 0, 0.8)};
+    Node other_;
+};
+
+TEST_F(SelectionTest, ModesTwoAndFiveAnnounceADiamond)
+{
+    host_.mode = 2;
+    manager_.OnItemSelected(&other_, nullptr);
+    manager_.OnItemSelected(&diamond_, nullptr);
+    EXPECT_EQ(host_.broadcast, std::vector<int>{1281});
+    host_.mode = 5;
+    journal_.lines.clear();
+    manager_.OnItemSelected(&other_, &diamond_);  // the previous item counts too
+    EXPECT_EQ(journal_.lines, std::vector<std::string>{"s3 event 1281"});
+    manager_.OnItemSelected(nullptr, &diamond_);
+    EXPECT_EQ(journal_.lines.size(), 1u);
+}
+
+TEST_F(SelectionTest, ModeFourTurnsTheViewsTowardTheDiamondsAxis)
+{
+    host_.mode = 4;
+    const DEVORU axis(0.6, 0, 0.8);
+    std::vector<SPIN> before;
+    for (int i = 0; i < 4; ++i)
+        before.push_back(Spin(i));
+    journal_.lines.clear();
+    manager_.OnItemSelected(&diamond_, nullptr);
+    // Scene 0 sees the axis upward; scenes 1 and 2 turned the same way in
+    // model space; scene 3 looks along it.
+    EXPECT_NEAR(abs(Spin(0)(axis) - DEVORU(0, 1, 0)), 0.0, 1e-9);
+    const SPIN k = ~before[0] * Spin(0);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_TRUE(SameRotation(~before[static_cast<size_t>(i)] * Spin(i), k)) << i;
+    EXPECT_NEAR(abs(Spin(3)(axis) - DEVORU(0, 0, 1)), 0.0, 1e-9);
+    EXPECT_EQ(journal_.lines, std::vector<std::string>{"s3 event 1281"});
+
+    // Already aligned: scene 3 stays and hears nothing.
+    journal_.lines.clear();
+    manager_.OnItemSelected(&diamond_, nullptr);
+    EXPECT_TRUE(journal_.lines.empty());
+}
+
+}  // namespace
