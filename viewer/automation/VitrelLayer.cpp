@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 CVitrelLayer::CVitrelLayer()
     : plane_(DEVORU(1, 0, 0), 0), transform_(getIdentitySpin(), DEVORU(0, 0, 0), 1.0)
@@ -88,6 +89,56 @@ bool CVitrelLayer::BuildSection(const POLYHEDRON* rough)
     centre_[2] = mean.z;
     section_ = section;
     FreePolyhedronDLL(slab);
+    return true;
+}
+
+bool CVitrelLayer::BuildFromSide(const POLYHEDRON* polyhedron, int side)
+{
+    if (!polyhedron || side < 0 || side >= polyhedron->sideCount)
+        return false;
+    const POLY_SIDE& face = polyhedron->sides[side];
+    const int n = SideLoopLength(face.loop) - 1;
+    if (n < 3)
+        return false;
+    auto* prism = new POLYHEDRON(2 * n, 3 * n, n + 2);
+    for (int j = 0; j < n; ++j) {
+        prism->vertices[j] = polyhedron->vertices[face.loop[j]];
+        prism->vertices[n + j] = prism->vertices[j] - thickness_ * face.plane.normal;
+    }
+    auto loop = [&](int index, std::initializer_list<int> corners) {
+        auto* entries = new uint16_t[corners.size()];
+        size_t k = 0;
+        for (int corner : corners)
+            entries[k++] = static_cast<uint16_t>(corner);
+        prism->sides[index].loop = entries;
+    };
+    {
+        auto* top = new uint16_t[static_cast<size_t>(n + 1)];
+        auto* bottom = new uint16_t[static_cast<size_t>(n + 1)];
+        for (int j = 0; j < n; ++j) {
+            top[j] = static_cast<uint16_t>(j);
+            bottom[j] = static_cast<uint16_t>(2 * n - 1 - j);
+        }
+        top[n] = 0;
+        bottom[n] = static_cast<uint16_t>(2 * n - 1);
+        prism->sides[0].loop = top;
+        prism->sides[1].loop = bottom;
+    }
+    for (int j = 0; j < n; ++j) {
+        const int next = (j + 1) % n;
+        loop(j + 2, {j, n + j, n + next, next, j});
+    }
+    prism->computeSidePlanes();
+    prism->makeBones();
+    delete section_;
+    section_ = prism;
+    DEVORU mean(0, 0, 0);
+    for (int j = 0; j < n; ++j)
+        mean = mean + prism->vertices[j];
+    mean = mean * (1.0 / n) - face.plane.normal;
+    centre_[0] = mean.x;
+    centre_[1] = mean.y;
+    centre_[2] = mean.z;
     return true;
 }
 

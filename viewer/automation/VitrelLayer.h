@@ -32,6 +32,9 @@ public:
     // is set, without a rough, or when the plane misses it (the old
     // section is gone then).
     bool BuildSection(const POLYHEDRON* rough);
+    // A thin prism (0.1 deep) under one side of a polyhedron; false for a
+    // side of fewer than three corners.
+    bool BuildFromSide(const POLYHEDRON* polyhedron, int side);
     // Stores both; the caption becomes "%6.4f ct" of the weight. True.
     bool SetWeight(double weight, double share);
     const CONFORM* GetTransform() const { return &transform_; }

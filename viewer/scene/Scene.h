@@ -30,6 +30,8 @@ public:
     virtual SceneCamera* GetCamera() = 0;
     // True while a photo fixes the camera.
     virtual bool IsCameraFixed() const = 0;
+    // The photo cache keeps only what is valid below the level.
+    virtual void InvalidatePhotoCache(int level) = 0;
 };
 
 // What the shell asks of a scene frame (the document's frame of scenes).

@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
 #include <array>
 
 #include <cstdint>
@@ -98,6 +99,8 @@ public:
     bool SetOption(int, int) override { return false; }
     SceneCamera* GetCamera() override;
     bool IsCameraFixed() const override { return false; }
+    void InvalidatePhotoCache(int level) override { photoCacheLevel_ = std::min(photoCacheLevel_, level); }
+    int GetPhotoCacheLevel() const { return photoCacheLevel_; }
     bool IsActive() const { return active_; }
 
     // For tests: how views make their stereo setter (null: the OpenGL one).
@@ -128,6 +131,7 @@ private:
     bool suspended_ = false;
     int viewParameters_[4] = {0, 0, 0, 0};
     std::array<wxToggleButton*, LAYER_BUTTONS> layerButtons_{};
+    int photoCacheLevel_ = 0;
     wxTimer spinTimer_;
     int spinTurns_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "viewer/scene/SceneViewport.h"
 
+#include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
 
@@ -234,6 +235,8 @@ void SceneViewport::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
         break;
     case MSG_SCENE_NEED_REFRESH:
         dirty_ = true;
+        if (scene_)
+            scene_->InvalidatePhotoCache(static_cast<MessageSceneNeedRefresh*>(message)->parameter);
         Refresh();
         break;
     default:

@@ -114,6 +114,8 @@ public:
     }
     SceneCamera* GetCamera() override { return &camera; }
     bool IsCameraFixed() const override { return cameraFixed; }
+    void InvalidatePhotoCache(int level) override { photoCacheLevels.push_back(level); }
+    std::vector<int> photoCacheLevels;
 
     SceneCamera camera;
     bool cameraFixed = false;

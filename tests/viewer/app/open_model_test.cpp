@@ -505,3 +505,29 @@ TEST(VitrelLayer, CaptionAndSectionOfTheRough)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VitrelLayer, PrismUnderATriangleSide)
+{
+    // A tetrahedron: its first side a triangle.
+    static const uint16_t loops[] = {0, 2, 1, 0, 0, 1, 3, 0, 1, 2, 3, 1, 2, 0, 3, 2, 0xFFFF};
+    POLYHEDRON tetrahedron(loops);
+    const DEVORU corners[4] = {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)};
+    for (int i = 0; i < 4; ++i)
+        tetrahedron.vertices[i] = corners[i];
+    tetrahedron.computeSidePlanes();
+
+    CVitrelLayer layer;
+    ASSERT_TRUE(layer.BuildFromSide(&tetrahedron, 0));
+    const POLYHEDRON* prism = layer.GetSection();
+    ASSERT_NE(prism, nullptr);
+    EXPECT_EQ(prism->vertexCount, 6);
+    EXPECT_EQ(prism->boneCount, 9);
+    EXPECT_EQ(prism->sideCount, 5);
+    // 0.1 deep under a right triangle of area 1/2.
+    EXPECT_NEAR(prism->volume(), 0.05, 1e-9);
+    EXPECT_FALSE(layer.BuildFromSide(&tetrahedron, 4));
+}
+
+}  // namespace

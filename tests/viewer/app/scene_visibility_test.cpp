@@ -469,6 +469,7 @@ TEST_F(SceneViewportTest, HeldUpdatesRepaintOnceWhenReleased)
     EXPECT_EQ(viewport_->repaints, 1);
     viewport_->OnUpdate(nullptr, &refresh);
     EXPECT_EQ(viewport_->repaints, 2);
+    EXPECT_EQ(first_.photoCacheLevels, (std::vector<int>{0, 0}));  // each refresh reaches the scene's cache
 
     // Without a window the request waits.
     viewport_->SetHasWindow(false);
