@@ -13,6 +13,7 @@
 #include <vector>
 
 class CVitrelDoc;
+class SceneCamera;
 class TreeItem;
 class TreeModel;
 class WorkSpace;
@@ -137,6 +138,8 @@ private:
     bool Cut(const PLANE& plane, double* weight, double* share);
     void FillSection(CVitrelLayer& section, const PLANE& plane, const CONFORM& view, double weight, double share);
     void ShowStored(int index);
+    // The camera of the scene manager's first scene, or null.
+    SceneCamera* FirstCamera() const;
     void ToggleFrozen(int index);
 
     int32_t activeCollection_ = -1;

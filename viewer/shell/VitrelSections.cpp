@@ -6,6 +6,9 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/PolyhedronExports.h"
 #include "viewer/automation/VitrelLayer.h"
+#include "viewer/scene/Scene.h"
+#include "viewer/scene/SceneCamera.h"
+#include "viewer/scene/SceneManager.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/WorkSpace.h"
 #include "viewer/automation/VitrelSolutionContract.h"
@@ -53,6 +56,12 @@ std::vector<PLANE> OutlinePlanes(IVitrelSolution& solution, const CONFORM& view,
 }
 
 }  // namespace
+
+SceneCamera* CVitrelModel::FirstCamera() const
+{
+    SceneManager* scenes = workspace_ ? workspace_->GetSceneManager() : nullptr;
+    return scenes && scenes->GetSceneCount() > 0 ? scenes->GetScene(0)->GetCamera() : nullptr;
+}
 
 bool CVitrelModel::Cut(const PLANE& plane, double* weight, double* share)
 {
@@ -229,7 +238,8 @@ bool CVitrelModel::RestoreStoredSection(uint32_t index)
         return false;
     frozen_ = sections_[0].get();
     CopyLayer(*frozen_, *stored_[index]);
-    // The scene cameras take the stored placement once viewports exist.
+    if (SceneCamera* camera = FirstCamera())
+        camera->SetConform(*stored_[index]->GetTransform());
     auto* owner = static_cast<IVitrelSolution*>(const_cast<void*>(stored_[index]->GetOwner()));
     if (owner && owner != GetActiveSolution())
         SetActiveSolution(owner);
@@ -242,9 +252,9 @@ void CVitrelModel::ToggleFrozen(int index)
     CVitrelLayer* section = sections_[static_cast<size_t>(index)].get();
     if (frozen_ == section) {
         frozen_ = nullptr;
-        // The view of the first viewport once viewports exist; until then
-        // the identity.
-        const CONFORM view(getIdentitySpin(), DEVORU(0, 0, 0), 1.0);
+        // The view of the first scene (the identity without scenes).
+        SceneCamera* camera = FirstCamera();
+        const CONFORM view = camera ? camera->GetConform() : CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0);
         ComputeSections(&view, 0);
     } else {
         frozen_ = section;

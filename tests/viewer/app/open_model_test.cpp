@@ -4,6 +4,8 @@
 
 #include "TestPanels.h"
 
+#include "viewer/scene/SceneCamera.h"
+
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Marking/Marking.h"
 #include "api/SolutionImp.h"
@@ -452,6 +454,26 @@ TEST_F(SectionsTest, EstimatedGradesReachTheListedSolutionOfALiveItem)
     EXPECT_TRUE(model_->RemoveAllSolutions());
     EXPECT_EQ(model_->GetSolutionCount(), 0);
     EXPECT_EQ(model_->GetActiveSolution(), nullptr);
+}
+
+TEST_F(SectionsTest, RestoringPutsTheStoredViewIntoTheFirstScene)
+{
+    Journal journal;
+    TestScene scene("one", journal);
+    Work()->GetSceneManager()->AddScene(&scene);
+    Activate({DEVORU(-0.5, 0, 0), DEVORU(0.5, 0, 0)});
+    const CONFORM turned(SPIN(DEVORU(0, 0, 1), 0.3), DEVORU(0, 0, 0), 0.5);
+    ASSERT_TRUE(model_->ComputeSections(&turned, 0));
+    ASSERT_TRUE(model_->StoreSection(0, 0));
+    scene.camera.SetConform(view_);
+    ASSERT_TRUE(model_->RestoreStoredSection(5));
+    EXPECT_NEAR(scene.camera.GetConform().scale, 0.5, 1e-12);
+    // Unfreezing computes in the first scene's view again.
+    int32_t index = 0;
+    model_->OnEvent(MODEL_EVENT_FREEZE_SECTION, reinterpret_cast<intptr_t>(&index));
+    EXPECT_EQ(model_->GetFrozenSection(), nullptr);
+    EXPECT_NEAR(model_->GetSection(0)->GetTransform()->scale, 0.5, 1e-12);
+    Work()->GetSceneManager()->RemoveScene(&scene);
 }
 
 TEST_F(SectionsTest, SectionsAreTheScenesLayers)
