@@ -7,7 +7,9 @@
 #include "viewer/scene/SceneCamera.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "Diamond/CuttingRegistry.h"
 #include "Marking/Marking.h"
+#include "document/DiamondStorage.h"
 #include "api/SolutionImp.h"
 #include "viewer/automation/VitrelLayer.h"
 #include "viewer/automation/VitrelSolution.h"
@@ -474,6 +476,22 @@ TEST_F(SectionsTest, RestoringPutsTheStoredViewIntoTheFirstScene)
     EXPECT_EQ(model_->GetFrozenSection(), nullptr);
     EXPECT_NEAR(model_->GetSection(0)->GetTransform()->scale, 0.5, 1e-12);
     Work()->GetSceneManager()->RemoveScene(&scene);
+}
+
+TEST_F(SectionsTest, SolutionObjectsMeasureAgainstTheOpenModel)
+{
+    Activate({DEVORU(0, 0, 0)});
+    auto* stored = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
+    stored->roundedMass = 0.07;
+    engine_->marking()->addDiamond(stored);
+    SolutionTreeItem* item = document_->GetTreeModel()->GetTopItem()->GetSolutions()->FindSolutionItem(engine_);
+    ASSERT_NE(item, nullptr);
+    CVitrelSolution* solution = item->GetAutomation();
+    const double rough = model_->GetRoughWeight();
+    ASSERT_GT(rough, 0.0);
+    EXPECT_NEAR(solution->GetYield(), 0.07 / rough, 1e-12);
+    ASSERT_NE(solution->GetDiamondPolyhedron(0), nullptr);
+    EXPECT_NEAR(solution->GetDiamondWeight(0), solution->GetDiamondPolyhedron(0)->volume() * 3.51524 * 0.005, 1e-12);
 }
 
 TEST_F(SectionsTest, SectionsAreTheScenesLayers)
