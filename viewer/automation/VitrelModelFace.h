@@ -49,7 +49,7 @@ public:
     virtual void SetFlagA(uint8_t value) = 0;
     virtual uint8_t GetFlagB() = 0;
     virtual void SetFlagB(uint8_t value) = 0;
-    virtual void* GetAuxModel(int32_t index) = 0;
+    virtual POLYHEDRON* GetAuxModel(int32_t index) = 0;
     virtual POLYHEDRON* GetDefaultPolyhedron() = 0;
     virtual POLYHEDRON* GetPolyhedron(int32_t kind) = 0;
     virtual int32_t GetBodyCount() = 0;
@@ -84,7 +84,8 @@ public:
     virtual void Reserved1(int32_t) = 0;
     virtual int32_t Reserved2(int32_t) = 0;
     virtual IVitrelSolution* ActivateSolutionOf(Kavem::Solution* object) = 0;
-    virtual void SetAuxModels(void* const* models) = 0;
+    // Takes the three models (the tree model keeps and deletes them).
+    virtual void SetAuxModels(POLYHEDRON* const* models) = 0;
     virtual void SetAuxPolyhedron(const POLYHEDRON* polyhedron) = 0;
     virtual BASIS GetPlacement() = 0;
     virtual void* SetPlacement(BASIS placement) = 0;

@@ -225,6 +225,18 @@ double CVitrelModel::GetDensity()
     return document_ ? document_->GetCrystal().GetDensity() : CSimpleCrystal().GetDensity();
 }
 
+POLYHEDRON* CVitrelModel::GetAuxModel(int32_t index)
+{
+    TreeModel* tree = Tree();
+    return tree ? tree->GetAuxModel(index) : nullptr;
+}
+
+void CVitrelModel::SetAuxModels(POLYHEDRON* const* models)
+{
+    if (TreeModel* tree = Tree())
+        tree->SetAuxModels(models);
+}
+
 BASIS CVitrelModel::GetPlacement()
 {
     TreeModel* tree = Tree();

@@ -55,7 +55,8 @@ public:
     void SetFlagA(uint8_t value) override { flagA_ = value; }
     uint8_t GetFlagB() override { return flagB_; }
     void SetFlagB(uint8_t value) override { flagB_ = value; }
-    void* GetAuxModel(int32_t) override { return nullptr; }
+    // Kept in the tree model's three slots.
+    POLYHEDRON* GetAuxModel(int32_t index) override;
     POLYHEDRON* GetDefaultPolyhedron() override { return GetPolyhedron(3); }
     POLYHEDRON* GetPolyhedron(int32_t kind) override;
     int32_t GetBodyCount() override { return static_cast<int32_t>(bodies_.size()) + 1; }
@@ -94,7 +95,7 @@ public:
     void Reserved1(int32_t) override {}
     int32_t Reserved2(int32_t) override { return 0; }
     IVitrelSolution* ActivateSolutionOf(Kavem::Solution* object) override;
-    void SetAuxModels(void* const*) override {}
+    void SetAuxModels(POLYHEDRON* const* models) override;
     void SetAuxPolyhedron(const POLYHEDRON*) override {}
     BASIS GetPlacement() override;
     void* SetPlacement(BASIS placement) override;

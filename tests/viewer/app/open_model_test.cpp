@@ -199,6 +199,21 @@ TEST_F(OpenModelTest, UserDataBlocks)
     EXPECT_EQ(model_->GetUserDataCount(), 0);
 }
 
+TEST_F(OpenModelTest, AuxiliaryModelsAreKeptByTheTree)
+{
+    EXPECT_EQ(model_->GetAuxModel(0), nullptr);
+    POLYHEDRON* models[3] = {vt_test::MakeCube(1.0), nullptr, vt_test::MakeCube(2.0)};
+    model_->SetAuxModels(models);
+    EXPECT_EQ(model_->GetAuxModel(0), models[0]);
+    EXPECT_EQ(model_->GetAuxModel(1), nullptr);
+    EXPECT_EQ(model_->GetAuxModel(2), models[2]);
+    EXPECT_EQ(model_->GetAuxModel(3), nullptr);
+    POLYHEDRON* again[3] = {vt_test::MakeCube(3.0), nullptr, nullptr};
+    model_->SetAuxModels(again);  // the former ones are deleted
+    EXPECT_EQ(model_->GetAuxModel(0), again[0]);
+    EXPECT_EQ(model_->GetAuxModel(2), nullptr);
+}
+
 TEST_F(OpenModelTest, WithoutSolutionsNothingIsComputed)
 {
     const CONFORM view(getIdentitySpin(), DEVORU(0, 0, 0), 1.0);
