@@ -4,7 +4,7 @@
 // polyhedra and weights), its colour and the item's grading state, flags
 // and actions. Main thread only.
 
-#include "viewer/automation/VitrelPluginContract.h"
+#include "viewer/automation/VitrelSolutionContract.h"
 
 #include <atomic>
 #include <cstdint>

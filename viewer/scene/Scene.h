@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class SceneCamera;
+
 class Scene {
 public:
     virtual ~Scene() = default;
@@ -24,6 +26,12 @@ public:
     virtual void ReleaseUpdates() = 0;
     // The scene options 1 to 3; false when the scene refuses the value.
     virtual bool SetOption(int option, int value) = 0;
+    // The camera of the scene's viewport.
+    virtual SceneCamera* GetCamera() = 0;
+    // True while a photo fixes the camera.
+    virtual bool IsCameraFixed() const = 0;
+    // The photo cache keeps only what is valid below the level.
+    virtual void InvalidatePhotoCache(int level) = 0;
 };
 
 // What the shell asks of a scene frame (the document's frame of scenes).

@@ -7,6 +7,9 @@
 
 #include <vector>
 
+// The observer face's identifier.
+constexpr GUID IID_IObserver = {0x92FC248C, 0x8324, 0x4580, {0x99, 0xF2, 0x42, 0x59, 0x59, 0xFB, 0x01, 0xE2}};
+
 class SceneItem {
 public:
     // Visibility states: 0 shown (switched on), 1 hidden (by default),
@@ -19,14 +22,63 @@ public:
     virtual std::vector<SceneItem*> GetSceneChildren() const = 0;
     // Sends the message to the item's observers with a null sender.
     virtual void NotifyObservers(Kavem::IMessage* message) = 0;
+    // The subject the scene manager observes.
+    virtual Kavem::ISubject* GetSubject() = 0;
+    // True for the model's current item (the one a motion moves).
+    virtual bool IsCurrentItem() const = 0;
+    // Moves the engine object behind the item (a diamond or a layer) by a
+    // placement in model coordinates; nothing for other items.
+    virtual void MoveObject(const CONFORM& motion) = 0;
+    virtual bool IsDiamond() const { return false; }
+    // A diamond's axis: the normal of its first side turned by its
+    // placement, unit length; false without sides or for other items.
+    virtual bool GetDiamondAxis(DEVORU*) const { return false; }
 
 protected:
     ~SceneItem() = default;
 };
 
+// The item that a tree message about one item carries.
+class SceneItemMessage {
+public:
+    virtual SceneItem* GetSceneItem() const = 0;
+
+protected:
+    ~SceneItemMessage() = default;
+};
+
+// What the scene manager asks of the workspace that owns it.
+class SceneHost {
+public:
+    virtual int GetSceneWorkMode() const = 0;
+    virtual bool BroadcastSceneEvent(int code, intptr_t parameter) = 0;
+
+protected:
+    ~SceneHost() = default;
+};
+
+// What the scene manager asks of the document's model tree.
+class SceneTree {
+public:
+    virtual SceneItem* GetRootSceneItem() const = 0;
+    // Sends the message to the tree's observers with a null sender.
+    virtual void NotifyTreeObservers(Kavem::IMessage* message) = 0;
+
+protected:
+    ~SceneTree() = default;
+};
+
 enum : uint32_t {
+    MSG_SCENE_ITEM_ADDED = 2550,    // the tree's MessageTIAdded
+    MSG_SCENE_ITEM_DELETED = 2551,  // the tree's MessageTIDeleted
+    MSG_DISABLE_GUI_UPDATE = 2501,
+    MSG_ENABLE_GUI_UPDATE = 2502,
+    MSG_MOVE_PANEL_MODEL = 2503,
+    MSG_MOVE_OBJECT_BY_MOUSE = 2504,
     MSG_TI_VISIBILITY_CHANGED = 2552,
     MSG_TI_SCENE_EFF_VISIBILITY_CHANGED = 2553,
+    MSG_ACTIVE_SCENE_CHANGED = 2590,
+    MSG_SCENE_NEED_REFRESH = 2591,
 };
 
 class Scene;
@@ -56,4 +108,65 @@ public:
     SceneItem* item;
     Scene* scene;
     int32_t visible;  // 1 shown, 0 hidden
+};
+
+// Messages built on the sender's stack: not counted.
+class SceneStackMessage : public Kavem::IMessage {
+public:
+    bool QueryGuid(const GUID& id, void** out) override
+    {
+        if (id == Kavem::IID_IMessage || id == Kavem::IID_IQueryGuid) {
+            *out = static_cast<Kavem::IMessage*>(this);
+            return true;
+        }
+        *out = nullptr;
+        return false;
+    }
+};
+
+class MessageDisableGuiUpdate final : public SceneStackMessage {
+public:
+    uint32_t GetTypeID() const override { return MSG_DISABLE_GUI_UPDATE; }
+    void Sprint(Kavem::CString& text) override { text = "Disable GUI update"; }
+};
+
+class MessageEnableGuiUpdate final : public SceneStackMessage {
+public:
+    uint32_t GetTypeID() const override { return MSG_ENABLE_GUI_UPDATE; }
+    void Sprint(Kavem::CString& text) override { text = "Enable GUI update"; }
+};
+
+class MessageMovePanelModel final : public SceneStackMessage {
+public:
+    explicit MessageMovePanelModel(const CONFORM* motion) : motion(motion) {}
+    uint32_t GetTypeID() const override { return MSG_MOVE_PANEL_MODEL; }
+    void Sprint(Kavem::CString& text) override { text = "Move model by the movement panel"; }
+    const CONFORM* motion;
+};
+
+class MessageMoveObjectByMouse final : public SceneStackMessage {
+public:
+    MessageMoveObjectByMouse(Scene* scene, const CONFORM* motion) : scene(scene), motion(motion) {}
+    uint32_t GetTypeID() const override { return MSG_MOVE_OBJECT_BY_MOUSE; }
+    void Sprint(Kavem::CString& text) override { text = "Move object or scene by mouse"; }
+    Scene* scene;
+    const CONFORM* motion;
+};
+
+class MessageSceneNeedRefresh final : public SceneStackMessage {
+public:
+    explicit MessageSceneNeedRefresh(int32_t parameter) : parameter(parameter) {}
+    uint32_t GetTypeID() const override { return MSG_SCENE_NEED_REFRESH; }
+    void Sprint(Kavem::CString& text) override { text = "Someone want to refresh scene"; }
+    int32_t parameter;
+};
+
+// Counted; carries the tree model.
+class MessageActiveSceneChanged final : public Kavem::MessageBase {
+public:
+    explicit MessageActiveSceneChanged(SceneTree* tree) : tree(tree) {}
+    uint32_t GetTypeID() const override { return MSG_ACTIVE_SCENE_CHANGED; }
+    void Sprint(Kavem::CString& text) override { text = "This message is sent after a scene is activated or deactivated"; }
+    void freeSelf() override { delete this; }
+    SceneTree* tree;
 };

@@ -1,9 +1,12 @@
 #include "viewer/scene/SceneManager.h"
 
+#include "viewer/automation/MessageBoxes.h"
 #include "viewer/scene/Scene.h"
+#include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneItem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,6 +35,20 @@ int SceneManager::IndexOfScene(const Scene* scene) const
     return it == scenes_.end() ? -1 : static_cast<int>(it - scenes_.begin());
 }
 
+SceneManager::~SceneManager()
+{
+    SetTreeModel(nullptr);
+}
+
+void SceneManager::AnnounceActiveScene()
+{
+    if (!tree_)
+        return;
+    auto* message = new MessageActiveSceneChanged(tree_);
+    tree_->NotifyTreeObservers(message);
+    message->Release();
+}
+
 void SceneManager::SetActiveScene(Scene* scene)
 {
     if (scene == activeScene_)
@@ -41,6 +58,7 @@ void SceneManager::SetActiveScene(Scene* scene)
     if (scene)
         scene->SetActive(true);
     activeScene_ = scene;
+    AnnounceActiveScene();
 }
 
 void SceneManager::DeactivateScene(Scene* scene)
@@ -48,6 +66,153 @@ void SceneManager::DeactivateScene(Scene* scene)
     if (scene)
         scene->SetActive(false);
     activeScene_ = nullptr;
+    AnnounceActiveScene();
+}
+
+void SceneManager::Observe(SceneItem* item, bool on)
+{
+    if (on)
+        item->GetSubject()->AddObserver(this);
+    else
+        item->GetSubject()->RemoveObserver(this);
+    for (SceneItem* child : item->GetSceneChildren())
+        Observe(child, on);
+}
+
+void SceneManager::SetTreeModel(SceneTree* tree)
+{
+    if (tree == tree_)
+        return;
+    if (tree_ && tree_->GetRootSceneItem())
+        Observe(tree_->GetRootSceneItem(), false);
+    tree_ = tree;
+    if (tree_ && tree_->GetRootSceneItem())
+        Observe(tree_->GetRootSceneItem(), true);
+}
+
+bool SceneManager::QueryGuid(const GUID& id, void** out)
+{
+    if (id == IID_IObserver) {
+        *out = static_cast<Kavem::IObserver*>(this);
+        return true;
+    }
+    *out = nullptr;
+    return false;
+}
+
+void SceneManager::ForgetVisibility(SceneItem* item)
+{
+    hiddenItems_.erase(item);
+    shownItems_.erase(item);
+    shownByDefaultHiddenItems_.erase(item);
+    for (SceneItem* child : item->GetSceneChildren())
+        ForgetVisibility(child);
+}
+
+void SceneManager::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
+{
+    if (!message)
+        return;
+    switch (message->GetTypeID()) {
+    case MSG_MOVE_PANEL_MODEL: {
+        auto* move = static_cast<MessageMovePanelModel*>(message);
+        if (!activeScene_) {
+            ShowPlainMessageBox("Not found active scene for modifying viewport", "Vitrel", MB_OK);
+            return;
+        }
+        if (move->motion)
+            ApplyMotion(activeScene_, *move->motion);
+        break;
+    }
+    case MSG_MOVE_OBJECT_BY_MOUSE: {
+        auto* move = static_cast<MessageMoveObjectByMouse*>(message);
+        if (move->scene && move->motion)
+            ApplyMotion(move->scene, *move->motion);
+        break;
+    }
+    case MSG_SCENE_ITEM_ADDED:
+        if (auto* carried = dynamic_cast<SceneItemMessage*>(message); carried && carried->GetSceneItem())
+            carried->GetSceneItem()->GetSubject()->AddObserver(this);
+        break;
+    case MSG_SCENE_ITEM_DELETED:
+        if (auto* carried = dynamic_cast<SceneItemMessage*>(message); carried && carried->GetSceneItem()) {
+            carried->GetSceneItem()->GetSubject()->RemoveObserver(this);
+            // An item at a reused address starts from its default.
+            ForgetVisibility(carried->GetSceneItem());
+        }
+        break;
+    case MSG_SCENE_NEED_REFRESH:
+        RefreshScenes(static_cast<MessageSceneNeedRefresh*>(message)->parameter);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The first item of the subtree, depth first, that is the current one.
+SceneItem* FindCurrentItem(SceneItem* item)
+{
+    if (item->IsCurrentItem())
+        return item;
+    for (SceneItem* child : item->GetSceneChildren())
+        if (SceneItem* found = FindCurrentItem(child))
+            return found;
+    return nullptr;
+}
+
+// The rotation r s r^-1.
+SPIN Conjugate(const SPIN& r, const SPIN& s)
+{
+    return r * s * ~r;
+}
+
+}  // namespace
+
+void SceneManager::ApplyMotion(Scene* scene, const CONFORM& motion)
+{
+    SceneCamera* camera = scene ? scene->GetCamera() : nullptr;
+    if (!camera)
+        return;
+    const CONFORM view = camera->GetConform();
+    const SPIN inverse = ~view.spin;
+    const SPIN local = inverse * motion.spin * view.spin;
+    if (moveObjects_) {
+        const CONFORM model(local, inverse(motion.shift) / view.scale, motion.scale);
+        SceneItem* current = tree_ && tree_->GetRootSceneItem() ? FindCurrentItem(tree_->GetRootSceneItem()) : nullptr;
+        if (current)
+            current->MoveObject(model);
+        return;
+    }
+    camera->ApplyConform(motion);
+    scene->NeedRefresh(0);
+    const int n = GetSceneCount();
+    if (n == 1 || (n >= 4 && IndexOfScene(scene) == 3))
+        return;
+    for (int i = 0; i + 1 < n; ++i) {
+        Scene* other = GetScene(i);
+        SceneCamera* otherCamera = other->GetCamera();
+        if (other == scene || !otherCamera)
+            continue;
+        const SPIN ri = otherCamera->GetConform().spin;
+        otherCamera->ApplyConform(CONFORM(Conjugate(ri, local), DEVORU(0, 0, 0), motion.scale));
+        if (!other->IsCameraFixed())
+            other->NeedRefresh(0);
+    }
+}
+
+void SceneManager::CenterOnObject(const CONFORM& target)
+{
+    for (Scene* scene : scenes_) {
+        SceneCamera* camera = scene->GetCamera();
+        if (!camera)
+            continue;
+        const CONFORM view = camera->GetConform();
+        camera->ApplyConform(CONFORM(getIdentitySpin(), view.spin(target.shift) * view.scale, target.scale));
+        if (!scene->IsCameraFixed())
+            scene->NeedRefresh(0);
+    }
 }
 
 void SceneManager::RenumberScenes(int first)
@@ -138,4 +303,65 @@ int SceneManager::SetVisibility(SceneItem* item, const Scene* scene, int state)
     item->NotifyObservers(changed);
     changed->Release();
     return old;
+}
+
+namespace {
+
+// The rotation taking the unit direction from onto to, about to x from.
+SPIN TurnOnto(const DEVORU& from, const DEVORU& to)
+{
+    SPIN turn = getIdentitySpin();
+    const DEVORU axis = to & from;
+    getspin(turn, from, to, &axis);
+    return turn;
+}
+
+}  // namespace
+
+void SceneManager::OnItemSelected(SceneItem* item, SceneItem* previous)
+{
+    if (!item || !host_)
+        return;
+    const int HOST_EVENT_SELECTION = 1281;
+    switch (host_->GetSceneWorkMode()) {
+    case 2:
+        if (item->IsDiamond())
+            host_->BroadcastSceneEvent(HOST_EVENT_SELECTION, 0);
+        break;
+    case 4: {
+        DEVORU a(0, 0, 0);
+        if (!item->IsDiamond() || !item->GetDiamondAxis(&a) || scenes_.empty() || !scenes_[0]->GetCamera())
+            break;
+        const SPIN r0 = scenes_[0]->GetCamera()->GetConform().spin;
+        DEVORU e = r0(a);
+        e = e / abs(e);
+        const DEVORU up(0, 1, 0);
+        const SPIN q = std::fabs(1 - (e | up)) > 0.01 ? TurnOnto(e, up) : getIdentitySpin();
+        const SPIN k = ~r0 * q * r0;
+        for (size_t i = 0; i < scenes_.size(); ++i) {
+            SceneCamera* camera = scenes_[i]->GetCamera();
+            if (!camera)
+                continue;
+            const SPIN ri = camera->GetConform().spin;
+            if (i != 3) {
+                camera->ApplyConform(CONFORM(Conjugate(ri, k), DEVORU(0, 0, 0), 1.0));
+                continue;
+            }
+            DEVORU e3 = ri(a);
+            e3 = e3 / abs(e3);
+            const DEVORU view(0, 0, 1);
+            if (std::fabs(1 - (e3 | view)) < 0.01)
+                break;
+            camera->ApplyConform(CONFORM(TurnOnto(e3, view), DEVORU(0, 0, 0), 1.0));
+            scenes_[i]->OnEvent(HOST_EVENT_SELECTION, 0);
+        }
+        break;
+    }
+    case 5:
+        if (scenes_.size() >= 4 && (item->IsDiamond() || (previous && previous->IsDiamond())))
+            scenes_[3]->OnEvent(HOST_EVENT_SELECTION, 0);
+        break;
+    default:
+        break;
+    }
 }

@@ -2,6 +2,9 @@
 // The one object that knows every open scene: the scene list, the active
 // scene, host events to the scenes and the mouse and shooter settings.
 
+#include "api/KavemObjects.h"
+#include "devoru/Devoru.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -9,12 +12,16 @@
 
 class Scene;
 class SceneItem;
+class SceneHost;
+class SceneLayerSource;
+class SceneTree;
 class WorkSpace;
 
-class SceneManager {
+// Observes every item of the document's tree (a non-counted observer).
+class SceneManager : public Kavem::IObserver {
 public:
     SceneManager() = default;
-    ~SceneManager() = default;
+    virtual ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
@@ -31,8 +38,33 @@ public:
     Scene* GetScene(int index) const { return scenes_[static_cast<size_t>(index)]; }
     int IndexOfScene(const Scene* scene) const;
     Scene* GetActiveScene() const { return activeScene_; }
+    // Each change is announced as 2590 to the tree's observers.
     void SetActiveScene(Scene* scene);
     void DeactivateScene(Scene* scene);
+
+    // Observes the tree's root item and all below it instead of the
+    // former tree's (null: none).
+    void SetTreeModel(SceneTree* tree);
+    SceneTree* GetTreeModel() const { return tree_; }
+    // The open model's layers as the scene windows show them (null: none).
+    void SetLayerSource(SceneLayerSource* source) { layers_ = source; }
+    SceneLayerSource* GetLayerSource() const { return layers_; }
+    bool QueryGuid(const GUID& id, void** out) override;
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    // 2503, 2504 motions; 2550 observe the item; 2551 let it go and forget
+    // the visibility of it and its subtree; 2591 to every scene.
+    void OnUpdate(Kavem::ISubject* subject, Kavem::IMessage* message) override;
+
+    // A motion in the scene camera's coordinates: moves the current item
+    // when objects move, else turns the camera and its linked scenes.
+    void ApplyMotion(Scene* scene, const CONFORM& motion);
+    // Centres every camera on the target's shift, at its scale.
+    void CenterOnObject(const CONFORM& target);
+    // The workspace's work mode decides: 2 a diamond is broadcast as 1281;
+    // 4 the views turn toward the diamond's axis; 5 scene 4 hears 1281.
+    void OnItemSelected(SceneItem* item, SceneItem* previous);
+    void SetHost(SceneHost* host) { host_ = host; }
     // "Scene %d" with the 1-based number, from index first on.
     void RenumberScenes(int first);
 
@@ -69,6 +101,13 @@ private:
     Scene* activeScene_ = nullptr;
     std::vector<Scene*> scenes_;
     bool moveObjects_ = false;
+    void Observe(SceneItem* item, bool on);
+    void ForgetVisibility(SceneItem* item);
+    void AnnounceActiveScene();
+
+    SceneTree* tree_ = nullptr;
+    SceneLayerSource* layers_ = nullptr;
+    SceneHost* host_ = nullptr;
     std::set<const SceneItem*> hiddenItems_;
     std::set<const SceneItem*> shownItems_;
     std::set<const SceneItem*> shownByDefaultHiddenItems_;

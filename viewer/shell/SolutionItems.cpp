@@ -12,6 +12,8 @@
 #include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/TreeModel.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/WorkSpace.h"
 
 #include <wx/colordlg.h>
@@ -114,6 +116,8 @@ struct CurrentAppraiser {
 
 SolutionTreeItem::SolutionTreeItem(Kavem::Solution* solution) : solution_(solution)
 {
+    static uint64_t serials = 0;
+    serial_ = ++serials;
     BuildChildren(true, false);
     solution_->AddObserver(ObserverFace());
     stored_ = solution_->getOptimizationSolution();
@@ -260,10 +264,18 @@ bool SolutionTreeItem::RunAction(int action)
     return false;
 }
 
-bool SolutionTreeItem::GetOpenModel(double*, double*) const
+bool SolutionTreeItem::GetOpenModel(double* roughMass, double* densityFactor) const
 {
-    // The document has no open model yet.
-    return false;
+    TreeModel* tree = TreeOfItem(const_cast<SolutionTreeItem*>(this));
+    SceneManager* scenes = tree ? tree->GetSceneManager() : nullptr;
+    WorkSpace* workspace = scenes ? scenes->GetWorkSpace() : nullptr;
+    CVitrelDoc* document = workspace ? workspace->GetDocument() : nullptr;
+    CVitrelModel* model = document ? document->GetModel() : nullptr;
+    if (!model || document->GetTreeModel() != tree)
+        return false;
+    *roughMass = model->GetRoughWeight();
+    *densityFactor = model->GetDensity();
+    return true;
 }
 
 POLYHEDRON* SolutionTreeItem::MakeDiamondPolyhedron(Kavem::Diamond* diamond) const
@@ -513,6 +525,20 @@ void DiamondTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
     }
     if (type == MSG_DIAMOND_CHANGED || type == MSG_OBJECT_MODIFIED)
         BroadcastFromItem(this, HOST_EVENT_DIAMOND_CHANGED, 0);
+}
+
+bool DiamondTreeItem::GetDiamondAxis(DEVORU* axis) const
+{
+    Kavem::DiamondImp* engine = Engine(diamond_);
+    const Kavem::GeometricModel* model = engine ? engine->getGeometricModel() : nullptr;
+    if (!model || model->sides.empty())
+        return false;
+    const DEVORU turned = model->transform | model->sides.front().plane.normal;
+    const double length = abs(turned);
+    if (length <= 0)
+        return false;
+    *axis = turned / length;
+    return true;
 }
 
 bool DiamondTreeItem::SetGradeFromText(const std::string& text)

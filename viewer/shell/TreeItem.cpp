@@ -6,16 +6,6 @@
 
 #include <wx/menu.h>
 
-bool TreeStackMessage::QueryGuid(const GUID& id, void** out)
-{
-    if (id == Kavem::IID_IMessage || id == Kavem::IID_IQueryGuid) {
-        *out = static_cast<Kavem::IMessage*>(this);
-        return true;
-    }
-    *out = nullptr;
-    return false;
-}
-
 void DefaultVisitor::VisitRoot(RootTreeItem* item) { VisitDefault(item); }
 void DefaultVisitor::VisitModel(ModelTreeItem* item) { VisitDefault(item); }
 void DefaultVisitor::VisitInclusions(InclusionsTreeItem* item) { VisitDefault(item); }
@@ -79,6 +69,32 @@ void TreeItem::SetName(const std::string&)
 }
 
 void TreeItem::Accept(Visitor*, bool) {}
+
+SceneItem* MessageTIAdded::GetSceneItem() const
+{
+    return item;
+}
+
+SceneItem* MessageTIDeleted::GetSceneItem() const
+{
+    return item;
+}
+
+SceneItem* MessageTISelectionChanged::GetSceneItem() const
+{
+    return item;
+}
+
+SceneItem* MessageUpdateTreeItem::GetSceneItem() const
+{
+    return item;
+}
+
+void TreeItem::MoveObject(const CONFORM& motion)
+{
+    MoveObjectVisitor move(&motion);
+    Accept(&move, false);
+}
 
 std::vector<SceneItem*> TreeItem::GetSceneChildren() const
 {

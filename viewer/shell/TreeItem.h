@@ -27,8 +27,6 @@ class SolutionTreeItem;
 class DiamondTreeItem;
 class LayerTreeItem;
 
-// The observer face's identifier.
-constexpr GUID IID_IObserver = {0x92FC248C, 0x8324, 0x4580, {0x99, 0xF2, 0x42, 0x59, 0x59, 0xFB, 0x01, 0xE2}};
 
 enum : uint32_t {
     MSG_SOLUTION_ADDED = 1556,
@@ -81,9 +79,10 @@ protected:
     virtual ~TreeHeapMessage() = default;
 };
 
-class MessageTIAdded final : public TreeHeapMessage {
+class MessageTIAdded final : public TreeHeapMessage, public SceneItemMessage {
 public:
     MessageTIAdded(TreeItem* item, TreeItem* after, TreeItem* parent) : item(item), after(after), parent(parent) {}
+    SceneItem* GetSceneItem() const override;
     uint32_t GetTypeID() const override { return MSG_TI_ADDED; }
     void Sprint(Kavem::CString& text) override { text = "New tree item is inserted"; }
     TreeItem* item;
@@ -91,18 +90,20 @@ public:
     TreeItem* parent;
 };
 
-class MessageTIDeleted final : public TreeHeapMessage {
+class MessageTIDeleted final : public TreeHeapMessage, public SceneItemMessage {
 public:
     MessageTIDeleted(TreeItem* item, TreeItem* parent) : item(item), parent(parent) {}
+    SceneItem* GetSceneItem() const override;
     uint32_t GetTypeID() const override { return MSG_TI_DELETED; }
     void Sprint(Kavem::CString& text) override { text = "A tree item is to be destroyed"; }
     TreeItem* item;
     TreeItem* parent;
 };
 
-class MessageTISelectionChanged final : public TreeHeapMessage {
+class MessageTISelectionChanged final : public TreeHeapMessage, public SceneItemMessage {
 public:
     MessageTISelectionChanged(TreeItem* item, int32_t selected) : item(item), selected(selected) {}
+    SceneItem* GetSceneItem() const override;
     uint32_t GetTypeID() const override { return MSG_TI_SELECTION_CHANGED; }
     void Sprint(Kavem::CString& text) override { text = "A tree item's was selected or unselected"; }
     TreeItem* item;
@@ -110,10 +111,7 @@ public:
 };
 
 // Stack messages: not counted.
-class TreeStackMessage : public Kavem::IMessage {
-public:
-    bool QueryGuid(const GUID& id, void** out) override;
-};
+class TreeStackMessage : public SceneStackMessage {};
 
 class MessageBeforeModelDelete final : public TreeStackMessage {
 public:
@@ -133,9 +131,10 @@ public:
     int32_t expand;
 };
 
-class MessageUpdateTreeItem final : public TreeStackMessage {
+class MessageUpdateTreeItem final : public TreeStackMessage, public SceneItemMessage {
 public:
     explicit MessageUpdateTreeItem(TreeItem* item) : item(item) {}
+    SceneItem* GetSceneItem() const override;
     uint32_t GetTypeID() const override { return MSG_UPDATE_TREE_ITEM; }
     void Sprint(Kavem::CString& text) override { text = "Update tree item"; }
     TreeItem* item;
@@ -266,6 +265,11 @@ public:
     TreeItem* GetVisibilityParent() const override { return GetParent(); }
     std::vector<SceneItem*> GetSceneChildren() const override;
     void NotifyObservers(Kavem::IMessage* message) override { UpdateAllObservers(nullptr, message); }
+    Kavem::ISubject* GetSubject() override { return this; }
+    // The active mark is the current-item flag.
+    bool IsCurrentItem() const override { return active_; }
+    // Lets the item accept a move visitor (a diamond or layer moves).
+    void MoveObject(const CONFORM& motion) override;
     virtual bool HasExclusiveChildren() const { return false; }
     // Throws TreeRenameRefused.
     virtual void SetName(const std::string& name);

@@ -123,6 +123,8 @@ public:
 
     Kavem::Solution* GetSolution() const override { return solution_; }
     CVitrelSolution* GetAutomation() const { return automation_; }
+    // Unique among the items of the run; host events name the item by it.
+    uint64_t GetSerial() const { return serial_; }
     double GetTotalPrice() const;
     double GetTotalMass() const;
     double GetMassChange() const override { return GetTotalMass() - storedMass_; }
@@ -187,6 +189,7 @@ private:
     int gradingState_ = 1;
     std::vector<TreeItem*> children_;
     CVitrelSolution* automation_ = nullptr;
+    uint64_t serial_;
 };
 
 class DiamondTreeItem final : public TreeItem {
@@ -207,6 +210,8 @@ public:
     // Observes the new diamond instead of the former one.
     void Rebind(Kavem::Diamond* diamond);
     ClarityTexts& GetClarityTexts() { return clarity_; }
+    bool IsDiamond() const override { return true; }
+    bool GetDiamondAxis(DEVORU* axis) const override;
     // The grade of that name (ignoring case) of the current appraiser;
     // false, with the diamond unchanged, when it cannot be set.
     bool SetGradeFromText(const std::string& text);

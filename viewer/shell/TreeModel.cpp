@@ -46,6 +46,22 @@ ModelTreeItem* TreeModel::GetTopItem() const
     return children.empty() ? nullptr : static_cast<ModelTreeItem*>(children.front());
 }
 
+SceneItem* TreeModel::GetRootSceneItem() const
+{
+    return root_;
+}
+
+POLYHEDRON* TreeModel::GetAuxModel(int index) const
+{
+    return index >= 0 && index < 3 ? auxModels_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void TreeModel::SetAuxModels(POLYHEDRON* const* models)
+{
+    for (size_t i = 0; i < auxModels_.size(); ++i)
+        auxModels_[i].reset(models ? models[i] : nullptr);
+}
+
 PolishedSideTable* TreeModel::GetLookup()
 {
     if (!lookup_)

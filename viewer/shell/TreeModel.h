@@ -6,11 +6,14 @@
 
 #include "viewer/shell/TreeItems.h"
 
+#include <array>
+#include <memory>
 #include <vector>
 
 class C3DInclusionContainer;
 class CKavemVitrelInclusion;
 class PolishedSideTable;
+class POLYHEDRON;
 class SceneManager;
 
 enum : int {
@@ -21,8 +24,10 @@ enum : int {
 };
 
 // Its observer face is what the engine's file manager reports new models to.
-class TreeModel : public TreeSubject {
+class TreeModel : public TreeSubject, public SceneTree {
 public:
+    SceneItem* GetRootSceneItem() const override;
+    void NotifyTreeObservers(Kavem::IMessage* message) override { UpdateAllObservers(nullptr, message); }
     TreeModel();
     // Deletes the items, then destroys the engine models, then deletes
     // each container before releasing its inclusion.
@@ -56,6 +61,11 @@ public:
     // Through the scene manager's workspace; false without one.
     bool BroadcastEvent(int code, intptr_t parameter);
 
+    // The three auxiliary models of the stone (owned; null when none).
+    POLYHEDRON* GetAuxModel(int index) const;
+    // Takes the three models (null entries allowed), deleting those held.
+    void SetAuxModels(POLYHEDRON* const* models);
+
     const BASIS& GetPlacement() const { return placement_; }
     void SetPlacement(const BASIS& placement) { placement_ = placement; }
 
@@ -68,4 +78,5 @@ private:
     std::vector<CKavemVitrelInclusion*> inclusions_;
     PolishedSideTable* lookup_ = nullptr;
     BASIS placement_;
+    std::array<std::unique_ptr<POLYHEDRON>, 3> auxModels_;
 };

@@ -7,6 +7,8 @@
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/ShellProfile.h"
 
@@ -34,6 +36,7 @@ WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
 {
     sceneManager_ = new SceneManager();
     sceneManager_->SetWorkSpace(this);
+    sceneManager_->SetHost(this);
     appraiserData_ = Kavem::IAppraiserDataContainer::MakeContainer();
     LoadProfileSettings();
     automation_ = new CVitrelAutomation(this);
@@ -168,6 +171,17 @@ void WorkSpace::ModeChanged(int previous, int current)
         workModes_[0].modeState = workModes_[1].modeState;
     else if (previous == 0 || previous == 1)
         layout_->SetViewKind(0);
+    if (current == 4 && document_) {
+        // The last selected item, depth first.
+        TreeItem* selected = nullptr;
+        TraverseTreeItems(
+            [](TreeItem* item, void* found) {
+                if (item->IsSelected())
+                    *static_cast<TreeItem**>(found) = item;
+            },
+            document_->GetTreeModel()->GetRootItem(), &selected);
+        sceneManager_->OnItemSelected(selected, nullptr);
+    }
     if (current == 5 && sceneManager_->GetSceneCount() > 3) {
         Scene* scene3 = sceneManager_->GetScene(3);
         scene3->OnEvent(1281, 0);
@@ -209,6 +223,9 @@ bool WorkSpace::BroadcastEvent(int code, intptr_t parameter)
 {
     if (!broadcasting_)
         return false;
+    // The open model answers first.
+    if (document_ && document_->GetModel())
+        document_->GetModel()->OnEvent(code, parameter);
     // Copied: a panel may close itself while it handles the event.
     const std::vector<IVitrelPanel*> panels = openPanels_;
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)
@@ -301,6 +318,10 @@ void WorkSpace::SetDocument(CVitrelDoc* document)
     if (layout_ && layout_->IsContourEditing())
         layout_->SetContourEditing(false);
     document_ = document;
+    if (sceneManager_) {
+        sceneManager_->SetTreeModel(document ? document->GetTreeModel() : nullptr);
+        sceneManager_->SetLayerSource(document ? document->GetModel() : nullptr);
+    }
     const std::vector<IVitrelPanel*> panels = openPanels_;
     for (auto it = panels.rbegin(); it != panels.rend(); ++it)
         (*it)->SetDocument(document);

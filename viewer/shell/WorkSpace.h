@@ -5,6 +5,7 @@
 // broadcasts every host event. GUI thread only.
 
 #include "viewer/automation/BlwInterface.h"
+#include "viewer/scene/SceneItem.h"
 #include "viewer/shell/WorkMode.h"
 
 #include <cstdint>
@@ -31,10 +32,10 @@ enum : int {
     WORKSPACE_PROPERTY_FLAG = 0x80000,
 };
 
-class WorkSpace {
+class WorkSpace : public SceneHost {
 public:
     WorkSpace();
-    ~WorkSpace();
+    virtual ~WorkSpace();
     WorkSpace(const WorkSpace&) = delete;
     WorkSpace& operator=(const WorkSpace&) = delete;
 
@@ -58,6 +59,9 @@ public:
     void DropProjectWorkMode();
 
     bool BroadcastEvent(int code, intptr_t parameter);
+    // The scene manager's view of the workspace.
+    int GetSceneWorkMode() const override { return GetCurrentWorkMode(); }
+    bool BroadcastSceneEvent(int code, intptr_t parameter) override { return BroadcastEvent(code, parameter); }
     bool IsBroadcasting() const { return broadcasting_; }
     void SetBroadcasting(bool on) { broadcasting_ = on; }
     bool OnIdle(int count);

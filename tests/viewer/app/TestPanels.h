@@ -3,9 +3,12 @@
 
 #include "viewer/automation/Logger.h"
 #include "viewer/scene/Scene.h"
+#include "viewer/scene/SceneCamera.h"
 #include "viewer/shell/VitrelPanel.h"
+#include "viewer/shell/WorkSpace.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +39,10 @@ public:
             const auto* bytes = reinterpret_cast<const uint8_t*>(parameter);
             inclusionRecords.emplace_back(bytes, bytes + 20);
         }
+        if (code == 786) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(parameter);
+            bodyRecords.emplace_back(bytes, bytes + 12);
+        }
         if (code >= 4097 && code <= 4099) {
             const auto* record = reinterpret_cast<const int32_t*>(parameter);
             modeRecord.assign(record, record + 4);
@@ -43,6 +50,7 @@ public:
     }
     bool OnIdle(int) override { return wantsIdle; }
     std::vector<intptr_t> parameters;
+    std::vector<std::vector<uint8_t>> bodyRecords;
     bool StaysAlive() const override { return staysAlive_; }
     void Show(bool show) override { journal_.add((show ? "show " : "hide ") + std::to_string(id_)); }
     void Close() override
@@ -104,6 +112,13 @@ public:
         journal_.add(name_ + " option " + std::to_string(option) + "=" + std::to_string(value));
         return true;
     }
+    SceneCamera* GetCamera() override { return &camera; }
+    bool IsCameraFixed() const override { return cameraFixed; }
+    void InvalidatePhotoCache(int level) override { photoCacheLevels.push_back(level); }
+    std::vector<int> photoCacheLevels;
+
+    SceneCamera camera;
+    bool cameraFixed = false;
 
     bool active = false;
     std::string title;
@@ -132,4 +147,30 @@ public:
     bool IsEnabled(const char*, const char*, int, int) override { return true; }
     int count = 1;
     std::vector<std::string> lines;
+};
+
+// A workspace with one open test panel (id 7) that hears its broadcasts.
+class ListeningWorkSpace {
+public:
+    ListeningWorkSpace()
+    {
+        WorkSpace::ClearPanelFactories();
+        WorkSpace::RegisterPanelFactory(&panels_, 7);
+        workspace_ = std::make_unique<WorkSpace>();
+        workspace_->ShowPanel(7);
+    }
+    ~ListeningWorkSpace()
+    {
+        workspace_.reset();
+        WorkSpace::ClearPanelFactories();
+    }
+    ListeningWorkSpace(const ListeningWorkSpace&) = delete;
+    ListeningWorkSpace& operator=(const ListeningWorkSpace&) = delete;
+    WorkSpace* Get() const { return workspace_.get(); }
+    TestPanel* Panel() const { return panels_.last; }
+
+private:
+    Journal journal_;
+    TestPanelFactory panels_{7, journal_};
+    std::unique_ptr<WorkSpace> workspace_;
 };

@@ -4,13 +4,17 @@
 
 #include "TestPanels.h"
 
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneViewport.h"
 #include "viewer/shell/TreeItems.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -198,6 +202,361 @@ TEST_F(SceneVisibilityTest, IconsFollowTheActiveSceneAndTheActiveMark)
     IconChoser icon(&scenes_, scenes_.GetActiveScene());
     icon.Accept(&empty);
     EXPECT_EQ(icon.GetImage(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The direction v turned by a spin.
+DEVORU Turn(const SPIN& spin, const DEVORU& v)
+{
+    return spin(v);
+}
+
+// True when two spins turn every axis the same way.
+bool SameRotation(const SPIN& a, const SPIN& b)
+{
+    for (const DEVORU& axis : {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)})
+        if (abs(Turn(a, axis) - Turn(b, axis)) > 1e-9)
+            return false;
+    return true;
+}
+
+class SceneMotionTest : public ::testing::Test {
+protected:
+    void AddScenes(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            scenes_.push_back(std::make_unique<TestScene>("s" + std::to_string(i), journal_));
+            // Every camera starts turned its own way.
+            scenes_.back()->camera.SetConform(
+                CONFORM(SPIN(DEVORU(1, i, 0.5), 0.3 * (i + 1)), DEVORU(0, 0, 0), 0.15));
+            manager_.AddScene(scenes_.back().get());
+        }
+    }
+    SPIN Spin(int i) const { return scenes_[static_cast<size_t>(i)]->camera.GetConform().spin; }
+    // Turns scene i by m in its camera's coordinates; answers each scene's
+    // model-space turn (R^-1 R').
+    std::vector<SPIN> TurnScene(int index, const SPIN& m)
+    {
+        std::vector<SPIN> before;
+        for (size_t i = 0; i < scenes_.size(); ++i)
+            before.push_back(Spin(static_cast<int>(i)));
+        manager_.ApplyMotion(scenes_[static_cast<size_t>(index)].get(), CONFORM(m, DEVORU(0, 0, 0), 1.0));
+        std::vector<SPIN> turns;
+        for (size_t i = 0; i < scenes_.size(); ++i)
+            turns.push_back(~before[i] * Spin(static_cast<int>(i)));
+        return turns;
+    }
+
+    Journal journal_;
+    SceneManager manager_;
+    std::vector<std::unique_ptr<TestScene>> scenes_;
+};
+
+TEST_F(SceneMotionTest, TheFirstThreeOfFourScenesTurnTogether)
+{
+    AddScenes(4);
+    const SPIN m(DEVORU(0, 0, 1), 0.4);
+    const SPIN local = ~Spin(0) * m * Spin(0);
+    std::vector<SPIN> turns = TurnScene(0, m);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SameRotation(turns[static_cast<size_t>(i)], local)) << i;
+    EXPECT_TRUE(SameRotation(turns[3], getIdentitySpin()));
+
+    // The fourth turns alone.
+    turns = TurnScene(3, m);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SameRotation(turns[static_cast<size_t>(i)], getIdentitySpin())) << i;
+    EXPECT_FALSE(SameRotation(turns[3], getIdentitySpin()));
+}
+
+TEST_F(SceneMotionTest, OfTwoScenesTheLastIsNeverTurnedAlong)
+{
+    AddScenes(2);
+    const SPIN m(DEVORU(0, 1, 0), 0.25);
+    std::vector<SPIN> turns = TurnScene(1, m);
+    EXPECT_TRUE(SameRotation(turns[0], turns[1]));
+    turns = TurnScene(0, m);
+    EXPECT_TRUE(SameRotation(turns[1], getIdentitySpin()));
+    EXPECT_FALSE(SameRotation(turns[0], getIdentitySpin()));
+}
+
+TEST_F(SceneMotionTest, APhotoFixedCameraTurnsWithoutARefresh)
+{
+    AddScenes(3);
+    scenes_[1]->cameraFixed = true;
+    journal_.lines.clear();
+    TurnScene(0, SPIN(DEVORU(0, 0, 1), 0.1));
+    EXPECT_EQ(journal_.lines, (std::vector<std::string>{"s0 refresh 0"}));
+}
+
+TEST_F(SceneMotionTest, CentringMovesEveryCameraOntoTheTarget)
+{
+    AddScenes(2);
+    manager_.CenterOnObject(CONFORM(getIdentitySpin(), DEVORU(1, 2, 3), 2.0));
+    for (int i = 0; i < 2; ++i) {
+        const CONFORM view = scenes_[static_cast<size_t>(i)]->camera.GetConform();
+        EXPECT_NEAR(view.scale, 0.3, 1e-12);
+    }
+}
+
+TEST_F(SceneMotionTest, TheMovementPanelNeedsAnActiveScene)
+{
+    std::vector<std::string> shown;
+    SetMessageBoxPresenter([&](const std::string& text, const std::string&, int) {
+        shown.push_back(text);
+        return IDOK;
+    });
+    const CONFORM motion(SPIN(DEVORU(0, 0, 1), 0.2), DEVORU(0, 0, 0), 1.0);
+    MessageMovePanelModel move(&motion);
+    manager_.OnUpdate(nullptr, &move);
+    EXPECT_EQ(shown, std::vector<std::string>{"Not found active scene for modifying viewport"});
+    AddScenes(1);
+    const SPIN before = Spin(0);
+    manager_.OnUpdate(nullptr, &move);
+    EXPECT_FALSE(SameRotation(before, Spin(0)));
+    SetMessageBoxPresenter(nullptr);
+}
+
+TEST(SceneCameraTest, RenderModesAndComposition)
+{
+    SceneCamera camera;
+    EXPECT_TRUE(SameRotation(camera.GetConform().spin, getIdentitySpin()));
+    EXPECT_EQ(camera.GetConform().scale, 1.0);
+    camera.SetRenderMode(4, 1);
+    camera.SetRenderMode(1, 8);
+    EXPECT_EQ(camera.GetRenderMode(1), 0);
+    EXPECT_EQ(camera.renderModes[4], 2);
+    camera.SetRenderMode(3, 5);
+    EXPECT_EQ(camera.GetRenderMode(3), 5);
+    EXPECT_EQ(camera.GetRenderMode(7), 0);
+    SceneCamera copy;
+    copy.CopyRenderModes(camera);
+    EXPECT_EQ(copy.GetRenderMode(3), 5);
+
+    // A relative motion goes before the present view.
+    camera.SetConform(CONFORM(getIdentitySpin(), DEVORU(1, 0, 0), 2.0));
+    camera.ApplyConform(CONFORM(SPIN(DEVORU(0, 0, 1), std::numbers::pi / 2), DEVORU(0, 0, 0), 1.0));
+    const DEVORU mapped = camera.GetConform()(DEVORU(1, 0, 0));
+    EXPECT_NEAR(abs(mapped - DEVORU(0, 3, 0)), 0.0, 1e-12);
+
+    camera.SetRefractionBody(nullptr, -1);
+    EXPECT_EQ(camera.refractiveIndex, 1.0);
+    camera.SetRefractionBody(nullptr, 2.42);
+    EXPECT_EQ(camera.refractiveIndex, 2.42);
+}
+
+TEST_F(SceneVisibilityTest, ADeletedItemLeavesNoRecordBehind)
+{
+    scenes_.SetVisibility(layer_, nullptr, 3);
+    scenes_.SetVisibility(solution_, nullptr, 0);
+    auto* deleted = new MessageTIDeleted(&model_, nullptr);
+    scenes_.OnUpdate(nullptr, deleted);
+    deleted->Release();
+    EXPECT_EQ(scenes_.GetVisibility(layer_, nullptr), 2);
+    EXPECT_EQ(scenes_.GetVisibility(solution_, nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An element that logs its draws and cache drops.
+class LoggingElement final : public FigureViewportElement {
+public:
+    LoggingElement(SceneItem* item, std::vector<std::string>& log, std::string name)
+        : item_(item), log_(log), name_(std::move(name))
+    {
+    }
+    SceneItem* GetItem() const override { return item_; }
+    void Draw(void*, SceneCamera&) override { log_.push_back("draw " + name_); }
+    void Invalidate() override { log_.push_back("drop " + name_); }
+
+private:
+    SceneItem* item_;
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+class CountingViewport final : public SceneViewport {
+public:
+    using SceneViewport::SceneViewport;
+    int repaints = 0;
+
+protected:
+    void Invalidate() override { ++repaints; }
+};
+
+class SceneViewportTest : public SceneVisibilityTest {
+protected:
+    void SetUp() override
+    {
+        SceneVisibilityTest::SetUp();
+        SetFigureElementFactory([this](SceneItem* item) -> FigureViewportElement* {
+            const std::string name = item == &model_ ? "model" : item == solution_ ? "solution"
+                                   : item == diamond_ ? "diamond" : "layer";
+            return new LoggingElement(item, log_, name);
+        });
+        viewport_ = std::make_unique<CountingViewport>(&first_, &scenes_);
+        viewport_->SetHasWindow(true);
+    }
+    void TearDown() override
+    {
+        viewport_.reset();
+        SetFigureElementFactory(nullptr);
+        SceneVisibilityTest::TearDown();
+    }
+
+    std::vector<std::string> log_;
+    std::unique_ptr<CountingViewport> viewport_;
+};
+
+TEST_F(SceneViewportTest, ANewViewportsCameraIsTheIdentityScaledDown)
+{
+    const CONFORM view = viewport_->GetCamera().GetConform();
+    EXPECT_TRUE(SameRotation(view.spin, getIdentitySpin()));
+    EXPECT_EQ(abs(view.shift), 0.0);
+    EXPECT_DOUBLE_EQ(view.scale, 0.15);
+}
+
+TEST_F(SceneViewportTest, ShowsTheVisibleItemsAndDrawsTheLastShownFirst)
+{
+    viewport_->AddSubtree(&model_);
+    // The solution is hidden by default, and with it its diamond.
+    EXPECT_EQ(viewport_->GetContainer().VisibleCount(), 2u);
+    viewport_->GetContainer().Draw(nullptr);
+    EXPECT_EQ(log_, (std::vector<std::string>{"draw layer", "draw model"}));
+
+    // Effective visibility of another scene changes nothing here.
+    const int repaints = viewport_->repaints;
+    auto* other = new MessageTISceneEffVisibilityChanged(layer_, &second_, 0);
+    viewport_->OnUpdate(nullptr, other);
+    other->Release();
+    EXPECT_EQ(viewport_->GetContainer().VisibleCount(), 2u);
+    // Hiding what is not shown is no change and no repaint.
+    viewport_->HideItem(diamond_);
+    EXPECT_EQ(viewport_->repaints, repaints);
+    // The scene manager's change reaches the viewport through the item.
+    layer_->AddObserver(viewport_.get());
+    scenes_.SetVisibility(layer_, &first_, 3);
+    EXPECT_EQ(viewport_->GetContainer().VisibleCount(), 1u);
+    EXPECT_EQ(viewport_->repaints, repaints + 1);
+
+    // An update of an item that is not shown drops its caches only.
+    log_.clear();
+    MessageUpdateTreeItem update(layer_);
+    viewport_->GetContainer().OnUpdate(nullptr, &update);
+    EXPECT_EQ(log_, std::vector<std::string>{"drop layer"});
+    EXPECT_EQ(viewport_->repaints, repaints + 1);
+    viewport_->RemoveSubtree(&model_);
+    EXPECT_EQ(viewport_->GetContainer().VisibleCount(), 0u);
+}
+
+TEST_F(SceneViewportTest, HeldUpdatesRepaintOnceWhenReleased)
+{
+    MessageDisableGuiUpdate disable;
+    MessageEnableGuiUpdate enable;
+    MessageSceneNeedRefresh refresh(0);
+    viewport_->OnUpdate(nullptr, &disable);
+    viewport_->OnUpdate(nullptr, &disable);
+    viewport_->OnUpdate(nullptr, &refresh);
+    viewport_->OnUpdate(nullptr, &enable);
+    EXPECT_EQ(viewport_->repaints, 0);
+    EXPECT_TRUE(viewport_->IsDirty());
+    viewport_->OnUpdate(nullptr, &enable);
+    EXPECT_EQ(viewport_->repaints, 1);
+    viewport_->OnUpdate(nullptr, &refresh);
+    EXPECT_EQ(viewport_->repaints, 2);
+    EXPECT_EQ(first_.photoCacheLevels, (std::vector<int>{0, 0}));  // each refresh reaches the scene's cache
+
+    // Without a window the request waits.
+    viewport_->SetHasWindow(false);
+    viewport_->OnUpdate(nullptr, &refresh);
+    EXPECT_EQ(viewport_->repaints, 2);
+    EXPECT_TRUE(viewport_->IsDirty());
+}
+
+}  // namespace
+
+namespace {
+
+// A diamond item with a given axis.
+class DiamondNode final : public TreeItem {
+public:
+    explicit DiamondNode(const DEVORU& axis) : axis_(axis) {}
+    bool IsDiamond() const override { return true; }
+    bool GetDiamondAxis(DEVORU* axis) const override
+    {
+        *axis = axis_;
+        return true;
+    }
+
+private:
+    DEVORU axis_;
+};
+
+class TestHost final : public SceneHost {
+public:
+    int GetSceneWorkMode() const override { return mode; }
+    bool BroadcastSceneEvent(int code, intptr_t) override
+    {
+        broadcast.push_back(code);
+        return true;
+    }
+    int mode = 0;
+    std::vector<int> broadcast;
+};
+
+class SelectionTest : public SceneMotionTest {
+protected:
+    void SetUp() override
+    {
+        AddScenes(4);
+        manager_.SetHost(&host_);
+    }
+    TestHost host_;
+    DiamondNode diamond_{DEVORU(0.6, 0, 0.8)};
+    Node other_;
+};
+
+TEST_F(SelectionTest, ModesTwoAndFiveAnnounceADiamond)
+{
+    host_.mode = 2;
+    manager_.OnItemSelected(&other_, nullptr);
+    manager_.OnItemSelected(&diamond_, nullptr);
+    EXPECT_EQ(host_.broadcast, std::vector<int>{1281});
+    host_.mode = 5;
+    journal_.lines.clear();
+    manager_.OnItemSelected(&other_, &diamond_);  // the previous item counts too
+    EXPECT_EQ(journal_.lines, std::vector<std::string>{"s3 event 1281"});
+    manager_.OnItemSelected(nullptr, &diamond_);
+    EXPECT_EQ(journal_.lines.size(), 1u);
+}
+
+TEST_F(SelectionTest, ModeFourTurnsTheViewsTowardTheDiamondsAxis)
+{
+    host_.mode = 4;
+    const DEVORU axis(0.6, 0, 0.8);
+    std::vector<SPIN> before;
+    for (int i = 0; i < 4; ++i)
+        before.push_back(Spin(i));
+    journal_.lines.clear();
+    manager_.OnItemSelected(&diamond_, nullptr);
+    // Scene 0 sees the axis upward; scenes 1 and 2 turned the same way in
+    // model space; scene 3 looks along it.
+    EXPECT_NEAR(abs(Spin(0)(axis) - DEVORU(0, 1, 0)), 0.0, 1e-9);
+    const SPIN k = ~before[0] * Spin(0);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_TRUE(SameRotation(~before[static_cast<size_t>(i)] * Spin(i), k)) << i;
+    EXPECT_NEAR(abs(Spin(3)(axis) - DEVORU(0, 0, 1)), 0.0, 1e-9);
+    EXPECT_EQ(journal_.lines, std::vector<std::string>{"s3 event 1281"});
+
+    // Already aligned: scene 3 stays and hears nothing.
+    journal_.lines.clear();
+    manager_.OnItemSelected(&diamond_, nullptr);
+    EXPECT_TRUE(journal_.lines.empty());
 }
 
 }  // namespace

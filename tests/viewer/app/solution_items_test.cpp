@@ -19,6 +19,8 @@
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/VitrelSolution.h"
 #include "viewer/gem/InclusionContainer.h"
+#include "viewer/scene/SceneCamera.h"
+#include "viewer/scene/SceneManager.h"
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/WorkSpace.h"
 
@@ -527,11 +529,8 @@ protected:
     void SetUp() override
     {
         SolutionItemsTest::SetUp();
-        WorkSpace::ClearPanelFactories();
-        WorkSpace::RegisterPanelFactory(&panels_, 7);
-        workspace_ = std::make_unique<WorkSpace>();
-        workspace_->ShowPanel(7);
-        tree_->SetSceneManager(workspace_->GetSceneManager());
+        workspace_ = std::make_unique<ListeningWorkSpace>();
+        tree_->SetSceneManager(workspace_->Get()->GetSceneManager());
         group_ = model_->AddSolutionsGroup("Imported");
     }
     void TearDown() override
@@ -539,7 +538,6 @@ protected:
         tree_->SetSceneManager(nullptr);
         SolutionItemsTest::TearDown();
         workspace_.reset();
-        WorkSpace::ClearPanelFactories();
     }
     SolutionTreeItem* Listed(const std::vector<std::pair<double, double>>& diamonds, int number = -1)
     {
@@ -553,16 +551,15 @@ protected:
     std::vector<intptr_t> SolutionEvents() const
     {
         std::vector<intptr_t> heard;
-        for (size_t i = 0; i < panels_.last->events.size(); ++i)
-            if (panels_.last->events[i] == HOST_EVENT_SOLUTION_CHANGED)
-                heard.push_back(panels_.last->parameters[i]);
+        const TestPanel* panel = workspace_->Panel();
+        for (size_t i = 0; i < panel->events.size(); ++i)
+            if (panel->events[i] == HOST_EVENT_SOLUTION_CHANGED)
+                heard.push_back(panel->parameters[i]);
         return heard;
     }
     static intptr_t Parameter(IVitrelSolution* solution) { return reinterpret_cast<intptr_t>(solution); }
 
-    Journal journal_;
-    TestPanelFactory panels_{7, journal_};
-    std::unique_ptr<WorkSpace> workspace_;
+    std::unique_ptr<ListeningWorkSpace> workspace_;
     SolutionsGroupTreeItem* group_ = nullptr;
 };
 
@@ -685,6 +682,81 @@ TEST_F(SolutionAutomationTest, AReferenceOutlivingTheItemAnswersWithoutASolution
     EXPECT_FALSE(solution->SetName("Other"));
     EXPECT_EQ(solution->GetMassChange(), 0.0);
     EXPECT_EQ(solution->Release(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The scene manager over the tree: what it observes and what it moves.
+class SceneOverTreeTest : public SolutionItemsTest {
+protected:
+    void SetUp() override
+    {
+        SolutionItemsTest::SetUp();
+        manager_.AddScene(&first_);
+        manager_.AddScene(&second_);
+        manager_.SetTreeModel(tree_.get());
+        tree_->AddObserver(&heard_);
+    }
+    void TearDown() override
+    {
+        tree_->RemoveObserver(&heard_);
+        manager_.SetTreeModel(nullptr);
+        SolutionItemsTest::TearDown();
+    }
+
+    Journal journal_;
+    TestScene first_{"one", journal_};
+    TestScene second_{"two", journal_};
+    SceneManager manager_;
+    Counter heard_;
+};
+
+TEST_F(SceneOverTreeTest, ActiveSceneChangesAreToldThroughTheTree)
+{
+    EXPECT_EQ(manager_.GetActiveScene(), &first_);
+    manager_.SetActiveScene(&second_);
+    manager_.DeactivateScene(&second_);
+    EXPECT_EQ(heard_.types, (std::vector<uint32_t>{MSG_ACTIVE_SCENE_CHANGED, MSG_ACTIVE_SCENE_CHANGED}));
+    manager_.SetActiveScene(&first_);
+    heard_.types.clear();
+    manager_.RemoveScene(&first_);  // no message
+    EXPECT_TRUE(heard_.types.empty());
+    EXPECT_EQ(manager_.GetActiveScene(), nullptr);
+    EXPECT_EQ(second_.title, "Scene 1");
+}
+
+TEST_F(SceneOverTreeTest, AnnouncedItemsAreObservedAndTheirRefreshesReachTheScenes)
+{
+    SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");  // announced by the solutions item
+    group->InsertSolution(new SolutionTreeItem(Add({{1.0, 1}}).solution));
+    journal_.lines.clear();
+    MessageSceneNeedRefresh refresh(3);
+    group->Items()[0]->UpdateAllObservers(nullptr, &refresh);
+    EXPECT_EQ(journal_.lines, (std::vector<std::string>{"one refresh 3", "two refresh 3"}));
+}
+
+TEST_F(SceneOverTreeTest, MovingObjectsMovesOnlyTheCurrentDiamond)
+{
+    SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");
+    TestSolution& made = Add({{1.0, 1}, {0.5, 1}});
+    group->InsertSolution(new SolutionTreeItem(made.solution));
+    TreeItem* second = group->Items()[0]->GetChildren()[1];
+    const DEVORU before[2] = {made.diamonds[0]->placement.shift, made.diamonds[1]->placement.shift};
+    const CONFORM camera = first_.camera.GetConform();
+    manager_.SetMoveObjects(true);
+
+    const CONFORM motion(getIdentitySpin(), DEVORU(0, 0, 1), 1.0);
+    manager_.ApplyMotion(&first_, motion);  // no current item: nothing moves
+    EXPECT_NEAR(abs(made.diamonds[1]->placement.shift - before[1]), 0.0, 1e-12);
+
+    second->SetStateFlag(true);
+    manager_.ApplyMotion(&first_, motion);
+    EXPECT_NEAR(abs(made.diamonds[0]->placement.shift - before[0]), 0.0, 1e-12);
+    EXPECT_NEAR(made.diamonds[1]->placement.shift.z - before[1].z, 1.0, 1e-9);
+    EXPECT_NEAR(abs(first_.camera.GetConform().shift - camera.shift), 0.0, 1e-12);
+    EXPECT_NEAR(first_.camera.GetConform().scale, camera.scale, 1e-12);
 }
 
 }  // namespace

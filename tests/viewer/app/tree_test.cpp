@@ -77,12 +77,9 @@ class TreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WorkSpace::ClearPanelFactories();
-        WorkSpace::RegisterPanelFactory(&panels_, 7);
-        workspace_ = std::make_unique<WorkSpace>();
-        workspace_->ShowPanel(7);
+        workspace_ = std::make_unique<ListeningWorkSpace>();
         tree_ = std::make_unique<TreeModel>();
-        tree_->SetSceneManager(workspace_->GetSceneManager());
+        tree_->SetSceneManager(workspace_->Get()->GetSceneManager());
         saved_ = GetMainWindow();
         SetMainWindow(&counter_);
     }
@@ -91,13 +88,10 @@ protected:
         SetMainWindow(saved_);
         tree_.reset();
         workspace_.reset();
-        WorkSpace::ClearPanelFactories();
     }
-    TestPanel* Panel() const { return panels_.last; }
+    TestPanel* Panel() const { return workspace_->Panel(); }
 
-    Journal journal_;
-    TestPanelFactory panels_{7, journal_};
-    std::unique_ptr<WorkSpace> workspace_;
+    std::unique_ptr<ListeningWorkSpace> workspace_;
     std::unique_ptr<TreeModel> tree_;
     CommandCounter counter_;
     wxEvtHandler* saved_ = nullptr;

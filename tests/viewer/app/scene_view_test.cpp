@@ -1,0 +1,423 @@
+// The scene window: its OpenGL set-up (projection and lights), the mono
+// fallback of a refused stereo mode, a context that cannot be made, the
+// window mapping of model points, zoom and activation. Needs a display
+// (skipped without one).
+
+#include "GuiTestSupport.h"
+
+#include "viewer/automation/MessageBoxes.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
+#include "viewer/scene/SceneFrame.h"
+#include "viewer/scene/SceneLayers.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
+#include "viewer/shell/MainFrame.h"
+#include "viewer/shell/VitrelApp.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SceneViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* app = dynamic_cast<CVitrelApp*>(wxTheApp);
+        if (!app || !app->GetMainFrame())
+            GTEST_SKIP() << "no display";
+        SetMessageBoxPresenter([this](const std::string& text, const std::string&, int) {
+            shown_.push_back(text);
+            return IDOK;
+        });
+        frame_ = new wxFrame(nullptr, wxID_ANY, "scene", wxDefaultPosition, wxDefaultSize);
+    }
+    void TearDown() override
+    {
+        if (!frame_)
+            return;
+        frame_->Destroy();
+        RunUntil([] { return false; }, 20);
+        SceneView::SetStereoSetterMaker(nullptr);
+        SetMessageBoxPresenter(nullptr);
+    }
+    // A 400 x 300 view, shown, with its GL set up.
+    SceneView* MakeView(int stereo = 0)
+    {
+        stereo_ = stereo;
+        auto* view = new SceneView(frame_, &manager_, nullptr,
+                                   {[this] { return stereo_; }, [this](int mode) { stereo_ = mode; }});
+        frame_->SetClientSize(400, 300);
+        view->SetSize(0, 0, 400, 300);
+        frame_->Show();
+        RunUntil([view] { return view->IsShownOnScreen() && view->GetClientSize().x == 400; }, 2000);
+        view->SetupOpenGL();
+        return view;
+    }
+
+    wxFrame* frame_ = nullptr;
+    SceneManager manager_;
+    int stereo_ = 0;
+    std::vector<std::string> shown_;
+};
+
+TEST_F(SceneViewTest, ProjectionAndLightsAfterSetUp)
+{
+    SceneView* view = MakeView();
+    ASSERT_TRUE(view->HasContext());
+    EXPECT_TRUE(shown_.empty());
+    GLdouble projection[16] = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    // x over -4/3..4/3, y over -1..1, depth over -100..100.
+    EXPECT_NEAR(projection[0], 2.0 / (8.0 / 3.0), 1e-9);
+    EXPECT_NEAR(projection[5], 1.0, 1e-9);
+    EXPECT_NEAR(projection[10], -2.0 / 200.0, 1e-9);
+    GLfloat position[4] = {}, diffuse[4] = {};
+    glGetLightfv(GL_LIGHT1, GL_POSITION, position);
+    glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+    EXPECT_FLOAT_EQ(position[0], -10);
+    EXPECT_FLOAT_EQ(position[1], 0);
+    EXPECT_FLOAT_EQ(position[2], 10);
+    EXPECT_FLOAT_EQ(position[3], 0);
+    EXPECT_FLOAT_EQ(diffuse[0], 0.03f);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT4));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    view->Draw3D();  // draws without elements
+}
+
+TEST_F(SceneViewTest, ARefusedStereoModeFallsBackToMono)
+{
+    SceneView* view = MakeView(4);
+    EXPECT_TRUE(view->HasContext());
+    EXPECT_EQ(view->GetCamera()->stereo, 0);
+    EXPECT_EQ(stereo_, 0);
+}
+
+TEST_F(SceneViewTest, WithoutAContextTheViewStaysWithoutOutput)
+{
+    SceneView::SetStereoSetterMaker([](wxGLCanvas*, wxGLContext**, int) { return nullptr; });
+    SceneView* view = MakeView();
+    EXPECT_FALSE(view->HasContext());
+    EXPECT_EQ(shown_, std::vector<std::string>{"OpenGL initialization fails.\nSorry, the 3D-graphics output will be omitted."});
+    view->Draw3D();
+    EXPECT_EQ(manager_.GetSceneCount(), 1);
+}
+
+TEST_F(SceneViewTest, WindowPointsZoomAndActivation)
+{
+    SceneView* view = MakeView();
+    view->GetCamera()->SetConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+    int x = 0, y = 0;
+    ASSERT_TRUE(view->ProjectToWindow(DEVORU(0, 0, 0), &x, &y));
+    EXPECT_EQ(x, 200);
+    EXPECT_EQ(y, 150);
+    view->ProjectToWindow(DEVORU(1, 1, 0), &x, &y);  // a corner of the unit square stays inside
+    EXPECT_EQ(x, 350);
+    EXPECT_EQ(y, 0);
+
+    view->Zoom(true);
+    EXPECT_NEAR(view->GetCamera()->GetConform().scale, std::sqrt(2.0), 1e-12);
+    view->Zoom(false);
+    EXPECT_NEAR(view->GetCamera()->GetConform().scale, 1.0, 1e-12);
+
+    SceneView* second = MakeView();
+    ASSERT_EQ(manager_.GetActiveScene(), view);
+    wxCommandEvent activate(EVT_SCENE_VIEW_MESSAGE_1034);
+    activate.SetInt(18);
+    second->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_EQ(manager_.GetActiveScene(), second);
+    EXPECT_TRUE(second->IsActive());
+    EXPECT_FALSE(view->IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+bool SameTurn(const SPIN& a, const SPIN& b)
+{
+    for (const DEVORU& axis : {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)})
+        if (abs(a(axis) - b(axis)) > 1e-7)
+            return false;
+    return true;
+}
+
+class SceneFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* app = dynamic_cast<CVitrelApp*>(wxTheApp);
+        if (!app || !app->GetMainFrame())
+            GTEST_SKIP() << "no display";
+        frame_ = new SceneFrame2(app->GetMainFrame(), "scenes", &manager_, nullptr,
+                                 {[] { return 0; }, [](int) {}});
+        frame_->Show();
+        RunUntil([this] { return frame_->GetView(3)->GetSize().x < 512; }, 1000);
+    }
+    void TearDown() override
+    {
+        if (!frame_)
+            return;
+        frame_->Destroy();
+        RunUntil([] { return false; }, 20);
+    }
+
+    SceneManager manager_;
+    SceneFrame2* frame_ = nullptr;
+};
+
+TEST_F(SceneFrameTest, FourScenesInRowOrderWithTheirStartingTurns)
+{
+    ASSERT_EQ(manager_.GetSceneCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(manager_.GetScene(i), frame_->GetView(i));
+    EXPECT_EQ(manager_.GetActiveScene(), frame_->GetView(0));
+    EXPECT_EQ(frame_->GetSceneMode(), 3);
+    const SPIN starts[4] = {getIdentitySpin(), SPIN(DEVORU(0, 1, 0), -1.57079635), SPIN(DEVORU(1, 0, 0), -1.57079635),
+                            SPIN(DEVORU(1, 1, 1), 1.0471975666666666)};
+    for (int i = 0; i < 4; ++i) {
+        const CONFORM view = frame_->GetView(i)->GetCamera()->GetConform();
+        EXPECT_TRUE(SameTurn(view.spin, starts[i])) << i;
+        EXPECT_NEAR(view.scale, 0.15, 1e-12);
+        EXPECT_TRUE(frame_->GetView(i)->IsShown());
+    }
+}
+
+TEST_F(SceneFrameTest, OneSceneModeShowsTheActiveSceneAlone)
+{
+    manager_.SetActiveScene(frame_->GetView(2));
+    frame_->SetSceneMode(0);
+    EXPECT_EQ(frame_->GetShownScene(), 2);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame_->GetView(i)->IsShown(), i == 2) << i;
+    EXPECT_EQ(frame_->GetView(2)->GetSize(), frame_->GetView(2)->GetParent()->GetClientSize());
+
+    // Activating scene 4 shows it instead; again leaves it active.
+    wxCommandEvent activate(wxEVT_MENU, SceneFrame2::CMD_ACTIVATE_SCENE_FIRST + 3);
+    frame_->GetEventHandler()->ProcessEvent(activate);
+    frame_->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_EQ(manager_.GetActiveScene(), frame_->GetView(3));
+    EXPECT_TRUE(frame_->GetView(3)->IsShown());
+    EXPECT_FALSE(frame_->GetView(2)->IsShown());
+
+    frame_->SetSceneMode(7);  // taken as 3: all four again
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(frame_->GetView(i)->IsShown()) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneViewTest, TheSpinTestTurnsOnATimerUntilAKeyStopsIt)
+{
+    SceneView* view = MakeView();
+    const SPIN start = view->GetCamera()->GetConform().spin;
+    wxCommandEvent spin(wxEVT_MENU, SceneView::CMD_SPIN_TEST);
+    view->GetEventHandler()->ProcessEvent(spin);
+    ASSERT_TRUE(view->IsSpinning());
+    // The GUI keeps running while it turns.
+    ASSERT_TRUE(RunUntil([view] { return view->SpinTurnsDone() >= 3; }, 2000));
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    view->GetEventHandler()->ProcessEvent(key);
+    EXPECT_FALSE(view->IsSpinning());
+    const int done = view->SpinTurnsDone();
+    RunUntil([] { return false; }, 50);
+    EXPECT_EQ(view->SpinTurnsDone(), done);
+    // Some turn was not the identity (the steps are random, rarely all zero).
+    for (int i = 0; i < 20; ++i)
+        view->SpinStep();
+    EXPECT_FALSE(SameTurn(start, view->GetCamera()->GetConform().spin));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SupersampleTest, EachPixelIsTheMeanOfItsBlock)
+{
+    // Two output pixels of two channels from a 4 x 2 image.
+    const uint8_t large[] = {
+        10, 0, 20, 1, 255, 7, 255, 7,   // row 0
+        30, 2, 41, 3, 255, 7, 254, 8,   // row 1
+    };
+    uint8_t out[4] = {};
+    AverageBlocks2x2(large, 2, 1, 2, out);
+    EXPECT_EQ(out[0], (10 + 20 + 30 + 41) >> 2);
+    EXPECT_EQ(out[1], (0 + 1 + 2 + 3) >> 2);
+    EXPECT_EQ(out[2], (255 * 3 + 254) >> 2);
+    EXPECT_EQ(out[3], (7 * 3 + 8) >> 2);
+}
+
+TEST_F(SceneViewTest, SupersampledDrawingShowsTheBackground)
+{
+    SceneView* view = MakeView();
+    ASSERT_TRUE(view->HasContext());
+    view->GetCamera()->backgroundColour[0] = 1.0;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    ASSERT_TRUE(view->Draw3DSupersampled());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 400);
+    EXPECT_EQ(viewport[3], 300);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneFrameTest, LightingPresetsGoToTheLiveRenderScenes)
+{
+    auto command = [this](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    };
+    command(33044);  // no live render: nothing changes
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame_->GetView(i)->GetCamera()->lightingType, 3);
+
+    frame_->GetView(1)->GetCamera()->SetRenderMode(1, 7);
+    frame_->GetView(3)->GetCamera()->SetRenderMode(1, 7);
+    ASSERT_EQ(frame_->GetLiveRenderScenes().size(), 2u);
+    command(33044);
+    EXPECT_EQ(frame_->GetView(1)->GetCamera()->lightingType, 5);
+    EXPECT_EQ(frame_->GetView(3)->GetCamera()->lightingType, 5);
+    EXPECT_EQ(frame_->GetView(0)->GetCamera()->lightingType, 3);
+    command(33046);  // maps to no preset
+    EXPECT_EQ(frame_->GetView(1)->GetCamera()->lightingType, 5);
+
+    wxUpdateUIEvent update(33044);
+    frame_->GetEventHandler()->ProcessEvent(update);
+    EXPECT_TRUE(update.GetChecked());
+    EXPECT_TRUE(update.GetEnabled());
+    wxUpdateUIEvent none(33046);
+    frame_->GetEventHandler()->ProcessEvent(none);
+    EXPECT_FALSE(none.GetEnabled());
+    for (const auto& [id, preset] : std::vector<std::pair<int, int>>{{33040, 1}, {33041, 3}, {33047, 9}, {33050, 10}, {33051, 0}})
+        EXPECT_EQ(SceneFrame2::LightingPresetOf(id), preset) << id;
+}
+
+}  // namespace
+
+namespace {
+
+// Three layers of a square outline; layer 1 has none.
+class TestLayers final : public SceneLayerSource {
+public:
+    TestLayers()
+    {
+        static const uint16_t loops[] = {0, 1, 2, 3, 0, 0xFFFF};
+        square_ = std::make_unique<POLYHEDRON>(loops);
+        const DEVORU corners[4] = {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(1, 1, 0), DEVORU(0, 1, 0)};
+        for (int i = 0; i < 4; ++i)
+            square_->vertices[i] = corners[i];
+        square_->computeSidePlanes();
+    }
+    bool LayersShown() const override { return shown; }
+    int GetLayerCount() const override { return 3; }
+    SceneLayerInfo GetLayer(int index) const override
+    {
+        SceneLayerInfo info;
+        info.shown = true;
+        info.outline = index == 1 ? nullptr : square_.get();
+        info.name = "0.123" + std::to_string(index) + " ct";
+        info.anchor = DEVORU(0.1 * index, 0, 0);
+        return info;
+    }
+    int GetSelectedLayer() const override { return selected; }
+    void ToggleLayer(int index) override { toggled.push_back(index); }
+
+    bool shown = true;
+    int selected = -1;
+    std::vector<int> toggled;
+
+private:
+    std::unique_ptr<POLYHEDRON> square_;
+};
+
+TEST_F(SceneViewTest, LayerOutlinesAndTheirButtons)
+{
+    TestLayers layers;
+    manager_.SetLayerSource(&layers);
+    SceneView* view = MakeView();
+    view->Draw3D();
+    // Layers 0 and 2 have outlines: their buttons carry their names.
+    EXPECT_TRUE(view->GetLayerButton(0)->IsShown());
+    EXPECT_FALSE(view->GetLayerButton(1)->IsShown());
+    EXPECT_TRUE(view->GetLayerButton(2)->IsShown());
+    EXPECT_EQ(view->GetLayerButton(2)->GetLabel(), "0.1232 ct");
+    EXPECT_FALSE(view->GetLayerButton(2)->GetValue());
+    for (int i = 3; i < SceneView::LAYER_BUTTONS; ++i)
+        EXPECT_FALSE(view->GetLayerButton(i)->IsShown()) << i;
+
+    // With layer 2 selected only it, reading "Unselect", checked.
+    layers.selected = 2;
+    view->Draw3D();
+    EXPECT_FALSE(view->GetLayerButton(0)->IsShown());
+    EXPECT_TRUE(view->GetLayerButton(2)->IsShown());
+    EXPECT_EQ(view->GetLayerButton(2)->GetLabel(), "Unselect");
+    EXPECT_TRUE(view->GetLayerButton(2)->GetValue());
+
+    wxCommandEvent press(wxEVT_TOGGLEBUTTON, SceneView::CMD_LAYER_FIRST + 2);
+    view->GetLayerButton(2)->GetEventHandler()->ProcessEvent(press);
+    EXPECT_EQ(layers.toggled, std::vector<int>{2});
+
+    // Another mode state: no buttons at all.
+    layers.shown = false;
+    view->Draw3D();
+    EXPECT_FALSE(view->GetLayerButton(2)->IsShown());
+    manager_.SetLayerSource(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Records the menu it would track instead of tracking it.
+class MenuRecordingView final : public SceneView {
+public:
+    using SceneView::SceneView;
+    std::vector<std::string> titles;
+    std::vector<int> lightingIds;
+    wxPoint point{-1, -1};
+
+protected:
+    void TrackContextMenu(wxMenu* menu, const wxPoint& at) override
+    {
+        point = at;
+        for (wxMenuItem* item : menu->GetMenuItems())
+            titles.push_back(item->GetItemLabelText().ToStdString());
+        for (wxMenuItem* item : menu->GetMenuItems()[0]->GetSubMenu()->GetMenuItems())
+            lightingIds.push_back(item->IsSeparator() ? 0 : item->GetId());
+        delete menu;
+    }
+};
+
+TEST_F(SceneViewTest, Message1034OpensTheContextMenuAtItsPoint)
+{
+    auto* view = new MenuRecordingView(frame_, &manager_, nullptr, {[] { return 0; }, [](int) {}});
+    wxCommandEvent open(EVT_SCENE_VIEW_MESSAGE_1034);
+    open.SetInt(17);
+    view->GetEventHandler()->ProcessEvent(open);
+    EXPECT_EQ(view->point, wxPoint(10, 10));
+    EXPECT_EQ(view->titles, (std::vector<std::string>{"Lighting", "Diamond View"}));
+    EXPECT_EQ(view->lightingIds, (std::vector<int>{33040, 33042, 33041, 33047, 33050, 0, 33043, 33044, 33045, 33048, 33049}));
+
+    int32_t record[3] = {0, 30, 40};
+    open.SetClientData(record);
+    view->GetEventHandler()->ProcessEvent(open);
+    EXPECT_EQ(view->point, wxPoint(30, 40));
+}
+
+}  // namespace

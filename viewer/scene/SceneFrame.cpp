@@ -1,0 +1,197 @@
+#include "viewer/scene/SceneFrame.h"
+
+#include "viewer/scene/SceneManager.h"
+
+#include <wx/panel.h>
+
+#include <algorithm>
+
+namespace {
+
+// The starting orientation of each pane, in row order.
+struct Orientation {
+    bool turned;
+    DEVORU axis;
+    double angle;
+};
+
+const Orientation ORIENTATIONS[4] = {
+    {false, DEVORU(0, 0, 1), 0.0},
+    {true, DEVORU(0, 1, 0), -1.57079635},
+    {true, DEVORU(1, 0, 0), -1.57079635},
+    {true, DEVORU(1, 1, 1), 1.0471975666666666},
+};
+
+// Live-render events of the scene windows.
+enum : int { EVENT_LIGHTING_PRESET = 1026, EVENT_RENDER_OPTION = 1028 };
+
+}  // namespace
+
+int SceneFrame2::LightingPresetOf(int command)
+{
+    static const int PRESETS[][2] = {{33040, 1}, {33042, 2}, {33041, 3}, {33043, 4},  {33044, 5},
+                                     {33045, 6}, {33048, 7}, {33049, 8}, {33047, 9}, {33050, 10}};
+    for (const auto& entry : PRESETS)
+        if (entry[0] == command)
+            return entry[1];
+    return 0;
+}
+
+std::vector<Scene*> SceneFrame2::GetLiveRenderScenes() const
+{
+    std::vector<Scene*> live;
+    if (!manager_)
+        return live;
+    for (int i = 0; i < manager_->GetSceneCount(); ++i) {
+        Scene* scene = manager_->GetScene(i);
+        if (scene->GetCamera() && scene->GetCamera()->GetRenderMode(1) == 7)
+            live.push_back(scene);
+    }
+    return live;
+}
+
+void SceneFrame2::OnLighting(wxCommandEvent& event)
+{
+    int preset = LightingPresetOf(event.GetId());
+    if (!preset)
+        return;
+    for (Scene* scene : GetLiveRenderScenes()) {
+        scene->OnEvent(EVENT_LIGHTING_PRESET, reinterpret_cast<intptr_t>(&preset));
+        scene->GetCamera()->lightingType = preset;
+        scene->NeedRefresh(0);
+    }
+}
+
+void SceneFrame2::OnUpdateLighting(wxUpdateUIEvent& event)
+{
+    const std::vector<Scene*> live = GetLiveRenderScenes();
+    if (live.empty())
+        return;
+    const int preset = LightingPresetOf(event.GetId());
+    event.Enable(preset != 0);
+    event.Check(preset != 0 && preset == live.front()->GetCamera()->lightingType);
+}
+
+void SceneFrame2::OnRenderOption(wxCommandEvent& event)
+{
+    int index = event.GetId() - CMD_RENDER_OPTION_FIRST;
+    if (index > 3)
+        return;
+    for (Scene* scene : GetLiveRenderScenes()) {
+        scene->OnEvent(EVENT_RENDER_OPTION, reinterpret_cast<intptr_t>(&index));
+        scene->NeedRefresh(0);
+    }
+}
+
+SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneManager* manager, SceneTree* tree,
+                         StereoModeAccess stereo)
+    : wxMDIChildFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(512, 512)), manager_(manager)
+{
+    splitter_ = new wxPanel(this, wxID_ANY);
+    for (size_t i = 0; i < views_.size(); ++i) {
+        views_[i] = new SceneView(splitter_, manager, tree, stereo);
+        views_[i]->SetSize(512, 512);
+        const Orientation& start = ORIENTATIONS[i];
+        if (start.turned)
+            views_[i]->GetCamera()->ApplyConform(CONFORM(SPIN(start.axis, start.angle), DEVORU(0, 0, 0), 1.0));
+    }
+    splitter_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        LayoutScenes();
+    });
+    Bind(wxEVT_MENU, &SceneFrame2::OnSceneMode, this, CMD_SCENE_MODE_FIRST, CMD_SCENE_MODE_FIRST + 3);
+    Bind(wxEVT_MENU, &SceneFrame2::OnActivateScene, this, CMD_ACTIVATE_SCENE_FIRST, CMD_ACTIVATE_SCENE_FIRST + 3);
+    Bind(wxEVT_UPDATE_UI, &SceneFrame2::OnUpdateSceneMode, this, CMD_SCENE_MODE_FIRST, CMD_SCENE_MODE_FIRST + 3);
+    Bind(wxEVT_UPDATE_UI, &SceneFrame2::OnUpdateActivateScene, this, CMD_ACTIVATE_SCENE_FIRST,
+         CMD_ACTIVATE_SCENE_FIRST + 3);
+    Bind(wxEVT_MENU, &SceneFrame2::OnLighting, this, CMD_LIGHTING_FIRST, CMD_LIGHTING_LAST);
+    Bind(wxEVT_UPDATE_UI, &SceneFrame2::OnUpdateLighting, this, CMD_LIGHTING_FIRST, CMD_LIGHTING_LAST);
+    Bind(wxEVT_MENU, &SceneFrame2::OnRenderOption, this, CMD_RENDER_OPTION_FIRST, CMD_RENDER_OPTION_LAST);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(event.GetId() - CMD_RENDER_OPTION_FIRST <= 3); },
+         CMD_RENDER_OPTION_FIRST, CMD_RENDER_OPTION_LAST);
+    if (manager_ && manager_->GetSceneCount() > 0)
+        manager_->SetActiveScene(manager_->GetScene(0));
+}
+
+void SceneFrame2::SetupViews()
+{
+    for (SceneView* view : views_)
+        view->SetupOpenGL();
+}
+
+void SceneFrame2::SetSceneMode(unsigned mode)
+{
+    const int wanted = static_cast<int>(std::min(mode, 3u));
+    if (wanted == sceneMode_)
+        return;
+    if (wanted == 0 && sceneMode_ == 3 && manager_ && manager_->GetActiveScene()) {
+        const auto it = std::find(views_.begin(), views_.end(), manager_->GetActiveScene());
+        if (it != views_.end())
+            shownScene_ = static_cast<int>(it - views_.begin());
+    }
+    sceneMode_ = wanted;
+    LayoutScenes();
+}
+
+void SceneFrame2::LayoutScenes()
+{
+    const wxSize size = splitter_->GetClientSize();
+    const int w = size.x, h = size.y;
+    int columns[2] = {0, 0}, rows[2] = {0, 0};
+    switch (sceneMode_) {
+    case 0:
+        columns[shownScene_ % 2] = w;
+        rows[shownScene_ / 2] = h;
+        break;
+    case 1:
+        columns[0] = columns[1] = w / 2;
+        rows[0] = h;
+        break;
+    default:
+        columns[0] = columns[1] = w / 2;
+        rows[0] = rows[1] = h / 2;
+        break;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int column = i % 2, row = i / 2;
+        SceneView* view = views_[static_cast<size_t>(i)];
+        const bool shown = columns[column] > 0 && rows[row] > 0;
+        view->Show(shown);
+        if (shown)
+            view->SetSize(column ? columns[0] : 0, row ? rows[0] : 0, columns[column], rows[row]);
+    }
+}
+
+void SceneFrame2::ActivateScene(int index)
+{
+    if (index < 0 || index >= static_cast<int>(views_.size()))
+        return;
+    shownScene_ = index;
+    if (sceneMode_ == 0)
+        LayoutScenes();
+    if (manager_)
+        manager_->SetActiveScene(views_[static_cast<size_t>(index)]);
+}
+
+void SceneFrame2::OnSceneMode(wxCommandEvent& event)
+{
+    SetSceneMode(static_cast<unsigned>(event.GetId() - CMD_SCENE_MODE_FIRST));
+}
+
+void SceneFrame2::OnActivateScene(wxCommandEvent& event)
+{
+    ActivateScene(event.GetId() - CMD_ACTIVATE_SCENE_FIRST);
+}
+
+void SceneFrame2::OnUpdateSceneMode(wxUpdateUIEvent& event)
+{
+    const int mode = event.GetId() - CMD_SCENE_MODE_FIRST;
+    event.Check(mode == sceneMode_);
+    event.Enable(mode != 1 && mode != 2);
+}
+
+void SceneFrame2::OnUpdateActivateScene(wxUpdateUIEvent& event)
+{
+    const int index = event.GetId() - CMD_ACTIVATE_SCENE_FIRST;
+    event.Check(manager_ && index < 4 && manager_->GetActiveScene() == views_[static_cast<size_t>(index)]);
+}

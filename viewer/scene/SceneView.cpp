@@ -1,0 +1,460 @@
+// Framebuffer objects come from the GL library itself (Mesa exports them).
+#define GL_GLEXT_PROTOTYPES
+#include "viewer/scene/SceneView.h"
+
+#include "viewer/automation/MessageBoxes.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
+#include "viewer/scene/SceneItem.h"
+#include "viewer/scene/SceneLayers.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/stereo/StereoModeSetter.h"
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/menu.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+wxDEFINE_EVENT(EVT_SCENE_VIEW_MESSAGE_1034, wxCommandEvent);
+
+namespace {
+
+StereoSetterMaker& SetterMaker()
+{
+    static StereoSetterMaker maker;
+    return maker;
+}
+
+stereomodesetter::IStereoModeSetter* MakeSetter(wxGLCanvas* window, wxGLContext** context, int type)
+{
+    return SetterMaker() ? SetterMaker()(window, context, type)
+                         : stereomodesetter::CreateStereoModeSetter(window, context, type);
+}
+
+wxGLAttributes CanvasAttributes()
+{
+    wxGLAttributes attributes;
+    attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).EndList();
+    return attributes;
+}
+
+constexpr const char* GL_FAILED = "OpenGL initialization fails.\nSorry, the 3D-graphics output will be omitted.";
+
+struct Light {
+    GLfloat position[4];
+    GLfloat diffuse[4];
+};
+
+constexpr Light LIGHTS[5] = {
+    {{0, 10, 10, 0}, {0.07f, 0.07f, 0.07f, 1}},  {{-10, 0, 10, 0}, {0.03f, 0.03f, 0.03f, 1}},
+    {{0, -10, 10, 0}, {0.03f, 0.03f, 0.03f, 1}}, {{10, 0, 10, 0}, {0.07f, 0.07f, 0.07f, 1}},
+    {{-10, -1, 2, 0}, {0.07f, 0.07f, 0.07f, 1}},
+};
+
+}  // namespace
+
+// The viewport of the view: a repaint request invalidates the window.
+class SceneView::Viewport final : public SceneViewport {
+public:
+    Viewport(SceneView* view, SceneManager* manager) : SceneViewport(view, manager), view_(view) {}
+
+protected:
+    void Invalidate() override { view_->Refresh(true); }
+
+private:
+    SceneView* view_;
+};
+
+void SceneView::SetStereoSetterMaker(StereoSetterMaker maker)
+{
+    SetterMaker() = std::move(maker);
+}
+
+SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, StereoModeAccess stereo)
+    : wxGLCanvas(parent, CanvasAttributes()),
+      manager_(manager), stereo_(std::move(stereo)), viewport_(std::make_unique<Viewport>(this, manager))
+{
+    viewport_->SetHasWindow(true);
+    viewport_->SetTreeModel(tree);
+    if (manager_)
+        manager_->AddScene(this);
+    viewport_->GetCamera().stereo = stereo_.get ? stereo_.get() : 0;
+    Bind(wxEVT_PAINT, &SceneView::OnPaint, this);
+    Bind(wxEVT_SIZE, &SceneView::OnSize, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(EVT_SCENE_VIEW_MESSAGE_1034, &SceneView::OnMessage1034, this);
+    Bind(wxEVT_MENU, &SceneView::OnZoom, this, CMD_ZOOM_IN, CMD_ZOOM_OUT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { StartSpinTest(); }, CMD_SPIN_TEST);
+    for (int i = 0; i < LAYER_BUTTONS; ++i) {
+        auto* button = new wxToggleButton(this, CMD_LAYER_FIRST + i, "n/a", wxPoint(10, 10), wxSize(90, 30));
+        button->Hide();
+        layerButtons_[static_cast<size_t>(i)] = button;
+    }
+    Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) {
+        if (SceneLayerSource* layers = manager_ ? manager_->GetLayerSource() : nullptr)
+            layers->ToggleLayer(event.GetId() - CMD_LAYER_FIRST);
+    }, CMD_LAYER_FIRST, CMD_LAYER_FIRST + LAYER_BUTTONS - 1);
+    spinTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SpinStep(); });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { OnStopInput(event); });
+    for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN})
+        Bind(type, [this](wxMouseEvent& event) { OnStopInput(event); });
+}
+
+SceneViewport& SceneView::GetViewport()
+{
+    return *viewport_;
+}
+
+SceneCamera* SceneView::GetCamera()
+{
+    return &viewport_->GetCamera();
+}
+
+SceneView::~SceneView()
+{
+    spinTimer_.Stop();
+    if (manager_)
+        manager_->RemoveScene(this);
+    viewport_->SetHasWindow(false);
+    viewport_.reset();
+    if (setter_)
+        setter_->Release();
+}
+
+void SceneView::SetupOpenGL()
+{
+    if (setter_ || viewport_->GetCamera().mode != 1)
+        return;
+    SceneCamera& camera = viewport_->GetCamera();
+    setter_ = MakeSetter(this, &context_, camera.stereo);
+    if (!setter_ || !setter_->SetMode(camera.stereo)) {
+        if (stereo_.set)
+            stereo_.set(0);
+        camera.stereo = 0;
+        if (!setter_)
+            setter_ = MakeSetter(this, &context_, 0);
+    }
+    if (!setter_ || !context_ || !SetCurrent(*context_)) {
+        if (setter_)
+            setter_->Release();
+        setter_ = nullptr;
+        context_ = nullptr;
+        ShowPlainMessageBox(GL_FAILED, "Vitrel", MB_OK);
+        return;
+    }
+    setter_->SetMode(camera.stereo);
+    setter_->SetTextureUsage(false);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDepthFunc(GL_LEQUAL);
+    glShadeModel(GL_SMOOTH);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (int i = 0; i < 5; ++i) {
+        glLightfv(GL_LIGHT0 + i, GL_POSITION, LIGHTS[i].position);
+        glLightfv(GL_LIGHT0 + i, GL_DIFFUSE, LIGHTS[i].diffuse);
+        glEnable(GL_LIGHT0 + i);
+    }
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    const wxSize size = GetClientSize();
+    ApplySize(size.x, size.y);
+}
+
+void SceneView::ApplySize(int width, int height)
+{
+    if (width < 1 || height < 1 || !context_ || viewport_->GetCamera().mode != 1 || !SetCurrent(*context_))
+        return;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double w = width, h = height;
+    if (height >= width)
+        glOrtho(-1, 1, -h / w, h / w, -100, 100);
+    else
+        glOrtho(-w / h, w / h, -1, 1, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+bool SceneView::ProjectToWindow(const DEVORU& point, int* x, int* y) const
+{
+    const DEVORU q = viewport_->GetCamera().GetSimilarity()(point);
+    const wxSize size = GetClientSize();
+    const double s = std::min(size.x, size.y) / 2.0;
+    *x = static_cast<int>(size.x / 2.0 + q.x * s);
+    *y = static_cast<int>(size.y / 2.0 - q.y * s);
+    return true;
+}
+
+void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels, uint8_t* out)
+{
+    const size_t row = static_cast<size_t>(2 * width * channels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const uint8_t* top = large + static_cast<size_t>(2 * y) * row + static_cast<size_t>(2 * x * channels + c);
+                const unsigned sum = top[0] + top[channels] + top[row] + top[row + static_cast<size_t>(channels)];
+                out[(static_cast<size_t>(y) * width + x) * channels + c] = static_cast<uint8_t>(sum >> 2);
+            }
+}
+
+void SceneView::DrawLayers()
+{
+    SceneLayerSource* layers = manager_ ? manager_->GetLayerSource() : nullptr;
+    std::array<bool, LAYER_BUTTONS> placed{};
+    if (layers && layers->LayersShown() && layers->GetLayerCount() > 0) {
+        const int selected = layers->GetSelectedLayer();
+        const SIMILARITY view = viewport_->GetCamera().GetSimilarity();
+        for (int i = 0; i < LAYER_BUTTONS && i < layers->GetLayerCount(); ++i) {
+            const SceneLayerInfo layer = layers->GetLayer(i);
+            if (!layer.shown || !layer.outline || (selected >= 0 && i != selected))
+                continue;
+            // Outlined in the view's frame: the section is in model space.
+            glDisable(GL_BLEND);
+            glDisable(GL_LIGHTING);
+            if (i == selected)
+                glColor3d(0.75, 0.45, 0.15);
+            else
+                glColor3d(0, 0.75, 0);
+            for (int side = 0; side < layer.outline->sideCount; ++side) {
+                const POLY_SIDE& face = layer.outline->sides[side];
+                glBegin(GL_LINE_LOOP);
+                glNormal3d(face.plane.normal.x, face.plane.normal.y, face.plane.normal.z);
+                for (int k = 0; k + 1 < SideLoopLength(face.loop); ++k) {
+                    const DEVORU p = view(layer.outline->vertices[face.loop[k]]);
+                    glVertex3d(p.x, p.y, p.z);
+                }
+                glEnd();
+            }
+            glEnable(GL_LIGHTING);
+            int x = 0, y = 0;
+            if (!ProjectToWindow(layer.anchor, &x, &y))
+                continue;
+            wxToggleButton* button = layerButtons_[static_cast<size_t>(i)];
+            button->SetSize(x - 50, y - 20, 100, 40);
+            button->SetLabel(i == selected ? wxString("Unselect") : wxString::FromUTF8(layer.name));
+            button->SetValue(i == selected);
+            button->Show();
+            placed[static_cast<size_t>(i)] = true;
+        }
+    }
+    for (int i = 0; i < LAYER_BUTTONS; ++i)
+        if (!placed[static_cast<size_t>(i)])
+            layerButtons_[static_cast<size_t>(i)]->Hide();
+}
+
+void SceneView::DrawPass()
+{
+    SceneCamera& camera = viewport_->GetCamera();
+    setter_->BeginFrame(static_cast<float>(camera.backgroundColour[0]), static_cast<float>(camera.backgroundColour[1]),
+                        static_cast<float>(camera.backgroundColour[2]), false);
+    setter_->SetEye(0);
+    camera.GetFaceList().Clear();
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    viewport_->GetContainer().Draw(this);
+    DrawLayers();
+    setter_->EndFrame(true);
+}
+
+void SceneView::Draw3D()
+{
+    if (!setter_ || !context_ || !SetCurrent(*context_))
+        return;
+    DrawPass();
+    SwapBuffers();
+}
+
+bool SceneView::Draw3DSupersampled()
+{
+    const wxSize size = GetClientSize();
+    const int w = size.x, h = size.y;
+    if (!setter_ || !context_ || w < 1 || h < 1 || !SetCurrent(*context_))
+        return false;
+    GLuint frame = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &frame);
+    glGenRenderbuffers(1, &colour);
+    glGenRenderbuffers(1, &depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 2 * w, 2 * h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 2 * w, 2 * h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    std::vector<uint8_t> large, small;
+    if (complete) {
+        glViewport(0, 0, 2 * w, 2 * h);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+        DrawPass();
+        large.resize(static_cast<size_t>(4) * 4 * w * h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(0, 0, 2 * w, 2 * h, GL_RGBA, GL_UNSIGNED_BYTE, large.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteFramebuffers(1, &frame);
+    glViewport(0, 0, w, h);
+    glDrawBuffer(GL_BACK);
+    if (!complete)
+        return false;
+    small.resize(static_cast<size_t>(4) * w * h);
+    AverageBlocks2x2(large.data(), w, h, 4, small.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glWindowPos2i(0, 0);
+    glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    SwapBuffers();
+    return true;
+}
+
+void SceneView::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    if (suspended_ || size.x < 1 || size.y < 1)
+        return;
+    SceneCamera& camera = viewport_->GetCamera();
+    if (camera.mode != 1)
+        return;
+    // The live render without its panel: the 3D scene, supersampled at
+    // full quality.
+    if (camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2)
+        Draw3DSupersampled();
+    else
+        Draw3D();
+}
+
+void SceneView::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    const wxSize size = event.GetSize();
+    ApplySize(size.x, size.y);
+}
+
+wxMenu* MakeSceneContextMenu()
+{
+    struct Entry {
+        int id;
+        const char* text;
+    };
+    static const Entry LIGHTING_FIRST[] = {
+        {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"}, {33050, "HDR Default"}};
+    static const Entry LIGHTING_OTHERS[] = {{33043, "ASET 30 Black (special)"},
+                                            {33044, "Hearts and Arrows (special)"},
+                                            {33045, "Ruel Danvers + White (special)"},
+                                            {33048, "DarkField (special)"},
+                                            {33049, "Office / No dispersion"}};
+    static const Entry VIEWS[] = {{33146, "Top view (crown)"},
+                                  {33147, "Bottom view (pavilion)"},
+                                  {33148, "Side view, table up"},
+                                  {33149, "Side view, table down"}};
+    auto* lighting = new wxMenu();
+    for (const Entry& entry : LIGHTING_FIRST)
+        lighting->AppendCheckItem(entry.id, entry.text);
+    lighting->AppendSeparator();
+    for (const Entry& entry : LIGHTING_OTHERS)
+        lighting->AppendCheckItem(entry.id, entry.text);
+    auto* views = new wxMenu();
+    for (const Entry& entry : VIEWS)
+        views->Append(entry.id, entry.text);
+    auto* menu = new wxMenu();
+    menu->AppendSubMenu(lighting, "Lighting");
+    menu->AppendSubMenu(views, "Diamond View");
+    return menu;
+}
+
+void SceneView::TrackContextMenu(wxMenu* menu, const wxPoint& point)
+{
+    // The main window handles the commands of the menu.
+    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+        menu->Bind(wxEVT_MENU, [main](wxCommandEvent& command) { main->GetEventHandler()->ProcessEvent(command); });
+    PopupMenu(menu, point);
+    delete menu;
+}
+
+void SceneView::OnMessage1034(wxCommandEvent& event)
+{
+    if (event.GetInt() == 18 && manager_) {
+        manager_->SetActiveScene(this);
+    } else if (event.GetInt() == 17) {
+        // A record whose second and third integers are the point.
+        wxPoint point(10, 10);
+        if (const auto* record = static_cast<const int32_t*>(event.GetClientData()))
+            point = wxPoint(record[1], record[2]);
+        TrackContextMenu(MakeSceneContextMenu(), point);
+    }
+}
+
+void SceneView::Zoom(bool in)
+{
+    const double factor = in ? std::sqrt(2.0) : 1.0 / std::sqrt(2.0);
+    viewport_->GetCamera().ApplyConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), factor));
+    Refresh(true);
+}
+
+void SceneView::OnZoom(wxCommandEvent& event)
+{
+    Zoom(event.GetId() == CMD_ZOOM_IN);
+}
+
+void SceneView::StartSpinTest()
+{
+    spinTurns_ = 0;
+    spinTimer_.Start(10);
+}
+
+void SceneView::StopSpinTest()
+{
+    spinTimer_.Stop();
+}
+
+void SceneView::SpinStep()
+{
+    if (spinTurns_ >= SPIN_TEST_TURNS) {
+        StopSpinTest();
+        return;
+    }
+    ++spinTurns_;
+    const int a = (std::rand() % 1000) / 200;
+    const int b = (std::rand() % 1000) / 200;
+    const SPIN turn = SPIN(DEVORU(1, 0, 0), b * 0.02) * SPIN(DEVORU(0, 1, 0), a * 0.02);
+    const CONFORM motion(turn, DEVORU(0, 0, 0), 1.0);
+    if (!manager_)
+        return;
+    MessageMoveObjectByMouse move(this, &motion);
+    manager_->OnUpdate(nullptr, &move);
+    manager_->RefreshScenes(0);
+}
+
+void SceneView::OnStopInput(wxEvent& event)
+{
+    StopSpinTest();
+    event.Skip();
+}
+
+void SceneView::SetActive(bool active)
+{
+    active_ = active;
+    Refresh(true);
+}
+
+void SceneView::NeedRefresh(int parameter)
+{
+    MessageSceneNeedRefresh refresh(parameter);
+    viewport_->OnUpdate(nullptr, &refresh);
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The window of one scene: an OpenGL canvas that shows the document's
+// model through its viewport, registered with the scene manager while it
+// lives. The live render, the clarity report and photos come with their
+// own parts; this window draws the 3D scene.
+
+#include "viewer/scene/Scene.h"
+#include "viewer/scene/SceneViewport.h"
+
+#include <wx/glcanvas.h>
+#include <wx/timer.h>
+#include <wx/tglbtn.h>
+
+#include <algorithm>
+#include <array>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class SceneManager;
+class SceneTree;
+class wxMenu;
+namespace stereomodesetter {
+class IStereoModeSetter;
+}
+
+// The viewer's own window messages to a scene view: 1034 (17 the context
+// menu, 18 activate) and 1035 (scroll to the image).
+wxDECLARE_EVENT(EVT_SCENE_VIEW_MESSAGE_1034, wxCommandEvent);
+
+// The workspace's stereo mode as a view reads and resets it.
+struct StereoModeAccess {
+    std::function<int()> get;
+    std::function<void(int)> set;
+};
+
+// Each output pixel (width x height, channels bytes each) the mean of its
+// 2 x 2 block of the double-size image, channel by channel (sum >> 2).
+void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels, uint8_t* out);
+
+// Menu 359's first pop-up, the scene's context menu: "Lighting" with the
+// lighting presets and "Diamond View" with the four views.
+wxMenu* MakeSceneContextMenu();
+
+using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxGLCanvas*, wxGLContext**, int)>;
+
+class SceneView : public wxGLCanvas, public Scene {
+public:
+    enum { CMD_ZOOM_IN = 33005, CMD_ZOOM_OUT = 33006, CMD_SPIN_TEST = 33237, CMD_LAYER_FIRST = 33378, LAYER_BUTTONS = 9 };
+    // The spin test's number of turns, one per timer tick of 10 ms.
+    static constexpr int SPIN_TEST_TURNS = 100000;
+
+    // Binds the viewport to the tree and adds the scene to the manager.
+    SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, StereoModeAccess stereo);
+    ~SceneView() override;
+
+    // Makes the stereo setter and its context with the camera's stereo
+    // mode (a refused mode falls back to mono, also for the workspace) and
+    // sets the fixed GL state and the five lights. Without a context: the
+    // message box, and no 3D output. Call once the window is shown.
+    void SetupOpenGL();
+    bool HasContext() const { return context_ != nullptr; }
+    // Viewport and orthographic projection for a client size.
+    void ApplySize(int width, int height);
+    void Draw3D();
+    // The scene drawn at twice the size and averaged down; false (nothing
+    // drawn) when the double-size target cannot be made.
+    bool Draw3DSupersampled();
+    // The window point of a model point (the orthographic projection's
+    // own mapping, for windows of any shape); true.
+    bool ProjectToWindow(const DEVORU& point, int* x, int* y) const;
+    void Zoom(bool in);
+    // Turns the scene by small random steps on a timer until the turns
+    // are done, a key or a click stops it, or the window goes.
+    void StartSpinTest();
+    void StopSpinTest();
+    bool IsSpinning() const { return spinTimer_.IsRunning(); }
+    int SpinTurnsDone() const { return spinTurns_; }
+    // One turn of the spin test.
+    void SpinStep();
+    SceneViewport& GetViewport();
+    // Outlines the layers that the model shows and places their buttons
+    // (all hidden when the work mode's state shows no layers).
+    void DrawLayers();
+    wxToggleButton* GetLayerButton(int index) const { return layerButtons_[static_cast<size_t>(index)]; }
+
+    // Scene
+    void SetActive(bool active) override;
+    void SetTitle(const std::string&) override {}
+    void OnEvent(int, intptr_t) override {}
+    void NeedRefresh(int parameter) override;
+    void ResetView() override {}
+    int GetViewParameter(int index) const override { return viewParameters_[index & 3]; }
+    void SetViewParameter(int index, int value) override { viewParameters_[index & 3] = value; }
+    int SwitchViewParameters(int) override { return 0; }
+    void HoldUpdates() override { suspended_ = true; }
+    void ReleaseUpdates() override { suspended_ = false; }
+    bool SetOption(int, int) override { return false; }
+    SceneCamera* GetCamera() override;
+    bool IsCameraFixed() const override { return false; }
+    void InvalidatePhotoCache(int level) override { photoCacheLevel_ = std::min(photoCacheLevel_, level); }
+    int GetPhotoCacheLevel() const { return photoCacheLevel_; }
+    bool IsActive() const { return active_; }
+
+    // For tests: how views make their stereo setter (null: the OpenGL one).
+    static void SetStereoSetterMaker(StereoSetterMaker maker);
+
+protected:
+    // Tracks the menu at a point of the view; its commands go to the main
+    // window. Takes the menu.
+    virtual void TrackContextMenu(wxMenu* menu, const wxPoint& point);
+
+private:
+    class Viewport;
+
+    // One pass of the scene into the bound target.
+    void DrawPass();
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMessage1034(wxCommandEvent& event);
+    void OnZoom(wxCommandEvent& event);
+    void OnStopInput(wxEvent& event);
+
+    SceneManager* manager_;
+    StereoModeAccess stereo_;
+    std::unique_ptr<Viewport> viewport_;
+    stereomodesetter::IStereoModeSetter* setter_ = nullptr;
+    wxGLContext* context_ = nullptr;
+    bool active_ = false;
+    bool suspended_ = false;
+    int viewParameters_[4] = {0, 0, 0, 0};
+    std::array<wxToggleButton*, LAYER_BUTTONS> layerButtons_{};
+    int photoCacheLevel_ = 0;
+    wxTimer spinTimer_;
+    int spinTurns_ = 0;
+};

@@ -1,0 +1,110 @@
+#pragma once
+// The viewport of one scene window: its camera, the figure elements that
+// draw the tree's items that are effectively visible in its scene, and
+// when the window must be repainted. It observes the tree and its items.
+// GUI thread only.
+
+#include "api/KavemObjects.h"
+#include "viewer/scene/SceneCamera.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Scene;
+class SceneItem;
+class SceneManager;
+class SceneTree;
+
+// Draws one tree item in a scene (the element kinds come with the figure
+// elements); a group element answers for its members too.
+class FigureViewportElement {
+public:
+    virtual ~FigureViewportElement() = default;
+    virtual SceneItem* GetItem() const = 0;
+    virtual bool IsFor(const SceneItem* item) const { return item == GetItem(); }
+    virtual void Draw(void* context, SceneCamera& camera) = 0;
+    // Drops cached geometry.
+    virtual void Invalidate() = 0;
+};
+
+// Makes the element of an item, or null. Installed by the figure elements;
+// without one no item has an element.
+using FigureElementFactory = std::function<FigureViewportElement*(SceneItem*)>;
+void SetFigureElementFactory(FigureElementFactory factory);
+
+class SceneViewport;
+
+class FigureViewportContainer : public Kavem::IObserver {
+public:
+    explicit FigureViewportContainer(SceneViewport* owner) : owner_(owner) {}
+    ~FigureViewportContainer();
+
+    void AddElement(SceneItem* item);
+    void RemoveElement(SceneItem* item);
+    // True when it changed what is shown.
+    bool ShowElement(SceneItem* item, bool show);
+    bool HasVisibleElement(const SceneItem* item) const;
+    // The shown elements, the last shown first.
+    void Draw(void* context);
+    size_t VisibleCount() const { return visible_.size(); }
+
+    bool QueryGuid(const GUID& id, void** out) override;
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    // 1580: the scanned model moved; 2556: the item's elements drop their
+    // caches, and the view repaints when one is shown.
+    void OnUpdate(Kavem::ISubject* subject, Kavem::IMessage* message) override;
+
+private:
+    std::vector<std::unique_ptr<FigureViewportElement>> elements_;
+    std::vector<FigureViewportElement*> visible_;
+    SceneViewport* owner_;
+};
+
+class SceneViewport : public Kavem::IObserver {
+public:
+    // The camera starts at scale 0.15.
+    SceneViewport(Scene* scene, SceneManager* manager);
+    virtual ~SceneViewport();
+    SceneViewport(const SceneViewport&) = delete;
+    SceneViewport& operator=(const SceneViewport&) = delete;
+
+    SceneCamera& GetCamera() { return camera_; }
+    Scene* GetScene() const { return scene_; }
+    FigureViewportContainer& GetContainer() { return container_; }
+    // Observes the tree and adds every item (null: lets the old one go).
+    void SetTreeModel(SceneTree* tree);
+    // Whether the window exists to be repainted.
+    void SetHasWindow(bool has) { hasWindow_ = has; }
+
+    void AddSubtree(SceneItem* item);
+    void RemoveSubtree(SceneItem* item);
+    void ShowItem(SceneItem* item);
+    void HideItem(SceneItem* item);
+    // Repaints once when something changed and updates are not held.
+    void Refresh();
+    bool IsDirty() const { return dirty_; }
+    int GetUpdateLock() const { return updateLock_; }
+
+    bool QueryGuid(const GUID& id, void** out) override;
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    void OnUpdate(Kavem::ISubject* subject, Kavem::IMessage* message) override;
+
+protected:
+    // Erases and repaints the window.
+    virtual void Invalidate() {}
+
+private:
+    friend class FigureViewportContainer;
+
+    SceneTree* tree_ = nullptr;
+    Scene* scene_;
+    SceneManager* manager_;
+    bool hasWindow_ = false;
+    bool dirty_ = false;
+    int updateLock_ = 0;
+    SceneCamera camera_;
+    FigureViewportContainer container_{this};
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The object that owns a scene window's OpenGL context and knows how the
+// eyes of a stereo pair reach the screen. Only mono output is built: the
+// other modes are refused, so views fall back to mono.
+
+class wxGLCanvas;
+class wxGLContext;
+
+namespace stereomodesetter {
+
+class IStereoModeSetter {
+public:
+    virtual void Reserved(int) {}
+    virtual void SetTextureUsage(bool use) = 0;
+    virtual void SetEyeMasks(int first, int second) = 0;
+    // The current OpenGL viewport's size; true.
+    virtual bool GetViewportSize(int* width, int* height) = 0;
+    // Clears colour (and depth) for a frame; true.
+    virtual bool BeginFrame(float red, float green, float blue, bool swapEyes) = 0;
+    // glFlush unless asked not to; true.
+    virtual bool EndFrame(bool noFlush) = 0;
+    // 0 the common state, 1 and 2 the eyes; false when the mode cannot
+    // draw that eye.
+    virtual bool SetEye(int eye) = 0;
+    virtual bool IsModeSupported(int mode) = 0;
+    virtual bool IsMode(int mode) = 0;
+    // False for a mode that is not supported.
+    virtual bool SetMode(int mode) = 0;
+    virtual void Release() = 0;
+
+protected:
+    virtual ~IStereoModeSetter() = default;
+};
+
+// Makes the setter and its context for the window (mode 0, not current);
+// null when no context can be made. The setter owns the context.
+IStereoModeSetter* CreateStereoModeSetter(wxGLCanvas* window, wxGLContext** context, int type);
+
+}  // namespace stereomodesetter
