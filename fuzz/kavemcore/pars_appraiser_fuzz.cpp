@@ -23,6 +23,12 @@ void VtFuzzWriteSeeds(const std::string& dir)
                         "Mass: 0.1 1.0 50 55 30 35 1 2 56 60 36 40 2 3\nMass: 1 2 51\n"
                         "Optimize: Table UpAngle DownAngle\nDiamondStart: /par Table (%) 57\n[end]\nMainAppraiser\n"
                         "[end]\n");
+    VtFuzzWriteSeed(dir, "grid",
+                    "[Appraiser]\nVersion: 4\nTitle: G\nSerialNumber: 2\n" + qualities +
+                        "[cut]\nName: Round\nQuality: Ex Vg\nParameters: SpreadAGS\nMass: 0 10 0 1 1 2\n"
+                        "Table: Main\nBeginData\nName: Round\nLineInfo: 1\nErrorCount: 3\nSteps: 0.5 0.5\n"
+                        "Ranges: 1 1\nEndData\nTable: A\nBeginData\nDiameter: 5 7\nParameters: Table UpAngle\n"
+                        "Source: points.txt\nEndData\n[end]\nMainAppraiser\n[end]\n");
     VtFuzzWriteSeed(dir, "symmetry", "[Appraiser]\nVersion: 5\nTitle: S\nSerialNumber: 1\n" + qualities +
                                          "[symmetry]\nx 1\n[end]\n[end]\n");
 }

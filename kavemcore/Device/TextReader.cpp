@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Device/DeviceData.h"
 #include "Device/Lines.h"
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
@@ -124,4 +125,9 @@ int FileReader::integerOf(int* out, const char* key)
 int FileReader::stringOf(std::string& out, const char* key)
 {
     return keyValue(key, &out) ? 1 : 0;
+}
+
+int FileReader::readDataBlock(HashTable*& table)
+{
+    return ReadDeviceDataBlock(table, line_, capacity_, file_);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+class HashTable;
+
 // A reader of logical lines; the last line read stays as the current line.
 class TextReader {
 public:
@@ -44,6 +46,9 @@ public:
     // The bytes of a regular file named relative to this reader's file;
     // empty when there is none or it cannot be read.
     std::optional<std::string> relativeFileImage(const char* name) const;
+    // The key/value block that follows (ReadDeviceDataBlock): 1 after its
+    // "EndData", 0 otherwise; table is the caller's (FreeDeviceDataTable).
+    int readDataBlock(HashTable*& table);
     // The file's name as it was opened.
     const char* path() const { return path_; }
 

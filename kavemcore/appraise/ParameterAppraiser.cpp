@@ -15,20 +15,6 @@ constexpr int kParameterAppraiserBit = 0x20000;
 constexpr int kUnknownColour = 228;
 constexpr double kUnknownValue = 60.0;
 
-// Kinds of the grading interface answered here.
-enum : int {
-    KIND_CUT_SELECTION = 3,
-    KIND_COLOUR = 8,
-    KIND_GRADE = 9,
-    KIND_SECONDARY = 10,
-    KIND_PRIMARY = 11,
-    KIND_QUALITY_NAME = 12,
-    KIND_LABEL = 13,
-    KIND_OVERALL = 14,
-    KIND_ASSOCIATED = 19,
-    KIND_GRADE_ALL = 34,
-};
-
 bool Holds(const BOUND_PAIR& b, double v)
 {
     return b.min <= v && v <= b.max;
@@ -309,16 +295,8 @@ int ParameterAppraiser::text(const char*& out, int kind, double, int value)
 {
     switch (kind) {
     case KIND_CUT_SELECTION:
-        if (value == 0) {
-            out = "Fixed";
-        } else if (value == 1) {
-            out = "Auto";
-        } else if (value >= 2 && value <= qualityCount()) {
-            out = qualities_[static_cast<size_t>(value - 1)].name.c_str();
-        } else {
-            return 0;
-        }
-        return 1;
+        return CutSelectionText(out, value, qualityCount(),
+                                [this](int i) { return qualities_[static_cast<size_t>(i)].name.c_str(); });
     case KIND_QUALITY_NAME:
         out = qualityName(value);
         return 1;

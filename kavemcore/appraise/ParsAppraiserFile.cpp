@@ -1,5 +1,6 @@
 #include "appraise/ParsAppraiserFile.h"
 
+#include "Device/DeviceData.h"
 #include "Device/Lines.h"
 #include "Device/TextReader.h"
 #include "Diamond/CalculatorRecords.h"
@@ -7,6 +8,7 @@
 #include "Diamond/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
+#include "appraise/GridAppraiser.h"
 #include "appraise/ParameterAppraiser.h"
 #include "appraise/ParameterNames.h"
 #include "mainlib/Bitmap8.h"
@@ -21,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -32,8 +35,6 @@ using Words = std::vector<std::string>;
 
 constexpr int kPathCapacity = 1024;
 constexpr size_t kSourceTextLimit = 200;
-// The text kind of an appraiser's associated appraiser name.
-constexpr int kAssociatedAppraiserText = 19;
 
 // The critical messages and warnings of the "[cut]" readers; only the
 // critical ones are ever reported.
@@ -155,34 +156,53 @@ double LabelOrInteger(ParameterAppraiser& appraiser, int id, const std::string& 
 // ---------------------------------------------------------------------------
 // "[quality]"
 
-bool ReadQualitySection(ParsFile& file, ParameterAppraiser& appraiser)
+// The qualities of the section, "--" first; false when the file ends
+// before "[end]".
+bool ReadQualitySection(ParsFile& file, std::vector<GridAppraiser::Quality>& qualities)
 {
-    std::vector<std::string> names{"--"};
-    std::vector<double> values{0.0};
-    std::vector<unsigned char> colours{static_cast<unsigned char>(QualityColour(0))};
+    qualities.assign(1, GridAppraiser::Quality{"--", static_cast<unsigned char>(QualityColour(0)), 0.0});
     while (file.next()) {
         const Words& w = file.words();
         if (file.is("[end]")) {
             // Without any quality "--" is worth 0 + 10.0.
-            values[0] = values.back() + 10.0;
-            if (names.size() == 1) {
-                values[0] = 10.0;
-            }
-            std::vector<const char*> pointers;
-            for (const std::string& name : names) {
-                pointers.push_back(name.c_str());
-            }
-            appraiser.setQualities(static_cast<int>(names.size()), values.data(), pointers.data(), colours.data());
+            qualities[0].value = (qualities.size() > 1 ? qualities.back().value : 0.0) + 10.0;
             return true;
         }
         if (w.empty()) {
             continue;
         }
-        names.push_back(w[0]);
-        values.push_back(Real(w, 1, 0.0));
-        colours.push_back(static_cast<unsigned char>(ColourOf(w, 2, static_cast<int>(names.size() - 1))));
+        const int position = static_cast<int>(qualities.size());
+        qualities.push_back({w[0], static_cast<unsigned char>(ColourOf(w, 2, position)), Real(w, 1, 0.0)});
     }
     return false;
+}
+
+bool ReadQualitySection(ParsFile& file, ParameterAppraiser& appraiser)
+{
+    std::vector<GridAppraiser::Quality> qualities;
+    if (!ReadQualitySection(file, qualities)) {
+        return false;
+    }
+    std::vector<const char*> names;
+    std::vector<double> values;
+    std::vector<unsigned char> colours;
+    for (const GridAppraiser::Quality& q : qualities) {
+        names.push_back(q.name.c_str());
+        values.push_back(q.value);
+        colours.push_back(q.colour);
+    }
+    appraiser.setQualities(static_cast<int>(qualities.size()), values.data(), names.data(), colours.data());
+    return true;
+}
+
+bool ReadQualitySection(ParsFile& file, GridAppraiser& appraiser)
+{
+    std::vector<GridAppraiser::Quality> qualities;
+    if (!ReadQualitySection(file, qualities)) {
+        return false;
+    }
+    appraiser.setQualities(std::move(qualities));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -464,6 +484,341 @@ bool ReadCutSection(ParsFile& file, ParameterAppraiser& appraiser, ErrorCollecto
 }
 
 // ---------------------------------------------------------------------------
+// The grid appraiser's "[cut]"
+
+constexpr int kMostGridWords = 20;
+constexpr size_t kGridWordLength = 180;
+constexpr int kValueTextCapacity = 1 << 16;
+
+// A key/value block of the section, freed with it.
+struct DataBlock {
+    explicit DataBlock(HashTable* t) : table(t) {}
+    DataBlock(DataBlock&& other) noexcept : name(std::move(other.name)), table(other.table) { other.table = nullptr; }
+    DataBlock(const DataBlock&) = delete;
+    ~DataBlock() { FreeDeviceDataTable(table); }
+    // The words of a key's value; false when the key is absent.
+    bool words(const char* key, Words& out) const
+    {
+        std::vector<char> text(kValueTextCapacity, 0);
+        if (ScanTableValue(table, key, "%t", kValueTextCapacity, text.data()) < 0) {
+            return false;
+        }
+        int count = 0;
+        char** words = nullptr;
+        SplitCommandLine(text.data(), count, words);
+        out.clear();
+        for (int i = 0; i < count; ++i) {
+            out.emplace_back(words[i]);
+        }
+        delete[] words;
+        return true;
+    }
+    bool has(const char* key) const
+    {
+        Words w;
+        return words(key, w) && !w.empty();
+    }
+    std::string name;
+    HashTable* table;
+};
+
+struct GridCutLines {
+    Words names, qualities, parameters;
+    std::vector<Words> masses;
+    std::vector<DataBlock> blocks;
+};
+
+// At most kMostGridWords words of the key, each cut to kGridWordLength.
+Words GridWords(const DataBlock& block, const char* key)
+{
+    Words w;
+    block.words(key, w);
+    if (w.size() > kMostGridWords) {
+        w.resize(kMostGridWords);
+    }
+    for (std::string& word : w) {
+        if (word.size() > kGridWordLength) {
+            word.resize(kGridWordLength);
+        }
+    }
+    return w;
+}
+
+// The interval part: qualities by name, parameters with their scales, per
+// mass line a {low, high} pair per quality and parameter.
+bool BuildGridIntervals(GridAppraiser& appraiser, const GridCutLines& lines)
+{
+    std::vector<const char*> words;
+    for (const std::string& w : lines.parameters) {
+        words.push_back(w.c_str());
+    }
+    std::vector<int32_t> ids;
+    std::vector<double> scales;
+    if (!words.empty()) {
+        ParseParameterList(words.data(), static_cast<int>(words.size()), 1, &ids, &scales, nullptr);
+    }
+    std::vector<int> qualities;
+    for (size_t k = 1; k < lines.qualities.size(); ++k) {
+        int found = 0;
+        for (int q = 1; q < appraiser.qualityCount(); ++q) {
+            const char* name = nullptr;
+            if (appraiser.text(name, KIND_QUALITY_NAME, 0.0, q) && EqualsNoCase(name, lines.qualities[k].c_str())) {
+                found = q;
+                break;
+            }
+        }
+        if (found == 0) {
+            return false;
+        }
+        qualities.push_back(found);
+    }
+    const size_t P = ids.size();
+    std::vector<std::pair<double, double>> massRanges;
+    std::vector<GridInterval> intervals;
+    for (size_t m = 0; m < lines.masses.size(); ++m) {
+        const Words& w = lines.masses[m];
+        const size_t values = w.size() - 3;
+        if (values % 2 != 0 || values != 2 * P * qualities.size()) {
+            return false;
+        }
+        massRanges.emplace_back(Real(w, 1, 0.0), Real(w, 2, 0.0));
+        for (size_t q = 0; q < qualities.size(); ++q) {
+            for (size_t p = 0; p < P; ++p) {
+                const size_t at = 3 + 2 * (q * P + p);
+                if (!(scales[p] > 0)) {
+                    // Label values come with the string values of the
+                    // appraiser, which this file does not give.
+                    return false;
+                }
+                const double low = (Real(w, at, 0.0) - 1e-6) / scales[p];
+                const double high = (Real(w, at + 1, 0.0) + 1e-6) / scales[p];
+                if (high <= low) {
+                    return false;
+                }
+                intervals.push_back({static_cast<int>(p), static_cast<int>(m), qualities[q], low, high});
+            }
+        }
+    }
+    if (massRanges.empty()) {
+        return true;
+    }
+    for (size_t k = 1; k < lines.names.size(); ++k) {
+        GridCutRecord& record = appraiser.record(lines.names[k]);
+        record.intervalParams.assign(ids.begin(), ids.end());
+        record.massRanges = massRanges;
+        record.intervals.insert(record.intervals.end(), intervals.begin(), intervals.end());
+    }
+    return true;
+}
+
+// "Steps:" or "Ranges:" of the block, else of the main block: per
+// parameter the value divided by its scale, 0 when missing.
+std::vector<double> PerParameter(const DataBlock& block, const DataBlock& main, const char* key,
+                                 const std::vector<double>& scales)
+{
+    Words w = GridWords(block, key);
+    if (w.empty()) {
+        w = GridWords(main, key);
+    }
+    std::vector<double> out(scales.size(), 0.0);
+    for (size_t i = 0; i < scales.size() && i < w.size(); ++i) {
+        out[i] = Real(w, i, 0.0) / scales[i];
+    }
+    return out;
+}
+
+void PrintGridSummary(const GridCutRecord& record, const GridDiameterRange& range, const GridQualityGrid& grid,
+                      const char* qualityName, const std::vector<double>& scales)
+{
+    PRINT_FUNCTION print = GetPrintFunction();
+    print("Cut %s, Diameters %.5f %.5f.\n", record.name.c_str(), range.low, range.high);
+    print("Parameters: ");
+    for (int id : record.gridParams) {
+        char name[80] = "";
+        LookupCuttingParameter(name, sizeof name, id);
+        print(" %s", name);
+    }
+    print("\n\t%s:  ", qualityName);
+    for (size_t j = 0; j < record.gridParams.size(); ++j) {
+        double lo = 0;
+        double hi = 0;
+        for (size_t p = 0; p < grid.points.size(); ++p) {
+            lo = p == 0 ? grid.points[p][j] : std::min(lo, grid.points[p][j]);
+            hi = p == 0 ? grid.points[p][j] : std::max(hi, grid.points[p][j]);
+        }
+        const double scale = j < scales.size() ? scales[j] : 1.0;
+        print("  %.5f %.5f", std::floor((lo - record.steps[j]) * scale * 1000 + 0.5) / 1000,
+              std::floor((hi + record.steps[j]) * scale * 1000 + 0.5) / 1000);
+    }
+    print("\n");
+}
+
+// One lattice block: its source points added to the main block's cutting.
+void ReadLatticeBlock(ParsFile& file, GridAppraiser& appraiser, const DataBlock& block, const DataBlock& main,
+                      const std::string& cutting, bool defaultLineInfo, bool info)
+{
+    int lineInfo = defaultLineInfo ? 1 : 0;
+    ScanTableValue(block.table, "LineInfo:", "%d", &lineInfo);
+    double low = 0.0;
+    double high = 1000.0;
+    ScanTableValue(block.table, "Diameter:", "%f %f", &low, &high);
+    const Words parameterWords = GridWords(block, "Parameters:");
+    std::vector<const char*> words;
+    for (const std::string& w : parameterWords) {
+        words.push_back(w.c_str());
+    }
+    std::vector<int32_t> ids;
+    std::vector<double> scales;
+    if (!words.empty()) {
+        ParseParameterList(words.data(), static_cast<int>(words.size()), 0, &ids, &scales, nullptr);
+    }
+    Words source;
+    block.words("Source:", source);
+    std::unique_ptr<FileReader> points(source.empty() ? nullptr : file.reader().openRelative(source[0].c_str()));
+    if (ids.empty() || !points) {
+        return;
+    }
+    const std::vector<double> steps = PerParameter(block, main, "Steps:", scales);
+    const std::vector<double> ranges = PerParameter(block, main, "Ranges:", scales);
+    // The points by quality; known parameters only.
+    std::map<int, GridQualityGrid> byQuality;
+    ParsFile lines(*points, source[0].c_str());
+    for (int number = 1; lines.next(); ++number) {
+        const Words& w = lines.words();
+        if (w.size() != ids.size() + 1) {
+            continue;
+        }
+        int quality = 0;
+        for (int q = 1; q < appraiser.qualityCount() && quality == 0; ++q) {
+            const char* name = nullptr;
+            if (appraiser.text(name, KIND_QUALITY_NAME, 0.0, q) && EqualsNoCase(name, w.back().c_str())) {
+                quality = q;
+            }
+        }
+        if (quality == 0) {
+            continue;
+        }
+        std::vector<double> point;
+        for (size_t j = 0; j < ids.size(); ++j) {
+            if (ids[j] != 0) {
+                point.push_back(Real(w, j, 0.0) / scales[j]);
+            }
+        }
+        GridQualityGrid& grid = byQuality[quality];
+        grid.quality = quality;
+        grid.points.push_back(std::move(point));
+        if (lineInfo) {
+            grid.lines.push_back(source[0] + "(" + std::to_string(number) + ") : " + lines.line());
+        }
+    }
+    GridCutRecord& record = appraiser.record(cutting);
+    std::vector<int> known;
+    std::vector<double> knownSteps, knownRanges, knownScales;
+    for (size_t j = 0; j < ids.size(); ++j) {
+        if (ids[j] != 0) {
+            known.push_back(ids[j]);
+            knownSteps.push_back(steps[j]);
+            knownRanges.push_back(ranges[j]);
+            knownScales.push_back(scales[j]);
+        }
+    }
+    if (record.gridParams.size() != known.size()) {
+        record.gridParams = known;
+        record.steps = knownSteps;
+        record.ranges = knownRanges;
+        record.offsets.assign(known.size(), 0.0);
+    }
+    GridDiameterRange* range = nullptr;
+    for (GridDiameterRange& d : record.diameterRanges) {
+        if (std::fabs(d.low - low) <= 1e-6 && std::fabs(d.high - high) <= 1e-6) {
+            range = &d;
+            break;
+        }
+    }
+    if (!range) {
+        record.diameterRanges.emplace_back();
+        range = &record.diameterRanges.back();
+        range->low = low;
+        range->high = high;
+    }
+    for (auto& [quality, points] : byQuality) {
+        GridQualityGrid* grid = nullptr;
+        for (GridQualityGrid& g : range->qualityGrids) {
+            if (g.quality == quality) {
+                grid = &g;
+            }
+        }
+        if (!grid) {
+            range->qualityGrids.push_back(GridQualityGrid{quality, {}, {}});
+            grid = &range->qualityGrids.back();
+        }
+        grid->points.insert(grid->points.end(), points.points.begin(), points.points.end());
+        grid->lines.insert(grid->lines.end(), points.lines.begin(), points.lines.end());
+        if (info) {
+            const char* name = "";
+            appraiser.text(name, KIND_QUALITY_NAME, 0.0, quality);
+            PrintGridSummary(record, *range, *grid, name, knownScales);
+        }
+    }
+}
+
+bool ReadGridCutSection(ParsFile& file, GridAppraiser& appraiser, bool info)
+{
+    GridCutLines lines;
+    bool ended = false;
+    while (!ended && file.next()) {
+        const Words& w = file.words();
+        if (file.is("[end]")) {
+            ended = true;
+        } else if (file.is("Name:")) {
+            lines.names.insert(lines.names.end(), w.begin() + (lines.names.empty() ? 0 : 1), w.end());
+        } else if (file.is("Quality:")) {
+            lines.qualities.insert(lines.qualities.end(), w.begin() + (lines.qualities.empty() ? 0 : 1), w.end());
+        } else if (file.is("Parameters:")) {
+            lines.parameters = w;
+        } else if ((file.is("Mass:") || file.is("Weight:")) && w.size() > 3) {
+            lines.masses.push_back(w);
+        } else if (file.is("Table:")) {
+            HashTable* table = nullptr;
+            const bool read = file.reader().readDataBlock(table) == 1;
+            DataBlock block(table);
+            block.name = Word(w, 1);
+            if (read) {
+                lines.blocks.push_back(std::move(block));
+            }
+        }
+    }
+    if (!ended || !BuildGridIntervals(appraiser, lines)) {
+        return false;
+    }
+    if (lines.blocks.empty()) {
+        return true;
+    }
+    const DataBlock* main = nullptr;
+    for (const DataBlock& block : lines.blocks) {
+        if (!main && EqualsNoCase(block.name.c_str(), "Main")) {
+            main = &block;
+        }
+    }
+    if (!main) {
+        return false;
+    }
+    Words name;
+    if (!main->words("Name:", name) || name.empty()) {
+        return true;
+    }
+    int lineInfo = 0;
+    ScanTableValue(main->table, "LineInfo:", "%d", &lineInfo);
+    ScanTableValue(main->table, "ErrorCount:", "%d", &appraiser.errorLimit);
+    for (const DataBlock& block : lines.blocks) {
+        if (&block != main) {
+            ReadLatticeBlock(file, appraiser, block, *main, name[0], lineInfo != 0, info);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // "[other]"
 
 void ReadStringValue(ParameterAppraiser& appraiser, const Words& w)
@@ -554,9 +909,10 @@ struct Options {
     bool active = false;
 };
 
+// The registries' release of an appraiser read here.
 void ReleaseAppraiser(void* appraiser)
 {
-    delete static_cast<ParameterAppraiser*>(appraiser);
+    delete static_cast<GradingObject*>(appraiser);
 }
 
 void RemoveAppraisersTitled(const std::string& title)
@@ -575,9 +931,48 @@ void RemoveAppraisersTitled(const std::string& title)
 
 enum class Outcome { Registered, Failed, Stop };
 
+// One section line of the appraiser's version; false when its reader
+// fails or the word names no section of the version.
+bool ReadSection(ParsFile& file, int version, GradingObject& appraiser, ErrorCollector& errors, bool info,
+                 bool& main)
+{
+    if (version == 4) {
+        auto& grid = static_cast<GridAppraiser&>(appraiser);
+        if (file.is("[quality]")) {
+            return ReadQualitySection(file, grid);
+        }
+        if (file.is("[cut]")) {
+            return ReadGridCutSection(file, grid, info);
+        }
+        if (file.is("MainAppraiser")) {
+            main = true;
+            return true;
+        }
+        return (file.is("[other]") || file.is("[fixedcut]")) && SkipSection(file);
+    }
+    auto& parameters = static_cast<ParameterAppraiser&>(appraiser);
+    if (file.is("[quality]")) {
+        return ReadQualitySection(file, parameters);
+    }
+    if (version == 5) {
+        return file.is("[symmetry]") && SkipSection(file);
+    }
+    if (file.is("[cut]")) {
+        return ReadCutSection(file, parameters, errors);
+    }
+    if (file.is("[other]")) {
+        return ReadOtherSection(file, parameters);
+    }
+    if (file.is("MainAppraiser")) {
+        main = true;
+        return true;
+    }
+    return (file.is("[fixedcut]") || file.is("[overall]") || file.is("[symmetry]")) && SkipSection(file);
+}
+
 // The sections of one appraiser up to its "[end]".
-Outcome ReadAppraiser(ParsFile& file, int version, std::unique_ptr<ParameterAppraiser> appraiser,
-                      ParameterAppraiser** registered)
+Outcome ReadAppraiser(ParsFile& file, int version, std::unique_ptr<GradingObject> appraiser, bool info,
+                      GradingObject** registered)
 {
     ErrorCollector errors;
     bool main = false;
@@ -591,34 +986,23 @@ Outcome ReadAppraiser(ParsFile& file, int version, std::unique_ptr<ParameterAppr
             ended = true;
             break;
         }
-        bool ok = true;
-        if (file.is("[quality]")) {
-            ok = ReadQualitySection(file, *appraiser);
-        } else if (version == 3 && file.is("[cut]")) {
-            ok = ReadCutSection(file, *appraiser, errors);
-        } else if (version == 3 && file.is("[other]")) {
-            ok = ReadOtherSection(file, *appraiser);
-        } else if (version == 3 && file.is("MainAppraiser")) {
-            main = true;
-        } else if ((version == 3 && (file.is("[fixedcut]") || file.is("[overall]"))) || file.is("[symmetry]")) {
-            ok = SkipSection(file);
-        } else {
-            ok = false;
-        }
-        stop = !ok;
+        stop = !ReadSection(file, version, *appraiser, errors, info, main);
     }
     if (ended) {
-        ParameterAppraiser* kept = appraiser.release();
+        GradingObject* kept = appraiser.release();
         if (version == 5) {
             AddSymmetryAppraiser(kept, &ReleaseAppraiser, kept);
-        } else {
-            AddParameterAppraiser(kept, &ReleaseAppraiser, kept);
-            if (main) {
-                SetCurrentParameterAppraiser(kept);
-                SetOptimizationAppraiserValue(kept);
-            }
-            *registered = kept;
+            return Outcome::Registered;
         }
+        if (version == 4) {
+            static_cast<GridAppraiser*>(kept)->buildLattice();
+        }
+        AddParameterAppraiser(kept, &ReleaseAppraiser, kept);
+        if (main) {
+            SetCurrentParameterAppraiser(kept);
+            SetOptimizationAppraiserValue(kept);
+        }
+        *registered = kept;
         return Outcome::Registered;
     }
     if (!errors.critical.empty()) {
@@ -632,9 +1016,9 @@ Outcome ReadAppraiser(ParsFile& file, int version, std::unique_ptr<ParameterAppr
 }
 
 // Reads every appraiser of the file; answers the last one registered.
-ParameterAppraiser* ReadAppraisers(ParsFile& file, const Options& options)
+GradingObject* ReadAppraisers(ParsFile& file, const Options& options)
 {
-    ParameterAppraiser* last = nullptr;
+    GradingObject* last = nullptr;
     bool complain = false;
     while (file.next()) {
         if (!file.is("[Appraiser]")) {
@@ -644,11 +1028,7 @@ ParameterAppraiser* ReadAppraisers(ParsFile& file, const Options& options)
         if (!file.next() || !file.reader().integerOf(&version, "Version:")) {
             break;
         }
-        if (version == 4) {
-            error_printf("Grid appraisers (version 4) cannot be read yet.\n");
-            break;
-        }
-        if (version != 3 && version != 5) {
+        if (version < 3 || version > 5) {
             break;
         }
         if (!file.next()) {
@@ -664,9 +1044,14 @@ ParameterAppraiser* ReadAppraisers(ParsFile& file, const Options& options)
         if (options.update) {
             RemoveAppraisersTitled(title);
         }
-        auto appraiser = std::make_unique<ParameterAppraiser>(serial, title.c_str());
-        ParameterAppraiser* registered = nullptr;
-        const Outcome outcome = ReadAppraiser(file, version, std::move(appraiser), &registered);
+        std::unique_ptr<GradingObject> appraiser;
+        if (version == 4) {
+            appraiser = std::make_unique<GridAppraiser>(serial, title.c_str());
+        } else {
+            appraiser = std::make_unique<ParameterAppraiser>(serial, title.c_str());
+        }
+        GradingObject* registered = nullptr;
+        const Outcome outcome = ReadAppraiser(file, version, std::move(appraiser), options.info, &registered);
         if (registered) {
             last = registered;
         }
@@ -679,7 +1064,7 @@ ParameterAppraiser* ReadAppraisers(ParsFile& file, const Options& options)
         SetCurrentParameterAppraiser(last);
         const char* associated = nullptr;
         GradingObject* optimisation = nullptr;
-        if (last->valueText(associated, kAssociatedAppraiserText, nullptr) && associated) {
+        if (last->valueText(associated, KIND_ASSOCIATED, nullptr) && associated) {
             optimisation = FindParameterAppraiser(associated);
         }
         SetOptimizationAppraiserValue(optimisation ? optimisation : last);

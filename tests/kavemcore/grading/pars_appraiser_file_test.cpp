@@ -57,16 +57,7 @@ protected:
             argv.push_back(w.data());
         LoadParsAppraiserCommand(static_cast<int>(argv.size()), argv.data());
     }
-    // Everything printed since the last call.
-    std::string printed()
-    {
-        std::string all;
-        int colour = 0;
-        std::string piece;
-        while (GetTerminalQueue().pop(&colour, &piece))
-            all += piece;
-        return all;
-    }
+    std::string printed() { return TakePrinted(); }
     static std::string Title(int i) { return ParameterAppraiserAt(i)->title(); }
 
     vt_test::TempFolder folder_;
