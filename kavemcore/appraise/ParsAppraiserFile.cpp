@@ -7,6 +7,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "appraise/AppraiserFileLines.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GridAppraiser.h"
 #include "appraise/ParameterAppraiser.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-using Words = std::vector<std::string>;
+using namespace appraiser_file;
 
 constexpr int kPathCapacity = 1024;
 constexpr size_t kSourceTextLimit = 200;
@@ -42,72 +43,6 @@ struct ErrorCollector {
     std::vector<std::string> critical;
     std::vector<std::string> warnings;
 };
-
-// The appraiser file: its reader, the words of the current line.
-class ParsFile {
-public:
-    ParsFile(FileReader& reader, const char* argument) : reader_(reader), argument_(argument) {}
-
-    // The next line split into words; false at the end of the file.
-    bool next()
-    {
-        words_.clear();
-        if (!reader_.readLine()) {
-            return false;
-        }
-        std::vector<char> text(reader_.currentLine(), reader_.currentLine() + std::strlen(reader_.currentLine()) + 1);
-        int count = 0;
-        char** words = nullptr;
-        SplitCommandLine(text.data(), count, words);
-        for (int i = 0; i < count; ++i) {
-            words_.emplace_back(words[i]);
-        }
-        delete[] words;
-        return true;
-    }
-
-    const Words& words() const { return words_; }
-    bool is(const char* word) const { return !words_.empty() && EqualsNoCase(words_[0].c_str(), word); }
-    // The current line without its line end.
-    std::string line() const
-    {
-        std::string text = reader_.currentLine();
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-            text.pop_back();
-        }
-        return text;
-    }
-    FileReader& reader() { return reader_; }
-    const char* argument() const { return argument_; }
-
-private:
-    FileReader& reader_;
-    const char* argument_;
-    Words words_;
-};
-
-std::string Word(const Words& words, size_t i)
-{
-    return i < words.size() ? words[i] : std::string();
-}
-
-double Real(const Words& words, size_t i, double missing)
-{
-    double value = missing;
-    if (i < words.size() && ParseNumber(&value, words[i].c_str()) == 0) {
-        value = 0.0;
-    }
-    return value;
-}
-
-int Integer(const Words& words, size_t i)
-{
-    int value = 0;
-    if (i < words.size()) {
-        ParseInteger(&value, words[i].c_str());
-    }
-    return value;
-}
 
 // "Source string: " and the words joined by blanks, cut before the word
 // that would make the text reach the limit.
