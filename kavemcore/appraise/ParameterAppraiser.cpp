@@ -1,5 +1,7 @@
 #include "appraise/ParameterAppraiser.h"
 
+#include "appraise/CuttingPresets.h"
+
 #include "Diamond/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
@@ -454,6 +456,17 @@ void ParameterAppraiser::setGridValues(int id, const char* cutting, const char* 
         array = grid.values.emplace(cutting, std::move(values)).first;
     }
     array->second[n] = ValueGrid::Triple{low, high, middle};
+}
+
+FixedCutList* ParameterAppraiser::fixedCutList(int set)
+{
+    if (set < 0 || set > 2) {
+        return nullptr;
+    }
+    if (!fixedCuts_[set]) {
+        fixedCuts_[set] = std::make_unique<FixedCutList>();
+    }
+    return fixedCuts_[set].get();
 }
 
 ParameterAppraiser* ParameterAppraiser::symmetryAppraiser(bool create)

@@ -9,6 +9,8 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserFileLines.h"
 #include "appraise/AppraiserRegistry.h"
+#include "appraise/CuttingPresets.h"
+#include "appraise/RecordBufferArray.h"
 #include "appraise/GridAppraiser.h"
 #include "appraise/ParameterAppraiser.h"
 #include "appraise/ParameterNames.h"
@@ -22,6 +24,7 @@
 #include "ui/NumberText.h"
 #include "ui/Print.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -86,6 +89,17 @@ double LabelOrInteger(ParameterAppraiser& appraiser, int id, const std::string& 
     int value = 0;
     ParseInteger(&value, word.c_str());
     return value;
+}
+
+// The quality (1 .. count - 1) named by the word ignoring case; 0 for none.
+int QualityNamed(ParameterAppraiser& appraiser, const std::string& word, int first = 1)
+{
+    for (int q = first; q < appraiser.qualityCount(); ++q) {
+        if (EqualsNoCase(appraiser.qualityName(q), word.c_str())) {
+            return q;
+        }
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -156,10 +170,12 @@ struct ModelLine {
     std::vector<Value> values;
 };
 
-ModelLine ParseModelLine(ParameterAppraiser& appraiser, const Words& w)
+// The "/file" and "/par" entries from word from on; label values are read
+// as labels of the parameter's grid unless raw.
+ModelLine ParseModelLine(ParameterAppraiser& appraiser, const Words& w, size_t from = 1, bool raw = false)
 {
     ModelLine line;
-    for (size_t i = 1; i < w.size(); ++i) {
+    for (size_t i = from; i < w.size(); ++i) {
         if (!line.hasFile && EqualsNoCase(w[i].c_str(), "/file") && i + 1 < w.size()) {
             line.hasFile = true;
             line.file = w[i + 1];
@@ -180,7 +196,8 @@ ModelLine ParseModelLine(ParameterAppraiser& appraiser, const Words& w)
         ParseParameterList(words.data(), static_cast<int>(words.size()), 0, &ids, &scales, nullptr);
         const int id = ids.empty() ? 0 : ids[0];
         const double scale = scales.empty() ? 1.0 : scales[0];
-        const double value = scale > 0 ? Real(w, valueAt, 0.0) : LabelOrInteger(appraiser, id, w[valueAt]);
+        const double value =
+            scale > 0 || raw ? Real(w, valueAt, 0.0) : LabelOrInteger(appraiser, id, w[valueAt]);
         line.values.push_back({id, scale, value});
         i = valueAt;
     }
@@ -286,14 +303,7 @@ bool BuildCutSection(ParsFile& file, ParameterAppraiser& appraiser, const CutLin
     std::vector<int> rowQualities;
     if (!lines.qualities.empty()) {
         for (size_t k = 1; k < lines.qualities.size(); ++k) {
-            int quality = 0;
-            for (int q = 1; q < appraiser.qualityCount(); ++q) {
-                if (EqualsNoCase(appraiser.qualityName(q), lines.qualities[k].c_str())) {
-                    quality = q;
-                    break;
-                }
-            }
-            rowQualities.push_back(quality);
+            rowQualities.push_back(QualityNamed(appraiser, lines.qualities[k]));
         }
     } else {
         for (int q = 1; q < appraiser.qualityCount(); ++q) {
@@ -754,6 +764,404 @@ bool ReadGridCutSection(ParsFile& file, GridAppraiser& appraiser, bool info)
 }
 
 // ---------------------------------------------------------------------------
+// "[overall]", "[symmetry]" and "[fixedcut]"
+
+// The parameter columns of a line from word 1: ids and scales.
+void Columns(const Words& line, std::vector<int32_t>& ids, std::vector<double>& scales)
+{
+    ids.clear();
+    scales.clear();
+    std::vector<const char*> words;
+    for (const std::string& w : line) {
+        words.push_back(w.c_str());
+    }
+    if (words.size() > 1) {
+        ParseParameterList(words.data(), static_cast<int>(words.size()), 1, &ids, &scales, nullptr);
+    }
+}
+
+bool AnyKnown(const std::vector<int32_t>& ids)
+{
+    return std::any_of(ids.begin(), ids.end(), [](int32_t id) { return id != 0; });
+}
+
+bool ReadOverallSection(ParsFile& file, ParameterAppraiser& appraiser)
+{
+    Words cut, quality, parameters, values;
+    bool ended = false;
+    while (!ended && file.next()) {
+        if (file.is("[end]")) {
+            ended = true;
+        } else if (file.is("Cut:")) {
+            cut = file.words();
+        } else if (file.is("Quality:")) {
+            quality = file.words();
+        } else if (file.is("Parameters:")) {
+            parameters = file.words();
+        } else if (file.is("Values:")) {
+            values = file.words();
+        }
+    }
+    if (!ended) {
+        return false;
+    }
+    std::vector<int32_t> ids;
+    std::vector<double> scales;
+    Columns(parameters, ids, scales);
+    if (cut.size() < 2 || quality.empty() || !AnyKnown(ids)) {
+        return true;
+    }
+    OverallRule rule;
+    rule.target = QualityNamed(appraiser, Word(quality, 1));
+    rule.limit2 = QualityNamed(appraiser, Word(quality, 2));
+    rule.limit3 = QualityNamed(appraiser, Word(quality, 3));
+    rule.maxCount = Integer(quality, 4);
+    for (size_t j = 0; j < ids.size(); ++j) {
+        if (ids[j] == 0) {
+            continue;
+        }
+        rule.params.push_back(ids[j]);
+        const size_t high = 2 * j + 2;
+        if (high < values.size() && scales[j] > 0) {
+            rule.tolerances.emplace_back(Real(values, 2 * j + 1, 0.0) / scales[j], Real(values, high, 0.0) / scales[j]);
+        } else {
+            rule.tolerances.emplace_back(0.0, 0.0);
+        }
+    }
+    for (size_t k = 1; k < cut.size(); ++k) {
+        rule.cutting = cut[k];
+        appraiser.addOverallRule(rule);
+    }
+    return true;
+}
+
+// The table of "[symmetry]": one upper bound per cell.
+bool ReadSymmetrySection(ParsFile& file, ParameterAppraiser& owner, int version)
+{
+    ParameterAppraiser& appraiser = version == 5 ? owner : *owner.symmetryAppraiser(true);
+    Words names, quality, parameters;
+    std::vector<Words> masses;
+    bool ended = false;
+    while (!ended && file.next()) {
+        if (file.is("[end]")) {
+            ended = true;
+        } else if (file.is("Name:")) {
+            names = file.words();
+        } else if (file.is("Quality:")) {
+            quality = file.words();
+        } else if (file.is("Parameters:")) {
+            parameters = file.words();
+        } else if (file.is("Mass:") || file.is("Weight:")) {
+            masses.push_back(file.words());
+        }
+    }
+    if (!ended) {
+        return false;
+    }
+    std::vector<int> rows;
+    if (!quality.empty()) {
+        for (size_t k = 1; k < quality.size(); ++k) {
+            rows.push_back(QualityNamed(appraiser, quality[k], 0));
+        }
+    } else {
+        for (int q = 1; q < appraiser.qualityCount(); ++q) {
+            rows.push_back(q);
+        }
+    }
+    std::vector<int32_t> ids;
+    std::vector<double> scales;
+    Columns(parameters, ids, scales);
+    const bool anyRow = std::any_of(rows.begin(), rows.end(), [](int q) { return q != 0; });
+    if (names.size() < 2 || masses.empty() || !anyRow || !AnyKnown(ids)) {
+        return true;
+    }
+    std::vector<int> columnIds, rowQualities;
+    for (int32_t id : ids) {
+        if (id != 0) {
+            columnIds.push_back(id);
+        }
+    }
+    for (int q : rows) {
+        if (q != 0) {
+            rowQualities.push_back(q);
+        }
+    }
+    std::vector<MASS_RANGE> ranges;
+    std::vector<double> bounds;
+    for (const Words& mass : masses) {
+        const double low = Real(mass, 1, 0.0);
+        const double high = mass.size() > 2 ? Real(mass, 2, 0.0) : low + 100000.0;
+        ranges.push_back(MASS_RANGE{low - 1e-6, high + 1e-6});
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r] == 0) {
+                continue;
+            }
+            for (size_t c = 0; c < ids.size(); ++c) {
+                if (ids[c] == 0) {
+                    continue;
+                }
+                const double v = Real(mass, 3 + r * ids.size() + c, 0.0);
+                const bool label = !(scales[c] > 0);
+                bounds.push_back(label ? 0.0 : -1e-6 / scales[c]);
+                bounds.push_back(label ? 0.0 : (v + 1e-6) / scales[c]);
+            }
+        }
+    }
+    auto* table = new QUALITY_BOUNDS_TABLE;
+    SetBoundsTable(*table, static_cast<int>(columnIds.size()), columnIds.data(), static_cast<int>(ranges.size()),
+                   ranges.data(), static_cast<int>(rowQualities.size()), rowQualities.data(), bounds.data(), nullptr);
+    for (size_t k = 1; k < names.size(); ++k) {
+        appraiser.registerTable(table, names[k].c_str(), k == 1);
+    }
+    return true;
+}
+
+// The kept lines of "[fixedcut]".
+struct FixedCutLines {
+    Words names, parameters, quality;
+    std::vector<Words> values;  // Value:, Start:, Optimization*: in file order
+    std::vector<Words> stored;  // TSM:, TSMFiles:
+    bool hasQuality = false;
+};
+
+// One value per column from word 2: reals by their scale, labels by the
+// middle of the label in the grid of the cutting (or "*").
+std::vector<double> ColumnValues(ParameterAppraiser& appraiser, const Words& line, const std::vector<int32_t>& ids,
+                                 const std::vector<double>& scales, const std::string& cutting)
+{
+    std::vector<double> values(ids.size(), 0.0);
+    for (size_t c = 0; c < ids.size(); ++c) {
+        const size_t at = 2 + c;
+        if (at >= line.size()) {
+            continue;
+        }
+        if (scales[c] > 0) {
+            values[c] = Real(line, at, 0.0) / scales[c];
+            continue;
+        }
+        ValueGrid::Triple triple{};
+        const int label = static_cast<int>(LabelOrInteger(appraiser, ids[c], line[at]));
+        if (appraiser.gridLabelValues(triple, ids[c], cutting.c_str(), label)) {
+            values[c] = triple.middle;
+        }
+    }
+    return values;
+}
+
+// The fixed-cut list of a set word; null (the line ignored) for others.
+FixedCutList* ListOfSetWord(ParameterAppraiser& appraiser, const std::string& word)
+{
+    if (EqualsNoCase(word.c_str(), "Vorn")) {
+        return appraiser.fixedCutList(0);
+    }
+    if (EqualsNoCase(word.c_str(), "Set1")) {
+        message_printf("Set1 is obsolette identifier for TSM or STMFiles section. Use Corvane1 instead\n");
+    }
+    if (EqualsNoCase(word.c_str(), "Set1") || EqualsNoCase(word.c_str(), "Corvane1")) {
+        return appraiser.fixedCutList(1);
+    }
+    if (EqualsNoCase(word.c_str(), "Set2")) {
+        message_printf("Set2 is obsolette identifier for TSM or STMFiles section. Use Corvane2 instead\n");
+    }
+    if (EqualsNoCase(word.c_str(), "Set2") || EqualsNoCase(word.c_str(), "Corvane2")) {
+        return appraiser.fixedCutList(2);
+    }
+    return nullptr;
+}
+
+// The models a "TSMFiles:" file holds: every record of a "tsmx" image,
+// else the file's first model.
+std::vector<std::unique_ptr<DIAMOND_PRICE>> ModelsOfFile(ParsFile& file, const std::string& name)
+{
+    std::vector<std::unique_ptr<DIAMOND_PRICE>> models;
+    const auto image = file.reader().relativeFileImage(name.c_str());
+    if (!image) {
+        return models;
+    }
+    const size_t dot = name.find_last_of('.');
+    const bool many = dot != std::string::npos && EqualsNoCase(name.c_str() + dot + 1, "tsmx");
+    if (!many) {
+        if (DIAMOND_PRICE* model = LoadCutFromRecordBuffer(image->data(), static_cast<int64_t>(image->size()))) {
+            models.emplace_back(model);
+        }
+        return models;
+    }
+    RECORD_BUFFER_ARRAY records;
+    ReadTitleRecords(&records, image->data(), static_cast<int64_t>(image->size()));
+    for (int i = 0; i < records.count(); ++i) {
+        CALCULATOR_RECORD* record = records.record(i);
+        RECORD_BUFFER_ARRAY one;
+        one.add(record->kind(), record->length(), record->data());
+        if (DIAMOND_PRICE* model = FindObjectOfCutTypes(&one)) {
+            models.emplace_back(model);
+        }
+    }
+    return models;
+}
+
+// The model of a "TSM:" line for the cutting; null when there is none or
+// it ends invalid.
+std::unique_ptr<DIAMOND_PRICE> StoredModelOf(ParsFile& file, ParameterAppraiser& appraiser, const Words& line,
+                                             const std::string& cutting)
+{
+    const ModelLine entries = ParseModelLine(appraiser, line, 3, true);
+    std::unique_ptr<DIAMOND_PRICE> model;
+    if (entries.hasFile) {
+        auto models = ModelsOfFile(file, entries.file);
+        if (!models.empty()) {
+            model = std::move(models[0]);
+        }
+    } else {
+        model.reset(FindCuttingModelByName(cutting.c_str()));
+    }
+    if (!model) {
+        return nullptr;
+    }
+    for (const ModelLine::Value& v : entries.values) {
+        if (v.id != 0) {
+            const double value = v.scale > 0 ? v.value / v.scale : v.value;
+            model->setValue(v.id, &value);
+        }
+    }
+    if (!model->isCorrect()) {
+        return nullptr;
+    }
+    model->recalculate();
+    return model;
+}
+
+bool AddStoredModels(ParsFile& file, ParameterAppraiser& appraiser, const FixedCutLines& lines,
+                     const std::vector<std::string>& cuttings, ErrorCollector& errors)
+{
+    for (const Words& line : lines.stored) {
+        if (line.size() < 4) {
+            continue;
+        }
+        const int quality = QualityNamed(appraiser, line[1]);
+        FixedCutList* list = quality ? ListOfSetWord(appraiser, line[2]) : nullptr;
+        if (!list) {
+            continue;
+        }
+        const bool files = EqualsNoCase(line[0].c_str(), "TSMFiles:");
+        for (const std::string& cutting : cuttings) {
+            if (!files) {
+                std::unique_ptr<DIAMOND_PRICE> model = StoredModelOf(file, appraiser, line, cutting);
+                if (!model) {
+                    errors.critical.push_back("Error in [fixedcut]:TSM string for <" + cutting +
+                                              "> cutting. Wrong file or parameter list.\n");
+                    errors.critical.push_back(SourceString(line));
+                    return false;
+                }
+                list->addStoredDiamond(model.get(), cutting.c_str(), quality);
+                continue;
+            }
+            for (size_t f = 3; f < line.size(); ++f) {
+                const auto models = ModelsOfFile(file, line[f]);
+                if (models.empty()) {
+                    errors.critical.push_back("Error in [fixedcut]:TSMFiles string for <" + cutting +
+                                              "> cutting. Wrong file <" + line[f] + ">.\n");
+                    errors.critical.push_back(SourceString(line));
+                    return false;
+                }
+                for (const auto& model : models) {
+                    list->addStoredDiamond(model.get(), cutting.c_str(), quality);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool ReadFixedCutSection(ParsFile& file, ParameterAppraiser& appraiser, ErrorCollector& errors)
+{
+    FixedCutLines lines;
+    bool ended = false;
+    while (!ended && file.next()) {
+        if (file.is("[end]")) {
+            ended = true;
+        } else if (file.is("Name:")) {
+            lines.names = file.words();
+        } else if (file.is("Parameters:")) {
+            lines.parameters = file.words();
+        } else if (file.is("Value:") || file.is("Start:") || file.is("Optimization:") ||
+                   file.is("OptimizationSet1:") || file.is("OptimizationSet2:")) {
+            lines.values.push_back(file.words());
+        } else if (file.is("OptimizationQuality:")) {
+            lines.quality = file.words();
+            lines.hasQuality = true;
+        } else if (file.is("TSM:") || file.is("TSMFiles:")) {
+            lines.stored.push_back(file.words());
+        }
+    }
+    if (!ended) {
+        return false;
+    }
+    const std::vector<std::string> cuttings(lines.names.size() > 1 ? lines.names.begin() + 1 : lines.names.end(),
+                                            lines.names.end());
+    // The cut-quality selection of the start models: -1 for none.
+    int selection = -1;
+    if (lines.hasQuality && lines.quality.size() > 1) {
+        const std::string& word = lines.quality[1];
+        if (EqualsNoCase(word.c_str(), "Fixed")) {
+            selection = 0;
+        } else if (EqualsNoCase(word.c_str(), "Auto")) {
+            selection = 1;
+        } else if (const int k = QualityNamed(appraiser, word)) {
+            selection = k + 1;
+        }
+    }
+    std::vector<int32_t> ids;
+    std::vector<double> scales;
+    Columns(lines.parameters, ids, scales);
+    if (!cuttings.empty() && AnyKnown(ids)) {
+        for (const Words& line : lines.values) {
+            const std::vector<double> values = ColumnValues(appraiser, line, ids, scales, cuttings[0]);
+            const std::string& name = Word(line, 1);
+            if (EqualsNoCase(line[0].c_str(), "Value:")) {
+                for (const std::string& cutting : cuttings) {
+                    ParameterPresets().add(ids.data(), values.data(), static_cast<int>(ids.size()), cutting.c_str(),
+                                           name.c_str());
+                }
+            } else if (EqualsNoCase(line[0].c_str(), "Start:")) {
+                for (const std::string& cutting : cuttings) {
+                    std::unique_ptr<DIAMOND_PRICE> model(FindCuttingModelByName(cutting.c_str()));
+                    if (!model) {
+                        continue;
+                    }
+                    for (size_t c = 0; c < ids.size(); ++c) {
+                        if (ids[c] != 0) {
+                            model->setValue(ids[c], &values[c]);
+                        }
+                    }
+                    if (!model->isCorrect()) {
+                        continue;
+                    }
+                    model->recalculate();
+                    if (selection >= 0) {
+                        appraiser.assign(selection, KIND_CUT_SELECTION, model.get());
+                    }
+                    const std::string& as = EqualsNoCase(name.c_str(), "[cutname]") ? cutting : name;
+                    AddCuttingReplacement(&appraiser, model.get(), as.c_str(), as.c_str());
+                }
+            } else {
+                const int set = EqualsNoCase(line[0].c_str(), "Optimization:") ? 0
+                                : EqualsNoCase(line[0].c_str(), "OptimizationSet1:") ? 1
+                                                                                       : 2;
+                const int quality = QualityNamed(appraiser, name);
+                if (quality == 0) {
+                    continue;
+                }
+                for (const std::string& cutting : cuttings) {
+                    appraiser.fixedCutList(set)->addParameters(ids.data(), values.data(), static_cast<int>(ids.size()),
+                                                               cutting.c_str(), quality);
+                }
+            }
+        }
+    }
+    return AddStoredModels(file, appraiser, lines, cuttings, errors);
+}
+
+// ---------------------------------------------------------------------------
 // "[other]"
 
 void ReadStringValue(ParameterAppraiser& appraiser, const Words& w)
@@ -889,8 +1297,11 @@ bool ReadSection(ParsFile& file, int version, GradingObject& appraiser, ErrorCol
     if (file.is("[quality]")) {
         return ReadQualitySection(file, parameters);
     }
+    if (file.is("[symmetry]")) {
+        return ReadSymmetrySection(file, parameters, version);
+    }
     if (version == 5) {
-        return file.is("[symmetry]") && SkipSection(file);
+        return false;
     }
     if (file.is("[cut]")) {
         return ReadCutSection(file, parameters, errors);
@@ -902,7 +1313,10 @@ bool ReadSection(ParsFile& file, int version, GradingObject& appraiser, ErrorCol
         main = true;
         return true;
     }
-    return (file.is("[fixedcut]") || file.is("[overall]") || file.is("[symmetry]")) && SkipSection(file);
+    if (file.is("[fixedcut]")) {
+        return ReadFixedCutSection(file, parameters, errors);
+    }
+    return file.is("[overall]") && ReadOverallSection(file, parameters);
 }
 
 // The sections of one appraiser up to its "[end]".

@@ -3,7 +3,12 @@
 #include "GradingTestSupport.h"
 #include "TempFolder.h"
 
+#include "Diamond/BrilliantCut2.h"
+#include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
+#include "appraise/CuttingPresets.h"
+#include "appraise/RecordBufferArray.h"
 #include "Diamond/QualityBoundsTable.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/ParameterAppraiser.h"
@@ -14,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -252,6 +259,150 @@ TEST_F(ParsFileTest, StartDiamondFromADeviceIsNotRead)
     Load(Header(3, "T", 1) + kQualities + "[cut]\nName: Round\nDiamondStart: /file /dev/zero\n[end]\n[end]\n");
     EXPECT_EQ(ParameterAppraiserCount(), 0);
     EXPECT_NE(printed().find("Wrong file name or diamond."), std::string::npos);
+}
+
+// ---- Fixed cuts, overall rules and symmetry ---------------------------------------
+
+class SectionsTest : public ParsFileTest {
+protected:
+    void SetUp() override
+    {
+        ParsFileTest::SetUp();
+        ASSERT_NE(RegisterBuiltinCutting(new BRILLIANT_CUT2()), nullptr);
+    }
+    ParameterAppraiser* First() { return static_cast<ParameterAppraiser*>(ParameterAppraiserAt(0)); }
+    static double Table(DIAMOND_PRICE& model)
+    {
+        double t = 0;
+        model.getValueById(7, &t);
+        return t;
+    }
+    // A "TITLE 02" image of the identifier record of each Brilliant table.
+    void WriteImage(const std::string& name, const std::vector<double>& tables)
+    {
+        RECORD_BUFFER_ARRAY records;
+        for (double t : tables) {
+            std::unique_ptr<DIAMOND_PRICE> model(FindCuttingByName("Brilliant"));
+            model->setValueById(7, &t);
+            model->recalculate();
+            FindObjectsByFamily(&records, 2, model.get());
+        }
+        std::vector<unsigned char> image(16 * static_cast<size_t>(records.count() + 1));
+        std::memcpy(image.data(), "TITLE 02", 8);
+        StoreLE32(image.data() + 8, static_cast<uint32_t>(records.count()));
+        for (int i = 0; i < records.count(); ++i) {
+            unsigned char* entry = image.data() + 16 * (i + 1);
+            StoreLE32(entry, static_cast<uint32_t>(image.size()));
+            StoreLE32(entry + 8, static_cast<uint32_t>(records.record(i)->kind()));
+            StoreLE32(entry + 12, static_cast<uint32_t>(records.record(i)->length()));
+            const auto* p = static_cast<const unsigned char*>(records.record(i)->data());
+            image.insert(image.end(), p, p + records.record(i)->length());
+        }
+        std::ofstream(folder_.file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    }
+};
+
+TEST_F(SectionsTest, FixedCutListsStartModelsAndPresets)
+{
+    WriteImage("two.tsmx", {0.55, 0.6});
+    WriteImage("one.tsm", {0.57});
+    Load(Header(3, "A", 1) + kQualities +
+         "[fixedcut]\nName: Brilliant\nParameters: Table (%)\nOptimizationQuality: vg\n"
+         "Start: [cutname] 58\nValue: Wide 61\nOptimization: Ex 56\nOptimizationSet2: Best 57\n"
+         "TSM: Vg Set1 /par Table 0.59\nTSM: Gd Corvane2 /file one.tsm\nTSM: Gd Other /file none.tsm\n"
+         "TSMFiles: Ex Vorn two.tsmx one.tsm\n[end]\n[end]\n");
+    ASSERT_EQ(ParameterAppraiserCount(), 1);
+    ParameterAppraiser* appraiser = First();
+    EXPECT_EQ(TakePrinted(), "Set1 is obsolette identifier for TSM or STMFiles section. Use Corvane1 instead\n");
+    // Optimization Ex, then the three models of the files.
+    EXPECT_EQ(appraiser->fixedCutList(0)->count(), 4);
+    EXPECT_EQ(appraiser->fixedCutList(1)->count(), 1);
+    EXPECT_EQ(appraiser->fixedCutList(2)->count(), 1);  // "Best" is no quality
+    // The start model replaces the cutting for this appraiser, with the
+    // cut-quality selection of "vg" (2 + 1).
+    SetCurrentParameterAppraiser(appraiser);
+    std::unique_ptr<DIAMOND_PRICE> start(FindCuttingByName("Brilliant"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_NEAR(Table(*start), 0.58, 1e-12);
+    int selection = -1;
+    EXPECT_NE(appraiser->query(selection, KIND_CUT_SELECTION, start.get()), 0);
+    EXPECT_EQ(selection, 3);
+}
+
+TEST_F(SectionsTest, StoredModelsThatCannotBeReadFailTheAppraiser)
+{
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"TSM: Ex Vorn /file none.tsm", "    Error in [fixedcut]:TSM string for <Brilliant> cutting. Wrong file or "
+                                        "parameter list.\n    Source string: TSM: Ex Vorn /file none.tsm.\n"},
+        {"TSMFiles: Ex Vorn none.tsmx", "    Error in [fixedcut]:TSMFiles string for <Brilliant> cutting. Wrong file "
+                                        "<none.tsmx>.\n    Source string: TSMFiles: Ex Vorn none.tsmx.\n"},
+    };
+    for (const Case& c : cases) {
+        DestroyAllParameterAppraisers();
+        Load(Header(3, "A", 1) + kQualities + "[fixedcut]\nName: Brilliant\n" + c.line + "\n[end]\n[end]\n");
+        EXPECT_EQ(ParameterAppraiserCount(), 0) << c.line;
+        const std::string text = TakePrinted();
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_NE(text.find("Error in line [end]\n"), std::string::npos) << text;
+    }
+}
+
+TEST_F(SectionsTest, OverallRulesWithAndWithoutValues)
+{
+    Load(Header(3, "A", 1) + kQualities +
+         "[overall]\nCut: Round *\nQuality: Ex Vg Nope 2\nParameters: Table (%) Bogus UpAngle\n[end]\n"
+         "[overall]\nCut: Oval\nQuality: Vg\nParameters: Table (%) UpAngle\nValues: 50 60 30 35\n[end]\n[end]\n");
+    ASSERT_EQ(ParameterAppraiserCount(), 1);
+    const std::vector<OverallRule>& rules = First()->overallRules();
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0].cutting, "Round");
+    EXPECT_EQ(rules[1].cutting, "*");
+    EXPECT_EQ(rules[0].target, 1);
+    EXPECT_EQ(rules[0].limit2, 2);
+    EXPECT_EQ(rules[0].limit3, 0);
+    EXPECT_EQ(rules[0].maxCount, 2);
+    EXPECT_EQ(rules[0].params, (std::vector<int>{7, 3}));  // the unknown column is left out
+    for (const auto& t : rules[0].tolerances)
+        EXPECT_EQ(t, (std::pair<double, double>{0.0, 0.0}));
+    ASSERT_EQ(rules[2].tolerances.size(), 2u);
+    EXPECT_NEAR(rules[2].tolerances[0].first, 0.5, 1e-12);
+    EXPECT_NEAR(rules[2].tolerances[0].second, 0.6, 1e-12);
+    EXPECT_NEAR(rules[2].tolerances[1].second, 35, 1e-12);
+}
+
+TEST_F(SectionsTest, SymmetryCellsAreUpperBoundsAndTakeTheQualitiesOfTheirTime)
+{
+    const std::string symmetry =
+        "[symmetry]\nName: Round Oval\nQuality: Ex Un Vg\nParameters: Table (%)\nMass: 0 1 20 99 40\n[end]\n";
+    Load(Header(3, "A", 1) + kQualities + symmetry + "[end]\n" + Header(3, "B", 2) + symmetry + kQualities +
+         "[end]\n" + Header(5, "S", 3) + kQualities + symmetry + "[end]\n");
+    ASSERT_EQ(ParameterAppraiserCount(), 2);
+    ASSERT_EQ(SymmetryAppraiserCount(), 3);  // two sub-appraisers and the version-5 one
+    GradedModel oval("Oval", 0.5);
+    for (GradingObject* owner : {ParameterAppraiserAt(0), SymmetryAppraiserAt(2)}) {
+        auto* appraiser = static_cast<ParameterAppraiser*>(owner);
+        ParameterAppraiser* symmetric = owner == SymmetryAppraiserAt(2) ? appraiser : appraiser->symmetryAppraiser(false);
+        ASSERT_NE(symmetric, nullptr);
+        QUALITY_BOUNDS_TABLE* table = symmetric->entryFor(&oval);
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->qualityCount, 2);  // "Un" is no quality of the list: its row is dropped
+        EXPECT_EQ(table->qualityCodes[1], 2);
+        // One token per cell, an upper bound; rows keep their place.
+        EXPECT_NEAR(table->cell(0, 0, 0).min, -1e-8, 1e-12);
+        EXPECT_NEAR(table->cell(0, 0, 0).max, 0.2 + 1e-8, 1e-12);
+        EXPECT_NEAR(table->cell(0, 1, 0).max, 0.4 + 1e-8, 1e-12);
+    }
+    // Made before "[quality]": the default list, on which no row is known.
+    ParameterAppraiser* early = static_cast<ParameterAppraiser*>(ParameterAppraiserAt(1))->symmetryAppraiser(false);
+    ASSERT_NE(early, nullptr);
+    ASSERT_EQ(early->qualityCount(), 1);
+    EXPECT_STREQ(early->qualityName(0), "Un");
+    EXPECT_EQ(early->entryFor(&oval), nullptr);
 }
 
 }  // namespace
