@@ -15,6 +15,15 @@ namespace appraiser_file {
 
 using Words = std::vector<std::string>;
 
+// The most cells (mass ranges x rows x columns) a grade table read from a
+// file may have; a file asking for more is refused rather than allocated.
+constexpr size_t kMostTableCells = size_t(1) << 22;
+
+inline bool TooManyCells(size_t ranges, size_t rows, size_t columns)
+{
+    return rows != 0 && columns != 0 && ranges > kMostTableCells / rows / columns;
+}
+
 // The appraiser file: its reader, the words of the current line.
 class ParsFile {
 public:

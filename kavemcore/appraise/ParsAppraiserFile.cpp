@@ -323,6 +323,9 @@ bool BuildCutSection(ParsFile& file, ParameterAppraiser& appraiser, const CutLin
     if (cuttings.empty() || rowQualities.empty() || ids.empty() || lines.masses.empty()) {
         return true;
     }
+    if (TooManyCells(lines.masses.size(), rowQualities.size(), ids.size())) {
+        return false;
+    }
     GradeTableDefinition definition;
     const size_t columnCount = ids.size();
     for (size_t c = 0; c < columnCount; ++c) {
@@ -874,6 +877,9 @@ bool ReadSymmetrySection(ParsFile& file, ParameterAppraiser& owner, int version)
     const bool anyRow = std::any_of(rows.begin(), rows.end(), [](int q) { return q != 0; });
     if (names.size() < 2 || masses.empty() || !anyRow || !AnyKnown(ids)) {
         return true;
+    }
+    if (TooManyCells(masses.size(), rows.size(), ids.size())) {
+        return false;
     }
     std::vector<int> columnIds, rowQualities;
     for (int32_t id : ids) {

@@ -196,6 +196,19 @@ TEST_F(ParsFileTest, CutSectionBuildsTablesWithMissingCellsFilled)
     EXPECT_EQ(appraiser->entryFor(&other), nullptr);
 }
 
+TEST_F(ParsFileTest, TableOfTooManyCellsIsRefused)
+{
+    std::string rows, columns;
+    for (int i = 0; i < 3000; ++i) {
+        rows += " Ex";
+        columns += " Table";
+    }
+    Load(Header(3, "A", 1) + kQualities + "[cut]\nName: Round\nQuality:" + rows + "\nParameters:" + columns +
+         "\nMass: 0 1\n[end]\n[end]\n");
+    EXPECT_EQ(ParameterAppraiserCount(), 0);
+    EXPECT_EQ(printed(), "Error in line [end]\n");
+}
+
 TEST_F(ParsFileTest, CutSectionWithoutNameBuildsNothing)
 {
     Load(Header(3, "A", 1) + kQualities + "[cut]\nParameters: Table\nMass: 0 1 50 60\n[end]\n[end]\n");
