@@ -72,6 +72,27 @@ GridCutRecord& GridAppraiser::record(const std::string& name)
     return records_.back();
 }
 
+void GridAppraiser::setStringValues(int id, std::vector<Label> labels)
+{
+    for (auto& entry : stringValues_) {
+        if (entry.first == id) {
+            entry.second = std::move(labels);
+            return;
+        }
+    }
+    stringValues_.emplace_back(id, std::move(labels));
+}
+
+const std::vector<GridAppraiser::Label>* GridAppraiser::stringValues(int id) const
+{
+    for (const auto& entry : stringValues_) {
+        if (entry.first == id) {
+            return &entry.second;
+        }
+    }
+    return nullptr;
+}
+
 bool GridAppraiser::excluded(int id) const
 {
     return std::find(excluded_.begin(), excluded_.end(), id) != excluded_.end();
@@ -445,6 +466,21 @@ int GridAppraiser::query(int& inout, int kind, DIAMOND_PRICE* diamond)
         return direction(inout, diamond);
     case KIND_IMPROVE:
         return 1;
+    case KIND_LABEL: {
+        const int id = (inout >> 16) & 0xFFF;
+        const std::vector<Label>* labels = stringValues(id);
+        double v = 0;
+        if (!labels || !Value(diamond, id, &v)) {
+            return 0;
+        }
+        for (size_t i = 0; i < labels->size(); ++i) {
+            if ((*labels)[i].low <= v && v <= (*labels)[i].high) {
+                inout = (id << 16) | static_cast<int>((i + 1) & 0xFFFF);
+                return 1;
+            }
+        }
+        return 0;
+    }
     default:
         return 0;
     }
@@ -533,6 +569,15 @@ int GridAppraiser::assign(int value, int kind, DIAMOND_PRICE* diamond)
     if (kind == KIND_IMPROVE) {
         return improve(diamond);
     }
+    if (kind == KIND_LABEL) {
+        const int id = (value >> 16) & 0xFFF;
+        const int label = value & 0xFFFF;
+        const std::vector<Label>* labels = stringValues(id);
+        if (!labels || label < 1 || label > static_cast<int>(labels->size())) {
+            return 0;
+        }
+        return diamond->setValue(id, &(*labels)[static_cast<size_t>(label - 1)].middle) ? 1 : 0;
+    }
     return 0;
 }
 
@@ -550,6 +595,15 @@ int GridAppraiser::text(const char*& out, int kind, double, int value)
     if (kind == KIND_CUT_SELECTION) {
         return CutSelectionText(out, value, qualityCount(),
                                 [this](int i) { return qualities_[static_cast<size_t>(i)].name.c_str(); });
+    }
+    if (kind == KIND_LABEL) {
+        const std::vector<Label>* labels = stringValues((value >> 16) & 0xFFF);
+        const int label = value & 0xFFFF;
+        if (!labels || label < 1 || label > static_cast<int>(labels->size())) {
+            return 0;
+        }
+        out = (*labels)[static_cast<size_t>(label - 1)].text.c_str();
+        return 1;
     }
     // Without qualities there is no entry 0 to fall back on.
     if (kind != KIND_QUALITY_NAME || qualities_.empty()) {

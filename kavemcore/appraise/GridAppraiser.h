@@ -64,6 +64,12 @@ struct GRID_NEIGHBOUR_QUERY {
 
 class KAVEM_API GridAppraiser : public GradingObject {
 public:
+    // A label of a parameter graded by string values: its interval and
+    // middle value.
+    struct Label {
+        std::string text;
+        double low, high, middle;
+    };
     struct Quality {
         std::string name;
         unsigned char colour;
@@ -97,6 +103,10 @@ public:
     // The record of that name (case-sensitive), appended when new.
     GridCutRecord& record(const std::string& name);
     std::vector<GridCutRecord>& records() { return records_; }
+    // Replaces the parameter's labels.
+    void setStringValues(int id, std::vector<Label> labels);
+    // The parameter's labels; null when it has none.
+    const std::vector<Label>* stringValues(int id) const;
     int errorLimit = 5;
     // Snaps every point to its cell (offsets, index ranges, cells) and
     // reports inconsistent data; never fails.
@@ -131,6 +141,7 @@ private:
     std::string title_;
     std::vector<Quality> qualities_;
     std::vector<GridCutRecord> records_;
+    std::vector<std::pair<int, std::vector<Label>>> stringValues_;
     std::vector<int> excluded_;
     std::unique_ptr<QUALITY_BOUNDS_TABLE> defaultTable_;
     int rangeMode_ = 1;

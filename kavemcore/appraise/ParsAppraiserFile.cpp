@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -89,6 +90,30 @@ double LabelOrInteger(ParameterAppraiser& appraiser, int id, const std::string& 
     int value = 0;
     ParseInteger(&value, word.c_str());
     return value;
+}
+
+// The lines of a section up to its "[end]": for each key of last the
+// last line that begins with it, for each key of every all such lines in
+// file order (keys ignoring case); false when the file ends first.
+bool CollectSection(ParsFile& file, std::initializer_list<std::pair<const char*, Words*>> last,
+                    std::initializer_list<std::pair<const char*, std::vector<Words>*>> every)
+{
+    while (file.next()) {
+        if (file.is("[end]")) {
+            return true;
+        }
+        for (const auto& [key, line] : last) {
+            if (file.is(key)) {
+                *line = file.words();
+            }
+        }
+        for (const auto& [key, lines] : every) {
+            if (file.is(key)) {
+                lines->push_back(file.words());
+            }
+        }
+    }
+    return false;
 }
 
 // The quality (1 .. count - 1) named by the word ignoring case; 0 for none.
@@ -791,21 +816,8 @@ bool AnyKnown(const std::vector<int32_t>& ids)
 bool ReadOverallSection(ParsFile& file, ParameterAppraiser& appraiser)
 {
     Words cut, quality, parameters, values;
-    bool ended = false;
-    while (!ended && file.next()) {
-        if (file.is("[end]")) {
-            ended = true;
-        } else if (file.is("Cut:")) {
-            cut = file.words();
-        } else if (file.is("Quality:")) {
-            quality = file.words();
-        } else if (file.is("Parameters:")) {
-            parameters = file.words();
-        } else if (file.is("Values:")) {
-            values = file.words();
-        }
-    }
-    if (!ended) {
+    if (!CollectSection(file, {{"Cut:", &cut}, {"Quality:", &quality}, {"Parameters:", &parameters}, {"Values:", &values}},
+                        {})) {
         return false;
     }
     std::vector<int32_t> ids;
@@ -844,21 +856,8 @@ bool ReadSymmetrySection(ParsFile& file, ParameterAppraiser& owner, int version)
     ParameterAppraiser& appraiser = version == 5 ? owner : *owner.symmetryAppraiser(true);
     Words names, quality, parameters;
     std::vector<Words> masses;
-    bool ended = false;
-    while (!ended && file.next()) {
-        if (file.is("[end]")) {
-            ended = true;
-        } else if (file.is("Name:")) {
-            names = file.words();
-        } else if (file.is("Quality:")) {
-            quality = file.words();
-        } else if (file.is("Parameters:")) {
-            parameters = file.words();
-        } else if (file.is("Mass:") || file.is("Weight:")) {
-            masses.push_back(file.words());
-        }
-    }
-    if (!ended) {
+    if (!CollectSection(file, {{"Name:", &names}, {"Quality:", &quality}, {"Parameters:", &parameters}},
+                        {{"Mass:", &masses}, {"Weight:", &masses}})) {
         return false;
     }
     std::vector<int> rows;
@@ -927,7 +926,6 @@ struct FixedCutLines {
     Words names, parameters, quality;
     std::vector<Words> values;  // Value:, Start:, Optimization*: in file order
     std::vector<Words> stored;  // TSM:, TSMFiles:
-    bool hasQuality = false;
 };
 
 // One value per column from word 2: reals by their scale, labels by the
@@ -1078,35 +1076,93 @@ bool AddStoredModels(ParsFile& file, ParameterAppraiser& appraiser, const FixedC
     return true;
 }
 
+// "Start:" models of each cutting with the values, registered as the
+// cutting's replacement for the appraiser under the name ("[cutname]":
+// the cutting's own), given the cut-quality selection when it is >= 0.
+void RegisterStartModels(GradingObject& appraiser, const std::vector<int32_t>& ids, const std::vector<double>& values,
+                         const std::vector<std::string>& cuttings, const std::string& name, int selection)
+{
+    for (const std::string& cutting : cuttings) {
+        std::unique_ptr<DIAMOND_PRICE> model(FindCuttingModelByName(cutting.c_str()));
+        if (!model) {
+            continue;
+        }
+        for (size_t c = 0; c < ids.size(); ++c) {
+            if (ids[c] != 0) {
+                model->setValue(ids[c], &values[c]);
+            }
+        }
+        if (!model->isCorrect()) {
+            continue;
+        }
+        model->recalculate();
+        if (selection >= 0) {
+            appraiser.assign(selection, KIND_CUT_SELECTION, model.get());
+        }
+        const std::string& as = EqualsNoCase(name.c_str(), "[cutname]") ? cutting : name;
+        AddCuttingReplacement(&appraiser, model.get(), as.c_str(), as.c_str());
+    }
+}
+
+// The version-4 "[fixedcut]": presets and start models only; label
+// columns take 0.0.
+bool ReadGridFixedCutSection(ParsFile& file, GridAppraiser& appraiser)
+{
+    Words names, parameters;
+    std::vector<Words> values, quality;
+    if (!CollectSection(file, {{"Name:", &names}, {"Parameters:", &parameters}},
+                        {{"Value:", &values}, {"Start:", &values}, {"OptimizationQuality:", &quality}})) {
+        return false;
+    }
+    for (size_t i = 0; i < quality.size(); ++i) {
+        GetPrintFunction()("OptimizationQuality is not supported.\n");
+    }
+    const std::vector<std::string> cuttings(names.size() > 1 ? names.begin() + 1 : names.end(), names.end());
+    std::vector<int32_t> ids;
+    std::vector<double> scales;
+    Columns(parameters, ids, scales);
+    if (cuttings.empty() || !AnyKnown(ids)) {
+        return true;
+    }
+    for (const Words& line : values) {
+        std::vector<double> v(ids.size(), 0.0);
+        for (size_t c = 0; c < ids.size(); ++c) {
+            if (scales[c] > 0 && 2 + c < line.size()) {
+                v[c] = Real(line, 2 + c, 0.0) / scales[c];
+            }
+        }
+        if (EqualsNoCase(line[0].c_str(), "Value:")) {
+            for (const std::string& cutting : cuttings) {
+                ParameterPresets().add(ids.data(), v.data(), static_cast<int>(ids.size()), cutting.c_str(),
+                                       Word(line, 1).c_str());
+            }
+        } else {
+            RegisterStartModels(appraiser, ids, v, cuttings, Word(line, 1), -1);
+        }
+    }
+    return true;
+}
+
 bool ReadFixedCutSection(ParsFile& file, ParameterAppraiser& appraiser, ErrorCollector& errors)
 {
     FixedCutLines lines;
-    bool ended = false;
-    while (!ended && file.next()) {
-        if (file.is("[end]")) {
-            ended = true;
-        } else if (file.is("Name:")) {
-            lines.names = file.words();
-        } else if (file.is("Parameters:")) {
-            lines.parameters = file.words();
-        } else if (file.is("Value:") || file.is("Start:") || file.is("Optimization:") ||
-                   file.is("OptimizationSet1:") || file.is("OptimizationSet2:")) {
-            lines.values.push_back(file.words());
-        } else if (file.is("OptimizationQuality:")) {
-            lines.quality = file.words();
-            lines.hasQuality = true;
-        } else if (file.is("TSM:") || file.is("TSMFiles:")) {
-            lines.stored.push_back(file.words());
-        }
-    }
-    if (!ended) {
+    if (!CollectSection(file,
+                        {{"Name:", &lines.names}, {"Parameters:", &lines.parameters},
+                         {"OptimizationQuality:", &lines.quality}},
+                        {{"Value:", &lines.values},
+                         {"Start:", &lines.values},
+                         {"Optimization:", &lines.values},
+                         {"OptimizationSet1:", &lines.values},
+                         {"OptimizationSet2:", &lines.values},
+                         {"TSM:", &lines.stored},
+                         {"TSMFiles:", &lines.stored}})) {
         return false;
     }
     const std::vector<std::string> cuttings(lines.names.size() > 1 ? lines.names.begin() + 1 : lines.names.end(),
                                             lines.names.end());
     // The cut-quality selection of the start models: -1 for none.
     int selection = -1;
-    if (lines.hasQuality && lines.quality.size() > 1) {
+    if (lines.quality.size() > 1) {
         const std::string& word = lines.quality[1];
         if (EqualsNoCase(word.c_str(), "Fixed")) {
             selection = 0;
@@ -1129,26 +1185,7 @@ bool ReadFixedCutSection(ParsFile& file, ParameterAppraiser& appraiser, ErrorCol
                                            name.c_str());
                 }
             } else if (EqualsNoCase(line[0].c_str(), "Start:")) {
-                for (const std::string& cutting : cuttings) {
-                    std::unique_ptr<DIAMOND_PRICE> model(FindCuttingModelByName(cutting.c_str()));
-                    if (!model) {
-                        continue;
-                    }
-                    for (size_t c = 0; c < ids.size(); ++c) {
-                        if (ids[c] != 0) {
-                            model->setValue(ids[c], &values[c]);
-                        }
-                    }
-                    if (!model->isCorrect()) {
-                        continue;
-                    }
-                    model->recalculate();
-                    if (selection >= 0) {
-                        appraiser.assign(selection, KIND_CUT_SELECTION, model.get());
-                    }
-                    const std::string& as = EqualsNoCase(name.c_str(), "[cutname]") ? cutting : name;
-                    AddCuttingReplacement(&appraiser, model.get(), as.c_str(), as.c_str());
-                }
+                RegisterStartModels(appraiser, ids, values, cuttings, name, selection);
             } else {
                 const int set = EqualsNoCase(line[0].c_str(), "Optimization:") ? 0
                                 : EqualsNoCase(line[0].c_str(), "OptimizationSet1:") ? 1
@@ -1170,6 +1207,27 @@ bool ReadFixedCutSection(ParsFile& file, ParameterAppraiser& appraiser, ErrorCol
 // ---------------------------------------------------------------------------
 // "[other]"
 
+// The label groups of a "StringValue:" line from word first on, each
+// {label, low, high[, "(" middle]}, widened and scaled by the unit.
+std::vector<GridAppraiser::Label> StringValueGroups(const Words& w, size_t first, double unit)
+{
+    std::vector<GridAppraiser::Label> groups;
+    const size_t most = w.size() > first ? (w.size() - first) / 3 : 0;
+    size_t i = first;
+    while (i + 3 <= w.size() && groups.size() < most) {
+        GridAppraiser::Label g{w[i], Real(w, i + 1, 0.0), Real(w, i + 2, 0.0), 0.0};
+        i += 3;
+        if (i < w.size() && !w[i].empty() && w[i][0] == '(') {
+            ParseNumber(&g.middle, w[i].c_str() + 1);
+            ++i;
+        } else {
+            g.middle = (g.low + g.high) / 2;
+        }
+        groups.push_back({g.text, (g.low - 1e-6) * unit, (g.high + 1e-6) * unit, g.middle * unit});
+    }
+    return groups;
+}
+
 void ReadStringValue(ParameterAppraiser& appraiser, const Words& w)
 {
     if (w.size() < 2) {
@@ -1183,33 +1241,41 @@ void ReadStringValue(ParameterAppraiser& appraiser, const Words& w)
         UnitFactor(static_cast<unsigned char>(token[1]), &unit);
         first = 3;
     }
-    struct Group {
-        std::string label;
-        double low, high, middle;
-    };
-    std::vector<Group> groups;
-    const size_t most = w.size() > first ? (w.size() - first) / 3 : 0;
-    size_t i = first;
-    while (i + 3 <= w.size() && groups.size() < most) {
-        Group g{w[i], Real(w, i + 1, 0.0), Real(w, i + 2, 0.0), 0.0};
-        i += 3;
-        if (i < w.size() && !w[i].empty() && w[i][0] == '(') {
-            ParseNumber(&g.middle, w[i].c_str() + 1);
-            ++i;
-        } else {
-            g.middle = (g.low + g.high) / 2;
-        }
-        groups.push_back(g);
-    }
+    const std::vector<GridAppraiser::Label> groups = StringValueGroups(w, first, unit);
     std::vector<std::string> labels;
-    for (const Group& g : groups) {
-        labels.push_back(g.label);
+    for (const GridAppraiser::Label& g : groups) {
+        labels.push_back(g.text);
     }
     appraiser.defineGrid(id, labels);
-    for (const Group& g : groups) {
-        appraiser.setGridValues(id, "*", g.label.c_str(), (g.low - 1e-6) * unit, (g.high + 1e-6) * unit,
-                                g.middle * unit);
+    for (const GridAppraiser::Label& g : groups) {
+        appraiser.setGridValues(id, "*", g.text.c_str(), g.low, g.high, g.middle);
     }
+}
+
+// The version-4 "[other]": string values only; the modifier after the
+// parameter word is required.
+bool ReadGridOtherSection(ParsFile& file, GridAppraiser& appraiser)
+{
+    while (file.next()) {
+        const Words& w = file.words();
+        if (file.is("[end]")) {
+            return true;
+        }
+        if (!file.is("StringValue:") || w.size() <= 3) {
+            continue;
+        }
+        const std::string& modifier = w[2];
+        double unit = 1.0;
+        if (modifier == "*" || EqualsNoCase(modifier.c_str(), "(s)")) {
+            unit = 1.0;
+        } else if (modifier.size() == 3 && modifier[0] == '(' && modifier[2] == ')') {
+            UnitFactor(static_cast<unsigned char>(modifier[1]), &unit);
+        } else {
+            continue;
+        }
+        appraiser.setStringValues(ParameterIdOf(w[1].c_str()), StringValueGroups(w, 3, unit));
+    }
+    return false;
 }
 
 bool ReadOtherSection(ParsFile& file, ParameterAppraiser& appraiser)
@@ -1232,18 +1298,6 @@ bool ReadOtherSection(ParsFile& file, ParameterAppraiser& appraiser)
             appraiser.setQuality(0, Real(w, 2, 0.0), Word(w, 1).c_str(), ColourOf(w, 3, 0));
         } else if (file.is("AssociatedAppraiser:")) {
             appraiser.setAssociatedAppraiser(Word(w, 1).c_str());
-        }
-    }
-    return false;
-}
-
-// The sections whose readers come with fixed cuts, overall rules and
-// symmetry: their lines are passed over up to their "[end]".
-bool SkipSection(ParsFile& file)
-{
-    while (file.next()) {
-        if (file.is("[end]")) {
-            return true;
         }
     }
     return false;
@@ -1297,7 +1351,10 @@ bool ReadSection(ParsFile& file, int version, GradingObject& appraiser, ErrorCol
             main = true;
             return true;
         }
-        return (file.is("[other]") || file.is("[fixedcut]")) && SkipSection(file);
+        if (file.is("[other]")) {
+            return ReadGridOtherSection(file, grid);
+        }
+        return file.is("[fixedcut]") && ReadGridFixedCutSection(file, grid);
     }
     auto& parameters = static_cast<ParameterAppraiser&>(appraiser);
     if (file.is("[quality]")) {

@@ -54,12 +54,14 @@ protected:
         DestroyAllParameterAppraisers();
     }
     // Loads an appraiser of the cut section; null when none registered.
-    GridAppraiser* Load(const std::string& cut, const std::string& points = kPoints, const char* option = nullptr)
+    GridAppraiser* Load(const std::string& cut, const std::string& points = kPoints, const char* option = nullptr,
+                        const std::string& sections = "")
     {
         std::ofstream(folder_.file("points.txt")) << points;
         std::ofstream(folder_.file("grid.txt")) << "[Appraiser]\nVersion: 4\nTitle: \"Grid\"\nSerialNumber: 5\n"
                                                 << kQualities << "[cut]\n"
-                                                << cut << "[end]\n[end]\n";
+                                                << cut << "[end]\n"
+                                                << sections << "[end]\n";
         std::vector<std::string> words{"loadParsAppraiser", folder_.file("grid.txt")};
         if (option)
             words.emplace_back(option);
@@ -285,6 +287,39 @@ TEST_F(GridTest, DirectionNeighboursAndImproving)
     EXPECT_EQ(stone.parameters[kUpAngle], 1.0);
     EXPECT_EQ(Grade(*grid, stone), 1);
     EXPECT_EQ(grid->assign(0, kImprove, &stone), 0);  // already the best
+}
+
+TEST_F(GridTest, StringValuesAndStartModelsOfVersionFour)
+{
+    GridAppraiser* grid = Load(Lattice(), kPoints, nullptr,
+                               "[other]\nStringValue: Table (%) Small 50 55 Big 55 60 (58)\n"
+                               "StringValue: UpAngle Small 1 2 Big 2 3\n"  // no modifier: ignored
+                               "StringValue: GirdleRatio * Even 0.9 1.1\n[end]\n"
+                               "[fixedcut]\nName: Round\nParameters: Table (%)\nOptimizationQuality: Ex\n"
+                               "Start: First 57\n[end]\n");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(TakePrinted(), "OptimizationQuality is not supported.\n");
+    EXPECT_EQ(grid->stringValues(kUpAngle), nullptr);
+    ASSERT_NE(grid->stringValues(kRatio), nullptr);
+    const std::vector<GridAppraiser::Label>* table = grid->stringValues(kTable);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->size(), 2u);
+    EXPECT_NEAR((*table)[1].middle, 0.58, 1e-12);
+
+    Stone stone(0.57, 1.0);
+    int label = kTable << 16;
+    ASSERT_EQ(grid->query(label, KIND_LABEL, &stone), 1);
+    EXPECT_EQ(label, (kTable << 16) | 2);
+    const char* text = nullptr;
+    ASSERT_EQ(grid->text(text, KIND_LABEL, 1.0, label), 1);
+    EXPECT_STREQ(text, "Big");
+    EXPECT_EQ(grid->text(text, KIND_LABEL, 1.0, kTable << 16), 0);  // index 0
+    ASSERT_EQ(grid->assign((kTable << 16) | 1, KIND_LABEL, &stone), 1);
+    EXPECT_NEAR(stone.parameters[kTable], 0.525, 1e-12);
+    EXPECT_EQ(grid->assign((kTable << 16) | 3, KIND_LABEL, &stone), 0);
+    stone.parameters[kTable] = 0.7;
+    label = kTable << 16;
+    EXPECT_EQ(grid->query(label, KIND_LABEL, &stone), 0);
 }
 
 TEST(GridTexts, QualitiesAndAnEmptyList)
