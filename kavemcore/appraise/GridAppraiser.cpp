@@ -58,8 +58,6 @@ GridAppraiser::GridAppraiser(int serial, const char* title)
     SetBoundsTable(*defaultTable_, 0, nullptr, 1, &range, 1, &quality, nullptr, nullptr);
 }
 
-GridAppraiser::~GridAppraiser() = default;
-
 GridCutRecord& GridAppraiser::record(const std::string& name)
 {
     for (GridCutRecord& r : records_) {
@@ -423,6 +421,127 @@ int GridAppraiser::improve(DIAMOND_PRICE* diamond)
 }
 
 // ---------------------------------------------------------------------------
+// The description of the lattice.
+
+namespace {
+
+constexpr int kDescriptionKind = 35;
+
+class RecordView final : public GridRecordDescription {
+public:
+    RecordView(std::vector<GridCutRecord>& records, size_t index) : records_(records), index_(index) {}
+
+    const char* name() override { return record().name.c_str(); }
+    int diameterRangeCount() override { return static_cast<int>(record().diameterRanges.size()); }
+    int rangesInCarats() override { return 0; }
+    int diameterRange(double& low, double& high, int index) override
+    {
+        if (!validDiameter(index)) {
+            return 0;
+        }
+        low = record().diameterRanges[static_cast<size_t>(index)].low;
+        high = record().diameterRanges[static_cast<size_t>(index)].high;
+        return 1;
+    }
+    int gridParamCount(int range) override
+    {
+        return validDiameter(range) ? static_cast<int>(record().gridParams.size()) : 0;
+    }
+    int gridParam(int& id, int index, int range) override
+    {
+        if (!validDiameter(range) || !Valid(index, record().gridParams.size())) {
+            return 0;
+        }
+        id = record().gridParams[static_cast<size_t>(index)];
+        return 1;
+    }
+    int gridRangeAndStep(double& tolerance, double& step, int index, int range) override
+    {
+        if (!validDiameter(range) || !Valid(index, record().ranges.size()) || !Valid(index, record().steps.size())) {
+            return 0;
+        }
+        tolerance = record().ranges[static_cast<size_t>(index)];
+        step = record().steps[static_cast<size_t>(index)];
+        return 1;
+    }
+    int gridRangeEditable(int, int) override { return 1; }
+    int setGridRange(double tolerance, int index, int range) override
+    {
+        if (!validDiameter(range) || !Valid(index, record().ranges.size())) {
+            return 0;
+        }
+        record().ranges[static_cast<size_t>(index)] = tolerance;
+        return 1;
+    }
+    int massRangeCount() override { return static_cast<int>(record().massRanges.size()); }
+    int one() override { return 1; }
+    int massRange(double& low, double& high, int index) override
+    {
+        if (!Valid(index, record().massRanges.size())) {
+            return 0;
+        }
+        low = record().massRanges[static_cast<size_t>(index)].first;
+        high = record().massRanges[static_cast<size_t>(index)].second;
+        return 1;
+    }
+    int intervalParamCount(int massRange) override
+    {
+        return Valid(massRange, record().massRanges.size()) ? static_cast<int>(record().intervalParams.size()) : 0;
+    }
+    int intervalParam(int& id, int index, int massRange) override
+    {
+        if (!Valid(massRange, record().massRanges.size()) || !Valid(index, record().intervalParams.size())) {
+            return 0;
+        }
+        id = record().intervalParams[static_cast<size_t>(index)];
+        return 1;
+    }
+    int notImplemented1(int) override { return NotImplemented(); }
+    int notImplemented3(int, int, int) override { return NotImplemented(); }
+    int notImplemented4(int, int, int, int) override { return NotImplemented(); }
+
+private:
+    static bool Valid(int index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
+    static int NotImplemented()
+    {
+        error_printf("Not implemented yet.\n");
+        return 0;
+    }
+    bool validDiameter(int index) { return Valid(index, record().diameterRanges.size()); }
+    GridCutRecord& record() { return records_[index_]; }
+
+    std::vector<GridCutRecord>& records_;
+    size_t index_;
+};
+
+}  // namespace
+
+class GridAppraiser::Description final : public GridDescription {
+public:
+    explicit Description(GridAppraiser& owner) : owner_(owner) {}
+
+    const char* title() override { return owner_.title(); }
+    int cutRecordCount() override { return static_cast<int>(owner_.records().size()); }
+    GridRecordDescription* cutRecord(int i) override
+    {
+        if (i < 0 || i >= cutRecordCount()) {
+            return nullptr;
+        }
+        while (views_.size() <= static_cast<size_t>(i)) {
+            views_.push_back(std::make_unique<RecordView>(owner_.records(), views_.size()));
+        }
+        return views_[static_cast<size_t>(i)].get();
+    }
+    void reserved() override {}
+
+private:
+    GridAppraiser& owner_;
+    std::vector<std::unique_ptr<RecordView>> views_;
+};
+
+GridAppraiser::~GridAppraiser() = default;
+
+// ---------------------------------------------------------------------------
 // The grading interface.
 
 int GridAppraiser::valueText(const char*& out, int kind, DIAMOND_PRICE* diamond)
@@ -488,6 +607,16 @@ int GridAppraiser::query(int& inout, int kind, DIAMOND_PRICE* diamond)
 
 int GridAppraiser::queryExtra(void* record, int kind, DIAMOND_PRICE* diamond)
 {
+    if (kind == kDescriptionKind) {
+        if (!record) {
+            return 0;
+        }
+        if (!description_) {
+            description_ = std::make_unique<Description>(*this);
+        }
+        *static_cast<GridDescription**>(record) = description_.get();
+        return 1;
+    }
     auto* q = static_cast<GRID_NEIGHBOUR_QUERY*>(record);
     if (!q || !diamond) {
         return 0;

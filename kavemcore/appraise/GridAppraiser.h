@@ -62,6 +62,50 @@ struct GRID_NEIGHBOUR_QUERY {
     int32_t* pairs;
 };
 
+// A cut record of the grid appraiser as a panel sees it. Accessors answer
+// 0 for a negative or too large index, 1 otherwise; a range argument is
+// checked against the number of diameter ranges (mass ranges for the
+// interval accessors) only: the data are the record's.
+class KAVEM_API GridRecordDescription {
+public:
+    virtual const char* name() = 0;
+    virtual int diameterRangeCount() = 0;
+    // 0: the ranges are diameters in millimetres, not masses.
+    virtual int rangesInCarats() = 0;
+    virtual int diameterRange(double& low, double& high, int index) = 0;
+    virtual int gridParamCount(int range) = 0;
+    virtual int gridParam(int& id, int index, int range) = 0;
+    virtual int gridRangeAndStep(double& tolerance, double& step, int index, int range) = 0;
+    // 1: every tolerance may be changed.
+    virtual int gridRangeEditable(int index, int range) = 0;
+    virtual int setGridRange(double tolerance, int index, int range) = 0;
+    virtual int massRangeCount() = 0;
+    virtual int one() = 0;
+    virtual int massRange(double& low, double& high, int index) = 0;
+    virtual int intervalParamCount(int massRange) = 0;
+    virtual int intervalParam(int& id, int index, int massRange) = 0;
+    // Print "Not implemented yet.\n" and answer 0.
+    virtual int notImplemented1(int a) = 0;
+    virtual int notImplemented3(int a, int b, int c) = 0;
+    virtual int notImplemented4(int a, int b, int c, int d) = 0;
+
+protected:
+    ~GridRecordDescription() = default;
+};
+
+// The description of a grid appraiser's lattice (queryExtra kind 35).
+class KAVEM_API GridDescription {
+public:
+    virtual const char* title() = 0;
+    virtual int cutRecordCount() = 0;
+    // Null outside 0 .. count - 1; owned by the appraiser.
+    virtual GridRecordDescription* cutRecord(int i) = 0;
+    virtual void reserved() = 0;
+
+protected:
+    ~GridDescription() = default;
+};
+
 class KAVEM_API GridAppraiser : public GradingObject {
 public:
     // A label of a parameter graded by string values: its interval and
@@ -82,7 +126,9 @@ public:
 
     int valueText(const char*& out, int kind, DIAMOND_PRICE* diamond) override;
     int query(int& inout, int kind, DIAMOND_PRICE* diamond) override;
-    // Kinds 20-23 with a GRID_NEIGHBOUR_QUERY record.
+    // Kinds 20-23 with a GRID_NEIGHBOUR_QUERY record; kind 35 stores the
+    // appraiser's GridDescription into the GridDescription* record (no
+    // diamond needed).
     int queryExtra(void* record, int kind, DIAMOND_PRICE* diamond) override;
     int assign(int value, int kind, DIAMOND_PRICE* diamond) override;
     int info(int& inout, int kind, DIAMOND_PRICE* diamond) override;
@@ -146,4 +192,6 @@ private:
     std::unique_ptr<QUALITY_BOUNDS_TABLE> defaultTable_;
     int rangeMode_ = 1;
     std::string text_;
+    class Description;
+    std::unique_ptr<Description> description_;
 };

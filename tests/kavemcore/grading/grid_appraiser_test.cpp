@@ -322,6 +322,49 @@ TEST_F(GridTest, StringValuesAndStartModelsOfVersionFour)
     EXPECT_EQ(grid->query(label, KIND_LABEL, &stone), 0);
 }
 
+TEST_F(GridTest, DescriptionListsAndEditsTheLattice)
+{
+    GridAppraiser* grid = Load(Lattice("Name: Round\nQuality: Ex\nParameters: SpreadAGS\nMass: 0 10 0 1\n"));
+    ASSERT_NE(grid, nullptr);
+    GridDescription* description = nullptr;
+    ASSERT_EQ(grid->queryExtra(&description, 35, nullptr), 1);
+    ASSERT_NE(description, nullptr);
+    EXPECT_STREQ(description->title(), "Grid");
+    ASSERT_EQ(description->cutRecordCount(), 1);
+    EXPECT_EQ(description->cutRecord(1), nullptr);
+    EXPECT_EQ(description->cutRecord(-1), nullptr);
+    GridRecordDescription* record = description->cutRecord(0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->name(), "Round");
+    ASSERT_EQ(record->diameterRangeCount(), 1);
+    EXPECT_EQ(record->rangesInCarats(), 0);
+    double low = 0, high = 0;
+    ASSERT_EQ(record->diameterRange(low, high, 0), 1);
+    EXPECT_EQ(high, 7.0);
+    EXPECT_EQ(record->diameterRange(low, high, 1), 0);
+    EXPECT_EQ(record->gridParamCount(0), 2);
+    EXPECT_EQ(record->gridParamCount(1), 0);
+    int id = 0;
+    ASSERT_EQ(record->gridParam(id, 1, 0), 1);
+    EXPECT_EQ(id, kUpAngle);
+    EXPECT_EQ(record->gridParam(id, 2, 0), 0);
+    double tolerance = 0, step = 0;
+    ASSERT_EQ(record->gridRangeAndStep(tolerance, step, 0, 0), 1);
+    EXPECT_DOUBLE_EQ(tolerance, 0.6);
+    EXPECT_DOUBLE_EQ(step, 0.5);
+    EXPECT_EQ(record->gridRangeEditable(0, 0), 1);
+    ASSERT_EQ(record->setGridRange(0.1, 0, 0), 1);
+    EXPECT_DOUBLE_EQ(grid->records()[0].ranges[0], 0.1);
+    ASSERT_EQ(record->massRangeCount(), 1);
+    EXPECT_EQ(record->intervalParamCount(0), 1);
+    EXPECT_EQ(record->intervalParamCount(1), 0);
+    ASSERT_EQ(record->intervalParam(id, 0, 0), 1);
+    EXPECT_EQ(id, kSpread);
+    TakePrinted();
+    EXPECT_EQ(record->notImplemented3(1, 2, 3), 0);
+    EXPECT_EQ(TakePrinted(), "Not implemented yet.\n");
+}
+
 TEST(GridTexts, QualitiesAndAnEmptyList)
 {
     GridAppraiser grid(1, "T");
