@@ -1,11 +1,26 @@
 # Shared build helpers.
 
+# The version every program and library of the system carries.
+set(VT_VERSION_MAJOR 1)
+set(VT_VERSION_MINOR 8)
+set(VT_VERSION_BUILD 2)
+set(VT_VERSION_REVISION 0)
+
+# vt_version_stamp(<target>) : stamps the version record into the target.
+function(vt_version_stamp target)
+    set(out ${CMAKE_BINARY_DIR}/VersionStamp.cpp)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/VersionStamp.cpp.in ${out} @ONLY)
+    target_sources(${target} PRIVATE ${out})
+endfunction()
+
 # vt_shared_library(<name> SOURCES ...) : a deliverable shared library,
-# named without a "lib" prefix, placed in the program folder.
+# named without a "lib" prefix, placed in the program folder, with the
+# version record.
 function(vt_shared_library name)
     cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
     add_library(${name} SHARED ${A_SOURCES})
     set_target_properties(${name} PROPERTIES PREFIX "")
+    vt_version_stamp(${name})
 endfunction()
 
 # vt_gtest(<target> SOURCES ... LIBS ... [ENV KEY=VALUE ...] [PREFIX p] [SERIAL]) : one test

@@ -13,6 +13,13 @@ size_t Archive::Read(char* out, size_t n)
     return count;
 }
 
+size_t Archive::Skip(size_t n)
+{
+    const size_t count = std::min(n, bytes_.size() - position_);
+    position_ += count;
+    return count;
+}
+
 bool Archive::ReadLine(std::string& line)
 {
     if (position_ >= bytes_.size())

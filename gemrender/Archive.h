@@ -19,6 +19,8 @@ public:
     void Write(std::string_view bytes) { bytes_.append(bytes); }
     // Up to n bytes into out; answers how many there were.
     size_t Read(char* out, size_t n);
+    // Passes over up to n bytes; answers how many there were.
+    size_t Skip(size_t n);
     // The rest of the current line without its LF or CR LF; a last line
     // without an end counts. False only when no byte is left.
     bool ReadLine(std::string& line);

@@ -3,6 +3,7 @@
 // Numbers are written and read in the C locale.
 #include "gemrender/Archive.h"
 #include "gemrender/Crystal.h"
+#include "gemrender/support/TextNumbers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,39 +43,15 @@ std::string formatSample(const SpectralSample& s)
     return out + padLeft(std::string_view(buf, r.ptr - buf), 8, ' ') + ";";
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view skipBlanks(std::string_view s)
-{
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    return s;
-}
-
-// scanf's "%d" and "%f" at the front of s (after blanks); the rest of s is
-// left in s. False when no number is there or it does not fit.
-template <typename T>
-bool takeNumber(std::string_view& s, T& value)
-{
-    s = skipBlanks(s);
-    if (!s.empty() && s.front() == '+' && (s.size() < 2 || s[1] != '-'))
-        s.remove_prefix(1);
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (r.ec != std::errc())
-        return false;
-    s.remove_prefix(r.ptr - s.data());
-    return true;
-}
-
 // One piece " %d, %f" of a sample list.
 bool scanSample(std::string_view piece, SpectralSample& out)
 {
     int wavelength;
     float value;
-    if (!takeNumber(piece, wavelength) || piece.empty() || piece.front() != ',')
+    if (!TakeNumber(piece, wavelength) || piece.empty() || piece.front() != ',')
         return false;
     piece.remove_prefix(1);
-    if (!takeNumber(piece, value))
+    if (!TakeNumber(piece, value))
         return false;
     if (wavelength < 0 || wavelength > std::numeric_limits<uint16_t>::max())
         return false;
@@ -159,15 +136,15 @@ int ReadCrystalRecord(Archive& a, std::unique_ptr<CCrystal>& out)
     // dropped, so that names of several words survive.
     if (!a.ReadLine(line))
         return -int(a.Position() - start);
-    std::string_view fields = skipBlanks(line);
-    const size_t kindEnd = size_t(std::find_if(fields.begin(), fields.end(), isBlank) - fields.begin());
+    std::string_view fields = SkipBlanks(line);
+    const size_t kindEnd = size_t(std::find_if(fields.begin(), fields.end(), IsBlank) - fields.begin());
     const std::string_view kind = fields.substr(0, kindEnd);
     fields.remove_prefix(kindEnd);
     float density;
-    if (kind != "isotropic" || !takeNumber(fields, density))
+    if (kind != "isotropic" || !TakeNumber(fields, density))
         return -int(a.Position() - start);
-    std::string_view name = skipBlanks(fields);
-    while (!name.empty() && isBlank(name.back()))
+    std::string_view name = SkipBlanks(fields);
+    while (!name.empty() && IsBlank(name.back()))
         name.remove_suffix(1);
 
     auto crystal = std::make_unique<CIsotropicCrystal>();

@@ -33,6 +33,16 @@ void Notify(const std::string& text)
         std::fprintf(stderr, "gemrender: %s\n", text.c_str());
 }
 
+void BeginFilled(GraphicInterface& target, int n)
+{
+    if (n == 3)
+        target.BeginTriangles();
+    else if (n == 4)
+        target.BeginQuads();
+    else
+        target.BeginPolygon();
+}
+
 GraphicInterface::~GraphicInterface() = default;
 
 void GraphicInterface::ClearColor(float, float, float, float) { notRealized(); }

@@ -14,6 +14,12 @@ namespace gemrender {
 void SetNotificationHook(std::function<void(const std::string&)> hook);
 void Notify(const std::string& text);
 
+class GraphicInterface;
+
+// Begins a filled primitive of n vertices: triangles for 3, quads for 4, a
+// polygon otherwise.
+void BeginFilled(GraphicInterface& target, int n);
+
 class GraphicInterface {
 public:
     virtual void ClearColor(float r, float g, float b, float a);

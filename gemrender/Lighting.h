@@ -186,8 +186,10 @@ public:
     const SpectrumSet* GetSpectrumTables(int type) const;
 
     void SetScale(double s);
+    double Scale() const { return scale_; }
     void SetOffset(double o);
     void SetBackground(double b);
+    double Background() const { return background_; }
     void SetEdgeWidth(double w);
     void SetEdgeSlope(double k);
     double EdgeWidth() const { return edgeWidth_; }

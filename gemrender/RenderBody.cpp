@@ -1,5 +1,6 @@
 #include "gemrender/RenderBody.h"
 
+#include "gemrender/ConvexFacets.h"
 #include "gemrender/Geometry.h"
 
 #include <cmath>
@@ -42,9 +43,39 @@ void RenderBody::SetPolyhedron(const DEVORU& shift)
         v = v + shift;
     copy->computeSidePlanes();
     copy->makeBones();
+    viewed_.reset();
+    beforeView_ = nullptr;
     moved_ = std::move(copy);
     current_ = moved_.get();
     Rebuild();
+}
+
+void RenderBody::SetViewPolyhedron(const DEVORU& direction)
+{
+    auto copy = std::make_unique<POLYHEDRON>();
+    current_->copyTo(*copy);
+    ConvexFacetsByDepth(*copy, direction);
+    if (!viewed_) {
+        beforeView_ = current_;
+        bonesBeforeView_ = bones_;
+        sidesBeforeView_ = sides_;
+    }
+    viewed_ = std::move(copy);
+    current_ = viewed_.get();
+    Rebuild();
+}
+
+void RenderBody::RestoreViewPolyhedron()
+{
+    if (!viewed_)
+        return;
+    current_ = beforeView_;
+    bones_ = std::move(bonesBeforeView_);
+    sides_ = std::move(sidesBeforeView_);
+    bonesBeforeView_.clear();
+    sidesBeforeView_.clear();
+    viewed_.reset();
+    beforeView_ = nullptr;
 }
 
 void RenderBody::Rebuild()

@@ -43,6 +43,13 @@ public:
     // A fresh copy of the source moved by shift becomes the current
     // polyhedron; every record is re-derived.
     void SetPolyhedron(const DEVORU& shift);
+    // A copy of the current polyhedron, its facets made convex and put in
+    // the order of their centres along direction, becomes current with
+    // fresh records. RestoreViewPolyhedron makes the polyhedron current
+    // before the first such call current again, with the records it had.
+    void SetViewPolyhedron(const DEVORU& direction);
+    void RestoreViewPolyhedron();
+    bool HasViewPolyhedron() const { return viewed_ != nullptr; }
     void Rebuild();
     // Fresh side records, weights and flags cleared, the typed setting
     // applied again.
@@ -82,6 +89,10 @@ private:
     const POLYHEDRON* source_;
     std::unique_ptr<POLYHEDRON> moved_;
     const POLYHEDRON* current_;
+    std::unique_ptr<POLYHEDRON> viewed_;
+    const POLYHEDRON* beforeView_ = nullptr;
+    std::vector<BoneRecord> bonesBeforeView_;
+    std::vector<SideRecord> sidesBeforeView_;
     std::vector<BoneRecord> bones_;
     std::vector<SideRecord> sides_;
     uint8_t flagA_ = 0;

@@ -24,11 +24,12 @@ Display* sharedDisplay()
 
 struct OffscreenGlx::State {
     Display* display = nullptr;
+    GLXFBConfig config = nullptr;
     GLXPbuffer pbuffer = 0;
     GLXContext context = nullptr;
 };
 
-bool OffscreenGlx::Create(int width, int height, std::string& error)
+bool OffscreenGlx::Create(int width, int height, std::string& error, bool fontLists)
 {
     Release();
     Display* display = sharedDisplay();
@@ -51,6 +52,7 @@ bool OffscreenGlx::Create(int width, int height, std::string& error)
     const int size[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
     state_ = new State;
     state_->display = display;
+    state_->config = configs[0];
     state_->pbuffer = glXCreatePbuffer(display, configs[0], size);
     state_->context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
     XFree(configs);
@@ -59,7 +61,8 @@ bool OffscreenGlx::Create(int width, int height, std::string& error)
         error = "the off-screen OpenGL context could not be made";
         return false;
     }
-    if (XFontStruct* font = XLoadQueryFont(display, "fixed")) {
+    if (!fontLists) {
+    } else if (XFontStruct* font = XLoadQueryFont(display, "fixed")) {
         glXUseXFont(font->fid, 0, 255, 1000);
         XFreeFont(display, font);
     }
@@ -67,6 +70,44 @@ bool OffscreenGlx::Create(int width, int height, std::string& error)
     while (glGetError() != GL_NO_ERROR) {
     }
     return true;
+}
+
+bool OffscreenGlx::Resize(int width, int height)
+{
+    if (!state_)
+        return false;
+    const int size[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
+    const GLXPbuffer pbuffer = glXCreatePbuffer(state_->display, state_->config, size);
+    if (!pbuffer)
+        return false;
+    // The old surface is let go of before it is destroyed: a driver may
+    // still ask about the drawable it is bound to.
+    if (IsCurrent()) {
+        glFinish();
+        glXMakeContextCurrent(state_->display, None, None, nullptr);
+    }
+    glXDestroyPbuffer(state_->display, state_->pbuffer);
+    state_->pbuffer = pbuffer;
+    return glXMakeContextCurrent(state_->display, pbuffer, pbuffer, state_->context);
+}
+
+bool OffscreenGlx::IsCurrent() const { return state_ && glXGetCurrentContext() == state_->context; }
+
+SavedGlxBinding::SavedGlxBinding()
+    : display_(glXGetCurrentDisplay()), draw_(glXGetCurrentDrawable()), read_(glXGetCurrentReadDrawable()),
+      context_(glXGetCurrentContext())
+{
+}
+
+bool SavedGlxBinding::Restore() const
+{
+    Display* display = static_cast<Display*>(display_);
+    if (!context_) {
+        // Nothing was current: release whatever is now.
+        Display* now = glXGetCurrentDisplay();
+        return !now || glXMakeContextCurrent(now, None, None, nullptr);
+    }
+    return glXMakeContextCurrent(display, draw_, read_, static_cast<GLXContext>(context_));
 }
 
 bool OffscreenGlx::MakeCurrent()

@@ -15,16 +15,35 @@ public:
     ~OffscreenGlx() { Release(); }
 
     // Opens $DISPLAY, makes the pbuffer and the context, makes it current on
-    // this thread and builds the font lists. False with a message when there
-    // is no display or no suitable configuration.
-    bool Create(int width, int height, std::string& error);
+    // this thread and builds the font lists (unless fontLists is false).
+    // False with a message when there is no display or no suitable
+    // configuration.
+    bool Create(int width, int height, std::string& error, bool fontLists = true);
+    // A pbuffer of the new size under the same context (its display lists
+    // stay); current on this thread afterwards. False leaves the old one.
+    bool Resize(int width, int height);
     bool MakeCurrent();
+    bool IsCurrent() const;
     // Releases the context from this thread and frees everything.
     void Release();
 
 private:
     struct State;
     State* state_ = nullptr;
+};
+
+// The calling thread's current GLX context and drawables, put back by
+// Restore (none current when there was none).
+class SavedGlxBinding {
+public:
+    SavedGlxBinding();
+    bool Restore() const;
+
+private:
+    void* display_;
+    unsigned long draw_;
+    unsigned long read_;
+    void* context_;
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -169,49 +170,82 @@ std::string dataFilePath(std::string_view name) {
     return p;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view data) {
+std::string outputFilePath(std::string_view name) {
+    std::string p = toNativePath(name);
+    if (!isRootedPath(p)) return dataFilePath(p);
+    size_t slash = p.rfind('/');
+    if (slash != std::string::npos && slash > 0) makeDirs(p.substr(0, slash));
+    return p;
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     // The temporary file is made with 0666 less the umask, as any new
     // file; when path exists it takes that file's mode instead.
     static std::atomic<unsigned> serial{0};
-    std::string name;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        name = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = path_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) return;
     }
-    if (fd < 0) return false;
-    const char* p = data.data();
-    size_t left = data.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) {
+        const int saved = errno;
+        discard();
+        errno = saved;
+    }
+}
+
+void AtomicFileWriter::discard() {
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+    fd_ = -1;
+}
+
+bool AtomicFileWriter::write(const void* data, size_t size) {
+    if (fd_ < 0) return false;
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t w = ::write(fd_, p, size);
         if (w < 0) {
             if (errno == EINTR) continue;
-            ok = false;
-            break;
+            const int saved = errno;
+            discard();
+            errno = saved;
+            return false;
         }
         p += w;
-        left -= size_t(w);
+        size -= size_t(w);
     }
+    return true;
+}
+
+bool AtomicFileWriter::commit() {
+    if (fd_ < 0) return false;
     struct stat old;
-    if (ok && ::stat(path.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) ok = false;
-    if (ok && ::fsync(fd) != 0) ok = false;
+    bool ok = !(::stat(path_.c_str(), &old) == 0 && ::fchmod(fd_, old.st_mode & 07777) != 0);
+    if (ok && ::fsync(fd_) != 0) ok = false;
     int saved = errno;
-    if (::close(fd) != 0 && ok) {
+    if (::close(fd_) != 0 && ok) {
         ok = false;
         saved = errno;
     }
-    if (ok && ::rename(name.c_str(), path.c_str()) != 0) {
+    fd_ = -1;
+    if (ok && ::rename(temporary_.c_str(), path_.c_str()) != 0) {
         ok = false;
         saved = errno;
     }
     if (!ok) {
-        ::unlink(name.c_str());
+        ::unlink(temporary_.c_str());
         errno = saved;
-        return false;
     }
-    return true;
+    return ok;
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view data) {
+    AtomicFileWriter file(path);
+    return file.write(data.data(), data.size()) && file.commit();
 }
 
 std::optional<std::string> readFile(const std::string& path) {

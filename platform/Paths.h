@@ -5,6 +5,7 @@
 // into Linux paths only here, at the call into the operating system.
 
 #include <optional>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -51,12 +52,41 @@ std::optional<std::string> findDataFile(std::string_view name);
 // under the data folder, its parent folders created.
 std::string dataFilePath(std::string_view name);
 
+// Where a file named by a stored name (a console argument, a setting) is
+// written: a rooted name as it is, another under the data folder
+// (dataFilePath); the parent folders are created either way.
+std::string outputFilePath(std::string_view name);
+
 // Creates a folder and its parents; true when it exists afterwards.
 bool makeDirs(const std::string& dir);
 
 // Writes a whole file through a temporary file and a rename, so a failed
 // write never destroys the old file.  False (and errno kept) on failure.
 bool writeFileAtomic(const std::string& path, std::string_view data);
+
+// The same in pieces: the bytes go to a temporary file beside path as they
+// come, and commit() puts it in place of path.  A writer destroyed without
+// a successful commit removes its temporary file and leaves path as it was.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False (and errno kept) once any step failed.
+    bool ok() const { return fd_ >= 0; }
+    bool write(const void* data, size_t size);
+    // Takes the old file's mode, syncs, closes and renames.
+    bool commit();
+
+private:
+    void discard();
+
+    std::string path_;
+    std::string temporary_;
+    int fd_ = -1;
+};
 
 // Reads a whole file; empty optional when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);

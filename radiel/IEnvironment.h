@@ -27,4 +27,17 @@ public:
     virtual bool IsInvalid() = 0;
 };
 
-class IObserverImage : public IRefCount {};
+// The photograph of the person looking at the stone.
+class IObserverImage : public IRefCount {
+public:
+    virtual int32_t GetVersion() = 0;  // 1
+    virtual double GetBrightness() = 0;
+    virtual void SetBrightness(double brightness) = 0;
+    virtual const char* GetImagePath() = 0;
+    // Loads the photograph; false keeps the old path and pixels.
+    virtual bool SetImagePath(const char* path) = 0;
+    // RGBA floats, bottom row first; null without a photograph.
+    virtual const float* GetImagePixels() = 0;
+    virtual void SetChanged(bool changed) = 0;
+    virtual bool IsChanged() = 0;
+};

@@ -17,8 +17,24 @@ class POLYHEDRON;
 class IEnvironment;
 class IObserverImage;
 
-// The HDR library's extension data of one scene.
-class IHDRExData : public IRefCount {};
+class IHDRData;
+
+// The HDR library's extension data of one scene. The last three operations
+// come after the library's own slots; each does nothing while no renderer
+// is attached.
+class IHDRExData : public IRefCount {
+public:
+    virtual int32_t GetVersion() = 0;  // 7
+    virtual IHDRData* GetOwner() = 0;
+    // Asks the renderer to render again; its answer, 0 without one.
+    virtual int32_t Refresh() = 0;
+    // The renderer's scene settings take the distance, are marked changed
+    // and rendered again.
+    virtual void SetLightingDistance(double distance) = 0;
+    // Hands the stored observer settings (brightness, enable flag, image)
+    // to the renderer again and refreshes; the refresh's answer.
+    virtual int32_t ReapplyObserver() = 0;
+};
 
 // The host document as the environment sees it (its illumination source).
 class IIlluminationSource {

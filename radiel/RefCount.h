@@ -64,3 +64,13 @@ private:
         if (--count == 0)                 \
             delete this;                  \
     }
+
+// The same for objects that are only SmartObjects (images, filters, EXIF
+// information), so that SmartPtr can hold them.
+#define QVL_SMART_OBJECT_COUNT  \
+    void AddRef() { ++count; }  \
+    void Release()              \
+    {                           \
+        if (--count == 0)       \
+            delete this;        \
+    }

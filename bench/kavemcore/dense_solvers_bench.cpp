@@ -1,8 +1,15 @@
 // Dense solvers at orders 3, 20 and 80: LU with its condition estimate,
-// Householder QR, Cholesky.
+// Householder QR with column pivoting, Cholesky; each beside the same
+// decomposition of Eigen (the _Peer rows) when Eigen is there.
 #include "Geometry/numeric/DenseSolvers.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef KAVEM_BENCH_EIGEN
+#include <Eigen/Cholesky>
+#include <Eigen/LU>
+#include <Eigen/QR>
+#endif
 
 #include <algorithm>
 #include <random>
@@ -37,7 +44,7 @@ std::vector<double> rightHandSide(int n)
     return b;
 }
 
-void LuFactorAndSolve(benchmark::State& state)
+void Lu_Ours(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Square a(n);
@@ -50,9 +57,9 @@ void LuFactorAndSolve(benchmark::State& state)
         benchmark::DoNotOptimize(x.data());
     }
 }
-BENCHMARK(LuFactorAndSolve)->Arg(3)->Arg(20)->Arg(80);
+BENCHMARK(Lu_Ours)->Arg(3)->Arg(20)->Arg(80);
 
-void QrFactorAndSolve(benchmark::State& state)
+void Qr_Ours(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     const Square original(n);
@@ -68,9 +75,9 @@ void QrFactorAndSolve(benchmark::State& state)
         benchmark::DoNotOptimize(x.data());
     }
 }
-BENCHMARK(QrFactorAndSolve)->Arg(3)->Arg(20)->Arg(80);
+BENCHMARK(Qr_Ours)->Arg(3)->Arg(20)->Arg(80);
 
-void CholeskyFactorAndSolve(benchmark::State& state)
+void Cholesky_Ours(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     Square a(n);
@@ -82,6 +89,36 @@ void CholeskyFactorAndSolve(benchmark::State& state)
         benchmark::DoNotOptimize(x.data());
     }
 }
-BENCHMARK(CholeskyFactorAndSolve)->Arg(3)->Arg(20)->Arg(80);
+BENCHMARK(Cholesky_Ours)->Arg(3)->Arg(20)->Arg(80);
+
+#ifdef KAVEM_BENCH_EIGEN
+
+template <class DECOMPOSITION>
+void EigenFactorAndSolve(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const Square a(n);
+    Eigen::MatrixXd m(n, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m(i, j) = a.rows[i][j];
+    const std::vector<double> rhs = rightHandSide(n);
+    const Eigen::VectorXd b = Eigen::Map<const Eigen::VectorXd>(rhs.data(), n);
+    Eigen::VectorXd x(n);
+    for (auto _ : state) {
+        const DECOMPOSITION d(m);
+        x = d.solve(b);
+        benchmark::DoNotOptimize(x.data());
+    }
+}
+
+void Lu_Peer(benchmark::State& state) { EigenFactorAndSolve<Eigen::PartialPivLU<Eigen::MatrixXd>>(state); }
+void Qr_Peer(benchmark::State& state) { EigenFactorAndSolve<Eigen::ColPivHouseholderQR<Eigen::MatrixXd>>(state); }
+void Cholesky_Peer(benchmark::State& state) { EigenFactorAndSolve<Eigen::LLT<Eigen::MatrixXd>>(state); }
+BENCHMARK(Lu_Peer)->Arg(3)->Arg(20)->Arg(80);
+BENCHMARK(Qr_Peer)->Arg(3)->Arg(20)->Arg(80);
+BENCHMARK(Cholesky_Peer)->Arg(3)->Arg(20)->Arg(80);
+
+#endif
 
 }  // namespace

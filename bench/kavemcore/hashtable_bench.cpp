@@ -1,5 +1,5 @@
-// HashTable (16 buckets for life, chains grow with the count) against
-// std::unordered_map on the same text keys.
+// The engine's HashTable (HashInsert_Ours, HashLookup_Ours) against its peer
+// std::unordered_map (the _Peer pairs) on the same text keys.
 
 #include "mainlib/HashTable.h"
 
@@ -35,7 +35,7 @@ uintptr_t K(const std::string& s)
     return reinterpret_cast<uintptr_t>(s.c_str());
 }
 
-void HashTableInsert(benchmark::State& state)
+void HashInsert_Ours(benchmark::State& state)
 {
     const auto& k = keys(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
@@ -48,7 +48,7 @@ void HashTableInsert(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void UnorderedMapInsert(benchmark::State& state)
+void HashInsert_Peer(benchmark::State& state)
 {
     const auto& k = keys(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
@@ -61,7 +61,7 @@ void UnorderedMapInsert(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void HashTableLookup(benchmark::State& state)
+void HashLookup_Ours(benchmark::State& state)
 {
     const auto& k = keys(static_cast<std::size_t>(state.range(0)));
     HashTable t;
@@ -80,7 +80,7 @@ void HashTableLookup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void UnorderedMapLookup(benchmark::State& state)
+void HashLookup_Peer(benchmark::State& state)
 {
     const auto& k = keys(static_cast<std::size_t>(state.range(0)));
     std::unordered_map<std::string_view, uintptr_t> m;
@@ -101,7 +101,7 @@ void UnorderedMapLookup(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(HashTableInsert)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(UnorderedMapInsert)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(HashTableLookup)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(UnorderedMapLookup)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(HashInsert_Ours)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(HashInsert_Peer)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(HashLookup_Ours)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(HashLookup_Peer)->Arg(100)->Arg(1000)->Arg(10000);

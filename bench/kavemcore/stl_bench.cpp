@@ -1,4 +1,5 @@
 // Reading binary STL files of closed meshes: the vertex merging dominates.
+#include "BenchInputs.h"
 #include "Geometry/formats/StlBinary.h"
 #include "Geometry/formats/StlFiles.h"
 #include "Geometry/formats/StlMesh.h"
@@ -39,10 +40,8 @@ BENCHMARK(BM_ReadStlBinary)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMil
 void BM_LoadStlTextFile(benchmark::State& state)
 {
     const auto m = static_cast<uint32_t>(state.range(0));
-    STL_MESH mesh;
-    vt_test::MakeTorusMesh(mesh, m, m / 2);
     const std::string path = (std::filesystem::temp_directory_path() / "kavem_stl_bench.stl").string();
-    if (!SaveStlText(path.c_str(), 5, "torus", &mesh, 6)) {
+    if (!bench::SaveTorus(path, m, true)) {
         state.SkipWithError("cannot write the file");
         return;
     }
@@ -53,7 +52,7 @@ void BM_LoadStlTextFile(benchmark::State& state)
         benchmark::DoNotOptimize(ReadStl(in, &length, nullptr, &back));
     }
     std::filesystem::remove(path);
-    state.counters["facets"] = mesh.facetCount;
+    state.counters["facets"] = 2.0 * m * (m / 2);
 }
 BENCHMARK(BM_LoadStlTextFile)->Arg(32)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,12 @@
 // The cut records of the built-in cuts: readCut and readSections, or the
-// section-framed form of command 3. The first byte picks the cut (low
-// bits) and the form (high bit).
+// section-framed form of command 3 (the tagged form of command 5 for the
+// Heart). The first byte picks the cut (low bits) and the form (high bit).
 #include "FuzzSeeds.h"
 
 #include "Diamond/BaguetteCut.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
+#include "Diamond/HeartCut.h"
 #include "Diamond/MemoryStream.h"
 #include "Diamond/OctagonBrilliants.h"
 #include "Diamond/PrinceCut.h"
@@ -23,7 +24,8 @@
 namespace {
 
 constexpr uint8_t kFramed = 0x80;
-constexpr int kCutCount = 13;
+constexpr int kCutCount = 14;
+constexpr int kHeart = 13;
 
 DIAMOND_PRICE* MakeCut(int i)
 {
@@ -52,8 +54,10 @@ DIAMOND_PRICE* MakeCut(int i)
         return new FLANDERS_CUT();
     case 11:
         return new PRINCESS_3S_CUT();
-    default:
+    case 12:
         return new PRINCE_CUT();
+    default:
+        return new HEART_CUT();
     }
 }
 
@@ -75,9 +79,9 @@ void VtFuzzWriteSeeds(const std::string& dir)
             model->writeSections(stream);
             VtFuzzWriteSeed(dir, "record-" + std::to_string(i), Tagged(static_cast<uint8_t>(i), stream));
         }
-        if ((i >= 3 && i <= 8) || i == 11) {
+        if ((i >= 3 && i <= 8) || i == 11 || i == kHeart) {
             MEMORY_STREAM stream(256);
-            model->command(4, &stream, 0);
+            model->command(i == kHeart ? 6 : 4, &stream, 0);
             VtFuzzWriteSeed(dir, "framed-" + std::to_string(i), Tagged(static_cast<uint8_t>(i | kFramed), stream));
         }
     }
@@ -94,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stream.write(data + 1, static_cast<int>(size - 1));
     try {
         if (data[0] & kFramed) {
-            model->command(3, &stream, static_cast<int>(size - 1));
+            model->command((data[0] & ~kFramed) == kHeart ? 5 : 3, &stream, static_cast<int>(size - 1));
         } else {
             model->readCut(stream);
             model->readSections(stream);

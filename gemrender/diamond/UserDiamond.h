@@ -64,6 +64,7 @@ public:
     USERDIAMOND();
 
     int32_t GetTypeCode() const { return 416; }
+    int32_t getType() const override { return GetTypeCode(); }
     const char* GetCutName() const { return "User"; }
     const char* GetClassId() const { return "{5700E079-2E26-4C10-A2D1-9EF40B0B555C}"; }
 

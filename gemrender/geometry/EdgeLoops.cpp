@@ -106,10 +106,24 @@ void RList::ClipByPlanePooled(const PLANE& plane, RList& loop, RList& pool)
         [&pool](Rebro* e) { pool.Append(e); });
 }
 
-void RList::MergeCollinear(RList& loop)
+namespace {
+
+// Merged-away edges go to the pool, or are deleted without one.
+void dropEdge(Rebro* e, RList* pool)
+{
+    if (pool)
+        pool->Append(e);
+    else
+        delete e;
+}
+
+void mergeCollinear(RList& loop, RList* pool)
 {
     if (loop.count < 3) {
-        loop.Clear();
+        if (pool)
+            TarlList::MoveAllTo(loop, *pool);
+        else
+            loop.Clear();
         return;
     }
     auto collinear = [](const Rebro* r, const DEVORU& to) {
@@ -126,7 +140,7 @@ void RList::MergeCollinear(RList& loop)
         Rebro* r = work.Last();
         if (collinear(r, e->end)) {
             r->end = e->end;
-            delete e;
+            dropEdge(e, pool);
         } else {
             work.Append(e);
         }
@@ -137,12 +151,18 @@ void RList::MergeCollinear(RList& loop)
         if (collinear(r, f->end)) {
             r->end = f->end;
             work.UnlinkKeep(f);
-            delete f;
+            dropEdge(f, pool);
         }
     }
     TarlList::MoveAllTo(work, loop);
     loop.cursor = loop.first;
 }
+
+}  // namespace
+
+void RList::MergeCollinear(RList& loop) { mergeCollinear(loop, nullptr); }
+
+void RList::MergeCollinearPooled(RList& loop, RList& pool) { mergeCollinear(loop, &pool); }
 
 DEVORU RList::Centroid(const RList& loop)
 {

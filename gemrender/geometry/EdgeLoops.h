@@ -36,6 +36,8 @@ public:
     static void ClipByPlanePooled(const PLANE& plane, RList& loop, RList& pool);
     // Consecutive collinear edges merged; fewer than 3 edges: emptied.
     static void MergeCollinear(RList& loop);
+    // The same, merged-away edges going to the end of the pool.
+    static void MergeCollinearPooled(RList& loop, RList& pool);
     static DEVORU Centroid(const RList& loop);
     static void Reverse(RList& loop);
     // Exactly n edges: removed from the cursor on (from the last edge when

@@ -143,16 +143,6 @@ long long nowMs()
         .count();
 }
 
-void begin(GraphicInterface& g, int n)
-{
-    if (n == 3)
-        g.BeginTriangles();
-    else if (n == 4)
-        g.BeginQuads();
-    else
-        g.BeginPolygon();
-}
-
 void colour(GraphicInterface& g, const double c[3]) { g.Color(float(c[0]), float(c[1]), float(c[2])); }
 
 void rampColour(GraphicInterface& g, double t)
@@ -191,8 +181,8 @@ double traceWeight(Scene1& scene)
 
 }  // namespace
 
-void DrawEtasImage(Scene1& scene, const ProjectedStone& stone, PolygonSet& store, GraphicInterface& target,
-                   double combineWeight)
+void DrawEtasImage(Scene1& scene, const CONFORM& view, const ProjectedStone& stone, PolygonSet& store,
+                   GraphicInterface& target, double combineWeight)
 {
     Camera* camera = scene.GetCamera();
     if (!camera || !scene.GetRenderBody())
@@ -208,14 +198,21 @@ void DrawEtasImage(Scene1& scene, const ProjectedStone& stone, PolygonSet& store
     if (pair) {
         Camera temporary{camera->eyeDistance, camera->eyeAngle, 1};
         PolygonSet first(kStoreBlocks), second(kStoreBlocks);
-        scene.SetCamera(&temporary);
-        TraceStone(scene, stone, first, -1, w0);
-        temporary.stereoMode = 2;
-        TraceStone(scene, stone, second, -1, w0);
-        scene.SetCamera(camera);
+        {
+            // The real camera comes back however the traces end.
+            struct Lend {
+                Scene1& scene;
+                Camera* camera;
+                ~Lend() { scene.SetCamera(camera); }
+            } lend{scene, camera};
+            scene.SetCamera(&temporary);
+            TraceStone(scene, stone, view, first, -1, w0);
+            temporary.stereoMode = 2;
+            TraceStone(scene, stone, view, second, -1, w0);
+        }
         MergePolygonSets(first, second, store, stereo, combineWeight);
     } else {
-        TraceStone(scene, stone, store, -1, w0);
+        TraceStone(scene, stone, view, store, -1, w0);
         if (scene.GetRenderMode() == 4) {
             scene.SetChannelMode(channelMode);
             return;
@@ -239,7 +236,7 @@ void DrawEtasImage(Scene1& scene, const ProjectedStone& stone, PolygonSet& store
         if (measure < 0) {
             if (scene.GetPolygonGrowth() != 0)
                 GrowPolygon(*p, scene.GetPolygonGrowth());
-            begin(target, n);
+            BeginFilled(target, n);
             double c[3];
             if (p->vertexColours) {
                 for (int v = 0; v < n; ++v) {
@@ -264,7 +261,7 @@ void DrawEtasImage(Scene1& scene, const ProjectedStone& stone, PolygonSet& store
         const double s = std::sqrt(A);
         const double S = s < 2 ? s : 2 + 2.2 * (0.5 - 1 / (1 + std::exp(1.8181818181818181 * (s - 2))));
         diameterSum += S * wv * value;
-        begin(target, n);
+        BeginFilled(target, n);
         rampColour(target, value * k);
         for (int v = n - 1; v >= 0; --v)
             target.Vertex2(float(p->outline[2 * v]), float(p->outline[2 * v + 1]));

@@ -3,6 +3,8 @@
 // of a traced polygon set.
 #pragma once
 
+#include "devoru/Devoru.h"
+
 #include <string>
 #include <vector>
 
@@ -32,12 +34,12 @@ std::vector<std::string> FormatTraceReport(PolygonSet& store, long long elapsedM
 // record.
 double EtasValue(const ShadedPolygon& polygon, int measure);
 
-// Traces the stone into the store (both eye views merged by the stereo
+// Traces the stone, placed in view space by view, into the store (both eye views merged by the stereo
 // mode for modes 6 to 9) and draws its polygons flat into the target: in
 // their traced colours, or with the scene's ETAS measure in false colours
 // with a colour bar and the two averages. With channel mode 16 the time
 // and size report goes to the log.
-void DrawEtasImage(Scene1& scene, const ProjectedStone& stone, PolygonSet& store, GraphicInterface& target,
-                   double combineWeight);
+void DrawEtasImage(Scene1& scene, const CONFORM& view, const ProjectedStone& stone, PolygonSet& store,
+                   GraphicInterface& target, double combineWeight);
 
 }  // namespace gemrender

@@ -190,7 +190,8 @@ void TraceOutlineList(Scene1& scene, const FacetPlaneTable& planes, const DEVORU
     }
 }
 
-int TraceStone(Scene1& scene, const ProjectedStone& stone, PolygonSet& store, int facet, double weight)
+int TraceStone(Scene1& scene, const ProjectedStone& stone, const CONFORM& view, PolygonSet& store, int facet,
+               double weight)
 {
     if (scene.TestPatternSquares() > 0)
         return testPattern(scene, store);
@@ -200,6 +201,11 @@ int TraceStone(Scene1& scene, const ProjectedStone& stone, PolygonSet& store, in
     if (!lighting || !body || !camera)
         return 0;
     scene.ClearCancel();
+    // The lamps are directions: the view's rotation alone places them.
+    DEVORU r0, r1, r2;
+    view.spin.getAxes(r0, r1, r2);
+    lighting->ResetTransform();
+    lighting->Transform(LightTransform{MATRIX(r0, r1, r2), DEVORU(0, 0, 0)});
     // The lighting sorts its drawing order on its first query; done here,
     // before any tracing thread asks.
     lighting->GetRadiance(0, 0, DEVORU(0, 0, 0), DEVORU(0, 0, 1));
@@ -207,23 +213,23 @@ int TraceStone(Scene1& scene, const ProjectedStone& stone, PolygonSet& store, in
     if (facingOnly)
         MarkFacingFacets(body->SideRecords(), stone);
     FacetPlaneTable planes = BuildFacetPlanes(stone);
-    DEVORU view(0, 0, -1);
+    DEVORU direction(0, 0, -1);
     const int stereo = camera->stereoMode;
     if (stereo == 4 || stereo == 1)
-        view = SPIN(DEVORU(0, 1, 0), -camera->eyeAngle)(view);
+        direction = SPIN(DEVORU(0, 1, 0), -camera->eyeAngle)(direction);
     else if (stereo == 5 || stereo == 2)
-        view = SPIN(DEVORU(0, 1, 0), camera->eyeAngle)(view);
+        direction = SPIN(DEVORU(0, 1, 0), camera->eyeAngle)(direction);
     scene.SetLightSizeModel(nullptr);
     scene.SetLightSizeModel(MakeLightSizeDependence(scene, scene.GetLightSizeKind()));
     if (scene.GetRenderMode() != 4) {
         VisibleOutlineList outlines;
-        CollectVisibleOutlines(scene, stone, planes, view, facet, outlines);
-        TraceOutlineList(scene, planes, view, outlines, store, weight);
+        CollectVisibleOutlines(scene, stone, planes, direction, facet, outlines);
+        TraceOutlineList(scene, planes, direction, outlines, store, weight);
     } else if (facet == -1) {
         // The facet pass hands its polygons to the scene's receiver; the
         // store is left as it was.
-        const TraceSetup setup{&stone, &planes, view};
-        RunFacetPass(scene, CONFORM(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1), setup);
+        const TraceSetup setup{&stone, &planes, direction};
+        RunFacetPass(scene, view, setup);
     }
     if (facingOnly)
         for (SideRecord& s : body->SideRecords())
@@ -239,7 +245,7 @@ void TraceFacets(Scene1& scene, const CONFORM& view, int facet, PolygonSet& stor
     ProjectedStone stone;
     ProjectStone(body->Current(), view >> body->placement, stone);
     store = PolygonSet(store.blocks.TableLength());
-    TraceStone(scene, stone, store, facet, 1);
+    TraceStone(scene, stone, view, store, facet, 1);
 }
 
 void TraceAndColour(Scene1& scene, const CONFORM& view, int facet, unsigned colourMode, PolygonSet& store)
@@ -310,7 +316,7 @@ void ProbePoint(Scene1& scene, const CONFORM& view, double x, double y, ProbeRes
         if (!(area > 0) || ZOList::DistanceTo(ZOList(n, xy.data()), x, y) > 0)
             continue;
         PolygonSet traced(kStoreBlocks);
-        TraceStone(scene, stone, traced, f, 1);
+        TraceStone(scene, stone, view, traced, f, 1);
         if (traced.count > 0) {
             // Polygon 0 first, then from the last down; only a strictly
             // nearer one replaces the current.

@@ -21,10 +21,12 @@ struct SideRecord;
 constexpr int kStoreBlocks = 1024;
 
 
-// Facet -1 traces all facets, -2 all but facet 0, else that one. Answers
-// half the test pattern's size in test-pattern mode, else 0. Appends to
-// the store; without a lighting it is left as it was.
-int TraceStone(Scene1& scene, const ProjectedStone& stone, PolygonSet& store, int facet, double weight);
+// Facet -1 traces all facets, -2 all but facet 0, else that one. The
+// lights are turned into view space by view. Answers half the test
+// pattern's size in test-pattern mode, else 0. Appends to the store;
+// without a lighting it is left as it was.
+int TraceStone(Scene1& scene, const ProjectedStone& stone, const CONFORM& view, PolygonSet& store, int facet,
+               double weight);
 
 // The outlines through which the eye looks into the selected facets.
 void CollectVisibleOutlines(Scene1& scene, const ProjectedStone& stone, const FacetPlaneTable& planes,

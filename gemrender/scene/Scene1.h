@@ -3,6 +3,7 @@
 
 #include "gemrender/RenderPass.h"
 #include "gemrender/Tarl.h"
+#include "gemrender/geometry/EdgeLoops.h"
 #include "gemrender/scene/LightSizeDependence.h"
 #include "gemrender/scene/Scene.h"
 
@@ -146,7 +147,7 @@ public:
     NLT_CAT97* Cat97() const { return cat97.get(); }
     TraceBufferSet& CallerWorkBuffer() { return *callerWorkBuffer; }
     bool HasCallerWorkBuffer() const { return callerWorkBuffer != nullptr; }
-    TarlList& RayPathList(int band) { return rayPathLists[band]; }
+    PolyRayList& RayPathList(int band) { return rayPathLists[band]; }
     std::atomic<int32_t> polygonCounter{0};
 
 private:
@@ -157,7 +158,7 @@ private:
 
     uint8_t modified = 1;
     TestLight* lighting = nullptr;
-    TarlList rayPathLists[6];
+    PolyRayList rayPathLists[6];
     RenderBody* renderBody = nullptr;
     IInclusionArray* inclusions = nullptr;
     void* rayPathProbe = nullptr;

@@ -46,4 +46,6 @@ public:
     ZRList flashOutline;
 };
 
+class ConeList : public List<Cone> {};
+
 }  // namespace gemrender

@@ -47,17 +47,7 @@ void SplitPolygonByFacets(RList& polygon, int i, const FacetPlaneTable& planes, 
                           const DEVORU& e, int depth, LightSizeDependence* model, RList& pool, RListList& output,
                           double b, double a)
 {
-    std::vector<PLANE> sides;
-    for (const Rebro* r = polygon.First(); r; r = RList::Next(r)) {
-        const DEVORU d = r->end - r->start;
-        if ((d | d) < 1e-8)
-            continue;
-        DEVORU N = (r->start - e) & (r->end - e);
-        if (std::fabs(N.x) < 1e-9 && std::fabs(N.y) < 1e-9 && std::fabs(N.z) < 1e-9)
-            continue;
-        setLength(N, b);
-        sides.push_back(PLANE(N, -(N | r->start)));
-    }
+    const std::vector<PLANE> sides = PyramidSidePlanes(polygon, e, b);
     if (sides.size() < 3)
         return;
     const PLANE target = planes.Plane(i);

@@ -262,6 +262,22 @@ PointPolygon ClipPolygonByApexPlanes(const std::vector<DEVORU>& P, const std::ve
     return out;
 }
 
+std::vector<PLANE> PyramidSidePlanes(const RList& polygon, const DEVORU& apex, double length)
+{
+    std::vector<PLANE> sides;
+    for (const Rebro* r = polygon.First(); r; r = nextEdge(r)) {
+        const DEVORU d = r->end - r->start;
+        if ((d | d) < 1e-8)
+            continue;
+        DEVORU N = (r->start - apex) & (r->end - apex);
+        if (std::fabs(N.x) < 1e-9 && std::fabs(N.y) < 1e-9 && std::fabs(N.z) < 1e-9)
+            continue;
+        setLength(N, length);
+        sides.push_back(PLANE(N, -(N | r->start)));
+    }
+    return sides;
+}
+
 DEVORU IntersectSphereFromInside(const DEVORU& P, const DEVORU& D, double Rs)
 {
     const double p2 = P | P, R2 = Rs * Rs;

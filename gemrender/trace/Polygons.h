@@ -62,6 +62,11 @@ PointPolygon BridgePolygons(const std::vector<DEVORU>& P1, const std::vector<DEV
 // P clipped by the planes through M and each edge of W.
 PointPolygon ClipPolygonByApexPlanes(const std::vector<DEVORU>& P, const std::vector<DEVORU>& W,
                                      const DEVORU& M, RList& pool);
+// The side planes of the pyramid from the apex through the polygon, normals
+// of the given length (the pyramid on their negative side for a polygon
+// counter-clockwise seen from the apex); edges shorter than 1e-4 and edges
+// in line with the apex give none.
+std::vector<PLANE> PyramidSidePlanes(const RList& polygon, const DEVORU& apex, double length);
 // Where a ray from P inside the engine's sphere leaves it; zero outside.
 DEVORU IntersectSphereFromInside(const DEVORU& P, const DEVORU& D, double Rs);
 

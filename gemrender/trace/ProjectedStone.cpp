@@ -128,6 +128,38 @@ void KeepDominantPlane(const DEVORU& N, const DEVORU& p, double& u, double& v)
     }
 }
 
+namespace {
+
+// The point of the plane whose KeepDominantPlane coordinates are (u, v).
+DEVORU liftPoint(const PLANE& plane, double u, double v)
+{
+    const DEVORU& N = plane.normal;
+    const double ax = std::fabs(N.x), ay = std::fabs(N.y), az = std::fabs(N.z);
+    if (ax >= ay && ax >= az) {
+        const double y = N.x > 0 ? u : v, z = N.x > 0 ? v : u;
+        return DEVORU(-(N.y * y + N.z * z + plane.d) / N.x, y, z);
+    }
+    if (ay >= ax && ay >= az) {
+        const double z = N.y > 0 ? u : v, x = N.y > 0 ? v : u;
+        return DEVORU(x, -(N.x * x + N.z * z + plane.d) / N.y, z);
+    }
+    const double x = N.z > 0 ? u : v, y = N.z > 0 ? v : u;
+    return DEVORU(x, y, -(N.x * x + N.y * y + plane.d) / N.z);
+}
+
+}  // namespace
+
+void LiftOntoPlane(const PLANE& plane, RList& list, const OList& source)
+{
+    RList::Resize(list, source.count);
+    Rebro* e = list.First();
+    for (const TarlItem* t = source.first; t && e; t = t->next, e = RList::Next(e)) {
+        const auto* s = static_cast<const Otrezok*>(t);
+        e->start = liftPoint(plane, s->x1, s->y1);
+        e->end = liftPoint(plane, s->x2, s->y2);
+    }
+}
+
 void ProjectLoopOntoPlane(const PLANE& plane, RList& loop, const DEVORU& v)
 {
     const double g = plane.normal | v;

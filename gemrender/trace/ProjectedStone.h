@@ -48,6 +48,10 @@ void FacetOutline2D(OList& list, const std::vector<int32_t>& loop, const DEVORU&
 // The two coordinates of p kept when the axis that N leans on most is
 // dropped, ordered to keep a loop's orientation as seen from N's side.
 void KeepDominantPlane(const DEVORU& N, const DEVORU& p, double& u, double& v);
+// The two-dimensional segments of source lifted onto the plane as the
+// edges of list: KeepDominantPlane's two coordinates kept, the third from
+// the plane's equation. The list is sized to the source first.
+void LiftOntoPlane(const PLANE& plane, RList& list, const OList& source);
 // Every edge end moved along v onto the plane; the loop stays closed. v
 // must not be parallel to the plane.
 void ProjectLoopOntoPlane(const PLANE& plane, RList& loop, const DEVORU& v);

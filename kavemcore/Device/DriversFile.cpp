@@ -1,7 +1,9 @@
 #include "Device/DriversFile.h"
 
 #include "Device/DeviceData.h"
+#include "Device/DeviceLoaders.h"
 #include "Device/Lines.h"
+#include "mainlib/Console.h"
 #include "mainlib/FileCommands.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/TerminalOutput.h"
@@ -148,37 +150,28 @@ int HWData_Interface::set(const char* key, const char* format, const char* text)
 
 // ---- The description file -------------------------------------------------------------------
 
-int ScanDriversFile(const char* file, const char* device, const char* variant, HW_SECTION_CALLBACK engineCallback,
-                    void* engineContext, HW_SECTION_CALLBACK photoCallback, void* photoContext)
+namespace {
+
+// Walks the "Device=" sections of the open description file whose type and
+// variant match the filters (null: any; a section without a variant never
+// matches a given one): each goes to the routine with its type, the line
+// buffer and the file, which reads what it needs of the section; the rest
+// of the section, to its "EndDevice", is passed over.
+template <class ROUTINE>
+void WalkDeviceSections(FILE* stream, const char* device, const char* variant, ROUTINE routine)
 {
-    FILE* stream = OpenTextFile(file ? file : DRIVERS_FILE);
-    if (!stream)
-        return 0;
     char* buffer = nullptr;
     int capacity = 0;
-    int accepted = 0;
     try {
         while (ReadLogicalLine(buffer, capacity, stream)) {
             const LineWords line(buffer);
             if (line.count < 2 || !line.firstIs("Device="))
                 continue;
-            const std::string& type = line.words[1];
+            const std::string type = line.words[1];
             const bool typeMatches = !device || SameNoCase(type, device);
             const bool variantMatches = !variant || (line.count > 2 && SameNoCase(line.words[2], variant));
-            const bool engine = SameNoCase(type, "Engine");
-            const bool photo = SameNoCase(type, "Photo");
-            if (typeMatches && variantMatches && (engine || photo)) {
-                HashTable* table = nullptr;
-                const int complete = ReadDeviceDataBlock(table, buffer, capacity, stream);
-                HW_SECTION_CALLBACK callback = engine ? engineCallback : photoCallback;
-                if (complete && callback) {
-                    HWData_Interface data(table, 0);
-                    if (callback(&data, engine ? engineContext : photoContext))
-                        ++accepted;
-                }
-                FreeDeviceDataTable(table);
-            }
-            // The rest of the section, to its "EndDevice".
+            if (typeMatches && variantMatches)
+                routine(type, buffer, capacity, stream);
             while (ReadLogicalLine(buffer, capacity, stream))
                 if (LineWords(buffer).firstIs("EndDevice"))
                     break;
@@ -187,6 +180,64 @@ int ScanDriversFile(const char* file, const char* device, const char* variant, H
         // A line beyond the longest logical line ends the walk.
     }
     delete[] buffer;
+}
+
+}  // namespace
+
+int ScanDriversFile(const char* file, const char* device, const char* variant, HW_SECTION_CALLBACK engineCallback,
+                    void* engineContext, HW_SECTION_CALLBACK photoCallback, void* photoContext)
+{
+    FILE* stream = OpenTextFile(file ? file : DRIVERS_FILE);
+    if (!stream)
+        return 0;
+    int accepted = 0;
+    WalkDeviceSections(stream, device, variant, [&](const std::string& type, char*& buffer, int& capacity, FILE* in) {
+        const bool engine = SameNoCase(type, "Engine");
+        if (!engine && !SameNoCase(type, "Photo"))
+            return;
+        HashTable* table = nullptr;
+        const int complete = ReadDeviceDataBlock(table, buffer, capacity, in);
+        HW_SECTION_CALLBACK callback = engine ? engineCallback : photoCallback;
+        if (complete && callback) {
+            HWData_Interface data(table, 0);
+            if (callback(&data, engine ? engineContext : photoContext))
+                ++accepted;
+        }
+        FreeDeviceDataTable(table);
+    });
     std::fclose(stream);
     return accepted;
 }
+
+int LoadDeviceCommand(int argc, char** argv)
+{
+    const char* file = DRIVERS_FILE;
+    const char* device = nullptr;
+    const char* variant = nullptr;
+    // Options only when at least two words follow the name.
+    for (int i = 1; argc >= 3 && i + 1 < argc; ++i) {
+        const char** target = EqualsNoCase(argv[i], "-f") ? &file
+                              : EqualsNoCase(argv[i], "-d") ? &device
+                              : EqualsNoCase(argv[i], "-v") ? &variant
+                                                            : nullptr;
+        if (target)
+            *target = argv[++i];
+    }
+    FILE* stream = OpenTextFile(file);
+    if (!stream)
+        return 0;
+    WalkDeviceSections(stream, device, variant, [](const std::string& type, char*& buffer, int& capacity, FILE* in) {
+        if (DEVICE_LOADER loader = FindDeviceLoader(type.c_str()))
+            loader(buffer, capacity, in);
+    });
+    std::fclose(stream);
+    return 0;
+}
+
+namespace {
+
+CommandBinding gBindings[] = {
+    {"LoadDevice", &LoadDeviceCommand},
+};
+
+}  // namespace

@@ -78,3 +78,10 @@ inline constexpr char DRIVERS_FILE[] = "System\\Drivers.ini";
 KAVEM_API int ScanDriversFile(const char* file, const char* device, const char* variant,
                               HW_SECTION_CALLBACK engineCallback, void* engineContext,
                               HW_SECTION_CALLBACK photoCallback, void* photoContext);
+
+// `LoadDevice` [-f file] [-d dev] [-v ver] (options, in any case, only when
+// two or more words follow the name): every matching section of the file
+// (DRIVERS_FILE by default) goes to the loader registered for its type;
+// types without a loader are passed over. Nothing is printed, also when the
+// file cannot be opened.
+KAVEM_API int LoadDeviceCommand(int argc, char** argv);

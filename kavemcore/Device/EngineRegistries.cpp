@@ -7,6 +7,8 @@
 #include "document/FigureTypes.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/SaveLoadPanel.h"
+#include "platform/Paths.h"
+#include "ui/PriceLists.h"
 
 void InitEngineRegistries()
 {
@@ -26,4 +28,13 @@ void RegisterEngineLoaders()
     RegisterMarkingPanelType();
     RegisterMainMessageType();
     InitPhotoDevices();
+}
+
+void LoadPriceSettings()
+{
+    const std::optional<std::string> file = platform::findDataFile("PRICE.INI");
+    const char* path = file ? file->c_str() : nullptr;
+    LoadPriceListNames(path);
+    SelectPriceList(1);
+    LoadCrystalPriceListNames(path);
 }

@@ -11,3 +11,8 @@ KAVEM_API void InitEngineRegistries();
 // The loaders of the engine's device and document types: among them the
 // photo devices and their "Photo" sections of the driver file.
 KAVEM_API void RegisterEngineLoaders();
+
+// The price settings of the price panels: the diamond and the crystal
+// price list names from "PRICE.INI" (the data folder first, then beside
+// the program), and the first diamond price list made current.
+KAVEM_API void LoadPriceSettings();

@@ -19,9 +19,19 @@ struct REGISTRY_ROW {
     int flag;  // 0
 };
 
-// The rows in file order.
+// The 121 rows in file order.
 KAVEM_API extern const REGISTRY_ROW RegistryRows[];
 KAVEM_API extern const int RegistryRowCount;
+// Rows that older settings files carry: read, never written.
+KAVEM_API extern const REGISTRY_ROW RegistryReadOnlyRows[];
+KAVEM_API extern const int RegistryReadOnlyRowCount;
+
+// The row with this key (compared exactly, as the file stores it), among
+// the rows and the read-only rows; null for none.
+KAVEM_API const REGISTRY_ROW* FindRegistryRow(const char* key);
+// The storage of the row with this key (compared exactly, as the file
+// stores it); null for none.
+KAVEM_API void* RegistryValue(const char* key);
 
 // "Repeate photo(snap)": how many frames a photo averages; below 1 (the
 // default) the driver captures straight into the image.

@@ -1,13 +1,32 @@
 #include "Device/SystemRegistry.h"
 
+#include "Device/StationSettings.h"
+#include "Diamond/MemoryStream.h"
+#include "document/FileStream.h"
 #include "document/Stream.h"
+#include "glue_vc/Files.h"
+#include "mainlib/Console.h"
+#include "mainlib/DiagnosticCommands.h"
+#include "mainlib/Text.h"
+#include "mainlib/ValueLists.h"
+#include "platform/Paths.h"
+#include "ui/Events.h"
+#include "ui/Print.h"
 
-#include <climits>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr char kOldestTag[4] = {'E', 'T', '0', '\0'};
+constexpr char kMagic[4] = {'S', 'Y', 'S', 'S'};
+// Longer names match no row: they are passed over unread.
+constexpr uint32_t kLongestName = 1024;
 
 uint32_t TagValue(const char* tag)
 {
@@ -15,13 +34,73 @@ uint32_t TagValue(const char* tag)
            uint32_t(uint8_t(tag[3])) << 24;
 }
 
-void SkipBytes(STREAM& stream, uint32_t n)
+// Reads and drops n bytes (a stream's skip may write instead).
+void DiscardBytes(STREAM& stream, uint32_t n)
 {
-    if (n > INT_MAX)
-        ThrowStreamError();
-    if (n)
-        stream.skip(static_cast<int>(n));
+    char scratch[4096];
+    while (n) {
+        const uint32_t part = std::min<uint32_t>(n, sizeof scratch);
+        stream.read(scratch, static_cast<int>(part));
+        n -= part;
+    }
 }
+
+
+// What a file of fewer sections than `below` sets: bits joined into an
+// int, or an int or a double stored at an index of the row.
+struct OLD_FILE_RULE {
+    int below;
+    const char* key;
+    enum { BITS, INT, DOUBLE } kind;
+    int index;
+    double value;
+};
+
+const OLD_FILE_RULE kOldFileRules[] = {
+    {43, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x800000},
+    {42, "Stone offset", OLD_FILE_RULE::DOUBLE, 2, 0.0015},
+    {42, "Stone offset", OLD_FILE_RULE::DOUBLE, 3, 0.25},
+    {41, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x400000},
+    {40, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x100000},
+    {39, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x10000},
+    {38, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x8},
+    {37, "Density", OLD_FILE_RULE::DOUBLE, 0, 3.51524},
+    {33, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x800},
+    {32, "Laser Drawing Mode", OLD_FILE_RULE::INT, 0, 3},
+    {30, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x400},
+    {29, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x200},
+    {28, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x100},
+    {27, "Simplyfication", OLD_FILE_RULE::INT, 0, 1},
+    {26, "__Binary2", OLD_FILE_RULE::BITS, 0, 0x4},
+    {21, "__Binary", OLD_FILE_RULE::BITS, 0, 0x20000000},
+    {20, "PostProcessVers", OLD_FILE_RULE::INT, 0, 1},
+    {15, "__Binary", OLD_FILE_RULE::BITS, 0, 0x1800},
+};
+
+// The registry values a file of n sections lacks.
+void ApplyOldFileRules(int n)
+{
+    for (const OLD_FILE_RULE& rule : kOldFileRules) {
+        if (n >= rule.below)
+            continue;
+        void* storage = RegistryValue(rule.key);
+        if (rule.kind == OLD_FILE_RULE::DOUBLE) {
+            static_cast<double*>(storage)[rule.index] = rule.value;
+        } else {
+            int32_t* word = static_cast<int32_t*>(storage) + rule.index;
+            const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(rule.value));
+            *word = rule.kind == OLD_FILE_RULE::BITS ? (*word | value) : value;
+        }
+    }
+    // The left-side model building of files older than 18 sections.
+    if (n < 18 && GetLoadLeftSideModelBuilding())
+        *static_cast<int32_t*>(RegistryValue("__Binary")) |= 0x400000;
+}
+
+struct READ_VALUE {
+    const REGISTRY_ROW* row;
+    std::vector<unsigned char> bytes;
+};
 
 }  // namespace
 
@@ -32,7 +111,11 @@ int SYSTEM_REGISTRY::getType() const
 
 int SYSTEM_REGISTRY::getSize(STREAM&)
 {
-    return 4 + 4;
+    int size = 4 + 4;
+    if (mode == 1)
+        for (int i = 0; i < RegistryRowCount; ++i)
+            size += 4 + static_cast<int>(std::strlen(RegistryRows[i].key)) + 1 + 4 + RegistryRows[i].size;
+    return size;
 }
 
 void SYSTEM_REGISTRY::read(STREAM& stream)
@@ -40,20 +123,65 @@ void SYSTEM_REGISTRY::read(STREAM& stream)
     char tag[4];
     stream.read(tag, 4);
     const uint32_t count = ReadU32(stream);
+    std::vector<READ_VALUE> values;
     for (uint32_t i = 0; i < count; ++i) {
-        SkipBytes(stream, ReadU32(stream));  // no named value is known yet
-        SkipBytes(stream, ReadU32(stream));
+        const uint32_t nameLength = ReadU32(stream);
+        const REGISTRY_ROW* row = nullptr;
+        if (nameLength <= kLongestName) {
+            std::string name(nameLength, '\0');
+            if (nameLength)
+                stream.read(name.data(), static_cast<int>(nameLength));
+            row = FindRegistryRow(name.c_str());  // up to the stored NUL
+        } else {
+            DiscardBytes(stream, nameLength);
+        }
+        const uint32_t size = ReadU32(stream);
+        if (!row) {
+            DiscardBytes(stream, size);
+            continue;
+        }
+        // Each row is staged once, from its current value, so repeated
+        // entries cost no more than the row.
+        auto staged = std::find_if(values.begin(), values.end(), [row](const READ_VALUE& v) { return v.row == row; });
+        if (staged == values.end()) {
+            const auto* current = static_cast<const unsigned char*>(row->storage);
+            values.push_back({row, std::vector<unsigned char>(current, current + row->size)});
+            staged = values.end() - 1;
+        }
+        const uint32_t taken = std::min<uint32_t>(size, static_cast<uint32_t>(row->size));
+        if (taken)
+            stream.read(staged->bytes.data(), static_cast<int>(taken));
+        DiscardBytes(stream, size - taken);
     }
-    if (TagValue(tag) <= TagValue(kOldestTag))
-        return;
-    int sections = 0;
-    stream.readSectionSizes(sections, 0);
+    // Every section belongs to the zoom system, the holders and the project
+    // kinds, which keep their own state: all are passed over.
+    const bool withSections = TagValue(tag) > TagValue(kOldestTag);
+    int sections = 0, stored = 0;
+    if (withSections)
+        stream.readSectionSizes(sections, 0, &stored);
+    for (const READ_VALUE& value : values)
+        std::memcpy(value.row->storage, value.bytes.data(), value.bytes.size());
+    PhotoAveragingFrames = 0;
+    if (withSections)
+        ApplyOldFileRules(stored);
 }
 
 void SYSTEM_REGISTRY::write(STREAM& stream)
 {
     stream.write(kOldestTag, 4);
-    WriteU32(stream, 0);
+    if (mode != 1) {
+        WriteU32(stream, 0);
+        return;
+    }
+    WriteU32(stream, static_cast<uint32_t>(RegistryRowCount));
+    for (int i = 0; i < RegistryRowCount; ++i) {
+        const REGISTRY_ROW& row = RegistryRows[i];
+        const uint32_t length = static_cast<uint32_t>(std::strlen(row.key)) + 1;
+        WriteU32(stream, length);
+        stream.write(row.key, static_cast<int>(length));
+        WriteU32(stream, static_cast<uint32_t>(row.size));
+        stream.write(row.storage, row.size);
+    }
 }
 
 const char* SYSTEM_REGISTRY::getTypeName() const
@@ -65,3 +193,86 @@ OBJECT* NewSystemRegistry()
 {
     return new SYSTEM_REGISTRY(0);
 }
+
+int LoadSettingsFile(const char* path)
+{
+    // A relative name is looked up in the data folder first, where saves go.
+    std::string name = path ? path : "";
+    if (path && !platform::isRootedPath(platform::toNativePath(path)))
+        if (const std::optional<std::string> saved = platform::findDataFile(platform::toNativePath(path)))
+            name = *saved;
+    const int fd = path ? OpenFileRead(name.c_str()) : -1;
+    if (fd < 0)
+        return 0;
+    int loaded = 0;
+    try {
+        FILE_STREAM stream(fd);
+        char magic[5] = {};
+        stream.read(magic, 4);
+        if (EqualsNoCase(magic, "SYSS")) {
+            SYSTEM_REGISTRY registry(1);
+            registry.read(stream);
+            loaded = 1;
+        }
+    } catch (const _ErrorState&) {
+        loaded = 0;  // a damaged file: the values stay as they were
+    }
+    ::close(fd);
+    return loaded;
+}
+
+int SaveSettingsFile(const char* path)
+{
+    if (!path)
+        return 0;
+    SYSTEM_REGISTRY registry(1);
+    MEMORY_STREAM buffer(256);
+    buffer.write(kMagic, 4);
+    registry.write(buffer);
+    if (platform::hasDriveLetter(path) ||
+        !platform::writeFileAtomic(platform::outputFilePath(path),
+                                   std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size())))
+        return 0;
+    GetPrintFunction()("Registry was saving to '%s' file.\n", path);
+    return 1;
+}
+
+int LoadSystemSettings(const char* path)
+{
+    return LoadSettingsFile(path);
+}
+
+int LoadSystemSettingsCommand(int argc, char** argv)
+{
+    const char* path = argv[1];
+    if (std::strcmp(argv[1], "-p") == 0)
+        path = argc > 2 ? GetScriptValue(argv[2]) : nullptr;
+    if (!path || !LoadSystemSettings(path))
+        GetPrintFunction()("Cannot load settings from file %s\n", path ? path : "");
+    return 0;
+}
+
+int SetIntegerToRegistryCommand(int, char** argv)
+{
+    for (int i = 0; i < RegistryRowCount; ++i) {
+        const REGISTRY_ROW& row = RegistryRows[i];
+        if (StrCompareNoCase(row.displayName ? row.displayName : row.key, argv[1]) != 0)
+            continue;
+        if (row.size >= 4 && row.format && row.format[0] == 'i') {
+            const int32_t value = std::atoi(argv[2]);
+            std::memcpy(row.storage, &value, 4);
+            RaiseEvent(EVENT_SETTINGS_CHANGED, nullptr);
+        }
+        return 0;
+    }
+    return 0;
+}
+
+namespace {
+
+CommandBinding gBindings[] = {
+    {"LoadSystemSettings", &LoadSystemSettingsCommand},
+    {"SetIntegerToRegistry", &SetIntegerToRegistryCommand},
+};
+
+}  // namespace

@@ -1,7 +1,10 @@
 #include "Device/TypeRegistry.h"
 
 #include "api/VersionObjects.h"
+#include "mainlib/Console.h"
+#include "mainlib/Text.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -83,3 +86,25 @@ void ClearObjectTypes()
 {
     Entries().clear();
 }
+
+int ChangeClassStatusCommand(int, char** argv)
+{
+    const bool clear = argv[2][0] == '-';
+    int bits = 0;
+    for (const char* c = argv[2]; *c; ++c) {
+        const int letter = std::toupper(static_cast<unsigned char>(*c));
+        bits |= letter == 'R' ? TYPE_READ : letter == 'W' ? TYPE_WRITE : letter == 'C' ? TYPE_CLEARED : 0;
+    }
+    for (TypeEntry& e : Entries())
+        if (EqualsNoCase(e.name.c_str(), argv[1]))
+            e.flags = clear ? (e.flags & ~bits) : (e.flags | bits);
+    return 0;
+}
+
+namespace {
+
+CommandBinding gBindings[] = {
+    {"ChangeClassStatus", &ChangeClassStatusCommand},
+};
+
+}  // namespace

@@ -37,5 +37,11 @@ KAVEM_API int IsClearedType(int code);
 // TYPE_READ); null for 0 or an unknown code.
 KAVEM_API const char* GetTypeName(int code);
 
+// `ChangeClassStatus` Class [+|-]RWC: for every entry named like the class
+// (without case) each of the letters R, W and C (any case) in the second
+// word sets its flag, or clears it when the word begins with "-"; other
+// characters are ignored.
+KAVEM_API int ChangeClassStatusCommand(int argc, char** argv);
+
 // Drops every entry (tests and shut-down).
 KAVEM_API void ClearObjectTypes();

@@ -127,17 +127,22 @@ int32_t BUILTIN_CUT::readTaggedRecord(STREAM& stream, int count)
 {
     char tag[4] = {};
     stream.read(tag, 4);
+    const int32_t number = TagNumber(tag);
+    readBlockAndValues(stream, count, number > TagNumber("CUT1"));
+    return number;
+}
+
+void BUILTIN_CUT::readBlockAndValues(STREAM& stream, int count, bool values)
+{
     double entries[BUILTIN_CUT_MAX_BLOCK];
     std::copy(block_, block_ + class_.blockCount, entries);
     double D = 0;
     ReadBlockAndSize(stream, entries, count, &D);
-    const int32_t number = TagNumber(tag);
-    if (number > TagNumber("CUT1")) {
+    if (values) {
         readValueTable(stream);
     }
     setBlock(entries);
     storeSize(D);
-    return number;
 }
 
 void BUILTIN_CUT::ReadBlockAndSize(STREAM& stream, double* entries, int count, double* size)
@@ -206,6 +211,24 @@ DIAMOND_PRICE* BUILTIN_CUT::framedCommand(int kind, STREAM* stream, int size)
     default:
         return DIAMOND_PRICE::command(kind, stream, size);
     }
+}
+
+int BUILTIN_CUT::getEntryOrBase(int index, int id, double* out)
+{
+    if (index < 0) {
+        return DIAMOND_PRICE::getValueById(id, out);
+    }
+    *out = block_[index];
+    return 1;
+}
+
+int BUILTIN_CUT::setEntryOrBase(int index, int id, const double* in)
+{
+    if (index < 0) {
+        return DIAMOND_PRICE::setValueById(id, in);
+    }
+    block_[index] = *in;
+    return 1;
 }
 
 int BUILTIN_CUT::spread(double* out)

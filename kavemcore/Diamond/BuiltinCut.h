@@ -90,14 +90,21 @@ template <size_t N>
 struct LOOP_TABLE_BUILDER {
     std::array<uint16_t, N> table{};
     size_t n = 0;
+    size_t first = 0;  // where the open loop starts
     constexpr void loop(std::initializer_list<int> corners)
     {
-        const size_t first = n;
         for (int c : corners) {
-            table[n++] = static_cast<uint16_t>(c);
+            add(c);
         }
+        close();
+    }
+    // A loop corner by corner: add its corners, then close it.
+    constexpr void add(int corner) { table[n++] = static_cast<uint16_t>(corner); }
+    constexpr void close()
+    {
         table[n] = table[first];
         ++n;
+        first = n;
     }
     constexpr std::array<uint16_t, N> finish()
     {
@@ -167,6 +174,11 @@ protected:
     int32_t readTaggedRecord(STREAM& stream, int count);
     // count doubles and then D into the caller's buffers; nothing stored.
     static void ReadBlockAndSize(STREAM& stream, double* entries, int count, double* size);
+    // The first count block entries, D and, when values is set, the value
+    // table; block and D are taken only once all was read.
+    void readBlockAndValues(STREAM& stream, int count, bool values);
+    // The first count block entries and D, little-endian.
+    void writeBlockAndSize(STREAM& stream, int count);
     // The value table behind a one-section header: written, its length, and
     // read (the table taken when the header announces a section).
     void writeValueSection(STREAM& stream);
@@ -180,6 +192,11 @@ protected:
     // Command 4 writes and 3 reads the framed form; others as the base.
     DIAMOND_PRICE* framedCommand(int kind, STREAM* stream, int size);
 
+    // The block entry at index as the value of id, or (for a negative
+    // index) the base's answer for id.
+    int getEntryOrBase(int index, int id, double* out);
+    int setEntryOrBase(int index, int id, const double* in);
+
     // The spread (1.38 - (6 / D)^3 x mass) / 1.38; 0 (nothing written)
     // for a size below 1e-6.
     int spread(double* out);
@@ -190,9 +207,6 @@ protected:
     bool hasTopology() const { return vertexCount >= class_.vertexCount && vertices; }
 
 private:
-    // The first count block entries and D, little-endian.
-    void writeBlockAndSize(STREAM& stream, int count);
-
     const BUILTIN_CUT_CLASS& class_;
     double block_[BUILTIN_CUT_MAX_BLOCK]{};
 };

@@ -4,6 +4,7 @@
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
+#include "Diamond/HeartCut.h"
 #include "Diamond/OctagonBrilliants.h"
 #include "Diamond/PrinceCut.h"
 #include "Diamond/Princess3sCut.h"
@@ -121,7 +122,8 @@ void RegisterBuiltinCuttings(bool internalCuttings)
         RegisterElongated(new OVAL_CUT(), 1.5);
         RegisterElongated(new PEAR_CUT(), 1.6);
         RegisterElongated(new MARQUISE_CUT(), 2.0);
-        // The Heart and its alias join here.
+        RegisterOwned(new HEART_CUT());
+        RegisterCuttingAlias(new HEART_CUT(), 267, HeartAliasGuid);
         RegisterMirrored(new EMERALD_CUT());
         RegisterMirrored(new SQUARE_EMERALD_CUT());
         RegisterMirrored(new BAGUETTE_CUT());

@@ -238,12 +238,7 @@ int PRINCE_CUT::getValueById(int id, double* out)
     default:
         break;
     }
-    const int index = StoredIndex(id);
-    if (index >= 0) {
-        *out = p[index];
-        return 1;
-    }
-    return BUILTIN_CUT::getValueById(id, out);
+    return getEntryOrBase(StoredIndex(id), id, out);
 }
 
 int PRINCE_CUT::setValueById(int id, const double* in)
@@ -295,11 +290,7 @@ int PRINCE_CUT::setValueById(int id, const double* in)
     }
     // The total height is derived: not set here.
     const int index = StoredIndex(id);
-    if (index >= 0 && index != PRINCE_TOTAL_HEIGHT) {
-        p[index] = v;
-        return 1;
-    }
-    return BUILTIN_CUT::setValueById(id, in);
+    return setEntryOrBase(index == PRINCE_TOTAL_HEIGHT ? -1 : index, id, in);
 }
 
 int PRINCE_CUT::query(void* out, int kind)

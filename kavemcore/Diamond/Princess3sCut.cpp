@@ -298,12 +298,7 @@ int PRINCESS_3S_CUT::getValueById(int id, double* out)
     default:
         break;
     }
-    const int index = StoredIndex(id);
-    if (index >= 0) {
-        *out = p[index];
-        return 1;
-    }
-    return BUILTIN_CUT::getValueById(id, out);
+    return getEntryOrBase(StoredIndex(id), id, out);
 }
 
 int PRINCESS_3S_CUT::setValueById(int id, const double* in)
@@ -354,12 +349,7 @@ int PRINCESS_3S_CUT::setValueById(int id, const double* in)
     default:
         break;
     }
-    const int index = StoredIndex(id);
-    if (index >= 0) {
-        p[index] = v;
-        return 1;
-    }
-    return BUILTIN_CUT::setValueById(id, in);
+    return setEntryOrBase(StoredIndex(id), id, in);
 }
 
 int PRINCESS_3S_CUT::query(void* out, int kind)

@@ -1,13 +1,14 @@
 // The body of vertices, bones and sides: copy, hand-over and the checker.
 #include "Geometry/Body.h"
 
+#include "Geometry/BodyEditing.h"
 #include "Geometry/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/numeric/streams/TextStream.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,12 +40,53 @@ BODY& BODY::moveAllTo(BODY& dest)
 
 namespace {
 
-// The bones met by one side so far, waiting at their first vertex.
-class PENDING_BONE_IS final : public ITEM_TEST {
+// The positions of a body's vertices in its list, by address: open
+// addressing over a power-of-two table at most half full.
+class VERTEX_POSITIONS {
 public:
-    const BODY_VERTEX* end;
-    explicit PENDING_BONE_IS(const BODY_VERTEX* v) : end(v) {}
-    bool test(LIST_ITEM* item) const override { return static_cast<BODY_BONE*>(item)->vertex1 == end; }
+    explicit VERTEX_POSITIONS(uint32_t count)
+    {
+        size_t size = 16;
+        while (size < 2 * static_cast<size_t>(count))
+            size *= 2;
+        slots_.assign(size, SLOT{nullptr, 0});
+        mask_ = size - 1;
+    }
+
+    void add(const BODY_VERTEX* v, uint32_t position)
+    {
+        size_t i = start(v);
+        while (slots_[i].vertex && slots_[i].vertex != v)
+            i = (i + 1) & mask_;
+        if (!slots_[i].vertex)
+            slots_[i] = SLOT{v, position};
+    }
+
+    // -1 for a vertex that is not in the list.
+    int64_t find(const BODY_VERTEX* v) const
+    {
+        for (size_t i = start(v);; i = (i + 1) & mask_) {
+            if (slots_[i].vertex == v)
+                return slots_[i].position;
+            if (!slots_[i].vertex)
+                return -1;
+        }
+    }
+
+private:
+    struct SLOT {
+        const BODY_VERTEX* vertex;
+        uint32_t position;
+    };
+
+    size_t start(const BODY_VERTEX* v) const
+    {
+        const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> 32) & mask_;
+    }
+
+    std::vector<SLOT> slots_;
+    size_t mask_ = 0;
 };
 
 template <class T>
@@ -70,9 +112,8 @@ BODY& BODY::assign(const BODY& source)
     for (LIST_ITEM* s = stockSides.fPtr; s; s = s->nextPtr)
         static_cast<BODY_SIDE*>(s)->forget();
 
-    std::unordered_map<const BODY_VERTEX*, int> index;
+    VERTEX_POSITIONS index(source.vertices.listSize);
     std::vector<BODY_VERTEX*> copies;
-    index.reserve(source.vertices.listSize);
     copies.reserve(source.vertices.listSize);
     for (const LIST_ITEM* p = source.vertices.fPtr; p; p = p->nextPtr) {
         const BODY_VERTEX* v = static_cast<const BODY_VERTEX*>(p);
@@ -80,7 +121,7 @@ BODY& BODY::assign(const BODY& source)
         copy->position = v->position;
         copy->key = v->key;
         vertices.addLast(copy);
-        index.emplace(v, static_cast<int>(copies.size()));
+        index.add(v, static_cast<uint32_t>(copies.size()));
         copies.push_back(copy);
     }
 
@@ -93,15 +134,15 @@ BODY& BODY::assign(const BODY& source)
         side->mark = 0;
         sides.addLast(side);
         for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
-            const auto a = index.find(RefStart(r));
-            const auto b = index.find(RefEnd(r));
-            if (a == index.end() || b == index.end())
+            const int64_t a = index.find(RefStart(r));
+            const int64_t b = index.find(RefEnd(r));
+            if (a < 0 || b < 0)
                 continue;  // a bone outside the vertex list has no copy
-            BODY_VERTEX* copyA = copies[static_cast<size_t>(a->second)];
-            BODY_VERTEX* copyB = copies[static_cast<size_t>(b->second)];
-            REF_LIST& waiting = pending[static_cast<size_t>(b->second)];
+            BODY_VERTEX* copyA = copies[static_cast<size_t>(a)];
+            BODY_VERTEX* copyB = copies[static_cast<size_t>(b)];
+            REF_LIST& waiting = pending[static_cast<size_t>(b)];
             LIST_POINTER_ITEM* ref;
-            if (waiting.selectFirst(PENDING_BONE_IS(copyA))) {
+            if (body_editing::SelectPendingBone(waiting, copyA)) {
                 BODY_BONE* bone = static_cast<BODY_BONE*>(waiting.cPtr);
                 waiting.moveCurrentToEnd(bones);
                 bone->side1 = side;
@@ -113,7 +154,7 @@ BODY& BODY::assign(const BODY& source)
                 bone->side0 = side;
                 bone->side1 = nullptr;
                 bone->key = RefBone(r)->key;
-                pending[static_cast<size_t>(a->second)].addLast(bone);
+                pending[static_cast<size_t>(a)].addLast(bone);
                 ref = &bone->ref0;
             }
             ref->key = r->key;

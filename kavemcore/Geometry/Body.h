@@ -278,7 +278,17 @@ struct BONE_INDEX_TRIPLE {
     BODY_BONE* bone;
 };
 
+// A triangle side that can be raised to the apex where its three
+// neighbours' planes meet, at this distance from its own plane.
+struct APEX_RECORD {
+    double distance;
+    DEVORU apex;
+    BODY_SIDE* side;
+};
+
 // In-place ascending sorts (not stable).
 void SortInts(int* values, int n);
 // By first, then second.
 void SortIndexTriples(BONE_INDEX_TRIPLE* triples, int n);
+// By distance.
+void SortApexRecords(APEX_RECORD* records, int n);

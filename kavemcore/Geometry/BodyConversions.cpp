@@ -2,6 +2,7 @@
 // copies, simple solids and the flat interface over a body.
 #include "Geometry/BodyConversions.h"
 
+#include "Geometry/BodyEditing.h"
 #include "Geometry/BodyHelpers.h"
 #include "Geometry/DevoruHelpers.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
@@ -58,13 +59,6 @@ void TakeItems(LIST& stock, LIST& list, uint32_t n)
     while (list.listSize < n)
         list.addLast(new T);
 }
-
-class BONE_ENDS_AT final : public ITEM_TEST {
-public:
-    const BODY_VERTEX* end;
-    explicit BONE_ENDS_AT(const BODY_VERTEX* v) : end(v) {}
-    bool test(LIST_ITEM* item) const override { return static_cast<BODY_BONE*>(item)->vertex1 == end; }
-};
 
 bool MeshIsValid(const INDEX_MESH& mesh)
 {
@@ -435,7 +429,7 @@ BODY& MakeBodyFromMesh(const INDEX_MESH& mesh, BODY& body)
             const int a = face.indices[k];
             const int b = face.indices[(k + 1) % face.count];
             REF_LIST& waiting = pending[b];
-            if (waiting.selectFirst(BONE_ENDS_AT(vertexOf[static_cast<size_t>(a)]))) {
+            if (body_editing::SelectPendingBone(waiting, vertexOf[static_cast<size_t>(a)])) {
                 BODY_BONE* bone = static_cast<BODY_BONE*>(waiting.cPtr);
                 bone->side1 = side;
                 side->insertAfter(&bone->ref1);

@@ -4,8 +4,11 @@
 #include "Geometry/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -351,61 +354,140 @@ void CloseCutSide(BODY& body, BODY_SIDE& side, const PLANE& plane, BODY& spare, 
     entries.moveAllToEnd(pointStock);
 }
 
+namespace {
+
+// Where the open chains of ChainCutBones start and end, and how many of
+// their bones leave or reach each vertex, so that each cut bone finds its
+// chains without a walk over all of them. Of several chains the first
+// made (the first in the chain list) is the one taken.
+class CHAIN_INDEX {
+public:
+    CUT_LOOP* startingAt(const BODY_VERTEX* v) const { return first(starts_, v); }
+    CUT_LOOP* endingAt(const BODY_VERTEX* v) const { return first(ends_, v); }
+    bool leaves(const BODY_VERTEX* v) const { return counted(leaving_, v); }
+    bool reaches(const BODY_VERTEX* v) const { return counted(reaching_, v); }
+
+    void made(CUT_LOOP* chain) { order_[chain] = next_++; }
+    void dropped(CUT_LOOP* chain) { order_.erase(chain); }
+    void link(CUT_LOOP* chain) { ends(chain, true); }
+    void unlink(CUT_LOOP* chain) { ends(chain, false); }
+    void count(const LIST_ITEM* r, int step)
+    {
+        leaving_[RefBone(r)->vertex0] += step;
+        reaching_[RefBone(r)->vertex1] += step;
+    }
+    void countAll(const LIST& chain, int step)
+    {
+        for (const LIST_ITEM* r = chain.fPtr; r; r = r->nextPtr)
+            count(r, step);
+    }
+
+private:
+    using CHAINS = std::unordered_map<const BODY_VERTEX*, std::vector<CUT_LOOP*>>;
+    using COUNTS = std::unordered_map<const BODY_VERTEX*, int>;
+
+    CUT_LOOP* first(const CHAINS& map, const BODY_VERTEX* v) const
+    {
+        const auto found = map.find(v);
+        if (found == map.end())
+            return nullptr;
+        CUT_LOOP* best = nullptr;
+        for (CUT_LOOP* chain : found->second)
+            if (!best || order_.at(chain) < order_.at(best))
+                best = chain;
+        return best;
+    }
+    static bool counted(const COUNTS& map, const BODY_VERTEX* v)
+    {
+        const auto found = map.find(v);
+        return found != map.end() && found->second > 0;
+    }
+    void ends(CUT_LOOP* chain, bool add)
+    {
+        edit(starts_[RefBone(chain->fPtr)->vertex0], chain, add);
+        edit(ends_[RefBone(chain->lPtr)->vertex1], chain, add);
+    }
+    static void edit(std::vector<CUT_LOOP*>& chains, CUT_LOOP* chain, bool add)
+    {
+        if (add)
+            chains.push_back(chain);
+        else
+            chains.erase(std::find(chains.begin(), chains.end(), chain));
+    }
+
+    CHAINS starts_, ends_;
+    COUNTS leaving_, reaching_;
+    std::unordered_map<const CUT_LOOP*, uint64_t> order_;
+    uint64_t next_ = 0;
+};
+
+}  // namespace
+
 void ChainCutBones(LIST& cutBones, LIST& loops)
 {
     LIST chains;
+    CHAIN_INDEX index;
     while (LIST_ITEM* r = cutBones.removeFirst()) {
         const BODY_BONE* bone = RefBone(r);
         const BODY_VERTEX* a = bone->vertex0;
         const BODY_VERTEX* b = bone->vertex1;
-        CUT_LOOP* startsAtB = nullptr;
-        CUT_LOOP* endsAtA = nullptr;
-        for (LIST_ITEM* p = chains.fPtr; p; p = p->nextPtr) {
-            CUT_LOOP* chain = static_cast<CUT_LOOP*>(p);
-            if (!startsAtB && RefBone(chain->fPtr)->vertex0 == b)
-                startsAtB = chain;
-            if (!endsAtA && RefBone(chain->lPtr)->vertex1 == a)
-                endsAtA = chain;
-        }
+        CUT_LOOP* startsAtB = index.startingAt(b);
+        CUT_LOOP* endsAtA = index.endingAt(a);
 
         if (endsAtA) {
+            index.unlink(endsAtA);
             endsAtA->addLast(r);
+            index.count(r, 1);
             if (startsAtB == endsAtA) {
+                index.countAll(*endsAtA, -1);
+                index.dropped(endsAtA);
                 chains.cPtr = endsAtA;
                 chains.moveCurrentToEnd(loops);
                 continue;
             }
             if (startsAtB) {
+                index.unlink(startsAtB);
+                index.countAll(*startsAtB, -1);
+                index.dropped(startsAtB);
                 startsAtB->moveAllToFront(cutBones);
                 chains.deleteItem(startsAtB);
             }
             // A closed part at the end of the chain splits off.
             uint32_t c = 0;
-            for (LIST_ITEM* q = endsAtA->lPtr; q != endsAtA->fPtr; q = q->prevPtr) {
+            for (LIST_ITEM* q = endsAtA->lPtr; index.leaves(b) && q != endsAtA->fPtr; q = q->prevPtr) {
                 ++c;
                 if (RefBone(q)->vertex0 == b) {
                     CUT_LOOP* loop = new CUT_LOOP;
                     endsAtA->moveLastItems(c, *loop);
+                    index.countAll(*loop, -1);
                     loops.addLast(loop);
                     break;
                 }
             }
+            index.link(endsAtA);
         } else if (startsAtB) {
+            index.unlink(startsAtB);
             startsAtB->addFirst(r);
+            index.count(r, 1);
             uint32_t c = 0;
-            for (LIST_ITEM* q = startsAtB->fPtr; q != startsAtB->lPtr; q = q->nextPtr) {
+            for (LIST_ITEM* q = startsAtB->fPtr; index.reaches(a) && q != startsAtB->lPtr; q = q->nextPtr) {
                 ++c;
                 if (RefBone(q)->vertex1 == a) {
                     CUT_LOOP* loop = new CUT_LOOP;
                     startsAtB->moveFirstItems(c, *loop);
+                    index.countAll(*loop, -1);
                     loops.addLast(loop);
                     break;
                 }
             }
+            index.link(startsAtB);
         } else {
             CUT_LOOP* chain = new CUT_LOOP;
             chain->addLast(r);
             chains.addLast(chain);
+            index.made(chain);
+            index.count(r, 1);
+            index.link(chain);
         }
     }
     // Chains left open are dropped; their bones keep side1 null.

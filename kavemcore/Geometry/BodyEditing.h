@@ -17,6 +17,19 @@ inline LIST_ITEM* NextCyclic(const LIST& list, LIST_ITEM* item)
     return item->nextPtr ? item->nextPtr : list.fPtr;
 }
 
+// Makes the first bone of a pending list (bones met by one side so far,
+// waiting at their first vertex) that ends at end the list's current item;
+// false when none does.
+inline bool SelectPendingBone(LIST& waiting, const BODY_VERTEX* end)
+{
+    for (LIST_ITEM* p = waiting.fPtr; p; p = p->nextPtr)
+        if (static_cast<BODY_BONE*>(p)->vertex1 == end) {
+            waiting.cPtr = p;
+            return true;
+        }
+    return false;
+}
+
 // Moves the end of the bone where the reference starts (ends) to v.
 inline void SetRefStart(LIST_ITEM* ref, BODY_VERTEX* v)
 {

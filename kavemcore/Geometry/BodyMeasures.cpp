@@ -149,6 +149,11 @@ void SortIndexTriples(BONE_INDEX_TRIPLE* triples, int n)
         24);
 }
 
+void SortApexRecords(APEX_RECORD* records, int n)
+{
+    SortRecords(records, n, [](const APEX_RECORD& a, const APEX_RECORD& b) { return a.distance < b.distance; }, 24);
+}
+
 int BODY::sortBonesByVertices()
 {
     const int n = static_cast<int>(bones.listSize);

@@ -80,12 +80,6 @@ struct PLANE_FRAME {
     DEVORU2 operator()(const DEVORU& p) const { return DEVORU2(u | p, w | p); }
 };
 
-struct APEX_RECORD {
-    double distance;
-    DEVORU apex;
-    BODY_SIDE* side;
-};
-
 } // namespace
 
 void MergeCoplanarSides(BODY& body, double tolerance)
@@ -260,8 +254,7 @@ void BODY::collectTriangleApexes(double tolerance)
         if (over)
             records.push_back({distance, apex, t});
     }
-    SortRecords(records.data(), static_cast<int>(records.size()),
-                [](const APEX_RECORD& a, const APEX_RECORD& b) { return a.distance < b.distance; }, 24);
+    SortApexRecords(records.data(), static_cast<int>(records.size()));
     for (const APEX_RECORD& record : records)
         if (record.side->listSize == 3)
             raiseTriangleToApex(*record.side, record.apex);

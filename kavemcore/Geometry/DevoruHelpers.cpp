@@ -1,7 +1,5 @@
 #include "Geometry/DevoruHelpers.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-
 #include <cmath>
 
 namespace {
@@ -151,17 +149,6 @@ void NormalizePlacementCopy(CONFORM& out, const CONFORM& placement)
 {
     out = placement;
     SPIN::normalizedCopy(out.spin, placement.spin);
-}
-
-void SideFacetAngles(DIAMOND_PRICE* model, int side, double& offset, double& inclination, double& azimuth)
-{
-    offset = inclination = azimuth = 0;
-    if (!model || side < 0 || side >= model->sideCount)
-        return;
-    model->recalculate();
-    if (side >= model->sideCount)
-        return;  // the rebuilt model has fewer sides
-    FacetAngles(offset, inclination, azimuth, model->sides[side].plane);
 }
 
 void RotatePlane(PLANE& plane, const MATRIX& rows)

@@ -87,12 +87,6 @@ void PlaneFromFacetAngles(PLANE& plane, double offset, double inclination, doubl
 void NormalizePlacement(CONFORM& out, const CONFORM& placement);
 void NormalizePlacementCopy(CONFORM& out, const CONFORM& placement);
 
-class DIAMOND_PRICE;
-// Facet angles of the model's side plane after the model's geometry was
-// rebuilt (DIAMOND_PRICE::recalculate); all 0 without a model or for a side
-// outside [0, side count).
-void SideFacetAngles(DIAMOND_PRICE* model, int side, double& offset, double& inclination, double& azimuth);
-
 // The product of two plane rotations (cos a, -sin a) as complex numbers,
 // brought back to length 1 when it drifted by more than 1e-14 (squared).
 DEVORU2 ComposeRotation2D(const DEVORU2& a, const DEVORU2& b);

@@ -10,6 +10,7 @@
 #include "document/Stream.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
+#include "mainlib/DiagnosticCommands.h"
 #include "ui/Print.h"
 
 #include <algorithm>
@@ -511,6 +512,7 @@ int PrintMarkingStatisticCommand(int, char**)
 
 CommandBinding gMarkingCommands[] = {
     {"PrintMarkingStatistic", &PrintMarkingStatisticCommand},
+    {"SelectSolution", &IgnoredCommand},
 };
 
 }  // namespace

@@ -9,3 +9,8 @@ class DISTORTION_MAP;
 // The transformation of the current zoom; null without a zoom system or
 // when the zoom has none.
 KAVEM_API DISTORTION_MAP* GetCurrentPhotoTransform();
+
+// `phtrans` x y: prints "Transformation: (U) -> x y -> (T); abs (|T.x - x|
+// |T.y - y|)" with T the point mapped by the current photo transformation
+// and U the point mapped back (both 0 without one).
+KAVEM_API int PhotoTransformCommand(int argc, char** argv);

@@ -4,7 +4,10 @@ table is the engine's display palette: defsys.bmp, the default icon (a 32 x 32
 picture of a small window: light face, dark frame, blue title bar), and the
 two faces of the panel title buttons, each 16 x 32 with the released face
 above the pressed one: Ridpnl0.bmp (a bar, the system menu) and Hidepnl0.bmp
-(a low dash, hiding the panel).
+(a low dash, hiding the panel); CheckBox.bmp and RadioBtn.bmp, 32 x 16 with
+the unchecked box left of the checked one (a square with a tick, a round
+button with a dot). It also writes Button.wav, the short click of a
+disabled control (8-bit mono, 22050 Hz).
 
     make_defsys.py [folder]"""
 
@@ -80,6 +83,48 @@ def button_faces(mark):
     return rows
 
 
+def check_faces(round_button):
+    """Unchecked and checked faces, 16 x 16 each, side by side."""
+    back, frame, well, ink = 184, 176, 190, 176
+    rows = []
+    for y in range(16):
+        row = []
+        for face in (0, 1):
+            for x in range(16):
+                if round_button:
+                    d = (x - 7.5) ** 2 + (y - 7.5) ** 2
+                    if d <= 2.6 ** 2 and face:
+                        row.append(ink)
+                    elif d <= 5.0 ** 2:
+                        row.append(well)
+                    elif d <= 6.2 ** 2:
+                        row.append(frame)
+                    else:
+                        row.append(back)
+                else:
+                    if x < 2 or y < 2 or x > 13 or y > 13:
+                        row.append(back)
+                    elif x in (2, 13) or y in (2, 13):
+                        row.append(frame)
+                    elif face and (((y - x == 3 or y - x == 4) and 4 <= x <= 7)
+                                   or ((x + y == 16 or x + y == 17) and 7 <= x <= 11)):
+                        row.append(ink)
+                    else:
+                        row.append(well)
+        rows.append(row)
+    return rows
+
+
+def click_wave(rate=22050, millis=25):
+    """A short decaying click as an 8-bit mono wave file."""
+    import math
+    n = rate * millis // 1000
+    data = bytes(int(128 + 90 * math.exp(-i / (n / 5)) * math.sin(2 * math.pi * 1800 * i / rate)) for i in range(n))
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
 SYSTEM_BAR = {(x, y) for x in range(3, 13) for y in range(7, 10)}
 HIDE_DASH = {(x, y) for x in range(4, 12) for y in range(11, 13)}
 
@@ -91,7 +136,11 @@ if __name__ == "__main__":
         "defsys.bmp": picture(),
         "Ridpnl0.bmp": button_faces(SYSTEM_BAR),
         "Hidepnl0.bmp": button_faces(HIDE_DASH),
+        "CheckBox.bmp": check_faces(False),
+        "RadioBtn.bmp": check_faces(True),
     }
     for name, rows in files.items():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(bitmap(rows))
+    with open(os.path.join(folder, "Button.wav"), "wb") as f:
+        f.write(click_wave())

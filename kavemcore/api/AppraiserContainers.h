@@ -1,7 +1,7 @@
 #pragma once
 // Exported appraiser interfaces for host programs: grade data kept per
 // appraiser (IAppraiserData in an IAppraiserDataContainer) and the snapshot
-// container of the parameter appraisers. Every object starts with count 1;
+// containers of the diamond and the parameter appraisers. Every object starts with count 1;
 // Release at zero frees it.
 
 #include "KavemApi.h"
@@ -44,13 +44,49 @@ protected:
     IAppraiserData() = default;
 };
 
-// One diamond appraiser as the container hands it out.
+// One diamond appraiser as the container hands it out; getName gives its
+// title.
 class KAVEM_API IAppraiser : public KavemObject {
 public:
     virtual int number() const = 0;
+    // 0: a copy of the two-value data (number, default clarity); 1: of the
+    // four-value data; otherwise null. The caller releases it.
+    virtual IAppraiserData* data(int which) const = 0;
+    // Colour and clarity (and fluorescence when offered).
+    virtual int gradeKeyCount() const = 0;
+    // 0 colour, 1 clarity, 2 fluorescence when offered; else
+    // APPRAISER_KEY_NONE.
+    virtual int gradeKeyAt(int position) const = 0;
+    // The number of grades of a grade key; false when not answered.
+    virtual bool optionCount(int* count, int key) const = 0;
+    // The name of grade index of a grade key at 1 carat.
+    virtual bool optionText(String& text, int key, int index) const = 0;
 
 protected:
     IAppraiser() = default;
+};
+
+// A snapshot of the loaded diamond appraisers, taken when it is made.
+class KAVEM_API IAppraiserContainer : public KavemObject {
+public:
+    virtual int count() const = 0;
+    // No reference added; null out of range.
+    virtual IAppraiser* get(int index) const = 0;
+    // The current appraiser with a reference added, or null.
+    virtual IAppraiser* current() const = 0;
+    // Records index and makes that appraiser the registry's current one;
+    // answers it (no reference added), null out of range.
+    virtual IAppraiser* setCurrent(int index) = 0;
+    // setCurrent at the position of that interface; null when foreign.
+    virtual IAppraiser* select(const IAppraiser* appraiser) = 0;
+
+    static IAppraiserContainer* MakeContainer();
+    // Runs "LoadCCFAppraiser <path>" on the engine's console; nothing for
+    // a null path.
+    static void LoadAppraiser(const char* path);
+
+protected:
+    IAppraiserContainer() = default;
 };
 
 // Grade data kept per appraiser number; each entry holds one reference.

@@ -219,7 +219,7 @@ private:
         if (!appraiser->query(v, QUALITY_SELECTION_KIND, record_->model))
             v = 0;
         selection = v;
-        return RoundPrice(ExternalPriceOf(appraiser, v, record_->model) + appraiser->qualityValue(v));
+        return RoundPrice(PresetPrice(appraiser, v, record_->model));
     }
 
     DIAMOND_STORAGE* record_;

@@ -143,6 +143,11 @@ void SetParameterDiscountSwitch(bool on)
     discountSwitch = on;
 }
 
+double PresetPrice(GradingObject* appraiser, int preset, DIAMOND_PRICE* diamond)
+{
+    return ExternalPriceOf(appraiser, preset, diamond) + appraiser->qualityValue(preset);
+}
+
 double ExternalPriceOf(GradingObject* appraiser, int quality, DIAMOND_PRICE* diamond)
 {
     if (!discountSwitch || !currentDiscount || !appraiser || !diamond)

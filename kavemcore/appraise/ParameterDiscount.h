@@ -73,3 +73,6 @@ KAVEM_API void SetParameterDiscountSwitch(bool on);
 // the appraiser's quality name (text kind 12) of the index at the
 // diamond's mass ("n/a" when it gives none).
 KAVEM_API double ExternalPriceOf(GradingObject* appraiser, int quality, DIAMOND_PRICE* diamond);
+// The appraiser's price of a cut-quality preset for the diamond:
+// ExternalPriceOf plus the appraiser's own value of that quality.
+KAVEM_API double PresetPrice(GradingObject* appraiser, int preset, DIAMOND_PRICE* diamond);

@@ -1,6 +1,9 @@
 #include "document/Figures.h"
 
 #include "Diamond/CuttingRegistry.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/GradingObject.h"
+#include "appraise/ParameterDiscount.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "crystal/CrystalPanels.h"
 #include "crystal/Octahedron.h"
@@ -293,6 +296,15 @@ void FIGURE_ENTRY::setBasisFlags(int flags)
         placed->placement.flags = flags;
 }
 
+void FIGURE_ENTRY::update()
+{
+    updateLayers();
+    refreshValues();
+    NotifyCuttingListeners(this);
+}
+
+void FIGURE_ENTRY::refreshValues() {}
+
 void FIGURE_ENTRY::updateLayers()
 {
     for (OBJECT* d : Dependants(this)) {
@@ -442,6 +454,13 @@ void DIAMOND_ENTRY::copyFromModel()
         return;
     if (placed)
         placed->mass = model->mass();
+    copyValuesFromModel();
+}
+
+void DIAMOND_ENTRY::copyValuesFromModel()
+{
+    if (!model)
+        return;
     roundedMass = model->roundedMass();
     price = model->price();
     grade1 = model->firstGrade();
@@ -610,6 +629,36 @@ void DIAMOND_ENTRY::setGradeC(int value)
         model->setPriceGroup(value);
         model->invalidate("Price");
     }
+}
+
+void DIAMOND_ENTRY::setPresetC(int value)
+{
+    preset3 = value;
+    if (!(presetFlags & 4))
+        return;
+    if (GradingObject* appraiser = OptimizationAppraiser())
+        setGradeC(RoundNearest(PresetPrice(appraiser, value, model)));
+}
+
+void DIAMOND_ENTRY::refreshValues()
+{
+    int value = 0;
+    GradingObject* appraiser = OptimizationAppraiser();
+    if (!appraiser || !model || !appraiser->query(value, 9, model))
+        value = 0;
+    setPresetC(value);
+    copyValuesFromModel();
+}
+
+void DIAMOND_ENTRY::update()
+{
+    if (model && placed)
+        placed->mass = model->mass();
+    updateLayers();
+    refreshValues();
+    if (model && placed)
+        placed->mass = model->mass();
+    NotifyCuttingListeners(this);
 }
 
 void DIAMOND_ENTRY::setPresetFlags(int flags)

@@ -124,6 +124,12 @@ public:
     void setBasisFlags(int flags);
     // The update of every layer among the kind-3 dependants.
     void updateLayers();
+    // After a change of the geometry: the layers are updated, the values
+    // refreshed and the cutting listeners told.
+    virtual void update();
+    // The figure's values from its model; nothing for a figure without
+    // appraised values.
+    virtual void refreshValues();
     // Layers and group defects among the kind-3 dependants refresh.
     void refreshDependants();
 
@@ -180,10 +186,20 @@ public:
     // Stored preset values (applied to the grades when their flag is set).
     void setPresetA(int value) { preset1 = value; }
     void setPresetB(int value) { preset2 = value; }
-    void setPresetC(int value) { preset3 = value; }
+    // Stores preset3; with preset flag bit 2, while there is an
+    // optimisation appraiser, grade3 becomes the nearest integer of the
+    // external price list's value for the preset plus the appraiser's own
+    // value for it.
+    void setPresetC(int value);
     void setPresetFlags(int flags);
     // Mass, price and grades from the model.
     void copyFromModel();
+    // The model's mass into the placement, the layers updated, the values
+    // refreshed, the mass copied again, then the cutting listeners told.
+    void update() override;
+    // preset3 from the optimisation appraiser's value kind 9 of the model
+    // (0 when it has none), then mass, price and grades from the model.
+    void refreshValues() override;
 
     DIAMOND_PRICE* model = nullptr;
     int32_t grade1 = 3, grade2 = 3, grade3 = 0;
@@ -197,6 +213,8 @@ public:
 
 private:
     void takeModel(DIAMOND_PRICE* newModel);
+    // Rounded mass, price and grades.
+    void copyValuesFromModel();
 };
 
 class KAVEM_API OCTAHEDRON_ENTRY : public FIGURE_ENTRY {

@@ -54,6 +54,11 @@ int STREAM::sizeofString(const char* text)
 
 void STREAM::readSectionSizes(int& count, int known)
 {
+    readSectionSizes(count, known, nullptr);
+}
+
+void STREAM::readSectionSizes(int& count, int known, int* storedCount)
+{
     const uint32_t word = ReadU32(*this);
     if ((word & 0xFFFF) != SECTION_HEADER_MAGIC) {
         ThrowStreamError();
@@ -80,6 +85,8 @@ void STREAM::readSectionSizes(int& count, int known)
         skipInput(newer);
     }
     count = toRead;
+    if (storedCount)
+        *storedCount = stored;
 }
 
 void STREAM::writeSectionSizes(int n, const int* sizes)

@@ -267,6 +267,40 @@ int RenameFile(const char* from, const char* to)
     return ::rename(source.c_str(), target.c_str());
 }
 
+bool ReplaceFileContents(const char* path, const char* data, size_t size)
+{
+    std::string name;
+    return OsPath(path, name) && platform::writeFileAtomic(name, std::string_view(data, size));
+}
+
+bool ReadFileContents(const char* path, size_t limit, std::string& out)
+{
+    const int fd = OpenFileRead(path);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info;
+    std::string text;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= limit;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0 || text.size() + static_cast<size_t>(n) > limit) {
+            ok = n == 0;
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (ok) {
+        out = std::move(text);
+    }
+    return ok;
+}
+
 char* GetCurrentDir(char* buffer)
 {
     return ::getcwd(buffer, CURRENT_DIR_SIZE);

@@ -10,7 +10,9 @@
 #include "KavemApi.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Open read-only, read and write, or write-only created and truncated with
 // permission 0600; every handle is binary and closed on exec.
@@ -23,6 +25,12 @@ KAVEM_API int64_t GetFileLength(int handle);
 KAVEM_API int RemoveFile(const char* path);
 // Fails (EEXIST) when to exists: a rename never replaces a file.
 KAVEM_API int RenameFile(const char* from, const char* to);
+// Writes size bytes as the whole file through a temporary file and a
+// rename, so that a failed write leaves the old file; false on failure.
+KAVEM_API bool ReplaceFileContents(const char* path, const char* data, size_t size);
+// Reads the whole file into out when it has at most limit bytes; false
+// (out untouched) when it cannot be read or is longer.
+KAVEM_API bool ReadFileContents(const char* path, size_t limit, std::string& out);
 
 enum { CURRENT_DIR_SIZE = PATH_MAX };
 // The current folder into buffer (CURRENT_DIR_SIZE bytes); buffer, or null

@@ -185,11 +185,6 @@ int AllocCommand(int, char** argv)
     return 0;
 }
 
-int IgnoredCommand(int, char**)
-{
-    return 0;
-}
-
 int TestPciCommand(int, char**)
 {
     AssertFail(kTerminalSource, kTestPciLine);
@@ -304,6 +299,11 @@ CommandBinding gBindings[] = {
 };
 
 }  // namespace
+
+int IgnoredCommand(int, char**)
+{
+    return 0;
+}
 
 int GetNumberDecimals()
 {

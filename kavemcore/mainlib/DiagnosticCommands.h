@@ -21,5 +21,8 @@ KAVEM_API void SetMaxCount(int value);
 KAVEM_API int GetLoadLeftSideModelBuilding();
 KAVEM_API void SetLoadLeftSideModelBuilding(int on);
 
+// The handler of the commands that are accepted and do nothing.
+KAVEM_API int IgnoredCommand(int argc, char** argv);
+
 // Bytes the alloc command keeps for the rest of the run.
 KAVEM_API long long GetKeptAllocationBytes();

@@ -1,5 +1,7 @@
 #include "mainlib/EngineError.h"
 
+#include "mainlib/Console.h"
+
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 #include "ui/Print.h"
@@ -148,3 +150,11 @@ int SetLanguage(int argc, char** argv)
     gMessages.store(StrCompareNoCase(argv[1], "English") == 0 ? &kEnglish : &kRussian, std::memory_order_relaxed);
     return 0;
 }
+
+namespace {
+
+CommandBinding gBindings[] = {
+    {"SetLanguage", &SetLanguage},
+};
+
+}  // namespace

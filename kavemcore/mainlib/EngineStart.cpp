@@ -4,6 +4,7 @@
 #include "C/Thread/Thread.h"
 #include "Device/DeviceData.h"
 #include "Device/EngineRegistries.h"
+#include "Device/SystemRegistry.h"
 #include "Diamond/BuiltinCuttings.h"
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
@@ -68,8 +69,11 @@ void ApplyKeys(const HashTable* table, STARTUP_SETTINGS& settings)
     char text[STARTUP_VALUE_SIZE];
     if (ScanText(table, "VitrelStart=", text))
         settings.startBatch = FullName(text);
-    if (ScanText(table, "SystemSettings=", text))
+    if (ScanText(table, "SystemSettings=", text)) {
         settings.systemSettingsFile = FullName(text);
+        if (!settings.systemSettingsFile.empty())
+            LoadSystemSettings(settings.systemSettingsFile.c_str());
+    }
     if (ScanText(table, "ProjectList=", text)) {
         settings.projectListFile = FullName(text);
         if (!settings.projectListFile.empty())
@@ -185,6 +189,11 @@ void RegisterLoaders(STARTUP_SETTINGS&)
     RegisterEngineLoaders();
 }
 
+void LoadPrices(STARTUP_SETTINGS&)
+{
+    LoadPriceSettings();
+}
+
 void PaintDesktop(STARTUP_SETTINGS&)
 {
     struct List {
@@ -242,6 +251,7 @@ void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &MeasureProcessor,
     &InitRegistries,
     &RegisterLoaders,
+    &LoadPrices,
     &PaintDesktop,
     &InstallPrinter,
     &InstallMouse,

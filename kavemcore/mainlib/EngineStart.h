@@ -43,11 +43,11 @@ KAVEM_API STARTUP_SETTINGS DefaultStartupSettings();
 
 // Reads the key block of the ini file (a stored name) and applies its keys
 // to settings in this order: "VitrelStart=", "SystemSettings=",
-// "ProjectList=" (the project list is loaded at once), "CPU=",
-// "StatusBar=", "CuttingFolder=", "InternalCuttings=". A key counts only
-// when its value scans to exactly one value. A file that is missing, whose
-// first logical line is not "BeginData" or that lacks "EndData" changes
-// nothing. 1 when the block was read, else 0.
+// "ProjectList=" (the settings file and the project list are loaded at
+// once), "CPU=", "StatusBar=", "CuttingFolder=", "InternalCuttings=". A
+// key counts only when its value scans to exactly one value. A file that
+// is missing, whose first logical line is not "BeginData" or that lacks
+// "EndData" changes nothing. 1 when the block was read, else 0.
 KAVEM_API int ReadProjectIni(const char* path, STARTUP_SETTINGS* settings);
 
 // The settings of the last StartEngine (the defaults before it).

@@ -8,6 +8,7 @@
 #include "platform/Library.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "platform/VersionRecord.h"
 #include "report/EngineServices.h"
 #include "ui/Clock.h"
 
@@ -161,9 +162,22 @@ void FreeModule(DllModule* module)
     }
 }
 
-bool GetFileVersionNumber(uint32_t*, const char*)
+uint32_t ToBcd(uint32_t value)
 {
-    return false;  // ELF files have no version resource
+    uint32_t bcd = 0;
+    for (int shift = 0; value && shift < 32; shift += 4, value /= 10)
+        bcd |= (value % 10) << shift;
+    return bcd;
+}
+
+bool GetFileVersionNumber(uint32_t* number, const char* path)
+{
+    platform::FileVersion version;
+    if (!path || !platform::readFileVersion(path, &version))
+        return false;
+    *number = ToBcd(version.major) << 24 | ToBcd(version.minor) << 16 | ToBcd(version.build) << 8 |
+              ToBcd(version.revision);
+    return true;
 }
 
 bool GetFileVersionNumberRelative(uint32_t* number, const char* name)
@@ -175,9 +189,12 @@ bool GetFileVersionNumberRelative(uint32_t* number, const char* name)
     return GetFileVersionNumber(number, path);
 }
 
-bool GetModuleVersionNumber(uint32_t*, const char*)
+bool GetModuleVersionNumber(uint32_t* number, const char* moduleName)
 {
-    return false;
+    if (!moduleName)
+        return false;
+    const std::string path = platform::loadedModulePath(moduleName);
+    return !path.empty() && GetFileVersionNumber(number, path.c_str());
 }
 
 // ---- Processor and clocks ----------------------------------------------------

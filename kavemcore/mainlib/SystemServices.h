@@ -28,14 +28,21 @@ KAVEM_API void* GetModuleProc(DllModule* module, const char* name);
 // Unloads and deletes; null is allowed.
 KAVEM_API void FreeModule(DllModule* module);
 
-// Version numbers of files, packed as major << 24 | minor << 16 | build << 8
-// | revision. The libraries here carry no version resource: every query
-// answers false.
+// Packed decimal: each decimal digit of the value in four bits (471 ->
+// 0x471).
+KAVEM_API uint32_t ToBcd(uint32_t value);
+
+// Version numbers of files: the version record the build stamps into each
+// program and library; each of major, minor, build and revision in packed
+// decimal (ToBcd) and packed as major << 24 | minor << 16 | build << 8 |
+// revision, so a part of three digits spills into the byte above it. False
+// when the file has no version record.
 KAVEM_API bool GetFileVersionNumber(uint32_t* number, const char* path);
 // The same for a name made full with MakeModuleRelativePath (false when the
 // result would not fit in 1024 bytes).
 KAVEM_API bool GetFileVersionNumberRelative(uint32_t* number, const char* name);
-// The same for a library already loaded in the process.
+// The same for a library already loaded in the process ("Name.dll" is the
+// file "Name.so"); false when none of that name is loaded.
 KAVEM_API bool GetModuleVersionNumber(uint32_t* number, const char* moduleName);
 
 // ---- Processor and clocks ----------------------------------------------------

@@ -150,6 +150,21 @@ int MovePointer(INPUT_EVENT* event, void*)
     return 1;
 }
 
+void RepeatMouseEvent()
+{
+    gTicks.fetch_add(1);
+    if (GetMouseQueueLength() >= 10)
+        return;
+    RawMouseEvent last;
+    {
+        CScreenOutputLock screen;
+        screen.Lock();
+        last = gLastRaw;
+    }
+    MouseEvent replay(0, last.x, last.y, last.buttons & 0xFF);
+    MovePointer(&replay, nullptr);
+}
+
 int CountMouseTicks(INPUT_EVENT*, void*)
 {
     const int tick = gTicks.fetch_add(1) + 1;

@@ -101,6 +101,12 @@ KAVEM_API MOUSE_SOURCE* GetDesktopMouseChain();
 KAVEM_API int MovePointer(INPUT_EVENT* event, void* data);
 KAVEM_API int CountMouseTicks(INPUT_EVENT* event, void* data);
 
+// The timer routine of the auto-repeat buttons: counts a tick and, while
+// fewer than 10 events wait, replays the last raw event through
+// MovePointer with wheel 0 and the buttons' changed bits cleared, so a
+// button held still keeps producing events.
+KAVEM_API void RepeatMouseEvent();
+
 // Main loop, every turn: hands the queued events to the desktop's chain,
 // consecutive events with the same buttons joined into one (position and
 // time of the last, movement and wheel summed, key flags of the first).

@@ -13,6 +13,8 @@ struct ProjectState {
     std::vector<std::string> recent;
     std::string caption = "Kavem";
     unsigned word = 0;
+    std::optional<std::string> stoneId;
+    double scaleWeight = 0;
 };
 
 ProjectState& State()
@@ -74,4 +76,30 @@ void SetProjectModified(int modified)
 int IsProjectModified()
 {
     return static_cast<int>(State().word & 1u);
+}
+
+void SetStoneId(const char* id)
+{
+    ProjectState& s = State();
+    if (id) {
+        s.stoneId = id;
+    } else {
+        s.stoneId.reset();
+    }
+}
+
+const char* GetStoneId()
+{
+    const ProjectState& s = State();
+    return s.stoneId ? s.stoneId->c_str() : nullptr;
+}
+
+void SetScaleWeight(double carats)
+{
+    State().scaleWeight = carats;
+}
+
+double GetScaleWeight()
+{
+    return State().scaleWeight;
 }

@@ -24,3 +24,10 @@ KAVEM_API const char* GetProjectCaption();
 // Sets or clears bit 0 of the project state word.
 KAVEM_API void SetProjectModified(int modified);
 KAVEM_API int IsProjectModified();
+
+// The current stone's identifier (null when none is set; null clears it)
+// and its scale weight in carats (0 until set).
+KAVEM_API void SetStoneId(const char* id);
+KAVEM_API const char* GetStoneId();
+KAVEM_API void SetScaleWeight(double carats);
+KAVEM_API double GetScaleWeight();

@@ -1,8 +1,11 @@
 #include "ui/Task.h"
 
+#include "mainlib/MainLoop.h"
+#include "ui/Clock.h"
 #include "ui/Print.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 
 TASK::TASK() : owner(nullptr), rate(0) {}
@@ -22,4 +25,55 @@ void TASK::dump(const char* prefix)
 const char* TASK::name()
 {
     return "Proc";
+}
+
+TIMED_CALL::TIMED_CALL(double periodMs, TIMED_ROUTINE f, TIMED_ROUTINE done, void* d)
+    : data(d), function(f), finish(done), start(GetMicroseconds()), period(periodMs * 1000.0)
+{
+}
+
+TIMED_CALL::~TIMED_CALL()
+{
+    end();
+}
+
+void TIMED_CALL::end()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    if (finish)
+        finish(data);
+}
+
+int TIMED_CALL::step()
+{
+    const double now = GetMicroseconds();
+    if (!cancelled && start + period <= now) {
+        if (function)
+            function(data);
+        start = period > 0 ? start + std::floor((now - start) / period) * period : now;
+    }
+    if (!cancelled)
+        return 0;
+    end();
+    return 1;
+}
+
+void TIMED_CALL::cancel()
+{
+    cancelled = 1;
+}
+
+TIMED_CALL* ScheduleTimedCall(double periodMs, TIMED_ROUTINE function, TIMED_ROUTINE finish, void* data)
+{
+    TIMED_CALL* task = new TIMED_CALL(periodMs, function, finish, data);
+    PostTimerTask(task);
+    return task;
+}
+
+void CancelTimedCall(TIMED_CALL* task)
+{
+    if (task)
+        task->cancel();
 }

@@ -32,3 +32,36 @@ public:
     // queue's top task (0: every pass).
     int rate;
 };
+
+typedef void (*TIMED_ROUTINE)(void* data);
+
+// A call repeated on the timer ring: whenever a period has passed since its
+// start the routine runs once (missed periods are not made up) until the
+// call is cancelled; then the finish routine runs once and the task ends.
+// A call deleted unfinished (its ring cleared) runs the finish routine as
+// it goes, so a holder of the task always learns of its end.
+class KAVEM_API TIMED_CALL : public TASK {
+public:
+    // period in milliseconds; the start is now.
+    TIMED_CALL(double periodMs, TIMED_ROUTINE function, TIMED_ROUTINE finish, void* data);
+    ~TIMED_CALL() override;
+
+    int step() override;
+    virtual void cancel();
+
+    void* data;
+    TIMED_ROUTINE function;
+    TIMED_ROUTINE finish;
+    int cancelled = 0;
+    double start;   // microseconds (GetMicroseconds)
+    double period;  // microseconds
+
+private:
+    void end();
+    bool finished_ = false;
+};
+
+// Makes a timed call and queues it on the timer ring (PostTimerTask);
+// answers the task, which belongs to the ring.
+KAVEM_API TIMED_CALL* ScheduleTimedCall(double periodMs, TIMED_ROUTINE function, TIMED_ROUTINE finish, void* data);
+KAVEM_API void CancelTimedCall(TIMED_CALL* task);

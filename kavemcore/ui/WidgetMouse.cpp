@@ -1,14 +1,20 @@
 // The mouse protocol of the widgets: press, capture, click on release.
 
+#include "report/Sounds.h"
+#include "ui/Buttons.h"
 #include "ui/Clock.h"
 #include "ui/Menu.h"
 #include "ui/MouseInput.h"
 #include "ui/ScreenOutput.h"
+#include "ui/Task.h"
 #include "ui/Widgets.h"
+
+#include <cstdint>
 
 namespace {
 
 constexpr int kRightDown = 0x1;
+constexpr int kLeftChanged = 0x400;
 constexpr int kAnyDown = 0x5;  // right or left
 constexpr int kButtonPressed = 268;
 constexpr int kButtonReleased = 271;
@@ -22,6 +28,16 @@ struct ClickState {
     double deadline = 0;  // seconds, the end of the double-click interval
     double pressTime = 0;
     int buttonCode = 0;
+    // The held auto-repeat button's timed call, its counter and the time
+    // of its next repeat; the generation tells the call's end apart from a
+    // later call's.
+    TIMED_CALL* repeatTask = nullptr;
+    uintptr_t repeatGeneration = 0;
+    int repeatCounter = 0;
+    double nextRepeat = 0;
+    // The dragged button's last screen position.
+    int dragX = 0;
+    int dragY = 0;
 };
 ClickState gClick;
 
@@ -44,6 +60,31 @@ Gr_box CaptureBox(const WIDGET* w)
     const int x = w->window ? w->window->left : 0;
     const int y = w->window ? w->window->top : 0;
     return Gr_box{x + left, y + top, x + right, y + bottom};
+}
+
+void RepeatTick(void*)
+{
+    RepeatMouseEvent();
+}
+
+void RepeatEnded(void* generation)
+{
+    if (reinterpret_cast<uintptr_t>(generation) == gClick.repeatGeneration)
+        gClick.repeatTask = nullptr;
+}
+
+void CancelRepeat()
+{
+    TIMED_CALL* task = gClick.repeatTask;
+    gClick.repeatTask = nullptr;
+    ++gClick.repeatGeneration;
+    CancelTimedCall(task);
+}
+
+// The pause after a repeat: 0.5 s after the first, none after later ones.
+double RepeatDelay(int counter)
+{
+    return counter == 0 ? 0.5 : 0.0;
 }
 
 // Forgets the press; its filter goes (it may be the one running).
@@ -114,6 +155,73 @@ int ButtonClickFilter(INPUT_EVENT* event, void*)
     return 1;
 }
 
+int RepeatButtonFilter(INPUT_EVENT* event, void*)
+{
+    auto* e = static_cast<WINDOW_MOUSE_EVENT*>(event);
+    auto* b = static_cast<IMAGE_BUTTON*>(gClick.pressed);
+    if (b && Inside(gClick.capture, e->x, e->y) && (e->buttons & kAnyDown)) {
+        const double now = Seconds();
+        if (now >= gClick.nextRepeat) {
+            gClick.nextRepeat = now + RepeatDelay(gClick.repeatCounter);
+            ++gClick.repeatCounter;
+            b->repeat();
+        }
+        return 1;
+    }
+    CancelRepeat();
+    EndPress();
+    if (b)
+        b->click();
+    return 1;
+}
+
+int DragButtonFilter(INPUT_EVENT* event, void*)
+{
+    auto* e = static_cast<WINDOW_MOUSE_EVENT*>(event);
+    auto* b = static_cast<DRAG_BUTTON*>(gClick.pressed);
+    if (b && (e->buttons & kAnyDown)) {
+        if (e->x == gClick.dragX && e->y == gClick.dragY)
+            return 1;
+        const int dx = e->x - gClick.dragX, dy = e->y - gClick.dragY;
+        gClick.dragX = e->x;
+        gClick.dragY = e->y;
+        b->drag(dx, dy);
+        return 3;
+    }
+    EndPress();
+    if (b)
+        b->click();
+    return 1;
+}
+
+// The window's point of an event in screen coordinates.
+void ScreenPoint(const WIDGET* w, const WINDOW_MOUSE_EVENT* e, int* x, int* y)
+{
+    *x = e->x + (w->window ? w->window->left : 0);
+    *y = e->y + (w->window ? w->window->top : 0);
+}
+
+// Whether a press starts on a button: a button is down, no context menu
+// was shown, and the button is enabled (a disabled one clicks its sound).
+bool TakesButtonPress(WIDGET* w, const WINDOW_MOUSE_EVENT* event)
+{
+    if (!(event->buttons & kAnyDown) || ((event->buttons & kRightDown) && w->showContextMenu(w->argument)))
+        return false;
+    if (!w->isEnabled()) {
+        PlaySoundSync(BUTTON_SOUND);
+        return false;
+    }
+    return true;
+}
+
+// The other state shows once; the state itself stays.
+void ShowOtherStateOnce(WIDGET* w)
+{
+    w->flags ^= WIDGET_PRESSED;
+    w->redraw();
+    w->flags ^= WIDGET_PRESSED;
+}
+
 }  // namespace
 
 int WIDGET::showContextMenu(void*)
@@ -132,21 +240,19 @@ int WIDGET::onMouse(WINDOW_MOUSE_EVENT* event)
         return 1;
     if (!(event->buttons & kAnyDown) || (flags & WIDGET_IGNORE_PRESS))
         return 1;
-    if (!isEnabled())
+    if (!isEnabled()) {
+        if (event->buttons & kLeftChanged)
+            PlaySoundSync(BUTTON_SOUND);
         return 1;
-    // The other state shows once; the state itself stays.
-    flags ^= WIDGET_PRESSED;
-    redraw();
-    flags ^= WIDGET_PRESSED;
+    }
+    ShowOtherStateOnce(this);
     StartPress(this, &WidgetClickFilter);
     return 1;
 }
 
 int BUTTON::onMouse(WINDOW_MOUSE_EVENT* event)
 {
-    if (!(event->buttons & kAnyDown) || ((event->buttons & kRightDown) && showContextMenu(argument)))
-        return 1;
-    if (!isEnabled())
+    if (!TakesButtonPress(this, event))
         return 1;
     gClick.pressTime = Seconds();
     press();
@@ -157,6 +263,40 @@ int BUTTON::onMouse(WINDOW_MOUSE_EVENT* event)
         pressCallback(argument);
     return 1;
 }
+
+int IMAGE_BUTTON::onMouse(WINDOW_MOUSE_EVENT* event)
+{
+    if (!TakesButtonPress(this, event))
+        return 1;
+    ShowOtherStateOnce(this);
+    StartPress(this, &RepeatButtonFilter);
+    CancelRepeat();
+    gClick.repeatTask = ScheduleTimedCall(1, &RepeatTick, &RepeatEnded,
+                                          reinterpret_cast<void*>(gClick.repeatGeneration));
+    gClick.repeatCounter = (event->buttons & kRightDown) ? 20 : 0;
+    gClick.nextRepeat = Seconds();
+    pressed();
+    return 2;
+}
+
+IMAGE_BUTTON::~IMAGE_BUTTON()
+{
+    if (gClick.pressed == this)
+        CancelRepeat();
+}
+
+int DRAG_BUTTON::onMouse(WINDOW_MOUSE_EVENT* event)
+{
+    if (!(event->buttons & kAnyDown) || !isEnabled())
+        return 1;
+    ShowOtherStateOnce(this);
+    pressed();
+    ScreenPoint(this, event, &gClick.dragX, &gClick.dragY);
+    StartPress(this, &DragButtonFilter);
+    return 2;
+}
+
+DRAG_BUTTON::~DRAG_BUTTON() = default;
 
 // Called by ~WIDGET.
 void ForgetWidgetPress(WIDGET* w)

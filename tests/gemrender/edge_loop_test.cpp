@@ -132,6 +132,19 @@ TEST(EdgeLoopTest, MergeCollinearAndChain)
     RList::MergeCollinear(loop);
     EXPECT_EQ(loop.count, 0);
 
+    // Pooled: the merged-away edges (the one closing across the first
+    // vertex too) and a too short loop's edges go to the pool.
+    RList pool;
+    makeLoop(loop, {{1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 0}});
+    RList::MergeCollinearPooled(loop, pool);
+    EXPECT_EQ(loop.count, 4);
+    EXPECT_TRUE(closed(loop));
+    EXPECT_EQ(pool.count, 1);
+    makeLoop(loop, {{0, 0, 0}, {1, 0, 0}});
+    RList::MergeCollinearPooled(loop, pool);
+    EXPECT_EQ(loop.count, 0);
+    EXPECT_EQ(pool.count, 3);
+
     // Two disjoint loops: only the one of the first loose edge is built.
     RList loose, a, b, out;
     makeLoop(a, kSquare);

@@ -155,7 +155,7 @@ TEST_F(EtasFixture, WithoutAMeasureTheTracedColoursAreDrawn)
     scene.SetEtasMeasure(-1);
     PolygonSet store(kStoreBlocks);
     Recorder r;
-    DrawEtasImage(scene, projected, store, r, 0);
+    DrawEtasImage(scene, kIdentity, projected, store, r, 0);
     EXPECT_EQ(store.count, 6);
     EXPECT_EQ(r.begins.size(), 6u);
     EXPECT_TRUE(r.texts.empty());
@@ -167,7 +167,7 @@ TEST_F(EtasFixture, MeasureDrawsFalseColoursTheBarAndAverages)
     scene.SetEtasMeasure(0);
     PolygonSet store(kStoreBlocks);
     Recorder r;
-    DrawEtasImage(scene, projected, store, r, 0);
+    DrawEtasImage(scene, kIdentity, projected, store, r, 0);
     // The test pattern's polygons carry no record: value 0, black.
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(r.colours[i], (std::array<float, 3>{0, 0, 0})) << i;
@@ -191,7 +191,7 @@ TEST_F(EtasFixture, MeasureDrawsFalseColoursTheBarAndAverages)
     camera.stereoMode = 7;
     PolygonSet merged(kStoreBlocks);
     Recorder s;
-    DrawEtasImage(scene, projected, merged, s, 0.5);
+    DrawEtasImage(scene, kIdentity, projected, merged, s, 0.5);
     EXPECT_TRUE(s.HasText("5.0"));
     EXPECT_FALSE(s.HasText("Average by square"));
     EXPECT_EQ(scene.GetCamera(), &camera);
@@ -205,7 +205,7 @@ TEST_F(EtasFixture, ZeroAreaPolygonsGiveNoAverages)
     PolygonSet store(kStoreBlocks);
     setOutline(*store.blocks.At(store.count++), {0, 0, 1, 0, 2, 0});
     Recorder r;
-    DrawEtasImage(scene, projected, store, r, 0);
+    DrawEtasImage(scene, kIdentity, projected, store, r, 0);
     EXPECT_TRUE(r.HasText("10.0"));
     EXPECT_FALSE(r.HasText("Average by square"));
 }

@@ -91,10 +91,11 @@ TEST(InclusionArrayTest, ClearDestroysItemsAndResetsPlacement)
 
 namespace {
 
-class Document : public IDCSceneDoc {
+// A document without the HDR library.
+class Document : public CSceneDoc {
 public:
-    Scene* GetScene() override { return scene.get(); }
-    std::unique_ptr<Scene> scene{CreateScene()};
+    Document() : CSceneDoc(nullptr), scene(GetScene()) {}
+    Scene* scene;
 };
 
 }  // namespace
@@ -146,7 +147,7 @@ TEST(HDRDataTest, EnvironmentIsCountedAttachedAndDetached)
 TEST(HDRDataTest, StoneAndCameraComeFromTheDocumentScene)
 {
     Document doc;
-    POLYHEDRON cube(0, 0, 0);
+    gemrender::POLYHEDRON cube(0, 0, 0);
     CIsotropicCrystal diamond;
     RenderBody body(IdentityPlacement(), &cube, &diamond);
     doc.scene->SetRenderBody(&body);

@@ -1,3 +1,4 @@
+#include "gemrender/ConvexFacets.h"
 #include "gemrender/Crystal.h"
 #include "gemrender/Geometry.h"
 #include "gemrender/RenderBody.h"
@@ -167,4 +168,47 @@ TEST(RenderBodyTest, AxisTurnsWithTheStone)
     expectNear(body.Axis(), DEVORU(std::sin(0.785), 0, -std::cos(0.785)));
     body.opticAxisRotation = makeSpin(1, 0, 0, 0);
     expectNear(body.Axis(), DEVORU(0, 0, -1));
+}
+
+TEST(RenderBodyTest, ViewPolyhedronStartsFromTheCurrentOneAndGivesItBack)
+{
+    const POLYHEDRON stone = stones::roundStone();
+    RenderBody body(kIdentity, &stone, nullptr);
+    const DEVORU shift(0.5, -1, 2);
+    body.SetPolyhedron(shift);
+    const POLYHEDRON* moved = &body.Current();
+    body.SetFacingOnly(true);
+    body.SideRecords()[3].reserved = 1;  // a highlighted facet
+    body.SideRecords()[3].values[0] = 0.25f;
+    const std::vector<SideRecord> before = body.Sides();
+
+    const DEVORU direction = DEVORU(0.3, -0.2, -1).fix(1);
+    body.SetViewPolyhedron(direction);
+    ASSERT_TRUE(body.HasViewPolyhedron());
+    POLYHEDRON expected;
+    moved->copyTo(expected);
+    ConvexFacetsByDepth(expected, direction);
+    const POLYHEDRON& viewed = body.Current();
+    ASSERT_NE(&viewed, moved);
+    ASSERT_EQ(viewed.SideCount(), expected.SideCount());
+    for (int i = 0; i < viewed.SideCount(); ++i)
+        EXPECT_EQ(viewed.sides[i].loop, expected.sides[i].loop) << i;
+    expectNear(viewed.vertices[0], stone.vertices[0] + shift);  // the shifted copy, not the source
+    EXPECT_EQ(int(body.Sides().size()), viewed.SideCount());
+    EXPECT_EQ(body.Sides()[3].reserved, 0);  // fresh records
+
+    // A second rebuild during the same pass still returns to the moved one.
+    body.SetViewPolyhedron(-direction);
+    body.RestoreViewPolyhedron();
+    EXPECT_FALSE(body.HasViewPolyhedron());
+    EXPECT_EQ(&body.Current(), moved);
+    ASSERT_EQ(body.Sides().size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(body.Sides()[i].open, before[i].open) << i;
+        EXPECT_EQ(body.Sides()[i].reserved, before[i].reserved) << i;
+    }
+    EXPECT_EQ(body.Sides()[3].values[0], 0.25f);
+
+    body.RestoreViewPolyhedron();  // nothing to give back
+    EXPECT_EQ(&body.Current(), moved);
 }

@@ -62,7 +62,7 @@ TEST_F(TraceDriverFixture, TestPatternOfFourSquares)
     scene.SetTestPattern(4, 0.5);
     PolygonSet store(kStoreBlocks);
     store.count = 3;
-    EXPECT_EQ(TraceStone(scene, stone, store, -1, 1), 2);
+    EXPECT_EQ(TraceStone(scene, stone, kIdentity, store, -1, 1), 2);
     ASSERT_EQ(store.count, 24);
     int black = 0, white = 0, grey = 0;
     double area = 0;
@@ -86,14 +86,14 @@ TEST_F(TraceDriverFixture, WithoutLightingNothingIsTraced)
     scene.SetLighting(nullptr);
     PolygonSet store(kStoreBlocks);
     store.count = 5;
-    EXPECT_EQ(TraceStone(scene, stone, store, -1, 1), 0);
+    EXPECT_EQ(TraceStone(scene, stone, kIdentity, store, -1, 1), 0);
     EXPECT_EQ(store.count, 5);
 }
 
 TEST_F(TraceDriverFixture, TracesTheFacetsFacingTheEye)
 {
     PolygonSet all(kStoreBlocks);
-    TraceStone(scene, stone, all, -1, 1);
+    TraceStone(scene, stone, kIdentity, all, -1, 1);
     ASSERT_GT(all.count, 8);
     for (int i = 0; i < all.count; ++i) {
         const ShadedPolygon& p = *all.blocks.At(i);
@@ -154,7 +154,7 @@ TEST_F(TraceDriverFixture, FacingFlagsHoldOnlyDuringTheTrace)
 
     scene.SetDisplayFlags(scene.GetDisplayFlags() | 512);
     PolygonSet store(kStoreBlocks);
-    TraceStone(scene, stone, store, -1, 1);
+    TraceStone(scene, stone, kIdentity, store, -1, 1);
     for (const SideRecord& s : renderBody->Sides())
         EXPECT_EQ(s.open, 1);
 }
@@ -219,7 +219,7 @@ TEST_F(TraceDriverFixture, TraceFacetsClearsTheStoreFirst)
     store.count = 7;
     TraceFacets(scene, kIdentity, -1, store);
     PolygonSet fresh(kStoreBlocks);
-    TraceStone(scene, stone, fresh, -1, 1);
+    TraceStone(scene, stone, kIdentity, fresh, -1, 1);
     EXPECT_EQ(store.count, fresh.count);
     EXPECT_GT(store.count, 0);
 }
@@ -237,7 +237,7 @@ TEST_F(TraceDriverFixture, ProbePointReportsTheFacetUnderThePoint)
     EXPECT_GT(result.apparentSize, 0);
     // The colour is that of one of the facet's traced polygons.
     PolygonSet traced(kStoreBlocks);
-    TraceStone(scene, stone, traced, top, 1);
+    TraceStone(scene, stone, kIdentity, traced, top, 1);
     bool found = false;
     for (int i = 0; i < traced.count; ++i)
         found = found || traced.blocks.At(i)->colour[1] == result.colour[1];
@@ -249,4 +249,33 @@ TEST_F(TraceDriverFixture, ProbePointReportsTheFacetUnderThePoint)
     scene.SetCamera(nullptr);
     ProbePoint(scene, kIdentity, 0.01, 0.02, miss);
     EXPECT_EQ(miss.hit, 0);
+}
+
+TEST_F(TraceDriverFixture, LampsTurnWithTheViewSoARolledSceneLooksTheSame)
+{
+    lighting.SetLightAngles(0, 30, 50);
+    auto litSum = [&](const CONFORM& view) {
+        ProjectedStone placed;
+        ProjectStone(*brilliant, view, placed);
+        PolygonSet store(kStoreBlocks);
+        TraceStone(scene, placed, view, store, -1, 1);
+        double sum = 0;
+        for (int i = 0; i < store.count; ++i) {
+            const ShadedPolygon& p = *store.blocks.At(i);
+            sum += p.colour[1] * std::fabs(p.SignedArea());
+        }
+        return sum;
+    };
+    const double still = litSum(kIdentity);
+    ASSERT_GT(still, 0);
+    // A roll about the line of sight.
+    const CONFORM roll(SPIN(DEVORU(0, 0, 1), 0.7), DEVORU(0, 0, 0), 1);
+    EXPECT_NEAR(litSum(roll), still, 1e-6 * still);
+    const DEVORU d = lighting.GetLight(0).direction, expected = roll.spin(lighting.GetLight(0).baseDirection);
+    EXPECT_NEAR(d.x, expected.x, 1e-12);
+    EXPECT_NEAR(d.y, expected.y, 1e-12);
+    EXPECT_NEAR(d.z, expected.z, 1e-12);
+    // Each trace places the lamps afresh: a second one does not turn them twice.
+    EXPECT_NEAR(litSum(roll), still, 1e-6 * still);
+    EXPECT_NEAR(litSum(kIdentity), still, 1e-9 * still);
 }

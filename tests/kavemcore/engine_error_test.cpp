@@ -2,6 +2,7 @@
 
 #include "LoopTestSupport.h"
 
+#include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,17 @@ using Texts = std::vector<std::string>;
 
 namespace {
 
-int Language(const char* name)
+// Through the console; without a name the handler itself is called (the
+// console refuses the command without its argument).
+void Language(const char* name)
 {
+    if (name) {
+        RunCommandLine((std::string("SetLanguage ") + name).c_str(), 0);
+        return;
+    }
     char command[] = "SetLanguage";
-    std::string copy = name ? name : "";
-    char* argv[] = {command, name ? copy.data() : nullptr, nullptr};
-    return SetLanguage(name ? 2 : 1, argv);
+    char* argv[] = {command, nullptr};
+    SetLanguage(1, argv);
 }
 
 class ReportTest : public EngineTest {

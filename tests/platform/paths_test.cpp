@@ -41,6 +41,13 @@ TEST(Paths, FoldersFollowTheEnvironment) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / "data/Logs"));
     std::ofstream(p) << "x";
     EXPECT_EQ(findDataFile("logs\\RUN.log").value_or(""), p);
+    // Output files: relative names under the data folder, rooted ones as
+    // they are; the folders made either way.
+    EXPECT_EQ(outputFilePath("Out\\stat.txt"), dir / "data/Out/stat.txt");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "data/Out"));
+    const std::string rooted = dir / "elsewhere/deep/x.sys";
+    EXPECT_EQ(outputFilePath(rooted), rooted);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "elsewhere/deep"));
     ::unsetenv("VT_DATA_HOME");
 }
 
@@ -52,6 +59,34 @@ TEST(Paths, AtomicWriteReplacesWholeFile) {
     EXPECT_EQ(readFile(f).value_or(""), "second");
     EXPECT_FALSE(writeFileAtomic(dir / "no/such/folder/a.txt", "x"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
+TEST(Paths, AtomicWriterInPiecesReplacesOnlyOnCommit) {
+    TempDir dir;
+    const std::string f = dir / "a.stl";
+    ASSERT_TRUE(writeFileAtomic(f, "old"));
+    const std::string piece(100000, 'x');
+    {
+        AtomicFileWriter file(f);
+        ASSERT_TRUE(file.ok());
+        ASSERT_TRUE(file.write(piece.data(), piece.size()));
+        ASSERT_TRUE(file.write("end", 3));
+        EXPECT_EQ(readFile(f).value_or(""), "old");  // not yet in place
+    }  // dropped without commit
+    EXPECT_EQ(readFile(f).value_or(""), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+
+    AtomicFileWriter file(f);
+    ASSERT_TRUE(file.write(piece.data(), piece.size()) && file.write("end", 3));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(readFile(f).value_or(""), piece + "end");
+    EXPECT_FALSE(file.commit());  // once only
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+
+    AtomicFileWriter nowhere(dir / "no/such/folder/a.stl");
+    EXPECT_FALSE(nowhere.ok());
+    EXPECT_FALSE(nowhere.write("x", 1));
+    EXPECT_FALSE(nowhere.commit());
 }
 
 TEST(Paths, AtomicWriteKeepsTheReplacedModeAndMakesNewFilesAsAnyWriterWould) {

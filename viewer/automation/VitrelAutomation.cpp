@@ -14,6 +14,7 @@
 #include "viewer/automation/MainWindowFace.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/MessageCenter.h"
+#include "viewer/automation/VitrelSolution.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -535,4 +536,14 @@ bool PostFunctorToMainWindow(wxEvtHandler* window, IFunctor* functor)
         return true;
     functor->Release();
     return false;
+}
+
+int CVitrelAutomation::GetSolutionCounter() const
+{
+    return CVitrelSolution::GetSolutionCounter();
+}
+
+void CVitrelAutomation::SetSolutionCounter(int value)
+{
+    CVitrelSolution::SetSolutionCounter(value);
 }

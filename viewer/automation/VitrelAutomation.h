@@ -85,12 +85,11 @@ public:
     CVitrelLoggerAggregator* GetLogger() const { return logger_; }
     CMainThreadRouter* GetRouter() const { return router_; }
 
-    // The process-wide solution counter; the workspace resets it to 700
-    // when the document goes away.
+    // The process-wide counter that numbers solutions without a number of
+    // their own; the workspace resets it to 700 when the document goes away.
     static constexpr int SOLUTION_COUNTER_RESET = 700;
-    int GetSolutionCounter() const { return solutionCounter_; }
-    void SetSolutionCounter(int value) { solutionCounter_ = value; }
-    int NextSolutionNumber() { return ++solutionCounter_; }
+    int GetSolutionCounter() const;
+    void SetSolutionCounter(int value);
 
 protected:
     virtual ~CVitrelAutomation();
@@ -117,7 +116,6 @@ private:
     std::atomic<int> count_{1};
     WorkSpace* workspace_;
     wxEvtHandler* mainWindow_;
-    int solutionCounter_ = SOLUTION_COUNTER_RESET;
     CVitrelMessageCenterImpl* messageCenter_ = nullptr;
     CVitrelGUIMessageBox* messageBox_ = nullptr;
     CVitrelLoggerAggregator* logger_ = nullptr;

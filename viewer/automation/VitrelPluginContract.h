@@ -122,3 +122,75 @@ typedef int (*PreTranslateMessageEntry)(VitrelMessageRecord* message);
 }
 
 #define VITREL_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+// ---- Solutions ----------------------------------------------------------------
+
+class POLYHEDRON;
+namespace Kavem {
+class Diamond;
+class Solution;
+}
+
+// A cut plan as an allocation: its totals and its diamonds by index.
+class IAllocationSolution : public IVitrelAuto {
+public:
+    virtual const char* GetName() = 0;
+    virtual double GetTotalMass() = 0;
+    virtual double GetTotalPrice() = 0;
+    virtual bool GetUserFlag() = 0;
+    virtual int GetDiamondCount() = 0;
+    virtual const char* GetDiamondCutName(int index) = 0;
+    virtual const char* GetDiamondGradeText(int index) = 0;
+    virtual double GetDiamondMass(int index) = 0;
+    virtual double GetDiamondPrice(int index) = 0;
+    virtual void* Reserved13() = 0;
+};
+
+// One solution of the open model as plug-ins and panels see it. Texts
+// point into the object and stay valid until the next call that fills the
+// same kind of text (names; cut and appraisal texts).
+class IVitrelSolution : public IAllocationSolution {
+public:
+    virtual int GetNumber() = 0;
+    virtual double GetYield() = 0;
+    // False when the engine refuses the name or there is no solution.
+    virtual bool SetName(const char* name) = 0;
+    virtual bool HasColour() = 0;
+    // 0x00BBGGRR; 0 without a colour.
+    virtual uint32_t GetColour() = 0;
+    virtual void SetColour(uint32_t colour) = 0;
+    virtual void ClearColour() = 0;
+    virtual const char* GetDiamondDataText1(int index) = 0;
+    virtual const char* GetDiamondDataText2(int index) = 0;
+    virtual const char* GetDiamondName(int index) = 0;
+    virtual int GetLayerCount() = 0;
+    virtual int Reserved25() = 0;
+    virtual double GetDiamondWeight(int index) = 0;
+    virtual int GetState() = 0;
+    virtual bool SetState(int state) = 0;
+    virtual double GetTotalWeight() = 0;
+    virtual bool GetItemFlagA() = 0;
+    virtual void SetItemFlagA(bool value) = 0;
+    virtual bool GetItemFlagB() = 0;
+    virtual double GetPriceChange() = 0;
+    virtual double GetMassChange() = 0;
+    virtual double GetMassChangeRatio() = 0;
+    virtual bool ItemAction3() = 0;
+    virtual bool ItemAction4() = 0;
+    virtual void* Reserved38() = 0;
+    struct NumberRecord {
+        int32_t number;
+        int32_t value;
+    };
+    // A process-wide record {number, value}, valid until the next call.
+    virtual const NumberRecord* GetNumberRecord(int32_t value) = 0;
+    // Owned by the solution object.
+    virtual const POLYHEDRON* GetDiamondPolyhedron(int index) = 0;
+    virtual Kavem::Diamond* GetDiamond(int index) = 0;
+    virtual Kavem::Solution* GetEngineSolution() = 0;
+    // Deletes the object (Release at zero calls it).
+    virtual void Free() = 0;
+    virtual void SetUserFlag(bool value) = 0;
+    virtual void* Reserved46() = 0;
+    virtual void* Reserved47() = 0;
+};

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class Scene;
+class SceneItem;
 class WorkSpace;
 
 class SceneManager {
@@ -39,6 +41,17 @@ public:
     // One refresh request with the parameter to every scene.
     void RefreshScenes(int parameter);
 
+    // ---- Visibility of tree items (the same in every scene; the scene
+    // argument selects nothing) ----
+    // 3 switched off, 2 switched back on, 0 switched on, else the item's
+    // own default.
+    int GetVisibility(const SceneItem* item, const Scene* scene) const;
+    // False when the item or a visibility parent above it is hidden.
+    bool IsEffectivelyVisible(const SceneItem* item, const Scene* scene) const;
+    // Records the new state and tells the item and its subtree's observers
+    // whose effective visibility changed in a scene; answers the old state.
+    int SetVisibility(SceneItem* item, const Scene* scene, int state);
+
     int GetMouseSetting() const { return mouseSetting_; }
     void SetMouseSetting(int value) { mouseSetting_ = value; }
     int GetMouseMode() const { return mouseMode_; }
@@ -56,4 +69,7 @@ private:
     Scene* activeScene_ = nullptr;
     std::vector<Scene*> scenes_;
     bool moveObjects_ = false;
+    std::set<const SceneItem*> hiddenItems_;
+    std::set<const SceneItem*> shownItems_;
+    std::set<const SceneItem*> shownByDefaultHiddenItems_;
 };

@@ -2,19 +2,25 @@
 // numbering of an engine model's solutions.
 #include "viewer/shell/TreeItems.h"
 
+#include "api/AppraiserContainers.h"
 #include "api/DiamondImp.h"
 #include "api/LayerImp.h"
 #include "api/OptimizationWrappers.h"
 #include "api/SolutionImp.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/TreeModel.h"
+#include "viewer/shell/WorkSpace.h"
 
 #include <wx/colordlg.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
+
+#include <strings.h>
 
 namespace {
 
@@ -64,6 +70,44 @@ void SendSolutionChanged(Kavem::Solution* solution, Kavem::IObserver* sender, Ka
     message->Release();
 }
 
+// The engine diamond's appraiser-data editor, released with the holder.
+struct AppraiserDataObject {
+    explicit AppraiserDataObject(Kavem::Diamond* diamond)
+    {
+        void* face = nullptr;
+        if (diamond && diamond->QueryGuid(Kavem::IID_IAppraiserDataObject, &face) && face)
+            object = static_cast<Kavem::IAppraiserDataObject*>(face);
+    }
+    ~AppraiserDataObject()
+    {
+        if (object)
+            object->Release();
+    }
+    AppraiserDataObject(const AppraiserDataObject&) = delete;
+    AppraiserDataObject& operator=(const AppraiserDataObject&) = delete;
+    Kavem::IAppraiserDataObject* object = nullptr;
+};
+
+// The current appraiser of a new appraiser container; both released with
+// the holder.
+struct CurrentAppraiser {
+    CurrentAppraiser() : container(Kavem::IAppraiserContainer::MakeContainer())
+    {
+        object = container ? container->current() : nullptr;
+    }
+    ~CurrentAppraiser()
+    {
+        if (object)
+            object->Release();
+        if (container)
+            container->Release();
+    }
+    CurrentAppraiser(const CurrentAppraiser&) = delete;
+    CurrentAppraiser& operator=(const CurrentAppraiser&) = delete;
+    Kavem::IAppraiserContainer* container;
+    Kavem::IAppraiser* object = nullptr;
+};
+
 }  // namespace
 
 // ---- Solution --------------------------------------------------------------------
@@ -76,10 +120,13 @@ SolutionTreeItem::SolutionTreeItem(Kavem::Solution* solution) : solution_(soluti
     storedMass_ = GetTotalMass();
     storedPrice_ = GetTotalPrice();
     number_ = stored_ ? stored_->getNumber() : -1;
+    automation_ = new CVitrelSolution(this);
 }
 
 SolutionTreeItem::~SolutionTreeItem()
 {
+    automation_->Detach();
+    automation_->Release();
     solution_->RemoveObserver(ObserverFace());
     DeleteChildren(false);
     if (stored_)
@@ -201,6 +248,33 @@ void SolutionTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
         return;
     modified_ = true;
     UpdateAllObservers(ObserverFace(), message);
+    BroadcastEvent(HOST_EVENT_SOLUTION_CHANGED, reinterpret_cast<intptr_t>(static_cast<IVitrelSolution*>(automation_)));
+}
+
+bool SolutionTreeItem::RunAction(int action)
+{
+    if (action == TREE_OP_ROLLBACK)
+        return Rollback();
+    if (action == TREE_OP_COMMIT)
+        return Commit();
+    return false;
+}
+
+bool SolutionTreeItem::GetOpenModel(double*, double*) const
+{
+    // The document has no open model yet.
+    return false;
+}
+
+POLYHEDRON* SolutionTreeItem::MakeDiamondPolyhedron(Kavem::Diamond* diamond) const
+{
+    Kavem::DiamondImp* engine = Engine(diamond);
+    return engine ? MakePlacedPolyhedron(engine->getGeometricModel()) : nullptr;
+}
+
+void SolutionTreeItem::BroadcastEvent(int code, intptr_t parameter)
+{
+    BroadcastFromItem(this, code, parameter);
 }
 
 void SolutionTreeItem::UpdateItem(TreeItem* item)
@@ -386,7 +460,21 @@ std::string DiamondTreeItem::GetLabel() const
     const double mass = engine ? engine->getMass() : 0.0;
     if (GetInfoLevel() == 1)
         return Format("%s: %.2f ct", GetName().c_str(), mass);
-    return Format("%s: %.2f ct (%.0f $), ", GetName().c_str(), mass, engine ? engine->getPrice() : 0.0);
+    std::string label = Format("%s: %.2f ct (%.0f $), ", GetName().c_str(), mass, engine ? engine->getPrice() : 0.0);
+    AppraiserDataObject data(diamond_);
+    if (!data.object)
+        return label;
+    CurrentAppraiser appraiser;
+    if (!appraiser.object)
+        return label;
+    for (int key : {Kavem::APPRAISER_KEY_COLOUR, Kavem::APPRAISER_KEY_CLARITY}) {
+        label += ' ';
+        int value = 0;
+        Kavem::String text;
+        if (data.object->getValue(&value, key) && appraiser.object->optionText(text, key, value))
+            label += static_cast<const char*>(text);
+    }
+    return label;
 }
 
 void DiamondTreeItem::Do(int operation)
@@ -427,11 +515,53 @@ void DiamondTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
         BroadcastFromItem(this, HOST_EVENT_DIAMOND_CHANGED, 0);
 }
 
-bool DiamondTreeItem::SetGradeFromText(const std::string&)
+bool DiamondTreeItem::SetGradeFromText(const std::string& text)
 {
-    // The grade names come from the current diamond appraiser, which the
-    // viewer cannot reach yet: nothing is set.
-    return false;
+    CurrentAppraiser appraiser;
+    if (!appraiser.object)
+        return false;
+    const int key = Kavem::APPRAISER_KEY_CLARITY;
+    int count = 0;
+    if (!appraiser.object->optionCount(&count, key))
+        return false;
+    int found = 0;
+    for (int i = 1; i <= count && !found; ++i) {
+        Kavem::String name;
+        if (appraiser.object->optionText(name, key, i) && ::strcasecmp(static_cast<const char*>(name), text.c_str()) == 0)
+            found = i;
+    }
+    if (!found)
+        return false;
+
+    TreeModel* tree = TreeOfItem(this);
+    WorkSpace* workspace = tree && tree->GetSceneManager() ? tree->GetSceneManager()->GetWorkSpace() : nullptr;
+    Kavem::IAppraiserDataContainer* store = workspace ? workspace->GetAppraiserDataContainer() : nullptr;
+    if (!store)
+        return false;
+    Kavem::IAppraiserData* kept = (*store)[appraiser.object];
+    if (!kept) {
+        Kavem::IAppraiserData* made = appraiser.object->data(1);
+        const bool added = made && store->add(made);
+        if (made)
+            made->Release();
+        kept = added ? (*store)[appraiser.object] : nullptr;
+        if (!kept)
+            return false;
+    }
+    int floor = 0;
+    kept->get(&floor, key);
+    const int grade = std::max(found - 1, floor);
+
+    AppraiserDataObject data(diamond_);
+    if (!data.object)
+        return false;
+    int present = 0;
+    if (data.object->getValue(&present, key) && present == grade)
+        return true;
+    if (!data.object->setValue(grade, key))
+        return false;
+    data.object->apply();
+    return true;
 }
 
 std::string LayerTreeItem::GetName() const
@@ -595,4 +725,12 @@ void RecognitionVisitor::Apply(Kavem::IQueryGuid* object, TreeItem* item)
     placement->Release();
     MessageUpdateTreeItem update(item);
     item->UpdateAllObservers(nullptr, &update);
+}
+
+void IconChoser::VisitDefault(TreeItem* item)
+{
+    if (activeScene_ && scenes_)
+        image_ = scenes_->IsEffectivelyVisible(item, activeScene_) ? 2 : 1;
+    if (item->GetStateFlag())
+        image_ = 4;
 }

@@ -80,6 +80,12 @@ void TreeItem::SetName(const std::string&)
 
 void TreeItem::Accept(Visitor*, bool) {}
 
+std::vector<SceneItem*> TreeItem::GetSceneChildren() const
+{
+    const std::vector<TreeItem*> children = GetChildren();
+    return std::vector<SceneItem*>(children.begin(), children.end());
+}
+
 void TreeItem::AcceptChildren(Visitor* visitor)
 {
     for (TreeItem* child : GetChildren())

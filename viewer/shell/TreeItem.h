@@ -5,6 +5,7 @@
 
 #include "api/KavemObjects.h"
 #include "api/SubjectImpl.h"
+#include "viewer/scene/SceneItem.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -243,7 +244,7 @@ private:
     TreeObserverFace<TreeSubject> observer_;
 };
 
-class TreeItem : public TreeSubject {
+class TreeItem : public TreeSubject, public SceneItem {
 public:
     TreeItem() = default;
     // Tells the observers MessageBeforeModelDelete, then lets them go.
@@ -260,8 +261,11 @@ public:
     virtual int GetInfoLevel() const { return infoLevel_; }
     virtual void SetInfoLevel(int level) { infoLevel_ = level; }
     virtual void Accept(Visitor* visitor, bool recurse);
-    virtual int GetDefaultVisibility() const { return 2; }
+    int GetDefaultVisibility() const override { return 2; }
     virtual TreeItem* GetParent() const { return visibilityParent_; }
+    TreeItem* GetVisibilityParent() const override { return GetParent(); }
+    std::vector<SceneItem*> GetSceneChildren() const override;
+    void NotifyObservers(Kavem::IMessage* message) override { UpdateAllObservers(nullptr, message); }
     virtual bool HasExclusiveChildren() const { return false; }
     // Throws TreeRenameRefused.
     virtual void SetName(const std::string& name);

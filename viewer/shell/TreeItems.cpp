@@ -65,13 +65,18 @@ std::vector<DEVORU> PlacedVertices(const Kavem::GeometricModel& model)
     return points;
 }
 
-void BroadcastFromItem(TreeItem* item, int code, intptr_t parameter)
+TreeModel* TreeOfItem(TreeItem* item)
 {
     while (item && !dynamic_cast<ModelTreeItem*>(item))
         item = item->GetOwner();
     auto* model = static_cast<ModelTreeItem*>(item);
-    if (model && model->GetRoot() && model->GetRoot()->GetTree())
-        model->GetRoot()->GetTree()->BroadcastEvent(code, parameter);
+    return model && model->GetRoot() ? model->GetRoot()->GetTree() : nullptr;
+}
+
+void BroadcastFromItem(TreeItem* item, int code, intptr_t parameter)
+{
+    if (TreeModel* tree = TreeOfItem(item))
+        tree->BroadcastEvent(code, parameter);
 }
 
 // ---- Root -----------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // its groups, solutions, diamonds and layers.
 
 #include "api/KavemNames.h"
+#include "viewer/automation/VitrelSolution.h"
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/shell/TreeItem.h"
 
@@ -113,20 +114,32 @@ private:
 
 // One solution of the engine model: its diamonds, then its layers; the
 // mass, price and optimisation solution at the last commit.
-class SolutionTreeItem final : public TreeItem {
+class SolutionTreeItem final : public TreeItem, public VitrelSolutionItem {
 public:
-    // Children from the engine solution, coloured; observes the solution.
+    // Children from the engine solution, coloured; observes the solution;
+    // makes the solution's automation object.
     explicit SolutionTreeItem(Kavem::Solution* solution);
     ~SolutionTreeItem() override;
 
-    Kavem::Solution* GetSolution() const { return solution_; }
+    Kavem::Solution* GetSolution() const override { return solution_; }
+    CVitrelSolution* GetAutomation() const { return automation_; }
     double GetTotalPrice() const;
     double GetTotalMass() const;
-    double GetMassChange() const { return GetTotalMass() - storedMass_; }
-    double GetPriceChange() const { return GetTotalPrice() - storedPrice_; }
+    double GetMassChange() const override { return GetTotalMass() - storedMass_; }
+    double GetPriceChange() const override { return GetTotalPrice() - storedPrice_; }
     int GetNumber() const { return number_; }
     bool IsModified() const override { return modified_; }
-    int GetGradingState() const { return gradingState_; }
+    int GetGradingState() const override { return gradingState_; }
+
+    // The automation object's view: flag A is the modified mark, flag B
+    // the re-syncing mark; actions 3 and 4 roll back and commit.
+    bool RunAction(int action) override;
+    bool GetFlagA() const override { return modified_; }
+    void SetFlagA(bool value) override { modified_ = value; }
+    bool GetFlagB() const override { return resyncing_; }
+    bool GetOpenModel(double* roughMass, double* densityFactor) const override;
+    POLYHEDRON* MakeDiamondPolyhedron(Kavem::Diamond* diamond) const override;
+    void BroadcastEvent(int code, intptr_t parameter) override;
 
     std::string GetName() const override;
     std::string GetLabel() const override;
@@ -150,7 +163,7 @@ public:
 
     enum GradingState { NOT_GRADED = 1, ESTIMATING = 2, ESTIMATED_SHOWN = 3, OTHER_SHOWN = 4 };
     // Requests 1-4 of the automation layer, by the grading state table.
-    bool RequestGrading(int request);
+    bool RequestGrading(int request) override;
     // The estimation ended: every diamond takes its third clarity text as
     // grade; false, with nothing changed, when one of them is empty.
     bool ApplyEstimatedGrades();
@@ -173,6 +186,7 @@ private:
     bool resyncing_ = false;
     int gradingState_ = 1;
     std::vector<TreeItem*> children_;
+    CVitrelSolution* automation_ = nullptr;
 };
 
 class DiamondTreeItem final : public TreeItem {
@@ -333,6 +347,8 @@ std::vector<T*> CollectEngineItems(Kavem::OneWayIterator<T*>* walk)
     return items;
 }
 
+// The tree that holds the item (found through its owners), or null.
+TreeModel* TreeOfItem(TreeItem* item);
 // Broadcasts a host event through the workspace of the tree that holds
 // the item (found through its owners); nothing outside such a tree.
 void BroadcastFromItem(TreeItem* item, int code, intptr_t parameter);
@@ -397,4 +413,24 @@ private:
     void Apply(Kavem::IQueryGuid* object, TreeItem* item);
 
     const CONFORM* result_;
+};
+
+class SceneManager;
+class Scene;
+
+// The row icon of one item (images of bitmap 278): with an active scene 2
+// when the item is effectively visible in it, else 1; 4 for the active
+// item; 0 without an active scene.
+class IconChoser final : public DefaultVisitor {
+public:
+    IconChoser(const SceneManager* scenes, const Scene* activeScene) : scenes_(scenes), activeScene_(activeScene) {}
+    // Lets the item (not its children) accept the chooser.
+    void Accept(TreeItem* item) { item->Accept(this, false); }
+    void VisitDefault(TreeItem* item) override;
+    int GetImage() const { return image_; }
+
+private:
+    const SceneManager* scenes_;
+    const Scene* activeScene_;
+    int image_ = 0;
 };

@@ -1,9 +1,20 @@
 #include "Diamond/UserDiamond/GemCadDesign.h"
 
+#include "Diamond/UserDiamond/ConvexRebuilds.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
+#include "glue_vc/Files.h"
+#include "mainlib/Text.h"
+#include "scan/PlanePolyhedron.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
 void GEMCAD_DESIGN::writeHeader(STREAM& stream) const
 {
@@ -66,4 +77,365 @@ PLANE GEMCAD_DESIGN::facetPlane(int tier, int facet) const
     const double phi = indexToAzimuth(t.facets[static_cast<size_t>(facet)].index);
     const double a = t.elevation;
     return PLANE(DEVORU(std::cos(a) * std::cos(phi), std::cos(a) * std::sin(phi), std::sin(a)), -t.distance);
+}
+
+// ---------------------------------------------------------------------------
+// The ASCII design file.
+
+namespace {
+
+constexpr double kToRadians = 0.017453292519943295;
+constexpr double kToDegrees = 57.29577951308232;
+constexpr const char* kLabel = "IDS_BRENLOW_ASCII_LABEL";
+// A design file is a few kilobytes; anything far larger is not one.
+constexpr size_t kMostFileBytes = size_t(16) << 20;
+// Elevations within 0.01 degree and distances within 1e-4 are one tier.
+constexpr double kSameElevation = 0.00017453292519943296;
+constexpr double kSameDistance = 0.0001;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Words, numbers and line rests of the file's text.
+class DesignText {
+public:
+    explicit DesignText(const std::string& text) : text_(text) {}
+
+    bool atEnd()
+    {
+        skipBlanks();
+        return pos_ >= text_.size();
+    }
+    // The next non-blank character, or 0 at the end.
+    char peek()
+    {
+        skipBlanks();
+        return pos_ < text_.size() ? text_[pos_] : '\0';
+    }
+    std::string word()
+    {
+        skipBlanks();
+        const size_t start = pos_;
+        while (pos_ < text_.size() && !IsBlank(text_[pos_])) {
+            ++pos_;
+        }
+        return text_.substr(start, pos_ - start);
+    }
+    // A finite decimal number; false (nothing taken) where none stands.
+    bool number(double& value)
+    {
+        skipBlanks();
+        const char* start = text_.c_str() + pos_;
+        char* end = nullptr;
+        const double v = std::strtod(start, &end);
+        if (end == start || !std::isfinite(v)) {
+            return false;
+        }
+        pos_ += static_cast<size_t>(end - start);
+        value = v;
+        return true;
+    }
+    bool integer(int& value)
+    {
+        skipBlanks();
+        const char* start = text_.c_str() + pos_;
+        char* end = nullptr;
+        errno = 0;
+        const long v = std::strtol(start, &end, 10);
+        if (end == start || errno == ERANGE || v < INT_MIN || v > INT_MAX) {
+            return false;
+        }
+        pos_ += static_cast<size_t>(end - start);
+        value = static_cast<int>(v);
+        return true;
+    }
+    // The rest of the current line, without its line end.
+    std::string restOfLine()
+    {
+        const size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != '\n') {
+            ++pos_;
+        }
+        size_t end = pos_;
+        if (end > start && text_[end - 1] == '\r') {
+            --end;
+        }
+        if (pos_ < text_.size()) {
+            ++pos_;
+        }
+        return text_.substr(start, end - start);
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (pos_ < text_.size() && IsBlank(text_[pos_])) {
+            ++pos_;
+        }
+    }
+
+    const std::string& text_;
+    size_t pos_ = 0;
+};
+
+// Without its first character (the blank after the record's word).
+std::string LineText(DesignText& in)
+{
+    std::string rest = in.restOfLine();
+    return rest.empty() ? rest : rest.substr(1);
+}
+
+bool StartsFacet(char c)
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+// One tier record after its word; false when a number is missing.
+bool ReadTier(DesignText& in, GEMCAD_TIER& tier)
+{
+    double angle = 0;
+    double distance = 0;
+    if (!in.number(angle) || !in.number(distance)) {
+        return false;
+    }
+    double degrees = angle >= 0 ? 90 - angle : -90 - angle;
+    if (distance < 0) {
+        distance = -distance;
+        degrees = -90;
+    }
+    tier.elevation = degrees * kToRadians;
+    tier.distance = distance;
+    do {
+        GEMCAD_FACET facet;
+        if (!in.number(facet.index)) {
+            return false;
+        }
+        if (in.peek() == 'n') {
+            DesignText look = in;
+            if (look.word() == "n") {
+                in.word();
+                facet.name = in.word();
+            }
+        }
+        tier.facets.push_back(std::move(facet));
+    } while (StartsFacet(in.peek()));
+    if (in.peek() == 'G') {
+        in.word();
+        tier.instructions = in.restOfLine();
+    }
+    return true;
+}
+
+// Reads the records after the version into the design until the end or a
+// malformed record.
+void ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
+{
+    while (!in.atEnd()) {
+        const std::string word = in.word();
+        switch (word[0]) {
+        case 'H': {
+            auto headings = design.headings();
+            headings.push_back(LineText(in));
+            design.setHeadings(std::move(headings));
+            break;
+        }
+        case 'F': {
+            auto footnotes = design.footnotes();
+            footnotes.push_back(LineText(in));
+            design.setFootnotes(std::move(footnotes));
+            break;
+        }
+        case 'I': {
+            double index = 0;
+            if (!in.number(index)) {
+                return;
+            }
+            design.setRefractiveIndex(index);
+            break;
+        }
+        case 'g': {
+            int gear = 0;
+            double offset = 0;
+            if (!in.integer(gear) || !in.number(offset)) {
+                return;
+            }
+            design.setReverse(gear < 0);
+            design.setGear(gear == 0 ? 360 : (gear < 0 ? -gear : gear));
+            design.setIndexOffset(offset);
+            break;
+        }
+        case 'y': {
+            int symmetry = 0;
+            if (!in.integer(symmetry)) {
+                return;
+            }
+            design.setSymmetry(symmetry);
+            DesignText look = in;
+            const std::string mirror = look.word();
+            if (mirror == "y" || mirror == "n") {
+                in.word();
+                design.setMirror(mirror == "y");
+            } else {
+                in.restOfLine();
+            }
+            break;
+        }
+        case 'a': {
+            GEMCAD_TIER tier;
+            if (!ReadTier(in, tier)) {
+                return;
+            }
+            design.tiers().push_back(std::move(tier));
+            break;
+        }
+        default:
+            in.restOfLine();
+            break;
+        }
+    }
+}
+
+void AppendLine(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void AppendLine(std::string& out, const char* format, ...)
+{
+    char buffer[128];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (n > 0) {
+        out.append(buffer, std::min(static_cast<size_t>(n), sizeof buffer - 1));
+    }
+}
+
+}  // namespace
+
+bool GEMCAD_DESIGN::read(const char* path)
+{
+    std::string bytes;
+    return path && ReadFileContents(path, kMostFileBytes, bytes) && readText(bytes);
+}
+
+bool GEMCAD_DESIGN::readText(const std::string& bytes)
+{
+    DesignText in(bytes);
+    double version = 0;
+    if (!EqualsNoCase(in.word().c_str(), "GEMCAD") || !in.number(version) || version < 4) {
+        return false;
+    }
+    GEMCAD_DESIGN read = *this;
+    read.version_ = version;
+    ReadRecords(in, read);
+    if (read.headings_.empty() || read.headings_.back() != kLabel) {
+        read.headings_.emplace_back(kLabel);
+    }
+    *this = std::move(read);
+    return true;
+}
+
+std::string GEMCAD_DESIGN::text() const
+{
+    std::string out;
+    AppendLine(out, "GemCad %.2f\n", version_);
+    AppendLine(out, "g %s%d %.1f\n", reverse_ ? "-" : "", gear_, indexOffset_);
+    AppendLine(out, "y %d %s\n", symmetry_, mirror_ ? "y" : "n");
+    AppendLine(out, "I %.2f\n", refractiveIndex_);
+    for (const std::string& heading : headings_) {
+        out += "H " + heading + "\n";
+    }
+    for (const GEMCAD_TIER& tier : tiers_) {
+        const double e = tier.elevation * kToDegrees;
+        const bool culet = std::fabs(e + 90) < 0.01;
+        const double angle = culet ? 0 : (e >= 0 ? 90 - e : -90 - e);
+        AppendLine(out, "a %.6f %.8f", angle, culet ? -tier.distance : tier.distance);
+        for (const GEMCAD_FACET& facet : tier.facets) {
+            AppendLine(out, " %.8f", facet.index);
+            if (!facet.name.empty()) {
+                out += " n " + facet.name;
+            }
+        }
+        if (!tier.instructions.empty()) {
+            out += " G " + tier.instructions;
+        }
+        out += "\n";
+    }
+    for (const std::string& footnote : footnotes_) {
+        out += "F " + footnote + "\n";
+    }
+    return out;
+}
+
+bool GEMCAD_DESIGN::write(const char* path) const
+{
+    const std::string out = text();
+    return path && ReplaceFileContents(path, out.data(), out.size());
+}
+
+POLYHEDRON* GEMCAD_DESIGN::makePolyhedron() const
+{
+    std::vector<PLANE> planes;
+    for (size_t t = 0; t < tiers_.size(); ++t) {
+        for (size_t f = 0; f < tiers_[t].facets.size(); ++f) {
+            PLANE plane = facetPlane(static_cast<int>(t), static_cast<int>(f));
+            plane.normal = DEVORU(plane.normal.x, -plane.normal.y, -plane.normal.z);
+            planes.push_back(plane);
+        }
+    }
+    RemoveDuplicatePlanes(planes);
+    return PolyhedronFromPlanes(planes.data(), static_cast<int>(planes.size()));
+}
+
+void GEMCAD_DESIGN::setTiersFromPolyhedron(const POLYHEDRON* polyhedron, const std::vector<std::string>* names,
+                                           const CONFORM* placement)
+{
+    tiers_.clear();
+    if (!polyhedron || polyhedron->sideCount <= 0 || !polyhedron->sides) {
+        return;
+    }
+    // Kept by falling elevation, and by falling distance within one
+    // elevation.
+    std::vector<GEMCAD_TIER> tiers;
+    auto before = [](const GEMCAD_TIER& a, double elevation, double distance) {
+        return std::fabs(a.elevation - elevation) < kSameElevation ? a.distance > distance : a.elevation > elevation;
+    };
+    for (int i = 0; i < polyhedron->sideCount; ++i) {
+        const PLANE plane = placement ? (*placement)(polyhedron->sides[i].plane) : polyhedron->sides[i].plane;
+        const double length = abs(plane.normal);
+        const double elevation = std::asin(std::clamp(plane.normal.z / length, -1.0, 1.0));
+        const double distance = -plane.d;
+        auto at = std::find_if(tiers.begin(), tiers.end(), [&](const GEMCAD_TIER& t) {
+            return std::fabs(t.elevation - elevation) < kSameElevation && std::fabs(t.distance - distance) < kSameDistance;
+        });
+        if (at == tiers.end()) {
+            at = std::find_if(tiers.begin(), tiers.end(),
+                              [&](const GEMCAD_TIER& t) { return !before(t, elevation, distance); });
+            GEMCAD_TIER tier;
+            tier.elevation = elevation;
+            tier.distance = distance;
+            at = tiers.insert(at, std::move(tier));
+        }
+        double azimuth = std::atan2(plane.normal.y, plane.normal.x);
+        if (azimuth < 0) {
+            azimuth += 2 * std::numbers::pi;
+        }
+        if (azimuth >= 2 * std::numbers::pi - 1e-10 ||
+            std::fabs(std::fabs(elevation) - std::numbers::pi / 2) < kSameElevation) {
+            azimuth = 0;
+        }
+        GEMCAD_FACET facet;
+        facet.index = azimuthToIndex(azimuth);
+        if (names && static_cast<size_t>(i) < names->size()) {
+            const std::string& name = (*names)[static_cast<size_t>(i)];
+            facet.name = name.substr(0, name.find(' '));
+        }
+        at->facets.push_back(std::move(facet));
+    }
+    for (GEMCAD_TIER& tier : tiers) {
+        std::stable_sort(tier.facets.begin(), tier.facets.end(),
+                         [](const GEMCAD_FACET& a, const GEMCAD_FACET& b) { return a.index < b.index; });
+    }
+    tiers_ = std::move(tiers);
 }

@@ -4,6 +4,12 @@
 // the gear, the symmetry, the refractive index and the heading and foot
 // lines of the design file. Copies are deep.
 //
+// The ASCII design file (".asc"): the word "GemCad" and a version of 4 or
+// more, then records chosen by the first letter of a word: H heading,
+// F footnote, I refractive index, g gear and index offset, y symmetry and
+// mirror, a tier (angle, distance, facets "index [n name]", optional
+// "G instructions"); other records are passed over to the line end.
+//
 // The user diamond's cut record keeps the seven scalar fields as a 34-byte
 // header, little-endian without padding: version (f64), gear (i32),
 // reverse (u8), indexOffset (f64), symmetry (i32), mirror (u8),
@@ -12,10 +18,13 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 
+#include <cstddef>
 #include <numbers>
 #include <string>
 #include <vector>
 
+class CONFORM;
+class POLYHEDRON;
 class STREAM;
 
 struct GEMCAD_FACET {
@@ -61,6 +70,29 @@ public:
 
     std::vector<GEMCAD_TIER>& tiers() { return tiers_; }
     const std::vector<GEMCAD_TIER>& tiers() const { return tiers_; }
+
+    // Reads a design file: records are appended to the headings,
+    // footnotes and tiers, scalar records overwrite their fields, and the
+    // heading "IDS_BRENLOW_ASCII_LABEL" ends the headings. False (design
+    // unchanged) when the file cannot be read, is not a GemCad file or its
+    // version is below 4; a malformed record ends reading there, keeping
+    // what came before.
+    bool read(const char* path);
+    // The same over a file's text.
+    bool readText(const std::string& bytes);
+    // The design as text, and written to a file through a temporary file
+    // (false when it cannot be written; an old file then stays).
+    std::string text() const;
+    bool write(const char* path) const;
+    // A new polyhedron (the caller's) bounded by the facet planes, turned
+    // so that the table faces -z; repeated planes count once.
+    POLYHEDRON* makePolyhedron() const;
+    // Replaces the tiers by those of the polyhedron's sides, mapped by the
+    // placement (none: as they stand): tiers by falling elevation (and
+    // distance), facets by rising index, named by the side's name up to
+    // its first blank.
+    void setTiersFromPolyhedron(const POLYHEDRON* polyhedron, const std::vector<std::string>* names,
+                                const CONFORM* placement);
 
     // The stored header of the scalar fields; a short read throws the
     // stream error with the design unchanged. A reverse or mirror byte

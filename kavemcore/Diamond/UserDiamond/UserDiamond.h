@@ -170,6 +170,7 @@ struct STORED_STONE {
     std::vector<double> azimuths;  // girdle azimuths for the girdle statistics
 };
 
+class CONFORM;
 class RECORD_INPUT;
 
 class KAVEM_API USERDIAMOND : public DIAMOND_PRICE {
@@ -200,6 +201,10 @@ public:
     // or one that breaks Euler's relation.
     bool setFromPolyhedron(const POLYHEDRON* polyhedron, const GEMCAD_DESIGN* design, bool adjustable,
                            bool hullWhenFixed, bool keepPlacement);
+    // The stone's design with its tiers rebuilt from the generated
+    // polyhedron and its side names under the placement (none: as they
+    // stand), written as a GemCad file; false when it cannot be written.
+    bool writeGemCad(const char* path, const CONFORM* placement) const;
     // The dimension of the first recipe with the id over the generated
     // polyhedron's diameter profile; 0 when there is none or it fails.
     int measureDimension(int recipeId, double* out) const;

@@ -374,11 +374,17 @@ int BRILLIANT_BASE_CUT::getValueRecord(DIAMOND_VALUE_RECORD* record)
     default:
         return DIAMOND_PRICE::getValueRecord(record);
     }
-    if (record->byteSize < kPlanesRecordBytes || sideCount < 1 || vertexCount <= std::max(a, b)) {
+    return AnswerTableParallelPlanes(*this, record, a, b);
+}
+
+int AnswerTableParallelPlanes(const POLYHEDRON& polyhedron, DIAMOND_VALUE_RECORD* record, int a, int b)
+{
+    if (record->byteSize < kPlanesRecordBytes || polyhedron.sideCount < 1 || !polyhedron.vertices ||
+        polyhedron.vertexCount <= std::max(a, b)) {
         return 0;
     }
-    const DEVORU n = sides[0].plane.normal;
-    const PLANE planes[2] = {PLANE(n, -(n | vertices[a])), PLANE(n, -(n | vertices[b]))};
+    const DEVORU n = polyhedron.sides[0].plane.normal;
+    const PLANE planes[2] = {PLANE(n, -(n | polyhedron.vertices[a])), PLANE(n, -(n | polyhedron.vertices[b]))};
     std::memcpy(reinterpret_cast<unsigned char*>(record) + offsetof(DIAMOND_PLANES_RECORD, planes), planes,
                 sizeof planes);
     return 1;

@@ -76,6 +76,11 @@ struct DIAMOND_PLANES_RECORD {
     PLANE planes[2];
 };
 
+// Answers a DIAMOND_PLANES_RECORD: the planes parallel to the first side
+// (the table) through vertices a and b. 0 for less than 64 data bytes or
+// a polyhedron without those vertices.
+KAVEM_API int AnswerTableParallelPlanes(const POLYHEDRON& polyhedron, DIAMOND_VALUE_RECORD* record, int a, int b);
+
 // The family's girdle rise: K x / (x + cos(pi/8) - 1) with
 // K = (1/cos(pi/16) - 1) cos(pi/8).
 KAVEM_API double GirdleRise(double x);

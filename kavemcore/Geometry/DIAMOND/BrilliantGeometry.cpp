@@ -384,13 +384,15 @@ int FitGirdleValley(const uint16_t* lowerLoop, const uint16_t* upperLoop, DEVORU
                            upperLoop[3], upperLoop[2], vertices);
 }
 
+PLANE FacetPlane(const DEVORU& p0, const DEVORU& p1, const DEVORU& p3)
+{
+    const DEVORU n = (p1 - p0) & (p3 - p0);
+    return PLANE(n, -(n | p0));
+}
+
 int ClampGirdlePair(int a0, int a1, int a3, int a2, int b0, int b1, int b3, int b2, DEVORU* vertices)
 {
-    auto plane = [vertices](int i0, int i1, int i3) {
-        const DEVORU& p0 = vertices[i0];
-        const DEVORU n = (vertices[i1] - p0) & (vertices[i3] - p0);
-        return PLANE(n, -(n | p0));
-    };
+    auto plane = [vertices](int i0, int i1, int i3) { return FacetPlane(vertices[i0], vertices[i1], vertices[i3]); };
     return FitGirdleValley(plane(a0, a1, a3), plane(b0, b1, b3), vertices[a2], vertices[b2]);
 }
 

@@ -89,6 +89,9 @@ KAVEM_API int FitGirdleValley(const uint16_t* lowerLoop, const uint16_t* upperLo
 // lower facet, likewise the upper.
 KAVEM_API int FitGirdleValley(const PLANE& lower, const PLANE& upper, DEVORU& lowerValley, DEVORU& upperValley);
 
+// The plane through p0, p1 and p3 with the normal (p1 - p0) x (p3 - p0).
+KAVEM_API PLANE FacetPlane(const DEVORU& p0, const DEVORU& p1, const DEVORU& p3);
+
 // The girdle pair of a lower (pavilion-side) facet through vertices a0,
 // a1, a3 with its girdle point a2 and the upper (crown-side) facet through
 // b0, b1, b3 with b2; each plane's normal is (P1 - P0) x (P3 - P0). Fits

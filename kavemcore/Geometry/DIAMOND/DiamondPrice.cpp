@@ -1,5 +1,6 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 
+#include "Geometry/DevoruHelpers.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradingObject.h"
@@ -492,4 +493,15 @@ void PrintDiamondCallStatistics(DIAMOND_PRICE& model, double seconds)
                        "clonecutting %i\n",
                        PrintableName(test->cuttingName()), initVertexCalls, recalculations, selfClones, cuttingClones);
     delete test;
+}
+
+void SideFacetAngles(DIAMOND_PRICE* model, int side, double& offset, double& inclination, double& azimuth)
+{
+    offset = inclination = azimuth = 0;
+    if (!model || side < 0 || side >= model->sideCount)
+        return;
+    model->recalculate();
+    if (side >= model->sideCount)
+        return;  // the rebuilt model has fewer sides
+    FacetAngles(offset, inclination, azimuth, model->sides[side].plane);
 }

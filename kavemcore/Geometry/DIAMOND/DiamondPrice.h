@@ -324,3 +324,8 @@ KAVEM_API void AttachValueToTable(QUALITY_CODES* value, void* userData);
 // initVertex, recalculate, cloneSelf and cloneCutting of a clone of the
 // model, printed through the engine's print routine.
 KAVEM_API void PrintDiamondCallStatistics(DIAMOND_PRICE& model, double seconds);
+
+// Facet angles of the model's side plane after the model's geometry was
+// rebuilt (DIAMOND_PRICE::recalculate); all 0 without a model or for a side
+// outside [0, side count).
+void SideFacetAngles(DIAMOND_PRICE* model, int side, double& offset, double& inclination, double& azimuth);

@@ -3,11 +3,11 @@
 
 #include "Geometry/formats/StlBinary.h"
 #include "Geometry/formats/StlText.h"
-#include "Geometry/numeric/streams/MemoryStreams.h"
 #include "Geometry/numeric/streams/StdioStream.h"
 #include "platform/Paths.h"
 #include "scan/MeshConversions.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -15,22 +15,56 @@
 
 namespace {
 
-// Runs the writer into memory and replaces the file with its bytes.
+// A write stream into a file that replaces its target only when the whole
+// file was written: the bytes pass through a small buffer into the
+// temporary file.
+class ATOMIC_FILE_STREAM final : public WRITE_STREAM {
+public:
+    explicit ATOMIC_FILE_STREAM(const std::string& path) : file_(path) {}
+
+    uint32_t write(const void* data, uint32_t size, uint32_t count) override
+    {
+        if (size == 0 || count == 0 || !data)
+            return 0;
+        const uint64_t bytes = uint64_t(size) * count;
+        if (used_ + bytes > sizeof buffer_ && !drain())
+            return 0;
+        if (bytes >= sizeof buffer_)
+            return file_.write(data, bytes) ? count : 0;
+        std::memcpy(buffer_ + used_, data, bytes);
+        used_ += bytes;
+        return count;
+    }
+    bool putChar(const char* c) override { return write(c, 1, 1) == 1; }
+    void flush() override { drain(); }
+    bool commit() { return drain() && file_.commit(); }
+
+private:
+    bool drain()
+    {
+        const bool ok = used_ == 0 || file_.write(buffer_, used_);
+        used_ = 0;
+        return ok && file_.ok();
+    }
+
+    platform::AtomicFileWriter file_;
+    char buffer_[1 << 16];
+    size_t used_ = 0;
+};
+
+// Streams the writer's bytes into a temporary file and puts it in place of
+// the file; a failed write leaves the old file.
 template <class WRITER>
 bool SaveFile(const char* path, WRITER&& writer)
 {
     if (!path || !path[0] || platform::hasDriveLetter(path))
         return false;
-    CHAR_BUFFER bytes;
-    CHAR_BUFFER_WRITE_STREAM out(&bytes);
+    auto out = std::make_unique<ATOMIC_FILE_STREAM>(platform::toNativePath(path));
     try {
-        if (!writer(out))
-            return false;
+        return writer(*out) && out->commit();
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return platform::writeFileAtomic(platform::toNativePath(path),
-                                     std::string_view(reinterpret_cast<const char*>(bytes.data), bytes.count));
 }
 
 uint32_t Length(int headerLength, const char* header)

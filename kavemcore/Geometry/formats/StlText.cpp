@@ -5,6 +5,7 @@
 #include "Geometry/numeric/streams/NumberWriters.h"
 
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -117,25 +118,28 @@ bool ReadSolids(SEEKABLE_READ_STREAM& s, uint32_t* nameLength, char* nameBuffer,
             --stored;
         length = stored;
 
-        const int32_t facetsStart = s.tell();
-        uint32_t count;
-        if (facetsStart < 0 || !CountStlFacets(s, &count) || !s.seekSet(facetsStart))
+        // One pass: the facets collect here, and the mesh is built once the
+        // solid has ended well.
+        std::vector<T> values;
+        if (!NextNonBlank(s, &c) || c != 'f')
+            return false;
+        uint32_t count = 0;
+        while (c == 'f') {
+            if (count == UINT32_MAX)
+                return false;
+            values.resize(values.size() + 12);
+            T* v = values.data() + values.size() - 12;
+            if (!ParseFacet(s, &c, v, v + 3))
+                return false;
+            ++count;
+        }
+        if (c != 'e' || !Letters(s, "ndsolid"))
             return false;
         STL_MESH_SINK<T> sink(nameLength, nameBuffer, mesh);
         sink.begin(length, name, count);
-        if (!NextNonBlank(s, &c) || c != 'f')
-            return false;
-        for (uint32_t j = 0;; ++j) {
-            T normal[3], corners[9];
-            if (j == count || !ParseFacet(s, &c, normal, corners))
-                return false;
-            sink.triangle(j, normal, corners, corners + 3, corners + 6);
-            if (c == 'f')
-                continue;
-            // The second pass must meet the facets the first one counted.
-            if (c != 'e' || j + 1 != count || !Letters(s, "ndsolid"))
-                return false;
-            break;
+        for (uint32_t j = 0; j < count; ++j) {
+            const T* v = values.data() + 12 * static_cast<size_t>(j);
+            sink.triangle(j, v, v + 3, v + 6, v + 9);
         }
         while (s.getChar(&c) && c != '\n') {
         }

@@ -1,9 +1,11 @@
 #include "Geometry/numeric/DenseSolvers.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,13 +90,27 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
         const double scale = -1 / a[k][k];
         for (int l = k + 1; l < in; ++l)
             a[l][k] *= scale;
+        bool dense = true;
         for (int j = k + 1; j < in; ++j) {
             const double t = a[e][j];
             a[e][j] = a[k][j];
             a[k][j] = t;
-            if (t != 0)
-                for (int l = k + 1; l < in; ++l)
-                    a[l][j] += t * a[l][k];
+            dense = dense && t != 0;
+        }
+        // Along the rows. A zero of the pivot row adds nothing (not even a
+        // sign to a zero), so only a row without zeros takes the plain loop.
+        const double* const pivotRow = a[k];
+        for (int l = k + 1; l < in; ++l) {
+            double* const row = a[l];
+            const double m = row[k];
+            if (dense) {
+                for (int j = k + 1; j < in; ++j)
+                    row[j] += pivotRow[j] * m;
+            } else {
+                for (int j = k + 1; j < in; ++j)
+                    if (pivotRow[j] != 0)
+                        row[j] += pivotRow[j] * m;
+            }
         }
     }
     if (a[in - 1][in - 1] == 0)
@@ -313,28 +329,43 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
     work.resize(static_cast<int>(workSize));
     double* const diag = work.data;
 
+    // The squared norms of the columns below the finished rows, downdated
+    // each step and recomputed where cancellation has eaten them; the
+    // column chosen gets its norm summed afresh.
+    SMALL_ARRAY<double, 3 * 32> scratch;
+    scratch.resize(3 * n);
+    double* const norms = scratch.data;
+    double* const firstNorms = norms + n;
+    double* const dots = firstNorms + n;
+    const auto columnNorm = [&](int k, int from) {
+        double sum = 0;
+        for (int i = from; i < m; ++i)
+            sum += A.rows[i][k] * A.rows[i][k];
+        return sum;
+    };
+    for (int k = 0; k < n; ++k)
+        norms[k] = firstNorms[k] = columnNorm(k, 0);
+    constexpr double recomputeBelow = 1.4901161193847656e-8;  // the root of the double epsilon
+
     for (int j = 0; j < n; ++j) {
         int chosen = j;
-        double s = -1;
-        for (int k = j; k < n; ++k) {
-            double sum = 0;
-            for (int i = j; i < m; ++i)
-                sum += A.rows[i][k] * A.rows[i][k];
-            if (sum > s) {
-                s = sum;
+        double largest = -1;
+        for (int k = j; k < n; ++k)
+            if (norms[k] > largest) {
+                largest = norms[k];
                 chosen = k;
             }
-        }
         if (chosen != j) {
             for (int i = 0; i < m; ++i) {
                 const double t = A.rows[i][j];
                 A.rows[i][j] = A.rows[i][chosen];
                 A.rows[i][chosen] = t;
             }
-            const int t = permutation.data[j];
-            permutation.data[j] = permutation.data[chosen];
-            permutation.data[chosen] = t;
+            std::swap(permutation.data[j], permutation.data[chosen]);
+            std::swap(norms[j], norms[chosen]);
+            std::swap(firstNorms[j], firstNorms[chosen]);
         }
+        const double s = columnNorm(j, j);
         if (!(s > 0)) {
             work.resize(0);
             return;
@@ -343,13 +374,30 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
         diag[j] = v;
         const double D = 1 / (s - v * A.rows[j][j]);
         A.rows[j][j] -= v;
+        // The reflection along the rows: all dot products first, then the
+        // updates, each in the order of the rows.
+        std::fill(dots + j + 1, dots + n, 0.0);
+        for (int i = j; i < m; ++i) {
+            const double* const row = A.rows[i];
+            const double h = row[j];
+            for (int k = j + 1; k < n; ++k)
+                dots[k] += h * row[k];
+        }
+        for (int k = j + 1; k < n; ++k)
+            dots[k] *= D;
+        for (int i = j; i < m; ++i) {
+            double* const row = A.rows[i];
+            const double h = row[j];
+            for (int k = j + 1; k < n; ++k)
+                row[k] -= dots[k] * h;
+        }
         for (int k = j + 1; k < n; ++k) {
-            double t = 0;
-            for (int i = j; i < m; ++i)
-                t += A.rows[i][j] * A.rows[i][k];
-            const double g = t * D;
-            for (int i = j; i < m; ++i)
-                A.rows[i][k] -= g * A.rows[i][j];
+            const double top = A.rows[j][k];
+            const double rest = norms[k] - top * top;
+            if (rest > recomputeBelow * firstNorms[k])
+                norms[k] = rest;
+            else
+                norms[k] = firstNorms[k] = columnNorm(k, j + 1);
         }
     }
 }
@@ -510,6 +558,23 @@ bool SolveScaled(MATRIX_SOLVER solver, const MATRIX_N& matrix, const double* b, 
 // ---------------------------------------------------------------------------
 // Symmetric systems
 
+namespace {
+
+// The diagonal of row r of a Cholesky factor from its finished entries:
+// false when the matrix is not positive definite there.
+bool FinishCholeskyRow(double* Lr, unsigned r, double diagonal)
+{
+    double t = diagonal;
+    for (unsigned l = 0; l < r; ++l)
+        t -= Lr[l] * Lr[l];
+    if (!(t > 0))
+        return false;
+    Lr[r] = 1 / std::sqrt(t);
+    return true;
+}
+
+}  // namespace
+
 CHOLESKY::CHOLESKY(unsigned n, const double* const* rows) : order(n)
 {
     const int size = packedSize(n);
@@ -517,24 +582,44 @@ CHOLESKY::CHOLESKY(unsigned n, const double* const* rows) : order(n)
         return;
     factor.resize(size);
     double* const L = factor.data;
-    for (unsigned i = 0; i < n; ++i) {
+    // Rows i and i + 1 go together through the finished rows k < i, each
+    // sum in its own order, so that the loads of row k serve both.
+    for (unsigned i = 0; i < n; i += 2) {
         double* const Li = L + packedIndex(i, 0);
-        for (unsigned k = 0; k <= i; ++k) {
+        double* const Lj = i + 1 < n ? L + packedIndex(i + 1, 0) : nullptr;
+        for (unsigned k = 0; k < i; ++k) {
             const double* const Lk = L + packedIndex(k, 0);
             double t = rows[i][k];
-            for (unsigned l = 0; l < k; ++l)
-                t -= Li[l] * Lk[l];
-            if (k < i) {
-                Li[k] = t * Lk[k];
-            } else if (t > 0) {
-                Li[i] = 1 / std::sqrt(t);
+            if (Lj) {
+                double u = rows[i + 1][k];
+                for (unsigned l = 0; l < k; ++l) {
+                    t -= Li[l] * Lk[l];
+                    u -= Lj[l] * Lk[l];
+                }
+                Lj[k] = u * Lk[k];
             } else {
-                factor.resize(0);
-                return;
+                for (unsigned l = 0; l < k; ++l)
+                    t -= Li[l] * Lk[l];
             }
+            Li[k] = t * Lk[k];
+        }
+        if (!FinishCholeskyRow(Li, i, rows[i][i])) {
+            factor.resize(0);
+            return;
+        }
+        if (!Lj)
+            break;
+        double t = rows[i + 1][i];
+        for (unsigned l = 0; l < i; ++l)
+            t -= Lj[l] * Li[l];
+        Lj[i] = t * Li[i];
+        if (!FinishCholeskyRow(Lj, i + 1, rows[i + 1][i + 1])) {
+            factor.resize(0);
+            return;
         }
     }
 }
+
 
 bool CHOLESKY::solve(const double* b, double* x) const
 {

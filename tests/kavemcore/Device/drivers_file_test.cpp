@@ -1,7 +1,10 @@
-// The data interface a device section is handed through.
+// The data interface a device section is handed through, and the command
+// that hands sections to the device loaders.
 
 #include "Device/DeviceData.h"
+#include "Device/DeviceLoaders.h"
 #include "Device/DriversFile.h"
+#include "mainlib/Console.h"
 #include "mainlib/HashTable.h"
 
 #include "TempFile.h"
@@ -10,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +85,55 @@ TEST(HWDataInterface, WithoutInternalInterfaceOrTable)
     EXPECT_EQ(empty.set("Name=", "s", "y"), -1);
     EXPECT_EQ(empty.messages()->debugLevel, 0);
     EXPECT_EQ(empty.messages()->debug("quiet %d", 1), 0);
+}
+
+}  // namespace
+
+// ---- The LoadDevice command ------------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> gLoaded;
+
+// Reads its section's block and keeps the "Name=" value.
+int LoadTestDevice(char*& buffer, int& capacity, FILE* file)
+{
+    HashTable* table = nullptr;
+    if (ReadDeviceDataBlock(table, buffer, capacity, file)) {
+        char name[64] = "";
+        ScanTableValue(table, "Name=", "%s", static_cast<int>(sizeof name), name);
+        gLoaded.emplace_back(name);
+    }
+    FreeDeviceDataTable(table);
+    return 1;
+}
+
+TEST(LoadDevice, MatchingSectionsGoToTheLoaderOfTheirType)
+{
+    RegisterDeviceLoader("TestBench", &LoadTestDevice);
+    const TempFile file("Drivers.ini",
+                        "Device= TestBench First\nBeginData\nName= one\nEndData\nEndDevice\n"
+                        "Device= Unloaded\nBeginData\nName= none\nEndData\nEndDevice\n"
+                        "Device= testbench Second\nBeginData\nName= two\nEndData\nEndDevice\n"
+                        "Device= TestBench\nBeginData\nName= plain\nEndData\nEndDevice\n");
+    const struct {
+        std::string options;
+        std::vector<std::string> loaded;
+    } cases[] = {
+        {"", {"one", "two", "plain"}},
+        {" -D TESTBENCH", {"one", "two", "plain"}},
+        {" -v second", {"two"}},           // a section without a variant never matches
+        {" -d Unloaded", {}},              // a type without a loader
+        {" -x y", {"one", "two", "plain"}},  // unknown options are passed over
+    };
+    for (const auto& c : cases) {
+        gLoaded.clear();
+        RunCommandLine(("LoadDevice -f " + file.path() + c.options).c_str(), 0);
+        EXPECT_EQ(gLoaded, c.loaded) << c.options;
+    }
+    gLoaded.clear();
+    RunCommandLine("LoadDevice -f /nonexistent/Drivers.ini", 0);
+    EXPECT_TRUE(gLoaded.empty());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Geometry/Body.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -530,6 +532,55 @@ TEST(BodyCutSteps, ChainCutBonesClosesLoopsAndDropsOpenChains)
         order.push_back(RefBone(r));
     EXPECT_EQ(order, (std::vector<const BODY_BONE*>{&bones[1], &bones[2], &bones[3]}));
     loop->forget();
+}
+
+// Many loops at once, their bones in scrambled order: squares alone and
+// figure eights (two squares through one vertex), so chains meet, merge,
+// and split closed parts off at either end. Every bone ends in exactly one
+// closed loop that follows the bones' direction.
+TEST(BodyCutSteps, ChainCutBonesClosesManyScrambledLoops)
+{
+    const int squares = 300, eights = 100;
+    std::vector<BODY_VERTEX> v(static_cast<size_t>(4 * squares + 7 * eights));
+    std::vector<std::pair<int, int>> pairs;
+    int next = 0;
+    for (int s = 0; s < squares; ++s, next += 4)
+        for (int k = 0; k < 4; ++k)
+            pairs.emplace_back(next + k, next + (k + 1) % 4);
+    for (int e = 0; e < eights; ++e, next += 7) {
+        const int loop1[4] = {next, next + 1, next + 2, next + 3}, loop2[4] = {next, next + 4, next + 5, next + 6};
+        for (const int* loop : {loop1, loop2})
+            for (int k = 0; k < 4; ++k)
+                pairs.emplace_back(loop[k], loop[(k + 1) % 4]);
+    }
+    std::mt19937 random(11);
+    std::shuffle(pairs.begin(), pairs.end(), random);
+
+    std::deque<BODY_BONE> bones;
+    LIST cutBones;
+    for (const auto& [from, to] : pairs) {
+        bones.emplace_back(&v[static_cast<size_t>(from)], &v[static_cast<size_t>(to)]);
+        cutBones.addLast(&bones.back().ref1);
+    }
+    LIST loops;
+    ChainCutBones(cutBones, loops);
+    EXPECT_EQ(cutBones.listSize, 0u);
+    uint32_t used = 0;
+    for (LIST_ITEM* p = loops.fPtr; p; p = p->nextPtr) {
+        CUT_LOOP* loop = static_cast<CUT_LOOP*>(p);
+        ASSERT_GE(loop->listSize, 4u);
+        used += loop->listSize;
+        for (const LIST_ITEM* r = loop->fPtr; r; r = r->nextPtr) {
+            const LIST_ITEM* after = r->nextPtr ? r->nextPtr : loop->fPtr;
+            EXPECT_EQ(RefBone(r)->vertex1, RefBone(after)->vertex0);
+        }
+    }
+    EXPECT_EQ(used, pairs.size());
+    EXPECT_GE(loops.listSize, static_cast<uint32_t>(squares + eights));
+    while (LIST_ITEM* p = loops.removeFirst()) {
+        static_cast<CUT_LOOP*>(p)->forget();
+        delete p;
+    }
 }
 
 TEST(BodyCutSteps, SegmentPointDistance2)

@@ -224,4 +224,19 @@ TEST(BodyMeasures, Sorts)
         EXPECT_TRUE(triples[i - 1].first < triples[i].first ||
                     (triples[i - 1].first == triples[i].first && triples[i - 1].second <= triples[i].second))
             << i;
+
+    // Apex records by their leading distance; each keeps its own apex and side.
+    std::vector<APEX_RECORD> apexes;
+    std::vector<BODY_SIDE> sides(60);
+    for (int i = 0; i < 60; ++i)
+        apexes.push_back({double((i * 17) % 23) * 0.5, DEVORU(i, 0, 0), &sides[i]});
+    SortApexRecords(apexes.data(), static_cast<int>(apexes.size()));
+    for (size_t i = 0; i < apexes.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LE(apexes[i - 1].distance, apexes[i].distance) << i;
+        }
+        const int origin = static_cast<int>(apexes[i].apex.x);
+        EXPECT_EQ(apexes[i].side, &sides[origin]);
+        EXPECT_EQ(apexes[i].distance, double((origin * 17) % 23) * 0.5);
+    }
 }

@@ -291,6 +291,38 @@ TEST(ConvexHull, RandomPointsInABallAndOnASphere)
     }
 }
 
+// A triangle array serves hull after hull: what a build leaves in it takes
+// no part in the next, which matches a build into fresh triangles, and no
+// triangle keeps outside points after a build.
+TEST(ConvexHull, TrianglesServeAgain)
+{
+    std::mt19937_64 g(21);
+    std::vector<DEVORU> first, second;
+    for (int k = 0; k < 2000; ++k)
+        first.push_back(inBall(g));
+    for (int k = 0; k < 500; ++k)
+        second.push_back(onSphere(g));
+    const uint32_t capacity = 2 * 2000 - 4;
+    HULL_TRIANGLE_ARRAY reused(static_cast<int>(capacity)), fresh(static_cast<int>(capacity));
+    std::vector<unsigned> order(2000), freshOrder(2000);
+    uint32_t vertices = 0, triangles = 0, freshVertices = 0, freshTriangles = 0;
+    ASSERT_TRUE(BuildConvexHull(first.data(), 2000, vertices, UINT_ARRAY_REF(order.data(), 2000), triangles, reused));
+    ASSERT_TRUE(BuildConvexHull(second.data(), 500, vertices, UINT_ARRAY_REF(order.data(), 2000), triangles, reused));
+    ASSERT_TRUE(BuildConvexHull(second.data(), 500, freshVertices, UINT_ARRAY_REF(freshOrder.data(), 2000),
+                                freshTriangles, fresh));
+    ASSERT_EQ(vertices, freshVertices);
+    ASSERT_EQ(triangles, freshTriangles);
+    for (uint32_t k = 0; k < vertices; ++k)
+        EXPECT_EQ(order[k], freshOrder[k]);
+    for (uint32_t t = 0; t < triangles; ++t)
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_EQ(reused.data[t].v[m], fresh.data[t].v[m]);
+            EXPECT_EQ(reused.data[t].adj[m], fresh.data[t].adj[m]);
+        }
+    for (uint32_t t = 0; t < capacity; ++t)
+        EXPECT_EQ(reused.data[t].conflicts.listSize, 0u) << t;
+}
+
 TEST(ConvexHull, ManyCoplanarAndDuplicatePoints)
 {
     // Grid points on the faces of a box, each twice: large coplanar sets

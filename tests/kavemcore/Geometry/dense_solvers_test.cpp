@@ -263,6 +263,25 @@ TEST(LuSolver, EdgeCasesOfConditionAndDeterminant)
     EXPECT_EQ(zlu.determinant(), 0);
 }
 
+// A zero of the pivot row leaves the entries below it as they are, signed
+// zeros included; rows without zeros take the plain update.
+TEST(LuSolver, ZerosOfThePivotRowAddNothing)
+{
+    Rows zeroBelow{{2, 0}, {-1, -0.0}};
+    const LU_SOLVER zlu(2, zeroBelow.rows());
+    EXPECT_TRUE(std::signbit(zlu.factors[1][1]));
+    EXPECT_EQ(zlu.determinant(), 0);
+
+    std::mt19937 random(9);
+    Rows dense = randomRows(12, 12, random);
+    const std::vector<double> expected = randomVector(12, random);
+    const std::vector<double> b = dense.times(expected);
+    const LU_SOLVER dlu(12, dense.rows());
+    std::vector<double> x(12);
+    ASSERT_TRUE(dlu.solve(b.data(), x.data()));
+    expectVectorNear(x, expected, 1e-10);
+}
+
 TEST(LuSolver, OrdersZeroAndOne)
 {
     const LU_SOLVER empty(0, nullptr);
@@ -491,6 +510,27 @@ TEST(QrSolver, AgreesWithOtherLeastSquaresSolvers)
             dot += a[i][j] * (b[i] - ax[i]);
         EXPECT_NEAR(dot, 0, 1e-12);
     }
+}
+
+// Column norms are carried from step to step; where the step cancels
+// nearly all of a norm it is summed afresh, so the pivots still follow the
+// true remaining norms: after column 1, column 0 keeps (2e-8)^2 and
+// column 2 (3e-8)^2, below what a carried norm could tell apart (it
+// gives column 0 about 1.8e-15).
+TEST(QrSolver, PivotsOnRemainingNormsAfterCancellation)
+{
+    Rows a{{1, 1, 0}, {0, 2e-8, 0}, {0, 0, 3e-8}, {0, 0, 0}};
+    const std::vector<double> expected{3, -2, 5};
+    const std::vector<double> b = a.times(expected);
+    MATRIX_N m = a.view();
+    QR_SOLVER qr(m);
+    ASSERT_TRUE(qr.valid());
+    EXPECT_EQ(qr.permutation.data[0], 1);
+    EXPECT_EQ(qr.permutation.data[1], 2);
+    EXPECT_EQ(qr.permutation.data[2], 0);
+    std::vector<double> x(3);
+    ASSERT_TRUE(qr.solve(b.data(), 4, x.data(), 3));
+    expectVectorNear(x, expected, 1e-6);
 }
 
 TEST(QrSolver, InvalidShapesAndZeroColumns)

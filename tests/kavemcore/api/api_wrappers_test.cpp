@@ -1,6 +1,7 @@
 // The optimisation wrappers over stored diamonds, layers and markings, and
 // the price modes of the diamond wrapper.
 
+#include "GradingStub.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CutNotImplemented.h"
 #include "Diamond/CuttingRegistry.h"
@@ -96,9 +97,8 @@ TEST(OptimizationDiamond, ColourGoesThroughTheNearestPaletteEntry)
 // ---- Price modes --------------------------------------------------------------------------
 
 // A parameter appraiser that selects a cut quality and values it.
-class QualityAppraiser : public GradingObject {
+class QualityAppraiser : public vt_test::GradingStub {
 public:
-    int valueText(const char*&, int, DIAMOND_PRICE*) override { return 0; }
     int query(int& inout, int kind, DIAMOND_PRICE*) override
     {
         if (kind != 9)
@@ -106,9 +106,6 @@ public:
         inout = selection;
         return 1;
     }
-    int queryExtra(void*, int, DIAMOND_PRICE*) override { return 0; }
-    int assign(int, int, DIAMOND_PRICE*) override { return 0; }
-    int info(int&, int, DIAMOND_PRICE*) override { return 0; }
     int text(const char*& out, int kind, double, int) override
     {
         if (kind != 12)
@@ -119,10 +116,6 @@ public:
     double qualityValue(int index) override { return index == selection ? 1000.4 : 0; }
     int id() override { return 0x20077; }
     const char* title() override { return "Wrapper test"; }
-    QUALITY_BOUNDS_TABLE* tableFor(DIAMOND_PRICE*) override { return nullptr; }
-    void* reservedA() override { return nullptr; }
-    int reservedB() override { return 0; }
-    QUALITY_BOUNDS_TABLE* entryFor(DIAMOND_PRICE*) override { return nullptr; }
 
     int selection = 2;
 };

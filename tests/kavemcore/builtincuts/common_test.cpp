@@ -7,6 +7,7 @@
 #include "Diamond/BuiltinCut.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
+#include "Diamond/HeartCut.h"
 #include "Diamond/OctagonBrilliants.h"
 #include "Diamond/PrinceCut.h"
 #include "Diamond/Princess3sCut.h"
@@ -40,6 +41,7 @@ std::vector<CutCase> Cases()
         {"Pear", [] { return new PEAR_CUT(); }, false},
         {"Marquise", [] { return new MARQUISE_CUT(); }, false},
         {"Oval", [] { return new OVAL_CUT(); }, false},
+        {"Heart", [] { return new HEART_CUT(); }, false},
         {"Emerald", [] { return new EMERALD_CUT(); }, true},
         {"SquareEmerald", [] { return new SQUARE_EMERALD_CUT(); }, true},
         {"Baguette", [] { return new BAGUETTE_CUT(); }, true},

@@ -6,6 +6,7 @@
 #include "Diamond/BuiltinCuttings.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
+#include "Diamond/HeartCut.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/MemoryStream.h"
 #include "document/RecordInput.h"
@@ -112,6 +113,7 @@ TEST_F(ListsTest, StartUpRegistersTheBuiltInCutsInOrderWithTheirMirrors)
     const std::vector<std::pair<int, std::string>> expected = {
         {BRILLIANT2_KIND, "Brilliant"}, {BRILLIANT_KIND, "Brilliant"},
         {-266, "Oval"}, {266, "Oval"}, {-258, "Pear"}, {258, "Pear"}, {-257, "Marquise"}, {257, "Marquise"},
+        {-267, "Heart"}, {267, "Heart"},
         {-260, "Emerald"}, {260, "Emerald"}, {-273, "Square Emerald"}, {273, "Square Emerald"},
         {-264, "Baguette"}, {264, "Baguette"}, {-274, "Square Baget"}, {274, "Square Baget"},
         {-271, "Radiant"}, {271, "Radiant"}, {-275, "Square Radiant"}, {275, "Square Radiant"},
@@ -128,6 +130,14 @@ TEST_F(ListsTest, StartUpRegistersTheBuiltInCutsInOrderWithTheirMirrors)
     std::unique_ptr<DIAMOND_PRICE> emerald(mirror->cloneSelf());
     ASSERT_NE(dynamic_cast<EMERALD_CUT*>(emerald.get()), nullptr);
     EXPECT_GT(emerald->vertexCount, 0);
+
+    // The Heart's alias of kind 267 stands under an identifier of its own.
+    DIAMOND_PRICE* heartAlias = FindCuttingByKind(267);
+    ASSERT_NE(heartAlias, nullptr);
+    EXPECT_EQ(*heartAlias->cuttingGuid(), HeartAliasGuid);
+    std::unique_ptr<DIAMOND_PRICE> heart(heartAlias->cloneSelf());
+    ASSERT_NE(dynamic_cast<HEART_CUT*>(heart.get()), nullptr);
+    EXPECT_EQ(heart->vertexCount, HEART_VERTEX_COUNT);
 
     std::unique_ptr<DIAMOND_PRICE> pear(FindCuttingByName("pear"));
     ASSERT_NE(dynamic_cast<PEAR_CUT*>(pear.get()), nullptr);

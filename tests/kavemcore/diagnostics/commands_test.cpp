@@ -208,3 +208,18 @@ TEST(CharacterChart, PrintsEveryCodeWithItsCodePage866Character)
 }
 
 }  // namespace
+
+namespace {
+
+using diagnostics_test::CommandTest;
+
+TEST_F(CommandTest, PhtransWithoutATransformationMapsToZero)
+{
+    Run("phtrans 3 -4.5");
+    EXPECT_EQ((std::vector<loop_test::Line>{
+                  {"Transformation: (0.000 0.000) -> 3.000 -4.500 -> (0.000 0.000); abs (3.000 4.500)",
+                   TERMINAL_COLOUR_TEXT}}),
+              Lines());
+}
+
+}  // namespace

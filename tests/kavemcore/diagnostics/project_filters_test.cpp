@@ -1,13 +1,16 @@
 // The project loaders' type filters and callback holder, the version and
 // signature records, the parameter vector and the settings object.
 
+#include "PrintCapture.h"
 #include "api/Version.h"
 #include "api/VersionObjects.h"
 #include "crystal/ParameterDevoru.h"
 #include "Diamond/MemoryStream.h"
+#include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/ProjectFilters.h"
 #include "mainlib/Text.h"
+#include "ui/Print.h"
 #include "ui/SystemSettings.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +257,57 @@ TEST(SystemSettings, IsTypeThirteenFifteenAndFreesItsTexts)
     settings->diamondAppraiser = StrDup("D");
     settings->listedAppraiser = StrDup("L");
     delete settings;  // the sanitizer build checks the texts go too
+}
+
+// The engine has no screen saver: the command is known and does nothing.
+TEST(SystemSettings, TheScreenSaverCommandIsAcceptedAndDoesNothing)
+{
+    SYSTEM_SETTINGS settings;  // the settings' own folder binds the command
+    vt_test::CapturedPrint().clear();
+    SetPrintFunction(&vt_test::CapturePrint);
+    RunCommandLine("setscreensaver Off", 0);
+    RunCommandLine("setscreensaver", 0);
+    SetPrintFunction(nullptr);
+    EXPECT_EQ(vt_test::CapturedPrint(), "");
+}
+
+// A document object with a fixed name.
+class NamedThing : public OBJECT {
+public:
+    explicit NamedThing(const char* name) : name_(name) {}
+    const char* getName() const override { return name_; }
+
+private:
+    const char* name_;
+};
+
+TEST(NamedObjects, TheRegistryKeepsReferencesByExactName)
+{
+    NamedThing first("First model");
+    auto* second = new NamedThing("Second model");
+    EXPECT_FALSE(SetNamedObject("Model3", &first));
+    EXPECT_EQ(FindNamedObject("Model3"), &first);
+    EXPECT_TRUE(SetNamedObject("Model3", second));
+    EXPECT_EQ(FindNamedObject("Model3"), second);
+    EXPECT_EQ(FindNamedObject("model3"), nullptr);
+    EXPECT_FALSE(SetNamedObject("Unset", nullptr));
+    EXPECT_EQ(FindNamedObject("Unset"), nullptr);
+    EXPECT_EQ(FindNamedObject(nullptr), nullptr);
+
+    vt_test::CapturedPrint().clear();
+    SetPrintFunction(&vt_test::CapturePrint);
+    RunCommandLine("readDefaults", 0);
+    EXPECT_NE(vt_test::CapturedPrint().find("Model3=<Second model>\n"), std::string::npos);
+    EXPECT_NE(vt_test::CapturedPrint().find("Unset=<>\n"), std::string::npos);
+
+    // An object that goes leaves its name without an object.
+    delete second;
+    EXPECT_EQ(FindNamedObject("Model3"), nullptr);
+    vt_test::CapturedPrint().clear();
+    RunCommandLine("readDefaults", 0);
+    SetPrintFunction(nullptr);
+    EXPECT_NE(vt_test::CapturedPrint().find("Model3=<>\n"), std::string::npos);
+    SetNamedObject("Model3", nullptr);
 }
 
 }  // namespace

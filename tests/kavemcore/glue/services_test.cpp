@@ -1,4 +1,6 @@
+#include "ElfImage.h"
 #include "GlueTestSupport.h"
+#include "TempFolder.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/Registry.h"
 #include "mainlib/SystemServices.h"
@@ -55,12 +57,60 @@ TEST(Modules, ATestModuleLoadsAndItsEntriesAreFound)
     FreeModule(direct);
 }
 
-TEST(Modules, VersionQueriesAnswerFalse)
+TEST(Modules, PackedDecimalDigits)
 {
-    uint32_t number = 0xDEADBEEF;
+    const struct {
+        uint32_t value, bcd;
+    } cases[] = {{0, 0}, {7, 7}, {10, 0x10}, {99, 0x99}, {471, 0x471}, {65535, 0x65535}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ToBcd(c.value), c.bcd) << c.value;
+}
+
+TEST(Modules, FileVersionsComeFromTheStampedRecord)
+{
+    vt_test::TempFolder folder;
+    auto write = [&folder](const char* name, const std::vector<unsigned char>& image) {
+        const std::string path = folder.file(name);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+        return path;
+    };
+    uint32_t number = 0;
+    // A part of three digits spills into the byte above it.
+    const std::string stamped =
+        write("stamped.so", vt_test::MakeElfImage({{".vt_version", vt_test::VersionRecordBytes(5, 7, 471, 0)}}));
+    ASSERT_TRUE(GetFileVersionNumber(&number, stamped.c_str()));
+    EXPECT_EQ(number, 0x05077100u);
+
+    number = 0xDEADBEEF;
+    const std::string plain = write("plain.so", vt_test::MakeElfImage({{".text", {1, 2, 3}}}));
+    EXPECT_FALSE(GetFileVersionNumber(&number, plain.c_str()));
+    EXPECT_FALSE(GetFileVersionNumber(&number, folder.file("missing.so").c_str()));
+    EXPECT_FALSE(GetFileVersionNumber(&number, nullptr));
+    EXPECT_EQ(number, 0xDEADBEEFu);
+}
+
+TEST(Modules, VersionsOfOurModules)
+{
+    // The build stamps the test module like every library of the system.
+    uint32_t number = 0;
+    DllModule* module = nullptr;
+    {
+        ModuleFolder folder;
+        ASSERT_TRUE(GetFileVersionNumberRelative(&number, "GlueTestModule.so"));
+        module = LoadModule("GlueTestModule.dll");
+    }
+    ASSERT_NE(module, nullptr);
+    uint32_t loaded = 0;
+    EXPECT_TRUE(GetModuleVersionNumber(&loaded, "glueTestModule.DLL"));
+    EXPECT_EQ(loaded, number);
+    EXPECT_EQ(number, 0x01080200u);
+    FreeModule(module);
+
+    // Not loaded, and the test program carries no record.
+    number = 0xDEADBEEF;
+    EXPECT_FALSE(GetModuleVersionNumber(&number, "GlueNoSuchModule.dll"));
+    EXPECT_FALSE(GetModuleVersionNumber(&number, nullptr));
     EXPECT_FALSE(GetFileVersionNumber(&number, platform::programPath().c_str()));
-    EXPECT_FALSE(GetFileVersionNumberRelative(&number, "sysdeck.so"));
-    EXPECT_FALSE(GetModuleVersionNumber(&number, "sysdeck.so"));
     EXPECT_EQ(number, 0xDEADBEEFu);
 }
 

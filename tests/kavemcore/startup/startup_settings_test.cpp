@@ -5,6 +5,8 @@
 
 #include "../LoopTestSupport.h"
 
+#include "Device/StationSettings.h"
+#include "Device/SystemRegistry.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/EngineStart.h"
 #include "mainlib/FileCommands.h"
@@ -176,6 +178,21 @@ TEST(StartupSettings, TheProjectListIsLoadedWhileTheFileIsRead)
         pairs.emplace_back(p->first, p->second);
     EXPECT_EQ(pairs, (std::vector<std::pair<std::string, std::string>>{{"first.mmd", "First"},
                                                                        {"second.mmd", "Second"}}));
+}
+
+TEST(StartupSettings, TheSystemSettingsFileIsLoadedWhileTheFileIsRead)
+{
+    ProgramFolder program;
+    const int32_t saved = RegistryProcessors;
+    const std::string ini =
+        program.write("System/Project.ini", "BeginData\nSystemSettings= System\\Station.sys\nEndData\n");
+    RegistryProcessors = 7;
+    ASSERT_EQ(SaveSettingsFile((program.path() + "/System/Station.sys").c_str()), 1);
+    RegistryProcessors = 0;
+    STARTUP_SETTINGS s = DefaultStartupSettings();
+    ASSERT_EQ(ReadProjectIni(ini.c_str(), &s), 1);
+    EXPECT_EQ(RegistryProcessors, 7);
+    RegistryProcessors = saved;
 }
 
 // ---- Errors of the steps ---------------------------------------------------------------

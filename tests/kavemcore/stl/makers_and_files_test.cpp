@@ -360,6 +360,25 @@ TEST(StlFiles, LoadingRefusesBadFilesAndOversizedMeshes)
     EXPECT_EQ(below->sideCount, 16383);
 }
 
+// Saves stream through a buffer many times over: a file of some megabytes
+// in both forms reads back whole.
+TEST(StlFiles, LargeSavesReadBackWhole)
+{
+    const uint32_t m = 100, n = 50;
+    STL_MESH mesh;
+    vt_test::MakeTorusMesh(mesh, m, n);
+    vt_test::TempFolder folder;
+    const std::string text = folder.file("torus.stl"), binary = folder.file("torus.bin.stl");
+    ASSERT_TRUE(SaveStlText(text.c_str(), 5, "torus", &mesh, 6));
+    ASSERT_TRUE(SaveStlBinary(binary.c_str(), 5, "torus", &mesh));
+    for (const Owned& torus : {Owned(LoadStlText(text.c_str(), nullptr, nullptr)),
+                               Owned(LoadStlBinary(binary.c_str(), nullptr, nullptr))}) {
+        ASSERT_TRUE(torus);
+        EXPECT_EQ(torus->vertexCount, m * n);
+        EXPECT_EQ(torus->sideCount, 2 * m * n);
+    }
+}
+
 TEST(StlFiles, ClosedMeshesOfAnyGenusLoad)
 {
     // A torus of 100 x 50 quads split in two: genus 1, so its edges number

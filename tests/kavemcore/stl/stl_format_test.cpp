@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using stl_test::RecordingSink;
@@ -212,15 +213,35 @@ private:
 
 }  // namespace
 
-TEST(StlTextRead, FacetsMustMatchTheCount)
+// The reader takes the facets in one pass: a file that changes under it
+// (the source switches on any seek) still gives the facets it first read.
+TEST(StlTextRead, ReadsTheFacetsInOnePass)
 {
     const std::string one = "solid a\n" + kOne + "endsolid\n";
     const std::string two = "solid a\n" + kOne + kTwo + "endsolid\n";
-    for (const auto& [first, second] : {std::pair{one, two}, std::pair{two, one}}) {
+    for (const auto& [first, second, facets] : {std::tuple{one, two, 1u}, std::tuple{two, one, 2u}}) {
         ChangingSource source(first, second);
         STL_MESH mesh;
         uint32_t length;
-        EXPECT_FALSE(ReadStl(source, &length, nullptr, &mesh));
+        ASSERT_TRUE(ReadStl(source, &length, nullptr, &mesh));
+        EXPECT_EQ(mesh.facetCount, facets);
+    }
+}
+
+// A solid that breaks off leaves the mesh as it was.
+TEST(StlTextRead, BrokenSolidLeavesTheMesh)
+{
+    StringSource good("solid a\n" + kOne + kTwo + "endsolid\n");
+    STL_MESH mesh;
+    uint32_t length;
+    ASSERT_TRUE(ReadStl(good, &length, nullptr, &mesh));
+    const std::string whole = kOne + kTwo;
+    for (const std::string& broken : {"solid b\n" + whole.substr(0, whole.size() / 2),
+                                      "solid b\n" + whole + "endsol\n", "solid b\n" + kOne + "facet\nendsolid\n"}) {
+        StringSource source(broken);
+        EXPECT_FALSE(ReadStl(source, &length, nullptr, &mesh)) << broken;
+        EXPECT_EQ(mesh.facetCount, 2u);
+        EXPECT_GT(mesh.vertexCount, 0u);
     }
 }
 

@@ -30,6 +30,7 @@ public:
     {
         journal_.add("panel " + std::to_string(id_) + " event " + std::to_string(code));
         events.push_back(code);
+        parameters.push_back(parameter);
         threads.push_back(std::this_thread::get_id());
         if (code == 769) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(parameter);
@@ -41,6 +42,7 @@ public:
         }
     }
     bool OnIdle(int) override { return wantsIdle; }
+    std::vector<intptr_t> parameters;
     bool StaysAlive() const override { return staysAlive_; }
     void Show(bool show) override { journal_.add((show ? "show " : "hide ") + std::to_string(id_)); }
     void Close() override

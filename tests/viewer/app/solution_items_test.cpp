@@ -2,6 +2,7 @@
 // solutions coming and going, labels, commit, rollback and resync, the
 // numbering of solutions and the item converter.
 
+#include "GradeNamesAppraiser.h"
 #include "GuiTestSupport.h"
 #include "TestPanels.h"
 
@@ -11,9 +12,12 @@
 #include "api/OptimizationWrappers.h"
 #include "api/DiamondImp.h"
 #include "api/SolutionImp.h"
+#include "api/AppraiserContainers.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
 #include "document/DiamondStorage.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/automation/VitrelSolution.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/WorkSpace.h"
@@ -315,7 +319,8 @@ TEST_F(SolutionItemsTest, AChangedDiamondIsBroadcastThroughTheWorkspace)
     Kavem::MessageDiamondWasChanged* changed = Kavem::MessageDiamondWasChanged::make(made.solution->diamond(0));
     made.solution->diamond(0)->UpdateAllObservers(nullptr, changed);
     changed->Release();
-    EXPECT_EQ(panels.last->events, std::vector<int>{1281});
+    // The solution hears its diamond change too (1283, with its object).
+    EXPECT_EQ(panels.last->events, (std::vector<int>{1283, 1281}));
     tree_->SetSceneManager(nullptr);
     WorkSpace::ClearPanelFactories();
 }
@@ -420,6 +425,266 @@ TEST_F(GradingTest, RequestsFollowTheStateTable)
         EXPECT_EQ(item.RequestGrading(step.request), step.answer) << step.request;
         EXPECT_EQ(item.GetGradingState(), step.state) << step.request;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class GradeTextTest : public SolutionItemsTest {
+protected:
+    void SetUp() override
+    {
+        SolutionItemsTest::SetUp();
+        tree_->SetSceneManager(workspace_.GetSceneManager());
+        SolutionsGroupTreeItem* group = model_->AddSolutionsGroup("Imported");
+        group->InsertSolution(new SolutionTreeItem(Add({{1.0, 250}}).solution));
+        solution_ = group->Items()[0];
+        diamond_ = static_cast<DiamondTreeItem*>(solution_->GetChildren()[0]);
+    }
+    void TearDown() override
+    {
+        tree_->SetSceneManager(nullptr);
+        SolutionItemsTest::TearDown();
+    }
+    // The appraiser's number with a kept clarity floor.
+    void KeepFloor(int clarity)
+    {
+        Kavem::IAppraiserData* data = Kavem::IAppraiserData::MakeData(true);
+        data->set(appraiser_.id(), Kavem::APPRAISER_KEY_NUMBER);
+        data->set(clarity, Kavem::APPRAISER_KEY_CLARITY);
+        workspace_.GetAppraiserDataContainer()->add(data);
+        data->Release();
+    }
+
+    WorkSpace workspace_;
+    GradeNamesAppraiser appraiser_;  // registered and current while it lives
+    SolutionTreeItem* solution_ = nullptr;
+    DiamondTreeItem* diamond_ = nullptr;
+};
+
+TEST_F(GradeTextTest, DiamondLabelCarriesColourAndClarityNames)
+{
+    appraiser_.clarity = 3;
+    EXPECT_EQ(diamond_->GetLabel(), diamond_->GetName() + ": 1.00 ct (250 $),  E VS2");
+    appraiser_.clarity = 7;  // no name: nothing after its blank
+    EXPECT_EQ(diamond_->GetLabel(), diamond_->GetName() + ": 1.00 ct (250 $),  E ");
+}
+
+TEST_F(GradeTextTest, GradeIsFoundByNameAndFlooredByTheKeptData)
+{
+    struct Case {
+        const char* text;
+        int floor;  // -1: nothing kept, the appraiser's default (3) is added
+        bool set;
+        int clarity;
+    } const cases[] = {
+        {"vs2", 0, true, 2},     // third name, ignoring case: index 2
+        {"IF", 1, true, 1},      // max(0, 1)
+        {"VS1", -1, true, 3},    // max(1, default 3)
+        {"SI1", 0, false, 1},    // no such name: unchanged
+        {"", 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        appraiser_.clarity = 1;
+        if (Kavem::IAppraiserData* kept = workspace_.GetAppraiserDataContainer()->get(appraiser_.id()))
+            workspace_.GetAppraiserDataContainer()->remove(kept);
+        if (c.floor >= 0)
+            KeepFloor(c.floor);
+        EXPECT_EQ(diamond_->SetGradeFromText(c.text), c.set);
+        EXPECT_EQ(appraiser_.clarity, c.clarity);
+    }
+    // The grade it already has is not set again.
+    appraiser_.sets = 0;
+    EXPECT_TRUE(diamond_->SetGradeFromText("VS1"));
+    EXPECT_EQ(appraiser_.sets, 0);
+}
+
+TEST_F(GradeTextTest, EstimatedGradesReachTheDiamonds)
+{
+    KeepFloor(0);
+    SetClarityEstimatorMaker([]() -> IClarityEstimator* { return new TestEstimator(); });
+    TestEstimator::accepted = 1;
+    ASSERT_TRUE(solution_->RequestGrading(3));
+    diamond_->GetClarityTexts().second = "VS1";
+    diamond_->GetClarityTexts().third = "VS2";
+    EXPECT_TRUE(solution_->ApplyEstimatedGrades());
+    EXPECT_EQ(appraiser_.clarity, 2);
+    EXPECT_TRUE(solution_->RequestGrading(1));  // the other grades
+    EXPECT_EQ(appraiser_.clarity, 1);
+    SetClarityEstimatorMaker(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The automation object of a solution item, with the item's host events
+// heard by a panel of the workspace.
+class SolutionAutomationTest : public SolutionItemsTest {
+protected:
+    void SetUp() override
+    {
+        SolutionItemsTest::SetUp();
+        WorkSpace::ClearPanelFactories();
+        WorkSpace::RegisterPanelFactory(&panels_, 7);
+        workspace_ = std::make_unique<WorkSpace>();
+        workspace_->ShowPanel(7);
+        tree_->SetSceneManager(workspace_->GetSceneManager());
+        group_ = model_->AddSolutionsGroup("Imported");
+    }
+    void TearDown() override
+    {
+        tree_->SetSceneManager(nullptr);
+        SolutionItemsTest::TearDown();
+        workspace_.reset();
+        WorkSpace::ClearPanelFactories();
+    }
+    SolutionTreeItem* Listed(const std::vector<std::pair<double, double>>& diamonds, int number = -1)
+    {
+        group_->InsertSolution(new SolutionTreeItem(Add(diamonds, number).solution));
+        for (SolutionTreeItem* item : group_->Items())
+            if (item->GetSolution() == solutions_.back().solution)
+                return item;
+        return nullptr;
+    }
+    // The 1283 events heard, each with its object.
+    std::vector<intptr_t> SolutionEvents() const
+    {
+        std::vector<intptr_t> heard;
+        for (size_t i = 0; i < panels_.last->events.size(); ++i)
+            if (panels_.last->events[i] == HOST_EVENT_SOLUTION_CHANGED)
+                heard.push_back(panels_.last->parameters[i]);
+        return heard;
+    }
+    static intptr_t Parameter(IVitrelSolution* solution) { return reinterpret_cast<intptr_t>(solution); }
+
+    Journal journal_;
+    TestPanelFactory panels_{7, journal_};
+    std::unique_ptr<WorkSpace> workspace_;
+    SolutionsGroupTreeItem* group_ = nullptr;
+};
+
+TEST_F(SolutionAutomationTest, NumbersComeFromTheSolutionOrTheCounter)
+{
+    CVitrelSolution::SetSolutionCounter(0);
+    SolutionTreeItem* first = Listed({{1.0, 1}}, 0);
+    SolutionTreeItem* numbered = Listed({{1.0, 1}}, 7);
+    SolutionTreeItem* second = Listed({{1.0, 1}}, -1);
+    EXPECT_EQ(first->GetAutomation()->GetNumber(), 1);
+    EXPECT_EQ(numbered->GetAutomation()->GetNumber(), 7);
+    EXPECT_EQ(second->GetAutomation()->GetNumber(), 2);
+    EXPECT_EQ(first->GetAutomation()->GetVersion(), 18);
+    const IVitrelSolution::NumberRecord* record = numbered->GetAutomation()->GetNumberRecord(33);
+    EXPECT_EQ(record->number, 7);
+    EXPECT_EQ(record->value, 33);
+}
+
+TEST_F(SolutionAutomationTest, DiamondsByIndexAndTheTotals)
+{
+    SolutionTreeItem* item = Listed({{1.0, 400}, {0.25, 100}});
+    CVitrelSolution* solution = item->GetAutomation();
+    EXPECT_EQ(std::string(solution->GetName()), item->GetName());
+    EXPECT_EQ(solution->GetDiamondCount(), 2);
+    EXPECT_DOUBLE_EQ(solution->GetTotalMass(), 1.25);
+    EXPECT_DOUBLE_EQ(solution->GetTotalPrice(), 500);
+    EXPECT_DOUBLE_EQ(solution->GetDiamondMass(1), 0.25);
+    EXPECT_DOUBLE_EQ(solution->GetDiamondPrice(0), 400);
+    EXPECT_EQ(std::string(solution->GetDiamondName(1)), item->GetChildren()[1]->GetName());
+    EXPECT_EQ(solution->GetDiamond(0), static_cast<DiamondTreeItem*>(item->GetChildren()[0])->GetDiamond());
+    EXPECT_EQ(solution->GetEngineSolution(), item->GetSolution());
+    EXPECT_EQ(solution->GetLayerCount(), 0);
+    for (int index : {-1, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(solution->GetDiamondMass(index), 0.0);
+        EXPECT_EQ(solution->GetDiamondPrice(index), 0.0);
+        EXPECT_EQ(solution->GetDiamondName(index), nullptr);
+        EXPECT_EQ(solution->GetDiamond(index), nullptr);
+        EXPECT_EQ(solution->GetDiamondPolyhedron(index), nullptr);
+        EXPECT_EQ(std::string(solution->GetDiamondCutName(index)), "?");
+    }
+    // A polyhedron for a later index first, then an earlier one.
+    const POLYHEDRON* later = solution->GetDiamondPolyhedron(1);
+    ASSERT_NE(later, nullptr);
+    EXPECT_GT(later->volume(), 0.0);
+    ASSERT_NE(solution->GetDiamondPolyhedron(0), nullptr);
+    EXPECT_GT(solution->GetDiamondPolyhedron(1)->volume(), 0.0);
+    // Without an open model there is no yield and no weight.
+    EXPECT_EQ(solution->GetYield(), 0.0);
+    EXPECT_EQ(solution->GetMassChangeRatio(), 0.0);
+    EXPECT_EQ(solution->GetTotalWeight(), 0.0);
+}
+
+TEST_F(SolutionAutomationTest, ColourNameAndAppraisalTexts)
+{
+    CVitrelSolution* solution = Listed({{1.0, 1}})->GetAutomation();
+    EXPECT_FALSE(solution->HasColour());
+    EXPECT_EQ(solution->GetColour(), 0u);
+    solution->SetColour(0x000000FF);  // red, a colour of the engine's palette
+    EXPECT_TRUE(solution->HasColour());
+    EXPECT_EQ(solution->GetColour(), 0x000000FFu);
+    solution->ClearColour();
+    EXPECT_FALSE(solution->HasColour());
+
+    EXPECT_TRUE(solution->SetName("Plan A"));
+    EXPECT_EQ(std::string(solution->GetName()), "Plan A");
+
+    // Without a current appraiser the texts are "?".
+    EXPECT_EQ(std::string(solution->GetDiamondDataText1(0)), "?");
+    GradeNamesAppraiser appraiser;
+    appraiser.clarity = 3;
+    appraiser.colour = 1;
+    EXPECT_EQ(std::string(solution->GetDiamondDataText1(0)), "VS2");
+    EXPECT_EQ(std::string(solution->GetDiamondDataText2(0)), "D");
+    EXPECT_EQ(std::string(solution->GetDiamondDataText2(1)), "?");
+    EXPECT_NE(solution->GetDiamondCutName(0), nullptr);
+}
+
+TEST_F(SolutionAutomationTest, StatesAndActionsGoToTheItemAndAreBroadcast)
+{
+    SolutionTreeItem* item = Listed({{1.0, 1}});
+    CVitrelSolution* solution = item->GetAutomation();
+    for (int state : {0, 5})
+        EXPECT_FALSE(solution->SetState(state)) << state;
+    EXPECT_TRUE(SolutionEvents().empty());
+
+    EXPECT_TRUE(solution->SetState(1));  // nothing to do in state 1
+    EXPECT_EQ(solution->GetState(), SolutionTreeItem::NOT_GRADED);
+    EXPECT_EQ(SolutionEvents(), std::vector<intptr_t>{Parameter(solution)});
+
+    // An engine change marks the item and is broadcast with the object.
+    Kavem::MessageSolutionWasChanged* changed = Kavem::MessageSolutionWasChanged::make(item->GetSolution());
+    item->GetSolution()->UpdateAllObservers(nullptr, changed);
+    changed->Release();
+    EXPECT_TRUE(solution->GetItemFlagA());
+    EXPECT_EQ(SolutionEvents().size(), 2u);
+
+    EXPECT_TRUE(solution->ItemAction4());  // commit
+    EXPECT_FALSE(solution->GetItemFlagA());
+    EXPECT_FALSE(solution->GetItemFlagB());
+    EXPECT_TRUE(solution->ItemAction3());  // rollback to the commit
+    EXPECT_EQ(SolutionEvents(), std::vector<intptr_t>(4, Parameter(solution)));
+    EXPECT_EQ(solution->GetMassChange(), 0.0);
+    solution->SetItemFlagA(true);
+    EXPECT_TRUE(item->IsModified());
+}
+
+TEST_F(SolutionAutomationTest, AReferenceOutlivingTheItemAnswersWithoutASolution)
+{
+    SolutionTreeItem* item = Listed({{1.0, 1}});
+    CVitrelSolution* solution = item->GetAutomation();
+    solution->AddRef();  // a plug-in keeps it
+    item->Do(TREE_OP_DELETE);
+    EXPECT_EQ(std::string(solution->GetName()), "error");
+    EXPECT_EQ(solution->GetDiamondCount(), 0);
+    EXPECT_EQ(solution->GetDiamondCutName(0), nullptr);
+    EXPECT_EQ(solution->GetState(), 0);
+    EXPECT_FALSE(solution->SetState(1));
+    EXPECT_FALSE(solution->ItemAction3());
+    EXPECT_FALSE(solution->SetName("Other"));
+    EXPECT_EQ(solution->GetMassChange(), 0.0);
+    EXPECT_EQ(solution->Release(), 0);
 }
 
 }  // namespace

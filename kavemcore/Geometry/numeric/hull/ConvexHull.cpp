@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -150,7 +151,7 @@ void HullBuilder::requeue(int t)
             c->score = height / depth;
         } else {
             tr.conflicts.cPtr = it;
-            delete tr.conflicts.removeCurrent();
+            tr.conflicts.removeCurrent();  // the record stays in the pool
         }
     }
     queue(t);
@@ -241,7 +242,6 @@ void HullBuilder::insert(HULL_TRIANGLE& T, uint32_t vertex, uint32_t& triangleCo
     CONFLICT_POINT* eye = static_cast<CONFLICT_POINT*>(T.conflicts.removeFirst());
     const DEVORU e = P_[eye->key];
     order_[vertex] = static_cast<unsigned>(eye->key);
-    delete eye;
     const double h = (T.plane.normal | e) + T.plane.d;
     const PLANE from = T.plane;
 
@@ -462,7 +462,19 @@ bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, co
     }
 
     // Every other point goes to the start triangle it lies highest above,
-    // or is dropped for good.
+    // or is dropped for good. The conflict records live in one block that
+    // the lists only link; they are unlinked before it goes.
+    std::unique_ptr<CONFLICT_POINT[]> pool(new CONFLICT_POINT[n - 4]);
+    uint32_t pooled = 0;
+    struct UNLINK {
+        HULL_TRIANGLE* tri;
+        int count;
+        ~UNLINK()
+        {
+            for (int t = 0; t < count; ++t)
+                tri[t].conflicts.forget();
+        }
+    } unlink{tri, triangles.count};
     for (uint32_t pos = 4; pos < n; ++pos) {
         const unsigned index = order.data[pos];
         const DEVORU& p = points[index];
@@ -474,7 +486,7 @@ bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, co
                 owner = k, top = s;
         }
         if (top > MIN_START_SCORE) {
-            CONFLICT_POINT* c = new CONFLICT_POINT;
+            CONFLICT_POINT* c = &pool[pooled++];
             c->key = static_cast<int>(index);
             c->score = top;
             tri[owner].conflicts.addLast(c);

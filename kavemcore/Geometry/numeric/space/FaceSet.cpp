@@ -10,8 +10,11 @@
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/numeric/plane/RecordSort.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,42 @@ int CompareEdgeKeys(const EDGE_KEY& a, const EDGE_KEY& b)
 }
 
 double SquaredLength(const DEVORU& v) { return v | v; }
+
+// Sorts edge keys by their vertices: counted into place by the lower
+// vertex, then by the higher one within each (short) run. Keys naming a
+// vertex outside the set, or two equal keys (whose order the general sort
+// leaves as it falls), go through the general sort instead, so the order
+// is always the one it gives.
+void SortEdgeKeys(EDGE_KEY* keys, uint32_t n, unsigned vertexCount)
+{
+    const auto before = [](const EDGE_KEY& a, const EDGE_KEY& b) { return EdgeKeyBefore(a, b); };
+    bool inRange = n <= INT_MAX;
+    for (uint32_t i = 0; i < n && inRange; ++i)
+        inRange = keys[i].lo < vertexCount;
+    if (inRange && n > 1) {
+        std::vector<uint32_t> start(static_cast<size_t>(vertexCount) + 1, 0);
+        for (uint32_t i = 0; i < n; ++i)
+            ++start[keys[i].lo + 1];
+        for (unsigned v = 0; v < vertexCount; ++v)
+            start[v + 1] += start[v];
+        std::vector<EDGE_KEY> sorted(n);
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (uint32_t i = 0; i < n; ++i)
+            sorted[next[keys[i].lo]++] = keys[i];
+        bool distinct = true;
+        for (unsigned v = 0; v < vertexCount && distinct; ++v) {
+            const uint32_t first = start[v], count = start[v + 1] - first;
+            InsertionSortRecords(sorted.data() + first, static_cast<int>(count), before);
+            for (uint32_t k = first + 1; k < first + count && distinct; ++k)
+                distinct = sorted[k - 1].hi != sorted[k].hi;
+        }
+        if (distinct) {
+            std::copy(sorted.begin(), sorted.end(), keys);
+            return;
+        }
+    }
+    SortRecords(keys, static_cast<int>(n), before);
+}
 
 } // namespace
 
@@ -232,8 +271,8 @@ FACE_SET& FACE_SET::linkNeighbours()
         for (int k = c + 1; k <= 3 * c; ++k)
             r[k] = -1;
     }
-    SortRecords(forward.data, static_cast<int>(forward.count), EdgeKeyBefore);
-    SortRecords(backward.data, static_cast<int>(backward.count), EdgeKeyBefore);
+    SortEdgeKeys(forward.data, forward.count, static_cast<unsigned>(points.count));
+    SortEdgeKeys(backward.data, backward.count, static_cast<unsigned>(points.count));
     uint32_t a = 0, b = 0;
     while (a < forward.count && b < backward.count) {
         const EDGE_KEY& fk = forward.data[a];

@@ -109,13 +109,17 @@ bool FIELD_READER::items(uint32_t count, uint32_t size, DECODE&& decode)
     if (!size || !canHold(static_cast<uint64_t>(count) * size))
         return false;
     const uint32_t perChunk = std::max<uint32_t>(1, kChunk / size);
-    std::unique_ptr<unsigned char[]> scratch(new unsigned char[static_cast<size_t>(std::min(count, perChunk)) * size]);
+    const size_t chunkBytes = static_cast<size_t>(std::min(count, perChunk)) * size;
+    // Short runs (a face's ring) take no heap block.
+    unsigned char local[256];
+    std::unique_ptr<unsigned char[]> heap(chunkBytes > sizeof local ? new unsigned char[chunkBytes] : nullptr);
+    unsigned char* const scratch = heap ? heap.get() : local;
     for (uint32_t done = 0; done < count;) {
         const uint32_t n = std::min(count - done, perChunk);
-        if (!bytes(scratch.get(), static_cast<size_t>(n) * size))
+        if (!bytes(scratch, static_cast<size_t>(n) * size))
             return false;
         for (uint32_t i = 0; i < n; ++i)
-            decode(scratch.get() + static_cast<size_t>(i) * size, done + i);
+            decode(scratch + static_cast<size_t>(i) * size, done + i);
         done += n;
     }
     return true;

@@ -2,7 +2,7 @@
 #include "Geometry/numeric/streams/TextStream.h"
 
 #include "Geometry/numeric/streams/NumberWriters.h"
-#include "scan/TerminalTextSink.h"
+#include "Geometry/numeric/streams/TerminalTextSink.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "scan/TerminalTextSink.h"
+#include "Geometry/numeric/streams/TerminalTextSink.h"
 
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <string>
 

@@ -1,0 +1,141 @@
+// The engine beside outside programs doing the same work on the same
+// input, in one run (no counters: every row of a program's table has the
+// same columns): "<Subject>_Ours/<size>" and "<Subject>_Peer/<size>"
+// pair up in the table of scripts/run-benchmarks, which prints their
+// ratio. Goal: every ratio at most 1 at the largest size.
+//
+// Hull: convex hull of points in a ball; the peer's time is the hull
+// computation its own statistics report (after its input is read).
+// StlRead: a binary STL file of a closed torus read and its corners merged;
+// the peer runs whole, without its checks.
+#include "BenchInputs.h"
+#include "Geometry/formats/StlBinary.h"
+#include "Geometry/numeric/streams/StdioStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Installed(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+fs::path Scratch(const std::string& name)
+{
+    return fs::temp_directory_path() / ("kavem_peer_bench_" + std::to_string(::getpid()) + "_" + name);
+}
+
+void Hull_Ours(benchmark::State& state)
+{
+    bench::TimeHull(state, bench::Cloud(static_cast<size_t>(state.range(0)), false));
+}
+
+void Hull_Peer(benchmark::State& state)
+{
+    if (!Installed("qconvex")) {
+        state.SkipWithError("qconvex is not installed");
+        return;
+    }
+    const size_t n = static_cast<size_t>(state.range(0));
+    const fs::path input = Scratch("points.txt");
+    {
+        std::ofstream out(input);
+        out.precision(17);
+        out << "3\n" << n << "\n";
+        for (const DEVORU& p : bench::Cloud(n, false))
+            out << p.x << ' ' << p.y << ' ' << p.z << '\n';
+    }
+    const std::string command = "qconvex Ts < '" + input.string() + "' 2>&1";
+    for (auto _ : state) {
+        FILE* pipe = ::popen(command.c_str(), "r");
+        double seconds = -1;
+        char line[512];
+        while (pipe && std::fgets(line, sizeof line, pipe))
+            std::sscanf(line, " CPU seconds to compute hull (after input): %lf", &seconds);
+        if (!pipe || ::pclose(pipe) != 0 || seconds < 0) {
+            state.SkipWithError("qconvex failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    fs::remove(input);
+}
+
+fs::path TorusFile(uint32_t m)
+{
+    const fs::path path = Scratch("torus" + std::to_string(m) + ".stl");
+    return bench::SaveTorus(path.string(), m, false) ? path : fs::path();
+}
+
+void StlRead_Ours(benchmark::State& state)
+{
+    const fs::path path = TorusFile(static_cast<uint32_t>(state.range(0)));
+    if (path.empty()) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    for (auto _ : state) {
+        STDIO_STREAM in(path.c_str(), "rb");
+        STL_MESH mesh;
+        uint32_t length = 0;
+        benchmark::DoNotOptimize(ReadStlBinary(in, &length, nullptr, &mesh));
+    }
+    fs::remove(path);
+}
+
+void StlRead_Peer(benchmark::State& state)
+{
+    if (!Installed("admesh")) {
+        state.SkipWithError("admesh is not installed");
+        return;
+    }
+    const fs::path path = TorusFile(static_cast<uint32_t>(state.range(0)));
+    if (path.empty()) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    const std::string command = "admesh -c '" + path.string() + "' > /dev/null 2>&1";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (status != 0) {
+            state.SkipWithError("admesh failed");
+            break;
+        }
+        state.SetIterationTime(took.count());
+    }
+    fs::remove(path);
+}
+
+}  // namespace
+
+BENCHMARK(Hull_Ours)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Hull_Peer)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StlRead_Ours)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StlRead_Peer)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();

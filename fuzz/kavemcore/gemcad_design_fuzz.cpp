@@ -1,0 +1,37 @@
+// The GemCad ASCII design reader, then the polyhedron of what was read and
+// the design written back as text.
+#include "FuzzSeeds.h"
+
+#include "Diamond/UserDiamond/GemCadDesign.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+void VtFuzzWriteSeeds(const std::string& dir)
+{
+    const char* designs[] = {
+        "GemCad 5.0\ng 96 0\ny 8 y\nI 2.42\nH seed\na 0 0.6 0 n T\na 40 0.9 0 12 24 36 48 60 72 84 G crown\n"
+        "a 90 1 6 18 30 42 54 66 78 90\na -42 1 0 24 48 72\nF end\n",
+        "GemCad 5.0\ng -64 1.5\na 0 1 0\na 0 -1 0\na 90 1 0 16 32 48\n",
+    };
+    int n = 0;
+    for (const char* text : designs) {
+        GEMCAD_DESIGN design;
+        design.readText(text);
+        const std::string written = design.text();
+        VtFuzzWriteSeed(dir, "design-" + std::to_string(n++), std::vector<uint8_t>(written.begin(), written.end()));
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    GEMCAD_DESIGN design;
+    if (design.readText(std::string(reinterpret_cast<const char*>(data), size))) {
+        std::unique_ptr<POLYHEDRON> polyhedron(design.makePolyhedron());
+        design.text();
+    }
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// GemCad export of a scanned stone's model with the extension data block:
+// seven heading lines beginning with "BLDF" (the stone's identifier and
+// weights, its shape category and facet counts).
+
+#include "KavemApi.h"
+
+#include <string>
+#include <vector>
+
+class CONFORM;
+class POLYHEDRON;
+
+// The seven lines of the block for the current stone identifier and scale
+// weight, the corrected mass and the polyhedron's shape category and facet
+// classes. Control characters of the identifier are written as blanks.
+KAVEM_API std::vector<std::string> BldfBlockLines(const POLYHEDRON* polyhedron, double correctedMass);
+
+// A user diamond made from the polyhedron's convex hull, its tiers under
+// the placement and the block as the only headings, written to path; the
+// write's result. A polyhedron that gives no stone writes the block alone.
+KAVEM_API bool FormatBldfBlock(const char* path, const CONFORM* placement, const POLYHEDRON* polyhedron,
+                               double correctedMass);

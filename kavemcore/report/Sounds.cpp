@@ -1,0 +1,69 @@
+#include "report/Sounds.h"
+
+#include "platform/Paths.h"
+#include "report/EngineServices.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace {
+
+std::mutex gAudio;  // one sound at a time on the device
+
+bool PlayOnDevice(const char* path)
+{
+    std::lock_guard<std::mutex> hold(gAudio);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    bool played = false;
+    SDL_AudioSpec spec;
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(path, &spec, &samples, &length)) {
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+        if (device != 0) {
+            if (SDL_QueueAudio(device, samples, length) == 0) {
+                SDL_PauseAudioDevice(device, 0);
+                // The queue drains at the sound's own rate.
+                const int bytesPerSecond =
+                    spec.freq * spec.channels * static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8);
+                const Uint32 limit = SDL_GetTicks() + 2000 + (bytesPerSecond > 0 ? length / bytesPerSecond * 1000 : 0);
+                while (SDL_GetQueuedAudioSize(device) > 0 && SDL_TICKS_PASSED(limit, SDL_GetTicks()) == 0)
+                    SDL_Delay(5);
+                played = true;
+            }
+            SDL_CloseAudioDevice(device);
+        }
+        SDL_FreeWAV(samples);
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return played;
+}
+
+std::atomic<SOUND_PLAYER> gPlayer{&PlayOnDevice};
+
+std::optional<std::string> SoundFile(const char* file)
+{
+    if (!file || !*file || platform::hasDriveLetter(file))
+        return std::nullopt;
+    if (IsAbsolutePath(file))
+        return platform::findExisting(platform::toNativePath(file));
+    return platform::findDataFile(platform::toNativePath(file));
+}
+
+}  // namespace
+
+bool PlaySoundSync(const char* file)
+{
+    const std::optional<std::string> path = SoundFile(file);
+    return path && gPlayer.load()(path->c_str());
+}
+
+SOUND_PLAYER SetSoundPlayer(SOUND_PLAYER player)
+{
+    return gPlayer.exchange(player ? player : &PlayOnDevice);
+}

@@ -1,0 +1,282 @@
+#include "ui/Buttons.h"
+
+#include "optimise/EngineFonts.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Colours of the built-in arrows.
+constexpr uint8_t kFrame = 176, kFace = 184, kLight = 191, kShadow = 180, kPressedInk = 242;
+constexpr int kArrowWidth = 16, kArrowHeight = 9;
+
+using ArrowPixels = std::array<uint8_t, 2 * kArrowWidth * kArrowHeight>;
+
+// Normal image then pressed image; the triangle's rows are 2, 4 and 6
+// pixels wide about columns 7-8, its tip up (or down).
+ArrowPixels MakeArrow(bool down)
+{
+    ArrowPixels pixels{};
+    for (int image = 0; image < 2; ++image) {
+        uint8_t* p = pixels.data() + image * kArrowWidth * kArrowHeight;
+        for (int y = 0; y < kArrowHeight; ++y)
+            for (int x = 0; x < kArrowWidth; ++x) {
+                uint8_t c = kFace;
+                if (x == 0 || y == 0 || x == kArrowWidth - 1 || y == kArrowHeight - 1)
+                    c = kFrame;
+                else if (image == 0 && (x == 1 || y == 1))
+                    c = kLight;
+                else if (image == 0 && (x == kArrowWidth - 2 || y == kArrowHeight - 2))
+                    c = kShadow;
+                else if (image == 1 && (x == 1 || y == 1))
+                    c = kShadow;
+                const int row = down ? kArrowHeight - 1 - y : y;  // row 3 is the tip
+                if (row >= 3 && row <= 5) {
+                    const int half = row - 2;  // 1, 2, 3: widths 2, 4, 6
+                    if (x >= 8 - half && x <= 7 + half)
+                        c = image == 0 ? kLight : kPressedInk;
+                }
+                p[y * kArrowWidth + x] = c;
+            }
+    }
+    return pixels;
+}
+
+const ArrowPixels kUpArrow = MakeArrow(false);
+const ArrowPixels kDownArrow = MakeArrow(true);
+
+int TextWidth(const char* text)
+{
+    const FontMetrics* font = GetDefaultFont();
+    return text && font ? font->textWidth(text) : 0;
+}
+
+// The picture of a check box or radio button and its text on the right.
+void SetUpCheckFace(BITMAP_CONTROL* c, const char* pictureFile, const char* text, int pressedBackground)
+{
+    c->setLook(nullptr);
+    c->setColors(184, pressedBackground);
+    c->setPictureFileIndexed(pictureFile, 1, 0, 0);
+    if (text) {
+        CHECK_TEXT* part = new CHECK_TEXT(text);
+        part->setColors(178, 178);
+        part->setShadowColors(187, 187);
+        c->setTextObject(part);
+    }
+    c->layout();
+}
+
+}  // namespace
+
+// ---- Check boxes ----------------------------------------------------------------------
+
+void CHECK_TEXT::draw(IMAGE_CANVAS* canvas, int state)
+{
+    SHADOW_TEXT::draw(canvas, state & ~WIDGET_PRESSED);
+}
+
+CHECK_BOX::CHECK_BOX(DesktopWindow* window, int x, int y, WIDGET_CALLBACK checkCallback,
+                     WIDGET_CALLBACK uncheckCallback, void* argument, const char* text)
+    : TOGGLE_BUTTON(window, 0, x, y, TextWidth(text) + 16, 16, checkCallback, uncheckCallback, argument)
+{
+    SetUpCheckFace(this, "System\\CheckBox.bmp", text, 184);
+}
+
+SMALL_CHECK_BOX::SMALL_CHECK_BOX(DesktopWindow* window, int x, int y, WIDGET_CALLBACK checkCallback,
+                                 WIDGET_CALLBACK uncheckCallback, void* argument)
+    : TOGGLE_BUTTON(window, 0, x, y, 16, 16, checkCallback, uncheckCallback, argument)
+{
+    SetUpCheckFace(this, "System\\CheckBox.bmp", nullptr, 186);
+}
+
+// ---- Groups ---------------------------------------------------------------------------------
+
+RADIO_LINK::RADIO_LINK(RADIO_GROUP* g) : group(g), next(this), previous(this)
+{
+    if (!group)
+        return;
+    if (RADIO_LINK* head = group->ring) {
+        next = head;
+        previous = head->previous;
+        head->previous->next = this;
+        head->previous = this;
+    } else {
+        group->ring = this;
+    }
+}
+
+RADIO_LINK::~RADIO_LINK()
+{
+    if (!group)
+        return;
+    group->unselect(this);
+    if (group->ring == this)
+        group->ring = next != this ? next : nullptr;
+    previous->next = next;
+    next->previous = previous;
+}
+
+RADIO_GROUP::RADIO_GROUP(int n) : capacity(n < 1 ? 1 : n), ring(nullptr), slots(new RADIO_LINK*[capacity]())
+{
+}
+
+RADIO_GROUP::~RADIO_GROUP()
+{
+    if (RADIO_LINK* head = ring) {
+        RADIO_LINK* link = head;
+        do {
+            link->group = nullptr;
+            link = link->next;
+        } while (link != head);
+    }
+    delete[] slots;
+}
+
+void RADIO_GROUP::select(RADIO_LINK* link)
+{
+    for (int i = 0; i < capacity; ++i)
+        if (!slots[i] || slots[i] == link) {
+            slots[i] = link;
+            return;
+        }
+    RADIO_LINK* first = slots[0];
+    for (int i = 0; i + 1 < capacity; ++i)
+        slots[i] = slots[i + 1];
+    slots[capacity - 1] = link;
+    first->deselect();
+}
+
+int RADIO_GROUP::unselect(RADIO_LINK* link)
+{
+    int i = 0;
+    while (i < capacity && slots[i] != link)
+        ++i;
+    if (i == capacity)
+        return i;
+    for (int k = i; k + 1 < capacity; ++k)
+        slots[k] = slots[k + 1];
+    slots[capacity - 1] = nullptr;
+    return i;
+}
+
+RADIO_LINK* RADIO_GROUP::selected(int slot) const
+{
+    return slot >= 0 && slot < capacity ? slots[slot] : nullptr;
+}
+
+void GROUP_BUTTON::Link::deselect()
+{
+    owner->release();
+    if (owner->uncheckCallback)
+        owner->uncheckCallback(owner->argument);
+}
+
+GROUP_BUTTON::GROUP_BUTTON(DesktopWindow* window, RADIO_GROUP* group, const uint8_t* pixels, int x, int y,
+                           int width, int height, WIDGET_CALLBACK clickCallback, WIDGET_CALLBACK uncheck,
+                           WIDGET_CALLBACK third, void* arg)
+    : BITMAP_CONTROL(window, pixels, x, y, width, height, clickCallback, arg),
+      link(this, group),
+      uncheckCallback(uncheck),
+      thirdCallback(third)
+{
+}
+
+int GROUP_BUTTON::click()
+{
+    if (isChecked()) {
+        if (link.group)
+            link.group->unselect(&link);
+        release();
+        return uncheckCallback ? uncheckCallback(argument) : 0;
+    }
+    press();
+    if (link.group)
+        link.group->select(&link);
+    return clickCallback ? clickCallback(argument) : 0;
+}
+
+RADIO_BUTTON::RADIO_BUTTON(DesktopWindow* window, RADIO_GROUP* group, int x, int y, RADIO_CALLBACK callback,
+                           void* data, int v, const char* text)
+    : GROUP_BUTTON(window, group, nullptr, x, y, TextWidth(text) + 16, 16, nullptr, nullptr, nullptr, nullptr),
+      radioCallback(callback),
+      userData(data),
+      value(v)
+{
+    SetUpCheckFace(this, "System\\RadioBtn.bmp", text, 184);
+}
+
+int RADIO_BUTTON::click()
+{
+    const bool wasChecked = isChecked();
+    press();
+    if (!wasChecked) {
+        if (link.group)
+            link.group->select(&link);
+        if (radioCallback)
+            radioCallback(userData, value);
+    }
+    return 0;
+}
+
+// ---- Image, arrow and drag buttons ------------------------------------------------------
+
+IMAGE_BUTTON::IMAGE_BUTTON(DesktopWindow* window, const uint8_t* pixels, int x, int y, int width, int height,
+                           WIDGET_CALLBACK onPress, WIDGET_CALLBACK onClick, WIDGET_CALLBACK onRepeat, void* arg)
+    : BITMAP_CONTROL(window, pixels, x, y, width, height, onClick, arg), pressCallback(onPress), repeatCallback(onRepeat)
+{
+}
+
+IMAGE_BUTTON::IMAGE_BUTTON(DesktopWindow* window, const uint8_t* pixels, int x, int y, int width, int height,
+                           const char* text)
+    : IMAGE_BUTTON(window, pixels, x, y, width, height, nullptr, nullptr, nullptr, nullptr)
+{
+    tipText = text;
+}
+
+void IMAGE_BUTTON::repeat()
+{
+    if (repeatCallback)
+        repeatCallback(argument);
+}
+
+void IMAGE_BUTTON::pressed()
+{
+    if (pressCallback)
+        pressCallback(argument);
+}
+
+void IMAGE_BUTTON::simulate(int n)
+{
+    press();
+    pressed();
+    for (int i = 0; i < n; ++i)
+        repeat();
+    click();
+}
+
+const uint8_t* ArrowImage(bool down)
+{
+    return down ? kDownArrow.data() : kUpArrow.data();
+}
+
+ARROW_BUTTON::ARROW_BUTTON(DesktopWindow* window, int x, int y, const char* text)
+    : IMAGE_BUTTON(window, ArrowImage(false), x, y, kArrowWidth, kArrowHeight, text)
+{
+}
+
+ARROW_BUTTON::ARROW_BUTTON(DesktopWindow* window, int x, int y, const char* text, bool down)
+    : IMAGE_BUTTON(window, ArrowImage(down), x, y, kArrowWidth, kArrowHeight, text)
+{
+}
+
+DRAG_BUTTON::DRAG_BUTTON(DesktopWindow* window, int x, int y, const char* text)
+    : IMAGE_BUTTON(window, nullptr, x, y, 16, 6, text), dragCallback(nullptr)
+{
+}
+
+void DRAG_BUTTON::drag(int dx, int dy)
+{
+    if (dragCallback)
+        dragCallback(argument, dx, dy);
+}

@@ -1,0 +1,267 @@
+#include "radiel/qvl/Exif.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace qvl;
+
+namespace {
+
+struct Entry {
+    uint16_t tag;
+    uint16_t format;
+    uint32_t count;
+    std::vector<uint8_t> value;  // in the block's byte order
+};
+
+// EXIF blocks of either byte order, built entry by entry.
+class Builder {
+public:
+    explicit Builder(bool bigEndian) : big_(bigEndian) {}
+
+    std::vector<uint8_t> u16(uint32_t v) const
+    {
+        return big_ ? std::vector<uint8_t>{uint8_t(v >> 8), uint8_t(v)} : std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8)};
+    }
+    std::vector<uint8_t> u32(uint32_t v) const
+    {
+        std::vector<uint8_t> hi = u16(v >> 16), lo = u16(v & 0xFFFF);
+        std::vector<uint8_t> out = big_ ? hi : lo;
+        const std::vector<uint8_t>& second = big_ ? lo : hi;
+        out.insert(out.end(), second.begin(), second.end());
+        return out;
+    }
+    Entry shortValue(uint16_t tag, uint32_t v) const { return {tag, 3, 1, u16(v)}; }
+    Entry longValue(uint16_t tag, uint32_t v) const { return {tag, 4, 1, u32(v)}; }
+    Entry rational(uint16_t tag, int32_t n, int32_t d) const
+    {
+        std::vector<uint8_t> v = u32(uint32_t(n)), dv = u32(uint32_t(d));
+        v.insert(v.end(), dv.begin(), dv.end());
+        return {tag, 10, 1, v};
+    }
+    Entry text(uint16_t tag, const std::string& s) const
+    {
+        std::vector<uint8_t> v(s.begin(), s.end());
+        v.push_back(0);
+        return {tag, 2, uint32_t(v.size()), v};
+    }
+    Entry floatValue(uint16_t tag, float f) const
+    {
+        std::vector<uint8_t> v(4);
+        std::memcpy(v.data(), &f, 4);  // host order whatever the block's
+        return {tag, 11, 1, v};
+    }
+
+    // "Exif\0\0", the TIFF header, directory 0 at 8 (with a link to the
+    // sub-directory when it has entries) and the values; `next` is the
+    // link after directory 0.
+    std::vector<uint8_t> Build(std::vector<Entry> entries, const std::vector<Entry>& sub = {}, uint32_t next = 0) const
+    {
+        if (!sub.empty())
+            entries.push_back(longValue(0x8769, 0));  // patched below
+        std::vector<uint8_t> tiff = big_ ? std::vector<uint8_t>{'M', 'M'} : std::vector<uint8_t>{'I', 'I'};
+        append(tiff, u16(42));
+        append(tiff, u32(8));
+        std::vector<uint8_t> data;
+        const size_t dirSize = 2 + 12 * entries.size() + 4;
+        const size_t subAt = 8 + dirSize;
+        const size_t subSize = sub.empty() ? 0 : 2 + 12 * sub.size() + 4;
+        size_t dataAt = subAt + subSize;
+        auto directory = [&](const std::vector<Entry>& list, uint32_t link) {
+            std::vector<uint8_t> d = u16(uint32_t(list.size()));
+            for (const Entry& e : list) {
+                append(d, u16(e.tag));
+                append(d, u16(e.format));
+                append(d, u32(e.count));
+                if (e.value.size() > 4) {
+                    append(d, u32(uint32_t(dataAt + data.size())));
+                    append(data, e.value);
+                } else {
+                    std::vector<uint8_t> v = e.value;
+                    v.resize(4, 0);
+                    append(d, v);
+                }
+            }
+            append(d, u32(link));
+            return d;
+        };
+        if (!sub.empty())
+            entries.back() = longValue(0x8769, uint32_t(subAt));
+        append(tiff, directory(entries, next));
+        if (!sub.empty())
+            append(tiff, directory(sub, 0));
+        append(tiff, data);
+        std::vector<uint8_t> block = {'E', 'x', 'i', 'f', 0, 0};
+        append(block, tiff);
+        return block;
+    }
+
+private:
+    static void append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more)
+    {
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    bool big_;
+};
+
+ExifInformation parse(const std::vector<uint8_t>& block)
+{
+    ExifInformation exif;
+    EXPECT_TRUE(exif.Parse(block.data(), block.size()));
+    EXPECT_EQ(exif.raw, block);
+    return exif;
+}
+
+}  // namespace
+
+TEST(ExifTest, HeaderChecks)
+{
+    const Builder ii(false);
+    std::vector<uint8_t> empty = ii.Build({});
+    ExifInformation ok = parse(empty);
+    EXPECT_EQ(ok.errorCode, 0);
+    EXPECT_TRUE(ok.IsValid());
+    const ExifImageInfo zero;
+    EXPECT_EQ(std::memcmp(&ok.info, &zero, sizeof zero), 0);
+
+    struct Case {
+        std::vector<uint8_t> block;
+        int32_t error;
+    };
+    std::vector<uint8_t> noZeros = empty;
+    noZeros[5] = 'x';
+    std::vector<uint8_t> order = empty;
+    order[6] = 'X';
+    std::vector<uint8_t> marker = empty;
+    marker[8] = 43;
+    std::vector<uint8_t> first = empty;
+    first[10] = 20;
+    const Case cases[] = {{noZeros, kExifNoHeader}, {order, kExifByteOrder}, {marker, kExifMarker},
+                          {first, kExifFirstOffset}};
+    for (const Case& c : cases)
+        EXPECT_EQ(parse(c.block).errorCode, c.error);
+    ExifInformation none;
+    EXPECT_FALSE(none.Parse(nullptr, 4));
+}
+
+TEST(ExifTest, BothByteOrdersGiveTheSameRecord)
+{
+    ExifImageInfo records[2];
+    for (int big = 0; big < 2; ++big) {
+        const Builder b(big);
+        const ExifInformation exif = parse(b.Build(
+            {b.text(0x010F, "Maker"), b.text(0x0110, "Model with a long name"), b.shortValue(0x0112, 6),
+             b.rational(0x011A, 300, 1), b.shortValue(0x0128, 2), b.floatValue(0x9204, -0.5f)},
+            {b.rational(0x829A, 1, 125), b.rational(0x829D, 8, 1), b.rational(0x9202, 5, 1), b.shortValue(0x8827, 1),
+             b.longValue(0xA002, 3000), b.longValue(0xA003, 2000), b.rational(0xA20E, 3000, 1),
+             b.shortValue(0xA210, 2), b.shortValue(0x9209, 0x19), b.text(0x9003, "2026:12:17 20:00:00")}));
+        EXPECT_EQ(exif.errorCode, 0);
+        EXPECT_EQ(exif.byteOrder, big);
+        records[big] = exif.info;
+    }
+    EXPECT_EQ(std::memcmp(&records[0], &records[1], sizeof(ExifImageInfo)), 0);
+    const ExifImageInfo& info = records[0];
+    EXPECT_STREQ(info.cameraMake, "Maker");
+    EXPECT_STREQ(info.cameraModel, "Model with a long name");
+    EXPECT_EQ(info.orientation, 6);
+    EXPECT_FLOAT_EQ(info.exposureTime, 0.008f);
+    EXPECT_FLOAT_EQ(info.fNumber, 8);  // FNumber before ApertureValue stays
+    EXPECT_EQ(info.isoSpeed, 200);
+    EXPECT_FLOAT_EQ(info.sensorWidth, 1.0f);
+    EXPECT_EQ(info.flashUsed, 1);
+    EXPECT_FLOAT_EQ(info.exposureBias, -0.5f);
+    EXPECT_FLOAT_EQ(info.xResolution, 300);
+    EXPECT_STREQ(info.dateTime, "2026:12:17 20:00:00");
+}
+
+TEST(ExifTest, DerivedValues)
+{
+    const Builder b(false);
+    struct Case {
+        std::vector<Entry> sub;
+        float ExifImageInfo::*field;
+        float value;
+    };
+    const Case cases[] = {
+        {{b.rational(0x9201, 7, 1)}, &ExifImageInfo::exposureTime, 1.0f / 128},
+        {{b.rational(0x9202, 5, 1)}, &ExifImageInfo::fNumber, 5.656854f},
+        {{b.rational(0x9205, 5, 1), b.rational(0x9202, 2, 1)}, &ExifImageInfo::fNumber, 5.656854f},
+        {{b.longValue(0xA002, 3000), b.longValue(0xA003, 2000), b.rational(0xA20E, 3000, 1), b.shortValue(0xA210, 3)},
+         &ExifImageInfo::sensorWidth,
+         0.3937008f},
+    };
+    for (const Case& c : cases) {
+        const ExifInformation exif = parse(b.Build({}, c.sub));
+        EXPECT_EQ(exif.errorCode, 0);
+        EXPECT_NEAR(exif.info.*c.field, c.value, 1e-5);
+    }
+    EXPECT_EQ(parse(b.Build({}, {b.shortValue(0x8827, 100)})).info.isoSpeed, 100);
+}
+
+TEST(ExifTest, OrientationOutOfRangeIsNotFatal)
+{
+    const Builder b(true);
+    const ExifInformation exif = parse(b.Build({b.shortValue(0x0112, 9), b.text(0x0110, "After")}));
+    EXPECT_EQ(exif.errorCode, kExifOrientation);
+    EXPECT_EQ(exif.info.orientation, 0);
+    EXPECT_STREQ(exif.info.cameraModel, "After");
+    EXPECT_FALSE(exif.IsValid());
+}
+
+TEST(ExifTest, UserComment)
+{
+    const Builder b(false);
+    const std::string comment("ASCII\0\0\0Hello  ", 15);
+    const ExifInformation exif =
+        parse(b.Build({}, {Entry{0x9286, 7, 15, std::vector<uint8_t>(comment.begin(), comment.end())}}));
+    EXPECT_STREQ(exif.info.userComment, "Hello");
+    const std::string plain = "Plain text";
+    EXPECT_STREQ(parse(b.Build({}, {Entry{0x9286, 7, uint32_t(plain.size()),
+                                          std::vector<uint8_t>(plain.begin(), plain.end())}}))
+                     .info.userComment,
+                 "Plain text");
+}
+
+TEST(ExifTest, DamagedDirectoriesAndLinks)
+{
+    const Builder b(false);
+    // The next-directory link one byte past the block.
+    std::vector<uint8_t> probe = b.Build({b.shortValue(0x0112, 1)});
+    const uint32_t past = uint32_t(probe.size() - 6 + 1);
+    EXPECT_EQ(parse(b.Build({b.shortValue(0x0112, 1)}, {}, past)).errorCode, kExifLinkOutside);
+    // A directory that links to itself ends.
+    const ExifInformation self = parse(b.Build({b.shortValue(0x0112, 3)}, {}, 8));
+    EXPECT_EQ(self.errorCode, 0);
+    EXPECT_EQ(self.info.orientation, 3);
+    // A format above 12, a value beyond the block, entries beyond it.
+    EXPECT_EQ(parse(b.Build({Entry{0x0110, 13, 1, {0, 0, 0, 0}}})).errorCode, kExifFormat);
+    std::vector<uint8_t> beyond = b.Build({b.text(0x0110, "A long model name")});
+    beyond.resize(beyond.size() - 3);
+    EXPECT_EQ(parse(beyond).errorCode, kExifValueBeyond);
+    std::vector<uint8_t> entries = b.Build({b.shortValue(0x0112, 1), b.shortValue(0x0112, 2)});
+    entries.resize(6 + 8 + 2 + 12);
+    EXPECT_EQ(parse(entries).errorCode, kExifDirectoryBeyond);
+    // A count whose size wraps 32 bits.
+    EXPECT_EQ(parse(b.Build({Entry{0x0110, 5, 0x20000001u, {0, 0, 0, 0}}})).errorCode, kExifValueBeyond);
+}
+
+TEST(ExifTest, ClonesAndSecondParses)
+{
+    const Builder b(false);
+    ExifInformation exif = parse(b.Build({b.text(0x0110, "First")}));
+    exif.count = 3;  // held elsewhere: the clone is counted afresh
+    ExifInformation* copy = exif.Clone();
+    EXPECT_EQ(copy->count, 0);
+    EXPECT_STREQ(copy->info.cameraModel, "First");
+    EXPECT_EQ(copy->raw, exif.raw);
+    delete copy;
+    const std::vector<uint8_t> second = b.Build({b.text(0x010F, "Maker")});
+    exif.Parse(second.data(), second.size());
+    EXPECT_EQ(exif.raw, second);
+    EXPECT_STREQ(exif.info.cameraModel, "First");  // not cleared first
+    EXPECT_STREQ(exif.info.cameraMake, "Maker");
+}

@@ -1,0 +1,192 @@
+#include "platform/Paths.h"
+#include "radiel/Environment.h"
+#include "radiel/HDRExData.h"
+#include "radiel/IRadiel.h"
+#include "radiel/ObserverImage.h"
+#include "radiel/qvl/Runtime.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Host scene data that only keeps the environment it is given.
+class HostData : public IHDRData {
+public:
+    ~HostData() { SetEnvironment(nullptr); }
+    int32_t GetVersion() override { return 31; }
+    int32_t GetKind() override { return 1; }
+    IEnvironment* GetEnvironment() override { return env_.get(); }
+    void SetEnvironment(IEnvironment* env) override { env_ = env; }
+    const gemrender::POLYHEDRON* GetPolyhedron() override { return nullptr; }
+    CONFORM* GetViewA() override { return nullptr; }
+    double CallCrystalOperation() override { return 0; }
+    double GetValueA() override { return 0; }
+    double GetValueB() override { return 0; }
+    CONFORM* GetViewB() override { return nullptr; }
+    IObserverImage* GetObserverImage() override { return nullptr; }
+    void SetObserverImage(IObserverImage*) override {}
+    uint8_t GetFlag() override { return 0; }
+    int32_t GetStereoMode() override { return 0; }
+    double GetCameraShift() override { return 0; }
+    IHDRExData* GetHDRExData() override { return nullptr; }
+    void SetFlag(uint8_t) override {}
+    int32_t GetCountA() override { return 0; }
+    int32_t GetCountB() override { return 0; }
+    void SetValueA(double) override {}
+    void SetValueB(double) override {}
+    IObserverImage* GetObserverImage2() override { return nullptr; }
+
+private:
+    qvl::SmartPtr<IEnvironment> env_;
+};
+
+// A 3 x 2 RGB photograph: the top row key-coloured blue with one red pixel
+// that matches the key in two channels, the bottom row grey.
+std::string writePhoto(const std::string& dir)
+{
+    const std::string path = dir + "/photo.png";
+    const unsigned char rgb[] = {
+        0, 0, 255,  255, 0, 255,  0, 0, 255,        // top row
+        100, 100, 100,  200, 200, 200,  0, 0, 255,  // bottom row
+    };
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 3;
+    image.height = 2;
+    image.format = PNG_FORMAT_RGB;
+    EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgb, 0, nullptr));
+    return path;
+}
+
+std::string scratchDir()
+{
+    const std::string dir = platform::tempDir() + "/radiel-facade-test";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+TEST(FacadeTest, EnvironmentWithoutAPanoramaUsesTheIlluminationPresets)
+{
+    HostData data;
+    EXPECT_EQ(Radiel()->CreateEnvironment(nullptr, &data), 0);
+    auto* env = dynamic_cast<EnvironmentImpl*>(data.GetEnvironment());
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->count, 1);  // the data's reference only
+    EXPECT_EQ(env->GetKind(), 0);
+    EXPECT_TRUE(env->IsInvalid());
+    const PanoramaOptionsImpl* o = env->Options();
+    EXPECT_EQ(o->PanoramaPath(), "");
+    EXPECT_FALSE(o->ExternalHDREnabled());
+    EXPECT_TRUE(o->IlluminationPresetsEnabled());
+    EXPECT_TRUE(o->LightSourcesEnabled());
+    EXPECT_EQ(o->LightSourceColorMultiplier(), 80);
+    EXPECT_TRUE(o->UpperHemisphereOnly());
+
+    EXPECT_EQ(Radiel()->CreateEnvironment("sky.hdr", &data), 0);
+    auto* withPath = dynamic_cast<EnvironmentImpl*>(data.GetEnvironment());
+    ASSERT_NE(withPath, nullptr);
+    EXPECT_NE(withPath, env);
+    std::string folder = platform::programDir();
+    qvl::NormalizeSlashes(folder);
+    EXPECT_EQ(withPath->Options()->PanoramaPath(), folder + "\\sky.hdr");
+    EXPECT_TRUE(withPath->Options()->ExternalHDREnabled());
+    // A name with a folder part stays as it is, slashes turned.
+    EXPECT_EQ(Radiel()->CreateEnvironment("sub/x.png", &data), 0);
+    EXPECT_EQ(dynamic_cast<EnvironmentImpl*>(data.GetEnvironment())->Options()->PanoramaPath(), "sub\\x.png");
+    // Without host data nothing is kept (and nothing leaks, under ASan).
+    EXPECT_EQ(Radiel()->CreateEnvironment(nullptr, nullptr), 0);
+}
+
+TEST(FacadeTest, ObserverImageLoadsKeysAndGreysThePhotograph)
+{
+    const std::string path = writePhoto(scratchDir());
+    IObserverImage* out = nullptr;
+    ASSERT_EQ(Radiel()->CreateObserverImage(path.c_str(), &out), 0);
+    ASSERT_NE(out, nullptr);
+    qvl::SmartPtr<IObserverImage> image(out);
+    auto* impl = dynamic_cast<CObserverImage*>(out);
+    ASSERT_NE(impl, nullptr);
+    EXPECT_EQ(impl->count, 1);
+    EXPECT_EQ(out->GetVersion(), 1);
+    EXPECT_TRUE(out->IsChanged());
+    std::string stored = path;
+    qvl::NormalizeSlashes(stored);
+    EXPECT_EQ(std::string(out->GetImagePath()), stored);
+    ASSERT_EQ(impl->ImageWidth(), 3);
+    ASSERT_EQ(impl->ImageHeight(), 2);
+    const float* p = out->GetImagePixels();
+    ASSERT_NE(p, nullptr);
+    // Bottom row first: grey 100 opaque, then grey 200, then key blue.
+    EXPECT_FLOAT_EQ(p[0], (0.299f + 0.587f + 0.114f) * (100 / 255.0f));
+    EXPECT_EQ(p[3], 1.0f);
+    EXPECT_EQ(p[11], 0.0f);
+    // Top row: the key colour, and a pixel equal to it in two channels only.
+    EXPECT_EQ(p[12 + 3], 0.0f);
+    EXPECT_EQ(p[16 + 3], 1.0f);
+    EXPECT_FLOAT_EQ(p[16], 0.299f + 0.114f);
+
+    impl->SetGrayscale(false);
+    out->SetBrightness(2.0);
+    p = out->GetImagePixels();
+    EXPECT_FLOAT_EQ(p[16], 2.0f);
+    EXPECT_FLOAT_EQ(p[17], 0.0f);
+}
+
+TEST(FacadeTest, AMissingPhotographStillGivesAnImage)
+{
+    IObserverImage* out = nullptr;
+    ASSERT_EQ(Radiel()->CreateObserverImage("no-such-observer.png", &out), 0);
+    ASSERT_NE(out, nullptr);
+    qvl::SmartPtr<IObserverImage> image(out);
+    EXPECT_EQ(out->GetImagePixels(), nullptr);
+    EXPECT_EQ(std::string(out->GetImagePath()), "");
+    EXPECT_FALSE(out->SetImagePath((scratchDir() + "/missing.png").c_str()));
+    // A file that is not a photograph is refused too.
+    const std::string junk = scratchDir() + "/junk.png";
+    FILE* f = std::fopen(junk.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a picture", f);
+    std::fclose(f);
+    EXPECT_FALSE(out->SetImagePath(junk.c_str()));
+    EXPECT_EQ(out->GetImagePixels(), nullptr);
+}
+
+TEST(FacadeTest, BareNamesAreLookedUpBesideTheProgram)
+{
+    const std::string dir = scratchDir();
+    writePhoto(dir);
+    const char* old = std::getenv("VT_PROGRAM_DIR");
+    const std::string saved = old ? old : "";
+    setenv("VT_PROGRAM_DIR", dir.c_str(), 1);
+    IObserverImage* out = nullptr;
+    EXPECT_EQ(Radiel()->CreateObserverImage("photo.png", &out), 0);
+    qvl::SmartPtr<IObserverImage> image(out);
+    if (old)
+        setenv("VT_PROGRAM_DIR", saved.c_str(), 1);
+    else
+        unsetenv("VT_PROGRAM_DIR");
+    ASSERT_NE(out, nullptr);
+    EXPECT_NE(out->GetImagePixels(), nullptr);
+}
+
+TEST(ExDataTest, RendererHooksDoNothingWithoutARenderer)
+{
+    HostData data;
+    IHDRExData* ex = nullptr;
+    ASSERT_EQ(Radiel()->CreateHDRExData(&ex, &data), 0);
+    qvl::SmartPtr<IHDRExData> hold(ex);
+    ex->Release();
+    EXPECT_EQ(ex->GetVersion(), 7);
+    EXPECT_EQ(ex->GetOwner(), &data);
+    EXPECT_EQ(ex->Refresh(), 0);
+    ex->SetLightingDistance(100);
+    EXPECT_EQ(ex->ReapplyObserver(), 0);
+}
