@@ -1,5 +1,6 @@
 // The stored cutting reference, ".tsm" images (calculator-compatible
-// records) and the stored cutting lists. The first byte picks the reader.
+// records, also read for report parameters) and the stored cutting lists.
+// The first byte picks the reader.
 #include "FuzzSeeds.h"
 
 #include "Diamond/BrilliantCut2.h"
@@ -9,6 +10,7 @@
 #include "Diamond/MemoryStream.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "appraise/RecordBufferArray.h"
+#include "document/CalculatorRecordConverter.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
@@ -41,6 +43,28 @@ std::vector<uint8_t> Tagged(Reader reader, const unsigned char* data, size_t siz
     return bytes;
 }
 
+// The "TITLE 02" image of the model's records of a selection.
+void WriteImageSeed(const std::string& dir, const char* name, int selection, DIAMOND_PRICE* model)
+{
+    RECORD_BUFFER_ARRAY records;
+    FindObjectsByFamily(&records, selection, model);
+    const int n = records.count();
+    std::vector<unsigned char> image(16 * static_cast<size_t>(n + 1));
+    std::memcpy(image.data(), "TITLE 02", 8);
+    StoreLE32(image.data() + 8, static_cast<uint32_t>(n));
+    for (int i = 0; i < n; ++i) {
+        CALCULATOR_RECORD* record = records.record(i);
+        unsigned char* entry = image.data() + 16 * (i + 1);
+        StoreLE32(entry, static_cast<uint32_t>(image.size()));
+        StoreLE32(entry + 4, static_cast<uint32_t>(i + 1));
+        StoreLE32(entry + 8, static_cast<uint32_t>(record->kind()));
+        StoreLE32(entry + 12, static_cast<uint32_t>(record->length()));
+        const auto* p = static_cast<const unsigned char*>(record->data());
+        image.insert(image.end(), p, p + record->length());
+    }
+    VtFuzzWriteSeed(dir, name, Tagged(kTitleImage, image.data(), image.size()));
+}
+
 }  // namespace
 
 void VtFuzzWriteSeeds(const std::string& dir)
@@ -52,24 +76,16 @@ void VtFuzzWriteSeeds(const std::string& dir)
         WriteCutting(stream, brilliant.get());
         VtFuzzWriteSeed(dir, "reference", Tagged(kReference, stream.data(), stream.size()));
     }
+    WriteImageSeed(dir, "tsm", 1, brilliant.get());
     {
-        RECORD_BUFFER_ARRAY records;
-        FindObjectsByFamily(&records, 1, brilliant.get());
-        const int n = records.count();
-        std::vector<unsigned char> image(16 * static_cast<size_t>(n + 1));
-        std::memcpy(image.data(), "TITLE 02", 8);
-        StoreLE32(image.data() + 8, static_cast<uint32_t>(n));
-        for (int i = 0; i < n; ++i) {
-            CALCULATOR_RECORD* record = records.record(i);
-            unsigned char* entry = image.data() + 16 * (i + 1);
-            StoreLE32(entry, static_cast<uint32_t>(image.size()));
-            StoreLE32(entry + 4, static_cast<uint32_t>(i + 1));
-            StoreLE32(entry + 8, static_cast<uint32_t>(record->kind()));
-            StoreLE32(entry + 12, static_cast<uint32_t>(record->length()));
-            const auto* p = static_cast<const unsigned char*>(record->data());
-            image.insert(image.end(), p, p + record->length());
+        // A user cut: kind-code records of code 416.
+        RECORD_BUFFER_ARRAY forms;
+        FindObjectsByFamily(&forms, 6, brilliant.get());
+        CALCULATOR_RECORD_CONVERTER converter;
+        std::unique_ptr<DIAMOND_PRICE> user(converter.formToModel(ThreeDFormOfRecords(&forms)));
+        if (user) {
+            WriteImageSeed(dir, "tsm-user", 3, user.get());
         }
-        VtFuzzWriteSeed(dir, "tsm", Tagged(kTitleImage, image.data(), image.size()));
     }
     {
         ResetCuttingLists();
@@ -97,6 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     } else if (data[0] == kTitleImage) {
         std::unique_ptr<DIAMOND_PRICE> model(LoadCutFromRecordBuffer(body, static_cast<int64_t>(n)));
+        RECORD_BUFFER_ARRAY records;
+        ReadTitleRecords(&records, body, static_cast<int64_t>(n));
+        RECORD_BUFFER_ARRAY result;
+        CalculateParametersForReport(&result, &records, 0);
     } else {
         MEMORY_STREAM stream(n + 1);
         stream.write(body, static_cast<int>(n));

@@ -11,6 +11,7 @@
 #include "Diamond/RadiantCut.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/CuttingRegistry.h"
+#include "Diamond/ImportedCut.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Photo/StationRoot.h"
@@ -83,9 +84,10 @@ void RegisterElongated(DIAMOND_PRICE* model, double girdleRatio)
 
 DIAMOND_PRICE* RegisterImportedCuttingPlaceholder()
 {
-    auto* model = new USERDIAMOND();
-    model->setCuttingName("__Imported");
-    model->recalculate();
+    auto* diamond = new USERDIAMOND();
+    diamond->setCuttingName("__Imported");
+    // Takes the user diamond's cutting id and name with its values.
+    IMPORTED_CUT* model = WrapAsImportedCut(diamond);
     DIAMOND_PRICE* registered = RegisterCutting(model, "__Import", "__Imported cutting", nullptr, CUTTING_ALIAS);
     if (!registered) {
         delete model;

@@ -5,8 +5,8 @@
 
 class DIAMOND_PRICE;
 
-// The hidden import template: a user diamond named "__Imported",
-// registered as ("__Import", "__Imported cutting", no module,
+// The hidden import template: an imported cut over a user diamond named
+// "__Imported", registered as ("__Import", "__Imported cutting", no module,
 // CUTTING_ALIAS). Answers what RegisterCutting answers.
 KAVEM_API DIAMOND_PRICE* RegisterImportedCuttingPlaceholder();
 

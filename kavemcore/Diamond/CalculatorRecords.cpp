@@ -2,6 +2,8 @@
 
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/MemoryStream.h"
+#include "Diamond/RecordArray.h"
+#include "Diamond/UserDiamond/UserDiamond.h"
 #include "document/RecordInput.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/RecordBufferArray.h"
@@ -9,6 +11,8 @@
 #include "document/Project.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "glue_vc/Files.h"
+#include "glue_vc/Hooks.h"
+#include "glue_vc/Numbers.h"
 #include "scan/RecordScrambler.h"
 
 #include <cmath>
@@ -191,15 +195,13 @@ private:
         if (!form || SameThreeDForm(*model, *form)) {
             return model;
         }
-        DIAMOND_PRICE* rebuilt = converter_.formToModel(form.release());
+        DIAMOND_PRICE* rebuilt =
+            converter_.formToModel(form.release(), nullptr, name_.empty() ? nullptr : name_.c_str());
         if (!rebuilt) {
             // No user cut can be made of the form: the model read stands.
             return model;
         }
         delete model;
-        if (!name_.empty()) {
-            rebuilt->setCutting(*rebuilt->cuttingGuid(), name_.c_str());
-        }
         return rebuilt;
     }
 
@@ -398,4 +400,133 @@ bool SaveDiamondObjects(DIAMOND_PRICE* model, const char* path, const std::vecto
         }
     }
     return saved;
+}
+
+namespace {
+
+// A model's report value table; null when it has none.
+PARAMETER_OVERRIDES* ReportTable(DIAMOND_PRICE* model)
+{
+    DIAMOND_PRICE* answer = model->command(USER_COMMAND_OVERRIDES, nullptr, 0);
+    if (!answer) {
+        answer = model->command(USER_COMMAND_START_OVERRIDES, nullptr, 0);
+    }
+    return OverridesOfCommand(answer);
+}
+
+// x rounded to k decimals.
+double Rounded(double x, int k)
+{
+    const double scale = std::pow(10.0, k);
+    return RoundToInt(x * scale) / scale;
+}
+
+// The sum of the values of ids first..last, each rounded to k decimals;
+// false when one is missing.
+bool RoundedSum(RECORD_ARRAY& measured, int first, int last, int k, double* sum)
+{
+    *sum = 0;
+    for (int id = first; id <= last; ++id) {
+        double v = 0;
+        if (!measured.getDouble(id, &v)) {
+            return false;
+        }
+        *sum += Rounded(v, k);
+    }
+    return true;
+}
+
+}  // namespace
+
+DIAMOND_PRICE* ReadReportModel(ITessimorCompatibleRecordArray_Read* records)
+{
+    if (!records) {
+        return nullptr;
+    }
+    std::unique_ptr<DIAMOND_PRICE> model(RecordReader({CALC_RECORD_ID, CALC_RECORD_ID_SCRAMBLED, CALC_RECORD_KIND_CODE,
+                                                       CALC_RECORD_KIND_CODE_SCRAMBLED, CALC_RECORD_FORM,
+                                                       CALC_RECORD_FORM_SCRAMBLED})
+                                              .read(records));
+    if (!model) {
+        return nullptr;
+    }
+    if (ReportTable(model.get())) {
+        return model.release();
+    }
+    const char* name = model->cuttingName();
+    std::unique_ptr<DIAMOND_PRICE> form(RecordReader({CALC_RECORD_FORM, CALC_RECORD_FORM_SCRAMBLED}).read(records));
+    if (form && ReportTable(form.get())) {
+        form->setCutting(UserCuttingClassGuid, name);
+        return form.release();
+    }
+    std::unique_ptr<USERDIAMOND> diamond(CALCULATOR_RECORD_CONVERTER::userDiamondOfForm(*model));
+    if (!diamond) {
+        return nullptr;
+    }
+    diamond->setCutting(UserCuttingClassGuid, name);
+    diamond->command(USER_COMMAND_START_OVERRIDES, nullptr, 0);
+    return diamond.release();
+}
+
+void ReportValuesFromMeasurements(RECORD_ARRAY& measured, PARAMETER_OVERRIDES& table)
+{
+    table.clearAll();
+    double v9 = 0;
+    double v10 = 0;
+    const double w = measured.getDouble(9, &v9) && measured.getDouble(10, &v10)
+                         ? Rounded((Rounded(v9, 3) + Rounded(v10, 3)) * 0.5, 3)
+                         : 0.0;
+    const bool haveWidth = w > 1e-6;
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    double sum = 0;
+    if (haveWidth && RoundedSum(measured, 1145, 1148, 3, &sum)) {
+        table.set(sum / (4 * w), 7);
+    }
+    if (RoundedSum(measured, 545, 552, 1, &sum)) {
+        table.set(Rounded(sum / 8, 2) * kDegree, 43);
+    }
+    if (RoundedSum(measured, 121, 128, 1, &sum)) {
+        table.set(Rounded(sum / 8, 2) * kDegree, 4);
+    }
+    if (RoundedSum(measured, 789, 796, 1, &sum)) {
+        table.set(Rounded(sum / 8, 1) * 0.01, 50);
+    }
+    if (RoundedSum(measured, 437, 452, 1, &sum)) {
+        table.set(Rounded(sum / 16, 1) * 0.01, 178);
+    }
+    if (haveWidth && RoundedSum(measured, 1061, 1068, 3, &sum)) {
+        table.set(Rounded(Rounded(sum / 8, 3) / w, 4), 37);
+    }
+}
+
+bool CalculateParametersForReport(ITessimorCompatibleRecordArray_Write* writer,
+                                  ITessimorCompatibleRecordArray_Read* records, int)
+{
+    std::unique_ptr<DIAMOND_PRICE> model(ReadReportModel(records));
+    if (!model) {
+        return false;
+    }
+    // A user diamond answers an imported cut over a copy of itself; other
+    // models answer themselves.
+    DIAMOND_PRICE* answer = model->command(USER_COMMAND_IMPORTED_FORM, nullptr, 0);
+    std::unique_ptr<DIAMOND_PRICE> stone(answer == model.get() ? model.release() : answer);
+    if (!stone) {
+        return false;
+    }
+    PARAMETER_OVERRIDES* table = OverridesOfCommand(stone->command(USER_COMMAND_OVERRIDES, nullptr, 0));
+    if (!table) {
+        return false;
+    }
+    // The facet measurement that numbers the context, classifies the sides
+    // and fills the array is not available: its hooks are empty.
+    RECORD_ARRAY measured;
+    const int context = StubReturnZero();
+    measured.setInt(4531, context);
+    measured.setInt(4533, context);
+    measured.setIntArray(4678, std::vector<int32_t>(static_cast<size_t>(stone->sideCount), 0));
+    StubNoOp();
+    StubNoOp();
+    ReportValuesFromMeasurements(measured, *table);
+    FindObjectsByFamily(writer, 2, stone.get());
+    return true;
 }

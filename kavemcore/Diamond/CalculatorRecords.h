@@ -16,6 +16,8 @@
 class DIAMOND_PRICE;
 class OBJECT;
 class POLYHEDRON;
+class RECORD_ARRAY;
+struct PARAMETER_OVERRIDES;
 
 enum : int {
     CALC_RECORD_KIND_CODE = 9985,
@@ -59,3 +61,19 @@ KAVEM_API DIAMOND_PRICE* LoadCutFile(const char* path);
 // with the objects linked to them) as a ".tsm" file; false when the model
 // yields no record or the file cannot be written.
 KAVEM_API bool SaveDiamondObjects(DIAMOND_PRICE* model, const char* path, const std::vector<OBJECT*>* extra);
+
+// A model that carries a report value table, from the records (kinds
+// 10001, 10002, 9985, 9995, 10010, 10008; then the 3D forms alone; then a
+// user diamond set from the model's geometry, named after it); null when
+// no record reads or the geometry is refused.
+KAVEM_API DIAMOND_PRICE* ReadReportModel(ITessimorCompatibleRecordArray_Read* records);
+// The report values of the facet measurements in the array: table (7),
+// crown and pavilion angles (43, 4), star facets (50), lower facet length
+// (178) and bezel girdle (37), each set only when all its measurements are
+// there. The table is cleared first.
+KAVEM_API void ReportValuesFromMeasurements(RECORD_ARRAY& measured, PARAMETER_OVERRIDES& table);
+// The report model's stone with its report values, written back to the
+// writer as the records of selection 2; false when no report model reads
+// or its stone has no report table. The flag is not used.
+KAVEM_API bool CalculateParametersForReport(ITessimorCompatibleRecordArray_Write* writer,
+                                            ITessimorCompatibleRecordArray_Read* records, int flag);

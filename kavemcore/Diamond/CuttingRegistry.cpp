@@ -661,13 +661,14 @@ DIAMOND_PRICE* ReadCutting(STREAM& stream)
                 model->recalculate();
             }
             if (!model || !SameThreeDForm(*model, *form)) {
+                // A form the user diamond refuses leaves the model as it is.
+                const GUID rebuiltId = haveId ? id : haveOriginal ? original : UserCuttingClassGuid;
                 CALCULATOR_RECORD_CONVERTER converter;
-                if (DIAMOND_PRICE* rebuilt = converter.formToModel(form.release())) {
+                if (DIAMOND_PRICE* rebuilt =
+                        converter.formToModel(form.release(), &rebuiltId, haveName ? name.c_str() : "Imported")) {
                     message_printf(model ? "Change cutting due to different 3D-form.\n"
                                          : "Restore cutting only per 3D-form.\n");
                     delete model;
-                    const GUID rebuiltId = haveId ? id : haveOriginal ? original : UserCuttingClassGuid;
-                    rebuilt->setCutting(rebuiltId, haveName ? name.c_str() : "Imported");
                     model = rebuilt;
                 }
             }

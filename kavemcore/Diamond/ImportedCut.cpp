@@ -63,8 +63,10 @@ int DropReference(REF_COUNTED& object, std::atomic<int>& count)
 
 CriticalSection& ImportedCutLock()
 {
-    static CriticalSection lock;
-    return lock;
+    // Never destroyed: imported cuts held by other static objects (the
+    // cutting registry) are released while the process ends.
+    static CriticalSection* lock = new CriticalSection;
+    return *lock;
 }
 
 // ---------------------------------------------------------------------------

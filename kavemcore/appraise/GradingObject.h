@@ -19,6 +19,45 @@ enum : int {
     GRADING_OPTION_FLAG = 33,    // the flag of option 87, through code 32
 };
 
+// Kinds of the grading interface that the parameter and grid appraisers
+// answer.
+enum : int {
+    KIND_CUT_SELECTION = 3,
+    KIND_COLOUR = 8,
+    KIND_GRADE = 9,
+    KIND_SECONDARY = 10,
+    KIND_PRIMARY = 11,
+    KIND_QUALITY_NAME = 12,
+    KIND_LABEL = 13,
+    KIND_OVERALL = 14,  // the grid appraiser's exact grid grade
+    KIND_DIRECTION = 17,
+    KIND_IMPROVE = 18,
+    KIND_ASSOCIATED = 19,
+    KIND_NEIGHBOURS = 20,
+    KIND_FREE_NEIGHBOURS = 21,
+    KIND_APPLY_NEIGHBOUR = 22,
+    KIND_NEIGHBOUR_QUALITY = 23,
+    KIND_GRADE_ALL = 34,
+    KIND_NO_ANSWER = 38,
+};
+
+// The text of a cut-quality selection: "Fixed" (0), "Auto" (1), else
+// name(value - 1) for 2 .. qualityCount; false beyond.
+template <class NAME>
+bool CutSelectionText(const char*& out, int value, int qualityCount, NAME name)
+{
+    if (value == 0) {
+        out = "Fixed";
+    } else if (value == 1) {
+        out = "Auto";
+    } else if (value >= 2 && value <= qualityCount) {
+        out = name(value - 1);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The record of option code 32.
 struct GRADING_OPTION {
     int32_t option;

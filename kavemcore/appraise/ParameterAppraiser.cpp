@@ -1,5 +1,7 @@
 #include "appraise/ParameterAppraiser.h"
 
+#include "appraise/CuttingPresets.h"
+
 #include "Diamond/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
@@ -14,20 +16,6 @@ namespace {
 constexpr int kParameterAppraiserBit = 0x20000;
 constexpr int kUnknownColour = 228;
 constexpr double kUnknownValue = 60.0;
-
-// Kinds of the grading interface answered here.
-enum : int {
-    KIND_CUT_SELECTION = 3,
-    KIND_COLOUR = 8,
-    KIND_GRADE = 9,
-    KIND_SECONDARY = 10,
-    KIND_PRIMARY = 11,
-    KIND_QUALITY_NAME = 12,
-    KIND_LABEL = 13,
-    KIND_OVERALL = 14,
-    KIND_ASSOCIATED = 19,
-    KIND_GRADE_ALL = 34,
-};
 
 bool Holds(const BOUND_PAIR& b, double v)
 {
@@ -309,16 +297,8 @@ int ParameterAppraiser::text(const char*& out, int kind, double, int value)
 {
     switch (kind) {
     case KIND_CUT_SELECTION:
-        if (value == 0) {
-            out = "Fixed";
-        } else if (value == 1) {
-            out = "Auto";
-        } else if (value >= 2 && value <= qualityCount()) {
-            out = qualities_[static_cast<size_t>(value - 1)].name.c_str();
-        } else {
-            return 0;
-        }
-        return 1;
+        return CutSelectionText(out, value, qualityCount(),
+                                [this](int i) { return qualities_[static_cast<size_t>(i)].name.c_str(); });
     case KIND_QUALITY_NAME:
         out = qualityName(value);
         return 1;
@@ -476,6 +456,17 @@ void ParameterAppraiser::setGridValues(int id, const char* cutting, const char* 
         array = grid.values.emplace(cutting, std::move(values)).first;
     }
     array->second[n] = ValueGrid::Triple{low, high, middle};
+}
+
+FixedCutList* ParameterAppraiser::fixedCutList(int set)
+{
+    if (set < 0 || set > 2) {
+        return nullptr;
+    }
+    if (!fixedCuts_[set]) {
+        fixedCuts_[set] = std::make_unique<FixedCutList>();
+    }
+    return fixedCuts_[set].get();
 }
 
 ParameterAppraiser* ParameterAppraiser::symmetryAppraiser(bool create)

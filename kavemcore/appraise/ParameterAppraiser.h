@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class FixedCutList;
 class QUALITY_CODES;
 
 struct CaseInsensitiveLess {
@@ -125,6 +126,10 @@ public:
     // An unknown label or parameter is ignored.
     void setGridValues(int id, const char* cutting, const char* label, double low, double high, double middle);
     void addOverallRule(const OverallRule& rule) { overallRules_.push_back(rule); }
+    const std::vector<OverallRule>& overallRules() const { return overallRules_; }
+    // The optimisers' fixed-cut lists: optimizationSet (0),
+    // optimizationSet1 (1) and optimizationSet2 (2); null for another set.
+    FixedCutList* fixedCutList(int set);
     // Takes the model; answers its index. A null name becomes
     // "_internal_<index>".
     int addStartDiamond(DIAMOND_PRICE* model, const char* name);
@@ -198,6 +203,7 @@ private:
     std::unique_ptr<QUALITY_BOUNDS_TABLE> defaultTable_;
     std::map<int, ValueGrid> grids_;
     std::vector<OverallRule> overallRules_;
+    std::unique_ptr<FixedCutList> fixedCuts_[3];
     ParameterAppraiser* symmetry_ = nullptr;
     std::vector<StartDiamond> startDiamonds_;
     std::vector<RelativeTable> relativeTables_;

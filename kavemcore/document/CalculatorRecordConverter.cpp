@@ -2,6 +2,7 @@
 
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
+#include "Diamond/ImportedCut.h"
 #include "Diamond/PluginCut.h"
 #include "document/RecordInput.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
@@ -12,6 +13,15 @@
 #include <memory>
 
 namespace {
+
+// A user diamond, or an imported cut whose prototype is one.
+bool IsUserCut(DIAMOND_PRICE* model)
+{
+    if (auto* imported = dynamic_cast<IMPORTED_CUT*>(model)) {
+        model = imported->prototype();
+    }
+    return dynamic_cast<USERDIAMOND*>(model) != nullptr;
+}
 
 constexpr int kBrilliantBytes = (BRILLIANT2_STORED_COUNT + 1) * 8;
 
@@ -108,14 +118,28 @@ void CALCULATOR_RECORD_CONVERTER::writeCutById(STREAM& stream, DIAMOND_PRICE* mo
     WriteSized(stream, [&] { return model->sectionsSize(stream); }, [&] { model->writeSections(stream); });
 }
 
-DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::readCutByKind(uint32_t, uint32_t, STREAM&)
+DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::readCutByKind(uint32_t code, uint32_t, STREAM& stream)
 {
-    return nullptr;
+    if (code != USER_DIAMOND_KIND_CODE) {
+        return nullptr;
+    }
+    try {
+        RECORD_INPUT in(stream);
+        char tag[4];
+        in.read(tag, 4);
+        if (std::memcmp(tag, "CUT1", 4) != 0) {
+            return nullptr;
+        }
+        in.u32();
+    } catch (...) {
+        return nullptr;
+    }
+    return formToModel(readPolyhedron(stream));
 }
 
 bool CALCULATOR_RECORD_CONVERTER::describeCutByKind(DIAMOND_PRICE* model, uint32_t* code, uint32_t* flags)
 {
-    if (!dynamic_cast<USERDIAMOND*>(model)) {
+    if (!IsUserCut(model)) {
         return false;
     }
     *code = USER_DIAMOND_KIND_CODE;
@@ -158,8 +182,23 @@ POLYHEDRON* CALCULATOR_RECORD_CONVERTER::readPolyhedron(STREAM& stream)
     return polyhedron.release();
 }
 
-DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::formToModel(POLYHEDRON* polyhedron)
+DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::formToModel(POLYHEDRON* polyhedron, const GUID* id, const char* name)
 {
-    delete polyhedron;
-    return nullptr;
+    std::unique_ptr<POLYHEDRON> form(polyhedron);
+    std::unique_ptr<USERDIAMOND> diamond(form ? userDiamondOfForm(*form) : nullptr);
+    if (!diamond) {
+        return nullptr;
+    }
+    diamond->setCutting(id ? *id : *USERDIAMOND::cuttingGuidOfClass(), name ? name : "Imported");
+    return WrapAsImportedCut(diamond.release());
+}
+
+USERDIAMOND* CALCULATOR_RECORD_CONVERTER::userDiamondOfForm(POLYHEDRON& polyhedron)
+{
+    const CONVEX_BONE_FLAGS* flags = polyhedron.convexBoneFlags();
+    auto diamond = std::make_unique<USERDIAMOND>();
+    if (!diamond->setFromPolyhedron(&polyhedron, nullptr, flags && flags->allConvex != 0, false, true)) {
+        return nullptr;
+    }
+    return diamond.release();
 }

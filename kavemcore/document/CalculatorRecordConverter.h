@@ -22,6 +22,7 @@
 class DIAMOND_PRICE;
 class POLYHEDRON;
 class STREAM;
+class USERDIAMOND;
 
 enum : int { USER_DIAMOND_KIND_CODE = 416 };
 
@@ -34,18 +35,25 @@ public:
     // The Brilliant and the cut plug-ins.
     bool describeCutById(DIAMOND_PRICE* model, GUID* identifier, uint32_t* flags, std::string* name);
     void writeCutById(STREAM& stream, DIAMOND_PRICE* model);
-    // Code 416 would give the user cut of the stored polyhedron; user
-    // cuts rebuilt from geometry are not available yet, so it answers null.
+    // Code 416: the user cut of the stored polyhedron (the price data after
+    // it is passed over); null for other codes or a payload that does not
+    // read.
     DIAMOND_PRICE* readCutByKind(uint32_t code, uint32_t flags, STREAM& stream);
-    // The user diamond: 416, flags 1.
+    // The user diamond, and an imported cut over one: 416, flags 1.
     bool describeCutByKind(DIAMOND_PRICE* model, uint32_t* code, uint32_t* flags);
     void writeCutByKind(STREAM& stream, DIAMOND_PRICE* model);
-    // The user cut of a 3D form: null (see readCutByKind).
+    // The user cut of a 3D form; null when it does not read.
     DIAMOND_PRICE* readForm(STREAM& stream);
     bool canWriteForm(DIAMOND_PRICE* model) { return model != nullptr; }
     void writeForm(STREAM& stream, DIAMOND_PRICE* model);
     // The stored polyhedron (the caller's); null when it does not read.
     POLYHEDRON* readPolyhedron(STREAM& stream);
-    // Consumes the polyhedron; the user cut of it, null (see readCutByKind).
-    DIAMOND_PRICE* formToModel(POLYHEDRON* polyhedron);
+    // Consumes the polyhedron: an imported cut over a user diamond set from
+    // it (adjustable when its bones are all convex, placement kept), named
+    // by id and name when given (the user-cutting class and "Imported"
+    // otherwise); null for null or a polyhedron the user diamond refuses.
+    DIAMOND_PRICE* formToModel(POLYHEDRON* polyhedron, const GUID* id = nullptr, const char* name = nullptr);
+    // The user diamond set from the polyhedron as formToModel sets it (the
+    // caller's); null when refused.
+    static USERDIAMOND* userDiamondOfForm(POLYHEDRON& polyhedron);
 };

@@ -211,7 +211,8 @@ TEST(RadiantRecord, OtherTagInAStoredReferenceLeavesTheNextObjectReadable)
     in.write(bytes.data(), static_cast<int>(bytes.size()));
     std::unique_ptr<DIAMOND_PRICE> read(ReadCutting(in));
     ASSERT_NE(read, nullptr);
-    EXPECT_DOUBLE_EQ(Get(*read, 7), 0.648);
+    // The reset block no longer matches the stored 3D form, which wins.
+    EXPECT_EQ(*read->originalCuttingGuid(), UserCuttingClassGuid);
     EXPECT_EQ(ReadU32(in), marker);
     DestroyAllCuttings();
 }

@@ -5,7 +5,9 @@
 #include "CuttingTestSupport.h"
 
 #include "../../common/TempFolder.h"
+#include "Diamond/BuiltinCuttings.h"
 #include "Diamond/CalculatorRecords.h"
+#include "document/CalculatorRecordConverter.h"
 #include "Diamond/CutNotImplemented.h"
 #include "Diamond/MemoryStream.h"
 #include "Diamond/RecordArray.h"
@@ -255,6 +257,189 @@ TEST_F(RecordsTest, StoredThreeDFormIsRead)
     EXPECT_FALSE(SameThreeDForm(*other, *form));
 }
 
+// A cube of edge 6 as the 3D form of a stone.
+std::unique_ptr<DIAMOND_PRICE> Cube()
+{
+    auto cube = std::make_unique<CUT_NOT_IMPLEMENTED>();
+    const double size = 6.0;
+    cube->setValueById(1, &size);
+    cube->recalculate();
+    return cube;
+}
+
+std::unique_ptr<DIAMOND_PRICE> UserCutOf(DIAMOND_PRICE& model)
+{
+    RECORD_BUFFER_ARRAY forms;
+    FindObjectsByFamily(&forms, 6, &model);
+    CALCULATOR_RECORD_CONVERTER converter;
+    return std::unique_ptr<DIAMOND_PRICE>(converter.formToModel(ThreeDFormOfRecords(&forms)));
+}
+
+double ShownMass(DIAMOND_PRICE& model)
+{
+    std::unique_ptr<DIAMOND_PRICE> shown(model.cloneSelf());
+    return shown->mass();
+}
+
+TEST_F(RecordsTest, ThreeDFormThatDiffersReplacesTheModelByTheUserCutOfTheForm)
+{
+    auto model = Brilliant(0.58);
+    auto cube = Cube();
+    RECORD_BUFFER_ARRAY records;
+    FindObjectsByFamily(&records, 2, model.get());
+    FindObjectsByFamily(&records, 6, cube.get());
+    std::unique_ptr<DIAMOND_PRICE> back(FindObjectOfCutTypes(&records));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(*back->originalCuttingGuid(), UserCuttingClassGuid);
+    EXPECT_STREQ(back->cuttingName(), "Brilliant");  // the identifier record's name
+    std::unique_ptr<DIAMOND_PRICE> shown(back->cloneSelf());
+    EXPECT_EQ(shown->sideCount, 6);
+    EXPECT_NEAR(shown->mass(), cube->mass(), 1e-9 * cube->mass());
+
+    // Without a 3D-form kind among those wanted the form is not asked.
+    RECORD_BUFFER_ARRAY formOnly;
+    FindObjectsByFamily(&formOnly, 7, cube.get());
+    std::unique_ptr<DIAMOND_PRICE> fromForm(FindObjectOfCutTypes(&formOnly));
+    ASSERT_NE(fromForm, nullptr);
+    EXPECT_STREQ(fromForm->cuttingName(), "Imported");
+}
+
+TEST_F(RecordsTest, UserCutReadsBackFromKindCodeRecordsAndFiles)
+{
+    auto model = Brilliant(0.6);
+    auto user = UserCutOf(*model);
+    ASSERT_NE(user, nullptr);
+    // The user cut is set up from the form, to within rounding.
+    const double mass = ShownMass(*user);
+    EXPECT_NEAR(mass, ShownMass(*model), 1e-6 * mass);
+    for (int selection : {2, 4}) {
+        RECORD_BUFFER_ARRAY records;
+        ASSERT_EQ(FindObjectsByFamily(&records, selection, user.get()), 1) << selection;
+        EXPECT_EQ(LoadLE32(static_cast<const unsigned char*>(records.record(0)->data())), 416u);
+        std::unique_ptr<DIAMOND_PRICE> back(FindObjectOfCutTypes(&records));
+        ASSERT_NE(back, nullptr) << selection;
+        EXPECT_EQ(*back->originalCuttingGuid(), UserCuttingClassGuid);
+        EXPECT_NEAR(ShownMass(*back), mass, 1e-9 * mass) << selection;
+    }
+    vt_test::TempFolder folder;
+    const std::string path = folder.path() + "/user.tsm";
+    ASSERT_TRUE(SaveDiamondObjects(user.get(), path.c_str(), nullptr));
+    std::unique_ptr<DIAMOND_PRICE> loaded(LoadCutFile(path.c_str()));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NEAR(ShownMass(*loaded), mass, 1e-9 * mass);
+
+    // Another code, another tag or a cut-short polyhedron give nothing.
+    RECORD_BUFFER_ARRAY records;
+    FindObjectsByFamily(&records, 2, user.get());
+    const auto* p = static_cast<const unsigned char*>(records.record(0)->data());
+    const Bytes good(p, p + records.record(0)->length());
+    struct Case {
+        size_t at;
+        unsigned char value;
+        size_t length;
+    };
+    for (const Case& c : {Case{0, 0xA1, good.size()}, Case{8, 'X', good.size()}, Case{0, 0xA0, 40}}) {
+        Bytes bad = good;
+        bad[c.at] = c.value;
+        bad.resize(c.length);
+        RECORD_BUFFER_ARRAY one;
+        one.add(9985, static_cast<int>(bad.size()), bad.data());
+        EXPECT_EQ(std::unique_ptr<DIAMOND_PRICE>(FindObjectOfCutTypes(&one)), nullptr) << c.at << " " << c.length;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Report parameters.
+
+TEST_F(RecordsTest, ReportModelCarriesAReportTable)
+{
+    auto model = Brilliant(0.58);
+    struct Case {
+        int selection;
+        bool imported;  // the user cut of the stored form, else a user diamond of the geometry
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}}) {
+        RECORD_BUFFER_ARRAY records;
+        FindObjectsByFamily(&records, c.selection, model.get());
+        std::unique_ptr<DIAMOND_PRICE> report(ReadReportModel(&records));
+        ASSERT_NE(report, nullptr) << c.selection;
+        EXPECT_EQ(dynamic_cast<USERDIAMOND*>(report.get()) == nullptr, c.imported) << c.selection;
+        EXPECT_EQ(*report->originalCuttingGuid(), UserCuttingClassGuid);
+        EXPECT_STREQ(report->cuttingName(), "Brilliant");
+        EXPECT_NE(report->command(USER_COMMAND_OVERRIDES, nullptr, 0), nullptr) << c.selection;
+        EXPECT_NEAR(ShownMass(*report), ShownMass(*model), 1e-6 * ShownMass(*model)) << c.selection;
+    }
+    RECORD_BUFFER_ARRAY none;
+    EXPECT_EQ(ReadReportModel(&none), nullptr);
+}
+
+TEST_F(RecordsTest, ReportParametersWriteTheStoneBackAsAUserCut)
+{
+    auto model = Brilliant(0.58);
+    RECORD_BUFFER_ARRAY records;
+    FindObjectsByFamily(&records, 1, model.get());
+    RECORD_BUFFER_ARRAY result;
+    ASSERT_TRUE(CalculateParametersForReport(&result, &records, 0));
+    ASSERT_EQ(Kinds(result), (std::vector<int>{9985}));
+    EXPECT_EQ(LoadLE32(static_cast<const unsigned char*>(result.record(0)->data())), 416u);
+    std::unique_ptr<DIAMOND_PRICE> back(FindObjectOfCutTypes(&result));
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(ShownMass(*back), ShownMass(*model), 1e-6 * ShownMass(*model));
+
+    RECORD_BUFFER_ARRAY junk;
+    const unsigned char bytes[] = {1, 2, 3};
+    junk.add(10001, 3, bytes);
+    RECORD_BUFFER_ARRAY nothing;
+    EXPECT_FALSE(CalculateParametersForReport(&nothing, &junk, 0));
+    EXPECT_EQ(nothing.count(), 0);
+}
+
+// Measurements of ids first..last, each value.
+void Measure(RECORD_ARRAY& measured, int first, int last, double value)
+{
+    for (int id = first; id <= last; ++id)
+        measured.setDouble(id, value);
+}
+
+TEST(ReportValues, RoundedMeansOfTheMeasurementsAndNothingForMissingOnes)
+{
+    RECORD_ARRAY measured;
+    PARAMETER_OVERRIDES table;
+    table.set(0.5, 7);
+    ReportValuesFromMeasurements(measured, table);
+    EXPECT_EQ(table.mask, 0u);  // cleared, nothing set
+
+    measured.setDouble(9, 6.0004);   // width 6.000 after rounding
+    measured.setDouble(10, 6.0016);  // 6.002; w = 6.001
+    Measure(measured, 1145, 1148, 3.4567);
+    Measure(measured, 545, 552, 34.46);
+    Measure(measured, 121, 128, 40.84);
+    Measure(measured, 789, 796, 50.04);
+    Measure(measured, 437, 452, 77.56);
+    Measure(measured, 1061, 1068, 0.0304);
+    ReportValuesFromMeasurements(measured, table);
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    struct Case {
+        int id;
+        double expected;
+    };
+    for (const Case& c : {Case{7, 4 * 3.457 / (4 * 6.001)}, Case{43, 34.5 * kDegree}, Case{4, 40.8 * kDegree},
+                          Case{50, 0.5}, Case{178, 0.776}, Case{37, 0.005}}) {
+        double v = 0;
+        ASSERT_TRUE(table.get(&v, c.id)) << c.id;
+        EXPECT_NEAR(v, c.expected, 1e-12) << c.id;
+    }
+
+    // One missing measurement drops its value only; no width drops the
+    // table and the girdle.
+    measured.removeIds({548, 10});
+    ReportValuesFromMeasurements(measured, table);
+    for (int id : {7, 43, 37})
+        EXPECT_FALSE(table.get(nullptr, id)) << id;
+    for (int id : {4, 50, 178})
+        EXPECT_TRUE(table.get(nullptr, id)) << id;
+}
+
 // ---------------------------------------------------------------------------
 // ".tsm" images.
 
@@ -309,12 +494,16 @@ TEST_F(RecordsTest, TitleImagesRebasedTruncatedOrForeign)
     }
 
     // A cut-short image reads nothing past its end: entries that reach
-    // beyond it are left out, and with them the cut.
+    // beyond it are left out, and with them the cut; when only the last
+    // (identifier) record is cut off, the 3D form gives a user cut.
     const Bytes image = TitleImage(entries);
-    for (size_t n : {size_t(0), size_t(15), size_t(16), size_t(40), size_t(64), image.size() - 1}) {
+    for (size_t n : {size_t(0), size_t(15), size_t(16), size_t(40), size_t(64)}) {
         std::unique_ptr<DIAMOND_PRICE> cut(LoadCutFromRecordBuffer(image.data(), static_cast<int64_t>(n)));
         EXPECT_EQ(cut, nullptr) << n;
     }
+    std::unique_ptr<DIAMOND_PRICE> formOnly(LoadCutFromRecordBuffer(image.data(), static_cast<int64_t>(image.size() - 1)));
+    ASSERT_NE(formOnly, nullptr);
+    EXPECT_EQ(*formOnly->originalCuttingGuid(), UserCuttingClassGuid);
     Bytes foreign = image;
     foreign[7] = '1';
     EXPECT_EQ(ReadTitleRecords(nullptr, foreign.data(), static_cast<int64_t>(foreign.size())), 0);
@@ -384,16 +573,75 @@ TEST_F(RecordsTest, OnlyTheOriginalClassRegistered)
     EXPECT_EQ(printed.text(), "");
 }
 
-TEST_F(RecordsTest, UnknownCuttingBecomesThePlaceholderWithWhatWasStored)
+// The reference with the records in place of its 3D forms.
+Bytes WithForms(const Bytes& bytes, RECORD_BUFFER_ARRAY& records)
 {
-    std::unique_ptr<DIAMOND_PRICE> plain(new OtherBrilliant(kUnknownId(), "Gone"));
-    plain->recalculate();
-    ASSERT_NE(RegisterCutting(new OtherBrilliant(kUnknownId(), "Gone"), "Gone", "Gone", "gone.so", 0), nullptr);
-    const Bytes bytes = Reference(*plain);
-    DestroyAllCuttings();
+    Bytes forms(4);
+    StoreLE32(forms.data(), static_cast<uint32_t>(records.count()));
+    for (int i = 0; i < records.count(); ++i) {
+        const CALCULATOR_RECORD* r = records.record(i);
+        unsigned char head[8];
+        StoreLE32(head, static_cast<uint32_t>(r->kind()));
+        StoreLE32(head + 4, static_cast<uint32_t>(r->length()));
+        forms.insert(forms.end(), head, head + 8);
+        const auto* p = static_cast<const unsigned char*>(r->data());
+        forms.insert(forms.end(), p, p + r->length());
+    }
+    const uint32_t formBytes = LoadLE32(bytes.data() + 4);
+    Bytes out(bytes.begin(), bytes.begin() + 24);
+    StoreLE32(out.data() + 4, static_cast<uint32_t>(forms.size()));
+    out.insert(out.end(), forms.begin(), forms.end());
+    out.insert(out.end(), bytes.begin() + 24 + formBytes, bytes.end());
+    return out;
+}
 
+Bytes WithoutForms(const Bytes& bytes)
+{
+    RECORD_BUFFER_ARRAY none;
+    return WithForms(bytes, none);
+}
+
+constexpr const char* kGoneNotLoaded =
+    "Cutting 'Gone' with uid={0BADC0DE-1111-2222-0102-030405060709} and original "
+    "uid={FE6BC6E6-1C29-11D4-8C66-00105A711E33} could not be loaded.\nSource module 'gone.so' required.\n";
+
+class UnknownCutting : public RecordsTest {
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        original.reset(new OtherBrilliant(kUnknownId(), "Gone"));
+        const double table = 0.6;
+        original->setValueById(7, &table);
+        original->recalculate();
+        EXPECT_NE(RegisterCutting(new OtherBrilliant(kUnknownId(), "Gone"), "Gone", "Gone", "gone.so", 0), nullptr);
+        bytes = Reference(*original);
+        DestroyAllCuttings();
+    }
+    std::unique_ptr<DIAMOND_PRICE> original;
+    Bytes bytes;
+};
+
+TEST_F(UnknownCutting, WithAThreeDFormBecomesTheUserCutOfIt)
+{
     Printed printed;
     auto back = ReadReference(bytes);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(IsCutNotImplemented(back.get()));
+    EXPECT_EQ(printed.text(), std::string(kGoneNotLoaded) + "Restore cutting only per 3D-form.\n");
+    EXPECT_EQ(*back->originalCuttingGuid(), UserCuttingClassGuid);
+    EXPECT_EQ(*back->cuttingGuid(), kUnknownId());
+    EXPECT_STREQ(back->cuttingName(), "Gone");
+    // Its copy shows the stored geometry.
+    std::unique_ptr<DIAMOND_PRICE> shown(back->cloneSelf());
+    std::unique_ptr<DIAMOND_PRICE> stored(original->cloneSelf());
+    EXPECT_NEAR(shown->mass(), stored->mass(), 1e-6 * stored->mass());
+}
+
+TEST_F(UnknownCutting, WithoutAThreeDFormBecomesThePlaceholderWithWhatWasStored)
+{
+    Printed printed;
+    auto back = ReadReference(WithoutForms(bytes));
     ASSERT_TRUE(IsCutNotImplemented(back.get()));
     auto* placeholder = static_cast<CUT_NOT_IMPLEMENTED*>(back.get());
     EXPECT_EQ(placeholder->storedModule, "gone.so");
@@ -401,9 +649,7 @@ TEST_F(RecordsTest, UnknownCuttingBecomesThePlaceholderWithWhatWasStored)
     EXPECT_EQ(placeholder->storedId, kUnknownId());
     EXPECT_EQ(placeholder->storedOriginalId, Brilliant2CuttingGuid);
     EXPECT_EQ(placeholder->vertexCount, 8);
-    EXPECT_EQ(printed.text(), "Cutting 'Gone' with uid={0BADC0DE-1111-2222-0102-030405060709} and original "
-                              "uid={FE6BC6E6-1C29-11D4-8C66-00105A711E33} could not be loaded.\nSource module "
-                              "'gone.so' required.\n");
+    EXPECT_EQ(printed.text(), kGoneNotLoaded);
 }
 
 TEST_F(RecordsTest, TwoSectionReferenceResolvesByIdentifierAlone)
@@ -448,6 +694,37 @@ TEST_F(RecordsTest, CountsOrLengthsPastTheirSectionsAreTheStreamError)
     for (size_t n : {size_t(3), size_t(30), bytes.size() / 2, bytes.size() - 1}) {
         EXPECT_ANY_THROW(ReadReference(Bytes(bytes.begin(), bytes.begin() + static_cast<long>(n)))) << n;
     }
+}
+
+TEST_F(RecordsTest, RegisteredCuttingWhoseThreeDFormDiffersGivesWayToTheStoredForm)
+{
+    auto model = Brilliant(0.59);
+    auto cube = Cube();
+    RECORD_BUFFER_ARRAY cubeForm;
+    FindObjectsByFamily(&cubeForm, 7, cube.get());
+    Printed printed;
+    auto back = ReadReference(WithForms(Reference(*model), cubeForm));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(printed.text(), "Change cutting due to different 3D-form.\n");
+    EXPECT_EQ(*back->originalCuttingGuid(), UserCuttingClassGuid);
+    EXPECT_EQ(*back->cuttingGuid(), Brilliant2CuttingGuid);
+    EXPECT_STREQ(back->cuttingName(), "Brilliant");
+    EXPECT_NEAR(ShownMass(*back), cube->mass(), 1e-9 * cube->mass());
+}
+
+TEST_F(RecordsTest, StoredUserCutReadsBackThroughTheImportTemplate)
+{
+    ASSERT_NE(RegisterImportedCuttingPlaceholder(), nullptr);
+    auto model = Brilliant(0.6);
+    auto user = UserCutOf(*model);
+    ASSERT_NE(user, nullptr);
+    const double mass = ShownMass(*user);
+    Printed printed;
+    auto back = ReadReference(Reference(*user));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(printed.text(), "");
+    EXPECT_EQ(*back->originalCuttingGuid(), UserCuttingClassGuid);
+    EXPECT_NEAR(ShownMass(*back), mass, 1e-9 * mass);
 }
 
 }  // namespace

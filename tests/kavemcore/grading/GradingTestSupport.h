@@ -4,10 +4,25 @@
 #include "Diamond/QualityBoundsTable.h"
 #include "diamond/DiamondTestSupport.h"
 
+#include "mainlib/TerminalOutput.h"
+
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace gtest_grading {
+
+// Everything printed (print routine, error and message lines) since the
+// last call, as the terminal queued it.
+inline std::string TakePrinted()
+{
+    std::string all;
+    int colour = 0;
+    std::string piece;
+    while (GetTerminalQueue().pop(&colour, &piece))
+        all += piece;
+    return all;
+}
 
 // A cube model of a named cutting and mass that records the ids read.
 class GradedModel : public dtest::CubeModel {

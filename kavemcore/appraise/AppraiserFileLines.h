@@ -1,0 +1,93 @@
+#pragma once
+// The lines of the appraiser and discount text files, split into words
+// (blanks separate, double quotes group), and the readers of their words.
+
+#include "Device/Lines.h"
+#include "Device/TextReader.h"
+#include "mainlib/Text.h"
+#include "ui/NumberText.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace appraiser_file {
+
+using Words = std::vector<std::string>;
+
+// The most cells (mass ranges x rows x columns) a grade table read from a
+// file may have; a file asking for more is refused rather than allocated.
+constexpr size_t kMostTableCells = size_t(1) << 22;
+
+inline bool TooManyCells(size_t ranges, size_t rows, size_t columns)
+{
+    return rows != 0 && columns != 0 && ranges > kMostTableCells / rows / columns;
+}
+
+// The appraiser file: its reader, the words of the current line.
+class ParsFile {
+public:
+    ParsFile(FileReader& reader, const char* argument) : reader_(reader), argument_(argument) {}
+
+    // The next line split into words; false at the end of the file.
+    bool next()
+    {
+        words_.clear();
+        if (!reader_.readLine()) {
+            return false;
+        }
+        std::vector<char> text(reader_.currentLine(), reader_.currentLine() + std::strlen(reader_.currentLine()) + 1);
+        int count = 0;
+        char** words = nullptr;
+        SplitCommandLine(text.data(), count, words);
+        for (int i = 0; i < count; ++i) {
+            words_.emplace_back(words[i]);
+        }
+        delete[] words;
+        return true;
+    }
+
+    const Words& words() const { return words_; }
+    bool is(const char* word) const { return !words_.empty() && EqualsNoCase(words_[0].c_str(), word); }
+    // The current line without its line end.
+    std::string line() const
+    {
+        std::string text = reader_.currentLine();
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.pop_back();
+        }
+        return text;
+    }
+    FileReader& reader() { return reader_; }
+    const char* argument() const { return argument_; }
+
+private:
+    FileReader& reader_;
+    const char* argument_;
+    Words words_;
+};
+
+inline std::string Word(const Words& words, size_t i)
+{
+    return i < words.size() ? words[i] : std::string();
+}
+
+inline double Real(const Words& words, size_t i, double missing)
+{
+    double value = missing;
+    if (i < words.size() && ParseNumber(&value, words[i].c_str()) == 0) {
+        value = 0.0;
+    }
+    return value;
+}
+
+inline int Integer(const Words& words, size_t i)
+{
+    int value = 0;
+    if (i < words.size()) {
+        ParseInteger(&value, words[i].c_str());
+    }
+    return value;
+}
+
+}  // namespace appraiser_file
