@@ -569,10 +569,10 @@ bool CcfReader::readAppraiser()
         for (int i = DiamondAppraiserCount() - 1; i >= 0; --i) {
             DiamondAppraiser* old = DiamondAppraiserAt(i);
             if (old && EqualsNoCase(old->name(), title.c_str())) {
-                if (version == 2) {
-                    if (auto* grading = dynamic_cast<GradingObject*>(old)) {
-                        RemoveParameterAppraiser(grading);
-                    }
+                // Whatever the new version, an old appraiser listed as a
+                // parameter appraiser leaves that list before it goes.
+                if (auto* grading = dynamic_cast<GradingObject*>(old)) {
+                    RemoveParameterAppraiser(grading);
                 }
                 delete old;
             }

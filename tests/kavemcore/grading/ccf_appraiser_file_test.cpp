@@ -185,6 +185,21 @@ TEST_F(CcfFileTest, UpdateReplacesInAnyCaseAndActiveRaisesTheChange)
     EXPECT_EQ(CurrentDiamondAppraiser(), At(2));
 }
 
+TEST_F(CcfFileTest, UpdateTakesAReplacedVersionTwoAppraiserOffTheParameterList)
+{
+    std::string two = Appraiser("Shared", 1);
+    two.replace(two.find("Version: 3"), 10, "Version: 2");
+    const std::string table = "Table:\nBeginData\nWordSeparator= -\nEndData\n";
+    two.erase(two.find(table), table.size());
+    Load(two);
+    ASSERT_EQ(DiamondAppraiserCount(), 1);
+    ASSERT_EQ(ParameterAppraiserCount(), 1);
+    Load(Appraiser("shared", 2), {"/update"});
+    ASSERT_EQ(DiamondAppraiserCount(), 1);
+    EXPECT_EQ(At(0)->id(), 2);
+    EXPECT_EQ(ParameterAppraiserCount(), 0);  // no pointer to the deleted one is left
+}
+
 TEST_F(CcfFileTest, LabelsResolveAgainstTheGroupOfTheBlocksMiddle)
 {
     std::string text = Appraiser("A", 1);
