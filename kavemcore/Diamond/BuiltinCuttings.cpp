@@ -5,6 +5,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/HeartCut.h"
+#include "Diamond/ImportedCut.h"
 #include "Diamond/OctagonBrilliants.h"
 #include "Diamond/PrinceCut.h"
 #include "Diamond/Princess3sCut.h"
@@ -83,12 +84,12 @@ void RegisterElongated(DIAMOND_PRICE* model, double girdleRatio)
 
 DIAMOND_PRICE* RegisterImportedCuttingPlaceholder()
 {
-    auto* model = new USERDIAMOND();
-    model->setCuttingName("__Imported");
-    model->recalculate();
-    DIAMOND_PRICE* registered = RegisterCutting(model, "__Import", "__Imported cutting", nullptr, CUTTING_ALIAS);
-    if (!registered) {
-        delete model;
+    auto* stone = new USERDIAMOND();
+    stone->setCuttingName("__Imported");
+    std::unique_ptr<IMPORTED_CUT> model(WrapAsImportedCut(stone));
+    DIAMOND_PRICE* registered = RegisterCutting(model.get(), "__Import", "__Imported cutting", nullptr, CUTTING_ALIAS);
+    if (registered) {
+        model.release();
     }
     return registered;
 }

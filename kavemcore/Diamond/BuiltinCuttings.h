@@ -5,9 +5,9 @@
 
 class DIAMOND_PRICE;
 
-// The hidden import template: a user diamond named "__Imported",
-// registered as ("__Import", "__Imported cutting", no module,
-// CUTTING_ALIAS). Answers what RegisterCutting answers.
+// The hidden import template: an imported cut over a user diamond named
+// "__Imported", registered as ("__Import", "__Imported cutting", no
+// module, CUTTING_ALIAS). Answers what RegisterCutting answers.
 KAVEM_API DIAMOND_PRICE* RegisterImportedCuttingPlaceholder();
 
 // Run once at engine start, before the cuttings folder: the built-in
