@@ -63,8 +63,10 @@ int DropReference(REF_COUNTED& object, std::atomic<int>& count)
 
 CriticalSection& ImportedCutLock()
 {
-    static CriticalSection lock;
-    return lock;
+    // Never destroyed: models held by other static objects (the cutting
+    // registry) release their references while the process ends.
+    static CriticalSection* lock = new CriticalSection;
+    return *lock;
 }
 
 // ---------------------------------------------------------------------------
