@@ -4,10 +4,13 @@
 #include "CuttingTestSupport.h"
 
 #include "../../common/TempFolder.h"
+#include "Diamond/CuttingFigures.h"
 #include "Diamond/ImportedCut.h"
 #include "Diamond/IniCuttings.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "mainlib/Console.h"
+#include "document/Figures.h"
+#include "document/Project.h"
 #include "mainlib/ModuleCommands.h"
 
 #include <gtest/gtest.h>
@@ -166,10 +169,19 @@ TEST_F(IniCuttingTest, FolderImportTakesIniFilesAfterPlugins)
 TEST_F(IniCuttingTest, BrowserImportNamesTheCuttingAfterTheFile)
 {
     const std::string path = dir_.write("my.heart.asc", kDesign);
+    const int figures = CuttingFigureCount();
     EXPECT_TRUE(AcceptGemCadImport(path.c_str()));
     ASSERT_EQ(CuttingRegistrySize(), 1);
     EXPECT_EQ(entries()[0], (Entry{"my.heart", "my.heart", "my.heart", CUTTING_SHARED_ID}));
     EXPECT_STREQ(CuttingRegistryEntry(0)->model->cuttingName(), "my.heart");
+    // The cutting's figure joins the figure list.
+    EXPECT_EQ(CuttingFigureCount(), figures + 1);
+    OBJECT_LINK* link = FiguresRoot.findLinkOfType(DIAMOND_ENTRY_TYPE);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(std::string(static_cast<DIAMOND_ENTRY*>(link->target())->getName()).rfind("my.heart", 0), 0u);
+    while (OBJECT_LINK* figure = FiguresRoot.findLinkOfType(DIAMOND_ENTRY_TYPE)) {
+        delete figure->target();
+    }
 
     // An unreadable file keeps the browser open and registers nothing.
     EXPECT_FALSE(AcceptGemCadImport(dir_.write("bad.asc", "not a design").c_str()));
