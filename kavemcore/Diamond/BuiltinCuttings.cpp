@@ -5,6 +5,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/HeartCut.h"
+#include "Diamond/ImportedCut.h"
 #include "Diamond/OctagonBrilliants.h"
 #include "Diamond/PrinceCut.h"
 #include "Diamond/Princess3sCut.h"
@@ -84,13 +85,12 @@ void RegisterElongated(DIAMOND_PRICE* model, double girdleRatio)
 
 DIAMOND_PRICE* RegisterImportedCuttingPlaceholder()
 {
-    auto* diamond = new USERDIAMOND();
-    diamond->setCuttingName("__Imported");
-    // Takes the user diamond's cutting id and name with its values.
-    IMPORTED_CUT* model = WrapAsImportedCut(diamond);
-    DIAMOND_PRICE* registered = RegisterCutting(model, "__Import", "__Imported cutting", nullptr, CUTTING_ALIAS);
-    if (!registered) {
-        delete model;
+    auto* stone = new USERDIAMOND();
+    stone->setCuttingName("__Imported");
+    std::unique_ptr<IMPORTED_CUT> model(WrapAsImportedCut(stone));
+    DIAMOND_PRICE* registered = RegisterCutting(model.get(), "__Import", "__Imported cutting", nullptr, CUTTING_ALIAS);
+    if (registered) {
+        model.release();
     }
     return registered;
 }

@@ -6,6 +6,7 @@
 #include "Device/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
 #include "Diamond/BuiltinCuttings.h"
+#include "Diamond/IniCuttings.h"
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "document/EventLog.h"
@@ -229,7 +230,7 @@ void RegisterCuttings(STARTUP_SETTINGS& settings)
 void LoadCuttings(STARTUP_SETTINGS& settings)
 {
     if (!settings.cuttingFolder.empty())
-        LoadCuttingFolder(settings.cuttingFolder.c_str(), &LoadCuttingPlugin, nullptr);
+        LoadCuttingFolder(settings.cuttingFolder.c_str(), &LoadCuttingPlugin, &ImportIniCutting);
 }
 
 void RunStartBatch(STARTUP_SETTINGS& settings)
