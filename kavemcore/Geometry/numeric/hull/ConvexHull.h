@@ -46,7 +46,9 @@ public:
 // point farthest from the origin), and triangles 0 .. triangleCount - 1
 // (triangleCount = 2 vertexCount - 4) form the hull. A point becomes a
 // vertex only while it lies more than eps = 1e-12 times the largest
-// distance of a point from the origin above its triangle.
+// distance of a point from the origin above its triangle. The build works
+// on compact records of its own and writes triangles 0 .. triangleCount - 1
+// once at the end, their conflict lists empty; the rest stay as they were.
 //
 // False, with the counts and the arrays untouched, for fewer than four
 // points, points that all coincide or lie on one line or in one plane,
