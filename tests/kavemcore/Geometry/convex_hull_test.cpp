@@ -323,6 +323,8 @@ TEST(ConvexHull, TrianglesServeAgain)
         EXPECT_EQ(reused.data[t].conflicts.listSize, 0u) << t;
 }
 
+namespace {
+
 // FNV-1a over the counts, the insertion order and every triangle's corners,
 // links and plane bits.
 struct FINGERPRINT {
@@ -380,6 +382,8 @@ std::vector<DEVORU> GoldenCloud(int kind, int n, uint64_t seed)
     }
     return points;
 }
+
+}  // namespace
 
 // The builder's results bit for bit: the insertion order, the links and the
 // planes of hulls of a ball, a sphere, a grid of doubled points and a thin
