@@ -463,9 +463,17 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
         const double D = 1 / (s - v * A.rows[j][j]);
         A.rows[j][j] -= v;
         // The reflection along the rows: all dot products first, then the
-        // updates, each in the order of the rows.
+        // updates, each in the order of the rows; two rows a pass.
         std::fill(dots + j + 1, dots + n, 0.0);
-        for (int i = j; i < m; ++i) {
+        int i = j;
+        for (; i + 1 < m; i += 2) {
+            const double* const r0 = A.rows[i];
+            const double* const r1 = A.rows[i + 1];
+            const double h0 = r0[j], h1 = r1[j];
+            for (int k = j + 1; k < n; ++k)
+                dots[k] = (dots[k] + h0 * r0[k]) + h1 * r1[k];
+        }
+        if (i < m) {
             const double* const row = A.rows[i];
             const double h = row[j];
             for (int k = j + 1; k < n; ++k)
@@ -473,7 +481,16 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
         }
         for (int k = j + 1; k < n; ++k)
             dots[k] *= D;
-        for (int i = j; i < m; ++i) {
+        for (i = j; i + 1 < m; i += 2) {
+            double* const r0 = A.rows[i];
+            double* const r1 = A.rows[i + 1];
+            const double h0 = r0[j], h1 = r1[j];
+            for (int k = j + 1; k < n; ++k) {
+                r0[k] -= dots[k] * h0;
+                r1[k] -= dots[k] * h1;
+            }
+        }
+        if (i < m) {
             double* const row = A.rows[i];
             const double h = row[j];
             for (int k = j + 1; k < n; ++k)

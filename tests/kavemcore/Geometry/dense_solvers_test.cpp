@@ -594,6 +594,55 @@ TEST(QrSolver, PivotsOnRemainingNormsAfterCancellation)
     expectVectorNear(x, expected, 1e-6);
 }
 
+// FNV-1a over the factorised matrix, the permutation and R's diagonal of
+// the QR of the first n columns of a golden matrix of order m.
+uint64_t QrFingerprint(unsigned m, int n, uint64_t seed, bool sparse)
+{
+    const std::vector<double> square = GoldenMatrix(m, seed, sparse, false);
+    std::vector<double> block(static_cast<size_t>(m) * n);
+    std::vector<double*> rows(m);
+    for (unsigned i = 0; i < m; ++i) {
+        rows[i] = &block[static_cast<size_t>(i) * n];
+        for (int j = 0; j < n; ++j)
+            rows[i][j] = square[static_cast<size_t>(i) * m + j];
+    }
+    MATRIX_N matrix(rows.data(), m, n);
+    const QR_SOLVER qr(matrix);
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&h](const void* data, size_t size) {
+        const unsigned char* b = static_cast<const unsigned char*>(data);
+        for (size_t k = 0; k < size; ++k)
+            h = (h ^ b[k]) * 1099511628211ull;
+    };
+    add(block.data(), block.size() * sizeof(double));
+    if (qr.valid()) {
+        add(qr.permutation.data, static_cast<size_t>(n) * sizeof(int));
+        add(qr.work.data, static_cast<size_t>(n) * sizeof(double));
+    }
+    return h;
+}
+
+// The factorisation bit for bit, as for LU: square and tall, dense and
+// sparse, even and odd row counts.
+TEST(QrSolver, FactorsStayBitForBit)
+{
+    struct CASE {
+        unsigned m;
+        int n;
+        uint64_t seed;
+        bool sparse;
+        uint64_t fingerprint;
+    };
+    const CASE cases[] = {
+        {40, 40, 5, false, 0x43164a34c9fb8a80ull},
+        {57, 23, 6, true, 0xb239c7ad01aaec7cull},
+        {80, 80, 7, false, 0xd6ad9777627ea118ull},
+        {31, 30, 8, true, 0x02608dcfb4d3f2fbull},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(QrFingerprint(c.m, c.n, c.seed, c.sparse), c.fingerprint) << c.m << " x " << c.n;
+}
+
 TEST(QrSolver, InvalidShapesAndZeroColumns)
 {
     Rows zeroColumn{{1, 0}, {2, 0}, {3, 0}};
