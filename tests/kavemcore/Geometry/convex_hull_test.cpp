@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <set>
 #include <tuple>
@@ -403,6 +404,41 @@ TEST(ConvexHull, ResultsStayBitForBit)
     };
     for (const CASE& c : cases)
         EXPECT_EQ(HullFingerprint(GoldenCloud(c.kind, c.n, c.seed)), c.fingerprint) << "kind " << c.kind;
+}
+
+// The build into records sized to the hull gives what the build into a
+// caller's triangle array gives, and nothing on degenerate input.
+TEST(ConvexHull, LinksMatchTheTriangleArray)
+{
+    for (int kind = 0; kind < 4; ++kind) {
+        const std::vector<DEVORU> points = GoldenCloud(kind, 3000, 70 + static_cast<uint64_t>(kind));
+        const Hull h(points);
+        ASSERT_TRUE(h.ok);
+        std::vector<unsigned> order(points.size());
+        std::vector<HULL_LINKS> links;
+        uint32_t vertices = 0;
+        ASSERT_TRUE(BuildConvexHullLinks(points.data(), static_cast<uint32_t>(points.size()), vertices,
+                                         UINT_ARRAY_REF(order.data(), static_cast<int>(order.size())), links));
+        ASSERT_EQ(vertices, h.vertexCount);
+        ASSERT_EQ(links.size(), h.triangleCount);
+        EXPECT_TRUE(std::equal(order.begin(), order.begin() + vertices, h.order.begin()));
+        for (size_t t = 0; t < links.size(); ++t) {
+            const HULL_TRIANGLE& a = h.triangles.data[t];
+            const HULL_LINKS& b = links[t];
+            for (int m = 0; m < 3; ++m)
+                ASSERT_TRUE(a.v[m] == b.v[m] && a.adj[m] == b.adj[m] && a.adjEdge[m] == b.adjEdge[m]) << t;
+            ASSERT_EQ(std::memcmp(&a.plane, &b.plane, sizeof a.plane), 0) << t;
+        }
+    }
+    const std::vector<DEVORU> flat = {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(1, 1, 0)};
+    std::vector<unsigned> order(4, 9);
+    std::vector<HULL_LINKS> links(2);
+    uint32_t vertices = 5;
+    EXPECT_FALSE(BuildConvexHullLinks(flat.data(), 4, vertices, UINT_ARRAY_REF(order.data(), 4), links));
+    EXPECT_EQ(vertices, 5u);
+    EXPECT_EQ(links.size(), 2u);
+    EXPECT_EQ(order, std::vector<unsigned>(4, 9));
+    EXPECT_FALSE(BuildConvexHullLinks(flat.data(), 4, vertices, UINT_ARRAY_REF(order.data(), 3), links));
 }
 
 TEST(ConvexHull, ManyCoplanarAndDuplicatePoints)

@@ -427,16 +427,12 @@ void HullBuilder::flips()
 
 inline double Score(const PLANE& plane, double depth, const DEVORU& p) { return ((plane.normal | p) + plane.d) / depth; }
 
-}  // namespace
-
-bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, const UINT_ARRAY_REF& order,
-                     uint32_t& triangleCount, HULL_TRIANGLE_ARRAY& triangles)
+// The build behind both entry points, after their checks of the arrays:
+// on success the order array holds the vertices and write(triangles) is
+// called with the hull's triangles before true is returned.
+template <class WRITE>
+bool BuildHull(const DEVORU* points, uint32_t n, const UINT_ARRAY_REF& order, uint32_t& vertexCount, WRITE&& write)
 {
-    if (n < 4 || !points || !order.data || order.count < 0 || static_cast<uint32_t>(order.count) < n)
-        return false;
-    const uint64_t maxTriangles = 2 * static_cast<uint64_t>(n) - 4;
-    if (!triangles.data || triangles.count < 0 || static_cast<uint64_t>(triangles.count) < maxTriangles)
-        return false;
     for (uint32_t k = 0; k < n; ++k)
         if (!std::isfinite(points[k].x) || !std::isfinite(points[k].y) || !std::isfinite(points[k].z))
             return false;
@@ -558,20 +554,51 @@ bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, co
     while (!builder.heapEmpty())
         builder.insertBest(vertices++);
 
-    const uint32_t triangleTotal = static_cast<uint32_t>(tri.size());
-    for (uint32_t k = 0; k < triangleTotal; ++k) {
-        const TRI& from = tri[k];
-        HULL_TRIANGLE& to = triangles.data[k];
-        for (int m = 0; m < 3; ++m) {
-            to.v[m] = from.v[m];
-            to.adj[m] = from.adj[m];
-            to.adjEdge[m] = from.adjEdge[m];
-        }
-        to.heapPos = -1;
-        to.plane = from.plane;
-        to.conflicts.deleteAll();
-    }
+    write(static_cast<const std::vector<TRI>&>(tri));
     vertexCount = vertices;
-    triangleCount = triangleTotal;
     return true;
+}
+
+template <class TO>
+void CopyLinks(const TRI& from, TO& to)
+{
+    for (int m = 0; m < 3; ++m) {
+        to.v[m] = from.v[m];
+        to.adj[m] = from.adj[m];
+        to.adjEdge[m] = from.adjEdge[m];
+    }
+    to.plane = from.plane;
+}
+
+}  // namespace
+
+bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, const UINT_ARRAY_REF& order,
+                     uint32_t& triangleCount, HULL_TRIANGLE_ARRAY& triangles)
+{
+    if (n < 4 || !points || !order.data || order.count < 0 || static_cast<uint32_t>(order.count) < n)
+        return false;
+    const uint64_t maxTriangles = 2 * static_cast<uint64_t>(n) - 4;
+    if (!triangles.data || triangles.count < 0 || static_cast<uint64_t>(triangles.count) < maxTriangles)
+        return false;
+    return BuildHull(points, n, order, vertexCount, [&](const std::vector<TRI>& tri) {
+        for (size_t k = 0; k < tri.size(); ++k) {
+            HULL_TRIANGLE& to = triangles.data[k];
+            CopyLinks(tri[k], to);
+            to.heapPos = -1;
+            to.conflicts.deleteAll();
+        }
+        triangleCount = static_cast<uint32_t>(tri.size());
+    });
+}
+
+bool BuildConvexHullLinks(const DEVORU* points, uint32_t n, uint32_t& vertexCount, const UINT_ARRAY_REF& order,
+                          std::vector<HULL_LINKS>& triangles)
+{
+    if (n < 4 || !points || !order.data || order.count < 0 || static_cast<uint32_t>(order.count) < n)
+        return false;
+    return BuildHull(points, n, order, vertexCount, [&](const std::vector<TRI>& tri) {
+        triangles.resize(tri.size());
+        for (size_t k = 0; k < tri.size(); ++k)
+            CopyLinks(tri[k], triangles[k]);
+    });
 }
