@@ -149,14 +149,17 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
         return;
     }
 
-    double anorm = 0;
-    for (int j = 0; j < in; ++j) {
-        double sum = 0;
-        for (int i = 0; i < in; ++i)
-            sum += std::fabs(a[i][j]);
-        if (sum > anorm)
-            anorm = sum;
+    // Column sums are taken along the rows, each still in row order.
+    std::vector<double> columnSums(n, 0.0);
+    for (int i = 0; i < in; ++i) {
+        const double* const row = a[i];
+        for (int j = 0; j < in; ++j)
+            columnSums[j] += std::fabs(row[j]);
     }
+    double anorm = 0;
+    for (int j = 0; j < in; ++j)
+        if (columnSums[j] > anorm)
+            anorm = columnSums[j];
 
     // Steps go in pairs where they can: the second step's pivot column and
     // its two exchanged rows take the first step first, and every other row
@@ -210,19 +213,29 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
         return;
 
     // The condition estimate.
+    // sums[k]: the sum over l <= k - 2 of a[l][k] f[l], in the order of l,
+    // gathered row by row as the f[l] become known.
     std::vector<double> f(n);
+    std::vector<double>& sums = columnSums;
+    std::fill(sums.begin(), sums.end(), 0.0);
     for (int k = 0; k < in; ++k) {
-        double s = 0;
-        for (int l = 0; l <= k - 2; ++l)
-            s += a[l][k] * f[l];
+        const double s = sums[k];
         const double g = k <= 1 || s >= 0 ? 1 : -1;
-        f[k] = -(g + s) / a[k][k];
+        const double fk = f[k] = -(g + s) / a[k][k];
+        const double* const row = a[k];
+        for (int j = k + 2; j < in; ++j)
+            sums[j] += row[j] * fk;
+    }
+    // sums[k]: the sum of the multipliers below the diagonal in column k,
+    // in row order.
+    std::fill(sums.begin(), sums.end(), 0.0);
+    for (int m = 1; m < in; ++m) {
+        const double* const row = a[m];
+        for (int k = 0; k < m; ++k)
+            sums[k] += row[k];
     }
     for (int k = in - 2; k >= 0; --k) {
-        double sum = 0;
-        for (int m = k + 1; m < in; ++m)
-            sum += a[m][k];
-        f[k] = f[k] * sum;
+        f[k] = f[k] * sums[k];
         const int p = pivot[k];
         if (p != k) {
             const double t = f[k];
