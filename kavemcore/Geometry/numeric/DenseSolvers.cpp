@@ -444,8 +444,14 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
             sum += A.rows[i][k] * A.rows[i][k];
         return sum;
     };
-    for (int k = 0; k < n; ++k)
-        norms[k] = firstNorms[k] = columnNorm(k, 0);
+    // The first norms along the rows, each sum still in row order.
+    std::fill(norms, norms + n, 0.0);
+    for (int i = 0; i < m; ++i) {
+        const double* const row = A.rows[i];
+        for (int k = 0; k < n; ++k)
+            norms[k] += row[k] * row[k];
+    }
+    std::copy(norms, norms + n, firstNorms);
     constexpr double recomputeBelow = 1.4901161193847656e-8;  // the root of the double epsilon
 
     for (int j = 0; j < n; ++j) {
