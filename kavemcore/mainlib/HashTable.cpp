@@ -6,6 +6,15 @@ struct HashTable::Entry {
     Entry* next;
     uintptr_t key;
     uintptr_t value;
+    unsigned int hash;  // before masking: chains compare keys only on equal hashes
+};
+
+// A run of entries, stored right after this header; each block holds twice
+// its predecessor's, up to a limit.
+struct HashTable::EntryBlock {
+    EntryBlock* next;
+    uintptr_t size;
+    Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
 };
 
 namespace {
@@ -102,14 +111,39 @@ HashTable::HashTable()
 
 HashTable::~HashTable()
 {
-    for (unsigned int i = 0; i < bucketCount_; ++i) {
-        for (Entry* e = buckets_[i]; e;) {
-            Entry* next = e->next;
-            delete e;
-            e = next;
-        }
+    while (blocks_) {
+        EntryBlock* next = blocks_->next;
+        ::operator delete(blocks_);
+        blocks_ = next;
     }
     delete[] buckets_;
+}
+
+HashTable::Entry* HashTable::newEntry(uintptr_t key, uintptr_t value, unsigned int hash)
+{
+    Entry* e = spare_;
+    if (e) {
+        spare_ = e->next;
+    } else {
+        if (!blocks_ || blockUsed_ == blocks_->size) {
+            const unsigned int size = blocks_ ? (blocks_->size < 4096 ? 2 * static_cast<unsigned int>(blocks_->size) : 4096) : 8;
+            EntryBlock* block = static_cast<EntryBlock*>(
+                ::operator new(sizeof(EntryBlock) + size * sizeof(Entry)));
+            block->next = blocks_;
+            block->size = size;
+            blocks_ = block;
+            blockUsed_ = 0;
+        }
+        e = &blocks_->entries()[blockUsed_++];
+    }
+    *e = Entry{nullptr, key, value, hash};
+    return e;
+}
+
+void HashTable::freeEntry(Entry* e)
+{
+    e->next = spare_;
+    spare_ = e;
 }
 
 void HashTable::useStringKeys()
@@ -138,10 +172,10 @@ void HashTable::usePointerKeys()
 
 // The entry with an equal key, or null; *link receives the pointer that
 // holds it (or the chain's end).
-HashTable::Entry* HashTable::find(uintptr_t key, Entry*** link) const
+HashTable::Entry* HashTable::find(uintptr_t key, unsigned int hash, Entry*** link) const
 {
-    Entry** at = &buckets_[hash_(key, bucketCount_ - 1)];
-    while (*at && compare_((*at)->key, key) != 0) {
+    Entry** at = &buckets_[hash & (bucketCount_ - 1)];
+    while (*at && ((*at)->hash != hash || compare_((*at)->key, key) != 0)) {
         at = &(*at)->next;
     }
     *link = at;
@@ -151,25 +185,26 @@ HashTable::Entry* HashTable::find(uintptr_t key, Entry*** link) const
 int HashTable::contains(uintptr_t key) const
 {
     Entry** link;
-    return find(key, &link) ? 1 : 0;
+    return find(key, fullHash(key), &link) ? 1 : 0;
 }
 
 uintptr_t HashTable::lookup(uintptr_t key) const
 {
     Entry** link;
-    Entry* e = find(key, &link);
+    Entry* e = find(key, fullHash(key), &link);
     return e ? e->value : 0;
 }
 
 uintptr_t HashTable::insert(uintptr_t key, uintptr_t value)
 {
     Entry** link;
-    if (Entry* e = find(key, &link)) {
+    const unsigned int hash = fullHash(key);
+    if (Entry* e = find(key, hash, &link)) {
         uintptr_t old = e->value;
         e->value = value;
         return old;
     }
-    *link = new Entry{nullptr, key, value};
+    *link = newEntry(key, value, hash);
     ++count_;
     if (shouldGrow()) {
         rehash(bucketCount_ * 2);
@@ -180,13 +215,13 @@ uintptr_t HashTable::insert(uintptr_t key, uintptr_t value)
 uintptr_t HashTable::remove(uintptr_t key)
 {
     Entry** link;
-    Entry* e = find(key, &link);
+    Entry* e = find(key, fullHash(key), &link);
     if (!e) {
         return 0;
     }
     uintptr_t value = e->value;
     *link = e->next;
-    delete e;
+    freeEntry(e);
     --count_;
     if (shouldShrink()) {
         rehash(bucketCount_ / 2);
@@ -240,7 +275,7 @@ HashTable* HashTable::clone() const
     for (unsigned int i = 0; i < bucketCount_; ++i) {
         Entry** tail = &copy->buckets_[i];
         for (const Entry* e = buckets_[i]; e; e = e->next) {
-            *tail = new Entry{nullptr, e->key, e->value};
+            *tail = copy->newEntry(e->key, e->value, e->hash);
             tail = &(*tail)->next;
             ++copy->count_;
         }
@@ -257,7 +292,7 @@ void HashTable::rehash(unsigned int bucketCount)
     for (unsigned int i = 0; i < bucketCount_; ++i) {
         for (Entry* e = buckets_[i]; e;) {
             Entry* next = e->next;
-            Entry*& head = buckets[hash_(e->key, bucketCount - 1)];
+            Entry*& head = buckets[e->hash & (bucketCount - 1)];
             e->next = head;
             head = e;
             e = next;

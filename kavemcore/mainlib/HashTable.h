@@ -65,7 +65,14 @@ public:
     void rehash(unsigned int bucketCount);
 
 private:
-    Entry* find(uintptr_t key, Entry*** link) const;
+    struct EntryBlock;
+
+    // The key's hash before masking; its low bits are the bucket.
+    unsigned int fullHash(uintptr_t key) const { return static_cast<unsigned int>(hash_(key, ~0u)); }
+    Entry* find(uintptr_t key, unsigned int hash, Entry*** link) const;
+    // Entries come from blocks the table owns; a removed one serves again.
+    Entry* newEntry(uintptr_t key, uintptr_t value, unsigned int hash);
+    void freeEntry(Entry* e);
     // Whether to double the buckets after an insert (more entries than
     // buckets) or halve them after a removal (under a quarter, never below
     // 16 buckets).
@@ -77,4 +84,7 @@ private:
     HashRoutine hash_;
     CompareRoutine compare_;
     Entry** buckets_;
+    Entry* spare_ = nullptr;
+    EntryBlock* blocks_ = nullptr;
+    unsigned int blockUsed_ = 0;
 };

@@ -311,3 +311,42 @@ TEST(HashTable, RehashKeepsEveryEntry)
     EXPECT_EQ(t.getBucketCount(), 64u);
     EXPECT_EQ(t.lookup(597), 199u);
 }
+
+// Texts whose words are the same but in another order have the same sum:
+// one chain, one hash, still two keys. Removed entries serve new ones and
+// every key keeps its own value through growth and shrinking.
+TEST(HashTable, EqualHashesStillCompareKeysAndRemovedEntriesServeAgain)
+{
+    HashTable t;
+    t.insert(K("ABCDEFGH"), 1);
+    t.insert(K("EFGHABCD"), 2);
+    EXPECT_EQ(t.getCount(), 2);
+    EXPECT_EQ(t.lookup(K("ABCDEFGH")), 1u);
+    EXPECT_EQ(t.lookup(K("EFGHABCD")), 2u);
+    EXPECT_EQ(t.remove(K("ABCDEFGH")), 1u);
+    EXPECT_EQ(t.lookup(K("EFGHABCD")), 2u);
+    EXPECT_EQ(t.contains(K("ABCDEFGH")), 0);
+
+    HashTable ints;
+    ints.useIntKeys();
+    for (int round = 0; round < 3; ++round) {
+        for (uintptr_t k = 0; k < 3000; ++k) {
+            ints.insert(k * 7 + round, k + 1);
+        }
+        for (uintptr_t k = 0; k < 3000; ++k) {
+            ASSERT_EQ(ints.lookup(k * 7 + round), k + 1) << round;
+        }
+        for (uintptr_t k = 0; k < 3000; k += round + 1) {
+            ints.remove(k * 7 + round);
+        }
+    }
+    int left = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (uintptr_t k = 0; k < 3000; ++k) {
+            const bool kept = k % static_cast<uintptr_t>(round + 1) != 0;
+            left += kept;
+            ASSERT_EQ(ints.lookup(k * 7 + round), kept ? k + 1 : 0u) << round << " " << k;
+        }
+    }
+    EXPECT_EQ(ints.getCount(), left);
+}

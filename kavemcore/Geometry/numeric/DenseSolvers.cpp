@@ -28,6 +28,94 @@ inline size_t packedIndex(unsigned i, unsigned k)
     return static_cast<size_t>(i) * (i + 1) / 2 + k;
 }
 
+// The pivot of column k among rows k .. n - 1: the first of the largest
+// magnitude.
+int PivotRow(const MATRIX_VIEW& a, int n, int k)
+{
+    int e = k;
+    double best = std::fabs(a[k][k]);
+    for (int l = k + 1; l < n; ++l)
+        if (std::fabs(a[l][k]) > best) {
+            best = std::fabs(a[l][k]);
+            e = l;
+        }
+    return e;
+}
+
+// One elimination step up to the update of the rows below: the pivot, the
+// exchange, the multipliers. pivot[n - 1] keeps the exchanges' parity.
+// False, with pivot[k] set, when the pivot is zero. dense: the pivot row has
+// no zero right of k.
+bool PivotStep(const MATRIX_VIEW& a, int n, int k, int* pivot, bool& dense)
+{
+    const int e = PivotRow(a, n, k);
+    pivot[k] = e;
+    if (a[e][k] == 0)
+        return false;
+    if (e != k) {
+        pivot[n - 1] = 1 - pivot[n - 1];
+        const double t = a[e][k];
+        a[e][k] = a[k][k];
+        a[k][k] = t;
+    }
+    const double scale = -1 / a[k][k];
+    for (int l = k + 1; l < n; ++l)
+        a[l][k] *= scale;
+    dense = true;
+    for (int j = k + 1; j < n; ++j) {
+        const double t = a[e][j];
+        a[e][j] = a[k][j];
+        a[k][j] = t;
+        dense = dense && t != 0;
+    }
+    return true;
+}
+
+// row[j] += p[j] * m over [from, to). A zero of p adds nothing (not even a
+// sign to a zero), so only a p without zeros (dense) takes the plain loop.
+inline void AddRowMultiple(double* row, const double* p, double m, int from, int to, bool dense)
+{
+    if (dense) {
+        for (int j = from; j < to; ++j)
+            row[j] += p[j] * m;
+    } else {
+        for (int j = from; j < to; ++j)
+            if (p[j] != 0)
+                row[j] += p[j] * m;
+    }
+}
+
+// Two such updates, p's then q's, in one pass; dense when neither has a zero.
+inline void AddTwoRowMultiples(double* row, const double* p, double m, const double* q, double mq, int from, int to,
+                               bool dense)
+{
+    if (dense) {
+        for (int j = from; j < to; ++j)
+            row[j] = (row[j] + p[j] * m) + q[j] * mq;
+    } else {
+        for (int j = from; j < to; ++j) {
+            double r = row[j];
+            if (p[j] != 0)
+                r += p[j] * m;
+            if (q[j] != 0)
+                r += q[j] * mq;
+            row[j] = r;
+        }
+    }
+}
+
+// The plain form of AddTwoRowMultiples for two rows at once, p and q read
+// once for both.
+inline void AddTwoRowMultiplesToTwoRows(double* r0, double* r1, const double* p, double m0, double m1,
+                                        const double* q, double mq0, double mq1, int from, int to)
+{
+    for (int j = from; j < to; ++j) {
+        const double pj = p[j], qj = q[j];
+        r0[j] = (r0[j] + pj * m0) + qj * mq0;
+        r1[j] = (r1[j] + pj * m1) + qj * mq1;
+    }
+}
+
 }  // namespace
 
 void CopyDoubles(double* to, int toCount, const double* from, int fromCount)
@@ -61,75 +149,93 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
         return;
     }
 
-    double anorm = 0;
-    for (int j = 0; j < in; ++j) {
-        double sum = 0;
-        for (int i = 0; i < in; ++i)
-            sum += std::fabs(a[i][j]);
-        if (sum > anorm)
-            anorm = sum;
+    // Column sums are taken along the rows, each still in row order.
+    std::vector<double> columnSums(n, 0.0);
+    for (int i = 0; i < in; ++i) {
+        const double* const row = a[i];
+        for (int j = 0; j < in; ++j)
+            columnSums[j] += std::fabs(row[j]);
     }
+    double anorm = 0;
+    for (int j = 0; j < in; ++j)
+        if (columnSums[j] > anorm)
+            anorm = columnSums[j];
 
-    for (int k = 0; k < in - 1; ++k) {
-        int e = k;
-        double best = std::fabs(a[k][k]);
-        for (int l = k + 1; l < in; ++l)
-            if (std::fabs(a[l][k]) > best) {
-                best = std::fabs(a[l][k]);
-                e = l;
-            }
-        pivot[k] = e;
-        if (a[e][k] == 0)
-            return;
-        if (e != k) {
-            pivot[n - 1] = 1 - pivot[n - 1];
-            const double t = a[e][k];
-            a[e][k] = a[k][k];
-            a[k][k] = t;
-        }
-        const double scale = -1 / a[k][k];
-        for (int l = k + 1; l < in; ++l)
-            a[l][k] *= scale;
+    // Steps go in pairs where they can: the second step's pivot column and
+    // its two exchanged rows take the first step first, and every other row
+    // then takes both in one pass, each element its two sums in step order.
+    int k = 0;
+    while (k < in - 1) {
         bool dense = true;
-        for (int j = k + 1; j < in; ++j) {
-            const double t = a[e][j];
-            a[e][j] = a[k][j];
-            a[k][j] = t;
-            dense = dense && t != 0;
+        if (!PivotStep(a, in, k, pivot, dense))
+            return;
+        const double* const pk = a[k];
+        const int k1 = k + 1;
+        if (k1 == in - 1) {
+            for (int l = k1; l < in; ++l)
+                AddRowMultiple(a[l], pk, a[l][k], k1, in, dense);
+            break;
         }
-        // Along the rows. A zero of the pivot row adds nothing (not even a
-        // sign to a zero), so only a row without zeros takes the plain loop.
-        const double* const pivotRow = a[k];
-        for (int l = k + 1; l < in; ++l) {
-            double* const row = a[l];
-            const double m = row[k];
-            if (dense) {
-                for (int j = k + 1; j < in; ++j)
-                    row[j] += pivotRow[j] * m;
+        for (int l = k1; l < in; ++l)
+            if (pk[k1] != 0)
+                a[l][k1] += pk[k1] * a[l][k];
+        const int e1 = PivotRow(a, in, k1);
+        if (a[e1][k1] == 0) {
+            pivot[k1] = e1;
+            for (int l = k1; l < in; ++l)
+                AddRowMultiple(a[l], pk, a[l][k], k1 + 1, in, dense);
+            return;
+        }
+        AddRowMultiple(a[k1], pk, a[k1][k], k1 + 1, in, dense);
+        if (e1 != k1)
+            AddRowMultiple(a[e1], pk, a[e1][k], k1 + 1, in, dense);
+        bool dense1 = true;
+        PivotStep(a, in, k1, pivot, dense1);
+        const double* const pk1 = a[k1];
+        const bool bothDense = dense && dense1;
+        int l = k1 + 1;
+        while (l < in) {
+            if (l == e1) {
+                AddRowMultiple(a[l], pk1, a[l][k1], k1 + 1, in, dense1);
+                ++l;
+            } else if (bothDense && l + 1 < in && l + 1 != e1) {
+                AddTwoRowMultiplesToTwoRows(a[l], a[l + 1], pk, a[l][k], a[l + 1][k], pk1, a[l][k1], a[l + 1][k1],
+                                            k1 + 1, in);
+                l += 2;
             } else {
-                for (int j = k + 1; j < in; ++j)
-                    if (pivotRow[j] != 0)
-                        row[j] += pivotRow[j] * m;
+                AddTwoRowMultiples(a[l], pk, a[l][k], pk1, a[l][k1], k1 + 1, in, bothDense);
+                ++l;
             }
         }
+        k += 2;
     }
     if (a[in - 1][in - 1] == 0)
         return;
 
     // The condition estimate.
+    // sums[k]: the sum over l <= k - 2 of a[l][k] f[l], in the order of l,
+    // gathered row by row as the f[l] become known.
     std::vector<double> f(n);
+    std::vector<double>& sums = columnSums;
+    std::fill(sums.begin(), sums.end(), 0.0);
     for (int k = 0; k < in; ++k) {
-        double s = 0;
-        for (int l = 0; l <= k - 2; ++l)
-            s += a[l][k] * f[l];
+        const double s = sums[k];
         const double g = k <= 1 || s >= 0 ? 1 : -1;
-        f[k] = -(g + s) / a[k][k];
+        const double fk = f[k] = -(g + s) / a[k][k];
+        const double* const row = a[k];
+        for (int j = k + 2; j < in; ++j)
+            sums[j] += row[j] * fk;
+    }
+    // sums[k]: the sum of the multipliers below the diagonal in column k,
+    // in row order.
+    std::fill(sums.begin(), sums.end(), 0.0);
+    for (int m = 1; m < in; ++m) {
+        const double* const row = a[m];
+        for (int k = 0; k < m; ++k)
+            sums[k] += row[k];
     }
     for (int k = in - 2; k >= 0; --k) {
-        double sum = 0;
-        for (int m = k + 1; m < in; ++m)
-            sum += a[m][k];
-        f[k] = f[k] * sum;
+        f[k] = f[k] * sums[k];
         const int p = pivot[k];
         if (p != k) {
             const double t = f[k];
@@ -241,13 +347,8 @@ bool GaussSolveAugmented(double* matrix, int rows, int columns)
         return false;
     const MATRIX_VIEW m(matrix, rows, columns);
     for (int i = 0; i < rows; ++i) {
-        int f = i;
-        double best = std::fabs(m[i][i]);
-        for (int l = i + 1; l < rows; ++l)
-            if (std::fabs(m[l][i]) > best) {
-                best = std::fabs(m[l][i]);
-                f = l;
-            }
+        const int f = PivotRow(m, rows, i);
+        const double best = std::fabs(m[f][i]);
         if (!(best > 0))
             return false;
         const double g = 1 / m[f][i];
@@ -343,8 +444,14 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
             sum += A.rows[i][k] * A.rows[i][k];
         return sum;
     };
-    for (int k = 0; k < n; ++k)
-        norms[k] = firstNorms[k] = columnNorm(k, 0);
+    // The first norms along the rows, each sum still in row order.
+    std::fill(norms, norms + n, 0.0);
+    for (int i = 0; i < m; ++i) {
+        const double* const row = A.rows[i];
+        for (int k = 0; k < n; ++k)
+            norms[k] += row[k] * row[k];
+    }
+    std::copy(norms, norms + n, firstNorms);
     constexpr double recomputeBelow = 1.4901161193847656e-8;  // the root of the double epsilon
 
     for (int j = 0; j < n; ++j) {
@@ -375,9 +482,17 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
         const double D = 1 / (s - v * A.rows[j][j]);
         A.rows[j][j] -= v;
         // The reflection along the rows: all dot products first, then the
-        // updates, each in the order of the rows.
+        // updates, each in the order of the rows; two rows a pass.
         std::fill(dots + j + 1, dots + n, 0.0);
-        for (int i = j; i < m; ++i) {
+        int i = j;
+        for (; i + 1 < m; i += 2) {
+            const double* const r0 = A.rows[i];
+            const double* const r1 = A.rows[i + 1];
+            const double h0 = r0[j], h1 = r1[j];
+            for (int k = j + 1; k < n; ++k)
+                dots[k] = (dots[k] + h0 * r0[k]) + h1 * r1[k];
+        }
+        if (i < m) {
             const double* const row = A.rows[i];
             const double h = row[j];
             for (int k = j + 1; k < n; ++k)
@@ -385,7 +500,16 @@ QR_SOLVER::QR_SOLVER(MATRIX_N& matrix_) : matrix(&matrix_)
         }
         for (int k = j + 1; k < n; ++k)
             dots[k] *= D;
-        for (int i = j; i < m; ++i) {
+        for (i = j; i + 1 < m; i += 2) {
+            double* const r0 = A.rows[i];
+            double* const r1 = A.rows[i + 1];
+            const double h0 = r0[j], h1 = r1[j];
+            for (int k = j + 1; k < n; ++k) {
+                r0[k] -= dots[k] * h0;
+                r1[k] -= dots[k] * h1;
+            }
+        }
+        if (i < m) {
             double* const row = A.rows[i];
             const double h = row[j];
             for (int k = j + 1; k < n; ++k)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <set>
 #include <tuple>
@@ -321,6 +322,123 @@ TEST(ConvexHull, TrianglesServeAgain)
         }
     for (uint32_t t = 0; t < capacity; ++t)
         EXPECT_EQ(reused.data[t].conflicts.listSize, 0u) << t;
+}
+
+namespace {
+
+// FNV-1a over the counts, the insertion order and every triangle's corners,
+// links and plane bits.
+struct FINGERPRINT {
+    uint64_t h = 1469598103934665603ull;
+    void add(const void* data, size_t size)
+    {
+        const unsigned char* b = static_cast<const unsigned char*>(data);
+        for (size_t k = 0; k < size; ++k)
+            h = (h ^ b[k]) * 1099511628211ull;
+    }
+};
+
+uint64_t HullFingerprint(const std::vector<DEVORU>& points)
+{
+    const uint32_t n = static_cast<uint32_t>(points.size());
+    std::vector<unsigned> order(n);
+    HULL_TRIANGLE_ARRAY triangles(static_cast<int>(2 * n - 4));
+    uint32_t vertices = 0, count = 0;
+    if (!BuildConvexHull(points.data(), n, vertices, UINT_ARRAY_REF(order.data(), static_cast<int>(n)), count, triangles))
+        return 0;
+    FINGERPRINT f;
+    f.add(&vertices, sizeof vertices);
+    f.add(&count, sizeof count);
+    f.add(order.data(), vertices * sizeof(unsigned));
+    for (uint32_t t = 0; t < count; ++t) {
+        const HULL_TRIANGLE& tri = triangles.data[t];
+        f.add(tri.v, sizeof tri.v);
+        f.add(tri.adj, sizeof tri.adj);
+        f.add(tri.adjEdge, sizeof tri.adjEdge);
+        const double plane[4] = {tri.plane.normal.x, tri.plane.normal.y, tri.plane.normal.z, tri.plane.d};
+        f.add(plane, sizeof plane);
+    }
+    return f.h;
+}
+
+std::vector<DEVORU> GoldenCloud(int kind, int n, uint64_t seed)
+{
+    std::mt19937_64 g(seed);
+    std::vector<DEVORU> points;
+    while (static_cast<int>(points.size()) < n) {
+        const DEVORU p(2 * unit(g) - 1, 2 * unit(g) - 1, 2 * unit(g) - 1);
+        if (kind == 0) {
+            if ((p | p) <= 1)
+                points.push_back(p);
+        } else if (kind == 1) {
+            points.push_back(onSphere(g));
+        } else if (kind == 2) {
+            // A coarse grid: ties and coplanar runs everywhere, each point twice.
+            const DEVORU q(std::round(p.x * 4), std::round(p.y * 4), std::round(p.z * 4));
+            points.push_back(q);
+            points.push_back(q);
+        } else {
+            points.emplace_back(p.x, p.y, p.z * 1e-3);  // a thin slab
+        }
+    }
+    return points;
+}
+
+}  // namespace
+
+// The builder's results bit for bit: the insertion order, the links and the
+// planes of hulls of a ball, a sphere, a grid of doubled points and a thin
+// slab, pinned by fingerprints of a known build. Any change of the order in
+// which outside points are kept, compared or handed on shows here.
+TEST(ConvexHull, ResultsStayBitForBit)
+{
+    struct CASE {
+        int kind, n;
+        uint64_t seed, fingerprint;
+    };
+    const CASE cases[] = {
+        {0, 20000, 40, 0x52fa0fd46b88035aull},
+        {1, 3000, 41, 0x9f94e2e8ec6e7783ull},
+        {2, 4000, 42, 0x55e01bc03585d5a5ull},
+        {3, 20000, 43, 0x02b751d21660c154ull},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(HullFingerprint(GoldenCloud(c.kind, c.n, c.seed)), c.fingerprint) << "kind " << c.kind;
+}
+
+// The build into records sized to the hull gives what the build into a
+// caller's triangle array gives, and nothing on degenerate input.
+TEST(ConvexHull, LinksMatchTheTriangleArray)
+{
+    for (int kind = 0; kind < 4; ++kind) {
+        const std::vector<DEVORU> points = GoldenCloud(kind, 3000, 70 + static_cast<uint64_t>(kind));
+        const Hull h(points);
+        ASSERT_TRUE(h.ok);
+        std::vector<unsigned> order(points.size());
+        std::vector<HULL_LINKS> links;
+        uint32_t vertices = 0;
+        ASSERT_TRUE(BuildConvexHullLinks(points.data(), static_cast<uint32_t>(points.size()), vertices,
+                                         UINT_ARRAY_REF(order.data(), static_cast<int>(order.size())), links));
+        ASSERT_EQ(vertices, h.vertexCount);
+        ASSERT_EQ(links.size(), h.triangleCount);
+        EXPECT_TRUE(std::equal(order.begin(), order.begin() + vertices, h.order.begin()));
+        for (size_t t = 0; t < links.size(); ++t) {
+            const HULL_TRIANGLE& a = h.triangles.data[t];
+            const HULL_LINKS& b = links[t];
+            for (int m = 0; m < 3; ++m)
+                ASSERT_TRUE(a.v[m] == b.v[m] && a.adj[m] == b.adj[m] && a.adjEdge[m] == b.adjEdge[m]) << t;
+            ASSERT_EQ(std::memcmp(&a.plane, &b.plane, sizeof a.plane), 0) << t;
+        }
+    }
+    const std::vector<DEVORU> flat = {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(1, 1, 0)};
+    std::vector<unsigned> order(4, 9);
+    std::vector<HULL_LINKS> links(2);
+    uint32_t vertices = 5;
+    EXPECT_FALSE(BuildConvexHullLinks(flat.data(), 4, vertices, UINT_ARRAY_REF(order.data(), 4), links));
+    EXPECT_EQ(vertices, 5u);
+    EXPECT_EQ(links.size(), 2u);
+    EXPECT_EQ(order, std::vector<unsigned>(4, 9));
+    EXPECT_FALSE(BuildConvexHullLinks(flat.data(), 4, vertices, UINT_ARRAY_REF(order.data(), 3), links));
 }
 
 TEST(ConvexHull, ManyCoplanarAndDuplicatePoints)

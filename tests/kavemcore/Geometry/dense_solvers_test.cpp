@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -282,6 +283,66 @@ TEST(LuSolver, ZerosOfThePivotRowAddNothing)
     expectVectorNear(x, expected, 1e-10);
 }
 
+// A matrix of order n from a fixed generator: multiples of 1/256 in
+// [-4, 4), a third of them zero when sparse, n added on the diagonal when
+// dominant.
+std::vector<double> GoldenMatrix(unsigned n, uint64_t seed, bool sparse, bool dominant)
+{
+    std::mt19937_64 g(seed);
+    std::vector<double> m(static_cast<size_t>(n) * n);
+    for (double& x : m) {
+        x = static_cast<double>(static_cast<int>(g() % 2048) - 1024) / 256;
+        if (sparse && g() % 3 == 0)
+            x = 0;
+    }
+    if (dominant)
+        for (unsigned i = 0; i < n; ++i)
+            m[static_cast<size_t>(i) * n + i] += n;
+    return m;
+}
+
+// FNV-1a over the factors' bits, the pivots and the condition estimate.
+uint64_t LuFingerprint(unsigned n, const std::vector<double>& m)
+{
+    std::vector<const double*> rows(n);
+    for (unsigned i = 0; i < n; ++i)
+        rows[i] = &m[static_cast<size_t>(i) * n];
+    const LU_SOLVER lu(n, rows.data());
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&h](const void* data, size_t size) {
+        const unsigned char* b = static_cast<const unsigned char*>(data);
+        for (size_t k = 0; k < size; ++k)
+            h = (h ^ b[k]) * 1099511628211ull;
+    };
+    for (unsigned i = 0; i < n; ++i)
+        add(lu.factors[static_cast<int>(i)], n * sizeof(double));
+    add(lu.pivots.data, n * sizeof(int));
+    add(&lu.condition, sizeof lu.condition);
+    return h;
+}
+
+// The factorisation bit for bit: factors, pivots and condition estimate of
+// a general, a sparse, a dominant and a larger sparse matrix, pinned by
+// fingerprints of a known build. Any change in the order of the sums of an
+// element, or in which zeros add nothing, shows here.
+TEST(LuSolver, FactorsStayBitForBit)
+{
+    struct CASE {
+        unsigned n;
+        uint64_t seed;
+        bool sparse, dominant;
+        uint64_t fingerprint;
+    };
+    const CASE cases[] = {
+        {37, 1, false, false, 0x569f2eb3dd009811ull},
+        {24, 2, true, false, 0x246e05f4bcb7a449ull},
+        {80, 3, false, true, 0x959cee4e6737d07bull},
+        {61, 4, true, false, 0x454ccf46eced1ffeull},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(LuFingerprint(c.n, GoldenMatrix(c.n, c.seed, c.sparse, c.dominant)), c.fingerprint) << "order " << c.n;
+}
+
 TEST(LuSolver, OrdersZeroAndOne)
 {
     const LU_SOLVER empty(0, nullptr);
@@ -531,6 +592,55 @@ TEST(QrSolver, PivotsOnRemainingNormsAfterCancellation)
     std::vector<double> x(3);
     ASSERT_TRUE(qr.solve(b.data(), 4, x.data(), 3));
     expectVectorNear(x, expected, 1e-6);
+}
+
+// FNV-1a over the factorised matrix, the permutation and R's diagonal of
+// the QR of the first n columns of a golden matrix of order m.
+uint64_t QrFingerprint(unsigned m, int n, uint64_t seed, bool sparse)
+{
+    const std::vector<double> square = GoldenMatrix(m, seed, sparse, false);
+    std::vector<double> block(static_cast<size_t>(m) * n);
+    std::vector<double*> rows(m);
+    for (unsigned i = 0; i < m; ++i) {
+        rows[i] = &block[static_cast<size_t>(i) * n];
+        for (int j = 0; j < n; ++j)
+            rows[i][j] = square[static_cast<size_t>(i) * m + j];
+    }
+    MATRIX_N matrix(rows.data(), m, n);
+    const QR_SOLVER qr(matrix);
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&h](const void* data, size_t size) {
+        const unsigned char* b = static_cast<const unsigned char*>(data);
+        for (size_t k = 0; k < size; ++k)
+            h = (h ^ b[k]) * 1099511628211ull;
+    };
+    add(block.data(), block.size() * sizeof(double));
+    if (qr.valid()) {
+        add(qr.permutation.data, static_cast<size_t>(n) * sizeof(int));
+        add(qr.work.data, static_cast<size_t>(n) * sizeof(double));
+    }
+    return h;
+}
+
+// The factorisation bit for bit, as for LU: square and tall, dense and
+// sparse, even and odd row counts.
+TEST(QrSolver, FactorsStayBitForBit)
+{
+    struct CASE {
+        unsigned m;
+        int n;
+        uint64_t seed;
+        bool sparse;
+        uint64_t fingerprint;
+    };
+    const CASE cases[] = {
+        {40, 40, 5, false, 0x43164a34c9fb8a80ull},
+        {57, 23, 6, true, 0xb239c7ad01aaec7cull},
+        {80, 80, 7, false, 0xd6ad9777627ea118ull},
+        {31, 30, 8, true, 0x02608dcfb4d3f2fbull},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(QrFingerprint(c.m, c.n, c.seed, c.sparse), c.fingerprint) << c.m << " x " << c.n;
 }
 
 TEST(QrSolver, InvalidShapesAndZeroColumns)

@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cmath>
-#include <memory>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,31 @@ struct EDGE_REF {
     int edge;
 };
 
+// A point outside a triangle while the hull grows, with its coordinates, so
+// that the walks over a triangle's points read one block in order.
+struct CONFLICT {
+    DEVORU p;
+    double score;
+    int key;  // input index
+};
+
+// A triangle while the hull grows; the caller's records are written once at
+// the end. A triangle's points stand in one array, in the order of the
+// linked lists they stand for.
+struct TRI {
+    int v[3];
+    int adj[3];
+    int adjEdge[3];
+    int heapPos;
+    PLANE plane;
+    std::vector<CONFLICT> conflicts;
+};
+
+struct HEAP_ENTRY {
+    double key;
+    int triangle;
+};
+
 // n := n minus its components along u and w, unless the two are nearly
 // parallel.
 void OrthogonalizeToEdges(const DEVORU& u, const DEVORU& w, double uu, double ww, DEVORU& n)
@@ -83,129 +110,172 @@ void OrthogonalizeToEdges(const DEVORU& u, const DEVORU& w, double uu, double ww
 
 class HullBuilder {
 public:
-    HullBuilder(const DEVORU* points, unsigned* order, HULL_TRIANGLE* triangles, uint32_t heapCapacity,
-                const DEVORU& interior, double eps)
-        : P_(points), order_(order), tri_(triangles), heap_(heapCapacity), E_(interior), eps_(eps) {}
+    HullBuilder(const DEVORU* points, unsigned* order, uint32_t heapCapacity, const DEVORU& interior, double eps)
+        : P_(points), order_(order), heapCapacity_(heapCapacity), E_(interior), eps_(eps)
+    {
+        heap_.resize(1);
+    }
 
-    const DEVORU& corner(const HULL_TRIANGLE& t, int k) const { return P_[order_[t.v[k]]]; }
+    const DEVORU& corner(const TRI& t, int k) const { return P_[order_[t.v[k]]]; }
 
+    std::vector<TRI>& triangles() { return tri_; }
     void queue(int t);
-    void requeue(int t);
-    HULL_TRIANGLE* pop();
-    void removeFromHeap(HULL_TRIANGLE& t);
-    void passConflictsAcrossEdge(int t, int edge);
-    void setPlane(int t, const PLANE& from, const PLANE& outer, double h, const DEVORU& e);
-    // Inserts the best point of the triangle just taken from the heap.
-    void insert(HULL_TRIANGLE& T, uint32_t vertex, uint32_t& triangleCount);
-    bool heapEmpty() const { return heap_.count == 0; }
+    // Inserts the best point of the best triangle.
+    void insertBest(uint32_t vertex);
+    bool heapEmpty() const { return heapCount_ == 0; }
 
 private:
+    void requeue(int t);
+    int pop();
+    void removeFromHeap(TRI& t);
+    void passConflictsAcrossEdge(int t, int edge);
+    void setPlane(int t, const PLANE& from, const PLANE& outer, double h, const DEVORU& e);
     void flips();
+    void place(uint32_t at, const HEAP_ENTRY& entry)
+    {
+        heap_[at] = entry;
+        tri_[static_cast<size_t>(entry.triangle)].heapPos = static_cast<int>(at - 1);
+    }
+    // A max-heap from place 1: raise while the parent's key is strictly
+    // smaller, lower while a child's is strictly larger, taking the right
+    // child only when the left one's key is strictly smaller.
+    void siftUp(uint32_t place);
+    void siftDown(uint32_t place);
 
     const DEVORU* P_;
     unsigned* order_;
-    HULL_TRIANGLE* tri_;
-    KEY_HEAP heap_;
+    std::vector<TRI> tri_;
+    std::vector<HEAP_ENTRY> heap_;
+    uint32_t heapCount_ = 0;
+    uint32_t heapCapacity_;
     DEVORU E_;
     double eps_;
     GROWABLE_ARRAY<int> touched_;
     GROWABLE_ARRAY<EDGE_REF> edges_;
 };
 
+void HullBuilder::siftUp(uint32_t at)
+{
+    const HEAP_ENTRY moving = heap_[at];
+    while (at > 1 && heap_[at / 2].key < moving.key) {
+        place(at, heap_[at / 2]);
+        at /= 2;
+    }
+    place(at, moving);
+}
+
+void HullBuilder::siftDown(uint32_t at)
+{
+    const HEAP_ENTRY moving = heap_[at];
+    for (;;) {
+        const uint64_t left = 2 * static_cast<uint64_t>(at);
+        if (left > heapCount_)
+            break;
+        uint32_t child = static_cast<uint32_t>(left);
+        if (child + 1 <= heapCount_ && heap_[child].key < heap_[child + 1].key)
+            ++child;
+        if (!(moving.key < heap_[child].key))
+            break;
+        place(at, heap_[child]);
+        at = child;
+    }
+    place(at, moving);
+}
+
 void HullBuilder::queue(int t)
 {
-    HULL_TRIANGLE& tr = tri_[t];
-    if (!tr.conflicts.fPtr)
+    TRI& tr = tri_[static_cast<size_t>(t)];
+    std::vector<CONFLICT>& list = tr.conflicts;
+    if (list.empty())
         return;
-    CONFLICT_POINT* best = static_cast<CONFLICT_POINT*>(tr.conflicts.fPtr);
-    for (LIST_ITEM* it = best->nextPtr; it; it = it->nextPtr) {
-        CONFLICT_POINT* c = static_cast<CONFLICT_POINT*>(it);
-        if (c->score > best->score)
-            best = c;
-    }
-    tr.conflicts.rotateToFirst(best);
-    if (heap_.count < heap_.capacity) {
-        tr.heapPos = static_cast<int>(heap_.count);
-        heap_.entries[++heap_.count] = KEY_HEAP_ENTRY{best->score, &tr};
-        heap_.siftUp<HULL_TRIANGLE>(heap_.count - 1);
+    size_t best = 0;
+    double top = list[0].score;
+    for (size_t k = 1; k < list.size(); ++k)
+        if (list[k].score > top)
+            best = k, top = list[k].score;
+    if (best)
+        std::rotate(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(best), list.end());
+    if (heapCount_ < heapCapacity_) {
+        ++heapCount_;
+        if (heap_.size() <= heapCount_)
+            heap_.resize(heapCount_ + 1);
+        heap_[heapCount_] = HEAP_ENTRY{top, t};
+        siftUp(heapCount_);
     }
 }
 
 void HullBuilder::requeue(int t)
 {
-    HULL_TRIANGLE& tr = tri_[t];
+    TRI& tr = tri_[static_cast<size_t>(t)];
     // Listed twice among the touched triangles: queued already.
     if (tr.heapPos >= 0)
         return;
-    if (!tr.conflicts.fPtr)
+    if (tr.conflicts.empty())
         return;
     const DEVORU& n = tr.plane.normal;
     const double d = tr.plane.d;
     const double depth = -((n | E_) + d);
-    LIST_ITEM* next = nullptr;
-    for (LIST_ITEM* it = tr.conflicts.fPtr; it; it = next) {
-        next = it->nextPtr;
-        CONFLICT_POINT* c = static_cast<CONFLICT_POINT*>(it);
-        const double height = (n | P_[c->key]) + d;
+    size_t kept = 0;
+    for (CONFLICT& c : tr.conflicts) {
+        const double height = (n | c.p) + d;
         if (height >= eps_) {
-            c->score = height / depth;
-        } else {
-            tr.conflicts.cPtr = it;
-            tr.conflicts.removeCurrent();  // the record stays in the pool
+            c.score = height / depth;
+            tr.conflicts[kept++] = c;
         }
     }
+    tr.conflicts.resize(kept);
     queue(t);
 }
 
-HULL_TRIANGLE* HullBuilder::pop()
+int HullBuilder::pop()
 {
-    KEY_HEAP_ENTRY* e = heap_.entries;
-    HULL_TRIANGLE* top = static_cast<HULL_TRIANGLE*>(e[1].owner);
-    e[1] = e[heap_.count];
-    static_cast<HULL_TRIANGLE*>(e[1].owner)->heapPos = 0;
-    top->heapPos = -1;
-    --heap_.count;
-    heap_.siftDown<HULL_TRIANGLE>(0);
+    const int top = heap_[1].triangle;
+    heap_[1] = heap_[heapCount_];
+    tri_[static_cast<size_t>(heap_[1].triangle)].heapPos = 0;
+    tri_[static_cast<size_t>(top)].heapPos = -1;
+    --heapCount_;
+    if (heapCount_ > 0)
+        siftDown(1);
     return top;
 }
 
-void HullBuilder::removeFromHeap(HULL_TRIANGLE& t)
+void HullBuilder::removeFromHeap(TRI& t)
 {
-    const uint32_t place = static_cast<uint32_t>(t.heapPos) + 1;
+    const uint32_t at = static_cast<uint32_t>(t.heapPos) + 1;
     t.heapPos = -1;
-    KEY_HEAP_ENTRY* e = heap_.entries;
-    if (place == heap_.count) {
-        --heap_.count;
+    if (at == heapCount_) {
+        --heapCount_;
         return;
     }
-    const double removed = e[place].key;
-    e[place] = e[heap_.count];
-    static_cast<HULL_TRIANGLE*>(e[place].owner)->heapPos = static_cast<int>(place - 1);
-    --heap_.count;
-    if (!(e[place].key < removed))
-        heap_.siftUp<HULL_TRIANGLE>(place - 1);
+    const double removed = heap_[at].key;
+    place(at, heap_[heapCount_]);
+    --heapCount_;
+    if (!(heap_[at].key < removed))
+        siftUp(at);
     else
-        heap_.siftDown<HULL_TRIANGLE>(place - 1);
+        siftDown(at);
 }
 
 // Points beyond the wedge plane through E and the edge go to the neighbour
-// across it.
+// across it, in their order.
 void HullBuilder::passConflictsAcrossEdge(int t, int edge)
 {
-    HULL_TRIANGLE& tr = tri_[t];
+    TRI& tr = tri_[static_cast<size_t>(t)];
     const DEVORU q = corner(tr, edge) - E_;
     const DEVORU r = corner(tr, Next3(edge)) - E_;
     const DEVORU m = q & r;
     const double mE = m | E_;
-    LIST& dest = tri_[tr.adj[edge]].conflicts;
-    LIST_ITEM* next = nullptr;
-    for (LIST_ITEM* it = tr.conflicts.fPtr; it; it = next) {
-        next = it->nextPtr;
-        if (!((m | P_[it->key]) - mE >= 0)) {
-            tr.conflicts.cPtr = it;
-            tr.conflicts.moveCurrentToEnd(dest);
-        }
+    std::vector<CONFLICT>& src = tr.conflicts;
+    std::vector<CONFLICT>& dest = tri_[static_cast<size_t>(tr.adj[edge])].conflicts;
+    size_t kept = 0;
+    for (size_t k = 0; k < src.size(); ++k) {
+        const CONFLICT& c = src[k];
+        if (!((m | c.p) - mE >= 0))
+            dest.push_back(c);
+        else
+            src[kept++] = c;
     }
+    src.resize(kept);
 }
 
 // The plane of a new triangle: from the member of the pencil of `from` and
@@ -213,7 +283,7 @@ void HullBuilder::passConflictsAcrossEdge(int t, int edge)
 // longer edges and placed midway between its corners.
 void HullBuilder::setPlane(int t, const PLANE& from, const PLANE& outer, double h, const DEVORU& e)
 {
-    HULL_TRIANGLE& tr = tri_[t];
+    TRI& tr = tri_[static_cast<size_t>(t)];
     DEVORU n = outer.normal;
     if (L1Norm(outer.normal - from.normal) >= 1e-14)
         n = h * outer.normal - ((outer.normal | e) + outer.d) * from.normal;
@@ -236,26 +306,26 @@ void HullBuilder::setPlane(int t, const PLANE& from, const PLANE& outer, double 
     tr.plane.d = -(*MaxOf3(v0, v1, v2) + *MinOf3(v0, v1, v2)) / 2;
 }
 
-void HullBuilder::insert(HULL_TRIANGLE& T, uint32_t vertex, uint32_t& triangleCount)
+void HullBuilder::insertBest(uint32_t vertex)
 {
-    const int t = static_cast<int>(&T - tri_);
-    CONFLICT_POINT* eye = static_cast<CONFLICT_POINT*>(T.conflicts.removeFirst());
-    const DEVORU e = P_[eye->key];
-    order_[vertex] = static_cast<unsigned>(eye->key);
+    const int t = pop();
+    // Split T = (a, b, c) into (a, b, e), (b, c, e) and (c, a, e).
+    const int k = static_cast<int>(tri_.size()), k1 = k + 1;
+    tri_.resize(tri_.size() + 2);
+    TRI& T = tri_[static_cast<size_t>(t)];
+    const CONFLICT eye = T.conflicts.front();
+    T.conflicts.erase(T.conflicts.begin());
+    const DEVORU e = eye.p;
+    order_[vertex] = static_cast<unsigned>(eye.key);
     const double h = (T.plane.normal | e) + T.plane.d;
     const PLANE from = T.plane;
 
-    // Split T = (a, b, c) into (a, b, e), (b, c, e) and (c, a, e).
-    const int k = static_cast<int>(triangleCount), k1 = k + 1;
-    triangleCount += 2;
     const int a = T.v[0], b = T.v[1], c = T.v[2];
     const int nA = T.adj[0], nB = T.adj[1], nC = T.adj[2];
     const int eB = T.adjEdge[1], eC = T.adjEdge[2];
     const int ev = static_cast<int>(vertex);
-    HULL_TRIANGLE& K = tri_[k];
-    HULL_TRIANGLE& K1 = tri_[k1];
-    K.conflicts.deleteAll();
-    K1.conflicts.deleteAll();
+    TRI& K = tri_[static_cast<size_t>(k)];
+    TRI& K1 = tri_[static_cast<size_t>(k1)];
     K.heapPos = K1.heapPos = -1;
 
     T.v[2] = ev;
@@ -272,14 +342,14 @@ void HullBuilder::insert(HULL_TRIANGLE& T, uint32_t vertex, uint32_t& triangleCo
     K1.adj[0] = nC, K1.adj[1] = t, K1.adj[2] = k;
     K1.adjEdge[0] = eC, K1.adjEdge[1] = 2, K1.adjEdge[2] = 1;
 
-    tri_[nB].adj[eB] = k;
-    tri_[nB].adjEdge[eB] = 0;
-    tri_[nC].adj[eC] = k1;
-    tri_[nC].adjEdge[eC] = 0;
+    tri_[static_cast<size_t>(nB)].adj[eB] = k;
+    tri_[static_cast<size_t>(nB)].adjEdge[eB] = 0;
+    tri_[static_cast<size_t>(nC)].adj[eC] = k1;
+    tri_[static_cast<size_t>(nC)].adjEdge[eC] = 0;
 
-    setPlane(k1, from, tri_[nC].plane, h, e);
-    setPlane(k, from, tri_[nB].plane, h, e);
-    setPlane(t, from, tri_[nA].plane, h, e);
+    setPlane(k1, from, tri_[static_cast<size_t>(nC)].plane, h, e);
+    setPlane(k, from, tri_[static_cast<size_t>(nB)].plane, h, e);
+    setPlane(t, from, tri_[static_cast<size_t>(nA)].plane, h, e);
 
     *touched_.addNew() = t;
     *touched_.addNew() = k;
@@ -306,9 +376,9 @@ void HullBuilder::flips()
     while (edges_.count > 0) {
         const EDGE_REF ref = edges_.data[--edges_.count];
         const int y = ref.triangle, i = ref.edge;
-        HULL_TRIANGLE& Y = tri_[y];
+        TRI& Y = tri_[static_cast<size_t>(y)];
         const int z = Y.adj[i], j = Y.adjEdge[i];
-        HULL_TRIANGLE& Z = tri_[z];
+        TRI& Z = tri_[static_cast<size_t>(z)];
         const int i1 = Next3(i), j1 = Next3(j), j2 = Next3(j1);
         const int ev = Y.v[Prev3(i)];
         const DEVORU e = corner(Y, Prev3(i));
@@ -325,27 +395,31 @@ void HullBuilder::flips()
         Z.v[j1] = ev;
         Y.adj[i] = zn;
         Y.adjEdge[i] = ze;
-        tri_[zn].adj[ze] = y;
-        tri_[zn].adjEdge[ze] = i;
+        tri_[static_cast<size_t>(zn)].adj[ze] = y;
+        tri_[static_cast<size_t>(zn)].adjEdge[ze] = i;
         Z.adj[j] = yn;
         Z.adjEdge[j] = ye;
-        tri_[yn].adj[ye] = z;
-        tri_[yn].adjEdge[ye] = j;
+        tri_[static_cast<size_t>(yn)].adj[ye] = z;
+        tri_[static_cast<size_t>(yn)].adjEdge[ye] = j;
         Y.adj[i1] = z;
         Y.adjEdge[i1] = j1;
         Z.adj[j1] = y;
         Z.adjEdge[j1] = i1;
 
-        setPlane(y, zPlane, tri_[Y.adj[i]].plane, hZ, e);
-        setPlane(z, zPlane, tri_[Z.adj[j2]].plane, hZ, e);
+        setPlane(y, zPlane, tri_[static_cast<size_t>(Y.adj[i])].plane, hZ, e);
+        setPlane(z, zPlane, tri_[static_cast<size_t>(Z.adj[j2])].plane, hZ, e);
 
         *edges_.addNew() = EDGE_REF{y, i};
         *edges_.addNew() = EDGE_REF{z, j2};
         *touched_.addNew() = z;
 
-        if (Z.conflicts.fPtr) {
+        if (!Z.conflicts.empty()) {
             removeFromHeap(Z);
-            Y.conflicts.takeAllToEnd(Z.conflicts);
+            if (Y.conflicts.empty())
+                Y.conflicts.swap(Z.conflicts);
+            else
+                Y.conflicts.insert(Y.conflicts.end(), Z.conflicts.begin(), Z.conflicts.end());
+            std::vector<CONFLICT>().swap(Z.conflicts);
         }
         passConflictsAcrossEdge(y, i1);
     }
@@ -353,16 +427,12 @@ void HullBuilder::flips()
 
 inline double Score(const PLANE& plane, double depth, const DEVORU& p) { return ((plane.normal | p) + plane.d) / depth; }
 
-}  // namespace
-
-bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, const UINT_ARRAY_REF& order,
-                     uint32_t& triangleCount, HULL_TRIANGLE_ARRAY& triangles)
+// The build behind both entry points, after their checks of the arrays:
+// on success the order array holds the vertices and write(triangles) is
+// called with the hull's triangles before true is returned.
+template <class WRITE>
+bool BuildHull(const DEVORU* points, uint32_t n, const UINT_ARRAY_REF& order, uint32_t& vertexCount, WRITE&& write)
 {
-    if (n < 4 || !points || !order.data || order.count < 0 || static_cast<uint32_t>(order.count) < n)
-        return false;
-    const uint64_t maxTriangles = 2 * static_cast<uint64_t>(n) - 4;
-    if (!triangles.data || triangles.count < 0 || static_cast<uint64_t>(triangles.count) < maxTriangles)
-        return false;
     for (uint32_t k = 0; k < n; ++k)
         if (!std::isfinite(points[k].x) || !std::isfinite(points[k].y) || !std::isfinite(points[k].z))
             return false;
@@ -446,10 +516,12 @@ bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, co
         return false;
 
     start.writeTo(order.data, n);
-    HULL_TRIANGLE* tri = triangles.data;
+    HullBuilder builder(points, order.data, n - 4, E, eps);
+    std::vector<TRI>& tri = builder.triangles();
+    tri.resize(4);
     double depth[4];
     for (int k = 0; k < 4; ++k) {
-        HULL_TRIANGLE& t = tri[k];
+        TRI& t = tri[static_cast<size_t>(k)];
         for (int m = 0; m < 3; ++m) {
             t.v[m] = startV[k][m];
             t.adj[m] = startAdj[k][m];
@@ -457,24 +529,11 @@ bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, co
         }
         t.plane = planes[k];
         t.heapPos = -1;
-        t.conflicts.deleteAll();
         depth[k] = -((planes[k].normal | E) + planes[k].d);
     }
 
     // Every other point goes to the start triangle it lies highest above,
-    // or is dropped for good. The conflict records live in one block that
-    // the lists only link; they are unlinked before it goes.
-    std::unique_ptr<CONFLICT_POINT[]> pool(new CONFLICT_POINT[n - 4]);
-    uint32_t pooled = 0;
-    struct UNLINK {
-        HULL_TRIANGLE* tri;
-        int count;
-        ~UNLINK()
-        {
-            for (int t = 0; t < count; ++t)
-                tri[t].conflicts.forget();
-        }
-    } unlink{tri, triangles.count};
+    // or is dropped for good.
     for (uint32_t pos = 4; pos < n; ++pos) {
         const unsigned index = order.data[pos];
         const DEVORU& p = points[index];
@@ -485,26 +544,61 @@ bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, co
             if (s > top)
                 owner = k, top = s;
         }
-        if (top > MIN_START_SCORE) {
-            CONFLICT_POINT* c = &pool[pooled++];
-            c->key = static_cast<int>(index);
-            c->score = top;
-            tri[owner].conflicts.addLast(c);
-        }
+        if (top > MIN_START_SCORE)
+            tri[static_cast<size_t>(owner)].conflicts.push_back(CONFLICT{p, top, static_cast<int>(index)});
     }
 
-    HullBuilder builder(points, order.data, tri, n - 4, E, eps);
     for (int k = 0; k < 4; ++k)
         builder.queue(k);
-
     uint32_t vertices = 4;
-    uint32_t triangleTotal = 4;
-    while (!builder.heapEmpty()) {
-        HULL_TRIANGLE* T = builder.pop();
-        builder.insert(*T, vertices, triangleTotal);
-        ++vertices;
-    }
+    while (!builder.heapEmpty())
+        builder.insertBest(vertices++);
+
+    write(static_cast<const std::vector<TRI>&>(tri));
     vertexCount = vertices;
-    triangleCount = triangleTotal;
     return true;
+}
+
+template <class TO>
+void CopyLinks(const TRI& from, TO& to)
+{
+    for (int m = 0; m < 3; ++m) {
+        to.v[m] = from.v[m];
+        to.adj[m] = from.adj[m];
+        to.adjEdge[m] = from.adjEdge[m];
+    }
+    to.plane = from.plane;
+}
+
+}  // namespace
+
+bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, const UINT_ARRAY_REF& order,
+                     uint32_t& triangleCount, HULL_TRIANGLE_ARRAY& triangles)
+{
+    if (n < 4 || !points || !order.data || order.count < 0 || static_cast<uint32_t>(order.count) < n)
+        return false;
+    const uint64_t maxTriangles = 2 * static_cast<uint64_t>(n) - 4;
+    if (!triangles.data || triangles.count < 0 || static_cast<uint64_t>(triangles.count) < maxTriangles)
+        return false;
+    return BuildHull(points, n, order, vertexCount, [&](const std::vector<TRI>& tri) {
+        for (size_t k = 0; k < tri.size(); ++k) {
+            HULL_TRIANGLE& to = triangles.data[k];
+            CopyLinks(tri[k], to);
+            to.heapPos = -1;
+            to.conflicts.deleteAll();
+        }
+        triangleCount = static_cast<uint32_t>(tri.size());
+    });
+}
+
+bool BuildConvexHullLinks(const DEVORU* points, uint32_t n, uint32_t& vertexCount, const UINT_ARRAY_REF& order,
+                          std::vector<HULL_LINKS>& triangles)
+{
+    if (n < 4 || !points || !order.data || order.count < 0 || static_cast<uint32_t>(order.count) < n)
+        return false;
+    return BuildHull(points, n, order, vertexCount, [&](const std::vector<TRI>& tri) {
+        triangles.resize(tri.size());
+        for (size_t k = 0; k < tri.size(); ++k)
+            CopyLinks(tri[k], triangles[k]);
+    });
 }

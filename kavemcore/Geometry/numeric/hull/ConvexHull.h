@@ -11,6 +11,7 @@
 #include "devoru/Devoru.h"
 
 #include <cstdint>
+#include <vector>
 
 // An input point outside a hull triangle; key is its input index.
 class CONFLICT_POINT : public LIST_ITEM {
@@ -46,10 +47,27 @@ public:
 // point farthest from the origin), and triangles 0 .. triangleCount - 1
 // (triangleCount = 2 vertexCount - 4) form the hull. A point becomes a
 // vertex only while it lies more than eps = 1e-12 times the largest
-// distance of a point from the origin above its triangle.
+// distance of a point from the origin above its triangle. The build works
+// on compact records of its own and writes triangles 0 .. triangleCount - 1
+// once at the end, their conflict lists empty; the rest stay as they were.
 //
 // False, with the counts and the arrays untouched, for fewer than four
 // points, points that all coincide or lie on one line or in one plane,
 // non-finite coordinates, or arrays that are too small.
 bool BuildConvexHull(const DEVORU* points, uint32_t n, uint32_t& vertexCount, const UINT_ARRAY_REF& order,
                      uint32_t& triangleCount, HULL_TRIANGLE_ARRAY& triangles);
+
+// A hull triangle's corners, neighbours and plane, as in HULL_TRIANGLE.
+struct HULL_LINKS {
+    int v[3];
+    int adj[3];
+    int adjEdge[3];
+    PLANE plane;
+};
+
+// BuildConvexHull with the triangles in records sized to the hull rather
+// than in a caller's array of 2n - 4: the same results, triangles.size()
+// being the triangle count. order must hold n entries; on false the outputs
+// are not set.
+bool BuildConvexHullLinks(const DEVORU* points, uint32_t n, uint32_t& vertexCount, const UINT_ARRAY_REF& order,
+                          std::vector<HULL_LINKS>& triangles);

@@ -7,14 +7,13 @@ namespace {
 
 // Runs the builder; false without allocating for fewer than four points.
 bool BuildHull(const DEVORU* points, int n, FIXED_ARRAY<unsigned>& order, uint32_t& vertexCount,
-               uint32_t& triangleCount, HULL_TRIANGLE_ARRAY& triangles)
+               std::vector<HULL_LINKS>& triangles)
 {
     if (n < 4)
         return false;
     order.resize(n);
-    triangles.reset(2 * n - 4);
     const UINT_ARRAY_REF view(order.data, n);
-    return BuildConvexHull(points, static_cast<uint32_t>(n), vertexCount, view, triangleCount, triangles);
+    return BuildConvexHullLinks(points, static_cast<uint32_t>(n), vertexCount, view, triangles);
 }
 
 } // namespace
@@ -22,9 +21,9 @@ bool BuildHull(const DEVORU* points, int n, FIXED_ARRAY<unsigned>& order, uint32
 FACE_SET& ConvexHullFaces(const DEVORU* points, int n, FACE_SET& out)
 {
     FIXED_ARRAY<unsigned> order;
-    HULL_TRIANGLE_ARRAY triangles;
-    uint32_t v = 0, t = 0;
-    if (!BuildHull(points, n, order, v, t, triangles)) {
+    std::vector<HULL_LINKS> triangles;
+    uint32_t v = 0;
+    if (!BuildHull(points, n, order, v, triangles)) {
         out.points.resize(0);
         out.faces.resize(0);
         return out;
@@ -32,9 +31,10 @@ FACE_SET& ConvexHullFaces(const DEVORU* points, int n, FACE_SET& out)
     out.points.resize(static_cast<int>(v));
     for (uint32_t k = 0; k < v; ++k)
         out.points.data[k] = points[order.data[k]];
+    const uint32_t t = static_cast<uint32_t>(triangles.size());
     out.faces.resize(static_cast<int>(t));
     for (uint32_t i = 0; i < t; ++i) {
-        const HULL_TRIANGLE& tri = triangles.data[i];
+        const HULL_LINKS& tri = triangles[i];
         FACE& f = out.faces.data[i];
         f.plane = tri.plane;
         f.setCount(3);
@@ -52,15 +52,16 @@ FACE_SET& ConvexHullFaces(const DEVORU* points, int n, FACE_SET& out)
 RECORD32_BUFFER& ConvexHullPlanes(const DEVORU* points, int n, RECORD32_BUFFER& out)
 {
     FIXED_ARRAY<unsigned> order;
-    HULL_TRIANGLE_ARRAY triangles;
-    uint32_t v = 0, t = 0;
-    if (!BuildHull(points, n, order, v, t, triangles)) {
+    std::vector<HULL_LINKS> triangles;
+    uint32_t v = 0;
+    if (!BuildHull(points, n, order, v, triangles)) {
         out.setCount(0);
         return out;
     }
+    const uint32_t t = static_cast<uint32_t>(triangles.size());
     out.setCount(t);
     for (uint32_t i = 0; i < t; ++i)
-        out.data[i] = triangles.data[i].plane;
+        out.data[i] = triangles[i].plane;
     return out;
 }
 
