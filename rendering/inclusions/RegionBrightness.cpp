@@ -46,14 +46,14 @@ bool CImageMaskContainer::FillPolygon(const std::vector<std::pair<int, int>>& po
             const auto [x1, y1] = points[(i + 1) % n];
             // Half-open in y so that a vertex on the line counts once.
             if ((y0 <= y) != (y1 <= y))
-                crossings.push_back(x0 + (y - y0) * double(x1 - x0) / double(y1 - y0));
+                crossings.push_back(x0 + (y - y0) * (double(x1) - x0) / (double(y1) - y0));
         }
         std::sort(crossings.begin(), crossings.end());
         uint8_t* line = pixels_.data() + size_t(row) * size_t(Step());
         for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
             // Pixels whose centre lies in [start, end).
-            const int from = std::max(0, int(std::ceil(crossings[k] - 0.5)));
-            const int to = std::min(width_, int(std::ceil(crossings[k + 1] - 0.5)));
+            const int from = int(std::clamp(std::ceil(crossings[k] - 0.5), 0.0, double(width_)));
+            const int to = int(std::clamp(std::ceil(crossings[k + 1] - 0.5), 0.0, double(width_)));
             for (int x = from; x < to; ++x)
                 for (int c = 0; c < 3; ++c) {
                     uint8_t& p = line[3 * x + c];
@@ -66,7 +66,11 @@ bool CImageMaskContainer::FillPolygon(const std::vector<std::pair<int, int>>& po
 
 std::pair<int, int> MaskPoint(float x, float y, uint32_t left, uint32_t top)
 {
-    return {int(std::trunc(double(x) - left)), int(std::trunc(double(y) - top))};
+    // Held far outside any mask, so that damaged points stay integers.
+    auto toInt = [](double v) {
+        return std::isnan(v) ? 0 : int(std::clamp(std::trunc(v), -double(1 << 30), double(1 << 30)));
+    };
+    return {toInt(double(x) - left), toInt(double(y) - top)};
 }
 
 CImageMaskContainer* BuildRegionMask(const CInclusionExpRegionItem& region)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace rendering;
@@ -51,6 +52,9 @@ TEST(RegionMask, PointsAreShiftedAndTruncatedTowardsZero)
     EXPECT_EQ(MaskPoint(10.7f, 3.2f, 8, 0), (std::pair<int, int>{2, 3}));
     EXPECT_EQ(MaskPoint(7.5f, 0.9f, 8, 0), (std::pair<int, int>{0, 0}));
     EXPECT_EQ(MaskPoint(5.5f, 2.0f, 8, 0), (std::pair<int, int>{-2, 2}));
+    // Damaged points stay integers far outside the mask.
+    EXPECT_EQ(MaskPoint(3e38f, -3e38f, 0, 0), (std::pair<int, int>{1 << 30, -(1 << 30)}));
+    EXPECT_EQ(MaskPoint(std::nanf(""), 1.0f, 0, 0).first, 0);
 }
 
 TEST(RegionMask, PolygonFillsPixelCentresEvenOdd)
@@ -70,6 +74,10 @@ TEST(RegionMask, PolygonFillsPixelCentresEvenOdd)
         rows.push_back(bits);
     }
     EXPECT_EQ(rows, (std::vector<int>{0b111110, 0b100010, 0b100010, 0b100010, 0b111110}));
+    // A damaged outline far beyond the mask covers all of it.
+    const int far = 1 << 30;
+    ASSERT_TRUE(mask->FillPolygon({{-far, -far}, {far, -far}, {far, far}, {-far, far}}, 255, 255, 255, 255));
+    EXPECT_EQ(mask->Pixels()[2 * mask->Step() + 3 * 2], 255);
     EXPECT_FALSE(mask->FillPolygon({}, 255, 255, 255, 255));
     EXPECT_FALSE(mask->Create(0, 3));
     EXPECT_FALSE(mask->HasBitmap());
