@@ -5,6 +5,7 @@
 #include "gemrender/GraphicInterface.h"
 #include "gemrender/LightingPresets.h"
 #include "rendering/InclusionsSerializer.h"
+#include "rendering/inclusions/InclusionAtlas.h"
 #include "rendering/common/Message.h"
 #include "rendering/lighting/LightingText.h"
 #include "viewer/gem/VitrelStream.h"
@@ -75,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rendering::CInclusionsSerializer record;
     try {
         record.Read(&stream);
+        // What was read goes on into the atlas, as an upload would take it.
+        rendering::BuildInclusionAtlas(record);
     } catch (const rendering::SectionTagMismatch&) {
     }
     rendering::SetMessagePresenter({});
