@@ -1,12 +1,14 @@
 // The open model's chunk records (version and placement, auxiliary
 // polyhedra, immersion bodies) in a project container, read without a
-// model: the store and every polyhedron block are still parsed.
+// model: the store and every polyhedron block are still parsed; the
+// position record over a scene manager without scenes or workspace.
 #include "FuzzSeeds.h"
 
 #include "CubePolyhedron.h"
 #include "viewer/gem/ModelChunks.h"
 #include "viewer/gem/PolyhedronRecord.h"
 #include "viewer/gem/VitrelStream.h"
+#include "viewer/scene/SceneManager.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMemFile file(std::vector<uint8_t>(data, data + size));
     CVitrelStream in(file, 0);
     CAuxModelSerializer* aux = nullptr;
+    SceneManager scenes;
     try {
         if (in.ReadHeader()) {
             AttachChunkSerializers(in, [&](int type) -> ISerializable* {
@@ -29,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     return aux = new CAuxModelSerializer(nullptr, true);
                 case CHUNK_IMMERSION_DATA:
                     return new CImmersionDataSerializer(nullptr, true);
+                case CHUNK_POSITION:
+                    return new CPositionSerializer(&scenes);
                 default:
                     return nullptr;
                 }
@@ -65,6 +70,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
     out.AddChunk(misc);
     out.AddChunk(aux);
     out.AddChunk(immersion);
+    out.AddChunk(new CPositionSerializer(nullptr));
     out.WriteFile();
     out.ForEachChunkFinish();
     VtFuzzWriteSeed(dir, "model_records", file.bytes());

@@ -5,7 +5,14 @@
 #include "viewer/gem/MemFile.h"
 #include "viewer/gem/PolyhedronRecord.h"
 #include "viewer/gem/VitrelStream.h"
+#include "viewer/scene/Scene.h"
+#include "viewer/scene/SceneCamera.h"
+#include "viewer/scene/SceneManager.h"
 #include "viewer/shell/ShellMessages.h"
+#include "viewer/shell/TreeItems.h"
+#include "viewer/shell/TreeModel.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/WorkSpace.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -256,4 +263,208 @@ void CImmersionDataSerializer::AfterRead()
         const Item& item = items_[i];
         model_->SetBody(static_cast<uint32_t>(i + 1), item.polyhedron, item.refractiveIndex, item.name.c_str());
     }
+}
+
+// ---- Cameras, selection and work mode -----------------------------------------
+
+namespace {
+
+constexpr int CONFORM_BYTES = 64;
+
+void WriteConform(IWriteStream* stream, const CONFORM& c)
+{
+    const double values[8] = {c.spin.w, c.spin.x, c.spin.y, c.spin.z, c.shift.x, c.shift.y, c.shift.z, c.scale};
+    stream->RawWrite(values, CONFORM_BYTES);
+}
+
+CONFORM ReadConform(IReadStream* stream)
+{
+    double v[8] = {1, 0, 0, 0, 0, 0, 0, 1};
+    stream->RawRead(v, CONFORM_BYTES);
+    CONFORM c = BASIS();
+    c.spin.w = v[0];
+    c.spin.x = v[1];
+    c.spin.y = v[2];
+    c.spin.z = v[3];
+    c.shift = DEVORU(v[4], v[5], v[6]);
+    c.scale = v[7];
+    return c;
+}
+
+void LastSelected(TreeItem* item, void* data)
+{
+    if (item->IsSelected())
+        *static_cast<TreeItem**>(data) = item;
+}
+
+void UpdateItem(TreeItem* item)
+{
+    MessageUpdateTreeItem update(item);
+    item->UpdateAllObservers(nullptr, &update);
+}
+
+}  // namespace
+
+CPositionSerializer::CPositionSerializer(SceneManager* scenes) : scenes_(scenes) {}
+
+TreeModel* CPositionSerializer::Tree() const
+{
+    WorkSpace* workspace = scenes_ ? scenes_->GetWorkSpace() : nullptr;
+    CVitrelDoc* document = workspace ? workspace->GetDocument() : nullptr;
+    return document ? document->GetTreeModel() : nullptr;
+}
+
+void* CPositionSerializer::SelectedSolution() const
+{
+    TreeModel* tree = Tree();
+    if (!tree || !tree->GetRootItem())
+        return nullptr;
+    TreeItem* selected = nullptr;
+    TraverseTreeItems(&LastSelected, tree->GetRootItem(), &selected);
+    if (selected && (dynamic_cast<DiamondTreeItem*>(selected) || dynamic_cast<LayerTreeItem*>(selected)))
+        selected = selected->GetParent();
+    auto* solution = dynamic_cast<SolutionTreeItem*>(selected);
+    return solution ? solution->GetSolution() : nullptr;
+}
+
+std::string CPositionSerializer::Description() const
+{
+    WorkSpace* workspace = scenes_ ? scenes_->GetWorkSpace() : nullptr;
+    if (!workspace)
+        return {};
+    CWorkModeDescriptor* mode = workspace->GetWorkMode(workspace->GetCurrentWorkMode());
+    std::string text;
+    if (!mode || !WriteWorkModeText(text, *mode))
+        return {};
+    return text;
+}
+
+int CPositionSerializer::GetSize(IWriteStream* stream)
+{
+    const int scenes = scenes_ ? scenes_->GetSceneCount() : 0;
+    return stream->SizeOfVersion(1) + 4 + CONFORM_BYTES * scenes + 48 + stream->SizeOfChunkRef() + 4 + 4 + 4 +
+           static_cast<int>(Description().size());
+}
+
+void CPositionSerializer::Write(IWriteStream* stream)
+{
+    const int32_t scenes = scenes_ ? scenes_->GetSceneCount() : 0;
+    const int sizes[1] = {GetSize(stream) - stream->SizeOfVersion(1)};
+    stream->WriteVersion(1, sizes);
+    stream->RawWrite(&scenes, 4);
+    for (int i = 0; i < scenes; ++i) {
+        SceneCamera* camera = scenes_->GetScene(i)->GetCamera();
+        WriteConform(stream, camera ? camera->GetConform() : static_cast<const CONFORM&>(BASIS()));
+    }
+    double colours[6] = {0.2, 0.2, 0.2, 1, 1, 1};
+    if (scenes > 0)
+        if (SceneCamera* first = scenes_->GetScene(0)->GetCamera()) {
+            std::copy(first->backgroundColour, first->backgroundColour + 3, colours);
+            colours[3] = first->solidBrightness;
+            colours[4] = first->transparentBrightness;
+            colours[5] = first->brightness;
+        }
+    stream->RawWrite(colours, sizeof colours);
+    stream->WriteChunkRef(SelectedSolution());
+    const int32_t word = 0;
+    stream->RawWrite(&word, 4);
+    WorkSpace* workspace = scenes_ ? scenes_->GetWorkSpace() : nullptr;
+    int32_t index = workspace ? workspace->GetCurrentWorkMode() : -1;
+    if (workspace && index > 0 && index == workspace->GetProjectWorkMode())
+        index = -1;
+    stream->RawWrite(&index, 4);
+    const std::string text = Description();
+    const int32_t length = static_cast<int32_t>(text.size());
+    stream->RawWrite(&length, 4);
+    stream->RawWrite(text.data(), length);
+}
+
+void CPositionSerializer::Read(IReadStream* stream)
+{
+    if (!scenes_)
+        return;
+    int sections = 0;
+    stream->ReadVersion(sections, 1);
+    int32_t count = 0;
+    stream->RawRead(&count, 4);
+    if (count < 1)
+        return;
+    if (count > stream->Available() / CONFORM_BYTES) {
+        GemLog("position record: camera count " + std::to_string(count) + " does not fit the chunk; record dropped");
+        return;
+    }
+    std::vector<CONFORM> cameras;
+    cameras.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        cameras.push_back(ReadConform(stream));
+    double colours[6];
+    stream->RawRead(colours, sizeof colours);
+    void* key = nullptr;
+    stream->ReadChunkRef(key);
+    int32_t word = 0;
+    stream->RawRead(&word, 4);
+    int32_t index = -1, length = 0;
+    stream->RawRead(&index, 4);
+    stream->RawRead(&length, 4);
+    if (length < 0 || length > stream->Available()) {
+        GemLog("position record: work-mode length " + std::to_string(length) + " does not fit the chunk; record dropped");
+        return;
+    }
+    CWorkModeDescriptor mode;
+    bool haveMode = false;
+    if (length > 0) {
+        std::string text(static_cast<size_t>(length), '\0');
+        stream->RawRead(text.data(), length);
+        haveMode = ReadWorkModeText(text, mode);
+        if (!haveMode)
+            GemLog("position record: the work-mode description cannot be read");
+    }
+
+    storedKey_ = key;
+    storedWord_ = word;
+    camerasRead_ = count;
+    for (int i = 0; i < count && i < scenes_->GetSceneCount(); ++i)
+        if (SceneCamera* camera = scenes_->GetScene(i)->GetCamera())
+            camera->SetConform(cameras[static_cast<size_t>(i)]);
+    WorkSpace* workspace = scenes_->GetWorkSpace();
+    if (!workspace)
+        return;
+    if (length < 1) {
+        if (index != -1)
+            workspace->SetWorkMode(index);
+    } else if (haveMode) {
+        workspace->AddProjectWorkMode(mode);
+    }
+}
+
+void CPositionSerializer::SelectStoredItem()
+{
+    TreeModel* tree = Tree();
+    if (!storedKey_ || !scenes_ || !tree)
+        return;
+    ModelTreeItem* top = tree->GetTopItem();
+    SolutionsTreeItem* solutions = top ? top->GetSolutions() : nullptr;
+    if (!solutions)
+        return;
+    for (SolutionsGroupTreeItem* group : solutions->Groups())
+        for (SolutionTreeItem* item : group->Items()) {
+            if (item->GetSolution() == storedKey_) {
+                MessageExpandTreeItem expand(item, 1);
+                item->UpdateAllObservers(nullptr, &expand);
+                top->SetSelected(true);
+                top->SetSelected(false);
+                item->SetSelected(true);
+                scenes_->SetVisibility(item, nullptr, 0);
+                const std::vector<TreeItem*> children = item->GetChildren();
+                if (!children.empty()) {
+                    children.front()->SetStateFlag(true);
+                    UpdateItem(children.front());
+                }
+            } else {
+                scenes_->SetVisibility(item, nullptr, 1);
+                UpdateItem(item);
+                for (TreeItem* child : item->GetChildren())
+                    UpdateItem(child);
+            }
+        }
 }

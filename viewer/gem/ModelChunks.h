@@ -20,6 +20,8 @@
 
 class IVitrelModel;
 class POLYHEDRON;
+class SceneManager;
+class TreeModel;
 
 // Ids of the records' store entries.
 enum : int {
@@ -109,6 +111,40 @@ public:
 private:
     IVitrelModel* model_;
     std::vector<Item> items_;
+};
+
+// The scenes' cameras, the selected solution and the work mode (0x4007).
+class CPositionSerializer final : public ISerializable {
+public:
+    // The tree of the workspace's document is the one whose selection is
+    // stored and brought back.
+    explicit CPositionSerializer(SceneManager* scenes);
+    int GetType() override { return CHUNK_POSITION; }
+    int GetSize(IWriteStream* stream) override;
+    void Write(IWriteStream* stream) override;
+    // Applies the cameras and the work mode once the record was read whole;
+    // a count or length that does not fit the chunk drops the record.
+    void Read(IReadStream* stream) override;
+    void AfterRead() override {}
+    void* GetKey() override { return nullptr; }
+    void Release() override { delete this; }
+
+    // Shows the stored solution's item (selected, its first child marked)
+    // and hides the other solution items.
+    void SelectStoredItem();
+    void* GetStoredKey() const { return storedKey_; }
+
+private:
+    TreeModel* Tree() const;
+    // The engine solution of the selected item (through a diamond's or a
+    // layer's parent); null when none.
+    void* SelectedSolution() const;
+    std::string Description() const;
+
+    SceneManager* scenes_;
+    int camerasRead_ = 0;
+    void* storedKey_ = nullptr;
+    int32_t storedWord_ = 0;
 };
 
 // The 16-byte version value of id 257: packed version, build, 0x0101.

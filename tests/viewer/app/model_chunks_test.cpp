@@ -9,6 +9,8 @@
 #include "viewer/gem/ModelChunks.h"
 #include "viewer/gem/PolyhedronRecord.h"
 #include "viewer/gem/VitrelStream.h"
+#include "viewer/scene/SceneCamera.h"
+#include "viewer/scene/SceneManager.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/WorkSpace.h"
@@ -36,6 +38,8 @@ protected:
         workspace_.reset();
     }
     CVitrelModel* Model() const { return document_->GetModel(); }
+    SceneManager* Scenes() const { return workspace_->Get()->GetSceneManager(); }
+    WorkSpace* Work() const { return workspace_->Get(); }
     // A fresh document in place of the current one.
     void Reopen()
     {
@@ -68,6 +72,8 @@ protected:
                 return aux = new CAuxModelSerializer(Model(), true);
             case CHUNK_IMMERSION_DATA:
                 return new CImmersionDataSerializer(Model(), true);
+            case CHUNK_POSITION:
+                return new CPositionSerializer(Scenes());
             default:
                 return nullptr;
             }
@@ -190,6 +196,138 @@ TEST_F(ModelChunksTest, AuxWriterWithoutModelReportsInternalError)
     EXPECT_NE(boxes[0].find("AMS-001"), std::string::npos);
     Read(bytes);  // an empty store gives the model nothing
     EXPECT_EQ(Model()->GetAuxModel(0), nullptr);
+}
+
+// A position chunk written by hand: N cameras (identity turns, shift x
+// = 10 + i), the colours, no item, the stored word, the index and L bytes.
+std::vector<uint8_t> PositionChunk(int32_t count, int32_t index, const std::string& description, int cameras)
+{
+    std::vector<uint8_t> record;
+    auto word = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            record.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    auto real = [&](double d) {
+        const auto* b = reinterpret_cast<const uint8_t*>(&d);
+        record.insert(record.end(), b, b + 8);
+    };
+    word((1 << 16) | 0x3256);
+    word(0);
+    word(count);
+    for (int i = 0; i < cameras; ++i)
+        for (double d : {1.0, 0.0, 0.0, 0.0, 10.0 + i, 0.0, 0.0, 1.0})
+            real(d);
+    for (int i = 0; i < 6; ++i)
+        real(0.5);
+    word(0);
+    word(0);
+    word(index);
+    word(static_cast<int32_t>(description.size()));
+    record.insert(record.end(), description.begin(), description.end());
+    std::vector<uint8_t> file;
+    auto put = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            file.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    };
+    for (char c : std::string("TITLE 02"))
+        file.push_back(static_cast<uint8_t>(c));
+    put(1);
+    put(0);
+    put(32);
+    put(1);
+    put(CHUNK_POSITION);
+    put(static_cast<int32_t>(record.size()));
+    file.insert(file.end(), record.begin(), record.end());
+    return file;
+}
+
+class PositionChunkTest : public ModelChunksTest {
+protected:
+    void AddScenes(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            scenes_.push_back(std::make_unique<TestScene>("s" + std::to_string(i), journal_));
+            Scenes()->AddScene(scenes_.back().get());
+        }
+    }
+    void TearDown() override
+    {
+        for (auto& scene : scenes_)
+            Scenes()->RemoveScene(scene.get());
+        ModelChunksTest::TearDown();
+    }
+    Journal journal_;
+    std::vector<std::unique_ptr<TestScene>> scenes_;
+};
+
+TEST_F(PositionChunkTest, CamerasAndWorkModeReadBack)
+{
+    AddScenes(3);
+    for (int i = 0; i < 3; ++i) {
+        CONFORM c = BASIS();
+        c.shift = DEVORU(i + 1, 0, 0);
+        c.scale = 0.5 * (i + 1);
+        scenes_[static_cast<size_t>(i)]->camera.SetConform(c);
+    }
+    const int modes = Work()->GetWorkModeCount();
+    ASSERT_EQ(Work()->SetWorkMode(2), 2);
+    const std::string name = Work()->GetWorkMode(2)->name;
+    const std::vector<uint8_t> bytes = Write({new CPositionSerializer(Scenes())});
+
+    Scenes()->RemoveScene(scenes_[2].get());
+    scenes_.pop_back();
+    for (auto& scene : scenes_)
+        scene->camera.SetConform(BASIS());
+    Work()->SetWorkMode(0);
+    Read(bytes);
+    EXPECT_DOUBLE_EQ(scenes_[0]->camera.GetConform().shift.x, 1);
+    EXPECT_DOUBLE_EQ(scenes_[1]->camera.GetConform().shift.x, 2);
+    EXPECT_DOUBLE_EQ(scenes_[1]->camera.GetConform().scale, 1);
+    // The description comes back as the project's own mode, made active.
+    ASSERT_EQ(Work()->GetWorkModeCount(), modes + 1);
+    EXPECT_EQ(Work()->GetCurrentWorkMode(), modes);
+    EXPECT_EQ(Work()->GetWorkMode(modes)->name, name);
+}
+
+TEST_F(PositionChunkTest, IndexWithoutDescription)
+{
+    AddScenes(2);
+    struct Case {
+        int32_t index;
+        int expected;
+    };
+    for (const Case& c : {Case{2, 2}, Case{-1, 1}}) {
+        Work()->SetWorkMode(1);
+        Read(PositionChunk(3, c.index, "", 3));
+        EXPECT_EQ(Work()->GetCurrentWorkMode(), c.expected) << c.index;
+        // Three cameras into two scenes: the first two are set.
+        EXPECT_DOUBLE_EQ(scenes_[0]->camera.GetConform().shift.x, 10);
+        EXPECT_DOUBLE_EQ(scenes_[1]->camera.GetConform().shift.x, 11);
+    }
+}
+
+TEST_F(PositionChunkTest, CountsBeyondTheChunkChangeNothing)
+{
+    AddScenes(1);
+    Work()->SetWorkMode(1);
+    struct Case {
+        int32_t count;
+        int cameras;
+        std::string description;
+    };
+    for (const Case& c : {Case{1000, 1, ""}, Case{-5, 1, ""}}) {
+        scenes_[0]->camera.SetConform(BASIS());
+        Read(PositionChunk(c.count, 3, c.description, c.cameras));
+        EXPECT_DOUBLE_EQ(scenes_[0]->camera.GetConform().shift.x, 0) << c.count;
+        EXPECT_EQ(Work()->GetCurrentWorkMode(), 1) << c.count;
+    }
+    // A description length beyond the chunk: nothing of the record is used.
+    std::vector<uint8_t> bytes = PositionChunk(1, 3, "", 1);
+    const size_t lengthAt = bytes.size() - 4;
+    bytes[lengthAt] = 0x40;
+    Read(bytes);
+    EXPECT_DOUBLE_EQ(scenes_[0]->camera.GetConform().shift.x, 0);
+    EXPECT_EQ(Work()->GetCurrentWorkMode(), 1);
 }
 
 }  // namespace
