@@ -9,7 +9,13 @@
 #include "viewer/gem/ModelChunks.h"
 #include "viewer/gem/PolyhedronRecord.h"
 #include "viewer/gem/VitrelStream.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Marking/Marking.h"
+#include "api/SolutionImp.h"
+#include "document/DiamondStorage.h"
 #include "viewer/scene/SceneCamera.h"
+#include "viewer/shell/TreeItems.h"
+#include "viewer/shell/TreeModel.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelModel.h"
@@ -328,6 +334,104 @@ TEST_F(PositionChunkTest, CountsBeyondTheChunkChangeNothing)
     Read(bytes);
     EXPECT_DOUBLE_EQ(scenes_[0]->camera.GetConform().shift.x, 0);
     EXPECT_EQ(Work()->GetCurrentWorkMode(), 1);
+}
+
+// A chunk standing for an object: chunk references to the key resolve.
+class KeyChunk final : public ISerializable {
+public:
+    explicit KeyChunk(void* key) : key_(key) {}
+    int GetType() override { return CHUNK_ENGINE_SOLUTION; }
+    int GetSize(IWriteStream*) override { return 0; }
+    void Write(IWriteStream*) override {}
+    void Read(IReadStream*) override {}
+    void AfterRead() override {}
+    void* GetKey() override { return key_; }
+    void Release() override { delete this; }
+
+private:
+    void* key_;
+};
+
+class StoredSelectionTest : public PositionChunkTest {
+protected:
+    void SetUp() override
+    {
+        PositionChunkTest::SetUp();
+        AddScenes(1);  // a record without cameras ends before the item
+        Kavem::MessageKavemModelCreated* message = Kavem::MessageKavemModelCreated::make(Kavem::KavemModel::make());
+        document_->GetTreeModel()->ObserverFace()->OnUpdate(nullptr, message);
+        message->Release();
+        group_ = document_->GetTreeModel()->GetTopItem()->AddSolutionsGroup("Imported");
+        for (double price : {200.0, 100.0}) {
+            auto* marking = new MARKING();
+            for (int i = 0; i < 2; ++i) {
+                auto* stored = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
+                stored->roundedMass = 1;
+                stored->price = price;
+                marking->addDiamond(stored);
+            }
+            solutions_.push_back(new Kavem::SolutionImp(marking, nullptr, nullptr, true));
+            group_->InsertSolution(new SolutionTreeItem(solutions_.back()));
+        }
+    }
+    void TearDown() override
+    {
+        PositionChunkTest::TearDown();
+        for (Kavem::SolutionImp* solution : solutions_)
+            solution->Release();
+    }
+    // Reads the position record beside a chunk standing for the solution.
+    CPositionSerializer* ReadKeeping(const std::vector<uint8_t>& bytes, void* key)
+    {
+        CMemFile file(bytes);
+        CVitrelStream in(file, 0);
+        EXPECT_TRUE(in.ReadHeader());
+        CPositionSerializer* position = nullptr;
+        AttachChunkSerializers(in, [&](int type) -> ISerializable* {
+            if (type == CHUNK_POSITION)
+                return position = new CPositionSerializer(Scenes());
+            return new KeyChunk(key);
+        });
+        in.ReadChunks();
+        if (position)
+            position->SelectStoredItem();
+        in.ForEachChunkFinish();
+        return position;
+    }
+
+    SolutionsGroupTreeItem* group_ = nullptr;
+    std::vector<Kavem::SolutionImp*> solutions_;
+};
+
+TEST_F(StoredSelectionTest, SelectedDiamondStoresItsSolutionWhichComesBackShown)
+{
+    SolutionTreeItem* cheap = group_->Items()[1];
+    ASSERT_EQ(cheap->GetSolution(), solutions_[1]);
+    const std::vector<TreeItem*> diamonds = cheap->GetChildren();
+    ASSERT_EQ(diamonds.size(), 2u);
+    diamonds[1]->SetSelected(true);
+    // The engine's solution chunks stand for the Solution face.
+    Kavem::Solution* key = solutions_[1];
+    const std::vector<uint8_t> bytes = Write({new KeyChunk(key), new CPositionSerializer(Scenes())});
+    diamonds[1]->SetSelected(false);
+
+    ReadKeeping(bytes, key);
+    SolutionTreeItem* expensive = group_->Items()[0];
+    EXPECT_TRUE(cheap->IsSelected());
+    EXPECT_FALSE(expensive->IsSelected());
+    EXPECT_TRUE(diamonds[0]->GetStateFlag());
+    EXPECT_EQ(Scenes()->GetVisibility(cheap, nullptr), 0);
+    EXPECT_EQ(Scenes()->GetVisibility(expensive, nullptr), 1);
+}
+
+TEST_F(StoredSelectionTest, NoSelectionStoresNoItemAndChangesNothing)
+{
+    Kavem::Solution* key = solutions_[1];
+    const std::vector<uint8_t> bytes = Write({new KeyChunk(key), new CPositionSerializer(Scenes())});
+    const int before = Scenes()->GetVisibility(group_->Items()[0], nullptr);
+    ReadKeeping(bytes, key);
+    EXPECT_FALSE(group_->Items()[1]->IsSelected());
+    EXPECT_EQ(Scenes()->GetVisibility(group_->Items()[0], nullptr), before);
 }
 
 }  // namespace
