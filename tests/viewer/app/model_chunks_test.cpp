@@ -8,6 +8,7 @@
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/gem/ModelChunks.h"
 #include "viewer/gem/PolyhedronRecord.h"
+#include "viewer/gem/ProjectPlacement.h"
 #include "viewer/gem/VitrelStream.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Marking/Marking.h"
@@ -432,6 +433,36 @@ TEST_F(StoredSelectionTest, NoSelectionStoresNoItemAndChangesNothing)
     ReadKeeping(bytes, key);
     EXPECT_FALSE(group_->Items()[1]->IsSelected());
     EXPECT_EQ(Scenes()->GetVisibility(group_->Items()[0], nullptr), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlacementFromAngles, TurnsApplyXThenYThenZOrderAndShiftAndScale)
+{
+    struct Case {
+        double ax, ay, az;
+        DEVORU in, out;
+    };
+    const Case cases[] = {
+        {90, 0, 0, DEVORU(0, 1, 0), DEVORU(0, 0, 1)},
+        {0, 90, 0, DEVORU(0, 0, 1), DEVORU(1, 0, 0)},
+        {0, 0, 90, DEVORU(1, 0, 0), DEVORU(0, 1, 0)},
+        // z first, then y, then x: (1, 0, 0) -> (0, 1, 0) -> (0, 1, 0) -> (0, 0, 1).
+        {90, 90, 90, DEVORU(1, 0, 0), DEVORU(0, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        const CONFORM p = PlacementFromAngles(c.ax, c.ay, c.az, 0, 0, 0, 1);
+        const DEVORU v = p(c.in);
+        EXPECT_NEAR(v.x, c.out.x, 1e-12) << c.ax << " " << c.ay << " " << c.az;
+        EXPECT_NEAR(v.y, c.out.y, 1e-12) << c.ax << " " << c.ay << " " << c.az;
+        EXPECT_NEAR(v.z, c.out.z, 1e-12) << c.ax << " " << c.ay << " " << c.az;
+    }
+    const CONFORM shifted = PlacementFromAngles(0, 0, 0, 1, 2, 3, 2);
+    const DEVORU v = shifted(DEVORU(1, 1, 1));
+    EXPECT_DOUBLE_EQ(v.x, 3);
+    EXPECT_DOUBLE_EQ(v.z, 5);
 }
 
 }  // namespace
