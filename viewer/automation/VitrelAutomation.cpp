@@ -14,6 +14,7 @@
 #include "viewer/automation/MainWindowFace.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/MessageCenter.h"
+#include "viewer/automation/SerializableVit.h"
 #include "viewer/automation/VitrelSolution.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ enum class Row {
     GuiMessageBox,
     MessageCenter,
     MainWindowFace,    // a new face for every request
+    SerializerRegistry,
 };
 
 struct FixedRow {
@@ -74,7 +76,7 @@ constexpr FixedRow FIXED_ROWS[] = {
     {MakeGuid("{D06C8511-5275-4095-AFD1-4A2B045CAC7E}"), Row::Refused},
     {MakeGuid("{E6025EDE-F74C-4231-8147-E3F28F271519}"), Row::Refused},
     {MakeGuid("{25B831B7-323D-41EA-B478-EAF92D258021}"), Row::Refused},  // settings tree: none attached
-    {MakeGuid("{13E5C309-A5FA-40D0-8F38-446980CDE0BD}"), Row::Unavailable},  // chunk serializer registry
+    {IID_ISerializableVitRegistrator, Row::SerializerRegistry},
     {MakeGuid("{958379B5-0057-4309-B32C-868B9024B139}"), Row::Refused},
     {MakeGuid("{86BEDE37-FF40-4A42-89F5-F18962F6083A}"), Row::RegistryWhenEmpty},  // custom panel factory
 };
@@ -183,6 +185,9 @@ CVitrelAutomation::CVitrelAutomation(WorkSpace* workspace)
     RegisterInterface(&IID_IMainThreadRouter, static_cast<IMainThreadRouter*>(router_));
     RegisterInterface(&IID_IMainThreadRouterCancel, static_cast<IMainThreadRouterCancel*>(router_));
     messageBox_->SetCancelState(router_->CancelState());
+
+    serializers_ = new CVitrelSerializableVitRegistrator();
+    serializers_->AddRef();
 }
 
 CVitrelAutomation::~CVitrelAutomation()
@@ -199,6 +204,9 @@ CVitrelAutomation::~CVitrelAutomation()
         PluginCall("Release", [&] { tool->Release(); });
     sceneTools_.clear();
     DropAdaptersAndInterfaces();
+    // Serializer factories are plug-in code too.
+    PluginCall("Release", [&] { serializers_->Clear(); });
+    serializers_->Release();
     for (PluginModule& module : modules_)
         platform::freeLibrary(module.library);
     modules_.clear();
@@ -245,6 +253,9 @@ bool CVitrelAutomation::GetInterface(const GUID& id, void** out)
         case Row::MainWindowFace:
             *out = static_cast<IVitrelMainWindow*>(CreateMainWindowFace(router_));
             return *out != nullptr;
+        case Row::SerializerRegistry:
+            *out = static_cast<ISerializableVitRegistrator*>(serializers_);
+            return true;
         case Row::RegistryWhenEmpty:
             break;
         }
@@ -510,6 +521,7 @@ bool CVitrelAutomation::UnloadPlugins()
     for (PluginModule& module : modules_)
         if (module.deregister && !module.faulted)
             PluginCall(module.file + " DeregisterVitrelModule", [&] { module.deregister(this); });
+    PluginCall("Release", [&] { serializers_->Clear(); });
     return true;
 }
 

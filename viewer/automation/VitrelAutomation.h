@@ -18,6 +18,7 @@ class CMainThreadRouter;
 class CVitrelGUIMessageBox;
 class CVitrelLoggerAggregator;
 class CVitrelMessageCenterImpl;
+class CVitrelSerializableVitRegistrator;
 class IFunctor;
 class IOnMessageListener;
 class WorkSpace;
@@ -84,6 +85,8 @@ public:
     CVitrelGUIMessageBox* GetGuiMessageBox() const { return messageBox_; }
     CVitrelLoggerAggregator* GetLogger() const { return logger_; }
     CMainThreadRouter* GetRouter() const { return router_; }
+    // The registry of plug-in chunk serializers (one reference, the root's).
+    CVitrelSerializableVitRegistrator* GetSerializerRegistry() const { return serializers_; }
 
     // The process-wide counter that numbers solutions without a number of
     // their own; the workspace resets it to 700 when the document goes away.
@@ -120,6 +123,7 @@ private:
     CVitrelGUIMessageBox* messageBox_ = nullptr;
     CVitrelLoggerAggregator* logger_ = nullptr;
     CMainThreadRouter* router_ = nullptr;
+    CVitrelSerializableVitRegistrator* serializers_ = nullptr;
 
     std::string pluginFolder_;
     std::vector<PluginModule> modules_;

@@ -6,6 +6,7 @@
 // header only.
 
 #include "viewer/automation/BlwInterface.h"
+#include "viewer/automation/SerializableVitContract.h"
 
 #include <cstdint>
 

@@ -57,6 +57,8 @@ public:
     bool SelectWorkModeByGuid(const GUID& id);
     int AddProjectWorkMode(const CWorkModeDescriptor& mode);
     void DropProjectWorkMode();
+    // The index of the mode a project added; 0 when none.
+    int GetProjectWorkMode() const { return projectMode_; }
 
     bool BroadcastEvent(int code, intptr_t parameter);
     // The scene manager's view of the workspace.
