@@ -17,6 +17,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -145,26 +146,31 @@ std::vector<unsigned char> DrawEyeColumn(IStereoModeSetter* setter, int eye)
     return rows;
 }
 
-TEST_F(StereoSetterTest, ShaderInterlaceGivesEachEyeEveryOtherRow)
+// Shader (type 2, mode 2) and stencil (type 0, mode 3) interlacing.
+TEST_F(StereoSetterTest, InterlacingGivesEachEyeEveryOtherRow)
 {
-    IStereoModeSetter* setter = Make(2);
-    ASSERT_NE(setter, nullptr);
-    ASSERT_TRUE(setter->SetMode(2));
-    const std::vector<unsigned char> first = DrawEyeColumn(setter, 1);
-    const std::vector<unsigned char> second = DrawEyeColumn(setter, 2);
-    int firstLit = 0, secondLit = 0;
-    for (int row = 0; row < 64; ++row) {
-        // Lit rows carry the texture coordinates as red and green.
-        const bool a = first[static_cast<size_t>(row) * 4] > 200;
-        const bool b = second[static_cast<size_t>(row) * 4] > 200;
-        EXPECT_NE(a, b) << row;
-        if (row > 0)
-            EXPECT_NE(a, first[static_cast<size_t>(row - 1) * 4] > 200) << row;
-        firstLit += a;
-        secondLit += b;
+    for (const auto& [type, mode] : {std::pair{2, 2}, std::pair{0, 3}}) {
+        SCOPED_TRACE(mode);
+        IStereoModeSetter* setter = Make(type);
+        ASSERT_NE(setter, nullptr);
+        ASSERT_TRUE(setter->SetMode(mode));
+        const std::vector<unsigned char> first = DrawEyeColumn(setter, 1);
+        const std::vector<unsigned char> second = DrawEyeColumn(setter, 2);
+        int firstLit = 0, secondLit = 0;
+        for (int row = 0; row < 64; ++row) {
+            // Lit rows: white, or in the shader the texture coordinates
+            // as red and green.
+            const bool a = first[static_cast<size_t>(row) * 4] > 200;
+            const bool b = second[static_cast<size_t>(row) * 4] > 200;
+            EXPECT_NE(a, b) << row;
+            if (row > 0)
+                EXPECT_NE(a, first[static_cast<size_t>(row - 1) * 4] > 200) << row;
+            firstLit += a;
+            secondLit += b;
+        }
+        EXPECT_EQ(firstLit, 32);
+        EXPECT_EQ(secondLit, 32);
     }
-    EXPECT_EQ(firstLit, 32);
-    EXPECT_EQ(secondLit, 32);
 }
 
 TEST_F(StereoSetterTest, PickingAfterACapture)
