@@ -37,6 +37,10 @@ public:
     void Clear();
     const std::vector<TransparentFace>& Faces() const { return faces_; }
     const std::vector<FaceMaterial>& Materials() const { return materials_; }
+    // Records by index, valid until the next one is added.
+    TransparentFace& Face(int index) { return faces_[static_cast<size_t>(index)]; }
+    FaceMaterial& Material(int index) { return materials_[static_cast<size_t>(index)]; }
+    int FaceCount() const { return static_cast<int>(faces_.size()); }
 
     const void* ownerFaces = nullptr;
     FaceMaterial currentMaterial;

@@ -7,6 +7,7 @@
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/scene/Scene3DDraw.h"
 #include "viewer/stereo/StereoModeSetter.h"
 
 #include <wx/app.h>
@@ -39,7 +40,7 @@ stereomodesetter::IStereoModeSetter* MakeSetter(wxGLCanvas* window, wxGLContext*
 wxGLAttributes CanvasAttributes()
 {
     wxGLAttributes attributes;
-    attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).EndList();
+    attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).Stencil(8).EndList();
     return attributes;
 }
 
@@ -249,19 +250,60 @@ void SceneView::DrawLayers()
             layerButtons_[static_cast<size_t>(i)]->Hide();
 }
 
+void SceneView::DrawEye(int pass)
+{
+    SceneCamera& camera = viewport_->GetCamera();
+    camera.GetFaceList().Clear();
+    glEnable(GL_NORMALIZE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    viewport_->GetContainer().Draw(this);
+    CSceneContext& context = viewport_->GetSceneContext();
+    context.SetKind(3);
+    CSceneContext3D& context3D = context.Context3D(pass);
+    const CONFORM view = camera.GetConform();
+    context3D.SetConform(&view);
+    context3D.SetTag(context.GetTag());
+    const wxSize size = GetClientSize();
+    context3D.SetViewportRect(0, 0, size.x, size.y);
+    context3D.CaptureGLState();
+    double modelView[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelView);
+    context3D.SetModelMatrix(modelView);
+    {
+        CVitrel3DSceneDraw draw(&context, &camera.GetFaceList());
+        if (tools3D_)
+            tools3D_(draw);
+    }
+    DrawTransparentFaces(camera.GetFaceList());
+    glEnable(GL_LIGHTING);
+    DrawLayers();
+}
+
 void SceneView::DrawPass()
 {
     SceneCamera& camera = viewport_->GetCamera();
     setter_->BeginFrame(static_cast<float>(camera.backgroundColour[0]), static_cast<float>(camera.backgroundColour[1]),
                         static_cast<float>(camera.backgroundColour[2]), false);
-    setter_->SetEye(0);
-    camera.GetFaceList().Clear();
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
-    viewport_->GetContainer().Draw(this);
-    DrawLayers();
+    if (camera.stereo == 0) {
+        setter_->SetEye(0);
+        DrawEye(1);
+    } else {
+        // Each eye moved aside and turned by 2 degrees about the y axis.
+        for (int eye = 0; eye < 2; ++eye) {
+            camera.eye = eye;
+            setter_->SetEye(eye + 1);
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glLoadIdentity();
+            glTranslated(eye == 0 ? -0.01 : 0.01, 0, 0);
+            glRotated(eye == 0 ? 2.0 : -2.0, 0, 1, 0);
+            DrawEye(eye);
+            glPopMatrix();
+        }
+        setter_->SetEye(0);
+    }
     setter_->EndFrame(true);
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class I3DSceneDraw;
 class SceneManager;
 class SceneTree;
 class wxMenu;
@@ -105,6 +106,10 @@ public:
 
     // For tests: how views make their stereo setter (null: the OpenGL one).
     static void SetStereoSetterMaker(StereoSetterMaker maker);
+    // Scene tools' 3D drawing, called in every pass with the pass's draw
+    // object (the scene-tool face hooks in here).
+    using Tools3D = std::function<void(I3DSceneDraw&)>;
+    void SetTools3D(Tools3D tools) { tools3D_ = std::move(tools); }
 
 protected:
     // Tracks the menu at a point of the view; its commands go to the main
@@ -114,8 +119,11 @@ protected:
 private:
     class Viewport;
 
-    // One pass of the scene into the bound target.
+    // One frame of the scene into the bound target: one pass, or one per
+    // eye in stereo.
     void DrawPass();
+    // The 3D pass of one eye (0 left, 1 right, 1 for mono).
+    void DrawEye(int pass);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnMessage1034(wxCommandEvent& event);
@@ -134,4 +142,5 @@ private:
     int photoCacheLevel_ = 0;
     wxTimer spinTimer_;
     int spinTurns_ = 0;
+    Tools3D tools3D_;
 };

@@ -6,6 +6,7 @@
 
 #include "api/KavemObjects.h"
 #include "viewer/scene/SceneCamera.h"
+#include "viewer/scene/SceneContext.h"
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,8 @@ public:
     SceneViewport& operator=(const SceneViewport&) = delete;
 
     SceneCamera& GetCamera() { return camera_; }
+    // The scene context tools draw and pick through, owned.
+    CSceneContext& GetSceneContext() { return sceneContext_; }
     Scene* GetScene() const { return scene_; }
     FigureViewportContainer& GetContainer() { return container_; }
     // Observes the tree and adds every item (null: lets the old one go).
@@ -106,5 +109,6 @@ private:
     bool dirty_ = false;
     int updateLock_ = 0;
     SceneCamera camera_;
+    CSceneContext sceneContext_;
     FigureViewportContainer container_{this};
 };

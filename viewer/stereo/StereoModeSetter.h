@@ -1,7 +1,9 @@
 #pragma once
 // The object that owns a scene window's OpenGL context and knows how the
-// eyes of a stereo pair reach the screen. Only mono output is built: the
-// other modes are refused, so views fall back to mono.
+// eyes of a stereo pair reach the screen. Modes: 0 mono, 1 colour
+// anaglyph, 2 row interlacing by a shader, 3 row interlacing by the
+// stencil buffer, 4 quad buffer; creation type 5 can switch between 2 and
+// 4 but is no mode of its own.
 
 class wxGLCanvas;
 class wxGLContext;
@@ -33,7 +35,8 @@ protected:
 };
 
 // Makes the setter and its context for the window (mode 0, not current);
-// null when no context can be made. The setter owns the context.
+// null when no context can be made, or when the type's stereo buffers,
+// extensions or shader program are missing. The setter owns the context.
 IStereoModeSetter* CreateStereoModeSetter(wxGLCanvas* window, wxGLContext** context, int type);
 
 }  // namespace stereomodesetter

@@ -9,6 +9,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneLayers.h"
+#include "viewer/scene/Scene3DDraw.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneView.h"
 #include "viewer/shell/MainFrame.h"
@@ -110,6 +111,53 @@ TEST_F(SceneViewTest, WithoutAContextTheViewStaysWithoutOutput)
     EXPECT_EQ(shown_, std::vector<std::string>{"OpenGL initialization fails.\nSorry, the 3D-graphics output will be omitted."});
     view->Draw3D();
     EXPECT_EQ(manager_.GetSceneCount(), 1);
+}
+
+// A scene tool's white square, drawn through the anaglyph: the two eyes
+// stand apart, so its left and right edges show one eye's colour only.
+TEST_F(SceneViewTest, AnaglyphEyesShowTheToolsFiguresApart)
+{
+    SceneView* view = MakeView(1);
+    ASSERT_TRUE(view->HasContext());
+    EXPECT_EQ(view->GetCamera()->stereo, 1);
+    EXPECT_EQ(stereo_, 1);
+    std::fill(view->GetCamera()->backgroundColour, view->GetCamera()->backgroundColour + 3, 0.0);
+    int passes = 0;
+    view->SetTools3D([&passes](I3DSceneDraw& draw) {
+        ++passes;
+        ASSERT_NE(draw.Get3DContext(), nullptr);
+        IRenderFacet* facet = draw.AddFigure()->AddFacet();
+        for (const auto& corner : {DEVORU(-0.5, -0.5, 0), DEVORU(0.5, -0.5, 0), DEVORU(0.5, 0.5, 0), DEVORU(-0.5, 0.5, 0)})
+            facet->AddVertex(&corner);
+        const DEVORU normal(0, 0, 1);
+        facet->SetNormal(&normal);
+    });
+    view->Draw3D();
+    EXPECT_EQ(passes, 2);
+    CSceneContext& context = view->GetViewport().GetSceneContext();
+    EXPECT_EQ(context.GetKind(), 3);
+    for (int eye : {0, 1}) {
+        EXPECT_EQ(context.Context3D(eye).GetCaptureStatus(), 0);
+        int x, y, w, h;
+        context.Get3DContextOf(eye)->GetViewportRect(&x, &y, &w, &h);
+        EXPECT_EQ(w, 400);
+        EXPECT_EQ(h, 300);
+    }
+    std::vector<unsigned char> pixels(static_cast<size_t>(400) * 300 * 3);
+    // The software renderer keeps the swapped frame in the back buffer.
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 400, 300, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    int redOnly = 0, noRed = 0, both = 0;
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        const int r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+        redOnly += r > 0 && g == 0 && b == 0;
+        noRed += r == 0 && (g > 0 || b > 0);
+        both += r > 0 && (g > 0 || b > 0);
+    }
+    EXPECT_GE(redOnly, 100);
+    EXPECT_GE(noRed, 100);
+    EXPECT_GE(both, 100 * 100);
 }
 
 TEST_F(SceneViewTest, WindowPointsZoomAndActivation)

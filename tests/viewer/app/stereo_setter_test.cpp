@@ -1,0 +1,201 @@
+// The stereo mode setter on the display's OpenGL: which modes each
+// creation type accepts, the colour masks of the anaglyph eyes, the
+// shader interlace's rows and picking after a capture. Needs a display
+// (skipped without one).
+
+#include "GuiTestSupport.h"
+
+#include "viewer/scene/SceneContext.h"
+#include "viewer/shell/VitrelApp.h"
+#include "viewer/stereo/StereoModeSetter.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+
+#include <GL/gl.h>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using stereomodesetter::IStereoModeSetter;
+
+class StereoSetterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* app = dynamic_cast<CVitrelApp*>(wxTheApp);
+        if (!app || !app->GetMainFrame())
+            GTEST_SKIP() << "no display";
+        frame_ = new wxFrame(nullptr, wxID_ANY, "stereo");
+        wxGLAttributes attributes;
+        attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(16).Stencil(8).EndList();
+        canvas_ = new wxGLCanvas(frame_, attributes);
+        frame_->SetClientSize(64, 64);
+        canvas_->SetSize(0, 0, 64, 64);
+        frame_->Show();
+        RunUntil([this] { return canvas_->IsShownOnScreen(); }, 2000);
+    }
+    void TearDown() override
+    {
+        for (IStereoModeSetter* setter : setters_)
+            setter->Release();
+        if (frame_)
+            frame_->Destroy();
+        RunUntil([] { return false; }, 20);
+    }
+    IStereoModeSetter* Make(int type)
+    {
+        wxGLContext* context = nullptr;
+        IStereoModeSetter* setter = stereomodesetter::CreateStereoModeSetter(canvas_, &context, type);
+        if (setter) {
+            setters_.push_back(setter);
+            EXPECT_NE(context, nullptr);
+            canvas_->SetCurrent(*context);
+            glViewport(0, 0, 64, 64);
+        }
+        return setter;
+    }
+    static std::array<GLboolean, 4> Mask()
+    {
+        std::array<GLboolean, 4> mask{};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask.data());
+        return mask;
+    }
+
+    wxFrame* frame_ = nullptr;
+    wxGLCanvas* canvas_ = nullptr;
+    std::vector<IStereoModeSetter*> setters_;
+};
+
+TEST_F(StereoSetterTest, ModesEachTypeAccepts)
+{
+    IStereoModeSetter* mono = Make(0);
+    ASSERT_NE(mono, nullptr);
+    for (int mode : {0, 1, 3})
+        EXPECT_TRUE(mono->SetMode(mode)) << mode;
+    for (int mode : {2, 4, 5, -1, 6})
+        EXPECT_FALSE(mono->SetMode(mode)) << mode;
+    EXPECT_TRUE(mono->IsMode(3));  // unchanged by the refusals
+    // The shader program compiles, links and validates here.
+    IStereoModeSetter* shader = Make(2);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_TRUE(shader->SetMode(2));
+    EXPECT_FALSE(shader->SetMode(4));
+    // This display has no stereo buffers: quad-buffer types give none.
+    EXPECT_EQ(Make(4), nullptr);
+    EXPECT_EQ(Make(5), nullptr);
+}
+
+TEST_F(StereoSetterTest, AnaglyphEyesWriteTheirChannels)
+{
+    IStereoModeSetter* setter = Make(0);
+    ASSERT_NE(setter, nullptr);
+    const std::array<GLboolean, 4> RED{1, 0, 0, 1}, CYAN{0, 1, 1, 1}, ALL{1, 1, 1, 1};
+    EXPECT_FALSE(setter->SetEye(1));  // mono has no eyes
+    EXPECT_FALSE(setter->SetEye(2));
+    EXPECT_TRUE(setter->SetEye(3));
+    ASSERT_TRUE(setter->SetMode(1));
+    setter->BeginFrame(0, 0, 0, false);
+    EXPECT_TRUE(setter->SetEye(1));
+    EXPECT_EQ(Mask(), RED);
+    EXPECT_TRUE(setter->SetEye(2));
+    EXPECT_EQ(Mask(), CYAN);
+    EXPECT_TRUE(setter->SetEye(3));  // nothing done
+    EXPECT_EQ(Mask(), CYAN);
+    EXPECT_TRUE(setter->SetEye(0));
+    EXPECT_EQ(Mask(), ALL);
+    setter->BeginFrame(0, 0, 0, true);
+    setter->SetEye(1);
+    EXPECT_EQ(Mask(), CYAN);
+    setter->SetEye(2);
+    EXPECT_EQ(Mask(), RED);
+    setter->EndFrame(true);
+}
+
+// Draws a square over the whole viewport through the setter's eye and
+// reads the first column's rows.
+std::vector<unsigned char> DrawEyeColumn(IStereoModeSetter* setter, int eye)
+{
+    setter->BeginFrame(0, 0, 1, false);
+    EXPECT_TRUE(setter->SetEye(eye));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glBegin(GL_QUADS);
+    glTexCoord2d(1, 1);
+    glColor3d(1, 1, 1);
+    glVertex2d(-1, -1);
+    glVertex2d(1, -1);
+    glVertex2d(1, 1);
+    glVertex2d(-1, 1);
+    glEnd();
+    setter->SetEye(0);
+    setter->EndFrame(true);
+    std::vector<unsigned char> rows(64 * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(10, 0, 1, 64, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    return rows;
+}
+
+// Shader (type 2, mode 2) and stencil (type 0, mode 3) interlacing.
+TEST_F(StereoSetterTest, InterlacingGivesEachEyeEveryOtherRow)
+{
+    for (const auto& [type, mode] : {std::pair{2, 2}, std::pair{0, 3}}) {
+        SCOPED_TRACE(mode);
+        IStereoModeSetter* setter = Make(type);
+        ASSERT_NE(setter, nullptr);
+        ASSERT_TRUE(setter->SetMode(mode));
+        const std::vector<unsigned char> first = DrawEyeColumn(setter, 1);
+        const std::vector<unsigned char> second = DrawEyeColumn(setter, 2);
+        int firstLit = 0, secondLit = 0;
+        for (int row = 0; row < 64; ++row) {
+            // Lit rows: white, or in the shader the texture coordinates
+            // as red and green.
+            const bool a = first[static_cast<size_t>(row) * 4] > 200;
+            const bool b = second[static_cast<size_t>(row) * 4] > 200;
+            EXPECT_NE(a, b) << row;
+            if (row > 0)
+                EXPECT_NE(a, first[static_cast<size_t>(row - 1) * 4] > 200) << row;
+            firstLit += a;
+            secondLit += b;
+        }
+        EXPECT_EQ(firstLit, 32);
+        EXPECT_EQ(secondLit, 32);
+    }
+}
+
+TEST_F(StereoSetterTest, PickingAfterACapture)
+{
+    ASSERT_NE(Make(0), nullptr);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    CSceneContext3D context;
+    const CONFORM identity(getIdentitySpin(), DEVORU(0, 0, 0), 1.0);
+    context.SetConform(&identity);
+    ASSERT_EQ(context.CaptureGLState(), 0);
+    DEVORU point, direction;
+    ASSERT_TRUE(context.UnProject(32, 32, &point, &direction));
+    EXPECT_NEAR(point.x, 0.0, 1e-9);  // the viewport's centre
+    EXPECT_NEAR(point.z, 100.0, 1e-4);
+    EXPECT_NEAR(direction.z, -1.0, 1e-9);  // the window's depth 0 lies in front
+    // Corner A under the centre; window (40, 24) is model (0.25, 0.25).
+    const DEVORU triangle[3] = {DEVORU(0, 0, 0), DEVORU(0.5, 0, 0), DEVORU(0, 0.5, 0)};
+    DEVORU hit;
+    EXPECT_FALSE(context.HitTriangle(32, 32, triangle, &hit));
+    EXPECT_TRUE(context.HitTriangle(32 + 8, 32 - 8, triangle, &hit));  // middle of BC
+    EXPECT_NEAR(hit.z, 0.0, 1e-9);
+}
+
+}  // namespace
