@@ -95,9 +95,10 @@ void SYSTEM_REGISTRY::read(STREAM& stream)
             continue;
         }
         const uint32_t taken = std::min<uint32_t>(size, static_cast<uint32_t>(row->size));
+        if (!taken)
+            continue;  // an empty value leaves its row alone
         READ_VALUE value{row, std::vector<unsigned char>(taken)};
-        if (taken)
-            stream.read(value.bytes.data(), static_cast<int>(taken));
+        stream.read(value.bytes.data(), static_cast<int>(taken));
         DiscardBytes(stream, size - taken);
         values.push_back(std::move(value));
     }
