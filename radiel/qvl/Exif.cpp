@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -78,6 +80,22 @@ void copyText(char* out, size_t max, const uint8_t* value, size_t size)
     out[n] = '\0';
 }
 
+// A stored number as a whole number of the given type: a float or double
+// value may be NaN or far beyond the type's range, which saturates.
+template <class Int>
+Int Whole(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double lo = double(std::numeric_limits<Int>::min());
+    const double hi = double(std::numeric_limits<Int>::max());
+    if (v <= lo)
+        return std::numeric_limits<Int>::min();
+    if (v >= hi)
+        return std::numeric_limits<Int>::max();
+    return Int(v);
+}
+
 double inchesPerUnit(int unit, double current)
 {
     switch (unit) {
@@ -144,9 +162,9 @@ public:
                 continue;
             }
             if (tag == 0x0201)
-                thumbOffset = int64_t(v);
+                thumbOffset = Whole<int64_t>(v);
             else if (tag == 0x0202)
-                thumbLength = int64_t(v);
+                thumbLength = Whole<int64_t>(v);
             else
                 apply(tag, v, b_.at(value), size_t(std::min<uint64_t>(size, L - value)));
         }
@@ -177,7 +195,7 @@ private:
         case 0x9003: copyText(info_.dateTime, 19, value, size); break;
         case 0x9000: copyText(info_.exifVersion, 4, value, size); break;
         case 0x0112:
-            info_.orientation = int32_t(v);
+            info_.orientation = Whole<int32_t>(v);
             if (info_.orientation < 1 || info_.orientation > 8) {
                 info_.orientation = 0;
                 error_ = kExifOrientation;
@@ -193,14 +211,18 @@ private:
         case 0x829D: info_.fNumber = float(v); break;
         case 0xA20E: info_.focalPlaneXResolution = float(v); break;
         case 0xA20F: info_.focalPlaneYResolution = float(v); break;
-        case 0x8822: info_.exposureProgram = int32_t(v); break;
-        case 0x9102: info_.compressedBitsPerPixel = int32_t(v); break;
-        case 0x9207: info_.meteringMode = int32_t(v); break;
-        case 0x9208: info_.lightSource = int32_t(v); break;
-        case 0xA002: info_.width = int32_t(v); break;
-        case 0xA003: info_.height = int32_t(v); break;
-        case 0x8827: info_.isoSpeed = int32_t(v) < 50 ? int32_t(v) * 200 : int32_t(v); break;
-        case 0x9209: info_.flashUsed = (int32_t(v) & 7) != 0; break;
+        case 0x8822: info_.exposureProgram = Whole<int32_t>(v); break;
+        case 0x9102: info_.compressedBitsPerPixel = Whole<int32_t>(v); break;
+        case 0x9207: info_.meteringMode = Whole<int32_t>(v); break;
+        case 0x9208: info_.lightSource = Whole<int32_t>(v); break;
+        case 0xA002: info_.width = Whole<int32_t>(v); break;
+        case 0xA003: info_.height = Whole<int32_t>(v); break;
+        case 0x8827: {
+            const int32_t iso = Whole<int32_t>(v);
+            info_.isoSpeed = iso < 50 && iso > INT32_MIN / 200 ? iso * 200 : iso;
+            break;
+        }
+        case 0x9209: info_.flashUsed = (Whole<int32_t>(v) & 7) != 0; break;
         case 0x9201:
             if (info_.exposureTime == 0)
                 info_.exposureTime = float(1 / std::exp(v * std::log(2.0)));
@@ -210,8 +232,8 @@ private:
             if (info_.fNumber == 0)
                 info_.fNumber = float(std::exp(v * std::log(2.0) * 0.5));
             break;
-        case 0x0128: info_.resolutionUnit = float(inchesPerUnit(int(v), info_.resolutionUnit)); break;
-        case 0xA210: info_.focalPlaneUnit = float(inchesPerUnit(int(v), info_.focalPlaneUnit)); break;
+        case 0x0128: info_.resolutionUnit = float(inchesPerUnit(Whole<int32_t>(v), info_.resolutionUnit)); break;
+        case 0xA210: info_.focalPlaneUnit = float(inchesPerUnit(Whole<int32_t>(v), info_.focalPlaneUnit)); break;
         case 0x9286: userComment(value, size); break;
         default: break;
         }
