@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -200,6 +201,25 @@ TEST(ExifTest, DerivedValues)
         EXPECT_NEAR(exif.info.*c.field, c.value, 1e-5);
     }
     EXPECT_EQ(parse(b.Build({}, {b.shortValue(0x8827, 100)})).info.isoSpeed, 100);
+}
+
+// Whole-number fields given as floats beyond their range, NaN or a huge
+// negative ISO saturate instead of overflowing.
+TEST(ExifTest, WholeNumbersFromFarOutValuesSaturate)
+{
+    const Builder b(false);
+    const ExifInformation wide = parse(b.Build({}, {b.floatValue(0xA002, 3.5e13f), b.floatValue(0xA003, -1e30f),
+                                                    b.floatValue(0x9207, std::nanf("")), b.floatValue(0x8827, -3e9f),
+                                                    b.floatValue(0x0128, 1e20f)}));
+    EXPECT_EQ(wide.info.width, INT32_MAX);
+    EXPECT_EQ(wide.info.height, INT32_MIN);
+    EXPECT_EQ(wide.info.meteringMode, 0);
+    EXPECT_EQ(wide.info.isoSpeed, INT32_MIN);
+    const ExifInformation small = parse(b.Build({}, {b.floatValue(0x8827, 2.0f)}));
+    EXPECT_EQ(small.info.isoSpeed, 400);
+    const ExifInformation tilted = parse(b.Build({b.floatValue(0x0112, 6e12f)}));
+    EXPECT_EQ(tilted.errorCode, kExifOrientation);
+    EXPECT_EQ(tilted.info.orientation, 0);
 }
 
 TEST(ExifTest, OrientationOutOfRangeIsNotFatal)

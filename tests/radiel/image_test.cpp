@@ -137,10 +137,11 @@ TEST(SimpleImageTest, CopiesAndAssignments)
 
     SimpleImage target;
     target.Create(3, 2, RGB, UInt8, TopDown, 1.0);  // differs in gamma only
-    uint8_t* before = target.Row(0);
     target.CopyFrom(source);
-    EXPECT_NE(target.Row(0), before);
+    // Made again in the source's layout (the new buffer may reuse the
+    // freed one's address, so only its content and gamma tell).
     EXPECT_EQ(target.GetGamma(), 2.2);
+    EXPECT_EQ(target.Row(1)[8], 2);
 
     SimpleImage invalid;
     invalid.Clear();

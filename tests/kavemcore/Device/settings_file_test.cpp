@@ -107,18 +107,21 @@ TEST_F(SettingsFileTest, EntriesAreMatchedByExactKeyAndCutToTheirRow)
 {
     std::string bytes = "syssET0";
     bytes.push_back('\0');
-    PutU32(bytes, 5);
+    PutU32(bytes, 6);
     PutEntry(bytes, "processors", Bytes(int32_t(9)));        // other case: no row
+    PutEntry(bytes, "__Image_X", "");                        // empty: the row stays
     PutEntry(bytes, "Unknown", std::string(3000, 'x'));      // passed over
     PutEntry(bytes, "Models Color", std::string(8, '\x11')); // the first two colours only
     PutEntry(bytes, "__Image_Y", Bytes(12.5) + "tail");      // longer than the row
     PutEntry(bytes, "Processors", Bytes(int32_t(3)));
     TempFile file("Station.sys", bytes);
     RegistryProcessors = 1;
+    RegistryImageX = 7.75;
     const unsigned char third = RegistryModelColors[8];
     ASSERT_EQ(LoadSettingsFile(file.path().c_str()), 1);
     EXPECT_EQ(RegistryProcessors, 3);
     EXPECT_EQ(RegistryImageY, 12.5);
+    EXPECT_EQ(RegistryImageX, 7.75);
     EXPECT_EQ(RegistryModelColors[0], 0x11);
     EXPECT_EQ(RegistryModelColors[7], 0x11);
     EXPECT_EQ(RegistryModelColors[8], third);
