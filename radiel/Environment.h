@@ -2,40 +2,9 @@
 #pragma once
 
 #include "radiel/IEnvironment.h"
+#include "radiel/environment/PanoramaOptions.h"
 
 #include <string>
-
-class PanoramaOptionsImpl : public IPanoramaOptions, public qvl::SmartObject {
-public:
-    QVL_COUNTED_OBJECT
-    void SetIlluminationSource(IIlluminationSource* source) override { source_ = source; }
-    IIlluminationSource* IlluminationSource() const { return source_; }
-    double GetFocusDistance() override { return focusDistance_; }
-    void SetFocusDistance(double d) override { focusDistance_ = d; }
-
-    const std::string& PanoramaPath() const { return panoramaPath_; }
-    void SetPanoramaPath(std::string path) { panoramaPath_ = std::move(path); }
-    bool ExternalHDREnabled() const { return externalHDR_; }
-    void SetExternalHDREnabled(bool on) { externalHDR_ = on; }
-    bool IlluminationPresetsEnabled() const { return illuminationPresets_; }
-    void SetEnableIlluminationPresets(bool on) { illuminationPresets_ = on; }
-    bool LightSourcesEnabled() const { return lightSources_; }
-    void SetLightSourcesEnabled(bool on) { lightSources_ = on; }
-    double LightSourceColorMultiplier() const { return lightSourceColorMultiplier_; }
-    void SetLightSourceColorMultiplier(double m) { lightSourceColorMultiplier_ = m; }
-    bool UpperHemisphereOnly() const { return upperHemisphereOnly_; }
-    void SetLightSourceIsLightsInUpperHemisphereOnly(bool on) { upperHemisphereOnly_ = on; }
-
-private:
-    IIlluminationSource* source_ = nullptr;
-    double focusDistance_ = 0;
-    std::string panoramaPath_;
-    bool externalHDR_ = false;
-    bool illuminationPresets_ = false;
-    bool lightSources_ = false;
-    double lightSourceColorMultiplier_ = 1.0;
-    bool upperHemisphereOnly_ = false;
-};
 
 class EnvironmentImpl : public IEnvironment, public qvl::SmartObject {
 public:

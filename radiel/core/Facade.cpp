@@ -52,7 +52,7 @@ public:
             return 0;
         PanoramaOptionsImpl* options = env->Options();
         if (path) {
-            options->SetPanoramaPath(radiel::CompletePath(path));
+            options->SetPanoramaPath(radiel::CompletePath(path).c_str());
             options->SetExternalHDREnabled(true);
         } else {
             options->SetPanoramaPath("");

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,25 +84,45 @@ TEST(FacadeTest, EnvironmentWithoutAPanoramaUsesTheIlluminationPresets)
     EXPECT_EQ(env->count, 1);  // the data's reference only
     EXPECT_EQ(env->GetKind(), 0);
     EXPECT_TRUE(env->IsInvalid());
-    const PanoramaOptionsImpl* o = env->Options();
-    EXPECT_EQ(o->PanoramaPath(), "");
-    EXPECT_FALSE(o->ExternalHDREnabled());
-    EXPECT_TRUE(o->IlluminationPresetsEnabled());
-    EXPECT_TRUE(o->LightSourcesEnabled());
-    EXPECT_EQ(o->LightSourceColorMultiplier(), 80);
-    EXPECT_TRUE(o->UpperHemisphereOnly());
+    PanoramaOptionsImpl* o = env->Options();
+    EXPECT_EQ(o->GetPanoramaPath(), nullptr);
+    EXPECT_FALSE(o->GetExternalHDREnabled());
+    EXPECT_TRUE(o->GetEnableIlluminationPresets());
+    EXPECT_TRUE(o->GetLightSourcesEnabled());
+    EXPECT_EQ(o->GetLightSourceColorMultiplier(), 80);
+    EXPECT_TRUE(o->GetLightSourceIsLightsInUpperHemisphereOnly());
 
+    // A bare name is looked for in the program folder; the panorama file
+    // must exist there.
+    const std::string programDir = platform::programDir();
+    const std::string folder = scratchDir();
+    std::ofstream(folder + "/sky.hdr") << "x";
+    setenv("VT_PROGRAM_DIR", folder.c_str(), 1);
     EXPECT_EQ(Radiel()->CreateEnvironment("sky.hdr", &data), 0);
+    setenv("VT_PROGRAM_DIR", programDir.c_str(), 1);
     auto* withPath = dynamic_cast<EnvironmentImpl*>(data.GetEnvironment());
     ASSERT_NE(withPath, nullptr);
     EXPECT_NE(withPath, env);
-    std::string folder = platform::programDir();
-    qvl::NormalizeSlashes(folder);
-    EXPECT_EQ(withPath->Options()->PanoramaPath(), folder + "\\sky.hdr");
-    EXPECT_TRUE(withPath->Options()->ExternalHDREnabled());
-    // A name with a folder part stays as it is, slashes turned.
+    std::string expected = folder;
+    qvl::NormalizeSlashes(expected);
+    ASSERT_NE(withPath->Options()->GetPanoramaPath(), nullptr);
+    EXPECT_EQ(std::string(withPath->Options()->GetPanoramaPath()), expected + "\\sky.hdr");
+    EXPECT_TRUE(withPath->Options()->GetExternalHDREnabled());
+    // A name with a folder part stays as it is, slashes turned; a file that
+    // is not there leaves no path.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::create_directories(folder + "/sub");
+    std::ofstream(folder + "/sub/x.png") << "x";
+    std::filesystem::current_path(folder);
     EXPECT_EQ(Radiel()->CreateEnvironment("sub/x.png", &data), 0);
-    EXPECT_EQ(dynamic_cast<EnvironmentImpl*>(data.GetEnvironment())->Options()->PanoramaPath(), "sub\\x.png");
+    std::filesystem::current_path(cwd);
+    ASSERT_NE(dynamic_cast<EnvironmentImpl*>(data.GetEnvironment())->Options()->GetPanoramaPath(), nullptr);
+    EXPECT_EQ(std::string(dynamic_cast<EnvironmentImpl*>(data.GetEnvironment())->Options()->GetPanoramaPath()),
+              "sub\\x.png");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Radiel()->CreateEnvironment("sub/none.png", &data), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not access the panorama file."), std::string::npos);
+    EXPECT_EQ(dynamic_cast<EnvironmentImpl*>(data.GetEnvironment())->Options()->GetPanoramaPath(), nullptr);
     // Without host data nothing is kept (and nothing leaks, under ASan).
     EXPECT_EQ(Radiel()->CreateEnvironment(nullptr, nullptr), 0);
 }
