@@ -1,5 +1,7 @@
 #include "radiel/core/GuiLoader.h"
 
+#include "radiel/IRadiel.h"
+
 #include <cstdio>
 #include <new>
 
@@ -12,6 +14,13 @@ constexpr const char* kCompanion = "Radielgui.dll";
 }  // namespace
 
 void ShowMessageBox(const char* caption, const char* text) { std::fprintf(stderr, "Radiel: %s: %s\n", caption, text); }
+
+IGUI2* CurrentGUI()
+{
+    IRadiel* r = Radiel();
+    IGUI2* gui = r ? r->GetGUI() : nullptr;
+    return gui ? gui : CDummyGUI::Instance();
+}
 
 RadielguiLoader::~RadielguiLoader()
 {

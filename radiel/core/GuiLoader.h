@@ -16,6 +16,10 @@ namespace radiel {
 // has no windows).
 void ShowMessageBox(const char* caption, const char* text);
 
+// The GUI the library talks through now: the facade's (the companion's
+// once it is in use), the library's own when there is no facade.
+IGUI2* CurrentGUI();
+
 class RadielguiLoader {
 public:
     RadielguiLoader() = default;

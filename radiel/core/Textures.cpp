@@ -1,8 +1,7 @@
 #include "radiel/core/Textures.h"
 
 #include "platform/Paths.h"
-#include "radiel/IRadiel.h"
-#include "radiel/core/Gui.h"
+#include "radiel/core/GuiLoader.h"
 #include "radiel/core/Registry.h"
 #include "radiel/data/Rgbe.h"
 #include "radiel/qvl/ImageFiles.h"
@@ -91,13 +90,6 @@ void writeSample(uint8_t* p, int32_t type, double v)
     }
 }
 
-IGUI2* currentGui()
-{
-    IRadiel* r = Radiel();
-    IGUI2* gui = r ? r->GetGUI() : nullptr;
-    return gui ? gui : CDummyGUI::Instance();
-}
-
 }  // namespace
 
 TextureLibraries::TextureLibraries()
@@ -161,7 +153,7 @@ std::string ResolveTexturePath(const std::string& path, int32_t kind, const std:
     if (qvl::FileExists(beside))
         return beside;
     std::vector<char> chosen(PATH_MAX, '\0');
-    if (currentGui()->ChooseFile(libraries.KindName(kind).c_str(), title.c_str(), beside.c_str(), chosen.data(),
+    if (CurrentGUI()->ChooseFile(libraries.KindName(kind).c_str(), title.c_str(), beside.c_str(), chosen.data(),
                                  int32_t(chosen.size())) != 0)
         return std::string();
     chosen.back() = '\0';
