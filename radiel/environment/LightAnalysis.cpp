@@ -102,8 +102,9 @@ void IntegratePanoramaRegion(const float* pixels, int32_t width, int32_t rowStar
         for (int p = phiStart; p < phiEnd; ++p) {
             const int32_t col = std::min(width - 1, int32_t(p * kDegree * scale));
             const float* px = line + int64_t(col) * channels;
+            // Three-channel data is blue, green, red.
             for (int i = 0; i < 3; ++i)
-                out[i] += px[i] * weight;
+                out[i] += px[threeChannels ? 2 - i : i] * weight;
         }
     }
 }

@@ -11,7 +11,7 @@ namespace radiel {
 // The light of rows rowStart..rowEnd and columns colStart..colEnd sampled
 // in 1-degree steps (widened by 2 degrees), weighted by sin(theta) and with
 // cosine also by |cos(theta)|. A box with colEnd < colStart wraps. The
-// pixels are RGB (threeChannels) or RGBA floats.
+// pixels are BGR (threeChannels) or RGBA floats.
 void IntegratePanoramaRegion(const float* pixels, int32_t width, int32_t rowStart, int32_t rowEnd,
                              int32_t colStart, int32_t colEnd, bool threeChannels, bool cosine, double out[3]);
 

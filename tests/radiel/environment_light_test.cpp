@@ -114,6 +114,16 @@ TEST(DominantLight, RegionIntegralOfAUniformSphere)
     double upper[3];
     radiel::IntegratePanoramaRegion(p.pixels.data(), p.w, 0, p.w / 4 - 1, 0, p.w - 1, false, true, upper);
     EXPECT_NEAR(upper[1], kPi, 0.1);
+    // Three floats a pixel come blue, green, red.
+    std::vector<float> bgr(size_t(p.w) * p.h * 3);
+    for (size_t i = 0; i < bgr.size(); i += 3) {
+        bgr[i] = 1;
+        bgr[i + 2] = 3;
+    }
+    double rgb[3];
+    radiel::IntegratePanoramaRegion(bgr.data(), p.w, 0, p.h - 1, 0, p.w, true, false, rgb);
+    EXPECT_NEAR(rgb[0], 3 * rgb[2], 1e-9);
+    EXPECT_EQ(rgb[1], 0.0);
 }
 
 TEST(ColourTable, ConstantPanoramaAnswersItsColourEverywhere)
