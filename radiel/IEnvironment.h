@@ -2,6 +2,7 @@
 // options.
 #pragma once
 
+#include "devoru/Devoru.h"
 #include "radiel/IHDRData.h"
 #include "radiel/RefCount.h"
 
@@ -111,20 +112,62 @@ public:
     virtual double GetSingleLightAzimuth() = 0;
 };
 
+// The lighting around the stone: an HDR panorama made from its options,
+// its cube-map texture and the light queries of the renderers.
 class IEnvironment : public IRefCount {
 public:
-    virtual int32_t GetVersion() = 0;
+    virtual int32_t GetVersion() = 0;  // 4
     virtual IIlluminationSource* GetIlluminationSource() = 0;
     // Stores the source (not counted) and passes it to the options.
     virtual void SetIlluminationSource(IIlluminationSource* source) = 0;
+    virtual void RefreshIllumination() = 0;
+    virtual void AnnounceIlluminationChange() = 0;
+    // These bring the panorama up to date first; 0 / null without one.
+    virtual int32_t GetPanoramaWidth() = 0;
+    virtual int32_t GetPanoramaHeight() = 0;
     virtual int32_t GetKind() = 0;
+    virtual float* GetPanoramaPixels() = 0;
+    // 2 when a cube map exists; else builds it (context current): 0.
+    virtual int32_t CreateCubeMap() = 0;
+    // -1 without a cube map or with the panorama hidden.
+    virtual int32_t GetCubeMapTexture() = 0;
+    virtual int32_t GetCubeFaceTexture(int32_t face) = 0;
     virtual int32_t GetUserTag() = 0;
     virtual void SetUserTag(int32_t tag) = 0;
     // Not counted for the caller.
-    virtual IPanoramaOptions* GetPanoramaOptions() = 0;
+    virtual IPanoramaOptionsSingleLight* GetPanoramaOptions() = 0;
+    virtual void SetPanoramaOptions(IPanoramaOptionsSingleLight* options) = 0;
     virtual void Invalidate() = 0;
+    virtual void SaveToXml(pug::xml_node& node) = 0;
+    // Throws qvl::Exception("Panorama") without a "Panorama" element.
+    virtual void LoadFromXml(const pug::xml_node& node, int32_t version) = 0;
+    // BGR floats, width x width/2; null when none can be made.
+    virtual float* GetPreviewPixels(int32_t width) = 0;
+    virtual IEnvironment* Clone() = 0;
+    // 2 when no cube map exists; else refills it: 0.
+    virtual int32_t UpdateCubeMap() = 0;
     virtual bool IsInvalid() = 0;
+    virtual void GetHemisphereColor(const DEVORU& direction, double out[3]) = 0;
+    virtual void GetDirectionColor(const DEVORU& direction, double out[3]) = 0;
+    virtual void GetDominantLightDirection(DEVORU& out) = 0;
+    // The rotation carrying the dominant light onto +z, and its inverse.
+    virtual void GetDominantLightFrame(CONFORM& toLight, CONFORM& fromLight) = 0;
+    virtual void Reserved(void* unused) = 0;
+    virtual void GetSkyIrradiance(double out[3]) = 0;
+    virtual void SetSkyIrradiance(const double value[3]) = 0;
+    virtual void SetHemisphereColorOverride(bool on, const double* color) = 0;
+    virtual void SetDirectionColorOverride(bool on, const double* color) = 0;
+    virtual bool HasDominantLight() = 0;
+    virtual void GetDominantLightColor(double out[3]) = 0;
+    virtual void GetDominantLightAngles(double out[3]) = 0;
+    virtual bool SavePanoramaHdr(const char* path) = 0;
+    virtual int32_t GetPanoramaFormatCount() = 0;
+    virtual const char* GetPanoramaFormatMask(int32_t index) = 0;
+    virtual const char* GetPanoramaFormatName(int32_t index) = 0;
 };
+
+class IEnvironment2 : public IEnvironment {};
+class IEnvironment3 : public IEnvironment2 {};
 
 // The photograph of the person looking at the stone.
 class IObserverImage : public IRefCount {

@@ -1,5 +1,5 @@
 #include "../platform/TempDir.h"
-#include "platform/GlxContext.h"
+#include "GlTestContext.h"
 #include "radiel/environment/TextureMaps.h"
 #include "radiel/qvl/ImageFiles.h"
 
@@ -141,17 +141,10 @@ TEST(TextureMaps, LoadingPicturesWithAndWithoutAlpha)
     EXPECT_EQ(map.GetWidth(), 2);
 }
 
-TEST(TextureMaps, CubeMapTextureUnderOpenGL)
+using TextureMapsGL = FloatTextureGlTest;
+
+TEST_F(TextureMapsGL, CubeMapTextureUnderOpenGL)
 {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no X display";
-    platform::OffscreenGlx context;
-    std::string error;
-    ASSERT_TRUE(context.Create(8, 8, error)) << error;
-    glewExperimental = GL_TRUE;
-    ASSERT_EQ(glewInit(), GLEW_OK);
-    if (!GLEW_ARB_texture_float)
-        GTEST_SKIP() << "no float textures";
     CSphericMap map;
     brightColumn(map);
     GLuint name = 0;
