@@ -1,9 +1,11 @@
 // The environment's light measurements on a 2048 x 1024 panorama: the
 // dominant-light analysis with 10, 1000 and 10000 bright spots against the
-// marker labelling alone, the colour table build, and colour queries.
+// marker labelling alone, the colour table build, colour queries, and the
+// filling of one cube-map face of 256, 1024 and 2048 pixels a side.
 #include "pixbridge/primitives/Labelling.h"
 #include "radiel/environment/ColourTable.h"
 #include "radiel/environment/LightAnalysis.h"
+#include "radiel/environment/TextureMaps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,5 +88,20 @@ void BM_ColourQueries(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_ColourQueries);
+
+// One face from the panorama (the texture upload is not counted).
+void BM_CubeFaceFill(benchmark::State& state)
+{
+    static std::vector<float> p = spots(1000);
+    radiel::CSphericMap map;
+    map.AttachPixels(kW, kH, p.data());
+    radiel::TMap face;
+    const int32_t size = int32_t(state.range(0));
+    face.CreateImage(size, size);
+    for (auto _ : state)
+        radiel::CubeMapRecord::FillFace(map, 0, face);
+    state.SetItemsProcessed(state.iterations() * int64_t(size) * size);
+}
+BENCHMARK(BM_CubeFaceFill)->Arg(256)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
 
 }  // namespace
