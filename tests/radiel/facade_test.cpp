@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "HostData.h"
 #include "radiel/Environment.h"
 #include "radiel/HDRExData.h"
 #include "radiel/IRadiel.h"
@@ -18,35 +19,6 @@
 namespace {
 
 // Host scene data that only keeps the environment it is given.
-class HostData : public IHDRData {
-public:
-    ~HostData() { SetEnvironment(nullptr); }
-    int32_t GetVersion() override { return 31; }
-    int32_t GetKind() override { return 1; }
-    IEnvironment* GetEnvironment() override { return env_.get(); }
-    void SetEnvironment(IEnvironment* env) override { env_ = env; }
-    const gemrender::POLYHEDRON* GetPolyhedron() override { return nullptr; }
-    CONFORM* GetViewA() override { return nullptr; }
-    double CallCrystalOperation() override { return 0; }
-    double GetValueA() override { return 0; }
-    double GetValueB() override { return 0; }
-    CONFORM* GetViewB() override { return nullptr; }
-    IObserverImage* GetObserverImage() override { return nullptr; }
-    void SetObserverImage(IObserverImage*) override {}
-    uint8_t GetFlag() override { return 0; }
-    int32_t GetStereoMode() override { return 0; }
-    double GetCameraShift() override { return 0; }
-    IHDRExData* GetHDRExData() override { return nullptr; }
-    void SetFlag(uint8_t) override {}
-    int32_t GetCountA() override { return 0; }
-    int32_t GetCountB() override { return 0; }
-    void SetValueA(double) override {}
-    void SetValueB(double) override {}
-    IObserverImage* GetObserverImage2() override { return nullptr; }
-
-private:
-    qvl::SmartPtr<IEnvironment> env_;
-};
 
 // A 3 x 2 RGB photograph: the top row key-coloured blue with one red pixel
 // that matches the key in two channels, the bottom row grey.
