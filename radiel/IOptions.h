@@ -74,3 +74,35 @@ public:
 };
 
 class ICausticsOptions2 : public ICausticsOptions {};
+
+// The star-streak effect and its occluder images. The path getters and
+// setters resolve stored names through the texture libraries when asked.
+class IStreakOptions : public IRefCount {
+public:
+    virtual int32_t GetVersion() = 0;  // 1
+    virtual const char* GetOccluderCameraPath(bool resolve) = 0;
+    virtual void SetOccluderCameraPath(const char* path, bool resolve) = 0;
+    virtual const char* GetOccluderEyePath(bool resolve) = 0;
+    virtual void SetOccluderEyePath(const char* path, bool resolve) = 0;
+    virtual int32_t GetRadius() = 0;
+    virtual void SetRadius(int32_t v) = 0;
+    virtual double GetThreshold() = 0;
+    virtual void SetThreshold(double v) = 0;
+    virtual bool GetEyeOn() = 0;
+    virtual void SetEyeOn(bool on) = 0;
+    virtual int32_t GetNumberOfAngles() = 0;
+    virtual void SetNumberOfAngles(int32_t v) = 0;
+    virtual int32_t GetClusterSize() = 0;
+    virtual void SetClusterSize(int32_t v) = 0;
+    virtual double GetBrightnessCoefficient() = 0;
+    virtual void SetBrightnessCoefficient(double v) = 0;
+    virtual double GetSizeCoefficient() = 0;
+    virtual void SetSizeCoefficient(double v) = 0;
+    virtual int32_t GetSliderPos() = 0;
+    virtual void SetSliderPos(int32_t v) = 0;
+    virtual void Save(pug::xml_node& node, bool resolve) = 0;
+    virtual void Load(const pug::xml_node& node, bool resolve) = 0;
+    virtual IStreakOptions* Clone() = 0;
+    virtual void CopyFrom(IStreakOptions* other) = 0;
+    virtual void Reset() = 0;
+};

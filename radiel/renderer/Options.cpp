@@ -2,7 +2,9 @@
 
 #include "radiel/IEnvironment.h"
 #include "radiel/IHDRData.h"
+#include "radiel/core/Textures.h"
 #include "radiel/data/OptionValues.h"
+#include "radiel/qvl/Runtime.h"
 
 #include <cmath>
 #include <new>
@@ -162,4 +164,138 @@ void CausticsOptionsImpl::RefreshLightAngles()
     env->GetDominantLightAngles(angles);
     angle1_ = angles[0];
     angle2_ = angles[1];
+}
+
+namespace {
+
+constexpr const char* kOccluderTitle = "Open occluder image file.";
+
+std::string slashed(const char* path)
+{
+    std::string s = path ? path : "";
+    qvl::NormalizeSlashes(s);
+    return s;
+}
+
+}  // namespace
+
+StreakOptionsImpl::StreakOptionsImpl(IStreakOptions* other)
+    : eyeOn_(other->GetEyeOn()), radius_(other->GetRadius()), angles_(other->GetNumberOfAngles()),
+      threshold_(other->GetThreshold()), clusterSize_(other->GetClusterSize()),
+      brightness_(other->GetBrightnessCoefficient()), sizeCoefficient_(other->GetSizeCoefficient()),
+      sliderPos_(other->GetSliderPos()), cameraPath_(slashed(other->GetOccluderCameraPath(false))),
+      eyePath_(slashed(other->GetOccluderEyePath(false)))
+{
+}
+
+const char* StreakOptionsImpl::getPath(std::string& stored, int32_t kind, bool resolve)
+{
+    if (!stored.empty() && resolve)
+        stored = slashed(radiel::ResolveTexturePath(stored, kind, kOccluderTitle).c_str());
+    return stored.c_str();
+}
+
+void StreakOptionsImpl::setPath(std::string& stored, const char* path, int32_t kind, bool resolve, int32_t bits)
+{
+    std::string text = path ? path : "";
+    if (resolve)
+        text = radiel::ResolveTexturePath(text, kind, kOccluderTitle);
+    if (text == stored)
+        return;
+    stored = slashed(text.c_str());
+    Fire(this, bits, nullptr);
+}
+
+const char* StreakOptionsImpl::GetOccluderCameraPath(bool resolve)
+{
+    return getPath(cameraPath_, radiel::kOccluderCameraTexture, resolve);
+}
+
+void StreakOptionsImpl::SetOccluderCameraPath(const char* path, bool resolve)
+{
+    setPath(cameraPath_, path, radiel::kOccluderCameraTexture, resolve, 2);
+}
+
+const char* StreakOptionsImpl::GetOccluderEyePath(bool resolve)
+{
+    return getPath(eyePath_, radiel::kOccluderEyeTexture, resolve);
+}
+
+void StreakOptionsImpl::SetOccluderEyePath(const char* path, bool resolve)
+{
+    setPath(eyePath_, path, radiel::kOccluderEyeTexture, resolve, 4);
+}
+
+void StreakOptionsImpl::SetEyeOn(bool on)
+{
+    if (on == eyeOn_)
+        return;
+    eyeOn_ = on;
+    Fire(this, !eyePath_.empty() ? 8 : on ? 12 : 10, nullptr);
+}
+
+void StreakOptionsImpl::Save(pug::xml_node& node, bool resolve)
+{
+    const std::string camera = qvl::GetFileNamePart(GetOccluderCameraPath(resolve && !eyeOn_));
+    const std::string eye = qvl::GetFileNamePart(GetOccluderEyePath(resolve && eyeOn_));
+    radiel::WriteIntElement(node, "Radius", radius_);
+    radiel::WriteIntElement(node, "NumberOfAngles", angles_);
+    radiel::WriteDoubleElement(node, "Threshold", threshold_);
+    radiel::WriteIntElement(node, "ClusterSize", clusterSize_);
+    radiel::WriteDoubleElement(node, "BrightnessCoefficient", brightness_);
+    radiel::WriteDoubleElement(node, "SizeCoefficient", sizeCoefficient_);
+    radiel::WriteBoolElement(node, "EyeOn", eyeOn_);
+    pug::xml_node cameraNode = node.append_child(pug::node_element);
+    cameraNode.set_name("OccluderCameraPath");
+    cameraNode.append_child(pug::node_pcdata).set_value(camera);
+    pug::xml_node eyeNode = node.append_child(pug::node_element);
+    eyeNode.set_name("OccluderEyePath");
+    eyeNode.append_child(pug::node_pcdata).set_value(eye);
+    radiel::WriteIntElement(node, "SliderPos", sliderPos_);
+}
+
+void StreakOptionsImpl::Load(const pug::xml_node& node, bool resolve)
+{
+    SetEyeOn(readFlag(node, "EyeOn", false));
+    SetRadius(readInt(node, "Radius", 128));
+    SetNumberOfAngles(readInt(node, "NumberOfAngles", 6));
+    SetThreshold(readReal(node, "Threshold", 5.0));
+    SetClusterSize(readInt(node, "ClusterSize", 2));
+    SetBrightnessCoefficient(readReal(node, "BrightnessCoefficient", 2.0));
+    SetSizeCoefficient(readReal(node, "SizeCoefficient", 1.0));
+    SetOccluderCameraPath(ReadChildText(node, "OccluderCameraPath", "").c_str(), resolve && !eyeOn_);
+    SetOccluderEyePath(ReadChildText(node, "OccluderEyePath", "occluderEye.png").c_str(), resolve && eyeOn_);
+    SetSliderPos(readInt(node, "SliderPos", 4));
+}
+
+IStreakOptions* StreakOptionsImpl::Clone() { return new (std::nothrow) StreakOptionsImpl(this); }
+
+void StreakOptionsImpl::CopyFrom(IStreakOptions* other)
+{
+    if (!other)
+        return;
+    SetEyeOn(other->GetEyeOn());
+    SetOccluderEyePath(other->GetOccluderEyePath(false), false);
+    SetOccluderCameraPath(other->GetOccluderCameraPath(false), false);
+    SetRadius(other->GetRadius());
+    SetThreshold(other->GetThreshold());
+    SetNumberOfAngles(other->GetNumberOfAngles());
+    SetClusterSize(other->GetClusterSize());
+    SetBrightnessCoefficient(other->GetBrightnessCoefficient());
+    SetSizeCoefficient(other->GetSizeCoefficient());
+    SetSliderPos(other->GetSliderPos());
+}
+
+void StreakOptionsImpl::Reset()
+{
+    eyeOn_ = false;
+    radius_ = 128;
+    angles_ = 6;
+    threshold_ = 5.0;
+    clusterSize_ = 2;
+    brightness_ = 2.0;
+    sizeCoefficient_ = 1.0;
+    sliderPos_ = 4;
+    cameraPath_.clear();
+    eyePath_ = "occluderEye.png";
 }

@@ -104,3 +104,72 @@ private:
     double angle1_ = 0;
     double angle2_ = 0;
 };
+
+#include <string>
+
+class StreakOptionsImpl : public IStreakOptions,
+                          public IEventsContainer,
+                          public EventsContanerImpl,
+                          public qvl::SmartObject {
+public:
+    StreakOptionsImpl() { Reset(); }
+    // Values read through the other's getters (paths unresolved), no events.
+    explicit StreakOptionsImpl(IStreakOptions* other);
+    void AddRef() override { ++count; }
+    void Release() override
+    {
+        if (--count == 0)
+            delete this;
+    }
+    QVL_EVENTS_CONTAINER
+
+    int32_t GetVersion() override { return 1; }
+    const char* GetOccluderCameraPath(bool resolve) override;
+    void SetOccluderCameraPath(const char* path, bool resolve) override;
+    const char* GetOccluderEyePath(bool resolve) override;
+    void SetOccluderEyePath(const char* path, bool resolve) override;
+    int32_t GetRadius() override { return radius_; }
+    void SetRadius(int32_t v) override { change(radius_, v, 8); }
+    double GetThreshold() override { return threshold_; }
+    void SetThreshold(double v) override { change(threshold_, v, 1); }
+    bool GetEyeOn() override { return eyeOn_; }
+    void SetEyeOn(bool on) override;
+    int32_t GetNumberOfAngles() override { return angles_; }
+    void SetNumberOfAngles(int32_t v) override { change(angles_, v, 8); }
+    int32_t GetClusterSize() override { return clusterSize_; }
+    void SetClusterSize(int32_t v) override { change(clusterSize_, v, 17); }
+    double GetBrightnessCoefficient() override { return brightness_; }
+    void SetBrightnessCoefficient(double v) override { change(brightness_, v, 1); }
+    double GetSizeCoefficient() override { return sizeCoefficient_; }
+    void SetSizeCoefficient(double v) override { change(sizeCoefficient_, v, 32); }
+    int32_t GetSliderPos() override { return sliderPos_; }
+    void SetSliderPos(int32_t v) override { change(sliderPos_, v, -1); }
+    void Save(pug::xml_node& node, bool resolve) override;
+    void Load(const pug::xml_node& node, bool resolve) override;
+    IStreakOptions* Clone() override;
+    void CopyFrom(IStreakOptions* other) override;
+    void Reset() override;
+
+private:
+    template <typename T>
+    void change(T& field, T value, int32_t bits)
+    {
+        if (field == value)
+            return;
+        field = value;
+        Fire(this, bits, nullptr);
+    }
+    const char* getPath(std::string& stored, int32_t kind, bool resolve);
+    void setPath(std::string& stored, const char* path, int32_t kind, bool resolve, int32_t bits);
+
+    bool eyeOn_ = false;
+    int32_t radius_ = 128;
+    int32_t angles_ = 6;
+    double threshold_ = 5.0;
+    int32_t clusterSize_ = 2;
+    double brightness_ = 2.0;
+    double sizeCoefficient_ = 1.0;
+    int32_t sliderPos_ = 4;
+    std::string cameraPath_;
+    std::string eyePath_ = "occluderEye.png";
+};

@@ -122,6 +122,73 @@ TEST(CausticsOptions, EventsLoadCloneAndAngles)
     copy->Release();
 }
 
+TEST(StreakOptions, EventsOfEyePathsAndSliders)
+{
+    qvl::SmartPtr<StreakOptionsImpl> o(new StreakOptionsImpl());
+    Recorder events;
+    o->Subscribe(-1, &events);
+    o->SetOccluderEyePath("", false);
+    o->SetEyeOn(true);
+    o->SetEyeOn(false);
+    o->SetOccluderEyePath("eye.png", false);
+    o->SetEyeOn(true);
+    o->SetEyeOn(false);
+    o->SetSliderPos(5);
+    o->SetClusterSize(3);
+    o->SetClusterSize(3);
+    EXPECT_EQ(events.bits, (Bits{4, 12, 10, 4, 8, 8, -1, 17}));
+    events.bits.clear();
+    o->SetOccluderCameraPath("dir/cam.png", false);
+    EXPECT_STREQ(o->GetOccluderCameraPath(false), "dir\\cam.png");
+    o->SetOccluderCameraPath("dir/cam.png", false);
+    o->SetOccluderCameraPath("dir\\cam.png", false);
+    EXPECT_EQ(events.bits, (Bits{2, 2}));
+}
+
+TEST(StreakOptions, SaveLoadAndCopies)
+{
+    qvl::SmartPtr<StreakOptionsImpl> o(new StreakOptionsImpl());
+    pug::xml_parser doc;
+    pug::xml_node node = doc.document().append_child(pug::node_element);
+    o->Save(node, false);
+    ASSERT_EQ(node.children(), 10u);
+    EXPECT_EQ(node.child_value("OccluderEyePath", "?"), "occluderEye.png");
+    EXPECT_EQ(node.child_value("OccluderCameraPath", "?"), "");
+
+    o->SetRadius(64);
+    o->SetThreshold(2.5);
+    o->SetOccluderCameraPath("a\\b\\cam.png", false);
+    pug::xml_parser saved;
+    pug::xml_node s2 = saved.document().append_child(pug::node_element);
+    o->Save(s2, false);
+    EXPECT_EQ(s2.child_value("OccluderCameraPath", "?"), "cam.png");  // the file name only
+
+    qvl::SmartPtr<StreakOptionsImpl> loaded(new StreakOptionsImpl());
+    loaded->Load(saved.document(), false);
+    EXPECT_EQ(loaded->GetRadius(), 64);
+    EXPECT_EQ(loaded->GetThreshold(), 2.5);
+    EXPECT_STREQ(loaded->GetOccluderCameraPath(false), "cam.png");
+
+    Recorder events;
+    loaded->Subscribe(-1, &events);
+    pug::xml_parser empty;
+    empty.parse(std::string("<E/>"));
+    loaded->Load(empty.document(), false);
+    EXPECT_EQ(loaded->GetRadius(), 128);
+    EXPECT_STREQ(loaded->GetOccluderCameraPath(false), "");
+    EXPECT_EQ(events.bits, (Bits{8, 1, 2}));
+
+    auto* copy = static_cast<StreakOptionsImpl*>(o->Clone());
+    copy->AddRef();
+    EXPECT_EQ(copy->GetRadius(), 64);
+    EXPECT_STREQ(copy->GetOccluderCameraPath(false), "a\\b\\cam.png");
+    loaded->CopyFrom(copy);
+    EXPECT_EQ(loaded->GetRadius(), 64);
+    copy->Reset();
+    EXPECT_EQ(copy->GetRadius(), 128);
+    copy->Release();
+}
+
 TEST(CausticsOptions, LightAnglesFollowTheOwnersEnvironment)
 {
     // A 64-wide panorama with one bright pixel at row 10, column 40.
