@@ -53,12 +53,7 @@ public:
 
     PanoramaOptionsImpl();
 
-    void AddRef() override { ++count; }
-    void Release() override
-    {
-        if (--count == 0)
-            delete this;
-    }
+    QVL_COUNTED_OBJECT
     QVL_EVENTS_CONTAINER
 
     static int32_t AutoCubeFaceSize(int32_t width);

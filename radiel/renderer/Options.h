@@ -10,12 +10,7 @@ class RenderingOptionsImpl : public IRenderingOptions5,
                              public qvl::SmartObject {
 public:
     explicit RenderingOptionsImpl(IHDRData* owner);
-    void AddRef() override { ++count; }
-    void Release() override
-    {
-        if (--count == 0)
-            delete this;
-    }
+    QVL_COUNTED_OBJECT
     QVL_EVENTS_CONTAINER
 
     int32_t GetVersion() override { return 5; }
@@ -67,12 +62,7 @@ public:
     explicit CausticsOptionsImpl(IHDRData* owner);
     // Values copied without events, light angles refreshed.
     explicit CausticsOptionsImpl(ICausticsOptions* other);
-    void AddRef() override { ++count; }
-    void Release() override
-    {
-        if (--count == 0)
-            delete this;
-    }
+    QVL_COUNTED_OBJECT
     QVL_EVENTS_CONTAINER
 
     int32_t GetVersion() override { return 1; }
@@ -115,12 +105,7 @@ public:
     StreakOptionsImpl() { Reset(); }
     // Values read through the other's getters (paths unresolved), no events.
     explicit StreakOptionsImpl(IStreakOptions* other);
-    void AddRef() override { ++count; }
-    void Release() override
-    {
-        if (--count == 0)
-            delete this;
-    }
+    QVL_COUNTED_OBJECT
     QVL_EVENTS_CONTAINER
 
     int32_t GetVersion() override { return 1; }
