@@ -106,3 +106,68 @@ public:
     virtual void CopyFrom(IStreakOptions* other) = 0;
     virtual void Reset() = 0;
 };
+
+class IPaperOptions;
+
+// Makes the paper's square float RGB picture from the paper options.
+class IPaperGenerator : public IRefCount {
+public:
+    virtual int32_t GetVersion() = 0;  // 1
+    virtual void Reset() = 0;
+    // Rows of N x 3 floats, N = GetTextureName; null when none can be made.
+    virtual float* GetPixels(IPaperOptions* options) = 0;
+};
+
+// The sheet of paper under the stone.
+class IPaperOptions : public IRefCount {
+public:
+    virtual int32_t GetVersion() = 0;  // 1
+    virtual bool GetShowPaper() = 0;
+    virtual void SetShowPaper(bool on) = 0;
+    virtual const char* GetTexturePath() = 0;
+    // A name of no existing file stores "".
+    virtual void SetTexturePath(const char* path) = 0;
+    virtual double GetPaperSize() = 0;
+    virtual void SetPaperSize(double v) = 0;
+    virtual double GetDistance() = 0;
+    virtual void SetDistance(double v) = 0;
+    virtual double GetPaperColorRed() = 0;
+    virtual void SetPaperColorRed(double v) = 0;
+    virtual double GetPaperColorGreen() = 0;
+    virtual void SetPaperColorGreen(double v) = 0;
+    virtual double GetPaperColorBlue() = 0;
+    virtual void SetPaperColorBlue(double v) = 0;
+    virtual bool GetIsGridGeneratingOn() = 0;
+    virtual void SetIsGridGeneratingOn(bool on) = 0;
+    virtual double GetGridStep() = 0;
+    virtual void SetGridStep(double v) = 0;
+    virtual double GetGridThickness() = 0;
+    virtual void SetGridThickness(double v) = 0;
+    virtual double GetGridColorRed() = 0;
+    virtual void SetGridColorRed(double v) = 0;
+    virtual double GetGridColorGreen() = 0;
+    virtual void SetGridColorGreen(double v) = 0;
+    virtual double GetGridColorBlue() = 0;
+    virtual void SetGridColorBlue(double v) = 0;
+    // The side of the square paper texture in pixels.
+    virtual int32_t GetTextureName() = 0;
+    virtual void SetTextureName(int32_t v) = 0;
+    // 0 with the picture's size; 2 (outputs untouched) when unreadable.
+    virtual int32_t GetImageSize(const char* path, int32_t* width, int32_t* height) = 0;
+    virtual void Save(pug::xml_node& node) = 0;
+    // Throws qvl::Exception("PaperColor") or ("GridColor") when missing.
+    virtual void Load(const pug::xml_node& node) = 0;
+    virtual bool GetGrayscale() = 0;
+    virtual void SetGrayscale(bool on) = 0;
+    virtual IPaperOptions* Clone() = 0;
+    virtual void CopyFrom(IPaperOptions* other) = 0;
+    virtual bool GetAutoDistance() = 0;
+    virtual void SetAutoDistance(bool on) = 0;
+    virtual double GetMinimumDistance() = 0;
+    virtual void SetMinimumDistance(double v) = 0;
+    // Count 0; the caller counts it up.
+    virtual IPaperGenerator* CreatePaperGenerator() = 0;
+    virtual double GetMultiplyCoeff() = 0;
+    virtual void SetMultiplyCoeff(double v) = 0;
+    virtual IHDRData* GetOwner() = 0;
+};

@@ -4,6 +4,8 @@
 #include "radiel/environment/PanoramaOptions.h"
 #include "radiel/qvl/Runtime.h"
 
+#include "EventRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,20 +14,6 @@
 
 namespace {
 
-// Collects the event bits fired.
-class Recorder : public INotifyable {
-public:
-    void AddRef() override {}
-    void Release() override {}
-    int32_t Notify(IEventsContainer*, int32_t events, void* data) override
-    {
-        bits.push_back(events);
-        EXPECT_EQ(data, nullptr);
-        return 0;
-    }
-    std::vector<int32_t> bits;
-};
-
 class Options : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,7 +21,11 @@ protected:
         options->AddRef();
         options->Subscribe(-1, &events);
     }
-    void TearDown() override { options->Release(); }
+    void TearDown() override
+    {
+        EXPECT_EQ(events.withData, 0);  // events carry no data
+        options->Release();
+    }
     std::vector<int32_t> take()
     {
         std::vector<int32_t> out;
@@ -42,7 +34,7 @@ protected:
     }
 
     PanoramaOptionsImpl* options = new PanoramaOptionsImpl();
-    Recorder events;
+    EventRecorder events;
 };
 
 using Bits = std::vector<int32_t>;
@@ -237,7 +229,7 @@ TEST_F(Options, CloneCopiesValuesNotSubscribers)
     copy->SetPanoramaWidth(256);
     EXPECT_EQ(take(), Bits{});
     EXPECT_EQ(options->GetPanoramaWidth(), 512);
-    Recorder other;
+    EventRecorder other;
     EXPECT_EQ(copy->Subscribe(-1, &other), 2);  // ids go on from the source's
     copy->Release();
 }

@@ -5,6 +5,8 @@
 #include "radiel/data/Xml.h"
 #include "radiel/renderer/Options.h"
 
+#include "EventRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,24 +15,12 @@
 
 namespace {
 
-class Recorder : public INotifyable {
-public:
-    void AddRef() override {}
-    void Release() override {}
-    int32_t Notify(IEventsContainer*, int32_t events, void*) override
-    {
-        bits.push_back(events);
-        return 0;
-    }
-    std::vector<int32_t> bits;
-};
-
 using Bits = std::vector<int32_t>;
 
 TEST(RenderingOptions, RangesEventsAndFlags)
 {
     qvl::SmartPtr<RenderingOptionsImpl> o(new RenderingOptionsImpl(nullptr));
-    Recorder events;
+    EventRecorder events;
     o->Subscribe(-1, &events);
     struct Case { uint32_t given; int32_t antialiasing; int32_t stars; };
     for (const Case c : {Case{3, 1, 0}, Case{uint32_t(-1), 1, 0}, Case{5, 1, 0}, Case{1, 1, 1}, Case{2, 2, 0}}) {
@@ -87,7 +77,7 @@ TEST(RenderingOptions, SaveWritesEightChildrenAndLoadReadsThem)
 TEST(CausticsOptions, EventsLoadCloneAndAngles)
 {
     qvl::SmartPtr<CausticsOptionsImpl> o(new CausticsOptionsImpl(static_cast<IHDRData*>(nullptr)));
-    Recorder events;
+    EventRecorder events;
     o->Subscribe(-1, &events);
     const double before = o->GetLightAngle1();
     o->SetLightAngle1(3.0);
@@ -125,7 +115,7 @@ TEST(CausticsOptions, EventsLoadCloneAndAngles)
 TEST(StreakOptions, EventsOfEyePathsAndSliders)
 {
     qvl::SmartPtr<StreakOptionsImpl> o(new StreakOptionsImpl());
-    Recorder events;
+    EventRecorder events;
     o->Subscribe(-1, &events);
     o->SetOccluderEyePath("", false);
     o->SetEyeOn(true);
@@ -169,7 +159,7 @@ TEST(StreakOptions, SaveLoadAndCopies)
     EXPECT_EQ(loaded->GetThreshold(), 2.5);
     EXPECT_STREQ(loaded->GetOccluderCameraPath(false), "cam.png");
 
-    Recorder events;
+    EventRecorder events;
     loaded->Subscribe(-1, &events);
     pug::xml_parser empty;
     empty.parse(std::string("<E/>"));
