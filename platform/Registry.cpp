@@ -49,6 +49,7 @@ const char* typeName(RegType t) {
         case RegType::String: return "string";
         case RegType::Dword: return "dword";
         case RegType::Binary: return "binary";
+        case RegType::MultiString: return "strings";
     }
     return "string";
 }
@@ -84,6 +85,9 @@ void writeKey(pugi::xml_node node, const auto& key) {
             case RegType::String: e.text() = v.second.text.c_str(); break;
             case RegType::Dword: e.text() = std::to_string(v.second.dword).c_str(); break;
             case RegType::Binary: e.text() = toHex(v.second.bytes).c_str(); break;
+            case RegType::MultiString:
+                for (const std::string& item : v.second.strings) e.append_child("item").text() = item.c_str();
+                break;
         }
     }
     for (auto& c : key.children) {
@@ -176,6 +180,9 @@ static bool readKeyInto(const pugi::xml_node& node, RegistryStore::Key& key, std
                     error = "bad binary value";
                     return false;
                 }
+            } else if (type == "strings") {
+                v.type = RegType::MultiString;
+                for (pugi::xml_node item : e.children("item")) v.strings.emplace_back(item.text().get());
             } else {
                 error = "unknown value type \"" + type + "\"";
                 return false;
@@ -360,6 +367,13 @@ bool RegistryStore::setBinary(std::string_view path, std::string_view name, cons
     RegValue v;
     v.type = RegType::Binary;
     v.bytes = bytes;
+    return setValue(path, name, v);
+}
+
+bool RegistryStore::setStrings(std::string_view path, std::string_view name, const std::vector<std::string>& strings) {
+    RegValue v;
+    v.type = RegType::MultiString;
+    v.strings = strings;
     return setValue(path, name, v);
 }
 

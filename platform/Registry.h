@@ -19,13 +19,14 @@
 namespace platform {
 
 enum class RegRoot { CurrentUser, LocalMachine };
-enum class RegType : uint32_t { String = 1, Binary = 3, Dword = 4 };
+enum class RegType : uint32_t { String = 1, Binary = 3, Dword = 4, MultiString = 7 };
 
 struct RegValue {
     RegType type = RegType::String;
     std::string text;            // String
     uint32_t dword = 0;          // Dword
     std::vector<uint8_t> bytes;  // Binary
+    std::vector<std::string> strings;  // MultiString
 };
 
 class RegistryStore {
@@ -68,6 +69,7 @@ public:
     bool setString(std::string_view path, std::string_view name, std::string_view text);
     bool setDword(std::string_view path, std::string_view name, uint32_t value);
     bool setBinary(std::string_view path, std::string_view name, const std::vector<uint8_t>& bytes);
+    bool setStrings(std::string_view path, std::string_view name, const std::vector<std::string>& strings);
     bool deleteValue(std::string_view path, std::string_view name);
 
     struct Key;  // one node of the tree (defined in the source)

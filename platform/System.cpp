@@ -1,5 +1,7 @@
 #include "platform/System.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cerrno>
@@ -26,6 +28,12 @@ void sleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::millisecond
 unsigned processorCount() {
     unsigned n = std::thread::hardware_concurrency();
     return n ? n : 1;
+}
+
+int64_t physicalMemoryBytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long size = ::sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? int64_t(pages) * size : 0;
 }
 
 Guid newGuid() {

@@ -1,5 +1,5 @@
 #pragma once
-// Clocks, sleeping, processor count and 16-byte identifiers.
+// Clocks, sleeping, processor count, memory size and 16-byte identifiers.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +15,8 @@ int64_t perfCounter();
 int64_t perfFrequency();
 void sleepMs(uint32_t ms);
 unsigned processorCount();
+// Bytes of physical memory; 0 when the system does not say.
+int64_t physicalMemoryBytes();
 
 struct Guid {
     uint32_t data1 = 0;

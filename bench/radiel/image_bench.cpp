@@ -1,6 +1,7 @@
 // The image library against bare library coding: resizing a 4096 x 2048
 // float panorama by each method, layout conversion, and JPEG, PNG and TIFF
 // coding of a 12-megapixel photograph. Counters report ns per pixel.
+#include "BenchFile.h"
 #include "platform/Paths.h"
 #include "radiel/qvl/Filters.h"
 #include "radiel/qvl/ImageFiles.h"
@@ -48,13 +49,6 @@ SimpleImage& photo()
         return p;
     }();
     return image;
-}
-
-std::string benchFile(const char* name)
-{
-    const std::string dir = platform::tempDir() + "/radiel-bench";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
 }
 
 void perPixel(benchmark::State& state, int64_t pixels)

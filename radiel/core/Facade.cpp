@@ -8,6 +8,7 @@
 #include "radiel/core/GpuProbe.h"
 #include "radiel/core/ShaderStore.h"
 #include "radiel/core/Gui.h"
+#include "radiel/core/GuiLoader.h"
 #include "radiel/qvl/Runtime.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ std::string CompletePath(const char* path)
 
 namespace {
 
-void warn(const char* caption, const char* text) { std::fprintf(stderr, "Radiel: %s: %s\n", caption, text); }
+void warn(const char* caption, const char* text) { radiel::ShowMessageBox(caption, text); }
 
 class CRadiel : public IRadiel {
 public:
@@ -51,7 +52,7 @@ public:
             return 0;
         PanoramaOptionsImpl* options = env->Options();
         if (path) {
-            options->SetPanoramaPath(radiel::CompletePath(path));
+            options->SetPanoramaPath(radiel::CompletePath(path).c_str());
             options->SetExternalHDREnabled(true);
         } else {
             options->SetPanoramaPath("");
@@ -94,8 +95,11 @@ public:
     }
 
     // No GUI companion is loaded: the dialogs answer as cancelled.
-    int32_t ShowGUIDialog(int32_t) override { return 1; }
-    int32_t ShowGUIDialogEx(int32_t, int32_t) override { return 1; }
+    int32_t ShowGUIDialog(int32_t which) override { return companion().ShowDialog(which); }
+    int32_t ShowGUIDialogEx(int32_t which, int32_t option) override
+    {
+        return companion().ShowDialogEx(which, option);
+    }
 
     int32_t CreateHDRExData(IHDRExData** out, IHDRData* data) override
     {
@@ -112,8 +116,8 @@ public:
     IDiamondHDRRenderer* CreateDiamondHDRRenderer() override { return nullptr; }
     IETASRenderer3* CreateETASRenderer() override { return nullptr; }
     IHDRDataSerializer* CreateHDRDataSerializer() override { return nullptr; }
-    int32_t PreTranslateGUIMessage(void*) override { return 0; }
-    int32_t ProcessGUIMessage(int32_t, int32_t) override { return 0; }
+    int32_t PreTranslateGUIMessage(void* message) override { return companion().PreTranslateMessage(message); }
+    int32_t ProcessGUIMessage(int32_t a, int32_t b) override { return companion().ProcessMessage(a, b); }
 
     int32_t QueryGUIText(char* out, int32_t size, int32_t key) override
     {
@@ -128,21 +132,31 @@ public:
         return 1;
     }
 
-    IGUI2* GetGUI() override { return gui_.get(); }
+    // The companion's GUI once a dialog entry brought it in; the library's
+    // own until then.
+    IGUI2* GetGUI() override { return companion().IsUsable() ? companion().GetGUI() : gui_.get(); }
 
     int32_t SetGUI(IGUI2* gui) override
     {
         if (!gui)
             return 2;
+        if (companion().IsUsable())
+            return companion().SetGUI(gui) == 0 ? 0 : 2;
         gui_ = gui;
         return 0;
     }
 
-    void SetGUIErrorBoxes(int32_t show) override { errorBoxes_ = show != 0; }
+    void SetGUIErrorBoxes(int32_t show) override
+    {
+        errorBoxes_ = show != 0;
+        companion().SetShowErrors(errorBoxes_);
+    }
 
     int32_t ImportFisheyePanorama(IHDRData*) override { return 2; }
 
 private:
+    static radiel::RadielguiLoader& companion() { return radiel::RadielguiLoader::Instance(); }
+
     qvl::SmartPtr<IGUI2> gui_;
     bool errorBoxes_ = true;
 };

@@ -86,16 +86,6 @@ void put32(std::vector<uint8_t>& out, uint32_t v)
     put16(out, v >> 16);
 }
 
-// Whether a file of fileBytes can plausibly hold a picture of this size:
-// no format here packs more than 4096 sample bytes into one file byte, and
-// no picture has more than 2^31 pixels.
-bool plausible(int64_t width, int64_t height, int64_t pixelBytes, int64_t fileBytes)
-{
-    if (width <= 0 || height <= 0 || width * height > (int64_t(1) << 31))
-        return false;
-    return width * height * pixelBytes <= std::max<int64_t>(fileBytes * 4096, int64_t(1) << 20);
-}
-
 // Memory row of the picture's row k counted from the top.
 int32_t memoryRowFromTop(const Image& image, int32_t k)
 {
@@ -120,7 +110,7 @@ bool readBmp(const std::string& path, Image& image, const ImageLoader& loader)
     const int32_t height = int32_t(le32(head + 22));
     const int bits = le16(head + 28);
     uint32_t used = le32(head + 46);
-    if (width <= 0 || height <= 0 || !plausible(width, height, 1, size))
+    if (width <= 0 || height <= 0 || !PlausiblePicture(width, height, 1, size))
         return false;
     std::vector<uint8_t> table;
     int64_t rowBytes;
@@ -239,7 +229,7 @@ bool readJpeg(const std::string& path, Image& image, int32_t flags, ImageLoader&
     info.out_color_space = JCS_RGB;
     jpeg_calc_output_dimensions(&info);
     if (info.output_components != 3 || !loader.IsAccepted(RGB, UInt8) ||
-        !plausible(info.output_width, info.output_height, 3, size)) {
+        !PlausiblePicture(info.output_width, info.output_height, 3, size)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -337,7 +327,7 @@ bool readPng(const std::string& path, Image& image, const ImageLoader& loader)
                                                          : 0;
     const int32_t type = depth == 8 ? UInt8 : depth == 16 ? UInt16 : 0;
     if (!format || !type || !loader.IsAccepted(format, type) ||
-        !plausible(width, height, GetPixelSize(format, type), size)) {
+        !PlausiblePicture(width, height, GetPixelSize(format, type), size)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -430,7 +420,7 @@ bool readTiff(const std::string& path, Image& image)
     const bool hasOrientation = TIFFGetField(tiff.get(), TIFFTAG_ORIENTATION, &orientation) == 1;
     const int32_t format = samples <= 1 ? Lum : samples == 3 ? RGB : samples == 4 ? RGBA : 0;
     const int32_t type = bits <= 1 || bits == 8 ? UInt8 : bits == 16 ? UInt16 : 0;
-    if (!format || !type || !plausible(width, height, GetPixelSize(format, type), size))
+    if (!format || !type || !PlausiblePicture(width, height, GetPixelSize(format, type), size))
         return false;
     uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PLANARCONFIG, &planar);
@@ -520,7 +510,7 @@ bool readGif(const std::string& path, Image& image)
         return false;
     };
     const int64_t W = gif->SWidth, H = gif->SHeight;
-    if (!plausible(W, H, 4, size))
+    if (!PlausiblePicture(W, H, 4, size))
         return close();
     if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1 || !gif->SColorMap ||
         gif->SColorMap->ColorCount != 1 << gif->SColorMap->BitsPerPixel)
@@ -672,7 +662,7 @@ bool readPcx(const std::string& path, Image& image)
         return false;
     const int32_t width = le16(head + 8) + 1, height = le16(head + 10) + 1;
     const int64_t perLine = le16(head + 66);
-    if (perLine < width || !plausible(width, height, 3, size))
+    if (perLine < width || !PlausiblePicture(width, height, 3, size))
         return false;
     std::vector<uint8_t> data(size_t(size - 128));
     if (std::fread(data.data(), 1, data.size(), f.get()) != data.size())
@@ -818,6 +808,13 @@ int32_t SimpleImageLoader::FormatFromName(const std::string& path)
         if (extension == name)
             return id;
     return FromName;
+}
+
+bool PlausiblePicture(int64_t width, int64_t height, int64_t pixelBytes, int64_t fileBytes)
+{
+    if (width <= 0 || height <= 0 || width * height > (int64_t(1) << 31))
+        return false;
+    return width * height * pixelBytes <= std::max<int64_t>(fileBytes * 4096, int64_t(1) << 20);
 }
 
 bool SimpleImageLoader::Load(const std::string& path, Image& image, int32_t format, int32_t flags)

@@ -22,6 +22,11 @@ enum ImageFileFormat : int32_t {
 
 // Load flags (JPEG only): read the EXIF block, estimate the quality. Save
 // flag: write the image's EXIF block.
+// Whether a file of fileBytes can plausibly hold a picture of this size:
+// no format packs more than 4096 sample bytes into one file byte, and no
+// picture has more than 2^31 pixels.
+bool PlausiblePicture(int64_t width, int64_t height, int64_t pixelBytes, int64_t fileBytes);
+
 enum : int32_t { kReadExif = 1, kEstimateQuality = 2, kWriteExif = 1 };
 
 class ImageLoader {

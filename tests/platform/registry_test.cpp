@@ -19,6 +19,7 @@ TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
         ASSERT_TRUE(s.setString("Software\\Maker\\Viewer", "Mode", "stereo <&> \"x\""));
         ASSERT_TRUE(s.setDword("Software\\Maker\\Viewer", "Period", 0xFFFFFFFFu));
         ASSERT_TRUE(s.setBinary("Software\\Maker\\Viewer\\Bars", "State", {0, 1, 0xFE, 0xFF}));
+        ASSERT_TRUE(s.setStrings("Software\\Maker\\Viewer\\Bars", "Names", {"one <1>", "", "three"}));
     }
     RegistryStore s(file());
     ASSERT_TRUE(s.load());
@@ -30,6 +31,10 @@ TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
     auto bin = s.getValue("Software\\Maker\\Viewer\\Bars", "State");
     ASSERT_TRUE(bin);
     EXPECT_EQ(bin->bytes, (std::vector<uint8_t>{0, 1, 0xFE, 0xFF}));
+    auto list = s.getValue("Software\\Maker\\Viewer\\Bars", "Names");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->type, RegType::MultiString);
+    EXPECT_EQ(list->strings, (std::vector<std::string>{"one <1>", "", "three"}));
     EXPECT_EQ(s.subKeys("Software\\Maker\\Viewer"), std::vector<std::string>{"Bars"});
     EXPECT_EQ(s.valueNames("Software\\Maker\\Viewer"), (std::vector<std::string>{"Mode", "Period"}));
 }

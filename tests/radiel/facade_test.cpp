@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "HostData.h"
 #include "radiel/Environment.h"
 #include "radiel/HDRExData.h"
 #include "radiel/IRadiel.h"
@@ -11,41 +12,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 // Host scene data that only keeps the environment it is given.
-class HostData : public IHDRData {
-public:
-    ~HostData() { SetEnvironment(nullptr); }
-    int32_t GetVersion() override { return 31; }
-    int32_t GetKind() override { return 1; }
-    IEnvironment* GetEnvironment() override { return env_.get(); }
-    void SetEnvironment(IEnvironment* env) override { env_ = env; }
-    const gemrender::POLYHEDRON* GetPolyhedron() override { return nullptr; }
-    CONFORM* GetViewA() override { return nullptr; }
-    double CallCrystalOperation() override { return 0; }
-    double GetValueA() override { return 0; }
-    double GetValueB() override { return 0; }
-    CONFORM* GetViewB() override { return nullptr; }
-    IObserverImage* GetObserverImage() override { return nullptr; }
-    void SetObserverImage(IObserverImage*) override {}
-    uint8_t GetFlag() override { return 0; }
-    int32_t GetStereoMode() override { return 0; }
-    double GetCameraShift() override { return 0; }
-    IHDRExData* GetHDRExData() override { return nullptr; }
-    void SetFlag(uint8_t) override {}
-    int32_t GetCountA() override { return 0; }
-    int32_t GetCountB() override { return 0; }
-    void SetValueA(double) override {}
-    void SetValueB(double) override {}
-    IObserverImage* GetObserverImage2() override { return nullptr; }
-
-private:
-    qvl::SmartPtr<IEnvironment> env_;
-};
 
 // A 3 x 2 RGB photograph: the top row key-coloured blue with one red pixel
 // that matches the key in two channels, the bottom row grey.
@@ -83,25 +56,45 @@ TEST(FacadeTest, EnvironmentWithoutAPanoramaUsesTheIlluminationPresets)
     EXPECT_EQ(env->count, 1);  // the data's reference only
     EXPECT_EQ(env->GetKind(), 0);
     EXPECT_TRUE(env->IsInvalid());
-    const PanoramaOptionsImpl* o = env->Options();
-    EXPECT_EQ(o->PanoramaPath(), "");
-    EXPECT_FALSE(o->ExternalHDREnabled());
-    EXPECT_TRUE(o->IlluminationPresetsEnabled());
-    EXPECT_TRUE(o->LightSourcesEnabled());
-    EXPECT_EQ(o->LightSourceColorMultiplier(), 80);
-    EXPECT_TRUE(o->UpperHemisphereOnly());
+    PanoramaOptionsImpl* o = env->Options();
+    EXPECT_EQ(o->GetPanoramaPath(), nullptr);
+    EXPECT_FALSE(o->GetExternalHDREnabled());
+    EXPECT_TRUE(o->GetEnableIlluminationPresets());
+    EXPECT_TRUE(o->GetLightSourcesEnabled());
+    EXPECT_EQ(o->GetLightSourceColorMultiplier(), 80);
+    EXPECT_TRUE(o->GetLightSourceIsLightsInUpperHemisphereOnly());
 
+    // A bare name is looked for in the program folder; the panorama file
+    // must exist there.
+    const std::string programDir = platform::programDir();
+    const std::string folder = scratchDir();
+    std::ofstream(folder + "/sky.hdr") << "x";
+    setenv("VT_PROGRAM_DIR", folder.c_str(), 1);
     EXPECT_EQ(Radiel()->CreateEnvironment("sky.hdr", &data), 0);
+    setenv("VT_PROGRAM_DIR", programDir.c_str(), 1);
     auto* withPath = dynamic_cast<EnvironmentImpl*>(data.GetEnvironment());
     ASSERT_NE(withPath, nullptr);
     EXPECT_NE(withPath, env);
-    std::string folder = platform::programDir();
-    qvl::NormalizeSlashes(folder);
-    EXPECT_EQ(withPath->Options()->PanoramaPath(), folder + "\\sky.hdr");
-    EXPECT_TRUE(withPath->Options()->ExternalHDREnabled());
-    // A name with a folder part stays as it is, slashes turned.
+    std::string expected = folder;
+    qvl::NormalizeSlashes(expected);
+    ASSERT_NE(withPath->Options()->GetPanoramaPath(), nullptr);
+    EXPECT_EQ(std::string(withPath->Options()->GetPanoramaPath()), expected + "\\sky.hdr");
+    EXPECT_TRUE(withPath->Options()->GetExternalHDREnabled());
+    // A name with a folder part stays as it is, slashes turned; a file that
+    // is not there leaves no path.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::create_directories(folder + "/sub");
+    std::ofstream(folder + "/sub/x.png") << "x";
+    std::filesystem::current_path(folder);
     EXPECT_EQ(Radiel()->CreateEnvironment("sub/x.png", &data), 0);
-    EXPECT_EQ(dynamic_cast<EnvironmentImpl*>(data.GetEnvironment())->Options()->PanoramaPath(), "sub\\x.png");
+    std::filesystem::current_path(cwd);
+    ASSERT_NE(dynamic_cast<EnvironmentImpl*>(data.GetEnvironment())->Options()->GetPanoramaPath(), nullptr);
+    EXPECT_EQ(std::string(dynamic_cast<EnvironmentImpl*>(data.GetEnvironment())->Options()->GetPanoramaPath()),
+              "sub\\x.png");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Radiel()->CreateEnvironment("sub/none.png", &data), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not access the panorama file."), std::string::npos);
+    EXPECT_EQ(dynamic_cast<EnvironmentImpl*>(data.GetEnvironment())->Options()->GetPanoramaPath(), nullptr);
     // Without host data nothing is kept (and nothing leaks, under ASan).
     EXPECT_EQ(Radiel()->CreateEnvironment(nullptr, nullptr), 0);
 }

@@ -41,9 +41,9 @@ TEST(EnvironmentTest, IlluminationSourceReachesTheOptions)
     env->SetIlluminationSource(&source);
     EXPECT_EQ(env->GetIlluminationSource(), &source);
     auto* options = static_cast<PanoramaOptionsImpl*>(env->GetPanoramaOptions());
-    EXPECT_EQ(options->IlluminationSource(), &source);
+    EXPECT_EQ(options->GetIlluminationSource(), &source);
     env->SetIlluminationSource(nullptr);
-    EXPECT_EQ(options->IlluminationSource(), nullptr);
+    EXPECT_EQ(options->GetIlluminationSource(), nullptr);
 }
 
 TEST(EnvironmentTest, SmartPtrCountsNewBeforeReleasingOld)

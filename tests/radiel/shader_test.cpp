@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/GlxContext.h"
+#include "GlTestContext.h"
 #include "radiel/core/ShaderStore.h"
 #include "radiel/core/ShaderStoreKey.h"
 #include "radiel/renderer/ShaderProgram.h"
@@ -182,17 +182,8 @@ TEST(ShaderProgramTest, UniformValuesOwnTheirValues)
 namespace {
 
 // A GL context with the extension functions loaded, and a test store.
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public GlTest {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        std::string error;
-        ASSERT_TRUE(context.Create(8, 8, error)) << error;
-        glewExperimental = GL_TRUE;
-        ASSERT_EQ(glewInit(), GLEW_OK);
-    }
     void TearDown() override { ShaderStore::Instance().Open(); }
 
     void useStore(const std::vector<std::string>& sources)
@@ -208,7 +199,6 @@ protected:
         return status != 0;
     }
 
-    platform::OffscreenGlx context;
     std::vector<uint8_t> store;
 };
 
