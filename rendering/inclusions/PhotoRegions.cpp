@@ -103,6 +103,29 @@ bool PhotoBufferSize(uint32_t width, uint32_t height, uint64_t& rowBytes, uint64
     return true;
 }
 
+namespace {
+
+bool insideImage(const RegionRect& r, uint32_t width, uint32_t height)
+{
+    return r.width != 0 && r.height != 0 && r.left < width && r.top < height && r.width <= width - r.left &&
+           r.height <= height - r.top;
+}
+
+template <class Fill>
+bool withBuffer(uint64_t bytes, std::vector<uint8_t>& buffer, Fill fill)
+{
+    try {
+        buffer.resize(size_t(bytes));
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return fill(buffer.data());
+}
+
+}  // namespace
+
 bool CropPhotoToGrey(uint32_t width, uint32_t height, const std::function<bool(uint8_t*)>& copyPixels,
                      const RegionRect& crop, CInclusionImage& image)
 {
@@ -110,24 +133,33 @@ bool CropPhotoToGrey(uint32_t width, uint32_t height, const std::function<bool(u
     uint64_t rowBytes = 0, total = 0;
     if (width == 0 || height == 0 || !PhotoBufferSize(width, height, rowBytes, total))
         return false;
-    if (crop.width == 0 || crop.height == 0 || crop.left >= width || crop.top >= height ||
-        crop.width > width - crop.left || crop.height > height - crop.top)
+    if (!insideImage(crop, width, height) || !copyPixels)
         return false;
     std::vector<uint8_t> pixels;
-    try {
-        pixels.resize(size_t(total));
-    } catch (const std::bad_alloc&) {
-        return false;
-    } catch (const std::length_error&) {
-        return false;
-    }
-    if (!copyPixels || !copyPixels(pixels.data()))
+    if (!withBuffer(total, pixels, copyPixels))
         return false;
     // Rows are stored bottom first: the crop's lowest row comes first.
     const uint64_t firstRow = uint64_t(height) - crop.top - crop.height;
     const uint8_t* start = pixels.data() + firstRow * rowBytes + uint64_t(crop.left) * 3;
     return image.SetPixels(start, crop.width, crop.height, CInclusionImage::kRgb, uint32_t(rowBytes),
                            CInclusionImage::kJpegGrey, true);
+}
+
+bool RecropRegionImage(const CInclusionImage& source, const RegionRect& part, CInclusionImage& result)
+{
+    result.Reset();
+    if (!source.IsValid() || !insideImage(part, source.width, source.height))
+        return false;
+    const uint64_t rowBytes = uint64_t(source.width) * 3;
+    const uint64_t total = rowBytes * source.height;
+    if (rowBytes > std::numeric_limits<uint32_t>::max())
+        return false;
+    std::vector<uint8_t> rgb;
+    if (!withBuffer(total, rgb, [&](uint8_t* out) { return source.GetPixels(out, total, CInclusionImage::kRgb, 1); }))
+        return false;
+    const uint8_t* start = rgb.data() + part.top * rowBytes + uint64_t(part.left) * 3;
+    return result.SetPixels(start, part.width, part.height, CInclusionImage::kRgb, uint32_t(rowBytes),
+                            CInclusionImage::kJpegGrey, false);
 }
 
 }  // namespace rendering

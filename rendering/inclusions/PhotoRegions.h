@@ -47,4 +47,9 @@ bool PhotoBufferSize(uint32_t width, uint32_t height, uint64_t& rowBytes, uint64
 bool CropPhotoToGrey(uint32_t width, uint32_t height, const std::function<bool(uint8_t*)>& copyPixels,
                      const RegionRect& crop, CInclusionImage& image);
 
+// A part of a stored region image, in that image's own coordinates, as a
+// new grey JPEG image (rows kept in order). False, with the result reset,
+// when the source is not valid or the part leaves it.
+bool RecropRegionImage(const CInclusionImage& source, const RegionRect& part, CInclusionImage& result);
+
 }  // namespace rendering

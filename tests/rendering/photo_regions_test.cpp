@@ -231,3 +231,34 @@ TEST_F(PhotoFixture, FailuresLeaveNoImage)
         EXPECT_EQ(copies, c.copies);
     }
 }
+
+TEST(PhotoRegions, RecropTakesAPartOfAStoredImageAsGrey)
+{
+    // A 16 x 8 grey image whose pixel (x, y) is x + 16 y.
+    std::vector<uint8_t> grey(16 * 8);
+    for (uint32_t i = 0; i < grey.size(); ++i)
+        grey[i] = uint8_t(i);
+    CInclusionImage source;
+    ASSERT_TRUE(source.SetPixels(grey.data(), 16, 8, CInclusionImage::kGrey, 16, CInclusionImage::kJpegGrey, false));
+
+    CInclusionImage part;
+    ASSERT_TRUE(RecropRegionImage(source, rect(3, 2, 5, 4), part));
+    EXPECT_EQ(part.storageType, uint32_t(CInclusionImage::kJpegGrey));
+    ASSERT_EQ(part.width, 5u);
+    ASSERT_EQ(part.height, 4u);
+    for (uint32_t r = 0; r < 4; ++r) {
+        for (uint32_t c = 0; c < 5; ++c)
+            EXPECT_EQ(part.pixels[r * 5 + c], (3 + c) + 16 * (2 + r)) << r << "," << c;
+    }
+    // The last column and row of the source.
+    ASSERT_TRUE(RecropRegionImage(source, rect(15, 7, 1, 1), part));
+    EXPECT_EQ(part.pixels[0], 127);
+
+    const RegionRect outside[] = {rect(16, 0, 1, 1), rect(0, 8, 1, 1), rect(12, 0, 5, 1), rect(0, 0, 0, 3)};
+    for (const RegionRect& r : outside) {
+        EXPECT_FALSE(RecropRegionImage(source, r, part));
+        EXPECT_FALSE(part.IsValid());
+    }
+    CInclusionImage empty;
+    EXPECT_FALSE(RecropRegionImage(empty, rect(0, 0, 1, 1), part));
+}
