@@ -1,9 +1,15 @@
 #include "api/AppraiserContainers.h"
 
-#include "api/FileManager.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "api/DiamondImp.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradingObject.h"
+#include "document/DiamondStorage.h"
+#include "mainlib/Console.h"
+
+#include <memory>
 
 #include <map>
 #include <string>
@@ -99,6 +105,15 @@ private:
     std::map<int, IAppraiserData*> entries_;
 };
 
+// The registry index of a diamond appraiser; -1 once it was deleted.
+int RegistryIndexOf(const DiamondAppraiser* appraiser)
+{
+    for (int i = 0; i < DiamondAppraiserCount(); ++i)
+        if (DiamondAppraiserAt(i) == appraiser)
+            return i;
+    return -1;
+}
+
 // The appraiser's grade kind of a grade key; 0 for another key.
 int GradeKindOfKey(int key)
 {
@@ -141,7 +156,7 @@ public:
         four_->Release();
         two_->Release();
     }
-    void getName(String& name) const override { name.initFrom(appraiser_->name()); }
+    void getName(String& name) const override { name.initFrom(live() ? appraiser_->name() : ""); }
     int number() const override { return number_; }
     IAppraiserData* data(int which) const override
     {
@@ -155,19 +170,23 @@ public:
     bool optionCount(int* count, int key) const override
     {
         const int kind = GradeKindOfKey(key);
-        return kind && count && appraiser_->optionCount(*count, kind, nullptr) != 0;
+        return kind && count && live() && appraiser_->optionCount(*count, kind, nullptr) != 0;
     }
     bool optionText(String& text, int key, int index) const override
     {
         const int kind = GradeKindOfKey(key);
         const char* found = nullptr;
-        if (!kind || !appraiser_->optionText(found, kind, 1.0, index) || !found)
+        if (!kind || !live() || !appraiser_->optionText(found, kind, 1.0, index) || !found)
             return false;
         text.initFrom(found);
         return true;
     }
 
+    DiamondAppraiser* appraiser() const { return live() ? appraiser_ : nullptr; }
+
 private:
+    bool live() const { return RegistryIndexOf(appraiser_) >= 0; }
+
     DiamondAppraiser* appraiser_;
     int number_;
     IAppraiserData* four_;
@@ -183,11 +202,11 @@ public:
             if (DiamondAppraiser* appraiser = DiamondAppraiserAt(i))
                 entries_.push_back(new AppraiserImp(appraiser));
         if (DiamondAppraiser* current = CurrentDiamondAppraiser())
-            current_ = IndexOfDiamondAppraiser(current);
+            current_ = RegistryIndexOf(current);
     }
     ~AppraiserContainerImp() override
     {
-        for (IAppraiser* entry : entries_)
+        for (AppraiserImp* entry : entries_)
             entry->Release();
     }
     int count() const override { return static_cast<int>(entries_.size()); }
@@ -204,11 +223,13 @@ public:
     }
     IAppraiser* setCurrent(int index) override
     {
-        IAppraiser* entry = get(index);
-        if (!entry)
+        AppraiserImp* entry = index >= 0 && index < count() ? entries_[static_cast<size_t>(index)] : nullptr;
+        // The registry may have changed since the snapshot.
+        const int at = entry ? RegistryIndexOf(entry->appraiser()) : -1;
+        if (at < 0)
             return nullptr;
         current_ = index;
-        SelectDiamondAppraiser(index);
+        SelectDiamondAppraiser(at);
         return entry;
     }
     IAppraiser* select(const IAppraiser* appraiser) override
@@ -220,18 +241,65 @@ public:
     }
 
 private:
-    std::vector<IAppraiser*> entries_;
+    std::vector<AppraiserImp*> entries_;
     int current_ = -1;
 };
+
+// Option key to grading kind; 0 for another key.
+int OptionKindOfKey(int key)
+{
+    return key == APPRAISER_OPTION_CUTTING ? KIND_QUALITY_NAME : key == APPRAISER_OPTION_CUT_QUALITY ? KIND_CUT_SELECTION : 0;
+}
+
+// The engine diamond behind an API diamond; null for another object.
+DIAMOND_PRICE* EngineDiamondOf(Diamond* diamond)
+{
+    auto* imp = dynamic_cast<DiamondImp*>(diamond);
+    DIAMOND_STORAGE* storage = imp ? imp->storage() : nullptr;
+    return storage ? storage->model : nullptr;
+}
 
 class ParameterAppraiserImp final : public IParameterAppraiser {
 public:
     ParameterAppraiserImp(GradingObject* appraiser, int number) : appraiser_(appraiser), number_(number) {}
-    void getName(String& name) const override { name.initFrom(appraiser_ ? appraiser_->title() : ""); }
+    void getName(String& name) const override { name.initFrom(live() ? appraiser_->title() : ""); }
     int number() const override { return number_; }
-    GradingObject* appraiser() const override { return appraiser_; }
+    bool computedCutQuality(int* value, Diamond* diamond) const override
+    {
+        DIAMOND_PRICE* model = EngineDiamondOf(diamond);
+        int grade = 0;
+        if (!value || !model || !live() || !appraiser_->query(grade, KIND_GRADE, model))
+            return false;
+        *value = grade;
+        return true;
+    }
+    bool optionText(String& text, int key, int index) const override
+    {
+        const int kind = OptionKindOfKey(key);
+        const char* found = nullptr;
+        if (!kind || !live() || !appraiser_->text(found, kind, 1.0, index) || !found)
+            return false;
+        text.initFrom(found);
+        return true;
+    }
+    int optionKeyCount() const override { return 2; }
+    int startModelCount() const override { return live() ? appraiser_->startDiamondCount() : 0; }
+    bool testModel(const GUID& cutting) override
+    {
+        DIAMOND_PRICE* registered = live() ? FindCuttingModelById(&cutting) : nullptr;
+        if (!registered)
+            return false;
+        std::unique_ptr<DIAMOND_PRICE> model(registered->cloneSelf());
+        return model && appraiser_->setStartDiamond(model.get()) != 0;
+    }
+    GradingObject* appraiser() const override { return live() ? appraiser_ : nullptr; }
+
+    // The pointer as made, registered or not (for finding it in a list).
+    GradingObject* held() const { return appraiser_; }
 
 private:
+    bool live() const { return appraiser_ && IndexOfParameterAppraiser(appraiser_) >= 0; }
+
     GradingObject* appraiser_;
     int number_;
 };
@@ -243,18 +311,15 @@ public:
         const int n = ParameterAppraiserCount();
         for (int i = 0; i < n; ++i)
             entries_.push_back(new ParameterAppraiserImp(ParameterAppraiserAt(i), i));
-        current_ = CurrentParameterAppraiserIndex();
+        refresh();
     }
     ~ParameterAppraiserContainerImp() override
     {
-        for (IParameterAppraiser* entry : entries_)
+        for (ParameterAppraiserImp* entry : entries_)
             entry->Release();
     }
     int count() const override { return static_cast<int>(entries_.size()); }
-    IParameterAppraiser* get(int index) const override
-    {
-        return index >= 0 && index < count() ? entries_[static_cast<size_t>(index)] : nullptr;
-    }
+    IParameterAppraiser* get(int index) const override { return at(index); }
     IParameterAppraiser* current() const override
     {
         IParameterAppraiser* entry = get(current_);
@@ -262,11 +327,126 @@ public:
             entry->AddRef();
         return entry;
     }
+    IParameterAppraiser* setCurrent(int index) override
+    {
+        ParameterAppraiserImp* entry = at(index);
+        GradingObject* appraiser = entry ? entry->appraiser() : nullptr;
+        if (!appraiser)
+            return nullptr;
+        GradingObject* optimisation = Associated(appraiser);
+        SetCurrentParameterAppraiser(appraiser);
+        SetOptimizationAppraiserValue(optimisation ? optimisation : appraiser);
+        refresh();
+        return entry;
+    }
+    int select(const IParameterAppraiser* appraiser) override
+    {
+        const int index = positionOf(appraiser);
+        if (index < 0 || !setCurrent(index))
+            return -1;
+        return index;
+    }
+    bool associated(bool* flag, IParameterAppraiser** out, const IParameterAppraiser* appraiser) const override
+    {
+        const int index = positionOf(appraiser);
+        GradingObject* grading = index >= 0 ? entries_[static_cast<size_t>(index)]->appraiser() : nullptr;
+        if (!grading)
+            return false;
+        if (out) {
+            GradingObject* named = Associated(grading);
+            *out = nullptr;
+            for (ParameterAppraiserImp* entry : entries_)
+                if (named && entry->appraiser() == named)
+                    *out = entry;
+        }
+        if (flag) {
+            int value = 0;
+            *flag = !grading->query(value, KIND_NO_ANSWER, nullptr) || value != 0;
+        }
+        return true;
+    }
+    bool setPair(const IParameterAppraiser* current, const IParameterAppraiser* optimisation) override
+    {
+        if (!optimisation)
+            return select(current) >= 0;
+        ParameterAppraiserImp* first = at(positionOf(current));
+        ParameterAppraiserImp* second = at(positionOf(optimisation));
+        if (!first || !second || !first->appraiser() || !second->appraiser())
+            return false;
+        SetCurrentParameterAppraiser(first->appraiser());
+        SetOptimizationAppraiserValue(second->appraiser());
+        refresh();
+        return true;
+    }
+    void getPair(IParameterAppraiser** current, IParameterAppraiser** optimisation) const override
+    {
+        if (current)
+            *current = at(current_);
+        if (optimisation)
+            *optimisation = at(optimisation_);
+    }
+    int version() const override { return 1; }
+    bool remove(IParameterAppraiser* appraiser) override
+    {
+        const int index = positionOf(appraiser);
+        if (index < 0)
+            return false;
+        ParameterAppraiserImp* entry = entries_[static_cast<size_t>(index)];
+        entries_.erase(entries_.begin() + index);
+        GradingObject* grading = entry->appraiser();
+        entry->Release();
+        if (grading)
+            RemoveParameterAppraiser(grading);
+        refresh();
+        return true;
+    }
 
 private:
-    std::vector<IParameterAppraiser*> entries_;
+    ParameterAppraiserImp* at(int index) const
+    {
+        return index >= 0 && index < count() ? entries_[static_cast<size_t>(index)] : nullptr;
+    }
+    int positionOf(const IParameterAppraiser* appraiser) const
+    {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (appraiser && entries_[i] == appraiser)
+                return static_cast<int>(i);
+        return -1;
+    }
+    int positionOf(const GradingObject* appraiser) const
+    {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (appraiser && entries_[i]->appraiser() == appraiser)
+                return static_cast<int>(i);
+        return -1;
+    }
+    // The loaded appraiser named by the associated text (kind 19), or null.
+    static GradingObject* Associated(GradingObject* appraiser)
+    {
+        const char* name = nullptr;
+        if (!appraiser->valueText(name, KIND_ASSOCIATED, nullptr) || !name || !*name)
+            return nullptr;
+        return FindParameterAppraiser(name);
+    }
+    void refresh()
+    {
+        current_ = positionOf(CurrentParameterAppraiser());
+        optimisation_ = positionOf(OptimizationAppraiser());
+    }
+
+    std::vector<ParameterAppraiserImp*> entries_;
     int current_ = -1;
+    int optimisation_ = -1;
 };
+
+// Runs the console command with the path as its one argument.
+void RunWithPath(const char* command, const char* path)
+{
+    std::string name = command;
+    std::string argument = path;
+    char* argv[] = {name.data(), argument.data()};
+    DispatchCommand(2, argv);
+}
 
 }  // namespace
 
@@ -292,10 +472,14 @@ IAppraiserContainer* IAppraiserContainer::MakeContainer()
 
 void IAppraiserContainer::LoadAppraiser(const char* path)
 {
-    if (!path)
-        return;
-    // The path goes as it is: blanks split it into several words.
-    FileManager::KavemCommandLine((std::string("LoadCCFAppraiser ") + path).c_str());
+    if (path)
+        RunWithPath("LoadCCFAppraiser", path);
+}
+
+void IParameterAppraiserContainer::LoadAppraiser(const char* path)
+{
+    if (path)
+        RunWithPath("LoadParsAppraiser", path);
 }
 
 IParameterAppraiserContainer* IParameterAppraiserContainer::MakeContainer()

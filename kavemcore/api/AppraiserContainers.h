@@ -22,7 +22,12 @@ enum : int {
     APPRAISER_KEY_CLARITY = 0x10002,
     APPRAISER_KEY_COLOUR = 0x10003,
     APPRAISER_KEY_FLUORESCENCE = 0x10004,
+    // Option keys of a parameter appraiser.
+    APPRAISER_OPTION_CUTTING = 0x20001,
+    APPRAISER_OPTION_CUT_QUALITY = 0x20002,
 };
+
+class Diamond;
 
 // A fixed set of integer grade values by key.
 class KAVEM_API IAppraiserData : public KavemObject {
@@ -45,7 +50,8 @@ protected:
 };
 
 // One diamond appraiser as the container hands it out; getName gives its
-// title.
+// title. Once the appraiser is deleted from the registry, the calls that
+// need it answer false (or an empty name).
 class KAVEM_API IAppraiser : public KavemObject {
 public:
     virtual int number() const = 0;
@@ -81,8 +87,8 @@ public:
     virtual IAppraiser* select(const IAppraiser* appraiser) = 0;
 
     static IAppraiserContainer* MakeContainer();
-    // Runs "LoadCCFAppraiser <path>" on the engine's console; nothing for
-    // a null path.
+    // Runs the console command LoadCCFAppraiser with the path as its one
+    // argument, blanks and all; nothing for a null path.
     static void LoadAppraiser(const char* path);
 
 protected:
@@ -110,10 +116,27 @@ protected:
     IAppraiserDataContainer() = default;
 };
 
-// One parameter appraiser; getName gives its name.
+// One parameter appraiser; getName gives its name. Once the appraiser is
+// removed from the registry, the calls that need it answer false (or an
+// empty name, or null).
 class KAVEM_API IParameterAppraiser : public KavemObject {
 public:
     virtual int number() const = 0;
+    // The appraiser's grade (kind 9) of the engine diamond behind the
+    // diamond; false when it has none or does not answer.
+    virtual bool computedCutQuality(int* value, Diamond* diamond) const = 0;
+    // The text of option index of an option key (APPRAISER_OPTION_CUTTING
+    // or APPRAISER_OPTION_CUT_QUALITY) at 1 carat.
+    virtual bool optionText(String& text, int key, int index) const = 0;
+    // 2.
+    virtual int optionKeyCount() const = 0;
+    // The number of start models of the appraiser.
+    virtual int startModelCount() const = 0;
+    // A new model of the registered cutting of that id is handed to the
+    // appraiser as its start model, then deleted; false when there is no
+    // such cutting or the appraiser refuses it.
+    virtual bool testModel(const GUID& cutting) = 0;
+    // Null once the appraiser was removed.
     virtual GradingObject* appraiser() const = 0;
 
 protected:
@@ -128,8 +151,33 @@ public:
     virtual IParameterAppraiser* get(int index) const = 0;
     // The current parameter appraiser with a reference added, or null.
     virtual IParameterAppraiser* current() const = 0;
+    // Makes appraiser index current; the appraiser named by its associated
+    // text (kind 19) becomes the optimisation appraiser when loaded, else
+    // the same one. Answers it (no reference added), null when out of
+    // range or removed.
+    virtual IParameterAppraiser* setCurrent(int index) = 0;
+    // setCurrent at the position of that interface; -1 when foreign.
+    virtual int select(const IParameterAppraiser* appraiser) = 0;
+    // The interface of the appraiser named by the appraiser's associated
+    // text (null when none) and the flag of its kind 38 (true when it does
+    // not answer). False for a foreign or removed appraiser.
+    virtual bool associated(bool* flag, IParameterAppraiser** out, const IParameterAppraiser* appraiser) const = 0;
+    // With a null optimisation appraiser as select; otherwise both are set.
+    // False when either is foreign or removed.
+    virtual bool setPair(const IParameterAppraiser* current, const IParameterAppraiser* optimisation) = 0;
+    // The current and the optimisation appraiser (no references added;
+    // null when none).
+    virtual void getPair(IParameterAppraiser** current, IParameterAppraiser** optimisation) const = 0;
+    // 1.
+    virtual int version() const = 0;
+    // Drops the appraiser from the container and from the registry (which
+    // runs its release callback); false when foreign.
+    virtual bool remove(IParameterAppraiser* appraiser) = 0;
 
     static IParameterAppraiserContainer* MakeContainer();
+    // Runs the console command LoadParsAppraiser with the path as its one
+    // argument; nothing for a null path.
+    static void LoadAppraiser(const char* path);
 
 protected:
     IParameterAppraiserContainer() = default;

@@ -9,6 +9,7 @@
 #include "Diamond/IniCuttings.h"
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "appraise/ExternalPriceList.h"
 #include "document/EventLog.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/Console.h"
@@ -233,6 +234,13 @@ void LoadCuttings(STARTUP_SETTINGS& settings)
         LoadCuttingFolder(settings.cuttingFolder.c_str(), &LoadCuttingPlugin, &ImportIniCutting);
 }
 
+// The outside price-list modules beside the program, loaded again when
+// already there.
+void LoadPriceLists(STARTUP_SETTINGS&)
+{
+    LoadPriceListFolder(FullName(DEFAULT_APPRAISER_FOLDER).c_str(), true);
+}
+
 void RunStartBatch(STARTUP_SETTINGS& settings)
 {
     if (!settings.startBatch.empty())
@@ -258,6 +266,7 @@ void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &InstallMouse,
     &RegisterCuttings,
     &LoadCuttings,
+    &LoadPriceLists,
     &RunStartBatch,
 };
 

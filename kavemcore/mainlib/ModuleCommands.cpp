@@ -26,21 +26,31 @@ int FilesOnly(FIND_RECORD* record)
     return (record->attributes & FILE_ATTR_DIRECTORY) ? 0 : 1;
 }
 
+// The full names of the files of the folder that match the pattern, in the
+// order of the listing.
+std::vector<std::string> MatchingFiles(const Directory& folder, const char* pattern)
+{
+    const std::string mask = std::string(folder.getPath()) + "\\" + pattern;
+    PtrArray found;
+    CollectFiles(&found, &FilesOnly, mask.c_str(), &folder);
+    std::vector<std::string> names;
+    for (int i = 0; i < found.getCount(); ++i) {
+        std::unique_ptr<Directory> entry(static_cast<Directory*>(found.get(i)));
+        names.emplace_back(entry->getPath());
+    }
+    return names;
+}
+
 // Hands every file of the folder that matches the pattern to the loader,
 // in the order of the listing.
 int LoadMatchingFiles(const Directory& folder, const char* pattern, CUTTING_FILE_LOADER loader)
 {
     if (!loader)
         return 0;
-    const std::string mask = std::string(folder.getPath()) + "\\" + pattern;
-    PtrArray found;
-    CollectFiles(&found, &FilesOnly, mask.c_str(), &folder);
-    std::vector<std::unique_ptr<Directory>> entries;
-    for (int i = 0; i < found.getCount(); ++i)
-        entries.emplace_back(static_cast<Directory*>(found.get(i)));
-    for (const auto& entry : entries)
-        loader(entry->getPath());
-    return static_cast<int>(entries.size());
+    const std::vector<std::string> names = MatchingFiles(folder, pattern);
+    for (const std::string& name : names)
+        loader(name.c_str());
+    return static_cast<int>(names.size());
 }
 
 // The name argument of the appraiser selection commands.
@@ -66,6 +76,15 @@ int LoadCuttingFolder(const char* folder, CUTTING_FILE_LOADER pluginLoader, CUTT
     directory.setPath(folder);
     const int plugins = LoadMatchingFiles(directory, "*.so", pluginLoader);
     return plugins + LoadMatchingFiles(directory, "*.ini", iniLoader);
+}
+
+std::vector<std::string> ModuleFilesOfFolder(const char* folder)
+{
+    if (!folder || !*folder)
+        return {};
+    Directory directory;
+    directory.setPath(folder);
+    return MatchingFiles(directory, "*.so");
 }
 
 bool ReadModuleFileArgument(int argc, char** argv, char* path, int size)

@@ -12,6 +12,7 @@
 
 #include "KavemApi.h"
 
+#include <string>
 #include <vector>
 
 // Raised when the current appraiser changed (argument null).
@@ -30,6 +31,11 @@ typedef void (*CUTTING_FILE_LOADER)(const char* path);
 // many files were handed to a loader.
 KAVEM_API int LoadCuttingFolder(const char* folder, CUTTING_FILE_LOADER pluginLoader,
                                 CUTTING_FILE_LOADER iniLoader);
+
+// The full names of the module files (not folders) of the folder matching
+// "*.so" (a module named "*.dll" elsewhere), in the order of the listing;
+// none for a missing folder.
+KAVEM_API std::vector<std::string> ModuleFilesOfFolder(const char* folder);
 
 // `LoadCutting` and `LoadINICutting`: the file name (word 1) made full
 // against the top of the script path stack (or the program's folder) into

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -130,6 +132,17 @@ TEST_F(StartAtLoadTest, ShutdownEndsTheEnginesWork)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.lines, concat(settings("WinVitrel.bat", "Cuttings", 1, 0),
                               {"worker done 1", "printer nothing", "items closed 1 1", "turns 0"}));
+}
+
+// The price-list modules beside the program load at the start.
+TEST_F(StartAtLoadTest, ThePriceListModulesBesideTheProgramLoadAtTheStart)
+{
+    program_.write("Appraisers and Price lists/readme.txt", "not a module");
+    std::filesystem::copy_file(PRICE_LIST_MODULE, program_.file("Appraisers and Price lists/testpricelist.so"));
+    const HostRun r = runHost("appraisers");
+    EXPECT_EQ(r.status, 0);
+    const Lines tail(r.lines.end() - std::min<size_t>(r.lines.size(), 3), r.lines.end());
+    EXPECT_EQ(tail, (Lines{"appraiser Test list 0", "appraiser Test list 1", "current Test list 1"}));
 }
 
 // The console host runs the engine's start batch (at load) and then the

@@ -2,7 +2,8 @@
 // starts when the library is loaded, before main; the program reports what
 // it finds then, turns the main loop until the engine is idle and reports
 // again. With the word "shutdown" it then shuts the engine down while a
-// worker thread runs a task, and reports what is left.
+// worker thread runs a task, and reports what is left; with "appraisers"
+// it reports the diamond appraisers loaded at the start instead.
 //
 // Output, one item a line: "main thread", "printer", the start-up
 // settings, "before: " and the terminal's lines at the start of main,
@@ -12,6 +13,8 @@
 #include "../LoopTestSupport.h"
 
 #include "C/Thread/Thread.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/DiamondAppraiser.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineStart.h"
 #include "mainlib/MainLoop.h"
@@ -92,6 +95,13 @@ int main(int argc, char** argv)
     std::printf("cuttings %s\n", s.cuttingFolder.c_str());
     std::printf("internal %d\n", s.internalCuttings ? 1 : 0);
     std::printf("bottom %d\n", s.mainBarAtBottom ? 1 : 0);
+    if (argc > 1 && std::strcmp(argv[1], "appraisers") == 0) {
+        for (int i = 0; i < DiamondAppraiserCount(); ++i)
+            std::printf("appraiser %s\n", DiamondAppraiserAt(i)->name());
+        if (DiamondAppraiser* current = CurrentDiamondAppraiser())
+            std::printf("current %s\n", current->name());
+        return 0;
+    }
     ReportTerminal("before");
     loop_test::TurnRunner runner;
     runner.run(1000);
