@@ -22,7 +22,7 @@ KAVEM_API bool NeedsQuotes(const char* text);
 struct FixedcutEntry {
     DIAMOND_PRICE* diamond = nullptr;
     std::string set;     // e.g. "OptimizationSet1"
-    const char* label;   // null: the appraiser's cut-selection text or the weight
+    const char* label = nullptr;  // null: the appraiser's cut-selection text or the weight
     std::string keyword; // second word of the alternative record line
 };
 
