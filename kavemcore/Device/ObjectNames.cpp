@@ -23,6 +23,17 @@ const char* GetObjectName(const OBJECT* object)
     return object->getName();
 }
 
+void SetObjectName(OBJECT* object, const char* name)
+{
+    if (!object)
+        return;
+    if (IsTitledPanel(object->getType())) {
+        static_cast<PANEL*>(object)->setTitle(name);
+        return;
+    }
+    object->setName(name);
+}
+
 NAMED_OBJECT::NAMED_OBJECT(const char* name) : name_(StrDup(name)) {}
 
 NAMED_OBJECT::~NAMED_OBJECT()

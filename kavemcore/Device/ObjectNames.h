@@ -8,6 +8,10 @@
 // answer their title, every other object its name operation. Null for a
 // null object or one without a name.
 KAVEM_API const char* GetObjectName(const OBJECT* object);
+// Renames the object where its kind keeps the name: panels take it as
+// their title, every other object through its name operation. A null
+// object is ignored.
+KAVEM_API void SetObjectName(OBJECT* object, const char* name);
 
 // A plain engine object with an owned name (null when unnamed).
 class KAVEM_API NAMED_OBJECT : public OBJECT {

@@ -365,7 +365,8 @@ void FormatParameterName(char* out, int size, int id)
         return;
     }
     if (size > 10) {
-        std::snprintf(out, static_cast<size_t>(size), "%s", GenericName(id).c_str());
+        const char* named = id == 32 ? "AlternateDiameter" : id == 1 ? "GirdleDiameter" : nullptr;
+        std::snprintf(out, static_cast<size_t>(size), "%s", named ? named : GenericName(id).c_str());
     } else {
         out[0] = '\0';
     }

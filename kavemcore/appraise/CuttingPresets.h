@@ -70,6 +70,7 @@ private:
 KAVEM_API ParameterPresetStore& ParameterPresets();
 
 struct FixedCutEntry;
+class FixedCutList;
 
 // The query of FixedCutList::select and the operations after it.
 struct FIXED_CUT_QUERY {
@@ -80,6 +81,9 @@ struct FIXED_CUT_QUERY {
     // out: the matching entries, owned by the list; valid until release
     // and while the list lives.
     std::vector<const FixedCutEntry*> matches;
+    // The list that selected (set by an appraiser's set query kinds); the
+    // release, apply and group-of-choice kinds go to it.
+    FixedCutList* list = nullptr;
 };
 
 class KAVEM_API FixedCutList {

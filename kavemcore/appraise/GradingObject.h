@@ -37,6 +37,16 @@ enum : int {
     KIND_FREE_NEIGHBOURS = 21,
     KIND_APPLY_NEIGHBOUR = 22,
     KIND_NEIGHBOUR_QUALITY = 23,
+    // Fixed-cut sets through queryExtra with a FIXED_CUT_QUERY: select in
+    // the vorn set, Set1 or Set2; release, apply or group of choice on the
+    // list that selected; Set1 filled with default variants when empty.
+    KIND_SET_VORN = 24,
+    KIND_SET_RELEASE = 25,
+    KIND_SET_APPLY = 26,
+    KIND_SET_GROUP = 27,
+    KIND_SET_1 = 28,
+    KIND_SET_2 = 29,
+    KIND_SET_FILL = 30,
     KIND_GRADE_ALL = 34,
     KIND_NO_ANSWER = 38,
 };
