@@ -1,5 +1,6 @@
 #include "Device/StationState.h"
 
+#include "C/Thread/ThreadPool.h"
 #include "Device/StationSettings.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/MainLoop.h"
@@ -13,6 +14,9 @@ namespace {
 
 std::atomic<STATION_HOOK> gCameraPreparation{nullptr};
 std::atomic<STATION_HOOK> gZoomStateUpdate{nullptr};
+
+// The thread pools below the station size themselves by its setting.
+[[maybe_unused]] const bool gThreadCountInstalled = (SetThreadCountFunction(&GetThreadCount), true);
 
 void RunHook(void* routine)
 {

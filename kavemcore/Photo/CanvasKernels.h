@@ -2,7 +2,7 @@
 // The pixel walks shared by the canvases: the pixels of a line and of a
 // text that fall inside a w x h area, each handed to a plot function.
 
-#include "optimise/EngineFonts.h"
+#include "ui/EngineFonts.h"
 
 #include <algorithm>
 #include <cstdint>

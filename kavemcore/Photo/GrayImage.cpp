@@ -1,7 +1,7 @@
 #include "Photo/GrayImage.h"
 
 #include "Photo/CanvasKernels.h"
-#include "optimise/EngineFonts.h"
+#include "ui/EngineFonts.h"
 
 #include <algorithm>
 #include <climits>

@@ -10,7 +10,7 @@
 // floating-point faults do not arise.
 
 #include "KavemApi.h"
-#include "mainlib/EngineError.h"
+#include "glue_vc/EngineError.h"
 
 #include <concepts>
 #include <type_traits>

@@ -1,8 +1,8 @@
 #include "glue_vc/Files.h"
 
 #include "glue_vc/Assert.h"
-#include "mainlib/TerminalOutput.h"
-#include "mainlib/Text.h"
+#include "glue_vc/Print.h"
+#include "glue_vc/Text.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ bool OsPath(const char* name, std::string& path)
         return false;
     }
     if (platform::hasDriveLetter(name)) {
-        error_printf("Drive letters have no meaning here: %s\n", name);
+        GetErrorPrintFunction()("Drive letters have no meaning here: %s\n", name);
         errno = ENOENT;
         return false;
     }

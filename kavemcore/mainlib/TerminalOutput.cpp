@@ -3,6 +3,7 @@
 #include "mainlib/Format.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/ThreadId.h"
+#include "glue_vc/Print.h"
 #include "sysdeck/Assert.h"
 
 std::atomic<int> DebugOutputSwitch{0};
@@ -12,6 +13,9 @@ std::atomic<uint32_t> DebugLevelMask{0};
 namespace {
 
 TerminalQueue gTerminalQueue;
+
+// The glue and the threads below the terminal report their errors here.
+[[maybe_unused]] const bool gErrorPrinterInstalled = (SetErrorPrintFunction(&error_printf), true);
 
 void PrintText(int colour, const std::string& text)
 {

@@ -1,6 +1,6 @@
 #include "ui/Buttons.h"
 
-#include "optimise/EngineFonts.h"
+#include "ui/EngineFonts.h"
 
 #include <array>
 #include <cstring>

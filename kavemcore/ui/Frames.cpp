@@ -1,7 +1,7 @@
 #include "ui/Frames.h"
 
 #include "Photo/GrayImage.h"
-#include "optimise/EngineFonts.h"
+#include "ui/EngineFonts.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/FileCommands.h"
 #include "mainlib/Text.h"
-#include "optimise/EngineFonts.h"
+#include "ui/EngineFonts.h"
 #include "ui/NumberText.h"
 #include "ui/PictureControl.h"
 #include "ui/ScrollView.h"

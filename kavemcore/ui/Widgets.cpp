@@ -3,7 +3,7 @@
 #include "Photo/GrayImage.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/Text.h"
-#include "optimise/EngineFonts.h"
+#include "ui/EngineFonts.h"
 
 #include <algorithm>
 

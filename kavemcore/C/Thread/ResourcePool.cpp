@@ -1,7 +1,7 @@
 #include "C/Thread/ResourcePool.h"
 
 #include "sysdeck/Sync.h"
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,11 @@
 #include "C/Thread/Thread.h"
 
+#include "glue_vc/EngineError.h"
 #include "glue_vc/Fault.h"
-#include "mainlib/EngineError.h"
-#include "mainlib/PtrArray.h"
-#include "mainlib/Text.h"
-#include "mainlib/TerminalOutput.h"
+#include "glue_vc/Print.h"
+#include "glue_vc/PtrArray.h"
+#include "glue_vc/Text.h"
 #include "sysdeck/Sync.h"
-#include "ui/Print.h"
 
 #include <algorithm>
 #include <atomic>
@@ -128,7 +127,7 @@ void NameSystemThread(const char* name)
 void ReportThreadError(const char* name)
 {
     const char* shown = name ? name : "unknown";
-    error_printf("Error in handled thread: %s.\n", shown);
+    GetErrorPrintFunction()("Error in handled thread: %s.\n", shown);
     GlobalLog* log = gGlobalLog.load();
     if (!log)
         return;
@@ -138,9 +137,9 @@ void ReportThreadError(const char* name)
         log->write("******* Error in handled thread: %s.\n", shown);
         log->write("*********************\n");
     } catch (const _ErrorState&) {
-        error_printf("Error during write information into global log.\n");
+        GetErrorPrintFunction()("Error during write information into global log.\n");
     } catch (...) {
-        error_printf("Unexpected error during write information into global log.\n");
+        GetErrorPrintFunction()("Unexpected error during write information into global log.\n");
     }
 }
 
@@ -151,7 +150,7 @@ void RunTask(ThreadControl& control, unsigned int& exitCode)
     } catch (const _ErrorState&) {
         ReportThreadError(tThreadName);
     } catch (...) {
-        error_printf("Unexpected thread error: file %s line %i\n", kSourceName, kSourceLine);
+        GetErrorPrintFunction()("Unexpected thread error: file %s line %i\n", kSourceName, kSourceLine);
     }
 }
 
@@ -283,7 +282,7 @@ int StopEngineThreadsWithin(unsigned int ms)
 {
     const std::vector<std::string> running = GetLiveThreads().stopAll(ms);
     for (const std::string& name : running)
-        error_printf("Thread %s did not end its task\n", name.c_str());
+        GetErrorPrintFunction()("Thread %s did not end its task\n", name.c_str());
     return static_cast<int>(running.size());
 }
 

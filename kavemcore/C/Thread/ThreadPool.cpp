@@ -1,11 +1,20 @@
 #include "C/Thread/ThreadPool.h"
 
-#include "Device/StationState.h"
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
+#include "platform/System.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace {
+
+// Set at load by the station and read from any thread.
+std::atomic<THREAD_COUNT_FUNCTION> gThreadCountFunction{&ProcessorThreadCount};
+
+int ThreadCount()
+{
+    return gThreadCountFunction.load(std::memory_order_acquire)();
+}
 
 // At most this many threads work on one stepping job.
 constexpr std::size_t kMaxStepThreads = 10;
@@ -14,7 +23,7 @@ constexpr std::size_t kMaxStepThreads = 10;
 int DefaultPoolSize(int count)
 {
     if (count < 0)
-        count = GetThreadCount() - 1;
+        count = ThreadCount() - 1;
     return count < 0 ? 1 : count;
 }
 
@@ -143,6 +152,17 @@ int ThreadFactory::reserved()
     return 0;
 }
 
+void SetThreadCountFunction(THREAD_COUNT_FUNCTION routine)
+{
+    gThreadCountFunction.store(routine ? routine : &ProcessorThreadCount, std::memory_order_release);
+}
+
+int ProcessorThreadCount()
+{
+    const int n = static_cast<int>(platform::processorCount());
+    return n > 0 ? n : 1;
+}
+
 ThreadFactory* MakeThreadFactory(int firstLimit, int furtherLimit)
 {
     return new ThreadFactory(firstLimit, furtherLimit);
@@ -150,13 +170,13 @@ ThreadFactory* MakeThreadFactory(int firstLimit, int furtherLimit)
 
 ThreadFactory* MakeDefaultThreadFactory()
 {
-    const int n = GetThreadCount();
+    const int n = ThreadCount();
     return new ThreadFactory(n, n);
 }
 
 ThreadFactory* MakeSingleThreadFactory()
 {
-    return new ThreadFactory(1, GetThreadCount());
+    return new ThreadFactory(1, ThreadCount());
 }
 
 void FreeThreadFactory(ThreadFactory* factory)

@@ -58,6 +58,15 @@ private:
     std::vector<Slot> slots_;
 };
 
+// The number of threads to work with, GetThreadCount() below: the
+// station's setting where the station is part of the program (it installs
+// its routine at load), else the processor count.
+typedef int (*THREAD_COUNT_FUNCTION)();
+// Null selects the processor count.
+KAVEM_API void SetThreadCountFunction(THREAD_COUNT_FUNCTION routine);
+// The processor count, at least 1.
+KAVEM_API int ProcessorThreadCount();
+
 KAVEM_API ThreadFactory* MakeThreadFactory(int firstLimit, int furtherLimit);
 // Both limits GetThreadCount().
 KAVEM_API ThreadFactory* MakeDefaultThreadFactory();

@@ -1,5 +1,6 @@
 #include "GlueTestSupport.h"
 #include "glue_vc/Fault.h"
+#include "mainlib/EngineError.h"
 #include "mainlib/SystemServices.h"
 #include "glue_vc/CallStack.h"
 #include "ui/Print.h"

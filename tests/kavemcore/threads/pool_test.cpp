@@ -45,6 +45,25 @@ TEST_F(ThreadCount, IsTheProcessorsSettingWhenPositiveElseTheProcessorCount)
     }
 }
 
+// The pools below the station follow its setting.
+TEST_F(ThreadCount, SizesThePoolsAndFactories)
+{
+    RegistryProcessors = 3;
+    {
+        ThreadPool pool("Sized", -1);
+        EXPECT_EQ(pool.getCount(), 2);
+    }
+    ThreadFactory* factory = MakeDefaultThreadFactory();
+    {
+        ThreadPool borrowed(factory, -1);
+        EXPECT_EQ(borrowed.getCount(), 2);
+    }
+    FreeThreadFactory(factory);
+    RegistryProcessors = 1;
+    ThreadPool none("None", -1);
+    EXPECT_EQ(none.getCount(), 0);
+}
+
 TEST(StationSettings, TheProcessorsRowHoldsOneIntDefaultingTo0)
 {
     const REGISTRY_ROW* row = nullptr;

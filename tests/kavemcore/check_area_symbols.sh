@@ -1,18 +1,19 @@
 #!/bin/sh
-# Fails when the geometry library calls into an engine area above it.
-# Usage: check_geometry_symbols.sh NM GEOMETRY_ARCHIVE AREA_ARCHIVE...
-# (the areas above the geometry library, whose own definitions it must
-# not need).
+# Fails when an engine library calls into an engine area above it.
+# Usage: check_area_symbols.sh NM NAME ARCHIVE AREA_ARCHIVE...
+# (NAME says which library ARCHIVE is in the messages; the areas above it
+# follow, whose own definitions it must not need).
 set -eu
 nm_tool=$1
-geometry=$2
-shift 2
+name=$2
+library=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$nm_tool" -g --format=posix "$geometry" 2>/dev/null |
+"$nm_tool" -g --format=posix "$library" 2>/dev/null |
     awk 'NF >= 2 && $2 != "U" && $2 != "w" && $2 != "v" { print $1 }' | sort -u > "$work/own"
-"$nm_tool" -g --format=posix "$geometry" 2>/dev/null |
+"$nm_tool" -g --format=posix "$library" 2>/dev/null |
     awk 'NF >= 2 && $2 == "U" { print $1 }' | sort -u > "$work/needed"
 comm -23 "$work/needed" "$work/own" > "$work/outside"
 
@@ -25,8 +26,8 @@ done | sort -u > "$work/above"
 
 comm -12 "$work/outside" "$work/above" > "$work/upward"
 if [ -s "$work/upward" ]; then
-    echo "The geometry library needs symbols of the areas above it:"
+    echo "The $name library needs symbols of the areas above it:"
     c++filt < "$work/upward"
     exit 1
 fi
-echo "geometry library: $(wc -l < "$work/outside") outside symbols, none from the areas above"
+echo "$name library: $(wc -l < "$work/outside") outside symbols, none from the areas above"

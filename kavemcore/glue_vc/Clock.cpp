@@ -1,4 +1,4 @@
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
 
 #include "platform/System.h"
 

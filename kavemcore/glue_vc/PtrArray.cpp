@@ -1,6 +1,6 @@
-#include "mainlib/PtrArray.h"
+#include "glue_vc/PtrArray.h"
 
-#include "mainlib/Text.h"
+#include "glue_vc/Text.h"
 
 #include <climits>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "optimise/EngineFonts.h"
+#include "ui/EngineFonts.h"
 
 #include <array>
 #include <cstring>
