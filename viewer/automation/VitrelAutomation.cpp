@@ -162,6 +162,10 @@ private:
     GUID id_{};
 };
 
+namespace {
+CVitrelAutomation::RootExtension gRootExtension = nullptr;
+}  // namespace
+
 CVitrelAutomation::CVitrelAutomation(WorkSpace* workspace)
     : workspace_(workspace), mainWindow_(::GetMainWindow()), pluginFolder_(platform::programDir())
 {
@@ -188,6 +192,14 @@ CVitrelAutomation::CVitrelAutomation(WorkSpace* workspace)
 
     serializers_ = new CVitrelSerializableVitRegistrator();
     serializers_->AddRef();
+
+    if (gRootExtension)
+        gRootExtension(this);
+}
+
+void CVitrelAutomation::SetRootExtension(RootExtension extension)
+{
+    gRootExtension = extension;
 }
 
 CVitrelAutomation::~CVitrelAutomation()

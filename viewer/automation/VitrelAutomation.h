@@ -50,6 +50,10 @@ public:
     // Offers a window message to the plug-ins; 1 when one handled it.
     int PreTranslateMessage(VitrelMessageRecord* message);
     bool RegisterInterface(const GUID* id, IBlwInterface* object);
+    // Called at the end of every root's construction, so that higher
+    // layers register their services (the program sets it once at start).
+    typedef void (*RootExtension)(CVitrelAutomation* root);
+    static void SetRootExtension(RootExtension extension);
 
     // ---- Plug-ins ----
     // Plug-in libraries are loaded from this folder only (the program's

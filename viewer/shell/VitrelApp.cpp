@@ -2,6 +2,7 @@
 
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/VitrelAutomation.h"
+#include "viewer/gem/AppraiserAgent.h"
 #include "viewer/shell/AboutDlg.h"
 #include "viewer/shell/EngineLoop.h"
 #include "viewer/shell/MainFrame.h"
@@ -79,6 +80,7 @@ bool CVitrelApp::OnInit()
     SetTopWindow(frame_);
 
     wxLogDebug("Loading workspace from 'VitrelWorkSpace'...");
+    CVitrelAutomation::SetRootExtension([](CVitrelAutomation* root) { CAppraiserAgent::Install(root); });
     workspace_ = new WorkSpace();
     frame_->SetWorkSpace(workspace_);
 
