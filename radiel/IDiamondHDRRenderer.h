@@ -8,6 +8,7 @@
 
 #include "radiel/RefCount.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gemrender {
@@ -16,11 +17,76 @@ class TraceBufferSet;
 
 class IHDRData;
 
-// Records of the inclusion drawing operations, defined by the library.
-struct InclusionRegion;
-struct InclusionMesh;
+// Records of the inclusion reflections the facet pass hands over (render
+// mode 4). Field order and widths are shared by both sides; pointers are
+// pointer-sized, so the offsets below are those of this build.
+
+// One corner of a reflected face: texture coordinates, the position on the
+// facet plane and the distance travelled along the ray. A face's corners
+// are read through this 24-byte record by every drawing operation.
+struct InclReflCorner {
+    float u, v;
+    float x, y, z;
+    float travel;
+};
+static_assert(sizeof(InclReflCorner) == 24, "corner record is 24 bytes");
+
+// One front face of a reflected inclusion.
+struct InclReflFace {
+    int32_t cornerCount = 0;
+    InclReflCorner* corners = nullptr;  // the owning reflection's corner array
+    int32_t* cornerIndex = nullptr;     // vertex numbers, then corner indices
+    double normal[3] = {0, 0, 0};
+    uint8_t reserved[72] = {};          // neither set nor read
+    float* texcoords = nullptr;         // cornerCount (u, v) pairs
+    InclReflFace* prev = nullptr;
+    InclReflFace* next = nullptr;
+};
+static_assert(offsetof(InclReflFace, corners) == 8 && offsetof(InclReflFace, normal) == 3 * sizeof(void*),
+              "face record layout");
+static_assert(offsetof(InclReflFace, texcoords) == offsetof(InclReflFace, reserved) + 72, "72 reserved bytes");
+static_assert(offsetof(InclReflFace, next) == offsetof(InclReflFace, texcoords) + 2 * sizeof(void*),
+              "face record layout");
+
+// One inclusion seen through a window.
+struct InclReflView {
+    int32_t inclusion = 0;
+    float meanTravel = 0;
+    int32_t cornerTotal = 0;
+    InclReflCorner* cornerData = nullptr;
+    double (*cornerSource)[3] = nullptr;  // the corners' vertices as the inclusion gave them
+    int32_t faceCount = 0;
+    InclReflFace** faces = nullptr;
+    void* owner = nullptr;
+};
+static_assert(offsetof(InclReflView, cornerTotal) == 8 && offsetof(InclReflView, cornerData) == 16 &&
+                  offsetof(InclReflView, faces) == 16 + 3 * sizeof(void*),
+              "reflection view layout");
+
+// One window of a facet: the part of it through which inclusions are seen
+// along one path of internal reflections.
+struct InclReflWindowView {
+    int32_t reflectionCount = 0;
+    float weight = 0;
+    double distance = 0;
+    double minX[3] = {0, 0, 0};
+    double maxX[3] = {0, 0, 0};
+    double minY[3] = {0, 0, 0};
+    double maxY[3] = {0, 0, 0};
+    int32_t outlineCount = 0;
+    float* outline = nullptr;  // outlineCount (x, y, z): the outline edges' start points
+    int32_t reflCount = 0;
+    InclReflView** refls = nullptr;
+};
+static_assert(offsetof(InclReflWindowView, minX) == 16 && offsetof(InclReflWindowView, outlineCount) == 112 &&
+                  offsetof(InclReflWindowView, outline) == 112 + sizeof(void*),
+              "window view layout");
+
+// The library's names for the same records.
+using InclusionRegion = InclReflWindowView;
+using InclusionMesh = InclReflView;
+using InclusionFace = InclReflFace;
 struct InclusionLight;
-struct InclusionFace;
 
 // Operations shared with the light-cone renderer.
 class IHDRRenderer : public IRefCount {
