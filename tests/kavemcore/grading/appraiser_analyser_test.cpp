@@ -350,7 +350,7 @@ TEST_F(AppraiserAnalyserTest, FindMaximumRunsOnItsOwnThreadAndHoldsTheAppraiser)
 {
     auto model = Model(false);
     auto* appraiser = new AnalyserAppraiser;
-    static int releases;
+    static std::atomic<int> releases;  // the deferred release runs on the "Run" thread
     releases = 0;
     AddParameterAppraiser(
         appraiser,
