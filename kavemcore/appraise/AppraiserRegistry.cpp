@@ -7,6 +7,8 @@
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -81,12 +83,37 @@ GradingObject* FirstOf(const std::vector<Entry>& entries)
     return entries.empty() ? nullptr : entries.front().appraiser;
 }
 
+// Appraisers held by running work: their releases wait for the hold's end.
+struct Hold {
+    int count = 0;
+    std::vector<Entry> pending;
+};
+std::mutex& HoldMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::map<const GradingObject*, Hold>& Holds()
+{
+    static auto* holds = new std::map<const GradingObject*, Hold>;
+    return *holds;
+}
+
 void CallReleases(const std::vector<Entry>& entries)
 {
     for (const Entry& e : entries) {
-        if (e.release) {
-            e.release(e.argument);
+        if (!e.release) {
+            continue;
         }
+        {
+            std::lock_guard<std::mutex> lock(HoldMutex());
+            auto held = Holds().find(e.appraiser);
+            if (held != Holds().end()) {
+                held->second.pending.push_back(e);
+                continue;
+            }
+        }
+        e.release(e.argument);
     }
 }
 
@@ -364,4 +391,30 @@ void DestroyAllSymmetryAppraisers()
     removed.swap(SymmetryEntries());
     gCurrentSymmetryAppraiser = nullptr;
     CallReleases(removed);
+}
+
+void HoldAppraiser(const GradingObject* appraiser)
+{
+    if (!appraiser) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(HoldMutex());
+    ++Holds()[appraiser].count;
+}
+
+void EndAppraiserHold(const GradingObject* appraiser)
+{
+    std::vector<Entry> pending;
+    {
+        std::lock_guard<std::mutex> lock(HoldMutex());
+        auto held = Holds().find(appraiser);
+        if (held == Holds().end() || --held->second.count > 0) {
+            return;
+        }
+        pending.swap(held->second.pending);
+        Holds().erase(held);
+    }
+    for (const Entry& e : pending) {
+        e.release(e.argument);
+    }
 }

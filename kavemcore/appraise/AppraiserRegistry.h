@@ -78,3 +78,9 @@ KAVEM_API GradingObject* CurrentSymmetryAppraiser();
 KAVEM_API void SetCurrentSymmetryAppraiser(GradingObject* appraiser);
 // Calls every release callback and empties the list.
 KAVEM_API void DestroyAllSymmetryAppraisers();
+
+// --- Holds. While an appraiser is held, the release callbacks of its
+// removed entries wait; the end of the last hold calls them. Both are safe
+// from any thread.
+KAVEM_API void HoldAppraiser(const GradingObject* appraiser);
+KAVEM_API void EndAppraiserHold(const GradingObject* appraiser);

@@ -36,7 +36,11 @@ public:
     {
         if (derived.count(id))
             return 0;
-        return dtest::CubeModel::setValueById(Target(id), in);
+        const int done = dtest::CubeModel::setValueById(Target(id), in);
+        auto e = effects.find(id);
+        if (done && e != effects.end())
+            e->second(parameters, *in);
+        return done;
     }
     LinkedModel* cloneCutting() override
     {
@@ -44,6 +48,7 @@ public:
         copyCutting(clone);
         clone->alias = alias;
         clone->derived = derived;
+        clone->effects = effects;
         return clone;
     }
     DIAMOND_PRICE* cloneSelf() override
@@ -55,6 +60,8 @@ public:
 
     std::map<int, int> alias;
     std::map<int, Derive> derived;
+    // Run after a successful set of the id, with the value set.
+    std::map<int, std::function<void(std::map<int, double>&, double)>> effects;
 
 private:
     int Target(int id) const
