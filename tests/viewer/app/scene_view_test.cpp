@@ -46,6 +46,9 @@ protected:
     {
         if (!frame_)
             return;
+        // The views refer to this fixture's scene manager: they go now, not
+        // whenever the loop gets round to the frame's delayed deletion.
+        frame_->DestroyChildren();
         frame_->Destroy();
         RunUntil([] { return false; }, 20);
         SceneView::SetStereoSetterMaker(nullptr);
@@ -215,6 +218,9 @@ protected:
     {
         if (!frame_)
             return;
+        // The views refer to this fixture's scene manager: they go now, not
+        // whenever the loop gets round to the frame's delayed deletion.
+        frame_->DestroyChildren();
         frame_->Destroy();
         RunUntil([] { return false; }, 20);
     }
