@@ -182,4 +182,9 @@ public:
     virtual const float* GetImagePixels() = 0;
     virtual void SetChanged(bool changed) = 0;
     virtual bool IsChanged() = 0;
+    // Either switch turns the photograph grey; the override is not stored.
+    virtual bool GetGrayscale() = 0;
+    virtual void SetGrayscale(bool on) = 0;
+    virtual bool GetGrayscaleOverride() = 0;
+    virtual void SetGrayscaleOverride(bool on) = 0;
 };

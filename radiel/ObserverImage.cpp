@@ -32,6 +32,16 @@ void CObserverImage::SetGrayscale(bool on)
     Fire(this, 7, nullptr);
 }
 
+void CObserverImage::SetGrayscaleOverride(bool on)
+{
+    if (on == grayscaleOverride_)
+        return;
+    grayscaleOverride_ = on;
+    if (!imagePath_.empty())
+        load(imagePath_);
+    Fire(this, 7, nullptr);
+}
+
 bool CObserverImage::SetImagePath(const char* path)
 {
     if (!path || !load(path))
@@ -66,7 +76,7 @@ bool CObserverImage::load(const std::string& path)
                 r = g = bl = 0;
             const bool keyed = p[0] == key[0] && p[1] == key[1] && p[2] == key[2];
             float* out = pixels.data() + 4 * (y * w + x);
-            if (grayscale_) {
+            if (grayscale_ || grayscaleOverride_) {
                 const float grey = b * (0.299f * r + 0.587f * g + 0.114f * bl);
                 out[0] = out[1] = out[2] = grey;
             } else {

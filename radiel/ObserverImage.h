@@ -26,8 +26,10 @@ public:
 
     int ImageWidth() const { return width_; }
     int ImageHeight() const { return height_; }
-    bool Grayscale() const { return grayscale_; }
-    void SetGrayscale(bool on);
+    bool GetGrayscale() override { return grayscale_; }
+    void SetGrayscale(bool on) override;
+    bool GetGrayscaleOverride() override { return grayscaleOverride_; }
+    void SetGrayscaleOverride(bool on) override;
 
     float height = 1800;
     float headAngle = 30;
@@ -42,6 +44,7 @@ private:
     bool changed_ = true;
     double brightness_ = 1.0;
     bool grayscale_ = true;
+    bool grayscaleOverride_ = false;
     std::vector<float> pixels_;
     int width_ = 0;
     int height_ = 0;

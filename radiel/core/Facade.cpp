@@ -51,9 +51,14 @@ public:
         if (!env)
             return 0;
         PanoramaOptionsImpl* options = env->Options();
+        IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
+        IRenderingOptions5* rendering = ex ? ex->GetRenderingOptions() : nullptr;
         if (path) {
             options->SetPanoramaPath(radiel::CompletePath(path).c_str());
             options->SetExternalHDREnabled(true);
+            env->Invalidate();
+            if (rendering)
+                rendering->SetFlagB(env->HasDominantLight() && rendering->GetFlagA());
         } else {
             options->SetPanoramaPath("");
             options->SetExternalHDREnabled(false);
@@ -61,11 +66,13 @@ public:
             options->SetLightSourcesEnabled(true);
             options->SetLightSourceColorMultiplier(80);
             options->SetLightSourceIsLightsInUpperHemisphereOnly(true);
+            env->Invalidate();
         }
-        env->Invalidate();
+        if (rendering)
+            rendering->SetGrayscale(options->GetGrayscale());
         if (data) {
             data->SetEnvironment(env.get());
-            if (IHDRExData* ex = data->GetHDRExData())
+            if (ex)
                 ex->AnnounceEvent4();
         }
         return 0;
