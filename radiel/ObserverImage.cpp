@@ -1,6 +1,12 @@
 #include "radiel/ObserverImage.h"
 
+#include "radiel/core/Textures.h"
+#include "radiel/data/OptionValues.h"
+#include "radiel/data/Xml.h"
 #include "radiel/qvl/ImageFiles.h"
+#include "radiel/qvl/Runtime.h"
+
+#include <cmath>
 
 #include <cstring>
 #include <limits>
@@ -92,4 +98,122 @@ bool CObserverImage::load(const std::string& path)
     height_ = int(h);
     changed_ = true;
     return true;
+}
+
+CObserverImage::CObserverImage(const CObserverImage& other)
+    : IObserverImage(),
+      IEventsContainer(),
+      EventsContanerImpl(),
+      qvl::SmartObject(),
+      height(other.height),
+      headAngle(other.headAngle),
+      eyesX(other.eyesX),
+      eyesY(other.eyesY),
+      shoulders(other.shoulders),
+      plane1_(other.plane1_),
+      plane2_(other.plane2_),
+      changed_(true),
+      brightness_(other.brightness_),
+      grayscale_(other.grayscale_),
+      grayscaleOverride_(other.grayscaleOverride_),
+      pixels_(other.pixels_),
+      width_(other.width_),
+      height_(other.height_),
+      imagePath_(other.imagePath_)
+{
+}
+
+IObserverImage* CObserverImage::Clone() { return new (std::nothrow) CObserverImage(*this); }
+
+void CObserverImage::PlaceForDistance(float d)
+{
+    const float W = float(width_), H = float(height_);
+    const float a = headAngle * 3.14159265358979323846f / 180.0f;
+    const float s = H > 0 ? height / H : 0.0f;
+    plane1_ = ObserverPlane();
+    plane1_.axisX[0] = 1;
+    plane1_.axisY[1] = double(std::sin(a));
+    plane1_.axisY[2] = double(std::cos(a));
+    plane1_.center[2] = d;
+    const float x0 = -float(eyesX) * s;
+    const float x1 = float(width_ - eyesX - 1) * s;
+    const float y1 = float(eyesY) * s;
+    const float y0 = float(eyesY - shoulders + 1) * s;
+    (void)W;
+    plane1_.extent[0] = x0;
+    plane1_.extent[1] = x1;
+    plane1_.extent[2] = y0;
+    plane1_.extent[3] = y1;
+    const float split = H > 0 ? 1.0f - float(shoulders) / H : 1.0f;
+    plane1_.texture[0] = 0;
+    plane1_.texture[1] = 1;
+    plane1_.texture[2] = split;
+    plane1_.texture[3] = 1;
+
+    plane2_ = ObserverPlane();
+    plane2_.axisX[0] = 1;
+    plane2_.axisY[2] = 0.1;
+    for (int i = 0; i < 3; ++i)
+        plane2_.center[i] = plane1_.center[i] + double(y0) * plane1_.axisY[i];
+    plane2_.extent[0] = x0;
+    plane2_.extent[1] = x1;
+    plane2_.extent[2] = -(y0 + height - y1);
+    plane2_.extent[3] = 0;
+    plane2_.texture[0] = 0;
+    plane2_.texture[1] = 1;
+    plane2_.texture[2] = 0;
+    plane2_.texture[3] = split;
+}
+
+namespace {
+
+// The photograph's path as stored: relative to the observer library folder
+// when it lies inside it, else as it is.
+std::string storedPath(const std::string& path)
+{
+    std::string folder = radiel::TextureLibraries::Instance().Folder(radiel::kObserverTexture);
+    if (folder.empty())
+        return path;
+    if (folder.back() != '/')
+        folder += '/';
+    if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0)
+        return path.substr(folder.size());
+    return path;
+}
+
+}  // namespace
+
+void CObserverImage::SaveToXml(pug::xml_node& element)
+{
+    pug::xml_node viewer = element.append_child(pug::node_element);
+    viewer.set_name("Viewer");
+    pug::xml_node path = viewer.append_child(pug::node_element);
+    path.set_name("ImagePath");
+    path.append_child(pug::node_pcdata).set_value(storedPath(imagePath_));
+    radiel::WriteDoubleElement(viewer, "Height", height);
+    radiel::WriteIntElement(viewer, "EyesX", eyesX);
+    radiel::WriteIntElement(viewer, "EyesY", eyesY);
+    radiel::WriteIntElement(viewer, "Shoulders", shoulders);
+    radiel::WriteDoubleElement(viewer, "HeadAngle", headAngle);
+    radiel::WriteBoolElement(element, "Grayscale", grayscale_);
+    radiel::WriteDoubleElement(element, "Brightness", brightness_);
+}
+
+bool CObserverImage::LoadFromXml(const pug::xml_node& element, int32_t)
+{
+    const pug::xml_node viewer = element.first_element_by_name("Viewer");
+    if (viewer.empty())
+        throw qvl::Exception("Viewer");
+    imagePath_ = radiel::ResolveTexturePath(radiel::ReadChildText(viewer, "ImagePath", "Observer.png"),
+                                            radiel::kObserverTexture, "Open observer image file.");
+    height = float(radiel::LeadingNumber(radiel::ReadChildText(viewer, "Height", "1800")));
+    eyesX = radiel::LeadingInt(radiel::ReadChildText(viewer, "EyesX", "509"));
+    eyesY = radiel::LeadingInt(radiel::ReadChildText(viewer, "EyesY", "80"));
+    shoulders = radiel::LeadingInt(radiel::ReadChildText(viewer, "Shoulders", "190"));
+    headAngle = float(radiel::LeadingNumber(radiel::ReadChildText(viewer, "HeadAngle", "30")));
+    SetGrayscale(radiel::LeadingInt(radiel::ReadChildText(element, "Grayscale", "0")) != 0);
+    SetBrightness(radiel::LeadingNumber(radiel::ReadChildText(element, "Brightness", "1")));
+    if (imagePath_.empty())
+        return false;
+    return load(imagePath_);
 }
