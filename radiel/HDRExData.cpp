@@ -2,6 +2,7 @@
 
 #include "radiel/Environment.h"
 #include "radiel/ObserverImage.h"
+#include "radiel/data/HDRDataSerializer.h"
 #include "radiel/data/Xml.h"
 #include "radiel/qvl/Runtime.h"
 
@@ -104,7 +105,7 @@ IObserverImage* HDRExDataImpl::CreateObserverImage() { return new (std::nothrow)
 
 IEnvironment3* HDRExDataImpl::CreateEnvironment() { return new (std::nothrow) EnvironmentImpl(0); }
 
-IHDRDataSerializer* HDRExDataImpl::CreateHDRDataSerializer() { return nullptr; }
+IHDRDataSerializer* HDRExDataImpl::CreateHDRDataSerializer() { return new (std::nothrow) HDRDataSerializer(); }
 
 int32_t HDRExDataImpl::Refresh() { return renderer_ ? renderer_->RenderAgain() : 0; }
 

@@ -5,6 +5,7 @@
 #include "radiel/Environment.h"
 #include "radiel/HDRExData.h"
 #include "radiel/ObserverImage.h"
+#include "radiel/data/HDRDataSerializer.h"
 #include "radiel/core/GpuProbe.h"
 #include "radiel/core/ShaderStore.h"
 #include "radiel/core/Gui.h"
@@ -122,7 +123,7 @@ public:
 
     IDiamondHDRRenderer* CreateDiamondHDRRenderer() override { return nullptr; }
     IETASRenderer3* CreateETASRenderer() override { return nullptr; }
-    IHDRDataSerializer* CreateHDRDataSerializer() override { return nullptr; }
+    IHDRDataSerializer* CreateHDRDataSerializer() override { return new (std::nothrow) HDRDataSerializer(); }
     int32_t PreTranslateGUIMessage(void* message) override { return companion().PreTranslateMessage(message); }
     int32_t ProcessGUIMessage(int32_t a, int32_t b) override { return companion().ProcessMessage(a, b); }
 
