@@ -5,9 +5,10 @@
 #include "radiel/data/Xml.h"
 #include "radiel/qvl/ImageFiles.h"
 #include "radiel/qvl/Runtime.h"
+#include "radiel/renderer/ShaderProgram.h"
 
+#include <algorithm>
 #include <cmath>
-
 #include <cstring>
 #include <limits>
 
@@ -216,4 +217,58 @@ bool CObserverImage::LoadFromXml(const pug::xml_node& element, int32_t)
     if (imagePath_.empty())
         return false;
     return load(imagePath_);
+}
+
+ObserverPlaneUniforms MakePlaneUniforms(const ObserverPlane& plane, const double* m)
+{
+    auto apply = [m](const double* v, double* out) {
+        for (int r = 0; r < 3; ++r)
+            out[r] = m ? m[3 * r] * v[0] + m[3 * r + 1] * v[1] + m[3 * r + 2] * v[2] : v[r];
+    };
+    double c[3], x[3], y[3];
+    apply(plane.center, c);
+    apply(plane.axisX, x);
+    apply(plane.axisY, y);
+    auto normalise = [](double* v) {
+        const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (len > 0)
+            for (int i = 0; i < 3; ++i)
+                v[i] /= len;
+    };
+    normalise(x);
+    normalise(y);
+    const double n[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+    ObserverPlaneUniforms u{};
+    for (int i = 0; i < 3; ++i) {
+        u.center[i] = float(c[i]);
+        u.axisX[i] = float(x[i]);
+        u.axisY[i] = float(y[i]);
+        u.normal[i] = float(n[i]);
+    }
+    u.d = float(n[0] * c[0] + n[1] * c[1] + n[2] * c[2]);
+    const float* e = plane.extent;
+    const float* t = plane.texture;
+    const float dims[4] = {e[0], e[1] - e[0], e[2], e[3] - e[2]};
+    const float tex[4] = {t[0], t[1] - t[0], t[2], t[3] - t[2]};
+    std::copy(dims, dims + 4, u.dimensions);
+    std::copy(tex, tex + 4, u.texCoords);
+    return u;
+}
+
+void CObserverImage::SetPlaneUniforms(const radiel::CShaderProgram& program, const double* matrix) const
+{
+    const ObserverPlane* planes[2] = {&plane1_, &plane2_};
+    for (int i = 0; i < 2; ++i) {
+        const ObserverPlaneUniforms u = MakePlaneUniforms(*planes[i], matrix);
+        const std::string p = i == 0 ? "Plane1_" : "Plane2_";
+        program.SetUniform3f((p + "Center").c_str(), u.center[0], u.center[1], u.center[2]);
+        program.SetUniform3f((p + "AxisX").c_str(), u.axisX[0], u.axisX[1], u.axisX[2]);
+        program.SetUniform3f((p + "AxisY").c_str(), u.axisY[0], u.axisY[1], u.axisY[2]);
+        program.SetUniform3f((p + "Norm").c_str(), u.normal[0], u.normal[1], u.normal[2]);
+        program.SetUniform1f((p + "D").c_str(), u.d);
+        program.SetUniform4f((p + "Dimensions").c_str(), u.dimensions[0], u.dimensions[1], u.dimensions[2],
+                             u.dimensions[3]);
+        program.SetUniform4f((p + "DimTexCoords").c_str(), u.texCoords[0], u.texCoords[1], u.texCoords[2],
+                             u.texCoords[3]);
+    }
 }

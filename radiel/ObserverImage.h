@@ -18,6 +18,25 @@ struct ObserverPlane {
     float texture[4] = {0, 0, 0, 0};
 };
 
+// What the stone programs receive of one plane: normalised axes, their
+// normal and its offset, extent and texture rectangle as (start, size).
+struct ObserverPlaneUniforms {
+    float center[3];
+    float axisX[3];
+    float axisY[3];
+    float normal[3];
+    float d;
+    float dimensions[4];
+    float texCoords[4];
+};
+
+// With a matrix (3 x 3, rows), centre and axes are multiplied by it first.
+ObserverPlaneUniforms MakePlaneUniforms(const ObserverPlane& plane, const double* matrix);
+
+namespace radiel {
+class CShaderProgram;
+}
+
 // Observable: a body measurement fires 1, a new photograph or brightness
 // 3, a greyscale switch 7.
 class CObserverImage : public IObserverImage, public IEventsContainer, public EventsContanerImpl,
@@ -61,6 +80,8 @@ public:
     void PlaceForDistance(float d);
     const ObserverPlane& Plane1() const { return plane1_; }
     const ObserverPlane& Plane2() const { return plane2_; }
+    // "Plane1_..." and "Plane2_..." of the program; matrix as above or null.
+    void SetPlaneUniforms(const radiel::CShaderProgram& program, const double* matrix) const;
 
     float height = 1800;
     float headAngle = 30;

@@ -53,6 +53,29 @@ TEST(ObserverImage, PlanesOfTheDefaultBodyAtDistance100)
     EXPECT_NEAR(p2.center[2], 100 - 163.5 * std::cos(30 * 3.14159265358979 / 180), 1e-3);
 }
 
+TEST(ObserverImage, PlaneUniformsNormaliseAndTransform)
+{
+    TempDir dir;
+    qvl::SmartPtr<CObserverImage> o(new CObserverImage());
+    ASSERT_TRUE(o->SetImagePath(writePhoto(dir / "tall.png", 1018, 1200).c_str()));
+    o->PlaceForDistance(100);
+    const ObserverPlaneUniforms body = MakePlaneUniforms(o->Plane2(), nullptr);
+    // y (0, 0, 0.1) becomes (0, 0, 1); the normal x × y is (0, -1, 0).
+    EXPECT_FLOAT_EQ(body.axisY[2], 1.0f);
+    EXPECT_FLOAT_EQ(body.normal[1], -1.0f);
+    EXPECT_FLOAT_EQ(body.d, -float(o->Plane2().center[1]));
+    EXPECT_FLOAT_EQ(body.dimensions[0], -763.5f);
+    EXPECT_FLOAT_EQ(body.dimensions[1], 762.0f + 763.5f);
+    EXPECT_FLOAT_EQ(body.dimensions[3], 1516.5f);
+    EXPECT_FLOAT_EQ(body.texCoords[3], 1.0f - 190.0f / 1200.0f);
+    // A quarter turn about z carries the head plane's x axis to y.
+    const double turn[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+    const ObserverPlaneUniforms head = MakePlaneUniforms(o->Plane1(), turn);
+    EXPECT_NEAR(head.axisX[1], 1.0f, 1e-6);
+    EXPECT_NEAR(head.center[2], 100.0f, 1e-4);
+    EXPECT_NEAR(head.d, head.normal[2] * 100.0f, 1e-3);
+}
+
 TEST(ObserverImage, GreyAtBrightnessTwoAndEvents)
 {
     TempDir dir;
