@@ -272,3 +272,24 @@ void CObserverImage::SetPlaneUniforms(const radiel::CShaderProgram& program, con
                              u.texCoords[3]);
     }
 }
+
+GLuint CObserverImage::CreateTexture()
+{
+    if (pixels_.empty())
+        return 0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    // The holder sees the pixels only while it uploads them: a reload may
+    // move them.
+    holder_.AttachPixels(width_, height_, pixels_.data());
+    holder_.Upload(int32_t(name), 2);
+    holder_.ReleaseImage();
+    return name;
+}
+
+void CObserverImage::DeleteTexture()
+{
+    if (holder_.Texture() != 0)
+        holder_.DeleteTexture();
+    holder_.ReleaseImage();
+}

@@ -4,6 +4,7 @@
 
 #include "radiel/IEnvironment.h"
 #include "radiel/core/Events.h"
+#include "radiel/environment/TextureMaps.h"
 
 #include <string>
 #include <vector>
@@ -80,6 +81,14 @@ public:
     void PlaceForDistance(float d);
     const ObserverPlane& Plane1() const { return plane1_; }
     const ObserverPlane& Plane2() const { return plane2_; }
+    // A new texture name holding the photograph (half-float RGBA, clamped
+    // to a transparent border, texture unit 2); 0 without a photograph.
+    // Needs a current context.
+    GLuint CreateTexture();
+    void DeleteTexture();
+    GLuint Texture() const { return GLuint(holder_.Texture()); }
+    void BindTexture() { holder_.Bind(false, 0); }
+    void UnbindTexture() { holder_.Unbind(false, 0); }
     // "Plane1_..." and "Plane2_..." of the program; matrix as above or null.
     void SetPlaneUniforms(const radiel::CShaderProgram& program, const double* matrix) const;
 
@@ -93,6 +102,7 @@ private:
     // Loads path into the pixels; false leaves them as they were.
     bool load(const std::string& path);
 
+    radiel::TMap holder_;
     ObserverPlane plane1_;
     ObserverPlane plane2_;
     bool changed_ = true;

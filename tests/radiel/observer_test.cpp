@@ -1,5 +1,6 @@
 #include "../platform/TempDir.h"
 #include "EventRecorder.h"
+#include "GlTestContext.h"
 #include "radiel/ObserverImage.h"
 #include "radiel/data/Xml.h"
 #include "radiel/qvl/Runtime.h"
@@ -149,6 +150,31 @@ TEST(ObserverImage, XmlRoundTripAndCloneKeepTheSettings)
     } catch (const qvl::Exception& error) {
         EXPECT_EQ(error.GetMessage(), "Viewer");
     }
+}
+
+class ObserverTexture : public GlTest {};
+
+TEST_F(ObserverTexture, UploadsThePhotographOnUnitTwo)
+{
+    TempDir dir;
+    qvl::SmartPtr<CObserverImage> o(new CObserverImage());
+    EXPECT_EQ(o->CreateTexture(), 0u);  // no photograph
+    ASSERT_TRUE(o->SetImagePath(writePhoto(dir / "red.png", 3, 2).c_str()));
+    const GLuint name = o->CreateTexture();
+    ASSERT_NE(name, 0u);
+    EXPECT_EQ(o->Texture(), name);
+    glActiveTextureARB(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, name);
+    std::vector<float> back(3 * 2 * 4, -1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, back.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTextureARB(GL_TEXTURE0);
+    EXPECT_NEAR(back[0], o->GetImagePixels()[0], 1e-3);
+    EXPECT_EQ(back[(1 * 3 + 0) * 4 + 3], 0.0f);  // the key pixel, top left (last row), is transparent
+    EXPECT_EQ(back[3], 1.0f);
+    o->DeleteTexture();
+    EXPECT_FALSE(glIsTexture(name));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 }  // namespace
