@@ -178,8 +178,31 @@ public:
     virtual const char* GetImagePath() = 0;
     // Loads the photograph; false keeps the old path and pixels.
     virtual bool SetImagePath(const char* path) = 0;
+    // Body measurements: real height, eye column and row, shoulder row (in
+    // pixels from the top left) and head tilt in degrees.
+    virtual float GetHeight() = 0;
+    virtual void SetHeight(double height) = 0;
+    virtual int32_t GetEyesX() = 0;
+    virtual void SetEyesX(int32_t x) = 0;
+    virtual int32_t GetEyesY() = 0;
+    virtual void SetEyesY(int32_t y) = 0;
+    virtual int32_t GetShoulders() = 0;
+    virtual void SetShoulders(int32_t row) = 0;
+    virtual float GetHeadAngle() = 0;
+    virtual void SetHeadAngle(double degrees) = 0;
+    virtual int32_t GetImageWidth() = 0;
+    virtual int32_t GetImageHeight() = 0;
     // RGBA floats, bottom row first; null without a photograph.
     virtual const float* GetImagePixels() = 0;
+    virtual void SaveToXml(pug::xml_node& element) = 0;
+    // Throws "Viewer" when that child is missing.
+    virtual bool LoadFromXml(const pug::xml_node& element, int32_t version) = 0;
+    virtual IObserverImage* Clone() = 0;
+    // Either switch turns the photograph grey; the override is not stored.
+    virtual bool GetGrayscale() = 0;
+    virtual void SetGrayscale(bool on) = 0;
+    virtual bool GetGrayscaleOverride() = 0;
+    virtual void SetGrayscaleOverride(bool on) = 0;
     virtual void SetChanged(bool changed) = 0;
     virtual bool IsChanged() = 0;
 };

@@ -19,18 +19,56 @@ class IObserverImage;
 
 class IHDRData;
 
-// The HDR library's extension data of one scene. The last three operations
-// come after the library's own slots; each does nothing while no renderer
-// is attached.
+class IInclusionTextureManager;
+class IPaperOptions;
+class IRenderingOptions5;
+class IStreakOptions;
+class ICausticsOptions;
+class ICausticsOptions2;
+class IEnvironment3;
+class IHDRDataSerializer;
+namespace pug {
+class xml_node;
+}
+
+// The HDR library's extension data of one scene: the renderer-side option
+// objects, the inclusion textures and the shared GL context. The getters
+// do not count for the caller. The last three operations come after the
+// library's own slots; each does nothing while no renderer is attached.
 class IHDRExData : public IRefCount {
 public:
     virtual int32_t GetVersion() = 0;  // 7
     virtual IHDRData* GetOwner() = 0;
+    virtual void RefreshIllumination() = 0;
+    virtual void ApplyIlluminationPresets(double radius) = 0;
+    virtual IInclusionTextureManager* GetInclusionTextureManager() = 0;
+    virtual IInclusionTextureManager* GetInclusionTextureManagerExt() = 0;
+    virtual IPaperOptions* GetPaperOptions() = 0;
+    virtual IRenderingOptions5* GetRenderingOptions() = 0;
+    virtual IStreakOptions* GetStreakOptions() = 0;
+    virtual void CopyStreakOptionsFrom(IStreakOptions* other) = 0;
+    virtual void* GetSharedContext() = 0;
+    virtual void SetSharedContext(void* context) = 0;
+    virtual int32_t SaveToXml(pug::xml_node& element) = 0;
+    // Throws the name of a missing "RenderingOptions" or "PaperOptions".
+    virtual int32_t LoadFromXml(const pug::xml_node& element) = 0;
     // Events to the data's subscribers: bit 1, bit 2 with data, bit 4
     // (the scene changed).
     virtual void AnnounceEvent1() = 0;
     virtual void AnnounceEvent2(void* data) = 0;
+    virtual void CopyPaperOptionsFrom(IPaperOptions* other) = 0;
+    // Factories; count 0, null when they cannot allocate.
+    virtual IObserverImage* CreateObserverImage() = 0;
+    virtual IEnvironment3* CreateEnvironment() = 0;
+    virtual IHDRDataSerializer* CreateHDRDataSerializer() = 0;
     virtual void AnnounceEvent4() = 0;
+    virtual int32_t RestoreDefaults() = 0;
+    virtual ICausticsOptions2* GetCausticsOptions() = 0;
+    virtual ICausticsOptions2* GetCausticsOptions2() = 0;
+    virtual void CopyCausticsOptionsFrom(ICausticsOptions* other) = 0;
+    virtual IPaperOptions* GetPaperOptions2() = 0;
+    virtual IRenderingOptions5* GetRenderingOptions2() = 0;
+    virtual IStreakOptions* GetStreakOptions2() = 0;
     // Asks the renderer to render again; its answer, 0 without one.
     virtual int32_t Refresh() = 0;
     // The renderer's scene settings take the distance, are marked changed

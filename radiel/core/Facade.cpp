@@ -5,6 +5,7 @@
 #include "radiel/Environment.h"
 #include "radiel/HDRExData.h"
 #include "radiel/ObserverImage.h"
+#include "radiel/data/HDRDataSerializer.h"
 #include "radiel/core/GpuProbe.h"
 #include "radiel/core/ShaderStore.h"
 #include "radiel/core/Gui.h"
@@ -51,9 +52,14 @@ public:
         if (!env)
             return 0;
         PanoramaOptionsImpl* options = env->Options();
+        IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
+        IRenderingOptions5* rendering = ex ? ex->GetRenderingOptions() : nullptr;
         if (path) {
             options->SetPanoramaPath(radiel::CompletePath(path).c_str());
             options->SetExternalHDREnabled(true);
+            env->Invalidate();
+            if (rendering)
+                rendering->SetFlagB(env->HasDominantLight() && rendering->GetFlagA());
         } else {
             options->SetPanoramaPath("");
             options->SetExternalHDREnabled(false);
@@ -61,11 +67,13 @@ public:
             options->SetLightSourcesEnabled(true);
             options->SetLightSourceColorMultiplier(80);
             options->SetLightSourceIsLightsInUpperHemisphereOnly(true);
+            env->Invalidate();
         }
-        env->Invalidate();
+        if (rendering)
+            rendering->SetGrayscale(options->GetGrayscale());
         if (data) {
             data->SetEnvironment(env.get());
-            if (IHDRExData* ex = data->GetHDRExData())
+            if (ex)
                 ex->AnnounceEvent4();
         }
         return 0;
@@ -115,7 +123,7 @@ public:
 
     IDiamondHDRRenderer* CreateDiamondHDRRenderer() override { return nullptr; }
     IETASRenderer3* CreateETASRenderer() override { return nullptr; }
-    IHDRDataSerializer* CreateHDRDataSerializer() override { return nullptr; }
+    IHDRDataSerializer* CreateHDRDataSerializer() override { return new (std::nothrow) HDRDataSerializer(); }
     int32_t PreTranslateGUIMessage(void* message) override { return companion().PreTranslateMessage(message); }
     int32_t ProcessGUIMessage(int32_t a, int32_t b) override { return companion().ProcessMessage(a, b); }
 

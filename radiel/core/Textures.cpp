@@ -130,6 +130,14 @@ std::string TextureLibraries::Folder(int32_t kind) const
 
 void ReadTextureLibraries() { TextureLibraries::Instance().Read(); }
 
+namespace {
+thread_local std::string textureBase;
+}
+
+ScopedTextureBase::ScopedTextureBase(const std::string& folder) : previous_(textureBase) { textureBase = folder; }
+
+ScopedTextureBase::~ScopedTextureBase() { textureBase = previous_; }
+
 std::string ResolveTexturePath(const std::string& path, int32_t kind, const std::string& title)
 {
     if (path.empty())
@@ -144,7 +152,7 @@ std::string ResolveTexturePath(const std::string& path, int32_t kind, const std:
     }
     std::string absolute = path;
     qvl::NormalizeSlashes(absolute);
-    qvl::MakeAbsolutePath(absolute, "");
+    qvl::MakeAbsolutePath(absolute, textureBase);
     if (qvl::FileExists(absolute))
         return absolute;
     std::string programFolder = platform::programDir();

@@ -40,8 +40,21 @@ private:
 
 void ReadTextureLibraries();
 
+// While one lives, ResolveTexturePath on this thread makes relative stored
+// paths absolute against folder instead of the working directory.
+class ScopedTextureBase {
+public:
+    explicit ScopedTextureBase(const std::string& folder);
+    ~ScopedTextureBase();
+    ScopedTextureBase(const ScopedTextureBase&) = delete;
+    ScopedTextureBase& operator=(const ScopedTextureBase&) = delete;
+
+private:
+    std::string previous_;
+};
+
 // The kind's library folder joined with the stored path, the stored path
-// made absolute, the program folder with its file name, else the user's
+// made absolute (against the scoped base folder, else the working folder), the program folder with its file name, else the user's
 // choice (with the library's GUI); "" when none is found or chosen.
 std::string ResolveTexturePath(const std::string& path, int32_t kind, const std::string& title);
 

@@ -114,8 +114,8 @@ TEST(FacadeTest, ObserverImageLoadsKeysAndGreysThePhotograph)
     std::string stored = path;
     qvl::NormalizeSlashes(stored);
     EXPECT_EQ(std::string(out->GetImagePath()), stored);
-    ASSERT_EQ(impl->ImageWidth(), 3);
-    ASSERT_EQ(impl->ImageHeight(), 2);
+    ASSERT_EQ(impl->GetImageWidth(), 3);
+    ASSERT_EQ(impl->GetImageHeight(), 2);
     const float* p = out->GetImagePixels();
     ASSERT_NE(p, nullptr);
     // Bottom row first: grey 100 opaque, then grey 200, then key blue.
