@@ -20,17 +20,17 @@ bool PlayOnDevice(const char* path)
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     bool played = false;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path, &spec, &samples, &length)) {
-        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    if (SDL_LoadWAV(path, &format, &samples, &length)) {
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
         if (device != 0) {
             if (SDL_QueueAudio(device, samples, length) == 0) {
                 SDL_PauseAudioDevice(device, 0);
                 // The queue drains at the sound's own rate.
                 const int bytesPerSecond =
-                    spec.freq * spec.channels * static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8);
+                    format.freq * format.channels * static_cast<int>(SDL_AUDIO_BITSIZE(format.format) / 8);
                 const Uint32 limit = SDL_GetTicks() + 2000 + (bytesPerSecond > 0 ? length / bytesPerSecond * 1000 : 0);
                 while (SDL_GetQueuedAudioSize(device) > 0 && SDL_TICKS_PASSED(limit, SDL_GetTicks()) == 0)
                     SDL_Delay(5);
