@@ -8,6 +8,7 @@
 #include "cutplugins/skeleton/CuttingContract.h"
 
 class ByteBlob;
+class ItemListView;
 class OwnedItemDevoru;
 
 // Interface identifiers.
@@ -121,6 +122,34 @@ public:
 
 protected:
     ~GradingStation() = default;
+};
+
+// The engine's host object, attached to a collection under
+// IID_GradingHostSlot; it answers IID_GradingHost.
+class GradingHost {
+public:
+    virtual int addRef() = 0;
+    virtual int release() = 0;
+    virtual void destroy() = 0;
+    virtual int query(const GUID& iid, void** out) = 0;
+    virtual int query2(const GUID& iid, void** out) = 0;
+    // A diamond over a new cut model of an engine object item; null when
+    // the item holds none.
+    virtual IGradingDiamond* diamondFromItem(void* item) = 0;
+    // Calls the object's release.
+    virtual void releaseObject(GradingUnknown* object) = 0;
+    // A cutting description blob (ByteBlob.h); destroyed by destroyBlob.
+    virtual ByteBlob* cuttingDescription(const char* cutting, ItemListView* objects, const int* ids,
+                                         const double* values, int count) = 0;
+    virtual void destroyBlob(ByteBlob* blob) = 0;
+    // Printed under the host's banner; message answers true, error false.
+    virtual bool message(const char* text) = 0;
+    virtual bool error(const char* text) = 0;
+    // The grading of the loaded parameter appraiser of exactly that name.
+    virtual bool gradingByAppraiserName(IGrading** out, int flag, const char* name) = 0;
+
+protected:
+    ~GradingHost() = default;
 };
 
 extern "C" {

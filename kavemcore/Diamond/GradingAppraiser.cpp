@@ -1,0 +1,211 @@
+#include "Diamond/GradingAppraiser.h"
+
+#include "Diamond/ByteBlob.h"
+#include "Diamond/GradingModules.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "Geometry/QualityCodes.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/GradeRecords.h"
+#include "mainlib/Bitmap8.h"
+
+#include <cstdio>
+
+namespace {
+
+int PaletteIndexOf(unsigned colour)
+{
+    return NearestPaletteIndex(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                               static_cast<int>((colour >> 16) & 0xFF));
+}
+
+std::string TextOr(const char* text, const std::string& otherwise)
+{
+    return text ? std::string(text) : otherwise;
+}
+
+void DeleteAppraiser(void* appraiser)
+{
+    delete static_cast<GradingAppraiser*>(appraiser);
+}
+
+}  // namespace
+
+GradingAppraiser::GradingAppraiser(IGrading* grading, IGradingCollection* collection, GradingModule* module)
+    : grading_(grading), collection_(collection), module_(module)
+{
+    GradingModuleCall(module_, "IGrading", [&] {
+        id_ = grading_->number() | 0x20000;
+        name_ = TextOr(grading_->name(), "noname");
+        description_ = TextOr(grading_->description(), "");
+        rows_.push_back({TextOr(grading_->noGradeText(), "--"), grading_->noGradeValue(),
+                         PaletteIndexOf(grading_->noGradeColour())});
+        const int groups = grading_->groupCount();
+        for (int j = 0; j < groups; ++j) {
+            char fallback[32];
+            std::snprintf(fallback, sizeof fallback, "Group-%i", j + 1);
+            rows_.push_back({TextOr(grading_->groupName(j), fallback), grading_->groupValue(j),
+                             PaletteIndexOf(grading_->groupColour(j))});
+        }
+    });
+    if (rows_.empty()) {
+        rows_.push_back({"--", 0.0, 0});
+    }
+}
+
+GradingAppraiser::~GradingAppraiser()
+{
+    GradingModuleCall(module_, "IGrading::Release", [&] { grading_->release(); });
+    if (collection_) {
+        GradingModuleCall(module_, "IGradingCollection::Release", [&] { collection_->release(); });
+    }
+    if (module_) {
+        module_->release();
+    }
+}
+
+const GradingAppraiser::Row& GradingAppraiser::row(int index) const
+{
+    return index >= 0 && index < static_cast<int>(rows_.size()) ? rows_[static_cast<size_t>(index)] : rows_[0];
+}
+
+int GradingAppraiser::valueText(const char*& out, int kind, DIAMOND_PRICE* diamond)
+{
+    if (kind == KIND_ASSOCIATED) {
+        if (description_.empty()) {
+            out = nullptr;
+            return 0;
+        }
+        out = description_.c_str();
+        return 1;
+    }
+    int value = kind == KIND_GRADE ? 1 : 0;
+    if (!query(value, kind, diamond)) {
+        return 0;
+    }
+    return text(out, kind == KIND_GRADE ? KIND_QUALITY_NAME : kind, 0.0, value);
+}
+
+int GradingAppraiser::option(DIAMOND_PRICE* diamond, int& out)
+{
+    const int32_t fresh[2] = {2, id_};
+    QUALITY_CODES* record = GradeRecordOf(diamond, id_, GRADE_RECORD_CUT, fresh);
+    if (!record || !record->values()) {
+        return 0;
+    }
+    out = record->values()[0];
+    return 1;
+}
+
+int GradingAppraiser::grade(int& inout, DIAMOND_PRICE* diamond)
+{
+    GradingCallDiamond callee(diamond);
+    const char* cutting = diamond->cuttingName();
+    int group = 0;
+    int result = -1;
+    const int option = inout;
+    if (!GradingModuleCall(module_, "IGrading::Grade", [&] {
+            result = option == 1 ? grading_->gradeAuto(&group, cutting, &callee)
+                                 : grading_->gradeForOption(&group, cutting, &callee, option);
+        })) {
+        return 0;
+    }
+    if (result == 0) {
+        inout = group + 1;
+        return 1;
+    }
+    if (result == 1) {
+        inout = 0;
+        return 1;
+    }
+    return 0;
+}
+
+int GradingAppraiser::query(int& inout, int kind, DIAMOND_PRICE* diamond)
+{
+    if (kind == KIND_COLOUR) {
+        if (inout < 0 || inout >= static_cast<int>(rows_.size())) {
+            return 0;
+        }
+        inout = rows_[static_cast<size_t>(inout)].colour;
+        return 1;
+    }
+    if (kind == KIND_NO_ANSWER) {
+        inout = 0;
+        return 1;
+    }
+    if (!diamond) {
+        return 0;
+    }
+    switch (kind) {
+    case KIND_CUT_SELECTION: {
+        int value = 0;
+        if (!option(diamond, value)) {
+            return 0;
+        }
+        inout = value;
+        return value == 0 ? 3 : 1;
+    }
+    case KIND_GRADE:
+    case KIND_GRADE_ALL:
+        return grade(inout, diamond);
+    default:
+        return 0;
+    }
+}
+
+int GradingAppraiser::assign(int value, int kind, DIAMOND_PRICE* diamond)
+{
+    if (kind != KIND_CUT_SELECTION || !diamond) {
+        return 0;
+    }
+    const int32_t fresh[2] = {2, id_};
+    QUALITY_CODES* record = GradeRecordOf(diamond, id_, GRADE_RECORD_CUT, fresh);
+    return record && record->set(value, 3) ? 1 : 0;
+}
+
+int GradingAppraiser::info(int& inout, int kind, DIAMOND_PRICE*)
+{
+    if (kind != KIND_CUT_SELECTION) {
+        return 0;
+    }
+    inout = static_cast<int>(rows_.size()) + 1;
+    return 1;
+}
+
+int GradingAppraiser::text(const char*& out, int kind, double, int value)
+{
+    const int rowCount = static_cast<int>(rows_.size());
+    if (kind == KIND_CUT_SELECTION) {
+        return CutSelectionText(out, value, rowCount, [&](int i) { return rows_[static_cast<size_t>(i)].text.c_str(); })
+                   ? 1
+                   : 0;
+    }
+    if (kind == KIND_QUALITY_NAME) {
+        out = row(value < 1 || value > rowCount - 1 ? 0 : value).text.c_str();
+        return 1;
+    }
+    return 0;
+}
+
+double GradingAppraiser::qualityValue(int index)
+{
+    return row(index).value * 100.0;
+}
+
+GradingAppraiser* RegisterGradingAppraiser(IGrading* grading, IGradingCollection* collection, GradingModule* module)
+{
+    if (!grading) {
+        return nullptr;
+    }
+    auto* appraiser = new GradingAppraiser(grading, collection, module);
+    AddParameterAppraiser(appraiser, &DeleteAppraiser, appraiser);
+    return appraiser;
+}
+
+GradingAppraiser* MakeGradingAppraiser(IGrading* grading)
+{
+    if (!grading || !GradingModuleCall(nullptr, "IGrading::AddRef", [&] { grading->addRef(); })) {
+        return nullptr;
+    }
+    return RegisterGradingAppraiser(grading, nullptr, nullptr);
+}

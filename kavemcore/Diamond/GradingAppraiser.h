@@ -1,0 +1,66 @@
+#pragma once
+// The parameter appraiser of one grading of an outside grading module:
+// grade rows from the module's groups, a target option per diamond
+// ("Fixed", "Auto" or a group) and grading through the module.
+
+#include "Diamond/GradingContract.h"
+#include "Diamond/QualityBoundsTable.h"
+#include "KavemApi.h"
+#include "appraise/GradingObject.h"
+
+#include <string>
+#include <vector>
+
+class GradingModule;
+
+class KAVEM_API GradingAppraiser final : public GradingObject {
+public:
+    struct Row {
+        std::string text;
+        double value;
+        int colour;  // palette index
+    };
+
+    // Takes over one reference each of the grading, the collection and
+    // the module (the last two may be null).
+    GradingAppraiser(IGrading* grading, IGradingCollection* collection, GradingModule* module);
+    ~GradingAppraiser() override;
+
+    int valueText(const char*& out, int kind, DIAMOND_PRICE* diamond) override;
+    int query(int& inout, int kind, DIAMOND_PRICE* diamond) override;
+    int queryExtra(void*, int, DIAMOND_PRICE*) override { return 0; }
+    int assign(int value, int kind, DIAMOND_PRICE* diamond) override;
+    int info(int& inout, int kind, DIAMOND_PRICE* diamond) override;
+    int text(const char*& out, int kind, double mass, int value) override;
+    double qualityValue(int index) override;
+    int id() override { return id_; }
+    const char* title() override { return name_.c_str(); }
+    QUALITY_BOUNDS_TABLE* tableFor(DIAMOND_PRICE*) override { return &defaultView_; }
+    void* reservedA() override { return grading_; }
+    int reservedB() override { return 0; }
+    QUALITY_BOUNDS_TABLE* entryFor(DIAMOND_PRICE*) override { return nullptr; }
+
+    const std::vector<Row>& rows() const { return rows_; }
+
+private:
+    // The option record under the appraiser id (option 2 when new).
+    int option(DIAMOND_PRICE* diamond, int& out);
+    int grade(int& inout, DIAMOND_PRICE* diamond);
+    const Row& row(int index) const;
+
+    IGrading* grading_;
+    IGradingCollection* collection_;
+    GradingModule* module_;
+    int id_ = 0x20000;
+    std::string name_ = "noname";
+    std::string description_;
+    std::vector<Row> rows_;
+    QUALITY_BOUNDS_TABLE defaultView_;
+};
+
+// A new grading appraiser over the grading (one reference taken),
+// registered as a parameter appraiser; null for a null grading.
+KAVEM_API GradingAppraiser* MakeGradingAppraiser(IGrading* grading);
+// The same for the loaders: the appraiser takes over the references.
+KAVEM_API GradingAppraiser* RegisterGradingAppraiser(IGrading* grading, IGradingCollection* collection,
+                                                     GradingModule* module);
