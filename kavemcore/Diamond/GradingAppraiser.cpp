@@ -192,6 +192,44 @@ double GradingAppraiser::qualityValue(int index)
     return row(index).value * 100.0;
 }
 
+bool GradingAppraiser::flagRequest(int32_t (&pair)[2])
+{
+    int32_t* argument = pair;
+    int result = -1;
+    GradingModuleCall(module_, "IGrading::Request", [&] { result = grading_->request(IID_GradingFlagRequest, &argument); });
+    return result == 0;
+}
+
+bool GradingAppraiser::setOption(intptr_t value, int code)
+{
+    if (code != GRADING_OPTION_RECORD) {
+        return GradingObject::setOption(value, code);
+    }
+    const auto* record = reinterpret_cast<const GRADING_OPTION*>(value);
+    if (!record) {
+        return false;
+    }
+    int32_t pair[2] = {record->option, record->flag ? 40 : 8};
+    return flagRequest(pair) && (pair[1] & 0x10) != 0;
+}
+
+bool GradingAppraiser::getOption(void* out, int code)
+{
+    if (code != GRADING_OPTION_RECORD) {
+        return GradingObject::getOption(out, code);
+    }
+    auto* record = static_cast<GRADING_OPTION*>(out);
+    if (!record) {
+        return false;
+    }
+    int32_t pair[2] = {record->option, 1};
+    if (!flagRequest(pair) || (pair[1] & 2) == 0) {
+        return false;
+    }
+    record->flag = (pair[1] & 4) != 0 ? 1 : 0;
+    return true;
+}
+
 GradingAppraiser* RegisterGradingAppraiser(IGrading* grading, IGradingCollection* collection, GradingModule* module)
 {
     if (!grading) {

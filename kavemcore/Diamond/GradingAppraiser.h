@@ -39,6 +39,12 @@ public:
     void* reservedA() override { return grading_; }
     int reservedB() override { return 0; }
     QUALITY_BOUNDS_TABLE* entryFor(DIAMOND_PRICE*) override { return nullptr; }
+    // Code 32 asks the grading with {option, 40 when the flag is set else
+    // 8}: true when the answered flags carry 0x10.
+    bool setOption(intptr_t value, int code) override;
+    // Code 32 asks with {option, 1}: when the answered flags carry 2, the
+    // record's flag becomes their bit 4 and the answer is true.
+    bool getOption(void* out, int code) override;
 
     const std::vector<Row>& rows() const { return rows_; }
 
@@ -47,6 +53,8 @@ private:
     int option(DIAMOND_PRICE* diamond, int& out);
     int grade(int& inout, DIAMOND_PRICE* diamond);
     const Row& row(int index) const;
+    // The grading's flag request over the pair (option, flags in and out).
+    bool flagRequest(int32_t (&pair)[2]);
 
     IGrading* grading_;
     IGradingCollection* collection_;

@@ -189,6 +189,25 @@ TEST_F(GradingAppraiserTest, RowsAndOptionTextsComeFromTheGroups)
     EXPECT_STREQ("A test grading", out);
 }
 
+TEST_F(GradingAppraiserTest, OptionFlagGoesThroughTheGradingsRequest)
+{
+    int32_t flag = -1;
+    ASSERT_TRUE(appraiser->getOption(&flag, GRADING_OPTION_FLAG));
+    EXPECT_EQ(0, flag);
+    EXPECT_TRUE(appraiser->setOption(1, GRADING_OPTION_FLAG));
+    ASSERT_TRUE(appraiser->getOption(&flag, GRADING_OPTION_FLAG));
+    EXPECT_EQ(1, flag);
+    EXPECT_TRUE(appraiser->setOption(0, GRADING_OPTION_FLAG));
+    ASSERT_TRUE(appraiser->getOption(&flag, GRADING_OPTION_FLAG));
+    EXPECT_EQ(0, flag);
+
+    // The module answers no other option.
+    GRADING_OPTION other{5, 1};
+    EXPECT_FALSE(appraiser->setOption(reinterpret_cast<intptr_t>(&other), GRADING_OPTION_RECORD));
+    EXPECT_FALSE(appraiser->getOption(&other, GRADING_OPTION_RECORD));
+    EXPECT_EQ(1, other.flag);
+}
+
 TEST_F(GradingAppraiserTest, UntouchedDiamondReadsTheFirstGroupAndKeepsItsChoice)
 {
     GradedModel model("Round", 1.0);

@@ -6,6 +6,7 @@
 
 #include "Diamond/GradingContract.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -44,7 +45,20 @@ private:
 class Grading final : public Counted<IGrading> {
 public:
     Grading(std::string name, int number) : name_(std::move(name)), number_(number) {}
-    int request(const GUID&, void*) override { return -1; }
+    // The flag of option 87 only: stored on a request with bit 32, read
+    // on one with bit 1.
+    int request(const GUID& iid, void* argument) override
+    {
+        if (!Same(iid, IID_GradingFlagRequest))
+            return -1;
+        int32_t* pair = *static_cast<int32_t**>(argument);
+        if (pair[0] != 87)
+            return -1;
+        if (pair[1] & 8)
+            flag_ = (pair[1] & 32) != 0;
+        pair[1] = 0x10 | 2 | (flag_ ? 4 : 0);
+        return 0;
+    }
     const char* name() override { return name_.c_str(); }
     int number() override { return number_; }
     int groupCount() override { return 3; }
@@ -80,6 +94,7 @@ public:
 private:
     std::string name_;
     int number_;
+    bool flag_ = false;
 };
 
 class Collection final : public Counted<IGradingCollection> {
