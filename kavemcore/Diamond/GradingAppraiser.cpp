@@ -1,6 +1,8 @@
 #include "Diamond/GradingAppraiser.h"
 
 #include "Diamond/ByteBlob.h"
+#include "Diamond/CuttingRegistry.h"
+#include "document/DiamondStorage.h"
 #include "Diamond/GradingModules.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/QualityCodes.h"
@@ -9,6 +11,8 @@
 #include "mainlib/Bitmap8.h"
 
 #include <cstdio>
+#include <memory>
+#include <strings.h>
 
 namespace {
 
@@ -50,10 +54,181 @@ GradingAppraiser::GradingAppraiser(IGrading* grading, IGradingCollection* collec
     if (rows_.empty()) {
         rows_.push_back({"--", 0.0, 0});
     }
+    readCuttings();
+}
+
+namespace {
+
+// The names of the registered cuttings that have a model, in registry
+// order.
+std::vector<std::string> RegisteredCuttingNames()
+{
+    std::vector<std::string> names;
+    ForEachRegisteredCutting(
+        [](DIAMOND_STORAGE* storage, void* user) {
+            if (storage && storage->model && storage->model->cuttingName())
+                static_cast<std::vector<std::string>*>(user)->push_back(storage->model->cuttingName());
+            return false;
+        },
+        &names);
+    return names;
+}
+
+}  // namespace
+
+void GradingAppraiser::readCuttings()
+{
+    IGradingTables* provider = nullptr;
+    if (!GradingModuleCall(module_, "IGrading::Tables", [&] { provider = grading_->tables(); })) {
+        return;
+    }
+    const std::vector<std::string> cuttings = RegisteredCuttingNames();
+    for (const std::string& cutting : cuttings) {
+        readReplacements(cutting, provider);
+    }
+    if (provider) {
+        for (const std::string& cutting : cuttings) {
+            readTable(cutting, provider);
+        }
+        GradingModuleCall(module_, "IGradingTables::Release", [&] { provider->release(); });
+    }
+}
+
+void GradingAppraiser::readReplacements(const std::string& cutting, IGradingTables* provider)
+{
+    OwnedItemDevoru items;
+    if (!GradingModuleCall(module_, "Replacements", [&] {
+            if (provider) {
+                provider->replacementItems(&items, cutting.c_str());
+            } else {
+                grading_->replacementItems(&items, cutting.c_str());
+            }
+        })) {
+        return;
+    }
+    for (int i = 0; i < items.count(); ++i) {
+        CuttingDescription description;
+        DIAMOND_PRICE* registered = FindCuttingModelByName(cutting.c_str());
+        if (!registered || !ReadCuttingDescription(*items.item(i), description)) {
+            continue;  // engine object records are not searched here
+        }
+        std::unique_ptr<DIAMOND_PRICE> model(registered->cloneCutting());
+        bool valid = model != nullptr;
+        for (size_t k = 0; valid && k < description.ids.size(); ++k) {
+            valid = model->setValue(description.ids[k], &description.values[k]) != 0;
+        }
+        if (!valid || !model->isCorrect()) {
+            continue;
+        }
+        model->recalculate();
+        AddCuttingReplacement(this, model.get(), cutting.c_str(), nullptr);
+    }
+}
+
+void GradingAppraiser::readTable(const std::string& cutting, IGradingTables* provider)
+{
+    const int groupCount = static_cast<int>(rows_.size()) - 1;
+    if (groupCount < 1) {
+        return;
+    }
+    auto table = std::make_unique<Table>();
+    std::vector<double> bounds;  // per recorded group, per id: low, high
+    const char* name = cutting.c_str();
+    bool failed = false;
+    const bool called = GradingModuleCall(module_, "IGradingTables", [&] {
+        for (int j = 0; j < groupCount && !failed; ++j) {
+            if (!provider->hasTable(name, j)) {
+                continue;
+            }
+            const int count = provider->parameterIds(nullptr, 0, name, j);
+            if (count <= 0 || count > 4096) {
+                continue;
+            }
+            if (table->ids.empty()) {
+                std::vector<int> ids(static_cast<size_t>(count));
+                if (provider->parameterIds(ids.data(), count, name, j) != count) {
+                    continue;
+                }
+                table->ids = std::move(ids);
+            }
+            if (count != static_cast<int>(table->ids.size())) {
+                continue;
+            }
+            std::vector<double> ranges;
+            for (int id : table->ids) {
+                double low = 0.0;
+                double high = 0.0;
+                if (!provider->range(&low, &high, id, name, j)) {
+                    failed = true;
+                    break;
+                }
+                ranges.push_back(low);
+                ranges.push_back(high);
+            }
+            if (!failed) {
+                table->groups.push_back(j);
+                bounds.insert(bounds.end(), ranges.begin(), ranges.end());
+            }
+        }
+        const int mappings = failed ? 0 : provider->idMappings(nullptr, nullptr, nullptr, 0, name);
+        if (mappings > 0 && mappings <= 4096) {
+            table->mapIds.resize(static_cast<size_t>(mappings));
+            table->mapSecond.resize(static_cast<size_t>(mappings));
+            table->mapThird.resize(static_cast<size_t>(mappings));
+            const int read = provider->idMappings(table->mapIds.data(), table->mapSecond.data(),
+                                                  table->mapThird.data(), mappings, name);
+            if (read != mappings) {
+                table->mapIds.clear();
+                table->mapSecond.clear();
+                table->mapThird.clear();
+            }
+        }
+    });
+    if (!called || failed || table->ids.empty() || table->groups.empty()) {
+        return;
+    }
+    table->cutting = cutting;
+    std::vector<int> codes;
+    for (int j : table->groups) {
+        codes.push_back(j + 1);
+    }
+    const MASS_RANGE all{0.0, 1000000.0};
+    SetBoundsTable(table->view, static_cast<int>(table->ids.size()), table->ids.data(), 1, &all,
+                   static_cast<int>(codes.size()), codes.data(), bounds.data(), nullptr);
+    tables_.push_back(table.release());
+}
+
+GradingAppraiser::Table* GradingAppraiser::tableOf(DIAMOND_PRICE* diamond)
+{
+    const char* cutting = diamond ? diamond->cuttingName() : nullptr;
+    if (!cutting) {
+        return nullptr;
+    }
+    for (Table* table : tables_) {
+        if (strcasecmp(table->cutting.c_str(), cutting) == 0) {
+            return table;
+        }
+    }
+    return nullptr;
+}
+
+QUALITY_BOUNDS_TABLE* GradingAppraiser::tableFor(DIAMOND_PRICE* diamond)
+{
+    Table* table = tableOf(diamond);
+    return table ? &table->view : &defaultView_;
+}
+
+QUALITY_BOUNDS_TABLE* GradingAppraiser::entryFor(DIAMOND_PRICE* diamond)
+{
+    Table* table = tableOf(diamond);
+    return table ? &table->view : nullptr;
 }
 
 GradingAppraiser::~GradingAppraiser()
 {
+    for (Table* table : tables_) {
+        delete table;
+    }
     GradingModuleCall(module_, "IGrading::Release", [&] { grading_->release(); });
     if (collection_) {
         GradingModuleCall(module_, "IGradingCollection::Release", [&] { collection_->release(); });
@@ -130,7 +305,7 @@ int GradingAppraiser::query(int& inout, int kind, DIAMOND_PRICE* diamond)
         return 1;
     }
     if (kind == KIND_NO_ANSWER) {
-        inout = 0;
+        inout = tables_.empty() ? 0 : 1;
         return 1;
     }
     if (!diamond) {
@@ -143,7 +318,36 @@ int GradingAppraiser::query(int& inout, int kind, DIAMOND_PRICE* diamond)
             return 0;
         }
         inout = value;
-        return value == 0 ? 3 : 1;
+        if (value == 0) {
+            return 3;
+        }
+        const Table* table = tableOf(diamond);
+        if (!table) {
+            return 1;
+        }
+        if (value == 1) {
+            return 3;
+        }
+        for (int j : table->groups) {
+            if (value == j + 2) {
+                return 3;
+            }
+        }
+        return 1;
+    }
+    case KIND_SECONDARY:
+    case KIND_PRIMARY: {
+        const Table* table = tableOf(diamond);
+        if (!table) {
+            return 0;
+        }
+        for (size_t i = 0; i < table->mapIds.size(); ++i) {
+            if (table->mapIds[i] == inout) {
+                inout = kind == KIND_SECONDARY ? table->mapThird[i] : table->mapSecond[i];
+                return 1;
+            }
+        }
+        return 0;
     }
     case KIND_GRADE:
     case KIND_GRADE_ALL:

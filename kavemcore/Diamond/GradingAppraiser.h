@@ -35,10 +35,11 @@ public:
     double qualityValue(int index) override;
     int id() override { return id_; }
     const char* title() override { return name_.c_str(); }
-    QUALITY_BOUNDS_TABLE* tableFor(DIAMOND_PRICE*) override { return &defaultView_; }
+    // The table of the model's cutting (ignoring case), else the default.
+    QUALITY_BOUNDS_TABLE* tableFor(DIAMOND_PRICE* diamond) override;
     void* reservedA() override { return grading_; }
-    int reservedB() override { return 0; }
-    QUALITY_BOUNDS_TABLE* entryFor(DIAMOND_PRICE*) override { return nullptr; }
+    int reservedB() override { return tables_.empty() ? 0 : 1; }
+    QUALITY_BOUNDS_TABLE* entryFor(DIAMOND_PRICE* diamond) override;
     // Code 32 asks the grading with {option, 40 when the flag is set else
     // 8}: true when the answered flags carry 0x10.
     bool setOption(intptr_t value, int code) override;
@@ -48,7 +49,24 @@ public:
 
     const std::vector<Row>& rows() const { return rows_; }
 
+    // The module's ranges for one cutting: one mass group {0, 1000000},
+    // the group numbers (index + 1) of the groups that have a table as
+    // codes, one range per parameter id.
+    struct Table {
+        std::string cutting;
+        std::vector<int> ids;
+        std::vector<int> groups;  // indices, rising
+        std::vector<int> mapIds, mapSecond, mapThird;
+        QUALITY_BOUNDS_TABLE view;
+    };
+
 private:
+    // Tables and replacement models of the registered cuttings.
+    void readCuttings();
+    void readReplacements(const std::string& cutting, IGradingTables* provider);
+    void readTable(const std::string& cutting, IGradingTables* provider);
+    Table* tableOf(DIAMOND_PRICE* diamond);
+
     // The option record under the appraiser id (option 2 when new).
     int option(DIAMOND_PRICE* diamond, int& out);
     int grade(int& inout, DIAMOND_PRICE* diamond);
@@ -64,6 +82,7 @@ private:
     std::string description_;
     std::vector<Row> rows_;
     QUALITY_BOUNDS_TABLE defaultView_;
+    std::vector<Table*> tables_;
 };
 
 // A new grading appraiser over the grading (one reference taken),
