@@ -7,6 +7,7 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/AppraiserRegistry.h"
+#include "appraise/FixedOptimization.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/Bitmap8.h"
 
@@ -37,6 +38,9 @@ void DeleteAppraiser(void* appraiser)
 GradingAppraiser::GradingAppraiser(IGrading* grading, IGradingCollection* collection, GradingModule* module)
     : grading_(grading), collection_(collection), module_(module)
 {
+    for (auto& store : stores_) {
+        store = std::make_unique<FixedCutList>();
+    }
     GradingModuleCall(module_, "IGrading", [&] {
         id_ = grading_->number() | 0x20000;
         name_ = TextOr(grading_->name(), "noname");
@@ -195,7 +199,47 @@ void GradingAppraiser::readTable(const std::string& cutting, IGradingTables* pro
     const MASS_RANGE all{0.0, 1000000.0};
     SetBoundsTable(table->view, static_cast<int>(table->ids.size()), table->ids.data(), 1, &all,
                    static_cast<int>(codes.size()), codes.data(), bounds.data(), nullptr);
+    readReferences(*table, provider);
     tables_.push_back(table.release());
+}
+
+void GradingAppraiser::readReferences(const Table& table, IGradingTables* provider)
+{
+    const char* name = table.cutting.c_str();
+    const struct {
+        int kind;
+        FixedCutList* store;
+    } kinds[] = {{1, stores_[1].get()}, {3, stores_[2].get()}, {2, stores_[0].get()}};
+    for (int j : table.groups) {
+        for (const auto& k : kinds) {
+            int count = 0;
+            if (!GradingModuleCall(module_, "IGradingTables::ReferenceCount",
+                                   [&] { count = provider->referenceCount(name, j, k.kind); })) {
+                return;
+            }
+            for (int index = 0; index < count; ++index) {
+                OwnedItemDevoru items;
+                if (!GradingModuleCall(module_, "IGradingTables::ReferenceItems",
+                                       [&] { provider->referenceItems(&items, name, j, k.kind, index); })) {
+                    return;
+                }
+                for (int i = 0; i < items.count(); ++i) {
+                    CuttingDescription description;
+                    if (ReadCuttingDescription(*items.item(i), description)) {
+                        k.store->addParameters(description.ids.data(), description.values.data(),
+                                               static_cast<int>(description.ids.size()), name, j + 1);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+int GradingAppraiser::queryExtra(void* record, int kind, DIAMOND_PRICE* diamond)
+{
+    FixedCutList* const sets[3] = {stores_[0].get(), stores_[1].get(), stores_[2].get()};
+    return QueryFixedCutSets(record, kind, diamond, sets, this);
 }
 
 GradingAppraiser::Table* GradingAppraiser::tableOf(DIAMOND_PRICE* diamond)

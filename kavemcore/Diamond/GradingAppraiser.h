@@ -6,8 +6,10 @@
 #include "Diamond/GradingContract.h"
 #include "Diamond/QualityBoundsTable.h"
 #include "KavemApi.h"
+#include "appraise/CuttingPresets.h"
 #include "appraise/GradingObject.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +30,9 @@ public:
 
     int valueText(const char*& out, int kind, DIAMOND_PRICE* diamond) override;
     int query(int& inout, int kind, DIAMOND_PRICE* diamond) override;
-    int queryExtra(void*, int, DIAMOND_PRICE*) override { return 0; }
+    // The fixed-cut set kinds over the module's reference diamonds: the
+    // vorn set holds reference kind 2, Set1 kind 1, Set2 kind 3.
+    int queryExtra(void* record, int kind, DIAMOND_PRICE* diamond) override;
     int assign(int value, int kind, DIAMOND_PRICE* diamond) override;
     int info(int& inout, int kind, DIAMOND_PRICE* diamond) override;
     int text(const char*& out, int kind, double mass, int value) override;
@@ -65,6 +69,7 @@ private:
     void readCuttings();
     void readReplacements(const std::string& cutting, IGradingTables* provider);
     void readTable(const std::string& cutting, IGradingTables* provider);
+    void readReferences(const Table& table, IGradingTables* provider);
     Table* tableOf(DIAMOND_PRICE* diamond);
 
     // The option record under the appraiser id (option 2 when new).
@@ -83,6 +88,7 @@ private:
     std::vector<Row> rows_;
     QUALITY_BOUNDS_TABLE defaultView_;
     std::vector<Table*> tables_;
+    std::unique_ptr<FixedCutList> stores_[3];
 };
 
 // A new grading appraiser over the grading (one reference taken),

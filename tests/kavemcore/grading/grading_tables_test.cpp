@@ -63,8 +63,23 @@ public:
         }
         items->add(CUTTING_DESCRIPTION_TYPE, 3, "\x7f\0\0");  // counts past its end
     }
-    int referenceCount(const char*, int, int) override { return 0; }
-    void referenceItems(OwnedItemDevoru*, const char*, int, int, int) override {}
+    // Alpha group 0, reference kind 1: one vector whose first description
+    // counts (a record of another type before it is passed over).
+    int referenceCount(const char* cutting, int group, int kind) override
+    {
+        return std::strcmp(cutting, "Alpha") == 0 && group == 0 && kind == 1 ? 1 : 0;
+    }
+    void referenceItems(OwnedItemDevoru* items, const char*, int, int, int) override
+    {
+        items->add(5, 4, "abcd");
+        const int ids[] = {1};
+        for (double size : {3.0, 4.0}) {
+            const double values[] = {size};
+            ByteBlob* blob = MakeCuttingDescription("Alpha", ids, values, 1);
+            items->addBlob(blob);
+            delete blob;
+        }
+    }
     int idMappings(int* ids, int* second, int* third, int capacity, const char* cutting) override
     {
         if (std::strcmp(cutting, "Alpha") != 0)
@@ -196,6 +211,35 @@ TEST_F(GradingTablesTest, ValidDescriptionBecomesTheCuttingsReplacement)
     CUTTING_REGISTRATION* beta = FindRegistryEntry(nullptr, "Beta", 0, -1, -1);
     ASSERT_NE(nullptr, beta);
     EXPECT_TRUE(!beta->replacements || beta->replacements->empty());
+}
+
+TEST_F(GradingTablesTest, ReferenceDiamondsFillTheirKindsSet)
+{
+    GradedModel alpha("Alpha", 1.0);
+    const struct {
+        int kind, group, matches;
+    } cases[] = {
+        {KIND_SET_1, 1, 1},     // reference kind 1 of group 0 (group number 1)
+        {KIND_SET_1, 3, 0},
+        {KIND_SET_VORN, 1, 0},  // kind 2: none offered
+        {KIND_SET_2, 1, 0},     // kind 3: none offered
+    };
+    for (const auto& c : cases) {
+        FIXED_CUT_QUERY query;
+        query.group = c.group;
+        appraiser->queryExtra(&query, c.kind, &alpha);
+        EXPECT_EQ(c.matches, query.matchCount) << c.kind << " " << c.group;
+        appraiser->queryExtra(&query, KIND_SET_RELEASE, &alpha);
+    }
+
+    FIXED_CUT_QUERY query;
+    query.group = 1;
+    ASSERT_TRUE(appraiser->queryExtra(&query, KIND_SET_1, &alpha));
+    ASSERT_TRUE(appraiser->queryExtra(&query, KIND_SET_APPLY, &alpha));
+    double size = 0.0;
+    ASSERT_TRUE(alpha.getValue(1, &size));
+    EXPECT_EQ(3.0, size);  // the first description of the vector
+    appraiser->queryExtra(&query, KIND_SET_RELEASE, &alpha);
 }
 
 }  // namespace
