@@ -15,6 +15,8 @@
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
 #include "ui/Events.h"
+#include "glue_vc/Print.h"
+#include "mainlib/TerminalOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,31 @@ TEST_F(GradingModuleTest, GradingFilesGoThroughTheFileModule)
     // The file module stays loaded.
     DestroyAllParameterAppraisers();
     EXPECT_GE(LoadedGradingModuleCount(), 1);
+}
+
+TEST_F(GradingModuleTest, AFaultInTheModuleIsCaughtAndTheModuleIsNotCalledAgain)
+{
+    // A copy of its own: the faulted module stays marked for the process.
+    const std::string path = (std::filesystem::path(temp_.path()) / "fault.so").string();
+    std::filesystem::copy_file(GRADING_MODULE, path);
+    EXPECT_FALSE(LoadGradingFile(path.c_str(), false));
+    GradingObject* appraiser = ParameterAppraiserAt(0);
+    ASSERT_NE(nullptr, appraiser);
+    const PRINT_FUNCTION previous = GetPrintFunction();
+    SetPrintFunction(&terminal_printf);
+    TakePrinted();
+    GradedModel fault("fault", 1.0);
+    int value = 1;
+    EXPECT_EQ(0, appraiser->query(value, KIND_GRADE, &fault));
+    const std::string printed = TakePrinted();
+    GradedModel ok("Round", 1.0);
+    ok.parameters[43] = 34.5;
+    value = 1;
+    EXPECT_EQ(0, appraiser->query(value, KIND_GRADE, &ok));
+    const std::string after = TakePrinted();
+    SetPrintFunction(previous);
+    EXPECT_EQ("General protection fault.\n", printed);
+    EXPECT_EQ("", after);
 }
 
 class GradingAppraiserTest : public GradingModuleTest {

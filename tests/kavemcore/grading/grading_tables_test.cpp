@@ -133,7 +133,11 @@ protected:
         appraiser = MakeGradingAppraiser(&grading);
         ASSERT_NE(nullptr, appraiser);
     }
-    void TearDown() override { DestroyAllParameterAppraisers(); }
+    void TearDown() override
+    {
+        DestroyAllParameterAppraisers();
+        DestroyAllCuttings();
+    }
 
     TableGrading grading;
     GradingAppraiser* appraiser = nullptr;

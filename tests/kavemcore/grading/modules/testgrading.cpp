@@ -72,8 +72,11 @@ public:
     const char* noGradeText() override { return nullptr; }
     double noGradeValue() override { return 0.0; }
     unsigned noGradeColour() override { return 0xFFFFFFu; }
-    int gradeAuto(int* group, const char*, IGradingDiamond* diamond) override
+    // The cutting "fault" makes a processor fault.
+    int gradeAuto(int* group, const char* cutting, IGradingDiamond* diamond) override
     {
+        if (cutting && std::strcmp(cutting, "fault") == 0)
+            *static_cast<volatile int*>(nullptr) = 1;
         double crown = 0.0;
         if (!diamond->getParameter(&crown, 43))
             return 2;
