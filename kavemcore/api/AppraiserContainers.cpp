@@ -1,6 +1,7 @@
 #include "api/AppraiserContainers.h"
 
 #include "Diamond/CuttingRegistry.h"
+#include "Diamond/GradingAppraiser.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "api/DiamondImp.h"
 #include "appraise/AppraiserRegistry.h"
@@ -399,6 +400,15 @@ public:
             RemoveParameterAppraiser(grading);
         refresh();
         return true;
+    }
+    IParameterAppraiser* addGrading(IGrading* grading) override
+    {
+        GradingObject* appraiser = MakeGradingAppraiser(grading);
+        if (!appraiser)
+            return nullptr;
+        entries_.push_back(new ParameterAppraiserImp(appraiser, IndexOfParameterAppraiser(appraiser)));
+        refresh();
+        return entries_.back();
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class GradingObject;
+class IGrading;
 
 namespace Kavem {
 
@@ -170,6 +171,10 @@ public:
     virtual void getPair(IParameterAppraiser** current, IParameterAppraiser** optimisation) const = 0;
     // 1.
     virtual int version() const = 0;
+    // Wraps an outside grading object (one reference taken) as a registered
+    // parameter appraiser, appends it and answers its interface (no
+    // reference added); null for a null object.
+    virtual IParameterAppraiser* addGrading(IGrading* grading) = 0;
     // Drops the appraiser from the container and from the registry (which
     // runs its release callback); false when foreign.
     virtual bool remove(IParameterAppraiser* appraiser) = 0;

@@ -67,3 +67,8 @@ KAVEM_API DIAMOND_PRICE* ApplyPushSteps(DIAMOND_PRICE* diamond, GradingObject* a
 // crown angle, table, girdle height and pavilion angle it answers and the
 // level as group value.
 KAVEM_API void FillDefaultSet(FixedCutList* set, DIAMOND_PRICE* diamond, GradingObject* appraiser, int level);
+// The fixed-cut set kinds of queryExtra over an appraiser's three sets
+// (the vorn set, Set1, Set2): select, release, apply, group of choice, and
+// Set1 filled with the appraiser's default variants when it has none.
+KAVEM_API int QueryFixedCutSets(void* record, int kind, DIAMOND_PRICE* diamond, FixedCutList* const (&sets)[3],
+                                GradingObject* appraiser);

@@ -147,37 +147,8 @@ int ParameterAppraiser::query(int& inout, int kind, DIAMOND_PRICE* diamond)
 
 int ParameterAppraiser::queryExtra(void* record, int kind, DIAMOND_PRICE* diamond)
 {
-    auto* query = static_cast<FIXED_CUT_QUERY*>(record);
-    if (!query || !diamond)
-        return 0;
-    switch (kind) {
-    case KIND_SET_VORN:
-    case KIND_SET_1:
-    case KIND_SET_2:
-        query->list = fixedCutList(kind == KIND_SET_VORN ? 0 : kind == KIND_SET_1 ? 1 : 2);
-        return query->list->select(query, diamond) ? 1 : 0;
-    case KIND_SET_RELEASE:
-        if (!query->list)
-            return 0;
-        query->list->release(query);
-        return 1;
-    case KIND_SET_APPLY:
-        return query->list && query->list->apply(query, diamond) ? 1 : 0;
-    case KIND_SET_GROUP:
-        return query->list ? query->list->groupOfChoice(query) : 0;
-    case KIND_SET_FILL: {
-        FixedCutList* set = fixedCutList(1);
-        query->list = set;
-        if (!set->select(query, diamond))
-            return 1;
-        if (query->matchCount == 0)
-            FillDefaultSet(set, diamond, this, query->group);
-        set->release(query);
-        return 1;
-    }
-    default:
-        return 0;
-    }
+    FixedCutList* const sets[3] = {fixedCutList(0), fixedCutList(1), fixedCutList(2)};
+    return QueryFixedCutSets(record, kind, diamond, sets, this);
 }
 
 int ParameterAppraiser::gradeFromParameters(int& quality, int selector, DIAMOND_PRICE* diamond)

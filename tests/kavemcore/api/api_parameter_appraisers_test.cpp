@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 
 #include "Diamond/CuttingRegistry.h"
+#include "Diamond/GradingContract.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "api/AppraiserContainers.h"
 #include "appraise/AppraiserRegistry.h"
@@ -190,6 +191,55 @@ TEST(AppraiserContainerStale, ADeletedAppraiserAnswersNothingAndSelectionFollows
     EXPECT_EQ(container->setCurrent(keptAt), container->get(keptAt));
     EXPECT_EQ(CurrentDiamondAppraiser(), &kept);
     container->Release();
+}
+
+// An outside grading object of one group, counting its references.
+class OneGroupGrading final : public IGrading {
+public:
+    int addRef() override { return ++references; }
+    int release() override { return --references; }
+    int request(const GUID&, void*) override { return -1; }
+    const char* name() override { return "Outside grading"; }
+    int number() override { return 5; }
+    int groupCount() override { return 1; }
+    const char* groupName(int) override { return "Top"; }
+    unsigned groupColour(int) override { return 0; }
+    double groupValue(int) override { return 1.0; }
+    const char* noGradeText() override { return "none"; }
+    double noGradeValue() override { return 0.0; }
+    unsigned noGradeColour() override { return 0; }
+    int gradeAuto(int*, const char*, IGradingDiamond*) override { return 1; }
+    int gradeForOption(int*, const char*, IGradingDiamond*, int) override { return 1; }
+    IGradingTables* tables() override { return nullptr; }
+    const char* description() override { return nullptr; }
+    void replacementItems(OwnedItemDevoru*, const char*) override {}
+
+    int references = 1;
+};
+
+TEST_F(ParameterContainerTest, AddGradingAppendsTheWrappedAppraiser)
+{
+    EXPECT_EQ(container_->addGrading(nullptr), nullptr);
+    OneGroupGrading grading;
+    const int before = container_->count();
+    Kavem::IParameterAppraiser* added = container_->addGrading(&grading);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(container_->count(), before + 1);
+    EXPECT_EQ(container_->get(before), added);
+    EXPECT_EQ(grading.references, 2);
+    Kavem::String text;
+    added->getName(text);
+    EXPECT_EQ(std::string(text), "Outside grading");
+    GradingObject* wrapped = FindParameterAppraiser("Outside grading");
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->reservedA(), &grading);
+    EXPECT_EQ(wrapped->id(), 0x20005);
+
+    // Removal destroys the wrapper, which gives its reference back.
+    const int registered = ParameterAppraiserCount();
+    EXPECT_TRUE(container_->remove(added));
+    EXPECT_EQ(ParameterAppraiserCount(), registered - 1);
+    EXPECT_EQ(grading.references, 1);
 }
 
 TEST(AppraiserContainerLoad, APathWithBlanksReachesTheLoaderAsOneFile)
