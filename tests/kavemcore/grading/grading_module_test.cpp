@@ -1,7 +1,8 @@
 // Outside grading modules: loading modules and grading files, the report
 // of a partial load, the host's banner, and the appraiser each grading
 // becomes. modules/testgrading.cpp offers three gradings, the second null;
-// "Grading.so" beside the program reads one grading per line of a file.
+// "Grading.so" beside the program reads one grading per line of a file;
+// the tests look for it in a program folder of their own.
 
 #include "GradingTestSupport.h"
 #include "TempFolder.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,6 +38,31 @@ void CountEvent(void*, void*)
 {
     ++gEvents;
 }
+
+// While it lives, the program folder is the tests' own, holding the file
+// module "Grading.so".
+class ScopedGradingProgramDir {
+public:
+    ScopedGradingProgramDir()
+    {
+        if (const char* old = std::getenv("VT_PROGRAM_DIR")) {
+            had_ = true;
+            old_ = old;
+        }
+        setenv("VT_PROGRAM_DIR", GRADING_PROGRAM_DIR, 1);
+    }
+    ~ScopedGradingProgramDir()
+    {
+        if (had_)
+            setenv("VT_PROGRAM_DIR", old_.c_str(), 1);
+        else
+            unsetenv("VT_PROGRAM_DIR");
+    }
+
+private:
+    bool had_ = false;
+    std::string old_;
+};
 
 class GradingModuleTest : public ::testing::Test {
 protected:
@@ -124,7 +151,10 @@ TEST_F(GradingModuleTest, MissingLibraryIsReportedByTheCommand)
 TEST_F(GradingModuleTest, GradingFilesGoThroughTheFileModule)
 {
     const std::string two = file("two.XGRD", "File A\n\nFile B\n");
-    EXPECT_TRUE(LoadGradingFile(two.c_str()));
+    {
+        ScopedGradingProgramDir programDir;
+        EXPECT_TRUE(LoadGradingFile(two.c_str()));
+    }
     const auto all = Registered();
     ASSERT_EQ(2u, all.size());
     EXPECT_STREQ("File A", all[0]->title());
@@ -174,6 +204,7 @@ protected:
     void SetUp() override
     {
         GradingModuleTest::SetUp();
+        ScopedGradingProgramDir programDir;
         ASSERT_TRUE(LoadGradingFile(file("one.txt", "Lab\n").c_str(), false));
         appraiser = ParameterAppraiserAt(0);
         ASSERT_NE(nullptr, appraiser);
