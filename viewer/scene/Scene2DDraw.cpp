@@ -4,6 +4,7 @@
 #include <wx/image.h>
 
 #include <algorithm>
+#include <cmath>
 
 OverlayBitmap::OverlayBitmap(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
@@ -34,6 +35,56 @@ void OverlayBitmap::SetPixel(int x, int y, SceneColour colour)
     }
 }
 
+const void* SceneStockObject(int index)
+{
+    static const SceneBrush brushes[] = {{0xFFFFFF}, {0xC0C0C0}, {0x808080}, {0x404040}, {0}, {0, SCENE_HOLLOW}};
+    static const ScenePen pens[] = {{0xFFFFFF, 1}, {0, 1}, {0, 1, SCENE_HOLLOW}};
+    static const SceneFont font{0};
+    static const SceneBrush dcBrush{0, SCENE_DC_COLOUR};
+    static const ScenePen dcPen{0, 1, SCENE_DC_COLOUR};
+    if (index >= 0 && index <= STOCK_NULL_BRUSH)
+        return &brushes[index];
+    if (index >= STOCK_WHITE_PEN && index <= STOCK_NULL_PEN)
+        return &pens[index - STOCK_WHITE_PEN];
+    switch (index) {
+    case STOCK_DEFAULT_FONT:
+        return &font;
+    case STOCK_DC_BRUSH:
+        return &dcBrush;
+    case STOCK_DC_PEN:
+        return &dcPen;
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+
+bool Paints(int style, SceneColour own, SceneColour dcColour, SceneColour* colour)
+{
+    if (style == SCENE_HOLLOW)
+        return false;
+    *colour = style == SCENE_DC_COLOUR ? dcColour : own;
+    return true;
+}
+
+}  // namespace
+
+bool SceneDC::PenColour(const ScenePen* with, SceneColour* colour) const
+{
+    return with && Paints(with->style, with->colour, penColour, colour);
+}
+
+bool SceneDC::BrushColour(const SceneBrush* with, SceneColour* colour) const
+{
+    return with && Paints(with->style, with->colour, brushColour, colour);
+}
+
+bool SceneDC::Visible(int x, int y) const
+{
+    return !clipped || (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom);
+}
+
 bool UpdateOverlayBitmap(std::unique_ptr<OverlayBitmap>& holder, int width, int height)
 {
     if (holder && holder->Width() == width && holder->Height() == height)
@@ -62,7 +113,7 @@ SceneColour Mix(int rop2, SceneColour destination, SceneColour colour)
 // lays the colour through the mask with the mix mode.
 class OverlayDC::Painter {
 public:
-    Painter(OverlayDC& dc) : dc_(dc), mask_(dc.bitmap_->Width(), dc.bitmap_->Height(), true)
+    Painter(OverlayDC& dc) : dc_(dc), mask_(dc.bitmap->Width(), dc.bitmap->Height(), true)
     {
         gc_ = mask_.IsOk() ? wxGraphicsContext::Create(mask_) : nullptr;
         if (gc_)
@@ -89,8 +140,8 @@ public:
         const int w = mask_.GetWidth(), h = mask_.GetHeight();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (data[(static_cast<size_t>(y) * w + x) * 3] > 127)
-                    dc_.bitmap_->SetPixel(x, y, Mix(dc_.rop2, dc_.bitmap_->GetPixel(x, y), colour));
+                if (data[(static_cast<size_t>(y) * w + x) * 3] > 127 && dc_.Visible(x, y))
+                    dc_.bitmap->SetPixel(x, y, Mix(dc_.rop2, dc_.bitmap->GetPixel(x, y), colour));
     }
 
 private:
@@ -106,14 +157,17 @@ bool OverlayDC::LineTo(int x, int y)
         return false;
     painter.Outline();
     painter.gc()->StrokeLine(position_.x + 0.5, position_.y + 0.5, x + 0.5, y + 0.5);
-    painter.Apply(penColour);
+    SceneColour colour;
+    if (PenColour(pen, &colour))
+        painter.Apply(colour);
     position_ = {x, y};
     return true;
 }
 
 SceneColour OverlayDC::SetPixel(int x, int y, SceneColour colour)
 {
-    bitmap_->SetPixel(x, y, colour);
+    if (Visible(x, y))
+        bitmap->SetPixel(x, y, colour);
     return colour;
 }
 
@@ -122,7 +176,8 @@ void OverlayDC::FillRect(const SceneRect& rect, SceneColour colour)
     // Solid fills replace the pixels whatever the mix mode.
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x)
-            bitmap_->SetPixel(x, y, colour);
+            if (Visible(x, y))
+                bitmap->SetPixel(x, y, colour);
 }
 
 bool OverlayDC::PaintShape(const std::function<void(wxGraphicsContext*)>& shape)
@@ -131,14 +186,20 @@ bool OverlayDC::PaintShape(const std::function<void(wxGraphicsContext*)>& shape)
         Painter fill(*this);
         if (!fill.gc())
             return false;
-        fill.Fill();
-        shape(fill.gc());
-        fill.Apply(brushColour);
+        SceneColour colour;
+        if (BrushColour(brush, &colour)) {
+            fill.Fill();
+            shape(fill.gc());
+            fill.Apply(colour);
+        }
     }
-    Painter outline(*this);
-    outline.Outline();
-    shape(outline.gc());
-    outline.Apply(penColour);
+    SceneColour colour;
+    if (PenColour(pen, &colour)) {
+        Painter outline(*this);
+        outline.Outline(pen->width);
+        shape(outline.gc());
+        outline.Apply(colour);
+    }
     return true;
 }
 
@@ -181,7 +242,10 @@ bool OverlayDC::TextOut(int x, int y, const std::string& text)
     Painter painter(*this);
     if (!painter.gc())
         return false;
-    painter.gc()->SetFont(*wxNORMAL_FONT, *wxWHITE);
+    wxFont face = *wxNORMAL_FONT;
+    if (font && font->height > 0)
+        face.SetPixelSize(wxSize(0, font->height));
+    painter.gc()->SetFont(face, *wxWHITE);
     painter.gc()->DrawText(wxString::FromUTF8(text), x, y);
     painter.Apply(textColour);
     return true;
@@ -198,15 +262,107 @@ bool OverlayDC::Path(const std::vector<ScenePointF>& points, const ScenePen* pen
         at.emplace_back(p.x, p.y);
     if (closed)
         at.push_back(at.front());
-    if (brush) {
+    SceneColour colour;
+    if (BrushColour(brush, &colour)) {
         painter.Fill();
         painter.gc()->DrawLines(at.size(), at.data(), wxODDEVEN_RULE);
-        painter.Apply(brush->colour);
-    } else if (pen) {
+        painter.Apply(colour);
+    } else if (!brush && PenColour(pen, &colour)) {
         painter.Outline(pen->width);
         painter.gc()->StrokeLines(at.size(), at.data());
-        painter.Apply(pen->colour);
+        painter.Apply(colour);
     }
+    return true;
+}
+
+bool OverlayDC::StretchBlt(const SceneRect& to, SceneDC* source, const SceneRect& from, uint32_t rop)
+{
+    const int64_t width = int64_t(to.right) - to.left, height = int64_t(to.bottom) - to.top;
+    const int64_t sourceWidth = int64_t(from.right) - from.left, sourceHeight = int64_t(from.bottom) - from.top;
+    if (!source || width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
+        return false;
+    // Only the part inside the overlay; read whole before writing, as the
+    // source may be this context.
+    const int left = std::max(to.left, 0), top = std::max(to.top, 0);
+    const int right = std::min(to.right, bitmap->Width()), bottom = std::min(to.bottom, bitmap->Height());
+    if (left >= right || top >= bottom)
+        return true;
+    const size_t columns = static_cast<size_t>(right - left);
+    std::vector<SceneColour> block(columns * static_cast<size_t>(bottom - top));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            block[static_cast<size_t>(y - top) * columns + static_cast<size_t>(x - left)] =
+                source->GetPixel(static_cast<int>(from.left + (x - int64_t(to.left)) * sourceWidth / width),
+                                 static_cast<int>(from.top + (y - int64_t(to.top)) * sourceHeight / height));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            if (!Visible(x, y))
+                continue;
+            SceneColour colour = block[static_cast<size_t>(y - top) * columns + static_cast<size_t>(x - left)];
+            if (rop == RASTER_SRCINVERT)
+                colour ^= bitmap->GetPixel(x, y);
+            bitmap->SetPixel(x, y, colour);
+        }
+    return true;
+}
+
+bool OverlayDC::Arc(const SceneRectF& rect, float start, float sweep, const ScenePen* arcPen,
+                    const SceneBrush* arcBrush, bool pie)
+{
+    Painter painter(*this);
+    if (!painter.gc() || rect.width <= 0 || rect.height <= 0)
+        return false;
+    // The arc of a unit circle, then stretched onto the rectangle.
+    wxGraphicsPath path = painter.gc()->CreatePath();
+    const double from = start * M_PI / 180.0, to = (start + sweep) * M_PI / 180.0;
+    if (pie)
+        path.MoveToPoint(0, 0);
+    else
+        path.MoveToPoint(std::cos(from), std::sin(from));
+    path.AddArc(0, 0, 1, from, to, sweep >= 0);
+    if (pie)
+        path.CloseSubpath();
+    wxGraphicsMatrix stretch = painter.gc()->CreateMatrix();
+    stretch.Translate(rect.x + rect.width / 2.0, rect.y + rect.height / 2.0);
+    stretch.Scale(rect.width / 2.0, rect.height / 2.0);
+    path.Transform(stretch);
+    SceneColour colour;
+    if (BrushColour(arcBrush, &colour)) {
+        painter.Fill();
+        painter.gc()->FillPath(path);
+        painter.Apply(colour);
+    } else if (!arcBrush && PenColour(arcPen, &colour)) {
+        painter.Outline(arcPen->width);
+        painter.gc()->StrokePath(path);
+        painter.Apply(colour);
+    }
+    return true;
+}
+
+bool OverlayDC::Image(const OverlayBitmap& image, const SceneRectF& to, const SceneRectF& from,
+                      const SceneImageAttributes* attributes)
+{
+    if (to.width <= 0 || to.height <= 0 || from.width <= 0 || from.height <= 0)
+        return false;
+    const int left = static_cast<int>(std::lround(to.x)), top = static_cast<int>(std::lround(to.y));
+    const int right = static_cast<int>(std::lround(to.x + to.width));
+    const int bottom = static_cast<int>(std::lround(to.y + to.height));
+    const auto keyed = [attributes](SceneColour c) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const uint32_t v = c >> shift & 0xFF;
+            if (v < (attributes->keyLow >> shift & 0xFF) || v > (attributes->keyHigh >> shift & 0xFF))
+                return false;
+        }
+        return true;
+    };
+    for (int y = std::max(top, 0); y < std::min(bottom, bitmap->Height()); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, bitmap->Width()); ++x) {
+            const double sx = from.x + (x + 0.5 - to.x) * from.width / to.width;
+            const double sy = from.y + (y + 0.5 - to.y) * from.height / to.height;
+            const SceneColour colour = image.GetPixel(static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)));
+            if (Visible(x, y) && !(attributes && keyed(colour)))
+                bitmap->SetPixel(x, y, colour);
+        }
     return true;
 }
 
@@ -310,6 +466,40 @@ bool CVitrel2DSceneDraw::RoundRectXY(int x1, int y1, int x2, int y2, int cornerW
     return RoundRect(&rect, {cornerWidth, cornerHeight});
 }
 
+bool CVitrel2DSceneDraw::StretchBlt(int x, int y, int width, int height, SceneDC* source, int sourceX, int sourceY,
+                                    int sourceWidth, int sourceHeight, uint32_t rop)
+{
+    if (!dc_)
+        return false;
+    const SceneRect to{x + dx_, y + dy_, x + dx_ + width, y + dy_ + height};
+    const SceneRect from{sourceX + dx_, sourceY + dy_, sourceX + dx_ + sourceWidth, sourceY + dy_ + sourceHeight};
+    return dc_->StretchBlt(to, source, from, rop);
+}
+
+int CVitrel2DSceneDraw::SelectRegion(const SceneRegion* region)
+{
+    if (!dc_)
+        return REGION_ERROR;
+    dc_->clipped = region != nullptr;
+    if (!region)
+        return REGION_SIMPLE;
+    dc_->clip = region->rect;
+    const SceneRect& r = region->rect;
+    return r.right <= r.left || r.bottom <= r.top ? REGION_NULL : REGION_SIMPLE;
+}
+
+const void* CVitrel2DSceneDraw::SelectStockObject(int index)
+{
+    const void* object = SceneStockObject(index);
+    if (!dc_ || !object)
+        return nullptr;
+    if (index <= STOCK_NULL_BRUSH || index == STOCK_DC_BRUSH)
+        return SelectBrush(static_cast<const SceneBrush*>(object));
+    if (index <= STOCK_NULL_PEN || index == STOCK_DC_PEN)
+        return SelectPen(static_cast<const ScenePen*>(object));
+    return SelectFont(static_cast<const SceneFont*>(object));
+}
+
 bool CVitrel2DSceneDraw::TextOut(int x, int y, const std::string& text)
 {
     return dc_ && dc_->TextOut(x + dx_, y + dy_, text);
@@ -338,6 +528,39 @@ bool CVitrel2DSceneDraw::FillPolygon(const SceneBrush* brush, const ScenePointF*
 bool CVitrel2DSceneDraw::DrawLines(const ScenePen* pen, const ScenePointF* points, int count)
 {
     return pen && PathThrough(pen, nullptr, points, count, false);
+}
+
+bool CVitrel2DSceneDraw::ArcThrough(const ScenePen* pen, const SceneBrush* brush, const SceneRectF* rect, float start,
+                                    float sweep, bool pie)
+{
+    if (!dc_ || (!pen && !brush) || !rect)
+        return false;
+    const SceneRectF moved{rect->x + dx_, rect->y + dy_, rect->width, rect->height};
+    return dc_->Arc(moved, start, sweep, pen, brush, pie);
+}
+
+bool CVitrel2DSceneDraw::DrawPie(const ScenePen* pen, const SceneRectF* rect, float start, float sweep)
+{
+    return pen && ArcThrough(pen, nullptr, rect, start, sweep, true);
+}
+
+bool CVitrel2DSceneDraw::FillPie(const SceneBrush* brush, const SceneRectF* rect, float start, float sweep)
+{
+    return brush && ArcThrough(nullptr, brush, rect, start, sweep, true);
+}
+
+bool CVitrel2DSceneDraw::DrawArc(const ScenePen* pen, const SceneRectF* rect, float start, float sweep)
+{
+    return pen && ArcThrough(pen, nullptr, rect, start, sweep, false);
+}
+
+bool CVitrel2DSceneDraw::DrawImage(const OverlayBitmap* image, const SceneRectF* to, float sourceX, float sourceY,
+                                   float sourceWidth, float sourceHeight, int, const SceneImageAttributes* attributes)
+{
+    if (!dc_ || !image || !to)
+        return false;
+    const SceneRectF moved{to->x + dx_, to->y + dy_, to->width, to->height};
+    return dc_->Image(*image, moved, {sourceX, sourceY, sourceWidth, sourceHeight}, attributes);
 }
 
 ScenePointF* CVitrel2DSceneDraw::TransformPointF(ScenePointF* point)

@@ -24,13 +24,55 @@ struct SceneRect {
 struct ScenePointF {
     float x, y;
 };
+struct SceneRectF {
+    float x, y, width, height;
+};
+// How a pen or brush paints: with its own colour, not at all, or with the
+// device context's pen or brush colour.
+enum SceneObjectStyle { SCENE_SOLID = 0, SCENE_HOLLOW = 1, SCENE_DC_COLOUR = 2 };
 struct ScenePen {
     SceneColour colour;
     float width;
+    int style = SCENE_SOLID;
 };
 struct SceneBrush {
     SceneColour colour;
+    int style = SCENE_SOLID;
 };
+// Text height in pixels; 0 for the default size.
+struct SceneFont {
+    int height;
+};
+// A clipping rectangle.
+struct SceneRegion {
+    SceneRect rect;
+};
+// Pixels of the image within [low, high] in each channel are left out.
+struct SceneImageAttributes {
+    SceneColour keyLow, keyHigh;
+};
+
+// Stock objects: brushes 0-5, pens 6-8, the default font 13 and the
+// device-context colour brush 18 and pen 19.
+enum {
+    STOCK_WHITE_BRUSH = 0,
+    STOCK_NULL_BRUSH = 5,
+    STOCK_WHITE_PEN = 6,
+    STOCK_BLACK_PEN = 7,
+    STOCK_NULL_PEN = 8,
+    STOCK_DEFAULT_FONT = 13,
+    STOCK_DC_BRUSH = 18,
+    STOCK_DC_PEN = 19
+};
+// The stock object of an index (a ScenePen, SceneBrush or SceneFont), or
+// null for an unknown index.
+const void* SceneStockObject(int index);
+
+// Region types.
+enum { REGION_ERROR = 0, REGION_NULL = 1, REGION_SIMPLE = 2 };
+
+// Raster operations block transfers apply; others copy.
+enum : uint32_t { RASTER_SRCCOPY = 0x00CC0020, RASTER_SRCINVERT = 0x00660046 };
 
 // Mix modes drawing applies; the others are kept and returned and draw as
 // copy.
@@ -77,8 +119,30 @@ public:
     // Outline (pen) or fill (brush) through float points; closed or not.
     virtual bool Path(const std::vector<ScenePointF>& points, const ScenePen* pen, const SceneBrush* brush,
                       bool closed) = 0;
+    // Stretches the source block onto the destination block (nearest pixel).
+    virtual bool StretchBlt(const SceneRect&, SceneDC*, const SceneRect&, uint32_t) { return false; }
+    // Outlines (pen) or fills (brush) the arc of the ellipse in the rectangle,
+    // angles in degrees clockwise from the x axis; a pie adds the two radii.
+    virtual bool Arc(const SceneRectF&, float, float, const ScenePen*, const SceneBrush*, bool) { return false; }
+    virtual bool Image(const OverlayBitmap&, const SceneRectF&, const SceneRectF&, const SceneImageAttributes*)
+    {
+        return false;
+    }
 
-    // Attributes, kept and returned.
+    // The colour a pen or brush paints with here; false when it paints
+    // nothing.
+    bool PenColour(const ScenePen* with, SceneColour* colour) const;
+    bool BrushColour(const SceneBrush* with, SceneColour* colour) const;
+    // Whether (x, y) lies inside the clipping region.
+    bool Visible(int x, int y) const;
+
+    // Selected objects (not owned) and attributes, kept and returned.
+    const ScenePen* pen = static_cast<const ScenePen*>(SceneStockObject(STOCK_DC_PEN));
+    const SceneBrush* brush = static_cast<const SceneBrush*>(SceneStockObject(STOCK_DC_BRUSH));
+    const SceneFont* font = static_cast<const SceneFont*>(SceneStockObject(STOCK_DEFAULT_FONT));
+    OverlayBitmap* bitmap = nullptr;
+    bool clipped = false;
+    SceneRect clip{0, 0, 0, 0};
     SceneColour penColour = 0;
     SceneColour brushColour = 0xFFFFFF;
     SceneColour bkColour = 0xFFFFFF;
@@ -92,11 +156,11 @@ public:
 // and the mix mode: copy, invert or xor.
 class OverlayDC final : public SceneDC {
 public:
-    explicit OverlayDC(OverlayBitmap* bitmap) : bitmap_(bitmap) {}
+    explicit OverlayDC(OverlayBitmap* overlay) { bitmap = overlay; }
     void MoveTo(int x, int y) override { position_ = {x, y}; }
     bool LineTo(int x, int y) override;
     SceneColour SetPixel(int x, int y, SceneColour colour) override;
-    SceneColour GetPixel(int x, int y) override { return bitmap_->GetPixel(x, y); }
+    SceneColour GetPixel(int x, int y) override { return bitmap->GetPixel(x, y); }
     void FillRect(const SceneRect& rect, SceneColour colour) override;
     bool Ellipse(const SceneRect& rect) override;
     bool Polygon(const std::vector<ScenePoint>& points) override;
@@ -105,12 +169,16 @@ public:
     bool TextOut(int x, int y, const std::string& text) override;
     bool Path(const std::vector<ScenePointF>& points, const ScenePen* pen, const SceneBrush* brush,
               bool closed) override;
+    bool StretchBlt(const SceneRect& to, SceneDC* source, const SceneRect& from, uint32_t rop) override;
+    bool Arc(const SceneRectF& rect, float start, float sweep, const ScenePen* pen, const SceneBrush* brush,
+             bool pie) override;
+    bool Image(const OverlayBitmap& image, const SceneRectF& to, const SceneRectF& from,
+               const SceneImageAttributes* attributes) override;
 
 private:
     class Painter;
     // Fills the shape with the brush colour, then outlines it with the pen's.
     bool PaintShape(const std::function<void(wxGraphicsContext*)>& shape);
-    OverlayBitmap* bitmap_;
     ScenePoint position_{0, 0};
 };
 
@@ -122,6 +190,10 @@ public:
     virtual bool LineTo(int x, int y) = 0;
     virtual SceneColour SetPixel(int x, int y, SceneColour colour) = 0;
     virtual SceneColour GetPixel(int x, int y) = 0;
+    virtual OverlayBitmap* GetCurrentBitmap() = 0;
+    virtual const SceneBrush* GetCurrentBrush() = 0;
+    virtual const SceneFont* GetCurrentFont() = 0;
+    virtual const ScenePen* GetCurrentPen() = 0;
     virtual SceneColour GetDCPenColor() = 0;
     virtual SceneColour SetDCPenColor(SceneColour colour) = 0;
     virtual SceneColour GetBkColor() = 0;
@@ -147,9 +219,28 @@ public:
     virtual bool RectangleXY(int x1, int y1, int x2, int y2) = 0;
     virtual bool RoundRect(const SceneRect* rect, ScenePoint corner) = 0;
     virtual bool RoundRectXY(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) = 0;
+    virtual bool StretchBlt(int x, int y, int width, int height, SceneDC* source, int sourceX, int sourceY,
+                            int sourceWidth, int sourceHeight, uint32_t rop) = 0;
     virtual bool TextOut(int x, int y, const std::string& text) = 0;
+    // Each select answers the previous object of its kind; null (and no
+    // change) for a null object.
+    virtual const SceneFont* SelectFont(const SceneFont* font) = 0;
+    // A null region removes clipping; answers the region type.
+    virtual int SelectRegion(const SceneRegion* region) = 0;
+    virtual OverlayBitmap* SelectBitmap(OverlayBitmap* bitmap) = 0;
+    virtual const void* SelectStockObject(int index) = 0;
+    virtual const SceneBrush* SelectBrush(const SceneBrush* brush) = 0;
+    virtual const ScenePen* SelectPen(const ScenePen* pen) = 0;
     virtual bool DrawPolygon(const ScenePen* pen, const ScenePointF* points, int count) = 0;
     virtual bool FillPolygon(const SceneBrush* brush, const ScenePointF* points, int count) = 0;
+    virtual bool DrawPie(const ScenePen* pen, const SceneRectF* rect, float start, float sweep) = 0;
+    virtual bool FillPie(const SceneBrush* brush, const SceneRectF* rect, float start, float sweep) = 0;
+    // The source block of the image into the destination rectangle; the
+    // source is measured in pixels whatever the unit.
+    virtual bool DrawImage(const OverlayBitmap* image, const SceneRectF* to, float sourceX, float sourceY,
+                           float sourceWidth, float sourceHeight, int unit,
+                           const SceneImageAttributes* attributes) = 0;
+    virtual bool DrawArc(const ScenePen* pen, const SceneRectF* rect, float start, float sweep) = 0;
     virtual bool DrawLines(const ScenePen* pen, const ScenePointF* points, int count) = 0;
     virtual ISceneContext* GetSceneContext() = 0;
     // Does nothing on the objects a view hands out (made on its stack).
@@ -182,6 +273,10 @@ public:
     bool LineTo(int x, int y) override;
     SceneColour SetPixel(int x, int y, SceneColour colour) override;
     SceneColour GetPixel(int x, int y) override;
+    OverlayBitmap* GetCurrentBitmap() override { return dc_ ? dc_->bitmap : nullptr; }
+    const SceneBrush* GetCurrentBrush() override { return dc_ ? dc_->brush : nullptr; }
+    const SceneFont* GetCurrentFont() override { return dc_ ? dc_->font : nullptr; }
+    const ScenePen* GetCurrentPen() override { return dc_ ? dc_->pen : nullptr; }
     SceneColour GetDCPenColor() override { return dc_ ? dc_->penColour : 0; }
     SceneColour SetDCPenColor(SceneColour colour) override { return Swap(&SceneDC::penColour, colour); }
     SceneColour GetBkColor() override { return dc_ ? dc_->bkColour : 0; }
@@ -206,9 +301,22 @@ public:
     bool RectangleXY(int x1, int y1, int x2, int y2) override;
     bool RoundRect(const SceneRect* rect, ScenePoint corner) override;
     bool RoundRectXY(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) override;
+    bool StretchBlt(int x, int y, int width, int height, SceneDC* source, int sourceX, int sourceY, int sourceWidth,
+                    int sourceHeight, uint32_t rop) override;
     bool TextOut(int x, int y, const std::string& text) override;
+    const SceneFont* SelectFont(const SceneFont* font) override { return Select(&SceneDC::font, font); }
+    int SelectRegion(const SceneRegion* region) override;
+    OverlayBitmap* SelectBitmap(OverlayBitmap* bitmap) override { return Select(&SceneDC::bitmap, bitmap); }
+    const void* SelectStockObject(int index) override;
+    const SceneBrush* SelectBrush(const SceneBrush* brush) override { return Select(&SceneDC::brush, brush); }
+    const ScenePen* SelectPen(const ScenePen* pen) override { return Select(&SceneDC::pen, pen); }
     bool DrawPolygon(const ScenePen* pen, const ScenePointF* points, int count) override;
     bool FillPolygon(const SceneBrush* brush, const ScenePointF* points, int count) override;
+    bool DrawPie(const ScenePen* pen, const SceneRectF* rect, float start, float sweep) override;
+    bool FillPie(const SceneBrush* brush, const SceneRectF* rect, float start, float sweep) override;
+    bool DrawImage(const OverlayBitmap* image, const SceneRectF* to, float sourceX, float sourceY, float sourceWidth,
+                   float sourceHeight, int unit, const SceneImageAttributes* attributes) override;
+    bool DrawArc(const ScenePen* pen, const SceneRectF* rect, float start, float sweep) override;
     bool DrawLines(const ScenePen* pen, const ScenePointF* points, int count) override;
     ISceneContext* GetSceneContext() override { return context_; }
     void Destroy() override {}
@@ -222,6 +330,16 @@ public:
 private:
     SceneColour Swap(SceneColour SceneDC::*field, SceneColour colour);
     int SwapMode(int SceneDC::*field, int mode);
+    template <typename T>
+    T* Select(T* SceneDC::*field, T* object)
+    {
+        if (!dc_ || !object)
+            return nullptr;
+        std::swap(dc_->*field, object);
+        return object;
+    }
+    bool ArcThrough(const ScenePen* pen, const SceneBrush* brush, const SceneRectF* rect, float start, float sweep,
+                    bool pie);
     // The points shifted, outlined with the pen or filled with the brush.
     bool PathThrough(const ScenePen* pen, const SceneBrush* brush, const ScenePointF* points, int count, bool closed);
     SceneRect Moved(const SceneRect& rect) const

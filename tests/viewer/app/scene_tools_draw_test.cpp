@@ -294,4 +294,193 @@ TEST(PickingTest, NothingIsUnprojectedBeforeACapture)
     EXPECT_FALSE(context.HitTriangle(1, 1, triangle, &point));
 }
 
+// Drawing objects: selection answers the previous object, drawing follows
+// what is selected.
+struct OverlayFixture : ::testing::Test {
+    OverlayBitmap overlay{40, 40};
+    OverlayDC dc{&overlay};
+    ScenePoint offset{10, 20};
+    CVitrel2DSceneDraw draw{&dc, &offset, nullptr};
+};
+
+TEST_F(OverlayFixture, SelectedObjectsAreSwappedAndReturned)
+{
+    const ScenePen red{0x0000FF, 1};
+    const SceneBrush green{0x00FF00};
+    const SceneFont big{20};
+    OverlayBitmap other(8, 8);
+    const ScenePen* firstPen = draw.GetCurrentPen();
+    const SceneBrush* firstBrush = draw.GetCurrentBrush();
+    const SceneFont* firstFont = draw.GetCurrentFont();
+    ASSERT_NE(firstPen, nullptr);
+    ASSERT_NE(firstBrush, nullptr);
+    EXPECT_EQ(draw.SelectPen(&red), firstPen);
+    EXPECT_EQ(draw.SelectBrush(&green), firstBrush);
+    EXPECT_EQ(draw.SelectFont(&big), firstFont);
+    EXPECT_EQ(draw.SelectBitmap(&other), &overlay);
+    EXPECT_EQ(draw.GetCurrentPen(), &red);
+    EXPECT_EQ(draw.GetCurrentBrush(), &green);
+    EXPECT_EQ(draw.GetCurrentFont(), &big);
+    EXPECT_EQ(draw.GetCurrentBitmap(), &other);
+    // A null object changes nothing.
+    EXPECT_EQ(draw.SelectPen(nullptr), nullptr);
+    EXPECT_EQ(draw.SelectBitmap(nullptr), nullptr);
+    EXPECT_EQ(draw.GetCurrentPen(), &red);
+    EXPECT_EQ(draw.SelectBitmap(&overlay), &other);
+
+    // Stock objects go to the slot of their kind.
+    EXPECT_EQ(draw.SelectStockObject(STOCK_NULL_PEN), &red);
+    EXPECT_EQ(draw.GetCurrentPen(), SceneStockObject(STOCK_NULL_PEN));
+    EXPECT_EQ(draw.SelectStockObject(STOCK_WHITE_BRUSH), &green);
+    EXPECT_EQ(draw.SelectStockObject(STOCK_DEFAULT_FONT), &big);
+    EXPECT_EQ(draw.GetCurrentBrush(), SceneStockObject(STOCK_WHITE_BRUSH));
+    EXPECT_EQ(draw.SelectStockObject(99), nullptr);
+    EXPECT_EQ(draw.GetCurrentBrush(), SceneStockObject(STOCK_WHITE_BRUSH));
+
+    CVitrel2DSceneDraw none(nullptr, nullptr, nullptr);
+    EXPECT_EQ(none.GetCurrentPen(), nullptr);
+    EXPECT_EQ(none.GetCurrentBitmap(), nullptr);
+    EXPECT_EQ(none.SelectPen(&red), nullptr);
+    EXPECT_EQ(none.SelectStockObject(STOCK_WHITE_BRUSH), nullptr);
+    EXPECT_EQ(none.SelectRegion(nullptr), REGION_ERROR);
+}
+
+TEST_F(OverlayFixture, ShapesPaintWithTheSelectedPenAndBrush)
+{
+    draw.SetDCPenColor(0x111111);
+    draw.SetDCBrushColor(0x222222);
+    const ScenePen red{0x0000FF, 1};
+    const SceneBrush green{0x00FF00};
+    draw.SelectPen(&red);
+    draw.SelectBrush(&green);
+    ASSERT_TRUE(draw.RectangleXY(0, 0, 5, 5));
+    EXPECT_EQ(overlay.GetPixel(10, 20), 0x0000FFu);
+    EXPECT_EQ(overlay.GetPixel(12, 22), 0x00FF00u);
+    // A hollow brush leaves the inside; the device-context pen paints with
+    // its colour.
+    draw.SelectStockObject(STOCK_NULL_BRUSH);
+    draw.SelectStockObject(STOCK_DC_PEN);
+    ASSERT_TRUE(draw.RectangleXY(0, 10, 5, 15));
+    EXPECT_EQ(overlay.GetPixel(10, 30), 0x111111u);
+    EXPECT_EQ(overlay.GetPixel(12, 32), 0u);
+    // A hollow pen draws no line.
+    draw.SelectStockObject(STOCK_NULL_PEN);
+    draw.MoveTo(0, 18);
+    EXPECT_TRUE(draw.LineTo(10, 18));
+    EXPECT_EQ(overlay.GetPixel(15, 38), 0u);
+}
+
+TEST_F(OverlayFixture, TheClippingRegionBoundsEveryDrawing)
+{
+    const SceneRegion region{{10, 20, 15, 25}};
+    EXPECT_EQ(draw.SelectRegion(&region), REGION_SIMPLE);
+    draw.FillSolidRectXY(-10, -20, 40, 40, 0x0000FF);
+    EXPECT_EQ(overlay.GetPixel(10, 20), 0x0000FFu);
+    EXPECT_EQ(overlay.GetPixel(14, 24), 0x0000FFu);
+    EXPECT_EQ(overlay.GetPixel(15, 24), 0u);
+    EXPECT_EQ(overlay.GetPixel(9, 20), 0u);
+    draw.SetPixel(20, 0, 0xFF0000);  // (30, 20): outside
+    EXPECT_EQ(overlay.GetPixel(30, 20), 0u);
+    const SceneRegion empty{{5, 5, 5, 9}};
+    EXPECT_EQ(draw.SelectRegion(&empty), REGION_NULL);
+    EXPECT_EQ(draw.SelectRegion(nullptr), REGION_SIMPLE);
+    draw.SetPixel(20, 0, 0xFF0000);
+    EXPECT_EQ(overlay.GetPixel(30, 20), 0xFF0000u);
+}
+
+TEST_F(OverlayFixture, StretchBltScalesAndShiftsBothCorners)
+{
+    OverlayBitmap source(40, 40);
+    OverlayDC sourceDC(&source);
+    // A 2 x 2 chequer at (12, 21) in the source: both corners are shifted.
+    source.SetPixel(12, 21, 0x0000FF);
+    source.SetPixel(13, 21, 0x00FF00);
+    source.SetPixel(12, 22, 0xFF0000);
+    source.SetPixel(13, 22, 0xFFFFFF);
+    ASSERT_TRUE(draw.StretchBlt(0, 0, 4, 4, &sourceDC, 2, 1, 2, 2, RASTER_SRCCOPY));
+    const struct {
+        int x, y;
+        SceneColour colour;
+    } cases[] = {{10, 20, 0x0000FF}, {11, 21, 0x0000FF}, {12, 20, 0x00FF00}, {13, 21, 0x00FF00},
+                 {10, 22, 0xFF0000}, {13, 23, 0xFFFFFF}, {14, 20, 0},        {10, 24, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(overlay.GetPixel(c.x, c.y), c.colour);
+    }
+    // Inverting transfer: twice leaves the pixels as they were.
+    ASSERT_TRUE(draw.StretchBlt(0, 0, 4, 4, &sourceDC, 2, 1, 2, 2, RASTER_SRCINVERT));
+    EXPECT_EQ(overlay.GetPixel(10, 20), 0u);
+    ASSERT_TRUE(draw.StretchBlt(0, 0, 4, 4, &sourceDC, 2, 1, 2, 2, RASTER_SRCINVERT));
+    EXPECT_EQ(overlay.GetPixel(10, 20), 0x0000FFu);
+    // From itself: the block is read before it is written.
+    ASSERT_TRUE(draw.StretchBlt(1, 0, 4, 4, &dc, 0, 0, 4, 4, RASTER_SRCCOPY));
+    EXPECT_EQ(overlay.GetPixel(11, 20), 0x0000FFu);
+    EXPECT_EQ(overlay.GetPixel(13, 20), 0x00FF00u);
+    // A huge block works on the overlay's pixels only.
+    ASSERT_TRUE(draw.StretchBlt(-10, -20, 2000000000, 2000000000, &sourceDC, -10, -20, 40, 40, RASTER_SRCCOPY));
+    EXPECT_EQ(overlay.GetPixel(0, 0), 0u);
+    EXPECT_FALSE(draw.StretchBlt(0, 0, 4, 4, nullptr, 0, 0, 2, 2, RASTER_SRCCOPY));
+    EXPECT_FALSE(draw.StretchBlt(0, 0, 0, 4, &sourceDC, 0, 0, 2, 2, RASTER_SRCCOPY));
+}
+
+TEST_F(OverlayFixture, PiesAndArcsFollowTheirAngles)
+{
+    const ScenePen red{0x0000FF, 1};
+    const SceneBrush green{0x00FF00};
+    // Circle of radius 10 about (20, 30) in the overlay; angles clockwise
+    // from the x axis with y down: 0..90 is the lower right quarter.
+    const SceneRectF rect{0, 0, 20, 20};
+    ASSERT_TRUE(draw.FillPie(&green, &rect, 0, 90));
+    EXPECT_EQ(overlay.GetPixel(24, 34), 0x00FF00u);
+    EXPECT_EQ(overlay.GetPixel(16, 34), 0u);
+    EXPECT_EQ(overlay.GetPixel(24, 26), 0u);
+    ASSERT_TRUE(draw.DrawArc(&red, &rect, 180, 90));  // upper left quarter
+    int upperLeft = 0, elsewhere = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (overlay.GetPixel(x, y) == 0x0000FFu)
+                ++(x <= 20 && y <= 30 ? upperLeft : elsewhere);
+    EXPECT_GT(upperLeft, 8);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(overlay.GetPixel(14, 24), 0u);  // an arc has no radii and no fill
+    ASSERT_TRUE(draw.DrawPie(&red, &rect, 90, 90));
+    // The radius down the middle, on the pixel boundary x = 20.
+    EXPECT_TRUE(overlay.GetPixel(19, 35) == 0x0000FFu || overlay.GetPixel(20, 35) == 0x0000FFu);
+    EXPECT_EQ(overlay.GetPixel(15, 35), 0u);  // an outline, not filled
+
+    const struct {
+        const char* name;
+        bool drawn;
+    } refused[] = {{"pie without pen", draw.DrawPie(nullptr, &rect, 0, 90)},
+                   {"pie without rectangle", draw.FillPie(&green, nullptr, 0, 90)},
+                   {"arc without pen", draw.DrawArc(nullptr, &rect, 0, 90)}};
+    for (const auto& r : refused)
+        EXPECT_FALSE(r.drawn) << r.name;
+}
+
+TEST_F(OverlayFixture, ImagesAreStretchedIntoTheShiftedRectangle)
+{
+    OverlayBitmap image(2, 1);
+    image.SetPixel(0, 0, 0x0000FF);
+    image.SetPixel(1, 0, 0x00FF00);
+    const SceneRectF to{0, 0, 4, 2};
+    ASSERT_TRUE(draw.DrawImage(&image, &to, 0, 0, 2, 1, 2, nullptr));
+    EXPECT_EQ(overlay.GetPixel(10, 20), 0x0000FFu);
+    EXPECT_EQ(overlay.GetPixel(11, 21), 0x0000FFu);
+    EXPECT_EQ(overlay.GetPixel(12, 20), 0x00FF00u);
+    EXPECT_EQ(overlay.GetPixel(13, 21), 0x00FF00u);
+    EXPECT_EQ(overlay.GetPixel(14, 20), 0u);
+    // A colour key leaves its pixels out.
+    const SceneImageAttributes key{0x0000F0, 0x0000FF};
+    const SceneRectF below{0, 5, 4, 2};
+    ASSERT_TRUE(draw.DrawImage(&image, &below, 0, 0, 2, 1, 2, &key));
+    EXPECT_EQ(overlay.GetPixel(10, 25), 0u);
+    EXPECT_EQ(overlay.GetPixel(12, 25), 0x00FF00u);
+    // Partly outside the overlay: clipped, not refused.
+    const SceneRectF edge{25, 15, 10, 10};
+    EXPECT_TRUE(draw.DrawImage(&image, &edge, 0, 0, 2, 1, 2, nullptr));
+    EXPECT_FALSE(draw.DrawImage(nullptr, &to, 0, 0, 2, 1, 2, nullptr));
+    EXPECT_FALSE(draw.DrawImage(&image, nullptr, 0, 0, 2, 1, 2, nullptr));
+}
+
 }  // namespace
