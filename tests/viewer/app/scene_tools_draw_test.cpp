@@ -370,6 +370,30 @@ TEST_F(OverlayFixture, ShapesPaintWithTheSelectedPenAndBrush)
     EXPECT_EQ(overlay.GetPixel(15, 38), 0u);
 }
 
+TEST_F(OverlayFixture, TextTakesTheSelectedFontsHeight)
+{
+    const auto rowsPainted = [this] {
+        int rows = 0;
+        for (int y = 0; y < overlay.Height(); ++y)
+            for (int x = 0; x < overlay.Width(); ++x)
+                if (overlay.GetPixel(x, y) != 0) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    draw.SetTextColor(0xFFFFFF);
+    const SceneFont small{8}, large{30};
+    draw.SelectFont(&small);
+    ASSERT_TRUE(draw.TextOut(-10, -20, "Hg"));
+    const int smallRows = rowsPainted();
+    overlay = OverlayBitmap(40, 40);
+    draw.SelectFont(&large);
+    ASSERT_TRUE(draw.TextOut(-10, -20, "Hg"));
+    EXPECT_GT(smallRows, 0);
+    EXPECT_GT(rowsPainted(), smallRows * 2);
+}
+
 TEST_F(OverlayFixture, TheClippingRegionBoundsEveryDrawing)
 {
     const SceneRegion region{{10, 20, 15, 25}};
