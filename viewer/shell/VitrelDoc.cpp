@@ -110,9 +110,9 @@ bool CVitrelDoc::OnOpenDocument(const wxString& name)
         return false;
     }
     // An import has no project file of its own: a save asks for one
-    // rather than writing over the planning project.
-    if (!imported)
-        SetFilename(name, true);
+    // rather than writing over the planning project; its frame shows the
+    // title the import gave.
+    SetFilename(imported ? wxString() : name, true);
     Modify(false);
     UpdateAllViews();
     return true;

@@ -518,3 +518,24 @@ TEST_F(TemplateTest, FileOpenWarnsWhileBusyAndImportsPlanningProjects)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlanningImportTest, TheSampleHoldsARoughWithOnePlanAndOneInclusion)
+{
+    // A copy: the autosave name of "Stone" belongs to another test.
+    const std::string path = folder_.file("Sample.mmd");
+    std::filesystem::copy_file(VT_SAMPLE_STONE, path);
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    ASSERT_EQ(doc_->GetTreeModel()->GetModels().size(), 1u);
+    Kavem::KavemModel* stone = Top()->GetModel();
+    EXPECT_EQ(CollectEngineItems(stone->solutions()).size(), 1u);
+    EXPECT_EQ(CollectEngineItems(stone->inclusions()).size(), 1u);
+    ModelBounds bounds;
+    ASSERT_TRUE(GetModelBounds(stone->getScannedModel(), &bounds));
+    EXPECT_GT(bounds.size, 1.0);
+    // The scenes were fitted to it: the stone's box fits the view.
+    EXPECT_NEAR(scene_.camera.GetConform().scale, 1.7 / bounds.size, 1e-9);
+}
+
+}  // namespace
