@@ -3,6 +3,7 @@
 // solution, and one inclusion (a group defect of three points) in the
 // rough. Usage: make_sample <path of the project file>.
 
+#include "Device/EngineRegistries.h"
 #include "Device/TypeRegistry.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Marking/Marking.h"
@@ -24,14 +25,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: make_sample <project file>\n");
         return 2;
     }
-    CreateProgramVersions();
-    RegisterModuleObjectTypes();
-    RegisterFigureTypes();
-    RegisterLayerTypes();
-    RegisterDiamondStorageType();
-    RegisterDefectTypes();
-    RegisterMarkingType();
-    RegisterMarkingPanelType();
+    RegisterEngineLoaders();
     RegisterCutting(MakeDefaultBrilliantModel(), "Brilliant", "Brilliant", "Kavem.exe", 0);
 
     // The rough: a slightly uneven octahedron around the origin.
