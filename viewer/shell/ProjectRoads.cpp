@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/automation/RoughImportContract.h"
 #include "viewer/automation/SerializableVit.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
@@ -256,11 +257,63 @@ int ViewerProjectRoads::ImportMMD(CVitrelDoc& doc, const std::string& path, bool
 
 int ViewerProjectRoads::ImportRough(CVitrelDoc& doc, const std::string& path)
 {
-    (void)path;
-    // The reader of gem-calculator and visualiser files comes from a
-    // plug-in; without its interfaces there is nothing to import.
+    WorkSpace* workspace = doc.GetWorkSpace();
     AnnounceModel(*doc.GetTreeModel(), Kavem::KavemModel::make());
-    return 0;
+    CVitrelAutomation* root = workspace ? workspace->GetAutomation() : nullptr;
+    void* out = nullptr;
+    if (!root || !root->GetInterface(IID_IVitrelSetRough, &out) || !out)
+        return 0;
+    auto* setRough = static_cast<IVitrelSetRough*>(out);
+    setRough->AddRef();
+    struct Releases {
+        IVitrelSetRough* setRough;
+        IBlwInterface* reader = nullptr;
+        ~Releases()
+        {
+            if (reader)
+                reader->Release();
+            setRough->Release();
+        }
+    } hold{setRough};
+
+    // The reader, through the provider a plug-in registered.
+    IRoughFileReader* reader = nullptr;
+    out = nullptr;
+    if (root->GetInterface(IID_IRoughReaderProvider, &out) && out) {
+        void* face = nullptr;
+        auto* provider = static_cast<IBlwInterface*>(out);
+        if (provider->QueryInterface(&IID_IRoughReaderProvider, &face) == 0 && face) {
+            if (IBlwInterface* object = static_cast<IRoughReaderProvider*>(face)->GetObjectById(IID_IRoughFileReader)) {
+                hold.reader = object;
+                void* readerFace = nullptr;
+                if (object->QueryInterface(&IID_IRoughFileReader, &readerFace) == 0)
+                    reader = static_cast<IRoughFileReader*>(readerFace);
+            }
+        }
+    }
+    if (!reader || reader->Open(path.c_str(), IRoughFileReader::OPEN_READ_ROUGH) < 0)
+        return 0;
+    int kind = 0;
+    while (kind < 3 && !reader->HasRough(kind))
+        ++kind;
+    if (kind == 3)
+        return 0;
+    const POLYHEDRON* rough = reader->GetRough(kind);
+    const POLYHEDRON* kinds[3] = {nullptr, nullptr, nullptr};
+    kinds[kind] = rough;
+    if (!setRough->SetRough(kinds[0], kinds[1], kinds[2]))
+        VitrelMessageBox("SetRough failed", MB_OK);
+
+    if (IBlwInterface* information = reader->GetRecognitionInfo()) {
+        out = nullptr;
+        void* face = nullptr;
+        if (root->GetInterface(IID_IRecognitionInfoHolder, &out) && out &&
+            static_cast<IBlwInterface*>(out)->QueryInterface(&IID_IRecognitionInfoHolder, &face) == 0 && face)
+            static_cast<IRecognitionInfoHolder*>(face)->TakeInformation(RECOGNITION_INFO_KEY, information);
+    }
+    if (workspace)
+        workspace->SetWorkMode(1);
+    return 1;
 }
 
 void ViewerProjectRoads::FitScenesToStone(CVitrelDoc& doc)

@@ -539,3 +539,18 @@ TEST_F(PlanningImportTest, TheSampleHoldsARoughWithOnePlanAndOneInclusion)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProjectRoadsTest, ARoughImportWithoutTheRootsRoughObjectAnswersZero)
+{
+    // The root hands out no rough-import object until it is enabled.
+    const std::string path = folder_.file("stone.Tsm");
+    WriteBytes(path, {1, 2, 3});
+    EXPECT_EQ(doc_->ImportRough(path), 0);
+    EXPECT_EQ(doc_->GetTreeModel()->GetModels().size(), 1u);  // its new model was announced
+    EXPECT_FALSE(doc_->OnOpenDocument(path));
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to load project\n\"" + path + "\"!"});
+}
+
+}  // namespace
