@@ -79,24 +79,6 @@ private:
     bool on_ = true;
 };
 
-// GUI updates of the tree held for a scope.
-class HeldGuiUpdates {
-public:
-    explicit HeldGuiUpdates(TreeModel& tree) : tree_(tree)
-    {
-        MessageDisableGuiUpdate hold;
-        tree_.NotifyTreeObservers(&hold);
-    }
-    ~HeldGuiUpdates()
-    {
-        MessageEnableGuiUpdate release;
-        tree_.NotifyTreeObservers(&release);
-    }
-
-private:
-    TreeModel& tree_;
-};
-
 // The layout's update for a scope.
 class LayoutUpdate {
 public:
@@ -223,7 +205,7 @@ int ViewerProjectRoads::ImportMMD(CVitrelDoc& doc, const std::string& path, bool
     {
         // Whatever the load answers, the tree's updates and the cursor
         // come back.
-        HeldGuiUpdates held(tree);
+        HeldTreeUpdates held(&tree);
         WaitCursor wait;
         result = doc.GetFileManager().Load(path.c_str());
         if (!result)
@@ -474,7 +456,7 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
     if (workspace)
         workspace->SetBroadcasting(false);
     {
-        HeldGuiUpdates held(tree);
+        HeldTreeUpdates held(&tree);
         for (CKavemVitrelInclusion* inclusion : taken) {
             if (accepted)
                 tree.AddInclusion(inclusion);

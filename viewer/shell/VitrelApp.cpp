@@ -9,6 +9,7 @@
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/ProjectRoads.h"
 #include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/tree/TreeBar.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
 #include "viewer/shell/AboutDlg.h"
@@ -104,6 +105,9 @@ bool CVitrelApp::OnInit()
     wxLogDebug("Loading workspace from 'VitrelWorkSpace'...");
     CVitrelAutomation::SetRootExtension([](CVitrelAutomation* root) { CAppraiserAgent::Install(root); });
     InstallProjectRoads();
+    static FTreePanel treePanel;
+    if (!WorkSpace::FindPanelFactory(PANEL_TREE))
+        WorkSpace::RegisterPanelFactory(&treePanel, PANEL_TREE);
     workspace_ = new WorkSpace();
     frame_->SetWorkSpace(workspace_);
     if (info_.GLStereo || displayModeChanged_)
