@@ -52,6 +52,13 @@ struct StereoCase {
     int mode;
 };
 
+void PrintTo(const StereoCase& c, std::ostream* out)
+{
+    for (const std::string& argument : c.arguments)
+        *out << argument << ' ';
+    *out << "-> " << c.mode;
+}
+
 class StereoSwitch : public ::testing::TestWithParam<StereoCase> {};
 
 TEST_P(StereoSwitch, SetsOrKeepsTheMode)

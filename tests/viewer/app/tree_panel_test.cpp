@@ -355,6 +355,11 @@ struct ColourCase {
     int32_t expected;
 };
 
+void PrintTo(const ColourCase& c, std::ostream* out)
+{
+    *out << std::hex << c.colour << (c.active ? " active" : "") << (c.underVisibleSolution ? " shown" : "");
+}
+
 class TreeRowColours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(TreeRowColours, DarkenBrightColoursUnderVisibleSolutions)
