@@ -85,7 +85,9 @@ static_assert(offsetof(InclReflWindowView, minX) == 16 && offsetof(InclReflWindo
 // How a reflection or one of its faces is lit: the inclusion surface's
 // three shading values (transparency, directed share, diffuse share), the
 // mirror direction of the ray at the surface, and a colour. The face
-// operations read the first three values as their parameters.
+// operations read the first three values as their parameters; read as the
+// light of a whole reflection, its intensity is the diffuse share and its
+// colour the colour (the transparency value is 0 for plain inclusions).
 struct ReflectionShading {
     double shading[3] = {0, 0, 0};
     double mirror[3] = {0, 0, 0};
