@@ -65,6 +65,11 @@ protected:
         SetGeneralImageSize(256, 0);
         SetGeneralImageSize(256, 1);
         DeleteObject(&ProcessObjectsRoot);
+        // Records that awoke wait for their deferred deletion: one a turn.
+        for (int i = 0; i < 16; ++i) {
+            PostCallEx(nullptr, nullptr, nullptr, 0);
+            RunTurns(1);
+        }
         ProjectTest::TearDown();
     }
 
