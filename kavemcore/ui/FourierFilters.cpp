@@ -79,6 +79,23 @@ std::vector<COMPLEX_VALUE> UnitaryFactors(int n, bool inverse)
     return f;
 }
 
+// The sum over k < n of values[k] x factors[(k step) mod n], added in k
+// order.
+COMPLEX_VALUE FactorSum(const COMPLEX_VALUE* values, int n, const COMPLEX_VALUE* factors, int step)
+{
+    double re = 0, im = 0;
+    for (int k = 0, f = 0; k < n; ++k) {
+        const COMPLEX_VALUE& v = values[k];
+        const COMPLEX_VALUE& w = factors[f];
+        re = re + (v.re * w.re - v.im * w.im);
+        im = im + (v.re * w.im + v.im * w.re);
+        f += step;
+        if (f >= n)
+            f -= n;
+    }
+    return {re, im};
+}
+
 void PrintCorner(const COMPLEX_GRID& out)
 {
     const COMPLEX_VALUE& v = out.at(0, 0);
@@ -136,22 +153,22 @@ void GridDFT(const COMPLEX_GRID& out, const COMPLEX_GRID& in, int W, int H, bool
     if (W < 1 || H < 1)
         return;
     const std::vector<COMPLEX_VALUE> cf = UnitaryFactors(W, inverse), rf = UnitaryFactors(H, inverse);
-    // The double sum taken along the rows first, then down the columns.
-    std::vector<COMPLEX_VALUE> rows(static_cast<size_t>(W) * H);
-    for (int j = 0; j < H; ++j)
-        for (int c = 0; c < W; ++c) {
-            COMPLEX_VALUE sum{0, 0};
-            for (int m = 0; m < W; ++m)
-                sum = sum + in.at(j, m) * cf[static_cast<size_t>((static_cast<int64_t>(m) * c) % W)];
-            rows[static_cast<size_t>(j) * W + c] = sum;
-        }
-    for (int r = 0; r < H; ++r)
-        for (int c = 0; c < W; ++c) {
-            COMPLEX_VALUE sum{0, 0};
-            for (int j = 0; j < H; ++j)
-                sum = sum + rows[static_cast<size_t>(j) * W + c] * rf[static_cast<size_t>((static_cast<int64_t>(j) * r) % H)];
-            out.at(r, c) = sum;
-        }
+    // The double sum taken along the rows first, then down the columns; the
+    // factor index m c (j r) mod W (H) advances by c (r) each step.
+    std::vector<COMPLEX_VALUE> rows(static_cast<size_t>(W) * H), row(static_cast<size_t>(W));
+    for (int j = 0; j < H; ++j) {
+        for (int m = 0; m < W; ++m)
+            row[static_cast<size_t>(m)] = in.at(j, m);
+        for (int c = 0; c < W; ++c)
+            rows[static_cast<size_t>(j) * W + c] = FactorSum(row.data(), W, cf.data(), c);
+    }
+    std::vector<COMPLEX_VALUE> column(static_cast<size_t>(H));
+    for (int c = 0; c < W; ++c) {
+        for (int j = 0; j < H; ++j)
+            column[static_cast<size_t>(j)] = rows[static_cast<size_t>(j) * W + c];
+        for (int r = 0; r < H; ++r)
+            out.at(r, c) = FactorSum(column.data(), H, rf.data(), r);
+    }
     PrintCorner(out);
 }
 
