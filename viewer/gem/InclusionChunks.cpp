@@ -13,6 +13,7 @@
 #include "viewer/gem/VitrelStream.h"
 #include "viewer/photo/DistortionMaps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -428,6 +429,25 @@ bool HasPolyhedron(const POLYHEDRON* p)
     return p && p->vertexCount > 0;
 }
 
+// Whether target is among the descendants of from.
+bool Reaches(C3DInclusionContainer* from, C3DInclusionContainer* target)
+{
+    std::vector<C3DInclusionContainer*> open{from};
+    std::vector<C3DInclusionContainer*> seen;
+    while (!open.empty()) {
+        C3DInclusionContainer* next = open.back();
+        open.pop_back();
+        if (next == target)
+            return true;
+        if (std::find(seen.begin(), seen.end(), next) != seen.end())
+            continue;
+        seen.push_back(next);
+        for (int i = 0; i < next->GetChildCount(); ++i)
+            open.push_back(next->GetChild(static_cast<unsigned>(i)));
+    }
+    return false;
+}
+
 }  // namespace
 
 C3DInclusionSerializer::C3DInclusionSerializer(CKavemVitrelInclusion* inclusion, int chunkType)
@@ -680,6 +700,15 @@ void C3DInclusionSerializer::AfterRead()
     if (c->GetGeometryState() == GEOMETRY_DIVIDED)
         for (int i = 0; i < c->GetPartCount(); ++i)
             c->GetPart(static_cast<unsigned>(i))->SetOwner(c);
+    // Children that lead back to this inclusion would make every walk of
+    // the children endless.
+    for (int i = c->GetChildCount() - 1; i >= 0; --i) {
+        C3DInclusionContainer* child = c->GetChild(static_cast<unsigned>(i));
+        if (Reaches(child, c)) {
+            c->RemoveChild(child);
+            GemLog("inclusion \"" + c->GetName() + "\": a child that contains it was dropped");
+        }
+    }
     for (int i = 0; i < c->GetChildCount(); ++i)
         c->GetChild(static_cast<unsigned>(i))->SetCustomParameter(&PARAMETER_PARENT_TYPE, &c->GetTypeId(), sizeof(GUID));
 }

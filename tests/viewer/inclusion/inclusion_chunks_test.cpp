@@ -400,6 +400,24 @@ TEST_F(InclusionChunks, AChildReferenceToAnotherKindOfChunkIsSkipped)
     EXPECT_EQ(Read(0)->GetChild(0)->GetName(), "Kid");
 }
 
+TEST_F(InclusionChunks, ChildrenThatLeadBackToTheirParentAreCut)
+{
+    // Two inclusions, each naming the other as its child.
+    auto record = [](const std::string& name, int32_t child) {
+        Record two;
+        two.raw(&TypeA, 16).word(0).word(0).word(1).word(child);
+        const std::string one = SectionOne(name, 1, "");
+        Record head;
+        head.word(2 << 16 | 0x3256).word(static_cast<int32_t>(two.data.size())).word(static_cast<int32_t>(one.size()));
+        return head.data + two.data + one;
+    };
+    Read(HandChunks({{CHUNK_3D_INCLUSION, record("A", 2)}, {CHUNK_3D_INCLUSION, record("B", 1)}}));
+    ASSERT_EQ(taken_.size(), 2u);
+    EXPECT_EQ(Read(0)->GetChildCount() + Read(1)->GetChildCount(), 1);
+    ASSERT_FALSE(log_.empty());
+    EXPECT_NE(log_.back().find("child"), std::string::npos);
+}
+
 // ---- Older inclusion records --------------------------------------------------------------------
 
 std::string MMERecord(int32_t format, int32_t kind, const std::string& block, const std::string& name)
