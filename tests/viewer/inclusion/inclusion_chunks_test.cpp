@@ -4,6 +4,7 @@
 
 #include "ChunkTestSupport.h"
 #include "CubePolyhedron.h"
+#include "GradeNamesAppraiser.h"
 #include "viewer/automation/CustomParameter.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/gem/InclusionChunks.h"
@@ -508,6 +509,35 @@ TEST_F(InclusionChunks, AllocationWriterStoresEachInclusionsStatus)
     EXPECT_EQ(Read(0)->GetAllocationStatus(), 0);
     EXPECT_EQ(Read(1)->GetAllocationStatus(), 3);
     EXPECT_EQ(Read(2)->GetAllocationStatus(), 1);
+}
+
+// ---- Grades -------------------------------------------------------------------------------------------
+
+TEST_F(InclusionChunks, GradesTravelByTheirNameInTheCurrentAppraiser)
+{
+    GradeNamesAppraiser grades(71, "Inclusion grades");  // current while it lives
+    Project project;
+    EXPECT_EQ(GradeNameOf(project.inclusions[0]), "");  // a fresh inclusion has no grade of it
+    ASSERT_TRUE(SetGradeByName(project.inclusions[0], "VS2"));
+    EXPECT_EQ(GradeNameOf(project.inclusions[0]), "VS2");
+    EXPECT_FALSE(SetGradeByName(project.inclusions[0], "vs1"));  // names match exactly
+    EXPECT_EQ(GradeNameOf(project.inclusions[0]), "VS2");
+
+    Read(Write(project.Serializers()));
+    ASSERT_EQ(taken_.size(), 3u);
+    EXPECT_EQ(GradeNameOf(taken_[0]), "VS2");
+    EXPECT_EQ(GradeNameOf(taken_[1]), "");
+
+    std::vector<CKavemVitrelInclusion*> made;
+    CVitrelInclusionFactory factory(&made);
+    IInclusion* engine = MakeConvexInclusion();
+    Poly cube(vt_test::MakeCube(1));
+    AsPolyhedronInclusion(engine)->setPolyhedron(cube.get());
+    factory.create(engine, "Graded", "IF", 1);
+    engine->destroy();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(GradeNameOf(made[0]), "IF");
+    taken_.push_back(made[0]);
 }
 
 // ---- Engine inclusions ------------------------------------------------------------------------------
