@@ -82,11 +82,24 @@ static_assert(offsetof(InclReflWindowView, minX) == 16 && offsetof(InclReflWindo
                   offsetof(InclReflWindowView, outline) == 112 + sizeof(void*),
               "window view layout");
 
+// How a reflection or one of its faces is lit: the inclusion surface's
+// three shading values (transparency, directed share, diffuse share), the
+// mirror direction of the ray at the surface, and a colour. The face
+// operations read the first three values as their parameters; read as the
+// light of a whole reflection, its intensity is the diffuse share and its
+// colour the colour (the transparency value is 0 for plain inclusions).
+struct ReflectionShading {
+    double shading[3] = {0, 0, 0};
+    double mirror[3] = {0, 0, 0};
+    double colour[3] = {0, 0, 0};
+};
+static_assert(sizeof(ReflectionShading) == 72, "shading record is nine doubles");
+
 // The library's names for the same records.
 using InclusionRegion = InclReflWindowView;
 using InclusionMesh = InclReflView;
 using InclusionFace = InclReflFace;
-struct InclusionLight;
+using InclusionLight = ReflectionShading;
 
 // Operations shared with the light-cone renderer.
 class IHDRRenderer : public IRefCount {

@@ -2,6 +2,7 @@
 
 #include "gemrender/colour/Colour.h"
 #include "gemrender/plugin/HDRData.h"
+#include "gemrender/reflections/InclReflDraw.h"
 #include "gemrender/scene/Scene1.h"
 #include "radiel/IRadiel.h"
 
@@ -21,6 +22,7 @@ CSceneDoc::CSceneDoc(IRadiel* library) : library_(library)
     }
     if (scene_) {
         scene_->SetInclusions(&inclusions_);
+        scene_->SetFacetReflections(&InclusionReflections());
         scene_->SetSpectralResolution(1);
     }
     backReference_ = std::make_unique<BackReference>(BackReference{this});

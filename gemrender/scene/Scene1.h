@@ -12,6 +12,7 @@
 
 namespace gemrender {
 
+class FacetReflections;
 class NLT_CAT97;
 
 class Scene1 : public Scene {
@@ -148,6 +149,9 @@ public:
     TraceBufferSet& CallerWorkBuffer() { return *callerWorkBuffer; }
     bool HasCallerWorkBuffer() const { return callerWorkBuffer != nullptr; }
     PolyRayList& RayPathList(int band) { return rayPathLists[band]; }
+    // The inclusion reflections of the facet pass (borrowed); none without.
+    FacetReflections* GetFacetReflections() const { return facetReflections; }
+    void SetFacetReflections(FacetReflections* r) { facetReflections = r; }
     std::atomic<int32_t> polygonCounter{0};
 
 private:
@@ -222,6 +226,7 @@ private:
     double coneAngle = 0.0;
     int32_t pathSelector = -1;
     const double* apertureRecord = nullptr;
+    FacetReflections* facetReflections = nullptr;
 };
 
 }  // namespace gemrender

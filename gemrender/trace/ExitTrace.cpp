@@ -49,6 +49,17 @@ bool visible(double A, double D, double e)
     return v * e >= 0.1;
 }
 
+// An exit of the extra passages: its segment entry.
+int recordSegment(TraceBufferSet& rec, double e, const DEVORU& q, const DEVORU& out)
+{
+    const int s = rec.segmentsFilled++;
+    rec.segmentFlags[s] = 1;
+    rec.segmentWeights[s] = e;
+    rec.segmentExitPoints[s] = q;
+    rec.segmentExitDirections[s] = out;
+    return s;
+}
+
 int traceExits(const ExitTraceInput& in, const FacetPlaneTable& planes, const std::vector<int>* path,
                TraceBufferSet& rec)
 {
@@ -125,11 +136,7 @@ int traceExits(const ExitTraceInput& in, const FacetPlaneTable& planes, const st
                         rec.exitDirections[i][k] = dk;
                     }
                 } else {
-                    const int s = rec.segmentsFilled++;
-                    rec.segmentFlags[s] = 1;
-                    rec.segmentWeights[s] = e;
-                    rec.segmentExitPoints[s] = q;
-                    rec.segmentExitDirections[s] = out;
+                    recordSegment(rec, e, q, out);
                 }
             } else if (phase1) {
                 rec.exitFlags[i] = 0;
@@ -149,6 +156,64 @@ int traceExits(const ExitTraceInput& in, const FacetPlaneTable& planes, const st
         current = j;
     }
     return recorded > 0 ? 1 : 0;
+}
+
+void traceLight(const DEVORU& start, const DEVORU& direction, double w, const FacetPlaneTable& planes, int a,
+                int b, double index, TraceBufferSet& rec, const std::function<void(double, double[3])>* absorbed)
+{
+    rec.filled = 0;
+    rec.segmentsFilled = 0;
+    DEVORU q = start, t = direction;
+    int current = -1;
+    double travelled = 0;
+    const int total = std::max(a, 0) + std::max(b, 0);
+    for (int i = 0; i < total && w > kFollowWeight; ++i) {
+        const bool phase1 = i < a;
+        if (phase1 ? i >= rec.polygons : i - a >= rec.segments)
+            break;
+        DEVORU hit;
+        const int j = nextFacet(planes, current, q, t, hit);
+        if (j < 0)
+            break;
+        travelled += std::sqrt((hit - q) | (hit - q));
+        q = hit;
+        const DEVORU N = planes.Plane(j).normal;
+        const double c = t | N;
+        const double R = FresnelReflectance(c, index);
+        DEVORU out;
+        if (phase1) {
+            rec.exitFlags[i] = 0;
+            rec.filled = i + 1;
+        }
+        if (R < 1 && RefractOut(t, N, index, out)) {
+            const double e = (1 - R) * w;
+            if (e > kRecordWeight) {
+                double colour[3] = {0, 0, 0};
+                if (absorbed)
+                    (*absorbed)(travelled, colour);
+                const DEVORU C(colour[0], colour[1], colour[2]);
+                if (phase1) {
+                    rec.exitFlags[i] = 1;
+                    rec.oddPassageFlags[i] = uint8_t(i & 1);
+                    rec.exitWeights[i] = e;
+                    rec.exitPoints[i] = q;
+                    if (!rec.nearCorners[i].empty()) {
+                        rec.nearCorners[i][0] = q;
+                        rec.exitDirections[i][0] = out;
+                    }
+                    if (absorbed)
+                        rec.absorbedColours[i] = C;
+                } else {
+                    const int s = recordSegment(rec, e, q, out);
+                    if (absorbed)
+                        rec.segmentColours[s] = C;
+                }
+            }
+            w *= R;
+        }
+        t = t - (2 * c) * N;
+        current = j;
+    }
 }
 
 }  // namespace
@@ -204,6 +269,19 @@ int TraceChannelAlongPath(const ExitTraceInput& in, const FacetPlaneTable& plane
                           TraceBufferSet& record)
 {
     return traceExits(in, planes, &path, record);
+}
+
+void TraceLightAtPoint(const DEVORU& start, const DEVORU& direction, double weight, const FacetPlaneTable& planes,
+                       int a, int b, double index, TraceBufferSet& record)
+{
+    traceLight(start, direction, weight, planes, a, b, index, record, nullptr);
+}
+
+void TraceAbsorbingLightAtPoint(const DEVORU& start, const DEVORU& direction, double weight,
+                                const FacetPlaneTable& planes, int a, int b, double index, TraceBufferSet& record,
+                                const std::function<void(double, double[3])>& absorbed)
+{
+    traceLight(start, direction, weight, planes, a, b, index, record, absorbed ? &absorbed : nullptr);
 }
 
 }  // namespace gemrender

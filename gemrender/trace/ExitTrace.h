@@ -5,6 +5,7 @@
 
 #include "devoru/Devoru.h"
 
+#include <functional>
 #include <vector>
 
 namespace gemrender {
@@ -48,5 +49,18 @@ int TracePolygonExits(const ExitTraceInput& in, const FacetPlaneTable& planes, T
 // at a cosine below 1e-5 ends the path.
 int TraceChannelAlongPath(const ExitTraceInput& in, const FacetPlaneTable& planes, const std::vector<int>& path,
                           TraceBufferSet& record);
+
+// Light of the given weight leaving a point inside the stone along a unit
+// direction, followed facet by facet: up to a passages recorded as polygon
+// entries (exit point and direction also as the entries' first corner),
+// then up to b as segments, while the weight stays above 0.05; exits of
+// weight 0.005 or less are not recorded. Reflection keeps R x weight.
+void TraceLightAtPoint(const DEVORU& start, const DEVORU& direction, double weight, const FacetPlaneTable& planes,
+                       int a, int b, double index, TraceBufferSet& record);
+// The same, with the colour each exit keeps after absorption along the
+// path so far: absorbed (length travelled, colour out).
+void TraceAbsorbingLightAtPoint(const DEVORU& start, const DEVORU& direction, double weight,
+                                const FacetPlaneTable& planes, int a, int b, double index, TraceBufferSet& record,
+                                const std::function<void(double, double[3])>& absorbed);
 
 }  // namespace gemrender

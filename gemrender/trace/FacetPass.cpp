@@ -25,32 +25,30 @@ constexpr double kMinPolygonArea = 0.00005;
 std::atomic<int> processorOverride{0};
 
 // The receiver is outside code: an exception is logged with the call's
-// name and the polygon is left out.
+// name and the call's work is left out.
+template <class F>
+void guarded(const char* what, F&& call)
+{
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Notify(std::string(what) + " failed: " + e.what());
+    } catch (...) {
+        Notify(std::string(what) + " failed");
+    }
+}
+
 void deliver(IDiamondHDRRenderer* receiver, int32_t counter, const TraceBufferSet& work, int resolution,
              int channel)
 {
-    if (!receiver)
-        return;
-    try {
-        receiver->DrawFacetPaths(counter, work, resolution, channel);
-    } catch (const std::exception& e) {
-        Notify(std::string("DrawFacetPaths failed: ") + e.what());
-    } catch (...) {
-        Notify("DrawFacetPaths failed");
-    }
+    if (receiver)
+        guarded("DrawFacetPaths", [&] { receiver->DrawFacetPaths(counter, work, resolution, channel); });
 }
 
 void signal(IDiamondHDRRenderer* receiver, int code)
 {
-    if (!receiver)
-        return;
-    try {
-        receiver->Command(code, 0, 0);
-    } catch (const std::exception& e) {
-        Notify(std::string("Command failed: ") + e.what());
-    } catch (...) {
-        Notify("Command failed");
-    }
+    if (receiver)
+        guarded("Command", [&] { receiver->Command(code, 0, 0); });
 }
 
 // The facet's traces for every channel, or the one of the single-channel
@@ -251,6 +249,39 @@ void TraceFacetsSingleThreaded(Scene1& scene, const TraceSetup& setup, FacetPass
                 task.facet = f;
                 traceFacetChannels(scene, setup, pass, task);
             }
+    DrawPassReflections(scene, setup, pass);
+}
+
+void DrawPassReflections(Scene1& scene, const TraceSetup& setup, const FacetPass& pass)
+{
+    FacetReflections* reflections = scene.GetFacetReflections();
+    if (!reflections || !pass.hasReflections || pass.level > pass.reflectionDepth)
+        return;
+    auto* primary = static_cast<IDiamondHDRRenderer*>(scene.GetPrimaryReceiver());
+    signal(primary, 7);
+    for (int f = 0; f < int(pass.reflections.size()); ++f) {
+        if (!pass.reflections[f])
+            continue;
+        guarded("inclusion reflections", [&] { reflections->Draw(scene, setup, pass, f); });
+    }
+    signal(primary, 8);
+}
+
+void BuildPassReflections(Scene1& scene, const TraceSetup& setup, FacetPass& pass, int facet)
+{
+    FacetReflections* reflections = scene.GetFacetReflections();
+    if (!reflections || facet < 0 || facet >= int(pass.reflections.size()))
+        return;
+    CInclReflCollectionList* collection = nullptr;
+    try {
+        collection = reflections->Build(setup, pass, facet);
+    } catch (const std::bad_alloc&) {
+        // The facet is left without reflections.
+    }
+    if (!collection)
+        return;
+    pass.reflections[facet] = collection;
+    pass.hasReflections = 1;
 }
 
 void AbsorbedSpectrumColour(Scene1& scene, const double* absorption, int count, double L, double out[3])
@@ -375,8 +406,8 @@ void TracePool::workerMain(TraceTask& task)
             return;
         if (task.command == 2)
             traceFacetChannels(*task.scene, *task.stone, *task.pass, task);
-        // Command 1, the inclusion reflections of a facet, has nothing to
-        // build yet: the facet's entry stays null.
+        else if (task.command == 1)
+            BuildPassReflections(*task.scene, *task.stone, *task.pass, task.facet);
     }
 }
 
@@ -439,9 +470,17 @@ int TracePool::TraceVisibleFacets()
     return 0;
 }
 
+int TracePool::BuildReflections()
+{
+    if (!running_)
+        return 1;
+    runCommand(1);
+    return 0;
+}
+
 // ---- the pass ---------------------------------------------------------------
 
-void RunFacetPass(Scene1& scene, const CONFORM& /*view*/, const TraceSetup& setup)
+void RunFacetPass(Scene1& scene, const CONFORM& view, const TraceSetup& setup)
 {
     const Camera* camera = scene.GetCamera();
     RenderBody* body = scene.GetRenderBody();
@@ -517,11 +556,31 @@ void RunFacetPass(Scene1& scene, const CONFORM& /*view*/, const TraceSetup& setu
         pass.facetVisible[f] = dot < 0 ? 1 : 0;
     }
 
+    FacetReflections* reflections = scene.GetFacetReflections();
+    IInclusionArray* inclusions = scene.GetInclusions();
+    const bool reflectionsWanted = reflections && !(options & 1) && inclusions && inclusions->IsEnabled();
+
     std::unique_ptr<TracePool> pool;
     if (workers) {
         pool.reset(new (std::nothrow) TracePool(N, scene, setup, pass));
         if (pool && pool->Start() != 0)
             pool.reset();
+    }
+    if (reflectionsWanted) {
+        pass.reflectionIndex = crystal.GetRefractiveIndex(0, true);
+        ProjectedStone placed;
+        ProjectStone(body->Current(), view >> body->placement, placed);
+        pass.placedStone = &placed;
+        pass.inclusions = inclusions;
+        if (pool) {
+            pool->BuildReflections();
+        } else {
+            for (int f = 0; f < stone.facetCount; ++f)
+                if (pass.facetVisible[f])
+                    BuildPassReflections(scene, setup, pass, f);
+        }
+        FreeProjectedStone(placed);
+        pass.placedStone = nullptr;
     }
     for (const FacetPassLevel& level : levels) {
         const int L = level.level;
@@ -531,17 +590,18 @@ void RunFacetPass(Scene1& scene, const CONFORM& /*view*/, const TraceSetup& setu
         if (pool) {
             if (!(options & 8))
                 pool->TraceVisibleFacets();
+            DrawPassReflections(scene, setup, pass);
         } else {
             TraceFacetsSingleThreaded(scene, setup, pass);
-        }
-        if (pass.hasReflections && L <= pass.reflectionDepth) {
-            // The reflections themselves are drawn between the two signals.
-            signal(primary, 7);
-            signal(primary, 8);
         }
     }
     if (pool)
         pool->Stop();
+    for (CInclReflCollectionList*& c : pass.reflections)
+        if (c) {
+            reflections->Free(c);
+            c = nullptr;
+        }
 }
 
 }  // namespace gemrender

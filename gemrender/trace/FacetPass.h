@@ -20,9 +20,12 @@ class SysEvent;
 
 namespace gemrender {
 
+class CInclReflCollectionList;
 class FacetPlaneTable;
+class IInclusionArray;
 class Scene1;
 class TraceBufferSet;
+struct FacetPass;
 struct ProjectedStone;
 
 // The projected stone, its facet plane lists and the view direction.
@@ -44,11 +47,30 @@ struct FacetPass {
     const int* wavelengths = nullptr;
     int channelCount = 0;
     std::vector<double> indices, absorptions;  // channelCount + 1: the last at wavelength 0
+    double reflectionIndex = 0;                 // the crystal's index without dispersion
+    const ProjectedStone* placedStone = nullptr;  // only while the reflections are built
+    IInclusionArray* inclusions = nullptr;        // null when no reflections are built
     std::vector<uint8_t> facetVisible;
-    std::vector<void*> reflections;  // per facet; null until inclusion reflections are built
+    std::vector<CInclReflCollectionList*> reflections;  // per facet; null where it shows none
     int reflectionFirst = 0, reflectionSpan = 0, reflectionDepth = 0;
     std::atomic<uint8_t> hasReflections{0};
     IDiamondHDRRenderer* receiver = nullptr;
+};
+
+// The inclusion reflections of the facet pass, given to the scene by the
+// part of the renderer that has them (the viewer's renderer has none).
+class FacetReflections {
+public:
+    // One visible facet's collection with its views; null when the facet
+    // shows no reflection. Called on any tracing thread.
+    virtual CInclReflCollectionList* Build(const TraceSetup& setup, const FacetPass& pass, int facet) = 0;
+    // The facet's collection drawn into the scene's primary receiver, on
+    // the calling thread.
+    virtual void Draw(Scene1& scene, const TraceSetup& setup, const FacetPass& pass, int facet) = 0;
+    virtual void Free(CInclReflCollectionList* collection) = 0;
+
+protected:
+    ~FacetReflections() = default;
 };
 
 // One tracing thread's work: command 0 quit, 1 build reflections, 2 trace
@@ -83,6 +105,9 @@ public:
     // One depth pass over the visible facets, every polygon handed to the
     // receiver here; 1 when not running.
     int TraceVisibleFacets();
+    // The inclusion reflections of every visible facet built on the
+    // workers; 1 when not running.
+    int BuildReflections();
     bool Running() const { return running_; }
 
     // Test hook: asked before each thread is made (index N: the
@@ -136,8 +161,14 @@ void EmitFacetPolygons(Scene1& scene, const TraceSetup& setup, const FacetPass& 
                        VisibleOutlineList& polygons);
 void EmitFacetPolygon(const FacetPass& pass, Scene1& scene, const TraceSetup& setup, TraceTask& task,
                       const VisibleOutline& polygon);
-// One depth pass on the calling thread.
+// One depth pass on the calling thread, its reflections drawn after.
 void TraceFacetsSingleThreaded(Scene1& scene, const TraceSetup& setup, FacetPass& pass);
+// Signal 7, the reflections of every facet that has them, signal 8: when
+// the pass has reflections and its level is not above the reflection depth.
+void DrawPassReflections(Scene1& scene, const TraceSetup& setup, const FacetPass& pass);
+// The reflections of one facet built into its entry; hasReflections set
+// when it has any.
+void BuildPassReflections(Scene1& scene, const TraceSetup& setup, FacetPass& pass, int facet);
 // The colour left of white light after absorption a_i per sample over a
 // path of length L.
 void AbsorbedSpectrumColour(Scene1& scene, const double* absorption, int count, double L, double out[3]);

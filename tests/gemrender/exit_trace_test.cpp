@@ -126,6 +126,86 @@ TEST_F(ExitTraceFixture, VisibilityOptionDropsATinyDistantPolygon)
     EXPECT_EQ(TracePolygonExits(in, floor, record), 1);
 }
 
+// ---- light leaving a point inside the stone -------------------------------
+
+namespace {
+
+// The slab -1 <= z <= 1: light from the origin going up leaves at the top,
+// its reflection at the bottom, and so on.
+FacetPlaneTable slab()
+{
+    return FacetPlaneTable::FromPlanes({{PLANE(DEVORU(0, 0, 1), -1)}, {PLANE(DEVORU(0, 0, -1), -1)}});
+}
+
+}  // namespace
+
+TEST_F(ExitTraceFixture, LightAtAPointExitsEveryFacetItMeetsWhileBrightEnough)
+{
+    const double n = 2.4, R = FresnelReflectance(1, n);
+    record.deliveredCount = 0;
+    TraceLightAtPoint(DEVORU(0, 0, 0), DEVORU(0, 0, 1), 1.0, slab(), 5, 0, n, record);
+    // 1, R, R^2 = 0.029 < 0.05: two passages.
+    ASSERT_EQ(record.filled, 2);
+    EXPECT_EQ(record.segmentsFilled, 0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(record.exitFlags[i], 1) << i;
+        EXPECT_EQ(record.oddPassageFlags[i], i) << i;
+        EXPECT_NEAR(record.exitWeights[i], std::pow(R, i) * (1 - R), 1e-12) << i;
+        const double z = i == 0 ? 1 : -1;
+        EXPECT_NEAR(record.exitPoints[i].z, z, 1e-12);
+        // The single ray's exit is also its first corner.
+        EXPECT_NEAR(record.nearCorners[i][0].z, z, 1e-12);
+        EXPECT_NEAR(record.exitDirections[i][0].z, z, 1e-12);
+    }
+
+    // One polygon passage, the rest as segments.
+    TraceLightAtPoint(DEVORU(0, 0, 0), DEVORU(0, 0, 1), 1.0, slab(), 1, 3, n, record);
+    EXPECT_EQ(record.filled, 1);
+    ASSERT_EQ(record.segmentsFilled, 1);
+    EXPECT_EQ(record.segmentFlags[0], 1);
+    EXPECT_NEAR(record.segmentWeights[0], R * (1 - R), 1e-12);
+    EXPECT_NEAR(record.segmentExitDirections[0].z, -1, 1e-12);
+
+    // A weak start records nothing; light going nowhere meets no facet.
+    TraceLightAtPoint(DEVORU(0, 0, 0), DEVORU(0, 0, 1), 0.004, slab(), 5, 5, n, record);
+    EXPECT_EQ(record.filled, 0);
+    TraceLightAtPoint(DEVORU(0, 0, 0), DEVORU(1, 0, 0), 1.0, slab(), 5, 5, n, record);
+    EXPECT_EQ(record.filled, 0);
+    EXPECT_EQ(record.segmentsFilled, 0);
+}
+
+TEST_F(ExitTraceFixture, LightAtAPointInTotalReflectionKeepsItsWeightAndRecordsNothing)
+{
+    // 45 degrees inside the wedge at index 10: every facet reflects all.
+    record.deliveredCount = 0;
+    TraceLightAtPoint(DEVORU(0, 0, 0.5), DEVORU(0, 0, -1), 1.0, wedge(), 2, 3, 10, record);
+    EXPECT_EQ(record.filled, 2);
+    EXPECT_EQ(record.exitFlags[0] + record.exitFlags[1], 0);
+    // Back at the top, head on: the exit keeps the full weight less the
+    // top's own reflectance.
+    ASSERT_EQ(record.segmentsFilled, 1);
+    EXPECT_NEAR(record.segmentWeights[0], 1 - FresnelReflectance(1, 10), 1e-12);
+}
+
+TEST_F(ExitTraceFixture, AbsorbingLightAtAPointColoursEachExitByThePathSoFar)
+{
+    std::vector<double> lengths;
+    auto absorbed = [&](double length, double out[3]) {
+        lengths.push_back(length);
+        out[0] = length;
+        out[1] = 2 * length;
+        out[2] = 0;
+    };
+    TraceAbsorbingLightAtPoint(DEVORU(0, 0, 0.5), DEVORU(0, 0, 1), 1.0, slab(), 1, 2, 3.0, record, absorbed);
+    // Exits at the top (0.5), the bottom (2.5) and the top again (4.5).
+    ASSERT_EQ(record.filled, 1);
+    ASSERT_EQ(record.segmentsFilled, 2);
+    ASSERT_EQ(lengths.size(), 3u);
+    EXPECT_NEAR(record.absorbedColours[0].x, 0.5, 1e-12);
+    EXPECT_NEAR(record.segmentColours[0].y, 5.0, 1e-12);
+    EXPECT_NEAR(record.segmentColours[1].x, 4.5, 1e-12);
+}
+
 TEST(LoopToPlaneSegments, DropsTheLeaningAxisKeepingOrientation)
 {
     RList loop;

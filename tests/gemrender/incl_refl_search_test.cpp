@@ -182,57 +182,12 @@ TEST(ReflectionOverlapsOutline, RejectsOnlyWhatLiesWhollyOutsideOneEdge)
 #include "gemrender/FacetOptics.h"
 #include "gemrender/plugin/InclusionArray.h"
 #include "gemrender/trace/ProjectedStone.h"
+#include "InclusionBoxes.h"
 
 namespace {
 
-// Corners indexed x + 2y + 4z (1 = positive side); the loops wind
-// counter-clockwise seen from outside. Top, bottom, +x, -x, +y, -y.
-const int32_t kBoxLoops[6][4] = {{4, 5, 7, 6}, {0, 2, 3, 1}, {1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}};
-const DEVORU kBoxNormals[6] = {DEVORU(0, 0, 1),  DEVORU(0, 0, -1), DEVORU(1, 0, 0),
-                               DEVORU(-1, 0, 0), DEVORU(0, 1, 0),  DEVORU(0, -1, 0)};
-
-std::vector<DEVORU> BoxCorners(const DEVORU& c, const DEVORU& half)
-{
-    std::vector<DEVORU> v;
-    for (int i = 0; i < 8; ++i)
-        v.push_back(DEVORU(c.x + (i & 1 ? half.x : -half.x), c.y + (i & 2 ? half.y : -half.y),
-                           c.z + (i & 4 ? half.z : -half.z)));
-    return v;
-}
-
-ProjectedStone BoxStone(double half)
-{
-    ProjectedStone s;
-    s.vertices = BoxCorners(DEVORU(0, 0, 0), DEVORU(half, half, half));
-    for (int f = 0; f < 6; ++f) {
-        ProjectedFacet facet;
-        facet.loop.assign(kBoxLoops[f], kBoxLoops[f] + 4);
-        facet.loop.push_back(kBoxLoops[f][0]);
-        facet.normal = kBoxNormals[f];
-        facet.offset = -half;
-        s.facets.push_back(facet);
-    }
-    s.vertexCount = 8;
-    s.facetCount = 6;
-    return s;
-}
-
-TEXTURED_POLYHEDRON BoxInclusion(const DEVORU& c, double half)
-{
-    TEXTURED_POLYHEDRON m;
-    m.vertices = BoxCorners(c, DEVORU(half, half, half));
-    for (int f = 0; f < 6; ++f) {
-        InclusionSide side;
-        side.loop.assign(kBoxLoops[f], kBoxLoops[f] + 4);
-        side.loop.push_back(kBoxLoops[f][0]);
-        side.normal = kBoxNormals[f];
-        side.offset = -(kBoxNormals[f] | c) - half;
-        m.sides.push_back(side);
-    }
-    m.centre = c;
-    m.radius = half * std::sqrt(3.0);
-    return m;
-}
+using gemrender::test::BoxInclusion;
+using gemrender::test::BoxStone;
 
 constexpr double kIndex = 2.4;
 const DEVORU kEye(0, 0, -50);  // the eye at (0, 0, 50) above the top facet
@@ -310,4 +265,67 @@ TEST(InclusionReflectionSearch, NoCollectionWhenNothingCanBeSeen)
     }
     EXPECT_FALSE(BuildFacetReflections(stone, 0, kEye, stone, nullptr, 2, kIndex));
     EXPECT_FALSE(BuildFacetReflections(stone, 17, kEye, stone, nullptr, 2, kIndex));
+}
+
+namespace {
+
+// A prism under a 10 x 10 top (z = 0): two 45-degree facets meet in a
+// ridge along y at z = -5. A ray straight down meets either of them beyond
+// the critical angle of 2.4, and turns along the x axis.
+ProjectedStone PrismStone()
+{
+    const double h = std::sqrt(0.5);
+    ProjectedStone s;
+    s.vertices = {DEVORU(-5, -5, 0), DEVORU(5, -5, 0), DEVORU(5, 5, 0),  DEVORU(-5, 5, 0),
+                  DEVORU(0, -5, -5), DEVORU(0, 5, -5)};
+    const struct {
+        std::vector<int32_t> loop;
+        DEVORU normal;
+        double offset;
+    } facets[] = {
+        {{0, 1, 2, 3}, DEVORU(0, 0, 1), 0},
+        {{1, 4, 5, 2}, DEVORU(h, 0, -h), -5 * h},
+        {{0, 3, 5, 4}, DEVORU(-h, 0, -h), -5 * h},
+        {{0, 4, 1}, DEVORU(0, -1, 0), -5},
+        {{3, 2, 5}, DEVORU(0, 1, 0), -5},
+    };
+    for (const auto& f : facets) {
+        ProjectedFacet facet;
+        facet.loop = f.loop;
+        facet.loop.push_back(f.loop.front());
+        facet.normal = f.normal;
+        facet.offset = f.offset;
+        s.facets.push_back(facet);
+    }
+    s.vertexCount = 6;
+    s.facetCount = 5;
+    return s;
+}
+
+}  // namespace
+
+TEST(InclusionReflectionSearch, TotalReflectionKeepsTheWindowsFullIntensity)
+{
+    ProjectedStone stone = PrismStone();
+    CInclusionArray inclusions;
+    inclusions.AddFromRecord(BoxInclusion(DEVORU(-2, 0, -2), 0.5));
+    EXPECT_EQ(FacetFresnelReflectance(PLANE(stone.facets[1].normal, stone.facets[1].offset), DEVORU(0, 0, -1), kIndex),
+              1.0);
+    auto c = BuildFacetReflections(stone, 0, kEye, stone, &inclusions, 1, kIndex);
+    ASSERT_TRUE(c);
+    // Seen straight through the top, and in each slanted facet.
+    ASSERT_EQ(c->viewCount, 3);
+    const InclReflWindowView& direct = *c->views[0];
+    EXPECT_EQ(direct.reflectionCount, 0);
+    for (int i = 1; i < 3; ++i) {
+        const InclReflWindowView& mirrored = *c->views[i];
+        EXPECT_EQ(mirrored.reflectionCount, 1) << i;
+        EXPECT_EQ(mirrored.weight, direct.weight) << i;
+        ASSERT_EQ(mirrored.reflCount, 1) << i;
+        // The inclusion's side face toward the mirror (and a face seen edge
+        // on, by rounding), moved onto the top.
+        ASSERT_GE(mirrored.refls[0]->faceCount, 1) << i;
+        for (int k = 0; k < mirrored.refls[0]->cornerTotal; ++k)
+            EXPECT_NEAR(mirrored.refls[0]->cornerData[k].z, 0, 1e-6) << i;
+    }
 }

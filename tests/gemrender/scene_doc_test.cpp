@@ -9,6 +9,7 @@
 #include "gemrender/plugin/HDRData.h"
 #include "gemrender/plugin/HdrLighting.h"
 #include "gemrender/plugin/SceneDoc.h"
+#include "gemrender/reflections/InclReflDraw.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/support/RecordFields.h"
 #include "radiel/HDRExData.h"
@@ -143,6 +144,8 @@ TEST(SceneDocTest, ConstructionMakesSceneDataAndEnvironment)
     EXPECT_EQ(scene->GetSpectralResolution(), 1u);
     EXPECT_EQ(scene->GetWavelengthCount(), 3u);
     EXPECT_EQ(scene->GetInclusions(), &doc.Inclusions());
+    // The plug-in's scene builds and draws inclusion reflections.
+    EXPECT_EQ(scene->GetFacetReflections(), &InclusionReflections());
     ASSERT_NE(doc.GetHDRData(), nullptr);
     IEnvironment* env = doc.GetHDRData()->GetEnvironment();
     ASSERT_NE(env, nullptr);

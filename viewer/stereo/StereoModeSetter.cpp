@@ -91,11 +91,36 @@ bool CompileAndAttachShader(GLuint program, GLenum kind, const unsigned char* te
     return status == GL_TRUE;
 }
 
+}  // namespace
+
+bool StereoTypeSupportsMode(int type, int mode)
+{
+    const bool shader = type == 2 || type == 5;
+    const bool quadBuffer = type == 4 || type == 5;
+    switch (mode) {
+    case 0:
+    case 1:
+    case 3:
+        return true;
+    case 2:
+        return shader;
+    case 4:
+        return quadBuffer;
+    case 5:
+        return shader && quadBuffer;
+    default:
+        return false;
+    }
+}
+
+bool StereoTypeAcceptsMode(int type, int mode) { return mode != 5 && StereoTypeSupportsMode(type, mode); }
+
+namespace {
+
 class COpenGLStereoModeSetter final : public IStereoModeSetter {
 public:
     COpenGLStereoModeSetter(wxGLCanvas* window, std::unique_ptr<wxGLContext> context, int type)
-        : window_(window), context_(std::move(context)),
-          shaderCapable_(type == 2 || type == 5), quadBufferCapable_(type == 4 || type == 5)
+        : window_(window), context_(std::move(context)), type_(type)
     {
     }
     ~COpenGLStereoModeSetter() override
@@ -164,7 +189,7 @@ public:
             glClearStencil(0);
         ApplyColourMask(15);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (mode_ == 3 ? GL_STENCIL_BUFFER_BIT : 0));
-        if (shaderCapable_)
+        if (program_ != 0)
             glUseProgram(0);
         if (mode_ == 3 && window_) {
             const wxSize size = window_->GetClientSize();
@@ -214,25 +239,12 @@ public:
     }
     bool IsModeSupported(int mode) override
     {
-        switch (mode) {
-        case 0:
-        case 1:
-        case 3:
-            return true;
-        case 2:
-            return shaderCapable_;
-        case 4:
-            return quadBufferCapable_;
-        case 5:
-            return shaderCapable_ && quadBufferCapable_;
-        default:
-            return false;
-        }
+        return StereoTypeSupportsMode(type_, mode);
     }
     bool IsMode(int mode) override { return mode_ == mode; }
     bool SetMode(int mode) override
     {
-        if (mode == 5 || !IsModeSupported(mode))
+        if (!StereoTypeAcceptsMode(type_, mode))
             return false;
         firstMask_ = mode == 1 ? 9 : 15;
         secondMask_ = mode == 1 ? 14 : 15;
@@ -339,8 +351,7 @@ private:
     GLuint program_ = 0;
     bool textureUsage_ = false;
     bool swapEyes_ = false;
-    bool shaderCapable_;
-    bool quadBufferCapable_;
+    int type_;
     int firstMask_ = 15;
     int secondMask_ = 15;
 };

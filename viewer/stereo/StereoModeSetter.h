@@ -34,6 +34,11 @@ protected:
     virtual ~IStereoModeSetter() = default;
 };
 
+// Whether a setter made with the creation type can draw the mode, and
+// whether SetMode takes it (mode 5 never: it is no mode of its own).
+bool StereoTypeSupportsMode(int type, int mode);
+bool StereoTypeAcceptsMode(int type, int mode);
+
 // Makes the setter and its context for the window (mode 0, not current);
 // null when no context can be made, or when the type's stereo buffers,
 // extensions or shader program are missing. The setter owns the context.

@@ -277,8 +277,9 @@ TEST(PickingTest, RayAgainstTriangle)
     for (const Case& c0 : cases) {
         DEVORU hit(9, 9, 9);
         EXPECT_EQ(RayHitsTriangle(c0.origin, down, a, b, c, &hit), c0.hit) << c0.origin.x << "," << c0.origin.z;
-        if (c0.hit)
+        if (c0.hit) {
             EXPECT_NEAR(hit.z, 0.0, 1e-12);
+        }
     }
     // Parallel to the plane.
     EXPECT_FALSE(RayHitsTriangle(DEVORU(0.2, 0.2, 1), DEVORU(1, 0, 0), a, b, c, nullptr));

@@ -1,7 +1,7 @@
 // The stereo mode setter on the display's OpenGL: which modes each
 // creation type accepts, the colour masks of the anaglyph eyes, the
-// shader interlace's rows and picking after a capture. Needs a display
-// (skipped without one).
+// shader interlace's rows and picking after a capture. All but the mode
+// table need a display (skipped without one).
 
 #include "GuiTestSupport.h"
 
@@ -10,6 +10,8 @@
 #include "viewer/stereo/StereoModeSetter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
@@ -23,6 +25,8 @@
 namespace {
 
 using stereomodesetter::IStereoModeSetter;
+using stereomodesetter::StereoTypeAcceptsMode;
+using stereomodesetter::StereoTypeSupportsMode;
 
 class StereoSetterTest : public ::testing::Test {
 protected:
@@ -71,6 +75,19 @@ protected:
     wxGLCanvas* canvas_ = nullptr;
     std::vector<IStereoModeSetter*> setters_;
 };
+
+TEST(StereoModeTable, ModesEachCreationTypeTakes)
+{
+    // Per type, the modes SetMode takes among -1 .. 6; mode 5 only reports
+    // that type 5 can do both kinds of stereo.
+    const std::vector<int> accepted[6] = {{0, 1, 3}, {0, 1, 3}, {0, 1, 2, 3}, {0, 1, 3}, {0, 1, 3, 4}, {0, 1, 2, 3, 4}};
+    for (int type = 0; type < 6; ++type)
+        for (int mode = -1; mode <= 6; ++mode) {
+            const bool takes = std::count(accepted[type].begin(), accepted[type].end(), mode) != 0;
+            EXPECT_EQ(StereoTypeAcceptsMode(type, mode), takes) << type << " " << mode;
+            EXPECT_EQ(StereoTypeSupportsMode(type, mode), takes || (type == 5 && mode == 5)) << type << " " << mode;
+        }
+}
 
 TEST_F(StereoSetterTest, ModesEachTypeAccepts)
 {
@@ -163,8 +180,9 @@ TEST_F(StereoSetterTest, InterlacingGivesEachEyeEveryOtherRow)
             const bool a = first[static_cast<size_t>(row) * 4] > 200;
             const bool b = second[static_cast<size_t>(row) * 4] > 200;
             EXPECT_NE(a, b) << row;
-            if (row > 0)
+            if (row > 0) {
                 EXPECT_NE(a, first[static_cast<size_t>(row - 1) * 4] > 200) << row;
+            }
             firstLit += a;
             secondLit += b;
         }
