@@ -12,6 +12,7 @@
 #include "viewer/gem/AppraiserAgent.h"
 #include "viewer/gem/ArchiveContract.h"
 #include "viewer/gem/GenericDll.h"
+#include "viewer/gem/InclusionChunks.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/ModelChunks.h"
 #include "viewer/gem/ProjectFileProbe.h"
@@ -124,6 +125,14 @@ ISerializable* SerializableOf(Kavem::IQueryGuid* object)
     return object && object->QueryGuid(Kavem::IID_ISerializable, &out) ? static_cast<ISerializable*>(out) : nullptr;
 }
 
+// A viewer inclusion nobody takes goes with its container.
+void DestroyViewerInclusion(CKavemVitrelInclusion* inclusion)
+{
+    C3DInclusionContainer* container = inclusion->getContainer();
+    inclusion->Release();
+    delete container;
+}
+
 // The archive object of the compression module, released at the end.
 struct ArchiveHold {
     IVitrelArchive* archive;
@@ -196,7 +205,6 @@ bool ViewerProjectRoads::SaveProject(CVitrelDoc& doc, const std::string& path)
 
 int ViewerProjectRoads::ImportMMD(CVitrelDoc& doc, const std::string& path, bool linkInclusions)
 {
-    (void)linkInclusions;  // the engine hands over no viewer inclusions yet
     WorkSpace* workspace = doc.GetWorkSpace();
     TreeModel& tree = *doc.GetTreeModel();
     if (workspace)
@@ -207,9 +215,22 @@ int ViewerProjectRoads::ImportMMD(CVitrelDoc& doc, const std::string& path, bool
         // come back.
         HeldTreeUpdates held(&tree);
         WaitCursor wait;
-        result = doc.GetFileManager().Load(path.c_str());
-        if (!result)
-            return 0;
+        std::vector<CKavemVitrelInclusion*> made;
+        {
+            CVitrelInclusionFactory factory(&made);
+            Kavem::FileManager::SetVitrelInclusionFactory(&factory);
+            result = doc.GetFileManager().Load(path.c_str());
+            Kavem::FileManager::SetVitrelInclusionFactory(nullptr);
+        }
+        if (!result || !linkInclusions) {
+            for (CKavemVitrelInclusion* inclusion : made)
+                DestroyViewerInclusion(inclusion);
+            if (!result)
+                return 0;
+        } else {
+            for (CKavemVitrelInclusion* inclusion : made)
+                tree.AddInclusion(inclusion);
+        }
         SceneManager* scenes = workspace ? workspace->GetSceneManager() : nullptr;
         if (scenes && scenes->GetSceneCount() > 0)
             scenes->SetActiveScene(scenes->GetScene(0));
@@ -340,14 +361,14 @@ std::vector<CKavemVitrelInclusion*> FilterProjectInclusions(const std::vector<CK
             const C3DInclusionContainer* container = inclusion->getContainer();
             const bool photo = container && IsPhotoInclusionKind(container->GetTypeId());
             if (photo ? !flags.inclusionKinds : !flags.inclusions) {
-                inclusion->Release();
+                DestroyViewerInclusion(inclusion);
                 continue;
             }
         }
         if (tree.HasInclusion(inclusion)) {
             ++*duplicates;
             if (flags.merge) {
-                inclusion->Release();
+                DestroyViewerInclusion(inclusion);
                 continue;
             }
         }
@@ -388,6 +409,8 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
     CVitrelModel* model = doc.GetModel();
     CAuxModelSerializer* aux = nullptr;
     CPositionSerializer* position = nullptr;
+    std::vector<MMEInclusion> listA;
+    std::vector<C3DInclusionSerializer*> listB;
 
     LayoutUpdate update(workspace);
     AttachChunkSerializers(stream, [&](int type) -> ISerializable* {
@@ -403,6 +426,18 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
             return flags.solutions ? factory->create(type) : nullptr;
         case CHUNK_ENGINE_INCLUSION:
             return flags.inclusions ? factory->create(type) : nullptr;
+        case CHUNK_MME_INCLUSIONS:
+            return flags.inclusions ? new CMMEInclusionLoader(&listA) : nullptr;
+        case CHUNK_ALLOCATION_STATE:
+            return flags.inclusions ? new CAllocationStateSerializer() : nullptr;
+        case CHUNK_3D_INCLUSION:
+        case CHUNK_3D_INCLUSION_ALTERNATE: {
+            if (!flags.inclusions)
+                return nullptr;
+            auto* serializer = new C3DInclusionSerializer(nullptr, type);
+            listB.push_back(serializer);
+            return serializer;
+        }
         case CHUNK_MISC_INFO:
             return flags.merge ? nullptr : new CMiscInfoSerializer(model, true);
         case CHUNK_POSITION:
@@ -428,6 +463,8 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
         GemLog(std::string("project not read: ") + error.what());
         stream.ForEachChunkFinish();
         releaseFactory();
+        for (MMEInclusion& entry : listA)
+            delete entry.container;
         if (makeModel)
             Kavem::KavemModel::destroy(engine);
         return 0;
@@ -449,9 +486,26 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
             AddImportedSolutions(&tree, imported->GetModel(), false, CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
     }
 
-    // Inclusions of the viewer's own chunks: none are read here yet.
+    // The viewer's inclusions: those of the inclusion chunks, else those
+    // of the older records with their grades.
+    std::vector<CKavemVitrelInclusion*> read;
+    if (!listB.empty()) {
+        for (C3DInclusionSerializer* serializer : listB)
+            if (serializer->WasRead())
+                if (CKavemVitrelInclusion* inclusion = serializer->TakeInclusion())
+                    read.push_back(inclusion);
+        for (MMEInclusion& entry : listA)
+            delete entry.container;
+    } else {
+        for (MMEInclusion& entry : listA) {
+            auto* inclusion = new CKavemVitrelInclusion(entry.container);
+            SetGradeByName(inclusion, entry.grade);
+            read.push_back(inclusion);
+        }
+    }
+    listA.clear();
     int duplicates = 0;
-    const std::vector<CKavemVitrelInclusion*> taken = FilterProjectInclusions({}, flags, tree, &duplicates);
+    const std::vector<CKavemVitrelInclusion*> taken = FilterProjectInclusions(read, flags, tree, &duplicates);
     const bool broadcasting = workspace && workspace->IsBroadcasting();
     if (workspace)
         workspace->SetBroadcasting(false);
@@ -461,7 +515,7 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
             if (accepted)
                 tree.AddInclusion(inclusion);
             else
-                inclusion->Release();
+                DestroyViewerInclusion(inclusion);
         }
     }
     if (workspace) {
@@ -513,6 +567,10 @@ bool WriteProject(CVitrelDoc& doc, CFile& file)
         for (Kavem::Inclusion* inclusion : CollectEngineItems(engine->inclusions()))
             chunks.push_back(SerializableOf(inclusion));
     }
+    for (CKavemVitrelInclusion* inclusion : tree.GetInclusions())
+        chunks.push_back(new C3DInclusionSerializer(inclusion, 0));
+    if (ModelTreeItem* top = tree.GetTopItem())
+        chunks.push_back(new CAllocationStateSerializer(CollectEngineItems(top->GetModel()->inclusions())));
     CVitrelModel* model = doc.GetModel();
     chunks.push_back(new CMiscInfoSerializer(model, false));
     if (model)

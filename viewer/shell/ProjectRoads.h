@@ -19,15 +19,16 @@ void InstallProjectRoads();
 // (the new engine model is then dropped).
 int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags);
 // The document's project as a container: the engine model with its scanned
-// model, solutions and inclusions, the placement and version, the
-// auxiliary models, the immersion bodies, the scenes' cameras and the
-// plug-ins' chunks.
+// model, solutions and inclusions, the viewer's inclusions and the
+// allocation states, the placement and version, the auxiliary models, the
+// immersion bodies and the scenes' cameras.
 bool WriteProject(CVitrelDoc& doc, CFile& file);
 
 // The inclusions read from a project that the document takes: a photo-based
 // kind only with inclusionKinds, any other only with inclusions (unless
 // both are set); one whose identifier the tree already holds counts as a
-// duplicate and, when merging, is dropped. Dropped inclusions are released.
+// duplicate and, when merging, is dropped. Dropped inclusions are
+// destroyed with their containers.
 std::vector<CKavemVitrelInclusion*> FilterProjectInclusions(const std::vector<CKavemVitrelInclusion*>& read,
                                                             const OpenFlags& flags, TreeModel& tree, int* duplicates);
 

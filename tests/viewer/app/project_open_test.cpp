@@ -561,3 +561,49 @@ TEST_F(ProjectRoadsTest, ARoughImportWithoutTheRootsRoughObjectAnswersZero)
 }
 
 }  // namespace
+
+namespace {
+
+// The document's inclusions' identifiers, in order.
+std::vector<std::string> InclusionNames(CVitrelDoc* doc)
+{
+    std::vector<std::string> names;
+    for (CKavemVitrelInclusion* inclusion : doc->GetTreeModel()->GetInclusions())
+        names.push_back(inclusion->getContainer()->GetName());
+    return names;
+}
+
+TEST_F(ProjectRoadsTest, ViewerInclusionsAreSavedAndMergedDuplicatesAreCounted)
+{
+    AddEngineModel("With inclusions");
+    std::vector<GUID> ids;
+    for (const char* name : {"Feather", "Cloud", "Pinpoint"}) {
+        auto* container = new C3DInclusionContainer();
+        container->SetName(name);
+        ids.push_back(container->GetInstanceId());
+        doc_->GetTreeModel()->AddInclusionFromContainer(container);
+    }
+    const std::string path = folder_.file("Inclusions.vtr");
+    ASSERT_TRUE(doc_->OnSaveDocument(path));
+
+    Reopen();
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    EXPECT_EQ(InclusionNames(doc_), (std::vector<std::string>{"Feather", "Cloud", "Pinpoint"}));
+    EXPECT_EQ(std::memcmp(&doc_->GetTreeModel()->GetInclusions()[0]->getContainer()->GetInstanceId(), &ids[0],
+                          sizeof(GUID)),
+              0);
+
+    // Merging the same project again: all three exist, none is added.
+    boxes_.clear();
+    OpenFlags merge;
+    merge.merge = true;
+    const std::string bytes = rich_project::ReadFile(path);
+    CMemFile again(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(ReadProject(*doc_, again, merge), 1);
+    EXPECT_EQ(doc_->GetTreeModel()->GetInclusions().size(), 3u);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Warning: 3 inclusions from imported file already exist in the current "
+                                               "file and will be skipped to avoid collisions"});
+    EXPECT_TRUE(doc_->IsModified());
+}
+
+}  // namespace
