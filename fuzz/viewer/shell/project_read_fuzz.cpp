@@ -1,6 +1,7 @@
 // The document's project reader over a container: the engine model's
-// records through its factory, the open model's records and the version
-// record, into a document without a workspace (no scenes, no plug-ins).
+// records through its factory, the viewer's inclusions, the open model's
+// records and the version record, into a document without a workspace (no
+// scenes, no plug-ins).
 #include "FuzzSeeds.h"
 
 #include "Device/EngineRegistries.h"
@@ -8,6 +9,7 @@
 #include "Marking/Marking.h"
 #include "api/KavemModelImp.h"
 #include "document/DiamondStorage.h"
+#include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/VitrelStream.h"
 #include "viewer/shell/ProjectRoads.h"
 #include "viewer/shell/TreeModel.h"
@@ -44,6 +46,9 @@ void VtFuzzWriteSeeds(const std::string& dir)
     Kavem::MessageKavemModelCreated* created = Kavem::MessageKavemModelCreated::make(model);
     doc.GetTreeModel()->ObserverFace()->OnUpdate(nullptr, created);
     created->Release();
+    auto* container = new C3DInclusionContainer();
+    container->SetName("Feather");
+    doc.GetTreeModel()->AddInclusionFromContainer(container);
     CMemFile file;
     if (WriteProject(doc, file))
         VtFuzzWriteSeed(dir, "model_with_solution", file.text());
