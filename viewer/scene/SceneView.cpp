@@ -348,11 +348,53 @@ void SceneView::DrawPass()
     setter_->EndFrame(true);
 }
 
+void SceneView::DrawActiveFrame()
+{
+    // Two frames of RGB(50, 50, 250): the client rectangle less a pixel at
+    // right and bottom, and the client rectangle grown by one pixel, which
+    // leaves the left and top edges one pixel wide and the right and bottom
+    // ones two.
+    const wxSize size = GetClientSize();
+    const int w = size.x, h = size.y;
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, w, h, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_LINE_SMOOTH);
+    glLineWidth(1);
+    glColor3ub(50, 50, 250);
+    auto frame = [](double left, double top, double right, double bottom) {
+        // Pixel centres of the frame's border pixels.
+        glBegin(GL_LINE_LOOP);
+        glVertex2d(left + 0.5, top + 0.5);
+        glVertex2d(right - 0.5, top + 0.5);
+        glVertex2d(right - 0.5, bottom - 0.5);
+        glVertex2d(left + 0.5, bottom - 0.5);
+        glEnd();
+    };
+    frame(0, 0, w - 1, h - 1);
+    frame(-1, -1, w, h);
+    glPopAttrib();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void SceneView::Draw3D()
 {
     if (!setter_ || !context_ || !SetCurrent(*context_))
         return;
     DrawPass();
+    if (active_)
+        DrawActiveFrame();
     SwapBuffers();
 }
 
@@ -401,6 +443,8 @@ bool SceneView::Draw3DSupersampled()
     glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
+    if (active_)
+        DrawActiveFrame();
     SwapBuffers();
     return true;
 }

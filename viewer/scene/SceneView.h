@@ -91,6 +91,9 @@ public:
     // The scene drawn at twice the size and averaged down; false (nothing
     // drawn) when the double-size target cannot be made.
     bool Draw3DSupersampled();
+    // The active scene's frame around the client area (drawn after the
+    // scene while the scene is active).
+    void DrawActiveFrame();
     // The window point of a model point (the orthographic projection's
     // own mapping, for windows of any shape); true.
     bool ProjectToWindow(const DEVORU& point, int* x, int* y) const;

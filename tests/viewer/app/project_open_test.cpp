@@ -341,8 +341,10 @@ TEST_F(ProjectRoadsTest, MergedInclusionsThatExistAreDroppedAndCounted)
         &duplicates);
     EXPECT_EQ(kept.size(), 2u);
     EXPECT_EQ(duplicates, 1);
-    for (CKavemVitrelInclusion* inclusion : kept)
+    for (CKavemVitrelInclusion* inclusion : kept) {
+        delete inclusion->getContainer();
         inclusion->Release();
+    }
 }
 
 // ---- Planning projects ----

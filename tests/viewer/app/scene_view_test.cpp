@@ -589,3 +589,38 @@ TEST_F(SceneDocTest, ClosingTheFrameEndsTheDocumentAfterItsWindowsLetTheTreeGo)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneViewTest, TheActiveSceneIsFramedInBlue)
+{
+    SceneView* view = MakeView();
+    ASSERT_TRUE(view->HasContext());
+    std::fill(view->GetCamera()->backgroundColour, view->GetCamera()->backgroundColour + 3, 0.0);
+    auto pixel = [](int x, int y) {
+        unsigned char rgb[3] = {};
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return wxColour(rgb[0], rgb[1], rgb[2]);
+    };
+    const wxColour blue(50, 50, 250), black(0, 0, 0);
+    view->SetActive(false);
+    view->Draw3D();
+    EXPECT_EQ(pixel(0, 150), black);
+    view->SetActive(true);
+    view->Draw3D();
+    // GL rows count from the bottom: window row 0 is GL row 299.
+    EXPECT_EQ(pixel(0, 150), blue);    // left edge, one pixel
+    EXPECT_EQ(pixel(1, 150), black);
+    EXPECT_EQ(pixel(399, 150), blue);  // right edge, two pixels
+    EXPECT_EQ(pixel(398, 150), blue);
+    EXPECT_EQ(pixel(397, 150), black);
+    EXPECT_EQ(pixel(200, 299), blue);  // top
+    EXPECT_EQ(pixel(200, 298), black);
+    EXPECT_EQ(pixel(200, 0), blue);    // bottom, two pixels
+    EXPECT_EQ(pixel(200, 1), blue);
+    EXPECT_EQ(pixel(200, 2), black);
+}
+
+}  // namespace
