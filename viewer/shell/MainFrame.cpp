@@ -168,8 +168,10 @@ bool CMainFrame::ProcessCommandId(int command)
 void CMainFrame::SetWorkSpace(WorkSpace* workspace)
 {
     workspace_ = workspace;
-    if (workspace_)
+    if (workspace_) {
         workspace_->SetRelayout([this] { aui_.Update(); });
+        workspace_->SetModeToolsRebuild([this] { RebuildModeTools(); });
+    }
 }
 
 void CMainFrame::SetActiveTreeModel(TreeModel* model)

@@ -253,6 +253,8 @@ int ViewerProjectRoads::ImportMMD(CVitrelDoc& doc, const std::string& path, bool
     if (PathEndsWith(title, {".mmd"}))
         title.resize(title.size() - 4);
     doc.SetTitle(wxString::FromUTF8(title));
+    if (workspace)
+        workspace->RebuildModeTools();
     doc.OpenAutosaveFile(title + ".vtr");
     SelectStoredAppraiserOf(workspace);
     return result;
@@ -535,8 +537,10 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
         position->SelectStoredItem();
     stream.ForEachChunkFinish();
     releaseFactory();
-    if (workspace)
+    if (workspace) {
+        workspace->RebuildModeTools();
         workspace->SetDocument(&doc);
+    }
     if (flags.merge && accepted && duplicates > 0)
         VitrelMessageBox(FormatCount("Warning: %d inclusions from imported file already exist in the current file and "
                                      "will be skipped to avoid collisions",

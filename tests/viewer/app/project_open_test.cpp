@@ -280,11 +280,15 @@ TEST_F(ProjectRoadsTest, ChunksWithoutAReaderAreSkippedAndOnlyTheFirstPositionIs
     Kavem::KavemModel::destroy(source);
 
     scene_.camera.SetConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+    int rebuilds = 0;
+    Work()->SetModeToolsRebuild([&rebuilds] { ++rebuilds; });
     CMemFile file(bytes);
     EXPECT_EQ(ReadProject(*doc_, file, OpenFlags{}), 1);
+    Work()->SetModeToolsRebuild(nullptr);
     ASSERT_NE(Top(), nullptr);
     EXPECT_EQ(TopName(), "Skipping");
     EXPECT_NEAR(scene_.camera.GetConform().scale, 0.7, 1e-12);
+    EXPECT_EQ(rebuilds, 1);  // the work-mode tools follow the project's mode
 }
 
 TEST_F(ProjectRoadsTest, ADamagedChunkLeavesNoModelBehind)
