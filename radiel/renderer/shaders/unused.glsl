@@ -1,0 +1,1 @@
+// A store entry that no program reads.
