@@ -2,8 +2,13 @@
 
 #include "radiel/IEnvironment.h"
 #include "radiel/IHDRData.h"
+#include "radiel/IOptions.h"
+#include "radiel/core/GpuProbe.h"
+#include "radiel/renderer/Pipeline.h"
 #include "radiel/renderer/Report.h"
 #include "radiel/renderer/ShaderProgram.h"
+
+#include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +127,8 @@ const double CHDRRenderer::fixedInverseColourMatrix[9] = {0.6666666666666666, 0,
 
 CHDRRenderer::CHDRRenderer()
 {
+    const uint32_t vendor = GraphicsVendorId();
+    vendorNeedsAltCombine = vendor != 0x10DE && vendor != 0x12D2 && vendor != 0x1AB8;
     std::copy(kIdentity, kIdentity + 9, colourMatrix);
     std::copy(kIdentity, kIdentity + 9, inverseColourMatrix);
     // Until a pair gives finite axes: the unit axes.
@@ -182,6 +189,104 @@ void CHDRRenderer::RebuildColourProgram(bool force)
     colourProgram->Release();
     const std::string prefix = ColourProgramPrefix(colourMatrix, inverseColourMatrix, colourAxes);
     colourProgram->Build(1, 28, colourProgramFlags, 0, nullptr, prefix.c_str());
+}
+
+void CHDRRenderer::RegisterPassPrograms()
+{
+    targets.RegisterProgram(1, 1, 17);
+    for (int key = 2; key <= 11; ++key)
+        targets.RegisterProgram(key, 1, unsigned(key + 5));
+    targets.RegisterProgram(12, 4, 3);
+    targets.RegisterProgram(13, 4, 2);
+    targets.RegisterProgram(14, 30, 29);
+    targets.RegisterProgram(15, 6, 5);
+    targets.RegisterProgram(16, 32, 31);
+}
+
+namespace {
+
+ShaderPass* makePass(std::shared_ptr<CShaderProgram> program, std::initializer_list<std::pair<int, const char*>> inputs,
+                     int output, int flags = 0)
+{
+    auto* pass = new ShaderPass;
+    pass->program = std::move(program);
+    for (const auto& [index, name] : inputs)
+        pass->inputs[index] = name;
+    pass->outputTarget = output;
+    pass->flags = flags;
+    return pass;
+}
+
+double exposureOf(IHDRData* data)
+{
+    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
+    IRenderingOptions5* options = ex ? ex->GetRenderingOptions() : nullptr;
+    return options ? options->GetExposureMultiplier() : 1.0;
+}
+
+}  // namespace
+
+ShaderPass* CHDRRenderer::tonePass(int input, int output) const
+{
+    ShaderPass* tone = makePass(colourProgram, {{input, "HDRImage"}}, output);
+    tone->AddUniform("NormPower", exposureOf(data));
+    if (!(colourProgramFlags & 1))
+        tone->AddUniform("fExtGamma", externalGamma);
+    return tone;
+}
+
+int CHDRRenderer::RunPostProcessing()
+{
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const double scale = targets.GetScale();
+    const double exposure = exposureOf(data);
+    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
+    IRenderingOptions5* options = ex ? ex->GetRenderingOptions() : nullptr;
+    const bool bloom = options && options->GetIsBloomOn();
+    const int quality = options ? options->GetAntialiasingQuality() : 1;
+    const bool postAA = options && options->GetIsAntialiasingOn() && (quality == 0 || quality == 2);
+
+    qvl::SmartPtr<Pipeline> source(new Pipeline);
+    qvl::SmartPtr<Pipeline> image(new Pipeline);
+    if (bloom) {
+        ShaderPass* bright = makePass(targets.GetProgram(1), {{0, "RenderedImage"}}, 1, ShaderPass::kScaledSource);
+        bright->AddUniform("NormPower", exposure);
+        source->AddStage(bright);
+        image->AddStage(makePass(targets.GetProgram(2), {{1, "ImageWithAlphaMask"}}, 2));
+        image->AddStage(makePass(targets.GetProgram(3), {{2, "ImageBlurredHor"}}, 1));
+        const int key = vendorNeedsAltCombine && scale > 1 ? 15 : 12;
+        ShaderPass* combine = makePass(targets.GetProgram(key), {{0, "RenderedImage"}, {1, "BlurredImage"}}, 2);
+        combine->AddUniform("Scaling", scale);
+        image->AddStage(combine);
+    } else {
+        source->AddStage(makePass(nullptr, {{0, "RenderedImage"}}, 1, ShaderPass::kScaledSource));
+        ShaderPass* combine = makePass(targets.GetProgram(13), {{0, "RenderedImage"}, {1, "BlurredImage"}}, 2);
+        combine->AddUniform("Scaling", scale);
+        image->AddStage(combine);
+    }
+    image->AddStage(tonePass(2, 1));
+    if (postAA)
+        image->AddStage(makePass(targets.GetProgram(14), {{1, "AAImage"}}, 2));
+
+    targets.BindTarget(2);
+    for (Pipeline* chain : {source.get(), image.get()}) {
+        const int code = targets.RunPipeline(*chain);
+        if (code != 0) {
+            errorState = code;
+            return code;
+        }
+    }
+    return 0;
+}
+
+int CHDRRenderer::RunToneMapOnly()
+{
+    Pipeline chain;
+    chain.AddStage(tonePass(0, 1));
+    const int code = targets.RunPipeline(chain);
+    if (code != 0)
+        errorState = code;
+    return code;
 }
 
 }  // namespace radiel

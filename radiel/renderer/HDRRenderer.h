@@ -5,6 +5,7 @@
 #pragma once
 
 #include "radiel/core/Events.h"
+#include "radiel/effects/Paper.h"
 #include "radiel/renderer/RenderTargets.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@ class IHDRData;
 namespace radiel {
 
 class CShaderProgram;
+class ShaderPass;
 
 // 3 x 3 matrices: nine doubles row by row.
 // Writes the inverse; a singular source (a zero row or a zero pivot)
@@ -42,6 +44,14 @@ public:
     // an illumination source. Runs in the current context.
     void RebuildColourProgram(bool force);
 
+    // Registers the pass programs 1 to 16 (current context).
+    void RegisterPassPrograms();
+    // The full chain over target 0 (star streaks are not drawn yet): 0 or
+    // 3 (stored in errorState). The image ends in the current target.
+    int RunPostProcessing();
+    // The colour program alone, target 0 to target 1.
+    int RunToneMapOnly();
+
     // Attaches the options subscription to object's events of mask; false
     // (holding nothing) when the object has no event container.
     template <class Source>
@@ -55,6 +65,18 @@ public:
 
     IHDRData* data = nullptr;
     RenderTargetSet targets;
+    bool vendorNeedsAltCombine = true;
+    int32_t imageWidth = 0;
+    int32_t imageHeight = 0;
+    int32_t panoramaTexture = -1;
+    qvl::SmartPtr<Paper> paper;
+    bool targetsCreated = false;
+    bool programsBuilt = false;
+    const void* lastEnvironment = nullptr;
+    const void* lastObserverImage = nullptr;
+    bool postProcessPending = false;
+    // 0 usable; 1 never prepared; else the frame's first failure.
+    int32_t errorState = 1;
     double externalGamma = 0.0;
     double colourMatrix[9];
     double inverseColourMatrix[9];
@@ -62,7 +84,14 @@ public:
     std::shared_ptr<CShaderProgram> colourProgram;
     uint32_t colourProgramFlags = 0;
     uint32_t colourProgramFlagsForced = 0;
+    // 1 panorama, 2 observer, 4 paper, 8 finite panorama sphere.
+    uint32_t featureFlags = 0;
+    uint32_t featureFlagsForced = 0;
     EventSubscription<CHDRRenderer> optionsSubscription;
+
+protected:
+    // The colour pass: HDRImage from input, to output.
+    ShaderPass* tonePass(int input, int output) const;
 
 private:
     int32_t onOptionsEvent(IEventsContainer*, int32_t, void*) { return 0; }

@@ -1,1 +1,0 @@
-// A store entry that no program reads.
