@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -358,6 +360,21 @@ void CDiamondHDRRenderer::checkFeatures()
 }
 
 int32_t CDiamondHDRRenderer::Prepare(int32_t width, int32_t height)
+{
+    // No exception leaves the library: one raised by the host's objects
+    // fails the preparation with 2 and closes the bracket.
+    try {
+        return prepare(width, height);
+    } catch (const std::exception& e) {
+        Report(std::string("preparing the frame failed: ") + e.what());
+        errorState = 2;
+        if (targets.IsActive())
+            targets.Deactivate();
+        return 2;
+    }
+}
+
+int CDiamondHDRRenderer::prepare(int width, int height)
 {
     currentSubRenderer = nullptr;
     if (targets.IsActive())

@@ -143,6 +143,7 @@ public:
     double boxMidDepth = 0;
 
 private:
+    int prepare(int width, int height);
     float supersampling() const;
     // Makes the set's context (and hands it to the extension data when
     // that holds none) and targets of the size; 0 or the set's code.

@@ -7,10 +7,16 @@
 #include "gemrender/Polyhedron.h"
 
 #include <memory>
+#include <stdexcept>
 
 class RenderScene : public HostData {
 public:
-    const gemrender::POLYHEDRON* GetPolyhedron() override { return stone; }
+    const gemrender::POLYHEDRON* GetPolyhedron() override
+    {
+        if (failPolyhedron)
+            throw std::runtime_error("no stone");
+        return stone;
+    }
     CONFORM* GetViewA() override { return &pose; }
     double CallCrystalOperation() override { return refractiveIndex; }
     double GetValueA() override { return halfHeight; }
@@ -35,6 +41,7 @@ public:
     int32_t stereoMode = 0;
     int32_t outputMode = 0;
     IHDRExData* ex = nullptr;
+    bool failPolyhedron = false;
 };
 
 // The axis-aligned cube of half-size h, sides counter-clockwise from

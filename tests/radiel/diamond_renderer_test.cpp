@@ -654,6 +654,46 @@ TEST_F(RendererTest, NoExtensionDataIsAnErrorNotAnEnd)
     EXPECT_EQ(frame(4, 4, nullptr, nullptr), 0);
 }
 
+TEST_F(RendererTest, AnExceptionOfTheHostFailsThePreparation)
+{
+    attachEnvironment();
+    scene.ex->GetPaperOptions()->SetShowPaper(true);
+    scene.failPolyhedron = true;
+    renderer->SetHDRData(&scene);
+    EXPECT_EQ(renderer->Prepare(4, 4), 2);
+    EXPECT_EQ(renderer->errorState, 2);
+    EXPECT_EQ(renderer->IsIdle(), 1);
+    renderer->SetHDRData(nullptr);
+    scene.failPolyhedron = false;
+    EXPECT_EQ(frame(4, 4, nullptr, nullptr), 0);
+}
+
+TEST_F(RendererTest, PaperInFrontOnlyWhenNoVertexReachesIt)
+{
+    attachEnvironment();
+    const auto cube = CubePolyhedron(0.5);
+    scene.stone = cube.get();
+    IPaperOptions* paper = scene.ex->GetPaperOptions();
+    const int w = 16, h = 16;
+    auto centre = [&] {
+        std::vector<float> hdr;
+        EXPECT_EQ(frame(w, h, nullptr, nullptr, &hdr), 0);
+        return std::vector<float>(at(hdr, w, w / 2, h / 2), at(hdr, w, w / 2, h / 2) + 3);
+    };
+    const std::vector<float> bare = centre();
+    paper->SetShowPaper(true);
+    paper->SetAutoDistance(false);
+    // The sheet's plane lies at the distance along the view: the cube's
+    // front vertices at 0.5 stop it at 0.5 and below, not at 5.
+    for (double distance : {-2.0, 0.0, 0.5}) {
+        paper->SetDistance(distance);
+        EXPECT_EQ(centre(), bare) << distance;
+    }
+    paper->SetDistance(5);
+    EXPECT_NE(centre(), bare);
+    scene.stone = nullptr;
+}
+
 // The test brilliant, tilted, in an environment with a bright spot, its
 // paths drawn for every facet, bloom and antialiasing on: compared with
 // the frame kept in tests/radiel/data (RADIEL_UPDATE_GOLDEN=1 writes it).
