@@ -353,6 +353,13 @@ TEST_F(RendererTest, WithoutEnvironmentEverythingAnswersTwoUntilAPrepareSucceeds
 
     attachEnvironment();
     EXPECT_EQ(renderer->Prepare(8, 8), 0);
+    const double green[3] = {0, 1, 0};
+    EXPECT_EQ(renderer->SetLightingOverride(1, green), 0);
+    double seen[3] = {};
+    scene.GetEnvironment()->GetHemisphereColor(DEVORU(0, 0, 1), seen);
+    EXPECT_EQ(seen[1], 1.0);
+    EXPECT_EQ(renderer->SetLightingOverride(0, nullptr), 0);
+    EXPECT_EQ(renderer->Present(0, 0), 1);  // runs the chain, presents nothing
     EXPECT_EQ(renderer->Command(0, 0, 0), 0);
     EXPECT_EQ(renderer->IsIdle(), 0);
     EXPECT_EQ(renderer->Prepare(8, 8), 1);  // a frame is open
