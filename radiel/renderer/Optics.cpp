@@ -247,12 +247,17 @@ bool Ring::Build(double theta, int32_t n, float rho)
     return true;
 }
 
+bool Ring::SegmentShown(uint32_t i, const float view[3]) const
+{
+    return i < count && dot3(view, &normals[3 * size_t(i)]) <= 0.01f;
+}
+
 void Ring::Draw(const float view[3], double gamma) const
 {
     glColor3d(std::pow(colour[0], gamma), std::pow(colour[1], gamma), std::pow(colour[2], gamma));
     glBegin(GL_LINES);
     for (uint32_t i = 0; i < count; ++i) {
-        if (dot3(view, &normals[3 * size_t(i)]) > 0.01f)
+        if (!SegmentShown(i, view))
             continue;
         const uint32_t j = (i + 1) % count;
         glVertex3fv(&points[3 * size_t(i)]);

@@ -56,8 +56,10 @@ struct Ring {
 
     // count points of the latitude theta on a sphere of radius rho.
     bool Build(double theta, int32_t count, float rho);
-    // The segments whose normal faces away from view (dot <= 0.01), in
-    // colour^gamma.
+    // Whether segment i (point i to i + 1) is drawn for view: its normal
+    // faces away from it (dot <= 0.01).
+    bool SegmentShown(uint32_t i, const float view[3]) const;
+    // The shown segments as lines in colour^gamma.
     void Draw(const float view[3], double gamma) const;
 };
 

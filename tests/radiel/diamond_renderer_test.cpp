@@ -119,6 +119,18 @@ TEST(Optics, SphereQuadsAndRings)
     EXPECT_EQ(set.rings[8].colour[1], 0.5f);
     EXPECT_EQ(set.rings[16].colour[1], 0.0f);  // -80: red
     EXPECT_NEAR(set.rings[0].points[2], std::sin(80 * M_PI / 180), 1e-6);
+    // Seen along +z the upper rings' segments face the view and are
+    // hidden; the lower rings' are drawn.
+    const float up[3] = {0, 0, 1};
+    for (uint32_t i = 0; i < 36; ++i) {
+        EXPECT_FALSE(set.rings[0].SegmentShown(i, up));
+        EXPECT_TRUE(set.rings[16].SegmentShown(i, up));
+    }
+    const float side[3] = {1, 0, 0};
+    int shown = 0;
+    for (uint32_t i = 0; i < 36; ++i)
+        shown += set.rings[8].SegmentShown(i, side);
+    EXPECT_EQ(shown, 18);  // the far half of the equator
     Ring empty;
     EXPECT_TRUE(empty.Build(0.3, 0, 1));
     EXPECT_EQ(empty.count, 0u);
