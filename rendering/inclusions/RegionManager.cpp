@@ -231,7 +231,7 @@ bool CInclusionTextureRegionManager::LoadStoredRegions()
             // regions.
             return;
         }
-        if (record.RegionItemCount() == 0)
+        if (!record.ReadSucceeded() || record.RegionItemCount() == 0)
             return;
         const KindIdentifier id = identifierOf(inclusion.GetInstanceId());
         bool isNew = false;
