@@ -106,3 +106,22 @@ public:
     virtual bool SetCutParameter(int index, double value) = 0;
     virtual const char* GetText(int kind) = 0;
 };
+
+constexpr GUID IID_IVitrelSolutionAutomation = MakeGuid("{A36B7623-70FB-4029-93F4-F117EFBAF981}");
+
+// The solutions of the open model and its active diamond.
+class IVitrelSolutionAutomation : public IVitrelAuto {
+public:
+    // The active diamond (or the polished stone) with a reference for the
+    // caller; null without one.
+    virtual IVitrelDiamondAutomation* GetActiveDiamond() = 0;
+    virtual bool Activate(IVitrelDiamondAutomation* diamond) = 0;
+    virtual int GetSolutionCount() = 0;
+    // With a reference for the caller; null out of range.
+    virtual IVitrelSolution* GetSolution(int index) = 0;
+    virtual bool ShowOnlySolution(IVitrelSolution* solution) = 0;
+    virtual IVitrelSolution* GetActiveSolution() = 0;
+    virtual bool SelectSolution(IVitrelSolution* solution) = 0;
+    virtual bool CanAddSolution(Kavem::Solution* solution) = 0;
+    virtual IVitrelSolution* AddSolution(Kavem::Solution* solution) = 0;
+};
