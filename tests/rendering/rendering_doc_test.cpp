@@ -7,6 +7,7 @@
 #include "gemrender/plugin/HDRData.h"
 #include "gemrender/scene/Scene1.h"
 #include "radiel/HDRExData.h"
+#include "radiel/IHDRDataSerializer.h"
 #include "radiel/IRadiel.h"
 #include "rendering/lighting/LightingText.h"
 #include "rendering/view/RenderingDoc.h"
@@ -143,6 +144,14 @@ TEST_F(RenderingDocTest, ALightingTextThatDoesNotReadKeepsTheLightingAndAnswersF
     EXPECT_NE(doc->GetLighting(), before);
 }
 
+// A document without the HDR library: no GPU, no environment.
+struct PlainDoc {
+    PlainDoc() : doc(new CRenderingDoc(nullptr)) { doc->AddRef(); }
+    ~PlainDoc() { doc->Release(); }
+    CRenderingDoc* operator->() const { return doc; }
+    CRenderingDoc* doc;
+};
+
 uint32_t u32at(const std::string& s, size_t at)
 {
     uint32_t v = 0;
@@ -150,12 +159,13 @@ uint32_t u32at(const std::string& s, size_t at)
     return v;
 }
 
-TEST_F(RenderingDocTest, TheSavedStateCarries220AndNoHdrBytesWithoutGpu)
+TEST(RenderingDocState, TheSavedStateCarries220AndNoHdrBytesWithoutGpu)
 {
+    PlainDoc doc;
     ASSERT_FALSE(doc->IsGpuSupported());
     const std::string state = doc->WriteSavedState();
     Archive lightingText = Archive::Storing();
-    WriteLightingText(lighting(), lightingText);
+    WriteLightingText(*doc->GetLighting(), lightingText);
     Archive crystal = Archive::Storing();
     gemrender::WriteCrystalRecord(crystal, dynamic_cast<gemrender::CIsotropicCrystal*>(&doc->Crystal()));
     const size_t at = lightingText.Bytes().size() + crystal.Bytes().size();
@@ -165,6 +175,19 @@ TEST_F(RenderingDocTest, TheSavedStateCarries220AndNoHdrBytesWithoutGpu)
     // The flag 0 ends it.
     EXPECT_EQ(state.back(), '\0');
     EXPECT_EQ(state.size(), at + 4 + 220 + 32 + 16 + 1);
+}
+
+TEST_F(RenderingDocTest, WithGpuTheStateCarriesTheHdrDataAndReadsItBack)
+{
+    if (!doc->IsGpuSupported())
+        GTEST_SKIP() << "no GPU support on this display";
+    const std::string state = doc->WriteSavedState();
+    const size_t flag = state.find("Monitor0") + 16;
+    ASSERT_LT(flag + 5, state.size());
+    EXPECT_EQ(state[flag], '\1');
+    EXPECT_EQ(u32at(state, flag + 1), state.size() - flag - 5);
+    EXPECT_EQ(state.compare(flag + 5, 5, "<?xml"), 0);
+    EXPECT_TRUE(doc->ReadSavedState(state));
 }
 
 TEST_F(RenderingDocTest, SaveThenRestoreGivesEqualSettingsAndTraceTable)
@@ -186,14 +209,19 @@ TEST_F(RenderingDocTest, SaveThenRestoreGivesEqualSettingsAndTraceTable)
     EXPECT_EQ(other->Options().rayDepths[1].maxBounces, 17);
     // The crystal and option records come back byte for byte.
     const std::string again = other->WriteSavedState();
-    ASSERT_NE(saved.find("CRYST"), std::string::npos);
-    EXPECT_EQ(again.substr(again.find("CRYST")), saved.substr(saved.find("CRYST")));
+    auto records = [](const std::string& s) {
+        const size_t from = s.find("CRYST"), to = s.find("Monitor0");
+        return from == std::string::npos || to == std::string::npos ? std::string() : s.substr(from, to + 16 - from);
+    };
+    ASSERT_FALSE(records(saved).empty());
+    EXPECT_EQ(records(again), records(saved));
     other->Release();
     state->Release();
 }
 
-TEST_F(RenderingDocTest, ADamagedStateFailsOrKeepsThePreviousLighting)
+TEST(RenderingDocState, ADamagedStateFailsOrKeepsThePreviousLighting)
 {
+    PlainDoc doc;
     const std::string state = doc->WriteSavedState();
     EXPECT_FALSE(doc->ReadSavedState("lightning 4\n" + state.substr(state.find('\n') + 1)));
     EXPECT_FALSE(doc->ReadSavedState(""));
@@ -238,8 +266,9 @@ int readContainer(CRenderingDoc& doc, const std::string& bytes)
     return doc.ReadRenderingContainer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-TEST_F(RenderingDocTest, TheContainerReaderTakesRecordsByTheirDirectoryEntries)
+TEST(RenderingDocContainer, TheReaderTakesRecordsByTheirDirectoryEntries)
 {
+    PlainDoc doc;
     size_t size = 0;
     const unsigned char* builtIn = nullptr;
     ASSERT_TRUE(gemrender::FindBuiltInBlob(1, size, builtIn));
@@ -249,27 +278,42 @@ TEST_F(RenderingDocTest, TheContainerReaderTakesRecordsByTheirDirectoryEntries)
 
     const std::string lightingText = gemrender::FindLightingPreset(2);
     // An unknown type before the lighting is skipped by its entry.
-    EXPECT_EQ(readContainer(*doc, container({{0x1234, "junk!"}, {0x2703, lightingText}})), 1);
-    EXPECT_EQ(readContainer(*doc, container({{0x2799, std::string(40, 'x')}, {0x2703, lightingText}})), 1);
+    EXPECT_EQ(readContainer(*doc.doc, container({{0x1234, "junk!"}, {0x2703, lightingText}})), 1);
+    EXPECT_EQ(readContainer(*doc.doc, container({{0x2799, std::string(40, 'x')}, {0x2703, lightingText}})), 1);
 
     // A directory claiming more entries than there are bytes.
     std::string truncated = container({{0x2703, lightingText}});
     truncated.resize(16 + 8);
-    EXPECT_EQ(readContainer(*doc, truncated), 0);
-    EXPECT_EQ(readContainer(*doc, container({}, 1000000)), 0);
+    EXPECT_EQ(readContainer(*doc.doc, truncated), 0);
+    EXPECT_EQ(readContainer(*doc.doc, container({}, 1000000)), 0);
 
     // An entry whose offset or size leaves the data.
     std::string beyond = container({{0x2703, lightingText}});
     const uint32_t far = 0xFFFFFFF0u;
     std::memcpy(&beyond[16], &far, 4);
-    EXPECT_EQ(readContainer(*doc, beyond), 0);
+    EXPECT_EQ(readContainer(*doc.doc, beyond), 0);
     std::string tooLong = container({{0x2703, lightingText}});
     const uint32_t big = uint32_t(tooLong.size());
     std::memcpy(&tooLong[28], &big, 4);
-    EXPECT_EQ(readContainer(*doc, tooLong), 0);
+    EXPECT_EQ(readContainer(*doc.doc, tooLong), 0);
 
-    EXPECT_EQ(readContainer(*doc, "TITLE 01" + std::string(8, '\0')), 0);
+    EXPECT_EQ(readContainer(*doc.doc, "TITLE 01" + std::string(8, '\0')), 0);
     EXPECT_EQ(doc->ReadRenderingContainer(nullptr, 0), 0);
+}
+
+TEST_F(RenderingDocTest, WithGpuTheContainersHdrDataIsImported)
+{
+    if (!doc->IsGpuSupported())
+        GTEST_SKIP() << "no GPU support on this display";
+    IHDRDataSerializer* serializer = Radiel()->CreateHDRDataSerializer();
+    ASSERT_NE(serializer, nullptr);
+    const char* text = nullptr;
+    ASSERT_EQ(serializer->Save(doc->GetHDRData()), 0);
+    ASSERT_EQ(serializer->GetText(&text), 0);
+    const std::string xml = text;
+    serializer->Release();
+    EXPECT_EQ(readContainer(*doc, container({{0x2713, xml}, {0x2703, gemrender::FindLightingPreset(2)}})), 2);
+    EXPECT_EQ(readContainer(*doc, container({{0x2713, "<not hdr data/>"}})), 0);
 }
 
 TEST(RenderingDocument, OneProcessDocument)
