@@ -382,6 +382,19 @@ public:
     std::vector<std::vector<FakePhoto*>> sets;
 };
 
+class FakeSolutions : public Counted<IVitrelSolutionAutomation> {
+public:
+    IVitrelDiamondAutomation* GetActiveDiamond() override { return nullptr; }
+    bool Activate(IVitrelDiamondAutomation*) override { return false; }
+    int GetSolutionCount() override { return 0; }
+    IVitrelSolution* GetSolution(int) override { return nullptr; }
+    bool ShowOnlySolution(IVitrelSolution*) override { return false; }
+    IVitrelSolution* GetActiveSolution() override { return nullptr; }
+    bool SelectSolution(IVitrelSolution*) override { return false; }
+    bool CanAddSolution(Kavem::Solution*) override { return false; }
+    IVitrelSolution* AddSolution(Kavem::Solution*) override { return nullptr; }
+};
+
 class FakeAutomation : public Counted<IVitrelAutomation> {
 public:
     bool GetInterface(const GUID& id, void** out) override
@@ -391,10 +404,13 @@ public:
             *out = photos;
         else if (id == IID_IVitrelInclusionAutomation && inclusions)
             *out = inclusions;
+        else if (id == IID_IVitrelSolutionAutomation && solutions)
+            *out = solutions;
         return *out != nullptr;
     }
     IVitrelPhotoCollection* photos = nullptr;
     IVitrelInclusionAutomation* inclusions = nullptr;
+    IVitrelSolutionAutomation* solutions = nullptr;
 };
 
 class FakeDiamond : public Counted<IVitrelDiamondAutomation> {
@@ -405,7 +421,7 @@ public:
     CONFORM* GetCutConform() override { return &placement; }
     const GUID* GetCuttingId() override { return nullptr; }
     CONFORM* GetPlacement() override { return &placement; }
-    bool SetPlacement(const CONFORM* p) override { return placement = *p, true; }
+    bool SetPlacement(const CONFORM* p) override { return ++placementsSet, placement = *p, true; }
     IVitrelParametersAppraiser* GetParametersAppraiser() override { return nullptr; }
     int GetAttachment() override { return 0; }
     double GetMass() override { return 0; }
@@ -421,6 +437,7 @@ public:
 
     POLYHEDRON* model = nullptr;  // owned
     CONFORM placement = Identity();
+    int placementsSet = 0;
 };
 
 }  // namespace region_fakes
