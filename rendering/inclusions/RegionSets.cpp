@@ -5,7 +5,7 @@
 #include "rendering/inclusions/Projection.h"
 #include "rendering/inclusions/RegionBrightness.h"
 #include "viewer/automation/VitrelPluginContract.h"
-#include "viewer/photo/PhotoItem.h"
+#include "viewer/photo/IPhotoItem.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 

@@ -91,7 +91,7 @@ CRenderingDoc::CRenderingDoc(IRadiel* library) : CSceneDoc(library)
     options = options_.get();
     if (scene) {
         scene->SetRenderBody(body_.get());
-        scene->SetLighting(new gemrender::TestLight(8));
+        applyLighting(std::make_unique<gemrender::TestLight>(8));
         double matrix[9];
         scene->GetDefaultOutputMatrix(matrix);
         scene->SetOutputMatrix(matrix);
@@ -137,8 +137,10 @@ void CRenderingDoc::applyLighting(std::unique_ptr<gemrender::TestLight> lighting
     gemrender::Scene1* scene = GetScene1();
     if (!scene)
         return;
-    // The scene owns its lighting: the old one goes with the change.
-    scene->SetLighting(lighting.release());
+    // The document owns the scene's lighting: the old one goes once the
+    // scene holds the new one.
+    scene->SetLighting(lighting.get());
+    lighting_ = std::move(lighting);
 }
 
 bool CRenderingDoc::ApplyLightingText(const char* text)

@@ -107,6 +107,7 @@ private:
     int gpuSupport_ = 0;
     CRenderingView* panelView_ = nullptr;
     std::unique_ptr<gemrender::CCrystal> crystal_;
+    std::unique_ptr<gemrender::TestLight> lighting_;
     int32_t traceTable_[12] = {5, 30, 2, 12, 2, 12, 2, 4, 3, 30, 2, 12};
 };
 

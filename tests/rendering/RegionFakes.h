@@ -5,7 +5,7 @@
 
 #include "viewer/automation/VitrelPluginContract.h"
 #include "viewer/automation/VitrelSolutionContract.h"
-#include "viewer/photo/PhotoItem.h"
+#include "viewer/photo/IPhotoItem.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 
