@@ -7,20 +7,13 @@
 
 extern "C" {
 
-typedef uint16_t Ipp16u;
-
-// ippiNormInf: 8-connectivity; ippiNormL1: 4-connectivity.
-typedef enum { ippiNormInf = 0, ippiNormL1 = 1 } IppiNorm;
-
-enum { ippStsBadArgErr = -5 };
-
 // Work buffer bytes for a region of this size.
 IppStatus ippiLabelMarkersGetBufferSize_16u_C1R(IppiSize roi, int* bufferSize);
 
 // Labels the components minLabel, minLabel + 1, ... in raster order of
 // their first pixel; *number gets the count of components. Components
 // beyond maxLabel all get maxLabel (the count still tells how many there
-// were).
+// were). norm: ippiNormInf for 8-connectivity, ippiNormL1 for 4.
 IppStatus ippiLabelMarkers_16u_C1IR(Ipp16u* markers, int step, IppiSize roi, int minLabel, int maxLabel,
                                     IppiNorm norm, int* number, Ipp8u* buffer);
 }
