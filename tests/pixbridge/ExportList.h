@@ -1,5 +1,6 @@
 // The kit names pixbridge.so exports, as the gateway's documentation lists
-// them, in two halves.
+// them: the first half (memory, arithmetic, conversion, copies) and the
+// second (filters, geometry, statistics, segmentation, wavelets).
 #pragma once
 
 #include <string>
@@ -42,4 +43,38 @@ inline const std::vector<std::string>& firstHalfExports()
         "ippsMalloc_32f", "ippsMalloc_8u", "ippsSet_16s", "ippsSet_8u",
     };
     return names;
+}
+
+inline const std::vector<std::string>& secondHalfExports()
+{
+    static const std::vector<std::string> names = {
+        "ippiConvFull_32f_C1R", "ippiDilate_8u_C1R", "ippiDilate3x3_8u_C1IR", "ippiDistanceTransform_3x3_8u16u_C1R",
+        "ippiDotProd_8u64f_C1R", "ippiErode_8u_C1R", "ippiErode3x3_8u_C1IR", "ippiErode3x3_8u_C1R",
+        "ippiFastMarching_8u32f_C1R", "ippiFastMarchingGetBufferSize_8u32f_C1R", "ippiFilterBilateral_8u_C1R",
+        "ippiFilterBilateralGetBufSize_8u_C1R", "ippiFilterBilateralInit_8u_C1R", "ippiFilterBox_16u_C1IR",
+        "ippiFilterBox_32f_C1IR", "ippiFilterColumn_16s_C1R", "ippiFilterColumn_8u_C1R", "ippiFilterGauss_8u_C1R",
+        "ippiFilterGaussBorder_32f_C1R", "ippiFilterGaussGetBufferSize_32f_C1R", "ippiFilterMax_32f_C1R",
+        "ippiFilterMedian_16u_C1R", "ippiFilterMedian_8u_C1R", "ippiFilterRow_16s_C1R", "ippiFilterRow_8u_C1R",
+        "ippiFilterSobelHoriz_8u16s_C1R", "ippiFilterSobelHorizBorder_32f_C1R",
+        "ippiFilterSobelHorizGetBufferSize_32f_C1R", "ippiFilterSobelVert_8u16s_C1R",
+        "ippiFilterSobelVertBorder_32f_C1R", "ippiFilterSobelVertGetBufferSize_32f_C1R", "ippiGetCentralMoment_64f",
+        "ippiGetDistanceTransformMask_32s", "ippiGetSpatialMoment_64f", "ippiHistogramEven_8u_C1R",
+        "ippiHistogramRange_32f_C1R", "ippiInpaint_8u_C1R", "ippiInpaintFree_8u_C1R", "ippiInpaintInitAlloc_8u_C1R",
+        "ippiLabelMarkers_16u_C1IR", "ippiLabelMarkers_8u_C1IR", "ippiLabelMarkersGetBufferSize_16u_C1R",
+        "ippiLabelMarkersGetBufferSize_8u_C1R", "ippiMean_16u_C1MR", "ippiMean_32f_C1R", "ippiMean_StdDev_32f_C1R",
+        "ippiMomentFree_64f", "ippiMomentInitAlloc_64f", "ippiMoments64f_8u_C1R", "ippiPyrDown_Gauss5x5_32f_C3R",
+        "ippiPyrDownGetBufSize_Gauss5x5", "ippiPyrUp_Gauss5x5_32f_C3R", "ippiPyrUpGetBufSize_Gauss5x5",
+        "ippiResize_32f_C1R", "ippiResize_8u_C1R", "ippiResize_8u_C3R", "ippiResizeGetBufSize",
+        "ippiResizeSqrPixel_32f_C1R", "ippiResizeSqrPixel_8u_C3R", "ippiSum_8u_C1R", "ippiSum_8u_C3R",
+        "ippiWTFwd_32f_C1R", "ippiWTFwdFree_32f_C1R", "ippiWTFwdGetBufSize_C1R", "ippiWTFwdInitAlloc_32f_C1R",
+        "ippiWTInv_32f_C1R", "ippiWTInvFree_32f_C1R", "ippiWTInvGetBufSize_C1R", "ippiWTInvInitAlloc_32f_C1R",
+    };
+    return names;
+}
+
+inline std::vector<std::string> gatewayExports()
+{
+    std::vector<std::string> all = firstHalfExports();
+    all.insert(all.end(), secondHalfExports().begin(), secondHalfExports().end());
+    return all;
 }

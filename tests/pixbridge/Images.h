@@ -31,6 +31,10 @@ struct Image {
     {
         return reinterpret_cast<const T*>(bytes.data() + size_t(y) * step)[x * channels + c];
     }
+    const T* ptr(int x, int y) const
+    {
+        return reinterpret_cast<const T*>(bytes.data() + size_t(y) * step) + x * channels;
+    }
     template <class F>
     Image& fill(F f)
     {

@@ -113,3 +113,57 @@ TEST(Threads, OneThreadAndAllThreadsGiveEqualResults)
     EXPECT_EQ(ippSetNumThreads(0), ippStsSizeErr);
     EXPECT_EQ(ippSetNumThreads(-3), ippStsSizeErr);
 }
+
+#include "pixbridge/primitives/Filters.h"
+#include "pixbridge/primitives/Geometry.h"
+#include "pixbridge/primitives/Statistics.h"
+
+TEST(Threads, FiltersResizeAndStatisticsAgreeAcrossThreadCounts)
+{
+    const int w = 257, h = 203, m = 3;
+    Image<Ipp8u> s8(w + 2 * m, h + 2 * m);
+    Image<Ipp32f> sf(w, h);
+    s8.fill([](int x, int y, int c) { return sample<Ipp8u>(x, y, c, 11); });
+    sf.fill([](int x, int y, int c) { return sample<Ipp32f>(x, y, c, 12); });
+    const Ipp8u* inner = &s8.at(m, m);
+    int gaussBytes = 0, bilBytes = 0;
+    ASSERT_EQ(ippiFilterGaussGetBufferSize_32f_C1R({w, h}, 7, &gaussBytes), 0);
+    ASSERT_EQ(ippiFilterBilateralGetBufSize_8u_C1R(ippiFilterBilateralGauss, {w, h}, {5, 5}, &bilBytes), 0);
+    std::vector<Ipp8u> gaussBuffer(static_cast<size_t>(gaussBytes)), spec(static_cast<size_t>(bilBytes));
+    auto* bilateral = reinterpret_cast<IppiFilterBilateralSpec*>(spec.data());
+    ASSERT_EQ(ippiFilterBilateralInit_8u_C1R(ippiFilterBilateralGauss, {5, 5}, 300.0f, 4.0f, 1, bilateral), 0);
+    struct Result {
+        Image<Ipp8u> median{w, h}, gauss8{w, h}, bil{w, h}, resized{190, 150};
+        Image<Ipp16s> sobel{w, h};
+        Image<Ipp32f> gauss{w, h}, cubic{311, 277};
+        Ipp64f mean = 0, sd = 0;
+    };
+    const auto run = [&](int threads) {
+        EXPECT_EQ(ippSetNumThreads(threads), 0);
+        Result r;
+        ippiFilterMedian_8u_C1R(inner, s8.step, r.median.data(), r.median.step, {w, h}, {5, 5}, {2, 2});
+        ippiFilterGauss_8u_C1R(inner, s8.step, r.gauss8.data(), r.gauss8.step, {w, h}, ippMskSize5x5);
+        ippiFilterBilateral_8u_C1R(inner, s8.step, r.bil.data(), r.bil.step, {w, h}, {5, 5}, bilateral);
+        ippiFilterSobelVert_8u16s_C1R(inner, s8.step, r.sobel.data(), r.sobel.step, {w, h}, ippMskSize3x3);
+        ippiFilterGaussBorder_32f_C1R(sf.data(), sf.step, r.gauss.data(), r.gauss.step, {w, h}, 7, 2.0f, ippBorderRepl, 0,
+                                      gaussBuffer.data());
+        ippiResize_8u_C1R(inner, {w, h}, s8.step, {0, 0, w, h}, r.resized.data(), r.resized.step, r.resized.roi(),
+                          190.0 / w, 150.0 / h, IPPI_INTER_LINEAR);
+        ippiResize_32f_C1R(sf.data(), sf.roi(), sf.step, {0, 0, w, h}, r.cubic.data(), r.cubic.step, r.cubic.roi(),
+                           311.0 / w, 277.0 / h, IPPI_INTER_CUBIC);
+        ippiMean_StdDev_32f_C1R(sf.data(), sf.step, sf.roi(), &r.mean, &r.sd);
+        return r;
+    };
+    const Result one = run(1);
+    const Result all = run(8);
+    ippSetNumThreads(64);
+    EXPECT_TRUE(one.median.samePixels(all.median));
+    EXPECT_TRUE(one.gauss8.samePixels(all.gauss8));
+    EXPECT_TRUE(one.bil.samePixels(all.bil));
+    EXPECT_TRUE(one.sobel.samePixels(all.sobel));
+    EXPECT_TRUE(one.gauss.samePixels(all.gauss));
+    EXPECT_TRUE(one.resized.samePixels(all.resized));
+    EXPECT_TRUE(one.cubic.samePixels(all.cubic));
+    EXPECT_EQ(one.mean, all.mean);
+    EXPECT_EQ(one.sd, all.sd);
+}

@@ -90,9 +90,11 @@ TEST(PixbridgeModule, ReportsItsVersionAndSkipsNullPointers)
 
 TEST(PixbridgeModule, ExportsExactlyTheGatewayNames)
 {
-    std::set<std::string> expected(firstHalfExports().begin(), firstHalfExports().end());
-    expected.insert("GetPixbridgeDllVersion");
+    const std::vector<std::string> names = gatewayExports();
+    std::set<std::string> expected(names.begin(), names.end());
     ASSERT_EQ(firstHalfExports().size(), 141u);
+    ASSERT_EQ(expected.size(), 210u);
+    expected.insert("GetPixbridgeDllVersion");
     // What the C++ runtime itself puts in every module is not ours.
     std::set<std::string> ours;
     for (const std::string& name : definedDynamicSymbols(modulePath))
@@ -105,7 +107,7 @@ TEST(PixbridgeModule, BindsEveryNameAndRunsThem)
 {
     Module module;
     ASSERT_NE(module.handle, nullptr) << dlerror();
-    for (const std::string& name : firstHalfExports())
+    for (const std::string& name : gatewayExports())
         EXPECT_NE(dlsym(module.handle, name.c_str()), nullptr) << name;
 
     // The bound kit works as the static layer does.
