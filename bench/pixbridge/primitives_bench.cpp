@@ -53,7 +53,11 @@ void perPixel(benchmark::State& state)
 
 int threadsOf(const benchmark::State& state) { return state.range(0) == 0 ? omp_get_num_procs() : int(state.range(0)); }
 
-void threadArgs(benchmark::internal::Benchmark* b) { b->Arg(1)->Arg(0)->ArgName("threads(0=all)")->Unit(benchmark::kMillisecond); }
+// Wall-clock time: the work runs on threads other than the timing one.
+void threadArgs(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1)->Arg(0)->ArgName("threads(0=all)")->Unit(benchmark::kMillisecond)->UseRealTime();
+}
 
 // ---- The layer
 

@@ -1,6 +1,5 @@
 #include "pixbridge/primitives/Kernel.h"
 
-#include <vector>
 
 using namespace pixbridge;
 
@@ -53,28 +52,31 @@ IppStatus compareC(const T* src, int srcStep, T value, Ipp8u* dst, int dstStep, 
                          [=](T v, int) { return holds(v, value, op) ? Ipp8u(255) : Ipp8u(0); });
 }
 
-// The least and greatest pixel, row by row and then over the rows, so that
-// any thread count gives the same answer.
+// The least and greatest pixel, within fixed chunks of rows and then over
+// the chunks in order, so that any thread count gives the same answer.
 template <class T>
 IppStatus extremes(const T* src, int step, IppiSize roi, T* least, T* greatest)
 {
     if (const IppStatus s = check(roi, {plane(src, step, roi)}))
         return s;
-    std::vector<T> lo(size_t(roi.height)), hi(size_t(roi.height));
-    forRows(roi, [&](int y) {
-        const T* s = row(src, step, y);
-        T a = s[0], b = s[0];
-        for (int x = 1; x < roi.width; ++x) {
-            a = std::min(a, s[x]);
-            b = std::max(b, s[x]);
+    T lo[kChunks], hi[kChunks];
+    const int chunks = std::min(kChunks, roi.height);
+    forChunks(roi, [&](int c, int first, int end) {
+        T a = row(src, step, first)[0], b = a;
+        for (int y = first; y < end; ++y) {
+            const T* s = row(src, step, y);
+            for (int x = 0; x < roi.width; ++x) {
+                a = std::min(a, s[x]);
+                b = std::max(b, s[x]);
+            }
         }
-        lo[size_t(y)] = a;
-        hi[size_t(y)] = b;
+        lo[c] = a;
+        hi[c] = b;
     });
     if (least)
-        *least = *std::min_element(lo.begin(), lo.end());
+        *least = *std::min_element(lo, lo + chunks);
     if (greatest)
-        *greatest = *std::max_element(hi.begin(), hi.end());
+        *greatest = *std::max_element(hi, hi + chunks);
     return ippStsNoErr;
 }
 

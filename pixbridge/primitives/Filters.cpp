@@ -2,7 +2,9 @@
 
 #include "pixbridge/primitives/Kernel.h"
 
+#include <climits>
 #include <cstring>
+#include <omp.h>
 #include <vector>
 
 using namespace pixbridge;
@@ -11,9 +13,10 @@ namespace {
 
 // ---- Argument checks
 
+// A mask's cells must be countable in an int, as the kit counts them.
 IppStatus checkMask(IppiSize mask, IppiPoint anchor)
 {
-    if (mask.width <= 0 || mask.height <= 0)
+    if (mask.width <= 0 || mask.height <= 0 || int64_t(mask.width) * mask.height > INT32_MAX)
         return ippStsMaskSizeErr;
     if (anchor.x < 0 || anchor.y < 0 || anchor.x >= mask.width || anchor.y >= mask.height)
         return ippStsAnchorErr;
@@ -44,15 +47,6 @@ void forWindows(const S* src, int srcStep, D* dst, int dstStep, IppiSize roi, Ip
     });
 }
 
-// A copy of the source region with `pad` pixels on every side made up as the
-// border type says; rows of width + 2 pad.
-template <class T>
-struct Padded {
-    std::vector<T> pixels;
-    int stride = 0;
-    const T* at(int x, int y) const { return pixels.data() + size_t(y) * stride + x; }
-};
-
 // Index in [0, n) for a coordinate outside it, or -1 for the constant.
 int borderIndex(int i, int n, IppiBorderType type)
 {
@@ -72,89 +66,72 @@ int borderIndex(int i, int n, IppiBorderType type)
     }
 }
 
-template <class T>
-void padInto(Padded<T>& out, const T* src, int step, IppiSize roi, int pad, IppiBorderType type, T value)
-{
-    out.stride = roi.width + 2 * pad;
-    out.pixels.resize(size_t(out.stride) * size_t(roi.height + 2 * pad));
-    for (int y = -pad; y < roi.height + pad; ++y) {
-        const int sy = borderIndex(y, roi.height, type);
-        T* d = out.pixels.data() + size_t(y + pad) * out.stride;
-        for (int x = -pad; x < roi.width + pad; ++x) {
-            const int sx = borderIndex(x, roi.width, type);
-            d[x + pad] = sy < 0 || sx < 0 ? value : row(src, step, sy)[sx];
-        }
-    }
-}
-
 // ---- Separable float filters with a border, through the caller's buffer
 
-// Bytes a separable pass needs: the row-filtered rows with their halo.
+// Bytes a separable filter of `taps` taps each way needs: the row-filtered
+// rows with their halo, then room for the taps.
 int64_t separableBytes(IppiSize roi, int taps)
 {
-    return int64_t(roi.width) * (int64_t(roi.height) + taps - 1) * int64_t(sizeof(Ipp32f));
+    const int64_t rows = int64_t(roi.width) * (int64_t(roi.height) + taps - 1) * int64_t(sizeof(Ipp32f));
+    return (rows + 7) / 8 * 8 + int64_t(taps) * int64_t(sizeof(double));
+}
+
+// Where the taps sit in a buffer laid out as separableBytes says.
+double* tapsIn(Ipp8u* buffer, IppiSize roi, int taps)
+{
+    const int64_t rows = int64_t(roi.width) * (int64_t(roi.height) + taps - 1) * int64_t(sizeof(Ipp32f));
+    return reinterpret_cast<double*>(buffer + (rows + 7) / 8 * 8);
 }
 
 // dst = columns(colTaps) of rows(rowTaps) of the bordered source; taps are
-// correlation weights centred on the pixel. The buffer holds the row pass.
-IppStatus separableBorder(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi,
-                          const std::vector<double>& rowTaps, const std::vector<double>& colTaps,
-                          IppiBorderType type, Ipp32f value, Ipp8u* buffer)
+// correlation weights centred on the pixel (odd counts). The buffer holds
+// the row pass, including the rows the border makes up.
+void separableBorder(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep, IppiSize roi, const double* rowTaps,
+                     int nx, const double* colTaps, int ny, IppiBorderType type, Ipp32f value, Ipp8u* buffer)
 {
-    const int rx = int(rowTaps.size()) / 2, ry = int(colTaps.size()) / 2;
-    const int pad = std::max(rx, ry);
-    Padded<Ipp32f> in;
-    padInto(in, src, srcStep, roi, pad, type, value);
+    const int w = roi.width, rx = nx / 2, ry = ny / 2;
     auto* rows = reinterpret_cast<Ipp32f*>(buffer);
-    const int h = roi.height + 2 * ry;
-    IppiSize rowRoi{roi.width, h};
-    forRows(rowRoi, [&](int j) {
-        const Ipp32f* s = in.at(pad - rx, j + pad - ry);
-        Ipp32f* d = rows + size_t(j) * roi.width;
-        for (int x = 0; x < roi.width; ++x) {
+    forRows({w, roi.height + 2 * ry}, [&](int j) {
+        Ipp32f* d = rows + size_t(j) * w;
+        const int sy = borderIndex(j - ry, roi.height, type);
+        if (sy < 0) {  // a row of the constant
+            double total = 0;
+            for (int i = 0; i < nx; ++i)
+                total += rowTaps[i];
+            std::fill(d, d + w, Ipp32f(total * value));
+            return;
+        }
+        const Ipp32f* s = row(src, srcStep, sy);
+        for (int x = 0; x < w; ++x) {
             double sum = 0;
-            for (size_t i = 0; i < rowTaps.size(); ++i)
-                sum += rowTaps[i] * s[x + int(i)];
+            if (x >= rx && x + rx < w) {
+                for (int i = 0; i < nx; ++i)
+                    sum += rowTaps[i] * s[x - rx + i];
+            } else {
+                for (int i = 0; i < nx; ++i) {
+                    const int sx = borderIndex(x - rx + i, w, type);
+                    sum += rowTaps[i] * (sx < 0 ? value : s[sx]);
+                }
+            }
             d[x] = Ipp32f(sum);
         }
     });
     forRows(roi, [&](int y) {
         Ipp32f* d = row(dst, dstStep, y);
-        for (int x = 0; x < roi.width; ++x) {
+        for (int x = 0; x < w; ++x) {
             double sum = 0;
-            for (size_t j = 0; j < colTaps.size(); ++j)
-                sum += colTaps[j] * rows[(size_t(y) + j) * roi.width + x];
+            for (int j = 0; j < ny; ++j)
+                sum += colTaps[j] * rows[(size_t(y) + size_t(j)) * w + x];
             d[x] = Ipp32f(sum);
         }
     });
-    return ippStsNoErr;
 }
 
-std::vector<double> gaussTaps(int size, double sigma)
-{
-    std::vector<double> taps(static_cast<size_t>(size));
-    const int r = size / 2;
-    double total = 0;
-    for (int i = 0; i < size; ++i)
-        total += taps[size_t(i)] = std::exp(-double((i - r) * (i - r)) / (2 * sigma * sigma));
-    for (double& t : taps)
-        t /= total;
-    return taps;
-}
-
-// Sobel's smoothing and derivative taps as correlation weights; the
-// derivative is "after minus before" along its axis.
-std::vector<double> sobelSmooth(int side) { return side == 3 ? std::vector<double>{1, 2, 1} : std::vector<double>{1, 4, 6, 4, 1}; }
-std::vector<double> sobelDerivative(int side)
-{
-    return side == 3 ? std::vector<double>{-1, 0, 1} : std::vector<double>{-1, -2, 0, 2, 1};
-}
-std::vector<double> negated(std::vector<double> taps)
-{
-    for (double& t : taps)
-        t = -t;
-    return taps;
-}
+// Sobel's taps as correlation weights: smoothing, and the derivative
+// "after minus before" along its axis.
+constexpr double kSmooth3[3] = {1, 2, 1}, kSmooth5[5] = {1, 4, 6, 4, 1};
+constexpr double kAfter3[3] = {-1, 0, 1}, kAfter5[5] = {-1, -2, 0, 2, 1};
+constexpr double kBefore3[3] = {1, 0, -1}, kBefore5[5] = {1, 2, 0, -2, -1};
 
 IppStatus sobelBufferSize(IppiSize roi, IppiMaskSize mask, int* size)
 {
@@ -184,12 +161,17 @@ IppStatus sobelBorder(const Ipp32f* src, int srcStep, Ipp32f* dst, int dstStep, 
         return ippStsMaskSizeErr;
     if (!knownBorder(type))
         return ippStsBorderErr;
+    if (separableBytes(roi, side) > INT32_MAX)
+        return ippStsSizeErr;
+    const bool three = side == 3;
+    const double* smooth = three ? kSmooth3 : kSmooth5;
     if (horizontal)  // below minus above
-        return separableBorder(src, srcStep, dst, dstStep, roi, sobelSmooth(side), sobelDerivative(side), type, value,
-                               buffer);
-    // left minus right
-    return separableBorder(src, srcStep, dst, dstStep, roi, negated(sobelDerivative(side)), sobelSmooth(side), type,
-                           value, buffer);
+        separableBorder(src, srcStep, dst, dstStep, roi, smooth, side, three ? kAfter3 : kAfter5, side, type, value,
+                        buffer);
+    else  // left minus right
+        separableBorder(src, srcStep, dst, dstStep, roi, three ? kBefore3 : kBefore5, side, smooth, side, type, value,
+                        buffer);
+    return ippStsNoErr;
 }
 
 // The plain 8u to 16s Sobel: the same taps over the memory around the region.
@@ -201,14 +183,14 @@ IppStatus sobel8u(const Ipp8u* src, int srcStep, Ipp16s* dst, int dstStep, IppiS
     const int side = squareSide(mask);
     if (!side)
         return ippStsMaskSizeErr;
-    const std::vector<double> smooth = sobelSmooth(side);
-    const std::vector<double> deriv = horizontal ? sobelDerivative(side) : negated(sobelDerivative(side));
-    const std::vector<double>& wx = horizontal ? smooth : deriv;
-    const std::vector<double>& wy = horizontal ? deriv : smooth;
+    const bool three = side == 3;
+    const double* smooth = three ? kSmooth3 : kSmooth5;
+    const double* wx = horizontal ? smooth : (three ? kBefore3 : kBefore5);
+    const double* wy = horizontal ? (three ? kAfter3 : kAfter5) : smooth;
     int weights[25];
     for (int j = 0; j < side; ++j)
         for (int i = 0; i < side; ++i)
-            weights[j * side + i] = int(wy[size_t(j)] * wx[size_t(i)]);
+            weights[j * side + i] = int(wy[j] * wx[i]);
     const int r = side / 2;
     forWindows(src, srcStep, dst, dstStep, roi, {r, r}, [&](const Ipp8u* o) {
         int sum = 0;
@@ -234,21 +216,25 @@ IppStatus median(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
     if (const IppStatus s = checkMask(mask, anchor))
         return s;
     const size_t n = size_t(mask.width) * size_t(mask.height);
-    forRows(roi, [&](int y) {
-        std::vector<T> window(n);
-        T* d = row(dst, dstStep, y);
-        for (int x = 0; x < roi.width; ++x) {
-            size_t k = 0;
-            for (int j = 0; j < mask.height; ++j) {
-                const T* s = row(src, srcStep, y - anchor.y + j) + (x - anchor.x);
-                for (int i = 0; i < mask.width; ++i)
-                    window[k++] = s[i];
+    return guarded([&] {
+        // One window a thread, made before the threads start.
+        std::vector<T> windows(n * size_t(threadCount()));
+        forRows(roi, [&](int y) {
+            T* window = windows.data() + n * size_t(omp_get_thread_num());
+            T* d = row(dst, dstStep, y);
+            for (int x = 0; x < roi.width; ++x) {
+                size_t k = 0;
+                for (int j = 0; j < mask.height; ++j) {
+                    const T* s = row(src, srcStep, y - anchor.y + j) + (x - anchor.x);
+                    for (int i = 0; i < mask.width; ++i)
+                        window[k++] = s[i];
+                }
+                std::nth_element(window, window + n / 2, window + n);
+                d[x] = window[n / 2];
             }
-            std::nth_element(window.begin(), window.begin() + ptrdiff_t(n / 2), window.end());
-            d[x] = window[n / 2];
-        }
+        });
+        return ippStsNoErr;
     });
-    return ippStsNoErr;
 }
 
 // Morphology over the mask's non-zero bytes; Greater picks the maximum.
@@ -262,22 +248,24 @@ IppStatus morphology(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, Ipp
         return s;
     if (const IppStatus s = checkMask(maskSize, anchor))
         return s;
-    std::vector<IppiPoint> on;
-    for (int j = 0; j < maskSize.height; ++j)
-        for (int i = 0; i < maskSize.width; ++i)
-            if (mask[j * maskSize.width + i])
-                on.push_back({i, j});
-    if (on.empty())
-        return ippStsZeroMaskValuesErr;
-    forWindows(src, srcStep, dst, dstStep, roi, anchor, [&](const Ipp8u* o) {
-        Ipp8u best = Greater ? 0 : 255;
-        for (const IppiPoint& p : on) {
-            const Ipp8u v = row(o, srcStep, p.y)[p.x];
-            best = Greater ? std::max(best, v) : std::min(best, v);
-        }
-        return best;
+    return guarded([&] {
+        std::vector<IppiPoint> on;
+        for (int j = 0; j < maskSize.height; ++j)
+            for (int i = 0; i < maskSize.width; ++i)
+                if (mask[size_t(j) * maskSize.width + i])
+                    on.push_back({i, j});
+        if (on.empty())
+            return IppStatus(ippStsZeroMaskValuesErr);
+        forWindows(src, srcStep, dst, dstStep, roi, anchor, [&](const Ipp8u* o) {
+            Ipp8u best = Greater ? 0 : 255;
+            for (const IppiPoint& p : on) {
+                const Ipp8u v = row(o, srcStep, p.y)[p.x];
+                best = Greater ? std::max(best, v) : std::min(best, v);
+            }
+            return best;
+        });
+        return IppStatus(ippStsNoErr);
     });
-    return ippStsNoErr;
 }
 
 // A copy of the region with a one-pixel frame read from around it, so that
@@ -287,12 +275,16 @@ IppStatus morphology3x3(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, 
 {
     if (const IppStatus s = check(roi, {plane(src, srcStep, roi), plane(dst, dstStep, roi)}))
         return s;
-    const int stride = roi.width + 2;
-    std::vector<Ipp8u> copy(size_t(stride) * size_t(roi.height + 2));
-    for (int y = -1; y <= roi.height; ++y)
-        std::memcpy(copy.data() + size_t(y + 1) * stride, row(src, srcStep, y) - 1, size_t(stride));
-    const Ipp8u ones[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-    return morphology<Greater>(copy.data() + stride + 1, stride, dst, dstStep, roi, ones, {3, 3}, {1, 1});
+    if (roi.width > INT32_MAX - 2)
+        return ippStsSizeErr;
+    return guarded([&] {
+        const int stride = roi.width + 2;
+        std::vector<Ipp8u> copy(size_t(stride) * size_t(roi.height + 2));
+        for (int y = -1; y <= roi.height; ++y)
+            std::memcpy(copy.data() + size_t(y + 1) * stride, row(src, srcStep, y) - 1, size_t(stride));
+        const Ipp8u ones[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+        return morphology<Greater>(copy.data() + stride + 1, stride, dst, dstStep, roi, ones, {3, 3}, {1, 1});
+    });
 }
 
 // ---- Linear filters with integer kernels
@@ -326,6 +318,9 @@ IppStatus filter1D(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi,
 }
 
 template <class T>
+IppStatus boxFrom(T* p, int step, IppiSize roi, IppiSize mask, IppiPoint anchor);
+
+template <class T>
 IppStatus box(T* p, int step, IppiSize roi, IppiSize mask, IppiPoint anchor)
 {
     if (const IppStatus s = check(roi, {plane(p, step, roi)}))
@@ -333,6 +328,15 @@ IppStatus box(T* p, int step, IppiSize roi, IppiSize mask, IppiPoint anchor)
     if (const IppStatus s = checkMask(mask, anchor))
         return s;
     // The source with its halo, copied before the region is overwritten.
+    if (int64_t(roi.width) + mask.width - 1 > INT32_MAX / int(sizeof(T)) ||
+        int64_t(roi.height) + mask.height - 1 > INT32_MAX)
+        return ippStsSizeErr;
+    return guarded([&] { return boxFrom(p, step, roi, mask, anchor); });
+}
+
+template <class T>
+IppStatus boxFrom(T* p, int step, IppiSize roi, IppiSize mask, IppiPoint anchor)
+{
     const int stride = roi.width + mask.width - 1;
     const int rows = roi.height + mask.height - 1;
     std::vector<T> copy(size_t(stride) * size_t(rows));
@@ -470,8 +474,18 @@ IppStatus ippiFilterGaussBorder_32f_C1R(const Ipp32f* src, int srcStep, Ipp32f* 
         return ippStsBadArgErr;
     if (!knownBorder(type))
         return ippStsBorderErr;
-    const std::vector<double> taps = gaussTaps(kernelSize, sigma);
-    return separableBorder(src, srcStep, dst, dstStep, roi, taps, taps, type, value, buffer);
+    if (separableBytes(roi, kernelSize) > INT32_MAX)
+        return ippStsSizeErr;
+    // The taps, normalised to sum 1, kept in the caller's buffer.
+    double* taps = tapsIn(buffer, roi, kernelSize);
+    const int r = kernelSize / 2;
+    double total = 0;
+    for (int i = 0; i < kernelSize; ++i)
+        total += taps[i] = std::exp(-double(i - r) * (i - r) / (2.0 * sigma * sigma));
+    for (int i = 0; i < kernelSize; ++i)
+        taps[i] /= total;
+    separableBorder(src, srcStep, dst, dstStep, roi, taps, kernelSize, taps, kernelSize, type, value, buffer);
+    return ippStsNoErr;
 }
 
 IppStatus ippiFilterRow_8u_C1R(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi,

@@ -17,7 +17,9 @@ struct AxisMap {
     std::vector<char> inside;  // the pixel centre maps inside the source
 };
 
-int tapCount(int interpolation, double factor)
+// Taps per output pixel; super-sampling covers at most the whole source
+// extent n plus the two edges the parts beyond it fall to.
+int tapCount(int interpolation, double factor, int n)
 {
     switch (interpolation) {
     case IPPI_INTER_NN: return 1;
@@ -27,7 +29,7 @@ int tapCount(int interpolation, double factor)
     case IPPI_INTER_CUBIC2P_CATMULLROM:
     case IPPI_INTER_CUBIC2P_B05C03: return 4;
     case IPPI_INTER_LANCZOS: return 6;
-    case IPPI_INTER_SUPER: return int(std::ceil(1.0 / factor)) + 1;
+    case IPPI_INTER_SUPER: return int(std::min(std::ceil(1.0 / factor) + 1, double(n))) + 2;
     default: return 0;
     }
 }
@@ -58,7 +60,7 @@ double lanczos3(double x)
 AxisMap mapAxis(int first, int count, double factor, double shift, int lo, int n, int interpolation)
 {
     AxisMap m;
-    m.taps = tapCount(interpolation, factor);
+    m.taps = tapCount(interpolation, factor, n);
     m.index.assign(size_t(count) * m.taps, lo);
     m.weight.assign(size_t(count) * m.taps, 0.0);
     m.inside.assign(size_t(count), 0);
@@ -82,12 +84,22 @@ AxisMap mapAxis(int first, int count, double factor, double shift, int lo, int n
             w[0] = 1 - w[1];
             break;
         case IPPI_INTER_SUPER: {
-            // The source span the destination pixel covers, by overlap.
+            // The source span the destination pixel covers, by overlap; the
+            // parts beyond the source fall to its edge pixels.
             const double a = (first + k - shift) / factor, b = (first + k + 1 - shift) / factor;
             int t = 0;
-            for (int i = int(std::floor(a)); i < b && t < m.taps; ++i, ++t) {
-                idx[t] = clampIndex(i);
-                w[t] = (std::min(b, i + 1.0) - std::max(a, double(i))) * factor;
+            if (a < lo) {
+                idx[t] = lo;
+                w[t++] = (std::min(b, double(lo)) - a) * factor;
+            }
+            if (b > lo + n) {
+                idx[t] = lo + n - 1;
+                w[t++] = (b - std::max(a, double(lo + n))) * factor;
+            }
+            const double from = std::max(std::floor(a), double(lo)), to = std::min(b, double(lo + n));
+            for (double i = from; i < to && t < m.taps; ++i, ++t) {
+                idx[t] = int(i);
+                w[t] = (std::min(b, i + 1.0) - std::max(a, i)) * factor;
             }
             break;
         }
@@ -133,17 +145,11 @@ bool knownInterpolation(int interpolation)
     }
 }
 
-int64_t resizeBufferBytes(IppiRect srcRoi, IppiRect dstRoi, int channels)
-{
-    return int64_t(std::max(srcRoi.height, 0)) * std::max(dstRoi.width, 0) * channels * int64_t(sizeof(float));
-}
-
-// The common resize: checks, then rows and columns through `work` (or a
-// buffer of its own when work is null).
+// The common resize: checks, then every destination pixel straight from
+// the source taps of its row and column.
 template <int Channels, class T>
 IppStatus resize(const T* src, IppiSize srcSize, int srcStep, IppiRect srcRoi, T* dst, int dstStep, IppiRect dstRoi,
-                 double xFactor, double yFactor, double xShift, double yShift, int interpolation, Ipp8u* work,
-                 bool onlyInside)
+                 double xFactor, double yFactor, double xShift, double yShift, int interpolation, bool onlyInside)
 {
     if (!src || !dst)
         return ippStsNullPtrErr;
@@ -162,47 +168,42 @@ IppStatus resize(const T* src, IppiSize srcSize, int srcStep, IppiRect srcRoi, T
     const int y1 = int(std::min<int64_t>(int64_t(srcRoi.y) + srcRoi.height, srcSize.height));
     if (x1 <= x0 || y1 <= y0)
         return ippStsWrongIntersectROI;
-    const AxisMap mx = mapAxis(dstRoi.x, dstRoi.width, xFactor, xShift, x0, x1 - x0, interpolation);
-    const AxisMap my = mapAxis(dstRoi.y, dstRoi.height, yFactor, yShift, y0, y1 - y0, interpolation);
-
-    std::vector<float> own;
-    float* rows = reinterpret_cast<float*>(work);
-    const size_t rowFloats = size_t(dstRoi.width) * Channels;
-    if (!rows) {
-        own.resize(size_t(y1 - y0) * rowFloats);
-        rows = own.data();
-    }
-    forRows({dstRoi.width, y1 - y0}, [&](int r) {
-        const T* s = row(src, srcStep, y0 + r);
-        float* d = rows + size_t(r) * rowFloats;
-        for (int x = 0; x < dstRoi.width; ++x)
-            for (int c = 0; c < Channels; ++c) {
-                double sum = 0;
-                for (int t = 0; t < mx.taps; ++t)
-                    sum += mx.weight[size_t(x) * mx.taps + t] * s[mx.index[size_t(x) * mx.taps + t] * Channels + c];
-                d[x * Channels + c] = float(sum);
+    return guarded([&] {
+        const AxisMap mx = mapAxis(dstRoi.x, dstRoi.width, xFactor, xShift, x0, x1 - x0, interpolation);
+        const AxisMap my = mapAxis(dstRoi.y, dstRoi.height, yFactor, yShift, y0, y1 - y0, interpolation);
+        forRows({dstRoi.width, dstRoi.height}, [&](int y) {
+            if (onlyInside && !my.inside[size_t(y)])
+                return;
+            T* d = row(dst, dstStep, dstRoi.y + y) + size_t(dstRoi.x) * Channels;
+            const int* iy = &my.index[size_t(y) * my.taps];
+            const double* wy = &my.weight[size_t(y) * my.taps];
+            for (int x = 0; x < dstRoi.width; ++x) {
+                if (onlyInside && !mx.inside[size_t(x)])
+                    continue;
+                const int* ix = &mx.index[size_t(x) * mx.taps];
+                const double* wx = &mx.weight[size_t(x) * mx.taps];
+                double sum[Channels] = {};
+                for (int ty = 0; ty < my.taps; ++ty) {
+                    if (wy[ty] == 0)
+                        continue;
+                    const T* s = row(src, srcStep, iy[ty]);
+                    double across[Channels] = {};
+                    for (int tx = 0; tx < mx.taps; ++tx)
+                        for (int c = 0; c < Channels; ++c)
+                            across[c] += wx[tx] * double(s[ix[tx] * Channels + c]);
+                    for (int c = 0; c < Channels; ++c)
+                        sum[c] += wy[ty] * across[c];
+                }
+                for (int c = 0; c < Channels; ++c) {
+                    if constexpr (std::is_floating_point_v<T>)
+                        d[x * Channels + c] = T(sum[c]);
+                    else
+                        d[x * Channels + c] = saturateRound<T>(sum[c]);
+                }
             }
+        });
+        return IppStatus(ippStsNoErr);
     });
-    forRows({dstRoi.width, dstRoi.height}, [&](int y) {
-        if (onlyInside && !my.inside[size_t(y)])
-            return;
-        T* d = row(dst, dstStep, dstRoi.y + y) + size_t(dstRoi.x) * Channels;
-        for (int x = 0; x < dstRoi.width; ++x) {
-            if (onlyInside && !mx.inside[size_t(x)])
-                continue;
-            for (int c = 0; c < Channels; ++c) {
-                double sum = 0;
-                for (int t = 0; t < my.taps; ++t)
-                    sum += my.weight[size_t(y) * my.taps + t] *
-                           rows[size_t(my.index[size_t(y) * my.taps + t] - y0) * rowFloats + size_t(x) * Channels + c];
-                if constexpr (std::is_floating_point_v<T>)
-                    d[x * Channels + c] = T(sum);
-                else
-                    d[x * Channels + c] = saturateRound<T>(sum);
-            }
-        }
-    });
-    return ippStsNoErr;
 }
 
 template <int Channels, class T>
@@ -211,7 +212,7 @@ IppStatus resizeLegacy(const T* src, IppiSize srcSize, int srcStep, IppiRect src
 {
     // The destination's origin is the source region's.
     return resize<Channels>(src, srcSize, srcStep, srcRoi, dst, dstStep, {0, 0, dstSize.width, dstSize.height},
-                            xFactor, yFactor, -srcRoi.x * xFactor, -srcRoi.y * yFactor, interpolation, nullptr, false);
+                            xFactor, yFactor, -srcRoi.x * xFactor, -srcRoi.y * yFactor, interpolation, false);
 }
 
 // ---- Pyramids
@@ -266,10 +267,8 @@ IppStatus ippiResizeGetBufSize(IppiRect srcRoi, IppiRect dstRoi, int nChannel, i
         return ippStsBadArgErr;
     if (!knownInterpolation(interpolation))
         return ippStsInterpolationErr;
-    const int64_t bytes = resizeBufferBytes(srcRoi, dstRoi, nChannel);
-    if (bytes > INT32_MAX)
-        return ippStsSizeErr;
-    *size = int(std::max<int64_t>(bytes, 1));
+    // The resize needs no scratch memory; the kit's callers still pass one.
+    *size = nChannel * int(sizeof(double));
     return ippStsNoErr;
 }
 
@@ -280,7 +279,7 @@ IppStatus ippiResizeSqrPixel_32f_C1R(const Ipp32f* src, IppiSize srcSize, int sr
     if (!buffer)
         return ippStsNullPtrErr;
     return resize<1>(src, srcSize, srcStep, srcRoi, dst, dstStep, dstRoi, xFactor, yFactor, xShift, yShift,
-                     interpolation, buffer, true);
+                     interpolation, true);
 }
 
 IppStatus ippiResizeSqrPixel_8u_C3R(const Ipp8u* src, IppiSize srcSize, int srcStep, IppiRect srcRoi, Ipp8u* dst,
@@ -290,7 +289,7 @@ IppStatus ippiResizeSqrPixel_8u_C3R(const Ipp8u* src, IppiSize srcSize, int srcS
     if (!buffer)
         return ippStsNullPtrErr;
     return resize<3>(src, srcSize, srcStep, srcRoi, dst, dstStep, dstRoi, xFactor, yFactor, xShift, yShift,
-                     interpolation, buffer, true);
+                     interpolation, true);
 }
 
 IppStatus ippiPyrDownGetBufSize_Gauss5x5(int width, IppDataType type, int channels, int* size)

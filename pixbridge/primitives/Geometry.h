@@ -38,7 +38,8 @@ IppStatus ippiResize_32f_C1R(const Ipp32f* pSrc, IppiSize srcSize, int srcStep, 
 // The square-pixel form maps image coordinates to image coordinates
 // (x' = xFactor x + xShift): pDst is the destination image's origin and
 // only pixels of dstRoi whose centres map inside the source region are
-// written.
+// written. The work needs no scratch memory: the buffer the size query
+// answers is only checked for null.
 IppStatus ippiResizeGetBufSize(IppiRect srcRoi, IppiRect dstRoi, int nChannel, int interpolation, int* pSize);
 IppStatus ippiResizeSqrPixel_32f_C1R(const Ipp32f* pSrc, IppiSize srcSize, int srcStep, IppiRect srcRoi,
                                      Ipp32f* pDst, int dstStep, IppiRect dstRoi, double xFactor, double yFactor,

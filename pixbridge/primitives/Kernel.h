@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <type_traits>
 
 namespace pixbridge {
@@ -54,6 +56,21 @@ inline IppStatus check(IppiSize roi, std::initializer_list<Plane> planes)
     return ippStsNoErr;
 }
 
+// Runs a call whose work allocates: running out of memory answers
+// ippStsNoMemErr instead of ending the process. Allocations happen outside
+// the threaded loops, where an exception could not be caught.
+template <class F>
+IppStatus guarded(F&& f) noexcept
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return ippStsNoMemErr;
+    } catch (const std::length_error&) {
+        return ippStsNoMemErr;
+    }
+}
+
 // Rows of work this large or larger are shared out over the threads.
 constexpr int64_t kParallelPixels = 1 << 15;
 
@@ -64,6 +81,21 @@ void forRows(IppiSize roi, F&& f)
 #pragma omp parallel for num_threads(threadCount()) schedule(static) if (parallel)
     for (int y = 0; y < roi.height; ++y)
         f(y);
+}
+
+// Reductions split the rows into the same fixed chunks on any thread
+// count, so that their results do not depend on it.
+constexpr int kChunks = 64;
+
+// f(chunk, firstRow, endRow) for every chunk of rows.
+template <class F>
+void forChunks(IppiSize roi, F&& f)
+{
+    const int chunks = std::min(kChunks, roi.height);
+    const bool parallel = int64_t(roi.width) * roi.height >= kParallelPixels && threadCount() > 1;
+#pragma omp parallel for num_threads(threadCount()) schedule(static) if (parallel)
+    for (int c = 0; c < chunks; ++c)
+        f(c, int(int64_t(roi.height) * c / chunks), int(int64_t(roi.height) * (c + 1) / chunks));
 }
 
 // Saturating conversion of an exact value to an integer pixel type.

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <numeric>
 #include <vector>
@@ -63,54 +64,10 @@ Trial popHeap(Trial* heap, int64_t& size)
     return top;
 }
 
-// ---- Inpainting order
-
-}  // namespace
-
-struct InpaintState8u {
-    uint32_t magic;
-    IppiSize roi;
-    float radius;
-    IppiInpaintFlag flag;
-    std::vector<int32_t> order;  // masked pixels by rising distance
-    std::vector<float> distance;
-    std::vector<Ipp8u> masked;
-};
-
-namespace {
-constexpr uint32_t kInpaintMagic = 0x494e5054;
-}
-
-extern "C" {
-
-IppStatus ippiGetDistanceTransformMask_32s(int kerSize, IppiNorm norm, Ipp32s* metrics)
+// Two-pass chamfer distances with orthogonal step a and diagonal step b.
+IppStatus chamfer(const Ipp8u* src, int srcStep, Ipp16u* dst, int dstStep, IppiSize roi, int64_t a, int64_t b)
 {
-    if (!metrics)
-        return ippStsNullPtrErr;
-    if (kerSize != 3 && kerSize != 5)
-        return ippStsSizeErr;
-    if (norm != ippiNormInf && norm != ippiNormL1 && norm != ippiNormL2)
-        return ippStsBadArgErr;
-    static const Ipp32s three[3][2] = {{1, 1}, {1, 2}, {2, 3}};
-    static const Ipp32s five[3][3] = {{1, 1, 2}, {1, 2, 3}, {4, 6, 9}};
-    if (kerSize == 3)
-        std::copy(three[norm], three[norm] + 2, metrics);
-    else
-        std::copy(five[norm], five[norm] + 3, metrics);
-    return ippStsNoErr;
-}
-
-IppStatus ippiDistanceTransform_3x3_8u16u_C1R(const Ipp8u* src, int srcStep, Ipp16u* dst, int dstStep, IppiSize roi,
-                                              Ipp32s* metrics)
-{
-    if (!metrics)
-        return ippStsNullPtrErr;
-    if (const IppStatus s = check(roi, {plane(src, srcStep, roi), plane(dst, dstStep, roi)}))
-        return s;
-    if (metrics[0] < 0 || metrics[1] < 0)
-        return ippStsBadArgErr;
     const int w = roi.width, h = roi.height;
-    const int64_t a = metrics[0], b = metrics[1];
     // Exact chamfer sums in 64 bits; saturated only when written.
     constexpr int64_t far = INT64_MAX / 4;
     std::vector<int64_t> d(size_t(w) * size_t(h));
@@ -152,6 +109,113 @@ IppStatus ippiDistanceTransform_3x3_8u16u_C1R(const Ipp8u* src, int srcStep, Ipp
             out[x] = Ipp16u(std::min<int64_t>(at(x, y), 65535));
     }
     return ippStsNoErr;
+}
+
+}  // namespace
+
+struct InpaintState8u {
+    uint32_t magic;
+    IppiSize roi;
+    float radius;
+    IppiInpaintFlag flag;
+    std::vector<int32_t> order;  // masked pixels by rising distance
+    std::vector<float> distance;
+    std::vector<Ipp8u> masked;
+};
+
+namespace {
+
+constexpr uint32_t kInpaintMagic = 0x494e5054;
+
+// The masked pixels of the region in the order they are filled.
+void fillOrder(InpaintState8u& s, const Ipp32f* dist, int distStep, const Ipp8u* mask, int maskStep)
+{
+    const IppiSize roi = s.roi;
+    const size_t n = size_t(roi.width) * size_t(roi.height);
+    s.distance.resize(n);
+    s.masked.resize(n);
+    for (int y = 0; y < roi.height; ++y)
+        for (int x = 0; x < roi.width; ++x) {
+            const size_t i = size_t(y) * roi.width + x;
+            s.distance[i] = row(dist, distStep, y)[x];
+            s.masked[i] = row(mask, maskStep, y)[x] != 0;
+            if (s.masked[i])
+                s.order.push_back(int32_t(i));
+        }
+    std::stable_sort(s.order.begin(), s.order.end(),
+                     [&](int32_t a, int32_t b) { return s.distance[size_t(a)] < s.distance[size_t(b)]; });
+}
+
+// Fills the masked pixels of a copy of src in order, then writes it to dst.
+IppStatus inpaint(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, const InpaintState8u& state)
+{
+    const IppiSize roi = state.roi;
+    const int w = roi.width, h = roi.height;
+    // Work on a copy, so that the source may be the destination.
+    std::vector<Ipp8u> image(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.data() + size_t(y) * w, row(src, srcStep, y), size_t(w));
+    std::vector<Ipp8u> known(state.masked.size());
+    for (size_t i = 0; i < known.size(); ++i)
+        known[i] = !state.masked[i];
+    const int r = int(state.radius);
+    const double r2 = double(state.radius) * state.radius;
+    for (const int32_t p : state.order) {
+        const int px = p % w, py = p / w;
+        double sum = 0, weights = 0;
+        for (int qy = std::max(0, py - r); qy <= std::min(h - 1, py + r); ++qy)
+            for (int qx = std::max(0, px - r); qx <= std::min(w - 1, px + r); ++qx) {
+                const size_t q = size_t(qy) * w + qx;
+                const double d2 = double(qx - px) * (qx - px) + double(qy - py) * (qy - py);
+                if (!known[q] || d2 > r2)
+                    continue;
+                double weight = 1.0 / d2;
+                if (state.flag == IPP_INPAINT_TELEA)
+                    weight /= 1.0 + std::fabs(double(state.distance[size_t(p)]) - state.distance[q]);
+                sum += weight * image[q];
+                weights += weight;
+            }
+        if (weights > 0) {
+            image[size_t(p)] = saturateRound<Ipp8u>(sum / weights);
+            known[size_t(p)] = 1;
+        }
+    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(row(dst, dstStep, y), image.data() + size_t(y) * w, size_t(w));
+    return ippStsNoErr;
+}
+
+}  // namespace
+
+extern "C" {
+
+IppStatus ippiGetDistanceTransformMask_32s(int kerSize, IppiNorm norm, Ipp32s* metrics)
+{
+    if (!metrics)
+        return ippStsNullPtrErr;
+    if (kerSize != 3 && kerSize != 5)
+        return ippStsSizeErr;
+    if (norm != ippiNormInf && norm != ippiNormL1 && norm != ippiNormL2)
+        return ippStsBadArgErr;
+    static const Ipp32s three[3][2] = {{1, 1}, {1, 2}, {2, 3}};
+    static const Ipp32s five[3][3] = {{1, 1, 2}, {1, 2, 3}, {4, 6, 9}};
+    if (kerSize == 3)
+        std::copy(three[norm], three[norm] + 2, metrics);
+    else
+        std::copy(five[norm], five[norm] + 3, metrics);
+    return ippStsNoErr;
+}
+
+IppStatus ippiDistanceTransform_3x3_8u16u_C1R(const Ipp8u* src, int srcStep, Ipp16u* dst, int dstStep, IppiSize roi,
+                                              Ipp32s* metrics)
+{
+    if (!metrics)
+        return ippStsNullPtrErr;
+    if (const IppStatus s = check(roi, {plane(src, srcStep, roi), plane(dst, dstStep, roi)}))
+        return s;
+    if (metrics[0] < 0 || metrics[1] < 0)
+        return ippStsBadArgErr;
+    return guarded([&] { return chamfer(src, srcStep, dst, dstStep, roi, metrics[0], metrics[1]); });
 }
 
 IppStatus ippiFastMarchingGetBufferSize_8u32f_C1R(IppiSize roi, int* size)
@@ -242,26 +306,16 @@ IppStatus ippiInpaintInitAlloc_8u_C1R(IppiInpaintState_8u_C1R** state, const Ipp
         return ippStsNullPtrErr;
     if (const IppStatus s = check(roi, {plane(dist, distStep, roi), plane(mask, maskStep, roi)}))
         return s;
+    if (int64_t(roi.width) * roi.height > INT32_MAX)
+        return ippStsSizeErr;
     if (!(radius >= 1.0f) || radius > 255.0f || (flag != IPP_INPAINT_TELEA && flag != IPP_INPAINT_NS))
         return ippStsBadArgErr;
-    auto* s = new (std::nothrow) InpaintState8u{kInpaintMagic, roi, radius, flag, {}, {}, {}};
-    if (!s)
-        return ippStsMemAllocErr;
-    const size_t n = size_t(roi.width) * size_t(roi.height);
-    s->distance.resize(n);
-    s->masked.resize(n);
-    for (int y = 0; y < roi.height; ++y)
-        for (int x = 0; x < roi.width; ++x) {
-            const size_t i = size_t(y) * roi.width + x;
-            s->distance[i] = row(dist, distStep, y)[x];
-            s->masked[i] = row(mask, maskStep, y)[x] != 0;
-            if (s->masked[i])
-                s->order.push_back(int32_t(i));
-        }
-    std::stable_sort(s->order.begin(), s->order.end(),
-                     [&](int32_t a, int32_t b) { return s->distance[size_t(a)] < s->distance[size_t(b)]; });
-    *state = s;
-    return ippStsNoErr;
+    return guarded([&] {
+        auto s = std::make_unique<InpaintState8u>(InpaintState8u{kInpaintMagic, roi, radius, flag, {}, {}, {}});
+        fillOrder(*s, dist, distStep, mask, maskStep);
+        *state = s.release();
+        return IppStatus(ippStsNoErr);
+    });
 }
 
 IppStatus ippiInpaintFree_8u_C1R(IppiInpaintState_8u_C1R* state)
@@ -286,38 +340,6 @@ IppStatus ippiInpaint_8u_C1R(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstS
         return ippStsContextMatchErr;
     if (roi.width != state->roi.width || roi.height != state->roi.height)
         return ippStsSizeErr;
-    const int w = roi.width, h = roi.height;
-    // Work on a copy, so that the source may be the destination.
-    std::vector<Ipp8u> image(size_t(w) * size_t(h));
-    for (int y = 0; y < h; ++y)
-        std::memcpy(image.data() + size_t(y) * w, row(src, srcStep, y), size_t(w));
-    std::vector<Ipp8u> known(state->masked.size());
-    for (size_t i = 0; i < known.size(); ++i)
-        known[i] = !state->masked[i];
-    const int r = int(state->radius);
-    const double r2 = double(state->radius) * state->radius;
-    for (const int32_t p : state->order) {
-        const int px = p % w, py = p / w;
-        double sum = 0, weights = 0;
-        for (int qy = std::max(0, py - r); qy <= std::min(h - 1, py + r); ++qy)
-            for (int qx = std::max(0, px - r); qx <= std::min(w - 1, px + r); ++qx) {
-                const size_t q = size_t(qy) * w + qx;
-                const double d2 = double(qx - px) * (qx - px) + double(qy - py) * (qy - py);
-                if (!known[q] || d2 > r2)
-                    continue;
-                double weight = 1.0 / d2;
-                if (state->flag == IPP_INPAINT_TELEA)
-                    weight /= 1.0 + std::fabs(double(state->distance[size_t(p)]) - state->distance[q]);
-                sum += weight * image[q];
-                weights += weight;
-            }
-        if (weights > 0) {
-            image[size_t(p)] = saturateRound<Ipp8u>(sum / weights);
-            known[size_t(p)] = 1;
-        }
-    }
-    for (int y = 0; y < h; ++y)
-        std::memcpy(row(dst, dstStep, y), image.data() + size_t(y) * w, size_t(w));
-    return ippStsNoErr;
+    return guarded([&] { return inpaint(src, srcStep, dst, dstStep, *state); });
 }
 }

@@ -4,20 +4,26 @@
 
 #include <array>
 #include <new>
-#include <vector>
 
 using namespace pixbridge;
 
 namespace {
 
-// Per-row sums of `Terms` values, then their sum over the rows in order.
+// Per-row sums of `Terms` values, summed in order within fixed chunks of
+// rows and then over the chunks in order.
 template <int Terms, class F>
 std::array<double, Terms> sumRows(IppiSize roi, F rowSums)
 {
-    std::vector<std::array<double, Terms>> rows(size_t(roi.height));
-    forRows(roi, [&](int y) { rows[size_t(y)] = rowSums(y); });
+    std::array<std::array<double, Terms>, kChunks> chunks{};
+    forChunks(roi, [&](int c, int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const std::array<double, Terms> r = rowSums(y);
+            for (int k = 0; k < Terms; ++k)
+                chunks[size_t(c)][size_t(k)] += r[size_t(k)];
+        }
+    });
     std::array<double, Terms> total{};
-    for (const auto& r : rows)
+    for (const auto& r : chunks)
         for (int k = 0; k < Terms; ++k)
             total[size_t(k)] += r[size_t(k)];
     return total;

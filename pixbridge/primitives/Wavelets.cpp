@@ -27,10 +27,11 @@ IppStatus initSpec(WaveletSpec** spec, uint32_t magic, const Ipp32f* low, int le
         return ippStsSizeErr;
     if (anchorLow < 0 || anchorLow >= lenLow || anchorHigh < 0 || anchorHigh >= lenHigh)
         return ippStsAnchorErr;
-    *spec = new (std::nothrow)
-        WaveletSpec{magic, std::vector<double>(low, low + lenLow), std::vector<double>(high, high + lenHigh),
-                    anchorLow, anchorHigh};
-    return *spec ? ippStsNoErr : ippStsMemAllocErr;
+    return guarded([&] {
+        *spec = new WaveletSpec{magic, std::vector<double>(low, low + lenLow),
+                                std::vector<double>(high, high + lenHigh), anchorLow, anchorHigh};
+        return IppStatus(ippStsNoErr);
+    });
 }
 
 IppStatus freeSpec(WaveletSpec* spec, uint32_t magic)

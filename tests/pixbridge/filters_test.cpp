@@ -103,6 +103,8 @@ TEST(Filters, MedianOfOddMasksAndMaximum)
     EXPECT_EQ(ippiFilterMedian_8u_C1R(s + 6, 5, d, 5, {1, 1}, {2, 3}, {0, 0}), ippStsMaskSizeErr);
     EXPECT_EQ(ippiFilterMedian_8u_C1R(s + 6, 5, d, 5, {1, 1}, {3, 3}, {1, 3}), ippStsAnchorErr);
     EXPECT_EQ(ippiFilterMedian_8u_C1R(nullptr, 5, d, 5, {1, 1}, {3, 3}, {1, 1}), ippStsNullPtrErr);
+    // A mask whose cells an int cannot count is refused before anything is made.
+    EXPECT_EQ(ippiFilterMedian_8u_C1R(s + 6, 5, d, 5, {1, 1}, {65537, 65537}, {1, 1}), ippStsMaskSizeErr);
 }
 
 TEST(Filters, FixedGaussiansUseTheDocumentedKernels)
@@ -236,6 +238,13 @@ TEST(Filters, GaussAndSobelWithBordersThroughTheirBuffers)
     EXPECT_EQ(ippiFilterSobelVertBorder_32f_C1R(s.data(), s.step, d.data(), d.step, {W, H}, ippMskSize3x3,
                                                 ippBorderRepl, 0, nullptr),
               ippStsNullPtrErr);
+    // A kernel no buffer could hold is refused by both the size query and the filter.
+    int bytes = 0;
+    const int huge = (1 << 30) + 1;
+    EXPECT_EQ(ippiFilterGaussGetBufferSize_32f_C1R({1, 1}, huge, &bytes), ippStsSizeErr);
+    EXPECT_EQ(ippiFilterGaussBorder_32f_C1R(s.data(), s.step, d.data(), d.step, {1, 1}, huge, 1.0f, ippBorderRepl, 0,
+                                            buffer.data()),
+              ippStsSizeErr);
 }
 
 TEST(Filters, SobelSignsOnStepEdges)

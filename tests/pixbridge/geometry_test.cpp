@@ -111,6 +111,13 @@ TEST(Resize, NearestLinearCubicAndSuperFollowTheirDefinitions)
                                  s8.at(2 * x + 1, 2 * y + 1)) / 4.0;
             ASSERT_EQ(half.at(x, y), Ipp8u(std::nearbyint(mean)));
         }
+    // A vanishing factor: the one destination pixel spans far beyond the
+    // source, and that part falls to the source's last pixel.
+    Image<Ipp8u> dot(1, 1);
+    ASSERT_EQ(ippiResize_8u_C1R(s8.data(), s8.roi(), s8.step, all, dot.data(), dot.step, dot.roi(), 1e-9, 1e-9,
+                                IPPI_INTER_SUPER),
+              0);
+    EXPECT_NEAR(dot.at(0, 0), s8.at(5, 3), 1);
     // The source region is what is read: a sub-rectangle resized by 1
     // copies just it.
     Image<Ipp32f> part(3, 2);
