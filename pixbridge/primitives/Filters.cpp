@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cstring>
-#include <omp.h>
 #include <vector>
 
 using namespace pixbridge;
@@ -220,7 +219,7 @@ IppStatus median(const T* src, int srcStep, T* dst, int dstStep, IppiSize roi, I
         // One window a thread, made before the threads start.
         std::vector<T> windows(n * size_t(threadCount()));
         forRows(roi, [&](int y) {
-            T* window = windows.data() + n * size_t(omp_get_thread_num());
+            T* window = windows.data() + n * size_t(threadIndex());
             T* d = row(dst, dstStep, y);
             for (int x = 0; x < roi.width; ++x) {
                 size_t k = 0;

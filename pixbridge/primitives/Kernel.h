@@ -20,6 +20,9 @@ namespace pixbridge {
 // The thread count ippSetNumThreads set (all processors by default).
 int threadCount();
 
+// The index of the calling thread within a row loop, below threadCount().
+int threadIndex();
+
 // Row y of an image with the given step in bytes.
 template <class T>
 T* row(T* base, int step, int y)
@@ -77,8 +80,10 @@ constexpr int64_t kParallelPixels = 1 << 15;
 template <class F>
 void forRows(IppiSize roi, F&& f)
 {
+#ifdef _OPENMP
     const bool parallel = int64_t(roi.width) * roi.height >= kParallelPixels && threadCount() > 1;
 #pragma omp parallel for num_threads(threadCount()) schedule(static) if (parallel)
+#endif
     for (int y = 0; y < roi.height; ++y)
         f(y);
 }
@@ -92,8 +97,10 @@ template <class F>
 void forChunks(IppiSize roi, F&& f)
 {
     const int chunks = std::min(kChunks, roi.height);
+#ifdef _OPENMP
     const bool parallel = int64_t(roi.width) * roi.height >= kParallelPixels && threadCount() > 1;
 #pragma omp parallel for num_threads(threadCount()) schedule(static) if (parallel)
+#endif
     for (int c = 0; c < chunks; ++c)
         f(c, int(int64_t(roi.height) * c / chunks), int(int64_t(roi.height) * (c + 1) / chunks));
 }

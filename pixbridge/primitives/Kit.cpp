@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <thread>
+#ifdef _OPENMP
 #include <omp.h>
+#endif
 
 namespace {
 
@@ -35,7 +38,22 @@ namespace pixbridge {
 int threadCount()
 {
     const int n = threads.load(std::memory_order_relaxed);
-    return n > 0 ? n : omp_get_num_procs();
+    if (n > 0)
+        return n;
+#ifdef _OPENMP
+    return omp_get_num_procs();
+#else
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+#endif
+}
+
+int threadIndex()
+{
+#ifdef _OPENMP
+    return omp_get_thread_num();
+#else
+    return 0;
+#endif
 }
 
 }  // namespace pixbridge
