@@ -316,6 +316,7 @@ IppStatus ippiLn_32f_C1IR(Ipp32f* p, int step, IppiSize roi) { return ippiLn_32f
 
 IppStatus ippiRShiftC_8u_C1IR(Ipp32u value, Ipp8u* p, int step, IppiSize roi)
 {
-    return mapSamples<1>(p, step, p, step, roi, [=](Ipp8u v, int) { return value >= 8 ? Ipp8u(0) : Ipp8u(v >> value); });
+    return mapSamples<1>(p, step, p, step, roi,
+                         [=](Ipp8u v, int) { return value >= 8 ? Ipp8u(0) : Ipp8u(v >> value); });
 }
 }

@@ -122,7 +122,8 @@ template <int Channels, class T>
 IppStatus replicateBorder(const T* src, int srcStep, IppiSize srcRoi, T* dst, int dstStep, IppiSize dstRoi, int top,
                           int left)
 {
-    if (const IppStatus s = check(dstRoi, {plane(src, srcStep, srcRoi, Channels), plane(dst, dstStep, dstRoi, Channels)}))
+    if (const IppStatus s =
+            check(dstRoi, {plane(src, srcStep, srcRoi, Channels), plane(dst, dstStep, dstRoi, Channels)}))
         return s;
     if (const IppStatus s = checkFrame(srcRoi, dstRoi, top, left))
         return s;
@@ -281,7 +282,10 @@ IppStatus ippiCopyReplicateBorder_32s_C1IR(const Ipp32s* src, int step, IppiSize
     return replicateBorderInPlace(src, step, srcRoi, dstRoi, top, left);
 }
 
-IppStatus ippiSet_8u_C1R(Ipp8u value, Ipp8u* dst, int dstStep, IppiSize roi) { return fill<1>(&value, dst, dstStep, roi); }
+IppStatus ippiSet_8u_C1R(Ipp8u value, Ipp8u* dst, int dstStep, IppiSize roi)
+{
+    return fill<1>(&value, dst, dstStep, roi);
+}
 IppStatus ippiSet_8u_C3R(const Ipp8u value[3], Ipp8u* dst, int dstStep, IppiSize roi)
 {
     return fill<3>(value, dst, dstStep, roi);

@@ -340,7 +340,8 @@ IppStatus boxFrom(T* p, int step, IppiSize roi, IppiSize mask, IppiPoint anchor)
     const int rows = roi.height + mask.height - 1;
     std::vector<T> copy(size_t(stride) * size_t(rows));
     for (int y = 0; y < rows; ++y)
-        std::memcpy(copy.data() + size_t(y) * stride, row(p, step, y - anchor.y) - anchor.x, size_t(stride) * sizeof(T));
+        std::memcpy(copy.data() + size_t(y) * stride, row(p, step, y - anchor.y) - anchor.x,
+                    size_t(stride) * sizeof(T));
     const double area = double(mask.width) * mask.height;
     const int cstep = stride * int(sizeof(T));
     forWindows(copy.data() + size_t(anchor.y) * stride + anchor.x, cstep, p, step, roi, anchor, [&](const T* o) {

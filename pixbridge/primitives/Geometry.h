@@ -21,7 +21,16 @@ enum {
 
 enum { ippStsWrongIntersectROI = -46 };
 
-typedef enum { ipp8u = 1, ipp8s = 3, ipp16u = 5, ipp16s = 7, ipp32u = 9, ipp32s = 11, ipp32f = 13, ipp64f = 19 } IppDataType;
+typedef enum {
+    ipp8u = 1,
+    ipp8s = 3,
+    ipp16u = 5,
+    ipp16s = 7,
+    ipp32u = 9,
+    ipp32s = 11,
+    ipp32f = 13,
+    ipp64f = 19,
+} IppDataType;
 
 // The source region (clipped to the image) resized by the factors into a
 // destination of dstRoiSize at pDst, whose origin is the region's. Factors must be above 0

@@ -38,8 +38,8 @@ Ipp8u lookUpLinear(Ipp8u v, const Ipp32s* values, const Ipp32s* levels, int nLev
     const int k = interval(int(v), levels, nLevels);
     if (k < 0)
         return v;
-    const int64_t out =
-        values[k] + int64_t(v - levels[k]) * (int64_t(values[k + 1]) - values[k]) / (int64_t(levels[k + 1]) - levels[k]);
+    const int64_t rise = int64_t(values[k + 1]) - values[k], run = int64_t(levels[k + 1]) - levels[k];
+    const int64_t out = values[k] + int64_t(v - levels[k]) * rise / run;
     return saturate<Ipp8u>(out);
 }
 
