@@ -25,6 +25,7 @@
 #include "viewer/shell/DisplayMode.h"
 #include "viewer/shell/DocTemplate.h"
 #include "viewer/shell/Layout.h"
+#include "viewer/shell/MainFrame.h"
 #include "viewer/shell/ProjectRoads.h"
 #include "viewer/shell/TreeItems.h"
 #include "viewer/shell/TreeModel.h"
@@ -610,6 +611,21 @@ TEST_F(ProjectRoadsTest, ViewerInclusionsAreSavedAndMergedDuplicatesAreCounted)
     EXPECT_EQ(boxes_, std::vector<std::string>{"Warning: 3 inclusions from imported file already exist in the current "
                                                "file and will be skipped to avoid collisions"});
     EXPECT_TRUE(doc_->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TemplateTest, TheMainWindowFollowsTheDocumentsTree)
+{
+    const std::string path = folder_.file("Tree.vtr");
+    WriteBytes(path, Container({RawChunk(0x4010, {1})}));
+    auto* doc = dynamic_cast<CVitrelDoc*>(app_->GetDocTemplate()->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(app_->GetMainFrame()->GetActiveTreeModel(), doc->GetTreeModel());
+    wxDocManager::GetDocumentManager()->CloseDocuments(true);
+    EXPECT_EQ(app_->GetMainFrame()->GetActiveTreeModel(), nullptr);
 }
 
 }  // namespace
