@@ -8,6 +8,7 @@
 #include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/Scene3DDraw.h"
+#include "viewer/stereo/RenderEntry.h"
 #include "viewer/stereo/StereoModeSetter.h"
 
 #include <wx/app.h>
@@ -150,6 +151,7 @@ void SceneView::SetupOpenGL()
     }
     setter_->SetMode(camera.stereo);
     setter_->SetTextureUsage(false);
+    ReserveTraceListNames();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDepthFunc(GL_LEQUAL);
     glShadeModel(GL_SMOOTH);
