@@ -9,6 +9,7 @@
 #include "mainlib/SaveLoadPanel.h"
 #include "platform/Paths.h"
 #include "ui/PriceLists.h"
+#include "ui/SystemSettings.h"
 
 void InitEngineRegistries()
 {
@@ -27,6 +28,7 @@ void RegisterEngineLoaders()
     RegisterMarkingType();
     RegisterMarkingPanelType();
     RegisterMainMessageType();
+    SystemSettingsInit();
     InitPhotoDevices();
 }
 

@@ -304,3 +304,24 @@ void* RegistryValue(const char* key)
     const REGISTRY_ROW* row = FindRegistryRow(key);
     return row ? row->storage : nullptr;
 }
+
+void GetZoomFactor(double* value)
+{
+    *value = *static_cast<double*>(RegistryValue("GeneralMagn"));
+}
+
+void SetZoomFactor(double value)
+{
+    *static_cast<double*>(RegistryValue("GeneralMagn")) = value;
+}
+
+void GetGeneralImageSize(int* x, int* y)
+{
+    *x = *static_cast<int32_t*>(RegistryValue("GeneralX"));
+    *y = *static_cast<int32_t*>(RegistryValue("GeneralY"));
+}
+
+void SetGeneralImageSize(int value, int which)
+{
+    *static_cast<int32_t*>(RegistryValue(which == 1 ? "GeneralY" : "GeneralX")) = value;
+}

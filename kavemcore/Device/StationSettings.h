@@ -43,6 +43,15 @@ KAVEM_API extern int32_t RegistryProcessors;
 // size (256.0 each by default).
 KAVEM_API extern double RegistryImageX;
 KAVEM_API extern double RegistryImageY;
+// "GeneralMagn": the current zoom factor (0.1 by default); no event.
+KAVEM_API void GetZoomFactor(double* value);
+KAVEM_API void SetZoomFactor(double value);
+// "GeneralX" and "GeneralY": the engine's image size values (256 each by
+// default). The setter stores into "GeneralY" when which is 1, else into
+// "GeneralX".
+KAVEM_API void GetGeneralImageSize(int* x, int* y);
+KAVEM_API void SetGeneralImageSize(int value, int which);
+
 // "Models Color": 17 colours of 4 bytes {blue, green, red, 0} that models
 // are drawn in.
 enum : int { MODEL_COLOR_COUNT = 17 };

@@ -35,14 +35,43 @@ void OrderFrame(PHOTO_FRAME& frame)
         frame.bottom = frame.top;
 }
 
+namespace {
+
+void StoreFrame(PHOTO_FRAME& stored, int left, int top, int right, int bottom)
+{
+    PHOTO_FRAME frame = PixelsToFrame(left, top, right, bottom);
+    OrderFrame(frame);
+    stored = frame;
+}
+
+}  // namespace
+
 void GetFrame1Pixels(int* left, int* top, int* right, int* bottom)
 {
     FrameToPixels(GetPhotoFrameSettings()->frame1, left, top, right, bottom);
 }
 
+void GetFrame2Pixels(int* left, int* top, int* right, int* bottom)
+{
+    FrameToPixels(GetPhotoFrameSettings()->frame2, left, top, right, bottom);
+}
+
+void GetFrame3Pixels(int* left, int* top, int* right, int* bottom)
+{
+    FrameToPixels(GetPhotoFrameSettings()->frame3, left, top, right, bottom);
+}
+
 void SetFrame1Pixels(int left, int top, int right, int bottom)
 {
-    PHOTO_FRAME frame = PixelsToFrame(left, top, right, bottom);
-    OrderFrame(frame);
-    GetPhotoFrameSettings()->frame1 = frame;
+    StoreFrame(GetPhotoFrameSettings()->frame1, left, top, right, bottom);
+}
+
+void SetFrame2Pixels(int left, int top, int right, int bottom)
+{
+    StoreFrame(GetPhotoFrameSettings()->frame2, left, top, right, bottom);
+}
+
+void SetFrame3Pixels(int left, int top, int right, int bottom)
+{
+    StoreFrame(GetPhotoFrameSettings()->frame3, left, top, right, bottom);
 }

@@ -42,6 +42,11 @@ KAVEM_API void OrderFrame(PHOTO_FRAME& frame);
 // bottom inset, each the fraction times 512 rounded to the nearest (the
 // right and bottom insets from 1 - right and 1 - bottom).
 KAVEM_API void GetFrame1Pixels(int* left, int* top, int* right, int* bottom);
+// The second and third frame in the same insets.
+KAVEM_API void GetFrame2Pixels(int* left, int* top, int* right, int* bottom);
+KAVEM_API void GetFrame3Pixels(int* left, int* top, int* right, int* bottom);
 // Stores the first frame from four insets of a 512-pixel square, ordered;
 // nobody is told.
 KAVEM_API void SetFrame1Pixels(int left, int top, int right, int bottom);
+KAVEM_API void SetFrame2Pixels(int left, int top, int right, int bottom);
+KAVEM_API void SetFrame3Pixels(int left, int top, int right, int bottom);

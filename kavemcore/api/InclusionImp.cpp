@@ -10,6 +10,8 @@
 
 namespace Kavem {
 
+const GUID IID_IAllocationStatus = {0x4B40B3DF, 0x1A4F, 0x4813, {0x91, 0x02, 0x11, 0x9A, 0xFC, 0x59, 0x5E, 0xBB}};
+
 // ---- InclusionImp -------------------------------------------------------------------------------
 
 InclusionImp::InclusionImp(const GROUP_DEFECT* defect, NameChecker* names)
@@ -61,6 +63,10 @@ bool InclusionImp::queryOwn(const GUID& id, void** out)
 {
     if (id == IID_ISerializable) {
         *out = static_cast<ISerializable*>(new InclusionSerializer(this));
+        return true;
+    }
+    if (id == IID_IAllocationStatus) {
+        *out = static_cast<IAllocationStatus*>(this);
         return true;
     }
     if (id == IID_IKavemPlacement) {

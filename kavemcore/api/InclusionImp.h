@@ -4,6 +4,7 @@
 // (0x4003) for the viewer's project container. Main thread only.
 
 #include "KavemApi.h"
+#include "api/AllocationStatus.h"
 #include "api/KavemNames.h"
 #include "api/SubjectImpl.h"
 #include "viewer/gem/Serializable.h"
@@ -14,7 +15,7 @@ class GROUP_DEFECT;
 
 namespace Kavem {
 
-class KAVEM_API InclusionImp : public IKavemSubjectImpl<Inclusion>, public PlacedObject {
+class KAVEM_API InclusionImp : public IKavemSubjectImpl<Inclusion>, public PlacedObject, public IAllocationStatus {
 public:
     // Over a copy of defect (null: an empty inclusion); a defect of a
     // figure is re-expressed through the figure's placement. Named
@@ -22,7 +23,8 @@ public:
     InclusionImp(const GROUP_DEFECT* defect, NameChecker* names);
 
     // IID_ISerializable: a new InclusionSerializer (the caller releases
-    // it); IID_IKavemPlacement: the placement adaptor.
+    // it); IID_IKavemPlacement: the placement adaptor; IID_IAllocationStatus:
+    // the status face.
     bool queryOwn(const GUID& id, void** out) override;
 
     void getName(String& out) const;
@@ -33,6 +35,8 @@ public:
     GROUP_DEFECT* getOptimizationInclusion() override { return defect_; }
     uint32_t status() const { return status_; }
     void setStatus(uint32_t status) { status_ = status; }
+    int getAllocationStatus() override { return static_cast<int>(status_); }
+    void setAllocationStatus(int status) override { status_ = static_cast<uint32_t>(status); }
 
     // The given placement applied before the current one.
     void transform(const CONFORM& placement);

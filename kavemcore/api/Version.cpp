@@ -12,12 +12,6 @@ constexpr char kNoticeText[] = "Brenlow Software, Kavem";
 
 }  // namespace
 
-const char* KavemVersionText()
-{
-    static const std::string text = std::string(KAVEM_VERSION_WORDS) + " (" + __DATE__ + ").";
-    return text.c_str();
-}
-
 void ComposeVersionBanner(char* buffer, int size)
 {
     if (!buffer || size <= 0)

@@ -16,6 +16,7 @@
 #include "ui/Events.h"
 #include "ui/PricePanels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -176,6 +177,28 @@ FIGURE_ENTRY::~FIGURE_ENTRY()
 {
     delete placed;
     delete[] name;
+    delete[] pairs;
+}
+
+void FIGURE_ENTRY::setPairs(const FIGURE_PAIR* items, int n)
+{
+    FIGURE_PAIR* copy = nullptr;
+    if (items && n > 0) {
+        copy = new FIGURE_PAIR[static_cast<size_t>(n)];
+        std::copy(items, items + n, copy);
+    }
+    delete[] pairs;
+    pairs = copy;
+    pairCount = copy ? n : 0;
+}
+
+int FIGURE_ENTRY::getPairs(const FIGURE_PAIR** items, int* n) const
+{
+    if (items)
+        *items = pairs;
+    if (n)
+        *n = pairCount;
+    return pairs ? 1 : 0;
 }
 
 int FIGURE_ENTRY::getType() const

@@ -98,11 +98,17 @@ protected:
     ~FIGURE_MOVE_LISTENER() = default;
 };
 
+// One entry of a figure's pairs list: two 8-byte items, kept as given.
+struct FIGURE_PAIR {
+    uint64_t first;
+    uint64_t second;
+};
+
 class KAVEM_API FIGURE_ENTRY : public OBJECT {
 public:
     // Linked to the global figure list (FiguresRoot).
     FIGURE_ENTRY();
-    // Frees the name and the placed polyhedron.
+    // Frees the name, the pairs and the placed polyhedron.
     ~FIGURE_ENTRY() override;
 
     int getType() const override;
@@ -119,6 +125,12 @@ public:
     virtual const char* itemName(int i);
     virtual int itemIndex(const char* name);
     virtual int itemCount();
+    // The pairs list: a copy of n entries replaces the old list (none for
+    // n <= 0 or null items).
+    virtual void setPairs(const FIGURE_PAIR* items, int n);
+    // The list (owned by the figure) and its count; 1 when there are pairs,
+    // else 0 with null and 0.
+    virtual int getPairs(const FIGURE_PAIR** items, int* n) const;
 
     void getBasis(BASIS& out) const;
     void setBasisFlags(int flags);
@@ -146,6 +158,8 @@ public:
     double markValue2 = 0;
     double markValue1 = 0;
     FIGURE_MOVE_LISTENER* moveListener = nullptr;  // not owned
+    FIGURE_PAIR* pairs = nullptr;                  // owned (new[]), null when empty
+    int32_t pairCount = 0;
 };
 
 // 1 for a non-null object of type 0x0A00-0x0AFF.

@@ -101,6 +101,13 @@ void OBJECT_LAYER::update()
     thickness = plane2.d - plane1.d;
 }
 
+void OBJECT_LAYER::setSectionState(int value)
+{
+    for (PLANE_SECTION* section : {section1, section2})
+        if (section)
+            section->setTag(value);
+}
+
 void OBJECT_LAYER::scale(double factor)
 {
     plane1.d *= factor;

@@ -42,6 +42,10 @@ public:
     // thickness; without an owner neither exists and the thickness is 0.
     virtual void update();
 
+    // Gives both sections, when they exist, the state value as their tag
+    // (4 while the layer is being changed, 0 after).
+    void setSectionState(int value);
+
     void setPlane1(const PLANE& plane) { plane1 = plane; }
     void setPlane2(const PLANE& plane) { plane2 = plane; }
     // Scales both plane offsets by the factor (the figure's model was

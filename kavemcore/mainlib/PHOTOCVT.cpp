@@ -2,9 +2,14 @@
 
 #include "Geometry/DistortionMap.h"
 #include "Photo/CurrentPhotoTransform.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "document/RegionLabels.h"
 #include "glue_vc/Assert.h"
 #include "glue_vc/Numbers.h"
 #include "mainlib/PhotoImage.h"
+#include "scan/defects/RegionGrowing.h"
+#include "ui/FourierFilters.h"
+#include "ui/Print.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +18,7 @@
 
 int32_t UserConversionKernel[9] = {1, 2, 1, 2, 4, 2, 1, 2, 1};
 double UserConversionScale = 0.0625;
+int32_t MonoConversionThreshold = 150;
 
 namespace {
 
@@ -156,6 +162,86 @@ int32_t Transformed(const CONVERSION_STAGE& s, int x, int y)
     return Bilinear(s, px - s.originX, py - s.originY);
 }
 
+// "Mono": byte input is copied; integer input above the mono threshold is
+// labelled by connected component, and each pixel shows its class: 0
+// unset, 64 in a small component, 128 in the first kept one, 255 in the
+// others.
+void ApplyMono(int32_t* output, const CONVERSION_STAGE& s, int width, int height)
+{
+    if (!s.isInteger) {
+        ForEachBoxPixel(output, {0, 0, width - 1, height - 1}, width, Copy, s);
+        return;
+    }
+    COLOR_GRADIENT_MAP map(static_cast<const int32_t*>(s.input), width, height, 0, 0, width - 1, height - 1,
+                           MonoConversionThreshold);
+    map.label();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int c = map.at(x, y);
+            output[static_cast<size_t>(y) * width + x] = c <= 0 ? 0 : c == 1 ? 64 : c == 2 ? 128 : 255;
+        }
+}
+
+// "Segmentation": every pixel of a segment takes the segment's value
+// rounded; pixels outside the level range 0 .. 1255 become 0.
+void FillStageSegments(int32_t* output, const CONVERSION_STAGE& s, int width, int height)
+{
+    std::fill(output, output + static_cast<size_t>(width) * height, 0);
+    struct TARGET {
+        const CONVERSION_STAGE* stage;
+        int32_t* output;
+        int width;
+    } target{&s, output, width};
+    const REGION_GROWING_PARAMETERS parameters{SegmentationDelta, 0, 1255, SegmentationKoef};
+    SegmentImage(
+        {0, 0, width - 1, height - 1},
+        [](void* data, int x, int y) { return static_cast<int>(At(*static_cast<TARGET*>(data)->stage, x, y)); },
+        [](void* data, const int* xs, const int* ys, int count, double mean, int) {
+            const auto* t = static_cast<TARGET*>(data);
+            const int32_t value = RoundNearest(mean);
+            for (int i = 0; i < count; ++i)
+                t->output[static_cast<size_t>(ys[i]) * t->width + xs[i]] = value;
+        },
+        &target, parameters);
+}
+
+// The frequency-domain kinds: "Mono" of the input everywhere, then a square
+// of side f (the largest power of two that the first frame, grown by one
+// pixel each way, holds) mirrored into a 2f x 2f complex block, transformed
+// and taken back as the real parts.
+void FrequencyDomain(int32_t* output, const CONVERSION_STAGE& s, int kind, int width, int height)
+{
+    ApplyMono(output, s, width, height);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    GetFrame1Pixels(&left, &top, &right, &bottom);
+    // The square starts a pixel before the frame, but never outside the
+    // image, and ends inside it.
+    const int x0 = std::max(left - 1, 0), y0 = std::max(top - 1, 0);
+    const int f = LargestPowerOfTwo(
+        std::min({width - left - right + 2, height - top - bottom + 2, width - x0, height - y0}));
+    if (f < 1)
+        return;
+    const int n = 2 * f;
+    std::vector<COMPLEX_VALUE> input(static_cast<size_t>(n) * n), result(static_cast<size_t>(n) * n);
+    const COMPLEX_GRID in{input.data(), 0, 0, n}, out{result.data(), 0, 0, n};
+    for (int i = 0; i < f; ++i)
+        for (int j = 0; j < f; ++j) {
+            const COMPLEX_VALUE v{static_cast<double>(At(s, x0 + j, y0 + i)), 0.0};
+            in.at(i, j) = in.at(i, n - 1 - j) = in.at(n - 1 - i, j) = in.at(n - 1 - i, n - 1 - j) = v;
+        }
+    GetPrintFunction()("Преобразование в комплексные числа %ix%i", f, f);
+    switch (kind) {
+    case CONVERT_FOURIER_FILTER: DeconvolveByThreshold(out, in, n, n, SegmentationDelta); break;
+    case CONVERT_FOURIER: ForwardDFT(out, in, n, n); break;
+    case CONVERT_FOURIER_INVERSE: InverseDFT(out, in, n, n); break;
+    default: FilterByFFT(out, in, n, n, SegmentationDelta, SegmentationKoef); break;
+    }
+    GetPrintFunction()("Преобразование в целые числа");
+    for (int i = 0; i < f; ++i)
+        for (int j = 0; j < f; ++j)
+            output[static_cast<size_t>(y0 + i) * width + x0 + j] = RoundNearest(out.at(i, j).re);
+}
+
 }  // namespace
 
 ViewChannelTable::ViewChannelTable() : options{0, 0}, entries{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}} {}
@@ -191,6 +277,12 @@ void ConvertStage(int32_t* output, const CONVERSION_STAGE& stage, int kind, int 
     case CONVERT_LAPLACE2: ForEachBoxPixel(output, inner1, width, Laplace2, stage); break;
     case CONVERT_LAPLACE6: ForEachBoxPixel(output, inner1, width, Laplace6, stage); break;
     case CONVERT_USER: ForEachBoxPixel(output, inner1, width, User, stage); break;
+    case CONVERT_MONO: ApplyMono(output, stage, width, height); break;
+    case CONVERT_SEGMENTATION: FillStageSegments(output, stage, width, height); break;
+    case CONVERT_FOURIER_FILTER:
+    case CONVERT_FOURIER:
+    case CONVERT_FOURIER_INVERSE:
+    case CONVERT_FAST_FOURIER: FrequencyDomain(output, stage, kind, width, height); break;
     case CONVERT_TRANSFORM:
         ForEachBoxPixel(output, whole, width, stage.transform ? Untransformed : Copy, stage);
         break;

@@ -1,9 +1,10 @@
 #pragma once
 // The photo conversion chain: edge operators, sharpening, Laplacians, a
-// user 3 x 3 kernel, binarisation and the geometric correction of the
-// current zoom, run in list order over a photo image. Each stage writes one
-// 32-bit integer per pixel; the next reads them; the last is clamped to
-// 0 .. 255 and stored as the image's pixels.
+// user 3 x 3 kernel, binarisation, segmentation, frequency-domain filters
+// and the geometric correction of the current zoom, run in list order over
+// a photo image. Each stage writes one 32-bit integer per pixel; the next
+// reads them; the last is clamped to 0 .. 255 and stored as the image's
+// pixels.
 
 #include "KavemApi.h"
 
@@ -28,10 +29,10 @@ enum : int {
     CONVERT_LAPLACE6 = 11,     // "La Plase 6:"
     CONVERT_USER = 12,         // "User"
     CONVERT_SEGMENTATION = 13, // "Segmentation"
-    CONVERT_FOURIER_FILTER = 14,
-    CONVERT_FOURIER = 15,
-    CONVERT_FOURIER_INVERSE = 16,
-    CONVERT_FAST_FOURIER = 17,
+    CONVERT_FOURIER_FILTER = 14,   // "F#MF"
+    CONVERT_FOURIER = 15,          // "Fourier"
+    CONVERT_FOURIER_INVERSE = 16,  // "Fourier#"
+    CONVERT_FAST_FOURIER = 17,     // "Fast fourier"
     CONVERT_TRANSFORM = 18,     // "2D Transform"
     CONVERT_COMPENSATION = 19,  // "2D Compensation"
 };
@@ -57,6 +58,8 @@ public:
 // scale.
 KAVEM_API extern int32_t UserConversionKernel[9];
 KAVEM_API extern double UserConversionScale;
+// "Mono" over integers: the level above which a pixel is set (1 .. 1000).
+KAVEM_API extern int32_t MonoConversionThreshold;
 
 // The input of one stage.
 struct CONVERSION_STAGE {
@@ -74,10 +77,11 @@ struct CONVERSION_STAGE {
 // are left alone.
 KAVEM_API void ConvertPhotoImage(OBJECT* image, const ViewChannelTable& list);
 // One conversion of the stage into output (width x height integers).
-// Pixels outside the kind's box are not written. Segmentation, the
-// frequency-domain kinds and "Mono" over integers need the segmenter, the
-// transforms and the class map, which the engine does not have yet: they
-// copy the input.
+// Pixels outside the kind's box are not written. "Segmentation" grows
+// regions with the segmentation settings (SegmentationDelta,
+// SegmentationKoef) over the levels 0 .. 1255; the frequency-domain kinds
+// work on the largest power-of-two square of the first photo frame and
+// print their steps.
 KAVEM_API void ConvertStage(int32_t* output, const CONVERSION_STAGE& stage, int kind, int width, int height);
 // One conversion over a buffer of integers (the stage of the defect finder).
 KAVEM_API void ConvertIntBuffer(int32_t* output, const int32_t* input, int kind, int width, int height, int originX,

@@ -1,9 +1,23 @@
 #include "ui/SystemSettings.h"
 
+#include "Device/StationSettings.h"
+#include "Device/TypeRegistry.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/DiamondAppraiser.h"
+#include "appraise/GradingObject.h"
+#include "document/Figures.h"
+#include "document/Stream.h"
+#include "document/StreamFields.h"
+#include "glue_vc/VersionText.h"
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
+#include "mainlib/MainLoop.h"
+#include "ui/Events.h"
 #include "ui/Print.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,6 +42,93 @@ const char* SYSTEM_SETTINGS::getTypeName() const
 }
 
 namespace {
+
+constexpr char kTag[] = "SS05";
+constexpr int kKnownSections = 5;
+constexpr int kMarkingLists = 9;
+// The word that opens the first block of every stamp, and the start of the
+// running value that scrambles a block; both stay the same in every build
+// that shares projects.
+constexpr char kStampWord[] = "VKST";
+constexpr uint32_t kScrambleStart = 0x6B2E94C7u;
+
+std::array<BUILD_STAMP, BUILD_HISTORY_SIZE>& History()
+{
+    static std::array<BUILD_STAMP, BUILD_HISTORY_SIZE> history{};
+    return history;
+}
+
+// Twelve little-endian words: each stored as (running value XOR word); the
+// running value then grows by the stored word.
+void Scramble(unsigned char* block)
+{
+    uint32_t running = kScrambleStart;
+    for (int i = 0; i < 12; ++i) {
+        unsigned char* b = block + 4 * i;
+        const uint32_t word = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        const uint32_t stored = running ^ word;
+        running += stored;
+        for (int k = 0; k < 4; ++k)
+            b[k] = static_cast<unsigned char>(stored >> (8 * k));
+    }
+}
+
+BUILD_STAMP MakeCurrentStamp()
+{
+    BUILD_STAMP stamp{};
+    std::memcpy(stamp.blocks, kStampWord, 4);
+    const char* version = KavemVersionText();
+    std::memcpy(stamp.blocks + 48, version, std::min<size_t>(std::strlen(version), 48));
+    Scramble(stamp.blocks);
+    Scramble(stamp.blocks + 48);
+    stamp.count = 1;
+    return stamp;
+}
+
+int HistoryCount()
+{
+    int m = 0;
+    for (const BUILD_STAMP& e : History())
+        m += e.count != 0;
+    return m;
+}
+
+// Entry 0 counts one more load when it is this build's; otherwise every
+// entry moves down a place (the last falls off) and this build comes first.
+void RecordLoad()
+{
+    auto& history = History();
+    const BUILD_STAMP& current = CurrentBuildStamp();
+    if (history[0].count != 0 && std::memcmp(history[0].blocks, current.blocks, BUILD_STAMP_BLOCKS) == 0) {
+        ++history[0].count;
+        return;
+    }
+    std::move_backward(history.begin(), history.end() - 1, history.end());
+    history[0] = current;
+}
+
+char* CopyText(const char* text)
+{
+    if (!text)
+        return nullptr;
+    char* copy = new char[std::strlen(text) + 1];
+    std::strcpy(copy, text);
+    return copy;
+}
+
+void Replace(char*& text, char* with)
+{
+    delete[] text;
+    text = with;
+}
+
+void WriteFrame(STREAM& stream, void (*get)(int*, int*, int*, int*))
+{
+    int f[4];
+    get(&f[0], &f[1], &f[2], &f[3]);
+    for (int v : f)
+        WriteI32(stream, v);
+}
 
 struct NAMED_ENTRY {
     std::string name;
@@ -67,6 +168,214 @@ OBJECT* FindNamedObject(const char* name)
 {
     NAMED_ENTRY* entry = name ? FindEntry(name) : nullptr;
     return entry ? entry->object->get() : nullptr;
+}
+
+// ---- The record --------------------------------------------------------------------------
+
+const BUILD_STAMP* BuildHistory()
+{
+    return History().data();
+}
+
+const BUILD_STAMP& CurrentBuildStamp()
+{
+    static const BUILD_STAMP stamp = MakeCurrentStamp();
+    return stamp;
+}
+
+namespace {
+
+OBJECT* NewSystemSettings()
+{
+    return new SYSTEM_SETTINGS();
+}
+
+}  // namespace
+
+void SystemSettingsInit()
+{
+    CurrentBuildStamp();
+    RegisterObjectType(&NewSystemSettings, SYSTEM_SETTINGS_TYPE, "System Settings", 0);
+}
+
+int SYSTEM_SETTINGS::getSize(STREAM& stream)
+{
+    GradingObject* parameter = CurrentParameterAppraiser();
+    GradingObject* optimisation = OptimizationAppraiser();
+    DiamondAppraiser* diamond = CurrentDiamondAppraiser();
+    GradingObject* listed = CurrentSymmetryAppraiser();
+    Replace(parameterAppraiser, CopyText(parameter ? parameter->title() : nullptr));
+    Replace(optimisationAppraiser, CopyText(optimisation ? optimisation->title() : nullptr));
+    Replace(diamondAppraiser, CopyText(diamond ? diamond->name() : nullptr));
+    Replace(listedAppraiser, CopyText(listed ? listed->title() : nullptr));
+
+    int size = 108 + STREAM::sectionSizesLength(kKnownSections);
+    for (NAMED_ENTRY& e : NamedObjects())
+        if (OBJECT* object = e.object->get())
+            size += stream.sizeofString(e.name.c_str()) + stream.sizeofObjectRef(object);
+    size += stream.sizeofString(listedAppraiser) + stream.sizeofString(optimisationAppraiser);
+    size += stream.sizeofString(parameterAppraiser) + stream.sizeofString(diamondAppraiser);
+    return size + 4 + 100 * HistoryCount();
+}
+
+void SYSTEM_SETTINGS::write(STREAM& stream)
+{
+    stream.write(kTag, 4);
+    int x = 0, y = 0;
+    GetGeneralImageSize(&x, &y);
+    WriteI32(stream, x);
+    WriteI32(stream, y);
+    double zoom = 0;
+    GetZoomFactor(&zoom);
+    WriteF64(stream, zoom);
+    WriteFrame(stream, &GetFrame1Pixels);
+    std::vector<NAMED_ENTRY*> named;
+    for (NAMED_ENTRY& e : NamedObjects())
+        if (e.object->get())
+            named.push_back(&e);
+    WriteI32(stream, static_cast<int32_t>(named.size()));
+    for (NAMED_ENTRY* e : named) {
+        stream.writeString(e->name.c_str());
+        stream.writeObjectRef(e->object->get());
+    }
+    WriteFrame(stream, &GetFrame2Pixels);
+    WriteFrame(stream, &GetFrame3Pixels);
+
+    const int m = HistoryCount();
+    const int sizes[kKnownSections] = {
+        4 + 100 * m,
+        stream.sizeofString(parameterAppraiser) + stream.sizeofString(diamondAppraiser),
+        4 * kMarkingLists,
+        stream.sizeofString(optimisationAppraiser),
+        stream.sizeofString(listedAppraiser),
+    };
+    stream.writeSectionSizes(kKnownSections, sizes);
+    stream.writeString(listedAppraiser);
+    stream.writeString(optimisationAppraiser);
+    // The marking-out panel keeps none of the nine object lists: all are
+    // empty.
+    for (int i = 0; i < kMarkingLists; ++i)
+        WriteI32(stream, 0);
+    stream.writeString(parameterAppraiser);
+    stream.writeString(diamondAppraiser);
+    WriteI32(stream, m);
+    for (const BUILD_STAMP& e : History())
+        if (e.count != 0) {
+            stream.write(e.blocks, BUILD_STAMP_BLOCKS);
+            WriteI32(stream, e.count);
+        }
+}
+
+void SYSTEM_SETTINGS::read(STREAM& stream)
+{
+    char tag[4];
+    stream.read(tag, 4);
+    const uint32_t version = TagValue(tag);
+    ReadI32(stream);  // the image size values and the zoom factor are not applied
+    ReadI32(stream);
+    ReadF64(stream);
+    auto readFrame = [&](int i) {
+        for (int& v : frames_[i])
+            v = ReadI32(stream);
+        hasFrames_[i] = true;
+    };
+    if (version >= TagValue("SS02"))
+        readFrame(0);
+    if (version >= TagValue("SS03")) {
+        const int32_t n = ReadI32(stream);
+        for (int32_t i = 0; i < n; ++i) {
+            char* name = nullptr;
+            stream.readString(name);
+            std::unique_ptr<char[]> owned(name);
+            OBJECT* object = nullptr;
+            stream.readObjectRef(object);
+            if (name)
+                named_.push_back({name, object});
+        }
+    }
+    if (version >= TagValue("SS04")) {
+        readFrame(1);
+        readFrame(2);
+    }
+    history_.clear();
+    if (version >= TagValue("SS05")) {
+        int count = 0;
+        stream.readSectionSizes(count, kKnownSections);
+        auto readText = [&](char*& text) {
+            char* value = nullptr;
+            stream.readString(value);
+            Replace(text, value);
+        };
+        if (count >= 5)
+            readText(listedAppraiser);
+        if (count >= 4)
+            readText(optimisationAppraiser);
+        if (count >= 3) {
+            // The nine counts, then the objects of every list: dropped.
+            int64_t objects = 0;
+            for (int list = 0; list < kMarkingLists; ++list)
+                objects += std::max<int32_t>(ReadI32(stream), 0);
+            for (int64_t i = 0; i < objects; ++i) {
+                OBJECT* dropped = nullptr;
+                stream.readObjectRef(dropped);
+            }
+        }
+        if (count >= 2) {
+            readText(parameterAppraiser);
+            readText(diamondAppraiser);
+            if (count < 4)
+                Replace(optimisationAppraiser, CopyText(parameterAppraiser));
+        }
+        if (count >= 1) {
+            const int32_t m = ReadI32(stream);
+            for (int32_t i = 0; i < m; ++i) {
+                BUILD_STAMP e{};
+                stream.read(e.blocks, BUILD_STAMP_BLOCKS);
+                e.count = ReadI32(stream);
+                if (history_.size() < BUILD_HISTORY_SIZE && e.count != 0)
+                    history_.push_back(e);
+            }
+        }
+    }
+    readRecord_ = true;
+}
+
+void SYSTEM_SETTINGS::awake()
+{
+    if (readRecord_) {
+        void (*const setFrame[3])(int, int, int, int) = {&SetFrame1Pixels, &SetFrame2Pixels, &SetFrame3Pixels};
+        for (int i = 0; i < 3; ++i)
+            if (hasFrames_[i])
+                setFrame[i](frames_[i][0], frames_[i][1], frames_[i][2], frames_[i][3]);
+        for (const NAMED& e : named_)
+            SetNamedObject(e.name.c_str(), e.object);
+        auto& history = History();
+        history.fill(BUILD_STAMP{});
+        std::copy(history_.begin(), history_.end(), history.begin());
+        RecordLoad();
+    }
+    if (optimisationAppraiser)
+        if (GradingObject* found = FindParameterAppraiser(optimisationAppraiser))
+            SetOptimizationAppraiserValue(found);
+    bool any = false;
+    if (parameterAppraiser)
+        if (GradingObject* found = FindParameterAppraiser(parameterAppraiser)) {
+            SetCurrentParameterAppraiser(found);
+            any = true;
+        }
+    if (diamondAppraiser)
+        if (DiamondAppraiser* found = FindDiamondAppraiser(diamondAppraiser)) {
+            SelectDiamondAppraiser(IndexOfDiamondAppraiser(found));
+            any = true;
+        }
+    if (listedAppraiser)
+        if (GradingObject* found = FindSymmetryAppraiser(listedAppraiser)) {
+            SetCurrentSymmetryAppraiser(found);
+            any = true;
+        }
+    if (any)
+        RaiseEvent(EVENT_APPRAISERS_RESTORED, nullptr);
+    DeleteLater(this);
 }
 
 int ReadDefaultsCommand(int, char**)

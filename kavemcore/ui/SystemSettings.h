@@ -11,10 +11,32 @@
 #include "KavemApi.h"
 #include "document/Object.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 enum : int {
-    SYSTEM_SETTINGS_TYPE = 1315,  // 0x0523
+    SYSTEM_SETTINGS_TYPE = 1315,       // 0x0523
+    EVENT_APPRAISERS_RESTORED = 7947,  // 0x1F0B
+    BUILD_HISTORY_SIZE = 8,
+    BUILD_STAMP_BLOCKS = 96,  // two scrambled blocks of 48 bytes
 };
 
+// One program build that loaded a project: a scrambled block of a word fixed
+// in the program, the scrambled version line, and how often that build
+// loaded the project (0: an empty entry).
+struct BUILD_STAMP {
+    unsigned char blocks[BUILD_STAMP_BLOCKS];
+    int32_t count;
+};
+
+// The workspace record "SS05": the image size values and zoom factor, the
+// three photo frames, the named objects, the nine object lists of the
+// marking panel, the appraisers in use and the history of the builds that
+// loaded the project. Reading keeps what it read; awake applies it (frames,
+// named objects, history, then the appraisers it finds, raising event 7947
+// when one of the parameter, diamond or listed appraisers was found) and
+// deletes the object later. Records "SS02" to "SS04" are read too.
 class KAVEM_API SYSTEM_SETTINGS : public OBJECT {
 public:
     SYSTEM_SETTINGS() = default;
@@ -23,13 +45,38 @@ public:
 
     int getType() const override;
     const char* getTypeName() const override;  // "SYSTEM_SETTINGS"
+    // Takes the names of the current appraisers into the four texts.
+    int getSize(STREAM& stream) override;
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    void awake() override;
 
     // Each owned (new[]) or null.
     char* parameterAppraiser = nullptr;
     char* optimisationAppraiser = nullptr;
     char* diamondAppraiser = nullptr;
     char* listedAppraiser = nullptr;  // the current one of loadParsAppraiser's list
+
+private:
+    struct NAMED {
+        std::string name;
+        OBJECT* object;
+    };
+    bool hasFrames_[3] = {false, false, false};
+    int frames_[3][4] = {};
+    std::vector<NAMED> named_;
+    bool readRecord_ = false;
+    std::vector<BUILD_STAMP> history_;
 };
+
+// At start-up: the current build's stamp and the type 1315 ("System
+// Settings").
+KAVEM_API void SystemSettingsInit();
+// The builds that loaded the project last loaded, newest first; empty
+// entries have count 0.
+KAVEM_API const BUILD_STAMP* BuildHistory();
+// This build's stamp (count 1).
+KAVEM_API const BUILD_STAMP& CurrentBuildStamp();
 
 // Sets the object of the name (exact comparison; the object may be null)
 // or adds the name; true when the name existed. The registry holds a

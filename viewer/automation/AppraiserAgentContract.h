@@ -29,3 +29,33 @@ public:
     // False without a workspace.
     virtual bool ShowAppraiserPanel(bool show) = 0;
 };
+
+// A price appraiser bound to one diamond's parameters, as plug-ins get it
+// from the diamond's automation face.
+class IParameterAppraiser {
+public:
+    // 1.
+    virtual int GetVersion() = 0;
+    virtual int AddRef() = 0;
+    // The last release frees the object.
+    virtual int Release() = 0;
+    // False without an appraiser or when the evaluation fails.
+    virtual bool Evaluate(int kind, int option) = 0;
+    // The appraiser's parameter-value text of the value; valid until the
+    // next call on this object. False without an appraiser.
+    virtual bool GetValueText(const char** text, int value) = 0;
+    virtual const char* GetName() = 0;
+    virtual bool IsValid() = 0;
+    virtual int Reserved1() { return 0; }
+    virtual void Reserved2() {}
+    virtual const char* GetDiamondText() = 0;
+    // Carats from the refreshed volume; 0 without a diamond.
+    virtual double GetMass() = 0;
+    virtual double GetValue() = 0;
+    // GetMass to hundredths, 0.15 of a hundredth rounding up.
+    virtual double GetRoundedMass() = 0;
+
+protected:
+    virtual ~IParameterAppraiser() = default;
+    virtual void Free() = 0;
+};

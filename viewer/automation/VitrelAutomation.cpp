@@ -4,6 +4,7 @@
 #include "platform/Library.h"
 #include "platform/Paths.h"
 #include "viewer/automation/AppSwitches.h"
+#include "viewer/automation/CustomParameter.h"
 #include "viewer/automation/Functor.h"
 #include "viewer/automation/GuardedCall.h"
 #include "viewer/automation/GuiMessageBox.h"
@@ -223,6 +224,7 @@ CVitrelAutomation::~CVitrelAutomation()
         platform::freeLibrary(module.library);
     modules_.clear();
 
+    ResetCurrentParameterStore();
     ResetCurrentLogger();
     logger_->Release();
     messageCenter_->Release();

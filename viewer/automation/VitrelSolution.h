@@ -4,6 +4,7 @@
 // polyhedra and weights), its colour and the item's grading state, flags
 // and actions. Main thread only.
 
+#include "viewer/automation/RefCountImpl.h"
 #include "viewer/automation/VitrelSolutionContract.h"
 
 #include <atomic>
@@ -39,27 +40,6 @@ public:
 
 protected:
     ~VitrelSolutionItem() = default;
-};
-
-// Reference counting of an IVitrelAuto object: count 1 at creation,
-// Free at zero.
-template <class Interface>
-class TVitrelRefCountImpl : public Interface {
-public:
-    int AddRef() override { return ++count_; }
-    int Release() override
-    {
-        const int left = --count_;
-        if (left == 0)
-            this->Free();
-        return left;
-    }
-
-protected:
-    ~TVitrelRefCountImpl() = default;
-
-private:
-    std::atomic<int> count_{1};
 };
 
 // Host event 1283: a solution object changed (its pointer the parameter).

@@ -18,46 +18,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
-
-// A polyhedron's record bytes; empty for none without vertices unless the
-// empty record (V = S = 0) is asked for.
-std::vector<uint8_t> PolyhedronBytes(const POLYHEDRON* polyhedron, bool keepEmpty = false)
-{
-    if ((!polyhedron || polyhedron->vertexCount == 0) && !keepEmpty)
-        return {};
-    CMemFile file;
-    CVitrelStream stream(file, CVitrelStream::STATE_WRITE);
-    WritePolyhedronRecord(polyhedron, &stream);
-    return file.bytes();
-}
-
-// The polyhedron of a store's byte block; null when absent or unreadable.
-POLYHEDRON* BlockPolyhedron(IExDataSerializer* store, int id)
-{
-    const void* data = nullptr;
-    int size = 0;
-    if (!store->GetBlob(id, &data, &size) || size <= 0)
-        return nullptr;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    CMemFile file(std::vector<uint8_t>(bytes, bytes + size));
-    CVitrelStream stream(file, 0);
-    try {
-        return ReadPolyhedron(&stream);
-    } catch (const CVitrelStreamException&) {
-        return nullptr;
-    }
-}
-
-void StoreBlock(IExDataSerializer* store, int id, const POLYHEDRON* polyhedron, bool keepEmpty = false)
-{
-    const std::vector<uint8_t> bytes = PolyhedronBytes(polyhedron, keepEmpty);
-    if (!bytes.empty())
-        store->SetBlob(id, bytes.data(), static_cast<int>(bytes.size()));
-}
-
-}  // namespace
-
 std::array<uint8_t, 16> MiscVersionRecord(uint32_t packedVersion, uint16_t build)
 {
     std::array<uint8_t, 16> record{};
@@ -183,7 +143,7 @@ CAuxModelSerializer::CAuxModelSerializer(IVitrelModel* model, bool reading)
         return;
     }
     for (int i = 0; i < AUX_POLYHEDRA; ++i)
-        StoreBlock(store_, i, model_->GetAuxModel(i));
+        StorePolyhedronBlob(store_, i, model_->GetAuxModel(i));
 }
 
 CAuxModelSerializer::~CAuxModelSerializer()
@@ -198,7 +158,7 @@ void CAuxModelSerializer::Read(IReadStream* stream)
         return;
     for (int i = 0; i < AUX_POLYHEDRA; ++i) {
         delete read_[static_cast<size_t>(i)];
-        read_[static_cast<size_t>(i)] = BlockPolyhedron(store_, i);
+        read_[static_cast<size_t>(i)] = PolyhedronFromBlob(store_, i);
     }
 }
 
@@ -226,7 +186,7 @@ CImmersionDataSerializer::CImmersionDataSerializer(IVitrelModel* model, bool rea
         const int id = IMMERSION_ID_STEP * i;
         // Readers stop at the first body without block 10i: a body without
         // a polyhedron stores the empty record, so the ones after it stay.
-        StoreBlock(store_, id, model_->GetBodyPolyhedron(i), true);
+        StorePolyhedronBlob(store_, id, model_->GetBodyPolyhedron(i), true);
         store_->SetDouble(id + 1, model_->GetBodyRefractiveIndex(i));
         const char* name = model_->GetBodyName(i);
         store_->SetText(id + 2, name ? name : "");
@@ -250,7 +210,7 @@ void CImmersionDataSerializer::Read(IReadStream* stream)
         const char* name = nullptr;
         if (store_->GetText(id + 2, &name) && name)
             item.name = name;
-        item.polyhedron = BlockPolyhedron(store_, id);
+        item.polyhedron = PolyhedronFromBlob(store_, id);
         items_.push_back(std::move(item));
     }
 }

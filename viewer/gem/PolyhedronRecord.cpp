@@ -1,6 +1,8 @@
 #include "PolyhedronRecord.h"
 
+#include "ExData.h"
 #include "Serializable.h"
+#include "VitrelStream.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 
 #include <algorithm>
@@ -160,4 +162,44 @@ POLYHEDRON* ReadPolyhedron(IReadStream* s)
         return nullptr;
     }
     return p;
+}
+
+std::vector<uint8_t> PolyhedronRecordBytes(const POLYHEDRON* polyhedron, bool keepEmpty)
+{
+    if ((!polyhedron || polyhedron->vertexCount == 0) && !keepEmpty)
+        return {};
+    CMemFile file;
+    CVitrelStream stream(file, CVitrelStream::STATE_WRITE);
+    WritePolyhedronRecord(polyhedron, &stream);
+    return file.bytes();
+}
+
+POLYHEDRON* PolyhedronFromRecordBytes(const void* data, int size)
+{
+    if (!data || size <= 0)
+        return nullptr;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    CMemFile file(std::vector<uint8_t>(bytes, bytes + size));
+    CVitrelStream stream(file, 0);
+    try {
+        return ReadPolyhedron(&stream);
+    } catch (const CVitrelStreamException&) {
+        return nullptr;
+    }
+}
+
+POLYHEDRON* PolyhedronFromBlob(IExDataSerializer* store, int id)
+{
+    const void* data = nullptr;
+    int size = 0;
+    if (!store || !store->GetBlob(id, &data, &size))
+        return nullptr;
+    return PolyhedronFromRecordBytes(data, size);
+}
+
+void StorePolyhedronBlob(IExDataSerializer* store, int id, const POLYHEDRON* polyhedron, bool keepEmpty)
+{
+    const std::vector<uint8_t> bytes = PolyhedronRecordBytes(polyhedron, keepEmpty);
+    if (store && !bytes.empty())
+        store->SetBlob(id, bytes.data(), static_cast<int>(bytes.size()));
 }

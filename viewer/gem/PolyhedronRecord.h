@@ -8,6 +8,10 @@
 // Works on the engine's POLYHEDRON: whoever links this library links the
 // engine's geometry too.
 
+#include <cstdint>
+#include <vector>
+
+class IExDataSerializer;
 class IReadStream;
 class IWriteStream;
 class POLYHEDRON;
@@ -22,3 +26,16 @@ POLYHEDRON* ReadPolyhedronRecord(IReadStream* stream, int* consumed, int limit);
 
 // ReadPolyhedronRecord without a limit; an empty polyhedron becomes null.
 POLYHEDRON* ReadPolyhedron(IReadStream* stream);
+
+// The record's bytes; empty for none or one without vertices unless the
+// empty record (V = S = 0) is asked for.
+std::vector<uint8_t> PolyhedronRecordBytes(const POLYHEDRON* polyhedron, bool keepEmpty = false);
+// ReadPolyhedron over a byte block; null for no block or a record that
+// cannot be read.
+POLYHEDRON* PolyhedronFromRecordBytes(const void* data, int size);
+
+// The polyhedron of a store's byte block; null when absent or unreadable.
+POLYHEDRON* PolyhedronFromBlob(IExDataSerializer* store, int id);
+// Stores the record as a byte block (nothing when PolyhedronRecordBytes
+// gives no bytes).
+void StorePolyhedronBlob(IExDataSerializer* store, int id, const POLYHEDRON* polyhedron, bool keepEmpty = false);

@@ -8,6 +8,7 @@
 #include "gemrender/render/Render.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/shade/PolygonSet.h"
+#include "rendering/inclusions/EnginePolyhedron.h"
 #include "rendering/lighting/LightingText.h"
 #include "viewer/stereo/BuiltInLighting.h"
 
@@ -47,28 +48,13 @@ void ReserveTraceListNames()
 
 std::unique_ptr<gemrender::POLYHEDRON> RendererPolyhedron(const POLYHEDRON& stone)
 {
-    const int vertices = stone.vertexCount, sides = stone.sideCount, bones = stone.boneCount;
-    if (vertices < 1 || sides < 1 || !stone.vertices || !stone.sides)
+    auto out = std::make_unique<gemrender::POLYHEDRON>();
+    if (!rendering::CopyFromEngine(stone, *out) || out->VertexCount() < 1 || out->SideCount() < 1)
         return nullptr;
-    auto out = std::make_unique<gemrender::POLYHEDRON>(vertices, bones, sides);
-    std::copy(stone.vertices, stone.vertices + vertices, out->vertices.begin());
-    for (int s = 0; s < sides; ++s) {
-        const POLY_SIDE& side = stone.sides[s];
-        const int length = SideLoopLength(side.loop);
-        if (length < 4)
+    // A side without a loop of at least three vertices cannot be traced.
+    for (const gemrender::PolySide& side : out->sides)
+        if (side.loop.size() < 4)
             return nullptr;
-        for (int k = 0; k < length; ++k)
-            if (side.loop[k] >= vertices)
-                return nullptr;
-        out->sides[s].loop.assign(side.loop, side.loop + length);
-        out->sides[s].plane = side.plane;
-    }
-    for (int b = 0; b < bones && stone.bones; ++b) {
-        const POLY_BONE& bone = stone.bones[b];
-        if (bone.first >= vertices || bone.second >= vertices || bone.firstSide >= sides || bone.secondSide >= sides)
-            return nullptr;
-        out->bones[b] = {bone.first, bone.second, bone.firstSide, bone.secondSide};
-    }
     return out;
 }
 

@@ -27,8 +27,8 @@ constexpr unsigned kTraceListNames = 5;
 void ReserveTraceListNames();
 
 // The renderer's copy of an engine polyhedron; null for one without
-// vertices or sides, or whose loops or bones name a vertex or side it does
-// not have.
+// vertices or sides, with a side of fewer than three vertices, or whose
+// loops or bones name a vertex or side it does not have.
 std::unique_ptr<gemrender::POLYHEDRON> RendererPolyhedron(const POLYHEDRON& stone);
 
 // The rotation of a view quaternion as the renderer takes it: angle

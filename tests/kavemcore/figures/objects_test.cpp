@@ -7,6 +7,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
+#include "Geometry/DIAMOND/PlaneSection.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "ui/Panel.h"
 #include "ui/PricePanels.h"
@@ -53,9 +54,40 @@ TEST_F(FigureObjects, DiamondMotionScalesTheModel)
     EXPECT_EQ(diamond->placed->placement.scale, 1.0);
 }
 
+TEST_F(FigureObjects, PairsAreCopiedReplacedAndCleared)
+{
+    auto* figure = new POLYHEDRON_ENTRY(MakeCube());
+    const FIGURE_PAIR* items = nullptr;
+    int n = -1;
+    EXPECT_EQ(figure->getPairs(&items, &n), 0);
+    EXPECT_EQ(items, nullptr);
+    EXPECT_EQ(n, 0);
+
+    std::vector<FIGURE_PAIR> given{{1, 2}, {0xFFFFFFFFFFFFFFFFull, 4}};
+    figure->setPairs(given.data(), 2);
+    given[0].first = 99;  // the figure keeps its own copy
+    ASSERT_EQ(figure->getPairs(&items, &n), 1);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(items[0].first, 1u);
+    EXPECT_EQ(items[1].first, 0xFFFFFFFFFFFFFFFFull);
+    EXPECT_EQ(items[1].second, 4u);
+
+    const FIGURE_PAIR one{7, 8};
+    figure->setPairs(&one, 1);
+    ASSERT_EQ(figure->getPairs(&items, &n), 1);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(items[0].second, 8u);
+
+    figure->setPairs(&one, 0);
+    EXPECT_EQ(figure->getPairs(&items, &n), 0);
+    EXPECT_EQ(n, 0);
+    figure->setPairs(given.data(), 2);  // freed with the figure
+}
+
 TEST_F(FigureObjects, LayerWithoutFigureHasNoSections)
 {
     OBJECT_LAYER layer;
+    layer.setSectionState(4);  // no section to tell
     EXPECT_EQ(layer.section1, nullptr);
     EXPECT_EQ(layer.section2, nullptr);
     EXPECT_EQ(layer.thickness, 0);
@@ -65,7 +97,7 @@ TEST_F(FigureObjects, LayerWithoutFigureHasNoSections)
     EXPECT_FALSE(layer.isLoaded());
 }
 
-TEST_F(FigureObjects, LayersCentreOnTheirFigureAndClonesKeepPlanes)
+TEST_F(FigureObjects, LayersCentreOnTheirFigureTagTheirSectionsAndClonesKeepPlanes)
 {
     auto* cube = MakeCube();
     for (int i = 0; i < cube->vertexCount; ++i)
@@ -78,6 +110,11 @@ TEST_F(FigureObjects, LayersCentreOnTheirFigureAndClonesKeepPlanes)
     EXPECT_NEAR(layer->thickness, 0.18, 1e-15);
     ASSERT_NE(layer->section1, nullptr);
     EXPECT_EQ(FindOwnerFigure(layer), figure);
+    layer->setSectionState(4);
+    EXPECT_EQ(layer->section1->tag(), 4);
+    EXPECT_EQ(layer->section2->tag(), 4);
+    layer->setSectionState(0);
+    EXPECT_EQ(layer->section2->tag(), 0);
 
     figure->placed->placement.scale = 2.0;
     auto* thick = new OBJECT_LAYER(figure, 1.0);

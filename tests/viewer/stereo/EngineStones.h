@@ -1,33 +1,16 @@
 // Engine polyhedra for the render entry's tests and benchmark: a cube and
-// the renderer tests' round brilliant, copied into the engine's form.
+// the renderer tests' round brilliant in the engine's form.
 #pragma once
 
 #include "Brilliant.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "gemrender/Polyhedron.h"
+#include "rendering/inclusions/EnginePolyhedron.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace enginestones {
-
-// The engine's copy of a renderer polyhedron: the same loops, vertices and
-// planes, its bones made from the loops.
-inline std::unique_ptr<POLYHEDRON> FromRenderer(const gemrender::POLYHEDRON& source)
-{
-    std::vector<uint16_t> loops;
-    for (const gemrender::PolySide& side : source.sides)
-        loops.insert(loops.end(), side.loop.begin(), side.loop.end());
-    loops.push_back(0xFFFF);
-    auto out = std::make_unique<POLYHEDRON>(loops.data(), source.VertexCount(), 3 * source.VertexCount(),
-                                            source.SideCount());
-    for (int v = 0; v < source.VertexCount(); ++v)
-        out->vertices[v] = source.vertices[size_t(v)];
-    for (int s = 0; s < source.SideCount(); ++s)
-        out->sides[s].plane = source.sides[size_t(s)].plane;
-    return out;
-}
 
 // The cube [-a, a]^3, loops counter-clockwise from outside.
 inline std::unique_ptr<POLYHEDRON> Cube(double a)
@@ -47,7 +30,7 @@ inline std::unique_ptr<POLYHEDRON> Brilliant()
 {
     std::string error;
     std::unique_ptr<gemrender::POLYHEDRON> stone = gemrender::test::BrilliantPolyhedron(error);
-    return stone ? FromRenderer(*stone) : nullptr;
+    return stone ? std::unique_ptr<POLYHEDRON>(rendering::MakeEnginePolyhedron(*stone)) : nullptr;
 }
 
 }  // namespace enginestones

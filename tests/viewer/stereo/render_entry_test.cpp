@@ -196,6 +196,11 @@ TEST(LiveTraceScene, NothingForOtherTypesOrABrokenStone)
     EXPECT_FALSE(PrepareLiveTrace(empty, kIdentity, 1, 1));
     cube->sides[2].loop[1] = 40;  // a vertex the cube does not have
     EXPECT_FALSE(RendererPolyhedron(*cube));
+    std::unique_ptr<POLYHEDRON> badBone = enginestones::Cube(0.5);
+    ASSERT_TRUE(RendererPolyhedron(*badBone));
+    badBone->bones[3].secondSide = 6;  // a side it does not have
+    EXPECT_FALSE(RendererPolyhedron(*badBone));
+    EXPECT_FALSE(PrepareLiveTrace(*badBone, kIdentity, 1, 1));
 }
 
 TEST(LiveTraceScene, RendererCopyKeepsLoopsPlanesAndBones)

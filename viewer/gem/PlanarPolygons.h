@@ -1,0 +1,73 @@
+#pragma once
+// Outlines in the plane: the polygon object handed across the plug-in
+// boundary, and polygons of several contours in the clipper layout
+// (contour count, hole flags, contours of {vertex count, vertices}) with
+// two filters applied to clipping results.
+
+#include "devoru/Devoru.h"
+
+struct gpc_vertex {
+    double x;
+    double y;
+};
+
+struct gpc_vertex_list {
+    int num_vertices;
+    gpc_vertex* vertex;  // owned by the polygon
+};
+
+struct gpc_polygon {
+    int num_contours;
+    int* hole;                 // one flag per contour
+    gpc_vertex_list* contour;  // owned
+};
+
+// Frees the contours, their vertices and the hole flags; the polygon is
+// left empty.
+void FreeGpcPolygon(gpc_polygon* polygon);
+
+class IPolygon2d {
+public:
+    virtual int GetCount() = 0;
+    // Unchecked: callers stay below the count.
+    virtual DEVORU2* GetPoint(int index) = 0;
+    virtual DEVORU2* GetPointAt(int index) = 0;
+    // Deletes the object.
+    virtual void Release() = 0;
+
+protected:
+    virtual ~IPolygon2d() = default;
+};
+
+class CPolygon2d final : public IPolygon2d {
+public:
+    // count vertices, all (0, 0).
+    explicit CPolygon2d(int count);
+    CPolygon2d(const CPolygon2d&) = delete;
+    CPolygon2d& operator=(const CPolygon2d&) = delete;
+
+    int GetCount() override { return count_; }
+    DEVORU2* GetPoint(int index) override { return &vertices_[index]; }
+    DEVORU2* GetPointAt(int index) override { return GetPoint(index); }
+    void Release() override { delete this; }
+
+private:
+    ~CPolygon2d() override { delete[] vertices_; }
+
+    DEVORU2* vertices_;
+    int count_;
+};
+
+// False for null or fewer than 3 vertices; else whether twice the signed
+// area exceeds 0.00001 in absolute value.
+bool ContourHasArea(const gpc_vertex_list* contour);
+
+// A polygon whose contours are all small but one keeps only that one (the
+// others are freed) and answers true; one contour: true, unchanged;
+// otherwise false, unchanged. A contour is large once the running sum of
+// its vertices' distances from its last vertex exceeds the limit; the last
+// contour counts as large unmeasured when every earlier one was small.
+bool KeepSingleLargeContour(gpc_polygon* polygon, double limit);
+
+// The vector scaled to the length; a zero vector stays zero.
+void SetDevoru2Length(DEVORU2& v, double length);
