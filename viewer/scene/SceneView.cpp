@@ -211,6 +211,10 @@ void SceneView::SetupOpenGL()
     ApplySize(size.x, size.y);
 }
 
+int SceneView::GetViewParameter(int index) const { return viewport_->GetCamera().GetRenderMode(index); }
+
+void SceneView::SetViewParameter(int index, int value) { viewport_->GetCamera().SetRenderMode(index, value); }
+
 void SceneView::ApplySize(int width, int height)
 {
     if (width < 1 || height < 1 || !context_ || viewport_->GetCamera().mode != 1 || !SetCurrent(*context_))
