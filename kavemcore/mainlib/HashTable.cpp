@@ -175,7 +175,9 @@ void HashTable::growIndex()
 {
     Entry** old = index_;
     const size_t oldSize = size_t{1} << indexBits_;
-    ++indexBits_;
+    // Four times the places up to 2^20 (8 MiB), so a growing table takes
+    // its entries over less often; twice beyond, which bounds the room.
+    indexBits_ += indexBits_ < 20 ? 2 : 1;
     index_ = new Entry*[size_t{1} << indexBits_]();
     // In index order the new places rise too, so the writes stay close.
     for (size_t i = 0; i < oldSize; ++i) {

@@ -82,10 +82,10 @@ private:
     }
     void indexInsert(Entry* e);
     void indexErase(const Entry* e);
-    // Adds an entry counted in count_, doubling the index first when it
+    // Adds an entry counted in count_, growing the index first when it
     // would be more than half full.
     void indexAdd(Entry* e);
-    // Twice the places, the entries taken over in index order.
+    // More places, the entries taken over in index order.
     void growIndex();
     // Entries come from blocks the table owns; a removed one serves again.
     Entry* newEntry(uintptr_t key, uintptr_t value, unsigned int hash);
