@@ -52,6 +52,10 @@ class SceneHost {
 public:
     virtual int GetSceneWorkMode() const = 0;
     virtual bool BroadcastSceneEvent(int code, intptr_t parameter) = 0;
+    // Both busy flags of the main window's layout.
+    virtual void SetSceneBusy(bool) {}
+    // The workspace's stereo output is switched on.
+    virtual bool IsSceneStereoOn() const { return false; }
 
 protected:
     ~SceneHost() = default;

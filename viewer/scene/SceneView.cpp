@@ -272,6 +272,8 @@ void SceneView::DrawEye(int pass)
     context3D.SetModelMatrix(modelView);
     {
         CVitrel3DSceneDraw draw(&context, &camera.GetFaceList());
+        if (manager_)
+            manager_->CollectSceneTools3D(&draw);
         if (tools3D_)
             tools3D_(draw);
     }

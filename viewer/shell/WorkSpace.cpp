@@ -40,6 +40,7 @@ WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
     appraiserData_ = Kavem::IAppraiserDataContainer::MakeContainer();
     LoadProfileSettings();
     automation_ = new CVitrelAutomation(this);
+    automation_->SetSceneManagerFace(sceneManager_->GetAutoSceneManager());
     layout_ = new CVitrelLayout(this);
     automation_->LoadPlugins();
 }
@@ -63,6 +64,12 @@ WorkSpace::~WorkSpace()
         automation_->Release();
     }
     automation_ = nullptr;
+}
+
+void WorkSpace::SetSceneBusy(bool on)
+{
+    if (layout_)
+        layout_->SetBusy(on);
 }
 
 void WorkSpace::LoadProfileSettings()

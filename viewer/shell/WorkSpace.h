@@ -64,6 +64,8 @@ public:
     // The scene manager's view of the workspace.
     int GetSceneWorkMode() const override { return GetCurrentWorkMode(); }
     bool BroadcastSceneEvent(int code, intptr_t parameter) override { return BroadcastEvent(code, parameter); }
+    void SetSceneBusy(bool on) override;
+    bool IsSceneStereoOn() const override { return stereoMode_ != 0; }
     bool IsBroadcasting() const { return broadcasting_; }
     void SetBroadcasting(bool on) { broadcasting_ = on; }
     bool OnIdle(int count);
