@@ -62,9 +62,13 @@ protected:
 };
 
 // What the scene manager asks of the document's model tree.
+class SceneManager;
+
 class SceneTree {
 public:
     virtual SceneItem* GetRootSceneItem() const = 0;
+    // The scene manager the tree shows its items in (null: none).
+    virtual SceneManager* GetSceneManager() const { return nullptr; }
     // Sends the message to the tree's observers with a null sender.
     virtual void NotifyTreeObservers(Kavem::IMessage* message) = 0;
 
@@ -144,7 +148,7 @@ class MessageMovePanelModel final : public SceneStackMessage {
 public:
     explicit MessageMovePanelModel(const CONFORM* motion) : motion(motion) {}
     uint32_t GetTypeID() const override { return MSG_MOVE_PANEL_MODEL; }
-    void Sprint(Kavem::CString& text) override { text = "Move model by the movement panel"; }
+    void Sprint(Kavem::CString& text) override { text = "Move object in movement panel"; }
     const CONFORM* motion;
 };
 
