@@ -33,6 +33,10 @@ public:
     // A diamond's axis: the normal of its first side turned by its
     // placement, unit length; false without sides or for other items.
     virtual bool GetDiamondAxis(DEVORU*) const { return false; }
+    // A diamond's placed x axis, its first side's outward normal turned by
+    // the placement, and the placement's origin; false without sides or
+    // for other items.
+    virtual bool GetDiamondFrame(DEVORU*, DEVORU*, DEVORU*) const { return false; }
 
 protected:
     ~SceneItem() = default;

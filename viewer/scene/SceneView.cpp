@@ -4,6 +4,7 @@
 
 #include "viewer/automation/MessageBoxes.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "viewer/scene/SceneController.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/SceneManager.h"
@@ -12,6 +13,7 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/overlay.h>
 #include <wx/menu.h>
 
 #include <GL/gl.h>
@@ -66,6 +68,17 @@ public:
 
 protected:
     void Invalidate() override { view_->Refresh(true); }
+    // The band on the window's overlay (the toolkit has no inverting
+    // mode): the latest rectangle is the one shown.
+    void InvertRubberBand(int x0, int y0, int x1, int y1) override
+    {
+        wxClientDC dc(view_);
+        wxDCOverlay overlay(view_->rubberBand_, &dc);
+        overlay.Clear();
+        dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_DOT));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(wxPoint(x0, y0), wxPoint(x1, y1)));
+    }
 
 private:
     SceneView* view_;
@@ -82,6 +95,8 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
 {
     viewport_->SetHasWindow(true);
     viewport_->SetTreeModel(tree);
+    controller_ = new SceneController(viewport_.get(), this, this);
+    PushEventHandler(controller_);
     if (manager_)
         manager_->AddScene(this);
     viewport_->GetCamera().stereo = stereo_.get ? stereo_.get() : 0;
@@ -119,6 +134,7 @@ SceneCamera* SceneView::GetCamera()
 SceneView::~SceneView()
 {
     spinTimer_.Stop();
+    PopEventHandler(true);
     if (manager_)
         manager_->RemoveScene(this);
     viewport_->SetHasWindow(false);

@@ -8,6 +8,7 @@
 #include "viewer/scene/SceneViewport.h"
 
 #include <wx/glcanvas.h>
+#include <wx/overlay.h>
 #include <wx/timer.h>
 #include <wx/tglbtn.h>
 
@@ -19,6 +20,7 @@
 #include <memory>
 
 class I3DSceneDraw;
+class SceneController;
 class SceneManager;
 class SceneTree;
 class wxMenu;
@@ -104,6 +106,7 @@ public:
     int GetPhotoCacheLevel() const { return photoCacheLevel_; }
     bool IsActive() const { return active_; }
 
+    SceneController* GetController() const { return controller_; }
     // For tests: how views make their stereo setter (null: the OpenGL one).
     static void SetStereoSetterMaker(StereoSetterMaker maker);
     // Scene tools' 3D drawing, called in every pass with the pass's draw
@@ -143,4 +146,6 @@ private:
     wxTimer spinTimer_;
     int spinTurns_ = 0;
     Tools3D tools3D_;
+    SceneController* controller_ = nullptr;  // pushed on the window, owned by it
+    wxOverlay rubberBand_;
 };
