@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <algorithm>
 
@@ -28,6 +29,21 @@ const Orientation ORIENTATIONS[4] = {
 enum : int { EVENT_LIGHTING_PRESET = 1026, EVENT_RENDER_OPTION = 1028 };
 
 }  // namespace
+
+namespace {
+
+ScenePageMaker& PageMaker()
+{
+    static ScenePageMaker maker;
+    return maker;
+}
+
+}  // namespace
+
+void SetScenePageMaker(ScenePageMaker maker)
+{
+    PageMaker() = std::move(maker);
+}
 
 int SceneFrame2::LightingPresetOf(int command)
 {
@@ -118,8 +134,57 @@ SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneM
     Bind(wxEVT_MENU, &SceneFrame2::OnRenderOption, this, CMD_RENDER_OPTION_FIRST, CMD_RENDER_OPTION_LAST);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(event.GetId() - CMD_RENDER_OPTION_FIRST <= 3); },
          CMD_RENDER_OPTION_FIRST, CMD_RENDER_OPTION_LAST);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnSceneSelected(event.GetInt()); }, CMD_SCENE_SELECTOR);
+    // Taken and ignored while a scene frame is active.
+    for (const auto& [first, last] : {std::pair{32861, 32861}, std::pair{32875, 32875}, std::pair{33014, 33014},
+                                      std::pair{33016, 33016}, std::pair{33219, 33221}, std::pair{33410, 33510}})
+        Bind(wxEVT_MENU, [](wxCommandEvent&) {}, first, last);
+    for (int command : {32861, 32875, 32882})
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {}, command);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(splitter_, 1, wxEXPAND);
+    SetSizer(sizer);
+    pages_[0] = splitter_;
     if (manager_ && manager_->GetSceneCount() > 0)
         manager_->SetActiveScene(manager_->GetScene(0));
+}
+
+void SceneFrame2::OnSceneSelected(int chosen)
+{
+    if (sceneMode_ == 0)
+        ActivateScene(chosen);
+}
+
+bool SceneFrame2::SetPage(unsigned index)
+{
+    if (static_cast<int>(index) == page_)
+        return true;
+    if (index > 2 || !views_[0])
+        return false;
+    if (!pages_[index]) {
+        if (index != 1)
+            return false;
+        wxWindow* made = PageMaker() ? PageMaker()(this) : nullptr;
+        if (!made)
+            return false;
+        made->SetId(PAGE_WINDOW_ID);
+        made->Hide();
+        GetSizer()->Add(made, 1, wxEXPAND);
+        pages_[1] = made;
+    }
+    wxWindow* current = pages_[static_cast<size_t>(page_)];
+    wxWindow* target = pages_[index];
+    page_ = static_cast<int>(index);
+    current->Hide();
+    target->Show();
+    Layout();
+    if (page_ == 0)
+        LayoutScenes();
+    target->Refresh();
+    if (page_ == 0)
+        views_[0]->SetFocus();
+    return true;
 }
 
 bool SceneFrame2::Destroy()
@@ -183,7 +248,7 @@ void SceneFrame2::LayoutScenes()
 
 void SceneFrame2::ActivateScene(int index)
 {
-    if (index < 0 || index >= static_cast<int>(views_.size()))
+    if (page_ == 1 || index < 0 || index >= static_cast<int>(views_.size()))
         return;
     shownScene_ = index;
     if (sceneMode_ == 0)
@@ -213,4 +278,5 @@ void SceneFrame2::OnUpdateActivateScene(wxUpdateUIEvent& event)
 {
     const int index = event.GetId() - CMD_ACTIVATE_SCENE_FIRST;
     event.Check(manager_ && index < 4 && manager_->GetActiveScene() == views_[static_cast<size_t>(index)]);
+    event.Enable(page_ == 0);
 }

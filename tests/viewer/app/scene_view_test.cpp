@@ -270,6 +270,66 @@ TEST_F(SceneFrameTest, OneSceneModeShowsTheActiveSceneAlone)
         EXPECT_TRUE(frame_->GetView(i)->IsShown()) << i;
 }
 
+TEST_F(SceneFrameTest, ThePhotoListPageReplacesTheScenesAndGivesThemBack)
+{
+    SceneFrameFace* face = frame_;
+    EXPECT_FALSE(face->SwitchView(2));
+    EXPECT_FALSE(frame_->SetPage(3));
+    EXPECT_TRUE(frame_->SetPage(0));  // already shown
+    // Without a photo list the page cannot be made: the scenes stay.
+    EXPECT_FALSE(frame_->SetPage(1));
+    EXPECT_EQ(face->GetViewKind(), 0);
+    EXPECT_TRUE(frame_->GetView(0)->IsShownOnScreen());
+
+    wxWindow* made = nullptr;
+    SetScenePageMaker([&made](wxWindow* frame) { return made = new wxPanel(frame); });
+    manager_.SetActiveScene(frame_->GetView(1));
+    frame_->SetSceneMode(0);
+    ASSERT_TRUE(face->SwitchView(1));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetId(), SceneFrame2::PAGE_WINDOW_ID);
+    EXPECT_TRUE(made->IsShown());
+    EXPECT_FALSE(frame_->GetView(1)->IsShownOnScreen());
+    EXPECT_EQ(face->GetViewKind(), 1);
+    // Scenes are not activated behind the page.
+    wxCommandEvent activate(wxEVT_MENU, SceneFrame2::CMD_ACTIVATE_SCENE_FIRST + 3);
+    frame_->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_EQ(manager_.GetActiveScene(), frame_->GetView(1));
+    wxUpdateUIEvent update(SceneFrame2::CMD_ACTIVATE_SCENE_FIRST);
+    frame_->GetEventHandler()->ProcessEvent(update);
+    EXPECT_FALSE(update.GetEnabled());
+
+    ASSERT_TRUE(frame_->SetPage(0));
+    EXPECT_FALSE(made->IsShown());
+    EXPECT_TRUE(frame_->GetView(1)->IsShownOnScreen());  // the one-scene layout is back
+    EXPECT_FALSE(frame_->GetView(0)->IsShown());
+    ASSERT_TRUE(frame_->SetPage(1));  // made once
+    EXPECT_EQ(frame_->GetChildren().size(), 2u);
+    frame_->SetPage(0);
+    SetScenePageMaker(nullptr);
+}
+
+TEST_F(SceneFrameTest, TheSelectorsChoiceShowsThatSceneInOneSceneMode)
+{
+    wxCommandEvent chosen(wxEVT_MENU, SceneFrame2::CMD_SCENE_SELECTOR);
+    chosen.SetInt(2);
+    frame_->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(manager_.GetActiveScene(), frame_->GetView(0));  // four scenes: nothing
+    frame_->SetSceneMode(0);
+    frame_->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(manager_.GetActiveScene(), frame_->GetView(2));
+    EXPECT_TRUE(frame_->GetView(2)->IsShown());
+    EXPECT_FALSE(frame_->GetView(0)->IsShown());
+    chosen.SetInt(9);
+    frame_->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(frame_->GetShownScene(), 2);
+    // Commands of other windows are taken and ignored while the frame is active.
+    for (int id : {32861, 32875, 33014, 33016, 33220, 33500}) {
+        wxCommandEvent ignored(wxEVT_MENU, id);
+        EXPECT_TRUE(frame_->GetEventHandler()->ProcessEvent(ignored)) << id;
+    }
+}
+
 }  // namespace
 
 namespace {
