@@ -1,6 +1,7 @@
 #include "viewer/scene/SceneFrame.h"
 
 #include "viewer/automation/ShellProfile.h"
+#include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
 
 #include <wx/app.h>
@@ -142,12 +143,43 @@ SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneM
     for (int command : {32861, 32875, 32882})
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {}, command);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    BindSwitchCommands();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(splitter_, 1, wxEXPAND);
     SetSizer(sizer);
     pages_[0] = splitter_;
     if (manager_ && manager_->GetSceneCount() > 0)
         manager_->SetActiveScene(manager_->GetScene(0));
+}
+
+void SceneFrame2::BindSwitchCommands()
+{
+    auto host = [this] { return manager_ ? manager_->GetHost() : nullptr; };
+    Bind(wxEVT_MENU, [host](wxCommandEvent& event) {
+        if (SceneHost* h = host())
+            h->SetLayoutViewSwitch(event.GetId() == CMD_VIEW_SWITCH_ON);
+    }, CMD_VIEW_SWITCH_ON, CMD_VIEW_SWITCH_OFF);
+    Bind(wxEVT_MENU, [host](wxCommandEvent&) {
+        if (SceneHost* h = host())
+            h->SetWorkspaceOption(WORKSPACE_OPTION_FLAG, !h->GetWorkspaceOption(WORKSPACE_OPTION_FLAG));
+    }, CMD_WORKSPACE_OPTION);
+    Bind(wxEVT_UPDATE_UI, [host](wxUpdateUIEvent& event) {
+        if (SceneHost* h = host())
+            event.Check(h->GetWorkspaceOption(WORKSPACE_OPTION_FLAG));
+    }, CMD_WORKSPACE_OPTION);
+    Bind(wxEVT_MENU, [host](wxCommandEvent&) {
+        if (SceneHost* h = host())
+            h->SetLayoutSwitch(4, !h->GetLayoutSwitch(4));
+    }, CMD_MODE1_SWITCH);
+    Bind(wxEVT_UPDATE_UI, [host](wxUpdateUIEvent& event) {
+        SceneHost* h = host();
+        event.Check(h && h->GetLayoutSwitch(4));
+        event.Enable(h && h->GetSceneWorkMode() == 1);
+    }, CMD_MODE1_SWITCH);
+    Bind(wxEVT_MENU, [host](wxCommandEvent&) {
+        if (SceneHost* h = host())
+            h->SetLayoutSwitch(2, !h->GetLayoutSwitch(2));
+    }, CMD_SCENE_SWITCH_A);
 }
 
 void SceneFrame2::OnSceneSelected(int chosen)

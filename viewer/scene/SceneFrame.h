@@ -29,6 +29,12 @@ public:
         CMD_RENDER_OPTION_FIRST = 33289,  // to 33299
         CMD_RENDER_OPTION_LAST = 33299,
         CMD_SCENE_SELECTOR = 1424,
+        CMD_VIEW_SWITCH_ON = 33408,
+        CMD_VIEW_SWITCH_OFF = 33409,
+        CMD_WORKSPACE_OPTION = 33627,
+        CMD_MODE1_SWITCH = 34715,
+        CMD_SCENE_SWITCH_A = 34716,
+        WORKSPACE_OPTION_FLAG = 0x80000,
         PAGE_WINDOW_ID = 59649,
     };
 
@@ -77,6 +83,8 @@ public:
     void LayoutScenes();
 
 private:
+    // The layout's and the workspace's switches, through the scene host.
+    void BindSwitchCommands();
     void OnSceneMode(wxCommandEvent& event);
     void OnActivateScene(wxCommandEvent& event);
     void OnUpdateSceneMode(wxUpdateUIEvent& event);

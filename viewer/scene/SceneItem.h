@@ -60,6 +60,15 @@ public:
     virtual void SetSceneBusy(bool) {}
     // The workspace's stereo output is switched on.
     virtual bool IsSceneStereoOn() const { return false; }
+    // The scene frame's switches: the layout's view switch (the views are
+    // refreshed after it), the workspace's option flags, and the layout's
+    // stored switches (2: the one that also sets the active scene's switch
+    // A, 4: the work-mode-1 switch).
+    virtual void SetLayoutViewSwitch(bool) {}
+    virtual bool GetWorkspaceOption(int) const { return false; }
+    virtual void SetWorkspaceOption(int, bool) {}
+    virtual bool GetLayoutSwitch(int) const { return false; }
+    virtual void SetLayoutSwitch(int, bool) {}
 
 protected:
     ~SceneHost() = default;

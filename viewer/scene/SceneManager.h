@@ -79,6 +79,7 @@ public:
     // 4 the views turn toward the diamond's axis; 5 scene 4 hears 1281.
     void OnItemSelected(SceneItem* item, SceneItem* previous);
     void SetHost(SceneHost* host) { host_ = host; }
+    SceneHost* GetHost() const { return host_; }
     // "Scene %d" with the 1-based number, from index first on.
     void RenumberScenes(int first);
 

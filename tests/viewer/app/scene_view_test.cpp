@@ -4,15 +4,18 @@
 // (skipped without one).
 
 #include "GuiTestSupport.h"
+#include "TestPanels.h"
 
 #include "viewer/automation/MessageBoxes.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "viewer/scene/SceneFrame.h"
+#include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/Scene3DDraw.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneView.h"
 #include "viewer/automation/ShellProfile.h"
+#include "viewer/shell/Layout.h"
 #include "viewer/shell/MainFrame.h"
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/VitrelApp.h"
@@ -307,6 +310,65 @@ TEST_F(SceneFrameTest, ThePhotoListPageReplacesTheScenesAndGivesThemBack)
     EXPECT_EQ(frame_->GetChildren().size(), 2u);
     frame_->SetPage(0);
     SetScenePageMaker(nullptr);
+}
+
+// A workspace stand-in that keeps the frame's switches.
+class SwitchHost final : public SceneHost {
+public:
+    int GetSceneWorkMode() const override { return mode; }
+    bool BroadcastSceneEvent(int, intptr_t) override { return true; }
+    void SetLayoutViewSwitch(bool on) override { viewSwitches.push_back(on); }
+    bool GetWorkspaceOption(int code) const override { return code == 0x80000 && option; }
+    void SetWorkspaceOption(int code, bool on) override { option = code == 0x80000 ? on : option; }
+    bool GetLayoutSwitch(int which) const override { return which == 4 ? switch4 : switch2; }
+    void SetLayoutSwitch(int which, bool on) override { (which == 4 ? switch4 : switch2) = on; }
+    int mode = 0;
+    bool option = false, switch4 = false, switch2 = true;
+    std::vector<bool> viewSwitches;
+};
+
+TEST_F(SceneFrameTest, SwitchCommandsGoToTheLayoutAndTheWorkspace)
+{
+    SwitchHost host;
+    manager_.SetHost(&host);
+    auto command = [this](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    };
+    auto update = [this](int id) {
+        wxUpdateUIEvent event(id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+        return std::make_pair(event.GetChecked(), event.GetEnabled());
+    };
+    command(33408);
+    command(33409);
+    EXPECT_EQ(host.viewSwitches, (std::vector<bool>{true, false}));
+    command(33627);
+    EXPECT_TRUE(host.option);
+    EXPECT_TRUE(update(33627).first);
+    command(34715);
+    EXPECT_TRUE(host.switch4);
+    EXPECT_EQ(update(34715), std::make_pair(true, false));  // enabled only in work mode 1
+    host.mode = 1;
+    EXPECT_EQ(update(34715), std::make_pair(true, true));
+    command(34716);
+    EXPECT_FALSE(host.switch2);
+    manager_.SetHost(nullptr);
+}
+
+TEST(WorkSpaceSwitchTest, TheWorkspaceKeepsTheFramesSwitches)
+{
+    ListeningWorkSpace listening;
+    WorkSpace* workspace = listening.Get();
+    SceneHost* host = workspace;
+    host->SetWorkspaceOption(0x80000, true);
+    EXPECT_TRUE(host->GetWorkspaceOption(0x80000));
+    host->SetWorkspaceOption(0x80000, false);
+    EXPECT_FALSE(host->GetWorkspaceOption(0x80000));
+    host->SetLayoutViewSwitch(false);
+    EXPECT_EQ(workspace->GetLayout()->GetOption6(), 0);
+    host->SetLayoutViewSwitch(true);
+    EXPECT_EQ(workspace->GetLayout()->GetOption6(), 1);
 }
 
 TEST_F(SceneFrameTest, TheSelectorsChoiceShowsThatSceneInOneSceneMode)
