@@ -3,8 +3,11 @@
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
 #include "viewer/scene/SceneViewport.h"
 
+#include <wx/menu.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <cmath>
@@ -367,6 +370,34 @@ void SceneController::OnToggleStereo()
         window_->Refresh(false);
 }
 
+void SceneController::OnRButtonDown(int x, int y)
+{
+    if (viewport_->GetCamera().GetRenderMode(1) != 7 || !tracker_)
+        return;
+    tracker_(MakeSceneContextMenu(), wxPoint(x, y));
+}
+
+void SceneController::OnPopupMenu(int command)
+{
+    wxMenu* menu = command == CMD_POPUP_VIEWS ? MakeDiamondViewMenu()
+                   : command == CMD_POPUP_LIGHTING ? MakeLightingMenu()
+                                                   : nullptr;
+    if (!menu)
+        return;
+    if (!tracker_) {
+        delete menu;
+        return;
+    }
+    const wxPoint at = window_ ? window_->ScreenToClient(wxGetMousePosition()) : wxPoint(0, 0);
+    tracker_(menu, at);
+}
+
+bool SceneController::IsPopupEnabled(int command)
+{
+    const SceneCamera& camera = viewport_->GetCamera();
+    return command != CMD_POPUP_VIEWS || camera.GetRenderMode(1) == 7 || camera.GetRenderMode(3) == 5;
+}
+
 // ---- Window events --------------------------------------------------------------------
 
 uint32_t SceneController::FlagsOf(const wxMouseEvent& event)
@@ -423,6 +454,10 @@ void SceneController::BindWindowEvents()
             event.Skip();
     });
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { OnMouseLeave(); });
+    Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) {
+        OnRButtonDown(event.GetX(), event.GetY());
+        event.Skip();
+    });
     Bind(wxEVT_RIGHT_UP, [](wxMouseEvent&) {});
     Bind(wxEVT_AUX1_DOWN, [](wxMouseEvent&) {});
     Bind(wxEVT_AUX2_DOWN, [](wxMouseEvent&) {});
@@ -451,6 +486,9 @@ void SceneController::BindWindowEvents()
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnDiamondView(event.GetId()); }, CMD_DIAMOND_VIEW_FIRST,
          CMD_DIAMOND_VIEW_LAST);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnToggleStereo(); }, CMD_TOGGLE_STEREO);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnPopupMenu(event.GetId()); }, CMD_POPUP_VIEWS, CMD_POPUP_OTHER);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsPopupEnabled(event.GetId())); },
+         CMD_POPUP_VIEWS, CMD_POPUP_OTHER);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
         SceneManager* manager = Manager();
         if (!manager || !manager->GetWorkSpace())

@@ -10,8 +10,10 @@
 #include <wx/event.h>
 
 #include <cstdint>
+#include <functional>
 
 class SceneManager;
+class wxMenu;
 class SceneViewport;
 class wxWindow;
 
@@ -54,6 +56,9 @@ public:
         CMD_DIAMOND_VIEW_FIRST = 33146,  // to 33149
         CMD_DIAMOND_VIEW_LAST = 33149,
         CMD_TOGGLE_STEREO = 34706,
+        CMD_POPUP_VIEWS = 33159,
+        CMD_POPUP_LIGHTING = 33160,
+        CMD_POPUP_OTHER = 33161,
         HOST_EVENT_DIAMOND_VIEW = 1025,
     };
 
@@ -77,7 +82,17 @@ public:
     void OnDiamondView(int command);
     void OnToggleActiveScene();
     void OnToggleStereo();
+    // In the live render: the scene's context menu at the click.
+    void OnRButtonDown(int x, int y);
+    // 33159 the diamond views, 33160 the lighting presets, at the cursor;
+    // 33161 names a menu the program does not have: nothing.
+    void OnPopupMenu(int command);
+    bool IsPopupEnabled(int command);
     bool IsDragArmed() const { return dragArmed_; }
+    // How menus are shown (the view's tracking; takes the menu). Without
+    // one nothing is shown.
+    using MenuTracker = std::function<void(wxMenu*, const wxPoint&)>;
+    void SetMenuTracker(MenuTracker tracker) { tracker_ = std::move(tracker); }
 
 private:
     SceneManager* Manager() const;
@@ -91,4 +106,5 @@ private:
     wxWindow* window_;
     wxEvtHandler* commands_;
     bool dragArmed_ = false;
+    MenuTracker tracker_;
 };

@@ -110,6 +110,7 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
     // The controller sees the window's events after the viewport, before
     // the view.
     controller_ = new SceneController(viewport_.get(), this, this);
+    controller_->SetMenuTracker([this](wxMenu* menu, const wxPoint& point) { TrackContextMenu(menu, point); });
     PushEventHandler(controller_);
     PushEventHandler(viewport_.get());
     if (docView) {
@@ -502,43 +503,63 @@ void SceneView::OnSize(wxSizeEvent& event)
     ApplySize(size.x, size.y);
 }
 
-wxMenu* MakeSceneContextMenu()
+namespace {
+
+struct MenuEntry {
+    int id;
+    const char* text;
+};
+
+}  // namespace
+
+wxMenu* MakeLightingMenu()
 {
-    struct Entry {
-        int id;
-        const char* text;
-    };
-    static const Entry LIGHTING_FIRST[] = {
+    static const MenuEntry FIRST[] = {
         {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"}, {33050, "HDR Default"}};
-    static const Entry LIGHTING_OTHERS[] = {{33043, "ASET 30 Black (special)"},
-                                            {33044, "Hearts and Arrows (special)"},
-                                            {33045, "Ruel Danvers + White (special)"},
-                                            {33048, "DarkField (special)"},
-                                            {33049, "Office / No dispersion"}};
-    static const Entry VIEWS[] = {{33146, "Top view (crown)"},
-                                  {33147, "Bottom view (pavilion)"},
-                                  {33148, "Side view, table up"},
-                                  {33149, "Side view, table down"}};
+    static const MenuEntry OTHERS[] = {{33043, "ASET 30 Black (special)"},
+                                       {33044, "Hearts and Arrows (special)"},
+                                       {33045, "Ruel Danvers + White (special)"},
+                                       {33048, "DarkField (special)"},
+                                       {33049, "Office / No dispersion"}};
     auto* lighting = new wxMenu();
-    for (const Entry& entry : LIGHTING_FIRST)
+    for (const MenuEntry& entry : FIRST)
         lighting->AppendCheckItem(entry.id, entry.text);
     lighting->AppendSeparator();
-    for (const Entry& entry : LIGHTING_OTHERS)
+    for (const MenuEntry& entry : OTHERS)
         lighting->AppendCheckItem(entry.id, entry.text);
+    return lighting;
+}
+
+wxMenu* MakeDiamondViewMenu()
+{
+    static const MenuEntry VIEWS[] = {{33146, "Top view (crown)"},
+                                      {33147, "Bottom view (pavilion)"},
+                                      {33148, "Side view, table up"},
+                                      {33149, "Side view, table down"}};
     auto* views = new wxMenu();
-    for (const Entry& entry : VIEWS)
+    for (const MenuEntry& entry : VIEWS)
         views->Append(entry.id, entry.text);
+    return views;
+}
+
+wxMenu* MakeSceneContextMenu()
+{
     auto* menu = new wxMenu();
-    menu->AppendSubMenu(lighting, "Lighting");
-    menu->AppendSubMenu(views, "Diamond View");
+    menu->AppendSubMenu(MakeLightingMenu(), "Lighting");
+    menu->AppendSubMenu(MakeDiamondViewMenu(), "Diamond View");
     return menu;
 }
 
 void SceneView::TrackContextMenu(wxMenu* menu, const wxPoint& point)
 {
     // The main window handles the commands of the menu.
-    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
-        menu->Bind(wxEVT_MENU, [main](wxCommandEvent& command) { main->GetEventHandler()->ProcessEvent(command); });
+    // The commands go to this view first (its viewport and controller,
+    // then up through its frame), then to the main window.
+    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    menu->Bind(wxEVT_MENU, [this, main](wxCommandEvent& command) {
+        if (!GetEventHandler()->ProcessEvent(command) && main)
+            main->GetEventHandler()->ProcessEvent(command);
+    });
     PopupMenu(menu, point);
     delete menu;
 }

@@ -47,6 +47,9 @@ void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels,
 // Menu 359's first pop-up, the scene's context menu: "Lighting" with the
 // lighting presets and "Diamond View" with the four views.
 wxMenu* MakeSceneContextMenu();
+// Its two pop-ups alone (menus 366 and 365).
+wxMenu* MakeLightingMenu();
+wxMenu* MakeDiamondViewMenu();
 
 class SceneView;
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/menu.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -354,6 +356,41 @@ TEST_F(SceneControllerTest, ToolModesAndTheActiveSceneToggle)
     EXPECT_FALSE(without.IsToolModeChecked(32848));
     EXPECT_TRUE(without.OnMouseWheel(0, 120, 1, 1));
     EXPECT_TRUE(commands_.commands.empty());
+}
+
+TEST_F(SceneControllerTest, LiveRenderMenusShowTheLightingAndTheViews)
+{
+    std::vector<std::vector<std::string>> shown;
+    wxPoint at(-1, -1);
+    controller_.SetMenuTracker([&](wxMenu* menu, const wxPoint& point) {
+        std::vector<std::string> labels;
+        for (wxMenuItem* item : menu->GetMenuItems())
+            labels.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().ToStdString());
+        shown.push_back(labels);
+        at = point;
+        delete menu;
+    });
+    controller_.OnRButtonDown(5, 6);
+    EXPECT_TRUE(shown.empty());  // not in the live render
+    EXPECT_FALSE(controller_.IsPopupEnabled(SceneController::CMD_POPUP_VIEWS));
+    viewport_.GetCamera().SetRenderMode(3, 5);
+    EXPECT_TRUE(controller_.IsPopupEnabled(SceneController::CMD_POPUP_VIEWS));
+    viewport_.GetCamera().SetRenderMode(3, 0);
+    viewport_.GetCamera().SetRenderMode(1, 7);
+    EXPECT_TRUE(controller_.IsPopupEnabled(SceneController::CMD_POPUP_VIEWS));
+    EXPECT_TRUE(controller_.IsPopupEnabled(SceneController::CMD_POPUP_OTHER));
+    controller_.OnRButtonDown(5, 6);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::vector<std::string>{"Lighting", "Diamond View"}));
+    EXPECT_EQ(at, wxPoint(5, 6));
+    controller_.OnPopupMenu(SceneController::CMD_POPUP_VIEWS);
+    controller_.OnPopupMenu(SceneController::CMD_POPUP_LIGHTING);
+    controller_.OnPopupMenu(SceneController::CMD_POPUP_OTHER);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], (std::vector<std::string>{"Top view (crown)", "Bottom view (pavilion)", "Side view, table up",
+                                                  "Side view, table down"}));
+    EXPECT_EQ(shown[2].size(), 11u);
+    EXPECT_EQ(shown[2][5], "-");
 }
 
 TEST(SceneControllerStereoTest, TheStereoCommandTogglesItsOwnBlock)
