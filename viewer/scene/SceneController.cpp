@@ -462,6 +462,12 @@ void SceneController::BindWindowEvents()
     Bind(wxEVT_AUX1_DOWN, [](wxMouseEvent&) {});
     Bind(wxEVT_AUX2_DOWN, [](wxMouseEvent&) {});
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+    // A tool that sets the cursor keeps it; else the view's own.
+    Bind(wxEVT_SET_CURSOR, [this](wxSetCursorEvent& event) {
+        SceneManager* manager = Manager();
+        if (!manager || !manager->SceneToolsSetCursor(VT_WM_SETCURSOR))
+            event.Skip();
+    });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
         if (!OnKeyDown(KeyNumber(event), 1, 0, event.ControlDown()))
             event.Skip();

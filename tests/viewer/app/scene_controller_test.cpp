@@ -104,7 +104,11 @@ public:
         seen.push_back(message);
         return taking;
     }
-    bool OnSetCursor(uint32_t) override { return false; }
+    bool OnSetCursor(uint32_t message) override
+    {
+        seen.push_back(message);
+        return taking;
+    }
     bool taking = false;
     int wheel = 0;
     std::vector<uint32_t> seen;
@@ -356,6 +360,20 @@ TEST_F(SceneControllerTest, ToolModesAndTheActiveSceneToggle)
     EXPECT_FALSE(without.IsToolModeChecked(32848));
     EXPECT_TRUE(without.OnMouseWheel(0, 120, 1, 1));
     EXPECT_TRUE(commands_.commands.empty());
+}
+
+TEST_F(SceneControllerTest, AToolThatSetsTheCursorKeepsIt)
+{
+    wxSetCursorEvent leave;
+    EXPECT_FALSE(controller_.ProcessEvent(leave));  // no tool: the view's cursor
+    manager_.GetAutoSceneManager()->AddSceneTool(&tool_, 0);
+    wxSetCursorEvent ignored;
+    EXPECT_FALSE(controller_.ProcessEvent(ignored));  // the tool leaves it
+    tool_.taking = true;
+    wxSetCursorEvent keep;
+    EXPECT_TRUE(controller_.ProcessEvent(keep));
+    EXPECT_EQ(tool_.seen, (std::vector<uint32_t>{VT_WM_SETCURSOR, VT_WM_SETCURSOR}));
+    manager_.GetAutoSceneManager()->RemoveSceneTool(&tool_);
 }
 
 TEST_F(SceneControllerTest, LiveRenderMenusShowTheLightingAndTheViews)
