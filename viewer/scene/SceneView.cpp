@@ -97,6 +97,23 @@ SceneDocView::~SceneDocView()
         canvas_->DetachDocument();
 }
 
+bool SceneDocView::TryBefore(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (canvas_ && !forwarding_ && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)) {
+        SceneView* target = canvas_;
+        if (auto* active = canvas_->manager_ ? dynamic_cast<SceneView*>(canvas_->manager_->GetActiveScene()) : nullptr;
+            active && active->GetDocView() && active->GetDocView()->GetDocument() == GetDocument())
+            target = active;
+        forwarding_ = true;
+        const bool handled = target->GetEventHandler()->ProcessEventLocally(event);
+        forwarding_ = false;
+        if (handled)
+            return true;
+    }
+    return wxView::TryBefore(event);
+}
+
 void SceneDocView::OnUpdate(wxView*, wxObject*)
 {
     if (canvas_)

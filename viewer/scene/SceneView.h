@@ -64,9 +64,16 @@ public:
     void OnDraw(wxDC*) override {}
     void OnUpdate(wxView* sender, wxObject* hint) override;
 
+protected:
+    // Commands and their updates go to the active scene's window first
+    // (its viewport, controller and view), when it shows this document,
+    // else to this view's window.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     friend class SceneView;
     SceneView* canvas_ = nullptr;
+    bool forwarding_ = false;
 };
 
 using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxGLCanvas*, wxGLContext**, int)>;

@@ -716,6 +716,21 @@ TEST_F(SceneDocTest, EachWindowIsAViewOfTheDocument)
     EXPECT_TRUE(RunUntil([this] { return manager_.GetSceneCount() == 0; }, 2000));
 }
 
+TEST_F(SceneDocTest, CommandsOfTheDocumentReachTheActiveScenesController)
+{
+    wxView* view = frame_->GetView();
+    wxCommandEvent rotate(wxEVT_MENU, 32849);
+    EXPECT_TRUE(view->ProcessEvent(rotate));
+    EXPECT_EQ(manager_.GetMouseSetting(), 1);
+    // The active scene's controller answers: scene 3 toggles itself off.
+    manager_.SetActiveScene(frame_->GetView(2));
+    wxCommandEvent toggle(wxEVT_MENU, 32791);
+    EXPECT_TRUE(view->ProcessEvent(toggle));
+    EXPECT_EQ(manager_.GetActiveScene(), nullptr);
+    ASSERT_TRUE(frame_->Close(true));
+    EXPECT_TRUE(RunUntil([this] { return gone_ && manager_.GetSceneCount() == 0; }, 2000));
+}
+
 TEST_F(SceneDocTest, ClosingTheFrameEndsTheDocumentAfterItsWindowsLetTheTreeGo)
 {
     ASSERT_TRUE(frame_->Close(true));
