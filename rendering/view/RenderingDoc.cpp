@@ -97,6 +97,7 @@ CRenderingDoc::CRenderingDoc(IRadiel* library) : CSceneDoc(library)
         scene->SetOutputMatrix(matrix);
         scene->SetTransformKind(2);
         scene->SetApertureRecord(options_->aperture);
+        scene->SetCamera(&camera_);
     }
     applyInitialLighting();
     traceChoice_ = 0;
@@ -107,6 +108,7 @@ CRenderingDoc::~CRenderingDoc()
 {
     if (gemrender::Scene1* scene = GetScene1()) {
         scene->SetApertureRecord(nullptr);
+        scene->SetCamera(nullptr);
         scene->SetRenderBody(nullptr);
         scene->SetLighting(nullptr);
     }

@@ -6,6 +6,7 @@
 
 #include "gemrender/plugin/DocOpt.h"
 #include "gemrender/plugin/SceneDoc.h"
+#include "gemrender/scene/Scene.h"
 #include "rendering/common/VitrelAutoImpl.h"
 
 #include <cstddef>
@@ -85,6 +86,9 @@ public:
     gemrender::CDocOpt& Options() { return *options_; }
     gemrender::CCrystal& Crystal() { return *crystal_; }
     gemrender::USERDIAMOND& Diamond() { return *diamond_; }
+    // The scene's camera; the views give it the view distance as its eye
+    // distance before they draw.
+    gemrender::Camera& SceneCamera() { return camera_; }
 
 protected:
     ~CRenderingDoc() override;
@@ -99,6 +103,7 @@ private:
     void invalidatePanel();
 
     std::unique_ptr<gemrender::CDocOpt> options_;
+    gemrender::Camera camera_;
     std::unique_ptr<gemrender::RenderBody> body_;
     std::unique_ptr<gemrender::USERDIAMOND> diamond_;
     int traceChoice_ = 0;
