@@ -11,6 +11,7 @@
 #include "radiel/IDiamondHDRRenderer.h"
 #include "radiel/IHDRData.h"
 #include "rendering/InclusionsSerializer.h"
+#include "rendering/common/FpMask.h"
 #include "rendering/common/Message.h"
 #include "rendering/inclusions/EnginePolyhedron.h"
 #include "rendering/inclusions/InclusionAtlas.h"
@@ -39,14 +40,6 @@ void releaseFace(Face*& face)
         face->Release();
     face = nullptr;
 }
-
-// Masks every floating-point exception for a scope and restores the
-// caller's environment.
-struct MaskedExceptions {
-    std::fenv_t saved;
-    MaskedExceptions() { std::feholdexcept(&saved); }
-    ~MaskedExceptions() { std::fesetenv(&saved); }
-};
 
 }  // namespace
 
@@ -181,7 +174,7 @@ bool CGenericHDRRenderingView::LoadActiveDiamond(IVitrelDiamondAutomation* diamo
     ready_ = false;
     if (!diamond || !document_)
         return false;
-    MaskedExceptions masked;
+    MaskedFpExceptions masked;
     IPolyhedronPtr* handle = diamond->GetPolyhedron();
     const ::POLYHEDRON* engine = handle ? handle->Get() : nullptr;
     gemrender::POLYHEDRON model;
@@ -271,6 +264,13 @@ uint32_t CGenericHDRRenderingView::GetBackgroundColour()
     for (int i = 0; i < 3; ++i)
         packed |= uint32_t(std::clamp(rgb[i] * 255, 0.0, 255.0)) << (8 * i);
     return packed;
+}
+
+void CGenericHDRRenderingView::ForgetStone()
+{
+    releaseShownDiamond();
+    source_ = kSourceDefault;
+    explicit_ = identity();
 }
 
 void CGenericHDRRenderingView::SetClientSize(int width, int height)

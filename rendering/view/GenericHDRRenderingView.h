@@ -80,6 +80,10 @@ public:
     // double-size picture is kept there. False when no context serves.
     bool RenderSupersampled(int width, int height, Picture& out, Picture* large = nullptr);
 
+    // Releases the shown diamond; back to the default placement source with
+    // the identity as the explicit placement.
+    void ForgetStone();
+
     void SetClientSize(int width, int height);
     void SetHalfSize(double halfSize) { halfSize_ = halfSize; }
     void SetDragging(bool dragging);
@@ -107,6 +111,9 @@ public:
     static constexpr uint32_t kDragging = 2;
     // Where the body stands while the GPU renderer draws it.
     static constexpr double kGpuBodyShift = -1;
+
+protected:
+    gemrender::OffscreenGLContext& OffscreenContext() { return *context_; }
 
 private:
     void drawPass(uint8_t flags);

@@ -55,6 +55,8 @@ public:
     int TraceChoice() const { return traceChoice_; }
     const int32_t* TracePair() const { return tracePair_; }
     const int32_t* TraceTable() const { return traceTable_; }
+    // One pair of the table (A-F); the current pair is not changed.
+    void SetTableEntry(int pair, int32_t first, int32_t second);
 
     // A host lighting 1-10; others do nothing.
     void ChooseHostLighting(int n);
@@ -85,6 +87,9 @@ public:
     int LightingNumber() const { return lightingNumber_; }
     gemrender::CDocOpt& Options() { return *options_; }
     gemrender::CCrystal& Crystal() { return *crystal_; }
+    // The stone's new material; the body is made anew around it with the
+    // placement it had.
+    void SetCrystal(std::unique_ptr<gemrender::CCrystal> crystal);
     gemrender::USERDIAMOND& Diamond() { return *diamond_; }
     // The scene's camera; the views give it the view distance as its eye
     // distance before they draw.
