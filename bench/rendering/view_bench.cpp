@@ -32,7 +32,7 @@ struct Stage {
         std::string error;
         std::unique_ptr<gemrender::POLYHEDRON> stone = gemrender::test::BrilliantPolyhedron(error);
         const CONFORM tilted(SPIN(DEVORU(1, 0, 0), 0.3), DEVORU(0, 0, 0), 1);
-        view->SetClientSize(800, 600);
+        view->SetViewSize(800, 600);
         ready = stone && view->LoadModel(*stone, tilted) && view->CreateGLContext();
     }
     ~Stage()

@@ -147,10 +147,25 @@ void CGenericHDRRenderingView::SetViewType(int type)
     default: break;
     }
     setBodyRotation(rotation);
-    if (sendBack && propagate_ && source_ == kSourceHostDiamond && shown_) {
+    if (sendBack)
+        sendRotationBack(rotation);
+}
+
+void CGenericHDRRenderingView::sendRotationBack(const SPIN& rotation)
+{
+    if (propagate_ && source_ == kSourceHostDiamond && shown_) {
         const CONFORM placement = CONFORM(rotation, DEVORU(0, 0, 0), 1) >> ~FixedFlip();
         shown_->SetPlacement(&placement);
     }
+}
+
+void CGenericHDRRenderingView::TurnStone(const SPIN& turn)
+{
+    if (!document_ || !document_->renderBody)
+        return;
+    const SPIN rotation = turn * document_->renderBody->placement.spin;
+    setBodyRotation(rotation);
+    sendRotationBack(rotation);
 }
 
 void CGenericHDRRenderingView::emptyRecord()
@@ -273,7 +288,7 @@ void CGenericHDRRenderingView::ForgetStone()
     explicit_ = identity();
 }
 
-void CGenericHDRRenderingView::SetClientSize(int width, int height)
+void CGenericHDRRenderingView::SetViewSize(int width, int height)
 {
     clientWidth_ = std::max(width, 0);
     clientHeight_ = std::max(height, 0);
@@ -393,6 +408,27 @@ bool CGenericHDRRenderingView::RenderSupersampled(int width, int height, Picture
         large->height = 2 * height;
         large->bits.assign(source, source + size_t(sourceStride) * size_t(2 * height));
     }
+    return true;
+}
+
+bool CGenericHDRRenderingView::RenderQuick(int width, int height, Picture& out)
+{
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
+        return false;
+    width = (width + 3) & ~3;
+    if (!context_->Create(width, height))
+        return false;
+    const platform::SavedGlxBinding previous;
+    if (!context_->MakeCurrent(halfSize_))
+        return false;
+    DrawScene();
+    const uint8_t* bits = context_->Bits();
+    previous.Restore();
+    if (!bits)
+        return false;
+    out.width = width;
+    out.height = height;
+    out.bits.assign(bits, bits + size_t(out.Stride()) * size_t(height));
     return true;
 }
 

@@ -79,12 +79,17 @@ public:
     // The width is rounded up to a multiple of 4. With large, the
     // double-size picture is kept there. False when no context serves.
     bool RenderSupersampled(int width, int height, Picture& out, Picture* large = nullptr);
+    // The quick picture: drawn once at the size (width rounded up to 4).
+    bool RenderQuick(int width, int height, Picture& out);
+    // Turns the stone by turn after its rotation; the new rotation goes
+    // back to the host's diamond as the view types 0-3 do.
+    void TurnStone(const SPIN& turn);
 
     // Releases the shown diamond; back to the default placement source with
     // the identity as the explicit placement.
     void ForgetStone();
 
-    void SetClientSize(int width, int height);
+    void SetViewSize(int width, int height);
     void SetHalfSize(double halfSize) { halfSize_ = halfSize; }
     void SetDragging(bool dragging);
     bool IsDragging() const { return (dragFlags_ & kDragging) != 0; }
@@ -117,6 +122,7 @@ protected:
 
 private:
     void drawPass(uint8_t flags);
+    void sendRotationBack(const SPIN& rotation);
     void releaseShownDiamond();
     void setBodyRotation(const SPIN& rotation);
     void emptyRecord();

@@ -184,7 +184,7 @@ TEST_F(PicturesTest, AContextMadeAnewSkipsTheFrame)
     // is skipped; the next frame draws.
     EXPECT_FALSE(v.MakeGLCurrent());
     EXPECT_TRUE(v.MakeGLCurrent());
-    v.SetClientSize(40, 30);
+    v.SetViewSize(40, 30);
     EXPECT_TRUE(v.CreateGLContext());
     EXPECT_TRUE(v.MakeGLCurrent());
 }
