@@ -369,6 +369,23 @@ struct VitrelMessageRecord {
     int32_t x, y;
 };
 
+// The rendering panel's message to its host scene view (1034), processed
+// at once as a wxCommandEvent of this fixed type: its int is 17 (open the
+// view's context menu at the record's screen point; the client data is a
+// VitrelPanelMenuRecord, or null for (10, 10)), 18 (a click in the panel)
+// or 19 (the panel was made; its extra long is 1 when the panel has a GPU
+// renderer). The scene view answers nothing else.
+constexpr int kVitrelPanelMessageEvent = 0x56540000 + 1034;
+enum : int { kPanelContextMenu = 17, kPanelClicked = 18, kPanelCreated = 19 };
+
+struct VitrelPanelMenuRecord {
+    int32_t kind = 1;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint8_t gpuRenderer = 0;
+    int32_t reserved = 0;
+};
+
 // The value of the registration message: an interface to register.
 struct VitrelInterfaceRecord {
     GUID id;

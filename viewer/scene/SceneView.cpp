@@ -3,6 +3,7 @@
 #include "viewer/scene/SceneView.h"
 
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/automation/VitrelPluginContract.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "viewer/scene/SceneController.h"
 #include "viewer/scene/SceneItem.h"
@@ -24,7 +25,8 @@
 #include <cstdlib>
 #include <vector>
 
-wxDEFINE_EVENT(EVT_SCENE_VIEW_MESSAGE_1034, wxCommandEvent);
+// A fixed type: the rendering plug-in sends it without linking the viewer.
+const wxEventTypeTag<wxCommandEvent> EVT_SCENE_VIEW_MESSAGE_1034(kVitrelPanelMessageEvent);
 
 namespace {
 
@@ -589,13 +591,12 @@ void SceneView::TrackContextMenu(wxMenu* menu, const wxPoint& point)
 
 void SceneView::OnMessage1034(wxCommandEvent& event)
 {
-    if (event.GetInt() == 18 && manager_) {
+    if (event.GetInt() == kPanelClicked && manager_) {
         manager_->SetActiveScene(this);
-    } else if (event.GetInt() == 17) {
-        // A record whose second and third integers are the point.
+    } else if (event.GetInt() == kPanelContextMenu) {
         wxPoint point(10, 10);
-        if (const auto* record = static_cast<const int32_t*>(event.GetClientData()))
-            point = wxPoint(record[1], record[2]);
+        if (const auto* record = static_cast<const VitrelPanelMenuRecord*>(event.GetClientData()))
+            point = wxPoint(record->x, record->y);
         TrackContextMenu(MakeSceneContextMenu(), point);
     }
 }
