@@ -6,6 +6,8 @@
 
 #include "devoru/Devoru.h"
 
+#include <vector>
+
 struct gpc_vertex {
     double x;
     double y;
@@ -71,3 +73,13 @@ bool KeepSingleLargeContour(gpc_polygon* polygon, double limit);
 
 // The vector scaled to the length; a zero vector stays zero.
 void SetDevoru2Length(DEVORU2& v, double length);
+
+// Plain contours for the clipper: each a list of points, closing from the
+// last to the first.
+using PlanarContour = std::vector<DEVORU2>;
+
+// The union of the contours (non-zero filling), outer contours and holes
+// alike in the result; coordinates are kept to 1e-6.
+std::vector<PlanarContour> UniteContours(const std::vector<PlanarContour>& contours);
+// Whether the two contour sets share any area.
+bool ContoursOverlap(const std::vector<PlanarContour>& a, const std::vector<PlanarContour>& b);

@@ -3,6 +3,7 @@
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
+#include "viewer/gem/ClarityEstimation.h"
 #include "viewer/shell/AboutDlg.h"
 #include "viewer/shell/EngineLoop.h"
 #include "viewer/shell/MainFrame.h"
@@ -81,6 +82,7 @@ bool CVitrelApp::OnInit()
 
     wxLogDebug("Loading workspace from 'VitrelWorkSpace'...");
     CVitrelAutomation::SetRootExtension([](CVitrelAutomation* root) { CAppraiserAgent::Install(root); });
+    CClarityEstimator::Install();
     workspace_ = new WorkSpace();
     frame_->SetWorkSpace(workspace_);
 
