@@ -1,6 +1,7 @@
 #include "viewer/shell/VitrelApp.h"
 
 #include "viewer/automation/HostMessages.h"
+#include "viewer/automation/ModelAutomation.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
 #include "viewer/gem/ClarityEstimation.h"
@@ -81,7 +82,10 @@ bool CVitrelApp::OnInit()
     SetTopWindow(frame_);
 
     wxLogDebug("Loading workspace from 'VitrelWorkSpace'...");
-    CVitrelAutomation::SetRootExtension([](CVitrelAutomation* root) { CAppraiserAgent::Install(root); });
+    CVitrelAutomation::SetRootExtension([](CVitrelAutomation* root) {
+        CAppraiserAgent::Install(root);
+        InstallModelAutomation(root);
+    });
     CClarityEstimator::Install();
     workspace_ = new WorkSpace();
     frame_->SetWorkSpace(workspace_);
