@@ -1,5 +1,6 @@
 #include "viewer/automation/ModelAutomation.h"
 
+#include "viewer/automation/InclusionAutomation.h"
 #include "viewer/automation/RecyclerAutomation.h"
 #include "viewer/automation/VitrelAutomation.h"
 
@@ -7,6 +8,9 @@ void InstallModelAutomation(CVitrelAutomation* root)
 {
     if (!root)
         return;
+    auto* inclusions = new CVitrelInclusionAutomation(root->GetWorkSpace());
+    root->SetHostFace(IID_IVitrelInclusionAutomation, inclusions, &CVitrelInclusionAutomation::Available, nullptr);
+    inclusions->Release();
     auto* recycler = new CVitrelRecylcerAutomation(root->GetWorkSpace());
     root->SetHostFace(IID_IVitrelRecyclerAutomation, recycler, nullptr, &CVitrelRecylcerAutomation::OnHostEvent);
     recycler->Release();
