@@ -29,7 +29,7 @@ struct OffscreenGlx::State {
     GLXContext context = nullptr;
 };
 
-bool OffscreenGlx::Create(int width, int height, std::string& error, bool fontLists)
+bool OffscreenGlx::Create(int width, int height, std::string& error, bool fontLists, void* share)
 {
     Release();
     Display* display = sharedDisplay();
@@ -54,7 +54,7 @@ bool OffscreenGlx::Create(int width, int height, std::string& error, bool fontLi
     state_->display = display;
     state_->config = configs[0];
     state_->pbuffer = glXCreatePbuffer(display, configs[0], size);
-    state_->context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    state_->context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, static_cast<GLXContext>(share), True);
     XFree(configs);
     if (!state_->pbuffer || !state_->context || !MakeCurrent()) {
         Release();
@@ -92,6 +92,12 @@ bool OffscreenGlx::Resize(int width, int height)
 }
 
 bool OffscreenGlx::IsCurrent() const { return state_ && glXGetCurrentContext() == state_->context; }
+
+void* OffscreenGlx::Context() const { return state_ ? state_->context : nullptr; }
+
+void* OffscreenGlx::CurrentContext() { return glXGetCurrentContext(); }
+
+bool OffscreenGlx::DisplayAvailable() { return sharedDisplay() != nullptr; }
 
 SavedGlxBinding::SavedGlxBinding()
     : display_(glXGetCurrentDisplay()), draw_(glXGetCurrentDrawable()), read_(glXGetCurrentReadDrawable()),

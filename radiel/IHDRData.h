@@ -12,6 +12,8 @@
 class CONFORM;
 namespace gemrender {
 class POLYHEDRON;
+class TestLight;
+class NonLinTrans3d;
 }
 
 class IEnvironment;
@@ -80,9 +82,22 @@ public:
 };
 
 // The host document as the environment sees it (its illumination source).
+// The library calls the lighting refresh (ClearModified), the lighting
+// object, the colour transform it passes on, the gamma and the colour
+// matrices.
 class IIlluminationSource {
 public:
     virtual ~IIlluminationSource() = default;
+    virtual int Kind() = 0;
+    virtual bool IsModifiedAny() = 0;
+    virtual void ClearModified() = 0;
+    virtual gemrender::TestLight* GetLighting() = 0;
+    virtual gemrender::NonLinTrans3d* GetColourTransform() = 0;
+    // The host's colour-model gamma.
+    virtual void GetGamma(double& gamma) = 0;
+    // The images of the unit vectors under the colour model as columns,
+    // and the inverse; both row by row. Nothing without a colour model.
+    virtual void GetColourMatrices(double M[9], double Minv[9]) = 0;
 };
 
 class IHDRData {

@@ -507,6 +507,7 @@ bool CInclusionsSerializer::readBlocks(IReadStream* stream, uint32_t count)
 void CInclusionsSerializer::Read(IReadStream* stream)
 {
     clearAll();
+    readOk_ = false;
     uint32_t header[4];
     for (uint32_t& v : header)
         if (!GetU32(stream, v)) {
@@ -526,8 +527,11 @@ void CInclusionsSerializer::Read(IReadStream* stream)
         return;
     }
     char marker[4];
-    if (stream->RawRead(marker, 4) != 4 || std::memcmp(marker, kEndMarker, 4) != 0)
+    if (stream->RawRead(marker, 4) != 4 || std::memcmp(marker, kEndMarker, 4) != 0) {
         ShowMessage("Inclusions data record may have not been read properly (record boundaries check failed).");
+        return;
+    }
+    readOk_ = true;
 }
 
 }  // namespace rendering

@@ -164,6 +164,9 @@ public:
     // Messages go to ShowMessage. A section tag mismatch of an item leaves
     // as SectionTagMismatch; the items read before it stay.
     void Read(IReadStream* stream) override;
+    // Whether the last Read took the whole record, end marker included
+    // (false when it showed a message or raised).
+    bool ReadSucceeded() const { return readOk_; }
     void AfterRead() override {}
     void* GetKey() override { return nullptr; }
     void Release() override { delete this; }
@@ -198,6 +201,7 @@ private:
     bool readBlocks(IReadStream* stream, uint32_t count);
 
     std::array<std::vector<CInclusionExpItem*>, 4> lists_;
+    bool readOk_ = false;
 };
 
 }  // namespace rendering

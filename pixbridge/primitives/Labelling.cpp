@@ -12,30 +12,27 @@ int64_t bufferBytes(IppiSize roi)
     return n * int64_t(sizeof(int32_t)) + n;
 }
 
-}  // namespace
-
-extern "C" {
-
-IppStatus ippiLabelMarkersGetBufferSize_16u_C1R(IppiSize roi, int* bufferSize)
+IppStatus bufferSize(IppiSize roi, int* size)
 {
-    if (!bufferSize)
+    if (!size)
         return ippStsNullPtrErr;
     if (roi.width <= 0 || roi.height <= 0 || bufferBytes(roi) > INT_MAX)
         return ippStsSizeErr;
-    *bufferSize = int(bufferBytes(roi));
+    *size = int(bufferBytes(roi));
     return ippStsNoErr;
 }
 
-IppStatus ippiLabelMarkers_16u_C1IR(Ipp16u* markers, int step, IppiSize roi, int minLabel, int maxLabel,
-                                    IppiNorm norm, int* number, Ipp8u* buffer)
+template <class T, int MaxLabel>
+IppStatus labelMarkers(T* markers, int step, IppiSize roi, int minLabel, int maxLabel, IppiNorm norm, int* number,
+                       Ipp8u* buffer)
 {
     if (!markers || !number || !buffer)
         return ippStsNullPtrErr;
     if (roi.width <= 0 || roi.height <= 0 || bufferBytes(roi) > INT_MAX)
         return ippStsSizeErr;
-    if (step < roi.width * int(sizeof(Ipp16u)) || step % int(sizeof(Ipp16u)) != 0)
+    if (step < roi.width * int(sizeof(T)) || step % int(sizeof(T)) != 0)
         return ippStsStepErr;
-    if (minLabel < 1 || maxLabel > 65535 || minLabel > maxLabel || (norm != ippiNormInf && norm != ippiNormL1))
+    if (minLabel < 1 || maxLabel > MaxLabel || minLabel > maxLabel || (norm != ippiNormInf && norm != ippiNormL1))
         return ippStsBadArgErr;
     const int w = roi.width;
     const int h = roi.height;
@@ -43,8 +40,8 @@ IppStatus ippiLabelMarkers_16u_C1IR(Ipp16u* markers, int step, IppiSize roi, int
     int32_t* stack = reinterpret_cast<int32_t*>(buffer);
     Ipp8u* visited = buffer + n * int64_t(sizeof(int32_t));
     std::memset(visited, 0, size_t(n));
-    const int rowStride = step / int(sizeof(Ipp16u));
-    auto at = [&](int x, int y) -> Ipp16u& { return markers[int64_t(y) * rowStride + x]; };
+    const int rowStride = step / int(sizeof(T));
+    auto at = [&](int x, int y) -> T& { return markers[int64_t(y) * rowStride + x]; };
     const int reach = norm == ippiNormInf ? 8 : 4;
     static const int dx[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
     static const int dy[8] = {0, 0, -1, 1, -1, -1, 1, 1};
@@ -55,7 +52,7 @@ IppStatus ippiLabelMarkers_16u_C1IR(Ipp16u* markers, int step, IppiSize roi, int
             if (at(x, y) == 0 || visited[start])
                 continue;
             ++count;
-            const Ipp16u label = Ipp16u(count > maxLabel - minLabel ? maxLabel : minLabel + count - 1);
+            const T label = T(count > maxLabel - minLabel ? maxLabel : minLabel + count - 1);
             int64_t top = 0;
             stack[top++] = int32_t(start);
             visited[start] = 1;
@@ -80,5 +77,24 @@ IppStatus ippiLabelMarkers_16u_C1IR(Ipp16u* markers, int step, IppiSize roi, int
     }
     *number = count;
     return ippStsNoErr;
+}
+
+}  // namespace
+
+extern "C" {
+
+IppStatus ippiLabelMarkersGetBufferSize_16u_C1R(IppiSize roi, int* size) { return bufferSize(roi, size); }
+IppStatus ippiLabelMarkersGetBufferSize_8u_C1R(IppiSize roi, int* size) { return bufferSize(roi, size); }
+
+IppStatus ippiLabelMarkers_16u_C1IR(Ipp16u* markers, int step, IppiSize roi, int minLabel, int maxLabel,
+                                    IppiNorm norm, int* number, Ipp8u* buffer)
+{
+    return labelMarkers<Ipp16u, 65535>(markers, step, roi, minLabel, maxLabel, norm, number, buffer);
+}
+
+IppStatus ippiLabelMarkers_8u_C1IR(Ipp8u* markers, int step, IppiSize roi, int minLabel, int maxLabel, IppiNorm norm,
+                                   int* number, Ipp8u* buffer)
+{
+    return labelMarkers<Ipp8u, 254>(markers, step, roi, minLabel, maxLabel, norm, number, buffer);
 }
 }

@@ -89,13 +89,19 @@ public:
     template <class Source>
     bool Attach(Source* object, T* target, typename MethodNotify<T>::Method method)
     {
+        return Attach(object, -1, target, method);
+    }
+    // The same for the events of mask only.
+    template <class Source>
+    bool Attach(Source* object, int32_t mask, T* target, typename MethodNotify<T>::Method method)
+    {
         Detach();
         IEventsContainer* container = dynamic_cast<IEventsContainer*>(object);
         if (!container)
             return false;
         source = container;
         listener = new MethodNotify<T>(target, method);
-        id = source->Subscribe(-1, listener.get());
+        id = source->Subscribe(mask, listener.get());
         return true;
     }
     void Detach()

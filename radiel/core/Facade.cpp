@@ -6,6 +6,7 @@
 #include "radiel/HDRExData.h"
 #include "radiel/ObserverImage.h"
 #include "radiel/data/HDRDataSerializer.h"
+#include "radiel/renderer/DiamondHDRRenderer.h"
 #include "radiel/core/GpuProbe.h"
 #include "radiel/core/ShaderStore.h"
 #include "radiel/core/Gui.h"
@@ -121,7 +122,11 @@ public:
         return 0;
     }
 
-    IDiamondHDRRenderer* CreateDiamondHDRRenderer() override { return nullptr; }
+    // Count 0: the caller adds its own.
+    IDiamondHDRRenderer* CreateDiamondHDRRenderer() override
+    {
+        return new (std::nothrow) radiel::CDiamondHDRRenderer();
+    }
     IETASRenderer3* CreateETASRenderer() override { return nullptr; }
     IHDRDataSerializer* CreateHDRDataSerializer() override { return new (std::nothrow) HDRDataSerializer(); }
     int32_t PreTranslateGUIMessage(void* message) override { return companion().PreTranslateMessage(message); }

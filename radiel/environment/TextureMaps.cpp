@@ -100,6 +100,16 @@ void TMap::AttachPixels(int32_t width, int32_t height, float* pixels)
     image_ = wrapper;
 }
 
+void SetBorderedTexture(GLenum target, GLint filter)
+{
+    const float border[4] = {0, 0, 0, 0};
+    glTexParameterfv(target, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, filter);
+}
+
 void TMap::SetTextureUnit(int32_t unit) { unit_ = unit >= 1 && unit <= 7 ? GLenum(GL_TEXTURE0 + unit) : GL_TEXTURE0; }
 
 void TMap::Upload(int32_t name, int32_t unit)
@@ -110,12 +120,7 @@ void TMap::Upload(int32_t name, int32_t unit)
     glBindTexture(GL_TEXTURE_2D, GLuint(name));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F_ARB, GetWidth(), GetHeight(), 0, GL_RGBA, GL_FLOAT, GetPixels());
-    const float border[4] = {0, 0, 0, 0};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    SetBorderedTexture(GL_TEXTURE_2D, GL_LINEAR);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glActiveTextureARB(unit_);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -12,6 +12,10 @@
 
 namespace radiel {
 
+// The bound texture of target: transparent black border, clamped to it in
+// both directions, filter for minification and magnification.
+void SetBorderedTexture(GLenum target, GLint filter);
+
 // An RGBA quadruple of floats.
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 0;

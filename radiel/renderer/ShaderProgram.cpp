@@ -1,6 +1,7 @@
 #include "radiel/renderer/ShaderProgram.h"
 
 #include "radiel/core/ShaderStore.h"
+#include "radiel/renderer/Report.h"
 
 #include <GL/glew.h>
 
@@ -20,8 +21,6 @@ bool stageSupported(unsigned type)
 }
 
 const char* stageName(unsigned type) { return type == GL_VERTEX_SHADER_ARB ? "vertex" : "fragment"; }
-
-void report(const std::string& text) { std::fprintf(stderr, "Radiel: %s\n", text.c_str()); }
 
 std::string infoLog(GLhandleARB object)
 {
@@ -52,7 +51,7 @@ void CShader::Load(uint32_t number, uint32_t flags, uint32_t, const char* extra)
     if (code != 0) {
         char message[128];
         std::snprintf(message, sizeof message, "Failed to load the %s shader, error %d !", stageName(type_), code);
-        report(message);
+        Report(message);
         return;
     }
     std::string source;
@@ -68,7 +67,7 @@ void CShader::Load(uint32_t number, uint32_t flags, uint32_t, const char* extra)
     GLint compiled = 0;
     glGetObjectParameterivARB(handle_, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
     if (!compiled)
-        report(std::string("The ") + stageName(type_) + " shader of source " + std::to_string(number) +
+        Report(std::string("The ") + stageName(type_) + " shader of source " + std::to_string(number) +
                " did not compile: " + infoLog(handle_));
 }
 
@@ -209,7 +208,7 @@ void CShaderProgram::Build(uint32_t vertex, uint32_t fragment, uint32_t flags, u
     GLint linked = 0;
     glGetObjectParameterivARB(program_, GL_OBJECT_LINK_STATUS_ARB, &linked);
     if (!linked)
-        report("The program of sources " + std::to_string(vertex) + " and " + std::to_string(fragment) +
+        Report("The program of sources " + std::to_string(vertex) + " and " + std::to_string(fragment) +
                " did not link: " + infoLog(program_));
 }
 

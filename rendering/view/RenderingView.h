@@ -22,6 +22,10 @@ public:
     virtual ~CRenderingView();
 
     virtual void Invalidate(bool erase) = 0;
+    // Change flags for the next frame (kSceneChanged: set the GPU
+    // renderer up again).
+    void MarkChanged(uint32_t flags) { changeFlags_ |= flags; }
+    uint32_t ChangeFlags() const { return changeFlags_; }
 
     bool HasRenderer() const { return gpuPresent_ && !gpuAbsent_; }
     IDiamondHDRRenderer* Renderer() const { return renderer_; }

@@ -5,6 +5,8 @@
 #include "radiel/IEnvironment.h"
 #include "radiel/IHDRData.h"
 
+#include <algorithm>
+
 class HostData : public IHDRData {
 public:
     ~HostData() { SetEnvironment(nullptr); }
@@ -33,4 +35,29 @@ public:
 
 private:
     qvl::SmartPtr<IEnvironment> env_;
+};
+
+// The host's illumination source: a gamma and a colour matrix pair that
+// the tests set; `hasMatrices` false writes no matrices.
+class TestIlluminationSource : public IIlluminationSource {
+public:
+    int Kind() override { return 2; }
+    bool IsModifiedAny() override { return false; }
+    void ClearModified() override { ++refreshes; }
+    gemrender::TestLight* GetLighting() override { return nullptr; }
+    gemrender::NonLinTrans3d* GetColourTransform() override { return nullptr; }
+    void GetGamma(double& g) override { g = gamma; }
+    void GetColourMatrices(double M[9], double Minv[9]) override
+    {
+        if (!hasMatrices)
+            return;
+        std::copy(m, m + 9, M);
+        std::copy(minv, minv + 9, Minv);
+    }
+
+    double gamma = 0.45454545454545453;
+    bool hasMatrices = true;
+    double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    double minv[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int refreshes = 0;
 };

@@ -1,5 +1,6 @@
 #include "radiel/Environment.h"
 #include "radiel/IRadiel.h"
+#include "HostData.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,13 @@ TEST(RadielTest, ExtensionDataIsHandedOutCounted)
     ex->Release();  // the last reference destroys it (checked under ASan)
 }
 
-namespace {
-
-struct Source : IIlluminationSource {};
-
-}  // namespace
-
 TEST(EnvironmentTest, IlluminationSourceReachesTheOptions)
 {
     qvl::SmartPtr<EnvironmentImpl> env(new EnvironmentImpl());
     EXPECT_EQ(env->count, 1);
     EXPECT_EQ(env->GetVersion(), 4);
     EXPECT_TRUE(env->IsInvalid());
-    Source source;
+    TestIlluminationSource source;
     env->SetIlluminationSource(&source);
     EXPECT_EQ(env->GetIlluminationSource(), &source);
     auto* options = static_cast<PanoramaOptionsImpl*>(env->GetPanoramaOptions());

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GlTestContext.h"
+#include "TestStore.h"
 #include "radiel/core/ShaderStore.h"
 #include "radiel/core/ShaderStoreKey.h"
+#include "radiel/renderer/HDRRenderer.h"
 #include "radiel/renderer/ShaderProgram.h"
 
 #include <GL/glew.h>
@@ -16,16 +18,6 @@
 using namespace radiel;
 
 namespace {
-
-std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
-std::vector<uint8_t> storeOf(const std::vector<std::string>& sources, uint32_t key = kShaderStoreKey)
-{
-    std::vector<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> entries;
-    for (size_t i = 0; i < sources.size(); ++i)
-        entries.push_back({bytes("source " + std::to_string(i + 1)), bytes(sources[i])});
-    return PackShaderStore(entries, key);
-}
 
 void putU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {
@@ -270,4 +262,32 @@ TEST_F(ProgramTest, EveryBuiltInSourceCompiles)
     EXPECT_TRUE(compiled);
     EXPECT_TRUE(linked(program));
     program.Release();
+
+    // Each program with every flag set it is built with.
+    const float axes[3][3] = {{0.5f, 1, 1e-5f}, {2, 1, 0}, {0, 1, 1e6f}};
+    const std::string constants =
+        ColourProgramPrefix(CHDRRenderer::fixedColourMatrix, CHDRRenderer::fixedInverseColourMatrix, axes);
+    struct Case {
+        uint32_t vertex, fragment, flags;
+        bool withConstants;
+    };
+    std::vector<Case> cases = {{1, 28, 0, true}, {1, 28, 1, true}, {1, 17, 0, false}, {1, 7, 0, false},
+                               {1, 8, 0, false},  {4, 3, 0, false},  {4, 2, 0, false},  {6, 5, 0, false},
+                               {30, 29, 0, false}};
+    // The stone programs with every feature set the renderer builds them
+    // with (a finite sphere only with the panorama).
+    for (uint32_t flags : {0u, 2u, 4u, 6u, 9u, 11u, 13u, 15u}) {
+        cases.push_back({18, 21, flags, false});
+        cases.push_back({19, 22, flags, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vertex << "/" << c.fragment << " flags " << c.flags);
+        CShaderProgram p;
+        p.Build(c.vertex, c.fragment, c.flags, 0, nullptr, c.withConstants ? constants.c_str() : nullptr);
+        GLint fragmentCompiled = 0;
+        glGetObjectParameterivARB(p.Fragment().Handle(), GL_OBJECT_COMPILE_STATUS_ARB, &fragmentCompiled);
+        EXPECT_TRUE(fragmentCompiled);
+        EXPECT_TRUE(linked(p));
+        p.Release();
+    }
 }

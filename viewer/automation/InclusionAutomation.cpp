@@ -64,7 +64,7 @@ IPolygon2d* PolygonOf(const PlanarContour& contour)
 {
     auto* polygon = new CPolygon2d(static_cast<int>(contour.size()));
     for (size_t i = 0; i < contour.size(); ++i)
-        *polygon->GetPoint(static_cast<int>(i)) = contour[i];
+        *polygon->Point(static_cast<int>(i)) = contour[i];
     return polygon;
 }
 
@@ -206,12 +206,12 @@ IAutomation3DInclusion* CVitrelInclusionAutomation::GetInclusion(int index)
     return CAutomation3DInclusion::Make(this, container);
 }
 
-PolyhedronPtr* CVitrelInclusionAutomation::IntersectPolyhedra(const POLYHEDRON* first, const POLYHEDRON* second)
+IPolyhedronPtr* CVitrelInclusionAutomation::IntersectPolyhedra(const POLYHEDRON* first, const POLYHEDRON* second)
 {
     return ::IntersectPolyhedra(first, second);
 }
 
-bool CVitrelInclusionAutomation::ProjectPoint(const DEVORU* point, IVitrelViewCamera* camera, int facet, double* x,
+bool CVitrelInclusionAutomation::ProjectPoint(const DEVORU* point, IPhotoItem* camera, int facet, double* x,
                                               double* y, int* status, bool throughBlock)
 {
     if (!camera || !point)
@@ -228,19 +228,15 @@ bool CVitrelInclusionAutomation::ProjectPoint(const DEVORU* point, IVitrelViewCa
         SetStatus(status, -1);
         return false;
     }
-    const CONFORM* view = camera->GetViewTransform();
-    if (!view) {
-        SetStatus(status, 4);
-        return false;
-    }
-    Images images = Refract(&triangle, stone, facet, *view, n, throughBlock);
+    const CONFORM view = camera->GetPosition();
+    Images images = Refract(&triangle, stone, facet, view, n, throughBlock);
     IPolygon3D* first = images && images->getCount() > 0 ? images->getPolygon(0) : nullptr;
     const DEVORU* p = first && first->getCount() > 0 ? first->getPoint(0) : nullptr;
     if (!p) {
         SetStatus(status, 4);
         return false;
     }
-    const DEVORU2 picture = Picture(SIMILARITY(~*view), *p, camera->HasScale() ? camera->GetScale() : 1.0);
+    const DEVORU2 picture = Picture(SIMILARITY(~view), *p, camera->HasScale() ? camera->GetVerticalScale() : 1.0);
     if (x)
         *x = picture.x;
     if (y)
@@ -436,14 +432,14 @@ IPolygon2d* CAutomation3DInclusion::ProjectToView(int facet, const CONFORM* view
                                    automation_->GetRefractiveIndex(), facet, *view, scale, throughBlock, status);
 }
 
-IPolygon2d* CAutomation3DInclusion::ProjectWithCamera(IVitrelViewCamera* camera, int facet, int* status,
-                                                      bool throughBlock)
+IPolygon2d* CAutomation3DInclusion::ProjectWithCamera(IPhotoItem* camera, int facet, int* status, bool throughBlock)
 {
     if (!camera) {
         SetStatus(status, 2);
         return nullptr;
     }
-    return ProjectToView(facet, camera->GetViewTransform(), camera->GetScale(), status, throughBlock);
+    const CONFORM view = camera->GetPosition();
+    return ProjectToView(facet, &view, camera->GetVerticalScale(), status, throughBlock);
 }
 
 IPolygon2d* CAutomation3DInclusion::ProjectContourView(int contour, int* status, bool throughBlock, int facet)
@@ -477,12 +473,12 @@ IPolygon2d* CAutomation3DInclusion::GetContourPolygon(int contour)
     auto* polygon = new CPolygon2d(n);
     for (int i = 0; i < n; ++i) {
         const ContourPoint* p = record->figure->GetPoint(i);
-        *polygon->GetPoint(i) = DEVORU2(p->x, p->y);
+        *polygon->Point(i) = DEVORU2(p->x, p->y);
     }
     return polygon;
 }
 
-const CONFORM* CAutomation3DInclusion::GetContourTransform(int contour)
+CONFORM* CAutomation3DInclusion::GetContourTransform(int contour)
 {
     InclusionPhotoContour* record = ContourOf(Live(), contour);
     return record ? &record->viewTransform : nullptr;
@@ -494,7 +490,7 @@ double CAutomation3DInclusion::GetContourScale(int contour)
     return record ? record->scale : 0.0;
 }
 
-bool CAutomation3DInclusion::GetContourData(int contour, void* buffer, unsigned* length)
+bool CAutomation3DInclusion::GetContourData(int contour, void* buffer, uint32_t* length)
 {
     InclusionPhotoContour* record = ContourOf(Live(), contour);
     if (!record)
@@ -570,7 +566,7 @@ bool CAutomation3DInclusion::SetActiveContourIndex(int index)
     return c->SetActiveContourIndex(index < 0 ? -1 : index);
 }
 
-int CAutomation3DInclusion::GetContourPhotoNumber(int contour)
+uint32_t CAutomation3DInclusion::GetContourPhotoNumber(int contour)
 {
     InclusionPhotoContour* record = ContourOf(Live(), contour);
     return record ? record->photoNumber : 0;
@@ -691,16 +687,21 @@ bool CAutomation3DInclusion::GetCustomParameter(const GUID* id, void* destinatio
     return c && c->GetCustomParameter(id, destination, length);
 }
 
-bool CAutomation3DInclusion::GetPolyhedra(POLYHEDRON* const** polyhedra, int* count)
+bool CAutomation3DInclusion::GetPolyhedra(POLYHEDRON*** polyhedra, int* count)
 {
     C3DInclusionContainer* c = Live();
-    return c && c->GetPolyhedra(polyhedra, count);
+    POLYHEDRON* const* list = nullptr;
+    if (!c || !c->GetPolyhedra(&list, count))
+        return false;
+    if (polyhedra)
+        *polyhedra = const_cast<POLYHEDRON**>(list);
+    return true;
 }
 
-const CONFORM* CAutomation3DInclusion::GetConform()
+CONFORM* CAutomation3DInclusion::GetConform()
 {
     C3DInclusionContainer* c = Live();
-    return c ? c->GetConform() : nullptr;
+    return c ? const_cast<CONFORM*>(c->GetConform()) : nullptr;
 }
 
 bool CAutomation3DInclusion::SetSpecialModel(const GUID* id, const POLYHEDRON* model, bool saveToFile)

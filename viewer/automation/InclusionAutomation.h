@@ -4,6 +4,7 @@
 // container is destroyed every operation answers its neutral value.
 
 #include "viewer/automation/ModelAutomationContract.h"
+#include "viewer/photo/IPhotoItem.h"
 #include "viewer/automation/RefCountImpl.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ class C3DInclusionContainer;
 class CVitrelDoc;
 class WorkSpace;
 
-class CVitrelInclusionAutomation final : public TVitrelRefCountImpl<IVitrelInclusionAutomation> {
+class CVitrelInclusionAutomation final : public TVitrelRefCountDelete<IVitrelInclusionAutomation> {
 public:
     explicit CVitrelInclusionAutomation(WorkSpace* workspace) : workspace_(workspace) {}
 
@@ -21,8 +22,8 @@ public:
     double GetRefractiveIndex() override;
     int GetInclusionCount() override;
     IAutomation3DInclusion* GetInclusion(int index) override;
-    PolyhedronPtr* IntersectPolyhedra(const POLYHEDRON* first, const POLYHEDRON* second) override;
-    bool ProjectPoint(const DEVORU* point, IVitrelViewCamera* camera, int facet, double* x, double* y, int* status,
+    IPolyhedronPtr* IntersectPolyhedra(const POLYHEDRON* first, const POLYHEDRON* second) override;
+    bool ProjectPoint(const DEVORU* point, IPhotoItem* camera, int facet, double* x, double* y, int* status,
                       bool throughBlock) override;
     bool ClearCurrentInclusion() override;
     POLYHEDRON* GetRoughPolyhedron() override;
@@ -31,7 +32,6 @@ public:
     bool UnmarkAll() override;
     bool MarkInclusions(int count, const int* indexes) override { return Mark(count, indexes, true); }
     bool UnmarkInclusions(int count, const int* indexes) override { return Mark(count, indexes, false); }
-    void Free() override { delete this; }
     POLYHEDRON* GetModelPolyhedron() override;
 
     // The open document, or null.
@@ -49,7 +49,7 @@ private:
     bool batch_ = false;
 };
 
-class CAutomation3DInclusion final : public TVitrelRefCountImpl<IAutomation3DInclusion> {
+class CAutomation3DInclusion final : public TVitrelRefCountDelete<IAutomation3DInclusion> {
 public:
     // Null for a missing automation or container.
     static CAutomation3DInclusion* Make(CVitrelInclusionAutomation* automation, C3DInclusionContainer* container);
@@ -57,13 +57,13 @@ public:
     int GetVersion() override { return 21; }
     POLYHEDRON* GetInclusionPolyhedron() override;
     int GetContourCount() override;
-    IPolygon2d* ProjectWithCamera(IVitrelViewCamera* camera, int facet, int* status, bool throughBlock) override;
+    IPolygon2d* ProjectWithCamera(IPhotoItem* camera, int facet, int* status, bool throughBlock) override;
     IPolygon2d* ProjectContourView(int contour, int* status, bool throughBlock, int facet) override;
     bool IsContourVisible(int contour) override;
     IPolygon2d* GetContourPolygon(int contour) override;
-    const CONFORM* GetContourTransform(int contour) override;
+    CONFORM* GetContourTransform(int contour) override;
     double GetContourScale(int contour) override;
-    bool GetContourData(int contour, void* buffer, unsigned* length) override;
+    bool GetContourData(int contour, void* buffer, uint32_t* length) override;
     int GetContourFacet(int contour) override;
     int GetContourHeaderValue(int contour) override;
     const GUID* GetTypeId() override;
@@ -74,7 +74,7 @@ public:
     IAutomation3DInclusion* GetChild(int index) override;
     int GetActiveContourIndex() override;
     bool SetActiveContourIndex(int index) override;
-    int GetContourPhotoNumber(int contour) override;
+    uint32_t GetContourPhotoNumber(int contour) override;
     const char* GetName() override;
     bool SetName(const char* name) override;
     const char* GetAppraisalText() override;
@@ -90,8 +90,8 @@ public:
     int GetAllocationStatus() override;
     bool SetCustomParameter(const GUID* id, const void* data, unsigned length) override;
     bool GetCustomParameter(const GUID* id, void* destination, unsigned* length) override;
-    bool GetPolyhedra(POLYHEDRON* const** polyhedra, int* count) override;
-    const CONFORM* GetConform() override;
+    bool GetPolyhedra(POLYHEDRON*** polyhedra, int* count) override;
+    CONFORM* GetConform() override;
     bool SetSpecialModel(const GUID* id, const POLYHEDRON* model, bool saveToFile) override;
     bool GetSpecialModel(const GUID* id, POLYHEDRON** model) override;
     int GetAuxCode() override;
@@ -108,7 +108,6 @@ public:
     bool SetHidden(bool value) override;
     bool IsInAlternateSet() override;
     bool SetInAlternateSet(bool value) override;
-    void Free() override { delete this; }
     IPolygon2d* ProjectToView(int facet, const CONFORM* view, double scale, int* status, bool throughBlock) override;
 
 private:

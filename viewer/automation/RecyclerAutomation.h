@@ -4,25 +4,17 @@
 // automation root empties it on host event 1, when the model goes).
 
 #include "viewer/automation/ModelAutomationContract.h"
+#include "viewer/automation/RefCountImpl.h"
 
-#include <atomic>
 #include <deque>
 
 class IInclusionContainer;
 class WorkSpace;
 
-class CVitrelRecylcerAutomation final : public IVitrelRecyclerAutomation {
+class CVitrelRecylcerAutomation final : public TVitrelRefCountDelete<IVitrelRecyclerAutomation> {
 public:
     explicit CVitrelRecylcerAutomation(WorkSpace* workspace) : workspace_(workspace) {}
 
-    int AddRef() override { return ++count_; }
-    int Release() override
-    {
-        const int left = --count_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     int GetVersion() override { return 1; }
     int GetCount() override { return static_cast<int>(entries_.size()); }
     const char* GetEntryName(int index) override;
@@ -40,7 +32,6 @@ public:
 private:
     ~CVitrelRecylcerAutomation() override { Empty(); }
 
-    std::atomic<int> count_{1};
     WorkSpace* workspace_;
     std::deque<IInclusionContainer*> entries_;
 };

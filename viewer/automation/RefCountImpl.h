@@ -2,6 +2,8 @@
 // Reference counting of an IVitrelAuto-style object: count 1 at creation,
 // Free at zero.
 
+#include "viewer/automation/BlwInterface.h"
+
 #include <atomic>
 
 template <class Interface>
@@ -22,3 +24,7 @@ protected:
 private:
     std::atomic<int> count_{1};
 };
+
+// The same for interfaces without a free operation: deleted at zero.
+template <class Interface>
+using TVitrelRefCountDelete = TBlwRefCounted<Interface, 1>;

@@ -42,6 +42,173 @@ public:
     virtual wxWindow* GetHwnd() = 0;
 };
 
+// ---- Model faces: polyhedra, outlines, inclusions and photos ------------------
+
+class CONFORM;
+struct DEVORU;
+class IPhotoItem;
+class POLYHEDRON;  // the engine's polyhedron
+
+// An owning handle on an engine polyhedron handed to a plug-in.
+class IPolyhedronPtr {
+public:
+    virtual POLYHEDRON* Get() = 0;
+    virtual POLYHEDRON* GetPolyhedron() { return Get(); }
+    // Frees the polyhedron as its maker must and deletes the handle.
+    virtual void Destroy() = 0;
+
+protected:
+    virtual ~IPolyhedronPtr() = default;
+};
+
+// A planar outline of (x, y) points handed to a plug-in, which releases it.
+class IPolygon2d {
+public:
+    virtual int GetCount() = 0;
+    // Point index as two doubles; callers stay below the count.
+    virtual const double* GetPoint(int index) = 0;
+    virtual const double* GetPointAt(int index) { return GetPoint(index); }
+    virtual void Release() = 0;
+
+protected:
+    virtual ~IPolygon2d() = default;
+};
+
+// One inclusion of the open model. Every face is counted; children and
+// parts come as new faces. A photo item serves as the camera of the
+// projections (its pose and vertical scale).
+class IAutomation3DInclusion : public IVitrelAuto {
+public:
+    virtual POLYHEDRON* GetInclusionPolyhedron() = 0;
+    virtual bool Reserved5() { return false; }
+    virtual int Reserved6() { return 0; }
+    virtual int GetContourCount() = 0;
+    // The inclusion's outline seen by the camera through a facet of the
+    // stone (through-block: through the facet's block); null with status.
+    virtual IPolygon2d* ProjectWithCamera(IPhotoItem* camera, int facet, int* status, bool throughBlock) = 0;
+    virtual IPolygon2d* ProjectContourView(int contour, int* status, bool throughBlock, int facet) = 0;
+    virtual bool IsContourVisible(int contour) = 0;
+    virtual IPolygon2d* GetContourPolygon(int contour) = 0;
+    virtual CONFORM* GetContourTransform(int contour) = 0;
+    virtual double GetContourScale(int contour) = 0;
+    virtual bool GetContourData(int contour, void* buffer, uint32_t* length) = 0;
+    virtual int GetContourFacet(int contour) = 0;
+    virtual int GetContourHeaderValue(int contour) = 0;
+    virtual int Reserved17(void*, void*, void*, void*, void*, void*, void*, void*, void*) { return 0; }
+    virtual bool Reserved18(void*, void*, void*, void*, void*) { return false; }
+    virtual int Reserved19() { return 0; }
+    virtual int Reserved20() { return 0; }
+    virtual bool Reserved21() { return false; }
+    virtual int Reserved22() { return 0; }
+    virtual int Reserved23() { return 0; }
+    virtual const GUID* GetTypeId() = 0;
+    virtual bool SetTypeId(const GUID* id) = 0;
+    virtual bool SetUserData(const void* data, uint32_t length) = 0;
+    virtual bool GetUserData(void* destination, uint32_t* length) = 0;
+    virtual int GetChildCount() = 0;
+    virtual IAutomation3DInclusion* GetChild(int index) = 0;
+    virtual int Reserved30() { return 0; }
+    virtual bool Reserved31() { return false; }
+    virtual bool Reserved32() { return false; }
+    virtual int GetActiveContourIndex() = 0;
+    virtual bool SetActiveContourIndex(int index) = 0;
+    // The photo number in the low 16 bits.
+    virtual uint32_t GetContourPhotoNumber(int contour) = 0;
+    virtual const char* GetName() = 0;
+    virtual bool SetName(const char* text) = 0;
+    virtual const char* GetAppraisalText() = 0;
+    virtual int Reserved39() { return 0; }
+    virtual bool Reserved40() { return false; }
+    virtual bool MakeCurrent() = 0;
+    virtual bool SetContourTransform(int contour, const CONFORM* transform) = 0;
+    virtual bool SetContourScale(int contour, double scale) = 0;
+    virtual int Reserved44() { return 0; }
+    virtual const GUID* GetContourPhotoId(int contour) = 0;
+    virtual int GetGeometryState() = 0;
+    virtual int GetPartCount() = 0;
+    virtual IAutomation3DInclusion* GetPart(int index) = 0;
+    virtual const GUID* GetInstanceId() = 0;
+    virtual POLYHEDRON* GetPolyhedron() = 0;
+    virtual bool Reserved51() { return false; }
+    virtual int GetAllocationStatus() = 0;
+    virtual bool Reserved53() { return false; }
+    // Binary parameters by 16-byte id; a null destination asks the length.
+    virtual bool SetCustomParameter(const GUID* id, const void* data, uint32_t length) = 0;
+    virtual bool GetCustomParameter(const GUID* id, void* destination, uint32_t* length) = 0;
+    virtual int Reserved56() { return 0; }
+    virtual bool Reserved57() { return false; }
+    virtual bool GetPolyhedra(POLYHEDRON*** list, int* count) = 0;
+    virtual CONFORM* GetConform() = 0;
+    virtual bool Reserved60() { return false; }
+    virtual bool SetSpecialModel(const GUID* id, const POLYHEDRON* model, bool saveToFile) = 0;
+    virtual bool GetSpecialModel(const GUID* id, POLYHEDRON** model) = 0;
+    virtual int GetAuxCode() = 0;
+    virtual bool SetAuxCode(int code) = 0;
+    virtual double GetRangeLow() = 0;
+    virtual bool SetRangeValue(double value) = 0;
+    virtual bool IsMarked() = 0;
+    virtual bool SetMarked(bool marked) = 0;
+    virtual double GetRangeHigh() = 0;
+    virtual bool SetRange(double low, double high) = 0;
+    virtual double GetWeight() = 0;
+    virtual bool SetWeight(double weight) = 0;
+    virtual bool IsHidden() = 0;
+    virtual bool SetHidden(bool hidden) = 0;
+    virtual bool IsInAlternateSet() = 0;
+    virtual bool SetInAlternateSet(bool alternate) = 0;
+    virtual IPolygon2d* ProjectToView(int facet, const CONFORM* view, double scale, int* status, bool throughBlock) = 0;
+};
+
+constexpr GUID IID_IVitrelInclusionAutomation = MakeGuid("{02E27044-C4D9-4B4E-A93E-A3A8277F7FDD}");
+
+// The inclusions of the open model.
+class IVitrelInclusionAutomation : public IVitrelAuto {
+public:
+    // The stone's polyhedron (not counted); null without a model.
+    virtual POLYHEDRON* GetStonePolyhedron() = 0;
+    virtual double GetRefractiveIndex() = 0;
+    virtual int Reserved6() { return 0; }
+    virtual int GetInclusionCount() = 0;
+    // A new counted face, or null; -1 is the current inclusion.
+    virtual IAutomation3DInclusion* GetInclusion(int index) = 0;
+    virtual int Reserved9() { return 0; }
+    // A new handle on the intersection, or null.
+    virtual IPolyhedronPtr* IntersectPolyhedra(const POLYHEDRON* first, const POLYHEDRON* second) = 0;
+    virtual bool ProjectPoint(const DEVORU* point, IPhotoItem* camera, int facet, double* x, double* y, int* status,
+                              bool throughBlock) = 0;
+    virtual bool ClearCurrentInclusion() = 0;
+    virtual bool Reserved13() { return false; }
+    virtual int Reserved14() { return 0; }
+    virtual POLYHEDRON* GetRoughPolyhedron() = 0;
+    virtual bool SetBatchMode(bool on) = 0;
+    virtual bool RemoveInclusions(int count, const int* indexes) = 0;
+    virtual bool UnmarkAll() = 0;
+    virtual bool MarkInclusions(int count, const int* indexes) = 0;
+    virtual bool UnmarkInclusions(int count, const int* indexes) = 0;
+    virtual POLYHEDRON* GetModelPolyhedron() = 0;
+};
+
+constexpr GUID IID_IVitrelPhotoCollection = MakeGuid("{B5B67962-65DA-4FDC-B4FB-A50BF81C12C3}");
+
+// The photo sets of the open document, read afresh on every call; -1 as a
+// set is the current set.
+class IVitrelPhotoCollection : public IVitrelAuto {
+public:
+    virtual int GetSetCount() = 0;
+    virtual int GetPhotoCount(int set) = 0;
+    // Not counted; null out of range.
+    virtual IPhotoItem* GetPhoto(int photo, int set) = 0;
+    virtual int GetCurrentSetIndex() = 0;
+    virtual int GetCurrentPhotoIndex() = 0;
+    virtual IPhotoItem* GetCurrentPhoto() = 0;
+    virtual int GetCurrentPhotoIndexAgain() { return GetCurrentPhotoIndex(); }
+    virtual bool SelectPhoto(int photo, int set) = 0;
+    virtual bool SelectPhotoById(const GUID* id) = 0;
+    virtual int GetPhotoIndex(const GUID* id, int set) = 0;
+    virtual GUID* GetPhotoId(GUID* out, int photo, int set) = 0;
+    virtual IPhotoItem* FindPhoto(const GUID* id, int set, int* index) = 0;
+};
+
 class IVitrelCustomPanel : public IVitrelAuto {
 public:
     virtual int Reserved() { return 0; }

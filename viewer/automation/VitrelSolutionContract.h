@@ -76,3 +76,52 @@ public:
     virtual void* Reserved46() = 0;
     virtual void* Reserved47() = 0;
 };
+
+class IVitrelParametersAppraiser;
+
+// One diamond of the open model (or the polished stone) as plug-ins see
+// it.
+class IVitrelDiamondAutomation : public IVitrelAuto {
+public:
+    // A new handle on a new polyhedron of the diamond's model, owned by the
+    // caller; null without one.
+    virtual IPolyhedronPtr* GetPolyhedron() = 0;
+    // The orientation computed from the model's similarity.
+    virtual CONFORM* GetConform() = 0;
+    virtual CONFORM* GetCutConform() = 0;
+    virtual const GUID* GetCuttingId() = 0;
+    // The diamond's placement (64 bytes).
+    virtual CONFORM* GetPlacement() = 0;
+    virtual bool SetPlacement(const CONFORM* placement) = 0;
+    virtual IVitrelParametersAppraiser* GetParametersAppraiser() = 0;
+    virtual int GetAttachment() = 0;
+    virtual double GetMass() = 0;
+    virtual int QueryOptimizationData(int kind, int value) = 0;
+    virtual double GetMassFromVolume() = 0;
+    virtual const char* GetGradeText() = 0;
+    virtual int GetRandomMarker() = 0;
+    virtual int GetParameterMode() = 0;
+    virtual bool SetParameterMode(int mode) = 0;
+    virtual bool GetCutParameter(int index, double* value) = 0;
+    virtual bool SetCutParameter(int index, double value) = 0;
+    virtual const char* GetText(int kind) = 0;
+};
+
+constexpr GUID IID_IVitrelSolutionAutomation = MakeGuid("{A36B7623-70FB-4029-93F4-F117EFBAF981}");
+
+// The solutions of the open model and its active diamond.
+class IVitrelSolutionAutomation : public IVitrelAuto {
+public:
+    // The active diamond (or the polished stone) with a reference for the
+    // caller; null without one.
+    virtual IVitrelDiamondAutomation* GetActiveDiamond() = 0;
+    virtual bool Activate(IVitrelDiamondAutomation* diamond) = 0;
+    virtual int GetSolutionCount() = 0;
+    // With a reference for the caller; null out of range.
+    virtual IVitrelSolution* GetSolution(int index) = 0;
+    virtual bool ShowOnlySolution(IVitrelSolution* solution) = 0;
+    virtual IVitrelSolution* GetActiveSolution() = 0;
+    virtual bool SelectSolution(IVitrelSolution* solution) = 0;
+    virtual bool CanAddSolution(Kavem::Solution* solution) = 0;
+    virtual IVitrelSolution* AddSolution(Kavem::Solution* solution) = 0;
+};

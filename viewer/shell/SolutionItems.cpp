@@ -452,7 +452,16 @@ DiamondTreeItem::DiamondTreeItem(Kavem::Diamond* diamond, SolutionTreeItem* solu
 
 DiamondTreeItem::~DiamondTreeItem()
 {
+    if (diamondAutomation_)
+        diamondAutomation_->Release();
     diamond_->RemoveObserver(ObserverFace());
+}
+
+void DiamondTreeItem::SetDiamondAutomation(IVitrelDiamondAutomation* automation)
+{
+    if (diamondAutomation_ || !automation)
+        return;
+    diamondAutomation_ = automation;
 }
 
 intptr_t DiamondTreeItem::GetClarityOwner()

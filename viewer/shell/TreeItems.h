@@ -222,6 +222,12 @@ public:
     // made on first use and kept; null when they cannot be made (a failed
     // calculation is logged once and not tried again).
     ZoneCalc::ZoneModel* GetZones();
+    // The placement plug-ins set (identity at first).
+    CONFORM& GetPlacement() { return placement_; }
+    // The plug-ins' face of the diamond, made once; the item keeps one
+    // reference and releases it when it goes.
+    IVitrelDiamondAutomation* GetDiamondAutomation() const { return diamondAutomation_; }
+    void SetDiamondAutomation(IVitrelDiamondAutomation* automation);
     bool IsDiamond() const override { return true; }
     bool GetDiamondAxis(DEVORU* axis) const override;
     // The grade of that name (ignoring case) of the current appraiser;
@@ -232,6 +238,8 @@ private:
     std::shared_ptr<ClarityResult> clarity_ = std::make_shared<ClarityResult>();
     std::unique_ptr<ZoneCalc::ZoneModel> zones_;
     bool zonesTried_ = false;
+    CONFORM placement_{getIdentitySpin(), DEVORU(0, 0, 0), 1.0};
+    IVitrelDiamondAutomation* diamondAutomation_ = nullptr;
     Kavem::Diamond* diamond_;
     SolutionTreeItem* solution_;
     mutable std::string name_;

@@ -6,11 +6,17 @@
 #include "CubePolyhedron.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/KavemObjects.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Marking/Marking.h"
+#include "api/SolutionImp.h"
+#include "document/DiamondStorage.h"
+#include "viewer/automation/DiamondAutomation.h"
 #include "viewer/automation/InclusionAutomation.h"
 #include "viewer/automation/ModelAutomation.h"
 #include "viewer/automation/RecyclerAutomation.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/InclusionContainer.h"
+#include "viewer/photo/PhotoItem.h"
 #include "viewer/gem/VitrelInclusion.h"
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/VitrelDoc.h"
@@ -155,19 +161,13 @@ protected:
     IVitrelInclusionAutomation* automation_ = nullptr;
 };
 
-// A camera with a fixed view and scale.
-class TestCamera final : public IVitrelViewCamera {
-public:
-    TestCamera(const CONFORM& view, bool hasScale, double scale) : view_(view), hasScale_(hasScale), scale_(scale) {}
-    const CONFORM* GetViewTransform() override { return &view_; }
-    bool HasScale() override { return hasScale_; }
-    double GetScale() override { return scale_; }
-
-private:
-    CONFORM view_;
-    bool hasScale_;
-    double scale_;
-};
+// A posed photo as the camera: its pose and vertical scale.
+CPhotoItem* Camera(const CONFORM& view, double scale)
+{
+    CPhotoItem* photo = CreatePhotoItem();
+    photo->SetPositionEx(view, scale, 0, 0);
+    return photo;
+}
 
 TEST_F(InclusionAutomationTest, AnsweredOnlyWithADocument)
 {
@@ -353,17 +353,157 @@ TEST_F(InclusionAutomationTest, ProjectPointScalesBothAxes)
     double x = 0, y = 0;
     EXPECT_FALSE(automation_->ProjectPoint(&point, nullptr, 0, &x, &y, &status, false));
     EXPECT_EQ(status, 9);
-    TestCamera camera(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1), true, 2.0);
-    EXPECT_FALSE(automation_->ProjectPoint(&point, &camera, 6, &x, &y, &status, false));
+    CPhotoItem* camera = Camera(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1), 2.0);
+    EXPECT_FALSE(automation_->ProjectPoint(&point, camera, 6, &x, &y, &status, false));
+    camera->Release();
     EXPECT_EQ(status, -1);
     document_->GetCrystal().SetRefractiveIndex(1.0);  // no bending
     // Seen along z (the view turns x onto z) through the side z = 1; the
     // back-transform turns that side onto x = 1.
-    TestCamera down(CONFORM(SPIN(DEVORU(0, 1, 0), -M_PI / 2), DEVORU(0, 0, 0), 1), true, 2.0);
-    ASSERT_TRUE(automation_->ProjectPoint(&point, &down, 1, &x, &y, &status, false));
+    CPhotoItem* down = Camera(CONFORM(SPIN(DEVORU(0, 1, 0), -M_PI / 2), DEVORU(0, 0, 0), 1), 2.0);
+    ASSERT_TRUE(down->HasScale());
+    const bool projected = automation_->ProjectPoint(&point, down, 1, &x, &y, &status, false);
+    down->Release();
+    ASSERT_TRUE(projected);
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(x, 256 * 1.0 * 2, 1e-6);
     EXPECT_NEAR(y, -256 * 0.3 * 2, 1e-3);
+}
+
+// ---- Diamonds and solutions ----
+
+class DiamondAutomationTest : public ModelAutomationTest {
+protected:
+    void SetUp() override
+    {
+        ModelAutomationTest::SetUp();
+        OpenDocument();
+        AddModel();
+        auto* marking = new MARKING();
+        for (int i = 0; i < 2; ++i)
+            marking->addDiamond(new DIAMOND_STORAGE(MakeDefaultBrilliantModel()));
+        engine_ = new Kavem::SolutionImp(marking, nullptr, nullptr, true);
+        ModelTreeItem* top = document_->GetTreeModel()->GetTopItem();
+        auto* item = new SolutionTreeItem(engine_);
+        top->AddSolutionsGroup("Test")->InsertSolution(item);
+        for (TreeItem* child : item->GetChildren())
+            if (auto* diamond = dynamic_cast<DiamondTreeItem*>(child))
+                diamonds_.push_back(diamond);
+        void* face = nullptr;
+        ASSERT_TRUE(root_->GetInterface(IID_IVitrelSolutionAutomation, &face));
+        solutions_ = static_cast<IVitrelSolutionAutomation*>(face);
+    }
+    void TearDown() override
+    {
+        delete document_;
+        document_ = nullptr;
+        engine_->Release();
+        ModelAutomationTest::TearDown();
+    }
+    int Broadcasts(int code) const
+    {
+        int n = 0;
+        for (int event : workspace_->Panel()->events)
+            n += event == code;
+        return n;
+    }
+
+    Kavem::SolutionImp* engine_ = nullptr;
+    std::vector<DiamondTreeItem*> diamonds_;
+    IVitrelSolutionAutomation* solutions_ = nullptr;
+};
+
+TEST_F(DiamondAutomationTest, TheActiveDiamondIsOneObjectWithAReferencePerRequest)
+{
+    ASSERT_EQ(diamonds_.size(), 2u);
+    EXPECT_EQ(solutions_->GetVersion(), 18);
+    EXPECT_EQ(solutions_->GetActiveDiamond(), nullptr);  // none active, no polished stone
+    diamonds_[0]->SetStateFlag(true);
+    IVitrelDiamondAutomation* first = solutions_->GetActiveDiamond();
+    IVitrelDiamondAutomation* again = solutions_->GetActiveDiamond();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(first->AddRef(), 4);  // the item's, two callers', this one
+    EXPECT_EQ(first->Release(), 3);
+    EXPECT_EQ(diamonds_[0]->GetDiamondAutomation(), first);
+    again->Release();
+
+    // Activating the active diamond broadcasts nothing; another moves the mark.
+    const int before = Broadcasts(HOST_EVENT_ACTIVE_DIAMOND);
+    EXPECT_TRUE(solutions_->Activate(first));
+    EXPECT_EQ(Broadcasts(HOST_EVENT_ACTIVE_DIAMOND), before);
+    IVitrelDiamondAutomation* second = GetDiamondAutomation(workspace_->Get(), diamonds_[1]->GetDiamond());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(solutions_->Activate(second));
+    EXPECT_EQ(Broadcasts(HOST_EVENT_ACTIVE_DIAMOND), before + 1);
+    EXPECT_FALSE(diamonds_[0]->GetStateFlag());
+    EXPECT_TRUE(diamonds_[1]->GetStateFlag());
+
+    // The polished stone: nothing active means nothing to broadcast.
+    auto* polished = new CVitrelPolishedAutomation(workspace_->Get(), nullptr);
+    EXPECT_TRUE(*polished->GetCuttingId() == POLISHED_STONE_CUTTING);
+    EXPECT_TRUE(solutions_->Activate(polished));  // clears the second's mark
+    EXPECT_EQ(Broadcasts(HOST_EVENT_ACTIVE_DIAMOND), before + 2);
+    EXPECT_FALSE(diamonds_[1]->GetStateFlag());
+    EXPECT_TRUE(solutions_->Activate(polished));
+    EXPECT_EQ(Broadcasts(HOST_EVENT_ACTIVE_DIAMOND), before + 2);
+    EXPECT_EQ(polished->GetRandomMarker(), 1);
+    EXPECT_EQ(polished->GetText(3)[0], 0);
+    polished->Release();
+    EXPECT_FALSE(solutions_->Activate(nullptr));
+    first->Release();
+    second->Release();
+}
+
+TEST_F(DiamondAutomationTest, DiamondFacesGiveModelPlacementAndMass)
+{
+    IVitrelDiamondAutomation* d = GetDiamondAutomation(workspace_->Get(), diamonds_[0]->GetDiamond());
+    ASSERT_NE(d, nullptr);
+    IPolyhedronPtr* polyhedron = d->GetPolyhedron();
+    ASSERT_NE(polyhedron, nullptr);
+    EXPECT_GT(polyhedron->Get()->sideCount, 8);
+    const double volume = polyhedron->Get()->volume();
+    polyhedron->Destroy();
+    document_->GetCrystal().SetDensity(3.52);
+    EXPECT_NEAR(d->GetMassFromVolume(), volume * 3.52 * 0.005, 1e-12);
+    const CONFORM moved(SPIN(DEVORU(0, 0, 1), 0.5), DEVORU(1, 2, 3), 1.0);
+    EXPECT_TRUE(d->SetPlacement(&moved));
+    EXPECT_EQ(d->GetPlacement()->shift.y, 2);
+    EXPECT_EQ(diamonds_[0]->GetPlacement().shift.z, 3);
+    EXPECT_EQ(d->GetConform()->scale, 1.0);  // the engine's placement: the identity
+    EXPECT_GE(d->GetRandomMarker(), 0);
+    EXPECT_LE(d->GetRandomMarker(), 3);
+    EXPECT_STREQ(d->GetText(4097), diamonds_[0]->GetName().c_str());
+    d->Release();
+    EXPECT_EQ(GetDiamondAutomation(workspace_->Get(), nullptr), nullptr);
+}
+
+TEST(ConformFromSimilarity, ScaledRotationsAndFailures)
+{
+    const SPIN turn(DEVORU(1, 2, 3), 0.7);
+    const MATRIX rotation(turn);
+    CONFORM out(getIdentitySpin(), DEVORU(0, 0, 0), 1);
+    ASSERT_TRUE(ConformFromSimilarity(2.0 * rotation, DEVORU(1, 0, 0), &out));  // determinant 8
+    EXPECT_DOUBLE_EQ(out.scale, 2);
+    const DEVORU v(0.3, -0.2, 0.9);
+    EXPECT_NEAR(abs(out.spin(v) - turn(v)), 0, 1e-12);
+    EXPECT_EQ(out.shift.x, 1);
+    ASSERT_TRUE(ConformFromSimilarity(rotation, DEVORU(0, 0, 0), &out));
+    EXPECT_EQ(out.scale, 1);
+    // A half turn: the scalar part is 0, another component leads.
+    ASSERT_TRUE(ConformFromSimilarity(MATRIX(1, 0, 0, 0, -1, 0, 0, 0, -1), DEVORU(0, 0, 0), &out));
+    EXPECT_NEAR(abs(out.spin(DEVORU(0, 1, 0)) - DEVORU(0, -1, 0)), 0, 1e-12);
+    const CONFORM kept = out;
+    EXPECT_FALSE(ConformFromSimilarity(MATRIX(1, 0, 0, 0, 1, 0, 0, 0, 0), DEVORU(0, 0, 0), &out));  // singular
+    EXPECT_EQ(out.shift.x, kept.shift.x);
+    EXPECT_FALSE(ConformFromSimilarity(MATRIX(1, 0.5, 0, 0, 1, 0, 0, 0, 1), DEVORU(0, 0, 0), &out));  // sheared
+}
+
+TEST(MassFromVolume, CubicMillimetresToCarats)
+{
+    std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(std::cbrt(100.0) / 2));
+    EXPECT_NEAR(MassFromVolume(cube.get(), 3.52), 1.76, 1e-12);
+    EXPECT_EQ(MassFromVolume(nullptr, 3.52), 0.0);
 }
 
 }  // namespace

@@ -269,3 +269,37 @@ TEST(ClarityEstimator, WithoutOpenModelEstimateFailsAndWorkersStillEnd)
     SetClarityEstimatorMaker(nullptr);
     SetClarityWorkersStopper(nullptr);
 }
+
+TEST(ComputeClarity, WorkersOnTheirOwnCopiesAgree)
+{
+    Brilliant b;
+    const DEVORU c = b.Centre();
+    const double r = 0.03 * b.bounds.largest;
+    auto makeInput = [&] {
+        ClarityInput input;
+        input.diamond.reset(new POLYHEDRON());
+        b.polyhedron->copyTo(*input.diamond);
+        input.inclusions.push_back(Inclusion(Box(c - DEVORU(r, r, r), c + DEVORU(r, r, r)), "one"));
+        input.inclusions.push_back(Inclusion(Box(c + DEVORU(r, r, 0), c + DEVORU(2 * r, 2 * r, r)), "two", 5));
+        return input;
+    };
+    ClarityInput alone = makeInput();
+    ClarityResult expected;
+    ASSERT_TRUE(ComputeClarity(alone, &expected));
+    constexpr int kWorkers = 4;
+    std::vector<ClarityInput> inputs;
+    for (int i = 0; i < kWorkers; ++i)
+        inputs.push_back(makeInput());
+    std::vector<ClarityResult> results(kWorkers);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kWorkers; ++i)
+        workers.emplace_back([&, i] { ComputeClarity(inputs[i], &results[i]); });
+    for (std::thread& t : workers)
+        t.join();
+    for (const ClarityResult& result : results) {
+        EXPECT_EQ(result.summary, expected.summary);
+        ASSERT_EQ(result.lines.size(), expected.lines.size());
+        for (size_t k = 0; k < result.lines.size(); ++k)
+            EXPECT_EQ(result.lines[k].text, expected.lines[k].text);
+    }
+}

@@ -1,0 +1,171 @@
+// The diamond HDR renderer: draws one stone in an HDR environment into the
+// off-screen targets (environment, paper, the traced light paths through
+// the gemstone sub-renderer, the surface reflection, the background) and
+// hands back the tone-mapped 24-bit image.
+#pragma once
+
+#include "devoru/Devoru.h"
+#include "radiel/IDiamondHDRRenderer.h"
+#include "radiel/renderer/HDRRenderer.h"
+
+#include <cstdint>
+#include <memory>
+
+class IEnvironment;
+class CObserverImage;
+
+namespace radiel {
+
+class CDiamondHDRRenderer;
+
+// What draws the stone for the renderer: the light paths of one traced
+// group at a time and the surface.
+class IDiamondHDRSubRenderer : public qvl::SmartObject {
+public:
+    QVL_SMART_OBJECT_COUNT
+    virtual int BeginPaths() = 0;
+    virtual int EndPaths() = 0;
+    virtual int DrawSurface() = 0;
+    // mode 0 white, 1 one channel (index 0 blue, 1 green, 2 red), 2-4
+    // dispersion with 20, 40 or 80 samples (index the sample).
+    virtual int DrawFacetPaths(int tag, const gemrender::TraceBufferSet& record, int mode, int index) = 0;
+};
+
+class CDiamondHDRSubRendererGemstone : public IDiamondHDRSubRenderer {
+public:
+    explicit CDiamondHDRSubRendererGemstone(CDiamondHDRRenderer* renderer) : renderer_(renderer) {}
+    int BeginPaths() override;
+    int EndPaths() override;
+    int DrawSurface() override;
+    int DrawFacetPaths(int tag, const gemrender::TraceBufferSet& record, int mode, int index) override;
+
+private:
+    CDiamondHDRRenderer* renderer_;
+};
+
+// Whether a face of the given normal and centre is turned towards the eye
+// (cosine to the view below -0.001).
+bool FaceTurnedToEye(const DEVORU& normal, const DEVORU& centre, const DEVORU& eye);
+
+// Eye, toe-in angle and projections of a view (H the half-height at the
+// stone, D the viewing distance, S the eye separation).
+struct ViewGeometry {
+    double H = 1, D = 10, S = 0;
+    int eye = 0;
+
+    DEVORU EyePosition() const;
+    // Degrees, computed in single precision; negated for eye 2.
+    float ToeInAngle() const;
+    // Frustum (left, right, bottom, top, near, far) for a size; R > 0 uses
+    // the environment radius.
+    void Perspective(int w, int h, double R, double frustum[6]) const;
+    void OrthoBox(int w, int h, double box[6]) const;
+};
+
+class CDiamondHDRRenderer : public IDiamondHDRRenderer, public CHDRRenderer, public qvl::SmartObject {
+public:
+    CDiamondHDRRenderer();
+    ~CDiamondHDRRenderer() override;
+    QVL_COUNTED_OBJECT
+
+    int32_t GetRendererKind() override { return 6; }
+    int32_t IsIdle() override { return targets.IsActive() ? 0 : 1; }
+    int32_t SetHDRData(IHDRData* data) override;
+    int32_t GetHDRData(IHDRData** out) override;
+    int32_t Prepare(int32_t width, int32_t height) override;
+    int32_t DrawEnvironment() override;
+    int32_t Present(double reserved, int32_t handle) override;
+    int32_t ReadImage(double reserved, uint8_t* buffer) override;
+    // Without a current sub-renderer nothing is drawn.
+    void DrawFacetPaths(int32_t tag, const gemrender::TraceBufferSet& record, int32_t mode, int32_t index) override;
+
+    int32_t Command(int32_t code, int32_t argument, int32_t reserved) override;
+    // 1 without a current sub-renderer.
+    int32_t DrawSurface() override;
+    // The inclusion operations are not offered yet: 2.
+    int32_t CopyRegion(const InclusionRegion*) override { return 2; }
+    int32_t PasteRegion(const InclusionRegion*) override { return 2; }
+    int32_t DrawInclusionMesh(const InclusionMesh*, const InclusionLight*, float) override { return 2; }
+    int32_t SelectInclusionProgram(const int32_t*, const double*, int32_t, float) override { return 2; }
+    int32_t CommitInclusionMesh(const InclusionMesh*, int32_t) override { return 2; }
+    int32_t DrawInclusionFace(const InclusionFace*, const double*) override { return 2; }
+    int32_t DrawInclusionFaceLit(const InclusionFace*, const double*, const gemrender::TraceBufferSet*) override
+    {
+        return 2;
+    }
+    int32_t Unsupported() override { return 2; }
+    int32_t DrawWireframe() override;
+    int32_t CompositeBackground(const double colour[3], float opacity) override;
+    int32_t ClearWithColour(const double colour[3]) override;
+    int32_t SetLightingOverride(int32_t enabled, const double colour[3]) override;
+    int32_t GetMaximumImageSize(uint32_t* width, uint32_t* height, bool perImage) override;
+    int32_t DrawInclusionMeshTinted(const InclusionMesh*, const InclusionLight*, float, const double*) override
+    {
+        return 2;
+    }
+    int32_t DrawInclusionFaceTinted(const InclusionFace*, const double*, const double*) override { return 2; }
+    int32_t DrawInclusionFaceLitTinted(const InclusionFace*, const double*, const gemrender::TraceBufferSet*,
+                                       const double*) override
+    {
+        return 2;
+    }
+
+    // What the sub-renderers read.
+    IEnvironment* Environment() const;
+    CObserverImage* Observer() const;
+    ViewGeometry Geometry() const;
+    // The stone program's uniforms and textures of a path or surface run
+    // (view matrix, panorama, observer, paper); false without environment.
+    bool SetStoneUniforms(const CShaderProgram& program, bool pathProgram);
+    void UnbindStoneTextures();
+
+    std::shared_ptr<CShaderProgram> stoneProgram;
+    std::shared_ptr<CShaderProgram> stoneProgram2;
+    std::shared_ptr<CShaderProgram> inclusionProgram;
+    std::shared_ptr<CShaderProgram> inclusionSourceProgram;
+    int alphaLocation = -1, waveLengthLocation = -1, rgbTryLocation = -1, rgbILocation = -1;
+    int inclusionLocations[7] = {-1, -1, -1, -1, -1, -1, -1};
+    bool inclusionUniformsFetched = false;
+    qvl::SmartPtr<IDiamondHDRSubRenderer> gemstoneSubRenderer;
+    // The caustics sub-renderer is not built yet: command 1 selects none.
+    qvl::SmartPtr<IDiamondHDRSubRenderer> causticsSubRenderer;
+    qvl::SmartPtr<IDiamondHDRSubRenderer> currentSubRenderer;
+    double stoneMatrix[16];
+    SPIN viewSpin;
+    double viewMatrix[16];
+    float viewMatrixF[16];
+    int32_t internalWidth = 0, internalHeight = 0;
+    double cameraMatrix[16];
+    double stoneCameraMatrix[16];
+    double internalBox[6], imageBox[6];
+    double panoramaRadius = 0;
+    float panoramaRadiusSquared = 0;
+    double boxMidDepth = 0;
+
+private:
+    int prepare(int width, int height);
+    float supersampling() const;
+    // Makes the set's context (and hands it to the extension data when
+    // that holds none) and targets of the size; 0 or the set's code.
+    int createTargets(int width, int height, float scale);
+    void shareContext();
+    void prepareEnvironment(IEnvironment* environment);
+    void prepareGeometry();
+    void checkFeatures();
+    bool paperShown() const;
+    IPaperOptions* paperOptions() const;
+    // M of the paper: toe-in, view rotation when asked, a quarter turn
+    // about x, the paper's height.
+    void paperTransform(bool withView, double m[16]) const;
+    void drawPaper(bool withView);
+    void drawSilhouette();
+    void prepareStoneDrawing();
+    void prepareInclusionDrawing();
+    int endFrame();
+    void applyStereo(uint8_t* buffer) const;
+    int readBack(uint8_t* buffer, bool copy);
+
+    bool environmentMessageShown_ = false;
+};
+
+}  // namespace radiel

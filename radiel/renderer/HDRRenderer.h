@@ -1,0 +1,100 @@
+// The base of the HDR renderers: the attached scene data, the off-screen
+// render targets, the colour program that turns the HDR image into display
+// colours (with constants generated from the host's colour matrices), the
+// subscription to option events, and the 3 x 3 matrix helpers.
+#pragma once
+
+#include "radiel/core/Events.h"
+#include "radiel/effects/Paper.h"
+#include "radiel/renderer/RenderTargets.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class IHDRData;
+
+namespace radiel {
+
+class CShaderProgram;
+class ShaderPass;
+
+// 3 x 3 matrices: nine doubles row by row.
+// Writes the inverse; a singular source (a zero row or a zero pivot)
+// leaves the destination and answers false.
+bool InvertMatrix3(const double* source, double* destination);
+double* TransposeMatrix3(const double* source, double* destination);
+bool EqualMatrix3(const double* a, const double* b);
+// destination = b x a; the destination may be either operand.
+double* MultiplyMatrix3(const double* a, double* destination, const double* b);
+
+// The colour program's constant lines for the pair and the axes, values in
+// six significant digits.
+std::string ColourProgramPrefix(const double* ltr, const double* iltr, const float axes[3][3]);
+
+class CHDRRenderer {
+public:
+    CHDRRenderer();
+    virtual ~CHDRRenderer();
+    CHDRRenderer(const CHDRRenderer&) = delete;
+    CHDRRenderer& operator=(const CHDRRenderer&) = delete;
+
+    // Rebuilds the colour program when forced or when the illumination
+    // source's colour matrices changed; nothing without an environment or
+    // an illumination source. Runs in the current context.
+    void RebuildColourProgram(bool force);
+
+    // Registers the pass programs 1 to 16 (current context).
+    void RegisterPassPrograms();
+    // The full chain over target 0 (star streaks are not drawn yet): 0 or
+    // 3 (stored in errorState). The image ends in the current target.
+    int RunPostProcessing();
+    // The colour program alone, target 0 to target 1.
+    int RunToneMapOnly();
+
+    // Attaches the options subscription to object's events of mask; false
+    // (holding nothing) when the object has no event container.
+    template <class Source>
+    bool SubscribeToOptions(Source* object, int32_t mask)
+    {
+        return optionsSubscription.Attach(object, mask, this, &CHDRRenderer::onOptionsEvent);
+    }
+
+    static const double fixedColourMatrix[9];
+    static const double fixedInverseColourMatrix[9];
+
+    IHDRData* data = nullptr;
+    RenderTargetSet targets;
+    bool vendorNeedsAltCombine = true;
+    int32_t imageWidth = 0;
+    int32_t imageHeight = 0;
+    int32_t panoramaTexture = -1;
+    qvl::SmartPtr<Paper> paper;
+    bool targetsCreated = false;
+    bool programsBuilt = false;
+    const void* lastEnvironment = nullptr;
+    const void* lastObserverImage = nullptr;
+    bool postProcessPending = false;
+    // 0 usable; 1 never prepared; else the frame's first failure.
+    int32_t errorState = 1;
+    double externalGamma = 0.0;
+    double colourMatrix[9];
+    double inverseColourMatrix[9];
+    float colourAxes[3][3];
+    std::shared_ptr<CShaderProgram> colourProgram;
+    uint32_t colourProgramFlags = 0;
+    uint32_t colourProgramFlagsForced = 0;
+    // 1 panorama, 2 observer, 4 paper, 8 finite panorama sphere.
+    uint32_t featureFlags = 0;
+    uint32_t featureFlagsForced = 0;
+    EventSubscription<CHDRRenderer> optionsSubscription;
+
+protected:
+    // The colour pass: HDRImage from input, to output.
+    ShaderPass* tonePass(int input, int output) const;
+
+private:
+    int32_t onOptionsEvent(IEventsContainer*, int32_t, void*) { return 0; }
+};
+
+}  // namespace radiel
