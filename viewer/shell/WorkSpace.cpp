@@ -8,6 +8,7 @@
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/shell/FigureElementFactory.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/Layout.h"
@@ -35,6 +36,7 @@ bool SameGuid(const GUID& a, const GUID& b)
 
 WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
 {
+    InstallFigureElements();
     sceneManager_ = new SceneManager();
     sceneManager_->SetWorkSpace(this);
     sceneManager_->SetHost(this);

@@ -9,8 +9,12 @@
 #include "TempFolder.h"
 #include "TestPanels.h"
 
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "api/DiamondImp.h"
 #include "api/KavemModelImp.h"
 #include "api/SolutionImp.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/gem/ArchiveContract.h"
 #include "viewer/gem/GenericDll.h"
@@ -25,6 +29,7 @@
 #include "viewer/shell/DisplayMode.h"
 #include "viewer/shell/DocTemplate.h"
 #include "viewer/shell/Layout.h"
+#include "viewer/shell/MainFrame.h"
 #include "viewer/shell/ProjectRoads.h"
 #include "viewer/shell/TreeItems.h"
 #include "viewer/shell/TreeModel.h"
@@ -551,6 +556,44 @@ TEST_F(PlanningImportTest, TheSampleHoldsARoughWithOnePlanAndOneInclusion)
     EXPECT_NEAR(scene_.camera.GetConform().scale, 1.7 / bounds.size, 1e-9);
 }
 
+TEST_F(PlanningImportTest, TheSamplesBrilliantLiesInItsRoughWithTheMassAndPriceTheEngineComputes)
+{
+    const std::string path = folder_.file("Sample.mmd");
+    std::filesystem::copy_file(VT_SAMPLE_STONE, path);
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    Kavem::KavemModel* stone = Top()->GetModel();
+    const std::vector<Kavem::Solution*> solutions = CollectEngineItems(stone->solutions());
+    ASSERT_EQ(solutions.size(), 1u);
+    auto* solution = dynamic_cast<Kavem::SolutionImp*>(solutions[0]);
+    ASSERT_NE(solution, nullptr);
+    const std::vector<Kavem::Diamond*> diamonds = CollectEngineItems(solution->getDiamonds());
+    ASSERT_EQ(diamonds.size(), 1u);
+    auto* diamond = dynamic_cast<Kavem::DiamondImp*>(diamonds[0]);
+    ASSERT_NE(diamond, nullptr);
+    DIAMOND_STORAGE* stored = diamond->storage();
+    ASSERT_TRUE(stored && stored->model);
+
+    // The stored mass is the cut's own, recomputed from its geometry; the
+    // shown mass is its rounding and the price the built-in list's.
+    std::unique_ptr<DIAMOND_PRICE> cut(stored->model->cloneSelf());
+    cut->recalculate();
+    EXPECT_GT(cut->mass(), 0.01);
+    EXPECT_NEAR(stored->mass, cut->mass(), 1e-9);
+    EXPECT_DOUBLE_EQ(diamond->getMass(), cut->roundedMass());
+    EXPECT_GT(diamond->getPrice(), 0.0);
+
+    // Every vertex of the Brilliant, as the viewer places it, lies inside
+    // the rough, and the Brilliant is not a speck in it.
+    FIGURE_ENTRY* rough = stone->getScannedModel()->getOptimizationModel(Kavem::ScannedModel::BEST_SIMPLE);
+    ASSERT_TRUE(rough && rough->placed);
+    const Kavem::GeometricModel* shown = diamond->getGeometricModel();
+    ASSERT_FALSE(shown->vertices.empty());
+    const CONFORM toRough = ~rough->placed->placement;
+    for (const DEVORU& vertex : shown->vertices)
+        EXPECT_TRUE(rough->placed->polyhedron->containsPoint(toRough((shown->transform | vertex) + shown->shift)));
+    EXPECT_GT(diamond->getMass(), 0.1 * rough->placed->mass);
+}
+
 }  // namespace
 
 namespace {
@@ -610,6 +653,87 @@ TEST_F(ProjectRoadsTest, ViewerInclusionsAreSavedAndMergedDuplicatesAreCounted)
     EXPECT_EQ(boxes_, std::vector<std::string>{"Warning: 3 inclusions from imported file already exist in the current "
                                                "file and will be skipped to avoid collisions"});
     EXPECT_TRUE(doc_->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TemplateTest, TheMainWindowFollowsTheDocumentsTree)
+{
+    const std::string path = folder_.file("Tree.vtr");
+    WriteBytes(path, Container({RawChunk(0x4010, {1})}));
+    auto* doc = dynamic_cast<CVitrelDoc*>(app_->GetDocTemplate()->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(app_->GetMainFrame()->GetActiveTreeModel(), doc->GetTreeModel());
+    wxDocManager::GetDocumentManager()->CloseDocuments(true);
+    EXPECT_EQ(app_->GetMainFrame()->GetActiveTreeModel(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+void PutU32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// The planning project with its settings record (0x2004) replaced by one
+// that holds the named value "Export basis"; the records keep their order
+// and the directory its entries.
+std::string WithExportBasis(const std::string& project, const double basis[6])
+{
+    const std::vector<rich_project::Entry> entries = rich_project::DirectoryOf(project);
+    std::vector<std::string> records;
+    bool replaced = false;
+    for (const rich_project::Entry& e : entries) {
+        std::string record = project.substr(e.offset, e.size);
+        if (e.type == 0x2004 && !replaced) {
+            std::string named = record.substr(0, 4);  // the record's tag
+            PutU32(named, 1);
+            const std::string name = "Export basis";
+            PutU32(named, static_cast<uint32_t>(name.size() + 1));
+            named += name;
+            named.push_back('\0');
+            PutU32(named, 48);
+            named.append(reinterpret_cast<const char*>(basis), 48);
+            record = named;
+            replaced = true;
+        }
+        records.push_back(record);
+    }
+    EXPECT_TRUE(replaced);
+    std::string out = project.substr(0, 16);
+    uint32_t offset = static_cast<uint32_t>(16 * (entries.size() + 1));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        PutU32(out, offset);
+        PutU32(out, entries[i].id);
+        PutU32(out, entries[i].type);
+        PutU32(out, static_cast<uint32_t>(records[i].size()));
+        offset += static_cast<uint32_t>(records[i].size());
+    }
+    for (const std::string& record : records)
+        out += record;
+    return out;
+}
+
+TEST_F(PlanningImportTest, TheExportBasisPlacesTheStone)
+{
+    const std::string plain = folder_.file("plain.mmd");
+    const std::string written = rich_project::WriteRichProject(plain);
+    ASSERT_FALSE(written.empty());
+    const double basis[6] = {0, 0, 90, 1, 2, 3};
+    const std::string path = folder_.file("Placed.MMD");
+    std::ofstream(path, std::ios::binary) << WithExportBasis(written, basis);
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    EXPECT_EQ(doc_->GetTitle().utf8_string(), "Placed");
+    const BASIS placement = doc_->GetModel()->GetPlacement();
+    const DEVORU y = placement(DEVORU(0, 1, 0));
+    EXPECT_NEAR(y.x, 1, 1e-9);
+    EXPECT_NEAR(y.y, 2, 1e-9);
+    EXPECT_NEAR(y.z, 4, 1e-9);
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ protected:
         // The views refer to this fixture's scene manager: they go now, not
         // whenever the loop gets round to the frame's delayed deletion.
         frame_->DestroyChildren();
-        frame_->Destroy();
-        RunUntil([] { return false; }, 20);
+        DestroyAndWait(frame_);
         SceneView::SetStereoSetterMaker(nullptr);
         SetMessageBoxPresenter(nullptr);
     }
@@ -223,8 +222,7 @@ protected:
         // The views refer to this fixture's scene manager: they go now, not
         // whenever the loop gets round to the frame's delayed deletion.
         frame_->DestroyChildren();
-        frame_->Destroy();
-        RunUntil([] { return false; }, 20);
+        DestroyAndWait(frame_);
     }
 
     SceneManager manager_;
@@ -332,6 +330,20 @@ TEST_F(SceneViewTest, SupersampledDrawingShowsTheBackground)
 }  // namespace
 
 namespace {
+
+TEST_F(SceneFrameTest, ViewParametersAreTheCamerasRenderModes)
+{
+    SceneView* view = frame_->GetView(3);
+    view->SetViewParameter(1, 7);
+    EXPECT_EQ(view->GetCamera()->GetRenderMode(1), 7);
+    EXPECT_EQ(view->GetViewParameter(1), 7);
+    view->SetViewParameter(1, 8);  // out of range: kept
+    EXPECT_EQ(view->GetViewParameter(1), 7);
+    view->GetCamera()->SetRenderMode(3, 5);
+    EXPECT_EQ(view->GetViewParameter(3), 5);
+    EXPECT_EQ(view->GetViewParameter(4), 0);
+    ASSERT_EQ(frame_->GetLiveRenderScenes().size(), 1u);
+}
 
 TEST_F(SceneFrameTest, LightingPresetsGoToTheLiveRenderScenes)
 {
