@@ -58,7 +58,8 @@ public:
 
 // AddRef and Release of an IBlwInterface object: the count starts at 0,
 // the creator's first AddRef takes it to 1, the last Release deletes it.
-template <class Interface>
+// (Objects of other families that start at 1 give Start 1.)
+template <class Interface, int Start = 0>
 class TBlwRefCounted : public Interface {
 public:
     int AddRef() override { return ++count_; }
@@ -71,7 +72,7 @@ public:
     }
 
 private:
-    std::atomic<int> count_{0};
+    std::atomic<int> count_{Start};
 };
 
 // A query answer: 0 and face when id is one of ids, else -1 and null.

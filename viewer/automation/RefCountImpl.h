@@ -2,6 +2,8 @@
 // Reference counting of an IVitrelAuto-style object: count Initial at
 // creation (1, or 0 for an object handed out to be adopted), Free at zero.
 
+#include "viewer/automation/BlwInterface.h"
+
 #include <atomic>
 
 template <class Interface, int Initial = 1>
@@ -23,3 +25,7 @@ protected:
 private:
     std::atomic<int> count_{Initial};
 };
+
+// The same for interfaces without a free operation: deleted at zero.
+template <class Interface>
+using TVitrelRefCountDelete = TBlwRefCounted<Interface, 1>;

@@ -237,6 +237,9 @@ CVitrelAutomation::~CVitrelAutomation()
         platform::freeLibrary(module.library);
     modules_.clear();
 
+    for (auto it = hostFaces_.rbegin(); it != hostFaces_.rend(); ++it)
+        it->face->Release();
+    hostFaces_.clear();
     ResetCurrentParameterStore();
     ResetCurrentLogger();
     logger_->Release();
@@ -264,6 +267,13 @@ bool CVitrelAutomation::GetInterface(const GUID& id, void** out)
     for (const FixedRow& fixed : FIXED_ROWS) {
         if (!(fixed.id == id))
             continue;
+        if (fixed.row == Row::Unavailable)
+            for (const HostFace& host : hostFaces_)
+                if (host.id == id) {
+                    const bool available = !host.available || host.available(this);
+                    *out = available ? host.face : nullptr;
+                    return available;
+                }
         switch (fixed.row) {
         case Row::Refused:
         case Row::Unavailable:
@@ -324,8 +334,35 @@ bool CVitrelAutomation::RegisterInterface(const GUID* id, IBlwInterface* object)
     return false;
 }
 
+void CVitrelAutomation::SetHostFace(const GUID& id, IVitrelAuto* face, HostFaceAvailable available,
+                                    HostFaceEvent onEvent)
+{
+    if (!face)
+        return;
+    face->AddRef();
+    for (HostFace& host : hostFaces_)
+        if (host.id == id) {
+            host.face->Release();
+            host = {id, face, available, onEvent};
+            return;
+        }
+    hostFaces_.push_back({id, face, available, onEvent});
+}
+
+IVitrelAuto* CVitrelAutomation::GetHostFace(const GUID& id) const
+{
+    for (const HostFace& host : hostFaces_)
+        if (host.id == id)
+            return host.face;
+    return nullptr;
+}
+
 void CVitrelAutomation::OnEvent(int code, intptr_t parameter)
 {
+    const std::vector<HostFace> faces = hostFaces_;
+    for (const HostFace& host : faces)
+        if (host.onEvent)
+            host.onEvent(host.face, code, parameter);
     if (static_cast<unsigned>(code) < HOST_EVENT_TOOLS_LIMIT) {
         const std::vector<MessageAdapter*> adapters = toolAdapters_;
         for (MessageAdapter* adapter : adapters)

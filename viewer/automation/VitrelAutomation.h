@@ -89,6 +89,16 @@ public:
     void SetSceneManagerFace(CVitrelAutoSceneManager* face);
     CVitrelAutoSceneManager* GetSceneManagerFace() const { return sceneFace_; }
 
+    // A face of the open model that a higher layer provides for one row of
+    // the fixed table (the inclusion automation, solution automation,
+    // recycler): the root keeps one reference and releases it at its end.
+    // available (may be null) says whether the row answers now; onEvent
+    // (may be null) receives every host event of the root.
+    typedef bool (*HostFaceAvailable)(CVitrelAutomation* root);
+    typedef void (*HostFaceEvent)(IVitrelAuto* face, int code, intptr_t parameter);
+    void SetHostFace(const GUID& id, IVitrelAuto* face, HostFaceAvailable available, HostFaceEvent onEvent);
+    IVitrelAuto* GetHostFace(const GUID& id) const;
+
     WorkSpace* GetWorkSpace() const { return workspace_; }
     wxEvtHandler* GetMainWindow() const { return mainWindow_; }
     CVitrelMessageCenterImpl* GetMessageCenter() const { return messageCenter_; }
@@ -147,6 +157,13 @@ private:
     std::vector<MessageAdapter*> panelAdapters_;
     std::map<GUID, IBlwInterface*, GuidLess> registry_;
     std::vector<IBlwInterface*> listeners_;
+    struct HostFace {
+        GUID id;
+        IVitrelAuto* face;
+        HostFaceAvailable available;
+        HostFaceEvent onEvent;
+    };
+    std::vector<HostFace> hostFaces_;
 };
 
 // Queues functor for the GUI thread: adds a reference and posts host event

@@ -1,5 +1,7 @@
 #include "viewer/automation/VitrelSolution.h"
 
+#include "viewer/automation/EngineFace.h"
+
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/AppraiserContainers.h"
 #include "api/DiamondImp.h"
@@ -18,25 +20,6 @@ Kavem::DiamondImp* EngineDiamond(Kavem::Diamond* diamond)
 {
     return dynamic_cast<Kavem::DiamondImp*>(diamond);
 }
-
-// An interface of an engine object, released with the holder.
-template <class Face>
-struct EngineFace {
-    EngineFace(Kavem::IQueryGuid* object, const GUID& id)
-    {
-        void* out = nullptr;
-        if (object && object->QueryGuid(id, &out) && out)
-            face = static_cast<Face*>(out);
-    }
-    ~EngineFace()
-    {
-        if (face)
-            face->Release();
-    }
-    EngineFace(const EngineFace&) = delete;
-    EngineFace& operator=(const EngineFace&) = delete;
-    Face* face = nullptr;
-};
 
 }  // namespace
 

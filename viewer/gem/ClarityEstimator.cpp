@@ -3,6 +3,7 @@
 namespace {
 
 ClarityEstimatorMaker gMaker = nullptr;
+ClarityWorkersStopper gStopper = nullptr;
 
 }  // namespace
 
@@ -11,7 +12,18 @@ void SetClarityEstimatorMaker(ClarityEstimatorMaker maker)
     gMaker = maker;
 }
 
-IClarityEstimator* MakeClarityEstimator()
+IClarityEstimator* MakeClarityEstimator(WorkSpace* workspace)
 {
-    return gMaker ? gMaker() : nullptr;
+    return gMaker ? gMaker(workspace) : nullptr;
+}
+
+void SetClarityWorkersStopper(ClarityWorkersStopper stopper)
+{
+    gStopper = stopper;
+}
+
+void StopClarityWorkers()
+{
+    if (gStopper)
+        gStopper();
 }

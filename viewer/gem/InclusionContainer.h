@@ -215,10 +215,15 @@ public:
     // A negative value is refused.
     bool SetWeight(double value);
 
+    // Expires when the container is destroyed: faces that must not outlive
+    // it hold this instead of owning it.
+    std::weak_ptr<const void> GetLifeToken() const { return life_; }
+
     bool ReleaseWorkingCopy();
     bool MakeWorkingCopy();
 
 private:
+    std::shared_ptr<const void> life_ = std::make_shared<int>(0);
     struct GuidLess {
         bool operator()(const GUID& a, const GUID& b) const;
     };

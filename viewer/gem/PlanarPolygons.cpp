@@ -1,5 +1,7 @@
 #include "viewer/gem/PlanarPolygons.h"
 
+#include <polyclipping/clipper.hpp>
+
 #include <cmath>
 #include <vector>
 
@@ -82,4 +84,53 @@ bool KeepSingleLargeContour(gpc_polygon* polygon, double limit)
 void SetDevoru2Length(DEVORU2& v, double length)
 {
     v.setLength(length);
+}
+
+namespace {
+
+constexpr double kClipGrid = 1e6;
+
+ClipperLib::Paths ToPaths(const std::vector<PlanarContour>& contours)
+{
+    ClipperLib::Paths paths;
+    for (const PlanarContour& c : contours) {
+        ClipperLib::Path path;
+        for (const DEVORU2& p : c) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > 1e9 || std::fabs(p.y) > 1e9)
+                continue;
+            path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.x * kClipGrid)),
+                              static_cast<ClipperLib::cInt>(std::llround(p.y * kClipGrid)));
+        }
+        if (path.size() >= 3)
+            paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+}  // namespace
+
+std::vector<PlanarContour> UniteContours(const std::vector<PlanarContour>& contours)
+{
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(ToPaths(contours), ClipperLib::ptSubject, true);
+    ClipperLib::Paths united;
+    clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    std::vector<PlanarContour> result;
+    for (const ClipperLib::Path& path : united) {
+        PlanarContour c;
+        for (const ClipperLib::IntPoint& p : path)
+            c.emplace_back(static_cast<double>(p.X) / kClipGrid, static_cast<double>(p.Y) / kClipGrid);
+        result.push_back(std::move(c));
+    }
+    return result;
+}
+
+bool ContoursOverlap(const std::vector<PlanarContour>& a, const std::vector<PlanarContour>& b)
+{
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(ToPaths(a), ClipperLib::ptSubject, true);
+    clipper.AddPaths(ToPaths(b), ClipperLib::ptClip, true);
+    ClipperLib::Paths common;
+    clipper.Execute(ClipperLib::ctIntersection, common, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return !common.empty();
 }

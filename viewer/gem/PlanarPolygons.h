@@ -5,6 +5,9 @@
 // two filters applied to clipping results.
 
 #include "devoru/Devoru.h"
+#include "viewer/automation/VitrelPluginContract.h"
+
+#include <vector>
 
 struct gpc_vertex {
     double x;
@@ -26,19 +29,6 @@ struct gpc_polygon {
 // left empty.
 void FreeGpcPolygon(gpc_polygon* polygon);
 
-class IPolygon2d {
-public:
-    virtual int GetCount() = 0;
-    // Unchecked: callers stay below the count.
-    virtual DEVORU2* GetPoint(int index) = 0;
-    virtual DEVORU2* GetPointAt(int index) = 0;
-    // Deletes the object.
-    virtual void Release() = 0;
-
-protected:
-    virtual ~IPolygon2d() = default;
-};
-
 class CPolygon2d final : public IPolygon2d {
 public:
     // count vertices, all (0, 0).
@@ -47,8 +37,9 @@ public:
     CPolygon2d& operator=(const CPolygon2d&) = delete;
 
     int GetCount() override { return count_; }
-    DEVORU2* GetPoint(int index) override { return &vertices_[index]; }
-    DEVORU2* GetPointAt(int index) override { return GetPoint(index); }
+    // x and y of the point; unchecked, callers stay below the count.
+    const double* GetPoint(int index) override { return &vertices_[index].x; }
+    DEVORU2* Point(int index) { return &vertices_[index]; }
     void Release() override { delete this; }
 
 private:
@@ -71,3 +62,13 @@ bool KeepSingleLargeContour(gpc_polygon* polygon, double limit);
 
 // The vector scaled to the length; a zero vector stays zero.
 void SetDevoru2Length(DEVORU2& v, double length);
+
+// Plain contours for the clipper: each a list of points, closing from the
+// last to the first.
+using PlanarContour = std::vector<DEVORU2>;
+
+// The union of the contours (non-zero filling), outer contours and holes
+// alike in the result; coordinates are kept to 1e-6.
+std::vector<PlanarContour> UniteContours(const std::vector<PlanarContour>& contours);
+// Whether the two contour sets share any area.
+bool ContoursOverlap(const std::vector<PlanarContour>& a, const std::vector<PlanarContour>& b);

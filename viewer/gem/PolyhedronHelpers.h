@@ -8,21 +8,10 @@
 // engine's functions return are freed with FreePolyhedronDLL.
 
 #include "devoru/Devoru.h"
+#include "viewer/automation/VitrelPluginContract.h"
 
 class IPolygonArray;
 class POLYHEDRON;
-
-// The handle of a polyhedron handed to plug-ins.
-class IPolyhedronPtr {
-public:
-    virtual POLYHEDRON* Get() = 0;
-    virtual POLYHEDRON* GetPolyhedron() = 0;
-    // Frees the polyhedron by its ownership and deletes the handle.
-    virtual void Destroy() = 0;
-
-protected:
-    ~IPolyhedronPtr() = default;
-};
 
 class PolyhedronPtr final : public IPolyhedronPtr {
 public:
@@ -39,7 +28,7 @@ public:
     void Destroy() override;
 
 private:
-    ~PolyhedronPtr() = default;
+    ~PolyhedronPtr() override = default;
 
     POLYHEDRON* polyhedron_;
     int ownership_;

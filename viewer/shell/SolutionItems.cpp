@@ -8,7 +8,9 @@
 #include "api/OptimizationWrappers.h"
 #include "api/SolutionImp.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/gem/VitrelStream.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/scene/ZoneCalc.h"
 #include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/TreeModel.h"
@@ -377,8 +379,13 @@ std::vector<DiamondTreeItem*> SolutionTreeItem::DiamondChildren() const
 void SolutionTreeItem::ShowGrades(bool second)
 {
     for (DiamondTreeItem* diamond : DiamondChildren()) {
-        const ClarityTexts& texts = diamond->GetClarityTexts();
-        diamond->SetGradeFromText(second ? texts.second : texts.third);
+        std::string grade;
+        {
+            ClarityResult& texts = diamond->GetClarityTexts();
+            std::lock_guard<std::mutex> hold(texts.lock);
+            grade = second ? texts.appraiserText : texts.clarityName;
+        }
+        diamond->SetGradeFromText(grade);
         UpdateItem(diamond);
     }
 }
@@ -390,10 +397,12 @@ bool SolutionTreeItem::RequestGrading(int request)
         if (request == 1 || request == 4)
             return true;
         gradingState_ = ESTIMATING;
-        IClarityEstimator* estimator = MakeClarityEstimator();
+        TreeModel* tree = TreeOfItem(this);
+        SceneManager* scenes = tree ? tree->GetSceneManager() : nullptr;
+        IClarityEstimator* estimator = MakeClarityEstimator(scenes ? scenes->GetWorkSpace() : nullptr);
         bool accepted = estimator != nullptr;
         for (DiamondTreeItem* diamond : DiamondChildren())
-            accepted = accepted && estimator->AddDiamond(diamond->GetDiamond(), &diamond->GetClarityTexts());
+            accepted = accepted && estimator->EstimateAsync(diamond);
         if (estimator)
             estimator->Release();
         if (!accepted)
@@ -422,9 +431,12 @@ bool SolutionTreeItem::RequestGrading(int request)
 bool SolutionTreeItem::ApplyEstimatedGrades()
 {
     const std::vector<DiamondTreeItem*> diamonds = DiamondChildren();
-    for (DiamondTreeItem* diamond : diamonds)
-        if (diamond->GetClarityTexts().third.empty())
+    for (DiamondTreeItem* diamond : diamonds) {
+        ClarityResult& texts = diamond->GetClarityTexts();
+        std::lock_guard<std::mutex> hold(texts.lock);
+        if (texts.clarityName.empty())
             return false;
+    }
     ShowGrades(false);
     gradingState_ = ESTIMATED_SHOWN;
     return true;
@@ -440,11 +452,48 @@ DiamondTreeItem::DiamondTreeItem(Kavem::Diamond* diamond, SolutionTreeItem* solu
 
 DiamondTreeItem::~DiamondTreeItem()
 {
+    if (diamondAutomation_)
+        diamondAutomation_->Release();
     diamond_->RemoveObserver(ObserverFace());
+}
+
+void DiamondTreeItem::SetDiamondAutomation(IVitrelDiamondAutomation* automation)
+{
+    if (diamondAutomation_ || !automation)
+        return;
+    diamondAutomation_ = automation;
+}
+
+intptr_t DiamondTreeItem::GetClarityOwner()
+{
+    return solution_ ? static_cast<intptr_t>(solution_->GetSerial()) : 0;
+}
+
+ZoneCalc::ZoneModel* DiamondTreeItem::GetZones()
+{
+    if (zones_ || zonesTried_)
+        return zones_.get();
+    zonesTried_ = true;
+    TreeModel* tree = TreeOfItem(this);
+    ModelTreeItem* top = tree ? tree->GetTopItem() : nullptr;
+    Kavem::DiamondImp* engine = Engine(diamond_);
+    const Kavem::GeometricModel* stone = top ? GetObjectGeometricModel(top->GetModel(), 3) : nullptr;
+    if (!engine || !stone || IsEmptyGeometricModel(stone))
+        return nullptr;
+    ZoneCalc::ZoneModel* zones = nullptr;
+    try {
+        if (ZoneCalc::ComputeZones(*stone, *engine->getGeometricModel(), &zones, 0.03))
+            zones_.reset(zones);
+    } catch (const ZoneCalc::ZoneError& error) {
+        GemLog(GetName() + ": zones not shown: " + error.what());
+    }
+    return zones_.get();
 }
 
 void DiamondTreeItem::Rebind(Kavem::Diamond* diamond)
 {
+    zones_.reset();
+    zonesTried_ = false;
     diamond_->RemoveObserver(ObserverFace());
     diamond_ = diamond;
     diamond_->AddObserver(ObserverFace());

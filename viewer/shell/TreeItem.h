@@ -122,6 +122,15 @@ public:
     }
 };
 
+// "Updated (modified) object", not counted.
+class MessageObjectModified final : public TreeStackMessage {
+public:
+    explicit MessageObjectModified(Kavem::IQueryGuid* object) : object(object) {}
+    uint32_t GetTypeID() const override { return MSG_OBJECT_MODIFIED; }
+    void Sprint(Kavem::CString& text) override { text = "Updated (modified) object"; }
+    Kavem::IQueryGuid* object;
+};
+
 class MessageExpandTreeItem final : public TreeStackMessage {
 public:
     MessageExpandTreeItem(TreeItem* item, int32_t expand) : item(item), expand(expand) {}

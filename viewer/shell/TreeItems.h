@@ -8,10 +8,14 @@
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/shell/TreeItem.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class C3DInclusionContainer;
+namespace ZoneCalc {
+class ZoneModel;
+}
 
 class TreeModel;
 
@@ -192,7 +196,7 @@ private:
     uint64_t serial_;
 };
 
-class DiamondTreeItem final : public TreeItem {
+class DiamondTreeItem final : public TreeItem, public IClarityTarget {
 public:
     DiamondTreeItem(Kavem::Diamond* diamond, SolutionTreeItem* solution);
     ~DiamondTreeItem() override;
@@ -209,7 +213,21 @@ public:
     void OnUpdate(Kavem::ISubject* subject, Kavem::IMessage* message) override;
     // Observes the new diamond instead of the former one.
     void Rebind(Kavem::Diamond* diamond);
-    ClarityTexts& GetClarityTexts() { return clarity_; }
+    ClarityResult& GetClarityTexts() { return *clarity_; }
+    Kavem::Diamond* GetClarityDiamond() override { return diamond_; }
+    // The solution item's serial, which the done message names.
+    intptr_t GetClarityOwner() override;
+    std::shared_ptr<ClarityResult> GetClarityResult() override { return clarity_; }
+    // The zones of the diamond near the stone's model (threshold 0.03),
+    // made on first use and kept; null when they cannot be made (a failed
+    // calculation is logged once and not tried again).
+    ZoneCalc::ZoneModel* GetZones();
+    // The placement plug-ins set (identity at first).
+    CONFORM& GetPlacement() { return placement_; }
+    // The plug-ins' face of the diamond, made once; the item keeps one
+    // reference and releases it when it goes.
+    IVitrelDiamondAutomation* GetDiamondAutomation() const { return diamondAutomation_; }
+    void SetDiamondAutomation(IVitrelDiamondAutomation* automation);
     bool IsDiamond() const override { return true; }
     bool GetDiamondAxis(DEVORU* axis) const override;
     bool GetDiamondFrame(DEVORU* xAxis, DEVORU* normal, DEVORU* origin) const override;
@@ -218,7 +236,11 @@ public:
     bool SetGradeFromText(const std::string& text);
 
 private:
-    ClarityTexts clarity_;
+    std::shared_ptr<ClarityResult> clarity_ = std::make_shared<ClarityResult>();
+    std::unique_ptr<ZoneCalc::ZoneModel> zones_;
+    bool zonesTried_ = false;
+    CONFORM placement_{getIdentitySpin(), DEVORU(0, 0, 0), 1.0};
+    IVitrelDiamondAutomation* diamondAutomation_ = nullptr;
     Kavem::Diamond* diamond_;
     SolutionTreeItem* solution_;
     mutable std::string name_;

@@ -4,6 +4,7 @@
 #include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/automation/ModelAutomation.h"
 #include "viewer/shell/DisplayMode.h"
 #include "viewer/shell/DocTemplate.h"
 #include "viewer/shell/Layout.h"
@@ -12,6 +13,7 @@
 #include "viewer/shell/tree/TreeBar.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
+#include "viewer/gem/ClarityEstimation.h"
 #include "viewer/shell/AboutDlg.h"
 #include "viewer/shell/EngineLoop.h"
 #include "viewer/shell/MainFrame.h"
@@ -103,7 +105,11 @@ bool CVitrelApp::OnInit()
         displayModeChanged_ = SwitchTo120Hz();
 
     wxLogDebug("Loading workspace from 'VitrelWorkSpace'...");
-    CVitrelAutomation::SetRootExtension([](CVitrelAutomation* root) { CAppraiserAgent::Install(root); });
+    CVitrelAutomation::SetRootExtension([](CVitrelAutomation* root) {
+        CAppraiserAgent::Install(root);
+        InstallModelAutomation(root);
+    });
+    CClarityEstimator::Install();
     InstallProjectRoads();
     static FTreePanel treePanel;
     if (!WorkSpace::FindPanelFactory(PANEL_TREE))

@@ -56,15 +56,6 @@ std::vector<TreeItem*> Descendants(TreeModel* tree)
     return items;
 }
 
-// "Updated (modified) object", not counted.
-class MessageObjectModified final : public TreeStackMessage {
-public:
-    explicit MessageObjectModified(Kavem::IQueryGuid* object) : object(object) {}
-    uint32_t GetTypeID() const override { return MSG_OBJECT_MODIFIED; }
-    void Sprint(Kavem::CString& text) override { text = "Updated (modified) object"; }
-    Kavem::IQueryGuid* object;
-};
-
 }  // namespace
 
 CVitrelModel::CVitrelModel(CVitrelDoc* document, WorkSpace* workspace) : document_(document), workspace_(workspace)

@@ -5,6 +5,7 @@
 #include "viewer/automation/HostEvents.h"
 #include "viewer/automation/MessageCenter.h"
 #include "viewer/automation/VitrelAutomation.h"
+#include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/shell/FigureElementFactory.h"
@@ -355,6 +356,7 @@ void WorkSpace::AppendPanel(IVitrelPanel* panel)
 
 void WorkSpace::SetDocument(CVitrelDoc* document)
 {
+    StopClarityWorkers();
     if (layout_ && layout_->IsContourEditing())
         layout_->SetContourEditing(false);
     document_ = document;

@@ -373,15 +373,31 @@ TEST_F(SolutionItemsTest, MoveVisitorMovesDiamondsAndAnnouncesThem)
 namespace {
 
 // An estimator that takes the diamonds it is allowed to.
-class TestEstimator final : public IClarityEstimator {
+class TestEstimator final : public TBlwRefCounted<IClarityEstimator> {
 public:
-    bool AddDiamond(Kavem::Diamond*, ClarityTexts*) override { return accepted-- > 0; }
-    void Release() override { delete this; }
+    int QueryImpl(const GUID*, void** out) override
+    {
+        *out = nullptr;
+        return -1;
+    }
+    bool Estimate(IClarityTarget*) override { return false; }
+    bool EstimateAsync(IClarityTarget*) override { return accepted-- > 0; }
+    static IClarityEstimator* Make(WorkSpace*)
+    {
+        auto* estimator = new TestEstimator();
+        estimator->AddRef();
+        return estimator;
+    }
     static inline int accepted = 0;
 };
 
 class GradingTest : public SolutionItemsTest {
 protected:
+    void SetUp() override
+    {
+        SolutionItemsTest::SetUp();
+        SetClarityEstimatorMaker(nullptr);  // the application installs one
+    }
     void TearDown() override
     {
         SetClarityEstimatorMaker(nullptr);
@@ -398,7 +414,7 @@ TEST_F(GradingTest, RequestsFollowTheStateTable)
     EXPECT_TRUE(item.RequestGrading(1));
     EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::NOT_GRADED);
 
-    SetClarityEstimatorMaker([]() -> IClarityEstimator* { return new TestEstimator(); });
+    SetClarityEstimatorMaker(&TestEstimator::Make);
     TestEstimator::accepted = 1;  // refuses the second diamond
     EXPECT_FALSE(item.RequestGrading(3));
     EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::NOT_GRADED);
@@ -411,10 +427,10 @@ TEST_F(GradingTest, RequestsFollowTheStateTable)
     // The estimate ends: without every third text nothing changes.
     auto* first = static_cast<DiamondTreeItem*>(item.GetChildren()[0]);
     auto* second = static_cast<DiamondTreeItem*>(item.GetChildren()[1]);
-    first->GetClarityTexts().third = "VS1";
+    first->GetClarityTexts().clarityName = "VS1";
     EXPECT_FALSE(item.ApplyEstimatedGrades());
     EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::ESTIMATING);
-    second->GetClarityTexts().third = "SI2";
+    second->GetClarityTexts().clarityName = "SI2";
     EXPECT_TRUE(item.ApplyEstimatedGrades());
     EXPECT_EQ(item.GetGradingState(), SolutionTreeItem::ESTIMATED_SHOWN);
 
@@ -506,11 +522,11 @@ TEST_F(GradeTextTest, GradeIsFoundByNameAndFlooredByTheKeptData)
 TEST_F(GradeTextTest, EstimatedGradesReachTheDiamonds)
 {
     KeepFloor(0);
-    SetClarityEstimatorMaker([]() -> IClarityEstimator* { return new TestEstimator(); });
+    SetClarityEstimatorMaker(&TestEstimator::Make);
     TestEstimator::accepted = 1;
     ASSERT_TRUE(solution_->RequestGrading(3));
-    diamond_->GetClarityTexts().second = "VS1";
-    diamond_->GetClarityTexts().third = "VS2";
+    diamond_->GetClarityTexts().appraiserText = "VS1";
+    diamond_->GetClarityTexts().clarityName = "VS2";
     EXPECT_TRUE(solution_->ApplyEstimatedGrades());
     EXPECT_EQ(appraiser_.clarity, 2);
     EXPECT_TRUE(solution_->RequestGrading(1));  // the other grades

@@ -245,9 +245,9 @@ TEST(PlanarPolygons, LengthScalingAndThePolygonObject)
 
     auto* polygon = new CPolygon2d(3);
     ASSERT_EQ(polygon->GetCount(), 3);
-    EXPECT_EQ(polygon->GetPoint(2)->x, 0);
-    polygon->GetPoint(1)->y = 7;
-    EXPECT_EQ(polygon->GetPointAt(1)->y, 7);
+    EXPECT_EQ(polygon->GetPoint(2)[0], 0);
+    polygon->Point(1)->y = 7;
+    EXPECT_EQ(polygon->GetPointAt(1)[1], 7);
     polygon->Release();
 }
 
