@@ -1427,10 +1427,11 @@ Outcome ReadAppraiser(ParsFile& file, int version, std::unique_ptr<GradingObject
     return stop ? Outcome::Stop : Outcome::Failed;
 }
 
-// Reads every appraiser of the file; answers the last one registered.
+// Reads every appraiser of the file; answers the last one registered that
+// is still registered (an update may remove one read earlier).
 GradingObject* ReadAppraisers(ParsFile& file, const Options& options)
 {
-    GradingObject* last = nullptr;
+    std::vector<GradingObject*> registeredHere;
     bool complain = false;
     while (file.next()) {
         if (!file.is("[Appraiser]")) {
@@ -1454,6 +1455,8 @@ GradingObject* ReadAppraisers(ParsFile& file, const Options& options)
             break;
         }
         if (options.update) {
+            std::erase_if(registeredHere,
+                          [&](GradingObject* a) { return EqualsNoCase(a->title(), title.c_str()); });
             RemoveAppraisersTitled(title);
         }
         std::unique_ptr<GradingObject> appraiser;
@@ -1465,13 +1468,14 @@ GradingObject* ReadAppraisers(ParsFile& file, const Options& options)
         GradingObject* registered = nullptr;
         const Outcome outcome = ReadAppraiser(file, version, std::move(appraiser), options.info, &registered);
         if (registered) {
-            last = registered;
+            registeredHere.push_back(registered);
         }
         if (outcome == Outcome::Stop) {
             complain = true;
             break;
         }
     }
+    GradingObject* last = registeredHere.empty() ? nullptr : registeredHere.back();
     if (options.active && last) {
         SetCurrentParameterAppraiser(last);
         const char* associated = nullptr;
