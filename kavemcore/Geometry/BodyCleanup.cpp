@@ -157,6 +157,9 @@ int BODY::collapseShortBones(double length)
                 }
             }
         }
+        // A side holding both references of a bone is touched twice.
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
         for (BODY_SIDE* s : touched)
             if (!s->listSize && sides.contains(s))
                 sides.deleteItem(s);

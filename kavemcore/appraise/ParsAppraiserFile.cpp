@@ -1424,10 +1424,11 @@ Outcome ReadAppraiser(ParsFile& file, int version, std::unique_ptr<GradingObject
     return stop ? Outcome::Stop : Outcome::Failed;
 }
 
-// Reads every appraiser of the file; answers the last one registered.
+// Reads every appraiser of the file; answers the last one registered that
+// is still registered (an update may remove one read earlier).
 GradingObject* ReadAppraisers(ParsFile& file, const Options& options)
 {
-    GradingObject* last = nullptr;
+    std::vector<GradingObject*> registeredHere;
     bool complain = false;
     while (file.next()) {
         if (!file.is("[Appraiser]")) {
@@ -1451,6 +1452,8 @@ GradingObject* ReadAppraisers(ParsFile& file, const Options& options)
             break;
         }
         if (options.update) {
+            std::erase_if(registeredHere,
+                          [&](GradingObject* a) { return EqualsNoCase(a->title(), title.c_str()); });
             RemoveAppraisersTitled(title);
         }
         std::unique_ptr<GradingObject> appraiser;
@@ -1462,13 +1465,14 @@ GradingObject* ReadAppraisers(ParsFile& file, const Options& options)
         GradingObject* registered = nullptr;
         const Outcome outcome = ReadAppraiser(file, version, std::move(appraiser), options.info, &registered);
         if (registered) {
-            last = registered;
+            registeredHere.push_back(registered);
         }
         if (outcome == Outcome::Stop) {
             complain = true;
             break;
         }
     }
+    GradingObject* last = registeredHere.empty() ? nullptr : registeredHere.back();
     if (options.active && last) {
         SetCurrentParameterAppraiser(last);
         const char* associated = nullptr;

@@ -188,7 +188,8 @@ public:
     // Newell normal is long enough; hadDegenerate tells whether a side was
     // passed over. out is null for a null polyhedron.
     void rebuildFromSidePlanes(const POLYHEDRON* polyhedron, POLYHEDRON** out, bool* hadDegenerate) const;
-    // Side-plane rebuilds until one meets no degenerate side; null for null.
+    // Side-plane rebuilds until one meets no degenerate side; null for null
+    // and when the rebuilds do not settle within a bounded number of passes.
     POLYHEDRON* convexRebuild(const POLYHEDRON* polyhedron) const;
     // False only for a closed polyhedron with a concave edge.
     bool isConvexForEditing(const POLYHEDRON* polyhedron) const;

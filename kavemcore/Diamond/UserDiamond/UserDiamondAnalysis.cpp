@@ -786,10 +786,17 @@ void USERDIAMOND::rebuildFromSidePlanes(const POLYHEDRON* p, POLYHEDRON** out, b
 
 POLYHEDRON* USERDIAMOND::convexRebuild(const POLYHEDRON* polyhedron) const
 {
+    // A rebuild that still finds degenerate sides after this many passes
+    // never settles (a damaged stone): none is made.
+    constexpr int kMaxPasses = 16;
     POLYHEDRON* r = nullptr;
     bool degenerate = false;
     rebuildFromSidePlanes(polyhedron, &r, &degenerate);
-    while (r) {
+    for (int pass = 0; r; ++pass) {
+        if (pass == kMaxPasses) {
+            delete r;
+            return nullptr;
+        }
         POLYHEDRON* s = nullptr;
         rebuildFromSidePlanes(r, &s, &degenerate);
         if (!degenerate) {

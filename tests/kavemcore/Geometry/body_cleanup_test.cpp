@@ -191,6 +191,28 @@ TEST(BodyShortBones, ShortestGoesFirstIntoItsMidpoint)
     EXPECT_FALSE(HasVertexNear(body, DEVORU(0, 0, 1), 0));
 }
 
+TEST(BodyShortBones, SideOfOnlyTheCollapsedBoneGoesOnce)
+{
+    // A zero-length bone at a corner whose two references are the whole of
+    // a side of their own: the side is emptied by both references and is
+    // deleted once.
+    BODY body;
+    MakeUnitCube(body);
+    BODY_VERTEX* corner = static_cast<BODY_VERTEX*>(body.vertices.fPtr);
+    BODY_VERTEX* twin = new BODY_VERTEX(corner->position);
+    body.vertices.addLast(twin);
+    BODY_BONE* bone = new BODY_BONE(corner, twin);
+    BODY_SIDE* side = new BODY_SIDE;
+    bone->side0 = bone->side1 = side;
+    side->addLast(&bone->ref0);
+    side->addLast(&bone->ref1);
+    body.bones.addLast(bone);
+    body.sides.addLast(side);
+
+    EXPECT_EQ(body.collapseShortBones(0.001), 1);
+    ExpectUnitCube(body);
+}
+
 TEST(BodyOrientSides, NegatedPlanesComeBack)
 {
     BODY body;

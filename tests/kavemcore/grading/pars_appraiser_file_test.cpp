@@ -154,6 +154,20 @@ TEST_F(ParsFileTest, UpdateRemovesEveryAppraiserOfTheTitleInAnyCase)
     EXPECT_EQ(ParameterAppraiserAt(1)->id(), 9 | 0x20000);
 }
 
+TEST_F(ParsFileTest, UpdateThatRemovesTheLastOneReadLeavesTheActiveOptionTheOneBefore)
+{
+    // The second "Kept" removes the first and then fails: the last one still
+    // registered is "First".
+    Load(Header(3, "First", 1) + "[end]\n" + Header(3, "Kept", 2) + "[end]\n" + Header(3, "Kept", 3) +
+             "[nonsense]\n[end]\n",
+         {"/update", "/active"});
+    ASSERT_EQ(ParameterAppraiserCount(), 1);
+    EXPECT_EQ(Title(0), "First");
+    EXPECT_EQ(CurrentParameterAppraiser(), ParameterAppraiserAt(0));
+    EXPECT_EQ(OptimizationAppraiser(), ParameterAppraiserAt(0));
+    EXPECT_EQ(printed(), "Error in line [nonsense]\n");
+}
+
 TEST_F(ParsFileTest, VersionFiveIsASymmetryAppraiserAndMainAppraiserIsMadeCurrent)
 {
     Load(Header(3, "A", 1) + "[end]\n" + Header(3, "B", 2) + "MainAppraiser\n[end]\n" + Header(5, "Sym", 3) +

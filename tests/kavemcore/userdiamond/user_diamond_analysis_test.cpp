@@ -732,6 +732,18 @@ TEST(UserDiamondRebuilds, HullAndRebuildsOfBoxes)
     EXPECT_EQ(none, nullptr);
 }
 
+TEST(UserDiamondRebuilds, FlatStoneWhoseRebuildsNeverSettleMakesNone)
+{
+    // A double pyramid over a rhombus whose apexes lie (almost) in its
+    // plane: every rebuild is a sliver with degenerate sides again.
+    USERDIAMOND m;
+    const std::vector<DEVORU> v = {DEVORU(0, 1e-317, 2e-308), DEVORU(0, -0.8, 0), DEVORU(-1, 0, 0),
+                                   DEVORU(1, 0, 0),           DEVORU(0, 0.8, 0),  DEVORU(0, 0, -1.4e-10)};
+    auto flat = Make(v, {{0, 1, 2}, {0, 2, 4}, {0, 4, 3}, {0, 3, 1}, {5, 2, 1}, {5, 4, 2}, {5, 3, 4}, {5, 0, 4}}, 12);
+    EXPECT_EQ(m.convexRebuild(flat.get()), nullptr);
+    EXPECT_FALSE(m.setFromPolyhedron(flat.get(), nullptr, true, false, false));
+}
+
 TEST(UserDiamondGirdleStatistics, HeightsAtTheGirdleAzimuths)
 {
     USERDIAMOND m;
