@@ -8,6 +8,7 @@
 #include "viewer/shell/MainFrame.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/Version.h"
+#include "viewer/shell/dialogs/ImportPreviewDlg.h"
 #include "viewer/shell/WorkSpace.h"
 
 #include <wx/docview.h>
@@ -107,6 +108,9 @@ bool CVitrelApp::OnInit()
 
 int CVitrelApp::OnExit()
 {
+    // Measurements of import previews still running end before the
+    // program's state goes.
+    CImportProjectPreviewDlg::JoinPreviewWorkers();
     if (messageFilter_)
         wxEvtHandler::RemoveFilter(messageFilter_.get());
     messageFilter_.reset();
