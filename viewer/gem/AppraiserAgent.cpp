@@ -5,7 +5,7 @@
 #include "platform/Paths.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/VitrelAutomation.h"
-#include "viewer/shell/ShellProfile.h"
+#include "viewer/automation/ShellProfile.h"
 #include "viewer/shell/WorkSpace.h"
 
 #include <dlfcn.h>

@@ -1,7 +1,9 @@
 #include "viewer/scene/SceneFrame.h"
 
+#include "viewer/automation/ShellProfile.h"
 #include "viewer/scene/SceneManager.h"
 
+#include <wx/app.h>
 #include <wx/panel.h>
 
 #include <algorithm>
@@ -84,12 +86,19 @@ void SceneFrame2::OnRenderOption(wxCommandEvent& event)
 }
 
 SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneManager* manager, SceneTree* tree,
-                         StereoModeAccess stereo)
-    : wxMDIChildFrame(parent, wxID_ANY, title, wxDefaultPosition, wxSize(512, 512)), manager_(manager)
+                         StereoModeAccess stereo, wxDocument* document, SceneDocView* firstView)
+    : wxDocMDIChildFrame(document, firstView, parent, wxID_ANY, title, wxDefaultPosition, wxSize(512, 512)),
+      manager_(manager)
 {
     splitter_ = new wxPanel(this, wxID_ANY);
     for (size_t i = 0; i < views_.size(); ++i) {
-        views_[i] = new SceneView(splitter_, manager, tree, stereo);
+        SceneDocView* docView = nullptr;
+        if (document) {
+            docView = i == 0 && firstView ? firstView : new SceneDocView();
+            if (docView->GetDocument() != document)
+                docView->SetDocument(document);
+        }
+        views_[i] = new SceneView(splitter_, manager, tree, stereo, docView);
         views_[i]->SetSize(512, 512);
         const Orientation& start = ORIENTATIONS[i];
         if (start.turned)
@@ -113,6 +122,15 @@ SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneM
         manager_->SetActiveScene(manager_->GetScene(0));
 }
 
+bool SceneFrame2::Destroy()
+{
+    if (!wxTheApp)
+        return wxDocMDIChildFrame::Destroy();
+    Hide();
+    wxTheApp->ScheduleForDestruction(this);
+    return true;
+}
+
 void SceneFrame2::SetupViews()
 {
     for (SceneView* view : views_)
@@ -122,7 +140,7 @@ void SceneFrame2::SetupViews()
 void SceneFrame2::SetSceneMode(unsigned mode)
 {
     const int wanted = static_cast<int>(std::min(mode, 3u));
-    if (wanted == sceneMode_)
+    if (wanted == sceneMode_ || !manager_)
         return;
     if (wanted == 0 && sceneMode_ == 3 && manager_ && manager_->GetActiveScene()) {
         const auto it = std::find(views_.begin(), views_.end(), manager_->GetActiveScene());
@@ -130,6 +148,7 @@ void SceneFrame2::SetSceneMode(unsigned mode)
             shownScene_ = static_cast<int>(it - views_.begin());
     }
     sceneMode_ = wanted;
+    WriteProfileInt("WorkSpace", "SceneMode", sceneMode_);
     LayoutScenes();
 }
 

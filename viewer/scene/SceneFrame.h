@@ -6,14 +6,14 @@
 
 #include "viewer/scene/SceneView.h"
 
-#include <wx/mdi.h>
+#include <wx/docmdi.h>
 
 #include <array>
 #include <vector>
 
 class wxPanel;
 
-class SceneFrame2 : public wxMDIChildFrame {
+class SceneFrame2 : public wxDocMDIChildFrame {
 public:
     enum {
         CMD_SCENE_MODE_FIRST = 32856,  // to 32859
@@ -30,18 +30,28 @@ public:
     // diamonds), in the scene manager's order.
     std::vector<Scene*> GetLiveRenderScenes() const;
 
+    // With a document, the first window takes the given face (the
+    // frame's own view) and each other window makes its own.
     SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneManager* manager, SceneTree* tree,
-                StereoModeAccess stereo);
+                StereoModeAccess stereo, wxDocument* document = nullptr, SceneDocView* firstView = nullptr);
+
+    // Deleted once the GUI loop is idle, not at once: the document that
+    // drops the frame's view is still walking its views.
+    bool Destroy() override;
 
     // Sets up every view's OpenGL; call once the frame is shown.
     void SetupViews();
-    // 0 one scene, 1 two, 2 and 3 four; above 3 taken as 3.
+    // 0 one scene, 1 two, 2 and 3 four; above 3 taken as 3. A change is
+    // kept as the profile value "SceneMode" of "WorkSpace"; without a
+    // scene manager (no workspace) nothing changes.
     void SetSceneMode(unsigned mode);
     int GetSceneMode() const { return sceneMode_; }
     int GetShownScene() const { return shownScene_; }
     // Shows the scene (in one-scene mode alone) and makes it active.
     void ActivateScene(int index);
     SceneView* GetView(int index) const { return views_[static_cast<size_t>(index)]; }
+    // The frame's own document view (the first window's face).
+    using wxDocMDIChildFrame::GetView;
     void LayoutScenes();
 
 private:

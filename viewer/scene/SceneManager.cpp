@@ -202,6 +202,35 @@ void SceneManager::ApplyMotion(Scene* scene, const CONFORM& motion)
     }
 }
 
+bool GetModelBounds(Kavem::ScannedModel* model, ModelBounds* bounds)
+{
+    if (!model)
+        return false;
+    for (int kind = 0; kind <= 6; ++kind) {
+        const Kavem::GeometricModel* figure = model->getGeometricModel(kind);
+        if (!figure || figure->vertices.empty())
+            continue;
+        bool first = true;
+        for (const DEVORU& vertex : figure->vertices) {
+            const DEVORU p = figure->transform | vertex;
+            const DEVORU placed(p.x + figure->shift.x, p.y + figure->shift.y, p.z + figure->shift.z);
+            if (first) {
+                bounds->low = bounds->high = placed;
+                first = false;
+                continue;
+            }
+            bounds->low = DEVORU(std::min(bounds->low.x, placed.x), std::min(bounds->low.y, placed.y),
+                                 std::min(bounds->low.z, placed.z));
+            bounds->high = DEVORU(std::max(bounds->high.x, placed.x), std::max(bounds->high.y, placed.y),
+                                  std::max(bounds->high.z, placed.z));
+        }
+        bounds->offset = (bounds->low + bounds->high) / 2.0;
+        bounds->size = abs(bounds->high - bounds->low);
+        return true;
+    }
+    return false;
+}
+
 void SceneManager::CenterOnObject(const CONFORM& target)
 {
     for (Scene* scene : scenes_) {

@@ -17,6 +17,18 @@ class SceneLayerSource;
 class SceneTree;
 class WorkSpace;
 
+// The box of a scanned model in model space: its corners, its centre
+// (offset) and its diagonal (size).
+struct ModelBounds {
+    DEVORU offset{0, 0, 0};
+    DEVORU low{0, 0, 0};
+    DEVORU high{0, 0, 0};
+    double size = 0;
+};
+// The placed vertices of the scanned model's first figure that has any;
+// false without a model or a figure.
+bool GetModelBounds(Kavem::ScannedModel* model, ModelBounds* bounds);
+
 // Observes every item of the document's tree (a non-counted observer).
 class SceneManager : public Kavem::IObserver {
 public:

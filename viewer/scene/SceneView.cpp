@@ -59,8 +59,9 @@ constexpr Light LIGHTS[5] = {
 
 }  // namespace
 
-// The viewport of the view: a repaint request invalidates the window.
-class SceneView::Viewport final : public SceneViewport {
+// The viewport of the view: the first of the window's event handlers; a
+// repaint request invalidates the window.
+class SceneView::Viewport final : public SceneViewport, public wxEvtHandler {
 public:
     Viewport(SceneView* view, SceneManager* manager) : SceneViewport(view, manager), view_(view) {}
 
@@ -76,10 +77,28 @@ void SceneView::SetStereoSetterMaker(StereoSetterMaker maker)
     SetterMaker() = std::move(maker);
 }
 
-SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, StereoModeAccess stereo)
+SceneDocView::~SceneDocView()
+{
+    if (canvas_)
+        canvas_->DetachDocument();
+}
+
+void SceneDocView::OnUpdate(wxView*, wxObject*)
+{
+    if (canvas_)
+        canvas_->Refresh(true);
+}
+
+SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, StereoModeAccess stereo,
+                     SceneDocView* docView)
     : wxGLCanvas(parent, CanvasAttributes()),
       manager_(manager), stereo_(std::move(stereo)), viewport_(std::make_unique<Viewport>(this, manager))
 {
+    PushEventHandler(viewport_.get());
+    if (docView) {
+        docView_ = docView;
+        docView_->canvas_ = this;
+    }
     viewport_->SetHasWindow(true);
     viewport_->SetTreeModel(tree);
     if (manager_)
@@ -101,6 +120,7 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
             layers->ToggleLayer(event.GetId() - CMD_LAYER_FIRST);
     }, CMD_LAYER_FIRST, CMD_LAYER_FIRST + LAYER_BUTTONS - 1);
     spinTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SpinStep(); });
+    retryTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Refresh(false); });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { OnStopInput(event); });
     for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN})
         Bind(type, [this](wxMouseEvent& event) { OnStopInput(event); });
@@ -116,12 +136,33 @@ SceneCamera* SceneView::GetCamera()
     return &viewport_->GetCamera();
 }
 
+wxEvtHandler* SceneView::GetViewportHandler()
+{
+    return viewport_.get();
+}
+
+void SceneView::DetachDocument()
+{
+    // The tree belongs to the document.
+    viewport_->SetTreeModel(nullptr);
+    docView_ = nullptr;
+}
+
 SceneView::~SceneView()
 {
     spinTimer_.Stop();
+    retryTimer_.Stop();
+    PopEventHandler(false);
     if (manager_)
         manager_->RemoveScene(this);
     viewport_->SetHasWindow(false);
+    // Dropping the document's last face may delete the document and its
+    // tree: the viewport lets the tree go first.
+    if (SceneDocView* docView = docView_) {
+        DetachDocument();
+        docView->canvas_ = nullptr;
+        delete docView;
+    }
     viewport_.reset();
     if (setter_)
         setter_->Release();
@@ -307,11 +348,53 @@ void SceneView::DrawPass()
     setter_->EndFrame(true);
 }
 
+void SceneView::DrawActiveFrame()
+{
+    // Two frames of RGB(50, 50, 250): the client rectangle less a pixel at
+    // right and bottom, and the client rectangle grown by one pixel, which
+    // leaves the left and top edges one pixel wide and the right and bottom
+    // ones two.
+    const wxSize size = GetClientSize();
+    const int w = size.x, h = size.y;
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, w, h, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_LINE_SMOOTH);
+    glLineWidth(1);
+    glColor3ub(50, 50, 250);
+    auto frame = [](double left, double top, double right, double bottom) {
+        // Pixel centres of the frame's border pixels.
+        glBegin(GL_LINE_LOOP);
+        glVertex2d(left + 0.5, top + 0.5);
+        glVertex2d(right - 0.5, top + 0.5);
+        glVertex2d(right - 0.5, bottom - 0.5);
+        glVertex2d(left + 0.5, bottom - 0.5);
+        glEnd();
+    };
+    frame(0, 0, w - 1, h - 1);
+    frame(-1, -1, w, h);
+    glPopAttrib();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
 void SceneView::Draw3D()
 {
     if (!setter_ || !context_ || !SetCurrent(*context_))
         return;
     DrawPass();
+    if (active_)
+        DrawActiveFrame();
     SwapBuffers();
 }
 
@@ -360,6 +443,8 @@ bool SceneView::Draw3DSupersampled()
     glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
+    if (active_)
+        DrawActiveFrame();
     SwapBuffers();
     return true;
 }
@@ -368,7 +453,16 @@ void SceneView::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     const wxSize size = GetClientSize();
-    if (suspended_ || size.x < 1 || size.y < 1)
+    if (suspended_)
+        return;
+    std::unique_lock<std::mutex> hold(lock_, std::try_to_lock);
+    if (!hold.owns_lock()) {
+        // Held by a thread filling images: draw once it is done.
+        if (!retryTimer_.IsRunning())
+            retryTimer_.StartOnce(20);
+        return;
+    }
+    if (size.x < 1 || size.y < 1)
         return;
     SceneCamera& camera = viewport_->GetCamera();
     if (camera.mode != 1)
@@ -492,6 +586,8 @@ void SceneView::OnStopInput(wxEvent& event)
 void SceneView::SetActive(bool active)
 {
     active_ = active;
+    if (active && docView_)
+        docView_->Activate(true);
     Refresh(true);
 }
 

@@ -7,6 +7,7 @@
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneViewport.h"
 
+#include <wx/docview.h>
 #include <wx/glcanvas.h>
 #include <wx/timer.h>
 #include <wx/tglbtn.h>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class I3DSceneDraw;
 class SceneManager;
@@ -44,6 +46,24 @@ void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels,
 // lighting presets and "Diamond View" with the four views.
 wxMenu* MakeSceneContextMenu();
 
+class SceneView;
+
+// The scene window's face to the document: one per window, attached to the
+// document while both live. Deleting it (the document closing) lets the
+// window go on without a document; a window that goes first deletes it.
+class SceneDocView : public wxView {
+public:
+    SceneDocView() = default;
+    ~SceneDocView() override;
+    SceneView* GetCanvas() const { return canvas_; }
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+
+private:
+    friend class SceneView;
+    SceneView* canvas_ = nullptr;
+};
+
 using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxGLCanvas*, wxGLContext**, int)>;
 
 class SceneView : public wxGLCanvas, public Scene {
@@ -53,7 +73,10 @@ public:
     static constexpr int SPIN_TEST_TURNS = 100000;
 
     // Binds the viewport to the tree and adds the scene to the manager.
-    SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, StereoModeAccess stereo);
+    // With a document face (null: a window without document) the window
+    // takes it and attaches it to its document.
+    SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, StereoModeAccess stereo,
+              SceneDocView* docView = nullptr);
     ~SceneView() override;
 
     // Makes the stereo setter and its context with the camera's stereo
@@ -68,6 +91,9 @@ public:
     // The scene drawn at twice the size and averaged down; false (nothing
     // drawn) when the double-size target cannot be made.
     bool Draw3DSupersampled();
+    // The active scene's frame around the client area (drawn after the
+    // scene while the scene is active).
+    void DrawActiveFrame();
     // The window point of a model point (the orthographic projection's
     // own mapping, for windows of any shape); true.
     bool ProjectToWindow(const DEVORU& point, int* x, int* y) const;
@@ -81,6 +107,15 @@ public:
     // One turn of the spin test.
     void SpinStep();
     SceneViewport& GetViewport();
+    // The viewport as the first handler of the window's events: it sees
+    // every command and window event before the view's own handlers.
+    wxEvtHandler* GetViewportHandler();
+    SceneDocView* GetDocView() const { return docView_; }
+    wxDocument* GetDocument() const { return docView_ ? docView_->GetDocument() : nullptr; }
+    // Guards the images against the threads that fill them; a repaint only
+    // tries it, and one that finds it held asks for another repaint.
+    std::mutex& GetLock() { return lock_; }
+    bool IsRepaintPending() const { return retryTimer_.IsRunning(); }
     // Outlines the layers that the model shows and places their buttons
     // (all hidden when the work mode's state shows no layers).
     void DrawLayers();
@@ -118,6 +153,7 @@ protected:
 
 private:
     class Viewport;
+    friend class SceneDocView;
 
     // One frame of the scene into the bound target: one pass, or one per
     // eye in stereo.
@@ -129,6 +165,8 @@ private:
     void OnMessage1034(wxCommandEvent& event);
     void OnZoom(wxCommandEvent& event);
     void OnStopInput(wxEvent& event);
+    // The document face went (the document closes): no document from now.
+    void DetachDocument();
 
     SceneManager* manager_;
     StereoModeAccess stereo_;
@@ -143,4 +181,7 @@ private:
     wxTimer spinTimer_;
     int spinTurns_ = 0;
     Tools3D tools3D_;
+    SceneDocView* docView_ = nullptr;
+    std::mutex lock_;
+    wxTimer retryTimer_;
 };

@@ -80,6 +80,10 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     aui_.SetManagedWindow(this);
 
     auto* menuBar = new wxMenuBar();
+    auto* file = new wxMenu();
+    file->Append(wxID_OPEN, "&Open...\tCtrl+O");
+    AppendCommand(file, CMD_IMPORT_MMD, "&Import Kavem project...", wxITEM_NORMAL);
+    menuBar->Append(file, "&File");
     auto* view = new wxMenu();
     AppendCommand(view, CMD_TOOLBOX, "&Toolbox", wxITEM_CHECK);
     AppendCommand(view, CMD_MOVEMENT_PANEL, "&Movement panel", wxITEM_CHECK);
@@ -164,8 +168,10 @@ bool CMainFrame::ProcessCommandId(int command)
 void CMainFrame::SetWorkSpace(WorkSpace* workspace)
 {
     workspace_ = workspace;
-    if (workspace_)
+    if (workspace_) {
         workspace_->SetRelayout([this] { aui_.Update(); });
+        workspace_->SetModeToolsRebuild([this] { RebuildModeTools(); });
+    }
 }
 
 void CMainFrame::SetActiveTreeModel(TreeModel* model)

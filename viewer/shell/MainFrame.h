@@ -31,6 +31,7 @@ enum : int {
     CMD_LAYOUT_SAVE = 32887,
     CMD_LAYOUT_SAVE_AS = 32888,
     CMD_ABOUT = 57664,
+    CMD_IMPORT_MMD = 33002,
 };
 
 // The command id a tool kind adds to the toolbox (0 for unknown kinds).

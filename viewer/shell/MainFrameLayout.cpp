@@ -8,7 +8,7 @@
 #include "viewer/scene/SceneManager.h"
 #include "viewer/shell/LayoutFile.h"
 #include "viewer/shell/ShellMessages.h"
-#include "viewer/shell/ShellProfile.h"
+#include "viewer/automation/ShellProfile.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelPanelBase.h"
 #include "viewer/shell/WorkSpace.h"

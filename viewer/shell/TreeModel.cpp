@@ -140,3 +140,19 @@ void TreeModel::BroadcastInclusion(int action, const C3DInclusionContainer* cont
     std::memcpy(record + 4, &container->GetInstanceId(), 16);
     BroadcastEvent(HOST_EVENT_INCLUSION, reinterpret_cast<intptr_t>(record));
 }
+
+HeldTreeUpdates::HeldTreeUpdates(TreeModel* tree) : tree_(tree)
+{
+    if (tree_) {
+        MessageDisableGuiUpdate hold;
+        tree_->NotifyTreeObservers(&hold);
+    }
+}
+
+HeldTreeUpdates::~HeldTreeUpdates()
+{
+    if (tree_) {
+        MessageEnableGuiUpdate release;
+        tree_->NotifyTreeObservers(&release);
+    }
+}

@@ -23,6 +23,20 @@ enum : int {
     INCLUSION_REMOVED = 1,
 };
 
+// The tree's GUI updates held for a scope: MessageDisableGuiUpdate to the
+// tree's observers now, MessageEnableGuiUpdate at the end (nothing for a
+// null tree).
+class HeldTreeUpdates {
+public:
+    explicit HeldTreeUpdates(TreeModel* tree);
+    ~HeldTreeUpdates();
+    HeldTreeUpdates(const HeldTreeUpdates&) = delete;
+    HeldTreeUpdates& operator=(const HeldTreeUpdates&) = delete;
+
+private:
+    TreeModel* tree_;
+};
+
 // Its observer face is what the engine's file manager reports new models to.
 class TreeModel : public TreeSubject, public SceneTree {
 public:

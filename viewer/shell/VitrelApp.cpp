@@ -1,6 +1,15 @@
 #include "viewer/shell/VitrelApp.h"
 
+#include "viewer/automation/AppSwitches.h"
+#include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/HostMessages.h"
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/shell/DisplayMode.h"
+#include "viewer/shell/DocTemplate.h"
+#include "viewer/shell/Layout.h"
+#include "viewer/shell/ProjectRoads.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/tree/TreeBar.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
 #include "viewer/shell/AboutDlg.h"
@@ -17,6 +26,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <wx/filedlg.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 
@@ -80,10 +90,42 @@ bool CVitrelApp::OnInit()
     frame_ = new CMainFrame(docManager_, "Vitrel Viewer");
     SetTopWindow(frame_);
 
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i].utf8_string());
+    info_.Parse(arguments);
+    AppSwitches& switches = GetAppSwitches();
+    switches.initZManual = info_.InitZManual;
+    switches.alignPolish = info_.AlignPolish;
+    switches.batch = info_.batch;
+    switches.benchPanel = info_.BenchPanel;
+    // The 120 Hz mode is sought only when stereo is asked for.
+    if (info_.GLStereo && !info_.NoGLStereo)
+        displayModeChanged_ = SwitchTo120Hz();
+
     wxLogDebug("Loading workspace from 'VitrelWorkSpace'...");
     CVitrelAutomation::SetRootExtension([](CVitrelAutomation* root) { CAppraiserAgent::Install(root); });
+    InstallProjectRoads();
+    static FTreePanel treePanel;
+    if (!WorkSpace::FindPanelFactory(PANEL_TREE))
+        WorkSpace::RegisterPanelFactory(&treePanel, PANEL_TREE);
     workspace_ = new WorkSpace();
     frame_->SetWorkSpace(workspace_);
+    if (info_.GLStereo || displayModeChanged_)
+        workspace_->SetStereoMode(info_.stereoMode);
+    template_ = new KavemDocTemplate(docManager_, frame_, workspace_);
+    docManager_->SetMaxDocsOpen(1);
+    // Before the document manager's own handling of File Open.
+    docManager_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnFileOpen(); }, wxID_OPEN);
+    frame_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnImportMMD(); }, CMD_IMPORT_MMD);
+    frame_->DragAcceptFiles(true);
+    frame_->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) {
+        for (int i = 0; i < event.GetNumberOfFiles(); ++i)
+            if (template_->FileMatchesTemplate(event.GetFiles()[i])) {
+                template_->OpenDocumentFile(event.GetFiles()[i].utf8_string());
+                break;
+            }
+    });
 
     frame_->Show(true);
     frame_->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, CMD_STARTUP));
@@ -98,6 +140,9 @@ bool CVitrelApp::OnInit()
     messageFilter_ = std::make_unique<PluginMessageFilter>(*this);
     wxEvtHandler::AddFilter(messageFilter_.get());
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowAbout(); }, CMD_ABOUT);
+
+    if (!info_.fileName.empty())
+        CallAfter([this] { template_->OpenDocumentFile(info_.fileName); });
 
     if (const char* shot = std::getenv("VT_SCREENSHOT"); shot && *shot) {
         screenshotTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeScreenshot(); });
@@ -117,8 +162,13 @@ int CVitrelApp::OnExit()
     if (engineLoop_)
         engineLoop_->Detach();
     engineLoop_.reset();
+    // The documents go while the workspace they belong to is there.
+    if (docManager_)
+        docManager_->CloseDocuments(true);
     delete workspace_;
     workspace_ = nullptr;
+    if (displayModeChanged_)
+        RestoreDisplayMode();
     delete docManager_;
     docManager_ = nullptr;
     return wxApp::OnExit();
@@ -153,6 +203,47 @@ void CVitrelApp::ShowAbout()
     }
     CAboutDlg dialog(frame_);
     dialog.ShowModal();
+}
+
+std::string CVitrelApp::ChooseFile(const std::string& filter)
+{
+    if (chooser_)
+        return chooser_(filter);
+    wxFileDialog dialog(frame_, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, wxString::FromUTF8(filter),
+                        wxFD_OPEN);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
+}
+
+void CVitrelApp::ImportIntoNewDocument(const std::string& path)
+{
+    if (auto* doc = dynamic_cast<CVitrelDoc*>(template_->OpenDocumentFile(std::string())))
+        doc->ImportMMD(path, true);
+}
+
+void CVitrelApp::OnFileOpen()
+{
+    CVitrelLayout* layout = workspace_ ? workspace_->GetLayout() : nullptr;
+    if (layout && layout->IsBusy()) {
+        if (workspace_->GetDocument()) {
+            VitrelMessageBox("Please wait until completion of current operation.", MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        layout->SetBusy(false);
+    }
+    const std::string path = ChooseFile("Vitrel & Kavem project files (*.vtrz; *.vtr; *.mmd)|*.vtrz;*.vtr;*.mmd");
+    if (path.empty())
+        return;
+    if (PathEndsWith(path, {".mmd"}) && !IsDemonstrationProject(path))
+        ImportIntoNewDocument(path);
+    else
+        template_->OpenDocumentFile(path);
+}
+
+void CVitrelApp::OnImportMMD()
+{
+    const std::string path = ChooseFile("Kavem project files (*.mmd)|*.mmd");
+    if (!path.empty())
+        ImportIntoNewDocument(path);
 }
 
 void CVitrelApp::TakeScreenshot()

@@ -5,9 +5,14 @@
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include "viewer/shell/AppInfo.h"
+
+#include <functional>
 #include <memory>
+#include <string>
 
 class CMainFrame;
+class KavemDocTemplate;
 class PluginMessageFilter;
 class EngineLoop;
 class WorkSpace;
@@ -26,10 +31,27 @@ public:
     CMainFrame* GetMainFrame() const { return frame_; }
     EngineLoop* GetEngineLoop() const { return engineLoop_.get(); }
     void ShowAbout();
+    KavemDocTemplate* GetDocTemplate() const { return template_; }
+    const CVitrelAppInfo& GetAppInfo() const { return info_; }
+
+    // File Open: refused with a warning while the layout is busy and a
+    // document is open; a planning project other than the demonstration
+    // projects is imported into a new empty document, anything else
+    // opened through the template.
+    void OnFileOpen();
+    // Command 33002: a planning project imported into a new empty document.
+    void OnImportMMD();
+    // What the open dialogs answer (empty: cancelled); a file dialog
+    // unless replaced.
+    using FileChooser = std::function<std::string(const std::string& filter)>;
+    void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 
 private:
     void OnIdleTime(wxIdleEvent& event);
     void TakeScreenshot();
+    std::string ChooseFile(const std::string& filter);
+    // A new empty document with the planning project imported into it.
+    void ImportIntoNewDocument(const std::string& path);
 
     wxDocManager* docManager_ = nullptr;
     CMainFrame* frame_ = nullptr;
@@ -38,6 +60,10 @@ private:
     std::unique_ptr<PluginMessageFilter> messageFilter_;
     wxTimer screenshotTimer_;
     int idleCount_ = 1;
+    KavemDocTemplate* template_ = nullptr;  // the document manager's
+    CVitrelAppInfo info_;
+    FileChooser chooser_;
+    bool displayModeChanged_ = false;
 };
 
 // The running application's workspace, null outside its life.

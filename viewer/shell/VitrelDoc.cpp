@@ -6,6 +6,16 @@
 #include "viewer/photo/PhotoCollection.h"
 #include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/WorkSpace.h"
+#include "viewer/automation/GuiMessageBox.h"
+#include "viewer/automation/Logger.h"
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/scene/SceneManager.h"
+#include "platform/Paths.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -16,7 +26,128 @@ IMainThreadRouterCancel* RouterCancel(WorkSpace* workspace)
     return automation ? automation->GetRouter() : nullptr;
 }
 
+ProjectRoads*& Roads()
+{
+    static ProjectRoads* roads = nullptr;
+    return roads;
+}
+
 }  // namespace
+
+bool PathEndsWith(const std::string& path, std::initializer_list<const char*> endings)
+{
+    if (path.size() < 4)
+        return false;
+    const char* tail = path.c_str() + path.size() - 4;
+    for (const char* ending : endings)
+        if (::strcasecmp(tail, ending) == 0)
+            return true;
+    return false;
+}
+
+bool IsDemonstrationProject(const std::string& path)
+{
+    return path.find("Vitrel 09.mmd") != std::string::npos || path.find("KavemDemo.mmd") != std::string::npos;
+}
+
+void CVitrelDoc::SetProjectRoads(ProjectRoads* roads)
+{
+    Roads() = roads;
+}
+
+int CVitrelDoc::OpenProjectFile(const std::string& path, OpenFlags flags)
+{
+    return Roads() ? Roads()->OpenProjectFile(*this, path, flags) : 0;
+}
+
+int CVitrelDoc::ImportMMD(const std::string& path, bool linkInclusions)
+{
+    return Roads() ? Roads()->ImportMMD(*this, path, linkInclusions) : 0;
+}
+
+int CVitrelDoc::ImportRough(const std::string& path)
+{
+    return Roads() ? Roads()->ImportRough(*this, path) : 0;
+}
+
+void CVitrelDoc::FitScenesToStone()
+{
+    if (Roads())
+        Roads()->FitScenesToStone(*this);
+}
+
+bool CVitrelDoc::OnNewDocument()
+{
+    if (!wxDocument::OnNewDocument())
+        return false;
+    SceneManager* scenes = workspace_ ? workspace_->GetSceneManager() : nullptr;
+    if (scenes && scenes->GetSceneCount() > 0)
+        scenes->SetActiveScene(scenes->GetScene(0));
+    if (Roads())
+        Roads()->SelectStoredAppraiser(*this);
+    return true;
+}
+
+bool CVitrelDoc::OnOpenDocument(const wxString& name)
+{
+    const std::string path = name.utf8_string();
+    projectPath_ = path;
+    int result = 0;
+    bool imported = false;
+    if (PathEndsWith(path, {".mmd"}) && !IsDemonstrationProject(path)) {
+        result = ImportMMD(path, true);
+        imported = true;
+    } else if (PathEndsWith(path, {".tsm", ".gvn"})) {
+        result = ImportRough(path);
+        imported = true;
+    } else {
+        result = OpenProjectFile(path, OpenFlags{});
+    }
+    if (result != 1) {
+        char text[4096];
+        std::snprintf(text, sizeof text, "Failed to load project\n\"%s\"!", path.c_str());
+        VitrelMessageBox(text, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // An import has no project file of its own: a save asks for one
+    // rather than writing over the planning project; its frame shows the
+    // title the import gave.
+    SetFilename(imported ? wxString() : name, true);
+    Modify(false);
+    UpdateAllViews();
+    return true;
+}
+
+bool CVitrelDoc::OnSaveDocument(const wxString& name)
+{
+    const std::string path = name.utf8_string();
+    if (!Roads() || !Roads()->SaveProject(*this, path))
+        return false;
+    Modify(false);
+    SetFilename(name, true);
+    return true;
+}
+
+bool CVitrelDoc::OpenAutosaveFile(const std::string& name)
+{
+    if (!autosavePath_.empty())
+        return true;
+    const std::string folder = platform::documentsDir();
+    std::error_code error;
+    if (folder.empty() || (!std::filesystem::is_directory(folder, error) && !std::filesystem::create_directories(folder, error)))
+        return false;
+    const std::string path = folder + "/" + name + "_Autosave";
+    // Exclusive creation: a file of that name is someone else's.
+    FILE* file = std::fopen(path.c_str(), "wbx");
+    if (!file) {
+        CurrentLogger()->Log("Vitrel", "Document", ("no autosave file: one exists or the folder refuses it: " + path).c_str(),
+                             LOG_WARNING, VERBOSITY_MINIMUM);
+        return false;
+    }
+    std::fclose(file);
+    autosavePath_ = path;
+    return true;
+}
 
 FileManagerHolder::FileManagerHolder() : manager_(Kavem::FileManager::makeFileManager()) {}
 
@@ -63,6 +194,10 @@ CVitrelDoc::~CVitrelDoc()
     model_.reset();
     while (!collections_.empty())
         collections_.pop_back();
+    if (!autosavePath_.empty()) {
+        std::error_code error;
+        std::filesystem::remove(autosavePath_, error);
+    }
 }
 
 bool CVitrelDoc::RouterAgreesToClose()
@@ -73,7 +208,20 @@ bool CVitrelDoc::RouterAgreesToClose()
 
 bool CVitrelDoc::OnSaveModified()
 {
-    return RouterAgreesToClose() && wxDocument::OnSaveModified();
+    if (!RouterAgreesToClose())
+        return false;
+    if (!IsModified())
+        return true;
+    const std::string question = "Save changes to " + GetUserReadableName().utf8_string() + "?";
+    switch (VitrelMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        return Save();
+    case IDNO:
+        Modify(false);
+        return true;
+    default:
+        return false;
+    }
 }
 
 CPhotoCollection* CVitrelDoc::GetPhotoCollection(int index)

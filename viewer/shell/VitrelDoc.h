@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CPhotoCollection;
@@ -36,6 +37,32 @@ private:
     Kavem::FileManager* manager_;
 };
 
+// How a project container is read.
+struct OpenFlags {
+    bool merge = false;        // into the open document: no document-level chunks, no duplicates
+    bool newModel = false;     // the project's engine model as a separate new model
+    bool model = true;         // the engine model chunks and the auxiliary models
+    bool solutions = true;
+    bool inclusions = true;
+    bool inclusionKinds = true;  // keep photo-based inclusions
+};
+
+class CVitrelDoc;
+
+// The roads by which a document reads and writes projects, installed by
+// the project library above the document (InstallProjectRoads).
+class ProjectRoads {
+public:
+    virtual ~ProjectRoads() = default;
+    virtual int OpenProjectFile(CVitrelDoc& doc, const std::string& path, OpenFlags flags) = 0;
+    virtual int ImportMMD(CVitrelDoc& doc, const std::string& path, bool linkInclusions) = 0;
+    virtual int ImportRough(CVitrelDoc& doc, const std::string& path) = 0;
+    virtual bool SaveProject(CVitrelDoc& doc, const std::string& path) = 0;
+    virtual void FitScenesToStone(CVitrelDoc& doc) = 0;
+    // The appraiser the profile names, else the default one.
+    virtual void SelectStoredAppraiser(CVitrelDoc& doc) = 0;
+};
+
 class CVitrelDoc : public wxDocument {
 public:
     explicit CVitrelDoc(WorkSpace* workspace);
@@ -49,6 +76,27 @@ public:
 
     // Refused (false) while calls routed from workers are running.
     bool OnSaveModified() override;
+    bool OnNewDocument() override;
+    // By the name: a planning project (.mmd, but not the two demonstration
+    // projects) is imported, a .tsm or .gvn rough imported, anything else
+    // read as a project container. A failure says so in a box.
+    bool OnOpenDocument(const wxString& path) override;
+    // Writes the project (.vtrz through the compression module) to a
+    // temporary file renamed over the target when whole.
+    bool OnSaveDocument(const wxString& path) override;
+    const std::string& GetProjectPath() const { return projectPath_; }
+
+    static void SetProjectRoads(ProjectRoads* roads);
+    int OpenProjectFile(const std::string& path, OpenFlags flags);
+    int ImportMMD(const std::string& path, bool linkInclusions);
+    int ImportRough(const std::string& path);
+    void FitScenesToStone();
+
+    // Creates "<documents>/<name>" when no autosave file is open and no
+    // file of that name exists (one that does is left alone, with a log
+    // line); the destructor deletes the file it created.
+    bool OpenAutosaveFile(const std::string& name);
+    const std::string& GetAutosavePath() const { return autosavePath_; }
 
     // The open stone, made with the document.
     CVitrelModel* GetModel() const { return model_.get(); }
@@ -84,7 +132,15 @@ private:
     std::mutex photoLock_;
     std::vector<std::unique_ptr<CPhotoCollection>> collections_;
     std::unique_ptr<CVitrelModel> model_;
+    std::string projectPath_;
+    std::string autosavePath_;  // empty while no autosave file is open
 };
+
+// Whether the last four characters of the path are one of the texts,
+// without regard to case.
+bool PathEndsWith(const std::string& path, std::initializer_list<const char*> endings);
+// Whether the path names one of the two demonstration projects.
+bool IsDemonstrationProject(const std::string& path);
 
 enum : int {
     CMD_BODIES_FIRST = 33212,

@@ -10,7 +10,7 @@
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/Layout.h"
-#include "viewer/shell/ShellProfile.h"
+#include "viewer/automation/ShellProfile.h"
 
 #include <algorithm>
 #include <cstring>

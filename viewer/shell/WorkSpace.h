@@ -89,6 +89,14 @@ public:
 
     // Lays the main window out again (set by the main frame).
     void SetRelayout(std::function<void()> relayout) { relayout_ = std::move(relayout); }
+    // Rebuilds the main window's work-mode tools (set by the main frame);
+    // a project read asks for it.
+    void SetModeToolsRebuild(std::function<void()> rebuild) { rebuildModeTools_ = std::move(rebuild); }
+    void RebuildModeTools()
+    {
+        if (rebuildModeTools_)
+            rebuildModeTools_();
+    }
 
 private:
     void LoadProfileSettings();
@@ -114,4 +122,5 @@ private:
     int autoSavePeriod_ = 5000;
     uint8_t property80000_ = 0;
     std::function<void()> relayout_;
+    std::function<void()> rebuildModeTools_;
 };

@@ -35,7 +35,7 @@ public:
         events.push_back(code);
         parameters.push_back(parameter);
         threads.push_back(std::this_thread::get_id());
-        if (code == 769) {
+        if (code == 769 && parameter) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(parameter);
             inclusionRecords.emplace_back(bytes, bytes + 20);
         }

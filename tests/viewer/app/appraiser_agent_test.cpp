@@ -10,7 +10,7 @@
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
-#include "viewer/shell/ShellProfile.h"
+#include "viewer/automation/ShellProfile.h"
 #include "viewer/shell/VitrelApp.h"
 #include "viewer/shell/WorkSpace.h"
 

@@ -15,7 +15,7 @@
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/LayoutFile.h"
 #include "viewer/shell/MainFrame.h"
-#include "viewer/shell/ShellProfile.h"
+#include "viewer/automation/ShellProfile.h"
 #include "viewer/shell/VitrelApp.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelPanelBase.h"

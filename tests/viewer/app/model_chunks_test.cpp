@@ -6,6 +6,7 @@
 
 #include "CubePolyhedron.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "ChunkTestSupport.h"
 #include "viewer/gem/ModelChunks.h"
 #include "viewer/gem/PolyhedronRecord.h"
 #include "viewer/gem/ProjectPlacement.h"
@@ -54,16 +55,7 @@ protected:
         document_ = new CVitrelDoc(workspace_->Get());
     }
 
-    static std::vector<uint8_t> Write(std::vector<ISerializable*> chunks)
-    {
-        CMemFile file;
-        CVitrelStream out(file, CVitrelStream::STATE_WRITE);
-        for (ISerializable* chunk : chunks)
-            out.AddChunk(chunk);
-        EXPECT_TRUE(out.WriteFile());
-        out.ForEachChunkFinish();
-        return file.bytes();
-    }
+    static std::vector<uint8_t> Write(std::vector<ISerializable*> chunks) { return chunk_test::ContainerBytes(chunks); }
     // Reads the records into the current document, as the loader does.
     void Read(const std::vector<uint8_t>& bytes)
     {

@@ -12,7 +12,9 @@
 #include "viewer/scene/Scene3DDraw.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneView.h"
+#include "viewer/automation/ShellProfile.h"
 #include "viewer/shell/MainFrame.h"
+#include "viewer/shell/TreeModel.h"
 #include "viewer/shell/VitrelApp.h"
 
 #include <gtest/gtest.h>
@@ -472,6 +474,153 @@ TEST_F(SceneViewTest, Message1034OpensTheContextMenuAtItsPoint)
     open.SetClientData(record);
     view->GetEventHandler()->ProcessEvent(open);
     EXPECT_EQ(view->point, wxPoint(30, 40));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneViewTest, TheViewportSeesTheWindowsCommandsFirst)
+{
+    SceneView* view = MakeView();
+    EXPECT_EQ(view->GetEventHandler(), view->GetViewportHandler());
+    const double before = view->GetCamera()->GetConform().scale;
+    int seen = 0;
+    view->GetViewportHandler()->Bind(wxEVT_MENU, [&seen](wxCommandEvent&) { ++seen; }, SceneView::CMD_ZOOM_IN);
+    wxCommandEvent zoom(wxEVT_MENU, SceneView::CMD_ZOOM_IN);
+    view->GetEventHandler()->ProcessEvent(zoom);
+    EXPECT_EQ(seen, 1);
+    EXPECT_DOUBLE_EQ(view->GetCamera()->GetConform().scale, before);
+
+    // What the viewport leaves goes on to the view's own handlers.
+    wxCommandEvent zoomOut(wxEVT_MENU, SceneView::CMD_ZOOM_OUT);
+    view->GetEventHandler()->ProcessEvent(zoomOut);
+    EXPECT_NEAR(view->GetCamera()->GetConform().scale, before / std::sqrt(2.0), 1e-12);
+}
+
+TEST_F(SceneViewTest, ARepaintFindingTheLockHeldDrawsOnceItIsFree)
+{
+    SceneView* view = MakeView();
+    ASSERT_TRUE(view->HasContext());
+    int passes = 0;
+    view->SetTools3D([&passes](I3DSceneDraw&) { ++passes; });
+    {
+        std::lock_guard<std::mutex> filling(view->GetLock());
+        view->Refresh(false);
+        view->Update();
+        RunUntil([view] { return view->IsRepaintPending(); }, 500);
+        EXPECT_TRUE(view->IsRepaintPending());
+        EXPECT_EQ(passes, 0);
+    }
+    EXPECT_TRUE(RunUntil([&passes, view] { return passes > 0 && !view->IsRepaintPending(); }, 2000));
+}
+
+// A document whose end is seen, holding the tree its windows show.
+class WatchedDoc : public wxDocument {
+public:
+    explicit WatchedDoc(bool* gone) : gone_(gone) {}
+    ~WatchedDoc() override { *gone_ = true; }
+    TreeModel tree;
+
+private:
+    bool* gone_;
+};
+
+}  // namespace
+
+TEST_F(SceneFrameTest, WithoutAWorkspaceTheSceneModeStays)
+{
+    auto* app = dynamic_cast<CVitrelApp*>(wxTheApp);
+    WriteProfileInt("WorkSpace", "SceneMode", 7);
+    frame_->SetSceneMode(1);
+    EXPECT_EQ(GetProfileInt("WorkSpace", "SceneMode", -1), 1);
+    frame_->SetSceneMode(9);
+    EXPECT_EQ(frame_->GetSceneMode(), 3);
+    EXPECT_EQ(GetProfileInt("WorkSpace", "SceneMode", -1), 3);
+
+    auto* alone = new SceneFrame2(app->GetMainFrame(), "alone", nullptr, nullptr, {[] { return 0; }, [](int) {}});
+    alone->SetSceneMode(0);
+    EXPECT_EQ(alone->GetSceneMode(), 3);
+    EXPECT_EQ(GetProfileInt("WorkSpace", "SceneMode", -1), 3);
+    alone->Destroy();
+}
+
+namespace {
+
+class SceneDocTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app_ = dynamic_cast<CVitrelApp*>(wxTheApp);
+        if (!app_ || !app_->GetMainFrame())
+            GTEST_SKIP() << "no display";
+        doc_ = new WatchedDoc(&gone_);
+        auto* first = new SceneDocView();
+        first->SetDocument(doc_);
+        frame_ = new SceneFrame2(app_->GetMainFrame(), "doc", &manager_, &doc_->tree, {[] { return 0; }, [](int) {}},
+                                 doc_, first);
+        frame_->Show();
+    }
+    void TearDown() override { RunUntil([] { return false; }, 20); }
+
+    CVitrelApp* app_ = nullptr;
+    SceneManager manager_;
+    bool gone_ = false;
+    WatchedDoc* doc_ = nullptr;
+    SceneFrame2* frame_ = nullptr;
+};
+
+TEST_F(SceneDocTest, EachWindowIsAViewOfTheDocument)
+{
+    EXPECT_EQ(doc_->GetViews().GetCount(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame_->GetView(i)->GetDocument(), doc_) << i;
+    EXPECT_EQ(frame_->GetView(), frame_->GetView(0)->GetDocView());
+    // Closing the document takes its windows with it.
+    ASSERT_TRUE(doc_->DeleteAllViews());
+    EXPECT_TRUE(gone_);
+    EXPECT_TRUE(RunUntil([this] { return manager_.GetSceneCount() == 0; }, 2000));
+}
+
+TEST_F(SceneDocTest, ClosingTheFrameEndsTheDocumentAfterItsWindowsLetTheTreeGo)
+{
+    ASSERT_TRUE(frame_->Close(true));
+    EXPECT_TRUE(RunUntil([this] { return gone_ && manager_.GetSceneCount() == 0; }, 2000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneViewTest, TheActiveSceneIsFramedInBlue)
+{
+    SceneView* view = MakeView();
+    ASSERT_TRUE(view->HasContext());
+    std::fill(view->GetCamera()->backgroundColour, view->GetCamera()->backgroundColour + 3, 0.0);
+    auto pixel = [](int x, int y) {
+        unsigned char rgb[3] = {};
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+        return wxColour(rgb[0], rgb[1], rgb[2]);
+    };
+    const wxColour blue(50, 50, 250), black(0, 0, 0);
+    view->SetActive(false);
+    view->Draw3D();
+    EXPECT_EQ(pixel(0, 150), black);
+    view->SetActive(true);
+    view->Draw3D();
+    // GL rows count from the bottom: window row 0 is GL row 299.
+    EXPECT_EQ(pixel(0, 150), blue);    // left edge, one pixel
+    EXPECT_EQ(pixel(1, 150), black);
+    EXPECT_EQ(pixel(399, 150), blue);  // right edge, two pixels
+    EXPECT_EQ(pixel(398, 150), blue);
+    EXPECT_EQ(pixel(397, 150), black);
+    EXPECT_EQ(pixel(200, 299), blue);  // top
+    EXPECT_EQ(pixel(200, 298), black);
+    EXPECT_EQ(pixel(200, 0), blue);    // bottom, two pixels
+    EXPECT_EQ(pixel(200, 1), blue);
+    EXPECT_EQ(pixel(200, 2), black);
 }
 
 }  // namespace

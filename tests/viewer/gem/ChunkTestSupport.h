@@ -3,6 +3,8 @@
 
 #include "viewer/gem/VitrelStream.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,6 +55,19 @@ inline int32_t WordAt(const std::string& bytes, size_t at)
     for (int i = 3; i >= 0; --i)
         v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
     return static_cast<int32_t>(v);
+}
+
+// A container of the chunks (the stream releases them); the write must
+// succeed.
+inline std::vector<uint8_t> ContainerBytes(const std::vector<ISerializable*>& chunks)
+{
+    CMemFile file;
+    CVitrelStream out(file, CVitrelStream::STATE_WRITE);
+    for (ISerializable* chunk : chunks)
+        out.AddChunk(chunk);
+    EXPECT_TRUE(out.WriteFile());
+    out.ForEachChunkFinish();
+    return file.bytes();
 }
 
 // What the serializers of one test did, in order.

@@ -1,4 +1,4 @@
-#include "viewer/shell/ShellProfile.h"
+#include "viewer/automation/ShellProfile.h"
 
 #include "platform/Registry.h"
 

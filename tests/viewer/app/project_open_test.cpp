@@ -1,0 +1,615 @@
+// Opening projects: the command line's switches, the 120 Hz mode choice,
+// the document's open roads (project containers, compressed containers,
+// planning projects), saving, the autosave file, and the template and
+// File Open of the running viewer (those need a display).
+
+#include "ChunkTestSupport.h"
+#include "GuiTestSupport.h"
+#include "RichProject.h"
+#include "TempFolder.h"
+#include "TestPanels.h"
+
+#include "api/KavemModelImp.h"
+#include "api/SolutionImp.h"
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/gem/ArchiveContract.h"
+#include "viewer/gem/GenericDll.h"
+#include "viewer/gem/InclusionContainer.h"
+#include "viewer/gem/ModelChunks.h"
+#include "viewer/gem/ProjectPlacement.h"
+#include "viewer/gem/VitrelInclusion.h"
+#include "viewer/gem/VitrelStream.h"
+#include "viewer/scene/SceneItem.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/shell/AppInfo.h"
+#include "viewer/shell/DisplayMode.h"
+#include "viewer/shell/DocTemplate.h"
+#include "viewer/shell/Layout.h"
+#include "viewer/shell/ProjectRoads.h"
+#include "viewer/shell/TreeItems.h"
+#include "viewer/shell/TreeModel.h"
+#include "viewer/shell/VitrelApp.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/VitrelModel.h"
+#include "viewer/shell/WorkSpace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- Command line ----
+
+struct StereoCase {
+    std::vector<std::string> arguments;
+    int mode;
+};
+
+void PrintTo(const StereoCase& c, std::ostream* out)
+{
+    for (const std::string& argument : c.arguments)
+        *out << argument << ' ';
+    *out << "-> " << c.mode;
+}
+
+class StereoSwitch : public ::testing::TestWithParam<StereoCase> {};
+
+TEST_P(StereoSwitch, SetsOrKeepsTheMode)
+{
+    CVitrelAppInfo info;
+    info.stereoMode = 3;
+    info.Parse(GetParam().arguments);
+    EXPECT_EQ(info.stereoMode, GetParam().mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, StereoSwitch,
+                         ::testing::Values(StereoCase{{"/stereomode:shader"}, 2}, StereoCase{{"/STEREOMODE=Shader"}, 2},
+                                           StereoCase{{"-StereoMode= anaglyph"}, 1},
+                                           StereoCase{{"/StereoMode=Shaders"}, 3}, StereoCase{{"/StereoMode="}, 3},
+                                           StereoCase{{"/StereoMode=   "}, 3}, StereoCase{{"/StereoMode"}, 3},
+                                           StereoCase{{"/Sterling=mono"}, 0}, StereoCase{{"/Ste=mono"}, 3}));
+
+TEST(AppInfo, SwitchesFileNameAndOtherFlags)
+{
+    CVitrelAppInfo info;
+    EXPECT_EQ(info.stereoMode, 4);
+    info.Parse({"/glstereo", "-BATCH", "/nologo", "Stone.mmd", "/BenchPanel", "/dde", "second.vtr"});
+    EXPECT_EQ(info.GLStereo, 1);
+    EXPECT_EQ(info.batch, 1);
+    EXPECT_EQ(info.BenchPanel, 1);
+    EXPECT_EQ(info.NoGLStereo, 0);
+    EXPECT_FALSE(info.showSplash);
+    EXPECT_EQ(info.fileName, "Stone.mmd");
+    EXPECT_EQ(info.otherFlags, std::vector<std::string>{"dde"});
+
+    // An absolute path is a document, not a flag.
+    vt_test::TempFolder folder;
+    CVitrelAppInfo paths;
+    paths.Parse({folder.file("Stone.vtr")});
+    EXPECT_EQ(paths.fileName, folder.file("Stone.vtr"));
+}
+
+TEST(DisplayModes, TheWidest120HzModeAndTheFirstOfEquals)
+{
+    EXPECT_EQ(Widest120HzMode({{1920, 1080, 60}, {1280, 1024, 119}}).width, 0u);
+    const DisplayMode chosen =
+        Widest120HzMode({{1024, 768, 120}, {1680, 1050, 120}, {1680, 900, 120}, {2560, 1440, 60}});
+    EXPECT_EQ(chosen.width, 1680u);
+    EXPECT_EQ(chosen.height, 1050u);
+}
+
+TEST(ProjectPaths, KindsByTheLastFourCharacters)
+{
+    EXPECT_TRUE(PathEndsWith("a/Stone.MMD", {".mmd"}));
+    EXPECT_TRUE(PathEndsWith("Stone.Vtrz", {".mmd", ".vtr", "vtrz"}));
+    EXPECT_TRUE(PathEndsWith("stonevtrz", {"vtrz"}));
+    EXPECT_FALSE(PathEndsWith("Stone.tsm", {".mmd", ".vtr", "vtrz"}));
+    EXPECT_FALSE(PathEndsWith("mmd", {".mmd"}));
+    EXPECT_TRUE(IsDemonstrationProject("/x/Vitrel 09.mmd"));
+    EXPECT_FALSE(IsDemonstrationProject("/x/vitrel 09.mmd"));
+}
+
+// ---- The document's roads ----
+
+// A chunk of a given type holding given bytes.
+ISerializable* RawChunk(int type, const std::vector<uint8_t>& bytes)
+{
+    static chunk_test::Log log;
+    return new chunk_test::BlobChunk(&log, "raw", type, std::string(bytes.begin(), bytes.end()));
+}
+
+std::vector<uint8_t> Container(const std::vector<ISerializable*>& chunks)
+{
+    return chunk_test::ContainerBytes(chunks);
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class ProjectRoadsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallProjectRoads();
+        SetMessageBoxPresenter([this](const std::string& text, const std::string&, int) {
+            boxes_.push_back(text);
+            return answer_;
+        });
+        workspace_ = std::make_unique<ListeningWorkSpace>();
+        workspace_->Get()->GetSceneManager()->AddScene(&scene_);
+        doc_ = new CVitrelDoc(Work());
+        boxes_.clear();  // the plug-ins' own
+    }
+    void TearDown() override
+    {
+        delete doc_;
+        workspace_->Get()->GetSceneManager()->RemoveScene(&scene_);
+        workspace_.reset();
+        SetMessageBoxPresenter(nullptr);
+        ::setenv("VT_PROGRAM_DIR", VT_BIN_DIR, 1);
+    }
+    WorkSpace* Work() const { return workspace_->Get(); }
+    void Reopen()
+    {
+        delete doc_;
+        doc_ = new CVitrelDoc(Work());
+    }
+    // An engine model named name with one solution, announced to the tree.
+    Kavem::KavemModel* AddEngineModel(const char* name)
+    {
+        Kavem::KavemModel* model = Kavem::KavemModel::make();
+        model->setName(name);
+        static_cast<Kavem::KavemModelImp*>(model)->panel()->addSolution(rich_project::Solution(3, "planned"));
+        Kavem::MessageKavemModelCreated* created = Kavem::MessageKavemModelCreated::make(model);
+        doc_->GetTreeModel()->ObserverFace()->OnUpdate(nullptr, created);
+        created->Release();
+        return model;
+    }
+    ModelTreeItem* Top() const { return doc_->GetTreeModel()->GetTopItem(); }
+    std::string TopName() const
+    {
+        Kavem::String name;
+        Top()->GetModel()->getName(name);
+        const char* text = name;
+        return text ? text : "";
+    }
+    size_t TopSolutionCount() const { return CollectEngineItems(Top()->GetModel()->solutions()).size(); }
+
+    vt_test::TempFolder folder_;
+    std::unique_ptr<ListeningWorkSpace> workspace_;
+    Journal journal_;
+    TestScene scene_{"scene", journal_};
+    CVitrelDoc* doc_ = nullptr;
+    std::vector<std::string> boxes_;
+    int answer_ = IDOK;
+};
+
+TEST_F(ProjectRoadsTest, SavedProjectsReopenWithModelSolutionsAndCameras)
+{
+    AddEngineModel("Rough A");
+    const CONFORM view(SPIN(DEVORU(0, 1, 0), 0.25), DEVORU(0.5, 0, 0), 0.3);
+    scene_.camera.SetConform(view);
+    for (const char* name : {"Stone.vtr", "Stone.vtrz"}) {
+        const std::string path = folder_.file(name);
+        ASSERT_TRUE(doc_->OnSaveDocument(path)) << name;
+        EXPECT_FALSE(doc_->IsModified());
+    }
+    for (const char* name : {"Stone.vtr", "Stone.vtrz"}) {
+        Reopen();
+        scene_.camera.SetConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+        ASSERT_TRUE(doc_->OnOpenDocument(folder_.file(name))) << name;
+        EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+        ASSERT_NE(Top(), nullptr);
+        EXPECT_EQ(TopName(), "Rough A") << name;
+        EXPECT_EQ(TopSolutionCount(), 1u) << name;
+        const CONFORM read = scene_.camera.GetConform();
+        EXPECT_NEAR(read.scale, 0.3, 1e-12) << name;
+        EXPECT_NEAR(read.shift.x, 0.5, 1e-12) << name;
+        EXPECT_EQ(Work()->GetCurrentWorkMode(), 1);
+    }
+}
+
+TEST_F(ProjectRoadsTest, ACompressedSaveWithoutTheModuleKeepsTheOldFile)
+{
+    AddEngineModel("Kept");
+    const std::string path = folder_.file("Old.vtrz");
+    WriteBytes(path, {1, 2, 3});
+    ::setenv("VT_PROGRAM_DIR", folder_.path().c_str(), 1);
+    EXPECT_FALSE(doc_->OnSaveDocument(path));
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back(), "Error when saving file in .vtrz format. Please try again with .vtr format.");
+    EXPECT_EQ(rich_project::ReadFile(path), std::string("\1\2\3"));
+}
+
+TEST_F(ProjectRoadsTest, WhatCannotBeReadIsReportedAndRefused)
+{
+    const std::string plain = folder_.file("Plain.vtr");
+    WriteBytes(plain, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't', '.', '.', '.'});
+    EXPECT_FALSE(doc_->OnOpenDocument(plain));
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to load project\n\"" + plain + "\"!"});
+
+    // A damaged archive, and one that unpacks to nothing.
+    const std::string damaged = folder_.file("Damaged.vtrz");
+    WriteBytes(damaged, {'P', 'K', 3, 4, 0});
+    const std::string empty = folder_.file("Empty.vtrz");
+    {
+        C7zipperDll dll;
+        IVitrelArchive* archive = dll.CreateArchive();
+        ASSERT_NE(archive, nullptr);
+        const char nothing = 0;
+        ASSERT_TRUE(archive->Compress(&nothing, 0, "Empty.vtr", empty.c_str()));
+        archive->Release();
+    }
+    for (const std::string& path : {damaged, empty}) {
+        boxes_.clear();
+        EXPECT_FALSE(doc_->OnOpenDocument(path));
+        ASSERT_EQ(boxes_.size(), 2u) << path;
+        EXPECT_EQ(boxes_[0], "Error opening file in .vtrz format:\n" + path);
+        EXPECT_EQ(boxes_[1], "Failed to load project\n\"" + path + "\"!");
+    }
+    EXPECT_EQ(Top(), nullptr);
+}
+
+TEST_F(ProjectRoadsTest, ChunksWithoutAReaderAreSkippedAndOnlyTheFirstPositionIsRead)
+{
+    // Two position records of different cameras.
+    auto positionOf = [this](double scale) {
+        scene_.camera.SetConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), scale));
+        std::vector<uint8_t> bytes = Container({new CPositionSerializer(Work()->GetSceneManager())});
+        return std::vector<uint8_t>(bytes.begin() + 32, bytes.end());
+    };
+    const std::vector<uint8_t> first = positionOf(0.7), second = positionOf(0.2);
+    void* out = nullptr;
+    Kavem::KavemModel* source = Kavem::KavemModel::make();
+    source->setName("Skipping");
+    ASSERT_TRUE(source->QueryGuid(Kavem::IID_ISerializable, &out));
+    const std::vector<uint8_t> bytes =
+        Container({static_cast<ISerializable*>(out), RawChunk(0x4010, {1, 2, 3}), RawChunk(0x4200, {4}),
+                   RawChunk(0x4105, {5, 6}), RawChunk(CHUNK_POSITION, first),
+                   RawChunk(CHUNK_POSITION, second)});
+    Kavem::KavemModel::destroy(source);
+
+    scene_.camera.SetConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+    int rebuilds = 0;
+    Work()->SetModeToolsRebuild([&rebuilds] { ++rebuilds; });
+    CMemFile file(bytes);
+    EXPECT_EQ(ReadProject(*doc_, file, OpenFlags{}), 1);
+    Work()->SetModeToolsRebuild(nullptr);
+    ASSERT_NE(Top(), nullptr);
+    EXPECT_EQ(TopName(), "Skipping");
+    EXPECT_NEAR(scene_.camera.GetConform().scale, 0.7, 1e-12);
+    EXPECT_EQ(rebuilds, 1);  // the work-mode tools follow the project's mode
+}
+
+TEST_F(ProjectRoadsTest, ADamagedChunkLeavesNoModelBehind)
+{
+    void* out = nullptr;
+    Kavem::KavemModel* source = Kavem::KavemModel::make();
+    ASSERT_TRUE(source->QueryGuid(Kavem::IID_ISerializable, &out));
+    std::vector<uint8_t> bytes = Container({static_cast<ISerializable*>(out)});
+    Kavem::KavemModel::destroy(source);
+    // The model chunk's name length (after the two-section header and the
+    // facet count) now reaches past its chunk.
+    bytes[32 + 12 + 4 + 3] = 0x7f;
+    CMemFile file(bytes);
+    EXPECT_EQ(ReadProject(*doc_, file, OpenFlags{}), 0);
+    EXPECT_EQ(Top(), nullptr);
+}
+
+// Inclusions over containers of the given identifiers and kinds.
+std::vector<CKavemVitrelInclusion*> Inclusions(const std::vector<std::pair<GUID, GUID>>& made)
+{
+    std::vector<CKavemVitrelInclusion*> out;
+    for (const auto& [id, kind] : made) {
+        auto* container = new C3DInclusionContainer();
+        container->SetInstanceId(id);
+        container->SetTypeId(kind);
+        out.push_back(new CKavemVitrelInclusion(container));
+    }
+    return out;
+}
+
+TEST_F(ProjectRoadsTest, MergedInclusionsThatExistAreDroppedAndCounted)
+{
+    AddEngineModel("Present");
+    const GUID ids[3] = {NewGuid(), NewGuid(), NewGuid()};
+    const GUID plain = MakeGuid("{11111111-2222-3333-4444-555555555555}");
+    const GUID photo = MakeGuid("{02110A7E-CDCD-48C4-A00F-A09D257AC121}");
+    for (CKavemVitrelInclusion* present : Inclusions({{ids[0], plain}, {ids[1], plain}, {ids[2], photo}}))
+        doc_->GetTreeModel()->AddInclusion(present);
+
+    OpenFlags merge;
+    merge.merge = true;
+    int duplicates = 0;
+    EXPECT_TRUE(FilterProjectInclusions(Inclusions({{ids[0], plain}, {ids[1], plain}, {ids[2], photo}}), merge,
+                                        *doc_->GetTreeModel(), &duplicates)
+                    .empty());
+    EXPECT_EQ(duplicates, 3);
+
+    // Opening keeps duplicates (counted); without kinds a photo-based one goes.
+    OpenFlags noKinds;
+    noKinds.inclusionKinds = false;
+    duplicates = 0;
+    const std::vector<CKavemVitrelInclusion*> kept = FilterProjectInclusions(
+        Inclusions({{ids[0], plain}, {NewGuid(), photo}, {NewGuid(), plain}}), noKinds, *doc_->GetTreeModel(),
+        &duplicates);
+    EXPECT_EQ(kept.size(), 2u);
+    EXPECT_EQ(duplicates, 1);
+    for (CKavemVitrelInclusion* inclusion : kept) {
+        delete inclusion->getContainer();
+        inclusion->Release();
+    }
+}
+
+// ---- Planning projects ----
+
+class PlanningImportTest : public ProjectRoadsTest {
+protected:
+    void SetUp() override
+    {
+        ProjectRoadsTest::SetUp();
+        rich_project::RegisterTypes();
+        rich_project::ClearWorkspace();
+    }
+    void TearDown() override
+    {
+        ProjectRoadsTest::TearDown();
+        rich_project::ClearWorkspace();
+    }
+};
+
+TEST_F(PlanningImportTest, ImportsWithTitleWorkModeTreeAndAnAutosaveFile)
+{
+    const std::string path = folder_.file("Stone.MMD");
+    ASSERT_FALSE(rich_project::WriteRichProject(path).empty());
+    const std::string autosave = std::string(std::getenv("HOME")) + "/Documents/Stone.vtr_Autosave";
+    std::filesystem::remove(autosave);
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(doc_->GetTitle().utf8_string(), "Stone");
+    EXPECT_EQ(Work()->GetCurrentWorkMode(), 1);
+    EXPECT_EQ(doc_->GetTreeModel()->GetModels().size(), 2u);
+    EXPECT_EQ(doc_->GetAutosavePath(), autosave);
+    EXPECT_TRUE(std::filesystem::exists(autosave));
+    // An import has no file of its own to save over.
+    EXPECT_TRUE(doc_->GetFilename().empty());
+    Reopen();
+    EXPECT_FALSE(std::filesystem::exists(autosave));
+}
+
+TEST_F(PlanningImportTest, AnAutosaveFileOfThatNameIsLeftAlone)
+{
+    const std::string path = folder_.file("Kept.mmd");
+    ASSERT_FALSE(rich_project::WriteRichProject(path).empty());
+    const std::string autosave = std::string(std::getenv("HOME")) + "/Documents/Kept.vtr_Autosave";
+    std::filesystem::create_directories(std::filesystem::path(autosave).parent_path());
+    std::ofstream(autosave) << "someone's";
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    EXPECT_TRUE(doc_->GetAutosavePath().empty());
+    Reopen();
+    EXPECT_EQ(rich_project::ReadFile(autosave), "someone's");
+    std::filesystem::remove(autosave);
+}
+
+TEST_F(PlanningImportTest, AFailedLoadLetsTheTreeUpdateAgain)
+{
+    const std::string path = folder_.file("Broken.mmd");
+    WriteBytes(path, {'T', 'I', 'T', 'L', 'E', ' ', '0', '2', 9, 9});
+    int held = 0;
+    struct Holds final : public Kavem::IObserver {
+        explicit Holds(int& count) : count_(count) {}
+        bool QueryGuid(const GUID&, void** out) override
+        {
+            *out = nullptr;
+            return false;
+        }
+        uint32_t AddRef() override { return 1; }
+        uint32_t Release() override { return 1; }
+        void OnUpdate(Kavem::ISubject*, Kavem::IMessage* message) override
+        {
+            if (message->GetTypeID() == MSG_DISABLE_GUI_UPDATE)
+                ++count_;
+            if (message->GetTypeID() == MSG_ENABLE_GUI_UPDATE)
+                --count_;
+        }
+        int& count_;
+    } holds(held);
+    doc_->GetTreeModel()->AddObserver(&holds);
+    EXPECT_FALSE(doc_->OnOpenDocument(path));
+    doc_->GetTreeModel()->RemoveObserver(&holds);
+    EXPECT_EQ(held, 0);
+    EXPECT_EQ(Work()->GetCurrentWorkMode(), 1);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to load project\n\"" + path + "\"!"});
+}
+
+TEST(ExportBasis, TurnsAboutXThenShifts)
+{
+    // Angles A, B, C and the shift, as the record stores them.
+    const double basis[6] = {0, 0, 90, 1, 2, 3};
+    const CONFORM placement = PlacementFromAngles(basis[2], basis[1], basis[0], basis[3], basis[4], basis[5], 1.0);
+    const DEVORU y = placement(DEVORU(0, 1, 0));
+    EXPECT_NEAR(y.x, 1, 1e-12);
+    EXPECT_NEAR(y.y, 2, 1e-12);
+    EXPECT_NEAR(y.z, 4, 1e-12);
+}
+
+// ---- The running viewer ----
+
+class TemplateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app_ = dynamic_cast<CVitrelApp*>(wxTheApp);
+        if (!app_ || !app_->GetDocTemplate())
+            GTEST_SKIP() << "no display";
+        SetMessageBoxPresenter([this](const std::string& text, const std::string&, int) {
+            boxes_.push_back(text);
+            return answer_;
+        });
+        rich_project::RegisterTypes();
+    }
+    void TearDown() override
+    {
+        if (!app_)
+            return;
+        wxDocManager::GetDocumentManager()->CloseDocuments(true);
+        RunUntil([] { return false; }, 20);
+        app_->SetFileChooser(nullptr);
+        SetMessageBoxPresenter(nullptr);
+    }
+    size_t Documents() const { return wxDocManager::GetDocumentManager()->GetDocuments().GetCount(); }
+
+    CVitrelApp* app_ = nullptr;
+    vt_test::TempFolder folder_;
+    std::vector<std::string> boxes_;
+    int answer_ = IDOK;
+};
+
+TEST_F(TemplateTest, OpensOnlyProjectsAndKeepsOneDocument)
+{
+    KavemDocTemplate* templ = app_->GetDocTemplate();
+    EXPECT_EQ(templ->OpenDocumentFile(folder_.file("Stone.tsm")), nullptr);
+    EXPECT_EQ(Documents(), 0u);
+
+    const std::string path = folder_.file("One.vtr");
+    WriteBytes(path, Container({RawChunk(0x4010, {1})}));
+    wxDocument* first = templ->OpenDocumentFile(path);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Documents(), 1u);
+    EXPECT_EQ(app_->GetWorkSpace()->GetSceneManager()->GetSceneCount(), 4);
+
+    // Changes kept: the question is asked, and cancel keeps the document.
+    first->Modify(true);
+    answer_ = IDCANCEL;
+    EXPECT_EQ(templ->OpenDocumentFile(path), nullptr);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(Documents(), 1u);
+    answer_ = IDNO;
+    wxDocument* second = templ->OpenDocumentFile(path);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Documents(), 1u);
+    EXPECT_EQ(wxDocManager::GetDocumentManager()->GetDocuments().GetFirst()->GetData(), second);
+    EXPECT_TRUE(RunUntil([this] { return app_->GetWorkSpace()->GetSceneManager()->GetSceneCount() == 4; }, 2000));
+}
+
+TEST_F(TemplateTest, FileOpenWarnsWhileBusyAndImportsPlanningProjects)
+{
+    const std::string path = folder_.file("Vitrel 09.mmd");
+    WriteBytes(path, Container({RawChunk(0x4010, {1})}));
+    std::vector<std::string> asked;
+    app_->SetFileChooser([&](const std::string& filter) {
+        asked.push_back(filter);
+        return path;
+    });
+    // Busy with a document open: only the warning.
+    ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(std::string()), nullptr);
+    CVitrelLayout* layout = app_->GetWorkSpace()->GetLayout();
+    layout->SetBusy(true);
+    app_->OnFileOpen();
+    layout->SetBusy(false);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Please wait until completion of current operation."});
+    EXPECT_TRUE(asked.empty());
+
+    // A demonstration project is read as a container.
+    app_->OnFileOpen();
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(Documents(), 1u);
+    auto* doc = dynamic_cast<CVitrelDoc*>(wxDocManager::GetDocumentManager()->GetDocuments().GetFirst()->GetData());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetProjectPath(), path);
+    EXPECT_EQ(doc->GetFilename().utf8_string(), path);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlanningImportTest, TheSampleHoldsARoughWithOnePlanAndOneInclusion)
+{
+    // A copy: the autosave name of "Stone" belongs to another test.
+    const std::string path = folder_.file("Sample.mmd");
+    std::filesystem::copy_file(VT_SAMPLE_STONE, path);
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    ASSERT_EQ(doc_->GetTreeModel()->GetModels().size(), 1u);
+    Kavem::KavemModel* stone = Top()->GetModel();
+    EXPECT_EQ(CollectEngineItems(stone->solutions()).size(), 1u);
+    EXPECT_EQ(CollectEngineItems(stone->inclusions()).size(), 1u);
+    ModelBounds bounds;
+    ASSERT_TRUE(GetModelBounds(stone->getScannedModel(), &bounds));
+    EXPECT_GT(bounds.size, 1.0);
+    // The scenes were fitted to it: the stone's box fits the view.
+    EXPECT_NEAR(scene_.camera.GetConform().scale, 1.7 / bounds.size, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProjectRoadsTest, ARoughImportWithoutTheRootsRoughObjectAnswersZero)
+{
+    // The root hands out no rough-import object until it is enabled.
+    const std::string path = folder_.file("stone.Tsm");
+    WriteBytes(path, {1, 2, 3});
+    EXPECT_EQ(doc_->ImportRough(path), 0);
+    EXPECT_EQ(doc_->GetTreeModel()->GetModels().size(), 1u);  // its new model was announced
+    EXPECT_FALSE(doc_->OnOpenDocument(path));
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to load project\n\"" + path + "\"!"});
+}
+
+}  // namespace
+
+namespace {
+
+// The document's inclusions' identifiers, in order.
+std::vector<std::string> InclusionNames(CVitrelDoc* doc)
+{
+    std::vector<std::string> names;
+    for (CKavemVitrelInclusion* inclusion : doc->GetTreeModel()->GetInclusions())
+        names.push_back(inclusion->getContainer()->GetName());
+    return names;
+}
+
+TEST_F(ProjectRoadsTest, ViewerInclusionsAreSavedAndMergedDuplicatesAreCounted)
+{
+    AddEngineModel("With inclusions");
+    std::vector<GUID> ids;
+    for (const char* name : {"Feather", "Cloud", "Pinpoint"}) {
+        auto* container = new C3DInclusionContainer();
+        container->SetName(name);
+        ids.push_back(container->GetInstanceId());
+        doc_->GetTreeModel()->AddInclusionFromContainer(container);
+    }
+    const std::string path = folder_.file("Inclusions.vtr");
+    ASSERT_TRUE(doc_->OnSaveDocument(path));
+
+    Reopen();
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    EXPECT_EQ(InclusionNames(doc_), (std::vector<std::string>{"Feather", "Cloud", "Pinpoint"}));
+    EXPECT_EQ(std::memcmp(&doc_->GetTreeModel()->GetInclusions()[0]->getContainer()->GetInstanceId(), &ids[0],
+                          sizeof(GUID)),
+              0);
+
+    // Merging the same project again: all three exist, none is added.
+    boxes_.clear();
+    OpenFlags merge;
+    merge.merge = true;
+    const std::string bytes = rich_project::ReadFile(path);
+    CMemFile again(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(ReadProject(*doc_, again, merge), 1);
+    EXPECT_EQ(doc_->GetTreeModel()->GetInclusions().size(), 3u);
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Warning: 3 inclusions from imported file already exist in the current "
+                                               "file and will be skipped to avoid collisions"});
+    EXPECT_TRUE(doc_->IsModified());
+}
+
+}  // namespace
