@@ -405,6 +405,15 @@ TEST_F(ProjectRoadsTest, MergingAsNewModelAsksThePreview)
     CMemFile file(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_EQ(ReadProject(*doc_, file, merge), 1);
     EXPECT_EQ(asked, 0);
+    // The document's import (command 34712) sets every flag.
+    SetImportPreview([&](CVitrelDoc&, OpenFlags& flags, ModelTreeItem*, ModelTreeItem*) {
+        ++asked;
+        EXPECT_TRUE(flags.merge && flags.newModel && flags.model && flags.solutions && flags.inclusions &&
+                    flags.inclusionKinds);
+        return ImportPreviewAnswer{};
+    });
+    EXPECT_EQ(doc_->ImportProject(path), 1);
+    EXPECT_EQ(asked, 1);
     SetImportPreview(nullptr);
 }
 
