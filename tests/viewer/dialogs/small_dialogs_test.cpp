@@ -246,9 +246,11 @@ TEST_F(DialogTest, SceneSelectorPostsItsCommandAndActivatesTheScene)
         void QueueEvent(wxEvent* event) override
         {
             commands.push_back(event->GetId());
+            chosen.push_back(static_cast<wxCommandEvent*>(event)->GetInt());
             delete event;
         }
         std::vector<int> commands;
+        std::vector<int> chosen;
     } main;
     auto* selector = new CSceneSelector(frame, &main);
     auto* third = wxDynamicCast(selector->FindWindow(CSceneSelector::ID_SCENE_3), wxRadioButton);
@@ -258,6 +260,7 @@ TEST_F(DialogTest, SceneSelectorPostsItsCommandAndActivatesTheScene)
     click.SetEventObject(third);
     third->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(main.commands, std::vector<int>{1424});
+    EXPECT_EQ(main.chosen, std::vector<int>{2});
     EXPECT_EQ(selector->GetSelected(), 2);
     ActivateSelectedScene(&manager, *selector);
     EXPECT_EQ(manager.GetActiveScene(), scenes[2].get());

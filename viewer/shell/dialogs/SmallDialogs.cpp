@@ -304,8 +304,11 @@ void CSceneSelector::OnRadio(wxCommandEvent& event)
     for (int i = 0; i < 4; ++i)
         if (radios_[i]->GetId() == event.GetId())
             selected_ = i;
-    if (target_)
-        target_->QueueEvent(new wxCommandEvent(wxEVT_MENU, CMD_SELECT_SCENE));
+    if (!target_)
+        return;
+    auto* command = new wxCommandEvent(wxEVT_MENU, CMD_SELECT_SCENE);
+    command->SetInt(selected_);
+    target_->QueueEvent(command);
 }
 
 void ActivateSelectedScene(SceneManager* manager, const CSceneSelector& selector)

@@ -100,7 +100,7 @@ bool RunRenderOptions(SceneManager* manager, wxWindow* parent);
 void ApplyRenderOptions(SceneManager* manager, const SceneCamera& camera, bool all);
 
 // Four radio buttons; choosing one posts command 1424 to the target (the
-// main window), which reads GetSelected.
+// main window) with the chosen index (0-3) as the event's number.
 class CSceneSelector : public wxDialog {
 public:
     enum { ID_SCENE_1 = 1103, ID_SCENE_2 = 1069, ID_SCENE_3 = 1104, ID_SCENE_4 = 1071, CMD_SELECT_SCENE = 1424 };
