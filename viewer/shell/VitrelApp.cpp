@@ -12,6 +12,7 @@
 #include "viewer/shell/tree/TreeBar.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
+#include "viewer/gem/InclusionDistancePanel.h"
 #include "viewer/shell/AboutDlg.h"
 #include "viewer/shell/EngineLoop.h"
 #include "viewer/shell/MainFrame.h"
@@ -109,6 +110,9 @@ bool CVitrelApp::OnInit()
     static FTreePanel treePanel;
     if (!WorkSpace::FindPanelFactory(PANEL_TREE))
         WorkSpace::RegisterPanelFactory(&treePanel, PANEL_TREE);
+    static FInclusionDistance inclusionDistance;
+    if (!WorkSpace::FindPanelFactory(PANEL_INCLUSION_DISTANCE))
+        WorkSpace::RegisterPanelFactory(&inclusionDistance, PANEL_INCLUSION_DISTANCE);
     workspace_ = new WorkSpace();
     frame_->SetWorkSpace(workspace_);
     if (info_.GLStereo || displayModeChanged_)

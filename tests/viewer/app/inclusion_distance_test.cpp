@@ -9,11 +9,19 @@
 #include "api/KavemModelImp.h"
 #include "document/GroupDefect.h"
 #include "viewer/gem/InclusionDistance.h"
+#include "viewer/gem/InclusionDistancePanel.h"
+#include "viewer/shell/MainFrame.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/shell/TreeItems.h"
 #include "viewer/shell/TreeModel.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/aui/aui.h>
+#include <wx/bmpcbox.h>
+#include <wx/dataview.h>
+#include <wx/frame.h>
 
 #include <algorithm>
 #include <cmath>
@@ -357,6 +365,155 @@ TEST_F(DistanceModelTest, DetachingFreesEverything)
     EXPECT_EQ(model_.GetWorkObject(), nullptr);
     EXPECT_TRUE(model_.GetObjects().empty());
     EXPECT_EQ(model_.GetSolution(), nullptr);
+}
+
+TEST(ZoneChart, DistancesAlongTheColumnAndClassColours)
+{
+    EXPECT_EQ(ZoneChartX(0, 10, 100), 60);
+    EXPECT_NEAR(ZoneChartX(0.5, 0, 1000), 813, 2);
+    EXPECT_NEAR(ZoneChartX(-0.5, 0, 1000), 187, 2);
+    EXPECT_EQ(ZoneChartX(1e9, 0, 90), 89);  // the far right stays in the cell
+    const std::vector<std::pair<int32_t, std::vector<int>>> colours = {
+        {DISTANCE_INSIDE, {0, 0, 255}}, {DISTANCE_OUTSIDE, {128, 128, 128}}, {DISTANCE_BOUNDARY, {255, 0, 0}}};
+    for (const auto& [cls, rgb] : colours) {
+        unsigned char got[3];
+        ZoneClassColour(cls, got);
+        EXPECT_EQ(std::vector<int>(got, got + 3), rgb) << cls;
+    }
+}
+
+TEST_F(DistanceModelTest, StatusTextsOfTheSelection)
+{
+    EXPECT_EQ(InclusionStatusText(model_), "Inclusion list is empty.");
+    struct Case {
+        bool on;
+        double distance;
+        int inclusion;  // -1: the inclusions node
+        std::string status;
+    };
+    const Case cases[] = {
+        {true, 0.1, 0, "3 filtered items, nearest is -0.01 mm (inside)"},
+        {true, 0.04, 0, "2 filtered items, nearest is -0.01 mm (inside)"},
+        {true, 0.02, 0, "1 filtered item, nearest is -0.01 mm (inside)"},
+        {false, 0.02, 0, "3 items, nearest is -0.01 mm (inside)"},
+        {false, 0.1, 1, "Empty inclusion(no points). Is it OK?"},
+        {true, 0.1, 1, "No match.  Check other inclusions."},
+        {true, 0.1, -1, "1 filtered item, nearest is -0.01 mm (inside)"},
+    };
+    for (const Case& c : cases) {
+        model_.GetFilter().on = c.on;
+        model_.GetFilter().distance = c.distance;
+        model_.Select(solutions_[0], c.inclusion < 0 ? static_cast<TreeItem*>(Node()) : Inclusion(c.inclusion), true);
+        EXPECT_EQ(InclusionStatusText(model_), c.status) << c.on << " " << c.distance << " " << c.inclusion;
+    }
+}
+
+TEST_F(DistanceModelTest, ASortChangeAloneDoesNotRecompute)
+{
+    model_.Select(solutions_[0], Inclusion(0), false);
+    const int before = changes_;
+    EXPECT_FALSE(ApplyInclusionSettings(model_, true, 0.1, 2));
+    EXPECT_EQ(model_.GetSort().mode, 2);
+    EXPECT_EQ(changes_, before);
+    EXPECT_TRUE(ApplyInclusionSettings(model_, true, 0.02, 2));
+    EXPECT_EQ(changes_, before + 1);
+    EXPECT_EQ(model_.GetWorkObject()->listed.size(), 2u);
+    EXPECT_EQ(calls_, 1);  // the cached result, filtered again
+}
+
+class DistancePanelTest : public DistanceModelTest {
+protected:
+    void SetUp() override
+    {
+        if (!wxTheApp || !dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow()))
+            GTEST_SKIP() << "no display";
+        DistanceModelTest::SetUp();
+        frame_ = new wxFrame(nullptr, wxID_ANY, "panel", wxDefaultPosition, wxSize(400, 400));
+        dialog_ = new CInclusionsDlg(frame_);
+        dialog_->GetModel().SetDistanceCounter([this](double* size, double* d, Kavem::Diamond* diamond, const DEVORU* p, int n) {
+            ++calls_;
+            for (int k = 0; k < n; ++k)
+                d[k] = p[k].x + offsets_[diamond];
+            *size = 1;
+            return 1;
+        });
+        frame_->Show();
+    }
+    void TearDown() override
+    {
+        if (!frame_)
+            return;
+        frame_->Destroy();
+        DistanceModelTest::TearDown();
+    }
+    std::vector<std::string> RowNames() const
+    {
+        std::vector<std::string> names;
+        for (unsigned r = 0; r < dialog_->GetList()->GetItemCount(); ++r)
+            names.push_back(dialog_->GetList()->GetTextValue(r, 0).utf8_string());
+        return names;
+    }
+    wxFrame* frame_ = nullptr;
+    CInclusionsDlg* dialog_ = nullptr;
+};
+
+TEST_F(DistancePanelTest, RowsStatusHeaderAndDrillDown)
+{
+    solutions_[0]->SetSelected(true);
+    dialog_->SetTreeModel(&tree_);
+    // The inclusions node: one listed inclusion (the empty one is not).
+    EXPECT_EQ(RowNames(), std::vector<std::string>{"Cloud"});
+    EXPECT_EQ(dialog_->GetStatus(), "1 filtered item, nearest is -0.01 mm (inside)");
+    EXPECT_EQ(dialog_->GetObjectText(), solutions_[0]->GetName());
+    EXPECT_EQ(dialog_->GetChoice()->GetCount(), 3u);  // the node, Cloud, Empty
+    EXPECT_EQ(dialog_->GetList()->GetTextValue(0, 2), "-0.01");
+
+    // Into the inclusion's points: ordered by zone (boundary, inside, outside).
+    dialog_->ActivateRow(0);
+    ASSERT_EQ(dialog_->GetRows().size(), 3u);
+    std::vector<double> highs;
+    for (const InclusionDescription* row : dialog_->GetRows())
+        highs.push_back(std::round(row->intervals[1].high * 100) / 100);
+    EXPECT_EQ(highs, (std::vector<double>{-0.03, 0.01, -0.06}));
+    EXPECT_EQ(dialog_->GetStatus(), "3 filtered items, nearest is -0.01 mm (inside)");
+
+    // "min" twice toggles 2 and 3; "name" in mode 3 gives 0.
+    dialog_->ClickHeader(2);
+    EXPECT_EQ(dialog_->GetModel().GetSort().mode, 2);
+    dialog_->ClickHeader(2);
+    EXPECT_EQ(dialog_->GetModel().GetSort().mode, 3);
+    highs.clear();
+    for (const InclusionDescription* row : dialog_->GetRows())
+        highs.push_back(std::round(row->intervals[1].high * 100) / 100);
+    EXPECT_EQ(highs, (std::vector<double>{-0.06, -0.03, 0.01}));
+    dialog_->ClickHeader(0);
+    EXPECT_EQ(dialog_->GetModel().GetSort().mode, 0);
+
+    // A row shows its point alone and selects it in the tree.
+    dialog_->ClickRow(0);
+    TreeItem* shown = dialog_->GetRows()[0]->item;
+    EXPECT_TRUE(shown->IsSelected());
+    EXPECT_FALSE(solutions_[0]->IsSelected());
+    dialog_->LevelUp();
+    EXPECT_EQ(RowNames(), std::vector<std::string>{"Cloud"});
+    dialog_->SetTreeModel(nullptr);
+    EXPECT_EQ(dialog_->GetList()->GetItemCount(), 0u);
+    EXPECT_FALSE(dialog_->GetList()->IsEnabled());
+}
+
+TEST_F(DistancePanelTest, TheFactoryDocksThePanelAtTheBottom)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(wxTheApp->GetTopWindow());
+    FInclusionDistance factory;
+    IVitrelPanel* panel = factory.Create();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetId(), 9);
+    VitrelBarState state;
+    panel->GetBarState(state);
+    EXPECT_EQ(state.dockBarId, DOCK_BAR_BOTTOM);
+    const wxAuiPaneInfo& pane = frame->GetAuiManager().GetPane("Inclusion distance");
+    EXPECT_TRUE(pane.IsOk());
+    panel->Close();
 }
 
 }  // namespace
