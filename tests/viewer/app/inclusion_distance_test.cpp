@@ -3,11 +3,14 @@
 // points of the tree (the engine's distance call replaced by a counting
 // stand-in that answers the point's x plus the diamond's offset).
 
+#include "CubePolyhedron.h"
 #include "RichProject.h"
 
 #include "api/InclusionImp.h"
 #include "api/KavemModelImp.h"
 #include "document/GroupDefect.h"
+#include "scan/defects/Inclusion.h"
+#include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/InclusionDistance.h"
 #include "viewer/gem/InclusionDistancePanel.h"
 #include "viewer/shell/MainFrame.h"
@@ -163,6 +166,13 @@ TEST(SortInclusion, TextsAndHeaderClicks)
 }
 
 // ---- The model over a tree ----
+
+void Announce(TreeModel& tree)
+{
+    Kavem::MessageKavemModelCreated* created = Kavem::MessageKavemModelCreated::make(Kavem::KavemModel::make());
+    tree.ObserverFace()->OnUpdate(nullptr, created);
+    created->Release();
+}
 
 MARKING* SolutionOf(int number, int diamonds)
 {
@@ -514,6 +524,25 @@ TEST_F(DistancePanelTest, TheFactoryDocksThePanelAtTheBottom)
     const wxAuiPaneInfo& pane = frame->GetAuiManager().GetPane("Inclusion distance");
     EXPECT_TRUE(pane.IsOk());
     panel->Close();
+}
+
+TEST(InclusionStatInfo, CountsContainersAndTheirSides)
+{
+    TreeModel tree;
+    EXPECT_EQ(CInclusionStatInfo::Count(&tree).containers, 0);
+    Announce(tree);
+    auto* polyhedral = new C3DInclusionContainer();
+    auto* convex = new ConvexInclusion();
+    std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube());
+    convex->setPolyhedron(cube.get());
+    ASSERT_TRUE(polyhedral->SetInclusion(convex));
+    tree.AddInclusionFromContainer(polyhedral);
+    tree.AddInclusionFromContainer(new C3DInclusionContainer());
+    const CInclusionStatInfo::Counts counts = CInclusionStatInfo::Count(&tree);
+    EXPECT_EQ(counts.containers, 2);
+    EXPECT_EQ(counts.sides, 6);
+    EXPECT_EQ(counts.withSides, 1);
+    EXPECT_EQ(CInclusionStatInfo::Count(nullptr).containers, 0);
 }
 
 }  // namespace
