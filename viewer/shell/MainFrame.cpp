@@ -1,5 +1,7 @@
 #include "viewer/shell/MainFrame.h"
 
+#include <wx/weakref.h>
+
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageCenter.h"
 #include "viewer/automation/VitrelAutomation.h"
@@ -169,8 +171,21 @@ void CMainFrame::SetWorkSpace(WorkSpace* workspace)
 {
     workspace_ = workspace;
     if (workspace_) {
-        workspace_->SetRelayout([this] { aui_.Update(); });
-        workspace_->SetModeToolsRebuild([this] { RebuildModeTools(); });
+        // The workspace may outlive the frame: its hooks reach the frame
+        // only while it lives.
+        const wxWeakRef<CMainFrame> frame(this);
+        workspace_->SetRelayout([frame] {
+            if (frame)
+                frame->aui_.Update();
+        });
+        workspace_->SetModeToolsRebuild([frame] {
+            if (frame)
+                frame->RebuildModeTools();
+        });
+        workspace_->SetActiveTreeModelHook([frame](TreeModel* model) {
+            if (frame)
+                frame->SetActiveTreeModel(model);
+        });
     }
 }
 

@@ -51,6 +51,7 @@ public:
     // The frame works with the workspace while it exists (null at its end).
     void SetWorkSpace(WorkSpace* workspace);
     void SetActiveTreeModel(TreeModel* model);
+    TreeModel* GetActiveTreeModel() const { return treeModelInfo_; }
     void RebuildModeTools();
     // Runs a command id as a menu or toolbar command; true when handled.
     bool ProcessCommandId(int command);

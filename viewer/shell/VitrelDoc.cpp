@@ -180,8 +180,10 @@ CVitrelDoc::CVitrelDoc(WorkSpace* workspace) : workspace_(workspace)
 {
     if (fileManager_.Get())
         fileManager_.Get()->AddObserver(treeModel_.ObserverFace());
-    if (workspace_)
+    if (workspace_) {
         treeModel_.SetSceneManager(workspace_->GetSceneManager());
+        workspace_->SetActiveTreeModel(&treeModel_);
+    }
     collections_.emplace_back(CreatePhotoCollection());
     model_ = std::make_unique<CVitrelModel>(this, workspace_);
     if (workspace_)
@@ -195,6 +197,8 @@ CVitrelDoc::~CVitrelDoc()
 {
     if (fileManager_.Get())
         fileManager_.Get()->RemoveObserver(treeModel_.ObserverFace());
+    if (workspace_)
+        workspace_->SetActiveTreeModel(nullptr);
     if (IMainThreadRouterCancel* cancel = RouterCancel(workspace_))
         cancel->Cancel();
     if (workspace_ && workspace_->GetDocument() == this) {

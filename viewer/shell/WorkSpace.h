@@ -17,6 +17,7 @@ class CVitrelLayout;
 class CVitrelDoc;
 class CVtiButton;
 class SceneManager;
+class TreeModel;
 namespace Kavem {
 class IAppraiserDataContainer;
 }
@@ -97,6 +98,14 @@ public:
         if (rebuildModeTools_)
             rebuildModeTools_();
     }
+    // Tells the main window which document tree is active (null: none; set
+    // by the main frame).
+    void SetActiveTreeModelHook(std::function<void(TreeModel*)> hook) { activeTreeModel_ = std::move(hook); }
+    void SetActiveTreeModel(TreeModel* model)
+    {
+        if (activeTreeModel_)
+            activeTreeModel_(model);
+    }
 
 private:
     void LoadProfileSettings();
@@ -123,4 +132,5 @@ private:
     uint8_t property80000_ = 0;
     std::function<void()> relayout_;
     std::function<void()> rebuildModeTools_;
+    std::function<void(TreeModel*)> activeTreeModel_;
 };

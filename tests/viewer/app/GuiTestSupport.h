@@ -1,7 +1,9 @@
 #pragma once
 // Running the GUI loop in tests of the running viewer.
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/window.h>
 #include <wx/timer.h>
 
 #include <chrono>
@@ -21,6 +23,14 @@ inline bool RunUntil(const std::function<bool()>& done, int ms)
     timer.Start(5);
     loop.Run();
     return done();
+}
+
+// Destroys a window and runs the loop until its delayed deletion is done,
+// so nothing it refers to is used after the caller's fixture goes.
+inline void DestroyAndWait(wxWindow* window)
+{
+    window->Destroy();
+    RunUntil([window] { return !wxTheApp->IsScheduledForDestruction(window); }, 5000);
 }
 
 // Records the commands queued to the main window.

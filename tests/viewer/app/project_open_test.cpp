@@ -25,6 +25,7 @@
 #include "viewer/shell/DisplayMode.h"
 #include "viewer/shell/DocTemplate.h"
 #include "viewer/shell/Layout.h"
+#include "viewer/shell/MainFrame.h"
 #include "viewer/shell/ProjectRoads.h"
 #include "viewer/shell/TreeItems.h"
 #include "viewer/shell/TreeModel.h"
@@ -676,6 +677,87 @@ TEST_F(ProjectRoadsTest, ViewerInclusionsAreSavedAndMergedDuplicatesAreCounted)
     EXPECT_EQ(boxes_, std::vector<std::string>{"Warning: 3 inclusions from imported file already exist in the current "
                                                "file and will be skipped to avoid collisions"});
     EXPECT_TRUE(doc_->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TemplateTest, TheMainWindowFollowsTheDocumentsTree)
+{
+    const std::string path = folder_.file("Tree.vtr");
+    WriteBytes(path, Container({RawChunk(0x4010, {1})}));
+    auto* doc = dynamic_cast<CVitrelDoc*>(app_->GetDocTemplate()->OpenDocumentFile(path));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(app_->GetMainFrame()->GetActiveTreeModel(), doc->GetTreeModel());
+    wxDocManager::GetDocumentManager()->CloseDocuments(true);
+    EXPECT_EQ(app_->GetMainFrame()->GetActiveTreeModel(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+void PutU32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// The planning project with its settings record (0x2004) replaced by one
+// that holds the named value "Export basis"; the records keep their order
+// and the directory its entries.
+std::string WithExportBasis(const std::string& project, const double basis[6])
+{
+    const std::vector<rich_project::Entry> entries = rich_project::DirectoryOf(project);
+    std::vector<std::string> records;
+    bool replaced = false;
+    for (const rich_project::Entry& e : entries) {
+        std::string record = project.substr(e.offset, e.size);
+        if (e.type == 0x2004 && !replaced) {
+            std::string named = record.substr(0, 4);  // the record's tag
+            PutU32(named, 1);
+            const std::string name = "Export basis";
+            PutU32(named, static_cast<uint32_t>(name.size() + 1));
+            named += name;
+            named.push_back('\0');
+            PutU32(named, 48);
+            named.append(reinterpret_cast<const char*>(basis), 48);
+            record = named;
+            replaced = true;
+        }
+        records.push_back(record);
+    }
+    EXPECT_TRUE(replaced);
+    std::string out = project.substr(0, 16);
+    uint32_t offset = static_cast<uint32_t>(16 * (entries.size() + 1));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        PutU32(out, offset);
+        PutU32(out, entries[i].id);
+        PutU32(out, entries[i].type);
+        PutU32(out, static_cast<uint32_t>(records[i].size()));
+        offset += static_cast<uint32_t>(records[i].size());
+    }
+    for (const std::string& record : records)
+        out += record;
+    return out;
+}
+
+TEST_F(PlanningImportTest, TheExportBasisPlacesTheStone)
+{
+    const std::string plain = folder_.file("plain.mmd");
+    const std::string written = rich_project::WriteRichProject(plain);
+    ASSERT_FALSE(written.empty());
+    const double basis[6] = {0, 0, 90, 1, 2, 3};
+    const std::string path = folder_.file("Placed.MMD");
+    std::ofstream(path, std::ios::binary) << WithExportBasis(written, basis);
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    EXPECT_EQ(doc_->GetTitle().utf8_string(), "Placed");
+    const BASIS placement = doc_->GetModel()->GetPlacement();
+    const DEVORU y = placement(DEVORU(0, 1, 0));
+    EXPECT_NEAR(y.x, 1, 1e-9);
+    EXPECT_NEAR(y.y, 2, 1e-9);
+    EXPECT_NEAR(y.z, 4, 1e-9);
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ protected:
         // The views refer to this fixture's scene manager: they go now, not
         // whenever the loop gets round to the frame's delayed deletion.
         frame_->DestroyChildren();
-        frame_->Destroy();
-        RunUntil([] { return false; }, 20);
+        DestroyAndWait(frame_);
         SceneView::SetStereoSetterMaker(nullptr);
         SetMessageBoxPresenter(nullptr);
     }
@@ -223,8 +222,7 @@ protected:
         // The views refer to this fixture's scene manager: they go now, not
         // whenever the loop gets round to the frame's delayed deletion.
         frame_->DestroyChildren();
-        frame_->Destroy();
-        RunUntil([] { return false; }, 20);
+        DestroyAndWait(frame_);
     }
 
     SceneManager manager_;

@@ -49,8 +49,7 @@ protected:
         for (IStereoModeSetter* setter : setters_)
             setter->Release();
         if (frame_)
-            frame_->Destroy();
-        RunUntil([] { return false; }, 20);
+            DestroyAndWait(frame_);
     }
     IStereoModeSetter* Make(int type)
     {

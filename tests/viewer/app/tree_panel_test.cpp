@@ -97,7 +97,7 @@ protected:
         if (!frame_)
             return;
         viewport_.reset();
-        frame_->Destroy();
+        DestroyAndWait(frame_);
         delete doc_;
         Scenes()->RemoveScene(&scene_);
         workspace_.reset();
