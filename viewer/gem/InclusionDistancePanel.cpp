@@ -16,7 +16,10 @@
 #include <wx/aui/aui.h>
 #include <wx/bmpcbox.h>
 #include <wx/bookctrl.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/checkbox.h>
 #include <wx/dataview.h>
 #include <wx/dc.h>
@@ -113,6 +116,79 @@ void Unselect(TreeItem* item, void* keep)
 
 }  // namespace
 
+wxBitmap InclusionRowImage(int index)
+{
+    wxBitmap bitmap(16, 16, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const wxColour blue(0, 0, 255), grey(128, 128, 128), dark(64, 64, 64);
+    switch (index) {
+    case 1:  // a point
+        dc.SetBrush(wxBrush(dark));
+        dc.SetPen(wxPen(dark));
+        dc.DrawCircle(8, 8, 3);
+        break;
+    case 2:  // the inclusions node: three stones
+        dc.SetBrush(wxBrush(grey));
+        dc.SetPen(wxPen(dark));
+        dc.DrawCircle(5, 10, 3);
+        dc.DrawCircle(11, 10, 3);
+        dc.DrawCircle(8, 5, 3);
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 8: {  // an inclusion: blue when listed, grey when not; framed when chosen
+        const bool accepted = index <= 6;
+        dc.SetBrush(wxBrush(accepted ? blue : grey));
+        dc.SetPen(wxPen(dark));
+        const wxPoint shape[6] = {{8, 2}, {13, 5}, {13, 11}, {8, 14}, {3, 11}, {3, 5}};
+        dc.DrawPolygon(6, shape);
+        if (index == 6 || index == 8) {
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.SetPen(wxPen(wxColour(255, 0, 0)));
+            dc.DrawRectangle(0, 0, 16, 16);
+        }
+        break;
+    }
+    case 9: {  // level up
+        dc.SetBrush(wxBrush(dark));
+        dc.SetPen(wxPen(dark));
+        const wxPoint arrow[3] = {{8, 2}, {14, 9}, {2, 9}};
+        dc.DrawPolygon(3, arrow);
+        dc.DrawRectangle(6, 9, 4, 5);
+        break;
+    }
+    default:  // another entry
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.SetPen(wxPen(dark));
+        dc.DrawRectangle(3, 3, 10, 10);
+        break;
+    }
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+wxCursor InclusionLinkCursor()
+{
+    wxBitmap bitmap(16, 16, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.SetPen(*wxBLACK_PEN);
+        const wxPoint pointer[7] = {{6, 0}, {9, 0}, {9, 7}, {14, 9}, {13, 15}, {5, 15}, {3, 9}};
+        dc.DrawPolygon(7, pointer);
+    }
+    wxImage image = bitmap.ConvertToImage();
+    image.SetMaskColour(255, 255, 255);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 7);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 0);
+    return wxCursor(image);
+}
+
 int ZoneChartX(double value, int left, int width)
 {
     return left + static_cast<int>((std::atan(3 * value) / M_PI + 0.5) * width);
@@ -167,21 +243,23 @@ CInclusionsDlg::CInclusionsDlg(wxWindow* parent) : wxPanel(parent, 299)
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     object_ = new wxStaticText(this, ID_OBJECT, wxEmptyString);
     top->Add(object_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    top->Add(new wxButton(this, ID_UP, "Up", wxDefaultPosition, wxSize(36, -1)), 0);
+    top->Add(new wxBitmapButton(this, ID_UP, InclusionRowImage(9)), 0);
     sizer->Add(top, 0, wxEXPAND | wxALL, 2);
     choice_ = new wxBitmapComboBox(this, ID_CHOICE, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                    wxCB_READONLY);
     sizer->Add(choice_, 0, wxEXPAND | wxLEFT | wxRIGHT, 2);
     list_ = new wxDataViewListCtrl(this, ID_LIST, wxDefaultPosition, wxSize(200, 120),
                                    wxDV_SINGLE | wxDV_ROW_LINES);
-    list_->AppendTextColumn("name", wxDATAVIEW_CELL_INERT, 65, wxALIGN_LEFT);
+    list_->AppendIconTextColumn("name", wxDATAVIEW_CELL_INERT, 65, wxALIGN_LEFT);
     list_->AppendColumn(new wxDataViewColumn("zone chart", new ZoneChartRenderer, 1, 90, wxALIGN_CENTER));
     list_->AppendTextColumn("min", wxDATAVIEW_CELL_INERT, 40, wxALIGN_LEFT);
     sizer->Add(list_, 1, wxEXPAND | wxALL, 2);
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     sortText_ = new wxStaticText(this, ID_SORT, wxEmptyString);
     bottom->Add(sortText_, 1, wxALIGN_CENTER_VERTICAL);
-    bottom->Add(new wxGenericHyperlinkCtrl(this, ID_LINK, "settings", wxEmptyString), 0);
+    auto* link = new wxGenericHyperlinkCtrl(this, ID_LINK, "settings", wxEmptyString);
+    link->SetCursor(InclusionLinkCursor());
+    bottom->Add(link, 0);
     sizer->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT, 2);
     status_ = new wxStaticText(this, ID_STATUS, wxEmptyString);
     sizer->Add(status_, 0, wxEXPAND | wxALL, 2);
@@ -247,7 +325,10 @@ void CInclusionsDlg::RefreshList()
             const size_t cut = entry->name.rfind('\\');
             const std::string name = cut == std::string::npos ? entry->name : entry->name.substr(cut + 1);
             wxVector<wxVariant> values;
-            values.push_back(wxVariant(wxString::FromUTF8(name)));
+            const int image = entry->kind == 4 ? 5 : entry->kind == 6 ? 1 : 0;
+            wxVariant text;
+            text << wxDataViewIconText(wxString::FromUTF8(name), wxBitmapBundle(InclusionRowImage(image)));
+            values.push_back(text);
             values.push_back(wxVariant(ChartValue(i)));
             values.push_back(wxVariant(wxString(Format("%.2f", -i.high))));
             list_->AppendItem(values);
@@ -268,8 +349,11 @@ void CInclusionsDlg::RefreshList()
     const InclusionDescription* current = work->listed.front();
     for (const InclusionDescription* entry : work->choices) {
         const bool root = entry->kind == 5;
-        choice_->Append(wxString::FromUTF8((root ? "" : "  ") + entry->name));
-        if (entry->name == current->name)
+        const bool accepted = root || model_.GetFilter().IsAccepted(*entry, work->objectIndex);
+        const bool chosen = entry->name == current->name;
+        const int image = root ? 2 : accepted ? (chosen ? 6 : 5) : (chosen ? 8 : 7);
+        choice_->Append(wxString::FromUTF8((root ? "" : "    ") + entry->name), InclusionRowImage(image));
+        if (chosen)
             choice_->SetSelection(static_cast<int>(choice_->GetCount()) - 1);
     }
 }

@@ -17,7 +17,9 @@
 class TreeModel;
 class VitrelPanelBar;
 class wxAuiManager;
+class wxBitmap;
 class wxBitmapComboBox;
+class wxCursor;
 class wxDataViewListCtrl;
 class wxDataViewEvent;
 class wxStaticText;
@@ -33,6 +35,12 @@ int ZoneChartX(double value, int left, int width);
 // The colour of an end circle (RGB): blue inside, grey outside, red on
 // the boundary; black for no class.
 void ZoneClassColour(int32_t cls, unsigned char rgb[3]);
+// The row images (bitmap 309: ten 16-pixel images, our own drawing):
+// 0 other, 1 point, 2 the inclusions node, 5 an inclusion, 6 the chosen
+// accepted one, 7 a rejected one, 8 the chosen rejected one, 9 level up.
+wxBitmap InclusionRowImage(int index);
+// Cursor 310 over the settings link (our own drawing).
+wxCursor InclusionLinkCursor();
 // The status line of the model's current selection (string 3012 and the
 // counts, nearest distance and zone; the texts for one listed entry).
 std::string InclusionStatusText(const CInclusionDistanceModel& model);

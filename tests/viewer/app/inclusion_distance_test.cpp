@@ -460,7 +460,13 @@ protected:
     {
         std::vector<std::string> names;
         for (unsigned r = 0; r < dialog_->GetList()->GetItemCount(); ++r)
-            names.push_back(dialog_->GetList()->GetTextValue(r, 0).utf8_string());
+        {
+            wxVariant value;
+            dialog_->GetList()->GetValue(value, r, 0);
+            wxDataViewIconText text;
+            text << value;
+            names.push_back(text.GetText().utf8_string());
+        }
         return names;
     }
     wxFrame* frame_ = nullptr;
@@ -477,6 +483,12 @@ TEST_F(DistancePanelTest, RowsStatusHeaderAndDrillDown)
     EXPECT_EQ(dialog_->GetObjectText(), solutions_[0]->GetName());
     EXPECT_EQ(dialog_->GetChoice()->GetCount(), 3u);  // the node, Cloud, Empty
     EXPECT_EQ(dialog_->GetList()->GetTextValue(0, 2), "-0.01");
+    // Listed inclusions are drawn blue, rejected ones grey.
+    const wxImage listed = InclusionRowImage(5).ConvertToImage(), rejected = InclusionRowImage(7).ConvertToImage();
+    EXPECT_EQ(listed.GetWidth(), 16);
+    EXPECT_EQ(std::vector<int>({listed.GetRed(8, 8), listed.GetGreen(8, 8), listed.GetBlue(8, 8)}),
+              std::vector<int>({0, 0, 255}));
+    EXPECT_EQ(rejected.GetBlue(8, 8), 128);
 
     // Into the inclusion's points: ordered by zone (boundary, inside, outside).
     dialog_->ActivateRow(0);
