@@ -40,6 +40,11 @@ public:
     // The record at the index, its block made on first use; null, with a
     // logged error, for an index the table cannot hold.
     ShadedPolygon* At(int index);
+    // The record at the index when its block was made, else null.
+    const ShadedPolygon* Find(int index) const
+    {
+        return index >= 0 && HasBlock(index >> 10) ? &blocks_[size_t(index >> 10)][index & (kBlock - 1)] : nullptr;
+    }
     bool HasBlock(int block) const { return block >= 0 && block < int(blocks_.size()) && blocks_[block]; }
     int TableLength() const { return int(blocks_.size()); }
 

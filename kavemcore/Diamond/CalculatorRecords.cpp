@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -381,25 +382,63 @@ bool SaveDiamondObjects(DIAMOND_PRICE* model, const char* path, const std::vecto
     if (FindObjectsByFamily(&records, 3, model) == 0 || records.objects().empty()) {
         return false;
     }
+    std::vector<OBJECT*> objects;
+    if (extra) {
+        objects = *extra;
+    }
+    objects.insert(objects.end(), records.objects().begin(), records.objects().end());
+    return SaveObjectContainer(objects, path);
+}
+
+bool SaveObjectContainer(const std::vector<OBJECT*>& objects, const char* path)
+{
     OBJECT holder;
-    if (extra) {
-        for (OBJECT* object : *extra) {
-            LinkObjects(&holder, object);
-        }
+    for (OBJECT* object : objects) {
+        LinkObjects(&holder, object);
     }
-    for (RECORD_OBJECT* record : records.objects()) {
-        LinkObjects(&holder, record);
-    }
-    const bool saved = SaveProjectObjectsCopy(&holder, path);
-    for (RECORD_OBJECT* record : records.objects()) {
-        UnlinkObjects(&holder, record);
-    }
-    if (extra) {
-        for (OBJECT* object : *extra) {
-            UnlinkObjects(&holder, object);
-        }
+    const bool saved = SaveProjectObjectsAs(&holder, path, 0);
+    for (OBJECT* object : objects) {
+        UnlinkObjects(&holder, object);
     }
     return saved;
+}
+
+namespace {
+
+// Keeps the first record offered and stops the walk.
+class FirstRecordWriter final : public ITessimorCompatibleRecordArray_Write {
+public:
+    ~FirstRecordWriter() { delete record; }
+    bool add(int kind, int length, const void* data) override
+    {
+        if (!record) {
+            record = new RECORD_OBJECT(kind, data, length);
+        }
+        return false;
+    }
+    RECORD_OBJECT* record = nullptr;
+};
+
+}  // namespace
+
+DIAMOND_PRICE* ModelOfRecord(CALCULATOR_RECORD* record)
+{
+    if (!record) {
+        return nullptr;
+    }
+    RECORD_BUFFER_ARRAY one;
+    one.add(record->kind(), record->length(), record->data());
+    return FindObjectOfCutTypes(&one);
+}
+
+RECORD_OBJECT* FirstCutRecord(DIAMOND_PRICE* model)
+{
+    if (!model) {
+        return nullptr;
+    }
+    FirstRecordWriter writer;
+    FindObjectsByFamily(&writer, 2, model);
+    return std::exchange(writer.record, nullptr);
 }
 
 namespace {

@@ -17,6 +17,7 @@ class DIAMOND_PRICE;
 class OBJECT;
 class POLYHEDRON;
 class RECORD_ARRAY;
+class RECORD_OBJECT;
 struct PARAMETER_OVERRIDES;
 
 enum : int {
@@ -39,6 +40,8 @@ KAVEM_API bool CanWriteCalculatorRecords(DIAMOND_PRICE* model);
 // 10008, 10010 in this order, checked against a stored 3D form; null when
 // none reads.
 KAVEM_API DIAMOND_PRICE* FindObjectOfCutTypes(ITessimorCompatibleRecordArray_Read* records);
+// FindObjectOfCutTypes over the one record (an item of a "tsmx" file).
+KAVEM_API DIAMOND_PRICE* ModelOfRecord(CALCULATOR_RECORD* record);
 // The first polyhedron of a 3D-form record (10008 or 10010) that reads, in
 // array order; null when none (the caller's).
 KAVEM_API POLYHEDRON* ThreeDFormOfRecords(ITessimorCompatibleRecordArray_Read* records);
@@ -61,6 +64,13 @@ KAVEM_API DIAMOND_PRICE* LoadCutFile(const char* path);
 // with the objects linked to them) as a ".tsm" file; false when the model
 // yields no record or the file cannot be written.
 KAVEM_API bool SaveDiamondObjects(DIAMOND_PRICE* model, const char* path, const std::vector<OBJECT*>* extra);
+// Links the objects to a container object and writes it as a project file
+// (record flag 0); the objects stay the caller's. False when it cannot be
+// written.
+KAVEM_API bool SaveObjectContainer(const std::vector<OBJECT*>& objects, const char* path);
+// The first record of the model's selection 2 as a RECORD_OBJECT (the
+// caller's); null when the model yields none.
+KAVEM_API RECORD_OBJECT* FirstCutRecord(DIAMOND_PRICE* model);
 
 // A model that carries a report value table, from the records (kinds
 // 10001, 10002, 9985, 9995, 10010, 10008; then the 3D forms alone; then a

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -359,31 +360,53 @@ namespace {
 // Where the open chains of ChainCutBones start and end, and how many of
 // their bones leave or reach each vertex, so that each cut bone finds its
 // chains without a walk over all of them. Of several chains the first
-// made (the first in the chain list) is the one taken.
+// made (the first in the chain list) is the one taken. Where no vertex is
+// left or reached by two cut bones (simple), at most one chain starts or
+// ends at a vertex and the bone counts are not needed.
 class CHAIN_INDEX {
 public:
-    CUT_LOOP* startingAt(const BODY_VERTEX* v) const { return first(starts_, v); }
-    CUT_LOOP* endingAt(const BODY_VERTEX* v) const { return first(ends_, v); }
+    CHAIN_INDEX(bool simple, size_t bones) : simple_(simple)
+    {
+        if (simple_) {
+            startOf_.reserve(bones);
+            endOf_.reserve(bones);
+        }
+    }
+    CUT_LOOP* startingAt(const BODY_VERTEX* v) const { return simple_ ? only(startOf_, v) : first(starts_, v); }
+    CUT_LOOP* endingAt(const BODY_VERTEX* v) const { return simple_ ? only(endOf_, v) : first(ends_, v); }
     bool leaves(const BODY_VERTEX* v) const { return counted(leaving_, v); }
     bool reaches(const BODY_VERTEX* v) const { return counted(reaching_, v); }
 
-    void made(CUT_LOOP* chain) { order_[chain] = next_++; }
-    void dropped(CUT_LOOP* chain) { order_.erase(chain); }
+    void made(CUT_LOOP* chain)
+    {
+        if (!simple_)
+            order_[chain] = next_++;
+    }
+    void dropped(CUT_LOOP* chain)
+    {
+        if (!simple_)
+            order_.erase(chain);
+    }
     void link(CUT_LOOP* chain) { ends(chain, true); }
     void unlink(CUT_LOOP* chain) { ends(chain, false); }
     void count(const LIST_ITEM* r, int step)
     {
+        if (simple_)
+            return;
         leaving_[RefBone(r)->vertex0] += step;
         reaching_[RefBone(r)->vertex1] += step;
     }
     void countAll(const LIST& chain, int step)
     {
+        if (simple_)
+            return;
         for (const LIST_ITEM* r = chain.fPtr; r; r = r->nextPtr)
             count(r, step);
     }
 
 private:
     using CHAINS = std::unordered_map<const BODY_VERTEX*, std::vector<CUT_LOOP*>>;
+    using CHAIN = std::unordered_map<const BODY_VERTEX*, CUT_LOOP*>;
     using COUNTS = std::unordered_map<const BODY_VERTEX*, int>;
 
     CUT_LOOP* first(const CHAINS& map, const BODY_VERTEX* v) const
@@ -397,6 +420,11 @@ private:
                 best = chain;
         return best;
     }
+    static CUT_LOOP* only(const CHAIN& map, const BODY_VERTEX* v)
+    {
+        const auto found = map.find(v);
+        return found == map.end() ? nullptr : found->second;
+    }
     static bool counted(const COUNTS& map, const BODY_VERTEX* v)
     {
         const auto found = map.find(v);
@@ -404,8 +432,20 @@ private:
     }
     void ends(CUT_LOOP* chain, bool add)
     {
-        edit(starts_[RefBone(chain->fPtr)->vertex0], chain, add);
-        edit(ends_[RefBone(chain->lPtr)->vertex1], chain, add);
+        const BODY_VERTEX* start = RefBone(chain->fPtr)->vertex0;
+        const BODY_VERTEX* end = RefBone(chain->lPtr)->vertex1;
+        if (simple_) {
+            if (add) {
+                startOf_[start] = chain;
+                endOf_[end] = chain;
+            } else {
+                startOf_.erase(start);
+                endOf_.erase(end);
+            }
+            return;
+        }
+        edit(starts_[start], chain, add);
+        edit(ends_[end], chain, add);
     }
     static void edit(std::vector<CUT_LOOP*>& chains, CUT_LOOP* chain, bool add)
     {
@@ -415,6 +455,8 @@ private:
             chains.erase(std::find(chains.begin(), chains.end(), chain));
     }
 
+    bool simple_;
+    CHAIN startOf_, endOf_;
     CHAINS starts_, ends_;
     COUNTS leaving_, reaching_;
     std::unordered_map<const CUT_LOOP*, uint64_t> order_;
@@ -423,10 +465,31 @@ private:
 
 }  // namespace
 
+namespace {
+
+// True when no vertex is left by two cut bones or reached by two.
+bool EachVertexOnceEachWay(const LIST& cutBones)
+{
+    std::unordered_set<const BODY_VERTEX*> left, reached;
+    left.reserve(cutBones.listSize);
+    reached.reserve(cutBones.listSize);
+    for (const LIST_ITEM* r = cutBones.fPtr; r; r = r->nextPtr) {
+        if (!left.insert(RefBone(r)->vertex0).second || !reached.insert(RefBone(r)->vertex1).second)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void ChainCutBones(LIST& cutBones, LIST& loops)
 {
     LIST chains;
-    CHAIN_INDEX index;
+    // Then a chain never meets a vertex twice: no closed part can split
+    // off its end, and a chain met at its start takes all but its last
+    // bone in one piece, as it would bone by bone.
+    const bool simple = EachVertexOnceEachWay(cutBones);
+    CHAIN_INDEX index(simple, cutBones.listSize);
     while (LIST_ITEM* r = cutBones.removeFirst()) {
         const BODY_BONE* bone = RefBone(r);
         const BODY_VERTEX* a = bone->vertex0;
@@ -447,14 +510,21 @@ void ChainCutBones(LIST& cutBones, LIST& loops)
             }
             if (startsAtB) {
                 index.unlink(startsAtB);
-                index.countAll(*startsAtB, -1);
                 index.dropped(startsAtB);
-                startsAtB->moveAllToFront(cutBones);
+                if (simple) {
+                    LIST_ITEM* last = startsAtB->removeLast();
+                    index.count(last, -1);
+                    cutBones.addFirst(last);
+                    startsAtB->moveAllToEnd(*endsAtA);
+                } else {
+                    index.countAll(*startsAtB, -1);
+                    startsAtB->moveAllToFront(cutBones);
+                }
                 chains.deleteItem(startsAtB);
             }
             // A closed part at the end of the chain splits off.
             uint32_t c = 0;
-            for (LIST_ITEM* q = endsAtA->lPtr; index.leaves(b) && q != endsAtA->fPtr; q = q->prevPtr) {
+            for (LIST_ITEM* q = endsAtA->lPtr; !simple && index.leaves(b) && q != endsAtA->fPtr; q = q->prevPtr) {
                 ++c;
                 if (RefBone(q)->vertex0 == b) {
                     CUT_LOOP* loop = new CUT_LOOP;
@@ -470,7 +540,7 @@ void ChainCutBones(LIST& cutBones, LIST& loops)
             startsAtB->addFirst(r);
             index.count(r, 1);
             uint32_t c = 0;
-            for (LIST_ITEM* q = startsAtB->fPtr; index.reaches(a) && q != startsAtB->lPtr; q = q->nextPtr) {
+            for (LIST_ITEM* q = startsAtB->fPtr; !simple && index.reaches(a) && q != startsAtB->lPtr; q = q->nextPtr) {
                 ++c;
                 if (RefBone(q)->vertex1 == a) {
                     CUT_LOOP* loop = new CUT_LOOP;

@@ -3,6 +3,7 @@
 
 #include "Device/TypeRegistry.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
+#include "document/DiamondStorage.h"
 #include "document/Stream.h"
 
 #include <climits>
@@ -523,6 +524,21 @@ MarkingOutPanel* GetMarkingPanel()
 {
     OBJECT_LINK* link = PanelList.findLinkOfType(MARKING_PANEL_TYPE);
     return link ? static_cast<MarkingOutPanel*>(link->target()) : nullptr;
+}
+
+int AddFigureAsSolution(DIAMOND_STORAGE* diamond, uint32_t flags, int numberOffset)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    if (!panel || !diamond)
+        return 0;
+    auto* marking = new MARKING;
+    marking->addDiamond(diamond->clone());
+    marking->flags = flags;
+    if (numberOffset != 0)
+        marking->setNumber(numberOffset);
+    marking->updateName();
+    panel->addSolution(marking);
+    return 1;
 }
 
 void RegisterMarkingPanelType()

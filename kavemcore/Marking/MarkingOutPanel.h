@@ -143,5 +143,10 @@ KAVEM_API int IsMarkingPanel(const OBJECT* object);
 KAVEM_API MarkingOutPanel* NewMarkingOutPanel();
 // The first marking panel linked to PanelList, or null.
 KAVEM_API MarkingOutPanel* GetMarkingPanel();
+// A new marking holding a copy of the stored diamond, named after its
+// contents and given the flags, becomes a solution of the marking panel:
+// 1. Without a panel (or a diamond) nothing is added: 0. The number
+// offset applies to the numbering of solutions.
+KAVEM_API int AddFigureAsSolution(DIAMOND_STORAGE* diamond, uint32_t flags, int numberOffset);
 // Registers type 1097 ("Marking Panel", parent type 2).
 KAVEM_API void RegisterMarkingPanelType();

@@ -1,6 +1,6 @@
 #include "appraise/AppraiserAnalyser.h"
 
-#include "C/Thread/Thread.h"
+#include "C/Thread/ThreadRuns.h"
 #include "Device/StationState.h"
 #include "Diamond/ParameterTable.h"
 #include "Diamond/QualityBoundsTable.h"
@@ -13,9 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 
@@ -545,7 +543,9 @@ void PrintDependList(PRINT_FUNCTION print, const RelationList& relations, const 
         print("Total %i:\n\n", candidates);
 }
 
-int PointCount(int total)
+}  // namespace
+
+int GridPointCount(int total)
 {
     if (total < 4)
         return 8;
@@ -556,22 +556,14 @@ int PointCount(int total)
     return 4;
 }
 
-// Found ids with their ranges narrowed by 0.0001 of the width at each end.
-struct SearchRanges {
-    std::vector<int32_t> ids;
-    std::vector<double> starts;
-    std::vector<double> ends;
-    int count() const { return static_cast<int>(ids.size()); }
-};
-
-SearchRanges FindRanges(const std::vector<int32_t>& wanted, int massRange, const QUALITY_BOUNDS_TABLE* table,
-                        const RelationList& relations)
+SearchRanges FindSearchRanges(const std::vector<int32_t>& wanted, int massRange, int level,
+                              const QUALITY_BOUNDS_TABLE* table, const RelationList& relations)
 {
     SearchRanges out;
     for (size_t i = 0; i < wanted.size() && i < 100; ++i) {
         int32_t found = 0;
         double low = 0, high = 0;
-        if (!AppraiserRangeOf(found, low, high, massRange, 1, wanted[i], table, relations))
+        if (!AppraiserRangeOf(found, low, high, massRange, level, wanted[i], table, relations))
             continue;
         const double margin = 0.0001 * (high - low);
         out.ids.push_back(found);
@@ -581,13 +573,11 @@ SearchRanges FindRanges(const std::vector<int32_t>& wanted, int massRange, const
     return out;
 }
 
-std::unique_ptr<GridGenerator> MakeGrid(const SearchRanges& r, int points, bool verbose)
+std::unique_ptr<GridGenerator> MakeSearchGrid(const SearchRanges& r, int points, bool verbose)
 {
     return std::make_unique<GridGenerator>(r.count(), r.ids.data(), nullptr, points, nullptr, r.starts.data(),
                                            r.ends.data(), verbose);
 }
-
-}  // namespace
 
 int RunAppraiserAnalyser(DIAMOND_PRICE* diamond, GradingObject* appraiser)
 {
@@ -607,13 +597,13 @@ int RunAppraiserAnalyser(DIAMOND_PRICE* diamond, GradingObject* appraiser)
     print("\n");
     PrintDependList(print, relations, ungrouped);
 
-    const SearchRanges main = FindRanges({2, 23, 33}, massRange, table, relations);
-    const SearchRanges secondary = FindRanges({29, 30, 31}, massRange, table, relations);
+    const SearchRanges main = FindSearchRanges({2, 23, 33}, massRange, 1, table, relations);
+    const SearchRanges secondary = FindSearchRanges({29, 30, 31}, massRange, 1, table, relations);
     const std::vector<std::vector<int32_t>> linked = {{3, 6, 10, 21, 26, 5}, {4, 7, 3, 21, 26}, {24, 49, 21, 26, 5}};
     std::vector<SearchRanges> groups;
     int largestGroup = 0;
     for (const auto& ids : linked) {
-        groups.push_back(FindRanges(ids, massRange, table, relations));
+        groups.push_back(FindSearchRanges(ids, massRange, 1, table, relations));
         largestGroup = std::max(largestGroup, groups.back().count());
     }
 
@@ -623,18 +613,18 @@ int RunAppraiserAnalyser(DIAMOND_PRICE* diamond, GradingObject* appraiser)
     ProductGenerator product;
     SequenceGenerator sequence;
     if (main.count()) {
-        grids.push_back(MakeGrid(main, PointCount(main.count() + secondary.count() + largestGroup), true));
+        grids.push_back(MakeSearchGrid(main, GridPointCount(main.count() + secondary.count() + largestGroup), true));
         product.add(grids.back().get());
     }
     if (secondary.count()) {
-        grids.push_back(MakeGrid(secondary, 2, false));
+        grids.push_back(MakeSearchGrid(secondary, 2, false));
         product.add(grids.back().get());
     }
     bool anyGroup = false;
     for (const SearchRanges& g : groups) {
         if (!g.count())
             continue;
-        grids.push_back(MakeGrid(g, PointCount(main.count() + secondary.count() + g.count()), false));
+        grids.push_back(MakeSearchGrid(g, GridPointCount(main.count() + secondary.count() + g.count()), false));
         sequence.add(grids.back().get());
         anyGroup = true;
     }
@@ -674,53 +664,11 @@ int RunAppraiserAnalyser(DIAMOND_PRICE* diamond, GradingObject* appraiser)
 
 namespace {
 
-// Runs started by FindMaximumForDiamond; each owns its thread, copy and
-// hold, and is reaped by the next start or by WaitForAppraiserAnalysers.
-struct AnalyserRun {
-    std::unique_ptr<Thread> thread;
-    DiamondPtr diamond;
-    GradingObject* appraiser = nullptr;
-};
-
-std::mutex& RunsMutex()
+// Runs started by FindMaximumForDiamond.
+ThreadRuns& AnalyserRuns()
 {
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
-std::vector<std::unique_ptr<AnalyserRun>>& Runs()
-{
-    static auto* runs = new std::vector<std::unique_ptr<AnalyserRun>>;
+    static auto* runs = new ThreadRuns;
     return *runs;
-}
-
-int RunRoutine(void* argument)
-{
-    auto* run = static_cast<AnalyserRun*>(argument);
-    RunAppraiserAnalyser(run->diamond.get(), run->appraiser);
-    EndAppraiserHold(run->appraiser);
-    return 0;
-}
-
-// Ends the runs whose thread reported completion (all when wait is set).
-void ReapRuns(bool wait)
-{
-    std::vector<std::unique_ptr<AnalyserRun>> done;
-    {
-        std::lock_guard<std::mutex> lock(RunsMutex());
-        auto& runs = Runs();
-        for (auto it = runs.begin(); it != runs.end();) {
-            if (wait || (*it)->thread->wait(0)) {
-                done.push_back(std::move(*it));
-                it = runs.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (auto& run : done) {
-        if (wait)
-            run->thread->wait(-1);
-    }
 }
 
 }  // namespace
@@ -729,22 +677,18 @@ int FindMaximumForDiamond(DIAMOND_PRICE* diamond, GradingObject* appraiser)
 {
     if (!diamond || !appraiser)
         return 0;
-    ReapRuns(false);
-    auto run = std::make_unique<AnalyserRun>();
-    run->diamond.reset(diamond->cloneSelf());
-    if (!run->diamond)
+    std::shared_ptr<DIAMOND_PRICE> copy(diamond->cloneSelf());
+    if (!copy)
         return 0;
-    run->appraiser = appraiser;
     HoldAppraiser(appraiser);
-    run->thread = std::make_unique<Thread>("Run");
-    run->thread->setTask(&RunRoutine, run.get());
-    run->thread->start();
-    std::lock_guard<std::mutex> lock(RunsMutex());
-    Runs().push_back(std::move(run));
+    AnalyserRuns().start("Run", [copy, appraiser] {
+        RunAppraiserAnalyser(copy.get(), appraiser);
+        EndAppraiserHold(appraiser);
+    });
     return 0;
 }
 
 void WaitForAppraiserAnalysers()
 {
-    ReapRuns(true);
+    AnalyserRuns().waitAll();
 }

@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class DIAMOND_PRICE;
 class GradingObject;
+class GridGenerator;
 class ProgressReporter;
 class QUALITY_BOUNDS_TABLE;
 
@@ -63,6 +65,25 @@ KAVEM_API int ExtendIndependentSubset(std::vector<SubsetArray>& result, const in
 // moves an earlier chosen one.
 KAVEM_API void FindIndependentSubset(std::vector<SubsetArray>& result, const std::vector<int>& candidates,
                                      const RelationList& relations);
+
+// Points per parameter of a search grid over total parameters: 8 below 4,
+// 6 below 8, 5 below 11, else 4.
+KAVEM_API int GridPointCount(int total);
+
+// Found ids (the wanted one or its substitute) with their ranges narrowed
+// by 0.0001 of the width at each end.
+struct SearchRanges {
+    std::vector<int32_t> ids;
+    std::vector<double> starts;
+    std::vector<double> ends;
+    int count() const { return static_cast<int>(ids.size()); }
+};
+// The ranges of the wanted ids (the first 100) that the table bounds at the
+// mass range and level; ids without one are left out.
+KAVEM_API SearchRanges FindSearchRanges(const std::vector<int32_t>& wanted, int massRange, int level,
+                                        const QUALITY_BOUNDS_TABLE* table, const RelationList& relations);
+// A grid of points per parameter over the ranges.
+KAVEM_API std::unique_ptr<GridGenerator> MakeSearchGrid(const SearchRanges& ranges, int points, bool verbose);
 
 // Prints the parameter groups, searches the space and prints the bests as
 // fixedcut records; answers 0. The diamond and appraiser are borrowed.

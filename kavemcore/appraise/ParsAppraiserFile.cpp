@@ -993,10 +993,7 @@ std::vector<std::unique_ptr<DIAMOND_PRICE>> ModelsOfFile(ParsFile& file, const s
     RECORD_BUFFER_ARRAY records;
     ReadTitleRecords(&records, image->data(), static_cast<int64_t>(image->size()));
     for (int i = 0; i < records.count(); ++i) {
-        CALCULATOR_RECORD* record = records.record(i);
-        RECORD_BUFFER_ARRAY one;
-        one.add(record->kind(), record->length(), record->data());
-        if (DIAMOND_PRICE* model = FindObjectOfCutTypes(&one)) {
+        if (DIAMOND_PRICE* model = ModelOfRecord(records.record(i))) {
             models.emplace_back(model);
         }
     }

@@ -2,6 +2,8 @@
 
 #include "mainlib/Text.h"
 
+#include <cstring>
+
 struct HashTable::Entry {
     Entry* next;
     uintptr_t key;
@@ -31,6 +33,19 @@ int hashText(uintptr_t key, unsigned int mask)
         return 0;
     }
     uint32_t sum = 0;
+    if constexpr (!Fold) {
+        const size_t length = std::strlen(reinterpret_cast<const char*>(p));
+        const unsigned char* end = p + (length & ~size_t{3});
+        for (; p < end; p += 4) {
+            sum += static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                   static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+        }
+        uint32_t word = 0;
+        for (int k = 0; k < static_cast<int>(length & 3); ++k) {
+            word |= static_cast<uint32_t>(p[k]) << (8 * k);
+        }
+        return static_cast<int>((sum + word) & mask);
+    }
     for (;;) {
         uint32_t word = 0;
         int k = 0;
@@ -58,14 +73,9 @@ int compareText(uintptr_t a, uintptr_t b)
     if (!a || !b) {
         return compareNull(a, b);
     }
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
-    for (; *p == *q; ++p, ++q) {
-        if (!*p) {
-            return 0;
-        }
-    }
-    return *p < *q ? -1 : 1;
+    // strcmp compares the bytes as unsigned characters.
+    const int order = std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
 int compareNoCase(uintptr_t a, uintptr_t b)
@@ -105,7 +115,10 @@ HashTable::HashTable()
       bucketCount_(kStartBuckets),
       hash_(hashText<false>),
       compare_(compareText),
-      buckets_(new Entry*[kStartBuckets]())
+      buckets_(new Entry*[kStartBuckets]()),
+      tails_(new Entry*[kStartBuckets]()),
+      index_(new Entry*[2 * kStartBuckets]()),
+      indexBits_(5)
 {
 }
 
@@ -117,6 +130,62 @@ HashTable::~HashTable()
         blocks_ = next;
     }
     delete[] buckets_;
+    delete[] tails_;
+    delete[] index_;
+}
+
+void HashTable::indexInsert(Entry* e)
+{
+    const unsigned int mask = (1u << indexBits_) - 1;
+    unsigned int i = indexPlace(e->hash);
+    while (index_[i]) {
+        i = (i + 1) & mask;
+    }
+    index_[i] = e;
+}
+
+void HashTable::indexErase(const Entry* e)
+{
+    const unsigned int mask = (1u << indexBits_) - 1;
+    unsigned int i = indexPlace(e->hash);
+    while (index_[i] != e) {
+        i = (i + 1) & mask;
+    }
+    // Backward shift: every later entry of the run that may move closer to
+    // its own place moves into the hole.
+    for (unsigned int j = (i + 1) & mask; index_[j]; j = (j + 1) & mask) {
+        const unsigned int home = indexPlace(index_[j]->hash);
+        if (((j - home) & mask) >= ((j - i) & mask)) {
+            index_[i] = index_[j];
+            i = j;
+        }
+    }
+    index_[i] = nullptr;
+}
+
+void HashTable::indexAdd(Entry* e)
+{
+    if (2 * static_cast<uint64_t>(count_) > (uint64_t{1} << indexBits_)) {
+        growIndex();
+    }
+    indexInsert(e);
+}
+
+void HashTable::growIndex()
+{
+    Entry** old = index_;
+    const size_t oldSize = size_t{1} << indexBits_;
+    // Four times the places up to 2^20 (8 MiB), so a growing table takes
+    // its entries over less often; twice beyond, which bounds the room.
+    indexBits_ += indexBits_ < 20 ? 2 : 1;
+    index_ = new Entry*[size_t{1} << indexBits_]();
+    // In index order the new places rise too, so the writes stay close.
+    for (size_t i = 0; i < oldSize; ++i) {
+        if (old[i]) {
+            indexInsert(old[i]);
+        }
+    }
+    delete[] old;
 }
 
 HashTable::Entry* HashTable::newEntry(uintptr_t key, uintptr_t value, unsigned int hash)
@@ -170,42 +239,51 @@ void HashTable::usePointerKeys()
     compare_ = comparePointer;
 }
 
-// The entry with an equal key, or null; *link receives the pointer that
-// holds it (or the chain's end).
-HashTable::Entry* HashTable::find(uintptr_t key, unsigned int hash, Entry*** link) const
+HashTable::Entry* HashTable::find(uintptr_t key, unsigned int hash, unsigned int* place) const
 {
-    Entry** at = &buckets_[hash & (bucketCount_ - 1)];
-    while (*at && ((*at)->hash != hash || compare_((*at)->key, key) != 0)) {
-        at = &(*at)->next;
+    const unsigned int mask = (1u << indexBits_) - 1;
+    unsigned int i = indexPlace(hash);
+    for (; index_[i]; i = (i + 1) & mask) {
+        if (index_[i]->hash == hash && compare_(index_[i]->key, key) == 0) {
+            break;
+        }
     }
-    *link = at;
-    return *at;
+    if (place) {
+        *place = i;
+    }
+    return index_[i];
 }
 
 int HashTable::contains(uintptr_t key) const
 {
-    Entry** link;
-    return find(key, fullHash(key), &link) ? 1 : 0;
+    return find(key, fullHash(key)) ? 1 : 0;
 }
 
 uintptr_t HashTable::lookup(uintptr_t key) const
 {
-    Entry** link;
-    Entry* e = find(key, fullHash(key), &link);
+    Entry* e = find(key, fullHash(key));
     return e ? e->value : 0;
 }
 
 uintptr_t HashTable::insert(uintptr_t key, uintptr_t value)
 {
-    Entry** link;
     const unsigned int hash = fullHash(key);
-    if (Entry* e = find(key, hash, &link)) {
+    unsigned int place = 0;
+    if (Entry* e = find(key, hash, &place)) {
         uintptr_t old = e->value;
         e->value = value;
         return old;
     }
-    *link = newEntry(key, value, hash);
+    const unsigned int b = hash & (bucketCount_ - 1);
+    Entry* e = newEntry(key, value, hash);
+    (tails_[b] ? tails_[b]->next : buckets_[b]) = e;
+    tails_[b] = e;
     ++count_;
+    if (2 * static_cast<uint64_t>(count_) > (uint64_t{1} << indexBits_)) {
+        indexAdd(e);
+    } else {
+        index_[place] = e;
+    }
     if (shouldGrow()) {
         rehash(bucketCount_ * 2);
     }
@@ -214,13 +292,22 @@ uintptr_t HashTable::insert(uintptr_t key, uintptr_t value)
 
 uintptr_t HashTable::remove(uintptr_t key)
 {
-    Entry** link;
-    Entry* e = find(key, fullHash(key), &link);
+    const unsigned int hash = fullHash(key);
+    Entry* e = find(key, hash);
     if (!e) {
         return 0;
     }
+    const unsigned int b = hash & (bucketCount_ - 1);
+    Entry* before = nullptr;
+    for (Entry* at = buckets_[b]; at != e; at = at->next) {
+        before = at;
+    }
     uintptr_t value = e->value;
-    *link = e->next;
+    (before ? before->next : buckets_[b]) = e->next;
+    if (tails_[b] == e) {
+        tails_[b] = before;
+    }
+    indexErase(e);
     freeEntry(e);
     --count_;
     if (shouldShrink()) {
@@ -276,8 +363,10 @@ HashTable* HashTable::clone() const
         Entry** tail = &copy->buckets_[i];
         for (const Entry* e = buckets_[i]; e; e = e->next) {
             *tail = copy->newEntry(e->key, e->value, e->hash);
-            tail = &(*tail)->next;
             ++copy->count_;
+            copy->indexAdd(*tail);
+            copy->tails_[i] = *tail;
+            tail = &(*tail)->next;
         }
     }
     return copy;
@@ -289,16 +378,22 @@ void HashTable::rehash(unsigned int bucketCount)
         return;
     }
     Entry** buckets = new Entry*[bucketCount]();
+    Entry** tails = new Entry*[bucketCount]();
     for (unsigned int i = 0; i < bucketCount_; ++i) {
         for (Entry* e = buckets_[i]; e;) {
             Entry* next = e->next;
-            Entry*& head = buckets[e->hash & (bucketCount - 1)];
-            e->next = head;
-            head = e;
+            const unsigned int b = e->hash & (bucketCount - 1);
+            if (!buckets[b]) {
+                tails[b] = e;
+            }
+            e->next = buckets[b];
+            buckets[b] = e;
             e = next;
         }
     }
     delete[] buckets_;
+    delete[] tails_;
     buckets_ = buckets;
+    tails_ = tails;
     bucketCount_ = bucketCount;
 }

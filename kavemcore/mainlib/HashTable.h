@@ -69,7 +69,24 @@ private:
 
     // The key's hash before masking; its low bits are the bucket.
     unsigned int fullHash(uintptr_t key) const { return static_cast<unsigned int>(hash_(key, ~0u)); }
-    Entry* find(uintptr_t key, unsigned int hash, Entry*** link) const;
+    // The entry with an equal key, or null; *place receives the index
+    // place where the search ended (the free place for a new entry).
+    Entry* find(uintptr_t key, unsigned int hash, unsigned int* place = nullptr) const;
+    // The lookup index finds entries by their whole hash (linear probing,
+    // never more than half full); the buckets keep the walk order.
+    // Fibonacci hashing: the top bits of the product mix every bit of the
+    // hash, which the low bits of a text's word sum do not.
+    unsigned int indexPlace(unsigned int hash) const
+    {
+        return static_cast<unsigned int>((static_cast<uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> (64 - indexBits_));
+    }
+    void indexInsert(Entry* e);
+    void indexErase(const Entry* e);
+    // Adds an entry counted in count_, growing the index first when it
+    // would be more than half full.
+    void indexAdd(Entry* e);
+    // More places, the entries taken over in index order.
+    void growIndex();
     // Entries come from blocks the table owns; a removed one serves again.
     Entry* newEntry(uintptr_t key, uintptr_t value, unsigned int hash);
     void freeEntry(Entry* e);
@@ -84,6 +101,9 @@ private:
     HashRoutine hash_;
     CompareRoutine compare_;
     Entry** buckets_;
+    Entry** tails_;  // each chain's last entry
+    Entry** index_;
+    unsigned int indexBits_;
     Entry* spare_ = nullptr;
     EntryBlock* blocks_ = nullptr;
     unsigned int blockUsed_ = 0;

@@ -63,13 +63,27 @@ private:
 
 }  // namespace
 
-ITaskPool* MakeTaskPool()
+namespace {
+
+ITaskPool* MakePoolOver(ThreadFactory* factory)
 {
-    ThreadFactory* factory = MakeDefaultThreadFactory();
     if (!factory)
         return nullptr;
     auto* pool = new (std::nothrow) EngineTaskPool(factory);
     if (!pool)
         FreeThreadFactory(factory);
     return pool;
+}
+
+}  // namespace
+
+ITaskPool* MakeTaskPool()
+{
+    return MakePoolOver(MakeDefaultThreadFactory());
+}
+
+ITaskPool* MakeTaskPool(int threads)
+{
+    const int n = threads < 1 ? 1 : threads;
+    return MakePoolOver(MakeThreadFactory(n, n));
 }

@@ -42,3 +42,5 @@ public:
 
 // A new engine pool over a new default thread factory (count 1), or null.
 KAVEM_API ITaskPool* MakeTaskPool();
+// The same over a factory of that many threads (at least 1).
+KAVEM_API ITaskPool* MakeTaskPool(int threads);

@@ -41,9 +41,15 @@ bool CopyFromEngine(const ::POLYHEDRON& engine, gemrender::POLYHEDRON& out)
         }
     }
     if (engine.bones)
-        for (int b = 0; b < engine.boneCount; ++b)
-            out.bones.push_back({engine.bones[b].first, engine.bones[b].second, engine.bones[b].firstSide,
-                                 engine.bones[b].secondSide});
+        for (int b = 0; b < engine.boneCount; ++b) {
+            const POLY_BONE& bone = engine.bones[b];
+            if (bone.first >= vertexCount || bone.second >= vertexCount || bone.firstSide >= sideCount ||
+                bone.secondSide >= sideCount) {
+                out = gemrender::POLYHEDRON();
+                return false;
+            }
+            out.bones.push_back({bone.first, bone.second, bone.firstSide, bone.secondSide});
+        }
     return true;
 }
 

@@ -8,9 +8,9 @@ class POLYHEDRON;
 
 namespace rendering {
 
-// Vertices, side loops and side planes of the engine polyhedron. False
-// (out emptied) when a loop names a vertex it does not have or never
-// closes.
+// Vertices, side loops, side planes and bones of the engine polyhedron.
+// False (out emptied) when a loop names a vertex it does not have or never
+// closes, or a bone names a vertex or side it does not have.
 bool CopyFromEngine(const ::POLYHEDRON& engine, gemrender::POLYHEDRON& out);
 
 // A new engine polyhedron with the same vertices, loops and planes, owned

@@ -226,4 +226,15 @@ int WriteLightingText(const TestLight& scene, Archive& archive)
     return int(out.size());
 }
 
+void SetBackgroundLight(TestLight* lighting, bool secondToLast, uint32_t grey, int attribute)
+{
+    if (!lighting)
+        return;
+    const int i = lighting->LightCount() - (secondToLast ? 2 : 1);
+    lighting->SetLightSpectrum(i, gemrender::ClampSpectrumType(attribute));
+    lighting->SetLightIntensity(i, (grey & 0xFF) / 255.0);
+    lighting->SetLightAngles(i, 180.0, secondToLast ? 0.0 : 90.0);
+    lighting->SetLightFlags(i, grey != 0 ? gemrender::LIGHT_ON : 0);
+}
+
 }  // namespace rendering

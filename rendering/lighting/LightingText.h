@@ -6,6 +6,7 @@
 #include "gemrender/Archive.h"
 #include "gemrender/Lighting.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace rendering {
@@ -25,5 +26,11 @@ std::unique_ptr<gemrender::TestLight> ReadLightingText(gemrender::Archive& archi
 // Writes "lighting 4", the header, every source of the array and the flare;
 // answers the byte count.
 int WriteLightingText(const gemrender::TestLight& lighting, gemrender::Archive& archive);
+
+// Makes the second-to-last source (secondToLast) or the last one the
+// background light: spectrum type attribute, intensity (grey & 0xFF) / 255,
+// azimuth 180 and elevation 0 (second-to-last) or 90 (last), switched on
+// only for a grey other than 0. Nothing for a null lighting.
+void SetBackgroundLight(gemrender::TestLight* lighting, bool secondToLast, uint32_t grey, int attribute);
 
 }  // namespace rendering

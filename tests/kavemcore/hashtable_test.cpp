@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -349,4 +350,47 @@ TEST(HashTable, EqualHashesStillCompareKeysAndRemovedEntriesServeAgain)
         }
     }
     EXPECT_EQ(ints.getCount(), left);
+}
+
+TEST(HashTable, RunsOfEqualHashesSurviveRemovalsInAnyOrder)
+{
+    // The six orders of three 4-byte words have one word sum: 150 groups
+    // of six texts with equal hashes, interleaved in one table.
+    std::vector<std::string> texts;
+    for (int g = 0; g < 150; ++g) {
+        char w[3][5];
+        for (int k = 0; k < 3; ++k)
+            std::snprintf(w[k], sizeof w[k], "%c%03d", 'a' + k, g);
+        const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        for (const auto& o : orders)
+            texts.push_back(std::string(w[o[0]]) + w[o[1]] + w[o[2]]);
+    }
+    HashTable t;
+    for (size_t i = 0; i < texts.size(); ++i)
+        t.insert(K(texts[i].c_str()), i + 1);
+    std::vector<bool> kept(texts.size(), true);
+    // Remove every member of some runs from the front, of others from the
+    // back, and every third text elsewhere.
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const size_t group = i / 6;
+        const bool drop = group % 3 == 0 ? true : group % 3 == 1 ? (i % 6) >= 3 : i % 3 == 0;
+        if (!drop)
+            continue;
+        const size_t at = group % 2 ? i : group * 6 + 5 - i % 6;
+        ASSERT_EQ(t.remove(K(texts[at].c_str())), at + 1) << texts[at];
+        kept[at] = false;
+    }
+    int left = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string probe = texts[i];  // another pointer to an equal text
+        EXPECT_EQ(t.lookup(K(probe.c_str())), kept[i] ? i + 1 : 0u) << probe;
+        left += kept[i];
+    }
+    EXPECT_EQ(t.getCount(), left);
+    // Inserting the removed texts again gives each its own entry.
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (!kept[i])
+            EXPECT_EQ(t.insert(K(texts[i].c_str()), 5000 + i), 0u);
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(t.lookup(K(texts[i].c_str())), kept[i] ? i + 1 : 5000 + i);
 }

@@ -337,3 +337,41 @@ TEST(LightingPresetTest, HdrDistanceForEachMode)
     for (const auto& [mode, value] : table)
         EXPECT_EQ(gemrender::HdrDistanceForMode(mode), value) << mode;
 }
+
+// The background light: which source, its strength, direction and switch.
+TEST(BackgroundLight, SetsTheChosenSourceAndLeavesTheOthers)
+{
+    struct Case {
+        bool secondToLast;
+        uint32_t grey;
+        int attribute;
+        int index;
+        double intensity, elevation;
+        int flags;
+    };
+    const Case cases[] = {
+        {true, 128, 0, 8, 128 / 255.0, 0, gemrender::LIGHT_ON},
+        {false, 0, 0, 9, 0, 90, 0},
+        {true, 0x1FF, 3, 8, 1.0, 0, gemrender::LIGHT_ON},  // only the low byte counts
+        {false, 0x100, 2, 9, 0, 90, gemrender::LIGHT_ON},   // on for any grey but 0
+    };
+    for (const Case& c : cases) {
+        TestLight lighting(10);
+        for (int i = 0; i < 10; ++i) {
+            lighting.SetLightFlags(i, gemrender::LIGHT_ON | gemrender::LIGHT_SOFT_EDGE);
+            lighting.SetLightAngles(i, 10, 20);
+            lighting.SetLightIntensity(i, 0.5);
+        }
+        rendering::SetBackgroundLight(&lighting, c.secondToLast, c.grey, c.attribute);
+        const gemrender::Light& l = lighting.GetLight(c.index);
+        EXPECT_DOUBLE_EQ(l.intensity, c.intensity) << c.grey;
+        EXPECT_EQ(l.azimuth, 180);
+        EXPECT_EQ(l.elevation, c.elevation);
+        EXPECT_EQ(l.flags, c.flags);
+        EXPECT_EQ(l.type, c.attribute);
+        const gemrender::Light& other = lighting.GetLight(c.secondToLast ? 9 : 8);
+        EXPECT_EQ(other.azimuth, 10);
+        EXPECT_EQ(other.intensity, 0.5);
+    }
+    rendering::SetBackgroundLight(nullptr, true, 128, 0);  // nothing to change
+}

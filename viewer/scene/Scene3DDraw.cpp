@@ -61,11 +61,12 @@ std::vector<int> SortFaces(const TransparentFaceList& list, const DEVORU& direct
     return order;
 }
 
-DEVORU FaceSortDirection(const TransparentFaceList& list)
+namespace {
+
+// Away from the viewer in the material's own coordinates.
+DEVORU MaterialSortDirection(const FaceMaterial& material)
 {
-    if (list.Materials().empty() || !list.Materials().front().useMatrix)
-        return DEVORU(0, 0, -1);
-    const SPIN& spin = list.Materials().front().placement.spin;
+    const SPIN& spin = material.placement.spin;
     SPIN inverse = spin;
     inverse.x = -spin.x;
     inverse.y = -spin.y;
@@ -73,8 +74,50 @@ DEVORU FaceSortDirection(const TransparentFaceList& list)
     return -(MATRIX(inverse) | DEVORU(0, 0, 1));
 }
 
+void DrawFace(const TransparentFace& face)
+{
+    glBegin(static_cast<GLenum>(face.primitive));
+    glNormal3d(face.normal.x, face.normal.y, face.normal.z);
+    for (const DEVORU& v : face.vertices)
+        glVertex3d(v.x, v.y, v.z);
+    glEnd();
+}
+
+// An element's cached faces under the list's current material, farthest
+// first.
+void DrawOwnerFaces(const std::vector<TransparentFace>& faces, const FaceMaterial& material)
+{
+    const DEVORU direction = material.useMatrix ? MaterialSortDirection(material) : DEVORU(0, 0, -1);
+    std::vector<int> order(faces.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return (faces[size_t(a)].centroid | direction) < (faces[size_t(b)].centroid | direction);
+    });
+    glEnable(GL_BLEND);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glPushMatrix();
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material.diffuse);
+    if (material.useMatrix)
+        glMultMatrixd(material.matrix);
+    for (int index : order)
+        DrawFace(faces[size_t(index)]);
+    glPopMatrix();
+    glDisable(GL_BLEND);
+}
+
+}  // namespace
+
+DEVORU FaceSortDirection(const TransparentFaceList& list)
+{
+    if (list.Materials().empty() || !list.Materials().front().useMatrix)
+        return DEVORU(0, 0, -1);
+    return MaterialSortDirection(list.Materials().front());
+}
+
 void DrawTransparentFaces(const TransparentFaceList& list)
 {
+    if (list.ownerFaces && !list.ownerFaces->empty())
+        DrawOwnerFaces(*list.ownerFaces, list.currentMaterial);
     const std::vector<TransparentFace>& faces = list.Faces();
     if (faces.empty())
         return;
@@ -104,11 +147,7 @@ void DrawTransparentFaces(const TransparentFaceList& list)
                 glMultMatrixd(material->matrix);
             }
         }
-        glBegin(static_cast<GLenum>(face.primitive));
-        glNormal3d(face.normal.x, face.normal.y, face.normal.z);
-        for (const DEVORU& v : face.vertices)
-            glVertex3d(v.x, v.y, v.z);
-        glEnd();
+        DrawFace(face);
     }
     glPopMatrix();
     glDisable(GL_BLEND);

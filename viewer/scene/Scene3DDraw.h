@@ -139,4 +139,6 @@ DEVORU FaceSortDirection(const TransparentFaceList& list);
 // Draws the list's faces in that order into the current GL context with
 // blending and polygon fill: each material's colour as diffuse material,
 // its matrix multiplied on while its flag is set.
+// The owner faces first (an element's cache under the current material),
+// then the list's own faces.
 void DrawTransparentFaces(const TransparentFaceList& list);

@@ -42,7 +42,9 @@ public:
     FaceMaterial& Material(int index) { return materials_[static_cast<size_t>(index)]; }
     int FaceCount() const { return static_cast<int>(faces_.size()); }
 
-    const void* ownerFaces = nullptr;
+    // An element's own cached faces, drawn with the current material; the
+    // first element to claim the frame owns them.
+    const std::vector<TransparentFace>* ownerFaces = nullptr;
     FaceMaterial currentMaterial;
 
 private:

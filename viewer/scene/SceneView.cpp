@@ -8,6 +8,7 @@
 #include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/Scene3DDraw.h"
+#include "viewer/stereo/RenderEntry.h"
 #include "viewer/stereo/StereoModeSetter.h"
 
 #include <wx/app.h>
@@ -191,6 +192,7 @@ void SceneView::SetupOpenGL()
     }
     setter_->SetMode(camera.stereo);
     setter_->SetTextureUsage(false);
+    ReserveTraceListNames();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDepthFunc(GL_LEQUAL);
     glShadeModel(GL_SMOOTH);
@@ -208,6 +210,10 @@ void SceneView::SetupOpenGL()
     const wxSize size = GetClientSize();
     ApplySize(size.x, size.y);
 }
+
+int SceneView::GetViewParameter(int index) const { return viewport_->GetCamera().GetRenderMode(index); }
+
+void SceneView::SetViewParameter(int index, int value) { viewport_->GetCamera().SetRenderMode(index, value); }
 
 void SceneView::ApplySize(int width, int height)
 {

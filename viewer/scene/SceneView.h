@@ -127,8 +127,9 @@ public:
     void OnEvent(int, intptr_t) override {}
     void NeedRefresh(int parameter) override;
     void ResetView() override {}
-    int GetViewParameter(int index) const override { return viewParameters_[index & 3]; }
-    void SetViewParameter(int index, int value) override { viewParameters_[index & 3] = value; }
+    // The camera's render modes of channels 0 to 3.
+    int GetViewParameter(int index) const override;
+    void SetViewParameter(int index, int value) override;
     int SwitchViewParameters(int) override { return 0; }
     void HoldUpdates() override { suspended_ = true; }
     void ReleaseUpdates() override { suspended_ = false; }
@@ -175,7 +176,6 @@ private:
     wxGLContext* context_ = nullptr;
     bool active_ = false;
     bool suspended_ = false;
-    int viewParameters_[4] = {0, 0, 0, 0};
     std::array<wxToggleButton*, LAYER_BUTTONS> layerButtons_{};
     int photoCacheLevel_ = 0;
     wxTimer spinTimer_;

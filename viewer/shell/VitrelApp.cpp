@@ -250,9 +250,8 @@ void CVitrelApp::OnImportMMD()
         ImportIntoNewDocument(path);
 }
 
-void CVitrelApp::TakeScreenshot()
+bool CVitrelApp::SaveScreenshot(const std::string& path)
 {
-    const char* path = std::getenv("VT_SCREENSHOT");
     const wxSize size = frame_->GetClientSize();
     wxBitmap bitmap(size);
     {
@@ -262,6 +261,12 @@ void CVitrelApp::TakeScreenshot()
     }
     const bool saved = bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
     std::fprintf(stderr, saved ? "VitrelViewer: screenshot written to %s\n" : "VitrelViewer: no screenshot written to %s\n",
-                 path);
+                 path.c_str());
+    return saved;
+}
+
+void CVitrelApp::TakeScreenshot()
+{
+    SaveScreenshot(std::getenv("VT_SCREENSHOT"));
     frame_->Close(true);
 }

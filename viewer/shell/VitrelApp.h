@@ -46,6 +46,11 @@ public:
     using FileChooser = std::function<std::string(const std::string& filter)>;
     void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 
+protected:
+    // The main frame's client area as a PNG file; false when it could not
+    // be written.
+    bool SaveScreenshot(const std::string& path);
+
 private:
     void OnIdleTime(wxIdleEvent& event);
     void TakeScreenshot();

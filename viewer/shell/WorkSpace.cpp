@@ -7,6 +7,7 @@
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/shell/FigureElementFactory.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/Layout.h"
@@ -34,6 +35,7 @@ bool SameGuid(const GUID& a, const GUID& b)
 
 WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
 {
+    InstallFigureElements();
     sceneManager_ = new SceneManager();
     sceneManager_->SetWorkSpace(this);
     sceneManager_->SetHost(this);

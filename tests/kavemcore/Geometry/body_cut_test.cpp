@@ -534,6 +534,35 @@ TEST(BodyCutSteps, ChainCutBonesClosesLoopsAndDropsOpenChains)
     loop->forget();
 }
 
+namespace {
+
+// Appends the bones of count figure eights (two squares through one
+// vertex) from vertex next on; next moves past them.
+void AddFigureEights(std::vector<std::pair<int, int>>& pairs, int& next, int count)
+{
+    for (int e = 0; e < count; ++e, next += 7) {
+        const int loop1[4] = {next, next + 1, next + 2, next + 3}, loop2[4] = {next, next + 4, next + 5, next + 6};
+        for (const int* loop : {loop1, loop2})
+            for (int k = 0; k < 4; ++k)
+                pairs.emplace_back(loop[k], loop[(k + 1) % 4]);
+    }
+}
+
+// The bones of the pairs over v, every one chained into loops.
+void ChainPairs(const std::vector<std::pair<int, int>>& pairs, std::vector<BODY_VERTEX>& v,
+                std::deque<BODY_BONE>& bones, LIST& loops)
+{
+    LIST cutBones;
+    for (const auto& [from, to] : pairs) {
+        bones.emplace_back(&v[static_cast<size_t>(from)], &v[static_cast<size_t>(to)]);
+        cutBones.addLast(&bones.back().ref1);
+    }
+    ChainCutBones(cutBones, loops);
+    EXPECT_EQ(cutBones.listSize, 0u);
+}
+
+}  // namespace
+
 // Many loops at once, their bones in scrambled order: squares alone and
 // figure eights (two squares through one vertex), so chains meet, merge,
 // and split closed parts off at either end. Every bone ends in exactly one
@@ -547,24 +576,13 @@ TEST(BodyCutSteps, ChainCutBonesClosesManyScrambledLoops)
     for (int s = 0; s < squares; ++s, next += 4)
         for (int k = 0; k < 4; ++k)
             pairs.emplace_back(next + k, next + (k + 1) % 4);
-    for (int e = 0; e < eights; ++e, next += 7) {
-        const int loop1[4] = {next, next + 1, next + 2, next + 3}, loop2[4] = {next, next + 4, next + 5, next + 6};
-        for (const int* loop : {loop1, loop2})
-            for (int k = 0; k < 4; ++k)
-                pairs.emplace_back(loop[k], loop[(k + 1) % 4]);
-    }
+    AddFigureEights(pairs, next, eights);
     std::mt19937 random(11);
     std::shuffle(pairs.begin(), pairs.end(), random);
 
     std::deque<BODY_BONE> bones;
-    LIST cutBones;
-    for (const auto& [from, to] : pairs) {
-        bones.emplace_back(&v[static_cast<size_t>(from)], &v[static_cast<size_t>(to)]);
-        cutBones.addLast(&bones.back().ref1);
-    }
     LIST loops;
-    ChainCutBones(cutBones, loops);
-    EXPECT_EQ(cutBones.listSize, 0u);
+    ChainPairs(pairs, v, bones, loops);
     uint32_t used = 0;
     for (LIST_ITEM* p = loops.fPtr; p; p = p->nextPtr) {
         CUT_LOOP* loop = static_cast<CUT_LOOP*>(p);
@@ -581,6 +599,60 @@ TEST(BodyCutSteps, ChainCutBonesClosesManyScrambledLoops)
         static_cast<CUT_LOOP*>(p)->forget();
         delete p;
     }
+}
+
+namespace {
+
+// The loops ChainCutBones makes, in order, as the bones' input positions:
+// pinned for one input of simple loops (no vertex met twice) and one with
+// figure eights, computed before chains met at their start were taken in
+// one piece.
+uint64_t ChainFingerprint(bool withEights)
+{
+    std::vector<std::pair<int, int>> pairs;
+    int next = 0;
+    for (int loop = 0; loop < 120; ++loop) {
+        const int size = 3 + (loop * 7) % 38;
+        for (int k = 0; k < size; ++k)
+            pairs.emplace_back(next + k, next + (k + 1) % size);
+        next += size;
+    }
+    if (withEights)
+        AddFigureEights(pairs, next, 30);
+    // A shuffle of our own, the same on every platform.
+    uint64_t state = 88172645463325252ull;
+    for (size_t i = pairs.size() - 1; i > 0; --i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::swap(pairs[i], pairs[state % (i + 1)]);
+    }
+    std::vector<BODY_VERTEX> v(static_cast<size_t>(next));
+    std::deque<BODY_BONE> bones;
+    LIST loops;
+    ChainPairs(pairs, v, bones, loops);
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](uint64_t x) { hash = (hash ^ x) * 1099511628211ull; };
+    for (LIST_ITEM* p = loops.fPtr; p; p = p->nextPtr) {
+        mix(~0ull);
+        for (const LIST_ITEM* r = static_cast<CUT_LOOP*>(p)->fPtr; r; r = r->nextPtr)
+            for (size_t i = 0; i < bones.size(); ++i)
+                if (&bones[i] == RefBone(r))
+                    mix(i);
+    }
+    while (LIST_ITEM* p = loops.removeFirst()) {
+        static_cast<CUT_LOOP*>(p)->forget();
+        delete p;
+    }
+    return hash;
+}
+
+}  // namespace
+
+TEST(BodyCutSteps, ChainCutBonesOrderStaysBitForBit)
+{
+    EXPECT_EQ(ChainFingerprint(false), 14716077050782597578ull) << "simple loops";
+    EXPECT_EQ(ChainFingerprint(true), 9995004844640170127ull) << "with figure eights";
 }
 
 TEST(BodyCutSteps, SegmentPointDistance2)

@@ -6,11 +6,37 @@
 
 #include "mainlib/TerminalOutput.h"
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace gtest_grading {
+
+// VT_DATA_HOME set to a folder for the object's life.
+class DataHome {
+public:
+    explicit DataHome(const std::string& folder)
+    {
+        const char* old = std::getenv("VT_DATA_HOME");
+        had_ = old != nullptr;
+        previous_ = old ? old : "";
+        setenv("VT_DATA_HOME", folder.c_str(), 1);
+    }
+    ~DataHome()
+    {
+        if (had_)
+            setenv("VT_DATA_HOME", previous_.c_str(), 1);
+        else
+            unsetenv("VT_DATA_HOME");
+    }
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+
+private:
+    bool had_;
+    std::string previous_;
+};
 
 // Everything printed (print routine, error and message lines) since the
 // last call, as the terminal queued it.

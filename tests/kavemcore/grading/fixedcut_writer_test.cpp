@@ -106,19 +106,14 @@ class FixedcutFilesTest : public FixedcutWriterTest {
 protected:
     void SetUp() override
     {
-        const char* old = std::getenv("VT_DATA_HOME");
-        previous_ = old ? old : "";
-        setenv("VT_DATA_HOME", folder.path().c_str(), 1);
+        dataHome_ = std::make_unique<DataHome>(folder.path());
         DestroyAllCuttings();
         ASSERT_NE(RegisterBuiltinCutting(new BRILLIANT_CUT2()), nullptr);
     }
     void TearDown() override
     {
         DestroyAllCuttings();
-        if (previous_.empty())
-            unsetenv("VT_DATA_HOME");
-        else
-            setenv("VT_DATA_HOME", previous_.c_str(), 1);
+        dataHome_.reset();
     }
     std::unique_ptr<DIAMOND_PRICE> Brilliant(const char* name, double table)
     {
@@ -131,7 +126,7 @@ protected:
     bool Saved(const std::string& name) { return std::filesystem::exists(folder.path() + "/" + name); }
 
     vt_test::TempFolder folder;
-    std::string previous_;
+    std::unique_ptr<DataHome> dataHome_;
 };
 
 TEST_F(FixedcutFilesTest, AlternativeRecordGroupsEntriesAndNamesFilesSafely)

@@ -331,6 +331,20 @@ TEST_F(SceneViewTest, SupersampledDrawingShowsTheBackground)
 
 namespace {
 
+TEST_F(SceneFrameTest, ViewParametersAreTheCamerasRenderModes)
+{
+    SceneView* view = frame_->GetView(3);
+    view->SetViewParameter(1, 7);
+    EXPECT_EQ(view->GetCamera()->GetRenderMode(1), 7);
+    EXPECT_EQ(view->GetViewParameter(1), 7);
+    view->SetViewParameter(1, 8);  // out of range: kept
+    EXPECT_EQ(view->GetViewParameter(1), 7);
+    view->GetCamera()->SetRenderMode(3, 5);
+    EXPECT_EQ(view->GetViewParameter(3), 5);
+    EXPECT_EQ(view->GetViewParameter(4), 0);
+    ASSERT_EQ(frame_->GetLiveRenderScenes().size(), 1u);
+}
+
 TEST_F(SceneFrameTest, LightingPresetsGoToTheLiveRenderScenes)
 {
     auto command = [this](int id) {

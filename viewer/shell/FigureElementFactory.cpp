@@ -1,0 +1,37 @@
+#include "viewer/shell/FigureElementFactory.h"
+
+#include "api/KavemObjects.h"
+#include "viewer/scene/FigureElements.h"
+#include "viewer/shell/ModelPolyhedra.h"
+#include "viewer/shell/TreeItems.h"
+
+namespace {
+
+class FigureViewportElementFactory final : public DefaultVisitor {
+public:
+    void VisitModel(ModelTreeItem* item) override { made = new GeometricModelElement(item, item->GetModel()); }
+    void VisitInclusions(InclusionsTreeItem* item) override { made = new DefectsElement(item); }
+    void VisitLayer(LayerTreeItem* item) override { made = new LayerElement(item, item->GetLayer()); }
+    void VisitSolution(SolutionTreeItem* item) override { made = new SolutionElement(item); }
+    void VisitDiamond(DiamondTreeItem* item) override { made = new DiamondElement(item, item->GetDiamond()); }
+    void VisitPoint(PointTreeItem* item) override { made = new PointElement(item, item->GetPoint()); }
+
+    FigureViewportElement* made = nullptr;
+};
+
+}  // namespace
+
+FigureViewportElement* MakeFigureElement(TreeItem* item)
+{
+    if (!item)
+        return nullptr;
+    FigureViewportElementFactory factory;
+    item->Accept(&factory, false);
+    return factory.made;
+}
+
+void InstallFigureElements()
+{
+    SetFigureModelAccess({GetObjectGeometricModel, MakeModelPolyhedron});
+    SetFigureElementFactory([](SceneItem* item) { return MakeFigureElement(dynamic_cast<TreeItem*>(item)); });
+}
