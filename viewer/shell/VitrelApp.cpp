@@ -13,7 +13,9 @@
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
 #include "viewer/gem/InclusionDistancePanel.h"
+#include "viewer/scene/SceneViewport.h"
 #include "viewer/shell/AboutDlg.h"
+#include "viewer/shell/CustomContextMenu.h"
 #include "viewer/shell/EngineLoop.h"
 #include "viewer/shell/MainFrame.h"
 #include "viewer/shell/ShellMessages.h"
@@ -110,6 +112,7 @@ bool CVitrelApp::OnInit()
     static FTreePanel treePanel;
     if (!WorkSpace::FindPanelFactory(PANEL_TREE))
         WorkSpace::RegisterPanelFactory(&treePanel, PANEL_TREE);
+    SceneViewport::SetCustomMenuMaker([]() -> ICustomContextMenu* { return new CCustomContextMenu; });
     static FInclusionDistance inclusionDistance;
     if (!WorkSpace::FindPanelFactory(PANEL_INCLUSION_DISTANCE))
         WorkSpace::RegisterPanelFactory(&inclusionDistance, PANEL_INCLUSION_DISTANCE);

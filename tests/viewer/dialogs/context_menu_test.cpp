@@ -6,6 +6,7 @@
 
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/RefCountImpl.h"
+#include "viewer/scene/SceneViewport.h"
 #include "viewer/shell/CustomContextMenu.h"
 
 #include <gtest/gtest.h>
@@ -261,6 +262,24 @@ TEST_F(ContextMenuTest, ShowSetsTheShownFlagUntilACommand)
     menu->Show(0, 0, nullptr);
     menu->Clear();
     EXPECT_FALSE(menu->WasShown());
+}
+
+TEST(SceneViewportMenu, EachViewportMakesItsOwnMenu)
+{
+    {
+        SceneViewport plain(nullptr, nullptr);
+        EXPECT_EQ(plain.GetCustomMenu(), nullptr);
+    }
+    SceneViewport::SetCustomMenuMaker([]() -> ICustomContextMenu* { return new CCustomContextMenu; });
+    {
+        SceneViewport first(nullptr, nullptr), second(nullptr, nullptr);
+        ASSERT_NE(first.GetCustomMenu(), nullptr);
+        EXPECT_NE(first.GetCustomMenu(), second.GetCustomMenu());
+        // The viewport holds the one reference it releases.
+        EXPECT_EQ(first.GetCustomMenu()->AddRef(), 2);
+        first.GetCustomMenu()->Release();
+    }
+    SceneViewport::SetCustomMenuMaker(nullptr);
 }
 
 }  // namespace
