@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_options()
@@ -21,7 +22,15 @@ bool gRunning = false;
 
 class DialogApp : public wxApp {
 public:
-    bool OnInit() override { return true; }
+    bool OnInit() override
+    {
+        // A failed toolkit check is written out, never a box that waits.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond, const wxString&) {
+            std::fprintf(stderr, "assertion failed: %s at %s:%d\n", static_cast<const char*>(cond.utf8_str()),
+                         static_cast<const char*>(file.utf8_str()), line);
+        });
+        return true;
+    }
 };
 
 class DialogEnvironment : public ::testing::Environment {

@@ -11,6 +11,7 @@
 #include "viewer/scene/SceneManager.h"
 #include "viewer/shell/ImportedModels.h"
 #include "viewer/shell/ModelPolyhedra.h"
+#include "viewer/shell/TreeModel.h"
 #include "viewer/shell/dialogs/ImportPreviewDlg.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,27 @@ TEST_F(ImportPreviewTest, OptionsRoundTripAndPreparation)
     EXPECT_EQ(dialog->GetStatusText(), "N/A");
     dialog->SetItems(current.get(), nullptr);
     EXPECT_FALSE(dialog->Prepare());
+}
+
+TEST_F(ImportPreviewTest, ThePreviewViewJoinsTheScenesWhileTheDialogLives)
+{
+    SceneManager manager;
+    TreeModel tree;
+    dialog->SetScenes(&manager, &tree);
+    ASSERT_TRUE(dialog->Prepare());
+    SceneView* view = dialog->GetPreviewView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(manager.GetSceneCount(), 1);
+    EXPECT_EQ(manager.GetScene(0), static_cast<Scene*>(view));
+    EXPECT_EQ(view->GetViewport().GetCamera().GetRenderMode(0), 1);
+    EXPECT_TRUE(dialog->Prepare());  // one view only
+    EXPECT_EQ(manager.GetSceneCount(), 1);
+    dialog->Show();
+    RunUntil([] { return false; }, 50);
+    delete dialog;
+    dialog = nullptr;
+    RunUntil([] { return false; }, 20);
+    EXPECT_EQ(manager.GetSceneCount(), 0);
 }
 
 }  // namespace

@@ -188,6 +188,13 @@ bool CImportProjectPreviewDlg::Prepare()
         });
         view_->GetViewport().GetCamera().SetRenderMode(0, 1);
         view_->Show();
+        // OpenGL is set up once the dialog is on the screen.
+        CallAfter([this] {
+            if (view_) {
+                view_->SetupOpenGL();
+                view_->Refresh(false);
+            }
+        });
     }
     start_.StartOnce(500);
     return true;
