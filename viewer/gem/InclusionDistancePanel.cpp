@@ -82,25 +82,7 @@ public:
         Interval i;
         std::istringstream in(value_.utf8_string());
         in >> i.low >> i.high >> i.lowClass >> i.highClass;
-        const int middle = ZoneChartX(0, cell.x, cell.width);
-        const bool selected = (state & wxDATAVIEW_CELL_SELECTED) != 0;
-        const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-        dc->SetPen(*wxTRANSPARENT_PEN);
-        dc->SetBrush(wxBrush(selected ? highlight : wxColour(248, 248, 248)));
-        dc->DrawRectangle(cell.x, cell.y, middle - cell.x, cell.height);
-        dc->SetBrush(wxBrush(selected ? highlight : wxColour(216, 248, 255)));
-        dc->DrawRectangle(middle, cell.y, cell.GetRight() + 1 - middle, cell.height);
-        const int y = cell.y + cell.height / 2;
-        const int xl = ZoneChartX(i.low, cell.x, cell.width), xh = ZoneChartX(i.high, cell.x, cell.width);
-        dc->SetPen(*wxBLACK_PEN);
-        dc->DrawLine(xl, y, xh, y);
-        for (const auto& [x, cls] : {std::pair<int, int32_t>{xl, i.lowClass}, {xh, i.highClass}}) {
-            unsigned char rgb[3];
-            ZoneClassColour(cls, rgb);
-            dc->SetBrush(wxBrush(wxColour(rgb[0], rgb[1], rgb[2])));
-            dc->SetPen(wxPen(wxColour(rgb[0], rgb[1], rgb[2])));
-            dc->DrawCircle(x, y, 3);
-        }
+        DrawZoneChart(*dc, cell, i, (state & wxDATAVIEW_CELL_SELECTED) != 0);
         return true;
     }
 
@@ -187,6 +169,28 @@ wxCursor InclusionLinkCursor()
     image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 7);
     image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 0);
     return wxCursor(image);
+}
+
+void DrawZoneChart(wxDC& dc, const wxRect& cell, const Interval& i, bool selected)
+{
+    const int middle = ZoneChartX(0, cell.x, cell.width);
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(selected ? highlight : wxColour(248, 248, 248)));
+    dc.DrawRectangle(cell.x, cell.y, middle - cell.x, cell.height);
+    dc.SetBrush(wxBrush(selected ? highlight : wxColour(216, 248, 255)));
+    dc.DrawRectangle(middle, cell.y, cell.GetRight() + 1 - middle, cell.height);
+    const int y = cell.y + cell.height / 2;
+    const int xl = ZoneChartX(i.low, cell.x, cell.width), xh = ZoneChartX(i.high, cell.x, cell.width);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.DrawLine(xl, y, xh, y);
+    for (const auto& [x, cls] : {std::pair<int, int32_t>{xl, i.lowClass}, {xh, i.highClass}}) {
+        unsigned char rgb[3];
+        ZoneClassColour(cls, rgb);
+        dc.SetBrush(wxBrush(wxColour(rgb[0], rgb[1], rgb[2])));
+        dc.SetPen(wxPen(wxColour(rgb[0], rgb[1], rgb[2])));
+        dc.DrawCircle(x, y, 3);
+    }
 }
 
 int ZoneChartX(double value, int left, int width)

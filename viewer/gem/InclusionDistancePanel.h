@@ -20,6 +20,8 @@ class wxAuiManager;
 class wxBitmap;
 class wxBitmapComboBox;
 class wxCursor;
+class wxDC;
+class wxRect;
 class wxDataViewListCtrl;
 class wxDataViewEvent;
 class wxStaticText;
@@ -35,6 +37,10 @@ int ZoneChartX(double value, int left, int width);
 // The colour of an end circle (RGB): blue inside, grey outside, red on
 // the boundary; black for no class.
 void ZoneClassColour(int32_t cls, unsigned char rgb[3]);
+// One chart cell: left of 0 (248, 248, 248), right of it (216, 248, 255)
+// (the highlight colour when selected), a line from low to high and a
+// circle of radius 3 at each end in its class colour.
+void DrawZoneChart(wxDC& dc, const wxRect& cell, const Interval& interval, bool selected);
 // The row images (bitmap 309: ten 16-pixel images, our own drawing):
 // 0 other, 1 point, 2 the inclusions node, 5 an inclusion, 6 the chosen
 // accepted one, 7 a rejected one, 8 the chosen rejected one, 9 level up.

@@ -24,7 +24,9 @@
 #include <wx/aui/aui.h>
 #include <wx/bmpcbox.h>
 #include <wx/dataview.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -521,6 +523,24 @@ TEST_F(DistancePanelTest, RowsStatusHeaderAndDrillDown)
     dialog_->SetTreeModel(nullptr);
     EXPECT_EQ(dialog_->GetList()->GetItemCount(), 0u);
     EXPECT_FALSE(dialog_->GetList()->IsEnabled());
+}
+
+TEST_F(DistancePanelTest, TheChartCellShowsTheZonesAndClassColouredEnds)
+{
+    wxBitmap bitmap(90, 16, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        DrawZoneChart(dc, wxRect(0, 0, 90, 16), Interval{0.2, 0.4, DISTANCE_INSIDE, DISTANCE_INSIDE}, false);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    auto rgb = [&](int x, int y) { return std::vector<int>{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}; };
+    EXPECT_EQ(rgb(5, 2), (std::vector<int>{248, 248, 248}));
+    EXPECT_EQ(rgb(85, 2), (std::vector<int>{216, 248, 255}));
+    // Both ends right of the middle, filled blue for "inside".
+    const int low = ZoneChartX(0.2, 0, 90), high = ZoneChartX(0.4, 0, 90);
+    EXPECT_GT(low, 45);
+    EXPECT_EQ(rgb(low, 8), (std::vector<int>{0, 0, 255}));
+    EXPECT_EQ(rgb(high, 8), (std::vector<int>{0, 0, 255}));
 }
 
 TEST_F(DistancePanelTest, TheFactoryDocksThePanelAtTheBottom)
