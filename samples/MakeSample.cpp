@@ -1,14 +1,18 @@
 // Writes the viewer's sample planning project: a rough (an octahedral
 // crystal) on a marking panel, a built-in Brilliant planned in it as one
 // solution, and one inclusion (a group defect of three points) in the
-// rough. Usage: make_sample <path of the project file>.
+// rough. The Brilliant is sized to lie inside the rough and carries the
+// mass and price the engine computes for it. Usage: make_sample <path of
+// the project file>.
 
 #include "Device/EngineRegistries.h"
 #include "Device/TypeRegistry.h"
 #include "Diamond/CuttingRegistry.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "api/VersionObjects.h"
+#include "appraise/TextAppraiser.h"
 #include "crystal/Octahedron.h"
 #include "document/DiamondStorage.h"
 #include "document/FigureTypes.h"
@@ -19,6 +23,39 @@
 
 #include <cstdio>
 
+namespace {
+
+// 1 when every vertex of the model, placed, lies inside the (convex) rough.
+bool LiesInside(const DIAMOND_PRICE& model, const BASIS& place, const PLACED_POLYHEDRON& rough)
+{
+    const CONFORM toRough = ~rough.placement;
+    for (int i = 0; i < model.vertexCount; ++i)
+        if (!rough.polyhedron->containsPoint(toRough(place(model.vertices[i]))))
+            return false;
+    return true;
+}
+
+// A model that does not lie inside the rough at that placement shrinks to
+// the largest size (within 0.1%) at which it does; false when none does.
+bool FitInside(DIAMOND_PRICE& model, const BASIS& place, const PLACED_POLYHEDRON& rough)
+{
+    const double full = model.size();
+    double inside = 0, outside = full;
+    if (LiesInside(model, place, rough))
+        return true;
+    while (outside - inside > 1e-3 * full) {
+        const double size = (inside + outside) / 2;
+        model.scale(size / model.size());
+        (LiesInside(model, place, rough) ? inside : outside) = size;
+    }
+    if (inside <= 0)
+        return false;
+    model.scale(inside / model.size());
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -26,6 +63,7 @@ int main(int argc, char** argv)
         return 2;
     }
     RegisterEngineLoaders();
+    MakeBuiltInAppraiser();
     RegisterCutting(MakeDefaultBrilliantModel(), "Brilliant", "Brilliant", "Kavem.exe", 0);
 
     // The rough: a slightly uneven octahedron around the origin.
@@ -43,12 +81,23 @@ int main(int argc, char** argv)
     cloud->nextPoint();
     cloud->computeFrame();
 
-    // The plan: one Brilliant in the rough.
+    // The plan: one Brilliant in the rough, as large as fits at its place;
+    // its figure computes mass and price (the built-in price list's), which
+    // the stored diamond takes.
     auto* plan = new MARKING;
     plan->setNumber(1);
     plan->setName("Brilliant plan");
-    auto* brilliant = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
-    brilliant->placement = BASIS(getIdentitySpin(), DEVORU(0, 0, 0.1), 1.0, 2);
+    const BASIS place(getIdentitySpin(), DEVORU(0, 0, 0.1), 1.0, 2);
+    DIAMOND_PRICE* model = MakeDefaultBrilliantModel();
+    if (!model || !FitInside(*model, place, *rough->placed)) {
+        std::fprintf(stderr, "make_sample: no Brilliant fits the rough\n");
+        delete model;
+        return 1;
+    }
+    DIAMOND_ENTRY figure(model);
+    figure.move(place);
+    auto* brilliant = new DIAMOND_STORAGE;
+    brilliant->assignFromFigure(figure);
     plan->addDiamond(brilliant);
 
     MarkingOutPanel* panel = NewMarkingOutPanel();

@@ -130,9 +130,9 @@ void CollectVisibleOutlines(Scene1& scene, const ProjectedStone& stone, const Fa
             for (const Rebro* e = loop->First(); e; e = RList::Next(e)) {
                 const DEVORU a = turned ? back(e->start) : e->start;
                 const DEVORU b = turned ? back(e->end) : e->end;
-                // Facet loops run counter-clockwise seen from outside, so an
-                // outline seen from the eye has a positive area.
-                sum += a.x * b.y - b.x * a.y;
+                // Facet loops run counter-clockwise seen from outside; what
+                // the eye sees through a facet comes back clockwise.
+                sum += b.x * a.y - b.y * a.x;
             }
             VisibleOutline* outline = sum >= 0.00005 ? new (std::nothrow) VisibleOutline() : nullptr;
             if (outline) {

@@ -67,17 +67,19 @@ void SplitPolygonByFacets(RList& polygon, int i, const FacetPlaneTable& planes, 
         }
         const PLANE facetPlane(f.normal, f.offset);
         if (depth > 0 && (a == 0 || a < LoopArea(piece))) {
+            // Deeper pieces come back on facet j, where the mirrored eye saw
+            // them, and are carried along the eye's lines onto facet i.
             const DEVORU mirrored = e - 2 * D * f.normal;
             RListList temp;
             if (model) {
                 RListList subs;
                 model->SplitByLampsThroughFacet(piece, e, facetPlane, subs, pool);
                 for (TarlItem* l = subs.first; l; l = l->next)
-                    SplitPolygonByFacets(*static_cast<RList*>(l), i, planes, stone, mirrored, depth - 1, model, pool,
+                    SplitPolygonByFacets(*static_cast<RList*>(l), j, planes, stone, mirrored, depth - 1, model, pool,
                                          temp, b, a);
                 recycle(subs, pool);
             } else {
-                SplitPolygonByFacets(piece, i, planes, stone, mirrored, depth - 1, model, pool, temp, b, a);
+                SplitPolygonByFacets(piece, j, planes, stone, mirrored, depth - 1, model, pool, temp, b, a);
             }
             TarlList::MoveAllTo(piece, pool);
             for (TarlItem* l = temp.first; l;) {

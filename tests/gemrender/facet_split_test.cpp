@@ -219,3 +219,45 @@ TEST_F(FacetSplitTest, EntryFacetTracingFollowsTheCrystal)
     for (const TarlItem* l = inside.first; l; l = l->next)
         EXPECT_GE(static_cast<const RList*>(l)->count, 3);
 }
+
+// At every depth the pieces are drawn where the eye enters: they tile the
+// entry facet, each on its plane and none turning counter-clockwise seen
+// from the eye (a piece seen edge-on has no area).
+TEST_F(FacetSplitTest, PiecesOfEveryDepthTileTheEntryFacet)
+{
+    const int table = facetFacing(stone, DEVORU(0, 0, 1));
+    const int crown = facetFacing(stone, DEVORU(0.57, 0.1, 0.82));
+    ASSERT_NE(table, crown);
+    for (const int facet : {table, crown})
+        for (const int depth : {0, 1, 2, 3}) {
+            SCOPED_TRACE(::testing::Message() << "facet " << facet << " depth " << depth);
+            const ProjectedFacet& f = stone.facets[facet];
+            RList polygon;
+            FacetEdgeList(polygon, stone, facet, pool);
+            const double area = LoopArea(polygon);
+            RListList out;
+            SplitPolygonByFacets(polygon, facet, planes, stone, DEVORU(0.05, 0.03, 50), depth, nullptr, pool, out, 1,
+                                 0);
+            ASSERT_GE(out.count, 3);
+            EXPECT_NEAR(totalArea(out), area, 1e-9);
+            int offPlane = 0, outside = 0, reversed = 0;
+            for (const TarlItem* l = out.first; l; l = l->next) {
+                DEVORU turn(0, 0, 0);
+                for (const Rebro* e = static_cast<const RList*>(l)->First(); e; e = RList::Next(e)) {
+                    offPlane += std::fabs((f.normal | e->start) + f.offset) > 1e-9;
+                    for (size_t k = 0; k + 1 < f.loop.size(); ++k) {
+                        const DEVORU& a = stone.vertices[f.loop[k]];
+                        const DEVORU& b = stone.vertices[f.loop[k + 1]];
+                        outside += (((b - a) & (e->start - a)) | f.normal) < -1e-9;
+                    }
+                    turn = turn + (e->start & e->end);
+                }
+                reversed += (turn | f.normal) > 1e-12;
+            }
+            EXPECT_EQ(offPlane, 0);
+            EXPECT_EQ(outside, 0);
+            EXPECT_EQ(reversed, 0);
+            for (TarlItem* l = out.first; l; l = l->next)
+                TarlList::MoveAllTo(*static_cast<RList*>(l), pool);
+        }
+}

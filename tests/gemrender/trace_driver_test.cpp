@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -278,4 +279,61 @@ TEST_F(TraceDriverFixture, LampsTurnWithTheViewSoARolledSceneLooksTheSame)
     // Each trace places the lamps afresh: a second one does not turn them twice.
     EXPECT_NEAR(litSum(roll), still, 1e-6 * still);
     EXPECT_NEAR(litSum(kIdentity), still, 1e-9 * still);
+}
+
+namespace {
+
+// Inside the convex facet loop of a projected stone, on its plane.
+bool OnFacet(const ProjectedStone& stone, int facet, const DEVORU& p, double tolerance)
+{
+    const ProjectedFacet& f = stone.facets[facet];
+    if (std::fabs((f.normal | p) + f.offset) > tolerance)
+        return false;
+    for (size_t k = 0; k + 1 < f.loop.size(); ++k) {
+        const DEVORU& a = stone.vertices[f.loop[k]];
+        const DEVORU& b = stone.vertices[f.loop[k + 1]];
+        if ((((b - a) & (p - a)) | f.normal) < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// What the eye sees through a facet after internal reflections is drawn
+// where it enters: on the entry facet, so inside the stone's outline.
+TEST_F(TraceDriverFixture, TracedOutlinesLieOnTheirEntryFacetAtEveryDepth)
+{
+    double viewPair[2] = {0, 0};
+    scene.GetViewPair(viewPair);
+    double silhouette = 0;
+    for (const DEVORU& v : stone.vertices) {
+        const DEVORU q = ProjectPoint(v, viewPair);
+        silhouette = std::max(silhouette, std::hypot(q.x, q.y));
+    }
+    const FacetPlaneTable planes = BuildFacetPlanes(stone);
+    for (int lightSize : {0, 1, 2})
+    for (uint32_t depth : {0u, 1u, 2u, 3u}) {
+        SCOPED_TRACE(::testing::Message() << "light size " << lightSize << " depth " << depth);
+        scene.SetLightSizeKind(lightSize);
+        scene.SetFirstDepth(depth);
+        PolygonSet store(kStoreBlocks);
+        TraceStone(scene, stone, kIdentity, store, -1, 1);
+        VisibleOutlineList outlines;
+        CollectVisibleOutlines(scene, stone, planes, DEVORU(0, 0, -1), -1, outlines);
+        ASSERT_GT(outlines.count, 8);
+        int off = 0;
+        for (const VisibleOutline* o = outlines.First(); o; o = VisibleOutlineList::Next(o))
+            for (const Rebro* e = o->First(); e; e = RList::Next(e))
+                off += !OnFacet(stone, o->facet, e->start, 1e-7);
+        EXPECT_EQ(off, 0);
+        ASSERT_EQ(store.count, outlines.count);
+        double farthest = 0;
+        for (int i = 0; i < store.count; ++i) {
+            const ShadedPolygon& p = *store.blocks.At(i);
+            for (int k = 0; k < p.vertexCount; ++k)
+                farthest = std::max(farthest, std::hypot(p.outline[2 * k], p.outline[2 * k + 1]));
+        }
+        EXPECT_LE(farthest, silhouette + 1e-7);
+    }
 }

@@ -525,17 +525,18 @@ TEST_F(FigureElementDrawing, DiamondEdgesAndTheTracedCurrentDiamond)
     Clear(0.2f, 0.2f, 0.2f);
     element.Draw(nullptr, camera);
     EXPECT_EQ(Changed(51, 51, 51), 0);
-    // The current one is traced: quality 1 when the camera's is above 1
-    // (Office light needs the deeper trace to come out of a brilliant)...
+    // The current one is traced: quality 1 when the camera's is above 1...
     item.current = true;
     camera.renderQuality = 2;
     element.Draw(nullptr, camera);
     const int lit = kSize * kSize - Changed(0, 0, 0);
     EXPECT_LT(lit, kSize * kSize * 9 / 10);
-    // ... else 0.
+    const std::vector<unsigned char> deeper = Pixels();
+    // ... else 0: the shallower trace lights the stone too, differently.
     camera.renderQuality = 1;
     element.Draw(nullptr, camera);
-    EXPECT_EQ(Changed(0, 0, 0), 0);
+    EXPECT_GT(Changed(0, 0, 0), 0);
+    EXPECT_NE(Pixels(), deeper);
     // Only the current diamond in defects mode 5.
     item.current = false;
     camera.SetRenderMode(1, 1);

@@ -9,8 +9,12 @@
 #include "TempFolder.h"
 #include "TestPanels.h"
 
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "api/DiamondImp.h"
 #include "api/KavemModelImp.h"
 #include "api/SolutionImp.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/gem/ArchiveContract.h"
 #include "viewer/gem/GenericDll.h"
@@ -616,6 +620,44 @@ TEST_F(PlanningImportTest, TheSampleHoldsARoughWithOnePlanAndOneInclusion)
     EXPECT_GT(bounds.size, 1.0);
     // The scenes were fitted to it: the stone's box fits the view.
     EXPECT_NEAR(scene_.camera.GetConform().scale, 1.7 / bounds.size, 1e-9);
+}
+
+TEST_F(PlanningImportTest, TheSamplesBrilliantLiesInItsRoughWithTheMassAndPriceTheEngineComputes)
+{
+    const std::string path = folder_.file("Sample.mmd");
+    std::filesystem::copy_file(VT_SAMPLE_STONE, path);
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    Kavem::KavemModel* stone = Top()->GetModel();
+    const std::vector<Kavem::Solution*> solutions = CollectEngineItems(stone->solutions());
+    ASSERT_EQ(solutions.size(), 1u);
+    auto* solution = dynamic_cast<Kavem::SolutionImp*>(solutions[0]);
+    ASSERT_NE(solution, nullptr);
+    const std::vector<Kavem::Diamond*> diamonds = CollectEngineItems(solution->getDiamonds());
+    ASSERT_EQ(diamonds.size(), 1u);
+    auto* diamond = dynamic_cast<Kavem::DiamondImp*>(diamonds[0]);
+    ASSERT_NE(diamond, nullptr);
+    DIAMOND_STORAGE* stored = diamond->storage();
+    ASSERT_TRUE(stored && stored->model);
+
+    // The stored mass is the cut's own, recomputed from its geometry; the
+    // shown mass is its rounding and the price the built-in list's.
+    std::unique_ptr<DIAMOND_PRICE> cut(stored->model->cloneSelf());
+    cut->recalculate();
+    EXPECT_GT(cut->mass(), 0.01);
+    EXPECT_NEAR(stored->mass, cut->mass(), 1e-9);
+    EXPECT_DOUBLE_EQ(diamond->getMass(), cut->roundedMass());
+    EXPECT_GT(diamond->getPrice(), 0.0);
+
+    // Every vertex of the Brilliant, as the viewer places it, lies inside
+    // the rough, and the Brilliant is not a speck in it.
+    FIGURE_ENTRY* rough = stone->getScannedModel()->getOptimizationModel(Kavem::ScannedModel::BEST_SIMPLE);
+    ASSERT_TRUE(rough && rough->placed);
+    const Kavem::GeometricModel* shown = diamond->getGeometricModel();
+    ASSERT_FALSE(shown->vertices.empty());
+    const CONFORM toRough = ~rough->placed->placement;
+    for (const DEVORU& vertex : shown->vertices)
+        EXPECT_TRUE(rough->placed->polyhedron->containsPoint(toRough((shown->transform | vertex) + shown->shift)));
+    EXPECT_GT(diamond->getMass(), 0.1 * rough->placed->mass);
 }
 
 }  // namespace

@@ -431,3 +431,28 @@ TEST_F(LiveTraceDrawing, TracedPolygonsByVertexCountAndStateKept)
         EXPECT_EQ(at(60, 60), 0);
     }
 }
+
+// A face-up brilliant of girdle radius 1: every traced pixel lies inside
+// the girdle's outline, at every trace depth.
+TEST_F(LiveTraceDrawing, TracedPixelsStayInsideTheGirdle)
+{
+    for (int type : {1, 5})
+        for (int quality : {0, 1, 2}) {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            RenderPolyhedronWithLighting(stone.get(), &kIdentity, type, quality);
+            const std::vector<unsigned char> p = pixels();
+            int inside = 0, outside = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const unsigned char* q = &p[size_t((y * kSize + x) * 3)];
+                    if (!q[0] && !q[1] && !q[2])
+                        continue;
+                    // Pixel centres in view units; one pixel of slack.
+                    const double u = (x + 0.5) * 4 / kSize - 2, v = (y + 0.5) * 4 / kSize - 2;
+                    ++(std::hypot(u, v) <= 1 + 4.0 / kSize ? inside : outside);
+                }
+            EXPECT_GT(inside, 100) << type << " " << quality;
+            EXPECT_EQ(outside, 0) << type << " " << quality;
+        }
+}
