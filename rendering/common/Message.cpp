@@ -1,5 +1,7 @@
 #include "rendering/common/Message.h"
 
+#include "rendering/common/Guarded.h"
+
 #include "viewer/gem/VitrelStream.h"
 
 #include <wx/app.h>
@@ -47,10 +49,15 @@ void ShowMessage(const std::string& text)
         return;
     }
     if (wxTheApp && wxIsMainThread() && !headless()) {
-        wxMessageDialog(nullptr, wxString::FromUTF8(text), "Rendering", wxOK | wxCENTRE).ShowModal();
+        wxMessageDialog(nullptr, wxString::FromUTF8(text), "Rendering", wxOK | wxCENTRE | wxICON_ERROR).ShowModal();
         return;
     }
     GemLog("[message box] Rendering: " + text);
+}
+
+void LogFailedCall(const char* call, const char* what)
+{
+    GemLog(std::string("VitrelRendering: ") + call + " failed: " + (what ? what : ""));
 }
 
 }  // namespace rendering

@@ -505,8 +505,10 @@ void CInclusionTextureRegionManager::OnHostEvent(int code)
 
 CInclusionTextureRegionManager& GetInclusionTextureRegionManager()
 {
-    static CInclusionTextureRegionManager manager;
-    return manager;
+    // Never destroyed: the host may still be tearing down its tools when
+    // the process's exit handlers run.
+    static CInclusionTextureRegionManager* manager = new CInclusionTextureRegionManager();
+    return *manager;
 }
 
 }  // namespace rendering

@@ -8,6 +8,8 @@
 #include "rendering/view/RenderingView.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class IVitrelAutomation;
 class IVitrelDiamondAutomation;
@@ -16,6 +18,7 @@ class IVitrelPhotoCollection;
 class IVitrelSolutionAutomation;
 
 namespace gemrender {
+class OffscreenGLContext;
 class POLYHEDRON;
 }
 
@@ -23,6 +26,14 @@ namespace rendering {
 
 class CRenderingDoc;
 class CRenderingManager;
+
+// A 24-bit bottom-up blue-green-red picture, rows padded to 4 bytes.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bits;
+    int Stride() const { return (3 * width + 3) & ~3; }
+};
 
 class CGenericHDRRenderingView : public CRenderingView {
 public:
@@ -49,6 +60,40 @@ public:
     bool LoadModel(const gemrender::POLYHEDRON& model, const CONFORM& placement);
     void ResetInclusions();
 
+    // The off-screen context the pictures are drawn in, sized to the
+    // client size (1 x 1 without one), current with the orthographic view
+    // of the half-size, then left. False when it cannot be made.
+    bool CreateGLContext();
+    // Makes the context current; when that fails the context is made anew
+    // (at most twice) and the answer is false, so that the caller skips
+    // this frame.
+    bool MakeGLCurrent();
+    // One OpenGL picture of the stone into the current context: the drag
+    // pair while dragging, else the document's current pair.
+    void DrawScene();
+    // The GPU renderer's picture into a 24-bit bottom-up buffer (rows
+    // padded to 4 bytes); 0 on success, 1 when the renderer is not valid,
+    // else the first non-zero status of the renderer.
+    int RenderHDR(int width, int height, uint8_t* bits);
+    // The CPU picture: drawn at twice the size, each 2 x 2 block averaged.
+    // The width is rounded up to a multiple of 4. With large, the
+    // double-size picture is kept there. False when no context serves.
+    bool RenderSupersampled(int width, int height, Picture& out, Picture* large = nullptr);
+    // The quick picture: drawn once at the size (width rounded up to 4).
+    bool RenderQuick(int width, int height, Picture& out);
+    // Turns the stone by turn after its rotation; the new rotation goes
+    // back to the host's diamond as the view types 0-3 do.
+    void TurnStone(const SPIN& turn);
+
+    // Releases the shown diamond; back to the default placement source with
+    // the identity as the explicit placement.
+    void ForgetStone();
+
+    void SetViewSize(int width, int height);
+    void SetHalfSize(double halfSize) { halfSize_ = halfSize; }
+    void SetDragging(bool dragging);
+    bool IsDragging() const { return (dragFlags_ & kDragging) != 0; }
+
     void SetBackgroundLight(uint32_t colour);
     void SetBackgroundColour(uint32_t colour);
     // 0-3; other values are ignored.
@@ -68,8 +113,16 @@ public:
 
     // The rotation that maps the host's coordinates to the renderer's.
     static CONFORM FixedFlip();
+    static constexpr uint32_t kDragging = 2;
+    // Where the body stands while the GPU renderer draws it.
+    static constexpr double kGpuBodyShift = -1;
+
+protected:
+    gemrender::OffscreenGLContext& OffscreenContext() { return *context_; }
 
 private:
+    void drawPass(uint8_t flags);
+    void sendRotationBack(const SPIN& rotation);
     void releaseShownDiamond();
     void setBodyRotation(const SPIN& rotation);
     void emptyRecord();
@@ -86,6 +139,10 @@ private:
     bool ready_ = false;
     int backgroundMode_ = 0;
     double background_[3] = {0, 0, 0};
+    std::unique_ptr<gemrender::OffscreenGLContext> context_;
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    uint32_t dragFlags_ = 0;
 };
 
 }  // namespace rendering

@@ -97,6 +97,7 @@ CRenderingDoc::CRenderingDoc(IRadiel* library) : CSceneDoc(library)
         scene->SetOutputMatrix(matrix);
         scene->SetTransformKind(2);
         scene->SetApertureRecord(options_->aperture);
+        scene->SetCamera(&camera_);
     }
     applyInitialLighting();
     traceChoice_ = 0;
@@ -107,6 +108,7 @@ CRenderingDoc::~CRenderingDoc()
 {
     if (gemrender::Scene1* scene = GetScene1()) {
         scene->SetApertureRecord(nullptr);
+        scene->SetCamera(nullptr);
         scene->SetRenderBody(nullptr);
         scene->SetLighting(nullptr);
     }
@@ -130,6 +132,14 @@ void CRenderingDoc::ApplyTraceSettings(int type)
         scene->SetFirstDepth(uint32_t(tracePair_[0]));
         scene->SetLastDepth(tracePair_[1]);
     }
+}
+
+void CRenderingDoc::SetTableEntry(int pair, int32_t first, int32_t second)
+{
+    if (pair < kPairA || pair > kPairF)
+        return;
+    traceTable_[2 * pair] = first;
+    traceTable_[2 * pair + 1] = second;
 }
 
 void CRenderingDoc::applyLighting(std::unique_ptr<gemrender::TestLight> lighting)
@@ -156,6 +166,20 @@ bool CRenderingDoc::ApplyLightingText(const char* text)
     applyLighting(std::move(lighting));
     options_->view.SetDistanceKeepingField(10000);
     return true;
+}
+
+void CRenderingDoc::SetCrystal(std::unique_ptr<gemrender::CCrystal> crystal)
+{
+    if (!crystal)
+        return;
+    // The body keeps its crystal pointer: the new crystal takes the old
+    // one's place in a new body.
+    const CONFORM placement = body_ ? body_->placement : fixedFlip();
+    body_ = std::make_unique<gemrender::RenderBody>(placement, diamond_.get(), crystal.get());
+    crystal_ = std::move(crystal);
+    renderBody = body_.get();
+    if (gemrender::Scene1* scene = GetScene1())
+        scene->SetRenderBody(body_.get());
 }
 
 void CRenderingDoc::SetObserver(double size, double distance, double viewDistance)
@@ -321,13 +345,7 @@ bool CRenderingDoc::ReadSavedState(const std::string& bytes)
     std::unique_ptr<gemrender::CCrystal> crystal;
     if (gemrender::ReadCrystalRecord(in, crystal) <= 0 || !crystal)
         return false;
-    // The body keeps its crystal pointer: the new crystal takes the old
-    // one's place.
-    body_ = std::make_unique<gemrender::RenderBody>(fixedFlip(), diamond_.get(), crystal.get());
-    crystal_ = std::move(crystal);
-    renderBody = body_.get();
-    if (gemrender::Scene1* scene = GetScene1())
-        scene->SetRenderBody(body_.get());
+    SetCrystal(std::move(crystal));
     gemrender::FieldReader fields(in);
     uint32_t marker = 0;
     if (!fields.u32(marker))

@@ -6,6 +6,7 @@
 
 #include "gemrender/plugin/DocOpt.h"
 #include "gemrender/plugin/SceneDoc.h"
+#include "gemrender/scene/Scene.h"
 #include "rendering/common/VitrelAutoImpl.h"
 
 #include <cstddef>
@@ -54,6 +55,8 @@ public:
     int TraceChoice() const { return traceChoice_; }
     const int32_t* TracePair() const { return tracePair_; }
     const int32_t* TraceTable() const { return traceTable_; }
+    // One pair of the table (A-F); the current pair is not changed.
+    void SetTableEntry(int pair, int32_t first, int32_t second);
 
     // A host lighting 1-10; others do nothing.
     void ChooseHostLighting(int n);
@@ -84,7 +87,13 @@ public:
     int LightingNumber() const { return lightingNumber_; }
     gemrender::CDocOpt& Options() { return *options_; }
     gemrender::CCrystal& Crystal() { return *crystal_; }
+    // The stone's new material; the body is made anew around it with the
+    // placement it had.
+    void SetCrystal(std::unique_ptr<gemrender::CCrystal> crystal);
     gemrender::USERDIAMOND& Diamond() { return *diamond_; }
+    // The scene's camera; the views give it the view distance as its eye
+    // distance before they draw.
+    gemrender::Camera& SceneCamera() { return camera_; }
 
 protected:
     ~CRenderingDoc() override;
@@ -99,6 +108,7 @@ private:
     void invalidatePanel();
 
     std::unique_ptr<gemrender::CDocOpt> options_;
+    gemrender::Camera camera_;
     std::unique_ptr<gemrender::RenderBody> body_;
     std::unique_ptr<gemrender::USERDIAMOND> diamond_;
     int traceChoice_ = 0;

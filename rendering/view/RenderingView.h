@@ -26,6 +26,8 @@ public:
     // renderer up again).
     void MarkChanged(uint32_t flags) { changeFlags_ |= flags; }
     uint32_t ChangeFlags() const { return changeFlags_; }
+    // The owner's end of a completed paint.
+    void ClearChanged() { changeFlags_ = 0; }
 
     bool HasRenderer() const { return gpuPresent_ && !gpuAbsent_; }
     IDiamondHDRRenderer* Renderer() const { return renderer_; }

@@ -384,7 +384,12 @@ public:
 
 class FakeSolutions : public Counted<IVitrelSolutionAutomation> {
 public:
-    IVitrelDiamondAutomation* GetActiveDiamond() override { return nullptr; }
+    IVitrelDiamondAutomation* GetActiveDiamond() override
+    {
+        if (active)
+            active->AddRef();
+        return active;
+    }
     bool Activate(IVitrelDiamondAutomation*) override { return false; }
     int GetSolutionCount() override { return 0; }
     IVitrelSolution* GetSolution(int) override { return nullptr; }
@@ -393,6 +398,8 @@ public:
     bool SelectSolution(IVitrelSolution*) override { return false; }
     bool CanAddSolution(Kavem::Solution*) override { return false; }
     IVitrelSolution* AddSolution(Kavem::Solution*) override { return nullptr; }
+
+    IVitrelDiamondAutomation* active = nullptr;  // handed out with a reference
 };
 
 class FakeAutomation : public Counted<IVitrelAutomation> {

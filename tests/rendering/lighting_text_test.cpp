@@ -283,6 +283,10 @@ TEST(LightingPresetTest, EveryPresetReadsAndItsWrittenFormIsStable)
         auto third = readText(twice);
         ASSERT_NE(third, nullptr) << key;
         EXPECT_EQ(writeText(*third), twice) << key;
+        // The truncated slope is read only without the width that follows
+        // it, so the lighting itself does not change.
+        EXPECT_EQ(third->EdgeWidth(), again->EdgeWidth()) << key;
+        EXPECT_EQ(third->EdgeSlope(), again->EdgeSlope()) << key;
     }
 }
 

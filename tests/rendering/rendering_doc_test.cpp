@@ -316,6 +316,35 @@ TEST_F(RenderingDocTest, WithGpuTheContainersHdrDataIsImported)
     EXPECT_EQ(readContainer(*doc, container({{0x2713, "<not hdr data/>"}})), 0);
 }
 
+// The built-in container's HDR record is the HDR library's own data file.
+TEST_F(RenderingDocTest, TheBuiltInContainersHdrRecordReadsThroughTheLibrarysSerializer)
+{
+    size_t size = 0;
+    const unsigned char* builtIn = nullptr;
+    ASSERT_TRUE(gemrender::FindBuiltInBlob(1, size, builtIn));
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, builtIn + at, 4);
+        return v;
+    };
+    ASSERT_GE(size, 16u);
+    std::string xml;
+    for (uint32_t i = 0, n = u32(8); i < n; ++i) {
+        const size_t entry = 16 + 16 * size_t(i);
+        ASSERT_LE(entry + 16, size);
+        if (u32(entry + 8) == 0x2713) {
+            ASSERT_LE(size_t(u32(entry)) + u32(entry + 12), size);
+            xml.assign(reinterpret_cast<const char*>(builtIn) + u32(entry), u32(entry + 12));
+        }
+    }
+    ASSERT_FALSE(xml.empty());
+    IHDRDataSerializer* serializer = Radiel()->CreateHDRDataSerializer();
+    ASSERT_NE(serializer, nullptr);
+    serializer->AddRef();
+    EXPECT_EQ(serializer->LoadText(doc->GetHDRData(), xml.data(), int32_t(xml.size())), 0);
+    serializer->Release();
+}
+
 TEST(RenderingDocument, OneProcessDocument)
 {
     CRenderingDoc* a = GetRenderingDocument(nullptr);

@@ -1,7 +1,7 @@
 // The generic rendering view over faked host faces: connection and its
 // messages, the stone's orientation and what goes back to the host,
 // background settings, and loading the host's diamond with inclusions.
-#include "RegionFakes.h"
+#include "HostFaces.h"
 
 #include "gemrender/Lighting.h"
 #include "gemrender/RenderBody.h"
@@ -41,32 +41,17 @@ void expectNear(const DEVORU& a, const DEVORU& b)
     EXPECT_NEAR(a.z, b.z, 1e-12);
 }
 
-class RenderingViewTest : public ::testing::Test {
+class RenderingViewTest : public HostFacesTest {
 protected:
     void SetUp() override
     {
-        SetMessagePresenter([this](const std::string& text) { messages.push_back(text); });
-        doc = new CRenderingDoc(nullptr);
-        doc->AddRef();
+        HostFacesTest::SetUp();
         inclusionAutomation.stone = MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
-        diamond.model = MakeBox(DEVORU(-1, -1, -1), DEVORU(1, 1, 1));
-        automation.photos = &photos;
-        automation.inclusions = &inclusionAutomation;
-        automation.solutions = &solutions;
     }
     void TearDown() override
     {
         view.reset();
-        CInclusionTextureRegionManager& manager = GetInclusionTextureRegionManager();
-        manager.OnHostEvent(1);
-        manager.SetAutomation(nullptr);
-        doc->Release();
-        SetMessagePresenter({});
-        EXPECT_EQ(automation.refs, 0);
-        EXPECT_EQ(solutions.refs, 0);
-        EXPECT_EQ(photos.refs, 0);
-        EXPECT_EQ(inclusionAutomation.refs, 0);
-        EXPECT_EQ(diamond.refs, 0);
+        TearDownHost();
     }
     View& makeView(bool propagate = true)
     {
@@ -75,13 +60,6 @@ protected:
     }
     SPIN bodyRotation() { return doc->renderBody->placement.spin; }
 
-    std::vector<std::string> messages;
-    CRenderingDoc* doc = nullptr;
-    FakePhotoCollection photos;
-    FakeInclusionAutomation inclusionAutomation;
-    FakeSolutions solutions;
-    FakeAutomation automation;
-    FakeDiamond diamond;
     std::unique_ptr<View> view;
 };
 

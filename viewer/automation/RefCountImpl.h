@@ -1,10 +1,10 @@
 #pragma once
-// Reference counting of an IVitrelAuto-style object: count 1 at creation,
-// Free at zero.
+// Reference counting of an IVitrelAuto-style object: count Initial at
+// creation (1, or 0 for an object handed out to be adopted), Free at zero.
 
 #include <atomic>
 
-template <class Interface>
+template <class Interface, int Initial = 1>
 class TVitrelRefCountImpl : public Interface {
 public:
     int AddRef() override { return ++count_; }
@@ -18,7 +18,8 @@ public:
 
 protected:
     ~TVitrelRefCountImpl() = default;
+    virtual void Free() { delete this; }
 
 private:
-    std::atomic<int> count_{1};
+    std::atomic<int> count_{Initial};
 };

@@ -18,6 +18,8 @@
 #include "viewer/automation/SerializableVit.h"
 #include "viewer/automation/VitrelSolution.h"
 
+#include "viewer/automation/AutoSceneManager.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -35,6 +37,7 @@ enum class Row {
     MessageCenter,
     MainWindowFace,    // a new face for every request
     SerializerRegistry,
+    SceneManagerFace,
 };
 
 struct FixedRow {
@@ -54,7 +57,7 @@ constexpr FixedRow FIXED_ROWS[] = {
     {MakeGuid("{E3E4FAEC-F776-4780-9258-D42107DA617B}"), Row::Unavailable},  // hardware information
     {MakeGuid("{09A6FDD6-B1ED-4643-AD0E-164640044F13}"), Row::Refused},
     {MakeGuid("{D29DC244-AA03-44CE-8898-8754F9D218AF}"), Row::Refused},
-    {MakeGuid("{57880A14-B033-4AC1-969E-0FE1BDE25607}"), Row::Unavailable},  // scene manager face
+    {IID_IVitrelSceneManager, Row::SceneManagerFace},
     {MakeGuid("{13272881-2EF7-4791-8B72-8E0009B22DC3}"), Row::RefusedUntouched},
     {MakeGuid("{D794D21C-95B2-4FF5-810C-E8D4BA7C4B70}"), Row::RefusedUntouched},
     {MakeGuid("{31CB7CFC-A890-45C5-B921-5DB1A77A09AD}"), Row::Refused},
@@ -198,6 +201,15 @@ CVitrelAutomation::CVitrelAutomation(WorkSpace* workspace)
         gRootExtension(this);
 }
 
+void CVitrelAutomation::SetSceneManagerFace(CVitrelAutoSceneManager* face)
+{
+    if (face)
+        face->AddRef();
+    if (sceneFace_)
+        sceneFace_->Release();
+    sceneFace_ = face;
+}
+
 void CVitrelAutomation::SetRootExtension(RootExtension extension)
 {
     gRootExtension = extension;
@@ -216,6 +228,7 @@ CVitrelAutomation::~CVitrelAutomation()
     for (IVitrelCustomTool* tool : sceneTools_)
         PluginCall("Release", [&] { tool->Release(); });
     sceneTools_.clear();
+    SetSceneManagerFace(nullptr);
     DropAdaptersAndInterfaces();
     // Serializer factories are plug-in code too.
     PluginCall("Release", [&] { serializers_->Clear(); });
@@ -270,6 +283,9 @@ bool CVitrelAutomation::GetInterface(const GUID& id, void** out)
         case Row::SerializerRegistry:
             *out = static_cast<ISerializableVitRegistrator*>(serializers_);
             return true;
+        case Row::SceneManagerFace:
+            *out = workspace_ ? static_cast<IVitrelSceneManager*>(sceneFace_) : nullptr;
+            return *out != nullptr;
         case Row::RegistryWhenEmpty:
             break;
         }
@@ -462,6 +478,8 @@ void CVitrelAutomation::ActivateBuiltInTools()
 {
     if (IVitrelCustomTool* dispatcher = FindTool(TOOL_EVENT_DISPATCHER))
         ActivateTool(dispatcher);
+    if (IVitrelCustomTool* closing = FindTool(TOOL_CLOSING_SCENE); closing && sceneFace_)
+        sceneFace_->AddSceneTool(closing, 0);
 }
 
 IVitrelCustomTool* CVitrelAutomation::FindTool(const GUID& id) const

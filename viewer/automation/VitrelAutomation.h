@@ -15,6 +15,7 @@
 #include <vector>
 
 class CMainThreadRouter;
+class CVitrelAutoSceneManager;
 class CVitrelGUIMessageBox;
 class CVitrelLoggerAggregator;
 class CVitrelMessageCenterImpl;
@@ -83,6 +84,11 @@ public:
     const std::vector<ActionEntry>& Actions() const { return actions_; }
     size_t PanelFactoryCount() const { return panelFactories_.size(); }
 
+    // The workspace's scene manager face, handed out for its identifier
+    // (the root keeps a reference; null: none).
+    void SetSceneManagerFace(CVitrelAutoSceneManager* face);
+    CVitrelAutoSceneManager* GetSceneManagerFace() const { return sceneFace_; }
+
     WorkSpace* GetWorkSpace() const { return workspace_; }
     wxEvtHandler* GetMainWindow() const { return mainWindow_; }
     CVitrelMessageCenterImpl* GetMessageCenter() const { return messageCenter_; }
@@ -128,6 +134,7 @@ private:
     CVitrelLoggerAggregator* logger_ = nullptr;
     CMainThreadRouter* router_ = nullptr;
     CVitrelSerializableVitRegistrator* serializers_ = nullptr;
+    CVitrelAutoSceneManager* sceneFace_ = nullptr;
 
     std::string pluginFolder_;
     std::vector<PluginModule> modules_;

@@ -217,9 +217,76 @@ public:
     virtual void OnEvent(int code, intptr_t parameter) = 0;
 };
 
-class IVitrelCustomDraw;
-class IVitrelCustomInput;
-class IVitrelCustomMenu;
+class I2DSceneDraw;
+class I3DSceneDraw;
+class ISceneContext;
+class IVitrelContextMenu;
+class IVitrelCustomTool;
+
+// Window messages as scene tools receive them (the numbers of the
+// specified system's messages).
+enum : uint32_t {
+    VT_WM_KEYDOWN = 256,
+    VT_WM_KEYUP = 257,
+    VT_WM_MOUSEMOVE = 512,
+    VT_WM_LBUTTONDOWN = 513,
+    VT_WM_LBUTTONUP = 514,
+    VT_WM_LBUTTONDBLCLK = 515,
+    VT_WM_MOUSEWHEEL = 522,
+    VT_WM_MOUSELEAVE = 675,
+    VT_WM_SETCURSOR = 32,
+};
+
+// How a scene tool draws: in two dimensions over a photo, in three into
+// the view's translucent figures. The objects live for the call only.
+class IVitrelCustomDraw {
+public:
+    virtual int GetVersion() = 0;
+    virtual void Draw2D(I2DSceneDraw* draw) = 0;
+    virtual void Draw3D(I3DSceneDraw* draw) = 0;
+
+protected:
+    virtual ~IVitrelCustomDraw() = default;
+};
+
+// The input a scene tool is offered before the viewer handles it; each
+// operation answers true when it consumed the input. The host never calls
+// GetVersion.
+class IVitrelCustomInput {
+public:
+    virtual int GetVersion() = 0;
+    // x, y in the scene's logical coordinates; extra the wheel delta's
+    // address for the wheel, else null.
+    virtual bool OnMouse(uint32_t message, uint32_t flags, int x, int y, ISceneContext* context, void* extra) = 0;
+    virtual bool OnKey(uint32_t message, uint32_t key, uint32_t repeat, uint32_t flags) = 0;
+    virtual bool OnSetCursor(uint32_t message) = 0;
+
+protected:
+    virtual ~IVitrelCustomInput() = default;
+};
+
+// A scene tool's entries of the scene's context menu. The four integers
+// are the pop-up's client position (x, y), the key flags and the scene
+// index. The host never calls GetVersion.
+class IVitrelCustomMenu {
+public:
+    virtual int GetVersion() = 0;
+    virtual bool FillContextMenu(int x, int y, int flags, int scene, IVitrelContextMenu* menu) = 0;
+
+protected:
+    virtual ~IVitrelCustomMenu() = default;
+};
+
+// The scene's context menu as the scene-tool face fills it: the entries
+// added next belong to this face and tool (the menu keeps a reference to
+// the tool).
+class IVitrelContextMenu {
+public:
+    virtual void BeginToolEntries(IVitrelCustomMenu* face, IVitrelCustomTool* tool) = 0;
+
+protected:
+    virtual ~IVitrelContextMenu() = default;
+};
 
 class IVitrelCustomTool : public IVitrelAuto {
 public:
@@ -230,6 +297,42 @@ public:
     virtual IVitrelCustomInput* GetInput() { return nullptr; }
     virtual IVitrelCustomMenu* GetMenu() { return nullptr; }
     virtual const char* GetName() = 0;
+};
+
+// ---- Scene manager face -----------------------------------------------------------
+
+constexpr GUID IID_IVitrelSceneManager = MakeGuid("{57880A14-B033-4AC1-969E-0FE1BDE25607}");
+
+// Held by a plug-in: stereo output is off while any blocker lives.
+class IStereoBlocker : public IVitrelAuto {
+public:
+    // The eye the photo drawing draws first (0 left, 1 right).
+    virtual void SetPaintMode(int mode) = 0;
+};
+
+// Held by a plug-in: the stereo command is disabled while any lives.
+class IStereoSwitchBlocker : public IVitrelAuto {};
+
+// Scene tools, object visibility, busy marks and stereo blockers.
+class IVitrelSceneManager : public IVitrelAuto {
+public:
+    // False for null or a tool already listed; the tool hears event 2.
+    virtual bool AddSceneTool(IVitrelCustomTool* tool, int unused) = 0;
+    // False for null or a tool not listed; the tool hears event 3.
+    virtual bool RemoveSceneTool(IVitrelCustomTool* tool) = 0;
+    virtual bool Refresh() = 0;
+    virtual bool BeginBusy() = 0;
+    virtual bool EndBusy() = 0;
+    virtual bool RefreshScenes(int parameter) = 0;
+    // Count 0: the caller adds the first reference.
+    virtual IStereoBlocker* CreateStereoBlocker() = 0;
+    virtual bool IsStereoActive() = 0;
+    virtual IStereoSwitchBlocker* CreateStereoSwitchBlocker() = 0;
+    // key: an automation object the host registered (a diamond's).
+    virtual bool SetObjectVisibility(const void* key, int state) = 0;
+    // -1 for a key that does not resolve.
+    virtual int GetObjectVisibility(const void* key) = 0;
+    virtual int IsObjectHidden(const void* key) = 0;
 };
 
 class IFVitrelCustomPanel {
@@ -264,6 +367,23 @@ struct VitrelMessageRecord {
     intptr_t lParam;
     uint32_t time;
     int32_t x, y;
+};
+
+// The rendering panel's message to its host scene view (1034), processed
+// at once as a wxCommandEvent of this fixed type: its int is 17 (open the
+// view's context menu at the record's screen point; the client data is a
+// VitrelPanelMenuRecord, or null for (10, 10)), 18 (a click in the panel)
+// or 19 (the panel was made; its extra long is 1 when the panel has a GPU
+// renderer). The scene view answers nothing else.
+constexpr int kVitrelPanelMessageEvent = 0x56540000 + 1034;
+enum : int { kPanelContextMenu = 17, kPanelClicked = 18, kPanelCreated = 19 };
+
+struct VitrelPanelMenuRecord {
+    int32_t kind = 1;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint8_t gpuRenderer = 0;
+    int32_t reserved = 0;
 };
 
 // The value of the registration message: an interface to register.

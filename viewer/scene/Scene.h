@@ -32,6 +32,12 @@ public:
     virtual bool IsCameraFixed() const = 0;
     // The photo cache keeps only what is valid below the level.
     virtual void InvalidatePhotoCache(int level) = 0;
+    // The scroll position that moves client points to logical ones.
+    virtual void GetScrollPosition(int* x, int* y) const
+    {
+        *x = 0;
+        *y = 0;
+    }
 };
 
 // What the shell asks of a scene frame (the document's frame of scenes).

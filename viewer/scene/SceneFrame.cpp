@@ -1,10 +1,12 @@
 #include "viewer/scene/SceneFrame.h"
 
 #include "viewer/automation/ShellProfile.h"
+#include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
 
 #include <wx/app.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 
 #include <algorithm>
 
@@ -28,6 +30,21 @@ const Orientation ORIENTATIONS[4] = {
 enum : int { EVENT_LIGHTING_PRESET = 1026, EVENT_RENDER_OPTION = 1028 };
 
 }  // namespace
+
+namespace {
+
+ScenePageMaker& PageMaker()
+{
+    static ScenePageMaker maker;
+    return maker;
+}
+
+}  // namespace
+
+void SetScenePageMaker(ScenePageMaker maker)
+{
+    PageMaker() = std::move(maker);
+}
 
 int SceneFrame2::LightingPresetOf(int command)
 {
@@ -118,8 +135,88 @@ SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneM
     Bind(wxEVT_MENU, &SceneFrame2::OnRenderOption, this, CMD_RENDER_OPTION_FIRST, CMD_RENDER_OPTION_LAST);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(event.GetId() - CMD_RENDER_OPTION_FIRST <= 3); },
          CMD_RENDER_OPTION_FIRST, CMD_RENDER_OPTION_LAST);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnSceneSelected(event.GetInt()); }, CMD_SCENE_SELECTOR);
+    // Taken and ignored while a scene frame is active.
+    for (const auto& [first, last] : {std::pair{32861, 32861}, std::pair{32875, 32875}, std::pair{33014, 33014},
+                                      std::pair{33016, 33016}, std::pair{33219, 33221}, std::pair{33410, 33510}})
+        Bind(wxEVT_MENU, [](wxCommandEvent&) {}, first, last);
+    for (int command : {32861, 32875, 32882})
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {}, command);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    BindSwitchCommands();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(splitter_, 1, wxEXPAND);
+    SetSizer(sizer);
+    pages_[0] = splitter_;
     if (manager_ && manager_->GetSceneCount() > 0)
         manager_->SetActiveScene(manager_->GetScene(0));
+}
+
+void SceneFrame2::BindSwitchCommands()
+{
+    auto host = [this] { return manager_ ? manager_->GetHost() : nullptr; };
+    Bind(wxEVT_MENU, [host](wxCommandEvent& event) {
+        if (SceneHost* h = host())
+            h->SetLayoutViewSwitch(event.GetId() == CMD_VIEW_SWITCH_ON);
+    }, CMD_VIEW_SWITCH_ON, CMD_VIEW_SWITCH_OFF);
+    Bind(wxEVT_MENU, [host](wxCommandEvent&) {
+        if (SceneHost* h = host())
+            h->SetWorkspaceOption(WORKSPACE_OPTION_FLAG, !h->GetWorkspaceOption(WORKSPACE_OPTION_FLAG));
+    }, CMD_WORKSPACE_OPTION);
+    Bind(wxEVT_UPDATE_UI, [host](wxUpdateUIEvent& event) {
+        if (SceneHost* h = host())
+            event.Check(h->GetWorkspaceOption(WORKSPACE_OPTION_FLAG));
+    }, CMD_WORKSPACE_OPTION);
+    Bind(wxEVT_MENU, [host](wxCommandEvent&) {
+        if (SceneHost* h = host())
+            h->SetLayoutSwitch(4, !h->GetLayoutSwitch(4));
+    }, CMD_MODE1_SWITCH);
+    Bind(wxEVT_UPDATE_UI, [host](wxUpdateUIEvent& event) {
+        SceneHost* h = host();
+        event.Check(h && h->GetLayoutSwitch(4));
+        event.Enable(h && h->GetSceneWorkMode() == 1);
+    }, CMD_MODE1_SWITCH);
+    Bind(wxEVT_MENU, [host](wxCommandEvent&) {
+        if (SceneHost* h = host())
+            h->SetLayoutSwitch(2, !h->GetLayoutSwitch(2));
+    }, CMD_SCENE_SWITCH_A);
+}
+
+void SceneFrame2::OnSceneSelected(int chosen)
+{
+    if (sceneMode_ == 0)
+        ActivateScene(chosen);
+}
+
+bool SceneFrame2::SetPage(unsigned index)
+{
+    if (static_cast<int>(index) == page_)
+        return true;
+    if (index > 2 || !views_[0])
+        return false;
+    if (!pages_[index]) {
+        if (index != 1)
+            return false;
+        wxWindow* made = PageMaker() ? PageMaker()(this) : nullptr;
+        if (!made)
+            return false;
+        made->SetId(PAGE_WINDOW_ID);
+        made->Hide();
+        GetSizer()->Add(made, 1, wxEXPAND);
+        pages_[1] = made;
+    }
+    wxWindow* current = pages_[static_cast<size_t>(page_)];
+    wxWindow* target = pages_[index];
+    page_ = static_cast<int>(index);
+    current->Hide();
+    target->Show();
+    Layout();
+    if (page_ == 0)
+        LayoutScenes();
+    target->Refresh();
+    if (page_ == 0)
+        views_[0]->SetFocus();
+    return true;
 }
 
 bool SceneFrame2::Destroy()
@@ -183,7 +280,7 @@ void SceneFrame2::LayoutScenes()
 
 void SceneFrame2::ActivateScene(int index)
 {
-    if (index < 0 || index >= static_cast<int>(views_.size()))
+    if (page_ == 1 || index < 0 || index >= static_cast<int>(views_.size()))
         return;
     shownScene_ = index;
     if (sceneMode_ == 0)
@@ -213,4 +310,5 @@ void SceneFrame2::OnUpdateActivateScene(wxUpdateUIEvent& event)
 {
     const int index = event.GetId() - CMD_ACTIVATE_SCENE_FIRST;
     event.Check(manager_ && index < 4 && manager_->GetActiveScene() == views_[static_cast<size_t>(index)]);
+    event.Enable(page_ == 0);
 }

@@ -9,11 +9,17 @@
 #include <wx/docmdi.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class wxPanel;
 
-class SceneFrame2 : public wxDocMDIChildFrame {
+// Makes the photo list page of a frame (null: it cannot be made). Set by
+// the photo collections; without one the page cannot be shown.
+using ScenePageMaker = std::function<wxWindow*(wxWindow* frame)>;
+void SetScenePageMaker(ScenePageMaker maker);
+
+class SceneFrame2 : public wxDocMDIChildFrame, public SceneFrameFace {
 public:
     enum {
         CMD_SCENE_MODE_FIRST = 32856,  // to 32859
@@ -22,6 +28,14 @@ public:
         CMD_LIGHTING_LAST = 33140,
         CMD_RENDER_OPTION_FIRST = 33289,  // to 33299
         CMD_RENDER_OPTION_LAST = 33299,
+        CMD_SCENE_SELECTOR = 1424,
+        CMD_VIEW_SWITCH_ON = 33408,
+        CMD_VIEW_SWITCH_OFF = 33409,
+        CMD_WORKSPACE_OPTION = 33627,
+        CMD_MODE1_SWITCH = 34715,
+        CMD_SCENE_SWITCH_A = 34716,
+        WORKSPACE_OPTION_FLAG = 0x80000,
+        PAGE_WINDOW_ID = 59649,
     };
 
     // The lighting preset of a command; 0 for none.
@@ -50,11 +64,27 @@ public:
     // Shows the scene (in one-scene mode alone) and makes it active.
     void ActivateScene(int index);
     SceneView* GetView(int index) const { return views_[static_cast<size_t>(index)]; }
+    // The scene selector's choice (0 to 3, from the selector that posted
+    // command 1424): in one-scene mode that scene is shown and active.
+    void OnSceneSelected(int chosen);
+
+    // 0 the scenes, 1 the photo list (made on first use); false for 2 and
+    // above, or when the page cannot be made (the scenes stay shown).
+    bool SetPage(unsigned index);
+    int GetPage() const { return page_; }
+    bool AcceptsLayoutValue(int) const { return true; }
+
+    // SceneFrameFace: the layout's names of the same operations.
+    void SetSceneArrangement(int mode) override { SetSceneMode(static_cast<unsigned>(mode)); }
+    bool SwitchView(int kind) override { return kind >= 0 && SetPage(static_cast<unsigned>(kind)); }
+    int GetViewKind() const override { return page_; }
     // The frame's own document view (the first window's face).
     using wxDocMDIChildFrame::GetView;
     void LayoutScenes();
 
 private:
+    // The layout's and the workspace's switches, through the scene host.
+    void BindSwitchCommands();
     void OnSceneMode(wxCommandEvent& event);
     void OnActivateScene(wxCommandEvent& event);
     void OnUpdateSceneMode(wxUpdateUIEvent& event);
@@ -65,6 +95,9 @@ private:
 
     SceneManager* manager_;
     wxPanel* splitter_;
+    // Entry 0 the scenes, 1 the photo list once made, 2 stays empty.
+    std::array<wxWindow*, 3> pages_{};
+    int page_ = 0;
     std::array<SceneView*, 4> views_{};
     int sceneMode_ = 3;
     int shownScene_ = 0;

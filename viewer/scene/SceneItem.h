@@ -33,6 +33,10 @@ public:
     // A diamond's axis: the normal of its first side turned by its
     // placement, unit length; false without sides or for other items.
     virtual bool GetDiamondAxis(DEVORU*) const { return false; }
+    // A diamond's placed x axis, its first side's outward normal turned by
+    // the placement, and the placement's origin; false without sides or
+    // for other items.
+    virtual bool GetDiamondFrame(DEVORU*, DEVORU*, DEVORU*) const { return false; }
 
 protected:
     ~SceneItem() = default;
@@ -52,15 +56,32 @@ class SceneHost {
 public:
     virtual int GetSceneWorkMode() const = 0;
     virtual bool BroadcastSceneEvent(int code, intptr_t parameter) = 0;
+    // Both busy flags of the main window's layout.
+    virtual void SetSceneBusy(bool) {}
+    // The workspace's stereo output is switched on.
+    virtual bool IsSceneStereoOn() const { return false; }
+    // The scene frame's switches: the layout's view switch (the views are
+    // refreshed after it), the workspace's option flags, and the layout's
+    // stored switches (2: the one that also sets the active scene's switch
+    // A, 4: the work-mode-1 switch).
+    virtual void SetLayoutViewSwitch(bool) {}
+    virtual bool GetWorkspaceOption(int) const { return false; }
+    virtual void SetWorkspaceOption(int, bool) {}
+    virtual bool GetLayoutSwitch(int) const { return false; }
+    virtual void SetLayoutSwitch(int, bool) {}
 
 protected:
     ~SceneHost() = default;
 };
 
 // What the scene manager asks of the document's model tree.
+class SceneManager;
+
 class SceneTree {
 public:
     virtual SceneItem* GetRootSceneItem() const = 0;
+    // The scene manager the tree shows its items in (null: none).
+    virtual SceneManager* GetSceneManager() const { return nullptr; }
     // Sends the message to the tree's observers with a null sender.
     virtual void NotifyTreeObservers(Kavem::IMessage* message) = 0;
 
@@ -140,7 +161,7 @@ class MessageMovePanelModel final : public SceneStackMessage {
 public:
     explicit MessageMovePanelModel(const CONFORM* motion) : motion(motion) {}
     uint32_t GetTypeID() const override { return MSG_MOVE_PANEL_MODEL; }
-    void Sprint(Kavem::CString& text) override { text = "Move model by the movement panel"; }
+    void Sprint(Kavem::CString& text) override { text = "Move object in movement panel"; }
     const CONFORM* motion;
 };
 

@@ -35,9 +35,46 @@ int SceneManager::IndexOfScene(const Scene* scene) const
     return it == scenes_.end() ? -1 : static_cast<int>(it - scenes_.begin());
 }
 
+SceneManager::SceneManager() : face_(new CVitrelAutoSceneManager(this)) {}
+
 SceneManager::~SceneManager()
 {
     SetTreeModel(nullptr);
+    face_->Detach();
+    face_->Release();
+}
+
+void SceneManager::SetBusy(bool on)
+{
+    if (host_)
+        host_->SetSceneBusy(on);
+}
+
+bool SceneManager::IsStereoSwitchedOn()
+{
+    return host_ && host_->IsSceneStereoOn();
+}
+
+namespace {
+
+bool SubtreeHolds(const SceneItem* root, const SceneItem* item)
+{
+    if (root == item)
+        return true;
+    for (const SceneItem* child : root->GetSceneChildren())
+        if (SubtreeHolds(child, item))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int SceneManager::FindTreeItem(const SceneItem* item)
+{
+    const SceneItem* root = tree_ ? tree_->GetRootSceneItem() : nullptr;
+    if (!root)
+        return -1;
+    return SubtreeHolds(root, item) ? 1 : 0;
 }
 
 void SceneManager::AnnounceActiveScene()
@@ -254,6 +291,8 @@ void SceneManager::OnEvent(int code, intptr_t parameter)
 {
     for (Scene* scene : scenes_)
         scene->OnEvent(code, parameter);
+    if (static_cast<unsigned>(code) <= 0x7fff)
+        face_->EventToTools(code, parameter);
 }
 
 void SceneManager::RefreshScenes(int parameter)

@@ -3,6 +3,7 @@
 // scene, host events to the scenes and the mouse and shooter settings.
 
 #include "api/KavemObjects.h"
+#include "viewer/automation/AutoSceneManager.h"
 #include "devoru/Devoru.h"
 
 #include <cstddef>
@@ -30,9 +31,10 @@ struct ModelBounds {
 bool GetModelBounds(Kavem::ScannedModel* model, ModelBounds* bounds);
 
 // Observes every item of the document's tree (a non-counted observer).
-class SceneManager : public Kavem::IObserver {
+class SceneManager : public Kavem::IObserver, private AutoSceneHost {
 public:
-    SceneManager() = default;
+    // Makes the plug-in face (its first reference the manager's).
+    SceneManager();
     virtual ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
@@ -77,13 +79,31 @@ public:
     // 4 the views turn toward the diamond's axis; 5 scene 4 hears 1281.
     void OnItemSelected(SceneItem* item, SceneItem* previous);
     void SetHost(SceneHost* host) { host_ = host; }
+    SceneHost* GetHost() const { return host_; }
     // "Scene %d" with the 1-based number, from index first on.
     void RenumberScenes(int first);
 
-    // Every scene gets the event, in list order.
+    // Every scene gets the event, in list order; then the scene tools
+    // when the code is at most 0x7fff.
     void OnEvent(int code, intptr_t parameter);
     // One refresh request with the parameter to every scene.
-    void RefreshScenes(int parameter);
+    void RefreshScenes(int parameter) override;
+
+    // ---- Scene tools through the plug-in face ----
+    CVitrelAutoSceneManager* GetAutoSceneManager() const { return face_; }
+    void DrawSceneTools(I2DSceneDraw* draw, int lowest, int highest) { face_->DrawTools2D(draw, lowest, highest); }
+    void CollectSceneTools3D(I3DSceneDraw* draw) { face_->DrawTools3D(draw); }
+    bool SceneToolsMouse(uint32_t message, uint32_t flags, int x, int y, ISceneContext* context, void* extra)
+    {
+        return face_->MouseToTools(message, flags, x, y, context, extra);
+    }
+    bool SceneToolsKey(uint32_t message, uint32_t key, uint32_t repeat, uint32_t flags)
+    {
+        return face_->KeyToTools(message, key, repeat, flags);
+    }
+    bool SceneToolsSetCursor(uint32_t message) { return face_->SetCursorToTools(message); }
+    bool IsStereoBlocked() const { return face_->IsStereoBlocked(); }
+    int GetPaintMode() const { return face_->GetPaintMode(); }
 
     // ---- Visibility of tree items (the same in every scene; the scene
     // argument selects nothing) ----
@@ -106,6 +126,15 @@ public:
     void SetMoveObjects(bool value) { moveObjects_ = value; }
 
 private:
+    // AutoSceneHost
+    void SetBusy(bool on) override;
+    bool IsStereoSwitchedOn() override;
+    int FindTreeItem(const SceneItem* item) override;
+    void SetItemVisibility(SceneItem* item, int state) override { SetVisibility(item, nullptr, state); }
+    int GetItemVisibility(const SceneItem* item) override { return GetVisibility(item, nullptr); }
+    bool IsItemEffectivelyVisible(const SceneItem* item) override { return IsEffectivelyVisible(item, nullptr); }
+
+    CVitrelAutoSceneManager* face_;
     int mouseSetting_ = 0;
     int mouseMode_ = 4;
     int shooterSetting_ = 7;

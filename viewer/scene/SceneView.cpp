@@ -3,7 +3,9 @@
 #include "viewer/scene/SceneView.h"
 
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/automation/VitrelPluginContract.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "viewer/scene/SceneController.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/SceneManager.h"
@@ -13,6 +15,7 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/overlay.h>
 #include <wx/menu.h>
 
 #include <GL/gl.h>
@@ -22,7 +25,8 @@
 #include <cstdlib>
 #include <vector>
 
-wxDEFINE_EVENT(EVT_SCENE_VIEW_MESSAGE_1034, wxCommandEvent);
+// A fixed type: the rendering plug-in sends it without linking the viewer.
+const wxEventTypeTag<wxCommandEvent> EVT_SCENE_VIEW_MESSAGE_1034(kVitrelPanelMessageEvent);
 
 namespace {
 
@@ -68,6 +72,17 @@ public:
 
 protected:
     void Invalidate() override { view_->Refresh(true); }
+    // The band on the window's overlay (the toolkit has no inverting
+    // mode): the latest rectangle is the one shown.
+    void InvertRubberBand(int x0, int y0, int x1, int y1) override
+    {
+        wxClientDC dc(view_);
+        wxDCOverlay overlay(view_->rubberBand_, &dc);
+        overlay.Clear();
+        dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_DOT));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(wxRect(wxPoint(x0, y0), wxPoint(x1, y1)));
+    }
 
 private:
     SceneView* view_;
@@ -84,6 +99,23 @@ SceneDocView::~SceneDocView()
         canvas_->DetachDocument();
 }
 
+bool SceneDocView::TryBefore(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (canvas_ && !forwarding_ && (type == wxEVT_MENU || type == wxEVT_UPDATE_UI)) {
+        SceneView* target = canvas_;
+        if (auto* active = canvas_->manager_ ? dynamic_cast<SceneView*>(canvas_->manager_->GetActiveScene()) : nullptr;
+            active && active->GetDocView() && active->GetDocView()->GetDocument() == GetDocument())
+            target = active;
+        forwarding_ = true;
+        const bool handled = target->GetEventHandler()->ProcessEventLocally(event);
+        forwarding_ = false;
+        if (handled)
+            return true;
+    }
+    return wxView::TryBefore(event);
+}
+
 void SceneDocView::OnUpdate(wxView*, wxObject*)
 {
     if (canvas_)
@@ -95,6 +127,11 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
     : wxGLCanvas(parent, CanvasAttributes()),
       manager_(manager), stereo_(std::move(stereo)), viewport_(std::make_unique<Viewport>(this, manager))
 {
+    // The controller sees the window's events after the viewport, before
+    // the view.
+    controller_ = new SceneController(viewport_.get(), this, this);
+    controller_->SetMenuTracker([this](wxMenu* menu, const wxPoint& point) { TrackContextMenu(menu, point); });
+    PushEventHandler(controller_);
     PushEventHandler(viewport_.get());
     if (docView) {
         docView_ = docView;
@@ -153,7 +190,8 @@ SceneView::~SceneView()
 {
     spinTimer_.Stop();
     retryTimer_.Stop();
-    PopEventHandler(false);
+    PopEventHandler(false);  // the viewport
+    PopEventHandler(true);   // the controller
     if (manager_)
         manager_->RemoveScene(this);
     viewport_->SetHasWindow(false);
@@ -319,6 +357,8 @@ void SceneView::DrawEye(int pass)
     context3D.SetModelMatrix(modelView);
     {
         CVitrel3DSceneDraw draw(&context, &camera.GetFaceList());
+        if (manager_)
+            manager_->CollectSceneTools3D(&draw);
         if (tools3D_)
             tools3D_(draw);
     }
@@ -488,56 +528,75 @@ void SceneView::OnSize(wxSizeEvent& event)
     ApplySize(size.x, size.y);
 }
 
-wxMenu* MakeSceneContextMenu()
+namespace {
+
+struct MenuEntry {
+    int id;
+    const char* text;
+};
+
+}  // namespace
+
+wxMenu* MakeLightingMenu()
 {
-    struct Entry {
-        int id;
-        const char* text;
-    };
-    static const Entry LIGHTING_FIRST[] = {
+    static const MenuEntry FIRST[] = {
         {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"}, {33050, "HDR Default"}};
-    static const Entry LIGHTING_OTHERS[] = {{33043, "ASET 30 Black (special)"},
-                                            {33044, "Hearts and Arrows (special)"},
-                                            {33045, "Ruel Danvers + White (special)"},
-                                            {33048, "DarkField (special)"},
-                                            {33049, "Office / No dispersion"}};
-    static const Entry VIEWS[] = {{33146, "Top view (crown)"},
-                                  {33147, "Bottom view (pavilion)"},
-                                  {33148, "Side view, table up"},
-                                  {33149, "Side view, table down"}};
+    static const MenuEntry OTHERS[] = {{33043, "ASET 30 Black (special)"},
+                                       {33044, "Hearts and Arrows (special)"},
+                                       {33045, "Ruel Danvers + White (special)"},
+                                       {33048, "DarkField (special)"},
+                                       {33049, "Office / No dispersion"}};
     auto* lighting = new wxMenu();
-    for (const Entry& entry : LIGHTING_FIRST)
+    for (const MenuEntry& entry : FIRST)
         lighting->AppendCheckItem(entry.id, entry.text);
     lighting->AppendSeparator();
-    for (const Entry& entry : LIGHTING_OTHERS)
+    for (const MenuEntry& entry : OTHERS)
         lighting->AppendCheckItem(entry.id, entry.text);
+    return lighting;
+}
+
+wxMenu* MakeDiamondViewMenu()
+{
+    static const MenuEntry VIEWS[] = {{33146, "Top view (crown)"},
+                                      {33147, "Bottom view (pavilion)"},
+                                      {33148, "Side view, table up"},
+                                      {33149, "Side view, table down"}};
     auto* views = new wxMenu();
-    for (const Entry& entry : VIEWS)
+    for (const MenuEntry& entry : VIEWS)
         views->Append(entry.id, entry.text);
+    return views;
+}
+
+wxMenu* MakeSceneContextMenu()
+{
     auto* menu = new wxMenu();
-    menu->AppendSubMenu(lighting, "Lighting");
-    menu->AppendSubMenu(views, "Diamond View");
+    menu->AppendSubMenu(MakeLightingMenu(), "Lighting");
+    menu->AppendSubMenu(MakeDiamondViewMenu(), "Diamond View");
     return menu;
 }
 
 void SceneView::TrackContextMenu(wxMenu* menu, const wxPoint& point)
 {
     // The main window handles the commands of the menu.
-    if (wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
-        menu->Bind(wxEVT_MENU, [main](wxCommandEvent& command) { main->GetEventHandler()->ProcessEvent(command); });
+    // The commands go to this view first (its viewport and controller,
+    // then up through its frame), then to the main window.
+    wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    menu->Bind(wxEVT_MENU, [this, main](wxCommandEvent& command) {
+        if (!GetEventHandler()->ProcessEvent(command) && main)
+            main->GetEventHandler()->ProcessEvent(command);
+    });
     PopupMenu(menu, point);
     delete menu;
 }
 
 void SceneView::OnMessage1034(wxCommandEvent& event)
 {
-    if (event.GetInt() == 18 && manager_) {
+    if (event.GetInt() == kPanelClicked && manager_) {
         manager_->SetActiveScene(this);
-    } else if (event.GetInt() == 17) {
-        // A record whose second and third integers are the point.
+    } else if (event.GetInt() == kPanelContextMenu) {
         wxPoint point(10, 10);
-        if (const auto* record = static_cast<const int32_t*>(event.GetClientData()))
-            point = wxPoint(record[1], record[2]);
+        if (const auto* record = static_cast<const VitrelPanelMenuRecord*>(event.GetClientData()))
+            point = wxPoint(record->x, record->y);
         TrackContextMenu(MakeSceneContextMenu(), point);
     }
 }

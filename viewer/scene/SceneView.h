@@ -9,6 +9,7 @@
 
 #include <wx/docview.h>
 #include <wx/glcanvas.h>
+#include <wx/overlay.h>
 #include <wx/timer.h>
 #include <wx/tglbtn.h>
 
@@ -21,6 +22,7 @@
 #include <mutex>
 
 class I3DSceneDraw;
+class SceneController;
 class SceneManager;
 class SceneTree;
 class wxMenu;
@@ -45,6 +47,9 @@ void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels,
 // Menu 359's first pop-up, the scene's context menu: "Lighting" with the
 // lighting presets and "Diamond View" with the four views.
 wxMenu* MakeSceneContextMenu();
+// Its two pop-ups alone (menus 366 and 365).
+wxMenu* MakeLightingMenu();
+wxMenu* MakeDiamondViewMenu();
 
 class SceneView;
 
@@ -59,9 +64,16 @@ public:
     void OnDraw(wxDC*) override {}
     void OnUpdate(wxView* sender, wxObject* hint) override;
 
+protected:
+    // Commands and their updates go to the active scene's window first
+    // (its viewport, controller and view), when it shows this document,
+    // else to this view's window.
+    bool TryBefore(wxEvent& event) override;
+
 private:
     friend class SceneView;
     SceneView* canvas_ = nullptr;
+    bool forwarding_ = false;
 };
 
 using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxGLCanvas*, wxGLContext**, int)>;
@@ -140,6 +152,7 @@ public:
     int GetPhotoCacheLevel() const { return photoCacheLevel_; }
     bool IsActive() const { return active_; }
 
+    SceneController* GetController() const { return controller_; }
     // For tests: how views make their stereo setter (null: the OpenGL one).
     static void SetStereoSetterMaker(StereoSetterMaker maker);
     // Scene tools' 3D drawing, called in every pass with the pass's draw
@@ -181,6 +194,8 @@ private:
     wxTimer spinTimer_;
     int spinTurns_ = 0;
     Tools3D tools3D_;
+    SceneController* controller_ = nullptr;  // pushed on the window, owned by it
+    wxOverlay rubberBand_;
     SceneDocView* docView_ = nullptr;
     std::mutex lock_;
     wxTimer retryTimer_;

@@ -102,9 +102,25 @@ public:
     using CustomMenuMaker = ICustomContextMenu* (*)();
     static void SetCustomMenuMaker(CustomMenuMaker maker);
 
+    // ---- The steps of a mouse drag (client coordinates) ----
+    // Activates the scene and starts the drag of the mouse mode.
+    void ViewportBeginDrag(uint32_t flags, int x, int y);
+    // The rubber band follows, or a left drag moves objects or the view.
+    void ViewportDrag(uint32_t flags, int x, int y, bool armed);
+    // Ends the drag; the camera draws at full quality again.
+    void ViewportEndDrag(uint32_t flags, int x, int y);
+    // Offers the mouse leaving to the scene tools; handled.
+    bool ViewportMouseLeave();
+    SceneManager* GetManager() const { return manager_; }
+    int pressPoint[2] = {0, 0};
+    int lastPoint[2] = {0, 0};
+    uint32_t pressFlags = 0;
+
 protected:
     // Erases and repaints the window.
     virtual void Invalidate() {}
+    // Draws the rubber band's rectangle, or takes it away when drawn.
+    virtual void InvertRubberBand(int, int, int, int) {}
 
 private:
     friend class FigureViewportContainer;

@@ -7,6 +7,7 @@
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/scene/MovePanel.h"
 #include "viewer/shell/ShellMessages.h"
+#include "viewer/shell/TreeModel.h"
 #include "viewer/shell/WorkSpace.h"
 
 #include <wx/aui/auibar.h>

@@ -529,15 +529,25 @@ void DiamondTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
 
 bool DiamondTreeItem::GetDiamondAxis(DEVORU* axis) const
 {
-    Kavem::DiamondImp* engine = Engine(diamond_);
-    const Kavem::GeometricModel* model = engine ? engine->getGeometricModel() : nullptr;
-    if (!model || model->sides.empty())
+    DEVORU xAxis(0, 0, 0), turned(0, 0, 0), origin(0, 0, 0);
+    if (!GetDiamondFrame(&xAxis, &turned, &origin))
         return false;
-    const DEVORU turned = model->transform | model->sides.front().plane.normal;
     const double length = abs(turned);
     if (length <= 0)
         return false;
     *axis = turned / length;
+    return true;
+}
+
+bool DiamondTreeItem::GetDiamondFrame(DEVORU* xAxis, DEVORU* normal, DEVORU* origin) const
+{
+    Kavem::DiamondImp* engine = Engine(diamond_);
+    const Kavem::GeometricModel* model = engine ? engine->getGeometricModel() : nullptr;
+    if (!model || model->sides.empty())
+        return false;
+    *xAxis = model->transform | DEVORU(1, 0, 0);
+    *normal = model->transform | model->sides.front().plane.normal;
+    *origin = model->shift;
     return true;
 }
 

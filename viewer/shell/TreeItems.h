@@ -212,6 +212,7 @@ public:
     ClarityTexts& GetClarityTexts() { return clarity_; }
     bool IsDiamond() const override { return true; }
     bool GetDiamondAxis(DEVORU* axis) const override;
+    bool GetDiamondFrame(DEVORU* xAxis, DEVORU* normal, DEVORU* origin) const override;
     // The grade of that name (ignoring case) of the current appraiser;
     // false, with the diamond unchanged, when it cannot be set.
     bool SetGradeFromText(const std::string& text);

@@ -56,7 +56,7 @@ public:
     ModelTreeItem* GetTopItem() const;
     const std::vector<Kavem::KavemModel*>& GetModels() const { return models_; }
     void SetSceneManager(SceneManager* scenes) { sceneManager_ = scenes; }
-    SceneManager* GetSceneManager() const { return sceneManager_; }
+    SceneManager* GetSceneManager() const override { return sceneManager_; }
 
     PolishedSideTable* GetLookup();
     void BuildLookup();

@@ -42,6 +42,7 @@ WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
     appraiserData_ = Kavem::IAppraiserDataContainer::MakeContainer();
     LoadProfileSettings();
     automation_ = new CVitrelAutomation(this);
+    automation_->SetSceneManagerFace(sceneManager_->GetAutoSceneManager());
     layout_ = new CVitrelLayout(this);
     automation_->LoadPlugins();
 }
@@ -65,6 +66,43 @@ WorkSpace::~WorkSpace()
         automation_->Release();
     }
     automation_ = nullptr;
+}
+
+void WorkSpace::SetSceneBusy(bool on)
+{
+    if (layout_)
+        layout_->SetBusy(on);
+}
+
+void WorkSpace::SetLayoutViewSwitch(bool on)
+{
+    if (!layout_)
+        return;
+    layout_->SetOption6(on ? 1 : 0);
+    layout_->RefreshViews();
+}
+
+bool WorkSpace::GetWorkspaceOption(int code) const
+{
+    uint8_t value = 0;
+    return GetProperty(code, value) && value != 0;
+}
+
+bool WorkSpace::GetLayoutSwitch(int which) const
+{
+    if (!layout_)
+        return false;
+    return which == 4 ? layout_->GetOption4() : which == 2 && layout_->GetOption2() != 0;
+}
+
+void WorkSpace::SetLayoutSwitch(int which, bool on)
+{
+    if (!layout_)
+        return;
+    if (which == 4)
+        layout_->SetOption4(on);
+    else if (which == 2)
+        layout_->SetOption2(on ? 1 : 0);
 }
 
 void WorkSpace::LoadProfileSettings()

@@ -65,6 +65,13 @@ public:
     // The scene manager's view of the workspace.
     int GetSceneWorkMode() const override { return GetCurrentWorkMode(); }
     bool BroadcastSceneEvent(int code, intptr_t parameter) override { return BroadcastEvent(code, parameter); }
+    void SetSceneBusy(bool on) override;
+    bool IsSceneStereoOn() const override { return stereoMode_ != 0; }
+    void SetLayoutViewSwitch(bool on) override;
+    bool GetWorkspaceOption(int code) const override;
+    void SetWorkspaceOption(int code, bool on) override { SetProperty(code, on ? 1 : 0); }
+    bool GetLayoutSwitch(int which) const override;
+    void SetLayoutSwitch(int which, bool on) override;
     bool IsBroadcasting() const { return broadcasting_; }
     void SetBroadcasting(bool on) { broadcasting_ = on; }
     bool OnIdle(int count);

@@ -4,15 +4,18 @@
 // (skipped without one).
 
 #include "GuiTestSupport.h"
+#include "TestPanels.h"
 
 #include "viewer/automation/MessageBoxes.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "viewer/scene/SceneFrame.h"
+#include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/Scene3DDraw.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneView.h"
 #include "viewer/automation/ShellProfile.h"
+#include "viewer/shell/Layout.h"
 #include "viewer/shell/MainFrame.h"
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/VitrelApp.h"
@@ -266,6 +269,125 @@ TEST_F(SceneFrameTest, OneSceneModeShowsTheActiveSceneAlone)
     frame_->SetSceneMode(7);  // taken as 3: all four again
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(frame_->GetView(i)->IsShown()) << i;
+}
+
+TEST_F(SceneFrameTest, ThePhotoListPageReplacesTheScenesAndGivesThemBack)
+{
+    SceneFrameFace* face = frame_;
+    EXPECT_FALSE(face->SwitchView(2));
+    EXPECT_FALSE(frame_->SetPage(3));
+    EXPECT_TRUE(frame_->SetPage(0));  // already shown
+    // Without a photo list the page cannot be made: the scenes stay.
+    EXPECT_FALSE(frame_->SetPage(1));
+    EXPECT_EQ(face->GetViewKind(), 0);
+    EXPECT_TRUE(frame_->GetView(0)->IsShownOnScreen());
+
+    wxWindow* made = nullptr;
+    SetScenePageMaker([&made](wxWindow* frame) { return made = new wxPanel(frame); });
+    manager_.SetActiveScene(frame_->GetView(1));
+    frame_->SetSceneMode(0);
+    ASSERT_TRUE(face->SwitchView(1));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetId(), SceneFrame2::PAGE_WINDOW_ID);
+    EXPECT_TRUE(made->IsShown());
+    EXPECT_FALSE(frame_->GetView(1)->IsShownOnScreen());
+    EXPECT_EQ(face->GetViewKind(), 1);
+    // Scenes are not activated behind the page.
+    wxCommandEvent activate(wxEVT_MENU, SceneFrame2::CMD_ACTIVATE_SCENE_FIRST + 3);
+    frame_->GetEventHandler()->ProcessEvent(activate);
+    EXPECT_EQ(manager_.GetActiveScene(), frame_->GetView(1));
+    wxUpdateUIEvent update(SceneFrame2::CMD_ACTIVATE_SCENE_FIRST);
+    frame_->GetEventHandler()->ProcessEvent(update);
+    EXPECT_FALSE(update.GetEnabled());
+
+    ASSERT_TRUE(frame_->SetPage(0));
+    EXPECT_FALSE(made->IsShown());
+    EXPECT_TRUE(frame_->GetView(1)->IsShownOnScreen());  // the one-scene layout is back
+    EXPECT_FALSE(frame_->GetView(0)->IsShown());
+    ASSERT_TRUE(frame_->SetPage(1));  // made once
+    EXPECT_EQ(frame_->GetChildren().size(), 2u);
+    frame_->SetPage(0);
+    SetScenePageMaker(nullptr);
+}
+
+// A workspace stand-in that keeps the frame's switches.
+class SwitchHost final : public SceneHost {
+public:
+    int GetSceneWorkMode() const override { return mode; }
+    bool BroadcastSceneEvent(int, intptr_t) override { return true; }
+    void SetLayoutViewSwitch(bool on) override { viewSwitches.push_back(on); }
+    bool GetWorkspaceOption(int code) const override { return code == 0x80000 && option; }
+    void SetWorkspaceOption(int code, bool on) override { option = code == 0x80000 ? on : option; }
+    bool GetLayoutSwitch(int which) const override { return which == 4 ? switch4 : switch2; }
+    void SetLayoutSwitch(int which, bool on) override { (which == 4 ? switch4 : switch2) = on; }
+    int mode = 0;
+    bool option = false, switch4 = false, switch2 = true;
+    std::vector<bool> viewSwitches;
+};
+
+TEST_F(SceneFrameTest, SwitchCommandsGoToTheLayoutAndTheWorkspace)
+{
+    SwitchHost host;
+    manager_.SetHost(&host);
+    auto command = [this](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+    };
+    auto update = [this](int id) {
+        wxUpdateUIEvent event(id);
+        frame_->GetEventHandler()->ProcessEvent(event);
+        return std::make_pair(event.GetChecked(), event.GetEnabled());
+    };
+    command(33408);
+    command(33409);
+    EXPECT_EQ(host.viewSwitches, (std::vector<bool>{true, false}));
+    command(33627);
+    EXPECT_TRUE(host.option);
+    EXPECT_TRUE(update(33627).first);
+    command(34715);
+    EXPECT_TRUE(host.switch4);
+    EXPECT_EQ(update(34715), std::make_pair(true, false));  // enabled only in work mode 1
+    host.mode = 1;
+    EXPECT_EQ(update(34715), std::make_pair(true, true));
+    command(34716);
+    EXPECT_FALSE(host.switch2);
+    manager_.SetHost(nullptr);
+}
+
+TEST(WorkSpaceSwitchTest, TheWorkspaceKeepsTheFramesSwitches)
+{
+    ListeningWorkSpace listening;
+    WorkSpace* workspace = listening.Get();
+    SceneHost* host = workspace;
+    host->SetWorkspaceOption(0x80000, true);
+    EXPECT_TRUE(host->GetWorkspaceOption(0x80000));
+    host->SetWorkspaceOption(0x80000, false);
+    EXPECT_FALSE(host->GetWorkspaceOption(0x80000));
+    host->SetLayoutViewSwitch(false);
+    EXPECT_EQ(workspace->GetLayout()->GetOption6(), 0);
+    host->SetLayoutViewSwitch(true);
+    EXPECT_EQ(workspace->GetLayout()->GetOption6(), 1);
+}
+
+TEST_F(SceneFrameTest, TheSelectorsChoiceShowsThatSceneInOneSceneMode)
+{
+    wxCommandEvent chosen(wxEVT_MENU, SceneFrame2::CMD_SCENE_SELECTOR);
+    chosen.SetInt(2);
+    frame_->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(manager_.GetActiveScene(), frame_->GetView(0));  // four scenes: nothing
+    frame_->SetSceneMode(0);
+    frame_->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(manager_.GetActiveScene(), frame_->GetView(2));
+    EXPECT_TRUE(frame_->GetView(2)->IsShown());
+    EXPECT_FALSE(frame_->GetView(0)->IsShown());
+    chosen.SetInt(9);
+    frame_->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(frame_->GetShownScene(), 2);
+    // Commands of other windows are taken and ignored while the frame is active.
+    for (int id : {32861, 32875, 33014, 33016, 33220, 33500}) {
+        wxCommandEvent ignored(wxEVT_MENU, id);
+        EXPECT_TRUE(frame_->GetEventHandler()->ProcessEvent(ignored)) << id;
+    }
 }
 
 }  // namespace
@@ -592,6 +714,21 @@ TEST_F(SceneDocTest, EachWindowIsAViewOfTheDocument)
     ASSERT_TRUE(doc_->DeleteAllViews());
     EXPECT_TRUE(gone_);
     EXPECT_TRUE(RunUntil([this] { return manager_.GetSceneCount() == 0; }, 2000));
+}
+
+TEST_F(SceneDocTest, CommandsOfTheDocumentReachTheActiveScenesController)
+{
+    wxView* view = frame_->GetView();
+    wxCommandEvent rotate(wxEVT_MENU, 32849);
+    EXPECT_TRUE(view->ProcessEvent(rotate));
+    EXPECT_EQ(manager_.GetMouseSetting(), 1);
+    // The active scene's controller answers: scene 3 toggles itself off.
+    manager_.SetActiveScene(frame_->GetView(2));
+    wxCommandEvent toggle(wxEVT_MENU, 32791);
+    EXPECT_TRUE(view->ProcessEvent(toggle));
+    EXPECT_EQ(manager_.GetActiveScene(), nullptr);
+    ASSERT_TRUE(frame_->Close(true));
+    EXPECT_TRUE(RunUntil([this] { return gone_ && manager_.GetSceneCount() == 0; }, 2000));
 }
 
 TEST_F(SceneDocTest, ClosingTheFrameEndsTheDocumentAfterItsWindowsLetTheTreeGo)

@@ -2,6 +2,7 @@
 
 #include "gemrender/Lighting.h"
 #include "gemrender/RenderBody.h"
+#include "gemrender/render/TraceDriver.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/shade/PolygonSet.h"
 #include "platform/GlxContext.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
@@ -455,4 +457,142 @@ TEST_F(LiveTraceDrawing, TracedPixelsStayInsideTheGirdle)
             EXPECT_GT(inside, 100) << type << " " << quality;
             EXPECT_EQ(outside, 0) << type << " " << quality;
         }
+}
+
+// ---- Colours of the traced stone ---------------------------------------------
+
+namespace {
+
+constexpr int kKeepSpectra = -1;
+
+// Mean display colour (red, green, blue) over every traced vertex of a
+// face-up brilliant under a built-in lighting, with the spectrum of every
+// light replaced by `spectrum` unless kKeepSpectra, and of light `only`
+// alone when only >= 0.
+std::array<double, 3> meanTracedColour(int type, int spectrum, int quality = 1, int only = -1)
+{
+    std::unique_ptr<POLYHEDRON> stone = enginestones::Brilliant();
+    std::unique_ptr<LiveTrace> trace = PrepareLiveTrace(*stone, kIdentity, type, quality);
+    EXPECT_TRUE(trace);
+    if (!trace)
+        return {0, 0, 0};
+    if (spectrum != kKeepSpectra)
+        for (int i = 0; i < trace->lighting->LightCount(); ++i)
+            if (only < 0 || i == only)
+                trace->lighting->SetLightSpectrum(i, spectrum);
+    gemrender::PolygonSet store(gemrender::kStoreBlocks);
+    gemrender::TraceAndColour(sceneOf(*trace), kIdentity, -1, GL_RGB, store);
+    std::array<double, 3> sum{0, 0, 0};
+    int n = 0;
+    for (int i = 0; i < store.count; ++i) {
+        const gemrender::ShadedPolygon* p = store.blocks.Find(i);
+        if (!p)
+            continue;
+        const int count = p->vertexColours ? p->vertexCount : 1;
+        for (int v = 0; v < count; ++v, ++n)
+            for (int c = 0; c < 3; ++c)
+                sum[size_t(c)] += p->vertexColours ? p->vertexColours[size_t(3 * v + c)] : p->colour[c];
+    }
+    EXPECT_GT(n, 100) << type;
+    for (double& c : sum)
+        c /= std::max(n, 1);
+    return sum;
+}
+
+double spread(const std::array<double, 3>& c)
+{
+    return *std::max_element(c.begin(), c.end()) / std::max(*std::min_element(c.begin(), c.end()), 1e-9);
+}
+
+}  // namespace
+
+// Under lights of the flat white spectrum a colourless stone traces grey
+// under every built-in set-up; a red, green or blue band light lifts its own
+// channel above the others, so the channels keep their order.
+TEST(TracedColours, FollowTheSpectraOfTheLights)
+{
+    for (int type = 1; type <= kBuiltInLightingCount; ++type)
+        for (int quality : {0, 1}) {
+            const std::array<double, 3> white = meanTracedColour(type, 0, quality);
+            EXPECT_GT(white[1], 0.3) << type;
+            EXPECT_LT(spread(white), 1.1) << type << " " << quality;
+            struct Band {
+                int spectrum;
+                size_t channel;
+            };
+            for (const Band band : {Band{1, 0}, Band{4, 1}, Band{6, 2}}) {
+                const std::array<double, 3> c = meanTracedColour(type, band.spectrum, quality);
+                for (size_t other = 0; other < 3; ++other)
+                    if (other != band.channel)
+                        EXPECT_GT(c[band.channel], 1.5 * c[other])
+                            << "type " << type << " band " << band.spectrum << " channel " << other;
+            }
+        }
+}
+
+// Built-in type 3 lights the stone mostly from its first light, a wide disc
+// around the observer with the red band spectrum (620-760 nm): the colourless
+// stone shows red. That light made white, the stone is grey again.
+TEST(TracedColours, TypeThreeIsRedFromItsRedFirstLight)
+{
+    std::unique_ptr<gemrender::TestLight> lighting = LoadBuiltInLighting(3);
+    ASSERT_TRUE(lighting);
+    EXPECT_EQ(lighting->GetLight(0).type, 1);
+    const std::array<double, 3> asBuilt = meanTracedColour(3, kKeepSpectra);
+    EXPECT_GT(asBuilt[0], 5 * asBuilt[1]);
+    EXPECT_GT(asBuilt[0], 5 * asBuilt[2]);
+    const std::array<double, 3> whiteFirst = meanTracedColour(3, 0, 1, 0);
+    EXPECT_LT(spread(whiteFirst), 1.2);
+    // The office set-up has no coloured light and stays grey as built.
+    EXPECT_LT(spread(meanTracedColour(1, kKeepSpectra)), 1.1);
+}
+
+// The traced colours reach the pixels in red, green, blue order.
+TEST_F(LiveTraceDrawing, TypeThreeDrawsRedPixels)
+{
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    RenderPolyhedronWithLighting(stone.get(), &kIdentity, 3, 1);
+    const std::vector<unsigned char> p = pixels();
+    std::array<double, 3> sum{0, 0, 0};
+    for (size_t i = 0; i < p.size(); ++i)
+        sum[i % 3] += p[i];
+    EXPECT_GT(sum[0], 1000.0);
+    EXPECT_GT(sum[0], 5 * sum[1]);
+    EXPECT_GT(sum[0], 5 * sum[2]);
+}
+
+// Traced colours are red, green, blue doubles: flat and per-vertex ones
+// reach the pixels in that order.
+TEST_F(LiveTraceDrawing, TracedPolygonColoursKeepTheirChannelOrder)
+{
+    auto pixelAt = [this](const std::vector<unsigned char>& p, double x, double y) {
+        const int px = int((x + 2) * kSize / 4), py = int((y + 2) * kSize / 4);
+        const unsigned char* q = &p[size_t((py * kSize + px) * 3)];
+        return std::array<int, 3>{q[0], q[1], q[2]};
+    };
+    const double orange[3] = {1, 0.5, 0};
+    gemrender::PolygonSet flat(1);
+    addPolygon(flat, {-2, -2, 2, -2, 2, 2, -2, 2}, orange, false);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawTracedPolygons(flat);
+    const std::array<int, 3> c = pixelAt(pixels(), 0, 0);
+    EXPECT_EQ(c[0], 255);
+    EXPECT_NEAR(c[1], 128, 1);
+    EXPECT_EQ(c[2], 0);
+
+    // Corners red, green, blue in stored order.
+    gemrender::PolygonSet shaded(1);
+    addPolygon(shaded, {-2, -2, 2, -2, -2, 2}, orange, true);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawTracedPolygons(shaded);
+    const std::vector<unsigned char> p = pixels();
+    const double corners[3][2] = {{-1.8, -1.8}, {1.5, -1.8}, {-1.8, 1.5}};
+    for (int k = 0; k < 3; ++k) {
+        const std::array<int, 3> q = pixelAt(p, corners[k][0], corners[k][1]);
+        for (int other = 0; other < 3; ++other)
+            if (other != k)
+                EXPECT_GT(q[size_t(k)], 4 * q[size_t(other)]) << "corner " << k << " channel " << other;
+    }
 }

@@ -1,0 +1,463 @@
+// The scene controller: drag motions, the tools' first chance at input,
+// wheel zoom, the overlay's parallax keys, the fixed diamond views, tool
+// modes and the stereo and active-scene toggles.
+
+#include "GuiTestSupport.h"
+#include "TestPanels.h"
+
+#include "viewer/automation/AutoSceneManager.h"
+#include "viewer/scene/SceneController.h"
+#include "viewer/scene/SceneItem.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneViewport.h"
+#include "viewer/scene/TitleMenu.h"
+#include "viewer/shell/TreeItems.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(MouseDragMotionTest, RotateScaleAndMoveByTheDrag)
+{
+    struct Case {
+        const char* what;
+        int setting;
+        uint32_t flags;
+        int dx, dy;
+        CONFORM expected;
+    };
+    const SPIN id = getIdentitySpin();
+    const Case cases[] = {
+        {"rotate right", 1, 0, 10, 0, CONFORM(SPIN(DEVORU(0, 1, 0), 0.2), DEVORU(0, 0, 0), 1)},
+        {"rotate both", 1, 0, 10, 5,
+         CONFORM(SPIN(DEVORU(0, 1, 0), 0.2) * SPIN(DEVORU(1, 0, 0), 0.1), DEVORU(0, 0, 0), 1)},
+        {"ctrl scales", 1, VT_MK_CONTROL, 10, -10, CONFORM(id, DEVORU(0, 0, 0), 1.2)},
+        {"shift moves", 1, VT_MK_SHIFT, 256, 0, CONFORM(id, DEVORU(1, 0, 0), 1)},
+        {"ctrl and shift", 1, VT_MK_SHIFT | VT_MK_CONTROL, 0, 10, CONFORM(id, DEVORU(0, -10 / 256.0, 0), 0.9)},
+        {"move", 0, 0, 256, 512, CONFORM(id, DEVORU(1, -2, 0), 1)},
+        {"move the viewport", 2, VT_MK_SHIFT, 30, 40, CONFORM(id, DEVORU(0, 0, 0), 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CONFORM motion = MouseDragMotion(c.setting, c.flags, c.dx, c.dy);
+        for (const DEVORU& p : {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)})
+            EXPECT_LT(abs(motion(p) - c.expected(p)), 1e-12);
+    }
+}
+
+TEST(AlignViewToDiamondTest, TheFirstSideFacesAwayAndTheOriginIsCentred)
+{
+    // A diamond turned about a slanted axis, its table normal (0, 0, 1).
+    const SPIN placement(DEVORU(1, 2, 0.5), 0.8);
+    const DEVORU origin(0.3, -0.2, 1.5);
+    CONFORM view(getIdentitySpin(), DEVORU(5, 5, 5), 0.15);
+    ASSERT_TRUE(AlignViewToDiamond(placement(DEVORU(1, 0, 0)) * 2, placement(DEVORU(0, 0, 1)) * 3, origin, view));
+    EXPECT_LT(abs(view.spin(placement(DEVORU(0, 0, 1))) - DEVORU(0, 0, -1)), 1e-12);
+    EXPECT_LT(abs(view.spin(placement(DEVORU(1, 0, 0))) - DEVORU(1, 0, 0)), 1e-12);
+    EXPECT_LT(abs(view(origin)), 1e-12);
+    EXPECT_EQ(view.scale, 0.15);
+    CONFORM untouched = view;
+    EXPECT_FALSE(AlignViewToDiamond(DEVORU(1, 0, 0), DEVORU(0, 0, 0), origin, untouched));
+    EXPECT_EQ(untouched.shift.x, view.shift.x);
+}
+
+// A scene that keeps the integer a host event points to.
+class PointingScene final : public TestScene {
+public:
+    using TestScene::TestScene;
+    void OnEvent(int code, intptr_t parameter) override
+    {
+        TestScene::OnEvent(code, parameter);
+        if (code == 1025)
+            values.push_back(*reinterpret_cast<const int*>(parameter));
+    }
+    std::vector<int> values;
+};
+
+// A tool that takes every mouse message while taking is set.
+class TakingTool final : public IVitrelCustomTool, public IVitrelCustomInput {
+public:
+    int AddRef() override { return 2; }
+    int Release() override { return 1; }
+    int GetVersion() override { return 1; }
+    int GetKind() override { return 3; }
+    const GUID* GetGuid() override { return &id_; }
+    void OnEvent(int, intptr_t) override {}
+    IVitrelCustomInput* GetInput() override { return this; }
+    const char* GetName() override { return "taking"; }
+    bool OnMouse(uint32_t message, uint32_t, int x, int y, ISceneContext*, void* extra) override
+    {
+        seen.push_back(message);
+        points.emplace_back(x, y);
+        if (extra)
+            wheel = *static_cast<int*>(extra);
+        return taking;
+    }
+    bool OnKey(uint32_t message, uint32_t, uint32_t, uint32_t) override
+    {
+        seen.push_back(message);
+        return taking;
+    }
+    bool OnSetCursor(uint32_t message) override
+    {
+        seen.push_back(message);
+        return taking;
+    }
+    bool taking = false;
+    int wheel = 0;
+    std::vector<uint32_t> seen;
+    std::vector<std::pair<int, int>> points;
+
+private:
+    GUID id_ = MakeGuid("{00000009-0000-0000-0000-000000000000}");
+};
+
+// A diamond item of a tree whose frame the test chooses.
+class DiamondNode final : public TreeItem {
+public:
+    int GetDefaultVisibility() const override { return 2; }
+    bool HasChildren() const override { return false; }
+    std::vector<TreeItem*> GetChildren() const override { return {}; }
+    void Accept(Visitor* visitor, bool) override { visitor->VisitDefault(this); }
+    bool IsDiamond() const override { return true; }
+    bool GetDiamondFrame(DEVORU* x, DEVORU* n, DEVORU* o) const override
+    {
+        if (!hasSides)
+            return false;
+        *x = DEVORU(0, 1, 0);
+        *n = DEVORU(1, 0, 0);
+        *o = DEVORU(2, 0, 0);
+        return true;
+    }
+    bool hasSides = true;
+};
+
+class OneItemTree final : public SceneTree {
+public:
+    SceneItem* GetRootSceneItem() const override { return root; }
+    void NotifyTreeObservers(Kavem::IMessage*) override {}
+    SceneItem* root = nullptr;
+};
+
+class SceneControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager_.AddScene(&other_);
+        manager_.AddScene(&scene_);
+        manager_.SetMouseSetting(1);
+        SceneDragState() = 0;
+        journal_.clear();
+    }
+    void TearDown() override { manager_.SetTreeModel(nullptr); }
+    CONFORM View() { return viewport_.GetCamera().GetConform(); }
+
+    Journal journal_;
+    TestScene other_{"other", journal_};
+    PointingScene scene_{"scene", journal_};
+    SceneManager manager_;
+    SceneViewport viewport_{&scene_, &manager_};
+    CommandCounter commands_;
+    SceneController controller_{&viewport_, nullptr, &commands_};
+    TakingTool tool_;
+};
+
+TEST_F(SceneControllerTest, ALeftDragActivatesTheSceneAndTurnsItsCamera)
+{
+    // The manager turns the scene's camera (the scene answers its own).
+    scene_.camera.SetConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 0.15));
+    controller_.OnLButtonDown(VT_MK_LBUTTON, 100, 100);
+    EXPECT_TRUE(controller_.IsDragArmed());
+    EXPECT_EQ(manager_.GetActiveScene(), &scene_);
+    EXPECT_EQ(SceneDragState(), 3);
+    EXPECT_EQ(viewport_.GetCamera().renderQuality, 0);
+    controller_.OnMouseMove(VT_MK_LBUTTON, 110, 100);
+    const SPIN turned = scene_.camera.GetConform().spin;
+    EXPECT_NEAR(turned.angle(), 0.2, 1e-12);
+    EXPECT_FALSE(manager_.GetMoveObjects());
+    // A move without the button does nothing and disarms.
+    controller_.OnMouseMove(0, 150, 100);
+    EXPECT_FALSE(controller_.IsDragArmed());
+    EXPECT_NEAR(scene_.camera.GetConform().spin.angle(), 0.2, 1e-12);
+    EXPECT_EQ(viewport_.lastPoint[0], 110);
+    controller_.OnLButtonUp(0, 150, 100);
+    EXPECT_EQ(SceneDragState(), 0);
+    EXPECT_EQ(viewport_.GetCamera().renderQuality, 2);
+
+    manager_.SetMouseMode(3);
+    controller_.OnLButtonDown(VT_MK_LBUTTON, 0, 0);
+    EXPECT_EQ(SceneDragState(), 2);
+    controller_.OnMouseMove(VT_MK_LBUTTON, 0, 3);
+    EXPECT_TRUE(manager_.GetMoveObjects());
+    controller_.OnLButtonUp(0, 0, 3);
+    EXPECT_EQ(SceneDragState(), 1);
+    manager_.SetMouseMode(5);
+    controller_.OnLButtonDown(VT_MK_LBUTTON, 0, 0);
+    EXPECT_EQ(SceneDragState(), 4);
+    controller_.OnLButtonUp(0, 0, 0);
+    EXPECT_EQ(SceneDragState(), 4);  // the band's state stays until the next press
+}
+
+TEST_F(SceneControllerTest, AToolThatTakesThePressStopsTheDrag)
+{
+    manager_.GetAutoSceneManager()->AddSceneTool(&tool_, 0);
+    tool_.taking = true;
+    controller_.OnLButtonDown(VT_MK_LBUTTON, 4, 5);
+    EXPECT_FALSE(controller_.IsDragArmed());
+    EXPECT_EQ(SceneDragState(), 0);
+    EXPECT_NE(manager_.GetActiveScene(), &scene_);
+    controller_.OnMouseMove(VT_MK_LBUTTON, 40, 5);
+    controller_.OnLButtonUp(0, 40, 5);
+    controller_.OnLButtonDblClk(0, 40, 5);
+    EXPECT_EQ(tool_.seen, (std::vector<uint32_t>{513, 512, 514, 515}));
+    EXPECT_EQ(viewport_.GetCamera().renderQuality, 2);
+    // With the first extra button down the tools do not see the move.
+    tool_.seen.clear();
+    controller_.OnMouseMove(VT_MK_XBUTTON1, 1, 1);
+    EXPECT_TRUE(tool_.seen.empty());
+    manager_.GetAutoSceneManager()->RemoveSceneTool(&tool_);
+}
+
+TEST_F(SceneControllerTest, TheWheelPostsZoomCommands)
+{
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        int delta;
+        bool toolTakes;
+        std::vector<int> posted;
+    };
+    const Case cases[] = {
+        {"forward", 0, 120, false, {33006}},
+        {"backward", 0, -120, false, {33005}},
+        {"right button held", VT_MK_RBUTTON, -120, true, {33005, 33005}},
+        {"a tool takes it", 0, 120, true, {}},
+    };
+    manager_.GetAutoSceneManager()->AddSceneTool(&tool_, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        commands_.commands.clear();
+        tool_.seen.clear();
+        tool_.taking = c.toolTakes;
+        EXPECT_TRUE(controller_.OnMouseWheel(c.flags, c.delta, 10, 20));
+        EXPECT_EQ(commands_.commands, c.posted);
+        EXPECT_EQ(tool_.seen.empty(), (c.flags & VT_MK_RBUTTON) != 0);  // unseen with the right button held
+    }
+    EXPECT_EQ(tool_.wheel, 120);
+    manager_.GetAutoSceneManager()->RemoveSceneTool(&tool_);
+}
+
+TEST_F(SceneControllerTest, CtrlArrowsShiftTheOverlayParallaxWithinItsRange)
+{
+    struct Case {
+        uint32_t key;
+        bool control;
+        int before, after;
+    };
+    const Case cases[] = {
+        {38, true, 30, 31}, {38, true, 31, 31}, {40, true, 0, -1}, {40, true, -1, -1}, {38, false, 5, 5}, {65, true, 5, 5},
+    };
+    CSceneContext& context = viewport_.GetSceneContext();
+    context.SetStereoState(2);
+    viewport_.GetCamera().mode = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " from " + std::to_string(c.before));
+        context.SetOverlayOffset(7, c.before);
+        EXPECT_FALSE(controller_.OnKeyDown(c.key, 1, 0, c.control));
+        EXPECT_EQ(context.GetOverlayOffset(), std::make_pair(7, c.after));
+    }
+    // Not while stereo is blocked, nor in a 3D view.
+    context.SetOverlayOffset(7, 5);
+    manager_.GetAutoSceneManager()->AddStereoBlock();
+    controller_.OnKeyDown(38, 1, 0, true);
+    manager_.GetAutoSceneManager()->RemoveStereoBlock();
+    viewport_.GetCamera().mode = 1;
+    controller_.OnKeyDown(38, 1, 0, true);
+    EXPECT_EQ(context.GetOverlayOffset().second, 5);
+    // The tools see the key; one that takes it stops the default.
+    manager_.GetAutoSceneManager()->AddSceneTool(&tool_, 0);
+    tool_.taking = true;
+    EXPECT_TRUE(controller_.OnKeyDown(65, 1, 0, false));
+    EXPECT_TRUE(controller_.OnKeyUp(65, 1, 0));
+    EXPECT_EQ(tool_.seen, (std::vector<uint32_t>{256, 257}));
+    manager_.GetAutoSceneManager()->RemoveSceneTool(&tool_);
+}
+
+TEST_F(SceneControllerTest, DiamondViewsInTheLiveRenderTellTheScene)
+{
+    viewport_.GetCamera().SetRenderMode(1, 7);
+    viewport_.GetCamera().SetConform(CONFORM(getIdentitySpin(), DEVORU(1, 2, 3), 0.5));
+    controller_.OnDiamondView(33146);
+    controller_.OnDiamondView(33149);
+    EXPECT_EQ(scene_.values, (std::vector<int>{0, 3}));
+    const CONFORM view = View();
+    EXPECT_NEAR(view.spin.angle(), 1.570796326795, 1e-12);
+    EXPECT_EQ(view.shift.y, 2);
+    EXPECT_EQ(view.scale, 0.5);
+}
+
+TEST_F(SceneControllerTest, DiamondViewsAlignToTheCurrentDiamond)
+{
+    const CONFORM start(SPIN(DEVORU(0, 1, 1), 0.4), DEVORU(1, 2, 3), 0.5);
+    viewport_.GetCamera().SetConform(start);
+    controller_.OnDiamondView(33147);  // no document: nothing
+    EXPECT_EQ(View().shift.x, 1);
+    EXPECT_TRUE(scene_.photoCacheLevels.empty());  // and no refresh
+
+    DiamondNode diamond;
+    OneItemTree tree;
+    tree.root = &diamond;
+    manager_.SetTreeModel(&tree);
+    controller_.OnDiamondView(33147);  // not the current item: the view stays
+    EXPECT_EQ(View().shift.x, 1);
+    diamond.SetStateFlag(true);
+    diamond.hasSides = false;
+    controller_.OnDiamondView(33147);
+    EXPECT_EQ(View().shift.x, 1);
+    diamond.hasSides = true;
+    controller_.OnDiamondView(33147);
+    const CONFORM view = View();
+    EXPECT_LT(abs(view.spin(DEVORU(1, 0, 0)) - DEVORU(0, 0, -1)), 1e-12);
+    EXPECT_LT(abs(view(DEVORU(2, 0, 0))), 1e-12);
+    EXPECT_EQ(view.scale, 0.5);
+    // Every view with a document open asked for a refresh.
+    EXPECT_EQ(scene_.photoCacheLevels, (std::vector<int>{0, 0, 0}));
+    manager_.SetTreeModel(nullptr);
+}
+
+TEST_F(SceneControllerTest, ToolModesAndTheActiveSceneToggle)
+{
+    struct Case {
+        int command;
+        int mode, setting, shooter;
+    };
+    const Case cases[] = {
+        {32847, 3, 1, 7}, {32848, 4, 1, 7}, {32849, 4, 1, 7}, {32850, 4, 0, 7},
+        {32851, 4, 2, 7}, {32852, 4, 2, 8}, {32893, 6, 2, 8}, {33210, 5, 2, 8}, {32852, 5, 2, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        controller_.OnToolMode(c.command);
+        EXPECT_EQ(manager_.GetMouseMode(), c.mode);
+        EXPECT_EQ(manager_.GetMouseSetting(), c.setting);
+        EXPECT_EQ(manager_.GetShooterSetting(), c.shooter);
+        EXPECT_EQ(controller_.IsToolModeChecked(c.command), c.command != 32852 || c.shooter == 8);
+    }
+    controller_.OnToggleActiveScene();
+    EXPECT_EQ(manager_.GetActiveScene(), &scene_);
+    controller_.OnToggleActiveScene();
+    EXPECT_EQ(manager_.GetActiveScene(), nullptr);
+
+    SceneViewport lone(&scene_, nullptr);
+    SceneController without(&lone, nullptr, &commands_);
+    without.OnToolMode(32847);
+    EXPECT_FALSE(without.IsToolModeChecked(32848));
+    EXPECT_TRUE(without.OnMouseWheel(0, 120, 1, 1));
+    EXPECT_TRUE(commands_.commands.empty());
+}
+
+TEST_F(SceneControllerTest, AToolThatSetsTheCursorKeepsIt)
+{
+    wxSetCursorEvent leave;
+    EXPECT_FALSE(controller_.ProcessEvent(leave));  // no tool: the view's cursor
+    manager_.GetAutoSceneManager()->AddSceneTool(&tool_, 0);
+    wxSetCursorEvent ignored;
+    EXPECT_FALSE(controller_.ProcessEvent(ignored));  // the tool leaves it
+    tool_.taking = true;
+    wxSetCursorEvent keep;
+    EXPECT_TRUE(controller_.ProcessEvent(keep));
+    EXPECT_EQ(tool_.seen, (std::vector<uint32_t>{VT_WM_SETCURSOR, VT_WM_SETCURSOR}));
+    manager_.GetAutoSceneManager()->RemoveSceneTool(&tool_);
+}
+
+TEST_F(SceneControllerTest, LiveRenderMenusShowTheLightingAndTheViews)
+{
+    std::vector<std::vector<std::string>> shown;
+    wxPoint at(-1, -1);
+    controller_.SetMenuTracker([&](wxMenu* menu, const wxPoint& point) {
+        std::vector<std::string> labels;
+        for (wxMenuItem* item : menu->GetMenuItems())
+            labels.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().ToStdString());
+        shown.push_back(labels);
+        at = point;
+        delete menu;
+    });
+    controller_.OnRButtonDown(5, 6);
+    EXPECT_TRUE(shown.empty());  // not in the live render
+    EXPECT_FALSE(controller_.IsPopupEnabled(SceneController::CMD_POPUP_VIEWS));
+    viewport_.GetCamera().SetRenderMode(3, 5);
+    EXPECT_TRUE(controller_.IsPopupEnabled(SceneController::CMD_POPUP_VIEWS));
+    viewport_.GetCamera().SetRenderMode(3, 0);
+    viewport_.GetCamera().SetRenderMode(1, 7);
+    EXPECT_TRUE(controller_.IsPopupEnabled(SceneController::CMD_POPUP_VIEWS));
+    EXPECT_TRUE(controller_.IsPopupEnabled(SceneController::CMD_POPUP_OTHER));
+    controller_.OnRButtonDown(5, 6);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::vector<std::string>{"Lighting", "Diamond View"}));
+    EXPECT_EQ(at, wxPoint(5, 6));
+    controller_.OnPopupMenu(SceneController::CMD_POPUP_VIEWS);
+    controller_.OnPopupMenu(SceneController::CMD_POPUP_LIGHTING);
+    controller_.OnPopupMenu(SceneController::CMD_POPUP_OTHER);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1], (std::vector<std::string>{"Top view (crown)", "Bottom view (pavilion)", "Side view, table up",
+                                                  "Side view, table down"}));
+    EXPECT_EQ(shown[2].size(), 11u);
+    EXPECT_EQ(shown[2][5], "-");
+}
+
+TEST(SceneControllerStereoTest, TheStereoCommandTogglesItsOwnBlock)
+{
+    ListeningWorkSpace listening;
+    SceneManager* manager = listening.Get()->GetSceneManager();
+    Journal journal;
+    TestScene scene{"s", journal};
+    manager->AddScene(&scene);
+    SceneViewport viewport(&scene, manager);
+    SceneController controller(&viewport, nullptr, nullptr);
+    CVitrelAutoSceneManager* face = manager->GetAutoSceneManager();
+    IStereoBlocker* plugin = face->CreateStereoBlocker();
+    plugin->AddRef();
+    controller.OnToggleStereo();
+    controller.OnToggleStereo();
+    EXPECT_TRUE(face->IsStereoBlocked());  // the plug-in's block holds
+    plugin->Release();
+    EXPECT_FALSE(face->IsStereoBlocked());
+    controller.OnToggleStereo();
+    EXPECT_TRUE(face->IsStereoBlocked());
+    controller.OnToggleStereo();
+    manager->RemoveScene(&scene);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TitleMenuTest, TheFirstTitleStartsTheMenuAndALaterOneANewGroup)
+{
+    CTitleMenu menu;
+    EXPECT_TRUE(menu.AddTitle("Tools"));
+    menu.Append(40001, "one");
+    EXPECT_TRUE(menu.AddTitle("Plug-in"));
+    const wxMenuItemList& items = menu.GetMenuItems();
+    ASSERT_EQ(items.size(), 4u);
+    auto it = items.begin();
+    const wxMenuItem* first = *it++;
+    EXPECT_EQ(first->GetItemLabelText(), "Tools");
+    EXPECT_FALSE(first->IsEnabled());
+    EXPECT_EQ(menu.TitleIndexOf(first->GetId()), 0);
+    EXPECT_EQ((*it++)->GetId(), 40001);
+    EXPECT_TRUE((*it++)->IsSeparator());
+    const wxMenuItem* second = *it;
+    EXPECT_EQ(second->GetItemLabelText(), "Plug-in");
+    EXPECT_FALSE(second->IsEnabled());
+    EXPECT_EQ(menu.TitleIndexOf(second->GetId()), 1);
+    EXPECT_EQ(menu.TitleIndexOf(40001), -1);
+}
+
+}  // namespace
