@@ -1,5 +1,6 @@
 #include "viewer/scene/SceneViewport.h"
 
+#include "viewer/automation/CustomMenuContract.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
@@ -116,14 +117,24 @@ void FigureViewportContainer::OnUpdate(Kavem::ISubject*, Kavem::IMessage* messag
 
 // ---- Viewport ------------------------------------------------------------------------
 
+namespace {
+SceneViewport::CustomMenuMaker gCustomMenuMaker = nullptr;
+}
+
+void SceneViewport::SetCustomMenuMaker(CustomMenuMaker maker) { gCustomMenuMaker = maker; }
+
 SceneViewport::SceneViewport(Scene* scene, SceneManager* manager) : scene_(scene), manager_(manager)
 {
     camera_.ApplyConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 0.15));
+    if (gCustomMenuMaker)
+        customMenu_ = gCustomMenuMaker();
 }
 
 SceneViewport::~SceneViewport()
 {
     SetTreeModel(nullptr);
+    if (customMenu_)
+        customMenu_->Release();
 }
 
 void SceneViewport::SetTreeModel(SceneTree* tree)

@@ -35,6 +35,7 @@ using FigureElementFactory = std::function<FigureViewportElement*(SceneItem*)>;
 void SetFigureElementFactory(FigureElementFactory factory);
 
 class SceneViewport;
+class ICustomContextMenu;
 
 class FigureViewportContainer : public Kavem::IObserver {
 public:
@@ -95,6 +96,12 @@ public:
     uint32_t Release() override { return 1; }
     void OnUpdate(Kavem::ISubject* subject, Kavem::IMessage* message) override;
 
+    // The window's custom context menu, made at construction by the
+    // program's maker and released with the viewport; null without one.
+    ICustomContextMenu* GetCustomMenu() const { return customMenu_; }
+    using CustomMenuMaker = ICustomContextMenu* (*)();
+    static void SetCustomMenuMaker(CustomMenuMaker maker);
+
     // ---- The steps of a mouse drag (client coordinates) ----
     // Activates the scene and starts the drag of the mouse mode.
     void ViewportBeginDrag(uint32_t flags, int x, int y);
@@ -127,4 +134,5 @@ private:
     SceneCamera camera_;
     CSceneContext sceneContext_;
     FigureViewportContainer container_{this};
+    ICustomContextMenu* customMenu_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "api/SolutionImp.h"
 #include "platform/Paths.h"
 #include "viewer/automation/GuiMessageBox.h"
+#include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/RoughImportContract.h"
 #include "viewer/automation/SerializableVit.h"
@@ -23,11 +24,14 @@
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/shell/ImportedModels.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/TreeItems.h"
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/WorkSpace.h"
+#include "viewer/shell/dialogs/ImportPreviewDlg.h"
+#include "viewer/shell/dialogs/SmallDialogs.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -344,7 +348,47 @@ void ViewerProjectRoads::FitScenesToStone(CVitrelDoc& doc)
     scenes->CenterOnObject(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), scale));
 }
 
+ImportPreview& InstalledImportPreview()
+{
+    static ImportPreview preview;
+    return preview;
+}
+
+// The preview dialog over the document's scenes; OK takes its import
+// options back into the flags.
+ImportPreviewAnswer ShowImportPreview(CVitrelDoc& doc, OpenFlags& flags, ModelTreeItem* top, ModelTreeItem* imported)
+{
+    ImportPreviewAnswer answer;
+    if (MessageBoxesToLog() || !wxTheApp)
+        return answer;
+    WorkSpace* workspace = doc.GetWorkSpace();
+    CImportProjectPreviewDlg dialog(dynamic_cast<wxWindow*>(GetMainWindow()));
+    dialog.SetScenes(workspace ? workspace->GetSceneManager() : nullptr, doc.GetTreeModel());
+    uint8_t options[6] = {flags.merge, flags.newModel, flags.model, flags.solutions, flags.inclusions,
+                          flags.inclusionKinds};
+    dialog.SetOptions(options);
+    dialog.SetItems(top->GetModel(), imported->GetModel());
+    answer.accepted = dialog.ShowModal() == wxID_OK;
+    if (answer.accepted) {
+        flags.solutions = options[3] != 0;
+        flags.inclusions = options[4] != 0;
+        flags.inclusionKinds = options[5] != 0;
+        answer.apply = dialog.IsMatched();
+        answer.transform = dialog.GetPlacement();
+    }
+    return answer;
+}
+
+ImportPreviewAnswer RunImportPreview(CVitrelDoc& doc, OpenFlags& flags, ModelTreeItem* top, ModelTreeItem* imported)
+{
+    if (InstalledImportPreview())
+        return InstalledImportPreview()(doc, flags, top, imported);
+    return ShowImportPreview(doc, flags, top, imported);
+}
+
 }  // namespace
+
+void SetImportPreview(ImportPreview preview) { InstalledImportPreview() = std::move(preview); }
 
 bool IsPhotoInclusionKind(const GUID& kind)
 {
@@ -478,19 +522,35 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
 
     // The project's own model arrives last under the root when merging.
     ModelTreeItem* imported = nullptr;
-    const bool accepted = true;
+    bool accepted = true;
+    ImportPreviewAnswer placement;
     if (flags.merge) {
         const std::vector<TreeItem*> children = tree.GetRootItem()->GetChildren();
         ModelTreeItem* top = tree.GetTopItem();
         if (children.size() > 1)
             imported = dynamic_cast<ModelTreeItem*>(children.back());
+        if (flags.newModel && imported && top && imported != top) {
+            SetScanModelsField(imported->GetModel(), SCAN_MODEL_MOVED);
+            const ImportPreviewAnswer answer = RunImportPreview(doc, flags, top, imported);
+            accepted = answer.accepted;
+            if (accepted)
+                placement = answer;
+            else
+                flags.inclusionKinds = flags.solutions = flags.inclusions = false;
+        }
         if (imported && top && imported != top && accepted && flags.solutions)
-            AddImportedSolutions(&tree, imported->GetModel(), false, CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+            AddImportedSolutions(&tree, imported->GetModel(), placement.apply, placement.transform);
     }
 
     // The viewer's inclusions: those of the inclusion chunks, else those
     // of the older records with their grades.
     std::vector<CKavemVitrelInclusion*> read;
+    std::unique_ptr<CInfoDlg> info;
+    if (!listB.empty() && wxTheApp && !MessageBoxesToLog()) {
+        info = std::make_unique<CInfoDlg>(dynamic_cast<wxWindow*>(GetMainWindow()));
+        info->SetText("Processing inclusions\nplease wait...");
+        info->Show();
+    }
     if (!listB.empty()) {
         for (C3DInclusionSerializer* serializer : listB)
             if (serializer->WasRead())
@@ -508,12 +568,19 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
     listA.clear();
     int duplicates = 0;
     const std::vector<CKavemVitrelInclusion*> taken = FilterProjectInclusions(read, flags, tree, &duplicates);
+    if (info) {
+        info->SetText("");
+        info->Hide();
+        info.reset();
+    }
     const bool broadcasting = workspace && workspace->IsBroadcasting();
     if (workspace)
         workspace->SetBroadcasting(false);
     {
         HeldTreeUpdates held(&tree);
         for (CKavemVitrelInclusion* inclusion : taken) {
+            if (accepted && placement.apply)
+                inclusion->applyTransform(&placement.transform);
             if (accepted)
                 tree.AddInclusion(inclusion);
             else

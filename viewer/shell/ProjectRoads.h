@@ -3,16 +3,35 @@
 // containers (".vtr", and ".vtrz" through the compression module), the
 // engine's planning projects (".mmd") and roughs from other programs.
 
+#include "devoru/Devoru.h"
 #include "viewer/shell/VitrelDoc.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class CFile;
 class CKavemVitrelInclusion;
+class ModelTreeItem;
 
 // Installs the roads for every document (the program does it at start).
 void InstallProjectRoads();
+
+// What the import preview decided for a project merged as a new model:
+// whether the import goes on, and whether the placement it found moves
+// the imported solutions and inclusions.
+struct ImportPreviewAnswer {
+    bool accepted = true;
+    bool apply = false;
+    CONFORM transform{getIdentitySpin(), DEVORU(0, 0, 0), 1.0};
+};
+// Shows the preview of the merged model (imported) against the open one
+// (top); it may change the import options of the flags. By default the
+// preview dialog, or nothing (accepted, unmoved) when boxes go to the log.
+using ImportPreview =
+    std::function<ImportPreviewAnswer(CVitrelDoc& doc, OpenFlags& flags, ModelTreeItem* top, ModelTreeItem* imported)>;
+// Null: the default.
+void SetImportPreview(ImportPreview preview);
 
 // Reads one container into the document: 1 read, 0 not a container, no
 // engine model or its record factory, or a chunk that could not be read

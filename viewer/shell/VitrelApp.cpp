@@ -14,11 +14,15 @@
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
 #include "viewer/gem/ClarityEstimation.h"
+#include "viewer/gem/InclusionDistancePanel.h"
+#include "viewer/scene/SceneViewport.h"
 #include "viewer/shell/AboutDlg.h"
+#include "viewer/shell/CustomContextMenu.h"
 #include "viewer/shell/EngineLoop.h"
 #include "viewer/shell/MainFrame.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/Version.h"
+#include "viewer/shell/dialogs/ImportPreviewDlg.h"
 #include "viewer/shell/WorkSpace.h"
 
 #include <wx/docview.h>
@@ -114,6 +118,10 @@ bool CVitrelApp::OnInit()
     static FTreePanel treePanel;
     if (!WorkSpace::FindPanelFactory(PANEL_TREE))
         WorkSpace::RegisterPanelFactory(&treePanel, PANEL_TREE);
+    SceneViewport::SetCustomMenuMaker([]() -> ICustomContextMenu* { return new CCustomContextMenu; });
+    static FInclusionDistance inclusionDistance;
+    if (!WorkSpace::FindPanelFactory(PANEL_INCLUSION_DISTANCE))
+        WorkSpace::RegisterPanelFactory(&inclusionDistance, PANEL_INCLUSION_DISTANCE);
     workspace_ = new WorkSpace();
     frame_->SetWorkSpace(workspace_);
     if (info_.GLStereo || displayModeChanged_)
@@ -158,6 +166,9 @@ bool CVitrelApp::OnInit()
 
 int CVitrelApp::OnExit()
 {
+    // Measurements of import previews still running end before the
+    // program's state goes.
+    CImportProjectPreviewDlg::JoinPreviewWorkers();
     if (messageFilter_)
         wxEvtHandler::RemoveFilter(messageFilter_.get());
     messageFilter_.reset();

@@ -7,10 +7,13 @@
 #include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/WorkSpace.h"
 #include "viewer/automation/GuiMessageBox.h"
+#include "viewer/automation/HostMessages.h"
 #include "viewer/automation/Logger.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/scene/SceneManager.h"
 #include "platform/Paths.h"
+
+#include <wx/filedlg.h>
 
 #include <strings.h>
 
@@ -53,6 +56,13 @@ bool IsDemonstrationProject(const std::string& path)
 void CVitrelDoc::SetProjectRoads(ProjectRoads* roads)
 {
     Roads() = roads;
+}
+
+int CVitrelDoc::ImportProject(const std::string& path)
+{
+    OpenFlags all;
+    all.merge = all.newModel = all.model = all.solutions = all.inclusions = all.inclusionKinds = true;
+    return OpenProjectFile(path, all);
 }
 
 int CVitrelDoc::OpenProjectFile(const std::string& path, OpenFlags flags)
@@ -180,6 +190,7 @@ CVitrelDoc::CVitrelDoc(WorkSpace* workspace) : workspace_(workspace)
         workspace_->SetDocument(this);
     if (IMainThreadRouterCancel* cancel = RouterCancel(workspace_))
         cancel->Reopen();
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunCommand(CMD_IMPORT_PROJECT); }, CMD_IMPORT_PROJECT);
 }
 
 CVitrelDoc::~CVitrelDoc()
@@ -285,6 +296,15 @@ bool CVitrelDoc::RunCommand(int command)
     case CMD_CRYSTAL_VACUUM:
         crystal_.SetRefractiveIndex(1.0);
         return true;
+    case CMD_IMPORT_PROJECT: {
+        if (MessageBoxesToLog())
+            return true;
+        wxFileDialog dialog(dynamic_cast<wxWindow*>(GetMainWindow()), "Import", wxEmptyString, wxEmptyString,
+                            "Vitrel project files (*.vtrz; *.vtr)|*.vtrz;*.vtr", wxFD_OPEN);
+        if (dialog.ShowModal() == wxID_OK)
+            ImportProject(dialog.GetPath().utf8_string());
+        return true;
+    }
     default:
         return false;
     }

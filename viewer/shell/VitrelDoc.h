@@ -118,8 +118,12 @@ public:
 
     // The document's commands: 33209 marks it modified, 33213 and 33214
     // set the crystal's refractive index to 2.42 and 1.0; 33212 has no
-    // handler. False for a command it does not handle.
+    // handler; 34712 asks for a project and imports it (ImportProject).
+    // False for a command it does not handle.
     bool RunCommand(int command);
+    // Reads the project into the open document with every open flag set
+    // (merged as a new model, shown in the import preview first).
+    int ImportProject(const std::string& path);
 
 private:
     bool RouterAgreesToClose();
@@ -146,4 +150,5 @@ enum : int {
     CMD_BODIES_FIRST = 33212,
     CMD_BODIES_NONE = 33213,
     CMD_CRYSTAL_VACUUM = 33214,
+    CMD_IMPORT_PROJECT = 34712,
 };

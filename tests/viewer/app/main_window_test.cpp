@@ -94,9 +94,9 @@ public:
 TEST_F(MainWindowTest, RefreshViewsFromAWorkerRunsOnceOnTheGuiThread)
 {
     Journal journal;
-    TestPanelFactory counter(9, journal);
-    WorkSpace::RegisterPanelFactory(&counter, 9);
-    ASSERT_TRUE(workspace_->ShowPanel(9));
+    TestPanelFactory counter(29, journal);
+    WorkSpace::RegisterPanelFactory(&counter, 29);
+    ASSERT_TRUE(workspace_->ShowPanel(29));
     TestPanel* panel = counter.last;
     document_ = new CVitrelDoc(workspace_);
     auto* view = new CountingView();
@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, RefreshViewsFromAWorkerRunsOnceOnTheGuiThread)
         posted += code == HOST_EVENT_RUN_FUNCTOR;
     EXPECT_EQ(posted, 1);
 
-    workspace_->ClosePanel(9);
+    workspace_->ClosePanel(29);
     // The last view takes its document with it.
     delete view;
     document_ = nullptr;

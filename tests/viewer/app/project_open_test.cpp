@@ -356,6 +356,72 @@ TEST_F(ProjectRoadsTest, MergedInclusionsThatExistAreDroppedAndCounted)
     }
 }
 
+TEST_F(ProjectRoadsTest, MergingAsNewModelAsksThePreview)
+{
+    AddEngineModel("Present");
+    const std::string path = folder_.file("Merged.vtr");
+    ASSERT_TRUE(doc_->OnSaveDocument(path));
+    const std::string bytes = rich_project::ReadFile(path);
+    struct Case {
+        bool accepted;
+        bool keepSolutions;  // the preview's option
+        size_t imported;     // solutions under "Imported" afterwards
+    };
+    auto importedCount = [this] {
+        for (SolutionsGroupTreeItem* group : Top()->GetSolutions()->Groups())
+            if (group->GetName() == "Imported")
+                return group->GetChildren().size();
+        return size_t{0};
+    };
+    for (const Case& c : {Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 1}}) {
+        Reopen();
+        AddEngineModel("Present");
+        int asked = 0;
+        SetImportPreview([&](CVitrelDoc& doc, OpenFlags& flags, ModelTreeItem* top, ModelTreeItem* imported) {
+            ++asked;
+            EXPECT_EQ(&doc, doc_);
+            EXPECT_EQ(top, Top());
+            EXPECT_NE(imported, top);
+            EXPECT_TRUE(flags.newModel && flags.solutions);
+            flags.solutions = c.keepSolutions;
+            ImportPreviewAnswer answer;
+            answer.accepted = c.accepted;
+            return answer;
+        });
+        OpenFlags all;
+        all.merge = all.newModel = true;
+        CMemFile file(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        EXPECT_EQ(ReadProject(*doc_, file, all), 1);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(importedCount(), c.imported) << c.accepted << c.keepSolutions;
+        // The imported model's item is gone again; the modified flag says
+        // whether the import went on.
+        EXPECT_EQ(doc_->GetTreeModel()->GetRootItem()->GetChildren().size(), 1u);
+        EXPECT_EQ(doc_->IsModified(), c.accepted);
+    }
+    // Without new model there is nothing to preview.
+    int asked = 0;
+    SetImportPreview([&](CVitrelDoc&, OpenFlags&, ModelTreeItem*, ModelTreeItem*) {
+        ++asked;
+        return ImportPreviewAnswer{};
+    });
+    OpenFlags merge;
+    merge.merge = true;
+    CMemFile file(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(ReadProject(*doc_, file, merge), 1);
+    EXPECT_EQ(asked, 0);
+    // The document's import (command 34712) sets every flag.
+    SetImportPreview([&](CVitrelDoc&, OpenFlags& flags, ModelTreeItem*, ModelTreeItem*) {
+        ++asked;
+        EXPECT_TRUE(flags.merge && flags.newModel && flags.model && flags.solutions && flags.inclusions &&
+                    flags.inclusionKinds);
+        return ImportPreviewAnswer{};
+    });
+    EXPECT_EQ(doc_->ImportProject(path), 1);
+    EXPECT_EQ(asked, 1);
+    SetImportPreview(nullptr);
+}
+
 // ---- Planning projects ----
 
 class PlanningImportTest : public ProjectRoadsTest {
