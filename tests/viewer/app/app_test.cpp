@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -85,8 +86,11 @@ public:
         int argc = 1;
         char name[] = "viewer_app_tests";
         char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv) || !app->CallOnInit())
+        if (!wxEntryStart(argc, argv) || !app->CallOnInit()) {
+            // Said aloud: the tests that need the application skip.
+            std::fprintf(stderr, "viewer_app_tests: the application did not start on display %s\n", display);
             return;
+        }
         gApp = app;
     }
     void TearDown() override
