@@ -20,6 +20,12 @@ public:
     }
     void Invoke() override
     {
+        {
+            std::lock_guard<std::mutex> lock(state_);
+            if (abandoned_)
+                return;
+            started_ = true;
+        }
         const int result = box_->MessageBox(text_.c_str(), caption_.empty() ? nullptr : caption_.c_str(), style_);
         result_ = result;
         done_ = true;
@@ -27,12 +33,22 @@ public:
     }
     bool IsDone() const { return done_; }
     int Result() const { return result_; }
+    // The caller stopped waiting: a box not yet shown is never shown.
+    void Abandon()
+    {
+        std::lock_guard<std::mutex> lock(state_);
+        if (!started_)
+            abandoned_ = true;
+    }
 
 private:
     ~Invoker() override { box_->Release(); }
 
     std::atomic<int> result_{-1};
     std::atomic<bool> done_{false};
+    std::mutex state_;  // started_, abandoned_
+    bool started_ = false;
+    bool abandoned_ = false;
     std::string text_, caption_;
     int style_;
     IVitrelGUIMessageBox* box_;
@@ -69,6 +85,8 @@ int CVitrelGUIMessageBox::MessageBox(const char* text, const char* caption, int 
         const RouterCancelState cancelled = cancelled_;
         WaitOnGuiThread(mainWindow_, [&] { return invoker->IsDone() || (cancelled && cancelled->load()); }, -1);
         const int result = invoker->IsDone() ? invoker->Result() : -1;
+        if (!invoker->IsDone())
+            invoker->Abandon();
         invoker->Release();
         return result;
     }

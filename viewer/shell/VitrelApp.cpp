@@ -38,33 +38,26 @@
 #include <cstdio>
 #include <cstdlib>
 
-// Offers the windows' input to the plug-ins before it is dispatched; an
-// answer 1 consumes it.
-class PluginMessageFilter : public wxEventFilter {
-public:
-    explicit PluginMessageFilter(CVitrelApp& app) : app_(app) {}
-    int FilterEvent(wxEvent& event) override
-    {
-        WorkSpace* workspace = app_.GetWorkSpace();
-        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-        if (!workspace || !workspace->GetAutomation() || !window)
-            return Event_Skip;
-        VitrelMessageRecord record{};
-        record.window = window;
-        record.message = static_cast<uint32_t>(event.GetEventType());
-        record.time = static_cast<uint32_t>(event.GetTimestamp());
-        if (auto* mouse = dynamic_cast<wxMouseEvent*>(&event)) {
-            record.x = mouse->GetX();
-            record.y = mouse->GetY();
-        } else if (auto* key = dynamic_cast<wxKeyEvent*>(&event)) {
-            record.wParam = static_cast<uintptr_t>(key->GetKeyCode());
-        }
-        return workspace->GetAutomation()->PreTranslateMessage(&record) == 1 ? Event_Processed : Event_Skip;
-    }
+PluginMessageFilter::PluginMessageFilter(std::function<CVitrelAutomation*()> root) : root_(std::move(root)) {}
 
-private:
-    CVitrelApp& app_;
-};
+int PluginMessageFilter::FilterEvent(wxEvent& event)
+{
+    CVitrelAutomation* root = root_ ? root_() : nullptr;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!root || !window)
+        return Event_Skip;
+    VitrelMessageRecord record{};
+    record.window = window;
+    record.message = static_cast<uint32_t>(event.GetEventType());
+    record.time = static_cast<uint32_t>(event.GetTimestamp());
+    if (auto* mouse = dynamic_cast<wxMouseEvent*>(&event)) {
+        record.x = mouse->GetX();
+        record.y = mouse->GetY();
+    } else if (auto* key = dynamic_cast<wxKeyEvent*>(&event)) {
+        record.wParam = static_cast<uintptr_t>(key->GetKeyCode());
+    }
+    return root->PreTranslateMessage(&record) == 1 ? Event_Processed : Event_Skip;
+}
 
 WorkSpace* GetAppWorkSpace()
 {
@@ -150,7 +143,8 @@ bool CVitrelApp::OnInit()
     if (!engineLoop_->Attach())
         std::fprintf(stderr, "VitrelViewer: the engine's main loop could not be attached\n");
     Bind(wxEVT_IDLE, &CVitrelApp::OnIdleTime, this);
-    messageFilter_ = std::make_unique<PluginMessageFilter>(*this);
+    messageFilter_ = std::make_unique<PluginMessageFilter>(
+        [this] { return workspace_ ? workspace_->GetAutomation() : nullptr; });
     wxEvtHandler::AddFilter(messageFilter_.get());
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowAbout(); }, CMD_ABOUT);
 

@@ -3,6 +3,7 @@
 // the engine, idle work and shutdown.
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/timer.h>
 
 #include "viewer/shell/AppInfo.h"
@@ -13,10 +14,22 @@
 
 class CMainFrame;
 class KavemDocTemplate;
-class PluginMessageFilter;
+class CVitrelAutomation;
 class EngineLoop;
 class WorkSpace;
 class wxDocManager;
+
+// Offers the windows' input to the plug-ins of the root `root` names
+// (none while it names null) before it is dispatched; an answer 1
+// consumes it. The application's filter names its workspace's root.
+class PluginMessageFilter : public wxEventFilter {
+public:
+    explicit PluginMessageFilter(std::function<CVitrelAutomation*()> root);
+    int FilterEvent(wxEvent& event) override;
+
+private:
+    std::function<CVitrelAutomation*()> root_;
+};
 
 class CVitrelApp : public wxApp {
 public:

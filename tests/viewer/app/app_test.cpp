@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -85,8 +86,11 @@ public:
         int argc = 1;
         char name[] = "viewer_app_tests";
         char* argv[] = {name, nullptr};
-        if (!wxEntryStart(argc, argv) || !app->CallOnInit())
+        if (!wxEntryStart(argc, argv) || !app->CallOnInit()) {
+            // Said aloud: the tests that need the application skip.
+            std::fprintf(stderr, "viewer_app_tests: the application did not start on display %s\n", display);
             return;
+        }
         gApp = app;
     }
     void TearDown() override
@@ -498,22 +502,34 @@ TEST_F(MessageBoxTest, WorkerGetsTheButtonPressedOnTheGuiThread)
 
 TEST_F(MessageBoxTest, WaitingWorkerIsReleasedByCancelAndByTheWindowsEnd)
 {
+    // The worker is released only once its box is queued for the GUI
+    // thread: a post that finds no window answers 0 instead.
     std::atomic<int> result{0};
-    std::thread worker([&] { result = box_->MessageBox("never shown", "", MB_OK); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto startWaiting = [&](const char* text) {
+        EXPECT_TRUE(RunUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000));
+        result = 0;
+        std::thread worker([&, text] { result = box_->MessageBox(text, "", MB_OK); });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!wxTheApp->HasPendingEvents() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::yield();
+        return worker;
+    };
+    std::thread first = startWaiting("never shown");
     workspace_->GetAutomation()->GetRouter()->Cancel();
-    worker.join();
+    first.join();
     EXPECT_EQ(result, -1);
     workspace_->GetAutomation()->GetRouter()->Reopen();
 
-    result = 0;
-    std::thread second([&] { result = box_->MessageBox("window gone", "", MB_OK); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::thread second = startWaiting("window gone");
     wxEvtHandler* frame = GetMainWindow();
     SetMainWindow(nullptr);
     second.join();
     SetMainWindow(frame);
     EXPECT_EQ(result, -1);
+
+    // Nobody waits for those answers: the boxes are not shown later.
+    RunUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(MessageBoxTest, WithoutMainWindowNothingIsShownOrLogged)

@@ -5,6 +5,7 @@
 #include "TestPanels.h"
 
 #include "CubePolyhedron.h"
+#include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "ChunkTestSupport.h"
 #include "viewer/gem/ModelChunks.h"
@@ -184,6 +185,9 @@ TEST_F(ModelChunksTest, StoreLengthOutsideTheChunkDropsTheRecord)
 
 TEST_F(ModelChunksTest, AuxWriterWithoutModelReportsInternalError)
 {
+    // The workspace's message box shows nothing without a main window.
+    if (!GetMainWindow())
+        GTEST_SKIP() << "no display";
     std::vector<std::string> boxes;
     SetMessageBoxPresenter([&](const std::string& text, const std::string&, int) {
         boxes.push_back(text);

@@ -220,14 +220,13 @@ TEST_F(RootTest, ToolsStillListedHearEventEightBeforeTheirLibraryGoes)
 
 TEST_F(RootTest, PluginsSeeWindowInputFirst)
 {
-    WorkSpace* workspace = GetAppWorkSpace();
-    ASSERT_NE(workspace, nullptr);
-    CVitrelAutomation* root = workspace->GetAutomation();
-    root->SetPluginFolder(std::string(VT_TEST_PLUGIN_DIR) + "/features");
-    GetAppSwitches().batch = true;
-    root->LoadPlugins();
+    // A root of its own: unloading tears a root down for good, so the
+    // application's root is left alone.
+    Load("features", true);
     auto* frame = dynamic_cast<wxWindow*>(GetMainWindow());
     ASSERT_NE(frame, nullptr);
+    PluginMessageFilter filter([this] { return root_; });
+    wxEvtHandler::AddFilter(&filter);
     auto* window = new wxWindow(frame, wxID_ANY);
     int reached = 0;
     window->Bind(wxEVT_MOTION, [&](wxMouseEvent&) { ++reached; });
@@ -240,8 +239,9 @@ TEST_F(RootTest, PluginsSeeWindowInputFirst)
     plain.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(plain);
     EXPECT_EQ(reached, 1);
+    wxEvtHandler::RemoveFilter(&filter);
     window->Destroy();
-    root->UnloadPlugins();
+    root_->UnloadPlugins();
 }
 
 // ---- Host events --------------------------------------------------------------

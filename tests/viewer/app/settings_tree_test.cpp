@@ -2,6 +2,8 @@
 
 #include "viewer/automation/SettingsTree.h"
 
+#include "../../platform/TempDir.h"
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -195,8 +197,8 @@ TEST_F(ConfigTreeTest, FolderOfNeverSavedValuesIsDropped)
 TEST_F(ConfigTreeTest, NothingPersistableWritesNoFile)
 {
     root_.Add(ValueNode(3, Int(1), CONFIG_NEVER_SAVED));
-    const std::string path = (std::filesystem::temp_directory_path() / "config-tree-empty.xml").string();
-    std::filesystem::remove(path);
+    const TempDir folder;
+    const std::string path = folder / "config-tree-empty.xml";
     EXPECT_FALSE(SaveConfigTree(&root_, path));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -206,7 +208,8 @@ TEST_F(ConfigTreeTest, SavedFileParsesBack)
     const std::vector<uint8_t> bytes(58, 0x5A);
     root_.Add(ValueNode(2, Bytes(bytes)));
     root_.Add(ValueNode(3, Double(-2.25)));
-    const std::string path = (std::filesystem::temp_directory_path() / "config-tree.xml").string();
+    const TempDir folder;
+    const std::string path = folder / "config-tree.xml";
     ASSERT_TRUE(SaveConfigTree(&root_, path));
     pugi::xml_document back;
     ASSERT_TRUE(back.load_file(path.c_str()));

@@ -2,6 +2,8 @@
 
 #include "viewer/shell/Version.h"
 
+#include "../../platform/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,18 +29,16 @@ protected:
     {
         SetViewerVersion(VIEWER_VERSION_DEFAULT);
         previous_ = std::filesystem::current_path();
-        folder_ = std::filesystem::temp_directory_path() / "version-file-test";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        std::filesystem::current_path(folder_);
+        // A folder of its own: the cases run side by side under ctest.
+        std::filesystem::current_path(folder_.path);
     }
     void TearDown() override
     {
         std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(folder_);
         SetViewerVersion(VIEWER_VERSION_DEFAULT);
     }
-    std::filesystem::path previous_, folder_;
+    std::filesystem::path previous_;
+    TempDir folder_;
 };
 
 TEST_P(VersionFileTest, PatchByteComesFromTheFile)
