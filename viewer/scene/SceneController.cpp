@@ -1,5 +1,6 @@
 #include "viewer/scene/SceneController.h"
 
+#include "viewer/automation/CustomMenuContract.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
@@ -159,10 +160,24 @@ void SceneController::PostCommand(int command)
         commands_->QueueEvent(new wxCommandEvent(wxEVT_MENU, command));
 }
 
+bool SceneController::CustomMenuPending() const
+{
+    ICustomContextMenu* menu = viewport_->GetCustomMenu();
+    return menu && menu->WasShown();
+}
+
+int32_t SceneController::OnCustomMenuCommand(int command)
+{
+    ICustomContextMenu* menu = viewport_->GetCustomMenu();
+    return menu ? menu->OnCommand(command) : 0;
+}
+
 void SceneController::OnLButtonDown(uint32_t flags, int x, int y)
 {
     if (window_ && !window_->HasCapture())
         window_->CaptureMouse();
+    if (CustomMenuPending())
+        viewport_->GetCustomMenu()->Clear();
     int lx = x, ly = y;
     ToLogical(lx, ly);
     SceneManager* manager = Manager();
@@ -179,7 +194,7 @@ void SceneController::OnMouseMove(uint32_t flags, int x, int y)
     if (window_ && wxWindow::FindFocus() != window_)
         window_->SetFocus();
     SceneManager* manager = Manager();
-    if (manager && !(flags & VT_MK_XBUTTON1)) {
+    if (manager && !(flags & VT_MK_XBUTTON1) && !CustomMenuPending()) {
         int lx = x, ly = y;
         ToLogical(lx, ly);
         if (manager->SceneToolsMouse(VT_WM_MOUSEMOVE, flags, lx, ly, &viewport_->GetSceneContext(), nullptr))
@@ -493,6 +508,8 @@ void SceneController::BindWindowEvents()
          CMD_DIAMOND_VIEW_LAST);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnToggleStereo(); }, CMD_TOGGLE_STEREO);
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnPopupMenu(event.GetId()); }, CMD_POPUP_VIEWS, CMD_POPUP_OTHER);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCustomMenuCommand(event.GetId()); }, CMD_CUSTOM_MENU_FIRST,
+         CMD_CUSTOM_MENU_LAST);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsPopupEnabled(event.GetId())); },
          CMD_POPUP_VIEWS, CMD_POPUP_OTHER);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {

@@ -59,6 +59,8 @@ public:
         CMD_POPUP_VIEWS = 33159,
         CMD_POPUP_LIGHTING = 33160,
         CMD_POPUP_OTHER = 33161,
+        CMD_CUSTOM_MENU_FIRST = 33628,  // to 34627: the viewport's custom menu
+        CMD_CUSTOM_MENU_LAST = 34627,
         HOST_EVENT_DIAMOND_VIEW = 1025,
     };
 
@@ -88,6 +90,9 @@ public:
     // 33161 names a menu the program does not have: nothing.
     void OnPopupMenu(int command);
     bool IsPopupEnabled(int command);
+    // An entry of the viewport's custom context menu (33628-34627); what
+    // the menu's entry answers, 0 without a menu.
+    int32_t OnCustomMenuCommand(int command);
     bool IsDragArmed() const { return dragArmed_; }
     // How menus are shown (the view's tracking; takes the menu). Without
     // one nothing is shown.
@@ -96,6 +101,8 @@ public:
 
 private:
     SceneManager* Manager() const;
+    // True while entries of the custom menu's last pop-up are pending.
+    bool CustomMenuPending() const;
     // The client point moved by the scene's scroll position.
     void ToLogical(int& x, int& y) const;
     void PostCommand(int command);

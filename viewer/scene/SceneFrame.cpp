@@ -46,6 +46,40 @@ void SetScenePageMaker(ScenePageMaker maker)
     PageMaker() = std::move(maker);
 }
 
+namespace {
+
+SceneFrameDialogs& FrameDialogs()
+{
+    static SceneFrameDialogs dialogs;
+    return dialogs;
+}
+
+}  // namespace
+
+void SetSceneFrameDialogs(SceneFrameDialogs dialogs)
+{
+    FrameDialogs() = std::move(dialogs);
+}
+
+void SceneFrame2::BindDialogCommands()
+{
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (FrameDialogs().renderOptions)
+            FrameDialogs().renderOptions(manager_, this);
+    }, CMD_RENDER_SETTINGS);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (FrameDialogs().colorAndLight)
+            FrameDialogs().colorAndLight(manager_, this);
+    }, CMD_COLOR_AND_LIGHT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (FrameDialogs().inclusionStatistics)
+            FrameDialogs().inclusionStatistics(tree_, this);
+    }, CMD_INCLUSION_STATISTICS);
+    // Made with the frame, hidden; a child window, so it goes with it.
+    if (FrameDialogs().makeSceneSelector)
+        sceneSelector_ = FrameDialogs().makeSceneSelector(this);
+}
+
 int SceneFrame2::LightingPresetOf(int command)
 {
     static const int PRESETS[][2] = {{33040, 1}, {33042, 2}, {33041, 3}, {33043, 4},  {33044, 5},
@@ -105,7 +139,7 @@ void SceneFrame2::OnRenderOption(wxCommandEvent& event)
 SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneManager* manager, SceneTree* tree,
                          StereoModeAccess stereo, wxDocument* document, SceneDocView* firstView)
     : wxDocMDIChildFrame(document, firstView, parent, wxID_ANY, title, wxDefaultPosition, wxSize(512, 512)),
-      manager_(manager)
+      manager_(manager), tree_(tree)
 {
     splitter_ = new wxPanel(this, wxID_ANY);
     for (size_t i = 0; i < views_.size(); ++i) {
@@ -144,6 +178,7 @@ SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneM
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {}, command);
     Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
     BindSwitchCommands();
+    BindDialogCommands();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(splitter_, 1, wxEXPAND);
     SetSizer(sizer);

@@ -19,6 +19,19 @@ class wxPanel;
 using ScenePageMaker = std::function<wxWindow*(wxWindow* frame)>;
 void SetScenePageMaker(ScenePageMaker maker);
 
+// The dialogs behind the frame's commands, set by the shell that builds
+// them: render options (32891) and colour and light (33015) over the
+// frame's scene manager, the inclusion statistics (33404) of its tree, and
+// the scene selector made with each frame, which posts 1424 to the frame.
+// A dialog left unset does nothing.
+struct SceneFrameDialogs {
+    std::function<void(SceneManager* manager, wxWindow* frame)> renderOptions;
+    std::function<void(SceneManager* manager, wxWindow* frame)> colorAndLight;
+    std::function<void(SceneTree* tree, wxWindow* frame)> inclusionStatistics;
+    std::function<wxWindow*(wxWindow* frame)> makeSceneSelector;
+};
+void SetSceneFrameDialogs(SceneFrameDialogs dialogs);
+
 class SceneFrame2 : public wxDocMDIChildFrame, public SceneFrameFace {
 public:
     enum {
@@ -29,6 +42,9 @@ public:
         CMD_RENDER_OPTION_FIRST = 33289,  // to 33299
         CMD_RENDER_OPTION_LAST = 33299,
         CMD_SCENE_SELECTOR = 1424,
+        CMD_RENDER_SETTINGS = 32891,
+        CMD_COLOR_AND_LIGHT = 33015,
+        CMD_INCLUSION_STATISTICS = 33404,
         CMD_VIEW_SWITCH_ON = 33408,
         CMD_VIEW_SWITCH_OFF = 33409,
         CMD_WORKSPACE_OPTION = 33627,
@@ -67,6 +83,8 @@ public:
     // The scene selector's choice (0 to 3, from the selector that posted
     // command 1424): in one-scene mode that scene is shown and active.
     void OnSceneSelected(int chosen);
+    // The frame's scene selector (its child window), null without one.
+    wxWindow* GetSceneSelector() const { return sceneSelector_; }
 
     // 0 the scenes, 1 the photo list (made on first use); false for 2 and
     // above, or when the page cannot be made (the scenes stay shown).
@@ -92,8 +110,11 @@ private:
     void OnLighting(wxCommandEvent& event);
     void OnUpdateLighting(wxUpdateUIEvent& event);
     void OnRenderOption(wxCommandEvent& event);
+    void BindDialogCommands();
 
     SceneManager* manager_;
+    SceneTree* tree_;
+    wxWindow* sceneSelector_ = nullptr;
     wxPanel* splitter_;
     // Entry 0 the scenes, 1 the photo list once made, 2 stays empty.
     std::array<wxWindow*, 3> pages_{};

@@ -69,6 +69,8 @@ public:
     virtual void SetWorkspaceOption(int, bool) {}
     virtual bool GetLayoutSwitch(int) const { return false; }
     virtual void SetLayoutSwitch(int, bool) {}
+    // Keeps the scenes' render modes in the current work mode.
+    virtual void StoreSceneRenderModes() {}
 
 protected:
     ~SceneHost() = default;

@@ -1,5 +1,7 @@
 #include "viewer/shell/CustomContextMenu.h"
 
+#include "viewer/scene/TitleMenu.h"
+
 #include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/Logger.h"
 #include "viewer/automation/MessageBoxes.h"
@@ -154,13 +156,13 @@ int32_t CCustomContextMenu::SetCommandTarget(ICustomMenuTarget* target, IVitrelA
     return 1;
 }
 
-wxMenu* CCustomContextMenu::BuildMenu()
+CTitleMenu* CCustomContextMenu::BuildMenu()
 {
     std::reverse(sections_.begin(), sections_.end());
     menuCommands_.clear();
-    auto* menu = new wxMenu;
+    auto* menu = new CTitleMenu;
     for (const Section& section : sections_) {
-        AppendMenuTitle(menu, section.name);
+        menu->AddTitle(section.name);
         for (const Item& item : section.items) {
             if (IsNullKey(item.command->GetKey())) {
                 menu->AppendSeparator();
@@ -176,7 +178,7 @@ wxMenu* CCustomContextMenu::BuildMenu()
 
 void CCustomContextMenu::Show(int32_t x, int32_t y, wxWindow* window)
 {
-    std::unique_ptr<wxMenu> menu(BuildMenu());
+    std::unique_ptr<CTitleMenu> menu(BuildMenu());
     shown_ = true;
     if (!window)
         return;
@@ -224,10 +226,4 @@ void CCustomContextMenu::Clear()
     target_ = nullptr;
     serial_ = 0;
     shown_ = false;
-}
-
-void AppendMenuTitle(wxMenu* menu, const std::string& title)
-{
-    wxMenuItem* row = menu->Append(wxID_ANY, wxString::FromUTF8(title));
-    row->Enable(false);
 }

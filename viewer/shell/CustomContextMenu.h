@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class wxMenu;
+class CTitleMenu;
 
 enum : int32_t {
     CUSTOM_MENU_FIRST_COMMAND = 33628,
@@ -69,10 +69,11 @@ public:
     void Clear() override;
     bool WasShown() override { return shown_; }
     // The pop-up Show tracks (the sections in reversed stored order, which
-    // the call also stores); the caller owns it. Its entries carry ids of
+    // the call also stores), each section headed by its title row; the
+    // caller owns it. Its entries carry ids of
     // the toolkit's own (a menu id stays below 0x7fff):
     // CommandOfMenuItem answers the command number of one (-1 for none).
-    wxMenu* BuildMenu();
+    CTitleMenu* BuildMenu();
     int32_t CommandOfMenuItem(int menuId) const;
     static bool IsCommand(int command)
     {
@@ -107,6 +108,3 @@ private:
     bool shown_ = false;
     std::map<int, int32_t> menuCommands_;  // menu item id → command number
 };
-
-// A section title row of a pop-up menu (shown, not selectable).
-void AppendMenuTitle(wxMenu* menu, const std::string& title);

@@ -15,6 +15,9 @@
 #include "viewer/gem/AppraiserAgent.h"
 #include "viewer/gem/ClarityEstimation.h"
 #include "viewer/gem/InclusionDistancePanel.h"
+#include "viewer/scene/SceneFrame.h"
+#include "viewer/scene/SceneItem.h"
+#include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneViewport.h"
 #include "viewer/shell/AboutDlg.h"
 #include "viewer/shell/CustomContextMenu.h"
@@ -23,6 +26,8 @@
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/Version.h"
 #include "viewer/shell/dialogs/ImportPreviewDlg.h"
+#include "viewer/shell/dialogs/SmallDialogs.h"
+#include "viewer/shell/TreeModel.h"
 #include "viewer/shell/WorkSpace.h"
 
 #include <wx/docview.h>
@@ -112,6 +117,21 @@ bool CVitrelApp::OnInit()
     if (!WorkSpace::FindPanelFactory(PANEL_TREE))
         WorkSpace::RegisterPanelFactory(&treePanel, PANEL_TREE);
     SceneViewport::SetCustomMenuMaker([]() -> ICustomContextMenu* { return new CCustomContextMenu; });
+    SceneFrameDialogs frameDialogs;
+    frameDialogs.renderOptions = [](SceneManager* manager, wxWindow* frame) {
+        if (RunRenderOptions(manager, frame) && manager->GetHost())
+            manager->GetHost()->StoreSceneRenderModes();
+    };
+    frameDialogs.colorAndLight = [](SceneManager* manager, wxWindow* frame) {
+        CColorAndLightDlg dialog(manager, frame);
+        dialog.ShowModal();
+    };
+    frameDialogs.inclusionStatistics = [](SceneTree* tree, wxWindow* frame) {
+        CInclusionStatInfo dialog(frame, dynamic_cast<TreeModel*>(tree));
+        dialog.ShowModal();
+    };
+    frameDialogs.makeSceneSelector = [](wxWindow* frame) -> wxWindow* { return new CSceneSelector(frame, frame); };
+    SetSceneFrameDialogs(std::move(frameDialogs));
     static FInclusionDistance inclusionDistance;
     if (!WorkSpace::FindPanelFactory(PANEL_INCLUSION_DISTANCE))
         WorkSpace::RegisterPanelFactory(&inclusionDistance, PANEL_INCLUSION_DISTANCE);

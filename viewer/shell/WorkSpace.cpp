@@ -400,6 +400,14 @@ void WorkSpace::RecordModePanels()
         info.panel = panel;
         mode->panels.push_back(info);
     }
+    StoreSceneRenderModes();
+}
+
+void WorkSpace::StoreSceneRenderModes()
+{
+    CWorkModeDescriptor* mode = GetWorkMode(-1);
+    if (!mode || !sceneManager_)
+        return;
     for (int i = 0; i < std::min(sceneManager_->GetSceneCount(), 4); ++i)
         for (int j = 0; j < 4; ++j)
             mode->perSceneValues[4 * i + j] = sceneManager_->GetScene(i)->GetViewParameter(j);

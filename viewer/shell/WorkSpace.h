@@ -72,6 +72,7 @@ public:
     void SetWorkspaceOption(int code, bool on) override { SetProperty(code, on ? 1 : 0); }
     bool GetLayoutSwitch(int which) const override;
     void SetLayoutSwitch(int which, bool on) override;
+    void StoreSceneRenderModes() override;
     bool IsBroadcasting() const { return broadcasting_; }
     void SetBroadcasting(bool on) { broadcasting_ = on; }
     bool OnIdle(int count);

@@ -11,6 +11,7 @@
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneViewport.h"
 #include "viewer/scene/TitleMenu.h"
+#include "viewer/shell/CustomContextMenu.h"
 #include "viewer/shell/TreeItems.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <wx/menu.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -458,6 +460,89 @@ TEST(TitleMenuTest, TheFirstTitleStartsTheMenuAndALaterOneANewGroup)
     EXPECT_FALSE(second->IsEnabled());
     EXPECT_EQ(menu.TitleIndexOf(second->GetId()), 1);
     EXPECT_EQ(menu.TitleIndexOf(40001), -1);
+}
+
+// What a plug-in's entry in the viewport's custom menu runs.
+class MenuTarget final : public ICustomMenuTarget {
+public:
+    int32_t OnMenuCommand(const GUID* key) override
+    {
+        keys.push_back(key->data1);
+        return 5;
+    }
+    std::vector<uint32_t> keys;
+};
+
+class CustomMenuControllerTest : public SceneControllerTest {
+protected:
+    void SetUp() override
+    {
+        SceneControllerTest::SetUp();
+        SceneViewport::SetCustomMenuMaker([]() -> ICustomContextMenu* { return new CCustomContextMenu; });
+        menuViewport_ = std::make_unique<SceneViewport>(&scene_, &manager_);
+        menuController_ = std::make_unique<SceneController>(menuViewport_.get(), nullptr, &commands_);
+        menu_ = menuViewport_->GetCustomMenu();
+        ASSERT_NE(menu_, nullptr);
+        menu_->SetCommandTarget(&target_, nullptr);
+        const GUID section{100, 0, 0, {}};
+        menu_->AddSection("Tool", &section);
+        for (uint32_t key : {1u, 2u}) {
+            const GUID entry{key, 0, 0, {}};
+            menu_->AddItem(0, "entry", &entry, 0, 0, 0);
+        }
+    }
+    bool Dispatch(int command)
+    {
+        wxCommandEvent event(wxEVT_MENU, command);
+        return menuController_->ProcessEvent(event);
+    }
+
+    std::unique_ptr<SceneViewport> menuViewport_;
+    std::unique_ptr<SceneController> menuController_;
+    ICustomContextMenu* menu_ = nullptr;
+    MenuTarget target_;
+};
+
+TEST_F(CustomMenuControllerTest, CustomMenuCommandsReachTheViewportsMenu)
+{
+    // The section takes serial 0: the entries are 33629 and 33630.
+    EXPECT_TRUE(Dispatch(33630));
+    EXPECT_TRUE(Dispatch(33629));
+    EXPECT_EQ(target_.keys, (std::vector<uint32_t>{2, 1}));
+    // The whole range is the controller's; a number without an entry runs
+    // nothing.
+    EXPECT_TRUE(Dispatch(34627));
+    EXPECT_EQ(target_.keys.size(), 2u);
+    EXPECT_FALSE(Dispatch(34628));
+    // Without a menu nothing runs and nothing breaks.
+    SceneViewport::SetCustomMenuMaker(nullptr);
+    SceneViewport bare(&scene_, &manager_);
+    SceneController controller(&bare, nullptr, &commands_);
+    EXPECT_EQ(controller.OnCustomMenuCommand(33629), 0);
+    SceneViewport::SetCustomMenuMaker([]() -> ICustomContextMenu* { return new CCustomContextMenu; });
+}
+
+TEST_F(CustomMenuControllerTest, PendingEntriesHideMovesFromToolsUntilTheNextPress)
+{
+    manager_.GetAutoSceneManager()->AddSceneTool(&tool_, 0);
+    menu_->Show(0, 0, nullptr);
+    ASSERT_TRUE(menu_->WasShown());
+    menuController_->OnMouseMove(0, 5, 5);
+    EXPECT_TRUE(tool_.seen.empty());
+    // The next press drops the pending entries; then the tools see it.
+    menuController_->OnLButtonDown(VT_MK_LBUTTON, 5, 5);
+    EXPECT_FALSE(menu_->WasShown());
+    EXPECT_EQ(menu_->GetSectionCount(), 0);
+    menuController_->OnMouseMove(VT_MK_LBUTTON, 6, 5);
+    EXPECT_EQ(tool_.seen, (std::vector<uint32_t>{513, 512}));
+    menuController_->OnLButtonUp(0, 6, 5);
+    // A menu that was never shown keeps its entries at a press.
+    const GUID section{7, 0, 0, {}};
+    menu_->AddSection("Again", &section);
+    menuController_->OnLButtonDown(VT_MK_LBUTTON, 5, 5);
+    EXPECT_EQ(menu_->GetSectionCount(), 1);
+    menuController_->OnLButtonUp(0, 5, 5);
+    manager_.GetAutoSceneManager()->RemoveSceneTool(&tool_);
 }
 
 }  // namespace

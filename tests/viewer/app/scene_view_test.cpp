@@ -305,7 +305,11 @@ TEST_F(SceneFrameTest, ThePhotoListPageReplacesTheScenesAndGivesThemBack)
     EXPECT_TRUE(frame_->GetView(1)->IsShownOnScreen());  // the one-scene layout is back
     EXPECT_FALSE(frame_->GetView(0)->IsShown());
     ASSERT_TRUE(frame_->SetPage(1));  // made once
-    EXPECT_EQ(frame_->GetChildren().size(), 2u);
+    // The pages beside the frame's dialogs (the scene selector).
+    size_t pages = 0;
+    for (wxWindow* child : frame_->GetChildren())
+        pages += child->IsTopLevel() ? 0 : 1;
+    EXPECT_EQ(pages, 2u);
     frame_->SetPage(0);
     SetScenePageMaker(nullptr);
 }

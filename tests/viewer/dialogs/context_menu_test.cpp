@@ -8,6 +8,7 @@
 #include "viewer/automation/RefCountImpl.h"
 #include "viewer/scene/SceneViewport.h"
 #include "viewer/shell/CustomContextMenu.h"
+#include "viewer/scene/TitleMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -225,25 +226,30 @@ TEST_F(ContextMenuTest, PopupListsTitlesEntriesAndSeparators)
     menu->AddSection("B", &key);
     menu->AddItem(1, "b1", &key, 0, 0, 0);
 
-    wxMenu* first = menu->BuildMenu();
-    EXPECT_EQ(Labels(first), (std::vector<std::string>{"B", "b1", "A", "a1", "-", "a2"}));
+    CTitleMenu* first = menu->BuildMenu();
+    // The sections' names are the title menu's titles; a later one starts
+    // a new group.
+    EXPECT_EQ(first->Titles(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(Labels(first), (std::vector<std::string>{"B", "b1", "-", "A", "a1", "-", "a2"}));
     struct Row {
         size_t position;
         bool enabled;
         int32_t command;
     };
     // Title rows and the separator carry no command; a2 is greyed.
-    for (const Row& row : {Row{0, false, -1}, Row{1, true, 33633}, Row{2, false, -1}, Row{3, true, 33629},
-                           Row{4, true, -1}, Row{5, false, 33631}}) {
+    for (const Row& row : {Row{0, false, -1}, Row{1, true, 33633}, Row{2, true, -1}, Row{3, false, -1},
+                           Row{4, true, 33629}, Row{5, true, -1}, Row{6, false, 33631}}) {
         wxMenuItem* item = first->FindItemByPosition(row.position);
-        if (!item->IsSeparator())
+        EXPECT_EQ(first->TitleIndexOf(item->GetId()) >= 0, row.position == 0 || row.position == 3) << row.position;
+        if (!item->IsSeparator()) {
             EXPECT_EQ(item->IsEnabled(), row.enabled) << row.position;
+        }
         EXPECT_EQ(menu->CommandOfMenuItem(item->GetId()), row.command) << row.position;
     }
     delete first;
     // Shown again without Clear: the order of addition.
-    wxMenu* second = menu->BuildMenu();
-    EXPECT_EQ(Labels(second), (std::vector<std::string>{"A", "a1", "-", "a2", "B", "b1"}));
+    CTitleMenu* second = menu->BuildMenu();
+    EXPECT_EQ(Labels(second), (std::vector<std::string>{"A", "a1", "-", "a2", "-", "B", "b1"}));
     delete second;
     // Commands still reach their entries after the reversals.
     EXPECT_EQ(menu->OnCommand(33633), 77);

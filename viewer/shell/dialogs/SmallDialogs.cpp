@@ -248,11 +248,13 @@ void CRenderOptions::OnOk(wxCommandEvent&)
     EndModal(wxID_OK);
 }
 
-void ApplyRenderOptions(SceneManager* manager, const SceneCamera& camera, bool all)
+void ApplyRenderOptions(SceneManager* manager, const SceneCamera& camera, bool all, Scene* one)
 {
+    if (!one)
+        one = manager->GetActiveScene();
     for (int i = 0; i < manager->GetSceneCount(); ++i) {
         Scene* scene = manager->GetScene(i);
-        if (!scene || !scene->GetCamera() || (!all && scene != manager->GetActiveScene()))
+        if (!scene || !scene->GetCamera() || (!all && scene != one))
             continue;
         scene->GetCamera()->CopyRenderModes(camera);
         scene->NeedRefresh(0);
@@ -263,6 +265,8 @@ void ApplyRenderOptions(SceneManager* manager, const SceneCamera& camera, bool a
 bool RunRenderOptions(SceneManager* manager, wxWindow* parent)
 {
     Scene* active = manager ? manager->GetActiveScene() : nullptr;
+    if (!active && manager && manager->GetSceneCount() > 0)
+        active = manager->GetScene(0);
     if (!active || !active->GetCamera())
         return false;
     SceneCamera working;
@@ -270,8 +274,9 @@ bool RunRenderOptions(SceneManager* manager, wxWindow* parent)
     CRenderOptions dialog(parent);
     if (!dialog.SetCamera(&working))
         return false;
-    if (dialog.ShowModal() == wxID_OK)
-        ApplyRenderOptions(manager, working, dialog.GetRadio() == 1);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    ApplyRenderOptions(manager, working, dialog.GetRadio() == 1, active);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 class IAppraiserAgent;
+class Scene;
 class IVitrelAutomation;
 class SceneCamera;
 class SceneManager;
@@ -92,12 +93,15 @@ private:
     int radio_ = 1;
 };
 
-// Runs the render options over a copy of the active view's camera; OK
-// applies them (ApplyRenderOptions). False when there is no active view.
+// Runs the render options over a copy of the camera of the active view
+// (the first one when none is active); OK applies them
+// (ApplyRenderOptions). True when OK applied them; false after Cancel or
+// without a view.
 bool RunRenderOptions(SceneManager* manager, wxWindow* parent);
-// The render modes of camera into every view's camera (all) or the active
-// one's, each view asked to redraw, then the scenes refreshed.
-void ApplyRenderOptions(SceneManager* manager, const SceneCamera& camera, bool all);
+// The render modes of camera into every view's camera (all) or the one
+// scene's (null: the active one's), each view asked to redraw, then the
+// scenes refreshed.
+void ApplyRenderOptions(SceneManager* manager, const SceneCamera& camera, bool all, Scene* one = nullptr);
 
 // Four radio buttons; choosing one posts command 1424 to the target (the
 // main window) with the chosen index (0-3) as the event's number.
