@@ -388,8 +388,20 @@ private:
     // Newell planes of every stored side from the stored vertices.
     void computeStoredSidePlanes();
     // The polyhedron of a "CUT1" or "CUT2" record after its tag, set up as
-    // an adjustable stone when convex.
+    // an adjustable stone when convex; a stone the set-up refuses fails the
+    // record.
     void readPolyhedronCut(RECORD_INPUT& in, bool cut2);
+    // True for a polyhedron with vertices, bones and sides that keeps
+    // Euler's relation: what the set-up accepts at all.
+    static bool IsSettable(const POLYHEDRON* polyhedron);
+    // The polyhedron setFromPolyhedron would store (a copy, the convex hull
+    // of a fixed stone when hullWhenFixed, rebuilt from its side planes when
+    // adjustable) and in adjustable whether it is stored adjustable; null
+    // when refused. Changes nothing.
+    std::unique_ptr<POLYHEDRON> workingShape(const POLYHEDRON* polyhedron, bool hullWhenFixed, bool& adjustable) const;
+    // Takes a shape of workingShape as the stored stone; the rest of
+    // setFromPolyhedron, which cannot fail.
+    void takeShape(const POLYHEDRON& working, bool adjustable, const GEMCAD_DESIGN* design, bool keepPlacement);
     // The vertices, closed loops and side planes of a working polyhedron.
     void storeGeometry(const POLYHEDRON& working);
     // Zero corrections, proportions, table model and classes of a new

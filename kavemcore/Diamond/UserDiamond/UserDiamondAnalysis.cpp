@@ -832,34 +832,53 @@ void USERDIAMOND::finishSetUp()
     recalculate();
 }
 
-bool USERDIAMOND::setFromPolyhedron(const POLYHEDRON* polyhedron, const GEMCAD_DESIGN* design, bool adjustable,
-                                    bool hullWhenFixed, bool keepPlacement)
+bool USERDIAMOND::IsSettable(const POLYHEDRON* polyhedron)
 {
-    if (!polyhedron || polyhedron->vertexCount <= 0 || polyhedron->boneCount <= 0 || polyhedron->sideCount <= 0 ||
-        polyhedron->vertexCount + polyhedron->sideCount != polyhedron->boneCount + 2) {
-        return false;
+    return polyhedron && polyhedron->vertexCount > 0 && polyhedron->boneCount > 0 && polyhedron->sideCount > 0 &&
+           polyhedron->vertexCount + polyhedron->sideCount == polyhedron->boneCount + 2;
+}
+
+std::unique_ptr<POLYHEDRON> USERDIAMOND::workingShape(const POLYHEDRON* polyhedron, bool hullWhenFixed,
+                                                      bool& adjustable) const
+{
+    if (!IsSettable(polyhedron)) {
+        return nullptr;
     }
-    STORED_STONE& s = data_.stone;
-    s.adjustable = adjustable;
     std::unique_ptr<POLYHEDRON> working;
     if (adjustable || !hullWhenFixed) {
         working = std::make_unique<POLYHEDRON>();
         polyhedron->copyTo(*working);
     } else {
         working.reset(convexHull(polyhedron));
-        s.adjustable = true;
+        adjustable = true;
     }
+    if (working && adjustable) {
+        working.reset(convexRebuild(working.get()));
+        if (working && working->sideCount == 0) {
+            working.reset();
+        }
+    }
+    return working;
+}
+
+bool USERDIAMOND::setFromPolyhedron(const POLYHEDRON* polyhedron, const GEMCAD_DESIGN* design, bool adjustable,
+                                    bool hullWhenFixed, bool keepPlacement)
+{
+    const std::unique_ptr<POLYHEDRON> working = workingShape(polyhedron, hullWhenFixed, adjustable);
     if (!working) {
         return false;
     }
-    if (s.adjustable) {
-        working.reset(convexRebuild(working.get()));
-        if (!working || working->sideCount == 0) {
-            return false;
-        }
-    }
+    takeShape(*working, adjustable, design, keepPlacement);
+    return true;
+}
+
+void USERDIAMOND::takeShape(const POLYHEDRON& working, bool adjustable, const GEMCAD_DESIGN* design,
+                            bool keepPlacement)
+{
+    STORED_STONE& s = data_.stone;
+    s.adjustable = adjustable;
     // Step 4: the stored geometry.
-    storeGeometry(*working);
+    storeGeometry(working);
     classifySides();
 
     if (design) {
@@ -869,7 +888,7 @@ bool USERDIAMOND::setFromPolyhedron(const POLYHEDRON* polyhedron, const GEMCAD_D
         ParsePolishData(design->headings(), &hasType, &type, parsed);
         if (!hasType) {
             hasType = true;
-            type = RecognizeCutKind(working.get());
+            type = RecognizeCutKind(&working);
         }
         s.hasCuttingType = hasType;
         s.cuttingType = type;
@@ -892,7 +911,6 @@ bool USERDIAMOND::setFromPolyhedron(const POLYHEDRON* polyhedron, const GEMCAD_D
         classifySides();
     }
     finishSetUp();
-    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -582,15 +582,18 @@ void USERDIAMOND::readPolyhedronCut(RECORD_INPUT& in, bool cut2)
     in.f64();
     // A polyhedron the set-up refuses fails the record before the values
     // are taken in.
-    const int v = polyhedron.vertexCount, b = polyhedron.boneCount, n = polyhedron.sideCount;
-    if (v <= 0 || b <= 0 || n <= 0 || v + n != b + 2) {
+    if (!IsSettable(&polyhedron)) {
+        ThrowStreamError();
+    }
+    bool adjustable = isConvexForEditing(&polyhedron);
+    const std::unique_ptr<POLYHEDRON> working = workingShape(&polyhedron, false, adjustable);
+    if (!working) {
         ThrowStreamError();
     }
     readValueTable(in);
-    const bool convex = isConvexForEditing(&polyhedron);
     std::copy(std::begin(USER_DEFAULT_TRANSFORMATION), std::end(USER_DEFAULT_TRANSFORMATION),
               data_.transformation);
-    setFromPolyhedron(&polyhedron, nullptr, convex, false, false);
+    takeShape(*working, adjustable, nullptr, false);
 }
 
 void USERDIAMOND::readCut(STREAM& stream)

@@ -4,6 +4,8 @@
 #include "UserDiamondTestSupport.h"
 
 #include "Geometry/formats/PolyhedronMakers.h"
+#include "appraise/GradeRecords.h"
+#include "mainlib/EngineError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -613,6 +615,39 @@ std::unique_ptr<POLYHEDRON> NotchedBox()
     return Make(v, loops);
 }
 
+// A double pyramid over a rhombus whose apexes lie (almost) in its plane:
+// every rebuild is a sliver with degenerate sides again.
+std::unique_ptr<POLYHEDRON> FlatStone()
+{
+    const std::vector<DEVORU> v = {DEVORU(0, 1e-317, 2e-308), DEVORU(0, -0.8, 0), DEVORU(-1, 0, 0),
+                                   DEVORU(1, 0, 0),           DEVORU(0, 0.8, 0),  DEVORU(0, 0, -1.4e-10)};
+    return Make(v, {{0, 1, 2}, {0, 2, 4}, {0, 4, 3}, {0, 3, 1}, {5, 2, 1}, {5, 4, 2}, {5, 3, 4}, {5, 0, 4}}, 12);
+}
+
+// A "CUT1" or "CUT2" record of the polyhedron, size 9, with the values of
+// a diamond (none without one).
+std::vector<unsigned char> OldRecord(const char* tag, POLYHEDRON& p, DIAMOND_PRICE* values = nullptr)
+{
+    MEMORY_STREAM s(0);
+    s.write(tag, 4);
+    const uint32_t zero = 0;
+    s.write(&zero, 4);
+    p.write(s);
+    if (tag[3] == '2') {
+        const unsigned char reserved[32] = {};
+        s.write(reserved, 32);
+    }
+    const double size = 9.0;
+    s.write(&size, 8);
+    if (values) {
+        values->writeValueTable(s);
+    } else {
+        s.write("APD1", 4);
+        s.write(&zero, 4);
+    }
+    return Written(s);
+}
+
 }  // namespace
 
 TEST(UserDiamondConvexity, ConcaveEdgesOfClosedPolyhedra)
@@ -636,19 +671,8 @@ TEST(UserDiamondConvexity, OldRecordsAreAdjustableWhenConvex)
 {
     for (bool convex : {true, false}) {
         auto p = convex ? Box() : NotchedBox();
-        MEMORY_STREAM s(0);
-        s.write("CUT2", 4);
-        const uint32_t dropped = 0;
-        s.write(&dropped, 4);
-        p->write(s);
-        const unsigned char reserved[32] = {};
-        s.write(reserved, 32);
-        const double size = 9.0;
-        s.write(&size, 8);
-        s.write("APD1", 4);
-        s.write(&dropped, 4);
         USERDIAMOND m;
-        m.readCut(s);
+        m.readCut(*StreamOf(OldRecord("CUT2", *p)));
         EXPECT_EQ(m.isAdjustable(), convex);
         EXPECT_EQ(m.stone().loops.size(), static_cast<size_t>(p->sideCount));
         EXPECT_EQ(m.vertexCount, p->vertexCount);
@@ -658,16 +682,7 @@ TEST(UserDiamondConvexity, OldRecordsAreAdjustableWhenConvex)
 TEST(UserDiamondConvexity, ShortOrBadOldRecordsChangeNothing)
 {
     auto box = Box();
-    MEMORY_STREAM full(0);
-    full.write("CUT1", 4);
-    const uint32_t zero = 0;
-    full.write(&zero, 4);
-    box->write(full);
-    const double size = 9.0;
-    full.write(&size, 8);
-    full.write("APD1", 4);
-    full.write(&zero, 4);
-    const std::vector<unsigned char> bytes = Written(full);
+    const std::vector<unsigned char> bytes = OldRecord("CUT1", *box);
     for (size_t n = 4; n < bytes.size(); n += 7) {
         USERDIAMOND m;
         SetBoxStone(m);
@@ -681,6 +696,29 @@ TEST(UserDiamondConvexity, ShortOrBadOldRecordsChangeNothing)
     m.readCut(*s);
     EXPECT_TRUE(m.isAdjustable());
     EXPECT_EQ(m.sideCount, 6);
+}
+
+TEST(UserDiamondConvexity, OldRecordOfARefusedStoneFailsAndChangesNothing)
+{
+    // A convex stone whose rebuilds never settle, and a value to attach.
+    auto flat = FlatStone();
+    USERDIAMOND m;
+    ASSERT_TRUE(m.isConvexForEditing(flat.get()));
+    ASSERT_EQ(m.convexRebuild(flat.get()), nullptr);
+    USERDIAMOND valued;
+    QUALITY_CODES* cut = MakeGradeRecord(GRADE_RECORD_CUT);
+    const int32_t grade[2] = {4, 12};
+    cut->setValues(grade);
+    valued.attachValue(cut);
+    const std::vector<unsigned char> record = OldRecord("CUT1", *flat, &valued);
+
+    SetBoxStone(m);
+    m.transformation()[USER_STRETCH_X] = 1.25;
+    const std::vector<unsigned char> before = RecordOf(m);
+    EXPECT_THROW(m.readCut(*StreamOf(record)), _ErrorState);
+    EXPECT_EQ(RecordOf(m), before);
+    EXPECT_EQ(m.transformation()[USER_STRETCH_X], 1.25);
+    EXPECT_EQ(m.findValue(12), nullptr);
 }
 
 TEST(UserDiamondRebuilds, HullAndRebuildsOfBoxes)
@@ -734,14 +772,33 @@ TEST(UserDiamondRebuilds, HullAndRebuildsOfBoxes)
 
 TEST(UserDiamondRebuilds, FlatStoneWhoseRebuildsNeverSettleMakesNone)
 {
-    // A double pyramid over a rhombus whose apexes lie (almost) in its
-    // plane: every rebuild is a sliver with degenerate sides again.
     USERDIAMOND m;
-    const std::vector<DEVORU> v = {DEVORU(0, 1e-317, 2e-308), DEVORU(0, -0.8, 0), DEVORU(-1, 0, 0),
-                                   DEVORU(1, 0, 0),           DEVORU(0, 0.8, 0),  DEVORU(0, 0, -1.4e-10)};
-    auto flat = Make(v, {{0, 1, 2}, {0, 2, 4}, {0, 4, 3}, {0, 3, 1}, {5, 2, 1}, {5, 4, 2}, {5, 3, 4}, {5, 0, 4}}, 12);
+    auto flat = FlatStone();
     EXPECT_EQ(m.convexRebuild(flat.get()), nullptr);
     EXPECT_FALSE(m.setFromPolyhedron(flat.get(), nullptr, true, false, false));
+}
+
+TEST(UserDiamondRebuilds, RefusedStoneChangesNothing)
+{
+    struct Case {
+        const char* what;
+        bool adjustableBefore;
+        bool adjustable;
+        bool hullWhenFixed;
+    };
+    const Case cases[] = {
+        {"adjustable stone over a fixed one", false, true, false},
+        {"fixed stone through its hull over a fixed one", false, false, true},
+    };
+    auto flat = FlatStone();
+    for (const Case& c : cases) {
+        USERDIAMOND m;
+        SetBoxStone(m, c.adjustableBefore);
+        const std::vector<unsigned char> before = RecordOf(m);
+        EXPECT_FALSE(m.setFromPolyhedron(flat.get(), nullptr, c.adjustable, c.hullWhenFixed, false)) << c.what;
+        EXPECT_EQ(m.isAdjustable(), c.adjustableBefore) << c.what;
+        EXPECT_EQ(RecordOf(m), before) << c.what;
+    }
 }
 
 TEST(UserDiamondGirdleStatistics, HeightsAtTheGirdleAzimuths)
