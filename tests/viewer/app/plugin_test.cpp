@@ -13,11 +13,15 @@
 #include "viewer/shell/VitrelApp.h"
 #include "viewer/shell/WorkSpace.h"
 
+#include <wx/frame.h>
 #include <wx/window.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -190,6 +194,61 @@ TEST_F(RootTest, FactoriesActionsPanelsAndMessageWalk)
     message.x = 4242;
     EXPECT_EQ(root_->PreTranslateMessage(&message), 1);
     EXPECT_EQ(message.lParam, 3);
+}
+
+// ---- The rendering plug-in, as the program loads it -------------------------
+
+// The names a module exports, as the dynamic linker sees them.
+std::set<std::string> ExportedNames(const std::string& module)
+{
+    std::set<std::string> names;
+    const std::string command = "nm -D --defined-only '" + module + "' 2>/dev/null";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    if (!pipe)
+        return names;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe.get())) {
+        char kind = 0;
+        char name[400] = {};
+        if (std::sscanf(line, "%*s %c %399s", &kind, name) == 2)
+            names.insert(name);
+    }
+    return names;
+}
+
+TEST(RenderingModule, ExportsExactlyItsEntryPoints)
+{
+    const std::string module = std::string(VT_BIN_DIR) + "/VitrelRendering.so";
+    ASSERT_TRUE(fs::exists(module));
+    const std::set<std::string> names = ExportedNames(module);
+    if (names.empty())
+        GTEST_SKIP() << "nm is not available";
+    EXPECT_EQ(names, (std::set<std::string>{"Action1", "Action2", "GetLibID", "GetLibVersion", "GetPanelFactory",
+                                            "GetPluginType", "GetToolFactory"}));
+}
+
+TEST_F(RootTest, RenderingModuleLoadsFromTheProgramFolder)
+{
+    root_ = new CVitrelAutomation(nullptr);
+    root_->SetPluginFolder(VT_BIN_DIR);
+    EXPECT_TRUE(root_->LoadPlugins());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(ToolNames(),
+              (std::vector<std::string>{"Vitexp Event Dispatcher", "Vitexp Photorealistic Image Generator"}));
+    EXPECT_NE(root_->FindTool(TOOL_EVENT_DISPATCHER), nullptr);
+
+    // The panel goes into the parent, which hears that it was made.
+    std::vector<int> kinds;
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "host", wxPoint(0, 0), wxSize(240, 180));
+    parent->Bind(wxEventTypeTag<wxCommandEvent>(kVitrelPanelMessageEvent),
+                 [&kinds](wxCommandEvent& e) { kinds.push_back(e.GetInt()); });
+    const GUID panelId = MakeGuid("{C4B5BC5F-D676-466A-94AC-3B4B87CCB180}");
+    IVitrelCustomPanel* panel = root_->CreatePanel(&panelId, parent, false);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(parent->GetChildren().GetCount(), 1u);
+    EXPECT_EQ(kinds, std::vector<int>{kPanelCreated});
+    panel->Release();
+    parent->Destroy();
 }
 
 TEST_F(RootTest, TeardownOrder)
