@@ -429,7 +429,7 @@ public:
     const GUID* GetCuttingId() override { return nullptr; }
     CONFORM* GetPlacement() override { return &placement; }
     bool SetPlacement(const CONFORM* p) override { return ++placementsSet, placement = *p, true; }
-    IVitrelParametersAppraiser* GetParametersAppraiser() override { return nullptr; }
+    IParameterAppraiser* GetParametersAppraiser() override { return nullptr; }
     int GetAttachment() override { return 0; }
     double GetMass() override { return 0; }
     int QueryOptimizationData(int, int) override { return 0; }

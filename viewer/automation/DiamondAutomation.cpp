@@ -5,10 +5,12 @@
 #include "api/DiamondImp.h"
 #include "api/KavemModelImp.h"
 #include "api/OptimizationWrappers.h"
+#include "viewer/automation/AutoSceneManager.h"
 #include "viewer/automation/EngineFace.h"
 #include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/VitrelAutomation.h"
+#include "viewer/gem/ParametersAppraiser.h"
 #include "viewer/gem/PolyhedronHelpers.h"
 #include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/TreeModel.h"
@@ -188,6 +190,26 @@ const GUID* CVitrelDiamondAutomation::GetCuttingId()
     if (parametric.face)
         parametric.face->cuttingGuid(&cutting_);
     return &cutting_;
+}
+
+IParameterAppraiser* CVitrelDiamondAutomation::GetParametersAppraiser()
+{
+    EngineFace<Kavem::IParametricObject> parametric(item_ ? item_->GetDiamond() : nullptr, Kavem::IID_IParametricObject);
+    if (!parametric.face)
+        return nullptr;
+    Kavem::IParameterAppraiserContainer* container = Kavem::IParameterAppraiserContainer::MakeContainer();
+    Kavem::IParameterAppraiser* current = nullptr;
+    Kavem::IParameterAppraiser* optimisation = nullptr;
+    container->getPair(&current, &optimisation);
+    Kavem::IParameterAppraiser* chosen = optimisation ? optimisation : current;
+    CVitrelParametersAppraiser* result = nullptr;
+    if (chosen) {
+        result = new CVitrelParametersAppraiser();
+        result->BindAppraiser(chosen);
+        result->BindDiamond(parametric.face);
+    }
+    container->Release();
+    return result;
 }
 
 CONFORM* CVitrelDiamondAutomation::GetCutConform()
@@ -430,6 +452,18 @@ IVitrelSolution* CVitrelSolutionAutomation::GetSolution(int index)
     return solution;
 }
 
+bool CVitrelSolutionAutomation::ShowOnlySolution(IVitrelSolution* solution)
+{
+    CVitrelDoc* document = DocumentOf(workspace_);
+    return document && document->GetModel() && document->GetModel()->SetActiveSolution(solution);
+}
+
+bool CVitrelSolutionAutomation::SelectSolution(IVitrelSolution* solution)
+{
+    CVitrelDoc* document = DocumentOf(workspace_);
+    return document && document->GetModel() && document->GetModel()->SelectSolution(solution);
+}
+
 IVitrelSolution* CVitrelSolutionAutomation::GetActiveSolution()
 {
     CVitrelDoc* document = DocumentOf(workspace_);
@@ -453,8 +487,13 @@ IVitrelDiamondAutomation* GetDiamondAutomation(WorkSpace* workspace, Kavem::IQue
     });
     if (!found)
         return nullptr;
-    if (!found->GetDiamondAutomation())
+    if (!found->GetDiamondAutomation()) {
         found->SetDiamondAutomation(new CVitrelDiamondAutomation(workspace, found));
+        // Plug-ins set the diamond's visibility with its automation as key.
+        CVitrelAutomation* root = workspace->GetAutomation();
+        if (CVitrelAutoSceneManager* scenes = root ? root->GetSceneManagerFace() : nullptr)
+            scenes->RegisterObject(found, found->GetDiamondAutomation());
+    }
     IVitrelDiamondAutomation* automation = found->GetDiamondAutomation();
     automation->AddRef();
     return automation;

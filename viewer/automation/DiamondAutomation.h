@@ -43,7 +43,7 @@ public:
     const GUID* GetCuttingId() override;
     CONFORM* GetPlacement() override;
     bool SetPlacement(const CONFORM* placement) override;
-    IVitrelParametersAppraiser* GetParametersAppraiser() override { return nullptr; }
+    IParameterAppraiser* GetParametersAppraiser() override;
     int GetAttachment() override { return 0; }
     double GetMass() override;
     int QueryOptimizationData(int kind, int value) override;
@@ -82,7 +82,7 @@ public:
     const GUID* GetCuttingId() override { return &POLISHED_STONE_CUTTING; }
     CONFORM* GetPlacement() override { return &placement_; }
     bool SetPlacement(const CONFORM* placement) override;
-    IVitrelParametersAppraiser* GetParametersAppraiser() override { return nullptr; }
+    IParameterAppraiser* GetParametersAppraiser() override { return nullptr; }
     int GetAttachment() override { return 0; }
     double GetMass() override;
     int QueryOptimizationData(int, int) override { return 0; }
@@ -114,9 +114,10 @@ public:
     bool Activate(IVitrelDiamondAutomation* diamond) override;
     int GetSolutionCount() override;
     IVitrelSolution* GetSolution(int index) override;
-    bool ShowOnlySolution(IVitrelSolution*) override { return false; }
+    // The model's active solution: its item alone is shown.
+    bool ShowOnlySolution(IVitrelSolution* solution) override;
     IVitrelSolution* GetActiveSolution() override;
-    bool SelectSolution(IVitrelSolution*) override { return false; }
+    bool SelectSolution(IVitrelSolution* solution) override;
     // The model takes no solution objects.
     bool CanAddSolution(Kavem::Solution*) override { return false; }
     IVitrelSolution* AddSolution(Kavem::Solution*) override { return nullptr; }

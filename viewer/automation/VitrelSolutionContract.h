@@ -3,6 +3,7 @@
 // from the plug-in contract so that code with its own POLYHEDRON (the gem
 // renderer's) can include that contract.
 
+#include "viewer/automation/AppraiserAgentContract.h"
 #include "viewer/automation/VitrelPluginContract.h"
 
 #include <cstdint>
@@ -77,8 +78,6 @@ public:
     virtual void* Reserved47() = 0;
 };
 
-class IVitrelParametersAppraiser;
-
 // One diamond of the open model (or the polished stone) as plug-ins see
 // it.
 class IVitrelDiamondAutomation : public IVitrelAuto {
@@ -93,7 +92,9 @@ public:
     // The diamond's placement (64 bytes).
     virtual CONFORM* GetPlacement() = 0;
     virtual bool SetPlacement(const CONFORM* placement) = 0;
-    virtual IVitrelParametersAppraiser* GetParametersAppraiser() = 0;
+    // A new appraiser of the diamond for the caller (one reference); null
+    // unless the diamond is parametric and a parameter appraiser is chosen.
+    virtual IParameterAppraiser* GetParametersAppraiser() = 0;
     virtual int GetAttachment() = 0;
     virtual double GetMass() = 0;
     virtual int QueryOptimizationData(int kind, int value) = 0;

@@ -603,6 +603,20 @@ bool CVitrelModel::SetActiveSolution(IVitrelSolution* solution)
     return true;
 }
 
+bool CVitrelModel::SelectSolution(IVitrelSolution* solution)
+{
+    if (!Listed(solution))
+        return false;
+    TreeItem* found = FindSolutionItem(solution->GetEngineSolution());
+    if (!found)
+        return false;
+    for (TreeItem* item : Descendants(Tree()))
+        if (item != found)
+            item->SetSelected(false);
+    found->SetSelected(true);
+    return true;
+}
+
 IVitrelSolution* CVitrelModel::GetActiveSolution()
 {
     if (activeSolution_ && !Listed(activeSolution_))

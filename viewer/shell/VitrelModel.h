@@ -117,6 +117,9 @@ public:
     // Lists a solution object (one reference taken). Nothing in the viewer
     // makes one yet; hosts and tests may.
     void AppendSolution(IVitrelSolution* solution);
+    // Makes the listed solution's item the one selected item of the tree;
+    // false for a solution that is not listed or has no item.
+    bool SelectSolution(IVitrelSolution* solution);
     CVitrelLayer* GetStoredSection(int index) { return stored_[static_cast<size_t>(index)].get(); }
 
 private:

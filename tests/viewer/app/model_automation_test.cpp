@@ -10,6 +10,10 @@
 #include "Marking/Marking.h"
 #include "api/SolutionImp.h"
 #include "document/DiamondStorage.h"
+#include "api/AppraiserContainers.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/ParameterAppraiser.h"
+#include "viewer/automation/AutoSceneManager.h"
 #include "viewer/automation/DiamondAutomation.h"
 #include "viewer/automation/InclusionAutomation.h"
 #include "viewer/automation/ModelAutomation.h"
@@ -17,9 +21,11 @@
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/photo/PhotoItem.h"
+#include "viewer/scene/SceneManager.h"
 #include "viewer/gem/VitrelInclusion.h"
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/WorkSpace.h"
 
 #include <gtest/gtest.h>
@@ -476,6 +482,138 @@ TEST_F(DiamondAutomationTest, DiamondFacesGiveModelPlacementAndMass)
     EXPECT_STREQ(d->GetText(4097), diamonds_[0]->GetName().c_str());
     d->Release();
     EXPECT_EQ(GetDiamondAutomation(workspace_->Get(), nullptr), nullptr);
+}
+
+TEST_F(DiamondAutomationTest, DiamondsRegisterWithTheSceneFaceUnderTheirAutomation)
+{
+    IVitrelDiamondAutomation* d = GetDiamondAutomation(workspace_->Get(), diamonds_[1]->GetDiamond());
+    ASSERT_NE(d, nullptr);
+    SceneItem* item = nullptr;
+    ASSERT_NE(root_->GetSceneManagerFace(), nullptr);
+    EXPECT_TRUE(root_->GetSceneManagerFace()->ResolveObject(d, &item));
+    EXPECT_EQ(item, static_cast<SceneItem*>(diamonds_[1]));
+    d->Release();
+}
+
+void ReleaseAppraiser(void* appraiser)
+{
+    delete static_cast<ParameterAppraiser*>(appraiser);
+}
+
+TEST_F(DiamondAutomationTest, ParametersAppraiserTakesTheOptimisationAppraiser)
+{
+    auto* main = new ParameterAppraiser(81, "Current pick");
+    main->setAssociatedAppraiser("Optimisation pick");
+    auto* partner = new ParameterAppraiser(82, "Optimisation pick");
+    AddParameterAppraiser(main, &ReleaseAppraiser, main);
+    AddParameterAppraiser(partner, &ReleaseAppraiser, partner);
+    Kavem::IParameterAppraiserContainer* container = Kavem::IParameterAppraiserContainer::MakeContainer();
+    int index = -1;
+    for (int i = 0; i < container->count(); ++i) {
+        Kavem::String name;
+        container->get(i)->getName(name);
+        if (std::string(static_cast<const char*>(name)) == "Current pick")
+            index = i;
+    }
+    ASSERT_GE(index, 0);
+    ASSERT_NE(container->setCurrent(index), nullptr);
+
+    IVitrelDiamondAutomation* d = GetDiamondAutomation(workspace_->Get(), diamonds_[0]->GetDiamond());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(*d->GetCuttingId(), GUID{});  // a parametric diamond
+    IParameterAppraiser* first = d->GetParametersAppraiser();
+    IParameterAppraiser* second = d->GetParametersAppraiser();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);  // a new one per call
+    EXPECT_TRUE(first->IsValid());
+    EXPECT_STREQ(first->GetName(), "Optimisation pick");
+    EXPECT_GT(first->GetMass(), 0);
+    EXPECT_EQ(first->AddRef(), 2);  // the caller's first reference, this one
+    first->Release();
+    // The polished stone has none.
+    auto* polished = new CVitrelPolishedAutomation(workspace_->Get(), nullptr);
+    EXPECT_EQ(polished->GetParametersAppraiser(), nullptr);
+    polished->Release();
+    d->Release();
+
+    // The bound appraiser outlives the container and the diamond's face.
+    container->Release();
+    EXPECT_STREQ(second->GetName(), "Optimisation pick");
+    first->Release();
+    second->Release();
+    RemoveParameterAppraiser(main);
+    RemoveParameterAppraiser(partner);
+}
+
+// Three solutions in the tree; the model lists the first two.
+class SolutionChoiceTest : public DiamondAutomationTest {
+protected:
+    void SetUp() override
+    {
+        DiamondAutomationTest::SetUp();
+        SolutionsGroupTreeItem* group = document_->GetTreeModel()->GetTopItem()->GetSolutions()->Groups().front();
+        for (int i = 0; i < 2; ++i) {
+            more_[i] = new Kavem::SolutionImp(new MARKING(), nullptr, nullptr, true);
+            group->InsertSolution(new SolutionTreeItem(more_[i]));
+        }
+        for (Kavem::Solution* engine : {static_cast<Kavem::Solution*>(engine_), static_cast<Kavem::Solution*>(more_[0]),
+                                        static_cast<Kavem::Solution*>(more_[1])})
+            for (SolutionTreeItem* item : group->Items())
+                if (item->GetSolution() == engine)
+                    items_.push_back(item);
+        ASSERT_EQ(items_.size(), 3u);
+        document_->GetModel()->AppendSolution(items_[0]->GetAutomation());
+        document_->GetModel()->AppendSolution(items_[1]->GetAutomation());
+    }
+    void TearDown() override
+    {
+        delete document_;
+        document_ = nullptr;
+        for (Kavem::SolutionImp* engine : more_)
+            engine->Release();
+        DiamondAutomationTest::TearDown();
+    }
+    int Visibility(SolutionTreeItem* item) const
+    {
+        return workspace_->Get()->GetSceneManager()->GetVisibility(item, nullptr);
+    }
+    IVitrelSolution* Face(int index) const { return items_[static_cast<size_t>(index)]->GetAutomation(); }
+
+    Kavem::SolutionImp* more_[2] = {};
+    std::vector<SolutionTreeItem*> items_;
+};
+
+TEST_F(SolutionChoiceTest, ShowOnlySolutionShowsItsItemAndHidesTheOthers)
+{
+    for (int shown : {1, 0}) {
+        SCOPED_TRACE(shown);
+        ASSERT_TRUE(solutions_->ShowOnlySolution(Face(shown)));
+        EXPECT_EQ(Visibility(items_[static_cast<size_t>(shown)]), SceneItem::SHOWN_ON);
+        EXPECT_EQ(Visibility(items_[static_cast<size_t>(1 - shown)]), SceneItem::HIDDEN_DEFAULT);
+        IVitrelSolution* active = solutions_->GetActiveSolution();
+        EXPECT_EQ(active, Face(shown));
+        active->Release();
+    }
+    // A solution the model does not list changes nothing.
+    EXPECT_FALSE(solutions_->ShowOnlySolution(Face(2)));
+    EXPECT_FALSE(solutions_->ShowOnlySolution(nullptr));
+    EXPECT_EQ(Visibility(items_[0]), SceneItem::SHOWN_ON);
+}
+
+TEST_F(SolutionChoiceTest, SelectSolutionLeavesItsItemTheOnlySelection)
+{
+    items_[0]->SetSelected(true);
+    diamonds_[1]->SetSelected(true);
+    ASSERT_TRUE(solutions_->SelectSolution(Face(1)));
+    EXPECT_TRUE(items_[1]->IsSelected());
+    EXPECT_FALSE(items_[0]->IsSelected());
+    EXPECT_FALSE(diamonds_[1]->IsSelected());
+
+    EXPECT_FALSE(solutions_->SelectSolution(Face(2)));
+    EXPECT_FALSE(solutions_->SelectSolution(nullptr));
+    EXPECT_FALSE(items_[2]->IsSelected());
+    EXPECT_TRUE(items_[1]->IsSelected());
 }
 
 TEST(ConformFromSimilarity, ScaledRotationsAndFailures)
