@@ -22,4 +22,14 @@ Result Guarded(const char* call, Result onFailure, Body&& body) noexcept
     return onFailure;
 }
 
+// The same for a call that answers nothing.
+template <typename Body>
+void Guarded(const char* call, Body&& body) noexcept
+{
+    Guarded(call, 0, [&] {
+        body();
+        return 0;
+    });
+}
+
 }  // namespace rendering

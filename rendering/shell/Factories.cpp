@@ -1,6 +1,7 @@
 #include "rendering/shell/Factories.h"
 
 #include "radiel/IRadiel.h"
+#include "rendering/common/Guarded.h"
 #include "rendering/inclusions/RegionManager.h"
 #include "rendering/shell/ImageGeneratorTool.h"
 #include "rendering/shell/RenderingPanel.h"
@@ -42,35 +43,42 @@ int CVitexpEventDispatcher::Release()
     return left;
 }
 
-void CVitexpEventDispatcher::OnEvent(int code, intptr_t) { GetInclusionTextureRegionManager().OnHostEvent(code); }
+void CVitexpEventDispatcher::OnEvent(int code, intptr_t)
+{
+    Guarded("EventDispatcher.OnEvent", [&] { GetInclusionTextureRegionManager().OnHostEvent(code); });
+}
 
 IVitrelCustomPanel* CRenderingPanelFactory::Create(const GUID* id, wxWindow* parent, IVitrelAutomation* root)
 {
-    if (!id || *id != CLSID_RenderingPanel || !parent)
-        return nullptr;
-    auto* panel = new (std::nothrow) CTessimorPanel(sharedDocument(), CRenderingManager::Get(), parent, root);
-    if (!panel)
-        return nullptr;
-    panel->AddRef();
-    panel->SetName("Rendering");
-    panel->NotifyCreated();
-    panel->Show();
-    return panel;
+    return Guarded<IVitrelCustomPanel*>("PanelFactory.Create", nullptr, [&]() -> IVitrelCustomPanel* {
+        if (!id || *id != CLSID_RenderingPanel || !parent)
+            return nullptr;
+        auto* panel = new (std::nothrow) CTessimorPanel(sharedDocument(), CRenderingManager::Get(), parent, root);
+        if (!panel)
+            return nullptr;
+        panel->AddRef();
+        panel->SetName("Rendering");
+        panel->NotifyCreated();
+        panel->Show();
+        return panel;
+    });
 }
 
 const GUID* CRenderingPanelFactory::GetGuid(int index) { return index == 0 ? &CLSID_RenderingPanel : &kNoId; }
 
 IVitrelCustomTool* CCustomToolFactory::Create(const GUID* id, IVitrelAutomation* root)
 {
-    IVitrelCustomTool* tool = nullptr;
-    if (id && *id == CLSID_EventDispatcher)
-        tool = new (std::nothrow) CVitexpEventDispatcher(root);
-    else if (id && *id == CLSID_PhotorealisticImageGenerator)
-        tool = new (std::nothrow)
-            CPhotorealisticImageGeneratorTool(sharedDocument(), CRenderingManager::Get(), root);
-    if (tool)
-        tool->AddRef();
-    return tool;
+    return Guarded<IVitrelCustomTool*>("ToolFactory.Create", nullptr, [&]() -> IVitrelCustomTool* {
+        IVitrelCustomTool* tool = nullptr;
+        if (id && *id == CLSID_EventDispatcher)
+            tool = new (std::nothrow) CVitexpEventDispatcher(root);
+        else if (id && *id == CLSID_PhotorealisticImageGenerator)
+            tool =
+                new (std::nothrow) CPhotorealisticImageGeneratorTool(sharedDocument(), CRenderingManager::Get(), root);
+        if (tool)
+            tool->AddRef();
+        return tool;
+    });
 }
 
 const GUID* CCustomToolFactory::GetGuid(int index)

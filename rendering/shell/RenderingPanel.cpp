@@ -3,6 +3,7 @@
 #include "gemrender/plugin/HdrLighting.h"
 #include "gemrender/scene/Scene1.h"
 #include "rendering/common/FpMask.h"
+#include "rendering/common/Guarded.h"
 #include "rendering/inclusions/RegionManager.h"
 #include "rendering/view/RenderingDoc.h"
 #include "viewer/automation/VitrelSolutionContract.h"
@@ -144,72 +145,74 @@ void CTessimorPanel::NotifyCreated() { sendToHost(kPanelCreated, nullptr, HasRen
 
 void CTessimorPanel::OnEvent(int code, intptr_t parameter)
 {
-    const auto* given = reinterpret_cast<const unsigned*>(parameter);
-    const unsigned value = given ? *given : kNoParameter;
-    CInclusionTextureRegionManager& manager = GetInclusionTextureRegionManager();
-    switch (code) {
-    case 0:
-        ConnectHost(true);
-        manager.AcquireInterfaces();
-        notice_ = 1;
-        break;
-    case 1:
-        ResetInclusions();
-        DisconnectHost();
-        manager.ReleaseInterfaces();
-        break;
-    case 2:
-        CGenericHDRRenderingView::SetBackgroundMode(0);
-        changed(true);
-        break;
-    case 5:
-    case 257:
-    case 769:
-    case 1281:
-        refreshPending_ = 1;
-        MarkChanged(kSceneChanged);
-        notice_ = 1;
-        break;
-    case 1025:
-        if (!busy_ && given) {
-            SetViewType(int(value));
-            if (CRenderingView* view = document_ ? document_->PanelView() : nullptr) {
-                view->MarkChanged(kSceneChanged);
-                view->Invalidate(true);
-            }
-        }
-        break;
-    case 1026:
-        if (!busy_ && given && document_) {
-            document_->ChooseHostLighting(int(value));
+    Guarded("RenderingPanel.OnEvent", [&] {
+        const auto* given = reinterpret_cast<const unsigned*>(parameter);
+        const unsigned value = given ? *given : kNoParameter;
+        CInclusionTextureRegionManager& manager = GetInclusionTextureRegionManager();
+        switch (code) {
+        case 0:
+            ConnectHost(true);
+            manager.AcquireInterfaces();
             notice_ = 1;
-        }
-        break;
-    case 1027:
-        if (given) {
-            if (value == 0)
-                SetHalfSize(HalfSize() * 0.8);
-            else if (value == 1)
-                SetHalfSize(HalfSize() * 1.25);
+            break;
+        case 1:
+            ResetInclusions();
+            DisconnectHost();
+            manager.ReleaseInterfaces();
+            break;
+        case 2:
+            CGenericHDRRenderingView::SetBackgroundMode(0);
             changed(true);
+            break;
+        case 5:
+        case 257:
+        case 769:
+        case 1281:
+            refreshPending_ = 1;
+            MarkChanged(kSceneChanged);
+            notice_ = 1;
+            break;
+        case 1025:
+            if (!busy_ && given) {
+                SetViewType(int(value));
+                if (CRenderingView* view = document_ ? document_->PanelView() : nullptr) {
+                    view->MarkChanged(kSceneChanged);
+                    view->Invalidate(true);
+                }
+            }
+            break;
+        case 1026:
+            if (!busy_ && given && document_) {
+                document_->ChooseHostLighting(int(value));
+                notice_ = 1;
+            }
+            break;
+        case 1027:
+            if (given) {
+                if (value == 0)
+                    SetHalfSize(HalfSize() * 0.8);
+                else if (value == 1)
+                    SetHalfSize(HalfSize() * 1.25);
+                changed(true);
+            }
+            break;
+        case 1028:
+            if (given) {
+                CGenericHDRRenderingView::SetBackgroundMode(int(value));
+                changed(true);
+            }
+            break;
+        case kBusyOn:
+            busy_ = 1;
+            break;
+        case kBusyOff:
+            busy_ = 0;
+            Invalidate(false);
+            break;
+        default:
+            break;
         }
-        break;
-    case 1028:
-        if (given) {
-            CGenericHDRRenderingView::SetBackgroundMode(int(value));
-            changed(true);
-        }
-        break;
-    case kBusyOn:
-        busy_ = 1;
-        break;
-    case kBusyOff:
-        busy_ = 0;
-        Invalidate(false);
-        break;
-    default:
-        break;
-    }
+    });
 }
 
 void CTessimorPanel::reloadActiveDiamond()

@@ -21,8 +21,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -269,6 +271,71 @@ TEST(PluginEdge, AnExceptionEndsTheCallWithItsFailureAndALogLine)
     EXPECT_EQ(lines, (std::vector<std::string>{"VitrelRendering: Action1 failed: boom",
                                                "VitrelRendering: GetToolFactory failed: unknown exception"}));
     EXPECT_EQ(Guarded("Action2", kActionFail, [] { return kActionOk; }), kActionOk);
+}
+
+// Host faces that fail with a C++ exception.
+class ThrowingAddRef : public FakeAutomation {
+public:
+    int AddRef() override { throw std::runtime_error("no reference"); }
+};
+
+class ThrowingInterfaces : public FakeAutomation {
+public:
+    bool GetInterface(const GUID&, void**) override { throw std::runtime_error("no faces"); }
+};
+
+class ThrowingCrystal : public ICrystalSource {
+public:
+    gemrender::CCrystal* NewCrystal() override { throw std::bad_alloc(); }
+};
+
+class InterfaceEdgeTest : public HostFacesTest {
+protected:
+    void TearDown() override { TearDownHost(); }
+};
+
+TEST_F(InterfaceEdgeTest, AnExceptionInAMethodEndsItWithItsFailureAndALogLine)
+{
+    ThrowingAddRef noReference;
+    ThrowingInterfaces noFaces;
+    ThrowingCrystal noCrystal;
+    struct Case {
+        const char* name;
+        std::function<intptr_t()> call;
+        intptr_t answer;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"tool factory", [&] { return intptr_t(ToolFactory().Create(&CLSID_EventDispatcher, &noReference)); }, 0,
+         "VitrelRendering: ToolFactory.Create failed: no reference"},
+        {"generator",
+         [&] {
+             IVitrelCustomTool* tool = ToolFactory().Create(&CLSID_PhotorealisticImageGenerator, &automation);
+             const int32_t status = static_cast<IPhotorealisticImageGenerator6*>(tool)->SetCrystal(&noCrystal);
+             tool->Release();
+             return intptr_t(status);
+         },
+         kGeneratorFail, "VitrelRendering: ImageGenerator.SetCrystal failed: std::bad_alloc"},
+        {"dispatcher",
+         [&] {
+             GetInclusionTextureRegionManager().SetAutomation(&noFaces);
+             IVitrelCustomTool* tool = ToolFactory().Create(&CLSID_EventDispatcher, &noFaces);
+             tool->OnEvent(0, 0);
+             tool->OnEvent(1, 0);
+             GetInclusionTextureRegionManager().SetAutomation(nullptr);
+             return intptr_t(tool->Release());
+         },
+         0, "VitrelRendering: EventDispatcher.OnEvent failed: no faces"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        SetGemLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        const intptr_t answer = c.call();
+        SetGemLogSink({});
+        EXPECT_EQ(answer, c.answer) << c.name;
+        EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.name;
+    }
+    EXPECT_EQ(noFaces.refs, 0);
 }
 
 }  // namespace
