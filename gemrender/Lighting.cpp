@@ -3,7 +3,7 @@
 #include "gemrender/colour/Colour.h"
 #include "gemrender/Geometry.h"
 #include "gemrender/Ray.h"
-#include "gemrender/Spectra.h"
+#include "gemrender/LightColours.h"
 
 #include <algorithm>
 #include <cmath>

@@ -113,8 +113,8 @@ void BM_FilterBilateral5x5(benchmark::State& state)
     ippSetNumThreads(threadsOf(state));
     int bytes = 0;
     ippiFilterBilateralGetBufSize_8u_C1R(ippiFilterBilateralGauss, {kSide, kSide}, {5, 5}, &bytes);
-    std::vector<Ipp8u> spec(static_cast<size_t>(bytes));
-    auto* s = reinterpret_cast<IppiFilterBilateralSpec*>(spec.data());
+    std::vector<Ipp8u> block(static_cast<size_t>(bytes));
+    auto* s = reinterpret_cast<IppiFilterBilateralSpec*>(block.data());
     ippiFilterBilateralInit_8u_C1R(ippiFilterBilateralGauss, {5, 5}, 400.0f, 4.0f, 1, s);
     std::vector<Ipp8u> out(size_t(kSide) * kSide);
     for (auto _ : state)

@@ -4,7 +4,7 @@
 #include "gemrender/FacetOptics.h"
 #include "gemrender/Geometry.h"
 #include "gemrender/Ray.h"
-#include "gemrender/shade/SpectralPath.h"
+#include "gemrender/shade/PathColour.h"
 
 #include <cmath>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "gemrender/geometry/EdgeLoops.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/shade/PolygonSet.h"
-#include "gemrender/shade/SpectralPath.h"
+#include "gemrender/shade/PathColour.h"
 
 #include <algorithm>
 #include <climits>

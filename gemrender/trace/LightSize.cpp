@@ -7,7 +7,7 @@
 #include "gemrender/Ray.h"
 #include "gemrender/RenderBody.h"
 #include "gemrender/scene/Scene.h"
-#include "gemrender/shade/SpectralPath.h"
+#include "gemrender/shade/PathColour.h"
 #include "gemrender/geometry/EdgeLoops.h"
 #include "gemrender/trace/ProjectedStone.h"
 #include "gemrender/trace/Polygons.h"

@@ -86,22 +86,22 @@ std::optional<std::string> FillNameMask(const std::string& mask, int value, bool
             ++i;
             continue;
         }
-        std::string spec = "%";
+        std::string format = "%";
         size_t j = i + 1;
         while (j < mask.size() && std::string("-+ #0").find(mask[j]) != std::string::npos)
-            spec += mask[j++];
+            format += mask[j++];
         int width = 0;
         while (j < mask.size() && mask[j] >= '0' && mask[j] <= '9') {
             width = width * 10 + (mask[j] - '0');
             if (width > kLongestWidth)
                 return std::nullopt;
-            spec += mask[j++];
+            format += mask[j++];
         }
         if (j >= mask.size() || (mask[j] != 'd' && mask[j] != 'i') || ++conversions > 1)
             return std::nullopt;
-        spec += 'd';
+        format += 'd';
         char number[kLongestWidth + 16];
-        std::snprintf(number, sizeof number, spec.c_str(), value);
+        std::snprintf(number, sizeof number, format.c_str(), value);
         out += number;
         i = j;
     }

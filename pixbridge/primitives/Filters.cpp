@@ -369,7 +369,7 @@ constexpr int kGauss3[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
 
 }  // namespace
 
-struct FilterBilateralSpec {
+struct FilterBilateralState {
     uint32_t magic;
     int width, height, stepInKernel;
     float value[256];  // weight of a value difference 0..255
@@ -377,8 +377,8 @@ struct FilterBilateralSpec {
 
 namespace {
 constexpr uint32_t kBilateralMagic = 0x42494c54;
-// The width x height spatial weights follow the spec's header.
-float* positions(FilterBilateralSpec* spec) { return reinterpret_cast<float*>(spec + 1); }
+// The width x height spatial weights follow the state block's header.
+float* positions(FilterBilateralState* state) { return reinterpret_cast<float*>(state + 1); }
 }
 
 extern "C" {
@@ -556,14 +556,14 @@ IppStatus ippiFilterBilateralGetBufSize_8u_C1R(IppiFilterBilateralType filter, I
     if (maxRoi.width <= 0 || maxRoi.height <= 0 || maxKernel.width <= 0 || maxKernel.height <= 0 ||
         int64_t(maxKernel.width) * maxKernel.height > (1 << 20))
         return ippStsSizeErr;
-    *size = int(sizeof(FilterBilateralSpec) + sizeof(float) * size_t(maxKernel.width) * size_t(maxKernel.height));
+    *size = int(sizeof(FilterBilateralState) + sizeof(float) * size_t(maxKernel.width) * size_t(maxKernel.height));
     return ippStsNoErr;
 }
 
 IppStatus ippiFilterBilateralInit_8u_C1R(IppiFilterBilateralType filter, IppiSize kernel, Ipp32f valSquareSigma,
-                                         Ipp32f posSquareSigma, int stepInKernel, IppiFilterBilateralSpec* spec)
+                                         Ipp32f posSquareSigma, int stepInKernel, IppiFilterBilateralSpec* state)
 {
-    if (!spec)
+    if (!state)
         return ippStsNullPtrErr;
     if (filter != ippiFilterBilateralGauss && filter != ippiFilterBilateralGaussFast)
         return ippStsBadArgErr;
@@ -571,40 +571,40 @@ IppStatus ippiFilterBilateralInit_8u_C1R(IppiFilterBilateralType filter, IppiSiz
         return ippStsSizeErr;
     if (!(valSquareSigma > 0.0f) || !(posSquareSigma > 0.0f) || stepInKernel < 1)
         return ippStsBadArgErr;
-    spec->magic = kBilateralMagic;
-    spec->width = kernel.width;
-    spec->height = kernel.height;
-    spec->stepInKernel = stepInKernel;
+    state->magic = kBilateralMagic;
+    state->width = kernel.width;
+    state->height = kernel.height;
+    state->stepInKernel = stepInKernel;
     for (int v = 0; v < 256; ++v)
-        spec->value[v] = float(std::exp(-double(v) * v / (2.0 * valSquareSigma)));
+        state->value[v] = float(std::exp(-double(v) * v / (2.0 * valSquareSigma)));
     const int cx = kernel.width / 2, cy = kernel.height / 2;
     for (int j = 0; j < kernel.height; ++j)
         for (int i = 0; i < kernel.width; ++i) {
             const double d2 = double(i - cx) * (i - cx) + double(j - cy) * (j - cy);
-            positions(spec)[j * kernel.width + i] = float(std::exp(-d2 / (2.0 * posSquareSigma)));
+            positions(state)[j * kernel.width + i] = float(std::exp(-d2 / (2.0 * posSquareSigma)));
         }
     return ippStsNoErr;
 }
 
 IppStatus ippiFilterBilateral_8u_C1R(const Ipp8u* src, int srcStep, Ipp8u* dst, int dstStep, IppiSize roi,
-                                     IppiSize kernel, IppiFilterBilateralSpec* spec)
+                                     IppiSize kernel, IppiFilterBilateralSpec* state)
 {
-    if (!spec)
+    if (!state)
         return ippStsNullPtrErr;
     if (const IppStatus s = check(roi, {plane(src, srcStep, roi), plane(dst, dstStep, roi)}))
         return s;
-    if (spec->magic != kBilateralMagic)
+    if (state->magic != kBilateralMagic)
         return ippStsContextMatchErr;
-    if (kernel.width != spec->width || kernel.height != spec->height)
+    if (kernel.width != state->width || kernel.height != state->height)
         return ippStsSizeErr;
-    const int step = spec->stepInKernel;
+    const int step = state->stepInKernel;
     forWindows(src, srcStep, dst, dstStep, roi, {kernel.width / 2, kernel.height / 2}, [&](const Ipp8u* o) {
         const int centre = row(o, srcStep, kernel.height / 2)[kernel.width / 2];
         double sum = 0, weights = 0;
         for (int j = 0; j < kernel.height; j += step) {
             const Ipp8u* s = row(o, srcStep, j);
             for (int i = 0; i < kernel.width; i += step) {
-                const double w = double(positions(spec)[j * kernel.width + i]) * spec->value[std::abs(s[i] - centre)];
+                const double w = double(positions(state)[j * kernel.width + i]) * state->value[std::abs(s[i] - centre)];
                 sum += w * s[i];
                 weights += w;
             }

@@ -91,8 +91,8 @@ IppStatus ippiFilterSobelVertBorder_32f_C1R(const Ipp32f* pSrc, int srcStep, Ipp
 // distance d to the centre and exp(-dv^2 / (2 valSquareSigma)) for the
 // value difference dv, over the kernel taken every stepInKernel pixels.
 typedef enum { ippiFilterBilateralGauss = 100, ippiFilterBilateralGaussFast = 101 } IppiFilterBilateralType;
-typedef struct FilterBilateralSpec IppiFilterBilateralSpec;
-// The bytes of a spec for kernels up to maxKernelSize.
+typedef struct FilterBilateralState IppiFilterBilateralSpec;
+// The bytes of a state for kernels up to maxKernelSize.
 IppStatus ippiFilterBilateralGetBufSize_8u_C1R(IppiFilterBilateralType filter, IppiSize maxDstRoiSize,
                                                IppiSize maxKernelSize, int* pBufferSize);
 IppStatus ippiFilterBilateralInit_8u_C1R(IppiFilterBilateralType filter, IppiSize kernelSize, Ipp32f valSquareSigma,

@@ -7,7 +7,7 @@
 
 using namespace pixbridge;
 
-struct WaveletSpec {
+struct WaveletState {
     uint32_t magic;
     std::vector<double> low, high;
     int anchorLow, anchorHigh;
@@ -18,41 +18,41 @@ namespace {
 constexpr uint32_t kForwardMagic = 0x57544657, kInverseMagic = 0x57544956;
 constexpr int kMaxTaps = 64;
 
-IppStatus initSpec(WaveletSpec** spec, uint32_t magic, const Ipp32f* low, int lenLow, int anchorLow,
+IppStatus initState(WaveletState** state, uint32_t magic, const Ipp32f* low, int lenLow, int anchorLow,
                    const Ipp32f* high, int lenHigh, int anchorHigh)
 {
-    if (!spec || !low || !high)
+    if (!state || !low || !high)
         return ippStsNullPtrErr;
     if (lenLow < 1 || lenHigh < 1 || lenLow > kMaxTaps || lenHigh > kMaxTaps)
         return ippStsSizeErr;
     if (anchorLow < 0 || anchorLow >= lenLow || anchorHigh < 0 || anchorHigh >= lenHigh)
         return ippStsAnchorErr;
     return guarded([&] {
-        *spec = new WaveletSpec{magic, std::vector<double>(low, low + lenLow),
+        *state = new WaveletState{magic, std::vector<double>(low, low + lenLow),
                                 std::vector<double>(high, high + lenHigh), anchorLow, anchorHigh};
         return IppStatus(ippStsNoErr);
     });
 }
 
-IppStatus freeSpec(WaveletSpec* spec, uint32_t magic)
+IppStatus freeState(WaveletState* state, uint32_t magic)
 {
-    if (!spec)
+    if (!state)
         return ippStsNullPtrErr;
-    if (spec->magic != magic)
+    if (state->magic != magic)
         return ippStsContextMatchErr;
-    spec->magic = 0;
-    delete spec;
+    state->magic = 0;
+    delete state;
     return ippStsNoErr;
 }
 
-IppStatus bufferSize(const WaveletSpec* spec, uint32_t magic, int* size)
+IppStatus bufferSize(const WaveletState* state, uint32_t magic, int* size)
 {
-    if (!spec || !size)
+    if (!state || !size)
         return ippStsNullPtrErr;
-    if (spec->magic != magic)
+    if (state->magic != magic)
         return ippStsContextMatchErr;
     // The filters need no scratch memory; the kit's callers still pass one.
-    *size = int(sizeof(double) * (spec->low.size() + spec->high.size()));
+    *size = int(sizeof(double) * (state->low.size() + state->high.size()));
     return ippStsNoErr;
 }
 
@@ -66,24 +66,24 @@ struct Bank {
 
 extern "C" {
 
-IppStatus ippiWTFwdInitAlloc_32f_C1R(IppiWTFwdSpec_32f_C1R** spec, const Ipp32f* low, int lenLow, int anchorLow,
+IppStatus ippiWTFwdInitAlloc_32f_C1R(IppiWTFwdSpec_32f_C1R** state, const Ipp32f* low, int lenLow, int anchorLow,
                                      const Ipp32f* high, int lenHigh, int anchorHigh)
 {
-    return initSpec(spec, kForwardMagic, low, lenLow, anchorLow, high, lenHigh, anchorHigh);
+    return initState(state, kForwardMagic, low, lenLow, anchorLow, high, lenHigh, anchorHigh);
 }
 
-IppStatus ippiWTFwdFree_32f_C1R(IppiWTFwdSpec_32f_C1R* spec) { return freeSpec(spec, kForwardMagic); }
+IppStatus ippiWTFwdFree_32f_C1R(IppiWTFwdSpec_32f_C1R* state) { return freeState(state, kForwardMagic); }
 
-IppStatus ippiWTFwdGetBufSize_C1R(const IppiWTFwdSpec_32f_C1R* spec, int* size)
+IppStatus ippiWTFwdGetBufSize_C1R(const IppiWTFwdSpec_32f_C1R* state, int* size)
 {
-    return bufferSize(spec, kForwardMagic, size);
+    return bufferSize(state, kForwardMagic, size);
 }
 
 IppStatus ippiWTFwd_32f_C1R(const Ipp32f* src, int srcStep, Ipp32f* approx, int approxStep, Ipp32f* detailX,
                             int detailXStep, Ipp32f* detailY, int detailYStep, Ipp32f* detailXY, int detailXYStep,
-                            IppiSize roi, const IppiWTFwdSpec_32f_C1R* spec, Ipp8u* buffer)
+                            IppiSize roi, const IppiWTFwdSpec_32f_C1R* state, Ipp8u* buffer)
 {
-    if (!spec || !buffer)
+    if (!state || !buffer)
         return ippStsNullPtrErr;
     if (roi.width > INT32_MAX / 2 || roi.height > INT32_MAX / 2)
         return ippStsSizeErr;
@@ -92,9 +92,9 @@ IppStatus ippiWTFwd_32f_C1R(const Ipp32f* src, int srcStep, Ipp32f* approx, int 
                                         plane(detailX, detailXStep, roi), plane(detailY, detailYStep, roi),
                                         plane(detailXY, detailXYStep, roi)}))
         return s;
-    if (spec->magic != kForwardMagic)
+    if (state->magic != kForwardMagic)
         return ippStsContextMatchErr;
-    const Bank low{&spec->low, spec->anchorLow}, high{&spec->high, spec->anchorHigh};
+    const Bank low{&state->low, state->anchorLow}, high{&state->high, state->anchorHigh};
     struct Out {
         Ipp32f* pixels;
         int step;
@@ -125,24 +125,24 @@ IppStatus ippiWTFwd_32f_C1R(const Ipp32f* src, int srcStep, Ipp32f* approx, int 
     return ippStsNoErr;
 }
 
-IppStatus ippiWTInvInitAlloc_32f_C1R(IppiWTInvSpec_32f_C1R** spec, const Ipp32f* low, int lenLow, int anchorLow,
+IppStatus ippiWTInvInitAlloc_32f_C1R(IppiWTInvSpec_32f_C1R** state, const Ipp32f* low, int lenLow, int anchorLow,
                                      const Ipp32f* high, int lenHigh, int anchorHigh)
 {
-    return initSpec(spec, kInverseMagic, low, lenLow, anchorLow, high, lenHigh, anchorHigh);
+    return initState(state, kInverseMagic, low, lenLow, anchorLow, high, lenHigh, anchorHigh);
 }
 
-IppStatus ippiWTInvFree_32f_C1R(IppiWTInvSpec_32f_C1R* spec) { return freeSpec(spec, kInverseMagic); }
+IppStatus ippiWTInvFree_32f_C1R(IppiWTInvSpec_32f_C1R* state) { return freeState(state, kInverseMagic); }
 
-IppStatus ippiWTInvGetBufSize_C1R(const IppiWTInvSpec_32f_C1R* spec, int* size)
+IppStatus ippiWTInvGetBufSize_C1R(const IppiWTInvSpec_32f_C1R* state, int* size)
 {
-    return bufferSize(spec, kInverseMagic, size);
+    return bufferSize(state, kInverseMagic, size);
 }
 
 IppStatus ippiWTInv_32f_C1R(const Ipp32f* approx, int approxStep, const Ipp32f* detailX, int detailXStep,
                             const Ipp32f* detailY, int detailYStep, const Ipp32f* detailXY, int detailXYStep,
-                            IppiSize roi, Ipp32f* dst, int dstStep, const IppiWTInvSpec_32f_C1R* spec, Ipp8u* buffer)
+                            IppiSize roi, Ipp32f* dst, int dstStep, const IppiWTInvSpec_32f_C1R* state, Ipp8u* buffer)
 {
-    if (!spec || !buffer)
+    if (!state || !buffer)
         return ippStsNullPtrErr;
     if (roi.width > INT32_MAX / 2 || roi.height > INT32_MAX / 2)
         return ippStsSizeErr;
@@ -151,9 +151,9 @@ IppStatus ippiWTInv_32f_C1R(const Ipp32f* approx, int approxStep, const Ipp32f* 
                                         plane(detailY, detailYStep, roi), plane(detailXY, detailXYStep, roi),
                                         plane(dst, dstStep, dstRoi)}))
         return s;
-    if (spec->magic != kInverseMagic)
+    if (state->magic != kInverseMagic)
         return ippStsContextMatchErr;
-    const Bank low{&spec->low, spec->anchorLow}, high{&spec->high, spec->anchorHigh};
+    const Bank low{&state->low, state->anchorLow}, high{&state->high, state->anchorHigh};
     struct In {
         const Ipp32f* pixels;
         int step;

@@ -14,8 +14,8 @@
 
 extern "C" {
 
-typedef struct WaveletSpec IppiWTFwdSpec_32f_C1R;
-typedef struct WaveletSpec IppiWTInvSpec_32f_C1R;
+typedef struct WaveletState IppiWTFwdSpec_32f_C1R;
+typedef struct WaveletState IppiWTInvSpec_32f_C1R;
 
 // Taps of 1 to 64 (ippStsSizeErr), anchors within them (ippStsAnchorErr).
 IppStatus ippiWTFwdInitAlloc_32f_C1R(IppiWTFwdSpec_32f_C1R** pSpec, const Ipp32f* pTapsLow, int lenLow, int anchorLow,

@@ -1,6 +1,6 @@
 #include "gemrender/colour/Colour.h"
 #include "gemrender/Lighting.h"
-#include "gemrender/Spectra.h"
+#include "gemrender/LightColours.h"
 
 #include "RenderTestUtil.h"
 

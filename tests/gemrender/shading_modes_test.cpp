@@ -10,7 +10,7 @@
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/shade/PolygonSet.h"
 #include "gemrender/shade/ShadingModes.h"
-#include "gemrender/shade/SpectralPath.h"
+#include "gemrender/shade/PathColour.h"
 #include "gemrender/trace/LightSize.h"
 
 #include <gtest/gtest.h>

@@ -316,12 +316,12 @@ TEST(Filters, BilateralWeighsDistanceAndValue)
     const Image<Ipp8u> s = framed<Ipp8u>(10);
     int bytes = 0;
     ASSERT_EQ(ippiFilterBilateralGetBufSize_8u_C1R(ippiFilterBilateralGauss, {W, H}, {5, 5}, &bytes), 0);
-    std::vector<Ipp8u> specBytes(static_cast<size_t>(bytes));
-    auto* spec = reinterpret_cast<IppiFilterBilateralSpec*>(specBytes.data());
+    std::vector<Ipp8u> stateBytes(static_cast<size_t>(bytes));
+    auto* state = reinterpret_cast<IppiFilterBilateralSpec*>(stateBytes.data());
     for (int stepIn : {1, 2}) {
-        ASSERT_EQ(ippiFilterBilateralInit_8u_C1R(ippiFilterBilateralGauss, {5, 5}, 400.0f, 4.0f, stepIn, spec), 0);
+        ASSERT_EQ(ippiFilterBilateralInit_8u_C1R(ippiFilterBilateralGauss, {5, 5}, 400.0f, 4.0f, stepIn, state), 0);
         Image<Ipp8u> d(W, H);
-        ASSERT_EQ(ippiFilterBilateral_8u_C1R(s.ptr(kM, kM), s.step, d.data(), d.step, {W, H}, {5, 5}, spec), 0);
+        ASSERT_EQ(ippiFilterBilateral_8u_C1R(s.ptr(kM, kM), s.step, d.data(), d.step, {W, H}, {5, 5}, state), 0);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 double sum = 0, weights = 0;
@@ -341,13 +341,13 @@ TEST(Filters, BilateralWeighsDistanceAndValue)
     // A step edge keeps its sides: far-apart values hardly mix.
     Image<Ipp8u> edge(W + 2 * kM, H + 2 * kM);
     edge.fill([](int x, int, int) { return x < 7 ? 20 : 220; });
-    ASSERT_EQ(ippiFilterBilateralInit_8u_C1R(ippiFilterBilateralGauss, {5, 5}, 100.0f, 9.0f, 1, spec), 0);
+    ASSERT_EQ(ippiFilterBilateralInit_8u_C1R(ippiFilterBilateralGauss, {5, 5}, 100.0f, 9.0f, 1, state), 0);
     Image<Ipp8u> d(W, H);
-    ASSERT_EQ(ippiFilterBilateral_8u_C1R(regionOf(edge), edge.step, d.data(), d.step, {W, H}, {5, 5}, spec), 0);
+    ASSERT_EQ(ippiFilterBilateral_8u_C1R(regionOf(edge), edge.step, d.data(), d.step, {W, H}, {5, 5}, state), 0);
     EXPECT_EQ(d.at(3, 3), 20);
     EXPECT_EQ(d.at(4, 3), 220);
-    EXPECT_EQ(ippiFilterBilateral_8u_C1R(regionOf(edge), edge.step, d.data(), d.step, {W, H}, {3, 3}, spec), ippStsSizeErr);
-    EXPECT_EQ(ippiFilterBilateralInit_8u_C1R(ippiFilterBilateralGauss, {5, 5}, 0.0f, 9.0f, 1, spec), ippStsBadArgErr);
+    EXPECT_EQ(ippiFilterBilateral_8u_C1R(regionOf(edge), edge.step, d.data(), d.step, {W, H}, {3, 3}, state), ippStsSizeErr);
+    EXPECT_EQ(ippiFilterBilateralInit_8u_C1R(ippiFilterBilateralGauss, {5, 5}, 0.0f, 9.0f, 1, state), ippStsBadArgErr);
     std::vector<Ipp8u> junk(size_t(bytes), 0);
     EXPECT_EQ(ippiFilterBilateral_8u_C1R(regionOf(edge), edge.step, d.data(), d.step, {W, H}, {5, 5},
                                          reinterpret_cast<IppiFilterBilateralSpec*>(junk.data())),

@@ -129,8 +129,8 @@ TEST(Threads, FiltersResizeAndStatisticsAgreeAcrossThreadCounts)
     int gaussBytes = 0, bilBytes = 0;
     ASSERT_EQ(ippiFilterGaussGetBufferSize_32f_C1R({w, h}, 7, &gaussBytes), 0);
     ASSERT_EQ(ippiFilterBilateralGetBufSize_8u_C1R(ippiFilterBilateralGauss, {w, h}, {5, 5}, &bilBytes), 0);
-    std::vector<Ipp8u> gaussBuffer(static_cast<size_t>(gaussBytes)), spec(static_cast<size_t>(bilBytes));
-    auto* bilateral = reinterpret_cast<IppiFilterBilateralSpec*>(spec.data());
+    std::vector<Ipp8u> gaussBuffer(static_cast<size_t>(gaussBytes)), state(static_cast<size_t>(bilBytes));
+    auto* bilateral = reinterpret_cast<IppiFilterBilateralSpec*>(state.data());
     ASSERT_EQ(ippiFilterBilateralInit_8u_C1R(ippiFilterBilateralGauss, {5, 5}, 300.0f, 4.0f, 1, bilateral), 0);
     struct Result {
         Image<Ipp8u> median{w, h}, gauss8{w, h}, bil{w, h}, resized{190, 150};

@@ -112,7 +112,7 @@ TEST(Wavelets, BadSpecsAreRefused)
     EXPECT_EQ(ippiWTFwdFree_32f_C1R(nullptr), ippStsNullPtrErr);
     int size = 0;
     EXPECT_EQ(ippiWTInvGetBufSize_C1R(nullptr, &size), ippStsNullPtrErr);
-    // A forward spec is not an inverse one.
+    // A forward state is not an inverse one.
     ASSERT_EQ(ippiWTFwdInitAlloc_32f_C1R(&fwd, taps, 2, 0, taps, 2, 0), 0);
     EXPECT_EQ(ippiWTInvGetBufSize_C1R(reinterpret_cast<IppiWTInvSpec_32f_C1R*>(fwd), &size), ippStsContextMatchErr);
     EXPECT_EQ(ippiWTFwdFree_32f_C1R(fwd), 0);

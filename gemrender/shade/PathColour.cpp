@@ -1,4 +1,4 @@
-#include "gemrender/shade/SpectralPath.h"
+#include "gemrender/shade/PathColour.h"
 
 #include "gemrender/Crystal.h"
 #include "gemrender/FacetOptics.h"

@@ -1,4 +1,4 @@
-#include "gemrender/Spectra.h"
+#include "gemrender/LightColours.h"
 
 namespace gemrender {
 

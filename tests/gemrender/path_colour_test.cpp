@@ -5,7 +5,7 @@
 #include "gemrender/Polyhedron.h"
 #include "gemrender/RenderBody.h"
 #include "gemrender/geometry/Body.h"
-#include "gemrender/shade/SpectralPath.h"
+#include "gemrender/shade/PathColour.h"
 
 #include <gtest/gtest.h>
 
