@@ -116,25 +116,6 @@ inline void AddTwoRowMultiplesToTwoRows(double* r0, double* r1, const double* p,
     }
 }
 
-// The same for four rows at once.
-inline void AddTwoRowMultiplesToFourRows(double* const r[4], const double* p, const double m[4], const double* q,
-                                         const double mq[4], int from, int to)
-{
-    double* const r0 = r[0];
-    double* const r1 = r[1];
-    double* const r2 = r[2];
-    double* const r3 = r[3];
-    const double m0 = m[0], m1 = m[1], m2 = m[2], m3 = m[3];
-    const double mq0 = mq[0], mq1 = mq[1], mq2 = mq[2], mq3 = mq[3];
-    for (int j = from; j < to; ++j) {
-        const double pj = p[j], qj = q[j];
-        r0[j] = (r0[j] + pj * m0) + qj * mq0;
-        r1[j] = (r1[j] + pj * m1) + qj * mq1;
-        r2[j] = (r2[j] + pj * m2) + qj * mq2;
-        r3[j] = (r3[j] + pj * m3) + qj * mq3;
-    }
-}
-
 }  // namespace
 
 void CopyDoubles(double* to, int toCount, const double* from, int fromCount)
@@ -217,12 +198,6 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
             if (l == e1) {
                 AddRowMultiple(a[l], pk1, a[l][k1], k1 + 1, in, dense1);
                 ++l;
-            } else if (bothDense && l + 3 < in && (e1 < l || e1 > l + 3)) {
-                double* const r[4] = {a[l], a[l + 1], a[l + 2], a[l + 3]};
-                const double m[4] = {r[0][k], r[1][k], r[2][k], r[3][k]};
-                const double mq[4] = {r[0][k1], r[1][k1], r[2][k1], r[3][k1]};
-                AddTwoRowMultiplesToFourRows(r, pk, m, pk1, mq, k1 + 1, in);
-                l += 4;
             } else if (bothDense && l + 1 < in && l + 1 != e1) {
                 AddTwoRowMultiplesToTwoRows(a[l], a[l + 1], pk, a[l][k], a[l + 1][k], pk1, a[l][k1], a[l + 1][k1],
                                             k1 + 1, in);
