@@ -1,14 +1,12 @@
 // The body of vertices, bones and sides: copy, hand-over and the checker.
 #include "Geometry/Body.h"
 
-#include "Geometry/BodyEditing.h"
 #include "Geometry/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/numeric/streams/TextStream.h"
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <unordered_set>
 #include <vector>
