@@ -116,9 +116,10 @@ bool ReadModel(READ_STREAM& stream, FLAT_MODEL& model, POLYHED_TITLE& title)
     return true;
 }
 
-// Edges at one vertex at most: beyond it, or when an edge repeats, the face
-// set links its neighbours by sorting its edges.
-constexpr uint32_t kEdgesPerVertex = 16;
+// Edges kept at one vertex at most, each met from its two faces: beyond
+// it, or when an edge repeats, the face set links its neighbours by sorting
+// its edges.
+constexpr uint32_t kEndsPerVertex = 2 * 16;
 
 // The neighbours of a face set whose rings are closed and whose links are
 // all -1, found per vertex: each edge is kept at its lower end, and an edge
@@ -140,7 +141,7 @@ bool LinkByVertex(FACE_SET& faces)
         const int* r = f.indices.data;
         for (int j = 0; j < f.count; ++j) {
             const uint32_t lower = static_cast<uint32_t>(std::min(r[j], r[j + 1]));
-            if (++starts[lower + 1] > kEdgesPerVertex)
+            if (++starts[lower + 1] > kEndsPerVertex)
                 return false;
         }
     }

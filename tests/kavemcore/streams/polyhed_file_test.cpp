@@ -428,19 +428,20 @@ TEST(PolyhedFile, ShortWritesFail)
 
 namespace {
 
-// A bipyramid over an n-gon: n points round the middle, then the top and
-// the bottom; triangles counter-clockwise seen from outside.
+// A bipyramid over an n-gon: the top and the bottom, then n points round
+// the middle; triangles counter-clockwise seen from outside. The tips come
+// first, so that each keeps its n edges.
 Model Bipyramid(int n)
 {
     Model m;
-    for (int i = 0; i < n; ++i)
-        m.points.push_back(DEVORU(std::cos(2 * M_PI * i / n), std::sin(2 * M_PI * i / n), 0));
     m.points.push_back(DEVORU(0, 0, 1));
     m.points.push_back(DEVORU(0, 0, -1));
+    for (int i = 0; i < n; ++i)
+        m.points.push_back(DEVORU(std::cos(2 * M_PI * i / n), std::sin(2 * M_PI * i / n), 0));
     for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
-        m.faces.push_back({2 * i, PLANE{DEVORU(0, 0, 1), -1}, {i, j, n}});
-        m.faces.push_back({2 * i + 1, PLANE{DEVORU(0, 0, -1), -1}, {j, i, n + 1}});
+        const int a = 2 + i, b = 2 + (i + 1) % n;
+        m.faces.push_back({2 * i, PLANE{DEVORU(0, 0, 1), -1}, {a, b, 0}});
+        m.faces.push_back({2 * i + 1, PLANE{DEVORU(0, 0, -1), -1}, {b, a, 1}});
     }
     return m;
 }
@@ -495,14 +496,14 @@ TEST(PolyhedFile, ReadLinksAsSortingTheEdgesLinks)
         ellipsoid = Describe(e);
     }
     models.push_back(ellipsoid);
-    // The edge 0-1 run by three faces, one face twice, a ring visiting
+    // The edge 2-3 run by three faces, one face twice, a ring visiting
     // a point twice in a row.
     Model tangled = Bipyramid(5);
-    tangled.faces.push_back({99, PLANE{DEVORU(1, 0, 0), 0}, {1, 0, 6}});
+    tangled.faces.push_back({99, PLANE{DEVORU(1, 0, 0), 0}, {3, 2, 1}});
     tangled.faces.push_back(tangled.faces[3]);
     models.push_back(tangled);
     Model repeated = Bipyramid(6);
-    repeated.faces[0].ring = {0, 0, 1, 6};
+    repeated.faces[0].ring = {2, 2, 3, 0};
     models.push_back(repeated);
 
     for (size_t c = 0; c < models.size(); ++c) {
