@@ -502,8 +502,11 @@ TEST(BodyMesh, RingsInFlatArrays)
         const BODY_BONE* a = static_cast<const BODY_BONE*>(p);
         const BODY_BONE* b = static_cast<const BODY_BONE*>(q);
         EXPECT_NE(a->side1, nullptr);
-        EXPECT_EQ(a->vertex0->position.x + 2 * a->vertex0->position.y, b->vertex0->position.x + 2 * b->vertex0->position.y);
-        EXPECT_EQ(a->vertex1->position.z + 2 * a->vertex1->position.y, b->vertex1->position.z + 2 * b->vertex1->position.y);
+        for (const auto& [u, v] : {std::pair{a->vertex0, b->vertex0}, std::pair{a->vertex1, b->vertex1}}) {
+            EXPECT_EQ(u->position.x, v->position.x);
+            EXPECT_EQ(u->position.y, v->position.y);
+            EXPECT_EQ(u->position.z, v->position.z);
+        }
     }
     ASSERT_EQ(body.sides.listSize, 4u);
     for (int i = 0; i < 4; ++i) {
