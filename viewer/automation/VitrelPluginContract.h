@@ -188,6 +188,27 @@ public:
     virtual POLYHEDRON* GetModelPolyhedron() = 0;
 };
 
+// ---- Recognition of a diamond, served by a plug-in --------------------------
+
+// A plug-in registers its recognition service under this identifier; the
+// diamond automation asks the root for it when a plug-in asks a diamond
+// for its recognition texts. The host registers none of its own.
+constexpr GUID IID_IRecognitionResultService = MakeGuid("{CA052DF6-F79E-4594-BC53-A1353F63082C}");
+
+// The texts of one recognition result.
+class IRecognitionTexts : public IBlwInterface {
+public:
+    // Text number (0-based); the pointer stays valid while the result lives.
+    virtual const char* GetText(int number) = 0;
+};
+
+class IRecognitionResultService : public IBlwInterface {
+public:
+    // The result for a diamond's polyhedron (which stays the caller's), or
+    // null. The caller adds its own reference to the result it keeps.
+    virtual IRecognitionTexts* Recognize(const POLYHEDRON* polyhedron) = 0;
+};
+
 constexpr GUID IID_IVitrelPhotoCollection = MakeGuid("{B5B67962-65DA-4FDC-B4FB-A50BF81C12C3}");
 
 // The photo sets of the open document, read afresh on every call; -1 as a
