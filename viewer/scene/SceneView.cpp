@@ -510,12 +510,19 @@ void SceneView::OnPaint(wxPaintEvent&)
     }
     if (size.x < 1 || size.y < 1)
         return;
-    SceneCamera& camera = viewport_->GetCamera();
-    if (camera.mode != 1)
+    if (viewport_->GetCamera().mode != 1)
         return;
+    DrawScene();
+}
+
+void SceneView::DrawScene()
+{
+    SceneCamera& camera = viewport_->GetCamera();
     // The live render without its panel: the 3D scene, supersampled at
-    // full quality.
-    if (camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2)
+    // full quality. Eyes interlaced by rows are drawn directly: averaging
+    // would mix their rows, and the double-size target has no stencil.
+    const bool interlaced = setter_ && (setter_->IsMode(2) || setter_->IsMode(3));
+    if (camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2 && !interlaced)
         Draw3DSupersampled();
     else
         Draw3D();

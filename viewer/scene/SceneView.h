@@ -103,6 +103,9 @@ public:
     // The scene drawn at twice the size and averaged down; false (nothing
     // drawn) when the double-size target cannot be made.
     bool Draw3DSupersampled();
+    // The 3D scene as a repaint draws it: supersampled for the live render
+    // at full quality unless the eyes are interlaced by rows, else directly.
+    void DrawScene();
     // The active scene's frame around the client area (drawn after the
     // scene while the scene is active).
     void DrawActiveFrame();

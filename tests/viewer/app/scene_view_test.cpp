@@ -167,6 +167,53 @@ TEST_F(SceneViewTest, AnaglyphEyesShowTheToolsFiguresApart)
     EXPECT_GE(both, 100 * 100);
 }
 
+// The live render at full quality is supersampled, but eyes interlaced by
+// rows are drawn directly: a square red for the first eye and green for the
+// second shows alternating rows (averaged 2 x 2, or drawn without the
+// stencil, they would mix or the second eye would cover every row).
+TEST_F(SceneViewTest, InterlacedEyesKeepTheirRowsInTheFullQualityLiveRender)
+{
+    SceneView* view = MakeView(3);
+    ASSERT_TRUE(view->HasContext());
+    ASSERT_EQ(view->GetCamera()->stereo, 3);
+    SceneCamera& camera = *view->GetCamera();
+    std::fill(camera.backgroundColour, camera.backgroundColour + 3, 0.0);
+    camera.SetRenderMode(1, 7);
+    camera.renderQuality = 2;
+    int passes = 0;
+    view->SetTools3D([&passes](I3DSceneDraw& draw) {
+        const float colours[2][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+        IRenderFigure* figure = draw.AddFigure();
+        figure->SetColour(colours[passes++ % 2]);
+        IRenderFacet* facet = figure->AddFacet();
+        for (const auto& corner : {DEVORU(-0.5, -0.5, 0), DEVORU(0.5, -0.5, 0), DEVORU(0.5, 0.5, 0), DEVORU(-0.5, 0.5, 0)})
+            facet->AddVertex(&corner);
+        const DEVORU normal(0, 0, 1);
+        facet->SetNormal(&normal);
+    });
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        view->DrawScene();
+        // The square's middle column, rows 100-199 of 300 (it spans 75-225).
+        std::vector<unsigned char> column(300 * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(200, 0, 1, 300, GL_RGB, GL_UNSIGNED_BYTE, column.data());
+        int red = 0, green = 0, alternating = 0;
+        for (int row = 100; row < 200; ++row) {
+            const unsigned char* p = &column[static_cast<size_t>(row) * 3];
+            const unsigned char* below = p - 3;
+            red += p[0] > p[1];
+            green += p[1] > p[0];
+            alternating += (p[0] > p[1]) != (below[0] > below[1]);
+        }
+        EXPECT_EQ(red, 50);
+        EXPECT_EQ(green, 50);
+        EXPECT_EQ(alternating, 100);
+    }
+    EXPECT_EQ(passes, 4);
+}
+
 TEST_F(SceneViewTest, WindowPointsZoomAndActivation)
 {
     SceneView* view = MakeView();
