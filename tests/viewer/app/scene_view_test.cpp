@@ -193,19 +193,18 @@ TEST_F(SceneViewTest, InterlacedEyesKeepTheirRowsInTheFullQualityLiveRender)
     });
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(frame);
-        view->DrawScene();
+        SceneView::Frame shown;
+        ASSERT_TRUE(view->DrawNow(&shown));
+        ASSERT_EQ(shown.width, 400);
+        ASSERT_EQ(shown.height, 300);
         // The square's middle column, rows 100-199 of 300 (it spans 75-225).
-        std::vector<unsigned char> column(300 * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(200, 0, 1, 300, GL_RGB, GL_UNSIGNED_BYTE, column.data());
         int red = 0, green = 0, alternating = 0;
         for (int row = 100; row < 200; ++row) {
-            const unsigned char* p = &column[static_cast<size_t>(row) * 3];
-            const unsigned char* below = p - 3;
+            const unsigned char* p = &shown.rgb[(static_cast<size_t>(row) * 400 + 200) * 3];
+            const unsigned char* above = p - 400 * 3;
             red += p[0] > p[1];
             green += p[1] > p[0];
-            alternating += (p[0] > p[1]) != (below[0] > below[1]);
+            alternating += (p[0] > p[1]) != (above[0] > above[1]);
         }
         EXPECT_EQ(red, 50);
         EXPECT_EQ(green, 50);
