@@ -102,12 +102,17 @@ TEST_F(SceneViewTest, ProjectionAndLightsAfterSetUp)
     view->Draw3D();  // draws without elements
 }
 
+// Quad-buffer types need stereo buffers, which this display lacks.
 TEST_F(SceneViewTest, ARefusedStereoModeFallsBackToMono)
 {
-    SceneView* view = MakeView(4);
-    EXPECT_TRUE(view->HasContext());
-    EXPECT_EQ(view->GetCamera()->stereo, 0);
-    EXPECT_EQ(stereo_, 0);
+    for (int type : {4, 5}) {
+        SCOPED_TRACE(type);
+        SceneView* view = MakeView(type);
+        EXPECT_TRUE(view->HasContext());
+        EXPECT_EQ(view->GetCamera()->stereo, 0);
+        EXPECT_EQ(stereo_, 0);
+        EXPECT_TRUE(shown_.empty());
+    }
 }
 
 TEST_F(SceneViewTest, WithoutAContextTheViewStaysWithoutOutput)

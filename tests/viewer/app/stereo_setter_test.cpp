@@ -278,6 +278,27 @@ TEST_F(StereoSetterTest, InterlacingGivesEachEyeEveryOtherRow)
     }
 }
 
+// The rows each eye gets follow the window's screen position: moved one
+// pixel down, the first eye gets the rows the second had, so each eye stays
+// on the same screen rows.
+TEST_F(StereoSetterTest, InterlacedRowsFollowTheScreenRowParity)
+{
+    for (const auto& [type, mode] : {std::pair{2, 2}, std::pair{0, 3}}) {
+        SCOPED_TRACE(mode);
+        IStereoModeSetter* setter = Make(type);
+        ASSERT_NE(setter, nullptr);
+        ASSERT_TRUE(setter->SetMode(mode));
+        const std::vector<unsigned char> before = DrawEyeColumn(setter, 1);
+        const int top = canvas_->ClientToScreen(wxPoint(0, 0)).y;
+        frame_->Move(frame_->GetPosition() + wxPoint(0, 1));
+        ASSERT_TRUE(RunUntil([&] { return canvas_->ClientToScreen(wxPoint(0, 0)).y == top + 1; }, 2000));
+        const std::vector<unsigned char> after = DrawEyeColumn(setter, 1);
+        ExpectRowsShared(before, after);
+        frame_->Move(frame_->GetPosition() - wxPoint(0, 1));
+        ASSERT_TRUE(RunUntil([&] { return canvas_->ClientToScreen(wxPoint(0, 0)).y == top; }, 2000));
+    }
+}
+
 // A frame that drew edges leaves line mode behind; the stencil rows of the
 // next frame are still whole rows (in line mode only the rectangle's
 // outline would get them, and the second eye would cover every row).
