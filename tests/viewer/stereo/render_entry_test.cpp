@@ -602,9 +602,10 @@ TEST(TracedColours, FollowTheSpectraOfTheLights)
             for (const Band band : {Band{1, 0}, Band{4, 1}, Band{6, 2}}) {
                 const std::array<double, 3> c = meanTracedColour(type, band.spectrum, quality);
                 for (size_t other = 0; other < 3; ++other)
-                    if (other != band.channel)
+                    if (other != band.channel) {
                         EXPECT_GT(c[band.channel], 1.5 * c[other])
                             << "type " << type << " band " << band.spectrum << " channel " << other;
+                    }
             }
         }
 }
@@ -671,7 +672,8 @@ TEST_F(LiveTraceDrawing, TracedPolygonColoursKeepTheirChannelOrder)
     for (int k = 0; k < 3; ++k) {
         const std::array<int, 3> q = pixelAt(p, corners[k][0], corners[k][1]);
         for (int other = 0; other < 3; ++other)
-            if (other != k)
+            if (other != k) {
                 EXPECT_GT(q[size_t(k)], 4 * q[size_t(other)]) << "corner " << k << " channel " << other;
+            }
     }
 }
