@@ -3,6 +3,7 @@
 
 #include "TestPanels.h"
 
+#include "viewer/automation/Logger.h"
 #include "viewer/automation/ModelAutomation.h"
 #include "viewer/automation/PhotoAutomation.h"
 #include "viewer/automation/VitrelAutomation.h"
@@ -191,7 +192,10 @@ TEST_F(PhotoAutomationTest, AddFilesResultsPerPath)
     const std::string good = WriteBmp(folder_ / "good.bmp");
     std::ofstream(folder_ / "bad.bmp") << "not a bitmap";
     const std::string bad = (folder_ / "bad.bmp").string();
-    const char* paths[] = {good.c_str(), "a.b", "x.jpg", nullptr, bad.c_str(), (folder_ / "none.bmp").c_str()};
+    // "x.jpg" and "none.bmp" do not exist: their readers throw, the face
+    // answers 2.
+    const std::string none = (folder_ / "none.bmp").string();
+    const char* paths[] = {good.c_str(), "a.b", "x.jpg", nullptr, bad.c_str(), none.c_str()};
     int results[6] = {9, 9, 9, 9, 9, 9};
     Events().clear();
     manager_->AddFiles(paths, 6, results);
@@ -373,9 +377,15 @@ TEST_F(PhotoSaveTest, FormatsAndSetsOutOfRangeTouchNoDisk)
 
 TEST_F(PhotoSaveTest, UnsafeFoldersAndNamesWriteNothingOutsideTheChosenFolder)
 {
+    RecordingLogger log;
+    root_->GetLogger()->AddLogger(&log);
+    SetCurrentLogger(root_->GetLogger());
     const std::string target = (folder_ / "chosen").string();
     for (const char* foreign : {"C:\\out", "D:", "out:\\x", "\\\\server\\share", "a\\\\b"}) {
+        log.lines.clear();
         EXPECT_EQ(manager_->SaveSet(foreign, 0, 1), 4) << foreign;
+        ASSERT_EQ(log.lines.size(), 1u) << foreign;
+        EXPECT_NE(log.lines[0].find("SaveSet: a folder of another system is refused"), std::string::npos);
     }
     for (const char* name : {"../escape", "a/b", "a\\b", ".", "..", ""}) {
         manager_->SetSetName(0, name);
@@ -395,6 +405,7 @@ TEST_F(PhotoSaveTest, UnsafeFoldersAndNamesWriteNothingOutsideTheChosenFolder)
     EXPECT_EQ(Files(folder_ / "chosen"),
               (std::vector<std::string>{"safe", "safe/photo002.bmp", "safe/scan.bmp", "safe/two.jpg.bmp"}));
     EXPECT_FALSE(fs::exists(folder_ / "evil.bmp"));
+    root_->GetLogger()->RemoveLogger(&log);
 }
 
 }  // namespace
