@@ -672,10 +672,17 @@ bool CVitrelPhotoCollection::Available(CVitrelAutomation* root)
         static_cast<IVitrelPhotoCollection*>(root->GetHostFace(IID_IVitrelPhotoCollection)));
     if (!face || !face->IsFor(document)) {
         auto* made = new CVitrelPhotoCollection(workspace, document);
-        root->SetHostFace(IID_IVitrelPhotoCollection, made, &CVitrelPhotoCollection::Available, nullptr);
+        root->SetHostFace(IID_IVitrelPhotoCollection, made, &CVitrelPhotoCollection::Available,
+                      &CVitrelPhotoCollection::OnHostEvent);
         made->Release();
     }
     return true;
+}
+
+void CVitrelPhotoCollection::OnHostEvent(IVitrelAuto*, int code, intptr_t)
+{
+    if (code >= EVENT_PHOTO_SETS && code <= EVENT_PHOTO_SETS + 2)
+        RefreshPhotoLists();
 }
 
 void InstallPhotoAutomation(CVitrelAutomation* root)
@@ -685,7 +692,8 @@ void InstallPhotoAutomation(CVitrelAutomation* root)
     WorkSpace* workspace = root->GetWorkSpace();
     CVitrelDoc* document = workspace ? workspace->GetDocument() : nullptr;
     auto* collection = new CVitrelPhotoCollection(workspace, document);
-    root->SetHostFace(IID_IVitrelPhotoCollection, collection, &CVitrelPhotoCollection::Available, nullptr);
+    root->SetHostFace(IID_IVitrelPhotoCollection, collection, &CVitrelPhotoCollection::Available,
+                      &CVitrelPhotoCollection::OnHostEvent);
     collection->Release();
     auto* manager = new CVitrelPhotoManager(workspace, document);
     root->SetHostFace(IID_IVitrelPhotoManager, manager, &CVitrelPhotoManager::Available, nullptr);

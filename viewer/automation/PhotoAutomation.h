@@ -95,6 +95,9 @@ public:
 
     using PhotoFaceBinding::IsFor;
     static bool Available(CVitrelAutomation* root);
+    // Host events 257 to 259 (sets, current set, current photo) redraw
+    // the photo lists.
+    static void OnHostEvent(IVitrelAuto* face, int code, intptr_t parameter);
 
 private:
     ~CVitrelPhotoCollection() override = default;

@@ -5,6 +5,7 @@
 #include "TestPanels.h"
 
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/automation/ModelAutomation.h"
 #include "viewer/photo/PhotoCollection.h"
 #include "viewer/photo/PhotoItem.h"
 #include "viewer/photo/PhotoListView.h"
@@ -169,6 +170,19 @@ TEST_F(PhotoListViewTest, AClickSelectsTheSetThenThePhoto)
     EXPECT_FALSE(view_->SelectAt(wxPoint(between, first.y + 10)));
     EXPECT_FALSE(view_->SelectAt(wxPoint(first.x + 5, layout.bands[1].top + 2)));  // the set's title line
     EXPECT_EQ(model_->GetActivePhotoIndex(), 0);
+}
+
+TEST_F(PhotoListViewTest, TheListFollowsTheSetsThroughHostEvents)
+{
+    InstallModelAutomation(workspace_->Get()->GetAutomation());
+    ASSERT_EQ(view_->GetLayout().bands.size(), 1u);
+    CPhotoCollection* second = CreatePhotoCollection();
+    second->Add(Flat(640, 480, 9, 9, 9));
+    model_->AddPhotoCollection(second);
+    EXPECT_EQ(view_->GetLayout().bands.size(), 1u);
+    workspace_->Get()->BroadcastEvent(257, 0);
+    ASSERT_EQ(view_->GetLayout().bands.size(), 2u);
+    EXPECT_EQ(view_->GetLayout().bands[1].cells.size(), 1u);
 }
 
 }  // namespace
