@@ -359,6 +359,8 @@ int CVitrelPhotoManager::ImportFolder(const char* folder)
         if (!model)
             return RESULT_NO_SET;
         const std::string path = folder ? folder : "";
+        if (path.empty())
+            return RESULT_NOTHING;
         // 1. The last set when it is empty, else a new one; it becomes
         // current. "~tmp~" keeps its old name from counting as taken.
         const int count = model->GetPhotoCollectionCount();

@@ -184,6 +184,10 @@ TEST_F(PhotoAutomationTest, ImportFolderTakesPicturesByNameWithoutRegardToCase)
     fs::create_directories(folder_ / "empty");
     EXPECT_EQ(manager_->ImportFolder((folder_ / "empty").string().c_str()), 2);
     EXPECT_EQ(SetName(2), "empty");
+    // No path: nothing to do, no set made.
+    EXPECT_EQ(manager_->ImportFolder(nullptr), 2);
+    EXPECT_EQ(manager_->ImportFolder(""), 2);
+    EXPECT_EQ(manager_->GetSetCount(), 3);
 }
 
 TEST_F(PhotoAutomationTest, AddFilesResultsPerPath)
