@@ -12,6 +12,7 @@
 #include "viewer/photo/ScenePhotoHolder.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/shell/Layout.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/WorkSpace.h"
@@ -299,6 +300,30 @@ TEST_F(PhotoAutomationTest, PhotosByIndexAndId)
     EXPECT_FALSE(photos_->SelectPhotoById(&zero));
     EXPECT_EQ(photos_->GetPhoto(2, 0), nullptr);
     EXPECT_EQ(photos_->GetPhotoCount(3), 0);
+}
+
+TEST_F(PhotoAutomationTest, SelectingAPhotoShowsPhotosInTheWorkMode)
+{
+    OpenDocument();
+    manager_->AddFile(WriteBmp(folder_ / "a.bmp").c_str());
+    manager_->AddFile(WriteBmp(folder_ / "b.bmp").c_str());
+    workspace_->Get()->SetWorkMode(2);
+    IVitrelLayout* layout = workspace_->Get()->GetLayout();
+    ASSERT_NE(layout, nullptr);
+    Events().clear();
+    ASSERT_TRUE(photos_->SelectPhoto(0, 0));
+    EXPECT_EQ(layout->GetModeState(), 2);
+    EXPECT_EQ(Count(HOST_EVENT_MODE_STATE), 1);
+    // Already in state 2: not set again.
+    ASSERT_TRUE(photos_->SelectPhoto(1, -1));
+    EXPECT_EQ(photos_->GetCurrentPhotoIndex(), 1);
+    EXPECT_EQ(Count(HOST_EVENT_MODE_STATE), 1);
+    // By id the state is set in any case.
+    GUID id;
+    photos_->GetPhotoId(&id, 0, 0);
+    ASSERT_TRUE(photos_->SelectPhotoById(&id));
+    EXPECT_EQ(photos_->GetCurrentPhotoIndex(), 0);
+    EXPECT_EQ(Count(HOST_EVENT_MODE_STATE), 2);
 }
 
 TEST_F(PhotoAutomationTest, PoseAndDataOfAPhoto)
