@@ -3,6 +3,7 @@
 #include "viewer/automation/DiamondAutomation.h"
 #include "viewer/automation/InclusionAutomation.h"
 #include "viewer/automation/RecyclerAutomation.h"
+#include "viewer/automation/ViewModeAgent.h"
 #include "viewer/automation/VitrelAutomation.h"
 
 void InstallModelAutomation(CVitrelAutomation* root)
@@ -18,4 +19,8 @@ void InstallModelAutomation(CVitrelAutomation* root)
     auto* recycler = new CVitrelRecylcerAutomation(root->GetWorkSpace());
     root->SetHostFace(IID_IVitrelRecyclerAutomation, recycler, nullptr, &CVitrelRecylcerAutomation::OnHostEvent);
     recycler->Release();
+    if (CViewModeAgent* agent = CreateViewModeAgent(root)) {
+        root->RegisterInterface(&IID_LISTENER, agent);
+        agent->Release();
+    }
 }

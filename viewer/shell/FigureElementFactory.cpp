@@ -2,8 +2,13 @@
 
 #include "api/KavemObjects.h"
 #include "viewer/scene/FigureElements.h"
+#include "viewer/scene/PhotoDisplay.h"
+#include "viewer/scene/SceneManager.h"
 #include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/TreeItems.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/VitrelModel.h"
+#include "viewer/shell/WorkSpace.h"
 
 namespace {
 
@@ -34,4 +39,19 @@ void InstallFigureElements()
 {
     SetFigureModelAccess({GetObjectGeometricModel, MakeModelPolyhedron});
     SetFigureElementFactory([](SceneItem* item) { return MakeFigureElement(dynamic_cast<TreeItem*>(item)); });
+    // Over posed photos: the last immersion body when there are several,
+    // else the stone. The model keeps them.
+    SetPhotoOutlineSource([](SceneManager* manager) {
+        PhotoModelOutline outline;
+        WorkSpace* workspace = manager ? manager->GetWorkSpace() : nullptr;
+        CVitrelDoc* document = workspace ? workspace->GetDocument() : nullptr;
+        CVitrelModel* model = document ? document->GetModel() : nullptr;
+        if (!model)
+            return outline;
+        const int bodies = model->GetBodyCount();
+        const POLYHEDRON* outer = bodies > 1 ? model->GetBodyPolyhedron(bodies - 1) : model->GetPolyhedron(3);
+        if (outer)
+            outline.outer = std::shared_ptr<const POLYHEDRON>(outer, [](const POLYHEDRON*) {});
+        return outline;
+    });
 }
