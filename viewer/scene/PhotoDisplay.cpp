@@ -3,7 +3,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "viewer/gem/InclusionContour.h"
 #include "viewer/photo/PhotoItem.h"
-#include "viewer/photo/StretchArea24.h"
+#include "viewer/photo/Stretch.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneViewport.h"
@@ -310,11 +310,8 @@ std::vector<uint8_t> PhotoDisplay::GetZoomedImageBitmap(int* width, int* height)
         return out;
     const int zw = static_cast<int>(w), zh = static_cast<int>(h);
     out.resize(PictureStride(zw) * static_cast<size_t>(zh));
-    if (!StretchArea24(bitmap_.data(), bitmapWidth_, bitmapHeight_, static_cast<int>(PictureStride(bitmapWidth_)),
-                       out.data(), zw, zh, static_cast<int>(PictureStride(zw)))) {
-        out.clear();
-        return out;
-    }
+    StretchArea24(bitmap_.data(), bitmapWidth_, bitmapHeight_, PictureStride(bitmapWidth_), out.data(), zw, zh,
+                  PictureStride(zw));
     *width = zw;
     *height = zh;
     return out;
@@ -458,9 +455,7 @@ void PhotoDisplay::ComposeBackground(int eye, bool twoPasses, OverlayBitmap& buf
     const uint8_t* source = picture.data() + static_cast<size_t>(bitmapHeight_ - sy1) * sstride + static_cast<size_t>(sx0) * 3;
     const size_t tstride = PictureStride(tw);
     std::vector<uint8_t> stretched(tstride * static_cast<size_t>(th));
-    if (!StretchArea24(source, sx1 - sx0, sy1 - sy0, static_cast<int>(sstride), stretched.data(), tw, th,
-                       static_cast<int>(tstride)))
-        return;
+    StretchArea24(source, sx1 - sx0, sy1 - sy0, sstride, stretched.data(), tw, th, tstride);
     for (int ty = 0; ty < th; ++ty) {
         const int y = dy0 + ty;
         if (y < vy0 || y >= vy1)

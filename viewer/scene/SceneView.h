@@ -4,6 +4,7 @@
 // lives. The live render, the clarity report and photos come with their
 // own parts; this window draws the 3D scene.
 
+#include "viewer/photo/ScenePhotoHolder.h"
 #include "viewer/scene/PhotoDisplay.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneViewport.h"
@@ -79,7 +80,7 @@ private:
 
 using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxGLCanvas*, wxGLContext**, int)>;
 
-class SceneView : public wxGLCanvas, public Scene {
+class SceneView : public wxGLCanvas, public Scene, public IScenePhotoHolder {
 public:
     enum { CMD_ZOOM_IN = 33005, CMD_ZOOM_OUT = 33006, CMD_SPIN_TEST = 33237, CMD_LAYER_FIRST = 33378, LAYER_BUTTONS = 9 };
     // The spin test's number of turns, one per timer tick of 10 ms.
@@ -164,6 +165,9 @@ public:
     bool AlignCameraToImage(IPhotoItem* image, double zoom) override { return photo_->AlignCameraToImage(image, zoom); }
     double GetImageZoom() override { return photo_->GetImageZoom(); }
     void SetImageZoom(double zoom) override { photo_->SetImageZoom(zoom); }
+    // IScenePhotoHolder
+    bool ShowsScenePhoto() const override { return photo_->GetImage() != nullptr; }
+    void ClearScenePhoto() override { photo_->SetImages(nullptr, nullptr, nullptr, false); }
     bool IsActive() const { return active_; }
 
     SceneController* GetController() const { return controller_; }

@@ -51,9 +51,7 @@ protected:
     {
         CPhotoCollection* collection = CreatePhotoCollection();
         for (int i = 0; i < count; ++i) {
-            CPhotoItem* photo = CreatePhotoItem();
-            collection->Add(photo);
-            photo->Release();
+            collection->Add(CreatePhotoItem());  // the set takes the reference
         }
         model_->AddPhotoCollection(collection);
         return collection;

@@ -11,7 +11,6 @@
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/photo/PhotoItem.h"
-#include "viewer/photo/StretchArea24.h"
 #include "viewer/scene/PhotoDisplay.h"
 #include "viewer/scene/PhotoOutlines.h"
 #include "viewer/scene/SceneItem.h"
@@ -511,26 +510,6 @@ TEST_F(PosedPhotoTest, ListenersAskingAboutThePhotoDuringTheDrawingDoNotHang)
 }
 
 // ---- Helpers --------------------------------------------------------------------------
-
-TEST(StretchArea24Test, AveragesTheCoveredArea)
-{
-    // 4 x 1 -> 2 x 1: pairs averaged; 2 x 1 -> 3 x 1: the middle cell
-    // half of each.
-    const uint8_t row[12] = {0, 0, 0, 100, 100, 100, 200, 200, 200, 50, 50, 50};
-    uint8_t out[12] = {};
-    ASSERT_TRUE(StretchArea24(row, 4, 1, 12, out, 2, 1, 6));
-    EXPECT_EQ(out[0], 50);
-    EXPECT_EQ(out[3], 125);
-    const uint8_t two[6] = {0, 0, 0, 90, 90, 90};
-    ASSERT_TRUE(StretchArea24(two, 2, 1, 6, out, 3, 1, 9));
-    EXPECT_EQ(out[0], 0);
-    EXPECT_EQ(out[3], 45);
-    EXPECT_EQ(out[6], 90);
-    // Bad arguments write nothing.
-    EXPECT_FALSE(StretchArea24(nullptr, 2, 1, 6, out, 3, 1, 9));
-    EXPECT_FALSE(StretchArea24(two, 2, 1, 5, out, 3, 1, 9));
-    EXPECT_FALSE(StretchArea24(two, 2, 1, 6, out, 0, 1, 9));
-}
 
 TEST(PhotoOutlinesTest, OnlySidesFacingTheViewAreOutlined)
 {
