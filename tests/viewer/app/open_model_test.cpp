@@ -16,6 +16,7 @@
 #include "viewer/automation/VitrelSolutionContract.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/photo/PhotoCollection.h"
+#include "viewer/photo/PhotoItem.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/VitrelDoc.h"
