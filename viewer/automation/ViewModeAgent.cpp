@@ -4,6 +4,7 @@
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/automation/VitrelPluginContract.h"
+#include "viewer/photo/PhotoCollection.h"
 #include "viewer/photo/PhotoItem.h"
 #include "viewer/scene/PhotoDisplay.h"
 #include "viewer/scene/SceneManager.h"
@@ -15,6 +16,8 @@
 #include "viewer/shell/WorkSpace.h"
 
 #include <wx/event.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -66,8 +69,14 @@ public:
         }
     }
     IPhotoItem* GetCurrentPhoto() override { return Model() ? Model()->GetActivePhoto() : nullptr; }
-    // The photo sets keep no stereo step yet.
-    IPhotoItem* GetStereoStepPartner(IPhotoItem*) override { return nullptr; }
+    IPhotoItem* GetStereoStepPartner(IPhotoItem* photo) override
+    {
+        CPhotoCollection* set = Model() ? Model()->GetPhotoCollection(Model()->GetActivePhotoCollectionIndex()) : nullptr;
+        if (!set || !photo || set->GetStereoDistance() == 0)
+            return nullptr;
+        IPhotoItem* partner = set->GetNeighbour(photo, -std::abs(set->GetStereoDistance()), set->GetRepeat());
+        return partner != photo ? partner : nullptr;
+    }
     bool IsStereoOutputOn() override
     {
         return workspace_->GetStereoMode() != 0 &&
