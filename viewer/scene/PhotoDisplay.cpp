@@ -36,13 +36,24 @@ CONFORM Turn(const DEVORU& axis, double angle)
     return CONFORM(SPIN(axis, angle), DEVORU(0, 0, 0), 1.0);
 }
 
-// The standard 16-colour palette, for the overlay's colour indices.
+// The 256-colour palette of the overlay's colour indices: the 16 basic
+// colours, a 6 x 6 x 6 colour cube, 24 greys.
 SceneColour PaletteColour(int index)
 {
-    static const SceneColour PALETTE[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-                                            0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                            0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-    return PALETTE[static_cast<unsigned>(index) % 16];
+    static const SceneColour BASIC[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                          0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                          0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    const int i = index & 0xFF;
+    if (i < 16)
+        return BASIC[i];
+    if (i >= 232) {
+        const SceneColour grey = static_cast<SceneColour>(8 + 10 * (i - 232));
+        return grey | grey << 8 | grey << 16;
+    }
+    static const int LEVELS[6] = {0, 95, 135, 175, 215, 255};
+    const int cube = i - 16;
+    return static_cast<SceneColour>(LEVELS[cube / 36]) | static_cast<SceneColour>(LEVELS[cube / 6 % 6]) << 8 |
+           static_cast<SceneColour>(LEVELS[cube % 6]) << 16;
 }
 
 // The overlay contour's painter over the view's 2D scene draw.
@@ -53,8 +64,8 @@ public:
     void Line(int x1, int y1, int x2, int y2) override
     {
         const ScenePen pen{colour_, 1};
-        const ScenePointF points[2] = {{static_cast<float>(x1), static_cast<float>(y1)},
-                                       {static_cast<float>(x2), static_cast<float>(y2)}};
+        // Through the pixels' centres.
+        const ScenePointF points[2] = {{x1 + 0.5f, y1 + 0.5f}, {x2 + 0.5f, y2 + 0.5f}};
         draw_.DrawLines(&pen, points, 2);
     }
     void SetPoint(int x, int y) override { draw_.SetPixel(x, y, colour_); }
@@ -515,8 +526,10 @@ void PhotoDisplay::DrawOverlay(OverlayBitmap& buffer, int eye)
 {
     if (!overlay_)
         return;
+    // The overlay works in the scroll area's coordinates.
     OverlayDC dc(&buffer);
-    CVitrel2DSceneDraw draw(&dc, nullptr, &viewport_.GetSceneContext());
+    const ScenePoint offset{-position_[0], -position_[1]};
+    CVitrel2DSceneDraw draw(&dc, &offset, &viewport_.GetSceneContext());
     OverlayPainter painter(draw);
     (void)eye;
     if (IFigure* figure = overlay_->GetFigure())

@@ -180,6 +180,10 @@ public:
     bool AlignCameraToImage(IPhotoItem* image, double zoom) override { return photo_->AlignCameraToImage(image, zoom); }
     double GetImageZoom() override { return photo_->GetImageZoom(); }
     void SetImageZoom(double zoom) override { photo_->SetImageZoom(zoom); }
+    // The 2D overlay (an inclusion contour, not owned; null: none) drawn
+    // over the photo; it takes its scale and origin from the view.
+    void Set2DOverlay(IInclusionContour* overlay) { photo_->Set2DOverlay(overlay); }
+    IInclusionContour* Get2DOverlay() const { return photo_->Get2DOverlay(); }
     // IScenePhotoHolder
     bool ShowsScenePhoto() const override { return photo_->GetImage() != nullptr; }
     void ClearScenePhoto() override { photo_->SetImages(nullptr, nullptr, nullptr, false); }

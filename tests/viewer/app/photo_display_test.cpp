@@ -10,6 +10,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/gem/InclusionContainer.h"
+#include "viewer/gem/InclusionContour.h"
 #include "viewer/photo/PhotoItem.h"
 #include "viewer/scene/PhotoDisplay.h"
 #include "viewer/scene/PhotoOutlines.h"
@@ -327,6 +328,39 @@ TEST_F(PhotoDisplayTest, ThePhotoIsStretchedIntoItsRectangle)
     EXPECT_EQ(host_.last->GetPixel(450, 250), 0xFF0000u);
     EXPECT_EQ(host_.last->GetPixel(50, 250), 0u);
     EXPECT_EQ(host_.Count(0x0000FF), 200 * 200);
+}
+
+TEST_F(PhotoDisplayTest, TheOverlayContourIsDrawnOverThePhotoAtItsPlace)
+{
+    Photo a(MakePhoto(200, 100));
+    display_.SetImageZoom(2.0);
+    display_.SetImages(a.get(), nullptr, nullptr, false);
+    display_.ApplyScrollMessage();
+    CInclusionContour contour;
+    contour.AddPoint(-20, -10, -1);
+    contour.AddPoint(20, -10, -1);
+    contour.AddPoint(20, 10, -1);
+    contour.SetMode(3);
+    display_.Set2DOverlay(&contour);
+    // The image's scale, its middle as origin (scroll area 600 x 500).
+    EXPECT_DOUBLE_EQ(contour.GetScale(), 2.0);
+    int x = 0, y = 0;
+    contour.GetOffset(&x, &y);
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 250);
+    ASSERT_TRUE(display_.Draw());
+    // Edit mode draws its lines in palette colour 217, not closed.
+    const SceneColour line = 255 | 175 << 8 | 175 << 16;
+    EXPECT_GT(host_.Count(line), 100);
+    EXPECT_EQ(host_.last->GetPixel(300, 230), line);  // on the top edge, (0, -10) x 2
+    EXPECT_EQ(host_.last->GetPixel(340, 250), line);  // on the right edge
+    EXPECT_NE(host_.last->GetPixel(300, 270), line);  // no closing bottom edge
+    // Zoom follows; the photo going puts the edited contour back in mode 1.
+    display_.Zoom(false);
+    EXPECT_DOUBLE_EQ(contour.GetScale(), 1.0);
+    display_.SetImages(nullptr, nullptr, nullptr, false);
+    EXPECT_EQ(contour.GetMode(), 1);
+    display_.Set2DOverlay(nullptr);
 }
 
 // A posed photo of the cube whose side faces the camera.
