@@ -82,6 +82,11 @@ void SetPhotoOutlineSource(PhotoOutlineSource source)
     OutlineSource() = std::move(source);
 }
 
+PhotoModelOutline GetPhotoOutline(SceneManager* manager)
+{
+    return OutlineSource() ? OutlineSource()(manager) : PhotoModelOutline();
+}
+
 int PhotoKindOf(const IPhotoItem* item)
 {
     if (!item)
@@ -486,9 +491,7 @@ void PhotoDisplay::DrawModel(int eye, OverlayBitmap& buffer)
     const PhotoMapping mapping = MappingForEye(eye);
     OverlayDC dc(&buffer);
     if (showOutline_ && kind_ != PHOTO_KIND_POSED_PICTURE) {
-        PhotoModelOutline outline;
-        if (OutlineSource())
-            outline = OutlineSource()(viewport_.GetManager());
+        const PhotoModelOutline outline = GetPhotoOutline(viewport_.GetManager());
         const POLYHEDRON* outer = outline.outer ? outline.outer.get() : camera.diamondPolyhedron;
         if (outer)
             DrawPolyhedronOutline(dc, *outer, mapping, mapping.ViewDirection(), PHOTO_OUTLINE_COLOUR);

@@ -49,6 +49,8 @@ struct PhotoModelOutline {
 // one only the polyhedron lent to the camera is outlined.
 using PhotoOutlineSource = std::function<PhotoModelOutline(SceneManager*)>;
 void SetPhotoOutlineSource(PhotoOutlineSource source);
+// What the installed source gives (nothing without one).
+PhotoModelOutline GetPhotoOutline(SceneManager* manager);
 
 // The window's part of a photo display.
 class PhotoDisplayHost {

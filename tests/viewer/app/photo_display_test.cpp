@@ -17,7 +17,12 @@
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/scene/SceneView.h"
+#include "viewer/shell/FigureElementFactory.h"
 #include "viewer/shell/VitrelApp.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/VitrelModel.h"
+#include "viewer/shell/WorkSpace.h"
+#include "TestPanels.h"
 
 #include <gtest/gtest.h>
 
@@ -619,6 +624,26 @@ TEST(PhotoOutlinesTest, AnInclusionInsideTheStoneIsSeenThroughItsFrontSide)
     EXPECT_LT(image.GetRed(100, 100), 240);
     EXPECT_GT(image.GetBlue(100, 100), image.GetRed(100, 100) + 20);
     EXPECT_EQ(image.GetRed(2, 2), 255);
+}
+
+TEST(PhotoOutlineSourceTest, TheLastImmersionBodyIsOutlinedWhenThereAreSeveral)
+{
+    ListeningWorkSpace workspace;
+    auto* document = new CVitrelDoc(workspace.Get());
+    workspace.Get()->SetDocument(document);
+    InstallFigureElements();
+    SceneManager* scenes = workspace.Get()->GetSceneManager();
+    CVitrelModel* model = document->GetModel();
+    EXPECT_EQ(GetPhotoOutline(scenes).outer.get(), model->GetPolyhedron(3));
+    std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(0.5)), larger(vt_test::MakeCube(2.0));
+    ASSERT_TRUE(model->SetBody(1, cube.get(), 1.5, "oil"));
+    ASSERT_TRUE(model->SetBody(2, larger.get(), 1.3, "water"));
+    EXPECT_EQ(GetPhotoOutline(scenes).outer.get(), model->GetBodyPolyhedron(2));
+    // No current diamond: no refracted outlines.
+    EXPECT_EQ(GetPhotoOutline(scenes).diamond, nullptr);
+    EXPECT_EQ(GetPhotoOutline(nullptr).outer, nullptr);
+    workspace.Get()->SetDocument(nullptr);
+    delete document;
 }
 
 // ---- The scene window ----------------------------------------------------------------
