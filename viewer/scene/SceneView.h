@@ -184,6 +184,13 @@ public:
     // over the photo; it takes its scale and origin from the view.
     void Set2DOverlay(IInclusionContour* overlay) { photo_->Set2DOverlay(overlay); }
     IInclusionContour* Get2DOverlay() const { return photo_->Get2DOverlay(); }
+    // The photo's scroll position (0, 0 without a photo).
+    void GetScrollPosition(int* x, int* y) const override
+    {
+        const std::array<int, 2> position = photo_->GetImage() ? photo_->GetScrollPosition() : std::array<int, 2>{0, 0};
+        *x = position[0];
+        *y = position[1];
+    }
     // IScenePhotoHolder
     bool ShowsScenePhoto() const override { return photo_->GetImage() != nullptr; }
     void ClearScenePhoto() override { photo_->SetImages(nullptr, nullptr, nullptr, false); }
