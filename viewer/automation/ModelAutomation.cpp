@@ -2,6 +2,7 @@
 
 #include "viewer/automation/DiamondAutomation.h"
 #include "viewer/automation/InclusionAutomation.h"
+#include "viewer/automation/PhotoAutomation.h"
 #include "viewer/automation/RecyclerAutomation.h"
 #include "viewer/automation/ViewModeAgent.h"
 #include "viewer/automation/VitrelAutomation.h"
@@ -19,6 +20,7 @@ void InstallModelAutomation(CVitrelAutomation* root)
     auto* recycler = new CVitrelRecylcerAutomation(root->GetWorkSpace());
     root->SetHostFace(IID_IVitrelRecyclerAutomation, recycler, nullptr, &CVitrelRecylcerAutomation::OnHostEvent);
     recycler->Release();
+    InstallPhotoAutomation(root);
     if (CViewModeAgent* agent = CreateViewModeAgent(root)) {
         root->RegisterInterface(&IID_LISTENER, agent);
         agent->Release();

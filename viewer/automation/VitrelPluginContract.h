@@ -209,6 +209,36 @@ public:
     virtual IPhotoItem* FindPhoto(const GUID* id, int set, int* index) = 0;
 };
 
+constexpr GUID IID_IVitrelPhotoManager = MakeGuid("{4437C042-D982-4666-8A3A-84FE6627D1AD}");
+
+// Edits the photo sets of the open document; -1 as a set is the current
+// set. File results: 0 done, 1 no document or no such set, 2 nothing to do
+// (no path, an unreadable file, an empty set, no photo files), 3 a save
+// format outside 1 to 4, 4 the folder could not be made or the save failed.
+class IVitrelPhotoManager : public IVitrelAuto {
+public:
+    virtual int GetSetCount() = 0;
+    virtual int GetCurrentSetIndex() = 0;
+    virtual bool SetCurrentSet(int set) = 0;
+    virtual bool AddSet(int ignored, const char* name) = 0;
+    virtual bool DeleteSet(int set) = 0;
+    // Valid until the next call of the face; null for a missing set.
+    virtual const char* GetSetName(int set) = 0;
+    virtual bool SetSetName(int set, const char* name) = 0;
+    virtual void AddFiles(const char* const* paths, int count, int* results) = 0;
+    virtual int AddFile(const char* path) = 0;
+    virtual int ImportFolder(const char* folder) = 0;
+    // The caller's bytes stay the caller's.
+    virtual bool LoadPhotoData(int set, int photo, const void* data, unsigned size) = 0;
+    virtual bool LoadPhotoDataAlt(int set, int photo, const void* data, unsigned size) = 0;
+    virtual bool SetPhotoPose(int set, int photo, const CONFORM* pose, const char* description, const char* second) = 0;
+    virtual bool DeletePhoto(int set, int photo) = 0;
+    // format 1, 3, 4 JPEG, 2 BMP.
+    virtual int SaveSet(const char* folder, int set, int format) = 0;
+    virtual int AddFileToSet(int set, const char* path) = 0;
+    virtual void AddFilesToSet(int set, const char* const* paths, int count, int* results) = 0;
+};
+
 class IVitrelCustomPanel : public IVitrelAuto {
 public:
     virtual int Reserved() { return 0; }

@@ -19,6 +19,13 @@ constexpr int MIN_WIDTH = 100;
 constexpr int BAND_TITLE = 45;
 constexpr int FRAME = 5;
 
+// The live photo lists (GUI thread only).
+std::vector<CPhotoListView*>& LiveLists()
+{
+    static std::vector<CPhotoListView*> lists;
+    return lists;
+}
+
 // A top-down image of a photo stretched to width x height; an empty image
 // when the photo gives no pixels.
 wxImage Thumbnail(IPhotoItem& photo, int width, int height)
@@ -96,6 +103,7 @@ CPhotoListView::CPhotoListView(wxWindow* parent, std::function<IVitrelModel*()> 
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL | wxFULL_REPAINT_ON_RESIZE),
       model_(std::move(model))
 {
+    LiveLists().push_back(this);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CPhotoListView::OnPaint, this);
     Bind(wxEVT_SIZE, &CPhotoListView::OnSize, this);
@@ -105,6 +113,20 @@ CPhotoListView::CPhotoListView(wxWindow* parent, std::function<IVitrelModel*()> 
             UpdateScrollSizes();
         event.Skip();
     });
+}
+
+CPhotoListView::~CPhotoListView()
+{
+    auto& lists = LiveLists();
+    lists.erase(std::remove(lists.begin(), lists.end(), this), lists.end());
+}
+
+void RefreshPhotoLists()
+{
+    for (CPhotoListView* list : std::vector<CPhotoListView*>(LiveLists())) {
+        list->UpdateScrollSizes();
+        list->Refresh();
+    }
 }
 
 void CPhotoListView::EnsureLayout(IVitrelModel* model)

@@ -41,11 +41,16 @@ struct PhotoListLayout {
 // Lays the sets out for width with columns thumbnails to a row.
 PhotoListLayout LayoutPhotoSets(IVitrelModel* model, int columns, int width);
 
+// Lays out and redraws every photo list (the sets or the current photo
+// changed). GUI thread.
+void RefreshPhotoLists();
+
 class CPhotoListView : public wxScrolledWindow {
 public:
     // model answers the open model (null once it is gone); it is asked
     // afresh for every drawing and click.
     CPhotoListView(wxWindow* parent, std::function<IVitrelModel*()> model);
+    ~CPhotoListView() override;
 
     // Makes the layout for the client width (kept while sizes and counts
     // hold) and sets the scroll sizes.
