@@ -31,6 +31,7 @@
 #include <wx/image.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -543,8 +544,11 @@ TEST_F(PosedPhotoTest, ListenersAskingAboutThePhotoDuringTheDrawingDoNotHang)
     drawing.join();
     EXPECT_EQ(asked, 2);
     // The snapshot holds the composed picture.
-    EXPECT_EQ(snapshot->GetWidth(), 600);
-    EXPECT_EQ(snapshot->GetHeight(), 500);
+    ASSERT_EQ(snapshot->GetWidth(), 600);
+    ASSERT_EQ(snapshot->GetHeight(), 500);
+    snapshot->Lock();
+    EXPECT_EQ(std::memcmp(snapshot->GetBits(), host_.last->Bits().data(), host_.last->Bits().size()), 0);
+    snapshot->Unlock();
     manager_.SetHost(nullptr);
 }
 
@@ -684,6 +688,20 @@ TEST_F(PhotoSceneViewTest, DrawingWhileTheLockIsHeldOnTheSameThreadDoesNotHang)
     EXPECT_EQ(view_->GetPhotoCacheLevel(), PHOTO_CACHE_VALID);
     EXPECT_EQ(view_->GetImage(), a.get());
     view_->SetImages(nullptr, nullptr, nullptr, false);
+}
+
+TEST_F(PhotoSceneViewTest, WithoutOpenGLThePhotoGoesThroughADeviceContext)
+{
+    auto* plain = new SceneView(frame_, &manager_, nullptr, {[] { return 0; }, [](int) {}});
+    plain->SetSize(0, 0, 200, 150);
+    RunUntil([plain] { return plain->IsShownOnScreen(); }, 2000);
+    ASSERT_FALSE(plain->HasContext());
+    Photo a(MakePhoto(100, 50, 0xFF0000, 0x00FF00));
+    plain->SetImages(a.get(), nullptr, nullptr, false);
+    EXPECT_TRUE(plain->DrawPhoto());
+    EXPECT_EQ(plain->GetPhotoCacheLevel(), PHOTO_CACHE_VALID);
+    plain->SetImages(nullptr, nullptr, nullptr, false);
+    plain->Destroy();
 }
 
 TEST_F(PhotoSceneViewTest, ImagesSetFromAnotherThreadRepaintOnTheGuiThread)
