@@ -23,6 +23,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -96,11 +97,17 @@ private:
 class SceneView::PhotoHost final : public PhotoDisplayHost {
 public:
     explicit PhotoHost(SceneView* view) : view_(view) {}
+    // Asked off the GUI thread (a filling thread), the size the GUI thread
+    // saw last.
     void GetClientSize(int* width, int* height) const override
     {
-        const wxSize size = view_->GetClientSize();
-        *width = size.x;
-        *height = size.y;
+        if (wxThread::IsMain()) {
+            const wxSize size = view_->GetClientSize();
+            width_ = size.x;
+            height_ = size.y;
+        }
+        *width = width_;
+        *height = height_;
     }
     void PostScrollMessage() override
     {
@@ -146,6 +153,8 @@ public:
 
 private:
     SceneView* view_;
+    mutable std::atomic<int> width_{0};
+    mutable std::atomic<int> height_{0};
 };
 
 void SceneView::SetStereoSetterMaker(StereoSetterMaker maker)
@@ -189,6 +198,8 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
 {
     photoHost_ = std::make_unique<PhotoHost>(this);
     photo_ = std::make_unique<PhotoDisplay>(*viewport_, *photoHost_);
+    int width = 0, height = 0;
+    photoHost_->GetClientSize(&width, &height);
     // The controller sees the window's events after the viewport, before
     // the view.
     controller_ = new SceneController(viewport_.get(), this, this);
@@ -602,15 +613,18 @@ bool SceneView::DrawNow(Frame* frame)
             retryTimer_.StartOnce(20);
         return false;
     }
-    if (size.x < 1 || size.y < 1 || !setter_ || !context_)
+    if (size.x < 1 || size.y < 1)
         return false;
-    SceneCamera& camera = viewport_->GetCamera();
+    // A photo is drawn also without GL (through a device context).
     if (photo_->HasImageBitmap()) {
         capture_ = frame;
         const bool drawn = DrawPhoto();
         capture_ = nullptr;
         return drawn;
     }
+    if (!setter_ || !context_)
+        return false;
+    SceneCamera& camera = viewport_->GetCamera();
     if (camera.mode != 1)
         return false;
     capture_ = frame;
