@@ -222,6 +222,27 @@ TEST_F(PhotoDisplayTest, UpdateScrollSizesKeepsTheMiddlePoint)
     EXPECT_EQ(display_.GetScrollPosition(), (std::array<int, 2>{2000 * 4 / 10 - 300, 600 - 250}));
 }
 
+TEST_F(PhotoDisplayTest, TheZoomedPictureAndTheFixedCamera)
+{
+    int w = -1, h = -1;
+    EXPECT_TRUE(display_.GetZoomedImageBitmap(&w, &h).empty());
+    EXPECT_EQ(w, 0);
+    const CONFORM pose = Pose();
+    Photo a(MakePhoto(100, 80, 0x204060, 0x204060)), posed(MakePhoto(100, 80, 0, 0, &pose));
+    display_.SetImageZoom(0.5);
+    display_.SetImages(a.get(), nullptr, nullptr, false);
+    EXPECT_FALSE(display_.IsCameraFixed());
+    const std::vector<uint8_t> zoomed = display_.GetZoomedImageBitmap(&w, &h);
+    EXPECT_EQ(w, 50);
+    EXPECT_EQ(h, 40);
+    ASSERT_EQ(zoomed.size(), size_t(152) * 40);  // rows padded to 4 bytes
+    EXPECT_EQ(zoomed[0], 0x60);
+    EXPECT_EQ(zoomed[1], 0x40);
+    EXPECT_EQ(zoomed[2], 0x20);
+    display_.SetImages(posed.get(), nullptr, nullptr, false);
+    EXPECT_TRUE(display_.IsCameraFixed());
+}
+
 TEST_F(PhotoDisplayTest, AZoomKeepingPhotoRestoresItsZoom)
 {
     Photo keeping1(MakePhoto(20, 20, 0, 0, nullptr, &PHOTO_TYPE_ZOOM_KEEPING)),
