@@ -5,6 +5,8 @@
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/VitrelPluginContract.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "viewer/gem/ClarityEstimator.h"
+#include "viewer/scene/ClarityReport.h"
 #include "viewer/scene/SceneController.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
@@ -15,6 +17,7 @@
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/overlay.h>
 #include <wx/menu.h>
 
@@ -511,14 +514,74 @@ void SceneView::OnPaint(wxPaintEvent&)
     if (size.x < 1 || size.y < 1)
         return;
     SceneCamera& camera = viewport_->GetCamera();
+    if (camera.GetRenderMode(1) == 6) {
+        DrawClarityReport(dc);
+        return;
+    }
     if (camera.mode != 1)
         return;
+    // The body inclusion images are seen through, for this drawing.
+    std::unique_ptr<POLYHEDRON> body;
+    if (RefractionBodyMaker()) {
+        double index = 0;
+        body = RefractionBodyMaker()(camera.GetRenderMode(3), &index);
+        camera.SetRefractionBody(body.get(), index);
+    }
     // The live render without its panel: the 3D scene, supersampled at
     // full quality.
     if (camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2)
         Draw3DSupersampled();
     else
         Draw3D();
+    camera.diamondPolyhedron = nullptr;
+    camera.refractiveIndex = 1.0;
+}
+
+void SceneView::DrawClarityReport(wxDC& paint)
+{
+    const wxSize size = GetClientSize();
+    wxBitmap page(size.x, size.y, 24);
+    {
+        wxMemoryDC memory(page);
+        memory.SetFont(GetFont());
+        ::DrawClarityReport(memory, size.x, size.y, GetClarityReportPage());
+    }
+    if (!context_ || !SetCurrent(*context_)) {
+        paint.DrawBitmap(page, 0, 0);
+        return;
+    }
+    // Through the view's own context: rows bottom up.
+    const wxImage image = page.ConvertToImage();
+    const int w = image.GetWidth(), h = image.GetHeight();
+    std::vector<unsigned char> rows(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(image.GetData() + static_cast<size_t>(y) * w * 3, static_cast<size_t>(w) * 3,
+                    rows.data() + static_cast<size_t>(h - 1 - y) * w * 3);
+    glDrawBuffer(GL_BACK);
+    glViewport(0, 0, w, h);
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glWindowPos2i(0, 0);
+    glDrawPixels(w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    glPopAttrib();
+    SwapBuffers();
+}
+
+void SceneView::SetRefractionBodyMaker(RefractionBodyMakerFn maker) { RefractionBodyMaker() = std::move(maker); }
+
+SceneView::RefractionBodyMakerFn& SceneView::RefractionBodyMaker()
+{
+    static RefractionBodyMakerFn maker;
+    return maker;
+}
+
+void SceneView::OnEvent(int code, intptr_t)
+{
+    if (code == HOST_EVENT_CLARITY_DONE && viewport_->GetCamera().GetRenderMode(1) == 6)
+        Refresh(false);
 }
 
 void SceneView::OnSize(wxSizeEvent& event)

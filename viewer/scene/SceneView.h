@@ -22,6 +22,7 @@
 #include <mutex>
 
 class I3DSceneDraw;
+class POLYHEDRON;
 class SceneController;
 class SceneManager;
 class SceneTree;
@@ -136,7 +137,8 @@ public:
     // Scene
     void SetActive(bool active) override;
     void SetTitle(const std::string&) override {}
-    void OnEvent(int, intptr_t) override {}
+    // The clarity estimation's done event repaints a clarity report.
+    void OnEvent(int code, intptr_t parameter) override;
     void NeedRefresh(int parameter) override;
     void ResetView() override {}
     // The camera's render modes of channels 0 to 3.
@@ -153,6 +155,13 @@ public:
     bool IsActive() const { return active_; }
 
     SceneController* GetController() const { return controller_; }
+    // The body lent to the camera for one drawing, by the defects' render
+    // mode, with its refractive index (0: keep the camera's); null for none.
+    using RefractionBodyMakerFn = std::function<std::unique_ptr<POLYHEDRON>(int defectsMode, double* index)>;
+    static void SetRefractionBodyMaker(RefractionBodyMakerFn maker);
+    // The clarity report page (render mode 6) through the view's context,
+    // or onto the paint context without one.
+    void DrawClarityReport(wxDC& paint);
     // For tests: how views make their stereo setter (null: the OpenGL one).
     static void SetStereoSetterMaker(StereoSetterMaker maker);
     // Scene tools' 3D drawing, called in every pass with the pass's draw
@@ -181,6 +190,7 @@ private:
     void OnStopInput(wxEvent& event);
     // The document face went (the document closes): no document from now.
     void DetachDocument();
+    static RefractionBodyMakerFn& RefractionBodyMaker();
 
     SceneManager* manager_;
     StereoModeAccess stereo_;

@@ -1,9 +1,23 @@
 #include "viewer/shell/FigureElementFactory.h"
 
+#include "Geometry/DIAMOND/Polyhedron.h"
+#include "api/DiamondImp.h"
+#include "api/InclusionImp.h"
 #include "api/KavemObjects.h"
+#include "viewer/gem/ClarityEstimator.h"
+#include "viewer/scene/ClarityReport.h"
 #include "viewer/scene/FigureElements.h"
+#include "viewer/scene/SceneView.h"
+#include "viewer/scene/ZoneCalc.h"
+#include "viewer/shell/Layout.h"
 #include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/TreeItems.h"
+#include "viewer/shell/TreeModel.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/WorkSpace.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -11,6 +25,10 @@ class FigureViewportElementFactory final : public DefaultVisitor {
 public:
     void VisitModel(ModelTreeItem* item) override { made = new GeometricModelElement(item, item->GetModel()); }
     void VisitInclusions(InclusionsTreeItem* item) override { made = new DefectsElement(item); }
+    void VisitInclusion(InclusionTreeItem* item) override
+    {
+        made = new DefectElement(item, item->GetInclusion(), item->GetContainer());
+    }
     void VisitLayer(LayerTreeItem* item) override { made = new LayerElement(item, item->GetLayer()); }
     void VisitSolution(SolutionTreeItem* item) override { made = new SolutionElement(item); }
     void VisitDiamond(DiamondTreeItem* item) override { made = new DiamondElement(item, item->GetDiamond()); }
@@ -18,6 +36,65 @@ public:
 
     FigureViewportElement* made = nullptr;
 };
+
+// The workspaces alive, oldest first; the scenes draw for the latest.
+std::vector<WorkSpace*>& LiveWorkSpaces()
+{
+    static std::vector<WorkSpace*> workspaces;
+    return workspaces;
+}
+
+WorkSpace* FigureWorkSpace()
+{
+    return LiveWorkSpaces().empty() ? nullptr : LiveWorkSpaces().back();
+}
+
+TreeModel* OpenTree()
+{
+    WorkSpace* workspace = FigureWorkSpace();
+    CVitrelDoc* document = workspace ? workspace->GetDocument() : nullptr;
+    return document ? document->GetTreeModel() : nullptr;
+}
+
+DiamondTreeItem* FindCurrentDiamond(TreeItem* item)
+{
+    if (!item)
+        return nullptr;
+    auto* diamond = dynamic_cast<DiamondTreeItem*>(item);
+    if (diamond && diamond->IsCurrentItem())
+        return diamond;
+    for (TreeItem* child : item->GetChildren())
+        if (DiamondTreeItem* found = FindCurrentDiamond(child))
+            return found;
+    return nullptr;
+}
+
+const Kavem::GeometricModel* DefectModel(Kavem::IQueryGuid* defect)
+{
+    auto* engine = dynamic_cast<Kavem::InclusionImp*>(defect);
+    return engine ? engine->getGeometricModel() : nullptr;
+}
+
+std::unique_ptr<POLYHEDRON> LentBody(int defectsMode, double* index)
+{
+    WorkSpace* workspace = FigureWorkSpace();
+    CVitrelDoc* document = workspace ? workspace->GetDocument() : nullptr;
+    TreeModel* tree = document ? document->GetTreeModel() : nullptr;
+    if (!tree || (defectsMode != 4 && defectsMode != 5))
+        return nullptr;
+    const Kavem::GeometricModel* model = nullptr;
+    if (defectsMode == 4) {
+        ModelTreeItem* top = tree->GetTopItem();
+        model = top ? GetObjectGeometricModel(top->GetModel(), 3) : nullptr;
+    } else if (DiamondTreeItem* diamond = FindCurrentDiamond(tree->GetRootItem())) {
+        auto* engine = dynamic_cast<Kavem::DiamondImp*>(diamond->GetDiamond());
+        model = engine ? engine->getGeometricModel() : nullptr;
+    }
+    if (!model || IsEmptyGeometricModel(model))
+        return nullptr;
+    *index = document->GetCrystal().GetRefractiveIndex();
+    return std::unique_ptr<POLYHEDRON>(MakePlacedPolyhedron(model));
+}
 
 }  // namespace
 
@@ -30,8 +107,78 @@ FigureViewportElement* MakeFigureElement(TreeItem* item)
     return factory.made;
 }
 
-void InstallFigureElements()
+ClarityReportPage MakeClarityReportPage(WorkSpace* workspace)
 {
-    SetFigureModelAccess({GetObjectGeometricModel, MakeModelPolyhedron});
+    ClarityReportPage page;
+    CVitrelDoc* document = workspace ? workspace->GetDocument() : nullptr;
+    if (!document)
+        return page;
+    page.document = true;
+    DiamondTreeItem* diamond = FindCurrentDiamond(document->GetTreeModel()->GetRootItem());
+    if (!diamond)
+        return page;
+    page.diamond = true;
+    page.name = diamond->GetLabel();
+    const std::shared_ptr<ClarityResult> result = diamond->GetClarityResult();
+    bool grade = false;
+    {
+        std::lock_guard<std::mutex> hold(result->lock);
+        if (result->busy) {
+            page.evaluating = true;
+            return page;
+        }
+        grade = result->summary.empty();
+    }
+    if (grade) {
+        // Graded now on this thread; the result is written under its lock.
+        IClarityEstimator* estimator = MakeClarityEstimator(workspace);
+        const bool done = estimator && estimator->Estimate(diamond);
+        if (estimator)
+            estimator->Release();
+        if (!done) {
+            page.evaluating = true;
+            return page;
+        }
+    }
+    std::lock_guard<std::mutex> hold(result->lock);
+    if (result->busy || result->summary.empty()) {
+        page.evaluating = true;
+        return page;
+    }
+    page.summary = result->summary;
+    for (const ClarityLine& line : result->lines)
+        page.lines.push_back(line.text);
+    return page;
+}
+
+void InstallFigureElements(WorkSpace* workspace)
+{
+    if (workspace)
+        LiveWorkSpaces().push_back(workspace);
+    FigureModelAccess access;
+    access.geometricModel = GetObjectGeometricModel;
+    access.modelPolyhedron = MakeModelPolyhedron;
+    access.zones = [](SceneItem* item) -> ZoneCalc::ZoneModel* {
+        auto* diamond = dynamic_cast<DiamondTreeItem*>(item);
+        return diamond ? diamond->GetZones() : nullptr;
+    };
+    access.defectModel = DefectModel;
+    access.workMode = [] {
+        WorkSpace* current = FigureWorkSpace();
+        return current ? current->GetCurrentWorkMode() : 0;
+    };
+    access.engineGeometry = [] {
+        WorkSpace* current = FigureWorkSpace();
+        return !current || !current->GetLayout() || current->GetLayout()->GetEngineGeometry() != 0;
+    };
+    SetFigureModelAccess(std::move(access));
     SetFigureElementFactory([](SceneItem* item) { return MakeFigureElement(dynamic_cast<TreeItem*>(item)); });
+    SetClarityReportSource([] { return MakeClarityReportPage(FigureWorkSpace()); });
+    SceneView::SetRefractionBodyMaker(LentBody);
+}
+
+void ForgetFigureWorkSpace(WorkSpace* workspace)
+{
+    std::vector<WorkSpace*>& live = LiveWorkSpaces();
+    live.erase(std::remove(live.begin(), live.end(), workspace), live.end());
 }
