@@ -444,6 +444,26 @@ void SceneView::Draw3D()
     DrawPass();
     if (active_)
         DrawActiveFrame();
+    FinishFrame();
+}
+
+void SceneView::FinishFrame()
+{
+    if (capture_) {
+        const wxSize size = GetClientSize();
+        const int w = std::max(size.x, 0), h = std::max(size.y, 0);
+        std::vector<uint8_t> rows(static_cast<size_t>(3) * w * h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+        // GL's rows run bottom up.
+        capture_->width = w;
+        capture_->height = h;
+        capture_->rgb.resize(rows.size());
+        const size_t stride = static_cast<size_t>(3) * w;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(rows.data() + stride * (h - 1 - y), stride, capture_->rgb.data() + stride * y);
+    }
     SwapBuffers();
 }
 
@@ -494,32 +514,46 @@ bool SceneView::Draw3DSupersampled()
     glEnable(GL_LIGHTING);
     if (active_)
         DrawActiveFrame();
-    SwapBuffers();
+    FinishFrame();
     return true;
 }
 
 void SceneView::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    DrawNow();
+}
+
+bool SceneView::ReadyToDraw() const
+{
+    const wxSize size = GetClientSize();
+    return IsShownOnScreen() && size.x > 0 && size.y > 0 && context_ != nullptr;
+}
+
+bool SceneView::DrawNow(Frame* frame)
+{
     const wxSize size = GetClientSize();
     if (suspended_)
-        return;
+        return false;
     std::unique_lock<std::mutex> hold(lock_, std::try_to_lock);
     if (!hold.owns_lock()) {
         // Held by a thread filling images: draw once it is done.
         if (!retryTimer_.IsRunning())
             retryTimer_.StartOnce(20);
-        return;
+        return false;
     }
-    if (size.x < 1 || size.y < 1)
-        return;
+    if (size.x < 1 || size.y < 1 || !setter_ || !context_)
+        return false;
     SceneCamera& camera = viewport_->GetCamera();
     if (camera.GetRenderMode(1) == 6) {
-        DrawClarityReport(dc);
-        return;
+        capture_ = frame;
+        const bool drawn = DrawClarityReport();
+        capture_ = nullptr;
+        return drawn;
     }
     if (camera.mode != 1)
-        return;
+        return false;
+    capture_ = frame;
     // The body inclusion images are seen through, for this drawing.
     std::unique_ptr<POLYHEDRON> body;
     if (RefractionBodyMaker()) {
@@ -529,26 +563,27 @@ void SceneView::OnPaint(wxPaintEvent&)
     }
     // The live render without its panel: the 3D scene, supersampled at
     // full quality.
+    bool drawn = true;
     if (camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2)
-        Draw3DSupersampled();
+        drawn = Draw3DSupersampled();
     else
         Draw3D();
     camera.diamondPolyhedron = nullptr;
     camera.refractiveIndex = 1.0;
+    capture_ = nullptr;
+    return drawn;
 }
 
-void SceneView::DrawClarityReport(wxDC& paint)
+bool SceneView::DrawClarityReport()
 {
     const wxSize size = GetClientSize();
+    if (!SetCurrent(*context_))
+        return false;
     wxBitmap page(size.x, size.y, 24);
     {
         wxMemoryDC memory(page);
         memory.SetFont(GetFont());
         ::DrawClarityReport(memory, size.x, size.y, GetClarityReportPage());
-    }
-    if (!context_ || !SetCurrent(*context_)) {
-        paint.DrawBitmap(page, 0, 0);
-        return;
     }
     // Through the view's own context: rows bottom up.
     const wxImage image = page.ConvertToImage();
@@ -567,7 +602,8 @@ void SceneView::DrawClarityReport(wxDC& paint)
     glWindowPos2i(0, 0);
     glDrawPixels(w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
     glPopAttrib();
-    SwapBuffers();
+    FinishFrame();
+    return true;
 }
 
 void SceneView::SetRefractionBodyMaker(RefractionBodyMakerFn maker) { RefractionBodyMaker() = std::move(maker); }
