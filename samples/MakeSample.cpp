@@ -69,7 +69,7 @@ POLYHEDRON* InclusionInside(const DIAMOND_PRICE& model, const BASIS& place)
         hi = DEVORU(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
     }
     const DEVORU centre = 0.5 * (lo + hi) + 0.1 * DEVORU(hi.x - lo.x, 0, 0);
-    const double h = 0.04 * (hi.x - lo.x);
+    const double h = 0.06 * (hi.x - lo.x);
     const DEVORU corners[8] = {
         centre + DEVORU(-h, -h, -0.6 * h), centre + DEVORU(h, -h, -0.6 * h), centre + DEVORU(h, 0.8 * h, -0.6 * h),
         centre + DEVORU(-h, h, -0.6 * h),  centre + DEVORU(-h, -h, 0.6 * h), centre + DEVORU(h, -h, 0.6 * h),

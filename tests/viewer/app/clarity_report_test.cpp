@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 #include "RichProject.h"
 
+#include "document/FigureTypes.h"
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/ClarityReport.h"
 #include "viewer/scene/ZoneCalc.h"
@@ -134,6 +135,7 @@ TEST(ClarityReportPageOfTheSample, GradedOnTheSpotUnlessAWorkerHasIt)
     if (!app || !app->GetDocTemplate())
         GTEST_SKIP() << "no display";
     rich_project::RegisterTypes();
+    RegisterInclusionType();  // the sample's inclusion
     WorkSpace* workspace = app->GetWorkSpace();
     wxDocManager::GetDocumentManager()->CloseDocuments(true);
     RunUntil([] { return false; }, 20);
@@ -193,6 +195,7 @@ TEST(DiamondZonesOfTheSample, MadeOnceAndDroppedWhenTheDiamondMoves)
     if (!app || !app->GetDocTemplate())
         GTEST_SKIP() << "no display";
     rich_project::RegisterTypes();
+    RegisterInclusionType();  // the sample's inclusion
     WorkSpace* workspace = app->GetWorkSpace();
     ASSERT_NE(app->GetDocTemplate()->OpenDocumentFile(VT_SAMPLE_STONE), nullptr);
     DiamondTreeItem* diamond = nullptr;
