@@ -2,10 +2,12 @@
 // sample's current diamond (graded on the spot, or waiting for a worker).
 #include "GuiTestSupport.h"
 #include "RichProject.h"
+#include "TestPanels.h"
 
 #include "document/FigureTypes.h"
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/ClarityReport.h"
+#include "viewer/scene/SceneManager.h"
 #include "viewer/scene/ZoneCalc.h"
 #include "viewer/shell/DocTemplate.h"
 #include "viewer/shell/FigureElementFactory.h"
@@ -22,6 +24,7 @@
 #include <wx/docview.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,4 +224,58 @@ TEST(DiamondZonesOfTheSample, MadeOnceAndDroppedWhenTheDiamondMoves)
     EXPECT_NEAR(moved->vertices[0].z, first.z - 0.05, 1e-9);
     wxDocManager::GetDocumentManager()->CloseDocuments(true);
     RunUntil([] { return false; }, 20);
+}
+
+namespace {
+
+// A scene that keeps the owners of the clarity done events it hears.
+class DoneScene final : public TestScene {
+public:
+    using TestScene::TestScene;
+    void OnEvent(int code, intptr_t parameter) override
+    {
+        if (code == HOST_EVENT_CLARITY_DONE)
+            owners.push_back(parameter);
+    }
+    std::vector<intptr_t> owners;
+};
+
+class OwnedTarget final : public IClarityTarget {
+public:
+    explicit OwnedTarget(intptr_t owner) : owner_(owner) {}
+    Kavem::Diamond* GetClarityDiamond() override { return nullptr; }
+    intptr_t GetClarityOwner() override { return owner_; }
+    std::shared_ptr<ClarityResult> GetClarityResult() override { return result; }
+    std::shared_ptr<ClarityResult> result = std::make_shared<ClarityResult>();
+
+private:
+    intptr_t owner_;
+};
+
+}  // namespace
+
+TEST(ClarityEstimatorInViewer, EveryWorkerPostsItsDoneEventWithItsOwnerAlsoOnFailure)
+{
+    auto* app = dynamic_cast<CVitrelApp*>(wxTheApp);
+    if (!app || !app->GetDocTemplate())
+        GTEST_SKIP() << "no display";
+    WorkSpace* workspace = app->GetWorkSpace();
+    wxDocManager::GetDocumentManager()->CloseDocuments(true);
+    RunUntil([] { return false; }, 20);
+    IClarityEstimator* estimator = MakeClarityEstimator(workspace);
+    ASSERT_NE(estimator, nullptr) << "the application installs the estimator";
+    Journal journal;
+    DoneScene scene("probe", journal);
+    workspace->GetSceneManager()->AddScene(&scene);
+    // Without a document nothing can be graded: the workers still report.
+    OwnedTarget first(7), second(9);
+    EXPECT_TRUE(estimator->EstimateAsync(&first));
+    EXPECT_TRUE(estimator->EstimateAsync(&second));
+    EXPECT_TRUE(RunUntil([&] { return scene.owners.size() >= 2; }, 10000));
+    std::sort(scene.owners.begin(), scene.owners.end());
+    EXPECT_EQ(scene.owners, (std::vector<intptr_t>{7, 9}));
+    EXPECT_FALSE(first.result->busy);
+    EXPECT_TRUE(first.result->summary.empty());
+    workspace->GetSceneManager()->RemoveScene(&scene);
+    estimator->Release();
 }
