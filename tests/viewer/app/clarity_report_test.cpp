@@ -5,6 +5,7 @@
 #include "TestPanels.h"
 
 #include "document/FigureTypes.h"
+#include "viewer/gem/ClarityEstimation.h"
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/ClarityReport.h"
 #include "viewer/scene/SceneManager.h"
@@ -139,6 +140,7 @@ TEST(ClarityReportPageOfTheSample, GradedOnTheSpotUnlessAWorkerHasIt)
         GTEST_SKIP() << "no display";
     rich_project::RegisterTypes();
     RegisterInclusionType();  // the sample's inclusion
+    CClarityEstimator::Install();  // as the application does; other tests remove it
     WorkSpace* workspace = app->GetWorkSpace();
     wxDocManager::GetDocumentManager()->CloseDocuments(true);
     RunUntil([] { return false; }, 20);
@@ -262,8 +264,9 @@ TEST(ClarityEstimatorInViewer, EveryWorkerPostsItsDoneEventWithItsOwnerAlsoOnFai
     WorkSpace* workspace = app->GetWorkSpace();
     wxDocManager::GetDocumentManager()->CloseDocuments(true);
     RunUntil([] { return false; }, 20);
+    CClarityEstimator::Install();  // as the application does; other tests remove it
     IClarityEstimator* estimator = MakeClarityEstimator(workspace);
-    ASSERT_NE(estimator, nullptr) << "the application installs the estimator";
+    ASSERT_NE(estimator, nullptr);
     Journal journal;
     DoneScene scene("probe", journal);
     workspace->GetSceneManager()->AddScene(&scene);
