@@ -1,8 +1,8 @@
 // Writes the viewer's sample planning project: a rough (an octahedral
 // crystal) on a marking panel, a built-in Brilliant planned in it as one
-// solution, and one inclusion (a group defect of three points) in the
-// rough. The Brilliant is sized to lie inside the rough and carries the
-// mass and price the engine computes for it. Usage: make_sample <path of
+// solution, and one inclusion (a small convex solid) inside the Brilliant.
+// The Brilliant is sized to lie inside the rough and carries the mass and
+// price the engine computes for it. Usage: make_sample <path of
 // the project file>.
 
 #include "Device/EngineRegistries.h"
@@ -17,11 +17,15 @@
 #include "document/DiamondStorage.h"
 #include "document/FigureTypes.h"
 #include "document/Figures.h"
-#include "document/GroupDefect.h"
+#include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "document/Project.h"
+#include "Geometry/formats/PolyhedronMakers.h"
+#include "scan/defects/Inclusion.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -54,6 +58,29 @@ bool FitInside(DIAMOND_PRICE& model, const BASIS& place, const PLACED_POLYHEDRON
     return true;
 }
 
+// A small convex solid round the middle of the placed model, every corner
+// inside the model; null when it does not fit.
+POLYHEDRON* InclusionInside(const DIAMOND_PRICE& model, const BASIS& place)
+{
+    DEVORU lo = place(model.vertices[0]), hi = lo;
+    for (int i = 1; i < model.vertexCount; ++i) {
+        const DEVORU p = place(model.vertices[i]);
+        lo = DEVORU(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = DEVORU(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const DEVORU centre = 0.5 * (lo + hi) + 0.1 * DEVORU(hi.x - lo.x, 0, 0);
+    const double h = 0.06 * (hi.x - lo.x);
+    const DEVORU corners[8] = {
+        centre + DEVORU(-h, -h, -0.6 * h), centre + DEVORU(h, -h, -0.6 * h), centre + DEVORU(h, 0.8 * h, -0.6 * h),
+        centre + DEVORU(-h, h, -0.6 * h),  centre + DEVORU(-h, -h, 0.6 * h), centre + DEVORU(h, -h, 0.6 * h),
+        centre + DEVORU(h, h, 0.6 * h),    centre + DEVORU(-0.8 * h, h, 0.6 * h)};
+    const CONFORM back = ~place;
+    for (const DEVORU& corner : corners)
+        if (!model.containsPoint(back(corner)))
+            return nullptr;
+    return ConvexHullOfPoints(8, corners);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -72,15 +99,6 @@ int main(int argc, char** argv)
     rough->setName("Stone");
     LinkObjects(&FiguresRoot, rough);
 
-    // One inclusion inside it.
-    GROUP_DEFECT* cloud = MakeGroupDefect(rough);
-    cloud->setName("Cloud");
-    cloud->addPoint(DEVORU(0.2, 0.1, -0.1));
-    cloud->addPoint(DEVORU(0.25, 0.15, -0.05));
-    cloud->addPoint(DEVORU(0.2, 0.2, -0.15));
-    cloud->nextPoint();
-    cloud->computeFrame();
-
     // The plan: one Brilliant in the rough, as large as fits at its place;
     // its figure computes mass and price (the built-in price list's), which
     // the stored diamond takes.
@@ -94,6 +112,19 @@ int main(int argc, char** argv)
         delete model;
         return 1;
     }
+    // One inclusion inside the Brilliant.
+    const std::unique_ptr<POLYHEDRON> solid(InclusionInside(*model, place));
+    if (!solid) {
+        std::fprintf(stderr, "make_sample: the inclusion does not fit the Brilliant\n");
+        delete model;
+        return 1;
+    }
+    IInclusion* geometry = MakeConvexInclusion();
+    static_cast<PolyhedronInclusion*>(geometry)->setPolyhedron(solid.get());
+    auto* crystal = new INCLUSION_3D();  // linked to the figures
+    crystal->setName("Crystal");
+    crystal->setGeometry(geometry);
+
     DIAMOND_ENTRY figure(model);
     figure.move(place);
     auto* brilliant = new DIAMOND_STORAGE;

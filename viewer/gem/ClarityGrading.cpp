@@ -31,8 +31,6 @@ constexpr double kGradeThresholds[4][8] = {
 
 constexpr const char* kGradeNames[8] = {"IF", "VVS1", "VVS2", "VS1", "VS2", "SI1", "SI2", "I1"};
 
-constexpr double kSampleSpacing = 0.05;
-
 struct PolygonsFree {
     void operator()(IPolygonArray* a) const
     {
@@ -45,15 +43,6 @@ using Images = std::unique_ptr<IPolygonArray, PolygonsFree>;
 struct EngineFree {
     void operator()(POLYHEDRON* p) const { FreePolyhedronDLL(p); }
 };
-
-// Signed distances (positive inside) of the points from the diamond.
-std::vector<double> Distances(const POLYHEDRON* diamond, const std::vector<DEVORU>& points)
-{
-    std::vector<double> d(points.size(), 0.0);
-    if (!points.empty())
-        Kavem::CountDistance(d.data(), diamond, points.data(), static_cast<int>(points.size()));
-    return d;
-}
 
 }  // namespace
 
@@ -124,30 +113,6 @@ int ClarityKindOfType(const GUID& type)
         if (std::memcmp(&id, &type, sizeof(GUID)) == 0)
             return 3;
     return 2;
-}
-
-int InclusionPosition(const POLYHEDRON* diamond, const POLYHEDRON* inclusion)
-{
-    if (!diamond || !inclusion)
-        return -1;
-    std::vector<DEVORU> vertices(inclusion->vertices, inclusion->vertices + inclusion->vertexCount);
-    double hi = -1, lo = 1;
-    for (double d : Distances(diamond, vertices)) {
-        hi = std::max(hi, d);
-        lo = std::min(lo, d);
-    }
-    if (hi >= 0 && lo < 0)
-        return 2;
-    std::vector<DEVORU> samples;
-    if (!SampleEdgePoints(inclusion, &samples, kSampleSpacing))
-        return lo >= 0 ? 1 : 2;
-    for (double d : Distances(diamond, samples)) {
-        hi = std::max(hi, d);
-        lo = std::min(lo, d);
-    }
-    if (hi < 0)
-        return 0;
-    return lo >= 0 ? 1 : 2;
 }
 
 bool GradeInclusion(const POLYHEDRON* diamond, double refractiveIndex, const POLYHEDRON* inclusion, int kind,

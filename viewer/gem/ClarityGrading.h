@@ -6,6 +6,7 @@
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "viewer/gem/ClarityEstimator.h"
+#include "viewer/scene/ZoneCalc.h"
 
 #include <atomic>
 #include <memory>
@@ -41,9 +42,6 @@ void GradeImageGroup(ClarityGroup* group);
 // 5 and 3 for the two families of special types, else 2.
 int ClarityKindOfType(const GUID& type);
 
-// 0 outside the diamond, 1 inside, 2 crossing its surface, -1 without
-// either polyhedron.
-int InclusionPosition(const POLYHEDRON* diamond, const POLYHEDRON* inclusion);
 // The best image group of the inclusion seen through the crown; false
 // without either polyhedron.
 bool GradeInclusion(const POLYHEDRON* diamond, double refractiveIndex, const POLYHEDRON* inclusion, int kind,

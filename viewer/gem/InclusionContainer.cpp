@@ -313,6 +313,30 @@ bool C3DInclusionContainer::SetCustomParameter(const GUID* id, const void* data,
     return true;
 }
 
+GUID C3DInclusionContainer::GetEffectiveType() const
+{
+    GUID type = typeId_;
+    unsigned length = 0;
+    if (GetCustomParameter(&PARAMETER_PARENT_TYPE, nullptr, &length) && length == sizeof(GUID))
+        GetCustomParameter(&PARAMETER_PARENT_TYPE, &type, &length);
+    return type;
+}
+
+bool C3DInclusionContainer::IsSpecialType() const
+{
+    static const GUID special[4] = {
+        {0x02110A7E, 0xCDCD, 0x48C4, {0xA0, 0x0F, 0xA0, 0x9D, 0x25, 0x7A, 0xC1, 0x21}},
+        {0x71FA50DB, 0x0C04, 0x4475, {0x92, 0xA2, 0xDD, 0x1D, 0x3A, 0x2E, 0xFC, 0x51}},
+        {0x02110A7E, 0xCDCD, 0x48C4, {0xA0, 0x0F, 0xA0, 0x9D, 0x25, 0x7A, 0x00, 0x00}},
+        {0x71FA50DB, 0x0C04, 0x4475, {0x92, 0xA2, 0xDD, 0x1D, 0x3A, 0x2E, 0x00, 0x00}},
+    };
+    const GUID type = GetEffectiveType();
+    for (const GUID& one : special)
+        if (std::memcmp(&one, &type, sizeof(GUID)) == 0)
+            return true;
+    return false;
+}
+
 bool C3DInclusionContainer::GetCustomParameter(const GUID* id, void* destination, unsigned* length) const
 {
     unsigned found = 0;

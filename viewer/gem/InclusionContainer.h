@@ -30,6 +30,9 @@ class POLYHEDRON;
 // The type every new container starts with.
 constexpr GUID DefaultInclusionTypeId = {0x672E35A3, 0x2288, 0x4FEB, {0xB3, 0xCE, 0xBE, 0x4F, 0xD9, 0xB0, 0x39, 0x18}};
 
+// The custom parameter that names the type of a child inclusion.
+constexpr GUID PARAMETER_PARENT_TYPE = {0x980147BF, 0x27AF, 0x46C3, {0x9A, 0x85, 0x78, 0xFA, 0x19, 0x31, 0xC4, 0x28}};
+
 enum : int32_t { GEOMETRY_WHOLE = 0, GEOMETRY_DIVIDED = 1, GEOMETRY_PART = 2 };
 
 // The flag bit that enables the axis record.
@@ -101,6 +104,10 @@ public:
     const GUID& GetInstanceId() const { return instanceId_; }
     bool SetInstanceId(const GUID& id);
     bool IsInAlternateSet() const { return alternateSet_; }
+    // The 16-byte parent-type parameter when present, else the type id.
+    GUID GetEffectiveType() const;
+    // The effective type is one of the four photo-made types.
+    bool IsSpecialType() const;
     bool SetInAlternateSet(bool value);
 
     int GetContourCount() const { return static_cast<int>(contours_.size()); }

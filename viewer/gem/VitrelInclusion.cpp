@@ -18,14 +18,6 @@ bool SameGuid(const GUID& a, const GUID& b)
     return std::memcmp(&a, &b, sizeof(GUID)) == 0;
 }
 
-// The four types that answer the special-type query.
-const GUID SpecialTypes[4] = {
-    {0x02110A7E, 0xCDCD, 0x48C4, {0xA0, 0x0F, 0xA0, 0x9D, 0x25, 0x7A, 0xC1, 0x21}},
-    {0x71FA50DB, 0x0C04, 0x4475, {0x92, 0xA2, 0xDD, 0x1D, 0x3A, 0x2E, 0xFC, 0x51}},
-    {0x02110A7E, 0xCDCD, 0x48C4, {0xA0, 0x0F, 0xA0, 0x9D, 0x25, 0x7A, 0x00, 0x00}},
-    {0x71FA50DB, 0x0C04, 0x4475, {0x92, 0xA2, 0xDD, 0x1D, 0x3A, 0x2E, 0x00, 0x00}},
-};
-
 // A binary custom parameter's blob: {16-byte id, int32 3, data}.
 constexpr int PARAMETER_BLOB_HEADER = 20;
 constexpr int32_t PARAMETER_BLOB_KIND = 3;
@@ -302,18 +294,8 @@ bool CKavemVitrelInclusion::queryOwn(const GUID& id, void** out)
     const bool polyhedral = container_ && container_->GetContainerKind() == 2;
     if (id == IID_InclusionIsChild)
         return polyhedral && !container_->IsTopLevel();
-    if (id == IID_InclusionSpecialType) {
-        if (!container_)
-            return false;
-        GUID type = container_->GetTypeId();
-        unsigned length = 0;
-        if (container_->GetCustomParameter(&PARAMETER_PARENT_TYPE, nullptr, &length) && length == sizeof(GUID))
-            container_->GetCustomParameter(&PARAMETER_PARENT_TYPE, &type, &length);
-        for (const GUID& special : SpecialTypes)
-            if (SameGuid(type, special))
-                return true;
-        return false;
-    }
+    if (id == IID_InclusionSpecialType)
+        return container_ && container_->IsSpecialType();
     const bool full = id == Kavem::IID_VitrelInclusionCustomData;
     if (full || id == IID_VitrelInclusionCustomDataPartial) {
         if (!polyhedral)

@@ -4,6 +4,7 @@
 #include "api/DiamondImp.h"
 #include "viewer/scene/Scene2DDraw.h"
 #include "viewer/scene/SceneItem.h"
+#include "viewer/scene/ZoneCalc.h"
 #include "viewer/stereo/RenderEntry.h"
 
 #include <GL/gl.h>
@@ -231,6 +232,7 @@ GLuint NewElementList()
 }  // namespace
 
 void SetFigureModelAccess(FigureModelAccess access) { Access() = std::move(access); }
+const FigureModelAccess& GetFigureModelAccess() { return Access(); }
 
 void ModelMatrix(const Kavem::GeometricModel& model, const CONFORM& view, double out[16])
 {
@@ -431,6 +433,79 @@ void DrawPoint2D(SceneDC& dc, const DEVORU& point, const SIMILARITY& view, doubl
     dc.Arc(SceneRectF{p.x - r, p.y - r, 2 * r, 2 * r}, 0, 360, &pen, nullptr, false);
 }
 
+int ZoneSideMaterial(double distance)
+{
+    return distance > 0.02 ? 0 : distance > 0.01 ? 1 : 2;
+}
+
+void DrawZoneSides(const ZoneCalc::ZoneModel& zones, const SIMILARITY& view, bool highlighted, FigureColour highlight,
+                   double brightness)
+{
+    SIMILARITY composed;
+    composed.matrix = view.matrix | zones.placement.matrix;
+    composed.shift = (view.matrix | zones.placement.shift) + view.shift;
+    double m[16];
+    GlMatrix(composed, m);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMultMatrixd(m);
+    const double f = brightness * 0.01;
+    const FigureColour c = highlighted ? highlight : zones.colour;
+    const float materials[3][4] = {
+        {float(f * (c & 0xFF)), float(f * ((c >> 8) & 0xFF)), float(f * ((c >> 16) & 0xFF)), 0.3f},
+        {float(f * 600), float(f * 600), float(f * 200), 0.0f},
+        {float(f * 900), float(f * 100), float(f * 100), 0.0f},
+    };
+    int current = -1;
+    const int32_t count = int32_t(zones.vertices.size());
+    for (const ZoneCalc::ZoneSide& side : zones.sides) {
+        const int which = ZoneSideMaterial(side.distance);
+        if (which != current) {
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, materials[which]);
+            current = which;
+        }
+        glBegin(GL_POLYGON);
+        glNormal3d(side.plane.normal.x, side.plane.normal.y, side.plane.normal.z);
+        for (int32_t v : side.vertices)
+            if (v >= 0 && v < count) {
+                const DEVORU& p = zones.vertices[size_t(v)];
+                glVertex3d(p.x, p.y, p.z);
+            }
+        glEnd();
+    }
+    glPopMatrix();
+}
+
+void CollectDiamondFaces(const Kavem::GeometricModel& model, const SIMILARITY& view, bool highlighted,
+                         FigureColour highlight, TransparentFaceList& list)
+{
+    const SIMILARITY t = Composed(model, view);
+    FaceMaterial material;
+    const FigureColour c = ModelColour(model, highlighted, highlight) & 0xFFFFFF;
+    material.diffuse[0] = float(0.025 * (c & 0xFF));
+    material.diffuse[1] = float(0.025 * ((c >> 8) & 0xFF));
+    material.diffuse[2] = float(0.025 * ((c >> 16) & 0xFF));
+    material.diffuse[3] = 0.3f;
+    material.useMatrix = false;
+    const int index = list.AddMaterial(material);
+    for (const Kavem::PHSide& side : model.sides) {
+        if (!ValidSide(model, side))
+            continue;
+        TransparentFace face;
+        for (int32_t v : side.vertices)
+            face.vertices.push_back(t(model.vertices[size_t(v)]));
+        DEVORU n = t.matrix | side.plane.normal;
+        const double length = abs(n);
+        if (length > 0)
+            n = n / length;
+        face.normal = n;
+        face.centroid = Centroid(face.vertices);
+        face.material = index;
+        face.primitive = GL_POLYGON;
+        list.AddFace(face);
+    }
+}
+
 bool IsStepCut(Kavem::IQueryGuid* object)
 {
     static const GUID kStepCuts[] = {
@@ -581,6 +656,16 @@ void DiamondElement::Draw(void*, SceneCamera& camera)
     if (m == 1) {
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
         DrawModelEdges(*model, camera.GetConform(), current, FIGURE_HIGHLIGHT, 1, false);
+    } else if (m == 2) {
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        DrawModelEdges(*model, camera.GetConform(), current, FIGURE_HIGHLIGHT, 0, true);
+        const FigureModelAccess& access = Access();
+        if (ZoneCalc::ZoneModel* zones = access.zones ? access.zones(GetItem()) : nullptr) {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            DrawZoneSides(*zones, camera.GetSimilarity(), current, FIGURE_HIGHLIGHT, camera.brightness);
+        }
+    } else if (m == 3) {
+        CollectDiamondFaces(*model, camera.GetSimilarity(), current, FIGURE_HIGHLIGHT, camera.GetFaceList());
     } else if (m == 7 && current) {
         const FigureModelAccess& access = Access();
         if (!access.modelPolyhedron)

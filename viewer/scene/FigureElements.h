@@ -11,8 +11,13 @@
 #include <functional>
 #include <vector>
 
+class C3DInclusionContainer;
 class POLYHEDRON;
 class SceneDC;
+
+namespace ZoneCalc {
+class ZoneModel;
+}
 
 // Colours are 24 bits, red in the low byte.
 using FigureColour = uint32_t;
@@ -32,8 +37,17 @@ struct FigureModelAccess {
     // A new polyhedron of the model in its own space, turned half a turn
     // about x when turned; null for an empty model. The caller deletes it.
     std::function<POLYHEDRON*(const Kavem::GeometricModel* model, bool turned)> modelPolyhedron;
+    // The diamond item's zone model (made on first use), or null.
+    std::function<ZoneCalc::ZoneModel*(SceneItem* item)> zones;
+    // An engine defect's point model (its vertices and placement), or null.
+    std::function<const Kavem::GeometricModel*(Kavem::IQueryGuid* defect)> defectModel;
+    // The workspace's current work-mode index (0 when unset).
+    std::function<int()> workMode;
+    // The layout's engine-geometry flag (set when unset).
+    std::function<bool()> engineGeometry;
 };
 void SetFigureModelAccess(FigureModelAccess access);
+const FigureModelAccess& GetFigureModelAccess();
 
 // ---- Model drawing ---------------------------------------------------------------
 
@@ -82,6 +96,41 @@ void DrawPoint3D(const DEVORU& point, const SIMILARITY& view, bool highlighted);
 // else 2.0 in the point colour.
 void DrawPoint2D(SceneDC& dc, const DEVORU& point, const SIMILARITY& view, double sx, double sy,
                  const int32_t origin[2], bool highlighted);
+
+// ---- Diamonds and inclusions ---------------------------------------------------------
+
+// The zone-side material by distance: 0 normal above 0.02, 1 near above
+// 0.01, 2 close.
+int ZoneSideMaterial(double distance);
+// Zone sides as filled polygons, coloured by their distance.
+void DrawZoneSides(const ZoneCalc::ZoneModel& zones, const SIMILARITY& view, bool highlighted, FigureColour highlight,
+                   double brightness);
+// The model's sides, in view coordinates, as translucent faces of the
+// frame under a material of their own.
+void CollectDiamondFaces(const Kavem::GeometricModel& model, const SIMILARITY& view, bool highlighted,
+                         FigureColour highlight, TransparentFaceList& list);
+// The status colour tables, 24 bits, red in the low byte: an inclusion's
+// by its key (the aux code when negative, else the allocation status) and
+// an engine defect's by its status.
+FigureColour InclusionStatusColour(int key, bool selected);
+FigureColour DefectStatusColour(int status, bool selected);
+// The key of the inclusion status table.
+int InclusionColourKey(const C3DInclusionContainer& container);
+// Spheres at the points of the model, in the status colour.
+void DrawDefectPoints3D(const Kavem::GeometricModel& points, const SIMILARITY& view, int status, bool selected);
+// Circles round the projected points.
+void DrawDefectPoints2D(SceneDC& dc, const Kavem::GeometricModel& points, const SIMILARITY& view, double sx,
+                        double sy, const int32_t origin[2], bool current);
+// The inclusion as solid polygons (and a part's dividing disc); false when
+// nothing is drawn.
+bool DrawInclusionSolid(const C3DInclusionContainer& container, const SIMILARITY& view, bool selected);
+// The inclusion's images seen through the facets of the diamond (defects
+// modes 4 and 5); false when nothing is drawn.
+bool DrawInclusionReflections(const C3DInclusionContainer& container, const CONFORM& view, const POLYHEDRON* diamond,
+                              double refractiveIndex, int mode);
+// 1 - R: the part of the light that leaves through a facet whose unit
+// normal makes cos c with the view direction (index x).
+double FacetTransmission(double c, double x);
 
 // True for an object whose parametric cut is one of the step cuts.
 bool IsStepCut(Kavem::IQueryGuid* object);
@@ -155,9 +204,25 @@ private:
 class DiamondElement final : public ItemElement {
 public:
     DiamondElement(SceneItem* item, Kavem::IQueryGuid* diamond) : ItemElement(item), diamond_(diamond) {}
-    // Render mode 1 (edges) and 7 (the traced stone, current diamond only).
+    // Render mode 1 (edges), 2 (edges and zone sides), 3 (translucent
+    // faces) and 7 (the traced stone, current diamond only).
     void Draw(void* context, SceneCamera& camera) override;
 
 private:
     Kavem::IQueryGuid* diamond_;
+};
+
+// One inclusion item: the engine's point-like defect, or the viewer's
+// inclusion container (neither owned).
+class DefectElement final : public ItemElement {
+public:
+    DefectElement(SceneItem* item, Kavem::IQueryGuid* defect, C3DInclusionContainer* container)
+        : ItemElement(item), defect_(defect), container_(container)
+    {
+    }
+    void Draw(void* context, SceneCamera& camera) override;
+
+private:
+    Kavem::IQueryGuid* defect_;
+    C3DInclusionContainer* container_;
 };

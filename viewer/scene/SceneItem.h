@@ -26,6 +26,8 @@ public:
     virtual Kavem::ISubject* GetSubject() = 0;
     // True for the model's current item (the one a motion moves).
     virtual bool IsCurrentItem() const = 0;
+    // True while the item is selected in the tree.
+    virtual bool IsSelectedItem() const { return false; }
     // Moves the engine object behind the item (a diamond or a layer) by a
     // placement in model coordinates; nothing for other items.
     virtual void MoveObject(const CONFORM& motion) = 0;

@@ -5,6 +5,8 @@
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/VitrelPluginContract.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "viewer/gem/ClarityEstimator.h"
+#include "viewer/scene/ClarityReport.h"
 #include "viewer/scene/SceneController.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
@@ -17,6 +19,7 @@
 #include <wx/image.h>
 #include <wx/thread.h>
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/overlay.h>
 #include <wx/menu.h>
 
@@ -615,6 +618,14 @@ bool SceneView::DrawNow(Frame* frame)
     }
     if (size.x < 1 || size.y < 1)
         return false;
+    SceneCamera& camera = viewport_->GetCamera();
+    // The clarity report comes first, then a photo, then the 3D scene.
+    if (setter_ && context_ && camera.GetRenderMode(1) == 6) {
+        capture_ = frame;
+        const bool drawn = DrawClarityReport();
+        capture_ = nullptr;
+        return drawn;
+    }
     // A photo is drawn also without GL (through a device context).
     if (photo_->HasImageBitmap()) {
         capture_ = frame;
@@ -624,10 +635,16 @@ bool SceneView::DrawNow(Frame* frame)
     }
     if (!setter_ || !context_)
         return false;
-    SceneCamera& camera = viewport_->GetCamera();
     if (camera.mode != 1)
         return false;
     capture_ = frame;
+    // The body inclusion images are seen through, for this drawing.
+    std::unique_ptr<POLYHEDRON> body;
+    if (RefractionBodyMaker()) {
+        double index = 0;
+        body = RefractionBodyMaker()(camera.GetRenderMode(3), &index);
+        camera.SetRefractionBody(body.get(), index);
+    }
     // The live render without its panel: the 3D scene, supersampled at
     // full quality. Eyes interlaced by rows are drawn directly: averaging
     // would mix their rows, and the double-size target has no stencil.
@@ -637,8 +654,56 @@ bool SceneView::DrawNow(Frame* frame)
         drawn = Draw3DSupersampled();
     else
         Draw3D();
+    camera.diamondPolyhedron = nullptr;
+    camera.refractiveIndex = 1.0;
     capture_ = nullptr;
     return drawn;
+}
+
+bool SceneView::DrawClarityReport()
+{
+    const wxSize size = GetClientSize();
+    if (!SetCurrent(*context_))
+        return false;
+    wxBitmap page(size.x, size.y, 24);
+    {
+        wxMemoryDC memory(page);
+        memory.SetFont(GetFont());
+        ::DrawClarityReport(memory, size.x, size.y, GetClarityReportPage());
+    }
+    // Through the view's own context: rows bottom up.
+    const wxImage image = page.ConvertToImage();
+    const int w = image.GetWidth(), h = image.GetHeight();
+    std::vector<unsigned char> rows(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(image.GetData() + static_cast<size_t>(y) * w * 3, static_cast<size_t>(w) * 3,
+                    rows.data() + static_cast<size_t>(h - 1 - y) * w * 3);
+    glDrawBuffer(GL_BACK);
+    glViewport(0, 0, w, h);
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glWindowPos2i(0, 0);
+    glDrawPixels(w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    glPopAttrib();
+    FinishFrame();
+    return true;
+}
+
+void SceneView::SetRefractionBodyMaker(RefractionBodyMakerFn maker) { RefractionBodyMaker() = std::move(maker); }
+
+SceneView::RefractionBodyMakerFn& SceneView::RefractionBodyMaker()
+{
+    static RefractionBodyMakerFn maker;
+    return maker;
+}
+
+void SceneView::OnEvent(int code, intptr_t)
+{
+    if (code == HOST_EVENT_CLARITY_DONE && viewport_->GetCamera().GetRenderMode(1) == 6)
+        Refresh(false);
 }
 
 void SceneView::OnSize(wxSizeEvent& event)

@@ -25,6 +25,7 @@
 #include <vector>
 
 class I3DSceneDraw;
+class POLYHEDRON;
 class SceneController;
 class SceneManager;
 class SceneTree;
@@ -158,7 +159,8 @@ public:
     // Scene
     void SetActive(bool active) override;
     void SetTitle(const std::string&) override {}
-    void OnEvent(int, intptr_t) override {}
+    // The clarity estimation's done event repaints a clarity report.
+    void OnEvent(int code, intptr_t parameter) override;
     void NeedRefresh(int parameter) override;
     void ResetView() override {}
     // The camera's render modes of channels 0 to 3.
@@ -197,6 +199,13 @@ public:
     bool IsActive() const { return active_; }
 
     SceneController* GetController() const { return controller_; }
+    // The body lent to the camera for one drawing, by the defects' render
+    // mode, with its refractive index (0: keep the camera's); null for none.
+    using RefractionBodyMakerFn = std::function<std::unique_ptr<POLYHEDRON>(int defectsMode, double* index)>;
+    static void SetRefractionBodyMaker(RefractionBodyMakerFn maker);
+    // The clarity report page (render mode 6) through the view's context;
+    // false when the context cannot be made current.
+    bool DrawClarityReport();
     // For tests: how views make their stereo setter (null: the OpenGL one).
     static void SetStereoSetterMaker(StereoSetterMaker maker);
     // Scene tools' 3D drawing, called in every pass with the pass's draw
@@ -229,6 +238,7 @@ private:
     void OnStopInput(wxEvent& event);
     // The document face went (the document closes): no document from now.
     void DetachDocument();
+    static RefractionBodyMakerFn& RefractionBodyMaker();
 
     SceneManager* manager_;
     StereoModeAccess stereo_;

@@ -239,7 +239,9 @@ void SceneViewport::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
         break;
     }
     case MSG_SELECTION_CHANGED:
-        if (SceneItem* item = CarriedItem(message); item && container_.HasVisibleElement(item)) {
+        // A clarity report follows the current diamond.
+        if (SceneItem* item = CarriedItem(message);
+            (item && container_.HasVisibleElement(item)) || camera_.GetRenderMode(1) == 6) {
             dirty_ = true;
             Refresh();
         }

@@ -1,6 +1,7 @@
 #include "viewer/scene/ZoneCalc.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "api/ExportedFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -674,3 +675,41 @@ bool SampleEdgePoints(const POLYHEDRON* polyhedron, std::vector<DEVORU>* points,
     }
     return true;
 }
+
+namespace {
+
+// Signed distances (positive inside) of the points from the body.
+std::vector<double> Distances(const POLYHEDRON* body, const std::vector<DEVORU>& points)
+{
+    std::vector<double> d(points.size(), 0.0);
+    if (!points.empty())
+        Kavem::CountDistance(d.data(), body, points.data(), static_cast<int>(points.size()));
+    return d;
+}
+
+}  // namespace
+
+int InclusionPosition(const POLYHEDRON* diamond, const POLYHEDRON* inclusion)
+{
+    if (!diamond || !inclusion)
+        return -1;
+    std::vector<DEVORU> vertices(inclusion->vertices, inclusion->vertices + inclusion->vertexCount);
+    double hi = -1, lo = 1;
+    for (double d : Distances(diamond, vertices)) {
+        hi = std::max(hi, d);
+        lo = std::min(lo, d);
+    }
+    if (hi >= 0 && lo < 0)
+        return 2;
+    std::vector<DEVORU> samples;
+    if (!SampleEdgePoints(inclusion, &samples, 0.05))
+        return lo >= 0 ? 1 : 2;
+    for (double d : Distances(diamond, samples)) {
+        hi = std::max(hi, d);
+        lo = std::min(lo, d);
+    }
+    if (hi < 0)
+        return 0;
+    return lo >= 0 ? 1 : 2;
+}
+

@@ -130,3 +130,8 @@ bool BoxesApart(const ZoneCalc::SideBox& a, const ZoneCalc::SideBox& b, double g
 // points, appended. False without a polyhedron, with fewer than two
 // vertices or without bones.
 bool SampleEdgePoints(const POLYHEDRON* polyhedron, std::vector<DEVORU>* points, double s);
+
+// 0 when the inclusion lies outside the body, 1 inside, 2 crossing its
+// surface, -1 without either polyhedron: by the distances of its vertices
+// and, unless they already cross, of points 0.05 apart along its edges.
+int InclusionPosition(const POLYHEDRON* body, const POLYHEDRON* inclusion);

@@ -1,10 +1,17 @@
 #include "viewer/shell/FigureElementFactory.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "api/DiamondImp.h"
+#include "api/InclusionImp.h"
 #include "api/KavemObjects.h"
+#include "viewer/gem/ClarityEstimator.h"
+#include "viewer/scene/ClarityReport.h"
 #include "viewer/scene/FigureElements.h"
 #include "viewer/scene/PhotoDisplay.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
+#include "viewer/scene/ZoneCalc.h"
+#include "viewer/shell/Layout.h"
 #include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/TreeItems.h"
 #include "viewer/shell/TreeModel.h"
@@ -12,12 +19,19 @@
 #include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/WorkSpace.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class FigureViewportElementFactory final : public DefaultVisitor {
 public:
     void VisitModel(ModelTreeItem* item) override { made = new GeometricModelElement(item, item->GetModel()); }
     void VisitInclusions(InclusionsTreeItem* item) override { made = new DefectsElement(item); }
+    void VisitInclusion(InclusionTreeItem* item) override
+    {
+        made = new DefectElement(item, item->GetInclusion(), item->GetContainer());
+    }
     void VisitLayer(LayerTreeItem* item) override { made = new LayerElement(item, item->GetLayer()); }
     void VisitSolution(SolutionTreeItem* item) override { made = new SolutionElement(item); }
     void VisitDiamond(DiamondTreeItem* item) override { made = new DiamondElement(item, item->GetDiamond()); }
@@ -26,16 +40,57 @@ public:
     FigureViewportElement* made = nullptr;
 };
 
-// The diamond item marked current in the tree.
-class CurrentDiamondFinder final : public DefaultVisitor {
-public:
-    void VisitDiamond(DiamondTreeItem* item) override
-    {
-        if (!found && item->IsCurrentItem())
-            found = item;
+// The workspaces alive, oldest first; the scenes draw for the latest.
+std::vector<WorkSpace*>& LiveWorkSpaces()
+{
+    static std::vector<WorkSpace*> workspaces;
+    return workspaces;
+}
+
+WorkSpace* FigureWorkSpace()
+{
+    return LiveWorkSpaces().empty() ? nullptr : LiveWorkSpaces().back();
+}
+
+DiamondTreeItem* FindCurrentDiamond(TreeItem* item)
+{
+    if (!item)
+        return nullptr;
+    auto* diamond = dynamic_cast<DiamondTreeItem*>(item);
+    if (diamond && diamond->IsCurrentItem())
+        return diamond;
+    for (TreeItem* child : item->GetChildren())
+        if (DiamondTreeItem* found = FindCurrentDiamond(child))
+            return found;
+    return nullptr;
+}
+
+const Kavem::GeometricModel* DefectModel(Kavem::IQueryGuid* defect)
+{
+    auto* engine = dynamic_cast<Kavem::InclusionImp*>(defect);
+    return engine ? engine->getGeometricModel() : nullptr;
+}
+
+std::unique_ptr<POLYHEDRON> LentBody(int defectsMode, double* index)
+{
+    WorkSpace* workspace = FigureWorkSpace();
+    CVitrelDoc* document = workspace ? workspace->GetDocument() : nullptr;
+    TreeModel* tree = document ? document->GetTreeModel() : nullptr;
+    if (!tree || (defectsMode != 4 && defectsMode != 5))
+        return nullptr;
+    const Kavem::GeometricModel* model = nullptr;
+    if (defectsMode == 4) {
+        ModelTreeItem* top = tree->GetTopItem();
+        model = top ? GetObjectGeometricModel(top->GetModel(), 3) : nullptr;
+    } else if (DiamondTreeItem* diamond = FindCurrentDiamond(tree->GetRootItem())) {
+        auto* engine = dynamic_cast<Kavem::DiamondImp*>(diamond->GetDiamond());
+        model = engine ? engine->getGeometricModel() : nullptr;
     }
-    DiamondTreeItem* found = nullptr;
-};
+    if (!model || IsEmptyGeometricModel(model))
+        return nullptr;
+    *index = document->GetCrystal().GetRefractiveIndex();
+    return std::unique_ptr<POLYHEDRON>(MakePlacedPolyhedron(model));
+}
 
 }  // namespace
 
@@ -48,10 +103,73 @@ FigureViewportElement* MakeFigureElement(TreeItem* item)
     return factory.made;
 }
 
-void InstallFigureElements()
+ClarityReportPage MakeClarityReportPage(WorkSpace* workspace)
 {
-    SetFigureModelAccess({GetObjectGeometricModel, MakeModelPolyhedron});
+    ClarityReportPage page;
+    CVitrelDoc* document = workspace ? workspace->GetDocument() : nullptr;
+    if (!document)
+        return page;
+    page.document = true;
+    DiamondTreeItem* diamond = FindCurrentDiamond(document->GetTreeModel()->GetRootItem());
+    if (!diamond)
+        return page;
+    page.diamond = true;
+    page.name = diamond->GetLabel();
+    const std::shared_ptr<ClarityResult> result = diamond->GetClarityResult();
+    bool grade = false;
+    {
+        std::lock_guard<std::mutex> hold(result->lock);
+        if (result->busy) {
+            page.evaluating = true;
+            return page;
+        }
+        grade = result->summary.empty();
+    }
+    if (grade) {
+        // Graded now on this thread; the result is written under its lock.
+        IClarityEstimator* estimator = MakeClarityEstimator(workspace);
+        const bool done = estimator && estimator->Estimate(diamond);
+        if (estimator)
+            estimator->Release();
+        if (!done) {
+            page.evaluating = true;
+            return page;
+        }
+    }
+    std::lock_guard<std::mutex> hold(result->lock);
+    if (result->busy || result->summary.empty()) {
+        page.evaluating = true;
+        return page;
+    }
+    page.summary = result->summary;
+    for (const ClarityLine& line : result->lines)
+        page.lines.push_back(line.text);
+    return page;
+}
+
+void InstallFigureElements(WorkSpace* workspace)
+{
+    if (workspace)
+        LiveWorkSpaces().push_back(workspace);
+    FigureModelAccess access;
+    access.geometricModel = GetObjectGeometricModel;
+    access.modelPolyhedron = MakeModelPolyhedron;
+    access.zones = [](SceneItem* item) -> ZoneCalc::ZoneModel* {
+        auto* diamond = dynamic_cast<DiamondTreeItem*>(item);
+        return diamond ? diamond->GetZones() : nullptr;
+    };
+    access.defectModel = DefectModel;
+    access.workMode = [] {
+        WorkSpace* current = FigureWorkSpace();
+        return current ? current->GetCurrentWorkMode() : 0;
+    };
+    access.engineGeometry = [] {
+        WorkSpace* current = FigureWorkSpace();
+        return !current || !current->GetLayout() || current->GetLayout()->GetEngineGeometry() != 0;
+    };
+    SetFigureModelAccess(std::move(access));
     SetFigureElementFactory([](SceneItem* item) { return MakeFigureElement(dynamic_cast<TreeItem*>(item)); });
+    SetClarityReportSource([] { return MakeClarityReportPage(FigureWorkSpace()); });
     // Over posed photos: the last immersion body when there are several,
     // else the stone. The model keeps them.
     SetPhotoOutlineSource([](SceneManager* manager) {
@@ -67,11 +185,10 @@ void InstallFigureElements()
             outline.outer = std::shared_ptr<const POLYHEDRON>(outer, [](const POLYHEDRON*) {});
         // In work mode 2 with an immersion: the current diamond seen
         // through the last body, with that body's index.
-        if (workspace->GetCurrentWorkMode() == 2 && bodies > 1 && document->GetTreeModel()->GetRootItem()) {
-            CurrentDiamondFinder finder;
-            document->GetTreeModel()->GetRootItem()->Accept(&finder, true);
+        if (workspace->GetCurrentWorkMode() == 2 && bodies > 1) {
+            DiamondTreeItem* current = FindCurrentDiamond(document->GetTreeModel()->GetRootItem());
             POLYHEDRON* diamond =
-                finder.found ? MakePlacedPolyhedron(GetObjectGeometricModel(finder.found->GetDiamond(), 2)) : nullptr;
+                current ? MakePlacedPolyhedron(GetObjectGeometricModel(current->GetDiamond(), 2)) : nullptr;
             if (diamond) {
                 outline.diamond = std::shared_ptr<const POLYHEDRON>(diamond);
                 outline.through = std::shared_ptr<const POLYHEDRON>(model->GetBodyPolyhedron(bodies - 1),
@@ -81,4 +198,11 @@ void InstallFigureElements()
         }
         return outline;
     });
+    SceneView::SetRefractionBodyMaker(LentBody);
+}
+
+void ForgetFigureWorkSpace(WorkSpace* workspace)
+{
+    std::vector<WorkSpace*>& live = LiveWorkSpaces();
+    live.erase(std::remove(live.begin(), live.end(), workspace), live.end());
 }

@@ -107,6 +107,10 @@ public:
     bool HasSceneFrame(int unused) override;
 
     int GetUpdateDepth() const { return depth_; }
+    // While set (1 when made) inclusions are drawn with their inclusion
+    // object's own polyhedron rather than the container's list.
+    int GetEngineGeometry() const { return engineGeometry_; }
+    void SetEngineGeometry(int value) { engineGeometry_ = value; }
 
 private:
     SceneFrameFace* ActiveSceneFrame() const;
@@ -123,4 +127,5 @@ private:
     bool contourEditing_ = false;
     int option6_ = 1;
     int option5_ = 0;
+    int engineGeometry_ = 1;
 };

@@ -564,6 +564,11 @@ void DiamondTreeItem::Accept(Visitor* visitor, bool)
 void DiamondTreeItem::OnUpdate(Kavem::ISubject*, Kavem::IMessage* message)
 {
     const uint32_t type = message ? message->GetTypeID() : 0;
+    if (type == MSG_DIAMOND_CHANGED || type == MSG_OBJECT_MODIFIED) {
+        // Zones measured at the former place or shape would be stale.
+        zones_.reset();
+        zonesTried_ = false;
+    }
     if (type == MSG_OBJECT_MODIFIED) {
         MessageUpdateTreeItem update(this);
         UpdateAllObservers(nullptr, &update);

@@ -289,6 +289,7 @@ public:
     // Sends MessageTISelectionChanged when the state changes.
     void SetSelected(bool selected);
     bool IsSelected() const { return selected_; }
+    bool IsSelectedItem() const override { return selected_; }
     bool GetStateFlag() const { return active_; }
     void SetStateFlag(bool active) { active_ = active; }
     TreeItem* GetOwner() const { return owner_; }

@@ -36,7 +36,7 @@ bool SameGuid(const GUID& a, const GUID& b)
 
 WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
 {
-    InstallFigureElements();
+    InstallFigureElements(this);
     sceneManager_ = new SceneManager();
     sceneManager_->SetWorkSpace(this);
     sceneManager_->SetHost(this);
@@ -50,6 +50,7 @@ WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
 
 WorkSpace::~WorkSpace()
 {
+    ForgetFigureWorkSpace(this);
     while (!openPanels_.empty())
         ClosePanelAt(openPanels_.size() - 1);
     if (sceneManager_) {

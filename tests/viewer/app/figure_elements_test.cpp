@@ -5,14 +5,19 @@
 #include "EngineStones.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "api/AllocationStatus.h"
 #include "api/DiamondImp.h"
+#include "api/PolyhedronExports.h"
 #include "api/KavemModelImp.h"
 #include "api/ModelFill.h"
 #include "platform/GlxContext.h"
 #include "viewer/scene/FigureElements.h"
 #include "viewer/scene/Scene2DDraw.h"
 #include "viewer/scene/Scene3DDraw.h"
+#include "scan/defects/Inclusion.h"
+#include "viewer/gem/InclusionContainer.h"
 #include "viewer/scene/SceneItem.h"
+#include "viewer/scene/ZoneCalc.h"
 #include "viewer/shell/FigureElementFactory.h"
 #include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/TreeItems.h"
@@ -23,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -40,9 +46,11 @@ public:
     void NotifyObservers(Kavem::IMessage*) override {}
     Kavem::ISubject* GetSubject() override { return nullptr; }
     bool IsCurrentItem() const override { return current; }
+    bool IsSelectedItem() const override { return selected; }
     void MoveObject(const CONFORM&) override {}
 
     bool current = false;
+    bool selected = false;
     std::vector<SceneItem*> children;
 };
 
@@ -134,11 +142,13 @@ std::map<std::pair<const void*, uint32_t>, const Kavem::GeometricModel*>& Models
 
 void InstallTestAccess()
 {
-    SetFigureModelAccess({[](Kavem::IQueryGuid* object, uint32_t kind) -> const Kavem::GeometricModel* {
-                              auto it = Models().find({object, kind});
-                              return it == Models().end() ? nullptr : it->second;
-                          },
-                          MakeModelPolyhedron});
+    FigureModelAccess access;
+    access.geometricModel = [](Kavem::IQueryGuid* object, uint32_t kind) -> const Kavem::GeometricModel* {
+        auto it = Models().find({object, kind});
+        return it == Models().end() ? nullptr : it->second;
+    };
+    access.modelPolyhedron = MakeModelPolyhedron;
+    SetFigureModelAccess(std::move(access));
 }
 
 // A 64 x 64 off-screen context showing [-1, 1] squared, lit by light 0.
@@ -229,6 +239,10 @@ TEST(FigureElementFactory, OneElementPerKindNoneForTheGroups)
     EXPECT_TRUE(dynamic_cast<GeometricModelElement*>(element.get()));
     EXPECT_EQ(element->GetItem(), model);
     EXPECT_TRUE(dynamic_cast<DefectsElement*>(made(model->GetInclusions()).get()));
+    auto* container = new C3DInclusionContainer();
+    InclusionTreeItem inclusion(container);
+    EXPECT_TRUE(dynamic_cast<DefectElement*>(made(&inclusion).get()));
+    delete container;
     const DEVORU at(1, 2, 3);
     PointTreeItem point(&at, "P");
     EXPECT_TRUE(dynamic_cast<PointElement*>(made(&point).get()));
@@ -544,4 +558,409 @@ TEST_F(FigureElementDrawing, DiamondEdgesAndTheTracedCurrentDiamond)
     Clear(0.2f, 0.2f, 0.2f);
     element.Draw(nullptr, camera);
     EXPECT_EQ(Changed(51, 51, 51), 0);
+}
+
+// ---- Diamond zones and translucent faces -------------------------------------------------
+
+TEST(ZoneSides, MaterialByDistanceNearUpTo002CloseUpTo001)
+{
+    const std::pair<double, int> cases[] = {{1e20, 0}, {0.020001, 0}, {0.02, 1}, {0.015, 1},
+                                            {0.010001, 1}, {0.01, 2}, {0.0, 2}, {-0.5, 2}};
+    for (const auto& [distance, material] : cases)
+        EXPECT_EQ(ZoneSideMaterial(distance), material) << distance;
+}
+
+namespace {
+
+// A square [-0.8, 0.8]^2 at z = 0.5 facing the viewer, split at x = 0 into
+// a left side at the first distance and a right one at the second.
+std::unique_ptr<ZoneCalc::ZoneModel> SplitSquare(double left, double right)
+{
+    auto zones = std::make_unique<ZoneCalc::ZoneModel>();
+    zones->vertices = {DEVORU(-0.8, -0.8, 0.5), DEVORU(0, -0.8, 0.5), DEVORU(0.8, -0.8, 0.5),
+                       DEVORU(0.8, 0.8, 0.5),   DEVORU(0, 0.8, 0.5),  DEVORU(-0.8, 0.8, 0.5)};
+    ZoneCalc::ZoneSide a, b;
+    a.plane = b.plane = PLANE(DEVORU(0, 0, 1), -0.5);
+    a.vertices = {0, 1, 4, 5};
+    b.vertices = {1, 2, 3, 4};
+    a.distance = left;
+    b.distance = right;
+    zones->sides = {a, b};
+    zones->placement = SIMILARITY(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+    zones->colour = 0x808080;
+    return zones;
+}
+
+}  // namespace
+
+TEST_F(FigureElementDrawing, DiamondModeTwoDrawsZoneSidesNearYellowCloseRed)
+{
+    const Kavem::GeometricModel cube = CubeModel(0xFFFFFF);
+    Models()[{&object, 1}] = &cube;
+    std::unique_ptr<ZoneCalc::ZoneModel> zones = SplitSquare(0.02, 0.01);
+    FigureModelAccess access = GetFigureModelAccess();
+    access.zones = [&](SceneItem* of) { return of == &item ? zones.get() : nullptr; };
+    SetFigureModelAccess(access);
+    DiamondElement element(&item, &object);
+    camera.SetRenderMode(1, 2);
+    camera.brightness = 0.1;  // near (0.6, 0.6, 0.2), close (0.9, 0.1, 0.1)
+    glDisable(GL_DEPTH_TEST);
+    Clear(0, 0, 0);
+    element.Draw(nullptr, camera);
+    GLint mode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_FILL);
+    const std::vector<unsigned char> p = Pixels();
+    auto at = [&](int x, int y) { return &p[size_t((y * kSize + x) * 3)]; };
+    const unsigned char* near = at(kSize / 4, kSize / 2);
+    const unsigned char* close = at(3 * kSize / 4, kSize / 2);
+    EXPECT_NEAR(near[0], near[1], 3);
+    EXPECT_GT(near[1], near[2] + 60);
+    EXPECT_GT(close[0], close[1] + 120);
+    EXPECT_NEAR(close[1], close[2], 3);
+
+    // Without zones only the edges, in line mode.
+    access.zones = [](SceneItem*) -> ZoneCalc::ZoneModel* { return nullptr; };
+    SetFigureModelAccess(access);
+    Clear(0, 0, 0);
+    element.Draw(nullptr, camera);
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_LINE);
+    EXPECT_LT(kSize * kSize - Changed(0, 0, 0), kSize * kSize);
+    EXPECT_EQ(Pixels()[size_t((kSize / 2 * kSize + kSize / 4) * 3)], 0);
+}
+
+TEST_F(FigureElementDrawing, DiamondModeThreeGivesItsSidesAsTranslucentFacesInViewSpace)
+{
+    const Kavem::GeometricModel cube = CubeModel(0x102030);
+    Models()[{&object, 1}] = &cube;
+    DiamondElement element(&item, &object);
+    camera.SetRenderMode(1, 3);
+    camera.SetConform(CONFORM(SPIN(DEVORU(0, 0, 1), M_PI / 2), DEVORU(0.1, 0, 0), 0.5));
+    TransparentFaceList& list = camera.GetFaceList();
+    list.Clear();
+    element.Draw(nullptr, camera);
+    ASSERT_EQ(list.FaceCount(), 6);
+    ASSERT_EQ(list.Materials().size(), 1u);
+    const FaceMaterial& material = list.Materials()[0];
+    EXPECT_FLOAT_EQ(material.diffuse[0], 0.025f * 0x30);
+    EXPECT_FLOAT_EQ(material.diffuse[2], 0.025f * 0x10);
+    EXPECT_FLOAT_EQ(material.diffuse[3], 0.3f);
+    EXPECT_FALSE(material.useMatrix);
+    const SIMILARITY view = camera.GetSimilarity();
+    for (const TransparentFace& face : list.Faces()) {
+        EXPECT_EQ(face.material, 0);
+        EXPECT_EQ(face.primitive, GL_POLYGON);
+        EXPECT_NEAR(abs(face.normal), 1.0, 1e-12);
+        ASSERT_EQ(face.vertices.size(), 4u);
+        // Vertices within the turned, halved and shifted cube.
+        for (const DEVORU& v : face.vertices) {
+            EXPECT_NEAR(std::abs(v.x - 0.1), 0.25, 1e-12);
+            EXPECT_NEAR(std::abs(v.y), 0.25, 1e-12);
+        }
+        // The normal points from the cube's centre to the face's.
+        EXPECT_GT(face.normal | (face.centroid - view(DEVORU(0, 0, 0))), 0);
+    }
+    // The current diamond takes the highlight.
+    item.current = true;
+    list.Clear();
+    element.Draw(nullptr, camera);
+    ASSERT_EQ(list.Materials().size(), 1u);
+    EXPECT_FLOAT_EQ(list.Materials()[0].diffuse[1], 0.025f * 0x55);
+}
+
+// ---- Inclusions --------------------------------------------------------------------------
+
+TEST(InclusionColours, StatusTablesAuxCodesAndSelection)
+{
+    C3DInclusionContainer container;
+    struct Case {
+        int aux, status;
+        bool selected;
+        FigureColour colour;
+    } cases[] = {{-2, 0, false, 0x802380}, {-2, 3, false, 0x802380}, {-2, 1, true, 0xFC4DF4},
+                 {0, 2, false, 0x191980},  {0, 2, true, 0x1919FF},   {5, 0, false, 0x198019},
+                 {-3, 1, false, 0x808004}, {-1, 1, true, 0xFA4614},  {0, 3, false, 0x505050},
+                 {0, 9, false, 0x643737},  {-7, 0, true, 0x9B6464}};
+    for (const Case& c : cases) {
+        container.SetAuxCode(c.aux);
+        container.SetAllocationStatus(c.status);
+        EXPECT_EQ(InclusionStatusColour(InclusionColourKey(container), c.selected), c.colour)
+            << c.aux << " " << c.status;
+    }
+    EXPECT_EQ(DefectStatusColour(0, false), 0x199600u);
+    EXPECT_EQ(DefectStatusColour(2, true), 0x4B4BFFu);
+    EXPECT_EQ(DefectStatusColour(3, false), 0x969696u);
+    EXPECT_EQ(DefectStatusColour(-1, true), 0x9B6464u);
+}
+
+TEST(InclusionColours, FacetTransmissionAtNormalIncidenceAndGrazing)
+{
+    const double r = (2.42 - 1) / (2.42 + 1);
+    EXPECT_NEAR(FacetTransmission(1.0, 2.42), 1 - r * r, 1e-9);
+    EXPECT_NEAR(FacetTransmission(-1.0, 2.42), 1 - r * r, 1e-9);
+    EXPECT_LT(FacetTransmission(0.0, 2.42), 0.5);  // skipped
+}
+
+namespace {
+
+// A convex inclusion container holding a cube of half size h at c.
+void FillContainer(C3DInclusionContainer& container, double h, const DEVORU& c = DEVORU(0, 0, 0))
+{
+    std::unique_ptr<POLYHEDRON> cube = enginestones::Cube(h);
+    for (int i = 0; i < cube->vertexCount; ++i)
+        cube->vertices[i] = cube->vertices[i] + c;
+    cube->computeSidePlanes();
+    IInclusion* solid = MakeConvexInclusion();
+    static_cast<PolyhedronInclusion*>(solid)->setPolyhedron(cube.get());
+    ASSERT_TRUE(container.SetInclusion(solid));
+}
+
+class FakeDefect final : public Kavem::IQueryGuid, public Kavem::IAllocationStatus {
+public:
+    bool QueryGuid(const GUID& id, void** out) override
+    {
+        *out = id == Kavem::IID_IAllocationStatus && answers ? static_cast<Kavem::IAllocationStatus*>(this) : nullptr;
+        return *out != nullptr;
+    }
+    int getAllocationStatus() override { return status; }
+    void setAllocationStatus(int s) override { status = s; }
+    bool answers = true;
+    int status = 2;
+};
+
+}  // namespace
+
+TEST_F(FigureElementDrawing, InclusionSolidFollowsHiddenAlternateSpecialTypeAndColourKey)
+{
+    C3DInclusionContainer container;
+    FillContainer(container, 0.3);
+    DefectElement element(&item, nullptr, &container);
+    int workMode = 0;
+    FigureModelAccess access = GetFigureModelAccess();
+    access.workMode = [&] { return workMode; };
+    SetFigureModelAccess(access);
+    camera.SetRenderMode(3, 2);
+    auto drawn = [&] {
+        Clear(0, 0, 0);
+        element.Draw(nullptr, camera);
+        return Changed(0, 0, 0);
+    };
+    EXPECT_GT(drawn(), 100);
+    float diffuse[4];
+    container.SetAuxCode(-2);
+    container.SetAllocationStatus(1);
+    drawn();
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    EXPECT_NEAR(diffuse[1], 0.04 * 0x23, 1e-5);  // 0x802380 whatever the status
+    EXPECT_NEAR(diffuse[2], 0.04 * 0x80, 1e-5);
+    EXPECT_NEAR(diffuse[3], 0.6, 1e-6);
+    container.SetAuxCode(0);
+    container.SetAllocationStatus(2);
+    drawn();
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    EXPECT_NEAR(diffuse[0], 0.04 * 0x80, 1e-5);  // 0x191980
+    EXPECT_NEAR(diffuse[2], 0.04 * 0x19, 1e-5);
+
+    camera.SetRenderMode(3, 0);
+    EXPECT_EQ(drawn(), 0);
+    camera.SetRenderMode(3, 2);
+    container.SetHidden(true);
+    EXPECT_EQ(drawn(), 0);
+    container.SetHidden(false);
+    // The alternate set only in the alternate pass, the others only outside it.
+    container.SetInAlternateSet(true);
+    EXPECT_EQ(drawn(), 0);
+    camera.alternatePass = true;
+    EXPECT_GT(drawn(), 0);
+    container.SetInAlternateSet(false);
+    EXPECT_EQ(drawn(), 0);
+    camera.alternatePass = false;
+    // A photo-made type (also as a child's parent type) only in work mode 0.
+    const GUID photo = {0x71FA50DB, 0x0C04, 0x4475, {0x92, 0xA2, 0xDD, 0x1D, 0x3A, 0x2E, 0x00, 0x00}};
+    container.SetCustomParameter(&PARAMETER_PARENT_TYPE, &photo, sizeof photo);
+    EXPECT_TRUE(container.IsSpecialType());
+    EXPECT_GT(drawn(), 0);
+    workMode = 2;
+    EXPECT_EQ(drawn(), 0);
+    // Nothing in a 2D view.
+    workMode = 0;
+    camera.mode = 2;
+    RecordingDC dc;
+    element.Draw(&dc, camera);
+    camera.mode = 1;
+    EXPECT_TRUE(dc.arcs.empty());
+}
+
+TEST_F(FigureElementDrawing, DividedInclusionPartShowsItsToothedDiscOnlyWithEngineGeometry)
+{
+    C3DInclusionContainer owner, part, other;
+    FillContainer(part, 0.3);
+    ASSERT_TRUE(part.SetGeometryState(GEOMETRY_PART));
+    part.SetOwner(&owner);
+    owner.AddPart(&other);
+    owner.AddPart(&part);
+    owner.AddPlane(new DividingPlane{PLANE(DEVORU(1, 0, 0), 0), DEVORU(0.5, 0.5, 0.5), 9.0});
+    owner.AddPlane(new DividingPlane{PLANE(DEVORU(0, 0, 2), 0), DEVORU(0, 0, 0), 0.5});
+    bool engineGeometry = true;
+    FigureModelAccess access = GetFigureModelAccess();
+    access.engineGeometry = [&] { return engineGeometry; };
+    SetFigureModelAccess(access);
+    const SIMILARITY view = camera.GetSimilarity();
+    // The disc of plane 1 (the part's), 50 triangles each way, beyond what
+    // the same cube as a whole inclusion gives.
+    C3DInclusionContainer alone;
+    FillContainer(alone, 0.3);
+    const int cube = Primitives([&] { EXPECT_TRUE(DrawInclusionSolid(alone, view, false)); });
+    const int withDisc = Primitives([&] { EXPECT_TRUE(DrawInclusionSolid(part, view, false)); });
+    EXPECT_EQ(withDisc - cube, 100 * (2 + 3 * 2));  // feedback values of 100 triangles
+    Clear(0, 0, 0);
+    DrawInclusionSolid(part, view, false);
+    EXPECT_GT(Changed(0, 0, 0), 0);
+    // The disc's teeth: radius 0.5 on odd points, 0.45 on even ones.
+    std::vector<GLfloat> buffer(1 << 16);
+    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    DrawInclusionSolid(part, view, false);
+    const GLint n = glRenderMode(GL_RENDER);
+    double far = 0, nearest = 1e9;
+    for (GLint i = 0; i < n;) {
+        const int token = int(buffer[size_t(i++)]);
+        const int count = token == GL_POLYGON_TOKEN ? int(buffer[size_t(i++)]) : 0;
+        for (int k = 0; k < count; ++k, i += 3) {
+            // Window coordinates of the ortho view [-1, 1] on 64 pixels.
+            const double x = buffer[size_t(i)] / 32.0 - 1, y = buffer[size_t(i + 1)] / 32.0 - 1;
+            const double r = std::hypot(x, y);
+            const bool cubeCorner = std::abs(std::abs(x) - 0.3) < 1e-3 && std::abs(std::abs(y) - 0.3) < 1e-3;
+            if (count == 3 && r > 0.01 && !cubeCorner) {
+                far = std::max(far, r);
+                nearest = std::min(nearest, r);
+            }
+        }
+    }
+    EXPECT_NEAR(far, 0.5, 1e-3);
+    EXPECT_NEAR(nearest, 0.45, 1e-3);
+    // Without the engine-geometry flag a part draws nothing.
+    engineGeometry = false;
+    EXPECT_FALSE(DrawInclusionSolid(part, view, false));
+    // A whole container then draws its own list.
+    C3DInclusionContainer whole;
+    FillContainer(whole, 0.1);
+    std::unique_ptr<POLYHEDRON> big = enginestones::Cube(0.6);
+    whole.SetPolyhedron(big.get());
+    Clear(0, 0, 0);
+    EXPECT_TRUE(DrawInclusionSolid(whole, view, false));
+    const int withList = Changed(0, 0, 0);
+    engineGeometry = true;
+    Clear(0, 0, 0);
+    EXPECT_TRUE(DrawInclusionSolid(whole, view, false));
+    EXPECT_LT(Changed(0, 0, 0), withList);
+}
+
+TEST_F(FigureElementDrawing, ReflectionsInModeFiveSkipOutsideClipCrossingAndKeepInside)
+{
+    std::unique_ptr<POLYHEDRON> stone = enginestones::Brilliant();
+    ASSERT_TRUE(stone);
+    camera.SetConform(CONFORM(SPIN(DEVORU(1, 0, 0), 0.4), DEVORU(0, 0, 0), 0.8));
+    const CONFORM view = camera.GetConform();
+    auto vertices = [&](const C3DInclusionContainer& container, int mode, bool* drawn) {
+        std::vector<GLfloat> buffer(1 << 20);
+        glFeedbackBuffer(GLsizei(buffer.size()), GL_3D, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        *drawn = DrawInclusionReflections(container, view, stone.get(), 2.42, mode);
+        const GLint n = glRenderMode(GL_RENDER);
+        return std::vector<GLfloat>(buffer.begin(), buffer.begin() + std::max(n, 0));
+    };
+    bool drawn = false;
+    PolyhedronBoundsRecord bounds;
+    ASSERT_TRUE(PolyhedronBounds(stone.get(), &bounds));
+    const DEVORU mean(bounds.mean[0], bounds.mean[1], bounds.mean[2]);
+    C3DInclusionContainer inside, outside, crossing;
+    FillContainer(inside, 0.05, mean);
+    FillContainer(outside, 0.1, mean + DEVORU(3, 0, 0));
+    FillContainer(crossing, 0.2, mean + DEVORU(bounds.size[0] / 2, 0, 0));
+    POLYHEDRON* own = nullptr;
+    ASSERT_TRUE(static_cast<PolyhedronInclusion*>(inside.GetInclusion())->getPolyhedron(&own));
+    ASSERT_EQ(InclusionPosition(stone.get(), own), 1);
+
+    EXPECT_TRUE(vertices(outside, 5, &drawn).empty());
+    EXPECT_FALSE(drawn);
+    const std::vector<GLfloat> whole = vertices(inside, 5, &drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_FALSE(whole.empty());
+    // Mode 4 has only the pass with flag 0.
+    EXPECT_LT(vertices(inside, 4, &drawn).size(), whole.size());
+
+    // Mode 5 ends with mode 4's pass: the same images for one inside...
+    const std::vector<GLfloat> inside4 = vertices(inside, 4, &drawn);
+    EXPECT_TRUE(std::equal(inside4.rbegin(), inside4.rend(), whole.rbegin()));
+    // ... but not for one crossing the surface, clipped in mode 5 only.
+    ASSERT_TRUE(static_cast<PolyhedronInclusion*>(crossing.GetInclusion())->getPolyhedron(&own));
+    ASSERT_EQ(InclusionPosition(stone.get(), own), 2);
+    const std::vector<GLfloat> cut = vertices(crossing, 5, &drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_FALSE(cut.empty());
+    const std::vector<GLfloat> crossing4 = vertices(crossing, 4, &drawn);
+    EXPECT_FALSE(crossing4.empty());
+    EXPECT_FALSE(cut.size() >= crossing4.size() && std::equal(crossing4.rbegin(), crossing4.rend(), cut.rbegin()));
+    // No stone: nothing.
+    EXPECT_FALSE(DrawInclusionReflections(inside, view, nullptr, 2.42, 5));
+}
+
+TEST_F(FigureElementDrawing, EngineDefectPointsAsSpheresAndCircles)
+{
+    Kavem::GeometricModel points;
+    points.vertices = {DEVORU(0, 0, 0), DEVORU(0, 0.5, 0.25), DEVORU(0, -0.5, 0)};
+    Kavem::SetModelPlacement(points, CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+    FakeDefect defect;
+    FigureModelAccess access = GetFigureModelAccess();
+    access.defectModel = [&](Kavem::IQueryGuid* of) { return of == &defect ? &points : nullptr; };
+    SetFigureModelAccess(access);
+    DefectElement element(&item, &defect, nullptr);
+    camera.SetRenderMode(3, 2);
+    camera.SetConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 2.0));
+    Clear(0, 0, 0);
+    element.Draw(nullptr, camera);
+    EXPECT_GT(Changed(0, 0, 0), 0);
+    float emission[4];
+    glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    EXPECT_EQ(emission[0], 0);
+    EXPECT_EQ(emission[3], 1);
+    // 3 spheres of 4 x 4 quads.
+    const int status2 = Primitives([&] { element.Draw(nullptr, camera); });
+    EXPECT_GT(status2, 0);
+
+    camera.mode = 2;
+    struct Case {
+        int mode;
+        bool current, photo;
+        size_t arcs;
+        float radius;
+        SceneColour colour;
+    };
+    const Case cases[] = {{2, false, false, 3, 1.5f, 0x55FFFF}, {2, true, false, 3, 2.0f, 0x55FF},
+                          {4, false, false, 0, 0, 0},           {2, false, true, 0, 0, 0}};
+    for (const Case& c : cases) {
+        RecordingDC dc;
+        camera.SetRenderMode(3, c.mode);
+        camera.photoProjection = c.photo ? reinterpret_cast<IPhotoItem*>(&dc) : nullptr;
+        item.current = c.current;
+        element.Draw(&dc, camera);
+        ASSERT_EQ(dc.arcs.size(), c.arcs) << c.mode;
+        if (!c.arcs)
+            continue;
+        // The second point: x = 256 + 256 * 2 * 0.5, y = 256 - 256 * 2 * 0.25.
+        EXPECT_FLOAT_EQ(dc.arcs[1].rect.x + c.radius, 512);
+        EXPECT_FLOAT_EQ(dc.arcs[1].rect.y + c.radius, 128);
+        EXPECT_FLOAT_EQ(dc.arcs[1].rect.width, 2 * c.radius);
+        EXPECT_EQ(dc.arcs[1].colour, c.colour);
+    }
+    camera.photoProjection = nullptr;
+    camera.mode = 1;
+    camera.SetRenderMode(3, 2);
+    access.defectModel = [](Kavem::IQueryGuid*) -> const Kavem::GeometricModel* { return nullptr; };
+    SetFigureModelAccess(access);
+    Clear(0, 0, 0);
+    element.Draw(nullptr, camera);
+    EXPECT_EQ(Changed(0, 0, 0), 0);
 }

@@ -656,7 +656,7 @@ TEST(PhotoOutlineSourceTest, TheLastImmersionBodyIsOutlinedWhenThereAreSeveral)
     ListeningWorkSpace workspace;
     auto* document = new CVitrelDoc(workspace.Get());
     workspace.Get()->SetDocument(document);
-    InstallFigureElements();
+    InstallFigureElements(workspace.Get());
     SceneManager* scenes = workspace.Get()->GetSceneManager();
     CVitrelModel* model = document->GetModel();
     EXPECT_EQ(GetPhotoOutline(scenes).outer.get(), model->GetPolyhedron(3));

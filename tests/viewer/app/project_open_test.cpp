@@ -6,6 +6,7 @@
 #include "ChunkTestSupport.h"
 #include "GuiTestSupport.h"
 #include "RichProject.h"
+#include "document/FigureTypes.h"
 #include "TempFolder.h"
 #include "TestPanels.h"
 
@@ -430,6 +431,7 @@ protected:
     {
         ProjectRoadsTest::SetUp();
         rich_project::RegisterTypes();
+        RegisterInclusionType();  // the sample's inclusion
         rich_project::ClearWorkspace();
     }
     void TearDown() override
@@ -605,7 +607,7 @@ TEST_F(TemplateTest, FileOpenWarnsWhileBusyAndImportsPlanningProjects)
 
 namespace {
 
-TEST_F(PlanningImportTest, TheSampleHoldsARoughWithOnePlanAndOneInclusion)
+TEST_F(PlanningImportTest, TheSampleHoldsARoughWithOnePlanAndOneViewerInclusion)
 {
     // A copy: the autosave name of "Stone" belongs to another test.
     const std::string path = folder_.file("Sample.mmd");
@@ -614,7 +616,13 @@ TEST_F(PlanningImportTest, TheSampleHoldsARoughWithOnePlanAndOneInclusion)
     ASSERT_EQ(doc_->GetTreeModel()->GetModels().size(), 1u);
     Kavem::KavemModel* stone = Top()->GetModel();
     EXPECT_EQ(CollectEngineItems(stone->solutions()).size(), 1u);
-    EXPECT_EQ(CollectEngineItems(stone->inclusions()).size(), 1u);
+    // Its inclusion is a convex solid: a viewer inclusion.
+    const auto inclusions = CollectEngineItems(stone->inclusions());
+    ASSERT_EQ(inclusions.size(), 1u);
+    auto* crystal = dynamic_cast<CKavemVitrelInclusion*>(inclusions[0]);
+    ASSERT_NE(crystal, nullptr);
+    EXPECT_EQ(crystal->getContainer()->GetName(), "Crystal");
+    EXPECT_EQ(doc_->GetTreeModel()->GetInclusions().size(), 1u);
     ModelBounds bounds;
     ASSERT_TRUE(GetModelBounds(stone->getScannedModel(), &bounds));
     EXPECT_GT(bounds.size, 1.0);
