@@ -12,6 +12,18 @@ int CPhotoCollection::GetCount() const
     return static_cast<int>(photos_.size());
 }
 
+bool CPhotoCollection::IsCircular() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return circular_;
+}
+
+void CPhotoCollection::SetCircular(bool circular)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    circular_ = circular;
+}
+
 IPhotoItem* CPhotoCollection::GetPhoto(int index) const
 {
     std::lock_guard<std::mutex> hold(lock_);

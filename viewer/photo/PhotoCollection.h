@@ -22,10 +22,14 @@ public:
     IPhotoItem* Find(const PhotoUuid& key, int* index) const;
     // Takes a reference; answers the photo's index (-1 for null).
     int Add(IPhotoItem* photo);
+    // A set taken over a full turn: stepping past either end wraps.
+    bool IsCircular() const;
+    void SetCircular(bool circular);
 
 private:
     mutable std::mutex lock_;
     std::vector<IPhotoItem*> photos_;
+    bool circular_ = false;
 };
 
 // A new empty collection, owned by the caller (the document).

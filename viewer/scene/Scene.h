@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class IInclusionContour;
+class IPhotoItem;
 class SceneCamera;
 
 class Scene {
@@ -38,6 +40,11 @@ public:
         *x = 0;
         *y = 0;
     }
+    // The photo the scene shows (no reference added), null for none.
+    virtual IPhotoItem* GetImage() const { return nullptr; }
+    // The 2D object drawn over the scene (an inclusion contour), null for
+    // none; not owned.
+    virtual IInclusionContour* Get2DOverlay() const { return nullptr; }
 };
 
 // What the shell asks of a scene frame (the document's frame of scenes).
