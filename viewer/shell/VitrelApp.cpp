@@ -192,6 +192,10 @@ int CVitrelApp::OnExit()
     // The documents go while the workspace they belong to is there.
     if (docManager_)
         docManager_->CloseDocuments(true);
+    // Frames still waiting for their deletion (closed documents' frames,
+    // a main window destroyed without a main loop to end) ask the document
+    // manager and the workspace's scene manager as they go.
+    DeletePendingObjects();
     delete workspace_;
     workspace_ = nullptr;
     if (displayModeChanged_)
