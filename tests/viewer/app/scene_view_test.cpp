@@ -543,6 +543,13 @@ TEST_F(SceneFrameTest, LightingPresetsGoToTheLiveRenderScenes)
     wxUpdateUIEvent none(33046);
     frame_->GetEventHandler()->ProcessEvent(none);
     EXPECT_FALSE(none.GetEnabled());
+    // The check mark follows the first live-render scene.
+    frame_->GetView(3)->GetCamera()->lightingType = 1;
+    wxUpdateUIEvent first(33044), second(33040);
+    frame_->GetEventHandler()->ProcessEvent(first);
+    frame_->GetEventHandler()->ProcessEvent(second);
+    EXPECT_TRUE(first.GetChecked());
+    EXPECT_FALSE(second.GetChecked());
     for (const auto& [id, preset] : std::vector<std::pair<int, int>>{{33040, 1}, {33041, 3}, {33047, 9}, {33050, 10}, {33051, 0}})
         EXPECT_EQ(SceneFrame2::LightingPresetOf(id), preset) << id;
 }
