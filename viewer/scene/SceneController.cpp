@@ -150,7 +150,7 @@ void SceneViewport::StepPhoto(int step)
     CPhotoCollection* set = model->GetPhotoCollection(model->GetActivePhotoCollectionIndex());
     const int count = set ? set->GetCount() : 0;
     if (count > 0)
-        model->SetActivePhoto(SteppedPhotoIndex(model->GetActivePhotoIndex(), count, step, set->IsCircular()), -1);
+        model->SetActivePhoto(SteppedPhotoIndex(model->GetActivePhotoIndex(), count, step, set->GetRepeat()), -1);
 }
 
 void SceneViewport::ViewportDrag(uint32_t flags, int x, int y, bool armed)

@@ -5,6 +5,7 @@
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/ModelAutomation.h"
+#include "viewer/automation/PhotoAutomation.h"
 #include "viewer/shell/DisplayMode.h"
 #include "viewer/shell/DocTemplate.h"
 #include "viewer/shell/Layout.h"
@@ -113,6 +114,7 @@ bool CVitrelApp::OnInit()
     });
     CClarityEstimator::Install();
     InstallProjectRoads();
+    InstallPhotoListPage();
     static FTreePanel treePanel;
     if (!WorkSpace::FindPanelFactory(PANEL_TREE))
         WorkSpace::RegisterPanelFactory(&treePanel, PANEL_TREE);

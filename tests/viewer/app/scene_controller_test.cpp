@@ -606,8 +606,7 @@ protected:
         for (int i = 0; i < 10; ++i) {
             CPhotoItem* photo = CreatePhotoItem();
             photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
-            set_->Add(photo);
-            photo->Release();
+            set_->Add(photo);  // takes the reference
         }
         model_->AddPhotoCollection(set_);
         model_->SetActivePhotoCollection(set_);
@@ -642,7 +641,7 @@ TEST_F(PhotoDragTest, ASidewaysDragStepsThroughTheSetByAQuarterOfItsPixels)
 {
     for (bool circular : {true, false}) {
         SCOPED_TRACE(circular ? "circular" : "open");
-        set_->SetCircular(circular);
+        set_->SetRepeat(circular ? 1 : 0);
         model_->SetActivePhoto(0, -1);
         const CONFORM start = scene_.camera.GetConform();
         controller_.OnLButtonDown(VT_MK_LBUTTON, 100, 100);
