@@ -6,6 +6,12 @@
 #include "viewer/scene/SceneManager.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/hyperlink.h>
+#include <wx/listbox.h>
+#include <wx/scrolbar.h>
+#include <wx/statbox.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
@@ -152,6 +158,33 @@ CMoveModel::CMoveModel(wxWindow* parent, MoveObjectCallback* callback)
     modes->Add(solution);
     viewpoint_->SetValue(moveViewpoint);
 
+    // "Move To", the optimisation switch and the details link.
+    auto* moveTo = new wxStaticBoxSizer(wxVERTICAL, this, "Move To");
+    auto* stone = new wxButton(moveTo->GetStaticBox(), ID_MOVE_TO_STONE, "&Stone");
+    stone->Disable();
+    moveTo->Add(stone, 0, wxALL, 2);
+    moveTo->GetStaticBox()->Disable();
+    modes->Add(moveTo, 0, wxTOP, 4);
+    optimization_ = new wxCheckBox(this, ID_AUTOMATIC_OPTIMIZATION, "Enable automatic optimization");
+    optimization_->SetValue(automaticOptimization);
+    optimization_->Disable();
+    modes->Add(optimization_, 0, wxTOP, 4);
+    auto* details = new wxHyperlinkCtrl(this, ID_DETAILS, "Details...", wxEmptyString);
+    details->SetCursor(wxCursor(wxCURSOR_HAND));
+    details->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent&) {});
+    modes->Add(details, 0, wxTOP, 4);
+
+    // Read-outs, list, reset buttons and scroll bars: made, never shown.
+    for (int id : {1014, 1015, 1016, 1038, 1039, 1040})
+        new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    new wxListBox(this, ID_LIST);
+    for (int id : {1013, 1037})
+        new wxButton(this, id, "Reset");
+    for (int id : {1012, 1036, 1045})
+        new wxScrollBar(this, id);
+    for (int id : HIDDEN_CONTROLS)
+        FindWindow(id)->Hide();
+
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(values, 0, wxALL, 4);
     top->Add(modes, 0, wxALL, 4);
@@ -167,6 +200,7 @@ void CMoveModel::ReadControls()
     rotationStep = ReadNumber(angle_, rotationStep);
     zoomFactor = ReadNumber(factor_, zoomFactor);
     moveViewpoint = viewpoint_->GetValue();
+    automaticOptimization = optimization_->GetValue();
 }
 
 void CMoveModel::ApplyStep(int button)

@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 
 class SceneTree;
+class wxCheckBox;
 class wxNotebook;
 class wxRadioButton;
 class wxTextCtrl;
@@ -40,7 +41,16 @@ public:
         ID_OBJECTS = 1080,
         ID_SOLUTION_OBJECTS = 1081,
         ID_VIEWPOINT = 1082,
+        ID_LIST = 1079,
+        ID_MOVE_TO_STONE = 1017,
+        ID_AUTOMATIC_OPTIMIZATION = 1089,
+        ID_DETAILS = 1090,
     };
+    // The page's controls without behaviour: hidden (read-outs 1014-1016
+    // and 1038-1040, list 1079, reset buttons 1013 and 1037, scroll bars
+    // 1012, 1036 and 1045) or shown disabled ("Move To" with "&Stone",
+    // radio 1081, check box 1089).
+    static constexpr int HIDDEN_CONTROLS[] = {1014, 1015, 1016, 1038, 1039, 1040, 1079, 1013, 1037, 1012, 1036, 1045};
     CMoveModel(wxWindow* parent, MoveObjectCallback* callback);
 
     void SetTreeModel(SceneTree* tree) { treeModel_ = tree; }
@@ -66,6 +76,7 @@ private:
     wxTextCtrl* angle_;
     wxTextCtrl* factor_;
     wxRadioButton* viewpoint_;
+    wxCheckBox* optimization_;
 };
 
 class MovePanel : public wxDialog, public MoveObjectCallback {

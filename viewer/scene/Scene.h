@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class IInclusionContour;
 class IPhotoItem;
 class SceneCamera;
 
@@ -37,6 +38,7 @@ public:
     // Shows the photo (with a stereo partner, both may be null); nothing
     // unless one differs or force is set.
     virtual void SetImages(IPhotoItem*, const char*, IPhotoItem*, bool) {}
+    // The photo the scene shows (no reference added), null for none.
     virtual IPhotoItem* GetImage() { return nullptr; }
     // The camera seen from the photo's pose; false when not done.
     virtual bool AlignCameraToImage(IPhotoItem*, double) { return false; }
@@ -48,6 +50,9 @@ public:
         *x = 0;
         *y = 0;
     }
+    // The 2D object drawn over the scene (an inclusion contour), null for
+    // none; not owned.
+    virtual IInclusionContour* Get2DOverlay() const { return nullptr; }
 };
 
 // What the shell asks of a scene frame (the document's frame of scenes).

@@ -1,6 +1,10 @@
 #include "viewer/scene/SceneController.h"
 
 #include "viewer/automation/CustomMenuContract.h"
+#include "viewer/automation/VitrelModelFace.h"
+#include "viewer/gem/InclusionContour.h"
+#include "viewer/photo/IPhotoItem.h"
+#include "viewer/photo/PhotoCollection.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
@@ -11,7 +15,9 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 int& SceneDragState()
 {
@@ -35,6 +41,16 @@ CONFORM MouseDragMotion(int mouseSetting, uint32_t flags, int dx, int dy)
         motion.shift = move;
     }
     return motion;
+}
+
+int SteppedPhotoIndex(int current, int count, int step, bool circular)
+{
+    if (count <= 0)
+        return -1;
+    const long long index = static_cast<long long>(current) + step;
+    if (circular)
+        return static_cast<int>(((index % count) + count) % count);
+    return static_cast<int>(std::clamp<long long>(index, 0, count - 1));
 }
 
 namespace {
@@ -70,6 +86,26 @@ bool AlignViewToDiamond(const DEVORU& xAxis, const DEVORU& normal, const DEVORU&
 
 // ---- The drag steps of the viewport ---------------------------------------------------
 
+void SceneViewport::ClientToLogical(int& x, int& y) const
+{
+    int sx = 0, sy = 0;
+    if (scene_)
+        scene_->GetScrollPosition(&sx, &sy);
+    x += sx;
+    y += sy;
+}
+
+namespace {
+
+// The scene's overlay contour while it is being edited, else null.
+IInclusionContour* EditedContour(Scene* scene)
+{
+    IInclusionContour* contour = scene ? scene->Get2DOverlay() : nullptr;
+    return contour && contour->GetEditState() != 0 ? contour : nullptr;
+}
+
+}  // namespace
+
 void SceneViewport::ViewportBeginDrag(uint32_t flags, int x, int y)
 {
     pressPoint[0] = lastPoint[0] = x;
@@ -83,11 +119,41 @@ void SceneViewport::ViewportBeginDrag(uint32_t flags, int x, int y)
         SceneDragState() = 4;
         return;
     }
+    if (IInclusionContour* contour = EditedContour(scene_)) {
+        int lx = x, ly = y;
+        ClientToLogical(lx, ly);
+        contour->GetMouseHandler()->OnButtonDown(flags, lx, ly);
+        MessageSceneNeedRefresh refresh(0);
+        OnUpdate(nullptr, &refresh);
+        return;
+    }
     SceneDragState() = manager_->GetMouseMode() == 3 ? 2 : 3;
     camera_.renderQuality = 0;
 }
 
-void SceneViewport::ViewportDrag(uint32_t flags, int x, int y, bool)
+bool SceneViewport::PhotoHoldsCamera() const
+{
+    IPhotoItem* photo = scene_ ? scene_->GetImage() : nullptr;
+    if (!photo || !photo->HasPosition())
+        return false;
+    SceneHost* host = manager_->GetHost();
+    const int state = host ? host->GetSceneModeState() : 0;
+    return state != 8 && state != 9;
+}
+
+void SceneViewport::StepPhoto(int step)
+{
+    SceneHost* host = manager_->GetHost();
+    IVitrelModel* model = host ? host->GetSceneModel() : nullptr;
+    if (!model)
+        return;
+    CPhotoCollection* set = model->GetPhotoCollection(model->GetActivePhotoCollectionIndex());
+    const int count = set ? set->GetCount() : 0;
+    if (count > 0)
+        model->SetActivePhoto(SteppedPhotoIndex(model->GetActivePhotoIndex(), count, step, set->GetRepeat()), -1);
+}
+
+void SceneViewport::ViewportDrag(uint32_t flags, int x, int y, bool armed)
 {
     if (!manager_ || !scene_)
         return;
@@ -99,6 +165,26 @@ void SceneViewport::ViewportDrag(uint32_t flags, int x, int y, bool)
         lastPoint[0] = x;
         lastPoint[1] = y;
         InvertRubberBand(pressPoint[0], pressPoint[1], x, y);
+    }
+    if (IInclusionContour* overlay = scene_->Get2DOverlay()) {
+        if (overlay->GetEditState() != 0) {
+            int lx = x, ly = y;
+            ClientToLogical(lx, ly);
+            overlay->GetMouseHandler()->OnMouseMove(flags, lx, ly);
+        }
+        if (PhotoHoldsCamera())
+            return;
+    } else if (scene_->GetImage()) {
+        const bool stepping = ((flags & VT_MK_LBUTTON) && armed) || (flags & VT_MK_XBUTTON2);
+        const int setting = manager_->GetMouseSetting();
+        const int dx = x - lastPoint[0];
+        if (stepping && setting != 0 && !(setting == 1 && (flags & VT_MK_SHIFT)) && std::abs(dx) > 3) {
+            StepPhoto(dx / 4);
+            lastPoint[0] = x;
+            lastPoint[1] = y;
+        }
+        if (PhotoHoldsCamera())
+            return;
     }
     if ((state != 2 && state != 3) || !(flags & VT_MK_LBUTTON))
         return;
@@ -113,8 +199,14 @@ void SceneViewport::ViewportDrag(uint32_t flags, int x, int y, bool)
     lastPoint[1] = y;
 }
 
-void SceneViewport::ViewportEndDrag(uint32_t, int, int)
+void SceneViewport::ViewportEndDrag(uint32_t flags, int x, int y)
 {
+    // The contour moves its point on the release.
+    if (IInclusionContour* contour = EditedContour(scene_)) {
+        int lx = x, ly = y;
+        ClientToLogical(lx, ly);
+        contour->GetMouseHandler()->OnButtonUp(flags, lx, ly);
+    }
     int& state = SceneDragState();
     if (state == 2)
         state = 1;
@@ -145,15 +237,6 @@ SceneManager* SceneController::Manager() const
     return viewport_->GetManager();
 }
 
-void SceneController::ToLogical(int& x, int& y) const
-{
-    int sx = 0, sy = 0;
-    if (Scene* scene = viewport_->GetScene())
-        scene->GetScrollPosition(&sx, &sy);
-    x += sx;
-    y += sy;
-}
-
 void SceneController::PostCommand(int command)
 {
     if (commands_)
@@ -179,7 +262,7 @@ void SceneController::OnLButtonDown(uint32_t flags, int x, int y)
     if (CustomMenuPending())
         viewport_->GetCustomMenu()->Clear();
     int lx = x, ly = y;
-    ToLogical(lx, ly);
+    viewport_->ClientToLogical(lx, ly);
     SceneManager* manager = Manager();
     if (manager && manager->SceneToolsMouse(VT_WM_LBUTTONDOWN, flags, lx, ly, &viewport_->GetSceneContext(), nullptr)) {
         dragArmed_ = false;
@@ -196,7 +279,7 @@ void SceneController::OnMouseMove(uint32_t flags, int x, int y)
     SceneManager* manager = Manager();
     if (manager && !(flags & VT_MK_XBUTTON1) && !CustomMenuPending()) {
         int lx = x, ly = y;
-        ToLogical(lx, ly);
+        viewport_->ClientToLogical(lx, ly);
         if (manager->SceneToolsMouse(VT_WM_MOUSEMOVE, flags, lx, ly, &viewport_->GetSceneContext(), nullptr))
             return;
     }
@@ -210,7 +293,7 @@ void SceneController::OnLButtonUp(uint32_t flags, int x, int y)
     if (window_ && window_->HasCapture())
         window_->ReleaseMouse();
     int lx = x, ly = y;
-    ToLogical(lx, ly);
+    viewport_->ClientToLogical(lx, ly);
     SceneManager* manager = Manager();
     if (manager && manager->SceneToolsMouse(VT_WM_LBUTTONUP, flags, lx, ly, &viewport_->GetSceneContext(), nullptr))
         return;
@@ -220,7 +303,7 @@ void SceneController::OnLButtonUp(uint32_t flags, int x, int y)
 
 void SceneController::OnLButtonDblClk(uint32_t flags, int x, int y)
 {
-    ToLogical(x, y);
+    viewport_->ClientToLogical(x, y);
     if (SceneManager* manager = Manager())
         manager->SceneToolsMouse(VT_WM_LBUTTONDBLCLK, flags, x, y, &viewport_->GetSceneContext(), nullptr);
 }
@@ -241,7 +324,7 @@ bool SceneController::OnMouseWheel(uint32_t flags, int delta, int x, int y)
     SceneManager* manager = Manager();
     if (!manager)
         return true;
-    ToLogical(x, y);
+    viewport_->ClientToLogical(x, y);
     if (!manager->SceneToolsMouse(VT_WM_MOUSEWHEEL, 0, x, y, &viewport_->GetSceneContext(), &delta))
         PostCommand(zoom);
     return true;
@@ -385,6 +468,16 @@ void SceneController::OnToggleStereo()
         window_->Refresh(false);
 }
 
+bool SceneController::IsManualOptimizationEnabled(int command) const
+{
+    const SceneManager* manager = Manager();
+    const SceneHost* host = manager && manager->GetWorkSpace() ? manager->GetHost() : nullptr;
+    if (!host)
+        return false;
+    const int option = command == 32853 ? 2 : command == 32854 ? 7 : command == 32855 ? 5 : -1;
+    return option >= 0 && host->GetWorkspaceOption(option) != 0;
+}
+
 void SceneController::OnRButtonDown(int x, int y)
 {
     if (viewport_->GetCamera().GetRenderMode(1) != 7 || !tracker_)
@@ -504,6 +597,11 @@ void SceneController::BindWindowEvents()
                 event.Check(IsToolModeChecked(event.GetId()));
         }, command);
     }
+    // 32853 and 32855 are taken and do nothing; 32854 has no handler.
+    for (int command : {32853, 32855})
+        Bind(wxEVT_MENU, [](wxCommandEvent&) {}, command);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsManualOptimizationEnabled(event.GetId())); },
+         CMD_MANUAL_OPTIMIZATION_FIRST, CMD_MANUAL_OPTIMIZATION_LAST);
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnDiamondView(event.GetId()); }, CMD_DIAMOND_VIEW_FIRST,
          CMD_DIAMOND_VIEW_LAST);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnToggleStereo(); }, CMD_TOGGLE_STEREO);

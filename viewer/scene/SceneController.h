@@ -37,6 +37,10 @@ int& SceneDragState();
 // (0 move, 1 rotate, 2 move the viewport: the identity).
 CONFORM MouseDragMotion(int mouseSetting, uint32_t flags, int dx, int dy);
 
+// The photo step photos away from current in a set of count photos: a
+// circular set wraps, another stops at its ends; -1 for an empty set.
+int SteppedPhotoIndex(int current, int count, int step, bool circular);
+
 // The view turned to a diamond: the rotation of view followed by the
 // turns that put the first side's normal n on (0, 0, -1) and the placed
 // x axis e on (1, 0, 0); shifted so that the origin sits at the centre;
@@ -56,6 +60,8 @@ public:
         CMD_DIAMOND_VIEW_FIRST = 33146,  // to 33149
         CMD_DIAMOND_VIEW_LAST = 33149,
         CMD_TOGGLE_STEREO = 34706,
+        CMD_MANUAL_OPTIMIZATION_FIRST = 32853,  // to 32855
+        CMD_MANUAL_OPTIMIZATION_LAST = 32855,
         CMD_POPUP_VIEWS = 33159,
         CMD_POPUP_LIGHTING = 33160,
         CMD_POPUP_OTHER = 33161,
@@ -84,6 +90,9 @@ public:
     void OnDiamondView(int command);
     void OnToggleActiveScene();
     void OnToggleStereo();
+    // Commands 32853-32855 (manual optimisation) are enabled while the
+    // workspace's option 2, 7 or 5 is not 0; never without a workspace.
+    bool IsManualOptimizationEnabled(int command) const;
     // In the live render: the scene's context menu at the click.
     void OnRButtonDown(int x, int y);
     // 33159 the diamond views, 33160 the lighting presets, at the cursor;
@@ -103,8 +112,6 @@ private:
     SceneManager* Manager() const;
     // True while entries of the custom menu's last pop-up are pending.
     bool CustomMenuPending() const;
-    // The client point moved by the scene's scroll position.
-    void ToLogical(int& x, int& y) const;
     void PostCommand(int command);
     void BindWindowEvents();
     static uint32_t FlagsOf(const wxMouseEvent& event);

@@ -258,7 +258,9 @@ bool SceneFrame2::Destroy()
 {
     if (!wxTheApp)
         return wxDocMDIChildFrame::Destroy();
-    Hide();
+    // A tab of the main window, not a top-level window: hidden as a plain
+    // window (the top-level path moves a window it does not have).
+    wxWindow::Show(false);
     wxTheApp->ScheduleForDestruction(this);
     return true;
 }

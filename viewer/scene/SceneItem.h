@@ -53,6 +53,8 @@ protected:
     ~SceneItemMessage() = default;
 };
 
+class IVitrelModel;
+
 // What the scene manager asks of the workspace that owns it.
 class SceneHost {
 public:
@@ -67,12 +69,17 @@ public:
     // stored switches (2: the one that also sets the active scene's switch
     // A, 4: the work-mode-1 switch).
     virtual void SetLayoutViewSwitch(bool) {}
-    virtual bool GetWorkspaceOption(int) const { return false; }
-    virtual void SetWorkspaceOption(int, bool) {}
+    // The workspace's integer options by id (an unset one reads 0).
+    virtual int GetWorkspaceOption(int) const { return 0; }
+    virtual void SetWorkspaceOption(int, int) {}
     virtual bool GetLayoutSwitch(int) const { return false; }
     virtual void SetLayoutSwitch(int, bool) {}
     // Keeps the scenes' render modes in the current work mode.
     virtual void StoreSceneRenderModes() {}
+    // The mode state (0 to 9) of the current work mode.
+    virtual int GetSceneModeState() const { return 0; }
+    // The document's open model (null without a document).
+    virtual IVitrelModel* GetSceneModel() const { return nullptr; }
 
 protected:
     ~SceneHost() = default;

@@ -224,15 +224,17 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
     Bind(EVT_SCENE_VIEW_MESSAGE_1034, &SceneView::OnMessage1034, this);
     Bind(wxEVT_MENU, &SceneView::OnZoom, this, CMD_ZOOM_IN, CMD_ZOOM_OUT);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { StartSpinTest(); }, CMD_SPIN_TEST);
+    // The buttons' commands (33378 on) lie above the toolkit's window ids:
+    // the buttons get automatic ids and are told apart by their index.
     for (int i = 0; i < LAYER_BUTTONS; ++i) {
-        auto* button = new wxToggleButton(this, CMD_LAYER_FIRST + i, "n/a", wxPoint(10, 10), wxSize(90, 30));
+        auto* button = new wxToggleButton(this, wxID_ANY, "n/a", wxPoint(10, 10), wxSize(90, 30));
         button->Hide();
+        button->Bind(wxEVT_TOGGLEBUTTON, [this, i](wxCommandEvent&) {
+            if (SceneLayerSource* layers = manager_ ? manager_->GetLayerSource() : nullptr)
+                layers->ToggleLayer(i);
+        });
         layerButtons_[static_cast<size_t>(i)] = button;
     }
-    Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) {
-        if (SceneLayerSource* layers = manager_ ? manager_->GetLayerSource() : nullptr)
-            layers->ToggleLayer(event.GetId() - CMD_LAYER_FIRST);
-    }, CMD_LAYER_FIRST, CMD_LAYER_FIRST + LAYER_BUTTONS - 1);
     spinTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SpinStep(); });
     retryTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Refresh(false); });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { OnStopInput(event); });

@@ -185,7 +185,7 @@ public:
     // The 2D overlay (an inclusion contour, not owned; null: none) drawn
     // over the photo; it takes its scale and origin from the view.
     void Set2DOverlay(IInclusionContour* overlay) { photo_->Set2DOverlay(overlay); }
-    IInclusionContour* Get2DOverlay() const { return photo_->Get2DOverlay(); }
+    IInclusionContour* Get2DOverlay() const override { return photo_->Get2DOverlay(); }
     // The photo's scroll position (0, 0 without a photo).
     void GetScrollPosition(int* x, int* y) const override
     {

@@ -103,12 +103,18 @@ public:
     static void SetCustomMenuMaker(CustomMenuMaker maker);
 
     // ---- The steps of a mouse drag (client coordinates) ----
-    // Activates the scene and starts the drag of the mouse mode.
+    // Activates the scene and starts the drag of the mouse mode; a contour
+    // being edited over the scene takes the press instead.
     void ViewportBeginDrag(uint32_t flags, int x, int y);
-    // The rubber band follows, or a left drag moves objects or the view.
+    // The rubber band follows, an edited contour sees the move, a sideways
+    // drag over a photo steps through the photo set, or a left drag moves
+    // objects or the view.
     void ViewportDrag(uint32_t flags, int x, int y, bool armed);
-    // Ends the drag; the camera draws at full quality again.
+    // Ends the drag (an edited contour gets the release first); the camera
+    // draws at full quality again.
     void ViewportEndDrag(uint32_t flags, int x, int y);
+    // The client point moved by the scene's scroll position.
+    void ClientToLogical(int& x, int& y) const;
     // Offers the mouse leaving to the scene tools; handled.
     bool ViewportMouseLeave();
     SceneManager* GetManager() const { return manager_; }
@@ -124,6 +130,11 @@ protected:
 
 private:
     friend class FigureViewportContainer;
+    // Moves the open model's current photo set by step photos.
+    void StepPhoto(int step);
+    // True while the shown photo's pose holds the camera (not in the mode
+    // states 8 and 9).
+    bool PhotoHoldsCamera() const;
 
     SceneTree* tree_ = nullptr;
     Scene* scene_;

@@ -62,7 +62,8 @@ int DirectionOfDockBarId(int dockBarId)
 }
 
 VitrelPanelBar::VitrelPanelBar(wxAuiManager& manager, wxWindow* frame, int id, const wxString& name)
-    : wxPanel(frame, id), manager_(manager)
+    : wxPanel(frame, id >= 0 && id < 0x7fff ? id : wxID_ANY), manager_(manager),
+      controlId_(id == wxID_ANY ? GetId() : id)
 {
     manager_.AddPane(this, wxAuiPaneInfo().Name(name).Caption(name).Left().BestSize(horz_).FloatingSize(float_));
 }
@@ -100,7 +101,7 @@ void VitrelPanelBar::GetBarState(VitrelBarState& state) const
     state.width = horz_.x;
     state.height = horz_.y;
     state.dockBarId = GetDockBarId();
-    state.controlId = GetId();
+    state.controlId = controlId_;
     state.flags = (state.flags & ~3) | (floating ? BAR_STATE_FLOATING : 0);
     if (floating) {
         wxRect rect(pane.floating_pos, pane.floating_size);

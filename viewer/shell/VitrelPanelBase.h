@@ -41,7 +41,9 @@ private:
 
 class VitrelPanelBar : public wxPanel {
 public:
-    // Joins manager as a pane named name, docked at the default side.
+    // Joins manager as a pane named name, docked at the default side. An
+    // id outside the toolkit's window ids (a bar number of the layout
+    // records) is kept as the bar's control id; the window gets its own.
     VitrelPanelBar(wxAuiManager& manager, wxWindow* frame, int id, const wxString& name);
     ~VitrelPanelBar() override;
 
@@ -60,11 +62,14 @@ public:
     void SetSizes(const wxSize& horz, const wxSize& vert, const wxSize& floating);
 
     wxAuiManager& GetManager() const { return manager_; }
+    // The id the bar's records carry.
+    int GetControlId() const { return controlId_; }
 
 private:
     void DockInto(int dockBarId);
 
     wxAuiManager& manager_;
+    int controlId_;
     wxSize horz_{200, 40};
     wxSize vert_{200, 200};
     wxSize float_{200, 200};

@@ -84,10 +84,30 @@ void WorkSpace::SetLayoutViewSwitch(bool on)
     layout_->RefreshViews();
 }
 
-bool WorkSpace::GetWorkspaceOption(int code) const
+int WorkSpace::GetOption(int id) const
 {
-    uint8_t value = 0;
-    return GetProperty(code, value) && value != 0;
+    if (id == WORKSPACE_PROPERTY_FLAG)
+        return property80000_ != 0 ? 1 : 0;
+    const auto it = options_.find(id);
+    return it == options_.end() ? 0 : it->second;
+}
+
+void WorkSpace::SetOption(int id, int value)
+{
+    if (id == WORKSPACE_PROPERTY_FLAG)
+        property80000_ = value != 0 ? 1 : 0;
+    else
+        options_[id] = value;
+}
+
+int WorkSpace::GetSceneModeState() const
+{
+    return layout_ ? layout_->GetModeState() : 0;
+}
+
+IVitrelModel* WorkSpace::GetSceneModel() const
+{
+    return document_ ? document_->GetModel() : nullptr;
 }
 
 bool WorkSpace::GetLayoutSwitch(int which) const

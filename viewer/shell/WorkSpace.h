@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class CVitrelAutomation;
@@ -68,8 +69,10 @@ public:
     void SetSceneBusy(bool on) override;
     bool IsSceneStereoOn() const override { return stereoMode_ != 0; }
     void SetLayoutViewSwitch(bool on) override;
-    bool GetWorkspaceOption(int code) const override;
-    void SetWorkspaceOption(int code, bool on) override { SetProperty(code, on ? 1 : 0); }
+    int GetWorkspaceOption(int id) const override { return GetOption(id); }
+    void SetWorkspaceOption(int id, int value) override { SetOption(id, value); }
+    int GetSceneModeState() const override;
+    IVitrelModel* GetSceneModel() const override;
     bool GetLayoutSwitch(int which) const override;
     void SetLayoutSwitch(int which, bool on) override;
     void StoreSceneRenderModes() override;
@@ -86,6 +89,11 @@ public:
     static FVitrelPanel* FindPanelFactory(int id);
     // Forgets every registered factory (the factories stay their owners').
     static void ClearPanelFactories();
+
+    // Integer options by id; an unset id reads 0. Option 0x80000 is the
+    // boolean property flag.
+    int GetOption(int id) const;
+    void SetOption(int id, int value);
 
     CVtiButton* GetButton(int index) const;
     bool GetProperty(int code, uint8_t& value) const;
@@ -138,6 +146,7 @@ private:
     bool useAutoSave_ = true;
     int autoSavePeriod_ = 5000;
     uint8_t property80000_ = 0;
+    std::map<int, int> options_;
     std::function<void()> relayout_;
     std::function<void()> rebuildModeTools_;
     std::function<void(TreeModel*)> activeTreeModel_;

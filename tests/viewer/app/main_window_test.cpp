@@ -3,6 +3,7 @@
 // (skipped without one).
 
 #include "GuiTestSupport.h"
+#include "ToolkitComplaints.h"
 #include "TestPanels.h"
 
 #include "platform/Paths.h"
@@ -223,6 +224,21 @@ TEST_F(PanelBarTest, FloatingRecordRestoresItsRectangle)
     EXPECT_EQ(taken.dockBarId, DOCK_BAR_RIGHT);
     EXPECT_EQ((std::vector<int>{taken.left, taken.top, taken.right, taken.bottom}),
               (std::vector<int>{0, 0, 260, 220}));
+}
+
+TEST_F(PanelBarTest, ABarNumberAboveTheToolkitsIdsStaysTheRecordsOwn)
+{
+    ToolkitComplaints complaints;
+    auto* numbered = new VitrelPanelBar(frame_->GetAuiManager(), frame_, 59651, "numbered");
+    VitrelBarState state;
+    numbered->GetBarState(state);
+    EXPECT_EQ(state.controlId, 59651);
+    EXPECT_EQ(numbered->GetControlId(), 59651);
+    EXPECT_LT(numbered->GetId(), 0x7fff);
+    EXPECT_NE(numbered->GetId(), 59651);
+    frame_->GetAuiManager().DetachPane(numbered);
+    numbered->Destroy();
+    EXPECT_TRUE(complaints.messages.empty()) << complaints.messages.front();
 }
 
 TEST_F(PanelBarTest, DockedRecordGoesBelowTheFirstBarOfItsSide)

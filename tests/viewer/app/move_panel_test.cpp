@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
+#include <wx/hyperlink.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -148,6 +150,42 @@ TEST_F(MovePanelTest, WithoutADocumentThePageIsDisabledAndButtonsDoNothing)
     EXPECT_TRUE(panel_->GetTabs()->IsEnabled());
     panel_->SetTreeModel(nullptr);
     EXPECT_FALSE(panel_->GetTabs()->IsEnabled());
+}
+
+TEST_F(MovePanelTest, ControlsWithoutBehaviourAreHiddenOrShownDisabled)
+{
+    CMoveModel* page = panel_->GetPage();
+    for (int id : CMoveModel::HIDDEN_CONTROLS) {
+        wxWindow* control = page->FindWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_FALSE(control->IsShown()) << id;
+    }
+    for (int id : {CMoveModel::ID_MOVE_TO_STONE, CMoveModel::ID_SOLUTION_OBJECTS, CMoveModel::ID_AUTOMATIC_OPTIMIZATION}) {
+        wxWindow* control = page->FindWindow(id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(control->IsShown()) << id;
+        EXPECT_FALSE(control->IsThisEnabled()) << id;
+    }
+    EXPECT_EQ(page->FindWindow(CMoveModel::ID_MOVE_TO_STONE)->GetLabel(), "&Stone");
+    auto* optimization = static_cast<wxCheckBox*>(page->FindWindow(CMoveModel::ID_AUTOMATIC_OPTIMIZATION));
+    EXPECT_TRUE(optimization->GetValue());
+    EXPECT_EQ(optimization->GetLabel(), "Enable automatic optimization");
+    // The stored switch is read back at each step.
+    panel_->SetTreeModel(&tree_);
+    optimization->SetValue(false);
+    page->ApplyStep(1009);
+    EXPECT_FALSE(page->automaticOptimization);
+
+    // "Details..." takes its command and changes nothing.
+    wxWindow* details = page->FindWindow(CMoveModel::ID_DETAILS);
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->GetLabel(), "Details...");
+    scene_.camera.SetConform(start_);
+    journal_.clear();
+    wxHyperlinkEvent click(details, CMoveModel::ID_DETAILS, wxEmptyString);
+    EXPECT_TRUE(details->GetEventHandler()->ProcessEvent(click));
+    EXPECT_TRUE(SameConform(View(), start_));
+    EXPECT_TRUE(journal_.lines.empty());
 }
 
 TEST_F(MovePanelTest, TheViewPointMovesByTheStepTimesTheCameraScale)

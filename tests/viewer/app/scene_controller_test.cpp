@@ -6,6 +6,9 @@
 #include "TestPanels.h"
 
 #include "viewer/automation/AutoSceneManager.h"
+#include "viewer/gem/InclusionContour.h"
+#include "viewer/photo/PhotoCollection.h"
+#include "viewer/photo/PhotoItem.h"
 #include "viewer/scene/SceneController.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
@@ -13,6 +16,9 @@
 #include "viewer/scene/TitleMenu.h"
 #include "viewer/shell/CustomContextMenu.h"
 #include "viewer/shell/TreeItems.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/VitrelModel.h"
+#include "viewer/shell/WorkSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +73,23 @@ TEST(AlignViewToDiamondTest, TheFirstSideFacesAwayAndTheOriginIsCentred)
     CONFORM untouched = view;
     EXPECT_FALSE(AlignViewToDiamond(DEVORU(1, 0, 0), DEVORU(0, 0, 0), origin, untouched));
     EXPECT_EQ(untouched.shift.x, view.shift.x);
+}
+
+TEST(SteppedPhotoIndexTest, CircularSetsWrapOthersStopAtTheirEnds)
+{
+    struct Case {
+        int current, count, step;
+        bool circular;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 10, -1, true, 9}, {0, 10, -1, false, 0}, {9, 10, 1, true, 0}, {9, 10, 1, false, 9},
+        {5, 10, 2, false, 7}, {3, 10, -25, true, 8}, {3, 10, -25, false, 0}, {-1, 4, 1, false, 0},
+        {2, 0, 1, true, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SteppedPhotoIndex(c.current, c.count, c.step, c.circular), c.expected)
+            << c.current << " + " << c.step << " of " << c.count << (c.circular ? " circular" : "");
 }
 
 // A scene that keeps the integer a host event points to.
@@ -543,6 +566,234 @@ TEST_F(CustomMenuControllerTest, PendingEntriesHideMovesFromToolsUntilTheNextPre
     EXPECT_EQ(menu_->GetSectionCount(), 1);
     menuController_->OnLButtonUp(0, 5, 5);
     manager_.GetAutoSceneManager()->RemoveSceneTool(&tool_);
+}
+
+// A scene over a photo (the model's current one) and an overlay contour.
+class PhotoScene final : public TestScene {
+public:
+    using TestScene::TestScene;
+    IPhotoItem* GetImage() override { return model ? model->GetActivePhoto() : nullptr; }
+    IInclusionContour* Get2DOverlay() const override { return overlay; }
+    void GetScrollPosition(int* x, int* y) const override
+    {
+        *x = scroll[0];
+        *y = scroll[1];
+    }
+    CVitrelModel* model = nullptr;
+    IInclusionContour* overlay = nullptr;
+    int scroll[2] = {0, 0};
+};
+
+// The workspace's side as the viewport asks it: the open model and the
+// current work mode's state.
+class PhotoHost final : public SceneHost {
+public:
+    int GetSceneWorkMode() const override { return 0; }
+    bool BroadcastSceneEvent(int, intptr_t) override { return true; }
+    int GetSceneModeState() const override { return modeState; }
+    IVitrelModel* GetSceneModel() const override { return model; }
+    int modeState = 2;
+    IVitrelModel* model = nullptr;
+};
+
+class PhotoDragTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        document_ = new CVitrelDoc(workspace_.Get());
+        model_ = document_->GetModel();
+        set_ = CreatePhotoCollection();
+        for (int i = 0; i < 10; ++i) {
+            CPhotoItem* photo = CreatePhotoItem();
+            photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+            set_->Add(photo);  // takes the reference
+        }
+        model_->AddPhotoCollection(set_);
+        model_->SetActivePhotoCollection(set_);
+        model_->SetActivePhoto(0, -1);
+        host_.model = model_;
+        manager_.SetHost(&host_);
+        manager_.AddScene(&scene_);
+        manager_.SetMouseSetting(1);
+        scene_.model = model_;
+        SceneDragState() = 0;
+    }
+    void TearDown() override
+    {
+        manager_.RemoveScene(&scene_);
+        delete document_;
+    }
+    int Current() { return model_->GetActivePhotoIndex(); }
+
+    ListeningWorkSpace workspace_;
+    CVitrelDoc* document_ = nullptr;
+    CVitrelModel* model_ = nullptr;
+    CPhotoCollection* set_ = nullptr;
+    PhotoHost host_;
+    Journal journal_;
+    PhotoScene scene_{"photo", journal_};
+    SceneManager manager_;
+    SceneViewport viewport_{&scene_, &manager_};
+    SceneController controller_{&viewport_, nullptr, nullptr};
+};
+
+TEST_F(PhotoDragTest, ASidewaysDragStepsThroughTheSetByAQuarterOfItsPixels)
+{
+    for (bool circular : {true, false}) {
+        SCOPED_TRACE(circular ? "circular" : "open");
+        set_->SetRepeat(circular ? 1 : 0);
+        model_->SetActivePhoto(0, -1);
+        const CONFORM start = scene_.camera.GetConform();
+        controller_.OnLButtonDown(VT_MK_LBUTTON, 100, 100);
+        controller_.OnMouseMove(VT_MK_LBUTTON, 103, 100);  // 3 pixels: no step
+        EXPECT_EQ(Current(), 0);
+        controller_.OnMouseMove(VT_MK_LBUTTON, 93, 100);  // -7 from the last step's point: one back
+        EXPECT_EQ(Current(), circular ? 9 : 0);
+        controller_.OnMouseMove(VT_MK_LBUTTON, 113, 100);  // +20: five on
+        EXPECT_EQ(Current(), circular ? 4 : 5);
+        controller_.OnLButtonUp(0, 113, 100);
+        // The posed photos hold the camera.
+        EXPECT_LT(abs(scene_.camera.GetConform().spin(DEVORU(1, 0, 0)) - start.spin(DEVORU(1, 0, 0))), 1e-12);
+    }
+}
+
+TEST_F(PhotoDragTest, OnlyTheArmedLeftButtonOrTheSecondExtraButtonStep)
+{
+    struct Case {
+        const char* what;
+        int setting;
+        uint32_t flags;
+        bool press, overlay;
+        int expected;
+    };
+    const Case cases[] = {
+        {"left, armed", 1, VT_MK_LBUTTON, true, false, 2},
+        {"left, not armed", 1, VT_MK_LBUTTON, false, false, 0},
+        {"second extra button", 2, VT_MK_XBUTTON2, false, false, 2},
+        {"first extra button", 2, VT_MK_XBUTTON1, false, false, 0},
+        {"mouse setting 0", 0, VT_MK_LBUTTON, true, false, 0},
+        {"rotate with Shift", 1, VT_MK_LBUTTON | VT_MK_SHIFT, true, false, 0},
+        {"move the viewport with Shift", 2, VT_MK_LBUTTON | VT_MK_SHIFT, true, false, 2},
+        {"an overlay over the photo", 1, VT_MK_LBUTTON, true, true, 0},
+    };
+    CInclusionContour contour;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model_->SetActivePhoto(0, -1);
+        manager_.SetMouseSetting(c.setting);
+        scene_.overlay = c.overlay ? &contour : nullptr;
+        if (c.press)
+            controller_.OnLButtonDown(VT_MK_LBUTTON, 50, 50);
+        else
+            viewport_.lastPoint[0] = 50;
+        controller_.OnMouseMove(c.flags, 58, 50);
+        EXPECT_EQ(Current(), c.expected);
+        controller_.OnLButtonUp(0, 58, 50);
+    }
+    scene_.overlay = nullptr;
+}
+
+TEST_F(PhotoDragTest, ThePosedPhotoFreesTheCameraInModeStates8And9)
+{
+    host_.modeState = 8;
+    manager_.SetMouseSetting(0);  // moves: no photo steps
+    const CONFORM start = scene_.camera.GetConform();
+    controller_.OnLButtonDown(VT_MK_LBUTTON, 10, 10);
+    controller_.OnMouseMove(VT_MK_LBUTTON, 266, 10);
+    EXPECT_EQ(Current(), 0);
+    EXPECT_GT(abs(scene_.camera.GetConform().shift - start.shift), 1e-6);  // the camera moved
+    controller_.OnLButtonUp(0, 266, 10);
+}
+
+TEST_F(PhotoDragTest, AnEditedContourTakesThePressAndMovesItsPointOnRelease)
+{
+    CInclusionContour contour;
+    contour.AddPoint(50, 60, -1);
+    contour.AddPoint(90, 60, -1);
+    contour.SetMode(CInclusionContour::MODE_EDIT);
+    scene_.overlay = &contour;
+    scene_.scroll[0] = 10;
+    scene_.scroll[1] = 20;
+    const CONFORM start = scene_.camera.GetConform();
+    // Over the first point at its logical place (client plus scroll).
+    controller_.OnMouseMove(0, 40, 40);
+    EXPECT_EQ(contour.GetEditState(), CInclusionContour::EDIT_MOVE);
+    scene_.photoCacheLevels.clear();
+    controller_.OnLButtonDown(VT_MK_LBUTTON, 40, 40);
+    EXPECT_EQ(SceneDragState(), 0);  // no drag starts
+    EXPECT_EQ(scene_.photoCacheLevels, std::vector<int>{0});
+    controller_.OnMouseMove(VT_MK_LBUTTON, 70, 90);
+    controller_.OnLButtonUp(0, 70, 90);
+    ASSERT_EQ(contour.GetPointCount(), 2);
+    EXPECT_EQ(contour.GetPoint(0)->x, 80);
+    EXPECT_EQ(contour.GetPoint(0)->y, 110);
+    EXPECT_EQ(contour.GetPoint(1)->x, 90);
+    EXPECT_EQ(Current(), 0);  // the contour's drag steps no photo
+    EXPECT_LT(abs(scene_.camera.GetConform().shift - start.shift), 1e-12);
+    // Out of edit mode the press starts a drag again.
+    contour.SetMode(0);
+    controller_.OnLButtonDown(VT_MK_LBUTTON, 40, 40);
+    EXPECT_EQ(SceneDragState(), 3);
+    controller_.OnLButtonUp(0, 40, 40);
+    scene_.overlay = nullptr;
+}
+
+// The workspace stand-in for the manual-optimisation commands.
+class OptionHost final : public SceneHost {
+public:
+    int GetSceneWorkMode() const override { return 0; }
+    bool BroadcastSceneEvent(int, intptr_t) override { return true; }
+    int GetWorkspaceOption(int id) const override { return id == option ? 3 : 0; }
+    int option = 0;
+};
+
+TEST(ManualOptimizationCommandTest, EnabledByTheWorkspacesOptionsAndDoNothing)
+{
+    ListeningWorkSpace listening;
+    WorkSpace* workspace = listening.Get();
+    SceneManager* manager = workspace->GetSceneManager();
+    Journal journal;
+    TestScene scene{"s", journal};
+    manager->AddScene(&scene);
+    SceneViewport viewport(&scene, manager);
+    SceneController controller(&viewport, nullptr, nullptr);
+    auto enabled = [&](int command) {
+        wxUpdateUIEvent event(command);
+        controller.ProcessEvent(event);
+        return event.GetSetEnabled() && event.GetEnabled();
+    };
+    auto taken = [&](int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        return controller.ProcessEvent(event);
+    };
+    for (int command : {32853, 32854, 32855})
+        EXPECT_FALSE(enabled(command)) << command;  // unset options read 0
+    struct Case {
+        int option, command;
+    };
+    for (const Case c : {Case{2, 32853}, Case{7, 32854}, Case{5, 32855}}) {
+        SCOPED_TRACE(c.command);
+        workspace->SetOption(c.option, 1);
+        EXPECT_EQ(workspace->GetOption(c.option), 1);
+        for (int command : {32853, 32854, 32855})
+            EXPECT_EQ(enabled(command), command == c.command) << command;
+        workspace->SetOption(c.option, 0);
+    }
+    EXPECT_TRUE(taken(32853));
+    EXPECT_FALSE(taken(32854));  // no handler
+    EXPECT_TRUE(taken(32855));
+    manager->RemoveScene(&scene);
+
+    // A host that is no workspace enables nothing.
+    SceneManager lone;
+    OptionHost host;
+    host.option = 2;
+    lone.SetHost(&host);
+    SceneViewport loneViewport(&scene, &lone);
+    SceneController loneController(&loneViewport, nullptr, nullptr);
+    wxUpdateUIEvent event(32853);
+    loneController.ProcessEvent(event);
+    EXPECT_FALSE(event.GetSetEnabled() && event.GetEnabled());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // (skipped without one).
 
 #include "GuiTestSupport.h"
+#include "ToolkitComplaints.h"
 #include "TestPanels.h"
 
 #include "viewer/automation/MessageBoxes.h"
@@ -302,6 +303,26 @@ TEST_F(SceneFrameTest, FourScenesInRowOrderWithTheirStartingTurns)
     }
 }
 
+TEST(SceneFrameToolkitTest, AFrameComesAndGoesWithoutToolkitComplaints)
+{
+    auto* app = dynamic_cast<CVitrelApp*>(wxTheApp);
+    if (!app || !app->GetMainFrame())
+        GTEST_SKIP() << "no display";
+    SceneManager manager;
+    ToolkitComplaints complaints;
+    auto* frame = new SceneFrame2(app->GetMainFrame(), "scenes", &manager, nullptr, {[] { return 0; }, [](int) {}});
+    frame->Show();
+    RunUntil([frame] { return frame->GetView(3)->GetSize().x < 512; }, 1000);
+    // The layer buttons' window ids are the toolkit's own.
+    for (int i = 0; i < 4; ++i)
+        for (int b = 0; b < SceneView::LAYER_BUTTONS; ++b)
+            EXPECT_LT(frame->GetView(i)->GetLayerButton(b)->GetId(), 0x7fff);
+    frame->DestroyChildren();
+    DestroyAndWait(frame);
+    for (const std::string& message : complaints.messages)
+        ADD_FAILURE() << message;
+}
+
 TEST_F(SceneFrameTest, OneSceneModeShowsTheActiveSceneAlone)
 {
     manager_.SetActiveScene(frame_->GetView(2));
@@ -324,10 +345,24 @@ TEST_F(SceneFrameTest, OneSceneModeShowsTheActiveSceneAlone)
         EXPECT_TRUE(frame_->GetView(i)->IsShown()) << i;
 }
 
+TEST_F(SceneFrameTest, TwoScenesAndCustomModeAreNeverEnabled)
+{
+    for (unsigned mode : {3u, 0u}) {
+        frame_->SetSceneMode(mode);
+        for (int i = 0; i < 4; ++i) {
+            wxUpdateUIEvent update(SceneFrame2::CMD_SCENE_MODE_FIRST + i);
+            frame_->GetEventHandler()->ProcessEvent(update);
+            EXPECT_EQ(update.GetEnabled(), i == 0 || i == 3) << mode << " " << i;
+            EXPECT_EQ(update.GetChecked(), i == static_cast<int>(mode)) << mode << " " << i;
+        }
+    }
+}
+
 TEST_F(SceneFrameTest, ThePhotoListPageReplacesTheScenesAndGivesThemBack)
 {
     SceneFrameFace* face = frame_;
     EXPECT_FALSE(face->SwitchView(2));
+    EXPECT_FALSE(frame_->SetPage(2));
     EXPECT_FALSE(frame_->SetPage(3));
     EXPECT_TRUE(frame_->SetPage(0));  // already shown
     // Without a photo list the page cannot be made: the scenes stay.
@@ -373,8 +408,8 @@ public:
     int GetSceneWorkMode() const override { return mode; }
     bool BroadcastSceneEvent(int, intptr_t) override { return true; }
     void SetLayoutViewSwitch(bool on) override { viewSwitches.push_back(on); }
-    bool GetWorkspaceOption(int code) const override { return code == 0x80000 && option; }
-    void SetWorkspaceOption(int code, bool on) override { option = code == 0x80000 ? on : option; }
+    int GetWorkspaceOption(int code) const override { return code == 0x80000 && option ? 1 : 0; }
+    void SetWorkspaceOption(int code, int on) override { option = code == 0x80000 ? on != 0 : option; }
     bool GetLayoutSwitch(int which) const override { return which == 4 ? switch4 : switch2; }
     void SetLayoutSwitch(int which, bool on) override { (which == 4 ? switch4 : switch2) = on; }
     int mode = 0;
@@ -416,10 +451,20 @@ TEST(WorkSpaceSwitchTest, TheWorkspaceKeepsTheFramesSwitches)
     ListeningWorkSpace listening;
     WorkSpace* workspace = listening.Get();
     SceneHost* host = workspace;
-    host->SetWorkspaceOption(0x80000, true);
-    EXPECT_TRUE(host->GetWorkspaceOption(0x80000));
-    host->SetWorkspaceOption(0x80000, false);
-    EXPECT_FALSE(host->GetWorkspaceOption(0x80000));
+    host->SetWorkspaceOption(0x80000, 1);
+    EXPECT_EQ(host->GetWorkspaceOption(0x80000), 1);
+    uint8_t flag = 0;
+    EXPECT_TRUE(workspace->GetProperty(0x80000, flag));
+    EXPECT_EQ(flag, 1);
+    host->SetWorkspaceOption(0x80000, 0);
+    EXPECT_EQ(host->GetWorkspaceOption(0x80000), 0);
+    // Other ids keep integers; an unset one reads 0.
+    EXPECT_EQ(host->GetWorkspaceOption(7), 0);
+    host->SetWorkspaceOption(7, 42);
+    EXPECT_EQ(workspace->GetOption(7), 42);
+    // Without a document there is no model to show photos of.
+    EXPECT_EQ(host->GetSceneModel(), nullptr);
+    EXPECT_EQ(host->GetSceneModeState(), workspace->GetLayout()->GetModeState());
     host->SetLayoutViewSwitch(false);
     EXPECT_EQ(workspace->GetLayout()->GetOption6(), 0);
     host->SetLayoutViewSwitch(true);
@@ -551,6 +596,13 @@ TEST_F(SceneFrameTest, LightingPresetsGoToTheLiveRenderScenes)
     wxUpdateUIEvent none(33046);
     frame_->GetEventHandler()->ProcessEvent(none);
     EXPECT_FALSE(none.GetEnabled());
+    // The check mark follows the first live-render scene.
+    frame_->GetView(3)->GetCamera()->lightingType = 1;
+    wxUpdateUIEvent first(33044), second(33040);
+    frame_->GetEventHandler()->ProcessEvent(first);
+    frame_->GetEventHandler()->ProcessEvent(second);
+    EXPECT_TRUE(first.GetChecked());
+    EXPECT_FALSE(second.GetChecked());
     for (const auto& [id, preset] : std::vector<std::pair<int, int>>{{33040, 1}, {33041, 3}, {33047, 9}, {33050, 10}, {33051, 0}})
         EXPECT_EQ(SceneFrame2::LightingPresetOf(id), preset) << id;
 }
@@ -616,7 +668,8 @@ TEST_F(SceneViewTest, LayerOutlinesAndTheirButtons)
     EXPECT_EQ(view->GetLayerButton(2)->GetLabel(), "Unselect");
     EXPECT_TRUE(view->GetLayerButton(2)->GetValue());
 
-    wxCommandEvent press(wxEVT_TOGGLEBUTTON, SceneView::CMD_LAYER_FIRST + 2);
+    wxCommandEvent press(wxEVT_TOGGLEBUTTON, view->GetLayerButton(2)->GetId());
+    press.SetEventObject(view->GetLayerButton(2));
     view->GetLayerButton(2)->GetEventHandler()->ProcessEvent(press);
     EXPECT_EQ(layers.toggled, std::vector<int>{2});
 
