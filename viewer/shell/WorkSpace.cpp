@@ -67,6 +67,8 @@ WorkSpace::~WorkSpace()
         automation_->Release();
     }
     automation_ = nullptr;
+    // Faces plug-ins kept answer as without a workspace from now on.
+    *self_ = nullptr;
 }
 
 void WorkSpace::SetSceneBusy(bool on)

@@ -7,9 +7,11 @@
 #include "viewer/automation/BlwInterface.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/shell/WorkMode.h"
+#include "viewer/shell/WorkSpaceRef.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CVitrelAutomation;
@@ -46,6 +48,8 @@ public:
     void SetDocument(CVitrelDoc* document);
     CVitrelLayout* GetLayout() const { return layout_; }
     CVitrelAutomation* GetAutomation() const { return automation_; }
+    // A handle that reads null once this workspace is gone.
+    WorkSpaceRef GetRef() const { return WorkSpaceRef(self_); }
     SceneManager* GetSceneManager() const { return sceneManager_; }
     Kavem::IAppraiserDataContainer* GetAppraiserDataContainer() const { return appraiserData_; }
 
@@ -141,4 +145,5 @@ private:
     std::function<void()> relayout_;
     std::function<void()> rebuildModeTools_;
     std::function<void(TreeModel*)> activeTreeModel_;
+    std::shared_ptr<WorkSpace*> self_ = std::make_shared<WorkSpace*>(this);
 };
