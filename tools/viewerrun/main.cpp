@@ -1,15 +1,12 @@
-// Runs the viewer's application object on a project and does what a user
-// does to see the live render: work mode 5 (scene 4 shows the diamonds
-// ray-traced), then the first diamond of the model tree selected, so that
-// it becomes current. Once scene 4 shows the traced stone the frame is
-// saved to $VT_SCREENSHOT (when set); with VT_HEADLESS set the program
-// then ends, exit status 0 only when scene 4 was drawn in time, else the
-// viewer stays open.
-//
-// Scene 4 counts as drawn when at least 1 % of its pixels differ from the
-// black the trace clears to and it holds at least 16 colours.
+// Runs the viewer's application object on a project and drives one check
+// (checks/*.cpp) on a timer: `viewerrun [--check NAME] [project]`. The
+// default check shows the live render of the project's first diamond.
+// $VT_SCREENSHOT (when set) receives the main window's picture; with
+// VT_HEADLESS set the program ends when the check does, exit status 0
+// only when it passed.
+#include "tools/viewerrun/ViewerRun.h"
+
 #include "viewer/scene/SceneManager.h"
-#include "viewer/scene/SceneView.h"
 #include "viewer/shell/MainFrame.h"
 #include "viewer/shell/TreeItems.h"
 #include "viewer/shell/TreeModel.h"
@@ -23,16 +20,78 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <cstring>
+#include <map>
 #include <string>
+#include <vector>
+
+namespace viewerrun {
+
+long Picture::Count(const std::function<bool(const uint8_t*)>& test) const
+{
+    long count = 0;
+    const uint8_t* p = rgb.data();
+    for (long i = 0, n = long(width) * height; i < n; ++i, p += 3)
+        if (test(p))
+            ++count;
+    return count;
+}
+
+Picture Picture::Crop(int x, int y, int w, int h) const
+{
+    Picture part;
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + w, width), bottom = std::min(y + h, height);
+    if (right <= left || bottom <= top)
+        return part;
+    part.width = right - left;
+    part.height = bottom - top;
+    part.rgb.resize(static_cast<size_t>(3) * part.width * part.height);
+    for (int row = 0; row < part.height; ++row)
+        std::memcpy(part.rgb.data() + static_cast<size_t>(3) * part.width * row, At(left, top + row),
+                    static_cast<size_t>(3) * part.width);
+    return part;
+}
+
+bool Picture::SavePng(const std::string& path) const
+{
+    if (Empty())
+        return false;
+    wxImage image(width, height, false);
+    std::memcpy(image.GetData(), rgb.data(), rgb.size());
+    return image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+}
+
+std::vector<CheckEntry>& Checks()
+{
+    static std::vector<CheckEntry> checks;
+    return checks;
+}
+
+const CheckEntry* FindCheck(const std::string& name)
+{
+    for (const CheckEntry& entry : Checks())
+        if (entry.name == name)
+            return &entry;
+    return nullptr;
+}
+
+Registrar::Registrar(const char* name, std::function<std::unique_ptr<Check>()> make, std::vector<std::string> arguments)
+{
+    Checks().push_back({name, std::move(make), std::move(arguments)});
+}
+
+}  // namespace viewerrun
 
 namespace {
 
-constexpr int CMD_WORK_MODE_5 = 32897 + 5;
-constexpr auto kTimeLimit = std::chrono::seconds(45);
+using namespace viewerrun;
+
+constexpr auto kTimeLimit = std::chrono::seconds(60);
+
+std::string g_checkName = "live-render";
 
 void FindDiamond(TreeItem* item, void* data)
 {
@@ -41,43 +100,23 @@ void FindDiamond(TreeItem* item, void* data)
         *found = dynamic_cast<DiamondTreeItem*>(item);
 }
 
-// Whether the window shows the traced stone: enough pixels other than
-// black, in enough colours.
-bool ShowsTracedStone(wxWindow* window)
-{
-    const wxSize size = window->GetClientSize();
-    if (size.x < 8 || size.y < 8)
-        return false;
-    wxBitmap bitmap(size);
-    {
-        wxClientDC screen(window);
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    }
-    const wxImage image = bitmap.ConvertToImage();
-    const unsigned char* p = image.GetData();
-    const long count = long(size.x) * size.y;
-    long lit = 0;
-    std::set<unsigned> colours;
-    for (long i = 0; i < count; ++i, p += 3) {
-        if (p[0] || p[1] || p[2])
-            ++lit;
-        if (colours.size() < 16)
-            colours.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
-    }
-    return lit * 100 >= count && colours.size() >= 16;
-}
-
-class ViewerRun : public CVitrelApp {
+class ViewerRun : public CVitrelApp, public Context {
 public:
     bool OnInit() override
     {
         // The viewer's own screenshot would close the frame after a fixed
-        // time; this run takes it when scene 4 is ready.
+        // time; this run takes it when its check ends.
         if (const char* shot = std::getenv("VT_SCREENSHOT"))
             shot_ = shot;
         unsetenv("VT_SCREENSHOT");
         headless_ = std::getenv("VT_HEADLESS") != nullptr;
+        const CheckEntry* entry = FindCheck(g_checkName);
+        if (!entry) {
+            std::fprintf(stderr, "viewerrun: no check named \"%s\"\n", g_checkName.c_str());
+            status_ = 2;
+            return false;
+        }
+        check_ = entry->make();
         if (!CVitrelApp::OnInit())
             return false;
         start_ = std::chrono::steady_clock::now();
@@ -96,81 +135,151 @@ public:
         CVitrelApp::OnExit();
         return status_;
     }
+    int FinalStatus() const { return status_; }
 
-private:
-    SceneView* Scene4() const
+    // Context
+    WorkSpace* GetWorkSpace() const override { return CVitrelApp::GetWorkSpace(); }
+    CMainFrame* GetMainFrame() const override { return CVitrelApp::GetMainFrame(); }
+    CVitrelDoc* GetDocument() const override { return GetWorkSpace() ? GetWorkSpace()->GetDocument() : nullptr; }
+    SceneManager* GetSceneManager() const override
     {
-        SceneManager* manager = GetWorkSpace() ? GetWorkSpace()->GetSceneManager() : nullptr;
-        return manager && manager->GetSceneCount() >= 4 ? dynamic_cast<SceneView*>(manager->GetScene(3)) : nullptr;
+        return GetWorkSpace() ? GetWorkSpace()->GetSceneManager() : nullptr;
     }
-    DiamondTreeItem* Diamond() const
+    SceneView* GetScene(int index) const override
     {
-        CVitrelDoc* document = GetWorkSpace() ? GetWorkSpace()->GetDocument() : nullptr;
+        SceneManager* manager = GetSceneManager();
+        return manager && index >= 0 && manager->GetSceneCount() > index
+                   ? dynamic_cast<SceneView*>(manager->GetScene(index))
+                   : nullptr;
+    }
+    DiamondTreeItem* GetDiamond() const override
+    {
+        CVitrelDoc* document = GetDocument();
         DiamondTreeItem* found = nullptr;
         if (document)
             TraverseTreeItems(FindDiamond, document->GetTreeModel()->GetRootItem(), &found);
         return found;
     }
-    TreeBar* Tree() const
+    TreeBar* GetTree() const override
     {
         return GetWorkSpace() ? dynamic_cast<TreeBar*>(GetWorkSpace()->FindPanel(PANEL_TREE)) : nullptr;
     }
+    void PostCommand(int id) override
+    {
+        GetMainFrame()->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, id));
+    }
+    bool MakeDiamondCurrent() override
+    {
+        DiamondTreeItem* diamond = GetDiamond();
+        if (!diamond)
+            return false;
+        if (diamond->IsCurrentItem())
+            return true;
+        TreeBar* tree = GetTree();
+        if (!tree)
+            return false;
+        const wxTreeItemId row = tree->GetViewport().FindRow(diamond);
+        if (row.IsOk() && !tree->GetControl()->IsSelected(row)) {
+            tree->GetControl()->UnselectAll();
+            tree->GetControl()->SelectItem(row);
+        }
+        return diamond->IsCurrentItem();
+    }
+    Picture DrawScene(SceneView* scene) override
+    {
+        Picture picture;
+        if (!scene || !scene->ReadyToDraw())
+            return picture;
+        SceneView::Frame frame;
+        if (!scene->DrawNow(&frame))
+            return picture;
+        picture.width = frame.width;
+        picture.height = frame.height;
+        picture.rgb = std::move(frame.rgb);
+        return picture;
+    }
+    Picture SettledScene(SceneView* scene) override
+    {
+        Picture now = DrawScene(scene);
+        if (now.Empty())
+            return now;
+        auto& last = lastFrames_[scene];
+        if (now == last)
+            return now;
+        last = std::move(now);
+        return Picture();
+    }
+    Picture GrabWindow(wxWindow* window) override
+    {
+        Picture picture;
+        if (!window || !window->IsShownOnScreen())
+            return picture;
+        const wxSize size = window->GetClientSize();
+        if (size.x < 1 || size.y < 1)
+            return picture;
+        wxBitmap bitmap(size);
+        {
+            wxClientDC screen(window);
+            wxMemoryDC memory(bitmap);
+            memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        picture.width = size.x;
+        picture.height = size.y;
+        picture.rgb.assign(image.GetData(), image.GetData() + static_cast<size_t>(3) * size.x * size.y);
+        return picture;
+    }
+    void SaveScreenshot() override
+    {
+        if (!shot_.empty())
+            CVitrelApp::SaveScreenshot(shot_);
+    }
+    std::chrono::milliseconds Elapsed() const override
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+    }
+    void Log(const std::string& text) override
+    {
+        std::fprintf(stderr, "viewerrun: %s: %s\n", g_checkName.c_str(), text.c_str());
+    }
 
+private:
     void Step()
     {
-        if (std::chrono::steady_clock::now() - start_ > kTimeLimit) {
-            std::fprintf(stderr, "viewerrun: scene 4 did not show the traced diamond (step %d)\n", step_);
-            if (!shot_.empty())
-                SaveScreenshot(shot_);
-            Finish(1);
+        if (done_ || stepping_)
             return;
+        stepping_ = true;
+        Check::Result result = Check::CONTINUE;
+        if (Elapsed() > kTimeLimit) {
+            Log("did not pass in time");
+            result = Check::FAIL;
+        } else if (GetMainFrame()) {
+            result = check_->Step(*this);
         }
-        switch (step_) {
-        case 0:  // the project is open in its scene frame
-            if (Scene4() && Diamond()) {
-                GetMainFrame()->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, CMD_WORK_MODE_5));
-                step_ = 1;
-            }
-            break;
-        case 1:  // the tree panel of work mode 5 lists the diamond: click it
-            if (TreeBar* tree = Tree()) {
-                const wxTreeItemId row = tree->GetViewport().FindRow(Diamond());
-                if (row.IsOk()) {
-                    tree->GetControl()->UnselectAll();
-                    tree->GetControl()->SelectItem(row);
-                    step_ = 2;
-                }
-            }
-            break;
-        case 2:  // current, and traced in scene 4
-            if (Diamond()->IsCurrentItem()) {
-                Scene4()->Refresh();
-                if (ShowsTracedStone(Scene4())) {
-                    std::fprintf(stderr, "viewerrun: scene 4 shows the traced diamond\n");
-                    if (!shot_.empty())
-                        SaveScreenshot(shot_);
-                    Finish(0);
-                }
-            }
-            break;
-        default:
-            break;
-        }
+        stepping_ = false;
+        if (result == Check::CONTINUE)
+            return;
+        Log(result == Check::PASS ? "passed" : "failed");
+        SaveScreenshot();
+        Finish(result == Check::PASS ? 0 : 1);
     }
     void Finish(int status)
     {
-        step_ = 3;
+        done_ = true;
         status_ = status;
         timer_.Stop();
-        if (headless_)
+        if (headless_ && GetMainFrame())
             GetMainFrame()->Close(true);
     }
 
+    std::unique_ptr<Check> check_;
     wxTimer timer_;
     std::chrono::steady_clock::time_point start_;
     std::string shot_;
+    std::map<SceneView*, Picture> lastFrames_;
     bool headless_ = false;
-    int step_ = 0;
+    bool done_ = false;
+    bool stepping_ = false;
     int status_ = 0;
 };
 
@@ -180,9 +289,37 @@ wxIMPLEMENT_APP_NO_MAIN(ViewerRun);
 
 int main(int argc, char** argv)
 {
+    // "--check NAME" chooses the check; its own start-up words follow the
+    // program's name.
+    std::vector<char*> words{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0 && i + 1 < argc)
+            g_checkName = argv[++i];
+        else if (std::strcmp(argv[i], "--list") == 0) {
+            for (const CheckEntry& entry : Checks())
+                std::printf("%s\n", entry.name.c_str());
+            return 0;
+        }
+    }
+    const CheckEntry* entry = FindCheck(g_checkName);
+    if (!entry) {
+        std::fprintf(stderr, "viewerrun: no check named \"%s\"\n", g_checkName.c_str());
+        return 2;
+    }
+    std::vector<std::string> extra = entry->arguments;
+    for (std::string& word : extra)
+        words.push_back(word.data());
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0 && i + 1 < argc)
+            ++i;
+        else
+            words.push_back(argv[i]);
+    }
+    words.push_back(nullptr);
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(stderr, "viewerrun: no display\n");
         return 77;
     }
-    return wxEntry(argc, argv);
+    int count = static_cast<int>(words.size()) - 1;
+    return wxEntry(count, words.data());
 }

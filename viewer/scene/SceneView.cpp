@@ -443,6 +443,26 @@ void SceneView::Draw3D()
     DrawProgressPass(manager_, &viewport_->GetSceneContext(), GetClientSize().x, GetClientSize().y);
     if (active_)
         DrawActiveFrame();
+    FinishFrame();
+}
+
+void SceneView::FinishFrame()
+{
+    if (capture_) {
+        const wxSize size = GetClientSize();
+        const int w = std::max(size.x, 0), h = std::max(size.y, 0);
+        std::vector<uint8_t> rows(static_cast<size_t>(3) * w * h);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+        // GL's rows run bottom up.
+        capture_->width = w;
+        capture_->height = h;
+        capture_->rgb.resize(rows.size());
+        const size_t stride = static_cast<size_t>(3) * w;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(rows.data() + stride * (h - 1 - y), stride, capture_->rgb.data() + stride * y);
+    }
     SwapBuffers();
 }
 
@@ -494,34 +514,49 @@ bool SceneView::Draw3DSupersampled()
     DrawProgressPass(manager_, &viewport_->GetSceneContext(), w, h);
     if (active_)
         DrawActiveFrame();
-    SwapBuffers();
+    FinishFrame();
     return true;
 }
 
 void SceneView::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    DrawNow();
+}
+
+bool SceneView::ReadyToDraw() const
+{
+    const wxSize size = GetClientSize();
+    return IsShownOnScreen() && size.x > 0 && size.y > 0 && context_ != nullptr;
+}
+
+bool SceneView::DrawNow(Frame* frame)
+{
     const wxSize size = GetClientSize();
     if (suspended_)
-        return;
+        return false;
     std::unique_lock<std::mutex> hold(lock_, std::try_to_lock);
     if (!hold.owns_lock()) {
         // Held by a thread filling images: draw once it is done.
         if (!retryTimer_.IsRunning())
             retryTimer_.StartOnce(20);
-        return;
+        return false;
     }
-    if (size.x < 1 || size.y < 1)
-        return;
+    if (size.x < 1 || size.y < 1 || !setter_ || !context_)
+        return false;
     SceneCamera& camera = viewport_->GetCamera();
     if (camera.mode != 1)
-        return;
+        return false;
+    capture_ = frame;
     // The live render without its panel: the 3D scene, supersampled at
     // full quality.
+    bool drawn = true;
     if (camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2)
-        Draw3DSupersampled();
+        drawn = Draw3DSupersampled();
     else
         Draw3D();
+    capture_ = nullptr;
+    return drawn;
 }
 
 void SceneView::OnSize(wxSizeEvent& event)

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class I3DSceneDraw;
 class SceneController;
@@ -100,6 +101,20 @@ public:
     // Viewport and orthographic projection for a client size.
     void ApplySize(int width, int height);
     void Draw3D();
+    // The body of a repaint, callable at any time: draws the scene as the
+    // paint would; false when nothing was drawn (updates held, no context
+    // or size, a camera that shows no 3D scene, the lock held by a filling
+    // thread). With `frame` set, the finished frame is read back before it
+    // is shown: width x height RGB bytes, top row first.
+    struct Frame {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> rgb;
+    };
+    bool DrawNow(Frame* frame = nullptr);
+    // Whether a drawing now reaches the screen at the window's size: shown
+    // on screen with a client area.
+    bool ReadyToDraw() const;
     // The scene drawn at twice the size and averaged down; false (nothing
     // drawn) when the double-size target cannot be made.
     bool Draw3DSupersampled();
@@ -175,6 +190,9 @@ private:
     // The 3D pass of one eye (0 left, 1 right, 1 for mono).
     void DrawEye(int pass);
     void OnPaint(wxPaintEvent& event);
+    // Reads the bound frame into the capture asked for (if any), then
+    // shows it.
+    void FinishFrame();
     void OnSize(wxSizeEvent& event);
     void OnMessage1034(wxCommandEvent& event);
     void OnZoom(wxCommandEvent& event);
@@ -198,5 +216,6 @@ private:
     wxOverlay rubberBand_;
     SceneDocView* docView_ = nullptr;
     std::mutex lock_;
+    Frame* capture_ = nullptr;
     wxTimer retryTimer_;
 };
