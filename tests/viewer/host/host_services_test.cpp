@@ -511,6 +511,15 @@ TEST_F(HostServicesTest, RoughWindowToolIsListedButNotASceneTool)
     EXPECT_FALSE(tool->IsRegistered());  // the root refuses the switches
     EXPECT_EQ(root_->GetSceneManagerFace()->FindSceneTool(TOOL_ROUGH_WINDOWS), 0);
     tool->Release();
+
+    // The program's roots list it after the plug-ins' tools.
+    CVitrelAutomation::SetHostToolMaker(&MakeRoughWindowTool);
+    auto other = std::make_unique<WorkSpace>();
+    CVitrelAutomation::SetHostToolMaker(nullptr);
+    const auto& tools = other->GetAutomation()->Tools();
+    ASSERT_FALSE(tools.empty());
+    EXPECT_TRUE(tools.back().id == TOOL_ROUGH_WINDOWS);
+    EXPECT_EQ(tools.back().name, "");
 }
 
 // ---- Faces kept past their owners -----------------------------------------------------------
