@@ -6,6 +6,7 @@
 #include "devoru/Devoru.h"
 #include "viewer/automation/RefCountImpl.h"
 #include "viewer/automation/VitrelSolutionContract.h"
+#include "viewer/shell/WorkSpaceRef.h"
 
 #include <string>
 
@@ -62,7 +63,7 @@ private:
     ~CVitrelDiamondAutomation() override = default;
     const Kavem::GeometricModel* Model() const;
 
-    WorkSpace* workspace_;
+    WorkSpaceRef workspace_;
     DiamondTreeItem* item_;
     CONFORM orientation_;
     CONFORM cutConform_;
@@ -98,7 +99,7 @@ public:
 private:
     ~CVitrelPolishedAutomation() override = default;
 
-    WorkSpace* workspace_;
+    WorkSpaceRef workspace_;
     Kavem::IQueryGuid* model_;
     CONFORM orientation_;
     CONFORM cutConform_;
@@ -107,7 +108,7 @@ private:
 
 class CVitrelSolutionAutomation final : public TVitrelRefCountDelete<IVitrelSolutionAutomation> {
 public:
-    explicit CVitrelSolutionAutomation(WorkSpace* workspace) : workspace_(workspace) {}
+    explicit CVitrelSolutionAutomation(WorkSpace* workspace) : workspace_(WorkSpaceRefOf(workspace)) {}
 
     int GetVersion() override { return 18; }
     IVitrelDiamondAutomation* GetActiveDiamond() override;
@@ -130,7 +131,7 @@ private:
     // The active diamond item: the last marked one, depth first.
     DiamondTreeItem* ActiveItem() const;
 
-    WorkSpace* workspace_;
+    WorkSpaceRef workspace_;
 };
 
 // The face of the diamond item whose engine object is the one given, made

@@ -34,6 +34,11 @@ bool SameGuid(const GUID& a, const GUID& b)
 
 }  // namespace
 
+WorkSpaceRef WorkSpaceRefOf(WorkSpace* workspace)
+{
+    return workspace ? workspace->GetRef() : WorkSpaceRef();
+}
+
 WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
 {
     InstallFigureElements();

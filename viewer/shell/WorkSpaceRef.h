@@ -17,3 +17,6 @@ public:
 private:
     std::shared_ptr<WorkSpace* const> slot_;
 };
+
+// The workspace's handle; an empty one for null.
+WorkSpaceRef WorkSpaceRefOf(WorkSpace* workspace);

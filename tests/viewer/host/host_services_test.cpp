@@ -10,6 +10,9 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/KavemObjects.h"
 #include "viewer/automation/AutoSceneManager.h"
+#include "viewer/automation/DiamondAutomation.h"
+#include "viewer/automation/InclusionAutomation.h"
+#include "viewer/automation/RecyclerAutomation.h"
 #include "viewer/automation/HostEvents.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/HostServices.h"
@@ -37,6 +40,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <new>
 #include <memory>
 
 namespace {
@@ -525,11 +530,14 @@ TEST_F(HostServicesTest, RoughWindowToolIsListedButNotASceneTool)
 // ---- Faces kept past their owners -----------------------------------------------------------
 
 // A plug-in keeps each face (one reference) and uses it after the
-// workspace and its root are gone: every answer is the "none" answer.
+// workspace and its root are gone: every answer is the "none" answer. The
+// workspace's memory is overwritten once it is freed (a face reading it
+// would see garbage, not a plausible workspace).
 TEST(HostFacesKeptTest, FacesKeptPastTheWorkspaceAnswerAsWithoutOne)
 {
-    auto workspace = std::make_unique<ListeningWorkSpace>();
-    CVitrelAutomation* root = workspace->Get()->GetAutomation();
+    alignas(WorkSpace) static unsigned char storage[sizeof(WorkSpace)];
+    WorkSpace* work = new (storage) WorkSpace();
+    CVitrelAutomation* root = work->GetAutomation();
     InstallHostAutomation(root);
     ASSERT_TRUE(EnableSetRough(root, true));
     auto take = [&](const GUID& id) {
@@ -553,7 +561,11 @@ TEST(HostFacesKeptTest, FacesKeptPastTheWorkspaceAnswerAsWithoutOne)
     setRough->AddRef();
     progress->AddRef();
     box->AddRef();
-    workspace.reset();
+    auto* inclusions = new CVitrelInclusionAutomation(work);
+    auto* solutions = new CVitrelSolutionAutomation(work);
+    auto* recycler = new CVitrelRecylcerAutomation(work);
+    work->~WorkSpace();
+    std::memset(storage, 0xA5, sizeof storage);
 
     std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(1.0));
     const GUID id = MakeGuid("{01234567-89AB-CDEF-0123-456789ABCDEF}");
@@ -583,9 +595,18 @@ TEST(HostFacesKeptTest, FacesKeptPastTheWorkspaceAnswerAsWithoutOne)
         {"SetRough", [&] { return !setRough->SetRough(cube.get(), nullptr, nullptr); }},
         {"ShowProgress", [&] { return progress->ShowProgress("a", "b") && progress->SetProgressPosition(5); }},
         {"SetPos", [&] { return box->SetPos(5) == 1; }},
+        {"GetInclusionCount", [&] { return inclusions->GetInclusionCount() == 0; }},
+        {"SetBatchMode", [&] { return inclusions->SetBatchMode(true) && inclusions->SetBatchMode(false); }},
+        {"GetStonePolyhedron", [&] { return inclusions->GetStonePolyhedron() == nullptr; }},
+        {"GetSolutionCount", [&] { return solutions->GetSolutionCount() == 0; }},
+        {"GetActiveDiamond", [&] { return solutions->GetActiveDiamond() == nullptr; }},
+        {"Restore", [&] { return !recycler->Restore(0); }},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(c.answersNone()) << c.what;
+    recycler->Release();
+    solutions->Release();
+    inclusions->Release();
     box->Release();
     progress->Release();
     setRough->Release();
