@@ -115,6 +115,9 @@ public:
     AutomationRef GetRef() const { return AutomationRef(self_); }
 
     WorkSpace* GetWorkSpace() const { return workspace_; }
+    // The workspace goes (after unloading the plug-ins): a root a plug-in
+    // still holds answers as one without a workspace.
+    void DetachWorkSpace() { workspace_ = nullptr; }
     wxEvtHandler* GetMainWindow() const { return mainWindow_; }
     CVitrelMessageCenterImpl* GetMessageCenter() const { return messageCenter_; }
     CVitrelGUIMessageBox* GetGuiMessageBox() const { return messageBox_; }

@@ -69,6 +69,7 @@ WorkSpace::~WorkSpace()
     layout_ = nullptr;
     if (automation_) {
         automation_->UnloadPlugins();
+        automation_->DetachWorkSpace();
         automation_->Release();
     }
     automation_ = nullptr;

@@ -539,6 +539,7 @@ TEST(HostFacesKeptTest, FacesKeptPastTheWorkspaceAnswerAsWithoutOne)
     WorkSpace* work = new (storage) WorkSpace();
     CVitrelAutomation* root = work->GetAutomation();
     InstallHostAutomation(root);
+    root->AddRef();  // a plug-in keeps the root too
     ASSERT_TRUE(EnableSetRough(root, true));
     auto take = [&](const GUID& id) {
         void* out = nullptr;
@@ -604,6 +605,11 @@ TEST(HostFacesKeptTest, FacesKeptPastTheWorkspaceAnswerAsWithoutOne)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(c.answersNone()) << c.what;
+    void* out = nullptr;
+    EXPECT_EQ(root->GetWorkSpace(), nullptr);
+    EXPECT_FALSE(root->GetInterface(IID_IVitrelWaitbox, &out));
+    EXPECT_FALSE(root->GetInterface(IID_IVitrelHardwareInfoManager, &out));
+    root->Release();
     recycler->Release();
     solutions->Release();
     inclusions->Release();
