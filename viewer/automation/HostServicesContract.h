@@ -18,7 +18,6 @@ constexpr GUID IID_IVitrelHardwareInfoManager = MakeGuid("{E3E4FAEC-F776-4780-92
 constexpr GUID IID_IVitrelAutoMessenger = MakeGuid("{7FD66825-D90E-45E0-8B66-5759D5D50957}");
 constexpr GUID IID_IVitrelWaitbox = MakeGuid("{E4C5FF7A-7B2F-471B-AB29-A6FD54D740ED}");
 constexpr GUID IID_IVitrelRoughWindows = MakeGuid("{62C71D86-DA88-4769-A53E-D213922E7E1A}");
-constexpr GUID IID_IVitrelPhotoManager = MakeGuid("{4437C042-D982-4666-8A3A-84FE6627D1AD}");
 // The message of host event 14: a plug-in changed the open document.
 constexpr GUID MESSAGE_DOCUMENT_CHANGED = MakeGuid("{45BEB375-AB7F-4BC4-AD0B-676B9E96A6CD}");
 

@@ -11,6 +11,8 @@
 
 namespace {
 WorkSpaceAutoHooks gHooks;
+// The root's row of the open document's photo manager face.
+constexpr GUID PHOTO_MANAGER_ROW = MakeGuid("{4437C042-D982-4666-8A3A-84FE6627D1AD}");
 }  // namespace
 
 void SetWorkSpaceAutoHooks(const WorkSpaceAutoHooks& hooks)
@@ -77,7 +79,7 @@ IVitrelAuto* CVitrelWorkSpaceAuto::FreshPhotoManager()
     photoManager_ = nullptr;
     CVitrelAutomation* root = root_.Get();
     void* face = nullptr;
-    if (!root || !root->GetInterface(IID_IVitrelPhotoManager, &face) || !face)
+    if (!root || !root->GetInterface(PHOTO_MANAGER_ROW, &face) || !face)
         return nullptr;
     photoManager_ = static_cast<IVitrelAuto*>(face);
     photoManager_->AddRef();

@@ -129,6 +129,43 @@ TEST_F(HostServicesTest, HostEvent14MarksTheOpenDocumentModified)
     EXPECT_FALSE(document_->IsModified());
 }
 
+// The photo manager face comes from the root afresh for each call and is
+// held until the next; its calls go through the program's hooks.
+TEST_F(HostServicesTest, PhotoCallsGoThroughAFreshPhotoManager)
+{
+    struct Manager final : TVitrelRefCountImpl<IVitrelAuto> {
+        int GetVersion() override { return 1; }
+        std::vector<std::string> calls;
+        int Count()
+        {
+            AddRef();
+            return Release();
+        }
+    };
+    auto* manager = new Manager;
+    const GUID row = MakeGuid("{4437C042-D982-4666-8A3A-84FE6627D1AD}");
+    root_->SetHostFace(row, manager, nullptr, nullptr);
+    WorkSpaceAutoHooks hooks;
+    hooks.addPhotoFile = [](IVitrelAuto* face, const char* path) {
+        static_cast<Manager*>(face)->calls.push_back(std::string("add ") + path);
+        return std::string(path) == "good.jpg" ? 0 : 2;
+    };
+    hooks.importPhotoFolder = [](IVitrelAuto* face, const char* path) {
+        static_cast<Manager*>(face)->calls.push_back(std::string("import ") + path);
+        return 0;
+    };
+    SetWorkSpaceAutoHooks(hooks);
+    auto* face = Row<IVitrelWorkSpaceAuto>(IID_IVitrelWorkSpaceAuto);
+    EXPECT_TRUE(face->AddPhotoFile("good.jpg"));
+    EXPECT_FALSE(face->AddPhotoFile("bad.jpg"));
+    EXPECT_TRUE(face->ImportPhotoFolder("/photos"));
+    EXPECT_EQ(manager->calls, (std::vector<std::string>{"add good.jpg", "add bad.jpg", "import /photos"}));
+    EXPECT_EQ(manager->Count(), 3);  // the root's, the test's and the face's one
+    SetWorkSpaceAutoHooks(WorkSpaceAutoHooks());
+    EXPECT_FALSE(face->AddPhotoFile("good.jpg"));
+    manager->Release();
+}
+
 TEST_F(HostServicesTest, WorkModesAreSelectedById)
 {
     auto* face = Row<IVitrelWorkSpaceAuto>(IID_IVitrelWorkSpaceAuto);
