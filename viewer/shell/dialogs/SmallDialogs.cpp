@@ -338,7 +338,7 @@ CInfoDlg::~CInfoDlg()
 void CInfoDlg::Show()
 {
     if (!window_) {
-        window_ = new wxDialog(parent_, 494, "Vitrel", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+        window_ = new wxDialog(parent_.get(), 494, "Vitrel", wxDefaultPosition, wxDefaultSize, wxCAPTION);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         label_ = new wxStaticText(window_, ID_TEXT, "Information", wxDefaultPosition, wxSize(260, -1),
                                   wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);

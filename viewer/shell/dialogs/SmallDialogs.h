@@ -156,7 +156,8 @@ public:
 private:
     void ApplyBar();
 
-    wxWindow* parent_;
+    // The box may outlive the window it was made for.
+    wxWeakRef<wxWindow> parent_;
     wxWeakRef<wxDialog> window_;
     wxStaticText* label_ = nullptr;
     wxGauge* bar_ = nullptr;
