@@ -1,11 +1,13 @@
 #include "platform/Process.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <thread>
 
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -52,6 +54,21 @@ bool startProcess(const std::string& program, const std::vector<std::string>& ar
         return false;
     std::thread([child] { Reap(child); }).detach();
     return true;
+}
+
+uint64_t workingSetBytes()
+{
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return 0;
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    const int read = std::fscanf(file, "%llu %llu", &size, &resident);
+    std::fclose(file);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (read != 2 || page <= 0)
+        return 0;
+    return resident * static_cast<uint64_t>(page);
 }
 
 }  // namespace platform

@@ -7,9 +7,10 @@
 // Hull: convex hull of points in a ball; the peer's time is the hull
 // computation its own statistics report (after its input is read).
 // StlRead: a binary STL file of a closed torus read and its corners merged;
-// the peer runs whole, without its checks.
+// the peer runs whole, without its checks. StlTextRead: the same as text.
 #include "BenchInputs.h"
 #include "Geometry/formats/StlBinary.h"
+#include "Geometry/formats/StlText.h"
 #include "Geometry/numeric/streams/StdioStream.h"
 
 #include <benchmark/benchmark.h>
@@ -86,35 +87,36 @@ void Hull_Peer(benchmark::State& state)
     fs::remove(input);
 }
 
-fs::path TorusFile(uint32_t m)
+fs::path TorusFile(uint32_t m, bool text)
 {
-    const fs::path path = Scratch("torus" + std::to_string(m) + ".stl");
-    return bench::SaveTorus(path.string(), m, false) ? path : fs::path();
+    const fs::path path = Scratch("torus" + std::to_string(m) + (text ? "t" : "b") + ".stl");
+    return bench::SaveTorus(path.string(), m, text) ? path : fs::path();
 }
 
-void StlRead_Ours(benchmark::State& state)
+void StlOurs(benchmark::State& state, bool text)
 {
-    const fs::path path = TorusFile(static_cast<uint32_t>(state.range(0)));
+    const fs::path path = TorusFile(static_cast<uint32_t>(state.range(0)), text);
     if (path.empty()) {
         state.SkipWithError("cannot write the file");
         return;
     }
     for (auto _ : state) {
-        STDIO_STREAM in(path.c_str(), "rb");
+        STDIO_STREAM in(path.c_str(), text ? "r" : "rb");
         STL_MESH mesh;
         uint32_t length = 0;
-        benchmark::DoNotOptimize(ReadStlBinary(in, &length, nullptr, &mesh));
+        benchmark::DoNotOptimize(text ? ReadStl(in, &length, nullptr, &mesh)
+                                      : ReadStlBinary(in, &length, nullptr, &mesh));
     }
     fs::remove(path);
 }
 
-void StlRead_Peer(benchmark::State& state)
+void StlPeer(benchmark::State& state, bool text)
 {
     if (!Installed("admesh")) {
         state.SkipWithError("admesh is not installed");
         return;
     }
-    const fs::path path = TorusFile(static_cast<uint32_t>(state.range(0)));
+    const fs::path path = TorusFile(static_cast<uint32_t>(state.range(0)), text);
     if (path.empty()) {
         state.SkipWithError("cannot write the file");
         return;
@@ -133,9 +135,31 @@ void StlRead_Peer(benchmark::State& state)
     fs::remove(path);
 }
 
+void StlRead_Ours(benchmark::State& state)
+{
+    StlOurs(state, false);
+}
+
+void StlRead_Peer(benchmark::State& state)
+{
+    StlPeer(state, false);
+}
+
+void StlTextRead_Ours(benchmark::State& state)
+{
+    StlOurs(state, true);
+}
+
+void StlTextRead_Peer(benchmark::State& state)
+{
+    StlPeer(state, true);
+}
+
 }  // namespace
 
 BENCHMARK(Hull_Ours)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Hull_Peer)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(StlRead_Ours)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StlRead_Peer)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StlTextRead_Ours)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StlTextRead_Peer)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -1,14 +1,13 @@
 // The body of vertices, bones and sides: copy, hand-over and the checker.
 #include "Geometry/Body.h"
 
-#include "Geometry/BodyEditing.h"
 #include "Geometry/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/numeric/streams/TextStream.h"
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -125,44 +124,93 @@ BODY& BODY::assign(const BODY& source)
         copies.push_back(copy);
     }
 
-    std::unique_ptr<REF_LIST[]> pending(new REF_LIST[copies.size()]);
-    for (const LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr) {
-        const BODY_SIDE* s = static_cast<const BODY_SIDE*>(p);
-        BODY_SIDE* side = TakeOrMake<BODY_SIDE>(stockSides);
-        side->plane = s->plane;
-        side->key = s->key;
-        side->mark = 0;
-        sides.addLast(side);
-        for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
-            const int64_t a = index.find(RefStart(r));
-            const int64_t b = index.find(RefEnd(r));
-            if (a < 0 || b < 0)
-                continue;  // a bone outside the vertex list has no copy
-            BODY_VERTEX* copyA = copies[static_cast<size_t>(a)];
-            BODY_VERTEX* copyB = copies[static_cast<size_t>(b)];
-            REF_LIST& waiting = pending[static_cast<size_t>(b)];
-            LIST_POINTER_ITEM* ref;
-            if (body_editing::SelectPendingBone(waiting, copyA)) {
-                BODY_BONE* bone = static_cast<BODY_BONE*>(waiting.cPtr);
-                waiting.moveCurrentToEnd(bones);
-                bone->side1 = side;
-                ref = &bone->ref1;
-            } else {
-                BODY_BONE* bone = TakeOrMake<BODY_BONE>(stockBones);
-                bone->vertex0 = copyA;
-                bone->vertex1 = copyB;
-                bone->side0 = side;
-                bone->side1 = nullptr;
-                bone->key = RefBone(r)->key;
-                pending[static_cast<size_t>(a)].addLast(bone);
-                ref = &bone->ref0;
+    // Bones met once wait at the copy of their start vertex, in the order
+    // they were made, each with the position of its other end; a reference
+    // from b to a takes the first bone waiting at b that ends at a. The
+    // waiting bones form one chain per vertex through an array.
+    constexpr uint32_t kNone = UINT32_MAX;
+    struct WAITING {
+        BODY_BONE* bone;
+        uint32_t end;
+        uint32_t next;
+    };
+    std::vector<WAITING> waiting;
+    waiting.reserve(source.bones.listSize);
+    std::vector<uint32_t> first(copies.size(), kNone), last(copies.size(), kNone);
+    // Bones still waiting join the bone list, so that none is lost.
+    auto finish = [&] {
+        for (size_t i = 0; i < copies.size(); ++i)
+            for (uint32_t w = first[i]; w != kNone; w = waiting[w].next)
+                bones.addLast(waiting[w].bone);
+    };
+    try {
+        // The position of every reference's start; its end is the next one's
+        // start wherever the boundary runs on.
+        std::vector<int64_t> starts;
+        for (const LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr) {
+            const BODY_SIDE* s = static_cast<const BODY_SIDE*>(p);
+            BODY_SIDE* side = TakeOrMake<BODY_SIDE>(stockSides);
+            side->plane = s->plane;
+            side->key = s->key;
+            side->mark = 0;
+            sides.addLast(side);
+            starts.clear();
+            for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr)
+                starts.push_back(index.find(RefStart(r)));
+            size_t k = 0;
+            for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr, ++k) {
+                const LIST_ITEM* following = r->nextPtr ? r->nextPtr : s->fPtr;
+                const BODY_VERTEX* end = RefEnd(r);
+                const int64_t a = starts[k];
+                const int64_t b = end == RefStart(following) ? starts[r->nextPtr ? k + 1 : 0] : index.find(end);
+                if (a < 0 || b < 0)
+                    continue;  // a bone outside the vertex list has no copy
+                uint32_t before = kNone, w = first[static_cast<size_t>(b)];
+                while (w != kNone && waiting[w].end != static_cast<uint32_t>(a)) {
+                    before = w;
+                    w = waiting[w].next;
+                }
+                LIST_POINTER_ITEM* ref;
+                if (w != kNone) {
+                    (before == kNone ? first[static_cast<size_t>(b)] : waiting[before].next) = waiting[w].next;
+                    if (last[static_cast<size_t>(b)] == w)
+                        last[static_cast<size_t>(b)] = before;
+                    BODY_BONE* bone = waiting[w].bone;
+                    bones.addLast(bone);
+                    bone->side1 = side;
+                    ref = &bone->ref1;
+                } else {
+                    BODY_BONE* bone = TakeOrMake<BODY_BONE>(stockBones);
+                    bone->vertex0 = copies[static_cast<size_t>(a)];
+                    bone->vertex1 = copies[static_cast<size_t>(b)];
+                    bone->side0 = side;
+                    bone->side1 = nullptr;
+                    bone->key = RefBone(r)->key;
+                    if (waiting.size() >= kNone) {
+                        delete bone;
+                        throw std::bad_alloc();
+                    }
+                    const auto made = static_cast<uint32_t>(waiting.size());
+                    try {
+                        waiting.push_back(WAITING{bone, static_cast<uint32_t>(b), kNone});
+                    } catch (...) {
+                        delete bone;
+                        throw;
+                    }
+                    (last[static_cast<size_t>(a)] == kNone ? first[static_cast<size_t>(a)]
+                                                           : waiting[last[static_cast<size_t>(a)]].next) = made;
+                    last[static_cast<size_t>(a)] = made;
+                    ref = &bone->ref0;
+                }
+                ref->key = r->key;
+                side->insertAfter(ref);
             }
-            ref->key = r->key;
-            side->insertAfter(ref);
         }
+    } catch (...) {
+        finish();
+        throw;
     }
-    for (size_t i = 0; i < copies.size(); ++i)
-        pending[i].moveAllToEnd(bones);
+    finish();
     return *this;
 }
 

@@ -408,26 +408,32 @@ bool CopyFacesFromBody(const BODY& body, FACE_SET& faces)
 // ---------------------------------------------------------------------------
 // Bodies and index meshes.
 
-BODY& MakeBodyFromMesh(const INDEX_MESH& mesh, BODY& body)
+namespace {
+
+// The body of vertexCount vertices and faceCount faces; faceAt(f, ...) answers
+// face f's plane, key, corner count and ring.
+template <class FACE_AT>
+void BuildBodyFromRings(const DEVORU* vertices, unsigned vertexCount, unsigned faceCount, FACE_AT&& faceAt,
+                        BODY& body)
 {
-    body.deleteAll();
-    if (!MeshIsValid(mesh))
-        return body;
-    std::vector<BODY_VERTEX*> vertexOf(mesh.vertexCount);
-    for (unsigned i = 0; i < mesh.vertexCount; ++i) {
-        vertexOf[i] = new BODY_VERTEX(mesh.vertices[i]);
+    std::vector<BODY_VERTEX*> vertexOf(vertexCount);
+    for (unsigned i = 0; i < vertexCount; ++i) {
+        vertexOf[i] = new BODY_VERTEX(vertices[i]);
         body.vertices.insertAfter(vertexOf[i]);
     }
-    std::unique_ptr<REF_LIST[]> pending(new REF_LIST[mesh.vertexCount]);
-    for (unsigned f = 0; f < mesh.faceCount; ++f) {
-        const MESH_FACE& face = mesh.faces[f];
+    std::unique_ptr<REF_LIST[]> pending(new REF_LIST[vertexCount]);
+    for (unsigned f = 0; f < faceCount; ++f) {
+        const PLANE* plane;
+        int key, count;
+        const int* indices;
+        faceAt(f, plane, key, count, indices);
         BODY_SIDE* side = new BODY_SIDE;
-        side->plane = face.plane;
-        side->key = face.key;
+        side->plane = *plane;
+        side->key = key;
         body.sides.addLast(side);
-        for (int k = 0; k < face.count; ++k) {
-            const int a = face.indices[k];
-            const int b = face.indices[(k + 1) % face.count];
+        for (int k = 0; k < count; ++k) {
+            const int a = indices[k];
+            const int b = indices[(k + 1) % count];
             REF_LIST& waiting = pending[b];
             if (body_editing::SelectPendingBone(waiting, vertexOf[static_cast<size_t>(a)])) {
                 BODY_BONE* bone = static_cast<BODY_BONE*>(waiting.cPtr);
@@ -442,9 +448,51 @@ BODY& MakeBodyFromMesh(const INDEX_MESH& mesh, BODY& body)
             }
         }
     }
-    for (unsigned i = 0; i < mesh.vertexCount; ++i)
+    for (unsigned i = 0; i < vertexCount; ++i)
         pending[i].moveAllToEnd(body.bones);
+}
+
+}  // namespace
+
+BODY& MakeBodyFromMesh(const INDEX_MESH& mesh, BODY& body)
+{
+    body.deleteAll();
+    if (!MeshIsValid(mesh))
+        return body;
+    BuildBodyFromRings(mesh.vertices, mesh.vertexCount, mesh.faceCount,
+                       [&](unsigned f, const PLANE*& plane, int& key, int& count, const int*& indices) {
+                           const MESH_FACE& face = mesh.faces[f];
+                           plane = &face.plane;
+                           key = face.key;
+                           count = face.count;
+                           indices = face.indices;
+                       },
+                       body);
     return body;
+}
+
+bool MakeBodyFromRings(const MESH_RINGS& mesh, BODY& body)
+{
+    body.deleteAll();
+    if ((!mesh.vertices && mesh.vertexCount) ||
+        (mesh.faceCount && (!mesh.planes || !mesh.keys || !mesh.starts || (!mesh.rings && mesh.vertexCount))))
+        return false;
+    for (unsigned f = 0; f < mesh.faceCount; ++f) {
+        if (mesh.starts[f + 1] < mesh.starts[f] || mesh.starts[f + 1] - mesh.starts[f] > mesh.vertexCount)
+            return false;
+        for (uint32_t k = mesh.starts[f]; k < mesh.starts[f + 1]; ++k)
+            if (static_cast<unsigned>(mesh.rings[k]) >= mesh.vertexCount)
+                return false;
+    }
+    BuildBodyFromRings(mesh.vertices, mesh.vertexCount, mesh.faceCount,
+                       [&](unsigned f, const PLANE*& plane, int& key, int& count, const int*& indices) {
+                           plane = mesh.planes + f;
+                           key = mesh.keys[f];
+                           count = static_cast<int>(mesh.starts[f + 1] - mesh.starts[f]);
+                           indices = mesh.rings + mesh.starts[f];
+                       },
+                       body);
+    return true;
 }
 
 bool MakeMeshFromBody(const BODY& body, INDEX_MESH& mesh)

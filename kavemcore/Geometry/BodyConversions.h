@@ -117,6 +117,21 @@ bool CopyFacesFromBody(const BODY& body, FACE_SET& faces);
 // an index out of range). Edges met once, or twice the same way, give bones
 // with side1 null at the end of the bone list.
 BODY& MakeBodyFromMesh(const INDEX_MESH& mesh, BODY& body);
+// An index mesh in flat arrays, as a reader gathers it: face f has the
+// plane planes[f], the key keys[f] and the ring rings[starts[f]] ..
+// rings[starts[f + 1] - 1].
+struct MESH_RINGS {
+    unsigned vertexCount = 0;
+    unsigned faceCount = 0;
+    const DEVORU* vertices = nullptr;
+    const PLANE* planes = nullptr;
+    const int* keys = nullptr;
+    const uint32_t* starts = nullptr;  // faceCount + 1
+    const int* rings = nullptr;
+};
+// The body MakeBodyFromMesh makes of the same mesh; false with the body
+// emptied for a mesh it would refuse.
+bool MakeBodyFromRings(const MESH_RINGS& mesh, BODY& body);
 // False, leaving the mesh as it was, when a side names a vertex outside the
 // vertex list.
 bool MakeMeshFromBody(const BODY& body, INDEX_MESH& mesh);

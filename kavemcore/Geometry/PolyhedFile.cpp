@@ -6,7 +6,9 @@
 
 #include <climits>
 #include <cstring>
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -44,16 +46,20 @@ bool RingsValid(const FACE_SET& faces)
     return true;
 }
 
-void MoveFace(MESH_FACE& to, MESH_FACE& from)
-{
-    to.plane = from.plane;
-    to.count = from.count;
-    to.key = from.key;
-    std::swap(to.indices, from.indices);
-}
+// The model as read: points, and per face its head and its ring's place in
+// one array of all rings.
+struct FLAT_MODEL {
+    std::vector<DEVORU> points;
+    std::vector<PLANE> planes;
+    std::vector<int> keys;
+    // Face f's ring is rings[starts[f]] .. rings[starts[f + 1] - 1].
+    std::vector<uint32_t> starts{0};
+    std::vector<int> rings;
+};
 
-// Reads the whole model into mesh, which the caller throws away on failure.
-bool ReadModel(READ_STREAM& stream, INDEX_MESH& mesh, POLYHED_TITLE& title)
+// Reads the whole model; the caller throws it away on failure. Every ring
+// names existing points and is no longer than the point list.
+bool ReadModel(READ_STREAM& stream, FLAT_MODEL& model, POLYHED_TITLE& title)
 {
     FIELD_READER in(stream);
     char magic[8];
@@ -65,43 +71,137 @@ bool ReadModel(READ_STREAM& stream, INDEX_MESH& mesh, POLYHED_TITLE& title)
     uint32_t nv;
     if (!in.u32(nv) || nv > INT_MAX)
         return false;
-    if (!in.block(nv, kVertexSize, mesh.vertices, [](const unsigned char* p, DEVORU& v) {
-            v = DEVORU(LoadLEDouble(p), LoadLEDouble(p + 8), LoadLEDouble(p + 16));
+    bool ok = true;
+    model.points.reserve(in.firstCapacity(nv, kVertexSize, ok));
+    if (!ok || !in.items(nv, kVertexSize, [&](const unsigned char* p, uint32_t) {
+            model.points.emplace_back(LoadLEDouble(p), LoadLEDouble(p + 8), LoadLEDouble(p + 16));
         }))
         return false;
-    mesh.vertexCount = nv;
 
     uint32_t nf;
     if (!in.u32(nf) || nf > INT_MAX)
         return false;
-    uint32_t made = 0;
+    const uint32_t first = in.firstCapacity(nf, kFaceHeadSize, ok);
+    if (!ok)
+        return false;
+    model.planes.reserve(first);
+    model.keys.reserve(first);
+    model.starts.reserve(static_cast<size_t>(first) + 1);
     for (uint32_t f = 0; f < nf; ++f) {
-        if (!in.reserveRecord(mesh.faces, made, f, nf, kFaceHeadSize, MoveFace))
-            return false;
-        MESH_FACE& face = mesh.faces[f];
         unsigned char head[kFaceHeadSize];
         if (!in.bytes(head, sizeof head))
             return false;
-        face.key = static_cast<int32_t>(LoadLE32(head));
-        face.plane = LoadPlane(head + 4);
+        model.keys.push_back(static_cast<int32_t>(LoadLE32(head)));
+        model.planes.push_back(LoadPlane(head + 4));
         // A ring longer than the vertex list would visit a vertex twice;
-        // the conversions take no such face.
+        // the conversions take no such face. Its room is bounded by the
+        // points already read.
         const uint32_t n = LoadLE32(head + 36);
-        if (n > nv)
+        if (n > nv || !in.canHold(4 * static_cast<uint64_t>(n)))
             return false;
+        const size_t start = model.rings.size();
+        model.rings.resize(start + n);
+        int* const ring = model.rings.data() + start;
         bool inRange = true;
-        if (!in.block(n, 4, face.indices, [&](const unsigned char* p, int& index) {
+        if (!in.items(n, 4, [&](const unsigned char* p, uint32_t k) {
                 const uint32_t value = LoadLE32(p);
                 inRange = inRange && value < nv;
-                index = static_cast<int>(value);
+                ring[k] = static_cast<int>(value);
             }))
             return false;
-        face.count = static_cast<int>(n);
-        if (!inRange)
+        if (!inRange || model.rings.size() > UINT32_MAX)
             return false;
+        model.starts.push_back(static_cast<uint32_t>(model.rings.size()));
     }
-    mesh.faceCount = nf;
     return true;
+}
+
+// Edges kept at one vertex at most, each met from its two faces: beyond
+// it, or when an edge repeats, the face set links its neighbours by sorting
+// its edges.
+constexpr uint32_t kEndsPerVertex = 2 * 16;
+
+// The neighbours of a face set whose rings are closed and whose links are
+// all -1, found per vertex: each edge is kept at its lower end, and an edge
+// running up meets the edge running down between the same two points.
+// False, some links possibly made, when a vertex keeps too many edges or
+// two edges run the same way between the same points.
+bool LinkByVertex(FACE_SET& faces)
+{
+    struct END {
+        uint32_t upper;
+        int face;
+        int edge;
+        bool up;
+    };
+    const uint32_t nv = static_cast<uint32_t>(faces.points.count);
+    std::vector<uint32_t> starts(static_cast<size_t>(nv) + 1, 0);
+    for (int i = 0; i < faces.faces.count; ++i) {
+        const FACE& f = faces.faces.data[i];
+        const int* r = f.indices.data;
+        for (int j = 0; j < f.count; ++j) {
+            const uint32_t lower = static_cast<uint32_t>(std::min(r[j], r[j + 1]));
+            if (++starts[lower + 1] > kEndsPerVertex)
+                return false;
+        }
+    }
+    for (uint32_t v = 0; v < nv; ++v)
+        starts[v + 1] += starts[v];
+    std::vector<END> ends(starts[nv]);
+    std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+    for (int i = 0; i < faces.faces.count; ++i) {
+        const FACE& f = faces.faces.data[i];
+        const int* r = f.indices.data;
+        for (int j = 0; j < f.count; ++j) {
+            const auto s = static_cast<uint32_t>(r[j]), t = static_cast<uint32_t>(r[j + 1]);
+            ends[next[std::min(s, t)]++] = END{std::max(s, t), i, j, s < t};
+        }
+    }
+    for (uint32_t v = 0; v < nv; ++v) {
+        const END* const e = ends.data() + starts[v];
+        const uint32_t n = starts[v + 1] - starts[v];
+        for (uint32_t a = 0; a < n; ++a)
+            for (uint32_t b = a + 1; b < n; ++b) {
+                if (e[a].upper != e[b].upper)
+                    continue;
+                if (e[a].up == e[b].up)
+                    return false;
+                const END& u = e[a].up ? e[a] : e[b];
+                const END& d = e[a].up ? e[b] : e[a];
+                FACE& uf = faces.faces.data[u.face];
+                FACE& df = faces.faces.data[d.face];
+                uf.neighbours()[u.edge] = d.face;
+                uf.neighbourEdges()[u.edge] = d.edge;
+                df.neighbours()[d.edge] = u.face;
+                df.neighbourEdges()[d.edge] = u.edge;
+            }
+    }
+    return true;
+}
+
+// The face set of the model, linked as FACE_SET::linkNeighbours links it.
+void MakeFaces(const FLAT_MODEL& model, FACE_SET& faces)
+{
+    const int nv = static_cast<int>(model.points.size());
+    const int nf = static_cast<int>(model.planes.size());
+    faces.points.resize(nv);
+    std::copy(model.points.begin(), model.points.end(), faces.points.data);
+    faces.faces.resize(nf);
+    for (int i = 0; i < nf; ++i) {
+        FACE& face = faces.faces.data[i];
+        const int c = static_cast<int>(model.starts[i + 1] - model.starts[i]);
+        face.setCount(c);
+        face.plane = model.planes[i];
+        face.key = model.keys[i];
+        if (c <= 0)
+            continue;
+        int* const r = face.indices.data;
+        std::copy_n(model.rings.data() + model.starts[i], c, r);
+        r[c] = r[0];
+        std::fill(r + c + 1, r + 3 * c + 1, -1);
+    }
+    if (!LinkByVertex(faces))
+        faces.linkNeighbours();
 }
 
 }  // namespace
@@ -148,12 +248,12 @@ bool WritePolyhedFile(WRITE_STREAM& stream, const FACE_SET& faces, const POLYHED
 bool ReadPolyhedFile(READ_STREAM& stream, FACE_SET& faces, POLYHED_TITLE* title)
 {
     try {
-        INDEX_MESH mesh;
+        FLAT_MODEL model;
         POLYHED_TITLE read;
-        if (!ReadModel(stream, mesh, read))
+        if (!ReadModel(stream, model, read))
             return false;
         FACE_SET fresh;
-        MakeFacesFromMesh(mesh, fresh);
+        MakeFaces(model, fresh);
         SwapArrays(fresh.points, faces.points);
         SwapArrays(fresh.faces, faces.faces);
         if (title)
@@ -177,14 +277,15 @@ bool WritePolyhedFileFromBody(WRITE_STREAM& stream, const BODY& body, const POLY
 bool ReadPolyhedFileToBody(READ_STREAM& stream, BODY& body, POLYHED_TITLE* title)
 {
     try {
-        INDEX_MESH mesh;
+        FLAT_MODEL model;
         POLYHED_TITLE read;
-        if (!ReadModel(stream, mesh, read))
+        if (!ReadModel(stream, model, read))
             return false;
         BODY fresh;
-        MakeBodyFromMesh(mesh, fresh);
-        // The conversion leaves the body empty for a mesh it refuses.
-        if ((mesh.vertexCount || mesh.faceCount) && !fresh.vertices.listSize && !fresh.sides.listSize)
+        const MESH_RINGS rings{static_cast<unsigned>(model.points.size()), static_cast<unsigned>(model.planes.size()),
+                               model.points.data(), model.planes.data(), model.keys.data(), model.starts.data(),
+                               model.rings.data()};
+        if (!MakeBodyFromRings(rings, fresh))
             return false;
         body.swap(fresh);
         if (title)

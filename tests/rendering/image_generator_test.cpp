@@ -187,8 +187,9 @@ TEST_F(ImageGeneratorTest, SettingsAndUninitializePutsTheDocumentBack)
         EXPECT_EQ(t.SetBackgroundLight(p.preset, p.colour), kGeneratorOk) << p.preset;
         const gemrender::Light& light = lighting.GetLight(lighting.LightCount() - 2);
         EXPECT_EQ((light.flags & gemrender::LIGHT_ON) != 0, p.on) << p.preset;
-        if (p.on)
+        if (p.on) {
             EXPECT_DOUBLE_EQ(light.intensity, p.intensity) << p.preset;
+        }
     }
     EXPECT_EQ(t.SetBackgroundLight(6, 0), kGeneratorFail);
     EXPECT_EQ(t.SetBackgroundColour(-1, 0), kGeneratorFail);

@@ -8,6 +8,7 @@
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/automation/EngineFace.h"
 #include "viewer/automation/GuiMessageBox.h"
+#include "viewer/automation/HostEvents.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/ParametersAppraiser.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -32,8 +34,6 @@ constexpr GUID kTurnedCuttings[] = {
     MakeGuid("{FE6BC6EC-1C29-11D4-8C66-00105A711E33}"), MakeGuid("{FE6BC6F0-1C29-11D4-8C66-00105A711E33}"),
     MakeGuid("{FE6BC6E5-1C29-11D4-8C66-00105A711E33}"), MakeGuid("{C51AD814-9719-4D02-A50D-0335FDAF9F8C}"),
     MakeGuid("{25DD8095-5002-4FC1-BCA7-E1AE01B3517F}")};
-
-constexpr GUID kHostEvent1Message = MakeGuid("{AEE0E9DF-915C-48B6-B3B5-E39AD99AD27E}");
 
 constexpr int kParameterBase = 4097;
 
@@ -324,12 +324,40 @@ bool CVitrelDiamondAutomation::SetCutParameter(int index, double value)
     return true;
 }
 
+CVitrelDiamondAutomation::~CVitrelDiamondAutomation()
+{
+    if (recognition_)
+        recognition_->Release();
+}
+
+const char* CVitrelDiamondAutomation::RecognitionText(int number)
+{
+    if (!recognition_) {
+        CVitrelAutomation* root = workspace_ ? workspace_->GetAutomation() : nullptr;
+        void* found = nullptr;
+        if (!root || !root->GetInterface(IID_IRecognitionResultService, &found) || !found)
+            return nullptr;
+        auto* service = static_cast<IRecognitionResultService*>(static_cast<IBlwInterface*>(found));
+        service->AddRef();  // for this request only
+        std::unique_ptr<POLYHEDRON> polyhedron(MakeModelPolyhedron(Model(), false));
+        IRecognitionTexts* result = polyhedron ? service->Recognize(polyhedron.get()) : nullptr;
+        if (result) {
+            result->AddRef();
+            recognition_ = result;
+        }
+        service->Release();
+        if (!recognition_)
+            return "Error";  // asked again next time
+    }
+    return recognition_->GetText(number);
+}
+
 const char* CVitrelDiamondAutomation::GetText(int kind)
 {
     if (!item_)
         return nullptr;
     if (kind >= 1 && kind <= 3)
-        return nullptr;  // no recognition service answers here
+        return RecognitionText(kind - 1);
     if (kind == 4097) {
         text_ = item_->GetName();
         return text_.c_str();
@@ -366,9 +394,9 @@ double CVitrelPolishedAutomation::GetMass()
 
 // ---- Solutions and the active diamond -----------------------------------------------
 
-bool CVitrelSolutionAutomation::AcceptsMessage(const GUID& message)
+bool CVitrelSolutionAutomation::OnMessage(int, const GUID* message, intptr_t)
 {
-    return message == kHostEvent1Message;
+    return message && *message == EventCodeToMessageGuid(1);
 }
 
 bool CVitrelSolutionAutomation::Available(CVitrelAutomation* root)

@@ -4,6 +4,7 @@
 // polished stone of a polished-diamond model.
 
 #include "devoru/Devoru.h"
+#include "viewer/automation/MessageCenter.h"
 #include "viewer/automation/RefCountImpl.h"
 #include "viewer/automation/VitrelSolutionContract.h"
 #include "viewer/shell/WorkSpaceRef.h"
@@ -55,13 +56,17 @@ public:
     bool SetParameterMode(int mode) override;
     bool GetCutParameter(int index, double* value) override;
     bool SetCutParameter(int index, double value) override;
+    // Kinds 1-3: the recognition texts of a registered recognition service
+    // (null without one; "Error" while it gives no result); 4097: the
+    // item's name.
     const char* GetText(int kind) override;
 
     DiamondTreeItem* GetItem() const { return item_; }
 
 private:
-    ~CVitrelDiamondAutomation() override = default;
+    ~CVitrelDiamondAutomation() override;
     const Kavem::GeometricModel* Model() const;
+    const char* RecognitionText(int number);
 
     WorkSpaceRef workspace_;
     DiamondTreeItem* item_;
@@ -70,6 +75,7 @@ private:
     GUID cutting_{};
     std::string grade_;
     std::string text_;
+    IRecognitionTexts* recognition_ = nullptr;  // one reference, kept once given
 };
 
 class CVitrelPolishedAutomation final : public TVitrelRefCountDelete<IVitrelDiamondAutomation> {
@@ -106,7 +112,10 @@ private:
     CONFORM placement_;
 };
 
-class CVitrelSolutionAutomation final : public TVitrelRefCountDelete<IVitrelSolutionAutomation> {
+// The solutions with the active diamond; as a listener it accepts host
+// event 1's message and nothing else, and does nothing with it.
+class CVitrelSolutionAutomation final : public TVitrelRefCountDelete<IVitrelSolutionAutomation>,
+                                        public IOnMessageListener {
 public:
     explicit CVitrelSolutionAutomation(WorkSpace* workspace) : workspace_(WorkSpaceRefOf(workspace)) {}
 
@@ -122,8 +131,7 @@ public:
     // The model takes no solution objects.
     bool CanAddSolution(Kavem::Solution*) override { return false; }
     IVitrelSolution* AddSolution(Kavem::Solution*) override { return nullptr; }
-    // Host event 1's message is the one its listener face accepts.
-    static bool AcceptsMessage(const GUID& message);
+    bool OnMessage(int channel, const GUID* message, intptr_t value) override;
     static bool Available(class CVitrelAutomation* root);
 
 private:

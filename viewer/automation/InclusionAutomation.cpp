@@ -119,24 +119,36 @@ IPolygon2d* ProjectPolyhedronToView(const POLYHEDRON* body, const POLYHEDRON* st
         SetStatus(status, 4);
         return nullptr;
     }
-    const SIMILARITY back(~view);
-    std::vector<PlanarContour> valid;
+    std::vector<std::vector<DEVORU>> contours;
     for (int i = 0; i < images->getCount(); ++i) {
         IPolygon3D* polygon = images->getPolygon(i);
         if (!polygon)
             continue;
+        std::vector<DEVORU>& points = contours.emplace_back();
+        for (int k = 0; k < polygon->getCount(); ++k)
+            if (const DEVORU* p = polygon->getPoint(k))
+                points.push_back(*p);
+    }
+    images.reset();
+    return OutlineOfImages(contours, view, scale, status);
+}
+
+IPolygon2d* OutlineOfImages(const std::vector<std::vector<DEVORU>>& images, const CONFORM& view, double scale,
+                            int* status)
+{
+    const SIMILARITY back(~view);
+    std::vector<PlanarContour> valid;
+    for (const std::vector<DEVORU>& image : images) {
         PlanarContour contour;
         std::vector<gpc_vertex> vertices;
-        for (int k = 0; k < polygon->getCount(); ++k)
-            if (const DEVORU* p = polygon->getPoint(k)) {
-                contour.push_back(Picture(back, *p, scale));
-                vertices.push_back({contour.back().x, contour.back().y});
-            }
+        for (const DEVORU& p : image) {
+            contour.push_back(Picture(back, p, scale));
+            vertices.push_back({contour.back().x, contour.back().y});
+        }
         const gpc_vertex_list list{static_cast<int>(vertices.size()), vertices.data()};
         if (ContourHasArea(&list))
             valid.push_back(std::move(contour));
     }
-    images.reset();
     std::vector<PlanarContour> outline = UniteContours(valid);
     if (outline.size() != 1)
         SingleLargeContour(&outline, 10);

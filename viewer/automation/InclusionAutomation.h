@@ -9,6 +9,7 @@
 #include "viewer/shell/WorkSpaceRef.h"
 
 #include <memory>
+#include <vector>
 
 class C3DInclusionContainer;
 class CVitrelDoc;
@@ -128,3 +129,11 @@ private:
 // 3 (several outlines) or 5 (none) and null.
 IPolygon2d* ProjectPolyhedronToView(const POLYHEDRON* body, const POLYHEDRON* stone, double refractiveIndex, int facet,
                                     const CONFORM& view, double scale, bool throughBlock, int* status);
+
+// The one outline of refracted images (contours of stone points) in the
+// picture of a view, mapped as above: contours without area are dropped,
+// the rest united, specks (extent 10) beside one large contour dropped.
+// Status 0 with a new polygon, else 3 (several outlines) or 5 (none) and
+// null.
+IPolygon2d* OutlineOfImages(const std::vector<std::vector<DEVORU>>& images, const CONFORM& view, double scale,
+                            int* status);

@@ -2,6 +2,7 @@
 
 #include "viewer/automation/DiamondAutomation.h"
 #include "viewer/automation/InclusionAutomation.h"
+#include "viewer/automation/PhotoAutomation.h"
 #include "viewer/automation/RecyclerAutomation.h"
 #include "viewer/automation/VitrelAutomation.h"
 
@@ -18,4 +19,5 @@ void InstallModelAutomation(CVitrelAutomation* root)
     auto* recycler = new CVitrelRecylcerAutomation(root->GetWorkSpace());
     root->SetHostFace(IID_IVitrelRecyclerAutomation, recycler, nullptr, &CVitrelRecylcerAutomation::OnHostEvent);
     recycler->Release();
+    InstallPhotoAutomation(root);
 }

@@ -188,6 +188,27 @@ public:
     virtual POLYHEDRON* GetModelPolyhedron() = 0;
 };
 
+// ---- Recognition of a diamond, served by a plug-in --------------------------
+
+// A plug-in registers its recognition service under this identifier; the
+// diamond automation asks the root for it when a plug-in asks a diamond
+// for its recognition texts. The host registers none of its own.
+constexpr GUID IID_IRecognitionResultService = MakeGuid("{CA052DF6-F79E-4594-BC53-A1353F63082C}");
+
+// The texts of one recognition result.
+class IRecognitionTexts : public IBlwInterface {
+public:
+    // Text number (0-based); the pointer stays valid while the result lives.
+    virtual const char* GetText(int number) = 0;
+};
+
+class IRecognitionResultService : public IBlwInterface {
+public:
+    // The result for a diamond's polyhedron (which stays the caller's), or
+    // null. The caller adds its own reference to the result it keeps.
+    virtual IRecognitionTexts* Recognize(const POLYHEDRON* polyhedron) = 0;
+};
+
 constexpr GUID IID_IVitrelPhotoCollection = MakeGuid("{B5B67962-65DA-4FDC-B4FB-A50BF81C12C3}");
 
 // The photo sets of the open document, read afresh on every call; -1 as a
@@ -207,6 +228,36 @@ public:
     virtual int GetPhotoIndex(const GUID* id, int set) = 0;
     virtual GUID* GetPhotoId(GUID* out, int photo, int set) = 0;
     virtual IPhotoItem* FindPhoto(const GUID* id, int set, int* index) = 0;
+};
+
+constexpr GUID IID_IVitrelPhotoManager = MakeGuid("{4437C042-D982-4666-8A3A-84FE6627D1AD}");
+
+// Edits the photo sets of the open document; -1 as a set is the current
+// set. File results: 0 done, 1 no document or no such set, 2 nothing to do
+// (no path, an unreadable file, an empty set, no photo files), 3 a save
+// format outside 1 to 4, 4 the folder could not be made or the save failed.
+class IVitrelPhotoManager : public IVitrelAuto {
+public:
+    virtual int GetSetCount() = 0;
+    virtual int GetCurrentSetIndex() = 0;
+    virtual bool SetCurrentSet(int set) = 0;
+    virtual bool AddSet(int ignored, const char* name) = 0;
+    virtual bool DeleteSet(int set) = 0;
+    // Valid until the next call of the face; null for a missing set.
+    virtual const char* GetSetName(int set) = 0;
+    virtual bool SetSetName(int set, const char* name) = 0;
+    virtual void AddFiles(const char* const* paths, int count, int* results) = 0;
+    virtual int AddFile(const char* path) = 0;
+    virtual int ImportFolder(const char* folder) = 0;
+    // The caller's bytes stay the caller's.
+    virtual bool LoadPhotoData(int set, int photo, const void* data, unsigned size) = 0;
+    virtual bool LoadPhotoDataAlt(int set, int photo, const void* data, unsigned size) = 0;
+    virtual bool SetPhotoPose(int set, int photo, const CONFORM* pose, const char* description, const char* second) = 0;
+    virtual bool DeletePhoto(int set, int photo) = 0;
+    // format 1, 3, 4 JPEG, 2 BMP.
+    virtual int SaveSet(const char* folder, int set, int format) = 0;
+    virtual int AddFileToSet(int set, const char* path) = 0;
+    virtual void AddFilesToSet(int set, const char* const* paths, int count, int* results) = 0;
 };
 
 class IVitrelCustomPanel : public IVitrelAuto {

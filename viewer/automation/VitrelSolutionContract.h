@@ -67,7 +67,9 @@ public:
     };
     // A process-wide record {number, value}, valid until the next call.
     virtual const NumberRecord* GetNumberRecord(int32_t value) = 0;
-    // Owned by the solution object.
+    // The placed polyhedron of diamond index, owned by the solution object:
+    // valid until the next call for the same index, or until a call after
+    // the solution gained diamonds (that call replaces every kept one).
     virtual const POLYHEDRON* GetDiamondPolyhedron(int index) = 0;
     virtual Kavem::Diamond* GetDiamond(int index) = 0;
     virtual Kavem::Solution* GetEngineSolution() = 0;

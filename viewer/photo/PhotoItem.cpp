@@ -1,4 +1,5 @@
 #include "viewer/photo/PhotoItem.h"
+#include "viewer/photo/Stretch.h"
 
 #include "platform/System.h"
 #include "viewer/automation/GuiMessageBox.h"
@@ -125,33 +126,6 @@ std::vector<uint8_t> DibTo24(const DibHeader& header, const uint8_t* colours, co
     return out;
 }
 
-std::vector<uint8_t> ResampleArea24(const uint8_t* pixels, int width, int height, int outWidth, int outHeight)
-{
-    const uint64_t inRow = DibRowBytes(width, 24);
-    const uint64_t outRow = DibRowBytes(outWidth, 24);
-    std::vector<uint8_t> out(outRow * outHeight, 0);
-    if (width <= 0 || height <= 0)
-        return out;
-    for (int oy = 0; oy < outHeight; ++oy) {
-        // The source rows and columns under the output pixel (at least one).
-        const int y0 = static_cast<int>(int64_t(oy) * height / outHeight);
-        const int y1 = std::max(y0 + 1, static_cast<int>(int64_t(oy + 1) * height / outHeight));
-        for (int ox = 0; ox < outWidth; ++ox) {
-            const int x0 = static_cast<int>(int64_t(ox) * width / outWidth);
-            const int x1 = std::max(x0 + 1, static_cast<int>(int64_t(ox + 1) * width / outWidth));
-            uint64_t sum[3] = {0, 0, 0};
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x)
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += pixels[y * inRow + 3 * x + c];
-            const uint64_t n = uint64_t(y1 - y0) * (x1 - x0);
-            for (int c = 0; c < 3; ++c)
-                out[oy * outRow + 3 * ox + c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
-        }
-    }
-    return out;
-}
-
 // ---- The photo ------------------------------------------------------------------------------
 
 CPhotoItem* CreatePhotoItem()
@@ -234,7 +208,7 @@ void CPhotoItem::makeThumbnail()
     const std::vector<uint8_t> full = CreateBitmap();
     if (full.empty())
         return;
-    thumbnail_ = ResampleArea24(full.data(), width_, height_, PHOTO_THUMBNAIL_WIDTH, PHOTO_THUMBNAIL_HEIGHT);
+    thumbnail_ = StretchArea24(full.data(), width_, height_, PHOTO_THUMBNAIL_WIDTH, PHOTO_THUMBNAIL_HEIGHT);
 }
 
 bool CPhotoItem::DrawThumbnail(std::vector<uint8_t>* out)

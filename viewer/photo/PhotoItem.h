@@ -255,5 +255,3 @@ CPhotoItem* CreatePhotoItem();
 // The 24-bit picture of a DIB (8-bit through its colour table), bottom-up,
 // rows padded to 4 bytes.
 std::vector<uint8_t> DibTo24(const DibHeader& header, const uint8_t* colours, const uint8_t* pixels);
-// Area average of a 24-bit bottom-up picture into another size.
-std::vector<uint8_t> ResampleArea24(const uint8_t* pixels, int width, int height, int outWidth, int outHeight);

@@ -549,9 +549,11 @@ bool SceneView::DrawNow(Frame* frame)
         return false;
     capture_ = frame;
     // The live render without its panel: the 3D scene, supersampled at
-    // full quality.
+    // full quality. Eyes interlaced by rows are drawn directly: averaging
+    // would mix their rows, and the double-size target has no stencil.
+    const bool interlaced = setter_->IsMode(2) || setter_->IsMode(3);
     bool drawn = true;
-    if (camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2)
+    if (camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2 && !interlaced)
         drawn = Draw3DSupersampled();
     else
         Draw3D();

@@ -6,6 +6,7 @@
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/ModelAutomation.h"
+#include "viewer/automation/PhotoAutomation.h"
 #include "viewer/shell/DisplayMode.h"
 #include "viewer/shell/DocTemplate.h"
 #include "viewer/shell/Layout.h"
@@ -122,6 +123,7 @@ bool CVitrelApp::OnInit()
     SetWorkSpaceAutoHooks(hooks);
     CClarityEstimator::Install();
     InstallProjectRoads();
+    InstallPhotoListPage();
     static FTreePanel treePanel;
     if (!WorkSpace::FindPanelFactory(PANEL_TREE))
         WorkSpace::RegisterPanelFactory(&treePanel, PANEL_TREE);
@@ -201,6 +203,10 @@ int CVitrelApp::OnExit()
     // The documents go while the workspace they belong to is there.
     if (docManager_)
         docManager_->CloseDocuments(true);
+    // Frames still waiting for their deletion (closed documents' frames,
+    // a main window destroyed without a main loop to end) ask the document
+    // manager and the workspace's scene manager as they go.
+    DeletePendingObjects();
     delete workspace_;
     workspace_ = nullptr;
     if (displayModeChanged_)

@@ -13,6 +13,7 @@
 #include "viewer/scene/SceneManager.h"
 #include "platform/Paths.h"
 
+#include <atomic>
 #include <wx/filedlg.h>
 
 #include <strings.h>
@@ -176,7 +177,11 @@ int FileManagerHolder::Load(const char* path)
     }
 }
 
-CVitrelDoc::CVitrelDoc(WorkSpace* workspace) : workspace_(workspace)
+namespace {
+std::atomic<uint64_t> gDocumentSerial{0};
+}
+
+CVitrelDoc::CVitrelDoc(WorkSpace* workspace) : workspace_(workspace), serial_(++gDocumentSerial)
 {
     if (fileManager_.Get())
         fileManager_.Get()->AddObserver(treeModel_.ObserverFace());

@@ -8,6 +8,7 @@
 
 #include <wx/docview.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -69,6 +70,9 @@ public:
     ~CVitrelDoc() override;
 
     WorkSpace* GetWorkSpace() const { return workspace_; }
+    // Numbers the documents of the process from 1: a later document may
+    // take a freed one's address, never its serial.
+    uint64_t GetSerial() const { return serial_; }
     FileManagerHolder& GetFileManager() { return fileManager_; }
     // The document's model tree; it hears of every engine model the file
     // manager makes while the document lives.
@@ -129,6 +133,7 @@ private:
     bool RouterAgreesToClose();
 
     WorkSpace* workspace_;
+    const uint64_t serial_;
     FileManagerHolder fileManager_;
     TreeModel treeModel_;
     CSimpleCrystal crystal_;

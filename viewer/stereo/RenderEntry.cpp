@@ -35,6 +35,38 @@ TraceDepth DepthForQuality(int quality)
     return {2, 20};
 }
 
+// glClear passes by the stencil test. Under it (one eye of the row
+// interlace) the clear is drawn instead, black at the far depth, so that
+// only the rows the stencil lets through are cleared.
+void ClearUnderStencil()
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_VIEWPORT_BIT |
+                 GL_TRANSFORM_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_STIPPLE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    glDepthRange(1, 1);
+    glColor4f(0, 0, 0, 0);
+    glRectd(-1, -1, 1, 1);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}
+
 }  // namespace
 
 void ReserveTraceListNames()
@@ -146,6 +178,10 @@ void RenderPolyhedronWithLighting(const POLYHEDRON* stone, const CONFORM* view, 
     request.reservedValue = 0;
     request.view = kIdentity;
     std::fill(request.background, request.background + 3, 0.0f);
+    if (glIsEnabled(GL_STENCIL_TEST)) {
+        ClearUnderStencil();
+        request.requestFlags |= gemrender::KEEP_BUFFERS;
+    }
 
     const GLboolean lit = glIsEnabled(GL_LIGHTING);
     glDisable(GL_LIGHTING);

@@ -63,7 +63,8 @@ std::unique_ptr<LiveTrace> PrepareLiveTrace(const POLYHEDRON& stone, const CONFO
                                             int quality);
 
 // Traces the stone and draws it into the current OpenGL context, scaled by
-// the scale of view; the buffers are cleared to black first. Nothing for a
+// the scale of view; the buffers are cleared to black first (under the
+// stencil test only the pixels it lets through). Nothing for a
 // null stone or view or a lighting type outside 1-6. Lighting and the
 // modelview matrix are left as they were.
 void RenderPolyhedronWithLighting(const POLYHEDRON* stone, const CONFORM* view, int lightingType, int quality);

@@ -74,12 +74,12 @@ void Prepare()
 
 // The shader text compiled with a version line of its own: without one the
 // texts' int arithmetic is refused.
-bool CompileAndAttachShader(GLuint program, GLenum kind, const unsigned char* text, std::size_t size)
+bool CompileAndAttachShader(GLuint program, GLenum kind, const char* text, std::size_t size)
 {
     const GLuint shader = glCreateShader(kind);
     if (shader == 0)
         return false;
-    const GLchar* sources[2] = {"#version 130\n", reinterpret_cast<const GLchar*>(text)};
+    const GLchar* sources[2] = {"#version 130\n", text};
     const GLint lengths[2] = {-1, static_cast<GLint>(size)};
     glShaderSource(shader, 2, sources, lengths);
     glCompileShader(shader);
@@ -92,6 +92,28 @@ bool CompileAndAttachShader(GLuint program, GLenum kind, const unsigned char* te
 }
 
 }  // namespace
+
+unsigned MakeInterlaceProgram(const char* vertex, std::size_t vertexSize, const char* fragment,
+                              std::size_t fragmentSize)
+{
+    const GLuint program = glCreateProgram();
+    if (program == 0)
+        return 0;
+    GLint linked = GL_FALSE, valid = GL_FALSE;
+    if (CompileAndAttachShader(program, GL_VERTEX_SHADER, vertex, vertexSize) &&
+        CompileAndAttachShader(program, GL_FRAGMENT_SHADER, fragment, fragmentSize)) {
+        glLinkProgram(program);
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked == GL_TRUE) {
+            glValidateProgram(program);
+            glGetProgramiv(program, GL_VALIDATE_STATUS, &valid);
+        }
+    }
+    if (valid == GL_TRUE)
+        return program;
+    glDeleteProgram(program);
+    return 0;
+}
 
 bool StereoTypeSupportsMode(int type, int mode)
 {
@@ -147,21 +169,10 @@ public:
             return true;
         if (!glewIsSupported("GL_ARB_shader_objects GL_ARB_vertex_shader GL_ARB_fragment_shader"))
             return false;
-        program_ = glCreateProgram();
-        if (program_ == 0)
-            return false;
-        if (!CompileAndAttachShader(program_, GL_VERTEX_SHADER, InterlaceVertexShader, InterlaceVertexShader_size) ||
-            !CompileAndAttachShader(program_, GL_FRAGMENT_SHADER, InterlaceFragmentShader,
-                                    InterlaceFragmentShader_size))
-            return false;
-        GLint status = GL_FALSE;
-        glLinkProgram(program_);
-        glGetProgramiv(program_, GL_LINK_STATUS, &status);
-        if (status != GL_TRUE)
-            return false;
-        glValidateProgram(program_);
-        glGetProgramiv(program_, GL_VALIDATE_STATUS, &status);
-        return status == GL_TRUE;
+        program_ = MakeInterlaceProgram(reinterpret_cast<const char*>(InterlaceVertexShader), InterlaceVertexShader_size,
+                                        reinterpret_cast<const char*>(InterlaceFragmentShader),
+                                        InterlaceFragmentShader_size);
+        return program_ != 0;
     }
 
     void SetTextureUsage(bool use) override { textureUsage_ = use; }
@@ -326,6 +337,11 @@ private:
         glOrtho(0, width, 0, height, -1, 1);
         glDisable(GL_LIGHTING);
         glDisable(GL_DEPTH_TEST);
+        // Filled whatever mode the last frame's drawing left: in line mode
+        // only the rectangle's outline would get the rows.
+        glPushAttrib(GL_POLYGON_BIT);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glDisable(GL_CULL_FACE);
         glClear(GL_STENCIL_BUFFER_BIT);
         glStencilOp(GL_REPLACE, GL_REPLACE, GL_REPLACE);
         glStencilFunc(GL_NEVER, 1, 0xFFFFFFFF);
@@ -336,6 +352,7 @@ private:
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glRecti(0, 0, width, height);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glPopAttrib();  // polygon mode and culling as they were
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_POLYGON_STIPPLE);
         glEnable(GL_LIGHTING);

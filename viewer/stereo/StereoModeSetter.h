@@ -5,6 +5,8 @@
 // stencil buffer, 4 quad buffer; creation type 5 can switch between 2 and
 // 4 but is no mode of its own.
 
+#include <cstddef>
+
 class wxGLCanvas;
 class wxGLContext;
 
@@ -38,6 +40,13 @@ protected:
 // whether SetMode takes it (mode 5 never: it is no mode of its own).
 bool StereoTypeSupportsMode(int type, int mode);
 bool StereoTypeAcceptsMode(int type, int mode);
+
+// The row-interlacing program from a vertex and a fragment shader text
+// (each compiled after a version line of its own), linked and validated;
+// 0 when either fails to compile or the program fails to link or
+// validate. Needs a current context with the shader extensions.
+unsigned MakeInterlaceProgram(const char* vertex, std::size_t vertexSize, const char* fragment,
+                              std::size_t fragmentSize);
 
 // Makes the setter and its context for the window (mode 0, not current);
 // null when no context can be made, or when the type's stereo buffers,

@@ -1,7 +1,8 @@
 // Text STL reader and writer.
 #include "Geometry/formats/StlText.h"
 
-#include "Geometry/numeric/streams/NumberParsers.h"
+#include "Geometry/numeric/streams/BufferedReader.h"
+#include "Geometry/numeric/streams/NumberScan.h"
 #include "Geometry/numeric/streams/NumberWriters.h"
 
 #include <new>
@@ -17,7 +18,8 @@ bool IsBlank(char c)
 }
 
 // The next character that is no blank or TAB.
-bool NextNonBlank(READ_STREAM& s, char* c)
+template <class Source>
+bool NextNonBlank(Source& s, char* c)
 {
     do {
         if (!s.getChar(c))
@@ -27,7 +29,8 @@ bool NextNonBlank(READ_STREAM& s, char* c)
 }
 
 // The letters of word, read one by one after the current character.
-bool Letters(READ_STREAM& s, const char* word)
+template <class Source>
+bool Letters(Source& s, const char* word)
 {
     char c;
     for (; *word; ++word)
@@ -37,13 +40,15 @@ bool Letters(READ_STREAM& s, const char* word)
 }
 
 // A keyword starting with the current character.
-bool Keyword(READ_STREAM& s, char c, const char* word)
+template <class Source>
+bool Keyword(Source& s, char c, const char* word)
 {
     return c == word[0] && Letters(s, word + 1);
 }
 
 // Up to and including the line feed; the current character may be it.
-bool SkipLine(READ_STREAM& s, char c)
+template <class Source>
+bool SkipLine(Source& s, char c)
 {
     while (c != '\n')
         if (!s.getChar(&c))
@@ -52,25 +57,22 @@ bool SkipLine(READ_STREAM& s, char c)
 }
 
 // A line of blanks, keyword and whatever follows it.
-bool KeywordLine(READ_STREAM& s, const char* word)
+template <class Source>
+bool KeywordLine(Source& s, const char* word)
 {
     char c;
     return NextNonBlank(s, &c) && Keyword(s, c, word) && SkipLine(s, '\0');
 }
 
-bool ParseNumber(READ_STREAM& s, char* c, float* v)
+template <class Source, class T>
+bool ParseNumber(Source& s, char* c, T* v)
 {
-    return ParseFloat(s, c, v);
-}
-
-bool ParseNumber(READ_STREAM& s, char* c, double* v)
-{
-    return ParseDouble(s, c, v);
+    return number_scan::Real<T>(s, c, v);
 }
 
 // Three numbers, then the rest of the line.
-template <class T>
-bool Triple(READ_STREAM& s, T v[3])
+template <class Source, class T>
+bool Triple(Source& s, T v[3])
 {
     char c = '\0';
     for (int k = 0; k < 3; ++k)
@@ -79,8 +81,8 @@ bool Triple(READ_STREAM& s, T v[3])
     return SkipLine(s, c);
 }
 
-template <class T>
-bool ParseFacet(READ_STREAM& s, char* current, T normal[3], T corners[9])
+template <class Source, class T>
+bool ParseFacet(Source& s, char* current, T normal[3], T corners[9])
 {
     char c;
     if (!Letters(s, "acet") || !NextNonBlank(s, &c) || !Keyword(s, c, "normal") || !Triple(s, normal))
@@ -95,7 +97,7 @@ bool ParseFacet(READ_STREAM& s, char* current, T normal[3], T corners[9])
 }
 
 template <class T>
-bool ReadSolids(SEEKABLE_READ_STREAM& s, uint32_t* nameLength, char* nameBuffer, STL_MESH_T<T>* mesh)
+bool ReadSolids(BufferedReader& s, uint32_t* nameLength, char* nameBuffer, STL_MESH_T<T>* mesh)
 {
     bool result = false;
     for (;;) {
@@ -154,7 +156,8 @@ bool ReadText(SEEKABLE_READ_STREAM& s, uint32_t* nameLength, char* nameBuffer, S
     if (!mesh)
         return false;
     try {
-        return ReadSolids(s, nameLength, nameBuffer, mesh);
+        BufferedReader reader(s);
+        return ReadSolids(reader, nameLength, nameBuffer, mesh);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -6,11 +6,13 @@
 // negative value), the name raw after "solid " and a bare "endsolid"
 // without a line feed at the end.
 //
-// Read strictly, one character at a time: blanks and TABs before "solid"
+// Read strictly (a block at a time; the stream is left after the last
+// character the reader took, as a reader of single characters would leave
+// it, after a failure too): blanks and TABs before "solid"
 // and within lines, CRLF line ends and a name cut at 80 characters are
 // accepted; keywords in capitals, blank lines, a solid without facets and
-// numbers without an integer digit (".5") are not. The facets are counted
-// first, then read, so the facet array is made once. When a file holds
+// numbers without an integer digit (".5") are not. Each facet is parsed
+// once and the mesh made when its solid has ended well. When a file holds
 // several solids the mesh ends with the last.
 
 #include "Geometry/formats/StlMesh.h"

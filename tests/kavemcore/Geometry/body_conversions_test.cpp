@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using body_test::AddBox;
@@ -468,6 +470,65 @@ TEST(BodyMesh, InvalidMeshGivesAnEmptyBody)
         faces.makeBox(1, 1, 1);
         MakeFacesFromMesh(mesh, faces);
         EXPECT_EQ(faces.points.count + faces.faces.count, 0);
+    }
+}
+
+// Flat rings give the body the index mesh gives, and are refused as it is.
+TEST(BodyMesh, RingsInFlatArrays)
+{
+    const std::vector<DEVORU> points = {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)};
+    const std::vector<PLANE> planes(4, PLANE{DEVORU(0, 0, 1), 0});
+    const std::vector<int> keys = {5, 6, 7, 8};
+    const std::vector<int> rings = {0, 2, 1, 0, 1, 3, 1, 2, 3, 0, 3, 2};
+    const std::vector<uint32_t> starts = {0, 3, 6, 9, 12};
+    MESH_RINGS flat{4, 4, points.data(), planes.data(), keys.data(), starts.data(), rings.data()};
+    BODY body, reference;
+    ASSERT_TRUE(MakeBodyFromRings(flat, body));
+    INDEX_MESH mesh;
+    mesh.vertexCount = 4;
+    mesh.vertices = new DEVORU[4];
+    std::copy(points.begin(), points.end(), mesh.vertices);
+    mesh.faceCount = 4;
+    mesh.faces = new MESH_FACE[4];
+    for (size_t f = 0; f < 4; ++f) {
+        SetMeshFace(mesh.faces[f], std::vector<int>(rings.begin() + starts[f], rings.begin() + starts[f + 1]), keys[f]);
+        mesh.faces[f].plane = planes[f];
+    }
+    MakeBodyFromMesh(mesh, reference);
+    // A closed tetrahedron: six bones of two sides each.
+    ASSERT_EQ(body.bones.listSize, 6u);
+    ASSERT_EQ(reference.bones.listSize, 6u);
+    for (const LIST_ITEM *p = body.bones.fPtr, *q = reference.bones.fPtr; p && q; p = p->nextPtr, q = q->nextPtr) {
+        const BODY_BONE* a = static_cast<const BODY_BONE*>(p);
+        const BODY_BONE* b = static_cast<const BODY_BONE*>(q);
+        EXPECT_NE(a->side1, nullptr);
+        for (const auto& [u, v] : {std::pair{a->vertex0, b->vertex0}, std::pair{a->vertex1, b->vertex1}}) {
+            EXPECT_EQ(u->position.x, v->position.x);
+            EXPECT_EQ(u->position.y, v->position.y);
+            EXPECT_EQ(u->position.z, v->position.z);
+        }
+    }
+    ASSERT_EQ(body.sides.listSize, 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(SideAt(body, i)->key, keys[static_cast<size_t>(i)]);
+        const LIST_ITEM* r = SideAt(body, i)->fPtr;
+        const LIST_ITEM* q = SideAt(reference, i)->fPtr;
+        for (; r && q; r = r->nextPtr, q = q->nextPtr)
+            EXPECT_EQ(RefStart(r)->position.x + 2 * RefStart(r)->position.y + 4 * RefStart(r)->position.z,
+                      RefStart(q)->position.x + 2 * RefStart(q)->position.y + 4 * RefStart(q)->position.z);
+        EXPECT_EQ(r, nullptr);
+        EXPECT_EQ(q, nullptr);
+    }
+
+    const std::vector<int> outside = {0, 2, 4, 0, 1, 3, 1, 2, 3, 0, 3, 2};
+    const std::vector<uint32_t> falling = {0, 3, 2, 9, 12};
+    const std::vector<uint32_t> tooLong = {0, 5, 6, 9, 12};
+    for (const auto& [r, s] : {std::pair{&outside, &starts}, std::pair{&rings, &falling}, std::pair{&rings, &tooLong}}) {
+        MESH_RINGS bad{4, 4, points.data(), planes.data(), keys.data(), s->data(), r->data()};
+        BODY spoilt;
+        MakeCubeBody(spoilt, 1);
+        EXPECT_FALSE(MakeBodyFromRings(bad, spoilt));
+        EXPECT_EQ(spoilt.vertices.listSize + spoilt.bones.listSize + spoilt.sides.listSize, 0u);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -248,6 +250,134 @@ TEST(Body, AssignCopiesKeysPlanesAndOrder)
             EXPECT_FALSE(source.vertices.contains(b->vertex0));
         }
     }
+}
+
+namespace {
+
+// A sphere of 24 steps round and 12 from pole to pole: triangles at the
+// poles, quadrilaterals between, counter-clockwise seen from outside.
+void MakeSphere(BODY& body)
+{
+    constexpr int kRound = 24, kBands = 12;
+    std::vector<DEVORU> points{DEVORU(0, 0, 1)};
+    for (int i = 1; i < kBands; ++i)
+        for (int j = 0; j < kRound; ++j) {
+            const double t = M_PI * i / kBands, f = 2 * M_PI * j / kRound;
+            points.push_back(DEVORU(std::sin(t) * std::cos(f), std::sin(t) * std::sin(f), std::cos(t)));
+        }
+    points.push_back(DEVORU(0, 0, -1));
+    const int bottom = static_cast<int>(points.size()) - 1;
+    auto at = [](int ring, int j) { return 1 + (ring - 1) * kRound + (j % kRound); };
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < kRound; ++j)
+        faces.push_back({0, at(1, j), at(1, j + 1)});
+    for (int i = 1; i + 1 < kBands; ++i)
+        for (int j = 0; j < kRound; ++j)
+            faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+    for (int j = 0; j < kRound; ++j)
+        faces.push_back({at(kBands - 1, j), bottom, at(kBands - 1, j + 1)});
+    AddPolyhedron(body, points, faces);
+}
+
+// Drops side i and leaves its bones open.
+void DropSide(BODY& body, int i)
+{
+    BODY_SIDE* s = SideAt(body, i);
+    for (LIST_ITEM* r = s->fPtr; r; r = r->nextPtr)
+        (IsRef0(r) ? RefBone(r)->side0 : RefBone(r)->side1) = nullptr;
+    s->forget();
+    body.sides.deleteItem(s);
+}
+
+// Every side's reference keys in boundary order.
+std::vector<std::vector<int>> RefKeys(const BODY& body)
+{
+    std::vector<std::vector<int>> out;
+    for (const LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr) {
+        out.emplace_back();
+        for (const LIST_ITEM* r = static_cast<const BODY_SIDE*>(s)->fPtr; r; r = r->nextPtr)
+            out.back().push_back(r->key);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The bone order, reference keys and boundaries of a copy of a sphere,
+// closed and with three sides dropped, its vertex list shuffled.
+TEST(Body, AssignKeepsTheOrderOfASphere)
+{
+    for (const bool open : {false, true}) {
+        BODY source;
+        MakeSphere(source);
+        ASSERT_EQ(source.sides.listSize, 24u * 12);
+        if (open)
+            for (const int i : {200, 100, 5})
+                DropSide(source, i);
+        std::vector<LIST_ITEM*> order;
+        for (LIST_ITEM* p = source.vertices.fPtr; p; p = p->nextPtr)
+            order.push_back(p);
+        std::mt19937 random(24);
+        std::shuffle(order.begin(), order.end(), random);
+        source.vertices.forget();
+        for (LIST_ITEM* p : order)
+            source.vertices.addLast(p);
+        int k = 1000;
+        for (LIST_ITEM* p = source.bones.fPtr; p; p = p->nextPtr)
+            p->key = k++;
+        for (LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr)
+            for (LIST_ITEM* r = static_cast<BODY_SIDE*>(p)->fPtr; r; r = r->nextPtr)
+                r->key = k++;
+
+        BODY copy;
+        AddBox(copy, DEVORU(5, 5, 5), DEVORU(6, 6, 7));
+        copy.assign(source);
+        ASSERT_EQ(copy.vertices.listSize, source.vertices.listSize);
+        ASSERT_EQ(copy.bones.listSize, source.bones.listSize);
+        EXPECT_EQ(Boundaries(copy), Boundaries(source)) << open;
+        EXPECT_EQ(RefKeys(copy), RefKeys(source)) << open;
+        std::vector<int> keys;
+        int oneSided = 0;
+        for (const LIST_ITEM* p = copy.bones.fPtr; p; p = p->nextPtr) {
+            keys.push_back(p->key);
+            const BODY_BONE* b = static_cast<const BODY_BONE*>(p);
+            ASSERT_NE(b->side0, nullptr);
+            EXPECT_TRUE(b->side0->contains(&b->ref0));
+            EXPECT_EQ(RefStart(&b->ref0), b->vertex0);
+            if (b->side1) {
+                EXPECT_TRUE(b->side1->contains(&b->ref1));
+            }
+            oneSided += !b->side1;
+        }
+        EXPECT_EQ(keys, ExpectedBoneKeys(source)) << open;
+        // A triangle and two quadrilaterals were dropped.
+        EXPECT_EQ(oneSided, open ? 3 + 4 + 4 : 0);
+        if (!open) {
+            PrintCapture capture;
+            EXPECT_EQ(::TestBody(copy, 1e-9, 1e-6), 0);
+        }
+    }
+}
+
+// A side whose count disagrees with its list is copied by its list.
+TEST(Body, AssignFollowsTheListOfASideWithAWrongCount)
+{
+    BODY source;
+    MakeUnitCube(source);
+    BODY_SIDE* first = SideAt(source, 0);
+    BODY_SIDE* second = SideAt(source, 1);
+    first->listSize = 1;
+    second->listSize = 9;
+    BODY copy;
+    copy.assign(source);
+    first->listSize = 4;
+    second->listSize = 4;
+    EXPECT_EQ(Boundaries(copy), Boundaries(source));
+    for (const LIST_ITEM* s = copy.sides.fPtr; s; s = s->nextPtr)
+        EXPECT_EQ(static_cast<const BODY_SIDE*>(s)->listSize, 4u);
+    EXPECT_EQ(copy.bones.listSize, 12u);
+    PrintCapture capture;
+    EXPECT_EQ(::TestBody(copy, 1e-9, 1e-6), 0);
 }
 
 TEST(Body, AssignedCubePassesTheChecker)

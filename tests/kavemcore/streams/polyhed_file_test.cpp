@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -422,4 +424,113 @@ TEST(PolyhedFile, ShortWritesFail)
     LimitedSink enough(full);
     EXPECT_TRUE(WritePolyhedFile(enough, box, nullptr));
     EXPECT_EQ(enough.left, 0u);
+}
+
+namespace {
+
+// A bipyramid over an n-gon: the top and the bottom, then n points round
+// the middle; triangles counter-clockwise seen from outside. The tips come
+// first, so that each keeps its n edges.
+Model Bipyramid(int n)
+{
+    Model m;
+    m.points.push_back(DEVORU(0, 0, 1));
+    m.points.push_back(DEVORU(0, 0, -1));
+    for (int i = 0; i < n; ++i)
+        m.points.push_back(DEVORU(std::cos(2 * M_PI * i / n), std::sin(2 * M_PI * i / n), 0));
+    for (int i = 0; i < n; ++i) {
+        const int a = 2 + i, b = 2 + (i + 1) % n;
+        m.faces.push_back({2 * i, PLANE{DEVORU(0, 0, 1), -1}, {a, b, 0}});
+        m.faces.push_back({2 * i + 1, PLANE{DEVORU(0, 0, -1), -1}, {b, a, 1}});
+    }
+    return m;
+}
+
+// The face set of a model linked by FACE_SET::linkNeighbours.
+void LinkedBySorting(const Model& m, FACE_SET& set)
+{
+    set.points.resize(static_cast<int>(m.points.size()));
+    for (size_t i = 0; i < m.points.size(); ++i)
+        set.points.data[i] = m.points[i];
+    set.faces.resize(static_cast<int>(m.faces.size()));
+    for (size_t f = 0; f < m.faces.size(); ++f) {
+        FACE& face = set.faces.data[f];
+        face.setCount(static_cast<int>(m.faces[f].ring.size()));
+        std::copy(m.faces[f].ring.begin(), m.faces[f].ring.end(), face.ring());
+        face.plane = m.faces[f].plane;
+        face.key = m.faces[f].key;
+    }
+    set.linkNeighbours();
+}
+
+// Bones in list order: end points, sides and the places of their references.
+std::vector<std::vector<long>> Bones(const BODY& body)
+{
+    std::map<const LIST_ITEM*, long> index;
+    long i = 0;
+    for (const LIST_ITEM* p = body.vertices.fPtr; p; p = p->nextPtr)
+        index[p] = i++;
+    for (const LIST_ITEM* p = body.sides.fPtr; p; p = p->nextPtr)
+        index[p] = i++;
+    index[nullptr] = -1;
+    std::vector<std::vector<long>> bones;
+    for (const LIST_ITEM* p = body.bones.fPtr; p; p = p->nextPtr) {
+        const BODY_BONE* b = static_cast<const BODY_BONE*>(p);
+        bones.push_back({index.at(b->vertex0), index.at(b->vertex1), index.at(b->side0), index.at(b->side1)});
+    }
+    return bones;
+}
+
+}  // namespace
+
+// Neighbours found per vertex are those the sorting of all edges finds:
+// on solids whose vertices have few edges and many (40), on edges run by
+// more than two faces or twice the same way, on open and empty rings.
+TEST(PolyhedFile, ReadLinksAsSortingTheEdgesLinks)
+{
+    std::vector<Model> models = {Bipyramid(5), Bipyramid(40), OpenSurface()};
+    Model ellipsoid;
+    {
+        FACE_SET e;
+        e.makeEllipsoid(300, 1, 2, 3);
+        ellipsoid = Describe(e);
+    }
+    models.push_back(ellipsoid);
+    // The edge 2-3 run by three faces, one face twice, a ring visiting
+    // a point twice in a row.
+    Model tangled = Bipyramid(5);
+    tangled.faces.push_back({99, PLANE{DEVORU(1, 0, 0), 0}, {3, 2, 1}});
+    tangled.faces.push_back(tangled.faces[3]);
+    models.push_back(tangled);
+    Model repeated = Bipyramid(6);
+    repeated.faces[0].ring = {2, 2, 3, 0};
+    models.push_back(repeated);
+
+    for (size_t c = 0; c < models.size(); ++c) {
+        const std::string bytes = Expected(models[c]);
+        FACE_SET read, sorted;
+        ASSERT_TRUE(Read(bytes, read)) << c;
+        LinkedBySorting(models[c], sorted);
+        ASSERT_EQ(read.faces.count, sorted.faces.count);
+        int linked = 0;
+        for (int f = 0; f < read.faces.count; ++f) {
+            const INDEX_ARRAY& a = read.faces.data[f].indices;
+            const INDEX_ARRAY& b = sorted.faces.data[f].indices;
+            ASSERT_EQ(a.count, b.count) << c << ' ' << f;
+            EXPECT_EQ(std::vector<int>(a.data, a.data + a.count), std::vector<int>(b.data, b.data + b.count))
+                << c << ' ' << f;
+            for (int k = 0; k < read.faces.data[f].count; ++k)
+                linked += read.faces.data[f].neighbours()[k] >= 0;
+        }
+        EXPECT_GT(linked, 0) << c;
+
+        // The body of the same read is the body of the index mesh.
+        BODY body, fromMesh;
+        ASSERT_TRUE(Read(bytes, body));
+        INDEX_MESH mesh;
+        MakeMeshFromFaces(sorted, mesh);
+        MakeBodyFromMesh(mesh, fromMesh);
+        ExpectSame(Describe(body), Describe(fromMesh));
+        EXPECT_EQ(Bones(body), Bones(fromMesh)) << c;
+    }
 }

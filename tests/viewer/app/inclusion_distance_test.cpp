@@ -461,7 +461,7 @@ protected:
     std::vector<std::string> RowNames() const
     {
         std::vector<std::string> names;
-        for (unsigned r = 0; r < dialog_->GetList()->GetItemCount(); ++r)
+        for (int r = 0; r < int(dialog_->GetList()->GetItemCount()); ++r)
         {
             wxVariant value;
             dialog_->GetList()->GetValue(value, r, 0);

@@ -1,5 +1,6 @@
 // The plug-in faces of the open model's objects on the automation root:
-// the recycler of removed inclusions.
+// the recycler of removed inclusions, the inclusion automation and its
+// faces, the solution automation and its diamonds.
 
 #include "TestPanels.h"
 
@@ -15,6 +16,7 @@
 #include "appraise/ParameterAppraiser.h"
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/automation/DiamondAutomation.h"
+#include "viewer/automation/HostEvents.h"
 #include "viewer/automation/InclusionAutomation.h"
 #include "viewer/automation/ModelAutomation.h"
 #include "viewer/automation/RecyclerAutomation.h"
@@ -30,8 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -352,6 +357,30 @@ TEST_F(InclusionAutomationTest, FaceContoursChildrenAndMissingContours)
     a->Release();
 }
 
+TEST_F(InclusionAutomationTest, PartsComeAsNewFaces)
+{
+    std::vector<C3DInclusionContainer*> c = List("DP");
+    c[0]->AddPlane(new DividingPlane{PLANE(DEVORU(1, 0, 0), 0), DEVORU(0, 0, 0), 0});
+    c[0]->AddPart(c[1]);
+    c[1]->SetOwner(c[0]);
+    c[0]->SetGeometryState(GEOMETRY_DIVIDED);
+    IAutomation3DInclusion* divided = automation_->GetInclusion(0);
+    ASSERT_NE(divided, nullptr);
+    EXPECT_EQ(divided->GetGeometryState(), GEOMETRY_DIVIDED);
+    EXPECT_EQ(divided->GetPartCount(), 1);
+    IAutomation3DInclusion* part = divided->GetPart(0);
+    IAutomation3DInclusion* again = divided->GetPart(0);
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(part, again);
+    EXPECT_STREQ(again->GetName(), "P");
+    EXPECT_EQ(divided->GetPart(1), nullptr);
+    EXPECT_EQ(divided->GetPart(-1), nullptr);
+    part->Release();
+    again->Release();
+    divided->Release();
+}
+
 TEST_F(InclusionAutomationTest, ProjectPointScalesBothAxes)
 {
     const DEVORU point(0, 0.3, 0.2);
@@ -374,6 +403,91 @@ TEST_F(InclusionAutomationTest, ProjectPointScalesBothAxes)
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(x, 256 * 1.0 * 2, 1e-6);
     EXPECT_NEAR(y, -256 * 0.3 * 2, 1e-3);
+}
+
+// ---- Outlines of refracted images ----
+
+// A rectangle of the picture plane (z = 0) carried into the stone by the
+// view, so that the back-transform brings it back.
+std::vector<DEVORU> Rectangle(const CONFORM& view, double x0, double y0, double x1, double y1)
+{
+    const SIMILARITY forward(view);
+    std::vector<DEVORU> points;
+    for (const DEVORU& q : {DEVORU(x0, y0, 0), DEVORU(x1, y0, 0), DEVORU(x1, y1, 0), DEVORU(x0, y1, 0)})
+        points.push_back(forward(q));
+    return points;
+}
+
+struct Box {
+    double left, right, bottom, top;
+};
+
+Box BoundsOf(IPolygon2d* polygon)
+{
+    Box box{1e300, -1e300, 1e300, -1e300};
+    for (int i = 0; i < polygon->GetCount(); ++i) {
+        const double* p = polygon->GetPoint(i);
+        box = {std::min(box.left, p[0]), std::max(box.right, p[0]), std::min(box.bottom, p[1]),
+               std::max(box.top, p[1])};
+    }
+    return box;
+}
+
+TEST(OutlineOfImages, OneOutlineOrAStatus)
+{
+    const CONFORM none(getIdentitySpin(), DEVORU(0, 0, 0), 1);
+    const std::vector<DEVORU> large = Rectangle(none, 0, 0, 0.1, 0.1);  // 25.6 units a side
+    const std::vector<DEVORU> speck = Rectangle(none, 0.3, 0.3, 0.305, 0.305);  // extent under 10
+    const std::vector<DEVORU> other = Rectangle(none, 0.5, 0, 0.6, 0.1);  // large, apart
+    const std::vector<DEVORU> overlapping = Rectangle(none, 0.05, 0.05, 0.15, 0.15);  // large, overlapping
+    const std::vector<DEVORU> dust = Rectangle(none, 0.7, 0.7, 0.700001, 0.700001);  // no area to speak of
+    const std::vector<DEVORU> line = {DEVORU(0, 0, 0), DEVORU(0.1, 0, 0), DEVORU(0.2, 0, 0)};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<DEVORU>> images;
+        int status;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 5},
+        {"only degenerate contours", {line, dust}, 5},
+        {"two large contours apart", {large, other}, 3},
+        {"one large contour among specks", {speck, large, speck, dust}, 0},
+        {"two overlapping contours unite", {large, overlapping}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = 9;
+        IPolygon2d* outline = OutlineOfImages(c.images, none, 1.0, &status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(outline != nullptr, c.status == 0);
+        if (outline)
+            outline->Release();
+    }
+    int status = 9;
+    IPolygon2d* kept = OutlineOfImages({speck, speck, large}, none, 1.0, &status);
+    ASSERT_NE(kept, nullptr);
+    const Box box = BoundsOf(kept);  // the large one, y turned down
+    EXPECT_NEAR(box.left, 0, 1e-6);
+    EXPECT_NEAR(box.right, 25.6, 1e-6);
+    EXPECT_NEAR(box.bottom, -25.6, 1e-6);
+    EXPECT_NEAR(box.top, 0, 1e-6);
+    kept->Release();
+}
+
+TEST(OutlineOfImages, PosedViewScalesBothAxes)
+{
+    const CONFORM posed(SPIN(DEVORU(1, 1, 0), 0.6), DEVORU(1, -2, 0.5), 1.5);
+    int status = 9;
+    IPolygon2d* outline = OutlineOfImages({Rectangle(posed, 0.1, 0.3, 0.2, 0.5)}, posed, 2.0, &status);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(outline->GetCount(), 4);
+    const Box box = BoundsOf(outline);
+    EXPECT_NEAR(box.left, 256 * 0.1 * 2, 1e-4);
+    EXPECT_NEAR(box.right, 256 * 0.2 * 2, 1e-4);
+    EXPECT_NEAR(box.bottom, -256 * 0.5 * 2, 1e-4);
+    EXPECT_NEAR(box.top, -256 * 0.3 * 2, 1e-4);
+    outline->Release();
 }
 
 // ---- Diamonds and solutions ----
@@ -482,6 +596,96 @@ TEST_F(DiamondAutomationTest, DiamondFacesGiveModelPlacementAndMass)
     EXPECT_STREQ(d->GetText(4097), diamonds_[0]->GetName().c_str());
     d->Release();
     EXPECT_EQ(GetDiamondAutomation(workspace_->Get(), nullptr), nullptr);
+}
+
+// A plug-in's recognition service: counts its requests and gives a new
+// result of three texts, or none.
+struct Recognitions {
+    int requests = 0;
+    int polyhedronSides = 0;
+    bool give = false;
+    int resultsAlive = 0;
+};
+
+class TestTexts final : public TBlwRefCounted<IRecognitionTexts> {
+public:
+    explicit TestTexts(Recognitions* log) : log_(log) { ++log_->resultsAlive; }
+    ~TestTexts() override { --log_->resultsAlive; }
+    int QueryImpl(const GUID* id, void** out) override { return AnswerQuery(id, out, this, {IID_IBlwInterface}); }
+    const char* GetText(int number) override
+    {
+        static const char* const texts[] = {"first", "second", "third"};
+        return number >= 0 && number < 3 ? texts[number] : nullptr;
+    }
+
+private:
+    Recognitions* log_;
+};
+
+class TestRecognition final : public TBlwRefCounted<IRecognitionResultService> {
+public:
+    explicit TestRecognition(Recognitions* log) : log_(log) {}
+    int QueryImpl(const GUID* id, void** out) override
+    {
+        return AnswerQuery(id, out, this, {IID_IRecognitionResultService, IID_IBlwInterface});
+    }
+    IRecognitionTexts* Recognize(const POLYHEDRON* polyhedron) override
+    {
+        ++log_->requests;
+        log_->polyhedronSides = polyhedron ? polyhedron->sideCount : -1;
+        return log_->give ? new TestTexts(log_) : nullptr;
+    }
+
+private:
+    Recognitions* log_;
+};
+
+TEST_F(DiamondAutomationTest, RecognitionTextsComeFromAPlugInService)
+{
+    IVitrelDiamondAutomation* d = GetDiamondAutomation(workspace_->Get(), diamonds_[0]->GetDiamond());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetText(1), nullptr);  // no service registered
+    Recognitions log;
+    auto* service = new TestRecognition(&log);
+    ASSERT_TRUE(root_->RegisterInterface(&IID_IRecognitionResultService, service));
+
+    // No result: "Error", and the service is asked again next time.
+    EXPECT_STREQ(d->GetText(2), "Error");
+    EXPECT_STREQ(d->GetText(2), "Error");
+    EXPECT_EQ(log.requests, 2);
+    EXPECT_GT(log.polyhedronSides, 8);  // the diamond's polyhedron
+
+    log.give = true;
+    EXPECT_STREQ(d->GetText(1), "first");
+    EXPECT_STREQ(d->GetText(3), "third");
+    EXPECT_STREQ(d->GetText(2), "second");
+    EXPECT_EQ(log.requests, 3);  // the result is kept
+    EXPECT_EQ(log.resultsAlive, 1);
+    EXPECT_EQ(d->GetText(4), nullptr);
+    EXPECT_EQ(service->AddRef(), 2);  // the registry's and this one: none kept by the diamond
+    service->Release();
+
+    // The result goes with the diamond's automation.
+    d->Release();
+    EXPECT_EQ(log.resultsAlive, 1);  // the item still holds its automation
+    delete document_;
+    document_ = nullptr;
+    EXPECT_EQ(log.resultsAlive, 0);
+}
+
+TEST_F(DiamondAutomationTest, TheListenerFaceAcceptsOnlyHostEvent1)
+{
+    auto* listener = dynamic_cast<IOnMessageListener*>(solutions_);
+    ASSERT_NE(listener, nullptr);
+    const GUID event1 = EventCodeToMessageGuid(1);
+    const GUID event2 = EventCodeToMessageGuid(2);
+    const int before = solutions_->GetSolutionCount();
+    EXPECT_TRUE(listener->OnMessage(CHANNEL_ALL, &event1, 0));
+    EXPECT_TRUE(listener->OnMessage(CHANNEL_HOST, &event1, 77));
+    EXPECT_FALSE(listener->OnMessage(CHANNEL_ALL, &event2, 0));
+    EXPECT_FALSE(listener->OnMessage(CHANNEL_ALL, &MESSAGE_WILDCARD, 0));
+    EXPECT_FALSE(listener->OnMessage(CHANNEL_ALL, nullptr, 0));
+    EXPECT_EQ(solutions_->GetSolutionCount(), before);  // nothing done
 }
 
 TEST_F(DiamondAutomationTest, DiamondsRegisterWithTheSceneFaceUnderTheirAutomation)

@@ -16,6 +16,7 @@
 #include "viewer/automation/VitrelSolutionContract.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/photo/PhotoCollection.h"
+#include "viewer/photo/PhotoItem.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/VitrelDoc.h"
@@ -51,9 +52,7 @@ protected:
     {
         CPhotoCollection* collection = CreatePhotoCollection();
         for (int i = 0; i < count; ++i) {
-            CPhotoItem* photo = CreatePhotoItem();
-            collection->Add(photo);
-            photo->Release();
+            collection->Add(CreatePhotoItem());  // the set takes the reference
         }
         model_->AddPhotoCollection(collection);
         return collection;

@@ -102,12 +102,17 @@ TEST_F(SceneViewTest, ProjectionAndLightsAfterSetUp)
     view->Draw3D();  // draws without elements
 }
 
+// Quad-buffer types need stereo buffers, which this display lacks.
 TEST_F(SceneViewTest, ARefusedStereoModeFallsBackToMono)
 {
-    SceneView* view = MakeView(4);
-    EXPECT_TRUE(view->HasContext());
-    EXPECT_EQ(view->GetCamera()->stereo, 0);
-    EXPECT_EQ(stereo_, 0);
+    for (int type : {4, 5}) {
+        SCOPED_TRACE(type);
+        SceneView* view = MakeView(type);
+        EXPECT_TRUE(view->HasContext());
+        EXPECT_EQ(view->GetCamera()->stereo, 0);
+        EXPECT_EQ(stereo_, 0);
+        EXPECT_TRUE(shown_.empty());
+    }
 }
 
 TEST_F(SceneViewTest, WithoutAContextTheViewStaysWithoutOutput)
@@ -165,6 +170,52 @@ TEST_F(SceneViewTest, AnaglyphEyesShowTheToolsFiguresApart)
     EXPECT_GE(redOnly, 100);
     EXPECT_GE(noRed, 100);
     EXPECT_GE(both, 100 * 100);
+}
+
+// The live render at full quality is supersampled, but eyes interlaced by
+// rows are drawn directly: a square red for the first eye and green for the
+// second shows alternating rows (averaged 2 x 2, or drawn without the
+// stencil, they would mix or the second eye would cover every row).
+TEST_F(SceneViewTest, InterlacedEyesKeepTheirRowsInTheFullQualityLiveRender)
+{
+    SceneView* view = MakeView(3);
+    ASSERT_TRUE(view->HasContext());
+    ASSERT_EQ(view->GetCamera()->stereo, 3);
+    SceneCamera& camera = *view->GetCamera();
+    std::fill(camera.backgroundColour, camera.backgroundColour + 3, 0.0);
+    camera.SetRenderMode(1, 7);
+    camera.renderQuality = 2;
+    int passes = 0;
+    view->SetTools3D([&passes](I3DSceneDraw& draw) {
+        const float colours[2][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}};
+        IRenderFigure* figure = draw.AddFigure();
+        figure->SetColour(colours[passes++ % 2]);
+        IRenderFacet* facet = figure->AddFacet();
+        for (const auto& corner : {DEVORU(-0.5, -0.5, 0), DEVORU(0.5, -0.5, 0), DEVORU(0.5, 0.5, 0), DEVORU(-0.5, 0.5, 0)})
+            facet->AddVertex(&corner);
+        const DEVORU normal(0, 0, 1);
+        facet->SetNormal(&normal);
+    });
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        SceneView::Frame shown;
+        ASSERT_TRUE(view->DrawNow(&shown));
+        ASSERT_EQ(shown.width, 400);
+        ASSERT_EQ(shown.height, 300);
+        // The square's middle column, rows 100-199 of 300 (it spans 75-225).
+        int red = 0, green = 0, alternating = 0;
+        for (int row = 100; row < 200; ++row) {
+            const unsigned char* p = &shown.rgb[(static_cast<size_t>(row) * 400 + 200) * 3];
+            const unsigned char* above = p - 400 * 3;
+            red += p[0] > p[1];
+            green += p[1] > p[0];
+            alternating += (p[0] > p[1]) != (above[0] > above[1]);
+        }
+        EXPECT_EQ(red, 50);
+        EXPECT_EQ(green, 50);
+        EXPECT_EQ(alternating, 100);
+    }
+    EXPECT_EQ(passes, 4);
 }
 
 TEST_F(SceneViewTest, WindowPointsZoomAndActivation)

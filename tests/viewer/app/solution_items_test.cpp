@@ -2,6 +2,7 @@
 // solutions coming and going, labels, commit, rollback and resync, the
 // numbering of solutions and the item converter.
 
+#include "CubePolyhedron.h"
 #include "GradeNamesAppraiser.h"
 #include "GuiTestSupport.h"
 #include "TestPanels.h"
@@ -585,9 +586,11 @@ TEST_F(SolutionAutomationTest, NumbersComeFromTheSolutionOrTheCounter)
     SolutionTreeItem* first = Listed({{1.0, 1}}, 0);
     SolutionTreeItem* numbered = Listed({{1.0, 1}}, 7);
     SolutionTreeItem* second = Listed({{1.0, 1}}, -1);
+    SolutionTreeItem* third = Listed({{1.0, 1}}, 0);
     EXPECT_EQ(first->GetAutomation()->GetNumber(), 1);
     EXPECT_EQ(numbered->GetAutomation()->GetNumber(), 7);
     EXPECT_EQ(second->GetAutomation()->GetNumber(), 2);
+    EXPECT_EQ(third->GetAutomation()->GetNumber(), 3);
     EXPECT_EQ(first->GetAutomation()->GetVersion(), 18);
     const IVitrelSolution::NumberRecord* record = numbered->GetAutomation()->GetNumberRecord(33);
     EXPECT_EQ(record->number, 7);
@@ -681,6 +684,72 @@ TEST_F(SolutionAutomationTest, StatesAndActionsGoToTheItemAndAreBroadcast)
     EXPECT_EQ(solution->GetMassChange(), 0.0);
     solution->SetItemFlagA(true);
     EXPECT_TRUE(item->IsModified());
+}
+
+// A solution item of its own: an open model of a chosen rough mass, and
+// a cube per polyhedron request (edge 1, 2, 3, ... in request order).
+class FakeSolutionItem final : public VitrelSolutionItem {
+public:
+    explicit FakeSolutionItem(Kavem::Solution* solution) : solution_(solution) {}
+    Kavem::Solution* GetSolution() const override { return solution_; }
+    int GetGradingState() const override { return 0; }
+    bool RequestGrading(int) override { return false; }
+    bool RunAction(int) override { return false; }
+    bool GetFlagA() const override { return false; }
+    void SetFlagA(bool) override {}
+    bool GetFlagB() const override { return false; }
+    double GetMassChange() const override { return 0.5; }
+    double GetPriceChange() const override { return 0; }
+    bool GetOpenModel(double* roughMass, double* densityFactor) const override
+    {
+        *roughMass = roughMass_;
+        *densityFactor = 3.5;
+        return true;
+    }
+    POLYHEDRON* MakeDiamondPolyhedron(Kavem::Diamond*) const override { return vt_test::MakeCube(++made_ / 2.0); }
+    void BroadcastEvent(int, intptr_t) override {}
+
+    double roughMass_ = 1.0;
+    mutable int made_ = 0;
+
+private:
+    Kavem::Solution* solution_;
+};
+
+TEST_F(SolutionAutomationTest, YieldNeedsARoughOfAtLeastAMillionthOfACarat)
+{
+    FakeSolutionItem item(Add({{0.5, 1}, {0.25, 1}}).solution);
+    auto* solution = new CVitrelSolution(&item);
+    struct Case {
+        double rough, yield, ratio;
+    };
+    for (const Case& c : {Case{5e-7, 0, 0}, Case{0, 0, 0}, Case{1e-6, 0.75e6, 0.5e6}, Case{3.0, 0.25, 0.5 / 3}}) {
+        SCOPED_TRACE(c.rough);
+        item.roughMass_ = c.rough;
+        EXPECT_NEAR(solution->GetYield(), c.yield, 1e-9 * c.yield);
+        EXPECT_NEAR(solution->GetMassChangeRatio(), c.ratio, 1e-9 * c.ratio);
+    }
+    EXPECT_EQ(solution->Release(), 0);
+}
+
+TEST_F(SolutionAutomationTest, APolyhedronIsKeptUntilTheNextCallForItsIndex)
+{
+    FakeSolutionItem item(Add({{1.0, 1}, {1.0, 1}, {1.0, 1}}).solution);
+    auto* solution = new CVitrelSolution(&item);
+    const POLYHEDRON* two = solution->GetDiamondPolyhedron(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_DOUBLE_EQ(two->volume(), 1.0);  // the first cube, edge 1
+    const POLYHEDRON* zero = solution->GetDiamondPolyhedron(0);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_DOUBLE_EQ(zero->volume(), 8.0);
+    EXPECT_DOUBLE_EQ(two->volume(), 1.0);  // still the one handed out (AddressSanitizer checks it lives)
+    const POLYHEDRON* again = solution->GetDiamondPolyhedron(2);
+    EXPECT_DOUBLE_EQ(again->volume(), 27.0);  // replaced by a new one
+    EXPECT_DOUBLE_EQ(zero->volume(), 8.0);
+    EXPECT_EQ(item.made_, 3);
+    // The weight of diamond 1: a new cube (edge 4) at density factor 3.5.
+    EXPECT_DOUBLE_EQ(solution->GetDiamondWeight(1), 64.0 * 3.5 * 0.005);
+    EXPECT_EQ(solution->Release(), 0);
 }
 
 TEST_F(SolutionAutomationTest, AReferenceOutlivingTheItemAnswersWithoutASolution)

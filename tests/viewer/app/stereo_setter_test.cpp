@@ -1,7 +1,10 @@
 // The stereo mode setter on the display's OpenGL: which modes each
-// creation type accepts, the colour masks of the anaglyph eyes, the
-// shader interlace's rows and picking after a capture. All but the mode
-// table need a display (skipped without one).
+// creation type accepts, the interlace program, the colour masks of the
+// anaglyph eyes, the interlaced eyes' rows and picking after a capture.
+// All but the mode table need a display (skipped without one).
+
+// Before any header that brings gl.h: the program queries come from GLEW.
+#include <GL/glew.h>
 
 #include "GuiTestSupport.h"
 
@@ -16,9 +19,8 @@
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 
-#include <GL/gl.h>
-
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -133,12 +135,92 @@ TEST_F(StereoSetterTest, AnaglyphEyesWriteTheirChannels)
     setter->EndFrame(true);
 }
 
-// Draws a square over the whole viewport through the setter's eye and
-// reads the first column's rows.
-std::vector<unsigned char> DrawEyeColumn(IStereoModeSetter* setter, int eye)
+// The program is made only from texts that compile, link and validate;
+// anything else gives 0, which makes creation of types 2 and 5 fail.
+TEST_F(StereoSetterTest, InterlaceProgramOnlyFromTextsThatBuild)
 {
+    ASSERT_NE(Make(2), nullptr);  // GLEW started, a context current
+    const std::string vertex = "varying vec4 Coord;\nvoid main()\n{\n  gl_Position = ftransform();\n  Coord = gl_Position;\n}\n";
+    const std::string fragment = "varying vec4 Coord;\nvoid main()\n{\n  gl_FragData[0] = Coord;\n}\n";
+    struct Case {
+        const char* what;
+        std::string vertex, fragment;
+        bool made;
+    } cases[] = {
+        {"both build", vertex, fragment, true},
+        {"int arithmetic needs the version line", vertex,
+         "uniform int n;\nvoid main()\n{\n  gl_FragData[0] = vec4(float((n * 3) % 2));\n}\n", true},
+        {"vertex does not compile", "void main() { gl_Position = ; }\n", fragment, false},
+        {"fragment does not compile", vertex, "void main() { undeclared = 1.0; }\n", false},
+        {"no main to link", vertex, "varying vec4 Coord;\nvoid other() {}\n", false},
+        {"varying types differ at link", vertex, "varying vec3 Coord;\nvoid main() { gl_FragData[0] = vec4(Coord, 1.0); }\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const unsigned program =
+            stereomodesetter::MakeInterlaceProgram(c.vertex.data(), c.vertex.size(), c.fragment.data(), c.fragment.size());
+        EXPECT_EQ(program != 0, c.made);
+        if (program != 0) {
+            EXPECT_TRUE(glIsProgram(program));
+            glDeleteProgram(program);
+        }
+    }
+}
+
+// Mode 2's eyes need a viewport height (eye 3 too, which then does
+// nothing); the eyes use the program, get opposite row flags, and eye 0
+// stops using it.
+TEST_F(StereoSetterTest, ShaderEyesCheckTheViewportFirst)
+{
+    IStereoModeSetter* setter = Make(2);
+    ASSERT_NE(setter, nullptr);
+    ASSERT_TRUE(setter->SetMode(2));
+    setter->BeginFrame(0, 0, 0, false);
+    auto current = [] {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        return static_cast<GLuint>(program);
+    };
+    glViewport(0, 0, 64, 0);
+    for (int eye : {0, 1, 2, 3})
+        EXPECT_FALSE(setter->SetEye(eye)) << eye;
+    EXPECT_EQ(current(), 0u);
+    glViewport(0, 0, 64, 48);
+    EXPECT_TRUE(setter->SetEye(3));
+    EXPECT_EQ(current(), 0u);
+    GLint flags[2] = {-1, -1};
+    for (int eye : {1, 2}) {
+        ASSERT_TRUE(setter->SetEye(eye));
+        const GLuint program = current();
+        ASSERT_NE(program, 0u);
+        GLint height = 0;
+        glGetUniformiv(program, glGetUniformLocation(program, "g_iHeight"), &height);
+        EXPECT_EQ(height, 48);
+        glGetUniformiv(program, glGetUniformLocation(program, "g_iFlag"), &flags[eye - 1]);
+    }
+    EXPECT_EQ(flags[0] + flags[1], 1);
+    EXPECT_TRUE(setter->SetEye(3));  // the program stays
+    EXPECT_NE(current(), 0u);
+    EXPECT_TRUE(setter->SetEye(0));
+    EXPECT_EQ(current(), 0u);
+    setter->EndFrame(true);
+    glViewport(0, 0, 64, 64);
+}
+
+// Draws a square over the whole viewport through the setter's eye and
+// reads the first column's rows. The frame starts in the polygon mode
+// given (an earlier element may have left line mode), which the setter
+// keeps; the square itself is filled.
+std::vector<unsigned char> DrawEyeColumn(IStereoModeSetter* setter, int eye, GLenum frameMode = GL_FILL)
+{
+    glPolygonMode(GL_FRONT_AND_BACK, frameMode);
     setter->BeginFrame(0, 0, 1, false);
+    GLint mode[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], static_cast<GLint>(frameMode));
     EXPECT_TRUE(setter->SetEye(eye));
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -162,6 +244,26 @@ std::vector<unsigned char> DrawEyeColumn(IStereoModeSetter* setter, int eye)
     return rows;
 }
 
+// Each eye's column lit on every other row, the two eyes on opposite rows.
+// Lit rows: white, or in the shader the texture coordinates as red and
+// green.
+void ExpectRowsShared(const std::vector<unsigned char>& first, const std::vector<unsigned char>& second)
+{
+    int firstLit = 0, secondLit = 0;
+    for (int row = 0; row < 64; ++row) {
+        const bool a = first[static_cast<size_t>(row) * 4] > 200;
+        const bool b = second[static_cast<size_t>(row) * 4] > 200;
+        EXPECT_NE(a, b) << row;
+        if (row > 0) {
+            EXPECT_NE(a, first[static_cast<size_t>(row - 1) * 4] > 200) << row;
+        }
+        firstLit += a;
+        secondLit += b;
+    }
+    EXPECT_EQ(firstLit, 32);
+    EXPECT_EQ(secondLit, 32);
+}
+
 // Shader (type 2, mode 2) and stencil (type 0, mode 3) interlacing.
 TEST_F(StereoSetterTest, InterlacingGivesEachEyeEveryOtherRow)
 {
@@ -172,22 +274,46 @@ TEST_F(StereoSetterTest, InterlacingGivesEachEyeEveryOtherRow)
         ASSERT_TRUE(setter->SetMode(mode));
         const std::vector<unsigned char> first = DrawEyeColumn(setter, 1);
         const std::vector<unsigned char> second = DrawEyeColumn(setter, 2);
-        int firstLit = 0, secondLit = 0;
-        for (int row = 0; row < 64; ++row) {
-            // Lit rows: white, or in the shader the texture coordinates
-            // as red and green.
-            const bool a = first[static_cast<size_t>(row) * 4] > 200;
-            const bool b = second[static_cast<size_t>(row) * 4] > 200;
-            EXPECT_NE(a, b) << row;
-            if (row > 0) {
-                EXPECT_NE(a, first[static_cast<size_t>(row - 1) * 4] > 200) << row;
-            }
-            firstLit += a;
-            secondLit += b;
-        }
-        EXPECT_EQ(firstLit, 32);
-        EXPECT_EQ(secondLit, 32);
+        ExpectRowsShared(first, second);
     }
+}
+
+// The rows each eye gets follow the window's screen position: moved one
+// pixel down, the first eye gets the rows the second had, so each eye stays
+// on the same screen rows.
+TEST_F(StereoSetterTest, InterlacedRowsFollowTheScreenRowParity)
+{
+    for (const auto& [type, mode] : {std::pair{2, 2}, std::pair{0, 3}}) {
+        SCOPED_TRACE(mode);
+        IStereoModeSetter* setter = Make(type);
+        ASSERT_NE(setter, nullptr);
+        ASSERT_TRUE(setter->SetMode(mode));
+        const std::vector<unsigned char> before = DrawEyeColumn(setter, 1);
+        const int top = canvas_->ClientToScreen(wxPoint(0, 0)).y;
+        frame_->Move(frame_->GetPosition() + wxPoint(0, 1));
+        ASSERT_TRUE(RunUntil([&] { return canvas_->ClientToScreen(wxPoint(0, 0)).y == top + 1; }, 2000));
+        const std::vector<unsigned char> after = DrawEyeColumn(setter, 1);
+        ExpectRowsShared(before, after);
+        frame_->Move(frame_->GetPosition() - wxPoint(0, 1));
+        ASSERT_TRUE(RunUntil([&] { return canvas_->ClientToScreen(wxPoint(0, 0)).y == top; }, 2000));
+    }
+}
+
+// A frame that drew edges leaves line mode behind; the stencil rows of the
+// next frame are still whole rows (in line mode only the rectangle's
+// outline would get them, and the second eye would cover every row).
+TEST_F(StereoSetterTest, StencilRowsWholeAfterALineModeFrame)
+{
+    IStereoModeSetter* setter = Make(0);
+    ASSERT_NE(setter, nullptr);
+    ASSERT_TRUE(setter->SetMode(3));
+    for (GLenum mode : {GL_LINE, GL_POINT}) {
+        SCOPED_TRACE(mode);
+        const std::vector<unsigned char> first = DrawEyeColumn(setter, 1, mode);
+        const std::vector<unsigned char> second = DrawEyeColumn(setter, 2, mode);
+        ExpectRowsShared(first, second);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 TEST_F(StereoSetterTest, PickingAfterACapture)

@@ -146,8 +146,9 @@ TEST_F(ImportPreviewTest, MismatchWarnsOnlyAboveFifteenPercent)
         Measure(c.ok, c.mismatch);
         EXPECT_EQ(dialog->GetStatusText(), c.status) << c.mismatch;
         EXPECT_EQ(!boxes.empty(), c.warns) << c.mismatch;
-        if (c.warns)
+        if (c.warns) {
             EXPECT_EQ(boxes.front(), PREVIEW_MISMATCH_QUESTION);
+        }
     }
 }
 

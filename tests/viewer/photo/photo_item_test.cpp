@@ -52,6 +52,19 @@ TEST(PhotoItem, NewPhotoIsEmptyWithItsOwnUuid)
     EXPECT_TRUE(stored == chosen);
 }
 
+TEST(PhotoItem, EachNewPhotoHasItsOwnIdAndOneReference)
+{
+    CPhotoItem* first = CreatePhotoItem();
+    CPhotoItem* second = CreatePhotoItem();
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->GetUuid() == second->GetUuid());
+    // One reference each: a second one makes 2, and two releases free it.
+    EXPECT_EQ(first->AddRef(), 2);
+    EXPECT_EQ(first->Release(), 1);
+    EXPECT_EQ(first->Release(), 0);
+    EXPECT_EQ(second->Release(), 0);
+}
+
 TEST(PhotoItem, DisplayNameLosesAKnownPictureExtension)
 {
     const struct {

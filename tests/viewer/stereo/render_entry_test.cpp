@@ -1,3 +1,5 @@
+// Framebuffer objects come from the GL library itself (Mesa exports them).
+#define GL_GLEXT_PROTOTYPES
 #include "EngineStones.h"
 
 #include "gemrender/Lighting.h"
@@ -10,6 +12,7 @@
 #include "viewer/stereo/RenderEntry.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -459,6 +462,82 @@ TEST_F(LiveTraceDrawing, TracedPixelsStayInsideTheGirdle)
         }
 }
 
+// Under a stencil test (one eye of the row interlace) the trace clears only
+// the rows the stencil lets through: the other eye's rows keep their
+// colour and depth, and nothing is drawn on them.
+TEST_F(LiveTraceDrawing, UnderTheStencilOnlyItsOwnRowsAreCleared)
+{
+    // The pbuffer may have no stencil: a target with one.
+    GLuint frame = 0, buffers[2] = {};
+    glGenFramebuffers(1, &frame);
+    glGenRenderbuffers(2, buffers);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+
+    // White at depth 0.25 everywhere; stencil 1 on the even rows.
+    glClearColor(1, 1, 1, 1);
+    glClearDepth(0.25);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClearDepth(1);
+    glClearStencil(1);
+    glEnable(GL_SCISSOR_TEST);
+    for (int y = 0; y < kSize; y += 2) {
+        glScissor(0, y, kSize, 1);
+        glClear(GL_STENCIL_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearStencil(0);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 255);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    RenderPolyhedronWithLighting(stone.get(), &kIdentity, 1, 1);
+
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    EXPECT_EQ(depthFunc, GL_LEQUAL);
+    const std::vector<unsigned char> p = pixels();
+    std::vector<float> depth(size_t(kSize * kSize));
+    glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    glDisable(GL_STENCIL_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(2, buffers);
+    glDeleteFramebuffers(1, &frame);
+
+    int traced = 0;
+    for (int y = 0; y < kSize; ++y) {
+        SCOPED_TRACE(y);
+        const bool own = y % 2 == 0;
+        // The corner lies outside the stone: the background of that row.
+        const unsigned char* corner = &p[size_t(y * kSize * 3)];
+        EXPECT_EQ(corner[0], own ? 0 : 255);
+        EXPECT_EQ(corner[1], own ? 0 : 255);
+        EXPECT_NEAR(depth[size_t(y * kSize)], own ? 1.0 : 0.25, 1e-6);  // 24-bit depth
+        for (int x = 0; x < kSize; ++x) {
+            const unsigned char* q = &p[size_t((y * kSize + x) * 3)];
+            const bool white = q[0] == 255 && q[1] == 255 && q[2] == 255;
+            if (!own) {
+                EXPECT_TRUE(white) << x;
+            } else if (q[0] || q[1] || q[2]) {
+                ++traced;
+            }
+        }
+    }
+    EXPECT_GT(traced, 50);
+}
+
 // ---- Colours of the traced stone ---------------------------------------------
 
 namespace {
@@ -523,9 +602,10 @@ TEST(TracedColours, FollowTheSpectraOfTheLights)
             for (const Band band : {Band{1, 0}, Band{4, 1}, Band{6, 2}}) {
                 const std::array<double, 3> c = meanTracedColour(type, band.spectrum, quality);
                 for (size_t other = 0; other < 3; ++other)
-                    if (other != band.channel)
+                    if (other != band.channel) {
                         EXPECT_GT(c[band.channel], 1.5 * c[other])
                             << "type " << type << " band " << band.spectrum << " channel " << other;
+                    }
             }
         }
 }
@@ -592,7 +672,8 @@ TEST_F(LiveTraceDrawing, TracedPolygonColoursKeepTheirChannelOrder)
     for (int k = 0; k < 3; ++k) {
         const std::array<int, 3> q = pixelAt(p, corners[k][0], corners[k][1]);
         for (int other = 0; other < 3; ++other)
-            if (other != k)
+            if (other != k) {
                 EXPECT_GT(q[size_t(k)], 4 * q[size_t(other)]) << "corner " << k << " channel " << other;
+            }
     }
 }

@@ -7,9 +7,16 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
+// On a little-endian machine a field is one load.
 inline uint32_t LoadLE32(const unsigned char* p)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
@@ -21,6 +28,11 @@ inline void StoreLE32(unsigned char* p, uint32_t value)
 
 inline double LoadLEDouble(const unsigned char* p)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        double value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
     uint64_t bits = 0;
     for (int i = 7; i >= 0; --i)
         bits = bits << 8 | p[i];
