@@ -333,7 +333,7 @@ CVitrelDiamondAutomation::~CVitrelDiamondAutomation()
 const char* CVitrelDiamondAutomation::RecognitionText(int number)
 {
     if (!recognition_) {
-        CVitrelAutomation* root = workspace_ ? workspace_->GetAutomation() : nullptr;
+        CVitrelAutomation* root = workspace_.Get() ? workspace_.Get()->GetAutomation() : nullptr;
         void* found = nullptr;
         if (!root || !root->GetInterface(IID_IRecognitionResultService, &found) || !found)
             return nullptr;

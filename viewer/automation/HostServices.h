@@ -40,11 +40,9 @@ bool EnableSetRough(CVitrelAutomation* root, bool enable);
 IVitrelCustomTool* MakeRoughWindowTool(CVitrelAutomation* root);
 
 // How the workspace face reaches what lies above it: opening a file as the
-// application's document, and the photo manager face's two calls (0: done).
+// application's document.
 struct WorkSpaceAutoHooks {
     bool (*openDocument)(const std::string& path) = nullptr;
-    int (*addPhotoFile)(IVitrelAuto* photoManager, const char* path) = nullptr;
-    int (*importPhotoFolder)(IVitrelAuto* photoManager, const char* path) = nullptr;
 };
 void SetWorkSpaceAutoHooks(const WorkSpaceAutoHooks& hooks);
 
@@ -71,11 +69,11 @@ protected:
     ~CVitrelWorkSpaceAuto() override;
 
 private:
-    IVitrelAuto* FreshPhotoManager();
+    IVitrelPhotoManager* FreshPhotoManager();
 
     WorkSpaceRef workspace_;
     AutomationRef root_;
-    IVitrelAuto* photoManager_ = nullptr;
+    IVitrelPhotoManager* photoManager_ = nullptr;
     IVitrelMessageCenter* center_;
 };
 

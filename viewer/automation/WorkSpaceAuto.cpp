@@ -11,8 +11,6 @@
 
 namespace {
 WorkSpaceAutoHooks gHooks;
-// The root's row of the open document's photo manager face.
-constexpr GUID PHOTO_MANAGER_ROW = MakeGuid("{4437C042-D982-4666-8A3A-84FE6627D1AD}");
 }  // namespace
 
 void SetWorkSpaceAutoHooks(const WorkSpaceAutoHooks& hooks)
@@ -72,30 +70,30 @@ bool CVitrelWorkSpaceAuto::CloseDocuments()
     return true;
 }
 
-IVitrelAuto* CVitrelWorkSpaceAuto::FreshPhotoManager()
+IVitrelPhotoManager* CVitrelWorkSpaceAuto::FreshPhotoManager()
 {
     if (photoManager_)
         photoManager_->Release();
     photoManager_ = nullptr;
     CVitrelAutomation* root = root_.Get();
     void* face = nullptr;
-    if (!root || !root->GetInterface(PHOTO_MANAGER_ROW, &face) || !face)
+    if (!root || !root->GetInterface(IID_IVitrelPhotoManager, &face) || !face)
         return nullptr;
-    photoManager_ = static_cast<IVitrelAuto*>(face);
+    photoManager_ = static_cast<IVitrelPhotoManager*>(face);
     photoManager_->AddRef();
     return photoManager_;
 }
 
 bool CVitrelWorkSpaceAuto::AddPhotoFile(const char* path)
 {
-    IVitrelAuto* manager = FreshPhotoManager();
-    return manager && path && gHooks.addPhotoFile && gHooks.addPhotoFile(manager, path) == 0;
+    IVitrelPhotoManager* manager = FreshPhotoManager();
+    return manager && path && manager->AddFile(path) == 0;
 }
 
 bool CVitrelWorkSpaceAuto::ImportPhotoFolder(const char* path)
 {
-    IVitrelAuto* manager = FreshPhotoManager();
-    return manager && path && gHooks.importPhotoFolder && gHooks.importPhotoFolder(manager, path) == 0;
+    IVitrelPhotoManager* manager = FreshPhotoManager();
+    return manager && path && manager->ImportFolder(path) == 0;
 }
 
 bool CVitrelWorkSpaceAuto::SelectWorkMode(const GUID* id)

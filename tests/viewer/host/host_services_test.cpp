@@ -12,6 +12,8 @@
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/automation/DiamondAutomation.h"
 #include "viewer/automation/InclusionAutomation.h"
+#include "viewer/automation/ModelAutomation.h"
+#include "viewer/automation/PhotoAutomation.h"
 #include "viewer/automation/RecyclerAutomation.h"
 #include "viewer/automation/HostEvents.h"
 #include "viewer/automation/HostMessages.h"
@@ -20,6 +22,7 @@
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/InclusionContour.h"
 #include "viewer/gem/RoughWindow.h"
+#include "viewer/photo/PhotoItem.h"
 #include "viewer/scene/Scene2DDraw.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/shell/Layout.h"
@@ -129,41 +132,24 @@ TEST_F(HostServicesTest, HostEvent14MarksTheOpenDocumentModified)
     EXPECT_FALSE(document_->IsModified());
 }
 
-// The photo manager face comes from the root afresh for each call and is
-// held until the next; its calls go through the program's hooks.
-TEST_F(HostServicesTest, PhotoCallsGoThroughAFreshPhotoManager)
+// Photo files and folders go to the open document's photo manager face.
+TEST_F(HostServicesTest, PhotoFilesGoToTheDocumentsPhotoManager)
 {
-    struct Manager final : TVitrelRefCountImpl<IVitrelAuto> {
-        int GetVersion() override { return 1; }
-        std::vector<std::string> calls;
-        int Count()
-        {
-            AddRef();
-            return Release();
-        }
-    };
-    auto* manager = new Manager;
-    const GUID row = MakeGuid("{4437C042-D982-4666-8A3A-84FE6627D1AD}");
-    root_->SetHostFace(row, manager, nullptr, nullptr);
-    WorkSpaceAutoHooks hooks;
-    hooks.addPhotoFile = [](IVitrelAuto* face, const char* path) {
-        static_cast<Manager*>(face)->calls.push_back(std::string("add ") + path);
-        return std::string(path) == "good.jpg" ? 0 : 2;
-    };
-    hooks.importPhotoFolder = [](IVitrelAuto* face, const char* path) {
-        static_cast<Manager*>(face)->calls.push_back(std::string("import ") + path);
-        return 0;
-    };
-    SetWorkSpaceAutoHooks(hooks);
+    InstallModelAutomation(root_);
     auto* face = Row<IVitrelWorkSpaceAuto>(IID_IVitrelWorkSpaceAuto);
-    EXPECT_TRUE(face->AddPhotoFile("good.jpg"));
-    EXPECT_FALSE(face->AddPhotoFile("bad.jpg"));
-    EXPECT_TRUE(face->ImportPhotoFolder("/photos"));
-    EXPECT_EQ(manager->calls, (std::vector<std::string>{"add good.jpg", "add bad.jpg", "import /photos"}));
-    EXPECT_EQ(manager->Count(), 3);  // the root's, the test's and the face's one
-    SetWorkSpaceAutoHooks(WorkSpaceAutoHooks());
-    EXPECT_FALSE(face->AddPhotoFile("good.jpg"));
-    manager->Release();
+    vt_test::TempFolder folder;
+    const std::string bmp = folder.file("a.bmp");
+    CPhotoItem* photo = CreatePhotoItem();
+    ASSERT_TRUE(photo->CreateRgb24(8, 6));
+    ASSERT_TRUE(photo->SaveBmp(bmp.c_str()));
+    photo->Release();
+    EXPECT_FALSE(face->AddPhotoFile(bmp.c_str()));  // no document, no photo manager
+    OpenDocument();
+    EXPECT_TRUE(face->AddPhotoFile(bmp.c_str()));
+    EXPECT_FALSE(face->AddPhotoFile(folder.file("missing.bmp").c_str()));
+    auto* manager = Row<IVitrelPhotoManager>(IID_IVitrelPhotoManager);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(document_->GetPhotoCount(manager->GetCurrentSetIndex()), 1);
 }
 
 TEST_F(HostServicesTest, WorkModesAreSelectedById)
@@ -602,6 +588,9 @@ TEST(HostFacesKeptTest, FacesKeptPastTheWorkspaceAnswerAsWithoutOne)
     auto* inclusions = new CVitrelInclusionAutomation(work);
     auto* solutions = new CVitrelSolutionAutomation(work);
     auto* recycler = new CVitrelRecylcerAutomation(work);
+    auto* document = new CVitrelDoc(work);
+    auto* photos = new CVitrelPhotoManager(work, document);
+    delete document;
     work->~WorkSpace();
     std::memset(storage, 0xA5, sizeof storage);
 
@@ -639,6 +628,8 @@ TEST(HostFacesKeptTest, FacesKeptPastTheWorkspaceAnswerAsWithoutOne)
         {"GetSolutionCount", [&] { return solutions->GetSolutionCount() == 0; }},
         {"GetActiveDiamond", [&] { return solutions->GetActiveDiamond() == nullptr; }},
         {"Restore", [&] { return !recycler->Restore(0); }},
+        {"GetSetCount", [&] { return photos->GetSetCount() == 0; }},
+        {"AddFile", [&] { return photos->AddFile("/nonexistent/a.bmp") != 0; }},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(c.answersNone()) << c.what;
@@ -647,6 +638,7 @@ TEST(HostFacesKeptTest, FacesKeptPastTheWorkspaceAnswerAsWithoutOne)
     EXPECT_FALSE(root->GetInterface(IID_IVitrelWaitbox, &out));
     EXPECT_FALSE(root->GetInterface(IID_IVitrelHardwareInfoManager, &out));
     root->Release();
+    photos->Release();
     recycler->Release();
     solutions->Release();
     inclusions->Release();
