@@ -4,6 +4,7 @@
 #include "viewer/automation/InclusionAutomation.h"
 #include "viewer/automation/PhotoAutomation.h"
 #include "viewer/automation/RecyclerAutomation.h"
+#include "viewer/automation/ViewModeAgent.h"
 #include "viewer/automation/VitrelAutomation.h"
 
 void InstallModelAutomation(CVitrelAutomation* root)
@@ -20,4 +21,8 @@ void InstallModelAutomation(CVitrelAutomation* root)
     root->SetHostFace(IID_IVitrelRecyclerAutomation, recycler, nullptr, &CVitrelRecylcerAutomation::OnHostEvent);
     recycler->Release();
     InstallPhotoAutomation(root);
+    if (CViewModeAgent* agent = CreateViewModeAgent(root)) {
+        root->RegisterInterface(&IID_LISTENER, agent);
+        agent->Release();
+    }
 }

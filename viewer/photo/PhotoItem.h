@@ -9,6 +9,7 @@
 // recursive lock: callers may hold Lock while calling locking operations.
 
 #include "devoru/Devoru.h"
+#include "viewer/automation/BlwInterface.h"
 #include "viewer/photo/IPhotoItem.h"
 
 #include <array>
@@ -188,6 +189,10 @@ public:
     // Holds a reference to partner (null drops the current one).
     void SetStereoPartner(CPhotoItem* partner);
     IExDataSerializer* GetExtraData() const { return extra_; }
+    // What the photo stands for in a scene (a plain photo, a posed picture
+    // of the model, ...); all zero at first; not stored in files.
+    const GUID& GetTypeId() const { return typeId_; }
+    void SetTypeId(const GUID& id) { typeId_ = id; }
     const DibHeader* GetDibHeader() const { return header_.empty() ? nullptr : reinterpret_cast<const DibHeader*>(header_.data()); }
 
 private:
@@ -242,6 +247,7 @@ private:
     std::atomic<int> count_{1};
     IJpgSerializer* serializer_ = nullptr;
     std::string jpegPath_;  // the file a JPEG read is reading, when known
+    GUID typeId_{};
 };
 
 // A DIB header of a picture (biSizeImage set), with a 256-entry grey

@@ -2,6 +2,7 @@
 
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/scene/Scene2DDraw.h"
+#include "viewer/scene/SceneContext.h"
 #include "viewer/scene/SceneManager.h"
 
 #include <GL/gl.h>
@@ -43,7 +44,7 @@ public:
 
 }  // namespace
 
-void DrawProgressPass(SceneManager* manager, ISceneContext* context, int width, int height)
+void DrawProgressPass(SceneManager* manager, CSceneContext& context, int width, int height)
 {
     CVitrelAutoSceneManager* face = manager ? manager->GetAutoSceneManager() : nullptr;
     if (!face || width < 1 || height < 1)
@@ -67,9 +68,13 @@ void DrawProgressPass(SceneManager* manager, ISceneContext* context, int width, 
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const int kind = context.GetKind();
+    context.SetKind(3);
+    context.Context3D(context.GetEye()).SetViewportRect(0, 0, width, height);
     GLBlendDC dc;
-    CVitrel2DSceneDraw draw(&dc, nullptr, context);
+    CVitrel2DSceneDraw draw(&dc, nullptr, &context);
     manager->DrawSceneTools(&draw, PROGRESS_LAYER, PROGRESS_LAYER);
+    context.SetKind(kind);
     glPopAttrib();
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

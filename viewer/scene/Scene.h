@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class IPhotoItem;
 class SceneCamera;
 
 class Scene {
@@ -32,6 +33,15 @@ public:
     virtual bool IsCameraFixed() const = 0;
     // The photo cache keeps only what is valid below the level.
     virtual void InvalidatePhotoCache(int level) = 0;
+    // ---- Photos (a scene without a photo display ignores them) ----
+    // Shows the photo (with a stereo partner, both may be null); nothing
+    // unless one differs or force is set.
+    virtual void SetImages(IPhotoItem*, const char*, IPhotoItem*, bool) {}
+    virtual IPhotoItem* GetImage() { return nullptr; }
+    // The camera seen from the photo's pose; false when not done.
+    virtual bool AlignCameraToImage(IPhotoItem*, double) { return false; }
+    virtual double GetImageZoom() { return 1.0; }
+    virtual void SetImageZoom(double) {}
     // The scroll position that moves client points to logical ones.
     virtual void GetScrollPosition(int* x, int* y) const
     {

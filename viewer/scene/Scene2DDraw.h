@@ -89,6 +89,9 @@ public:
     SceneColour GetPixel(int x, int y) const;
     void SetPixel(int x, int y, SceneColour colour);
     const std::vector<uint8_t>& Bits() const { return bits_; }
+    uint8_t* Data() { return bits_.data(); }
+    // Bytes from one row to the next.
+    size_t Stride() const { return stride_; }
 
 private:
     uint8_t* At(int x, int y);

@@ -15,6 +15,8 @@
 #include "viewer/stereo/StereoModeSetter.h"
 
 #include <wx/app.h>
+#include <wx/image.h>
+#include <wx/thread.h>
 #include <wx/dcclient.h>
 #include <wx/overlay.h>
 #include <wx/menu.h>
@@ -22,6 +24,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -89,6 +92,72 @@ private:
     SceneView* view_;
 };
 
+// The window's part of the photo display: its size, message 1035 and
+// repaints through the GUI thread's queue, and each eye's picture drawn
+// with GL pixels (or through a client device context without GL).
+class SceneView::PhotoHost final : public PhotoDisplayHost {
+public:
+    explicit PhotoHost(SceneView* view) : view_(view) {}
+    // Asked off the GUI thread (a filling thread), the size the GUI thread
+    // saw last.
+    void GetClientSize(int* width, int* height) const override
+    {
+        if (wxThread::IsMain()) {
+            const wxSize size = view_->GetClientSize();
+            width_ = size.x;
+            height_ = size.y;
+        }
+        *width = width_;
+        *height = height_;
+    }
+    void PostScrollMessage() override
+    {
+        view_->CallAfter([view = view_] { view->photo_->ApplyScrollMessage(); });
+    }
+    void RequestRepaint() override
+    {
+        if (wxThread::IsMain())
+            view_->Refresh(false);
+        else
+            view_->CallAfter([view = view_] { view->Refresh(false); });
+    }
+    void OutputEye(const OverlayBitmap& picture, int buffer, int shift) override
+    {
+        const int w = picture.Width(), h = picture.Height();
+        if (view_->setter_ && view_->context_) {
+            view_->setter_->SetEye(buffer);
+            glPushAttrib(GL_ENABLE_BIT | GL_SCISSOR_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_LIGHTING);
+            glDisable(GL_BLEND);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, w, h);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glWindowPos2i(shift, 0);
+            glDrawPixels(w, h, GL_BGR, GL_UNSIGNED_BYTE, picture.Bits().data());
+            glPopAttrib();
+            return;
+        }
+        wxImage image(w, h);
+        unsigned char* rgb = image.GetData();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const SceneColour c = picture.GetPixel(x, y);
+                unsigned char* p = rgb + (static_cast<size_t>(y) * w + x) * 3;
+                p[0] = c & 0xFF;
+                p[1] = c >> 8 & 0xFF;
+                p[2] = c >> 16 & 0xFF;
+            }
+        wxClientDC dc(view_);
+        dc.DrawBitmap(wxBitmap(image), shift, 0);
+    }
+
+private:
+    SceneView* view_;
+    mutable std::atomic<int> width_{0};
+    mutable std::atomic<int> height_{0};
+};
+
 void SceneView::SetStereoSetterMaker(StereoSetterMaker maker)
 {
     SetterMaker() = std::move(maker);
@@ -128,6 +197,10 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
     : wxGLCanvas(parent, CanvasAttributes()),
       manager_(manager), stereo_(std::move(stereo)), viewport_(std::make_unique<Viewport>(this, manager))
 {
+    photoHost_ = std::make_unique<PhotoHost>(this);
+    photo_ = std::make_unique<PhotoDisplay>(*viewport_, *photoHost_);
+    int width = 0, height = 0;
+    photoHost_->GetClientSize(&width, &height);
     // The controller sees the window's events after the viewport, before
     // the view.
     controller_ = new SceneController(viewport_.get(), this, this);
@@ -203,6 +276,7 @@ SceneView::~SceneView()
         docView->canvas_ = nullptr;
         delete docView;
     }
+    photo_.reset();
     viewport_.reset();
     if (setter_)
         setter_->Release();
@@ -440,7 +514,7 @@ void SceneView::Draw3D()
     if (!setter_ || !context_ || !SetCurrent(*context_))
         return;
     DrawPass();
-    DrawProgressPass(manager_, &viewport_->GetSceneContext(), GetClientSize().x, GetClientSize().y);
+    DrawProgressPass(manager_, viewport_->GetSceneContext(), GetClientSize().x, GetClientSize().y);
     if (active_)
         DrawActiveFrame();
     FinishFrame();
@@ -511,7 +585,7 @@ bool SceneView::Draw3DSupersampled()
     glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
-    DrawProgressPass(manager_, &viewport_->GetSceneContext(), w, h);
+    DrawProgressPass(manager_, viewport_->GetSceneContext(), w, h);
     if (active_)
         DrawActiveFrame();
     FinishFrame();
@@ -535,14 +609,23 @@ bool SceneView::DrawNow(Frame* frame)
     const wxSize size = GetClientSize();
     if (suspended_)
         return false;
-    std::unique_lock<std::mutex> hold(lock_, std::try_to_lock);
+    std::unique_lock<std::recursive_mutex> hold(photo_->GetLock(), std::try_to_lock);
     if (!hold.owns_lock()) {
         // Held by a thread filling images: draw once it is done.
         if (!retryTimer_.IsRunning())
             retryTimer_.StartOnce(20);
         return false;
     }
-    if (size.x < 1 || size.y < 1 || !setter_ || !context_)
+    if (size.x < 1 || size.y < 1)
+        return false;
+    // A photo is drawn also without GL (through a device context).
+    if (photo_->HasImageBitmap()) {
+        capture_ = frame;
+        const bool drawn = DrawPhoto();
+        capture_ = nullptr;
+        return drawn;
+    }
+    if (!setter_ || !context_)
         return false;
     SceneCamera& camera = viewport_->GetCamera();
     if (camera.mode != 1)
@@ -566,6 +649,31 @@ void SceneView::OnSize(wxSizeEvent& event)
     event.Skip();
     const wxSize size = event.GetSize();
     ApplySize(size.x, size.y);
+    photo_->OnSize();
+}
+
+bool SceneView::DrawPhoto()
+{
+    std::lock_guard<std::recursive_mutex> hold(photo_->GetLock());
+    const wxSize size = GetClientSize();
+    if (size.x < 1 || size.y < 1 || !photo_->HasImageBitmap())
+        return false;
+    bool drawn = false;
+    if (setter_ && context_ && SetCurrent(*context_)) {
+        setter_->BeginFrame(0, 0, 0, false);
+        drawn = photo_->Draw();
+        setter_->SetEye(0);
+        DrawProgressPass(manager_, viewport_->GetSceneContext(), size.x, size.y);
+        if (active_)
+            DrawActiveFrame();
+        setter_->EndFrame(true);
+        FinishFrame();
+    } else {
+        drawn = photo_->Draw();
+    }
+    for (wxToggleButton* button : layerButtons_)
+        button->Hide();
+    return drawn;
 }
 
 namespace {
@@ -643,6 +751,9 @@ void SceneView::OnMessage1034(wxCommandEvent& event)
 
 void SceneView::Zoom(bool in)
 {
+    photo_->InvalidatePhotoCache(0);
+    if (photo_->Zoom(in))
+        return;
     const double factor = in ? std::sqrt(2.0) : 1.0 / std::sqrt(2.0);
     viewport_->GetCamera().ApplyConform(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), factor));
     Refresh(true);

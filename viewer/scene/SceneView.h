@@ -4,6 +4,8 @@
 // lives. The live render, the clarity report and photos come with their
 // own parts; this window draws the 3D scene.
 
+#include "viewer/photo/ScenePhotoHolder.h"
+#include "viewer/scene/PhotoDisplay.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneViewport.h"
 
@@ -79,7 +81,7 @@ private:
 
 using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxGLCanvas*, wxGLContext**, int)>;
 
-class SceneView : public wxGLCanvas, public Scene {
+class SceneView : public wxGLCanvas, public Scene, public IScenePhotoHolder {
 public:
     enum { CMD_ZOOM_IN = 33005, CMD_ZOOM_OUT = 33006, CMD_SPIN_TEST = 33237, CMD_LAYER_FIRST = 33378, LAYER_BUTTONS = 9 };
     // The spin test's number of turns, one per timer tick of 10 ms.
@@ -141,7 +143,12 @@ public:
     wxDocument* GetDocument() const { return docView_ ? docView_->GetDocument() : nullptr; }
     // Guards the images against the threads that fill them; a repaint only
     // tries it, and one that finds it held asks for another repaint.
-    std::mutex& GetLock() { return lock_; }
+    // Recursive: what the drawing calls may ask the view about its photo.
+    std::recursive_mutex& GetLock() { return photo_->GetLock(); }
+    // The photo side of the view.
+    PhotoDisplay& GetPhotoDisplay() { return *photo_; }
+    // Draws the photo with the model over it; false when nothing was drawn.
+    bool DrawPhoto();
     bool IsRepaintPending() const { return retryTimer_.IsRunning(); }
     // Outlines the layers that the model shows and places their buttons
     // (all hidden when the work mode's state shows no layers).
@@ -162,9 +169,31 @@ public:
     void ReleaseUpdates() override { suspended_ = false; }
     bool SetOption(int, int) override { return false; }
     SceneCamera* GetCamera() override;
-    bool IsCameraFixed() const override { return false; }
-    void InvalidatePhotoCache(int level) override { photoCacheLevel_ = std::min(photoCacheLevel_, level); }
-    int GetPhotoCacheLevel() const { return photoCacheLevel_; }
+    bool IsCameraFixed() const override { return photo_->IsCameraFixed(); }
+    void InvalidatePhotoCache(int level) override { photo_->InvalidatePhotoCache(level); }
+    int GetPhotoCacheLevel() const { return photo_->GetPhotoCacheLevel(); }
+    void SetImages(IPhotoItem* image, const char* caption, IPhotoItem* second, bool force) override
+    {
+        photo_->SetImages(image, caption, second, force);
+    }
+    IPhotoItem* GetImage() override { return photo_->GetImage(); }
+    bool AlignCameraToImage(IPhotoItem* image, double zoom) override { return photo_->AlignCameraToImage(image, zoom); }
+    double GetImageZoom() override { return photo_->GetImageZoom(); }
+    void SetImageZoom(double zoom) override { photo_->SetImageZoom(zoom); }
+    // The 2D overlay (an inclusion contour, not owned; null: none) drawn
+    // over the photo; it takes its scale and origin from the view.
+    void Set2DOverlay(IInclusionContour* overlay) { photo_->Set2DOverlay(overlay); }
+    IInclusionContour* Get2DOverlay() const { return photo_->Get2DOverlay(); }
+    // The photo's scroll position (0, 0 without a photo).
+    void GetScrollPosition(int* x, int* y) const override
+    {
+        const std::array<int, 2> position = photo_->GetImage() ? photo_->GetScrollPosition() : std::array<int, 2>{0, 0};
+        *x = position[0];
+        *y = position[1];
+    }
+    // IScenePhotoHolder
+    bool ShowsScenePhoto() const override { return photo_->GetImage() != nullptr; }
+    void ClearScenePhoto() override { photo_->SetImages(nullptr, nullptr, nullptr, false); }
     bool IsActive() const { return active_; }
 
     SceneController* GetController() const { return controller_; }
@@ -182,6 +211,7 @@ protected:
 
 private:
     class Viewport;
+    class PhotoHost;
     friend class SceneDocView;
 
     // One frame of the scene into the bound target: one pass, or one per
@@ -208,14 +238,14 @@ private:
     bool active_ = false;
     bool suspended_ = false;
     std::array<wxToggleButton*, LAYER_BUTTONS> layerButtons_{};
-    int photoCacheLevel_ = 0;
     wxTimer spinTimer_;
     int spinTurns_ = 0;
     Tools3D tools3D_;
     SceneController* controller_ = nullptr;  // pushed on the window, owned by it
     wxOverlay rubberBand_;
     SceneDocView* docView_ = nullptr;
-    std::mutex lock_;
     Frame* capture_ = nullptr;
     wxTimer retryTimer_;
+    std::unique_ptr<PhotoHost> photoHost_;
+    std::unique_ptr<PhotoDisplay> photo_;
 };

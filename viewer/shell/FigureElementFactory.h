@@ -9,5 +9,6 @@ class TreeItem;
 
 // The element of the item (the caller owns it), or null.
 FigureViewportElement* MakeFigureElement(TreeItem* item);
-// Makes the scene viewports ask MakeFigureElement for their elements.
+// Makes the scene viewports ask MakeFigureElement for their elements, and
+// the photo drawing ask the open model for the outline it draws.
 void InstallFigureElements();

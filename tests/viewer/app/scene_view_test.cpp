@@ -28,6 +28,8 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <future>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -693,14 +695,22 @@ TEST_F(SceneViewTest, ARepaintFindingTheLockHeldDrawsOnceItIsFree)
     ASSERT_TRUE(view->HasContext());
     int passes = 0;
     view->SetTools3D([&passes](I3DSceneDraw&) { ++passes; });
-    {
-        std::lock_guard<std::mutex> filling(view->GetLock());
-        view->Refresh(false);
-        view->Update();
-        RunUntil([view] { return view->IsRepaintPending(); }, 500);
-        EXPECT_TRUE(view->IsRepaintPending());
-        EXPECT_EQ(passes, 0);
-    }
+    // Another thread fills images (the GUI thread itself may take the
+    // recursive lock again).
+    std::promise<void> held, done;
+    std::thread filler([&] {
+        std::lock_guard<std::recursive_mutex> filling(view->GetLock());
+        held.set_value();
+        done.get_future().wait();
+    });
+    held.get_future().wait();
+    view->Refresh(false);
+    view->Update();
+    RunUntil([view] { return view->IsRepaintPending(); }, 500);
+    EXPECT_TRUE(view->IsRepaintPending());
+    EXPECT_EQ(passes, 0);
+    done.set_value();
+    filler.join();
     EXPECT_TRUE(RunUntil([&passes, view] { return passes > 0 && !view->IsRepaintPending(); }, 2000));
 }
 
