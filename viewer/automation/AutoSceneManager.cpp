@@ -84,7 +84,8 @@ int CVitrelAutoSceneManager::LayerOf(IVitrelCustomTool* tool)
 
 bool CVitrelAutoSceneManager::AddSceneTool(IVitrelCustomTool* tool, int)
 {
-    if (!tool || std::find(tools_.begin(), tools_.end(), tool) != tools_.end())
+    // Without scenes (detached) no tool is taken: it would never be let go.
+    if (!host_ || !tool || std::find(tools_.begin(), tools_.end(), tool) != tools_.end())
         return false;
     PluginCall("GetName", [&] { tool->GetName(); });
     PluginCall("GetGuid", [&] { tool->GetGuid(); });

@@ -149,7 +149,7 @@ bool ConformFromSimilarity(const MATRIX& matrix, const DEVORU& shift, CONFORM* o
 // ---- A diamond of a solution ---------------------------------------------------------
 
 CVitrelDiamondAutomation::CVitrelDiamondAutomation(WorkSpace* workspace, DiamondTreeItem* item)
-    : workspace_(workspace), item_(item), orientation_(kIdentity), cutConform_(kIdentity)
+    : workspace_(WorkSpaceRefOf(workspace)), item_(item), orientation_(kIdentity), cutConform_(kIdentity)
 {
 }
 
@@ -250,7 +250,7 @@ int CVitrelDiamondAutomation::QueryOptimizationData(int kind, int value)
 double CVitrelDiamondAutomation::GetMassFromVolume()
 {
     std::unique_ptr<POLYHEDRON> polyhedron(MakeModelPolyhedron(Model(), false));
-    CVitrelDoc* document = DocumentOf(workspace_);
+    CVitrelDoc* document = DocumentOf(workspace_.Get());
     return MassFromVolume(polyhedron.get(), document ? document->GetCrystal().GetDensity() : 3.51524);
 }
 
@@ -333,7 +333,7 @@ CVitrelDiamondAutomation::~CVitrelDiamondAutomation()
 const char* CVitrelDiamondAutomation::RecognitionText(int number)
 {
     if (!recognition_) {
-        CVitrelAutomation* root = workspace_ ? workspace_->GetAutomation() : nullptr;
+        CVitrelAutomation* root = workspace_.Get() ? workspace_.Get()->GetAutomation() : nullptr;
         void* found = nullptr;
         if (!root || !root->GetInterface(IID_IRecognitionResultService, &found) || !found)
             return nullptr;
@@ -368,7 +368,7 @@ const char* CVitrelDiamondAutomation::GetText(int kind)
 // ---- The polished stone --------------------------------------------------------------
 
 CVitrelPolishedAutomation::CVitrelPolishedAutomation(WorkSpace* workspace, Kavem::IQueryGuid* model)
-    : workspace_(workspace), model_(model), orientation_(kIdentity), cutConform_(kIdentity), placement_(kIdentity)
+    : workspace_(WorkSpaceRefOf(workspace)), model_(model), orientation_(kIdentity), cutConform_(kIdentity), placement_(kIdentity)
 {
 }
 
@@ -406,7 +406,7 @@ bool CVitrelSolutionAutomation::Available(CVitrelAutomation* root)
 
 DiamondTreeItem* CVitrelSolutionAutomation::ActiveItem() const
 {
-    CVitrelDoc* document = DocumentOf(workspace_);
+    CVitrelDoc* document = DocumentOf(workspace_.Get());
     DiamondTreeItem* active = nullptr;
     if (document)
         Walk(document->GetTreeModel()->GetRootItem(), [&](TreeItem* item) {
@@ -419,11 +419,11 @@ DiamondTreeItem* CVitrelSolutionAutomation::ActiveItem() const
 
 IVitrelDiamondAutomation* CVitrelSolutionAutomation::GetActiveDiamond()
 {
-    CVitrelDoc* document = DocumentOf(workspace_);
+    CVitrelDoc* document = DocumentOf(workspace_.Get());
     if (!document)
         return nullptr;
     if (DiamondTreeItem* active = ActiveItem())
-        return GetDiamondAutomation(workspace_, active->GetDiamond());
+        return GetDiamondAutomation(workspace_.Get(), active->GetDiamond());
     ModelTreeItem* top = document->GetTreeModel()->GetTopItem();
     Kavem::KavemModel* model = top ? top->GetModel() : nullptr;
     void* face = nullptr;
@@ -432,12 +432,12 @@ IVitrelDiamondAutomation* CVitrelSolutionAutomation::GetActiveDiamond()
     static_cast<Kavem::IRefCount*>(face)->Release();
     if (IsEmptyGeometricModel(GetObjectGeometricModel(model, 3)))
         return nullptr;
-    return new CVitrelPolishedAutomation(workspace_, model);
+    return new CVitrelPolishedAutomation(workspace_.Get(), model);
 }
 
 bool CVitrelSolutionAutomation::Activate(IVitrelDiamondAutomation* diamond)
 {
-    if (!DocumentOf(workspace_) || !diamond)
+    if (!DocumentOf(workspace_.Get()) || !diamond)
         return false;
     DiamondTreeItem* target = nullptr;
     if (!(*diamond->GetCuttingId() == POLISHED_STONE_CUTTING)) {
@@ -459,19 +459,19 @@ bool CVitrelSolutionAutomation::Activate(IVitrelDiamondAutomation* diamond)
         MessageUpdateTreeItem update(target);
         target->UpdateAllObservers(nullptr, &update);
     }
-    workspace_->BroadcastEvent(HOST_EVENT_ACTIVE_DIAMOND, 0);
+    workspace_.Get()->BroadcastEvent(HOST_EVENT_ACTIVE_DIAMOND, 0);
     return true;
 }
 
 int CVitrelSolutionAutomation::GetSolutionCount()
 {
-    CVitrelDoc* document = DocumentOf(workspace_);
+    CVitrelDoc* document = DocumentOf(workspace_.Get());
     return document && document->GetModel() ? document->GetModel()->GetSolutionCount() : 0;
 }
 
 IVitrelSolution* CVitrelSolutionAutomation::GetSolution(int index)
 {
-    CVitrelDoc* document = DocumentOf(workspace_);
+    CVitrelDoc* document = DocumentOf(workspace_.Get());
     if (!document || !document->GetModel() || index < 0 || index >= GetSolutionCount())
         return nullptr;
     IVitrelSolution* solution = document->GetModel()->GetSolution(static_cast<uint32_t>(index));
@@ -482,19 +482,19 @@ IVitrelSolution* CVitrelSolutionAutomation::GetSolution(int index)
 
 bool CVitrelSolutionAutomation::ShowOnlySolution(IVitrelSolution* solution)
 {
-    CVitrelDoc* document = DocumentOf(workspace_);
+    CVitrelDoc* document = DocumentOf(workspace_.Get());
     return document && document->GetModel() && document->GetModel()->SetActiveSolution(solution);
 }
 
 bool CVitrelSolutionAutomation::SelectSolution(IVitrelSolution* solution)
 {
-    CVitrelDoc* document = DocumentOf(workspace_);
+    CVitrelDoc* document = DocumentOf(workspace_.Get());
     return document && document->GetModel() && document->GetModel()->SelectSolution(solution);
 }
 
 IVitrelSolution* CVitrelSolutionAutomation::GetActiveSolution()
 {
-    CVitrelDoc* document = DocumentOf(workspace_);
+    CVitrelDoc* document = DocumentOf(workspace_.Get());
     IVitrelSolution* solution = document && document->GetModel() ? document->GetModel()->GetActiveSolution() : nullptr;
     if (solution)
         solution->AddRef();

@@ -7,6 +7,7 @@
 #include "viewer/automation/MessageCenter.h"
 #include "viewer/automation/RefCountImpl.h"
 #include "viewer/automation/VitrelSolutionContract.h"
+#include "viewer/shell/WorkSpaceRef.h"
 
 #include <string>
 
@@ -67,7 +68,7 @@ private:
     const Kavem::GeometricModel* Model() const;
     const char* RecognitionText(int number);
 
-    WorkSpace* workspace_;
+    WorkSpaceRef workspace_;
     DiamondTreeItem* item_;
     CONFORM orientation_;
     CONFORM cutConform_;
@@ -104,7 +105,7 @@ public:
 private:
     ~CVitrelPolishedAutomation() override = default;
 
-    WorkSpace* workspace_;
+    WorkSpaceRef workspace_;
     Kavem::IQueryGuid* model_;
     CONFORM orientation_;
     CONFORM cutConform_;
@@ -116,7 +117,7 @@ private:
 class CVitrelSolutionAutomation final : public TVitrelRefCountDelete<IVitrelSolutionAutomation>,
                                         public IOnMessageListener {
 public:
-    explicit CVitrelSolutionAutomation(WorkSpace* workspace) : workspace_(workspace) {}
+    explicit CVitrelSolutionAutomation(WorkSpace* workspace) : workspace_(WorkSpaceRefOf(workspace)) {}
 
     int GetVersion() override { return 18; }
     IVitrelDiamondAutomation* GetActiveDiamond() override;
@@ -138,7 +139,7 @@ private:
     // The active diamond item: the last marked one, depth first.
     DiamondTreeItem* ActiveItem() const;
 
-    WorkSpace* workspace_;
+    WorkSpaceRef workspace_;
 };
 
 // The face of the diamond item whose engine object is the one given, made

@@ -164,7 +164,7 @@ IPolygon2d* OutlineOfImages(const std::vector<std::vector<DEVORU>>& images, cons
 
 CVitrelDoc* CVitrelInclusionAutomation::Document() const
 {
-    return workspace_ ? workspace_->GetDocument() : nullptr;
+    return workspace_.Get() ? workspace_.Get()->GetDocument() : nullptr;
 }
 
 bool CVitrelInclusionAutomation::Available(CVitrelAutomation* root)
@@ -284,8 +284,8 @@ bool CVitrelInclusionAutomation::SetBatchMode(bool on)
     if (on == batch_)
         return false;
     batch_ = on;
-    if (workspace_)
-        workspace_->SetBroadcasting(!on);
+    if (workspace_.Get())
+        workspace_.Get()->SetBroadcasting(!on);
     if (CVitrelDoc* document = Document()) {
         if (on) {
             MessageDisableGuiUpdate message;
@@ -295,8 +295,8 @@ bool CVitrelInclusionAutomation::SetBatchMode(bool on)
             document->GetTreeModel()->NotifyTreeObservers(&message);
         }
     }
-    if (!on && workspace_)
-        workspace_->BroadcastEvent(0, 0);
+    if (!on && workspace_.Get())
+        workspace_.Get()->BroadcastEvent(0, 0);
     return true;
 }
 
@@ -320,8 +320,8 @@ bool CVitrelInclusionAutomation::RemoveInclusions(int count, const int* indexes)
     TreeModel* tree = document->GetTreeModel();
     if (CVitrelModel* model = document->GetModel())
         model->SetActiveInclusion(nullptr);
-    const bool wasBroadcasting = workspace_->IsBroadcasting();
-    workspace_->SetBroadcasting(false);
+    const bool wasBroadcasting = workspace_.Get()->IsBroadcasting();
+    workspace_.Get()->SetBroadcasting(false);
     {
         MessageDisableGuiUpdate message;
         tree->NotifyTreeObservers(&message);
@@ -350,12 +350,12 @@ bool CVitrelInclusionAutomation::RemoveInclusions(int count, const int* indexes)
         delete container;
     }
     document->Modify(true);
-    workspace_->SetBroadcasting(wasBroadcasting);
+    workspace_.Get()->SetBroadcasting(wasBroadcasting);
     // Receivers of 769 read a record {action, instance id}: removed, no id.
     uint8_t record[20] = {};
     const int32_t removed = INCLUSION_REMOVED;
     std::memcpy(record, &removed, sizeof removed);
-    workspace_->BroadcastEvent(HOST_EVENT_INCLUSION, reinterpret_cast<intptr_t>(record));
+    workspace_.Get()->BroadcastEvent(HOST_EVENT_INCLUSION, reinterpret_cast<intptr_t>(record));
     {
         MessageEnableGuiUpdate message;
         tree->NotifyTreeObservers(&message);

@@ -6,6 +6,7 @@
 #include "viewer/automation/ModelAutomationContract.h"
 #include "viewer/photo/IPhotoItem.h"
 #include "viewer/automation/RefCountImpl.h"
+#include "viewer/shell/WorkSpaceRef.h"
 
 #include <memory>
 #include <vector>
@@ -16,7 +17,7 @@ class WorkSpace;
 
 class CVitrelInclusionAutomation final : public TVitrelRefCountDelete<IVitrelInclusionAutomation> {
 public:
-    explicit CVitrelInclusionAutomation(WorkSpace* workspace) : workspace_(workspace) {}
+    explicit CVitrelInclusionAutomation(WorkSpace* workspace) : workspace_(WorkSpaceRefOf(workspace)) {}
 
     int GetVersion() override { return 21; }
     POLYHEDRON* GetStonePolyhedron() override;
@@ -46,7 +47,7 @@ private:
     C3DInclusionContainer* At(int index) const;
     bool Mark(int count, const int* indexes, bool marked);
 
-    WorkSpace* workspace_;
+    WorkSpaceRef workspace_;
     bool batch_ = false;
 };
 

@@ -122,7 +122,7 @@ bool IsForeignPath(const std::string& path)
 // ---- The binding ------------------------------------------------------------------
 
 PhotoFaceBinding::PhotoFaceBinding(WorkSpace* workspace, CVitrelDoc* document)
-    : workspace_(workspace), document_(document), serial_(document ? document->GetSerial() : 0)
+    : workspace_(WorkSpaceRefOf(workspace)), document_(document), serial_(document ? document->GetSerial() : 0)
 {
 }
 
@@ -130,7 +130,7 @@ CVitrelDoc* PhotoFaceBinding::Document() const
 {
     // The address is compared first: only the workspace's live document is
     // asked for its serial.
-    if (!workspace_ || !document_ || workspace_->GetDocument() != document_)
+    if (!workspace_.Get() || !document_ || workspace_.Get()->GetDocument() != document_)
         return nullptr;
     return document_->GetSerial() == serial_ ? document_ : nullptr;
 }
@@ -160,7 +160,7 @@ void PhotoFaceBinding::ClearScenePhotos() const
 {
     if (CVitrelModel* model = Model())
         model->SetActivePhoto(-1, -1);
-    SceneManager* scenes = workspace_ ? workspace_->GetSceneManager() : nullptr;
+    SceneManager* scenes = workspace_.Get() ? workspace_.Get()->GetSceneManager() : nullptr;
     if (!scenes)
         return;
     for (int i = 0; i < scenes->GetSceneCount(); ++i) {
@@ -175,8 +175,8 @@ void PhotoFaceBinding::ClearScenePhotos() const
 
 void PhotoFaceBinding::Broadcast(int code, intptr_t parameter) const
 {
-    if (workspace_)
-        workspace_->BroadcastEvent(code, parameter);
+    if (workspace_.Get())
+        workspace_.Get()->BroadcastEvent(code, parameter);
 }
 
 // ---- The photo manager ------------------------------------------------------------
@@ -600,7 +600,7 @@ bool CVitrelPhotoCollection::Select(int photo, int set, bool alwaysSetState)
     const int setIndex = set == -1 ? model->GetActivePhotoCollectionIndex() : set;
     if (model->GetActivePhotoIndex() != photo || model->GetActivePhotoCollectionIndex() != setIndex)
         return false;
-    if (IVitrelLayout* layout = workspace_->GetLayout()) {
+    if (IVitrelLayout* layout = workspace_.Get()->GetLayout()) {
         if (alwaysSetState || layout->GetModeState() != 2)
             layout->SetModeState(2);
         layout->SetViewKind(0);

@@ -7,6 +7,7 @@
 
 #include "viewer/automation/RefCountImpl.h"
 #include "viewer/automation/VitrelPluginContract.h"
+#include "viewer/shell/WorkSpaceRef.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +34,7 @@ public:
     void Broadcast(int code, intptr_t parameter) const;
 
 protected:
-    WorkSpace* workspace_;
+    WorkSpaceRef workspace_;
     CVitrelDoc* document_;
     uint64_t serial_;
 };

@@ -15,7 +15,7 @@ const char* CVitrelRecylcerAutomation::GetEntryName(int index)
 
 bool CVitrelRecylcerAutomation::Restore(int index)
 {
-    CVitrelDoc* document = workspace_ ? workspace_->GetDocument() : nullptr;
+    CVitrelDoc* document = workspace_.Get() ? workspace_.Get()->GetDocument() : nullptr;
     if (!IsValidIndex(index) || !document)
         return false;
     TreeModel* tree = document->GetTreeModel();

@@ -5,6 +5,7 @@
 
 #include "viewer/automation/ModelAutomationContract.h"
 #include "viewer/automation/RefCountImpl.h"
+#include "viewer/shell/WorkSpaceRef.h"
 
 #include <deque>
 
@@ -13,7 +14,7 @@ class WorkSpace;
 
 class CVitrelRecylcerAutomation final : public TVitrelRefCountDelete<IVitrelRecyclerAutomation> {
 public:
-    explicit CVitrelRecylcerAutomation(WorkSpace* workspace) : workspace_(workspace) {}
+    explicit CVitrelRecylcerAutomation(WorkSpace* workspace) : workspace_(WorkSpaceRefOf(workspace)) {}
 
     int GetVersion() override { return 1; }
     int GetCount() override { return static_cast<int>(entries_.size()); }
@@ -32,6 +33,6 @@ public:
 private:
     ~CVitrelRecylcerAutomation() override { Empty(); }
 
-    WorkSpace* workspace_;
+    WorkSpaceRef workspace_;
     std::deque<IInclusionContainer*> entries_;
 };

@@ -168,6 +168,7 @@ private:
 
 namespace {
 CVitrelAutomation::RootExtension gRootExtension = nullptr;
+CVitrelAutomation::HostToolMaker gHostToolMaker = nullptr;
 }  // namespace
 
 CVitrelAutomation::CVitrelAutomation(WorkSpace* workspace)
@@ -215,6 +216,11 @@ void CVitrelAutomation::SetRootExtension(RootExtension extension)
     gRootExtension = extension;
 }
 
+void CVitrelAutomation::SetHostToolMaker(HostToolMaker maker)
+{
+    gHostToolMaker = maker;
+}
+
 CVitrelAutomation::~CVitrelAutomation()
 {
     panelFactories_.clear();
@@ -236,6 +242,8 @@ CVitrelAutomation::~CVitrelAutomation()
     for (PluginModule& module : modules_)
         platform::freeLibrary(module.library);
     modules_.clear();
+    // Faces plug-ins kept answer as without a root from now on.
+    *self_ = nullptr;
 
     for (auto it = hostFaces_.rbegin(); it != hostFaces_.rend(); ++it)
         it->face->Release();
@@ -267,6 +275,19 @@ bool CVitrelAutomation::GetInterface(const GUID& id, void** out)
     for (const FixedRow& fixed : FIXED_ROWS) {
         if (!(fixed.id == id))
             continue;
+        auto hostRow = hostRows_.find(id);
+        if (hostRow != hostRows_.end() && (fixed.row == Row::Unavailable || fixed.row == Row::RegistryWhenEmpty)) {
+            void* answer = nullptr;
+            if (hostRow->second(this, &answer) && answer) {
+                *out = answer;
+                return true;
+            }
+            if (fixed.row == Row::Unavailable) {
+                *out = nullptr;
+                return false;
+            }
+            break;
+        }
         if (fixed.row == Row::Unavailable)
             for (const HostFace& host : hostFaces_)
                 if (host.id == id) {
@@ -349,6 +370,14 @@ void CVitrelAutomation::SetHostFace(const GUID& id, IVitrelAuto* face, HostFaceA
     hostFaces_.push_back({id, face, available, onEvent});
 }
 
+void CVitrelAutomation::SetHostRow(const GUID& id, HostRow row)
+{
+    if (row)
+        hostRows_[id] = row;
+    else
+        hostRows_.erase(id);
+}
+
 IVitrelAuto* CVitrelAutomation::GetHostFace(const GUID& id) const
 {
     for (const HostFace& host : hostFaces_)
@@ -427,6 +456,11 @@ bool CVitrelAutomation::LoadPlugins()
 {
     for (const std::string& name : PluginFiles())
         LoadPlugin(platform::moduleFileName(name));
+    if (gHostToolMaker)
+        if (IVitrelCustomTool* tool = gHostToolMaker(this)) {
+            const char* name = tool->GetName();
+            tools_.push_back({*tool->GetGuid(), tool, name ? name : ""});
+        }
     ActivateBuiltInTools();
     return true;
 }

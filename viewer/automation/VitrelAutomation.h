@@ -7,10 +7,12 @@
 // the plug-in libraries until it is destroyed. GUI thread only, but for
 // PostFunctorToMainWindow.
 
+#include "viewer/automation/AutomationRef.h"
 #include "viewer/automation/VitrelPluginContract.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,8 +100,24 @@ public:
     typedef void (*HostFaceEvent)(IVitrelAuto* face, int code, intptr_t parameter);
     void SetHostFace(const GUID& id, IVitrelAuto* face, HostFaceAvailable available, HostFaceEvent onEvent);
     IVitrelAuto* GetHostFace(const GUID& id) const;
+    // A row of the fixed table that a higher layer answers (the rough
+    // import, the wait box, the scene progress, the messenger, the
+    // hardware information, the workspace face, the custom panel factory):
+    // row stores the answer in out and says whether there is one; for rows
+    // the registry answers while empty, a false answer asks the registry.
+    typedef bool (*HostRow)(CVitrelAutomation* root, void** out);
+    void SetHostRow(const GUID& id, HostRow row);
+    // The host's own tool, made once the plug-ins are loaded and listed
+    // after theirs (not activated); the root releases it with the others.
+    typedef IVitrelCustomTool* (*HostToolMaker)(CVitrelAutomation* root);
+    static void SetHostToolMaker(HostToolMaker maker);
+    // A handle that reads null once this root's plug-ins are freed.
+    AutomationRef GetRef() const { return AutomationRef(self_); }
 
     WorkSpace* GetWorkSpace() const { return workspace_; }
+    // The workspace goes (after unloading the plug-ins): a root a plug-in
+    // still holds answers as one without a workspace.
+    void DetachWorkSpace() { workspace_ = nullptr; }
     wxEvtHandler* GetMainWindow() const { return mainWindow_; }
     CVitrelMessageCenterImpl* GetMessageCenter() const { return messageCenter_; }
     CVitrelGUIMessageBox* GetGuiMessageBox() const { return messageBox_; }
@@ -164,6 +182,8 @@ private:
         HostFaceEvent onEvent;
     };
     std::vector<HostFace> hostFaces_;
+    std::map<GUID, HostRow, GuidLess> hostRows_;
+    std::shared_ptr<CVitrelAutomation*> self_ = std::make_shared<CVitrelAutomation*>(this);
 };
 
 // Queues functor for the GUI thread: adds a reference and posts host event

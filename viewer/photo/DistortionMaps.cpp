@@ -82,7 +82,8 @@ constexpr std::array<std::array<int, 2>, 10> kCubic = {
 
 IPhotoTransformation* MakePhotoTransformation(const double* record, size_t size)
 {
-    if (!record || size < sizeof(double) || !std::isfinite(record[0]))
+    // A type code far outside the int range would not convert.
+    if (!record || size < sizeof(double) || !std::isfinite(record[0]) || std::fabs(record[0]) > 1e9)
         return nullptr;
     const int code = static_cast<int>(record[0]);
     const size_t doubles = size / sizeof(double);

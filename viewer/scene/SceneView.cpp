@@ -11,6 +11,7 @@
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/scene/ProgressPass.h"
 #include "viewer/scene/Scene3DDraw.h"
 #include "viewer/stereo/RenderEntry.h"
 #include "viewer/stereo/StereoModeSetter.h"
@@ -518,6 +519,7 @@ void SceneView::Draw3D()
     if (!setter_ || !context_ || !SetCurrent(*context_))
         return;
     DrawPass();
+    DrawProgressPass(manager_, viewport_->GetSceneContext(), GetClientSize().x, GetClientSize().y);
     if (active_)
         DrawActiveFrame();
     FinishFrame();
@@ -588,6 +590,7 @@ bool SceneView::Draw3DSupersampled()
     glDrawPixels(w, h, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
+    DrawProgressPass(manager_, viewport_->GetSceneContext(), w, h);
     if (active_)
         DrawActiveFrame();
     FinishFrame();
@@ -727,6 +730,7 @@ bool SceneView::DrawPhoto()
         setter_->BeginFrame(0, 0, 0, false);
         drawn = photo_->Draw();
         setter_->SetEye(0);
+        DrawProgressPass(manager_, viewport_->GetSceneContext(), size.x, size.y);
         if (active_)
             DrawActiveFrame();
         setter_->EndFrame(true);

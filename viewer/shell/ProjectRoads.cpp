@@ -19,6 +19,8 @@
 #include "viewer/gem/ProjectFileProbe.h"
 #include "viewer/gem/ProjectPlacement.h"
 #include "viewer/gem/Recognition.h"
+#include "viewer/gem/RoughWindow.h"
+#include "viewer/gem/RoughWindowChunk.h"
 #include "viewer/gem/VitrelInclusion.h"
 #include "viewer/gem/VitrelStream.h"
 #include "viewer/scene/Scene.h"
@@ -457,6 +459,8 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
     CPositionSerializer* position = nullptr;
     std::vector<MMEInclusion> listA;
     std::vector<C3DInclusionSerializer*> listB;
+    // Rough windows reach the model only once the whole project was read.
+    std::vector<std::unique_ptr<RoughWindowRecord>> roughWindows;
 
     LayoutUpdate update(workspace);
     AttachChunkSerializers(stream, [&](int type) -> ISerializable* {
@@ -492,6 +496,11 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
             return flags.model && !flags.merge ? aux = new CAuxModelSerializer(model, true) : nullptr;
         case CHUNK_IMMERSION_DATA:
             return flags.merge ? nullptr : new CImmersionDataSerializer(model, true);
+        case CHUNK_ROUGH_WINDOW:
+            if (flags.merge || !model)
+                return nullptr;
+            roughWindows.push_back(std::make_unique<RoughWindowRecord>());
+            return new CRoughWindowSerializer(roughWindows.back().get());
         default:
             if (type >= CHUNK_PLUGIN_FIRST && type <= CHUNK_PLUGIN_LAST && !flags.merge && registry)
                 return MakePluginChunkSerializer(registry, type);
@@ -519,6 +528,8 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
         RenumberSolutions(engine);
         AnnounceModel(tree, engine);
     }
+    for (std::unique_ptr<RoughWindowRecord>& window : roughWindows)
+        model->AddRoughWindow(std::move(window));
 
     // The project's own model arrives last under the root when merging.
     ModelTreeItem* imported = nullptr;
@@ -647,6 +658,9 @@ bool WriteProject(CVitrelDoc& doc, CFile& file)
     if (model)
         chunks.push_back(new CAuxModelSerializer(model, false));
     chunks.push_back(new CImmersionDataSerializer(model, false));
+    if (model)
+        for (int i = 0; i < model->GetRoughWindowCount(); ++i)
+            chunks.push_back(new CRoughWindowSerializer(model->GetRoughWindow(i)));
     if (workspace && workspace->GetSceneManager())
         chunks.push_back(new CPositionSerializer(workspace->GetSceneManager()));
     bool written = false;

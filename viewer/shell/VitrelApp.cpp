@@ -2,6 +2,7 @@
 
 #include "viewer/automation/AppSwitches.h"
 #include "viewer/automation/GuiMessageBox.h"
+#include "viewer/automation/HostServices.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/ModelAutomation.h"
@@ -111,7 +112,15 @@ bool CVitrelApp::OnInit()
     CVitrelAutomation::SetRootExtension([](CVitrelAutomation* root) {
         CAppraiserAgent::Install(root);
         InstallModelAutomation(root);
+        InstallHostAutomation(root);
     });
+    CVitrelAutomation::SetHostToolMaker(&MakeRoughWindowTool);
+    WorkSpaceAutoHooks hooks;
+    hooks.openDocument = [](const std::string& path) {
+        auto* app = dynamic_cast<CVitrelApp*>(wxTheApp);
+        return app && app->GetDocTemplate() && app->GetDocTemplate()->OpenDocumentFile(path) != nullptr;
+    };
+    SetWorkSpaceAutoHooks(hooks);
     CClarityEstimator::Install();
     InstallProjectRoads();
     InstallPhotoListPage();

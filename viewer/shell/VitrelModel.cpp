@@ -8,6 +8,7 @@
 #include "viewer/automation/VitrelLayer.h"
 #include "viewer/automation/VitrelSolutionContract.h"
 #include "viewer/gem/PolishedSideTable.h"
+#include "viewer/gem/RoughWindow.h"
 #include "viewer/gem/VitrelInclusion.h"
 #include "viewer/photo/PhotoCollection.h"
 #include "viewer/scene/SceneManager.h"
@@ -74,6 +75,35 @@ CVitrelModel::~CVitrelModel()
         solution->Release();
     for (POLYHEDRON* polyhedron : polyhedra_)
         delete polyhedron;
+}
+
+POLYHEDRON* CVitrelModel::GetPolishedCopy()
+{
+    TreeModel* tree = Tree();
+    PolishedSideTable* lookup = tree ? tree->GetLookup() : nullptr;
+    POLYHEDRON* copy = lookup ? lookup->GetCopy() : nullptr;
+    return copy && copy->sideCount > 0 ? copy : nullptr;
+}
+
+RoughWindowRecord* CVitrelModel::GetRoughWindow(int index) const
+{
+    if (index < 0 || index >= GetRoughWindowCount())
+        return nullptr;
+    return roughWindows_[static_cast<size_t>(index)].get();
+}
+
+void CVitrelModel::AddRoughWindow(std::unique_ptr<RoughWindowRecord> window)
+{
+    if (window)
+        roughWindows_.push_back(std::move(window));
+}
+
+bool CVitrelModel::RemoveRoughWindow(int index)
+{
+    if (index < 0 || index >= GetRoughWindowCount())
+        return false;
+    roughWindows_.erase(roughWindows_.begin() + index);
+    return true;
 }
 
 TreeModel* CVitrelModel::Tree() const

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CVitrelDoc;
+struct RoughWindowRecord;
 class SceneCamera;
 class TreeItem;
 class TreeModel;
@@ -122,6 +123,18 @@ public:
     bool SelectSolution(IVitrelSolution* solution);
     CVitrelLayer* GetStoredSection(int index) { return stored_[static_cast<size_t>(index)].get(); }
 
+    // The working copy of the polished polyhedron (the tree's lookup);
+    // null without one or when it has no sides.
+    POLYHEDRON* GetPolishedCopy();
+    // The rough windows, owned by the model.
+    int GetRoughWindowCount() const { return static_cast<int>(roughWindows_.size()); }
+    // Null outside the list.
+    RoughWindowRecord* GetRoughWindow(int index) const;
+    // Takes the window over.
+    void AddRoughWindow(std::unique_ptr<RoughWindowRecord> window);
+    // Deletes the window; false outside the list.
+    bool RemoveRoughWindow(int index);
+
 private:
     struct Body {
         std::string name;
@@ -158,6 +171,7 @@ private:
     CVitrelLayer* frozen_ = nullptr;
     std::vector<std::vector<uint8_t>> userData_;
     std::vector<Body> bodies_;
+    std::vector<std::unique_ptr<RoughWindowRecord>> roughWindows_;
     int32_t stateWord_ = 0;
     WorkSpace* workspace_;
     std::array<POLYHEDRON*, 4> polyhedra_{};

@@ -34,6 +34,11 @@ bool SameGuid(const GUID& a, const GUID& b)
 
 }  // namespace
 
+WorkSpaceRef WorkSpaceRefOf(WorkSpace* workspace)
+{
+    return workspace ? workspace->GetRef() : WorkSpaceRef();
+}
+
 WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
 {
     InstallFigureElements(this);
@@ -65,9 +70,12 @@ WorkSpace::~WorkSpace()
     layout_ = nullptr;
     if (automation_) {
         automation_->UnloadPlugins();
+        automation_->DetachWorkSpace();
         automation_->Release();
     }
     automation_ = nullptr;
+    // Faces plug-ins kept answer as without a workspace from now on.
+    *self_ = nullptr;
 }
 
 void WorkSpace::SetSceneBusy(bool on)

@@ -7,10 +7,12 @@
 #include "viewer/automation/BlwInterface.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/shell/WorkMode.h"
+#include "viewer/shell/WorkSpaceRef.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CVitrelAutomation;
@@ -47,6 +49,8 @@ public:
     void SetDocument(CVitrelDoc* document);
     CVitrelLayout* GetLayout() const { return layout_; }
     CVitrelAutomation* GetAutomation() const { return automation_; }
+    // A handle that reads null once this workspace is gone.
+    WorkSpaceRef GetRef() const { return WorkSpaceRef(self_); }
     SceneManager* GetSceneManager() const { return sceneManager_; }
     Kavem::IAppraiserDataContainer* GetAppraiserDataContainer() const { return appraiserData_; }
 
@@ -150,4 +154,5 @@ private:
     std::function<void()> relayout_;
     std::function<void()> rebuildModeTools_;
     std::function<void(TreeModel*)> activeTreeModel_;
+    std::shared_ptr<WorkSpace*> self_ = std::make_shared<WorkSpace*>(this);
 };

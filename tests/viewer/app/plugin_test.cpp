@@ -2,6 +2,7 @@
 // with modules built for the tests. Boxes are shown through the main
 // window, so these tests need the display (skipped without it).
 
+#include "viewer/automation/HostServices.h"
 #include "viewer/automation/AppSwitches.h"
 #include "viewer/automation/HostEvents.h"
 #include "viewer/automation/HostMessages.h"
@@ -78,11 +79,14 @@ protected:
         root_->Release();
         root_ = nullptr;
     }
+    // The plug-ins' tools: the host's own rough-window tool, listed after
+    // them, is left out.
     std::vector<std::string> ToolNames() const
     {
         std::vector<std::string> names;
         for (const auto& entry : root_->Tools())
-            names.push_back(entry.name);
+            if (!(entry.id == TOOL_ROUGH_WINDOWS))
+                names.push_back(entry.name);
         return names;
     }
     std::vector<std::string> Matching(const std::string& part) const

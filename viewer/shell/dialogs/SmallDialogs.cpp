@@ -338,12 +338,15 @@ CInfoDlg::~CInfoDlg()
 void CInfoDlg::Show()
 {
     if (!window_) {
-        window_ = new wxDialog(parent_, 494, "Vitrel", wxDefaultPosition, wxDefaultSize, wxCAPTION);
+        window_ = new wxDialog(parent_.get(), 494, "Vitrel", wxDefaultPosition, wxDefaultSize, wxCAPTION);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         label_ = new wxStaticText(window_, ID_TEXT, "Information", wxDefaultPosition, wxSize(260, -1),
                                   wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
         sizer->Add(label_, 1, wxALL | wxEXPAND, 16);
+        bar_ = new wxGauge(window_, ID_BAR, 100, wxDefaultPosition, wxSize(260, 16));
+        sizer->Add(bar_, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 16);
         window_->SetSizer(sizer);
+        ApplyBar();
     }
     label_->SetLabel(wxString::FromUTF8(text_));
     window_->Fit();
@@ -354,6 +357,48 @@ void CInfoDlg::Show()
     if (!busy_) {
         wxBeginBusyCursor();
         busy_ = true;
+    }
+}
+
+void CInfoDlg::SetCaption(const std::string& caption)
+{
+    if (window_)
+        window_->SetTitle(wxString::FromUTF8(caption));
+}
+
+void CInfoDlg::SetRange(int low, int high)
+{
+    low_ = low;
+    high_ = high;
+    if (low == 0 && high == 0)
+        barShown_ = false;
+    ApplyBar();
+}
+
+void CInfoDlg::SetPos(int position)
+{
+    position_ = position;
+    barShown_ = true;
+    ApplyBar();
+}
+
+double CInfoDlg::BarShare() const
+{
+    if (high_ <= low_)
+        return 0.0;
+    const double share = (static_cast<double>(position_) - low_) / (static_cast<double>(high_) - low_);
+    return share < 0.0 ? 0.0 : share > 1.0 ? 1.0 : share;
+}
+
+void CInfoDlg::ApplyBar()
+{
+    if (!window_ || !bar_)
+        return;
+    bar_->SetRange(1000);
+    bar_->SetValue(static_cast<int>(BarShare() * 1000.0 + 0.5));
+    if (bar_->IsShown() != barShown_) {
+        bar_->Show(barShown_);
+        window_->Fit();
     }
 }
 

@@ -5,6 +5,7 @@
 // with the control numbers of the program's dialogs.
 
 #include <wx/dialog.h>
+#include <wx/gauge.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -124,12 +125,13 @@ private:
 // Makes the scene the selector names the active one. For command 1424.
 void ActivateSelectedScene(SceneManager* manager, const CSceneSelector& selector);
 
-// "Vitrel": a modeless box with one centred text (control 1140). Show puts
+// "Vitrel": a modeless box with one centred text (control 1140) and a
+// progress bar (control 1384) hidden until a position is set. Show puts
 // up the wait cursor, Hide takes it down again; the window is made on the
 // first Show and lives with the object.
 class CInfoDlg {
 public:
-    enum { ID_TEXT = 1140 };
+    enum { ID_TEXT = 1140, ID_BAR = 1384 };
 
     explicit CInfoDlg(wxWindow* parent);
     ~CInfoDlg();
@@ -142,11 +144,27 @@ public:
     void Hide();
     wxDialog* GetWindow() const { return window_.get(); }
     bool IsUp() const { return busy_; }
+    void SetCaption(const std::string& caption);
+    // The bar's range; both 0 hide the bar.
+    void SetRange(int low, int high);
+    // Shows the bar and sets its position within the range.
+    void SetPos(int position);
+    bool IsBarShown() const { return barShown_; }
+    // The bar's fill within [0, 1].
+    double BarShare() const;
 
 private:
-    wxWindow* parent_;
+    void ApplyBar();
+
+    // The box may outlive the window it was made for.
+    wxWeakRef<wxWindow> parent_;
     wxWeakRef<wxDialog> window_;
     wxStaticText* label_ = nullptr;
+    wxGauge* bar_ = nullptr;
+    int low_ = 0;
+    int high_ = 100;
+    int position_ = 0;
+    bool barShown_ = false;
     std::string text_;
     bool busy_ = false;
 };
