@@ -21,18 +21,6 @@
 
 namespace {
 
-void GlMatrix(const SIMILARITY& s, double out[16])
-{
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            out[col * 4 + row] = s.matrix.m[row][col];
-    out[3] = out[7] = out[11] = 0;
-    out[12] = s.shift.x;
-    out[13] = s.shift.y;
-    out[14] = s.shift.z;
-    out[15] = 1;
-}
-
 // Pushes the modelview matrix multiplied by s; pops when it goes.
 class PushedSimilarity {
 public:

@@ -53,17 +53,6 @@ SIMILARITY Composed(const Kavem::GeometricModel& model, const SIMILARITY& view)
     return out;
 }
 
-void GlMatrix(const SIMILARITY& s, double out[16])
-{
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            out[col * 4 + row] = s.matrix.m[row][col];
-    out[3] = out[7] = out[11] = 0;
-    out[12] = s.shift.x;
-    out[13] = s.shift.y;
-    out[14] = s.shift.z;
-    out[15] = 1;
-}
 
 // Direction v taken back through the inverse of the composed matrix, or of
 // the view rotation when the matrix is singular.
@@ -230,6 +219,18 @@ GLuint NewElementList()
 }
 
 }  // namespace
+
+void GlMatrix(const SIMILARITY& s, double out[16])
+{
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            out[col * 4 + row] = s.matrix.m[row][col];
+    out[3] = out[7] = out[11] = 0;
+    out[12] = s.shift.x;
+    out[13] = s.shift.y;
+    out[14] = s.shift.z;
+    out[15] = 1;
+}
 
 void SetFigureModelAccess(FigureModelAccess access) { Access() = std::move(access); }
 const FigureModelAccess& GetFigureModelAccess() { return Access(); }

@@ -91,6 +91,8 @@ void CollectModelFaces(const Kavem::GeometricModel& model, const CONFORM& view, 
 void DrawModelEdges2D(SceneDC& dc, const Kavem::GeometricModel& model, const SIMILARITY& view, double sx,
                       double sy, const int32_t origin[2], bool highlighted, FigureColour highlight);
 // A small sphere at the point.
+// The similarity as an OpenGL column-major 4 x 4 matrix.
+void GlMatrix(const SIMILARITY& s, double out[16]);
 void DrawPoint3D(const DEVORU& point, const SIMILARITY& view, bool highlighted);
 // A circle round the projected point: radius 2.5 in the highlight colour,
 // else 2.0 in the point colour.
