@@ -138,7 +138,10 @@ int main(int argc, char** argv)
     LinkObjects(&PanelList, panel);
     panel->addSolution(plan);
 
-    if (!SaveProject(argv[1], 0, 0)) {
+    const bool saved = SaveProject(argv[1], 0, 0);
+    // Nothing else holds the inclusion; its links go with it.
+    delete crystal;
+    if (!saved) {
         std::fprintf(stderr, "make_sample: %s not written\n", argv[1]);
         return 1;
     }

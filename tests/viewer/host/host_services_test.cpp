@@ -399,7 +399,12 @@ TEST_F(HostServicesTest, WaitBoxHidesItsBarForAnEmptyRangeAndShowsItForAPosition
     auto* box = Row<IVitrelWaitbox>(IID_IVitrelWaitbox);
     ASSERT_NE(box, nullptr);
     box->AddRef();
-    EXPECT_NE(Row<IVitrelWaitbox>(IID_IVitrelWaitbox), box);  // a new box for each request
+    auto* other = Row<IVitrelWaitbox>(IID_IVitrelWaitbox);
+    EXPECT_NE(other, box);  // a new box for each request
+    if (other) {
+        other->AddRef();
+        other->Release();
+    }
     auto* own = static_cast<CVitrelWaitbox*>(box);
     EXPECT_EQ(box->Show("Caption", "Working..."), 1);
     wxDialog* window = own->Dialog()->GetWindow();
