@@ -14,18 +14,8 @@ constexpr int PROGRESS_LAYER = 33024;
 // Draws filled paths into the current OpenGL frame in window coordinates
 // (y down). A brush colour's top byte is its opacity (0: opaque). Only
 // filled paths are drawn; every other call draws nothing.
-class GLBlendDC final : public SceneDC {
+class GLBlendDC final : public PathOnlyDC {
 public:
-    void MoveTo(int, int) override {}
-    bool LineTo(int, int) override { return false; }
-    SceneColour SetPixel(int, int, SceneColour colour) override { return colour; }
-    SceneColour GetPixel(int, int) override { return 0; }
-    void FillRect(const SceneRect&, SceneColour) override {}
-    bool Ellipse(const SceneRect&) override { return false; }
-    bool Polygon(const std::vector<ScenePoint>&) override { return false; }
-    bool Rectangle(const SceneRect&) override { return false; }
-    bool RoundRect(const SceneRect&, int, int) override { return false; }
-    bool TextOut(int, int, const std::string&) override { return false; }
     bool Path(const std::vector<ScenePointF>& points, const ScenePen*, const SceneBrush* brush, bool) override
     {
         SceneColour colour = 0;

@@ -155,6 +155,22 @@ public:
     int stretchMode = 1;
 };
 
+// A device context that takes only paths (Path stays to be written);
+// every other call draws nothing.
+class PathOnlyDC : public SceneDC {
+public:
+    void MoveTo(int, int) override {}
+    bool LineTo(int, int) override { return false; }
+    SceneColour SetPixel(int, int, SceneColour colour) override { return colour; }
+    SceneColour GetPixel(int, int) override { return 0; }
+    void FillRect(const SceneRect&, SceneColour) override {}
+    bool Ellipse(const SceneRect&) override { return false; }
+    bool Polygon(const std::vector<ScenePoint>&) override { return false; }
+    bool Rectangle(const SceneRect&) override { return false; }
+    bool RoundRect(const SceneRect&, int, int) override { return false; }
+    bool TextOut(int, int, const std::string&) override { return false; }
+};
+
 // Draws into an overlay bitmap (not owned) with the pen and brush colours
 // and the mix mode: copy, invert or xor.
 class OverlayDC final : public SceneDC {

@@ -1,6 +1,7 @@
 // The plug-ins' photo faces on the automation root: the photo manager and
 // the photo collection of the open document.
 
+#include "QuietScene.h"
 #include "TestPanels.h"
 
 #include "viewer/automation/Logger.h"
@@ -30,27 +31,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // A scene that shows a photo until it is told to drop it.
-class PhotoScene final : public Scene, public IScenePhotoHolder {
+class PhotoScene final : public QuietScene, public IScenePhotoHolder {
 public:
-    void SetActive(bool) override {}
-    void SetTitle(const std::string&) override {}
-    void OnEvent(int, intptr_t) override {}
-    void NeedRefresh(int) override { ++refreshes; }
-    void ResetView() override {}
-    int GetViewParameter(int) const override { return 0; }
-    void SetViewParameter(int, int) override {}
-    int SwitchViewParameters(int) override { return 0; }
-    void HoldUpdates() override {}
-    void ReleaseUpdates() override {}
     bool SetOption(int, int) override { return true; }
     SceneCamera* GetCamera() override { return nullptr; }
-    bool IsCameraFixed() const override { return false; }
-    void InvalidatePhotoCache(int) override {}
     bool ShowsScenePhoto() const override { return showing; }
     void ClearScenePhoto() override { showing = false; }
 
     bool showing = true;
-    int refreshes = 0;
 };
 
 class PhotoAutomationTest : public ::testing::Test {

@@ -8,8 +8,7 @@
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/photo/PhotoItem.h"
 #include "viewer/scene/PhotoDisplay.h"
-#include "viewer/scene/Scene.h"
-#include "viewer/scene/SceneCamera.h"
+#include "QuietScene.h"
 #include "viewer/shell/VitrelApp.h"
 #include "viewer/shell/WorkSpace.h"
 
@@ -20,22 +19,8 @@
 
 namespace {
 
-class FakeScene final : public Scene {
+class FakeScene final : public QuietScene {
 public:
-    void SetActive(bool) override {}
-    void SetTitle(const std::string&) override {}
-    void OnEvent(int, intptr_t) override {}
-    void NeedRefresh(int) override { ++refreshes; }
-    void ResetView() override {}
-    int GetViewParameter(int) const override { return 0; }
-    void SetViewParameter(int, int) override {}
-    int SwitchViewParameters(int) override { return 0; }
-    void HoldUpdates() override {}
-    void ReleaseUpdates() override {}
-    bool SetOption(int, int) override { return false; }
-    SceneCamera* GetCamera() override { return &camera; }
-    bool IsCameraFixed() const override { return false; }
-    void InvalidatePhotoCache(int) override {}
     void SetImages(IPhotoItem* image, const char*, IPhotoItem* second, bool) override
     {
         shown = image;
@@ -50,11 +35,9 @@ public:
     }
     void SetImageZoom(double z) override { zoom = z; }
 
-    SceneCamera camera;
     IPhotoItem* shown = nullptr;
     IPhotoItem* partner = nullptr;
     IPhotoItem* aligned = nullptr;
-    int refreshes = 0;
     int imageSets = 0;
     double zoom = 0.5;
 };

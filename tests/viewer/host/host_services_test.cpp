@@ -233,19 +233,9 @@ TEST_F(HostServicesTest, LayoutStillBusyAfterEvent10RefusesEverySetter)
 // ---- Progress ------------------------------------------------------------------------
 
 // Records the filled paths of a 2D pass over a bitmap of the view's size.
-class FillRecorder final : public SceneDC {
+class FillRecorder final : public PathOnlyDC {
 public:
     FillRecorder(int width, int height) : bitmap_(width, height) { bitmap = &bitmap_; }
-    void MoveTo(int, int) override {}
-    bool LineTo(int, int) override { return false; }
-    SceneColour SetPixel(int, int, SceneColour c) override { return c; }
-    SceneColour GetPixel(int, int) override { return 0; }
-    void FillRect(const SceneRect&, SceneColour) override {}
-    bool Ellipse(const SceneRect&) override { return false; }
-    bool Polygon(const std::vector<ScenePoint>&) override { return false; }
-    bool Rectangle(const SceneRect&) override { return false; }
-    bool RoundRect(const SceneRect&, int, int) override { return false; }
-    bool TextOut(int, int, const std::string&) override { return false; }
     bool Path(const std::vector<ScenePointF>& points, const ScenePen*, const SceneBrush* brush, bool) override
     {
         fills.push_back({brush ? brush->colour : 0, points});
