@@ -475,7 +475,7 @@ bool MakeBodyFromRings(const MESH_RINGS& mesh, BODY& body)
 {
     body.deleteAll();
     if ((!mesh.vertices && mesh.vertexCount) ||
-        (mesh.faceCount && (!mesh.planes || !mesh.keys || !mesh.starts || (!mesh.rings && mesh.vertexCount))))
+        (mesh.faceCount && (!mesh.planes || !mesh.keys || !mesh.starts || (!mesh.rings && mesh.starts[mesh.faceCount] != 0))))
         return false;
     for (unsigned f = 0; f < mesh.faceCount; ++f) {
         if (mesh.starts[f + 1] < mesh.starts[f] || mesh.starts[f + 1] - mesh.starts[f] > mesh.vertexCount)

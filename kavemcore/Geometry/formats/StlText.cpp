@@ -157,7 +157,9 @@ bool ReadText(SEEKABLE_READ_STREAM& s, uint32_t* nameLength, char* nameBuffer, S
         return false;
     try {
         BufferedReader reader(s);
-        return ReadSolids(reader, nameLength, nameBuffer, mesh);
+        const bool read = ReadSolids(reader, nameLength, nameBuffer, mesh);
+        // The stream must end where the text did.
+        return reader.release() && read;
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -532,6 +532,33 @@ TEST(BodyMesh, RingsInFlatArrays)
     }
 }
 
+// Faces whose rings are all empty need no ring array, as with the index
+// mesh.
+TEST(BodyMesh, FacesWithEmptyRingsOnly)
+{
+    const std::vector<DEVORU> points = {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0, 1, 0)};
+    const std::vector<PLANE> planes(2, PLANE{DEVORU(0, 0, 1), 0});
+    const std::vector<int> keys = {1, 2};
+    const std::vector<uint32_t> starts = {0, 0, 0};
+    const MESH_RINGS flat{3, 2, points.data(), planes.data(), keys.data(), starts.data(), nullptr};
+    BODY body, reference;
+    EXPECT_TRUE(MakeBodyFromRings(flat, body));
+    INDEX_MESH mesh;
+    mesh.vertexCount = 3;
+    mesh.vertices = new DEVORU[3];
+    std::copy(points.begin(), points.end(), mesh.vertices);
+    mesh.faceCount = 2;
+    mesh.faces = new MESH_FACE[2];
+    for (size_t f = 0; f < 2; ++f) {
+        SetMeshFace(mesh.faces[f], std::vector<int>(), keys[f]);
+        mesh.faces[f].plane = planes[f];
+    }
+    MakeBodyFromMesh(mesh, reference);
+    EXPECT_EQ(body.vertices.listSize, reference.vertices.listSize);
+    EXPECT_EQ(body.bones.listSize, reference.bones.listSize);
+    EXPECT_EQ(body.sides.listSize, reference.sides.listSize);
+}
+
 TEST(BodyMesh, RoundTrips)
 {
     FACE_SET box;

@@ -2,10 +2,11 @@
 #include "Geometry/numeric/streams/BufferedReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 BufferedReader::BufferedReader(SEEKABLE_READ_STREAM& stream, uint32_t block)
-    : stream_(stream), block_(std::max<uint32_t>(block, 1)), buffer_(new char[block_])
+    : stream_(stream), block_(std::clamp<uint32_t>(block, 1, INT32_MAX)), buffer_(new char[block_])
 {
     next_ = end_ = buffer_.get();
 }

@@ -14,7 +14,7 @@ class BufferedReader final : public READ_STREAM {
 public:
     static constexpr uint32_t kBlock = 64 * 1024;
 
-    // block: bytes read at once (at least 1). Throws std::bad_alloc.
+    // block: bytes read at once (1 to INT32_MAX). Throws std::bad_alloc.
     explicit BufferedReader(SEEKABLE_READ_STREAM& stream, uint32_t block = kBlock);
     BufferedReader(const BufferedReader&) = delete;
     BufferedReader& operator=(const BufferedReader&) = delete;
