@@ -19,7 +19,6 @@
 #include "viewer/shell/WorkSpace.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -74,7 +73,8 @@ bool EndsWithNoCase(const std::string& name, const char* ending)
     return name.size() > n && ::strcasecmp(name.c_str() + name.size() - n, ending) == 0;
 }
 
-// The folder's files of one extension, by name without regard to case.
+// The folder's files of one extension ("": all), by name without regard
+// to case.
 std::vector<std::string> FilesEndingWith(const std::string& folder, const char* extension)
 {
     std::vector<std::string> names;
@@ -113,8 +113,8 @@ std::string LastPiece(const std::string& folder)
 // Paths of another system: a drive letter, ":\" or "\\".
 bool IsForeignPath(const std::string& path)
 {
-    const bool drive = path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-    return drive || path.find(":\\") != std::string::npos || path.find("\\\\") != std::string::npos;
+    return platform::hasDriveLetter(path) || path.find(":\\") != std::string::npos ||
+           path.find("\\\\") != std::string::npos;
 }
 
 }  // namespace
@@ -390,9 +390,11 @@ int CVitrelPhotoManager::ImportFolder(const char* folder)
         target->SetName(name);
         // 3. Bitmaps, then JPEG files, then stereo pairs.
         std::vector<std::string> files;
+        const std::vector<std::string> listed = FilesEndingWith(path, "");
         for (const char* extension : {".bmp", ".jpg", ".jps"})
-            for (const std::string& file : FilesEndingWith(path, extension))
-                files.push_back(platform::joinPath(path, file));
+            for (const std::string& file : listed)
+                if (EndsWithNoCase(file, extension))
+                    files.push_back(platform::joinPath(path, file));
         if (files.empty())
             return RESULT_NOTHING;
         std::vector<const char*> paths;
@@ -514,12 +516,8 @@ int CVitrelPhotoManager::SaveSet(const char* folder, int set, int format)
         }
         while (path.size() > 1 && path.back() == '/')
             path.pop_back();
-        std::error_code error;
-        if (!fs::is_directory(path, error)) {
-            fs::create_directories(path, error);
-            if (!fs::is_directory(path, error))
-                return RESULT_FOLDER;
-        }
+        if (!platform::makeDirs(path))
+            return RESULT_FOLDER;
         const int saverFormat = format == 2 ? PHOTO_SET_FORMAT_BMP : PHOTO_SET_FORMAT_JPEG;
         return SaveSetToFolder(path, *target, saverFormat, format > 1) ? RESULT_DONE : RESULT_FOLDER;
     });

@@ -31,24 +31,22 @@ int CPhotoCollection::GetCount() const
 
 IPhotoItem* CPhotoCollection::GetPhoto(int index) const
 {
-    std::lock_guard<std::mutex> hold(lock_);
-    if (static_cast<unsigned>(index) >= uuids_.size())
-        return nullptr;
-    return PhotoOf(uuids_[static_cast<size_t>(index)]);
+    PhotoUuid uuid;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (static_cast<unsigned>(index) >= uuids_.size())
+            return nullptr;
+        uuid = uuids_[static_cast<size_t>(index)];
+    }
+    return PhotoOf(uuid);
 }
 
 IPhotoItem* CPhotoCollection::Find(const PhotoUuid& key, int* index) const
 {
-    std::lock_guard<std::mutex> hold(lock_);
-    for (size_t i = 0; i < uuids_.size(); ++i)
-        if (uuids_[i] == key) {
-            if (index)
-                *index = static_cast<int>(i);
-            return PhotoOf(key);
-        }
+    const int at = IndexOfUuid(key);
     if (index)
-        *index = -1;
-    return nullptr;
+        *index = at;
+    return at < 0 ? nullptr : PhotoOf(key);
 }
 
 void CPhotoCollection::RemoveAt(int index)
@@ -69,6 +67,7 @@ int CPhotoCollection::Add(IPhotoItem* photo)
     std::lock_guard<std::mutex> hold(lock_);
     if (!photo)
         return static_cast<int>(uuids_.size());
+    // The cache takes the reference (and may release the photo at once).
     const PhotoUuid uuid = photo->GetUuid();
     cache_->AddPhoto(uuid, photo);
     uuids_.push_back(uuid);

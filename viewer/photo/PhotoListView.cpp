@@ -72,6 +72,7 @@ PhotoListLayout LayoutPhotoSets(IVitrelModel* model, int columns, int width)
         band.top = y + 5;
         y += BAND_TITLE;
         const int count = band.set ? band.set->GetCount() : 0;
+        band.photos = count;
         int tallest = 0;
         for (int j = 0; j < count; ++j) {
             IPhotoItem* photo = band.set->GetPhoto(j);
@@ -137,7 +138,7 @@ void CPhotoListView::EnsureLayout(IVitrelModel* model)
     for (size_t s = 0; keep && s < layout_.bands.size(); ++s) {
         const PhotoListLayout::Band& band = layout_.bands[s];
         keep = band.set == model->GetPhotoCollection(static_cast<int>(s)) && band.set &&
-               static_cast<int>(band.cells.size()) == band.set->GetCount();
+               band.photos == band.set->GetCount();
         for (size_t c = 0; keep && c < band.cells.size(); ++c)
             keep = band.set->GetUuidAt(band.cells[c].index) == band.cells[c].uuid;
     }

@@ -29,6 +29,7 @@ struct PhotoListLayout {
         CPhotoCollection* set = nullptr;
         int top = 0;
         int bottom = 0;
+        int photos = 0;  // the set's photos when laid out (those without pixels get no cell)
         std::vector<Cell> cells;
     };
     std::vector<Band> bands;

@@ -1,5 +1,7 @@
 #include "viewer/photo/Stretch.h"
 
+#include "viewer/photo/PhotoItem.h"
+
 #include <algorithm>
 
 namespace {
@@ -19,11 +21,6 @@ std::vector<Span> Spans(int size, int n)
         spans[static_cast<size_t>(i)] = {first, std::min(last, size)};
     }
     return spans;
-}
-
-size_t RowBytes24(int width)
-{
-    return (size_t(24) * size_t(width) + 31) / 32 * 4;
 }
 
 }  // namespace
@@ -65,9 +62,10 @@ std::vector<uint8_t> StretchArea24(const uint8_t* pixels, int width, int height,
 {
     if (outWidth <= 0 || outHeight <= 0)
         return {};
-    const size_t outRow = RowBytes24(outWidth);
+    const size_t outRow = static_cast<size_t>(DibRowBytes(static_cast<uint64_t>(outWidth), 24));
     std::vector<uint8_t> out(outRow * size_t(outHeight), 0);
     if (width > 0 && height > 0)
-        StretchArea24(pixels, width, height, RowBytes24(width), out.data(), outWidth, outHeight, outRow);
+        StretchArea24(pixels, width, height, static_cast<size_t>(DibRowBytes(static_cast<uint64_t>(width), 24)),
+                      out.data(), outWidth, outHeight, outRow);
     return out;
 }

@@ -1,12 +1,12 @@
 #include "viewer/scene/PhotoOutlines.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "gemrender/FacetOptics.h"
 #include "scan/PolygonArray.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/PolyhedronHelpers.h"
 #include "viewer/photo/DistortionMaps.h"
 #include "viewer/photo/IPhotoItem.h"
+#include "viewer/scene/FigureElements.h"
 
 #include <wx/brush.h>
 #include <wx/graphics.h>
@@ -201,10 +201,10 @@ bool RefractedInclusionColour(int kind, int type, const DEVORU& viewDirection, c
         const DEVORU v = Normalised(viewDirection), s = Normalised(sideNormal);
         const double n = refractiveIndex > 0 ? refractiveIndex : 1.0;
         const double cosine = v | s;
-        const double t = 1 - (1 - cosine * cosine) / (n * n);
-        if (t < 0)
+        // Totally reflected: nothing of it is seen.
+        if (1 - (1 - cosine * cosine) / (n * n) < 0)
             return false;
-        const double keep = 1 - gemrender::FresnelReflectance(std::sqrt(t), n);
+        const double keep = FacetTransmission(cosine, n);
         for (int& channel : rgb)
             channel = static_cast<int>(channel * keep);
     }

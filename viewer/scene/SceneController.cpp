@@ -400,21 +400,6 @@ bool SceneController::IsToolModeChecked(int command) const
     }
 }
 
-namespace {
-
-// The first item, depth first, that is the current one and a diamond.
-SceneItem* FindCurrentDiamond(SceneItem* item)
-{
-    if (item->IsCurrentItem() && item->IsDiamond())
-        return item;
-    for (SceneItem* child : item->GetSceneChildren())
-        if (SceneItem* found = FindCurrentDiamond(child))
-            return found;
-    return nullptr;
-}
-
-}  // namespace
-
 void SceneController::OnDiamondView(int command)
 {
     // The angles as written, not full-precision pi.

@@ -16,6 +16,7 @@ public:
     // 2 shown (by default), 3 hidden (switched off).
     enum : int { SHOWN_ON = 0, HIDDEN_DEFAULT = 1, SHOWN_DEFAULT = 2, HIDDEN_OFF = 3 };
 
+
     virtual int GetDefaultVisibility() const = 0;
     // Null at the top of the tree.
     virtual SceneItem* GetVisibilityParent() const = 0;
@@ -43,6 +44,20 @@ public:
 protected:
     ~SceneItem() = default;
 };
+
+// The first item, depth first from `item`, that is the current one and a
+// diamond; null for none.
+inline SceneItem* FindCurrentDiamond(SceneItem* item)
+{
+    if (!item)
+        return nullptr;
+    if (item->IsCurrentItem() && item->IsDiamond())
+        return item;
+    for (SceneItem* child : item->GetSceneChildren())
+        if (SceneItem* found = FindCurrentDiamond(child))
+            return found;
+    return nullptr;
+}
 
 // The item that a tree message about one item carries.
 class SceneItemMessage {

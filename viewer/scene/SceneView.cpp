@@ -644,7 +644,7 @@ bool SceneView::DrawNow(Frame* frame)
         return false;
     capture_ = frame;
     // The body inclusion images are seen through, for this drawing.
-    std::unique_ptr<POLYHEDRON> body;
+    std::shared_ptr<const POLYHEDRON> body;
     if (RefractionBodyMaker()) {
         double index = 0;
         body = RefractionBodyMaker()(camera.GetRenderMode(3), &index);

@@ -201,7 +201,7 @@ public:
     SceneController* GetController() const { return controller_; }
     // The body lent to the camera for one drawing, by the defects' render
     // mode, with its refractive index (0: keep the camera's); null for none.
-    using RefractionBodyMakerFn = std::function<std::unique_ptr<POLYHEDRON>(int defectsMode, double* index)>;
+    using RefractionBodyMakerFn = std::function<std::shared_ptr<const POLYHEDRON>(int defectsMode, double* index)>;
     static void SetRefractionBodyMaker(RefractionBodyMakerFn maker);
     // The clarity report page (render mode 6) through the view's context;
     // false when the context cannot be made current.

@@ -52,17 +52,9 @@ WorkSpace* FigureWorkSpace()
     return LiveWorkSpaces().empty() ? nullptr : LiveWorkSpaces().back();
 }
 
-DiamondTreeItem* FindCurrentDiamond(TreeItem* item)
+DiamondTreeItem* CurrentDiamondUnder(TreeItem* item)
 {
-    if (!item)
-        return nullptr;
-    auto* diamond = dynamic_cast<DiamondTreeItem*>(item);
-    if (diamond && diamond->IsCurrentItem())
-        return diamond;
-    for (TreeItem* child : item->GetChildren())
-        if (DiamondTreeItem* found = FindCurrentDiamond(child))
-            return found;
-    return nullptr;
+    return dynamic_cast<DiamondTreeItem*>(FindCurrentDiamond(static_cast<SceneItem*>(item)));
 }
 
 const Kavem::GeometricModel* DefectModel(Kavem::IQueryGuid* defect)
@@ -71,25 +63,28 @@ const Kavem::GeometricModel* DefectModel(Kavem::IQueryGuid* defect)
     return engine ? engine->getGeometricModel() : nullptr;
 }
 
-std::unique_ptr<POLYHEDRON> LentBody(int defectsMode, double* index)
+// The stone (the model keeps it) or the current diamond, made for this
+// drawing.
+std::shared_ptr<const POLYHEDRON> LentBody(int defectsMode, double* index)
 {
     WorkSpace* workspace = FigureWorkSpace();
     CVitrelDoc* document = workspace ? workspace->GetDocument() : nullptr;
     TreeModel* tree = document ? document->GetTreeModel() : nullptr;
     if (!tree || (defectsMode != 4 && defectsMode != 5))
         return nullptr;
-    const Kavem::GeometricModel* model = nullptr;
+    std::shared_ptr<const POLYHEDRON> body;
     if (defectsMode == 4) {
-        ModelTreeItem* top = tree->GetTopItem();
-        model = top ? GetObjectGeometricModel(top->GetModel(), 3) : nullptr;
-    } else if (DiamondTreeItem* diamond = FindCurrentDiamond(tree->GetRootItem())) {
+        if (const POLYHEDRON* stone = document->GetModel() ? document->GetModel()->GetPolyhedron(3) : nullptr)
+            body = std::shared_ptr<const POLYHEDRON>(stone, [](const POLYHEDRON*) {});
+    } else if (DiamondTreeItem* diamond = CurrentDiamondUnder(tree->GetRootItem())) {
         auto* engine = dynamic_cast<Kavem::DiamondImp*>(diamond->GetDiamond());
-        model = engine ? engine->getGeometricModel() : nullptr;
+        const Kavem::GeometricModel* model = engine ? engine->getGeometricModel() : nullptr;
+        if (model && !IsEmptyGeometricModel(model))
+            body = std::shared_ptr<const POLYHEDRON>(MakePlacedPolyhedron(model));
     }
-    if (!model || IsEmptyGeometricModel(model))
-        return nullptr;
-    *index = document->GetCrystal().GetRefractiveIndex();
-    return std::unique_ptr<POLYHEDRON>(MakePlacedPolyhedron(model));
+    if (body)
+        *index = document->GetCrystal().GetRefractiveIndex();
+    return body;
 }
 
 }  // namespace
@@ -110,7 +105,7 @@ ClarityReportPage MakeClarityReportPage(WorkSpace* workspace)
     if (!document)
         return page;
     page.document = true;
-    DiamondTreeItem* diamond = FindCurrentDiamond(document->GetTreeModel()->GetRootItem());
+    DiamondTreeItem* diamond = CurrentDiamondUnder(document->GetTreeModel()->GetRootItem());
     if (!diamond)
         return page;
     page.diamond = true;
@@ -186,7 +181,7 @@ void InstallFigureElements(WorkSpace* workspace)
         // In work mode 2 with an immersion: the current diamond seen
         // through the last body, with that body's index.
         if (workspace->GetCurrentWorkMode() == 2 && bodies > 1) {
-            DiamondTreeItem* current = FindCurrentDiamond(document->GetTreeModel()->GetRootItem());
+            DiamondTreeItem* current = CurrentDiamondUnder(document->GetTreeModel()->GetRootItem());
             POLYHEDRON* diamond =
                 current ? MakePlacedPolyhedron(GetObjectGeometricModel(current->GetDiamond(), 2)) : nullptr;
             if (diamond) {
