@@ -1,0 +1,81 @@
+#pragma once
+// The engine's message box: a panel with up to ten text lines and a row of
+// buttons below them, centred on the screen. Choosing a button calls its
+// callback with its argument and closes the box; destroying the box (a
+// button or its close button) calls the result callback with the chosen
+// button's index (-1 for none), then the close callback.
+//
+// Main thread only.
+
+#include "KavemApi.h"
+#include "mainlib/PtrArray.h"
+#include "ui/Panel.h"
+
+#include <memory>
+#include <vector>
+
+class MESSAGE_BOX;
+
+typedef void (*MESSAGE_CALLBACK)(void* argument);
+typedef void (*MESSAGE_RESULT_CALLBACK)(void* argument, int value);
+
+// What a box's button does: callback (argument), then the box (when
+// there is one) keeps the index as its result and is destroyed.
+struct MESSAGE_BUTTON_ACTION {
+    MESSAGE_CALLBACK callback;
+    void* argument;
+    MESSAGE_BOX* box;
+    int index;
+};
+
+enum : int {
+    MESSAGE_BOX_MAX_LINES = 10,
+    MESSAGE_BOX_MAX_LINE_WIDTH = 768,
+    MESSAGE_BOX_MIN_TEXT_WIDTH = 120,
+    MESSAGE_BUTTON_HEIGHT = 20,
+};
+
+class KAVEM_API MESSAGE_BOX : public PANEL {
+public:
+    // The text is split at '\n': every part, and a non-empty rest after the
+    // last '\n', becomes a line.
+    MESSAGE_BOX(const char* text, MESSAGE_CALLBACK closeCallback, void* closeArgument);
+    // The result callback (result argument, result value), then the close
+    // callback, then the controls.
+    ~MESSAGE_BOX() override;
+
+    // A label at (8, 32) as wide as its text.
+    void addLine(const char* text);
+    // A button whose click runs MessageButtonAction on {callback, argument,
+    // this box, index}; its caption when text is not null.
+    BITMAP_CONTROL* addButton(const char* text, MESSAGE_CALLBACK callback, void* argument, int index);
+    // Lines below each other (the first centred, at most ten, then "...")
+    // and the buttons spread over the width below them; sizes the panel.
+    void layout();
+
+    int getLineCount() const { return lines.getCount(); }
+    BITMAP_CONTROL* getLine(int i) const;
+    int getButtonCount() const { return buttons.getCount(); }
+    BITMAP_CONTROL* getButton(int i) const;
+
+    PtrArray buttons;  // BITMAP_CONTROL*, owned by the window
+    PtrArray lines;    // BITMAP_CONTROL*, owned by the window
+    std::vector<std::unique_ptr<MESSAGE_BUTTON_ACTION>> actions;
+    MESSAGE_CALLBACK closeCallback;
+    void* closeArgument;
+    int buttonWidth;
+    MESSAGE_RESULT_CALLBACK resultCallback;
+    void* resultArgument;
+    int resultValue;
+    BITMAP_CONTROL* more;  // the "..." line; null with ten lines or fewer
+};
+
+// Runs a button's action; answers 0.
+KAVEM_API int MessageButtonAction(void* action);
+
+// A box with the title, the text and n buttons (texts[i], callbacks[i],
+// arguments[i]; null arrays and entries are skipped), centred on the
+// screen and shown. Answers the box, which lives until it is closed.
+KAVEM_API MESSAGE_BOX* ShowMessageBoxEx(const char* title, const char* text, int n, const char* const* texts,
+                                        const MESSAGE_CALLBACK* callbacks, void* const* arguments,
+                                        MESSAGE_CALLBACK closeCallback, void* closeArgument);

@@ -1,0 +1,54 @@
+#pragma once
+// Helpers for the message box tests: whether a panel is still open, and
+// the texts of a box's lines and buttons.
+
+#include "document/Object.h"
+#include "ui/MessageBox.h"
+#include "ui/Panel.h"
+#include "ui/Widgets.h"
+
+#include <string>
+#include <vector>
+
+namespace message_test {
+
+inline bool IsOpen(const PANEL* panel)
+{
+    LINK_LOCK hold;
+    return FindLinkTo(&PanelList, panel) != nullptr;
+}
+
+inline std::string TextOf(const BITMAP_CONTROL* control)
+{
+    const char* text = control ? control->getText() : nullptr;
+    return text ? text : "";
+}
+
+inline std::vector<std::string> LineTexts(const MESSAGE_BOX* box)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < box->getLineCount(); ++i)
+        texts.push_back(TextOf(box->getLine(i)));
+    return texts;
+}
+
+inline std::vector<std::string> ButtonTexts(const MESSAGE_BOX* box)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < box->getButtonCount(); ++i)
+        texts.push_back(TextOf(box->getButton(i)));
+    return texts;
+}
+
+inline std::string TitleOf(MESSAGE_BOX* box)
+{
+    const char* title = box->getTitle();
+    return title ? title : "";
+}
+
+inline int WidthOf(const Control* c)
+{
+    return c->box.right - c->box.left + 1;
+}
+
+}  // namespace message_test
