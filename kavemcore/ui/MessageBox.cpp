@@ -143,10 +143,18 @@ int MessageButtonAction(void* argument)
     auto* action = static_cast<MESSAGE_BUTTON_ACTION*>(argument);
     if (!action)
         return 0;
+    // The callback may close the box, and the action goes with it.
+    MESSAGE_BOX* box = action->box;
+    const int index = action->index;
     if (action->callback)
         action->callback(action->argument);
-    if (MESSAGE_BOX* box = action->box) {
-        box->resultValue = action->index;
+    if (box) {
+        {
+            LINK_LOCK hold;
+            if (!FindLinkTo(&PanelList, box))
+                return 0;
+        }
+        box->resultValue = index;
         PANEL::destroy(box);
     }
     return 0;

@@ -85,6 +85,25 @@ TEST_F(MessageBoxTest, ChoosingAButtonCallsItsCallbackAndClosesTheBox)
     EXPECT_EQ((std::vector<std::string>{"no", "result 1", "closed"}), gCalls);
 }
 
+MESSAGE_BOX* gClosing = nullptr;
+
+void CloseTheBox(void*)
+{
+    gCalls.push_back("closing");
+    PANEL::destroy(gClosing);
+}
+
+TEST_F(MessageBoxTest, CallbackMayCloseTheBoxItself)
+{
+    MESSAGE_BOX* box = show("Go on?", {"Yes"}, {&CloseTheBox}, {nullptr});
+    box->resultCallback = &NoteResult;
+    box->resultArgument = const_cast<char*>("result");
+    gClosing = box;
+    box->getButton(0)->click();
+    EXPECT_FALSE(IsOpen(box));
+    EXPECT_EQ((std::vector<std::string>{"closing", "result -1", "closed"}), gCalls);
+}
+
 TEST_F(MessageBoxTest, ClosingWithoutAButtonGivesMinusOne)
 {
     MESSAGE_BOX* box = show("Go on?", {"Yes"}, {&Note}, {const_cast<char*>("yes")});
