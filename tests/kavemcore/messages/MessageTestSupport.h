@@ -1,11 +1,14 @@
 #pragma once
-// Helpers for the message box tests: whether a panel is still open, and
-// the texts of a box's lines and buttons.
+// Helpers for the message box tests: whether a panel is still open, a
+// fixture that closes the boxes left open, and the texts of a box's lines
+// and buttons.
 
 #include "document/Object.h"
 #include "ui/MessageBox.h"
 #include "ui/Panel.h"
 #include "ui/Widgets.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +20,25 @@ inline bool IsOpen(const PANEL* panel)
     LINK_LOCK hold;
     return FindLinkTo(&PanelList, panel) != nullptr;
 }
+
+// Destroys the boxes a test leaves open.
+class BoxTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (MESSAGE_BOX* box : boxes_)
+            if (IsOpen(box))
+                PANEL::destroy(box);
+    }
+
+    MESSAGE_BOX* keep(MESSAGE_BOX* box)
+    {
+        boxes_.push_back(box);
+        return box;
+    }
+
+    std::vector<MESSAGE_BOX*> boxes_;
+};
 
 inline std::string TextOf(const BITMAP_CONTROL* control)
 {

@@ -28,34 +28,19 @@ void NoteResult(void* argument, int value)
     gCalls.push_back(std::string(static_cast<const char*>(argument)) + " " + std::to_string(value));
 }
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public BoxTest {
 protected:
     void SetUp() override { gCalls.clear(); }
-    void TearDown() override
-    {
-        for (MESSAGE_BOX* box : boxes_)
-            if (IsOpen(box))
-                PANEL::destroy(box);
-    }
 
     MESSAGE_BOX* show(const char* text, std::vector<const char*> texts, std::vector<MESSAGE_CALLBACK> callbacks,
                       std::vector<void*> arguments)
     {
-        MESSAGE_BOX* box = ShowMessageBoxEx("Title", text, static_cast<int>(texts.size()), texts.data(),
-                                            callbacks.data(), arguments.data(), &Note, const_cast<char*>("closed"));
-        boxes_.push_back(box);
-        return box;
+        return keep(ShowMessageBoxEx("Title", text, static_cast<int>(texts.size()), texts.data(), callbacks.data(),
+                                     arguments.data(), &Note, const_cast<char*>("closed")));
     }
 
     // A box laid out by hand, without showing it.
-    MESSAGE_BOX* make(const char* text)
-    {
-        auto* box = new MESSAGE_BOX(text, nullptr, nullptr);
-        boxes_.push_back(box);
-        return box;
-    }
-
-    std::vector<MESSAGE_BOX*> boxes_;
+    MESSAGE_BOX* make(const char* text) { return keep(new MESSAGE_BOX(text, nullptr, nullptr)); }
 };
 
 TEST_F(MessageBoxTest, ShowsTitleLinesAndButtonsCentred)
@@ -116,8 +101,7 @@ TEST_F(MessageBoxTest, ClosingWithoutAButtonGivesMinusOne)
 
 TEST_F(MessageBoxTest, NullArraysGiveBareButtons)
 {
-    MESSAGE_BOX* box = ShowMessageBoxEx("T", "text", 2, nullptr, nullptr, nullptr, nullptr, nullptr);
-    boxes_.push_back(box);
+    MESSAGE_BOX* box = keep(ShowMessageBoxEx("T", "text", 2, nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ((std::vector<std::string>{"", ""}), ButtonTexts(box));
     box->getButton(0)->click();
     EXPECT_FALSE(IsOpen(box));

@@ -60,27 +60,15 @@ std::vector<Button> ButtonsOf(QUESTION* q)
     return buttons;
 }
 
-class QuestionTest : public ::testing::Test {
+class QuestionTest : public BoxTest {
 protected:
     void SetUp() override { gAnswers.clear(); }
-    void TearDown() override
-    {
-        for (MESSAGE_BOX* box : boxes_)
-            if (IsOpen(box))
-                PANEL::destroy(box);
-    }
 
-    MESSAGE_BOX* show(QUESTION* q, void* a, void* b)
-    {
-        MESSAGE_BOX* box = ShowQuestion(q, a, b);
-        boxes_.push_back(box);
-        return box;
-    }
+    MESSAGE_BOX* show(QUESTION* q, void* a, void* b) { return keep(ShowQuestion(q, a, b)); }
 
     int owner = 0;
     int a = 0;
     int b = 0;
-    std::vector<MESSAGE_BOX*> boxes_;
 };
 
 TEST_F(QuestionTest, MadeQuestionShowsItsButtonsInOrder)

@@ -38,6 +38,15 @@ Stats Filled(SampleStatistics* made, const std::vector<double>& values)
 
 using Sample = std::pair<double, void*>;
 
+// An object kind with value i measured on objects[i].
+Stats WithObjects(const std::vector<double>& values, int* objects)
+{
+    Stats s(MakeObjectSampleStatistics());
+    for (size_t i = 0; i < values.size(); ++i)
+        s->addWithObject(values[i], &objects[i]);
+    return s;
+}
+
 int Record(double value, void* object, void* data)
 {
     static_cast<std::vector<Sample>*>(data)->push_back({value, object});
@@ -445,10 +454,7 @@ TEST(TrimSampleStatistics, SamplesTiedWithTheLastKeptStay)
 TEST(TrimSampleStatistics, ObjectsTravelWithTheirValues)
 {
     int objects[5] = {};
-    Stats source(MakeObjectSampleStatistics());
-    const double values[5] = {0, 1, 2, 3, 10};
-    for (int i = 0; i < 5; ++i)
-        source->addWithObject(values[i], &objects[i]);
+    Stats source = WithObjects({0, 1, 2, 3, 10}, objects);
     Stats kept(MakeObjectSampleStatistics());
     ASSERT_EQ(4, TrimSampleStatistics(kept.get(), source.get(), 0.3));
     EXPECT_EQ((std::vector<Sample>{{3, &objects[3]}, {2, &objects[2]}, {1, &objects[1]}, {0, &objects[0]}}),
@@ -488,10 +494,7 @@ TEST(TrimSampleStatistics, SourceWithoutSamplesGivesNothing)
 TEST(CopySampleStatisticsInRange, KeepsBothBoundsAndTheObjects)
 {
     int objects[5] = {};
-    Stats source(MakeObjectSampleStatistics());
-    const double values[5] = {0.5, 1, 2, 3, 3.5};
-    for (int i = 0; i < 5; ++i)
-        source->addWithObject(values[i], &objects[i]);
+    Stats source = WithObjects({0.5, 1, 2, 3, 3.5}, objects);
     Stats kept(MakeObjectSampleStatistics());
     EXPECT_EQ(3, CopySampleStatisticsInRange(kept.get(), source.get(), 1, 3));
     EXPECT_EQ((std::vector<Sample>{{1, &objects[1]}, {2, &objects[2]}, {3, &objects[3]}}), Samples(kept.get()));
