@@ -136,7 +136,7 @@ void SampleStatistics::refuseSample(const char* why)
     if (refusalLogged_)
         return;
     refusalLogged_ = true;
-    GetErrorPrintFunction()("Sample statistics: sample %d not added: %s.\n", count_ + 1, why);
+    GetErrorPrintFunction()("Sample statistics: sample %lld not added: %s.\n", static_cast<long long>(count_) + 1, why);
 }
 
 // ---- RunningSampleStatistics ----------------------------------------------------------------
