@@ -136,7 +136,8 @@ void SampleStatistics::refuseSample(const char* why)
     if (refusalLogged_)
         return;
     refusalLogged_ = true;
-    GetErrorPrintFunction()("Sample statistics: sample %lld not added: %s.\n", static_cast<long long>(count_) + 1, why);
+    const long long sample = static_cast<long long>(count_) + 1;
+    GetErrorPrintFunction()("Sample statistics: sample %lld not added: %s.\n", sample, why);
 }
 
 // ---- RunningSampleStatistics ----------------------------------------------------------------

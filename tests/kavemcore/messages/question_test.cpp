@@ -22,7 +22,10 @@ struct Answer {
     void* owner;
     void* a;
     void* b;
-    bool operator==(const Answer& o) const { return std::tie(code, owner, a, b) == std::tie(o.code, o.owner, o.a, o.b); }
+    bool operator==(const Answer& o) const
+    {
+        return std::tie(code, owner, a, b) == std::tie(o.code, o.owner, o.a, o.b);
+    }
 };
 
 std::vector<Answer> gAnswers;

@@ -402,7 +402,8 @@ TEST(SplitSampleStatistics, VisitorStopsInEitherPart)
 
 TEST(SplitSampleStatistics, RunningPartMakesTheAnswerNegative)
 {
-    Stats split = Filled(MakeSplitSampleStatistics(MakeSampleStatistics(), MakeStoredSampleStatistics(), 0), {-1, 1, 2});
+    Stats split =
+        Filled(MakeSplitSampleStatistics(MakeSampleStatistics(), MakeStoredSampleStatistics(), 0), {-1, 1, 2});
     std::vector<Sample> seen;
     EXPECT_EQ(-1, split->enumerate(&Record, &seen));
     EXPECT_EQ((std::vector<Sample>{{1, nullptr}, {2, nullptr}}), seen);
