@@ -1,0 +1,483 @@
+// The main frame's commands within a user's reach on the sample: the menu
+// bar and the toolbars carry them, each runs without a toolkit complaint,
+// the scene's context menu chooses a lighting, and the panels and dialogs
+// open from the menu. Needs a display (skipped without one).
+
+#include "GuiTestSupport.h"
+#include "RichProject.h"
+#include "ToolkitComplaints.h"
+
+#include "document/FigureTypes.h"
+#include "viewer/gem/InclusionDistancePanel.h"
+#include "viewer/scene/CommandMenu.h"
+#include "viewer/scene/SceneFrame.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
+#include "viewer/shell/DocTemplate.h"
+#include "viewer/shell/MainFrame.h"
+#include "viewer/shell/TreeItems.h"
+#include "viewer/shell/TreeModel.h"
+#include "viewer/shell/VitrelApp.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/WorkSpace.h"
+#include "viewer/shell/dialogs/SmallDialogs.h"
+#include "viewer/shell/tree/TreeBar.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/choice.h>
+#include <wx/dataview.h>
+#include <wx/docview.h>
+#include <wx/modalhook.h>
+#include <wx/treectrl.h>
+
+#include <glib-object.h>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <type_traits>
+#include <typeinfo>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Answers every modal dialog at once instead of showing it; keeps the
+// class names of the dialogs and lets a test look into each first.
+class ModalAnswers : public wxModalDialogHook {
+public:
+    ModalAnswers() { Register(); }
+    ~ModalAnswers() override { Unregister(); }
+    std::vector<std::string> shown;
+    std::function<int(wxDialog*)> answer;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(*dialog).name(), nullptr, nullptr, &status);
+        shown.push_back(name ? name : typeid(*dialog).name());
+        std::free(name);
+        return answer ? answer(dialog) : wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// The toolkit's own menu calls, found in the running program (the GUI
+// library comes with the toolkit); no headers of it are needed.
+struct GtkMenuCalls {
+    GtkMenuCalls()
+    {
+        auto find = [this](auto& call, const char* name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(RTLD_DEFAULT, name));
+            ok = ok && call;
+        };
+        find(grab, "gtk_grab_get_current");
+        find(children, "gtk_container_get_children");
+        find(label, "gtk_menu_item_get_label");
+        find(submenu, "gtk_menu_item_get_submenu");
+        find(activate, "gtk_menu_shell_activate_item");
+        find(deactivate, "gtk_menu_shell_deactivate");
+        find(cancel, "gtk_menu_shell_cancel");
+        find(shellType, "gtk_menu_shell_get_type");
+        find(itemType, "gtk_menu_item_get_type");
+    }
+    bool Is(void* widget, GType (*type)()) const
+    {
+        return widget && G_TYPE_CHECK_INSTANCE_TYPE(widget, type());
+    }
+    bool ok = true;
+    void* (*grab)() = nullptr;
+    GList* (*children)(void*) = nullptr;
+    const char* (*label)(void*) = nullptr;
+    void* (*submenu)(void*) = nullptr;
+    void (*activate)(void*, void*, gboolean) = nullptr;
+    void (*deactivate)(void*) = nullptr;
+    void (*cancel)(void*) = nullptr;
+    GType (*shellType)() = nullptr;
+    GType (*itemType)() = nullptr;
+};
+
+// Chooses the item of a shown pop-up menu by its path of labels, or
+// cancels it when the path is empty, from the GUI loop the pop-up runs.
+class PopupChooser {
+public:
+    explicit PopupChooser(std::vector<std::string> path) : path_(std::move(path))
+    {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
+        if (gtk_.ok)
+            timer_.Start(20);
+    }
+    bool seen = false;
+
+private:
+    void* ItemLabelled(void* shell, const std::string& label) const
+    {
+        void* found = nullptr;
+        GList* children = gtk_.children(shell);
+        for (GList* at = children; at && !found; at = at->next)
+            if (gtk_.Is(at->data, gtk_.itemType)) {
+                const char* text = gtk_.label(at->data);
+                std::string plain = text ? text : "";
+                plain.erase(std::remove(plain.begin(), plain.end(), '_'), plain.end());
+                if (plain == label)
+                    found = at->data;
+            }
+        g_list_free(children);
+        return found;
+    }
+    void Step()
+    {
+        void* grab = gtk_.grab();
+        if (!gtk_.Is(grab, gtk_.shellType))
+            return;
+        seen = true;
+        timer_.Stop();
+        void* shell = grab;
+        for (size_t i = 0; i < path_.size(); ++i) {
+            void* item = ItemLabelled(shell, path_[i]);
+            if (!item)
+                break;
+            if (i + 1 == path_.size()) {
+                gtk_.activate(shell, item, TRUE);
+                gtk_.deactivate(grab);
+                return;
+            }
+            shell = gtk_.submenu(item);
+            if (!shell)
+                break;
+        }
+        gtk_.cancel(grab);
+    }
+
+    GtkMenuCalls gtk_;
+    std::vector<std::string> path_;
+    wxTimer timer_;
+};
+
+class MainFrameCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app_ = dynamic_cast<CVitrelApp*>(wxTheApp);
+        if (!app_ || !app_->GetMainFrame() || !app_->GetWorkSpace() || !app_->GetDocTemplate())
+            GTEST_SKIP() << "no display";
+        frame_ = app_->GetMainFrame();
+        workspace_ = app_->GetWorkSpace();
+        rich_project::RegisterTypes();
+        RegisterInclusionType();  // the sample's inclusion
+        wxDocManager::GetDocumentManager()->CloseDocuments(true);
+        RunUntil([] { return false; }, 20);
+        app_->SetFileChooser([](const std::string&) { return std::string(); });
+    }
+    void TearDown() override
+    {
+        if (!frame_)
+            return;
+        app_->SetFileChooser(nullptr);
+        if (frame_->HasToolboxTexts())
+            frame_->SetToolboxTexts(false);
+        wxDocManager::GetDocumentManager()->CloseDocuments(true);
+        RunUntil([] { return false; }, 20);
+        if (workspace_->GetCurrentWorkMode() != 0)
+            workspace_->SetWorkMode(0);
+    }
+    void OpenSample()
+    {
+        ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(VT_SAMPLE_STONE), nullptr);
+        ASSERT_NE(workspace_->GetDocument(), nullptr);
+        RunUntil([] { return false; }, 50);
+    }
+    SceneFrame2* SceneFrame() const { return dynamic_cast<SceneFrame2*>(frame_->GetActiveChild()); }
+    // Every command a toolbar button or a menu-bar item offers.
+    std::set<int> Reachable() const
+    {
+        const std::vector<int> menu = frame_->MenuCommands();
+        std::set<int> reachable(menu.begin(), menu.end());
+        for (const int id : {TOOLBAR_WORK_MODES, TOOLBAR_TOOLBOX, TOOLBAR_SCENES}) {
+            wxAuiToolBar* bar = frame_->GetToolBar(id);
+            for (size_t i = 0; i < bar->GetToolCount(); ++i)
+                if (const int command = bar->FindToolByIndex(static_cast<int>(i))->GetId(); command > 0)
+                    reachable.insert(command);
+        }
+        return reachable;
+    }
+    // The menu-bar item standing for a command.
+    int ItemOf(int command) const
+    {
+        wxMenuBar* bar = frame_->GetMenuBar();
+        std::function<int(wxMenu*)> find = [&](wxMenu* menu) {
+            for (wxMenuItem* item : menu->GetMenuItems()) {
+                if (item->GetSubMenu()) {
+                    if (const int id = find(item->GetSubMenu()); id != wxID_NONE)
+                        return id;
+                } else if (!item->IsSeparator() &&
+                           (item->GetId() == command || frame_->CommandOfMenuItem(item->GetId()) == command)) {
+                    return item->GetId();
+                }
+            }
+            return static_cast<int>(wxID_NONE);
+        };
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            if (const int id = find(bar->GetMenu(i)); id != wxID_NONE)
+                return id;
+        return wxID_NONE;
+    }
+    // Chooses the menu-bar item of a command as a user does.
+    void Choose(int command)
+    {
+        const int item = ItemOf(command);
+        ASSERT_NE(item, wxID_NONE) << command;
+        wxCommandEvent event(wxEVT_MENU, item);
+        event.SetEventObject(frame_->GetMenuBar()->GetMenu(0));
+        frame_->ProcessWindowEvent(event);
+    }
+    // The update state the menu-bar item of a command shows.
+    wxUpdateUIEvent Update(int command)
+    {
+        wxUpdateUIEvent update(ItemOf(command));
+        frame_->ProcessWindowEvent(update);
+        return update;
+    }
+
+    CVitrelApp* app_ = nullptr;
+    CMainFrame* frame_ = nullptr;
+    WorkSpace* workspace_ = nullptr;
+};
+
+// The commands of the frame's own table that do something a user can see.
+// Left out: 32998 (a mode only a plug-in adds), 34708 and 34709 and the
+// other empty handlers, and panels without a factory (below).
+const int FRAME_COMMANDS[] = {32804, 32805, 32806, 32807, 32823, 32824, 32885, 32886, 32887, 32888, 32882, 32889,
+                              32897, 32898, 32899, 32900, 32901, 32902, 32903, 32905, 33153};
+const std::pair<int, int> PANEL_TOGGLES[] = {{32896, 7}, {33030, 8}, {33032, 10}, {33033, 11}};
+
+TEST_F(MainFrameCommandsTest, EveryCommandIsInTheMenuBarOrOnAToolbarWithItsText)
+{
+    const std::set<int> reachable = Reachable();
+    for (const int command : FRAME_COMMANDS)
+        EXPECT_TRUE(reachable.count(command)) << command;
+    // A panel that cannot be made is not offered.
+    for (const auto& [command, panel] : PANEL_TOGGLES)
+        EXPECT_EQ(reachable.count(command) == 1, WorkSpace::FindPanelFactory(panel) != nullptr) << command;
+    for (const int command : {32850, 32849, 32856, 32859, 33005, 33006, 34706, 33155, 33158, 34712, 32891, 33015, 33404})
+        EXPECT_TRUE(reachable.count(command)) << command;
+    EXPECT_FALSE(reachable.count(34708));
+
+    // Menu items show their command's text on the status line, buttons
+    // as their tooltip.
+    wxMenuItem* item = frame_->GetMenuBar()->FindItem(ItemOf(32889));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetHelp().utf8_string(), "Show/hide inclusion distance window");
+    EXPECT_EQ(CommandText(32824), "Show minimum inforamtion about objects");
+    for (const int id : {TOOLBAR_WORK_MODES, TOOLBAR_TOOLBOX, TOOLBAR_SCENES}) {
+        wxAuiToolBar* bar = frame_->GetToolBar(id);
+        for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+            wxAuiToolBarItem* tool = bar->FindToolByIndex(static_cast<int>(i));
+            if (tool->GetId() <= 0)
+                continue;
+            EXPECT_EQ(tool->GetShortHelp().utf8_string(), CommandText(tool->GetId())) << tool->GetId();
+            EXPECT_FALSE(tool->GetShortHelp().empty()) << tool->GetId();
+        }
+    }
+    EXPECT_EQ(frame_->GetToolBar(TOOLBAR_WORK_MODES)->FindTool(32902)->GetShortHelp(),
+              "Simulated photo-realistic view of allocated diamonds");
+}
+
+TEST_F(MainFrameCommandsTest, EveryItemRunsOnTheSampleWithoutAToolkitComplaint)
+{
+    OpenSample();
+    ModalAnswers dialogs;
+    ToolkitComplaints complaints;
+    // Each menu-bar item twice (toggles come back), then each button.
+    for (const int command : frame_->MenuCommands()) {
+        if (command == wxID_EXIT)
+            continue;
+        SCOPED_TRACE(command);
+        for (int i = 0; i < 2; ++i) {
+            Update(command);
+            Choose(command);
+            RunUntil([] { return false; }, 5);
+        }
+    }
+    workspace_->SetWorkMode(5);
+    frame_->RebuildModeTools();
+    for (const int id : {TOOLBAR_WORK_MODES, TOOLBAR_TOOLBOX, TOOLBAR_SCENES}) {
+        wxAuiToolBar* bar = frame_->GetToolBar(id);
+        for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+            const int command = bar->FindToolByIndex(static_cast<int>(i))->GetId();
+            if (command <= 0)
+                continue;
+            SCOPED_TRACE(command);
+            // A pop-up of a button is cancelled as soon as it shows.
+            PopupChooser cancel({});
+            wxCommandEvent click(wxEVT_TOOL, command);
+            click.SetEventObject(bar);
+            bar->GetEventHandler()->ProcessEvent(click);
+            RunUntil([] { return false; }, 5);
+        }
+    }
+    EXPECT_EQ(complaints.messages, std::vector<std::string>{});
+    // The dialogs of the menu came up (and were answered).
+    for (const char* name : {"CAppraiserDlg", "CColorAndLightDlg", "CRenderOptions"})
+        EXPECT_NE(std::find(dialogs.shown.begin(), dialogs.shown.end(), name), dialogs.shown.end()) << name;
+}
+
+TEST_F(MainFrameCommandsTest, RightClickOnSceneFourInModeFiveChoosesALighting)
+{
+    OpenSample();
+    Choose(32902);
+    ASSERT_EQ(workspace_->GetCurrentWorkMode(), 5);
+    SceneFrame2* scenes = SceneFrame();
+    ASSERT_NE(scenes, nullptr);
+    SceneView* view = scenes->GetView(3);
+    ASSERT_EQ(view->GetCamera()->GetRenderMode(1), 7);
+    ASSERT_NE(view->GetCamera()->lightingType, 2);
+    SceneView::Frame before;
+    ASSERT_TRUE(view->DrawNow(&before));
+
+    ToolkitComplaints complaints;
+    {
+        PopupChooser choose({"Lighting", "Disco"});
+        wxMouseEvent right(wxEVT_RIGHT_DOWN);
+        right.SetPosition(wxPoint(20, 20));
+        right.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(right);
+        EXPECT_TRUE(choose.seen);
+    }
+    EXPECT_EQ(complaints.messages, std::vector<std::string>{});
+    EXPECT_EQ(view->GetCamera()->lightingType, 2);
+    SceneView::Frame after;
+    ASSERT_TRUE(view->DrawNow(&after));
+    ASSERT_EQ(after.rgb.size(), before.rgb.size());
+    EXPECT_NE(after.rgb, before.rgb);
+}
+
+TEST_F(MainFrameCommandsTest, InformationLevelsReachEveryItemAndTheTreesLabels)
+{
+    OpenSample();
+    Choose(32900);  // a mode with the tree
+    auto* tree = dynamic_cast<TreeBar*>(workspace_->FindPanel(PANEL_TREE));
+    ASSERT_NE(tree, nullptr);
+    TreeModel* model = workspace_->GetDocument()->GetTreeModel();
+    auto labels = [tree] {
+        std::vector<std::string> all;
+        std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& row) {
+            all.push_back(tree->GetControl()->GetItemText(row).utf8_string());
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId child = tree->GetControl()->GetFirstChild(row, cookie); child.IsOk();
+                 child = tree->GetControl()->GetNextChild(row, cookie))
+                walk(child);
+        };
+        walk(tree->GetControl()->GetRootItem());
+        return all;
+    };
+    auto levels = [model] {
+        std::set<int> all;
+        TraverseTreeItems([](TreeItem* item, void* out) { static_cast<std::set<int>*>(out)->insert(item->GetInfoLevel()); },
+                          model->GetRootItem(), &all);
+        return all;
+    };
+    EXPECT_TRUE(Update(32823).GetChecked());
+    const std::vector<std::string> full = labels();
+    Choose(32824);
+    EXPECT_EQ(levels(), std::set<int>{1});
+    EXPECT_TRUE(Update(32824).GetChecked());
+    EXPECT_FALSE(Update(32823).GetChecked());
+    const std::vector<std::string> minimum = labels();
+    EXPECT_NE(minimum, full);
+    // The diamond's full label carries its price, the short one not.
+    const auto priced = [](const std::vector<std::string>& texts) {
+        return std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find(" $)") != t.npos; });
+    };
+    EXPECT_GT(priced(full), 0);
+    EXPECT_EQ(priced(minimum), 0);
+    Choose(32823);
+    EXPECT_EQ(levels(), std::set<int>{0});
+    EXPECT_EQ(labels(), full);
+}
+
+TEST_F(MainFrameCommandsTest, WithoutADocumentTheInformationLevelsAreDisabled)
+{
+    EXPECT_FALSE(Update(32823).GetEnabled());
+    EXPECT_FALSE(Update(32824).GetEnabled());
+    EXPECT_FALSE(Update(34712).GetEnabled());
+    // Scene commands want a scene frame.
+    EXPECT_FALSE(Update(32891).GetEnabled());
+}
+
+TEST_F(MainFrameCommandsTest, ToolboxTextsAndButtonSizeFollowTheCommand)
+{
+    wxAuiToolBar* toolbox = frame_->GetToolBar(TOOLBAR_TOOLBOX);
+    auto texts = [toolbox] {
+        std::vector<std::string> all;
+        for (const int command : {32823, 32824, 32850, 32849})
+            all.push_back(toolbox->GetToolLabel(command).utf8_string());
+        return all;
+    };
+    ASSERT_FALSE(frame_->HasToolboxTexts());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"", "", "", ""}));
+    EXPECT_EQ(toolbox->FindTool(32823)->GetMinSize(), wxSize(23, 23));
+    Choose(32885);
+    EXPECT_TRUE(Update(32885).GetChecked());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Full", "Simple", "Move", "Rotate"}));
+    EXPECT_EQ(frame_->GetToolboxButtonSize(), wxSize(50, 36));
+    EXPECT_EQ(toolbox->FindTool(33006)->GetMinSize(), wxSize(50, 36));
+    Choose(32885);
+    EXPECT_FALSE(Update(32885).GetChecked());
+    EXPECT_EQ(texts(), (std::vector<std::string>{"", "", "", ""}));
+    EXPECT_EQ(toolbox->FindTool(32849)->GetMinSize(), wxSize(23, 23));
+}
+
+TEST_F(MainFrameCommandsTest, MoveModesAreCheckedAndSetTheMoveTarget)
+{
+    OpenSample();
+    SceneManager* manager = workspace_->GetSceneManager();
+    Choose(32806);
+    EXPECT_EQ(frame_->GetMoveMode(), 2);
+    EXPECT_EQ(manager->GetMouseMoveTarget(), 1);
+    EXPECT_TRUE(Update(32806).GetChecked());
+    EXPECT_FALSE(Update(32805).GetChecked());
+    Choose(32805);
+    EXPECT_EQ(frame_->GetMoveMode(), 1);
+    EXPECT_EQ(manager->GetMouseMoveTarget(), 0);
+    EXPECT_TRUE(Update(32805).GetChecked());
+}
+
+TEST_F(MainFrameCommandsTest, TheInclusionDistanceWindowOpensFromTheMenuWithTheSamplesInclusion)
+{
+    OpenSample();
+    Choose(32900);
+    ASSERT_EQ(workspace_->FindPanel(PANEL_INCLUSION_DISTANCE), nullptr);
+    Choose(32889);
+    auto* panel = dynamic_cast<CInclusionDistanceToolbar*>(workspace_->FindPanel(PANEL_INCLUSION_DISTANCE));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(Update(32889).GetChecked());
+    RunUntil([panel] { return !panel->GetDialog()->GetRows().empty(); }, 2000);
+    ASSERT_EQ(panel->GetDialog()->GetRows().size(), 1u);
+    EXPECT_EQ(panel->GetDialog()->GetList()->GetItemCount(), 1u);
+    Choose(32889);
+    EXPECT_EQ(workspace_->FindPanel(PANEL_INCLUSION_DISTANCE), nullptr);
+}
+
+TEST_F(MainFrameCommandsTest, TheAppraiserDialogOpensFromTheMenuWithTheAppraisers)
+{
+    OpenSample();
+    ModalAnswers dialogs;
+    int listed = -1;
+    dialogs.answer = [&listed](wxDialog* dialog) {
+        if (auto* appraisers = dynamic_cast<CAppraiserDlg*>(dialog))
+            listed = static_cast<int>(appraisers->GetAppraisers()->GetCount());
+        return wxID_CANCEL;
+    };
+    Choose(33153);
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"CAppraiserDlg"});
+    EXPECT_GT(listed, 0);
+}
+
+}  // namespace
