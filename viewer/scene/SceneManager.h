@@ -122,9 +122,6 @@ public:
     void SetMouseMode(int value) { mouseMode_ = value; }
     int GetShooterSetting() const { return shooterSetting_; }
     void SetShooterSetting(int value) { shooterSetting_ = value; }
-    // What mouse moves move: 0 the scene viewport, 1 the object.
-    int GetMouseMoveTarget() const { return mouseMoveTarget_; }
-    void SetMouseMoveTarget(int value) { mouseMoveTarget_ = value; }
     bool GetMoveObjects() const { return moveObjects_; }
     void SetMoveObjects(bool value) { moveObjects_ = value; }
 
@@ -141,7 +138,6 @@ private:
     int mouseSetting_ = 0;
     int mouseMode_ = 4;
     int shooterSetting_ = 7;
-    int mouseMoveTarget_ = 0;
     WorkSpace* workspace_ = nullptr;
     Scene* activeScene_ = nullptr;
     std::vector<Scene*> scenes_;

@@ -379,10 +379,9 @@ void CMainFrame::AppendPanelCommands()
 
 void CMainFrame::BindFrameCommands()
 {
+    // The move mode is the frame's; no scene code reads a move target.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         moveMode_ = event.GetId() == CMD_MOVE_VIEWPORT ? 1 : 2;
-        if (treeModelMove_ && treeModelMove_->GetSceneManager())
-            treeModelMove_->GetSceneManager()->SetMouseMoveTarget(moveMode_ - 1);
     }, CMD_MOVE_VIEWPORT, CMD_MOVE_OBJECT_INDIRECT);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
         event.Check(moveMode_ == (event.GetId() == CMD_MOVE_VIEWPORT ? 1 : 2));

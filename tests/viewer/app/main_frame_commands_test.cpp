@@ -300,7 +300,10 @@ TEST_F(MainFrameCommandsTest, EveryItemRunsOnTheSampleWithoutAToolkitComplaint)
             continue;
         SCOPED_TRACE(command);
         for (int i = 0; i < 2; ++i) {
-            Update(command);
+            // A user cannot choose a disabled item.
+            const wxUpdateUIEvent state = Update(command);
+            if (state.GetSetEnabled() && !state.GetEnabled())
+                break;
             Choose(command);
             RunUntil([] { return false; }, 5);
         }
@@ -434,18 +437,15 @@ TEST_F(MainFrameCommandsTest, ToolboxTextsAndButtonSizeFollowTheCommand)
     EXPECT_EQ(toolbox->FindTool(32849)->GetMinSize(), wxSize(23, 23));
 }
 
-TEST_F(MainFrameCommandsTest, MoveModesAreCheckedAndSetTheMoveTarget)
+TEST_F(MainFrameCommandsTest, MoveModesAreChecked)
 {
     OpenSample();
-    SceneManager* manager = workspace_->GetSceneManager();
     Choose(32806);
     EXPECT_EQ(frame_->GetMoveMode(), 2);
-    EXPECT_EQ(manager->GetMouseMoveTarget(), 1);
     EXPECT_TRUE(Update(32806).GetChecked());
     EXPECT_FALSE(Update(32805).GetChecked());
     Choose(32805);
     EXPECT_EQ(frame_->GetMoveMode(), 1);
-    EXPECT_EQ(manager->GetMouseMoveTarget(), 0);
     EXPECT_TRUE(Update(32805).GetChecked());
 }
 
