@@ -8,6 +8,8 @@
 #include "ToolkitComplaints.h"
 
 #include "document/FigureTypes.h"
+#include "viewer/automation/AppraiserAgentContract.h"
+#include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/InclusionDistancePanel.h"
 #include "viewer/scene/CommandMenu.h"
 #include "viewer/scene/SceneFrame.h"
@@ -30,7 +32,7 @@
 #include <wx/modalhook.h>
 #include <wx/treectrl.h>
 
-#include <glib-object.h>
+#include <glib.h>
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -86,11 +88,9 @@ struct GtkMenuCalls {
         find(cancel, "gtk_menu_shell_cancel");
         find(shellType, "gtk_menu_shell_get_type");
         find(itemType, "gtk_menu_item_get_type");
+        find(isA, "g_type_check_instance_is_a");
     }
-    bool Is(void* widget, GType (*type)()) const
-    {
-        return widget && G_TYPE_CHECK_INSTANCE_TYPE(widget, type());
-    }
+    bool Is(void* widget, size_t (*type)()) const { return widget && isA(widget, type()); }
     bool ok = true;
     void* (*grab)() = nullptr;
     GList* (*children)(void*) = nullptr;
@@ -99,8 +99,9 @@ struct GtkMenuCalls {
     void (*activate)(void*, void*, gboolean) = nullptr;
     void (*deactivate)(void*) = nullptr;
     void (*cancel)(void*) = nullptr;
-    GType (*shellType)() = nullptr;
-    GType (*itemType)() = nullptr;
+    size_t (*shellType)() = nullptr;
+    size_t (*itemType)() = nullptr;
+    gboolean (*isA)(void*, size_t) = nullptr;
 };
 
 // Chooses the item of a shown pop-up menu by its path of labels, or
@@ -340,9 +341,24 @@ TEST_F(MainFrameCommandsTest, RightClickOnSceneFourInModeFiveChoosesALighting)
     ASSERT_NE(scenes, nullptr);
     SceneView* view = scenes->GetView(3);
     ASSERT_EQ(view->GetCamera()->GetRenderMode(1), 7);
-    ASSERT_NE(view->GetCamera()->lightingType, 2);
-    SceneView::Frame before;
-    ASSERT_TRUE(view->DrawNow(&before));
+    // The live render shows the current diamond.
+    DiamondTreeItem* diamond = nullptr;
+    TraverseTreeItems(
+        [](TreeItem* item, void* found) {
+            if (auto* d = dynamic_cast<DiamondTreeItem*>(item); d && !*static_cast<DiamondTreeItem**>(found))
+                *static_cast<DiamondTreeItem**>(found) = d;
+        },
+        workspace_->GetDocument()->GetTreeModel()->GetRootItem(), &diamond);
+    ASSERT_NE(diamond, nullptr);
+    diamond->SetStateFlag(true);
+    // As a user ticks them in the tree: the diamond's solution is shown.
+    SceneManager* manager = workspace_->GetSceneManager();
+    for (SceneItem* item = diamond; item; item = item->GetVisibilityParent())
+        if (!manager->IsEffectivelyVisible(item, nullptr))
+            manager->SetVisibility(item, nullptr, SceneItem::SHOWN_ON);
+    ASSERT_TRUE(manager->IsEffectivelyVisible(diamond, nullptr));
+    const int original = view->GetCamera()->lightingType;
+    ASSERT_NE(original, 2);
 
     ToolkitComplaints complaints;
     {
@@ -355,10 +371,26 @@ TEST_F(MainFrameCommandsTest, RightClickOnSceneFourInModeFiveChoosesALighting)
     }
     EXPECT_EQ(complaints.messages, std::vector<std::string>{});
     EXPECT_EQ(view->GetCamera()->lightingType, 2);
-    SceneView::Frame after;
-    ASSERT_TRUE(view->DrawNow(&after));
-    ASSERT_EQ(after.rgb.size(), before.rgb.size());
-    EXPECT_NE(after.rgb, before.rgb);
+    RunUntil([] { return false; }, 50);
+    SceneView::Frame chosen;
+    ASSERT_TRUE(view->DrawNow(&chosen));
+    // The lighting it had before, through its own command: other pixels.
+    wxCommandEvent back(wxEVT_MENU, original == 3 ? 33041 : 33040);
+    frame_->ProcessWindowEvent(back);
+    ASSERT_NE(view->GetCamera()->lightingType, 2);
+    SceneView::Frame other;
+    ASSERT_TRUE(view->DrawNow(&other));
+    {
+        size_t differing = 0, notBg = 0;
+        for (size_t i = 0; i < other.rgb.size(); ++i) {
+            differing += other.rgb[i] != chosen.rgb[i];
+            notBg += other.rgb[i] != other.rgb[0];
+        }
+        EXPECT_GT(notBg, 1000u);  // the stone is drawn
+        EXPECT_GT(differing, 1000u);
+    }
+    ASSERT_EQ(other.rgb.size(), chosen.rgb.size());
+    EXPECT_NE(other.rgb, chosen.rgb);
 }
 
 TEST_F(MainFrameCommandsTest, InformationLevelsReachEveryItemAndTheTreesLabels)
@@ -449,18 +481,32 @@ TEST_F(MainFrameCommandsTest, MoveModesAreChecked)
     EXPECT_TRUE(Update(32805).GetChecked());
 }
 
-TEST_F(MainFrameCommandsTest, TheInclusionDistanceWindowOpensFromTheMenuWithTheSamplesInclusion)
+TEST_F(MainFrameCommandsTest, TheInclusionDistanceWindowOpensFromTheMenuOnTheSamplesSolution)
 {
     OpenSample();
     Choose(32900);
     ASSERT_EQ(workspace_->FindPanel(PANEL_INCLUSION_DISTANCE), nullptr);
+    // The distances are those of the selected solution.
+    SolutionTreeItem* solution = nullptr;
+    TraverseTreeItems(
+        [](TreeItem* item, void* found) {
+            if (auto* s = dynamic_cast<SolutionTreeItem*>(item); s && !*static_cast<SolutionTreeItem**>(found))
+                *static_cast<SolutionTreeItem**>(found) = s;
+        },
+        workspace_->GetDocument()->GetTreeModel()->GetRootItem(), &solution);
+    ASSERT_NE(solution, nullptr);
+    solution->SetSelected(true);
     Choose(32889);
     auto* panel = dynamic_cast<CInclusionDistanceToolbar*>(workspace_->FindPanel(PANEL_INCLUSION_DISTANCE));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(Update(32889).GetChecked());
-    RunUntil([panel] { return !panel->GetDialog()->GetRows().empty(); }, 2000);
-    ASSERT_EQ(panel->GetDialog()->GetRows().size(), 1u);
-    EXPECT_EQ(panel->GetDialog()->GetList()->GetItemCount(), 1u);
+    CInclusionsDlg* dialog = panel->GetDialog();
+    EXPECT_EQ(dialog->GetObjectText(), solution->GetName());
+    // The sample's one inclusion is a figure without measured points, which
+    // the window never lists: it reports the empty selection.
+    EXPECT_TRUE(dialog->GetRows().empty());
+    EXPECT_EQ(dialog->GetStatus(), "No match. Try different filter criteria");
+    EXPECT_TRUE(dialog->IsShownOnScreen());
     Choose(32889);
     EXPECT_EQ(workspace_->FindPanel(PANEL_INCLUSION_DISTANCE), nullptr);
 }
@@ -469,15 +515,23 @@ TEST_F(MainFrameCommandsTest, TheAppraiserDialogOpensFromTheMenuWithTheAppraiser
 {
     OpenSample();
     ModalAnswers dialogs;
+    void* found = nullptr;
+    ASSERT_TRUE(workspace_->GetAutomation()->GetInterface(IID_IAppraiserAgent, &found) && found);
+    auto* agent = static_cast<IAppraiserAgent*>(found);
     int listed = -1;
-    dialogs.answer = [&listed](wxDialog* dialog) {
-        if (auto* appraisers = dynamic_cast<CAppraiserDlg*>(dialog))
+    bool editShown = true;
+    dialogs.answer = [&](wxDialog* dialog) {
+        if (auto* appraisers = dynamic_cast<CAppraiserDlg*>(dialog)) {
             listed = static_cast<int>(appraisers->GetAppraisers()->GetCount());
+            editShown = dialog->FindWindow(CAppraiserDlg::ID_EDIT)->IsShown();
+        }
         return wxID_CANCEL;
     };
     Choose(33153);
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"CAppraiserDlg"});
-    EXPECT_GT(listed, 0);
+    // With the agent: its appraiser pairs, and no editing button.
+    EXPECT_EQ(listed, agent->GetAllocationCount());
+    EXPECT_FALSE(editShown);
 }
 
 }  // namespace
