@@ -10,7 +10,6 @@
 #include "viewer/scene/CommandMenu.h"
 #include "viewer/scene/MovePanel.h"
 #include "viewer/scene/SceneFrame.h"
-#include "viewer/scene/SceneManager.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/TreeItem.h"
 #include "viewer/shell/TreeModel.h"
@@ -373,6 +372,7 @@ void CMainFrame::AppendPanelCommands()
         Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { ProcessCommandId(command); }, item->GetId());
         Bind(wxEVT_UPDATE_UI, [this, panel](wxUpdateUIEvent& event) {
             event.Check(workspace_ && workspace_->FindPanel(panel));
+            event.Enable(workspace_ && (workspace_->FindPanel(panel) || WorkSpace::FindPanelFactory(panel)));
         }, item->GetId());
     }
 }

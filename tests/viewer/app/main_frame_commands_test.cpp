@@ -172,6 +172,13 @@ protected:
         workspace_ = app_->GetWorkSpace();
         rich_project::RegisterTypes();
         RegisterInclusionType();  // the sample's inclusion
+        // The program's own panels (other tests replace the factories).
+        static FTreePanel tree;
+        static FInclusionDistance distance;
+        if (!WorkSpace::FindPanelFactory(PANEL_TREE))
+            WorkSpace::RegisterPanelFactory(&tree, PANEL_TREE);
+        if (!WorkSpace::FindPanelFactory(PANEL_INCLUSION_DISTANCE))
+            WorkSpace::RegisterPanelFactory(&distance, PANEL_INCLUSION_DISTANCE);
         wxDocManager::GetDocumentManager()->CloseDocuments(true);
         RunUntil([] { return false; }, 20);
         app_->SetFileChooser([](const std::string&) { return std::string(); });
@@ -263,9 +270,14 @@ TEST_F(MainFrameCommandsTest, EveryCommandIsInTheMenuBarOrOnAToolbarWithItsText)
     const std::set<int> reachable = Reachable();
     for (const int command : FRAME_COMMANDS)
         EXPECT_TRUE(reachable.count(command)) << command;
-    // A panel that cannot be made is not offered.
-    for (const auto& [command, panel] : PANEL_TOGGLES)
-        EXPECT_EQ(reachable.count(command) == 1, WorkSpace::FindPanelFactory(panel) != nullptr) << command;
+    // A panel that cannot be made is not offered (or, when its factory went
+    // after the menu was made, not enabled).
+    for (const auto& [command, panel] : PANEL_TOGGLES) {
+        if (reachable.count(command)) {
+            EXPECT_EQ(Update(command).GetEnabled(), WorkSpace::FindPanelFactory(panel) != nullptr) << command;
+        }
+    }
+    EXPECT_FALSE(reachable.count(33030));  // no factory in the program
     for (const int command : {32850, 32849, 32856, 32859, 33005, 33006, 34706, 33155, 33158, 34712, 32891, 33015, 33404})
         EXPECT_TRUE(reachable.count(command)) << command;
     EXPECT_FALSE(reachable.count(34708));
