@@ -5,6 +5,7 @@
 #include "viewer/gem/InclusionContour.h"
 #include "viewer/photo/IPhotoItem.h"
 #include "viewer/photo/PhotoCollection.h"
+#include "viewer/scene/CommandMenu.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
@@ -472,7 +473,7 @@ void SceneController::OnRButtonDown(int x, int y)
 
 void SceneController::OnPopupMenu(int command)
 {
-    wxMenu* menu = command == CMD_POPUP_VIEWS ? MakeDiamondViewMenu()
+    CommandMenu* menu = command == CMD_POPUP_VIEWS ? MakeDiamondViewMenu()
                    : command == CMD_POPUP_LIGHTING ? MakeLightingMenu()
                                                    : nullptr;
     if (!menu)

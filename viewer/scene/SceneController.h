@@ -13,7 +13,7 @@
 #include <functional>
 
 class SceneManager;
-class wxMenu;
+class CommandMenu;
 class SceneViewport;
 class wxWindow;
 
@@ -105,7 +105,7 @@ public:
     bool IsDragArmed() const { return dragArmed_; }
     // How menus are shown (the view's tracking; takes the menu). Without
     // one nothing is shown.
-    using MenuTracker = std::function<void(wxMenu*, const wxPoint&)>;
+    using MenuTracker = std::function<void(CommandMenu*, const wxPoint&)>;
     void SetMenuTracker(MenuTracker tracker) { tracker_ = std::move(tracker); }
 
 private:

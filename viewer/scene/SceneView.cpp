@@ -7,6 +7,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/ClarityReport.h"
+#include "viewer/scene/CommandMenu.h"
 #include "viewer/scene/SceneController.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
@@ -30,6 +31,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 // A fixed type: the rendering plug-in sends it without linking the viewer.
@@ -207,7 +209,7 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
     // The controller sees the window's events after the viewport, before
     // the view.
     controller_ = new SceneController(viewport_.get(), this, this);
-    controller_->SetMenuTracker([this](wxMenu* menu, const wxPoint& point) { TrackContextMenu(menu, point); });
+    controller_->SetMenuTracker([this](CommandMenu* menu, const wxPoint& point) { TrackContextMenu(menu, point); });
     PushEventHandler(controller_);
     PushEventHandler(viewport_.get());
     if (docView) {
@@ -750,9 +752,7 @@ struct MenuEntry {
     const char* text;
 };
 
-}  // namespace
-
-wxMenu* MakeLightingMenu()
+void FillLightingMenu(CommandMenu& lighting)
 {
     static const MenuEntry FIRST[] = {
         {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"}, {33050, "HDR Default"}};
@@ -761,47 +761,56 @@ wxMenu* MakeLightingMenu()
                                        {33045, "Ruel Danvers + White (special)"},
                                        {33048, "DarkField (special)"},
                                        {33049, "Office / No dispersion"}};
-    auto* lighting = new wxMenu();
     for (const MenuEntry& entry : FIRST)
-        lighting->AppendCheckItem(entry.id, entry.text);
-    lighting->AppendSeparator();
+        lighting.AppendCommand(entry.id, entry.text, wxITEM_CHECK);
+    lighting.AppendSeparator();
     for (const MenuEntry& entry : OTHERS)
-        lighting->AppendCheckItem(entry.id, entry.text);
-    return lighting;
+        lighting.AppendCommand(entry.id, entry.text, wxITEM_CHECK);
 }
 
-wxMenu* MakeDiamondViewMenu()
+void FillDiamondViewMenu(CommandMenu& views)
 {
     static const MenuEntry VIEWS[] = {{33146, "Top view (crown)"},
                                       {33147, "Bottom view (pavilion)"},
                                       {33148, "Side view, table up"},
                                       {33149, "Side view, table down"}};
-    auto* views = new wxMenu();
     for (const MenuEntry& entry : VIEWS)
-        views->Append(entry.id, entry.text);
+        views.AppendCommand(entry.id, entry.text);
+}
+
+}  // namespace
+
+CommandMenu* MakeLightingMenu()
+{
+    auto* lighting = new CommandMenu();
+    FillLightingMenu(*lighting);
+    return lighting;
+}
+
+CommandMenu* MakeDiamondViewMenu()
+{
+    auto* views = new CommandMenu();
+    FillDiamondViewMenu(*views);
     return views;
 }
 
-wxMenu* MakeSceneContextMenu()
+CommandMenu* MakeSceneContextMenu()
 {
-    auto* menu = new wxMenu();
-    menu->AppendSubMenu(MakeLightingMenu(), "Lighting");
-    menu->AppendSubMenu(MakeDiamondViewMenu(), "Diamond View");
+    auto* menu = new CommandMenu();
+    FillLightingMenu(*menu->AppendCommandSubMenu("Lighting"));
+    FillDiamondViewMenu(*menu->AppendCommandSubMenu("Diamond View"));
     return menu;
 }
 
-void SceneView::TrackContextMenu(wxMenu* menu, const wxPoint& point)
+void SceneView::TrackContextMenu(CommandMenu* menu, const wxPoint& point)
 {
-    // The main window handles the commands of the menu.
     // The commands go to this view first (its viewport and controller,
     // then up through its frame), then to the main window.
+    std::unique_ptr<CommandMenu> owned(menu);
     wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    menu->Bind(wxEVT_MENU, [this, main](wxCommandEvent& command) {
-        if (!GetEventHandler()->ProcessEvent(command) && main)
-            main->GetEventHandler()->ProcessEvent(command);
+    TrackCommandMenu(this, *menu, point, [this, main](wxEvent& event) {
+        return GetEventHandler()->ProcessEvent(event) || (main && main->GetEventHandler()->ProcessEvent(event));
     });
-    PopupMenu(menu, point);
-    delete menu;
 }
 
 void SceneView::OnMessage1034(wxCommandEvent& event)

@@ -29,7 +29,7 @@ class POLYHEDRON;
 class SceneController;
 class SceneManager;
 class SceneTree;
-class wxMenu;
+class CommandMenu;
 namespace stereomodesetter {
 class IStereoModeSetter;
 }
@@ -50,10 +50,10 @@ void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels,
 
 // Menu 359's first pop-up, the scene's context menu: "Lighting" with the
 // lighting presets and "Diamond View" with the four views.
-wxMenu* MakeSceneContextMenu();
+CommandMenu* MakeSceneContextMenu();
 // Its two pop-ups alone (menus 366 and 365).
-wxMenu* MakeLightingMenu();
-wxMenu* MakeDiamondViewMenu();
+CommandMenu* MakeLightingMenu();
+CommandMenu* MakeDiamondViewMenu();
 
 class SceneView;
 
@@ -214,9 +214,9 @@ public:
     void SetTools3D(Tools3D tools) { tools3D_ = std::move(tools); }
 
 protected:
-    // Tracks the menu at a point of the view; its commands go to the main
-    // window. Takes the menu.
-    virtual void TrackContextMenu(wxMenu* menu, const wxPoint& point);
+    // Tracks the menu at a point of the view; the chosen command goes to
+    // the view, then to the main window. Takes the menu.
+    virtual void TrackContextMenu(CommandMenu* menu, const wxPoint& point);
 
 private:
     class Viewport;

@@ -7,7 +7,9 @@
 #include <wx/aui/aui.h>
 #include <wx/docmdi.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 class HostMessageEvent;
 class MovePanel;
@@ -32,7 +34,20 @@ enum : int {
     CMD_LAYOUT_SAVE_AS = 32888,
     CMD_ABOUT = 57664,
     CMD_IMPORT_MMD = 33002,
+    CMD_MOVE_VIEWPORT = 32805,
+    CMD_MOVE_OBJECT_INDIRECT = 32806,
+    CMD_FULL_INFORMATION = 32823,
+    CMD_MINIMUM_INFORMATION = 32824,
+    CMD_TOOLBOX_TEXTS = 32885,
+    CMD_SELECT_APPRAISER = 33153,
+    CMD_APPRAISER_FIRST_EMPTY = 34708,
+    CMD_APPRAISER_SECOND_EMPTY = 34709,
+    CMD_IMPORT_INTO_DOCUMENT = 34712,
 };
+
+// The status-line text of a command the main frame offers (its tooltip on
+// a toolbar); empty for a command without one.
+std::string CommandText(int command);
 
 // The command id a tool kind adds to the toolbox (0 for unknown kinds).
 int ToolKindCommand(int kind);
@@ -53,6 +68,15 @@ public:
     void SetActiveTreeModel(TreeModel* model);
     TreeModel* GetActiveTreeModel() const { return treeModelInfo_; }
     void RebuildModeTools();
+    // Shows or hides the texts of toolbox buttons 0, 1, 3 and 4 (the
+    // button size 50 x 36 with texts, 23 x 23 without).
+    void SetToolboxTexts(bool on);
+    bool HasToolboxTexts() const { return textOnToolbox_; }
+    wxSize GetToolboxButtonSize() const { return toolboxButtonSize_; }
+    // The command a menu-bar item stands for, -1 for none.
+    int CommandOfMenuItem(int itemId) const;
+    // The commands of the menu bar's items, menu by menu.
+    std::vector<int> MenuCommands() const;
     // Runs a command id as a menu or toolbar command; true when handled.
     bool ProcessCommandId(int command);
 
@@ -73,6 +97,13 @@ public:
 
 private:
     void AppendCommand(wxMenu* menu, int command, const wxString& text, wxItemKind kind);
+    void BuildMenuBar();
+    // The panel items of the View menu: only panels a factory can make.
+    void AppendPanelCommands();
+    void BindFrameCommands();
+    void SetInformationLevel(int level);
+    void OnInformationUpdate(wxUpdateUIEvent& event);
+    void OnSceneSelector();
     void OnHostMessage(HostMessageEvent& event);
     void OnWorkModeCommand(wxCommandEvent& event);
     void OnWorkModeUpdate(wxUpdateUIEvent& event);
@@ -98,6 +129,12 @@ private:
     TreeModel* treeModelMove_ = nullptr;
     VitrelPanelBar* sizingBar_ = nullptr;
     std::string layoutPath_;
+    wxMenu* viewMenu_ = nullptr;
+    size_t panelItemsAt_ = 0;  // where the View menu's panel items go
+    bool panelItemsAdded_ = false;
+    std::map<int, int> menuCommands_;  // menu item id -> command
+    bool textOnToolbox_ = false;
+    wxSize toolboxButtonSize_{23, 23};
     int moveMode_ = 1;
     int startupCommands_ = 0;
 };

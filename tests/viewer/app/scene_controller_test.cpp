@@ -9,6 +9,7 @@
 #include "viewer/gem/InclusionContour.h"
 #include "viewer/photo/PhotoCollection.h"
 #include "viewer/photo/PhotoItem.h"
+#include "viewer/scene/CommandMenu.h"
 #include "viewer/scene/SceneController.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
@@ -405,7 +406,7 @@ TEST_F(SceneControllerTest, LiveRenderMenusShowTheLightingAndTheViews)
 {
     std::vector<std::vector<std::string>> shown;
     wxPoint at(-1, -1);
-    controller_.SetMenuTracker([&](wxMenu* menu, const wxPoint& point) {
+    controller_.SetMenuTracker([&](CommandMenu* menu, const wxPoint& point) {
         std::vector<std::string> labels;
         for (wxMenuItem* item : menu->GetMenuItems())
             labels.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().ToStdString());

@@ -5,6 +5,8 @@
 
 #include "GuiTestSupport.h"
 #include "ToolkitComplaints.h"
+
+#include "viewer/scene/CommandMenu.h"
 #include "TestPanels.h"
 
 #include "viewer/automation/MessageBoxes.h"
@@ -693,13 +695,16 @@ public:
     wxPoint point{-1, -1};
 
 protected:
-    void TrackContextMenu(wxMenu* menu, const wxPoint& at) override
+    void TrackContextMenu(CommandMenu* menu, const wxPoint& at) override
     {
         point = at;
         for (wxMenuItem* item : menu->GetMenuItems())
             titles.push_back(item->GetItemLabelText().ToStdString());
-        for (wxMenuItem* item : menu->GetMenuItems()[0]->GetSubMenu()->GetMenuItems())
-            lightingIds.push_back(item->IsSeparator() ? 0 : item->GetId());
+        // Each item stands for its command under an id the toolkit accepts.
+        for (wxMenuItem* item : menu->GetMenuItems()[0]->GetSubMenu()->GetMenuItems()) {
+            EXPECT_LT(item->GetId(), 0x7fff);
+            lightingIds.push_back(item->IsSeparator() ? 0 : menu->CommandOf(item->GetId()));
+        }
         delete menu;
     }
 };
