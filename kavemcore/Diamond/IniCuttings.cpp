@@ -11,8 +11,6 @@
 #include "platform/Paths.h"
 #include "report/SettingsFile.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -47,8 +45,7 @@ std::string RegisterDesign(const GEMCAD_DESIGN& design, const char* cuttingName,
 std::string ImportIniFile(const char* path)
 {
     std::unique_ptr<SETTINGS_FILE, void (*)(SETTINGS_FILE*)> ini(OpenSettingsFile(path), &CloseSettingsFile);
-    struct stat file{};
-    if (ini->path().empty() || ::stat(ini->path().c_str(), &file) != 0) {
+    if (ini->path().empty() || !platform::findExisting(ini->path())) {
         return "no such file";
     }
     std::string source(kTextSize, '\0');
