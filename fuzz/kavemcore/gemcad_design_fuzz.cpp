@@ -23,13 +23,11 @@ void VtFuzzWriteSeeds(const std::string& dir)
     std::string headings = "GemCad 5.0\n";
     for (int i = 0; i <= GEMCAD_DESIGN::MOST_LINES; ++i)
         headings += "H tier " + std::to_string(i) + "\n";
-    std::string facets = "GemCad 5.0\ng 96 0\n";
-    for (int tier = 0; tier <= GEMCAD_DESIGN::MOST_FACETS / 48; ++tier) {
-        facets += "a " + std::to_string(10 + tier % 70) + " 1";
-        for (int i = 0; i < 48; ++i)
-            facets += " " + std::to_string(2 * i);
-        facets += "\n";
-    }
+    // One facet repeated: what mutation keeps of it stays quick to build.
+    std::string facets = "GemCad 5.0\ng 96 0\na 0 1 0\na 40 1";
+    for (int i = 0; i < GEMCAD_DESIGN::MOST_FACETS; ++i)
+        facets += " 24";
+    facets += "\n";
     const std::string refused[] = {"GemCad 5.0\ng -2147483648 0\na 0 1 0\n", "GemCad 5.0\ng 65536 0\n", headings,
                                    facets};
     for (const std::string& text : refused)

@@ -85,7 +85,7 @@ public:
     const std::string& readError() const { return readError_; }
     // The largest gear of the format, and the most facets and text lines a
     // design may hold.
-    enum : int { MOST_GEAR = 65535, MOST_FACETS = 4096, MOST_LINES = 4096 };
+    enum : int { MOST_GEAR = 65535, MOST_FACETS = 1024, MOST_LINES = 4096 };
     // The design as text, and written to a file through a temporary file
     // (false when it cannot be written; an old file then stays).
     std::string text() const;

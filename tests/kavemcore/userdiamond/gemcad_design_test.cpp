@@ -148,7 +148,7 @@ TEST(GemCadRead, DesignsBeyondWhatTheFormatHoldsAreRefusedWithTheirReason)
         {"GemCad 5.0\ng -2147483648 0\na 0 1 0\n", "gear -2147483648 is outside 1..65535"},
         {"GemCad 5.0\ng 65536 0\n", "gear 65536 is outside 1..65535"},
         {headings, "more than 4096 heading lines"},
-        {facets + "\n", "more than 4096 facets"},
+        {facets + "\n", "more than 1024 facets"},
         {"GemCad 3.5\n", "GemCad version below 4"},
         {"junk\n", "not a GemCad design"},
     };
