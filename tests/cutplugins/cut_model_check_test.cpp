@@ -5,9 +5,11 @@
 
 #include "CutModuleCheck.h"
 #include "PluginTestSupport.h"
+#include "SolidFixtures.h"
 
 #include "Diamond/PluginCut.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -26,11 +28,6 @@ const char* const kModules[] = {
     "cutmarquise01", "cutmarquise02", "cutmarquise03", "cutoval01", "cutoval02",   "cutoval03",
     "cutpear01",    "cutpear02",    "cutpear03",    "cutpear04",    "pear",
 };
-
-// A unit cube, loops counter-clockwise seen from outside.
-const uint16_t kCube[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
-                          2, 3, 7, 6, 2, 3, 0, 4, 7, 3, 0xFFFF};
-const double kCubeVertices[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -84,18 +81,11 @@ TEST(CutModelFault, PassesACubeAndNamesEachFault)
 
 TEST(CutModelFault, RefusesADentedSolid)
 {
-    // The cube with its top replaced by a pyramid pointing inwards (apex 8).
-    const uint16_t dented[] = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1, 2, 3, 7, 6, 2, 3, 0, 4, 7, 3,
-                               4, 5, 8, 4, 5, 6, 8, 5, 6, 7, 8, 6, 7, 4, 8, 7, 0xFFFF};
-    double vertices[27];
-    std::memcpy(vertices, kCubeVertices, sizeof kCubeVertices);
-    vertices[24] = 0.5;
-    vertices[25] = 0.5;
-    vertices[26] = 0.8;
-    EXPECT_TRUE(Has(CutModelFault(dented, vertices, 9), "not convex")) << CutModelFault(dented, vertices, 9);
+    const std::array<double, 27> dented = PyramidTopCubeVertices(0.8);
+    const std::string fault = CutModelFault(kPyramidTopCube, dented.data(), 9);
+    EXPECT_TRUE(Has(fault, "not convex")) << fault;
     // Pointing outwards it is convex.
-    vertices[26] = 1.2;
-    EXPECT_EQ(CutModelFault(dented, vertices, 9), "");
+    EXPECT_EQ(CutModelFault(kPyramidTopCube, PyramidTopCubeVertices(1.2).data(), 9), "");
 }
 
 // ---- The plug-ins' own refusals ------------------------------------------------------
