@@ -1,11 +1,14 @@
 // Replays a fuzz target in the ordinary test run: the seeds from our own
 // writers, every kept input of its regression folder, then a seeded mutation
 // pass.  VT_FUZZ_SECONDS=<n> turns the mutation pass into a timed fuzzing
-// loop (used by `make fuzz` where clang's libFuzzer is missing).
+// loop (used by `make fuzz` where clang's libFuzzer is missing). Each input
+// runs under a time limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -45,17 +48,44 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
     return files;
 }
 
-// The last input run is kept on disk, so a crash leaves what caused it.
+// What the time limit prints before it ends the process (set once).
+char gOverrun[1024];
+size_t gOverrunLength = 0;
+
+extern "C" void InputRanTooLong(int) {
+    (void)!::write(STDERR_FILENO, gOverrun, gOverrunLength);
+    ::_exit(1);
+}
+
+// Seconds one input may take, as libFuzzer's -timeout of `make fuzz`;
+// VT_FUZZ_INPUT_SECONDS=<n> changes it, 0 turns the limit off.
+unsigned InputSeconds() {
+    const char* text = std::getenv("VT_FUZZ_INPUT_SECONDS");
+    return text ? static_cast<unsigned>(std::max(0, std::atoi(text))) : 10u;
+}
+
+// The last input run is kept on disk, so a crash or an input that runs
+// past the time limit leaves what caused it.
 void RunInput(const Bytes& input) {
     static const fs::path last =
         fs::temp_directory_path() / ("fuzz-" + kName + "-last-" + std::to_string(::getpid()));
+    static const unsigned seconds = [] {
+        const unsigned limit = InputSeconds();
+        const int n = std::snprintf(gOverrun, sizeof gOverrun, "fuzz: an input of %s ran past %u s; it is kept in %s\n",
+                                    kName.c_str(), limit, last.c_str());
+        gOverrunLength = n > 0 ? std::min(static_cast<size_t>(n), sizeof gOverrun - 1) : 0;
+        std::signal(SIGALRM, &InputRanTooLong);
+        return limit;
+    }();
     {
         std::ofstream out(last, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
     }
     // Never null, as under libFuzzer.
     static const uint8_t kEmpty = 0;
+    ::alarm(seconds);
     LLVMFuzzerTestOneInput(input.empty() ? &kEmpty : input.data(), input.size());
+    ::alarm(0);
 }
 
 class FuzzReplay : public ::testing::Test {

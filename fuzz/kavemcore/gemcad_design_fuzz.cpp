@@ -18,6 +18,20 @@ void VtFuzzWriteSeeds(const std::string& dir)
         "GemCad 5.0\ng -64 1.5\na 0 1 0\na 0 -1 0\na 90 1 0 16 32 48\n",
     };
     int n = 0;
+    // What the reader refuses: gears outside the format's range, and more
+    // heading lines or facets than a design holds.
+    std::string headings = "GemCad 5.0\n";
+    for (int i = 0; i <= GEMCAD_DESIGN::MOST_LINES; ++i)
+        headings += "H tier " + std::to_string(i) + "\n";
+    // One facet repeated: what mutation keeps of it stays quick to build.
+    std::string facets = "GemCad 5.0\ng 96 0\na 0 1 0\na 40 1";
+    for (int i = 0; i < GEMCAD_DESIGN::MOST_FACETS; ++i)
+        facets += " 24";
+    facets += "\n";
+    const std::string refused[] = {"GemCad 5.0\ng -2147483648 0\na 0 1 0\n", "GemCad 5.0\ng 65536 0\n", headings,
+                                   facets};
+    for (const std::string& text : refused)
+        VtFuzzWriteSeed(dir, "refused-" + std::to_string(n++), std::vector<uint8_t>(text.begin(), text.end()));
     for (const char* text : designs) {
         GEMCAD_DESIGN design;
         design.readText(text);

@@ -929,7 +929,11 @@ int SetDefaultDiamondCommand(int argc, char** argv)
 {
     const char* name = nullptr;
     int id = 1;
-    if (ReadDefaultDiamondArguments(argc, argv, &name, &id)) {
+    if (!ReadDefaultDiamondArguments(argc, argv, &name, &id)) {
+        error_printf("Error: setDefaultDiamond needs the name of a cutting.\n");
+    } else if (!FindCuttingByName(name)) {
+        error_printf("Error: setDefaultDiamond: no cutting is registered as '%s'.\n", name);
+    } else {
         SetCuttingIdName(id, name);
     }
     return 0;

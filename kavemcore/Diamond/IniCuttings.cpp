@@ -8,6 +8,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/TerminalOutput.h"
+#include "platform/Paths.h"
 #include "report/SettingsFile.h"
 
 #include <cstring>
@@ -18,21 +19,63 @@ namespace {
 
 constexpr int kTextSize = 1024;
 
-// A user diamond of the design registered as an imported cutting; nothing
-// when the stone refuses the design's polyhedron or the registry refuses.
-void RegisterDesign(const GEMCAD_DESIGN& design, const char* cuttingName, bool adjustable, const char* name,
-                    const char* title, const char* module, int flags)
+// A user diamond of the design registered as an imported cutting; why
+// nothing was registered ("" when the cutting was).
+std::string RegisterDesign(const GEMCAD_DESIGN& design, const char* cuttingName, bool adjustable, const char* name,
+                           const char* title, const char* module, int flags)
 {
     auto stone = std::make_unique<USERDIAMOND>();
     stone->setCuttingName(cuttingName);
     std::unique_ptr<POLYHEDRON> polyhedron(design.makePolyhedron());
+    if (!polyhedron) {
+        return "its facets bound no stone";
+    }
     if (!stone->setFromPolyhedron(polyhedron.get(), &design, adjustable, false, false)) {
-        return;
+        return "its stone was refused";
     }
     std::unique_ptr<IMPORTED_CUT> model(WrapAsImportedCut(stone.release()));
-    if (model && RegisterCutting(model.get(), name, title, module, flags)) {
-        model.release();
+    if (!model || !RegisterCutting(model.get(), name, title, module, flags)) {
+        return "the cutting could not be registered";
     }
+    model.release();
+    return "";
+}
+
+// Why the ini file at path gave no cutting ("" when it gave one).
+std::string ImportIniFile(const char* path)
+{
+    std::unique_ptr<SETTINGS_FILE, void (*)(SETTINGS_FILE*)> ini(OpenSettingsFile(path), &CloseSettingsFile);
+    if (ini->path().empty() || !platform::findExisting(ini->path())) {
+        return "no such file";
+    }
+    std::string source(kTextSize, '\0');
+    if (!ini->readPath(source.data(), "FileNames", "SourceFile", kTextSize)) {
+        return "it names no design ([FileNames] SourceFile)";
+    }
+    // The design's name is shown as the cutting's module: one separator throughout.
+    source = platform::toNativePath(source.c_str());
+    std::string cuttingName(kTextSize, '\0');
+    if (ini->readString(cuttingName.data(), "General", "CuttingName", kTextSize)) {
+        cuttingName.resize(std::strlen(cuttingName.c_str()));
+    } else {
+        cuttingName = "Diamond";
+    }
+    std::string shortName(kTextSize, '\0');
+    if (ini->readString(shortName.data(), "General", "ShortName", kTextSize)) {
+        shortName.resize(std::strlen(shortName.c_str()));
+    } else {
+        shortName = cuttingName;
+    }
+    int fixed = 0;
+    ini->readInt(&fixed, "General", "FixedCut");
+    GEMCAD_DESIGN design;
+    if (!design.read(source.c_str())) {
+        return "its design '" + source + "' was refused: " + design.readError();
+    }
+    const std::string why = RegisterDesign(design, cuttingName.c_str(), fixed == 0, shortName.c_str(),
+                                           cuttingName.c_str(), source.c_str(),
+                                           CUTTING_SHARED_ID | CUTTING_ALLOW_DUPLICATE);
+    return why.empty() ? why : "its design '" + source + "': " + why;
 }
 
 CommandBinding gBinding{"LoadINICutting", &LoadIniCuttingCommand};
@@ -41,34 +84,19 @@ CommandBinding gBinding{"LoadINICutting", &LoadIniCuttingCommand};
 
 void ImportIniCutting(const char* path)
 {
-    std::unique_ptr<SETTINGS_FILE, void (*)(SETTINGS_FILE*)> ini(OpenSettingsFile(path), &CloseSettingsFile);
-    char source[kTextSize];
-    if (!ini->readPath(source, "FileNames", "SourceFile", kTextSize)) {
-        return;
-    }
-    char cuttingName[kTextSize];
-    if (!ini->readString(cuttingName, "General", "CuttingName", kTextSize)) {
-        std::strcpy(cuttingName, "Diamond");
-    }
-    char shortName[kTextSize];
-    if (!ini->readString(shortName, "General", "ShortName", kTextSize)) {
-        std::strcpy(shortName, cuttingName);
-    }
-    int fixed = 0;
-    ini->readInt(&fixed, "General", "FixedCut");
-    GEMCAD_DESIGN design;
-    if (!design.read(source)) {
-        return;
-    }
-    RegisterDesign(design, cuttingName, fixed == 0, shortName, cuttingName, source,
-                   CUTTING_SHARED_ID | CUTTING_ALLOW_DUPLICATE);
+    ImportIniFile(path);
 }
 
 int LoadIniCuttingCommand(int argc, char** argv)
 {
     char path[kTextSize];
-    if (ReadModuleFileArgument(argc, argv, path, sizeof path)) {
-        ImportIniCutting(path);
+    if (!ReadModuleFileArgument(argc, argv, path, sizeof path)) {
+        error_printf("Error: LoadINICutting needs the name of an ini file.\n");
+        return 0;
+    }
+    const std::string why = ImportIniFile(path);
+    if (!why.empty()) {
+        error_printf("Error: cannot load cutting '%s': %s.\n", platform::toNativePath(path).c_str(), why.c_str());
     }
     return 0;
 }

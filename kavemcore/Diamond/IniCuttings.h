@@ -9,11 +9,12 @@
 // Reads the ini file and its design, makes a user diamond of the design
 // (adjustable unless FixedCut is non-zero) and registers it as an imported
 // cutting (name ShortName, title CuttingName, module the design's path).
-// Every failure is silent and registers nothing.
+// Every failure registers nothing and is silent here.
 KAVEM_API void ImportIniCutting(const char* path);
 
 // The console command `LoadINICutting` ("file"): the file named relative to
-// the script on top of the path stack (or the program's folder).
+// the script on top of the path stack (or the program's folder); a failure
+// prints one error line naming the file and why.
 KAVEM_API int LoadIniCuttingCommand(int argc, char** argv);
 
 // The file browser's accept step of "Import cutting from GemCad ascii

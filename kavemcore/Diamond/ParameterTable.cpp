@@ -210,10 +210,12 @@ std::string GenericName(int id)
     return IsOptimiserParameter(id) ? "OP_" + std::to_string(id - 65536) : "p_" + std::to_string(id);
 }
 
+// Writes at most PARAMETER_TEXT_SIZE bytes, as every formatter.
 void FormatWithSuffix(char* out, double value, int digits, const char* suffix)
 {
-    FormatNumber(out, value, digits);
-    std::strcat(out, suffix);
+    char number[FORMAT_NUMBER_SIZE];
+    FormatNumber(number, value, digits);
+    std::snprintf(out, PARAMETER_TEXT_SIZE, "%s%s", number, suffix);
 }
 
 }  // namespace
@@ -337,7 +339,7 @@ void FormatPercentValue(char* out, double value, int digits)
     const auto result = std::to_chars(text, text + sizeof text - 2, value + 0.000001, std::chars_format::fixed,
                                       std::max(digits, 0));
     if (result.ec != std::errc()) {
-        std::strcpy(out, "***%");
+        std::snprintf(out, PARAMETER_TEXT_SIZE, "%s", "***%");
         return;
     }
     char* end = result.ptr;

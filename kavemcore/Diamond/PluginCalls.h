@@ -6,16 +6,19 @@
 #include "Diamond/PluginCut.h"
 #include "glue_vc/Fault.h"
 
+#include <exception>
 #include <string>
 #include <type_traits>
 
 // Handles a failed call: prints "Error in '<who>:: <callText>'\n" as an
-// error line (nothing for a null callText); a processor fault marks the
+// error line, or "Error in '<who>:: <callText>': <reason>\n" when the call
+// threw an exception with its own text (nothing for a null callText); a
+// processor fault marks the
 // module faulted. rethrow: throws the error (ERROR_CLASS_ENGINE for a
 // null error, an exception that was not an engine error); otherwise a
 // processor fault is reported through ReportException.
 void PluginCallFailed(PLUGIN_MODULE* module, const char* who, const char* callText, bool rethrow,
-                      const _ErrorState* error);
+                      const _ErrorState* error, const char* reason = nullptr);
 
 // A call text given as a text (may be null) or made by a function when needed.
 inline std::string CallTextOf(const char* text)
@@ -44,6 +47,9 @@ bool CallPlugin(PLUGIN_MODULE* module, const char* who, const Text& callText, bo
     } catch (const _ErrorState& error) {
         const std::string text = CallTextOf(callText);
         PluginCallFailed(module, who, text.empty() ? nullptr : text.c_str(), rethrow, &error);
+    } catch (const std::exception& exception) {
+        const std::string text = CallTextOf(callText);
+        PluginCallFailed(module, who, text.empty() ? nullptr : text.c_str(), rethrow, nullptr, exception.what());
     } catch (...) {
         const std::string text = CallTextOf(callText);
         PluginCallFailed(module, who, text.empty() ? nullptr : text.c_str(), rethrow, nullptr);

@@ -5,12 +5,22 @@
 #include "Diamond/PluginCut.h"
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
+#include "mainlib/TerminalOutput.h"
+#include "platform/Paths.h"
+
+#include <string>
 
 int LoadCuttingCommand(int argc, char** argv)
 {
     char path[1024];
-    if (ReadModuleFileArgument(argc, argv, path, sizeof path)) {
-        LoadCuttingPlugin(path);
+    if (!ReadModuleFileArgument(argc, argv, path, sizeof path)) {
+        error_printf("Error: LoadCutting needs the name of a cut plug-in.\n");
+        return 0;
+    }
+    const std::string why = BindCuttingPlugin(path);
+    if (!why.empty()) {
+        error_printf("Error: cannot load cutting plug-in '%s': %s.\n", platform::toNativePath(path).c_str(),
+                     why.c_str());
     }
     return 0;
 }

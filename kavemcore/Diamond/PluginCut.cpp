@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 static_assert(sizeof(DEVORU) == 3 * sizeof(double));
@@ -115,6 +116,54 @@ std::string ParameterCallText(const char* call, int id)
     return text + ")";
 }
 
+// ---- The stone check ---------------------------------------------------------------
+
+constexpr int kFacetTableEnd = 0xFFFF;
+constexpr int kFacetTableLimit = 65536;
+
+struct StonePoint {
+    double x, y, z;
+};
+StonePoint Minus(StonePoint a, StonePoint b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double Dot3(StonePoint a, StonePoint b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+StonePoint Cross3(StonePoint a, StonePoint b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// The loops of a facet table; empty when a loop is not closed, has fewer
+// than three corners or the end mark is missing within the limit.
+std::vector<std::vector<int>> FacetLoops(const uint16_t* table)
+{
+    std::vector<std::vector<int>> loops;
+    int at = 0;
+    while (at < kFacetTableLimit && table[at] != kFacetTableEnd) {
+        std::vector<int> loop{table[at++]};
+        while (at < kFacetTableLimit && table[at] != kFacetTableEnd && table[at] != loop.front()) {
+            loop.push_back(table[at++]);
+        }
+        if (at >= kFacetTableLimit || table[at] != loop.front() || loop.size() < 3) {
+            return {};
+        }
+        ++at;
+        loops.push_back(std::move(loop));
+    }
+    if (at >= kFacetTableLimit) {
+        return {};
+    }
+    return loops;
+}
+
+// The largest index of a facet table plus one; 0 for a table that is no
+// table of loops.
+int FacetTableVertexCount(const uint16_t* table)
+{
+    int count = 0;
+    for (const std::vector<int>& loop : FacetLoops(table)) {
+        for (int index : loop) {
+            count = std::max(count, index + 1);
+        }
+    }
+    return count;
+}
+
 // ---- Record fields ------------------------------------------------------------------
 
 int SectionMarker(STREAM& stream, int size)
@@ -128,9 +177,11 @@ int SectionMarker(STREAM& stream, int size)
 // ---- Failed calls -------------------------------------------------------------------
 
 void PluginCallFailed(PLUGIN_MODULE* module, const char* who, const char* callText, bool rethrow,
-                      const _ErrorState* error)
+                      const _ErrorState* error, const char* reason)
 {
-    if (callText) {
+    if (callText && reason && *reason) {
+        error_printf("Error in '%s:: %s': %s\n", who ? who : "", callText, reason);
+    } else if (callText) {
         error_printf("Error in '%s:: %s'\n", who ? who : "", callText);
     }
     const bool fault = error && error->code == ERROR_PROCESSOR_FAULT;
@@ -346,7 +397,26 @@ int PLUGIN_CUT::isCorrect()
     if (!CallCutting(b, "IsCorrect", false, [&] { result = b.isCorrect(&instance_, b.cuttingId); })) {
         return 0;
     }
-    return result == 1 ? 1 : 0;
+    if (result != 1) {
+        return 0;
+    }
+    // Whatever the plug-in answers, the stone it builds must be one.
+    const uint16_t* facets = b.classInfo.facetTable;
+    if (!facets || b.initVertex == &Refuse || !instance_.parameterBlock) {
+        return 1;
+    }
+    const int count = FacetTableVertexCount(facets);
+    if (count <= 0) {
+        return 0;
+    }
+    std::vector<double> built(static_cast<size_t>(count) * 3, 0.0);
+    CuttingInstance scratch = instance_;
+    scratch.vertices = built.data();
+    int made = 0;
+    if (!CallCutting(b, "InitVertex", false, [&] { made = b.initVertex(&scratch, b.cuttingId); }) || made != 1) {
+        return 0;
+    }
+    return CutModelFault(facets, built.data(), count).empty() ? 1 : 0;
 }
 
 int PLUGIN_CUT::query(void* out, int kind)
@@ -603,4 +673,106 @@ char* InternalCuttingName(char* buffer, const GUID& identifier)
     char text[CUTTING_ID_TEXT_SIZE];
     std::snprintf(buffer, CUTTING_ID_TEXT_SIZE, "%s", FormatCuttingId(text, identifier));
     return buffer;
+}
+
+// ---- The stone check ----------------------------------------------------------------
+
+std::string CutModelFault(const uint16_t* facetTable, const double* vertices, int vertexCount)
+{
+    if (!facetTable || !vertices || vertexCount <= 0) {
+        return "no facet table or no vertices";
+    }
+    const std::vector<std::vector<int>> loops = FacetLoops(facetTable);
+    if (loops.empty()) {
+        return "the facet table has no closed loops";
+    }
+    const auto point = [vertices](int i) {
+        return StonePoint{vertices[3 * i], vertices[3 * i + 1], vertices[3 * i + 2]};
+    };
+    std::vector<std::pair<int, int>> edges;
+    std::vector<bool> used(static_cast<size_t>(vertexCount), false);
+    for (const std::vector<int>& loop : loops) {
+        for (size_t i = 0; i < loop.size(); ++i) {
+            if (loop[i] >= vertexCount) {
+                return "vertex " + std::to_string(loop[i]) + " is beyond the vertices";
+            }
+            used[static_cast<size_t>(loop[i])] = true;
+            edges.emplace_back(loop[i], loop[(i + 1) % loop.size()]);
+        }
+    }
+    // Closed: each edge once each way.
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const auto [from, to] = edges[i];
+        const bool repeated = i + 1 < edges.size() && edges[i + 1] == edges[i];
+        if (repeated || !std::binary_search(edges.begin(), edges.end(), std::make_pair(to, from))) {
+            return "edge " + std::to_string(from) + "-" + std::to_string(to) + " is not shared by two loops";
+        }
+    }
+    StonePoint low{0, 0, 0}, high{0, 0, 0};
+    bool first = true;
+    for (int i = 0; i < vertexCount; ++i) {
+        if (!used[static_cast<size_t>(i)]) {
+            continue;
+        }
+        const StonePoint p = point(i);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            return "vertex " + std::to_string(i) + " is not finite";
+        }
+        low = first ? p : StonePoint{std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = first ? p : StonePoint{std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        first = false;
+    }
+    const StonePoint span = Minus(high, low);
+    const double diameter = std::sqrt(Dot3(span, span));
+    const double tolerance = 1e-9 * diameter;
+    double volume = 0;
+    char text[160];
+    for (size_t f = 0; f < loops.size(); ++f) {
+        const std::vector<int>& loop = loops[f];
+        // Newell's normal and the loop's centroid.
+        StonePoint normal{0, 0, 0}, centre{0, 0, 0};
+        for (size_t i = 0; i < loop.size(); ++i) {
+            const StonePoint a = point(loop[i]);
+            const StonePoint b = point(loop[(i + 1) % loop.size()]);
+            normal = {normal.x + (a.y - b.y) * (a.z + b.z), normal.y + (a.z - b.z) * (a.x + b.x),
+                      normal.z + (a.x - b.x) * (a.y + b.y)};
+            centre = {centre.x + a.x, centre.y + a.y, centre.z + a.z};
+        }
+        const double length = std::sqrt(Dot3(normal, normal));
+        // Twice the loop's area against the square of the diameter.
+        if (!(length > 1e-12 * diameter * diameter)) {
+            return "loop " + std::to_string(f) + " has no area";
+        }
+        normal = {normal.x / length, normal.y / length, normal.z / length};
+        const double corners = static_cast<double>(loop.size());
+        centre = {centre.x / corners, centre.y / corners, centre.z / corners};
+        for (int index : loop) {
+            const double off = std::fabs(Dot3(normal, Minus(point(index), centre)));
+            if (off > tolerance) {
+                std::snprintf(text, sizeof text, "loop %zu is not planar: vertex %d lies %.3g off its plane", f,
+                              index, off);
+                return text;
+            }
+        }
+        for (int i = 0; i < vertexCount; ++i) {
+            if (!used[static_cast<size_t>(i)]) {
+                continue;
+            }
+            const double outside = Dot3(normal, Minus(point(i), centre));
+            if (outside > tolerance) {
+                std::snprintf(text, sizeof text, "not convex: vertex %d lies %.3g outside loop %zu", i, outside, f);
+                return text;
+            }
+        }
+        const StonePoint a = point(loop[0]);
+        for (size_t i = 1; i + 1 < loop.size(); ++i) {
+            volume += Dot3(a, Cross3(point(loop[i]), point(loop[i + 1]))) / 6;
+        }
+    }
+    if (!(volume > 0)) {
+        std::snprintf(text, sizeof text, "the volume %.3g is not positive", volume);
+        return text;
+    }
+    return "";
 }

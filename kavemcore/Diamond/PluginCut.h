@@ -131,7 +131,9 @@ public:
     // place answers through the base.
     int getValueById(int id, double* out) override;
     int setValueById(int id, const double* in) override;
-    // 1 exactly when the plug-in answers 1.
+    // 1 when the plug-in answers 1 and, for a cutting whose plug-in builds
+    // vertices over a facet table, the stone it builds passes
+    // CutModelFault.
     int isCorrect() override;
     int query(void* out, int kind) override;
 
@@ -158,10 +160,21 @@ protected:
     CuttingInstance instance_{};
 };
 
+// Why the vertices (x, y, z each, vertexCount of them) over the facet
+// table (closed loops of indices, 0xFFFF where a loop would begin) are no
+// stone; "" when they are one: finite, every edge shared by two loops run
+// opposite ways, each loop of positive area and planar, every vertex on
+// the inner side of every loop's plane and a positive volume. Planes and
+// sides are judged within 1e-9 of the bounding box's diagonal.
+KAVEM_API std::string CutModelFault(const uint16_t* facetTable, const double* vertices, int vertexCount);
+
 // Binds the library at path (see above); prints "Import cutting %s (%s)
 // from %s.%s%s\n" per registered cutting. A library that cannot be loaded
 // or lacks "GetCuttingList" or "GetCuttingInfo" is ignored silently.
 KAVEM_API void LoadCuttingPlugin(const char* path);
+// The same; answers why nothing of the library was bound ("" when a
+// cutting was).
+KAVEM_API std::string BindCuttingPlugin(const char* path);
 // The console command `LoadCutting` ("name.dll"): the name made full
 // against the top of the script path stack (or the program's folder),
 // then LoadCuttingPlugin.

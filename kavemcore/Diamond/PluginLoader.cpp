@@ -7,9 +7,12 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/Print.h"
+#include "platform/Library.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -208,36 +211,48 @@ bool BindCutting(PLUGIN_MODULE& module, DllModule* library, GetCuttingInfoFuncti
 
 void LoadCuttingPlugin(const char* path)
 {
+    BindCuttingPlugin(path);
+}
+
+std::string BindCuttingPlugin(const char* path)
+{
     if (!path || !*path) {
-        return;
+        return "no file named";
     }
     DllModule* library = LoadModule(path);
     if (!library) {
-        return;
+        const std::string why = platform::lastLibraryError();
+        return why.empty() ? "the library cannot be loaded" : why;
     }
     auto getList = Export<GetCuttingListFunction>(library, "GetCuttingList");
     auto getInfo = Export<GetCuttingInfoFunction>(library, "GetCuttingInfo");
     if (!getList || !getInfo) {
         // Not a cut plug-in: none of it is in use.
         FreeModule(library);
-        return;
+        return "not a cut plug-in (no GetCuttingList or GetCuttingInfo)";
     }
     Modules().push_back(std::make_unique<PLUGIN_MODULE>());
     PLUGIN_MODULE& module = *Modules().back();
-    module.path = path;
+    // Shown in every message of the module: one separator throughout.
+    module.path = platform::toNativePath(path);
     module.library = library;
 
     int32_t ids[kListCapacity] = {};
     int count = 0;
-    if (!LoaderCall(module, "GetCuttingList", [&] { count = getList(ids, kListCapacity); }) || count <= 0) {
-        return;
+    if (!LoaderCall(module, "GetCuttingList", [&] { count = getList(ids, kListCapacity); })) {
+        return "GetCuttingList failed";
+    }
+    if (count <= 0) {
+        return "the plug-in lists no cuttings";
     }
     if (count > kListCapacity) {
         message_printf("Warning! Function 'GetCuttingList' from module '%s' return %i cuttings but has room for %i.\n",
-                       path, count, kListCapacity);
+                       module.path.c_str(), count, kListCapacity);
         count = kListCapacity;
     }
+    int bound = 0;
     for (int i = 0; i < count; ++i) {
-        BindCutting(module, library, getInfo, ids[i]);
+        bound += BindCutting(module, library, getInfo, ids[i]) ? 1 : 0;
     }
+    return bound > 0 ? std::string() : "none of its cuttings could be bound";
 }

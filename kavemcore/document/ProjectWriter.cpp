@@ -147,7 +147,10 @@ uint32_t TITLE_LIST::addWithLinksChecked(OBJECT* object, int storableOnly)
 void TITLE_LIST::addTree(OBJECT* object)
 {
     // Depth first, preorder, without recursion: a long chain of links must
-    // not run the stack out.
+    // not run the stack out. Links are taken from the last to the first: a
+    // load awakens the objects in the order they were added here and each
+    // puts itself first in its parent's links, so the links come back in
+    // their order and a project saved again is the same file.
     std::vector<OBJECT*> pending{object};
     while (!pending.empty()) {
         OBJECT* o = pending.back();
@@ -161,7 +164,7 @@ void TITLE_LIST::addTree(OBJECT* object)
             for (OBJECT_LINK* link = o->firstLink(); link; link = link->next())
                 linked.push_back(link->target());
         }
-        pending.insert(pending.end(), linked.rbegin(), linked.rend());
+        pending.insert(pending.end(), linked.begin(), linked.end());
     }
 }
 

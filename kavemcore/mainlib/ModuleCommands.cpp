@@ -6,6 +6,7 @@
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
 #include "mainlib/ValueLists.h"
+#include "platform/Paths.h"
 #include "report/EngineServices.h"
 #include "report/FileLists.h"
 #include "ui/Events.h"
@@ -36,7 +37,8 @@ std::vector<std::string> MatchingFiles(const Directory& folder, const char* patt
     std::vector<std::string> names;
     for (int i = 0; i < found.getCount(); ++i) {
         std::unique_ptr<Directory> entry(static_cast<Directory*>(found.get(i)));
-        names.emplace_back(entry->getPath());
+        // Shown in messages: one separator throughout.
+        names.emplace_back(platform::toNativePath(entry->getPath()));
     }
     return names;
 }

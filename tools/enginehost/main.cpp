@@ -10,13 +10,16 @@
 //
 // With a batch file, the file is run as `RunEx` runs one (relative names
 // inside it resolve in its folder); the loop then turns until the engine
-// has no work left, and the host ends. Without one, each line read from
+// has no work left, and the host ends once the commands' own workers have
+// ended. Without one, each line read from
 // standard input runs at once (Kavem::FileManager::KavemCommandLine), and
 // the loop turns whenever the engine has work; at the end of the input the
 // loop turns until the engine is idle.
 
 #include "Device/Lines.h"
 #include "api/FileManager.h"
+#include "appraise/AppraiserAnalyser.h"
+#include "appraise/FormCollection.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/EngineStart.h"
 #include "mainlib/MainLoop.h"
@@ -241,6 +244,11 @@ int main(int argc, char** argv)
     }
     const int status = argc == 2 ? RunBatchFile(loop, argv[1]) : RunStandardInput(loop);
 
+    // Commands that run on workers of their own print until they end: the
+    // host waits for them, so that their last lines are shown too.
+    WaitForFormCollections();
+    WaitForAppraiserAnalysers();
+    loop.runUntilIdle();
     FlushTerminal();
     const std::string& rest = FindTerminal()->pendingText();
     if (!rest.empty())

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace ringpear {
 
@@ -212,12 +213,14 @@ int buildRingPearVertices(const CuttingInstance& instance, int n)
 {
     RingPearModel m;
     buildRingPearModel(static_cast<const double*>(instance.parameterBlock), n, m);
-    double* v = instance.vertices;
+    // Built aside and copied out only when every coordinate is finite.
+    std::vector<double> v;
     int at = 0;
     const auto put = [&](const DEVORU& p) {
-        v[at++] = p.x;
-        v[at++] = p.y;
-        v[at++] = p.z;
+        v.push_back(p.x);
+        v.push_back(p.y);
+        v.push_back(p.z);
+        at += 3;
     };
     for (const DEVORU& p : m.T) put(p);
     for (const DEVORU& p : m.S) put(p);
@@ -225,6 +228,12 @@ int buildRingPearVertices(const CuttingInstance& instance, int n)
     for (int i = 0; i < n; ++i) put(m.Gp[i]);
     for (const DEVORU& p : m.R) put(p);
     for (const DEVORU& p : m.C) put(p);
+    for (double x : v) {
+        if (!std::isfinite(x)) {
+            return 0;
+        }
+    }
+    std::memcpy(instance.vertices, v.data(), sizeof(double) * static_cast<size_t>(at));
     return 1;
 }
 

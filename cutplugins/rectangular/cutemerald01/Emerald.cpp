@@ -156,7 +156,7 @@ int isEmeraldCorrect(const CuttingInstance& instance)
     const double a1 = s[kStepAngle1], a2 = s[kStepAngle2];
     const double p1 = s[kPavilionAngle1], p2 = s[kPavilionAngle2], p3 = s[kPavilionAngle3],
                  p4 = s[kPavilionAngle4];
-    if (!stepCrownSlotsSound(s) || a1 > kSteepestCrown || !(a1 > 0) || !(a2 > 0) || p1 < p2 || p2 < p3 ||
+    if (!(s[kOctDiameter] > 0) || !stepCrownSlotsSound(s) || a1 > kSteepestCrown || !(a1 > 0) || !(a2 > 0) || p1 < p2 || p2 < p3 ||
         p3 < p4 || s[kTier1Height] < 0 || s[kTier2Share] < 0 || s[kTier3Share] < 0 || !(p1 > 0) || !(p2 > 0) ||
         !(p3 > 0) || !(p4 > 0)) {
         return 0;

@@ -219,7 +219,7 @@ int isOctagonCorrect(const CuttingInstance& instance)
     const double pd = s[kOctPavilionDepth], hc = s[kOctCrownHeight], h2 = s[kOctCrownBreakRatio];
     const double tb = s[kOctTableBreak], tcb = s[kOctTableCornerBreak];
     const double ca = s[kOctCrownAngle], ucb = s[kOctUpperCornerBreak];
-    const bool ranges = pd > 0 && hc >= 0.01 && tb < ca && tcb < ucb && tb > 0 && tcb > 0 && ca < M_PI / 2 &&
+    const bool ranges = s[kOctDiameter] > 0 && pd > 0 && hc >= 0.01 && tb < ca && tcb < ucb && tb > 0 && tcb > 0 && ca < M_PI / 2 &&
                         ucb < M_PI / 2 && h2 < 1 && h2 > 0.05 && s[kOctGirdle] >= 0 &&
                         s[kOctLowerFacetsDepth] <= 1 && s[kOctScarfFront] <= kAngleLimit &&
                         s[kOctScarfFlank] <= kAngleLimit && octagonTableWidth(s) >= 0.01;

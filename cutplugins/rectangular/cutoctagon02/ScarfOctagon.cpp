@@ -195,7 +195,7 @@ int isScarfOctagonCorrect(const CuttingInstance& instance)
     if (!SlotsFinite(instance, 1, kScarfSlots)) {
         return 0;
     }
-    if (!stepCrownSlotsSound(s) || !(s[kPavilionDepth] > 0) || s[kLowerFacetsDepth] > 1 ||
+    if (!(s[kOctDiameter] > 0) || !stepCrownSlotsSound(s) || !(s[kPavilionDepth] > 0) || s[kLowerFacetsDepth] > 1 ||
         !(s[kScarfFrontAngle] < kAngleLimit) || !(s[kScarfFlankAngle] < kAngleLimit)) {
         return 0;
     }

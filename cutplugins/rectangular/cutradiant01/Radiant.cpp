@@ -165,7 +165,7 @@ int isRadiantCorrect(const CuttingInstance& instance)
     const double hc = s[kOctCrownHeight], h2 = s[kOctCrownBreakRatio];
     const double tb = s[kOctTableBreak], tcb = s[kOctTableCornerBreak], ca = s[kOctCrownAngle],
                  ucb = s[kOctUpperCornerBreak];
-    if (hc < 0.01 || s[kPavilionDepth] <= 0 || tb >= ca || tcb >= ucb || tb <= 0 || tcb <= 0 ||
+    if (!(s[kOctDiameter] > 0) || hc < 0.01 || s[kPavilionDepth] <= 0 || tb >= ca || tcb >= ucb || tb <= 0 || tcb <= 0 ||
         ca >= 1.5707963267948966 || ucb >= 1.5707963267948966 || h2 >= 1 || h2 <= 0.05 || s[kGirdle] < 0 ||
         s[kLowerFacetsDepth] > 1 || s[kReserved] > 0.6 || s[kReserved] < -0.4 || hc < 0 || h2 < 0 ||
         s[kScarfFront] > kAngleLimit || s[kScarfFlank] > kAngleLimit) {

@@ -254,7 +254,7 @@ int isPrincessCorrect(const PrincessLayout& layout, const CuttingInstance& insta
     const double a1 = s[kCrownAngle1], a2 = s[kCrownAngle2], a3 = s[kCrownAngle3];
     const double p1 = s[kPavilionAngle1], p2 = s[kPavilionAngle2], p3 = s[kPavilionAngle3];
     const double h2 = s[kCrownShare2], h3 = s[kCrownShare3], m = s[kCrownMiddle], c = s[kCornerHorizontal];
-    if (s[kCrownHeight] < 0.01) {
+    if (!(s[kDiameter] > 0) || s[kCrownHeight] < 0.01) {
         return 0;
     }
     if (layout.testsPavilionSigns ? (p1 <= 0 || p2 <= 0 || p3 <= 0) : (a1 <= 0 || a3 <= 0 || a2 <= 0)) {

@@ -192,8 +192,15 @@ bool StartsFacet(char c)
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-// One tier record after its word; false when a number is missing.
-bool ReadTier(DesignText& in, GEMCAD_TIER& tier)
+// What the records of one file add, kept apart until the whole file is read.
+struct ReadCounts {
+    size_t facets = 0;
+    std::vector<std::string> headings, footnotes;
+};
+
+// One tier record after its word; false when a number is missing or the
+// design would hold too many facets (fault says so).
+bool ReadTier(DesignText& in, GEMCAD_TIER& tier, ReadCounts& counts, std::string& fault)
 {
     double angle = 0;
     double distance = 0;
@@ -212,6 +219,10 @@ bool ReadTier(DesignText& in, GEMCAD_TIER& tier)
         if (!in.number(facet.index)) {
             return false;
         }
+        if (++counts.facets > static_cast<size_t>(GEMCAD_DESIGN::MOST_FACETS)) {
+            fault = "more than " + std::to_string(GEMCAD_DESIGN::MOST_FACETS) + " facets";
+            return false;
+        }
         if (in.peek() == 'n') {
             DesignText look = in;
             if (look.word() == "n") {
@@ -228,29 +239,51 @@ bool ReadTier(DesignText& in, GEMCAD_TIER& tier)
     return true;
 }
 
-// Reads the records after the version into the design until the end or a
-// malformed record.
-void ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
+// A heading or footnote line; false (fault set) past the most lines.
+bool AddLine(std::vector<std::string>& lines, std::string line, const char* what, std::string& fault)
 {
+    if (lines.size() >= static_cast<size_t>(GEMCAD_DESIGN::MOST_LINES)) {
+        fault = std::string("more than ") + std::to_string(GEMCAD_DESIGN::MOST_LINES) + " " + what + " lines";
+        return false;
+    }
+    lines.push_back(std::move(line));
+    return true;
+}
+
+// Reads the records after the version into the design until the end or a
+// malformed record; answers why the whole design is refused ("" when it
+// is not).
+std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
+{
+    ReadCounts counts;
+    counts.headings = design.headings();
+    counts.footnotes = design.footnotes();
+    for (const GEMCAD_TIER& tier : design.tiers()) {
+        counts.facets += tier.facets.size();
+    }
+    std::string fault;
+    const auto finish = [&] {
+        design.setHeadings(std::move(counts.headings));
+        design.setFootnotes(std::move(counts.footnotes));
+        return fault;
+    };
     while (!in.atEnd()) {
         const std::string word = in.word();
         switch (word[0]) {
-        case 'H': {
-            auto headings = design.headings();
-            headings.push_back(LineText(in));
-            design.setHeadings(std::move(headings));
+        case 'H':
+            if (!AddLine(counts.headings, LineText(in), "heading", fault)) {
+                return fault;
+            }
             break;
-        }
-        case 'F': {
-            auto footnotes = design.footnotes();
-            footnotes.push_back(LineText(in));
-            design.setFootnotes(std::move(footnotes));
+        case 'F':
+            if (!AddLine(counts.footnotes, LineText(in), "footnote", fault)) {
+                return fault;
+            }
             break;
-        }
         case 'I': {
             double index = 0;
             if (!in.number(index)) {
-                return;
+                return finish();
             }
             design.setRefractiveIndex(index);
             break;
@@ -259,7 +292,11 @@ void ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
             int gear = 0;
             double offset = 0;
             if (!in.integer(gear) || !in.number(offset)) {
-                return;
+                return finish();
+            }
+            // 0 stands for the usual 360 teeth; a negative gear runs the other way.
+            if (gear != 0 && (gear < -GEMCAD_DESIGN::MOST_GEAR || gear > GEMCAD_DESIGN::MOST_GEAR)) {
+                return "gear " + std::to_string(gear) + " is outside 1.." + std::to_string(GEMCAD_DESIGN::MOST_GEAR);
             }
             design.setReverse(gear < 0);
             design.setGear(gear == 0 ? 360 : (gear < 0 ? -gear : gear));
@@ -269,7 +306,7 @@ void ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
         case 'y': {
             int symmetry = 0;
             if (!in.integer(symmetry)) {
-                return;
+                return finish();
             }
             design.setSymmetry(symmetry);
             DesignText look = in;
@@ -284,8 +321,8 @@ void ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
         }
         case 'a': {
             GEMCAD_TIER tier;
-            if (!ReadTier(in, tier)) {
-                return;
+            if (!ReadTier(in, tier, counts, fault)) {
+                return fault.empty() ? finish() : fault;
             }
             design.tiers().push_back(std::move(tier));
             break;
@@ -295,6 +332,7 @@ void ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
             break;
         }
     }
+    return finish();
 }
 
 void AppendLine(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -316,23 +354,37 @@ void AppendLine(std::string& out, const char* format, ...)
 bool GEMCAD_DESIGN::read(const char* path)
 {
     std::string bytes;
-    return path && ReadFileContents(path, kMostFileBytes, bytes) && readText(bytes);
+    if (!path || !ReadFileContents(path, kMostFileBytes, bytes)) {
+        readError_ = "the file cannot be read";
+        return false;
+    }
+    return readText(bytes);
 }
 
 bool GEMCAD_DESIGN::readText(const std::string& bytes)
 {
     DesignText in(bytes);
     double version = 0;
-    if (!EqualsNoCase(in.word().c_str(), "GEMCAD") || !in.number(version) || version < 4) {
+    if (!EqualsNoCase(in.word().c_str(), "GEMCAD") || !in.number(version)) {
+        readError_ = "not a GemCad design";
+        return false;
+    }
+    if (version < 4) {
+        readError_ = "GemCad version below 4";
         return false;
     }
     GEMCAD_DESIGN read = *this;
     read.version_ = version;
-    ReadRecords(in, read);
+    const std::string fault = ReadRecords(in, read);
+    if (!fault.empty()) {
+        readError_ = fault;
+        return false;
+    }
     if (read.headings_.empty() || read.headings_.back() != kLabel) {
         read.headings_.emplace_back(kLabel);
     }
     *this = std::move(read);
+    readError_.clear();
     return true;
 }
 

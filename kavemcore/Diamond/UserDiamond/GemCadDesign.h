@@ -75,11 +75,17 @@ public:
     // footnotes and tiers, scalar records overwrite their fields, and the
     // heading "IDS_BRENLOW_ASCII_LABEL" ends the headings. False (design
     // unchanged) when the file cannot be read, is not a GemCad file or its
-    // version is below 4; a malformed record ends reading there, keeping
-    // what came before.
+    // version is below 4, or a gear outside 1..MOST_GEAR or more than
+    // MOST_FACETS facets or MOST_LINES heading or footnote lines; a
+    // malformed record ends reading there, keeping what came before.
+    // readError() then says why the design was refused.
     bool read(const char* path);
     // The same over a file's text.
     bool readText(const std::string& bytes);
+    const std::string& readError() const { return readError_; }
+    // The largest gear of the format, and the most facets and text lines a
+    // design may hold.
+    enum : int { MOST_GEAR = 65535, MOST_FACETS = 1024, MOST_LINES = 4096 };
     // The design as text, and written to a file through a temporary file
     // (false when it cannot be written; an old file then stays).
     std::string text() const;
@@ -122,4 +128,5 @@ private:
     std::vector<std::string> headings_;
     std::vector<std::string> footnotes_;
     std::vector<GEMCAD_TIER> tiers_;
+    std::string readError_;
 };

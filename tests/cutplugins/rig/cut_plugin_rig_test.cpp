@@ -3,10 +3,12 @@
 // sweep of changed blocks.
 
 #include "CutModuleCheck.h"
+#include "SolidFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,10 +20,6 @@ using namespace cutcheck;
 
 namespace {
 
-// A unit cube, loops counter-clockwise seen from outside.
-const uint16_t kCube[] = {0, 3, 2, 1, 0, 4, 5, 6, 7, 4, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
-                          2, 3, 7, 6, 2, 3, 0, 4, 7, 3, 0xFFFF};
-const double kCubeVertices[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
 
 TEST(CutModuleCheck, PassesACubeAndFindsItsFaults)
 {
@@ -57,15 +55,9 @@ TEST(CutModuleCheck, PassesACubeAndFindsItsFaults)
 
 TEST(CutModuleCheck, ReportsAConcaveSolid)
 {
-    // The cube with its top replaced by a pyramid pointing inwards (apex 8).
-    const uint16_t dented[] = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1, 2, 3, 7, 6, 2, 3, 0, 4, 7, 3,
-                               4, 5, 8, 4, 5, 6, 8, 5, 6, 7, 8, 6, 7, 4, 8, 7, 0xFFFF};
-    double vertices[27];
-    std::memcpy(vertices, kCubeVertices, sizeof kCubeVertices);
-    vertices[24] = 0.5;
-    vertices[25] = 0.5;
-    vertices[26] = 0.8;
-    const PolyhedronReport report = CheckPolyhedron(ReadFacetTable(dented), vertices);
+    // The cube with its top replaced by a pyramid pointing inwards.
+    const std::array<double, 27> vertices = PyramidTopCubeVertices(0.8);
+    const PolyhedronReport report = CheckPolyhedron(ReadFacetTable(kPyramidTopCube), vertices.data());
     EXPECT_EQ(report.fault, "");
     EXPECT_NE(report.concave, "");
     EXPECT_NEAR(report.volume, 1 - 0.2 / 3, 1e-15);

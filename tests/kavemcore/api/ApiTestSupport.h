@@ -5,6 +5,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/KavemNames.h"
 #include "document/Object.h"
+#include "platform/Paths.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +14,11 @@
 
 namespace api_test {
 
-// The engine's data folder as the test's environment sets it.
+// The folder where the engine looks for its data files, whatever the
+// environment (the test's own or none).
 inline std::filesystem::path DataFolder()
 {
-    const char* home = std::getenv("VT_DATA_HOME");
-    return home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+    return platform::dataDir();
 }
 
 template <class T>

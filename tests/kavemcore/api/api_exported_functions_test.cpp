@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -383,18 +384,48 @@ TEST(LoadDeviceDLL, BrokenBlockSkipsToTheNextEndDevice)
 
 // ---- Station --------------------------------------------------------------------------------
 
-TEST(KavemStation, RunsItsStartScriptOnceAndGivesRoughReporters)
+// What a station's first start does: the start script moves a value list
+// on by one, and only the first station runs it.
+std::string FirstStationsStart()
 {
-    // The start script moves a value list on by one.
-    WriteFile(api_test::DataFolder() / "MotorBat.ini", "ValueNext stationruns\n");
     const char* values[] = {"none", "once", "twice"};
     SetValueList("stationruns", 3, values);
+    IKavemStation* first = IKavemStation::MakeStation();
+    IKavemStation* second = IKavemStation::MakeStation();
+    std::string fault;
+    if (!first || first == second)
+        fault = "no two stations";
+    else if (std::string(GetScriptValue("stationruns")) != "once")
+        fault = std::string("the list stands at ") + GetScriptValue("stationruns");
+    if (first)
+        first->destroy();
+    if (second)
+        second->destroy();
+    return fault;
+}
+
+TEST(KavemStation, RunsItsStartScriptOnceAndGivesRoughReporters)
+{
+    // The script runs once per process: the first start is watched in a
+    // process of its own, started afresh.
+    const std::filesystem::path script = api_test::DataFolder() / "MotorBat.ini";
+    WriteFile(script, "ValueNext stationruns\n");
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string fault = FirstStationsStart();
+            std::fprintf(stderr, "%s\n", fault.empty() ? "ran once" : fault.c_str());
+            std::exit(fault.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "ran once");
+    GTEST_FLAG_SET(death_test_style, style);
+    std::filesystem::remove(script);
 
     IKavemStation* first = IKavemStation::MakeStation();
     IKavemStation* second = IKavemStation::MakeStation();
     ASSERT_TRUE(first);
     ASSERT_NE(first, second);
-    EXPECT_STREQ(GetScriptValue("stationruns"), "once");
     EXPECT_EQ(first->one(), 1);
 
     void* out = &out;

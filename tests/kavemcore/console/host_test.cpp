@@ -21,6 +21,7 @@ struct HostRun {
     int status = -1;
     std::vector<std::string> lines;  // standard output
     std::string errors;              // standard error
+    std::vector<std::string> imports;  // the start's "Import cutting ..." lines
 };
 
 class HostTest : public ::testing::Test {
@@ -56,8 +57,7 @@ protected:
         // folder; those lines are not the terminal text under test.
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("Import cutting ", 0) != 0)
-                result.lines.push_back(line);
+            (line.rfind("Import cutting ", 0) != 0 ? result.lines : result.imports).push_back(line);
         std::ifstream err(errors);
         std::ostringstream all;
         all << err.rdbuf();
@@ -240,3 +240,46 @@ TEST_F(HostTest, EveryLibraryUsesOneSettingsStore)
 }
 
 }  // namespace
+
+TEST_F(HostTest, AWorkerCommandsLastLineIsShownBeforeTheHostEnds)
+{
+    const std::string batch = dir_.write("collect.bat", "CollectDiamondForm\n");
+    const HostRun r = run(quoted(batch));
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ((Lines{"Results: 0 diamonds"}), r.lines);
+}
+
+TEST_F(HostTest, FailedCommandsSayWhatAndWhy)
+{
+    const std::string junk = dir_.write("junk.ini", "no settings here\n");
+    const std::string notPlugin = dir_.write("plain.so", "not a library\n");
+    const std::string broken = dir_.write("broken.asc", "GemCad 5.0\ng -2147483648 0\na 0 1 0\n");
+    const std::string design = dir_.write("design.ini", "[FileNames]\nSourceFile=broken.asc\n");
+    const std::string batch = dir_.write("fail.bat", "LoadCutting nosuch.dll\n"
+                                                     "LoadCutting " + notPlugin + "\n"
+                                                     "LoadINICutting " + junk + "\n"
+                                                     "LoadINICutting /dev/zero\n"
+                                                     "LoadINICutting " + design + "\n"
+                                                     "LoadINICutting nosuch.ini\n"
+                                                     "setDefaultDiamond NoSuch\n");
+    const HostRun r = run(quoted(batch));
+    EXPECT_EQ(0, r.status);
+    ASSERT_EQ(7u, r.lines.size()) << ::testing::PrintToString(r.lines);
+    const char* const expected[][2] = {
+        {"Error: cannot load cutting plug-in '", "nosuch.so"},
+        {"Error: cannot load cutting plug-in '", "plain.so"},
+        {"Error: cannot load cutting '", "names no design"},
+        {"Error: cannot load cutting '/dev/zero'", "names no design"},
+        {"Error: cannot load cutting '", "gear -2147483648 is outside 1..65535"},
+        {"Error: cannot load cutting '", "no such file"},
+        {"Error: setDefaultDiamond: no cutting is registered as 'NoSuch'.", ""},
+    };
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+        EXPECT_EQ(0u, r.lines[i].rfind(expected[i][0], 0)) << r.lines[i];
+        EXPECT_NE(std::string::npos, r.lines[i].find(expected[i][1])) << r.lines[i];
+        EXPECT_EQ(std::string::npos, r.lines[i].find('\\')) << r.lines[i];
+    }
+    // The start's own lines name the plug-ins with one separator too.
+    for (const std::string& line : r.imports)
+        EXPECT_EQ(std::string::npos, line.find('\\')) << line;
+}

@@ -60,7 +60,8 @@ TEST_F(IniCuttingTest, SourceFileBesideTheIniAndTheNames)
                                      "ShortName=HeartS\n");
     ImportIniCutting(ini.c_str());
     ASSERT_EQ(CuttingRegistrySize(), 1);
-    const std::string module = dir_.file("Cuts") + "\\heart.asc";
+    // Shown as the cutting's module: with the system's separator throughout.
+    const std::string module = dir_.file("Cuts") + "/heart.asc";
     EXPECT_EQ(entries()[0], (Entry{"HeartS", "Heart shape", module, CUTTING_SHARED_ID}));
     DIAMOND_PRICE* model = CuttingRegistryEntry(0)->model;
     EXPECT_STREQ(model->cuttingName(), "Heart shape");

@@ -20,8 +20,9 @@ namespace plugtest {
 // The full name of a test plug-in.
 inline std::string Module(const char* name)
 {
+    // The test's environment names the folder, else the build's own.
     const char* folder = std::getenv("PLUGIN_MODULE_DIR");
-    return std::string(folder ? folder : ".") + "/" + name + ".so";
+    return std::string(folder && *folder ? folder : PLUGIN_MODULE_DIR_DEFAULT) + "/" + name + ".so";
 }
 
 // What is printed while it lives (print routine, error and message lines),

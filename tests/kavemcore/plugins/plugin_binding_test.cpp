@@ -194,6 +194,47 @@ TEST_F(PluginTest, AFaultingLoaderCallSkipsTheCuttingsAndTheProcessGoesOn)
     EXPECT_EQ(CuttingRegistrySize(), 0);
 }
 
+TEST_F(PluginTest, APluginsExceptionTextIsShownAfterTheCall)
+{
+    Printed printed;
+    const std::string path = Module("PlugListThrows");
+    LoadCuttingPlugin(path.c_str());
+    EXPECT_EQ(printed.text(), "Error in '" + path + ":: GetCuttingList': boom from plug-in\n");
+    EXPECT_EQ(CuttingRegistrySize(), 0);
+}
+
+TEST_F(PluginTest, LoadCuttingCommandSaysWhyNothingWasBound)
+{
+    struct Case {
+        const char* module;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"NoSuchPlugin", "library not found: "},
+        {"PlugNotCut", "not a cut plug-in (no GetCuttingList or GetCuttingInfo)"},
+        {"PlugCountZero", "the plug-in lists no cuttings"},
+        {"PlugListThrows", "GetCuttingList failed"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Module(c.module);
+        char word0[] = "LoadCutting";
+        std::string name = path;
+        char* argv[] = {word0, name.data()};
+        Printed printed;
+        DispatchCommand(2, argv);
+        const std::string text = printed.text();
+        const std::string line = "Error: cannot load cutting plug-in '" + path + "': ";
+        EXPECT_NE(text.find(line + c.why), std::string::npos) << text;
+        EXPECT_EQ(Count(text, "Error: cannot load"), 1) << text;
+    }
+    char word0[] = "LoadCutting";
+    char* alone[] = {word0};
+    Printed printed;
+    EXPECT_EQ(LoadCuttingCommand(1, alone), 0);
+    EXPECT_EQ(printed.text(), "Error: LoadCutting needs the name of a cut plug-in.\n");
+    EXPECT_EQ(CuttingRegistrySize(), 0);
+}
+
 TEST_F(PluginTest, LoadCuttingCommandBindsTheNamedLibrary)
 {
     const CONSOLE_COMMAND* command = FindConsoleCommand("LoadCutting");

@@ -100,7 +100,7 @@ TEST_F(Model, AThrowingInitVertexIsNamedAndRaisesTheEngineError)
     } catch (const _ErrorState& error) {
         EXPECT_EQ(error.code, static_cast<uint32_t>(ERROR_CLASS_ENGINE));
     }
-    EXPECT_EQ(printed.text(), "Error in 'Plug Cube:: InitVertex'\n");
+    EXPECT_EQ(printed.text(), "Error in 'Plug Cube:: InitVertex': no vertices\n");
     // Exceptions do not stop the module.
     setMode(plugids::MODE_NORMAL);
     EXPECT_EQ(cube->initVertex(), 1);
@@ -147,9 +147,9 @@ TEST_F(Model, ParameterErrorsNameTheParameter)
     Printed printed;
     double value = 0;
     EXPECT_THROW(cube->getValueById(1, &value), _ErrorState);
-    EXPECT_EQ(printed.text(), "Error in 'Plug Cube:: GetParameter (DC_Diameter)'\n");
+    EXPECT_EQ(printed.text(), "Error in 'Plug Cube:: GetParameter (DC_Diameter)': no parameter\n");
     EXPECT_THROW(cube->getValueById(4999, &value), _ErrorState);
-    EXPECT_EQ(printed.text(), "Error in 'Plug Cube:: GetParameter (p_4999)'\n");
+    EXPECT_EQ(printed.text(), "Error in 'Plug Cube:: GetParameter (p_4999)': no parameter\n");
 }
 
 TEST_F(Model, AThrowingIsCorrectCountsAsInvalid)
@@ -157,7 +157,7 @@ TEST_F(Model, AThrowingIsCorrectCountsAsInvalid)
     setMode(plugids::MODE_CHECK_THROWS);
     Printed printed;
     EXPECT_EQ(cube->isCorrect(), 0);
-    EXPECT_EQ(printed.text(), "Error in 'Plug Cube:: IsCorrect'\n");
+    EXPECT_EQ(printed.text(), "Error in 'Plug Cube:: IsCorrect': no check\n");
 }
 
 TEST_F(Model, SymmetryInformationComesFromEitherQuery)

@@ -62,8 +62,9 @@ TEST_F(ProjectEntries, HeaderListingNamesEveryAcceptedEntry)
     PiecesOnly pieces;
     ASSERT_EQ(ReadProjectHeaderObjects(list, &file, pieces), 2);
     // Ids 1-4 are the header records and the figures root; the listing runs
-    // from the file's last entry, the object the save added first.
-    EXPECT_EQ(Listed(list), (std::vector<std::pair<std::string, int>>{{" >0A20 v 1 (5)", 5}, {"alpha", 6}}));
+    // from the file's last entry, the object the save added first: the
+    // first linked, which a load links first again.
+    EXPECT_EQ(Listed(list), (std::vector<std::pair<std::string, int>>{{"alpha", 5}, {" >0A20 v 1 (6)", 6}}));
     auto* entry = static_cast<PROJECT_ENTRY*>(list[1]);
     EXPECT_EQ(entry->folder, &file);
     EXPECT_EQ(entry->typeCode, PIECE);

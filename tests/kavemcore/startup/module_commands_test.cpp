@@ -62,8 +62,9 @@ TEST_F(CuttingFolderTest, PlugInsComeBeforeIniCuttings)
     dir.write("Cuts/folder.so/inner.so", "");
     const std::string folder = dir.file("Cuts");
     EXPECT_EQ(LoadCuttingFolder(folder.c_str(), &LoadPlugin, &LoadIni), 4);
-    EXPECT_EQ(Loaded(), (Texts{"plugin " + folder + "\\b.so", "plugin " + folder + "\\c.SO",
-                               "ini " + folder + "\\a.ini", "ini " + folder + "\\d.Ini"}));
+    // Full names with the system's separator throughout: they are shown.
+    EXPECT_EQ(Loaded(), (Texts{"plugin " + folder + "/b.so", "plugin " + folder + "/c.SO",
+                               "ini " + folder + "/a.ini", "ini " + folder + "/d.Ini"}));
 }
 
 TEST_F(CuttingFolderTest, AMissingOrEmptyFolderLoadsNothing)
@@ -83,7 +84,7 @@ TEST_F(CuttingFolderTest, AKindWithoutALoaderIsSkipped)
     dir.write("a.ini", "");
     dir.write("b.so", "");
     EXPECT_EQ(LoadCuttingFolder(dir.path().c_str(), nullptr, &LoadIni), 1);
-    EXPECT_EQ(Loaded(), (Texts{"ini " + dir.path() + "\\a.ini"}));
+    EXPECT_EQ(Loaded(), (Texts{"ini " + dir.path() + "/a.ini"}));
 }
 
 // A folder given in the stored form, found in any case.
@@ -93,7 +94,7 @@ TEST_F(CuttingFolderTest, TheFolderIsAStoredName)
     dir.write("Plug/Ins/x.so", "");
     const std::string stored = dir.path() + "\\plug\\INS";
     EXPECT_EQ(LoadCuttingFolder(stored.c_str(), &LoadPlugin, &LoadIni), 1);
-    EXPECT_EQ(Loaded(), (Texts{"plugin " + stored + "\\x.so"}));
+    EXPECT_EQ(Loaded(), (Texts{"plugin " + dir.path() + "/plug/INS/x.so"}));
 }
 
 // ---- The words of the commands ----------------------------------------------------------

@@ -132,6 +132,43 @@ TEST(GemCadRead, MalformedNumberEndsReadingKeepingWhatWasRead)
     }
 }
 
+TEST(GemCadRead, DesignsBeyondWhatTheFormatHoldsAreRefusedWithTheirReason)
+{
+    std::string headings = "GemCad 5.0\n";
+    for (int i = 0; i <= GEMCAD_DESIGN::MOST_LINES; ++i)
+        headings += "H tier heading\n";
+    std::string facets = "GemCad 5.0\na 40 1";
+    for (int i = 0; i <= GEMCAD_DESIGN::MOST_FACETS; ++i)
+        facets += " " + std::to_string(i % 96);
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"GemCad 5.0\ng -2147483648 0\na 0 1 0\n", "gear -2147483648 is outside 1..65535"},
+        {"GemCad 5.0\ng 65536 0\n", "gear 65536 is outside 1..65535"},
+        {headings, "more than 4096 heading lines"},
+        {facets + "\n", "more than 1024 facets"},
+        {"GemCad 3.5\n", "GemCad version below 4"},
+        {"junk\n", "not a GemCad design"},
+    };
+    for (const Case& c : cases) {
+        GEMCAD_DESIGN design;
+        design.setGear(96);
+        EXPECT_FALSE(design.readText(c.text)) << c.reason;
+        EXPECT_EQ(design.readError(), c.reason);
+        EXPECT_EQ(design.gear(), 96) << c.reason;
+        EXPECT_TRUE(design.tiers().empty()) << c.reason;
+    }
+    // The largest gear of the format reads, both ways round.
+    EXPECT_EQ(Read("GemCad 5.0\ng -65535 0\n").gear(), 65535);
+    GEMCAD_DESIGN design;
+    EXPECT_FALSE(design.read(vt_test::TempFolder().file("missing.asc").c_str()));
+    EXPECT_EQ(design.readError(), "the file cannot be read");
+    EXPECT_TRUE(design.readText("GemCad 5.0\n"));
+    EXPECT_EQ(design.readError(), "");
+}
+
 TEST(GemCadRead, ReadingTwiceAppendsAndLabelsOncePerRead)
 {
     GEMCAD_DESIGN d;

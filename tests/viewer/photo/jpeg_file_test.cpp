@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -167,20 +168,42 @@ TEST_F(JpegFiles, EmptyOrHugeFilesAreRefusedUnread)
     EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(JpegFiles, OldModuleRefusedOnceThenQuietly)
+// The folder of the old module: the test's environment names it, else the
+// build's own.
+const char* OldModuleFolder()
 {
     const char* folder = std::getenv("PHOTO_MODULE_DIR");
-    ASSERT_TRUE(folder);
-    ::setenv("VT_PROGRAM_DIR", folder, 1);
-    Photo photo = flat(8, 8, 1, 2, 3);
-    EXPECT_FALSE(photo->SaveJpeg(path("x.jpg").c_str(), 85));
-    EXPECT_EQ(messages_, std::vector<std::string>{
-                             "Version of vtjsr.so is not proper. Please contact vendor to update the file!"});
-    EXPECT_FALSE(photo->SaveJpeg(path("y.jpg").c_str(), 85));
-    write("z.jpg", std::vector<uint8_t>(10, 1));
-    EXPECT_FALSE(photo->Load(path("z.jpg").c_str()));
-    EXPECT_EQ(messages_.size(), 1u);
-    EXPECT_FALSE(LoadJpegSerializerLibrary());
+    return folder && *folder ? folder : PHOTO_MODULE_DIR_DEFAULT;
+}
+
+TEST_F(JpegFiles, OldModuleRefusedOnceThenQuietly)
+{
+    // The serializer module is bound once per process: the check runs in a
+    // process of its own, started afresh, where no other test bound it.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("VT_PROGRAM_DIR", OldModuleFolder(), 1);
+            Photo photo = flat(8, 8, 1, 2, 3);
+            std::string fault;
+            if (photo->SaveJpeg(path("x.jpg").c_str(), 85))
+                fault = "a picture was saved through the old module";
+            else if (messages_ != std::vector<std::string>{
+                                      "Version of vtjsr.so is not proper. Please contact vendor to update the file!"})
+                fault = "the refusal was not told once";
+            else if (photo->SaveJpeg(path("y.jpg").c_str(), 85))
+                fault = "a second picture was saved";
+            write("z.jpg", std::vector<uint8_t>(10, 1));
+            if (fault.empty() && photo->Load(path("z.jpg").c_str()))
+                fault = "a picture was read through the old module";
+            else if (fault.empty() && (messages_.size() != 1u || LoadJpegSerializerLibrary()))
+                fault = "the refusal was told again or the module bound";
+            std::fprintf(stderr, "%s\n", fault.empty() ? "refused once" : fault.c_str());
+            std::exit(fault.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "refused once");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
