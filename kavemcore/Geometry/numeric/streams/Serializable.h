@@ -1,8 +1,9 @@
 #pragma once
 // The chunk serializer interface of the viewer's project container and the
-// two stream faces through which a serializer reads and writes its chunk.
-// Shared with the engine library, which implements ISerializable for its
-// own chunks and includes nothing else of the container.
+// two stream faces through which a serializer reads and writes its chunk:
+// the contract between the engine library, which implements ISerializable
+// for its own chunks, and the viewer's container, kept with the engine's
+// streams so that both include it from below.
 //
 // Stored integers are 32-bit little-endian. A text is stored as its 32-bit
 // length and its characters without a terminator (length 0: null). A chunk
