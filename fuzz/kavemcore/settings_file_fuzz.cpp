@@ -4,7 +4,7 @@
 
 #include "Device/StationSettings.h"
 #include "Device/SystemRegistry.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "Diamond/MemoryStream.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "mainlib/EngineError.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/SystemSettings.h"
 
 #include <cstdint>

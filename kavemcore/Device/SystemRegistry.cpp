@@ -10,8 +10,8 @@
 #include "mainlib/Text.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <cstdlib>

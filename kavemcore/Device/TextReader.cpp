@@ -7,7 +7,7 @@
 #include "Device/Lines.h"
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 
 #include <cstring>
 #include <filesystem>

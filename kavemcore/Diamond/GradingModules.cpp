@@ -11,7 +11,7 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/EngineServices.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 #include <cstring>
 #include <exception>

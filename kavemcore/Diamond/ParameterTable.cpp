@@ -3,7 +3,7 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/ParameterNames.h"
 #include "mainlib/PtrArray.h"
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -13,7 +13,7 @@
 #include "appraise/ParameterNames.h"
 #include "document/Stream.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradingObject.h"
 #include "mainlib/Bitmap8.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <cstddef>

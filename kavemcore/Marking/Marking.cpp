@@ -11,7 +11,7 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "Device/Lines.h"
 #include "Device/TextReader.h"
 #include "mainlib/Text.h"
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 
 #include <cstring>
 #include <string>

@@ -5,7 +5,7 @@
 #include "Geometry/PriceTables.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/Text.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstring>
 #include <sstream>

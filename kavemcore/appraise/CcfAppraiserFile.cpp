@@ -14,8 +14,8 @@
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "report/EngineServices.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <dirent.h>
 

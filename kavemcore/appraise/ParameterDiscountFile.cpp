@@ -5,8 +5,8 @@
 #include "appraise/ParameterDiscount.h"
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 #include "mainlib/HashTable.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 
 #include <cstring>
 

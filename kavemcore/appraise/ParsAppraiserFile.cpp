@@ -20,9 +20,9 @@
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 #include "report/EngineServices.h"
-#include "ui/Events.h"
-#include "ui/NumberText.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "mainlib/NumberText.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include "mainlib/Console.h"
 #include "mainlib/FileCommands.h"
 #include "mainlib/Text.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <charconv>
 #include <cmath>

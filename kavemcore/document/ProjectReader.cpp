@@ -15,9 +15,9 @@
 #include "mainlib/TerminalOutput.h"
 #include "optimise/OptimizationLayer.h"
 #include "scan/DeleteObjects.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "ui/Panel.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/ProjectState.h"
 #include "ui/ScreenOutput.h"
 

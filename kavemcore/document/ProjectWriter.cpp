@@ -9,7 +9,7 @@
 #include "platform/Paths.h"
 #include "report/EngineServices.h"
 #include "ui/Panel.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/ProjectState.h"
 
 #include <algorithm>

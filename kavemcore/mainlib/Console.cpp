@@ -12,7 +12,7 @@
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
 #include "report/EngineServices.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdio>
 #include <exception>

@@ -27,7 +27,7 @@
 #include "platform/System.h"
 #include "report/EngineServices.h"
 #include "sysdeck/Input.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/ScreenOutput.h"
 
 #include <atomic>

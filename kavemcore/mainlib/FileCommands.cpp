@@ -16,7 +16,7 @@
 #include "platform/Paths.h"
 #include "ui/ListControl.h"
 #include "ui/PictureControl.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/ScreenOutput.h"
 #include "ui/ScrollView.h"
 

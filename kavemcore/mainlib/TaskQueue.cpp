@@ -9,7 +9,7 @@
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
 #include "report/EngineServices.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdio>
 #include <memory>

@@ -7,8 +7,8 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
-#include "ui/NumberText.h"
-#include "ui/Print.h"
+#include "mainlib/NumberText.h"
+#include "glue_vc/Print.h"
 #include "ui/ProcessTexts.h"
 #include "ui/Timers.h"
 

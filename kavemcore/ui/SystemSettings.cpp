@@ -13,8 +13,8 @@
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
 #include "mainlib/MainLoop.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <array>

@@ -17,8 +17,8 @@
 #include "mainlib/PtrArray.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/Text.h"
-#include "ui/Clock.h"
-#include "ui/Print.h"
+#include "glue_vc/Clock.h"
+#include "glue_vc/Print.h"
 
 #include <cmath>
 #include <cstring>

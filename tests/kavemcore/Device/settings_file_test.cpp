@@ -9,9 +9,9 @@
 #include "Diamond/MemoryStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/ValueLists.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "platform/Paths.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

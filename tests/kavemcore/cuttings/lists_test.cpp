@@ -17,7 +17,7 @@
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/Registry.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 #include <cmath>
 #include <cstdlib>

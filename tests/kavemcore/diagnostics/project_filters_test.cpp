@@ -10,7 +10,7 @@
 #include "mainlib/EngineError.h"
 #include "mainlib/ProjectFilters.h"
 #include "mainlib/Text.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/SystemSettings.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "document/FigureTypes.h"
 #include "document/Project.h"
 #include "scan/DeleteObjects.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

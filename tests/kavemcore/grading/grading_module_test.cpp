@@ -15,7 +15,7 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "glue_vc/Print.h"
 #include "mainlib/TerminalOutput.h"
 

@@ -14,8 +14,8 @@
 #include "appraise/ParameterAppraiser.h"
 #include "appraise/ParsAppraiserFile.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "document/Project.h"
 #include "document/StreamFields.h"
 #include "scan/DeleteObjects.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

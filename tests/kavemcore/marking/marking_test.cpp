@@ -17,7 +17,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "PrintCapture.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

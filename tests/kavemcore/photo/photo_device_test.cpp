@@ -17,7 +17,7 @@
 #include "mainlib/PHOTOCVT.h"
 #include "mainlib/PhotoImage.h"
 #include "sysdeck/Assert.h"
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "document/Project.h"
 #include "document/Stream.h"
 #include "scan/DeleteObjects.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 #include <algorithm>
 #include <fstream>

@@ -6,8 +6,8 @@
 #include "document/Stream.h"
 #include "mainlib/Console.h"
 #include "scan/DeleteObjects.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 #include "ui/ProjectState.h"
 #include "ui/ScreenOutput.h"
 

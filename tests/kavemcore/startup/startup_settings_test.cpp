@@ -10,7 +10,7 @@
 #include "mainlib/EngineError.h"
 #include "mainlib/EngineStart.h"
 #include "mainlib/FileCommands.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ui/Task.h"
+#include "mainlib/Task.h"
 
 #include "mainlib/MainLoop.h"
-#include "ui/Clock.h"
-#include "ui/Print.h"
+#include "glue_vc/Clock.h"
+#include "glue_vc/Print.h"
 
 #include <cinttypes>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/RefCounted.h"
+#include "mainlib/RefCounted.h"
 
 REF_COUNTED::~REF_COUNTED() = default;
 

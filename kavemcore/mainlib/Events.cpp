@@ -1,4 +1,4 @@
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 #include "mainlib/HashTable.h"
 #include "sysdeck/Sync.h"

@@ -1,4 +1,4 @@
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 
 #include "glue_vc/Numbers.h"
 #include "mainlib/Text.h"

@@ -1,4 +1,4 @@
-#include "ui/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 
 #include <array>
 #include <cstring>

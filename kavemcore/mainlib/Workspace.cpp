@@ -1,4 +1,4 @@
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <atomic>
 
