@@ -2,7 +2,7 @@
 // registry values put back afterwards.
 #include "FuzzSeeds.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "Device/SystemRegistry.h"
 #include "glue_vc/Print.h"
 

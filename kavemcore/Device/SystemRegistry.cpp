@@ -1,6 +1,6 @@
 #include "Device/SystemRegistry.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "Diamond/MemoryStream.h"
 #include "document/FileStream.h"
 #include "document/Stream.h"

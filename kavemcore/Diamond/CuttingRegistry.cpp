@@ -1,6 +1,6 @@
 #include "Diamond/CuttingRegistry.h"
 
-#include "Device/StationState.h"
+#include "mainlib/StationState.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CutNotImplemented.h"

@@ -1,7 +1,7 @@
 #include "appraise/AppraiserAnalyser.h"
 
 #include "C/Thread/ThreadRuns.h"
-#include "Device/StationState.h"
+#include "mainlib/StationState.h"
 #include "Diamond/ParameterTable.h"
 #include "Diamond/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"

@@ -1,6 +1,6 @@
 #include "appraise/CcfAppraiserFile.h"
 
-#include "Device/DeviceData.h"
+#include "mainlib/DeviceData.h"
 #include "Diamond/QualityBoundsTable.h"
 #include "Geometry/PriceTables.h"
 #include "appraise/AppraiserFileLines.h"

@@ -1,7 +1,7 @@
 #include "appraise/FormCalculation.h"
 
 #include "Device/ObjectNames.h"
-#include "Device/StationState.h"
+#include "mainlib/StationState.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/QualityBoundsTable.h"

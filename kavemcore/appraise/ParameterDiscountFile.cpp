@@ -1,6 +1,6 @@
 #include "appraise/ParameterDiscountFile.h"
 
-#include "Device/DeviceData.h"
+#include "mainlib/DeviceData.h"
 #include "appraise/AppraiserFileLines.h"
 #include "appraise/ParameterDiscount.h"
 #include "mainlib/Console.h"

@@ -1,8 +1,8 @@
 #include "appraise/ParsAppraiserFile.h"
 
-#include "Device/DeviceData.h"
-#include "Device/Lines.h"
-#include "Device/TextReader.h"
+#include "mainlib/DeviceData.h"
+#include "mainlib/Lines.h"
+#include "mainlib/TextReader.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/QualityBoundsTable.h"

@@ -1,6 +1,6 @@
 #include "appraise/TextAppraiser.h"
 
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 #include "Diamond/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/GradeTables.h"

@@ -4,7 +4,7 @@
 #include "document/FileStream.h"
 #include "document/Project.h"
 #include "document/SectionInput.h"
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"

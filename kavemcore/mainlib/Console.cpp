@@ -1,7 +1,7 @@
 #include "mainlib/Console.h"
 
-#include "Device/Lines.h"
-#include "Device/TextReader.h"
+#include "mainlib/Lines.h"
+#include "mainlib/TextReader.h"
 #include "Photo/NamedGroup.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/MainLoop.h"

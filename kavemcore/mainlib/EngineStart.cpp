@@ -2,7 +2,7 @@
 
 
 #include "C/Thread/Thread.h"
-#include "Device/DeviceData.h"
+#include "mainlib/DeviceData.h"
 #include "Device/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
 #include "Diamond/BuiltinCuttings.h"

@@ -1,6 +1,6 @@
 #include "mainlib/FileCommands.h"
 
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 #include "Photo/PhotoFileList.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Bitmap8.h"

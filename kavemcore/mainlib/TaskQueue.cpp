@@ -1,7 +1,7 @@
 #include "mainlib/TaskQueue.h"
 
 #include "C/Thread/Thread.h"
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 #include "Photo/NamedGroup.h"
 #include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"

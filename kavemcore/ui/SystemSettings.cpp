@@ -1,6 +1,6 @@
 #include "ui/SystemSettings.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "Device/TypeRegistry.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "appraise/AppraiserRegistry.h"

@@ -1,6 +1,6 @@
 #include "Photo/PHOTO/PhotoFiles.h"
 
-#include "Device/StationState.h"
+#include "mainlib/StationState.h"
 #include "Geometry/DistortionMap.h"
 #include "Photo/CurrentPhotoTransform.h"
 #include "Photo/GrayImage.h"

@@ -4,7 +4,7 @@
 #include "PrintCapture.h"
 #include "TempFile.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "Device/SystemRegistry.h"
 #include "Diamond/MemoryStream.h"
 #include "mainlib/Console.h"

@@ -4,7 +4,7 @@
 #include "PhotoTestSupport.h"
 #include "TempFolder.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "LoopTestSupport.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoFiles.h"

@@ -6,8 +6,8 @@
 
 #include "Device/DeviceLoaders.h"
 #include "Device/ObjectNames.h"
-#include "Device/StationSettings.h"
-#include "Device/StationState.h"
+#include "mainlib/StationSettings.h"
+#include "mainlib/StationState.h"
 #include "Diamond/MemoryStream.h"
 #include "Photo/NamedGroup.h"
 #include "Photo/PhotoName.h"

@@ -4,7 +4,7 @@
 
 #include "ProjectTestSupport.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "Diamond/MemoryStream.h"
 #include "GradingStub.h"
 #include "Photo/PhotoFrameSettings.h"

@@ -5,7 +5,7 @@
 
 #include "../LoopTestSupport.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "Device/SystemRegistry.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/EngineStart.h"

@@ -1,6 +1,6 @@
-#include "Device/DeviceData.h"
+#include "mainlib/DeviceData.h"
 
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/Text.h"
 

@@ -1,7 +1,7 @@
-#include "Device/StationState.h"
+#include "mainlib/StationState.h"
 
 #include "C/Thread/ThreadPool.h"
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"

@@ -1,4 +1,4 @@
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 
 #include <algorithm>
 #include <climits>

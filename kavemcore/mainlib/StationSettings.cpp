@@ -1,4 +1,4 @@
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "Device/TextReader.h"
+#include "mainlib/TextReader.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "Device/DeviceData.h"
-#include "Device/Lines.h"
+#include "mainlib/DeviceData.h"
+#include "mainlib/Lines.h"
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
 #include "mainlib/NumberText.h"
