@@ -3,7 +3,7 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/PHOTO/PhotoDevice.h"
-#include "api/VersionObjects.h"
+#include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/SaveLoadPanel.h"

@@ -4,6 +4,8 @@
 #include "Diamond/MemoryStream.h"
 #include "document/FileStream.h"
 #include "document/Stream.h"
+#include "document/TypeRegistry.h"
+#include "document/VersionObjects.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
@@ -276,3 +278,13 @@ CommandBinding gBindings[] = {
 };
 
 }  // namespace
+
+void RegisterModuleObjectTypes()
+{
+    if (!GetProgramVersions())
+        CreateProgramVersions();
+    RegisterObjectType(nullptr, VERSIONS_TYPE, "Version", 1);
+    RegisterObjectType(nullptr, NAMES_TYPE, "Name", 0);
+    RegisterObjectType(nullptr, SIGNATURE_TYPE, "Signature", 0);
+    RegisterObjectTypeEx(&NewSystemRegistry, SYSTEM_REGISTRY_CODE, "Registry", 0, TYPE_WRITE);
+}

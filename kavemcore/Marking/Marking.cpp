@@ -1,6 +1,6 @@
 #include "Marking/Marking.h"
 
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "Diamond/MemoryStream.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "crystal/CrystalPanels.h"

@@ -1,7 +1,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "document/RecordInput.h"
 
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/DiamondStorage.h"
 #include "document/Stream.h"

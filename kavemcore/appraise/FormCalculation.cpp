@@ -1,6 +1,6 @@
 #include "appraise/FormCalculation.h"
 
-#include "Device/ObjectNames.h"
+#include "document/ObjectNames.h"
 #include "mainlib/StationState.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"

@@ -1,7 +1,7 @@
 #include "ui/SystemSettings.h"
 
 #include "mainlib/StationSettings.h"
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"

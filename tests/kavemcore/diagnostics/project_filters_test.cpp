@@ -3,7 +3,7 @@
 
 #include "PrintCapture.h"
 #include "api/Version.h"
-#include "api/VersionObjects.h"
+#include "document/VersionObjects.h"
 #include "crystal/ParameterDevoru.h"
 #include "Diamond/MemoryStream.h"
 #include "mainlib/Console.h"

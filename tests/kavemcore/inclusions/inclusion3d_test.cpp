@@ -3,12 +3,13 @@
 
 #include "inclusions/InclusionTestSupport.h"
 
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "Diamond/MemoryStream.h"
 #include "document/RecordInput.h"
 #include "TempFolder.h"
 #include "PrintCapture.h"
-#include "api/VersionObjects.h"
+#include "Device/SystemRegistry.h"
+#include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"

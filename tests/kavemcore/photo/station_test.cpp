@@ -5,7 +5,7 @@
 #include "LoopTestSupport.h"
 
 #include "Device/DeviceLoaders.h"
-#include "Device/ObjectNames.h"
+#include "document/ObjectNames.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/StationState.h"
 #include "Diamond/MemoryStream.h"

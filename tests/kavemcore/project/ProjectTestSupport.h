@@ -5,8 +5,9 @@
 
 #include "../console/ConsoleTestSupport.h"
 
-#include "Device/TypeRegistry.h"
-#include "api/VersionObjects.h"
+#include "document/TypeRegistry.h"
+#include "Device/SystemRegistry.h"
+#include "document/VersionObjects.h"
 #include "document/Project.h"
 #include "document/Stream.h"
 #include "scan/DeleteObjects.h"

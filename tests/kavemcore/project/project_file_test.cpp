@@ -1,5 +1,6 @@
-#include "Device/TypeRegistry.h"
-#include "api/VersionObjects.h"
+#include "document/TypeRegistry.h"
+#include "Device/SystemRegistry.h"
+#include "document/VersionObjects.h"
 #include "TempFolder.h"
 #include "PrintCapture.h"
 #include "document/Project.h"

@@ -98,8 +98,3 @@ KAVEM_API KavemVersionObject* GetProgramVersions();
 // Makes a new, empty program version table (the old one is freed).
 KAVEM_API KavemVersionObject* CreateProgramVersions();
 
-// Registers the module-level types: "Version" (0x2000, version 1), "Name"
-// (0x2001), "Signature" (0x2007), all without factory, and "Registry"
-// (0x2004, the settings registry, written only). Makes the program version
-// table first when there is none.
-KAVEM_API void RegisterModuleObjectTypes();

@@ -13,6 +13,12 @@ KAVEM_API const char* GetObjectName(const OBJECT* object);
 // object is ignored.
 KAVEM_API void SetObjectName(OBJECT* object, const char* name);
 
+// Panels keep their name as a title: the desktop installs how to read and
+// set it. Until it does, panels are named like every other object.
+using OBJECT_TITLE_GETTER = const char* (*)(OBJECT* panel);
+using OBJECT_TITLE_SETTER = void (*)(OBJECT* panel, const char* title);
+KAVEM_API void SetPanelTitleAccess(OBJECT_TITLE_GETTER getter, OBJECT_TITLE_SETTER setter);
+
 // A plain engine object with an owned name (null when unnamed).
 class KAVEM_API NAMED_OBJECT : public OBJECT {
 public:

@@ -1,9 +1,8 @@
-#include "api/VersionObjects.h"
+#include "document/VersionObjects.h"
 
-#include "api/Version.h"
-#include "Device/ObjectNames.h"
-#include "Device/SystemRegistry.h"
-#include "Device/TypeRegistry.h"
+#include "glue_vc/VersionText.h"
+#include "document/ObjectNames.h"
+#include "document/TypeRegistry.h"
 #include "document/Stream.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Text.h"
@@ -184,14 +183,4 @@ KavemVersionObject* CreateProgramVersions()
 {
     ProgramVersions() = std::make_unique<KavemVersionObject>();
     return ProgramVersions().get();
-}
-
-void RegisterModuleObjectTypes()
-{
-    if (!GetProgramVersions())
-        CreateProgramVersions();
-    RegisterObjectType(nullptr, VERSIONS_TYPE, "Version", 1);
-    RegisterObjectType(nullptr, NAMES_TYPE, "Name", 0);
-    RegisterObjectType(nullptr, SIGNATURE_TYPE, "Signature", 0);
-    RegisterObjectTypeEx(&NewSystemRegistry, SYSTEM_REGISTRY_CODE, "Registry", 0, TYPE_WRITE);
 }

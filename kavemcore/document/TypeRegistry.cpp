@@ -1,6 +1,6 @@
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 
-#include "api/VersionObjects.h"
+#include "document/VersionObjects.h"
 #include "mainlib/Console.h"
 #include "mainlib/Text.h"
 

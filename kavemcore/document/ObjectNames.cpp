@@ -1,9 +1,8 @@
-#include "Device/ObjectNames.h"
+#include "document/ObjectNames.h"
 
 #include "mainlib/Text.h"
 
 #include "document/Object.h"
-#include "ui/Panel.h"
 
 namespace {
 
@@ -12,14 +11,17 @@ bool IsTitledPanel(int type)
     return (type >= 1025 && type <= 1177) || (type >= 9216 && type <= 9471);
 }
 
+OBJECT_TITLE_GETTER g_titleGetter = nullptr;
+OBJECT_TITLE_SETTER g_titleSetter = nullptr;
+
 }  // namespace
 
 const char* GetObjectName(const OBJECT* object)
 {
     if (!object)
         return nullptr;
-    if (IsTitledPanel(object->getType()))
-        return const_cast<PANEL*>(static_cast<const PANEL*>(object))->getTitle();
+    if (g_titleGetter && IsTitledPanel(object->getType()))
+        return g_titleGetter(const_cast<OBJECT*>(object));
     return object->getName();
 }
 
@@ -27,11 +29,17 @@ void SetObjectName(OBJECT* object, const char* name)
 {
     if (!object)
         return;
-    if (IsTitledPanel(object->getType())) {
-        static_cast<PANEL*>(object)->setTitle(name);
+    if (g_titleSetter && IsTitledPanel(object->getType())) {
+        g_titleSetter(object, name);
         return;
     }
     object->setName(name);
+}
+
+void SetPanelTitleAccess(OBJECT_TITLE_GETTER getter, OBJECT_TITLE_SETTER setter)
+{
+    g_titleGetter = getter;
+    g_titleSetter = setter;
 }
 
 NAMED_OBJECT::NAMED_OBJECT(const char* name) : name_(StrDup(name)) {}
