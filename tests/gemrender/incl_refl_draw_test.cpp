@@ -1,4 +1,4 @@
-#include "gemrender/reflections/InclReflDraw.h"
+#include "rendering/reflections/InclReflDraw.h"
 
 #include "Brilliant.h"
 #include "InclusionBoxes.h"
@@ -6,9 +6,9 @@
 #include "gemrender/Crystal.h"
 #include "gemrender/FacetOptics.h"
 #include "gemrender/RenderBody.h"
-#include "gemrender/plugin/InclusionArray.h"
-#include "gemrender/reflections/InclRefl.h"
-#include "gemrender/reflections/InclReflSearch.h"
+#include "rendering/scene/InclusionArray.h"
+#include "rendering/reflections/InclRefl.h"
+#include "rendering/reflections/InclReflSearch.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/trace/FacetPass.h"
 #include "gemrender/trace/ProjectedStone.h"

@@ -1,9 +1,9 @@
-#include "gemrender/plugin/DocOpt.h"
+#include "rendering/scene/DocOpt.h"
 
 #include "gemrender/Lighting.h"
 #include "gemrender/RenderBody.h"
 #include "gemrender/diamond/Diamond.h"
-#include "gemrender/plugin/SceneDoc.h"
+#include "rendering/scene/SceneDoc.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/support/RecordFields.h"
 

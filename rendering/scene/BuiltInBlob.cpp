@@ -1,4 +1,4 @@
-#include "gemrender/plugin/BuiltInBlob.h"
+#include "rendering/scene/BuiltInBlob.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
-#include "gemrender/reflections/InclReflDraw.h"
+#include "rendering/reflections/InclReflDraw.h"
 
 #include "gemrender/Crystal.h"
 #include "gemrender/RenderBody.h"
-#include "gemrender/reflections/InclRefl.h"
-#include "gemrender/reflections/InclReflSearch.h"
+#include "rendering/reflections/InclRefl.h"
+#include "rendering/reflections/InclReflSearch.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/trace/ExitTrace.h"
 #include "gemrender/trace/FacetPass.h"

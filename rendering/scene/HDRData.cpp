@@ -1,8 +1,8 @@
-#include "gemrender/plugin/HDRData.h"
+#include "rendering/scene/HDRData.h"
 
 #include "gemrender/Crystal.h"
 #include "gemrender/RenderBody.h"
-#include "gemrender/plugin/SceneDoc.h"
+#include "rendering/scene/SceneDoc.h"
 #include "gemrender/scene/Scene.h"
 #include "rendering/Inclusion.h"
 

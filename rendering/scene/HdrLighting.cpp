@@ -1,8 +1,8 @@
-#include "gemrender/plugin/HdrLighting.h"
+#include "rendering/scene/HdrLighting.h"
 
 #include "gemrender/LightingPresets.h"
-#include "gemrender/plugin/HDRData.h"
-#include "gemrender/plugin/SceneDoc.h"
+#include "rendering/scene/HDRData.h"
+#include "rendering/scene/SceneDoc.h"
 #include "radiel/IRadiel.h"
 
 namespace gemrender {

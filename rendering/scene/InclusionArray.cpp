@@ -1,4 +1,4 @@
-#include "gemrender/plugin/InclusionArray.h"
+#include "rendering/scene/InclusionArray.h"
 
 namespace gemrender {
 

@@ -1,4 +1,4 @@
-#include "gemrender/reflections/InclReflSearch.h"
+#include "rendering/reflections/InclReflSearch.h"
 
 #include "gemrender/FacetOptics.h"
 #include "gemrender/scene/Scene.h"

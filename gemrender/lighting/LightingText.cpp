@@ -1,4 +1,4 @@
-#include "rendering/lighting/LightingText.h"
+#include "gemrender/lighting/LightingText.h"
 
 #include "gemrender/support/TextNumbers.h"
 

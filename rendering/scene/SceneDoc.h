@@ -5,7 +5,7 @@
 // options, the render body and the diamond, which it owns.
 #pragma once
 
-#include "gemrender/plugin/InclusionArray.h"
+#include "rendering/scene/InclusionArray.h"
 #include "radiel/IHDRData.h"
 #include "rendering/InclusionsSerializer.h"
 

@@ -1,4 +1,4 @@
-#include "rendering/inclusions/EnginePolyhedron.h"
+#include "viewer/gem/EnginePolyhedron.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 

@@ -1,8 +1,8 @@
-#include "gemrender/plugin/SceneDoc.h"
+#include "rendering/scene/SceneDoc.h"
 
 #include "gemrender/colour/Colour.h"
-#include "gemrender/plugin/HDRData.h"
-#include "gemrender/reflections/InclReflDraw.h"
+#include "rendering/scene/HDRData.h"
+#include "rendering/reflections/InclReflDraw.h"
 #include "gemrender/scene/Scene1.h"
 #include "radiel/IRadiel.h"
 

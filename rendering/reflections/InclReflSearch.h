@@ -4,7 +4,7 @@
 // it can lie inside the facet's outline.
 #pragma once
 
-#include "gemrender/reflections/InclRefl.h"
+#include "rendering/reflections/InclRefl.h"
 
 struct TEXTURED_POLYHEDRON;
 
