@@ -7,6 +7,7 @@
 #include "radiel/IRadiel.h"
 
 #include "devoru/Devoru.h"
+#include "gemrender/Polyhedron.h"
 
 namespace gemrender {
 

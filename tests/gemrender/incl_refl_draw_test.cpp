@@ -70,7 +70,7 @@ void AddPaths(std::vector<double>& d, const TraceBufferSet& r)
 class ReflectionRecorder : public NullDiamondRenderer {
 public:
     int32_t Command(int32_t code, int32_t, int32_t) override { return add("Signal", {double(code)}); }
-    void DrawFacetPaths(int32_t, const TraceBufferSet&, int32_t, int32_t) override { ++polygons; }
+    void DrawFacetPaths(int32_t, const TraceBuffers&, int32_t, int32_t) override { ++polygons; }
     int32_t CopyRegion(const InclusionRegion* w) override
     {
         std::vector<double> d{double(w->reflectionCount), w->weight, double(w->outlineCount)};
@@ -109,7 +109,7 @@ public:
         d.insert(d.end(), A, A + 3);
         return add("FaceTinted", d);
     }
-    int32_t DrawInclusionFaceLit(const InclusionFace* f, const double p[3], const TraceBufferSet* r) override
+    int32_t DrawInclusionFaceLit(const InclusionFace* f, const double p[3], const TraceBuffers* r) override
     {
         std::vector<double> d = face(*f, p);
         AddPaths(d, *r);
