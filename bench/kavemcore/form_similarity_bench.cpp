@@ -11,7 +11,7 @@
 #include "Geometry/PolyhedronDistance.h"
 #include "appraise/FormCalculation.h"
 #include "appraise/FormCollection.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "document/CalculatorRecordArrays.h"
 #include "glue_vc/Print.h"
 

@@ -9,7 +9,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/MemoryStream.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "document/CalculatorRecordConverter.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"

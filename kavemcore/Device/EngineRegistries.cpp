@@ -1,4 +1,5 @@
 #include "Device/EngineRegistries.h"
+#include "Device/SystemRegistry.h"
 
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"

@@ -6,7 +6,7 @@
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "document/RecordInput.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "document/CalculatorRecordConverter.h"
 #include "document/Project.h"
 #include "Geometry/numeric/streams/RecordBytes.h"

@@ -10,7 +10,7 @@
 #include "document/RecordInput.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "document/CalculatorRecordConverter.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"

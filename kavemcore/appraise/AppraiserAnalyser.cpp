@@ -3,7 +3,7 @@
 #include "C/Thread/ThreadRuns.h"
 #include "mainlib/StationState.h"
 #include "Diamond/ParameterTable.h"
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/FixedcutWriter.h"

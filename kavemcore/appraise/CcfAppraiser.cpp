@@ -1,6 +1,6 @@
 #include "appraise/CcfAppraiser.h"
 
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/PriceTables.h"
 #include "appraise/GradeRecords.h"

@@ -6,7 +6,7 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/MarkingOutPanel.h"
 #include "appraise/FormCalculation.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "crystal/DistanceCaches.h"
 #include "document/CalculatorRecordArrays.h"
 #include "document/DiamondStorage.h"

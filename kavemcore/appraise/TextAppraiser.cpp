@@ -1,7 +1,7 @@
 #include "appraise/TextAppraiser.h"
 
 #include "mainlib/Lines.h"
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/GradeTables.h"
 #include "appraise/AppraiserRegistry.h"

@@ -12,7 +12,7 @@
 #include "Diamond/MemoryStream.h"
 #include "Diamond/RecordArray.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"
 #include "scan/RecordScrambler.h"

@@ -7,8 +7,8 @@
 #include "GradingTestSupport.h"
 #include "TempFolder.h"
 
-#include "Diamond/GradingAppraiser.h"
-#include "Diamond/GradingModules.h"
+#include "appraise/GradingAppraiser.h"
+#include "appraise/GradingModules.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"

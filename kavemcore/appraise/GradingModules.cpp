@@ -1,7 +1,7 @@
-#include "Diamond/GradingModules.h"
+#include "appraise/GradingModules.h"
 
 #include "Diamond/ByteBlob.h"
-#include "Diamond/GradingAppraiser.h"
+#include "appraise/GradingAppraiser.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/ExternalPriceList.h"
 #include "appraise/GradingObject.h"

@@ -1,4 +1,4 @@
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"

@@ -1,4 +1,4 @@
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 
 RECORD_BUFFER_ARRAY::Record::Record(int kind, const void* data, int length) : kind_(kind)
 {

@@ -4,7 +4,7 @@
 // ("Fixed", "Auto" or a group) and grading through the module.
 
 #include "Diamond/GradingContract.h"
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "KavemApi.h"
 #include "appraise/CuttingPresets.h"
 #include "appraise/GradingObject.h"

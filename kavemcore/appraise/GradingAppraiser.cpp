@@ -1,9 +1,9 @@
-#include "Diamond/GradingAppraiser.h"
+#include "appraise/GradingAppraiser.h"
 
 #include "Diamond/ByteBlob.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondStorage.h"
-#include "Diamond/GradingModules.h"
+#include "appraise/GradingModules.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/AppraiserRegistry.h"

@@ -1,4 +1,4 @@
-#include "appraise/ParameterNames.h"
+#include "Diamond/ParameterNames.h"
 
 #include "mainlib/HashTable.h"
 #include "mainlib/PtrArray.h"
