@@ -5,7 +5,7 @@
 // price the engine computes for it. Usage: make_sample <path of
 // the project file>.
 
-#include "Device/EngineRegistries.h"
+#include "api/EngineRegistries.h"
 #include "document/TypeRegistry.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"

@@ -6,7 +6,6 @@
 #include "Diamond/CuttingRegistry.h"
 #include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Marking/MarkingOutPanel.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/FixedcutWriter.h"
 #include "appraise/GradingObject.h"

@@ -3,7 +3,7 @@
 
 #include "C/Thread/Thread.h"
 #include "mainlib/DeviceData.h"
-#include "Device/EngineRegistries.h"
+#include "api/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
 #include "Diamond/BuiltinCuttings.h"
 #include "Diamond/IniCuttings.h"

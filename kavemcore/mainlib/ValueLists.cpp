@@ -1,6 +1,6 @@
 #include "mainlib/ValueLists.h"
 
-#include "api/Version.h"
+#include "glue_vc/Version.h"
 #include "mainlib/Console.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/PtrArray.h"

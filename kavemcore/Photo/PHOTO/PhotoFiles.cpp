@@ -6,7 +6,7 @@
 #include "Photo/GrayImage.h"
 #include "Photo/PHOTO/OutsideCalls.h"
 #include "Photo/PHOTO/Photo.h"
-#include "api/Version.h"
+#include "glue_vc/Version.h"
 #include "document/ExtendedData.h"
 #include "document/FullBasis.h"
 #include "Geometry/numeric/streams/RecordBytes.h"

@@ -2,7 +2,7 @@
 // signature records, the parameter vector and the settings object.
 
 #include "PrintCapture.h"
-#include "api/Version.h"
+#include "glue_vc/Version.h"
 #include "document/VersionObjects.h"
 #include "crystal/ParameterDevoru.h"
 #include "Diamond/MemoryStream.h"

@@ -11,7 +11,7 @@
 #include "Diamond/MemoryStream.h"
 #include "Photo/NamedGroup.h"
 #include "Photo/PhotoName.h"
-#include "api/Version.h"
+#include "glue_vc/Version.h"
 #include "mainlib/MainThreadCalls.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Device/EngineRegistries.h"
+#include "api/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
 
 #include "Marking/Marking.h"

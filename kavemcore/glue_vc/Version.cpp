@@ -1,4 +1,4 @@
-#include "api/Version.h"
+#include "glue_vc/Version.h"
 
 #include <algorithm>
 #include <cstring>
