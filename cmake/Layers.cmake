@@ -37,12 +37,13 @@ set(VT_LAYER_DELIVERABLES
 )
 
 # The engine's areas from the bottom: glue, threads and the runtime; the
-# numeric and geometry library; documents and projects; the optimisers
-# beneath the cut models and appraisers; devices, photos and scanning; the
-# desktop and its panels, then the marking panels on them; the API.
+# numeric and geometry library; documents and projects; the polyhedron
+# models, and the optimisers on them beneath the cut models and appraisers;
+# devices, photos and scanning; the desktop and its panels, then the marking
+# panels on them; the API.
 set(VT_ENGINE_LAYERS
-    glue_vc C mainlib report Geometry document optimise
-    GeometryModels Diamond crystal appraise
+    glue_vc C mainlib report Geometry document
+    GeometryModels optimise Diamond crystal appraise
     Device Photo scan ui Marking api)
 # Files that belong to an area other than their folder's: "<area>=<regex>"
 # on the path inside kavemcore/.

@@ -7,7 +7,7 @@
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Diamond/RecordBufferArray.h"
 #include "document/CalculatorRecordConverter.h"

@@ -1,7 +1,7 @@
 #include "Device/SystemRegistry.h"
 
 #include "mainlib/StationSettings.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "document/FileStream.h"
 #include "document/Stream.h"
 #include "document/TypeRegistry.h"

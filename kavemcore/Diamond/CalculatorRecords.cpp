@@ -1,7 +1,7 @@
 #include "Diamond/CalculatorRecords.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Diamond/RecordArray.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "document/RecordInput.h"

@@ -10,7 +10,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/PluginCalls.h"
 #include "document/RecordInput.h"
-#include "Diamond/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 #include "document/Stream.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Workspace.h"

@@ -1,7 +1,7 @@
 #include "Marking/Marking.h"
 
 #include "document/TypeRegistry.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "crystal/CrystalPanels.h"
 #include "document/DiamondStorage.h"

@@ -6,7 +6,7 @@
 #include "appraise/AppraiserFileLines.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/CcfAppraiser.h"
-#include "Diamond/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 #include "document/Project.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"

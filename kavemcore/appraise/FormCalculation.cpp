@@ -9,7 +9,7 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/FixedcutWriter.h"
 #include "appraise/GradingObject.h"
-#include "Diamond/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 #include "document/CalculatorRecordArrays.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"

@@ -13,7 +13,7 @@
 #include "Diamond/RecordBufferArray.h"
 #include "appraise/GridAppraiser.h"
 #include "appraise/ParameterAppraiser.h"
-#include "Diamond/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"

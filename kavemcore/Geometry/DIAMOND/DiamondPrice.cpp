@@ -4,7 +4,7 @@
 #include "Geometry/QualityCodes.h"
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradingObject.h"
-#include "Diamond/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 #include "document/Stream.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/Text.h"

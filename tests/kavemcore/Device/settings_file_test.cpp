@@ -6,7 +6,7 @@
 
 #include "mainlib/StationSettings.h"
 #include "Device/SystemRegistry.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/ValueLists.h"
 #include "mainlib/Events.h"

@@ -8,7 +8,7 @@
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/HeartCut.h"
 #include "Diamond/CuttingLists.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "document/RecordInput.h"
 #include "Photo/StationRoot.h"
 #include "document/DiamondStorage.h"

@@ -9,7 +9,7 @@
 #include "Diamond/CalculatorRecords.h"
 #include "document/CalculatorRecordConverter.h"
 #include "Diamond/CutNotImplemented.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Diamond/RecordArray.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Diamond/RecordBufferArray.h"

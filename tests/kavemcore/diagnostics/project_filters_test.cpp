@@ -5,7 +5,7 @@
 #include "glue_vc/Version.h"
 #include "document/VersionObjects.h"
 #include "crystal/ParameterDevoru.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/ProjectFilters.h"

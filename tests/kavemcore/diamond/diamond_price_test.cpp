@@ -1,6 +1,6 @@
 #include "DiamondTestSupport.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/HashTable.h"

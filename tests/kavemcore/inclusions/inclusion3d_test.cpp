@@ -4,7 +4,7 @@
 #include "inclusions/InclusionTestSupport.h"
 
 #include "document/TypeRegistry.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "document/RecordInput.h"
 #include "TempFolder.h"
 #include "PrintCapture.h"

@@ -4,7 +4,7 @@
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingDescription.h"

@@ -8,7 +8,7 @@
 #include "document/ObjectNames.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/StationState.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Photo/NamedGroup.h"
 #include "Photo/PhotoName.h"
 #include "glue_vc/Version.h"

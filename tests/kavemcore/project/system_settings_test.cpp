@@ -5,7 +5,7 @@
 #include "ProjectTestSupport.h"
 
 #include "mainlib/StationSettings.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "GradingStub.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "appraise/AppraiserRegistry.h"

@@ -1,4 +1,4 @@
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 
 #include <cstring>
 

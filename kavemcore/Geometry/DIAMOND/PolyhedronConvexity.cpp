@@ -1,4 +1,4 @@
-#include "optimise/PolyhedronConvexity.h"
+#include "Geometry/DIAMOND/PolyhedronConvexity.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 

@@ -1,4 +1,4 @@
-#include "Diamond/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 
 #include "mainlib/HashTable.h"
 #include "mainlib/PtrArray.h"
