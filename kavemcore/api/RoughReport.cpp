@@ -1,4 +1,4 @@
-#include "report/RoughReport.h"
+#include "api/RoughReport.h"
 
 #include "document/Figures.h"
 #include "document/PropertySet.h"
