@@ -6,6 +6,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Stream.h"
 #include "Diamond/CalculatorRecords.h"
+#include "appraise/FormCalculation.h"
 #include "mainlib/Console.h"
 #include "platform/Paths.h"
 
@@ -580,5 +581,8 @@ namespace {
 CommandBinding gBindings[] = {
     {"SaveBestTSM", &SaveBestTSMCommand},
 };
+
+// The form calculation's best figures become solutions of the panel.
+[[maybe_unused]] const bool kFormSolutions = (SetFormSolutionSink(&AddFigureAsSolution), true);
 
 }  // namespace

@@ -29,6 +29,17 @@
 
 namespace {
 
+FORM_SOLUTION_SINK g_solutionSink = nullptr;
+
+}  // namespace
+
+void SetFormSolutionSink(FORM_SOLUTION_SINK sink)
+{
+    g_solutionSink = sink;
+}
+
+namespace {
+
 using DiamondPtr = std::unique_ptr<DIAMOND_PRICE>;
 
 // The name of a parameter as the calculation prints it.
@@ -420,7 +431,8 @@ int RunFormCalculation(FormCalculationJob* job)
             SetObjectName(&figure, name);
             DIAMOND_STORAGE storage;
             storage.assignFromFigure(figure);
-            AddFigureAsSolution(&storage, 0, 0);
+            if (FORM_SOLUTION_SINK sink = g_solutionSink)
+                sink(&storage, 0, 0);
         });
     }
 
