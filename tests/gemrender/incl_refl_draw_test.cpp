@@ -58,7 +58,7 @@ void AddFace(std::vector<double>& d, const InclReflFace& f)
     d.insert(d.end(), f.normal, f.normal + 3);
 }
 
-void AddPaths(std::vector<double>& d, const TraceBufferSet& r)
+void AddPaths(std::vector<double>& d, const TraceBuffers& r)
 {
     d.insert(d.end(), {double(r.deliveredCount), r.centre.x, r.centre.y, r.centre.z, double(r.filled),
                        double(r.segmentsFilled)});
@@ -116,7 +116,7 @@ public:
         lastPaths = r;
         return add("FaceLit", d);
     }
-    int32_t DrawInclusionFaceLitTinted(const InclusionFace* f, const double p[3], const TraceBufferSet* r,
+    int32_t DrawInclusionFaceLitTinted(const InclusionFace* f, const double p[3], const TraceBuffers* r,
                                        const double A[3]) override
     {
         std::vector<double> d = face(*f, p);
@@ -144,7 +144,7 @@ public:
 
     std::thread::id caller = std::this_thread::get_id();
     std::vector<Call> calls;
-    const TraceBufferSet* lastPaths = nullptr;
+    const TraceBuffers* lastPaths = nullptr;
     int polygons = 0;
     int foreignCalls = 0;
 
