@@ -16,8 +16,10 @@ int clampCount(int n) { return std::clamp(n, 0, 65535); }
 }  // namespace
 
 POLYHEDRON::POLYHEDRON(int v, int b, int s)
-    : vertices(clampCount(v), DEVORU(0, 0, 0)), bones(clampCount(b), PolyBone{0, 0, 0, 0}), sides(clampCount(s))
 {
+    vertices.assign(clampCount(v), DEVORU(0, 0, 0));
+    bones.assign(clampCount(b), PolyBone{0, 0, 0, 0});
+    sides.resize(clampCount(s));
     for (PolySide& side : sides)
         side.plane = PLANE(DEVORU(0, 0, 0), 0);
 }

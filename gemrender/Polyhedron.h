@@ -5,6 +5,7 @@
 #pragma once
 
 #include "devoru/Devoru.h"
+#include "radiel/GemRecords.h"
 
 #include <cstdint>
 #include <string>
@@ -14,17 +15,7 @@ namespace gemrender {
 
 class Archive;
 
-struct PolyBone {
-    uint16_t first, second;          // vertices
-    uint16_t firstSide, secondSide;  // equal while one side only has met it
-};
-
-struct PolySide {
-    std::vector<uint16_t> loop;  // closed: n + 1 entries
-    PLANE plane;
-};
-
-class POLYHEDRON {
+class POLYHEDRON : public PolyhedronArrays {
 public:
     // Arrays for the counts (none for a count of 0 or less, at most 65535
     // each); vertices zero, loops empty. The bone count is the capacity
@@ -50,10 +41,6 @@ public:
     // whole record was good; otherwise it answers false with a message.
     bool read(Archive& archive, std::string& error);
     void write(Archive& archive) const;
-
-    std::vector<DEVORU> vertices;
-    std::vector<PolyBone> bones;
-    std::vector<PolySide> sides;
 };
 
 // The plane of a loop of distinct vertices (closing index excluded from n):

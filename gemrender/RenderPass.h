@@ -4,6 +4,7 @@
 #pragma once
 
 #include "devoru/Devoru.h"
+#include "radiel/GemRecords.h"
 
 #include <cstdint>
 #include <vector>
@@ -92,7 +93,7 @@ public:
 
 // One worker's hand-over buffer: a polygon of up to c vertices, p passages
 // and s segments.
-class TraceBufferSet {
+class TraceBufferSet : public TraceBuffers {
 public:
     TraceBufferSet() = default;
     ~TraceBufferSet() { Free(); }
@@ -102,30 +103,6 @@ public:
     bool Allocate(int c, int p, int s);
     // Frees everything and zeroes the counts; safe to repeat.
     void Free();
-
-    int32_t deliveredCount = 0;
-    std::vector<DEVORU> scratch;
-    DEVORU centre{0, 0, 0};
-    std::vector<std::vector<DEVORU>> nearCorners;
-    std::vector<DEVORU> exitPoints;
-    std::vector<std::vector<DEVORU>> exitDirections;
-    int32_t filled = 0;
-    int32_t segmentsFilled = 0;  // segment entries written by the last exit trace
-    std::vector<DEVORU> segmentExitPoints;
-    std::vector<DEVORU> segmentExitDirections;
-    std::vector<uint8_t> segmentFlags;
-    std::vector<double> segmentWeights;
-    std::vector<uint8_t> exitFlags;
-    std::vector<uint8_t> oddPassageFlags;
-    std::vector<double> exitWeights;
-    std::vector<DEVORU> absorbedColours;
-    std::vector<DEVORU> segmentColours;
-    int32_t capacity = 0;
-    int32_t polygons = 0;
-    int32_t segments = 0;
-    int32_t channel = 0;
-    uint8_t ready = 0;
-    uint8_t free = 1;
 };
 
 }  // namespace gemrender

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 namespace gemrender {
-class TraceBufferSet;
+struct TraceBuffers;
 }
 
 class IHDRData;
@@ -121,7 +121,7 @@ public:
     virtual int32_t ReadImage(double reserved, uint8_t* buffer) = 0;
     // One finished polygon: counter (0 from the worker threads), the
     // polygon's path record, the spectral resolution and the channel.
-    virtual void DrawFacetPaths(int32_t counter, const gemrender::TraceBufferSet& record, int32_t resolution,
+    virtual void DrawFacetPaths(int32_t counter, const gemrender::TraceBuffers& record, int32_t resolution,
                                 int32_t channel) = 0;
 
 protected:
@@ -143,7 +143,7 @@ public:
     virtual int32_t CommitInclusionMesh(const InclusionMesh* mesh, int32_t reserved) = 0;
     virtual int32_t DrawInclusionFace(const InclusionFace* face, const double parameters[3]) = 0;
     virtual int32_t DrawInclusionFaceLit(const InclusionFace* face, const double parameters[3],
-                                         const gemrender::TraceBufferSet* paths) = 0;
+                                         const gemrender::TraceBuffers* paths) = 0;
     // Not offered: 2.
     virtual int32_t Unsupported() = 0;
     // Every facet outline in cyan at opacity 0.3.
@@ -158,7 +158,7 @@ public:
     virtual int32_t DrawInclusionFaceTinted(const InclusionFace* face, const double parameters[3],
                                             const double multiplier[3]) = 0;
     virtual int32_t DrawInclusionFaceLitTinted(const InclusionFace* face, const double parameters[3],
-                                               const gemrender::TraceBufferSet* paths,
+                                               const gemrender::TraceBuffers* paths,
                                                const double multiplier[3]) = 0;
 
 protected:

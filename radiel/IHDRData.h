@@ -11,7 +11,7 @@
 
 class CONFORM;
 namespace gemrender {
-class POLYHEDRON;
+struct PolyhedronArrays;
 class TestLight;
 class NonLinTrans3d;
 }
@@ -106,7 +106,7 @@ public:
     virtual int32_t GetKind() = 0;                             // 2: 1
     virtual IEnvironment* GetEnvironment() = 0;                // 3: not counted for the caller
     virtual void SetEnvironment(IEnvironment* env) = 0;        // 4: keeps a counted reference
-    virtual const gemrender::POLYHEDRON* GetPolyhedron() = 0;  // 5: the stone's, or null
+    virtual const gemrender::PolyhedronArrays* GetPolyhedron() = 0;  // 5: the stone's, or null
     virtual CONFORM* GetViewA() = 0;                           // 6
     virtual double CallCrystalOperation() = 0;                 // 7: the stone's refractive index
     virtual double GetValueA() = 0;                            // 8

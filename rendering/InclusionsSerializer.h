@@ -15,7 +15,7 @@
 #include "rendering/inclusions/InclusionImage.h"
 #include "rendering/inclusions/Sections.h"
 #include "rendering/inclusions/UserContours.h"
-#include "viewer/gem/Serializable.h"
+#include "kavemcore/Geometry/numeric/streams/Serializable.h"
 
 #include <array>
 #include <cstdint>

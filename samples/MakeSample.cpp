@@ -5,13 +5,13 @@
 // price the engine computes for it. Usage: make_sample <path of
 // the project file>.
 
-#include "Device/EngineRegistries.h"
-#include "Device/TypeRegistry.h"
+#include "api/EngineRegistries.h"
+#include "document/TypeRegistry.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
-#include "api/VersionObjects.h"
+#include "document/VersionObjects.h"
 #include "appraise/TextAppraiser.h"
 #include "crystal/Octahedron.h"
 #include "document/DiamondStorage.h"

@@ -25,7 +25,7 @@ namespace {
 
 class CopyingReceiver : public NullDiamondRenderer {
 public:
-    void DrawFacetPaths(int32_t, const TraceBufferSet& record, int32_t, int32_t channel) override
+    void DrawFacetPaths(int32_t, const TraceBuffers& record, int32_t, int32_t channel) override
     {
         copy.deliveredCount = record.deliveredCount;
         copy.scratch = record.scratch;

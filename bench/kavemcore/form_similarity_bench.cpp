@@ -3,7 +3,7 @@
 // caches (500 points per cache) on 1 and on all workers, and the
 // reference, which takes every vertex through the signed distance to
 // each form's surface.
-#include "Device/StationState.h"
+#include "mainlib/StationState.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
@@ -11,7 +11,7 @@
 #include "Geometry/PolyhedronDistance.h"
 #include "appraise/FormCalculation.h"
 #include "appraise/FormCollection.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "document/CalculatorRecordArrays.h"
 #include "glue_vc/Print.h"
 

@@ -5,7 +5,7 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GridAppraiser.h"
 #include "appraise/ParsAppraiserFile.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // parameter appraiser grading a generated Brilliant, at 1, 2 and 4
 // evaluator threads; the reference runs the same grid in a plain loop.
 #include "Diamond/BrilliantCut2.h"
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/ParameterAppraiser.h"
 #include "appraise/SearchPipeline.h"

@@ -6,7 +6,7 @@
 // set beside tjbench on a crop of the same size where it is installed.
 #include "tests/rendering/RegionFakes.h"
 
-#include "gemrender/plugin/InclusionArray.h"
+#include "rendering/scene/InclusionArray.h"
 #include "rendering/InclusionsSerializer.h"
 #include "rendering/common/Message.h"
 #include "rendering/inclusions/InclusionAtlas.h"

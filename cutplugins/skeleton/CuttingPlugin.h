@@ -61,13 +61,25 @@ struct BoundCutting {
     static int set(int32_t id, double value, const CuttingInstance& instance) { return Set(C, id, value, instance); }
 };
 
-// A description whose functions come from a BoundCutting; every write that
-// would store a non-finite word is refused.
+// The description's four functions for a cut that has its own.
+template <int (*Build)(double*, const CuttingInstance&), int (*Correct)(const CuttingInstance&),
+          int (*Get)(int32_t, const CuttingInstance&, double*), int (*Set)(int32_t, double, const CuttingInstance&)>
+struct ModuleCutting {
+    static int build(double* vertices, const CuttingInstance& instance) { return Build(vertices, instance); }
+    static int isCorrect(const CuttingInstance& instance) { return Correct(instance); }
+    static int get(int32_t id, const CuttingInstance& instance, double* out) { return Get(id, instance, out); }
+    static int set(int32_t id, double value, const CuttingInstance& instance) { return Set(id, value, instance); }
+};
+
+// A description whose functions come from Bound (a BoundCutting or a
+// ModuleCutting); unless told otherwise, every write that would store a
+// non-finite word is refused.
 template <class Bound, size_t IdCount, size_t NameCount>
 constexpr CuttingPluginDescription DescribeCutting(int32_t blockBytes, GUID classId, const CuttingFacetTable* facets,
                                                    int32_t vertices, const char* name, const void* defaults,
                                                    const int32_t (&ids)[IdCount],
-                                                   const CuttingParameterName (&names)[NameCount], int32_t symmetry)
+                                                   const CuttingParameterName (&names)[NameCount], int32_t symmetry,
+                                                   bool refuseNonFiniteWrites = true)
 {
     return {blockBytes,
             classId,
@@ -83,7 +95,7 @@ constexpr CuttingPluginDescription DescribeCutting(int32_t blockBytes, GUID clas
             &Bound::isCorrect,
             &Bound::get,
             &Bound::set,
-            true,
+            refuseNonFiniteWrites,
             symmetry};
 }
 

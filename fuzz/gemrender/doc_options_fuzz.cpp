@@ -7,8 +7,8 @@
 #include "gemrender/Lighting.h"
 #include "gemrender/Polyhedron.h"
 #include "gemrender/RenderBody.h"
-#include "gemrender/plugin/DocOpt.h"
-#include "gemrender/plugin/SceneDoc.h"
+#include "rendering/scene/DocOpt.h"
+#include "rendering/scene/SceneDoc.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/support/RecordFields.h"
 

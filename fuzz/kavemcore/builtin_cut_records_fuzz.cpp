@@ -7,7 +7,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/HeartCut.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Diamond/OctagonBrilliants.h"
 #include "Diamond/PrinceCut.h"
 #include "Diamond/Princess3sCut.h"

@@ -11,7 +11,7 @@
 #include "mainlib/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/ValueLists.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdint>
 #include <cstdio>

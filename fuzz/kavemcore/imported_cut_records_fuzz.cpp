@@ -3,7 +3,7 @@
 #include "FuzzSeeds.h"
 
 #include "Diamond/ImportedCut.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "mainlib/EngineError.h"

@@ -5,7 +5,7 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/ParsAppraiserFile.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdint>
 #include <cstdio>

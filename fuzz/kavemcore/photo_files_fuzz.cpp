@@ -9,7 +9,7 @@
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "document/FullBasis.h"
 #include "mainlib/PhotoImage.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,7 +5,7 @@
 
 #include "RichProject.h"
 #include "mainlib/EngineError.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,9 +2,9 @@
 // registry values put back afterwards.
 #include "FuzzSeeds.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "Device/SystemRegistry.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,10 +2,10 @@
 // the record; what it read is not applied (awake), so no state is left.
 #include "FuzzSeeds.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "mainlib/EngineError.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/SystemSettings.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // "CUT5" forms and the polyhedron records "CUT1" and "CUT2".
 #include "FuzzSeeds.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "mainlib/EngineError.h"

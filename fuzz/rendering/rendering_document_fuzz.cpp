@@ -2,7 +2,7 @@
 // rendering container. The first byte picks the reader.
 #include "FuzzSeeds.h"
 
-#include "gemrender/plugin/BuiltInBlob.h"
+#include "rendering/scene/BuiltInBlob.h"
 #include "rendering/common/Message.h"
 #include "rendering/view/RenderingDoc.h"
 

@@ -7,7 +7,7 @@
 #include "rendering/InclusionsSerializer.h"
 #include "rendering/inclusions/InclusionAtlas.h"
 #include "rendering/common/Message.h"
-#include "rendering/lighting/LightingText.h"
+#include "gemrender/lighting/LightingText.h"
 #include "viewer/gem/VitrelStream.h"
 
 #include <cstdint>

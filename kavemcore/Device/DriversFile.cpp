@@ -1,8 +1,8 @@
 #include "Device/DriversFile.h"
 
-#include "Device/DeviceData.h"
+#include "mainlib/DeviceData.h"
 #include "Device/DeviceLoaders.h"
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 #include "mainlib/Console.h"
 #include "mainlib/FileCommands.h"
 #include "mainlib/HashTable.h"

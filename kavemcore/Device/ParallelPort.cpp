@@ -4,7 +4,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
 #include "mainlib/Text.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 const PARALLEL_PORT_ROW ParallelPortTable[] = {
     {"pp0", 0, 0x378, 7, "LPT1"},

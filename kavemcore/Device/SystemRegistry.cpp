@@ -1,17 +1,19 @@
 #include "Device/SystemRegistry.h"
 
-#include "Device/StationSettings.h"
-#include "Diamond/MemoryStream.h"
+#include "mainlib/StationSettings.h"
+#include "document/MemoryStream.h"
 #include "document/FileStream.h"
 #include "document/Stream.h"
+#include "document/TypeRegistry.h"
+#include "document/VersionObjects.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
 #include "mainlib/Text.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -276,3 +278,13 @@ CommandBinding gBindings[] = {
 };
 
 }  // namespace
+
+void RegisterModuleObjectTypes()
+{
+    if (!GetProgramVersions())
+        CreateProgramVersions();
+    RegisterObjectType(nullptr, VERSIONS_TYPE, "Version", 1);
+    RegisterObjectType(nullptr, NAMES_TYPE, "Name", 0);
+    RegisterObjectType(nullptr, SIGNATURE_TYPE, "Signature", 0);
+    RegisterObjectTypeEx(&NewSystemRegistry, SYSTEM_REGISTRY_CODE, "Registry", 0, TYPE_WRITE);
+}

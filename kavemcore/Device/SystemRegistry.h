@@ -36,6 +36,12 @@ public:
 // The factory of the registered type: a registry in mode 0.
 KAVEM_API OBJECT* NewSystemRegistry();
 
+// Registers the module-level types: "Version" (0x2000, version 1), "Name"
+// (0x2001), "Signature" (0x2007), all without factory, and "Registry"
+// (0x2004, the settings registry, written only). Makes the program version
+// table first when there is none.
+KAVEM_API void RegisterModuleObjectTypes();
+
 // The station's settings file: "SYSS" (any case when reading) and a
 // registry record. A relative name is saved under the data folder and
 // loaded from there first, else as it stands. Load: 1 when the file was read whole; 0 when it cannot

@@ -5,7 +5,7 @@
 #include "Geometry/DIAMOND/Superellipse.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <array>
 #include <cmath>

@@ -20,7 +20,7 @@
 #include "document/DiamondStorage.h"
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/Registry.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 #include <cstdint>
 #include <memory>

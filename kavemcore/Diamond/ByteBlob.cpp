@@ -1,6 +1,6 @@
 #include "Diamond/ByteBlob.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 
 #include <algorithm>

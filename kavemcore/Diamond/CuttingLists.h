@@ -14,7 +14,7 @@
 // Main thread; no lock.
 
 #include "KavemApi.h"
-#include "Device/ObjectNames.h"
+#include "document/ObjectNames.h"
 
 #include <cstdint>
 #include <vector>

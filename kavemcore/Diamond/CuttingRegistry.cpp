@@ -1,6 +1,6 @@
 #include "Diamond/CuttingRegistry.h"
 
-#include "Device/StationState.h"
+#include "mainlib/StationState.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CutNotImplemented.h"
@@ -10,7 +10,7 @@
 #include "document/RecordInput.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "document/CalculatorRecordConverter.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"

@@ -7,7 +7,7 @@
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "sysdeck/Sync.h"
-#include "ui/RefCounted.h"
+#include "mainlib/RefCounted.h"
 
 #include "mainlib/PtrArray.h"
 

@@ -1,9 +1,9 @@
 #include "Diamond/ParameterTable.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 #include "mainlib/PtrArray.h"
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 
 #include <algorithm>
 #include <charconv>

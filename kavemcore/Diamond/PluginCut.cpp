@@ -10,10 +10,10 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/PluginCalls.h"
 #include "document/RecordInput.h"
-#include "appraise/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 #include "document/Stream.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <algorithm>
 #include <cmath>

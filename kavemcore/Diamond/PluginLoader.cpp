@@ -6,7 +6,7 @@
 #include "Diamond/PluginCutAlias.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "platform/Library.h"
 #include "platform/Paths.h"
 

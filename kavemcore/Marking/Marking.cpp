@@ -1,7 +1,7 @@
 #include "Marking/Marking.h"
 
-#include "Device/TypeRegistry.h"
-#include "Diamond/MemoryStream.h"
+#include "document/TypeRegistry.h"
+#include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "crystal/CrystalPanels.h"
 #include "document/DiamondStorage.h"
@@ -11,7 +11,7 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <memory>

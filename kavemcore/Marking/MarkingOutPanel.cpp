@@ -1,12 +1,17 @@
 #include "Marking/MarkingOutPanel.h"
 #include "document/RecordInput.h"
 
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/DiamondStorage.h"
 #include "document/Stream.h"
+#include "Diamond/CalculatorRecords.h"
+#include "appraise/FormCalculation.h"
+#include "mainlib/Console.h"
+#include "platform/Paths.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -545,3 +550,39 @@ void RegisterMarkingPanelType()
 {
     RegisterObjectType(&NewMarkingPanelObject, MARKING_PANEL_TYPE, "Marking Panel", 0);
 }
+
+int SaveBestTSMCommand(int argc, char** argv)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    if (!panel || argc < 2)
+        return 0;
+    std::vector<MARKING*> solutions;
+    panel->getSolutions(solutions);
+    MARKING* best = nullptr;
+    for (MARKING* m : solutions) {
+        if (!best) {
+            best = m;
+            continue;
+        }
+        const double price = m->totalPrice();
+        const double bestPrice = best->totalPrice();
+        if (price > bestPrice + 1e-6 ||
+            (std::fabs(price - bestPrice) <= 1e-6 && m->totalGeometricMass() > best->totalGeometricMass()))
+            best = m;
+    }
+    if (!best || best->diamondCount() < 1 || !best->getDiamond(0)->model)
+        return 0;
+    SaveDiamondObjects(best->getDiamond(0)->model, platform::outputFilePath(argv[1]).c_str(), nullptr);
+    return 0;
+}
+
+namespace {
+
+CommandBinding gBindings[] = {
+    {"SaveBestTSM", &SaveBestTSMCommand},
+};
+
+// The form calculation's best figures become solutions of the panel.
+[[maybe_unused]] const bool kFormSolutions = (SetFormSolutionSink(&AddFigureAsSolution), true);
+
+}  // namespace

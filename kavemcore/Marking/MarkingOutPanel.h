@@ -143,6 +143,11 @@ KAVEM_API int IsMarkingPanel(const OBJECT* object);
 KAVEM_API MarkingOutPanel* NewMarkingOutPanel();
 // The first marking panel linked to PanelList, or null.
 KAVEM_API MarkingOutPanel* GetMarkingPanel();
+
+// The console command SaveBestTSM path: saves the model of the first diamond
+// of the marking panel's dearest solution (the heavier one of two priced
+// alike) to the path.
+KAVEM_API int SaveBestTSMCommand(int argc, char** argv);
 // A new marking holding a copy of the stored diamond, named after its
 // contents and given the flags, becomes a solution of the marking panel:
 // 1. Without a panel (or a diamond) nothing is added: 0. The number

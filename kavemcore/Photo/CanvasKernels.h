@@ -2,7 +2,7 @@
 // The pixel walks shared by the canvases: the pixels of a line and of a
 // text that fall inside a w x h area, each handed to a plot function.
 
-#include "ui/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "Geometry/DistortionMap.h"
 #include "mainlib/Console.h"
-#include "ui/NumberText.h"
-#include "ui/Print.h"
+#include "mainlib/NumberText.h"
+#include "glue_vc/Print.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "Photo/GrayImage.h"
 
 #include "Photo/CanvasKernels.h"
-#include "ui/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 
 #include <algorithm>
 #include <climits>

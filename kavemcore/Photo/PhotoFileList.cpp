@@ -76,3 +76,12 @@ int IsPhotoFolderScanned()
 {
     return gScanned;
 }
+
+int CollectFileNames(OBJECT* owner, int (*filter)(FIND_RECORD* record), const char* pattern)
+{
+    if (!owner)
+        return 0;
+    return ForEachListedFile(filter, pattern, [&](const FIND_RECORD& record) {
+        LinkObjects(owner, new PHOTO_FILE_ENTRY(record.data.name));
+    });
+}

@@ -38,6 +38,11 @@ KAVEM_API extern OBJECT PhotoFileRegistry;
 // letters b, m, p (either case) right after it; else 0.
 KAVEM_API int IsPhotoFile(FIND_RECORD* record);
 
+// Each entry of pattern that the filter accepts becomes a new
+// PHOTO_FILE_ENTRY linked to owner (it goes with its last link). Answers the
+// number made.
+KAVEM_API int CollectFileNames(OBJECT* owner, int (*filter)(FIND_RECORD* record), const char* pattern);
+
 // Deletes every entry of the registry, links one per photo file of the
 // current folder and marks the folder scanned.
 KAVEM_API void ScanPhotoFolder();

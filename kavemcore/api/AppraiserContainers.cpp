@@ -1,7 +1,7 @@
 #include "api/AppraiserContainers.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Diamond/GradingAppraiser.h"
+#include "appraise/GradingAppraiser.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "api/DiamondImp.h"
 #include "appraise/AppraiserRegistry.h"

@@ -7,7 +7,7 @@
 #include "api/AllocationStatus.h"
 #include "api/KavemNames.h"
 #include "api/SubjectImpl.h"
-#include "viewer/gem/Serializable.h"
+#include "Geometry/numeric/streams/Serializable.h"
 
 #include <string>
 

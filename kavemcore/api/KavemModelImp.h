@@ -11,7 +11,7 @@
 #include "api/KavemNames.h"
 #include "api/SubjectImpl.h"
 #include "document/Figures.h"
-#include "viewer/gem/Serializable.h"
+#include "Geometry/numeric/streams/Serializable.h"
 
 #include <string>
 #include <vector>

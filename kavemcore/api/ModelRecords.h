@@ -16,7 +16,7 @@
 // and a failed chunk leaves its model or scanned model as it was.
 
 #include "KavemApi.h"
-#include "viewer/gem/Serializable.h"
+#include "Geometry/numeric/streams/Serializable.h"
 // After Serializable.h, which it needs.
 #include "api/KavemModelImp.h"
 

@@ -8,7 +8,7 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"

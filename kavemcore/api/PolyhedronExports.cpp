@@ -3,7 +3,7 @@
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "crystal/ImagePaths.h"
 #include "document/PolyhedronTools.h"
-#include "optimise/PolyhedronConvexity.h"
+#include "Geometry/DIAMOND/PolyhedronConvexity.h"
 #include "scan/FacetViews.h"
 #include "scan/OutlineProjection.h"
 #include "scan/PolyhedronRepair.h"

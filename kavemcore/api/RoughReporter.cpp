@@ -9,7 +9,7 @@
 #include "platform/Paths.h"
 #include "report/EngineServices.h"
 #include "report/FileLists.h"
-#include "report/RoughReport.h"
+#include "api/RoughReport.h"
 #include "scan/defects/Inclusion.h"
 
 #include <memory>

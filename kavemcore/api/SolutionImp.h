@@ -14,7 +14,7 @@
 #include "Marking/Marking.h"
 #include "api/KavemNames.h"
 #include "api/SubjectImpl.h"
-#include "viewer/gem/Serializable.h"
+#include "Geometry/numeric/streams/Serializable.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 
 #include "KavemApi.h"
 #include "document/Stream.h"
-#include "viewer/gem/Serializable.h"
+#include "Geometry/numeric/streams/Serializable.h"
 
 #include <cstdint>
 

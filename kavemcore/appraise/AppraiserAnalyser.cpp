@@ -1,9 +1,9 @@
 #include "appraise/AppraiserAnalyser.h"
 
 #include "C/Thread/ThreadRuns.h"
-#include "Device/StationState.h"
+#include "mainlib/StationState.h"
 #include "Diamond/ParameterTable.h"
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/FixedcutWriter.h"

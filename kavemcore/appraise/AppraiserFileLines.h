@@ -2,10 +2,10 @@
 // The lines of the appraiser and discount text files, split into words
 // (blanks separate, double quotes group), and the readers of their words.
 
-#include "Device/Lines.h"
-#include "Device/TextReader.h"
+#include "mainlib/Lines.h"
+#include "mainlib/TextReader.h"
 #include "mainlib/Text.h"
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 
 #include <cstring>
 #include <string>

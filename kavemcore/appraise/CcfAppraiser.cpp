@@ -1,11 +1,11 @@
 #include "appraise/CcfAppraiser.h"
 
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/PriceTables.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/Text.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstring>
 #include <sstream>

@@ -1,12 +1,12 @@
 #include "appraise/CcfAppraiserFile.h"
 
-#include "Device/DeviceData.h"
-#include "Diamond/QualityBoundsTable.h"
+#include "mainlib/DeviceData.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/PriceTables.h"
 #include "appraise/AppraiserFileLines.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/CcfAppraiser.h"
-#include "appraise/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 #include "document/Project.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
@@ -14,8 +14,8 @@
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "report/EngineServices.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <dirent.h>
 

@@ -1,6 +1,6 @@
 #include "appraise/ExternalPriceList.h"
 
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"

@@ -1,16 +1,15 @@
 #include "appraise/FormCalculation.h"
 
-#include "Device/ObjectNames.h"
-#include "Device/StationState.h"
+#include "document/ObjectNames.h"
+#include "mainlib/StationState.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Marking/MarkingOutPanel.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/FixedcutWriter.h"
 #include "appraise/GradingObject.h"
-#include "appraise/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 #include "document/CalculatorRecordArrays.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
@@ -27,6 +26,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+
+namespace {
+
+FORM_SOLUTION_SINK g_solutionSink = nullptr;
+
+}  // namespace
+
+void SetFormSolutionSink(FORM_SOLUTION_SINK sink)
+{
+    g_solutionSink = sink;
+}
 
 namespace {
 
@@ -421,7 +431,8 @@ int RunFormCalculation(FormCalculationJob* job)
             SetObjectName(&figure, name);
             DIAMOND_STORAGE storage;
             storage.assignFromFigure(figure);
-            AddFigureAsSolution(&storage, 0, 0);
+            if (FORM_SOLUTION_SINK sink = g_solutionSink)
+                sink(&storage, 0, 0);
         });
     }
 

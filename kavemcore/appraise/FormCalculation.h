@@ -18,12 +18,18 @@
 #include <vector>
 
 class DIAMOND_PRICE;
+class DIAMOND_STORAGE;
 class GradingObject;
 class RECORD_OBJECT;
 
 // What the calculation tells the panel that started it. The calls come
 // from the calculation's thread: status on the main thread, endJob under
 // the panel's own lock.
+// Where the calculation hands its best figures, as solutions: the marking
+// panel installs its AddFigureAsSolution. Without one they are dropped.
+using FORM_SOLUTION_SINK = int (*)(DIAMOND_STORAGE* diamond, uint32_t flags, int numberOffset);
+KAVEM_API void SetFormSolutionSink(FORM_SOLUTION_SINK sink);
+
 class KAVEM_API FormCalculationPanel {
 public:
     // Kind 1: the progress bar shows value (a fraction); kind 2: the

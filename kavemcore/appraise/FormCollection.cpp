@@ -4,9 +4,8 @@
 #include "C/Thread/ThreadRuns.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Marking/MarkingOutPanel.h"
 #include "appraise/FormCalculation.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "crystal/DistanceCaches.h"
 #include "document/CalculatorRecordArrays.h"
 #include "document/DiamondStorage.h"
@@ -477,36 +476,10 @@ void WaitForFormCollections()
     CollectionRuns().waitAll();
 }
 
-int SaveBestTSMCommand(int argc, char** argv)
-{
-    MarkingOutPanel* panel = GetMarkingPanel();
-    if (!panel || argc < 2)
-        return 0;
-    std::vector<MARKING*> solutions;
-    panel->getSolutions(solutions);
-    MARKING* best = nullptr;
-    for (MARKING* m : solutions) {
-        if (!best) {
-            best = m;
-            continue;
-        }
-        const double price = m->totalPrice();
-        const double bestPrice = best->totalPrice();
-        if (price > bestPrice + 1e-6 ||
-            (std::fabs(price - bestPrice) <= 1e-6 && m->totalGeometricMass() > best->totalGeometricMass()))
-            best = m;
-    }
-    if (!best || best->diamondCount() < 1 || !best->getDiamond(0)->model)
-        return 0;
-    SaveDiamondObjects(best->getDiamond(0)->model, platform::outputFilePath(argv[1]).c_str(), nullptr);
-    return 0;
-}
-
 namespace {
 
 CommandBinding gBindings[] = {
     {"CollectDiamondForm", &CollectDiamondFormCommand},
-    {"SaveBestTSM", &SaveBestTSMCommand},
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // Diamond form collection: reads many diamonds of one cutting from tsm and
 // tsmx files, scales each to a common size, keeps only those whose surface
 // is not within a distance of a form kept before, and writes the kept
-// forms back. The console commands CollectDiamondForm and SaveBestTSM.
+// forms back. The console command CollectDiamondForm.
 
 #include "KavemApi.h"
 #include "optimise/TaskPools.h"
@@ -138,6 +138,5 @@ KAVEM_API void RunFormCollection(FormCollectionOptions& options, int workers = -
 // The console commands. CollectDiamondForm runs the collection on a
 // worker thread named "Forms" and returns at once.
 KAVEM_API int CollectDiamondFormCommand(int argc, char** argv);
-KAVEM_API int SaveBestTSMCommand(int argc, char** argv);
 // Waits for every collection the command started.
 KAVEM_API void WaitForFormCollections();

@@ -1,6 +1,6 @@
 #include "appraise/GridAppraiser.h"
 
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/GradeRecords.h"
 #include "appraise/ParameterAppraiser.h"

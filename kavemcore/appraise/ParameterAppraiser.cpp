@@ -3,7 +3,7 @@
 #include "appraise/CuttingPresets.h"
 #include "appraise/FixedOptimization.h"
 
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"

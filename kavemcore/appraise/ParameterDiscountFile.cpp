@@ -1,12 +1,12 @@
 #include "appraise/ParameterDiscountFile.h"
 
-#include "Device/DeviceData.h"
+#include "mainlib/DeviceData.h"
 #include "appraise/AppraiserFileLines.h"
 #include "appraise/ParameterDiscount.h"
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <memory>
 

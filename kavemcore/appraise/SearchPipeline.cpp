@@ -6,7 +6,7 @@
 #include "C/Thread/ThreadPool.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "glue_vc/Print.h"
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
 
 #include <chrono>
 #include <climits>

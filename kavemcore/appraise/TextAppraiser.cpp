@@ -1,7 +1,7 @@
 #include "appraise/TextAppraiser.h"
 
-#include "Device/Lines.h"
-#include "Diamond/QualityBoundsTable.h"
+#include "mainlib/Lines.h"
+#include "appraise/QualityBoundsTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/GradeTables.h"
 #include "appraise/AppraiserRegistry.h"
@@ -10,8 +10,8 @@
 #include "mainlib/Console.h"
 #include "mainlib/FileCommands.h"
 #include "mainlib/Text.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <charconv>
 #include <cmath>

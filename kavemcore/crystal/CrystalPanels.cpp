@@ -1,7 +1,7 @@
 #include "crystal/CrystalPanels.h"
 
 #include "document/Object.h"
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <vector>
 

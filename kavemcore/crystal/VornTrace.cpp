@@ -1,7 +1,7 @@
 #include "crystal/VornTrace.h"
 
-#include "ui/Clock.h"
-#include "ui/Print.h"
+#include "glue_vc/Clock.h"
+#include "glue_vc/Print.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "document/FigureCommands.h"
 
-#include "Device/TextReader.h"
+#include "mainlib/TextReader.h"
 #include "crystal/Octahedron.h"
 #include "document/Figures.h"
 #include "document/Project.h"

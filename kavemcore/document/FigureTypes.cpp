@@ -1,6 +1,6 @@
 #include "document/FigureTypes.h"
 
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

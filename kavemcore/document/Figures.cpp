@@ -13,7 +13,7 @@
 #include "document/StreamFields.h"
 #include "glue_vc/Numbers.h"
 #include "mainlib/Text.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "ui/PricePanels.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "document/Figures.h"
 #include "document/StreamFields.h"
 #include "mainlib/Text.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "ui/ProjectState.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "document/Object.h"
 
 #include "scan/CellPool.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <new>
 #include <unordered_set>

@@ -2,7 +2,7 @@
 // The memory stream of the project writer: object references resolve
 // through the {object, id} pairs of the file being built.
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 
 #include <unordered_map>
 

@@ -1,7 +1,7 @@
-#include "Device/ObjectNames.h"
+#include "document/ObjectNames.h"
 #include "Device/SystemRegistry.h"
-#include "Device/TypeRegistry.h"
-#include "api/VersionObjects.h"
+#include "document/TypeRegistry.h"
+#include "document/VersionObjects.h"
 #include "document/Project.h"
 #include "document/ProjectMemoryStream.h"
 #include "glue_vc/Files.h"
@@ -9,7 +9,7 @@
 #include "platform/Paths.h"
 #include "report/EngineServices.h"
 #include "ui/Panel.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/ProjectState.h"
 
 #include <algorithm>

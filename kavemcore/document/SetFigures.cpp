@@ -1,6 +1,6 @@
 #include "document/SetFigures.h"
 
-#include "Device/ObjectNames.h"
+#include "document/ObjectNames.h"
 #include "Diamond/ParameterTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/CuttingPresets.h"

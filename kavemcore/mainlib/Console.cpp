@@ -1,7 +1,7 @@
 #include "mainlib/Console.h"
 
-#include "Device/Lines.h"
-#include "Device/TextReader.h"
+#include "mainlib/Lines.h"
+#include "mainlib/TextReader.h"
 #include "Photo/NamedGroup.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/MainLoop.h"
@@ -12,7 +12,7 @@
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
 #include "report/EngineServices.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdio>
 #include <exception>

@@ -8,7 +8,7 @@
 #include "mainlib/ScreenRect.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 #include "ui/ScreenOutput.h"
 
 #include <algorithm>

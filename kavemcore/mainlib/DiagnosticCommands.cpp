@@ -5,11 +5,11 @@
 #include "mainlib/Console.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
-#include "ui/NumberText.h"
-#include "ui/Print.h"
+#include "mainlib/NumberText.h"
+#include "glue_vc/Print.h"
 #include "ui/ScreenOutput.h"
 #include "ui/SymbolMap.h"
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <cmath>
 #include <cstdint>

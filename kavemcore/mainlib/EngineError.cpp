@@ -4,7 +4,7 @@
 
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <atomic>
 

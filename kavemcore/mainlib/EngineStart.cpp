@@ -2,8 +2,8 @@
 
 
 #include "C/Thread/Thread.h"
-#include "Device/DeviceData.h"
-#include "Device/EngineRegistries.h"
+#include "mainlib/DeviceData.h"
+#include "api/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
 #include "Diamond/BuiltinCuttings.h"
 #include "Diamond/IniCuttings.h"
@@ -27,7 +27,7 @@
 #include "platform/System.h"
 #include "report/EngineServices.h"
 #include "sysdeck/Input.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/ScreenOutput.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "mainlib/FileCommands.h"
 
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 #include "Photo/PhotoFileList.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Bitmap8.h"
@@ -16,7 +16,7 @@
 #include "platform/Paths.h"
 #include "ui/ListControl.h"
 #include "ui/PictureControl.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/ScreenOutput.h"
 #include "ui/ScrollView.h"
 

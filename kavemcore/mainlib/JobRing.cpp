@@ -1,6 +1,6 @@
 #include "mainlib/JobRing.h"
 
-#include "ui/Task.h"
+#include "mainlib/Task.h"
 
 #include <atomic>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "mainlib/MainLoop.h"
 #include "sysdeck/Input.h"
 #include "ui/Edit.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "mainlib/ThreadId.h"
 #include "sysdeck/Input.h"
 #include "sysdeck/Window.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "ui/MouseInput.h"
-#include "ui/Print.h"
-#include "ui/Task.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Task.h"
 
 #include <atomic>
 #include <memory>

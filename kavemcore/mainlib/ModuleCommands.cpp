@@ -9,8 +9,8 @@
 #include "platform/Paths.h"
 #include "report/EngineServices.h"
 #include "report/FileLists.h"
-#include "ui/Events.h"
-#include "ui/NumberText.h"
+#include "mainlib/Events.h"
+#include "mainlib/NumberText.h"
 
 #include <memory>
 #include <string>

@@ -9,7 +9,7 @@
 #include "mainlib/PhotoImage.h"
 #include "scan/defects/RegionGrowing.h"
 #include "ui/FourierFilters.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <cmath>

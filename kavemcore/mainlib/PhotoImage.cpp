@@ -1,6 +1,6 @@
 #include "mainlib/PhotoImage.h"
 
-#include "Device/ObjectNames.h"
+#include "document/ObjectNames.h"
 #include "Photo/GrayImage.h"
 #include "Photo/ImageMemory.h"
 #include "Photo/PHOTO/Photo.h"

@@ -8,7 +8,7 @@
 #include "mainlib/PhotoImage.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "ui/ListControl.h"
 
 #include <vector>

@@ -9,7 +9,7 @@
 #include "mainlib/Text.h"
 #include "scan/MouseDrag.h"
 #include "ui/MouseInput.h"
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "mainlib/SaveLoadPanel.h"
 
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "document/Project.h"
 #include "document/Stream.h"
 #include "glue_vc/Files.h"

@@ -10,7 +10,7 @@
 #include "platform/Process.h"
 #include "platform/VersionRecord.h"
 #include "report/EngineServices.h"
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
 
 #include <atomic>
 #include <cerrno>

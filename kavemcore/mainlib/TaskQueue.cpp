@@ -1,7 +1,7 @@
 #include "mainlib/TaskQueue.h"
 
 #include "C/Thread/Thread.h"
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 #include "Photo/NamedGroup.h"
 #include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
@@ -9,7 +9,7 @@
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
 #include "report/EngineServices.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdio>
 #include <memory>

@@ -16,7 +16,7 @@
 #include "ui/Frames.h"
 #include "ui/ListControl.h"
 #include "ui/Menu.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/ScreenOutput.h"
 #include "ui/Widgets.h"
 

@@ -1,14 +1,14 @@
 #include "mainlib/ValueLists.h"
 
-#include "api/Version.h"
+#include "glue_vc/Version.h"
 #include "mainlib/Console.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
-#include "ui/NumberText.h"
-#include "ui/Print.h"
+#include "mainlib/NumberText.h"
+#include "glue_vc/Print.h"
 #include "ui/ProcessTexts.h"
 #include "ui/Timers.h"
 

@@ -1,3 +1,3 @@
 #pragma once
 // The bitmap fonts live with the screen code that draws them.
-#include "ui/EngineFonts.h"
+#include "mainlib/EngineFonts.h"

@@ -6,12 +6,18 @@
 #include "KavemApi.h"
 #include "glue_vc/Files.h"
 
+#include <functional>
+
 class Directory;
-class OBJECT;
 class PtrArray;
 
 // Non-zero accepts the entry (name, attributes, size, engine attributes).
 typedef int (*FILE_FILTER)(FIND_RECORD* record);
+
+// Calls take for every entry of pattern that the filter accepts; answers
+// how many (0 with a null filter). The search is closed in every case.
+KAVEM_API int ForEachListedFile(FILE_FILTER filter, const char* pattern,
+                                const std::function<void(const FIND_RECORD&)>& take);
 
 // For each accepted entry of pattern (a folder and a name with wildcards,
 // "\\data\\*.ini"): a new Directory whose path is the folder object's path
@@ -20,7 +26,3 @@ typedef int (*FILE_FILTER)(FIND_RECORD* record);
 // container's add. Answers the number added; 0 with a null filter. The
 // caller deletes the objects.
 KAVEM_API int CollectFiles(PtrArray* container, FILE_FILTER filter, const char* pattern, const Directory* folder);
-
-// The same listing; each accepted name becomes a new PHOTO_FILE_ENTRY
-// linked to owner (it goes with its last link). Answers the number made.
-KAVEM_API int CollectFileNames(OBJECT* owner, FILE_FILTER filter, const char* pattern);

@@ -10,7 +10,7 @@
 
 #include "scan/FaceMesh.h"
 #include "scan/PolyhedronRepair.h"
-#include "ui/Task.h"
+#include "mainlib/Task.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "mainlib/Console.h"
 #include "mainlib/Text.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <deque>
 

@@ -1,6 +1,6 @@
 #include "ui/Buttons.h"
 
-#include "ui/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 
 #include <array>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "mainlib/Text.h"
 #include "sysdeck/Input.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "ui/Frames.h"
 #include "ui/Menu.h"
 #include "ui/ScreenOutput.h"

@@ -1,7 +1,7 @@
 #include "ui/FourierFilters.h"
 
 #include "glue_vc/Clock.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ui/Frames.h"
 
 #include "Photo/GrayImage.h"
-#include "ui/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 
 #include <algorithm>
 #include <cstring>

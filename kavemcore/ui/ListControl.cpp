@@ -1,7 +1,7 @@
 #include "ui/ListControl.h"
 
 #include "Photo/GrayImage.h"
-#include "ui/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/Frames.h"
 
 #include "mainlib/Text.h"

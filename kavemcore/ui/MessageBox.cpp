@@ -1,7 +1,7 @@
 #include "ui/MessageBox.h"
 
 #include "mainlib/Desktop.h"
-#include "ui/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/Widgets.h"
 
 #include <algorithm>

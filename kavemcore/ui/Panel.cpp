@@ -1,5 +1,6 @@
 #include "ui/Panel.h"
 
+#include "document/ObjectNames.h"
 #include "document/Stream.h"
 #include "mainlib/Text.h"
 #include "ui/Frames.h"
@@ -16,6 +17,11 @@ namespace {
 constexpr int kIconType = 1537;
 constexpr char kPanelTag[4] = {'O', 'P', '0', '1'};
 constexpr long long kCoordinateLimit = 1 << 24;
+
+// Panels are named by their title (GetObjectName, SetObjectName).
+[[maybe_unused]] const bool kPanelTitleAccess = (SetPanelTitleAccess(
+    [](OBJECT* panel) -> const char* { return static_cast<PANEL*>(panel)->getTitle(); },
+    [](OBJECT* panel, const char* title) { static_cast<PANEL*>(panel)->setTitle(title); }), true);
 
 int ClampCoordinate(long long v)
 {

@@ -3,7 +3,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "ui/SystemSettings.h"
 
-#include "Device/StationSettings.h"
-#include "Device/TypeRegistry.h"
+#include "mainlib/StationSettings.h"
+#include "document/TypeRegistry.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"
@@ -13,8 +13,8 @@
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
 #include "mainlib/MainLoop.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <algorithm>
 #include <array>

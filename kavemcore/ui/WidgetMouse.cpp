@@ -2,11 +2,11 @@
 
 #include "report/Sounds.h"
 #include "ui/Buttons.h"
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
 #include "ui/Menu.h"
 #include "ui/MouseInput.h"
 #include "ui/ScreenOutput.h"
-#include "ui/Task.h"
+#include "mainlib/Task.h"
 #include "ui/Widgets.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "Photo/GrayImage.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/Text.h"
-#include "ui/EngineFonts.h"
+#include "mainlib/EngineFonts.h"
 
 #include <algorithm>
 

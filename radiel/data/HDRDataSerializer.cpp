@@ -2,7 +2,6 @@
 
 #include "platform/Paths.h"
 #include "radiel/Environment.h"
-#include "radiel/HDRExData.h"
 #include "radiel/IHDRData.h"
 #include "radiel/ObserverImage.h"
 #include "radiel/core/GuiLoader.h"

@@ -1,6 +1,6 @@
 #include "radiel/renderer/DiamondHDRRenderer.h"
 
-#include "gemrender/Polyhedron.h"
+#include "radiel/GemRecords.h"
 #include "radiel/IEnvironment.h"
 #include "radiel/IHDRData.h"
 #include "radiel/IInclusionTextureManager.h"
@@ -453,7 +453,7 @@ int CDiamondHDRRenderer::prepare(int width, int height)
         rgbTryLocation = stoneProgram->GetUniformLocation("RGBtry");
         rgbILocation = stoneProgram->GetUniformLocation("RGBi");
         if (paperShown()) {
-            const gemrender::POLYHEDRON* stone = data->GetPolyhedron();
+            const gemrender::PolyhedronArrays* stone = data->GetPolyhedron();
             std::vector<double> vertices;
             if (stone)
                 for (const DEVORU& v : stone->vertices)
@@ -478,7 +478,7 @@ int CDiamondHDRRenderer::prepare(int width, int height)
 
 void CDiamondHDRRenderer::drawSilhouette()
 {
-    const gemrender::POLYHEDRON* stone = data ? data->GetPolyhedron() : nullptr;
+    const gemrender::PolyhedronArrays* stone = data ? data->GetPolyhedron() : nullptr;
     if (!stone)
         return;
     glMatrixMode(GL_MODELVIEW);
@@ -600,7 +600,7 @@ int32_t CDiamondHDRRenderer::DrawWireframe()
 {
     if (errorState)
         return errorState;
-    const gemrender::POLYHEDRON* stone = data ? data->GetPolyhedron() : nullptr;
+    const gemrender::PolyhedronArrays* stone = data ? data->GetPolyhedron() : nullptr;
     if (!stone)
         return 0;
     glMatrixMode(GL_MODELVIEW);
@@ -809,7 +809,7 @@ int CDiamondHDRRenderer::endFrame()
         const double d0 = -(N | P);
         const double e0 = -(N | Geometry().EyePosition());
         bool visible = true;
-        if (const gemrender::POLYHEDRON* stone = data->GetPolyhedron())
+        if (const gemrender::PolyhedronArrays* stone = data->GetPolyhedron())
             for (const DEVORU& v : stone->vertices) {
                 double placed[3];
                 const double p[3] = {v.x, v.y, v.z};
@@ -886,7 +886,7 @@ int32_t CDiamondHDRRenderer::Command(int32_t code, int32_t, int32_t)
     }
 }
 
-void CDiamondHDRRenderer::DrawFacetPaths(int32_t tag, const gemrender::TraceBufferSet& record, int32_t mode,
+void CDiamondHDRRenderer::DrawFacetPaths(int32_t tag, const gemrender::TraceBuffers& record, int32_t mode,
                                          int32_t index)
 {
     if (currentSubRenderer)

@@ -28,7 +28,7 @@ public:
     virtual int DrawSurface() = 0;
     // mode 0 white, 1 one channel (index 0 blue, 1 green, 2 red), 2-4
     // dispersion with 20, 40 or 80 samples (index the sample).
-    virtual int DrawFacetPaths(int tag, const gemrender::TraceBufferSet& record, int mode, int index) = 0;
+    virtual int DrawFacetPaths(int tag, const gemrender::TraceBuffers& record, int mode, int index) = 0;
 };
 
 class CDiamondHDRSubRendererGemstone : public IDiamondHDRSubRenderer {
@@ -37,7 +37,7 @@ public:
     int BeginPaths() override;
     int EndPaths() override;
     int DrawSurface() override;
-    int DrawFacetPaths(int tag, const gemrender::TraceBufferSet& record, int mode, int index) override;
+    int DrawFacetPaths(int tag, const gemrender::TraceBuffers& record, int mode, int index) override;
 
 private:
     CDiamondHDRRenderer* renderer_;
@@ -77,7 +77,7 @@ public:
     int32_t Present(double reserved, int32_t handle) override;
     int32_t ReadImage(double reserved, uint8_t* buffer) override;
     // Without a current sub-renderer nothing is drawn.
-    void DrawFacetPaths(int32_t tag, const gemrender::TraceBufferSet& record, int32_t mode, int32_t index) override;
+    void DrawFacetPaths(int32_t tag, const gemrender::TraceBuffers& record, int32_t mode, int32_t index) override;
 
     int32_t Command(int32_t code, int32_t argument, int32_t reserved) override;
     // 1 without a current sub-renderer.
@@ -89,7 +89,7 @@ public:
     int32_t SelectInclusionProgram(const int32_t*, const double*, int32_t, float) override { return 2; }
     int32_t CommitInclusionMesh(const InclusionMesh*, int32_t) override { return 2; }
     int32_t DrawInclusionFace(const InclusionFace*, const double*) override { return 2; }
-    int32_t DrawInclusionFaceLit(const InclusionFace*, const double*, const gemrender::TraceBufferSet*) override
+    int32_t DrawInclusionFaceLit(const InclusionFace*, const double*, const gemrender::TraceBuffers*) override
     {
         return 2;
     }
@@ -104,7 +104,7 @@ public:
         return 2;
     }
     int32_t DrawInclusionFaceTinted(const InclusionFace*, const double*, const double*) override { return 2; }
-    int32_t DrawInclusionFaceLitTinted(const InclusionFace*, const double*, const gemrender::TraceBufferSet*,
+    int32_t DrawInclusionFaceLitTinted(const InclusionFace*, const double*, const gemrender::TraceBuffers*,
                                        const double*) override
     {
         return 2;

@@ -1,5 +1,4 @@
-#include "gemrender/Polyhedron.h"
-#include "gemrender/RenderPass.h"
+#include "radiel/GemRecords.h"
 #include "radiel/IEnvironment.h"
 #include "radiel/IHDRData.h"
 #include "radiel/renderer/DiamondHDRRenderer.h"
@@ -44,13 +43,13 @@ namespace {
 
 // Whether the record's arrays hold what its counts promise; a record that
 // does not is drawn as far as it does.
-bool pathFits(const gemrender::TraceBufferSet& r, size_t i, size_t n)
+bool pathFits(const gemrender::TraceBuffers& r, size_t i, size_t n)
 {
     return i < r.nearCorners.size() && i < r.exitDirections.size() && i < r.exitFlags.size() &&
            i < r.exitWeights.size() && r.nearCorners[i].size() >= n && r.exitDirections[i].size() >= n;
 }
 
-bool segmentFits(const gemrender::TraceBufferSet& r, size_t s)
+bool segmentFits(const gemrender::TraceBuffers& r, size_t s)
 {
     return s < r.segmentExitPoints.size() && s < r.segmentExitDirections.size() && s < r.segmentFlags.size() &&
            s < r.segmentWeights.size();
@@ -58,7 +57,7 @@ bool segmentFits(const gemrender::TraceBufferSet& r, size_t s)
 
 }  // namespace
 
-int CDiamondHDRSubRendererGemstone::DrawFacetPaths(int, const gemrender::TraceBufferSet& record, int mode, int index)
+int CDiamondHDRSubRendererGemstone::DrawFacetPaths(int, const gemrender::TraceBuffers& record, int mode, int index)
 {
     CDiamondHDRRenderer& r = *renderer_;
     const int n = record.deliveredCount;
@@ -160,7 +159,7 @@ int CDiamondHDRSubRendererGemstone::DrawSurface()
         return -1;
     }
     IHDRData* data = r.data;
-    const gemrender::POLYHEDRON* stone = data->GetPolyhedron();
+    const gemrender::PolyhedronArrays* stone = data->GetPolyhedron();
     const CONFORM* pose = data->GetViewA();
     if (stone && pose) {
         const double eta = data->CallCrystalOperation();

@@ -3,7 +3,7 @@
 #include "rendering/InclusionsSerializer.h"
 #include "rendering/common/Message.h"
 #include "rendering/inclusions/AtlasPacker.h"
-#include "rendering/inclusions/EnginePolyhedron.h"
+#include "viewer/gem/EnginePolyhedron.h"
 #include "rendering/inclusions/InclusionAtlas.h"
 #include "rendering/inclusions/VitrelStreamLt.h"
 #include "viewer/automation/VitrelSolutionContract.h"

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "devoru/Devoru.h"
-#include "viewer/gem/Serializable.h"
+#include "kavemcore/Geometry/numeric/streams/Serializable.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -5,7 +5,7 @@
 // writing.
 #pragma once
 
-#include "viewer/gem/Serializable.h"
+#include "kavemcore/Geometry/numeric/streams/Serializable.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,13 +2,13 @@
 
 #include "gemrender/Crystal.h"
 #include "gemrender/OffscreenGLContext.h"
-#include "gemrender/plugin/HDRData.h"
+#include "rendering/scene/HDRData.h"
 #include "gemrender/scene/Scene1.h"
 #include "platform/GlxContext.h"
 #include "radiel/IDiamondHDRRenderer.h"
 #include "rendering/common/FpMask.h"
 #include "rendering/common/Guarded.h"
-#include "rendering/inclusions/EnginePolyhedron.h"
+#include "viewer/gem/EnginePolyhedron.h"
 #include "rendering/view/RenderingDoc.h"
 
 #include <GL/gl.h>

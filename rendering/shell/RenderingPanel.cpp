@@ -1,6 +1,6 @@
 #include "rendering/shell/RenderingPanel.h"
 
-#include "gemrender/plugin/HdrLighting.h"
+#include "rendering/scene/HdrLighting.h"
 #include "gemrender/scene/Scene1.h"
 #include "rendering/common/FpMask.h"
 #include "rendering/common/Guarded.h"

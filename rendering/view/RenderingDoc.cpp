@@ -5,14 +5,14 @@
 #include "gemrender/LightingPresets.h"
 #include "gemrender/RenderBody.h"
 #include "gemrender/diamond/UserDiamond.h"
-#include "gemrender/plugin/BuiltInBlob.h"
-#include "gemrender/plugin/HDRData.h"
-#include "gemrender/plugin/HdrLighting.h"
+#include "rendering/scene/BuiltInBlob.h"
+#include "rendering/scene/HDRData.h"
+#include "rendering/scene/HdrLighting.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/support/RecordFields.h"
 #include "radiel/IHDRDataSerializer.h"
 #include "radiel/IRadiel.h"
-#include "rendering/lighting/LightingText.h"
+#include "gemrender/lighting/LightingText.h"
 #include "rendering/view/RenderingView.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 // keeps, and the reader of the plug-in's rendering container.
 #pragma once
 
-#include "gemrender/plugin/DocOpt.h"
-#include "gemrender/plugin/SceneDoc.h"
+#include "rendering/scene/DocOpt.h"
+#include "rendering/scene/SceneDoc.h"
 #include "gemrender/scene/Scene.h"
 #include "rendering/common/VitrelAutoImpl.h"
 

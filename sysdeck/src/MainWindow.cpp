@@ -1,12 +1,40 @@
 #include "MainWindow.h"
 #include "Env.h"
 #include "InputQueue.h"
-#include "ScreenDevice.h"
 #include "Sdl.h"
 
 #include <cstdio>
 #include <system_error>
 #include <thread>
+
+namespace {
+
+WindowScreen* (*g_currentScreen)() = nullptr;
+
+// Until a screen device installs itself the window reports to no one.
+class NoScreen final : public WindowScreen {
+public:
+    void Release() override {}
+    void SetActive(int) override {}
+    void WindowMoved(int, int, int, int) override {}
+    void ToggleFullScreen() override {}
+    int IsFullScreen() override { return 1; }
+    int RealisePalette() override { return 1; }
+};
+
+WindowScreen& CurrentScreen()
+{
+    static NoScreen none;
+    WindowScreen* screen = g_currentScreen ? g_currentScreen() : nullptr;
+    return screen ? *screen : none;
+}
+
+}  // namespace
+
+void SetWindowScreen(WindowScreen* (*current)())
+{
+    g_currentScreen = current;
+}
 
 MainWindow& TheMainWindow()
 {
@@ -50,7 +78,7 @@ void MainWindow::Create(bool withDisplay)
 
 void MainWindow::Destroy(bool postQuit)
 {
-    GetScreenDevice()->Release();
+    CurrentScreen().Release();
     {
         std::lock_guard<std::recursive_mutex> hold(SdlLock());
         if (window_)
@@ -182,10 +210,10 @@ SDL_Window* MainWindow::SdlWindowForTest()
 
 void MainWindow::activate(bool active)
 {
-    ScreenDevice* device = GetScreenDevice();
-    if (active && !device->IsFullScreen())
-        device->RealisePalette();
-    device->SetActive(active ? 1 : 0);
+    WindowScreen& device = CurrentScreen();
+    if (active && !device.IsFullScreen())
+        device.RealisePalette();
+    device.SetActive(active ? 1 : 0);
 }
 
 void MainWindow::clientChanged()
@@ -198,13 +226,13 @@ void MainWindow::clientChanged()
         width = width_;
         height = height_;
     }
-    GetScreenDevice()->WindowMoved(left, top, left + width, top + height);
+    CurrentScreen().WindowMoved(left, top, left + width, top + height);
 }
 
 void MainWindow::closeFromSystemMenu()
 {
     Minimise();
-    GetScreenDevice()->SetActive(0);
+    CurrentScreen().SetActive(0);
     // The box runs on a thread of its own, so the messages go on; the
     // window comes back when it is dismissed.
     if (BatchRun() || !HaveDisplay()) {
@@ -235,7 +263,7 @@ void MainWindow::Dispatch(const SDL_Event& e)
             activate(false);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            GetScreenDevice()->SetActive(1);
+            CurrentScreen().SetActive(1);
             break;
         case SDL_WINDOWEVENT_MOVED: {
             {
@@ -266,7 +294,7 @@ void MainWindow::Dispatch(const SDL_Event& e)
         if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT))
             closeFromSystemMenu();
         else if (e.key.keysym.sym == SDLK_F4)
-            GetScreenDevice()->ToggleFullScreen();
+            CurrentScreen().ToggleFullScreen();
         else
             OnKeyDown(e.key);
         break;

@@ -9,6 +9,24 @@
 // (none with the null device or without a display), and the message table
 // that turns its events into key codes, mouse calls and device operations.
 // Its events are handled on the thread that made it.
+// What the window tells the screen device shown in it. The screen device
+// installs itself (SetWindowScreen), so that the window needs nothing of it.
+class WindowScreen {
+public:
+    virtual void Release() = 0;
+    virtual void SetActive(int active) = 0;
+    virtual void WindowMoved(int left, int top, int right, int bottom) = 0;
+    virtual void ToggleFullScreen() = 0;
+    virtual int IsFullScreen() = 0;
+    virtual int RealisePalette() = 0;
+
+protected:
+    ~WindowScreen() = default;
+};
+
+// The screen device the window reports to, asked for at each report.
+void SetWindowScreen(WindowScreen* (*current)());
+
 class MainWindow {
 public:
     // Makes the window at the display's size, hidden, and registers the

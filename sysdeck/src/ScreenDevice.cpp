@@ -448,6 +448,14 @@ ScreenDevice* GetScreenDevice()
     return Choose(false);
 }
 
+namespace {
+
+// The main window reports to the process's device.
+[[maybe_unused]] const bool kWindowReports =
+    (SetWindowScreen([]() -> WindowScreen* { return GetScreenDevice(); }), true);
+
+}  // namespace
+
 ScreenDevice* UseNullDevice()
 {
     return Choose(true);

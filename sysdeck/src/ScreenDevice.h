@@ -2,16 +2,15 @@
 
 #include "sysdeck/Screen.h"
 #include "Draw.h"
+#include "MainWindow.h"
 
 #include <atomic>
 #include <mutex>
 #include <vector>
 
-class MainWindow;
-
 // The screen device. The null device answers every operation with the
 // value noted beside it.
-class ScreenDevice {
+class ScreenDevice : public WindowScreen {
 public:
     virtual ~ScreenDevice() = default;
 

@@ -22,7 +22,7 @@ public:
     int32_t DrawEnvironment() override { return 0; }
     int32_t Present(double, int32_t) override { return 1; }
     int32_t ReadImage(double, uint8_t*) override { return 0; }
-    void DrawFacetPaths(int32_t, const gemrender::TraceBufferSet&, int32_t, int32_t) override {}
+    void DrawFacetPaths(int32_t, const gemrender::TraceBuffers&, int32_t, int32_t) override {}
     int32_t Command(int32_t, int32_t, int32_t) override { return 0; }
     int32_t DrawSurface() override { return 0; }
     int32_t CopyRegion(const InclusionRegion*) override { return 0; }
@@ -31,7 +31,7 @@ public:
     int32_t SelectInclusionProgram(const int32_t*, const double[3], int32_t, float) override { return 0; }
     int32_t CommitInclusionMesh(const InclusionMesh*, int32_t) override { return 0; }
     int32_t DrawInclusionFace(const InclusionFace*, const double[3]) override { return 0; }
-    int32_t DrawInclusionFaceLit(const InclusionFace*, const double[3], const gemrender::TraceBufferSet*) override
+    int32_t DrawInclusionFaceLit(const InclusionFace*, const double[3], const gemrender::TraceBuffers*) override
     {
         return 0;
     }
@@ -50,7 +50,7 @@ public:
         return 0;
     }
     int32_t DrawInclusionFaceTinted(const InclusionFace*, const double[3], const double[3]) override { return 0; }
-    int32_t DrawInclusionFaceLitTinted(const InclusionFace*, const double[3], const gemrender::TraceBufferSet*,
+    int32_t DrawInclusionFaceLitTinted(const InclusionFace*, const double[3], const gemrender::TraceBuffers*,
                                        const double[3]) override
     {
         return 0;

@@ -6,14 +6,15 @@
 // plus an older "MA01" marking that names one of the crystal's layers
 // twice. Used by the loading tests and the project reader's fuzz seeds.
 
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "CubePolyhedron.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
-#include "api/VersionObjects.h"
+#include "Device/SystemRegistry.h"
+#include "document/VersionObjects.h"
 #include "appraise/GradeRecords.h"
 #include "crystal/Octahedron.h"
 #include "document/DiamondStorage.h"

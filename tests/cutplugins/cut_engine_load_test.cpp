@@ -3,7 +3,7 @@
 
 #include "PluginTestSupport.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 
 #include <memory>
 #include <string>

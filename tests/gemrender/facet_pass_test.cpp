@@ -43,7 +43,7 @@ long long rounded(double v) { return std::llround(v * 1e9); }
 
 class RecordingReceiver : public NullDiamondRenderer {
 public:
-    void DrawFacetPaths(int32_t counter, const TraceBufferSet& r, int32_t resolution, int32_t channel) override
+    void DrawFacetPaths(int32_t counter, const TraceBuffers& r, int32_t resolution, int32_t channel) override
     {
         if (std::this_thread::get_id() != caller)
             ++foreignCalls;

@@ -1,4 +1,4 @@
-#include "gemrender/reflections/InclReflDraw.h"
+#include "rendering/reflections/InclReflDraw.h"
 
 #include "Brilliant.h"
 #include "InclusionBoxes.h"
@@ -6,9 +6,9 @@
 #include "gemrender/Crystal.h"
 #include "gemrender/FacetOptics.h"
 #include "gemrender/RenderBody.h"
-#include "gemrender/plugin/InclusionArray.h"
-#include "gemrender/reflections/InclRefl.h"
-#include "gemrender/reflections/InclReflSearch.h"
+#include "rendering/scene/InclusionArray.h"
+#include "rendering/reflections/InclRefl.h"
+#include "rendering/reflections/InclReflSearch.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/trace/FacetPass.h"
 #include "gemrender/trace/ProjectedStone.h"
@@ -58,7 +58,7 @@ void AddFace(std::vector<double>& d, const InclReflFace& f)
     d.insert(d.end(), f.normal, f.normal + 3);
 }
 
-void AddPaths(std::vector<double>& d, const TraceBufferSet& r)
+void AddPaths(std::vector<double>& d, const TraceBuffers& r)
 {
     d.insert(d.end(), {double(r.deliveredCount), r.centre.x, r.centre.y, r.centre.z, double(r.filled),
                        double(r.segmentsFilled)});
@@ -70,7 +70,7 @@ void AddPaths(std::vector<double>& d, const TraceBufferSet& r)
 class ReflectionRecorder : public NullDiamondRenderer {
 public:
     int32_t Command(int32_t code, int32_t, int32_t) override { return add("Signal", {double(code)}); }
-    void DrawFacetPaths(int32_t, const TraceBufferSet&, int32_t, int32_t) override { ++polygons; }
+    void DrawFacetPaths(int32_t, const TraceBuffers&, int32_t, int32_t) override { ++polygons; }
     int32_t CopyRegion(const InclusionRegion* w) override
     {
         std::vector<double> d{double(w->reflectionCount), w->weight, double(w->outlineCount)};
@@ -109,14 +109,14 @@ public:
         d.insert(d.end(), A, A + 3);
         return add("FaceTinted", d);
     }
-    int32_t DrawInclusionFaceLit(const InclusionFace* f, const double p[3], const TraceBufferSet* r) override
+    int32_t DrawInclusionFaceLit(const InclusionFace* f, const double p[3], const TraceBuffers* r) override
     {
         std::vector<double> d = face(*f, p);
         AddPaths(d, *r);
         lastPaths = r;
         return add("FaceLit", d);
     }
-    int32_t DrawInclusionFaceLitTinted(const InclusionFace* f, const double p[3], const TraceBufferSet* r,
+    int32_t DrawInclusionFaceLitTinted(const InclusionFace* f, const double p[3], const TraceBuffers* r,
                                        const double A[3]) override
     {
         std::vector<double> d = face(*f, p);
@@ -144,7 +144,7 @@ public:
 
     std::thread::id caller = std::this_thread::get_id();
     std::vector<Call> calls;
-    const TraceBufferSet* lastPaths = nullptr;
+    const TraceBuffers* lastPaths = nullptr;
     int polygons = 0;
     int foreignCalls = 0;
 

@@ -1,4 +1,4 @@
-#include "gemrender/reflections/InclReflSearch.h"
+#include "rendering/reflections/InclReflSearch.h"
 #include "rendering/InclusionMesh.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +180,7 @@ TEST(ReflectionOverlapsOutline, RejectsOnlyWhatLiesWhollyOutsideOneEdge)
 // The whole search on a box-shaped stone with box-shaped inclusions.
 
 #include "gemrender/FacetOptics.h"
-#include "gemrender/plugin/InclusionArray.h"
+#include "rendering/scene/InclusionArray.h"
 #include "gemrender/trace/ProjectedStone.h"
 #include "InclusionBoxes.h"
 

@@ -1,4 +1,4 @@
-#include "gemrender/reflections/InclRefl.h"
+#include "rendering/reflections/InclRefl.h"
 
 #include <gtest/gtest.h>
 

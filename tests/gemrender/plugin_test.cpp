@@ -1,9 +1,9 @@
 #include "gemrender/Crystal.h"
 #include "gemrender/RenderBody.h"
-#include "gemrender/plugin/BuiltInBlob.h"
-#include "gemrender/plugin/HDRData.h"
-#include "gemrender/plugin/InclusionArray.h"
-#include "gemrender/plugin/SceneDoc.h"
+#include "rendering/scene/BuiltInBlob.h"
+#include "rendering/scene/HDRData.h"
+#include "rendering/scene/InclusionArray.h"
+#include "rendering/scene/SceneDoc.h"
 #include "gemrender/scene/Scene.h"
 #include "radiel/Environment.h"
 

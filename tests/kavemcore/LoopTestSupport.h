@@ -4,7 +4,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/Terminal.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

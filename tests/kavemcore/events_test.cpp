@@ -2,9 +2,9 @@
 
 #include "LoopTestSupport.h"
 
-#include "ui/Events.h"
-#include "ui/Print.h"
-#include "ui/Task.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Task.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The job ring behind the main loop's task queues.
 
 #include "mainlib/JobRing.h"
-#include "ui/Task.h"
+#include "mainlib/Task.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "document/Object.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/MainLoop.h"
-#include "ui/Events.h"
-#include "ui/Task.h"
+#include "mainlib/Events.h"
+#include "mainlib/Task.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@ public:
     int32_t GetKind() override { return 1; }
     IEnvironment* GetEnvironment() override { return env_.get(); }
     void SetEnvironment(IEnvironment* env) override { env_ = env; }
-    const gemrender::POLYHEDRON* GetPolyhedron() override { return nullptr; }
+    const gemrender::PolyhedronArrays* GetPolyhedron() override { return nullptr; }
     CONFORM* GetViewA() override { return nullptr; }
     double CallCrystalOperation() override { return 0; }
     double GetValueA() override { return 0; }

@@ -1,5 +1,5 @@
 #include "gemrender/LightingPresets.h"
-#include "rendering/lighting/LightingText.h"
+#include "gemrender/lighting/LightingText.h"
 
 #include <gtest/gtest.h>
 

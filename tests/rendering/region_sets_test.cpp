@@ -3,7 +3,7 @@
 #include "RegionFakes.h"
 
 #include "rendering/InclusionsSerializer.h"
-#include "rendering/inclusions/EnginePolyhedron.h"
+#include "viewer/gem/EnginePolyhedron.h"
 #include "rendering/inclusions/RegionSets.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 #include "gemrender/Crystal.h"
 #include "gemrender/Lighting.h"
 #include "gemrender/LightingPresets.h"
-#include "gemrender/plugin/BuiltInBlob.h"
-#include "gemrender/plugin/HDRData.h"
+#include "rendering/scene/BuiltInBlob.h"
+#include "rendering/scene/HDRData.h"
 #include "gemrender/scene/Scene1.h"
 #include "radiel/HDRExData.h"
 #include "radiel/IHDRDataSerializer.h"
 #include "radiel/IRadiel.h"
-#include "rendering/lighting/LightingText.h"
+#include "gemrender/lighting/LightingText.h"
 #include "rendering/view/RenderingDoc.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "RegionFakes.h"
 
 #include "gemrender/RenderBody.h"
-#include "gemrender/plugin/HDRData.h"
+#include "rendering/scene/HDRData.h"
 #include "gemrender/scene/Scene1.h"
 #include "rendering/InclusionsSerializer.h"
-#include "rendering/inclusions/EnginePolyhedron.h"
+#include "viewer/gem/EnginePolyhedron.h"
 #include "rendering/inclusions/RegionManager.h"
 #include "rendering/view/GenericHDRRenderingView.h"
 #include "rendering/view/RenderingDoc.h"

@@ -8,7 +8,7 @@
 #include "gemrender/scene/Scene1.h"
 #include "rendering/InclusionsSerializer.h"
 #include "rendering/common/Message.h"
-#include "rendering/inclusions/EnginePolyhedron.h"
+#include "viewer/gem/EnginePolyhedron.h"
 #include "rendering/inclusions/GUIDLibrary.h"
 #include "rendering/inclusions/RegionManager.h"
 #include "rendering/view/GenericHDRRenderingView.h"

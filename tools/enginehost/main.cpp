@@ -16,7 +16,7 @@
 // the loop turns whenever the engine has work; at the end of the input the
 // loop turns until the engine is idle.
 
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 #include "api/FileManager.h"
 #include "appraise/AppraiserAnalyser.h"
 #include "appraise/FormCollection.h"

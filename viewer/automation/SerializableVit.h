@@ -4,7 +4,7 @@
 // plug-in's, and the null objects that stand in for missing ones.
 
 #include "viewer/automation/SerializableVitContract.h"
-#include "viewer/gem/Serializable.h"
+#include "kavemcore/Geometry/numeric/streams/Serializable.h"
 
 #include <map>
 #include <vector>

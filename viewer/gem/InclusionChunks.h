@@ -26,7 +26,7 @@
 #include "api/AllocationStatus.h"
 #include "api/KavemModelImp.h"
 #include "api/SubjectImpl.h"
-#include "viewer/gem/Serializable.h"
+#include "kavemcore/Geometry/numeric/streams/Serializable.h"
 
 #include <cstdint>
 #include <string>

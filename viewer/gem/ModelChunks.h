@@ -11,7 +11,7 @@
 // the blob cannot fill ends the record's reading and changes nothing.
 
 #include "viewer/gem/ExData.h"
-#include "viewer/gem/Serializable.h"
+#include "kavemcore/Geometry/numeric/streams/Serializable.h"
 
 #include <array>
 #include <memory>

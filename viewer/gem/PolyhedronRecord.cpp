@@ -1,7 +1,7 @@
 #include "PolyhedronRecord.h"
 
 #include "ExData.h"
-#include "Serializable.h"
+#include "kavemcore/Geometry/numeric/streams/Serializable.h"
 #include "VitrelStream.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 

@@ -14,7 +14,7 @@
 // log line.
 
 #include "MemFile.h"
-#include "Serializable.h"
+#include "kavemcore/Geometry/numeric/streams/Serializable.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "gemrender/Archive.h"
 #include "gemrender/LightingPresets.h"
-#include "rendering/lighting/LightingText.h"
+#include "gemrender/lighting/LightingText.h"
 
 namespace {
 

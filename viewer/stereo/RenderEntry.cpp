@@ -8,8 +8,8 @@
 #include "gemrender/render/Render.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/shade/PolygonSet.h"
-#include "rendering/inclusions/EnginePolyhedron.h"
-#include "rendering/lighting/LightingText.h"
+#include "viewer/gem/EnginePolyhedron.h"
+#include "gemrender/lighting/LightingText.h"
 #include "viewer/stereo/BuiltInLighting.h"
 
 #include <GL/gl.h>

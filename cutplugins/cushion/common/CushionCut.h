@@ -30,3 +30,15 @@ struct CushionCutHooks {
         return SetCushionParameter(id, value, instance, cut.solvers, cut.slots, cut.layout);
     }
 };
+
+// The description of a first-series cushion cut whose vertices Build makes.
+template <const CushionCut& cut, int (*Build)(double*, const CuttingInstance&), size_t IdCount, size_t NameCount>
+constexpr CuttingPluginDescription DescribeCushionCutting(GUID classId, const char* name,
+                                                          const CuttingFacetTable* facets, int32_t vertices,
+                                                          const void* defaults, const int32_t (&ids)[IdCount],
+                                                          const CuttingParameterName (&names)[NameCount])
+{
+    using Hooks = CushionCutHooks<cut>;
+    return DescribeCutting<ModuleCutting<Build, &Hooks::isCorrect, &Hooks::get, &Hooks::set>>(
+        cut.slots * 8, classId, facets, vertices, name, defaults, ids, names, 2, false);
+}

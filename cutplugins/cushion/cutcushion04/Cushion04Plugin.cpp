@@ -5,8 +5,6 @@
 #include "cutplugins/cushion/cutcushion04/Cushion04Geometry.h"
 #include "cutplugins/skeleton/CuttingExports.h"
 
-#include <iterator>
-
 namespace {
 
 constexpr CushionCut kCushion04{cushion04::kSlots,
@@ -15,24 +13,11 @@ constexpr CushionCut kCushion04{cushion04::kSlots,
                                 &cushion04::CheckModel,
                                 1.2,
                                 &cushion04::kLayout};
-using Hooks = CushionCutHooks<kCushion04>;
 
-const CuttingPluginDescription kCutting{
-    cushion04::kSlots * 8,
-    {0xB5A1491B, 0x5C36, 0x4F62, {0x95, 0x3D, 0xA4, 0xE3, 0xFE, 0x4C, 0x9E, 0x2B}},
-    cushion04::kFacets.entries.data(),
-    cushion04::kVertices,
-    "cutcushion04",
-    cushion04::kDefaultBlock,
-    cushion04::kParameterIds,
-    static_cast<int32_t>(std::size(cushion04::kParameterIds)),
-    cushion04::kNames,
-    static_cast<int32_t>(std::size(cushion04::kNames)),
-    &cushion04::BuildVertices,
-    &Hooks::isCorrect,
-    &Hooks::get,
-    &Hooks::set,
-};
+const CuttingPluginDescription kCutting = DescribeCushionCutting<kCushion04, &cushion04::BuildVertices>(
+    {0xB5A1491B, 0x5C36, 0x4F62, {0x95, 0x3D, 0xA4, 0xE3, 0xFE, 0x4C, 0x9E, 0x2B}}, "cutcushion04",
+    cushion04::kFacets.entries.data(), cushion04::kVertices, cushion04::kDefaultBlock, cushion04::kParameterIds,
+    cushion04::kNames);
 
 }  // namespace
 

@@ -6,31 +6,16 @@
 #include "cutplugins/cushion/cutcushion06/Cushion06Geometry.h"
 #include "cutplugins/skeleton/CuttingExports.h"
 
-#include <iterator>
-
 namespace {
 
 constexpr CushionCut kCushion06{
     cushion06::kSlots, 0.8, {nullptr, &cushion06::ScalePavilionHeights}, &cushion06::CheckModel, 1.2,
     &cushion06::kLayout};
-using Hooks = CushionCutHooks<kCushion06>;
 
-const CuttingPluginDescription kCutting{
-    cushion06::kSlots * 8,
-    {0x1C0059B2, 0xA630, 0x42AF, {0xA2, 0x04, 0x94, 0xA3, 0x07, 0x9C, 0xB9, 0x63}},
-    cushion06::kFacetTable,
-    cushion06::kVertices,
-    "cutcushion06",
-    cushion06::kDefaultBlock,
-    cushion06::kParameterIds,
-    static_cast<int32_t>(std::size(cushion06::kParameterIds)),
-    cushion06::kNames,
-    static_cast<int32_t>(std::size(cushion06::kNames)),
-    &cushion06::BuildVertices,
-    &Hooks::isCorrect,
-    &Hooks::get,
-    &Hooks::set,
-};
+const CuttingPluginDescription kCutting = DescribeCushionCutting<kCushion06, &cushion06::BuildVertices>(
+    {0x1C0059B2, 0xA630, 0x42AF, {0xA2, 0x04, 0x94, 0xA3, 0x07, 0x9C, 0xB9, 0x63}}, "cutcushion06",
+    cushion06::kFacetTable, cushion06::kVertices, cushion06::kDefaultBlock, cushion06::kParameterIds,
+    cushion06::kNames);
 
 }  // namespace
 

@@ -5,31 +5,16 @@
 #include "cutplugins/cushion/cutcushion07/Cushion07Geometry.h"
 #include "cutplugins/skeleton/CuttingExports.h"
 
-#include <iterator>
-
 namespace {
 
 constexpr CushionCut kCushion07{
     cushion07::kSlots, 0.8, {nullptr, &cushion07::ScalePavilionHeights}, &cushion07::CheckModel, 1.3,
     &cushion07::kLayout};
-using Hooks = CushionCutHooks<kCushion07>;
 
-const CuttingPluginDescription kCutting{
-    cushion07::kSlots * 8,
-    {0xE7337F56, 0x97C3, 0x4520, {0x87, 0x2D, 0xEF, 0x6E, 0x22, 0x48, 0x08, 0xAD}},
-    cushion07::kFacetTable,
-    cushion07::kVertices,
-    "cutcushion07",
-    cushion07::kDefaultBlock,
-    cushion07::kParameterIds,
-    static_cast<int32_t>(std::size(cushion07::kParameterIds)),
-    cushion07::kNames,
-    static_cast<int32_t>(std::size(cushion07::kNames)),
-    &cushion07::BuildVertices,
-    &Hooks::isCorrect,
-    &Hooks::get,
-    &Hooks::set,
-};
+const CuttingPluginDescription kCutting = DescribeCushionCutting<kCushion07, &cushion07::BuildVertices>(
+    {0xE7337F56, 0x97C3, 0x4520, {0x87, 0x2D, 0xEF, 0x6E, 0x22, 0x48, 0x08, 0xAD}}, "cutcushion07",
+    cushion07::kFacetTable, cushion07::kVertices, cushion07::kDefaultBlock, cushion07::kParameterIds,
+    cushion07::kNames);
 
 }  // namespace
 

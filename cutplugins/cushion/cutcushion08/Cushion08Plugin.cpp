@@ -5,31 +5,16 @@
 #include "cutplugins/cushion/cutcushion08/Cushion08Geometry.h"
 #include "cutplugins/skeleton/CuttingExports.h"
 
-#include <iterator>
-
 namespace {
 
 constexpr CushionCut kCushion08{
     cushion08::kSlots, 0.8, {nullptr, &cushion08::ScalePavilionHeights}, &cushion08::CheckModel, 1.25,
     &cushion08::kLayout};
-using Hooks = CushionCutHooks<kCushion08>;
 
-const CuttingPluginDescription kCutting{
-    cushion08::kSlots * 8,
-    {0xC283D6AF, 0x026E, 0x456B, {0x84, 0xEE, 0x74, 0x95, 0x93, 0x5A, 0xD2, 0x41}},
-    cushion08::kFacetTable,
-    cushion08::kVertices,
-    "cutcushion08",
-    cushion08::kDefaultBlock,
-    cushion08::kParameterIds,
-    static_cast<int32_t>(std::size(cushion08::kParameterIds)),
-    cushion08::kNames,
-    static_cast<int32_t>(std::size(cushion08::kNames)),
-    &cushion08::BuildVertices,
-    &Hooks::isCorrect,
-    &Hooks::get,
-    &Hooks::set,
-};
+const CuttingPluginDescription kCutting = DescribeCushionCutting<kCushion08, &cushion08::BuildVertices>(
+    {0xC283D6AF, 0x026E, 0x456B, {0x84, 0xEE, 0x74, 0x95, 0x93, 0x5A, 0xD2, 0x41}}, "cutcushion08",
+    cushion08::kFacetTable, cushion08::kVertices, cushion08::kDefaultBlock, cushion08::kParameterIds,
+    cushion08::kNames);
 
 }  // namespace
 

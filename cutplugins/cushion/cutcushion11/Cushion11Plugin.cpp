@@ -5,26 +5,15 @@
 #include "cutplugins/cushion/cutcushion11/Cushion11Geometry.h"
 #include "cutplugins/skeleton/CuttingExports.h"
 
-#include <iterator>
-
 namespace {
 
-const CuttingPluginDescription kCutting{
-    cushion11::kSlots * 8,
-    {0xD8C1536E, 0x1DA6, 0x4797, {0xB0, 0xB6, 0xB6, 0x7C, 0x0D, 0x57, 0x12, 0x56}},
-    cushion11::kFacetTable,
-    cushion11::kVertices,
-    "cutcushion11",
-    cushion11::kDefaultBlock,
-    cushion11::kParameterIds,
-    static_cast<int32_t>(std::size(cushion11::kParameterIds)),
-    cushion11::kNames,
-    static_cast<int32_t>(std::size(cushion11::kNames)),
-    &cushion11::BuildVertices,
-    &cushion11::IsCorrect,
-    &cushion11::GetParameterById,
-    &cushion11::SetParameterById,
-};
+using Cutting = ModuleCutting<&cushion11::BuildVertices, &cushion11::IsCorrect, &cushion11::GetParameterById,
+                              &cushion11::SetParameterById>;
+
+const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
+    cushion11::kSlots * 8, {0xD8C1536E, 0x1DA6, 0x4797, {0xB0, 0xB6, 0xB6, 0x7C, 0x0D, 0x57, 0x12, 0x56}},
+    cushion11::kFacetTable, cushion11::kVertices, "cutcushion11", cushion11::kDefaultBlock, cushion11::kParameterIds,
+    cushion11::kNames, 2, false);
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include "cutplugins/rectangular/cutemerald01/Emerald.h"
 #include "cutplugins/skeleton/CuttingExports.h"
 
-#include <iterator>
 
 namespace {
 
@@ -30,23 +29,13 @@ const CuttingParameterName kNames[] = {
     {4138, "TotalHeightFix mm", false},
 };
 
-const CuttingPluginDescription kCutting{
-    emerald01::kBlockBytes,
-    {0x6F8130E1, 0xB8A8, 0x4FB2, {0x97, 0x5C, 0x22, 0x90, 0x6A, 0x05, 0x6F, 0x42}},
-    emerald01::kFacets.entries.data(),
-    emerald01::kVertices,
-    "cutemerald01",
-    emerald01::kDefaultBlock,
-    emerald01::kParameterIds,
-    static_cast<int32_t>(std::size(emerald01::kParameterIds)),
-    kNames,
-    static_cast<int32_t>(std::size(kNames)),
-    &emerald01::buildEmeraldVertices,
-    &emerald01::isEmeraldCorrect,
-    &emerald01::getEmeraldCutParameter,
-    &emerald01::setEmeraldCutParameter,
-    true,
-};
+using Cutting = ModuleCutting<&emerald01::buildEmeraldVertices, &emerald01::isEmeraldCorrect,
+                              &emerald01::getEmeraldCutParameter, &emerald01::setEmeraldCutParameter>;
+
+const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
+    emerald01::kBlockBytes, {0x6F8130E1, 0xB8A8, 0x4FB2, {0x97, 0x5C, 0x22, 0x90, 0x6A, 0x05, 0x6F, 0x42}},
+    emerald01::kFacets.entries.data(), emerald01::kVertices, "cutemerald01", emerald01::kDefaultBlock,
+    emerald01::kParameterIds, kNames, 2, true);
 
 }  // namespace
 

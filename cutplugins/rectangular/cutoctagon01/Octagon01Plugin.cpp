@@ -3,7 +3,6 @@
 #include "cutplugins/rectangular/cutoctagon01/Octagon01.h"
 #include "cutplugins/skeleton/CuttingExports.h"
 
-#include <iterator>
 
 namespace {
 
@@ -27,23 +26,13 @@ const CuttingParameterName kNames[] = {
     {4140, "TotalHeightFix mm", false},
 };
 
-const CuttingPluginDescription kCutting{
-    octagon01::kBlockBytes,
-    {0xB300D832, 0x4AA8, 0x4402, {0xB5, 0x87, 0x89, 0xD6, 0x74, 0x45, 0x26, 0xFA}},
-    octagon01::kFacets.entries.data(),
-    octagon01::kVertices,
-    "cutoctagon01",
-    octagon01::kDefaultBlock,
-    octagon01::kParameterIds,
-    static_cast<int32_t>(std::size(octagon01::kParameterIds)),
-    kNames,
-    static_cast<int32_t>(std::size(kNames)),
-    &octagon01::buildOctagonVertices,
-    &octagon01::isOctagonCorrect,
-    &octagon01::getOctagonParameter,
-    &octagon01::setOctagonParameter,
-    true,
-};
+using Cutting = ModuleCutting<&octagon01::buildOctagonVertices, &octagon01::isOctagonCorrect,
+                              &octagon01::getOctagonParameter, &octagon01::setOctagonParameter>;
+
+const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
+    octagon01::kBlockBytes, {0xB300D832, 0x4AA8, 0x4402, {0xB5, 0x87, 0x89, 0xD6, 0x74, 0x45, 0x26, 0xFA}},
+    octagon01::kFacets.entries.data(), octagon01::kVertices, "cutoctagon01", octagon01::kDefaultBlock,
+    octagon01::kParameterIds, kNames, 2, true);
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include "cutplugins/rectangular/cutoctagon02/ScarfOctagon.h"
 #include "cutplugins/skeleton/CuttingExports.h"
 
-#include <iterator>
 
 namespace {
 
@@ -33,23 +32,13 @@ const CuttingParameterName kNames[] = {
     {4140, "TotalHeightFix %", true},
 };
 
-const CuttingPluginDescription kCutting{
-    octagon02::kBlockBytes,
-    {0xF091487A, 0x9FDF, 0x4E8C, {0xAB, 0x6E, 0x61, 0xE4, 0x55, 0xA7, 0x6D, 0xF9}},
-    octagon02::kFacets.entries.data(),
-    octagon02::kVertices,
-    "cutoctagon02",
-    octagon02::kDefaultBlock,
-    octagon02::kParameterIds,
-    static_cast<int32_t>(std::size(octagon02::kParameterIds)),
-    kNames,
-    static_cast<int32_t>(std::size(kNames)),
-    &octagon02::buildScarfOctagonVertices,
-    &octagon02::isScarfOctagonCorrect,
-    &octagon02::getScarfOctagonParameter,
-    &octagon02::setScarfOctagonParameter,
-    true,
-};
+using Cutting = ModuleCutting<&octagon02::buildScarfOctagonVertices, &octagon02::isScarfOctagonCorrect,
+                              &octagon02::getScarfOctagonParameter, &octagon02::setScarfOctagonParameter>;
+
+const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
+    octagon02::kBlockBytes, {0xF091487A, 0x9FDF, 0x4E8C, {0xAB, 0x6E, 0x61, 0xE4, 0x55, 0xA7, 0x6D, 0xF9}},
+    octagon02::kFacets.entries.data(), octagon02::kVertices, "cutoctagon02", octagon02::kDefaultBlock,
+    octagon02::kParameterIds, kNames, 2, true);
 
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include "cutplugins/rectangular/cutradiant01/Radiant.h"
 #include "cutplugins/skeleton/CuttingExports.h"
 
-#include <iterator>
 
 namespace {
 
@@ -31,23 +30,13 @@ const CuttingParameterName kNames[] = {
     {4140, "TotalHeightFix mm", false},
 };
 
-const CuttingPluginDescription kCutting{
-    radiant01::kBlockBytes,
-    {0xC2E71C02, 0x3CEB, 0x4E4A, {0x9F, 0x49, 0x0A, 0xE0, 0xD4, 0xF3, 0xC1, 0x84}},
-    radiant01::kFacets.entries.data(),
-    radiant01::kVertices,
-    "cutradiant01",
-    radiant01::kDefaultBlock,
-    radiant01::kParameterIds,
-    static_cast<int32_t>(std::size(radiant01::kParameterIds)),
-    kNames,
-    static_cast<int32_t>(std::size(kNames)),
-    &radiant01::buildRadiantVertices,
-    &radiant01::isRadiantCorrect,
-    &radiant01::getRadiantParameter,
-    &radiant01::setRadiantParameter,
-    true,
-};
+using Cutting = ModuleCutting<&radiant01::buildRadiantVertices, &radiant01::isRadiantCorrect,
+                              &radiant01::getRadiantParameter, &radiant01::setRadiantParameter>;
+
+const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
+    radiant01::kBlockBytes, {0xC2E71C02, 0x3CEB, 0x4E4A, {0x9F, 0x49, 0x0A, 0xE0, 0xD4, 0xF3, 0xC1, 0x84}},
+    radiant01::kFacets.entries.data(), radiant01::kVertices, "cutradiant01", radiant01::kDefaultBlock,
+    radiant01::kParameterIds, kNames, 2, true);
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 // scenes, no plug-ins).
 #include "FuzzSeeds.h"
 
-#include "Device/EngineRegistries.h"
+#include "api/EngineRegistries.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Marking/Marking.h"
 #include "api/KavemModelImp.h"

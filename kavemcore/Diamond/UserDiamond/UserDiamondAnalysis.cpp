@@ -5,7 +5,7 @@
 #include "Geometry/BodyHelpers.h"
 #include "Diamond/UserDiamond/ConvexRebuilds.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Device/Lines.h"
+#include "mainlib/Lines.h"
 #include "Geometry/BodyConversions.h"
 #include "Geometry/DevoruHelpers.h"
 #include "glue_vc/Assert.h"

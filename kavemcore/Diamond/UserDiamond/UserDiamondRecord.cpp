@@ -22,7 +22,7 @@
 // Counts are checked against the bytes left, indices against the vertex
 // and side counts, and loops must be closed with at least three corners.
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "document/RecordInput.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/numeric/streams/RecordBytes.h"

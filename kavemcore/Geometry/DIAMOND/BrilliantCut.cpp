@@ -1,7 +1,7 @@
 #include "Geometry/DIAMOND/BrilliantCut.h"
 
 #include "Geometry/DIAMOND/BrilliantGeometry.h"
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <algorithm>
 #include <cmath>

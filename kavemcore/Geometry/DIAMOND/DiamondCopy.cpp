@@ -1,6 +1,6 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cmath>
 

@@ -4,13 +4,13 @@
 #include "Geometry/QualityCodes.h"
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradingObject.h"
-#include "appraise/ParameterNames.h"
+#include "Geometry/DIAMOND/ParameterNames.h"
 #include "document/Stream.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/Text.h"
-#include "ui/Clock.h"
-#include "ui/Print.h"
-#include "ui/Workspace.h"
+#include "glue_vc/Clock.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Workspace.h"
 
 #include <cmath>
 #include <cstring>

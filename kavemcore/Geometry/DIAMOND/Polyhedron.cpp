@@ -2,7 +2,7 @@
 
 #include "C/Thread/Mutex.h"
 #include "mainlib/PtrArray.h"
-#include "optimise/PolyhedronConvexity.h"
+#include "Geometry/DIAMOND/PolyhedronConvexity.h"
 
 #include <algorithm>
 #include <cmath>

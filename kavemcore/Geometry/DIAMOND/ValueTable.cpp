@@ -7,7 +7,7 @@
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
 #include "document/Stream.h"
 #include "mainlib/HashTable.h"

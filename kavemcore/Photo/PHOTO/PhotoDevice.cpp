@@ -1,10 +1,10 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 
 #include "C/Thread/Mutex.h"
-#include "Device/DeviceData.h"
+#include "mainlib/DeviceData.h"
 #include "Device/DeviceLoaders.h"
-#include "Device/StationSettings.h"
-#include "Device/StationState.h"
+#include "mainlib/StationSettings.h"
+#include "mainlib/StationState.h"
 #include "Photo/BusyCursor.h"
 #include "Photo/PHOTO/OutsideCalls.h"
 #include "Photo/PHOTO/Photo.h"
@@ -17,8 +17,8 @@
 #include "mainlib/PtrArray.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/Text.h"
-#include "ui/Clock.h"
-#include "ui/Print.h"
+#include "glue_vc/Clock.h"
+#include "glue_vc/Print.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The console command that changes the class flags of registered types.
 
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "mainlib/Console.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Device/DeviceData.h"
-#include "Device/Lines.h"
+#include "mainlib/DeviceData.h"
+#include "mainlib/Lines.h"
 #include "TempFile.h"
 #include "mainlib/HashTable.h"
 

@@ -1,7 +1,7 @@
 // The data interface a device section is handed through, and the command
 // that hands sections to the device loaders.
 
-#include "Device/DeviceData.h"
+#include "mainlib/DeviceData.h"
 #include "Device/DeviceLoaders.h"
 #include "Device/DriversFile.h"
 #include "mainlib/Console.h"

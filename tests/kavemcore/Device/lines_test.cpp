@@ -1,5 +1,5 @@
-#include "Device/Lines.h"
-#include "Device/TextReader.h"
+#include "mainlib/Lines.h"
+#include "mainlib/TextReader.h"
 #include "TempFile.h"
 
 #include <gtest/gtest.h>

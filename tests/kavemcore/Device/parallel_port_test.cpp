@@ -5,7 +5,7 @@
 #include "Device/ParallelPort.h"
 #include "mainlib/Console.h"
 #include "sysdeck/Assert.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "TempFile.h"
 
-#include "Device/EngineRegistries.h"
+#include "api/EngineRegistries.h"
 #include "platform/Paths.h"
 #include "ui/PriceLists.h"
 

@@ -4,14 +4,14 @@
 #include "PrintCapture.h"
 #include "TempFile.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "Device/SystemRegistry.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/ValueLists.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "platform/Paths.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Convexity flags of a polyhedron's bones.
-#include "optimise/PolyhedronConvexity.h"
+#include "Geometry/DIAMOND/PolyhedronConvexity.h"
 
 #include "PolyhedronTestSupport.h"
 

@@ -2,7 +2,7 @@
 // with truncated and hostile input.
 #include "PolyhedronTestSupport.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
 
 #include <gtest/gtest.h>

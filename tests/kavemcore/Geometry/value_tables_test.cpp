@@ -1,6 +1,6 @@
 // Quality codes, key lists, price tables, discounts, the cut price rule and
 // grade tables.
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/GradeTables.h"
 #include "Geometry/PriceTables.h"
 #include "Geometry/QualityCodes.h"

@@ -12,7 +12,7 @@
 #include "api/ExportedFunctions.h"
 #include "api/InclusionImp.h"
 #include "api/RoughReporter.h"
-#include "api/Version.h"
+#include "glue_vc/Version.h"
 #include "crystal/VornTrace.h"
 #include "document/DiamondStorage.h"
 #include "document/GroupDefect.h"

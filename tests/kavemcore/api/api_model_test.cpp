@@ -3,7 +3,7 @@
 // into models announced to the host.
 
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "api/FileManager.h"

@@ -12,7 +12,7 @@
 #include "mainlib/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
-#include "report/RoughReport.h"
+#include "api/RoughReport.h"
 #include "scan/defects/Inclusion.h"
 
 #include "ApiTestSupport.h"

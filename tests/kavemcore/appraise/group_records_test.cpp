@@ -3,7 +3,7 @@
 
 #include "AppraiseTestSupport.h"
 
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "appraise/GradeRecords.h"
 
 #include <memory>

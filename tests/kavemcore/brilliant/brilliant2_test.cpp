@@ -3,7 +3,7 @@
 // superellipse outline routines its girdle uses.
 
 #include "Diamond/BrilliantCut2.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/BrilliantGeometry.h"
 #include "Geometry/DIAMOND/Superellipse.h"

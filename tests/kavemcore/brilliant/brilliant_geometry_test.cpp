@@ -2,7 +2,7 @@
 
 #include "BrilliantTestSupport.h"
 
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <set>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <cstring>
 #include <functional>

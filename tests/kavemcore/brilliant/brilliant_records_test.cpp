@@ -3,7 +3,7 @@
 #include "BrilliantTestSupport.h"
 
 #include "../../common/TempFolder.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"

@@ -2,7 +2,7 @@
 // Checks shared by the tests of the built-in cuts: closed, planar sides,
 // records that read back, and an outside mesh check of the STL export.
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/formats/StlFiles.h"
 

@@ -4,7 +4,7 @@
 #include "TempFolder.h"
 
 #include "mainlib/Console.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/ProcessTexts.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/HeartCut.h"
 #include "Diamond/CuttingLists.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "document/RecordInput.h"
 #include "Photo/StationRoot.h"
 #include "document/DiamondStorage.h"
@@ -17,7 +17,7 @@
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/Registry.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 
 #include "CuttingTestSupport.h"
 
-#include "Device/StationState.h"
+#include "mainlib/StationState.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingAlias.h"
 #include "document/DiamondStorage.h"

@@ -6,9 +6,9 @@
 #include "optimise/EngineFonts.h"
 #include "report/Sounds.h"
 #include "ui/Buttons.h"
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
 #include "ui/MouseInput.h"
-#include "ui/Task.h"
+#include "mainlib/Task.h"
 
 #include <gtest/gtest.h>
 

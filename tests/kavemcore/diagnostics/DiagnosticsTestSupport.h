@@ -7,7 +7,7 @@
 
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The integer and hexadecimal readers of the console's commands.
 
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 
 #include <gtest/gtest.h>
 

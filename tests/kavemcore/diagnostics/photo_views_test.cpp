@@ -13,7 +13,7 @@
 #include "mainlib/PhotoImage.h"
 #include "mainlib/PhotoViews.h"
 #include "scan/MouseDrag.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "ui/ListControl.h"
 
 #include "TempFolder.h"

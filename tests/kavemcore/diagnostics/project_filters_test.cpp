@@ -2,15 +2,15 @@
 // signature records, the parameter vector and the settings object.
 
 #include "PrintCapture.h"
-#include "api/Version.h"
-#include "api/VersionObjects.h"
+#include "glue_vc/Version.h"
+#include "document/VersionObjects.h"
 #include "crystal/ParameterDevoru.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/ProjectFilters.h"
 #include "mainlib/Text.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 #include "ui/SystemSettings.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "DiagnosticsTestSupport.h"
 
 #include "platform/Paths.h"
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 #include "ui/SymbolMap.h"
 
 #include "TempFolder.h"

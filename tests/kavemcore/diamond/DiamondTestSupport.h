@@ -5,7 +5,7 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradingObject.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "DiamondTestSupport.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/HashTable.h"
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <cmath>
 #include <cstring>

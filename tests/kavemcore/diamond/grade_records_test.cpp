@@ -1,6 +1,6 @@
 // The grade records attached to diamonds.
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
 

@@ -1,7 +1,7 @@
 // Number texts and the workspace's stone constants.
 
-#include "ui/NumberText.h"
-#include "ui/Workspace.h"
+#include "mainlib/NumberText.h"
+#include "mainlib/Workspace.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "DiamondTestSupport.h"
 
 #include "Diamond/ParameterTable.h"
-#include "ui/NumberText.h"
+#include "mainlib/NumberText.h"
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "DiamondTestSupport.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/EngineError.h"

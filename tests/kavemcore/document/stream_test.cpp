@@ -1,6 +1,6 @@
 // The engine streams: texts, object references, section-size headers and
 // bad input, over memory and over a file.
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "document/FileStream.h"
 #include "document/Object.h"
 #include "document/ProjectMemoryStream.h"

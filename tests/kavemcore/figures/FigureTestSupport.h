@@ -3,17 +3,18 @@
 // a cut of kind 0 for the stored-cutting path, and a fixture that
 // registers the types and cuttings and removes every object afterwards.
 
-#include "Device/TypeRegistry.h"
+#include "document/TypeRegistry.h"
 #include "Diamond/CuttingRegistry.h"
 #include "PrintCapture.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "CubePolyhedron.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "api/VersionObjects.h"
+#include "Device/SystemRegistry.h"
+#include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "document/Project.h"
 #include "scan/DeleteObjects.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // reference, cutting listeners and the price-panel services.
 
 #include "FigureTestSupport.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "crystal/CrystalPanels.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"

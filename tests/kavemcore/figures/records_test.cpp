@@ -5,7 +5,7 @@
 #include "LoopTestSupport.h"
 #include "TempFolder.h"
 #include "Diamond/BrilliantCut2.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
 #include "crystal/Octahedron.h"

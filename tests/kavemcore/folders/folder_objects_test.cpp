@@ -3,7 +3,7 @@
 
 #include "FoldersTestSupport.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/ScreenBitmap.h"

@@ -3,7 +3,7 @@
 #include "mainlib/EngineError.h"
 #include "mainlib/SystemServices.h"
 #include "glue_vc/CallStack.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "mainlib/Registry.h"
 #include "mainlib/SystemServices.h"
 #include "platform/Paths.h"
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "GradingTestSupport.h"
 
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "appraise/CuttingPresets.h"
 #include "appraise/GradingObject.h"
 #include "glue_vc/Print.h"

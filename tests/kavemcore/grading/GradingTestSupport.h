@@ -1,7 +1,7 @@
 #pragma once
 // Models and tables for the grading tests.
 
-#include "Diamond/QualityBoundsTable.h"
+#include "appraise/QualityBoundsTable.h"
 #include "diamond/DiamondTestSupport.h"
 
 #include "mainlib/TerminalOutput.h"

@@ -7,8 +7,8 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/CcfAppraiser.h"
 #include "appraise/CcfAppraiserFile.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "appraise/FormCalculation.h"
 #include "appraise/FormCollection.h"
-#include "appraise/RecordBufferArray.h"
+#include "Diamond/RecordBufferArray.h"
 #include "document/CalculatorRecordArrays.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/Console.h"

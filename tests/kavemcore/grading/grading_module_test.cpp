@@ -7,15 +7,15 @@
 #include "GradingTestSupport.h"
 #include "TempFolder.h"
 
-#include "Diamond/GradingAppraiser.h"
-#include "Diamond/GradingModules.h"
+#include "appraise/GradingAppraiser.h"
+#include "appraise/GradingModules.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 #include "glue_vc/Print.h"
 #include "mainlib/TerminalOutput.h"
 

@@ -5,7 +5,7 @@
 
 #include "Diamond/ByteBlob.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Diamond/GradingAppraiser.h"
+#include "appraise/GradingAppraiser.h"
 #include "appraise/AppraiserRegistry.h"
 
 #include <gtest/gtest.h>

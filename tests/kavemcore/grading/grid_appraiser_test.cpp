@@ -11,7 +11,7 @@
 #include "appraise/GridAppraiser.h"
 #include "appraise/ParsAppraiserFile.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

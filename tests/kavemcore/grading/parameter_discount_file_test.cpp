@@ -6,8 +6,8 @@
 #include "appraise/ParameterAppraiser.h"
 #include "appraise/ParameterDiscount.h"
 #include "appraise/ParameterDiscountFile.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

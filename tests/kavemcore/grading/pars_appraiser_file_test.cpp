@@ -8,14 +8,14 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "appraise/CuttingPresets.h"
-#include "appraise/RecordBufferArray.h"
-#include "Diamond/QualityBoundsTable.h"
+#include "Diamond/RecordBufferArray.h"
+#include "appraise/QualityBoundsTable.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/ParameterAppraiser.h"
 #include "appraise/ParsAppraiserFile.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Events.h"
-#include "ui/Print.h"
+#include "mainlib/Events.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "appraise/GradeRecords.h"
 #include "appraise/TextAppraiser.h"
 #include "mainlib/Console.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 #include <string>
 

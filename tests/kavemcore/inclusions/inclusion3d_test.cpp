@@ -3,19 +3,20 @@
 
 #include "inclusions/InclusionTestSupport.h"
 
-#include "Device/TypeRegistry.h"
-#include "Diamond/MemoryStream.h"
+#include "document/TypeRegistry.h"
+#include "document/MemoryStream.h"
 #include "document/RecordInput.h"
 #include "TempFolder.h"
 #include "PrintCapture.h"
-#include "api/VersionObjects.h"
+#include "Device/SystemRegistry.h"
+#include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"
 #include "document/Project.h"
 #include "document/StreamFields.h"
 #include "scan/DeleteObjects.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingDescription.h"
@@ -17,7 +17,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "PrintCapture.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

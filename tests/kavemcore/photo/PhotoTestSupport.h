@@ -3,7 +3,7 @@
 // is given, and a camera driver whose behaviour each test sets.
 
 #include "Photo/PHOTO/PhotoDriver.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <cstdarg>
 #include <cstdio>

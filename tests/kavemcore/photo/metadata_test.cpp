@@ -1,6 +1,6 @@
 // The extended-data container and the placement object that photos carry.
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "document/ExtendedData.h"
 #include "document/FullBasis.h"
 #include "Geometry/numeric/streams/RecordBytes.h"

@@ -6,8 +6,8 @@
 #include "TempFolder.h"
 
 #include "Device/DeviceLoaders.h"
-#include "Device/StationSettings.h"
-#include "Device/StationState.h"
+#include "mainlib/StationSettings.h"
+#include "mainlib/StationState.h"
 #include "Photo/BusyCursor.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDevice.h"
@@ -17,7 +17,7 @@
 #include "mainlib/PHOTOCVT.h"
 #include "mainlib/PhotoImage.h"
 #include "sysdeck/Assert.h"
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "PhotoTestSupport.h"
 #include "TempFolder.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "LoopTestSupport.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoFiles.h"
-#include "api/Version.h"
+#include "glue_vc/Version.h"
 #include "document/ExtendedData.h"
 #include "document/FullBasis.h"
 #include "Geometry/numeric/streams/RecordBytes.h"

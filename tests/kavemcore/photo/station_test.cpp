@@ -5,13 +5,13 @@
 #include "LoopTestSupport.h"
 
 #include "Device/DeviceLoaders.h"
-#include "Device/ObjectNames.h"
-#include "Device/StationSettings.h"
-#include "Device/StationState.h"
-#include "Diamond/MemoryStream.h"
+#include "document/ObjectNames.h"
+#include "mainlib/StationSettings.h"
+#include "mainlib/StationState.h"
+#include "document/MemoryStream.h"
 #include "Photo/NamedGroup.h"
 #include "Photo/PhotoName.h"
-#include "api/Version.h"
+#include "glue_vc/Version.h"
 #include "mainlib/MainThreadCalls.h"
 
 #include <gtest/gtest.h>

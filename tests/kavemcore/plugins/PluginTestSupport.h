@@ -7,7 +7,7 @@
 #include "Diamond/PluginCutAlias.h"
 #include "PlugIds.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "PluginTestSupport.h"
 
 #include "Diamond/ParameterTable.h"
-#include "ui/Workspace.h"
+#include "mainlib/Workspace.h"
 
 #include <cmath>
 #include <memory>

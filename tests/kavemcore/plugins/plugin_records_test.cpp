@@ -4,7 +4,7 @@
 #include "Diamond/CutNotImplemented.h"
 #include "PluginTestSupport.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
 #include "document/RecordInput.h"

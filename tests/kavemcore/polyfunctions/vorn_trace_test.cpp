@@ -2,7 +2,7 @@
 
 #include "../Geometry/BodyTestSupport.h"
 #include "crystal/VornTrace.h"
-#include "ui/Clock.h"
+#include "glue_vc/Clock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,13 @@
 
 #include "../console/ConsoleTestSupport.h"
 
-#include "Device/TypeRegistry.h"
-#include "api/VersionObjects.h"
+#include "document/TypeRegistry.h"
+#include "Device/SystemRegistry.h"
+#include "document/VersionObjects.h"
 #include "document/Project.h"
 #include "document/Stream.h"
 #include "scan/DeleteObjects.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 #include <algorithm>
 #include <fstream>

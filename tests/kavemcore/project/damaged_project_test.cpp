@@ -5,7 +5,7 @@
 #include "RichProject.h"
 #include "TempFolder.h"
 #include "mainlib/EngineError.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

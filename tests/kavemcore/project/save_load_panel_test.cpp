@@ -3,7 +3,7 @@
 
 #include "ProjectTestSupport.h"
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "mainlib/FileCommands.h"
 #include "mainlib/SaveLoadPanel.h"
 #include "ui/Widgets.h"

@@ -9,7 +9,7 @@
 #include "Diamond/ImportedCut.h"
 #include "Diamond/IniCuttings.h"
 #include "Diamond/PluginCut.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "ProjectTestSupport.h"
 
-#include "Device/StationSettings.h"
-#include "Diamond/MemoryStream.h"
+#include "mainlib/StationSettings.h"
+#include "document/MemoryStream.h"
 #include "GradingStub.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "appraise/AppraiserRegistry.h"

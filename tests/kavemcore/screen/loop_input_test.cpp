@@ -4,7 +4,7 @@
 #include "ScreenTestSupport.h"
 
 #include "mainlib/KeyDispatch.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 #include <gtest/gtest.h>
 

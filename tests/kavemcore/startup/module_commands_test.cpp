@@ -9,7 +9,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/ValueLists.h"
-#include "ui/Events.h"
+#include "mainlib/Events.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "mainlib/EngineStart.h"
 #include "mainlib/ScreenLock.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/Terminal.h"
 #include "mainlib/TerminalOutput.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <atomic>
 #include <cstdio>

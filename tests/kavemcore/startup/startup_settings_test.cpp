@@ -5,12 +5,12 @@
 
 #include "../LoopTestSupport.h"
 
-#include "Device/StationSettings.h"
+#include "mainlib/StationSettings.h"
 #include "Device/SystemRegistry.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/EngineStart.h"
 #include "mainlib/FileCommands.h"
-#include "ui/Print.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The desktop's windows and controls, and the panel base: layout, the
 // "OP01" record, the close protocol and the system menu.
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "mainlib/Desktop.h"
 #include "ui/Frames.h"
 #include "ui/Menu.h"

@@ -3,8 +3,8 @@
 #include "ThreadTestSupport.h"
 
 #include "C/Thread/ThreadPool.h"
-#include "Device/StationSettings.h"
-#include "Device/StationState.h"
+#include "mainlib/StationSettings.h"
+#include "mainlib/StationState.h"
 #include "mainlib/SystemServices.h"
 
 #include <gtest/gtest.h>

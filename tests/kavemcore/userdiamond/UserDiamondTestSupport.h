@@ -1,7 +1,7 @@
 #pragma once
 // Stones, record bytes and helpers for the user diamond tests.
 
-#include "Diamond/MemoryStream.h"
+#include "document/MemoryStream.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "sysdeck/Assert.h"

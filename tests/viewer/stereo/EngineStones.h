@@ -5,7 +5,7 @@
 #include "Brilliant.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "gemrender/Polyhedron.h"
-#include "rendering/inclusions/EnginePolyhedron.h"
+#include "viewer/gem/EnginePolyhedron.h"
 
 #include <memory>
 #include <string>

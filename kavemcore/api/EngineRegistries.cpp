@@ -1,0 +1,43 @@
+#include "api/EngineRegistries.h"
+#include "Device/SystemRegistry.h"
+
+#include "Marking/Marking.h"
+#include "Marking/MarkingOutPanel.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "document/VersionObjects.h"
+#include "document/FigureTypes.h"
+#include "mainlib/MainThreadCalls.h"
+#include "mainlib/SaveLoadPanel.h"
+#include "platform/Paths.h"
+#include "ui/PriceLists.h"
+#include "ui/SystemSettings.h"
+
+void InitEngineRegistries()
+{
+    RegisterRunOnMainThreadHandler();
+    // OLE has no counterpart here: nothing to start.
+}
+
+void RegisterEngineLoaders()
+{
+    RegisterModuleObjectTypes();
+    RegisterFigureTypes();
+    RegisterLayerTypes();
+    RegisterDiamondStorageType();
+    RegisterDefectTypes();
+    RegisterInclusionType();
+    RegisterMarkingType();
+    RegisterMarkingPanelType();
+    RegisterMainMessageType();
+    SystemSettingsInit();
+    InitPhotoDevices();
+}
+
+void LoadPriceSettings()
+{
+    const std::optional<std::string> file = platform::findDataFile("PRICE.INI");
+    const char* path = file ? file->c_str() : nullptr;
+    LoadPriceListNames(path);
+    SelectPriceList(1);
+    LoadCrystalPriceListNames(path);
+}

@@ -1,0 +1,62 @@
+#include "document/ObjectNames.h"
+
+#include "mainlib/Text.h"
+
+#include "document/Object.h"
+
+namespace {
+
+bool IsTitledPanel(int type)
+{
+    return (type >= 1025 && type <= 1177) || (type >= 9216 && type <= 9471);
+}
+
+OBJECT_TITLE_GETTER g_titleGetter = nullptr;
+OBJECT_TITLE_SETTER g_titleSetter = nullptr;
+
+}  // namespace
+
+const char* GetObjectName(const OBJECT* object)
+{
+    if (!object)
+        return nullptr;
+    if (g_titleGetter && IsTitledPanel(object->getType()))
+        return g_titleGetter(const_cast<OBJECT*>(object));
+    return object->getName();
+}
+
+void SetObjectName(OBJECT* object, const char* name)
+{
+    if (!object)
+        return;
+    if (g_titleSetter && IsTitledPanel(object->getType())) {
+        g_titleSetter(object, name);
+        return;
+    }
+    object->setName(name);
+}
+
+void SetPanelTitleAccess(OBJECT_TITLE_GETTER getter, OBJECT_TITLE_SETTER setter)
+{
+    g_titleGetter = getter;
+    g_titleSetter = setter;
+}
+
+NAMED_OBJECT::NAMED_OBJECT(const char* name) : name_(StrDup(name)) {}
+
+NAMED_OBJECT::~NAMED_OBJECT()
+{
+    delete[] name_;
+}
+
+const char* NAMED_OBJECT::getName() const
+{
+    return name_;
+}
+
+void NAMED_OBJECT::setName(const char* name)
+{
+    char* copy = StrDup(name);
+    delete[] name_;
+    name_ = copy;
+}

@@ -1,0 +1,31 @@
+#include "mainlib/Workspace.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<const double*> gDensitySource{nullptr};
+std::atomic<double> gRefractiveIndex{DEFAULT_REFRACTIVE_INDEX};
+
+}  // namespace
+
+double GetDiamondDensity()
+{
+    const double* source = gDensitySource.load(std::memory_order_acquire);
+    return source ? *source : DEFAULT_DIAMOND_DENSITY;
+}
+
+void SetDensitySource(const double* source)
+{
+    gDensitySource.store(source, std::memory_order_release);
+}
+
+double GetRefractiveIndex()
+{
+    return gRefractiveIndex.load(std::memory_order_relaxed);
+}
+
+void SetRefractiveIndex(double value)
+{
+    gRefractiveIndex.store(value, std::memory_order_relaxed);
+}

@@ -1,3 +1,0 @@
-#pragma once
-// The clocks live with the glue, below the threads that time with them.
-#include "glue_vc/Clock.h"
