@@ -23,33 +23,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bool Installed(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        const size_t end = std::min(folders.find(':', start), folders.size());
-        const fs::path candidate = fs::path(folders.substr(start, end - start)) / program;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-fs::path Scratch(const std::string& name)
-{
-    return fs::temp_directory_path() / ("kavem_peer_bench_" + std::to_string(::getpid()) + "_" + name);
-}
+using bench::Installed;
+using bench::Scratch;
 
 void Hull_Ours(benchmark::State& state)
 {
@@ -58,33 +39,7 @@ void Hull_Ours(benchmark::State& state)
 
 void Hull_Peer(benchmark::State& state)
 {
-    if (!Installed("qconvex")) {
-        state.SkipWithError("qconvex is not installed");
-        return;
-    }
-    const size_t n = static_cast<size_t>(state.range(0));
-    const fs::path input = Scratch("points.txt");
-    {
-        std::ofstream out(input);
-        out.precision(17);
-        out << "3\n" << n << "\n";
-        for (const DEVORU& p : bench::Cloud(n, false))
-            out << p.x << ' ' << p.y << ' ' << p.z << '\n';
-    }
-    const std::string command = "qconvex Ts < '" + input.string() + "' 2>&1";
-    for (auto _ : state) {
-        FILE* pipe = ::popen(command.c_str(), "r");
-        double seconds = -1;
-        char line[512];
-        while (pipe && std::fgets(line, sizeof line, pipe))
-            std::sscanf(line, " CPU seconds to compute hull (after input): %lf", &seconds);
-        if (!pipe || ::pclose(pipe) != 0 || seconds < 0) {
-            state.SkipWithError("qconvex failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
-    fs::remove(input);
+    bench::TimeQconvex(state, bench::Cloud(static_cast<size_t>(state.range(0)), false));
 }
 
 fs::path TorusFile(uint32_t m, bool text)

@@ -104,11 +104,24 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
         planeOf[k] = it->second;
     }
 
+    // The triangles' corners and neighbours in flat arrays (the faces'
+    // index blocks lie all over the heap).
+    std::vector<int> tri(3 * static_cast<size_t>(t)), across(3 * static_cast<size_t>(t));
+    for (int f = 0; f < t; ++f) {
+        const FACE& face = hull.faces.data[f];
+        if (face.count != 3)
+            return false;
+        for (int j = 0; j < 3; ++j) {
+            tri[3 * f + j] = face.ring()[j];
+            across[3 * f + j] = face.neighbours()[j];
+        }
+    }
+
     // One corner per hull triangle.
     std::vector<DEVORU> corner(t);
     for (int f = 0; f < t; ++f) {
         const FACE& face = hull.faces.data[f];
-        const int* r = face.ring();
+        const int* r = &tri[3 * f];
         if (!MeetingPoint(planes[planeOf[r[0]]], planes[planeOf[r[1]]], planes[planeOf[r[2]]], corner[f])) {
             // Nearly parallel planes: the dual facet's own plane.
             const double e = face.plane.d;
@@ -121,7 +134,7 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
     std::vector<int> parent(t);
     std::iota(parent.begin(), parent.end(), 0);
     for (int f = 0; f < t; ++f) {
-        const int* nb = hull.faces.data[f].neighbours();
+        const int* nb = &across[3 * f];
         for (int j = 0; j < 3; ++j) {
             const int g = nb[j];
             if (g < 0)
@@ -138,57 +151,61 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
     std::vector<int> around(v, -1);
     for (int f = 0; f < t; ++f)
         for (int j = 0; j < 3; ++j)
-            around[hull.faces.data[f].ring()[j]] = f;
+            around[tri[3 * f + j]] = f;
 
     // The sides: the corners around each dual point, in plane order.
     std::vector<int> pointOf(n, -1);
     for (int k = 0; k < v; ++k)
         pointOf[planeOf[k]] = k;
-    std::vector<std::vector<int>> rings;
-    std::vector<int> ringPlane;
-    std::vector<int> cluster;
+    // Rings one after the other: ring s is ringCorners[ringStart[s]] up to
+    // ringStart[s + 1].
+    std::vector<int> ringCorners, ringStart{0}, ringPlane;
+    std::vector<int> seen(t, -1);
     for (int i = 0; i < n; ++i) {
         const int k = pointOf[i];
         if (k < 0 || around[k] < 0)
             continue;
-        cluster.clear();
+        const size_t from = ringCorners.size();
         const int start = around[k];
         int f = start;
         int guard = 0;
         do {
-            const FACE& face = hull.faces.data[f];
-            const int* r = face.ring();
+            const int* r = &tri[3 * f];
             const int j = r[0] == k ? 0 : r[1] == k ? 1 : 2;
             if (r[j] != k)
                 return false;
             const int c = Find(parent, f);
-            if (cluster.empty() || cluster.back() != c)
-                cluster.push_back(c);
+            if (ringCorners.size() == from || ringCorners.back() != c)
+                ringCorners.push_back(c);
             // The edge ending at the point leads to the next triangle.
-            f = face.neighbours()[(j + 2) % 3];
+            f = across[3 * f + (j + 2) % 3];
             if (++guard > t)
                 return false;
         } while (f != start);
-        while (cluster.size() > 1 && cluster.front() == cluster.back())
-            cluster.pop_back();
-        if (cluster.size() < 3)
+        while (ringCorners.size() > from + 1 && ringCorners[from] == ringCorners.back())
+            ringCorners.pop_back();
+        if (ringCorners.size() < from + 3) {
+            ringCorners.resize(from);
             continue;
+        }
         // A corner met twice would pinch the side.
-        std::vector<int> sorted(cluster);
-        std::sort(sorted.begin(), sorted.end());
-        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-            return false;
-        rings.push_back(cluster);
+        for (size_t a = from; a < ringCorners.size(); ++a) {
+            if (seen[ringCorners[a]] == i)
+                return false;
+            seen[ringCorners[a]] = i;
+        }
+        ringStart.push_back(static_cast<int>(ringCorners.size()));
         ringPlane.push_back(i);
     }
-    if (rings.size() < 4)
+    const size_t ringCount = ringPlane.size();
+    if (ringCount < 4)
         return false;
 
     // Vertices in the order a series of cuts makes them: by the cut that
     // first forms the corner, then by the triangles' order.
     std::vector<int> birth(t, -1);
     for (int f = 0; f < t; ++f) {
-        const int* r = hull.faces.data[f].ring();
+        const int* r = &tri[3 * f];
         int p[3] = {planeOf[r[0]], planeOf[r[1]], planeOf[r[2]]};
         std::sort(p, p + 3);
         const int c = Find(parent, f);
@@ -198,12 +215,11 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
     }
     std::vector<int> used;
     std::vector<char> isUsed(t, 0);
-    for (const auto& ring : rings)
-        for (int c : ring)
-            if (!isUsed[c]) {
-                isUsed[c] = 1;
-                used.push_back(c);
-            }
+    for (int c : ringCorners)
+        if (!isUsed[c]) {
+            isUsed[c] = 1;
+            used.push_back(c);
+        }
     std::sort(used.begin(), used.end(), [&](int a, int b) { return birth[a] != birth[b] ? birth[a] < birth[b] : a < b; });
     std::vector<int> index(t, -1);
     FACE_SET set;
@@ -212,22 +228,23 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
         index[used[q]] = static_cast<int>(q);
         set.points.data[q] = corner[used[q]];
     }
-    set.faces.resize(static_cast<int>(rings.size()));
-    for (size_t s = 0; s < rings.size(); ++s) {
-        const PLANE& plane = planes[ringPlane[s]];
-        std::vector<int>& ring = rings[s];
+    set.faces.resize(static_cast<int>(ringCount));
+    for (size_t r = 0; r < ringCount; ++r) {
+        const PLANE& plane = planes[ringPlane[r]];
+        int* ring = &ringCorners[ringStart[r]];
+        const int size = ringStart[r + 1] - ringStart[r];
         // Counter-clockwise about the outward normal.
         DEVORU sum(0, 0, 0);
-        for (size_t a = 0; a < ring.size(); ++a)
-            sum = sum + (corner[ring[a]] & corner[ring[(a + 1) % ring.size()]]);
+        for (int a = 0; a < size; ++a)
+            sum = sum + (corner[ring[a]] & corner[ring[(a + 1) % size]]);
         if ((sum | plane.normal) < 0)
-            std::reverse(ring.begin(), ring.end());
-        FACE& face = set.faces.data[s];
-        face.setCount(static_cast<int>(ring.size()));
-        for (size_t a = 0; a < ring.size(); ++a)
+            std::reverse(ring, ring + size);
+        FACE& face = set.faces.data[r];
+        face.setCount(size);
+        for (int a = 0; a < size; ++a)
             face.ring()[a] = index[ring[a]];
         face.plane = plane;
-        face.key = keys[ringPlane[s]];
+        face.key = keys[ringPlane[r]];
     }
     set.linkNeighbours();
     int linked = 0, open = 0;
@@ -236,7 +253,7 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
         return false;
     BODY made;
     MakeBodyFromFaces(set, made);
-    if (static_cast<size_t>(made.sides.listSize) != rings.size())
+    if (static_cast<size_t>(made.sides.listSize) != ringCount)
         return false;
     body.deleteAll();
     body.swap(made);
