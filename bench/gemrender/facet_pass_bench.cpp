@@ -1,6 +1,6 @@
 // The facet pass of render mode 4 over the test brilliant under eight
 // lamps, at the scene's default depths (2 and 8) and resolution (2), into a
-// receiver that copies every polygon record: polygons per second on one
+// receiver that copies what every polygon record holds: polygons per second on one
 // processor, on 2, 4 and all processors, and with trace option 4; in
 // channel mode 4 (single channel) and 0 (every channel).
 #include "gemrender/Crystal.h"
@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -23,18 +24,26 @@ using namespace gemrender;
 
 namespace {
 
+// Copies what a polygon record holds: the corners, and the exits and
+// segments the trace filled (a receiver reads no further).
 class CopyingReceiver : public NullDiamondRenderer {
 public:
+    CopyingReceiver() { copy.Allocate(100, 101, 100); }
     void DrawFacetPaths(int32_t, const TraceBuffers& record, int32_t, int32_t channel) override
     {
+        const int corners = std::min<int>(record.deliveredCount, int(record.scratch.size()));
+        const int filled = std::min<int>(record.filled, int(record.exitFlags.size()));
+        const int segments = std::min<int>(record.segmentsFilled, int(record.segmentExitPoints.size()));
         copy.deliveredCount = record.deliveredCount;
-        copy.scratch = record.scratch;
-        copy.nearCorners = record.nearCorners;
-        copy.exitPoints = record.exitPoints;
-        copy.exitDirections = record.exitDirections;
-        copy.exitWeights = record.exitWeights;
-        copy.exitFlags = record.exitFlags;
-        copy.segmentExitPoints = record.segmentExitPoints;
+        std::copy_n(record.scratch.begin(), corners, copy.scratch.begin());
+        for (int i = 0; i < filled; ++i) {
+            copy.exitFlags[i] = record.exitFlags[i];
+            copy.exitWeights[i] = record.exitWeights[i];
+            copy.exitPoints[i] = record.exitPoints[i];
+            std::copy_n(record.nearCorners[i].begin(), corners, copy.nearCorners[i].begin());
+            std::copy_n(record.exitDirections[i].begin(), corners, copy.exitDirections[i].begin());
+        }
+        std::copy_n(record.segmentExitPoints.begin(), segments, copy.segmentExitPoints.begin());
         copy.channel = channel;
         ++polygons;
     }

@@ -11,8 +11,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -35,19 +40,76 @@ inline std::vector<DEVORU> Cloud(size_t n, bool sphere)
     return points;
 }
 
-// Times the hull of the points; answers its vertex count.
+// Times the hull of the points, its arrays made inside the timer as a
+// fresh run makes them; answers its vertex count.
 inline uint32_t TimeHull(benchmark::State& state, const std::vector<DEVORU>& points)
 {
     const uint32_t n = static_cast<uint32_t>(points.size());
-    std::vector<unsigned> order(n);
-    HULL_TRIANGLE_ARRAY triangles(static_cast<int>(2 * n - 4));
     uint32_t vertices = 0, count = 0;
     for (auto _ : state) {
+        std::vector<unsigned> order(n);
+        HULL_TRIANGLE_ARRAY triangles(static_cast<int>(2 * n - 4));
         const bool ok = BuildConvexHull(points.data(), n, vertices, UINT_ARRAY_REF(order.data(), static_cast<int>(n)),
                                         count, triangles);
         benchmark::DoNotOptimize(ok);
     }
     return vertices;
+}
+
+// True when the program is found on PATH.
+inline bool Installed(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A scratch file name of this process.
+inline std::filesystem::path Scratch(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() /
+           ("kavem_bench_" + std::to_string(::getpid()) + "_" + name);
+}
+
+// qconvex on the points, each iteration timed by the hull computation its
+// own statistics report (after its input is read). An error ends the
+// benchmark with its message.
+inline void TimeQconvex(benchmark::State& state, const std::vector<DEVORU>& points)
+{
+    if (!Installed("qconvex")) {
+        state.SkipWithError("qconvex is not installed");
+        return;
+    }
+    const std::filesystem::path input = Scratch("points.txt");
+    {
+        std::ofstream out(input);
+        out.precision(17);
+        out << "3\n" << points.size() << "\n";
+        for (const DEVORU& p : points)
+            out << p.x << ' ' << p.y << ' ' << p.z << '\n';
+    }
+    const std::string command = "qconvex Ts < '" + input.string() + "' 2>&1";
+    for (auto _ : state) {
+        FILE* pipe = ::popen(command.c_str(), "r");
+        double seconds = -1;
+        char line[512];
+        while (pipe && std::fgets(line, sizeof line, pipe))
+            std::sscanf(line, " CPU seconds to compute hull (after input): %lf", &seconds);
+        if (!pipe || ::pclose(pipe) != 0 || seconds < 0) {
+            state.SkipWithError("qconvex failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    std::filesystem::remove(input);
 }
 
 // Saves a torus of m x m/2 quads (two facets each); false when it cannot.

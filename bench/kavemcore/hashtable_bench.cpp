@@ -1,5 +1,6 @@
 // The engine's HashTable (HashInsert_Ours, HashLookup_Ours) against its peer
-// std::unordered_map (the _Peer pairs) on the same text keys.
+// std::unordered_map (the _Peer pairs) on the same text keys, 10^2 to 10^6
+// of them.
 
 #include "mainlib/HashTable.h"
 
@@ -13,13 +14,15 @@
 
 namespace {
 
+constexpr int kMostKeys = 1000000;
+
 const std::vector<std::string>& keys(std::size_t n)
 {
     static std::vector<std::string> all = [] {
         std::vector<std::string> v;
-        v.reserve(10000);
+        v.reserve(kMostKeys);
         char name[32];
-        for (int i = 0; i < 10000; ++i) {
+        for (int i = 0; i < kMostKeys; ++i) {
             std::snprintf(name, sizeof name, "Object_%d_%x", i, i * 2654435761u);
             v.emplace_back(name);
         }
@@ -101,7 +104,7 @@ void HashLookup_Peer(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(HashInsert_Ours)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(HashInsert_Peer)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(HashLookup_Ours)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(HashLookup_Peer)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(HashInsert_Ours)->RangeMultiplier(10)->Range(100, kMostKeys);
+BENCHMARK(HashInsert_Peer)->RangeMultiplier(10)->Range(100, kMostKeys);
+BENCHMARK(HashLookup_Ours)->RangeMultiplier(10)->Range(100, kMostKeys);
+BENCHMARK(HashLookup_Peer)->RangeMultiplier(10)->Range(100, kMostKeys);

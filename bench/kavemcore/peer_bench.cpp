@@ -4,10 +4,12 @@
 // pair up in the table of scripts/run-benchmarks, which prints their
 // ratio. Goal: every ratio at most 1 at the largest size.
 //
-// Hull: convex hull of points in a ball; the peer's time is the hull
+// Hull: convex hull of 10^4 to 10^6 points in a ball, ours timed with its
+// arrays made inside the timer; the peer's time is the hull
 // computation its own statistics report (after its input is read).
-// StlRead: a binary STL file of a closed torus read and its corners merged;
-// the peer runs whole, without its checks. StlTextRead: the same as text.
+// StlRead: a binary STL file of a closed torus of 10^4 to 10^6 facets read
+// and its corners merged, ours and the peer (without its checks) each as a
+// fresh process on the same file. StlTextRead: the same as text.
 #include "BenchInputs.h"
 #include "Geometry/formats/StlBinary.h"
 #include "Geometry/formats/StlText.h"
@@ -23,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -31,25 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Installed(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        const size_t end = std::min(folders.find(':', start), folders.size());
-        const fs::path candidate = fs::path(folders.substr(start, end - start)) / program;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-fs::path Scratch(const std::string& name)
-{
-    return fs::temp_directory_path() / ("kavem_peer_bench_" + std::to_string(::getpid()) + "_" + name);
-}
+using bench::Installed;
+using bench::Scratch;
 
 void Hull_Ours(benchmark::State& state)
 {
@@ -58,39 +42,44 @@ void Hull_Ours(benchmark::State& state)
 
 void Hull_Peer(benchmark::State& state)
 {
-    if (!Installed("qconvex")) {
-        state.SkipWithError("qconvex is not installed");
-        return;
-    }
-    const size_t n = static_cast<size_t>(state.range(0));
-    const fs::path input = Scratch("points.txt");
-    {
-        std::ofstream out(input);
-        out.precision(17);
-        out << "3\n" << n << "\n";
-        for (const DEVORU& p : bench::Cloud(n, false))
-            out << p.x << ' ' << p.y << ' ' << p.z << '\n';
-    }
-    const std::string command = "qconvex Ts < '" + input.string() + "' 2>&1";
-    for (auto _ : state) {
-        FILE* pipe = ::popen(command.c_str(), "r");
-        double seconds = -1;
-        char line[512];
-        while (pipe && std::fgets(line, sizeof line, pipe))
-            std::sscanf(line, " CPU seconds to compute hull (after input): %lf", &seconds);
-        if (!pipe || ::pclose(pipe) != 0 || seconds < 0) {
-            state.SkipWithError("qconvex failed");
-            break;
-        }
-        state.SetIterationTime(seconds);
-    }
-    fs::remove(input);
+    bench::TimeQconvex(state, bench::Cloud(static_cast<size_t>(state.range(0)), false));
 }
 
 fs::path TorusFile(uint32_t m, bool text)
 {
     const fs::path path = Scratch("torus" + std::to_string(m) + (text ? "t" : "b") + ".stl");
     return bench::SaveTorus(path.string(), m, text) ? path : fs::path();
+}
+
+// Started with KAVEM_BENCH_READ_STL (binary) or KAVEM_BENCH_READ_STL_TEXT
+// naming a file, this program reads that file as the engine does and ends
+// before its benchmarks: a fresh process of ours, timed like the peer's.
+const int kReadStlAndEnd = [] {
+    const char* binary = std::getenv("KAVEM_BENCH_READ_STL");
+    const char* text = std::getenv("KAVEM_BENCH_READ_STL_TEXT");
+    if (!binary && !text)
+        return 0;
+    STDIO_STREAM in(text ? text : binary, text ? "r" : "rb");
+    STL_MESH mesh;
+    uint32_t length = 0;
+    const bool ok = text ? ReadStl(in, &length, nullptr, &mesh) : ReadStlBinary(in, &length, nullptr, &mesh);
+    std::_Exit(ok ? 0 : 1);
+}();
+
+// Times the command as a whole process; false when it fails.
+bool TimeCommand(benchmark::State& state, const std::string& command, const char* failure)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system(command.c_str());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (status != 0) {
+            state.SkipWithError(failure);
+            return false;
+        }
+        state.SetIterationTime(took.count());
+    }
+    return true;
 }
 
 void StlOurs(benchmark::State& state, bool text)
@@ -100,13 +89,9 @@ void StlOurs(benchmark::State& state, bool text)
         state.SkipWithError("cannot write the file");
         return;
     }
-    for (auto _ : state) {
-        STDIO_STREAM in(path.c_str(), text ? "r" : "rb");
-        STL_MESH mesh;
-        uint32_t length = 0;
-        benchmark::DoNotOptimize(text ? ReadStl(in, &length, nullptr, &mesh)
-                                      : ReadStlBinary(in, &length, nullptr, &mesh));
-    }
+    const std::string command = std::string(text ? "KAVEM_BENCH_READ_STL_TEXT='" : "KAVEM_BENCH_READ_STL='") +
+                                path.string() + "' /proc/" + std::to_string(::getpid()) + "/exe > /dev/null 2>&1";
+    TimeCommand(state, command, "the reading process failed");
     fs::remove(path);
 }
 
@@ -122,16 +107,7 @@ void StlPeer(benchmark::State& state, bool text)
         return;
     }
     const std::string command = "admesh -c '" + path.string() + "' > /dev/null 2>&1";
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = std::system(command.c_str());
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (status != 0) {
-            state.SkipWithError("admesh failed");
-            break;
-        }
-        state.SetIterationTime(took.count());
-    }
+    TimeCommand(state, command, "admesh failed");
     fs::remove(path);
 }
 
@@ -159,7 +135,7 @@ void StlTextRead_Peer(benchmark::State& state)
 
 BENCHMARK(Hull_Ours)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Hull_Peer)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(StlRead_Ours)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StlRead_Ours)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(StlRead_Peer)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(StlTextRead_Ours)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StlTextRead_Ours)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(StlTextRead_Peer)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();

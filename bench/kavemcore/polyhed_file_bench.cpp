@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -156,11 +158,36 @@ void BodyCutOfFreshCopy(benchmark::State& state)
     }
 }
 
+// The exponent k of copy time ~ n^k between 10^4 and 3 x 10^5 faces, from
+// one fresh copy of each per iteration.
+void BodyCopyGrowth(benchmark::State& state)
+{
+    const BODY& small = HullBody(10000);
+    const BODY& large = HullBody(300000);
+    auto once = [](const BODY& source) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            BODY copy;
+            copy.assign(source);
+            benchmark::DoNotOptimize(copy.bones.listSize);
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double exponent = 0;
+    for (auto _ : state) {
+        const double a = once(small);
+        const double b = once(large);
+        exponent = std::log(b / a) / std::log(30.0);
+    }
+    state.counters["exponent"] = exponent;
+}
+
 }  // namespace
 
+BENCHMARK(BodyCopyGrowth)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BodyCutOfFreshCopy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BodyCopyFresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BodyCopyReused)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BodyCopyFresh)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BodyCopyReused)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BodyCutOfCopy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PolyhedReadFaces)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PolyhedReadBody)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

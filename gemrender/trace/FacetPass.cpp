@@ -7,7 +7,6 @@
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/trace/ExitTrace.h"
 #include "gemrender/trace/ProjectedStone.h"
-#include "platform/Event.h"
 #include "radiel/IDiamondHDRRenderer.h"
 
 #include <algorithm>
@@ -171,12 +170,12 @@ void EmitFacetPolygons(Scene1& scene, const TraceSetup& setup, const FacetPass& 
 void EmitFacetPolygon(const FacetPass& pass, Scene1& scene, const TraceSetup& setup, TraceTask& task,
                       const VisibleOutline& polygon)
 {
-    TraceBufferSet& work = *task.work;
-    work.deliveredCount = int32_t(polygon.count);
-    work.centre = task.centre;
+    TraceBufferSet* work = task.work;
+    work->deliveredCount = int32_t(polygon.count);
+    work->centre = task.centre;
     int k = 0;
     for (const Rebro* e = polygon.First(); e; e = RList::Next(e))
-        work.scratch[k++] = e->start;
+        work->scratch[k++] = e->start;
     DEVORU e = task.centre + pass.eyeOffset;
     const double r = std::sqrt(e | e);
     e = (1 / r) * e;
@@ -192,15 +191,13 @@ void EmitFacetPolygon(const FacetPass& pass, Scene1& scene, const TraceSetup& se
     in.options = scene.GetTraceOptions();
     in.eyeDistance = r;
     in.area = polygon.doubledArea;
-    // A worker hands the buffer to the calling thread and waits until it is
-    // read; the calling thread delivers it itself.
+    // A worker queues the buffer for the calling thread and goes on with
+    // another; the calling thread delivers it itself.
     auto handOver = [&](int channel) {
-        if (task.result) {
-            work.channel = channel;
-            task.result->set();
-            task.go->wait(nullptr);
+        if (task.pool) {
+            work = task.work = task.pool->HandOver(work, channel);
         } else {
-            deliver(pass.receiver, scene.polygonCounter.load(), work, pass.resolution, channel);
+            deliver(pass.receiver, scene.polygonCounter.load(), *work, pass.resolution, channel);
         }
     };
     if (pass.singleChannel) {
@@ -219,7 +216,7 @@ void EmitFacetPolygon(const FacetPass& pass, Scene1& scene, const TraceSetup& se
         for (int u = 0; u < pass.channelCount; ++u) {
             in.index = pass.indices[u];
             in.absorption = pass.absorptions[u];
-            if (TraceChannelAlongPath(in, *setup.planes, path, work) == 1)
+            if (TraceChannelAlongPath(in, *setup.planes, path, *work) == 1)
                 handOver(u);
         }
         return;
@@ -228,7 +225,7 @@ void EmitFacetPolygon(const FacetPass& pass, Scene1& scene, const TraceSetup& se
     in.extraPassages = pass.extraDepth;
     in.index = pass.indices[task.channel];
     in.absorption = pass.absorptions[task.channel];
-    if (TracePolygonExits(in, *setup.planes, work) == 1)
+    if (TracePolygonExits(in, *setup.planes, *work) == 1)
         handOver(task.channel);
 }
 
@@ -303,6 +300,17 @@ void AbsorbedSpectrumColour(Scene1& scene, const double* absorption, int count, 
 
 // ---- worker pool ----------------------------------------------------------
 
+namespace {
+
+// Spare buffers per worker beyond its own: how far a worker may run ahead
+// of the calling thread's deliveries.
+constexpr int kSparePerWorker = 3;
+// Chunks per worker and command: small enough to even out the facets'
+// costs, large enough to keep the shared counter cold.
+constexpr int kChunksPerWorker = 4;
+
+}  // namespace
+
 std::function<bool(int)> TracePool::threadCreationCheck;
 
 TracePool::TracePool(int count, Scene1& scene, const TraceSetup& stone, FacetPass& pass)
@@ -317,10 +325,7 @@ bool TracePool::makeThread(int i)
     if (threadCreationCheck && !threadCreationCheck(i))
         return false;
     try {
-        if (i < count_)
-            threads_[i] = std::thread(&TracePool::workerMain, std::ref(tasks_[i]));
-        else
-            threads_[i] = std::thread(&TracePool::dispatcherMain, this);
+        threads_[i] = std::thread(&TracePool::workerMain, this, i);
     } catch (const std::system_error&) {
         return false;
     }
@@ -329,14 +334,12 @@ bool TracePool::makeThread(int i)
 
 void TracePool::quitAndJoin(int made)
 {
-    for (int i = 0; i < made && i < count_; ++i) {
-        tasks_[i].command = 0;
-        go_[i]->set();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        command_ = 0;
+        ++generation_;
     }
-    if (made > count_) {
-        dispatcherCommand_ = 0;
-        go_[count_]->set();
-    }
+    commandSet_.notify_all();
     for (int i = 0; i < made; ++i)
         if (threads_[i].joinable())
             threads_[i].join();
@@ -348,41 +351,39 @@ int TracePool::Start()
         return 1;
     const int n = count_;
     try {
-        ready_.clear(), go_.clear(), result_.clear(), work_.clear();
-        for (int i = 0; i <= n; ++i) {
-            ready_.push_back(std::make_unique<SysEvent>(false, true));
-            go_.push_back(std::make_unique<SysEvent>(false, false));
-            result_.push_back(std::make_unique<SysEvent>(false, true));
-        }
         tasks_.assign(n, TraceTask());
-        for (int i = 0; i < n; ++i)
-            work_.push_back(std::make_unique<TraceBufferSet>());
+        buffers_.clear();
+        spare_.clear();
+        queue_.clear();
+        for (int i = 0; i < n; ++i) {
+            buffers_.push_back(std::make_unique<TraceBufferSet>());
+            buffers_.back()->Allocate(100, 101, 100);
+        }
+        maxBuffers_ = n * (1 + kSparePerWorker);
+        madeBuffers_ = n;
+        buffers_.reserve(size_t(maxBuffers_));
+        spare_.reserve(size_t(maxBuffers_));
+        queue_.reserve(size_t(maxBuffers_));
+        batch_.reserve(size_t(maxBuffers_));
         threads_.clear();
-        threads_.resize(n + 1);
+        threads_.resize(n);
     } catch (const std::bad_alloc&) {
         return 2;
     }
+    command_ = 0;
+    generation_ = 0;
     for (int i = 0; i < n; ++i) {
         TraceTask& t = tasks_[i];
-        t = TraceTask();
         t.scene = &scene_;
         t.stone = &stone_;
         t.pass = &pass_;
-        t.work = work_[i].get();
-        t.ready = ready_[i].get();
-        t.go = go_[i].get();
-        t.result = result_[i].get();
+        t.work = buffers_[i].get();
+        t.pool = this;
         t.threadId = i;
-        work_[i]->Allocate(100, 101, 100);
         if (!makeThread(i)) {
             quitAndJoin(i);
             return 4;
         }
-    }
-    dispatcherCommand_ = 0;
-    if (!makeThread(n)) {
-        quitAndJoin(n);
-        return 4;
     }
     running_ = true;
     return 0;
@@ -392,74 +393,183 @@ int TracePool::Stop()
 {
     if (!running_)
         return 1;
-    quitAndJoin(count_ + 1);
+    quitAndJoin(count_);
     running_ = false;
     return 0;
 }
 
-void TracePool::workerMain(TraceTask& task)
+bool TracePool::takeChunk(unsigned generation, int& from, int& to)
 {
-    for (;;) {
-        task.ready->set();
-        task.go->wait(nullptr);
-        if (task.command == 0)
-            return;
-        if (task.command == 2)
-            traceFacetChannels(*task.scene, *task.stone, *task.pass, task);
-        else if (task.command == 1)
-            BuildPassReflections(*task.scene, *task.stone, *task.pass, task.facet);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int total = int(facets_.size());
+    if (generation != generation_ || nextFacet_ >= total)
+        return false;
+    from = nextFacet_;
+    to = nextFacet_ = std::min(from + chunk_, total);
+    ++outstanding_;
+    return true;
+}
+
+void TracePool::chunkDone()
+{
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --outstanding_;
+        wake = callerWaits_ && outstanding_ == 0 && nextFacet_ >= int(facets_.size());
+        if (wake)
+            callerWaits_ = false;
+    }
+    if (wake)
+        queued_.notify_one();
+}
+
+void TracePool::runChunks(TraceTask& task, unsigned generation)
+{
+    int from, to;
+    while (takeChunk(generation, from, to)) {
+        for (int k = from; k < to; ++k) {
+            task.facet = facets_[k];
+            if (task.command == 2)
+                traceFacetChannels(*task.scene, *task.stone, *task.pass, task);
+            else
+                BuildPassReflections(*task.scene, *task.stone, *task.pass, task.facet);
+            if (task.pool && task.threadId < 0)
+                deliverQueued();
+        }
+        chunkDone();
     }
 }
 
-void TracePool::dispatcherMain()
+void TracePool::workerMain(int i)
 {
-    const int n = count_;
-    std::vector<SysEvent*> ready(n);
-    for (int i = 0; i < n; ++i)
-        ready[i] = ready_[i].get();
-    EventWaitSet idle(ready.data(), n);
-    ready_[n]->set();
+    TraceTask& task = tasks_[i];
+    unsigned seen = 0;
     for (;;) {
-        go_[n]->wait(nullptr);
-        const int command = dispatcherCommand_;
-        if (command == 0)
-            return;
-        if (command == 1 || command == 2) {
-            for (int f = 0; f < int(pass_.facetVisible.size()); ++f) {
-                if (!pass_.facetVisible[f])
-                    continue;
-                // Every index answered is a worker: no facet is skipped.
-                const int i = idle.WaitAny();
-                tasks_[i].command = command;
-                tasks_[i].facet = f;
-                ready_[i]->reset();
-                go_[i]->set();
-            }
-            idle.WaitAll();
-            result_[n]->set();
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            commandSet_.wait(lock, [&] { return generation_ != seen; });
+            seen = generation_;
+            task.command = command_;
         }
-        ready_[n]->set();
+        if (task.command == 0)
+            return;
+        // A worker that wakes after its command has ended finds no chunk.
+        runChunks(task, seen);
     }
+}
+
+TraceBufferSet* TracePool::HandOver(TraceBufferSet* filled, int channel)
+{
+    filled->channel = channel;
+    if (std::this_thread::get_id() == caller_) {
+        // The calling thread's own facets: delivered at once, with the
+        // counter 0 of every polygon of a pool's pass.
+        deliver(pass_.receiver, 0, *filled, pass_.resolution, channel);
+        return filled;
+    }
+    TraceBufferSet* next;
+    bool wake;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (spare_.empty() && madeBuffers_ < maxBuffers_) {
+            // Another spare, made outside the lock.
+            ++madeBuffers_;
+            lock.unlock();
+            auto made = std::make_unique<TraceBufferSet>();
+            made->Allocate(100, 101, 100);
+            lock.lock();
+            spare_.push_back(made.get());
+            buffers_.push_back(std::move(made));
+        }
+        if (spare_.empty()) {
+            ++workersWaiting_;
+            freed_.wait(lock, [&] { return !spare_.empty(); });
+            --workersWaiting_;
+        }
+        next = spare_.back();
+        spare_.pop_back();
+        // The next channel of the same polygon starts from its corners;
+        // once queued, the filled buffer is the calling thread's.
+        next->deliveredCount = filled->deliveredCount;
+        next->centre = filled->centre;
+        std::copy_n(filled->scratch.begin(), std::min<size_t>(filled->deliveredCount, filled->scratch.size()),
+                    next->scratch.begin());
+        queue_.push_back(filled);
+        wake = callerWaits_;
+        callerWaits_ = false;
+    }
+    if (wake)
+        queued_.notify_one();
+    return next;
+}
+
+void TracePool::deliverQueued()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batch_.swap(queue_);
+    }
+    if (batch_.empty())
+        return;
+    for (TraceBufferSet* b : batch_)
+        deliver(pass_.receiver, 0, *b, pass_.resolution, b->channel);
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        spare_.insert(spare_.end(), batch_.begin(), batch_.end());
+        wake = workersWaiting_ > 0;
+    }
+    batch_.clear();
+    if (wake)
+        freed_.notify_all();
 }
 
 void TracePool::runCommand(int command)
 {
-    const int n = count_;
-    std::vector<SysEvent*> results(n + 1);
-    for (int i = 0; i <= n; ++i)
-        results[i] = result_[i].get();
-    EventWaitSet handOvers(results.data(), n + 1);
-    dispatcherCommand_ = command;
-    go_[n]->set();
-    for (;;) {
-        const int i = handOvers.WaitAny();
-        if (i == n)
-            break;
-        result_[i]->reset();
-        deliver(pass_.receiver, 0, *work_[i], pass_.resolution, work_[i]->channel);
-        go_[i]->set();
+    caller_ = std::this_thread::get_id();
+    unsigned generation;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        facets_.clear();
+        for (int f = 0; f < int(pass_.facetVisible.size()); ++f)
+            if (pass_.facetVisible[f])
+                facets_.push_back(f);
+        chunk_ = std::max(1, int(facets_.size()) / (kChunksPerWorker * (count_ + 1)));
+        nextFacet_ = 0;
+        outstanding_ = 0;
+        command_ = command;
+        generation = ++generation_;
     }
-    result_[n]->reset();
+    commandSet_.notify_all();
+    // The calling thread takes chunks too, delivering what the workers
+    // queued after each of its facets; it never waits for a worker that has
+    // not taken a chunk.
+    if (scene_.HasCallerWorkBuffer()) {
+        TraceTask own;
+        own.command = command;
+        own.scene = &scene_;
+        own.stone = &stone_;
+        own.pass = &pass_;
+        own.work = &scene_.CallerWorkBuffer();
+        own.pool = this;
+        own.threadId = -1;
+        runChunks(own, generation);
+    }
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            auto finished = [&] { return outstanding_ == 0 && nextFacet_ >= int(facets_.size()); };
+            if (queue_.empty() && !finished()) {
+                callerWaits_ = true;
+                queued_.wait(lock, [&] { return !queue_.empty() || finished(); });
+                callerWaits_ = false;
+            }
+            if (queue_.empty() && finished())
+                break;
+        }
+        deliverQueued();
+    }
 }
 
 int TracePool::TraceVisibleFacets()

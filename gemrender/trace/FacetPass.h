@@ -9,14 +9,15 @@
 #include "gemrender/trace/FacetSplit.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 class IDiamondHDRRenderer;
-class SysEvent;
 
 namespace gemrender {
 
@@ -73,8 +74,10 @@ protected:
     ~FacetReflections() = default;
 };
 
+class TracePool;
+
 // One tracing thread's work: command 0 quit, 1 build reflections, 2 trace
-// a facet. The events are null for the calling thread's own task.
+// a facet. pool is null for the calling thread's own task.
 struct TraceTask {
     int command = 0;
     Scene1* scene = nullptr;
@@ -82,14 +85,19 @@ struct TraceTask {
     const TraceSetup* stone = nullptr;
     FacetPass* pass = nullptr;
     TraceBufferSet* work = nullptr;
-    SysEvent *ready = nullptr, *go = nullptr, *result = nullptr;
+    TracePool* pool = nullptr;
     int threadId = 0;
     int channel = 0;
     int wavelength = 0;
     DEVORU centre{0, 0, 0};
 };
 
-// N workers and a dispatcher, alive for one facet pass.
+// N workers alive for one facet pass. A command hands the visible facets
+// out in chunks to the workers and the calling thread; a worker queues
+// every finished polygon's buffer for the calling thread and goes on with a
+// spare one, so that it never waits for the receiver unless every spare
+// buffer is queued. The calling thread delivers the queue between its own
+// facets and after them.
 class TracePool {
 public:
     TracePool(int count, Scene1& scene, const TraceSetup& stone, FacetPass& pass);
@@ -110,27 +118,57 @@ public:
     int BuildReflections();
     bool Running() const { return running_; }
 
-    // Test hook: asked before each thread is made (index N: the
-    // dispatcher); false makes that creation fail.
+    // On a worker: queues the filled buffer, with its channel, for the
+    // calling thread and answers the buffer to go on with, which holds the
+    // same polygon (corners and centre). On the calling thread: delivers
+    // it and answers it.
+    TraceBufferSet* HandOver(TraceBufferSet* filled, int channel);
+
+    // Test hook: asked before each worker is made; false makes that
+    // creation fail.
     static std::function<bool(int)> threadCreationCheck;
 
 private:
-    void dispatcherMain();
-    static void workerMain(TraceTask& task);
+    void workerMain(int i);
     bool makeThread(int i);
     void quitAndJoin(int made);
     void runCommand(int command);
+    // Delivers and frees every queued buffer; on the calling thread.
+    void deliverQueued();
+    // The next chunk of facets of the command of generation; false when
+    // none is left or the command has ended.
+    bool takeChunk(unsigned generation, int& from, int& to);
+    void chunkDone();
+    // Takes chunks of the command until none is left.
+    void runChunks(TraceTask& task, unsigned generation);
 
     int count_;
     bool running_ = false;
     Scene1& scene_;
     const TraceSetup& stone_;
     FacetPass& pass_;
-    std::vector<std::unique_ptr<SysEvent>> ready_, go_, result_;
     std::vector<TraceTask> tasks_;
-    std::vector<std::unique_ptr<TraceBufferSet>> work_;
-    std::vector<std::thread> threads_;  // entry N: the dispatcher
-    int dispatcherCommand_ = 0;
+    std::vector<std::unique_ptr<TraceBufferSet>> buffers_;  // every buffer, owned here
+    int madeBuffers_ = 0, maxBuffers_ = 0;                   // spares are made when first needed
+    std::thread::id caller_;
+    std::vector<std::thread> threads_;
+
+    std::mutex mutex_;
+    std::condition_variable commandSet_, queued_, freed_;
+    std::vector<TraceBufferSet*> spare_;   // free buffers
+    std::vector<TraceBufferSet*> queue_;   // finished polygons for the calling thread
+    std::vector<TraceBufferSet*> batch_;   // the calling thread's share of the queue
+    int command_ = 0;
+    unsigned generation_ = 0;  // one more for every command and for quitting
+    bool callerWaits_ = false;
+    int workersWaiting_ = 0;
+
+    // The command's visible facets, the next one to hand out, the chunk
+    // size and the chunks taken but not done; set under the lock.
+    std::vector<int> facets_;
+    int nextFacet_ = 0;
+    int chunk_ = 1;
+    int outstanding_ = 0;
 };
 
 // The whole rendering of render mode 4 into the scene's receiver.

@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 using namespace body_editing;
@@ -108,46 +113,110 @@ void BODY::removeBridgeBones()
 int BODY::collapseShortBones(double length)
 {
     const double limit = length > 0 ? length * length : 0;
-    int count = 0;
-    for (;;) {
-        BODY_BONE* best = nullptr;
-        double bestLength2 = limit;
-        for (LIST_ITEM* p = bones.fPtr; p; p = p->nextPtr) {
-            BODY_BONE* b = static_cast<BODY_BONE*>(p);
-            const DEVORU e = b->vertex1->position - b->vertex0->position;
-            const double l2 = e | e;
-            if (l2 < bestLength2) {
-                best = b;
-                bestLength2 = l2;
-            }
+    if (!(limit > 0))
+        return 0;
+    // Bones by (squared length, list position) in a queue whose stale
+    // entries (a bone since moved or deleted) are skipped; each vertex
+    // knows its bones, so a collapse touches only the bones it moves.
+    struct ENTRY {
+        double length2;
+        uint32_t position;
+        uint32_t version;
+        bool operator>(const ENTRY& o) const
+        {
+            return length2 != o.length2 ? length2 > o.length2 : position > o.position;
         }
-        if (!best)
-            break;
+    };
+    struct BONE_STATE {
+        BODY_BONE* bone;
+        uint32_t version;
+        bool alive;
+    };
+    std::vector<BONE_STATE> state;
+    std::unordered_map<const BODY_BONE*, uint32_t> positionOf(bones.listSize * 2u);
+    std::unordered_map<const BODY_VERTEX*, std::vector<uint32_t>> bonesAt(vertices.listSize * 2u);
+    std::unordered_set<const LIST_ITEM*> liveVertices(vertices.listSize * 2u);
+    std::unordered_set<const LIST_ITEM*> liveSides(sides.listSize * 2u);
+    for (LIST_ITEM* p = vertices.fPtr; p; p = p->nextPtr)
+        liveVertices.insert(p);
+    for (LIST_ITEM* p = sides.fPtr; p; p = p->nextPtr)
+        liveSides.insert(p);
+    std::priority_queue<ENTRY, std::vector<ENTRY>, std::greater<ENTRY>> queue;
+    auto lengthOf = [](const BODY_BONE* b) {
+        const DEVORU e = b->vertex1->position - b->vertex0->position;
+        return e | e;
+    };
+    for (LIST_ITEM* p = bones.fPtr; p; p = p->nextPtr) {
+        BODY_BONE* b = static_cast<BODY_BONE*>(p);
+        const uint32_t position = static_cast<uint32_t>(state.size());
+        state.push_back({b, 0, true});
+        positionOf[b] = position;
+        bonesAt[b->vertex0].push_back(position);
+        if (b->vertex1 != b->vertex0)
+            bonesAt[b->vertex1].push_back(position);
+        const double l2 = lengthOf(b);
+        if (l2 < limit)
+            queue.push({l2, position, 0});
+    }
+
+    int count = 0;
+    while (!queue.empty()) {
+        const ENTRY top = queue.top();
+        queue.pop();
+        BONE_STATE& chosen = state[top.position];
+        if (!chosen.alive || chosen.version != top.version)
+            continue;
+        BODY_BONE* best = chosen.bone;
         ++count;
         BODY_VERTEX* keep = best->vertex0;
         BODY_VERTEX* gone = best->vertex1;
-        if (bestLength2 != 0)
+        if (top.length2 != 0)
             keep->position = 0.5 * (keep->position + gone->position);
 
-        LIST degenerate;
-        for (LIST_ITEM* p = bones.fPtr; p;) {
-            BODY_BONE* b = static_cast<BODY_BONE*>(p);
-            p = p->nextPtr;
-            if (b->vertex0 == gone)
-                b->vertex0 = keep;
-            if (b->vertex1 == gone)
-                b->vertex1 = keep;
-            if (b->vertex0 == b->vertex1) {
-                bones.cPtr = b;
-                bones.moveCurrentToEnd(degenerate);
+        std::vector<BODY_BONE*> degenerate;
+        if (gone != keep) {
+            std::vector<uint32_t> moved = std::move(bonesAt[gone]);
+            bonesAt.erase(gone);
+            std::vector<uint32_t>& kept = bonesAt[keep];
+            for (uint32_t q : moved) {
+                if (!state[q].alive)
+                    continue;
+                BODY_BONE* b = state[q].bone;
+                if (b->vertex0 == gone)
+                    b->vertex0 = keep;
+                if (b->vertex1 == gone)
+                    b->vertex1 = keep;
+                kept.push_back(q);
             }
         }
-        if (gone != keep && vertices.contains(gone))
+        // Every live bone of keep: degenerate ones go, the others have a
+        // new length.
+        std::vector<uint32_t>& around = bonesAt[keep];
+        std::sort(around.begin(), around.end());
+        around.erase(std::unique(around.begin(), around.end()), around.end());
+        size_t w = 0;
+        for (uint32_t q : around) {
+            BONE_STATE& st = state[q];
+            if (!st.alive)
+                continue;
+            BODY_BONE* b = st.bone;
+            if (b->vertex0 == b->vertex1) {
+                st.alive = false;
+                degenerate.push_back(b);
+                continue;
+            }
+            around[w++] = q;
+            ++st.version;
+            const double l2 = lengthOf(b);
+            if (l2 < limit)
+                queue.push({l2, q, st.version});
+        }
+        around.resize(w);
+        if (gone != keep && liveVertices.erase(gone))
             vertices.deleteItem(gone);
 
         std::vector<BODY_SIDE*> touched;
-        for (LIST_ITEM* p = degenerate.fPtr; p; p = p->nextPtr) {
-            BODY_BONE* b = static_cast<BODY_BONE*>(p);
+        for (BODY_BONE* b : degenerate) {
             LIST_ITEM* refs[2] = {&b->ref0, &b->ref1};
             for (LIST_ITEM* r : refs) {
                 BODY_SIDE* s = RefSide(r);
@@ -161,9 +230,10 @@ int BODY::collapseShortBones(double length)
         std::sort(touched.begin(), touched.end());
         touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
         for (BODY_SIDE* s : touched)
-            if (!s->listSize && sides.contains(s))
+            if (!s->listSize && liveSides.erase(s))
                 sides.deleteItem(s);
-        degenerate.deleteAll();
+        for (BODY_BONE* b : degenerate)
+            bones.deleteItem(b);
     }
     return count;
 }

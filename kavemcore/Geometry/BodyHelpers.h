@@ -4,6 +4,8 @@
 
 #include "Geometry/Body.h"
 
+#include <vector>
+
 // Cuts the body by the plane (keeping n | p + d <= 0); the new sides carry
 // mark. The cut-off part is collected in a temporary body and destroyed.
 // Answers the body.
@@ -13,3 +15,19 @@ BODY& CutBodyByMarkedPlane(BODY* body, const PLANE* plane, int mark);
 // second vertex there; every bone shorter than 1e-9 is collapsed and the
 // sides left without area are removed.
 void MergeCoincidentCorners(BODY& body);
+
+// The cube of the given half size cut by the cube's own side planes and
+// then by planes in order, built at once from the hull of the planes' dual
+// points: each side keeps the plane and key the cut would give it, side
+// order is plane order, and corners closer than 1e-9 are one vertex.
+// keys has one entry per plane. False, with the body unchanged, when inside
+// is not clearly inside every half-space or the planes are too degenerate.
+bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int>& keys, const DEVORU& inside,
+                         BODY& body);
+// The cube of half size cut by the planes: IntersectHalfSpaces of the
+// cube's side planes and the planes about the mean of the points, or,
+// where that declines, CutCubeByPlanesInOrder.
+void CutCubeByPlanes(BODY& body, double halfSize, const std::vector<PLANE>& planes, const DEVORU* points,
+                     int pointCount);
+// The cube of half size cut by one plane after the other.
+void CutCubeByPlanesInOrder(BODY& body, double halfSize, const std::vector<PLANE>& planes);

@@ -2,6 +2,7 @@
 
 #include "mainlib/Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 struct HashTable::Entry {
@@ -22,6 +23,10 @@ struct HashTable::EntryBlock {
 namespace {
 
 constexpr unsigned int kStartBuckets = 16;
+// The largest entry block stays below the allocator's usual 128 KiB limit
+// for taking memory straight from the system, so that blocks of a freed
+// table serve the next one instead of being mapped and faulted in again.
+constexpr unsigned int kMaxBlockEntries = 3968;
 
 // The text's bytes as little-endian 32-bit words (the last one padded with
 // zero bytes), summed with wrap-around. Reads no byte past the terminator.
@@ -195,7 +200,7 @@ HashTable::Entry* HashTable::newEntry(uintptr_t key, uintptr_t value, unsigned i
         spare_ = e->next;
     } else {
         if (!blocks_ || blockUsed_ == blocks_->size) {
-            const unsigned int size = blocks_ ? (blocks_->size < 4096 ? 2 * static_cast<unsigned int>(blocks_->size) : 4096) : 8;
+            const unsigned int size = blocks_ ? std::min(2 * static_cast<unsigned int>(blocks_->size), kMaxBlockEntries) : 8;
             EntryBlock* block = static_cast<EntryBlock*>(
                 ::operator new(sizeof(EntryBlock) + size * sizeof(Entry)));
             block->next = blocks_;

@@ -284,7 +284,7 @@ TEST_F(FacetPassFixture, ThreadCreationFailureFallsBackToTheCallingThread)
     // for itself (a sanitizer's) are counted in before.
     Run(4);
     const int before = threadCount();
-    for (int failAt : {0, 2, 4}) {  // a worker, a later worker, the dispatcher
+    for (int failAt : {0, 2, 3}) {  // the first, a middle and the last worker
         TracePool::threadCreationCheck = [failAt](int i) { return i != failAt; };
         const RecordingReceiver& r = Run(4);
         EXPECT_EQ(r.Sorted(), expected) << failAt;

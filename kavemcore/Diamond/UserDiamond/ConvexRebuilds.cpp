@@ -6,20 +6,29 @@
 #include "Geometry/numeric/hull/HullFaces.h"
 #include "scan/BodyConversions.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace {
 
 constexpr double kNegligibleArea = 1e-6;
 constexpr double kApexDistance = 1e-6;
 
-// The cube of the given half size cut by the planes in order.
-void CutCube(BODY& body, double halfSize, const std::vector<PLANE>& planes)
-{
-    MakeCubeBody(body, halfSize);
-    for (const PLANE& plane : planes)
-        CutBodyByMarkedPlane(&body, &plane, 0);
-}
+// A grid cell of a unit normal, wider than the largest difference of two
+// matching normals.
+constexpr double kNormalCell = 4e-4;
+
+struct CELL_HASH {
+    size_t operator()(const std::array<int64_t, 3>& c) const
+    {
+        uint64_t h = static_cast<uint64_t>(c[0]) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<uint64_t>(c[1]) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= static_cast<uint64_t>(c[2]) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        return static_cast<size_t>(h);
+    }
+};
 
 }  // namespace
 
@@ -31,14 +40,48 @@ bool PlanesMatch(const PLANE& a, const PLANE& b)
 
 void RemoveDuplicatePlanes(std::vector<PLANE>& planes)
 {
-    std::vector<PLANE> kept;
-    for (size_t i = 0; i < planes.size(); ++i) {
-        bool later = false;
-        for (size_t j = i + 1; j < planes.size() && !later; ++j)
-            later = PlanesMatch(planes[i], planes[j]);
-        if (!later)
-            kept.push_back(planes[i]);
+    // Matching unit normals differ by less than a grid cell in every
+    // coordinate, so a plane is compared with the later planes of its own
+    // and the neighbouring cells only; other normals are compared with all.
+    bool unit = true;
+    for (const PLANE& p : planes)
+        unit = unit && std::fabs(abs(p.normal) - 1) <= 1e-6;
+    std::vector<char> keep(planes.size(), 1);
+    if (unit) {
+        std::unordered_map<std::array<int64_t, 3>, std::vector<size_t>, CELL_HASH> later(planes.size() * 2);
+        auto cellOf = [](const DEVORU& n) {
+            return std::array<int64_t, 3>{static_cast<int64_t>(std::floor(n.x / kNormalCell)),
+                                          static_cast<int64_t>(std::floor(n.y / kNormalCell)),
+                                          static_cast<int64_t>(std::floor(n.z / kNormalCell))};
+        };
+        for (size_t i = planes.size(); i-- > 0;) {
+            const std::array<int64_t, 3> c = cellOf(planes[i].normal);
+            bool found = false;
+            for (int dx = -1; dx <= 1 && !found; ++dx)
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dz = -1; dz <= 1 && !found; ++dz) {
+                        auto it = later.find({c[0] + dx, c[1] + dy, c[2] + dz});
+                        if (it == later.end())
+                            continue;
+                        for (size_t j : it->second)
+                            if (PlanesMatch(planes[i], planes[j])) {
+                                found = true;
+                                break;
+                            }
+                    }
+            keep[i] = !found;
+            later[c].push_back(i);
+        }
+    } else {
+        for (size_t i = 0; i < planes.size(); ++i)
+            for (size_t j = i + 1; j < planes.size() && keep[i]; ++j)
+                keep[i] = !PlanesMatch(planes[i], planes[j]);
     }
+    std::vector<PLANE> kept;
+    kept.reserve(planes.size());
+    for (size_t i = 0; i < planes.size(); ++i)
+        if (keep[i])
+            kept.push_back(planes[i]);
     planes.swap(kept);
 }
 
@@ -54,7 +97,7 @@ POLYHEDRON* USERDIAMOND::convexHull(const POLYHEDRON* polyhedron) const
     RemoveDuplicatePlanes(planes);
 
     auto body = std::make_unique<BODY>();
-    CutCube(*body, workCubeHalfSize(), planes);
+    CutCubeByPlanes(*body, workCubeHalfSize(), planes, polyhedron->vertices, polyhedron->vertexCount);
     // Sides of negligible area: rebuild from the planes of the others while
     // that lowers the side count.
     while (body->sides.listSize > 4) {
@@ -73,7 +116,7 @@ POLYHEDRON* USERDIAMOND::convexHull(const POLYHEDRON* polyhedron) const
         for (LIST_ITEM* s = body->sides.fPtr; s; s = s->nextPtr)
             remaining.push_back(static_cast<BODY_SIDE*>(s)->plane);
         auto rebuilt = std::make_unique<BODY>();
-        CutCube(*rebuilt, workCubeHalfSize(), remaining);
+        CutCubeByPlanes(*rebuilt, workCubeHalfSize(), remaining, polyhedron->vertices, polyhedron->vertexCount);
         small.moveAllToEnd(body->sides);
         const uint32_t before = body->sides.listSize;
         body.swap(rebuilt);

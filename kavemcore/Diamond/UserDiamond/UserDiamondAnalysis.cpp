@@ -776,10 +776,7 @@ void USERDIAMOND::rebuildFromSidePlanes(const POLYHEDRON* p, POLYHEDRON** out, b
     // the vertices of the first would leave coincident vertices.
     RemoveDuplicatePlanes(planes);
     BODY body;
-    MakeCubeBody(body, workCubeHalfSize_);
-    for (const PLANE& plane : planes) {
-        CutBodyByMarkedPlane(&body, &plane, 0);
-    }
+    CutCubeByPlanes(body, workCubeHalfSize_, planes, p->vertices, p->vertexCount);
     MergeCoincidentCorners(body);
     *out = BodyToPolyhedron(body);
 }

@@ -686,11 +686,63 @@ namespace {
 
 // The diagonal of row r of a Cholesky factor from its finished entries:
 // false when the matrix is not positive definite there.
+// Sums of products in four interleaved partial sums (terms l mod 4), added
+// pairwise at the end: independent chains that the compiler keeps in vector
+// registers, where one running sum would wait for every addition.
+inline double DotProduct(const double* a, const double* b, unsigned n)
+{
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    unsigned l = 0;
+    for (; l + 4 <= n; l += 4) {
+        s0 += a[l] * b[l];
+        s1 += a[l + 1] * b[l + 1];
+        s2 += a[l + 2] * b[l + 2];
+        s3 += a[l + 3] * b[l + 3];
+    }
+    if (l < n)
+        s0 += a[l] * b[l];
+    if (l + 1 < n)
+        s1 += a[l + 1] * b[l + 1];
+    if (l + 2 < n)
+        s2 += a[l + 2] * b[l + 2];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// The same for two rows a and c against one row b, whose loads serve both.
+inline void TwoDotProducts(const double* a, const double* c, const double* b, unsigned n, double& ab, double& cb)
+{
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    double u0 = 0, u1 = 0, u2 = 0, u3 = 0;
+    unsigned l = 0;
+    for (; l + 4 <= n; l += 4) {
+        s0 += a[l] * b[l];
+        s1 += a[l + 1] * b[l + 1];
+        s2 += a[l + 2] * b[l + 2];
+        s3 += a[l + 3] * b[l + 3];
+        u0 += c[l] * b[l];
+        u1 += c[l + 1] * b[l + 1];
+        u2 += c[l + 2] * b[l + 2];
+        u3 += c[l + 3] * b[l + 3];
+    }
+    if (l < n) {
+        s0 += a[l] * b[l];
+        u0 += c[l] * b[l];
+    }
+    if (l + 1 < n) {
+        s1 += a[l + 1] * b[l + 1];
+        u1 += c[l + 1] * b[l + 1];
+    }
+    if (l + 2 < n) {
+        s2 += a[l + 2] * b[l + 2];
+        u2 += c[l + 2] * b[l + 2];
+    }
+    ab = (s0 + s1) + (s2 + s3);
+    cb = (u0 + u1) + (u2 + u3);
+}
+
 bool FinishCholeskyRow(double* Lr, unsigned r, double diagonal)
 {
-    double t = diagonal;
-    for (unsigned l = 0; l < r; ++l)
-        t -= Lr[l] * Lr[l];
+    const double t = diagonal - DotProduct(Lr, Lr, r);
     if (!(t > 0))
         return false;
     Lr[r] = 1 / std::sqrt(t);
@@ -706,26 +758,21 @@ CHOLESKY::CHOLESKY(unsigned n, const double* const* rows) : order(n)
         return;
     factor.resize(size);
     double* const L = factor.data;
-    // Rows i and i + 1 go together through the finished rows k < i, each
-    // sum in its own order, so that the loads of row k serve both.
+    // Rows i and i + 1 go together through the finished rows k < i, so
+    // that the loads of row k serve both.
     for (unsigned i = 0; i < n; i += 2) {
         double* const Li = L + packedIndex(i, 0);
         double* const Lj = i + 1 < n ? L + packedIndex(i + 1, 0) : nullptr;
         for (unsigned k = 0; k < i; ++k) {
             const double* const Lk = L + packedIndex(k, 0);
-            double t = rows[i][k];
             if (Lj) {
-                double u = rows[i + 1][k];
-                for (unsigned l = 0; l < k; ++l) {
-                    t -= Li[l] * Lk[l];
-                    u -= Lj[l] * Lk[l];
-                }
-                Lj[k] = u * Lk[k];
+                double ik, jk;
+                TwoDotProducts(Li, Lj, Lk, k, ik, jk);
+                Li[k] = (rows[i][k] - ik) * Lk[k];
+                Lj[k] = (rows[i + 1][k] - jk) * Lk[k];
             } else {
-                for (unsigned l = 0; l < k; ++l)
-                    t -= Li[l] * Lk[l];
+                Li[k] = (rows[i][k] - DotProduct(Li, Lk, k)) * Lk[k];
             }
-            Li[k] = t * Lk[k];
         }
         if (!FinishCholeskyRow(Li, i, rows[i][i])) {
             factor.resize(0);
@@ -733,17 +780,13 @@ CHOLESKY::CHOLESKY(unsigned n, const double* const* rows) : order(n)
         }
         if (!Lj)
             break;
-        double t = rows[i + 1][i];
-        for (unsigned l = 0; l < i; ++l)
-            t -= Lj[l] * Li[l];
-        Lj[i] = t * Li[i];
+        Lj[i] = (rows[i + 1][i] - DotProduct(Lj, Li, i)) * Li[i];
         if (!FinishCholeskyRow(Lj, i + 1, rows[i + 1][i + 1])) {
             factor.resize(0);
             return;
         }
     }
 }
-
 
 bool CHOLESKY::solve(const double* b, double* x) const
 {
