@@ -38,30 +38,37 @@ function(vt_choose_linker)
     endforeach()
 endfunction()
 
-# Precompiled headers.  Hosts are built once and lent to other targets with
-# REUSE_FROM; a borrower must be built with the host's flags, so test
-# programs (position-independent executables) and libraries (PIC) have
-# hosts of their own, and wx's definitions only go where wx is used.
+# Test programs are unity builds: each compile step takes a batch of a few
+# sources, so the headers they share are read once per batch.  A source
+# whose file-local names clash with another's is mended, not left out.
+option(VT_TEST_UNITY "Compile the test programs' sources in batches" ON)
+set(VT_TEST_UNITY_BATCH 4 CACHE STRING "Sources per batch of a test program")
+
+# Precompiled headers of wxWidgets and the standard library.  Hosts are
+# built once and lent to other targets with REUSE_FROM; a borrower must be
+# built with the host's flags, so test programs (position-independent
+# executables) and libraries (PIC) have hosts of their own.
 # Only outside headers go in: a change to our own headers never rebuilds a
-# precompiled header.
-option(VT_PCH "Precompiled headers for the test programs and the wx-using libraries" ON)
+# precompiled header.  GCC loads a precompiled header whole, which costs
+# about as much as parsing GoogleTest and GoogleMock: only wx's headers,
+# several times dearer to parse, are worth one.
+option(VT_PCH "Precompiled headers for the wx-using libraries and tests" ON)
 set(VT_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
                <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional>
                <random> <set> <sstream> <string> <thread> <unordered_map> <utility> <vector>)
-set(VT_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 # No GL headers: some sources define GL_GLEXT_PROTOTYPES before theirs.
 set(VT_PCH_WX <wx/wx.h> <wx/aui/aui.h> <wx/docview.h> <wx/dcmemory.h> <wx/image.h>
               <wx/graphics.h> <wx/notebook.h> <wx/evtloop.h> <wx/hyperlink.h> <wx/tglbtn.h>
               <wx/colordlg.h> <wx/overlay.h> <wx/weakref.h>)
 
-# vt_links_to(<target> <wanted> <out>) : whether <target> links <wanted>,
-# directly or through the libraries it links.
-function(vt_links_to target wanted out)
+# vt_compiles_with(<target> <wanted> <out>) : whether <target> is compiled
+# with the usage requirements of <wanted> (include folders, definitions):
+# linked directly or through the public links of what it links.
+function(vt_compiles_with target wanted out)
     set(seen "")
-    set(queue ${target})
+    get_target_property(queue ${target} LINK_LIBRARIES)
     while(queue)
         list(POP_FRONT queue t)
-        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" t "${t}")
         if(t IN_LIST seen OR NOT TARGET ${t})
             continue()
         endif()
@@ -70,16 +77,11 @@ function(vt_links_to target wanted out)
             return()
         endif()
         list(APPEND seen ${t})
-        get_target_property(type ${t} TYPE)
         get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
         if(iface)
+            # $<LINK_ONLY:x>: a static library's private link, no usage.
+            list(FILTER iface EXCLUDE REGEX "^\\$<LINK_ONLY:")
             list(APPEND queue ${iface})
-        endif()
-        if(NOT type STREQUAL "INTERFACE_LIBRARY")
-            get_target_property(libs ${t} LINK_LIBRARIES)
-            if(libs)
-                list(APPEND queue ${libs})
-            endif()
         endif()
     endwhile()
     set(${out} FALSE PARENT_SCOPE)
@@ -129,45 +131,36 @@ function(vt_library_targets dir out)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# vt_share_precompiled_headers(<product folders...>) : gives every test
-# program and every wx-using library of the product folders its host's
-# precompiled header.  Called once every target exists.
+# vt_share_precompiled_headers(<product folders...>) : gives every wx-using
+# test program and library of the product folders its host's precompiled
+# header.  Called once every target exists.
 function(vt_share_precompiled_headers)
     if(NOT VT_PCH)
         return()
     endif()
     get_property(tests GLOBAL PROPERTY VT_TEST_PROGRAMS)
-    set(have_wx FALSE)
-    if(TARGET viewer_wx)
-        set(have_wx TRUE)
+    if(NOT TARGET viewer_wx)
+        return()
     endif()
-    if(tests)
-        vt_pch_host(vt_pch_test EXECUTABLE "GTest::gtest;GTest::gmock" ${VT_PCH_TEST} ${VT_PCH_STD})
-        if(have_wx)
-            vt_pch_host(vt_pch_test_wx EXECUTABLE "GTest::gtest;GTest::gmock;viewer_wx"
-                        ${VT_PCH_TEST} ${VT_PCH_STD} ${VT_PCH_WX})
-        endif()
-    endif()
+    set(wx_tests "")
     foreach(t ${tests})
-        set(uses_wx FALSE)
-        if(have_wx)
-            vt_links_to(${t} viewer_wx uses_wx)
-        endif()
+        vt_compiles_with(${t} viewer_wx uses_wx)
         if(uses_wx)
-            vt_borrow_pch(${t} vt_pch_test_wx)
-        else()
-            vt_borrow_pch(${t} vt_pch_test)
+            list(APPEND wx_tests ${t})
         endif()
     endforeach()
-    if(NOT have_wx)
-        return()
+    if(wx_tests)
+        vt_pch_host(vt_pch_test_wx EXECUTABLE viewer_wx ${VT_PCH_STD} ${VT_PCH_WX})
+        foreach(t ${wx_tests})
+            vt_borrow_pch(${t} vt_pch_test_wx)
+        endforeach()
     endif()
     set(wx_libs "")
     foreach(dir ${ARGN})
         if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
             vt_library_targets(${PROJECT_SOURCE_DIR}/${dir} libs)
             foreach(t ${libs})
-                vt_links_to(${t} viewer_wx uses_wx)
+                vt_compiles_with(${t} viewer_wx uses_wx)
                 if(uses_wx)
                     list(APPEND wx_libs ${t})
                 endif()

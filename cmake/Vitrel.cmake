@@ -36,8 +36,10 @@ function(vt_gtest target)
     target_compile_definitions(${target} PRIVATE VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
                                                  VT_BIN_DIR="${VT_BIN_DIR}"
                                                  VT_TEST_ENV="${extra_env}")
+    # Compiled a few sources at a time (cmake/BuildSpeed.cmake).
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                               UNITY_BUILD OFF)
+                                               UNITY_BUILD ${VT_TEST_UNITY}
+                                               UNITY_BUILD_BATCH_SIZE ${VT_TEST_UNITY_BATCH})
     set_property(GLOBAL APPEND PROPERTY VT_TEST_PROGRAMS ${target})
     gtest_discover_tests(${target}
         TEST_PREFIX "${A_PREFIX}"
