@@ -24,9 +24,7 @@ $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_ARGS)
 
 build: deps $(BUILD)/build.ninja
-	@start=$$(date +%s); \
-	cmake --build $(BUILD) -j $(JOBS) || exit 1; \
-	echo "build: $$(( $$(date +%s) - start )) s"
+	@scripts/build $(BUILD) $(JOBS)
 
 test: build
 	@scripts/run-tests $(BUILD) $(JOBS)
@@ -34,18 +32,20 @@ test: build
 run: build
 	@scripts/run-main $(BUILD)
 
+# The benchmarks are not part of the default build: target bench_all.
 bench: build
+	@scripts/build $(BUILD) $(JOBS) --target bench_all
 	@scripts/run-benchmarks $(BUILD)
 
 asan: deps
 	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_SANITIZE=ON $(CMAKE_ARGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@scripts/build $(ASAN_BUILD) $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		scripts/run-tests $(ASAN_BUILD) $(JOBS)
 
 tsan: deps
 	@test -f $(TSAN_BUILD)/build.ninja || cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_TSAN=ON $(CMAKE_ARGS)
-	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	@scripts/build $(TSAN_BUILD) $(JOBS)
 	@TSAN_OPTIONS=halt_on_error=1 scripts/run-tests $(TSAN_BUILD) $(JOBS)
 
 fuzz: deps

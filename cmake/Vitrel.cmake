@@ -36,8 +36,11 @@ function(vt_gtest target)
     target_compile_definitions(${target} PRIVATE VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
                                                  VT_BIN_DIR="${VT_BIN_DIR}"
                                                  VT_TEST_ENV="${extra_env}")
+    # Compiled a few sources at a time (cmake/BuildSpeed.cmake).
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                               UNITY_BUILD OFF)
+                                               UNITY_BUILD ${VT_TEST_UNITY}
+                                               UNITY_BUILD_BATCH_SIZE ${VT_TEST_UNITY_BATCH})
+    set_property(GLOBAL APPEND PROPERTY VT_TEST_PROGRAMS ${target})
     gtest_discover_tests(${target}
         TEST_PREFIX "${A_PREFIX}"
         DISCOVERY_MODE PRE_TEST
@@ -45,11 +48,13 @@ function(vt_gtest target)
         PROPERTIES TIMEOUT 120 RUN_SERIAL ${A_SERIAL})
 endfunction()
 
-# vt_benchmark(<target> SOURCES ... LIBS ...) : a Google Benchmark program.
+# vt_benchmark(<target> SOURCES ... LIBS ...) : a Google Benchmark program,
+# built only by the target bench_all (make bench), never by the default build.
 function(vt_benchmark target)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
     find_package(benchmark REQUIRED)
-    add_executable(${target} ${A_SOURCES})
+    add_executable(${target} EXCLUDE_FROM_ALL ${A_SOURCES})
+    add_dependencies(bench_all ${target})
     target_link_libraries(${target} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     set_property(GLOBAL APPEND PROPERTY VT_BENCHMARKS ${target})

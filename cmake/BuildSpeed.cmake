@@ -1,0 +1,188 @@
+# What keeps the build fast: ccache, a faster linker, precompiled headers
+# shared between targets, and a test that no test source grows too slow to
+# compile.
+
+# ccache, told that precompiled headers may be used (the compiler decides
+# whether a .gch fits; ccache only needs to hash it).
+function(vt_use_ccache)
+    find_program(CCACHE_PROGRAM ccache)
+    if(CCACHE_PROGRAM)
+        set(launcher ${CMAKE_COMMAND} -E env
+            CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+            ${CCACHE_PROGRAM})
+        set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher} PARENT_SCOPE)
+        set(CMAKE_C_COMPILER_LAUNCHER ${launcher} PARENT_SCOPE)
+    endif()
+endfunction()
+
+# mold or lld (Debian packages) instead of the BFD linker when the compiler
+# can use them; VT_LINKER=default keeps the compiler's own choice.
+set(VT_LINKER "auto" CACHE STRING "Linker: auto (mold, then lld), mold, lld or default")
+function(vt_choose_linker)
+    if(VT_LINKER STREQUAL "default")
+        return()
+    endif()
+    include(CheckLinkerFlag)
+    set(candidates ${VT_LINKER})
+    if(VT_LINKER STREQUAL "auto")
+        set(candidates mold lld)
+    endif()
+    foreach(ld ${candidates})
+        string(TOUPPER ${ld} upper)
+        check_linker_flag(CXX -fuse-ld=${ld} VT_HAVE_LD_${upper})
+        if(VT_HAVE_LD_${upper})
+            add_link_options(-fuse-ld=${ld})
+            message(STATUS "Linker: ${ld}")
+            return()
+        endif()
+    endforeach()
+endfunction()
+
+# Test programs as unity builds: each compile step takes a batch of a few
+# sources, so the headers they share are read once per batch (four viewer
+# test sources: 23 CPU-s instead of 40).  Off until the test sources that
+# define the same file-local names (helpers, fixtures, constants in
+# anonymous namespaces) are mended.
+option(VT_TEST_UNITY "Compile the test programs' sources in batches" OFF)
+set(VT_TEST_UNITY_BATCH 4 CACHE STRING "Sources per batch of a test program")
+
+# Precompiled headers of wxWidgets and the standard library.  Hosts are
+# built once and lent to other targets with REUSE_FROM; a borrower must be
+# built with the host's flags, so test programs (position-independent
+# executables) and libraries (PIC) have hosts of their own.
+# Only outside headers go in: a change to our own headers never rebuilds a
+# precompiled header.  GCC loads a precompiled header whole, which costs
+# about as much as parsing GoogleTest and GoogleMock: only wx's headers,
+# several times dearer to parse, are worth one.
+option(VT_PCH "Precompiled headers for the wx-using libraries and tests" ON)
+set(VT_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
+               <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional>
+               <random> <set> <sstream> <string> <thread> <unordered_map> <utility> <vector>)
+# No GL headers: some sources define GL_GLEXT_PROTOTYPES before theirs.
+set(VT_PCH_WX <wx/wx.h> <wx/aui/aui.h> <wx/docview.h> <wx/dcmemory.h> <wx/image.h>
+              <wx/graphics.h> <wx/notebook.h> <wx/evtloop.h> <wx/hyperlink.h> <wx/tglbtn.h>
+              <wx/colordlg.h> <wx/overlay.h> <wx/weakref.h>)
+
+# vt_compiles_with(<target> <wanted> <out>) : whether <target> is compiled
+# with the usage requirements of <wanted> (include folders, definitions):
+# linked directly or through the public links of what it links.
+function(vt_compiles_with target wanted out)
+    set(seen "")
+    get_target_property(queue ${target} LINK_LIBRARIES)
+    while(queue)
+        list(POP_FRONT queue t)
+        if(t IN_LIST seen OR NOT TARGET ${t})
+            continue()
+        endif()
+        if(t STREQUAL wanted)
+            set(${out} TRUE PARENT_SCOPE)
+            return()
+        endif()
+        list(APPEND seen ${t})
+        get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+        if(iface)
+            # $<LINK_ONLY:x>: a static library's private link, no usage.
+            list(FILTER iface EXCLUDE REGEX "^\\$<LINK_ONLY:")
+            list(APPEND queue ${iface})
+        endif()
+    endwhile()
+    set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+# vt_pch_host(<name> <type> <libs> <headers...>) : a target that only makes
+# a precompiled header of <headers> with the flags of <libs>.
+function(vt_pch_host name type libs)
+    if(type STREQUAL "EXECUTABLE")
+        add_executable(${name} EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/PchHost.cpp)
+    else()
+        add_library(${name} STATIC EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/PchHost.cpp)
+    endif()
+    target_link_libraries(${name} PRIVATE ${libs})
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+# vt_borrow_pch(<target> <host>) : <target>'s C++ sources use <host>'s
+# precompiled header; its C sources none.
+function(vt_borrow_pch target host)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    list(FILTER sources INCLUDE REGEX "\\.c$")
+    foreach(s ${sources})
+        cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${dir})
+        set_source_files_properties(${s} TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endforeach()
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${host})
+endfunction()
+
+# vt_library_targets(<dir> <out>) : the compiled libraries under <dir>.
+function(vt_library_targets dir out)
+    set(found "")
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t ${targets})
+        get_target_property(type ${t} TYPE)
+        if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+            list(APPEND found ${t})
+        endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(d ${subdirs})
+        vt_library_targets(${d} sub)
+        list(APPEND found ${sub})
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# vt_share_precompiled_headers(<product folders...>) : gives every wx-using
+# test program and library of the product folders its host's precompiled
+# header.  Called once every target exists.
+function(vt_share_precompiled_headers)
+    if(NOT VT_PCH)
+        return()
+    endif()
+    get_property(tests GLOBAL PROPERTY VT_TEST_PROGRAMS)
+    if(NOT TARGET viewer_wx)
+        return()
+    endif()
+    set(wx_tests "")
+    foreach(t ${tests})
+        vt_compiles_with(${t} viewer_wx uses_wx)
+        if(uses_wx)
+            list(APPEND wx_tests ${t})
+        endif()
+    endforeach()
+    if(wx_tests)
+        vt_pch_host(vt_pch_test_wx EXECUTABLE viewer_wx ${VT_PCH_STD} ${VT_PCH_WX})
+        foreach(t ${wx_tests})
+            vt_borrow_pch(${t} vt_pch_test_wx)
+        endforeach()
+    endif()
+    set(wx_libs "")
+    foreach(dir ${ARGN})
+        if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            vt_library_targets(${PROJECT_SOURCE_DIR}/${dir} libs)
+            foreach(t ${libs})
+                vt_compiles_with(${t} viewer_wx uses_wx)
+                if(uses_wx)
+                    list(APPEND wx_libs ${t})
+                endif()
+            endforeach()
+        endif()
+    endforeach()
+    if(wx_libs)
+        vt_pch_host(vt_pch_wx LIBRARY viewer_wx ${VT_PCH_STD} ${VT_PCH_WX})
+        foreach(t ${wx_libs})
+            vt_borrow_pch(${t} vt_pch_wx)
+        endforeach()
+    endif()
+endfunction()
+
+# A test that fails when a test source took more than VT_COMPILE_LIMIT
+# seconds to compile in the last build that made it, read from Ninja's log
+# (scripts/compile-times): a file that slow is to be split.
+set(VT_COMPILE_LIMIT 30 CACHE STRING "Most seconds one test source may take to compile")
+function(vt_compile_time_test)
+    add_test(NAME BuildCost.TestSourcesCompileInTime
+             COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/compile-times ${CMAKE_BINARY_DIR} ${VT_COMPILE_LIMIT})
+    set_tests_properties(BuildCost.TestSourcesCompileInTime PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
