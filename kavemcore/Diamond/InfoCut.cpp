@@ -69,6 +69,32 @@ int Zero(double* out)
     return 1;
 }
 
+// The extreme (by better) of the source doubles as a fraction, starting
+// from start; the first id is taken only when it is better than start.
+// 0 when none of them was taken.
+int Extreme(CuttingInfoSource& source, std::initializer_list<int> ids, double start, bool (*better)(double, double),
+            double* out)
+{
+    double best = start;
+    bool any = false;
+    bool first = true;
+    for (int id : ids) {
+        double v = 0;
+        if (source.getDouble(id, &v) && (!first || better(v, start))) {
+            if (better(v, best)) {
+                best = v;
+            }
+            any = true;
+        }
+        first = false;
+    }
+    if (!any) {
+        return 0;
+    }
+    *out = best * kPercent;
+    return 1;
+}
+
 }  // namespace
 
 const char* InfoCutKindName(int kind)
@@ -251,44 +277,10 @@ int INFO_CUT::readMapped(CuttingInfoSource& s, int id, double* out)
         *out = girdle * a;
         return 1;
     }
-    case 83: {
-        double largest = 0;
-        bool any = false;
-        if (s.getDouble(1058, &a) && a > 0) {
-            largest = a;
-            any = true;
-        }
-        for (int sourceId : {1054, 1050}) {
-            if (s.getDouble(sourceId, &a)) {
-                largest = std::fmax(largest, a);
-                any = true;
-            }
-        }
-        if (!any) {
-            return 0;
-        }
-        *out = largest * kPercent;
-        return 1;
-    }
-    case 86: {
-        double smallest = 1e10;
-        bool any = false;
-        if (s.getDouble(1057, &a) && a < 1e10) {
-            smallest = a;
-            any = true;
-        }
-        for (int sourceId : {1053, 1049}) {
-            if (s.getDouble(sourceId, &a)) {
-                smallest = std::fmin(smallest, a);
-                any = true;
-            }
-        }
-        if (!any) {
-            return 0;
-        }
-        *out = smallest * kPercent;
-        return 1;
-    }
+    case 83:
+        return Extreme(s, {1058, 1054, 1050}, 0.0, [](double a, double b) { return a > b; }, out);
+    case 86:
+        return Extreme(s, {1057, 1053, 1049}, 1e10, [](double a, double b) { return a < b; }, out);
     default:
         return DIAMOND_PRICE::getValueById(id, out);
     }

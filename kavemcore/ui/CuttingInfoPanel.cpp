@@ -134,27 +134,12 @@ void MaxChanged(void* panel)
     ForSelected(panel, [v](CUTTING_ENTRY* e) { e->setYieldMax(v); });
 }
 
-int SetMain(void* panel)
+// A check box of a list mark: sets (On) or clears the bit of every
+// selected entry.
+template <uint32_t Bit, bool On>
+int MarkEntries(void* panel)
 {
-    ForSelected(panel, [](CUTTING_ENTRY* e) { e->flags |= CUTTING_MAIN_LIST; });
-    return 1;
-}
-
-int ClearMain(void* panel)
-{
-    ForSelected(panel, [](CUTTING_ENTRY* e) { e->flags &= ~uint32_t{CUTTING_MAIN_LIST}; });
-    return 1;
-}
-
-int SetAdditional(void* panel)
-{
-    ForSelected(panel, [](CUTTING_ENTRY* e) { e->flags |= CUTTING_ADDITIONAL_LIST; });
-    return 1;
-}
-
-int ClearAdditional(void* panel)
-{
-    ForSelected(panel, [](CUTTING_ENTRY* e) { e->flags &= ~uint32_t{CUTTING_ADDITIONAL_LIST}; });
+    ForSelected(panel, [](CUTTING_ENTRY* e) { e->flags = On ? (e->flags | Bit) : (e->flags & ~Bit); });
     return 1;
 }
 
@@ -290,9 +275,10 @@ CUTTING_INFO_PANEL::CUTTING_INFO_PANEL()
     addControl(new TEXT_LABEL(w, 270, 142, "max"), "maxLabel");
     maxField = MakePercentField(this, 312, MaxChanged, "yieldMax");
 
-    mainBox = new CHECK_BOX(w, 132, 162, SetMain, ClearMain, this, "Main cutting list");
+    mainBox = new CHECK_BOX(w, 132, 162, MarkEntries<CUTTING_MAIN_LIST, true>, MarkEntries<CUTTING_MAIN_LIST, false>, this, "Main cutting list");
     addControl(mainBox, "main");
-    additionalBox = new CHECK_BOX(w, 132, 182, SetAdditional, ClearAdditional, this, "Additional cutting list");
+    additionalBox = new CHECK_BOX(w, 132, 182, MarkEntries<CUTTING_ADDITIONAL_LIST, true>,
+                                  MarkEntries<CUTTING_ADDITIONAL_LIST, false>, this, "Additional cutting list");
     addControl(additionalBox, "additional");
     upButton = MakeButton(this, 132, 208, 48, "Up", MoveUp, "up");
     downButton = MakeButton(this, 132, 228, 48, "Down", MoveDown, "down");

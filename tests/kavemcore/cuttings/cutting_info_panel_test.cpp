@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +58,19 @@ std::string Text(const EDIT* field)
 {
     return field->EDIT::getValue();
 }
+
+// A German number locale for its scope when the system has one: the
+// printed numbers must keep their points.
+class CommaLocale {
+public:
+    CommaLocale() : before_(std::setlocale(LC_ALL, nullptr)) { std::setlocale(LC_ALL, "de_DE.UTF-8"); }
+    ~CommaLocale() { std::setlocale(LC_ALL, before_.c_str()); }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+private:
+    std::string before_;
+};
 
 std::vector<std::string> EntryNames()
 {
@@ -187,6 +201,7 @@ TEST_F(CuttingInfoTest, NormalModeDisablesEveryEditingControl)
 
 TEST_F(CuttingInfoTest, TheFieldsShowTheSelection)
 {
+    CommaLocale comma;
     ASSERT_NE(open(), nullptr);
     panel_->setAdministrative(true);
     select({0});
@@ -320,6 +335,7 @@ TEST_F(CuttingInfoTest, TheListTestPrintsBothLists)
     list->entries[3]->flags = 2;   // Prince on the black list only
     list->add(new CUTTING_ENTRY(nullptr, 1, 0.5, 0.9, nullptr));
     {
+        CommaLocale comma;
         Printed printed;
         TestCuttingList();
         EXPECT_EQ(printed.text(),
