@@ -8,6 +8,7 @@
 #include "Device/StationSettings.h"
 #include "Diamond/CuttingLists.h"
 #include "appraise/AppraiserRegistry.h"
+#include "mainlib/ScreenBitmap.h"
 #include "ui/Buttons.h"
 #include "ui/CuttingInfoPanel.h"
 #include "ui/Menu.h"
@@ -301,6 +302,20 @@ TEST_F(CuttingInfoTest, EntriesAndListsAreCreatedAndRemoved)
     ASSERT_EQ(CuttingLists().size(), 2u);
     EXPECT_EQ(CurrentCuttingList(), CuttingLists()[0]);
     EXPECT_EQ(panel_->chooser->getObject(), CurrentCuttingList());
+}
+
+TEST_F(CuttingInfoTest, TheEntryIconsLieBesideTheProgram)
+{
+    for (const char* name : {"System\\IYieldNo.bmp", "System\\IYieldNoWhite.bmp", "System\\IYieldNoBlack.bmp",
+                             "System\\IYieldNoWhiteBlack.bmp", "System\\IYield.bmp", "System\\IYieldWhite.bmp",
+                             "System\\IYieldBlack.bmp", "System\\IYieldWhiteBlack.bmp"}) {
+        ScreenBitmap* icon = LoadScreenBitmap(name);
+        ASSERT_NE(icon, nullptr) << name;
+        // The plain face beside the marked one.
+        EXPECT_EQ(icon->getWidth(), 40) << name;
+        EXPECT_EQ(icon->getHeight(), 20) << name;
+        ReleaseScreenBitmap(icon);
+    }
 }
 
 TEST_F(CuttingInfoTest, TheSystemMenuFollowsTheMode)
