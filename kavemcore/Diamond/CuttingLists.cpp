@@ -9,6 +9,7 @@
 #include "mainlib/Text.h"
 #include "ui/Panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -221,6 +222,35 @@ const std::vector<CUTTING_LIST*>& CuttingLists()
 CUTTING_LIST* CurrentCuttingList()
 {
     return gCollection.current;
+}
+
+void AddCuttingList(CUTTING_LIST* list)
+{
+    if (list) {
+        gCollection.lists.push_back(list);
+    }
+}
+
+void SetCurrentCuttingList(CUTTING_LIST* list)
+{
+    const auto& lists = gCollection.lists;
+    if (!list || std::find(lists.begin(), lists.end(), list) != lists.end()) {
+        gCollection.current = list;
+    }
+}
+
+bool TakeCuttingList(CUTTING_LIST* list)
+{
+    auto& lists = gCollection.lists;
+    const auto it = std::find(lists.begin(), lists.end(), list);
+    if (!list || it == lists.end()) {
+        return false;
+    }
+    lists.erase(it);
+    if (gCollection.current == list) {
+        gCollection.current = lists.empty() ? nullptr : lists.front();
+    }
+    return true;
 }
 
 PtrArray* ListCuttingInformationItems(int request)

@@ -92,6 +92,16 @@ public:
 KAVEM_API const std::vector<CUTTING_LIST*>& CuttingLists();
 KAVEM_API CUTTING_LIST* CurrentCuttingList();
 
+// Appends the list; the collection owns it from then on.
+KAVEM_API void AddCuttingList(CUTTING_LIST* list);
+// Makes a list of the collection (or none) current; another list is
+// ignored.
+KAVEM_API void SetCurrentCuttingList(CUTTING_LIST* list);
+// Takes the list out of the collection (the caller's from then on); when
+// it was current, the first remaining list (or none) becomes current.
+// False, nothing changed, for a list not in the collection.
+KAVEM_API bool TakeCuttingList(CUTTING_LIST* list);
+
 // New items (the caller's, see DeleteCuttingListItems) of the current
 // list's entries whose flags share a bit with request bits 0-1 and none
 // with request bits 2-3 (shifted down by 2), without stored diamonds.

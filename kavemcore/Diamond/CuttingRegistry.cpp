@@ -156,21 +156,13 @@ CUTTING_REGISTRATION& AppendEntry(DIAMOND_PRICE* model, const char* name, const 
 // The figure of step 3 of a registration with CUTTING_MAKE_FIGURE.
 void MakeRegistrationFigure(const DIAMOND_PRICE* model)
 {
-    DIAMOND_ENTRY* figure = MakeFigureForCutting(0);
     const CUTTING_REGISTRATION* entry = EntryOfModel(model);
-    if (!figure || !entry) {
+    if (!entry) {
         return;
     }
-    if (DIAMOND_STORAGE* stored = entry->shown ? entry->shown : entry->storage) {
-        stored->assignToFigure(*figure);
+    if (MakeFigureFromStorage(entry->shown ? entry->shown : entry->storage)) {
+        PostCall(nullptr, nullptr, nullptr);
     }
-    if (figure->placed) {
-        figure->placed->resetColours(GetDistinctColor(gRegistry.figureCount));
-    }
-    ++gRegistry.figureCount;
-    const std::string name = std::string(Text(figure->getName(), "")) + " " + std::to_string(gRegistry.figureCount);
-    figure->setName(name.c_str());
-    PostCall(nullptr, nullptr, nullptr);
 }
 
 // The registered model of an identifier for stored references: entries
@@ -526,6 +518,25 @@ int ResetToRegisteredParameters(DIAMOND_ENTRY* figure)
     figure->model->recalculate();
     figure->copyFromModel();
     return 1;
+}
+
+DIAMOND_ENTRY* MakeFigureFromStorage(DIAMOND_STORAGE* stored)
+{
+    DIAMOND_ENTRY* figure = MakeFigureForCutting(0);
+    if (!figure) {
+        return nullptr;
+    }
+    if (stored) {
+        stored->assignToFigure(*figure);
+    }
+    figure->update();
+    if (figure->placed) {
+        figure->placed->resetColours(GetDistinctColor(gRegistry.figureCount));
+    }
+    ++gRegistry.figureCount;
+    const std::string name = std::string(Text(figure->getName(), "")) + " " + std::to_string(gRegistry.figureCount);
+    figure->setName(name.c_str());
+    return figure;
 }
 
 int CuttingFigureCount()

@@ -145,6 +145,11 @@ KAVEM_API DIAMOND_ENTRY* MakeFigureOfFirstCutting();
 // Applies the registered cut parameters of the figure's cutting to the
 // figure's model (values kept, recalculated): 1, else 0.
 KAVEM_API int ResetToRegisteredParameters(DIAMOND_ENTRY* figure);
+// A figure of the stored diamond (null: the default Brilliant) linked to
+// the global figure list, updated, coloured with the next distinct colour
+// and named with " %i" of the counter, which it advances. Null when no
+// model could be made.
+KAVEM_API DIAMOND_ENTRY* MakeFigureFromStorage(DIAMOND_STORAGE* stored);
 // The counter of figures made from cuttings (their colour and number).
 KAVEM_API int CuttingFigureCount();
 

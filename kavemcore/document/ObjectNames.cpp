@@ -13,6 +13,7 @@ bool IsTitledPanel(int type)
 
 OBJECT_TITLE_GETTER g_titleGetter = nullptr;
 OBJECT_TITLE_SETTER g_titleSetter = nullptr;
+OBJECT_RENAME_LISTENER g_renameListener = nullptr;
 
 }  // namespace
 
@@ -31,15 +32,22 @@ void SetObjectName(OBJECT* object, const char* name)
         return;
     if (g_titleSetter && IsTitledPanel(object->getType())) {
         g_titleSetter(object, name);
-        return;
+    } else {
+        object->setName(name);
     }
-    object->setName(name);
+    if (g_renameListener)
+        g_renameListener(object);
 }
 
 void SetPanelTitleAccess(OBJECT_TITLE_GETTER getter, OBJECT_TITLE_SETTER setter)
 {
     g_titleGetter = getter;
     g_titleSetter = setter;
+}
+
+void SetObjectRenameListener(OBJECT_RENAME_LISTENER listener)
+{
+    g_renameListener = listener;
 }
 
 NAMED_OBJECT::NAMED_OBJECT(const char* name) : name_(StrDup(name)) {}

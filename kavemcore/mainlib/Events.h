@@ -10,6 +10,7 @@ typedef void (*EVENT_HANDLER)(void* key, void* argument);
 
 // Event codes raised by the engine runtime.
 enum : int {
+    EVENT_OBJECT_CHANGED = 0x1F15,  // an object changed; argument: the object
     EVENT_QUEUE_REFRESH = 0x1F16,  // a batch of deferred calls has run its first pass
     EVENT_PHOTO_COMMAND = 0x1F1B,  // a photo command went to the photo panels; argument: int* code
 };
@@ -23,6 +24,11 @@ KAVEM_API void RemoveEventListener(int code, void* key);
 // 0. A listener removed by an earlier handler of the same raise is not
 // called; one added during the raise may or may not be.
 KAVEM_API int RaiseEvent(int code, void* argument);
+
+class OBJECT;
+// Announces a changed object to the views: raises EVENT_OBJECT_CHANGED
+// with the object.
+KAVEM_API void RaiseObjectChanged(OBJECT* object);
 
 // Passes a photo command code to the open photo panels (6 refreshes live
 // video; 2 and 9 come from Shift+F11 and F11) and raises

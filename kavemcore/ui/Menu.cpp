@@ -92,6 +92,24 @@ int MENU_ITEM::click()
     return 1;
 }
 
+// ---- SUBMENU_ITEM ----------------------------------------------------------------------
+
+SUBMENU_ITEM::SUBMENU_ITEM(DesktopWindow* window, int y, int h, const char* text, int flagsGiven, MENU_FILL fillGiven)
+    : MENU_ITEM(window, y, h, text, flagsGiven), fill(fillGiven)
+{
+    setPictureFile("System\\Submenu.bmp", 0, 2, 1);
+}
+
+MENU* SUBMENU_ITEM::openSubmenu()
+{
+    if (!fill)
+        return nullptr;
+    DesktopWindow* menu = getWindow();
+    const int x = menu ? menu->right + 1 : 0;
+    const int y = (menu ? menu->top : 0) + box.top;
+    return ShowPopupMenu(fill, itemArgument, x, y);
+}
+
 // ---- MENU ------------------------------------------------------------------------------------
 
 MENU::MENU(int x, int y)
@@ -117,7 +135,11 @@ MENU::~MENU()
 
 MENU_ITEM* MENU::append(const char* text, int flags)
 {
-    auto* item = new MENU_ITEM(this, contentHeight, kItemHeight, text, flags);
+    return place(new MENU_ITEM(this, contentHeight, kItemHeight, text, flags));
+}
+
+MENU_ITEM* MENU::place(MENU_ITEM* item)
+{
     items->add(item);
     contentHeight += kItemHeight;
     hasItems = true;
@@ -137,6 +159,23 @@ MENU_ITEM* MENU::addValueItem(MENU_VALUE_CALLBACK callback, void* argument, int 
     MENU_ITEM* item = append(text, flags);
     item->valueCallback = callback;
     item->itemArgument = argument;
+    item->value = v;
+    return item;
+}
+
+SUBMENU_ITEM* MENU::addSubmenu(MENU_FILL fill, void* argument, const char* text, int flags)
+{
+    auto* item = new SUBMENU_ITEM(this, contentHeight, kItemHeight, text, flags, fill);
+    place(item);
+    item->itemArgument = argument;
+    return item;
+}
+
+SUBMENU_ITEM* MENU::addSubmenuWithValue(MENU_FILL fill, MENU_VALUE_CALLBACK callback, void* argument, int v,
+                                        const char* text, int flags)
+{
+    SUBMENU_ITEM* item = addSubmenu(fill, argument, text, flags);
+    item->valueCallback = callback;
     item->value = v;
     return item;
 }

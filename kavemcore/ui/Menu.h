@@ -61,6 +61,20 @@ public:
     int itemFlags;
 };
 
+// An item that opens a submenu, filled by its fill function when the
+// pointer comes onto it; with a value callback a click also chooses it as
+// a value item.
+class KAVEM_API SUBMENU_ITEM : public MENU_ITEM {
+public:
+    SUBMENU_ITEM(DesktopWindow* window, int y, int height, const char* text, int itemFlags, MENU_FILL fill);
+
+    // Opens the submenu beside the item's menu (right edge + 1, at the
+    // item's top): the open submenu, null when the fill added no item.
+    MENU* openSubmenu();
+
+    MENU_FILL fill;
+};
+
 class KAVEM_API MENU : public SYSTEM_PANEL {
 public:
     // At the screen point, in the front layer; no items.
@@ -71,6 +85,11 @@ public:
 
     MENU_ITEM* addItem(MENU_CALLBACK callback, void* argument, const char* text, int flags);
     MENU_ITEM* addValueItem(MENU_VALUE_CALLBACK callback, void* argument, int value, const char* text, int flags);
+    // Items that open a submenu filled by fill with the argument; the
+    // second also acts as a value item when clicked.
+    SUBMENU_ITEM* addSubmenu(MENU_FILL fill, void* argument, const char* text, int flags);
+    SUBMENU_ITEM* addSubmenuWithValue(MENU_FILL fill, MENU_VALUE_CALLBACK callback, void* argument, int value,
+                                      const char* text, int flags);
     // A 2-pixel line; it takes no callback and gives no item.
     void addSeparator();
     // Links the object to the menu's holder, so that an object made to die
@@ -94,6 +113,7 @@ public:
 
 private:
     MENU_ITEM* append(const char* text, int flags);
+    MENU_ITEM* place(MENU_ITEM* item);
 };
 
 // Makes a menu at (x, y), fills it and opens it; a menu left without items

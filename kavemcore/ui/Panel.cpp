@@ -5,6 +5,7 @@
 #include "mainlib/Text.h"
 #include "ui/Frames.h"
 #include "ui/Menu.h"
+#include "ui/ObjectField.h"
 #include "ui/Widgets.h"
 
 #include <cstdio>
@@ -22,6 +23,8 @@ constexpr long long kCoordinateLimit = 1 << 24;
 [[maybe_unused]] const bool kPanelTitleAccess = (SetPanelTitleAccess(
     [](OBJECT* panel) -> const char* { return static_cast<PANEL*>(panel)->getTitle(); },
     [](OBJECT* panel, const char* title) { static_cast<PANEL*>(panel)->setTitle(title); }), true);
+// Lists and object fields show a renamed object's new name.
+[[maybe_unused]] const bool kRenameListener = (SetObjectRenameListener(AnnounceObjectRename), true);
 
 int ClampCoordinate(long long v)
 {
