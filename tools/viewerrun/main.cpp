@@ -221,6 +221,11 @@ public:
     bool SaveScreenshot() override
     {
         saved_ = true;
+        // Every window paints what it shows now before the screen is read.
+        if (CMainFrame* frame = GetMainFrame()) {
+            frame->Refresh();
+            frame->Update();
+        }
         const Picture shot = GrabWindow(GetMainFrame());
         if (shot.Empty()) {
             Log("error: the main window could not be read from the screen");

@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -192,34 +193,40 @@ bool CVitrelDoc::OpenAutosaveFile(const std::string& name)
     // The document being replaced holds it: taken over once that is gone.
     if (HeldAutosaves().count(path))
         return false;
+    // To the log, and as a line on standard error, where a user sees it
+    // whether or not a log file is kept.
     auto log = [](int level, const std::string& text) {
         CurrentLogger()->Log("Vitrel", "Document", text.c_str(), level, VERBOSITY_MINIMUM);
+        std::fprintf(stderr, "VitrelViewer: %s\n", text.c_str());
     };
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool existed = fd < 0 && errno == EEXIST;
+    if (existed)
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         log(LOG_WARNING, "no autosave file: the data folder refuses it: " + path);
         return false;
     }
     // The lock is held while the document lives: a file nobody holds was
-    // left by an earlier session.
+    // left by a session that did not end.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         log(LOG_WARNING, "no autosave file: another running viewer holds " + path);
         return false;
     }
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && status.st_size > 0) {
-        // What an earlier session left is kept beside it before the file
-        // is taken over.
+    if (existed && ::fstat(fd, &status) == 0) {
+        // What it holds is kept beside it before the file is taken over.
         std::string kept;
-        if (std::unique_ptr<std::vector<uint8_t>> bytes = ReadWholeFile(path))
+        if (std::unique_ptr<std::vector<uint8_t>> bytes = status.st_size > 0 ? ReadWholeFile(path) : nullptr)
             kept.assign(bytes->begin(), bytes->end());
         const std::string previous = path + ".previous";
         const bool saved = !kept.empty() && platform::writeFileAtomic(previous, kept);
-        log(LOG_WARNING, "an autosave file of an earlier session was found: " + path + " (" +
-                             std::to_string(status.st_size) + " bytes)" +
-                             (saved ? "; kept as " + previous : "; it could not be kept"));
-        if (::ftruncate(fd, 0) != 0) {
+        log(LOG_WARNING, "the autosave file of an earlier session that did not end was found: " + path + " (" +
+                             std::to_string(status.st_size) + " bytes" +
+                             (saved ? "; kept as " + previous : status.st_size > 0 ? "; not kept" : "") +
+                             "); it is taken over");
+        if (status.st_size > 0 && ::ftruncate(fd, 0) != 0) {
             ::close(fd);
             return false;
         }

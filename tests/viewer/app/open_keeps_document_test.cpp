@@ -67,7 +67,7 @@ protected:
     static std::string TabTitle(CVitrelDoc* doc)
     {
         wxView* view = doc ? doc->GetFirstView() : nullptr;
-        return view && view->GetFrame() ? view->GetFrame()->GetTitle().utf8_string() : std::string();
+        return view && view->GetFrame() ? view->GetFrame()->GetLabel().utf8_string() : std::string();
     }
     void FileOpen(const std::string& path)
     {

@@ -481,8 +481,9 @@ TEST_F(PlanningImportTest, AnAutosaveFileAnEarlierSessionLeftIsKeptAsideAndRepla
         EXPECT_EQ(std::filesystem::file_size(autosave), 0u);
         // What it held is kept beside it.
         EXPECT_EQ(std::filesystem::exists(autosave + ".previous"), *left != 0);
-        if (*left)
+        if (*left) {
             EXPECT_EQ(rich_project::ReadFile(autosave + ".previous"), left);
+        }
         Reopen();
         EXPECT_FALSE(std::filesystem::exists(autosave));
     }
