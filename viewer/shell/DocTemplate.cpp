@@ -1,5 +1,6 @@
 #include "viewer/shell/DocTemplate.h"
 
+#include "viewer/gem/ProjectFileProbe.h"
 #include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneManager.h"
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -105,17 +107,19 @@ wxDocument* KavemDocTemplate::OpenDocumentFile(const std::string& path)
     if (!path.empty() && !FileMatchesTemplate(wxString::FromUTF8(path)))
         return nullptr;
     const wxString name = wxString::FromUTF8(path);
-    return OpenWith(path, [&name](CVitrelDoc& doc) { return doc.OnOpenDocument(name); });
+    const bool planning = PathEndsWith(path, {".mmd"}) && !IsDemonstrationProject(path);
+    return OpenWith(path, [&name](CVitrelDoc& doc) { return doc.OnOpenDocument(name); }, planning);
 }
 
 wxDocument* KavemDocTemplate::ImportPlanningProject(const std::string& path)
 {
     if (path.empty())
         return nullptr;
-    return OpenWith(path, [&path](CVitrelDoc& doc) { return doc.OpenPlanningProject(path); });
+    return OpenWith(path, [&path](CVitrelDoc& doc) { return doc.OpenPlanningProject(path); }, true);
 }
 
-wxDocument* KavemDocTemplate::OpenWith(const std::string& path, const std::function<bool(CVitrelDoc&)>& read)
+wxDocument* KavemDocTemplate::OpenWith(const std::string& path, const std::function<bool(CVitrelDoc&)>& read,
+                                       bool engine)
 {
     wxDocManager* manager = GetDocumentManager();
     // Copies: a closing document leaves the manager's list.
@@ -124,7 +128,15 @@ wxDocument* KavemDocTemplate::OpenWith(const std::string& path, const std::funct
         if (!static_cast<wxDocument*>(node->GetData())->OnSaveModified())
             return nullptr;
     auto* previous = open.GetFirst() ? dynamic_cast<CVitrelDoc*>(open.GetFirst()->GetData()) : nullptr;
-    if (path.empty() || !previous) {
+    // The engine keeps one project: a planning project it loads replaces
+    // the one whose objects the open document shows, so that document
+    // goes first; a file with no sound project directory the engine
+    // refuses before it changes anything.
+    if (engine && previous) {
+        const std::unique_ptr<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+        engine = bytes && ScanProjectDirectory(nullptr, bytes->data(), bytes->size()) > 0;
+    }
+    if (path.empty() || !previous || engine) {
         // Nothing to keep: the document's frame first, then its file.
         if (!manager->CloseDocuments(true))
             return nullptr;
