@@ -178,3 +178,27 @@ TEST_F(ObserverTexture, UploadsThePhotographOnUnitTwo)
 }
 
 }  // namespace
+
+namespace {
+
+// The observer image the build ships beside the program: the default body
+// measurements fit it, the key colour around the figure is transparent.
+TEST(ObserverImage, TheShippedPictureFitsTheDefaultBody)
+{
+    qvl::SmartPtr<CObserverImage> o(new CObserverImage());
+    ASSERT_TRUE(o->SetImagePath(VT_SHIPPED_OBSERVER)) << VT_SHIPPED_OBSERVER;
+    ASSERT_EQ(o->GetImageWidth(), 1018);
+    ASSERT_EQ(o->GetImageHeight(), 1200);
+    const float* rgba = static_cast<const float*>(o->GetImagePixels());
+    ASSERT_NE(rgba, nullptr);
+    // Rows bottom first; (x, y) counted from the top left.
+    auto alpha = [&](int x, int y) { return rgba[(size_t(1199 - y) * 1018 + size_t(x)) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0.0f);
+    EXPECT_EQ(alpha(1017, 1199), 0.0f);
+    EXPECT_EQ(alpha(509, 80), 1.0f);     // the eyes
+    EXPECT_EQ(alpha(509, 190), 1.0f);    // the shoulder line
+    EXPECT_EQ(alpha(509, 1150), 1.0f);   // the body
+    EXPECT_EQ(alpha(150, 80), 0.0f);     // beside the head
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "viewer/scene/SceneView.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <chrono>
@@ -74,11 +75,17 @@ public:
     // The same frame twice in a row: the scene has settled. Empty until
     // then (call again on a later step).
     virtual Picture SettledScene(SceneView* scene) = 0;
-    // A window's pixels as the screen shows them.
+    // A window's client area as the screen shows it (with the windows
+    // over it).
     virtual Picture GrabWindow(wxWindow* window) = 0;
-    // Saves the main window's picture to the screenshot file, if one was
-    // asked for.
-    virtual void SaveScreenshot() = 0;
+    // Reads the main window back from the screen and saves it to the
+    // screenshot file, if one was asked for. Call it when the state judged
+    // is on the screen: a check that does not is saved as it ends. A
+    // picture of one flat colour (or none) answers false and fails the
+    // check.
+    virtual bool SaveScreenshot() = 0;
+    // Where a scene lies in the main window's picture.
+    virtual wxRect SceneRect(SceneView* scene) const = 0;
     // Time since the check started.
     virtual std::chrono::milliseconds Elapsed() const = 0;
     // A line to standard error, "viewerrun: <name>: <text>".

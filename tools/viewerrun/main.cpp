@@ -15,8 +15,6 @@
 #include "viewer/shell/WorkSpace.h"
 #include "viewer/shell/tree/TreeBar.h"
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 
@@ -212,27 +210,47 @@ public:
     Picture GrabWindow(wxWindow* window) override
     {
         Picture picture;
-        if (!window || !window->IsShownOnScreen())
+        const wxImage image = GrabFromScreen(window);
+        if (!image.IsOk())
             return picture;
-        const wxSize size = window->GetClientSize();
-        if (size.x < 1 || size.y < 1)
-            return picture;
-        wxBitmap bitmap(size);
-        {
-            wxClientDC screen(window);
-            wxMemoryDC memory(bitmap);
-            memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-        }
-        const wxImage image = bitmap.ConvertToImage();
-        picture.width = size.x;
-        picture.height = size.y;
-        picture.rgb.assign(image.GetData(), image.GetData() + static_cast<size_t>(3) * size.x * size.y);
+        picture.width = image.GetWidth();
+        picture.height = image.GetHeight();
+        picture.rgb.assign(image.GetData(), image.GetData() + static_cast<size_t>(3) * picture.width * picture.height);
         return picture;
     }
-    void SaveScreenshot() override
+    bool SaveScreenshot() override
     {
-        if (!shot_.empty())
-            CVitrelApp::SaveScreenshot(shot_);
+        saved_ = true;
+        // Every window paints what it shows now before the screen is read.
+        if (CMainFrame* frame = GetMainFrame()) {
+            frame->Refresh();
+            frame->Update();
+        }
+        const Picture shot = GrabWindow(GetMainFrame());
+        if (shot.Empty()) {
+            Log("error: the main window could not be read from the screen");
+            shotFailed_ = true;
+            return false;
+        }
+        const uint8_t* first = shot.At(0, 0);
+        if (shot.Count([first](const uint8_t* p) { return p[0] == first[0] && p[1] == first[1] && p[2] == first[2]; }) ==
+            long(shot.width) * shot.height) {
+            Log("error: the saved picture is one flat colour");
+            shotFailed_ = true;
+        }
+        if (!shot_.empty() && !shot.SavePng(shot_)) {
+            Log("error: no screenshot written to " + shot_);
+            shotFailed_ = true;
+        }
+        return !shotFailed_;
+    }
+    wxRect SceneRect(SceneView* scene) const override
+    {
+        CMainFrame* frame = GetMainFrame();
+        if (!scene || !frame)
+            return wxRect();
+        const wxPoint at = scene->ClientToScreen(wxPoint(0, 0)) - frame->ClientToScreen(wxPoint(0, 0));
+        return wxRect(at, scene->GetClientSize());
     }
     std::chrono::milliseconds Elapsed() const override
     {
@@ -259,8 +277,13 @@ private:
         stepping_ = false;
         if (result == Check::CONTINUE)
             return;
+        // The picture of the state the check judged, unless it kept one
+        // when it judged; a flat one fails the check.
+        if (!saved_)
+            SaveScreenshot();
+        if (shotFailed_)
+            result = Check::FAIL;
         Log(result == Check::PASS ? "passed" : "failed");
-        SaveScreenshot();
         Finish(result == Check::PASS ? 0 : 1);
     }
     void Finish(int status)
@@ -278,6 +301,8 @@ private:
     std::string shot_;
     std::map<SceneView*, Picture> lastFrames_;
     bool headless_ = false;
+    bool saved_ = false;
+    bool shotFailed_ = false;
     bool done_ = false;
     bool stepping_ = false;
     int status_ = 0;

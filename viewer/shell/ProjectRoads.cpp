@@ -119,11 +119,6 @@ void SelectStoredAppraiserOf(WorkSpace* workspace)
         SelectDefaultAppraiser(root);
 }
 
-void ShowOpenError(const std::string& path, bool compressed)
-{
-    VitrelMessageBox(Format(compressed ? "Error opening file in .vtrz format:\n%s" : "Error opening file:\n%s", path),
-                     MB_OK | MB_ICONERROR);
-}
 
 ISerializable* SerializableOf(Kavem::IQueryGuid* object)
 {
@@ -165,7 +160,7 @@ int ViewerProjectRoads::OpenProjectFile(CVitrelDoc& doc, const std::string& path
         std::unique_ptr<std::vector<uint8_t>> bytes = ReadWholeFile(path);
         std::error_code error;
         if (!bytes && !(std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) == 0)) {
-            ShowOpenError(path, false);
+            doc.SetReadFailure("The file cannot be read.");
             return 0;
         }
         CMemFile file(bytes ? std::move(*bytes) : std::vector<uint8_t>());
@@ -173,8 +168,12 @@ int ViewerProjectRoads::OpenProjectFile(CVitrelDoc& doc, const std::string& path
     }
     C7zipperDll dll;
     ArchiveHold hold{dll.CreateArchive()};
-    if (!hold.archive || !hold.archive->Open(path.c_str()) || hold.archive->Size() < 1) {
-        ShowOpenError(path, true);
+    if (!hold.archive) {
+        doc.SetReadFailure("The compression module is missing: .vtrz files cannot be read.");
+        return 0;
+    }
+    if (!hold.archive->Open(path.c_str()) || hold.archive->Size() < 1) {
+        doc.SetReadFailure("Error opening file in .vtrz format: no project inside the archive.");
         return 0;
     }
     CMemFile file(std::vector<uint8_t>(hold.archive->Data(), hold.archive->Data() + hold.archive->Size()));
@@ -225,7 +224,10 @@ int ViewerProjectRoads::ImportMMD(CVitrelDoc& doc, const std::string& path, bool
         {
             CVitrelInclusionFactory factory(&made);
             Kavem::FileManager::SetVitrelInclusionFactory(&factory);
-            result = doc.GetFileManager().Load(path.c_str());
+            std::string reason;
+            result = doc.GetFileManager().Load(path.c_str(), &reason);
+            if (!result)
+                doc.SetReadFailure(reason);
             Kavem::FileManager::SetVitrelInclusionFactory(nullptr);
         }
         if (!result || !linkInclusions) {
@@ -272,8 +274,10 @@ int ViewerProjectRoads::ImportRough(CVitrelDoc& doc, const std::string& path)
     AnnounceModel(*doc.GetTreeModel(), Kavem::KavemModel::make());
     CVitrelAutomation* root = workspace ? workspace->GetAutomation() : nullptr;
     void* out = nullptr;
-    if (!root || !root->GetInterface(IID_IVitrelSetRough, &out) || !out)
+    if (!root || !root->GetInterface(IID_IVitrelSetRough, &out) || !out) {
+        doc.SetReadFailure("Rough files cannot be imported: the rough import is not enabled.");
         return 0;
+    }
     auto* setRough = static_cast<IVitrelSetRough*>(out);
     setRough->AddRef();
     struct Releases {
@@ -302,13 +306,21 @@ int ViewerProjectRoads::ImportRough(CVitrelDoc& doc, const std::string& path)
             }
         }
     }
-    if (!reader || reader->Open(path.c_str(), IRoughFileReader::OPEN_READ_ROUGH) < 0)
+    if (!reader) {
+        doc.SetReadFailure("No rough reader is installed.");
         return 0;
+    }
+    if (reader->Open(path.c_str(), IRoughFileReader::OPEN_READ_ROUGH) < 0) {
+        doc.SetReadFailure("The rough reader cannot read the file.");
+        return 0;
+    }
     int kind = 0;
     while (kind < 3 && !reader->HasRough(kind))
         ++kind;
-    if (kind == 3)
+    if (kind == 3) {
+        doc.SetReadFailure("The file holds no rough.");
         return 0;
+    }
     const POLYHEDRON* rough = reader->GetRough(kind);
     const POLYHEDRON* kinds[3] = {nullptr, nullptr, nullptr};
     kinds[kind] = rough;
@@ -431,10 +443,13 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
     TreeModel& tree = *doc.GetTreeModel();
     CVitrelStream stream(file, 0);
     try {
-        if (!stream.ReadHeader())
+        if (!stream.ReadHeader()) {
+            doc.SetReadFailure("The file is no Vitrel project.");
             return 0;
+        }
     } catch (const CVitrelStreamException& error) {
         GemLog(error.what());
+        doc.SetReadFailure(std::string("The file is no Vitrel project: ") + error.what());
         return 0;
     }
     const bool makeModel = flags.model || flags.newModel;
@@ -447,6 +462,7 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
     if (!engine || !engine->QueryGuid(Kavem::IID_ISerializableFactory, &out) || !out) {
         if (makeModel && engine)
             Kavem::KavemModel::destroy(engine);
+        doc.SetReadFailure("There is no model to read the project into.");
         return 0;
     }
     auto* factory = static_cast<Kavem::ISerializableFactory*>(out);
@@ -516,6 +532,7 @@ int ReadProject(CVitrelDoc& doc, CFile& file, OpenFlags flags)
         stream.ReadChunks();
     } catch (const std::exception& error) {
         GemLog(std::string("project not read: ") + error.what());
+        doc.SetReadFailure(std::string("The project is damaged: ") + error.what());
         stream.ForEachChunkFinish();
         releaseFactory();
         for (MMEInclusion& entry : listA)

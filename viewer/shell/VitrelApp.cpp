@@ -39,8 +39,8 @@
 #include <wx/log.h>
 
 #include <wx/filedlg.h>
-#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -258,8 +258,7 @@ std::string CVitrelApp::ChooseFile(const std::string& filter)
 
 void CVitrelApp::ImportIntoNewDocument(const std::string& path)
 {
-    if (auto* doc = dynamic_cast<CVitrelDoc*>(template_->OpenDocumentFile(std::string())))
-        doc->ImportMMD(path, true);
+    template_->ImportPlanningProject(path);
 }
 
 void CVitrelApp::OnFileOpen()
@@ -288,17 +287,45 @@ void CVitrelApp::OnImportMMD()
         ImportIntoNewDocument(path);
 }
 
+wxImage CVitrelApp::GrabFromScreen(wxWindow* window)
+{
+    if (!window || !window->IsShownOnScreen())
+        return wxImage();
+    const wxSize size = window->GetClientSize();
+    if (size.x < 1 || size.y < 1)
+        return wxImage();
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    wxBitmap bitmap(size, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool CVitrelApp::IsOneColour(const wxImage& image)
+{
+    if (!image.IsOk())
+        return true;
+    const unsigned char* p = image.GetData();
+    const size_t bytes = static_cast<size_t>(3) * image.GetWidth() * image.GetHeight();
+    for (size_t i = 3; i < bytes; i += 3)
+        if (p[i] != p[0] || p[i + 1] != p[1] || p[i + 2] != p[2])
+            return false;
+    return true;
+}
+
 bool CVitrelApp::SaveScreenshot(const std::string& path)
 {
-    const wxSize size = frame_->GetClientSize();
-    wxBitmap bitmap(size);
-    {
-        wxClientDC window(frame_);
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &window, 0, 0);
+    const wxImage image = GrabFromScreen(frame_);
+    if (!image.IsOk() || IsOneColour(image)) {
+        std::fprintf(stderr, "VitrelViewer: error: no screenshot written to %s: the window %s\n", path.c_str(),
+                     image.IsOk() ? "shows one flat colour" : "is not on screen");
+        return false;
     }
-    const bool saved = bitmap.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
-    std::fprintf(stderr, saved ? "VitrelViewer: screenshot written to %s\n" : "VitrelViewer: no screenshot written to %s\n",
+    const bool saved = image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    std::fprintf(stderr, saved ? "VitrelViewer: screenshot written to %s\n" : "VitrelViewer: error: no screenshot written to %s\n",
                  path.c_str());
     return saved;
 }

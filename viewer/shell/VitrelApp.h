@@ -59,16 +59,25 @@ public:
     using FileChooser = std::function<std::string(const std::string& filter)>;
     void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 
+    // A window's client area as the screen shows it (the scenes' OpenGL
+    // pictures and any window over it included); an empty image when it
+    // is not on screen.
+    static wxImage GrabFromScreen(wxWindow* window);
+    // Whether every pixel of the image has one colour (or it has none).
+    static bool IsOneColour(const wxImage& image);
+
 protected:
-    // The main frame's client area as a PNG file; false when it could not
-    // be written.
+    // The main frame's client area, read from the screen, as a PNG file;
+    // false (and no file) when it could not be read or is one flat
+    // colour, which no drawn window is.
     bool SaveScreenshot(const std::string& path);
 
 private:
     void OnIdleTime(wxIdleEvent& event);
     void TakeScreenshot();
     std::string ChooseFile(const std::string& filter);
-    // A new empty document with the planning project imported into it.
+    // The planning project imported into a new document, which takes the
+    // open one's place only when the import worked.
     void ImportIntoNewDocument(const std::string& path);
 
     wxDocManager* docManager_ = nullptr;

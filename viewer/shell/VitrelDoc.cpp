@@ -2,6 +2,7 @@
 
 #include "api/FileManager.h"
 #include "viewer/automation/MainThreadRouter.h"
+#include "viewer/gem/ProjectFileProbe.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/photo/PhotoCollection.h"
 #include "viewer/shell/VitrelModel.h"
@@ -11,15 +12,24 @@
 #include "viewer/automation/Logger.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/scene/SceneManager.h"
+#include "glue_vc/Print.h"
 #include "platform/Paths.h"
 
 #include <atomic>
 #include <wx/filedlg.h>
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -103,6 +113,7 @@ bool CVitrelDoc::OnOpenDocument(const wxString& name)
 {
     const std::string path = name.utf8_string();
     projectPath_ = path;
+    readFailure_.clear();
     int result = 0;
     bool imported = false;
     if (PathEndsWith(path, {".mmd"}) && !IsDemonstrationProject(path)) {
@@ -114,19 +125,42 @@ bool CVitrelDoc::OnOpenDocument(const wxString& name)
     } else {
         result = OpenProjectFile(path, OpenFlags{});
     }
+    return FinishRead(path, result, imported);
+}
+
+bool CVitrelDoc::OpenPlanningProject(const std::string& path)
+{
+    projectPath_ = path;
+    readFailure_.clear();
+    return FinishRead(path, ImportMMD(path, true), true);
+}
+
+bool CVitrelDoc::FinishRead(const std::string& path, int result, bool imported)
+{
     if (result != 1) {
-        char text[4096];
-        std::snprintf(text, sizeof text, "Failed to load project\n\"%s\"!", path.c_str());
-        VitrelMessageBox(text, MB_OK | MB_ICONERROR);
+        ReportReadFailure(path);
         return false;
     }
     // An import has no project file of its own: a save asks for one
     // rather than writing over the planning project; its frame shows the
     // title the import gave.
-    SetFilename(imported ? wxString() : name, true);
+    SetFilename(imported ? wxString() : wxString::FromUTF8(path), true);
     Modify(false);
     UpdateAllViews();
     return true;
+}
+
+void CVitrelDoc::ReportReadFailure(const std::string& path)
+{
+    std::string text = "Failed to load project\n\"" + path + "\"!";
+    // The reason, without its last line end and within a box's measure.
+    std::string reason = readFailure_.substr(0, 800);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+        reason.pop_back();
+    if (!reason.empty())
+        text += "\n" + reason;
+    readFailure_.clear();
+    VitrelMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
 bool CVitrelDoc::OnSaveDocument(const wxString& name)
@@ -139,24 +173,67 @@ bool CVitrelDoc::OnSaveDocument(const wxString& name)
     return true;
 }
 
+namespace {
+
+// The autosave files the documents of this process hold.
+std::set<std::string>& HeldAutosaves()
+{
+    static std::set<std::string> held;
+    return held;
+}
+
+}  // namespace
+
 bool CVitrelDoc::OpenAutosaveFile(const std::string& name)
 {
     if (!autosavePath_.empty())
         return true;
-    const std::string folder = platform::documentsDir();
-    std::error_code error;
-    if (folder.empty() || (!std::filesystem::is_directory(folder, error) && !std::filesystem::create_directories(folder, error)))
+    const std::string path = platform::dataFilePath(name + "_Autosave");
+    autosaveName_ = name;
+    // The document being replaced holds it: taken over once that is gone.
+    if (HeldAutosaves().count(path))
         return false;
-    const std::string path = folder + "/" + name + "_Autosave";
-    // Exclusive creation: a file of that name is someone else's.
-    FILE* file = std::fopen(path.c_str(), "wbx");
-    if (!file) {
-        CurrentLogger()->Log("Vitrel", "Document", ("no autosave file: one exists or the folder refuses it: " + path).c_str(),
-                             LOG_WARNING, VERBOSITY_MINIMUM);
+    // To the log, and as a line on standard error, where a user sees it
+    // whether or not a log file is kept.
+    auto log = [](int level, const std::string& text) {
+        CurrentLogger()->Log("Vitrel", "Document", text.c_str(), level, VERBOSITY_MINIMUM);
+        std::fprintf(stderr, "VitrelViewer: %s\n", text.c_str());
+    };
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool existed = fd < 0 && errno == EEXIST;
+    if (existed)
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        log(LOG_WARNING, "no autosave file: the data folder refuses it: " + path);
         return false;
     }
-    std::fclose(file);
+    // The lock is held while the document lives: a file nobody holds was
+    // left by a session that did not end.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        log(LOG_WARNING, "no autosave file: another running viewer holds " + path);
+        return false;
+    }
+    struct stat status {};
+    if (existed && ::fstat(fd, &status) == 0) {
+        // What it holds is kept beside it before the file is taken over.
+        std::string kept;
+        if (std::unique_ptr<std::vector<uint8_t>> bytes = status.st_size > 0 ? ReadWholeFile(path) : nullptr)
+            kept.assign(bytes->begin(), bytes->end());
+        const std::string previous = path + ".previous";
+        const bool saved = !kept.empty() && platform::writeFileAtomic(previous, kept);
+        log(LOG_WARNING, "the autosave file of an earlier session that did not end was found: " + path + " (" +
+                             std::to_string(status.st_size) + " bytes" +
+                             (saved ? "; kept as " + previous : status.st_size > 0 ? "; not kept" : "") +
+                             "); it is taken over");
+        if (status.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return false;
+        }
+    }
+    autosaveFile_ = fd;
     autosavePath_ = path;
+    HeldAutosaves().insert(path);
     return true;
 }
 
@@ -168,13 +245,71 @@ FileManagerHolder::~FileManagerHolder()
         manager_->Release();
 }
 
-int FileManagerHolder::Load(const char* path)
+namespace {
+
+// The engine's print routine while a load runs: what the loading thread
+// prints is kept as the load's reason, and everything goes on to the
+// routine that was there.
+using PlainPrint = int (*)(const char*, ...);
+thread_local std::string* tCapture = nullptr;
+std::atomic<PlainPrint> gPassOn{nullptr};
+
+int CapturingPrint(const char* format, ...)
 {
-    try {
-        return manager_->loadMMDFile(path);
-    } catch (...) {
-        return 0;
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
+    if (tCapture && tCapture->size() < 4096)
+        tCapture->append(text);
+    if (PlainPrint next = gPassOn.load(); next && next != &CapturingPrint)
+        next("%s", text.c_str());
+    return length;
+}
+
+class PrintCapture {
+public:
+    explicit PrintCapture(std::string* into) : previous_(GetPrintFunction())
+    {
+        gPassOn.store(previous_);
+        tCapture = into;
+        SetPrintFunction(&CapturingPrint);
     }
+    ~PrintCapture()
+    {
+        SetPrintFunction(previous_);
+        tCapture = nullptr;
+    }
+
+private:
+    PRINT_FUNCTION previous_;
+};
+
+}  // namespace
+
+int FileManagerHolder::Load(const char* path, std::string* reason)
+{
+    std::string printed;
+    int result = 0;
+    {
+        PrintCapture capture(&printed);
+        try {
+            result = manager_->loadMMDFile(path);
+        } catch (const Kavem::FileManager::ErrNoMarkingPanel&) {
+            printed += "The project holds no marking panel.\n";
+        } catch (...) {
+            result = 0;
+        }
+    }
+    if (!result && reason)
+        *reason = printed.empty() ? "The engine could not read the project." : printed;
+    return result;
 }
 
 namespace {
@@ -202,9 +337,12 @@ CVitrelDoc::~CVitrelDoc()
 {
     if (fileManager_.Get())
         fileManager_.Get()->RemoveObserver(treeModel_.ObserverFace());
-    if (workspace_)
+    // Another document read while this one was open is the workspace's
+    // now: its tree stays the active one.
+    const bool current = workspace_ && (!workspace_->GetDocument() || workspace_->GetDocument() == this);
+    if (current)
         workspace_->SetActiveTreeModel(nullptr);
-    if (IMainThreadRouterCancel* cancel = RouterCancel(workspace_))
+    if (IMainThreadRouterCancel* cancel = RouterCancel(workspace_); cancel && current)
         cancel->Cancel();
     if (workspace_ && workspace_->GetDocument() == this) {
         workspace_->SetDocument(nullptr);
@@ -214,10 +352,28 @@ CVitrelDoc::~CVitrelDoc()
     model_.reset();
     while (!collections_.empty())
         collections_.pop_back();
-    if (!autosavePath_.empty()) {
+    if (autosaveFile_ >= 0) {
+        if (::ftruncate(autosaveFile_, 0) != 0) {
+            // Removed below all the same.
+        }
         std::error_code error;
         std::filesystem::remove(autosavePath_, error);
+        ::close(autosaveFile_);
+        HeldAutosaves().erase(autosavePath_);
     }
+}
+
+void CVitrelDoc::BecomeWorkspaceDocument()
+{
+    if (!workspace_)
+        return;
+    workspace_->SetActiveTreeModel(&treeModel_);
+    if (workspace_->GetDocument() != this)
+        workspace_->SetDocument(this);
+    if (IMainThreadRouterCancel* cancel = RouterCancel(workspace_))
+        cancel->Reopen();
+    if (autosavePath_.empty() && !autosaveName_.empty())
+        OpenAutosaveFile(autosaveName_);
 }
 
 bool CVitrelDoc::RouterAgreesToClose()
@@ -306,8 +462,12 @@ bool CVitrelDoc::RunCommand(int command)
             return true;
         wxFileDialog dialog(dynamic_cast<wxWindow*>(GetMainWindow()), "Import", wxEmptyString, wxEmptyString,
                             "Vitrel project files (*.vtrz; *.vtr)|*.vtrz;*.vtr", wxFD_OPEN);
-        if (dialog.ShowModal() == wxID_OK)
-            ImportProject(dialog.GetPath().utf8_string());
+        if (dialog.ShowModal() == wxID_OK) {
+            const std::string path = dialog.GetPath().utf8_string();
+            readFailure_.clear();
+            if (ImportProject(path) != 1)
+                ReportReadFailure(path);
+        }
         return true;
     }
     default:

@@ -31,8 +31,9 @@ public:
     FileManagerHolder& operator=(const FileManagerHolder&) = delete;
 
     Kavem::FileManager* Get() const { return manager_; }
-    // What the engine's load answers; 0 when it throws.
-    int Load(const char* path);
+    // What the engine's load answers; 0 when it throws. What the engine
+    // printed while it failed (its reason) goes to reason when given.
+    int Load(const char* path, std::string* reason = nullptr);
 
 private:
     Kavem::FileManager* manager_;
@@ -83,8 +84,12 @@ public:
     bool OnNewDocument() override;
     // By the name: a planning project (.mmd, but not the two demonstration
     // projects) is imported, a .tsm or .gvn rough imported, anything else
-    // read as a project container. A failure says so in a box.
+    // read as a project container. A failure says so in one box, with the
+    // reason the road gave.
     bool OnOpenDocument(const wxString& path) override;
+    // The planning project imported whatever its name (File > Import);
+    // a failure is reported as by OnOpenDocument.
+    bool OpenPlanningProject(const std::string& path);
     // Writes the project (.vtrz through the compression module) to a
     // temporary file renamed over the target when whole.
     bool OnSaveDocument(const wxString& path) override;
@@ -96,9 +101,22 @@ public:
     int ImportRough(const std::string& path);
     void FitScenesToStone();
 
-    // Creates "<documents>/<name>" when no autosave file is open and no
-    // file of that name exists (one that does is left alone, with a log
-    // line); the destructor deletes the file it created.
+    // Why the last read failed, as a road reports it (empty: no reason
+    // known); OnOpenDocument shows it and clears it.
+    void SetReadFailure(const std::string& reason) { readFailure_ = reason; }
+    const std::string& GetReadFailure() const { return readFailure_; }
+    // Shows "Failed to load project" for the path with the read failure.
+    void ReportReadFailure(const std::string& path);
+
+    // Makes the document the workspace's document again (its tree active,
+    // routed calls accepted): after another document was tried and let go.
+    void BecomeWorkspaceDocument();
+
+    // Creates "<data folder>/<name>_Autosave" when no autosave file is
+    // open and holds it locked while the document lives; the destructor
+    // deletes it. A file of that name left by an earlier session (no
+    // program holds it) is reported in the log and replaced; one that a
+    // running viewer holds is left alone, with a log line.
     bool OpenAutosaveFile(const std::string& name);
     const std::string& GetAutosavePath() const { return autosavePath_; }
 
@@ -131,6 +149,8 @@ public:
 
 private:
     bool RouterAgreesToClose();
+    // After a road answered: a failure reported, a success named.
+    bool FinishRead(const std::string& path, int result, bool imported);
 
     WorkSpace* workspace_;
     const uint64_t serial_;
@@ -143,6 +163,9 @@ private:
     std::unique_ptr<CVitrelModel> model_;
     std::string projectPath_;
     std::string autosavePath_;  // empty while no autosave file is open
+    std::string autosaveName_;  // the name asked for, kept until it is open
+    int autosaveFile_ = -1;      // its descriptor, holding the lock
+    std::string readFailure_;
 };
 
 // Whether the last four characters of the path are one of the texts,

@@ -39,7 +39,13 @@
 #include "viewer/shell/VitrelModel.h"
 #include "viewer/shell/WorkSpace.h"
 
+#include "platform/Paths.h"
+
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -242,9 +248,9 @@ TEST_F(ProjectRoadsTest, WhatCannotBeReadIsReportedAndRefused)
     const std::string plain = folder_.file("Plain.vtr");
     WriteBytes(plain, {'n', 'o', 't', ' ', 'a', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't', '.', '.', '.'});
     EXPECT_FALSE(doc_->OnOpenDocument(plain));
-    EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to load project\n\"" + plain + "\"!"});
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to load project\n\"" + plain + "\"!\nThe file is no Vitrel project."});
 
-    // A damaged archive, and one that unpacks to nothing.
+    // A damaged archive, and one that unpacks to nothing: one box each.
     const std::string damaged = folder_.file("Damaged.vtrz");
     WriteBytes(damaged, {'P', 'K', 3, 4, 0});
     const std::string empty = folder_.file("Empty.vtrz");
@@ -259,9 +265,9 @@ TEST_F(ProjectRoadsTest, WhatCannotBeReadIsReportedAndRefused)
     for (const std::string& path : {damaged, empty}) {
         boxes_.clear();
         EXPECT_FALSE(doc_->OnOpenDocument(path));
-        ASSERT_EQ(boxes_.size(), 2u) << path;
-        EXPECT_EQ(boxes_[0], "Error opening file in .vtrz format:\n" + path);
-        EXPECT_EQ(boxes_[1], "Failed to load project\n\"" + path + "\"!");
+        EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to load project\n\"" + path +
+                                                   "\"!\nError opening file in .vtrz format: no project inside the "
+                                                   "archive."});
     }
     EXPECT_EQ(Top(), nullptr);
 }
@@ -445,7 +451,7 @@ TEST_F(PlanningImportTest, ImportsWithTitleWorkModeTreeAndAnAutosaveFile)
 {
     const std::string path = folder_.file("Stone.MMD");
     ASSERT_FALSE(rich_project::WriteRichProject(path).empty());
-    const std::string autosave = std::string(std::getenv("HOME")) + "/Documents/Stone.vtr_Autosave";
+    const std::string autosave = platform::dataDir() + "/Stone.vtr_Autosave";
     std::filesystem::remove(autosave);
     ASSERT_TRUE(doc_->OnOpenDocument(path));
     EXPECT_TRUE(boxes_.empty());
@@ -454,24 +460,64 @@ TEST_F(PlanningImportTest, ImportsWithTitleWorkModeTreeAndAnAutosaveFile)
     EXPECT_EQ(doc_->GetTreeModel()->GetModels().size(), 2u);
     EXPECT_EQ(doc_->GetAutosavePath(), autosave);
     EXPECT_TRUE(std::filesystem::exists(autosave));
+    EXPECT_FALSE(std::filesystem::exists(std::string(std::getenv("HOME")) + "/Documents/Stone.vtr_Autosave"));
     // An import has no file of its own to save over.
     EXPECT_TRUE(doc_->GetFilename().empty());
     Reopen();
     EXPECT_FALSE(std::filesystem::exists(autosave));
 }
 
-TEST_F(PlanningImportTest, AnAutosaveFileOfThatNameIsLeftAlone)
+TEST_F(PlanningImportTest, AnAutosaveFileAnEarlierSessionLeftIsKeptAsideAndReplaced)
 {
     const std::string path = folder_.file("Kept.mmd");
     ASSERT_FALSE(rich_project::WriteRichProject(path).empty());
-    const std::string autosave = std::string(std::getenv("HOME")) + "/Documents/Kept.vtr_Autosave";
-    std::filesystem::create_directories(std::filesystem::path(autosave).parent_path());
-    std::ofstream(autosave) << "someone's";
-    ASSERT_TRUE(doc_->OnOpenDocument(path));
-    EXPECT_TRUE(doc_->GetAutosavePath().empty());
-    Reopen();
-    EXPECT_EQ(rich_project::ReadFile(autosave), "someone's");
+    const std::string autosave = platform::dataDir() + "/Kept.vtr_Autosave";
+    for (const char* left : {"", "someone's"}) {
+        SCOPED_TRACE(left);
+        std::filesystem::remove(autosave + ".previous");
+        std::ofstream(autosave) << left;
+        ASSERT_TRUE(doc_->OnOpenDocument(path));
+        EXPECT_EQ(doc_->GetAutosavePath(), autosave);
+        EXPECT_EQ(std::filesystem::file_size(autosave), 0u);
+        // What it held is kept beside it.
+        EXPECT_EQ(std::filesystem::exists(autosave + ".previous"), *left != 0);
+        if (*left) {
+            EXPECT_EQ(rich_project::ReadFile(autosave + ".previous"), left);
+        }
+        Reopen();
+        EXPECT_FALSE(std::filesystem::exists(autosave));
+    }
+    std::filesystem::remove(autosave + ".previous");
+}
+
+TEST_F(PlanningImportTest, TheAutosaveFileOfAKilledViewerIsInTheDataFolderAndTakenOverOnTheNextOpen)
+{
+    const std::string path = folder_.file("Killed.mmd");
+    ASSERT_FALSE(rich_project::WriteRichProject(path).empty());
+    const std::string documents = std::string(std::getenv("HOME")) + "/Documents";
+    const bool documentsBefore = std::filesystem::exists(documents);
+    const std::string autosave = platform::dataDir() + "/Killed.vtr_Autosave";
     std::filesystem::remove(autosave);
+    // A viewer that holds its autosave file and is killed.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        doc_->OpenAutosaveFile("Killed.vtr");
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(std::filesystem::exists(autosave));
+    EXPECT_EQ(std::filesystem::exists(documents), documentsBefore);
+    EXPECT_FALSE(std::filesystem::exists(documents + "/Killed.vtr_Autosave"));
+
+    // The next open of its project autosaves again, to the same file.
+    ASSERT_TRUE(doc_->OnOpenDocument(path));
+    EXPECT_EQ(doc_->GetAutosavePath(), autosave);
+    Reopen();
+    EXPECT_FALSE(std::filesystem::exists(autosave));
 }
 
 TEST_F(PlanningImportTest, AFailedLoadLetsTheTreeUpdateAgain)
@@ -502,7 +548,10 @@ TEST_F(PlanningImportTest, AFailedLoadLetsTheTreeUpdateAgain)
     doc_->GetTreeModel()->RemoveObserver(&holds);
     EXPECT_EQ(held, 0);
     EXPECT_EQ(Work()->GetCurrentWorkMode(), 1);
-    EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to load project\n\"" + path + "\"!"});
+    // The box names the file and gives the engine's reason.
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].rfind("Failed to load project\n\"" + path + "\"!\nCannot load project '" + path + "': ", 0), 0u)
+        << boxes_[0];
 }
 
 TEST(ExportBasis, TurnsAboutXThenShifts)
@@ -680,7 +729,9 @@ TEST_F(ProjectRoadsTest, ARoughImportWithoutTheRootsRoughObjectAnswersZero)
     EXPECT_EQ(doc_->ImportRough(path), 0);
     EXPECT_EQ(doc_->GetTreeModel()->GetModels().size(), 1u);  // its new model was announced
     EXPECT_FALSE(doc_->OnOpenDocument(path));
-    EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to load project\n\"" + path + "\"!"});
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Failed to load project\n\"" + path +
+                                               "\"!\nRough files cannot be imported: the rough import is not "
+                                               "enabled."});
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Work mode 5 (the tree shown), the sample's diamond made current and
 // scene 1's diamonds in render mode 6:
-// the scene shows the clarity report, mostly RGB(40, 40, 40), orange
+// the scene shows the clarity report (the screenshot, taken once the
+// screen shows the report's orange text), mostly RGB(40, 40, 40), orange
 // (255, 85, 0) text only in rows 10-50 (the name and the assumed clarity)
 // and grey (200, 200, 200) text only in rows 50-70 (the inclusion's line).
 // Then the diamonds as edges: the inclusion drawn (defects mode 2) changes
 // at least 50 pixels inside the stone against defects mode 0.
 #include "tools/viewerrun/ViewerRun.h"
+
+#include "viewer/shell/MainFrame.h"
 
 #include <algorithm>
 
@@ -53,6 +56,16 @@ public:
                         std::to_string(orange) + " orange, " + std::to_string(grey) + " grey, " +
                         std::to_string(misplaced) + " misplaced");
             if (background * 2 <= all || orange == 0 || grey == 0 || misplaced != 0)
+                return FAIL;
+            // The screenshot shows the report, as the screen shows it.
+            const wxRect area = context.SceneRect(scene);
+            const Picture window = context.GrabWindow(context.GetMainFrame());
+            const Picture shown = window.Crop(area.x, area.y, area.width, area.height);
+            if (shown.Count([](const uint8_t* p) { return p[0] == 255 && p[1] == 85 && p[2] == 0; }) == 0) {
+                context.Log("the screen does not show the report yet");
+                return CONTINUE;
+            }
+            if (!context.SaveScreenshot())
                 return FAIL;
             scene->SetViewParameter(1, 1);
             scene->SetViewParameter(3, 0);
