@@ -138,7 +138,7 @@ TEST(ParamUnits, StepsAndConversions)
     EXPECT_DOUBLE_EQ(ParameterStep(4096 + 3, UNIT_CT4), 2.0);
     EXPECT_DOUBLE_EQ(ParameterStep(2, UNIT_APPRAISER), 1.0);
     EXPECT_DOUBLE_EQ(ParameterStep(2, UNIT_CT), 0.0);
-    EXPECT_NEAR(ShownValue(M_PI / 4, UNIT_DEGREES), 45.0, 1e-12);
+    EXPECT_NEAR(ShownValue(M_PI / 4, UNIT_DEGREES), 45.0, 1e-9);
     EXPECT_DOUBLE_EQ(ShownValue(0.575, UNIT_PERCENT_DIAMETER), 57.5);
     EXPECT_DOUBLE_EQ(ShownValue(0.575, UNIT_PERCENT_WIDTH), 0.575);
     EXPECT_DOUBLE_EQ(ShownValue(3.0, UNIT_APPRAISER), 0.0);

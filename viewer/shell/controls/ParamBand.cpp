@@ -418,8 +418,8 @@ bool CParamBinder::SetRowText(int index, const ParamRowText& row)
     if (band->GetLabelControl())
         band->GetLabelControl()->SetLabel(wxString::FromUTF8(row.label));
     band->SetTooltip(row.tooltip);
-    if (row.symbolFont)
-        band->SetFont(symbolFont_);
+    // A band keeps no Greek font from the row it showed before.
+    band->SetFont(row.symbolFont ? symbolFont_ : band->GetParent()->GetFont());
     return true;
 }
 

@@ -186,7 +186,6 @@ void CStaticLink::SetOpener(Opener opener)
 void CStaticLink::UpdateColours()
 {
     SetForegroundColour(visited_ ? VISITED : NOT_VISITED);
-    SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
 }
 
 void CStaticLink::Open()

@@ -47,7 +47,7 @@ CParamPage::CParamPage(wxWindow* sheet, const wxString& title) : wxPanel(sheet, 
         auto* spin = new CParamBandSpin(this, ids.spinId);
         spin->SetSize(x + 215, y, 16, 22);
     }
-    slider_ = new wxSlider(this, PARAM_PAGE_SLIDER, 0, 0, 4, wxPoint(4 + 2 * COLUMN_WIDTH, 4), wxSize(20, 100),
+    slider_ = new wxSlider(this, PARAM_PAGE_SLIDER, 0, 0, 4, wxPoint(4 + 2 * COLUMN_WIDTH, 4), wxSize(40, 120),
                            wxSL_VERTICAL);
     Bind(EVT_PARAM_UNIT_CHANGED, &CParamPage::PassOn, this);
     Bind(EVT_PARAM_VALUE_CHANGED, &CParamPage::PassOn, this);
