@@ -14,7 +14,7 @@ const BandControls PARAM_PAGE_CONTROLS[PARAM_PAGE_ROWS] = {
 namespace {
 
 // The page's rows: two columns of six.
-constexpr int ROW_HEIGHT = 24;
+constexpr int ROW_HEIGHT = 22;
 constexpr int COLUMN_WIDTH = 245;
 
 wxFont PageFont()
@@ -43,9 +43,9 @@ CParamPage::CParamPage(wxWindow* sheet, const wxString& title) : wxPanel(sheet, 
         auto* label = new CTooltipedStatic(this, ids.labelId, "x");
         label->SetSize(x + 22, y + 3, 100, 18);
         auto* band = new CParamBand(this, ids.editId);
-        band->SetSize(x + 124, y, 90, 22);
+        band->SetSize(x + 124, y, 90, 21);
         auto* spin = new CParamBandSpin(this, ids.spinId);
-        spin->SetSize(x + 215, y, 16, 22);
+        spin->SetSize(x + 215, y, 16, 21);
     }
     slider_ = new wxSlider(this, PARAM_PAGE_SLIDER, 0, 0, 4, wxPoint(4 + 2 * COLUMN_WIDTH, 4), wxSize(40, 120),
                            wxSL_VERTICAL);
