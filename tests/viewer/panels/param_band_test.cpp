@@ -132,6 +132,28 @@ TEST_F(ParamBandTest, TypedValuesAndSuffixes)
     }
 }
 
+// A value typed without a suffix takes the number unit's own suffix, so
+// the band still shows it.
+TEST_F(ParamBandTest, NumberWithoutSuffixStaysVisible)
+{
+    CParamBand* band = Band(UNIT_MM | UNIT_NUMBER, UNIT_MM, 3.0);
+    Type(band, "12");
+    ASSERT_EQ(band->GetUnit(), UNIT_NUMBER);
+    EXPECT_EQ(band->GetSuffix(), " ");
+    band->SetValue(band->GetBandValue(), band->GetUnit());
+    EXPECT_EQ(band->GetText(), "12.000  ");
+}
+
+// A row without the Greek font does not keep the one a former row had.
+TEST_F(ParamBandTest, SymbolFontOnlyForRowsThatAskForIt)
+{
+    EXPECT_TRUE(binder_.SetRowText(0, {4096 + 1, "a", UNIT_DEGREES, UNIT_DEGREES, "", false, false, true}));
+    CParamBand* band = binder_.GetAt(0);
+    EXPECT_TRUE(band->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
+    EXPECT_TRUE(binder_.SetRowText(0, {4096 + 2, "b", UNIT_MM, UNIT_MM, "", false, false, false}));
+    EXPECT_EQ(band->GetFont(), parent_->GetFont());
+}
+
 TEST_F(ParamBandTest, EntersOnlyWhenEdited)
 {
     CParamBand* band = Band(UNIT_MM, UNIT_MM, 3.0);

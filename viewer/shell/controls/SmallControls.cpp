@@ -170,7 +170,7 @@ wxFont Underlined(const wxFont& font)
 }  // namespace
 
 CStaticLink::CStaticLink(wxWindow* parent, int id, const wxString& label, const std::string& target)
-    : wxStaticText(parent, id, label), target_(target)
+    : wxGenericStaticText(parent, id, label), target_(target)
 {
     SetFont(Underlined(GetFont()));
     SetCursor(wxCursor(wxCURSOR_HAND));

@@ -8,6 +8,8 @@
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/stattext.h>
+// After the static text: the generic one builds on it.
+#include <wx/generic/stattextg.h>
 #include <wx/window.h>
 
 #include <cstdint>
@@ -59,8 +61,9 @@ private:
 
 // A static whose click opens its target (or its text) with the desktop's
 // "open"; blue until visited, purple after. A target that cannot be opened
-// beeps and leaves the link unvisited.
-class CStaticLink : public wxStaticText {
+// beeps and leaves the link unvisited. A window of its own, so that it
+// gets the mouse.
+class CStaticLink : public wxGenericStaticText {
 public:
     CStaticLink(wxWindow* parent, int id, const wxString& label, const std::string& target = std::string());
 
