@@ -12,6 +12,7 @@
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/ProjectRoads.h"
 #include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/panels/ParametricPanel.h"
 #include "viewer/shell/tree/TreeBar.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/AppraiserAgent.h"
@@ -124,6 +125,9 @@ bool CVitrelApp::OnInit()
     CClarityEstimator::Install();
     InstallProjectRoads();
     InstallPhotoListPage();
+    static FParametricPanel parametricPanel(&GetAppWorkSpace);
+    if (!WorkSpace::FindPanelFactory(PANEL_PARAMETRIC))
+        WorkSpace::RegisterPanelFactory(&parametricPanel, PANEL_PARAMETRIC);
     static FTreePanel treePanel;
     if (!WorkSpace::FindPanelFactory(PANEL_TREE))
         WorkSpace::RegisterPanelFactory(&treePanel, PANEL_TREE);

@@ -1,0 +1,93 @@
+#include "viewer/shell/panels/ParamSheet.h"
+
+#include "viewer/shell/controls/ShellResources.h"
+
+#include <wx/settings.h>
+#include <wx/slider.h>
+
+const BandControls PARAM_PAGE_CONTROLS[PARAM_PAGE_ROWS] = {
+    {1162, 1163, 1160, 1161}, {1200, 1165, 1166, 1167}, {1201, 1169, 1170, 1171}, {1202, 1173, 1174, 1175},
+    {1203, 1177, 1178, 1179}, {1204, 1181, 1182, 1183}, {1205, 1185, 1186, 1187}, {1206, 1189, 1190, 1191},
+    {1207, 1193, 1194, 1195}, {1208, 1197, 1198, 1199}, {1212, 1209, 1210, 1211}, {1216, 1213, 1214, 1215},
+};
+
+namespace {
+
+// The page's rows: two columns of six.
+constexpr int ROW_HEIGHT = 22;
+constexpr int COLUMN_WIDTH = 245;
+
+wxFont PageFont()
+{
+    // "Tahoma" 10 where installed; the GUI font otherwise.
+    wxFont tahoma(wxFontInfo(10).FaceName("Tahoma"));
+    return tahoma.IsOk() && tahoma.GetFaceName() == "Tahoma" ? tahoma : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+}
+
+}  // namespace
+
+wxRect PlaceParamSheet(const wxRect& from)
+{
+    return wxRect(from.x + PARAM_SHEET_LEFT, from.y + PARAM_SHEET_TOP, from.width - PARAM_SHEET_NARROWER,
+                  from.height);
+}
+
+CParamPage::CParamPage(wxWindow* sheet, const wxString& title) : wxPanel(sheet, wxID_ANY), title_(title)
+{
+    SetFont(PageFont());
+    for (int row = 0; row < PARAM_PAGE_ROWS; ++row) {
+        const BandControls& ids = PARAM_PAGE_CONTROLS[row];
+        const int x = 4 + (row / 6) * COLUMN_WIDTH;
+        const int y = 4 + (row % 6) * ROW_HEIGHT;
+        new CBitCheckBox(this, ids.checkId, wxPoint(x, y + 1));
+        auto* label = new CTooltipedStatic(this, ids.labelId, "x");
+        label->SetSize(x + 22, y + 3, 100, 18);
+        auto* band = new CParamBand(this, ids.editId);
+        band->SetSize(x + 124, y, 90, 21);
+        auto* spin = new CParamBandSpin(this, ids.spinId);
+        spin->SetSize(x + 215, y, 16, 21);
+    }
+    slider_ = new wxSlider(this, PARAM_PAGE_SLIDER, 0, 0, 4, wxPoint(4 + 2 * COLUMN_WIDTH, 4), wxSize(40, 120),
+                           wxSL_VERTICAL);
+    Bind(EVT_PARAM_UNIT_CHANGED, &CParamPage::PassOn, this);
+    Bind(EVT_PARAM_VALUE_CHANGED, &CParamPage::PassOn, this);
+    // The page itself shows no menu.
+    Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
+}
+
+void CParamPage::PassOn(wxCommandEvent& event)
+{
+    wxWindow* sheet = GetParent();
+    wxWindow* panel = sheet ? sheet->GetParent() : nullptr;
+    if (!panel)
+        return;
+    wxCommandEvent passed(event.GetEventType(), event.GetId());
+    passed.SetInt(event.GetInt());
+    passed.SetClientData(event.GetClientData());
+    passed.SetEventObject(this);
+    panel->GetEventHandler()->ProcessEvent(passed);
+}
+
+CParamSheet::CParamSheet(wxWindow* parent, const wxRect& rect)
+    : wxNotebook(parent, wxID_ANY, rect.GetPosition(), rect.GetSize())
+{
+    SetName(wxString::FromUTF8(LoadShellString(IDS_PARAM_SHEET)));
+    SetFont(PageFont());
+    AddPage(new CParamPage(this, "Proportions"), "Proportions");
+    AddPage(new CParamPage(this, "Advanced"), "Advanced");
+    AddPage(new CParamPage(this, "Advanced 2"), "Advanced 2");
+    SetSize(PlaceParamSheet(rect));
+}
+
+CParamPage* CParamSheet::GetParamPage(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < GetPageCount()
+               ? static_cast<CParamPage*>(GetPage(static_cast<size_t>(index)))
+               : nullptr;
+}
+
+void CParamSheet::ActivatePage(int index)
+{
+    if (index >= 0 && static_cast<size_t>(index) < GetPageCount())
+        SetSelection(static_cast<size_t>(index));
+}
