@@ -35,6 +35,8 @@ bool Matches(const char* row, const char* name)
     return !row || (name && EqualsNoCase(row, name));
 }
 
+// What a recut run sets: crystal model 1, no bound, resize kind 2,
+// parameter 1, first form 1, quick, precision 0.01.
 const RECUT_PLACEMENT_OPTION kRecutOptions[] = {
     {1, PROPERTY_INT, 1, 0.0},  {6, PROPERTY_INT, 0, 0.0}, {10, PROPERTY_INT, 2, 0.0},
     {7, PROPERTY_INT, 1, 0.0},  {8, PROPERTY_INT, 1, 0.0}, {3, PROPERTY_INT, 1, 0.0},
@@ -75,9 +77,8 @@ int PlacedMass(const char* a, const char* b, double reference, double& placed)
     inputs.insert(reinterpret_cast<uintptr_t>("Model1"),
                   reinterpret_cast<uintptr_t>(static_cast<FIGURE_ENTRY*>(&stone)));
     inputs.insert(reinterpret_cast<uintptr_t>("DiamondStorage1"), reinterpret_cast<uintptr_t>(&storage));
-    int count = 0;
-    const RECUT_PLACEMENT_OPTION* options = RecutPlacementOptions(count);
-    return placement(inputs, options, count, base, placed);
+    const int count = static_cast<int>(sizeof(kRecutOptions) / sizeof(kRecutOptions[0]));
+    return placement(inputs, kRecutOptions, count, base, placed);
 }
 
 void FreeEntry(RECUT_RATIO_CACHE::Entry* entry)
@@ -97,12 +98,6 @@ void InstallRecutPlacement(RECUT_PLACEMENT placement)
 RECUT_PLACEMENT InstalledRecutPlacement()
 {
     return gPlacement.load(std::memory_order_acquire);
-}
-
-const RECUT_PLACEMENT_OPTION* RecutPlacementOptions(int& count)
-{
-    count = static_cast<int>(sizeof(kRecutOptions) / sizeof(kRecutOptions[0]));
-    return kRecutOptions;
 }
 
 double DefaultRecutRatio(const char* a, const char* b)

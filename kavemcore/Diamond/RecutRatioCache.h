@@ -34,10 +34,6 @@ typedef int (*RECUT_PLACEMENT)(HashTable& inputs, const RECUT_PLACEMENT_OPTION* 
 KAVEM_API void InstallRecutPlacement(RECUT_PLACEMENT placement);
 KAVEM_API RECUT_PLACEMENT InstalledRecutPlacement();
 
-// The options a recut run sets, in order: model 1, no bound, resize kind 2,
-// parameter 1, first form 1, quick, precision 0.01.
-KAVEM_API const RECUT_PLACEMENT_OPTION* RecutPlacementOptions(int& count);
-
 // The fixed table, names without regard to case; 4.0 for pairs it lacks.
 KAVEM_API double DefaultRecutRatio(const char* a, const char* b);
 
