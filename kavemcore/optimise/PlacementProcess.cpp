@@ -21,24 +21,6 @@ PlacementResult::~PlacementResult()
     liveResultCount.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void PlacementResult::DeleteSelf()
-{
-    delete this;
-}
-
-int PlacementResult::AddRef()
-{
-    return count_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-int PlacementResult::Release()
-{
-    const int count = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (count == 0)
-        DeleteSelf();
-    return count;
-}
-
 double PlacementResult::GetMass()
 {
     return diamond_ && diamond_->model ? diamond_->model->mass() : 0.0;
@@ -68,26 +50,6 @@ int PlacementResult::GetPlane(PLANE& out)
 PlacementResult* MakePlacementResult(DIAMOND_STORAGE* diamond, const PLANE& plane, double value)
 {
     return new (std::nothrow) PlacementResult(diamond, plane, value);
-}
-
-IPlacementProcess::~IPlacementProcess() = default;
-
-void IPlacementProcess::DeleteSelf()
-{
-    delete this;
-}
-
-int IPlacementProcess::AddRef()
-{
-    return ++count_;
-}
-
-int IPlacementProcess::Release()
-{
-    const int count = --count_;
-    if (count == 0)
-        DeleteSelf();
-    return count;
 }
 
 void DefinePlacementOptions(PROPERTY_SET& options)

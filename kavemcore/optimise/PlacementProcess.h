@@ -13,6 +13,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "ui/RefCounted.h"
 
 #include <atomic>
 
@@ -23,19 +24,16 @@ class OBJECT;
 class PROPERTY_SET;
 
 // The result of one placement: the placed diamond (owned), its value and
-// its base plane. Counted with atomic operations; the last Release
-// deletes it with its diamond.
-class KAVEM_API PlacementResult {
+// its base plane. The last Release deletes it with its diamond.
+class KAVEM_API PlacementResult : public REF_COUNTED {
 public:
     PlacementResult(DIAMOND_STORAGE* diamond, const PLANE& plane, double value);
-    PlacementResult(const PlacementResult&) = delete;
-    PlacementResult& operator=(const PlacementResult&) = delete;
+    ~PlacementResult() override;
 
-    // Deletes the result.
-    virtual void DeleteSelf();
+    void DeleteSelf() { destroySelf(); }
     // The count after the change.
-    virtual int AddRef();
-    virtual int Release();
+    int AddRef() { return retain(); }
+    int Release() { return release(); }
     // The diamond's unrounded cut-model mass in carats; 0 without one.
     virtual double GetMass();
     // The diamond's price; 0 without one.
@@ -45,11 +43,7 @@ public:
     // Copies the base plane; answers 1.
     virtual int GetPlane(PLANE& out);
 
-protected:
-    virtual ~PlacementResult();
-
 private:
-    std::atomic<int> count_{1};
     DIAMOND_STORAGE* diamond_;
     double value_;
     PLANE plane_;
@@ -61,19 +55,13 @@ KAVEM_API extern std::atomic<int> liveResultCount;
 // A result with count 1 owning diamond; null when memory runs out.
 KAVEM_API PlacementResult* MakePlacementResult(DIAMOND_STORAGE* diamond, const PLANE& plane, double value);
 
-// The process interface. Used by one thread at a time: the count is a
-// plain integer starting at 1.
-class KAVEM_API IPlacementProcess {
+// The process interface; a new process holds one reference.
+class KAVEM_API IPlacementProcess : public REF_COUNTED {
 public:
-    IPlacementProcess() = default;
-    IPlacementProcess(const IPlacementProcess&) = delete;
-    IPlacementProcess& operator=(const IPlacementProcess&) = delete;
-
-    // Deletes the process.
-    virtual void DeleteSelf();
+    void DeleteSelf() { destroySelf(); }
     // The count after the change; the last Release deletes the process.
-    virtual int AddRef();
-    virtual int Release();
+    int AddRef() { return retain(); }
+    int Release() { return release(); }
     // Prepares the process from its inputs and options: 1 ready, 0 not
     // usable.
     virtual int Init() = 0;
@@ -87,12 +75,6 @@ public:
     // One placement on the base plane: a result the caller releases, or
     // null for none.
     virtual PlacementResult* CalculateDiamond(const PLANE& base) = 0;
-
-protected:
-    virtual ~IPlacementProcess();
-
-private:
-    int count_ = 1;
 };
 
 // Option ids of every placement process.
