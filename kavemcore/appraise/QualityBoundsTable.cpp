@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
 
 QUALITY_BOUNDS_TABLE::QUALITY_BOUNDS_TABLE()
 {
@@ -161,10 +162,11 @@ int FindIntervalIndex(int& index, double value, const QUALITY_BOUNDS_TABLE& tabl
 
 void getBoundInGroupFor(double& min, double& max, int group, int quality, int id, const QUALITY_BOUNDS_TABLE& table)
 {
-    int column = table.columnOf(id);
+    const int column = table.columnOf(id);
     if (column <= 0) {
+        // Another column's bounds would pass for this parameter's.
         GetPrintFunction()("Недопустимый параметр в getBoundInGroupFor %i\n", id);
-        column = 1;
+        return;
     }
     if (group < 0 || group >= table.massGroupCount || quality < 0 || quality >= table.qualityCount ||
         column > table.parameterCount)
@@ -293,11 +295,24 @@ int EvaluateGradeTable(int& quality, int selector, DIAMOND_PRICE* diamond, QUALI
     return GradeTableWalk(quality, *table, group, selector, diamond, excludeMask, labelSource);
 }
 
-int QualityColour(int index)
+namespace {
+int gStateColours[5];
+std::once_flag gStateColoursOnce;
+}  // namespace
+
+void InitStateColours()
 {
-    static const int colours[5] = {
-        NearestPaletteIndex(255, 0, 0),     NearestPaletteIndex(0, 255, 255), NearestPaletteIndex(220, 220, 220),
-        NearestPaletteIndex(0, 255, 0),     NearestPaletteIndex(255, 255, 0),
-    };
-    return colours[index >= 0 && index < 5 ? index : 0];
+    std::call_once(gStateColoursOnce, [] {
+        gStateColours[0] = NearestPaletteIndex(255, 0, 0);
+        gStateColours[1] = NearestPaletteIndex(0, 255, 255);
+        gStateColours[2] = NearestPaletteIndex(220, 220, 220);
+        gStateColours[3] = NearestPaletteIndex(0, 255, 0);
+        gStateColours[4] = NearestPaletteIndex(255, 255, 0);
+    });
+}
+
+int StateColour(int index)
+{
+    InitStateColours();
+    return gStateColours[index >= 0 && index <= 4 ? index : 0];
 }

@@ -81,8 +81,8 @@ KAVEM_API void BuildGradeTableFromLists(QUALITY_BOUNDS_TABLE& table, const int* 
 // 1 and the first mass group holding value (both ends inclusive); 0 when
 // none does.
 KAVEM_API int FindIntervalIndex(int& index, double value, const QUALITY_BOUNDS_TABLE& table);
-// The bounds of one parameter. An unknown id is reported and column 1 is
-// used; a table without columns leaves the outputs.
+// The bounds of one parameter. An unknown id is reported and leaves the
+// outputs as they were, as does a cell outside the table.
 KAVEM_API void getBoundInGroupFor(double& min, double& max, int group, int quality, int id,
                                   const QUALITY_BOUNDS_TABLE& table);
 // The bounds for the last grade whose code is not above the code: 1, or 0
@@ -116,6 +116,15 @@ KAVEM_API bool QualityGradeOf(int& grade, DIAMOND_PRICE* model);
 KAVEM_API int EvaluateGradeTable(int& quality, int selector, DIAMOND_PRICE* diamond, QUALITY_BOUNDS_TABLE* table,
                                  int excludeMask, GradingObject* labelSource);
 
-// Palette index of default quality colour 0..4 (red, cyan, light grey,
-// green, yellow); another index gives entry 0.
-KAVEM_API int QualityColour(int index);
+// --- State colours: palette indices of red, cyan, light grey, green and
+// yellow, for cells that name no colour of their own.
+
+// Fills the table; StateColour does so on first use.
+KAVEM_API void InitStateColours();
+// Entry index for 0 <= index <= 4, else entry 0 (red).
+KAVEM_API int StateColour(int index);
+// The appraiser readers' name of the same table.
+inline int QualityColour(int index)
+{
+    return StateColour(index);
+}

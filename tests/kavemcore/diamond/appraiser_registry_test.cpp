@@ -157,6 +157,58 @@ TEST_F(AppraiserRegistryTest, ParameterAppraisersAndTheirCurrentEntries)
     EXPECT_EQ(CurrentParameterAppraiser(), nullptr);
 }
 
+TEST_F(AppraiserRegistryTest, ParameterNameLookUpTakesTheLongestPrefixThenTheEarlier)
+{
+    TestGrading rapaport("Rapaport");  // shares one character only
+    TestGrading ruby("  Ruby");
+    TestGrading run("Run");
+    for (TestGrading* g : {&rapaport, &ruby, &run})
+        AddParameterAppraiser(g, nullptr, nullptr);
+    struct Case {
+        const char* text;
+        GradingObject* found;
+    };
+    for (const Case c : {Case{"  Rust", &ruby}, Case{"Rux", &ruby}, Case{"Runner", &run}, Case{"R", &rapaport},
+                         Case{"Xeno", nullptr}, Case{"   ", nullptr}}) {
+        EXPECT_EQ(FindParameterAppraiser(c.text), c.found) << c.text;
+    }
+}
+
+TEST_F(AppraiserRegistryTest, RemovingTheCurrentParameterAppraiserReleasesEveryEntryOfIt)
+{
+    Released().clear();
+    TestGrading a("A");
+    TestGrading b("B");
+    TestGrading c("C");
+    int one = 1;
+    int two = 2;
+    int three = 3;
+    int four = 4;
+    AddParameterAppraiser(&a, Release, &one);
+    AddParameterAppraiser(&b, Release, &two);
+    AddParameterAppraiser(&c, Release, &three);
+    AddParameterAppraiser(&b, Release, &four);
+    SetCurrentParameterAppraiser(&b);
+    RemoveParameterAppraiser(&b);
+    // A second entry kept for a released appraiser would dangle.
+    EXPECT_EQ(Released(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(ParameterAppraiserCount(), 2);
+    EXPECT_EQ(ParameterAppraiserAt(0), &a);
+    EXPECT_EQ(ParameterAppraiserAt(1), &c) << "later entries move up";
+    EXPECT_EQ(IndexOfParameterAppraiser(&b), -1);
+    EXPECT_EQ(CurrentParameterAppraiser(), &a) << "the first remaining entry becomes current";
+    EXPECT_EQ(OptimizationAppraiser(), &a) << "unchanged: it was never b";
+
+    // Removing one that is not current leaves the current one.
+    RemoveParameterAppraiser(&c);
+    EXPECT_EQ(CurrentParameterAppraiser(), &a);
+    EXPECT_EQ(Released(), (std::vector<int>{2, 4, 3}));
+    RemoveParameterAppraiser(&a);
+    EXPECT_EQ(CurrentParameterAppraiser(), nullptr);
+    EXPECT_EQ(ParameterAppraiserCount(), 0);
+    EXPECT_EQ(ParameterAppraiserAt(0), nullptr);
+}
+
 TEST_F(AppraiserRegistryTest, SymmetryAppraisers)
 {
     Released().clear();

@@ -56,15 +56,15 @@ TEST_F(BoundsLookup, BoundsAreDividedByTheFactor)
     EXPECT_DOUBLE_EQ(max, 3.0);
 }
 
-TEST_F(BoundsLookup, UnknownParameterIsReportedAndReadsColumnOne)
+TEST_F(BoundsLookup, UnknownParameterIsReportedAndLeavesTheBounds)
 {
     dtest::PrintCapture capture;
-    double min = 0;
-    double max = 0;
+    double min = -5;
+    double max = -6;
     getBoundInGroupFor(min, max, 0, 0, 99, table);
     EXPECT_EQ(capture.text(), "Недопустимый параметр в getBoundInGroupFor 99\n");
-    EXPECT_DOUBLE_EQ(min, 1.0);
-    EXPECT_DOUBLE_EQ(max, 2.0);
+    EXPECT_DOUBLE_EQ(min, -5.0) << "column 1 holds {1, 2}: it must not pass for parameter 99";
+    EXPECT_DOUBLE_EQ(max, -6.0);
 }
 
 TEST_F(BoundsLookup, BoundForQualityTakesTheLastCodeNotAbove)
@@ -161,13 +161,19 @@ TEST_F(GradeByBoundsTest, UsesTheRoundedMass)
     EXPECT_EQ(GradeByBounds(grade, 1, &model, 0), 0);
 }
 
-TEST(QualityColourTable, FiveEntriesAndEntryZeroOutside)
+TEST(StateColourTable, FiveEntriesAndEntryZeroOutside)
 {
-    EXPECT_EQ(QualityColour(0), NearestPaletteIndex(255, 0, 0));
-    EXPECT_EQ(QualityColour(2), NearestPaletteIndex(220, 220, 220));
-    EXPECT_EQ(QualityColour(4), NearestPaletteIndex(255, 255, 0));
-    EXPECT_EQ(QualityColour(5), QualityColour(0));
-    EXPECT_EQ(QualityColour(-1), QualityColour(0));
+    InitStateColours();
+    EXPECT_EQ(StateColour(0), NearestPaletteIndex(255, 0, 0));
+    EXPECT_EQ(StateColour(1), NearestPaletteIndex(0, 255, 255));
+    EXPECT_EQ(StateColour(2), NearestPaletteIndex(220, 220, 220));
+    EXPECT_EQ(StateColour(3), NearestPaletteIndex(0, 255, 0));
+    EXPECT_EQ(StateColour(4), NearestPaletteIndex(255, 255, 0));
+    EXPECT_NE(StateColour(1), StateColour(0));
+    for (int outside : {5, 7, -1})
+        EXPECT_EQ(StateColour(outside), StateColour(0)) << outside;
+    // The readers' name is the same table.
+    EXPECT_EQ(QualityColour(3), StateColour(3));
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// The placement process interface: counts, results, options and the
+// factory before any process kind exists.
+
+#include "RecutTestSupport.h"
+
+#include "Diamond/BrilliantCut2.h"
+#include "optimise/OptionWords.h"
+#include "appraise/RecutPlacement.h"
+
+#include <gtest/gtest.h>
+
+using namespace recuttest;
+
+namespace {
+
+TEST(PlacementResult, CountsAndAnswersForItsDiamond)
+{
+    const int live = liveResultCount;
+    auto* model = new BRILLIANT_CUT2();
+    model->restoreMass(1.23456);
+    auto* diamond = new DIAMOND_STORAGE(model);
+    diamond->price = 812.5;
+    const PLANE plane(DEVORU(0, 0, 1), -0.25);
+    PlacementResult* result = MakePlacementResult(diamond, plane, 7.5);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(liveResultCount, live + 1);
+    EXPECT_DOUBLE_EQ(result->GetMass(), 1.23456) << "the unrounded mass";
+    EXPECT_DOUBLE_EQ(result->GetPrice(), 812.5);
+    EXPECT_DOUBLE_EQ(result->GetValue(), 7.5);
+    EXPECT_EQ(result->GetDiamond(), diamond);
+    PLANE out{};
+    EXPECT_EQ(result->GetPlane(out), 1);
+    EXPECT_DOUBLE_EQ(out.normal.z, 1.0);
+    EXPECT_DOUBLE_EQ(out.d, -0.25);
+    EXPECT_EQ(result->AddRef(), 2);
+    EXPECT_EQ(result->Release(), 1);
+    EXPECT_EQ(liveResultCount, live + 1);
+    EXPECT_EQ(result->Release(), 0);  // deletes the diamond with it
+    EXPECT_EQ(liveResultCount, live);
+
+    PlacementResult* empty = MakePlacementResult(nullptr, plane, 0);
+    EXPECT_EQ(empty->GetMass(), 0.0);
+    EXPECT_EQ(empty->GetPrice(), 0.0);
+    empty->Release();
+    EXPECT_EQ(liveResultCount, live);
+}
+
+TEST(PlacementOptions, ThirteenInTableOrderWithTheirDefaults)
+{
+    PROPERTY_SET options;
+    DefinePlacementOptions(options);
+    int ids[20];
+    int count = 20;
+    options.listIds(ids, &count);
+    ASSERT_EQ(count, 13);
+    const int order[] = {1, 2, 12, 3, 6, 5, 7, 8, 9, 10, 13, 14, 11};
+    const char* names[] = {"Crystal", "Diamond", "Defect", "Quick", "Bound", "Precision", "Parameter",
+                           "Form 1", "Form 2", "Resize", "Appraise", "Scan", "Move 2D"};
+    const double defaults[] = {2, 1, 1, 1, 1, 0.001, 1, 2, 0, 1, 2, 0, 0};
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(ids[i], order[i]) << i;
+        EXPECT_STREQ(options.nameOf(order[i]), names[i]);
+        double value = -1;
+        EXPECT_EQ(options.getValue(order[i], PROPERTY_DOUBLE, &value), 0);
+        EXPECT_DOUBLE_EQ(value, defaults[i]) << names[i];
+    }
+    EXPECT_FALSE(options.has(4));
+    PROPERTY_DESCRIPTOR precision;
+    ASSERT_EQ(options.describe(PLACEMENT_PRECISION, 1, &precision), 0);
+    EXPECT_EQ(precision.type, PROPERTY_DOUBLE);
+    EXPECT_EQ(precision.extra, 5) << "display precision";
+}
+
+TEST(PlacementFactory, NoProcessKindExistsYet)
+{
+    const uint32_t saved = CorvaneOptionWord;
+    HashTable inputs;
+    inputs.useStringKeys();
+    for (uint32_t word : {0u, 1u, 0x51u, 0x7u, 0x13u}) {
+        CorvaneOptionWord = word;
+        EXPECT_EQ(MakeCorvaneProcess(inputs), nullptr) << word;
+    }
+    CorvaneOptionWord = saved;
+    for (int kind = -1; kind <= 8; ++kind)
+        EXPECT_EQ(MakeCorvaneProcessOfKind(inputs, kind), nullptr) << kind;
+}
+
+TEST(PlacementProcess, CountedRunReleasesItsProcessOnEveryPath)
+{
+    Script script;
+    HashTable inputs;
+    inputs.useStringKeys();
+    ScriptedProcess* process = new ScriptedProcess(inputs, script);
+    EXPECT_EQ(process->AddRef(), 2);
+    EXPECT_EQ(process->Release(), 1);
+    EXPECT_EQ(process->Release(), 0);
+    EXPECT_EQ(script.alive, 0);
+
+    static Script* current = nullptr;
+    current = &script;
+    auto make = [](HashTable& in) -> IPlacementProcess* { return new ScriptedProcess(in, *current); };
+    const RECUT_PLACEMENT_OPTION options[] = {{PLACEMENT_RESIZE, PROPERTY_INT, 4, 0.0},
+                                              {PLACEMENT_PRECISION, PROPERTY_DOUBLE, 0, 0.5}};
+    double mass = -1;
+    const PLANE base(DEVORU(0, 0, 1), 0);
+    // Init refused; no diamond input to place; a maker without a process.
+    script.initAnswer = 0;
+    EXPECT_EQ(RunRecutPlacement(make, inputs, options, 2, base, mass), 0);
+    script.initAnswer = 1;
+    EXPECT_EQ(RunRecutPlacement(make, inputs, options, 2, base, mass), 0);
+    EXPECT_EQ(RunRecutPlacement(nullptr, inputs, options, 2, base, mass), 0);
+    EXPECT_EQ(mass, -1);
+    EXPECT_EQ(script.alive, 0);
+    ASSERT_EQ(script.options.size(), 13u);
+    EXPECT_EQ(script.options[9], (std::pair<int, double>{PLACEMENT_RESIZE, 4}));
+    EXPECT_EQ(script.options[5], (std::pair<int, double>{PLACEMENT_PRECISION, 0.5}));
+}
+
+}  // namespace
