@@ -141,8 +141,7 @@ TEST(EdgeLists, AreaAndSignedSquaredDistance)
     square.reverse();
     EXPECT_EQ(EdgeListArea2(square), -2);
     EXPECT_TRUE(IsClosed(square));
-    EXPECT_EQ(square.first()->start.x, 0);
-    EXPECT_EQ(square.first()->start.y, 1);
+    ExpectSegs(square, {{0, 0, 0, 1}, {0, 1, 1, 1}, {1, 1, 1, 0}, {1, 0, 0, 0}});
 }
 
 TEST(EdgeLists, EdgePredicates)

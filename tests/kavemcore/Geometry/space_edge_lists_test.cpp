@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -251,30 +251,28 @@ TEST(SpaceEdgeLists, TakeLoopDropsOpenChains)
 
 TEST(SpaceEdgeLists, ClipByPlane)
 {
+    typedef std::vector<std::pair<DEVORU, DEVORU>> Edges;
+    const DEVORU a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(0, 1, 0);
+    const DEVORU lower(0.5, 0, 0), upper(0.5, 1, 0);
     struct Case {
         double d;
-        unsigned edges;
-        double area2;
-    } cases[] = {{-0.5, 4, 1}, {-2, 4, 2}, {1, 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.d);
+        Edges expected;
+    } cases[] = {
+        {-0.5, {{a, lower}, {lower, upper}, {upper, d}, {d, a}}},  // one closing edge
+        {-2, {{a, b}, {b, c}, {c, d}, {d, a}}},
+        {1, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.d);
         EDGE3_LIST square;
-        Ring(square, {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(1, 1, 0), DEVORU(0, 1, 0)});
-        std::vector<const LIST_ITEM*> before;
-        for (const LIST_ITEM* p = square.fPtr; p; p = p->nextPtr)
-            before.push_back(p);
-        square.clipByPlane(PLANE(DEVORU(1, 0, 0), c.d));
-        ASSERT_EQ(square.listSize, c.edges);
-        if (!c.edges)
-            continue;
-        EXPECT_TRUE(IsClosed(square));
-        EDGE2_LIST flat;
-        ProjectEdgeList(flat, square, DEVORU(0, 0, 1));
-        EXPECT_NEAR(EdgeListArea2(flat), c.area2, 1e-12);
-        int added = 0;
-        for (const LIST_ITEM* p = square.fPtr; p; p = p->nextPtr)
-            added += std::find(before.begin(), before.end(), p) == before.end();
-        EXPECT_EQ(added, c.d == -0.5 ? 1 : 0);
+        Ring(square, {a, b, c, d});
+        square.clipByPlane(PLANE(DEVORU(1, 0, 0), k.d));
+        ASSERT_EQ(square.listSize, k.expected.size());
+        size_t i = 0;
+        for (const LIST_ITEM* p = square.fPtr; p; p = p->nextPtr, ++i) {
+            ExpectNear(static_cast<const EDGE3*>(p)->start, k.expected[i].first, 1e-15);
+            ExpectNear(static_cast<const EDGE3*>(p)->end, k.expected[i].second, 1e-15);
+        }
     }
 }
 
