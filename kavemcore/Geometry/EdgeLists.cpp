@@ -43,30 +43,12 @@ void Discard(EDGE2* edge, LIST* spare)
         delete edge;
 }
 
-// Exact difference in either coordinate.
-bool Differ(const DEVORU2& a, const DEVORU2& b) { return a.x != b.x || a.y != b.y; }
-
 double LineValue(const LINE2& line, const DEVORU2& p) { return line.normal.x * p.x + line.normal.y * p.y + line.c; }
 
-// Inserts closing edges keyed key wherever an end differs from the next
-// start, and from the last end to the first start in front of the first.
+// Closes the gaps with edges keyed key.
 void CloseGaps(LIST& list, int key, LIST* spare)
 {
-    if (!list.fPtr)
-        return;
-    for (LIST_ITEM* p = list.fPtr; p->nextPtr; p = p->nextPtr) {
-        const EDGE2* a = Edge(p);
-        const EDGE2* b = Edge(p->nextPtr);
-        if (Differ(a->end, b->start)) {
-            list.cPtr = p;
-            list.insertAfter(TakeEdge(spare, a->end, b->start, key));
-            p = p->nextPtr;
-        }
-    }
-    const EDGE2* first = Edge(list.fPtr);
-    const EDGE2* last = Edge(list.lPtr);
-    if (Differ(last->end, first->start))
-        list.addFirst(TakeEdge(spare, last->end, first->start, key));
+    CloseEdgeGaps<EDGE2>(list, [&](const DEVORU2& a, const DEVORU2& b) { return TakeEdge(spare, a, b, key); });
 }
 
 // Resizes list to n edges: from spare when given, else deleting from the
@@ -254,9 +236,7 @@ double EDGE2_LIST::signedSquaredDistance(const DEVORU2& p) const
 
 EDGE2_LIST& EDGE2_LIST::reverse()
 {
-    for (LIST_ITEM* p = fPtr; p; p = p->nextPtr)
-        std::swap(Edge(p)->start, Edge(p)->end);
-    LIST::reverse();
+    ReverseEdges<EDGE2>(*this);
     return *this;
 }
 
@@ -288,7 +268,7 @@ EDGE2_LIST& EDGE2_LIST::mergeCollinear()
         return *this;
     for (LIST_ITEM* p = work.fPtr; p;) {
         LIST_ITEM* next = p->nextPtr;
-        if (!Differ(Edge(p)->start, Edge(p)->end))
+        if (ExactlySame(Edge(p)->start, Edge(p)->end))
             work.deleteItem(p);
         p = next;
     }

@@ -13,6 +13,8 @@
 #include "Geometry/List.h"
 #include "devoru/Devoru.h"
 
+#include <utility>
+
 // Both coordinate differences below 1e-9.
 bool SamePoint2(const DEVORU2& a, const DEVORU2& b);
 // Both coordinates below 1e-9 in absolute value.
@@ -122,3 +124,40 @@ void MakeSquareEdgeList(EDGE2_LIST& list, double h, int key);
 // loops. Open chains of two or more edges are closed by an edge taken from
 // the end of spare (a new one when it is empty); single edges go to spare.
 void ChainEdgesToLoops(EDGE2_LIST& soup, LIST& spare, LIST& loops);
+
+// --- shared by the plane and the space edge lists ---------------------------
+
+inline bool ExactlySame(const DEVORU2& a, const DEVORU2& b) { return a.x == b.x && a.y == b.y; }
+inline bool ExactlySame(const DEVORU& a, const DEVORU& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// Exchanges the ends of every Edge of list, then reverses the order.
+template <class Edge>
+void ReverseEdges(LIST& list)
+{
+    for (LIST_ITEM* p = list.fPtr; p; p = p->nextPtr)
+        std::swap(static_cast<Edge*>(p)->start, static_cast<Edge*>(p)->end);
+    list.reverse();
+}
+
+// Closes the gaps of a clipped loop: where an end differs (exactly) from
+// the next start, the edge make(end, start) is inserted between them, and
+// where the last end differs from the first start, in front of the first.
+template <class Edge, class Make>
+void CloseEdgeGaps(LIST& list, Make make)
+{
+    if (!list.fPtr)
+        return;
+    for (LIST_ITEM* p = list.fPtr; p->nextPtr; p = p->nextPtr) {
+        const Edge* a = static_cast<const Edge*>(p);
+        const Edge* b = static_cast<const Edge*>(p->nextPtr);
+        if (!ExactlySame(a->end, b->start)) {
+            list.cPtr = p;
+            list.insertAfter(make(a->end, b->start));
+            p = p->nextPtr;
+        }
+    }
+    const Edge* first = static_cast<const Edge*>(list.fPtr);
+    const Edge* last = static_cast<const Edge*>(list.lPtr);
+    if (!ExactlySame(last->end, first->start))
+        list.addFirst(make(last->end, first->start));
+}

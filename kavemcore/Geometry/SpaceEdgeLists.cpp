@@ -3,15 +3,12 @@
 #include "Geometry/DevoruHelpers.h"
 
 #include <cmath>
-#include <utility>
 
 namespace {
 
 constexpr double tolerance = 1e-9;
 
 EDGE3* Edge(LIST_ITEM* item) { return static_cast<EDGE3*>(item); }
-
-bool Differ(const DEVORU& a, const DEVORU& b) { return a.x != b.x || a.y != b.y || a.z != b.z; }
 
 // |u & w|^2 <= 1e-18 |w|^2: the joint of r and the next edge lies on the
 // line from r.start to w's end.
@@ -78,9 +75,7 @@ EDGE3_LIST& EDGE3_LIST::resize(uint32_t n)
 
 EDGE3_LIST& EDGE3_LIST::reverse()
 {
-    for (LIST_ITEM* p = fPtr; p; p = p->nextPtr)
-        std::swap(Edge(p)->start, Edge(p)->end);
-    LIST::reverse();
+    ReverseEdges<EDGE3>(*this);
     return *this;
 }
 
@@ -166,19 +161,7 @@ EDGE3_LIST& EDGE3_LIST::clipByPlane(const PLANE& plane)
         b = e;
         p = next;
     }
-    if (!fPtr)
-        return *this;
-    for (LIST_ITEM* p = fPtr; p->nextPtr; p = p->nextPtr) {
-        const EDGE3* a = Edge(p);
-        const EDGE3* c = Edge(p->nextPtr);
-        if (Differ(a->end, c->start)) {
-            cPtr = p;
-            insertAfter(new EDGE3(a->end, c->start));
-            p = p->nextPtr;
-        }
-    }
-    if (Differ(last()->end, first()->start))
-        addFirst(new EDGE3(last()->end, first()->start));
+    CloseEdgeGaps<EDGE3>(*this, [](const DEVORU& a, const DEVORU& b) { return new EDGE3(a, b); });
     return *this;
 }
 

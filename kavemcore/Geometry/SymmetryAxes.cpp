@@ -47,71 +47,20 @@ double ClipTwice(const DEVORU2* points, int n, const LINE2& first, const LINE2& 
     return EdgeListArea2(work.polygon);
 }
 
-class ASYMMETRY_AT_ANGLE final : public REAL_FUNCTION {
+// A REAL_FUNCTION calling a function object.
+template <class F>
+class FUNCTION_OF final : public REAL_FUNCTION {
 public:
-    const DEVORU2* points;
-    int n;
-    DEVORU2 centre;
-    SYMMETRY_WORK& work;
-
-    ASYMMETRY_AT_ANGLE(const DEVORU2* p, int count, const DEVORU2& c, SYMMETRY_WORK& w)
-        : points(p), n(count), centre(c), work(w) {}
-    double value(double theta) override
-    {
-        const LINE2 line = LineThrough(DEVORU2(std::cos(theta), std::sin(theta)), centre);
-        return PolygonAsymmetry(points, n, line, work.polygon, work.spare);
-    }
+    F f;
+    explicit FUNCTION_OF(F fn) : f(fn) {}
+    double value(double x) override { return f(x); }
 };
 
-class ASYMMETRY_AT_OFFSET final : public REAL_FUNCTION {
-public:
-    const DEVORU2* points;
-    int n;
-    LINE2 line;
-    SYMMETRY_WORK& work;
-
-    ASYMMETRY_AT_OFFSET(const DEVORU2* p, int count, const LINE2& l, SYMMETRY_WORK& w)
-        : points(p), n(count), line(l), work(w) {}
-    double value(double c) override
-    {
-        return PolygonAsymmetry(points, n, WithOffset(line, c), work.polygon, work.spare);
-    }
-};
-
-// The two-mirror overlap with the offset of one of the lines varied.
-class OVERLAP_AT_OFFSET final : public REAL_FUNCTION {
-public:
-    const DEVORU2* points;
-    int n;
-    LINE2 line1, line2;
-    bool varyFirst;
-    SYMMETRY_WORK& work;
-    double tol;
-
-    OVERLAP_AT_OFFSET(const DEVORU2* p, int count, const LINE2& l1, const LINE2& l2, bool first, SYMMETRY_WORK& w,
-                      double t)
-        : points(p), n(count), line1(l1), line2(l2), varyFirst(first), work(w), tol(t) {}
-    double value(double c) override
-    {
-        return varyFirst ? TwoLineOverlap(points, n, WithOffset(line1, c), line2, work, tol)
-                         : TwoLineOverlap(points, n, line1, WithOffset(line2, c), work, tol);
-    }
-};
-
-class TWO_AXIS_ASYMMETRY_AT_ANGLE final : public REAL_FUNCTION {
-public:
-    const DEVORU2* points;
-    int n;
-    DEVORU2 centre;
-    SYMMETRY_WORK& work;
-
-    TWO_AXIS_ASYMMETRY_AT_ANGLE(const DEVORU2* p, int count, const DEVORU2& c, SYMMETRY_WORK& w)
-        : points(p), n(count), centre(c), work(w) {}
-    double value(double theta) override
-    {
-        return TwoAxisAsymmetryAt(points, n, DEVORU2(std::cos(theta), std::sin(theta)), centre, work);
-    }
-};
+template <class F>
+FUNCTION_OF<F> Function(F f)
+{
+    return FUNCTION_OF<F>(f);
+}
 
 }  // namespace
 
@@ -156,7 +105,11 @@ bool FindSymmetryAxis(const DEVORU2* points, int n, DEVORU2& direction, double& 
     if (!c.valid)
         return false;
     SYMMETRY_WORK work;
-    ASYMMETRY_AT_ANGLE f(points, n, DEVORU2(c.x, c.y), work);
+    const DEVORU2 centre(c.x, c.y);
+    auto f = Function([&](double theta) {
+        const LINE2 line = LineThrough(DEVORU2(std::cos(theta), std::sin(theta)), centre);
+        return PolygonAsymmetry(points, n, line, work.polygon, work.spare);
+    });
 
     double best = 2.0;
     int k = 0;
@@ -193,7 +146,8 @@ bool FindSymmetryAxis(const DEVORU2* points, int n, DEVORU2& direction, double& 
 
 LINE2 RefineAxisOffset(const DEVORU2* points, int n, const LINE2& line, SYMMETRY_WORK& work)
 {
-    ASYMMETRY_AT_OFFSET f(points, n, line, work);
+    auto f = Function(
+        [&](double c) { return PolygonAsymmetry(points, n, WithOffset(line, c), work.polygon, work.spare); });
     return WithOffset(line, BrentMinimize(line.c - 0.1, line.c + 0.1, f, 0.001));
 }
 
@@ -263,17 +217,15 @@ double TwoAxisAsymmetryAt(const DEVORU2* points, int n, const DEVORU2& direction
 void RefineTwoAxes(const DEVORU2* points, int n, LINE2& line1, LINE2& line2, SYMMETRY_WORK& work)
 {
     const double tol = PolygonArea2D(points, n) * 1e-9;
-    OVERLAP_AT_OFFSET f1(points, n, line1, line2, true, work, tol);
-    OVERLAP_AT_OFFSET f2(points, n, line1, line2, false, work, tol);
+    auto f1 = Function([&](double c) { return TwoLineOverlap(points, n, WithOffset(line1, c), line2, work, tol); });
+    auto f2 = Function([&](double c) { return TwoLineOverlap(points, n, line1, WithOffset(line2, c), work, tol); });
     const double c1 = BrentMaximize(line1.c - 0.1, line1.c + 0.1, f1, 0.001);
     const double c2 = BrentMaximize(line2.c - 0.1, line2.c + 0.1, f2, 0.001);
     if (f2.value(c2) >= f1.value(c1)) {
         line2.c = c2;
-        f1.line2 = line2;
         line1.c = BrentMaximize(line1.c - 0.1, line1.c + 0.1, f1, 0.001);
     } else {
         line1.c = c1;
-        f2.line1 = line1;
         line2.c = BrentMaximize(line2.c - 0.1, line2.c + 0.1, f2, 0.001);
     }
 }
@@ -288,7 +240,10 @@ bool FindTwoSymmetryAxes(const DEVORU2* points, int n, SYMMETRY_WORK& work, LINE
     ConvexPolygonMinWidth(n, points, normal, edge, vertex);
     const double theta0 = std::atan2(normal.y, normal.x);
 
-    TWO_AXIS_ASYMMETRY_AT_ANGLE g(points, n, DEVORU2(c.x, c.y), work);
+    const DEVORU2 centre(c.x, c.y);
+    auto g = Function([&](double theta) {
+        return TwoAxisAsymmetryAt(points, n, DEVORU2(std::cos(theta), std::sin(theta)), centre, work);
+    });
     const double theta = BrentMinimize(theta0 - 10 * degree, theta0 + 10 * degree, g, 0.00017453292519943294);
     if (g.value(theta) > 0.046)
         return false;
