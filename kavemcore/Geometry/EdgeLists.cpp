@@ -247,17 +247,7 @@ EDGE2_LIST& EDGE2_LIST::mergeCollinear()
         return *this;
     }
     EDGE2_LIST work;
-    work.addLast(removeFirst());
-    while (fPtr) {
-        EDGE2* edge = Edge(removeFirst());
-        EDGE2* r = work.last();
-        if (r->isParallelTo(*edge)) {
-            r->end = edge->end;
-            delete edge;
-        } else {
-            work.addLast(edge);
-        }
-    }
+    JoinConsecutiveEdges<EDGE2>(*this, work, [](const EDGE2& r, const EDGE2& e) { return r.isParallelTo(e); });
     if (work.listSize < 3)
         return *this;
     if (work.last()->isParallelTo(*work.first())) {

@@ -139,6 +139,24 @@ void ReverseEdges(LIST& list)
     list.reverse();
 }
 
+// Moves the edges of list to the end of work in order; an edge for which
+// joins(work's last edge, edge) holds is joined to that edge instead (which
+// takes its end) and deleted.
+template <class Edge, class Joins>
+void JoinConsecutiveEdges(LIST& list, LIST& work, Joins joins)
+{
+    while (list.fPtr) {
+        Edge* edge = static_cast<Edge*>(list.removeFirst());
+        Edge* last = static_cast<Edge*>(work.lPtr);
+        if (last && joins(*last, *edge)) {
+            last->end = edge->end;
+            delete edge;
+        } else {
+            work.addLast(edge);
+        }
+    }
+}
+
 // Closes the gaps of a clipped loop: where an end differs (exactly) from
 // the next start, the edge make(end, start) is inserted between them, and
 // where the last end differs from the first start, in front of the first.

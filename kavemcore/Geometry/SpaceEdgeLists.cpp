@@ -86,17 +86,7 @@ EDGE3_LIST& EDGE3_LIST::mergeCollinear()
         return *this;
     }
     EDGE3_LIST work;
-    work.addLast(removeFirst());
-    while (fPtr) {
-        EDGE3* f = Edge(removeFirst());
-        EDGE3* r = work.last();
-        if (JointOnLine(*r, f->end)) {
-            r->end = f->end;
-            delete f;
-        } else {
-            work.addLast(f);
-        }
-    }
+    JoinConsecutiveEdges<EDGE3>(*this, work, [](const EDGE3& r, const EDGE3& f) { return JointOnLine(r, f.end); });
     if (work.listSize > 1) {
         EDGE3* r = work.last();
         EDGE3* g = work.first();

@@ -197,21 +197,26 @@ double TwoAxisOverlapAt(const DEVORU2* points, int n, const DEVORU2& direction, 
     return a / 2;
 }
 
-double TwoLineAsymmetry(const DEVORU2* points, int n, const LINE2& line1, const LINE2& line2, SYMMETRY_WORK& work)
+// The missing share of the area for an overlap(tol) measured with
+// tol = A 1e-9; 0 for a zero area.
+template <class Overlap>
+static double TwoMirrorAsymmetry(const DEVORU2* points, int n, Overlap overlap)
 {
     const double area = PolygonArea2D(points, n);
-    if (area == 0)
-        return 0;
-    return MissingShare(area, TwoLineOverlap(points, n, line1, line2, work, area * 1e-9));
+    return area == 0 ? 0 : MissingShare(area, overlap(area * 1e-9));
+}
+
+double TwoLineAsymmetry(const DEVORU2* points, int n, const LINE2& line1, const LINE2& line2, SYMMETRY_WORK& work)
+{
+    return TwoMirrorAsymmetry(
+        points, n, [&](double tol) { return TwoLineOverlap(points, n, line1, line2, work, tol); });
 }
 
 double TwoAxisAsymmetryAt(const DEVORU2* points, int n, const DEVORU2& direction, const DEVORU2& point,
                           SYMMETRY_WORK& work)
 {
-    const double area = PolygonArea2D(points, n);
-    if (area == 0)
-        return 0;
-    return MissingShare(area, TwoAxisOverlapAt(points, n, direction, point, work, area * 1e-9));
+    return TwoMirrorAsymmetry(
+        points, n, [&](double tol) { return TwoAxisOverlapAt(points, n, direction, point, work, tol); });
 }
 
 void RefineTwoAxes(const DEVORU2* points, int n, LINE2& line1, LINE2& line2, SYMMETRY_WORK& work)
