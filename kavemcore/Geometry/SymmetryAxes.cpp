@@ -36,13 +36,16 @@ DEVORU2 CentroidOr0(const DEVORU2_ARRAY& corners)
 }
 
 // work.polygon clipped by the mirror across first of the points, then by
-// the mirror across second of the clipped corners; 2 x the area left.
-double ClipTwice(const DEVORU2* points, int n, const LINE2& first, const LINE2& second, SYMMETRY_WORK& work,
+// the mirror of the clipped corners across secondLine(those corners); 2 x
+// the area left.
+template <class SecondLine>
+double ClipTwice(const DEVORU2* points, int n, const LINE2& first, SecondLine secondLine, SYMMETRY_WORK& work,
                  double tol)
 {
     work.polygon.setPoints(points, n, work.spare);
     MirrorClipPolygon(points, n, first, tol, work.polygon, work.spare);
     work.polygon.toPoints(work.corners);
+    const LINE2 second = secondLine(work.corners);
     MirrorClipPolygon(work.corners.data, work.corners.count, second, tol, work.polygon, work.spare);
     return EdgeListArea2(work.polygon);
 }
@@ -154,9 +157,9 @@ LINE2 RefineAxisOffset(const DEVORU2* points, int n, const LINE2& line, SYMMETRY
 double TwoLineOverlap(const DEVORU2* points, int n, const LINE2& line1, const LINE2& line2, SYMMETRY_WORK& work,
                       double tol)
 {
-    const double a = ClipTwice(points, n, line1, line2, work, tol);
+    const double a = ClipTwice(points, n, line1, [&](const DEVORU2_ARRAY&) { return line2; }, work, tol);
     work.saved.swap(work.polygon);
-    double b = ClipTwice(points, n, line2, line1, work, tol);
+    double b = ClipTwice(points, n, line2, [&](const DEVORU2_ARRAY&) { return line1; }, work, tol);
     if (b < a) {
         work.polygon.swap(work.saved);
         b = a;
@@ -169,22 +172,19 @@ double TwoAxisOverlapAt(const DEVORU2* points, int n, const DEVORU2& direction, 
 {
     const DEVORU2 q(-direction.y, direction.x);
 
+    // Order A: the given first axis, the second through the centroid of the
+    // first clip; order B the other way round.
     const LINE2 a1 = LineThrough(direction, point);
-    work.polygon.setPoints(points, n, work.spare);
-    MirrorClipPolygon(points, n, a1, tol, work.polygon, work.spare);
-    work.polygon.toPoints(work.corners);
-    const LINE2 a2 = LineThrough(q, CentroidOr0(work.corners));
-    MirrorClipPolygon(work.corners.data, work.corners.count, a2, tol, work.polygon, work.spare);
-    const double a = EdgeListArea2(work.polygon);
+    LINE2 a2;
+    const double a = ClipTwice(
+        points, n, a1, [&](const DEVORU2_ARRAY& c) { return a2 = LineThrough(q, CentroidOr0(c)); }, work, tol);
     work.saved.swap(work.polygon);
 
     const LINE2 b2 = LineThrough(q, point);
-    work.polygon.setPoints(points, n, work.spare);
-    MirrorClipPolygon(points, n, b2, tol, work.polygon, work.spare);
-    work.polygon.toPoints(work.corners);
-    const LINE2 b1 = LineThrough(direction, CentroidOr0(work.corners));
-    MirrorClipPolygon(work.corners.data, work.corners.count, b1, tol, work.polygon, work.spare);
-    const double b = EdgeListArea2(work.polygon);
+    LINE2 b1;
+    const double b = ClipTwice(
+        points, n, b2, [&](const DEVORU2_ARRAY& c) { return b1 = LineThrough(direction, CentroidOr0(c)); }, work,
+        tol);
 
     if (b >= a) {
         work.axis1 = b1;
