@@ -68,9 +68,10 @@ struct EDGE_ENDS {
 // of its own. A chain that closes moves to loops whole; a chain that meets
 // a point a second time hands the closed part over and keeps the rest. When
 // the edge joins two different chains, the second one's items go back to
-// the front of edges to be chained again one by one.
+// the front of edges to be chained again one by one. The chains left open
+// go, as Loops, to the end of openChains when it is given.
 template <class Item, class Loop, class Ends = EDGE_ENDS<Item>>
-void ChainEdgesIntoLoops(LIST& edges, LIST& loops);
+void ChainEdgesIntoLoops(LIST& edges, LIST& loops, LIST* openChains = nullptr);
 
 // The edge-list form: EDGE_ITEMs into LOOP_LISTs.
 void ChainEdgesIntoLoops(LIST& edges, LIST& loops);
@@ -78,7 +79,7 @@ void ChainEdgesIntoLoops(LIST& edges, LIST& loops);
 // ---------------------------------------------------------------------------
 
 template <class Item, class Loop, class Ends>
-void ChainEdgesIntoLoops(LIST& edges, LIST& loops)
+void ChainEdgesIntoLoops(LIST& edges, LIST& loops, LIST* openChains)
 {
     auto first = [](const LIST* chain) { return static_cast<const Item*>(chain->fPtr); };
     auto last = [](const LIST* chain) { return static_cast<const Item*>(chain->lPtr); };
@@ -137,4 +138,6 @@ void ChainEdgesIntoLoops(LIST& edges, LIST& loops)
             edges.moveCurrentToEnd(*chain);
         }
     }
+    if (openChains)
+        chains.moveAllToEnd(*openChains);
 }
