@@ -201,7 +201,7 @@ std::string ProgramMapLine(const std::string& symbol)
 
 TEST_F(CommandTest, Shu2NamesTheEngineFunctionAtAnOffsetOfTheLibrary)
 {
-    // ParseHex32(int*, const char*) of the panel kit's number texts.
+    // ParseHex32(int*, const char*) of the runtime's number texts.
     const std::string line = ProgramMapLine("_Z10ParseHex32PiPKc");
     ASSERT_FALSE(line.empty()) << "the build writes the map beside the program folder";
     std::istringstream words(line);
@@ -215,7 +215,7 @@ TEST_F(CommandTest, Shu2NamesTheEngineFunctionAtAnOffsetOfTheLibrary)
     Run(command);
     char expected[256];
     std::snprintf(expected, sizeof expected, "%08X (%08X): %s   %s", start, 3, name.c_str(),
-                  "kc_ui:NumberText.cpp.o");
+                  "kc_mainlib:NumberText.cpp.o");
     EXPECT_EQ((Texts{expected}), Output());
 }
 
