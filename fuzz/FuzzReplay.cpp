@@ -24,7 +24,7 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace fuzz_replay {
 
 using Bytes = std::vector<uint8_t>;
 

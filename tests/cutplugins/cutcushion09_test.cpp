@@ -16,7 +16,7 @@
 using namespace cutcheck;
 using namespace cushion09;
 
-namespace {
+namespace cutcushion09_test {
 
 class Cushion09 : public CutModelTest {
 protected:

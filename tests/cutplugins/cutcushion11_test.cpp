@@ -11,7 +11,7 @@
 using namespace cutcheck;
 namespace c11 = cushion11;
 
-namespace {
+namespace cutcushion11_test {
 
 constexpr double kDegree = M_PI / 180;
 

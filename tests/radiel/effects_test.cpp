@@ -15,7 +15,7 @@
 
 using namespace radiel;
 
-namespace {
+namespace effects_test {
 
 const double kPi = 3.141592653589793;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace environment_test {
 
 constexpr double kPi = 3.14159265358979323846;
 

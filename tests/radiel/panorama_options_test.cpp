@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace panorama_options_test {
 
 class Options : public ::testing::Test {
 protected:

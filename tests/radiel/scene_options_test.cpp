@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scene_options_test {
 
 using Bits = std::vector<int32_t>;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace texture_maps_test {
 
 using radiel::CSphericMap;
 using radiel::CubeMapRecord;

@@ -24,7 +24,7 @@ using sysdeck_test::ScreenTest;
 using sysdeck_test::TraceLines;
 using sysdeck_test::TraceTexts;
 
-namespace {
+namespace WindowTest {
 
 using Strings = std::vector<std::string>;
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scene_controller_test {
 
 TEST(MouseDragMotionTest, RotateScaleAndMoveByTheDrag)
 {
@@ -461,7 +461,7 @@ TEST(SceneControllerStereoTest, TheStereoCommandTogglesItsOwnBlock)
 
 }  // namespace
 
-namespace {
+namespace scene_controller_test {
 
 TEST(TitleMenuTest, TheFirstTitleStartsTheMenuAndALaterOneANewGroup)
 {
