@@ -16,7 +16,7 @@
 using namespace cutcheck;
 using namespace cushion09;
 
-namespace cutcushion09_test {
+namespace {
 
 class Cushion09 : public CutModelTest {
 protected:

@@ -12,7 +12,7 @@
 using namespace cutcheck;
 using namespace cushion10;
 
-namespace cutcushion10_test {
+namespace {
 
 class Cushion10 : public CutModelTest {
 protected:

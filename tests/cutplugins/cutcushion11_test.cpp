@@ -11,7 +11,7 @@
 using namespace cutcheck;
 namespace c11 = cushion11;
 
-namespace cutcushion11_test {
+namespace {
 
 constexpr double kDegree = M_PI / 180;
 

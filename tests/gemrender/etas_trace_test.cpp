@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-namespace etas_trace_test {
-
 using namespace gemrender;
 
 // Counts the edges made while counting is on: an allocation of an edge's
@@ -607,4 +605,3 @@ TEST_F(EtasBrilliant, WarmPoolMakesNoEdge)
     Recycle(cones, pool);
 }
 
-}  // namespace etas_trace_test

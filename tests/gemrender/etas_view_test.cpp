@@ -23,8 +23,6 @@
 #include <string>
 #include <vector>
 
-namespace etas_view_test {
-
 using namespace gemrender;
 
 namespace {
@@ -551,5 +549,3 @@ TEST(EtasTiltScale, FromTheSphereEyeAndObjective)
     par.offsetFarPoints = 0;
     EXPECT_NEAR(EtasTiltScale(par, objective, 0.05), 2 * 0.05 * 2000 * (6 * 2600.0 / 600 + 10), 1e-9);
 }
-
-}  // namespace etas_view_test

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-namespace data_file_test {
+namespace {
 
 // A host scene keeping an observer image, the observer switch and its own
 // extension data.

@@ -15,7 +15,7 @@
 
 using namespace radiel;
 
-namespace effects_test {
+namespace {
 
 const double kPi = 3.141592653589793;
 

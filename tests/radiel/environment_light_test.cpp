@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-namespace environment_light_test {
+namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 

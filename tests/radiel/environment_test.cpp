@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace environment_test {
+namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 

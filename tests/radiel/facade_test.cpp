@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace facade_test {
-
 namespace {
 
 // Host scene data that only keeps the environment it is given.
@@ -198,5 +196,3 @@ TEST(ExDataTest, RendererHooksDoNothingWithoutARenderer)
     ex->SetLightingDistance(100);
     EXPECT_EQ(ex->ReapplyObserver(), 0);
 }
-
-}  // namespace facade_test

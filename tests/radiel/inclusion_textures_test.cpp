@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace inclusion_textures_test {
+namespace {
 
 // A w x h RGB picture description over the caller's bytes.
 InclusionTextureDesc rgb(uint32_t w, uint32_t h, const std::vector<uint8_t>& bytes)

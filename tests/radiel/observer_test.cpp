@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace observer_test {
+namespace {
 
 // A w x h photograph: red (1, 0, 0) everywhere but a blue key pixel at the
 // top left.

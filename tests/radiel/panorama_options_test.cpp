@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace panorama_options_test {
+namespace {
 
 class Options : public ::testing::Test {
 protected:

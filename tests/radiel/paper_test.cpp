@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace paper_test {
+namespace {
 
 using Bits = std::vector<int32_t>;
 IHDRData* const kNoOwner = nullptr;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace scene_options_test {
+namespace {
 
 using Bits = std::vector<int32_t>;
 

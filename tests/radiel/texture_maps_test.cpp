@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace texture_maps_test {
+namespace {
 
 using radiel::CSphericMap;
 using radiel::CubeMapRecord;
