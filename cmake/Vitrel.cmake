@@ -32,13 +32,20 @@ endfunction()
 function(vt_gtest target)
     cmake_parse_arguments(A "SERIAL;NO_UNITY" "PREFIX" "SOURCES;LIBS;ENV" ${ARGN})
     set(unity ${VT_TEST_UNITY})
+    set(unity_options "")
     if(A_NO_UNITY)
         set(unity OFF)
+    endif()
+    # In a batch every source is an included file, where GCC warns of a
+    # fixture in an anonymous namespace that a test outside it derives from.
+    if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set(unity_options -Wno-subobject-linkage)
     endif()
     string(REPLACE ";" "|" extra_env "${A_ENV}")
     add_executable(${target} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+    target_compile_options(${target} PRIVATE ${unity_options})
     target_compile_definitions(${target} PRIVATE VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
                                                  VT_BIN_DIR="${VT_BIN_DIR}"
                                                  VT_TEST_ENV="${extra_env}")

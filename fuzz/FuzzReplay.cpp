@@ -24,7 +24,7 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace fs = std::filesystem;
 
-namespace fuzz_replay {
+namespace {
 
 using Bytes = std::vector<uint8_t>;
 
