@@ -38,12 +38,12 @@ function(vt_choose_linker)
     endforeach()
 endfunction()
 
-# Test programs as unity builds: each compile step takes a batch of a few
+# Test programs are unity builds: each compile step takes a batch of a few
 # sources, so the headers they share are read once per batch (four viewer
-# test sources: 23 CPU-s instead of 40).  Off until the test sources that
-# define the same file-local names (helpers, fixtures, constants in
-# anonymous namespaces) are mended.
-option(VT_TEST_UNITY "Compile the test programs' sources in batches" OFF)
+# test sources: 23 CPU-s instead of 40).  Test sources of one program must
+# not define the same file-local names (helpers, fixtures, constants in
+# anonymous namespaces); a program not yet mended says NO_UNITY (vt_gtest).
+option(VT_TEST_UNITY "Compile the test programs' sources in batches" ON)
 set(VT_TEST_UNITY_BATCH 4 CACHE STRING "Sources per batch of a test program")
 
 # Precompiled headers of wxWidgets and the standard library.  Hosts are

@@ -28,7 +28,10 @@ function(vt_fuzz_target name)
             SOURCES ${A_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/FuzzReplay.cpp
             LIBS ${A_LIBS}
             ENV ${A_ENV}
-            PREFIX "${name}.")
+            PREFIX "${name}."
+            # The target's own source may define the weak LLVMFuzzerInitialize
+            # that the replay tests for.
+            NO_UNITY)
         target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
         target_compile_definitions(fuzz_${name} PRIVATE VT_FUZZ_REGRESSIONS="${regressions}")
     endif()

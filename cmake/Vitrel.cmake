@@ -23,23 +23,42 @@ function(vt_shared_library name)
     vt_version_stamp(${name})
 endfunction()
 
-# vt_gtest(<target> SOURCES ... LIBS ... [ENV KEY=VALUE ...] [PREFIX p] [SERIAL]) : one test
-# program per folder, registered test by test with CTest.  Its main() points
-# HOME, the XDG folders and TMPDIR into the build tree (cmake/TestMain.cpp),
-# sets VT_PROGRAM_DIR to the program folder, VT_BATCH=1 and the ENV pairs.
+# vt_gtest(<target> SOURCES ... LIBS ... [ENV KEY=VALUE ...] [PREFIX p] [SERIAL]
+#          [NO_UNITY | UNITY_BATCH n]) :
+# one test program per folder, registered test by test with CTest.  Its
+# main() points HOME, the XDG folders and TMPDIR into the build tree
+# (cmake/TestMain.cpp), sets VT_PROGRAM_DIR to the program folder,
+# VT_BATCH=1 and the ENV pairs.  NO_UNITY compiles its sources one by one
+# (sources whose file-local names still clash); UNITY_BATCH sets fewer
+# sources per batch where each is heavy.
 function(vt_gtest target)
-    cmake_parse_arguments(A "SERIAL" "PREFIX" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(A "SERIAL;NO_UNITY" "PREFIX;UNITY_BATCH" "SOURCES;LIBS;ENV" ${ARGN})
+    set(unity ${VT_TEST_UNITY})
+    set(unity_options "")
+    set(batch ${VT_TEST_UNITY_BATCH})
+    if(A_UNITY_BATCH)
+        set(batch ${A_UNITY_BATCH})
+    endif()
+    if(A_NO_UNITY)
+        set(unity OFF)
+    endif()
+    # In a batch every source is an included file, where GCC warns of a
+    # fixture in an anonymous namespace that a test outside it derives from.
+    if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set(unity_options -Wno-subobject-linkage)
+    endif()
     string(REPLACE ";" "|" extra_env "${A_ENV}")
     add_executable(${target} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+    target_compile_options(${target} PRIVATE ${unity_options})
     target_compile_definitions(${target} PRIVATE VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
                                                  VT_BIN_DIR="${VT_BIN_DIR}"
                                                  VT_TEST_ENV="${extra_env}")
     # Compiled a few sources at a time (cmake/BuildSpeed.cmake).
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                               UNITY_BUILD ${VT_TEST_UNITY}
-                                               UNITY_BUILD_BATCH_SIZE ${VT_TEST_UNITY_BATCH})
+                                               UNITY_BUILD ${unity}
+                                               UNITY_BUILD_BATCH_SIZE ${batch})
     set_property(GLOBAL APPEND PROPERTY VT_TEST_PROGRAMS ${target})
     gtest_discover_tests(${target}
         TEST_PREFIX "${A_PREFIX}"

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace crystal_record_test {
+
 using namespace gemrender;
 
 namespace {
@@ -199,3 +201,5 @@ TEST(CrystalRecordTest, TruncatedRandomAndHugeInputNeverCrash)
     ASSERT_TRUE(out);
     EXPECT_EQ(std::string(isotropic(out).GetName()), longName);
 }
+
+}  // namespace crystal_record_test

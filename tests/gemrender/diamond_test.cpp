@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace diamond_test {
+
 using namespace gemrender;
 
 namespace {
@@ -300,3 +302,5 @@ TEST(StorageDiamondParametersTest, KindsAreSeparateAndArraysCopy)
     EXPECT_TRUE(s.GetReal(8, real));
     EXPECT_EQ(real, 0.5);
 }
+
+}  // namespace diamond_test

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+namespace edge_loop_test {
+
 using namespace gemrender;
 
 namespace {
@@ -243,3 +245,5 @@ TEST(RefractTest, CriticalAngleAndLength)
     EXPECT_NEAR(in.x, 1.2 / 2.4, 1e-15);
     EXPECT_LT(in.z, 0);
 }
+
+}  // namespace edge_loop_test

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace etas_image_test {
+
 using namespace gemrender;
 
 namespace {
@@ -209,3 +211,5 @@ TEST_F(EtasFixture, ZeroAreaPolygonsGiveNoAverages)
     EXPECT_TRUE(r.HasText("10.0"));
     EXPECT_FALSE(r.HasText("Average by square"));
 }
+
+}  // namespace etas_image_test

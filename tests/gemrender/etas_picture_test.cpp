@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace etas_picture_test {
+
 using namespace gemrender;
 
 namespace {
@@ -144,3 +146,5 @@ TEST_F(EtasPicture, OverlappingKindsAddUp)
     const size_t outside = (20 * 512 + 20) * 4;
     EXPECT_EQ(p[outside] + p[outside + 1] + p[outside + 2], 0);
 }
+
+}  // namespace etas_picture_test

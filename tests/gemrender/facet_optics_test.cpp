@@ -12,6 +12,8 @@
 #include <cmath>
 #include <thread>
 
+namespace facet_optics_test {
+
 using namespace gemrender;
 
 namespace {
@@ -249,3 +251,5 @@ TEST_F(StoneFixture, ThreadsTraceLikeOne)
     for (const auto& r : results)
         EXPECT_EQ(r, single);
 }
+
+}  // namespace facet_optics_test

@@ -25,6 +25,8 @@
 #include <tuple>
 #include <vector>
 
+namespace facet_pass_test {
+
 using namespace gemrender;
 
 namespace {
@@ -396,3 +398,5 @@ TEST_F(FacetPassFixture, EnteringAFacetOfACrystalThatRefractsNothingGivesNothing
     EXPECT_EQ(opaque.count, 0);
     EXPECT_EQ(pool.count, pooled);  // the facet's loop went back to the pool
 }
+
+}  // namespace facet_pass_test

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 
+namespace facet_split_test {
+
 using namespace gemrender;
 
 namespace {
@@ -261,3 +263,5 @@ TEST_F(FacetSplitTest, PiecesOfEveryDepthTileTheEntryFacet)
                 TarlList::MoveAllTo(*static_cast<RList*>(l), pool);
         }
 }
+
+}  // namespace facet_split_test

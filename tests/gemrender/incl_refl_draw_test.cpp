@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+namespace incl_refl_draw_test {
+
 using namespace gemrender;
 using gemrender::test::BoxInclusion;
 using gemrender::test::BoxStone;
@@ -600,3 +602,5 @@ TEST_F(ReflectionPassFixture, OptionsAndMissingPartsLeaveTheReflectionsOut)
     EXPECT_TRUE(Run(3).calls.empty());
     EXPECT_GT(runs.back()->polygons, 0);
 }
+
+}  // namespace incl_refl_draw_test

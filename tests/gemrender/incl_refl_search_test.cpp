@@ -184,6 +184,8 @@ TEST(ReflectionOverlapsOutline, RejectsOnlyWhatLiesWhollyOutsideOneEdge)
 #include "gemrender/trace/ProjectedStone.h"
 #include "InclusionBoxes.h"
 
+namespace incl_refl_search_test {
+
 namespace {
 
 using gemrender::test::BoxInclusion;
@@ -329,3 +331,5 @@ TEST(InclusionReflectionSearch, TotalReflectionKeepsTheWindowsFullIntensity)
             EXPECT_NEAR(mirrored.refls[0]->cornerData[k].z, 0, 1e-6) << i;
     }
 }
+
+}  // namespace incl_refl_search_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace incl_refl_test {
+
 using namespace gemrender;
 
 namespace {
@@ -215,3 +217,5 @@ TEST(InclReflCollectionList, ViewsFollowWindowOrderAndAreRebuilt)
     EXPECT_EQ(r->cornerTotal, 6);
     EXPECT_EQ(r->faces[1]->cornerIndex[2], 5);
 }
+
+}  // namespace incl_refl_test

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace light_rays_test {
+
 using namespace gemrender;
 
 namespace {
@@ -266,3 +268,5 @@ TEST(LightRayHelpersTest, VirtualSourceAndCentroid)
     MoveTowardsCentroid(loop, B, 1);  // half the way: s / (s + 1)
     EXPECT_DOUBLE_EQ(B.z, 2);
 }
+
+}  // namespace light_rays_test

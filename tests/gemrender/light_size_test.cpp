@@ -146,6 +146,8 @@ TEST(LightSizeTest, SplitByLampsKeepsTheAreaOverAllLamps)
 
 #include <string>
 
+namespace light_size_test {
+
 namespace {
 
 struct PathFixture {
@@ -234,3 +236,5 @@ TEST(LightSizeTest, AlongPathNeedsACamera)
     EXPECT_TRUE(std::isfinite(g));
     EXPECT_GE(g, 0);
 }
+
+}  // namespace light_size_test

@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+namespace outline_test {
+
 using namespace gemrender;
 
 namespace {
@@ -154,3 +156,5 @@ TEST(OutlineTest, ChainingLooseEdges)
     ZOList::SetCount(contour, 0);
     EXPECT_EQ(contour.count, 0);
 }
+
+}  // namespace outline_test

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <vector>
 
+namespace overlays_test {
+
 using namespace gemrender;
 
 namespace {
@@ -302,3 +304,5 @@ TEST_F(AuxiliarySolidFixture, PlacementAppliesTheOffsetFirst)
     EXPECT_NEAR(cy / k, 6, 1e-5);
     EXPECT_NEAR(cz / k, -5, 1e-5);
 }
+
+}  // namespace overlays_test

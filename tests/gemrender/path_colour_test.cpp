@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace path_colour_test {
+
 using namespace gemrender;
 
 TEST(PolarisationTest, NormalIncidenceKeepsTheFrame)
@@ -148,3 +150,5 @@ TEST_F(PathFixture, IsotropicCrystalHasNoRayTree)
     CRay ray(d, 1.0);
     EXPECT_EQ(TraceCrystalRay(3, top, in, P, ray, 0, nullptr), 0);
 }
+
+}  // namespace path_colour_test

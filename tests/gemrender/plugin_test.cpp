@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace plugin_test {
+
 using namespace gemrender;
 
 namespace {
@@ -229,3 +231,5 @@ TEST(BuiltInBlobTest, DefaultContainerLayout)
         EXPECT_EQ(d, nullptr);
     }
 }
+
+}  // namespace plugin_test

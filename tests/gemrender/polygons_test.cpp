@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace polygons_test {
+
 using namespace gemrender;
 
 namespace {
@@ -173,3 +175,5 @@ TEST(PolygonsTest, OrderAndDilateAroundCentre)
     EXPECT_NE(PolygonArea(4, sq.data()), before);
     EXPECT_NEAR(std::fabs(sq[0].x), std::fabs(sq[2].x), 1e-12);
 }
+
+}  // namespace polygons_test

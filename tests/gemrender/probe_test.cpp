@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+namespace probe_test {
+
 using namespace gemrender;
 
 namespace {
@@ -459,3 +461,5 @@ TEST_F(ProbeFixture, ThreeBandsThroughTheBrilliantOffScreen)
     frame(1, labelled);
     EXPECT_GT(labelled, plain);
 }
+
+}  // namespace probe_test

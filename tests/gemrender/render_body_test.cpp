@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace render_body_test {
+
 using namespace gemrender;
 
 namespace {
@@ -212,3 +214,5 @@ TEST(RenderBodyTest, ViewPolyhedronStartsFromTheCurrentOneAndGivesItBack)
     body.RestoreViewPolyhedron();  // nothing to give back
     EXPECT_EQ(&body.Current(), moved);
 }
+
+}  // namespace render_body_test

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace render_test {
+
 using namespace gemrender;
 
 namespace {
@@ -441,3 +443,5 @@ TEST_F(RenderFixture, LightRaysOfTheBrilliantFanOutInThreeColours)
     EXPECT_GE(dominant[1], 100);
     EXPECT_GE(dominant[2], 100);
 }
+
+}  // namespace render_test

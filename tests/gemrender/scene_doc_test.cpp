@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+namespace scene_doc_test {
+
 using namespace gemrender;
 
 namespace {
@@ -508,3 +510,5 @@ TEST(HdrLightingTest, TheAttachedRendererIsAsked)
     EXPECT_EQ(renderer.renders, 4);
     ex->AttachRenderer(nullptr);
 }
+
+}  // namespace scene_doc_test

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+namespace shading_modes_test {
+
 using namespace gemrender;
 
 namespace {
@@ -447,3 +449,5 @@ TEST_F(ShadingFixture, ModesGiveTheSameColoursOnOneAndEightThreads)
         }
     }
 }
+
+}  // namespace shading_modes_test

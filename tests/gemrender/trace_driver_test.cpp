@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace trace_driver_test {
+
 using namespace gemrender;
 
 namespace {
@@ -337,3 +339,5 @@ TEST_F(TraceDriverFixture, TracedOutlinesLieOnTheirEntryFacetAtEveryDepth)
         EXPECT_LE(farthest, silhouette + 1e-7);
     }
 }
+
+}  // namespace trace_driver_test

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace wire_frame_test {
+
 using namespace gemrender;
 
 namespace {
@@ -178,3 +180,5 @@ TEST_F(WireFrameFixture, ReferenceFacetsOfTheCutCode)
         }
     }
 }
+
+}  // namespace wire_frame_test

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace links_test {
+
 namespace {
 
 // An object with a chosen type code that counts its deletions.
@@ -399,3 +401,5 @@ TEST(Links, ConcurrentLinkingAndUnlinking)
     EXPECT_EQ(shared[0].firstLink(), nullptr);
     EXPECT_EQ(shared[1].firstLink(), nullptr);
 }
+
+}  // namespace links_test

@@ -23,6 +23,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+namespace mainloop_test {
+
 using loop_test::EngineTest;
 using loop_test::Line;
 using loop_test::TerminalLines;
@@ -717,3 +719,5 @@ TEST(MainLoopDeathTest, RunLoopThreadMakesItsThreadTheMainThreadAndRunOnceStands
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(LoopThreadChild(), ::testing::ExitedWithCode(0), "");
 }
+
+}  // namespace mainloop_test

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+namespace arithmetic_test {
+
 namespace {
 
 constexpr int W = 7, H = 5;
@@ -322,3 +324,5 @@ TEST(Arithmetic, BadArgumentsAnswerTheirStatusesAndTouchNothing)
     EXPECT_EQ(b[0], 5.0f);
     EXPECT_EQ(b[3], 8.0f);
 }
+
+}  // namespace arithmetic_test

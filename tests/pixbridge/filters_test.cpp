@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace filters_test {
+
 namespace {
 
 constexpr int kM = 3;             // frame around the region
@@ -423,3 +425,5 @@ TEST(Filters, DilationDrawsTheReflectedMaskAndErosionRemovesAPoint)
     EXPECT_EQ(ippiErode_8u_C1R(regionOf(s), s.step, dil.data(), dil.step, {W, H}, nullptr, {3, 3}, {1, 1}),
               ippStsNullPtrErr);
 }
+
+}  // namespace filters_test

@@ -18,7 +18,7 @@
 using namespace rendering;
 using namespace region_fakes;
 
-namespace {
+namespace region_manager_test {
 
 const std::vector<std::pair<double, double>> kOutline = {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}};
 
@@ -415,7 +415,7 @@ TEST_F(RegionManagerTest, DamagedStoredDataShowsTheRecordsMessageAndLoadingGoesO
 
 }  // namespace
 
-namespace {
+namespace region_manager_test {
 
 TEST(RegionManagerThread, AnotherThreadIsRefused)
 {

@@ -15,7 +15,7 @@
 using namespace rendering;
 using namespace region_fakes;
 
-namespace {
+namespace region_sets_test {
 
 const std::vector<std::pair<double, double>> kOutline = {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}};
 

@@ -25,7 +25,7 @@
 
 using namespace rendering;
 
-namespace {
+namespace rendering_pictures_test {
 
 class View : public CGenericHDRRenderingView {
 public:

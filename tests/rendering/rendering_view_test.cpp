@@ -23,7 +23,7 @@
 using namespace rendering;
 using namespace region_fakes;
 
-namespace {
+namespace rendering_view_test {
 
 class View : public CGenericHDRRenderingView {
 public:

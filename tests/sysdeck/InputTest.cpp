@@ -19,7 +19,7 @@
 using sysdeck_test::ScreenTest;
 using sysdeck_test::TraceTexts;
 
-namespace {
+namespace sysdeck_input_test {
 
 using Codes = std::vector<int>;
 

@@ -19,7 +19,7 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace sysdeck_multi_lock_test {
 
 constexpr unsigned long kForever = WAIT_INFINITE;
 // Long enough never to pass in a working wait; a broken one fails instead

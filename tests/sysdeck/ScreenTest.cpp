@@ -15,7 +15,7 @@
 using sysdeck_test::ScreenTest;
 using sysdeck_test::TraceTexts;
 
-namespace {
+namespace sysdeck_screen_test {
 
 using Strings = std::vector<std::string>;
 

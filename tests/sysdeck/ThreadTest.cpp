@@ -11,7 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace {
+namespace sysdeck_thread_test {
 
 struct Seen {
     Notification done{0, 1, nullptr};

@@ -24,7 +24,7 @@ using sysdeck_test::ScreenTest;
 using sysdeck_test::TraceLines;
 using sysdeck_test::TraceTexts;
 
-namespace {
+namespace sysdeck_window_test {
 
 using Strings = std::vector<std::string>;
 

@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+namespace arrays_test {
+
 using V = std::vector<int>;
 
 // --- fixed arrays and views -------------------------------------------------
@@ -628,3 +630,5 @@ TEST(PolygonList, OwningElementsSurviveGrowthAndShrinking)
     EXPECT_EQ(more.data[1].count, 5u);
     EXPECT_NE(more.data[1].data, polygons.data[4].data);
 }
+
+}  // namespace arrays_test

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace body_cleanup_test {
+
 using body_test::AddBox;
 using body_test::AddPolyhedron;
 using body_test::ExpectUnitCube;
@@ -397,3 +399,5 @@ TEST(BodyDegenerateSides, EquilateralTriangleTakesItsSecondEdge)
     EXPECT_FALSE(HasBone(body, second));
     EXPECT_EQ(across->listSize, 4u);
 }
+
+}  // namespace body_cleanup_test

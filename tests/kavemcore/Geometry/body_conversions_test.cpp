@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace body_conversions_test {
+
 using body_test::AddBox;
 using body_test::AddPolyhedron;
 using body_test::PrintCapture;
@@ -708,3 +710,5 @@ TEST(BodyInterface, ForwardsToTheBody)
     EXPECT_EQ(&ClearBody(dest), &dest);
     EXPECT_EQ(BodyVertexCount(dest) + BodySideCount(dest), 0);
 }
+
+}  // namespace body_conversions_test

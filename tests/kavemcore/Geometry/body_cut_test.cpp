@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace body_cut_test {
+
 using body_test::AddBox;
 using body_test::AddPolyhedron;
 using body_test::PrintCapture;
@@ -671,3 +673,5 @@ TEST(BodyCutSteps, SegmentPointDistance2)
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(SegmentPointDistance2(*c.bone, c.p), c.expected);
 }
+
+}  // namespace body_cut_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace body_outlines_test {
+
 using body_test::AddBox;
 using body_test::AddPolyhedron;
 using body_test::MakeUnitCube;
@@ -192,3 +194,5 @@ TEST(RemovePolylineLoops, FigureEightLosesItsLoop)
     EXPECT_EQ(RemovePolylineLoops(points), 0);
     EXPECT_EQ(points.count, 4);
 }
+
+}  // namespace body_outlines_test

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace body_projections_test {
+
 using body_test::AddBox;
 using body_test::AddPolyhedron;
 using body_test::HasVertexNear;
@@ -267,3 +269,5 @@ TEST(TransformBody, ConformMovesVerticesAndPlanes)
     EXPECT_NEAR(cube.volume(), 8, 1e-12);
     EXPECT_EQ(Report(cube), kClean);
 }
+
+}  // namespace body_projections_test

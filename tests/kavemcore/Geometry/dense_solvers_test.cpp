@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace dense_solvers_test {
 
 constexpr double UNTOUCHED = -12345.5;
 

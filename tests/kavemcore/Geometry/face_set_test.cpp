@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace face_set_test {
+
 namespace {
 
 void SetFace(FACE& f, std::initializer_list<int> ring)
@@ -242,3 +244,5 @@ TEST(FaceSet, EllipsoidIsRepeatableAndConvex)
     EXPECT_EQ(open, 0);
     EXPECT_EQ(linked, 3 * a.faces.count / 2);
 }
+
+}  // namespace face_set_test

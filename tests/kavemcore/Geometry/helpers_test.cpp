@@ -7,6 +7,8 @@
 #include <numbers>
 #include <random>
 
+namespace helpers_test {
+
 namespace {
 
 ::testing::AssertionResult near3(const DEVORU& v, const DEVORU& w, double tol)
@@ -330,3 +332,5 @@ TEST(DevoruHelpers, ComposeRotations)
     EXPECT_EQ(zero.x, 0);
     EXPECT_EQ(zero.y, 0);
 }
+
+}  // namespace helpers_test

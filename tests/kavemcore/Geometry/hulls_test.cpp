@@ -19,6 +19,8 @@
 
 extern char** environ;
 
+namespace hulls_test {
+
 namespace {
 
 using Ring = std::vector<DEVORU2>;
@@ -603,3 +605,5 @@ TEST(RandomPolygons, NewRunRepeatsTheSequence)
     EXPECT_EQ(polygons,
               linesStartingWith(second.output, "convex ") + linesStartingWith(second.output, "simple "));
 }
+
+}  // namespace hulls_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+namespace line_fits_test {
+
 namespace {
 
 double valueAt(const LINE2_FIT& fit, const DEVORU2& p) { return fit.normal.x * p.x + fit.normal.y * p.y + fit.offset; }
@@ -198,3 +200,5 @@ TEST(KeyIndex, ArrayUsesInlineRoomUpTo64)
     EXPECT_FALSE(inside(small));
     small.data[999] = KEY_INDEX{0, 999};
 }
+
+}  // namespace line_fits_test

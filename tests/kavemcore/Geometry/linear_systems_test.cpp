@@ -7,6 +7,8 @@
 #include <limits>
 #include <random>
 
+namespace linear_systems_test {
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -194,3 +196,5 @@ TEST(MatrixN, ViewsCallerRows)
     m.rows[1][0] = 7;
     EXPECT_EQ(block[0][0], 7);
 }
+
+}  // namespace linear_systems_test

@@ -7,6 +7,8 @@
 #include <random>
 #include <set>
 
+namespace list_moves_test {
+
 using V = std::vector<int>;
 
 namespace {
@@ -346,3 +348,5 @@ TEST_F(ListTest, SortByOutsideValues)
     EXPECT_EQ(ids(plain), (V{1, 3, 2, 4}));
     EXPECT_EQ(checkText(plain), "");
 }
+
+}  // namespace list_moves_test

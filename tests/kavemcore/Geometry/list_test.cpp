@@ -4,6 +4,8 @@
 #include <climits>
 #include <memory>
 
+namespace list_test {
+
 using V = std::vector<int>;
 
 TEST_F(ListTest, NewItemAndNewList)
@@ -490,3 +492,5 @@ TEST_F(ListTest, CheckNamesTheFirstBrokenRule)
     h.list.cPtr = &outside;
     EXPECT_EQ(h.list.check(), nullptr);
 }
+
+}  // namespace list_test

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace min_area_triangulation_test {
 
 const double PI = 3.14159265358979323846;
 

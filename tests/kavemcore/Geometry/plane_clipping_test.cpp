@@ -12,6 +12,8 @@
 #include <limits>
 #include <vector>
 
+namespace plane_clipping_test {
+
 namespace {
 
 using Points = std::vector<DEVORU2>;
@@ -469,3 +471,5 @@ TEST(RecordSort, SortedReversedAndUnorderedKeysEnd)
     SortRecords(withNan.data(), 500, ascending);
     expectPermutation(withNan);
 }
+
+}  // namespace plane_clipping_test

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+namespace plane_moments_test {
+
 namespace {
 
 std::vector<DEVORU2> rectangle(double hx, double hy, const DEVORU2& centre)
@@ -228,3 +230,5 @@ TEST(LineValueSums, OverPointsSegmentsAndAreas)
     EXPECT_NEAR(PolygonLineValueIntegral2(cw.data(), 4, sum), -7.0 / 6, 1e-15);
     EXPECT_EQ(PolygonLineValueIntegral2(square.data(), 2, sum), 0);
 }
+
+}  // namespace plane_moments_test

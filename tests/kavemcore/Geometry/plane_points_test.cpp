@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace plane_points_test {
+
 namespace {
 
 // The plane with unit normal n through p.
@@ -77,3 +79,5 @@ TEST(LeastSquaresPointOfPlanes, TooFewOrFlatNormalsAreInvalid)
     const std::vector<PLANE> flat = {PLANE(DEVORU(1, 0, 0), 0), PLANE(DEVORU(0, 1, 0), 0), PLANE(DEVORU(1, 1, 0), 0)};
     EXPECT_FALSE(LeastSquaresPointOfPlanes(flat.data(), 3).valid);
 }
+
+}  // namespace plane_points_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace plane_primitives_test {
+
 namespace {
 
 const std::vector<DEVORU2> unitSquare{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -180,3 +182,5 @@ TEST(IntersectLineCircle2D, TangentSecantAndMiss)
 
     EXPECT_EQ(IntersectLineCircle2D(LINE2(DEVORU2(0, 0), -1), unit).valid, 0);
 }
+
+}  // namespace plane_primitives_test

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <random>
 
+namespace plane_projection_test {
+
 namespace {
 
 ::testing::AssertionResult near3(const DEVORU& v, const DEVORU& w, double tol)
@@ -198,3 +200,5 @@ TEST(PlaneBasis, RoundTripAndRightHandedFrame)
         EXPECT_NEAR(area2(t2[0], t2[1], t2[2]), 1, 1e-12);
     }
 }
+
+}  // namespace plane_projection_test

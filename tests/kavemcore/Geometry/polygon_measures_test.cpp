@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace polygon_measures_test {
+
 namespace {
 
 using Ring = std::vector<DEVORU2>;
@@ -506,3 +508,5 @@ TEST(SegmentsIntersect2D, Cases)
         EXPECT_EQ(SegmentsIntersect2D(c.b0, c.b1, c.a0, c.a1), c.meet);
     }
 }
+
+}  // namespace polygon_measures_test

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace polygon_triangulation_test {
 
 const double PI = 3.14159265358979323846;
 

@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+namespace roots_test {
+
 namespace {
 
 constexpr double INF = std::numeric_limits<double>::infinity();
@@ -314,3 +316,5 @@ TEST(Roots, Polynomial)
     ASSERT_TRUE(SolvePolynomial(5, five.data(), re, im));
     expectRoots(re, 5, {-20, -10, 0.001, 15, 30}, 1e-9);
 }
+
+}  // namespace roots_test

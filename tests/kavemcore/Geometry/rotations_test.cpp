@@ -7,6 +7,8 @@
 #include <limits>
 #include <random>
 
+namespace rotations_test {
+
 namespace {
 
 SPIN spin(double w, double x, double y, double z)
@@ -330,3 +332,5 @@ TEST(Ellipsoids, AffineImages)
         EXPECT_TRUE(near3(same.centre, e.centre, 0));
     }
 }
+
+}  // namespace rotations_test

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace selection_test {
 
 constexpr int UNTOUCHED = -77;
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace underdetermined_fits_test {
 
 constexpr double UNTOUCHED = -12345.5;
 

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace brilliant2_test {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+namespace brilliant_parameters_test {
+
 using namespace btest;
 
 namespace {
@@ -507,3 +509,5 @@ TEST(BrilliantClones, CopyCuttingOnlyIntoTheSameKind)
     EXPECT_DOUBLE_EQ(Get(otherBrilliant, 7), 0.6);
     EXPECT_EQ(m->copyCutting(m.get()), 1);
 }
+
+}  // namespace brilliant_parameters_test

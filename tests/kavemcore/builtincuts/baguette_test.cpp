@@ -14,7 +14,7 @@
 
 using namespace cutcheck;
 
-namespace {
+namespace baguette_test {
 
 constexpr double kDegree = 0.017453292519943295;
 

@@ -19,7 +19,7 @@
 
 using namespace cutcheck;
 
-namespace {
+namespace heart_test {
 
 constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kFour = 1e-4;  // reference figures are given to four digits

@@ -15,7 +15,7 @@
 
 using namespace cutcheck;
 
-namespace {
+namespace octagon_test {
 
 constexpr double kDegree = 0.017453292519943295;
 

@@ -13,7 +13,7 @@
 
 using namespace cutcheck;
 
-namespace {
+namespace prince_test {
 
 constexpr double kDegree = 0.017453292519943295;
 

@@ -13,7 +13,7 @@
 
 using namespace cutcheck;
 
-namespace {
+namespace princess_test {
 
 constexpr double kDegree = 0.017453292519943295;
 

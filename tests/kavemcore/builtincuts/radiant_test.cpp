@@ -16,7 +16,7 @@
 
 using namespace cutcheck;
 
-namespace {
+namespace radiant_test {
 
 constexpr double kDegree = 0.017453292519943295;
 

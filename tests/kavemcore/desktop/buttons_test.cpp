@@ -24,7 +24,7 @@ using desktop_test::kLeftRelease;
 using desktop_test::kRightPress;
 using desktop_test::Mouse;
 
-namespace {
+namespace buttons_test {
 
 using Log = std::vector<std::string>;
 Log gLog;
@@ -319,7 +319,7 @@ TEST(TimedCalls, ACallDeletedUnfinishedStillFinishes)
 
 }  // namespace
 
-namespace {
+namespace buttons_test {
 
 // The audio device's player: played or not (there may be no device), it
 // returns, and a file that is no wave file never plays.

@@ -20,7 +20,7 @@ using desktop_test::kNoButton;
 using desktop_test::kRightRelease;
 using desktop_test::Mouse;
 
-namespace {
+namespace controls_test {
 
 using Log = std::vector<std::string>;
 

@@ -17,7 +17,7 @@ using desktop_test::kLeftRelease;
 using desktop_test::kNoButton;
 using desktop_test::Mouse;
 
-namespace {
+namespace widget_mouse_test {
 
 using Log = std::vector<std::string>;
 

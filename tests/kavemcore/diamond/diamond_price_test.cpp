@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+namespace diamond_price_test {
+
 using namespace dtest;
 
 namespace {
@@ -411,3 +413,5 @@ TEST_F(DiamondPriceTest, FillParameterPanelGoesToTheHook)
     EXPECT_EQ(hook.lastPanel, panel);
     EXPECT_EQ(hook.lastView, 3);
 }
+
+}  // namespace diamond_price_test

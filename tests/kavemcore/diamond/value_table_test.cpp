@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace value_table_test {
+
 using namespace dtest;
 
 namespace {
@@ -218,3 +220,5 @@ TEST_F(ValueTableTest, TaglessFormOverAnyTable)
                  _ErrorState);
     EXPECT_EQ(received, 0);
 }
+
+}  // namespace value_table_test

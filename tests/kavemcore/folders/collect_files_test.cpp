@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace collect_files_test {
 
 using namespace folders_test;
 

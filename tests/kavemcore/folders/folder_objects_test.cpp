@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace folder_objects_test {
 
 using namespace folders_test;
 

@@ -16,6 +16,8 @@
 #include <set>
 #include <string>
 
+namespace appraiser_analyser_test {
+
 using namespace gtest_grading;
 
 namespace {
@@ -397,3 +399,5 @@ TEST(AppraiserHoldTest, ReleaseWaitsForTheLastHold)
     RemoveParameterAppraiser(&appraiser);
     EXPECT_EQ(releases, 2) << "without a hold the release is at once";
 }
+
+}  // namespace appraiser_analyser_test

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <memory>
 
+namespace fixed_optimization_test {
+
 using namespace gtest_grading;
 
 namespace {
@@ -424,3 +426,5 @@ TEST_F(AppraiserSetsTest, FillKindAddsDefaultVariantsOnlyToAnEmptyGroup)
     ASSERT_EQ(appraiser.queryExtra(&query, KIND_SET_1, model.get()), 1);
     EXPECT_EQ(query.matchCount, 4) << "the variants carry the level as group";
 }
+
+}  // namespace fixed_optimization_test

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <regex>
 
+namespace form_calculation_test {
+
 using namespace gtest_grading;
 
 namespace {
@@ -314,3 +316,5 @@ TEST_F(FormCalculationTest, ASecondRunInTheSameFolderNumbersOnAndLevelsFollowThe
     }
     EXPECT_EQ(FormCalculationLevel(nullptr, brilliant.get()), 1);
 }
+
+}  // namespace form_calculation_test

@@ -21,7 +21,7 @@
 
 using namespace gtest_grading;
 
-namespace {
+namespace grid_appraiser_test {
 
 enum : int { kGrade = 9, kExact = 14, kDirection = 17, kImprove = 18, kByMode = 34 };
 enum : int { kTable = 7, kUpAngle = 3, kSpread = 87, kRatio = 10 };

@@ -27,7 +27,7 @@
 
 using namespace gtest_grading;
 
-namespace {
+namespace pars_appraiser_file_test {
 
 constexpr int kAppraisersChanged = 7947;
 

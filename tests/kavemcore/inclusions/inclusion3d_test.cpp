@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace inclusion3d_test {
+
 using namespace inctest;
 
 namespace {
@@ -512,3 +514,5 @@ TEST_F(Inclusion3D, ProjectFileKeepsInclusionsAndPartReferences)
     ASSERT_EQ(loadedSecond->parts()->parts.size(), 1u);
     EXPECT_EQ(loadedSecond->parts()->parts[0]->target.get(), loadedFirst);
 }
+
+}  // namespace inclusion3d_test

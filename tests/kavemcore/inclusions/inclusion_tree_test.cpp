@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace inclusion_tree_test {
+
 using namespace inctest;
 
 namespace {
@@ -220,3 +222,5 @@ TEST(PolyhedronInclusion, KindsHoldACopy)
     EXPECT_TRUE(body->setPolyhedron(nullptr));
     EXPECT_FALSE(body->getPolyhedron(&held));
 }
+
+}  // namespace inclusion_tree_test

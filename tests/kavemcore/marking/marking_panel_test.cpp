@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace marking_panel_test {
 
 class Journal : public MARKING_PANEL_LISTENER {
 public:

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace marking_test {
 
 DIAMOND_STORAGE* StoredBrilliant(double price)
 {

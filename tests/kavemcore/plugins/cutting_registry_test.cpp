@@ -4,7 +4,7 @@
 
 using namespace plugtest;
 
-namespace {
+namespace cutting_registry_test {
 
 PLUGIN_CUT* Model(const GUID& id, const char* name)
 {

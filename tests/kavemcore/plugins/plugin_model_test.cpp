@@ -11,7 +11,7 @@
 
 using namespace plugtest;
 
-namespace {
+namespace plugin_model_test {
 
 class Model : public PluginTest {
 protected:

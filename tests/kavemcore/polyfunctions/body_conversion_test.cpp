@@ -11,6 +11,8 @@
 #include <set>
 #include <utility>
 
+namespace body_conversion_test {
+
 using namespace polytest;
 
 namespace {
@@ -209,3 +211,5 @@ TEST(BodyConversions, ThroughAFaceSet)
     EXPECT_EQ(none->vertexCount, 0);
     broken.vertices.addLast(stray);
 }
+
+}  // namespace body_conversion_test

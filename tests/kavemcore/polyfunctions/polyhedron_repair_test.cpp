@@ -10,6 +10,8 @@
 #include <cmath>
 #include <memory>
 
+namespace polyhedron_repair_test {
+
 using namespace polytest;
 
 namespace {
@@ -175,3 +177,5 @@ TEST(FaceMesh, VolumeAndPlanes)
     EXPECT_EQ(body.sides.listSize, 0u);
     EXPECT_EQ(body.bones.listSize, 0u);
 }
+
+}  // namespace polyhedron_repair_test

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace damaged_project_test {
 
 using namespace rich_project;
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace {
+namespace project_entries_test {
 
 using namespace project_test;
 using console_test::Calls;

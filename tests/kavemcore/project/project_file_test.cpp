@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace project_file_test {
 
 std::string& gPrinted = vt_test::CapturedPrint();
 

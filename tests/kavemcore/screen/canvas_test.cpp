@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace canvas_test {
 
 using Points = std::set<std::pair<int, int>>;
 

@@ -18,7 +18,7 @@
 using loop_test::EngineTest;
 using screen_test::TestFile;
 
-namespace {
+namespace screen_bitmap_test {
 
 // An 8-bit file of one colour.
 std::string Picture(const std::string& name, int width, int height, unsigned char index)

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+namespace contour_file_test {
+
 using stream_test::Builder;
 using stream_test::LimitedSink;
 using stream_test::Bytes;
@@ -375,3 +377,5 @@ TEST(ContourFile, ManyContoursFromAStreamOfUnknownLength)
     ASSERT_TRUE(ReadContourFile(in, grown));
     ExpectEqual(d, grown);
 }
+
+}  // namespace contour_file_test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace polyhed_file_test {
+
 using stream_test::Builder;
 using stream_test::LimitedSink;
 using stream_test::Bytes;
@@ -534,3 +536,5 @@ TEST(PolyhedFile, ReadLinksAsSortingTheEdgesLinks)
         EXPECT_EQ(Bones(body), Bones(fromMesh)) << c;
     }
 }
+
+}  // namespace polyhed_file_test

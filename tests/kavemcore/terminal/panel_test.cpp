@@ -26,7 +26,7 @@ static bool operator==(const Gr_box& a, const Gr_box& b)
     *os << "(" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom << ")";
 }
 
-namespace {
+namespace panel_test {
 
 // Closes every window a test leaves on the desktop.
 class DesktopTest : public ::testing::Test {

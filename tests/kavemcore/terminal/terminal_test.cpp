@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace terminal_test_local {
 
 using namespace terminal_test;
 using loop_test::Line;

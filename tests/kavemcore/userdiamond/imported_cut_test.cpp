@@ -117,6 +117,8 @@ TEST(CutPrototype, ConcurrentUsersComputeOnceAndSeeItDone)
 
 #include "UserDiamondTestSupport.h"
 
+namespace imported_cut_test {
+
 namespace {
 
 // An adjustable box stone of the given size.
@@ -519,3 +521,5 @@ TEST(ImportedCutThreads, ModelsOfOneHolderChangeAndCloneConcurrently)
         EXPECT_EQ(origin->holder()->refCount(), 1) << cache;
     }
 }
+
+}  // namespace imported_cut_test

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace user_diamond_analysis_test {
+
 using namespace udtest;
 
 namespace {
@@ -946,3 +948,5 @@ TEST(UserDiamondSetUp, SetUpStoneSurvivesItsRecord)
         EXPECT_EQ(abs(copy.vertices[i] - m->vertices[i]), 0.0) << i;
     }
 }
+
+}  // namespace user_diamond_analysis_test

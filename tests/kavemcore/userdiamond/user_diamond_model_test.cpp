@@ -9,6 +9,8 @@
 #include <functional>
 #include <numbers>
 
+namespace user_diamond_model_test {
+
 using namespace udtest;
 
 namespace {
@@ -674,3 +676,5 @@ TEST(UserDiamondGeneration, HeightRequestsApplyOnce)
     EXPECT_DOUBLE_EQ(m.transformation()[USER_PAVILION_DEPTH], 0.40);
     EXPECT_DOUBLE_EQ(m.transformation()[USER_GIRDLE], 0.01);
 }
+
+}  // namespace user_diamond_model_test

@@ -65,7 +65,7 @@ extern "C" __attribute__((visibility("default"))) const char* __tsan_default_opt
     return "ignore_noninstrumented_modules=1:detect_deadlocks=0";
 }
 
-namespace {
+namespace app_test {
 
 Journal gJournal;
 TestPanelFactory gPhoto(7, gJournal);

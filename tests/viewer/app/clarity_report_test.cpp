@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+namespace clarity_report_test {
+
 namespace {
 
 ClarityReportPage PageWithLines(int count)
@@ -282,3 +284,5 @@ TEST(ClarityEstimatorInViewer, EveryWorkerPostsItsDoneEventWithItsOwnerAlsoOnFai
     workspace->GetSceneManager()->RemoveScene(&scene);
     estimator->Release();
 }
+
+}  // namespace clarity_report_test

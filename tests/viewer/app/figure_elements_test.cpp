@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace figure_elements_test {
+
 namespace {
 
 // An item with nothing behind it but its current flag and children.
@@ -964,3 +966,5 @@ TEST_F(FigureElementDrawing, EngineDefectPointsAsSpheresAndCircles)
     element.Draw(nullptr, camera);
     EXPECT_EQ(Changed(0, 0, 0), 0);
 }
+
+}  // namespace figure_elements_test

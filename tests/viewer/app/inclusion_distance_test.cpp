@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace inclusion_distance_test {
 
 // An entry with one interval (high given, low = high), or never computed.
 InclusionDescription Entry(const std::string& name, double high, bool computed = true)

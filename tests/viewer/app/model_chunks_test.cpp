@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace model_chunks_test {
 
 class ModelChunksTest : public ::testing::Test {
 protected:
@@ -433,7 +433,7 @@ TEST_F(StoredSelectionTest, NoSelectionStoresNoItemAndChangesNothing)
 
 }  // namespace
 
-namespace {
+namespace model_chunks_test {
 
 TEST(PlacementFromAngles, TurnsApplyXThenYThenZOrderAndShiftAndScale)
 {

@@ -30,7 +30,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace open_model_test {
 
 class OpenModelTest : public ::testing::Test {
 protected:
@@ -560,7 +560,7 @@ TEST(VitrelLayer, CaptionAndSectionOfTheRough)
 
 }  // namespace
 
-namespace {
+namespace open_model_test {
 
 TEST(VitrelLayer, PrismUnderATriangleSide)
 {

@@ -26,7 +26,7 @@
 #include <fstream>
 #include <memory>
 
-namespace {
+namespace photo_automation_test {
 
 namespace fs = std::filesystem;
 

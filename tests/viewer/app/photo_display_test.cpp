@@ -36,7 +36,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace photo_display_test {
 
 constexpr double PI = 3.14159265358979323846;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace plugin_chunks_test {
 
 // A factory that counts its references and makes serializers through make.
 class CountingFactory : public ISerializableVitFactory {

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scene_controller_test {
 
 TEST(MouseDragMotionTest, RotateScaleAndMoveByTheDrag)
 {
@@ -462,7 +462,7 @@ TEST(SceneControllerStereoTest, TheStereoCommandTogglesItsOwnBlock)
 
 }  // namespace
 
-namespace {
+namespace scene_controller_test {
 
 TEST(TitleMenuTest, TheFirstTitleStartsTheMenuAndALaterOneANewGroup)
 {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scene_tool_face_test {
 
 constexpr GUID ID_A = MakeGuid("{00000001-0000-0000-0000-000000000000}");
 constexpr GUID ID_B = MakeGuid("{00000002-0000-0000-0000-000000000000}");

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scene_tools_draw_test {
 
 TEST(SceneContextTest, KindSelectsWhichContextsAreHandedOut)
 {

@@ -19,7 +19,7 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace scene_visibility_test {
 
 // An item with a default visibility and children of its own.
 class Node final : public TreeItem {
@@ -206,7 +206,7 @@ TEST_F(SceneVisibilityTest, IconsFollowTheActiveSceneAndTheActiveMark)
 
 }  // namespace
 
-namespace {
+namespace scene_visibility_test {
 
 // The direction v turned by a spin.
 DEVORU Turn(const SPIN& spin, const DEVORU& v)
@@ -361,7 +361,7 @@ TEST_F(SceneVisibilityTest, ADeletedItemLeavesNoRecordBehind)
 
 }  // namespace
 
-namespace {
+namespace scene_visibility_test {
 
 // An element that logs its draws and cache drops.
 class LoggingElement final : public FigureViewportElement {
@@ -480,7 +480,7 @@ TEST_F(SceneViewportTest, HeldUpdatesRepaintOnceWhenReleased)
 
 }  // namespace
 
-namespace {
+namespace scene_visibility_test {
 
 // A diamond item with a given axis.
 class DiamondNode final : public TreeItem {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-namespace {
+namespace settings_tree_test {
 
 class Node : public IVitrelConfigNode {
 public:

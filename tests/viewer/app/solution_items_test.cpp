@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace solution_items_test {
 
 // An engine solution over diamonds of the given (mass, price); the
 // storages stay reachable for changes.
@@ -371,7 +371,7 @@ TEST_F(SolutionItemsTest, MoveVisitorMovesDiamondsAndAnnouncesThem)
 
 }  // namespace
 
-namespace {
+namespace solution_items_test {
 
 // An estimator that takes the diamonds it is allowed to.
 class TestEstimator final : public TBlwRefCounted<IClarityEstimator> {
@@ -448,7 +448,7 @@ TEST_F(GradingTest, RequestsFollowTheStateTable)
 
 }  // namespace
 
-namespace {
+namespace solution_items_test {
 
 class GradeTextTest : public SolutionItemsTest {
 protected:
@@ -537,7 +537,7 @@ TEST_F(GradeTextTest, EstimatedGradesReachTheDiamonds)
 
 }  // namespace
 
-namespace {
+namespace solution_items_test {
 
 // The automation object of a solution item, with the item's host events
 // heard by a panel of the workspace.
@@ -771,7 +771,7 @@ TEST_F(SolutionAutomationTest, AReferenceOutlivingTheItemAnswersWithoutASolution
 
 }  // namespace
 
-namespace {
+namespace solution_items_test {
 
 // The scene manager over the tree: what it observes and what it moves.
 class SceneOverTreeTest : public SolutionItemsTest {

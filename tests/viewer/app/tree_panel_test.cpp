@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace tree_panel_test {
 
 void Walk(TreeItem* item, const std::function<void(TreeItem*)>& visit)
 {

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace tree_test {
 
 // Every message an observer heard: type id and, for tree messages, the
 // items they carry.

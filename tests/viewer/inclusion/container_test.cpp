@@ -12,7 +12,7 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace container_test {
 
 using Poly = std::unique_ptr<POLYHEDRON>;
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace geometry_test {
 
 using Poly = std::unique_ptr<POLYHEDRON>;
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace inclusion_chunks_test {
 
 using chunk_test::BlobChunk;
 using Poly = std::unique_ptr<POLYHEDRON>;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace viewer_inclusion_test {
 
 using Poly = std::unique_ptr<POLYHEDRON>;
 
