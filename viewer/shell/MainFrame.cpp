@@ -208,6 +208,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     aui_.AddPane(workModeBar_, wxAuiPaneInfo().Name("workmodes").ToolbarPane().Top().Row(0).Position(0));
     aui_.AddPane(toolbox_, wxAuiPaneInfo().Name("toolbox").ToolbarPane().Top().Row(0).Position(1));
     aui_.AddPane(sceneBar_, wxAuiPaneInfo().Name("scenes").ToolbarPane().Top().Row(0).Position(2));
+    // The scene windows take what the docked panes leave.
+    if (wxWindow* client = GetClientWindow())
+        aui_.AddPane(client, wxAuiPaneInfo().Name("scenes-area").CenterPane().PaneBorder(false));
     aui_.Update();
 
     moveMode_ = 1;

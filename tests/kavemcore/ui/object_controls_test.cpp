@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+namespace object_controls_test {
 namespace {
 
 class ObjectControlTest : public ::testing::Test {
@@ -222,3 +223,4 @@ TEST_F(ObjectControlTest, TheComboKeepsAHistoryMostRecentFirst)
 }
 
 }  // namespace
+}  // namespace object_controls_test
