@@ -258,8 +258,9 @@ TEST(SortByTravel, DescendingPermutationOfTheKeys)
         std::vector<int32_t> seen;
         for (size_t i = 0; i < a.size(); ++i) {
             EXPECT_EQ(a[i].key, keys[size_t(a[i].index)]);
-            if (i)
+            if (i) {
                 EXPECT_GE(a[i - 1].key, a[i].key);
+            }
             seen.push_back(a[i].index);
         }
         std::sort(seen.begin(), seen.end());

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace appraiser_analyser_test {
@@ -64,11 +63,6 @@ const PARAMETER_RELATION* Find(const RelationList& list, int id)
             return &r;
     }
     return nullptr;
-}
-
-std::set<int32_t> Set(const std::vector<int32_t>& v)
-{
-    return {v.begin(), v.end()};
 }
 
 std::string Name(int id)

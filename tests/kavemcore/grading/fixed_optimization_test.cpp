@@ -241,8 +241,9 @@ TEST_F(SetFiguresTest, KeptMembersAreNamedFiguresAndBadOnesReported)
     std::map<std::string, double> tables;
     for (DIAMOND_ENTRY* figure : Figures()) {
         tables[figure->getName()] = Value(figure->model, 7);
-        if (std::string(figure->getName()).rfind("Ideal", 0) == 0)
+        if (std::string(figure->getName()).rfind("Ideal", 0) == 0) {
             EXPECT_EQ(figure->placed->defaultColour, 40);
+        }
     }
     EXPECT_EQ(tables, (std::map<std::string, double>{
                           {"Ideal # 1 (set)", 0.55}, {"Ideal # 2 (set)", 0.65}, {"Good # 1 (set)", 0.62}}));
