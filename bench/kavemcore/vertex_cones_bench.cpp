@@ -7,7 +7,7 @@
 
 #include <cmath>
 #include <random>
-#include <vector>
+#include <deque>
 
 namespace {
 
@@ -35,7 +35,7 @@ public:
 // forbidden region (nearest exit, every plane).
 class HalfSpaces final : public CONSTRAINT_ORACLE {
 public:
-    std::vector<CUT_PLANE6> planes;
+    std::deque<CUT_PLANE6> planes;
 
     explicit HalfSpaces(int mode) : mode_(mode)
     {
@@ -43,7 +43,6 @@ public:
         std::normal_distribution<double> normal;
         std::uniform_real_distribution<double> distance(0.2, 0.6);
         const DEVORU6 inner(0.3, 0.1, 0, 0, 0, 0.5);
-        planes.reserve(200);
         for (int k = 0; k < 200; ++k) {
             DEVORU6 n;
             for (double& x : n.v)
