@@ -87,31 +87,21 @@ private:
     }
 };
 
-void MakePrism(benchmark::State& state)
+// The prism set-up, then sector cuts for Arg sectors (none for Arg 1: the
+// set-up alone).
+void PrismSetUp(benchmark::State& state)
 {
     Objective objective;
+    const int sectors = static_cast<int>(state.range(0));
     for (auto _ : state) {
         VERTEX_CONE_LIST cones;
         CUT_PLANE6_LIST planes;
         MakePrismCones(cones, planes, 1, objective, 0, 1);
-        benchmark::DoNotOptimize(cones.fPtr);
-    }
-}
-BENCHMARK(MakePrism)->Unit(benchmark::kMicrosecond);
-
-// Includes the prism set-up (MakePrism above) that it starts from.
-void PrismAndSectorCuts(benchmark::State& state)
-{
-    Objective objective;
-    for (auto _ : state) {
-        VERTEX_CONE_LIST cones;
-        CUT_PLANE6_LIST planes;
-        MakePrismCones(cones, planes, 1, objective, 0, 1);
-        AddSectorCuts(cones, planes, SECTORS, EPS, objective);
+        AddSectorCuts(cones, planes, sectors, EPS, objective);
         benchmark::DoNotOptimize(cones.listSize);
     }
 }
-BENCHMARK(PrismAndSectorCuts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PrismSetUp)->Arg(1)->Arg(SECTORS)->Unit(benchmark::kMicrosecond);
 
 // The search alone; the set-up is outside the timing. Arg: 0 plane cuts,
 // 1 region cuts to the nearest exit, 2 region cuts to every plane.
