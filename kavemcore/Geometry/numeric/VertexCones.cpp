@@ -123,22 +123,94 @@ void RecordRegion(CUT_PLANE6_LIST& region, REGION_LIST& regions)
     recorded->swap(region);
 }
 
-template <class Candidates>
-void BranchConesByRegion(CUT_PLANE6_LIST& region, VERTEX_CONE_LIST& cones, VERTEX_CONE_LIST& spare, double eps,
-                         REGION_LIST& regions, const Candidates& candidates)
+// What a pass does with one cone.
+enum class Pass { Skip, Cut, CutAndStop };
+
+// Walks the cone list from the first: every cone that cutOne(cone, work)
+// cuts is parked; new cones collected in work are merged at the end.
+template <class CutOne>
+void CutPass(VERTEX_CONE_LIST& cones, VERTEX_CONE_LIST& spare, const CutOne& cutOne)
 {
     VERTEX_CONE_LIST work;
     for (LIST_ITEM* item = cones.fPtr; item;) {
         LIST_ITEM* next = item->nextPtr;
         VERTEX_CONE* cone = Cone(item);
-        if (AllPlanesViolated(region, cone->apex, eps)) {
-            candidates(*cone, work);
+        const Pass done = cutOne(*cone, work);
+        if (done != Pass::Skip)
             Park(cones, cone, spare);
-        }
+        if (done == Pass::CutAndStop)
+            break;
         item = next;
     }
     MergeNewCones(cones, work);
+}
+
+template <class Candidates>
+void BranchConesByRegion(CUT_PLANE6_LIST& region, VERTEX_CONE_LIST& cones, VERTEX_CONE_LIST& spare, double eps,
+                         REGION_LIST& regions, const Candidates& candidates)
+{
+    CutPass(cones, spare, [&](const VERTEX_CONE& cone, VERTEX_CONE_LIST& work) {
+        if (!AllPlanesViolated(region, cone.apex, eps))
+            return Pass::Skip;
+        candidates(cone, work);
+        return Pass::Cut;
+    });
     RecordRegion(region, regions);
+}
+
+// The convex cuts' entering edge: among the edges with b <= -1e-6 the one of
+// the smallest ratio c.E / b; on equal ratios the first, or with
+// steeperOnTies the one of more negative b. -1 when there is none.
+int EnteringEdge(const VERTEX_CONE& cone, const double b[6], const DEVORU6& c, bool steeperOnTies)
+{
+    int entering = -1;
+    double best = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (!(b[i] <= ENTERING_LIMIT))
+            continue;
+        const double ratio = Dot6(c, cone.edges[i]) / b[i];
+        if (entering < 0 || ratio < best || (steeperOnTies && ratio == best && b[i] < b[entering])) {
+            entering = i;
+            best = ratio;
+        }
+    }
+    return entering;
+}
+
+// A new cone of a convex cut at apex with value, its edges those of cone
+// cut along edge i, added to work.
+void AddConvexCone(const VERTEX_CONE& cone, int i, const double b[6], const DEVORU6& apex, double value,
+                   VERTEX_CONE_LIST& spare, VERTEX_CONE_LIST& work)
+{
+    VERTEX_CONE* made = SpareCone(spare);
+    made->apex = apex;
+    made->value = value;
+    ProjectEdges(cone, i, b, *made);
+    SpareToWork(spare, work);
+}
+
+// The search loop: the first cone's apex goes to the oracle; cutPlane and
+// cutRegion cut by what it reports.
+template <class CutPlane, class CutRegion>
+bool RunSearch(int maxCount, VERTEX_CONE_LIST& cones, CONSTRAINT_ORACLE& oracle, double eps, DEVORU6& result,
+               const CutPlane& cutPlane, const CutRegion& cutRegion)
+{
+    VERTEX_CONE_LIST spare;
+    while (cones.fPtr) {
+        const DEVORU6 x = cones.first()->apex;
+        result = x;
+        CUT_PLANE6 plane;
+        if (oracle.violatedPlane(x, plane) && plane.valueAt(x) >= eps) {
+            cutPlane(plane, spare);
+        } else {
+            CUT_PLANE6_LIST region;
+            if (!oracle.violatedRegion(x, region) || !AllPlanesViolated(region, x, eps))
+                return true;
+            cutRegion(region, spare);
+        }
+        KeepBestCones(cones, maxCount, spare);
+    }
+    return false;
 }
 
 // The cone at apexes[index] with unit edges towards the other apexes in
@@ -277,108 +349,66 @@ void AddSectorCuts(VERTEX_CONE_LIST& cones, CUT_PLANE6_LIST& planes, int n, doub
 void CutConesByPlane(const CUT_PLANE6& plane, VERTEX_CONE_LIST& cones, double eps, double minValue, const DEVORU6& c,
                      VERTEX_CONE_LIST& spare)
 {
-    VERTEX_CONE_LIST work;
-    for (LIST_ITEM* item = cones.fPtr; item;) {
-        LIST_ITEM* next = item->nextPtr;
-        VERTEX_CONE* cone = Cone(item);
-        const double a = plane.valueAt(cone->apex);
-        if (a >= eps) {
-            double b[6];
-            EdgeProducts(plane.normal, *cone, b);
-            int entering = -1;
-            double best = 0;
-            for (int i = 0; i < 6; ++i) {
-                if (!(b[i] <= ENTERING_LIMIT))
-                    continue;
-                const double ratio = Dot6(c, cone->edges[i]) / b[i];
-                if (entering < 0 || ratio < best) {
-                    entering = i;
-                    best = ratio;
-                }
-            }
-            if (entering >= 0) {
-                cone->apex = MinusScaled(cone->apex, a / b[entering], cone->edges[entering]);
-                const double value = Dot6(c, cone->apex);
-                if (value > minValue) {
-                    VERTEX_CONE* made = SpareCone(spare);
-                    made->apex = cone->apex;
-                    made->value = value;
-                    ProjectEdges(*cone, entering, b, *made);
-                    SpareToWork(spare, work);
-                }
-            }
-            Park(cones, cone, spare);
+    CutPass(cones, spare, [&](VERTEX_CONE& cone, VERTEX_CONE_LIST& work) {
+        const double a = plane.valueAt(cone.apex);
+        if (!(a >= eps))
+            return Pass::Skip;
+        double b[6];
+        EdgeProducts(plane.normal, cone, b);
+        const int entering = EnteringEdge(cone, b, c, false);
+        if (entering >= 0) {
+            cone.apex = MinusScaled(cone.apex, a / b[entering], cone.edges[entering]);
+            const double value = Dot6(c, cone.apex);
+            if (value > minValue)
+                AddConvexCone(cone, entering, b, cone.apex, value, spare, work);
         }
-        item = next;
-    }
-    MergeNewCones(cones, work);
+        return Pass::Cut;
+    });
 }
 
 void CutConesByRegion(CUT_PLANE6_LIST& region, VERTEX_CONE_LIST& cones, double eps, int maxNew, double minValue,
                       const DEVORU6& c, VERTEX_CONE_LIST& spare)
 {
-    VERTEX_CONE_LIST work;
     int made = 0;
-    for (LIST_ITEM* item = cones.fPtr; item && made < maxNew;) {
-        LIST_ITEM* next = item->nextPtr;
-        VERTEX_CONE* cone = Cone(item);
-        if (AllPlanesViolated(region, cone->apex, eps)) {
-            for (const LIST_ITEM* q = region.fPtr; q && made < maxNew; q = q->nextPtr) {
+    if (maxNew > 0)
+        CutPass(cones, spare, [&](const VERTEX_CONE& cone, VERTEX_CONE_LIST& work) {
+            if (!AllPlanesViolated(region, cone.apex, eps))
+                return Pass::Skip;
+            for (const LIST_ITEM* q = region.fPtr; q; q = q->nextPtr) {
                 const CUT_PLANE6& plane = *Plane(q);
                 double b[6];
-                EdgeProducts(plane.normal, *cone, b);
-                int entering = -1;
-                double best = 0;
-                for (int i = 0; i < 6; ++i) {
-                    if (!(b[i] <= ENTERING_LIMIT))
-                        continue;
-                    const double ratio = Dot6(c, cone->edges[i]) / b[i];
-                    if (entering < 0 || ratio < best || (ratio == best && b[i] < b[entering])) {
-                        entering = i;
-                        best = ratio;
-                    }
-                }
+                EdgeProducts(plane.normal, cone, b);
+                const int entering = EnteringEdge(cone, b, c, true);
                 if (entering < 0)
                     continue;
-                const DEVORU6 apex = MinusScaled(cone->apex, plane.valueAt(cone->apex) / b[entering],
-                                                 cone->edges[entering]);
+                const DEVORU6 apex =
+                    MinusScaled(cone.apex, plane.valueAt(cone.apex) / b[entering], cone.edges[entering]);
                 const double value = Dot6(c, apex);
                 if (!(value > minValue))
                     continue;
-                VERTEX_CONE* fresh = SpareCone(spare);
-                fresh->apex = apex;
-                fresh->value = value;
-                ProjectEdges(*cone, entering, b, *fresh);
-                SpareToWork(spare, work);
-                ++made;
+                AddConvexCone(cone, entering, b, apex, value, spare, work);
+                if (++made >= maxNew)
+                    return Pass::CutAndStop;
             }
-            Park(cones, cone, spare);
-        }
-        item = next;
-    }
-    MergeNewCones(cones, work);
+            return Pass::Cut;
+        });
     region.deleteAll();
 }
 
 void BranchConesByPlane(const CUT_PLANE6& plane, VERTEX_CONE_LIST& cones, VERTEX_CONE_LIST& spare, double eps,
                         double minValue, CUT_PLANE6_LIST& planes, REGION_LIST& regions, CONE_VALUE& valueFn)
 {
-    VERTEX_CONE_LIST work;
-    for (LIST_ITEM* item = cones.fPtr; item;) {
-        LIST_ITEM* next = item->nextPtr;
-        VERTEX_CONE* cone = Cone(item);
-        const double a = plane.valueAt(cone->apex);
-        if (a >= eps) {
-            double b[6];
-            EdgeProducts(plane.normal, *cone, b);
-            for (int i = 0; i < 6; ++i)
-                if (b[i] < 0)
-                    BranchCandidate(*cone, i, a, b, spare, eps, minValue, planes, regions, valueFn, work);
-            Park(cones, cone, spare);
-        }
-        item = next;
-    }
-    MergeNewCones(cones, work);
+    CutPass(cones, spare, [&](const VERTEX_CONE& cone, VERTEX_CONE_LIST& work) {
+        const double a = plane.valueAt(cone.apex);
+        if (!(a >= eps))
+            return Pass::Skip;
+        double b[6];
+        EdgeProducts(plane.normal, cone, b);
+        for (int i = 0; i < 6; ++i)
+            if (b[i] < 0)
+                BranchCandidate(cone, i, a, b, spare, eps, minValue, planes, regions, valueFn, work);
+        return Pass::Cut;
+    });
     planes.addFirst(new CUT_PLANE6(plane.normal, plane.offset));
 }
 
@@ -437,45 +467,28 @@ void KeepBestCones(VERTEX_CONE_LIST& cones, int maxCount, VERTEX_CONE_LIST& spar
 bool SearchConesConvex(int maxCount, VERTEX_CONE_LIST& cones, CONSTRAINT_ORACLE& oracle, double eps,
                        const DEVORU6& c, DEVORU6& result)
 {
-    VERTEX_CONE_LIST spare;
-    while (cones.fPtr) {
-        const DEVORU6 x = cones.first()->apex;
-        result = x;
-        CUT_PLANE6 plane;
-        if (oracle.violatedPlane(x, plane) && plane.valueAt(x) >= eps) {
+    return RunSearch(
+        maxCount, cones, oracle, eps, result,
+        [&](const CUT_PLANE6& plane, VERTEX_CONE_LIST& spare) {
             CutConesByPlane(plane, cones, eps, oracle.minValue, c, spare);
-        } else {
-            CUT_PLANE6_LIST region;
-            if (oracle.violatedRegion(x, region) && AllPlanesViolated(region, x, eps))
-                CutConesByRegion(region, cones, eps, maxCount, oracle.minValue, c, spare);
-            else
-                return true;
-        }
-        KeepBestCones(cones, maxCount, spare);
-    }
-    return false;
+        },
+        [&](CUT_PLANE6_LIST& region, VERTEX_CONE_LIST& spare) {
+            CutConesByRegion(region, cones, eps, maxCount, oracle.minValue, c, spare);
+        });
 }
 
 bool SearchCones(int maxCount, VERTEX_CONE_LIST& cones, CUT_PLANE6_LIST& planes, REGION_LIST& regions, double eps,
                  CONSTRAINT_ORACLE& oracle, CONE_VALUE& valueFn, DEVORU6& result)
 {
-    VERTEX_CONE_LIST spare;
-    while (cones.fPtr) {
-        const DEVORU6 x = cones.first()->apex;
-        result = x;
-        CUT_PLANE6 plane;
-        if (oracle.violatedPlane(x, plane) && plane.valueAt(x) >= eps) {
+    return RunSearch(
+        maxCount, cones, oracle, eps, result,
+        [&](const CUT_PLANE6& plane, VERTEX_CONE_LIST& spare) {
             BranchConesByPlane(plane, cones, spare, eps, oracle.minValue, planes, regions, valueFn);
-        } else {
-            CUT_PLANE6_LIST region;
-            if (!oracle.violatedRegion(x, region) || !AllPlanesViolated(region, x, eps))
-                return true;
+        },
+        [&](CUT_PLANE6_LIST& region, VERTEX_CONE_LIST& spare) {
             if (oracle.useAllPlanes)
                 BranchConesByRegionAll(region, cones, spare, eps, oracle.minValue, planes, regions, valueFn);
             else
                 BranchConesByRegionNearest(region, cones, spare, eps, oracle.minValue, planes, regions, valueFn);
-        }
-        KeepBestCones(cones, maxCount, spare);
-    }
-    return false;
+        });
 }
