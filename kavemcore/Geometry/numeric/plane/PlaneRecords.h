@@ -56,13 +56,23 @@ struct DEVORU4 {
     }
 };
 
-// Six doubles: a point of a six-parameter search space.
+// Six doubles: a point or direction of a six-parameter search space.
 struct DEVORU6 {
     double v[6];
 
     DEVORU6() = default;
     // All six set to value.
     explicit constexpr DEVORU6(double value) : v{value, value, value, value, value, value} {}
+    // The six components in order.
+    constexpr DEVORU6(double a, double b, double c, double d, double e, double f) : v{a, b, c, d, e, f} {}
+
+    // Multiplies every component by f.
+    DEVORU6& scale(double f)
+    {
+        for (int i = 0; i < 6; ++i)
+            v[i] *= f;
+        return *this;
+    }
 
     DEVORU6& operator-=(const DEVORU6& o)
     {
