@@ -213,3 +213,19 @@ TEST(SphereAroundFourSpheres, TouchesEachBallFromInside)
     const SPHERE flat[4] = {{1, DEVORU(0, 0, 0)}, {1, DEVORU(1, 0, 0)}, {1, DEVORU(0, 1, 0)}, {2, DEVORU(3, 3, 0)}};
     EXPECT_FALSE(SphereAroundFourSpheres(flat[0], flat[1], flat[2], flat[3]).valid);
 }
+
+// Centres and radii for which the radius equation loses its square term
+// (|w| = 1 exactly): its one root touches every ball when it holds the
+// largest, else there is no sphere.
+TEST(SphereAroundThreeSpheres, LinearCaseTakesTheRootOfTheEquation)
+{
+    const DEVORU c1(0, 0, 0), c2(-4, -3, 0), c3(-2, 1, 0);
+    const SPHERE_RESULT r = SphereAroundThreeSpheres(SPHERE{1, c1}, SPHERE{1, c2}, SPHERE{3, c3});
+    ASSERT_TRUE(r.valid);
+    EXPECT_DOUBLE_EQ(r.radius, 4.625);
+    for (const SPHERE& b : {SPHERE{1, c1}, SPHERE{1, c2}, SPHERE{3, c3}})
+        EXPECT_NEAR(abs(b.centre - r.centre) + b.radius, r.radius, 1e-12);
+
+    // The root is below the largest radius: no sphere holds the three.
+    EXPECT_FALSE(SphereAroundThreeSpheres(SPHERE{2, c1}, SPHERE{2, c2}, SPHERE{0, c3}).valid);
+}

@@ -10,12 +10,12 @@
 namespace {
 
 struct SUPPORT {
-    int index[4];
+    unsigned index[4];
     int count;
 
-    bool holds(int i) const { return std::find(index, index + count, i) != index + count; }
+    bool holds(unsigned i) const { return std::find(index, index + count, i) != index + count; }
     // s2, s3, s4 cut to k - 1 entries, then f.
-    void rebuild(const int chosen[3], int k, int f)
+    void rebuild(const unsigned chosen[3], int k, unsigned f)
     {
         for (int i = 0; i < k - 1; ++i)
             index[i] = chosen[i];
@@ -78,13 +78,13 @@ SPHERE_RESULT MinimalEnclosingSphere(const DEVORU* points, unsigned count, std::
         const DEVORU mid = (points[0] + points[1]) * 0.5;
         return SPHERE_RESULT(SPHERE{abs(points[0] - mid), mid}, true);
     }
-    int f = 0;
+    unsigned f = 0;
     double best = 0;
     for (unsigned i = 1; i < count; ++i) {
         const double d = SquaredLength(points[i] - points[0]);
         if (d > best) {
             best = d;
-            f = static_cast<int>(i);
+            f = i;
         }
     }
     if (f == 0)
@@ -101,15 +101,15 @@ SPHERE_RESULT MinimalEnclosingSphere(const DEVORU* points, unsigned count, std::
             const double d = SquaredLength(points[i] - current.centre);
             if (d > best) {
                 best = d;
-                f = static_cast<int>(i);
+                f = i;
             }
         }
         if (!(best > current.radius2) || support.holds(f))
             break;
         const DEVORU& pf = points[f];
-        const int* s = support.index;
+        const unsigned* s = support.index;
         BALL candidate = Diametral(pf, points[s[0]]);
-        int chosen[3] = {s[0], 0, 0};
+        unsigned chosen[3] = {s[0], 0, 0};
         int k = 2;
         for (int i = 1; i < support.count; ++i) {
             const DEVORU& pi = points[s[i]];
@@ -197,23 +197,23 @@ SPHERE_RESULT MinimalEnclosingSphereOfSpheres(const SPHERE* spheres, unsigned co
 {
     if (count == 0)
         return SPHERE_RESULT{};
-    int start = 0;
+    unsigned start = 0;
     for (unsigned i = 1; i < count; ++i)
         if (spheres[i].radius > spheres[start].radius)
-            start = static_cast<int>(i);
+            start = i;
     SPHERE current = spheres[start];
     if (count == 1)
         return SPHERE_RESULT(current, true);
 
     // The ball of greatest extent from the centre and half its excess.
     auto farthest = [&](const SPHERE& sphere, double& gain) {
-        int a = 0;
+        unsigned a = 0;
         double best = 0;
         for (unsigned i = 0; i < count; ++i) {
             const double x = Extent(spheres[i], sphere.centre);
             if (x > best) {
                 best = x;
-                a = static_cast<int>(i);
+                a = i;
             }
         }
         gain = (best - sphere.radius) / 2;
@@ -221,7 +221,7 @@ SPHERE_RESULT MinimalEnclosingSphereOfSpheres(const SPHERE* spheres, unsigned co
     };
 
     double gain;
-    int a = farthest(current, gain);
+    unsigned a = farthest(current, gain);
     if (a == start || !(gain > 0))
         return SPHERE_RESULT(current, true);
     const DEVORU toward = spheres[a].centre - current.centre;
@@ -236,9 +236,9 @@ SPHERE_RESULT MinimalEnclosingSphereOfSpheres(const SPHERE* spheres, unsigned co
         if (support.holds(a) || !(gain > 0))
             break;
         const SPHERE& ball = spheres[a];
-        const int* s = support.index;
+        const unsigned* s = support.index;
         SPHERE candidate = SphereAroundTwoSpheres(ball, spheres[s[0]]);
-        int chosen[3] = {s[0], 0, 0};
+        unsigned chosen[3] = {s[0], 0, 0};
         int k = 2;
         for (int i = 1; i < support.count; ++i) {
             const SPHERE& bi = spheres[s[i]];
