@@ -24,6 +24,44 @@ struct SUPPORT {
     }
 };
 
+// One round's candidate round the new member f and the support: the
+// smallest through f and support[0], then for each support member lying
+// outside, the one through f and it, the members before it that lie
+// outside joining in turn (three, then four on the boundary). A three- or
+// four-member step that fails leaves the candidate as it was; the members
+// and the count k are recorded all the same.
+template <class CANDIDATE, class TWO, class OUTSIDE, class THREE, class FOUR>
+CANDIDATE SupportCandidate(const SUPPORT& support, unsigned chosen[3], int& k, const TWO& two, const OUTSIDE& outside,
+                           const THREE& three, const FOUR& four)
+{
+    const unsigned* s = support.index;
+    CANDIDATE candidate = two(s[0]);
+    chosen[0] = s[0];
+    k = 2;
+    for (int i = 1; i < support.count; ++i) {
+        if (!outside(candidate, s[i]))
+            continue;
+        candidate = two(s[i]);
+        chosen[0] = s[i];
+        k = 2;
+        for (int j = 0; j < i; ++j) {
+            if (!outside(candidate, s[j]))
+                continue;
+            three(candidate, s[i], s[j]);
+            chosen[1] = s[j];
+            k = 3;
+            for (int l = 0; l < j; ++l) {
+                if (!outside(candidate, s[l]))
+                    continue;
+                four(candidate, s[i], s[j], s[l]);
+                chosen[2] = s[l];
+                k = 4;
+            }
+        }
+    }
+    return candidate;
+}
+
 struct BALL {
     DEVORU centre;
     double radius2;
@@ -107,36 +145,21 @@ SPHERE_RESULT MinimalEnclosingSphere(const DEVORU* points, unsigned count, std::
         if (!(best > current.radius2) || support.holds(f))
             break;
         const DEVORU& pf = points[f];
-        const unsigned* s = support.index;
-        BALL candidate = Diametral(pf, points[s[0]]);
-        unsigned chosen[3] = {s[0], 0, 0};
-        int k = 2;
-        for (int i = 1; i < support.count; ++i) {
-            const DEVORU& pi = points[s[i]];
-            if (!Outside(candidate, pi))
-                continue;
-            candidate = Diametral(pf, pi);
-            chosen[0] = s[i];
-            k = 2;
-            for (int j = 0; j < i; ++j) {
-                const DEVORU& pj = points[s[j]];
-                if (!Outside(candidate, pj))
-                    continue;
-                SphereThroughThreePoints(pf.x, pf.y, pf.z, pi.x, pi.y, pi.z, pj.x, pj.y, pj.z, candidate.centre,
-                                         candidate.radius2);
-                chosen[1] = s[j];
-                k = 3;
-                for (int l = 0; l < j; ++l) {
-                    const DEVORU& pl = points[s[l]];
-                    if (!Outside(candidate, pl))
-                        continue;
-                    SphereThroughFourPoints(pf.x, pf.y, pf.z, pi.x, pi.y, pi.z, pj.x, pj.y, pj.z, pl.x, pl.y, pl.z,
-                                            candidate.centre, candidate.radius2);
-                    chosen[2] = s[l];
-                    k = 4;
-                }
-            }
-        }
+        unsigned chosen[3];
+        int k;
+        const BALL candidate = SupportCandidate<BALL>(
+            support, chosen, k,
+            [&](unsigned i) { return Diametral(pf, points[i]); },
+            [&](const BALL& c, unsigned i) { return Outside(c, points[i]); },
+            [&](BALL& c, unsigned i, unsigned j) {
+                const DEVORU &pi = points[i], &pj = points[j];
+                SphereThroughThreePoints(pf.x, pf.y, pf.z, pi.x, pi.y, pi.z, pj.x, pj.y, pj.z, c.centre, c.radius2);
+            },
+            [&](BALL& c, unsigned i, unsigned j, unsigned l) {
+                const DEVORU &pi = points[i], &pj = points[j], &pl = points[l];
+                SphereThroughFourPoints(pf.x, pf.y, pf.z, pi.x, pi.y, pi.z, pj.x, pj.y, pj.z, pl.x, pl.y, pl.z,
+                                        c.centre, c.radius2);
+            });
         if (!(candidate.radius2 > current.radius2))
             break;
         support.rebuild(chosen, k, f);
@@ -236,38 +259,22 @@ SPHERE_RESULT MinimalEnclosingSphereOfSpheres(const SPHERE* spheres, unsigned co
         if (support.holds(a) || !(gain > 0))
             break;
         const SPHERE& ball = spheres[a];
-        const unsigned* s = support.index;
-        SPHERE candidate = SphereAroundTwoSpheres(ball, spheres[s[0]]);
-        unsigned chosen[3] = {s[0], 0, 0};
-        int k = 2;
-        for (int i = 1; i < support.count; ++i) {
-            const SPHERE& bi = spheres[s[i]];
-            if (!Outside(candidate, bi))
-                continue;
-            candidate = SphereAroundTwoSpheres(ball, bi);
-            chosen[0] = s[i];
-            k = 2;
-            for (int j = 0; j < i; ++j) {
-                const SPHERE& bj = spheres[s[j]];
-                if (!Outside(candidate, bj))
-                    continue;
-                const SPHERE_RESULT three = SphereAroundThreeSpheres(ball, bi, bj);
-                if (three.valid)
-                    candidate = three;
-                chosen[1] = s[j];
-                k = 3;
-                for (int l = 0; l < j; ++l) {
-                    const SPHERE& bl = spheres[s[l]];
-                    if (!Outside(candidate, bl))
-                        continue;
-                    const SPHERE_RESULT four = SphereAroundFourSpheres(ball, bi, bj, bl);
-                    if (four.valid)
-                        candidate = four;
-                    chosen[2] = s[l];
-                    k = 4;
-                }
-            }
-        }
+        unsigned chosen[3];
+        int k;
+        const SPHERE candidate = SupportCandidate<SPHERE>(
+            support, chosen, k,
+            [&](unsigned i) { return SphereAroundTwoSpheres(ball, spheres[i]); },
+            [&](const SPHERE& c, unsigned i) { return Outside(c, spheres[i]); },
+            [&](SPHERE& c, unsigned i, unsigned j) {
+                const SPHERE_RESULT r = SphereAroundThreeSpheres(ball, spheres[i], spheres[j]);
+                if (r.valid)
+                    c = r;
+            },
+            [&](SPHERE& c, unsigned i, unsigned j, unsigned l) {
+                const SPHERE_RESULT r = SphereAroundFourSpheres(ball, spheres[i], spheres[j], spheres[l]);
+                if (r.valid)
+                    c = r;
+            });
         if (!(candidate.radius > current.radius))
             break;
         support.rebuild(chosen, k, a);
