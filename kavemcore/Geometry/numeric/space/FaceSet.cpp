@@ -4,6 +4,7 @@
 #include "Geometry/DevoruHelpers.h"
 #include "Geometry/PolygonMeasures.h"
 #include "Geometry/numeric/RandomDraws.h"
+#include "Geometry/numeric/SpacePrimitives.h"
 #include "Geometry/numeric/arrays/GrowableArray.h"
 #include "Geometry/numeric/hull/HullFaces.h"
 #include "Geometry/numeric/plane/PlaneProjection.h"
@@ -36,8 +37,6 @@ int CompareEdgeKeys(const EDGE_KEY& a, const EDGE_KEY& b)
         return a.hi < b.hi ? -1 : 1;
     return 0;
 }
-
-double SquaredLength(const DEVORU& v) { return v | v; }
 
 // Sorts edge keys by their vertices: counted into place by the lower
 // vertex, then by the higher one within each (short) run. Keys naming a
