@@ -54,6 +54,19 @@ public:
     }
 };
 
+// A new greatest value replaces the greatest, else a new least the least;
+// ties keep the first.
+void track(double v, int i, double& most, int& mostAt, double& least, int& leastAt)
+{
+    if (v > most) {
+        most = v;
+        mostAt = i;
+    } else if (v < least) {
+        least = v;
+        leastAt = i;
+    }
+}
+
 // The first point of greatest p | dir.
 int firstGreatest(const DEVORU2* points, int n, const DEVORU2& dir)
 {
@@ -80,29 +93,9 @@ SILHOUETTE_EXTREMES SilhouetteExtremes(const DEVORU2* points, int n)
     e.maxPlus = e.minPlus = p0.x + 0.28 * p0.y;
     for (int i = 1; i < n; ++i) {
         const DEVORU2& p = points[i];
-        if (p.y < e.lowY) {
-            e.lowY = p.y;
-            e.lowYAt = i;
-        } else if (p.y > e.highY) {
-            e.highY = p.y;
-            e.highYAt = i;
-        }
-        const double minus = p.x - 0.28 * p.y;
-        if (minus > e.maxMinus) {
-            e.maxMinus = minus;
-            e.maxMinusAt = i;
-        } else if (minus < e.minMinus) {
-            e.minMinus = minus;
-            e.minMinusAt = i;
-        }
-        const double plus = p.x + 0.28 * p.y;
-        if (plus > e.maxPlus) {
-            e.maxPlus = plus;
-            e.maxPlusAt = i;
-        } else if (plus < e.minPlus) {
-            e.minPlus = plus;
-            e.minPlusAt = i;
-        }
+        track(p.y, i, e.highY, e.highYAt, e.lowY, e.lowYAt);
+        track(p.x - 0.28 * p.y, i, e.maxMinus, e.maxMinusAt, e.minMinus, e.minMinusAt);
+        track(p.x + 0.28 * p.y, i, e.maxPlus, e.maxPlusAt, e.minPlus, e.minPlusAt);
     }
     return e;
 }

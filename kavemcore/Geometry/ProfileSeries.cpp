@@ -36,6 +36,17 @@ void clipPoints(const DEVORU2_ARRAY& points, const LINE2& line, DEVORU2_ARRAY& o
     polygon.toPoints(out);
 }
 
+// Starts the ring at its first lowest point, as silhouettes start: the
+// band searches walk a half upward from there.
+void startAtLowest(DEVORU2_ARRAY& points)
+{
+    int low = 0;
+    for (int i = 1; i < points.count; ++i)
+        if (points.data[i].y < points.data[low].y)
+            low = i;
+    std::rotate(points.data, points.data + low, points.data + points.count);
+}
+
 void moveProfile(PROFILE& from, PROFILE& to)
 {
     to.angle = from.angle;
@@ -172,6 +183,7 @@ void PROFILE_SERIES::buildHalves()
         right.contour = p.contour;
         right.contourScale = p.contourScale;
         clipPoints(p.points, LINE2(DEVORU2(-1, 0), x0), right.points);
+        startAtLowest(right.points);
         if (fullTurn)
             continue;
         PROFILE& left = halves.data[n + i];
@@ -180,6 +192,7 @@ void PROFILE_SERIES::buildHalves()
         left.contourScale = p.contourScale;
         clipPoints(p.points, LINE2(DEVORU2(1, 0), -x0), left.points);
         mirror(left.points);
+        startAtLowest(left.points);
     }
 }
 

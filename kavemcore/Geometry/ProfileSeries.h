@@ -94,7 +94,8 @@ public:
     // polylines of 2 points or fewer are skipped; in half turn a view at
     // pi or beyond is folded back by pi (point order reversed, x negated).
     // Profiles are sorted by step key (stably, equal keys all kept), the
-    // centre estimated and the halves cut at the axis.
+    // centre estimated and the halves cut at the axis, each starting at its
+    // first lowest point.
     void build(SILHOUETTE* silhouettes, int count, bool wholeTurn);
 
     // Makes the index cover the step keys of the angles (one array per

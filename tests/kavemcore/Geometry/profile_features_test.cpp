@@ -435,3 +435,35 @@ TEST(DetectZoneEdges, ZonesOfAtLeastFivePercentOfTheSpan)
         EXPECT_EQ(upper, c.counted ? 4 : 0) << c.topLo;
     }
 }
+
+TEST(FacetEdges, RefineEdgeFitMeasuresBetweenTheCorners)
+{
+    // Halves with a lower corner at height 10 and an upper one at 10 + gap:
+    // a gap of 5 or more refits both windows in that band, a smaller one
+    // keeps A and B.
+    const int n = 12;
+    for (double gap : {10.0, 4.0}) {
+        PROFILE halves[n];
+        for (int i = 0; i < n; ++i) {
+            halves[i].angle = i * 0.1;
+            const double w = 5 * std::cos(halves[i].angle) + (i >= 3 ? 2 * std::sin(halves[i].angle) : 0);
+            SetPoints(halves[i], {DEVORU2(0, 0), DEVORU2(w, 10), DEVORU2(w, 10 + gap), DEVORU2(0, 30)});
+        }
+        DEVORU2 dirA, dirB;
+        ASSERT_TRUE(ZoneDirections(ZONE_MIDDLE, dirA, dirB));
+        DEVORU2 A(7, 7), B(8, 8);
+        double scratch[6];
+        RefineEdgeFit(dirA, dirB, halves, n, 0, 3, scratch, A, B);
+        if (gap < 5) {
+            EXPECT_EQ(A.x, 7);
+            EXPECT_EQ(B.x, 8);
+            continue;
+        }
+        // In the band the width is w: the windows before and from 3 fit
+        // (5, 0) and (5, 2).
+        EXPECT_NEAR(A.x, 5, 1e-9);
+        EXPECT_NEAR(A.y, 0, 1e-9);
+        EXPECT_NEAR(B.x, 5, 1e-9);
+        EXPECT_NEAR(B.y, 2, 1e-9);
+    }
+}

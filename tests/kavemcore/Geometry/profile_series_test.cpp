@@ -127,6 +127,15 @@ TEST(ProfileSeriesBuild, HalvesAreCutAtTheAxis)
     for (const DEVORU2& q : Points(left.points))
         widest = std::max(widest, q.x);
     EXPECT_NEAR(widest, 2, 1e-12);
+
+    // Each half starts at a lowest point, so that a walk up its outer side
+    // begins there; the closing cut along the axis comes last.
+    for (const PROFILE* p : {&right, &left}) {
+        const std::vector<DEVORU2> q = Points(p->points);
+        ASSERT_FALSE(q.empty());
+        EXPECT_EQ(q.front().y, 0);
+        EXPECT_EQ(q.back().x, 0);
+    }
 }
 
 TEST(FindProfileKey, BinarySearchFindsTheLastOfEqualKeys)
