@@ -1,4 +1,4 @@
-#include "report/Sinusoid.h"
+#include "Geometry/numeric/fits/Sinusoid.h"
 
 #include <cmath>
 
