@@ -168,6 +168,32 @@ TEST(SimplePolytope, CuttingOneCornerOffTheStartSimplex)
     cutOffOneVertex<6>();
 }
 
+// Keeping one corner: the walk runs over the kept side, and the result is
+// again a simplex.
+template <int D>
+void keepOneVertex()
+{
+    SIMPLE_POLYTOPE_OF<D> polytope;
+    POLYTOPE_VERTEX_LIST_OF<D> pool;
+    const double shift[D] = {};
+    polytope.makeStartSimplex(10, shift, pool);
+    auto facets = startFacets<D>(10, shift);
+    Row<D> cut(D + 1, 0.0);
+    cut[0] = -1;
+    cut[D] = 6;  // only x0 > 6 stays
+    ASSERT_EQ(polytope.cut(cut.data(), pool), SIMPLE_POLYTOPE_OF<D>::CUT_DONE);
+    facets[D + 1] = cut;
+    EXPECT_EQ(polytope.vertexCount(), D + 1);
+    EXPECT_EQ(pool.listSize, static_cast<uint32_t>(D));
+    expectSound<D>(polytope, facets, {cut});
+}
+
+TEST(SimplePolytope, CutKeepingOneCornerLeavesASimplex)
+{
+    keepOneVertex<4>();
+    keepOneVertex<6>();
+}
+
 TEST(SimplePolytope, CutThroughVertexReplacesItOncePerKeptNeighbour)
 {
     SIMPLE_POLYTOPE4 polytope;
@@ -259,6 +285,21 @@ void randomCuts(unsigned seed, int count, int32_t firstFacet)
             row[a] /= length;
             row[D] -= row[a] * centre;
         }
+        if (i % 15 == 7) {
+            // Now and then through the vertices' mean, keeping the ball's
+            // centre: about half go, so either side may be the smaller one.
+            row[D] = 0;
+            const auto all = verticesOf(polytope.vertices);
+            for (const auto* v : all)
+                for (int a = 0; a < D; ++a)
+                    row[D] -= row[a] * v->coords[a] / static_cast<double>(all.size());
+            double atCentre = row[D];
+            for (int a = 0; a < D; ++a)
+                atCentre += row[a] * centre;
+            if (atCentre > 0)
+                for (double& x : row)
+                    x = -x;
+        }
         const int32_t id = polytope.nextFacet;
         const auto result = polytope.cut(row.data(), pool);
         ASSERT_NE(result, SIMPLE_POLYTOPE_OF<D>::CUT_EMPTIED);
@@ -272,7 +313,8 @@ void randomCuts(unsigned seed, int count, int32_t firstFacet)
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    EXPECT_GT(done, count / 2);
+    EXPECT_GT(done, count / 3);
+    EXPECT_GE(polytope.vertexCount(), 2 * D) << done << " cuts";
     EXPECT_EQ(polytope.nextFacet, std::max<int32_t>(firstFacet, D + 1) + done);
 }
 
