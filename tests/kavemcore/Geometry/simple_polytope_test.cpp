@@ -96,29 +96,59 @@ void expectSound(const SIMPLE_POLYTOPE_OF<D>& polytope, const std::map<int32_t, 
     }
 }
 
+// The start simplex of size 10 at the origin, with its facet rows; cut
+// notes the new facet's row when the cut is done.
+template <int D>
+struct Simplex {
+    SIMPLE_POLYTOPE_OF<D> polytope;
+    POLYTOPE_VERTEX_LIST_OF<D> pool;
+    std::map<int32_t, Row<D>> facets;
+
+    Simplex()
+    {
+        const double shift[D] = {};
+        polytope.makeStartSimplex(10, shift, pool);
+        facets = startFacets<D>(10, shift);
+    }
+    typename SIMPLE_POLYTOPE_OF<D>::CUT_RESULT cut(const Row<D>& row)
+    {
+        const int32_t id = polytope.nextFacet;
+        const auto result = polytope.cut(row.data(), pool);
+        if (result == SIMPLE_POLYTOPE_OF<D>::CUT_DONE)
+            facets[id] = row;
+        return result;
+    }
+};
+
+// a x0 + b.
+template <int D>
+Row<D> axisCut(double a, double b)
+{
+    Row<D> row(D + 1, 0.0);
+    row[0] = a;
+    row[D] = b;
+    return row;
+}
+
 template <int D>
 void redundantCutChangesNothing()
 {
-    SIMPLE_POLYTOPE_OF<D> polytope;
-    POLYTOPE_VERTEX_LIST_OF<D> pool;
-    const double shift[D] = {};
-    polytope.makeStartSimplex(10, shift, pool);
+    Simplex<D> s;
+    auto& polytope = s.polytope;
     const auto before = verticesOf(polytope.vertices);
     std::vector<double> coords;
     for (const auto* v : before)
         coords.insert(coords.end(), v->coords, v->coords + D);
 
-    Row<D> cut(D + 1, 0.0);
-    cut[0] = 1;
-    cut[D] = -10.5;  // every vertex has x0 <= 10
-    EXPECT_EQ(polytope.cut(cut.data(), pool), SIMPLE_POLYTOPE_OF<D>::CUT_REDUNDANT);
+    // Every vertex has x0 <= 10.
+    EXPECT_EQ(s.cut(axisCut<D>(1, -10.5)), SIMPLE_POLYTOPE_OF<D>::CUT_REDUNDANT);
     EXPECT_EQ(polytope.nextFacet, D + 1);
     EXPECT_EQ(verticesOf(polytope.vertices), before);
     std::vector<double> after;
     for (const auto* v : before)
         after.insert(after.end(), v->coords, v->coords + D);
     EXPECT_EQ(after, coords);
-    EXPECT_EQ(pool.listSize, 0u);
+    EXPECT_EQ(s.pool.listSize, 0u);
 }
 
 TEST(SimplePolytope, CutThatEveryVertexSatisfiesLeavesItUnchanged)
@@ -130,23 +160,16 @@ TEST(SimplePolytope, CutThatEveryVertexSatisfiesLeavesItUnchanged)
 template <int D>
 void cutOffOneVertex()
 {
-    SIMPLE_POLYTOPE_OF<D> polytope;
-    POLYTOPE_VERTEX_LIST_OF<D> pool;
-    const double shift[D] = {};
-    polytope.makeStartSimplex(10, shift, pool);
-    auto facets = startFacets<D>(10, shift);
+    Simplex<D> s;
+    const auto& polytope = s.polytope;
     const auto corner = polytope.vertices.first();
     ASSERT_EQ(corner->coords[0], 10);
-
-    Row<D> cut(D + 1, 0.0);
-    cut[0] = 1;
-    cut[D] = -5;  // x0 >= 5 goes: only vertex 0
-    ASSERT_EQ(polytope.cut(cut.data(), pool), SIMPLE_POLYTOPE_OF<D>::CUT_DONE);
-    facets[D + 1] = cut;
+    const Row<D> cut = axisCut<D>(1, -5);  // x0 >= 5 goes: only vertex 0
+    ASSERT_EQ(s.cut(cut), SIMPLE_POLYTOPE_OF<D>::CUT_DONE);
     EXPECT_EQ(polytope.nextFacet, D + 2);
     EXPECT_EQ(polytope.vertexCount(), 2 * D);
-    EXPECT_EQ(pool.listSize, 1u);
-    EXPECT_EQ(pool.first(), corner);
+    EXPECT_EQ(s.pool.listSize, 1u);
+    EXPECT_EQ(s.pool.first(), corner);
 
     int created = 0;
     for (const auto* v : verticesOf(polytope.vertices)) {
@@ -159,7 +182,7 @@ void cutOffOneVertex()
             EXPECT_DOUBLE_EQ(v->coords[a], (kept->coords[a] + 10 * (a == 0)) / 2);
     }
     EXPECT_EQ(created, D);
-    expectSound<D>(polytope, facets, {cut});
+    expectSound<D>(polytope, s.facets, {cut});
 }
 
 TEST(SimplePolytope, CuttingOneCornerOffTheStartSimplex)
@@ -173,19 +196,12 @@ TEST(SimplePolytope, CuttingOneCornerOffTheStartSimplex)
 template <int D>
 void keepOneVertex()
 {
-    SIMPLE_POLYTOPE_OF<D> polytope;
-    POLYTOPE_VERTEX_LIST_OF<D> pool;
-    const double shift[D] = {};
-    polytope.makeStartSimplex(10, shift, pool);
-    auto facets = startFacets<D>(10, shift);
-    Row<D> cut(D + 1, 0.0);
-    cut[0] = -1;
-    cut[D] = 6;  // only x0 > 6 stays
-    ASSERT_EQ(polytope.cut(cut.data(), pool), SIMPLE_POLYTOPE_OF<D>::CUT_DONE);
-    facets[D + 1] = cut;
-    EXPECT_EQ(polytope.vertexCount(), D + 1);
-    EXPECT_EQ(pool.listSize, static_cast<uint32_t>(D));
-    expectSound<D>(polytope, facets, {cut});
+    Simplex<D> s;
+    const Row<D> cut = axisCut<D>(-1, 6);  // only x0 > 6 stays
+    ASSERT_EQ(s.cut(cut), SIMPLE_POLYTOPE_OF<D>::CUT_DONE);
+    EXPECT_EQ(s.polytope.vertexCount(), D + 1);
+    EXPECT_EQ(s.pool.listSize, static_cast<uint32_t>(D));
+    expectSound<D>(s.polytope, s.facets, {cut});
 }
 
 TEST(SimplePolytope, CutKeepingOneCornerLeavesASimplex)
@@ -196,15 +212,11 @@ TEST(SimplePolytope, CutKeepingOneCornerLeavesASimplex)
 
 TEST(SimplePolytope, CutThroughVertexReplacesItOncePerKeptNeighbour)
 {
-    SIMPLE_POLYTOPE4 polytope;
-    POLYTOPE_VERTEX_LIST4 pool;
-    const double shift[4] = {};
-    polytope.makeStartSimplex(10, shift, pool);
-    auto facets = startFacets<4>(10, shift);
+    Simplex<4> s;
+    const auto& polytope = s.polytope;
     // -5e-11 at the corner (10, 0, 0, 0): within 1e-10 it counts as 0.
     const std::vector<double> cut = {1, 0.5, 0.5, 0.5, -10 - 5e-11};
-    ASSERT_EQ(polytope.cut(cut.data(), pool), SIMPLE_POLYTOPE4::CUT_DONE);
-    facets[5] = cut;
+    ASSERT_EQ(s.cut(cut), SIMPLE_POLYTOPE4::CUT_DONE);
     EXPECT_EQ(polytope.vertexCount(), 8);
     int created = 0;
     for (const auto* v : verticesOf(polytope.vertices))
@@ -216,7 +228,7 @@ TEST(SimplePolytope, CutThroughVertexReplacesItOncePerKeptNeighbour)
             EXPECT_EQ(v->coords[3], 0);
         }
     EXPECT_EQ(created, 4);
-    expectSound<4>(polytope, facets, {cut});
+    expectSound<4>(polytope, s.facets, {cut});
 }
 
 TEST(SimplePolytope, CutRemovingEveryVertexEmptiesIntoThePool)

@@ -93,6 +93,16 @@ private:
 
 CIRCLE2 circleOf(const DEVORU2& centre, double radius) { return CIRCLE2{radius, centre, 1}; }
 
+// The raw form's outputs, written only for a valid circle.
+bool split(const CIRCLE2& circle, DEVORU2& centre, double& radius)
+{
+    if (!circle.valid)
+        return false;
+    centre = circle.centre;
+    radius = circle.radius;
+    return true;
+}
+
 }  // namespace
 
 bool PolygonEdgeLines2D(const DEVORU2* points, int n, LINE2_ARRAY& lines)
@@ -160,22 +170,12 @@ CIRCLE2 InscribedCircleOfConvexPolygon2D(const DEVORU2* points, int n)
 
 bool InscribedCircleOfConvexLinesRaw2D(int n, const LINE2* lines, DEVORU2& centre, double& radius)
 {
-    const CIRCLE2 circle = InscribedCircleOfConvexLines2D(lines, n);
-    if (!circle.valid)
-        return false;
-    centre = circle.centre;
-    radius = circle.radius;
-    return true;
+    return split(InscribedCircleOfConvexLines2D(lines, n), centre, radius);
 }
 
 bool InscribedCircleOfConvexPolygonRaw2D(int n, const DEVORU2* points, DEVORU2& centre, double& radius)
 {
-    const CIRCLE2 circle = InscribedCircleOfConvexPolygon2D(points, n);
-    if (!circle.valid)
-        return false;
-    centre = circle.centre;
-    radius = circle.radius;
-    return true;
+    return split(InscribedCircleOfConvexPolygon2D(points, n), centre, radius);
 }
 
 CIRCLE2 InscribedCircleBySearch2D(const LINE2* lines, int n)
