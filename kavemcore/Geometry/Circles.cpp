@@ -277,15 +277,23 @@ int CirclesThroughPointTouchingLines(const DEVORU2& p, const LINE2& line1, const
     return count;
 }
 
-bool CircleTouchingThreeLines(const LINE2& line1, const LINE2& line2, const LINE2& line3, DEVORU2& centre,
-                              double& radius)
+bool EqualValuePoint2D(const LINE2& line1, const LINE2& line2, const LINE2& line3, DEVORU2& point)
 {
     const double da2 = line2.normal.x - line1.normal.x, db2 = line2.normal.y - line1.normal.y, dc2 = line2.c - line1.c;
     const double da3 = line3.normal.x - line1.normal.x, db3 = line3.normal.y - line1.normal.y, dc3 = line3.c - line1.c;
     const double c = da3 * db2 - da2 * db3;
     if (c == 0)
         return false;
-    const DEVORU2 x((db3 * dc2 - db2 * dc3) / c, (da2 * dc3 - da3 * dc2) / c);
+    point = DEVORU2((db3 * dc2 - db2 * dc3) / c, (da2 * dc3 - da3 * dc2) / c);
+    return true;
+}
+
+bool CircleTouchingThreeLines(const LINE2& line1, const LINE2& line2, const LINE2& line3, DEVORU2& centre,
+                              double& radius)
+{
+    DEVORU2 x;
+    if (!EqualValuePoint2D(line1, line2, line3, x))
+        return false;
     const double v = lineValue(line1, x);
     if (!(v <= 0))
         return false;

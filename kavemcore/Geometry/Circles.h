@@ -34,6 +34,11 @@ int CirclesThroughTwoPointsTouchingLine(const DEVORU2& a, const DEVORU2& b, cons
 int CirclesThroughPointTouchingLines(const DEVORU2& p, const LINE2& line1, const LINE2& line2, DEVORU2 centres[2],
                                      double radii[2]);
 
+// The point at which three lines take equal values, from the 2 x 2 system
+// of the differences of a and b to reference; false, writing nothing, when
+// its determinant is exactly zero.
+bool EqualValuePoint2D(const LINE2& reference, const LINE2& a, const LINE2& b, DEVORU2& point);
+
 // The circle touching three lines: true when the point at which the three
 // line values are equal exists and that value is not positive; the radius
 // is minus that value. Writes nothing on false.

@@ -438,6 +438,31 @@ void NormalizePoints2D(CONFORM2& conform, DEVORU2* points, int n)
         TransformPoint2D(points[i], map);
 }
 
+PLANE_SIMILARITY BoxNormalizingSimilarity2D(const BOX2& box)
+{
+    PLANE_SIMILARITY similarity;
+    if (!box.valid)
+        return similarity;
+    const double diagonal = std::hypot(box.maxX - box.minX, box.maxY - box.minY);
+    if (!(diagonal > 0) || !std::isfinite(diagonal))
+        return similarity;
+    const double s = 1 / diagonal;
+    similarity.set(s, DEVORU2(1, 0), DEVORU2(-s * (box.minX + box.maxX) / 2, -s * (box.minY + box.maxY) / 2));
+    similarity.valid = 1;
+    return similarity;
+}
+
+PLANE_SIMILARITY NormalizePointsByBox2D(DEVORU2* points, int n)
+{
+    BOX2 box;
+    BoundingBox2D(box, points, n);
+    const PLANE_SIMILARITY similarity = BoxNormalizingSimilarity2D(box);
+    if (similarity.valid)
+        for (int i = 0; i < n; ++i)
+            points[i] = similarity.apply(points[i]);
+    return similarity;
+}
+
 void TransformPoint2D(DEVORU2& point, const AFFINE2& m)
 {
     const double x = point.x, y = point.y;

@@ -4,6 +4,7 @@
 // back to the first implied. None allocates and none checks its arguments
 // beyond what is stated; a negative count counts as 0.
 
+#include "Geometry/numeric/plane/PlaneRecords.h"
 #include "devoru/Devoru.h"
 
 // In order: minimum x, minimum y, maximum x, maximum y; valid is 1 when at
@@ -113,6 +114,14 @@ void NormalizingConform2D(CONFORM2& conform, const BOX2& box);
 // The box's normalising map of the points, applied to every point in
 // place when valid.
 void NormalizePoints2D(CONFORM2& conform, DEVORU2* points, int n);
+
+// The map that moves the box's centre to the origin and scales its
+// diagonal to length 1 (no rotation); the identity with valid 0 when the
+// box is invalid or its diagonal is zero or not finite.
+PLANE_SIMILARITY BoxNormalizingSimilarity2D(const BOX2& box);
+// The box's diagonal-normalising map of the points, applied to every point
+// in place when valid.
+PLANE_SIMILARITY NormalizePointsByBox2D(DEVORU2* points, int n);
 
 // The point replaced by its image.
 void TransformPoint2D(DEVORU2& point, const AFFINE2& map);
