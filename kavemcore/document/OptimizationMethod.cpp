@@ -1,5 +1,6 @@
 #include "document/OptimizationMethod.h"
 
+#include "document/Figures.h"
 #include "document/Stream.h"
 #include "glue_vc/Text.h"
 
@@ -7,13 +8,7 @@
 
 namespace {
 
-constexpr uint32_t Tag(const char (&t)[5])
-{
-    return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
-           uint32_t(uint8_t(t[3])) << 24;
-}
-
-constexpr uint32_t kTag = Tag("OM02");
+const char kTag[] = "OM02";
 
 }  // namespace
 
@@ -75,7 +70,7 @@ void OPTIMIZATION_METHOD::read(STREAM& stream)
     char* text = nullptr;
     stream.readString(text);
     std::unique_ptr<char[]> name(text);
-    if (tag >= kTag) {
+    if (tag >= TagValue(kTag)) {
         int count = 0;
         stream.readSectionSizes(count, 0);
     }
@@ -85,7 +80,7 @@ void OPTIMIZATION_METHOD::read(STREAM& stream)
 
 void OPTIMIZATION_METHOD::write(STREAM& stream)
 {
-    WriteU32(stream, kTag);
+    stream.write(kTag, 4);
     stream.writeString(name_);
     stream.writeSectionSizes(0, nullptr);
 }

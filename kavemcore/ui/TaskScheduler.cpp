@@ -125,7 +125,7 @@ int TASK_SCHEDULER::step()
 {
     if (queues_.empty())
         return 1;
-    if (flags_ & (PAUSED | STOPPED))
+    if (flags_ & PAUSED)
         return 0;
     flags_ |= IN_PASS;
     try {

@@ -58,7 +58,6 @@ class KAVEM_API TASK_SCHEDULER : public TASK {
 public:
     enum : int {
         PAUSED = 1,   // no pass works while set
-        STOPPED = 2,  // likewise
         IN_PASS = 4,  // set while a pass runs
     };
 
