@@ -2,6 +2,7 @@
 
 #include "Geometry/numeric/streams/RecordBytes.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -322,4 +323,20 @@ void EXTENDED_DATA::clear()
 EXTENDED_DATA* MakeExtendedData()
 {
     return new EXTENDED_DATA;
+}
+
+namespace {
+
+std::atomic<EXTENDED_DATA_FACTORY> gExtendedDataFactory{&MakeExtendedData};
+
+}  // namespace
+
+EXTENDED_DATA_FACTORY GetExtendedDataFactory()
+{
+    return gExtendedDataFactory.load(std::memory_order_acquire);
+}
+
+EXTENDED_DATA_FACTORY SetExtendedDataFactory(EXTENDED_DATA_FACTORY factory)
+{
+    return gExtendedDataFactory.exchange(factory ? factory : &MakeExtendedData, std::memory_order_acq_rel);
 }

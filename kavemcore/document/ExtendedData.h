@@ -123,3 +123,11 @@ private:
 
 // A new empty container holding one reference.
 KAVEM_API EXTENDED_DATA* MakeExtendedData();
+
+// The replaceable factory through which the photo code and the shell make
+// their containers; MakeExtendedData until replaced. A factory answers a
+// container holding one reference, or null when it cannot make one.
+typedef EXTENDED_DATA* (*EXTENDED_DATA_FACTORY)();
+KAVEM_API EXTENDED_DATA_FACTORY GetExtendedDataFactory();
+// Installs factory (null: MakeExtendedData again); answers the previous one.
+KAVEM_API EXTENDED_DATA_FACTORY SetExtendedDataFactory(EXTENDED_DATA_FACTORY factory);

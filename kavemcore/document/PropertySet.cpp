@@ -1,18 +1,22 @@
 #include "document/PropertySet.h"
 
+#include "glue_vc/Text.h"
+
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
-char* CopyText(const char* text)
+// A real truncated toward zero; false for NaN and values beyond the int
+// range.
+bool TruncateToInt(double value, int& out)
 {
-    if (!text)
-        return nullptr;
-    const size_t n = std::strlen(text) + 1;
-    char* copy = new char[n];
-    std::memcpy(copy, text, n);
-    return copy;
+    if (!(value > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
+          value < static_cast<double>(std::numeric_limits<int>::max()) + 1.0))
+        return false;
+    out = static_cast<int>(value);
+    return true;
 }
 
 }  // namespace
@@ -24,6 +28,7 @@ int ConvertPropertyValue(void* destination, int destinationType, const void* sou
     int i = 0;
     float f = 0;
     double d = 0;
+    void* p = nullptr;
     switch (sourceType) {
     case PROPERTY_BOOL:
     case PROPERTY_INT:
@@ -37,6 +42,7 @@ int ConvertPropertyValue(void* destination, int destinationType, const void* sou
         break;
     case PROPERTY_POINTER:
     case PROPERTY_TEXT:
+        std::memcpy(&p, source, sizeof p);
         break;
     default:
         return 1;
@@ -61,12 +67,17 @@ int ConvertPropertyValue(void* destination, int destinationType, const void* sou
             out = i != 0;
         else if (sourceType == PROPERTY_INT)
             out = i;
-        else if (sourceType == PROPERTY_FLOAT)
-            out = static_cast<int>(f);
-        else if (sourceType == PROPERTY_DOUBLE)
-            out = static_cast<int>(d);
-        else
-            return 1;  // a pointer does not fit an int here
+        else if (sourceType == PROPERTY_FLOAT || sourceType == PROPERTY_DOUBLE) {
+            if (!TruncateToInt(sourceType == PROPERTY_FLOAT ? f : d, out))
+                return 1;
+        } else if (sourceType == PROPERTY_POINTER) {
+            const intptr_t word = reinterpret_cast<intptr_t>(p);
+            if (word < std::numeric_limits<int>::min() || word > std::numeric_limits<int>::max())
+                return 1;  // a pointer never passes through an int
+            out = static_cast<int>(word);
+        } else {
+            return 1;
+        }
         std::memcpy(destination, &out, sizeof out);
         return 0;
     }
@@ -101,10 +112,16 @@ int ConvertPropertyValue(void* destination, int destinationType, const void* sou
         return 0;
     }
     case PROPERTY_POINTER:
-    case PROPERTY_TEXT:
-        if (sourceType != destinationType)
+        if (sourceType == PROPERTY_INT)
+            p = reinterpret_cast<void*>(static_cast<intptr_t>(i));
+        else if (sourceType != PROPERTY_POINTER)
             return 1;
-        std::memcpy(destination, source, sizeof(void*));
+        std::memcpy(destination, &p, sizeof p);
+        return 0;
+    case PROPERTY_TEXT:
+        if (sourceType != PROPERTY_TEXT)
+            return 1;
+        std::memcpy(destination, &p, sizeof p);
         return 0;
     default:
         return 1;
@@ -114,6 +131,11 @@ int ConvertPropertyValue(void* destination, int destinationType, const void* sou
 // ---- CALLBACK_LIST --------------------------------------------------------------------------
 
 CALLBACK_LIST::~CALLBACK_LIST() = default;
+
+int CALLBACK_LIST::release()
+{
+    return 0;
+}
 
 void CALLBACK_LIST::advise(PROPERTY_CALLBACK fn, void* data)
 {
@@ -159,6 +181,80 @@ int CALLBACK_LIST::setValue(int, int, const void*)
     return 1;
 }
 
+// ---- COUNTED_CALLBACK_LIST ------------------------------------------------------------------
+
+int COUNTED_CALLBACK_LIST::release()
+{
+    const int count = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+int COUNTED_CALLBACK_LIST::addRef()
+{
+    return references_.fetch_add(1, std::memory_order_acq_rel) + 1;
+}
+
+// ---- FORWARDING_CALLBACK_LIST ---------------------------------------------------------------
+
+FORWARDING_CALLBACK_LIST::FORWARDING_CALLBACK_LIST(COUNTED_CALLBACK_LIST* target) : target_(target)
+{
+    addRef();
+    if (target_)
+        target_->addRef();
+}
+
+FORWARDING_CALLBACK_LIST::~FORWARDING_CALLBACK_LIST()
+{
+    if (target_)
+        target_->release();
+}
+
+void FORWARDING_CALLBACK_LIST::advise(PROPERTY_CALLBACK fn, void* data)
+{
+    if (target_)
+        target_->advise(fn, data);
+    else
+        CALLBACK_LIST::advise(fn, data);
+}
+
+void FORWARDING_CALLBACK_LIST::unadvise(PROPERTY_CALLBACK fn, void* data)
+{
+    if (target_)
+        target_->unadvise(fn, data);
+    else
+        CALLBACK_LIST::unadvise(fn, data);
+}
+
+void FORWARDING_CALLBACK_LIST::notify(int a, int b)
+{
+    if (target_)
+        target_->notify(a, b);
+    else
+        CALLBACK_LIST::notify(a, b);
+}
+
+int FORWARDING_CALLBACK_LIST::listIds(int* ids, int* count)
+{
+    return target_ ? target_->listIds(ids, count) : CALLBACK_LIST::listIds(ids, count);
+}
+
+int FORWARDING_CALLBACK_LIST::describe(int id, int kind, PROPERTY_DESCRIPTOR* out)
+{
+    return target_ ? target_->describe(id, kind, out) : CALLBACK_LIST::describe(id, kind, out);
+}
+
+int FORWARDING_CALLBACK_LIST::getValue(int id, int type, void* out)
+{
+    return target_ ? target_->getValue(id, type, out) : CALLBACK_LIST::getValue(id, type, out);
+}
+
+int FORWARDING_CALLBACK_LIST::setValue(int id, int type, const void* in)
+{
+    return target_ ? target_->setValue(id, type, in) : CALLBACK_LIST::setValue(id, type, in);
+}
+
 // ---- PROPERTY_SET ---------------------------------------------------------------------------
 
 PROPERTY_SET::~PROPERTY_SET()
@@ -167,6 +263,8 @@ PROPERTY_SET::~PROPERTY_SET()
         delete[] entry->descriptor.name;
         if (entry->descriptor.type == PROPERTY_TEXT)
             delete[] static_cast<char*>(entry->value.p);
+        if (entry->object)
+            entry->object->release();
         delete entry;
     }
 }
@@ -183,7 +281,7 @@ PROPERTY_SET::Entry& PROPERTY_SET::add(int id, const char* name, int type, int e
 {
     auto* entry = new Entry;
     entry->descriptor.id = id;
-    entry->descriptor.name = CopyText(name);
+    entry->descriptor.name = StrDup(name);
     entry->descriptor.type = type;
     entry->descriptor.editKind = editKind;
     entry->descriptor.extra = extra;
@@ -222,12 +320,12 @@ int PROPERTY_SET::getValue(int id, int type, void* out)
 int PROPERTY_SET::setValue(int id, int type, const void* in)
 {
     Entry* entry = find(id);
-    if (!entry || entry->descriptor.type == PROPERTY_NONE)
+    if (!entry || entry->descriptor.type == PROPERTY_NONE || entry->object)
         return 1;
     if (entry->descriptor.type == PROPERTY_TEXT) {
         if (type != PROPERTY_TEXT || !in)
             return 1;
-        char* copy = CopyText(*static_cast<const char* const*>(in));
+        char* copy = StrDup(*static_cast<const char* const*>(in));
         delete[] static_cast<char*>(entry->value.p);
         entry->value.p = copy;
     } else if (ConvertPropertyValue(&entry->value, entry->descriptor.type, in, type) != 0) {
@@ -247,6 +345,28 @@ void PROPERTY_SET::addInt(int id, const char* name, int value)
     add(id, name, PROPERTY_INT, 2, 0).value.i = value;
 }
 
+void PROPERTY_SET::addFloat(int id, const char* name, int extra, float value)
+{
+    add(id, name, PROPERTY_FLOAT, 3, extra).value.f = value;
+}
+
+void PROPERTY_SET::addChoice(int id, const char* name, const char* const* texts, int index)
+{
+    Entry& entry = add(id, name, PROPERTY_INT, 4, 0);
+    entry.choices.texts = texts;
+    while (texts && texts[entry.choices.count])
+        ++entry.choices.count;
+    entry.descriptor.extra = reinterpret_cast<intptr_t>(&entry.choices);
+    entry.value.i = index;
+}
+
+void PROPERTY_SET::addObject(int id, const char* name, CALLBACK_LIST* object)
+{
+    Entry& entry = add(id, name, PROPERTY_POINTER, 15, 0);
+    entry.value.p = object;
+    entry.object = object;
+}
+
 void PROPERTY_SET::addDouble(int id, const char* name, int precision, double value)
 {
     add(id, name, PROPERTY_DOUBLE, 3, precision).value.d = value;
@@ -259,7 +379,7 @@ void PROPERTY_SET::addPointer(int id, const char* name, void* value)
 
 void PROPERTY_SET::addText(int id, const char* name, const char* text)
 {
-    add(id, name, PROPERTY_TEXT, 2, 0).value.p = CopyText(text);
+    add(id, name, PROPERTY_TEXT, 2, 0).value.p = StrDup(text);
 }
 
 void PROPERTY_SET::addLabel(int id, const char* text)
@@ -271,4 +391,18 @@ const char* PROPERTY_SET::nameOf(int id) const
 {
     const Entry* entry = find(id);
     return entry ? entry->descriptor.name : nullptr;
+}
+
+// ---- CLEANUP_PROPERTY_SET -------------------------------------------------------------------
+
+CLEANUP_PROPERTY_SET::~CLEANUP_PROPERTY_SET()
+{
+    for (const auto& [fn, data] : cleanups_)
+        if (fn)
+            fn(data);
+}
+
+void CLEANUP_PROPERTY_SET::addCleanup(PROPERTY_CLEANUP fn, void* data)
+{
+    cleanups_.emplace_back(fn, data);
 }

@@ -9,7 +9,13 @@ constexpr int kDevoruSize = 24;
 
 class ExDataSerializerImpl final : public IExDataSerializer {
 public:
-    ExDataSerializerImpl() : data_(MakeExtendedData()) {}
+    // The container comes from the engine's replaceable factory; one that
+    // makes none leaves the store with the built-in container.
+    ExDataSerializerImpl() : data_(GetExtendedDataFactory()())
+    {
+        if (!data_)
+            data_ = MakeExtendedData();
+    }
     ~ExDataSerializerImpl() { data_->release(); }
 
     int AddRef() override { return ++references_; }

@@ -488,7 +488,7 @@ bool MakeJpegCodec(IJpgSerializer*& codec, EXTENDED_DATA*& metadata)
         if (TryCodec([&made, make] { made = make(); }))
             codec = made;
     }
-    metadata = MakeExtendedData();
+    metadata = GetExtendedDataFactory()();
     if (!codec || !metadata) {
         ReleaseCodec(codec);
         ReleaseMetadata(metadata);

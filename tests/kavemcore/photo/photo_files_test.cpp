@@ -369,6 +369,49 @@ TEST_F(PhotoFileTest, JpegPhotosKeepPixelsAndMetadata)
     ExpectSamePlacement(info, SomePlacement());
 }
 
+namespace photo_files_test {
+
+int gFactoryCalls = 0;
+
+EXTENDED_DATA* CountingFactory()
+{
+    ++gFactoryCalls;
+    return MakeExtendedData();
+}
+
+EXTENDED_DATA* FailingFactory()
+{
+    ++gFactoryCalls;
+    return nullptr;
+}
+
+}  // namespace photo_files_test
+
+TEST_F(PhotoFileTest, JpegCodecTakesItsContainerFromTheReplaceableFactory)
+{
+    using namespace photo_files_test;
+    ASSERT_EQ(GetExtendedDataFactory(), &MakeExtendedData);
+    gFactoryCalls = 0;
+    EXPECT_EQ(SetExtendedDataFactory(&CountingFactory), &MakeExtendedData);
+    IJpgSerializer* codec = nullptr;
+    EXTENDED_DATA* metadata = nullptr;
+    ASSERT_TRUE(MakeJpegCodec(codec, metadata));
+    EXPECT_EQ(gFactoryCalls, 1);
+    metadata->release();
+    codec->Release();
+
+    // A factory that makes nothing fails the codec, which is not kept.
+    SetExtendedDataFactory(&FailingFactory);
+    EXPECT_FALSE(MakeJpegCodec(codec, metadata));
+    EXPECT_EQ(codec, nullptr);
+    EXPECT_EQ(metadata, nullptr);
+    EXPECT_EQ(gFactoryCalls, 2);
+
+    // Null puts the built-in factory back.
+    EXPECT_EQ(SetExtendedDataFactory(nullptr), &FailingFactory);
+    EXPECT_EQ(GetExtendedDataFactory(), &MakeExtendedData);
+}
+
 TEST_F(PhotoFileTest, JpegReadsShareADecoderCache)
 {
     PHOTO_IMAGE gray;

@@ -2,6 +2,7 @@
 // of malformed blobs.
 
 #include "viewer/gem/ExData.h"
+#include "document/ExtendedData.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,40 @@ std::vector<int> TableIds(const std::string& blob)
     for (uint32_t i = 0; i < WordAt(blob, 8); ++i)
         ids.push_back(static_cast<int>(WordAt(blob, 16 + 16 * i)));
     return ids;
+}
+
+int gMade = 0;
+
+EXTENDED_DATA* CountingContainer()
+{
+    ++gMade;
+    return MakeExtendedData();
+}
+
+EXTENDED_DATA* NoContainer()
+{
+    ++gMade;
+    return nullptr;
+}
+
+TEST(ExData, StoresTakeTheirContainerFromTheEngineFactory)
+{
+    gMade = 0;
+    SetExtendedDataFactory(&CountingContainer);
+    {
+        Store s = NewStore();
+        EXPECT_EQ(gMade, 1);
+        EXPECT_TRUE(s->SetWord1(1, 5));
+    }
+    // A factory that makes none leaves the store the built-in container.
+    SetExtendedDataFactory(&NoContainer);
+    {
+        Store s = NewStore();
+        EXPECT_EQ(gMade, 2);
+        EXPECT_TRUE(s->SetWord1(1, 5));
+        EXPECT_EQ(Saved(*s).size(), 16u + 16u + 4u);
+    }
+    SetExtendedDataFactory(nullptr);
 }
 
 }  // namespace
