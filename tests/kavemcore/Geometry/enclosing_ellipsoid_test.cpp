@@ -38,9 +38,6 @@ std::vector<DEVORU> Cloud(unsigned n, uint32_t seed, const MATRIX& shape, const 
 
 const DEVORU regular[4] = {DEVORU(1, 1, 1), DEVORU(1, -1, -1), DEVORU(-1, 1, -1), DEVORU(-1, -1, 1)};
 
-} // namespace enclosing_ellipsoid_test
-
-using namespace enclosing_ellipsoid_test;
 
 TEST(MinimalEnclosingEllipsoid, DegenerateSetsAreInvalid)
 {
@@ -225,3 +222,5 @@ TEST(EllipsoidSolvers, FourPointsAndTheTetrahedronEllipsoid)
         EXPECT_NEAR(h, 1 / std::sqrt(3.0), 1e-12);
     EXPECT_NEAR(abs(box.centre - shift), 0, 1e-15);
 }
+
+}  // namespace enclosing_ellipsoid_test

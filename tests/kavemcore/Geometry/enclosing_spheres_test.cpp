@@ -49,9 +49,6 @@ void ExpectHolds(const SPHERE& sphere, const SPHERE& ball)
     EXPECT_LE(abs(ball.centre - sphere.centre) + ball.radius, sphere.radius * (1 + 1e-9));
 }
 
-} // namespace enclosing_spheres_test
-
-using namespace enclosing_spheres_test;
 
 TEST(MinimalEnclosingSphere, SmallSets)
 {
@@ -229,3 +226,5 @@ TEST(SphereAroundThreeSpheres, LinearCaseTakesTheRootOfTheEquation)
     // The root is below the largest radius: no sphere holds the three.
     EXPECT_FALSE(SphereAroundThreeSpheres(SPHERE{2, c1}, SPHERE{2, c2}, SPHERE{0, c3}).valid);
 }
+
+}  // namespace enclosing_spheres_test

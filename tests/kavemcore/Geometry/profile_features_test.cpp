@@ -108,9 +108,6 @@ WIDTHS Valleys(int n, const std::vector<std::pair<double, double>>& valleys)
     return w;
 }
 
-}  // namespace profile_features_test
-
-using namespace profile_features_test;
 
 TEST(ProfileZones, BuildZonesCutsBandsAtStrictThresholds)
 {
@@ -467,3 +464,5 @@ TEST(FacetEdges, RefineEdgeFitMeasuresBetweenTheCorners)
         EXPECT_NEAR(B.y, 2, 1e-9);
     }
 }
+
+}  // namespace profile_features_test

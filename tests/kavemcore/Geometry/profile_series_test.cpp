@@ -39,9 +39,6 @@ public:
     }
 };
 
-}  // namespace profile_series_test
-
-using namespace profile_series_test;
 
 TEST(ProfileSeriesBuild, SkipsShortPolylinesAndFoldsTheSecondHalfTurn)
 {
@@ -311,3 +308,5 @@ TEST(TrimAndResample, FromTheLowerRightToTheLowerLeftInShortSteps)
     EXPECT_TRUE(Same(out.data[1], small[2]));
     EXPECT_TRUE(Same(out.data[2], small[0]));
 }
+
+}  // namespace profile_series_test

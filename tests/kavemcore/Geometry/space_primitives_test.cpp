@@ -47,9 +47,6 @@ void ExpectNear(const DEVORU& got, const DEVORU& want, const std::string& what)
     EXPECT_NEAR(got.z, want.z, 1e-12) << what;
 }
 
-} // namespace space_primitives_test
-
-using namespace space_primitives_test;
 
 TEST(SpacePrimitives, TableOfCases)
 {
@@ -167,3 +164,5 @@ TEST(SpacePrimitives, PlanesLineLiesInBothPlanes)
 }
 
 TEST(SpacePrimitives, SquaredLength) { EXPECT_EQ(SquaredLength(DEVORU(1, -2, 3)), 14); }
+
+}  // namespace space_primitives_test

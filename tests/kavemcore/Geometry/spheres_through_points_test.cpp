@@ -40,9 +40,6 @@ void ExpectNear(const DEVORU& a, const DEVORU& b, double within)
     EXPECT_NEAR(a.z, b.z, within);
 }
 
-} // namespace spheres_through_points_test
-
-using namespace spheres_through_points_test;
 
 TEST(SphereThroughThreePoints, DegenerateTriplesWriteNothing)
 {
@@ -134,3 +131,5 @@ TEST(SphereTangentToFourPlanes, IrregularTetrahedronTouchesEveryFace)
     for (const PLANE& p : f)
         EXPECT_NEAR(p.distance(in.centre), -in.radius, 1e-13);
 }
+
+}  // namespace spheres_through_points_test
