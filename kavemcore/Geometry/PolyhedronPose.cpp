@@ -193,9 +193,10 @@ bool FourthOrderTurn(int count, const TRIANGLE_PAGES& pages, int n, DEVORU* vert
     if (std::fabs(a) < TURN_LIMIT && std::fabs(b) < TURN_LIMIT)
         return false;
     // The moment of (x + iy)^4 is -a + ib and turns with four times the
-    // angle: this turn brings it onto the positive imaginary axis whatever
-    // the body's turn about z was.
-    angle = -std::atan2(a, b) / 4;
+    // angle: this turn makes it real and positive whatever the body's turn
+    // about z was, as the third-order turn does with its moment; a half
+    // turn about x or y keeps it so.
+    angle = -std::atan2(b, -a) / 4;
     TurnAboutZ(n, vertices, angle);
     return true;
 }
@@ -208,6 +209,20 @@ void SupportValues(int n, const DEVORU* vertices, int k, const DEVORU* direction
             best = std::max(best, vertices[i] | directions[j]);
         values[j] = best;
     }
+}
+
+int HalfTurnOfSums(const double* sums)
+{
+    auto least = [&](int s) {
+        for (int t = 0; t < 4; ++t)
+            if (sums[s] > sums[t])
+                return false;
+        return true;
+    };
+    for (int s = 1; s < 4; ++s)
+        if (least(s))
+            return s;
+    return 0;
 }
 
 int CanonicalPose(const POLYHEDRON& polyhedron, DEVORU* normalised, BASIS& pose)
@@ -284,19 +299,9 @@ int AlignPolyhedra(const POLYHEDRON& first, const POLYHEDRON& second, BASIS& res
         for (int j = 0; j < 14; ++j)
             sums[step] += std::fabs(hA[j] - hB[j]);
     }
-    auto least = [&](int s) {
-        for (int t = 0; t < 4; ++t)
-            if (sums[s] > sums[t])
-                return false;
-        return true;
-    };
-    SPIN half = getIdentitySpin();
-    if (least(1))
-        half = SPIN(DEVORU(1, 0, 0), PI);
-    else if (least(2))
-        half = SPIN(DEVORU(0, 1, 0), PI);
-    else if (least(3))
-        half = SPIN(DEVORU(0, 0, 1), PI);
+    static const DEVORU axes[4] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const int turn = HalfTurnOfSums(sums);
+    const SPIN half = turn ? SPIN(axes[turn], PI) : getIdentitySpin();
     result = BASIS(~static_cast<const CONFORM&>(poseB), poseB.flags) >> (Rotation(half) >> poseA);
     return 0;
 }

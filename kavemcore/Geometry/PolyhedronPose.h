@@ -55,5 +55,10 @@ KAVEM_API int PrincipalAxes(double ixx, double ixy, double ixz, double iyy, doub
 KAVEM_API bool ThirdOrderTurn(int count, const TRIANGLE_PAGES& pages, int n, DEVORU* vertices, double& angle);
 KAVEM_API bool FourthOrderTurn(int count, const TRIANGLE_PAGES& pages, int n, DEVORU* vertices, double& angle);
 
+// Of the sums of support differences with no turn and with the half turns
+// about x, y and z: 1, 2 or 3 for the first half turn whose sum is not
+// larger than any other, else 0 (no turn).
+KAVEM_API int HalfTurnOfSums(const double* sums);
+
 // values[j] = the larger of 0 and the greatest v | directions[j].
 KAVEM_API void SupportValues(int n, const DEVORU* vertices, int k, const DEVORU* directions, double* values);

@@ -96,6 +96,35 @@ bool ReadOnePointError(READ_STREAM& stream, std::unique_ptr<POLYHEDRON>& polyhed
     return true;
 }
 
+bool WriteOnePointError(WRITE_STREAM& stream, const POLYHEDRON& polyhedron, const DEVORU* points, int count)
+{
+    FIELD_WRITER writer(stream);
+    auto u16 = [&](unsigned value) {
+        const unsigned char b[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+        return writer.bytes(b, 2);
+    };
+    auto point = [&](const DEVORU& p) { return writer.f64(p.x) && writer.f64(p.y) && writer.f64(p.z); };
+    bool ok = writer.u32(0) && u16(polyhedron.vertexCount) && u16(polyhedron.boneCount) && u16(polyhedron.sideCount);
+    for (int i = 0; ok && i < polyhedron.vertexCount; ++i)
+        ok = point(polyhedron.vertices[i]);
+    for (int i = 0; ok && i < polyhedron.boneCount; ++i) {
+        const POLY_BONE& b = polyhedron.bones[i];
+        ok = u16(b.first) && u16(b.second) && u16(b.firstSide) && u16(b.secondSide);
+    }
+    for (int s = 0; ok && s < polyhedron.sideCount; ++s) {
+        const POLY_SIDE& side = polyhedron.sides[s];
+        const int n = SideLoopLength(side.loop) - 1;
+        ok = u16(n > 0 ? n : 0);
+        for (int k = 0; ok && k < n; ++k)
+            ok = u16(side.loop[k]);
+        ok = ok && point(side.plane.normal) && writer.f64(side.plane.d);
+    }
+    ok = ok && writer.u32(count > 0 ? static_cast<uint32_t>(count) : 0);
+    for (int i = 0; ok && i < count; ++i)
+        ok = point(points[i]);
+    return ok;
+}
+
 bool LoadOnePointErrorFile(const char* name, std::unique_ptr<POLYHEDRON>& polyhedron,
                            std::unique_ptr<DEVORU[]>& points, int& count)
 {

@@ -17,6 +17,7 @@
 
 class POLYHEDRON;
 class READ_STREAM;
+class WRITE_STREAM;
 
 // Reads the error file's fields from the stream. Short data, a count the
 // remaining bytes cannot hold, an index outside its table or an empty loop
@@ -25,6 +26,10 @@ class READ_STREAM;
 // (null for m = 0) replace them.
 bool ReadOnePointError(READ_STREAM& stream, std::unique_ptr<POLYHEDRON>& polyhedron,
                        std::unique_ptr<DEVORU[]>& points, int& count);
+// Writes the polyhedron and the points in the form ReadOnePointError reads
+// (each loop without its closing repeat, the header as four zero bytes);
+// false when the stream refuses bytes.
+bool WriteOnePointError(WRITE_STREAM& stream, const POLYHEDRON& polyhedron, const DEVORU* points, int count);
 // The same from the named file; false when it cannot be opened.
 bool LoadOnePointErrorFile(const char* name, std::unique_ptr<POLYHEDRON>& polyhedron,
                            std::unique_ptr<DEVORU[]>& points, int& count);
