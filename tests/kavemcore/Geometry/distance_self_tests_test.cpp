@@ -34,9 +34,10 @@ public:
 
 std::string Bytes(const POLYHEDRON& poly, const std::vector<DEVORU>& points)
 {
-    StringSink sink;
+    CHAR_BUFFER bytes;
+    CHAR_BUFFER_WRITE_STREAM sink(&bytes);
     EXPECT_TRUE(WriteOnePointError(sink, poly, points.data(), static_cast<int>(points.size())));
-    return sink.text;
+    return std::string(reinterpret_cast<const char*>(bytes.data), bytes.count);
 }
 
 bool Read(const std::string& bytes, std::unique_ptr<POLYHEDRON>& poly, std::unique_ptr<DEVORU[]>& points, int& count)
