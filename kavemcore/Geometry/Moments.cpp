@@ -7,11 +7,28 @@
 
 namespace {
 
-// Corner k of face f, or null for a corner index outside the points.
-const DEVORU* Corner(const FACE_SET& set, const FACE& f, int k)
+// Calls f(face, q0, q(k-1), qk) for the fan triangles of every face of at
+// least three corners; a triangle naming a point outside the set is passed
+// over.
+template <class F>
+void ForEachFanTriangle(const FACE_SET& set, F f)
 {
-    const int i = f.ring()[k];
-    return i >= 0 && i < set.points.count ? &set.points.data[i] : nullptr;
+    auto corner = [&](const FACE& face, int k) -> const DEVORU* {
+        const int i = face.ring()[k];
+        return i >= 0 && i < set.points.count ? &set.points.data[i] : nullptr;
+    };
+    for (int n = 0; n < set.faces.count; ++n) {
+        const FACE& face = set.faces.data[n];
+        if (face.count < 3)
+            continue;
+        const DEVORU* q0 = corner(face, 0);
+        for (int k = 2; k < face.count; ++k) {
+            const DEVORU* q1 = corner(face, k - 1);
+            const DEVORU* q2 = corner(face, k);
+            if (q0 && q1 && q2)
+                f(face, *q0, *q1, *q2);
+        }
+    }
 }
 
 }  // namespace
@@ -89,22 +106,11 @@ bool SolidCentroid(const FACE_SET& faceSet, DEVORU& centre)
 {
     double weight = 0;
     DEVORU sum(0, 0, 0);
-    for (int f = 0; f < faceSet.faces.count; ++f) {
-        const FACE& face = faceSet.faces.data[f];
-        if (face.count < 3)
-            continue;
-        const DEVORU& n = face.plane.normal;
-        const DEVORU* q0 = Corner(faceSet, face, 0);
-        for (int k = 2; k < face.count; ++k) {
-            const DEVORU* q1 = Corner(faceSet, face, k - 1);
-            const DEVORU* q2 = Corner(faceSet, face, k);
-            if (!q0 || !q1 || !q2)
-                continue;
-            const double w = (n | ((*q0 - *q1) & (*q2 - *q1))) * face.plane.d;
-            weight += w;
-            sum = sum + (*q0 + *q1 + *q2) * w;
-        }
-    }
+    ForEachFanTriangle(faceSet, [&](const FACE& face, const DEVORU& q0, const DEVORU& q1, const DEVORU& q2) {
+        const double w = (face.plane.normal | ((q0 - q1) & (q2 - q1))) * face.plane.d;
+        weight += w;
+        sum = sum + (q0 + q1 + q2) * w;
+    });
     if (weight == 0)
         return false;
     centre = sum / (4 * weight);
@@ -117,36 +123,24 @@ bool SolidAxes(const FACE_SET& faceSet, DEVORU& centre, double& l1, DEVORU& axis
     if (!SolidCentroid(faceSet, centre))
         return false;
     double xx = 0, xy = 0, xz = 0, yy = 0, yz = 0, zz = 0;
-    for (int f = 0; f < faceSet.faces.count; ++f) {
-        const FACE& face = faceSet.faces.data[f];
-        if (face.count < 3)
-            continue;
-        const DEVORU& n = face.plane.normal;
-        const double h = (n | centre) + face.plane.d;
-        const DEVORU* q0 = Corner(faceSet, face, 0);
-        for (int k = 2; k < face.count; ++k) {
-            const DEVORU* q1 = Corner(faceSet, face, k - 1);
-            const DEVORU* q2 = Corner(faceSet, face, k);
-            if (!q0 || !q1 || !q2)
-                continue;
-            const DEVORU a = *q0 - centre, b = *q1 - centre, e = *q2 - centre;
-            const double K = (n | ((b - a) & (b - e))) * h / 120;
-            auto square = [&](double DEVORU::*c) {
-                return 2 * K *
-                       (a.*c * a.*c + b.*c * b.*c + e.*c * e.*c + a.*c * b.*c + a.*c * e.*c + b.*c * e.*c);
-            };
-            auto product = [&](double DEVORU::*c, double DEVORU::*g) {
-                return K * (2 * (a.*c * a.*g + b.*c * b.*g + e.*c * e.*g) + a.*c * b.*g + a.*g * b.*c +
-                            a.*c * e.*g + a.*g * e.*c + b.*c * e.*g + b.*g * e.*c);
-            };
-            xx += square(&DEVORU::x);
-            yy += square(&DEVORU::y);
-            zz += square(&DEVORU::z);
-            xy += product(&DEVORU::x, &DEVORU::y);
-            xz += product(&DEVORU::x, &DEVORU::z);
-            yz += product(&DEVORU::y, &DEVORU::z);
-        }
-    }
+    ForEachFanTriangle(faceSet, [&](const FACE& face, const DEVORU& q0, const DEVORU& q1, const DEVORU& q2) {
+        const double h = (face.plane.normal | centre) + face.plane.d;
+        const DEVORU a = q0 - centre, b = q1 - centre, e = q2 - centre;
+        const double K = (face.plane.normal | ((b - a) & (b - e))) * h / 120;
+        auto square = [&](double DEVORU::*c) {
+            return 2 * K * (a.*c * a.*c + b.*c * b.*c + e.*c * e.*c + a.*c * b.*c + a.*c * e.*c + b.*c * e.*c);
+        };
+        auto product = [&](double DEVORU::*c, double DEVORU::*g) {
+            return K * (2 * (a.*c * a.*g + b.*c * b.*g + e.*c * e.*g) + a.*c * b.*g + a.*g * b.*c + a.*c * e.*g +
+                        a.*g * e.*c + b.*c * e.*g + b.*g * e.*c);
+        };
+        xx += square(&DEVORU::x);
+        yy += square(&DEVORU::y);
+        zz += square(&DEVORU::z);
+        xy += product(&DEVORU::x, &DEVORU::y);
+        xz += product(&DEVORU::x, &DEVORU::z);
+        yz += product(&DEVORU::y, &DEVORU::z);
+    });
     SortedEigenFrame3(xx, xy, xz, yy, yz, zz, l1, axis1, l2, axis2, l3, axis3);
     return true;
 }
