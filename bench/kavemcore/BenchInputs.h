@@ -22,6 +22,20 @@
 
 namespace bench {
 
+// The closed loops (ended by 0xFFFF) of a torus of rows x columns quads.
+inline std::vector<uint16_t> TorusLoops(int rows, int columns)
+{
+    std::vector<uint16_t> loops;
+    auto at = [&](int i, int j) { return static_cast<uint16_t>((i % rows) * columns + j % columns); };
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < columns; ++j) {
+            loops.insert(loops.end(), {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j), at(i, j)});
+        }
+    }
+    loops.push_back(0xFFFF);
+    return loops;
+}
+
 inline double Unit(std::mt19937_64& g) { return static_cast<double>(g() >> 11) * 0x1.0p-53; }
 
 // n random points in the unit ball (or on the sphere), the same for a size.

@@ -2,6 +2,7 @@
 #include "document/RecordInput.h"
 
 #include "document/TypeRegistry.h"
+#include "Geometry/ReservedBlock.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/DiamondStorage.h"
 #include "document/Stream.h"
@@ -38,7 +39,7 @@ constexpr int kIntFields = 11;
 constexpr int kRealFields = 7;
 constexpr int kProcessValuesPart0 = 128;
 constexpr int kPanelSections = 6;
-constexpr int kUnusedDoubles = 32;
+constexpr int kUnusedDoubles = RESERVED_BLOCK_BYTES / 8;
 
 // Passes over n bytes of input.
 void SkipInput(STREAM& stream, uint32_t n)
@@ -359,10 +360,11 @@ void MarkingOutPanel::write(STREAM& stream)
     // Sections, index i holding section i + 1.
     const int sizes[kPanelSections] = {0, 8, 1, 8, 1, 8 * kUnusedDoubles};
     stream.writeSectionSizes(kPanelSections, sizes);
-    unsigned char unused[8];
-    StoreLEDouble(unused, 1.0e300);
+    const double* reserved = ReservedFillBlock();
+    unsigned char unused[RESERVED_BLOCK_BYTES];
     for (int i = 0; i < kUnusedDoubles; ++i)
-        stream.write(unused, 8);
+        StoreLEDouble(unused + 8 * i, reserved[i]);
+    stream.write(unused, RESERVED_BLOCK_BYTES);
     const unsigned char absent = 0;
     stream.write(&absent, 1);                             // recognition result
     WriteI32(stream, panelWidth);
@@ -456,6 +458,13 @@ void MarkingOutPanel::read(STREAM& stream)
             if (s == 4) {
                 width = ReadI32(section);
                 height = ReadI32(section);
+            }
+            if (s == kPanelSections) {
+                unsigned char reserved[RESERVED_BLOCK_BYTES];
+                const bool held = section.left() >= RESERVED_BLOCK_BYTES;
+                if (held)
+                    section.read(reserved, RESERVED_BLOCK_BYTES);
+                IgnoreReservedBlock(held ? reserved : nullptr);
             }
             // The recognition records, the medium diamonds' data and the
             // marking model's record are kept by the pages built later.

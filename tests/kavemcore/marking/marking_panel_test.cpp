@@ -1,6 +1,8 @@
 // The marking-out panel: its solution list and listener, value fields,
 // environment, lookup and the "MP05" record.
 
+#include "Geometry/ReservedBlock.h"
+#include "Geometry/numeric/streams/RecordBytes.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "document/ProjectMemoryStream.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -259,6 +262,17 @@ TEST(MarkingOutPanel, RecordRoundTripsAndSizeMatches)
     ReadInto(*again, stone.dir, bytes);
     again->awake();
     EXPECT_EQ(Written(*again, stone.dir), bytes);
+}
+
+TEST(MarkingOutPanel, ReservedAreaIsWrittenFromTheFillBlock)
+{
+    Stone stone;
+    ReservedFillBlock()[3] = 5;  // left behind by an earlier caller
+    const std::vector<unsigned char> bytes = Written(*stone.panel, stone.dir);
+    std::vector<unsigned char> area(RESERVED_BLOCK_BYTES);
+    for (int i = 0; i < RESERVED_BLOCK_BYTES / 8; ++i)
+        StoreLEDouble(area.data() + 8 * i, 1e300);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), area.begin(), area.end()), bytes.end());
 }
 
 TEST(MarkingOutPanel, MarkingHeldByAnotherPanelIsTakenAsACopy)

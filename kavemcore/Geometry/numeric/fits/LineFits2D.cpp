@@ -28,9 +28,9 @@ LINE2_FIT lineThrough(const DEVORU2& u, const DEVORU2& a, const DEVORU2& b)
 
 // Every partner of the pivot tried in turn; best holds the smallest sum of
 // distances found.
-LINE2_FIT directSearch(const DEVORU2* p, int n, const double* weights)
+L1_LINE_PAIR directSearch(const DEVORU2* p, int n, const double* weights)
 {
-    LINE2_FIT result;
+    L1_LINE_PAIR result;
     double best = 1e300;
     int pivot = 0, previous = -1;
     for (int pass = 0; pass <= n; ++pass) {
@@ -47,12 +47,14 @@ LINE2_FIT directSearch(const DEVORU2* p, int n, const double* weights)
                 s += weightOf(weights, i) * std::fabs(u.x * (p[i].y - m.y) - u.y * (p[i].x - m.x));
             if (s < best) {
                 best = s;
-                result = lineThrough(u, q, p[j]);
+                result.set(u, pivot, j);
                 partner = j;
             }
         }
-        if (partner < 0 || partner == previous)
+        if (partner < 0 || partner == previous) {
+            result.settled = true;
             break;
+        }
         previous = pivot;
         pivot = partner;
     }
@@ -62,9 +64,9 @@ LINE2_FIT directSearch(const DEVORU2* p, int n, const double* weights)
 // The other points sorted by the angle of their offset from the pivot;
 // one walk gives the sum of distances for every line through the pivot
 // and a point. best holds the square of the smallest sum.
-LINE2_FIT sortedSearch(const DEVORU2* p, int n, const double* weights)
+L1_LINE_PAIR sortedSearch(const DEVORU2* p, int n, const double* weights)
 {
-    LINE2_FIT result;
+    L1_LINE_PAIR result;
     double best = 1e300;
     DEVORU2_SMALL_ARRAY offsets(n);
     KEY_INDEX_ARRAY records(n);
@@ -102,11 +104,13 @@ LINE2_FIT sortedSearch(const DEVORU2* p, int n, const double* weights)
                 partner = k;
             }
         }
-        if (partner < 0 || partner == previous)
+        if (partner < 0 || partner == previous) {
+            result.settled = true;
             break;
+        }
         DEVORU2 u = d[partner];
         u.setLength(1);
-        result = lineThrough(u, q, p[partner]);
+        result.set(u, pivot, partner);
         previous = pivot;
         pivot = partner;
     }
@@ -115,9 +119,8 @@ LINE2_FIT sortedSearch(const DEVORU2* p, int n, const double* weights)
 
 LINE2_FIT fitL1(const DEVORU2* points, int n, const double* weights)
 {
-    if (n < 2)
-        return LINE2_FIT();
-    return n <= DIRECT_SEARCH_LIMIT ? directSearch(points, n, weights) : sortedSearch(points, n, weights);
+    const L1_LINE_PAIR pair = SearchLine2L1(points, n, weights);
+    return pair.found ? lineThrough(pair.direction, points[pair.first], points[pair.second]) : LINE2_FIT();
 }
 
 LINE2_FIT fromAxes(const PRINCIPAL_AXES2& axes)
@@ -132,6 +135,13 @@ LINE2_FIT fromAxes(const PRINCIPAL_AXES2& axes)
 }
 
 }  // namespace
+
+L1_LINE_PAIR SearchLine2L1(const DEVORU2* points, int n, const double* weights)
+{
+    if (n < 2)
+        return L1_LINE_PAIR();
+    return n <= DIRECT_SEARCH_LIMIT ? directSearch(points, n, weights) : sortedSearch(points, n, weights);
+}
 
 ARRAY_VIEW<KEY_INDEX> SortKeyIndexDescending(KEY_INDEX* records, int n)
 {

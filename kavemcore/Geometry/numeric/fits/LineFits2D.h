@@ -36,6 +36,31 @@ public:
 // (records, n).
 ARRAY_VIEW<KEY_INDEX> SortKeyIndexDescending(KEY_INDEX* records, int n);
 
+// The least-distance search: the pivot moves from point to point, each pass
+// taking the partner whose line through the pivot has the least sum of
+// (weighted) distances, until no partner improves or the partner is the
+// previous pivot. The answer is the last line taken: the unit direction from
+// points[first] towards points[second] (turned to y >= 0 where the search
+// sorts by slope) and the two indices. found is false for fewer than two
+// points or all points equal; settled is false when the search ran out of
+// its n + 1 passes.
+struct L1_LINE_PAIR {
+    DEVORU2 direction{1, 0};
+    int first = -1;
+    int second = -1;
+    bool found = false;
+    bool settled = false;
+
+    void set(const DEVORU2& u, int a, int b)
+    {
+        direction = u;
+        first = a;
+        second = b;
+        found = true;
+    }
+};
+L1_LINE_PAIR SearchLine2L1(const DEVORU2* points, int n, const double* weights);
+
 // Least sum of distances (weighted: of weight times distance). Fewer than
 // two points, or all points equal, give an invalid fit.
 LINE2_FIT FitLine2L1(const DEVORU2* points, int n);

@@ -1,0 +1,42 @@
+#pragma once
+// Centres, second moments and principal axes of point clouds and of closed
+// face sets, the best-fit plane of points and the ellipsoid of given second
+// moments.
+
+#include "devoru/Devoru.h"
+
+class FACE_SET;
+
+// The mean point; false for n <= 0.
+bool PointCentroid3(int n, const DEVORU* points, DEVORU& centre);
+
+// Eigenvalues ascending (l1 <= l2 <= l3) and unit eigenvectors of the
+// symmetric matrix ((xx, xy, xz), (xy, yy, yz), (xz, yz, zz)). The axes
+// keep the orientation of the Jacobi rotations: when sorting reorders the
+// columns by an odd permutation the third axis is negated. Equal values
+// keep their column order.
+void SortedEigenFrame3(double xx, double xy, double xz, double yy, double yz, double zz, double& l1, DEVORU& axis1,
+                       double& l2, DEVORU& axis2, double& l3, DEVORU& axis3);
+
+// The sums over the points of (p - c)(p - c)^T (not divided by n),
+// decomposed by SortedEigenFrame3; false when the centroid fails.
+bool PointCloudAxes(int n, const DEVORU* points, DEVORU& centre, double& l1, DEVORU& axis1, double& l2,
+                    DEVORU& axis2, double& l3, DEVORU& axis3);
+
+// The plane through the centroid across the direction of least spread;
+// false for n <= 2.
+bool PlaneFit3D(int n, const DEVORU* points, DEVORU& normal, DEVORU& centre);
+
+// The centre of volume of the closed face set, from its fan triangles and
+// face planes; false when the summed volume weight is 0.
+bool SolidCentroid(const FACE_SET& faceSet, DEVORU& centre);
+
+// The second moments of the solid about its centre of volume, decomposed by
+// SortedEigenFrame3; false when SolidCentroid fails.
+bool SolidAxes(const FACE_SET& faceSet, DEVORU& centre, double& l1, DEVORU& axis1, double& l2, DEVORU& axis2,
+               double& l3, DEVORU& axis3);
+
+// The semi-axes of the solid ellipsoid whose second moments along its axes
+// are a, b and c. False when any argument is not positive or a semi-axis
+// has a natural logarithm outside [-307, 308].
+bool EllipsoidSemiAxes(double a, double b, double c, double& A, double& B, double& C);
