@@ -98,9 +98,8 @@ private:
     }
 
     // The pane's picture once the screen shows the state asked about: the
-    // pane is repainted, and the frame's drawing pass that paints it lays out
-    // and paints its controls too; then three grabs in a row agree. On a
-    // busy display a pass can come seconds after the change.
+    // pane is repainted after the request (the drawing pass that paints it
+    // lays out and paints its controls too), then three grabs in a row agree.
     Picture Settled(Context& context, CParametricPanel* panel)
     {
         wxWindow* pane = panel->GetWnd();
