@@ -11,6 +11,7 @@
 #include "viewer/shell/DocTemplate.h"
 #include "viewer/shell/Layout.h"
 #include "viewer/shell/ProjectRoads.h"
+#include "viewer/shell/ScreenGrab.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/panels/ParametricPanel.h"
 #include "viewer/shell/tree/TreeBar.h"
@@ -40,8 +41,6 @@
 #include <wx/log.h>
 
 #include <wx/filedlg.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -295,17 +294,7 @@ wxImage CVitrelApp::GrabFromScreen(wxWindow* window)
 {
     if (!window || !window->IsShownOnScreen())
         return wxImage();
-    const wxSize size = window->GetClientSize();
-    if (size.x < 1 || size.y < 1)
-        return wxImage();
-    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    wxBitmap bitmap(size, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &screen, origin.x, origin.y);
-    }
-    return bitmap.ConvertToImage();
+    return ReadScreen(wxRect(window->ClientToScreen(wxPoint(0, 0)), window->GetClientSize()));
 }
 
 bool CVitrelApp::IsOneColour(const wxImage& image)

@@ -97,22 +97,39 @@ private:
         return shown;
     }
 
-    // The pane's picture, once two grabs in a row agree. The window is read
-    // from the screen: the frame is raised above other programs' windows
-    // on the same display first.
+    // The pane's picture once the screen shows the state asked about: the
+    // pane is repainted after the request (the drawing pass that paints it
+    // lays out and paints its controls too), then three grabs in a row agree.
     Picture Settled(Context& context, CParametricPanel* panel)
     {
-        if (wxWindow* top = wxGetTopLevelParent(panel->GetWnd())) {
+        wxWindow* pane = panel->GetWnd();
+        if (!watched_) {
+            pane->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+                ++paints_;
+                event.Skip();
+            });
+            watched_ = true;
+        }
+        if (!asked_) {
+            asked_ = true;
+            paintsAsked_ = paints_;
+            same_ = 0;
+            pane->Refresh();
+            return Picture();
+        }
+        if (paints_ == paintsAsked_)
+            return Picture();
+        if (wxWindow* top = wxGetTopLevelParent(pane)) {
             top->Raise();
             top->Update();
         }
-        const Picture now = context.GrabWindow(panel->GetWnd());
+        const Picture now = context.GrabWindow(pane);
         same_ = !now.Empty() && now == last_ ? same_ + 1 : 0;
         last_ = now;
-        // Three grabs alike: painting has caught up on a busy display.
         if (same_ < 2)
             return Picture();
         same_ = 0;
+        asked_ = false;
         return now;
     }
 
@@ -166,6 +183,10 @@ private:
 
     int step_ = 0;
     int same_ = 0;
+    bool watched_ = false;
+    bool asked_ = false;
+    int paints_ = 0;
+    int paintsAsked_ = 0;
     Picture empty_;
     Picture last_;
 };
