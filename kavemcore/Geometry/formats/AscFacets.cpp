@@ -36,8 +36,6 @@ const ASC_TIER* ASC_FACETS::tier(int i) const
 
 bool ASC_FACETS::load(const char* path)
 {
-    clear();
-    g_ = 0;
     std::string text;
     if (!ReadFileContents(path, kMostFileBytes, text))
         return false;
@@ -45,6 +43,16 @@ bool ASC_FACETS::load(const char* path)
 }
 
 bool ASC_FACETS::loadText(std::string_view text)
+{
+    // Read into a copy: the facets change only when the whole file reads.
+    ASC_FACETS next = *this;
+    if (!next.parse(text))
+        return false;
+    *this = std::move(next);
+    return true;
+}
+
+bool ASC_FACETS::parse(std::string_view text)
 {
     clear();
     g_ = 0;

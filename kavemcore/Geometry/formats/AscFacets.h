@@ -21,9 +21,9 @@ class KAVEM_API ASC_FACETS {
 public:
     virtual ~ASC_FACETS() = default;
 
-    // Empties the tiers and the g value, then reads the file's records.
-    // False when the file cannot be read (no tiers then) or a number in it
-    // does not read; the tiers read so far stay.
+    // Reads the file's records in place of the tiers and the g value. False
+    // when the file cannot be read or a number in it does not read; the
+    // facets are then as they were.
     bool load(const char* path);
     // The same over a file's text.
     bool loadText(std::string_view text);
@@ -44,6 +44,8 @@ public:
     double girdleDiameter() const { return girdle_; }
 
 private:
+    bool parse(std::string_view text);
+
     double g_ = 0;
     int teeth_ = 64;
     double girdle_ = -1.0;

@@ -100,18 +100,26 @@ TEST(AscFacets, TierRecords)
     ASC_FACETS plain;
     ASSERT_TRUE(plain.loadText("a 90 1.0 0 24 48 72\n"));
     EXPECT_EQ(plain.girdleDiameter(), -1.0);
-    ASSERT_TRUE(plain.loadText("a -90.00 1.5 0\na 90.00 x\n") == false);
-    EXPECT_EQ(plain.girdleDiameter(), 0.0) << "the last girdle tier wins, its failed distance read as 0";
+    ASSERT_TRUE(plain.loadText("a -90.00 1.5 0\na 90.00 2\n"));
+    EXPECT_EQ(plain.girdleDiameter(), 4.0) << "the last girdle tier wins";
 }
 
-TEST(AscFacets, NumberErrorsFailButKeepWhatWasRead)
+// A file with a number that does not read is refused whole: the facets
+// read before stay as they were.
+TEST(AscFacets, NumberErrorsFailAndKeepTheFacetsAsTheyWere)
 {
     ASC_FACETS facets;
-    EXPECT_FALSE(facets.loadText("g 96 0\na 40 1 x 12\na y 2 6\n"));
-    ASSERT_EQ(facets.tierCount(), 2);
-    EXPECT_EQ(Positions(facets, 0), (std::vector<double>{12}));
-    EXPECT_EQ(facets.tier(1)->angle, 0.0);
-    EXPECT_EQ(Positions(facets, 1), (std::vector<double>{6}));
+    ASSERT_TRUE(facets.loadText("g 48 0.5\na 30 1 12 24\n"));
+    for (const char* bad : {"g 96 0\na 40 1 x 12\na y 2 6\n", "a -90.00 1.5 0\na 90.00 x\n", "a 40 1 0\n 3 q\n"}) {
+        EXPECT_FALSE(facets.loadText(bad)) << bad;
+        ASSERT_EQ(facets.tierCount(), 1) << bad;
+        EXPECT_EQ(Positions(facets, 0), (std::vector<double>{12, 24})) << bad;
+        EXPECT_EQ(facets.gearTeeth(), 48) << bad;
+        EXPECT_EQ(facets.gValue(), 0.5) << bad;
+        EXPECT_EQ(facets.girdleDiameter(), -1.0) << bad;
+    }
+    EXPECT_FALSE(facets.load("/nonexistent/facets.asc"));
+    EXPECT_EQ(facets.tierCount(), 1);
     // A new load starts from no tiers.
     EXPECT_TRUE(facets.loadText("# nothing\n"));
     EXPECT_EQ(facets.tierCount(), 0);
