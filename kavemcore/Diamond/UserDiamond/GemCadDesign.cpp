@@ -2,6 +2,7 @@
 
 #include "Diamond/UserDiamond/ConvexRebuilds.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/formats/AscRecords.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Stream.h"
 #include "glue_vc/Files.h"
@@ -124,33 +125,8 @@ public:
         return text_.substr(start, pos_ - start);
     }
     // A finite decimal number; false (nothing taken) where none stands.
-    bool number(double& value)
-    {
-        skipBlanks();
-        const char* start = text_.c_str() + pos_;
-        char* end = nullptr;
-        const double v = std::strtod(start, &end);
-        if (end == start || !std::isfinite(v)) {
-            return false;
-        }
-        pos_ += static_cast<size_t>(end - start);
-        value = v;
-        return true;
-    }
-    bool integer(int& value)
-    {
-        skipBlanks();
-        const char* start = text_.c_str() + pos_;
-        char* end = nullptr;
-        errno = 0;
-        const long v = std::strtol(start, &end, 10);
-        if (end == start || errno == ERANGE || v < INT_MIN || v > INT_MAX) {
-            return false;
-        }
-        pos_ += static_cast<size_t>(end - start);
-        value = static_cast<int>(v);
-        return true;
-    }
+    bool number(double& value) { return scan(AscScanDouble, value); }
+    bool integer(int& value) { return scan(AscScanInt, value); }
     // The rest of the current line, without its line end.
     std::string restOfLine()
     {
@@ -169,6 +145,15 @@ public:
     }
 
 private:
+    template <class T>
+    bool scan(size_t (*reader)(std::string_view, T&), T& value)
+    {
+        skipBlanks();
+        const size_t used = reader(std::string_view(text_).substr(pos_), value);
+        pos_ += used;
+        return used > 0;
+    }
+
     void skipBlanks()
     {
         while (pos_ < text_.size() && IsBlank(text_[pos_])) {

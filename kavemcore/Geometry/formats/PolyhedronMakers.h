@@ -19,3 +19,10 @@ KAVEM_API POLYHEDRON* ConvexHullOfPoints(int n, const DEVORU* points);
 // The hull of pointCount quasi-random directions scaled by the semi-axes;
 // the same arguments always give the same polyhedron.
 KAVEM_API POLYHEDRON* MakeEllipsoidPolyhedron(double a, double b, double c, int pointCount);
+// The axis-aligned box from the low corner a to the high corner b: vertex i
+// takes x from b when i is 1, 2, 5 or 6, y from b when i is 2, 3, 6 or 7 and
+// z from b from vertex 4 on; sides (0 3 2 1), (0 1 5 4), (1 2 6 5),
+// (2 3 7 6), (3 0 4 7), (4 5 6 7); 12 bones.
+KAVEM_API POLYHEDRON* MakeBoxPolyhedron(const DEVORU& a, const DEVORU& b);
+// The same box of half sizes x, y and z about the origin.
+KAVEM_API POLYHEDRON* MakeBoxPolyhedron(double x, double y, double z);
