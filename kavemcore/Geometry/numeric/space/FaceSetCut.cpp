@@ -249,6 +249,32 @@ void JoinHoles(const DEVORU* points, const PLANE& plane, CUT_STATE& state)
     }
 }
 
+// Reorders the edges so that each one, where it can, starts where the one
+// before it ends: chaining them then grows one chain per loop.
+void OrderAlongLoops(LIST& edges, uint32_t vertexCount, GROWABLE_ARRAY<EDGE_ITEM*>& outEdge)
+{
+    outEdge.setCount(vertexCount);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        outEdge.data[v] = nullptr;
+    for (LIST_ITEM* i = edges.fPtr; i; i = i->nextPtr) {
+        EDGE_ITEM* e = static_cast<EDGE_ITEM*>(i);
+        outEdge.data[e->from] = e;
+    }
+    LIST ordered;
+    while (edges.fPtr) {
+        EDGE_ITEM* e = static_cast<EDGE_ITEM*>(edges.fPtr);
+        while (e) {
+            if (outEdge.data[e->from] == e)
+                outEdge.data[e->from] = nullptr;
+            edges.cPtr = e;
+            edges.moveCurrentToEnd(ordered);
+            e = outEdge.data[e->to];
+        }
+    }
+    ordered.moveAllToEnd(edges);
+    edges.cPtr = edges.fPtr;
+}
+
 void ClearFaceSet(FACE_SET& set)
 {
     set.points.resize(0);
@@ -312,6 +338,7 @@ bool Cut(const FACE_SET& source, const PLANE& plane, FACE_SET& result, CUT_WORKS
         result.points.data[kept + static_cast<int>(r)] = ws.crossings.data[r].point;
     auto renumber = [&](int v) { return v < pointCount ? ws.newIndex.data[v] : kept + (v - pointCount); };
 
+    OrderAlongLoops(state.capEdges, static_cast<uint32_t>(pointCount) + ws.crossings.count, ws.outEdge);
     ChainEdgesIntoLoops(state.capEdges, state.loops);
     for (LIST_ITEM* l = state.loops.fPtr; l; l = l->nextPtr) {
         LIST* loop = static_cast<LIST*>(l);
@@ -331,13 +358,16 @@ bool Cut(const FACE_SET& source, const PLANE& plane, FACE_SET& result, CUT_WORKS
     int faceTotal = static_cast<int>(ws.wholeFaces.count) + static_cast<int>(state.pieces.listSize);
     for (const LIST_ITEM* l = state.loops.fPtr; l; l = l->nextPtr)
         faceTotal += static_cast<const LIST*>(l)->listSize >= 3 ? 1 : 0;
-    if (result.faces.count != faceTotal)
+    if (result.faces.count != faceTotal) {
+        for (int f = 0; f < result.faces.count; ++f)
+            ws.keepRing(result.faces.data[f]);
         result.faces.resize(faceTotal);
+    }
     int out = 0;
     for (uint32_t w = 0; w < ws.wholeFaces.count; ++w) {
         const FACE& from = source.faces.data[ws.wholeFaces.data[w]];
         FACE& to = result.faces.data[out++];
-        to.setCount(from.count);
+        ws.setRing(to, from.count);
         to.plane = from.plane;
         to.key = from.key;
         for (int j = 0; j < from.count; ++j)
@@ -347,7 +377,7 @@ bool Cut(const FACE_SET& source, const PLANE& plane, FACE_SET& result, CUT_WORKS
         const LIST* piece = static_cast<const LIST*>(l);
         const FACE& from = source.faces.data[piece->key];
         FACE& to = result.faces.data[out++];
-        to.setCount(static_cast<int>(piece->listSize));
+        ws.setRing(to, static_cast<int>(piece->listSize));
         to.plane = from.plane;
         to.key = from.key;
         int j = 0;
@@ -363,7 +393,7 @@ bool Cut(const FACE_SET& source, const PLANE& plane, FACE_SET& result, CUT_WORKS
         if (loop->listSize < 3)
             continue;
         FACE& to = result.faces.data[out++];
-        to.setCount(static_cast<int>(loop->listSize));
+        ws.setRing(to, static_cast<int>(loop->listSize));
         to.plane = plane;
         to.key = capKey;
         int j = 0;
@@ -394,6 +424,40 @@ bool PlaneDistances(const FACE_SET& set, const PLANE& plane, PLANE& scaled, DOUB
         distances.data[i] = nk * Component(p, k) + (na * Component(p, a) + nb * Component(p, b) + scaled.d);
     }
     return true;
+}
+
+CUT_WORKSPACE::~CUT_WORKSPACE()
+{
+    for (GROWABLE_ARRAY<int*>& blocks : spareRings) {
+        for (uint32_t i = 0; i < blocks.count; ++i)
+            delete[] blocks.data[i];
+    }
+}
+
+void CUT_WORKSPACE::keepRing(FACE& face)
+{
+    const int c = face.count;
+    if (c < 3 || c >= 3 + spareRingKinds || face.indices.count != 3 * c + 1)
+        return;
+    *spareRings[c - 3].addNew() = face.indices.data;
+    face.indices.data = nullptr;
+    face.indices.count = 0;
+    face.count = 0;
+}
+
+void CUT_WORKSPACE::setRing(FACE& face, int c)
+{
+    if (face.indices.count == 3 * c + 1 || c < 3 || c >= 3 + spareRingKinds || spareRings[c - 3].count == 0) {
+        face.setCount(c);
+        return;
+    }
+    keepRing(face);
+    GROWABLE_ARRAY<int*>& blocks = spareRings[c - 3];
+    delete[] face.indices.data;
+    face.indices.data = blocks.data[blocks.count - 1];
+    face.indices.count = 3 * c + 1;
+    face.count = c;
+    blocks.setCount(blocks.count - 1);
 }
 
 bool CrossingRecordLess(const CROSSING_RECORD& record, const CROSSING_RECORD& key)

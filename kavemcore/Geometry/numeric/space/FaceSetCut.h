@@ -42,11 +42,22 @@ public:
     LIST vertexPool;                            // spare VERTEX_ITEMs
     LIST edgePool;                              // spare EDGE_ITEMs
     LIST piecePool;                             // spare piece lists
+    GROWABLE_ARRAY<EDGE_ITEM*> outEdge;         // a cap edge per start point
+    // Index blocks of result faces of 3 to 3 + spareRingKinds - 1 corners,
+    // kept from the faces a cut's result replaced.
+    static const int spareRingKinds = 16;
+    GROWABLE_ARRAY<int*> spareRings[spareRingKinds];
 
     CUT_WORKSPACE() = default;
     CUT_WORKSPACE(const CUT_WORKSPACE&) = delete;
     CUT_WORKSPACE& operator=(const CUT_WORKSPACE&) = delete;
-    ~CUT_WORKSPACE() = default;
+    ~CUT_WORKSPACE();
+
+    // Makes face a ring of c corners with room for its neighbours, taking
+    // a spare block of that size, and keeping its own, when it can.
+    void setRing(FACE& face, int c);
+    // Keeps the face's index block as a spare and leaves it without one.
+    void keepRing(FACE& face);
 };
 
 // A hole loop while holes are joined to an outer loop: its nearest pair of
