@@ -38,11 +38,12 @@ TEST(ConvexMeasures, MinWidthOfHulls)
         ASSERT_TRUE(FaceSetMinWidth(hull, direction, low, high));
         EXPECT_NEAR(high - low, c.width, 1e-12);
         EXPECT_NEAR(std::sqrt(direction | direction), 1, 1e-12);
-        if (c.direction.x != 0 || c.direction.y != 0 || c.direction.z != 0)
+        if (c.direction.x != 0 || c.direction.y != 0 || c.direction.z != 0) {
             EXPECT_NEAR(std::fabs(direction | c.direction), 1, 1e-12);
-        else  // an axis
+        } else {  // any axis
             EXPECT_NEAR(std::fmax(std::fabs(direction.x), std::fmax(std::fabs(direction.y), std::fabs(direction.z))),
                         1, 1e-12);
+        }
     }
 }
 

@@ -315,3 +315,110 @@ TEST(FaceSetCut, ReusedWorkspaceGivesTheSameCut)
         EXPECT_TRUE(SameFaceSet(a, b));
     }
 }
+
+namespace face_set_cut_test {
+
+// Twice the signed area of a loop about +z.
+double LoopArea2(const LIST& loop, const std::vector<DEVORU>& p)
+{
+    double a = 0;
+    for (const LIST_ITEM* i = loop.fPtr; i; i = i->nextPtr) {
+        const EDGE_ITEM* e = static_cast<const EDGE_ITEM*>(i);
+        a += (p[e->from] & p[e->to]).z;
+    }
+    return a;
+}
+
+LOOP_LIST* MakeLoop(const std::vector<int>& ring, CUT_WORKSPACE& ws)
+{
+    LOOP_LIST* loop = new LOOP_LIST;
+    for (size_t i = 0; i < ring.size(); ++i)
+        AppendEdgeFromPool(*loop, ring[i], ring[(i + 1) % ring.size()], ws.edgePool);
+    return loop;
+}
+
+} // namespace face_set_cut_test
+
+// Joined holes leave one closed outer loop and triangles that together
+// cover the outer area less the holes, every bridge edge matched by its
+// reverse.
+TEST(FaceSetCut, MergeHolesIntoLoop)
+{
+    struct Case {
+        const char* what;
+        std::vector<DEVORU> points;
+        std::vector<int> outer;
+        std::vector<std::vector<int>> holes;
+        int triangles;
+    };
+    const std::vector<DEVORU> square = {DEVORU(0, 0, 0), DEVORU(10, 0, 0), DEVORU(10, 10, 0), DEVORU(0, 10, 0)};
+    auto with = [&](std::vector<DEVORU> extra) {
+        std::vector<DEVORU> p = square;
+        p.insert(p.end(), extra.begin(), extra.end());
+        return p;
+    };
+    const Case cases[] = {
+        {"hole point nearest to an outer edge",
+         with({DEVORU(4, 1, 0), DEVORU(4, 5, 0), DEVORU(7, 5, 0), DEVORU(7, 3, 0)}), {0, 1, 2, 3}, {{4, 5, 6, 7}}, 1},
+        // The notch point (5, 6) is nearest to the hole's top edge.
+        {"outer point nearest to a hole edge",
+         {DEVORU(0, 0, 0), DEVORU(10, 0, 0), DEVORU(10, 10, 0), DEVORU(6, 10, 0), DEVORU(5, 6, 0),
+          DEVORU(4, 10, 0), DEVORU(0, 10, 0), DEVORU(3, 2.5, 0), DEVORU(3, 4.5, 0), DEVORU(7, 4.5, 0),
+          DEVORU(7, 2.5, 0)},
+         {0, 1, 2, 3, 4, 5, 6}, {{7, 8, 9, 10}}, 1},
+        {"hole touching the outer loop", with({DEVORU(3, 5, 0), DEVORU(5, 3, 0)}), {0, 1, 2, 3}, {{0, 4, 5}}, 0},
+        {"two holes",
+         with({DEVORU(1, 1, 0), DEVORU(1, 3, 0), DEVORU(3, 3, 0), DEVORU(3, 1, 0), DEVORU(6, 6, 0), DEVORU(6, 8, 0),
+               DEVORU(8, 8, 0), DEVORU(8, 6, 0)}),
+         {0, 1, 2, 3}, {{4, 5, 6, 7}, {8, 9, 10, 11}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CUT_WORKSPACE ws;
+        LOOP_LIST* outer = MakeLoop(c.outer, ws);
+        LIST holes;
+        double expected = LoopArea2(*outer, c.points);
+        std::set<std::pair<int, int>> original;
+        for (const auto& h : c.holes) {
+            LOOP_LIST* hole = MakeLoop(h, ws);
+            expected += LoopArea2(*hole, c.points);
+            holes.addLast(hole);
+        }
+        std::vector<const LIST*> inputs = {outer};
+        for (const LIST_ITEM* l = holes.fPtr; l; l = l->nextPtr)
+            inputs.push_back(static_cast<const LIST*>(l));
+        for (const LIST* l : inputs) {
+            for (const LIST_ITEM* i = l->fPtr; i; i = i->nextPtr)
+                original.insert({static_cast<const EDGE_ITEM*>(i)->from, static_cast<const EDGE_ITEM*>(i)->to});
+        }
+
+        MergeHolesIntoLoop(*outer, holes, c.points.data(), PLANE(DEVORU(0, 0, 1), 0), ws);
+
+        EXPECT_EQ(static_cast<int>(holes.listSize), c.triangles);
+        double area = LoopArea2(*outer, c.points);
+        std::multiset<std::pair<int, int>> edges;
+        std::vector<const LIST*> loops = {outer};
+        for (const LIST_ITEM* l = holes.fPtr; l; l = l->nextPtr) {
+            const LIST* t = static_cast<const LIST*>(l);
+            EXPECT_EQ(t->listSize, 3u);
+            EXPECT_GT(LoopArea2(*t, c.points), 0);
+            area += LoopArea2(*t, c.points);
+            loops.push_back(t);
+        }
+        EXPECT_NEAR(area, expected, 1e-12);
+        for (const LIST* l : loops) {
+            for (const LIST_ITEM* i = l->fPtr; i; i = i->nextPtr) {
+                const EDGE_ITEM* e = static_cast<const EDGE_ITEM*>(i);
+                const EDGE_ITEM* next = static_cast<const EDGE_ITEM*>(i->nextPtr ? i->nextPtr : l->fPtr);
+                EXPECT_EQ(e->to, next->from);
+                edges.insert({e->from, e->to});
+            }
+        }
+        for (const auto& e : edges) {
+            if (!original.count(e)) {
+                EXPECT_EQ(edges.count({e.second, e.first}), 1u) << e.first << "->" << e.second;
+            }
+        }
+        delete outer;
+    }
+}

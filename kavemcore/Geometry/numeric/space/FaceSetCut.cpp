@@ -105,6 +105,16 @@ EDGE_ITEM* ChooseBridgeEdge(const LIST& loop, EDGE_ITEM* edge, const DEVORU& x, 
     return edge;
 }
 
+// The hole's edges move to bridged; the hole's list becomes the triangle
+// of edge (out of its loop) a -> b and the bridge edges b -> x, x -> a.
+void FormBridgeTriangle(LOOP_LIST& hole, LOOP_LIST& bridged, EDGE_ITEM* edge, int x, LIST& pool)
+{
+    hole.moveAllToEnd(bridged);
+    hole.addLast(edge);
+    AppendEdgeFromPool(hole, edge->to, x, pool);
+    AppendEdgeFromPool(hole, x, edge->from, pool);
+}
+
 double LoopArea(const LIST& loop, const DEVORU* points, const DEVORU& normal)
 {
     DEVORU sum(0, 0, 0);
@@ -631,10 +641,7 @@ void MergeHolesIntoLoop(LOOP_LIST& outer, LIST& holes, const DEVORU* points, con
             RotateToBack(outer, s);
             outer.removeLast();
             removedOuter = s;
-            hole.moveAllToEnd(bridged);
-            hole.addLast(s);
-            AppendEdgeFromPool(hole, b, h, pool);
-            AppendEdgeFromPool(hole, h, a, pool);
+            FormBridgeTriangle(hole, bridged, s, h, pool);
             PrependEdgeFromPool(bridged, a, h, pool);
             AppendEdgeFromPool(bridged, h, b, pool);
             before = nullptr;
@@ -644,10 +651,7 @@ void MergeHolesIntoLoop(LOOP_LIST& outer, LIST& holes, const DEVORU* points, con
             const int c = k->from, d = k->to;
             RotateToBack(hole, k);
             hole.removeLast();
-            hole.moveAllToEnd(bridged);
-            hole.addLast(k);
-            AppendEdgeFromPool(hole, d, p, pool);
-            AppendEdgeFromPool(hole, p, c, pool);
+            FormBridgeTriangle(hole, bridged, k, p, pool);
             PrependEdgeFromPool(bridged, p, d, pool);
             AppendEdgeFromPool(bridged, c, p, pool);
         } else {
