@@ -35,8 +35,8 @@ inline void UnitCube(FACE_SET& set)
 }
 
 // Square pyramid: base corners (+-1, +-1, 0), apex (0, 0, 1). The base is
-// face 0, the sides follow in the order of `sides` (each names its base
-// corners, counter-clockwise seen from outside).
+// face 0; the sides follow in sideOrder, side s standing on base corners s
+// and s + 1.
 inline void Pyramid(FACE_SET& set, const std::vector<int>& sideOrder = {0, 1, 2, 3})
 {
     const std::vector<DEVORU> points = {DEVORU(1, 1, 0), DEVORU(-1, 1, 0), DEVORU(-1, -1, 0), DEVORU(1, -1, 0),

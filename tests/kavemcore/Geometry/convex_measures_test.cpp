@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace convex_measures_test {
+
 TEST(ConvexMeasures, MinWidthOfHulls)
 {
     struct Case {
@@ -110,3 +112,5 @@ TEST(ConvexMeasures, Volumes)
     EXPECT_NEAR(FaceCentroidInSet(0, box).point.x, -1, 1e-12);
     EXPECT_NEAR(FaceCentroid(box.faces.data[5], box.points.data, box.points.count).point.z, 3, 1e-12);
 }
+
+} // namespace convex_measures_test

@@ -64,9 +64,6 @@ int FacesWithKey(const FACE_SET& set, int key)
 
 const int capKey = 99;
 
-} // namespace face_set_cut_test
-
-using namespace face_set_cut_test;
 
 TEST(FaceSetCut, PlaneMissingOrCoveringTheBody)
 {
@@ -316,8 +313,6 @@ TEST(FaceSetCut, ReusedWorkspaceGivesTheSameCut)
     }
 }
 
-namespace face_set_cut_test {
-
 // Twice the signed area of a loop about +z.
 double LoopArea2(const LIST& loop, const std::vector<DEVORU>& p)
 {
@@ -336,8 +331,6 @@ LOOP_LIST* MakeLoop(const std::vector<int>& ring, CUT_WORKSPACE& ws)
         AppendEdgeFromPool(*loop, ring[i], ring[(i + 1) % ring.size()], ws.edgePool);
     return loop;
 }
-
-} // namespace face_set_cut_test
 
 // Joined holes leave one closed outer loop and triangles that together
 // cover the outer area less the holes, every bridge edge matched by its
@@ -422,3 +415,5 @@ TEST(FaceSetCut, MergeHolesIntoLoop)
         delete outer;
     }
 }
+
+} // namespace face_set_cut_test

@@ -29,9 +29,6 @@ double Area(const DEVORU_BUFFER& contour, const DEVORU& normal)
     return sum | normal;
 }
 
-} // namespace face_set_section_test
-
-using namespace face_set_section_test;
 
 TEST(FaceSetSection, CubeSections)
 {
@@ -120,3 +117,5 @@ TEST(FaceSetSection, FailuresEmptyTheContours)
         f.neighbourEdges()[j] = (f.neighbourEdges()[j] + 1) % 4;
     EXPECT_FALSE(PlaneSectionOfFaceSet(cube, PLANE(DEVORU(0, 0, 1), -0.5), contours));
 }
+
+} // namespace face_set_section_test

@@ -29,11 +29,15 @@ void Extremes(const FACE_SET& set, const DEVORU& direction, double& low, double&
 }
 
 // Edge j of face s is visited from s when its neighbour's number is not
-// above s; a missing or out-of-range neighbour leaves it out.
+// above s; a missing or out-of-range neighbour or corner leaves it out.
 bool VisitedFrom(const FACE_SET& set, int s, int j)
 {
-    const int b = set.faces.data[s].neighbours()[j];
-    return b >= 0 && b <= s && b < set.faces.count;
+    const FACE& face = set.faces.data[s];
+    if (face.indices.count < 3 * face.count + 1)
+        return false;
+    const int corner = face.ring()[j];
+    const int b = face.neighbours()[j];
+    return corner >= 0 && corner < set.points.count && b >= 0 && b <= s && b < set.faces.count;
 }
 
 } // namespace
