@@ -63,7 +63,13 @@ struct FACE {
 
 // Faces in one counted block: every face is constructed and destroyed with
 // the block.
-typedef FIXED_ARRAY<FACE> FACE_ARRAY;
+class FACE_ARRAY : public FIXED_ARRAY<FACE> {
+public:
+    using FIXED_ARRAY<FACE>::FIXED_ARRAY;
+    // Makes this array a copy of other (plane, count, ring and neighbours,
+    // key of every face); the block is replaced only when the counts differ.
+    FACE_ARRAY& assign(const FACE_ARRAY& other);
+};
 
 // A box of half sizes turned by rotation about its centre.
 struct ORIENTED_BOX {

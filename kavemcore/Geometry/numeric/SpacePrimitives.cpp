@@ -11,34 +11,6 @@ namespace {
 double& Component(DEVORU& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 double Component(const DEVORU& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
-// x when |n.x| is largest (ties to the earlier axis), else y or z.
-int DominantAxis(const DEVORU& n)
-{
-    const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-    if (ax >= ay && ax >= az)
-        return 0;
-    return ay >= az ? 1 : 2;
-}
-
-// The point where the segment p0-p1 crosses the plane, u and v being the
-// plane's values at p0 and p1 (u != v): the two coordinates other than the
-// plane's dominant axis interpolated, the dominant one solved from the
-// plane so the point lies on it along its steepest axis.
-DEVORU CrossingPoint(const PLANE& plane, const DEVORU& p0, const DEVORU& p1, double u, double v)
-{
-    const int k = DominantAxis(plane.normal);
-    DEVORU x;
-    double rest = plane.d;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (axis == k)
-            continue;
-        Component(x, axis) = (v * Component(p0, axis) - u * Component(p1, axis)) / (v - u);
-        rest += Component(plane.normal, axis) * Component(x, axis);
-    }
-    Component(x, k) = -rest / Component(plane.normal, k);
-    return x;
-}
-
 SEGMENT3_RESULT Segment(const DEVORU& a, const DEVORU& b)
 {
     SEGMENT3_RESULT r;
@@ -74,6 +46,34 @@ const SPHERE unitSphere{1, DEVORU(0, 0, 0)};
 
 } // namespace
 
+// x when |n.x| is largest (ties to the earlier axis), else y or z.
+int PlaneDominantAxis(const DEVORU& n)
+{
+    const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    if (ax >= ay && ax >= az)
+        return 0;
+    return ay >= az ? 1 : 2;
+}
+
+// The point where the segment p0-p1 crosses the plane, u and v being the
+// plane's values at p0 and p1 (u != v): the two coordinates other than the
+// plane's dominant axis interpolated, the dominant one solved from the
+// plane so the point lies on it along its steepest axis.
+DEVORU PlaneCrossingPoint(const PLANE& plane, const DEVORU& p0, const DEVORU& p1, double u, double v)
+{
+    const int k = PlaneDominantAxis(plane.normal);
+    DEVORU x;
+    double rest = plane.d;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis == k)
+            continue;
+        Component(x, axis) = (v * Component(p0, axis) - u * Component(p1, axis)) / (v - u);
+        rest += Component(plane.normal, axis) * Component(x, axis);
+    }
+    Component(x, k) = -rest / Component(plane.normal, k);
+    return x;
+}
+
 double SquaredLength(const DEVORU& v) { return v | v; }
 
 POINT_RESULT PlanesIntersectionPoint(const PLANE& a, const PLANE& b, const PLANE& c)
@@ -105,7 +105,7 @@ LINE3_RESULT PlanesIntersectionLine(const PLANE& a, const PLANE& b)
         return result;
     // Eliminate a's dominant axis from b: u p + v q + w = 0 over the two
     // other coordinates p, q.
-    const int k = DominantAxis(a.normal);
+    const int k = PlaneDominantAxis(a.normal);
     const int pAxis = k == 0 ? 1 : 0, qAxis = k == 2 ? 1 : 2;
     const double ratio = Component(b.normal, k) / Component(a.normal, k);
     const double u = Component(b.normal, pAxis) - ratio * Component(a.normal, pAxis);
@@ -148,7 +148,7 @@ POINT_RESULT SegmentPlaneIntersection(const PLANE& plane, const SEGMENT3& segmen
     const double v = (plane.normal | segment.end) + plane.d;
     if (u * v > 0 || u == v || std::isnan(u * v))
         return result;
-    result.point = CrossingPoint(plane, segment.start, segment.end, u, v);
+    result.point = PlaneCrossingPoint(plane, segment.start, segment.end, u, v);
     result.valid = true;
     return result;
 }
@@ -159,11 +159,11 @@ SEGMENT3_RESULT ClipSegmentByPlane(const PLANE& plane, const SEGMENT3& segment)
     const double v = (plane.normal | segment.end) + plane.d;
     if (u < 0) {
         if (v > 0)
-            return Segment(segment.start, CrossingPoint(plane, segment.start, segment.end, u, v));
+            return Segment(segment.start, PlaneCrossingPoint(plane, segment.start, segment.end, u, v));
         if (v <= 0)
             return Segment(segment.start, segment.end);
     } else if (u >= 0 && v < 0) {
-        return Segment(CrossingPoint(plane, segment.start, segment.end, u, v), segment.end);
+        return Segment(PlaneCrossingPoint(plane, segment.start, segment.end, u, v), segment.end);
     }
     return SEGMENT3_RESULT{};
 }

@@ -48,6 +48,15 @@ struct ORIENTED_BODY : ORIENTED_BOX {
 
 double SquaredLength(const DEVORU& v);
 
+// 0, 1 or 2: the axis of the largest |component| of n (x before y before z
+// on ties).
+int PlaneDominantAxis(const DEVORU& n);
+// The point where the segment p0-p1 crosses the plane, u and v being the
+// plane's values at p0 and p1 (u != v): the coordinates other than the
+// normal's dominant axis interpolated, the dominant one solved from the
+// plane so the point lies on it along its steepest axis.
+DEVORU PlaneCrossingPoint(const PLANE& plane, const DEVORU& p0, const DEVORU& p1, double u, double v);
+
 // The common point of three planes (n_i | x = -d_i, pivoting on the largest
 // coefficient); invalid when the system is singular.
 POINT_RESULT PlanesIntersectionPoint(const PLANE& a, const PLANE& b, const PLANE& c);

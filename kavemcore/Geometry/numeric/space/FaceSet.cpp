@@ -226,6 +226,17 @@ void FACE::projectAxis2D(const DEVORU* points, DEVORU2_ARRAY& out) const
         out.data[j] = DominantAxisProjection(plane.normal, points[indices.data[j]]);
 }
 
+FACE_ARRAY& FACE_ARRAY::assign(const FACE_ARRAY& other)
+{
+    if (&other == this)
+        return *this;
+    if (count != other.count)
+        resize(other.count);
+    for (int i = 0; i < count; ++i)
+        data[i] = other.data[i];
+    return *this;
+}
+
 void FACE_SET::setPoints(const ARRAY_VIEW<DEVORU>& view)
 {
     if (points.count != view.count)
