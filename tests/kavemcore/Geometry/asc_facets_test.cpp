@@ -146,8 +146,12 @@ TEST(AscFacets, FilesAndAMissingFile)
     ASSERT_TRUE(facets.load(path.c_str()));
     EXPECT_EQ(facets.tierCount(), 1);
     std::filesystem::remove(path);
+    ASC_FACETS fresh;
+    EXPECT_FALSE(fresh.load(path.c_str()));
+    EXPECT_EQ(fresh.tierCount(), 0);
+    // A file that cannot be read leaves loaded facets as they were.
     EXPECT_FALSE(facets.load(path.c_str()));
-    EXPECT_EQ(facets.tierCount(), 0);
+    EXPECT_EQ(facets.tierCount(), 1);
 }
 
 TEST(AscFacets, AngleToElevation)
