@@ -110,6 +110,54 @@ void CONTROL_LOOK::draw(IMAGE_CANVAS* canvas, int state)
     }
 }
 
+// ---- Arrows ----------------------------------------------------------------------
+
+void DrawArrowHead(IMAGE_CANVAS* canvas, int centreX, int centreY, int n, int flags, int colour)
+{
+    // Steps along the arrow (towards the tip) and across it.
+    int ax = 0, ay = 0;
+    if (flags & ARROW_RIGHT)
+        ax = 1;
+    else if (flags & ARROW_LEFT)
+        ax = -1;
+    else if (flags & ARROW_DOWN)
+        ay = 1;
+    else if (flags & ARROW_UP)
+        ay = -1;
+    else
+        return;
+    canvas->setColor(colour, CANVAS_SET);
+    // Line i at distance d from the centre, half-width w.
+    auto across = [&](int d, int w) {
+        const int x = centreX + ax * d;
+        const int y = centreY + ay * d;
+        if (ax != 0)
+            canvas->line(x, y - w, x, y + w);
+        else
+            canvas->line(x - w, y, x + w, y);
+    };
+    for (int i = 0; i < n; ++i)
+        across(n - i, i);  // the triangle: tip first
+    for (int i = 0; i < n; ++i)
+        across(-i, n / 2);  // the shaft
+}
+
+void ARROW_LOOK::setArrow(int x, int y, int directionFlags, int n)
+{
+    centreX = x;
+    centreY = y;
+    direction = directionFlags;
+    size = n;
+}
+
+void ARROW_LOOK::draw(IMAGE_CANVAS* canvas, int state)
+{
+    CONTROL_LOOK::draw(canvas, state);
+    const int pressed = state & 1;
+    DrawArrowHead(canvas, centreX, centreY, size, direction, colours[1 - pressed]);
+    DrawArrowHead(canvas, centreX, centreY, size - 1, direction, colours[pressed]);
+}
+
 // ---- CONTROL_TEXT ------------------------------------------------------------------
 
 CONTROL_TEXT::CONTROL_TEXT(const char* text, const FontMetrics* f) : font(f), text_(StrDup(text)) {}
@@ -293,10 +341,53 @@ int INDEXED_PICTURE::sourceY(int state) const
     return (mode & 2) ? (state & 1) * height(state) : 0;
 }
 
-void INDEXED_PICTURE::draw(IMAGE_CANVAS* canvas, int state)
+void BITMAP_PICTURE::drawState(IMAGE_CANVAS* canvas, int state) const
 {
     CopyPicture(canvas, bitmap, sourceX(state), sourceY(state), box.left, box.top, width(state), height(state),
                 box.right, box.bottom);
+}
+
+void INDEXED_PICTURE::draw(IMAGE_CANVAS* canvas, int state)
+{
+    drawState(canvas, state);
+}
+
+BITMAP_TILE::BITMAP_TILE(const char* fileName, int w, int h)
+    : BITMAP_PICTURE(fileName), tileWidth(w), tileHeight(h)
+{
+}
+
+void BITMAP_TILE::draw(IMAGE_CANVAS* canvas, int state)
+{
+    drawState(canvas, state);
+}
+
+int BITMAP_TILE::width(int) const
+{
+    return bitmap ? tileWidth : 0;
+}
+
+int BITMAP_TILE::height(int) const
+{
+    return bitmap ? tileHeight : 0;
+}
+
+int BITMAP_TILE::sourceX(int state) const
+{
+    return column[state & 1] * tileWidth;
+}
+
+int BITMAP_TILE::sourceY(int state) const
+{
+    return row[state & 1] * tileHeight;
+}
+
+void BITMAP_TILE::setSourceRect(int column0, int row0, int column1, int row1)
+{
+    column[0] = column0;
+    row[0] = row0;
+    column[1] = column1;
+    row[1] = row1;
 }
 
 // ---- WIDGET ------------------------------------------------------------------------

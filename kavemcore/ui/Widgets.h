@@ -75,6 +75,37 @@ public:
     int slantY = 0;
 };
 
+// Directions of DrawArrowHead.
+enum : int {
+    ARROW_RIGHT = 1,
+    ARROW_LEFT = 2,
+    ARROW_DOWN = 4,
+    ARROW_UP = 8,
+};
+
+// An arrow of 2n lines in colour: a triangle whose tip lies n pixels from
+// (centreX, centreY) in the direction and whose base (half-width n - 1)
+// lies next to the centre, then a shaft of half-width n / 2 over the n
+// pixels from the centre back. Right and left arrows are made of vertical
+// lines, down and up of horizontal ones; the first direction flag set
+// counts, none draws nothing.
+KAVEM_API void DrawArrowHead(IMAGE_CANVAS* canvas, int centreX, int centreY, int n, int flags, int colour);
+
+// The normal look with an arrow on it: one of size n in the dark colour
+// and one of n - 1 in the light one (the other way round when pressed).
+class KAVEM_API ARROW_LOOK : public CONTROL_LOOK {
+public:
+    ARROW_LOOK() = default;
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+    void setArrow(int x, int y, int directionFlags, int n);
+
+    int centreX = 16;
+    int centreY = 16;
+    int direction = ARROW_RIGHT;
+    int size = 12;
+};
+
 // The text of a control: one owned text in a font and two colours (not
 // pressed, pressed), at (x, y) inside the control.
 class KAVEM_API CONTROL_TEXT {
@@ -167,6 +198,12 @@ public:
     // right of the box.
     void place(Gr_box* content);
 
+protected:
+    // The picture of the state at the box's corner, unshifted.
+    void drawState(IMAGE_CANVAS* canvas, int state) const;
+
+public:
+
     Gr_box box;
     ScreenBitmap* bitmap;
     int flags;
@@ -185,6 +222,28 @@ public:
     int sourceY(int state) const override;
 
     int mode;
+};
+
+// One tile of a sheet of equal tiles per state: the tile at column[s],
+// row[s] for state bit 0 = s. Never shifted.
+class KAVEM_API BITMAP_TILE : public BITMAP_PICTURE {
+public:
+    // Both states show the tile at column 0, row 0.
+    BITMAP_TILE(const char* fileName, int tileWidth, int tileHeight);
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+    // The tile size; 0 without a bitmap.
+    int width(int state) const override;
+    int height(int state) const override;
+    int sourceX(int state) const override;
+    int sourceY(int state) const override;
+    // The tile of state 0, then of state 1.
+    void setSourceRect(int column0, int row0, int column1, int row1);
+
+    int tileWidth;
+    int tileHeight;
+    int column[2] = {0, 0};
+    int row[2] = {0, 0};
 };
 
 // Flag bits of a widget; bits 0-2 are the state word.
