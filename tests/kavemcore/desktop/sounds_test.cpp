@@ -46,7 +46,7 @@ struct HeldPlayer {
     }
 };
 
-class Sounds : public ::testing::Test {
+class AsyncSounds : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -70,7 +70,7 @@ protected:
     std::vector<std::string> files;
 };
 
-TEST_F(Sounds, AsyncReturnsAtOnceAndTheNewestWaitingSoundWins)
+TEST_F(AsyncSounds, AsyncReturnsAtOnceAndTheNewestWaitingSoundWins)
 {
     EXPECT_TRUE(PlaySoundAsync(files[0].c_str()));  // returns while it plays
     HeldPlayer::waitStarted(1);
@@ -83,7 +83,7 @@ TEST_F(Sounds, AsyncReturnsAtOnceAndTheNewestWaitingSoundWins)
     EXPECT_EQ(HeldPlayer::started, (std::vector<std::string>{files[0], files[2]}));
 }
 
-TEST_F(Sounds, AFileThatIsNotThereIsNotPlayed)
+TEST_F(AsyncSounds, AFileThatIsNotThereIsNotPlayed)
 {
     EXPECT_FALSE(PlaySoundAsync(TestFile("missing.wav").c_str()));
     EXPECT_FALSE(PlaySoundAsync(nullptr));
