@@ -67,13 +67,48 @@ public:
     void setColors(int light, int dark);
     void setStyle(int bits) { style = bits; }
     void setSlant(int x, int y);
+    // Fills the inside of the outline: the whole canvas when upright,
+    // else each row between the outline's leftmost and rightmost pixel.
+    void fillShape(IMAGE_CANVAS* canvas, int colour) const;
 
     uint8_t colours[2] = {188, 180};
     uint8_t frameColour = 178;
     int style = LOOK_DEFAULT;
     int slantX = 0;
     int slantY = 0;
+
+protected:
+    // The frame and rings of the style bits with the slant.
+    void drawStyle(IMAGE_CANVAS* canvas, int state, int bits, int sx, int sy) const;
 };
+
+// Always the upright default box (frame and one bevel ring); the style and
+// the slant are not used.
+class KAVEM_API CONTROL_LOOK_BOX : public CONTROL_LOOK {
+public:
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+};
+
+// The normal look with a round lamp: a disc in black and one a pixel
+// smaller in grey (white when pressed).
+class KAVEM_API CONTROL_LOOK_3D : public CONTROL_LOOK {
+public:
+    // The palette entries nearest to grey, white and black.
+    CONTROL_LOOK_3D();
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+
+    double centreX = 9.5;
+    double centreY = 9.5;
+    double radius[2] = {6.0, 6.0};  // not pressed, pressed
+    uint8_t grey;
+    uint8_t white;
+    uint8_t black;
+};
+
+// Fills the rows of a disc: for each whole row offset k within the radius
+// whose r^2 - k^2 is at least 0.5, a line through the centre's column.
+KAVEM_API void FillDisc(IMAGE_CANVAS* canvas, double centreX, double centreY, double radius, int colour);
 
 // Directions of DrawArrowHead.
 enum : int {
@@ -152,6 +187,31 @@ public:
     void setShadowColors(int normal, int pressed);
 
     uint8_t shadow[2] = {187, 182};
+};
+
+// A text in columns: split at its tabs, column i starts at tab stop i (at
+// the text's y). Without tab stops it draws as a plain text.
+class KAVEM_API TAB_TEXT : public CONTROL_TEXT {
+public:
+    explicit TAB_TEXT(const char* text, const FontMetrics* font = nullptr);
+    ~TAB_TEXT() override;
+
+    // Colour of state bit 0, never the disabled one; at most as many
+    // columns as stops.
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+    // Copies n positions (none for n below 1); answers n.
+    int setTabStops(int n, const int* positions);
+
+    int count = 0;
+    int* tabStops = nullptr;  // owned
+};
+
+// A plain text that never takes the disabled colour.
+class KAVEM_API SIMPLE_TEXT : public CONTROL_TEXT {
+public:
+    explicit SIMPLE_TEXT(const char* text, const FontMetrics* font = nullptr);
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
 };
 
 class ScreenBitmap;

@@ -127,6 +127,58 @@ TEST_F(Looks, ContentInsetMovesOnlyTheLeftEdge)
     EXPECT_EQ(content, (Gr_box{4, 0, 39, 19}));
 }
 
+TEST_F(Looks, TheFixedBoxIgnoresStyleAndSlant)
+{
+    for (int state : {0, 1}) {
+        Picture want(16, 12);
+        CONTROL_LOOK normal;
+        normal.draw(&want.canvas, state);
+        Picture got(16, 12);
+        CONTROL_LOOK_BOX box;
+        box.setStyle(0);
+        box.setSlant(3, 2);
+        box.draw(&got.canvas, state);
+        EXPECT_EQ(std::vector<unsigned char>(got.image.pixels(), got.image.pixels() + 16 * 12),
+                  std::vector<unsigned char>(want.image.pixels(), want.image.pixels() + 16 * 12))
+            << state;
+    }
+}
+
+TEST_F(Looks, TheLampIsABlackDiscWithAGreyOrWhiteInside)
+{
+    for (int state : {0, 1}) {
+        Picture p(20, 20);
+        p.canvas.fill(7);  // black may well be entry 0
+        CONTROL_LOOK_3D lamp;
+        ASSERT_NE(lamp.grey, lamp.black);
+        ASSERT_NE(lamp.white, lamp.grey);
+        lamp.setStyle(0);
+        lamp.draw(&p.canvas, state);
+        EXPECT_EQ(p.at(9, 9), state ? lamp.white : lamp.grey) << state;
+        EXPECT_EQ(p.at(9, 14), lamp.black) << state;  // row offset 5 of radius 6
+        EXPECT_EQ(p.at(9, 15), 7) << state;          // offset 6: r^2 - k^2 below 0.5
+        EXPECT_EQ(p.at(9, 4), lamp.black) << state;
+        EXPECT_EQ(p.at(0, 9), 7) << state;
+    }
+}
+
+TEST_F(Looks, AnUprightShapeFillsTheCanvasASlantedOneItsOutline)
+{
+    CONTROL_LOOK look;
+    Picture upright(10, 6);
+    look.fillShape(&upright.canvas, 9);
+    EXPECT_EQ(upright.drawn(), 60);
+    look.setSlant(4, 0);
+    Picture slanted(20, 20);
+    look.fillShape(&slanted.canvas, 9);
+    // The left edge runs from (0, 0) to (4, 19), the right one from (19, 0)
+    // to (15, 19).
+    for (int x = 0; x < 20; ++x) {
+        EXPECT_EQ(slanted.at(x, 0), 9) << x;
+        EXPECT_EQ(slanted.at(x, 19), (x >= 4 && x <= 15) ? 9 : 0) << x;
+    }
+}
+
 // ---- Arrows ------------------------------------------------------------------------
 
 TEST_F(Looks, ArrowHeadsPointTheirWayWithTheShaftBehind)
@@ -260,6 +312,48 @@ TEST_F(Looks, DisabledTextsTakeTheirDisabledColours)
         shadow.draw(&b.canvas, c.state);
         EXPECT_EQ(b.values(), c.shadow);
     }
+}
+
+TEST_F(Looks, TabStopsPlaceTheColumnsAndLimitThem)
+{
+    const FontMetrics* font = CONTROL_TEXT("x").getFont();
+    const int w = font->textWidth("W");
+    // Columns drawn at x land in [x, x + w).
+    auto inked = [&](const Picture& p, int from, int to) {
+        for (int y = 0; y < p.image.height; ++y)
+            for (int x = from; x < to && x < p.image.width; ++x)
+                if (p.at(x, y))
+                    return true;
+        return false;
+    };
+    TAB_TEXT text("W\tW\tW");
+    text.setColors(10, 20);
+    text.setOffset(0, 1);
+    const int stops[] = {2, 40};
+    EXPECT_EQ(text.setTabStops(2, stops), 2);
+    Picture p(120, 30);
+    text.draw(&p.canvas, 4);  // never the disabled colour
+    EXPECT_EQ(p.values(), std::set<int>{10});
+    EXPECT_TRUE(inked(p, 2, 2 + w));
+    EXPECT_TRUE(inked(p, 40, 40 + w));
+    EXPECT_FALSE(inked(p, 2 + w, 40));
+    EXPECT_FALSE(inked(p, 40 + w, 120));  // a third column has no stop
+    // Without stops: one plain run from x.
+    text.setTabStops(0, nullptr);
+    EXPECT_EQ(text.count, 0);
+    text.setText("W");
+    text.setOffset(60, 1);
+    Picture q(120, 30);
+    text.draw(&q.canvas, 1);
+    EXPECT_EQ(q.values(), std::set<int>{20});
+    EXPECT_TRUE(inked(q, 60, 60 + w));
+    EXPECT_FALSE(inked(q, 0, 60));
+
+    SIMPLE_TEXT simple("W");
+    simple.setColors(10, 20);
+    Picture r(40, 30);
+    simple.draw(&r.canvas, 5);
+    EXPECT_EQ(r.values(), std::set<int>{20});
 }
 
 // ---- Pictures ----------------------------------------------------------------------
