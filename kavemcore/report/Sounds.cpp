@@ -6,9 +6,11 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -55,7 +57,84 @@ std::optional<std::string> SoundFile(const char* file)
     return platform::findDataFile(platform::toNativePath(file));
 }
 
+// The thread that plays the sounds asked for without waiting; made on first
+// use, ended with the program.
+class SoundThread {
+public:
+    ~SoundThread()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    void play(std::string path)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        pending_ = std::move(path);
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { run(); });
+        changed_.notify_all();
+    }
+
+    void waitIdle()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return !pending_ && !playing_; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            changed_.wait(hold, [this] { return stop_ || pending_; });
+            if (stop_)
+                return;
+            const std::string path = std::move(*pending_);
+            pending_.reset();
+            playing_ = true;
+            hold.unlock();
+            gPlayer.load()(path.c_str());
+            hold.lock();
+            playing_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::optional<std::string> pending_;
+    bool playing_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+SoundThread& Sounds()
+{
+    static SoundThread sounds;
+    return sounds;
+}
+
 }  // namespace
+
+bool PlaySoundAsync(const char* file)
+{
+    std::optional<std::string> path = SoundFile(file);
+    if (!path)
+        return false;
+    Sounds().play(std::move(*path));
+    return true;
+}
+
+void WaitForSounds()
+{
+    Sounds().waitIdle();
+}
 
 bool PlaySoundSync(const char* file)
 {

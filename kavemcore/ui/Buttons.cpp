@@ -1,9 +1,11 @@
 #include "ui/Buttons.h"
 
 #include "mainlib/EngineFonts.h"
+#include "mainlib/ScreenBitmap.h"
 
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -279,4 +281,76 @@ void DRAG_BUTTON::drag(int dx, int dy)
 {
     if (dragCallback)
         dragCallback(argument, dx, dy);
+}
+
+// ---- Hover pictures ------------------------------------------------------------------
+
+namespace {
+
+bool Readable(const char* fileName)
+{
+    ScreenBitmap* bitmap = fileName ? LoadScreenBitmap(fileName) : nullptr;
+    ReleaseScreenBitmap(bitmap);
+    return bitmap != nullptr;
+}
+
+// Shows the picture of the file (owned by the handler, the extra word) in
+// the look of the event.
+void SetHoverLook(BITMAP_CONTROL* button, int event, const std::string* file)
+{
+    CONTROL_LOOK* look = button->getLook();
+    if (!look) {
+        look = new CONTROL_LOOK;
+        button->setLook(look);
+    }
+    const bool raised = event == CONTROL_MOUSE_ENTER || (button->flags & WIDGET_PRESSED);
+    look->setStyle(raised ? HOVER_STYLE : 0);
+    button->setPictureFileIndexed(file->c_str(), 1, 0, 0);
+    button->redraw();
+}
+
+int HoverHandler(int event, void*, void* data, void* extra)
+{
+    SetHoverLook(static_cast<BITMAP_CONTROL*>(data), event, static_cast<const std::string*>(extra));
+    return 0;
+}
+
+void ReleaseFile(void* extra)
+{
+    delete static_cast<std::string*>(extra);
+}
+
+int RunLeaveHandler(CONTROL_EVENT_HANDLER handler, int event, void* data, void* extra, void*)
+{
+    if (handler != &HoverHandler)
+        return 0;
+    HoverHandler(event, nullptr, data, extra);
+    return 1;
+}
+
+}  // namespace
+
+void SetHoverBitmaps(BITMAP_CONTROL* button, const char* fileNormal, const char* fileHover)
+{
+    if (!button || !fileNormal || !fileHover)
+        return;
+    const char* hover = (!Readable(fileHover) && Readable(fileNormal)) ? fileNormal : fileHover;
+    button->addEventHandler(CONTROL_MOUSE_ENTER, &HoverHandler, button, new std::string(hover), &ReleaseFile);
+    button->addEventHandler(CONTROL_MOUSE_LEAVE, &HoverHandler, button, new std::string(fileNormal),
+                            &ReleaseFile);
+    RemoveHoverBitmaps(button);
+}
+
+void SetHoverBitmapsPlain(BITMAP_CONTROL* button, const char* fileNormal, const char* fileHover)
+{
+    if (!button)
+        return;
+    button->setTextObject(new CONTROL_TEXT(button->getText()));
+    SetHoverBitmaps(button, fileNormal, fileHover);
+}
+
+void RemoveHoverBitmaps(BITMAP_CONTROL* button)
+{
+    if (button)
+        button->forEachHandler(CONTROL_MOUSE_LEAVE, &RunLeaveHandler, nullptr);
 }

@@ -175,3 +175,16 @@ KAVEM_API const uint8_t* ArrowImage(bool down);
 
 // The click sound of a disabled control.
 inline constexpr const char* BUTTON_SOUND = "System\\Button.wav";
+
+// Hover pictures: the button shows fileHover, raised (a bevel without
+// frame), while the mouse is over it, and fileNormal, flat unless checked,
+// otherwise; each picture is an INDEXED_PICTURE with mode 1 at (0, 0).
+// A hover file that cannot be read while the normal one can gives way to
+// the normal one. The leave state shows at once.
+KAVEM_API void SetHoverBitmaps(BITMAP_CONTROL* button, const char* fileNormal, const char* fileHover);
+// The same after the caption becomes a plain text of the default font.
+KAVEM_API void SetHoverBitmapsPlain(BITMAP_CONTROL* button, const char* fileNormal, const char* fileHover);
+// Shows the leave state once (the normal picture, flat unless checked).
+KAVEM_API void RemoveHoverBitmaps(BITMAP_CONTROL* button);
+// The style of a hovered (or checked) button with hover pictures.
+inline constexpr int HOVER_STYLE = 0xF10;

@@ -1,14 +1,18 @@
 #include "ui/MouseInput.h"
 
+#include "Device/ClockCheck.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/MouseEvents.h"
 #include "mainlib/ScreenLock.h"
 #include "sysdeck/Input.h"
 #include "sysdeck/Sync.h"
 #include "ui/ScreenOutput.h"
+#include "ui/TimerPanels.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 
 namespace {
@@ -127,6 +131,7 @@ int MovePointer(INPUT_EVENT* event, void*)
         CScreenOutputLock screen;
         screen.Lock();
         const bool locked = LockScreen() != 0;
+        ClockCheck();
         gLastRaw = RawMouseEvent{raw->x, raw->y, raw->first, raw->buttons};
         GetMousePosition(&oldX, &oldY);
         if (raw->x != oldX || raw->y != oldY)
@@ -165,14 +170,32 @@ void RepeatMouseEvent()
     MovePointer(&replay, nullptr);
 }
 
+namespace {
+
+void TellTimerPanels(void* second)
+{
+    UpdateTimerPanels(static_cast<int>(reinterpret_cast<intptr_t>(second)));
+}
+
+}  // namespace
+
 int CountMouseTicks(INPUT_EVENT*, void*)
 {
     const int tick = gTicks.fetch_add(1) + 1;
     const int unit = static_cast<int>((tick + 1) / kTicksPerUnit);
-    // The application panels' timer display, when there is one, is told
-    // about a new unit here.
-    gLastUnit.store(unit);
+    // The TIMER panels hear of a new whole second, on the main thread.
+    if (gLastUnit.exchange(unit) != unit) {
+        if (IsMainThread())
+            UpdateTimerPanels(unit);
+        else
+            PostCallEx(&TellTimerPanels, nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(unit)), 0);
+    }
     return 0;
+}
+
+void MouseGoto(int x, int y)
+{
+    SetMousePosition(x, y);
 }
 
 void InstallMouseHandling()

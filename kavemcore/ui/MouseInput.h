@@ -95,9 +95,13 @@ KAVEM_API MOUSE_SOURCE* GetMouseHandler();
 // The desktop's mouse chain; null before InstallMouseHandling.
 KAVEM_API MOUSE_SOURCE* GetDesktopMouseChain();
 
-// Filters of the raw source; the event is a MouseEvent. MovePointer moves
-// the pointer (inside the screen) and the cursor and queues the event:
-// answers 1. CountMouseTicks counts the event: answers 0.
+// Filters of the raw source; the event is a MouseEvent. MovePointer runs
+// the station's clock check, moves the pointer (inside the screen) and the
+// cursor and queues the event: answers 1. CountMouseTicks counts the event
+// and, when the whole second of the tick counter (80 / 3 ticks a second,
+// counted from the tick after) changes, tells the TIMER panels
+// (UpdateTimerPanels; from another thread through a deferred call on the
+// main loop): answers 0.
 KAVEM_API int MovePointer(INPUT_EVENT* event, void* data);
 KAVEM_API int CountMouseTicks(INPUT_EVENT* event, void* data);
 
@@ -106,6 +110,10 @@ KAVEM_API int CountMouseTicks(INPUT_EVENT* event, void* data);
 // MovePointer with wheel 0 and the buttons' changed bits cleared, so a
 // button held still keeps producing events.
 KAVEM_API void RepeatMouseEvent();
+
+// The console's mousegoto: moves the pointer to (x, y) kept inside the
+// screen, the cursor with it; queues no event.
+KAVEM_API void MouseGoto(int x, int y);
 
 // Main loop, every turn: hands the queued events to the desktop's chain,
 // consecutive events with the same buttons joined into one (position and

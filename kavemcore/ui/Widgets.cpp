@@ -5,7 +5,12 @@
 #include "mainlib/Text.h"
 #include "mainlib/EngineFonts.h"
 
+#include "mainlib/Bitmap8.h"
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 
 // ---- Placing ---------------------------------------------------------------------
 
@@ -62,52 +67,183 @@ void CONTROL_LOOK::adjustContent(Gr_box* content)
         content->left += 4;
 }
 
+namespace {
+
+// The outline's box on a canvas: the slant pulls it in where negative.
+Gr_box OutlineBox(const IMAGE_CANVAS* canvas, int sx, int sy)
+{
+    return Gr_box{std::max(0, -sx), std::max(0, -sy), canvas->width - 1 - std::max(0, -sx),
+                  canvas->height - 1 - std::max(0, -sy)};
+}
+
+}  // namespace
+
 void CONTROL_LOOK::draw(IMAGE_CANVAS* canvas, int state)
 {
-    int left = std::max(0, -slantX);
-    int top = std::max(0, -slantY);
-    int right = canvas->width - 1 - std::max(0, -slantX);
-    int bottom = canvas->height - 1 - std::max(0, -slantY);
+    drawStyle(canvas, state, style, slantX, slantY);
+}
+
+void CONTROL_LOOK::fillShape(IMAGE_CANVAS* canvas, int colour) const
+{
+    canvas->setColor(colour, CANVAS_SET);
+    if (slantX == 0 && slantY == 0) {
+        canvas->fillRect(0, 0, canvas->width - 1, canvas->height - 1);
+        return;
+    }
+    // The outline drawn on a picture of its own, then each row spanned.
+    GRAY_IMAGE outline(canvas->width, canvas->height);
+    if (!outline.pixels())
+        return;
+    IMAGE_CANVAS marks(&outline);
+    marks.fill(0);
+    marks.setColor(1, CANVAS_SET);
+    const Gr_box b = OutlineBox(canvas, slantX, slantY);
+    marks.line(b.left, b.top, b.left + slantX, b.bottom);
+    marks.line(b.right, b.top + slantY, b.right - slantX, b.bottom - slantY);
+    marks.line(b.left, b.top, b.right, b.top + slantY);
+    marks.line(b.left + slantX, b.bottom, b.right - slantX, b.bottom - slantY);
+    for (int y = 0; y < canvas->height; ++y) {
+        const unsigned char* row = marks.row(y);
+        int first = -1, last = -1;
+        for (int x = 0; x < canvas->width; ++x)
+            if (row[x]) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        if (first >= 0)
+            canvas->line(first, y, last, y);
+    }
+}
+
+void CONTROL_LOOK::drawStyle(IMAGE_CANVAS* canvas, int state, int bits, int sx, int sy) const
+{
+    const Gr_box outline = OutlineBox(canvas, sx, sy);
+    int left = outline.left;
+    int top = outline.top;
+    int right = outline.right;
+    int bottom = outline.bottom;
     canvas->setColor(frameColour, CANVAS_SET);
-    if (style & LOOK_FRAME_LEFT) {
-        canvas->line(left, top, left + slantX, bottom);
+    if (bits & LOOK_FRAME_LEFT) {
+        canvas->line(left, top, left + sx, bottom);
         ++left;
     }
-    if (style & LOOK_FRAME_RIGHT) {
-        canvas->line(right, top + slantY, right - slantX, bottom - slantY);
+    if (bits & LOOK_FRAME_RIGHT) {
+        canvas->line(right, top + sy, right - sx, bottom - sy);
         --right;
     }
-    if (style & LOOK_FRAME_TOP) {
-        canvas->line(left, top, right, top + slantY);
+    if (bits & LOOK_FRAME_TOP) {
+        canvas->line(left, top, right, top + sy);
         ++top;
     }
-    if (style & LOOK_FRAME_BOTTOM) {
-        canvas->line(left + slantX, bottom, right - slantX, bottom - slantY);
+    if (bits & LOOK_FRAME_BOTTOM) {
+        canvas->line(left + sx, bottom, right - sx, bottom - sy);
         --bottom;
     }
     const int pressed = state & 1;
     for (int ring = 0; ring < 4; ++ring) {
-        if (style & (LOOK_RING0 << ring)) {
+        if (bits & (LOOK_RING0 << ring)) {
             canvas->setColor(colours[pressed], CANVAS_SET);
-            if (style & LOOK_EDGE_LEFT)
-                canvas->line(left, top, left + slantX, bottom);
-            if (style & LOOK_EDGE_TOP)
-                canvas->line(left + 1, top, right, top + slantY);
+            if (bits & LOOK_EDGE_LEFT)
+                canvas->line(left, top, left + sx, bottom);
+            if (bits & LOOK_EDGE_TOP)
+                canvas->line(left + 1, top, right, top + sy);
             canvas->setColor(colours[1 - pressed], CANVAS_SET);
-            if (style & LOOK_EDGE_RIGHT)
-                canvas->line(right, top + slantY + 1, right - slantX, bottom - slantY);
-            if (style & LOOK_EDGE_BOTTOM)
-                canvas->line(left + slantX + 1, bottom, right - slantX - 1, bottom - slantY);
+            if (bits & LOOK_EDGE_RIGHT)
+                canvas->line(right, top + sy + 1, right - sx, bottom - sy);
+            if (bits & LOOK_EDGE_BOTTOM)
+                canvas->line(left + sx + 1, bottom, right - sx - 1, bottom - sy);
         }
-        if (style & LOOK_EDGE_LEFT)
+        if (bits & LOOK_EDGE_LEFT)
             ++left;
-        if (style & LOOK_EDGE_RIGHT)
+        if (bits & LOOK_EDGE_RIGHT)
             --right;
-        if (style & LOOK_EDGE_TOP)
+        if (bits & LOOK_EDGE_TOP)
             ++top;
-        if (style & LOOK_EDGE_BOTTOM)
+        if (bits & LOOK_EDGE_BOTTOM)
             --bottom;
     }
+}
+
+void CONTROL_LOOK_BOX::draw(IMAGE_CANVAS* canvas, int state)
+{
+    drawStyle(canvas, state, LOOK_DEFAULT, 0, 0);
+}
+
+CONTROL_LOOK_3D::CONTROL_LOOK_3D()
+    : grey(static_cast<uint8_t>(NearestPaletteIndex(128, 128, 128))),
+      white(static_cast<uint8_t>(NearestPaletteIndex(256, 256, 256))),
+      black(static_cast<uint8_t>(NearestPaletteIndex(0, 0, 0)))
+{
+}
+
+void FillDisc(IMAGE_CANVAS* canvas, double centreX, double centreY, double radius, int colour)
+{
+    canvas->setColor(colour, CANVAS_SET);
+    const int reach = static_cast<int>(std::floor(radius));
+    for (int k = -reach; k <= reach; ++k) {
+        const double d = radius * radius - static_cast<double>(k) * k;
+        if (d < 0.5)
+            continue;
+        const double s = std::sqrt(d);
+        canvas->lineReal(centreX - s, centreY + k, centreX + s, centreY + k);
+    }
+}
+
+void CONTROL_LOOK_3D::draw(IMAGE_CANVAS* canvas, int state)
+{
+    CONTROL_LOOK::draw(canvas, state);
+    const int pressed = state & 1;
+    FillDisc(canvas, centreX, centreY, radius[pressed], black);
+    FillDisc(canvas, centreX, centreY, radius[pressed] - 1.0, pressed ? white : grey);
+}
+
+// ---- Arrows ----------------------------------------------------------------------
+
+void DrawArrowHead(IMAGE_CANVAS* canvas, int centreX, int centreY, int n, int flags, int colour)
+{
+    // Steps along the arrow (towards the tip) and across it.
+    int ax = 0, ay = 0;
+    if (flags & ARROW_RIGHT)
+        ax = 1;
+    else if (flags & ARROW_LEFT)
+        ax = -1;
+    else if (flags & ARROW_DOWN)
+        ay = 1;
+    else if (flags & ARROW_UP)
+        ay = -1;
+    else
+        return;
+    canvas->setColor(colour, CANVAS_SET);
+    // Line i at distance d from the centre, half-width w.
+    auto across = [&](int d, int w) {
+        const int x = centreX + ax * d;
+        const int y = centreY + ay * d;
+        if (ax != 0)
+            canvas->line(x, y - w, x, y + w);
+        else
+            canvas->line(x - w, y, x + w, y);
+    };
+    for (int i = 0; i < n; ++i)
+        across(n - i, i);  // the triangle: tip first
+    for (int i = 0; i < n; ++i)
+        across(-i, n / 2);  // the shaft
+}
+
+void ARROW_LOOK::setArrow(int x, int y, int directionFlags, int n)
+{
+    centreX = x;
+    centreY = y;
+    direction = directionFlags;
+    size = n;
+}
+
+void ARROW_LOOK::draw(IMAGE_CANVAS* canvas, int state)
+{
+    CONTROL_LOOK::draw(canvas, state);
+    const int pressed = state & 1;
+    DrawArrowHead(canvas, centreX, centreY, size, direction, colours[1 - pressed]);
+    DrawArrowHead(canvas, centreX, centreY, size - 1, direction, colours[pressed]);
 }
 
 // ---- CONTROL_TEXT ------------------------------------------------------------------
@@ -181,6 +317,53 @@ void SHADOW_TEXT::draw(IMAGE_CANVAS* canvas, int state)
     drawAt(canvas, x + s + 1, y + s + 1, shadow[pressed]);
     const int front = colour[pressed] + ((state & WIDGET_DISABLED) ? 4 : 0);
     drawAt(canvas, x + s, y + s, front);
+}
+
+TAB_TEXT::TAB_TEXT(const char* text, const FontMetrics* f) : CONTROL_TEXT(text, f) {}
+
+TAB_TEXT::~TAB_TEXT()
+{
+    delete[] tabStops;
+}
+
+int TAB_TEXT::setTabStops(int n, const int* positions)
+{
+    const int kept = positions ? std::max(n, 0) : 0;
+    if (kept != count) {
+        delete[] tabStops;
+        tabStops = kept > 0 ? new int[static_cast<size_t>(kept)] : nullptr;
+        count = kept;
+    }
+    std::copy(positions, positions + kept, tabStops);
+    return n;
+}
+
+void TAB_TEXT::draw(IMAGE_CANVAS* canvas, int state)
+{
+    const char* text = getText();
+    if (!text)
+        return;
+    const int value = colour[state & 1];
+    if (count <= 0) {
+        drawAt(canvas, x, y, value);
+        return;
+    }
+    for (int column = 0; column < count; ++column) {
+        const char* tab = std::strchr(text, '\t');
+        const std::string part(text, tab ? static_cast<size_t>(tab - text) : std::strlen(text));
+        canvas->text(tabStops[column], y, part.c_str(), getFont(), value);
+        if (!tab)
+            return;
+        text = tab + 1;
+    }
+}
+
+SIMPLE_TEXT::SIMPLE_TEXT(const char* text, const FontMetrics* f) : CONTROL_TEXT(text, f) {}
+
+void SIMPLE_TEXT::draw(IMAGE_CANVAS* canvas, int state)
+{
+    if (getText())
+        drawAt(canvas, x, y, colour[state & 1]);
 }
 
 // ---- Pictures ----------------------------------------------------------------------
@@ -293,10 +476,53 @@ int INDEXED_PICTURE::sourceY(int state) const
     return (mode & 2) ? (state & 1) * height(state) : 0;
 }
 
-void INDEXED_PICTURE::draw(IMAGE_CANVAS* canvas, int state)
+void BITMAP_PICTURE::drawState(IMAGE_CANVAS* canvas, int state) const
 {
     CopyPicture(canvas, bitmap, sourceX(state), sourceY(state), box.left, box.top, width(state), height(state),
                 box.right, box.bottom);
+}
+
+void INDEXED_PICTURE::draw(IMAGE_CANVAS* canvas, int state)
+{
+    drawState(canvas, state);
+}
+
+BITMAP_TILE::BITMAP_TILE(const char* fileName, int w, int h)
+    : BITMAP_PICTURE(fileName), tileWidth(w), tileHeight(h)
+{
+}
+
+void BITMAP_TILE::draw(IMAGE_CANVAS* canvas, int state)
+{
+    drawState(canvas, state);
+}
+
+int BITMAP_TILE::width(int) const
+{
+    return bitmap ? tileWidth : 0;
+}
+
+int BITMAP_TILE::height(int) const
+{
+    return bitmap ? tileHeight : 0;
+}
+
+int BITMAP_TILE::sourceX(int state) const
+{
+    return column[state & 1] * tileWidth;
+}
+
+int BITMAP_TILE::sourceY(int state) const
+{
+    return row[state & 1] * tileHeight;
+}
+
+void BITMAP_TILE::setSourceRect(int column0, int row0, int column1, int row1)
+{
+    column[0] = column0;
+    row[0] = row0;
+    column[1] = column1;
+    row[1] = row1;
 }
 
 // ---- WIDGET ------------------------------------------------------------------------

@@ -67,12 +67,78 @@ public:
     void setColors(int light, int dark);
     void setStyle(int bits) { style = bits; }
     void setSlant(int x, int y);
+    // Fills the inside of the outline: the whole canvas when upright,
+    // else each row between the outline's leftmost and rightmost pixel.
+    void fillShape(IMAGE_CANVAS* canvas, int colour) const;
 
     uint8_t colours[2] = {188, 180};
     uint8_t frameColour = 178;
     int style = LOOK_DEFAULT;
     int slantX = 0;
     int slantY = 0;
+
+protected:
+    // The frame and rings of the style bits with the slant.
+    void drawStyle(IMAGE_CANVAS* canvas, int state, int bits, int sx, int sy) const;
+};
+
+// Always the upright default box (frame and one bevel ring); the style and
+// the slant are not used.
+class KAVEM_API CONTROL_LOOK_BOX : public CONTROL_LOOK {
+public:
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+};
+
+// The normal look with a round lamp: a disc in black and one a pixel
+// smaller in grey (white when pressed).
+class KAVEM_API CONTROL_LOOK_3D : public CONTROL_LOOK {
+public:
+    // The palette entries nearest to grey, white and black.
+    CONTROL_LOOK_3D();
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+
+    double centreX = 9.5;
+    double centreY = 9.5;
+    double radius[2] = {6.0, 6.0};  // not pressed, pressed
+    uint8_t grey;
+    uint8_t white;
+    uint8_t black;
+};
+
+// Fills the rows of a disc: for each whole row offset k within the radius
+// whose r^2 - k^2 is at least 0.5, a line through the centre's column.
+KAVEM_API void FillDisc(IMAGE_CANVAS* canvas, double centreX, double centreY, double radius, int colour);
+
+// Directions of DrawArrowHead.
+enum : int {
+    ARROW_RIGHT = 1,
+    ARROW_LEFT = 2,
+    ARROW_DOWN = 4,
+    ARROW_UP = 8,
+};
+
+// An arrow of 2n lines in colour: a triangle whose tip lies n pixels from
+// (centreX, centreY) in the direction and whose base (half-width n - 1)
+// lies next to the centre, then a shaft of half-width n / 2 over the n
+// pixels from the centre back. Right and left arrows are made of vertical
+// lines, down and up of horizontal ones; the first direction flag set
+// counts, none draws nothing.
+KAVEM_API void DrawArrowHead(IMAGE_CANVAS* canvas, int centreX, int centreY, int n, int flags, int colour);
+
+// The normal look with an arrow on it: one of size n in the dark colour
+// and one of n - 1 in the light one (the other way round when pressed).
+class KAVEM_API ARROW_LOOK : public CONTROL_LOOK {
+public:
+    ARROW_LOOK() = default;
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+    void setArrow(int x, int y, int directionFlags, int n);
+
+    int centreX = 16;
+    int centreY = 16;
+    int direction = ARROW_RIGHT;
+    int size = 12;
 };
 
 // The text of a control: one owned text in a font and two colours (not
@@ -123,6 +189,31 @@ public:
     uint8_t shadow[2] = {187, 182};
 };
 
+// A text in columns: split at its tabs, column i starts at tab stop i (at
+// the text's y). Without tab stops it draws as a plain text.
+class KAVEM_API TAB_TEXT : public CONTROL_TEXT {
+public:
+    explicit TAB_TEXT(const char* text, const FontMetrics* font = nullptr);
+    ~TAB_TEXT() override;
+
+    // Colour of state bit 0, never the disabled one; at most as many
+    // columns as stops.
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+    // Copies n positions (none for n below 1); answers n.
+    int setTabStops(int n, const int* positions);
+
+    int count = 0;
+    int* tabStops = nullptr;  // owned
+};
+
+// A plain text that never takes the disabled colour.
+class KAVEM_API SIMPLE_TEXT : public CONTROL_TEXT {
+public:
+    explicit SIMPLE_TEXT(const char* text, const FontMetrics* font = nullptr);
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+};
+
 class ScreenBitmap;
 
 // Flag bits of a picture.
@@ -167,6 +258,12 @@ public:
     // right of the box.
     void place(Gr_box* content);
 
+protected:
+    // The picture of the state at the box's corner, unshifted.
+    void drawState(IMAGE_CANVAS* canvas, int state) const;
+
+public:
+
     Gr_box box;
     ScreenBitmap* bitmap;
     int flags;
@@ -185,6 +282,28 @@ public:
     int sourceY(int state) const override;
 
     int mode;
+};
+
+// One tile of a sheet of equal tiles per state: the tile at column[s],
+// row[s] for state bit 0 = s. Never shifted.
+class KAVEM_API BITMAP_TILE : public BITMAP_PICTURE {
+public:
+    // Both states show the tile at column 0, row 0.
+    BITMAP_TILE(const char* fileName, int tileWidth, int tileHeight);
+
+    void draw(IMAGE_CANVAS* canvas, int state) override;
+    // The tile size; 0 without a bitmap.
+    int width(int state) const override;
+    int height(int state) const override;
+    int sourceX(int state) const override;
+    int sourceY(int state) const override;
+    // The tile of state 0, then of state 1.
+    void setSourceRect(int column0, int row0, int column1, int row1);
+
+    int tileWidth;
+    int tileHeight;
+    int column[2] = {0, 0};
+    int row[2] = {0, 0};
 };
 
 // Flag bits of a widget; bits 0-2 are the state word.
