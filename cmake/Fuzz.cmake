@@ -24,8 +24,18 @@ function(vt_fuzz_target name)
         set_target_properties(fuzz_${name} seed_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
         add_dependencies(fuzz_all fuzz_${name} seed_${name})
     else()
+        # The replay is compiled once for every program; each program names
+        # its folder of kept inputs in a source of one line.
+        if(NOT TARGET vt_fuzz_replay)
+            add_library(vt_fuzz_replay OBJECT ${PROJECT_SOURCE_DIR}/fuzz/FuzzReplay.cpp)
+            target_link_libraries(vt_fuzz_replay PRIVATE GTest::gtest)
+            target_include_directories(vt_fuzz_replay PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+        endif()
+        set(folder_source ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}_regressions.cpp)
+        file(GENERATE OUTPUT ${folder_source} CONTENT
+             "extern const char* const kVtFuzzRegressions;\nconst char* const kVtFuzzRegressions = \"${regressions}\";\n")
         vt_gtest(fuzz_${name}
-            SOURCES ${A_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/FuzzReplay.cpp
+            SOURCES ${A_SOURCES} ${folder_source} $<TARGET_OBJECTS:vt_fuzz_replay>
             LIBS ${A_LIBS}
             ENV ${A_ENV}
             PREFIX "${name}."
@@ -33,7 +43,6 @@ function(vt_fuzz_target name)
             # that the replay tests for.
             NO_UNITY)
         target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
-        target_compile_definitions(fuzz_${name} PRIVATE VT_FUZZ_REGRESSIONS="${regressions}")
     endif()
 endfunction()
 

@@ -24,6 +24,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// The target's folder of kept inputs, defined beside each program.
+extern const char* const kVtFuzzRegressions;
 
 namespace fs = std::filesystem;
 
@@ -31,7 +33,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-const std::string kName = fs::path(VT_FUZZ_REGRESSIONS).filename().string();
+const std::string kName = fs::path(kVtFuzzRegressions).filename().string();
 
 Bytes ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -174,7 +176,7 @@ TEST_F(FuzzReplay, SeedsAndKeptInputs) {
     ASSERT_FALSE(seeds.empty()) << "the target writes no seed";
     for (const auto& seed : seeds) RunInput(seed);
     RunInput({});
-    for (const auto& file : FilesIn(VT_FUZZ_REGRESSIONS)) {
+    for (const auto& file : FilesIn(kVtFuzzRegressions)) {
         SCOPED_TRACE(file.string());
         RunInput(ReadAll(file));
     }
