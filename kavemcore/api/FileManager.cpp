@@ -9,7 +9,9 @@
 #include "scan/StationFacetCodes.h"
 #include "ui/Panel.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace Kavem {
 
@@ -58,20 +60,41 @@ FileManager* FileManager::makeFileManager()
 
 FileManager* FileManager::current() { return currentManager; }
 
-int FileManager::loadMMDFile(const char* path)
+namespace {
+
+// Runs a project read; a damaged record that ends it is reported and
+// answers false.
+template <class Read>
+bool ReportingDamage(Read read)
 {
-    bool loaded = false;
     try {
-        loaded = LoadProjectForApi(path);
+        return read();
     } catch (const _ErrorState& error) {
-        // A damaged record ends the load: it is reported, and the host hears
-        // of no model.
         const uint32_t kind = error.code & ERROR_CLASS_MASK;
         if (kind == ERROR_CLASS_2 || kind == ERROR_CLASS_3)
             throw;
         ReportException(error);
     }
-    if (!loaded)
+    return false;
+}
+
+}  // namespace
+
+int FileManager::checkMMDFile(const char* path)
+{
+    std::vector<int> types;
+    if (!ReportingDamage([&] { return CheckProjectForApi(path, &types); }))
+        return 0;
+    if (std::find(types.begin(), types.end(), int(MARKING_PANEL_TYPE)) == types.end())
+        throw ErrNoMarkingPanel();
+    return 1;
+}
+
+int FileManager::loadMMDFile(const char* path)
+{
+    // A damaged record ends the load: it is reported, and the host hears of
+    // no model.
+    if (!ReportingDamage([&] { return LoadProjectForApi(path); }))
         return 0;
     if (!FirstMarkingPanel())
         throw ErrNoMarkingPanel();

@@ -32,6 +32,10 @@ public:
     // (reported on the terminal); ErrNoMarkingPanel when it holds no
     // marking panel. 1 otherwise.
     int loadMMDFile(const char* path);
+    // Reads the project as loadMMDFile would without changing the loaded
+    // one or telling anybody: 1 when loadMMDFile would load it, 0 (reason on
+    // the terminal) or ErrNoMarkingPanel when it would refuse it.
+    int checkMMDFile(const char* path);
     // Throws ErrNotImplemented; nothing is written.
     int saveMMDFile(const char* path);
     // Stored in the current file manager (nothing before the first

@@ -84,6 +84,10 @@ KAVEM_API void ClearProject();
 // throws (see LoadProjectObjects) and also changes nothing.
 KAVEM_API int LoadProjectFile(const char* path);
 KAVEM_API bool LoadProjectForApi(const char* path);
+// Reads every record LoadProjectForApi would, then deletes what it made:
+// the project is not touched. False as LoadProjectForApi; a damaged record
+// throws the same way. With types, the types of the objects made.
+KAVEM_API bool CheckProjectForApi(const char* path, std::vector<int>* types = nullptr);
 KAVEM_API int OpenProject(const char* path, LOADED_OBJECT_ROUTINE progress, void* argument, int withoutRegistry,
                           int record);
 // Like LoadProjectFile, then runs the console list "OnAfterOpenProject".

@@ -291,24 +291,20 @@ void DeleteLoaded(std::vector<ObjectDirectoryEntry>& entries)
 
 void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep);
 
-// The loader; chosen, when given, picks the slots that may be loaded. Every
-// object is made and read before anything else changes: a record that
-// throws deletes what was made, reports the file and leaves the current
-// project as it was. With clear the current project is then replaced.
-void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
-                       ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post,
-                       const std::vector<bool>* chosen, bool clear)
+// Makes and reads an object for every entry the filter (and chosen, when
+// given) lets through, changing nothing else; the objects are left in the
+// entries' slots. A record that throws deletes what was made, reports the
+// file, puts back the cursor and throws on.
+void ReadChosenRecords(const char* path, FILE_STREAM& stream, std::vector<ObjectDirectoryEntry>& entries,
+                       ProjectTypeFilter& filter, PROJECT_CREATOR creator, const std::vector<bool>* chosen,
+                       std::vector<PROJECT_LOAD_HOOK*>& hooks, const MOUSE_CURSOR* remembered)
 {
-    const MOUSE_CURSOR* remembered = GetMouseCursor();
-    SetMouseCursor(WaitCursor());
     const int n = static_cast<int>(entries.size());
     for (ObjectDirectoryEntry& e : entries) {
         e.object = nullptr;
         e.work[0] = e.work[1] = 0;
     }
-    FILE_STREAM stream(handle);
     stream.setObjectTable(entries.data(), n);
-    std::vector<PROJECT_LOAD_HOOK*> hooks;
     const ObjectDirectoryEntry* reading = nullptr;
     try {
         KavemNamesObject names;
@@ -365,6 +361,22 @@ void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
         DeleteLoaded(entries);
         throw;
     }
+}
+
+// The loader; chosen, when given, picks the slots that may be loaded. Every
+// object is made and read before anything else changes: a record that
+// throws deletes what was made, reports the file and leaves the current
+// project as it was. With clear the current project is then replaced.
+void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
+                       ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post,
+                       const std::vector<bool>* chosen, bool clear)
+{
+    const MOUSE_CURSOR* remembered = GetMouseCursor();
+    SetMouseCursor(WaitCursor());
+    const int n = static_cast<int>(entries.size());
+    FILE_STREAM stream(handle);
+    std::vector<PROJECT_LOAD_HOOK*> hooks;
+    ReadChosenRecords(path, stream, entries, filter, creator, chosen, hooks, remembered);
 
     // Every record is read: from here on the objects are the project's.
     if (clear) {
@@ -530,6 +542,27 @@ bool LoadProjectForApi(const char* path)
         return false;
     SkipSceneFilter filter;
     LoadWholeFile(path, file.fd, entries, filter, nullptr, true);
+    return true;
+}
+
+bool CheckProjectForApi(const char* path, std::vector<int>* types)
+{
+    FileHandle file(-1);
+    std::vector<ObjectDirectoryEntry> entries;
+    if (!OpenAndReadDirectory(path, file, entries))
+        return false;
+    const MOUSE_CURSOR* remembered = GetMouseCursor();
+    SetMouseCursor(WaitCursor());
+    FILE_STREAM stream(file.fd);
+    std::vector<PROJECT_LOAD_HOOK*> hooks;
+    SkipSceneFilter filter;
+    ReadChosenRecords(path, stream, entries, filter, &StandardCreator, nullptr, hooks, remembered);
+    if (types)
+        for (const ObjectDirectoryEntry& e : entries)
+            if (e.object)
+                types->push_back(static_cast<int>(e.typeCode));
+    DeleteLoaded(entries);
+    SetMouseCursor(remembered);
     return true;
 }
 

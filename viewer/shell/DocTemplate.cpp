@@ -1,6 +1,5 @@
 #include "viewer/shell/DocTemplate.h"
 
-#include "viewer/gem/ProjectFileProbe.h"
 #include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneManager.h"
@@ -130,12 +129,11 @@ wxDocument* KavemDocTemplate::OpenWith(const std::string& path, const std::funct
     auto* previous = open.GetFirst() ? dynamic_cast<CVitrelDoc*>(open.GetFirst()->GetData()) : nullptr;
     // The engine keeps one project: a planning project it loads replaces
     // the one whose objects the open document shows, so that document
-    // goes first; a file with no sound project directory the engine
-    // refuses before it changes anything.
-    if (engine && previous) {
-        const std::unique_ptr<std::vector<uint8_t>> bytes = ReadWholeFile(path);
-        engine = bytes && ScanProjectDirectory(nullptr, bytes->data(), bytes->size()) > 0;
-    }
+    // goes first. A file the engine would refuse (it reads the whole file
+    // to know) is read into a new document instead, whose read fails and
+    // leaves the open one as it was.
+    if (engine && previous)
+        engine = previous->GetFileManager().Check(path.c_str()) == 1;
     if (path.empty() || !previous || engine) {
         // Nothing to keep: the document's frame first, then its file.
         if (!manager->CloseDocuments(true))

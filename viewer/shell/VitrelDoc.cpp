@@ -293,14 +293,19 @@ private:
 
 }  // namespace
 
-int FileManagerHolder::Load(const char* path, std::string* reason)
+namespace {
+
+// Runs one of the file manager's reads, catching what it throws and what
+// the engine printed meanwhile; the printed text is the reason of a failure.
+template <class Read>
+int CapturedRead(Read read, std::string* reason)
 {
     std::string printed;
     int result = 0;
     {
         PrintCapture capture(&printed);
         try {
-            result = manager_->loadMMDFile(path);
+            result = read();
         } catch (const Kavem::FileManager::ErrNoMarkingPanel&) {
             printed += "The project holds no marking panel.\n";
         } catch (...) {
@@ -310,6 +315,18 @@ int FileManagerHolder::Load(const char* path, std::string* reason)
     if (!result && reason)
         *reason = printed.empty() ? "The engine could not read the project." : printed;
     return result;
+}
+
+}  // namespace
+
+int FileManagerHolder::Load(const char* path, std::string* reason)
+{
+    return CapturedRead([&] { return manager_->loadMMDFile(path); }, reason);
+}
+
+int FileManagerHolder::Check(const char* path, std::string* reason)
+{
+    return CapturedRead([&] { return manager_->checkMMDFile(path); }, reason);
 }
 
 namespace {

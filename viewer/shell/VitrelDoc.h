@@ -34,6 +34,9 @@ public:
     // What the engine's load answers; 0 when it throws. What the engine
     // printed while it failed (its reason) goes to reason when given.
     int Load(const char* path, std::string* reason = nullptr);
+    // The same answer and reason as Load, with the engine's project left as
+    // it is.
+    int Check(const char* path, std::string* reason = nullptr);
 
 private:
     Kavem::FileManager* manager_;

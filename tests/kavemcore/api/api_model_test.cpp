@@ -799,6 +799,30 @@ TEST_F(ProjectLoad, DamagedRecordAnswersZeroWithoutThrowing)
     EXPECT_TRUE(journal.entries.empty());
 }
 
+TEST_F(ProjectLoad, CheckReadsTheFileAndLeavesTheProjectAlone)
+{
+    static const bool registered =
+        RegisterObjectType([]() -> OBJECT* { return new Unreadable; }, Unreadable::TYPE, "Unreadable", 0) != 0;
+    (void)registered;
+    addPanel(3);
+    const std::string sound = save("sound.mmd");
+    AddFigure();
+    const std::string plain = save("plain.mmd");
+    addPanel(1);
+    LinkObjects(&FiguresRoot, new Unreadable);
+    const std::string damaged = save("damaged.mmd");
+
+    // The project open now.
+    MarkingOutPanel* open = addPanel(2);
+    EXPECT_EQ(manager->checkMMDFile(sound.c_str()), 1);
+    EXPECT_EQ(manager->checkMMDFile(damaged.c_str()), 0);
+    EXPECT_EQ(manager->checkMMDFile(tmp.file("missing.mmd").c_str()), 0);
+    EXPECT_THROW(manager->checkMMDFile(plain.c_str()), FileManager::ErrNoMarkingPanel);
+    EXPECT_TRUE(journal.entries.empty());
+    EXPECT_EQ(GetMarkingPanel(), open);
+    EXPECT_EQ(open->solutionCount(), 2);
+}
+
 // A host inclusion that copies its custom data when asked.
 class HostData : public IQueryGuid, public IVitrelInclusionCustomData {
 public:

@@ -1,9 +1,6 @@
 // File Open and File Import in the running viewer: a project that cannot
 // be read leaves the open document as it was and says why in one box; a
 // project that is read takes the open one's place under its file's name.
-// (A planning project whose directory is sound but whose records are
-// damaged closes the open document first: the engine's one project is
-// replaced by any load that succeeds.)
 
 #include "GuiTestSupport.h"
 #include "RichProject.h"
@@ -34,6 +31,27 @@ std::string U32(uint32_t v)
     for (int i = 0; i < 4; ++i)
         s[static_cast<size_t>(i)] = char(v >> (8 * i));
     return s;
+}
+
+// The project with the record of the first entry of the given type cut
+// to size bytes; its directory still fits the file.
+std::string WithRecordCut(std::string project, uint32_t type, uint32_t size)
+{
+    const auto u32 = [&project](size_t at) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(uint8_t(project[at + size_t(i)])) << (8 * i);
+        return v;
+    };
+    const uint32_t count = u32(8);
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = 16 + size_t(i) * 16;
+        if (entry + 16 <= project.size() && u32(entry + 8) == type) {
+            project.replace(entry + 12, 4, U32(size));
+            return project;
+        }
+    }
+    return std::string();
 }
 
 class OpenKeepsDocument : public ::testing::Test {
@@ -138,6 +156,10 @@ TEST_F(OpenKeepsDocument, ADamagedProjectLeavesTheOpenDocumentAndSaysWhyOnce)
         {"damaged.vtrz", std::string("PK\3\4\0", 5), ".vtrz"},
     };
     cases.push_back({"missing.mmd", std::string(), "the file cannot be opened"});
+    // A sound directory whose marking panel record is cut short.
+    const std::string cut = WithRecordCut(rich, 0x0449, 4);
+    ASSERT_FALSE(cut.empty());
+    cases.push_back({"damaged-record.mmd", cut, "is damaged"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder_.file(c.name);
