@@ -93,10 +93,11 @@ int FileManager::checkMMDFile(const char* path)
 int FileManager::loadMMDFile(const char* path)
 {
     // A damaged record ends the load: it is reported, and the host hears of
-    // no model.
-    if (!ReportingDamage([&] { return LoadProjectForApi(path); }))
+    // no model. A file without a marking panel leaves the project as it was.
+    int loaded = 0;
+    if (!ReportingDamage([&] { return (loaded = LoadProjectForApi(path, MARKING_PANEL_TYPE)) != 0; }))
         return 0;
-    if (!FirstMarkingPanel())
+    if (loaded < 0 || !FirstMarkingPanel())
         throw ErrNoMarkingPanel();
     while (MarkingOutPanel* panel = FirstMarkingPanel()) {
         // A panel that already has a model keeps it, with its objects.

@@ -29,8 +29,8 @@ public:
     // announced by MessageKavemModelCreated; the host owns each model.
     // 0, with nothing sent, when the file was refused (missing, not a
     // project, damaged directory) or a damaged record ended the load
-    // (reported on the terminal); ErrNoMarkingPanel when it holds no
-    // marking panel. 1 otherwise.
+    // (reported on the terminal); ErrNoMarkingPanel, the open project kept,
+    // when it holds no marking panel. 1 otherwise.
     int loadMMDFile(const char* path);
     // Reads the project as loadMMDFile would without changing the loaded
     // one or telling anybody: 1 when loadMMDFile would load it, 0 (reason on

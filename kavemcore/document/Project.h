@@ -83,7 +83,9 @@ KAVEM_API void ClearProject();
 // has the wrong magic or a directory that does not fit; a damaged record
 // throws (see LoadProjectObjects) and also changes nothing.
 KAVEM_API int LoadProjectFile(const char* path);
-KAVEM_API bool LoadProjectForApi(const char* path);
+// The project load of the engine's API; with required, a file that makes
+// no object of that type changes nothing and answers -1.
+KAVEM_API int LoadProjectForApi(const char* path, int required = 0);
 // Reads every record LoadProjectForApi would, then deletes what it made:
 // the project is not touched. False as LoadProjectForApi; a damaged record
 // throws the same way. With types, the types of the objects made.

@@ -21,6 +21,7 @@
 #include "ui/ProjectState.h"
 #include "ui/ScreenOutput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -179,13 +180,20 @@ bool OpenAndReadDirectory(const char* path, FileHandle& file, std::vector<Object
     return false;
 }
 
+bool LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
+                       ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post,
+                       const std::vector<bool>* chosen, bool clear, int required);
+
 // Reads the whole file; when clear is set the current project is replaced,
-// only once every record was read.
-void LoadWholeFile(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
-                   LoadedObjectCallback* post, bool clear)
+// only once every record was read (and, with required, an object of that
+// type was made: false, nothing changed, otherwise).
+bool LoadWholeFile(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries, ProjectTypeFilter& filter,
+                   LoadedObjectCallback* post, bool clear, int required = 0)
 {
-    LoadProjectObjects(path, handle, entries, filter, &StandardCreator, post, clear);
+    if (!LoadChosenObjects(path, handle, entries, filter, &StandardCreator, post, nullptr, clear, required))
+        return false;
     RemoveUnlinkedObjects();
+    return true;
 }
 
 }  // namespace
@@ -366,10 +374,12 @@ void ReadChosenRecords(const char* path, FILE_STREAM& stream, std::vector<Object
 // The loader; chosen, when given, picks the slots that may be loaded. Every
 // object is made and read before anything else changes: a record that
 // throws deletes what was made, reports the file and leaves the current
-// project as it was. With clear the current project is then replaced.
-void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
+// project as it was. With required, a file that makes no object of that
+// type is dropped the same way, answering false. With clear the current
+// project is then replaced.
+bool LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
                        ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post,
-                       const std::vector<bool>* chosen, bool clear)
+                       const std::vector<bool>* chosen, bool clear, int required)
 {
     const MOUSE_CURSOR* remembered = GetMouseCursor();
     SetMouseCursor(WaitCursor());
@@ -377,6 +387,13 @@ void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
     FILE_STREAM stream(handle);
     std::vector<PROJECT_LOAD_HOOK*> hooks;
     ReadChosenRecords(path, stream, entries, filter, creator, chosen, hooks, remembered);
+    if (required && std::none_of(entries.begin(), entries.end(), [required](const ObjectDirectoryEntry& e) {
+            return e.object && int(e.typeCode) == required;
+        })) {
+        DeleteLoaded(entries);
+        SetMouseCursor(remembered);
+        return false;
+    }
 
     // Every record is read: from here on the objects are the project's.
     if (clear) {
@@ -414,6 +431,7 @@ void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
         throw;
     }
     SetMouseCursor(remembered);
+    return true;
 }
 
 }  // namespace
@@ -426,7 +444,7 @@ bool IsAwakeningProject()
 void LoadProjectObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
                         ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post, bool clear)
 {
-    LoadChosenObjects(path, handle, entries, filter, creator, post, nullptr, clear);
+    LoadChosenObjects(path, handle, entries, filter, creator, post, nullptr, clear, 0);
 }
 
 void RemoveUnlinkedObjects()
@@ -534,15 +552,14 @@ int LoadProjectFile(const char* path)
     return 1;
 }
 
-bool LoadProjectForApi(const char* path)
+int LoadProjectForApi(const char* path, int required)
 {
     FileHandle file(-1);
     std::vector<ObjectDirectoryEntry> entries;
     if (!OpenAndReadDirectory(path, file, entries))
-        return false;
+        return 0;
     SkipSceneFilter filter;
-    LoadWholeFile(path, file.fd, entries, filter, nullptr, true);
-    return true;
+    return LoadWholeFile(path, file.fd, entries, filter, nullptr, true, required) ? 1 : -1;
 }
 
 bool CheckProjectForApi(const char* path, std::vector<int>* types)
@@ -658,7 +675,7 @@ int LoadEntryGroup(const char* path, const std::vector<PROJECT_ENTRY*>& group)
                 break;
             }
     GroupReferences references(entries, owners);
-    LoadChosenObjects(path, file.fd, entries, AcceptAllTypesFilter, &StandardCreator, &references, &chosen, false);
+    LoadChosenObjects(path, file.fd, entries, AcceptAllTypesFilter, &StandardCreator, &references, &chosen, false, 0);
     int loaded = 0;
     for (const ObjectDirectoryEntry& e : entries)
         loaded += e.object ? 1 : 0;

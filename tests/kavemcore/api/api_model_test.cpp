@@ -752,12 +752,15 @@ TEST_F(ProjectLoad, AnObserverAddedTwiceHearsEachModelTwice)
     EXPECT_EQ(journal.references, 2);
 }
 
-TEST_F(ProjectLoad, WithoutMarkingPanelNothingIsSent)
+TEST_F(ProjectLoad, WithoutMarkingPanelNothingIsSentAndTheProjectStays)
 {
     AddFigure();
     const std::string path = save("plain.mmd");
+    MarkingOutPanel* open = addPanel(2);
     EXPECT_THROW(manager->loadMMDFile(path.c_str()), FileManager::ErrNoMarkingPanel);
     EXPECT_TRUE(journal.entries.empty());
+    EXPECT_EQ(GetMarkingPanel(), open);
+    EXPECT_EQ(open->solutionCount(), 2);
 }
 
 TEST_F(ProjectLoad, RefusedFileAnswersZeroAndKeepsTheProject)
