@@ -8,6 +8,7 @@
 #include "mainlib/NumberText.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ public:
     {
         words_.clear();
         if (!reader_.readLine()) {
+            ended_ = true;
             return false;
         }
         std::vector<char> text(reader_.currentLine(), reader_.currentLine() + std::strlen(reader_.currentLine()) + 1);
@@ -58,6 +60,15 @@ public:
         }
         return text;
     }
+    // The current line for an error message; once the file has ended,
+    // where and that it ended.
+    std::string errorLine() const
+    {
+        if (!ended_) {
+            return line();
+        }
+        return std::to_string(reader_.linesRead() + 1) + " of " + argument_ + ": the file ends too early";
+    }
     FileReader& reader() { return reader_; }
     const char* argument() const { return argument_; }
 
@@ -65,7 +76,12 @@ private:
     FileReader& reader_;
     const char* argument_;
     Words words_;
+    bool ended_ = false;
 };
+
+// The reader of a command's text file named relative to the running batch
+// file; null after one line naming the command, the file and the reason.
+std::unique_ptr<FileReader> OpenCommandFile(const char* command, const char* name);
 
 inline std::string Word(const Words& words, size_t i)
 {

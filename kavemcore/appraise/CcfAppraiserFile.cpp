@@ -101,7 +101,7 @@ public:
                 }
             }
         } catch (const GrammarError&) {
-            GetPrintFunction()("Error in line %s\n", file_.line().c_str());
+            GetPrintFunction()("Error in line %s\n", file_.errorLine().c_str());
         }
         return last_;
     }
@@ -634,10 +634,6 @@ int LoadCCFAppraiserCommand(int argc, char** argv)
     if (argc < 2) {
         return 0;
     }
-    char path[kPathCapacity];
-    if (!MakeModuleRelativePath(path, GetPushedPath(), argv[1], kPathCapacity)) {
-        return 0;
-    }
     bool update = false;
     bool active = false;
     for (int i = 2; i < argc; ++i) {
@@ -649,15 +645,18 @@ int LoadCCFAppraiserCommand(int argc, char** argv)
             message_printf("Encoded appraiser files cannot be read here: %s is read as plain text.\n", argv[1]);
         }
     }
-    std::unique_ptr<FileReader> reader(OpenFileReader(path));
+    std::unique_ptr<FileReader> reader = OpenCommandFile("loadCCFAppraiser", argv[1]);
     if (!reader) {
         return 0;
     }
     ParsFile file(*reader, argv[1]);
     CCFAppraiser* last = nullptr;
     try {
-        if (file.next()) {
+        // An appraiser begins with its "Version:" line.
+        if (file.next() && !file.words().empty() && file.words()[0] == "Version:") {
             last = CcfReader(file, update).readAll();
+        } else {
+            GetPrintFunction()("loadCCFAppraiser: %s holds no appraiser\n", argv[1]);
         }
     } catch (const std::length_error& error) {
         GetPrintFunction()("%s\n", error.what());

@@ -112,17 +112,25 @@ int LoadParsDiscountCommand(int argc, char** argv)
     if (argc < 2) {
         return 0;
     }
-    std::unique_ptr<FileReader> reader(OpenFileReader(argv[1]));
+    std::unique_ptr<FileReader> reader = OpenCommandFile("loadParsDiscount", argv[1]);
     if (!reader) {
         return 0;
     }
     ParsFile file(*reader, argv[1]);
     try {
+        bool found = false;
         while (file.next()) {
-            if (file.is("[ParameterDiscount]") && !ReadSection(file)) {
-                GetPrintFunction()("Error in line %s\n", file.line().c_str());
+            if (!file.is("[ParameterDiscount]")) {
+                continue;
+            }
+            found = true;
+            if (!ReadSection(file)) {
+                GetPrintFunction()("Error in line %s\n", file.errorLine().c_str());
                 break;
             }
+        }
+        if (!found) {
+            GetPrintFunction()("loadParsDiscount: %s holds no [ParameterDiscount] section\n", argv[1]);
         }
     } catch (const std::length_error& error) {
         GetPrintFunction()("%s\n", error.what());

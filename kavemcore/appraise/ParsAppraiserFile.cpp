@@ -38,7 +38,6 @@ namespace {
 
 using namespace appraiser_file;
 
-constexpr int kPathCapacity = 1024;
 constexpr size_t kSourceTextLimit = 200;
 
 // The critical messages and warnings of the "[cut]" readers; only the
@@ -1426,7 +1425,7 @@ Outcome ReadAppraiser(ParsFile& file, int version, std::unique_ptr<GradingObject
 
 // Reads every appraiser of the file; answers the last one registered that
 // is still registered (an update may remove one read earlier).
-GradingObject* ReadAppraisers(ParsFile& file, const Options& options)
+GradingObject* ReadAppraisers(ParsFile& file, const Options& options, bool& found)
 {
     std::vector<GradingObject*> registeredHere;
     bool complain = false;
@@ -1434,6 +1433,7 @@ GradingObject* ReadAppraisers(ParsFile& file, const Options& options)
         if (!file.is("[Appraiser]")) {
             continue;
         }
+        found = true;
         int version = 0;
         if (!file.next() || !file.reader().integerOf(&version, "Version:")) {
             break;
@@ -1483,7 +1483,7 @@ GradingObject* ReadAppraisers(ParsFile& file, const Options& options)
         SetOptimizationAppraiserValue(optimisation ? optimisation : last);
     }
     if (complain) {
-        GetPrintFunction()("Error in line %s\n", file.line().c_str());
+        GetPrintFunction()("Error in line %s\n", file.errorLine().c_str());
     }
     return last;
 }
@@ -1495,11 +1495,7 @@ int LoadParsAppraiserCommand(int argc, char** argv)
     if (argc < 2) {
         return 0;
     }
-    char path[kPathCapacity];
-    if (!MakeModuleRelativePath(path, GetPushedPath(), argv[1], kPathCapacity)) {
-        return 0;
-    }
-    std::unique_ptr<FileReader> reader(OpenFileReader(path));
+    std::unique_ptr<FileReader> reader = OpenCommandFile("loadParsAppraiser", argv[1]);
     if (!reader) {
         return 0;
     }
@@ -1515,8 +1511,12 @@ int LoadParsAppraiserCommand(int argc, char** argv)
     }
     BeginParameterTables();
     ParsFile file(*reader, argv[1]);
+    bool found = false;
     try {
-        ReadAppraisers(file, options);
+        ReadAppraisers(file, options, found);
+        if (!found) {
+            GetPrintFunction()("loadParsAppraiser: %s holds no [Appraiser] section\n", argv[1]);
+        }
     } catch (const std::length_error& error) {
         // A line too long to read ends the file; what was registered stays.
         error_printf("%s\n", error.what());

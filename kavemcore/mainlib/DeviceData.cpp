@@ -164,10 +164,16 @@ void scanHex(const char* word, int* out)
 
 }  // namespace
 
-int ReadDeviceDataBlock(HashTable*& table, char*& buffer, int& capacity, FILE* file)
+int ReadDeviceDataBlock(HashTable*& table, char*& buffer, int& capacity, FILE* file, int* lines)
 {
     table = nullptr;
-    if (!ReadLogicalLine(buffer, capacity, file)) {
+    const auto next = [&] {
+        const bool read = ReadLogicalLine(buffer, capacity, file);
+        if (read && lines)
+            ++*lines;
+        return read;
+    };
+    if (!next()) {
         return 0;
     }
     {
@@ -178,7 +184,7 @@ int ReadDeviceDataBlock(HashTable*& table, char*& buffer, int& capacity, FILE* f
     }
     table = new HashTable;
     table->useNoCaseKeys();
-    while (ReadLogicalLine(buffer, capacity, file)) {
+    while (next()) {
         Words words(buffer);
         if (firstWordIs(words, "EndData")) {
             return 1;

@@ -19,8 +19,8 @@ class HashTable;
 // the end of the file or when that line's first word is not "BeginData";
 // 1 after "EndData"; 0 when the file ends before "EndData" (the table read
 // so far stays in table). buffer and capacity are the caller's line
-// buffer, as for ReadLogicalLine.
-int ReadDeviceDataBlock(HashTable*& table, char*& buffer, int& capacity, FILE* file);
+// buffer, as for ReadLogicalLine; lines, when given, counts the lines read.
+int ReadDeviceDataBlock(HashTable*& table, char*& buffer, int& capacity, FILE* file, int* lines = nullptr);
 
 // Frees every key and value, then the table; sets the holder to null.
 // A null table is accepted.

@@ -32,7 +32,10 @@ const char* TextReader::currentLine()
 int FileReader::readLine()
 {
     try {
-        return ReadLogicalLineFrom(line_, capacity_, ReadFilePhysicalLine, FileAtEnd, file_);
+        const int read = ReadLogicalLineFrom(line_, capacity_, ReadFilePhysicalLine, FileAtEnd, file_);
+        if (read)
+            ++lines_;
+        return read;
     } catch (const std::length_error& e) {
         throw std::length_error(std::string(path_ ? path_ : "") + ": " + e.what());
     }
@@ -129,5 +132,5 @@ int FileReader::stringOf(std::string& out, const char* key)
 
 int FileReader::readDataBlock(HashTable*& table)
 {
-    return ReadDeviceDataBlock(table, line_, capacity_, file_);
+    return ReadDeviceDataBlock(table, line_, capacity_, file_, &lines_);
 }

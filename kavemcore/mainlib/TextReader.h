@@ -51,6 +51,8 @@ public:
     int readDataBlock(HashTable*& table);
     // The file's name as it was opened.
     const char* path() const { return path_; }
+    // How many logical lines were read so far.
+    int linesRead() const { return lines_; }
 
 private:
     friend FileReader* OpenFileReader(const char* path);
@@ -62,6 +64,7 @@ private:
 
     FILE* file_ = nullptr;
     char* path_ = nullptr;
+    int lines_ = 0;
 };
 
 // A FileReader on the file (found as platform names are: backslashes, any

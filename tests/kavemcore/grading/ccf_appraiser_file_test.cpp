@@ -133,7 +133,7 @@ TEST_F(CcfFileTest, FilesThatEndEarlyOrBreakTheGrammar)
                    "Cut: Round\nMagnify: 1\nSource: file=none.txt\nDiscountPerFluorescence: N/A\n"),
          1, "Cannot open file <none.txt>.\nError in line Source: file=none.txt\n"},
         {"a second appraiser that ends early", Appraiser("A", 1) + "Version: 3\nTitle: B\n", 1,
-         "Error in line \n"},
+         "Error in line 54 of " + folder_.file("app.ccf") + ": the file ends too early\n"},
     };
     for (const Case& c : cases) {
         DestroyAllDiamondAppraisers();

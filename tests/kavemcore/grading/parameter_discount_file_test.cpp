@@ -98,7 +98,8 @@ TEST_F(DiscountFileTest, SectionsWithoutMainOrCutShort)
     const std::vector<Case> cases = {
         {"no main table", "[ParameterDiscount]\nTable: Other\nBeginData\nEndData\n" + block + "[end]\n", false, ""},
         {"inside a discount block", "[ParameterDiscount]\n" + std::string(kMain) +
-                                        "[discount]\nAppraiser: Prices\n", false, "Error in line \n"},
+                                        "[discount]\nAppraiser: Prices\n", false,
+         "Error in line 8 of " + folder_.file("discount.txt") + ": the file ends too early\n"},
         {"unknown word", "[ParameterDiscount]\n" + std::string(kMain) + "Bogus: 1\n" + block + "[end]\n", false,
          "Error in line Bogus: 1\n"},
         {"second section", "[ParameterDiscount]\n[end]\nstray\n[ParameterDiscount]\n" + std::string(kMain) + block +
@@ -121,6 +122,7 @@ TEST_F(DiscountFileTest, SectionsWithoutMainOrCutShort)
     LoadParsDiscountCommand(2, argv);
     EXPECT_EQ(events_, 0);
     EXPECT_NE(CurrentParameterDiscount(), nullptr);  // kept
+    EXPECT_EQ(TakePrinted(), "loadParsDiscount: cannot open " + path + ": there is no such file\n");
 }
 
 }  // namespace

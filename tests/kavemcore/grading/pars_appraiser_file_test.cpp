@@ -121,7 +121,8 @@ TEST_F(ParsFileTest, HeadersThatStopTheFile)
          "Error in line SerialNumber: 4\n"},
         {"unknown section", Header(3, "A", 1) + "[nonsense]\n[end]\n" + Header(3, "C", 3) + "[end]\n", 0,
          "Error in line [nonsense]\n"},
-        {"quality section cut short", Header(3, "A", 1) + "[quality]\nEx 1\n", 0, "Error in line \n"},
+        {"quality section cut short", Header(3, "A", 1) + "[quality]\nEx 1\n", 0,
+         "Error in line 7 of " + folder_.file("pars.txt") + ": the file ends too early\n"},
         {"lines outside appraisers", "junk line\n" + Header(3, "A", 1) + "[end]\nmore junk\n", 1, ""},
     };
     for (const Case& c : cases) {
@@ -134,12 +135,12 @@ TEST_F(ParsFileTest, HeadersThatStopTheFile)
     }
 }
 
-TEST_F(ParsFileTest, MissingFilePrintsNothingAndRaisesNothing)
+TEST_F(ParsFileTest, MissingFileSaysSoAndRaisesNothing)
 {
     std::vector<std::string> words{"loadParsAppraiser", folder_.file("none.txt")};
     std::vector<char*> argv{words[0].data(), words[1].data()};
     LoadParsAppraiserCommand(2, argv.data());
-    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(printed(), "loadParsAppraiser: cannot open " + words[1] + ": there is no such file\n");
     EXPECT_EQ(events_, 0);
     EXPECT_EQ(ParameterAppraiserCount(), 0);
 }
