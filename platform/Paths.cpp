@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -248,13 +249,44 @@ bool writeFileAtomic(const std::string& path, std::string_view data) {
     return file.write(data.data(), data.size()) && file.commit();
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+std::optional<std::string> readFile(const std::string& path, std::uintmax_t limit) {
+    // Opened first and checked on the open file, so what is read is what
+    // was checked; a pipe or device never blocks the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || std::uintmax_t(info.st_size) > limit) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    data.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    bool ok = true;
+    for (;;) {
+        if (done == data.size()) {
+            // A file that grew since: read on, within the limit.
+            if (data.size() >= limit) {
+                char probe;
+                const ssize_t more = ::read(fd, &probe, 1);
+                ok = more == 0;
+                break;
+            }
+            data.resize(std::min<std::uintmax_t>(limit, std::max<std::uintmax_t>(4096, data.size() * 2)));
+        }
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (!ok) return std::nullopt;
+    data.resize(done);
+    return data;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // Names may come in the stored form ("System\\Project.ini"); they are turned
 // into Linux paths only here, at the call into the operating system.
 
+#include <cstdint>
 #include <optional>
 #include <cstddef>
 #include <string>
@@ -88,7 +89,11 @@ private:
     int fd_ = -1;
 };
 
-// Reads a whole file; empty optional when it cannot be read.
-std::optional<std::string> readFile(const std::string& path);
+// The most readFile takes unless told otherwise.
+constexpr std::uintmax_t kReadFileLimit = std::uintmax_t(1) << 30;
+
+// Reads a whole regular file of at most limit bytes; empty optional when it
+// cannot be read, is a folder or a device, or is larger.
+std::optional<std::string> readFile(const std::string& path, std::uintmax_t limit = kReadFileLimit);
 
 }  // namespace platform

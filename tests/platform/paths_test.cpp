@@ -51,6 +51,25 @@ TEST(Paths, FoldersFollowTheEnvironment) {
     ::unsetenv("VT_DATA_HOME");
 }
 
+TEST(Paths, ReadFileTakesRegularFilesWithinTheLimit) {
+    TempDir dir;
+    const std::string f = dir / "ten.bin";
+    ASSERT_TRUE(writeFileAtomic(f, std::string(10, 'x')));
+    EXPECT_EQ(readFile(f, 10).value_or(""), std::string(10, 'x'));
+    EXPECT_FALSE(readFile(f, 9).has_value());
+    const std::string big = dir / "big.bin";
+    ASSERT_TRUE(writeFileAtomic(big, std::string(100000, 'y')));
+    EXPECT_EQ(readFile(big).value_or("").size(), 100000u);
+    const std::string empty = dir / "empty.bin";
+    ASSERT_TRUE(writeFileAtomic(empty, ""));
+    EXPECT_EQ(readFile(empty), std::optional<std::string>(""));
+    // Folders and devices (one that never ends, one that waits) are no files.
+    EXPECT_FALSE(readFile(dir.path.string()).has_value());
+    EXPECT_FALSE(readFile("/dev/zero").has_value());
+    EXPECT_FALSE(readFile("/dev/null").has_value());
+    EXPECT_FALSE(readFile(dir / "missing.bin").has_value());
+}
+
 TEST(Paths, AtomicWriteReplacesWholeFile) {
     TempDir dir;
     std::string f = dir / "a.txt";

@@ -102,7 +102,9 @@ bool CMainFrame::SaveLayout(const std::string& path)
 
 bool CMainFrame::LoadLayout(const std::string& path)
 {
-    const std::optional<std::string> bytes = platform::readFile(path);
+    // A layout is a few kilobytes: anything near this is no layout.
+    constexpr std::uintmax_t kMostLayoutBytes = std::uintmax_t(16) << 20;
+    const std::optional<std::string> bytes = platform::readFile(path, kMostLayoutBytes);
     if (!bytes) {
         ShowLayoutError(STRING_LAYOUT_OPEN_FAILED, path);
         return false;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 TEST(VornTrace, OneLinePerCall)
 {
     body_test::PrintCapture capture;
@@ -22,7 +25,18 @@ TEST(VornTrace, OneLinePerCall)
     trace.finalResult(&placement, nullptr, 2);
     const auto lines = capture.texts();
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0].substr(0, 20), "Pomarel: Time 0.000.");
+    // "Pomarel: Time <seconds with three decimals>. ", whatever the clock read.
+    const std::string head = "Pomarel: Time ";
+    ASSERT_EQ(lines[0].compare(0, head.size(), head), 0) << lines[0];
+    const size_t dot = lines[0].find('.', head.size());
+    ASSERT_NE(dot, std::string::npos);
+    EXPECT_GT(dot, head.size());
+    for (size_t i = head.size(); i < dot + 4; ++i) {
+        if (i != dot) {
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(lines[0][i]))) << lines[0];
+        }
+    }
+    EXPECT_EQ(lines[0].substr(dot + 4, 2), ". ") << lines[0];
     EXPECT_NE(lines[0].find("Status <OK> Bound 1.000033 Magn 1.500000 (global 3.000000)\n"), std::string::npos);
     // A failed growth shows -1 but still the factor times the scale.
     EXPECT_NE(lines[1].find("Status <false> Bound 0.000000 Magn -1.000000 (global 2.500000)\n"), std::string::npos);
