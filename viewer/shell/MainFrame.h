@@ -115,9 +115,9 @@ private:
     void OnLayoutLoad(wxCommandEvent& event);
     void OnLayoutSave(wxCommandEvent& event);
     void OnLayoutSaveAs(wxCommandEvent& event);
-    // Closes every open document without asking to save, each through its
-    // own close (which may refuse).
-    void CloseDocumentsQuietly();
+    // Closes every open document, each through its own close (which asks
+    // to save a modified one, and may refuse).
+    void CloseDocumentsForLayout();
 
     wxAuiManager aui_;
     wxAuiToolBar* workModeBar_ = nullptr;

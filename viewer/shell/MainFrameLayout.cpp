@@ -123,7 +123,7 @@ bool CMainFrame::LoadLayout(const std::string& path)
         workspace_->GetSceneManager()->SetShooterSetting(record.shooter);
     }
     if (!record.documentName.empty())
-        CloseDocumentsQuietly();
+        CloseDocumentsForLayout();
     WriteProfileString("WorkSpace", "File", path);
     aui_.LoadPerspective(record.frameDockState, true);
     if (record.movePanelVisible >= 0 && movePanel_) {
@@ -134,7 +134,7 @@ bool CMainFrame::LoadLayout(const std::string& path)
     return true;
 }
 
-void CMainFrame::CloseDocumentsQuietly()
+void CMainFrame::CloseDocumentsForLayout()
 {
     std::vector<wxDocument*> documents;
     if (wxDocManager* manager = GetDocumentManager())
@@ -144,8 +144,8 @@ void CMainFrame::CloseDocumentsQuietly()
         std::find(documents.begin(), documents.end(), workspace_->GetDocument()) == documents.end())
         documents.push_back(workspace_->GetDocument());
     for (wxDocument* document : documents) {
-        document->Modify(false);
-        // A refused close keeps the document.
+        // A modified document asks to be saved first; a refused close or
+        // a cancelled question keeps the document.
         if (!document->Close())
             continue;
         document->DeleteAllViews();

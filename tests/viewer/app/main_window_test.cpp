@@ -344,6 +344,35 @@ TEST_F(LayoutFileTest, RefusedCloseKeepsTheDocumentAndAppliesTheRest)
     EXPECT_EQ(move->GetScreenRect().GetPosition(), wxPoint(60, 70));
 }
 
+TEST_F(LayoutFileTest, AModifiedDocumentIsOfferedForSavingBeforeTheLayoutClosesIt)
+{
+    document_ = new CVitrelDoc(workspace_);
+    document_->SetFilename("stone.vtr");
+    const std::string path = Path("named.vtw");
+    ASSERT_TRUE(frame_->SaveLayout(path));
+    document_->Modify(true);
+
+    // Cancel: the document stays, still modified.
+    int answer = IDCANCEL;
+    SetMessageBoxPresenter([this, &answer](const std::string& text, const std::string&, int) {
+        shown.push_back(text);
+        return answer;
+    });
+    EXPECT_TRUE(frame_->LoadLayout(path));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Save changes to ", 0), 0u) << shown[0];
+    EXPECT_EQ(workspace_->GetDocument(), document_);
+    EXPECT_TRUE(document_->IsModified());
+
+    // No: the changes are dropped and the document closes.
+    shown.clear();
+    answer = IDNO;
+    EXPECT_TRUE(frame_->LoadLayout(path));
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(workspace_->GetDocument(), nullptr);
+    document_ = nullptr;
+}
+
 TEST_F(LayoutFileTest, BadFilesAreReportedAndChangeNothing)
 {
     MovePanel* move = frame_->GetMovePanel();
