@@ -56,7 +56,9 @@ void IniFile::parse(std::string_view text) {
 }
 
 bool IniFile::load(const std::string& path) {
-    auto data = readFile(path);
+    // Settings files are small; a larger one is no settings file.
+    constexpr std::uintmax_t kMostIniBytes = std::uintmax_t(16) << 20;
+    auto data = readFile(path, kMostIniBytes);
     if (!data) {
         lines_.clear();
         return false;

@@ -238,9 +238,16 @@ FILE* OpenTextFile(const char* path)
 
 int LoadProjectListFile(const char* path)
 {
+    // A list of project names and paths: far below this.
+    constexpr off_t kMostListBytes = off_t(16) << 20;
     FILE* file = OpenTextFile(path);
     if (!file)
         return 0;
+    struct stat info;
+    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMostListBytes) {
+        std::fclose(file);
+        return 0;
+    }
     std::vector<PROJECT_LIST_PAIR> pairs;
     char* buffer = nullptr;
     int capacity = 0;

@@ -102,11 +102,13 @@ int RTF_REPORT_PRINTER::load(const char* definition)
     const std::string name = ini.getString("FileNames", "TemplateRTF", "");
     if (!name.empty()) {
         const std::string full = IsRooted(name) ? name : FolderOf(definition_) + name;
+        // A report template is a document of a few pages.
+        constexpr std::uintmax_t kMostTemplateBytes = std::uintmax_t(64) << 20;
         const std::optional<std::string> found = ExistingFile(full);
-        std::ifstream in(found.value_or(std::string()), std::ios::binary);
-        if (!found || !in)
+        std::optional<std::string> text = found ? platform::readFile(*found, kMostTemplateBytes) : std::nullopt;
+        if (!text)
             return 6;
-        template_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        template_ = std::move(*text);
     }
     return 0;
 }

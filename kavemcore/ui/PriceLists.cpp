@@ -1,8 +1,11 @@
 #include "ui/PriceLists.h"
 
 #include "mainlib/Text.h"
+#include "platform/Paths.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,23 +26,26 @@ PRICE_LISTS& Lists()
     return lists;
 }
 
-// The values of the file's pieces that begin with the key, or `fallback`
-// alone when there are none.
+// The most a list file may hold: a few names.
+constexpr std::uintmax_t kMostListBytes = std::uintmax_t(1) << 20;
+
+// The values of the file's lines that begin with the key, or `fallback`
+// alone when there are none (or the file is no list file).
 std::vector<std::string> KeyedValues(const char* path, const char* key, const char* fallback)
 {
     std::vector<std::string> values;
-    if (FILE* file = path ? std::fopen(path, "r") : nullptr) {
-        const size_t keyLength = std::strlen(key);
-        char piece[80];
-        while (std::fgets(piece, sizeof piece, file)) {
-            if (!StrStartsWithNoCase(piece, key))
-                continue;
-            std::string value(piece + keyLength);
-            while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
-                value.pop_back();
-            values.push_back(std::move(value));
-        }
-        std::fclose(file);
+    const std::optional<std::string> text = path ? platform::readFile(path, kMostListBytes) : std::nullopt;
+    const size_t keyLength = std::strlen(key);
+    for (size_t at = 0; text && at < text->size();) {
+        size_t end = text->find('\n', at);
+        if (end == std::string::npos)
+            end = text->size();
+        std::string line = text->substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() >= keyLength && StrStartsWithNoCase(line.c_str(), key))
+            values.push_back(line.substr(keyLength));
     }
     if (values.empty())
         values.emplace_back(fallback);

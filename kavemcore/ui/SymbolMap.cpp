@@ -3,6 +3,8 @@
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
 
+#include <filesystem>
+#include <system_error>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -163,7 +165,9 @@ SymbolMapCursor* MAP_FILE::borrowCursor()
         return nullptr;
     if (lent == 0 && !file_) {
         const std::optional<std::string> found = platform::resolveFile(path_, platform::programDir());
-        if (found)
+        std::error_code error;
+        // Only a regular file ends: a device would be scanned for ever.
+        if (found && std::filesystem::is_regular_file(*found, error))
             file_ = std::fopen(found->c_str(), "r");
     }
     lent_[chosen] = true;

@@ -24,9 +24,8 @@ std::vector<std::string> Names()
 
 TEST(PriceLists, DiamondListNamesFromTheSettingsFile)
 {
-    // A key line longer than 79 characters is cut into pieces; the
-    // second piece is a line of its own.
-    const std::string longName(90, 'L');
+    // A long key line is read whole.
+    const std::string longName(300, 'L');
     TempFile ini("PRICE.INI", "; DiamondPriceList=commented.txt\r\n"
                               "DiamondPriceList=First.TXT\r\n"
                               "CrystalPriceList=crystal.txt\n"
@@ -35,14 +34,15 @@ TEST(PriceLists, DiamondListNamesFromTheSettingsFile)
                               "DiamondPriceList=" + longName + "\n"
                               "DiamondPriceList=last.txt");
     LoadPriceListNames(ini.path().c_str());
-    const std::vector<std::string> expected = {"First.TXT", "second.txt", std::string(62, 'L'), "last.txt"};
+    const std::vector<std::string> expected = {"First.TXT", "second.txt", longName, "last.txt"};
     EXPECT_EQ(Names(), expected);
     EXPECT_EQ(PriceListCount(), 4);
     EXPECT_EQ(PriceListName(0), nullptr);
     EXPECT_EQ(PriceListName(5), nullptr);
 
     // Without the file, or without a key line, the one list "PRICE.TXT".
-    for (const char* path : {"/nonexistent/PRICE.INI", static_cast<const char*>(nullptr)}) {
+    // Nor from a folder or a device.
+    for (const char* path : {"/nonexistent/PRICE.INI", static_cast<const char*>(nullptr), "/tmp", "/dev/zero"}) {
         LoadPriceListNames(path);
         EXPECT_EQ(Names(), std::vector<std::string>{"PRICE.TXT"});
     }
