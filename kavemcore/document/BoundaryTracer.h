@@ -4,14 +4,11 @@
 // side, across its top and down its left side into pixel points.
 
 #include "KavemApi.h"
+#include "document/PixelPoint.h"
 #include "document/RegionLabels.h"
 
 #include <cstdint>
 #include <vector>
-
-struct PIXEL_POINT {
-    int16_t x, y;
-};
 
 struct TRACE_RESULT {
     std::vector<PIXEL_POINT> points;
