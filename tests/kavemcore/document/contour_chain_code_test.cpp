@@ -63,7 +63,11 @@ TEST(ContourChainCode, DecodingStaysWithinTheBytes)
         ASSERT_EQ(decoded.size(), 1u);
         EXPECT_EQ(decoded[0].x, 9);
     }
-    EXPECT_FALSE(DecodeContourChain(bytes.data(), 6, 4, decoded));
+    ASSERT_TRUE(DecodeContourChain(bytes.data(), 6, 3, decoded));
+    ASSERT_EQ(decoded.size(), 3u);
+    // The padding of the last byte reads as one more step, never two.
+    EXPECT_TRUE(DecodeContourChain(bytes.data(), 6, 4, decoded));
+    EXPECT_FALSE(DecodeContourChain(bytes.data(), 6, 5, decoded));
     EXPECT_FALSE(DecodeContourChain(bytes.data(), 6, -1, decoded));
     EXPECT_FALSE(DecodeContourChain(nullptr, 6, 1, decoded));
     // A huge count is refused before anything is allocated.
