@@ -9,26 +9,29 @@
 
 namespace {
 
-// A bright stone standing on the bottom row (a dome with a pointed top),
-// bright holder pixels at the bottom-right corner, and one pixel in fifty
-// flipped to a random grey.
+// A bright stone (a dome with a pointed top) standing on a bright holder
+// bar along the bottom, and one pixel in fifty flipped to a random grey
+// (the bottom-right anchor kept bright).
 std::vector<uint8_t> Silhouette(int size)
 {
     std::vector<uint8_t> image(static_cast<size_t>(size) * size, 20);
-    const double cx = size / 2.0, r = size * 0.4;
+    // Small enough that the bright pixels stay below 65535, as the tracer
+    // needs to keep the threshold.
+    const double cx = size / 2.0, r = 150;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double dx = (x - cx) / r, dy = (size - 1 - y) / (1.3 * r);
             if (dx * dx + dy * dy <= 1 && dy <= 1 - 0.6 * (dx < 0 ? -dx : dx))
                 image[static_cast<size_t>(y) * size + x] = 220;
         }
-    for (int y = size - 4; y < size; ++y)
-        for (int x = size - 4; x < size; ++x)
+    for (int y = size - 8; y < size; ++y)
+        for (int x = 0; x < size; ++x)
             image[static_cast<size_t>(y) * size + x] = 200;
     std::mt19937 draw(7);
     for (size_t i = 0; i < image.size(); ++i)
         if (draw() % 50 == 0)
             image[i] = static_cast<uint8_t>(draw() % 256);
+    image.back() = 200;
     return image;
 }
 

@@ -20,11 +20,13 @@ bool BOUNDARY_TRACER::push(int x, int y)
     return true;
 }
 
-bool BOUNDARY_TRACER::nearest(int line, int from, bool alongColumn, int& found) const
+bool BOUNDARY_TRACER::nearest(int line, int from, int toward, bool alongColumn, int& found) const
 {
     const int low = alongColumn ? y0_ : x0_, high = alongColumn ? y1_ : x1_;
+    // Of two cells equally near, the one on the target's side.
+    const int s = toward < from ? -1 : 1;
     for (int d = 0; from - d >= low || from + d <= high; ++d)
-        for (int p : {from - d, from + d})
+        for (int p : {from + s * d, from - s * d})
             if (p >= low && p <= high && (alongColumn ? kept(line, p) : kept(p, line))) {
                 found = p;
                 return true;
@@ -46,12 +48,12 @@ bool BOUNDARY_TRACER::fill(int x, int y, int depth)
         if (std::abs(dx) >= std::abs(dy)) {
             cx = px_ + (dx > 0 ? 1 : -1);
             const int expected = py_ + dy / std::abs(dx);
-            if (!nearest(cx, expected, true, cy))
+            if (!nearest(cx, expected, y, true, cy))
                 return false;
         } else {
             cy = py_ + (dy > 0 ? 1 : -1);
             const int expected = px_ + dx / std::abs(dy);
-            if (!nearest(cy, expected, false, cx))
+            if (!nearest(cy, expected, x, false, cx))
                 return false;
         }
         if (std::max(std::abs(cx - px_), std::abs(cy - py_)) > 1 && !fill(cx, cy, depth + 1))

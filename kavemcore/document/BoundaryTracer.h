@@ -47,9 +47,10 @@ public:
 private:
     bool kept(int x, int y) const { return map_.at(x, y) >= 2; }
     bool push(int x, int y);
-    // The nearest kept cell of column x (row y when alongColumn is false)
-    // to position from; false when there is none.
-    bool nearest(int line, int from, bool alongColumn, int& found) const;
+    // The nearest kept cell of column line (row line when alongColumn is
+    // false) to position from, ties going toward position toward; false
+    // when there is none.
+    bool nearest(int line, int from, int toward, bool alongColumn, int& found) const;
     bool fill(int x, int y, int depth);
     // The kept cell (x, y) reached from the last point, gap filled.
     bool reach(int x, int y);

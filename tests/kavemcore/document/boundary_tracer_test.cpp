@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace boundary_tracer_test {
@@ -58,6 +59,33 @@ TEST(TraceImageRegion, DomeIsTracedUpTheRightAcrossTheTopAndDownTheLeft)
         top = std::min(top, static_cast<int>(p.y));
     }
     EXPECT_EQ(top, 27);
+}
+
+// A dome on a holder bar with one pixel in fifty turned to a random grey:
+// the gap fills along the ragged sides must move toward their targets
+// rather than swing between two cells.
+TEST(TraceImageRegion, NoisySilhouetteCloses)
+{
+    for (int size : {160, 400}) {
+        IMAGE image(size, size, 20);
+        const int cx = size / 2, r = size / 3;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const int dx = x - cx, dy = y - (size - 1);
+                if (dx * dx + dy * dy <= r * r || y >= size - 6)
+                    image.at(x, y) = 220;
+            }
+        std::mt19937 draw(7);
+        for (uint8_t& p : image.pixels)
+            if (draw() % 50 == 0)
+                p = static_cast<uint8_t>(draw() % 256);
+        image.at(size - 1, size - 1) = 220;
+        const TRACE_RESULT t = TraceImageRegion(image.pixels.data(), size, size, 0, 0, 0, 0, 128);
+        EXPECT_EQ(t.closed, 1) << size;
+        ASSERT_FALSE(t.points.empty());
+        EXPECT_EQ(t.points.back().x, 0);
+        EXPECT_EQ(t.points.back().y, size - 1);
+    }
 }
 
 TEST(TraceImageRegion, DarkAnchorGivesNoPoints)
