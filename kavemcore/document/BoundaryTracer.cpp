@@ -71,54 +71,42 @@ bool BOUNDARY_TRACER::reach(int x, int y)
     return push(x, y);
 }
 
+bool BOUNDARY_TRACER::firstKept(int line, bool row, int start, int step, int& at) const
+{
+    const int low = row ? x0_ : y0_, high = row ? x1_ : y1_;
+    for (int p = start; p >= low && p <= high; p += step)
+        if (row ? kept(p, line) : kept(line, p)) {
+            at = p;
+            return true;
+        }
+    return false;
+}
+
+bool BOUNDARY_TRACER::walk(int first, int last, int step, bool rows, int start, int direction)
+{
+    for (int line = first; step > 0 ? line <= last : line >= last; line += step) {
+        int at;
+        if (!firstKept(line, rows, start, direction, at))
+            return true;
+        if (!(rows ? reach(at, line) : reach(line, at)))
+            return false;
+    }
+    return true;
+}
+
 bool BOUNDARY_TRACER::rightSide()
 {
     if (image_[static_cast<size_t>(y1_) * width_ + x1_] < BRIGHT_ANCHOR)
         return false;
-    int x = x1_;
-    while (x >= x0_ && !kept(x, y1_))
-        --x;
-    if (x < x0_ || !push(x, y1_))
+    int x;
+    if (!firstKept(y1_, true, x1_, -1, x) || !push(x, y1_))
         return false;
-    for (int y = y1_ - 1; y >= y0_; --y) {
-        x = x1_;
-        while (x >= x0_ && !kept(x, y))
-            --x;
-        if (x < x0_)
-            return true;
-        if (!reach(x, y))
-            return false;
-    }
-    return true;
+    return walk(y1_ - 1, y0_, -1, true, x1_, -1);
 }
 
-bool BOUNDARY_TRACER::topSide()
-{
-    for (int x = px_ - 1; x >= x0_; --x) {
-        int y = y0_;
-        while (y <= y1_ && !kept(x, y))
-            ++y;
-        if (y > y1_)
-            return true;
-        if (!reach(x, y))
-            return false;
-    }
-    return true;
-}
+bool BOUNDARY_TRACER::topSide() { return walk(px_ - 1, x0_, -1, false, y0_, 1); }
 
-bool BOUNDARY_TRACER::leftSide()
-{
-    for (int y = py_ + 1; y <= y1_; ++y) {
-        int x = x0_;
-        while (x <= x1_ && !kept(x, y))
-            ++x;
-        if (x > x1_)
-            return true;
-        if (!reach(x, y))
-            return false;
-    }
-    return true;
-}
+bool BOUNDARY_TRACER::leftSide() { return walk(py_ + 1, y1_, 1, true, x0_, 1); }
 
 bool BOUNDARY_TRACER::trace()
 {

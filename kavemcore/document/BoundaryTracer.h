@@ -54,6 +54,13 @@ private:
     bool fill(int x, int y, int depth);
     // The kept cell (x, y) reached from the last point, gap filled.
     bool reach(int x, int y);
+    // The first kept cell of a row (column when row is false) from start
+    // on by step.
+    bool firstKept(int line, bool row, int start, int step, int& at) const;
+    // Lines first .. last by step (rows or columns), each one's first kept
+    // cell from start by direction reached in turn; a line without one
+    // ends the walk.
+    bool walk(int first, int last, int step, bool rows, int start, int direction);
     bool rightSide();
     bool topSide();
     bool leftSide();

@@ -32,6 +32,14 @@ IMAGE Dome(int width, int height, int cx, int radius)
     return image;
 }
 
+// Valid, not closed, nothing traced.
+void ExpectNothingTraced(const TRACE_RESULT& r)
+{
+    EXPECT_TRUE(r.valid);
+    EXPECT_EQ(r.closed, 0);
+    EXPECT_TRUE(r.points.empty());
+}
+
 bool Adjacent(const PIXEL_POINT& a, const PIXEL_POINT& b)
 {
     return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && (a.x != b.x || a.y != b.y);
@@ -92,10 +100,7 @@ TEST(TraceImageRegion, DarkAnchorGivesNoPoints)
 {
     IMAGE image = Dome(64, 48, 30, 20);
     image.at(63, 47) = 59;
-    const TRACE_RESULT r = TraceImageRegion(image.pixels.data(), 64, 48, 0, 0, 0, 0, 100);
-    ASSERT_TRUE(r.valid);
-    EXPECT_EQ(r.closed, 0);
-    EXPECT_TRUE(r.points.empty());
+    ExpectNothingTraced(TraceImageRegion(image.pixels.data(), 64, 48, 0, 0, 0, 0, 100));
 }
 
 TEST(TraceImageRegion, MarginsBoundTheRegion)
@@ -153,10 +158,7 @@ TEST(TraceImageRegion, PastTheLabelTableNothingIsTraced)
         for (int x = 0; x < 402; x += 2)
             image.at(x, y) = 200;
     image.at(401, 401) = 200;
-    const TRACE_RESULT r = TraceImageRegion(image.pixels.data(), 402, 402, 0, 0, 0, 0, 100);
-    ASSERT_TRUE(r.valid);
-    EXPECT_EQ(r.closed, 0);
-    EXPECT_TRUE(r.points.empty());
+    ExpectNothingTraced(TraceImageRegion(image.pixels.data(), 402, 402, 0, 0, 0, 0, 100));
 }
 
 TEST(BoundaryTracer, RemoveLoopsSkipsBetweenRepeats)
