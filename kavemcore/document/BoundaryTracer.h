@@ -4,7 +4,7 @@
 // side, across its top and down its left side into pixel points.
 
 #include "KavemApi.h"
-#include "document/PixelPoint.h"
+#include "Geometry/numeric/plane/PixelContour.h"
 #include "document/RegionLabels.h"
 
 #include <cstdint>

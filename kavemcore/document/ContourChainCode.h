@@ -8,7 +8,7 @@
 // bits 0-1 dx + 1 and bits 2-3 dy + 1.
 
 #include "KavemApi.h"
-#include "document/PixelPoint.h"
+#include "Geometry/numeric/plane/PixelContour.h"
 
 #include <cstdint>
 #include <vector>

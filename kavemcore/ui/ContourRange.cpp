@@ -8,7 +8,7 @@ bool PriceTableRangeX(double& left, double& right, const PIXEL_CONTOUR* contour,
     double low = 0, high = 0;
     for (int i = 0; i < contour->count; ++i) {
         double x, y;
-        if (contour->points[2 * i + 1] != row || !PIXEL_CONTOUR::point(contour, i, x, y))
+        if (contour->points[i].y != row || !PIXEL_CONTOUR::point(contour, i, x, y))
             continue;
         if (!found || x < low)
             low = x;

@@ -11,14 +11,16 @@ namespace pixel_contour_test {
 // A contour of the points with a fraction block of the given length word,
 // bits and data bytes (the block holds exactly 5 + data bytes).
 struct FIXTURE {
-    std::vector<int16_t> points;
+    std::vector<PIXEL_POINT> points;
     std::vector<uint8_t> block;
     PIXEL_CONTOUR contour;
 
-    FIXTURE(std::vector<int16_t> xy, int bits = -1, std::vector<uint8_t> data = {}, int64_t length = -1)
-        : points(std::move(xy))
+    // xy: x, y of each point in turn.
+    FIXTURE(const std::vector<int16_t>& xy, int bits = -1, std::vector<uint8_t> data = {}, int64_t length = -1)
     {
-        contour.count = static_cast<int>(points.size() / 2);
+        for (size_t i = 0; i + 1 < xy.size(); i += 2)
+            points.push_back(PIXEL_POINT{xy[i], xy[i + 1]});
+        contour.count = static_cast<int>(points.size());
         contour.points = points.data();
         if (bits < 0)
             return;

@@ -11,7 +11,7 @@ namespace contour_range_test {
 TEST(PriceTableRangeX, RefinedExtremesOfTheRow)
 {
     // Points on rows 5 and 6; one-byte fractions of 2 bits on x.
-    const std::vector<int16_t> points = {10, 5, 4, 5, 7, 6, 12, 5, 3, 6};
+    const std::vector<PIXEL_POINT> points = {{10, 5}, {4, 5}, {7, 6}, {12, 5}, {3, 6}};
     std::vector<uint8_t> block = {10, 0, 0, 0, 2, 0x01, 0x02, 0x00, 0x03, 0x00};
     PIXEL_CONTOUR contour;
     contour.count = 5;

@@ -35,8 +35,8 @@ BLOCK BlockOf(const PIXEL_CONTOUR& c)
 void ScaledPoint(const PIXEL_CONTOUR& c, const BLOCK& block, int i, int64_t& X, int64_t& Y)
 {
     const int64_t S = block.form == BLOCK_FORM::NONE ? 1 : int64_t{1} << block.bits;
-    X = S * c.points[2 * i];
-    Y = S * c.points[2 * i + 1];
+    X = S * c.points[i].x;
+    Y = S * c.points[i].y;
     const int64_t mask = S - 1;
     if (block.form == BLOCK_FORM::TWO_BYTE) {
         X += c.fractions[5 + 2 * i] & mask;

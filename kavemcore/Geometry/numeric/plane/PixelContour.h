@@ -16,11 +16,15 @@
 
 #include <cstdint>
 
+// A photo pixel position as contours keep it.
+struct PIXEL_POINT {
+    int16_t x, y;
+};
+
 // A view of a contour's fields; it owns nothing.
 struct PIXEL_CONTOUR {
     int count = 0;
-    // count pairs x, y.
-    const int16_t* points = nullptr;
+    const PIXEL_POINT* points = nullptr;
     // The fraction block, or null, and the bytes held there.
     uint8_t* fractions = nullptr;
     uint32_t fractionBytes = 0;
