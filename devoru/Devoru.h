@@ -244,6 +244,9 @@ struct DEVORU_API SPIN {
 
     // Conjugate: the inverse rotation of a unit spin.
     SPIN operator~() const;
+    // The inverse rotation as (-w, x, y, z): the negated conjugate, which
+    // turns vectors exactly as the conjugate does.
+    SPIN inverted() const;
     // R v.
     DEVORU operator()(const DEVORU& v) const;
     // R^T M R.
@@ -288,6 +291,8 @@ public:
     DEVORU shift;
     double scale;
 
+    // The identity: spin (1, 0, 0, 0), shift 0, scale 1.
+    CONFORM();
     CONFORM(const SPIN& spin, const DEVORU& shift, double scale);
     CONFORM(const CONFORM&) = default;
     CONFORM& operator=(const CONFORM&) = default;

@@ -79,6 +79,8 @@ SPIN::SPIN(const DEVORU& axis, double angle)
 
 SPIN SPIN::operator~() const { return makeSpin(w, -x, -y, -z); }
 
+SPIN SPIN::inverted() const { return makeSpin(-w, x, y, z); }
+
 DEVORU SPIN::operator()(const DEVORU& v) const { return MATRIX(*this) | v; }
 
 MATRIX SPIN::operator()(const MATRIX& a) const
@@ -102,6 +104,8 @@ const SPIN& getIdentitySpin()
 }
 
 // --- CONFORM --------------------------------------------------------------
+
+CONFORM::CONFORM() : spin(makeSpin(1, 0, 0, 0)), shift(0, 0, 0), scale(1) {}
 
 CONFORM::CONFORM(const SPIN& spin_, const DEVORU& shift_, double scale_)
     : spin(spin_), shift(shift_), scale(scale_)

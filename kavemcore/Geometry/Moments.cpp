@@ -117,12 +117,9 @@ bool SolidCentroid(const FACE_SET& faceSet, DEVORU& centre)
     return true;
 }
 
-bool SolidAxes(const FACE_SET& faceSet, DEVORU& centre, double& l1, DEVORU& axis1, double& l2, DEVORU& axis2,
-               double& l3, DEVORU& axis3)
+void SolidSecondMoments(const FACE_SET& faceSet, const DEVORU& centre, SECOND_MOMENTS& moments)
 {
-    if (!SolidCentroid(faceSet, centre))
-        return false;
-    double xx = 0, xy = 0, xz = 0, yy = 0, yz = 0, zz = 0;
+    moments = SECOND_MOMENTS();
     ForEachFanTriangle(faceSet, [&](const FACE& face, const DEVORU& q0, const DEVORU& q1, const DEVORU& q2) {
         const double h = (face.plane.normal | centre) + face.plane.d;
         const DEVORU a = q0 - centre, b = q1 - centre, e = q2 - centre;
@@ -134,24 +131,31 @@ bool SolidAxes(const FACE_SET& faceSet, DEVORU& centre, double& l1, DEVORU& axis
             return K * (2 * (a.*c * a.*g + b.*c * b.*g + e.*c * e.*g) + a.*c * b.*g + a.*g * b.*c + a.*c * e.*g +
                         a.*g * e.*c + b.*c * e.*g + b.*g * e.*c);
         };
-        xx += square(&DEVORU::x);
-        yy += square(&DEVORU::y);
-        zz += square(&DEVORU::z);
-        xy += product(&DEVORU::x, &DEVORU::y);
-        xz += product(&DEVORU::x, &DEVORU::z);
-        yz += product(&DEVORU::y, &DEVORU::z);
+        moments.xx += square(&DEVORU::x);
+        moments.yy += square(&DEVORU::y);
+        moments.zz += square(&DEVORU::z);
+        moments.xy += product(&DEVORU::x, &DEVORU::y);
+        moments.xz += product(&DEVORU::x, &DEVORU::z);
+        moments.yz += product(&DEVORU::y, &DEVORU::z);
     });
-    SortedEigenFrame3(xx, xy, xz, yy, yz, zz, l1, axis1, l2, axis2, l3, axis3);
+}
+
+bool SolidAxes(const FACE_SET& faceSet, DEVORU& centre, double& l1, DEVORU& axis1, double& l2, DEVORU& axis2,
+               double& l3, DEVORU& axis3)
+{
+    if (!SolidCentroid(faceSet, centre))
+        return false;
+    SECOND_MOMENTS m;
+    SolidSecondMoments(faceSet, centre, m);
+    SortedEigenFrame3(m.xx, m.xy, m.xz, m.yy, m.yz, m.zz, l1, axis1, l2, axis2, l3, axis3);
     return true;
 }
 
-bool EllipsoidSemiAxes(double a, double b, double c, double& A, double& B, double& C)
+bool EquivalentSemiAxes(double K, double a, double b, double c, double& A, double& B, double& C)
 {
-    if (!(a > 0 && b > 0 && c > 0))
-        return false;
-    const double factor = 1.1936620731892151;  // 15 / (4 pi)
-    const double u = std::log(factor * a), v = std::log(factor * b), w = std::log(factor * c);
+    const double u = std::log(K * std::fabs(a)), v = std::log(K * std::fabs(b)), w = std::log(K * std::fabs(c));
     const double la = (4 * u - v - w) / 10, lb = (4 * v - w - u) / 10, lc = (4 * w - u - v) / 10;
+    // NaN (from infinities of both signs) fails too.
     auto inRange = [](double x) { return x >= -307 && x <= 308; };
     if (!inRange(la) || !inRange(lb) || !inRange(lc))
         return false;
@@ -159,4 +163,11 @@ bool EllipsoidSemiAxes(double a, double b, double c, double& A, double& B, doubl
     B = std::exp(lb);
     C = std::exp(lc);
     return true;
+}
+
+bool EllipsoidSemiAxes(double a, double b, double c, double& A, double& B, double& C)
+{
+    if (!(a > 0 && b > 0 && c > 0))
+        return false;
+    return EquivalentSemiAxes(1.1936620731892151, a, b, c, A, B, C);  // 15 / (4 pi)
 }

@@ -31,6 +31,16 @@ bool PlaneFit3D(int n, const DEVORU* points, DEVORU& normal, DEVORU& centre);
 // face planes; false when the summed volume weight is 0.
 bool SolidCentroid(const FACE_SET& faceSet, DEVORU& centre);
 
+// Sums (or integrals) of (p - c)(p - c)^T: the symmetric matrix's six
+// entries.
+struct SECOND_MOMENTS {
+    double xx = 0, xy = 0, xz = 0, yy = 0, yz = 0, zz = 0;
+};
+
+// The second moments of the closed solid about centre, over the tetrahedra
+// from centre to its fan triangles.
+void SolidSecondMoments(const FACE_SET& faceSet, const DEVORU& centre, SECOND_MOMENTS& moments);
+
 // The second moments of the solid about its centre of volume, decomposed by
 // SortedEigenFrame3; false when SolidCentroid fails.
 bool SolidAxes(const FACE_SET& faceSet, DEVORU& centre, double& l1, DEVORU& axis1, double& l2, DEVORU& axis2,
@@ -40,3 +50,7 @@ bool SolidAxes(const FACE_SET& faceSet, DEVORU& centre, double& l1, DEVORU& axis
 // are a, b and c. False when any argument is not positive or a semi-axis
 // has a natural logarithm outside [-307, 308].
 bool EllipsoidSemiAxes(double a, double b, double c, double& A, double& B, double& C);
+// exp((4 L_a - L_b - L_c) / 10) and its turns, L_x = ln(K |x|): the semi-axes
+// of the solid ellipsoid of moments a, b, c for K = 15 / (4 pi). False when
+// an exponent leaves [-307, 308] (a zero moment among them).
+bool EquivalentSemiAxes(double K, double a, double b, double c, double& A, double& B, double& C);

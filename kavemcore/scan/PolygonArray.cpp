@@ -25,9 +25,23 @@ void OUTLINE_POLYGON::free()
     delete this;
 }
 
+POLYGON_ARRAY::POLYGON_ARRAY(int n) : polygons_(static_cast<size_t>(n > 0 ? n : 0), nullptr) {}
+
 void POLYGON_ARRAY::add(IPolygon3D* polygon)
 {
-    polygons_.push_back(polygon);
+    if (polygon)
+        polygons_.push_back(polygon);
+}
+
+bool POLYGON_ARRAY::set(IPolygon3D* polygon, int i)
+{
+    if (!polygon || i < 0 || i >= getCount())
+        return false;
+    IPolygon3D*& slot = polygons_[static_cast<size_t>(i)];
+    if (slot && slot != polygon)
+        slot->free();
+    slot = polygon;
+    return true;
 }
 
 int POLYGON_ARRAY::getCount() const
@@ -48,5 +62,6 @@ void POLYGON_ARRAY::free()
 POLYGON_ARRAY::~POLYGON_ARRAY()
 {
     for (IPolygon3D* p : polygons_)
-        p->free();
+        if (p)
+            p->free();
 }

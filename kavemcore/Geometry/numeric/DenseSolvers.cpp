@@ -568,21 +568,29 @@ bool SolveLinearSystem(MATRIX_N& matrix, const double* b, int bCount, double* x,
 // ---------------------------------------------------------------------------
 // Gram-Schmidt and scaling
 
-bool SolveLeastSquares(MATRIX_N& matrix, const double* b, int bCount, double* x, int xCount)
+namespace {
+
+// The doubles of scratch that LeastSquaresCore needs for an m x n system:
+// the current column, y, and R packed by rows above the diagonal; -1 when
+// the sizes are wrong or the count does not fit an int.
+int64_t LeastSquaresScratch(const MATRIX_N& matrix, int bCount, int xCount)
 {
     const int n = matrix.columnCount;
     if (n <= 0 || matrix.rowCount < static_cast<unsigned>(n) || matrix.rowCount > static_cast<unsigned>(INT_MAX))
-        return false;
+        return -1;
     const int m = static_cast<int>(matrix.rowCount);
     if (bCount < m || xCount < n)
-        return false;
-    // The current column, y, and R packed by rows above the diagonal.
-    const int64_t scratchSize = static_cast<int64_t>(m) + n + static_cast<int64_t>(n) * (n + 1) / 2;
-    if (scratchSize > INT_MAX)
-        return false;
-    SMALL_ARRAY<double, 80> scratch;
-    scratch.resize(static_cast<int>(scratchSize));
-    double* const q = scratch.data;
+        return -1;
+    const int64_t size = static_cast<int64_t>(m) + n + static_cast<int64_t>(n) * (n + 1) / 2;
+    return size > INT_MAX ? -1 : size;
+}
+
+// Modified Gram-Schmidt on sizes LeastSquaresScratch accepted.
+bool LeastSquaresCore(MATRIX_N& matrix, const double* b, double* x, double* scratch)
+{
+    const int n = matrix.columnCount;
+    const int m = static_cast<int>(matrix.rowCount);
+    double* const q = scratch;
     double* const y = q + m;
     double* const R = y + n;
     // Row i of R starts at i n - i (i - 1) / 2.
@@ -619,6 +627,28 @@ bool SolveLeastSquares(MATRIX_N& matrix, const double* b, int bCount, double* x,
         x[i] = s / R[at(i, i)];
     }
     return true;
+}
+
+}  // namespace
+
+bool SolveLeastSquares(MATRIX_N& matrix, const double* b, int bCount, double* x, int xCount)
+{
+    const int64_t size = LeastSquaresScratch(matrix, bCount, xCount);
+    if (size < 0)
+        return false;
+    SMALL_ARRAY<double, 80> scratch;
+    scratch.resize(static_cast<int>(size));
+    return LeastSquaresCore(matrix, b, x, scratch.data);
+}
+
+bool SolveLeastSquaresInto(MATRIX_N& matrix, const double* b, int bCount, double* x, int xCount,
+                           DOUBLE_BUFFER& workspace)
+{
+    const int64_t size = LeastSquaresScratch(matrix, bCount, xCount);
+    if (size < 0)
+        return false;
+    workspace.setCount(static_cast<uint32_t>(size));
+    return LeastSquaresCore(matrix, b, x, workspace.data);
 }
 
 namespace {

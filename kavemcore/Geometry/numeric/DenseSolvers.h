@@ -11,6 +11,7 @@
 // checked before anything is read or written.
 
 #include "Geometry/numeric/MatrixN.h"
+#include "Geometry/numeric/arrays/GrowableArray.h"
 #include "Geometry/numeric/SmallArray.h"
 
 #include <memory>
@@ -97,6 +98,10 @@ bool SolveLinearSystem(MATRIX_N& matrix, const double* b, int bCount, double* x,
 // overwritten. False when n = 0, m < n, bCount < m, xCount < n, or a column
 // becomes zero; x is then untouched.
 bool SolveLeastSquares(MATRIX_N& matrix, const double* b, int bCount, double* x, int xCount);
+// The same with the caller's workspace, resized to m + n + n (n + 1) / 2
+// doubles, so that repeated solves allocate once.
+bool SolveLeastSquaresInto(MATRIX_N& matrix, const double* b, int bCount, double* x, int xCount,
+                           DOUBLE_BUFFER& workspace);
 
 // The solvers SolveScaled can call.
 typedef bool (*MATRIX_SOLVER)(MATRIX_N& matrix, const double* b, int bCount, double* x, int xCount);

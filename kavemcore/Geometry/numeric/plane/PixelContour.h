@@ -1,0 +1,47 @@
+#pragma once
+// Points, marks, area and centroid of a pixel contour: integer points with
+// an optional block of sub-pixel fractions that also carries one mark bit
+// per point.
+//
+// The block: bytes 0-3 its total length L (little-endian), byte 4 the bits
+// per fraction s (low 5 bits), fraction bytes from byte 5 on. When L is
+// 2 count + 5, bytes 5 + 2i and 6 + 2i are the unsigned x and y fractions
+// of point i; otherwise byte 5 + i belongs to point i: its low s bits e are
+// the fraction of y when bit 7 is set, else of x, counting as e - 2^s when
+// 2e >= 2^s; bit 6 is the point's mark (byte 5 + i in both forms).
+//
+// A block is used only when it is whole: L within the bytes held, L equal
+// to 2 count + 5 with s <= 8, or at least count + 5 with s <= 6 (bits 6 and
+// 7 being flags). Any other block counts as absent.
+
+#include <cstdint>
+
+// A photo pixel position as contours keep it.
+struct PIXEL_POINT {
+    int16_t x, y;
+};
+
+// A view of a contour's fields; it owns nothing.
+struct PIXEL_CONTOUR {
+    int count = 0;
+    const PIXEL_POINT* points = nullptr;
+    // The fraction block, or null, and the bytes held there.
+    uint8_t* fractions = nullptr;
+    uint32_t fractionBytes = 0;
+
+    // 0 for a null contour or i outside 0 .. count - 1 (x, y untouched);
+    // else 1 with the point and its fraction.
+    static int point(const PIXEL_CONTOUR* contour, int i, double& x, double& y);
+    // 0 for a null contour, i out of range or no block; else 1 with bit 6 of
+    // byte 5 + i (0 or 1) in mark.
+    static int getMark(const PIXEL_CONTOUR* contour, int i, int& mark);
+    // The same refusals; else sets (flag != 0) or clears the mark, 1.
+    static int setMark(const PIXEL_CONTOUR* contour, int i, int flag);
+    // Clears every mark and answers count; 0 for a null contour or no block.
+    static int clearMarks(const PIXEL_CONTOUR* contour);
+    // The signed area (positive counter-clockwise) and the centroid of the
+    // closed polygon of the refined points. A zero area leaves the
+    // centroid as the unnormalised moment sums; a null contour gives
+    // zeros.
+    static void areaAndCentroid(double& area, double& centroidX, double& centroidY, const PIXEL_CONTOUR* contour);
+};

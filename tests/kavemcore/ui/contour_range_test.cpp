@@ -1,0 +1,36 @@
+// The extent of a pixel contour on a photo row.
+#include "ui/ContourRange.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace contour_range_test {
+
+TEST(PriceTableRangeX, RefinedExtremesOfTheRow)
+{
+    // Points on rows 5 and 6; one-byte fractions of 2 bits on x.
+    const std::vector<PIXEL_POINT> points = {{10, 5}, {4, 5}, {7, 6}, {12, 5}, {3, 6}};
+    std::vector<uint8_t> block = {10, 0, 0, 0, 2, 0x01, 0x02, 0x00, 0x03, 0x00};
+    PIXEL_CONTOUR contour;
+    contour.count = 5;
+    contour.points = points.data();
+    contour.fractions = block.data();
+    contour.fractionBytes = static_cast<uint32_t>(block.size());
+    double left = -1, right = -1;
+    ASSERT_TRUE(PriceTableRangeX(left, right, &contour, 5));
+    // 4 + 2/4 counts as 4 - 1 + 2/4; 12 + 3/4 as 12 - 1 + 3/4.
+    EXPECT_EQ(left, 3.5);
+    EXPECT_EQ(right, 11.75);
+    ASSERT_TRUE(PriceTableRangeX(left, right, &contour, 6));
+    EXPECT_EQ(left, 3);
+    EXPECT_EQ(right, 7);
+    left = right = -1;
+    EXPECT_FALSE(PriceTableRangeX(left, right, &contour, 7));
+    EXPECT_FALSE(PriceTableRangeX(left, right, nullptr, 5));
+    EXPECT_EQ(left, -1);
+    EXPECT_EQ(right, -1);
+}
+
+}  // namespace contour_range_test
