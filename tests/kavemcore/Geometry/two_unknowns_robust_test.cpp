@@ -132,9 +132,9 @@ TEST(TwoUnknowns, L1RefusesEquationsWithoutUnknowns)
     EXPECT_FALSE(SolveTwoUnknownsL1(many.data(), 25, first, second).valid);
 }
 
-TEST(TwoUnknowns, LpGradientVanishesForThreeAndFourEquations)
+TEST(TwoUnknowns, LpGradientVanishesAtTheAnswer)
 {
-    for (int n : {3, 4})
+    for (int n : {3, 4, 9, 30})
         for (unsigned seed = 1; seed <= 4; ++seed) {
             const std::vector<DEVORU> e = noisyLine(n, seed);
             for (int kind : kinds) {

@@ -232,35 +232,30 @@ private:
     DEVORU2 base, direction;
 };
 
-// For four equations: c . w / ||w||_(kind + 1) over the null-space
-// directions w = (1 - |x|) z1 + x z2 of the coefficient columns, x in
-// [-1, 1]. Its least value is minus the least p-norm of the residuals.
+// c . w / ||w||_(kind + 1) over the null-space directions
+// w = (1 - |x|) z1 + x z2 of m coefficient columns, x in [-1, 1]. Its least
+// value is minus the least p-norm of the residuals.
 class LP_DUAL_OBJECTIVE : public REAL_FUNCTION {
 public:
-    LP_DUAL_OBJECTIVE(const DEVORU* equations_, int kind_, const double* z1_, const double* z2_)
-        : equations(equations_), kind(kind_), z1(z1_), z2(z2_)
+    LP_DUAL_OBJECTIVE(const double* offsets_, int m_, int kind_, const double* z1_, const double* z2_)
+        : offsets(offsets_), m(m_), kind(kind_), z1(z1_), z2(z2_)
     {
     }
-    void direction(double x, double w[4]) const
-    {
-        for (int i = 0; i < 4; ++i)
-            w[i] = (1 - std::fabs(x)) * z1[i] + x * z2[i];
-    }
+    double w(double x, int i) const { return (1 - std::fabs(x)) * z1[i] + x * z2[i]; }
     double value(double x) override
     {
-        double w[4];
-        direction(x, w);
         double dot = 0, sum = 0;
-        for (int i = 0; i < 4; ++i) {
-            dot += equations[i].z * w[i];
-            sum += power(w[i], kind + 1);
+        for (int i = 0; i < m; ++i) {
+            const double wi = w(x, i);
+            dot += offsets[i] * wi;
+            sum += power(wi, kind + 1);
         }
         return dot / evenRoot(kind, sum);
     }
 
 private:
-    const DEVORU* equations;
-    int kind;
+    const double* offsets;
+    int m, kind;
     const double *z1, *z2;
 };
 
@@ -325,14 +320,13 @@ double lpSum(int kind, const DEVORU* e, int n, const DEVORU2& at)
     return sum;
 }
 
-// A few Newton steps on sum |r_i|^(1 + 1/kind) from a point near its
-// minimum, each kept only when it does not raise the sum: the search for
-// the minimum by its value alone stops at about the square root of the
-// working precision.
+// Newton steps on sum |r_i|^(1 + 1/kind), each halved until it does not
+// raise the sum: the searches before stop at about the square root of the
+// working precision, or short of the minimum.
 void polishLp(int kind, const DEVORU* e, int n, DEVORU2& at)
 {
     double value = lpSum(kind, e, n, at);
-    for (int step = 0; step < 3; ++step) {
+    for (int step = 0; step < 100; ++step) {
         double g0 = 0, g1 = 0, h00 = 0, h01 = 0, h11 = 0;
         for (int i = 0; i < n; ++i) {
             const double r = residual(e[i], at.x, at.y);
@@ -351,12 +345,20 @@ void polishLp(int kind, const DEVORU* e, int n, DEVORU2& at)
         double du, dv;
         if (!system.solve(du, dv))
             return;
-        const DEVORU2 next(at.x + du, at.y + dv);
-        const double nextValue = lpSum(kind, e, n, next);
-        if (!(nextValue <= value))
+        bool moved = false;
+        for (int half = 0; half < 30 && !moved; ++half, du /= 2, dv /= 2) {
+            const DEVORU2 next(at.x + du, at.y + dv);
+            const double nextValue = lpSum(kind, e, n, next);
+            if (nextValue <= value) {
+                moved = next.x != at.x || next.y != at.y;
+                at = next;
+                value = nextValue;
+                if (!moved)
+                    return;
+            }
+        }
+        if (!moved)
             return;
-        at = next;
-        value = nextValue;
     }
 }
 
@@ -408,20 +410,10 @@ POINT2_RESULT lpOfFour(int kind, const DEVORU* e)
     }
     removeComponents(z2, q1, q2);
     scaleToUnit(z2, 4);
-    LP_DUAL_OBJECTIVE objective(e, kind, z1, z2);
-    const double x = BrentMinimize(-1, 1, objective, 1e-12);
-    double w[4];
-    objective.direction(x, w);
-    double dot = 0, sum = 0;
-    for (int i = 0; i < 4; ++i) {
-        dot += e[i].z * w[i];
-        sum += power(w[i], kind + 1);
-    }
-    if (!(sum > 0))
-        return POINT2_RESULT{DEVORU2(0, 0), 0};
+    const double offsets[4] = {e[0].z, e[1].z, e[2].z, e[3].z};
     double r[4];
-    for (int i = 0; i < 4; ++i)
-        r[i] = dot / sum * power(w[i], kind);
+    if (!LpResidualsOnNullSpace(kind, offsets, z1, z2, 4, r))
+        return POINT2_RESULT{DEVORU2(0, 0), 0};
     POINT2_RESULT result = solveBestPair(e, 4, r);
     if (result.valid)
         polishLp(kind, e, 4, result.point);
@@ -467,6 +459,7 @@ POINT2_RESULT lpByDescent(int kind, const DEVORU* e, int n)
             break;
         step = (t + step) / 2;
     }
+    polishLp(kind, e, n, at);
     return POINT2_RESULT{at, 1};
 }
 
@@ -493,3 +486,23 @@ POINT2_RESULT SolveTwoUnknownsP43(const DEVORU* equations, int n) { return Solve
 POINT2_RESULT SolveTwoUnknownsP65(const DEVORU* equations, int n) { return SolveTwoUnknownsLp(5, equations, n); }
 POINT2_RESULT SolveTwoUnknownsP87(const DEVORU* equations, int n) { return SolveTwoUnknownsLp(7, equations, n); }
 POINT2_RESULT SolveTwoUnknownsP109(const DEVORU* equations, int n) { return SolveTwoUnknownsLp(9, equations, n); }
+
+double SignedRootOfKind(int kind, double x) { return signedRoot(kind, x); }
+
+bool LpResidualsOnNullSpace(int kind, const double* offsets, const double* z1, const double* z2, int m,
+                            double* residuals)
+{
+    LP_DUAL_OBJECTIVE objective(offsets, m, kind, z1, z2);
+    const double x = BrentMinimize(-1, 1, objective, 1e-12);
+    double dot = 0, sum = 0;
+    for (int i = 0; i < m; ++i) {
+        const double wi = objective.w(x, i);
+        dot += offsets[i] * wi;
+        sum += power(wi, kind + 1);
+    }
+    if (!(sum > 0))
+        return false;
+    for (int i = 0; i < m; ++i)
+        residuals[i] = dot / sum * power(objective.w(x, i), kind);
+    return true;
+}

@@ -29,3 +29,15 @@ POINT2_RESULT SolveTwoUnknownsP43(const DEVORU* equations, int n);
 POINT2_RESULT SolveTwoUnknownsP65(const DEVORU* equations, int n);
 POINT2_RESULT SolveTwoUnknownsP87(const DEVORU* equations, int n);
 POINT2_RESULT SolveTwoUnknownsP109(const DEVORU* equations, int n);
+
+// The signed kind-th root of x for kind 3, 5, 7 or 9 (9 for any other).
+double SignedRootOfKind(int kind, double x);
+// The residuals at the least sum of |r_i|^(1 + 1/kind) of m linear
+// equations with offsets c whose coefficient columns leave a
+// two-dimensional null space with orthonormal basis z1, z2, z1 pointing
+// against the least-squares residual: at the optimum the signed roots of
+// the residuals lie in that space, and the best direction maximises
+// |c . w| / ||w||_(kind + 1), found by a one-dimensional search. False when
+// the search yields no direction.
+bool LpResidualsOnNullSpace(int kind, const double* offsets, const double* z1, const double* z2, int m,
+                            double* residuals);
