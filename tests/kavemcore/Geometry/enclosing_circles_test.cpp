@@ -55,6 +55,28 @@ TEST(EnclosingCircleOfFour, KeepsOrGrowsTheCircle)
         EXPECT_LE(distance(p, centre), radius * (1 + 1e-12));
 }
 
+TEST(EnclosingCircleOfFour, HoldsAllFourAndIsTheSmallest)
+{
+    // The circle through the point farthest from D, the farther other point
+    // and D can leave the remaining point outside; the answer then is the
+    // smallest pair or triple circle holding all four.
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> draw(-1, 1);
+    for (int trial = 0; trial < 2000; ++trial) {
+        DEVORU2 p[4];
+        for (DEVORU2& x : p)
+            x = DEVORU2(draw(random), draw(random));
+        double radius;
+        DEVORU2 centre;
+        const int on = EnclosingCircleOfFour(p, 4, radius, centre);
+        ASSERT_TRUE(on == 2 || on == 3);
+        for (const DEVORU2& x : p)
+            ASSERT_LE(distance(x, centre), radius * (1 + 1e-12)) << trial;
+        const CIRCLE2 smallest = MinimalEnclosingCircle(p, 4);
+        EXPECT_NEAR(radius, smallest.radius, 1e-12) << trial;
+    }
+}
+
 TEST(MinimalEnclosingCircle, SmallCases)
 {
     EXPECT_FALSE(MinimalEnclosingCircle(nullptr, 0).valid);

@@ -138,7 +138,7 @@ TEST(MinimalSphereMeetingLines, RandomLinesAreAllMet)
         // up to what a stalled round may leave.
         double worst = 0;
         for (const LINE3& l : lines)
-            worst = std::max(worst, std::sqrt(LineDistance2(l, s.centre)));
+            worst = std::max(worst, std::sqrt(l.distance2(s.centre)));
         EXPECT_LE(worst, s.radius * 1.5 + 1e-9) << trial;
     }
 }

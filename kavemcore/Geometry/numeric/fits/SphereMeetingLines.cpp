@@ -7,11 +7,6 @@
 
 namespace {
 
-DEVORU foot(const LINE3& line, const DEVORU& p)
-{
-    return line.point + line.direction * (line.direction | (p - line.point));
-}
-
 // The foot of the perpendicular from the origin.
 DEVORU originFoot(const LINE3& line) { return line.point - line.direction * (line.direction | line.point); }
 
@@ -55,7 +50,7 @@ bool shrinkOnFeet(const LINE3* lines, int n, DEVORU& centre, double& r2)
     for (int round = 0; round < 25; ++round) {
         DEVORU q[4];
         for (int i = 0; i < n; ++i)
-            q[i] = foot(lines[i], c);
+            q[i] = lines[i].project(c);
         DEVORU next;
         double s2;
         const bool made = n == 3 ? sphereOfThreeFeet(q[0], q[1], q[2], next, s2)
@@ -75,8 +70,6 @@ bool shrinkOnFeet(const LINE3* lines, int n, DEVORU& centre, double& r2)
 }
 
 }  // namespace
-
-double LineDistance2(const LINE3& line, const DEVORU& p) { return squaredLength(p - foot(line, p)); }
 
 void SphereBetweenTwoLines(const LINE3& a, const LINE3& b, DEVORU& centre, double& r2)
 {
@@ -124,7 +117,7 @@ SPHERE_RESULT MinimalSphereMeetingLines(const LINE3* lines, unsigned count)
         unsigned f = 0;
         double farthest = 0;
         for (unsigned i = 0; i < count; ++i) {
-            const double d = LineDistance2(lines[i], centre);
+            const double d = lines[i].distance2(centre);
             if (d > farthest) {
                 farthest = d;
                 f = i;
@@ -142,19 +135,19 @@ SPHERE_RESULT MinimalSphereMeetingLines(const LINE3* lines, unsigned count)
         unsigned kept[3] = {support[0], 0, 0};
         int k = 2;
         for (int i = 1; i < m; ++i) {
-            if (!(LineDistance2(lines[support[i]], c) > s2))
+            if (!(lines[support[i]].distance2(c) > s2))
                 continue;
             SphereBetweenTwoLines(lines[f], lines[support[i]], c, s2);
             kept[0] = support[i];
             k = 2;
             for (int j = 0; j < i; ++j) {
-                if (!(LineDistance2(lines[support[j]], c) > s2))
+                if (!(lines[support[j]].distance2(c) > s2))
                     continue;
                 SphereMeetingThreeLines(lines[f], lines[support[i]], lines[support[j]], c, s2);
                 kept[1] = support[j];
                 k = 3;
                 for (int l = 0; l < j; ++l) {
-                    if (!(LineDistance2(lines[support[l]], c) > s2))
+                    if (!(lines[support[l]].distance2(c) > s2))
                         continue;
                     SphereMeetingFourLines(lines[f], lines[support[i]], lines[support[j]], lines[support[l]], c, s2);
                     kept[2] = support[l];

@@ -6,9 +6,6 @@
 #include "Geometry/numeric/SpacePrimitives.h"
 #include "devoru/Devoru.h"
 
-// Squared distance from p to the line.
-double LineDistance2(const LINE3& line, const DEVORU& p);
-
 // The sphere on the common perpendicular of two lines (radius 0 where they
 // cross); for lines parallel within 1e-12, on the feet of the origin's
 // perpendiculars.

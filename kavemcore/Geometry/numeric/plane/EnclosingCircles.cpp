@@ -48,6 +48,35 @@ int growCandidate(const DEVORU2& f, const DEVORU2& w, const DEVORU2& k, ROUND& c
     return 3;
 }
 
+// The smallest circle holding four points, from the six circles on a pair
+// as diameter and the four circumcircles: the number of points on it, or 0
+// (best untouched) when rounding leaves none holding all four.
+int smallestCircleOfFour(const DEVORU2* p, ROUND& best)
+{
+    int defining = 0;
+    const auto consider = [&](const ROUND& circle, int on) {
+        for (int i = 0; i < 4; ++i)
+            if (!(squaredDistance(p[i], circle.centre) <= circle.r2 * (1 + 1e-12)))
+                return;
+        if (defining == 0 || circle.r2 < best.r2) {
+            best = circle;
+            defining = on;
+        }
+    };
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            consider(onDiameter(p[i], p[j]), 2);
+    for (int skip = 0; skip < 4; ++skip) {
+        const DEVORU2& a = p[skip == 0 ? 1 : 0];
+        const DEVORU2& b = p[skip <= 1 ? 2 : 1];
+        const DEVORU2& c = p[skip <= 2 ? 3 : 2];
+        ROUND circle;
+        if (Circumcircle2D(a, b, c, circle.centre, circle.r2))
+            consider(circle, 3);
+    }
+    return defining;
+}
+
 }  // namespace
 
 int EnclosingCircleOfThree(const DEVORU2& a, const DEVORU2& b, const DEVORU2& c, double& radius, DEVORU2& centre)
@@ -93,7 +122,17 @@ int EnclosingCircleOfFour(const DEVORU2* p, int count, double& radius, DEVORU2& 
         if (i != f && (w < 0 || squaredDistance(p[i], diameter.centre) > squaredDistance(p[w], diameter.centre)))
             w = i;
     ROUND candidate;
-    const int defining = growCandidate(p[f], p[w], d, candidate);
+    int defining = growCandidate(p[f], p[w], d, candidate);
+    // The circle through F, W and D can leave the fourth point out: then
+    // the smallest of the pair and triple circles that hold all four.
+    bool holdsAll = true;
+    for (int i = 0; i < 4; ++i)
+        holdsAll = holdsAll && squaredDistance(p[i], candidate.centre) <= candidate.r2 * (1 + 1e-12);
+    if (!holdsAll) {
+        const int exact = smallestCircleOfFour(p, candidate);
+        if (exact)
+            defining = exact;
+    }
     radius = std::sqrt(candidate.r2);
     centre = candidate.centre;
     return defining;
