@@ -68,6 +68,20 @@ TEST(BestPointsOfPlanes, L1IgnoresAnOutlierThatPullsLeastSquares)
     EXPECT_GT(std::fabs(ls.point.x - p.x) + std::fabs(ls.point.y - p.y) + std::fabs(ls.point.z - p.z), 0.5);
 }
 
+TEST(BestPointsOfPlanes, L1BeyondTheInPlaceWorkArrays)
+{
+    // 120 planes through a point, a quarter of them moved far off.
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> draw(-1, 1);
+    const DEVORU p(3, -1, 0.25);
+    std::vector<PLANE> planes;
+    for (int i = 0; i < 120; ++i) {
+        const DEVORU offset = i % 4 == 3 ? DEVORU(draw(random), draw(random), draw(random)) * 10 : DEVORU(0, 0, 0);
+        planes.push_back(unitPlane(DEVORU(draw(random), draw(random), draw(random)), p + offset));
+    }
+    expectNear(L1PointOfPlanes(planes.data(), 120), p, 1e-9);
+}
+
 TEST(BestPointsOfPlanes, LpAtTheTetrahedronCentreAndStationary)
 {
     // A regular tetrahedron's face planes.

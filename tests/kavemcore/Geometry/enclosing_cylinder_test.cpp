@@ -135,4 +135,23 @@ TEST(CylinderOfSupport, NeverWiderThanTheBestPairAndDiameterCase)
     EXPECT_NEAR(std::fabs(axis.direction.z), 1, 1e-15);
 }
 
+TEST(TryCylinderDirection, RefusesNonFiniteDirectionsAndWiderCircles)
+{
+    const DEVORU p[3] = {DEVORU(1, 0, 0), DEVORU(-1, 0, 3), DEVORU(0, 1, -2)};
+    const int support[3] = {0, 1, 2};
+    const LINE3 start{DEVORU(0, 0, 1), DEVORU(0, 0, 0)};
+    LINE3 axis = start;
+    double r2 = 1.0;
+    const double nan = std::nan("");
+    EXPECT_FALSE(TryCylinderDirection(support, 3, p, 3, DEVORU(nan, 0, 0), DEVORU(0, 1, 0), axis, r2));
+    EXPECT_FALSE(TryCylinderDirection(support, 3, p, 3, DEVORU(1, 0, 0), DEVORU(2, 0, 0), axis, r2));
+    // Along z the circle of radius 1 is not strictly smaller.
+    EXPECT_FALSE(TryCylinderDirection(support, 3, p, 3, DEVORU(1, 0, 0), DEVORU(0, 1, 0), axis, r2));
+    EXPECT_EQ(r2, 1.0);
+    expectNear(axis.direction, start.direction, 0);
+    r2 = 1.5;
+    EXPECT_TRUE(TryCylinderDirection(support, 3, p, 3, DEVORU(1, 0, 0), DEVORU(0, 1, 0), axis, r2));
+    EXPECT_NEAR(r2, 1, 1e-15);
+}
+
 }  // namespace enclosing_cylinder_test
