@@ -12,17 +12,6 @@
 
 namespace {
 
-CIRCLE2 circleOf(double radius, const DEVORU2& centre, int valid)
-{
-    CIRCLE2 circle;
-    circle.radius = radius;
-    circle.centre = centre;
-    circle.valid = valid;
-    return circle;
-}
-
-CIRCLE2 invalidCircle() { return circleOf(0, DEVORU2(0, 0), 0); }
-
 POINT2_RESULT centreOf(const CIRCLE2& circle)
 {
     return circle.valid ? POINT2_RESULT{circle.centre, 1} : POINT2_RESULT{DEVORU2(0, 0), 0};
@@ -35,7 +24,7 @@ double distance(const DEVORU2& a, const DEVORU2& b) { return std::hypot(a.x - b.
 CIRCLE2 FitCircle2Algebraic(const DEVORU2* p, int n)
 {
     if (n <= 2 || !p)
-        return invalidCircle();
+        return InvalidCircle2();
     double mx = 0, my = 0, ms = 0;
     for (int i = 0; i < n; ++i) {
         mx += p[i].x;
@@ -54,10 +43,10 @@ CIRCLE2 FitCircle2Algebraic(const DEVORU2* p, int n)
     }
     double ab[2];
     if (!SolveLeastSquares(matrix, rhs.data(), n, ab, 2))
-        return invalidCircle();
+        return InvalidCircle2();
     const DEVORU2 centre(ab[0] / 2, ab[1] / 2);
     const double r2 = centre.x * centre.x + centre.y * centre.y + ms - 2 * (centre.x * mx + centre.y * my);
-    return circleOf(std::sqrt(std::max(r2, 0.0)), centre, 1);
+    return CIRCLE2{std::sqrt(std::max(r2, 0.0)), centre, 1};
 }
 
 CIRCLE2 FitCircle2Geometric(const DEVORU2* p, int n, int* solves)
@@ -84,7 +73,7 @@ CIRCLE2 FitCircle2Geometric(const DEVORU2* p, int n, int* solves)
         if (!SolveLeastSquares(matrix, rhs.data(), n, x, 3))
             return circle;
         const DEVORU2 moved(x[0] - circle.centre.x, x[1] - circle.centre.y);
-        circle = circleOf(x[2], DEVORU2(x[0], x[1]), 1);
+        circle = CIRCLE2{x[2], DEVORU2(x[0], x[1]), 1};
         if ((moved | moved) < x[2] * x[2] * 1e-16)
             break;
     }
@@ -93,7 +82,7 @@ CIRCLE2 FitCircle2Geometric(const DEVORU2* p, int n, int* solves)
 
 CIRCLE2 FitCircle2L1(const DEVORU2* p, int n, int& bestI, int& bestJ, int& bestK)
 {
-    CIRCLE2 best = invalidCircle();
+    CIRCLE2 best = InvalidCircle2();
     if (n <= 2 || !p)
         return best;
     double least = 1e300;
@@ -126,10 +115,10 @@ CIRCLE2 FitCircle2L1Simple(const DEVORU2* points, int n)
 CIRCLE2 EqualAreaCircle2(const DEVORU2* polygon, int n)
 {
     if (n <= 0 || !polygon)
-        return invalidCircle();
+        return InvalidCircle2();
     const CENTROID2 centroid = Centroid2OfPolygon(polygon, n);
-    return circleOf(std::sqrt(std::fabs(PolygonArea2D(polygon, n)) / std::numbers::pi), DEVORU2(centroid.x, centroid.y),
-                    1);
+    return CIRCLE2{std::sqrt(std::fabs(PolygonArea2D(polygon, n)) / std::numbers::pi), DEVORU2(centroid.x, centroid.y),
+                    1};
 }
 
 POINT2_RESULT GeometricMedian2(const DEVORU2* p, int n, double tolerance)

@@ -394,7 +394,8 @@ POINT2_RESULT lpOfFour(int kind, const DEVORU* e)
     for (int i = 0; i < 4; ++i) {
         z1[i] = -residual(e[i], start.point.x, start.point.y);
         largest = std::max(largest, std::fabs(z1[i]));
-        size = std::max(size, std::fabs(e[i].z) + std::fabs(e[i].x * start.point.x) + std::fabs(e[i].y * start.point.y));
+        const double terms = std::fabs(e[i].x * start.point.x) + std::fabs(e[i].y * start.point.y);
+        size = std::max(size, std::fabs(e[i].z) + terms);
     }
     if (largest <= 1e-13 * size)
         return start;

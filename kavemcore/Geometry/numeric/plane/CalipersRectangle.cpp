@@ -78,14 +78,25 @@ void CalipersEnclosingRectangle2D(const DEVORU2* p, int n, const RECTANGLE_COST&
         if ((dv | p[i]) > (dv | p[maxV]))
             maxV = i;
     }
-    double base = dv | p[0];
-    double best = cost.cost((du | p[maxU]) - (du | p[minU]), (dv | p[maxV]) - base);
-    u = du;
-    v = dv;
-    lowU = du | p[minU];
-    highU = du | p[maxU];
-    lowV = base;
-    highV = dv | p[maxV];
+    // The rectangle on the edge whose unit direction is du and whose end
+    // point is `end`, taken when its cost is below the best so far.
+    double best = 0;
+    bool first = true;
+    const auto tryEdge = [&](const DEVORU2& du, const DEVORU2& dv, const DEVORU2& end) {
+        const double base = dv | end;
+        const double c = cost.cost((du | p[maxU]) - (du | p[minU]), (dv | p[maxV]) - base);
+        if (first || c < best) {
+            first = false;
+            best = c;
+            u = du;
+            v = dv;
+            lowU = du | p[minU];
+            highU = du | p[maxU];
+            lowV = base;
+            highV = dv | p[maxV];
+        }
+    };
+    tryEdge(du, dv, p[0]);
 
     for (int m = 1; m < n; ++m) {
         if (zeroEdge(p[m - 1], p[m]))
@@ -98,17 +109,7 @@ void CalipersEnclosingRectangle2D(const DEVORU2* p, int n, const RECTANGLE_COST&
             maxU = next(maxU, n);
         while ((dv | p[next(maxV, n)]) > (dv | p[maxV]))
             maxV = next(maxV, n);
-        base = dv | p[m];
-        const double c = cost.cost((du | p[maxU]) - (du | p[minU]), (dv | p[maxV]) - base);
-        if (c < best) {
-            best = c;
-            u = du;
-            v = dv;
-            lowU = du | p[minU];
-            highU = du | p[maxU];
-            lowV = base;
-            highV = dv | p[maxV];
-        }
+        tryEdge(du, dv, p[m]);
     }
 }
 

@@ -22,17 +22,6 @@ ROUND onDiameter(const DEVORU2& a, const DEVORU2& b) { return ROUND{midpoint(a, 
 
 bool holds(const ROUND& circle, const DEVORU2& p) { return squaredDistance(p, circle.centre) <= circle.r2; }
 
-CIRCLE2 makeCircle(double radius, const DEVORU2& centre, int valid)
-{
-    CIRCLE2 circle;
-    circle.radius = radius;
-    circle.centre = centre;
-    circle.valid = valid;
-    return circle;
-}
-
-CIRCLE2 invalidCircle() { return makeCircle(0, DEVORU2(0, 0), 0); }
-
 // The candidate through k and f on a diameter, or through k, f and w when w
 // lies outside it and the three are not collinear. Returns the support size.
 int growCandidate(const DEVORU2& f, const DEVORU2& w, const DEVORU2& k, ROUND& candidate)
@@ -141,11 +130,11 @@ int EnclosingCircleOfFour(const DEVORU2* p, int count, double& radius, DEVORU2& 
 CIRCLE2 MinimalEnclosingCircle(const DEVORU2* p, int n)
 {
     if (n <= 0 || !p)
-        return invalidCircle();
+        return InvalidCircle2();
     if (n == 1)
-        return makeCircle(0, p[0], 1);
+        return CIRCLE2{0, p[0], 1};
     if (n == 2)
-        return makeCircle(std::sqrt(squaredDistance(p[0], p[1])) / 2, midpoint(p[0], p[1]), 1);
+        return CIRCLE2{std::sqrt(squaredDistance(p[0], p[1])) / 2, midpoint(p[0], p[1]), 1};
 
     int q = -1;
     double farthest = 0;
@@ -157,7 +146,7 @@ CIRCLE2 MinimalEnclosingCircle(const DEVORU2* p, int n)
         }
     }
     if (q < 0)
-        return makeCircle(0, p[0], 1);
+        return CIRCLE2{0, p[0], 1};
 
     int support[3] = {0, q, 0};
     int m = 2;
@@ -200,7 +189,7 @@ CIRCLE2 MinimalEnclosingCircle(const DEVORU2* p, int n)
         for (int s = 0; s < 3; ++s)
             support[s] = next[s];
     }
-    return makeCircle(std::sqrt(circle.r2), circle.centre, 1);
+    return CIRCLE2{std::sqrt(circle.r2), circle.centre, 1};
 }
 
 CIRCLE2 CircleAroundThreeCircles(const DEVORU& a, const DEVORU& b, const DEVORU& c)
@@ -211,7 +200,7 @@ CIRCLE2 CircleAroundThreeCircles(const DEVORU& a, const DEVORU& b, const DEVORU&
     const DEVORU2 d2(b.y - a.y, b.z - a.z), d3(c.y - a.y, c.z - a.z);
     const double det = d2.x * d3.y - d2.y * d3.x;
     if (det == 0)
-        return invalidCircle();
+        return InvalidCircle2();
     const double e2 = ((d2 | d2) - b.x * b.x + r1 * r1) / 2, e3 = ((d3 | d3) - c.x * c.x + r1 * r1) / 2;
     const double f2 = b.x - r1, f3 = c.x - r1;
     const DEVORU2 y0((e2 * d3.y - e3 * d2.y) / det, (d2.x * e3 - d3.x * e2) / det);
@@ -221,14 +210,14 @@ CIRCLE2 CircleAroundThreeCircles(const DEVORU& a, const DEVORU& b, const DEVORU&
     if (qa != 0) {
         const double discriminant = qb * qb - qa * qc;
         if (discriminant < 0)
-            return invalidCircle();
+            return InvalidCircle2();
         radius = (-qb - std::sqrt(discriminant)) / qa;
     } else if (qb != 0) {
         radius = -qc / (2 * qb);
     } else {
-        return invalidCircle();
+        return InvalidCircle2();
     }
-    return makeCircle(radius, DEVORU2(a.y + y0.x + radius * w.x, a.z + y0.y + radius * w.y), 1);
+    return CIRCLE2{radius, DEVORU2(a.y + y0.x + radius * w.x, a.z + y0.y + radius * w.y), 1};
 }
 
 namespace {
@@ -245,11 +234,11 @@ CIRCLE2 circleAroundTwoDisks(const DEVORU& a, const DEVORU& b)
     const DEVORU2 ca = diskCentre(a), cb = diskCentre(b);
     const double d = abs(cb - ca);
     if (d + b.x <= a.x)
-        return makeCircle(a.x, ca, 1);
+        return CIRCLE2{a.x, ca, 1};
     if (d + a.x <= b.x)
-        return makeCircle(b.x, cb, 1);
+        return CIRCLE2{b.x, cb, 1};
     const double radius = (d + a.x + b.x) / 2;
-    return makeCircle(radius, ca + (cb - ca) * ((radius - a.x) / d), 1);
+    return CIRCLE2{radius, ca + (cb - ca) * ((radius - a.x) / d), 1};
 }
 
 }  // namespace
@@ -257,9 +246,9 @@ CIRCLE2 circleAroundTwoDisks(const DEVORU& a, const DEVORU& b)
 CIRCLE2 MinimalEnclosingCircleOfCircles(const DEVORU* disks, int n)
 {
     if (n <= 0 || !disks)
-        return invalidCircle();
+        return InvalidCircle2();
     if (n == 1)
-        return makeCircle(disks[0].x, diskCentre(disks[0]), 1);
+        return CIRCLE2{disks[0].x, diskCentre(disks[0]), 1};
     int s0 = 0;
     for (int i = 1; i < n; ++i)
         if (disks[i].x > disks[s0].x)
@@ -276,9 +265,10 @@ CIRCLE2 MinimalEnclosingCircleOfCircles(const DEVORU* disks, int n)
     }
     const double excess = j < 0 ? 0 : (reach - disks[s0].x) / 2;
     if (j < 0 || j == s0 || !(excess > 0))
-        return makeCircle(disks[s0].x, c0, 1);
+        return CIRCLE2{disks[s0].x, c0, 1};
 
-    CIRCLE2 circle = makeCircle(disks[s0].x + excess, c0 + (diskCentre(disks[j]) - c0) * (excess / abs(diskCentre(disks[j]) - c0)), 1);
+    const DEVORU2 toJ = diskCentre(disks[j]) - c0;
+    CIRCLE2 circle = CIRCLE2{disks[s0].x + excess, c0 + toJ * (excess / abs(toJ)), 1};
     int support[3] = {s0, j, 0};
     int m = 2;
     for (;;) {

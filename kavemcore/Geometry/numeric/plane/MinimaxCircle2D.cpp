@@ -32,29 +32,17 @@ DEVORU edgeDirection(const LINE2& p, const LINE2& q)
     return d;
 }
 
-CIRCLE2 notFound()
-{
-    CIRCLE2 circle;
-    circle.radius = 0;
-    circle.centre = DEVORU2(0, 0);
-    circle.valid = 0;
-    return circle;
-}
-
 }  // namespace
 
 CIRCLE2 MinimaxCircleOfLines2D(const LINE2* lines, int count)
 {
     if (count <= 1 || !lines)
-        return notFound();
+        return InvalidCircle2();
     if (count == 2) {
         const POINT2_RESULT at = IntersectLines2D(lines[0], lines[1]);
         if (!at.valid)
-            return notFound();
-        CIRCLE2 circle = notFound();
-        circle.centre = at.point;
-        circle.valid = 1;
-        return circle;
+            return InvalidCircle2();
+        return CIRCLE2{0, at.point, 1};
     }
 
     LINE2 f = lines[0];
@@ -62,13 +50,13 @@ CIRCLE2 MinimaxCircleOfLines2D(const LINE2* lines, int count)
     while (i < count && !nonParallel(f, lines[i]))
         ++i;
     if (i == count)
-        return notFound();
+        return InvalidCircle2();
     LINE2 g = lines[i];
     int j = i + 1;
     while (j < count && !(nonParallel(f, lines[j]) && nonParallel(g, lines[j])))
         ++j;
     if (j == count)
-        return notFound();
+        return InvalidCircle2();
     LINE2 h = lines[j];
     orient(f, g, h);
     orient(g, h, f);
@@ -76,7 +64,7 @@ CIRCLE2 MinimaxCircleOfLines2D(const LINE2* lines, int count)
 
     DEVORU2 centre;
     if (!EqualValuePoint2D(h, f, g, centre))
-        return notFound();
+        return InvalidCircle2();
     double x = centre.x, y = centre.y;
     const double tied = lineValue(h, x, y);
     double r = tied < 0 ? -tied : 0;
@@ -92,13 +80,8 @@ CIRCLE2 MinimaxCircleOfLines2D(const LINE2* lines, int count)
                 k = l;
             }
         }
-        if (largest - r <= 1e-12 * std::max(r, 1.0)) {
-            CIRCLE2 circle;
-            circle.radius = r;
-            circle.centre = DEVORU2(x, y);
-            circle.valid = 1;
-            return circle;
-        }
+        if (largest - r <= 1e-12 * std::max(r, 1.0))
+            return CIRCLE2{r, DEVORU2(x, y), 1};
         LINE2 worst = lines[k];
         if (lineValue(worst, x, y) > 0)
             worst = negated(worst);
@@ -113,7 +96,7 @@ CIRCLE2 MinimaxCircleOfLines2D(const LINE2* lines, int count)
                 chosen = e;
         }
         if (chosen < 0)
-            return notFound();
+            return InvalidCircle2();
         const DEVORU d = edges[chosen];
         const double t = (largest - r) / rates[chosen];
         x += t * d.x;
@@ -128,5 +111,5 @@ CIRCLE2 MinimaxCircleOfLines2D(const LINE2* lines, int count)
             edges[e] = moved;
         }
     }
-    return notFound();
+    return InvalidCircle2();
 }

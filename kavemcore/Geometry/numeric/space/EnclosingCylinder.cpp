@@ -204,7 +204,8 @@ void RefineCylinderFivePoints(const int* support, int supportCount, const DEVORU
     const double r = std::sqrt(r2);
     if (!(r > 0) || n > 5)
         return;
-    DEVORU n1 = (d.y == 0 && d.z == 0) ? DEVORU(0, 1 / r, 0) : DEVORU(0, d.z, -d.y) * (1 / std::sqrt((d.y * d.y + d.z * d.z) * r2));
+    DEVORU n1 = (d.y == 0 && d.z == 0) ? DEVORU(0, 1 / r, 0)
+                                       : DEVORU(0, d.z, -d.y) * (1 / std::sqrt((d.y * d.y + d.z * d.z) * r2));
     DEVORU n2 = n1 & d;
     double y[7] = {n1.y, n1.z, -(n1 | axis.point), n2.x, n2.y, n2.z, -(n2 | axis.point)};
 
