@@ -20,6 +20,9 @@ struct CIRCLE2 {
     CIRCLE2& setThrough(const DEVORU2& a, const DEVORU2& b, const DEVORU2& c);
 };
 
+// No circle: all zero, valid 0.
+inline CIRCLE2 InvalidCircle2() { return CIRCLE2{0, DEVORU2(0, 0), 0}; }
+
 // False, writing nothing, when the three points are collinear (exactly);
 // else true, the centre and the squared radius.
 bool Circumcircle2D(const DEVORU2& a, const DEVORU2& b, const DEVORU2& c, DEVORU2& centre, double& squaredRadius);

@@ -28,11 +28,14 @@ struct AFFINE2 {
     double m00, m01, m10, m11, tx, ty;
 };
 
-// A rectangle: half width and half height, rotation, centre.
+// A rectangle: half width and half height, rotation, centre, and whether
+// there is one. The width runs along (cosine, -sine), the height along
+// (sine, cosine). The default is no rectangle, turned by nothing.
 struct RECT2 {
-    double halfWidth, halfHeight;
-    double cosine, sine;
-    DEVORU2 centre;
+    double halfWidth = 0, halfHeight = 0;
+    double cosine = 1, sine = 0;
+    DEVORU2 centre{0, 0};
+    int valid = 0;
 };
 
 // Signed area, positive for a counter-clockwise ring; 0 for n < 3.

@@ -69,8 +69,3 @@ int NearestPointToWeightedLines(DEVORU& out, const RAY_LINE* lines, const double
     out = DEVORU(x[0], x[1], x[2]);
     return 1;
 }
-
-int NearestPointToLines(DEVORU& out, const RAY_LINE* lines, int count)
-{
-    return NearestPointToWeightedLines(out, lines, nullptr, count);
-}

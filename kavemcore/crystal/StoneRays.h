@@ -31,4 +31,3 @@ void IntersectLineWithPlane(DEVORU& out, const DEVORU& x, const DEVORU& dir, con
 // null means 1 for every line. 1 and out written, or 0 (out untouched) when
 // the system is singular.
 int NearestPointToWeightedLines(DEVORU& out, const RAY_LINE* lines, const double* weights, int count);
-int NearestPointToLines(DEVORU& out, const RAY_LINE* lines, int count);

@@ -18,6 +18,15 @@ struct POINT_RESULT {
 struct LINE3 {
     DEVORU direction{0, 0, 0};
     DEVORU point{0, 0, 0};
+
+    // The foot of p on the line, the direction taken as unit.
+    DEVORU project(const DEVORU& p) const { return point + direction * (direction | (p - point)); }
+    // The squared distance from p to its foot.
+    double distance2(const DEVORU& p) const
+    {
+        const DEVORU d = p - project(p);
+        return d | d;
+    }
 };
 
 struct LINE3_RESULT {

@@ -51,12 +51,12 @@ TEST(StoneRays, ReflectionAndPlanes)
     EXPECT_TRUE(Near(out, DEVORU(-1, 3, 1)));
 }
 
-TEST(StoneRays, NearestPointToLines)
+TEST(StoneRays, NearestPointToWeightedLines)
 {
     const DEVORU p(1, 2, 3);
     const RAY_LINE axes[4] = {{p, {1, 0, 0}}, {p, {0, 1, 0}}, {p, {0, 0, 1}}, {{5, 5, 5}, {0, 0, 1}}};
     DEVORU out(0, 0, 0);
-    ASSERT_EQ(NearestPointToLines(out, axes, 3), 1);
+    ASSERT_EQ(NearestPointToWeightedLines(out, axes, nullptr, 3), 1);
     EXPECT_TRUE(Near(out, p, 1e-12));
 
     // Weights 0 leave a line out; two crossing lines with weight decide.
@@ -66,14 +66,14 @@ TEST(StoneRays, NearestPointToLines)
 
     // Two skew lines: the midpoint of their common perpendicular.
     const RAY_LINE skew[2] = {{{0, 0, 0}, {1, 0, 0}}, {{0, 0, 2}, {0, 1, 0}}};
-    ASSERT_EQ(NearestPointToLines(out, skew, 2), 1);
+    ASSERT_EQ(NearestPointToWeightedLines(out, skew, nullptr, 2), 1);
     EXPECT_TRUE(Near(out, DEVORU(0, 0, 1), 1e-12));
 
     // Parallel lines leave the point along them open: singular.
     out = DEVORU(9, 9, 9);
     const RAY_LINE parallel[2] = {{{0, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, 1}}};
-    EXPECT_EQ(NearestPointToLines(out, parallel, 2), 0);
-    EXPECT_EQ(NearestPointToLines(out, parallel, 0), 0);
+    EXPECT_EQ(NearestPointToWeightedLines(out, parallel, nullptr, 2), 0);
+    EXPECT_EQ(NearestPointToWeightedLines(out, parallel, nullptr, 0), 0);
     EXPECT_TRUE(Near(out, DEVORU(9, 9, 9)));
 }
 

@@ -38,6 +38,14 @@ struct DEVORU4 {
     // All four set to value.
     explicit constexpr DEVORU4(double value) : x(value), y(value), z(value), w(value) {}
 
+    DEVORU4& operator+=(const DEVORU4& v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        w += v.w;
+        return *this;
+    }
     DEVORU4& operator-=(const DEVORU4& v)
     {
         x -= v.x;
@@ -54,6 +62,10 @@ struct DEVORU4 {
         w *= k;
         return *this;
     }
+    // k times this vector.
+    DEVORU4 scaled(double k) const { return DEVORU4(k * x, k * y, k * z, k * w); }
+    // The sum of the four products.
+    double dot(const DEVORU4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
 };
 
 // Six doubles: a point or direction of a six-parameter search space.
