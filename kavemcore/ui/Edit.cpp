@@ -170,11 +170,13 @@ int EDIT::showContextMenu()
 {
     if (!contextMenuFill)
         return 0;
-    int x = 0;
-    int y = 0;
-    GetMousePosition(&x, &y);
-    ShowPopupMenu(contextMenuFill, contextMenuArg, x, y);
+    ShowPopupMenuAtMouse(contextMenuFill, contextMenuArg);
     return 1;
+}
+
+int EDIT::onDrop(WINDOW_MOUSE_EVENT*)
+{
+    return 0;
 }
 
 std::string EDIT::getValue() const
@@ -505,7 +507,12 @@ void SetEditFocus(EDIT* field)
     if (!alive.get() || field->isReadOnly())
         return;
     RaiseEvent(EVENT_EDIT_FOCUS, field);
+    if (!alive.get() || field->textBox->isFocused())
+        return;
     field->textBox->flags |= EDIT_BOX_FOCUSED;
+    // The most recently focused field is the newest of EditList.
+    UnlinkObjects(&EditList, field);
+    LinkObjects(&EditList, field);
     field->textBox->redraw();
 }
 

@@ -22,6 +22,7 @@
 class EDIT;
 class EDIT_PANEL;
 class EDIT_TEXT_BOX;
+class WINDOW_MOUSE_EVENT;
 
 enum : int {
     EDIT_TYPE = 2304,             // 0x900
@@ -81,6 +82,8 @@ public:
     virtual void onFocus();
     // Opens the field's context menu at the mouse: 1, or 0 without one.
     virtual int showContextMenu();
+    // An object dragged over the field's text box. 0 here.
+    virtual int onDrop(WINDOW_MOUSE_EVENT* event);
 
     // The buffer, with its trailing space.
     const char* getText() const { return text; }

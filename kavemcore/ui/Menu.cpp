@@ -1,13 +1,19 @@
 #include "ui/Menu.h"
 
+#include "Photo/GrayImage.h"
+#include "document/Stream.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
+#include "ui/ScreenOutput.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
+constexpr char kSystemPanelTag[4] = {'S', 'P', '0', '1'};
+constexpr int kFrameColour = 180;
 constexpr int kItemHeight = 20;
 constexpr int kSeparatorHeight = 2;
 
@@ -30,8 +36,87 @@ void ForgetPopup(MENU* popup)
 
 // ---- SYSTEM_PANEL --------------------------------------------------------------------
 
+int ClampCoordinate(long long v)
+{
+    constexpr long long kLimit = 1 << 24;
+    return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
+
 SYSTEM_PANEL::SYSTEM_PANEL(int l, int t, int w, int h) : OBJECT(0), DesktopWindow(l, t, l + w - 1, t + h - 1, nullptr)
 {
+    // The frame is drawn under the controls: only the inside is filled.
+    style = 0;
+}
+
+int SYSTEM_PANEL::getSize(STREAM& stream)
+{
+    return stream.sizeofString(name) + 24;
+}
+
+void SYSTEM_PANEL::write(STREAM& stream)
+{
+    stream.write(kSystemPanelTag, 4);
+    WriteI32(stream, left);
+    WriteI32(stream, top);
+    WriteI32(stream, right);
+    WriteI32(stream, bottom);
+    WriteU32(stream, static_cast<uint32_t>(state));
+    stream.writeString(name);
+}
+
+void SYSTEM_PANEL::read(STREAM& stream)
+{
+    char tag[4];
+    stream.read(tag, 4);
+    const int l = ClampCoordinate(ReadI32(stream));
+    const int t = ClampCoordinate(ReadI32(stream));
+    const int r = ClampCoordinate(ReadI32(stream));
+    const int b = ClampCoordinate(ReadI32(stream));
+    const uint32_t stored = ReadU32(stream);
+    char* text = nullptr;
+    stream.readString(text);
+    if (!(stored & WINDOW_IN_RING))
+        detach(0);
+    // A box of negative size is kept empty; awake removes it.
+    setBounds(l, t, std::max(r, l - 1), std::max(b, t - 1));
+    delete[] name;
+    name = text;
+}
+
+void SYSTEM_PANEL::awake()
+{
+    if (width < 1 || height < 1) {
+        AddToProject(this);
+        return;
+    }
+    redraw();
+}
+
+int SYSTEM_PANEL::resizeBy(int dx, int dy)
+{
+    const long long r = static_cast<long long>(right) + dx;
+    const long long b = static_cast<long long>(bottom) + dy;
+    if (r < left || b < top || r > INT32_MAX || b > INT32_MAX)
+        return 0;
+    setBounds(left, top, static_cast<int>(r), static_cast<int>(b));
+    moveAnchoredControls(dx, dy);
+    return 1;
+}
+
+void SYSTEM_PANEL::onMinimize() {}
+void SYSTEM_PANEL::onRestore() {}
+
+void SYSTEM_PANEL::draw(IMAGE_CANVAS* canvas)
+{
+    const int w = width;
+    const int h = height;
+    canvas->setColor(kFrameColour, CANVAS_SET);
+    canvas->line(0, 0, w - 1, 0);
+    canvas->line(0, h - 1, w - 1, h - 1);
+    canvas->line(0, 1, 0, h - 2);
+    canvas->line(w - 1, 1, w - 1, h - 2);
+    inner = Gr_box{1, 1, w - 2, h - 2};
+    drawRegion(canvas, 0, 0, w - 1, h - 1);
 }
 
 int SYSTEM_PANEL::getType() const
@@ -239,6 +324,14 @@ MENU* ShowPopupMenu(MENU_FILL fill, void* argument, int x, int y)
         return nullptr;
     }
     return menu;
+}
+
+MENU* ShowPopupMenuAtMouse(MENU_FILL fill, void* argument)
+{
+    int x = 0;
+    int y = 0;
+    GetMousePosition(&x, &y);
+    return ShowPopupMenu(fill, argument, x, y);
 }
 
 void ClosePopupMenu(MENU* popup)

@@ -21,7 +21,13 @@ enum : int {
     SYSTEM_PANEL_TYPE = 2816,  // 0x0B00; 0x0B00-0x0BFF are window objects
 };
 
-// A document object that owns a window of its own, without a title bar.
+// A stored window coordinate or size taken into +-2^24, far from the int
+// limits.
+KAVEM_API int ClampCoordinate(long long v);
+
+// A document object that owns a window of its own with a one-pixel frame
+// and no title bar. Stored as record "SP01": the window's box, its state
+// word and its text.
 class KAVEM_API SYSTEM_PANEL : public OBJECT, public DesktopWindow {
 public:
     // The window left .. left + width - 1, top .. top + height - 1.
@@ -29,8 +35,30 @@ public:
 
     int getType() const override;
     const char* getTypeName() const override;
+    // The text as a stream text + 24.
+    int getSize(STREAM& stream) override;
+    // A stored window that was not on the desktop is taken off it (no
+    // repaint); a box of negative size becomes an empty one.
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    // Redraws the window; an empty window (from a bad record) is removed
+    // at the end of the load.
+    void awake() override;
+
+    // Moves the right and bottom edges by (dx, dy) and the anchored
+    // controls with them: 1, or 0 with nothing changed when the window
+    // would be less than one pixel wide or high.
+    virtual int resizeBy(int dx, int dy);
+    // Called before the window is minimised to an icon and before it is
+    // restored. Nothing here.
+    virtual void onMinimize();
+    virtual void onRestore();
+
+    // The frame in 180 under the controls.
+    void draw(IMAGE_CANVAS* canvas) override;
     // Replaces the window's text by a copy.
     void setText(const char* text);
+    const char* getText() const { return name; }
 };
 
 // 1 for a non-null object of the window-object family.
@@ -120,6 +148,8 @@ private:
 // is deleted at once. Answers the open menu, null when none was opened
 // (also for a null fill function).
 KAVEM_API MENU* ShowPopupMenu(MENU_FILL fill, void* argument, int x, int y);
+// ShowPopupMenu at the mouse pointer.
+KAVEM_API MENU* ShowPopupMenuAtMouse(MENU_FILL fill, void* argument);
 // Takes the popup off the desktop and deletes it.
 KAVEM_API void ClosePopupMenu(MENU* popup);
 // Closes the topmost popup until none is open.

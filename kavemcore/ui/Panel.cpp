@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kIconType = 1537;
 constexpr char kPanelTag[4] = {'O', 'P', '0', '1'};
-constexpr long long kCoordinateLimit = 1 << 24;
 
 // Panels are named by their title (GetObjectName, SetObjectName).
 [[maybe_unused]] const bool kPanelTitleAccess = (SetPanelTitleAccess(
@@ -25,11 +24,6 @@ constexpr long long kCoordinateLimit = 1 << 24;
     [](OBJECT* panel, const char* title) { static_cast<PANEL*>(panel)->setTitle(title); }), true);
 // Lists and object fields show a renamed object's new name.
 [[maybe_unused]] const bool kRenameListener = (SetObjectRenameListener(AnnounceObjectRename), true);
-
-int ClampCoordinate(long long v)
-{
-    return static_cast<int>(v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : v);
-}
 
 int OpenSystemMenuCallback(void* panel)
 {
