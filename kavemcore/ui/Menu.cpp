@@ -44,8 +44,6 @@ int ClampCoordinate(long long v)
 
 SYSTEM_PANEL::SYSTEM_PANEL(int l, int t, int w, int h) : OBJECT(0), DesktopWindow(l, t, l + w - 1, t + h - 1, nullptr)
 {
-    // The frame is drawn under the controls: only the inside is filled.
-    style = 0;
 }
 
 int SYSTEM_PANEL::getSize(STREAM& stream)
@@ -106,7 +104,7 @@ int SYSTEM_PANEL::resizeBy(int dx, int dy)
 void SYSTEM_PANEL::onMinimize() {}
 void SYSTEM_PANEL::onRestore() {}
 
-void SYSTEM_PANEL::draw(IMAGE_CANVAS* canvas)
+void SYSTEM_PANEL::drawFrame(IMAGE_CANVAS* canvas)
 {
     const int w = width;
     const int h = height;
@@ -115,8 +113,6 @@ void SYSTEM_PANEL::draw(IMAGE_CANVAS* canvas)
     canvas->line(0, h - 1, w - 1, h - 1);
     canvas->line(0, 1, 0, h - 2);
     canvas->line(w - 1, 1, w - 1, h - 2);
-    inner = Gr_box{1, 1, w - 2, h - 2};
-    drawRegion(canvas, 0, 0, w - 1, h - 1);
 }
 
 int SYSTEM_PANEL::getType() const

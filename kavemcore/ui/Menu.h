@@ -54,8 +54,8 @@ public:
     virtual void onMinimize();
     virtual void onRestore();
 
-    // The frame in 180 under the controls.
-    void draw(IMAGE_CANVAS* canvas) override;
+    // A one-pixel frame in 180, under the controls.
+    void drawFrame(IMAGE_CANVAS* canvas) override;
     // Replaces the window's text by a copy.
     void setText(const char* text);
     const char* getText() const { return name; }
