@@ -18,12 +18,6 @@ constexpr int kSizes[8] = {512, 768, 256, 384, 128, 192, 1024, 64};
 constexpr int kGridSide = 195;
 constexpr int kGridStep = 12;
 
-// Buttons-word bits.
-constexpr int kRightDown = 0x1;
-constexpr int kLeftDown = 0x4;
-constexpr int kRightChanged = 0x100;
-constexpr int kAnyDown = kRightDown | kLeftDown;
-
 // A 2-pixel sunken frame: 178 on the left and top, 188 on the right and
 // bottom.
 void DrawSunkenFrame(IMAGE_CANVAS* canvas, int w, int h)
@@ -261,7 +255,7 @@ int COLOR_PALETTE_GRID::indexAt(int x, int y) const
 
 int COLOR_PALETTE_GRID::onMouse(WINDOW_MOUSE_EVENT* event)
 {
-    if (!(event->buttons & kAnyDown))
+    if (!(event->buttons & MOUSE_ANY_DOWN))
         return 1;
     const int index = indexAt(event->x, event->y);
     if (index < 0)
@@ -333,8 +327,8 @@ int COLOR_SWATCH::onDrop(WINDOW_MOUSE_EVENT* event)
     if (!object || object->getType() != COLOR_DRAG_OBJECT_TYPE)
         return 0;
     const int b = event->buttons;
-    const bool rightReleased = (b & (kRightChanged | kRightDown)) == kRightChanged;
-    if (!rightReleased && (b & kAnyDown))
+    const bool rightReleased = (b & (MOUSE_RIGHT_CHANGED | MOUSE_RIGHT_DOWN)) == MOUSE_RIGHT_CHANGED;
+    if (!rightReleased && (b & MOUSE_ANY_DOWN))
         return 0;
     colour = static_cast<uint8_t>(static_cast<COLOR_DRAG_OBJECT*>(object)->getColor());
     redraw();

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kAnyDown = 0x5;
 
 MOUSE_FILTER* gDragFilter = nullptr;
 MOUSE_FILTER* gSwallow = nullptr;
@@ -17,7 +16,7 @@ int DragFilter(INPUT_EVENT* event, void*)
 {
     auto* e = static_cast<WINDOW_MOUSE_EVENT*>(event);
     OfferDrop(e);
-    if (!(e->buttons & kAnyDown))
+    if (!(e->buttons & MOUSE_ANY_DOWN))
         FinishDrag();
     return 1;
 }
@@ -38,7 +37,7 @@ void DragCapture(int start)
 
 int SwallowFilter(INPUT_EVENT* event, void*)
 {
-    if (!(static_cast<WINDOW_MOUSE_EVENT*>(event)->buttons & kAnyDown)) {
+    if (!(static_cast<WINDOW_MOUSE_EVENT*>(event)->buttons & MOUSE_ANY_DOWN)) {
         MOUSE_FILTER* filter = gSwallow;
         gSwallow = nullptr;
         delete filter;

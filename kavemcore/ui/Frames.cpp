@@ -17,12 +17,7 @@
 
 namespace {
 
-// Buttons-word bits and key flags of a mouse event.
-constexpr int kRightDown = 0x1;
-constexpr int kLeftDown = 0x4;
-constexpr int kRightChanged = 0x100;
-constexpr int kLeftChanged = 0x400;
-constexpr int kAnyButton = 0x505;
+// Key flags of a mouse event: Shift (bits 0-1), Ctrl and Alt.
 constexpr int kKeyFlags = 0xF;
 constexpr int kShiftFlags = 0x3;
 
@@ -206,9 +201,9 @@ char* EDIT_TEXT_BOX::characterAt(int x) const
 int EDIT_TEXT_BOX::onMouse(WINDOW_MOUSE_EVENT* event)
 {
     const int b = event->buttons;
-    if (!(b & kAnyButton))
+    if (!(b & MOUSE_ANY_BUTTON))
         return 1;
-    if ((b & (kRightDown | kRightChanged)) == (kRightDown | kRightChanged) && showContextMenu(nullptr))
+    if ((b & (MOUSE_RIGHT_DOWN | MOUSE_RIGHT_CHANGED)) == (MOUSE_RIGHT_DOWN | MOUSE_RIGHT_CHANGED) && showContextMenu(nullptr))
         return 1;
     EDIT* field = owner;
     if (!field || !FindLinkTo(&EditList, field))
@@ -229,7 +224,7 @@ int EDIT_TEXT_BOX::onMouse(WINDOW_MOUSE_EVENT* event)
     char* at = characterAt(event->x);
     bool moved = at != cursor;
     cursor = at;
-    if ((b & (kLeftChanged | kRightChanged)) && (b & (kLeftDown | kRightDown))) {
+    if ((b & (MOUSE_LEFT_CHANGED | MOUSE_RIGHT_CHANGED)) && (b & (MOUSE_LEFT_DOWN | MOUSE_RIGHT_DOWN))) {
         moved |= anchor != at;
         anchor = at;
     }
@@ -475,7 +470,7 @@ int TEXT_BOX::onDrop(WINDOW_MOUSE_EVENT* event)
         return 1;
     const auto* object = static_cast<const COLOR_DRAG_OBJECT*>(GetDraggedObject());
     const int b = event->buttons;
-    const int released = (b & (kLeftChanged | kRightChanged)) && !(b & (kLeftDown | kRightDown)) ? 1 : 0;
+    const int released = (b & (MOUSE_LEFT_CHANGED | MOUSE_RIGHT_CHANGED)) && !(b & (MOUSE_LEFT_DOWN | MOUSE_RIGHT_DOWN)) ? 1 : 0;
     const int answer = delegate->onDrop(object->getColor(), released);
     if (answer == 1)
         SetMouseCursor(GetDropCursor(0));
@@ -502,14 +497,14 @@ void TEXT_BOX::handleMouse(WINDOW_MOUSE_EVENT* event)
         return;
     const int b = event->buttons;
     const int keys = event->keyFlags & kKeyFlags;
-    if ((b & (kLeftDown | kLeftChanged)) == (kLeftDown | kLeftChanged)) {
+    if ((b & (MOUSE_LEFT_DOWN | MOUSE_LEFT_CHANGED)) == (MOUSE_LEFT_DOWN | MOUSE_LEFT_CHANGED)) {
         if (!keys && delegate->isHovered() && delegate->blocksClick())
             return;
         delegate->onClick(keys ? 0 : 1, (event->keyFlags & kShiftFlags) ? 1 : 0);
-    } else if ((b & (kLeftDown | kLeftChanged)) == kLeftChanged) {
+    } else if ((b & (MOUSE_LEFT_DOWN | MOUSE_LEFT_CHANGED)) == MOUSE_LEFT_CHANGED) {
         if (!keys)
             delegate->onClick(1, 0);
-    } else if ((b & (kRightDown | kRightChanged)) == kRightChanged) {
+    } else if ((b & (MOUSE_RIGHT_DOWN | MOUSE_RIGHT_CHANGED)) == MOUSE_RIGHT_CHANGED) {
         delegate->onRightClick(this);
     } else if (event->wheel != 0) {
         if (b & 0x2)

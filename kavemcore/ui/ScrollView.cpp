@@ -18,7 +18,6 @@ namespace {
 
 constexpr double kThumbMinimumSize = 0.00001;
 
-constexpr int kAnyDown = 0x5;
 
 // The view's bars report every drag step here.
 void ViewScrolled(void* view, int*, int*)
@@ -102,7 +101,7 @@ int HSCROLL_BAR::alongBar(const WINDOW_MOUSE_EVENT* event) const
 
 int SCROLL_BAR::onMouse(WINDOW_MOUSE_EVENT* event)
 {
-    if (!(event->buttons & kAnyDown) || !isEnabled())
+    if (!(event->buttons & MOUSE_ANY_DOWN) || !isEnabled())
         return 1;
     const int at = alongBar(event);
     if (at >= thumbStart && at < thumbEnd) {
@@ -119,7 +118,7 @@ int ScrollDragFilter(INPUT_EVENT* event, void* data)
 {
     auto* e = static_cast<WINDOW_MOUSE_EVENT*>(event);
     auto* bar = static_cast<SCROLL_BAR*>(data);
-    if (e->buttons & kAnyDown) {
+    if (e->buttons & MOUSE_ANY_DOWN) {
         if (bar->dragBy(e->dx, e->dy))
             bar->redraw();
         return 1;
@@ -263,7 +262,7 @@ int LEVEL_BAR::dragBy(int, int dy)
 
 int LEVEL_BAR::onMouse(WINDOW_MOUSE_EVENT* event)
 {
-    if (!(event->buttons & kAnyDown) || !isEnabled())
+    if (!(event->buttons & MOUSE_ANY_DOWN) || !isEnabled())
         return 1;
     const int at = alongBar(event);
     if (at < thumbStart - 8) {
