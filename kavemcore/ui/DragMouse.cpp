@@ -8,7 +8,6 @@
 
 namespace {
 
-
 MOUSE_FILTER* gDragFilter = nullptr;
 MOUSE_FILTER* gSwallow = nullptr;
 

@@ -115,6 +115,11 @@ void SYSTEM_PANEL::drawFrame(IMAGE_CANVAS* canvas)
     canvas->line(w - 1, 1, w - 1, h - 2);
 }
 
+int SYSTEM_PANEL::inDragArea(int, int)
+{
+    return 0;
+}
+
 int SYSTEM_PANEL::getType() const
 {
     return SYSTEM_PANEL_TYPE;

@@ -56,6 +56,8 @@ public:
 
     // A one-pixel frame in 180, under the controls.
     void drawFrame(IMAGE_CANVAS* canvas) override;
+    // No title bar: no press moves the window.
+    int inDragArea(int x, int y) override;
     // Replaces the window's text by a copy.
     void setText(const char* text);
     const char* getText() const { return name; }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr double kThumbMinimumSize = 0.00001;
 
-
 // The view's bars report every drag step here.
 void ViewScrolled(void* view, int*, int*)
 {

@@ -146,6 +146,10 @@ TEST_F(SystemPanel, TheFrameIsOnePixelIn180UnderTheControls)
     }
     EXPECT_EQ(Pixel(101, 101), 184);
     EXPECT_EQ(Pixel(130, 120), 184);
+    // Without a title bar a press on the top row moves nothing.
+    Send(desktop_test::Mouse(130, 101, desktop_test::kLeftPress));
+    EXPECT_EQ(GetDraggedWindow(), nullptr);
+    Send(desktop_test::Mouse(130, 101, desktop_test::kLeftRelease));
     (void)panel;
 }
 
