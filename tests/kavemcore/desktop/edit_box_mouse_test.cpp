@@ -127,6 +127,30 @@ TEST_F(EditBoxMouse, EventsWithoutAButtonChangeNothing)
     EXPECT_EQ(firstCommits, 0);
 }
 
+TEST_F(EditBoxMouse, AFieldLowerThanItsFontKeepsItsTextAtTheTop)
+{
+    const int fontHeight = first->textBox->getFont()->getHeight();
+    first->setHeight(fontHeight - 4);
+    EXPECT_EQ(first->textBox->textY, 0);
+    EXPECT_EQ(first->textBox->height(), fontHeight - 4);
+    first->setHeight(fontHeight + 10);
+    EXPECT_EQ(first->textBox->textY, 5);
+}
+
+TEST_F(EditBoxMouse, NarrowMarginsShrinkTheBoxAndWideOnesGrowItBack)
+{
+    const Gr_box wide = first->textBox->box;
+    first->setWideMargins(true);  // the start
+    EXPECT_EQ(first->textBox->box.left, wide.left);
+    first->setWideMargins(false);
+    EXPECT_EQ(first->textBox->box.left, wide.left + 4);
+    EXPECT_EQ(first->textBox->box.right, wide.right - 4);
+    EXPECT_EQ(first->textBox->textX, 1);
+    first->setWideMargins(true);
+    EXPECT_EQ(first->textBox->box.left, wide.left);
+    EXPECT_EQ(first->textBox->textX, 4);
+}
+
 TEST(FrameBoxLook, RingsAreDarkTopLeftAndLightBottomRightAndNoneDrawNothing)
 {
     for (int rings : {0, 1, 2}) {
