@@ -584,28 +584,37 @@ int PopupMouseFilter(INPUT_EVENT* event, void*)
     return 1;
 }
 
-void BringWindowObjectToFront(SYSTEM_PANEL* window)
+void DeleteMinimisedIcons(OBJECT* owner)
 {
-    if (!window)
-        return;
     for (;;) {
         OBJECT* icon = nullptr;
         {
             LINK_LOCK hold;
-            for (OBJECT_LINK* link = window->firstLink(); link; link = link->next())
-                if (link->target() && link->target()->getType() == kIconType)
-                    icon = link->target();
+            if (OBJECT_LINK* link = owner->findLinkOfType(kIconType))
+                icon = link->target();
         }
         if (!icon)
             break;
         delete icon;
     }
+}
+
+void RaiseDesktopWindow(DesktopWindow* window)
+{
     if (GetFrontWindow(window->layer) != window || !window->isOnDesktop()) {
         window->detach(0);
         window->attach(1);
     }
     window->redraw();
     SlideOnScreen(window, 1);
+}
+
+void BringWindowObjectToFront(SYSTEM_PANEL* window)
+{
+    if (!window)
+        return;
+    DeleteMinimisedIcons(window);
+    RaiseDesktopWindow(window);
 }
 
 void RgbToHsv(int red, int green, int blue, double* hue, double* saturation, double* value)

@@ -217,6 +217,13 @@ KAVEM_API Gr_box GetSubmenuGuardBox();
 // the topmost popup left. Answers 1 when none is left.
 KAVEM_API int PopupMouseFilter(INPUT_EVENT* event, void* data);
 
+// Deletes every object of type 1537 (a minimised window's icon) linked to
+// the object.
+KAVEM_API void DeleteMinimisedIcons(OBJECT* owner);
+// Puts the window in front of its layer (unless it is there), redraws it
+// and brings it back on the screen.
+KAVEM_API void RaiseDesktopWindow(DesktopWindow* window);
+
 // For window objects that are not panels: removes the window's minimised
 // icon (a linked object of type 1537), puts the window in front of its
 // layer, redraws it and brings it back on the screen.

@@ -23,7 +23,6 @@ constinit OBJECT PanelList;
 
 namespace {
 
-constexpr int kIconType = 1537;
 constexpr char kPanelTag[4] = {'O', 'P', '0', '1'};
 
 // Panels are named by their title (GetObjectName, SetObjectName).
@@ -159,17 +158,7 @@ PANEL::PANEL()
 
 PANEL::~PANEL()
 {
-    for (;;) {
-        OBJECT* icon = nullptr;
-        {
-            LINK_LOCK hold;
-            if (OBJECT_LINK* link = findLinkOfType(kIconType))
-                icon = link->target();
-        }
-        if (!icon)
-            break;
-        delete icon;
-    }
+    DeleteMinimisedIcons(this);
     window->panel = nullptr;
     title = nullptr;
     hideButton = nullptr;
@@ -476,24 +465,8 @@ TIMED_CALL* FlashPanel(PANEL* panel)
 {
     if (!panel)
         return nullptr;
-    for (;;) {
-        OBJECT* icon = nullptr;
-        {
-            LINK_LOCK hold;
-            if (OBJECT_LINK* link = panel->findLinkOfType(kIconType))
-                icon = link->target();
-        }
-        if (!icon)
-            break;
-        delete icon;
-    }
-    PANEL_WINDOW* w = panel->getWindow();
-    if (!w->isOnDesktop() || GetFrontWindow(w->layer) != w) {
-        w->detach(0);
-        w->attach(1);
-    }
-    w->redraw();
-    SlideOnScreen(w, 1);
+    DeleteMinimisedIcons(panel);
+    RaiseDesktopWindow(panel->getWindow());
     if (!panel->title)
         return nullptr;
     auto* flash = new Flash;
