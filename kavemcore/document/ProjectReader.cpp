@@ -11,6 +11,7 @@
 #include "mainlib/FolderObjects.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/SaveLoadPanel.h"
+#include "mainlib/ScreenRect.h"
 #include "mainlib/Text.h"
 #include "mainlib/TerminalOutput.h"
 #include "optimise/OptimizationLayer.h"
@@ -522,12 +523,16 @@ void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep)
     move(ProcessObjectsRoot, &IsProjectProcessObject);
     move(MethodsRoot, [](int t) { return t >= 0x1800 && t <= 0x18FF; });
 
+    // Only what the closed panels covered is repainted.
+    ScreenRect* freed = nullptr;
     for (OBJECT* panel : gone(LinkedWhere(PanelList, [](int t) { return IsClearedType(t) && IsProjectPanel(t); })))
-        delete panel;
+        PANEL::destroyNow(static_cast<PANEL*>(panel), &freed);
 
     DeleteObject(&holder);
     ResetOptimizationLayerEntries();
     RepaintDesktop();
+    PaintDesktopBackground(&freed);
+    DeleteScreenRects(&freed);
 }
 
 }  // namespace

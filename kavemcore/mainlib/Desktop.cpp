@@ -582,15 +582,7 @@ void DesktopWindow::drawRegion(IMAGE_CANVAS* canvas, int x1, int y1, int x2, int
         }
     }
 
-    const int border = (style >> WINDOW_STYLE_BORDER_SHIFT) & 3;
-    for (int i = 0; i < border; ++i) {
-        canvas->setColor(DESKTOP_LIGHT_BORDER, CANVAS_SET);
-        canvas->line(i, i, width - i - 2, i);
-        canvas->line(i, i, i, height - i - 2);
-        canvas->setColor(DESKTOP_DARK_BORDER, CANVAS_SET);
-        canvas->line(width - i - 1, height - i - 1, i + 1, height - i - 1);
-        canvas->line(width - i - 1, height - i - 1, width - i - 1, i + 1);
-    }
+    drawFrame(canvas);
 
     const Gr_box window{0, 0, width - 1, height - 1};
     if (Control* first = firstControl) {
@@ -608,6 +600,19 @@ void DesktopWindow::drawRegion(IMAGE_CANVAS* canvas, int x1, int y1, int x2, int
                 item->draw(canvas);
             item = item->next;
         } while (item && item != first);
+    }
+}
+
+void DesktopWindow::drawFrame(IMAGE_CANVAS* canvas)
+{
+    const int border = (style >> WINDOW_STYLE_BORDER_SHIFT) & 3;
+    for (int i = 0; i < border; ++i) {
+        canvas->setColor(DESKTOP_LIGHT_BORDER, CANVAS_SET);
+        canvas->line(i, i, width - i - 2, i);
+        canvas->line(i, i, i, height - i - 2);
+        canvas->setColor(DESKTOP_DARK_BORDER, CANVAS_SET);
+        canvas->line(width - i - 1, height - i - 1, i + 1, height - i - 1);
+        canvas->line(width - i - 1, height - i - 1, width - i - 1, i + 1);
     }
 }
 

@@ -148,6 +148,10 @@ public:
     virtual int resizeTo(int x, int y, int edges);
     // As paintRegion, the pieces made by the list's own rectangle class.
     virtual void paintRegionAs(ScreenRect* const* list);
+    // The border, drawn after the background and before the controls: the
+    // style's border width of light (top, left) and dark (bottom, right)
+    // rings.
+    virtual void drawFrame(IMAGE_CANVAS* canvas);
 
     // Puts the window at the front of its layer when it is on no ring (the
     // former front window is told 0, this one 1); with repaint (and a left

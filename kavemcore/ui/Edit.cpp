@@ -1,5 +1,6 @@
 #include "ui/Edit.h"
 
+#include "mainlib/EngineFonts.h"
 #include "mainlib/Text.h"
 #include "sysdeck/Input.h"
 #include "mainlib/Events.h"
@@ -170,11 +171,13 @@ int EDIT::showContextMenu()
 {
     if (!contextMenuFill)
         return 0;
-    int x = 0;
-    int y = 0;
-    GetMousePosition(&x, &y);
-    ShowPopupMenu(contextMenuFill, contextMenuArg, x, y);
+    ShowPopupMenuAtMouse(contextMenuFill, contextMenuArg);
     return 1;
+}
+
+int EDIT::onDrop(WINDOW_MOUSE_EVENT*)
+{
+    return 0;
 }
 
 std::string EDIT::getValue() const
@@ -227,8 +230,24 @@ void EDIT::setMaxLength(int n)
 void EDIT::setHeight(int h)
 {
     textBox->box.bottom = textBox->box.top + h - 1;
-    const int ty = h > kBoxHeight - 8 ? (h - (kBoxHeight - 8)) / 2 : 0;
-    textBox->textY = ty;
+    // A box lower than its font keeps the text at its top.
+    const int fontHeight = textBox->getFont()->getHeight();
+    textBox->textY = h > fontHeight ? (h - fontHeight) / 2 : 0;
+}
+
+void EDIT::setWideMargins(bool on)
+{
+    const bool wide = (textBox->flags & EDIT_BOX_WIDE_MARGINS) != 0;
+    if (wide == on)
+        return;
+    const int grow = on ? 4 : -4;
+    textBox->box.left -= grow;
+    textBox->box.right += grow;
+    textBox->textX = on ? 4 : 1;
+    if (on)
+        textBox->flags |= EDIT_BOX_WIDE_MARGINS;
+    else
+        textBox->flags &= ~EDIT_BOX_WIDE_MARGINS;
 }
 
 void EDIT::setColors(int textColour, int background, int cursorText, int cursorBackground)
@@ -505,7 +524,12 @@ void SetEditFocus(EDIT* field)
     if (!alive.get() || field->isReadOnly())
         return;
     RaiseEvent(EVENT_EDIT_FOCUS, field);
+    if (!alive.get() || field->textBox->isFocused())
+        return;
     field->textBox->flags |= EDIT_BOX_FOCUSED;
+    // The most recently focused field is the newest of EditList.
+    UnlinkObjects(&EditList, field);
+    LinkObjects(&EditList, field);
     field->textBox->redraw();
 }
 

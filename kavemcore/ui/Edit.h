@@ -22,6 +22,7 @@
 class EDIT;
 class EDIT_PANEL;
 class EDIT_TEXT_BOX;
+class WINDOW_MOUSE_EVENT;
 
 enum : int {
     EDIT_TYPE = 2304,             // 0x900
@@ -81,6 +82,8 @@ public:
     virtual void onFocus();
     // Opens the field's context menu at the mouse: 1, or 0 without one.
     virtual int showContextMenu();
+    // An object dragged over the field's text box. 0 here.
+    virtual int onDrop(WINDOW_MOUSE_EVENT* event);
 
     // The buffer, with its trailing space.
     const char* getText() const { return text; }
@@ -91,8 +94,12 @@ public:
     int setText(const char* newText);
     // An empty buffer of n characters.
     void setMaxLength(int n);
-    // The box's height; the text is centred in it.
+    // The box's height; the text is centred in it (at the top of a box
+    // lower than the font).
     void setHeight(int h);
+    // Wide margins: the box 4 pixels wider on each side and the text 4
+    // pixels in; narrow ones: the box back and the text 1 pixel in.
+    void setWideMargins(bool on);
     void setColors(int textColour, int background, int cursorText, int cursorBackground);
     void setGreyColors();
     // Editable (flags 0) or read-only (flags 3599), with the matching

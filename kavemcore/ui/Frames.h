@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class CONTROL_TEXT;
 class EDIT;
 class FontMetrics;
 
@@ -36,6 +37,8 @@ public:
     // Two interleaved outlines, light and dark: an etched groove. The
     // inside is left as it is.
     void draw(IMAGE_CANVAS* canvas) override;
+    // 1 only for a dragged palette colour over the two-pixel border.
+    int onDrop(WINDOW_MOUSE_EVENT* event) override;
 
     uint8_t darkColour;
 };
@@ -93,11 +96,27 @@ public:
                   int textColour, int backgroundColour, int cursorTextColour, int cursorBackgroundColour, int textX,
                   int textY);
 
+    ~EDIT_TEXT_BOX() override;
+
     // As a bevel text box, the text from the first visible character; when
     // focused, the characters from the cursor to the selection anchor are
     // drawn again in the cursor colours over a box of the cursor
-    // background.
+    // background; the overlay last.
     void draw(IMAGE_CANVAS* canvas) override;
+    // A click on an unfocused field gives it the focus (a read-only one
+    // only takes it from the others) and swallows the rest of the click; a
+    // click on the focused field puts the cursor on the character under
+    // the pointer (at most the trailing space), a press the anchor too.
+    int onMouse(WINDOW_MOUSE_EVENT* event) override;
+    // Forwards to the owner's drop hook more than one pixel inside.
+    int onDrop(WINDOW_MOUSE_EVENT* event) override;
+    // The owner's context menu.
+    int showContextMenu(void* argument) override;
+    // Takes the part, drawn over the text (null: none).
+    void setOverlay(CONTROL_TEXT* part);
+    // The character of the shown text under the x of the window; never
+    // past the last character (the trailing space).
+    char* characterAt(int x) const;
     void setCursorColors(int text, int background);
     // Points the text start, cursor, anchor and first visible character
     // at a new buffer.
@@ -121,6 +140,102 @@ public:
     char* anchor;  // null: no selection
     char* textStart;
     char* firstVisible;
+    CONTROL_TEXT* overlay = nullptr;
+
+private:
+    void drawSelection(IMAGE_CANVAS* canvas, const char* from) const;
+};
+
+class TEXT_BOX;
+
+// What a cell's owner (a grid view) answers to its cells' delegates.
+class KAVEM_API TEXT_BOX_OWNER {
+public:
+    virtual ~TEXT_BOX_OWNER();
+    // The pointer came onto (on) or left the cells of the key.
+    virtual void keyHovered(int key, bool on) = 0;
+    // Whether the pointer lies over a cell of the key.
+    virtual bool pointerOverKey(int key) = 0;
+    virtual void keyClicked(int key, int plain, int shift) = 0;
+    // Scrolls by (dx, dy) and lays the cells out.
+    virtual void scrollCells(int dx, int dy) = 0;
+    // A right click on the cell of the key.
+    virtual void keyRightClicked(int key, TEXT_BOX* box) = 0;
+};
+
+// What a TEXT_BOX asks and tells; the default delegate hands it to the
+// owner under its key.
+class KAVEM_API TEXT_BOX_DELEGATE {
+public:
+    // Key 0, no owner, not hovered.
+    TEXT_BOX_DELEGATE() = default;
+    TEXT_BOX_DELEGATE(const TEXT_BOX_DELEGATE&) = delete;
+    TEXT_BOX_DELEGATE& operator=(const TEXT_BOX_DELEGATE&) = delete;
+    virtual ~TEXT_BOX_DELEGATE();
+
+    virtual int textColour() { return 184; }
+    virtual int backColour() { return 184; }
+    virtual int markColour() { return 176; }
+    virtual void onEnter();
+    virtual void onLeave(WINDOW_MOUSE_EVENT* event);
+    virtual void onClick(int plain, int shift);
+    virtual bool isHovered() { return hovered != 0; }
+    virtual void onScroll(int dx, int dy);
+    // 1 takes the drop, more than 1 takes it as another kind. 0 here.
+    virtual int onDrop(int colour, int released);
+    virtual bool blocksClick() { return false; }
+    virtual void onRightClick(TEXT_BOX* box);
+
+    void set(int newKey, TEXT_BOX_OWNER* newOwner);
+    int key() const { return key_; }
+
+    uint8_t hovered = 0;
+
+private:
+    int key_ = 0;
+    TEXT_BOX_OWNER* owner_ = nullptr;
+};
+
+// Flags of a TEXT_BOX.
+enum : int {
+    TEXT_BOX_MARK = 0x1,
+    TEXT_BOX_ARROW = 0x2,
+    TEXT_BOX_INDENT_SHIFT = 2,  // bits 2-5
+};
+
+// The cell control of the grid view: a text, a mark disc or an arrow, and
+// a delegate that answers its colours and takes its events.
+class KAVEM_API TEXT_BOX : public Control {
+public:
+    // Empty text, no delegate; attaches itself.
+    TEXT_BOX(DesktopWindow* window, int x, int y, int width, int height);
+    ~TEXT_BOX() override;
+
+    void draw(IMAGE_CANVAS* canvas) override;
+    // Only dragged palette colours: 1 without delegate, else the
+    // delegate's answer shows its cursor and 1 is answered.
+    int onDrop(WINDOW_MOUSE_EVENT* event) override;
+
+    void setTextWithColor(const char* text, int colour);
+    void setMark(bool on);
+    void setArrow(bool on);
+    // The text's alignment code and the indent (0-15).
+    void setStyle(int alignment, int indent);
+    void setDelegate(TEXT_BOX_DELEGATE* d) { delegate = d; }
+    const char* getText() const;
+    int indent() const { return (flags >> TEXT_BOX_INDENT_SHIFT) & 0xF; }
+
+    // The handling of the enter, leave and mouse events.
+    void handleEnter();
+    void handleLeave();
+    void handleMouse(WINDOW_MOUSE_EVENT* event);
+
+    CONTROL_TEXT* textPart;
+    TEXT_BOX_DELEGATE* delegate;  // not owned
+    int flags;
+
+private:
+    void layoutText();
 };
 
 class DROP_AREA;
@@ -151,7 +266,16 @@ public:
 private:
     class Area : public Control {
     public:
-        Area(DesktopWindow* window, int x, int y, int width, int height) : Control(window, x, y, width, height) {}
+        Area(DesktopWindow* window, int x, int y, int width, int height, DROP_AREA* owner)
+            : Control(window, x, y, width, height), owner_(owner)
+        {
+        }
+
+        // The owner's drop with the dragged object and the buttons word.
+        int onDrop(WINDOW_MOUSE_EVENT* event) override;
+
+    private:
+        DROP_AREA* owner_;
     };
 
     Area area_;

@@ -6,6 +6,7 @@
 #include "mainlib/ScreenLock.h"
 #include "sysdeck/Input.h"
 #include "sysdeck/Sync.h"
+#include "ui/DragMouse.h"
 #include "ui/ScreenOutput.h"
 #include "ui/TimerPanels.h"
 
@@ -206,6 +207,7 @@ void InstallMouseHandling()
     new MOUSE_FILTER(&MovePointer, gRawSource);
     new MOUSE_FILTER(&CountMouseTicks, gRawSource);
     gDesktopChain = new MOUSE_SOURCE;
+    InstallDragCapture();
 }
 
 MOUSE_SOURCE* GetMouseHandler()

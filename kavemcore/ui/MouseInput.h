@@ -23,6 +23,16 @@ public:
     virtual INPUT_EVENT* clone() const = 0;
 };
 
+// Bits of a mouse event's buttons word.
+enum : int {
+    MOUSE_RIGHT_DOWN = 0x1,
+    MOUSE_LEFT_DOWN = 0x4,
+    MOUSE_ANY_DOWN = 0x5,
+    MOUSE_RIGHT_CHANGED = 0x100,
+    MOUSE_LEFT_CHANGED = 0x400,
+    MOUSE_ANY_BUTTON = 0x505,  // held or changed
+};
+
 // A mouse event as the desktop receives it.
 class KAVEM_API WINDOW_MOUSE_EVENT : public INPUT_EVENT {
 public:

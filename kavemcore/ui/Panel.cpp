@@ -1,23 +1,29 @@
 #include "ui/Panel.h"
 
+#include "Device/PanelPositions.h"
 #include "document/ObjectNames.h"
 #include "document/Stream.h"
+#include "mainlib/EngineFonts.h"
+#include "mainlib/ScreenRect.h"
+#include "mainlib/Task.h"
 #include "mainlib/Text.h"
 #include "ui/Frames.h"
 #include "ui/Menu.h"
 #include "ui/ObjectField.h"
+#include "ui/TextLabel.h"
 #include "ui/Widgets.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 constinit OBJECT PanelList;
 
 namespace {
 
-constexpr int kIconType = 1537;
 constexpr char kPanelTag[4] = {'O', 'P', '0', '1'};
-constexpr long long kCoordinateLimit = 1 << 24;
 
 // Panels are named by their title (GetObjectName, SetObjectName).
 [[maybe_unused]] const bool kPanelTitleAccess = (SetPanelTitleAccess(
@@ -25,11 +31,6 @@ constexpr long long kCoordinateLimit = 1 << 24;
     [](OBJECT* panel, const char* title) { static_cast<PANEL*>(panel)->setTitle(title); }), true);
 // Lists and object fields show a renamed object's new name.
 [[maybe_unused]] const bool kRenameListener = (SetObjectRenameListener(AnnounceObjectRename), true);
-
-int ClampCoordinate(long long v)
-{
-    return static_cast<int>(v < -kCoordinateLimit ? -kCoordinateLimit : v > kCoordinateLimit ? kCoordinateLimit : v);
-}
 
 int OpenSystemMenuCallback(void* panel)
 {
@@ -101,6 +102,21 @@ void PANEL_WINDOW::onActivate(int active)
         panel->onActivate(active);
 }
 
+void PANEL_WINDOW::moveBy(int dx, int dy)
+{
+    DesktopWindow::moveBy(dx, dy);
+    if (panel && (dx || dy))
+        panel->relayout();
+}
+
+int PANEL_WINDOW::resizeTo(int x, int y, int edges)
+{
+    const int changed = DesktopWindow::resizeTo(x, y, edges);
+    if (changed && panel)
+        panel->relayout();
+    return changed;
+}
+
 // ---- PANEL ----------------------------------------------------------------------------------
 
 PANEL::PANEL(OBJECT* parent, int x, int y, int w, int h, const char* text)
@@ -142,17 +158,7 @@ PANEL::PANEL()
 
 PANEL::~PANEL()
 {
-    for (;;) {
-        OBJECT* icon = nullptr;
-        {
-            LINK_LOCK hold;
-            if (OBJECT_LINK* link = findLinkOfType(kIconType))
-                icon = link->target();
-        }
-        if (!icon)
-            break;
-        delete icon;
-    }
+    DeleteMinimisedIcons(this);
     window->panel = nullptr;
     title = nullptr;
     hideButton = nullptr;
@@ -216,6 +222,39 @@ void PANEL::awake()
         AddToProject(this);
 }
 
+void PANEL::relayout()
+{
+    setRect(window->left, window->top, window->width, window->height);
+    if (const char* text = getTitle()) {
+        const std::string kept(text);
+        setTitle(kept.c_str());
+    }
+    onLayout();
+}
+
+void PANEL::show(int full)
+{
+    if (full) {
+        window->redraw();
+        return;
+    }
+    DesktopLock hold;
+    if (Control* first = window->getFirstControl()) {
+        Control* c = first;
+        do {
+            Control* following = c->next;
+            c->redraw();
+            c = following;
+        } while (c && c != first);
+    }
+}
+
+void PANEL::redrawTitle()
+{
+    if (title)
+        title->redraw();
+}
+
 void PANEL::fillSystemMenu(MENU* menu)
 {
     menu->addItem(&CloseItem, this, "Close", 0);
@@ -274,18 +313,167 @@ void PANEL::close(PANEL* panel)
 {
     if (!panel)
         return;
-    // A panel with unsaved data stays until the user confirms.
-    if ((panel->protection & PANEL_UNSAVED_KEEP) || (panel->protection & PANEL_UNSAVED_ASK) == PANEL_UNSAVED_ASK)
+    const uint32_t p = panel->protection;
+    if ((p & PANEL_UNSAVED_KEEP) || (p & PANEL_UNSAVED_ASK) == PANEL_UNSAVED_ASK) {
+        OBJECT* shown = nullptr;
+        {
+            LINK_LOCK hold;
+            if (OBJECT_LINK* link = panel->findLinkOfType(CONFIRM_PANEL_TYPE))
+                shown = link->target();
+        }
+        if (shown)
+            FlashPanel(static_cast<PANEL*>(shown));
+        else
+            confirmClose(panel, !(p & PANEL_UNSAVED_KEEP));
         return;
+    }
     destroy(panel);
+}
+
+void PANEL::destroyNow(PANEL* panel, ScreenRect** list)
+{
+    if (!panel)
+        return;
+    {
+        DesktopLock hold;
+        panel->window->copyVisibleRects(list);
+    }
+    panel->window->detach(1);
+    delete panel;
 }
 
 void PANEL::destroy(PANEL* panel)
 {
     if (!panel)
         return;
-    panel->window->detach(1);
-    delete panel;
+    ScreenRect* list = nullptr;
+    destroyNow(panel, &list);
+    PaintDesktopBackground(&list);
+    DeleteScreenRects(&list);
+}
+
+PANEL* PANEL::confirmClose(PANEL* panel, bool ask)
+{
+    return panel ? new CONFIRM_PANEL(panel, ask) : nullptr;
+}
+
+// ---- CONFIRM_PANEL ----------------------------------------------------------------------------
+
+namespace {
+
+int ConfirmCallback(void* panel)
+{
+    static_cast<CONFIRM_PANEL*>(panel)->confirm();
+    return 1;
+}
+
+}  // namespace
+
+CONFIRM_PANEL::CONFIRM_PANEL(PANEL* protectedPanel, bool ask)
+    : target(new OBJECT_REF(protectedPanel)), message(nullptr), question(nullptr)
+{
+    char* text = protectedPanel->getUnsavedMessage();
+    const char* asked = ask ? "Do you want to destroy it?" : "";
+    const FontMetrics* f = GetDefaultFont();
+    const int w = std::max(f ? f->textWidth(asked) : 0, text && f ? f->textWidth(text) : 0) + 16;
+    int px = 0;
+    int py = 0;
+    GetPanelPosition(&px, &py, CONFIRM_PANEL_TYPE);
+    setRect(px - w / 2, py - 8, w, 104);
+    setTitle("Warning !");
+    message = new TEXT_LABEL(window, 8, 32, text);
+    question = new TEXT_LABEL(window, 8, 52, asked);
+    auto button = [this, w](double f, const char* caption, WIDGET_CALLBACK callback, void* argument) {
+        auto* b = new BITMAP_CONTROL(window, static_cast<int>(std::floor(w * f - 24)), 72, 48, 20, callback, argument);
+        b->setText(caption);
+    };
+    if (ask) {
+        button(0.25, "OK", &ConfirmCallback, this);
+        button(0.75, "Cancel", &CloseCallback, this);
+    } else {
+        button(0.5, "OK", &CloseCallback, this);
+    }
+    delete[] text;
+    RepaintDesktop();
+    show(1);
+    LinkObjects(this, protectedPanel);
+}
+
+CONFIRM_PANEL::~CONFIRM_PANEL()
+{
+    // The window's controls go with the panel; the labels are among them.
+    message = nullptr;
+    question = nullptr;
+    delete target;
+}
+
+int CONFIRM_PANEL::getType() const
+{
+    return CONFIRM_PANEL_TYPE;
+}
+
+void CONFIRM_PANEL::confirm()
+{
+    ScreenRect* list = nullptr;
+    if (auto* protectedPanel = static_cast<PANEL*>(target->get()))
+        PANEL::destroyNow(protectedPanel, &list);
+    PANEL::destroyNow(this, &list);
+    PaintDesktopBackground(&list);
+    DeleteScreenRects(&list);
+}
+
+// ---- FlashPanel ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kFlashPeriodMs = 500.0;
+constexpr int kFlashFace = 254;
+
+struct Flash {
+    OBJECT_REF panel;
+    TIMED_CALL* call = nullptr;
+    int runs = 0;
+    int saved[2] = {0, 0};
+};
+
+// Odd runs show the flash face, even ones the saved faces; the fourth run,
+// or a panel that died, ends the call.
+void FlashStep(void* data)
+{
+    auto* flash = static_cast<Flash*>(data);
+    auto* panel = static_cast<PANEL*>(flash->panel.get());
+    if (panel && panel->title && flash->runs < 4) {
+        ++flash->runs;
+        if (flash->runs % 2 == 1)
+            panel->title->setColors(kFlashFace, kFlashFace);
+        else
+            panel->title->setColors(flash->saved[0], flash->saved[1]);
+        panel->redrawTitle();
+    }
+    if (!panel || !panel->title || flash->runs >= 4)
+        CancelTimedCall(flash->call);
+}
+
+void FlashEnded(void* data)
+{
+    delete static_cast<Flash*>(data);
+}
+
+}  // namespace
+
+TIMED_CALL* FlashPanel(PANEL* panel)
+{
+    if (!panel)
+        return nullptr;
+    DeleteMinimisedIcons(panel);
+    RaiseDesktopWindow(panel->getWindow());
+    if (!panel->title)
+        return nullptr;
+    auto* flash = new Flash;
+    flash->panel.set(panel);
+    panel->title->getColors(&flash->saved[0], &flash->saved[1]);
+    flash->call = ScheduleTimedCall(kFlashPeriodMs, &FlashStep, &FlashEnded, flash);
+    return flash->call;
 }
 
 int IsPanelTypeCode(int code)

@@ -23,7 +23,10 @@ class BUTTON;
 class FRAME;
 class MENU;
 class PANEL;
+class ScreenRect;
 class STREAM;
+class TEXT_LABEL;
+class TIMED_CALL;
 
 enum : int {
     PANEL_TYPE = 1025,  // 0x401; 0x400-0x4FF are the panel classes
@@ -46,6 +49,10 @@ public:
     void onKey(int key) override;
     void afterKeys() override;
     void onActivate(int active) override;
+    // The desktop's bounds setters: after an accepted change the panel
+    // lays its title bar out again and is told (onLayout).
+    void moveBy(int dx, int dy) override;
+    int resizeTo(int x, int y, int edges) override;
 
     PANEL* panel;  // null once the window is being destroyed
 };
@@ -77,6 +84,9 @@ public:
     void awake() override;
     const char* getTypeName() const override;
 
+    // Redraws the whole window (full), or only its controls over its
+    // visible rectangles.
+    virtual void show(int full);
     // Adds "Close" and "Minimize".
     virtual void fillSystemMenu(MENU* menu);
     virtual const char* getTitle();
@@ -97,11 +107,25 @@ public:
     MENU* openSystemMenu();
     PANEL_WINDOW* getWindow() const { return window; }
 
-    // The close action: destroys the panel unless its protection keeps it.
-    // Null does nothing.
+    // Redraws the title label.
+    void redrawTitle();
+    // After the desktop moved or resized the window: the title bar laid
+    // out for the window's bounds, then onLayout.
+    void relayout();
+
+    // The close action: a panel whose protection keeps it (bit 2, or bits
+    // 0 and 1) gets a confirmation panel, or the one it has is flashed;
+    // any other is destroyed. Null does nothing.
     static void close(PANEL* panel);
-    // Takes the window off the desktop and deletes the panel.
+    // destroyNow, then the desktop repainted where the panel was.
     static void destroy(PANEL* panel);
+    // Appends the visible rectangles of the panel's window (and of its
+    // minimised icon) to list, takes the window off the desktop and
+    // deletes the panel; the caller repaints the list.
+    static void destroyNow(PANEL* panel, ScreenRect** list);
+    // Makes the confirmation panel for a protected panel: with ask the
+    // question and "OK"/"Cancel", else the message and one "OK".
+    static PANEL* confirmClose(PANEL* panel, bool ask);
 
     BITMAP_CONTROL* title;
     BITMAP_CONTROL* hideButton;
@@ -110,6 +134,34 @@ public:
     uint32_t protection;
     PANEL_WINDOW* window;
 };
+
+enum : int {
+    CONFIRM_PANEL_TYPE = 1100,
+};
+
+// The question asked before a panel with unsaved data is destroyed.
+class KAVEM_API CONFIRM_PANEL : public PANEL {
+public:
+    // Laid out for the protected panel's message, shown and linked to it.
+    CONFIRM_PANEL(PANEL* target, bool ask);
+    ~CONFIRM_PANEL() override;
+
+    int getType() const override;
+    // "OK" with ask: destroys the protected panel (when it still lives)
+    // and this one, and repaints what they covered.
+    void confirm();
+
+    OBJECT_REF* target;
+    TEXT_LABEL* message;
+    TEXT_LABEL* question;
+};
+
+// Brings the panel to the front (back from its icon and onto the screen)
+// and flashes its title: every 500 ms four times, the title's faces 254
+// on the first and third run and restored on the second and fourth. A
+// panel that dies meanwhile ends the flashing. Answers the timed call of
+// the flashing (it belongs to the timer ring), null for no panel.
+KAVEM_API TIMED_CALL* FlashPanel(PANEL* panel);
 
 // 1 for the panel classes' type codes 0x400-0x4FF.
 KAVEM_API int IsPanelTypeCode(int code);

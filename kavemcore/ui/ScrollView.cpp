@@ -1,11 +1,18 @@
 #include "ui/ScrollView.h"
 
 #include "Photo/GrayImage.h"
+#include "mainlib/EngineFonts.h"
 #include "mainlib/ScreenRect.h"
+#include "ui/DragMouse.h"
+#include "ui/Frames.h"
+#include "ui/Menu.h"
+#include "ui/MouseInput.h"
+#include "ui/ScreenOutput.h"
 #include "ui/Widgets.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -14,7 +21,36 @@ constexpr double kThumbMinimumSize = 0.00001;
 // The view's bars report every drag step here.
 void ViewScrolled(void* view, int*, int*)
 {
-    static_cast<SCROLL_VIEW*>(view)->onScroll();
+    auto* v = static_cast<SCROLL_VIEW*>(view);
+    v->onScroll();
+    v->redraw();
+}
+
+// The drag of a bar's thumb: the filter and its bar.
+struct ThumbDrag {
+    MOUSE_FILTER* filter = nullptr;
+    SCROLL_BAR* bar = nullptr;
+};
+ThumbDrag gThumbDrag;
+
+void EndThumbDrag()
+{
+    MOUSE_FILTER* filter = gThumbDrag.filter;
+    gThumbDrag = ThumbDrag{};
+    delete filter;
+}
+
+void StartThumbDrag(SCROLL_BAR* bar)
+{
+    if (gThumbDrag.filter || !GetDesktopMouseChain())
+        return;
+    gThumbDrag.bar = bar;
+    gThumbDrag.filter = new MOUSE_FILTER(&ScrollDragFilter, GetDesktopMouseChain(), bar);
+}
+
+void FillViewMenu(MENU* menu, void* view)
+{
+    static_cast<SCROLL_VIEW*>(view)->fillContextMenu(menu);
 }
 
 // a / b, 0 for b = 0.
@@ -47,7 +83,56 @@ SCROLL_BAR::SCROLL_BAR(DesktopWindow* owner, int x, int y, int w, int h)
 
 SCROLL_BAR::~SCROLL_BAR()
 {
+    if (gThumbDrag.bar == this)
+        EndThumbDrag();
     detach();
+}
+
+int SCROLL_BAR::alongBar(const WINDOW_MOUSE_EVENT* event) const
+{
+    return event->y - box.top;
+}
+
+int HSCROLL_BAR::alongBar(const WINDOW_MOUSE_EVENT* event) const
+{
+    return event->x - box.left;
+}
+
+int SCROLL_BAR::onMouse(WINDOW_MOUSE_EVENT* event)
+{
+    if (!(event->buttons & MOUSE_ANY_DOWN) || !isEnabled())
+        return 1;
+    const int at = alongBar(event);
+    if (at >= thumbStart && at < thumbEnd) {
+        StartThumbDrag(this);
+        return 1;
+    }
+    const int distance = at - (thumbStart + thumbEnd) / 2;
+    if (dragBy(distance, distance))
+        redraw();
+    return 1;
+}
+
+int ScrollDragFilter(INPUT_EVENT* event, void* data)
+{
+    auto* e = static_cast<WINDOW_MOUSE_EVENT*>(event);
+    auto* bar = static_cast<SCROLL_BAR*>(data);
+    if (e->buttons & MOUSE_ANY_DOWN) {
+        if (bar->dragBy(e->dx, e->dy))
+            bar->redraw();
+        return 1;
+    }
+    const SCROLL_RELEASE_CALLBACK release = bar->releaseCallback;
+    void* const argument = bar->argument;
+    EndThumbDrag();
+    if (release)
+        release(argument);
+    return 1;
+}
+
+SCROLL_BAR* GetDraggedScrollBar()
+{
+    return gThumbDrag.bar;
 }
 
 void SCROLL_BAR::placeThumbOnTrack(double size, double p, int track)
@@ -143,6 +228,114 @@ int HSCROLL_BAR::dragBy(int dx, int)
     if (scrollCallback)
         scrollCallback(argument, &moveX, &moveY);
     return 1;
+}
+
+// ---- LEVEL_BAR ----------------------------------------------------------------------------
+
+LEVEL_BAR::LEVEL_BAR(DesktopWindow* owner, int x, int y, int w, int h) : SCROLL_BAR(owner, x, y, w, h)
+{
+    LEVEL_BAR::placeThumb(1.0, 0.0);
+}
+
+void LEVEL_BAR::placeThumb(double size, double p)
+{
+    thumbSize = size >= kThumbMinimumSize ? std::min(size, 1.0) : kThumbMinimumSize;
+    const int track = height() - 10;
+    const int length = std::max(static_cast<int>(std::floor(thumbSize * track)), static_cast<int>(SCROLL_THUMB_MINIMUM));
+    const int free = track - length;
+    const double r = std::floor(p * free);
+    thumbEnd = free + 8;
+    // Not-a-number and a negative part give an empty level.
+    const int level = r >= 0.0 ? static_cast<int>(std::min(r, static_cast<double>(std::max(free - 1, 0)))) : 0;
+    thumbStart = thumbEnd - level;
+}
+
+int LEVEL_BAR::dragBy(int, int dy)
+{
+    const int top = std::clamp(thumbStart + dy, 9, std::max(thumbEnd - 1, 9));
+    if (top == thumbStart)
+        return 0;
+    thumbStart = top;
+    return 1;
+}
+
+int LEVEL_BAR::onMouse(WINDOW_MOUSE_EVENT* event)
+{
+    if (!(event->buttons & MOUSE_ANY_DOWN) || !isEnabled())
+        return 1;
+    const int at = alongBar(event);
+    if (at < thumbStart - 8) {
+        if (dragBy(0, at - thumbStart))
+            redraw();
+        return 1;
+    }
+    StartThumbDrag(this);
+    return 1;
+}
+
+void LEVEL_BAR::draw(IMAGE_CANVAS* canvas)
+{
+    const int w = width();
+    const int h = height();
+    canvas->setColor(180, CANVAS_SET);
+    canvas->fillRect(1, 1, w - 2, thumbStart - 1);
+    canvas->setColor(184, CANVAS_SET);
+    canvas->fillRect(2, thumbStart, w - 3, thumbEnd - 1);
+    if (thumbStart < thumbEnd) {
+        canvas->setColor(188, CANVAS_SET);
+        canvas->line(2, thumbStart - 2, w - 3, thumbStart - 2);
+        canvas->setColor(180, CANVAS_SET);
+        canvas->line(2, thumbStart - 1, w - 3, thumbStart - 1);
+        canvas->line(1, thumbStart, 1, thumbEnd - 1);
+        canvas->line(w - 2, thumbStart, w - 2, thumbEnd - 1);
+    }
+    canvas->setColor(182, CANVAS_SET);
+    canvas->fillRect(1, thumbEnd, w - 2, h - 2);
+    canvas->setColor(188, CANVAS_SET);
+    canvas->line(1, thumbEnd, w - 2, thumbEnd);
+    canvas->line(1, thumbEnd, 1, h - 2);
+    canvas->setColor(180, CANVAS_SET);
+    canvas->line(1, h - 2, w - 2, h - 2);
+    canvas->line(w - 2, thumbEnd + 1, w - 2, h - 2);
+    canvas->setColor(176, CANVAS_SET);
+    canvas->frameRect(0, 0, w - 1, h - 1);
+
+    // The scale above the level: 10 at the top down to 0.
+    const FontMetrics* font = GetDefaultFont();
+    const double tenth = (thumbEnd - 11) / 10.0;
+    int lastLabel = -1000;
+    char label[16];
+    for (int mark = 10; mark >= 0; --mark) {
+        const int y = 6 + static_cast<int>(std::floor((10 - mark) * tenth));
+        if (y >= thumbStart)
+            break;
+        const int length = mark % 5 == 0 ? 5 : 2;
+        canvas->setColor(176, CANVAS_SET);
+        canvas->line(2, y, 1 + length, y);
+        if (font && y >= lastLabel + 12) {
+            std::snprintf(label, sizeof label, "%d", mark);
+            const int tw = font->textWidth(label);
+            const int ty = y - font->getHeight() / 2;
+            if (ty + font->getHeight() < thumbStart) {
+                canvas->text((w - tw) / 2, ty, label, font, 176);
+                lastLabel = y;
+            }
+        }
+    }
+    // Below the level: the steps of the thumb size.
+    const double perStep = std::max(tenth, 1.0);
+    const int every = std::max(1, static_cast<int>(std::ceil(16.0 / perStep)));
+    if (!font)
+        return;
+    for (int step = every;; step += every) {
+        const int y = thumbEnd + 2 + static_cast<int>(std::floor((step - every) * perStep));
+        if (y + font->getHeight() > h - 2)
+            break;
+        std::snprintf(label, sizeof label, "%d", step);
+        const int x = (w - font->textWidth(label)) / 2;
+        canvas->text(x + 1, y + 1, label, font, 187);
+        canvas->text(x, y, label, font, 176);
+    }
 }
 
 // ---- SCROLL_VIEW --------------------------------------------------------------------------
@@ -437,4 +630,105 @@ void HSCROLL_BAR::draw(IMAGE_CANVAS* canvas)
 void SCROLL_VIEW::draw(IMAGE_CANVAS* canvas)
 {
     canvas->fill(background);
+    paintChildren(canvas);
+}
+
+void SCROLL_VIEW::paintChildren(IMAGE_CANVAS* canvas)
+{
+    for (const Child& child : children) {
+        Control* control = child.control;
+        const Gr_box& b = control->box;
+        if (!BoxesMeet(b, box))
+            continue;
+        const int w = b.right - b.left + 1;
+        const int h = b.bottom - b.top + 1;
+        GRAY_IMAGE picture(w, h);
+        if (!picture.data)
+            continue;
+        IMAGE_CANVAS childCanvas(&picture);
+        childCanvas.fill(background);
+        control->draw(&childCanvas);
+        const Gr_box shown = BoxIntersection(b, box);
+        canvas->copyRect(shown.left - box.left, shown.top - box.top, childCanvas, shown.left - b.left,
+                         shown.top - b.top, shown.right - shown.left + 1, shown.bottom - shown.top + 1);
+    }
+}
+
+int SCROLL_VIEW::onMouse(WINDOW_MOUSE_EVENT* event)
+{
+    if ((event->buttons & 0x505) != 0x100)
+        return 0;
+    ShowPopupMenuAtMouse(&FillViewMenu, this);
+    return 1;
+}
+
+void SCROLL_VIEW::fillContextMenu(MENU* menu)
+{
+    if (menuCallback)
+        menuCallback(menu, menuArgument);
+}
+
+int SCROLL_VIEW::onDrop(WINDOW_MOUSE_EVENT* event)
+{
+    const int answer = dropCallback ? dropCallback(dropArgument, event) : 0;
+    if (answer > 0)
+        SetMouseCursor(GetDropCursor(answer >= 2 ? 1 : 0));
+    else if (otherDropCallback)
+        otherDropCallback(otherDropArgument, event);
+    return (flags & SCROLL_VIEW_REFUSES_DROPS) ? 0 : 1;
+}
+
+void SCROLL_VIEW::redrawAll()
+{
+    redraw();
+    redrawBars();
+}
+
+void SCROLL_VIEW::redrawBars()
+{
+    horizontalBar->redraw();
+    verticalBar->redraw();
+    corner->redraw();
+}
+
+void SCROLL_VIEW::setDropCallback(SCROLL_DROP_CALLBACK callback, void* argument)
+{
+    dropCallback = callback;
+    dropArgument = argument;
+}
+
+void SCROLL_VIEW::setOtherDropCallback(SCROLL_OTHER_DROP_CALLBACK callback, void* argument)
+{
+    otherDropCallback = callback;
+    otherDropArgument = argument;
+}
+
+void SCROLL_VIEW::setMenuCallback(SCROLL_MENU_CALLBACK callback, void* argument)
+{
+    menuCallback = callback;
+    menuArgument = argument;
+}
+
+int AddScrollViewChild(Control* control, const Gr_box* box, SCROLL_VIEW* view)
+{
+    return view ? view->addChild(control, box) : 0;
+}
+
+void RemoveScrollViewChild(Control* control, SCROLL_VIEW* view)
+{
+    if (view)
+        view->removeChild(control);
+}
+
+// ---- FRAMED_SCROLL_VIEW ----------------------------------------------------------------------
+
+FRAMED_SCROLL_VIEW::FRAMED_SCROLL_VIEW(DesktopWindow* owner, int x, int y, int w, int h)
+    : SCROLL_VIEW(owner, x + 2, y + 2, w - 4, h - 4), frame_(new FRAME_BOX(owner, x, y, w, h))
+{
+    frame_->rings = (frame_->rings & ~0xE) | 1;
+}
+
+FRAMED_SCROLL_VIEW::~FRAMED_SCROLL_VIEW()
+{
+    delete frame_;
 }

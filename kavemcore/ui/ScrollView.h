@@ -7,8 +7,10 @@
 // are placed; it shows a horizontal and a vertical bar only when the
 // content does not fit.
 //
-// Mouse handling comes with the engine screen; the bars and the view keep
-// what they show and draw it.
+// A press on a bar's track moves the thumb's centre there; a press on the
+// thumb drags it until the buttons are released. A right click on a view
+// opens its context menu; objects dragged over it go to its drop
+// callbacks.
 //
 // Main thread only.
 
@@ -18,12 +20,21 @@
 #include <vector>
 
 class BITMAP_CONTROL;
+class FRAME_BOX;
+class MENU;
 
 // Called after every drag step with the bar's argument and its
 // accumulated thumb movement in pixels, which the callback may reset.
 typedef void (*SCROLL_CALLBACK)(void* argument, int* moveX, int* moveY);
 // Called when a drag of the thumb ends.
 typedef void (*SCROLL_RELEASE_CALLBACK)(void* argument);
+// A view's first answer to a drop: above 0 takes it (1 one object, 2 or
+// more several).
+typedef int (*SCROLL_DROP_CALLBACK)(void* argument, WINDOW_MOUSE_EVENT* event);
+// Called when the first drop callback is missing or refused.
+typedef void (*SCROLL_OTHER_DROP_CALLBACK)(void* argument, WINDOW_MOUSE_EVENT* event);
+// Fills a view's context menu.
+typedef void (*SCROLL_MENU_CALLBACK)(MENU* menu, void* argument);
 
 enum : int {
     SCROLL_BAR_DISABLED = 0x4,
@@ -36,7 +47,13 @@ class KAVEM_API SCROLL_BAR : public Control {
 public:
     // Range 0-100, value 0, a thumb over the whole track.
     SCROLL_BAR(DesktopWindow* window, int x, int y, int width, int height);
+    // Ends a drag of its thumb.
     ~SCROLL_BAR() override;
+
+    // With a button down and enabled: a press off the thumb brings the
+    // thumb's centre to the point; a press on it drags it until release
+    // (then the release callback). Answers 1.
+    int onMouse(WINDOW_MOUSE_EVENT* event) override;
 
     // thumbSize = size clamped to [0.00001, 1]; the thumb is that part of
     // the track (at least 16 pixels) and stands p of the free track above
@@ -75,6 +92,8 @@ public:
     SCROLL_RELEASE_CALLBACK releaseCallback;
 
 protected:
+    // The point's place along the bar, from its top (left) edge.
+    virtual int alongBar(const WINDOW_MOUSE_EVENT* event) const;
     // Places the thumb on a track of that many pixels.
     void placeThumbOnTrack(double size, double p, int track);
     // Moves the value by delta pixels of a track of that many pixels and
@@ -91,6 +110,36 @@ public:
     // As the vertical bar, along the width.
     void draw(IMAGE_CANVAS* canvas) override;
     // The thumb's movement goes to the horizontal movement.
+    int dragBy(int dx, int dy) override;
+
+protected:
+    int alongBar(const WINDOW_MOUSE_EVENT* event) const override;
+};
+
+// The thumb of a bar being dragged follows the mouse's movement while a
+// button is down; at the release the drag ends with the bar's release
+// callback. Answers 1.
+KAVEM_API int ScrollDragFilter(INPUT_EVENT* event, void* bar);
+// The bar whose thumb is being dragged; null when none is.
+KAVEM_API SCROLL_BAR* GetDraggedScrollBar();
+
+// A vertical level meter with a scale: the level stands on a fixed base
+// and its top is dragged; the value does not change.
+class KAVEM_API LEVEL_BAR : public SCROLL_BAR {
+public:
+    LEVEL_BAR(DesktopWindow* window, int x, int y, int width, int height);
+
+    // A press above the level's top (less 8) moves the top there; a lower
+    // one drags the top.
+    int onMouse(WINDOW_MOUSE_EVENT* event) override;
+    // Track, level, base, frame, the scale above the level and the thumb
+    // size's steps below it.
+    void draw(IMAGE_CANVAS* canvas) override;
+    // The level's base at the free track + 8, its top p of the free track
+    // above it (at most the free track less one).
+    void placeThumb(double size, double p) override;
+    // Moves the level's top by dy within [9, base - 1]: 0 when it did not
+    // move. No callback.
     int dragBy(int dx, int dy) override;
 };
 
@@ -112,9 +161,26 @@ public:
     // Detaches everything; deletes the bars, the corner and the records.
     ~SCROLL_VIEW() override;
 
-    // The viewport in the background colour; the children draw
-    // themselves as controls of the window.
+    // A right click alone opens the context menu: 1; else 0.
+    int onMouse(WINDOW_MOUSE_EVENT* event) override;
+    // The drop callback, else the other drop callback; 1 unless the view
+    // refuses drops.
+    int onDrop(WINDOW_MOUSE_EVENT* event) override;
+    // The viewport in the background colour, then the children.
     void draw(IMAGE_CANVAS* canvas) override;
+    // Calls the menu callback.
+    virtual void fillContextMenu(MENU* menu);
+    // Each child that meets the viewport drawn into a picture of its own
+    // and its visible part copied into the view's canvas.
+    void paintChildren(IMAGE_CANVAS* canvas);
+    // Redraws the view, its bars and the corner; the second only the bars
+    // and the corner.
+    void redrawAll();
+    void redrawBars();
+
+    void setDropCallback(SCROLL_DROP_CALLBACK callback, void* argument);
+    void setOtherDropCallback(SCROLL_OTHER_DROP_CALLBACK callback, void* argument);
+    void setMenuCallback(SCROLL_MENU_CALLBACK callback, void* argument);
     // Attaches the view and lays it out (bars and children included).
     void attach() override;
     // Detaches the view, its bars, its corner and every child.
@@ -173,10 +239,34 @@ public:
     HSCROLL_BAR* horizontalBar;
     SCROLL_BAR* verticalBar;
     BITMAP_CONTROL* corner;
+    SCROLL_DROP_CALLBACK dropCallback = nullptr;
+    void* dropArgument = nullptr;
+    SCROLL_OTHER_DROP_CALLBACK otherDropCallback = nullptr;
+    void* otherDropArgument = nullptr;
+    SCROLL_MENU_CALLBACK menuCallback = nullptr;
+    void* menuArgument = nullptr;
     int flags;
     std::vector<Child> children;
 
 private:
     Child* findChild(const Control* control);
     void placeBar(SCROLL_BAR* bar, bool shown, int x, int y, int width, int height, double thumb, double value);
+};
+
+// Callbacks for others' child lists: add (with the box, null for the
+// control's own) and remove a child of the view.
+KAVEM_API int AddScrollViewChild(Control* control, const Gr_box* box, SCROLL_VIEW* view);
+KAVEM_API void RemoveScrollViewChild(Control* control, SCROLL_VIEW* view);
+
+// A scroll view inside a frame box of one ring.
+class KAVEM_API FRAMED_SCROLL_VIEW : public SCROLL_VIEW {
+public:
+    // The view at (x + 2, y + 2) 4 pixels smaller than the frame at (x, y).
+    FRAMED_SCROLL_VIEW(DesktopWindow* window, int x, int y, int width, int height);
+    ~FRAMED_SCROLL_VIEW() override;
+
+    FRAME_BOX* frame() const { return frame_; }
+
+private:
+    FRAME_BOX* frame_;
 };
