@@ -1,6 +1,7 @@
 #include "document/ObjectNames.h"
 #include "document/TypeRegistry.h"
 #include "document/VersionObjects.h"
+#include "document/ChecksumFileStream.h"
 #include "document/FileStream.h"
 #include "document/Project.h"
 #include "document/SectionInput.h"
@@ -306,7 +307,7 @@ void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
         e.object = nullptr;
         e.work[0] = e.work[1] = 0;
     }
-    FILE_STREAM stream(handle);
+    ChecksumFileStream stream(handle);
     stream.setObjectTable(entries.data(), n);
     std::vector<PROJECT_LOAD_HOOK*> hooks;
     const ObjectDirectoryEntry* reading = nullptr;
@@ -314,8 +315,17 @@ void LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
         KavemNamesObject names;
         KavemVersionObject versions;
         KavemSignatureObject signature;
-        ReadProjectObjectOfType(&names, NAMES_TYPE, stream, entries);
-        ReadProjectObjectOfType(&versions, VERSIONS_TYPE, stream, entries);
+        // The module records are read with two checksum lanes each.
+        stream.setLaneCount(2);
+        const auto readChecksummed = [&](OBJECT* record, int type) {
+            stream.enable();
+            ReadProjectObjectOfType(record, type, stream, entries);
+            stream.disable();
+            Debug("Record %04X checksums %08X %08X\n", type, stream.lane(0), stream.lane(1));
+            stream.resetLanes();
+        };
+        readChecksummed(&names, NAMES_TYPE);
+        readChecksummed(&versions, VERSIONS_TYPE);
         ReadProjectObjectOfType(&signature, SIGNATURE_TYPE, stream, entries);
         const KavemVersionObject* program = GetProgramVersions();
 
