@@ -59,10 +59,10 @@ TEST(FrameAccumulation, AverageIsExactIntegerDivision)
     for (unsigned divisor : {1u, 2u, 3u, 7u, 10u, 255u, 256u, 1000u, 4097u, 65535u, 65536u, 1000000u}) {
         // The whole buffer, and one whose last elements fall outside the
         // blocks of 16 handled together.
-        for (int width : {256, 255}) {
-            Average16ToFrame(sum.data(), out.data(), width, 256, divisor);
+        for (int width : {256 * 256, 256 * 256 - 1}) {
+            Average16ToFrame(sum.data(), out.data(), width, 1, divisor);
             int wrong = 0;
-            for (int x = 0; x < width * 256; ++x)
+            for (int x = 0; x < width; ++x)
                 wrong += out[x] != static_cast<uint8_t>(x / divisor);
             EXPECT_EQ(wrong, 0) << divisor << " " << width;
         }
