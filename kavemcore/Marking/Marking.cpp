@@ -239,6 +239,23 @@ double MARKING::totalPrice() const
     return sum;
 }
 
+double MARKING::totalThirdValue() const
+{
+    double sum = 0;
+    for (const DIAMOND_STORAGE* d : diamonds_)
+        sum += d->mass;
+    return sum;
+}
+
+int CompareMarkings(const MARKING* a, const MARKING* b)
+{
+    const auto sign = [](double difference) { return difference > 1e-6 ? 1 : difference < -1e-6 ? -1 : 0; };
+    const int byPrice = sign((a ? a->totalPrice() : 0) - (b ? b->totalPrice() : 0));
+    if (byPrice)
+        return byPrice;
+    return sign((a ? a->totalThirdValue() : 0) - (b ? b->totalThirdValue() : 0));
+}
+
 double MARKING::totalGeometricMass() const
 {
     double sum = 0;

@@ -94,6 +94,9 @@ public:
     double totalMass() const;
     double totalPrice() const;
     double totalGeometricMass() const;
+    // The sum of the diamonds' exact masses: the last ordering key of
+    // markings.
+    double totalThirdValue() const;
 
     // The destination is cleared and receives clones of the diamonds and
     // layers, the pairs, the number, the name and the algorithm name; its
@@ -115,6 +118,11 @@ private:
     std::string algorithm_;
     std::string name_;
 };
+
+// Ranks two solutions: the sign of totalPrice (a) - totalPrice (b) when it
+// is beyond 1e-6, else that of the totalThirdValue difference beyond 1e-6,
+// else 0. A null marking counts as totals of 0.
+KAVEM_API int CompareMarkings(const MARKING* a, const MARKING* b);
 
 KAVEM_API int IsMarking(const OBJECT* object);
 KAVEM_API int IsDiamondBoundary(const OBJECT* object);

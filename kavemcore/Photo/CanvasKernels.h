@@ -101,8 +101,8 @@ void WalkText(int x, int y, const char* text, const FontMetrics* font, int w, in
     if (!font)
         return;
     int64_t gx = x;
-    for (const char* p = text; *p; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
+    for (const char ch : EngineTextBytes(text)) {
+        const auto c = static_cast<unsigned char>(ch);
         const GLYPH_MASK glyph = font->getGlyph(c);
         if (gx >= w)
             break;

@@ -1,6 +1,7 @@
 #include "document/ObjectNames.h"
 #include "document/TypeRegistry.h"
 #include "document/VersionObjects.h"
+#include "document/ChecksumFileStream.h"
 #include "document/FileStream.h"
 #include "document/Project.h"
 #include "document/SectionInput.h"
@@ -304,7 +305,7 @@ void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep);
 // given) lets through, changing nothing else; the objects are left in the
 // entries' slots. A record that throws deletes what was made, reports the
 // file, puts back the cursor and throws on.
-void ReadChosenRecords(const char* path, FILE_STREAM& stream, std::vector<ObjectDirectoryEntry>& entries,
+void ReadChosenRecords(const char* path, ChecksumFileStream& stream, std::vector<ObjectDirectoryEntry>& entries,
                        ProjectTypeFilter& filter, PROJECT_CREATOR creator, const std::vector<bool>* chosen,
                        std::vector<PROJECT_LOAD_HOOK*>& hooks, const MOUSE_CURSOR* remembered)
 {
@@ -319,8 +320,17 @@ void ReadChosenRecords(const char* path, FILE_STREAM& stream, std::vector<Object
         KavemNamesObject names;
         KavemVersionObject versions;
         KavemSignatureObject signature;
-        ReadProjectObjectOfType(&names, NAMES_TYPE, stream, entries);
-        ReadProjectObjectOfType(&versions, VERSIONS_TYPE, stream, entries);
+        // The module records are read with two checksum lanes each.
+        stream.setLaneCount(2);
+        const auto readChecksummed = [&](OBJECT* record, int type) {
+            stream.enable();
+            ReadProjectObjectOfType(record, type, stream, entries);
+            stream.disable();
+            Debug("Record %04X checksums %08X %08X\n", type, stream.lane(0), stream.lane(1));
+            stream.resetLanes();
+        };
+        readChecksummed(&names, NAMES_TYPE);
+        readChecksummed(&versions, VERSIONS_TYPE);
         ReadProjectObjectOfType(&signature, SIGNATURE_TYPE, stream, entries);
         const KavemVersionObject* program = GetProgramVersions();
 
@@ -385,7 +395,7 @@ bool LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
     const MOUSE_CURSOR* remembered = GetMouseCursor();
     SetMouseCursor(WaitCursor());
     const int n = static_cast<int>(entries.size());
-    FILE_STREAM stream(handle);
+    ChecksumFileStream stream(handle);
     std::vector<PROJECT_LOAD_HOOK*> hooks;
     ReadChosenRecords(path, stream, entries, filter, creator, chosen, hooks, remembered);
     if (required && std::none_of(entries.begin(), entries.end(), [required](const ObjectDirectoryEntry& e) {
@@ -575,7 +585,7 @@ bool CheckProjectForApi(const char* path, std::vector<int>* types)
         return false;
     const MOUSE_CURSOR* remembered = GetMouseCursor();
     SetMouseCursor(WaitCursor());
-    FILE_STREAM stream(file.fd);
+    ChecksumFileStream stream(file.fd);
     std::vector<PROJECT_LOAD_HOOK*> hooks;
     SkipSceneFilter filter;
     ReadChosenRecords(path, stream, entries, filter, &StandardCreator, nullptr, hooks, remembered);

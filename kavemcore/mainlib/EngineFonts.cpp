@@ -1,7 +1,9 @@
 #include "mainlib/EngineFonts.h"
 
+#include "platform/CodePage1251.h"
+
 #include <array>
-#include <cstring>
+#include <string>
 #include <vector>
 
 FontMetrics* DefaultFont = nullptr;
@@ -69,16 +71,19 @@ constexpr unsigned char kDegree[7] = {0x0C, 0x12, 0x12, 0x0C, 0x00, 0x00, 0x00};
 // Drawn for the glyphs that have no design of their own.
 constexpr unsigned char kBox[7] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
 
-// Code page 866 letters drawn like a Latin letter.
+// Glyphs of Cyrillic letters drawn like a Latin letter. Glyphs take the
+// places the letters have in code page 866; characters are Windows-1251
+// bytes, which the glyph map sends there.
 constexpr struct {
-    unsigned char character;
+    unsigned char glyph;
     char latin;
 } kLookAlikes[] = {
     {0x80, 'A'}, {0x82, 'B'}, {0x85, 'E'}, {0x8A, 'K'}, {0x8C, 'M'}, {0x8D, 'H'}, {0x8E, 'O'},
     {0x90, 'P'}, {0x91, 'C'}, {0x92, 'T'}, {0x93, 'Y'}, {0x95, 'X'}, {0xA0, 'a'}, {0xA5, 'e'},
     {0xAE, 'o'}, {0xE0, 'p'}, {0xE1, 'c'}, {0xE3, 'y'}, {0xE5, 'x'},
 };
-constexpr unsigned char kDegreeCharacter = 0xF8;
+// The degree sign of Windows-1251.
+constexpr unsigned char kDegreeCharacter = 0xB0;
 
 constexpr std::array<int, 256> MakeGlyphMap()
 {
@@ -93,10 +98,8 @@ constexpr std::array<int, 256> MakeGlyphMap()
             g = 248;
         else if (c >= 192 && c <= 239)
             g = c - 64;
-        else if (c >= 240 && c <= 247)
-            g = c - 16;
-        else if (c >= 249)
-            g = c - 16;
+        else if (c >= 240)
+            g = c - 16;  // 248, the letter before 249, too: glyph 248 is the degree sign
         map[static_cast<size_t>(c)] = g;
     }
     return map;
@@ -113,7 +116,7 @@ std::array<const unsigned char*, 256> GlyphDesigns()
     for (int c = 32; c < 127; ++c)
         shape[static_cast<size_t>(c)] = kAscii[c - 32];
     for (const auto& l : kLookAlikes)
-        shape[static_cast<size_t>(kGlyphMap[l.character])] = kAscii[l.latin - 32];
+        shape[static_cast<size_t>(l.glyph)] = kAscii[l.latin - 32];
     shape[static_cast<size_t>(kGlyphMap[kDegreeCharacter])] = kDegree;
     return shape;
 }
@@ -236,11 +239,12 @@ int FontMetrics::textWidth(const char* text) const
 {
     if (!text)
         return 0;
+    const std::string bytes = EngineTextBytes(text);
     if (!widths_)
-        return static_cast<int>(std::strlen(text)) * advance_;
+        return static_cast<int>(bytes.size()) * advance_;
     int sum = 0;
-    for (const char* p = text; *p; ++p)
-        sum += charWidth(static_cast<unsigned char>(*p));
+    for (const char c : bytes)
+        sum += charWidth(static_cast<unsigned char>(c));
     return sum;
 }
 
@@ -269,6 +273,11 @@ GLYPH_MASK FontMetrics::getGlyph(int character) const
 int FontGlyphIndex(unsigned char character)
 {
     return kGlyphMap[character];
+}
+
+std::string EngineTextBytes(const char* text)
+{
+    return platform::utf8ToCp1251(text);
 }
 
 // ---- The built-in fonts ---------------------------------------------------------------------

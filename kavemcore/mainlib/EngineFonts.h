@@ -13,12 +13,16 @@
 //   a glyph of width w and height h is w x h bits, row after row. Without a
 //   width table glyph n starts at bit advance x (n - first).
 //
-// Characters (bytes of the engine's code page 866 text) reach glyphs
-// through one fixed map (FontGlyphIndex).
+// Characters are Windows-1251 bytes; they reach glyphs through one fixed
+// map (FontGlyphIndex) that puts the Cyrillic letters at their code page
+// 866 places and the degree sign (176) at glyph 248. Texts measured or
+// drawn whole may be UTF-8: valid UTF-8 is taken as the 1251 bytes of its
+// characters (EngineTextBytes).
 
 #include "KavemApi.h"
 
 #include <cstdint>
+#include <string>
 
 // Where a glyph's bits are: bit i of the glyph is bit (firstBit + i) of the
 // stream at bits, most significant bit of each byte first.
@@ -35,7 +39,8 @@ public:
 
     // The advance of a character.
     int charWidth(int character) const;
-    // 0 for null; the sum of the advances otherwise.
+    // 0 for null; the sum of the advances of EngineTextBytes (text)
+    // otherwise.
     int textWidth(const char* text) const;
     void glyphInfo(int character, GLYPH_MASK* glyph) const;
     GLYPH_MASK getGlyph(int character) const;
@@ -63,6 +68,9 @@ private:
 
 // The glyph index of a character byte.
 KAVEM_API int FontGlyphIndex(unsigned char character);
+// The character bytes of a text: valid UTF-8 as Windows-1251 bytes ('?'
+// for characters it lacks), any other text as it is; null gives "".
+KAVEM_API std::string EngineTextBytes(const char* text);
 
 // The four built-in fonts, made by CreateEngineFonts (at library load).
 KAVEM_API extern FontMetrics* DefaultFont;

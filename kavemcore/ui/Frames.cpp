@@ -254,9 +254,7 @@ void EDIT_TEXT_BOX::drawSelection(IMAGE_CANVAS* canvas, const char* from) const
     if (end < start || !*start)
         return;
     const FontMetrics* f = getFont();
-    int x = textX;
-    for (const char* p = from; p < start; ++p)
-        x += f->charWidth(static_cast<unsigned char>(*p));
+    const int x = textX + f->textWidth(std::string(from, start).c_str());
     const std::string marked(start, static_cast<size_t>(std::min<std::ptrdiff_t>(end - start + 1, std::strlen(start))));
     canvas->setColor(cursorBackgroundColour, CANVAS_SET);
     canvas->fillRect(x, textY, x + f->textWidth(marked.c_str()) - 1, textY + f->getHeight() - 1);

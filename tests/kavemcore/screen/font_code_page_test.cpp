@@ -1,0 +1,79 @@
+// The fonts read Windows-1251 characters: the glyph map and UTF-8 texts.
+
+#include "mainlib/EngineFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace font_code_page_test {
+
+// A proportional font of glyphs 0-255 (default 32) whose glyph g is
+// 1 + g % 13 pixels wide: sums tell which glyphs were measured.
+std::vector<unsigned char> WidthFont()
+{
+    std::vector<unsigned char> block(8 + 4 * 256, 0);
+    block[0] = 7;
+    block[3] = 1;
+    block[5] = 255;
+    block[6] = block[7] = 32;
+    uint32_t offset = 0;
+    for (int g = 0; g < 256; ++g) {
+        const uint32_t width = 1 + g % 13;
+        const uint32_t e = width | offset << 8;
+        for (int k = 0; k < 4; ++k)
+            block[8 + 4 * g + k] = static_cast<unsigned char>(e >> (8 * k));
+        offset += width;
+    }
+    block.resize(block.size() + (offset + 7) / 8, 0);
+    return block;
+}
+
+int Width(int glyph)
+{
+    return 1 + glyph % 13;
+}
+
+TEST(FontCodePage, GlyphMapReadsWindows1251)
+{
+    const struct {
+        int character, glyph;
+    } cases[] = {
+        {65, 65},   {128, 192}, {159, 223}, {160, 240}, {175, 255}, {176, 248}, {177, 177}, {191, 191},
+        {192, 128}, {223, 159}, {224, 160}, {239, 175}, {240, 224}, {247, 231}, {248, 232}, {249, 233},
+        {255, 239},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FontGlyphIndex(static_cast<unsigned char>(c.character)), c.glyph) << c.character;
+}
+
+TEST(FontCodePage, Utf8TextsAreMeasuredThroughTheirWindows1251Codes)
+{
+    const std::vector<unsigned char> block = WidthFont();
+    const FontMetrics font(block.data());
+    // "шар": 1251 bytes 248, 224, 240; glyphs 232, 160, 224.
+    EXPECT_EQ(font.textWidth("\xD1\x88\xD0\xB0\xD1\x80"), Width(232) + Width(160) + Width(224));
+    EXPECT_EQ(font.textWidth("\xF8\xE0\xF0"), Width(232) + Width(160) + Width(224));
+    // The degree sign, as UTF-8 or as its byte, is glyph 248.
+    EXPECT_EQ(font.textWidth("\xC2\xB0"), Width(248));
+    EXPECT_EQ(font.textWidth("\xB0"), Width(248));
+    EXPECT_EQ(EngineTextBytes("\xD1\x88"), "\xF8");
+}
+
+TEST(FontCodePage, LetterShAndTheDegreeSignLookApart)
+{
+    CreateEngineFonts();
+    const GLYPH_MASK sh = DefaultFont->getGlyph(248);
+    const GLYPH_MASK degree = DefaultFont->getGlyph(176);
+    EXPECT_NE(sh.firstBit, degree.firstBit);
+    // The Cyrillic capital A (1251 byte 192) is drawn like the Latin one.
+    const GLYPH_MASK cyrillicA = DefaultFont->getGlyph(192);
+    const GLYPH_MASK latinA = DefaultFont->getGlyph('A');
+    ASSERT_EQ(cyrillicA.width, latinA.width);
+    for (int y = 0; y < latinA.height; ++y)
+        for (int x = 0; x < latinA.width; ++x)
+            EXPECT_EQ(FontMetrics::glyphPixel(cyrillicA, x, y), FontMetrics::glyphPixel(latinA, x, y)) << x << "," << y;
+}
+
+}  // namespace font_code_page_test
