@@ -430,6 +430,7 @@ int CDiamondHDRRenderer::prepare(int width, int height)
         inclusionProgram->Build(27, 25, 0, 0, nullptr, nullptr);
         inclusionSourceProgram->Build(27, 26, 0, 0, nullptr, nullptr);
         RebuildColourProgram(true);
+        SetUpStreak();
         programsBuilt = true;
     }
     const int check = targets.CheckContext(0);

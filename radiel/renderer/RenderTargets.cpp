@@ -294,6 +294,8 @@ int RenderTargetSet::RunPipeline(const Pipeline& constPipeline)
         auto* pass = dynamic_cast<ShaderPass*>(stage.get());
         if (!pass)
             continue;
+        if (passObserver)
+            passObserver(*pass);
         const CShaderProgram* program = pass->program.get();
         const int pendingOutput = pass->outputTarget;
         BindTarget(pendingOutput);
