@@ -611,12 +611,7 @@ void SimpleStreak::Draw(RenderTargetSet* surface, float exposureValue)
     glActiveTextureARB(GL_TEXTURE0_ARB);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_RECTANGLE_ARB);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    PushIdentityMatrices();
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     const double hy = 0.75 * sizeCoefficient * 512 / h;
     const double hx = 0.75 * sizeCoefficient * 512 / w;
@@ -639,10 +634,7 @@ void SimpleStreak::Draw(RenderTargetSet* surface, float exposureValue)
         glEnd();
     }
     glBindTexture(GL_TEXTURE_RECTANGLE_ARB, 0);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    PopMatrices();
     glPopAttrib();
     glFinish();
 }

@@ -18,6 +18,11 @@ class CShaderProgram;
 class Pipeline;
 class ShaderPass;
 
+// Saves the projection and model-view matrices and loads identities (the
+// model-view stack current afterwards); PopMatrices restores both.
+void PushIdentityMatrices();
+void PopMatrices();
+
 class RenderTargetSet {
 public:
     RenderTargetSet();
