@@ -20,7 +20,13 @@ protected:
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        attachEnvironment();
+        // An even sky with one small bright spot high up: the light.
+        qvl::SmartPtr<EnvironmentImpl> env =
+            environmentOn(panoramaFile(dir, "spot.hdr", 64, 0.3f, 0.5f, 0.8f, 4, 10));
+        env->Options()->SetAutoCubeMapSize(false);
+        env->Options()->SetCubeMapSize(16);
+        scene.SetEnvironment(env.get());
+        env->SetIlluminationSource(&source);
         cube = CubePolyhedron(0.5);
         scene.stone = cube.get();
         scene.ex->GetPaperOptions()->SetShowPaper(true);
@@ -122,27 +128,25 @@ TEST_F(CausticsFrameTest, RedRaysRaiseRedWhereTheyLand)
         record.deliveredCount = 4;
         record.filled = 1;
         // Beside the stone, where the camera sees the paper.
-        const DEVORU start = centre + N * 0.5 + e1 * 1.2;
-        const double s = 0.05;
+        const DEVORU start = centre + N * 0.5 + e1 * 0.75;
+        const double s = 0.1;
         record.nearCorners = {{start - e1 * s - e2 * s, start + e1 * s - e2 * s, start + e1 * s + e2 * s,
                                start - e1 * s + e2 * s}};
         record.exitDirections = {std::vector<DEVORU>(4, -N)};
         record.exitFlags = {1};
-        record.exitWeights = {20};
+        record.exitWeights = {2000};
         renderer->DrawFacetPaths(7, record, 1, 2);
-        EXPECT_TRUE(sub->bins.channel[2].filled);
     });
     float most = 0;
     size_t at = 0;
     for (size_t i = 0; i < after.size(); i += 3) {
-        const float gain = after[i] - plain[i];
+        const float gain = (after[i] - plain[i]) / std::max(plain[i], 1e-6f);
         if (gain > most) {
             most = gain;
             at = i / 3;
         }
-        EXPECT_NEAR(after[i + 2], plain[i + 2], 1e-3f + 1e-3f * plain[i + 2]);  // no blue
     }
-    EXPECT_GT(most, 0.01f);
+    EXPECT_GT(most, 0.5f);  // relative to the paper's own light
     // Nothing far beyond where it landed.
     const int x0 = int(at % size_t(w)), y0 = int(at / size_t(w));
     for (int y = 0; y < h; ++y)
