@@ -2,11 +2,14 @@
 #include "radiel/IEnvironment.h"
 #include "radiel/renderer/CausticsGeometry.h"
 #include "radiel/renderer/Optics.h"
+#include "radiel/renderer/Pipeline.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace caustics_frame_test {
@@ -155,6 +158,81 @@ TEST_F(CausticsFrameTest, RedRaysRaiseRedWhereTheyLand)
                 const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
                 EXPECT_NEAR(after[i], plain[i], 1e-3f + 1e-3f * plain[i]) << x << "," << y;
             }
+}
+
+TEST_F(CausticsFrameTest, FinishingPassesFollowTheBlurSwitch)
+{
+    std::vector<std::string> trace;
+    renderer->targets.passObserver = [&](const ShaderPass& pass) {
+        for (int key = 1; key <= 16; ++key)
+            if (pass.program && renderer->targets.GetProgram(key) == pass.program) {
+                std::string text = std::to_string(key);
+                for (const UniformValue& u : pass.uniforms)
+                    if (std::string(u.Name()) == "IsBlurOn")
+                        text += "=" + std::to_string(int(*static_cast<const float*>(u.Values())));
+                trace.push_back(text);
+            }
+    };
+    ICausticsOptions* options = scene.ex->GetCausticsOptions();
+    for (bool blur : {false, true}) {
+        options->SetBlur(blur);
+        trace.clear();
+        causticsFrame(nullptr);
+        const std::vector<std::string> expected =
+            blur ? std::vector<std::string>{"8", "9", "10", "11=1", "6", "7", "4", "5"}
+                 : std::vector<std::string>{"8", "9", "10", "11=0"};
+        // The frame's own post-processing passes come after these.
+        ASSERT_GE(trace.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + ptrdiff_t(expected.size())), expected)
+            << "blur " << blur;
+    }
+    renderer->targets.passObserver = nullptr;
+}
+
+TEST_F(CausticsFrameTest, BeginningTwiceEmptiesTheBins)
+{
+    renderer->SetHDRData(&scene);
+    ASSERT_EQ(renderer->Prepare(w, h), 0);
+    ASSERT_EQ(renderer->Command(0, 0, 0), 0);
+    ASSERT_EQ(renderer->Command(1, 0, 0), 0);
+    ASSERT_EQ(renderer->Command(5, 0, 0), 0);
+    CDiamondHDRSubRendererCaustics* sub = renderer->causticsSubRenderer.get();
+    ASSERT_TRUE(sub->paper.valid);
+    const DEVORU N = sub->paper.normal;
+    const DEVORU start = sub->paper.height * N + N * 0.5;
+    gemrender::TraceBuffers record;
+    record.deliveredCount = 3;
+    record.filled = 1;
+    DEVORU e1 = std::fabs(N.x) < 0.9 ? DEVORU(1, 0, 0) : DEVORU(0, 1, 0);
+    e1 = e1 - N * (e1 | N);
+    record.nearCorners = {{start, start + e1 * 0.1, start + (N & e1) * 0.1}};
+    record.exitDirections = {std::vector<DEVORU>(3, -N)};
+    record.exitFlags = {1};
+    record.exitWeights = {1};
+    renderer->DrawFacetPaths(3, record, 1, 1);
+    EXPECT_TRUE(sub->bins.channel[1].filled);
+    ASSERT_EQ(renderer->Command(5, 0, 0), 0);
+    EXPECT_FALSE(sub->bins.channel[1].filled);
+    EXPECT_TRUE(sub->bins.channel[1].paper.empty());
+    EXPECT_EQ(sub->bins.group, -1);
+    ASSERT_EQ(renderer->Command(9, 0, 0), 0);
+    ASSERT_EQ(renderer->Command(11, 0, 0), 0);
+    renderer->SetHDRData(nullptr);
+}
+
+TEST_F(CausticsFrameTest, TheStonesShadowDarkensThePaper)
+{
+    causticsFrame(nullptr);
+    // The paper's light kept per pixel: lowest in the shadow, where the
+    // surrounding light is held back.
+    std::vector<double> kept;
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i)
+        if (before[i * 3 + 1] > 1e-4f && after[i * 3 + 1] != before[i * 3 + 1])
+            kept.push_back(after[i * 3 + 1] / before[i * 3 + 1]);
+    ASSERT_GT(kept.size(), size_t(w * h / 4));
+    std::sort(kept.begin(), kept.end());
+    const double median = kept[kept.size() / 2];
+    EXPECT_LT(kept.front(), 0.5 * median);
 }
 
 }  // namespace caustics_frame_test
