@@ -74,14 +74,6 @@ void lightColour(IEnvironment* environment, double light[3])
         light[c] = std::min(light[c], 10000.0);
 }
 
-// The four local corners of a paper of side s.
-void localCorners(double s, double corners[4][3])
-{
-    const double h = s / 2;
-    const double local[4][3] = {{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}};
-    std::copy(&local[0][0], &local[0][0] + 12, &corners[0][0]);
-}
-
 ShaderPass* pass(std::shared_ptr<CShaderProgram> program, int input, const char* sampler, int output)
 {
     auto* p = new ShaderPass;
@@ -111,6 +103,23 @@ void CDiamondHDRSubRendererCaustics::resetState()
         glDisable(GLenum(GL_CLIP_PLANE0 + plane));
 }
 
+double CDiamondHDRSubRendererCaustics::paperCorners(DEVORU corners[4]) const
+{
+    CDiamondHDRRenderer& r = *renderer_;
+    IPaperOptions* options = r.paperOptions();
+    const double s = options ? options->GetPaperSize() : 0;
+    const double h = s / 2;
+    const double local[4][3] = {{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}};
+    double toPaper[16];
+    r.paperTransform(true, toPaper);
+    for (int k = 0; k < 4; ++k) {
+        double world[3];
+        TransformPoint4(toPaper, local[k], world);
+        corners[k] = DEVORU(world[0], world[1], world[2]);
+    }
+    return s;
+}
+
 void CDiamondHDRSubRendererCaustics::setUp()
 {
     CDiamondHDRRenderer& r = *renderer_;
@@ -135,18 +144,13 @@ void CDiamondHDRSubRendererCaustics::setUp()
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(modelView);
 
-    IPaperOptions* options = r.paperOptions();
-    const double s = options ? options->GetPaperSize() : 0;
-    double local[4][3];
-    localCorners(s, local);
-    double toPaper[16];
-    r.paperTransform(true, toPaper);
     DEVORU corners[4];
-    for (int k = 0; k < 4; ++k) {
-        double world[3], beam[3];
-        TransformPoint4(toPaper, local[k], world);
+    const double s = paperCorners(corners);
+    for (DEVORU& corner : corners) {
+        const double world[3] = {corner.x, corner.y, corner.z};
+        double beam[3];
         TransformPoint4(worldToBeam, world, beam);
-        corners[k] = DEVORU(beam[0], beam[1], beam[2]);
+        corner = DEVORU(beam[0], beam[1], beam[2]);
     }
     paper = PaperFromCorners(corners, s, r.paper ? r.paper->GetHeight() : 0);
     if (!paper.valid && !planeLogged_) {
@@ -267,17 +271,7 @@ int CDiamondHDRSubRendererCaustics::EndPaths()
         }
     }
 
-    IPaperOptions* options = r.paperOptions();
-    const double s = options ? options->GetPaperSize() : 0;
-    double local[4][3];
-    localCorners(s, local);
-    double toPaper[16];
-    r.paperTransform(true, toPaper);
-    for (int k = 0; k < 4; ++k) {
-        double world[3];
-        TransformPoint4(toPaper, local[k], world);
-        worldCorners[k] = DEVORU(world[0], world[1], world[2]);
-    }
+    paperCorners(worldCorners);
     const DEVORU normal = (worldCorners[1] - worldCorners[0]) & (worldCorners[2] - worldCorners[0]);
     const double length = abs(normal);
     worldNormal = length > 0 ? normal / length : DEVORU(0, 0, 1);

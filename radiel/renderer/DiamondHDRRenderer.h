@@ -72,6 +72,8 @@ public:
 private:
     // Matrices, beam frame and paper geometry of a caustics pass.
     void setUp();
+    // The paper's world corners by the paper transform; answers its side.
+    double paperCorners(DEVORU corners[4]) const;
     void resetState();
     void drawSurfacePipeline();
     void composite();
