@@ -7,6 +7,7 @@
 #include "radiel/IOptions.h"
 #include "radiel/ObserverImage.h"
 #include "radiel/core/GuiLoader.h"
+#include "radiel/renderer/Optics.h"
 #include "radiel/renderer/Report.h"
 #include "radiel/renderer/ShaderProgram.h"
 
@@ -26,32 +27,11 @@ namespace {
 
 const char* const kNoEnvironment = "Can't load environment.\nHint: check if panorama file is accessible.";
 
-// 4 x 4 matrices column by column, as GL keeps them.
-void identity4(double m[16])
-{
-    std::fill(m, m + 16, 0.0);
-    m[0] = m[5] = m[10] = m[15] = 1;
-}
-
-// out = a b.
-void multiply4(const double a[16], const double b[16], double out[16])
-{
-    double r[16];
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) {
-            double s = 0;
-            for (int k = 0; k < 4; ++k)
-                s += a[4 * k + row] * b[4 * c + k];
-            r[4 * c + row] = s;
-        }
-    std::copy(r, r + 16, out);
-}
-
 // The rotation by degrees about a unit axis (as glRotated).
 void rotation4(double degrees, double x, double y, double z, double m[16])
 {
     const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
-    identity4(m);
+    Identity4(m);
     m[0] = x * x * (1 - c) + c;
     m[4] = x * y * (1 - c) - z * s;
     m[8] = x * z * (1 - c) + y * s;
@@ -66,7 +46,7 @@ void rotation4(double degrees, double x, double y, double z, double m[16])
 // A 3 x 3 matrix (rows) and a shift as a model matrix.
 void similarity4(const MATRIX& r, const DEVORU& shift, double m[16])
 {
-    identity4(m);
+    Identity4(m);
     for (int row = 0; row < 3; ++row)
         for (int c = 0; c < 3; ++c)
             m[4 * c + row] = r.m[row][c];
@@ -83,7 +63,7 @@ void lookAt4(const DEVORU& eye, double m[16])
     DEVORU s = f & DEVORU(0, 1, 0);
     s = s * (1 / abs(s));
     const DEVORU u = s & f;
-    identity4(m);
+    Identity4(m);
     m[0] = s.x, m[4] = s.y, m[8] = s.z;
     m[1] = u.x, m[5] = u.y, m[9] = u.z;
     m[2] = -f.x, m[6] = -f.y, m[10] = -f.z;
@@ -175,11 +155,12 @@ void ViewGeometry::OrthoBox(int w, int h, double box[6]) const
 CDiamondHDRRenderer::CDiamondHDRRenderer()
 {
     gemstoneSubRenderer = new CDiamondHDRSubRendererGemstone(this);
-    identity4(stoneMatrix);
-    identity4(viewMatrix);
+    causticsSubRenderer = new CDiamondHDRSubRendererCaustics(this);
+    Identity4(stoneMatrix);
+    Identity4(viewMatrix);
     std::fill(viewMatrixF, viewMatrixF + 16, 0.0f);
-    identity4(cameraMatrix);
-    identity4(stoneCameraMatrix);
+    Identity4(cameraMatrix);
+    Identity4(stoneCameraMatrix);
     viewSpin.setIdentity();
 }
 
@@ -325,7 +306,7 @@ void CDiamondHDRRenderer::prepareGeometry()
 
     const DEVORU eye = g.EyePosition();
     lookAt4(DEVORU(-eye.x / 2, eye.y, eye.z), cameraMatrix);
-    multiply4(cameraMatrix, stoneMatrix, stoneCameraMatrix);
+    Multiply4(cameraMatrix, stoneMatrix, stoneCameraMatrix);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(cameraMatrix);
     double frustum[6];
@@ -430,6 +411,8 @@ int CDiamondHDRRenderer::prepare(int width, int height)
         inclusionProgram->Build(27, 25, 0, 0, nullptr, nullptr);
         inclusionSourceProgram->Build(27, 26, 0, 0, nullptr, nullptr);
         RebuildColourProgram(true);
+        SetUpStreak();
+        UpdateCausticsOptions();
         programsBuilt = true;
     }
     const int check = targets.CheckContext(0);
@@ -503,17 +486,31 @@ void CDiamondHDRRenderer::drawSilhouette()
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 }
 
+void CDiamondHDRRenderer::UpdateCausticsOptions()
+{
+    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
+    if (causticsSubRenderer)
+        causticsSubRenderer->UpdateOptions(ex ? ex->GetCausticsOptions() : nullptr, data);
+}
+
+void CDiamondHDRRenderer::loadProjection(int width, int height) const
+{
+    double frustum[6];
+    Geometry().Perspective(width, height, 0, frustum);
+    setFrustum(frustum);
+}
+
 void CDiamondHDRRenderer::paperTransform(bool withView, double m[16]) const
 {
     double r[16];
     rotation4(Geometry().ToeInAngle(), 0, 1, 0, m);
     if (withView)
-        multiply4(m, viewMatrix, m);
+        Multiply4(m, viewMatrix, m);
     rotation4(90, 1, 0, 0, r);
-    multiply4(m, r, m);
-    identity4(r);
+    Multiply4(m, r, m);
+    Identity4(r);
     r[13] = paper ? paper->GetHeight() : 0;
-    multiply4(m, r, m);
+    Multiply4(m, r, m);
 }
 
 void CDiamondHDRRenderer::drawPaper(bool withView)
@@ -521,7 +518,7 @@ void CDiamondHDRRenderer::drawPaper(bool withView)
     double m[16];
     paperTransform(withView, m);
     double modelView[16];
-    multiply4(cameraMatrix, m, modelView);
+    Multiply4(cameraMatrix, m, modelView);
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(modelView);
     if (GLEW_ARB_color_buffer_float) {

@@ -6,6 +6,8 @@
 
 #include "devoru/Devoru.h"
 #include "radiel/IDiamondHDRRenderer.h"
+#include "radiel/effects/Caustics.h"
+#include "radiel/renderer/CausticsGeometry.h"
 #include "radiel/renderer/HDRRenderer.h"
 
 #include <cstdint>
@@ -41,6 +43,43 @@ public:
 
 private:
     CDiamondHDRRenderer* renderer_;
+};
+
+// The light the stone throws onto the paper: its shadow, the light its
+// facets mirror and the traced caustics, gathered in target 1, blurred by
+// how far the light travelled, and multiplied into the paper of target 0.
+class CDiamondHDRSubRendererCaustics : public IDiamondHDRSubRenderer {
+public:
+    explicit CDiamondHDRSubRendererCaustics(CDiamondHDRRenderer* renderer) : renderer_(renderer) {}
+    int BeginPaths() override;
+    int EndPaths() override;
+    int DrawSurface() override;
+    int DrawFacetPaths(int tag, const gemrender::TraceBuffers& record, int mode, int index) override;
+    // Follows the scene's caustics options from now on.
+    void UpdateOptions(ICausticsOptions* options, IHDRData* data) { effect.Init(options, data); }
+
+    CausticBins bins;
+    PaperGeometry paper;
+    Defocus defocus;
+    Caustics effect;
+    // Beam frame to world (stone model x light rotation) and back.
+    double beamToWorld[16];
+    double worldToBeam[16];
+    // The paper's corners in the world frame (after EndPaths) and normal.
+    DEVORU worldCorners[4];
+    DEVORU worldNormal{0, 0, 1};
+
+private:
+    // Matrices, beam frame and paper geometry of a caustics pass.
+    void setUp();
+    // The paper's world corners by the paper transform; answers its side.
+    double paperCorners(DEVORU corners[4]) const;
+    void resetState();
+    void drawSurfacePipeline();
+    void composite();
+
+    CDiamondHDRRenderer* renderer_;
+    bool planeLogged_ = false;
 };
 
 // Whether a face of the given normal and centre is turned towards the eye
@@ -118,6 +157,16 @@ public:
     // (view matrix, panorama, observer, paper); false without environment.
     bool SetStoneUniforms(const CShaderProgram& program, bool pathProgram);
     void UnbindStoneTextures();
+    // Hands the scene's caustics options to the caustics sub-renderer.
+    void UpdateCausticsOptions();
+    IPaperOptions* paperOptions() const;
+    // M of the paper: toe-in, view rotation when asked, a quarter turn
+    // about x, the paper's height.
+    void paperTransform(bool withView, double m[16]) const;
+    // The stone's facets in black with alpha 1 (hides the paper behind).
+    void drawSilhouette();
+    // The perspective projection of a size into GL's projection matrix.
+    void loadProjection(int width, int height) const;
 
     std::shared_ptr<CShaderProgram> stoneProgram;
     std::shared_ptr<CShaderProgram> stoneProgram2;
@@ -127,8 +176,7 @@ public:
     int inclusionLocations[7] = {-1, -1, -1, -1, -1, -1, -1};
     bool inclusionUniformsFetched = false;
     qvl::SmartPtr<IDiamondHDRSubRenderer> gemstoneSubRenderer;
-    // The caustics sub-renderer is not built yet: command 1 selects none.
-    qvl::SmartPtr<IDiamondHDRSubRenderer> causticsSubRenderer;
+    qvl::SmartPtr<CDiamondHDRSubRendererCaustics> causticsSubRenderer;
     qvl::SmartPtr<IDiamondHDRSubRenderer> currentSubRenderer;
     double stoneMatrix[16];
     SPIN viewSpin;
@@ -153,12 +201,7 @@ private:
     void prepareGeometry();
     void checkFeatures();
     bool paperShown() const;
-    IPaperOptions* paperOptions() const;
-    // M of the paper: toe-in, view rotation when asked, a quarter turn
-    // about x, the paper's height.
-    void paperTransform(bool withView, double m[16]) const;
     void drawPaper(bool withView);
-    void drawSilhouette();
     void prepareStoneDrawing();
     void prepareInclusionDrawing();
     int endFrame();

@@ -4,6 +4,7 @@
 #include "radiel/IHDRData.h"
 #include "radiel/IOptions.h"
 #include "radiel/core/GpuProbe.h"
+#include "radiel/core/GuiLoader.h"
 #include "radiel/renderer/Pipeline.h"
 #include "radiel/renderer/Report.h"
 #include "radiel/renderer/ShaderProgram.h"
@@ -140,11 +141,15 @@ CHDRRenderer::CHDRRenderer()
 CHDRRenderer::~CHDRRenderer()
 {
     optionsSubscription.Detach();
-    if (colourProgram) {
+    if (colourProgram || (streak && targets.GetContext())) {
         targets.BeginUse();
-        colourProgram->Release();
+        if (colourProgram)
+            colourProgram->Release();
+        if (streak)
+            streak->ReleaseTextures();
         targets.EndUse();
     }
+    streak = nullptr;
 }
 
 void CHDRRenderer::RebuildColourProgram(bool force)
@@ -235,6 +240,32 @@ ShaderPass* CHDRRenderer::tonePass(int input, int output) const
     return tone;
 }
 
+void CHDRRenderer::SetUpStreak()
+{
+    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
+    IRenderingOptions5* options = ex ? ex->GetRenderingOptions() : nullptr;
+    if (!streak)
+        streak = new SimpleStreak;
+    streak->Init(ex ? ex->GetStreakOptions() : nullptr, options && options->GetIsStarsOn());
+}
+
+int CHDRRenderer::checkStreak()
+{
+    if (streak->Generate() >= 0) {
+        streakFailureShown_ = false;
+        return 0;
+    }
+    static const char kText[] = "The program failed to process streak files";
+    // While generation keeps failing frame after frame: the box once, then
+    // the log.
+    if (!streakFailureShown_)
+        ShowMessageBox("Streak Generator Error", kText);
+    else
+        Report(kText);
+    streakFailureShown_ = true;
+    return 2;
+}
+
 int CHDRRenderer::RunPostProcessing()
 {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -245,9 +276,12 @@ int CHDRRenderer::RunPostProcessing()
     const bool bloom = options && options->GetIsBloomOn();
     const int quality = options ? options->GetAntialiasingQuality() : 1;
     const bool postAA = options && options->GetIsAntialiasingOn() && (quality == 0 || quality == 2);
+    const int starsQuality = options ? options->GetStarsQuality() : 2;
+    const bool stars = options && options->GetIsStarsOn() && (starsQuality == 0 || starsQuality == 1) && streak;
 
     qvl::SmartPtr<Pipeline> source(new Pipeline);
     qvl::SmartPtr<Pipeline> image(new Pipeline);
+    qvl::SmartPtr<Pipeline> streaks(new Pipeline);
     if (bloom) {
         ShaderPass* bright = makePass(targets.GetProgram(1), {{0, "RenderedImage"}}, 1, ShaderPass::kScaledSource);
         bright->AddUniform("NormPower", exposure);
@@ -267,16 +301,36 @@ int CHDRRenderer::RunPostProcessing()
     image->AddStage(tonePass(2, 1));
     if (postAA)
         image->AddStage(makePass(targets.GetProgram(14), {{1, "AAImage"}}, 2));
+    ShaderPass* add = makePass(targets.GetProgram(16), {{1, "RenderedImage"}}, 0, ShaderPass::kAccumulate);
+    add->AddUniform("ssAACoefficient", scale);
+    streaks->AddStage(add);
 
+    auto run = [this](const Pipeline& chain) {
+        const int code = targets.RunPipeline(chain);
+        if (code != 0)
+            errorState = code;
+        return code;
+    };
     targets.BindTarget(2);
-    for (Pipeline* chain : {source.get(), image.get()}) {
-        const int code = targets.RunPipeline(*chain);
-        if (code != 0) {
+    if (const int code = run(*source.get()))
+        return code;
+    targets.BindTarget(1);
+    if (stars) {
+        // A frame whose streaks failed is unfinished: the code is kept
+        // until the next successful preparation, so a second read-back of
+        // the frame fails as well.
+        if (const int code = checkStreak()) {
             errorState = code;
             return code;
         }
+        streak->Draw(&targets, float(exposure));
+        if (const int code = run(*streaks.get()))
+            return code;
+        targets.BindTarget(2);
+        if (const int code = run(*source.get()))
+            return code;
     }
-    return 0;
+    return run(*image.get());
 }
 
 int CHDRRenderer::RunToneMapOnly()

@@ -6,6 +6,7 @@
 
 #include "radiel/core/Events.h"
 #include "radiel/effects/Paper.h"
+#include "radiel/effects/Streak.h"
 #include "radiel/renderer/RenderTargets.h"
 
 #include <cstdint>
@@ -46,8 +47,9 @@ public:
 
     // Registers the pass programs 1 to 16 (current context).
     void RegisterPassPrograms();
-    // The full chain over target 0 (star streaks are not drawn yet): 0 or
-    // 3 (stored in errorState). The image ends in the current target.
+    // The full chain over target 0: 0, 2 when the streak image could not be
+    // made, or 3 after an OpenGL error (stored in errorState). The image
+    // ends in the current target.
     int RunPostProcessing();
     // The colour program alone, target 0 to target 1.
     int RunToneMapOnly();
@@ -88,13 +90,22 @@ public:
     uint32_t featureFlags = 0;
     uint32_t featureFlagsForced = 0;
     EventSubscription<CHDRRenderer> optionsSubscription;
+    qvl::SmartPtr<SimpleStreak> streak;
 
 protected:
+    // Makes the streak object when there is none and sets it up from the
+    // scene's streak options (run once, in the targets' context).
+    void SetUpStreak();
+
     // The colour pass: HDRImage from input, to output.
     ShaderPass* tonePass(int input, int output) const;
 
 private:
     int32_t onOptionsEvent(IEventsContainer*, int32_t, void*) { return 0; }
+    // The streaks' status check: 0, or 2 after a failed generation (the
+    // box once per run of failures, then the log).
+    int checkStreak();
+    bool streakFailureShown_ = false;
 };
 
 }  // namespace radiel

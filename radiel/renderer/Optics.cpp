@@ -292,4 +292,59 @@ void RingSet::Draw(const float view[3], double gamma) const
         ring.Draw(view, gamma);
 }
 
+void Identity4(double m[16])
+{
+    std::fill(m, m + 16, 0.0);
+    m[0] = m[5] = m[10] = m[15] = 1;
+}
+
+void Multiply4(const double a[16], const double b[16], double out[16])
+{
+    double r[16];
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            double s = 0;
+            for (int k = 0; k < 4; ++k)
+                s += a[4 * k + row] * b[4 * c + k];
+            r[4 * c + row] = s;
+        }
+    std::copy(r, r + 16, out);
+}
+
+bool Invert4(const double m[16], double out[16])
+{
+    // Gauss-Jordan with partial pivoting on [m | I], rows of the matrix.
+    double a[4][8];
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 4; ++c) {
+            a[row][c] = m[4 * c + row];
+            a[row][c + 4] = row == c ? 1 : 0;
+        }
+    for (int col = 0; col < 4; ++col) {
+        int pivot = col;
+        for (int row = col + 1; row < 4; ++row)
+            if (std::fabs(a[row][col]) > std::fabs(a[pivot][col]))
+                pivot = row;
+        if (a[pivot][col] == 0 || !std::isfinite(a[pivot][col]))
+            return false;
+        if (pivot != col)
+            for (int c = 0; c < 8; ++c)
+                std::swap(a[pivot][c], a[col][c]);
+        const double p = a[col][col];
+        for (int c = 0; c < 8; ++c)
+            a[col][c] /= p;
+        for (int row = 0; row < 4; ++row) {
+            if (row == col)
+                continue;
+            const double f = a[row][col];
+            for (int c = 0; c < 8; ++c)
+                a[row][c] -= f * a[col][c];
+        }
+    }
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 4; ++c)
+            out[4 * c + row] = a[row][c + 4];
+    return true;
+}
+
 }  // namespace radiel

@@ -39,6 +39,11 @@ void NormaliseF(float v[3]);
 void TransformPoint4(const double m[16], const double p[3], double out[3]);
 void Transpose4(const double m[16], double out[16]);
 void Copy4(const double m[16], double out[16]);
+void Identity4(double m[16]);
+// out = a b (out may be either operand).
+void Multiply4(const double a[16], const double b[16], double out[16]);
+// False (out untouched) for a singular matrix.
+bool Invert4(const double m[16], double out[16]);
 // The upper-left 3 x 3 block with zero translation and 1 in the corner.
 void RotationPart4(const double m[16], double out[16]);
 

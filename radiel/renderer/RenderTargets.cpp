@@ -280,6 +280,24 @@ void RenderTargetSet::Destroy()
     active_ = false;
 }
 
+void PushIdentityMatrices()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void PopMatrices()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
 int RenderTargetSet::RunPipeline(const Pipeline& constPipeline)
 {
     Pipeline& pipeline = const_cast<Pipeline&>(constPipeline);
@@ -294,6 +312,8 @@ int RenderTargetSet::RunPipeline(const Pipeline& constPipeline)
         auto* pass = dynamic_cast<ShaderPass*>(stage.get());
         if (!pass)
             continue;
+        if (passObserver)
+            passObserver(*pass);
         const CShaderProgram* program = pass->program.get();
         const int pendingOutput = pass->outputTarget;
         BindTarget(pendingOutput);
@@ -311,12 +331,7 @@ int RenderTargetSet::RunPipeline(const Pipeline& constPipeline)
         const int copyUnit = pass->inputs.empty() ? 0 : pass->inputs.begin()->first;
         glActiveTextureARB(GL_TEXTURE0_ARB + unsigned(copyUnit));
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
+        PushIdentityMatrices();
         if (pass->flags & ShaderPass::kAccumulate) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
@@ -342,10 +357,7 @@ int RenderTargetSet::RunPipeline(const Pipeline& constPipeline)
         failed = glFailed() || failed;
         glDisable(GL_TEXTURE_RECTANGLE_ARB);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
+        PopMatrices();
         if (program)
             CShaderProgram::Unuse();
         for (const auto& [index, name] : pass->inputs)

@@ -7,6 +7,7 @@
 
 #include "platform/GlxContext.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,6 +16,12 @@ namespace radiel {
 
 class CShaderProgram;
 class Pipeline;
+class ShaderPass;
+
+// Saves the projection and model-view matrices and loads identities (the
+// model-view stack current afterwards); PopMatrices restores both.
+void PushIdentityMatrices();
+void PopMatrices();
 
 class RenderTargetSet {
 public:
@@ -78,6 +85,8 @@ public:
     // Draws every pass of the pipeline: 0, or 3 after an OpenGL error in
     // any pass (all passes run).
     int RunPipeline(const Pipeline& pipeline);
+    // Told of each pass before it is drawn (for tracing the chains).
+    std::function<void(const ShaderPass&)> passObserver;
 
     void Destroy();
 

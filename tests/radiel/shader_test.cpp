@@ -273,7 +273,10 @@ TEST_F(ProgramTest, EveryBuiltInSourceCompiles)
     };
     std::vector<Case> cases = {{1, 28, 0, true}, {1, 28, 1, true}, {1, 17, 0, false}, {1, 7, 0, false},
                                {1, 8, 0, false},  {4, 3, 0, false},  {4, 2, 0, false},  {6, 5, 0, false},
-                               {30, 29, 0, false}};
+                               {30, 29, 0, false}, {32, 31, 0, false}};
+    // The caustics passes.
+    for (uint32_t fragment = 9; fragment <= 16; ++fragment)
+        cases.push_back({1, fragment, 0, false});
     // The stone programs with every feature set the renderer builds them
     // with (a finite sphere only with the panorama).
     for (uint32_t flags : {0u, 2u, 4u, 6u, 9u, 11u, 13u, 15u}) {
