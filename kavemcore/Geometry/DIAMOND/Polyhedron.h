@@ -178,6 +178,9 @@ public:
     void releaseFacetDescription();
     void* facetDescription() const { return facetDescription_.load(std::memory_order_acquire); }
     int* facetClasses() const { return facetClasses_; }
+    // The provider whose description is held (read it after a non-null
+    // facetDescription()); null without one.
+    FACET_DESCRIPTION_PROVIDER* facetDescriptionProvider() const { return facetProvider_; }
     void* faceData();
     void* sideGrid();
     void releaseSideGrid();
