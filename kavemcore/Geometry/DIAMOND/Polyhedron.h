@@ -183,6 +183,9 @@ public:
     FACET_DESCRIPTION_PROVIDER* facetDescriptionProvider() const { return facetProvider_; }
     void* faceData();
     void* sideGrid();
+    // The provider whose grid is held (read it after a non-null
+    // sideGrid()); null without one.
+    SIDE_GRID_PROVIDER* sideGridProvider() const { return gridProvider_; }
     void releaseSideGrid();
     BONE_GEOMETRY* boneGeometry();
     int boneGeometryCount() const;
