@@ -6,6 +6,7 @@
 #include "Geometry/DIAMOND/PolyhedronConvexity.h"
 #include "document/Figures.h"
 #include "optimise/PolyhedronRays.h"
+#include "optimise/SideGrid.h"
 #include "optimise/SidePolygons.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,11 @@ std::vector<int> Identity(const POLYHEDRON& p)
 
 class PolyhedronRays : public ::testing::Test {
 protected:
-    void SetUp() override { SetFacetDescriptionProvider(SidePolygonService()); }
+    void SetUp() override
+    {
+        SetFacetDescriptionProvider(SidePolygonService());
+        SetSideGridProvider(SideGridService());
+    }
 };
 
 TEST_F(PolyhedronRays, ACubesRowsAreNullAndTheLPrismsReflexSidesMarkEachOther)
@@ -174,6 +179,15 @@ TEST_F(PolyhedronRays, EightThreadsShootAtOneSharedModel)
                 const DEVORU dirs[] = {{std::cos(a), std::sin(a), 0.1}};
                 double t = 0;
                 if (!ShootRaysOut(&t, prism.get(), order.data(), dirs, 1, DEVORU(0.5, 0.5, 0.5)) || !(t > 0))
+                    ++failures[i];
+                const SideGrid* grid = PolyhedronSideGrid(prism.get());
+                std::vector<uint32_t> cells(grid ? grid->traverseCapacity() : 0);
+                if (!grid) {
+                    ++failures[i];
+                    continue;
+                }
+                const DEVORU start = (DEVORU(0.5, 0.5, 0.5) - grid->origin) / grid->cellSize.x;
+                if (grid->traverse(cells.data(), static_cast<int>(cells.size()), start, dirs[0]) <= 0)
                     ++failures[i];
             }
         });
