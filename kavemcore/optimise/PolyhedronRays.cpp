@@ -93,12 +93,8 @@ int ShootRayIn(double* t, POLYHEDRON* polyhedron, int sideOrder[], const DEVORU&
         const int s = sideOrder[k];
         if (hit >= 0 && !table.marks(hit, s))
             continue;
-        const PLANE& plane = polyhedron->sides[s].plane;
-        const double along = plane.normal | dir;
-        if (!(along < 0))
-            continue;
-        const double at = -((plane.normal | origin) + plane.d) / along;
-        if (!(at >= 0) || (hit >= 0 && !(at < *t)) || !SideContainsPoint(*polyhedron, s, origin + dir * at))
+        double at = 0;
+        if (!IntersectRayEntering(&at, polyhedron, s, dir, origin) || (hit >= 0 && !(at < *t)))
             continue;
         hit = s;
         hitAt = k;

@@ -17,7 +17,8 @@ class FIGURE_ENTRY;
 KAVEM_API int ShootRaysOut(double t[], POLYHEDRON* polyhedron, int sideOrder[], const DEVORU dirs[], int n,
                            const DEVORU& origin);
 // The nearest side through which the ray enters the polyhedron, or -1;
-// *t its distance parameter (0 for none).
+// *t its distance parameter (0 for none). A side met at a grazing angle
+// (n | dir above -1e-8) is no entry.
 KAVEM_API int ShootRayIn(double* t, POLYHEDRON* polyhedron, int sideOrder[], const DEVORU& dir,
                          const DEVORU& origin);
 // 1 when every vertex of the inner figure's model lies inside the
