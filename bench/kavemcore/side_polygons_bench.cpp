@@ -186,13 +186,25 @@ long PeakKilobytes()
 void SideGridBuild(benchmark::State& state)
 {
     const auto torus = Torus(static_cast<int>(state.range(0)));
-    const long before = PeakKilobytes();
+    double kept = 0;
     for (auto _ : state) {
         SideGrid grid;
         benchmark::DoNotOptimize(grid.build(torus.get(), SIDE_GRID_TARGET_CELLS));
+        state.PauseTiming();
+        kept = static_cast<double>(grid.cellCount) * sizeof(uint16_t*);
+        for (int c = 0; c < grid.cellCount; ++c)
+            for (const uint16_t* list = grid.cell(c); list; list = nullptr) {
+                int length = 1;
+                while (list[length] != list[0])
+                    ++length;
+                kept += (length + 1) * sizeof(uint16_t);
+            }
+        state.ResumeTiming();
     }
     state.counters["sides"] = torus->sideCount;
-    state.counters["peak_kB_added"] = static_cast<double>(PeakKilobytes() - before);
+    state.counters["grid_kB"] = kept / 1024;
+    // The process's peak so far, which the build's working lists raise.
+    state.counters["peak_rss_kB"] = static_cast<double>(PeakKilobytes());
 }
 BENCHMARK(SideGridBuild)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
