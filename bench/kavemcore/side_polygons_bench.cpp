@@ -88,15 +88,26 @@ std::vector<DEVORU> TopPoints(SIDE_POLYGON& top, size_t count)
     return points;
 }
 
+// The top side of the convex 32-gon prism or the 16-point star prism, as a
+// copy set, with its query points.
+struct TopSide {
+    explicit TopSide(bool star) : prism(Prism(Outline(star ? 16 : 32, star)))
+    {
+        set.attach(prism.get());
+        points = TopPoints(*set.polygon(1), 4096);
+    }
+    std::unique_ptr<POLYHEDRON> prism;
+    SidePolygonSet set;
+    std::vector<DEVORU> points;
+};
+
 // range(0): 0 the convex 32-gon, 1 the 16-point star (triangles).
 void SidePolygonContainsPerCall(benchmark::State& state)
 {
     const bool star = state.range(0) != 0;
-    const auto prism = Prism(Outline(star ? 16 : 32, star));
-    SidePolygonSet set;
-    set.attach(prism.get());
-    SIDE_POLYGON* top = set.polygon(1);
-    const std::vector<DEVORU> points = TopPoints(*top, 4096);
+    TopSide side(star);
+    SIDE_POLYGON* top = side.set.polygon(1);
+    const std::vector<DEVORU>& points = side.points;
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(SidePolygonContains(top, points[i]));
@@ -108,15 +119,13 @@ void SidePolygonContainsPerCall(benchmark::State& state)
 void IntersectRayWithSetSidePerCall(benchmark::State& state)
 {
     const bool star = state.range(0) != 0;
-    const auto prism = Prism(Outline(star ? 16 : 32, star));
-    SidePolygonSet set;
-    set.attach(prism.get());
-    const std::vector<DEVORU> points = TopPoints(*set.polygon(1), 4096);
+    TopSide side(star);
+    const std::vector<DEVORU>& points = side.points;
     size_t i = 0;
     double t = 0;
     for (auto _ : state) {
         const DEVORU origin(points[i].x, points[i].y, 0.5);
-        benchmark::DoNotOptimize(IntersectRayWithSetSide(&t, set, 1, DEVORU(0, 0, 1), origin));
+        benchmark::DoNotOptimize(IntersectRayWithSetSide(&t, side.set, 1, DEVORU(0, 0, 1), origin));
         i = (i + 1) & 4095;
     }
     state.SetLabel(star ? "star, triangles" : "convex, edges");
@@ -128,15 +137,12 @@ typedef CGAL::Simple_cartesian<double> Kernel;
 void CgalBoundedSidePerCall(benchmark::State& state)
 {
     const bool star = state.range(0) != 0;
-    const auto prism = Prism(Outline(star ? 16 : 32, star));
-    SidePolygonSet set;
-    set.attach(prism.get());
-    const std::vector<DEVORU> points = TopPoints(*set.polygon(1), 4096);
+    const TopSide side(star);
     CGAL::Polygon_2<Kernel> polygon;
     for (const DEVORU2& p : Outline(star ? 16 : 32, star))
         polygon.push_back(Kernel::Point_2(p.x, p.y));
     std::vector<Kernel::Point_2> queries;
-    for (const DEVORU& P : points)
+    for (const DEVORU& P : side.points)
         queries.emplace_back(P.x, P.y);
     size_t i = 0;
     for (auto _ : state) {

@@ -54,6 +54,7 @@ public:
     void* make(POLYHEDRON* polyhedron) override
     {
         auto* grid = new SideGrid;
+        grid->maker = this;
         if (grid->build(polyhedron, SIDE_GRID_TARGET_CELLS))
             return grid;
         delete grid;
@@ -275,7 +276,8 @@ SideGrid* PolyhedronSideGrid(POLYHEDRON* polyhedron)
     if (!polyhedron)
         return nullptr;
     void* grid = polyhedron->sideGrid();
-    return grid && polyhedron->sideGridProvider() == &gService ? static_cast<SideGrid*>(grid) : nullptr;
+    auto* made = static_cast<SideGrid*>(grid);
+    return made && made->maker == static_cast<const SIDE_GRID_PROVIDER*>(&gService) ? made : nullptr;
 }
 
 SIDE_GRID_ALLOCATOR SetSideGridAllocator(SIDE_GRID_ALLOCATOR allocator)

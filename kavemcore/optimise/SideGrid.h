@@ -52,6 +52,8 @@ public:
     }
     int traverseCapacity() const { return nx + ny + nz + 3; }
 
+    // The service that made the grid for a polyhedron's cache, else null.
+    const void* maker = nullptr;
     uint16_t** cells = nullptr;
     DEVORU origin{0, 0, 0};
     DEVORU cellSize{0, 0, 0};
@@ -66,8 +68,9 @@ constexpr int SIDE_GRID_TARGET_CELLS = 1000;
 
 // The service behind every polyhedron's side-grid cache.
 KAVEM_API SIDE_GRID_PROVIDER* SideGridService();
-// The polyhedron's grid, made on first need; null when the build failed or
-// another provider's grid is held.
+// The polyhedron's grid, made on first need; null when the build failed,
+// none is installed or another provider's grid is held (a grid of another
+// provider must begin with a pointer-sized field).
 KAVEM_API SideGrid* PolyhedronSideGrid(POLYHEDRON* polyhedron);
 
 // Where the grid builder takes its cell lists from (new[] by default);

@@ -95,7 +95,7 @@ class Service : public FACET_DESCRIPTION_PROVIDER {
 public:
     void* make(int sideCount, POLYHEDRON* polyhedron) override
     {
-        auto* set = new SIDE_POLYGONS{sideCount, sideCount > 0 ? new SIDE_POLYGON[sideCount] : nullptr};
+        auto* set = new SIDE_POLYGONS{this, sideCount, sideCount > 0 ? new SIDE_POLYGON[sideCount] : nullptr};
         for (int i = 0; i < sideCount; ++i) {
             Empty(&set->polygons[i]);
             BuildSidePolygon(polyhedron, i, &set->polygons[i]);
@@ -328,9 +328,8 @@ SIDE_POLYGONS* PolyhedronSidePolygons(POLYHEDRON* polyhedron)
     if (!description)
         description = polyhedron->ensureFacetDescription();
     // Only a description of this service is a polygon set.
-    return description && polyhedron->facetDescriptionProvider() == &gService
-               ? static_cast<SIDE_POLYGONS*>(description)
-               : nullptr;
+    auto* set = static_cast<SIDE_POLYGONS*>(description);
+    return set && set->maker == static_cast<const FACET_DESCRIPTION_PROVIDER*>(&gService) ? set : nullptr;
 }
 
 int SideContainsPoint(const POLYHEDRON& polyhedron, int side, const DEVORU& P)

@@ -21,8 +21,10 @@ struct SIDE_POLYGON : POLYGON2 {
     const uint16_t* loop;
 };
 
-// A polyhedron's facet description: one polygon per side.
+// A polyhedron's facet description: one polygon per side. maker tells the
+// service's descriptions from others.
 struct SIDE_POLYGONS {
+    const void* maker;
     int count;
     SIDE_POLYGON* polygons;
 };
@@ -59,8 +61,9 @@ KAVEM_API int PolygonWindingNumber(int n, const DEVORU2 points[]);
 // cache. Installed while the engine is loaded; tests may install it again
 // after replacing it.
 KAVEM_API FACET_DESCRIPTION_PROVIDER* SidePolygonService();
-// The polyhedron's polygons, made on first need; null when another
-// provider's description is held or none is installed.
+// The polyhedron's polygons, made on first need; null when none is
+// installed or another provider's description is held (a description of
+// another provider must begin with a pointer-sized field).
 KAVEM_API SIDE_POLYGONS* PolyhedronSidePolygons(POLYHEDRON* polyhedron);
 // P in the side's polygon: the cache's when the polyhedron holds it, else
 // one built for the call. 0 for a side out of range.

@@ -178,14 +178,8 @@ public:
     void releaseFacetDescription();
     void* facetDescription() const { return facetDescription_.load(std::memory_order_acquire); }
     int* facetClasses() const { return facetClasses_; }
-    // The provider whose description is held (read it after a non-null
-    // facetDescription()); null without one.
-    FACET_DESCRIPTION_PROVIDER* facetDescriptionProvider() const { return facetProvider_; }
     void* faceData();
     void* sideGrid();
-    // The provider whose grid is held (read it after a non-null
-    // sideGrid()); null without one.
-    SIDE_GRID_PROVIDER* sideGridProvider() const { return gridProvider_; }
     void releaseSideGrid();
     BONE_GEOMETRY* boneGeometry();
     int boneGeometryCount() const;

@@ -193,9 +193,12 @@ TEST(SideGrid, TheServiceMakesAndReleasesThePolyhedronsGrid)
     SideGrid* grid = PolyhedronSideGrid(cube.get());
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->cellCount, 1000);
-    EXPECT_EQ(PolyhedronSideGrid(cube.get()), grid);
+    EXPECT_EQ(PolyhedronSideGrid(cube.get()), grid) << "made once";
     cube->releaseSideGrid();
-    EXPECT_EQ(cube->sideGridProvider(), nullptr);
+    SetSideGridProvider(nullptr);
+    auto other = polytest::Cube();
+    EXPECT_EQ(PolyhedronSideGrid(other.get()), nullptr) << "no service";
+    SetSideGridProvider(SideGridService());
 }
 
 }  // namespace side_grid_test
