@@ -9,6 +9,8 @@
 #include "Diamond/CalculatorRecords.h"
 #include "appraise/FormCalculation.h"
 #include "mainlib/Console.h"
+#include "mainlib/MainLoop.h"
+#include "optimise/PlacementComparator.h"
 #include "platform/Paths.h"
 
 #include <climits>
@@ -540,20 +542,57 @@ MarkingOutPanel* GetMarkingPanel()
     return link ? static_cast<MarkingOutPanel*>(link->target()) : nullptr;
 }
 
-int AddFigureAsSolution(DIAMOND_STORAGE* diamond, uint32_t flags, int numberOffset)
+int AddSolutionToMarkingPanel(MARKING* marking, uint32_t flags, int numberOffset)
 {
     MarkingOutPanel* panel = GetMarkingPanel();
-    if (!panel || !diamond)
+    if (!panel || !marking)
         return 0;
-    auto* marking = new MARKING;
-    marking->addDiamond(diamond->clone());
-    marking->flags = flags;
+    MARKING* solution = marking->clone();
+    solution->flags = flags;
     if (numberOffset != 0)
-        marking->setNumber(numberOffset);
-    marking->updateName();
-    panel->addSolution(marking);
+        solution->setNumber(numberOffset);
+    panel->addSolution(solution);
     return 1;
 }
+
+int AddFigureAsSolution(DIAMOND_STORAGE* diamond, uint32_t flags, int numberOffset)
+{
+    if (!GetMarkingPanel() || !diamond)
+        return 0;
+    MARKING marking;
+    marking.addDiamond(diamond->clone());
+    marking.updateName();
+    return AddSolutionToMarkingPanel(&marking, flags, numberOffset);
+}
+
+namespace {
+
+// Files the marking handed over by FileComparedPlacements; the batch
+// deletes it afterwards.
+void FileHandedMarking(void* data)
+{
+    auto* marking = static_cast<MARKING*>(data);
+    marking->updateName();
+    AddSolutionToMarkingPanel(marking, 0, 0);
+}
+
+// A comparison's two placements become one solution, filed on the main
+// thread: the panel is the main thread's, and the comparing thread may be
+// a worker.
+void FileComparedPlacements(DIAMOND_STORAGE* master, DIAMOND_STORAGE* slave)
+{
+    auto* marking = new MARKING;
+    marking->addDiamond(master);
+    marking->addDiamond(slave);
+    PostCallEx(&FileHandedMarking, nullptr, marking, 1);
+}
+
+struct FilerInstaller {
+    FilerInstaller() { SetPlacementSolutionFiler(&FileComparedPlacements); }
+};
+const FilerInstaller gFilerInstaller;
+
+}  // namespace
 
 void RegisterMarkingPanelType()
 {

@@ -148,6 +148,11 @@ KAVEM_API MarkingOutPanel* GetMarkingPanel();
 // of the marking panel's dearest solution (the heavier one of two priced
 // alike) to the path.
 KAVEM_API int SaveBestTSMCommand(int argc, char** argv);
+// A copy of the marking (MARKING::clone), given the flags, becomes a
+// solution of the marking panel: 1. The marking stays the caller's.
+// Without a panel or a marking nothing is added: 0. A number offset other
+// than 0 becomes the solution's number. Main thread.
+KAVEM_API int AddSolutionToMarkingPanel(MARKING* marking, uint32_t flags, int numberOffset);
 // A new marking holding a copy of the stored diamond, named after its
 // contents and given the flags, becomes a solution of the marking panel:
 // 1. Without a panel (or a diamond) nothing is added: 0. The number

@@ -38,6 +38,12 @@ void TraceImagePaths(ImageTarget targets[], int targetCount, const POLYHEDRON& s
         return;
     const int sides = stone.sideCount;
     const PLANE& viewing = stone.sides[side].plane;
+    // The side polygons are the stone's cache, which the tests may build.
+    auto* cached = const_cast<POLYHEDRON*>(&stone);
+    auto leaves = [cached](int through, const DEVORU& from, const DEVORU& along) {
+        double t = 0;
+        return IntersectRayForward(&t, cached, through, along, from) != 0;
+    };
 
     // Reflected images: side sequences s_1 .. s_n counted like an odometer,
     // d_k the direction of the light before it meets s_k.
@@ -63,11 +69,11 @@ void TraceImagePaths(ImageTarget targets[], int targetCount, const POLYHEDRON& s
                     DEVORU current = P;
                     bool passes = true;
                     for (int k = n; k >= 1 && passes; --k) {
-                        passes = IntersectRayWithSide(stone, s[k], current, d[k]);
+                        passes = leaves(s[k], current, d[k]);
                         if (passes)
                             MirrorPointInPlane(current, current, stone.sides[s[k]].plane);
                     }
-                    if (!passes || !IntersectRayWithSide(stone, side, current, d0))
+                    if (!passes || !leaves(side, current, d0))
                         continue;
                     auto* path = new ImagePath;
                     path->reflections = n;
@@ -107,7 +113,7 @@ void TraceImagePaths(ImageTarget targets[], int targetCount, const POLYHEDRON& s
         if (along < 0)
             continue;
         const DEVORU E = P + d0 * along;
-        if (!SidePolygonContains(stone, side, E))
+        if (!SideContainsPoint(stone, side, E))
             continue;
         auto* path = new ImagePath;
         path->image = E;

@@ -23,7 +23,7 @@ int RayHitPolyhedron(double& distance, POLYHEDRON& polyhedron, const DEVORU& sta
         const double t = -((side.plane.normal | start) + side.plane.d) / facing;
         if (t < 0 || (hit >= 0 && t >= best))
             continue;
-        if (SidePolygonContains(polyhedron, j, start + direction * t)) {
+        if (SideContainsPoint(polyhedron, j, start + direction * t)) {
             hit = j;
             best = t;
         }
@@ -84,10 +84,9 @@ int ShootToFigure(double& distance, FIGURE_ENTRY& figure, const DEVORU& point, c
     int side = 0;
     try {
         for (; side < polyhedron.sideCount; ++side) {
-            DEVORU hit;
-            if (!IntersectRayWithSide(polyhedron, side, origin, along, &hit))
+            double t = 0;
+            if (!IntersectRayForward(&t, &polyhedron, side, along, origin))
                 continue;
-            const double t = (hit - origin) | along;
             if (best < 0 || t > bestT) {
                 best = side;
                 bestT = t;

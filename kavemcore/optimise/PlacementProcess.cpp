@@ -4,6 +4,7 @@
 #include "document/DiamondStorage.h"
 #include "document/PropertySet.h"
 #include "optimise/OptionWords.h"
+#include "optimise/PlacementComparator.h"
 
 #include <new>
 
@@ -52,45 +53,71 @@ PlacementResult* MakePlacementResult(DIAMOND_STORAGE* diamond, const PLANE& plan
     return new (std::nothrow) PlacementResult(diamond, plane, value);
 }
 
+namespace {
+
+const char* const kDefectChoices[] = {"None", "Red", "Red & Yellow", "Full", nullptr};
+const char* const kParameterChoices[] = {"None", "H", "Rt", nullptr};
+const char* const kForm1Choices[] = {"Circles", "Full->Simple", "Circle or Full", "Full->Simple", "Full", nullptr};
+const char* const kForm2Choices[] = {"None", "Rotate", "Full", nullptr};
+const char* const kResizeChoices[] = {"None",        "Resize",        "Vorn", "Fixed Vorn", "2% Fixed Vorn",
+                                      "Vorn for ScanInMiddle", nullptr};
+const char* const kAppraiseChoices[] = {"None", "Red & Yellow", "Full", "Red", nullptr};
+const char* const kMove2DChoices[] = {"None", "1", nullptr};
+
+std::atomic<PLACEMENT_PROCESS_MAKER> gMakers[PLACEMENT_KIND_COUNT];
+
+}  // namespace
+
 void DefinePlacementOptions(PROPERTY_SET& options)
 {
     options.addInt(PLACEMENT_CRYSTAL, "Crystal", 2);
     options.addInt(PLACEMENT_DIAMOND, "Diamond", 1);
-    options.addInt(PLACEMENT_DEFECT, "Defect", 1);
+    options.addChoice(PLACEMENT_DEFECT, "Defect", kDefectChoices, 1);
     options.addBool(PLACEMENT_QUICK, "Quick", true);
     options.addBool(PLACEMENT_BOUND, "Bound", true);
     options.addDouble(PLACEMENT_PRECISION, "Precision", 5, 0.001);
-    options.addInt(PLACEMENT_PARAMETER, "Parameter", 1);
-    options.addInt(PLACEMENT_FORM1, "Form 1", 2);
-    options.addInt(PLACEMENT_FORM2, "Form 2", 0);
-    options.addInt(PLACEMENT_RESIZE, "Resize", 1);
-    options.addInt(PLACEMENT_APPRAISE, "Appraise", 2);
+    options.addChoice(PLACEMENT_PARAMETER, "Parameter", kParameterChoices, 1);
+    options.addChoice(PLACEMENT_FORM1, "Form 1", kForm1Choices, 2);
+    options.addChoice(PLACEMENT_FORM2, "Form 2", kForm2Choices, 0);
+    options.addChoice(PLACEMENT_RESIZE, "Resize", kResizeChoices, 1);
+    options.addChoice(PLACEMENT_APPRAISE, "Appraise", kAppraiseChoices, 2);
     options.addBool(PLACEMENT_SCAN, "Scan", false);
-    options.addInt(PLACEMENT_MOVE2D, "Move 2D", 0);
+    options.addChoice(PLACEMENT_MOVE2D, "Move 2D", kMove2DChoices, 0);
+}
+
+PLACEMENT_PROCESS_MAKER SetPlacementProcessMaker(int kind, PLACEMENT_PROCESS_MAKER maker)
+{
+    if (kind < 0 || kind >= PLACEMENT_KIND_COUNT)
+        return nullptr;
+    return gMakers[kind].exchange(maker);
 }
 
 IPlacementProcess* MakeCorvaneProcessOfKind(HashTable& inputs, int kind)
 {
-    (void)inputs;
-    (void)kind;
-    return nullptr;
+    if (kind < 0 || kind >= PLACEMENT_KIND_COUNT)
+        return nullptr;
+    const PLACEMENT_PROCESS_MAKER make = gMakers[kind].load();
+    return make ? make(inputs) : nullptr;
 }
 
 IPlacementProcess* MakeCorvaneProcess(HashTable& inputs)
 {
     const uint32_t word = CorvaneOptionWord;
     if (!(word & 1))
-        return MakeCorvaneProcessOfKind(inputs, 2);
+        return MakeCorvaneProcessOfKind(inputs, PLACEMENT_KIND_FIRST);
     IPlacementProcess* master = MakeCorvaneProcessOfKind(inputs, static_cast<int>(OptionBits(word, 1, 3)));
     if (!master)
         return nullptr;
     const uint32_t again = CorvaneOptionWord;
     if (!(again & 0x10))
         return master;
-    if (IPlacementProcess* slave = MakeCorvaneProcessOfKind(inputs, static_cast<int>(OptionBits(again, 5, 3)))) {
-        // The comparator arrives with the process kinds; no kind exists
-        // yet, so no slave is ever made and the master runs alone.
+    IPlacementProcess* slave = MakeCorvaneProcessOfKind(inputs, static_cast<int>(OptionBits(again, 5, 3)));
+    if (!slave)
+        return master;
+    auto* comparator = new (std::nothrow) CorvaneComparator(master, slave);
+    if (!comparator) {
         slave->Release();
+        master->Release();
     }
-    return master;
+    return comparator;
 }

@@ -95,19 +95,33 @@ enum : int {
 };
 
 // Adds the thirteen placement options with their defaults, in the order
-// of their table ("Crystal" 2, "Diamond" 1, "Defect" 1, "Quick" on,
-// "Bound" on, "Precision" 0.001, "Parameter" 1, "Form 1" 2, "Form 2" 0,
-// "Resize" 1, "Appraise" 2, "Scan" off, "Move 2D" 0). Choices are integers.
+// of their table: "Crystal" 2, "Diamond" 1 (ints); the choices "Defect" 1,
+// then "Quick" and "Bound" on; "Precision" 0.001 (shown with 5 digits);
+// the choices "Parameter" 1, "Form 1" 2, "Form 2" 0, "Resize" 1,
+// "Appraise" 2; "Scan" off; the choice "Move 2D" 0. Id 4 is unused.
 KAVEM_API void DefinePlacementOptions(PROPERTY_SET& options);
 
-// Process kinds: 0 the second-generation process, 1 the station process,
-// 2 the first-generation process. None is built yet: every kind gives
-// null.
-KAVEM_API IPlacementProcess* MakeCorvaneProcessOfKind(HashTable& inputs, int kind);
-// The process CorvaneOptionWord chooses over the inputs (count 1), or null:
-// bit 0 clear, the first-generation process; else the master of bits 1-3,
-// joined with the slave of bits 5-7 when bit 4 asks for a comparison.
-KAVEM_API IPlacementProcess* MakeCorvaneProcess(HashTable& inputs);
+// Process kinds, as the option word names them.
+enum : int {
+    PLACEMENT_KIND_SECOND = 0,   // the second-generation process
+    PLACEMENT_KIND_STATION = 1,  // the outside-library process
+    PLACEMENT_KIND_FIRST = 2,    // the first-generation process
+    PLACEMENT_KIND_COUNT = 3,
+};
 
 // How a placement run gets its process; MakeCorvaneProcess by default.
 typedef IPlacementProcess* (*PLACEMENT_PROCESS_MAKER)(HashTable& inputs);
+
+// Installs the maker of a kind (null removes it) and answers the one it
+// replaces. The area that builds a kind installs it; tests install their
+// own. Other kinds are ignored (null answered). Any thread.
+KAVEM_API PLACEMENT_PROCESS_MAKER SetPlacementProcessMaker(int kind, PLACEMENT_PROCESS_MAKER maker);
+
+// A process of the kind over the inputs (count 1), or null for a kind
+// outside 0-2, a kind without a maker, or a maker that made none.
+KAVEM_API IPlacementProcess* MakeCorvaneProcessOfKind(HashTable& inputs, int kind);
+// The process CorvaneOptionWord chooses over the inputs (count 1), or null:
+// bit 0 clear, the first-generation process; else the master of bits 1-3,
+// joined with the slave of bits 5-7 in a CorvaneComparator when bit 4 asks
+// for a comparison (a slave that cannot be made leaves the master alone).
+KAVEM_API IPlacementProcess* MakeCorvaneProcess(HashTable& inputs);

@@ -604,6 +604,7 @@ void POLYHEDRON::dropGeometryCaches()
 void POLYHEDRON::dropGeometryCachesLocked()
 {
     if (CONVEX_BONE_FLAGS* flags = convexFlags_.exchange(nullptr, std::memory_order_acq_rel)) {
+        FreeSideCrossingTable(static_cast<SIDE_CROSSING_TABLE*>(flags->sideTable));
         delete[] flags->flags;
         delete flags;
     }

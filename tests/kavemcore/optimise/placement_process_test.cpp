@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace recuttest;
 
 namespace {
@@ -69,9 +73,41 @@ TEST(PlacementOptions, ThirteenInTableOrderWithTheirDefaults)
     ASSERT_EQ(options.describe(PLACEMENT_PRECISION, 1, &precision), 0);
     EXPECT_EQ(precision.type, PROPERTY_DOUBLE);
     EXPECT_EQ(precision.extra, 5) << "display precision";
+
+    // Choices: an int with its texts; "Full->Simple" twice in "Form 1".
+    const std::pair<int, std::vector<std::string>> choices[] = {
+        {PLACEMENT_DEFECT, {"None", "Red", "Red & Yellow", "Full"}},
+        {PLACEMENT_PARAMETER, {"None", "H", "Rt"}},
+        {PLACEMENT_FORM1, {"Circles", "Full->Simple", "Circle or Full", "Full->Simple", "Full"}},
+        {PLACEMENT_FORM2, {"None", "Rotate", "Full"}},
+        {PLACEMENT_RESIZE, {"None", "Resize", "Vorn", "Fixed Vorn", "2% Fixed Vorn", "Vorn for ScanInMiddle"}},
+        {PLACEMENT_APPRAISE, {"None", "Red & Yellow", "Full", "Red"}},
+        {PLACEMENT_MOVE2D, {"None", "1"}},
+    };
+    for (const auto& [id, texts] : choices) {
+        PROPERTY_DESCRIPTOR d;
+        ASSERT_EQ(options.describe(id, 1, &d), 0) << id;
+        EXPECT_EQ(d.type, PROPERTY_INT) << id;
+        EXPECT_EQ(d.editKind, 4) << id;
+        const auto* list = reinterpret_cast<const PROPERTY_CHOICES*>(d.extra);
+        ASSERT_NE(list, nullptr);
+        std::vector<std::string> got(list->texts, list->texts + list->count);
+        EXPECT_EQ(got, texts) << id;
+        EXPECT_EQ(list->texts[list->count], nullptr) << "null-terminated";
+    }
+    for (int id : {PLACEMENT_QUICK, PLACEMENT_BOUND, PLACEMENT_SCAN}) {
+        PROPERTY_DESCRIPTOR d;
+        ASSERT_EQ(options.describe(id, 1, &d), 0);
+        EXPECT_EQ(d.type, PROPERTY_BOOL) << id;
+    }
+    for (int id : {PLACEMENT_CRYSTAL, PLACEMENT_DIAMOND}) {
+        PROPERTY_DESCRIPTOR d;
+        ASSERT_EQ(options.describe(id, 1, &d), 0);
+        EXPECT_EQ(d.editKind, 2) << "a plain integer " << id;
+    }
 }
 
-TEST(PlacementFactory, NoProcessKindExistsYet)
+TEST(PlacementFactory, KindsWithoutMakersGiveNoProcess)
 {
     const uint32_t saved = CorvaneOptionWord;
     HashTable inputs;
