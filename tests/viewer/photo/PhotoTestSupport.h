@@ -106,4 +106,15 @@ inline void Fill24(CPhotoItem& photo, uint8_t b, uint8_t g, uint8_t r)
     photo.Unlock();
 }
 
+// A new 16 x 8 photo of one grey with a name (one reference, the
+// caller's).
+inline CPhotoItem* FlatPhoto(const char* name, uint8_t grey)
+{
+    CPhotoItem* photo = CreatePhotoItem();
+    EXPECT_TRUE(photo->CreateRgb24(16, 8));
+    Fill24(*photo, grey, grey, grey);
+    photo->SetName(name);
+    return photo;
+}
+
 }  // namespace photo_test

@@ -31,15 +31,7 @@ protected:
         cache_.reset();
         PhotoFiles::TearDown();
     }
-    // A new 16 x 8 photo of one colour (one reference, the caller's).
-    static CPhotoItem* Flat(const char* name, uint8_t grey)
-    {
-        CPhotoItem* photo = CreatePhotoItem();
-        EXPECT_TRUE(photo->CreateRgb24(16, 8));
-        photo_test::Fill24(*photo, grey, grey, grey);
-        photo->SetName(name);
-        return photo;
-    }
+    static CPhotoItem* Flat(const char* name, uint8_t grey) { return photo_test::FlatPhoto(name, grey); }
     static uint8_t FirstBlue(IPhotoItem* photo)
     {
         std::vector<uint8_t> bits(DibRowBytes(photo->GetWidth(), 24) * photo->GetHeight());

@@ -31,16 +31,7 @@ protected:
     {
         cache_ = std::make_unique<CPhotoImageCache>(budget, folder_.string(), [this] { return workingSet_; });
     }
-    // A new 16 x 8 photo of one colour with a name (one reference, the
-    // caller's).
-    static CPhotoItem* Flat(const char* name, uint8_t grey)
-    {
-        CPhotoItem* photo = CreatePhotoItem();
-        EXPECT_TRUE(photo->CreateRgb24(16, 8));
-        photo_test::Fill24(*photo, grey, grey, grey);
-        photo->SetName(name);
-        return photo;
-    }
+    static CPhotoItem* Flat(const char* name, uint8_t grey) { return photo_test::FlatPhoto(name, grey); }
     size_t FileCount() const
     {
         size_t n = 0;
