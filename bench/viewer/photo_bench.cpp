@@ -1,8 +1,11 @@
 // Photo files: saving and loading a 1920 x 1080 stereo pair through the
 // serializer module and making the thumbnail, against bare libjpeg coding
-// of the same pixels.
+// of the same pixels; the image cache writing such pairs out, reading them
+// back, and handing out a photo it holds.
 
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/photo/PhotoCache.h"
+#include "viewer/photo/PhotoCollection.h"
 #include "viewer/photo/PhotoItem.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +52,7 @@ CPhotoItem* MakePair()
     left->SetStereoPartner(right);
     right->Release();
     left->CreateRgb24(kWidth, kHeight);
+    right->CreateRgb24(kWidth, kHeight);
     Pattern(*left, 1);
     Pattern(*right, 2);
     return left;
@@ -94,6 +98,57 @@ void Thumbnail(benchmark::State& state)
     photo->Release();
 }
 BENCHMARK(Thumbnail)->Unit(benchmark::kMillisecond);
+
+// Each pair added to a set with room for one writes the one before out.
+void CacheEvictPair(benchmark::State& state)
+{
+    Prepare();
+    CPhotoImageCache cache(1, std::string(), [] { return uint64_t(0); });
+    CPhotoCollection set(&cache);
+    set.Add(MakePair());
+    for (auto _ : state) {
+        state.PauseTiming();
+        CPhotoItem* pair = MakePair();
+        if (set.GetCount() > 1)
+            set.RemoveAt(0);  // its file goes
+        state.ResumeTiming();
+        set.Add(pair);
+    }
+}
+BENCHMARK(CacheEvictPair)->Unit(benchmark::kMillisecond);
+
+// Two pairs with room for one: each turn reads one back from its file and
+// drops the other, whose file is there already.
+void CacheReloadPair(benchmark::State& state)
+{
+    Prepare();
+    CPhotoItem* first = MakePair();
+    const uint64_t size = first->GetMemorySize();
+    CPhotoImageCache cache(2 * size, std::string(), [] { return uint64_t(0); });
+    CPhotoCollection set(&cache);
+    set.Add(first);
+    set.Add(MakePair());
+    int turn = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(set.GetPhoto(turn++ % 2));
+}
+BENCHMARK(CacheReloadPair)->Unit(benchmark::kMillisecond);
+
+// A photo the cache holds, asked for by uuid among 500 held ones.
+void CacheHit(benchmark::State& state)
+{
+    CPhotoImageCache cache(CPhotoImageCache::DEFAULT_BUDGET, std::string(), [] { return uint64_t(0); });
+    CPhotoCollection set(&cache);
+    for (int i = 0; i < 500; ++i) {
+        CPhotoItem* photo = CreatePhotoItem();
+        photo->CreateRgb24(64, 48);
+        set.Add(photo);
+    }
+    const PhotoUuid uuid = set.GetUuidAt(250);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cache.GetPhoto(uuid));
+}
+BENCHMARK(CacheHit);
 
 // Bare libjpeg: the same side-by-side pixels encoded and decoded in memory.
 std::vector<unsigned char> PairPixels()

@@ -4,6 +4,7 @@
 #include "scan/PolygonArray.h"
 #include "scan/defects/Inclusion.h"
 #include "viewer/automation/VitrelAutomation.h"
+#include "viewer/automation/WaitCursor.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/InclusionContour.h"
 #include "viewer/gem/PlanarPolygons.h"
@@ -92,13 +93,6 @@ bool SingleLargeContour(std::vector<PlanarContour>* contours, double limit)
     }
     FreeGpcPolygon(&polygon);
     return kept;
-}
-
-std::unique_ptr<wxBusyCursor> WaitCursor()
-{
-    if (wxTheApp && wxIsMainThread())
-        return std::make_unique<wxBusyCursor>();
-    return nullptr;
 }
 
 }  // namespace
@@ -326,7 +320,7 @@ bool CVitrelInclusionAutomation::RemoveInclusions(int count, const int* indexes)
         MessageDisableGuiUpdate message;
         tree->NotifyTreeObservers(&message);
     }
-    auto wait = WaitCursor();
+    WaitCursor wait;
     bool result = true;
     for (C3DInclusionContainer* container : doomed) {
         if (container->GetGeometryState() == GEOMETRY_PART) {

@@ -6,6 +6,7 @@
 #include "scan/defects/Inclusion.h"
 #include "sysdeck/Sync.h"
 #include "viewer/automation/HostMessages.h"
+#include "viewer/automation/WaitCursor.h"
 #include "viewer/gem/ClarityGrading.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/VitrelInclusion.h"
@@ -172,9 +173,7 @@ bool CClarityEstimator::Estimate(IClarityTarget* target)
     const Prepared prepared = Prepare(target, &input);
     if (prepared != PREPARE_INPUT)
         return prepared == PREPARE_DONE;
-    std::unique_ptr<wxBusyCursor> wait;
-    if (wxTheApp && wxIsMainThread())
-        wait = std::make_unique<wxBusyCursor>();
+    WaitCursor wait;
     return ComputeClarity(input, target->GetClarityResult().get());
 }
 

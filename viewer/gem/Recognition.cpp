@@ -6,6 +6,7 @@
 #include "viewer/automation/GuardedCall.h"
 #include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/shell/ImportedModels.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/TreeModel.h"
 
@@ -175,36 +176,5 @@ bool CompareByRecognition(const POLYHEDRON* first, const POLYHEDRON* second, dou
 
 bool AddImportedSolutions(TreeModel* tree, Kavem::KavemModel* imported, bool move, const CONFORM& transform)
 {
-    if (!tree || !imported)
-        return false;
-    const std::vector<Kavem::Solution*> solutions = CollectEngineItems(imported->solutions());
-    if (solutions.empty())
-        return true;
-    ModelTreeItem* top = tree->GetTopItem();
-    SolutionsTreeItem* groups = top ? top->GetSolutions() : nullptr;
-    if (!groups)
-        return false;
-    SolutionsGroupTreeItem* group = nullptr;
-    for (SolutionsGroupTreeItem* present : groups->Groups())
-        if (present->GetName() == "Imported") {
-            group = present;
-            break;
-        }
-    if (!group) {
-        group = new SolutionsGroupTreeItem(top->GetModel());
-        group->SetName("Imported");
-        groups->AddGroup(group);
-    }
-    for (Kavem::Solution* solution : solutions) {
-        if (move) {
-            // The solution's diamonds and layers, through a passing item.
-            SolutionTreeItem passing(solution);
-            MoveObjectVisitor mover(&transform);
-            passing.Accept(&mover, true);
-        }
-        auto* item = new SolutionTreeItem(solution);
-        item->SetOwner(group->GetOwner());
-        group->InsertSolution(item);
-    }
-    return true;
+    return ListImportedSolutions(tree, imported, move ? &transform : nullptr);
 }

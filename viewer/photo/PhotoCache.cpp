@@ -2,11 +2,73 @@
 
 #include "platform/Paths.h"
 #include "platform/Process.h"
+#include "viewer/automation/Logger.h"
+#include "viewer/gem/BasisRecord.h"
+#include "viewer/photo/DistortionMaps.h"
 #include "viewer/photo/PhotoItem.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <stdlib.h>
 #include <unistd.h>
+
+namespace {
+
+void LogProblem(const std::string& text)
+{
+    CurrentLogger()->Log("Vitrel", "Photos", text.c_str(), LOG_WARNING, VERBOSITY_MINIMUM);
+}
+
+bool SamePose(const CONFORM& a, const CONFORM& b)
+{
+    unsigned char first[BASIS_RECORD_SIZE];
+    unsigned char second[BASIS_RECORD_SIZE];
+    PackBasisRecord(BASIS(a, 0), first);
+    PackBasisRecord(BASIS(b, 0), second);
+    return std::memcmp(first, second, sizeof first) == 0;
+}
+
+// References to photo besides the cache's own.
+bool InUse(IPhotoItem* photo)
+{
+    const int count = photo->AddRef();
+    photo->Release();
+    return count > 2;
+}
+
+// Writes bytes into a new file at path, never through a link and never
+// over a file that is there; a file left half written is removed.
+bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* problem)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *problem = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *problem = n < 0 ? std::strerror(errno) : "nothing written";
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (done == bytes.size() && !closed)
+        *problem = std::strerror(errno);
+    if (done == bytes.size() && closed)
+        return true;
+    ::unlink(path.c_str());
+    return false;
+}
+
+}  // namespace
 
 CPhotoImageCache& CPhotoImageCache::Instance()
 {
@@ -14,14 +76,21 @@ CPhotoImageCache& CPhotoImageCache::Instance()
     return cache;
 }
 
-CPhotoImageCache::CPhotoImageCache(uint64_t budget, std::string folder, std::function<uint64_t()> workingSet)
+CPhotoImageCache::CPhotoImageCache(uint64_t budget, std::string parent, std::function<uint64_t()> workingSet)
     : budget_(budget),
-      folder_(std::move(folder)),
       workingSet_(std::move(workingSet)),
       processId_(static_cast<unsigned long>(::getpid()))
 {
     if (!workingSet_)
         workingSet_ = &platform::workingSetBytes;
+    if (parent.empty())
+        parent = platform::tempDir();
+    std::string pattern = platform::joinPath(parent, "vitrel-photos-XXXXXX");
+    if (::mkdtemp(pattern.data()))
+        folder_ = pattern;
+    else
+        LogProblem("the photo cache has no folder in " + parent + ": " + std::strerror(errno) +
+                   "; photos stay in memory");
 }
 
 CPhotoImageCache::~CPhotoImageCache()
@@ -40,6 +109,22 @@ CPhotoImageCache::~CPhotoImageCache()
     std::lock_guard<std::mutex> hold(lock_);
     while (!held_.empty())
         Drop(held_.begin());
+    if (!folder_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+}
+
+void CPhotoImageCache::SetTraceHook(std::function<void(const std::string&)> hook)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    trace_ = std::move(hook);
+}
+
+void CPhotoImageCache::Trace(const char* what, const PhotoUuid& uuid) const
+{
+    if (trace_)
+        trace_(std::string("cache ") + what + " uuid " + UuidText(uuid));
 }
 
 std::string CPhotoImageCache::UuidText(const PhotoUuid& uuid)
@@ -56,8 +141,7 @@ std::string CPhotoImageCache::UuidText(const PhotoUuid& uuid)
 
 std::string CPhotoImageCache::CacheFilePath(const PhotoUuid& uuid, bool stereo) const
 {
-    const std::string folder = folder_.empty() ? platform::tempDir() : folder_;
-    return platform::joinPath(folder, std::to_string(processId_) + "_" + UuidText(uuid) + (stereo ? ".jps" : ".jpg"));
+    return platform::joinPath(folder_, std::to_string(processId_) + "_" + UuidText(uuid) + (stereo ? ".jps" : ".jpg"));
 }
 
 void CPhotoImageCache::AddPhoto(const PhotoUuid& uuid, IPhotoItem* photo)
@@ -72,14 +156,17 @@ void CPhotoImageCache::AddPhoto(const PhotoUuid& uuid, IPhotoItem* photo)
 void CPhotoImageCache::InsertPhoto(const PhotoUuid& uuid, IPhotoItem* photo)
 {
     if (held_.count(uuid)) {
+        Trace("duplicate", uuid);
         photo->Release();
         return;
     }
+    Trace("insert", uuid);
     const uint64_t size = photo->GetMemorySize();
     total_ += size;
     const uint64_t workingSet = workingSet_();
     while (!recency_.empty() && (total_ >= budget_ || workingSet > WORKING_SET_LIMIT))
-        EvictOldest();
+        if (!EvictOldest())
+            break;
     recency_.push_back(uuid);
     held_.emplace(uuid, Held{photo, std::prev(recency_.end()), size});
     if (!records_.count(uuid)) {
@@ -89,31 +176,84 @@ void CPhotoImageCache::InsertPhoto(const PhotoUuid& uuid, IPhotoItem* photo)
     }
 }
 
-void CPhotoImageCache::EvictOldest()
+bool CPhotoImageCache::WriteOut(const PhotoUuid& uuid, IPhotoItem* photo, PhotoCacheEntry& record)
 {
-    auto held = held_.find(recency_.front());
-    if (held == held_.end()) {
-        recency_.pop_front();
-        return;
+    auto* item = dynamic_cast<CPhotoItem*>(photo);
+    if (!item) {
+        LogProblem("photo " + UuidText(uuid) + " cannot be written to the photo cache; it stays in memory");
+        return false;
     }
-    auto record = records_.find(held->first);
-    if (record != records_.end() && record->second.writtenPath.empty()) {
-        IPhotoItem* photo = held->second.photo;
-        IPhotoItem* partner = photo->GetStereoPartner();
-        const bool stereo =
-            partner && partner->GetWidth() == photo->GetWidth() && partner->GetHeight() == photo->GetHeight();
-        record->second.writtenPath = CacheFilePath(held->first, stereo);
-        // A write that fails leaves no file: the reload then gives an
-        // empty photo with the record's name.
-        try {
-            photo->SaveJpegEx(record->second.writtenPath.c_str(), 85, false);
-        } catch (...) {
-        }
+    const uint16_t crc = item->GetCrc();
+    const bool hasPosition = item->HasPosition();
+    const CONFORM position = item->GetPosition();
+    if (!record.writtenPath.empty() && crc == record.writtenCrc && hasPosition == record.writtenHasPosition &&
+        (!hasPosition || SamePose(position, record.writtenPosition)))
+        return true;
+    if (folder_.empty())
+        return false;  // said once, when the folder could not be made
+    std::vector<uint8_t> bytes;
+    bool pair = false;
+    bool encoded = false;
+    try {
+        encoded = item->EncodeJpeg(false, &bytes, &pair);
+    } catch (const std::exception&) {
     }
-    Drop(held);
+    if (!encoded) {
+        LogProblem("photo " + UuidText(uuid) + " cannot be written to the photo cache; it stays in memory");
+        return false;
+    }
+    // The photo changed since its file was written: the old file goes.
+    if (!record.writtenPath.empty()) {
+        ::unlink(record.writtenPath.c_str());
+        record.writtenPath.clear();
+    }
+    const std::string path = CacheFilePath(uuid, pair);
+    std::string problem;
+    if (!WriteNewFile(path, bytes, &problem)) {
+        LogProblem("the photo cache file " + path + " was not written (" + problem + "); the photo stays in memory");
+        return false;
+    }
+    record.writtenPath = path;
+    record.writtenCrc = crc;
+    record.writtenHasPosition = hasPosition;
+    record.writtenPosition = position;
+    return true;
 }
 
-void CPhotoImageCache::Drop(std::map<PhotoUuid, Held, PhotoUuidLess>::iterator held)
+bool CPhotoImageCache::EvictOldest()
+{
+    for (auto at = recency_.begin(); at != recency_.end(); ++at) {
+        auto held = held_.find(*at);
+        if (held == held_.end()) {
+            recency_.erase(at);
+            return true;
+        }
+        IPhotoItem* photo = held->second.photo;
+        if (InUse(photo))
+            continue;
+        auto record = records_.find(held->first);
+        if (record != records_.end()) {
+            PhotoCacheEntry& entry = record->second;
+            if (!WriteOut(held->first, photo, entry))
+                continue;
+            IHWExtraData* capture = photo->GetCaptureData();
+            entry.capture.reset(capture ? CopyCaptureData(*capture) : nullptr);
+            entry.distortion.clear();
+            if (IPhotoTransformation* map = photo->GetDistortionMap()) {
+                entry.distortion.resize(static_cast<size_t>(map->GetRecordSize()) / sizeof(double));
+                map->WriteRecord(entry.distortion.data());
+            }
+            entry.aux1 = photo->GetAuxValue1();
+            entry.aux2 = photo->GetAuxValue2();
+        }
+        Trace("save", held->first);
+        Drop(held);
+        return true;
+    }
+    return false;
+}
+
+void CPhotoImageCache::Drop(HeldMap::iterator held)
 {
     IPhotoItem* photo = held->second.photo;
     recency_.erase(held->second.recency);
@@ -127,9 +267,11 @@ IPhotoItem* CPhotoImageCache::GetPhoto(const PhotoUuid& uuid)
     std::lock_guard<std::mutex> hold(lock_);
     auto held = held_.find(uuid);
     if (held != held_.end()) {
+        Trace("hit", uuid);
         recency_.splice(recency_.end(), recency_, held->second.recency);
         return held->second.photo;
     }
+    Trace("miss", uuid);
     auto record = records_.find(uuid);
     if (record == records_.end())
         return nullptr;
@@ -137,11 +279,19 @@ IPhotoItem* CPhotoImageCache::GetPhoto(const PhotoUuid& uuid)
     if (!photo)
         return nullptr;
     const PhotoCacheEntry entry = record->second;
+    bool loaded = false;
     try {
-        if (!entry.writtenPath.empty())
-            photo->Load(entry.writtenPath.c_str());
+        loaded = !entry.writtenPath.empty() && photo->Load(entry.writtenPath.c_str());
     } catch (...) {
         photo->Clear();
+    }
+    if (loaded) {
+        if (entry.capture)
+            photo->SetCaptureData(CopyCaptureData(*entry.capture));
+        if (!entry.distortion.empty())
+            photo->SetDistortionMap(
+                MakePhotoTransformation(entry.distortion.data(), entry.distortion.size() * sizeof(double)));
+        photo->SetAuxValues(entry.aux1, entry.aux2);
     }
     // The reload keeps its uuid, so the sets still find it.
     photo->SetUuid(uuid);
@@ -159,10 +309,9 @@ void CPhotoImageCache::ReleaseUuid(const PhotoUuid& uuid)
         return;
     if (--record->second.references > 0)
         return;
-    if (!record->second.writtenPath.empty()) {
-        std::error_code error;
-        std::filesystem::remove(record->second.writtenPath, error);
-    }
+    Trace("erase", uuid);
+    if (!record->second.writtenPath.empty())
+        ::unlink(record->second.writtenPath.c_str());
     records_.erase(record);
     auto held = held_.find(uuid);
     if (held != held_.end())

@@ -609,21 +609,16 @@ bool CPhotoItem::readJpeg(FILE* file, bool applyMetadata)
     return true;
 }
 
-bool CPhotoItem::SaveJpegEx(const char* path, int, bool single)
+bool CPhotoItem::EncodeJpeg(bool single, std::vector<uint8_t>* encoded, bool* pair)
 {
-    if (!path)
-        return false;
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    const bool pairing = !single && partner_ && partner_->width_ == width_ && partner_->height_ == height_ &&
-                         partner_->storage_ == PHOTO_STORAGE_DIB && partner_->GetBitCount() == GetBitCount();
+    *pair = false;
+    const bool pairing = WritesStereoPair(*this, single);
     if (storage_ == PHOTO_STORAGE_JPEG) {
         if (jpeg_.empty())
             return false;
-        File file(std::fopen(path, "wb"));
-        if (!file)
-            throw PhotoFileException(path, errno);
-        const bool written = std::fwrite(jpeg_.data(), 1, jpeg_.size(), file.get()) == jpeg_.size();
-        return std::fclose(file.release()) == 0 && written;
+        *encoded = jpeg_;
+        return true;
     }
     const int bitCount = GetBitCount();
     if (storage_ != PHOTO_STORAGE_DIB || (bitCount != 8 && bitCount != 24))
@@ -672,13 +667,43 @@ bool CPhotoItem::SaveJpegEx(const char* path, int, bool single)
     int length = 0;
     if (!serializer_->GetJpegData(nullptr, &length) || length <= 0)
         return false;
-    std::vector<uint8_t> encoded(static_cast<size_t>(length));
-    const bool encodedOk = serializer_->GetJpegData(encoded.data(), &length);
-    // A pair is a ".jps" file, a single picture a ".jpg" one.
-    const std::string target = WithExtension(path, pairing ? ".jps" : ".jpg");
+    encoded->assign(static_cast<size_t>(length), 0);
+    if (!serializer_->GetJpegData(encoded->data(), &length) || length <= 0 ||
+        static_cast<size_t>(length) > encoded->size())
+        return false;
+    encoded->resize(static_cast<size_t>(length));
+    *pair = pairing;
+    return true;
+}
+
+bool CPhotoItem::SaveJpegEx(const char* path, int, bool single)
+{
+    if (!path)
+        return false;
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    const std::string target = JpegFilePath(*this, path, single);
+    std::vector<uint8_t> encoded;
+    bool pair = false;
+    if (!EncodeJpeg(single, &encoded, &pair))
+        return false;
     File file(std::fopen(target.c_str(), "wb"));
     if (!file)
         throw PhotoFileException(target, errno);
     const bool written = std::fwrite(encoded.data(), 1, encoded.size(), file.get()) == encoded.size();
-    return std::fclose(file.release()) == 0 && written && encodedOk;
+    return std::fclose(file.release()) == 0 && written;
+}
+
+bool WritesStereoPair(const IPhotoItem& photo, bool single)
+{
+    const IPhotoItem* partner = photo.GetStereoPartner();
+    return !single && photo.GetStorageKind() == PHOTO_STORAGE_DIB && partner &&
+           partner->GetWidth() == photo.GetWidth() && partner->GetHeight() == photo.GetHeight() &&
+           partner->GetStorageKind() == PHOTO_STORAGE_DIB && partner->GetBitCount() == photo.GetBitCount();
+}
+
+std::string JpegFilePath(const IPhotoItem& photo, const std::string& path, bool single)
+{
+    if (photo.GetStorageKind() == PHOTO_STORAGE_JPEG)
+        return path;
+    return WithExtension(path, WritesStereoPair(photo, single) ? ".jps" : ".jpg");
 }

@@ -24,6 +24,16 @@ private:
     int error_;
 };
 
+class IPhotoItem;
+
+// Whether SaveJpegEx(path, quality, single) writes the photo with its
+// stereo partner side by side: not single, both held as pixels of one
+// size and bit count.
+bool WritesStereoPair(const IPhotoItem& photo, bool single);
+// The file SaveJpegEx(path, quality, single) writes: path with ".jps" for
+// a pair and ".jpg" otherwise; JPEG bytes held as read go to path as is.
+std::string JpegFilePath(const IPhotoItem& photo, const std::string& path, bool single);
+
 // Binds the serializer module once per process (whatever the outcome);
 // true when its factory is usable. A missing module, entry or a version
 // of 1 or less shows one message box.

@@ -352,6 +352,32 @@ void CPhotoItem::SetPositionEx(const CONFORM& position, double verticalScale, do
     hasScale_ = true;
 }
 
+void CPhotoItem::SetAuxValues(double aux1, double aux2)
+{
+    aux1_ = aux1;
+    aux2_ = aux2;
+}
+
+void CPhotoItem::SetDistortionMap(IPhotoTransformation* map)
+{
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    dropDistortion();
+    map_ = map;
+    if (map_)
+        adapter_ = new C2DTransEx(map_);
+}
+
+CLensaExtraData* CopyCaptureData(const IHWExtraData& source)
+{
+    auto* copy = new CLensaExtraData;
+    copy->CopyValues(source);
+    double a = 0, b = 0;
+    if (source.GetPair(&a, &b))
+        copy->SetPair(a, b);
+    copy->SetInteger(source.GetInteger());
+    return copy;
+}
+
 void CPhotoItem::SetUserRecord(const void* source)
 {
     if (source)

@@ -179,6 +179,13 @@ public:
     bool CreateGray8(int width, int height);
     bool CreateRgb24(int width, int height);
     void SetPositionEx(const CONFORM& position, double verticalScale, double aux1, double aux2);
+    void SetAuxValues(double aux1, double aux2);
+    // Takes the map (null drops it) and makes its adapter.
+    void SetDistortionMap(IPhotoTransformation* map);
+    // The JPEG file SaveJpegEx would write, in memory; pair tells whether
+    // it holds the stereo pair (a ".jps" file). False when it cannot be
+    // made.
+    bool EncodeJpeg(bool single, std::vector<uint8_t>* encoded, bool* pair);
     // Takes the record (null drops it).
     bool SetCaptureData(IHWExtraData* record);
     void Clear();
@@ -249,6 +256,9 @@ private:
     std::string jpegPath_;  // the file a JPEG read is reading, when known
     GUID typeId_{};
 };
+
+// A copy of a capture record: its six values, pair and integer.
+CLensaExtraData* CopyCaptureData(const IHWExtraData& source);
 
 // A DIB header of a picture (biSizeImage set), with a 256-entry grey
 // colour table for 8 bits.

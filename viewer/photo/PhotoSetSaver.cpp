@@ -4,16 +4,28 @@
 #include "viewer/automation/Logger.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/VitrelModelFace.h"
+#include "viewer/automation/WaitCursor.h"
+#include "viewer/photo/PhotoFiles.h"
 #include "viewer/photo/PhotoCollection.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <set>
+#include <stdexcept>
 #include <strings.h>
 #include <sys/stat.h>
 
 namespace {
 
 const char* const FORMAT_EXTENSIONS[] = {".jpg", ".bmp"};
+
+std::string Lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
 
 bool SameText(const std::string& a, const std::string& b)
 {
@@ -74,16 +86,22 @@ bool SaveSetToFolder(const std::string& destination, CPhotoCollection& set, int 
     folder += "/";
     if (format != PHOTO_SET_FORMAT_JPEG && format != PHOTO_SET_FORMAT_BMP)
         return true;
+    WaitCursor wait;
     const std::string extension = FORMAT_EXTENSIONS[format];
+    // The files written so far, in lower case: a later photo whose file
+    // would have an equal name (the folder may ignore case) is numbered.
+    std::set<std::string> taken;
+    bool allWritten = true;
     const int count = set.GetCount();
     for (int i = 0; i < count; ++i) {
         IPhotoItem* photo = set.GetPhoto(i);
         if (!photo)
             continue;
+        photo->AddRef();  // kept while it is written, whatever the cache does
+        char numbered[32];
+        std::snprintf(numbered, sizeof numbered, "photo%03d", i);
         std::string file = photo->GetName();
         if (!IsPlainFileName(file)) {
-            char numbered[32];
-            std::snprintf(numbered, sizeof numbered, "photo%03d", i);
             file = numbered + extension;
         } else {
             const size_t dot = file.rfind('.');
@@ -91,15 +109,25 @@ bool SaveSetToFolder(const std::string& destination, CPhotoCollection& set, int 
             if (!ExtensionSuitsFormat(own, format))
                 file = file.substr(0, dot) + extension;
         }
+        const auto written = [&](const std::string& name) {
+            return format == PHOTO_SET_FORMAT_JPEG ? JpegFilePath(*photo, name, single) : name;
+        };
+        if (taken.count(Lowered(written(file))))
+            file = numbered + extension;
+        taken.insert(Lowered(written(file)));
         const std::string path = folder + file;
+        bool ok = false;
         try {
-            if (format == PHOTO_SET_FORMAT_JPEG)
-                photo->SaveJpegEx(path.c_str(), 100, single);
-            else
-                photo->SaveBmp(path.c_str());
-        } catch (...) {
-            // A photo that cannot be written leaves its file missing.
+            ok = format == PHOTO_SET_FORMAT_JPEG ? photo->SaveJpegEx(path.c_str(), 100, single)
+                                                 : photo->SaveBmp(path.c_str());
+        } catch (const std::exception&) {
+        }
+        photo->Release();
+        if (!ok) {
+            allWritten = false;
+            CurrentLogger()->Log("Vitrel", "Photos", ("the photo file " + written(path) + " was not written").c_str(),
+                                 LOG_ERROR, VERBOSITY_MINIMUM);
         }
     }
-    return true;
+    return allWritten;
 }

@@ -21,10 +21,11 @@ bool IsSafeSetName(const std::string& name);
 // Writes each photo of the set into the new folder "<destination>/<set
 // name>": under its own name (its extension changed to the format's when
 // it does not suit), or "photo%03d" with its index and the format's
-// extension when it has no name or one that is not a plain file name.
-// JPEG at quality 100 (single false writes stereo pairs as ".jps"), BMP
-// for format 1, nothing for another format. False when the folder could
-// not be made (it exists already: with a message box) or the set's name
-// is not a safe folder name (nothing is made); true otherwise, whatever
-// the single writes gave.
+// extension when it has no name, one that is not a plain file name, or
+// one equal (without regard to case) to a file written before. JPEG at
+// quality 100 (single false writes stereo pairs as ".jps"), BMP for
+// format 1, nothing for another format; the wait cursor shows meanwhile.
+// False when the folder could not be made (it exists already: with a
+// message box), the set's name is not a safe folder name (nothing is
+// made) or a photo could not be written (logged; the others are).
 bool SaveSetToFolder(const std::string& destination, CPhotoCollection& set, int format, bool single);

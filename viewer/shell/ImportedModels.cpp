@@ -3,6 +3,8 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/KavemObjects.h"
 #include "viewer/shell/ModelPolyhedra.h"
+#include "viewer/shell/TreeItems.h"
+#include "viewer/shell/TreeModel.h"
 
 #include <memory>
 
@@ -62,4 +64,56 @@ bool ResetScanModels(Kavem::IQueryGuid* object, const POLYHEDRON& polyhedron)
         Mark(model, kind, SCAN_MODEL_MOVED);
     }
     return true;
+}
+
+void VisitItem(TreeItem* item, void* visitor)
+{
+    item->Accept(static_cast<Visitor*>(visitor), false);
+}
+
+bool ListImportedSolutions(TreeModel* tree, Kavem::KavemModel* imported, const CONFORM* move)
+{
+    if (!tree || !imported)
+        return false;
+    const std::vector<Kavem::Solution*> solutions = CollectEngineItems(imported->solutions());
+    if (solutions.empty())
+        return true;
+    ModelTreeItem* top = tree->GetTopItem();
+    SolutionsTreeItem* groups = top ? top->GetSolutions() : nullptr;
+    if (!groups)
+        return false;
+    SolutionsGroupTreeItem* group = nullptr;
+    for (SolutionsGroupTreeItem* present : groups->Groups())
+        if (present->GetName() == "Imported") {
+            group = present;
+            break;
+        }
+    if (!group) {
+        group = new SolutionsGroupTreeItem(top->GetModel());
+        group->SetName("Imported");
+        groups->AddGroup(group);
+    }
+    for (Kavem::Solution* solution : solutions) {
+        if (move) {
+            // The solution's diamonds and layers, through a passing item.
+            SolutionTreeItem passing(solution);
+            MoveObjectVisitor mover(move);
+            passing.Accept(&mover, true);
+        }
+        auto* item = new SolutionTreeItem(solution);
+        item->SetOwner(group->GetOwner());
+        group->InsertSolution(item);
+    }
+    return true;
+}
+
+bool ImportRecognition(TreeModel* target, ModelTreeItem* source, bool apply, const CONFORM& transform)
+{
+    if (!source || !target || !source->GetModel())
+        return false;
+    if (apply) {
+        RecognitionVisitor visitor(&transform);
+        TraverseTreeItems(&VisitItem, source, &visitor);
+    }
+    return ListImportedSolutions(target, source->GetModel(), nullptr);
 }

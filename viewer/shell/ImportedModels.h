@@ -1,15 +1,20 @@
 #pragma once
-// Operations on the scanned models of a model imported into the open
-// stone: the marker value of its models of kinds 6, 5 and 4, and moving
-// those models by a placement (the import preview's recognition).
+// Operations on a model imported into the open stone: the marker value of
+// its scanned models of kinds 6, 5 and 4, moving those models by a
+// placement (the import preview's recognition), and taking its solutions
+// into the open stone's tree.
 
 #include "devoru/Devoru.h"
 
 #include <cstdint>
 
 class POLYHEDRON;
+class TreeItem;
+class TreeModel;
+class ModelTreeItem;
 namespace Kavem {
 class IQueryGuid;
+class KavemModel;
 }
 
 // The marker every moved model carries.
@@ -25,3 +30,17 @@ bool TransformScanModels(Kavem::IQueryGuid* object, const CONFORM& transform);
 // The models of kinds 6, 5 and 4 become the polyhedron under the identity
 // placement, marked. False without object, polyhedron or scanned models.
 bool ResetScanModels(Kavem::IQueryGuid* object, const POLYHEDRON& polyhedron);
+
+// Lets the item (not its children) accept visitor (a Visitor); the step
+// of TraverseTreeItems.
+void VisitItem(TreeItem* item, void* visitor);
+// Lists the imported model's solutions under the group "Imported" of the
+// tree's top model (made when missing), each first moved by move when
+// given. False without tree or imported model or when the group cannot be
+// had; true, tree untouched, when it has no solutions.
+bool ListImportedSolutions(TreeModel* tree, Kavem::KavemModel* imported, const CONFORM* move);
+// With apply set, the recognition's placement goes to every diamond,
+// layer and inclusion of the source item and its descendants (depth
+// first); then the source model's solutions are listed in the target
+// tree. False without source item, target tree or engine model.
+bool ImportRecognition(TreeModel* target, ModelTreeItem* source, bool apply, const CONFORM& transform);

@@ -10,6 +10,7 @@
 #include "viewer/automation/RoughImportContract.h"
 #include "viewer/automation/SerializableVit.h"
 #include "viewer/automation/VitrelAutomation.h"
+#include "viewer/automation/WaitCursor.h"
 #include "viewer/gem/AppraiserAgent.h"
 #include "viewer/gem/ArchiveContract.h"
 #include "viewer/gem/GenericDll.h"
@@ -65,26 +66,6 @@ std::string FormatCount(const char* format, int count)
     std::snprintf(out, sizeof out, format, count);
     return out;
 }
-
-// The wait cursor for a scope (nothing without a GUI).
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (wxTheApp && wxTheApp->IsGUI())
-            wxBeginBusyCursor();
-        else
-            on_ = false;
-    }
-    ~WaitCursor()
-    {
-        if (on_)
-            wxEndBusyCursor();
-    }
-
-private:
-    bool on_ = true;
-};
 
 // The layout's update for a scope.
 class LayoutUpdate {

@@ -19,6 +19,7 @@
 #include "viewer/gem/AppraiserAgent.h"
 #include "viewer/gem/ClarityEstimation.h"
 #include "viewer/gem/InclusionDistancePanel.h"
+#include "viewer/photo/PhotoCache.h"
 #include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
@@ -91,6 +92,8 @@ bool CVitrelApp::OnInit()
         });
     }
 
+    // The photo cache makes its private folder now, before any set needs it.
+    CPhotoImageCache::Instance();
     docManager_ = new wxDocManager();
     frame_ = new CMainFrame(docManager_, "Vitrel Viewer");
     SetTopWindow(frame_);

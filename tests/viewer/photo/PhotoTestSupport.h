@@ -2,6 +2,7 @@
 // Helpers of the photo tests: a folder per test, captured message boxes
 // and photos held by a smart pointer.
 
+#include "viewer/automation/Logger.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/photo/PhotoItem.h"
 
@@ -65,6 +66,31 @@ protected:
     std::vector<std::string> messages_;
 };
 
+// The messages logged while it is the current logger.
+class LoggedMessages : public IVitrelLogger {
+public:
+    LoggedMessages() { SetCurrentLogger(this); }
+    ~LoggedMessages() { ResetCurrentLogger(); }
+    int AddRef() override { return 2; }
+    int Release() override { return 1; }
+    int QueryImpl(const GUID* id, void** out) override
+    {
+        *out = *id == IID_IVitrelLogger ? static_cast<IVitrelLogger*>(this) : nullptr;
+        return *out ? 0 : -1;
+    }
+    void Log(const char*, const char*, const char* message, int, int) override { messages.push_back(message); }
+    bool IsEnabled(const char*, const char*, int, int) override { return true; }
+    bool Has(const std::string& part) const
+    {
+        for (const std::string& message : messages)
+            if (message.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> messages;
+};
+
 // Fills a 24-bit photo with one colour (blue, green, red).
 inline void Fill24(CPhotoItem& photo, uint8_t b, uint8_t g, uint8_t r)
 {
@@ -78,6 +104,17 @@ inline void Fill24(CPhotoItem& photo, uint8_t b, uint8_t g, uint8_t r)
             p[2] = r;
         }
     photo.Unlock();
+}
+
+// A new 16 x 8 photo of one grey with a name (one reference, the
+// caller's).
+inline CPhotoItem* FlatPhoto(const char* name, uint8_t grey)
+{
+    CPhotoItem* photo = CreatePhotoItem();
+    EXPECT_TRUE(photo->CreateRgb24(16, 8));
+    Fill24(*photo, grey, grey, grey);
+    photo->SetName(name);
+    return photo;
 }
 
 }  // namespace photo_test

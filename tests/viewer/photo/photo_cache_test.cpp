@@ -31,20 +31,11 @@ protected:
     {
         cache_ = std::make_unique<CPhotoImageCache>(budget, folder_.string(), [this] { return workingSet_; });
     }
-    // A new 16 x 8 photo of one colour with a name (one reference, the
-    // caller's).
-    static CPhotoItem* Flat(const char* name, uint8_t grey)
-    {
-        CPhotoItem* photo = CreatePhotoItem();
-        EXPECT_TRUE(photo->CreateRgb24(16, 8));
-        photo_test::Fill24(*photo, grey, grey, grey);
-        photo->SetName(name);
-        return photo;
-    }
+    static CPhotoItem* Flat(const char* name, uint8_t grey) { return photo_test::FlatPhoto(name, grey); }
     size_t FileCount() const
     {
         size_t n = 0;
-        for (const auto& entry : fs::directory_iterator(folder_))
+        for (const auto& entry : fs::directory_iterator(cache_->GetFolder()))
             n += entry.is_regular_file();
         return n;
     }
@@ -183,8 +174,9 @@ TEST_F(PhotoCacheTest, TheCacheDeletesItsFilesWhenItGoes)
     cache_->AddPhoto(b->GetUuid(), b);
     EXPECT_EQ(cache_->GetEntry(ua).references, 1);
     EXPECT_EQ(FileCount(), 1u);
+    const std::string folder = cache_->GetFolder();
     cache_.reset();
-    EXPECT_EQ(FileCount(), 0u);
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST(PhotoCacheNames, FileNameOfAUuid)
@@ -192,10 +184,13 @@ TEST(PhotoCacheNames, FileNameOfAUuid)
     PhotoUuid uuid;
     uuid.bytes = {1, 0, 0, 0, 2, 0, 3, 0, 4, 5, 6, 7, 8, 9, 10, 11};
     EXPECT_EQ(CPhotoImageCache::UuidText(uuid), "00000001-0002-0003-0405060708090a0b");
-    CPhotoImageCache cache(1, "/cache/folder");
+    CPhotoImageCache cache(1, fs::temp_directory_path().string());
     const std::string pid = std::to_string(::getpid());
-    EXPECT_EQ(cache.CacheFilePath(uuid, false), "/cache/folder/" + pid + "_00000001-0002-0003-0405060708090a0b.jpg");
-    EXPECT_EQ(cache.CacheFilePath(uuid, true), "/cache/folder/" + pid + "_00000001-0002-0003-0405060708090a0b.jps");
+    const std::string folder = cache.GetFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(fs::path(folder).parent_path(), fs::temp_directory_path());
+    EXPECT_EQ(cache.CacheFilePath(uuid, false), folder + "/" + pid + "_00000001-0002-0003-0405060708090a0b.jpg");
+    EXPECT_EQ(cache.CacheFilePath(uuid, true), folder + "/" + pid + "_00000001-0002-0003-0405060708090a0b.jps");
     PhotoCacheEntry fresh;
     EXPECT_TRUE(fresh.photoPath.empty());
     EXPECT_TRUE(fresh.writtenPath.empty());
