@@ -1,41 +1,24 @@
 // The image readers take what the file says and refuse what is damaged:
 // cut JPEG files, TIFF photometric interpretations, BMP info headers of
 // every version and pixel data anywhere in the file.
-#include "platform/Paths.h"
+#include "ImageFileBytes.h"
 #include "radiel/qvl/ImageFiles.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace image_files_read_test {
 
+using image_file_bytes::fileBytes;
+using image_file_bytes::put16;
+using image_file_bytes::put32;
+using image_file_bytes::scratch;
+using image_file_bytes::writeBytes;
 using qvl::SimpleImage;
 using qvl::SimpleImageLoader;
-
-std::string scratch(const std::string& name)
-{
-    const std::string dir = platform::tempDir() + "/radiel-image-read";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
-}
-
-std::vector<uint8_t> fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 SimpleImage pattern(int32_t w, int32_t h)
 {
@@ -56,18 +39,6 @@ std::vector<uint8_t> picture(const qvl::Image& image)
         out.insert(out.end(), image.Row(y), image.Row(y) + image.width * qvl::GetChannelCount(image.format));
     }
     return out;
-}
-
-void put16(std::vector<uint8_t>& b, uint32_t v)
-{
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& b, uint32_t v)
-{
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
 }
 
 TEST(ImageFilesRead, CutJpegFilesFailAndLeaveTheTarget)
