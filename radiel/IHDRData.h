@@ -84,7 +84,8 @@ public:
 // The host document as the environment sees it (its illumination source).
 // The library calls the lighting refresh (ClearModified), the lighting
 // object, the colour transform it passes on, the gamma and the colour
-// matrices.
+// matrices. The lighting object's own operations belong to the host, so
+// the library reaches its add to panorama through DrawLighting.
 class IIlluminationSource {
 public:
     virtual ~IIlluminationSource() = default;
@@ -93,6 +94,12 @@ public:
     virtual void ClearModified() = 0;
     virtual gemrender::TestLight* GetLighting() = 0;
     virtual gemrender::NonLinTrans3d* GetColourTransform() = 0;
+    // The lighting object's add to panorama: adds the lighting seen in
+    // every direction into height rows of width float RGBA pixels (row i
+    // at polar angle i pi / height) through the colour transform; nothing
+    // when the lighting, the rows or the transform are missing.
+    virtual void DrawLighting(gemrender::TestLight* lighting, float* const* rows, int32_t width, int32_t height,
+                              gemrender::NonLinTrans3d* transform) = 0;
     // The host's colour-model gamma.
     virtual void GetGamma(double& gamma) = 0;
     // The images of the unit vectors under the colour model as columns,

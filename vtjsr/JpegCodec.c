@@ -13,7 +13,7 @@ static const char kSignature[] = "VTJSR-XD"; /* with its terminator: 9 bytes */
 /* ---- Encoding ------------------------------------------------------------ */
 
 typedef struct {
-    VtjErrorTrap trap;
+    JpegErrorTrap trap;
     struct jpeg_compress_struct info;
     unsigned char* buffer;
     unsigned long size;
@@ -24,7 +24,7 @@ static int EncodeInto(EncodeState* s, const unsigned char* const* rows, int widt
 {
     size_t done;
     int i;
-    VtjInstallTrap((j_common_ptr)&s->info, &s->trap);
+    InstallJpegTrap((j_common_ptr)&s->info, &s->trap);
     if (setjmp(s->trap.jump))
         return 0;
     jpeg_create_compress(&s->info);
@@ -80,7 +80,7 @@ int VtjsrEncode(const unsigned char* const* rows, int width, int height, int com
 /* ---- Decoding ------------------------------------------------------------ */
 
 typedef struct {
-    VtjErrorTrap trap;
+    JpegErrorTrap trap;
     struct jpeg_decompress_struct info;
     unsigned char* extra;
     size_t extraLength;
@@ -123,7 +123,7 @@ static int ReadHeader(DecodeState* s, const unsigned char* data, size_t length)
 
 static int HeaderOf(DecodeState* s, const unsigned char* data, size_t length)
 {
-    VtjInstallTrap((j_common_ptr)&s->info, &s->trap);
+    InstallJpegTrap((j_common_ptr)&s->info, &s->trap);
     if (setjmp(s->trap.jump))
         return 0;
     jpeg_create_decompress(&s->info);
@@ -158,7 +158,7 @@ int VtjsrReadHeader(const unsigned char* data, size_t length, int* width, int* h
 static int DecodeInto(DecodeState* s, const unsigned char* data, size_t length, unsigned char* const* rows,
                       int height)
 {
-    VtjInstallTrap((j_common_ptr)&s->info, &s->trap);
+    InstallJpegTrap((j_common_ptr)&s->info, &s->trap);
     if (setjmp(s->trap.jump))
         return 0;
     jpeg_create_decompress(&s->info);

@@ -2,27 +2,6 @@
 
 #include <string.h>
 
-static void TrapExit(j_common_ptr info)
-{
-    VtjErrorTrap* trap = (VtjErrorTrap*)info->err;
-    (*info->err->format_message)(info, trap->message);
-    longjmp(trap->jump, 1);
-}
-
-static void Silent(j_common_ptr info)
-{
-    (void)info;
-}
-
-void VtjInstallTrap(j_common_ptr info, VtjErrorTrap* trap)
-{
-    jpeg_std_error(&trap->manager);
-    trap->manager.error_exit = TrapExit;
-    trap->manager.output_message = Silent;
-    trap->message[0] = 0;
-    info->err = &trap->manager;
-}
-
 static void SourceNothing(j_decompress_ptr info)
 {
     (void)info;

@@ -1,5 +1,6 @@
 #include "radiel/qvl/ImageFiles.h"
 
+#include "platform/JpegTrap.h"
 #include "platform/Paths.h"
 #include "radiel/qvl/Runtime.h"
 
@@ -100,35 +101,48 @@ bool readBmp(const std::string& path, Image& image, const ImageLoader& loader)
     File f = openForReading(path, size);
     if (!f)
         return false;
+    // The file header and the info header's first 40 bytes; the later
+    // fields of the V4 and V5 headers (masks, colour space) are not needed
+    // for uncompressed pictures.
     uint8_t head[54];
-    if (std::fread(head, 1, 18, f.get()) != 18 || head[0] != 'B' || head[1] != 'M' || le32(head + 14) != 40)
+    if (std::fread(head, 1, 18, f.get()) != 18 || head[0] != 'B' || head[1] != 'M')
         return false;
-    if (std::fseek(f.get(), 14, SEEK_SET) != 0 || std::fread(head + 14, 1, 40, f.get()) != 40)
+    const uint32_t headerSize = le32(head + 14);
+    if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+        return false;
+    if (std::fread(head + 18, 1, 36, f.get()) != 36)
         return false;
     const uint32_t offset = le32(head + 10);
     const int32_t width = int32_t(le32(head + 18));
     const int32_t height = int32_t(le32(head + 22));
     const int bits = le16(head + 28);
+    const uint32_t compression = le32(head + 30);
     uint32_t used = le32(head + 46);
-    if (width <= 0 || height <= 0 || !PlausiblePicture(width, height, 1, size))
+    const int64_t tableStart = 14 + int64_t(headerSize);
+    if (width <= 0 || height <= 0 || compression != 0 || !PlausiblePicture(width, height, 1, size) ||
+        offset < tableStart || offset >= size)
         return false;
     std::vector<uint8_t> table;
     int64_t rowBytes;
     if (bits == 1 || bits == 4 || bits == 8) {
         const uint32_t entries = std::min<uint32_t>(used ? used : 1u << bits, 256);
         table.resize(entries * 4);
-        if (std::fread(table.data(), 1, table.size(), f.get()) != table.size())
+        if (tableStart + int64_t(table.size()) > offset || std::fseek(f.get(), long(tableStart), SEEK_SET) != 0 ||
+            std::fread(table.data(), 1, table.size(), f.get()) != table.size())
             return false;
         rowBytes = ((int64_t(width) * bits + 7) / 8 + 3) & ~int64_t(3);
-    } else if (bits == 24 && offset == 54 && std::fseek(f.get(), 54, SEEK_SET) == 0 && loader.IsAccepted(RGB, UInt8)) {
+    } else if (bits == 24 && loader.IsAccepted(RGB, UInt8)) {
         rowBytes = (int64_t(width) * 3 + 3) & ~int64_t(3);
     } else {
         return false;
     }
-    if (rowBytes * height > size)
+    if (std::fseek(f.get(), long(offset), SEEK_SET) != 0)
         return false;
-    image.Create(width, height, RGB, UInt8, BottomUp, 2.2);
-    if (!image.IsValid())
+    if (rowBytes * height > size - int64_t(offset))
+        return false;
+    SimpleImage read;
+    read.Create(width, height, RGB, UInt8, BottomUp, 2.2);
+    if (!read.IsValid())
         return false;
     std::vector<uint8_t> line(static_cast<size_t>(rowBytes));
     // Pixel x of the line as blue, green, red; null for an index outside
@@ -148,7 +162,7 @@ bool readBmp(const std::string& path, Image& image, const ImageLoader& loader)
     for (int32_t y = 0; y < height; ++y) {
         if (std::fread(line.data(), 1, line.size(), f.get()) != line.size())
             return false;
-        uint8_t* out = image.Row(y);
+        uint8_t* out = read.Row(y);
         for (int32_t x = 0; x < width; ++x) {
             const uint8_t* bgr = bgrOf(x);
             if (!bgr)
@@ -158,7 +172,7 @@ bool readBmp(const std::string& path, Image& image, const ImageLoader& loader)
             out[3 * x + 2] = bgr[0];
         }
     }
-    return true;
+    return image.Assign(read);
 }
 
 bool writeBmp(const std::string& path, const Image& image)
@@ -195,16 +209,9 @@ bool writeBmp(const std::string& path, const Image& image)
 
 // --- JPEG ----------------------------------------------------------------
 
-// One error manager per call: the error exit jumps back to its own call.
-struct JpegError {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-void jpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-
-void jpegSilence(j_common_ptr, int) {}
-
+// The file is read whole into a picture of its own; the target changes
+// only when every scanline came through (a cut or damaged file fails in the
+// system's error trap).
 bool readJpeg(const std::string& path, Image& image, int32_t flags, ImageLoader& loader)
 {
     int64_t size = 0;
@@ -212,12 +219,11 @@ bool readJpeg(const std::string& path, Image& image, int32_t flags, ImageLoader&
     if (!f)
         return false;
     jpeg_decompress_struct info;
-    JpegError error;
+    JpegErrorTrap trap;
+    SimpleImage read;
     std::vector<uint8_t> exif;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    error.manager.emit_message = jpegSilence;
-    if (setjmp(error.jump)) {
+    InstallJpegTrap(reinterpret_cast<j_common_ptr>(&info), &trap);
+    if (setjmp(trap.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -234,13 +240,13 @@ bool readJpeg(const std::string& path, Image& image, int32_t flags, ImageLoader&
         return false;
     }
     jpeg_start_decompress(&info);
-    image.Create(int32_t(info.output_width), int32_t(info.output_height), RGB, UInt8, BottomUp, 2.2);
-    if (!image.IsValid()) {
+    read.Create(int32_t(info.output_width), int32_t(info.output_height), RGB, UInt8, BottomUp, 2.2);
+    if (!read.IsValid()) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.Row(image.height - 1 - int32_t(info.output_scanline));
+        JSAMPROW row = read.Row(read.height - 1 - int32_t(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
     if ((flags & kEstimateQuality) && info.quant_tbl_ptrs[0])
@@ -253,6 +259,8 @@ bool readJpeg(const std::string& path, Image& image, int32_t flags, ImageLoader&
             }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    if (!image.Assign(read))
+        return false;
     if (!exif.empty()) {
         auto* information = new ExifInformation();
         information->Parse(exif.data(), exif.size());
@@ -270,10 +278,9 @@ bool writeJpeg(const std::string& path, const Image& image, int32_t quality, int
     if (!f)
         return false;
     jpeg_compress_struct info;
-    JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = jpegErrorExit;
-    if (setjmp(error.jump)) {
+    JpegErrorTrap trap;
+    InstallJpegTrap(reinterpret_cast<j_common_ptr>(&info), &trap);
+    if (setjmp(trap.jump)) {
         jpeg_destroy_compress(&info);
         f.reset();
         removeFile(path);
@@ -401,6 +408,19 @@ struct TiffCloser {
     }
 };
 
+// A colour map whose entries all fit in 8 bits was written by a tool that
+// did not scale them to 16 bits.
+bool eightBitColourMap(const uint16_t* r, const uint16_t* g, const uint16_t* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (r[i] >= 256 || g[i] >= 256 || b[i] >= 256)
+            return false;
+    return true;
+}
+
+// Grey (min-is-black or min-is-white), palette and RGB(A) strips, read as
+// the photometric interpretation says; the target changes only after the
+// whole picture was read.
 bool readTiff(const std::string& path, Image& image)
 {
     TIFFSetErrorHandler(tiffSilence);
@@ -412,42 +432,87 @@ bool readTiff(const std::string& path, Image& image)
     if (!tiff || TIFFIsTiled(tiff.get()))
         return false;
     uint32_t width = 0, height = 0;
-    uint16_t samples = 1, bits = 1, orientation = 1;
+    uint16_t samples = 1, bits = 1, orientation = 1, photometric = PHOTOMETRIC_MINISBLACK;
     TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tiff.get(), TIFFTAG_PHOTOMETRIC, &photometric);
     const bool hasOrientation = TIFFGetField(tiff.get(), TIFFTAG_ORIENTATION, &orientation) == 1;
-    const int32_t format = samples <= 1 ? Lum : samples == 3 ? RGB : samples == 4 ? RGBA : 0;
-    const int32_t type = bits <= 1 || bits == 8 ? UInt8 : bits == 16 ? UInt16 : 0;
-    if (!format || !type || !PlausiblePicture(width, height, GetPixelSize(format, type), size))
+    const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+    const bool palette = photometric == PHOTOMETRIC_PALETTE;
+    if ((grey && samples != 1) || (palette && (samples != 1 || bits > 8)) ||
+        (photometric == PHOTOMETRIC_RGB && samples != 3 && samples != 4) || (!grey && !palette && photometric != PHOTOMETRIC_RGB))
+        return false;
+    uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (palette && (!TIFFGetField(tiff.get(), TIFFTAG_COLORMAP, &red, &green, &blue) || !red || !green || !blue))
+        return false;
+    const int32_t format = palette ? RGB : samples == 1 ? Lum : samples == 3 ? RGB : RGBA;
+    const bool fewBits = bits == 1 || bits == 2 || bits == 4;
+    const int32_t type = (fewBits && photometric != PHOTOMETRIC_RGB) || bits == 8 ? UInt8
+                         : bits == 16 && !palette                                 ? UInt16
+                                                                                   : 0;
+    if (!type ||
+        !PlausiblePicture(width, height, GetPixelSize(format, type), size))
         return false;
     uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_PLANARCONFIG, &planar);
     if (planar != PLANARCONFIG_CONTIG)
         return false;
     const int32_t order = hasOrientation && orientation == ORIENTATION_BOTLEFT ? BottomUp : TopDown;
-    image.Create(int32_t(width), int32_t(height), format, type, order, 2.2);
-    if (!image.IsValid())
+    SimpleImage read;
+    read.Create(int32_t(width), int32_t(height), format, type, order, 2.2);
+    if (!read.IsValid())
         return false;
+    // Samples of fewer than 8 bits: one index or grey level per pixel.
+    const bool packed = bits < 8;
     const tmsize_t scanline = TIFFScanlineSize(tiff.get());
-    const int64_t rowBytes = image.GetRowBytes();
-    const bool oneBit = samples <= 1 && bits <= 1;
-    if (scanline <= 0 || (!oneBit && scanline > rowBytes) || (oneBit && scanline < (int64_t(width) + 7) / 8))
+    const int64_t rowBytes = read.GetRowBytes();
+    if (scanline <= 0 || (!packed && !palette && scanline > rowBytes) ||
+        (packed && scanline < (int64_t(width) * bits + 7) / 8) || (palette && !packed && scanline < int64_t(width)))
         return false;
+    const size_t entries = size_t(1) << bits;
+    const bool shortMap = palette && eightBitColourMap(red, green, blue, entries);
+    const bool inverted = photometric == PHOTOMETRIC_MINISWHITE;
+    const uint32_t levels = (1u << std::min<uint16_t>(bits, 8)) - 1;
     std::vector<uint8_t> line(size_t(std::max<int64_t>(scanline, rowBytes)));
     for (uint32_t k = 0; k < height; ++k) {
         if (TIFFReadScanline(tiff.get(), line.data(), k, 0) < 0)
             return false;
-        uint8_t* out = image.Row(int32_t(k));
-        if (oneBit) {
-            for (uint32_t x = 0; x < width; ++x)
-                out[x] = line[x / 8] >> (7 - x % 8) & 1 ? 0 : 255;
+        uint8_t* out = read.Row(int32_t(k));
+        auto sample = [&](uint32_t x) -> uint32_t {
+            if (!packed)
+                return line[x];
+            const uint32_t bit = x * bits;
+            return uint32_t(line[bit / 8] >> (8 - bits - bit % 8)) & levels;
+        };
+        if (palette) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t i = sample(x);
+                out[3 * x] = uint8_t(shortMap ? red[i] : red[i] >> 8);
+                out[3 * x + 1] = uint8_t(shortMap ? green[i] : green[i] >> 8);
+                out[3 * x + 2] = uint8_t(shortMap ? blue[i] : blue[i] >> 8);
+            }
+        } else if (packed) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t v = sample(x) * 255 / levels;
+                out[x] = uint8_t(inverted ? 255 - v : v);
+            }
         } else {
             std::memcpy(out, line.data(), size_t(std::min<int64_t>(scanline, rowBytes)));
+            if (inverted && type == UInt8)
+                for (uint32_t x = 0; x < width; ++x)
+                    out[x] = uint8_t(255 - out[x]);
+            if (inverted && type == UInt16)
+                for (uint32_t x = 0; x < width; ++x) {
+                    uint16_t v;
+                    std::memcpy(&v, out + 2 * x, 2);
+                    v = uint16_t(65535 - v);
+                    std::memcpy(out + 2 * x, &v, 2);
+                }
         }
     }
-    return true;
+    return image.Assign(read);
 }
 
 bool writeTiff(const std::string& path, const Image& image)

@@ -85,85 +85,45 @@ CFragmentShader::CFragmentShader() : CShader(GL_FRAGMENT_SHADER_ARB) {}
 
 // --- Uniform values ------------------------------------------------------
 
-void UniformValue::setType(const char* name, const char* type)
-{
-    std::snprintf(name_, sizeof name_, "%s", name ? name : "");
-    count_ = type && type[0] ? type[0] : '0';
-    kind_ = type && type[0] ? type[1] : 0;
-}
-
 namespace {
-
-// count values as floats or ints by kind; null for another kind.
-template <class T>
-void* makeValues(char kind, int count, const T* values)
-{
-    if (kind == 'f') {
-        float* v = new float[size_t(count)];
-        for (int i = 0; i < count; ++i)
-            v[i] = float(values[i]);
-        return v;
-    }
-    if (kind == 'i') {
-        int32_t* v = new int32_t[size_t(count)];
-        for (int i = 0; i < count; ++i)
-            v[i] = int32_t(values[i]);
-        return v;
-    }
-    return nullptr;
-}
 
 int componentCount(char count) { return count >= '1' && count <= '4' ? count - '0' : 0; }
 
 }  // namespace
 
+template <class T>
+void UniformValue::assign(const char* name, const char* type, const T* values)
+{
+    name_ = name ? std::string(name).substr(0, 255) : std::string();
+    count_ = type && type[0] ? type[0] : '0';
+    kind_ = type && type[0] ? type[1] : 0;
+    const int n = componentCount(count_);
+    if (kind_ == 'f')
+        values_ = std::vector<float>(values, values + n);
+    else if (kind_ == 'i')
+        values_ = std::vector<int32_t>(values, values + n);
+}
+
 UniformValue::UniformValue(const char* name, const char* type, const double* values)
 {
-    setType(name, type);
-    values_ = makeValues(kind_, componentCount(count_), values);
+    assign(name, type, values);
 }
 
 UniformValue::UniformValue(const char* name, const char* type, const int32_t* values)
 {
-    setType(name, type);
-    values_ = makeValues(kind_, componentCount(count_), values);
+    assign(name, type, values);
 }
 
-void* UniformValue::copyValues() const
+const float* UniformValue::Floats() const
 {
-    if (kind_ == 'f')
-        return makeValues(kind_, componentCount(count_), static_cast<const float*>(values_));
-    return makeValues(kind_, componentCount(count_), static_cast<const int32_t*>(values_));
+    const auto* v = std::get_if<std::vector<float>>(&values_);
+    return v && !v->empty() ? v->data() : nullptr;
 }
 
-UniformValue::UniformValue(const UniformValue& other)
+const int32_t* UniformValue::Ints() const
 {
-    std::memcpy(name_, other.name_, sizeof name_);
-    count_ = other.count_;
-    kind_ = other.kind_;
-    values_ = other.copyValues();
-}
-
-UniformValue& UniformValue::operator=(const UniformValue& other)
-{
-    if (this == &other)
-        return *this;
-    void* values = other.copyValues();
-    this->~UniformValue();
-    std::memcpy(name_, other.name_, sizeof name_);
-    count_ = other.count_;
-    kind_ = other.kind_;
-    values_ = values;
-    return *this;
-}
-
-UniformValue::~UniformValue()
-{
-    if (kind_ == 'f')
-        delete[] static_cast<float*>(values_);
-    else if (kind_ == 'i')
-        delete[] static_cast<int32_t*>(values_);
-    values_ = nullptr;
+    const auto* v = std::get_if<std::vector<int32_t>>(&values_);
+    return v && !v->empty() ? v->data() : nullptr;
 }
 
 // --- Programs ------------------------------------------------------------
@@ -319,15 +279,15 @@ void CShaderProgram::SetUniformArray4i(const char* name, int n, const int32_t* v
 void CShaderProgram::SetUniformValue(const UniformValue& value) const
 {
     const char count = value.Count();
-    if (count < '1' || count > '4' || !value.Values())
+    if (count < '1' || count > '4' || (!value.Floats() && !value.Ints()))
         return;
     const int at = GetUniformLocation(value.Name());
     if (at == -1)
         return;
     if (value.Kind() == 'f')
-        uploadArray(at, count - '0', 1, static_cast<const float*>(value.Values()));
+        uploadArray(at, count - '0', 1, value.Floats());
     else if (value.Kind() == 'i')
-        uploadArray(at, count - '0', 1, static_cast<const int32_t*>(value.Values()));
+        uploadArray(at, count - '0', 1, value.Ints());
 }
 
 }  // namespace radiel

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace radiel {
 
@@ -39,29 +41,29 @@ public:
     CFragmentShader();
 };
 
-// One uniform value as render passes carry it.
+// One uniform value as render passes carry it: a plain value, copied and
+// moved as such.
 class UniformValue {
 public:
     // type: a count digit 1-4 and a kind, "f" or "i".
     UniformValue(const char* name, const char* type, const double* values);
     UniformValue(const char* name, const char* type, const int32_t* values);
-    UniformValue(const UniformValue& other);
-    UniformValue& operator=(const UniformValue& other);
-    ~UniformValue();
 
-    const char* Name() const { return name_; }
+    const char* Name() const { return name_.c_str(); }
     char Count() const { return count_; }
     char Kind() const { return kind_; }
-    const void* Values() const { return values_; }
+    // The values of the kind; null for another kind (or none).
+    const float* Floats() const;
+    const int32_t* Ints() const;
 
 private:
-    void setType(const char* name, const char* type);
-    void* copyValues() const;
+    template <class T>
+    void assign(const char* name, const char* type, const T* values);
 
-    char name_[256] = {};
+    std::string name_;
     char count_ = '0';
     char kind_ = 0;
-    void* values_ = nullptr;
+    std::variant<std::monostate, std::vector<float>, std::vector<int32_t>> values_;
 };
 
 class CShaderProgram : public qvl::SmartObject {

@@ -11,6 +11,7 @@
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,19 +101,21 @@ CInclusionTextureRegionManager::~CInclusionTextureRegionManager()
 
 const GUID& CInclusionTextureRegionManager::RegionDataId() { return kRegionDataId; }
 
-void CInclusionTextureRegionManager::checkThread() const
+bool CInclusionTextureRegionManager::onOwnerThread() const
 {
-    if (std::this_thread::get_id() != owner_) {
-        std::fputs("Inclusion Texture Region Manager used off the GUI thread\n", stderr);
-        std::abort();
-    }
+    if (std::this_thread::get_id() == owner_)
+        return true;
+    std::fputs("Inclusion Texture Region Manager used off the GUI thread\n", stderr);
+    assert(!"Inclusion Texture Region Manager used off the GUI thread");
+    return false;
 }
 
 bool CInclusionTextureRegionManager::HasAutomation() const { return automation_ != nullptr; }
 
 bool CInclusionTextureRegionManager::SetAutomation(IVitrelAutomation* automation)
 {
-    checkThread();
+    if (!onOwnerThread())
+        return false;
     if (automation)
         automation->AddRef();
     if (automation_)
@@ -125,7 +128,8 @@ bool CInclusionTextureRegionManager::HasAllInterfaces() const { return automatio
 
 bool CInclusionTextureRegionManager::AcquireInterfaces()
 {
-    checkThread();
+    if (!onOwnerThread())
+        return false;
     ReleaseInterfaces();
     if (!automation_)
         return false;
@@ -205,7 +209,8 @@ void CInclusionTextureRegionManager::forEachInclusion(const std::function<void(I
 
 bool CInclusionTextureRegionManager::LoadStoredRegions()
 {
-    checkThread();
+    if (!onOwnerThread())
+        return false;
     if (!inclusions_)
         return false;
     forEachInclusion([this](IAutomation3DInclusion& inclusion) {
@@ -248,7 +253,8 @@ bool CInclusionTextureRegionManager::LoadStoredRegions()
 
 void CInclusionTextureRegionManager::DropComputedRegions()
 {
-    checkThread();
+    if (!onOwnerThread())
+        return;
     for (auto it = sets_.begin(); it != sets_.end();) {
         it->second->DropComputedRecords();
         if (it->second->RecordCount() == 0) {
@@ -291,7 +297,8 @@ std::set<KindIdentifier, GuidLess> CInclusionTextureRegionManager::collectChildr
 
 bool CInclusionTextureRegionManager::RecomputeRegions()
 {
-    checkThread();
+    if (!onOwnerThread())
+        return false;
     if (!HasAllInterfaces())
         return false;
     const ::POLYHEDRON* stone = inclusions_->GetStonePolyhedron();
@@ -353,7 +360,8 @@ bool CInclusionTextureRegionManager::saveInclusion(IAutomation3DInclusion& inclu
 
 bool CInclusionTextureRegionManager::SaveRegions()
 {
-    checkThread();
+    if (!onOwnerThread())
+        return false;
     if (dirty_) {
         dirty_ = false;
         RecomputeRegions();
@@ -420,7 +428,8 @@ void CInclusionTextureRegionManager::exportGeometry(CInclusionsSerializer& seria
 bool CInclusionTextureRegionManager::ExportInclusions(CInclusionsSerializer* serializer,
                                                       IVitrelDiamondAutomation* diamond, uint32_t flags)
 {
-    checkThread();
+    if (!onOwnerThread())
+        return false;
     if (dirty_) {
         dirty_ = false;
         RecomputeRegions();

@@ -76,7 +76,9 @@ public:
     static const GUID& RegionDataId();
 
 private:
-    void checkThread() const;
+    // False (with a line on standard error; an assertion in debug builds)
+    // on any thread but the one that made the manager.
+    bool onOwnerThread() const;
     // Identifiers of every inclusion that is a child of another; each is
     // visited once.
     std::set<KindIdentifier, GuidLess> collectChildren() const;

@@ -1,5 +1,6 @@
 #include "rendering/scene/SceneDoc.h"
 
+#include "gemrender/Lighting.h"
 #include "gemrender/colour/Colour.h"
 #include "rendering/scene/HDRData.h"
 #include "rendering/reflections/InclReflDraw.h"
@@ -40,6 +41,13 @@ Scene* CSceneDoc::GetScene() { return scene_.get(); }
 TestLight* CSceneDoc::GetLighting() { return scene_ ? scene_->GetLighting() : nullptr; }
 
 NonLinTrans3d* CSceneDoc::GetColourTransform() { return scene_ ? scene_->GetOutputTransform() : nullptr; }
+
+void CSceneDoc::DrawLighting(TestLight* lighting, float* const* rows, int32_t width, int32_t height,
+                             NonLinTrans3d* transform)
+{
+    if (lighting)
+        lighting->RenderEnvironment(*lighting, rows, width, height, transform);
+}
 
 void CSceneDoc::GetGamma(double& gamma) { gamma = scene_ ? scene_->GetGamma() : 1 / 2.2; }
 

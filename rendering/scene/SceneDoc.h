@@ -32,6 +32,8 @@ public:
     virtual void ClearModified() = 0;
     virtual TestLight* GetLighting() = 0;
     virtual NonLinTrans3d* GetColourTransform() = 0;
+    virtual void DrawLighting(TestLight* lighting, float* const* rows, int32_t width, int32_t height,
+                              NonLinTrans3d* transform) = 0;
     virtual void GetGamma(double& gamma) = 0;
     // M has the transform's images of the unit vectors as columns; both
     // row by row. Nothing without a transform.
@@ -54,6 +56,9 @@ public:
     void ClearModified() override { SetModified(false); }
     TestLight* GetLighting() override;
     NonLinTrans3d* GetColourTransform() override;
+    // The lighting's RenderEnvironment.
+    void DrawLighting(TestLight* lighting, float* const* rows, int32_t width, int32_t height,
+                      NonLinTrans3d* transform) override;
     void GetGamma(double& gamma) override;
     void GetColourMatrices(double M[9], double Minv[9]) override;
     bool IsModified() override;

@@ -46,6 +46,7 @@ public:
     void ClearModified() override { ++refreshes; }
     gemrender::TestLight* GetLighting() override { return nullptr; }
     gemrender::NonLinTrans3d* GetColourTransform() override { return nullptr; }
+    void DrawLighting(gemrender::TestLight*, float* const*, int32_t, int32_t, gemrender::NonLinTrans3d*) override {}
     void GetGamma(double& g) override { g = gamma; }
     void GetColourMatrices(double M[9], double Minv[9]) override
     {

@@ -1,3 +1,4 @@
+#include "ImageFileBytes.h"
 #include "platform/Paths.h"
 #include "radiel/qvl/ImageFiles.h"
 
@@ -18,23 +19,7 @@ using namespace qvl;
 
 namespace {
 
-std::string scratch(const std::string& name)
-{
-    const std::string dir = platform::tempDir() + "/radiel-image-files";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
-}
-
-std::vector<uint8_t> fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using namespace image_file_bytes;
 
 // A w x h picture of the layout and type whose samples follow a pattern.
 SimpleImage pattern(int32_t w, int32_t h, int32_t format = RGB, int32_t type = UInt8)
@@ -56,18 +41,6 @@ std::vector<uint8_t> picture(const Image& image)
         out.insert(out.end(), image.Row(y), image.Row(y) + image.GetRowBytes());
     }
     return out;
-}
-
-void put16(std::vector<uint8_t>& b, uint32_t v)
-{
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-
-void put32(std::vector<uint8_t>& b, uint32_t v)
-{
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
 }
 
 // An 8-bit BMP of width 2, height 1 with `used` table entries (0: 256).

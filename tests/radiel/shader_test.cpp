@@ -162,13 +162,28 @@ TEST(ShaderProgramTest, UniformValuesOwnTheirValues)
     delete original;
     EXPECT_STREQ(copy.Name(), "Scaling");
     EXPECT_EQ(copy.Kind(), 'f');
-    EXPECT_EQ(static_cast<const float*>(copy.Values())[0], 2.5f);
+    EXPECT_EQ(copy.Floats()[0], 2.5f);
+    EXPECT_EQ(copy.Ints(), nullptr);
     const int32_t three[] = {1, 2, 3};
     UniformValue ints("Index", "3i", three);
     copy = ints;
-    EXPECT_EQ(static_cast<const int32_t*>(copy.Values())[2], 3);
+    EXPECT_EQ(copy.Ints()[2], 3);
+    EXPECT_EQ(copy.Floats(), nullptr);
+    EXPECT_EQ(ints.Ints()[0], 1) << "the source keeps its values";
+    // Moved and self-assigned values stay whole.
+    UniformValue moved = std::move(copy);
+    EXPECT_STREQ(moved.Name(), "Index");
+    EXPECT_EQ(moved.Ints()[1], 2);
+    UniformValue& self = moved;
+    moved = self;
+    EXPECT_EQ(moved.Ints()[2], 3);
+    std::vector<UniformValue> pass;
+    for (int i = 0; i < 20; ++i)
+        pass.push_back(UniformValue("Scaling", "1f", scaling));
+    EXPECT_EQ(pass.back().Floats()[0], 2.5f);
     UniformValue other("Odd", "2x", scaling);
-    EXPECT_EQ(other.Values(), nullptr);
+    EXPECT_EQ(other.Floats(), nullptr);
+    EXPECT_EQ(other.Ints(), nullptr);
 }
 
 namespace {

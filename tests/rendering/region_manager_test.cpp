@@ -417,8 +417,25 @@ TEST_F(RegionManagerTest, DamagedStoredDataShowsTheRecordsMessageAndLoadingGoesO
 
 namespace region_manager_test {
 
+// A call from another thread is answered with an error (an assertion in
+// debug builds), never an end of the process.
 TEST(RegionManagerThread, AnotherThreadIsRefused)
 {
+#ifdef NDEBUG
+    CInclusionTextureRegionManager manager;
+    bool recomputed = true, saved = true;
+    testing::internal::CaptureStderr();
+    std::thread other([&] {
+        manager.DropComputedRegions();
+        recomputed = manager.RecomputeRegions();
+        saved = manager.SaveRegions();
+    });
+    other.join();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("off the GUI thread"), std::string::npos);
+    EXPECT_FALSE(recomputed);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(manager.SetCount(), 0);
+#else
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_DEATH(
         {
@@ -427,6 +444,7 @@ TEST(RegionManagerThread, AnotherThreadIsRefused)
             other.join();
         },
         "off the GUI thread");
+#endif
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ bool JpgCompressor::Init(int32_t width, int32_t height, int32_t components, cons
         return false;
     if (width <= 0 || height <= 0 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         return false;
-    VtjInstallTrap(reinterpret_cast<j_common_ptr>(&info_), &trap_);
+    InstallJpegTrap(reinterpret_cast<j_common_ptr>(&info_), &trap_);
     if (!create(width, height, components)) {
         JpgLibraryFailed(trap_.message, JPG_UNIT);
         return false;

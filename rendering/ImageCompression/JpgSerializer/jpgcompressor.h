@@ -27,7 +27,7 @@ private:
     bool create(int32_t width, int32_t height, int32_t components);
     bool encode(uint8_t* buffer, uint32_t* size);
 
-    VtjErrorTrap trap_{};
+    JpegErrorTrap trap_{};
     jpeg_compress_struct info_{};
     JpgMemoryDest dest_;
     bool created_ = false;

@@ -33,7 +33,7 @@ bool JpgDecompressor::readHeader(const uint8_t* data, uint32_t length)
 
 bool JpgDecompressor::Init(const uint8_t* data, uint32_t length)
 {
-    VtjInstallTrap(reinterpret_cast<j_common_ptr>(&info_), &trap_);
+    InstallJpegTrap(reinterpret_cast<j_common_ptr>(&info_), &trap_);
     if (!data || !readHeader(data, length)) {
         if (trap_.message[0])
             JpgLibraryFailed(trap_.message, JPG_UNIT);

@@ -25,7 +25,7 @@ private:
     bool readHeader(const uint8_t* data, uint32_t length);
     bool decode(uint8_t* buffer);
 
-    VtjErrorTrap trap_{};
+    JpegErrorTrap trap_{};
     jpeg_decompress_struct info_{};
     bool created_ = false;
     bool wasInitialized_ = false;
