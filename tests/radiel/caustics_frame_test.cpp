@@ -169,7 +169,7 @@ TEST_F(CausticsFrameTest, FinishingPassesFollowTheBlurSwitch)
                 std::string text = std::to_string(key);
                 for (const UniformValue& u : pass.uniforms)
                     if (std::string(u.Name()) == "IsBlurOn")
-                        text += "=" + std::to_string(int(*static_cast<const float*>(u.Values())));
+                        text += "=" + std::to_string(int(*u.Floats()));
                 trace.push_back(text);
             }
     };

@@ -177,8 +177,9 @@ TEST_F(DataFile, FilesUseCrLfAndResolveAgainstTheirFolder)
     EXPECT_NE(bytes.find("?>\r\n<LumetData"), std::string::npos);
     EXPECT_EQ(bytes.find("\n"), bytes.find("\r\n") + 1);
 
-    if (std::system("command -v xmllint >/dev/null 2>&1") == 0)
+    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
         EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
+    }
 
     // The observer photograph named relative to the file's folder, in a
     // file with plain line feeds, loaded from another working folder.

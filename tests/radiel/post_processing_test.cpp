@@ -77,7 +77,7 @@ protected:
                 std::string text = std::to_string(key);
                 for (const UniformValue& u : pass.uniforms)
                     if (std::string(u.Name()) == "ssAACoefficient")
-                        text += " x" + std::to_string(int(*static_cast<const float*>(u.Values())));
+                        text += " x" + std::to_string(int(*u.Floats()));
                 return text + (pass.flags & ShaderPass::kAccumulate ? " +" : "") + ">" +
                        std::to_string(pass.outputTarget);
             }

@@ -152,9 +152,11 @@ TEST_F(ParameterContainerTest, RemoveRunsTheReleaseAndOtherContainersSeeItGone)
     stale->getName(text);
     EXPECT_EQ(std::string(text), "");
     EXPECT_FALSE(stale->optionText(text, Kavem::APPRAISER_OPTION_CUT_QUALITY, 1));
-    for (int i = 0; i < older->count(); ++i)
-        if (older->get(i) == stale)
+    for (int i = 0; i < older->count(); ++i) {
+        if (older->get(i) == stale) {
             EXPECT_EQ(older->setCurrent(i), nullptr);
+        }
+    }
     EXPECT_EQ(older->remove(stale), true);  // leaves the snapshot, the registry has it no more
     older->Release();
 }
