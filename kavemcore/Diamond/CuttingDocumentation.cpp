@@ -8,6 +8,7 @@
 
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <memory>
@@ -192,6 +193,12 @@ private:
     void heights();
     void crownHeight();
     void pavilionHeight();
+    void topSheets(bool table);
+    void sideTypes(const char* id, const std::vector<int>& sides, double degrees);
+    void heightTypes(const char* id, FacetClass c);
+    // Centre of a side's projected bounding box in page coordinates, and
+    // its top and bottom page y.
+    void boxOf(const View& v, int side, double& cx, double& cy, double& top, double& bottom) const;
     void dimension(double x, double y1, double y2, const char* label, double labelX, const char* subscript);
 
     std::vector<int> joined(FacetClass a, FacetClass b) const
@@ -420,6 +427,204 @@ void Drawing::pavilionHeight()
     }
 }
 
+// Records of four numbers, the last a side index, in increasing order where
+// numbers within 1e-8 count as equal. Insertion sort: the tolerant order is
+// no strict weak order, which the standard sorts require.
+struct TypeRecord {
+    double f[3];
+    int side;
+};
+
+bool Before(const TypeRecord& a, const TypeRecord& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(a.f[i] - b.f[i]) > 1e-8)
+            return a.f[i] < b.f[i];
+    return a.side < b.side;
+}
+
+void SortRecords(std::vector<TypeRecord>& records)
+{
+    for (size_t i = 1; i < records.size(); ++i) {
+        const TypeRecord r = records[i];
+        size_t j = i;
+        for (; j > 0 && Before(r, records[j - 1]); --j)
+            records[j] = records[j - 1];
+        records[j] = r;
+    }
+}
+
+// The sorted records cut into types: a record whose first two numbers are
+// within 1e-8 of those of the type's first record joins that type.
+std::vector<std::vector<int>> TypesOf(std::vector<TypeRecord> records)
+{
+    SortRecords(records);
+    std::vector<std::vector<int>> types;
+    const TypeRecord* first = nullptr;
+    for (const TypeRecord& r : records) {
+        if (!first || std::fabs(r.f[0] - first->f[0]) > 1e-8 || std::fabs(r.f[1] - first->f[1]) > 1e-8) {
+            types.emplace_back();
+            first = &r;
+        }
+        types.back().push_back(r.side);
+    }
+    return types;
+}
+
+void Drawing::boxOf(const View& v, int side, double& cx, double& cy, double& top, double& bottom) const
+{
+    Span x, y;
+    for (int k : SideLoop(diamond_, side)) {
+        double px, py;
+        v.page(diamond_.vertices[k], px, py);
+        x.add(px);
+        y.add(py);
+    }
+    cx = (x.lo + x.hi) / 2;
+    cy = (y.lo + y.hi) / 2;
+    top = y.lo;
+    bottom = y.hi;
+}
+
+// Top.Sides and Bottom.Sides: rings of sides of equal inclination to the
+// view axis, each pointed at from its label.
+void Drawing::sideTypes(const char* id, const std::vector<int>& sides, double degrees)
+{
+    const View v = view(turn(degrees, DEVORU(0, 1, 0)));
+    std::vector<TypeRecord> records;
+    for (int side : sides) {
+        const DEVORU& n = diamond_.sides[side].plane.normal;
+        records.push_back({{n | v.toward, n | v.toward, n | v.up}, side});
+    }
+    const std::vector<std::vector<int>> types = TypesOf(records);
+    if (types.empty())
+        return;
+    SVG_ATTRIBUTES sheet = sets_.sheet(id, id);
+    sheet.merge(sets_.outline);
+    sheet.set("font-size", "18");
+    SVG_GROUP_SCOPE group(&sheet, &writer_);
+    DrawSideOutlines(diamond_, sides, v.projection, writer_, &sets_.root);
+    const int n = static_cast<int>(types.size());
+    const int j = (48 * n + 400) / 2;
+    SVG_ATTRIBUTES green;
+    green.set("stroke", "green");
+    for (int i = 0; i < n; ++i) {
+        double xs[3], ys[3], top, bottom;
+        boxOf(v, types[i][0], xs[0], ys[0], top, bottom);
+        xs[1] = 480;
+        ys[1] = j - 6 - 48 * i;
+        int count = 2;
+        if (types[i].size() >= 2) {
+            boxOf(v, types[i][1], xs[2], ys[2], top, bottom);
+            count = 3;
+        }
+        SVG_GROUP_SCOPE g(&green, &writer_);
+        writer_.polyline(xs, ys, count);
+        writer_.text(484, j - 2 - 48 * i, Formatted("Type %i", i + 1).c_str());
+    }
+}
+
+// Page.Crown, Page.Girdle, Page.Pavilion: one side per height band, each
+// with its height dimension and label.
+void Drawing::heightTypes(const char* id, FacetClass c)
+{
+    const View v = view(turn(0, DEVORU(0, 1, 0)));
+    std::vector<TypeRecord> records;
+    for (int side : classes_[c]) {
+        const Span span = SidesSpan(diamond_, {side}, v.up);
+        records.push_back({{span.lo, span.hi, -(diamond_.sides[side].plane.normal | v.toward)}, side});
+    }
+    const std::vector<std::vector<int>> types = TypesOf(records);
+    if (types.empty())
+        return;
+    std::vector<int> representatives;
+    for (const std::vector<int>& t : types)
+        representatives.push_back(t[0]);
+    SVG_ATTRIBUTES sheet = sets_.sheet(id, id);
+    sheet.merge(sets_.outline);
+    SVG_GROUP_SCOPE group(&sheet, &writer_);
+    DrawSideOutlines(diamond_, representatives, v.projection, writer_, &sets_.root);
+    const int n = static_cast<int>(types.size());
+    const int a = (32 * n + 400) / 2;
+    SVG_ATTRIBUTES black(sets_.black);
+    black.set("stroke-width", Formatted("%.1fpx", 1.0).c_str());
+    for (int k = 0; k < n; ++k) {
+        double cx, cy, top, bottom;
+        boxOf(v, representatives[k], cx, cy, top, bottom);
+        SVG_GROUP_SCOPE g(&black, &writer_);
+        DrawVerticalDimension(writer_, cx, top, bottom, 1);
+        writer_.line(cx, cy, 480, a - 6 - 32 * k);
+        writer_.text(484, a - 2 - 32 * k, Formatted("Type %i", k + 1).c_str());
+    }
+}
+
+// The Table sheet (table) or the TopView sheet: the table, crown and girdle
+// seen from above, with their spans or the levels of the crown's vertices.
+void Drawing::topSheets(bool table)
+{
+    const View v = view(turn(90, DEVORU(0, 1, 0)));
+    double X0, Y0;
+    v.page(DEVORU(0, 0, 0), X0, Y0);
+    const char* id = table ? "Table" : "TopView";
+    SVG_ATTRIBUTES sheet = sets_.sheet(id, id);
+    SVG_GROUP_SCOPE group(&sheet, &writer_);
+    for (FacetClass c : {Table, Crown, Girdle})
+        DrawSideOutlines(diamond_, classes_[c], v.projection, writer_, &sets_.faint);
+
+    // Page x and page y of the vertices of some sides.
+    auto pageSpans = [&](FacetClass c, std::vector<double>& xs, std::vector<double>& ys) {
+        for (int side : classes_[c])
+            for (int k : SideLoop(diamond_, side)) {
+                double x, y;
+                v.page(diamond_.vertices[k], x, y);
+                xs.push_back(x);
+                ys.push_back(y);
+            }
+    };
+    if (table) {
+        std::vector<double> tx, ty, gx, gy;
+        pageSpans(Table, tx, ty);
+        pageSpans(Girdle, gx, gy);
+        if (!ty.empty()) {
+            const auto [lo, hi] = std::minmax_element(ty.begin(), ty.end());
+            SVG_GROUP_SCOPE black(&sets_.black, &writer_);
+            DrawVerticalDimension(writer_, X0 - 15, *lo, *hi, 1);
+            writer_.text(X0 - 23, (*lo + *hi) / 2, "t");
+        }
+        if (!gy.empty()) {
+            const auto [lo, hi] = std::minmax_element(gy.begin(), gy.end());
+            SVG_GROUP_SCOPE black(&sets_.black, &writer_);
+            DrawVerticalDimension(writer_, X0 + 15, *lo, *hi, 1);
+            writer_.text(X0 + 19, (*lo + *hi) / 2, "D");
+        }
+        if (!gx.empty()) {
+            const auto [lo, hi] = std::minmax_element(gx.begin(), gx.end());
+            SVG_GROUP_SCOPE black(&sets_.black, &writer_);
+            DrawHorizontalDimension(writer_, *lo, *hi, Y0 + 15, 1);
+            writer_.text((*lo + *hi) / 2, Y0 + 31, "L");
+        }
+        return;
+    }
+    std::vector<double> xs, ys;
+    pageSpans(Crown, xs, ys);
+    for (std::vector<double>* levels : {&ys, &xs}) {
+        std::sort(levels->begin(), levels->end());
+        levels->erase(std::unique(levels->begin(), levels->end()), levels->end());
+    }
+    for (double y : ys) {
+        SVG_GROUP_SCOPE black(&sets_.black, &writer_);
+        writer_.line(400, y, 500, y);
+    }
+    if (ys.size() >= 2)
+        writer_.line(X0, ys.front() - 10, X0, ys.back() + 10, &sets_.dash);
+    for (double x : xs) {
+        SVG_GROUP_SCOPE black(&sets_.black, &writer_);
+        writer_.line(x, 350, x, 450);
+    }
+    if (xs.size() >= 2)
+        writer_.line(xs.front() - 10, Y0, xs.back() + 10, Y0, &sets_.dash);
+}
+
 void Drawing::draw()
 {
     page1();
@@ -431,6 +636,12 @@ void Drawing::draw()
     legend("Page1.2", "Page1.Rus", russian);
 
     sets_.outline.set("stroke", "#00AAFF");
+    const std::vector<int> top = joined(Crown, Table), bottom = joined(Pavilion, Culet);
+    sideTypes("Top.Sides.Eng", top, 90);
+    sideTypes("Top.Sides.Rus", top, 90);
+    sideTypes("Bottom.Sides.Eng", bottom, -90);
+    sideTypes("Bottom.Sides.Rus", bottom, -90);
+
     const SVG_ATTRIBUTES none;
     const DEVORU y(0, 1, 0), z(0, 0, 1);
     viewSheet("FrontView", all_, turn(0, y), none, false);
@@ -439,9 +650,15 @@ void Drawing::draw()
     viewSheet("RightView", all_, turn(-90, z), none, false);
     viewSheet("DownView", all_, turn(-90, y), none, false);
 
+    heightTypes("Page.Crown", Crown);
+    heightTypes("Page.Girdle", Girdle);
+    heightTypes("Page.Pavilion", Pavilion);
+
     heights();
     crownHeight();
     pavilionHeight();
+    topSheets(true);
+    topSheets(false);
 
     SVG_ATTRIBUTES faint;
     faint.set("stroke-opacity", "60");

@@ -131,7 +131,8 @@ TEST(CuttingDocumentationTest, DefaultBrilliantFile)
     EXPECT_NE(std::string::npos, text.find("\r\n\xCF\xEB\xEE\xF9\xE0\xE4\xEA\xE0\r\n"));
     EXPECT_TRUE(Sheet(doc, "Page1.2"));
     for (const char* id : {"Page1.1", "FrontView", "Left45", "LeftView", "RightView", "DownView", "Page6",
-                           "Crown.Height", "Pavilion.Height", "Crown", "Girdle", "Pavilion"})
+                           "Crown.Height", "Pavilion.Height", "Crown", "Girdle", "Pavilion", "Table", "TopView",
+                           "Top.Sides.Eng", "Bottom.Sides.Rus", "Page.Crown", "Page.Pavilion"})
         EXPECT_TRUE(Sheet(doc, id)) << id;
 }
 
