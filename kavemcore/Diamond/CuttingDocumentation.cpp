@@ -193,6 +193,7 @@ private:
     void heights();
     void crownHeight();
     void pavilionHeight();
+    void angleMarks(const int ids[4], double sign, double y, const char* label);
     void topSheets(bool table);
     void sideTypes(const char* id, const std::vector<int>& sides, double degrees);
     void heightTypes(const char* id, FacetClass c);
@@ -353,6 +354,23 @@ void Drawing::heights()
     dimension(X + 60, lcb, lct, "'H", X + 40, nullptr);
 }
 
+// The main angle (ids[0]) at the stone's right end on level y, and three
+// further angles at the page's right, each only when it can be read.
+void Drawing::angleMarks(const int ids[4], double sign, double y, const char* label)
+{
+    const char* const subscripts[] = {nullptr, "1", "2", "3"};
+    for (int i = 0; i < 4; ++i) {
+        double angle = 0;
+        if (!diamond_.getValue(ids[i], &angle))
+            continue;
+        SVG_GROUP_SCOPE black(&sets_.black, &writer_);
+        if (i == 0)
+            DrawAngleMark(writer_, 365, y, sign * angle, 150, label, nullptr);
+        else
+            DrawAngleMark(writer_, 480, 100 * i, sign * angle, 100, label, subscripts[i]);
+    }
+}
+
 void Drawing::crownHeight()
 {
     const View v = view(turn(0, DEVORU(0, 1, 0)));
@@ -376,19 +394,8 @@ void Drawing::crownHeight()
             writer_.text((x1 + x2) / 2 - 4, lct - 20, "t");
         }
     }
-    double angle = 0;
-    if (diamond_.getValue(3, &angle)) {
-        SVG_GROUP_SCOPE black(&sets_.black, &writer_);
-        DrawAngleMark(writer_, 365, lgt, angle, 150, "&#x3b2;", nullptr);
-    }
-    const int ids[] = {20, 21, 22};
-    const char* const subscripts[] = {"1", "2", "3"};
-    for (int i = 0; i < 3; ++i) {
-        if (!diamond_.getValue(ids[i], &angle))
-            continue;
-        SVG_GROUP_SCOPE black(&sets_.black, &writer_);
-        DrawAngleMark(writer_, 480, 100 + 100 * i, angle, 100, "&#x3b2;", subscripts[i]);
-    }
+    const int ids[] = {3, 20, 21, 22};
+    angleMarks(ids, 1, lgt, "&#x3b2;");
 }
 
 void Drawing::pavilionHeight()
@@ -405,19 +412,8 @@ void Drawing::pavilionHeight()
     SVG_GROUP_SCOPE group(&sheet, &writer_);
     DrawSideOutlines(diamond_, facing, v.projection, writer_, &sets_.faint);
     dimension(X - 50, lc, lgb, "h", X - 70, "p");
-    double angle = 0;
-    if (diamond_.getValue(4, &angle)) {
-        SVG_GROUP_SCOPE black(&sets_.black, &writer_);
-        DrawAngleMark(writer_, 365, lgb, -angle, 150, "&#x3b1;", nullptr);
-    }
-    const int ids[] = {23, 24, 25};
-    const char* const subscripts[] = {"1", "2", "3"};
-    for (int i = 0; i < 3; ++i) {
-        if (!diamond_.getValue(ids[i], &angle))
-            continue;
-        SVG_GROUP_SCOPE black(&sets_.black, &writer_);
-        DrawAngleMark(writer_, 480, 100 + 100 * i, -angle, 100, "&#x3b1;", subscripts[i]);
-    }
+    const int ids[] = {4, 23, 24, 25};
+    angleMarks(ids, -1, lgb, "&#x3b1;");
     double q = 0;
     if (diamond_.getValue(18, &q)) {
         const double top = lc + q * (lgb - lc);

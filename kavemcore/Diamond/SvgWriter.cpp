@@ -273,14 +273,20 @@ void SVG_WRITER::beginGroup(const ATTRIBUTE_SET* attrs)
 
 void SVG_WRITER::endGroup() { write("</g>\n"); }
 
-void SVG_WRITER::polyline(const double* xs, const double* ys, int count, const ATTRIBUTE_SET* attrs)
+void SVG_WRITER::pointsElement(const char* element, Kind kind, const double* xs, const double* ys, int count,
+                               const ATTRIBUTE_SET* attrs)
 {
-    write("<polyline ");
+    write(element);
     write("points=\"");
     writePoints("%s%.4f,%.4f", "", " ", xs, ys, count);
     write("\"");
-    writeAttributes(Kind::Line, attrs);
+    writeAttributes(kind, attrs);
     write("/>\n");
+}
+
+void SVG_WRITER::polyline(const double* xs, const double* ys, int count, const ATTRIBUTE_SET* attrs)
+{
+    pointsElement("<polyline ", Kind::Line, xs, ys, count, attrs);
 }
 
 void SVG_WRITER::line(double x1, double y1, double x2, double y2, const ATTRIBUTE_SET* attrs)
@@ -296,12 +302,7 @@ void SVG_WRITER::line(double x1, double y1, double x2, double y2) { line(x1, y1,
 
 void SVG_WRITER::polygon(const double* xs, const double* ys, int count, const ATTRIBUTE_SET* attrs)
 {
-    write("<polygon ");
-    write("points=\"");
-    writePoints("%s%.4f,%.4f", "", " ", xs, ys, count);
-    write("\"");
-    writeAttributes(Kind::Polygon, attrs);
-    write("/>\n");
+    pointsElement("<polygon ", Kind::Polygon, xs, ys, count, attrs);
 }
 
 void SVG_WRITER::polygon(const double* xs, const double* ys, int count) { polygon(xs, ys, count, nullptr); }

@@ -132,6 +132,9 @@ protected:
     void writef(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void writePoints(const char* format, const char* first, const char* next, const double* xs,
                      const double* ys, int count);
+    // "<polyline " or "<polygon ", its points attribute and attributes.
+    void pointsElement(const char* element, Kind kind, const double* xs, const double* ys, int count,
+                       const ATTRIBUTE_SET* attrs);
 
 private:
     SVG_OUTPUT output_ = nullptr;

@@ -2,6 +2,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/SvgWriter.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "glue_vc/Print.h"
 #include "platform/Paths.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,13 @@ TEST(CuttingDocumentationTest, RendersToAPicture)
     EXPECT_GT(bytes.size(), 1500u);
 }
 
+int g_errorLines = 0;
+int CountError(const char*, ...)
+{
+    ++g_errorLines;
+    return 0;
+}
+
 TEST(CuttingDocumentationTest, UncreatableFolderAndEmptyModelWriteNothing)
 {
     const std::string blocker = platform::dataDir() + "/DocBlocker";
@@ -249,7 +257,12 @@ TEST(CuttingDocumentationTest, UncreatableFolderAndEmptyModelWriteNothing)
     std::unique_ptr<DIAMOND_PRICE> owned(empty);
     const std::string dir = platform::dataDir() + "/DocEmpty";
     std::filesystem::remove_all(dir);
+    const PRINT_FUNCTION previous = GetErrorPrintFunction();
+    SetErrorPrintFunction(&CountError);
+    g_errorLines = 0;
     WriteCuttingDocumentation("DocEmpty", *owned);
+    SetErrorPrintFunction(previous);
+    EXPECT_EQ(1, g_errorLines);
     EXPECT_FALSE(std::filesystem::exists(dir + "/1.svg"));
 }
 
