@@ -327,6 +327,8 @@ void Drawing::viewSheet(const char* id, const std::vector<int>& sides, const SPI
 
 void Drawing::dimension(double x, double y1, double y2, const char* label, double labelX, const char* subscript)
 {
+    if (!std::isfinite(y1) || !std::isfinite(y2))
+        return;  // a class without sides has no level
     SVG_GROUP_SCOPE group(&sets_.black, &writer_);
     DrawVerticalDimension(writer_, x, y1, y2, 1);
     const double middle = (y1 + y2) / 2;
@@ -361,7 +363,7 @@ void Drawing::angleMarks(const int ids[4], double sign, double y, const char* la
     const char* const subscripts[] = {nullptr, "1", "2", "3"};
     for (int i = 0; i < 4; ++i) {
         double angle = 0;
-        if (!diamond_.getValue(ids[i], &angle))
+        if (!diamond_.getValue(ids[i], &angle) || (i == 0 && !std::isfinite(y)))
             continue;
         SVG_GROUP_SCOPE black(&sets_.black, &writer_);
         if (i == 0)
@@ -415,7 +417,7 @@ void Drawing::pavilionHeight()
     const int ids[] = {4, 23, 24, 25};
     angleMarks(ids, -1, lgb, "&#x3b1;");
     double q = 0;
-    if (diamond_.getValue(18, &q)) {
+    if (diamond_.getValue(18, &q) && std::isfinite(lc) && std::isfinite(lgb)) {
         const double top = lc + q * (lgb - lc);
         SVG_GROUP_SCOPE black(&sets_.black, &writer_);
         DrawVerticalDimension(writer_, X + 50, lc, top, 1);

@@ -1,3 +1,5 @@
+#include "DiamondTestSupport.h"
+
 #include "Diamond/CuttingDocumentation.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/SvgWriter.h"
@@ -234,6 +236,23 @@ TEST(CuttingDocumentationTest, RendersToAPicture)
     EXPECT_EQ(400u, static_cast<unsigned>(be32(20)));
     // A blank white page compresses to very little.
     EXPECT_GT(bytes.size(), 1500u);
+}
+
+TEST(CuttingDocumentationTest, ModelWithoutCrownOrPavilionHasOnlyFiniteNumbers)
+{
+    // A cube: table, culet and girdle sides only, so the crown and pavilion
+    // levels do not exist.
+    dtest::CubeModel cube;
+    cube.recalculate();
+    ASSERT_GT(cube.vertexCount, 0);
+    const std::string text = Draw(cube, "DocCube");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(std::string::npos, text.find("inf"));
+    EXPECT_EQ(std::string::npos, text.find("nan"));
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(text.data(), text.size()));
+    EXPECT_TRUE(Sheet(doc, "Page6"));
+    EXPECT_FALSE(Sheet(doc, "Crown.Height"));
 }
 
 int g_errorLines = 0;
