@@ -238,7 +238,7 @@ double Evaluate(const MatchModel& src, const MatchModel& imp, const MATRIX& r, c
 
 // Search the candidates of one stage; false when none was found.
 bool SearchStage(MatchState& state, const MatchParameters& par, int e, Candidate& best,
-                 int& stopped)
+                 bool single, bool& stopped)
 {
     const MatchModel& src = state.models[0];
     const MatchModel& imp = state.models[1];
@@ -255,6 +255,11 @@ bool SearchStage(MatchState& state, const MatchParameters& par, int e, Candidate
                 continue;
             const MATRIX r1 = TurnOnto(fe.plane.normal, fh.plane.normal);
             for (size_t j = size_t(e) + 1; j < imp.features.size(); ++j) {
+                if (single && state.progress &&
+                    state.progress(int(imp.features.size() - j), state.progressValue) < 0) {
+                    stopped = true;
+                    return false;
+                }
                 const MatchFeature& fj = imp.features[j];
                 const DEVORU ej = fj.centre - fe.centre;
                 const double dotJ = fj.plane.normal | fe.plane.normal;
@@ -288,7 +293,6 @@ bool SearchStage(MatchState& state, const MatchParameters& par, int e, Candidate
             }
         }
     }
-    (void)stopped;
     return found;
 }
 
@@ -449,7 +453,6 @@ int MatchPrepare(MatchParameters& parameters, MatchResult& result, MatchState& s
 {
     MatchRelease(state);
     state.released = false;
-    state.progressValue = state.progressValue ? state.progressValue : nullptr;
     result = MatchResult{};
     result.rotation = Identity();
     result.shift = result.secondShift = DEVORU(0, 0, 0);
@@ -514,9 +517,13 @@ int RunStages(int stage, MatchParameters& par, MatchResult& result, MatchState& 
         }
         const int e = mode == 1 ? 0 : s - 1;
         Candidate cand{};
-        int stopped = 0;
-        if (!SearchStage(state, par, e, cand, stopped))
+        bool stopped = false;
+        const bool single = stage != 0;
+        if (!SearchStage(state, par, e, cand, single, stopped)) {
+            if (stopped)
+                return 1;
             continue;
+        }
         cand.score = ScoreCandidate(state, par, cand, scoreFn);
         if (cand.score < 0)
             return -1;
@@ -528,7 +535,7 @@ int RunStages(int stage, MatchParameters& par, MatchResult& result, MatchState& 
                 const double tol = bestTol + dir * step;
                 int outcome = -1;
                 Candidate t{};
-                if (tol > 0 && build(tol) && SearchStage(state, par, e, t, stopped)) {
+                if (tol > 0 && build(tol) && SearchStage(state, par, e, t, single, stopped)) {
                     t.score = ScoreCandidate(state, par, t, scoreFn);
                     if (t.score < 0)
                         return -1;
@@ -538,6 +545,8 @@ int RunStages(int stage, MatchParameters& par, MatchResult& result, MatchState& 
                         bestTol = tol;
                     }
                 }
+                if (stopped)
+                    return 1;
                 if (state.refineHook &&
                     state.refineHook(state.refineValue, 2, outcome, tol, t.score) == -1)
                     return 1;

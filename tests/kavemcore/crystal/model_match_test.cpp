@@ -210,6 +210,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, ModelMatchRecovery,
 
 int StopAtOnce(int, void*) { return -1; }
 
+// Lets the stage start, then stops at the first second feature.
+int StopSecondCall(int, void* value)
+{
+    int& calls = *static_cast<int*>(value);
+    return ++calls >= 2 ? -1 : 0;
+}
+
 TEST(ModelMatchProtocol, StopStagesAndRelease)
 {
     OCTAHEDRON source(kDistances);
@@ -221,6 +228,11 @@ TEST(ModelMatchProtocol, StopStagesAndRelease)
     // Eight features give seven stages.
     EXPECT_EQ(MatchRun(8, s.par, s.result, s.state, Provide, nullptr, &pair), -1);
     EXPECT_EQ(MatchRun(1, s.par, s.result, s.state, Provide, nullptr, &pair), 0);
+    int calls = 0;
+    s.state.progress = StopSecondCall;
+    s.state.progressValue = &calls;
+    EXPECT_EQ(MatchRun(1, s.par, s.result, s.state, Provide, nullptr, &pair), 1);
+    EXPECT_EQ(calls, 2);
     s.state.progress = StopAtOnce;
     EXPECT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), 1);
     MatchRelease(s.state);
