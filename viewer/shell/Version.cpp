@@ -1,6 +1,10 @@
 #include "viewer/shell/Version.h"
 
+#include "platform/Paths.h"
+
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace {
 uint32_t gVersion = VIEWER_VERSION_DEFAULT;
@@ -18,15 +22,13 @@ void SetViewerVersion(uint32_t version)
 
 bool ReadVersionPatch()
 {
-    std::FILE* file = std::fopen("Vitrel.pvn", "rb");
-    if (!file)
+    // A regular file of a few bytes: never a device, which could block the
+    // start, nor anything large.
+    constexpr std::uintmax_t kMostBytes = 4096;
+    const std::optional<std::string> bytes = platform::readFile("Vitrel.pvn", kMostBytes);
+    if (!bytes || bytes->empty())
         return false;
-    unsigned char byte = 0;
-    const bool read = std::fread(&byte, 1, 1, file) == 1;
-    std::fclose(file);
-    if (!read)
-        return false;
-    gVersion = (gVersion & ~0xFFu) | byte;
+    gVersion = (gVersion & ~0xFFu) | static_cast<unsigned char>((*bytes)[0]);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct VersionCase {
@@ -57,5 +59,26 @@ INSTANTIATE_TEST_SUITE_P(Files, VersionFileTest,
                          ::testing::Values(VersionCase{"\x07", "Version 1.8.7 build 1341 (Oct 26 2016)"},
                                            VersionCase{"", "Version 1.8.2 build 1341 (Oct 26 2016)"},
                                            VersionCase{nullptr, "Version 1.8.2 build 1341 (Oct 26 2016)"}));
+
+// A pipe would block the start for ever; a folder is no file either.
+TEST(VersionFile, AFolderOrAPipeChangesNothingAndDoesNotWait)
+{
+    SetViewerVersion(VIEWER_VERSION_DEFAULT);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    TempDir folder;
+    for (const char* kind : {"pipe", "folder"}) {
+        SCOPED_TRACE(kind);
+        const std::filesystem::path place = folder.path / kind;
+        std::filesystem::create_directories(place);
+        std::filesystem::current_path(place);
+        if (std::string(kind) == "pipe")
+            ASSERT_EQ(::mkfifo("Vitrel.pvn", 0600), 0);
+        else
+            std::filesystem::create_directory("Vitrel.pvn");
+        EXPECT_FALSE(ReadVersionPatch());
+        EXPECT_EQ(GetViewerVersion(), VIEWER_VERSION_DEFAULT);
+        std::filesystem::current_path(previous);
+    }
+}
 
 }  // namespace
