@@ -240,20 +240,8 @@ void polishPlanesLp(int kind, const PLANE* planes, int n, DEVORU& at)
         double dx, dy, dz;
         if (!system.solve(dx, dy, dz))
             return;
-        DEVORU move(dx, dy, dz);
-        bool moved = false;
-        for (int half = 0; half < 30 && !moved; ++half, move = move * 0.5) {
-            const DEVORU next = at + move;
-            const double nextValue = lpSumOfPlanes(kind, planes, n, next);
-            if (nextValue <= value) {
-                moved = next.x != at.x || next.y != at.y || next.z != at.z;
-                at = next;
-                value = nextValue;
-                if (!moved)
-                    return;
-            }
-        }
-        if (!moved)
+        if (!HalvingNewtonStep(at, value, DEVORU(dx, dy, dz),
+                               [&](const DEVORU& p) { return lpSumOfPlanes(kind, planes, n, p); }))
             return;
     }
 }

@@ -345,19 +345,7 @@ void polishLp(int kind, const DEVORU* e, int n, DEVORU2& at)
         double du, dv;
         if (!system.solve(du, dv))
             return;
-        bool moved = false;
-        for (int half = 0; half < 30 && !moved; ++half, du /= 2, dv /= 2) {
-            const DEVORU2 next(at.x + du, at.y + dv);
-            const double nextValue = lpSum(kind, e, n, next);
-            if (nextValue <= value) {
-                moved = next.x != at.x || next.y != at.y;
-                at = next;
-                value = nextValue;
-                if (!moved)
-                    return;
-            }
-        }
-        if (!moved)
+        if (!HalvingNewtonStep(at, value, DEVORU2(du, dv), [&](const DEVORU2& p) { return lpSum(kind, e, n, p); }))
             return;
     }
 }

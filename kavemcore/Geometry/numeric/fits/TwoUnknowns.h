@@ -32,6 +32,27 @@ POINT2_RESULT SolveTwoUnknownsP109(const DEVORU* equations, int n);
 
 // The signed kind-th root of x for kind 3, 5, 7 or 9 (9 for any other).
 double SignedRootOfKind(int kind, double x);
+
+// One damped Newton step from at along move: the move is halved (at most 30
+// times) until the cost there does not rise; at and value take that point.
+// False when no such point lies off at (the search has ended).
+template <class P, class Cost>
+bool HalvingNewtonStep(P& at, double& value, P move, Cost cost)
+{
+    for (int half = 0; half < 30; ++half, move = move * 0.5) {
+        const P next = at + move;
+        const double nextValue = cost(next);
+        if (nextValue > value)
+            continue;
+        bool same = next.x == at.x && next.y == at.y;
+        if constexpr (requires { at.z; })
+            same = same && next.z == at.z;
+        at = next;
+        value = nextValue;
+        return !same;
+    }
+    return false;
+}
 // The residuals at the least sum of |r_i|^(1 + 1/kind) of m linear
 // equations with offsets c whose coefficient columns leave a
 // two-dimensional null space with orthonormal basis z1, z2, z1 pointing
