@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,6 +62,9 @@ protected:
         app_ = dynamic_cast<CVitrelApp*>(wxTheApp);
         if (!app_ || !app_->GetDocTemplate())
             GTEST_SKIP() << "no display";
+        // A data folder of its own: the autosave lock of another test
+        // opening the same sample must not be taken for this one's.
+        ::setenv("VT_DATA_HOME", folder_.file("data").c_str(), 1);
         SetMessageBoxPresenter([this](const std::string& text, const std::string&, int) {
             boxes_.push_back(text);
             return IDOK;
@@ -77,6 +81,7 @@ protected:
         app_->SetFileChooser(nullptr);
         SetMessageBoxPresenter(nullptr);
         rich_project::ClearWorkspace();
+        ::unsetenv("VT_DATA_HOME");
     }
     CVitrelDoc* Open() const
     {
