@@ -140,7 +140,7 @@ VALUE_RESULT SelectKthRandom(const double* values, int n, int k)
 {
     if (n <= 0 || k < 0 || k >= n)
         return VALUE_RESULT{0, false};
-    SMALL_ARRAY<int, 41> scratch;
+    SMALL_ARRAY<int, 80> scratch;
     scratch.resize(2 * n);
     int* halves[2] = {scratch.data, scratch.data + n};
     int side = 0;

@@ -135,6 +135,58 @@ TEST(CylinderOfSupport, NeverWiderThanTheBestPairAndDiameterCase)
     EXPECT_NEAR(std::fabs(axis.direction.z), 1, 1e-15);
 }
 
+TEST(CylinderOfSupport, DiameterPairCircleRunsNoRefinement)
+{
+    // Four support points whose best pair direction has a circle on two
+    // projected points: the pair axis is the answer, even in the cases
+    // where the four-point refinement would find a thinner cylinder.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> draw(-1, 1);
+    const int support[4] = {0, 1, 2, 3};
+    int diameters = 0, refinable = 0;
+    for (int trial = 0; trial < 2000; ++trial) {
+        DEVORU p[4];
+        for (DEVORU& x : p)
+            x = DEVORU(draw(random), draw(random), 2 * draw(random));
+        double best = 1e300;
+        int on = 0;
+        DEVORU bestDirection;
+        for (int i = 1; i < 4; ++i)
+            for (int j = 0; j < i; ++j) {
+                DEVORU d = p[i] - p[j];
+                d.setLength(1);
+                const DEVORU u = d.orthogonal(), v = d & u;
+                DEVORU2 projected[3];
+                int m = 0;
+                for (int k = 0; k < 4; ++k)
+                    if (k != i)
+                        projected[m++] = DEVORU2(u | p[k], v | p[k]);
+                double radius;
+                DEVORU2 centre;
+                const int defining = EnclosingCircleOfFour(projected, 3, radius, centre);
+                if (radius < best) {
+                    best = radius;
+                    on = defining;
+                    bestDirection = d;
+                }
+            }
+        if (on != 2)
+            continue;
+        ++diameters;
+        LINE3 axis;
+        double r2 = 0;
+        CylinderOfSupport(support, 4, p, 4, axis, r2);
+        ASSERT_DOUBLE_EQ(r2, best * best) << trial;
+        expectNear(axis.direction, bestDirection, 1e-15);
+        LINE3 refined = axis;
+        double refinedR2 = r2;
+        RefineCylinderFourPoints(support, 4, p, 4, refined, refinedR2);
+        refinable += refinedR2 < r2 * (1 - 1e-12);
+    }
+    EXPECT_GT(diameters, 500);
+    EXPECT_GT(refinable, 0);
+}
+
 TEST(TryCylinderDirection, RefusesNonFiniteDirectionsAndWiderCircles)
 {
     const DEVORU p[3] = {DEVORU(1, 0, 0), DEVORU(-1, 0, 3), DEVORU(0, 1, -2)};

@@ -1,6 +1,8 @@
 // The smallest spheres meeting sets of planes and of lines.
 #include "Geometry/numeric/fits/SphereMeetingLines.h"
 #include "Geometry/numeric/fits/SphereMeetingPlanes.h"
+#include "Geometry/numeric/PointsOfPlanes.h"
+#include "Geometry/numeric/space/SpheresThroughPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +117,9 @@ TEST(MinimalSphereMeetingLines, ThreeParallelLinesUseTheFeetCircle)
                             line(DEVORU(0, 2, -3), DEVORU(0, 0, 1))};
     DEVORU centre;
     double r2;
-    ASSERT_TRUE(SphereMeetingThreeLines(lines[0], lines[1], lines[2], centre, r2));
+    int rounds = -1;
+    ASSERT_TRUE(SphereMeetingThreeLines(lines[0], lines[1], lines[2], centre, r2, &rounds));
+    EXPECT_EQ(rounds, 0);
     expectNear(centre, DEVORU(1, 1, 0), 1e-14);
     EXPECT_NEAR(r2, 2, 1e-14);
     const SPHERE_RESULT s = MinimalSphereMeetingLines(lines, 3);
@@ -141,6 +145,49 @@ TEST(MinimalSphereMeetingLines, RandomLinesAreAllMet)
             worst = std::max(worst, std::sqrt(l.distance2(s.centre)));
         EXPECT_LE(worst, s.radius * 1.5 + 1e-9) << trial;
     }
+}
+
+TEST(MinimalSphereMeetingLines, ThreeAndFourLineIterationsOnlyShrinkAndStop)
+{
+    // The first sphere is made on the feet of the least-squares point of
+    // the lines; the answer is never larger than it, and at most 25 spheres
+    // are made.
+    std::mt19937 random(41);
+    std::uniform_real_distribution<double> draw(-1, 1);
+    int longRuns = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const int n = 3 + trial % 2;
+        LINE3 lines[4];
+        for (int i = 0; i < n; ++i)
+            lines[i] = line(DEVORU(2 * draw(random), 2 * draw(random), 2 * draw(random)),
+                            DEVORU(draw(random), draw(random), draw(random)));
+        const POINT_RESULT start = NearestPointToLines(lines, n);
+        ASSERT_TRUE(start.valid);
+        DEVORU q[4];
+        for (int i = 0; i < n; ++i)
+            q[i] = lines[i].project(start.point);
+        DEVORU firstCentre;
+        double first = 0;
+        const bool made = n == 3 ? SphereThroughThreePoints(q[0].x, q[0].y, q[0].z, q[1].x, q[1].y, q[1].z, q[2].x,
+                                                            q[2].y, q[2].z, firstCentre, first)
+                                 : SphereThroughFourPoints(q[0].x, q[0].y, q[0].z, q[1].x, q[1].y, q[1].z, q[2].x,
+                                                           q[2].y, q[2].z, q[3].x, q[3].y, q[3].z, firstCentre, first);
+        if (!made)
+            continue;
+        DEVORU centre;
+        double r2 = -1;
+        int rounds = -1;
+        const bool found = n == 3 ? SphereMeetingThreeLines(lines[0], lines[1], lines[2], centre, r2, &rounds)
+                                  : SphereMeetingFourLines(lines[0], lines[1], lines[2], lines[3], centre, r2, &rounds);
+        ASSERT_TRUE(found) << trial;
+        EXPECT_GE(rounds, 1);
+        EXPECT_LE(rounds, 25);
+        // For three lines the first sphere may be the one on a side, never
+        // larger than the circle through the feet.
+        EXPECT_LE(r2, first * (1 + 1e-12)) << trial;
+        longRuns += rounds >= 3;
+    }
+    EXPECT_GT(longRuns, 10);
 }
 
 TEST(MinimalSphereMeetingLines, ThreeLinesThroughAPoint)

@@ -38,9 +38,11 @@ bool sphereOfThreeFeet(const DEVORU& q1, const DEVORU& q2, const DEVORU& q3, DEV
 }
 
 // From the least-squares point of the lines, the sphere of the feet while
-// it shrinks.
-bool shrinkOnFeet(const LINE3* lines, int n, DEVORU& centre, double& r2)
+// it shrinks; rounds, when given, receives the number of spheres made.
+bool shrinkOnFeet(const LINE3* lines, int n, DEVORU& centre, double& r2, int* rounds)
 {
+    if (rounds)
+        *rounds = 0;
     const POINT_RESULT start = NearestPointToLines(lines, n);
     if (!start.valid)
         return false;
@@ -48,6 +50,8 @@ bool shrinkOnFeet(const LINE3* lines, int n, DEVORU& centre, double& r2)
     double best = 1e300;
     bool found = false;
     for (int round = 0; round < 25; ++round) {
+        if (rounds)
+            ++*rounds;
         DEVORU q[4];
         for (int i = 0; i < n; ++i)
             q[i] = lines[i].project(c);
@@ -88,19 +92,23 @@ void SphereBetweenTwoLines(const LINE3& a, const LINE3& b, DEVORU& centre, doubl
     r2 = squaredLength(q2 - q1) / 4;
 }
 
-bool SphereMeetingThreeLines(const LINE3& a, const LINE3& b, const LINE3& c, DEVORU& centre, double& r2)
+bool SphereMeetingThreeLines(const LINE3& a, const LINE3& b, const LINE3& c, DEVORU& centre, double& r2,
+                             int* rounds)
 {
-    if (L1Norm(a.direction & b.direction) < 1e-9 && L1Norm(a.direction & c.direction) < 1e-9)
+    if (L1Norm(a.direction & b.direction) < 1e-9 && L1Norm(a.direction & c.direction) < 1e-9) {
+        if (rounds)
+            *rounds = 0;
         return circleThrough(originFoot(a), originFoot(b), originFoot(c), centre, r2);
+    }
     const LINE3 lines[3] = {a, b, c};
-    return shrinkOnFeet(lines, 3, centre, r2);
+    return shrinkOnFeet(lines, 3, centre, r2, rounds);
 }
 
 bool SphereMeetingFourLines(const LINE3& a, const LINE3& b, const LINE3& c, const LINE3& d, DEVORU& centre,
-                            double& r2)
+                            double& r2, int* rounds)
 {
     const LINE3 lines[4] = {a, b, c, d};
-    return shrinkOnFeet(lines, 4, centre, r2);
+    return shrinkOnFeet(lines, 4, centre, r2, rounds);
 }
 
 SPHERE_RESULT MinimalSphereMeetingLines(const LINE3* lines, unsigned count)

@@ -14,10 +14,12 @@ void SphereBetweenTwoLines(const LINE3& a, const LINE3& b, DEVORU& centre, doubl
 // in least squares, the sphere of the feet of the perpendiculars is taken
 // while it shrinks, at most 25 rounds. Three parallel lines give the circle
 // through the feet of the origin's perpendiculars. False, writing nothing,
-// when no sphere was found.
-bool SphereMeetingThreeLines(const LINE3& a, const LINE3& b, const LINE3& c, DEVORU& centre, double& r2);
+// when no sphere was found. rounds, when given, receives the number of
+// spheres made (the last one not taken unless the rounds ran out).
+bool SphereMeetingThreeLines(const LINE3& a, const LINE3& b, const LINE3& c, DEVORU& centre, double& r2,
+                             int* rounds = nullptr);
 bool SphereMeetingFourLines(const LINE3& a, const LINE3& b, const LINE3& c, const LINE3& d, DEVORU& centre,
-                            double& r2);
+                            double& r2, int* rounds = nullptr);
 
 // Invalid for fewer than two lines. The rounds end when no line lies
 // outside, when the farthest line is already in the support, when a round
