@@ -132,7 +132,10 @@ PaperGeometry PaperFromCorners(const DEVORU corners[4], double size, double heig
     const double p0[3] = {corners[0].x, corners[0].y, corners[0].z};
     const double p1[3] = {corners[1].x, corners[1].y, corners[1].z};
     const double p2[3] = {corners[2].x, corners[2].y, corners[2].z};
-    paper.valid = PlaneThroughPoints(p0, p1, p2, paper.plane);
+    // A plane through the origin comes out of the rounding a few ulps away
+    // from it rather than refused: such a distance counts as none.
+    const double extent = std::max({abs(corners[0]), abs(corners[1]), abs(corners[2])});
+    paper.valid = PlaneThroughPoints(p0, p1, p2, paper.plane) && paper.plane[3] > 1e-9 * extent;
     paper.normal = unit((corners[1] - corners[0]) & (corners[2] - corners[0]));
     return paper;
 }

@@ -86,6 +86,21 @@ TEST(CausticsGeometry, PaperPlaneAndNormal)
     // Through the frame's origin there is no such plane.
     const DEVORU through[4] = {DEVORU(-1, -1, 0), DEVORU(1, -1, 0), DEVORU(1, 1, 0), DEVORU(-1, 1, 0)};
     EXPECT_FALSE(radiel::PaperFromCorners(through, 2, 0).valid);
+    // Tilted, the same plane is solved a rounding error away from the
+    // origin: still through it. A plane close to the origin is kept.
+    const double c = std::cos(0.4), s = std::sin(0.4), cb = std::cos(0.5), sb = std::sin(0.5);
+    auto tilted = [&](double x, double y, double z) {
+        const double y2 = c * y - s * z, z2 = s * y + c * z;
+        return DEVORU(cb * x - sb * y2, sb * x + cb * y2, z2);
+    };
+    for (double offset : {0.0, 1e-3}) {
+        const DEVORU corners[4] = {tilted(-1, -1, offset), tilted(1, -1, offset), tilted(1, 1, offset),
+                                   tilted(-1, 1, offset)};
+        const PaperGeometry near = radiel::PaperFromCorners(corners, 2, offset);
+        EXPECT_EQ(near.valid, offset > 0) << offset;
+        if (near.valid)
+            EXPECT_NEAR(near.plane[3], offset, 1e-12);
+    }
 }
 
 TEST(CausticsGeometry, ProjectionKeepsPathsHeadingOntoThePaper)
