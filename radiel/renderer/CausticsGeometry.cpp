@@ -187,15 +187,23 @@ void GatherFacetPaths(int32_t tag, const gemrender::TraceBuffers& record, int mo
     }
     if (!paper.valid || n <= 0)
         return;
+    // Counts beyond the record's arrays name paths and rays that are not
+    // there; a ray count that no path holds leaves nothing to project.
+    const int paths = int(std::min({size_t(m), record.nearCorners.size(), record.exitDirections.size()}));
+    size_t longest = 0;
+    for (int i = 0; i < paths; ++i)
+        longest = std::max(longest, std::min(record.nearCorners[size_t(i)].size(),
+                                              record.exitDirections[size_t(i)].size()));
+    if (size_t(n) > longest)
+        return;
 
-    std::vector<uint8_t> visible(size_t(m), 1);
-    std::vector<DEVORU> projected(size_t(m) * size_t(n));
+    std::vector<uint8_t> visible(size_t(paths), 1);
+    std::vector<DEVORU> projected(size_t(paths) * size_t(n));
     const DEVORU centre = paper.height * paper.normal;
     const double reach = paper.size * paper.size * 0.5;
-    for (int i = 0; i < m; ++i) {
+    for (int i = 0; i < paths; ++i) {
         const size_t pi = size_t(i);
-        if (pi >= record.nearCorners.size() || pi >= record.exitDirections.size() ||
-            record.nearCorners[pi].size() < size_t(n) || record.exitDirections[pi].size() < size_t(n)) {
+        if (record.nearCorners[pi].size() < size_t(n) || record.exitDirections[pi].size() < size_t(n)) {
             visible[pi] = 0;
             continue;
         }
@@ -236,7 +244,7 @@ void GatherFacetPaths(int32_t tag, const gemrender::TraceBuffers& record, int mo
     }
     if (!bin)
         return;
-    for (int i = m - 1; i >= 0; --i) {
+    for (int i = paths - 1; i >= 0; --i) {
         const size_t pi = size_t(i);
         if (!visible[pi] || pi >= record.exitFlags.size() || pi >= record.exitWeights.size() ||
             !record.exitFlags[pi])

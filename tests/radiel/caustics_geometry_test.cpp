@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace caustics_geometry_test {
@@ -163,6 +164,26 @@ TEST(CausticsGeometry, ProjectionKeepsPathsHeadingOntoThePaper)
     radiel::GatherFacetPaths(1, square(1.3, 0, 0, down), 1, 1, p, kLight, defocus, corner, sink);
     EXPECT_TRUE(corner.channel[1].filled);
     EXPECT_TRUE(sink.colours.empty());
+}
+
+TEST(CausticsGeometry, CountsBeyondTheRecordReadOnlyWhatItHolds)
+{
+    const PaperGeometry p = paper();
+    RecordingSink sink;
+    const DEVORU down(0, 0, -1);
+    // A path count far beyond the arrays: the one path there is gathered.
+    CausticBins bins;
+    gemrender::TraceBuffers many = square(0, 0, 0, down);
+    many.filled = std::numeric_limits<int32_t>::max();
+    radiel::GatherFacetPaths(1, many, 1, 1, p, kLight, Defocus{}, bins, sink);
+    EXPECT_EQ(bins.channel[1].paper.size(), 4u);
+    // A ray count that no path holds: nothing.
+    CausticBins none;
+    gemrender::TraceBuffers wide = square(0, 0, 0, down);
+    wide.deliveredCount = std::numeric_limits<int32_t>::max();
+    radiel::GatherFacetPaths(1, wide, 1, 1, p, kLight, Defocus{}, none, sink);
+    EXPECT_FALSE(none.channel[1].filled);
+    EXPECT_EQ(none.group, 1);
 }
 
 TEST(CausticsGeometry, GroupsAndFamilies)
