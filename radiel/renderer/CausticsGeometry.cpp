@@ -132,7 +132,10 @@ PaperGeometry PaperFromCorners(const DEVORU corners[4], double size, double heig
     const double p0[3] = {corners[0].x, corners[0].y, corners[0].z};
     const double p1[3] = {corners[1].x, corners[1].y, corners[1].z};
     const double p2[3] = {corners[2].x, corners[2].y, corners[2].z};
-    paper.valid = PlaneThroughPoints(p0, p1, p2, paper.plane);
+    // A plane through the origin comes out of the rounding a few ulps away
+    // from it rather than refused: such a distance counts as none.
+    const double extent = std::max({abs(corners[0]), abs(corners[1]), abs(corners[2])});
+    paper.valid = PlaneThroughPoints(p0, p1, p2, paper.plane) && paper.plane[3] > 1e-9 * extent;
     paper.normal = unit((corners[1] - corners[0]) & (corners[2] - corners[0]));
     return paper;
 }
@@ -184,15 +187,23 @@ void GatherFacetPaths(int32_t tag, const gemrender::TraceBuffers& record, int mo
     }
     if (!paper.valid || n <= 0)
         return;
+    // Counts beyond the record's arrays name paths and rays that are not
+    // there; a ray count that no path holds leaves nothing to project.
+    const int paths = int(std::min({size_t(m), record.nearCorners.size(), record.exitDirections.size()}));
+    size_t longest = 0;
+    for (int i = 0; i < paths; ++i)
+        longest = std::max(longest, std::min(record.nearCorners[size_t(i)].size(),
+                                              record.exitDirections[size_t(i)].size()));
+    if (size_t(n) > longest)
+        return;
 
-    std::vector<uint8_t> visible(size_t(m), 1);
-    std::vector<DEVORU> projected(size_t(m) * size_t(n));
+    std::vector<uint8_t> visible(size_t(paths), 1);
+    std::vector<DEVORU> projected(size_t(paths) * size_t(n));
     const DEVORU centre = paper.height * paper.normal;
     const double reach = paper.size * paper.size * 0.5;
-    for (int i = 0; i < m; ++i) {
+    for (int i = 0; i < paths; ++i) {
         const size_t pi = size_t(i);
-        if (pi >= record.nearCorners.size() || pi >= record.exitDirections.size() ||
-            record.nearCorners[pi].size() < size_t(n) || record.exitDirections[pi].size() < size_t(n)) {
+        if (record.nearCorners[pi].size() < size_t(n) || record.exitDirections[pi].size() < size_t(n)) {
             visible[pi] = 0;
             continue;
         }
@@ -233,7 +244,7 @@ void GatherFacetPaths(int32_t tag, const gemrender::TraceBuffers& record, int mo
     }
     if (!bin)
         return;
-    for (int i = m - 1; i >= 0; --i) {
+    for (int i = paths - 1; i >= 0; --i) {
         const size_t pi = size_t(i);
         if (!visible[pi] || pi >= record.exitFlags.size() || pi >= record.exitWeights.size() ||
             !record.exitFlags[pi])

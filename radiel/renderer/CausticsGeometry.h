@@ -44,8 +44,8 @@ struct PaperGeometry {
     DEVORU normal{0, 0, 0};
     double size = 0;
     double height = 0;
-    // False when the plane passes through the frame's origin: nothing is
-    // gathered or drawn.
+    // False when the plane passes through the frame's origin (or within
+    // rounding of it): nothing is gathered or drawn.
     bool valid = false;
 };
 

@@ -23,13 +23,7 @@ protected:
         RendererTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // An even sky with one small bright spot high up: the light.
-        qvl::SmartPtr<EnvironmentImpl> env =
-            environmentOn(panoramaFile(dir, "spot.hdr", 64, 0.3f, 0.5f, 0.8f, 4, 10));
-        env->Options()->SetAutoCubeMapSize(false);
-        env->Options()->SetCubeMapSize(16);
-        scene.SetEnvironment(env.get());
-        env->SetIlluminationSource(&source);
+        lightAt(kAbove);
         cube = CubePolyhedron(0.5);
         scene.stone = cube.get();
         scene.ex->GetPaperOptions()->SetShowPaper(true);
@@ -38,6 +32,23 @@ protected:
     {
         scene.stone = nullptr;
         RendererTest::TearDown();
+    }
+
+    // Panorama rows of the light: high above the stone, or far beyond the
+    // paper.
+    static constexpr int kAbove = 4;
+    static constexpr int kBeyond = 28;
+
+    // An even sky with one small bright spot at row: the light.
+    void lightAt(int row)
+    {
+        const std::string name = "spot" + std::to_string(row) + ".hdr";
+        qvl::SmartPtr<EnvironmentImpl> env =
+            environmentOn(panoramaFile(dir, name.c_str(), 64, 0.3f, 0.5f, 0.8f, row, 10));
+        env->Options()->SetAutoCubeMapSize(false);
+        env->Options()->SetCubeMapSize(16);
+        scene.SetEnvironment(env.get());
+        env->SetIlluminationSource(&source);
     }
 
     std::vector<float> target(int index)
@@ -85,30 +96,40 @@ protected:
 
 TEST_F(CausticsFrameTest, ThePaperTakesTheFinishedLight)
 {
-    causticsFrame(nullptr);
-    double sky[3] = {1, 1, 1};
-    scene.GetEnvironment()->GetSkyIrradiance(sky);
-    for (float v : after)
-        ASSERT_FALSE(std::isnan(v));
-    for (float v : caustics)
-        ASSERT_FALSE(std::isnan(v));
-    // Each pixel of the paper becomes p (t + t.a C); the stone's
-    // silhouette (black) and the sky beside the paper stay.
-    int onPaper = 0;
-    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
-        const float* t = &caustics[i * 4];
-        bool same = true, formula = true;
-        for (int c = 0; c < 3; ++c) {
-            const double p = before[i * 3 + size_t(c)];
-            const double got = after[i * 3 + size_t(c)];
-            const double expected = p * (t[c] + t[3] * sky[c]);
-            same = same && got == p;
-            formula = formula && std::fabs(got - expected) <= 2.0 / 255 * std::max(1.0, expected);
+    for (int row : {kBeyond, kAbove}) {
+        SCOPED_TRACE(row == kBeyond ? "light beyond the paper" : "light above");
+        lightAt(row);
+        causticsFrame(nullptr);
+        double sky[3] = {1, 1, 1};
+        scene.GetEnvironment()->GetSkyIrradiance(sky);
+        for (float v : after)
+            ASSERT_FALSE(std::isnan(v));
+        for (float v : caustics)
+            ASSERT_FALSE(std::isnan(v));
+        // Each pixel of the paper becomes p (t + t.a C); the stone's
+        // silhouette (black) and the sky beside the paper stay.
+        int onPaper = 0, shaded = 0;
+        for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+            const float* t = &caustics[i * 4];
+            bool same = true, formula = true;
+            for (int c = 0; c < 3; ++c) {
+                const double p = before[i * 3 + size_t(c)];
+                const double got = after[i * 3 + size_t(c)];
+                const double expected = p * (t[c] + t[3] * sky[c]);
+                same = same && got == p;
+                formula = formula && std::fabs(got - expected) <= 2.0 / 255 * std::max(1.0, expected);
+            }
+            EXPECT_TRUE(same || formula) << i;
+            onPaper += formula && !same;
+            shaded += t[3] < 0.5f;
         }
-        EXPECT_TRUE(same || formula) << i;
-        onPaper += formula && !same;
+        EXPECT_GT(onPaper, w * h / 4);
+        // Only a light above the paper casts the stone's shadow on it.
+        if (row == kBeyond)
+            EXPECT_EQ(shaded, 0);
+        else
+            EXPECT_GT(shaded, 0);
     }
-    EXPECT_GT(onPaper, w * h / 4);
 }
 
 TEST_F(CausticsFrameTest, RedRaysRaiseRedWhereTheyLand)
@@ -117,6 +138,7 @@ TEST_F(CausticsFrameTest, RedRaysRaiseRedWhereTheyLand)
     causticsFrame(nullptr);
     plain = after;
     CDiamondHDRSubRendererCaustics* sub = renderer->causticsSubRenderer.get();
+    DEVORU landing(0, 0, 0);
     causticsFrame([&] {
         // Rays straight down onto the paper's centre in the beam frame.
         const PaperGeometry& paper = sub->paper;
@@ -132,6 +154,7 @@ TEST_F(CausticsFrameTest, RedRaysRaiseRedWhereTheyLand)
         record.filled = 1;
         // Beside the stone, where the camera sees the paper.
         const DEVORU start = centre + N * 0.5 + e1 * 0.75;
+        landing = centre + e1 * 0.75;
         const double s = 0.1;
         record.nearCorners = {{start - e1 * s - e2 * s, start + e1 * s - e2 * s, start + e1 * s + e2 * s,
                                start - e1 * s + e2 * s}};
@@ -150,8 +173,22 @@ TEST_F(CausticsFrameTest, RedRaysRaiseRedWhereTheyLand)
         }
     }
     EXPECT_GT(most, 0.5f);  // relative to the paper's own light
-    // Nothing far beyond where it landed.
+    // The most light where the rays land as the camera sees it, and mostly
+    // red: the other channels gain only the surrounding light that the
+    // polygon's defocus amount lets through where it covers the shadow.
     const int x0 = int(at % size_t(w)), y0 = int(at / size_t(w));
+    const double beam[3] = {landing.x, landing.y, landing.z};
+    double world[3], eye[3], frustum[6];
+    TransformPoint4(sub->beamToWorld, beam, world);
+    TransformPoint4(renderer->cameraMatrix, world, eye);
+    renderer->Geometry().Perspective(w, h, 0, frustum);
+    const double px = (eye[0] / -eye[2] / frustum[1] + 1) * w / 2;
+    const double py = (eye[1] / -eye[2] / frustum[3] + 1) * h / 2;
+    EXPECT_NEAR(x0 + 0.5, px, 3.0);
+    EXPECT_NEAR(y0 + 0.5, py, 3.0);
+    const float greenGain = (after[at * 3 + 1] - plain[at * 3 + 1]) / std::max(plain[at * 3 + 1], 1e-6f);
+    EXPECT_LT(std::fabs(greenGain), 0.25f * most);
+    // Nothing far beyond where it landed.
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (std::abs(x - x0) > 12 || std::abs(y - y0) > 12) {
@@ -218,6 +255,44 @@ TEST_F(CausticsFrameTest, BeginningTwiceEmptiesTheBins)
     ASSERT_EQ(renderer->Command(9, 0, 0), 0);
     ASSERT_EQ(renderer->Command(11, 0, 0), 0);
     renderer->SetHDRData(nullptr);
+}
+
+TEST_F(CausticsFrameTest, APaperThroughTheStonesCentreTakesNoCaustics)
+{
+    // The sheet at height 0 passes through the frame the beams come in.
+    IPaperOptions* paperOptions = scene.ex->GetPaperOptions();
+    paperOptions->SetAutoDistance(false);
+    paperOptions->SetDistance(0);
+    CDiamondHDRSubRendererCaustics* sub = renderer->causticsSubRenderer.get();
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 2; ++frame) {
+        causticsFrame([&] {
+            EXPECT_FALSE(sub->paper.valid);
+            gemrender::TraceBuffers record;
+            record.deliveredCount = 3;
+            record.filled = 1;
+            record.nearCorners = {{DEVORU(0, 0, 0.6), DEVORU(0.1, 0, 0.6), DEVORU(0, 0.1, 0.6)}};
+            record.exitDirections = {std::vector<DEVORU>(3, DEVORU(0, 0, -1))};
+            record.exitFlags = {1};
+            record.exitWeights = {100};
+            renderer->DrawFacetPaths(1, record, 1, 2);
+            renderer->DrawFacetPaths(1, record, 2, 3);
+            EXPECT_FALSE(sub->bins.channel[2].filled);
+            EXPECT_FALSE(sub->bins.spectral[3].filled);
+        });
+        // No light, no shadow: the finished image is empty light with the
+        // full weight of the surrounding light.
+        for (size_t i = 0; i < caustics.size(); i += 4) {
+            ASSERT_EQ(caustics[i], 0.0f) << i / 4;
+            ASSERT_EQ(caustics[i + 1], 0.0f) << i / 4;
+            ASSERT_EQ(caustics[i + 2], 0.0f) << i / 4;
+            ASSERT_EQ(caustics[i + 3], 1.0f) << i / 4;
+        }
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "the paper plane passes through";
+    ASSERT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << said;
 }
 
 TEST_F(CausticsFrameTest, TheStonesShadowDarkensThePaper)

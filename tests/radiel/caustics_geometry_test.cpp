@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace caustics_geometry_test {
@@ -86,6 +87,21 @@ TEST(CausticsGeometry, PaperPlaneAndNormal)
     // Through the frame's origin there is no such plane.
     const DEVORU through[4] = {DEVORU(-1, -1, 0), DEVORU(1, -1, 0), DEVORU(1, 1, 0), DEVORU(-1, 1, 0)};
     EXPECT_FALSE(radiel::PaperFromCorners(through, 2, 0).valid);
+    // Tilted, the same plane is solved a rounding error away from the
+    // origin: still through it. A plane close to the origin is kept.
+    const double c = std::cos(0.4), s = std::sin(0.4), cb = std::cos(0.5), sb = std::sin(0.5);
+    auto tilted = [&](double x, double y, double z) {
+        const double y2 = c * y - s * z, z2 = s * y + c * z;
+        return DEVORU(cb * x - sb * y2, sb * x + cb * y2, z2);
+    };
+    for (double offset : {0.0, 1e-3}) {
+        const DEVORU corners[4] = {tilted(-1, -1, offset), tilted(1, -1, offset), tilted(1, 1, offset),
+                                   tilted(-1, 1, offset)};
+        const PaperGeometry near = radiel::PaperFromCorners(corners, 2, offset);
+        EXPECT_EQ(near.valid, offset > 0) << offset;
+        if (near.valid)
+            EXPECT_NEAR(near.plane[3], offset, 1e-12);
+    }
 }
 
 TEST(CausticsGeometry, ProjectionKeepsPathsHeadingOntoThePaper)
@@ -148,6 +164,26 @@ TEST(CausticsGeometry, ProjectionKeepsPathsHeadingOntoThePaper)
     radiel::GatherFacetPaths(1, square(1.3, 0, 0, down), 1, 1, p, kLight, defocus, corner, sink);
     EXPECT_TRUE(corner.channel[1].filled);
     EXPECT_TRUE(sink.colours.empty());
+}
+
+TEST(CausticsGeometry, CountsBeyondTheRecordReadOnlyWhatItHolds)
+{
+    const PaperGeometry p = paper();
+    RecordingSink sink;
+    const DEVORU down(0, 0, -1);
+    // A path count far beyond the arrays: the one path there is gathered.
+    CausticBins bins;
+    gemrender::TraceBuffers many = square(0, 0, 0, down);
+    many.filled = std::numeric_limits<int32_t>::max();
+    radiel::GatherFacetPaths(1, many, 1, 1, p, kLight, Defocus{}, bins, sink);
+    EXPECT_EQ(bins.channel[1].paper.size(), 4u);
+    // A ray count that no path holds: nothing.
+    CausticBins none;
+    gemrender::TraceBuffers wide = square(0, 0, 0, down);
+    wide.deliveredCount = std::numeric_limits<int32_t>::max();
+    radiel::GatherFacetPaths(1, wide, 1, 1, p, kLight, Defocus{}, none, sink);
+    EXPECT_FALSE(none.channel[1].filled);
+    EXPECT_EQ(none.group, 1);
 }
 
 TEST(CausticsGeometry, GroupsAndFamilies)

@@ -158,6 +158,44 @@ TEST_F(PostProcessingTest, ChainsWithAndWithoutStreaks)
     EXPECT_NE(traced->texture, 0u);
 }
 
+// Rendering options of another implementation may answer a stars quality
+// of 2, which our own setter never keeps.
+class QualityTwoOptions : public RenderingOptionsImpl {
+public:
+    using RenderingOptionsImpl::RenderingOptionsImpl;
+    int32_t GetStarsQuality() override { return 2; }
+};
+
+class QualityTwoExData : public HDRExDataImpl {
+public:
+    explicit QualityTwoExData(IHDRData* owner) : HDRExDataImpl(owner), options(new QualityTwoOptions(owner)) {}
+    IRenderingOptions5* GetRenderingOptions() override { return options.get(); }
+    qvl::SmartPtr<QualityTwoOptions> options;
+};
+
+TEST_F(PostProcessingTest, StarsQualityTwoDrawsNoStreaksAndChecksNothing)
+{
+    auto* ex = new QualityTwoExData(&scene);
+    ex->AddRef();
+    scene.ex->Release();
+    scene.ex = ex;
+    ex->GetStreakOptions()->SetOccluderEyePath("", false);
+    ex->GetStreakOptions()->SetOccluderCameraPath("", false);
+    rendering()->SetIsBloomOn(false);
+    rendering()->SetIsAntialiasingOn(false);
+    rendering()->SetIsStarsOn(true);
+    ASSERT_EQ(rendering()->GetStarsQuality(), 2);
+    useTracedStreak();
+    traced->fail = true;  // a status check would fail the frame
+    trace.clear();
+    testing::internal::CaptureStderr();
+    std::vector<uint8_t> image;
+    EXPECT_EQ(frame(8, 6, nullptr, &image), 0);
+    EXPECT_EQ(streakLines(testing::internal::GetCapturedStderr()), "");
+    EXPECT_EQ(trace, (std::vector<std::string>{"copy", "13>2", "tone"}));
+    EXPECT_EQ(traced->generations, 0);
+}
+
 TEST_F(PostProcessingTest, OneBrightPixelGrowsAStar)
 {
     IStreakOptions* streakOptions = scene.ex->GetStreakOptions();
@@ -174,6 +212,14 @@ TEST_F(PostProcessingTest, OneBrightPixelGrowsAStar)
             return int(p[0]) + p[1] + p[2];
         };
         EXPECT_GT(level(x0, y0), 0);
+        if (stars) {
+            // A star centred on the pixel, not a wash of light: it fades
+            // away from it in every direction.
+            EXPECT_GT(level(x0 + 5, y0), level(x0 + 20, y0));
+            EXPECT_GT(level(x0 - 5, y0), level(x0 - 20, y0));
+            EXPECT_GT(level(x0, y0 + 5), level(x0, y0 + 20));
+            EXPECT_GT(level(x0, y0 - 5), level(x0, y0 - 20));
+        }
         // The most light 5 to 20 pixels away in each direction.
         std::vector<int> most(4, 0);
         for (int d = 5; d <= 20; ++d) {
