@@ -4,10 +4,12 @@
 #include "crystal/ModelMatch.h"
 #include "crystal/Octahedron.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
+#include "CubePolyhedron.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace model_match_test {
@@ -250,6 +252,60 @@ TEST(ModelMatchProtocol, AFailedScoreIsNoResult)
     Solver s(0, 0);
     ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
     EXPECT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, FailingScore, &pair), -1);
+}
+
+TEST(ModelMatchProtocol, ModelsWithoutPairingFeaturesGiveNoMatch)
+{
+    // A cube of the octahedron's size measure: its square sides pair with
+    // none of the octahedron's triangles.
+    OCTAHEDRON source(kDistances);
+    Pair probe{{&source, &source}};
+    Solver first(0, 0);
+    ASSERT_EQ(MatchPrepare(first.par, first.result, first.state, Provide, &probe), 0);
+    const std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(first.result.sourceSize));
+    Pair pair{{&source, cube.get()}};
+    for (const int refine : {0, 1}) {
+        Solver s(0, refine);
+        ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
+        EXPECT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), -1);
+        EXPECT_EQ(MatchRun(1, s.par, s.result, s.state, Provide, nullptr, &pair), -1);
+    }
+}
+
+struct Heard {
+    int notified[2] = {0, 0};
+    int trials = 0;
+};
+
+void Notify(int model, int code, void* user, POLYHEDRON* polyhedron, double size)
+{
+    if (code == 8 && polyhedron && size > 0 && (model == 0 || model == 1))
+        ++static_cast<Heard*>(user)->notified[model];
+}
+
+int StopRefinement(void* value, int, int, double, double)
+{
+    ++static_cast<Heard*>(value)->trials;
+    return -1;
+}
+
+TEST(ModelMatchProtocol, FeatureNoticesAndARefinementStop)
+{
+    OCTAHEDRON source(kDistances);
+    OCTAHEDRON moved(kDistances);
+    MovedCopy(source, Turn(DEVORU(1, 1, 0), 0.7), DEVORU(0, 0.3, 0), moved);
+    Pair pair{{&source, &moved}};
+    Heard heard;
+    Solver s(0, 1);
+    ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
+    s.state.notify = Notify;
+    s.state.notifyValue = &heard;
+    s.state.refineHook = StopRefinement;
+    s.state.refineValue = &heard;
+    EXPECT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), 1);
+    EXPECT_EQ(heard.trials, 1);
+    EXPECT_GE(heard.notified[0], 1);
+    EXPECT_EQ(heard.notified[0], heard.notified[1]);
 }
 
 }  // namespace model_match_test
