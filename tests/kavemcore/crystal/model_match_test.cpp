@@ -254,6 +254,48 @@ TEST(ModelMatchProtocol, AFailedScoreIsNoResult)
     EXPECT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, FailingScore, &pair), -1);
 }
 
+// The box [-a, a + longer] x [-b, b] x [-c, c].
+std::unique_ptr<POLYHEDRON> Box(double longer)
+{
+    std::unique_ptr<POLYHEDRON> box(vt_test::MakeCube(1));
+    for (int i = 0; i < box->vertexCount; ++i) {
+        DEVORU& v = box->vertices[i];
+        v = DEVORU(v.x > 0 ? 1 + longer : -1, 0.8 * v.y, 0.6 * v.z);
+    }
+    box->computeSidePlanes();
+    return box;
+}
+
+TEST_P(ModelMatchRecovery, ALongerCopyIsLaidCentredOnTheSource)
+{
+    // A copy longer by 0.02 along x is no exact copy (score above 0): it
+    // is laid onto the source overhanging it by half the difference at
+    // each end, its other faces on the source's.
+    const std::unique_ptr<POLYHEDRON> source = Box(0);
+    const std::unique_ptr<POLYHEDRON> longer = Box(0.02);
+    const MATRIX q = Turn(DEVORU(0.2, 0.9, -0.3), GetParam().mode == 1 ? 0.1 : 0.8);
+    POLYHEDRON moved;
+    MovedCopy(*longer, q, DEVORU(0.3, -0.6, 0.2), moved);
+    Pair pair{{source.get(), &moved}};
+    Solver s(GetParam().mode, GetParam().refine);
+    ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
+    ASSERT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), 0);
+    EXPECT_GT(s.result.score, 0);
+    EXPECT_LT(s.result.score, 0.02);
+    DEVORU lo(1e9, 1e9, 1e9), hi(-1e9, -1e9, -1e9);
+    for (int i = 0; i < moved.vertexCount; ++i) {
+        const DEVORU p = (s.result.rotation | moved.vertices[i]) + s.result.shift;
+        lo = DEVORU(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = DEVORU(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    EXPECT_NEAR(lo.x, -1.01, 1e-6);
+    EXPECT_NEAR(hi.x, 1.01, 1e-6);
+    EXPECT_NEAR(lo.y, -0.8, 1e-6);
+    EXPECT_NEAR(hi.y, 0.8, 1e-6);
+    EXPECT_NEAR(lo.z, -0.6, 1e-6);
+    EXPECT_NEAR(hi.z, 0.6, 1e-6);
+}
+
 TEST(ModelMatchProtocol, ModelsWithoutPairingFeaturesGiveNoMatch)
 {
     // A cube of the octahedron's size measure: its square sides pair with
