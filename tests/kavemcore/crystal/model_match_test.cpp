@@ -157,38 +157,40 @@ class ModelMatchRecovery : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ModelMatchRecovery, FindsTheMotionOfAGenericOctahedron)
 {
-    OCTAHEDRON source(kDistances);
-    const double angle = GetParam().mode == 1 ? 0.15 : 1.1;
-    const MATRIX q = Turn(DEVORU(0.3, -0.5, 0.8), angle);
-    const DEVORU shift(0.4, -0.2, 0.7);
-    OCTAHEDRON moved(kDistances);
-    MovedCopy(source, q, shift, moved);
-    const std::vector<DEVORU> before = Vertices(moved);
-    const std::vector<DEVORU> sourceBefore = Vertices(source);
-    Pair pair{{&source, &moved}};
-    Solver s(GetParam().mode, GetParam().refine);
-    ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
-    ASSERT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), 0);
-    EXPECT_NEAR(s.result.score, 0, 1e-6);
-    // The found rotation undoes q; the shift undoes the motion.
-    DEVORU axis;
-    EXPECT_LT(MatrixAxisAngle(s.result.rotation | q, axis), 1e-4);
-    const DEVORU expected = -(TransposeMatrix(q) | shift);
-    EXPECT_LT(abs(s.result.shift - expected), 1e-4 * s.result.sourceSize);
-    // The caller's models did not move.
-    const std::vector<DEVORU> after = Vertices(moved);
-    const std::vector<DEVORU> sourceAfter = Vertices(source);
-    for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(abs(after[i] - before[i]), 0.0);
-    for (size_t i = 0; i < sourceBefore.size(); ++i)
-        EXPECT_EQ(abs(sourceAfter[i] - sourceBefore[i]), 0.0);
+    for (const double angle : {0.15, 1.1}) {
+        SCOPED_TRACE(angle);
+        OCTAHEDRON source(kDistances);
+        const MATRIX q = Turn(DEVORU(0.3, -0.5, 0.8), angle);
+        const DEVORU shift(0.4, -0.2, 0.7);
+        OCTAHEDRON moved(kDistances);
+        MovedCopy(source, q, shift, moved);
+        const std::vector<DEVORU> before = Vertices(moved);
+        const std::vector<DEVORU> sourceBefore = Vertices(source);
+        Pair pair{{&source, &moved}};
+        Solver s(GetParam().mode, GetParam().refine);
+        ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
+        ASSERT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), 0);
+        EXPECT_NEAR(s.result.score, 0, 1e-6);
+        // The found rotation undoes q; the shift undoes the motion.
+        DEVORU axis;
+        EXPECT_LT(MatrixAxisAngle(s.result.rotation | q, axis), 1e-4);
+        const DEVORU expected = -(TransposeMatrix(q) | shift);
+        EXPECT_LT(abs(s.result.shift - expected), 1e-4 * s.result.sourceSize);
+        // The caller's models did not move.
+        const std::vector<DEVORU> after = Vertices(moved);
+        const std::vector<DEVORU> sourceAfter = Vertices(source);
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(abs(after[i] - before[i]), 0.0);
+        for (size_t i = 0; i < sourceBefore.size(); ++i)
+            EXPECT_EQ(abs(sourceAfter[i] - sourceBefore[i]), 0.0);
+    }
 }
 
 TEST_P(ModelMatchRecovery, LaysABrilliantOntoItself)
 {
     BRILLIANT_CUT source(BRILLIANT_CUT().parameterBlock());
     source.recalculate();
-    const double angle = GetParam().mode == 1 ? 0.12 : 0.9;
+    const double angle = 0.9;
     const MATRIX q = Turn(DEVORU(0.7, 0.2, -0.4), angle);
     POLYHEDRON moved;
     MovedCopy(source, q, DEVORU(1.5, 0.3, -0.8), moved);
@@ -273,7 +275,7 @@ TEST_P(ModelMatchRecovery, ALongerCopyIsLaidCentredOnTheSource)
     // each end, its other faces on the source's.
     const std::unique_ptr<POLYHEDRON> source = Box(0);
     const std::unique_ptr<POLYHEDRON> longer = Box(0.02);
-    const MATRIX q = Turn(DEVORU(0.2, 0.9, -0.3), GetParam().mode == 1 ? 0.1 : 0.8);
+    const MATRIX q = Turn(DEVORU(0.2, 0.9, -0.3), 0.8);
     POLYHEDRON moved;
     MovedCopy(*longer, q, DEVORU(0.3, -0.6, 0.2), moved);
     Pair pair{{source.get(), &moved}};
