@@ -823,12 +823,14 @@ void WriteCuttingDocumentation(const char* folder, DIAMOND_PRICE& diamond)
     CreateFolderOfPath(path.c_str());
     platform::AtomicFileWriter file(path);
     SVG_PATH_WRITER writer;
-    if (file.ok()) {
+    const bool opened = file.ok();
+    if (opened) {
         writer.setOutput(&WriteToFile, &file);
         writer.beginDocument(400, 600);
     }
     Drawing(diamond, writer, s, k, shift).draw();
     writer.close();
-    if (file.ok() && !file.commit())
+    // A failed write has dropped the temporary file; the old file stays.
+    if (opened && !(file.ok() && file.commit()))
         GetErrorPrintFunction()("Cutting documentation: cannot write %s\n", path.c_str());
 }

@@ -15,7 +15,8 @@ class SVG_WRITER;
 
 // Writes folder + "\1.svg" (a relative folder goes under the data folder)
 // through a temporary file. A model without extent writes nothing and
-// prints an error line; a folder that cannot be made writes nothing.
+// prints an error line; a folder that cannot be made writes nothing; a
+// write that fails half-way keeps the old file and prints an error line.
 KAVEM_API void WriteCuttingDocumentation(const char* folder, DIAMOND_PRICE& diamond);
 
 // Sides (an empty list: all) as closed polygons at (y', z') of the

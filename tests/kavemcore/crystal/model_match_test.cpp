@@ -4,10 +4,12 @@
 #include "crystal/ModelMatch.h"
 #include "crystal/Octahedron.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
+#include "CubePolyhedron.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace model_match_test {
@@ -155,38 +157,40 @@ class ModelMatchRecovery : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ModelMatchRecovery, FindsTheMotionOfAGenericOctahedron)
 {
-    OCTAHEDRON source(kDistances);
-    const double angle = GetParam().mode == 1 ? 0.15 : 1.1;
-    const MATRIX q = Turn(DEVORU(0.3, -0.5, 0.8), angle);
-    const DEVORU shift(0.4, -0.2, 0.7);
-    OCTAHEDRON moved(kDistances);
-    MovedCopy(source, q, shift, moved);
-    const std::vector<DEVORU> before = Vertices(moved);
-    const std::vector<DEVORU> sourceBefore = Vertices(source);
-    Pair pair{{&source, &moved}};
-    Solver s(GetParam().mode, GetParam().refine);
-    ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
-    ASSERT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), 0);
-    EXPECT_NEAR(s.result.score, 0, 1e-6);
-    // The found rotation undoes q; the shift undoes the motion.
-    DEVORU axis;
-    EXPECT_LT(MatrixAxisAngle(s.result.rotation | q, axis), 1e-4);
-    const DEVORU expected = -(TransposeMatrix(q) | shift);
-    EXPECT_LT(abs(s.result.shift - expected), 1e-4 * s.result.sourceSize);
-    // The caller's models did not move.
-    const std::vector<DEVORU> after = Vertices(moved);
-    const std::vector<DEVORU> sourceAfter = Vertices(source);
-    for (size_t i = 0; i < before.size(); ++i)
-        EXPECT_EQ(abs(after[i] - before[i]), 0.0);
-    for (size_t i = 0; i < sourceBefore.size(); ++i)
-        EXPECT_EQ(abs(sourceAfter[i] - sourceBefore[i]), 0.0);
+    for (const double angle : {0.15, 1.1}) {
+        SCOPED_TRACE(angle);
+        OCTAHEDRON source(kDistances);
+        const MATRIX q = Turn(DEVORU(0.3, -0.5, 0.8), angle);
+        const DEVORU shift(0.4, -0.2, 0.7);
+        OCTAHEDRON moved(kDistances);
+        MovedCopy(source, q, shift, moved);
+        const std::vector<DEVORU> before = Vertices(moved);
+        const std::vector<DEVORU> sourceBefore = Vertices(source);
+        Pair pair{{&source, &moved}};
+        Solver s(GetParam().mode, GetParam().refine);
+        ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
+        ASSERT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), 0);
+        EXPECT_NEAR(s.result.score, 0, 1e-6);
+        // The found rotation undoes q; the shift undoes the motion.
+        DEVORU axis;
+        EXPECT_LT(MatrixAxisAngle(s.result.rotation | q, axis), 1e-4);
+        const DEVORU expected = -(TransposeMatrix(q) | shift);
+        EXPECT_LT(abs(s.result.shift - expected), 1e-4 * s.result.sourceSize);
+        // The caller's models did not move.
+        const std::vector<DEVORU> after = Vertices(moved);
+        const std::vector<DEVORU> sourceAfter = Vertices(source);
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ(abs(after[i] - before[i]), 0.0);
+        for (size_t i = 0; i < sourceBefore.size(); ++i)
+            EXPECT_EQ(abs(sourceAfter[i] - sourceBefore[i]), 0.0);
+    }
 }
 
 TEST_P(ModelMatchRecovery, LaysABrilliantOntoItself)
 {
     BRILLIANT_CUT source(BRILLIANT_CUT().parameterBlock());
     source.recalculate();
-    const double angle = GetParam().mode == 1 ? 0.12 : 0.9;
+    const double angle = 0.9;
     const MATRIX q = Turn(DEVORU(0.7, 0.2, -0.4), angle);
     POLYHEDRON moved;
     MovedCopy(source, q, DEVORU(1.5, 0.3, -0.8), moved);
@@ -250,6 +254,102 @@ TEST(ModelMatchProtocol, AFailedScoreIsNoResult)
     Solver s(0, 0);
     ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
     EXPECT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, FailingScore, &pair), -1);
+}
+
+// The box [-a, a + longer] x [-b, b] x [-c, c].
+std::unique_ptr<POLYHEDRON> Box(double longer)
+{
+    std::unique_ptr<POLYHEDRON> box(vt_test::MakeCube(1));
+    for (int i = 0; i < box->vertexCount; ++i) {
+        DEVORU& v = box->vertices[i];
+        v = DEVORU(v.x > 0 ? 1 + longer : -1, 0.8 * v.y, 0.6 * v.z);
+    }
+    box->computeSidePlanes();
+    return box;
+}
+
+TEST_P(ModelMatchRecovery, ALongerCopyIsLaidCentredOnTheSource)
+{
+    // A copy longer by 0.02 along x is no exact copy (score above 0): it
+    // is laid onto the source overhanging it by half the difference at
+    // each end, its other faces on the source's.
+    const std::unique_ptr<POLYHEDRON> source = Box(0);
+    const std::unique_ptr<POLYHEDRON> longer = Box(0.02);
+    const MATRIX q = Turn(DEVORU(0.2, 0.9, -0.3), 0.8);
+    POLYHEDRON moved;
+    MovedCopy(*longer, q, DEVORU(0.3, -0.6, 0.2), moved);
+    Pair pair{{source.get(), &moved}};
+    Solver s(GetParam().mode, GetParam().refine);
+    ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
+    ASSERT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), 0);
+    EXPECT_GT(s.result.score, 0);
+    EXPECT_LT(s.result.score, 0.02);
+    DEVORU lo(1e9, 1e9, 1e9), hi(-1e9, -1e9, -1e9);
+    for (int i = 0; i < moved.vertexCount; ++i) {
+        const DEVORU p = (s.result.rotation | moved.vertices[i]) + s.result.shift;
+        lo = DEVORU(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = DEVORU(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    EXPECT_NEAR(lo.x, -1.01, 1e-6);
+    EXPECT_NEAR(hi.x, 1.01, 1e-6);
+    EXPECT_NEAR(lo.y, -0.8, 1e-6);
+    EXPECT_NEAR(hi.y, 0.8, 1e-6);
+    EXPECT_NEAR(lo.z, -0.6, 1e-6);
+    EXPECT_NEAR(hi.z, 0.6, 1e-6);
+}
+
+TEST(ModelMatchProtocol, ModelsWithoutPairingFeaturesGiveNoMatch)
+{
+    // A cube of the octahedron's size measure: its square sides pair with
+    // none of the octahedron's triangles.
+    OCTAHEDRON source(kDistances);
+    Pair probe{{&source, &source}};
+    Solver first(0, 0);
+    ASSERT_EQ(MatchPrepare(first.par, first.result, first.state, Provide, &probe), 0);
+    const std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(first.result.sourceSize));
+    Pair pair{{&source, cube.get()}};
+    for (const int refine : {0, 1}) {
+        Solver s(0, refine);
+        ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
+        EXPECT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), -1);
+        EXPECT_EQ(MatchRun(1, s.par, s.result, s.state, Provide, nullptr, &pair), -1);
+    }
+}
+
+struct Heard {
+    int notified[2] = {0, 0};
+    int trials = 0;
+};
+
+void Notify(int model, int code, void* user, POLYHEDRON* polyhedron, double size)
+{
+    if (code == 8 && polyhedron && size > 0 && (model == 0 || model == 1))
+        ++static_cast<Heard*>(user)->notified[model];
+}
+
+int StopRefinement(void* value, int, int, double, double)
+{
+    ++static_cast<Heard*>(value)->trials;
+    return -1;
+}
+
+TEST(ModelMatchProtocol, FeatureNoticesAndARefinementStop)
+{
+    OCTAHEDRON source(kDistances);
+    OCTAHEDRON moved(kDistances);
+    MovedCopy(source, Turn(DEVORU(1, 1, 0), 0.7), DEVORU(0, 0.3, 0), moved);
+    Pair pair{{&source, &moved}};
+    Heard heard;
+    Solver s(0, 1);
+    ASSERT_EQ(MatchPrepare(s.par, s.result, s.state, Provide, &pair), 0);
+    s.state.notify = Notify;
+    s.state.notifyValue = &heard;
+    s.state.refineHook = StopRefinement;
+    s.state.refineValue = &heard;
+    EXPECT_EQ(MatchRun(0, s.par, s.result, s.state, Provide, nullptr, &pair), 1);
+    EXPECT_EQ(heard.trials, 1);
+    EXPECT_GE(heard.notified[0], 1);
+    EXPECT_EQ(heard.notified[0], heard.notified[1]);
 }
 
 }  // namespace model_match_test

@@ -8,10 +8,12 @@
 #include "platform/Paths.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +21,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace cutting_documentation_test {
 
@@ -68,19 +73,27 @@ pugi::xml_node Sheet(const pugi::xml_document& doc, const char* id)
     return doc.child("svg").find_child_by_attribute("g", "id", id);
 }
 
-// Every x of the path data "M x y L x y ... Z".
-std::vector<double> PathXs(const char* d)
+// Every point of the path data "M x y L x y ... Z".
+std::vector<std::pair<double, double>> PathPoints(const char* d)
 {
-    std::vector<double> xs;
+    std::vector<std::pair<double, double>> points;
     std::istringstream in(d);
     std::string word;
     while (in >> word) {
         if (word == "M" || word == "L") {
             double x = 0, y = 0;
             in >> x >> y;
-            xs.push_back(x);
+            points.emplace_back(x, y);
         }
     }
+    return points;
+}
+
+std::vector<double> PathXs(const char* d)
+{
+    std::vector<double> xs;
+    for (const auto& p : PathPoints(d))
+        xs.push_back(p.first);
     return xs;
 }
 
@@ -175,10 +188,29 @@ TEST(CuttingDocumentationTest, StoneIsTurnedTableUpAndLongerSideAcross)
     for (int i = 0; i < down->vertexCount; ++i)
         down->vertices[i].x *= 2;
     down->computeSidePlanes();
-    const std::vector<double> xs = Page1Xs(Draw(*down, "DocLong"));
+    const std::string text = Draw(*down, "DocLong");
+    const std::vector<double> xs = Page1Xs(text);
     ASSERT_FALSE(xs.empty());
     EXPECT_NEAR(15, *std::min_element(xs.begin(), xs.end()), 1e-3);
     EXPECT_NEAR(365, *std::max_element(xs.begin(), xs.end()), 1e-3);
+    // The scale comes from the x extent: the front view's height is the
+    // stone's height over its length along x, times 350 pixels.
+    double xlo = 1e9, xhi = -1e9, zlo = 1e9, zhi = -1e9;
+    for (int i = 0; i < down->vertexCount; ++i) {
+        xlo = std::min(xlo, down->vertices[i].x);
+        xhi = std::max(xhi, down->vertices[i].x);
+        zlo = std::min(zlo, down->vertices[i].z);
+        zhi = std::max(zhi, down->vertices[i].z);
+    }
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(text.data(), text.size()));
+    double ylo = 1e9, yhi = -1e9;
+    for (const pugi::xpath_node& p : Sheet(doc, "FrontView").select_nodes(".//path"))
+        for (const auto& point : PathPoints(p.node().attribute("d").value())) {
+            ylo = std::min(ylo, point.second);
+            yhi = std::max(yhi, point.second);
+        }
+    EXPECT_NEAR(350 * (zhi - zlo) / (xhi - xlo), yhi - ylo, 1e-2);
 }
 
 TEST(CuttingDocumentationTest, ShortDimensionsGetOuterArrows)
@@ -201,6 +233,18 @@ TEST(CuttingDocumentationTest, ShortDimensionsGetOuterArrows)
     EXPECT_NE(std::string::npos, out.find("M 50.0000 -10.0000 L 50.0000 30.0000\""));
 }
 
+// The number of facets in Page1's first group coloured fill; -1 without one.
+int ClassPaths(const std::string& text, const char* fill)
+{
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size()))
+        return -1;
+    for (pugi::xml_node g : Sheet(doc, "Page1").children("g"))
+        if (std::string(g.attribute("fill").value()) == fill)
+            return static_cast<int>(std::distance(g.children("path").begin(), g.children("path").end()));
+    return -1;
+}
+
 TEST(CuttingDocumentationTest, FacetAtTheTableLimitIsInNoClass)
 {
     auto d = Brilliant();
@@ -215,27 +259,58 @@ TEST(CuttingDocumentationTest, FacetAtTheTableLimitIsInNoClass)
     EXPECT_EQ(std::string::npos, text.find("\r\nTable\r\n"));
     EXPECT_EQ(std::string::npos, text.find("#eeaaff"));
     EXPECT_NE(std::string::npos, base.find("\r\nTable\r\n"));
+    // Nor did it join the crown: every coloured class keeps its facets.
+    for (const char* fill : {"#2ad4ff", "#00ffcc", "#d4ff2a"})
+        EXPECT_EQ(ClassPaths(base, fill), ClassPaths(text, fill)) << fill;
+    EXPECT_EQ(1, ClassPaths(base, "#eeaaff"));
+}
+
+// An RGBA picture read from a PNG file; empty on failure.
+struct Picture {
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+Picture ReadPng(const std::string& path)
+{
+    Picture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return picture;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return picture;
+    }
+    picture.width = image.width;
+    picture.height = image.height;
+    picture.rgba = std::move(pixels);
+    return picture;
 }
 
 TEST(CuttingDocumentationTest, RendersToAPicture)
 {
-    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "rsvg-convert is not installed";
+    ASSERT_EQ(0, std::system("command -v rsvg-convert >/dev/null 2>&1"))
+        << "rsvg-convert is missing: scripts/install-deps installs it";
     auto d = Brilliant();
     ASSERT_FALSE(Draw(*d, "DocPicture").empty());
     const std::string svg = platform::dataDir() + "/DocPicture/1.svg";
     const std::string png = platform::dataDir() + "/DocPicture/1.png";
     ASSERT_EQ(0, std::system(("rsvg-convert -b white -o '" + png + "' '" + svg + "'").c_str()));
-    const std::string bytes = ReadAll(png);
-    ASSERT_GT(bytes.size(), 24u);
-    auto be32 = [&](size_t at) {
-        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
-    };
-    EXPECT_EQ(600u, static_cast<unsigned>(be32(16)));
-    EXPECT_EQ(400u, static_cast<unsigned>(be32(20)));
-    // A blank white page compresses to very little.
-    EXPECT_GT(bytes.size(), 1500u);
+    const Picture picture = ReadPng(png);
+    ASSERT_FALSE(picture.rgba.empty());
+    EXPECT_EQ(600u, picture.width);
+    EXPECT_EQ(400u, picture.height);
+    // The shown sheet (the pavilion's outlines, its dimension and angle
+    // marks) leaves visible ink on the white page.
+    size_t ink = 0;
+    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4)
+        if (picture.rgba[i] < 200 || picture.rgba[i + 1] < 200 || picture.rgba[i + 2] < 200)
+            ++ink;
+    EXPECT_GT(ink, 1000u);
+    EXPECT_LT(ink, size_t(picture.width) * picture.height / 2);
 }
 
 TEST(CuttingDocumentationTest, ModelWithoutCrownOrPavilionHasOnlyFiniteNumbers)
@@ -283,6 +358,45 @@ TEST(CuttingDocumentationTest, UncreatableFolderAndEmptyModelWriteNothing)
     SetErrorPrintFunction(previous);
     EXPECT_EQ(1, g_errorLines);
     EXPECT_FALSE(std::filesystem::exists(dir + "/1.svg"));
+}
+
+TEST(CuttingDocumentationTest, FailedWriteKeepsTheOldFileAndSaysSo)
+{
+    const std::string dir = platform::dataDir() + "/DocFull";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/1.svg") << "old drawing";
+    auto d = Brilliant();
+
+    // Files may grow to 4 KiB only: the drawing's write fails half-way.
+    rlimit previousLimit{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &previousLimit));
+    rlimit small = previousLimit;
+    small.rlim_cur = 4096;
+    void (*previousSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const PRINT_FUNCTION previous = GetErrorPrintFunction();
+    SetErrorPrintFunction(&CountError);
+    g_errorLines = 0;
+    WriteCuttingDocumentation("DocFull", *d);
+    SetErrorPrintFunction(previous);
+    setrlimit(RLIMIT_FSIZE, &previousLimit);
+    std::signal(SIGXFSZ, previousSignal);
+
+    EXPECT_EQ(1, g_errorLines);
+    EXPECT_EQ("old drawing", ReadAll(dir + "/1.svg"));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(1, entries);  // no temporary file left behind
+
+    // Without the limit the drawing replaces the old file.
+    g_errorLines = 0;
+    SetErrorPrintFunction(&CountError);
+    WriteCuttingDocumentation("DocFull", *d);
+    SetErrorPrintFunction(previous);
+    EXPECT_EQ(0, g_errorLines);
+    EXPECT_EQ(0u, ReadAll(dir + "/1.svg").rfind("<?xml", 0));
 }
 
 }  // namespace cutting_documentation_test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <string>
 
 namespace svg_writer_test {
@@ -234,6 +235,27 @@ TEST(SvgWriterTest, WithoutOutputNothingIsWrittenAndGroupScopes)
         outer.end();
     }
     EXPECT_EQ("<g id=\"x\">\n<circle cx=\"0.000\" cy=\"0.000\" r=\"1.000\"/>\n</g>\n", w.out);
+}
+
+TEST(SvgWriterTest, NumbersKeepTheirPointInACommaLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/install-deps makes one)";
+    Captured<SVG_PATH_WRITER> w;
+    const double xs[] = {0.5, 1.25};
+    const double ys[] = {2.5, 3.75};
+    w.writer.polygon(xs, ys, 2);
+    w.writer.circle(0.5, 1.5, 2.5);
+    SVG_PATH* p = w.writer.newPath();
+    p->arcTo(1.5, 1.5, 0, 3, 2.5, 0.5);
+    const std::string built = p->text();
+    w.writer.deletePath(p);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ("<path d=\"M 0.5000 2.5000 L 1.2500 3.7500 Z\"/>\n"
+              "<circle cx=\"0.500\" cy=\"1.500\" r=\"2.500\"/>\n",
+              w.out);
+    EXPECT_EQ("A1.500,1.500 0.000 1,1 2.500,0.500 ", built);
 }
 
 }  // namespace svg_writer_test
