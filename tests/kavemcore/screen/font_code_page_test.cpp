@@ -76,4 +76,22 @@ TEST(FontCodePage, LetterShAndTheDegreeSignLookApart)
             EXPECT_EQ(FontMetrics::glyphPixel(cyrillicA, x, y), FontMetrics::glyphPixel(latinA, x, y)) << x << "," << y;
 }
 
+TEST(FontCodePage, MeasuredGlyphsFollowTheMapAndTheDefault)
+{
+    const std::vector<unsigned char> block = WidthFont();
+    const FontMetrics font(block.data());
+    EXPECT_EQ(font.textWidth("\x80"), Width(192));
+    EXPECT_EQ(font.charWidth(128), Width(192));
+
+    // LargeFont holds glyphs 32-254: characters mapped below 32 or to 255
+    // are measured and drawn with its glyph 96.
+    CreateEngineFonts();
+    const GLYPH_MASK fallback = LargeFont->getGlyph('`');
+    for (int c : {0, 5, 31, 175}) {
+        EXPECT_EQ(LargeFont->getGlyph(c).firstBit, fallback.firstBit) << c;
+        EXPECT_EQ(LargeFont->charWidth(c), LargeFont->charWidth('`')) << c;
+    }
+    EXPECT_NE(LargeFont->getGlyph(174).firstBit, fallback.firstBit);  // glyph 254 is its own
+}
+
 }  // namespace font_code_page_test
