@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace motor_targets_test {
 
@@ -61,6 +66,21 @@ TEST(MotorTargetHolder, KeepsItsOwnCopy)
     std::unique_ptr<MotorTargetHolder> empty(MakeMotorTargetHolder(2));
     EXPECT_EQ(empty->list().count(), 0);
     WorkerDoNothing();
+}
+
+TEST(StationWorkerSteps, LowerPriorityMovesOnlyTheCallingThread)
+{
+    const auto nice = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+    const int before = nice();
+    int inside = 0;
+    std::thread worker([&] {
+        WorkerLowerPriority();
+        inside = nice();
+    });
+    worker.join();
+    // Below normal; a thread already lower stays where it is.
+    EXPECT_EQ(inside, std::max(before, 1));
+    EXPECT_EQ(nice(), before);
 }
 
 }  // namespace motor_targets_test

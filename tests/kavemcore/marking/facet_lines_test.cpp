@@ -3,11 +3,14 @@
 #include "Marking/FacetLines.h"
 
 #include "CubePolyhedron.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/BurnLine.h"
 #include "mainlib/PtrArray.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -77,6 +80,62 @@ TEST(ProjectSegmentOnFacets, AxisAndFacetsBehindGiveNothing)
     // A segment that projects outside every facet it meets.
     EXPECT_EQ(ProjectSegmentOnFacets(lines.array, DEVORU(0.5, 0, 2), DEVORU(0.5, 0, 3), *cube), 0);
     EXPECT_EQ(lines.count(), 0);
+}
+
+TEST(ProjectSegmentOnFacets, LinesOnTiltedFacetsLieOnThemAndInside)
+{
+    // The crown and pavilion facets of a brilliant: planes in every
+    // direction, so a wrong frame in the plane shows.
+    std::unique_ptr<DIAMOND_PRICE> stone(MakeDefaultBrilliantModel());
+    ASSERT_GT(stone->sideCount, 50);
+    double radius = 0, low = 1e300, high = -1e300;
+    for (int i = 0; i < stone->vertexCount; ++i) {
+        const DEVORU& p = stone->vertices[i];
+        radius = std::max(radius, std::hypot(p.x, p.y));
+        low = std::min(low, p.z);
+        high = std::max(high, p.z);
+    }
+    const double span = high - low;
+    const struct {
+        DEVORU a, b;
+    } cases[] = {
+        {{radius, 0.3 * radius, low + 0.2 * span}, {0.4 * radius, radius, low + 0.35 * span}},  // pavilion
+        {{-radius, 0.1 * radius, low + 0.9 * span}, {-radius, -0.7 * radius, low + 0.85 * span}},  // crown
+        {{0.5 * radius, -radius, low + 0.1 * span}, {0.6 * radius, -0.9 * radius, low + 0.95 * span}},  // both
+    };
+    int total = 0, tilted = 0;
+    for (const auto& c : cases) {
+        Lines lines;
+        const int added = ProjectSegmentOnFacets(lines.array, c.a, c.b, *stone);
+        ASSERT_EQ(added, lines.count());
+        total += added;
+        for (int i = 0; i < lines.count(); ++i) {
+            const BURN_LINE& line = lines[i];
+            // The facet whose normal the line carries.
+            const POLY_SIDE* facet = nullptr;
+            for (int s = 0; s < stone->sideCount && !facet; ++s)
+                if (abs(stone->sides[s].plane.normal - line.surfaceNormal) < 1e-12)
+                    facet = &stone->sides[s];
+            ASSERT_NE(facet, nullptr);
+            tilted += std::fabs(facet->plane.normal.z) > 1e-3;  // not a girdle facet
+            const int corners = SideLoopLength(facet->loop) - 1;
+            for (const DEVORU& p : {line.start, line.end}) {
+                EXPECT_NEAR((facet->plane.normal | p) + facet->plane.d, 0, 1e-9);
+                // Inside: on one side of every edge of the facet.
+                double least = 1e300, most = -1e300;
+                for (int k = 0; k < corners; ++k) {
+                    const DEVORU& from = stone->vertices[facet->loop[k]];
+                    const DEVORU& to = stone->vertices[facet->loop[(k + 1) % corners]];
+                    const double side = ((to - from) & (p - from)) | facet->plane.normal;
+                    least = std::min(least, side);
+                    most = std::max(most, side);
+                }
+                EXPECT_TRUE(least >= -1e-9 || most <= 1e-9) << least << " " << most;
+            }
+        }
+    }
+    EXPECT_GT(total, 3);
+    EXPECT_GT(tilted, 3);
 }
 
 }  // namespace facet_lines_test

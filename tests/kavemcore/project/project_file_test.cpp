@@ -3,11 +3,13 @@
 #include "document/VersionObjects.h"
 #include "TempFolder.h"
 #include "PrintCapture.h"
+#include "document/ChecksumFileStream.h"
 #include "document/Project.h"
 #include "document/Stream.h"
 #include "mainlib/Console.h"
 #include "scan/DeleteObjects.h"
 #include "mainlib/Events.h"
+#include "mainlib/TerminalOutput.h"
 #include "glue_vc/Print.h"
 #include "ui/ProjectState.h"
 #include "ui/ScreenOutput.h"
@@ -259,6 +261,42 @@ TEST_F(ProjectFile, SharedObjectsAreStoredOnceAndCyclesEnd)
     EXPECT_EQ(items, 2);
     UnlinkObjects(&MethodsRoot, a);
     delete b;
+}
+
+TEST_F(ProjectFile, ModuleRecordsAreReadWithTwoChecksumLanes)
+{
+    MakeItem(1, "first");
+    MakeItem(2, "second");
+    const std::string path = saveCurrent("k.mmd");
+    const std::string bytes = ReadBytes(path);
+    // What the two lanes hold after the record of that type: the CRCs of
+    // its bytes at even and at odd positions.
+    const auto expected = [&bytes](int type) {
+        for (uint32_t i = 0; i < U32At(bytes, 8); ++i) {
+            const size_t entry = 16 + 16 * i;
+            if (U32At(bytes, entry + 8) != uint32_t(type))
+                continue;
+            uint32_t lanes[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+            const uint32_t offset = U32At(bytes, entry), size = U32At(bytes, entry + 12);
+            for (uint32_t k = 0; k < size; ++k)
+                lanes[k % 2] = ChecksumFileStream::update(lanes[k % 2], static_cast<unsigned char>(bytes[offset + k]));
+            char line[64];
+            std::snprintf(line, sizeof line, "Record %04X checksums %08X %08X\n", type, lanes[0], lanes[1]);
+            return std::string(line);
+        }
+        return std::string("no record");
+    };
+    ClearProject();
+    gPrinted.clear();
+    DebugOutputSwitch = 1;
+    const int loaded = LoadProjectFile(path.c_str());
+    DebugOutputSwitch = 0;
+    ASSERT_EQ(loaded, 1);
+    for (int type : {int(NAMES_TYPE), int(VERSIONS_TYPE)})
+        EXPECT_NE(gPrinted.find(expected(type)), std::string::npos) << expected(type) << gPrinted;
+    // The rest of the file is read as before.
+    ASSERT_TRUE(FindItem(1) && FindItem(2));
+    EXPECT_EQ(FindItem(2)->name, "second");
 }
 
 TEST_F(ProjectFile, EmptyWorkspaceWritesThreeHeaderRecords)

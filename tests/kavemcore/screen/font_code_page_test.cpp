@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace font_code_page_test {
@@ -74,6 +75,49 @@ TEST(FontCodePage, LetterShAndTheDegreeSignLookApart)
     for (int y = 0; y < latinA.height; ++y)
         for (int x = 0; x < latinA.width; ++x)
             EXPECT_EQ(FontMetrics::glyphPixel(cyrillicA, x, y), FontMetrics::glyphPixel(latinA, x, y)) << x << "," << y;
+}
+
+TEST(FontCodePage, MeasuredGlyphsFollowTheMapAndTheDefault)
+{
+    const std::vector<unsigned char> block = WidthFont();
+    const FontMetrics font(block.data());
+    EXPECT_EQ(font.textWidth("\x80"), Width(192));
+    EXPECT_EQ(font.charWidth(128), Width(192));
+
+    // LargeFont holds glyphs 32-254: characters mapped below 32 or to 255
+    // are measured and drawn with its glyph 96.
+    CreateEngineFonts();
+    const GLYPH_MASK fallback = LargeFont->getGlyph('`');
+    for (int c : {0, 5, 31, 175}) {
+        EXPECT_EQ(LargeFont->getGlyph(c).firstBit, fallback.firstBit) << c;
+        EXPECT_EQ(LargeFont->charWidth(c), LargeFont->charWidth('`')) << c;
+    }
+    EXPECT_NE(LargeFont->getGlyph(174).firstBit, fallback.firstBit);  // glyph 254 is its own
+}
+
+TEST(FontCodePage, EveryLetterHasAGlyphOfItsOwn)
+{
+    // The 64 letters of Windows-1251 (192-255) in every built-in font:
+    // 64 different pictures, none of them the box of glyphs without a
+    // design.
+    CreateEngineFonts();
+    for (const FontMetrics* font : {DefaultFont, LargeFont, MonoFont16, MonoFont12}) {
+        const auto picture = [font](int c) {
+            const GLYPH_MASK g = font->getGlyph(c);
+            std::vector<bool> pixels;
+            for (int y = 0; y < g.height; ++y)
+                for (int x = 0; x < g.width; ++x)
+                    pixels.push_back(FontMetrics::glyphPixel(g, x, y));
+            return pixels;
+        };
+        const std::vector<bool> box = picture(0x81);  // a glyph without a design
+        std::set<std::vector<bool>> letters;
+        for (int c = 192; c <= 255; ++c) {
+            EXPECT_NE(picture(c), box) << font->getHeight() << " " << c;
+            letters.insert(picture(c));
+        }
+        EXPECT_EQ(letters.size(), 64u) << font->getHeight();
+    }
 }
 
 }  // namespace font_code_page_test
