@@ -4,6 +4,7 @@
 
 #include "Diamond/SampleStatistics.h"
 #include "Photo/PHOTO/Photo.h"
+#include "Photo/PhotoFrameSettings.h"
 #include "Photo/PhotoContours.h"
 #include "Photo/ZoomSystem.h"
 #include "document/Contour.h"
@@ -400,6 +401,43 @@ TEST_F(ContourCheck, ContourFromPhotoObjects)
         EXPECT_EQ(c->status, 0);
         delete c;
     }
+}
+
+// The width on 11 rows across the second photo frame, 0 where the contour
+// has no point on the row.
+TEST_F(ContourCheck, WidthListing)
+{
+    PhotoFrameSettings* settings = GetPhotoFrameSettings();
+    const PHOTO_FRAME saved = settings->frame2;
+    settings->frame2.top = 0.25;
+    settings->frame2.bottom = 0.5;
+    CONTOUR c;
+    c.setName("w");
+    c.status = 1;
+    c.edgeValue = 5;
+    // Rows 128 .. 243 hold a pair 12.25 apart (the fraction block puts the
+    // right point a quarter pixel further); rows 128 + 12.8 i are listed.
+    for (int y = 128; y < 244; ++y) {
+        c.points.push_back({100, static_cast<int16_t>(y)});
+        c.points.push_back({112, static_cast<int16_t>(y)});
+    }
+    const uint32_t length = static_cast<uint32_t>(c.points.size()) + 5;
+    c.subpixel.assign(length, 0);
+    for (int k = 0; k < 4; ++k)
+        c.subpixel[k] = static_cast<uint8_t>(length >> 8 * k);
+    c.subpixel[4] = 2;
+    for (size_t i = 1; i < c.points.size(); i += 2)
+        c.subpixel[5 + i] = 1;  // + 1/4 in x
+    PrintContourWidth(&c);
+    RunTurns(10);
+    settings->frame2 = saved;
+    // Rows 128, 140, 153, ..., 256: the last two lie below the points.
+    std::string expected = "Contour w has width:";
+    for (int i = 0; i <= 10; ++i)
+        expected += i < 10 && static_cast<int>((0.25 + i * 0.025) * 512) < 244 ? " 12.2500" : " 0.0000";
+    const std::vector<std::string> lines = TerminalTexts();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    EXPECT_EQ(c.edgeValue, 0);  // the check ran without a zoom system, no correction
 }
 
 TEST(PhotoEdges, RiseAndFallAlongRowsAndColumns)
