@@ -1,5 +1,8 @@
-// Tracing the outline of a stone silhouette with speckle noise.
+// Tracing the outline of a stone silhouette with speckle noise, and the
+// contour record of the most points it can hold.
 #include "document/BoundaryTracer.h"
+#include "document/Contour.h"
+#include "document/MemoryStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,5 +50,54 @@ void BM_TraceImageRegion(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TraceImageRegion)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// A contour of 65535 points, mostly unit steps with a far jump every
+// 64 points, written as "CT07" and read back.
+CONTOUR& FullContour()
+{
+    static CONTOUR contour;
+    if (contour.points.empty()) {
+        contour.setName("bench");
+        contour.halfSize = 256;
+        int x = 0, y = 0;
+        for (int i = 0; i < 65535; ++i) {
+            if (i % 64 == 0) {
+                x = (x + 97) % 512;
+                y = (y + 31) % 512;
+            } else {
+                x += i % 3 - 1;
+                y += i % 5 == 0 ? 1 : 0;
+            }
+            contour.points.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
+        }
+    }
+    return contour;
+}
+
+void BM_ContourRecordWrite(benchmark::State& state)
+{
+    CONTOUR& contour = FullContour();
+    for (auto _ : state) {
+        MEMORY_STREAM out(1 << 16);
+        contour.write(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_ContourRecordWrite)->Unit(benchmark::kMillisecond);
+
+void BM_ContourRecordRead(benchmark::State& state)
+{
+    MEMORY_STREAM out(1 << 16);
+    FullContour().write(out);
+    for (auto _ : state) {
+        MEMORY_STREAM in(out.size());
+        in.write(out.data(), static_cast<int>(out.size()));
+        CONTOUR back;
+        back.read(in);
+        if (back.points.size() != 65535)
+            state.SkipWithError("the points did not read back");
+    }
+}
+BENCHMARK(BM_ContourRecordRead)->Unit(benchmark::kMillisecond);
 
 }  // namespace

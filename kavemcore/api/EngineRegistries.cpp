@@ -4,11 +4,13 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "document/Contour.h"
 #include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/SaveLoadPanel.h"
 #include "platform/Paths.h"
+#include "ui/ContourList.h"
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
 
@@ -25,6 +27,8 @@ void RegisterEngineLoaders()
     RegisterLayerTypes();
     RegisterDiamondStorageType();
     RegisterDefectTypes();
+    RegisterContourType();
+    InstallContourList();
     RegisterInclusionType();
     RegisterMarkingType();
     RegisterMarkingPanelType();

@@ -1,0 +1,25 @@
+#pragma once
+// The engine's list of contours: every contour that awakes joins it, and
+// the contour control panel shows it.
+
+#include "KavemApi.h"
+#include "document/Object.h"
+
+class CONTOUR;
+
+// The list: its links lead to the contours, newest first.
+KAVEM_API extern OBJECT ContourList;
+
+// Links the contour into the list (once; null is ignored).
+KAVEM_API void AddContourToControl(CONTOUR* contour);
+// The contours of the list, oldest first, into out (up to max); answers
+// how many the list holds.
+KAVEM_API int ListedContours(CONTOUR** out, int max);
+// Makes every contour's awake add it to the list (start-up).
+KAVEM_API void InstallContourList();
+
+// The photo transformation of the marking panel's camera, or null while it
+// has none; the marking panel sets it.
+class PhotoTransformRef;
+KAVEM_API PhotoTransformRef* GetMarkingPanelPhotoTransform();
+KAVEM_API void SetMarkingPanelPhotoTransform(PhotoTransformRef* transform);
