@@ -132,6 +132,7 @@ protected:
         }
         CorvaneOptionWord = savedWord_;
         EXPECT_EQ(liveResultCount, live_);
+        EXPECT_EQ(liveResultCount, 0) << "no result outlives its test";
         EngineTest::TearDown();
     }
 
