@@ -18,6 +18,11 @@ constexpr double kStepLimit = 1e-5;
 constexpr double kOnGrid = 1e-8;
 // The parameter of an axis the ray does not move along.
 constexpr double kNever = 1e6;
+// A very flat or thin body would get far more cells than asked for (a
+// 1e6-wide plate hundreds of millions): the cells grow until at most this
+// many per cell asked for, and never more than kMostCells, are made.
+constexpr long long kCellsPerTarget = 1024;
+constexpr long long kMostCells = 1LL << 24;
 
 uint16_t* NewCellList(size_t count)
 {
@@ -127,16 +132,26 @@ bool SideGrid::build(const POLYHEDRON* polyhedron, int targetCells)
     DEVORU max;
     VertexBoundingBox(min, max, p.vertices, p.vertexCount);
     const DEVORU d = max - min;
-    const double w = std::cbrt(d.x * d.y * d.z / target);
+    double w = std::cbrt(d.x * d.y * d.z / target);
     int n[3];
     long long count = 1;
-    for (int a = 0; a < 3; ++a) {
-        const double cells = std::ceil(Axis(d, a) / w);
-        n[a] = cells >= 1 && cells < INT_MAX ? static_cast<int>(cells) : 1;
-        count *= n[a];
+    const long long limit = std::min(static_cast<long long>(target) * kCellsPerTarget, kMostCells);
+    for (int widen = 0; widen < 64; ++widen) {
+        double total = 1;
+        for (int a = 0; a < 3; ++a) {
+            const double cells = std::ceil(Axis(d, a) / w);
+            n[a] = cells >= 1 ? static_cast<int>(std::min(cells, static_cast<double>(INT_MAX))) : 1;
+            total *= n[a];
+        }
+        count = total <= static_cast<double>(limit) ? static_cast<long long>(total) : limit + 1;
+        if (count <= limit)
+            break;
+        // A plate's count falls with the square of the cell edge, a
+        // needle's with the edge.
+        w *= std::max(std::sqrt(total / static_cast<double>(limit)), 1.25);
     }
     std::vector<std::vector<uint16_t>> lists;
-    bool failed = !(count <= INT_MAX);
+    bool failed = !(count <= limit);
     try {
         if (!failed)
             lists.resize(static_cast<size_t>(count));

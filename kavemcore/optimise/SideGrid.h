@@ -29,9 +29,11 @@ public:
     ~SideGrid() { clear(); }
 
     // Builds the grid for about targetCells cubic cells, replacing the
-    // former one. When memory runs out it prints "Out of memory. System
-    // halt!\n" through the engine's print routine, keeps no grid and
-    // answers false; callers then test every side.
+    // former one. A flat or thin body gets larger cells, so that there are
+    // at most 1024 times targetCells of them (and never over 2^24). When
+    // memory runs out it prints "Out of memory. System halt!\n" through the
+    // engine's print routine, keeps no grid and answers false; callers then
+    // test every side.
     bool build(const POLYHEDRON* polyhedron, int targetCells);
     void clear();
 

@@ -132,6 +132,7 @@ protected:
         }
         CorvaneOptionWord = savedWord_;
         EXPECT_EQ(liveResultCount, live_);
+        EXPECT_EQ(liveResultCount, 0) << "no result outlives its test";
         EngineTest::TearDown();
     }
 
@@ -373,6 +374,11 @@ TEST_F(ComparedResults, MassesApartPrintTheLongLineAndFileBothDiamonds)
     master_.price = 500.0;
     slave_.mass = 1.0002;
     slave_.price = 480.25;
+    // The slave's own "Resize" and "Bound" differ: the line shows the master's.
+    const int slaveResize = 5;
+    const int slaveBound = 0;
+    OptionsOf(comparator_->slave()).setValue(PLACEMENT_RESIZE, PROPERTY_INT, &slaveResize);
+    OptionsOf(comparator_->slave()).setValue(PLACEMENT_BOUND, PROPERTY_INT, &slaveBound);
     PlacementResult* result = nullptr;
     const std::vector<std::string> lines = Compare(&result);
     ASSERT_NE(result, nullptr);

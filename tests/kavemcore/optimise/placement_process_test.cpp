@@ -17,12 +17,20 @@ using namespace recuttest;
 
 namespace {
 
+// A stored diamond that reports its deletion.
+struct WatchedDiamond : DIAMOND_STORAGE {
+    WatchedDiamond(DIAMOND_PRICE* model, bool& deleted) : DIAMOND_STORAGE(model), deleted_(deleted) {}
+    ~WatchedDiamond() override { deleted_ = true; }
+    bool& deleted_;
+};
+
 TEST(PlacementResult, CountsAndAnswersForItsDiamond)
 {
     const int live = liveResultCount;
     auto* model = new BRILLIANT_CUT2();
     model->restoreMass(1.23456);
-    auto* diamond = new DIAMOND_STORAGE(model);
+    bool deleted = false;
+    auto* diamond = new WatchedDiamond(model, deleted);
     diamond->price = 812.5;
     const PLANE plane(DEVORU(0, 0, 1), -0.25);
     PlacementResult* result = MakePlacementResult(diamond, plane, 7.5);
@@ -39,7 +47,9 @@ TEST(PlacementResult, CountsAndAnswersForItsDiamond)
     EXPECT_EQ(result->AddRef(), 2);
     EXPECT_EQ(result->Release(), 1);
     EXPECT_EQ(liveResultCount, live + 1);
-    EXPECT_EQ(result->Release(), 0);  // deletes the diamond with it
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(result->Release(), 0);
+    EXPECT_TRUE(deleted) << "the last release deletes the diamond";
     EXPECT_EQ(liveResultCount, live);
 
     PlacementResult* empty = MakePlacementResult(nullptr, plane, 0);

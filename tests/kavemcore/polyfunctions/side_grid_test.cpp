@@ -148,6 +148,37 @@ TEST(SideGrid, AFlatSquareNeedsMoreThanSixteenBitCellIndices)
     EXPECT_EQ(out[n - 1], static_cast<uint32_t>(last));
 }
 
+TEST(SideGrid, AVeryFlatOrThinBodyGetsLargerCellsNotMillionsOfThem)
+{
+    // A plate and a needle a million units long: cubic cells of the asked
+    // size would number hundreds of millions.
+    struct Case {
+        const char* name;
+        std::vector<DEVORU> points;
+    };
+    const Case cases[] = {
+        {"plate", {{0, 0, 0}, {1e6, 0, 0}, {1e6, 1e6, 0}, {0, 1e6, 0}}},
+        {"needle", {{0, 0, 0}, {1e6, 0, 0}, {1e6, 1e-6, 0}, {0, 1e-6, 0}}},
+    };
+    for (const Case& c : cases) {
+        auto body = polytest::Make({0, 1, 2, 3, 0, 0, 3, 2, 1, 0, polytest::END}, c.points);
+        SideGrid grid;
+        ASSERT_TRUE(grid.build(body.get(), 1000)) << c.name;
+        EXPECT_LE(grid.cellCount, 1024 * 1000) << c.name;
+        EXPECT_EQ(grid.cellCount, grid.nx * grid.ny * grid.nz) << c.name;
+        EXPECT_EQ(grid.cellSize.x, grid.cellSize.y) << c.name;
+        EXPECT_GE(grid.nx * grid.cellSize.x, 1e6) << c.name << ": the cells still cover the body";
+        // The far cell lists both sides, and a ray along the body meets
+        // every cell of its row.
+        const int last = grid.cellIndex(grid.nx - 1, grid.ny - 1, grid.nz - 1);
+        EXPECT_EQ(SidesOf(grid, last), (std::vector<int>{0, 1})) << c.name;
+        std::vector<uint32_t> out(grid.traverseCapacity());
+        const DEVORU start(-1, grid.ny - 0.5, grid.nz - 0.5);
+        EXPECT_EQ(grid.traverse(out.data(), static_cast<int>(out.size()), start, DEVORU(1, 0, 0)), grid.nx)
+            << c.name;
+    }
+}
+
 // Collects the print routine's text.
 std::string gPrinted;
 int Collect(const char* format, ...)
