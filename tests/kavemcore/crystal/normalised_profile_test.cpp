@@ -91,10 +91,12 @@ TEST(NormalisedProfile, FilledAndReadFromTwoThreads)
         for (int i = 1; i < 500; ++i)
             profile.addPoint(i, i % 7);
     });
+    // Segments are evaluated as slope * x + intercept, which may round a
+    // few units of the last place past 0 or 1.
     int outside = 0;
     for (int i = 0; i < 2000; ++i) {
         const double v = profile.value(i % 1000);
-        outside += !(v >= 0 && v <= 1);
+        outside += !(v >= -1e-12 && v <= 1 + 1e-12);
     }
     writer.join();
     EXPECT_EQ(outside, 0);
