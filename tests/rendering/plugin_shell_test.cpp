@@ -4,6 +4,8 @@
 
 #include "Diamond/CalculatorRecords.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "radiel/IRadiel.h"
+#include "radiel/core/Gui.h"
 #include "rendering/InclusionsSerializer.h"
 #include "rendering/common/Guarded.h"
 #include "rendering/inclusions/VitrelStreamLt.h"
@@ -124,6 +126,19 @@ TEST_F(DispatcherTest, TheGeneratorFromTheFactory)
     EXPECT_EQ(tool->AddRef(), 2);
     tool->Release();
     EXPECT_EQ(tool->Release(), 0);
+}
+
+TEST_F(DispatcherTest, TheHdrLibrarysMessageBoxesBecomeThePlugInsMessages)
+{
+    IVitrelCustomTool* tool = ToolFactory().Create(&CLSID_PhotorealisticImageGenerator, &automation);
+    ASSERT_NE(tool, nullptr);
+    messages.clear();
+    // The library's boxes go to its GUI object as "caption\ntext".
+    IGUI2* gui = Radiel()->GetGUI();
+    ASSERT_NE(gui, nullptr);
+    gui->ShowError("%s\n%s", "Error", "Can't load environment.");
+    EXPECT_EQ(messages, (std::vector<std::string>{"Error\nCan't load environment."}));
+    tool->Release();
 }
 
 class ExportTest : public HostFacesTest {
