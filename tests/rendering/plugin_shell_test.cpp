@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -199,7 +200,27 @@ TEST_F(ExportTest, TheCubeGoesToATsmFileThatReadsBackAsAUserCut)
     EXPECT_EQ(counts[2], 6);
     // The engine's calculator reader takes the file.
     std::unique_ptr<DIAMOND_PRICE> back(LoadCutFile(path.c_str()));
-    EXPECT_NE(back, nullptr);
+    ASSERT_NE(back, nullptr);
+    // It carries the cube: its 8 corners, 12 edges and 6 sides.
+    // A model read from a file makes its vertices when it is copied, as
+    // the engine's own readers of cut files do.
+    if (back->vertexCount == 0)
+        back.reset(back->cloneSelf());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->vertexCount, 8);
+    EXPECT_EQ(back->boneCount, 12);
+    EXPECT_EQ(back->sideCount, 6);
+    for (int v = 0; v < 8; ++v) {
+        const DEVORU& corner = back->vertices[v];
+        EXPECT_NEAR(std::fabs(corner.x), 1.0, 1e-9) << v;
+        EXPECT_NEAR(std::fabs(corner.y), 1.0, 1e-9) << v;
+        EXPECT_NEAR(std::fabs(corner.z), 1.0, 1e-9) << v;
+        for (int w = 0; w < v; ++w)
+            EXPECT_GT(std::fabs(back->vertices[w].x - corner.x) + std::fabs(back->vertices[w].y - corner.y) +
+                          std::fabs(back->vertices[w].z - corner.z),
+                      1.0)
+                << v << " repeats " << w;
+    }
 
     // Once more onto the existing file: replaced whole, nothing left beside.
     std::ofstream(path, std::ios::binary) << "an older file";
