@@ -1,7 +1,7 @@
 // The plug-in's photorealistic image generator as another plug-in drives
 // it: the module loaded as the viewer loads it, its real renderers and the
 // default render document, a built-in Brilliant from the host. The picture
-// must show a lit, dispersing stone.
+// must show a lit stone in colour, and match its golden frame.
 #include "RegionFakes.h"
 
 #include "Diamond/CuttingRegistry.h"
@@ -25,6 +25,15 @@ using namespace region_fakes;
 const std::string kModule = std::string(VT_BIN_DIR) + "/VitrelRendering.so";
 
 using ToolFactoryEntry = IFVitrelCustomTool* (*)();
+
+// A picture of width x height from the generator, as RGB rows from the top.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* At(size_t i) const { return rgb.data() + 3 * i; }
+    size_t Pixels() const { return size_t(width) * size_t(height); }
+};
 
 class PluginPicture : public ::testing::Test {
 protected:
@@ -57,6 +66,26 @@ protected:
         // The module stays loaded: its renderers keep GL state to the end.
     }
 
+    // The generator's bottom-up BGR rows with padding, turned into a frame.
+    int32_t Render(int mode, int width, int height, Frame& frame)
+    {
+        const size_t stride = (3 * size_t(width) + 3) & ~size_t(3);
+        std::vector<unsigned char> buffer(stride * size_t(height), 0);
+        const int32_t status = generator_->RenderImage(mode, width, height, buffer.data(), unsigned(buffer.size()));
+        frame.width = width;
+        frame.height = height;
+        frame.rgb.assign(size_t(width) * size_t(height) * 3, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* from = buffer.data() + size_t(height - 1 - y) * stride + size_t(x) * 3;
+                unsigned char* to = frame.rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                to[0] = from[2];
+                to[1] = from[1];
+                to[2] = from[0];
+            }
+        return status;
+    }
+
     void* module_ = nullptr;
     FakePhotoCollection photos_;
     FakeInclusionAutomation inclusions_;
@@ -66,14 +95,6 @@ protected:
     IPhotorealisticImageGenerator6* generator_ = nullptr;
 };
 
-// A picture of width x height from the generator, as RGB rows from the top.
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* At(size_t i) const { return rgb.data() + 3 * i; }
-    size_t Pixels() const { return size_t(width) * size_t(height); }
-};
 
 // Pixels far from the background colour (that of the top left corner).
 size_t StonePixels(const Frame& frame)
@@ -126,30 +147,7 @@ void WritePpm(const std::string& path, const Frame& frame)
     }
 }
 
-class PluginPictureOf : public PluginPicture {
-protected:
-    // The generator's bottom-up BGR rows with padding, turned into a frame.
-    int32_t Render(int mode, int width, int height, Frame& frame)
-    {
-        const size_t stride = (3 * size_t(width) + 3) & ~size_t(3);
-        std::vector<unsigned char> buffer(stride * size_t(height), 0);
-        const int32_t status = generator_->RenderImage(mode, width, height, buffer.data(), unsigned(buffer.size()));
-        frame.width = width;
-        frame.height = height;
-        frame.rgb.assign(size_t(width) * size_t(height) * 3, 0);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned char* from = buffer.data() + size_t(height - 1 - y) * stride + size_t(x) * 3;
-                unsigned char* to = frame.rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
-                to[0] = from[2];
-                to[1] = from[1];
-                to[2] = from[0];
-            }
-        return status;
-    }
-};
-
-TEST_F(PluginPictureOf, TheDefaultDocumentShowsALitColouredStoneOnBothRoads)
+TEST_F(PluginPicture, TheDefaultDocumentShowsALitColouredStoneOnBothRoads)
 {
     // Mode 0 is the GPU renderer here; mode 1 the CPU tracer.
     for (int mode : {0, 1}) {
@@ -162,7 +160,7 @@ TEST_F(PluginPictureOf, TheDefaultDocumentShowsALitColouredStoneOnBothRoads)
     }
 }
 
-TEST_F(PluginPictureOf, TheGpuPictureMatchesItsGoldenFrame)
+TEST_F(PluginPicture, TheGpuPictureMatchesItsGoldenFrame)
 {
     const std::string golden = std::string(GOLDEN_DIR) + "/generator_default_256.ppm";
     Frame frame;
