@@ -3,6 +3,7 @@
 #include "Photo/GrayImage.h"
 #include "glue_vc/Files.h"
 #include "mainlib/TerminalOutput.h"
+#include "platform/BmpHeaders.h"
 #include "platform/Paths.h"
 #include "sysdeck/DisplayPalette.h"
 
@@ -96,17 +97,6 @@ constexpr int kInfoHeaderSize = 40;
 constexpr int kHeadersSize = kFileHeaderSize + kInfoHeaderSize;
 constexpr int kMaxSide = BITMAP_MAX_SIDE;
 
-uint16_t U16(const unsigned char* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t U32(const unsigned char* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 class ReadFile {
 public:
     explicit ReadFile(int fd) : fd_(fd)
@@ -182,15 +172,17 @@ struct BitmapHeader {
 bool ReadHeaders(const ReadFile& file, const char* name, BitmapHeader* h)
 {
     unsigned char b[kHeadersSize];
-    if (!file.read(0, b, sizeof b) || U16(b) != 0x4D42 || U32(b + 14) != kInfoHeaderSize || U16(b + 26) != 1) {
+    platform::BmpHeaders headers;
+    if (!file.read(0, b, sizeof b) || platform::ParseBmpHeaders(b, sizeof b, headers) != platform::BmpHeaderProblem::None ||
+        headers.infoSize != kInfoHeaderSize || headers.planes != 1) {
         Refuse(name, "not a Windows bitmap");
         return false;
     }
-    h->dataOffset = U32(b + 10);
-    h->width = static_cast<int32_t>(U32(b + 18));
-    h->height = static_cast<int32_t>(U32(b + 22));
-    h->bitsPerPixel = U16(b + 28);
-    h->compression = U32(b + 30);
+    h->dataOffset = headers.pixelOffset;
+    h->width = headers.width;
+    h->height = headers.height;
+    h->bitsPerPixel = headers.bitCount;
+    h->compression = headers.compression;
     switch (h->bitsPerPixel) {
     case 1: h->colours = 2; break;
     case 4: h->colours = 16; break;

@@ -13,7 +13,17 @@ constexpr const char* kCompanion = "Radielgui.dll";
 
 }  // namespace
 
-void ShowMessageBox(const char* caption, const char* text) { std::fprintf(stderr, "Radiel: %s: %s\n", caption, text); }
+void ShowMessageBox(const char* caption, const char* text)
+{
+    // A host that gave the library a GUI of its own shows the box; the
+    // library's own GUI shows nothing, so the line goes to standard error.
+    IGUI2* gui = CurrentGUI();
+    if (gui && gui != CDummyGUI::Instance()) {
+        gui->ShowError("%s\n%s", caption ? caption : "", text ? text : "");
+        return;
+    }
+    std::fprintf(stderr, "Radiel: %s: %s\n", caption ? caption : "", text ? text : "");
+}
 
 IGUI2* CurrentGUI()
 {

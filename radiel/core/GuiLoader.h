@@ -12,8 +12,9 @@
 
 namespace radiel {
 
-// A message box of the library: a line on standard error (the library
-// has no windows).
+// A message box of the library: the current GUI's ShowError with the
+// format "%s\n%s" (caption, text) when the host set a GUI of its own, a
+// line on standard error otherwise (the library has no windows).
 void ShowMessageBox(const char* caption, const char* text);
 
 // The GUI the library talks through now: the facade's (the companion's

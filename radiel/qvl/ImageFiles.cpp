@@ -1,5 +1,7 @@
 #include "radiel/qvl/ImageFiles.h"
 
+#include "platform/BmpHeaders.h"
+
 #include "platform/JpegTrap.h"
 #include "platform/Paths.h"
 #include "radiel/qvl/Runtime.h"
@@ -72,7 +74,6 @@ File openForReading(const std::string& path, int64_t& size)
     return f;
 }
 
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 void put16(std::vector<uint8_t>& out, uint32_t v)
@@ -101,25 +102,26 @@ bool readBmp(const std::string& path, Image& image, const ImageLoader& loader)
     File f = openForReading(path, size);
     if (!f)
         return false;
-    // The file header and the info header's first 40 bytes; the later
-    // fields of the V4 and V5 headers (masks, colour space) are not needed
-    // for uncompressed pictures.
-    uint8_t head[54];
-    if (std::fread(head, 1, 18, f.get()) != 18 || head[0] != 'B' || head[1] != 'M')
+    // Both headers; the later fields of the V4 and V5 headers (masks,
+    // colour space) are not needed for uncompressed pictures.
+    uint8_t head[14 + 124];
+    if (std::fread(head, 1, 18, f.get()) != 18)
         return false;
-    const uint32_t headerSize = le32(head + 14);
-    if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+    const uint32_t headerSize = platform::BmpInfoHeaderSize(head, 18);
+    const size_t rest = headerSize >= 12 && headerSize <= 124 ? headerSize - 4 : 0;
+    if (std::fread(head + 18, 1, rest, f.get()) != rest)
         return false;
-    if (std::fread(head + 18, 1, 36, f.get()) != 36)
+    platform::BmpHeaders headers;
+    if (platform::ParseBmpHeaders(head, 18 + rest, headers) != platform::BmpHeaderProblem::None ||
+        headers.infoSize == 12)
         return false;
-    const uint32_t offset = le32(head + 10);
-    const int32_t width = int32_t(le32(head + 18));
-    const int32_t height = int32_t(le32(head + 22));
-    const int bits = le16(head + 28);
-    const uint32_t compression = le32(head + 30);
-    uint32_t used = le32(head + 46);
-    const int64_t tableStart = 14 + int64_t(headerSize);
-    if (width <= 0 || height <= 0 || compression != 0 || !PlausiblePicture(width, height, 1, size) ||
+    const uint32_t offset = headers.pixelOffset;
+    const int32_t width = headers.width;
+    const int32_t height = headers.height;
+    const int bits = headers.bitCount;
+    const uint32_t used = headers.coloursUsed;
+    const int64_t tableStart = headers.TableStart();
+    if (width <= 0 || height <= 0 || headers.compression != 0 || !PlausiblePicture(width, height, 1, size) ||
         offset < tableStart || offset >= size)
         return false;
     std::vector<uint8_t> table;

@@ -1,13 +1,17 @@
 #include "rendering/shell/Factories.h"
 
 #include "radiel/IRadiel.h"
+#include "radiel/core/Gui.h"
 #include "rendering/common/Guarded.h"
+#include "rendering/common/Message.h"
 #include "rendering/inclusions/RegionManager.h"
 #include "rendering/shell/ImageGeneratorTool.h"
 #include "rendering/shell/RenderingPanel.h"
 #include "rendering/view/RenderingDoc.h"
 #include "rendering/view/RenderingManager.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <new>
 
 namespace rendering {
@@ -16,7 +20,28 @@ namespace {
 
 constexpr GUID kNoId{};
 
-CRenderingDoc* sharedDocument() { return GetRenderingDocument(Radiel()); }
+// The HDR library's message boxes shown as the plug-in's messages (a
+// dialog in the viewer, the log without one); the rest stays silent.
+class HostGui final : public CDummyGUI {
+public:
+    void ShowError(const char* format, ...) override
+    {
+        char text[1024];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(text, sizeof text, format ? format : "", arguments);
+        va_end(arguments);
+        ShowMessage(text);
+    }
+};
+
+CRenderingDoc* sharedDocument()
+{
+    IRadiel* library = Radiel();
+    static const bool guiSet = library && library->SetGUI(new HostGui()) == 0;
+    (void)guiSet;
+    return GetRenderingDocument(library);
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "radiel/IDiamondHDRRenderer.h"
 #include "rendering/common/FpMask.h"
 #include "rendering/common/Guarded.h"
+#include "rendering/common/Message.h"
 #include "viewer/gem/EnginePolyhedron.h"
 #include "rendering/view/RenderingDoc.h"
 
@@ -34,7 +35,25 @@ uint64_t paddedSize(int width, int height)
     return ((3 * uint64_t(width) + 3) & ~uint64_t(3)) * uint64_t(height);
 }
 
+// Whether the environment gives the stone any light: a panorama with a
+// colour above black somewhere.
+bool environmentLit(IEnvironment* environment)
+{
+    const float* pixels = environment ? environment->GetPanoramaPixels() : nullptr;
+    if (!pixels)
+        return false;
+    const size_t count = size_t(std::max(environment->GetPanoramaWidth(), 0)) *
+                         size_t(std::max(environment->GetPanoramaHeight(), 0));
+    for (size_t i = 0; i < count; ++i)
+        if (pixels[4 * i] > 0 || pixels[4 * i + 1] > 0 || pixels[4 * i + 2] > 0)
+            return true;
+    return false;
+}
+
 }  // namespace
+
+const char* const CPhotorealisticImageGeneratorTool::kEmptyEnvironment =
+    "The environment gives no light (no panorama and no light source is on): no picture was made.";
 
 CPhotorealisticImageGeneratorTool::CPhotorealisticImageGeneratorTool(CRenderingDoc* document, CRenderingManager* pool,
                                                                      IVitrelAutomation* automation)
@@ -132,6 +151,11 @@ int32_t CPhotorealisticImageGeneratorTool::RenderImage(int mode, int width, int 
         if (mode == kGpu) {
             if (!HasRenderer())
                 return kGeneratorFail;
+            gemrender::CHDRData* data = document_->GetHDRData();
+            if (!environmentLit(data ? data->GetEnvironment() : nullptr)) {
+                ShowMessage(kEmptyEnvironment);
+                return kGeneratorFail;
+            }
             MarkChanged(kSceneChanged);
             scene->SetPrimaryReceiver(Renderer());
             gemrender::OffscreenGLContext& context = OffscreenContext();

@@ -50,6 +50,9 @@ public:
     void Invalidate(bool) override {}
     bool IsInitialized() const { return initialized_ != 0; }
 
+    // Shown when a GPU picture is asked of an environment without light.
+    static const char* const kEmptyEnvironment;
+
     // The scene's trace-option bit the spectral settings carry.
     static constexpr int32_t kSpectralOptionBit = 4;
 

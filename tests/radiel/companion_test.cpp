@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +157,42 @@ TEST_F(FacadeCompanion, FacadeUsesCompanionOnlyAfterADialog)
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(logText(log), "version\ninit\ndialog\nset-gui\nshutdown\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A host's GUI object: the boxes it was asked to show.
+class HostBoxes : public CDummyGUI {
+public:
+    void ShowError(const char* format, ...) override
+    {
+        char text[256];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(text, sizeof text, format, arguments);
+        va_end(arguments);
+        shown.push_back(text);
+    }
+    std::vector<std::string> shown;
+};
+
+TEST(LibraryMessages, GoToTheHostsGuiAndOtherwiseToStandardError)
+{
+    IRadiel* library = Radiel();
+    ASSERT_NE(library, nullptr);
+    testing::internal::CaptureStderr();
+    radiel::ShowMessageBox("Error", "Can't load environment.");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Radiel: Error: Can't load environment.\n");
+
+    qvl::SmartPtr<HostBoxes> host(new HostBoxes());
+    ASSERT_EQ(library->SetGUI(host.get()), 0);
+    testing::internal::CaptureStderr();
+    radiel::ShowMessageBox("Error", "100% out of memory");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(host->shown, (std::vector<std::string>{"Error\n100% out of memory"}));
+    library->SetGUI(CDummyGUI::Instance());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "gemrender/scene/Scene1.h"
 #include "rendering/common/Message.h"
 #include "rendering/inclusions/RegionManager.h"
+#include "rendering/scene/HDRData.h"
 #include "rendering/shell/ImageGeneratorTool.h"
 #include "rendering/view/RenderingDoc.h"
 #include "rendering/view/RenderingManager.h"
@@ -323,6 +324,48 @@ TEST_F(ImageGeneratorTest, WithAGpuRendererModeZeroIsTheGpu)
     unsigned width = 0, height = 0;
     // The renderer draws nothing and answers its maximum (0 x 0 here).
     EXPECT_EQ(t.GetMaxImageSize(0, &width, &height), kGeneratorOk);
+}
+
+}  // namespace
+
+namespace {
+
+// The document over the real HDR library, its environment as the default
+// document has it, then with every light of the environment off.
+TEST_F(ImageGeneratorTest, AGpuPictureOfAnEnvironmentWithoutLightIsRefused)
+{
+    doc->Release();
+    doc = new CRenderingDoc(Radiel());
+    doc->AddRef();
+    ASSERT_NE(doc->GetHDRData(), nullptr);
+    IEnvironment* environment = doc->GetHDRData()->GetEnvironment();
+    ASSERT_NE(environment, nullptr);
+    IPanoramaOptionsSingleLight* options = environment->GetPanoramaOptions();
+    ASSERT_NE(options, nullptr);
+    options->SetPanoramaWidth(64);
+    radiel.probe = 0;
+    CPhotorealisticImageGeneratorTool& t = readyTool(true);
+    std::vector<unsigned char> buffer(24 * 8, 0xAB);
+
+    options->SetExternalHDREnabled(false);
+    options->SetHemisphereEnabled(false);
+    options->SetLightSourcesEnabled(false);
+    options->SetEnableIlluminationPresets(false);
+    options->SetSingleLightEnabled(false);
+    environment->Invalidate();
+    messages.clear();
+    EXPECT_EQ(t.RenderImage(2, 8, 8, buffer.data(), unsigned(buffer.size())), kGeneratorFail);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], CPhotorealisticImageGeneratorTool::kEmptyEnvironment);
+    EXPECT_EQ(buffer, std::vector<unsigned char>(24 * 8, 0xAB));
+
+    // One light is enough to go on to the renderer.
+    options->SetHemisphereEnabled(true);
+    environment->Invalidate();
+    messages.clear();
+    t.RenderImage(2, 8, 8, buffer.data(), unsigned(buffer.size()));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    t.Uninitialize();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "Diamond/CalculatorRecords.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "radiel/IRadiel.h"
+#include "radiel/core/Gui.h"
 #include "rendering/InclusionsSerializer.h"
 #include "rendering/common/Guarded.h"
 #include "rendering/inclusions/VitrelStreamLt.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +129,19 @@ TEST_F(DispatcherTest, TheGeneratorFromTheFactory)
     EXPECT_EQ(tool->Release(), 0);
 }
 
+TEST_F(DispatcherTest, TheHdrLibrarysMessageBoxesBecomeThePlugInsMessages)
+{
+    IVitrelCustomTool* tool = ToolFactory().Create(&CLSID_PhotorealisticImageGenerator, &automation);
+    ASSERT_NE(tool, nullptr);
+    messages.clear();
+    // The library's boxes go to its GUI object as "caption\ntext".
+    IGUI2* gui = Radiel()->GetGUI();
+    ASSERT_NE(gui, nullptr);
+    gui->ShowError("%s\n%s", "Error", "Can't load environment.");
+    EXPECT_EQ(messages, (std::vector<std::string>{"Error\nCan't load environment."}));
+    tool->Release();
+}
+
 class ExportTest : public HostFacesTest {
 protected:
     void SetUp() override
@@ -184,7 +200,27 @@ TEST_F(ExportTest, TheCubeGoesToATsmFileThatReadsBackAsAUserCut)
     EXPECT_EQ(counts[2], 6);
     // The engine's calculator reader takes the file.
     std::unique_ptr<DIAMOND_PRICE> back(LoadCutFile(path.c_str()));
-    EXPECT_NE(back, nullptr);
+    ASSERT_NE(back, nullptr);
+    // It carries the cube: its 8 corners, 12 edges and 6 sides.
+    // A model read from a file makes its vertices when it is copied, as
+    // the engine's own readers of cut files do.
+    if (back->vertexCount == 0)
+        back.reset(back->cloneSelf());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->vertexCount, 8);
+    EXPECT_EQ(back->boneCount, 12);
+    EXPECT_EQ(back->sideCount, 6);
+    for (int v = 0; v < 8; ++v) {
+        const DEVORU& corner = back->vertices[v];
+        EXPECT_NEAR(std::fabs(corner.x), 1.0, 1e-9) << v;
+        EXPECT_NEAR(std::fabs(corner.y), 1.0, 1e-9) << v;
+        EXPECT_NEAR(std::fabs(corner.z), 1.0, 1e-9) << v;
+        for (int w = 0; w < v; ++w)
+            EXPECT_GT(std::fabs(back->vertices[w].x - corner.x) + std::fabs(back->vertices[w].y - corner.y) +
+                          std::fabs(back->vertices[w].z - corner.z),
+                      1.0)
+                << v << " repeats " << w;
+    }
 
     // Once more onto the existing file: replaced whole, nothing left beside.
     std::ofstream(path, std::ios::binary) << "an older file";

@@ -3,6 +3,8 @@
 
 #include "viewer/photo/PhotoFiles.h"
 
+#include "platform/BmpHeaders.h"
+
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "platform/Library.h"
 #include "viewer/automation/GuiMessageBox.h"
@@ -241,37 +243,38 @@ bool CPhotoItem::LoadBmp(FILE* file)
     const int64_t total = BytesLeft(file);
     if (start < 0 || total < 0)
         return Refuse("Error reading file header");
-    uint8_t fileHeader[14];
-    if (!ReadAll(file, fileHeader, sizeof fileHeader))
+    // The headers, read through the one bitmap header parser.
+    uint8_t head[14 + 124];
+    platform::BmpHeaders headers;
+    if (!ReadAll(file, head, 14))
         return Refuse("Error reading file header");
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
+    if (platform::ParseBmpHeaders(head, 14, headers) == platform::BmpHeaderProblem::NotBitmap)
         return Refuse("Not a bitmap file");
-    const uint32_t pixelOffset = U32(fileHeader + 10);
+    if (!ReadAll(file, head + 14, 4))
+        return Refuse("Error reading header information");
+    const uint32_t headerSize = platform::BmpInfoHeaderSize(head, 18);
+    const bool known = platform::IsBmpInfoHeaderSize(headerSize);
+    // An unknown header is read as far as the 40-byte one would go.
+    if (!ReadAll(file, head + 18, known ? headerSize - 4 : 36))
+        return Refuse("Error reading header information");
+    if (!known || platform::ParseBmpHeaders(head, 14 + headerSize, headers) != platform::BmpHeaderProblem::None)
+        return Refuse("Unkown DIB format");
+    const uint32_t pixelOffset = headers.pixelOffset;
 
     DibHeader info;
-    uint8_t raw[40];
-    if (!ReadAll(file, raw, sizeof raw))
-        return Refuse("Error reading header information");
+    info.width = headers.width;
+    info.height = headers.height;
+    info.planes = headers.planes;
+    info.bitCount = headers.bitCount;
+    info.compression = headers.compression;
+    info.sizeImage = headers.sizeImage;
+    info.xPelsPerMeter = headers.xPelsPerMeter;
+    info.yPelsPerMeter = headers.yPelsPerMeter;
+    info.clrUsed = headers.coloursUsed;
+    info.clrImportant = headers.coloursImportant;
     BitmapRead read;
-    int64_t consumed = 14;
+    int64_t consumed = 14 + int64_t(headerSize);
     uint64_t colours = 0;
-    const uint32_t headerSize = U32(raw);
-    if (headerSize == 40) {
-        std::memcpy(&info, raw, sizeof info);
-        consumed += 40;
-    } else if (headerSize == 12) {
-        // The core header: width, height, planes and bit count in 16 bits.
-        if (std::fseek(file, start + 14, SEEK_SET) != 0 || !ReadAll(file, raw, 12))
-            return Refuse("Error reading header information");
-        consumed += 12;
-        uint16_t words[4];
-        std::memcpy(words, raw + 4, sizeof words);
-        info.width = words[0];
-        info.height = words[1];
-        info.bitCount = words[3];
-    } else {
-        return Refuse("Unkown DIB format");
-    }
     static const uint16_t kBitCounts[] = {1, 4, 8, 16, 24, 32};
     if (info.width <= 0 || info.height <= 0 || info.compression != 0 ||
         std::find(std::begin(kBitCounts), std::end(kBitCounts), info.bitCount) == std::end(kBitCounts))

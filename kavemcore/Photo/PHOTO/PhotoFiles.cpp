@@ -14,6 +14,7 @@
 #include "mainlib/PhotoImage.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
+#include "platform/BmpHeaders.h"
 #include "platform/Paths.h"
 #include "vtjsr/JpgSerializer.h"
 
@@ -133,9 +134,11 @@ private:
 // them ("BM", a 40-byte information header, one plane).
 bool LooksLikeBitmap(InputFile& file)
 {
-    unsigned char h[30];
-    return file.length() >= static_cast<int64_t>(sizeof h) && file.read(0, h, sizeof h) && h[0] == 'B' &&
-           h[1] == 'M' && LoadLE32(h + 14) == 40 && (h[26] | h[27] << 8) == 1;
+    unsigned char h[14 + 40];
+    platform::BmpHeaders headers;
+    return file.length() >= static_cast<int64_t>(sizeof h) && file.read(0, h, sizeof h) &&
+           platform::ParseBmpHeaders(h, sizeof h, headers) == platform::BmpHeaderProblem::None &&
+           headers.infoSize == 40 && headers.planes == 1;
 }
 
 // The system's name of a file to write; empty (with a line) for a name

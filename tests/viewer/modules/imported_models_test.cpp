@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -103,9 +104,19 @@ TEST_F(ImportRecognitionTest, ThePlacementReachesEveryDiamondAndTheSolutionsAreL
     // Without the placement the diamonds stay where they are.
     for (DIAMOND_STORAGE* diamond : diamonds_)
         diamond->placement.shift.z = 7;
+    const auto first = group->Items();
     ASSERT_TRUE(ImportRecognition(target_.get(), source_.get(), false, found_));
     EXPECT_EQ(7.0, diamonds_[0]->placement.shift.z);
-    EXPECT_EQ(4u, group->Items().size());
+    // The second listing adds items of its own for the same solutions; the
+    // first ones stay (the group keeps its price order).
+    const auto items = group->Items();
+    ASSERT_EQ(4u, items.size());
+    for (SolutionTreeItem* item : first) {
+        EXPECT_NE(std::find(items.begin(), items.end(), item), items.end());
+        EXPECT_EQ(2, std::count_if(items.begin(), items.end(), [&](SolutionTreeItem* other) {
+                      return other->GetSolution() == item->GetSolution();
+                  }));
+    }
 }
 
 }  // namespace imported_models_test

@@ -21,21 +21,25 @@ void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
     std::memcpy(bytes.data() + at, &value, 4);
 }
 
-// A 2 x 2 24-bit bitmap whose pixels follow a gap of the given bytes.
-std::vector<uint8_t> Bitmap(const std::vector<uint8_t>& gap, int32_t xResolution = 0)
+// A 2 x 2 24-bit bitmap whose pixels follow a gap of the given bytes,
+// with an information header of headerSize bytes (its fields past the
+// first 40 zero).
+std::vector<uint8_t> Bitmap(const std::vector<uint8_t>& gap, int32_t xResolution = 0, uint32_t headerSize = 40)
 {
-    std::vector<uint8_t> bytes(54, 0);
+    const size_t headers = 14 + size_t(headerSize);
+    std::vector<uint8_t> bytes(headers, 0);
     bytes[0] = 'B';
     bytes[1] = 'M';
     DibHeader info;
+    info.size = headerSize;
     info.width = 2;
     info.height = 2;
     info.bitCount = 24;
     info.sizeImage = 16;
     info.xPelsPerMeter = xResolution;
     std::memcpy(bytes.data() + 14, &info, sizeof info);
-    bytes.resize(54 + gap.size());
-    std::copy(gap.begin(), gap.end(), bytes.begin() + 54);
+    bytes.resize(headers + gap.size());
+    std::copy(gap.begin(), gap.end(), bytes.begin() + long(headers));
     PutU32(bytes, 10, static_cast<uint32_t>(bytes.size()));
     for (int i = 0; i < 16; ++i)
         bytes.push_back(static_cast<uint8_t>(i + 1));
@@ -116,6 +120,21 @@ TEST_F(BmpFiles, FullBlockGapHasNoExtraData)
     EXPECT_EQ(x, 42);
     EXPECT_EQ(photo->GetMemorySize(), size_t(16 + 316));  // no extra-data bytes
     EXPECT_EQ(photo->GetBits()[0], 1);
+}
+
+TEST_F(BmpFiles, VersionFourAndFiveHeadersCarryThePhotoBlockToo)
+{
+    for (uint32_t size : {52u, 56u, 108u, 124u}) {
+        write("v.bmp", Bitmap(FullBlock(), 3780, size));
+        auto photo = NewPhoto();
+        ASSERT_TRUE(photo->Load(path("v.bmp").c_str())) << size;
+        EXPECT_EQ(photo->GetWidth(), 2) << size;
+        EXPECT_EQ(photo->GetBits()[0], 1) << size;
+        EXPECT_DOUBLE_EQ(photo->GetPosition().shift.z, 3) << size;
+        EXPECT_EQ(photo->GetVerticalScale(), 2.5) << size;
+        EXPECT_TRUE(photo->GetDistortionMap()) << size;
+    }
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(BmpFiles, ShortGapIsSkippedAndResolutionKept)
