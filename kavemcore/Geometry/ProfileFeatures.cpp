@@ -315,13 +315,20 @@ double MaxProfileGap(const DEVORU2* a, int na, const DEVORU2* b, int nb, double 
 
 double BandMeanWidth(const SERIES_ZONE& zone, const DEVORU2* points, int n)
 {
-    const double height = zone.hi - zone.lo;
-    if (n < 3 || !(height > 0))
+    if (n < 3 || !(zone.hi - zone.lo > 0))
         return 0;
     EDGE2_LIST polygon;
     polygon.setPoints(points, n);
-    polygon.clipByLine(LINE2(DEVORU2(0, 1), -zone.hi), KEY_UNSET);
-    polygon.clipByLine(LINE2(DEVORU2(0, -1), zone.lo), KEY_UNSET);
+    return ClippedBandWidth(polygon, zone.lo, zone.hi);
+}
+
+double ClippedBandWidth(EDGE2_LIST& polygon, double lo, double hi)
+{
+    const double height = hi - lo;
+    if (!(height > 0))
+        return 0;
+    polygon.clipByLine(LINE2(DEVORU2(0, 1), -hi), KEY_UNSET);
+    polygon.clipByLine(LINE2(DEVORU2(0, -1), lo), KEY_UNSET);
     // The band may cut the polygon into several loops: their areas add.
     return EdgeListArea2(polygon) / 2 / height;
 }
