@@ -77,6 +77,10 @@ SILHOUETTE_EXTREMES SilhouetteExtremes(const DEVORU2* points, int n);
 // emptied first; nothing is added for a height H = h5 - h0 <= 0.
 void BuildZones(const double heights[6], ZONE_ARRAY& zonesLeft, ZONE_ARRAY& zonesRight, RANGE_ARRAY& range);
 
+// The six heights BuildZones takes, of one silhouette; all 0 without
+// points.
+void SilhouetteHeights(const DEVORU2* points, int n, double heights[6]);
+
 // The mean heights over the profiles at angles up to pi with at least 2
 // points, handed to BuildZones.
 void AverageProfileZones(const PROFILE* profiles, int count, ZONE_ARRAY& zonesLeft, ZONE_ARRAY& zonesRight,

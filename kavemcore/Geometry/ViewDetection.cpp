@@ -3,6 +3,7 @@
 #include "Geometry/EdgeLists.h"
 #include "Geometry/PolygonMeasures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -74,6 +75,51 @@ double HalfBandMeanWidth(const SERIES_ZONE& zone, bool side, double x0, const DE
     // The left part is measured mirrored (order reversed, x negated): the
     // two sign changes cancel, so its area is that of the unmirrored part.
     return ClippedBandWidth(polygon, zone.lo, zone.hi);
+}
+
+bool SilhouetteZoneWidths(const DEVORU2* points, int n, double& axisX, RANGE_ARRAY& leftZones,
+                          RANGE_ARRAY& rightZones, GROWABLE_ARRAY<ZONE_WIDTH>& widths)
+{
+    leftZones.setCount(0);
+    rightZones.setCount(0);
+    widths.setCount(0);
+    if (n < 9)
+        return false;
+    double heights[6];
+    SilhouetteHeights(points, n, heights);
+    ZONE_ARRAY zonesLeft, zonesRight;
+    RANGE_ARRAY range;
+    BuildZones(heights, zonesLeft, zonesRight, range);
+    for (uint32_t i = 0; i < zonesLeft.count; ++i)
+        *leftZones.addNew() = HEIGHT_RANGE{zonesLeft.data[i].lo, zonesLeft.data[i].hi};
+    for (uint32_t i = 0; i < zonesRight.count; ++i)
+        *rightZones.addNew() = HEIGHT_RANGE{zonesRight.data[i].lo, zonesRight.data[i].hi};
+
+    int top = 0;
+    double least = points[0].x, greatest = points[0].x;
+    for (int i = 1; i < n; ++i) {
+        if (points[i].y > points[top].y)
+            top = i;
+        least = std::min(least, points[i].x);
+        greatest = std::max(greatest, points[i].x);
+    }
+    axisX = points[top].x;
+
+    auto add = [&](double edge, const HEIGHT_RANGE& band, bool whole, bool side) {
+        SERIES_ZONE zone;
+        zone.lo = band.lo;
+        zone.hi = band.hi;
+        zone.whole = whole ? 1 : 0;
+        *widths.addNew() =
+            ZONE_WIDTH{edge, (band.lo + band.hi) / 2, HalfBandMeanWidth(zone, side, axisX, points, n)};
+    };
+    if (range.count)
+        add(0, HEIGHT_RANGE{range.data[0].lo, range.data[range.count - 1].hi}, true, true);
+    for (uint32_t i = 0; i < leftZones.count; ++i)
+        add(least, leftZones.data[i], false, false);
+    for (uint32_t i = 0; i < rightZones.count; ++i)
+        add(greatest, rightZones.data[i], false, true);
+    return true;
 }
 
 const PROFILE* PROFILE_SERIES::scoreCandidate(const FEATURE_RECORD& feature, double a, double& score) const

@@ -30,6 +30,21 @@ double HalfBandMeanWidth(const SERIES_ZONE& zone, bool side, double x0, const DE
 void PruneDuplicateViews(const FEATURE_RECORD* features, int count, double step, bool addOnly,
                          GROWABLE_ARRAY<VIEW_CHOICE>& choices);
 
+struct ZONE_WIDTH {
+    double edge;    // 0 for the whole silhouette; least x (left), greatest x (right)
+    double middle;  // the band's middle height
+    double width;   // mean width in the band
+};
+
+// One silhouette measured like a series: its zones from its own heights
+// (their lo, hi into leftZones and rightZones), axisX the x of its first
+// highest point, and the mean widths of the whole silhouette over the
+// height range, then of every left zone left of the axis line (mirrored)
+// and every right zone right of it. The arrays are emptied first; fewer
+// than 9 points answer false.
+bool SilhouetteZoneWidths(const DEVORU2* points, int n, double& axisX, RANGE_ARRAY& leftZones,
+                          RANGE_ARRAY& rightZones, GROWABLE_ARRAY<ZONE_WIDTH>& widths);
+
 struct RUN_RECORD {
     double angle = 0;
     DEVORU2_ARRAY points;  // trimmed and resampled

@@ -334,3 +334,88 @@ TEST(RunBodySeries, ProfilesThenTheChosenViews)
         EXPECT_GT(out.data[i].points.count, 2);
     }
 }
+
+namespace view_detection_test {
+
+// A kite-like silhouette: bottom point (0, 0), right corner (6, 10), top
+// (1, 30), left corner (-4, 20), the sides cut so that it has n points.
+std::vector<DEVORU2> Kite(int n)
+{
+    const DEVORU2 corners[] = {DEVORU2(0, 0), DEVORU2(6, 10), DEVORU2(1, 30), DEVORU2(-4, 20)};
+    std::vector<DEVORU2> p;
+    const int perSide = n / 4;
+    for (int c = 0; c < 4; ++c) {
+        const int m = perSide + (c < n % 4 ? 1 : 0);
+        for (int t = 0; t < m; ++t)
+            p.push_back(corners[c] + (corners[(c + 1) % 4] - corners[c]) * (static_cast<double>(t) / m));
+    }
+    return p;
+}
+
+}  // namespace view_detection_test
+
+TEST(SilhouetteZoneWidths, NeedsNinePoints)
+{
+    for (int n : {8, 9}) {
+        SCOPED_TRACE(n);
+        const std::vector<DEVORU2> p = Kite(n);
+        ASSERT_EQ(p.size(), static_cast<size_t>(n));
+        double axis = -1;
+        RANGE_ARRAY left, right;
+        GROWABLE_ARRAY<ZONE_WIDTH> widths;
+        *left.addNew() = HEIGHT_RANGE{1, 2};
+        *right.addNew() = HEIGHT_RANGE{1, 2};
+        *widths.addNew() = ZONE_WIDTH{1, 2, 3};
+        EXPECT_EQ(SilhouetteZoneWidths(p.data(), n, axis, left, right, widths), n == 9);
+        EXPECT_EQ(left.count > 0, n == 9);
+        EXPECT_EQ(right.count > 0, n == 9);
+        EXPECT_EQ(widths.count > 0, n == 9);
+    }
+}
+
+TEST(SilhouetteZoneWidths, ZonesAxisAndWidthsOfEachSide)
+{
+    const std::vector<DEVORU2> p = Kite(40);
+    double axis = 0;
+    RANGE_ARRAY left, right;
+    GROWABLE_ARRAY<ZONE_WIDTH> widths;
+    ASSERT_TRUE(SilhouetteZoneWidths(p.data(), 40, axis, left, right, widths));
+    EXPECT_EQ(axis, 1);  // the top's x
+    // Height 30, cut to 28.5 at the top; right corner at 10, left at 20.
+    ASSERT_EQ(right.count, 2u);
+    EXPECT_EQ(right.data[0].lo, 0);
+    EXPECT_EQ(right.data[0].hi, 10);
+    EXPECT_EQ(right.data[1].hi, 28.5);
+    ASSERT_EQ(left.count, 2u);
+    EXPECT_EQ(left.data[0].hi, 20);
+    ASSERT_EQ(widths.count, 5u);
+    EXPECT_EQ(widths.data[0].edge, 0);
+    EXPECT_EQ(widths.data[0].middle, 14.25);
+    // Whole: the kite's area clipped to 0 ... 28.5 over 28.5.
+    EXPECT_NEAR(widths.data[0].width, HalfBandMeanWidth(Zone(0, 28.5, true), true, 1, p.data(), 40), 1e-12);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(widths.data[i].edge, -4);
+        EXPECT_NEAR(widths.data[i].width,
+                    HalfBandMeanWidth(Zone(left.data[i - 1].lo, left.data[i - 1].hi, false), false, 1, p.data(), 40),
+                    1e-12);
+    }
+    EXPECT_EQ(widths.data[3].edge, 6);
+    EXPECT_EQ(widths.data[3].middle, 5);
+    // The part right of the axis line x = 1 below the right corner.
+    EXPECT_NEAR(widths.data[3].width, HalfBandMeanWidth(Zone(0, 10, false), true, 1, p.data(), 40), 1e-12);
+    EXPECT_GT(widths.data[3].width, 0);
+    EXPECT_GT(widths.data[1].width, 0);  // mirrored left side is positive too
+}
+
+TEST(SilhouetteZoneWidths, FlatSilhouetteHasNoZonesOrWidths)
+{
+    std::vector<DEVORU2> flat;
+    for (int i = 0; i < 12; ++i)
+        flat.push_back(DEVORU2(i, 5));
+    double axis = -1;
+    RANGE_ARRAY left, right;
+    GROWABLE_ARRAY<ZONE_WIDTH> widths;
+    EXPECT_TRUE(SilhouetteZoneWidths(flat.data(), 12, axis, left, right, widths));
+    EXPECT_EQ(left.count + right.count + widths.count, 0u);
+    EXPECT_EQ(axis, 0);
+}
