@@ -177,6 +177,10 @@ TEST(MatchViews, LowerScoreWinsAndFeaturesWithoutProfilesChooseNothing)
     EXPECT_TRUE(series.fetches.empty());
 
     const FEATURE_RECORD f = Feature(10 * STEP, Zone(0, 20, true));
+    PROFILE_SERIES empty;  // fetches nothing
+    empty.matchViews(&f, 1, choices);
+    EXPECT_EQ(choices.count, 0u);
+
     series.matchViews(&f, 1, choices);
     ASSERT_EQ(choices.count, 1u);
     PROFILE* narrow = series.profileOfKey(12);
