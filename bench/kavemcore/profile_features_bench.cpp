@@ -1,11 +1,13 @@
 // A turning stone's silhouettes: 1,600 outlines over half a turn of a
 // faceted model of our own (fixed phase), built into a half-turn series
 // with halves, then its zones, mean widths, width valleys and the facet
-// edges of every zone.
+// edges of every zone; the view detection over the same series, and the
+// body series run of the model itself.
 #include "Geometry/BodyConversions.h"
 #include "Geometry/BodyOutlines.h"
 #include "Geometry/ProfileFeatures.h"
 #include "Geometry/ProfileSeries.h"
+#include "Geometry/ViewDetection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,17 +36,17 @@ void SetFace(const std::vector<DEVORU>& points, MESH_FACE& face, const std::vect
 }
 
 // A round stone of 16 sides with slightly uneven radii: culet, pavilion,
-// girdle, and a crown rising to a point; in picture units (1,000 across
-// the girdle's radius), where neighbouring views step past the
-// edge-distance bar.
-void MakeStone(BODY& body)
+// girdle, and a crown rising to a point; by default in picture units
+// (1,000 across the girdle's radius), where neighbouring views step past
+// the edge-distance bar.
+void MakeStone(BODY& body, double unit = 1)
 {
-    std::vector<DEVORU> p = {DEVORU(0, 0, 0), DEVORU(0, 0, 900)};
+    std::vector<DEVORU> p = {DEVORU(0, 0, 0), DEVORU(0, 0, 900 * unit)};
     for (int ring = 0; ring < 2; ++ring)
         for (int i = 0; i < SIDES; ++i) {
             const double a = 2 * PI * i / SIDES;
-            const double r = 1000 * (1 + 0.03 * std::sin(3.0 * i));
-            p.emplace_back(r * std::cos(a), r * std::sin(a), ring == 0 ? 430 : 500);
+            const double r = 1000 * unit * (1 + 0.03 * std::sin(3.0 * i));
+            p.emplace_back(r * std::cos(a), r * std::sin(a), (ring == 0 ? 430 : 500) * unit);
         }
     auto at = [](int ring, int i) { return 2 + ring * SIDES + (i % SIDES); };
     INDEX_MESH mesh;
@@ -91,6 +93,17 @@ std::vector<SILHOUETTE> Silhouettes(const BODY& body)
     return s;
 }
 
+// The series takes the points of its input: every run gets a fresh copy.
+std::vector<SILHOUETTE> Copy(const std::vector<SILHOUETTE>& outlines)
+{
+    std::vector<SILHOUETTE> input(outlines.size());
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        input[i].angle = outlines[i].angle;
+        input[i].points = outlines[i].points;
+    }
+    return input;
+}
+
 void BM_ProfileSeriesFeatures(benchmark::State& state)
 {
     BODY body;
@@ -99,11 +112,7 @@ void BM_ProfileSeriesFeatures(benchmark::State& state)
     size_t features = 0, edgeCount = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<SILHOUETTE> input(outlines.size());
-        for (size_t i = 0; i < outlines.size(); ++i) {
-            input[i].angle = outlines[i].angle;
-            input[i].points = outlines[i].points;
-        }
+        std::vector<SILHOUETTE> input = Copy(outlines);
         state.ResumeTiming();
 
         PROFILE_SERIES series;
@@ -127,6 +136,45 @@ void BM_ProfileSeriesFeatures(benchmark::State& state)
     state.counters["edges"] = static_cast<double>(edgeCount);
 }
 BENCHMARK(BM_ProfileSeriesFeatures)->Unit(benchmark::kMillisecond);
+
+void BM_DetectViews(benchmark::State& state)
+{
+    BODY body;
+    MakeStone(body);
+    const std::vector<SILHOUETTE> outlines = Silhouettes(body);
+    size_t views = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<SILHOUETTE> input = Copy(outlines);
+        PROFILE_SERIES series;
+        series.build(input.data(), static_cast<int>(input.size()), false);
+        state.ResumeTiming();
+
+        GROWABLE_ARRAY<VIEW_CHOICE> choices;
+        series.detectViews(false, choices);
+        views = choices.count;
+        benchmark::DoNotOptimize(choices.data);
+    }
+    state.counters["views"] = static_cast<double>(views);
+}
+BENCHMARK(BM_DetectViews)->Unit(benchmark::kMillisecond);
+
+// The model in millimetres (5 across the girdle's radius), as bodies
+// come: the run resamples every outline at 30 points per unit.
+void BM_RunBodySeries(benchmark::State& state)
+{
+    BODY body;
+    MakeStone(body, 0.005);
+    size_t records = 0;
+    for (auto _ : state) {
+        GROWABLE_ARRAY<RUN_RECORD> out;
+        RunBodySeries(body, out);
+        records = out.count;
+        benchmark::DoNotOptimize(out.data);
+    }
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_RunBodySeries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

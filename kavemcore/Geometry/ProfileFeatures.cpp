@@ -131,6 +131,21 @@ void BuildZones(const double heights[6], ZONE_ARRAY& zonesLeft, ZONE_ARRAY& zone
     *range.addNew() = HEIGHT_RANGE{h[0], h[5]};
 }
 
+void SilhouetteHeights(const DEVORU2* points, int n, double heights[6])
+{
+    if (n < 1) {
+        std::fill(heights, heights + 6, 0.0);
+        return;
+    }
+    const SILHOUETTE_EXTREMES e = SilhouetteExtremes(points, n);
+    heights[0] = e.lowY;
+    heights[1] = points[e.maxMinusAt].y;
+    heights[2] = points[e.maxPlusAt].y;
+    heights[3] = points[e.minPlusAt].y;
+    heights[4] = points[e.minMinusAt].y;
+    heights[5] = e.highY;
+}
+
 void AverageProfileZones(const PROFILE* profiles, int count, ZONE_ARRAY& zonesLeft, ZONE_ARRAY& zonesRight,
                          RANGE_ARRAY& range)
 {
@@ -140,14 +155,10 @@ void AverageProfileZones(const PROFILE* profiles, int count, ZONE_ARRAY& zonesLe
         const PROFILE& p = profiles[i];
         if (!(p.angle <= PI) || p.points.count < 2)
             continue;
-        const DEVORU2* q = p.points.data;
-        const SILHOUETTE_EXTREMES e = SilhouetteExtremes(q, p.points.count);
-        h[0] += e.lowY;
-        h[1] += q[e.maxMinusAt].y;
-        h[2] += q[e.maxPlusAt].y;
-        h[3] += q[e.minPlusAt].y;
-        h[4] += q[e.minMinusAt].y;
-        h[5] += e.highY;
+        double one[6];
+        SilhouetteHeights(p.points.data, p.points.count, one);
+        for (int k = 0; k < 6; ++k)
+            h[k] += one[k];
         ++used;
     }
     if (used > 1)
@@ -315,13 +326,20 @@ double MaxProfileGap(const DEVORU2* a, int na, const DEVORU2* b, int nb, double 
 
 double BandMeanWidth(const SERIES_ZONE& zone, const DEVORU2* points, int n)
 {
-    const double height = zone.hi - zone.lo;
-    if (n < 3 || !(height > 0))
+    if (n < 3 || !(zone.hi - zone.lo > 0))
         return 0;
     EDGE2_LIST polygon;
     polygon.setPoints(points, n);
-    polygon.clipByLine(LINE2(DEVORU2(0, 1), -zone.hi), KEY_UNSET);
-    polygon.clipByLine(LINE2(DEVORU2(0, -1), zone.lo), KEY_UNSET);
+    return ClippedBandWidth(polygon, zone.lo, zone.hi);
+}
+
+double ClippedBandWidth(EDGE2_LIST& polygon, double lo, double hi)
+{
+    const double height = hi - lo;
+    if (!(height > 0))
+        return 0;
+    polygon.clipByLine(LINE2(DEVORU2(0, 1), -hi), KEY_UNSET);
+    polygon.clipByLine(LINE2(DEVORU2(0, -1), lo), KEY_UNSET);
     // The band may cut the polygon into several loops: their areas add.
     return EdgeListArea2(polygon) / 2 / height;
 }

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class EDGE2_LIST;
+
 // Six values of one silhouette, each with the index of the first point
 // that attains it.
 struct SILHOUETTE_EXTREMES {
@@ -75,6 +77,10 @@ SILHOUETTE_EXTREMES SilhouetteExtremes(const DEVORU2* points, int n);
 // emptied first; nothing is added for a height H = h5 - h0 <= 0.
 void BuildZones(const double heights[6], ZONE_ARRAY& zonesLeft, ZONE_ARRAY& zonesRight, RANGE_ARRAY& range);
 
+// The six heights BuildZones takes, of one silhouette; all 0 without
+// points.
+void SilhouetteHeights(const DEVORU2* points, int n, double heights[6]);
+
 // The mean heights over the profiles at angles up to pi with at least 2
 // points, handed to BuildZones.
 void AverageProfileZones(const PROFILE* profiles, int count, ZONE_ARRAY& zonesLeft, ZONE_ARRAY& zonesRight,
@@ -105,6 +111,9 @@ double MaxProfileGap(const DEVORU2* a, int na, const DEVORU2* b, int nb, double 
 
 // The area of the polygon inside lo < y < hi over hi - lo.
 double BandMeanWidth(const SERIES_ZONE& zone, const DEVORU2* points, int n);
+// The same of an edge-list polygon, which is clipped to the band; 0 for a
+// band without height.
+double ClippedBandWidth(EDGE2_LIST& polygon, double lo, double hi);
 
 // The search directions of a zone kind's edge; false for an unknown kind.
 bool ZoneDirections(int kind, DEVORU2& dirA, DEVORU2& dirB);

@@ -23,6 +23,9 @@ class CONTOUR;
 // Zones and height ranges of the profile features.
 struct SERIES_ZONE;
 struct HEIGHT_RANGE;
+// Features and the views chosen for them (view detection).
+struct FEATURE_RECORD;
+struct VIEW_CHOICE;
 
 constexpr int PROFILE_STEPS_PER_TURN = 3200;
 // One step: 2 pi / 3200 rad.
@@ -113,6 +116,18 @@ public:
     // gives none.
     void meanWidths(const GROWABLE_ARRAY<HEIGHT_RANGE>& range, GROWABLE_ARRAY<double>& angles,
                     GROWABLE_ARRAY<double>& widths) const;
+
+    // The views of the width valleys and zone edges: for every feature the
+    // silhouette at or around its angle that matches it best (fetched when
+    // missing), valley views duplicating an edge view dropped. addOnly
+    // selects the stricter thresholds.
+    void detectViews(bool addOnly, GROWABLE_ARRAY<VIEW_CHOICE>& choices);
+    // The best matching profile per feature, appended to choices.
+    void matchViews(const FEATURE_RECORD* features, int count, GROWABLE_ARRAY<VIEW_CHOICE>& choices);
+    // The profile seen at the step angle a (folded by pi in a half turn)
+    // and its score against the feature, the lower the better; null when
+    // the index lacks it.
+    const PROFILE* scoreCandidate(const FEATURE_RECORD& feature, double a, double& score) const;
 
 protected:
     // Appends (key, profile) pairs of newly fetched profiles and re-sorts
