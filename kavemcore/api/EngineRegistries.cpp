@@ -9,6 +9,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/SaveLoadPanel.h"
 #include "platform/Paths.h"
+#include "ui/MinimisedIcons.h"
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
 
@@ -30,6 +31,7 @@ void RegisterEngineLoaders()
     RegisterMarkingPanelType();
     RegisterMainMessageType();
     SystemSettingsInit();
+    RegisterIconType();
     InitPhotoDevices();
 }
 
