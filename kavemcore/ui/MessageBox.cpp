@@ -23,16 +23,19 @@ constexpr int kLinesTop = 32;
 constexpr int kLineGap = 3;
 constexpr int kInitialButtonWidth = 60;
 
-// A text line: a label as wide as its text that takes no press.
+// A text line: a label as wide as its text (and its shadow) that takes no
+// press, text 178 with a 187 shadow on the face 184.
 BITMAP_CONTROL* MakeLabel(DesktopWindow* window, int x, int y, const char* text)
 {
     const FontMetrics* font = GetDefaultFont();
-    const int width = std::max(1, font->textWidth(text));
+    const int width = std::max(1, font->textWidth(text) + 1);
     auto* label = new BITMAP_CONTROL(window, x, y, width, font->getHeight() + 2);
     label->setLook(nullptr);
     label->background[1] = label->background[0];
     label->flags |= WIDGET_IGNORE_PRESS;
-    auto* caption = new CONTROL_TEXT(text);
+    auto* caption = new SHADOW_TEXT(text);
+    caption->colour[0] = caption->colour[1] = 178;
+    caption->setShadowColors(187, 187);
     caption->alignment = 0;
     label->setTextObject(caption);
     label->layout();

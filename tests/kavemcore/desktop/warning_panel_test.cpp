@@ -4,6 +4,7 @@
 #include "DesktopTestSupport.h"
 
 #include "optimise/EngineFonts.h"
+#include "ui/MessageBox.h"
 #include "ui/Panel.h"
 #include "ui/TextLabel.h"
 #include "ui/WarningPanel.h"
@@ -148,3 +149,40 @@ TEST_F(WarningPanel, TheNewestPanelIsOnTopAndTheFormerOneReturns)
 }
 
 }  // namespace warning_panel_test
+
+namespace message_box_picture_test {
+
+using desktop_test::DesktopTest;
+
+class MessageBoxPicture : public DesktopTest {
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        CreateEngineFonts();
+    }
+};
+
+TEST_F(MessageBoxPicture, LinesAreTextWithAShadowOnTheFace)
+{
+    MESSAGE_BOX* box = ShowMessageBoxEx("T", "WWWW\nMMMM", 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    PaintWholeDesktop();
+    int counts[256] = {};
+    for (int i = 0; i < box->getLineCount(); ++i) {
+        const Gr_box b = box->getLine(i)->box;
+        for (int y = b.top; y <= b.bottom; ++y)
+            for (int x = b.left; x <= b.right; ++x)
+                ++counts[Pixel(box->window->left + x, box->window->top + y)];
+    }
+    EXPECT_GT(counts[178], 10);
+    EXPECT_GT(counts[187], 10);
+    EXPECT_GT(counts[184], counts[178]);
+    int others = 0;
+    for (int v = 0; v < 256; ++v)
+        if (v != 178 && v != 187 && v != 184)
+            others += counts[v];
+    EXPECT_EQ(0, others);
+    PANEL::destroy(box);
+}
+
+}  // namespace message_box_picture_test
