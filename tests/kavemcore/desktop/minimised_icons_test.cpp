@@ -164,6 +164,19 @@ TEST_F(MinimisedIcons, IconsStandThirtySixPixelsApart)
     EXPECT_EQ((placed[0] + 144) % (screen.right - screen.left), placed[4]);
 }
 
+TEST_F(MinimisedIcons, OnAScreenOnePixelWideIconsStandAtTheLeftEdge)
+{
+    const int width = GetScreenWidth();
+    const int height = GetScreenHeight();
+    SetScreenSize(1, height);
+    PANEL* p = panel("Narrow screen");
+    PANEL::minimize(p);
+    ICON* icon = FindIcon(p);
+    SetScreenSize(width, height);
+    ASSERT_NE(nullptr, icon);
+    EXPECT_EQ(0, icon->window->left);
+}
+
 TEST_F(MinimisedIcons, AShortTitleGivesTheNarrowestIconAndALongOneItsTextWidth)
 {
     struct Case {
