@@ -11,6 +11,7 @@
 #include "mainlib/EngineFonts.h"
 #include "optimise/EngineFonts.h"
 #include "ui/DisplayControls.h"
+#include "ui/DragMouse.h"
 #include "ui/HotArea.h"
 #include "ui/Menu.h"
 #include "ui/MinimisedIcons.h"
@@ -206,10 +207,29 @@ TEST_F(MinimisedIcons, ADoubleClickOnTheIconRestoresThePanel)
     DoubleClick(x, y, 20);  // too slow
     EXPECT_FALSE(p->getWindow()->isOnDesktop());
     EXPECT_EQ(nullptr, GetTrackedClickArea());
-    // The second press, still held, reaches nothing else.
     DoubleClick(x, y, 19);
     EXPECT_TRUE(p->getWindow()->isOnDesktop());
     EXPECT_FALSE(icon->window->isOnDesktop());
+    EXPECT_FALSE(IsSwallowingMouse());
+
+    // The second press, while held, reaches nothing else.
+    PANEL::minimize(p);
+    WINDOW_MOUSE_EVENT e = Mouse(x, y, kLeftPress);
+    e.time = 500;
+    Send(e);
+    e = Mouse(x, y, kLeftRelease);
+    e.time = 501;
+    Send(e);
+    e = Mouse(x, y, kLeftPress);
+    e.time = 510;
+    Send(e);
+    EXPECT_TRUE(p->getWindow()->isOnDesktop());
+    EXPECT_TRUE(IsSwallowingMouse());
+    e = Mouse(x + 40, y, desktop_test::kLeftHeld);
+    EXPECT_EQ(1, Send(e));
+    e = Mouse(x + 40, y, kLeftRelease);
+    Send(e);
+    EXPECT_FALSE(IsSwallowingMouse());
 }
 
 TEST_F(MinimisedIcons, AReleaseAwayFromThePressEndsTheClick)
