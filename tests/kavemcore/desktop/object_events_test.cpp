@@ -159,8 +159,9 @@ TEST_F(ObjectEvents, ATransformRunsLaterAndOnlyTheActiveControlsApplyIt)
 {
     LoggingControl idle(0);
     LoggingControl active(1);
-    Recorder recorder({EVENT_TRANSFORM_START});
-    Recorder::arguments.clear();
+    static double heardShift = 0;
+    AddEventListener(EVENT_TRANSFORM_START, &heardShift,
+                     [](void*, void* c) { heardShift = static_cast<CONFORM*>(c)->shift.x; });
     CONFORM conform;
     conform.shift.x = 7;
     TransformSelection(conform);
@@ -168,8 +169,9 @@ TEST_F(ObjectEvents, ATransformRunsLaterAndOnlyTheActiveControlsApplyIt)
     EXPECT_TRUE(gSeen.empty());
     RunUntilIdle();
     EXPECT_EQ((std::vector<std::string>{"event 1F17", "apply 7", "event 1F18 null", "finish"}), gSeen);
-    ASSERT_EQ(1u, Recorder::arguments.size());
+    EXPECT_EQ(7.0, heardShift);
     EXPECT_EQ(0, IsTransformRunning());
+    RemoveEventListener(EVENT_TRANSFORM_START, &heardShift);
 }
 
 }  // namespace object_events_test
