@@ -299,7 +299,7 @@ constexpr const char* kWaitSound = "System\\MoveError.wav";
 // one owner and sets the notification; the caller holds the other.
 struct BoxWait {
     Notification closed{0, 1, nullptr};
-    OBJECT_REF box;                       // main thread only
+    MESSAGE_BOX* box = nullptr;  // main thread only; null once the box closed
     std::vector<std::atomic<int>> pressed;
     std::atomic<int> made{0};
     // For the main-thread steps.
@@ -323,6 +323,7 @@ void BoxClosed(void* argument)
     auto* handle = static_cast<WaitHandle*>(argument);
     if (!handle)
         return;
+    (*handle)->box = nullptr;
     (*handle)->closed.SetEvent();
     delete handle;
 }
@@ -334,14 +335,13 @@ void FilledBoxClosed(void* argument)
         return;
     BoxWait& w = **handle;
     if (w.onClose)
-        w.onClose(static_cast<MESSAGE_BOX*>(w.box.get()), w.user);
+        w.onClose(w.box, w.user);
     BoxClosed(argument);
 }
 
 MESSAGE_BOX* BoxOf(BoxWait& w)
 {
-    LINK_LOCK hold;
-    return static_cast<MESSAGE_BOX*>(w.box.get());
+    return w.box;
 }
 
 bool RefuseOnMainThread(const char* form)
@@ -365,7 +365,7 @@ bool MakeOnMainThread(MAIN_THREAD_ROUTINE make, WaitHandle& w)
 void Register(const WaitHandle& w, MESSAGE_BOX* box)
 {
     box->closeArgument = new WaitHandle(w);
-    w->box.set(box);
+    w->box = box;
     w->made = 1;
 }
 

@@ -301,6 +301,32 @@ TEST_F(MinimisedIcons, TheRecordRoundTripsAndAnIconWithoutObjectGoesOnTheNextTur
     EXPECT_EQ(nullptr, witness.firstLink());
 }
 
+TEST_F(MinimisedIcons, AStoredBoxOfNegativeSizeGivesAOnePixelIconAndAShortRecordChangesNothing)
+{
+    PANEL* p = panel("Target");
+    RefStream stream;
+    stream.write("IC01", 4);
+    for (int32_t v : {500, 400, 100, 50, 2})  // right < left, bottom < top, on the desktop
+        WriteI32(stream, v);
+    stream.writeString("Bad");
+    stream.writeObjectRef(p);
+    auto* icon = new ICON;
+    icon->read(stream);
+    EXPECT_EQ(1, icon->window->width);
+    EXPECT_EQ(1, icon->window->height);
+    EXPECT_EQ(p, icon->getObject());
+    delete icon;
+
+    RefStream shortRecord;
+    shortRecord.write("IC01", 4);
+    WriteI32(shortRecord, 10);
+    auto* untouched = new ICON;
+    EXPECT_ANY_THROW(untouched->read(shortRecord));
+    EXPECT_EQ(nullptr, untouched->getObject());
+    EXPECT_EQ(nullptr, untouched->label);
+    delete untouched;
+}
+
 TEST_F(MinimisedIcons, WithEveryPanelShownTheRestoreMenuOffersOnlyHideAll)
 {
     PANEL* a = panel("First");
