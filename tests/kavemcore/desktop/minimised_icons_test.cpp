@@ -101,21 +101,21 @@ protected:
         return (GetIconCount() + n) * ICON_PITCH % (screen.right - screen.left);
     }
 
-    // A double click at the screen point, ticks apart.
+    // A mouse event at the screen point and input tick.
+    static int SendAt(int x, int y, int buttons, int time)
+    {
+        WINDOW_MOUSE_EVENT e = Mouse(x, y, buttons);
+        e.time = time;
+        return Send(e);
+    }
+
+    // A double click at the screen point, its presses ticks apart.
     static void DoubleClick(int x, int y, int ticks)
     {
-        WINDOW_MOUSE_EVENT e = Mouse(x, y, kLeftPress);
-        e.time = 100;
-        Send(e);
-        e = Mouse(x, y, kLeftRelease);
-        e.time = 101;
-        Send(e);
-        e = Mouse(x, y, kLeftPress);
-        e.time = 100 + ticks;
-        Send(e);
-        e = Mouse(x, y, kLeftRelease);
-        e.time = 100 + ticks + 1;
-        Send(e);
+        SendAt(x, y, kLeftPress, 100);
+        SendAt(x, y, kLeftRelease, 101);
+        SendAt(x, y, kLeftPress, 100 + ticks);
+        SendAt(x, y, kLeftRelease, 100 + ticks + 1);
     }
 
     std::vector<PANEL*> panels_;
@@ -214,21 +214,13 @@ TEST_F(MinimisedIcons, ADoubleClickOnTheIconRestoresThePanel)
 
     // The second press, while held, reaches nothing else.
     PANEL::minimize(p);
-    WINDOW_MOUSE_EVENT e = Mouse(x, y, kLeftPress);
-    e.time = 500;
-    Send(e);
-    e = Mouse(x, y, kLeftRelease);
-    e.time = 501;
-    Send(e);
-    e = Mouse(x, y, kLeftPress);
-    e.time = 510;
-    Send(e);
+    SendAt(x, y, kLeftPress, 500);
+    SendAt(x, y, kLeftRelease, 501);
+    SendAt(x, y, kLeftPress, 510);
     EXPECT_TRUE(p->getWindow()->isOnDesktop());
     EXPECT_TRUE(IsSwallowingMouse());
-    e = Mouse(x + 40, y, desktop_test::kLeftHeld);
-    EXPECT_EQ(1, Send(e));
-    e = Mouse(x + 40, y, kLeftRelease);
-    Send(e);
+    EXPECT_EQ(1, SendAt(x + 40, y, desktop_test::kLeftHeld, 511));
+    SendAt(x + 40, y, kLeftRelease, 512);
     EXPECT_FALSE(IsSwallowingMouse());
 }
 
@@ -239,13 +231,10 @@ TEST_F(MinimisedIcons, AReleaseAwayFromThePressEndsTheClick)
     ICON* icon = FindIcon(p);
     const int x = icon->window->left + 10;
     const int y = icon->window->top + 10;
-    WINDOW_MOUSE_EVENT e = Mouse(x, y, kLeftPress);
-    Send(e);
+    SendAt(x, y, kLeftPress, 0);
     EXPECT_EQ(icon->clickArea, GetTrackedClickArea());
     EXPECT_EQ(CLICK_AREA_PRESSED, icon->clickArea->state);
-    e = Mouse(x + 3, y, kLeftRelease);
-    e.time = 1;
-    Send(e);
+    SendAt(x + 3, y, kLeftRelease, 1);
     EXPECT_EQ(nullptr, GetTrackedClickArea());
     EXPECT_EQ(0, icon->clickArea->state);
     EXPECT_FALSE(p->getWindow()->isOnDesktop());
