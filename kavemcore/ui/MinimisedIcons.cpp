@@ -206,8 +206,7 @@ ICON::~ICON()
     delete clickArea;
     delete label;
     label = nullptr;
-    while (Control* c = window->getFirstControl())
-        delete c;
+    DeleteWindowControls(window);
     ScreenRect* list = nullptr;
     TakeOff(window, &list);
     delete window;
