@@ -7,7 +7,8 @@ above the pressed one: Ridpnl0.bmp (a bar, the system menu) and Hidepnl0.bmp
 (a low dash, hiding the panel); CheckBox.bmp and RadioBtn.bmp, 32 x 16 with
 the unchecked box left of the checked one (a square with a tick, a round
 button with a dot). It also writes Button.wav, the short click of a
-disabled control (8-bit mono, 22050 Hz).
+disabled control, and MoveError.wav, the two falling tones of a message
+that waits for the user (8-bit mono, 22050 Hz).
 
     make_defsys.py [folder]"""
 
@@ -115,14 +116,33 @@ def check_faces(round_button):
     return rows
 
 
+def wave_file(data, rate):
+    """8-bit mono samples as a wave file."""
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
 def click_wave(rate=22050, millis=25):
     """A short decaying click as an 8-bit mono wave file."""
     import math
     n = rate * millis // 1000
     data = bytes(int(128 + 90 * math.exp(-i / (n / 5)) * math.sin(2 * math.pi * 1800 * i / rate)) for i in range(n))
-    fmt = struct.pack("<HHIIHH", 1, 1, rate, rate, 1, 8)
-    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
-    return b"RIFF" + struct.pack("<I", len(body)) + body
+    return wave_file(data, rate)
+
+
+def error_wave(rate=22050, millis=240):
+    """Two falling tones, each fading in and out, as an 8-bit mono wave file."""
+    import math
+    n = rate * millis // 1000
+    half = n // 2
+    samples = []
+    for i in range(n):
+        tone = 880 if i < half else 660
+        j = i % half
+        envelope = math.sin(math.pi * j / half)
+        samples.append(int(128 + 80 * envelope * math.sin(2 * math.pi * tone * i / rate)))
+    return wave_file(bytes(samples), rate)
 
 
 SYSTEM_BAR = {(x, y) for x in range(3, 13) for y in range(7, 10)}
@@ -144,3 +164,5 @@ if __name__ == "__main__":
             f.write(bitmap(rows))
     with open(os.path.join(folder, "Button.wav"), "wb") as f:
         f.write(click_wave())
+    with open(os.path.join(folder, "MoveError.wav"), "wb") as f:
+        f.write(error_wave())

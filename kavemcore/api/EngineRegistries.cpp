@@ -11,6 +11,7 @@
 #include "mainlib/SaveLoadPanel.h"
 #include "platform/Paths.h"
 #include "ui/ContourList.h"
+#include "ui/MinimisedIcons.h"
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
 
@@ -34,6 +35,7 @@ void RegisterEngineLoaders()
     RegisterMarkingPanelType();
     RegisterMainMessageType();
     SystemSettingsInit();
+    RegisterIconType();
     InitPhotoDevices();
 }
 

@@ -706,6 +706,23 @@ DesktopWindow* GetFrontWindow(int layer)
     return gLayerHead[LayerIndex(layer)];
 }
 
+DesktopWindow* FindDesktopWindow(bool (*test)(DesktopWindow* window, void* data), void* data)
+{
+    for (int layer = 0; layer < 2; ++layer) {
+        DesktopWindow* head = gLayerHead[layer];
+        if (!head)
+            continue;
+        DesktopWindow* w = head;
+        do {
+            DesktopWindow* following = w->nextInLayer();
+            if (test(w, data))
+                return w;
+            w = following;
+        } while (w && w != head);
+    }
+    return nullptr;
+}
+
 void DesktopTick(int key)
 {
     for (int layer = 0; layer < 2; ++layer) {

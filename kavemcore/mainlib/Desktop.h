@@ -243,6 +243,10 @@ private:
 
 // The front window of layer 0 or 1; null when the layer is empty.
 KAVEM_API DesktopWindow* GetFrontWindow(int layer);
+// The first window of the desktop, layer 0 first and each layer front to
+// back, for which test (window, data) answers true; null when none. The
+// test may take the window it is given off the desktop.
+KAVEM_API DesktopWindow* FindDesktopWindow(bool (*test)(DesktopWindow* window, void* data), void* data);
 // Hands a key to the front window of each layer, layer 0 first: its
 // three key hooks in order, the key to the middle one.
 KAVEM_API void DesktopTick(int key);
@@ -304,6 +308,9 @@ KAVEM_API int DesktopMouseDispatch(INPUT_EVENT* event, void* data);
 // handler into the desktop chain as its first filter. A second call does
 // nothing.
 KAVEM_API void InstallDesktopMouseHandler();
+// What a right press on the bare desktop opens (the panel toolkit's desktop
+// menu); null: nothing.
+KAVEM_API void SetDesktopMenuHandler(void (*open)());
 // The window and the control under the mouse; null when none.
 KAVEM_API DesktopWindow* GetWindowUnderMouse();
 KAVEM_API Control* GetControlUnderMouse();

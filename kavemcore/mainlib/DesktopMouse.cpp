@@ -73,6 +73,9 @@ MOUSE_FILTER* gDesktopFilter = nullptr;
 // A resize cursor is shown.
 bool gResizeCursorShown = false;
 
+// Opens the desktop menu.
+void (*gDesktopMenu)() = nullptr;
+
 MOUSE_CURSOR ReadCursor(const unsigned char* bytes, std::size_t size)
 {
     MOUSE_CURSOR c{};
@@ -372,7 +375,8 @@ int DesktopMouseDispatch(INPUT_EVENT* event, void*)
         } while (w && w != head);
     }
     RestoreNormalCursor();
-    // A right press on the bare desktop is where the desktop menu opens.
+    if ((e->buttons & 0x505) == (kRightDown | kRightChanged) && gDesktopMenu)
+        gDesktopMenu();
     return 1;
 }
 
@@ -382,6 +386,11 @@ void InstallDesktopMouseHandler()
         return;
     InstallMouseHandling();
     gDesktopFilter = new MOUSE_FILTER(&DesktopMouseDispatch, GetDesktopMouseChain());
+}
+
+void SetDesktopMenuHandler(void (*open)())
+{
+    gDesktopMenu = open;
 }
 
 DesktopWindow* GetWindowUnderMouse()

@@ -96,8 +96,3 @@ void RunPhotoPanelCommand(int code)
 {
     RaiseEvent(EVENT_PHOTO_COMMAND, &code);
 }
-
-void RaiseObjectChanged(OBJECT* object)
-{
-    RaiseEvent(EVENT_OBJECT_CHANGED, object);
-}

@@ -10,8 +10,13 @@ typedef void (*EVENT_HANDLER)(void* key, void* argument);
 
 // Event codes raised by the engine runtime.
 enum : int {
+    EVENT_CURRENT_OBJECT = 0x1F01,  // the current object changed; argument: the new one or null
     EVENT_OBJECT_CHANGED = 0x1F15,  // an object changed; argument: the object
     EVENT_QUEUE_REFRESH = 0x1F16,  // a batch of deferred calls has run its first pass
+    EVENT_TRANSFORM_START = 0x1F17,  // a selection transform is applied; argument: the CONFORM
+    EVENT_TRANSFORM_END = 0x1F18,  // the selection transform was applied; argument: null
+    EVENT_OBJECT_CREATED = 0x1F19,  // argument: the new object
+    EVENT_OBJECT_DELETED = 0x1F1A,  // argument: the object, its rows already gone
     EVENT_PHOTO_COMMAND = 0x1F1B,  // a photo command went to the photo panels; argument: int* code
 };
 
@@ -24,11 +29,6 @@ KAVEM_API void RemoveEventListener(int code, void* key);
 // 0. A listener removed by an earlier handler of the same raise is not
 // called; one added during the raise may or may not be.
 KAVEM_API int RaiseEvent(int code, void* argument);
-
-class OBJECT;
-// Announces a changed object to the views: raises EVENT_OBJECT_CHANGED
-// with the object.
-KAVEM_API void RaiseObjectChanged(OBJECT* object);
 
 // Passes a photo command code to the open photo panels (6 refreshes live
 // video; 2 and 9 come from Shift+F11 and F11) and raises

@@ -9,6 +9,7 @@
 #include "mainlib/MainLoop.h"
 #include "ui/Buttons.h"
 #include "mainlib/Events.h"
+#include "ui/ObjectEvents.h"
 #include "ui/ListControl.h"
 
 #include <cstdlib>

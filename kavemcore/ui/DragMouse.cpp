@@ -83,33 +83,28 @@ void InstallDragCapture()
 
 Control* ControlAtScreenPoint(int x, int y, DesktopWindow** out)
 {
-    for (int layer = 0; layer < 2; ++layer) {
-        DesktopWindow* head = GetFrontWindow(layer);
-        if (!head)
-            continue;
-        DesktopWindow* w = head;
-        do {
-            if (w->isAlive() && w->contains(x, y)) {
-                if (out)
-                    *out = w;
-                Control* first = w->getFirstControl();
-                if (!first)
-                    return nullptr;
-                Control* c = first->previous;  // the last of the ring
-                for (;;) {
-                    if (c->isAttached() && c->hits(x - w->left, y - w->top))
-                        return c;
-                    if (c == first || !c->previous)
-                        return nullptr;
-                    c = c->previous;
-                }
-            }
-            w = w->nextInLayer();
-        } while (w && w != head);
-    }
+    struct Point {
+        int x, y;
+    } point{x, y};
+    DesktopWindow* w = FindDesktopWindow(
+        [](DesktopWindow* window, void* data) {
+            const auto* p = static_cast<const Point*>(data);
+            return window->isAlive() && window->contains(p->x, p->y);
+        },
+        &point);
     if (out)
-        *out = nullptr;
-    return nullptr;
+        *out = w;
+    Control* first = w ? w->getFirstControl() : nullptr;
+    if (!first)
+        return nullptr;
+    Control* c = first->previous;  // the last of the ring
+    for (;;) {
+        if (c->isAttached() && c->hits(x - w->left, y - w->top))
+            return c;
+        if (c == first || !c->previous)
+            return nullptr;
+        c = c->previous;
+    }
 }
 
 int OfferDrop(const WINDOW_MOUSE_EVENT* event)

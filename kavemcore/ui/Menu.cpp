@@ -44,8 +44,30 @@ int ClampCoordinate(long long v)
     return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
 }
 
+namespace {
+
+std::vector<SYSTEM_PANEL*>& WindowObjectList()
+{
+    static auto* objects = new std::vector<SYSTEM_PANEL*>;
+    return *objects;
+}
+
+}  // namespace
+
 SYSTEM_PANEL::SYSTEM_PANEL(int l, int t, int w, int h) : OBJECT(0), DesktopWindow(l, t, l + w - 1, t + h - 1, nullptr)
 {
+    WindowObjectList().push_back(this);
+}
+
+SYSTEM_PANEL::~SYSTEM_PANEL()
+{
+    auto& all = WindowObjectList();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<SYSTEM_PANEL*>& GetWindowObjects()
+{
+    return WindowObjectList();
 }
 
 int SYSTEM_PANEL::getSize(STREAM& stream)
@@ -53,15 +75,20 @@ int SYSTEM_PANEL::getSize(STREAM& stream)
     return stream.sizeofString(name) + 24;
 }
 
+void WriteWindowRecord(STREAM& stream, const char* tag, const DesktopWindow& window, const char* text)
+{
+    stream.write(tag, 4);
+    WriteI32(stream, window.left);
+    WriteI32(stream, window.top);
+    WriteI32(stream, window.right);
+    WriteI32(stream, window.bottom);
+    WriteU32(stream, static_cast<uint32_t>(window.state));
+    stream.writeString(text);
+}
+
 void SYSTEM_PANEL::write(STREAM& stream)
 {
-    stream.write(kSystemPanelTag, 4);
-    WriteI32(stream, left);
-    WriteI32(stream, top);
-    WriteI32(stream, right);
-    WriteI32(stream, bottom);
-    WriteU32(stream, static_cast<uint32_t>(state));
-    stream.writeString(name);
+    WriteWindowRecord(stream, kSystemPanelTag, *this, name);
 }
 
 void SYSTEM_PANEL::read(STREAM& stream)

@@ -15,6 +15,8 @@
 #include "mainlib/Desktop.h"
 #include "ui/Widgets.h"
 
+#include <vector>
+
 class PtrArray;
 
 enum : int {
@@ -24,6 +26,9 @@ enum : int {
 // A stored window coordinate or size taken into +-2^24, far from the int
 // limits.
 KAVEM_API int ClampCoordinate(long long v);
+// The head of a stored window record: the 4-byte tag, the window's box
+// (inclusive), its state word and the text.
+KAVEM_API void WriteWindowRecord(STREAM& stream, const char* tag, const DesktopWindow& window, const char* text);
 
 // A document object that owns a window of its own with a one-pixel frame
 // and no title bar. Stored as record "SP01": the window's box, its state
@@ -32,6 +37,8 @@ class KAVEM_API SYSTEM_PANEL : public OBJECT, public DesktopWindow {
 public:
     // The window left .. left + width - 1, top .. top + height - 1.
     SYSTEM_PANEL(int left, int top, int width, int height);
+    // Leaves the list of window objects.
+    ~SYSTEM_PANEL() override;
 
     int getType() const override;
     const char* getTypeName() const override;
@@ -65,6 +72,8 @@ public:
 
 // 1 for a non-null object of the window-object family.
 KAVEM_API int IsWindowObject(const OBJECT* object);
+// Every live SYSTEM_PANEL (popup menus too), the oldest first.
+KAVEM_API const std::vector<SYSTEM_PANEL*>& GetWindowObjects();
 
 typedef void (*MENU_CALLBACK)(void* argument);
 typedef void (*MENU_VALUE_CALLBACK)(void* argument, int value);

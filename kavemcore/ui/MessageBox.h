@@ -5,7 +5,11 @@
 // button or its close button) calls the result callback with the chosen
 // button's index (-1 for none), then the close callback.
 //
-// Main thread only.
+// Boxes live on the main thread. The waiting forms (ShowTimedMessage,
+// ShowMessageBoxAndWait, ShowFilledBoxAndWait) are for worker threads: they
+// make the box through RunOnMainThread and wait for it to close; on the
+// main thread they refuse (it would wait for itself). Every other form is
+// main thread only.
 
 #include "KavemApi.h"
 #include "mainlib/PtrArray.h"
@@ -15,6 +19,7 @@
 #include <vector>
 
 class MESSAGE_BOX;
+class PROGRESS_BAR;
 
 typedef void (*MESSAGE_CALLBACK)(void* argument);
 typedef void (*MESSAGE_RESULT_CALLBACK)(void* argument, int value);
@@ -52,6 +57,8 @@ public:
     // Lines below each other (the first centred, at most ten, then "...")
     // and the buttons spread over the width below them; sizes the panel.
     void layout();
+    // Sets the progress bar's span (when the box has one) and redraws it.
+    void setProgress(double fraction);
 
     int getLineCount() const { return lines.getCount(); }
     BITMAP_CONTROL* getLine(int i) const;
@@ -68,6 +75,7 @@ public:
     void* resultArgument;
     int resultValue;
     BITMAP_CONTROL* more;  // the "..." line; null with ten lines or fewer
+    PROGRESS_BAR* progress;  // null unless the box counts down a time-out
 };
 
 // Runs a button's action; answers 0.
@@ -79,3 +87,50 @@ KAVEM_API int MessageButtonAction(void* action);
 KAVEM_API MESSAGE_BOX* ShowMessageBoxEx(const char* title, const char* text, int n, const char* const* texts,
                                         const MESSAGE_CALLBACK* callbacks, void* const* arguments,
                                         MESSAGE_CALLBACK closeCallback, void* closeArgument);
+// The same form.
+KAVEM_API MESSAGE_BOX* ShowMessageBox(const char* title, const char* text, int n, const char* const* texts,
+                                      const MESSAGE_CALLBACK* callbacks, void* const* arguments,
+                                      MESSAGE_CALLBACK closeCallback, void* closeArgument);
+// One button.
+KAVEM_API MESSAGE_BOX* ShowMessage(const char* title, const char* text, const char* buttonText,
+                                   MESSAGE_CALLBACK callback, void* argument);
+// Two buttons, at the stored position of panel id -1.
+KAVEM_API MESSAGE_BOX* ShowQuestionBox(const char* title, const char* text, const char* firstText,
+                                       MESSAGE_CALLBACK firstCallback, void* firstArgument, const char* secondText,
+                                       MESSAGE_CALLBACK secondCallback, void* secondArgument);
+// The box's destruction calls resultCallback (resultArgument, value):
+// the chosen button's index, else initialValue.
+KAVEM_API MESSAGE_BOX* ShowMessageBoxWithResult(const char* title, const char* text, int n,
+                                                const char* const* texts, const MESSAGE_CALLBACK* callbacks,
+                                                void* const* arguments, MESSAGE_RESULT_CALLBACK resultCallback,
+                                                void* resultArgument, int initialValue);
+KAVEM_API MESSAGE_BOX* ShowMessageWithResult(const char* title, const char* text, const char* buttonText,
+                                             MESSAGE_CALLBACK callback, void* argument,
+                                             MESSAGE_RESULT_CALLBACK resultCallback, void* resultArgument,
+                                             int initialValue);
+KAVEM_API MESSAGE_BOX* ShowQuestionWithResult(const char* title, const char* text, const char* firstText,
+                                              MESSAGE_CALLBACK firstCallback, void* firstArgument,
+                                              const char* secondText, MESSAGE_CALLBACK secondCallback,
+                                              void* secondArgument, MESSAGE_RESULT_CALLBACK resultCallback,
+                                              void* resultArgument, int initialValue);
+
+// Worker threads. Opens a box (with "OK" when withOk) and waits until it
+// closes; with timeoutMs > 0 a progress bar counts the time in steps of at
+// most a second and the box is closed when the time is up. Answers 0, or
+// -1 on the main thread (an error line) or when the main loop has stopped.
+KAVEM_API int ShowTimedMessage(const char* title, const char* text, int timeoutMs, int withOk);
+KAVEM_API int ShowTimedMessageDefault(const char* title, const char* text, int timeoutMs);
+KAVEM_API int ShowTimedMessageNoButton(const char* title, const char* text, int timeoutMs);
+// Worker threads. Opens a box with n buttons and waits until it closes;
+// then calls the chosen button's callback (callbacks[i] (arguments[i])) on
+// the calling thread and answers its index. -1 when the box was closed
+// without a button, on the main thread (an error line) or when the main
+// loop has stopped.
+KAVEM_API int ShowMessageBoxAndWait(const char* title, const char* text, int n, const char* const* texts,
+                                    const MESSAGE_CALLBACK* callbacks, void* const* arguments);
+typedef void (*MESSAGE_BOX_FILL)(MESSAGE_BOX* box, void* user);
+// Worker threads. A box without text that fill (box, user) fills with
+// lines and buttons; when it closes, onClose (box, user) runs on the main
+// thread and the call returns. Answers 0, or -1 on the main thread (an
+// error line) or when the main loop has stopped.
+KAVEM_API int ShowFilledBoxAndWait(MESSAGE_BOX_FILL fill, MESSAGE_BOX_FILL onClose, void* user);

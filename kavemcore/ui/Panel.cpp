@@ -49,6 +49,17 @@ void CloseItem(void* panel)
     PANEL::close(static_cast<PANEL*>(panel));
 }
 
+int HideCallback(void* panel)
+{
+    PANEL::minimize(static_cast<PANEL*>(panel));
+    return 1;
+}
+
+void MinimizeItem(void* panel)
+{
+    PANEL::minimize(static_cast<PANEL*>(panel));
+}
+
 void FillSystemMenu(MENU* menu, void* panel)
 {
     static_cast<PANEL*>(panel)->fillSystemMenu(menu);
@@ -132,7 +143,7 @@ PANEL::PANEL(OBJECT* parent, int x, int y, int w, int h, const char* text)
         LinkObjects(parent, this);
     title = new BITMAP_CONTROL(window, 22, 2, w - 44, 20);
     closeButton = new BUTTON(window, 2, 2, 20, 20, &OpenSystemMenuCallback, &CloseCallback, this);
-    hideButton = new BITMAP_CONTROL(window, w - 22, 2, 20, 20);
+    hideButton = new BITMAP_CONTROL(window, w - 22, 2, 20, 20, &HideCallback, this);
     SetTitleBarLooks(this);
     setTitle(text);
     client = new FRAME(window, 4, 24, w - 8, h - 28);
@@ -150,7 +161,7 @@ PANEL::PANEL()
 {
     closeButton = new BUTTON(window, 2, 2, 20, 20, &OpenSystemMenuCallback, &CloseCallback, this);
     title = new BITMAP_CONTROL(window, 26, 2, 2, 24);
-    hideButton = new BITMAP_CONTROL(window, 2, 2, 24, 24);
+    hideButton = new BITMAP_CONTROL(window, 2, 2, 24, 24, &HideCallback, this);
     SetTitleBarLooks(this);
     client = new FRAME(window, 2, 2, 2, 2);
     LinkObjects(&PanelList, this);
@@ -186,13 +197,7 @@ int PANEL::getSize(STREAM& stream)
 
 void PANEL::write(STREAM& stream)
 {
-    stream.write(kPanelTag, 4);
-    WriteI32(stream, window->left);
-    WriteI32(stream, window->top);
-    WriteI32(stream, window->right);
-    WriteI32(stream, window->bottom);
-    WriteI32(stream, window->state);
-    stream.writeString(getTitle());
+    WriteWindowRecord(stream, kPanelTag, *window, getTitle());
 }
 
 void PANEL::read(STREAM& stream)
@@ -258,8 +263,7 @@ void PANEL::redrawTitle()
 void PANEL::fillSystemMenu(MENU* menu)
 {
     menu->addItem(&CloseItem, this, "Close", 0);
-    // Minimising to an icon comes with the desktop's icons.
-    menu->addItem(nullptr, this, "Minimize", 0);
+    menu->addItem(&MinimizeItem, this, "Minimize", 0);
 }
 
 const char* PANEL::getTitle()

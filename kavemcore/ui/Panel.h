@@ -6,9 +6,8 @@
 // "OP01" before its own record.
 //
 // The title label, the close button ("System\\Ridpnl0.bmp") and the hide
-// button ("System\\Hidepnl0.bmp") draw as controls of the window.
-// Minimising to an icon and the confirmation asked before a panel with
-// unsaved data is destroyed come with the message panels.
+// button ("System\\Hidepnl0.bmp") draw as controls of the window; the hide
+// button minimises the panel to an icon.
 //
 // Main thread only.
 
@@ -123,6 +122,9 @@ public:
     // minimised icon) to list, takes the window off the desktop and
     // deletes the panel; the caller repaints the list.
     static void destroyNow(PANEL* panel, ScreenRect** list);
+    // Takes the panel's window off the desktop and shows its icon (made
+    // the first time, at the next icon place); the desktop is repainted.
+    static void minimize(PANEL* panel);
     // Makes the confirmation panel for a protected panel: with ask the
     // question and "OK"/"Cancel", else the message and one "OK".
     static PANEL* confirmClose(PANEL* panel, bool ask);

@@ -10,6 +10,10 @@
 #include "ui/DragMouse.h"
 #include "ui/Edit.h"
 #include "ui/Frames.h"
+#include "sysdeck/Input.h"
+#include "sysdeck/Window.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -205,3 +209,45 @@ TEST_F(EditBoxMouse, FramesTakeOnlyColoursOverTheirBorder)
 }
 
 }  // namespace edit_box_mouse_test
+
+namespace edit_focus_shift_test {
+
+using desktop_test::DesktopTest;
+
+// Sets sysdeck's modifier state as a key release with those modifiers
+// would.
+bool SetModifiers(Uint16 mod)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_LSHIFT;
+    e.key.keysym.mod = mod;
+    if (SDL_PushEvent(&e) != 1)
+        return false;
+    PumpWindowMessages(0);
+    return ((getkeyflags() & 0x3) != 0) == ((mod & KMOD_SHIFT) != 0);
+}
+
+class EditFocusShift : public DesktopTest {};
+
+TEST_F(EditFocusShift, ShiftWithTheFocusKeyGoesBackToTheLastEnabledField)
+{
+    auto* panel = new EDIT_PANEL(nullptr, 0, 0, 300, 200, "keys");
+    auto* first = new EDIT(panel, 0, 30, 50, 10, 0);
+    auto* second = new EDIT(panel, 0, 60, 50, 10, 0);
+    auto* last = new EDIT(panel, 0, 90, 50, 10, 0);
+    last->setEnabled(false);  // read-only: skipped
+    SetEditFocus(first);
+    if (!SetModifiers(KMOD_LSHIFT)) {
+        PANEL::destroy(panel);
+        GTEST_SKIP() << "no event queue to set the modifiers through";
+    }
+    panel->onKey(KEY_FOCUS_MOVE);
+    EXPECT_EQ(second, GetFocusedEdit());
+    SetModifiers(KMOD_NONE);
+    panel->onKey(KEY_FOCUS_MOVE);
+    EXPECT_EQ(first, GetFocusedEdit());
+    PANEL::destroy(panel);
+}
+
+}  // namespace edit_focus_shift_test

@@ -5,6 +5,8 @@
 #include "DesktopTestSupport.h"
 
 #include "document/MemoryStream.h"
+#include "document/Project.h"
+#include "document/TypeRegistry.h"
 #include "mainlib/Task.h"
 #include "optimise/EngineFonts.h"
 #include "ui/Menu.h"
@@ -147,6 +149,36 @@ TEST_F(PanelClose, DestroyingNowCollectsWhatThePanelCovered)
     PANEL::destroyNow(panel, &list);
     EXPECT_EQ(desktop_test::Sorted(&list), (desktop_test::Boxes{Gr_box{100, 100, 299, 199}}));
     DeleteScreenRects(&list);
+}
+
+// A panel of a type that clearing the project closes.
+class ProjectPanel : public PANEL {
+public:
+    ProjectPanel() : PANEL(nullptr, 400, 100, 200, 100, "project") {}
+    int getType() const override { return 0x043B; }
+};
+
+TEST_F(PanelClose, ClearingTheProjectClosesItsPanelsAndRepaintsOnlyWhereTheyWere)
+{
+    RegisterObjectType(nullptr, 0x043B, "Project panel", 0);
+    auto* kept = new PANEL(nullptr, 100, 100, 200, 100, "kept");
+    auto* gone = new ProjectPanel;
+    RepaintDesktop();
+    PaintWholeDesktop();
+    FillScreen(7);
+    ClearProject();
+    {
+        LINK_LOCK hold;
+        EXPECT_EQ(nullptr, FindLinkTo(&PanelList, gone));
+        EXPECT_NE(nullptr, FindLinkTo(&PanelList, kept));
+    }
+    EXPECT_TRUE(kept->getWindow()->isOnDesktop());
+    EXPECT_NE(7, Pixel(500, 150));  // where the closed panel was
+    EXPECT_NE(7, Pixel(400, 100));
+    EXPECT_EQ(7, Pixel(150, 150));  // the kept panel is not painted again
+    EXPECT_EQ(7, Pixel(700, 150));  // nor the desktop elsewhere
+    EXPECT_EQ(7, Pixel(399, 150));
+    PANEL::destroy(kept);
 }
 
 TEST_F(PanelClose, MovingAPanelLaysItOutOncePerStep)

@@ -6,6 +6,7 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/Events.h"
 #include "ui/Menu.h"
+#include "ui/ObjectEvents.h"
 #include "ui/NamedPanel.h"
 #include "ui/NumberEdit.h"
 #include "ui/TextLabel.h"
