@@ -292,13 +292,19 @@ void TraceClosedLoops(const IMAGE_WINDOW& w, LIST& list)
         const int dx = s.bx - s.ax, dy = s.by - s.ay;
         return dy < 0 ? 0 : (dx > 0 ? 1 : (dy > 0 ? 2 : 3));
     };
-    for (int y = w.ymin; y < w.ymax; ++y)
+    // Every closed loop crosses a row between a pixel and its right or
+    // left neighbour, so those pairs are the starts to try; each pixel is
+    // classified once, a row at a time.
+    std::vector<uint8_t> row(static_cast<size_t>(cw));
+    for (int y = w.ymin; y < w.ymax; ++y) {
+        for (int x = w.xmin; x < w.xmax; ++x)
+            row[x - w.xmin] = w.isObject(x, y) ? 1 : 0;
         for (int x = w.xmin; x < w.xmax; ++x) {
-            if (!w.isObject(x, y))
+            if (!row[x - w.xmin])
                 continue;
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 1; k < 4; k += 2) {
                 const int bx = x + kDx[k], by = y + kDy[k];
-                if (!w.inside(bx, by) || w.isObject(bx, by))
+                if (!w.inside(bx, by) || row[bx - w.xmin])
                     continue;
                 PAIR s{x, y, bx, by};
                 if (bitOf(s) & (1u << k))
@@ -346,6 +352,7 @@ void TraceClosedLoops(const IMAGE_WINDOW& w, LIST& list)
                 list.addLast(loop);
             }
         }
+    }
 }
 
 void FindSimilarLoops(const uint8_t* pixels, int width, int height, int left, int right, int top, int bottom,
