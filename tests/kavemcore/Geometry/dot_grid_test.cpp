@@ -1,5 +1,7 @@
 #include "Geometry/DotGrid.h"
 
+#include "StringSinkSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,22 +11,7 @@
 
 namespace dot_grid_test {
 
-class LineSink : public WRITE_STREAM {
-public:
-    std::string text;
-
-    uint32_t write(const void* data, uint32_t size, uint32_t count) override
-    {
-        text.append(static_cast<const char*>(data), static_cast<size_t>(size) * count);
-        return count;
-    }
-    bool putChar(const char* c) override
-    {
-        text.push_back(*c);
-        return true;
-    }
-    void flush() override {}
-};
+using LineSink = sinktest::StringSink;
 
 // A grid of columns x rows dots with spacing s, its first dot at origin;
 // index of the dot at (column, row) is row * columns + column.

@@ -28,6 +28,15 @@ struct Block {
     }
 };
 
+// The contour of the whole block at a constant threshold of 100.
+TRACED_CONTOUR Trace(const Block& b, const CONTOUR_MARGINS& m = CONTOUR_MARGINS())
+{
+    CONSTANT_THRESHOLD t(100);
+    TRACED_CONTOUR c;
+    TraceImageContour(c, b.pixels.data(), b.width, b.height, t, m);
+    return c;
+}
+
 double Radius(const PIXEL_POINT& p, double cx, double cy)
 {
     return std::hypot(p.x - cx, p.y - cy);
@@ -73,10 +82,7 @@ TEST(ImageTracer, SmallDiskGoesToTheJoinedMethodWhichFindsNoBorderPiece)
 {
     Block b(60, 60);
     b.disk(30, 30, 10);
-    CONSTANT_THRESHOLD t(100);
-    CONTOUR_MARGINS m;
-    TRACED_CONTOUR c;
-    TraceImageContour(c, b.pixels.data(), b.width, b.height, t, m);
+    const TRACED_CONTOUR c = Trace(b);
     EXPECT_EQ(c.valid, 0);
     EXPECT_TRUE(c.points.empty());
     EXPECT_TRUE(c.fractions.empty());
@@ -127,6 +133,36 @@ TEST(ImageTracer, StoneThroughTwoSidesIsJoinedAlongTheBorder)
     EXPECT_EQ(maxY, 39);  // 7/16 below row 39 rounds to it
     EXPECT_EQ(minX, 0);
     EXPECT_EQ(maxX, 79);
+}
+
+TEST(ImageTracer, FlaggedSideDropsAPieceSpannedByItsNeighbours)
+{
+    // A small bump and a large stone, both hanging from the top. Joined
+    // as they are, the stone's loop has the most edges; with the top side
+    // flagged the first piece along the top (the stone, found last and so
+    // first in the list) is spanned by its neighbours' ends and dropped.
+    Block b(60, 40);
+    for (int y = 0; y <= 5; ++y)
+        for (int x = 10; x <= 20; ++x)
+            b.set(x, y, kDark);
+    for (int y = 0; y <= 30; ++y)
+        for (int x = 30; x <= 50; ++x)
+            b.set(x, y, kDark);
+    auto lowest = [](const TRACED_CONTOUR& c) {
+        int y = -1;
+        for (const PIXEL_POINT& p : c.points)
+            y = std::max<int>(y, p.y);
+        return y;
+    };
+    CONTOUR_MARGINS m;
+    m.optionLeft = m.optionRight = m.optionBottom = 1;  // no piece lies along these
+    const TRACED_CONTOUR plain = Trace(b, m);
+    ASSERT_EQ(plain.valid, 1);
+    EXPECT_EQ(lowest(plain), 30);
+    m.optionTop = 1;
+    const TRACED_CONTOUR flagged = Trace(b, m);
+    ASSERT_EQ(flagged.valid, 1);
+    EXPECT_EQ(lowest(flagged), 5);
 }
 
 struct CrossingCase {
@@ -197,14 +233,12 @@ TEST(ImageTracer, WindowStaysInsideTheBlockForAnyMargins)
 TEST(ImageTracer, NoObjectPixelGivesNoContour)
 {
     Block b(64, 64);
-    CONSTANT_THRESHOLD t(100);
-    CONTOUR_MARGINS m;
-    TRACED_CONTOUR c;
-    TraceImageContour(c, b.pixels.data(), b.width, b.height, t, m);
+    TRACED_CONTOUR c = Trace(b);
     EXPECT_EQ(c.valid, 0);
     EXPECT_TRUE(c.points.empty());
+    CONTOUR_MARGINS m;
     m.optionTop = 1;
-    TraceImageContour(c, b.pixels.data(), b.width, b.height, t, m);
+    c = Trace(b, m);
     EXPECT_EQ(c.valid, 0);
     EXPECT_TRUE(c.points.empty());
 }
