@@ -159,6 +159,16 @@ TEST(ImageContours, LoopsGiveOneContourEachAndOneOfAll)
     EXPECT_EQ(all->points.size(), total);
     EXPECT_EQ(all->points[0].x, receiver.contours[0]->points[0].x);
 
+    // A position that is no number shifts nothing.
+    img.image.offsetX = std::nan("");
+    img.image.offsetY = 0.0;
+    Collect again;
+    std::unique_ptr<CONTOUR> unshifted(ContourFromLoops(again, &img.image, 2, 2, 2, 2, t, 0, 0));
+    ASSERT_NE(unshifted, nullptr);
+    ASSERT_EQ(again.contours.size(), 3u);
+    EXPECT_EQ(unshifted->points.size(), total);
+    EXPECT_EQ(unshifted->status, 1);
+
     // No loop with an edge: null and nothing handed over.
     Image blank(64, 64);
     Collect none;
