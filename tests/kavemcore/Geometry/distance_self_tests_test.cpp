@@ -1,5 +1,6 @@
 // The distance checks run by hand and the one-point error file.
 #include "PolyhedronTestSupport.h"
+#include "StringSinkSupport.h"
 
 #include "Geometry/numeric/streams/MemoryStreams.h"
 #include "Geometry/numeric/streams/StdioStream.h"
@@ -15,22 +16,7 @@ namespace distance_self_tests_test {
 
 using namespace polytest;
 
-class StringSink : public WRITE_STREAM {
-public:
-    std::string text;
-
-    uint32_t write(const void* data, uint32_t size, uint32_t count) override
-    {
-        text.append(static_cast<const char*>(data), static_cast<size_t>(size) * count);
-        return count;
-    }
-    bool putChar(const char* c) override
-    {
-        text.push_back(*c);
-        return true;
-    }
-    void flush() override {}
-};
+using sinktest::StringSink;
 
 std::string Bytes(const POLYHEDRON& poly, const std::vector<DEVORU>& points)
 {
