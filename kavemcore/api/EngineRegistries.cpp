@@ -10,6 +10,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/SaveLoadPanel.h"
 #include "platform/Paths.h"
+#include "scan/BodySplit.h"
 #include "ui/ContourList.h"
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
@@ -30,6 +31,7 @@ void RegisterEngineLoaders()
     RegisterContourType();
     InstallContourList();
     RegisterInclusionType();
+    InstallInclusionGeometry();
     RegisterMarkingType();
     RegisterMarkingPanelType();
     RegisterMainMessageType();
