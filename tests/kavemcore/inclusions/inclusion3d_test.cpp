@@ -514,13 +514,7 @@ TEST_F(Inclusion3D, InsideOutGeometryIsStoredBackCorrected)
     SetMainThreadForOutput();
     ClearTerminal();
     InstallInclusionGeometry();
-    std::unique_ptr<POLYHEDRON> box(MakeBox());
-    for (int s = 0; s < box->sideCount; ++s) {
-        uint16_t* loop = box->sides[s].loop;
-        std::reverse(loop, loop + SideLoopLength(loop));
-    }
-    box->makeBones();
-    box->computeSidePlanes();
+    std::unique_ptr<POLYHEDRON> box(InsideOutBox());
     INCLUSION_3D source;
     source.setName("Dark");
     source.setGeometry(Body(INCLUSION_CONVEX, box.get()));

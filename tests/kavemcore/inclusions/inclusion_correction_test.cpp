@@ -51,19 +51,6 @@ POLYHEDRON* Union(const POLYHEDRON& a, const POLYHEDRON& b)
     return u;
 }
 
-// The box with every loop running clockwise from outside.
-POLYHEDRON* InsideOutBox()
-{
-    POLYHEDRON* box = MakeBox();
-    for (int s = 0; s < box->sideCount; ++s) {
-        uint16_t* loop = box->sides[s].loop;
-        std::reverse(loop, loop + SideLoopLength(loop));
-    }
-    box->makeBones();
-    box->computeSidePlanes();
-    return box;
-}
-
 // The box [-1, 1]^3 with its top pushed in to a point at the centre: not
 // convex, its hull the box.
 POLYHEDRON* DentedBox()
