@@ -10,6 +10,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/SaveLoadPanel.h"
 #include "platform/Paths.h"
+#include "scan/BodySplit.h"
 #include "ui/ContourList.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/PriceLists.h"
@@ -31,6 +32,7 @@ void RegisterEngineLoaders()
     RegisterContourType();
     InstallContourList();
     RegisterInclusionType();
+    InstallInclusionGeometry();
     RegisterMarkingType();
     RegisterMarkingPanelType();
     RegisterMainMessageType();

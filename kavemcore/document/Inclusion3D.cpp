@@ -1,6 +1,8 @@
 #include "document/Inclusion3D.h"
 
 #include "document/Figures.h"
+#include "document/GroupDefect.h"
+#include "mainlib/TerminalOutput.h"
 #include "document/RecordInput.h"
 #include "document/InclusionTree.h"
 #include "document/Project.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -52,7 +55,7 @@ std::unique_ptr<INCLUSION_PARTS> ReadParts(SECTION_INPUT& in)
         return nullptr;
     auto parts = std::make_unique<INCLUSION_PARTS>();
     parts->value = ReadI32(in);
-    parts->setTree(ReadSectionTree(in));
+    parts->setTree(CorrectInclusionTree(nullptr, ReadSectionTree(in)));
     const uint32_t linked = in.count(4);
     for (uint32_t i = 0; i < linked; ++i) {
         OBJECT* target = nullptr;
@@ -98,6 +101,47 @@ void WriteParts(const INCLUSION_PARTS* parts, STREAM& stream)
 }
 
 }  // namespace
+
+// ---- Holders and the point cloud ----------------------------------------------------------
+
+INCLUSION_HOLDER::~INCLUSION_HOLDER()
+{
+    if (tree_)
+        tree_->destroy();
+}
+
+void INCLUSION_HOLDER::release()
+{
+    if (--count_ == 0)
+        delete this;
+}
+
+namespace {
+
+void Release(INCLUSION_HOLDER*& holder)
+{
+    if (holder)
+        holder->release();
+    holder = nullptr;
+}
+
+}  // namespace
+
+GROUP_DEFECT* MakePointCloudOfInclusion(IInclusion* tree)
+{
+    std::vector<DEVORU> points;
+    if (!InclusionTreePoints(tree, INCLUSION_CLOUD_POINT_LIMIT, points))
+        message_printf("Point cloud of inclusion cut at %d points\n", INCLUSION_CLOUD_POINT_LIMIT);
+    auto* defect = new GROUP_DEFECT();
+    // Each point goes in before the first, which is then made current
+    // again: the ring runs in the order of the points, and every insertion
+    // moves one point only.
+    for (const DEVORU& p : points) {
+        defect->addPoint(p);
+        defect->nextPoint();
+    }
+    return defect;
+}
 
 // ---- Parts ---------------------------------------------------------------------------------
 
@@ -150,10 +194,50 @@ void INCLUSION_3D::setName(const char* name)
 
 void INCLUSION_3D::setGeometry(IInclusion* tree)
 {
-    IInclusion* old = geometry_;
-    geometry_ = tree;
-    if (old && old != tree)
-        old->destroy();
+    // The tree may be the one held: it is taken over before the holders go.
+    if (geometry_ && geometry_->tree() == tree)
+        return;
+    Release(working_);
+    Release(convex_);
+    Release(simplified_);
+    Release(geometry_);
+    cloud_.reset();
+    if (!tree)
+        return;
+    cloud_.reset(MakePointCloudOfInclusion(tree));
+    cloud_->placement = placement_;
+    geometry_ = new INCLUSION_HOLDER(tree);
+    convex_ = new INCLUSION_HOLDER(ConvexViewOfInclusion(tree));
+    simplified_ = new INCLUSION_HOLDER(SimplifiedViewOfInclusion(tree));
+    working_ = geometry_->retain();
+}
+
+void INCLUSION_3D::setPlacement(const BASIS& placement)
+{
+    placement_ = placement;
+    if (cloud_)
+        cloud_->placement = placement;
+}
+
+void INCLUSION_3D::refreshCloudGrade()
+{
+    if (!cloud_ || !grade_)
+        return;
+    cloud_->setGroupName(grade_);
+    cloud_->resolveGroupName();
+}
+
+INCLUSION_3D* INCLUSION_3D::copyWithGeometry(const INCLUSION_3D& source, IInclusion* tree)
+{
+    auto* copy = new INCLUSION_3D();
+    copy->placement_ = source.placement_;
+    copy->setGeometry(tree ? tree->clone() : nullptr);
+    copy->colour1_ = source.colour1_;
+    copy->colour2_ = source.colour2_;
+    copy->setName(source.name_);
+    copy->setGradeText(source.grade_);
+    copy->refreshCloudGrade();
+    return copy;
 }
 
 void INCLUSION_3D::setGradeText(const char* text)
@@ -199,7 +283,7 @@ void INCLUSION_3D::colours(uint32_t* word1, uint32_t* word2) const
 int INCLUSION_3D::getSize(STREAM& stream)
 {
     const int64_t size = STREAM::sectionSizesLength(kSections) + stream.sizeofString(name_) + 76 +
-                         int64_t(InclusionTreeSize(geometry_)) + stream.sizeofString(grade_) + 4 + 4 +
+                         int64_t(InclusionTreeSize(geometry())) + stream.sizeofString(grade_) + 4 + 4 +
                          int64_t(custom_.size()) + PartsSize(parts_.get(), stream);
     if (size > INT_MAX)
         ThrowStreamError();
@@ -209,7 +293,7 @@ int INCLUSION_3D::getSize(STREAM& stream)
 void INCLUSION_3D::write(STREAM& stream)
 {
     const int sizes[kSections] = {
-        stream.sizeofString(name_) + 76 + InclusionTreeSize(geometry_),
+        stream.sizeofString(name_) + 76 + InclusionTreeSize(geometry()),
         stream.sizeofString(grade_),
         4,
         static_cast<int>(custom_.size()) + 4,
@@ -227,7 +311,7 @@ void INCLUSION_3D::write(STREAM& stream)
     stream.writeString(grade_);
     stream.writeString(name_);
     WriteBasis(stream, placement_);
-    WriteStoredInclusionTree(geometry_, stream);
+    WriteStoredInclusionTree(geometry(), stream);
 }
 
 void INCLUSION_3D::read(STREAM& stream)
@@ -293,6 +377,10 @@ void INCLUSION_3D::read(STREAM& stream)
         tree.reset(ReadSectionTree(in));
     });
 
+    // Correction cannot fail: it runs once the whole record was read.
+    uint32_t corrected = 0;
+    tree.reset(CorrectInclusionTree(&corrected, tree.release()));
+
     parts_ = std::move(parts);
     if (present >= 4)
         custom_ = std::move(custom);
@@ -307,6 +395,14 @@ void INCLUSION_3D::read(STREAM& stream)
         placement_ = placement;
         setGeometry(tree.release());
     }
+    if (corrected & (INCLUSION_EMPTY_BODY | INCLUSION_NEGATIVE_VOLUME)) {
+        const bool empty = corrected & INCLUSION_EMPTY_BODY;
+        const bool negative = corrected & INCLUSION_NEGATIVE_VOLUME;
+        message_printf("Correction for inclusion %s or it parts:%s%s%s\n", name_ ? name_ : "",
+                       empty ? " Empty polyhedron" : "", empty && negative ? " and" : "",
+                       negative ? " Negative volume" : "");
+    }
+    refreshCloudGrade();
 }
 
 int IsInclusion3D(const OBJECT* object)

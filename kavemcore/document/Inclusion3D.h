@@ -22,9 +22,44 @@
 #include <memory>
 #include <vector>
 
+class GROUP_DEFECT;
 class IInclusion;
 
-enum : int { INCLUSION_3D_TYPE = 0x0E02 };
+enum : int {
+    INCLUSION_3D_TYPE = 0x0E02,
+    // The point cloud of an inclusion stops at this many points.
+    INCLUSION_CLOUD_POINT_LIMIT = 200000,
+};
+
+// A reference-counted owner of one inclusion tree (the count starts at 1;
+// the tree is released with the last reference).
+class KAVEM_API INCLUSION_HOLDER {
+public:
+    explicit INCLUSION_HOLDER(IInclusion* tree) : tree_(tree) {}
+    INCLUSION_HOLDER(const INCLUSION_HOLDER&) = delete;
+    INCLUSION_HOLDER& operator=(const INCLUSION_HOLDER&) = delete;
+
+    IInclusion* tree() const { return tree_; }
+    int references() const { return count_; }
+    INCLUSION_HOLDER* retain()
+    {
+        ++count_;
+        return this;
+    }
+    // Deletes the holder and its tree with the last reference.
+    void release();
+
+private:
+    ~INCLUSION_HOLDER();
+
+    IInclusion* tree_;
+    int count_ = 1;
+};
+
+// The tree as points, in a new group defect: a point's position; a body's
+// vertices, then for each bone the points that split it evenly until no
+// gap exceeds 0.1. Stops at INCLUSION_CLOUD_POINT_LIMIT points (logged).
+KAVEM_API GROUP_DEFECT* MakePointCloudOfInclusion(IInclusion* tree);
 
 struct KAVEM_API INCLUSION_PART {
     INCLUSION_PART();
@@ -75,13 +110,29 @@ public:
     // motion (MovedPlacement); other ids as OBJECT.
     int query(int id, void** out) override;
 
-    // The geometry tree; null when none. It stays the inclusion's.
-    IInclusion* geometry() const { return geometry_; }
-    // Takes the tree (null clears) and releases the old one.
+    // A new inclusion holding a clone of tree, with the source's placement,
+    // colours, name and grade text (the point cloud's grade refreshed).
+    static INCLUSION_3D* copyWithGeometry(const INCLUSION_3D& source, IInclusion* tree);
+
+    // The trees stay the inclusion's; null when there is no geometry.
+    IInclusion* geometry() const { return treeOf(geometry_); }
+    IInclusion* simplifiedView() const { return treeOf(simplified_); }
+    IInclusion* convexView() const { return treeOf(convex_); }
+    IInclusion* workingGeometry() const { return treeOf(working_); }
+    INCLUSION_HOLDER* geometryHolder() const { return geometry_; }
+    INCLUSION_HOLDER* workingHolder() const { return working_; }
+    // The geometry as points in the inclusion's placement; null without
+    // geometry.
+    GROUP_DEFECT* pointCloud() const { return cloud_.get(); }
+    // Takes the tree (null clears) and releases the old one; builds the
+    // point cloud and both views.
     void setGeometry(IInclusion* tree);
 
     const BASIS& placement() const { return placement_; }
-    void setPlacement(const BASIS& placement) { placement_ = placement; }
+    // Also the point cloud's placement.
+    void setPlacement(const BASIS& placement);
+    // The point cloud takes the grade text as its group name.
+    void refreshCloudGrade();
 
     // The clarity grade (VS1 and the like); null when none.
     const char* gradeText() const { return grade_; }
@@ -107,8 +158,14 @@ public:
     void setPlacementApplied(bool on) { flagWord_ = on ? flagWord_ | 1 : flagWord_ & ~1u; }
 
 private:
+    static IInclusion* treeOf(const INCLUSION_HOLDER* holder) { return holder ? holder->tree() : nullptr; }
+
     char* name_ = nullptr;
-    IInclusion* geometry_ = nullptr;
+    INCLUSION_HOLDER* geometry_ = nullptr;
+    std::unique_ptr<GROUP_DEFECT> cloud_;
+    INCLUSION_HOLDER* simplified_ = nullptr;
+    INCLUSION_HOLDER* convex_ = nullptr;
+    INCLUSION_HOLDER* working_ = nullptr;
     uint32_t colour1_;  // bytes 0, 255, 255, 0
     uint32_t colour2_;  // bytes 255, 0, 0, 0
     BASIS placement_;

@@ -5,6 +5,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "scan/defects/Inclusion.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +22,19 @@ inline POLYHEDRON* MakeBox(double h = 1.0, double x0 = -1.0, double w = 2.0)
                             {x0, -h, h},  {x1, -h, h},  {x1, h, h},  {x0, h, h}};
     for (int i = 0; i < 8; ++i)
         box->vertices[i] = DEVORU(c[i][0], c[i][1], c[i][2]);
+    box->computeSidePlanes();
+    return box;
+}
+
+// The box with every loop running clockwise from outside (negative volume).
+inline POLYHEDRON* InsideOutBox()
+{
+    POLYHEDRON* box = MakeBox();
+    for (int s = 0; s < box->sideCount; ++s) {
+        uint16_t* loop = box->sides[s].loop;
+        std::reverse(loop, loop + SideLoopLength(loop));
+    }
+    box->makeBones();
     box->computeSidePlanes();
     return box;
 }

@@ -2,6 +2,7 @@
 // through project files, and bad records.
 
 #include "inclusions/InclusionTestSupport.h"
+#include "LoopTestSupport.h"
 
 #include "document/TypeRegistry.h"
 #include "document/MemoryStream.h"
@@ -15,11 +16,14 @@
 #include "document/InclusionTree.h"
 #include "document/Project.h"
 #include "document/StreamFields.h"
+#include "scan/BodySplit.h"
 #include "scan/DeleteObjects.h"
 #include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -116,6 +120,20 @@ Bytes PolyhedralContent(int vertices, const std::vector<std::vector<uint32_t>>& 
         for (uint32_t index : side)
             PutU32(c, index);
     }
+    return c;
+}
+
+// A group nested depth levels deep (the root is level 1), the innermost
+// empty.
+Bytes NestedGroups(int depth)
+{
+    Bytes c;
+    for (int level = 1; level < depth; ++level) {
+        PutU32(c, 1);
+        PutU32(c, INCLUSION_GROUP);
+        PutU32(c, static_cast<uint32_t>(4 + 12 * (depth - level - 1)));
+    }
+    PutU32(c, 0);
     return c;
 }
 
@@ -433,6 +451,12 @@ TEST_F(Inclusion3D, StoredTreeCases)
     Bytes hugeCount;  // a group of 2^31 children in 4 bytes
     PutU32(hugeCount, 0x80000000u);
 
+    // A tetrahedron whose vertex 2 has a coordinate that is not finite.
+    Bytes nanVertex = PolyhedralContent(4, tetra);
+    Bytes infVertex = nanVertex;
+    StoreLEDouble(nanVertex.data() + 4 + 2 * 24 + 8, std::nan(""));
+    StoreLEDouble(infVertex.data() + 4 + 3 * 24, -HUGE_VAL);
+
     struct Case {
         const char* what;
         int kind;
@@ -452,6 +476,12 @@ TEST_F(Inclusion3D, StoredTreeCases)
         {"side of no vertices", INCLUSION_CONVEX, PolyhedralContent(4, {{}}), true, 0, -1},
         {"child not filling its size", INCLUSION_GROUP, shortChild, true, 0, -1},
         {"count beyond the bytes", INCLUSION_GROUP, hugeCount, true, 0, -1},
+        {"vertex not finite", INCLUSION_CONVEX, nanVertex, true, 0, -1},
+        {"vertex infinite", INCLUSION_CONVEX, infVertex, true, 0, -1},
+        {"groups at the depth limit", INCLUSION_GROUP, NestedGroups(INCLUSION_TREE_DEPTH_LIMIT), false,
+         INCLUSION_TREE_DEPTH_LIMIT, -1},
+        {"groups one level deeper", INCLUSION_GROUP, NestedGroups(INCLUSION_TREE_DEPTH_LIMIT + 1), true, 0, -1},
+        {"groups a hundred thousand deep", INCLUSION_GROUP, NestedGroups(100000), true, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -475,6 +505,50 @@ TEST_F(Inclusion3D, StoredTreeCases)
     INCLUSION_3D inclusion;
     EXPECT_THROW(ReadInto(inclusion, Sections({GeometrySection(INCLUSION_POINT, Bytes(32, 0), 33)})),
                  _ErrorState);
+}
+
+// Trees are corrected on every read; the geometry's findings are printed.
+TEST_F(Inclusion3D, InsideOutGeometryIsStoredBackCorrected)
+{
+    SetEngineMainThread();
+    SetMainThreadForOutput();
+    ClearTerminal();
+    InstallInclusionGeometry();
+    std::unique_ptr<POLYHEDRON> box(InsideOutBox());
+    INCLUSION_3D source;
+    source.setName("Dark");
+    source.setGeometry(Body(INCLUSION_CONVEX, box.get()));
+    auto* parts = new INCLUSION_PARTS();
+    parts->setTree(Body(INCLUSION_CONVEX, box.get()));
+    source.setParts(parts);
+
+    INCLUSION_3D first;
+    EXPECT_EQ(ReadInto(first, Record(source)), 0);
+    EXPECT_EQ(loop_test::TerminalTexts(),
+              std::vector<std::string>{"Correction for inclusion Dark or it parts: Negative volume"});
+    for (IInclusion* tree : {first.geometry(), first.parts()->tree()}) {
+        POLYHEDRON* p = nullptr;
+        ASSERT_TRUE(AsPolyhedronInclusion(tree)->getPolyhedron(&p));
+        EXPECT_NEAR(p->volume(), 8.0, 1e-12);
+    }
+
+    ClearTerminal();
+    INCLUSION_3D second;
+    EXPECT_EQ(ReadInto(second, Record(first)), 0);
+    EXPECT_TRUE(loop_test::TerminalTexts().empty());
+
+    // An empty body: the inclusion reads without geometry.
+    POLYHEDRON bare(4, 0, 0);
+    source.setGeometry(Body(INCLUSION_CONVEX, &bare));
+    source.setParts(nullptr);
+    INCLUSION_3D third;
+    EXPECT_EQ(ReadInto(third, Record(source)), 0);
+    EXPECT_EQ(third.geometry(), nullptr);
+    EXPECT_EQ(third.pointCloud(), nullptr);
+    EXPECT_EQ(loop_test::TerminalTexts(),
+              std::vector<std::string>{"Correction for inclusion Dark or it parts: Empty polyhedron"});
+    ClearTerminal();
+    SetInclusionGeometryHooks(nullptr, nullptr);
 }
 
 TEST_F(Inclusion3D, ProjectFileKeepsInclusionsAndPartReferences)
