@@ -40,13 +40,13 @@ bench: build
 asan: deps
 	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_SANITIZE=ON $(CMAKE_ARGS)
 	@scripts/build $(ASAN_BUILD) $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 VT_TEST_RETRY=0 \
 		scripts/run-tests $(ASAN_BUILD) $(JOBS)
 
 tsan: deps
 	@test -f $(TSAN_BUILD)/build.ninja || cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_TSAN=ON $(CMAKE_ARGS)
 	@scripts/build $(TSAN_BUILD) $(JOBS)
-	@TSAN_OPTIONS=halt_on_error=1 scripts/run-tests $(TSAN_BUILD) $(JOBS)
+	@TSAN_OPTIONS=halt_on_error=1 VT_TEST_RETRY=0 scripts/run-tests $(TSAN_BUILD) $(JOBS)
 
 fuzz: deps
 	@scripts/run-fuzz $(FUZZ_BUILD) $(JOBS)

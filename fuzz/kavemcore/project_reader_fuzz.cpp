@@ -1,6 +1,8 @@
 // The planning project reader: directory, every stored figure, layer,
 // defect, stored diamond, marking and marking panel, loaded over an open
-// project through a scratch file; the workspace is emptied after each input.
+// project through a scratch file. An input that does not load must leave
+// the open project as it was; one that loads replaces it, and the open
+// project is loaded again before the next input.
 #include "FuzzSeeds.h"
 
 #include "RichProject.h"
@@ -9,19 +11,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
+#include <sys/mman.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VT_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VT_LSAN 1
-#endif
-#endif
-#ifdef VT_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -44,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetPrintFunction(nullptr);
     rich_project::RegisterTypes();
-    rich_project::WriteRichProject(OpenProjectPath());
+    rich_project::WriteSmallProject(OpenProjectPath());
     return 0;
 }
 
@@ -55,30 +49,43 @@ void VtFuzzWriteSeeds(const std::string& dir)
     const std::string path = Scratch("seed");
     const std::string rich = rich_project::WriteRichProject(path);
     VtFuzzWriteSeed(dir, "rich-project", rich);
+    VtFuzzWriteSeed(dir, "small-project", rich_project::WriteSmallProject(path));
     std::remove(path.c_str());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = Scratch("input");
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    // An object that a damaged file leaves linked to nothing stays alive as
-    // the loader leaves it; faults, not such objects, are looked for.
-#ifdef VT_LSAN
-    __lsan_disable();
-#endif
-    try {
+    // The input is a file in memory, named through /proc: a disk file
+    // rewritten for every input makes the run wait on the disk.
+    static const int input = ::memfd_create("fuzz-project-input", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(input);
+    static bool open = false;
+    static std::vector<std::string> openFigures;
+    if (input < 0 || ::ftruncate(input, 0) != 0) return 0;
+    for (size_t done = 0; done < size;) {
+        const ssize_t put = ::pwrite(input, data + done, size - done, off_t(done));
+        if (put <= 0) return 0;
+        done += size_t(put);
+    }
+    // Seed writers in the same process empty the workspace too.
+    if (!open || rich_project::FigureNames() != openFigures) {
+        rich_project::ClearWorkspace();
         LoadProjectFile(OpenProjectPath().c_str());
-        LoadProjectFile(path.c_str());
+        openFigures = rich_project::FigureNames();
+        open = true;
+    }
+    bool replaced = false;
+    try {
+        replaced = LoadProjectFile(path.c_str()) != 0;
     } catch (const _ErrorState&) {
         // A damaged record: reported, the open project kept.
     }
-    rich_project::ClearWorkspace();
-#ifdef VT_LSAN
-    __lsan_enable();
-#endif
+    if (replaced) {
+        rich_project::ClearWorkspace();
+        open = false;
+    } else if (rich_project::FigureNames() != openFigures) {
+        std::fprintf(stderr, "a project that did not load changed the open one\n");
+        std::abort();
+    }
     return 0;
 }

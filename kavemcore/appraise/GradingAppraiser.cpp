@@ -110,9 +110,10 @@ void GradingAppraiser::readReplacements(const std::string& cutting, IGradingTabl
         })) {
         return;
     }
+    // A copy of the registered model, the caller's to delete.
+    const std::unique_ptr<DIAMOND_PRICE> registered(items.count() ? FindCuttingModelByName(cutting.c_str()) : nullptr);
     for (int i = 0; i < items.count(); ++i) {
         CuttingDescription description;
-        DIAMOND_PRICE* registered = FindCuttingModelByName(cutting.c_str());
         if (!registered || !ReadCuttingDescription(*items.item(i), description)) {
             continue;  // engine object records are not searched here
         }

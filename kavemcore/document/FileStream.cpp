@@ -1,10 +1,55 @@
 #include "document/FileStream.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+constexpr size_t kAhead = 16384;
+
+// One read of the descriptor, retried on a signal.
+ssize_t ReadSome(int fd, void* at, size_t n)
+{
+    ssize_t got;
+    do {
+        got = ::read(fd, at, n);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+}  // namespace
+
 FILE_STREAM::FILE_STREAM(int handle) : handle_(handle), entryCount_(0), table_(nullptr) {}
+
+FILE_STREAM::~FILE_STREAM()
+{
+    unread();
+}
+
+bool FILE_STREAM::buffered()
+{
+    if (regular_ < 0) {
+        struct stat st;
+        regular_ = ::fstat(handle_, &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+    }
+    return regular_ == 1;
+}
+
+void FILE_STREAM::unread()
+{
+    if (next_ < end_)
+        ::lseek(handle_, aheadAt_ + static_cast<int64_t>(next_), SEEK_SET);
+    next_ = end_ = 0;
+}
+
+int FILE_STREAM::handle()
+{
+    unread();
+    return handle_;
+}
 
 void FILE_STREAM::setObjectTable(ObjectDirectoryEntry* table, int count)
 {
@@ -20,10 +65,30 @@ int FILE_STREAM::read(void* buffer, int n)
     auto* at = static_cast<unsigned char*>(buffer);
     size_t left = static_cast<size_t>(n);
     while (left) {
-        const ssize_t got = ::read(handle_, at, left);
-        if (got < 0 && errno == EINTR) {
+        if (next_ < end_) {
+            const size_t take = std::min(left, end_ - next_);
+            std::memcpy(at, ahead_.get() + next_, take);
+            next_ += take;
+            at += take;
+            left -= take;
             continue;
         }
+        if (left < kAhead && buffered()) {
+            const int64_t position = ::lseek(handle_, 0, SEEK_CUR);
+            if (position >= 0) {
+                if (!ahead_)
+                    ahead_.reset(new unsigned char[kAhead]);
+                const ssize_t got = ReadSome(handle_, ahead_.get(), kAhead);
+                if (got <= 0) {
+                    ThrowStreamError();
+                }
+                aheadAt_ = position;
+                next_ = 0;
+                end_ = static_cast<size_t>(got);
+                continue;
+            }
+        }
+        const ssize_t got = ReadSome(handle_, at, left);
         if (got <= 0) {
             ThrowStreamError();
         }
@@ -54,6 +119,7 @@ int FILE_STREAM::write(const void* data, int n)
     if (n < 0) {
         ThrowStreamError();
     }
+    unread();
     const auto* at = static_cast<const unsigned char*>(data);
     size_t left = static_cast<size_t>(n);
     while (left) {
@@ -90,10 +156,15 @@ int FILE_STREAM::skip(int n)
     if (n < 0) {
         ThrowStreamError();
     }
+    if (static_cast<size_t>(n) <= end_ - next_) {
+        next_ += static_cast<size_t>(n);
+        return 1;
+    }
     const int64_t left = available();
     if (left >= 0 && n > left) {
         ThrowStreamError();
     }
+    unread();
     if (::lseek(handle_, n, SEEK_CUR) < 0) {
         ThrowStreamError();
     }
@@ -102,11 +173,23 @@ int FILE_STREAM::skip(int n)
 
 int64_t FILE_STREAM::seek(int64_t offset, int origin)
 {
+    if (next_ < end_) {
+        // A place inside the read-ahead is reached without the descriptor.
+        const int64_t target = origin == SEEK_CUR ? tell() + offset : offset;
+        if (origin != SEEK_END && target >= aheadAt_ && target <= aheadAt_ + static_cast<int64_t>(end_)) {
+            next_ = static_cast<size_t>(target - aheadAt_);
+            return target;
+        }
+        unread();
+    }
+    next_ = end_ = 0;
     return ::lseek(handle_, static_cast<off_t>(offset), origin);
 }
 
 int64_t FILE_STREAM::tell()
 {
+    if (next_ < end_)
+        return aheadAt_ + static_cast<int64_t>(next_);
     return ::lseek(handle_, 0, SEEK_CUR);
 }
 
@@ -116,7 +199,7 @@ int64_t FILE_STREAM::available()
     if (::fstat(handle_, &st) != 0 || !S_ISREG(st.st_mode)) {
         return -1;
     }
-    const off_t position = ::lseek(handle_, 0, SEEK_CUR);
+    const int64_t position = tell();
     if (position < 0) {
         return -1;
     }

@@ -1,16 +1,23 @@
 #pragma once
 // The engine stream over an open file descriptor, used by the project
 // readers. Object references resolve through the directory table of the
-// file being read or written.
+// file being read or written. Reads of a regular file go through a
+// read-ahead buffer; the descriptor is put back at the stream's position
+// before a write, before handle() is given out and when the stream goes.
 
 #include "document/Stream.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class KAVEM_API FILE_STREAM : public STREAM {
 public:
     // No directory table, entry count 0. The descriptor stays the caller's.
     explicit FILE_STREAM(int handle);
+    ~FILE_STREAM() override;
+    FILE_STREAM(const FILE_STREAM&) = delete;
+    FILE_STREAM& operator=(const FILE_STREAM&) = delete;
 
     // The directory of the file (not owned; null for none).
     void setObjectTable(ObjectDirectoryEntry* table, int count);
@@ -30,18 +37,27 @@ public:
     // when the seek fails, throws the stream error.
     int skip(int n) override;
 
-    // Plain seeks on the descriptor: the new position, -1 on failure.
+    // Seeks as on the descriptor: the new position, -1 on failure.
     int64_t seek(int64_t offset, int origin);
     int64_t tell();
 
-    int handle() const { return handle_; }
+    // The descriptor, at the stream's position.
+    int handle();
 
 protected:
     // For a regular file: its size less the position; otherwise -1.
     int64_t available() override;
 
 private:
+    bool buffered();
+    // Gives back the read-ahead: the descriptor moves to the stream's position.
+    void unread();
+
     int handle_;
     int entryCount_;
     ObjectDirectoryEntry* table_;
+    std::unique_ptr<unsigned char[]> ahead_;
+    size_t next_ = 0, end_ = 0;  // unread bytes ahead_[next_, end_)
+    int64_t aheadAt_ = 0;        // file position of ahead_[0]
+    int regular_ = -1;           // -1 not yet known
 };

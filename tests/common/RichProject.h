@@ -199,4 +199,19 @@ inline std::string WriteRichProject(const std::string& path)
     return bytes;
 }
 
+// A project of one octahedral rough and one marking panel, saved to path;
+// the workspace is cleared again. Answers the file's bytes (empty when
+// the save failed).
+inline std::string WriteSmallProject(const std::string& path)
+{
+    const double d[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    auto* crystal = new OCTAHEDRON_ENTRY(new OCTAHEDRON(d));
+    crystal->setName("Rough");
+    LinkObjects(&FiguresRoot, crystal);
+    Panel("Stone")->addSolution(Solution(1, "one"));
+    const bool saved = SaveProject(path.c_str(), 0, 0);
+    ClearWorkspace();
+    return saved ? ReadFile(path) : std::string();
+}
+
 }  // namespace rich_project

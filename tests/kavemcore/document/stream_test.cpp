@@ -465,3 +465,85 @@ TEST(FileStream, FailedWriteThrows)
     expectStreamError([&] { s.writeString("abc"); }, "text");
     ::close(readOnly);
 }
+
+// Reads of a regular file go through a read-ahead; positions, skips, seeks,
+// writes and the descriptor the caller keeps must not see it.
+TEST(FileStream, TheReadAheadIsInvisibleToPositionsAndTheDescriptor)
+{
+    TempFile f;
+    std::vector<unsigned char> bytes(40000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + i / 256);
+    ASSERT_EQ(::write(f.fd(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ASSERT_EQ(::lseek(f.fd(), 10, SEEK_SET), 10);
+    {
+        FILE_STREAM s(f.fd());
+        unsigned char b[4];
+        s.read(b, 4);
+        EXPECT_EQ(std::memcmp(b, &bytes[10], 4), 0);
+        EXPECT_EQ(s.tell(), 14);
+        s.skip(100);  // inside what was read ahead
+        EXPECT_EQ(s.tell(), 114);
+        s.read(b, 1);
+        EXPECT_EQ(b[0], bytes[114]);
+        // Seeks back and forth inside and outside the read-ahead.
+        for (int64_t at : {int64_t(12), int64_t(30000), int64_t(5), int64_t(39999)}) {
+            EXPECT_EQ(s.seek(at, SEEK_SET), at);
+            EXPECT_EQ(s.tell(), at);
+            s.read(b, 1);
+            EXPECT_EQ(b[0], bytes[size_t(at)]) << at;
+        }
+        EXPECT_EQ(s.seek(-10, SEEK_END), 39990);
+        s.read(b, 1);
+        EXPECT_EQ(b[0], bytes[39990]);
+        expectStreamError([&] { s.skip(20); }, "past the end");
+        // A read larger than the read-ahead, across its end.
+        std::vector<unsigned char> big(20000);
+        EXPECT_EQ(s.seek(100, SEEK_SET), 100);
+        s.read(b, 2);
+        s.read(big.data(), int(big.size()));
+        EXPECT_EQ(std::memcmp(big.data(), &bytes[102], big.size()), 0);
+        // The caller's descriptor stands where the stream does.
+        EXPECT_EQ(::lseek(s.handle(), 0, SEEK_CUR), 20102);
+        s.read(b, 1);
+        // A write lands where the stream stands, not after the read-ahead.
+        s.write("XY", 2);
+        EXPECT_EQ(s.tell(), 20105);
+    }
+    // Gone, the stream leaves the descriptor where it stood.
+    EXPECT_EQ(::lseek(f.fd(), 0, SEEK_CUR), 20105);
+    unsigned char two[2];
+    ASSERT_EQ(::pread(f.fd(), two, 2, 20103), 2);
+    EXPECT_EQ(two[0], 'X');
+    EXPECT_EQ(two[1], 'Y');
+    {
+        FILE_STREAM s(f.fd());
+        s.seek(0, SEEK_SET);
+        unsigned char b[3];
+        s.read(b, 3);
+        expectStreamError([&] { s.skip(int(bytes.size()) - 2); }, "one past what is left");
+        s.skip(int(bytes.size()) - 3);
+        EXPECT_EQ(s.tell(), int64_t(bytes.size()));
+        s.seek(3, SEEK_SET);
+    }
+    EXPECT_EQ(::lseek(f.fd(), 0, SEEK_CUR), 3);
+}
+
+// A pipe is read as it comes, with nothing taken ahead of the stream.
+TEST(FileStream, APipeIsNotReadAhead)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "abcdef", 6), 6);
+    {
+        FILE_STREAM s(fds[0]);
+        char b[2];
+        s.read(b, 2);
+        EXPECT_EQ(std::string(b, 2), "ab");
+    }
+    char rest[4];
+    EXPECT_EQ(::read(fds[0], rest, 4), 4);
+    EXPECT_EQ(std::string(rest, 4), "cdef");
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
