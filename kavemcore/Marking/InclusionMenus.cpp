@@ -9,6 +9,7 @@
 #include "mainlib/Events.h"
 #include "scan/defects/Inclusion.h"
 #include "ui/ColorPanels.h"
+#include "ui/ObjectEvents.h"
 #include "ui/Menu.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 
@@ -79,6 +80,7 @@ INCLUSION_3D* MakeGradeSphereInclusion(int value)
     const std::string name = std::string(names[grade]) + " 3D-inclusion";
     inclusion->setName(name.c_str());
     NotifyColorPanels(inclusion);
+    RaiseObjectCreated(inclusion);
     inclusion->setGradeText(names[grade]);
     inclusion->refreshCloudGrade();
     if (MarkingOutPanel* panel = GetMarkingPanel())

@@ -11,6 +11,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
+#include "mainlib/Events.h"
 #include "scan/DeleteObjects.h"
 #include "ui/Menu.h"
 #include "ui/Panel.h"
@@ -154,7 +155,12 @@ TEST_F(ClarityMenus, SphereEntriesAndWhatChoosingOneMakes)
 
 TEST_F(ClarityMenus, SphereWithoutMarkingPanelIsKeptOnTheFigures)
 {
+    static std::vector<void*> created;
+    created.clear();
+    AddEventListener(EVENT_OBJECT_CREATED, &created, [](void*, void* object) { created.push_back(object); });
     std::unique_ptr<INCLUSION_3D> inclusion(MakeGradeSphereInclusion(2999));
+    RemoveEventListener(EVENT_OBJECT_CREATED, &created);
+    EXPECT_EQ(created, std::vector<void*>{inclusion.get()});
     EXPECT_STREQ(inclusion->gradeText(), "I3");  // no limit exceeds it
     EXPECT_NE(FindLinkTo(&FiguresRoot, inclusion.get()), nullptr);
     EXPECT_EQ(GetMarkingPanel(), nullptr);
