@@ -23,6 +23,7 @@ void RegisterEngineLoaders()
     RegisterModuleObjectTypes();
     RegisterFigureTypes();
     RegisterLayerTypes();
+    RegisterBagType();
     RegisterDiamondStorageType();
     RegisterDefectTypes();
     RegisterInclusionType();
