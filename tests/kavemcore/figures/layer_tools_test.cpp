@@ -8,7 +8,10 @@
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "ui/LayerTools.h"
+#include "Geometry/DIAMOND/PlaneSection.h"
+#include "mainlib/Events.h"
 #include "ui/ProjectState.h"
+#include "ui/StateUpdates.h"
 #include "ui/UndoHistories.h"
 
 #include <cmath>
@@ -77,6 +80,30 @@ protected:
     POLYHEDRON_ENTRY* stone = nullptr;
     OBJECT_LAYER* layer = nullptr;
 };
+
+// What the views would see at the refresh between the two passes of a
+// deferred batch.
+struct Seen {
+    FIGURE_ENTRY* figure = nullptr;
+    OBJECT_LAYER* layer = nullptr;
+    int figureFlags = -1;
+    int sectionTag = -1;
+    int changed = 0;
+};
+
+void OnRefresh(void* key, void*)
+{
+    auto* seen = static_cast<Seen*>(key);
+    seen->figureFlags = seen->figure->placed->placement.flags;
+    seen->sectionTag = seen->layer->section1->tag();
+}
+
+void OnChanged(void* key, void* object)
+{
+    auto* seen = static_cast<Seen*>(key);
+    if (object == seen->layer)
+        ++seen->changed;
+}
 
 }  // namespace layer_tools_test
 
@@ -151,6 +178,31 @@ TEST_F(LayerTools, ALayerDeletedBeforeItsCommandRunsMakesNothing)
     const PLANE p1 = loose.plane1;
     EXPECT_EQ(RunLayerMenuCommand(&loose, "Revert"), 1);
     ExpectSamePlane(loose.plane1, p1, "a layer without figure is left alone");
+}
+
+TEST_F(LayerTools, StateUpdatesMarkTheFigureAndTheLayerForOneRefresh)
+{
+    Seen seen;
+    seen.figure = stone;
+    seen.layer = layer;
+    AddEventListener(EVENT_QUEUE_REFRESH, &seen, &OnRefresh);
+    AddEventListener(EVENT_OBJECT_CHANGED, &seen, &OnChanged);
+    QueueObjectStateUpdate(stone);
+    ASSERT_EQ(RunLayerMenuCommand(layer, "Revert"), 1);
+    runner.run(1000);
+    RemoveEventListener(EVENT_QUEUE_REFRESH, &seen);
+    RemoveEventListener(EVENT_OBJECT_CHANGED, &seen);
+    EXPECT_EQ(seen.figureFlags, 4);
+    EXPECT_EQ(seen.sectionTag, 4);
+    EXPECT_EQ(seen.changed, 1);
+    EXPECT_EQ(stone->placed->placement.flags, 0);
+    EXPECT_EQ(layer->section1->tag(), 0);
+
+    // A figure deleted before the batch runs is left alone.
+    auto* gone = new POLYHEDRON_ENTRY(MakeCube());
+    QueueObjectStateUpdate(gone);
+    delete gone;
+    runner.run(1000);
 }
 
 // ---- Masses ----------------------------------------------------------------------------------
