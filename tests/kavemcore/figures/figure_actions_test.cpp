@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace figtest;
 
@@ -79,6 +80,66 @@ TEST_F(FigureActions, TheStandardCrystalIsAnOctahedronOfThreesTurnedAnEighthAbou
     EXPECT_NEAR(x.x, std::sqrt(0.5), 1e-12);
     EXPECT_NEAR(x.y, std::sqrt(0.5), 1e-12);
     EXPECT_NEAR(x.z, 0, 1e-12);
+}
+
+TEST_F(FigureActions, ResetBasisBringsTheFigureBackToTheIdentity)
+{
+    auto* figure = new POLYHEDRON_ENTRY(MakeCube());
+    figure->placed->placement = BASIS(SPIN(DEVORU(1, 1, 0), 0.7), DEVORU(3, -2, 1), 1.5, 7);
+    ResetFigureBasis(figure);
+    const DEVORU p = figure->placed->placement(DEVORU(1, 2, 3));
+    EXPECT_NEAR(p.x, 1, 1e-12);
+    EXPECT_NEAR(p.y, 2, 1e-12);
+    EXPECT_NEAR(p.z, 3, 1e-12);
+    EXPECT_NEAR(figure->placed->mass, CaratsFromVolume(8, 1), 1e-12);
+}
+
+// ---- Fragment geometry ---------------------------------------------------------------------
+
+TEST_F(FigureActions, ACutByAnotherFiguresLayerTakesThePlaneThroughBothPlacements)
+{
+    // The layer's figure stands 0.5 higher: its plane z = 0 is the
+    // fragment's z = 0.5.
+    auto* other = new POLYHEDRON_ENTRY(MakeCube());
+    other->placed->placement.shift = DEVORU(0, 0, 0.5);
+    auto* layer = new OBJECT_LAYER(other);
+    layer->plane1 = PLANE(DEVORU(0, 0, 1), 0);
+    layer->plane2 = PLANE(DEVORU(0, 0, -1), 0.25);
+    auto* fragment = new POLYHEDRON_ENTRY(MakeCube());
+    POLYHEDRON* cube = fragment->model;
+    ASSERT_EQ(CutFragmentByLayer(fragment, layer, 0), 1);
+    EXPECT_NEAR(fragment->model->volume(), 4 * 1.5, 1e-9);
+    EXPECT_EQ(fragment->pull->savedPolyhedron, cube);
+    // Plane 2 keeps z >= 0.75 of the fragment.
+    ASSERT_EQ(CutFragmentByLayer(fragment, layer, 1), 0) << "nothing of the cut part lies there";
+    ASSERT_EQ(CancelSidePull(fragment), 1);
+    ASSERT_EQ(CutFragmentByLayer(fragment, layer, 1), 1);
+    EXPECT_NEAR(fragment->model->volume(), 4 * 0.25, 1e-9);
+}
+
+TEST_F(FigureActions, ReplacingGeometryKeepsTheOldForCancelOrMakesANewFragment)
+{
+    auto* source = new OCTAHEDRON_ENTRY(new OCTAHEDRON(std::vector<double>(8, 1.0).data()));
+    source->placed->placement.shift = DEVORU(4, 0, 0);
+    source->placed->defaultColour = 12;
+    auto* fragment = new POLYHEDRON_ENTRY(MakeCube());
+    POLYHEDRON* cube = fragment->model;
+    ASSERT_EQ(ReplaceFragmentGeometry(fragment, source), fragment);
+    EXPECT_EQ(fragment->model->vertexCount, source->model->vertexCount);
+    EXPECT_NE(fragment->model, source->model);
+    EXPECT_EQ(fragment->placed->placement.shift.x, 4.0);
+    EXPECT_EQ(fragment->pull->side, -1);
+    EXPECT_EQ(AdjustSidePull(fragment, 0, 0, 1, 1), 0);
+    ASSERT_EQ(CancelSidePull(fragment), 1);
+    EXPECT_EQ(fragment->model, cube);
+    EXPECT_EQ(fragment->placed->placement.shift.x, 0.0);
+
+    OBJECT plain;
+    POLYHEDRON_ENTRY* made = ReplaceFragmentGeometry(&plain, source);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, fragment);
+    EXPECT_EQ(made->placed->defaultColour, 12);
+    EXPECT_EQ(made->placed->placement.shift.x, 4.0);
 }
 
 // ---- Side pulls -------------------------------------------------------------------------
