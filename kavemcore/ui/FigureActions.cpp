@@ -11,8 +11,11 @@
 #include "document/PolyhedronTools.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
+#include "ui/StateUpdates.h"
+#include "ui/UndoHistories.h"
 #include "glue_vc/Print.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -336,4 +339,131 @@ int FacingSideIndex(FIGURE_ENTRY* figure)
         }
     }
     return best;
+}
+
+double FigureDepthBelowPlane(FIGURE_ENTRY* figure, const PLANE& plane)
+{
+    if (!figure || !figure->placed || !figure->placed->polyhedron || figure->placed->placement.scale == 0)
+        return 0;
+    const POLYHEDRON& polyhedron = *figure->placed->polyhedron;
+    const CONFORM inverse = ~static_cast<const CONFORM&>(figure->placed->placement);
+    const double k = inverse.scale;
+    const DEVORU normal = inverse.spin(plane.normal);
+    double deepest = -HUGE_VAL;
+    for (int i = 0; i < polyhedron.vertexCount; ++i)
+        deepest = std::max(deepest, normal | polyhedron.vertices[i]);
+    return (k * plane.d - (normal | inverse.shift) + deepest) / k;
+}
+
+int SupportPlaneUnderFragment(PLANE& plane, FIGURE_ENTRY* fragment, double tolerance)
+{
+    if (!fragment || !fragment->placed || !fragment->placed->polyhedron)
+        return 0;
+    POLYHEDRON& polyhedron = *fragment->placed->polyhedron;
+    polyhedron.computeSidePlanes();
+    const DEVORU down = (~fragment->placed->placement.spin)(DEVORU(0, 0, -1));
+    double lowest = -HUGE_VAL;
+    for (int i = 0; i < polyhedron.vertexCount; ++i)
+        lowest = std::max(lowest, down | polyhedron.vertices[i]);
+    double rest = HUGE_VAL;
+    int found = 0;
+    for (int j = 0; j < polyhedron.sideCount; ++j) {
+        const POLY_SIDE& side = polyhedron.sides[j];
+        if (!side.loop || !((side.plane.normal | down) > 0.98))
+            continue;
+        const int n = SideLoopLength(side.loop) - 1;
+        double least = HUGE_VAL;
+        for (int i = 0; i < n; ++i)
+            least = std::min(least, down | polyhedron.vertices[side.loop[i]]);
+        if (n > 0 && least >= lowest - tolerance) {
+            rest = std::min(rest, least);
+            found = 1;
+        }
+    }
+    plane = PLANE(down, 0.001 - (found ? rest : lowest));
+    return found;
+}
+
+int CheckSidePlanarity(FIGURE_ENTRY* figure)
+{
+    if (!figure || !figure->placed || !figure->placed->polyhedron)
+        return 0;
+    const POLYHEDRON& polyhedron = *figure->placed->polyhedron;
+    int printed = 0;
+    for (int j = 0; j < polyhedron.sideCount; ++j) {
+        const POLY_SIDE& side = polyhedron.sides[j];
+        const int n = SideLoopLength(side.loop) - 1;
+        for (int i = 0; i < n; ++i) {
+            const int v = side.loop[i];
+            if (std::fabs((side.plane.normal | polyhedron.vertices[v]) + side.plane.d) > 1e-10) {
+                GetPrintFunction()("%i'th point in side %i\n", v, j);
+                ++printed;
+            }
+        }
+    }
+    return printed;
+}
+
+namespace {
+
+struct SIDE_COLOUR_CHANGE {
+    static constexpr const char* TEXT = "Change figure side color";
+
+    SIDE_COLOUR_CHANGE(FIGURE_ENTRY* figure, int side, int colour) : figure(figure), side(side), colour(colour) {}
+
+    SIDE_COLOUR_CHANGE* apply()
+    {
+        OBJECT* target = figure.get();
+        if (!IsFigure(target))
+            return nullptr;
+        auto* live = static_cast<FIGURE_ENTRY*>(target);
+        if (!live->placed || side < 0 || side >= live->placed->sideCount())
+            return nullptr;
+        auto* saved = new SIDE_COLOUR_CHANGE(live, side, live->placed->sideColour(side));
+        live->placed->setSideColour(side, colour);
+        QueueObjectStateUpdate(live);
+        return saved;
+    }
+
+    OBJECT_REF figure;
+    int side;
+    int colour;
+};
+
+struct FIGURE_MOTION {
+    static constexpr const char* TEXT = "Figure position";
+
+    FIGURE_MOTION(FIGURE_ENTRY* figure, const BASIS& motion) : figure(figure), motion(motion) {}
+
+    FIGURE_MOTION* apply()
+    {
+        OBJECT* target = figure.get();
+        if (!IsFigure(target) || motion.scale == 0)
+            return nullptr;
+        auto* live = static_cast<FIGURE_ENTRY*>(target);
+        live->move(motion);
+        QueueObjectStateUpdate(live);
+        return new FIGURE_MOTION(live, BASIS(~static_cast<const CONFORM&>(motion), motion.flags));
+    }
+
+    OBJECT_REF figure;
+    BASIS motion;
+};
+
+}  // namespace
+
+int SetFigureSideColourUndoable(FIGURE_ENTRY* figure, int side, int colour)
+{
+    if (!figure)
+        return 0;
+    SIDE_COLOUR_CHANGE change(figure, side, colour);
+    return SWAP_STEPS<SIDE_COLOUR_CHANGE>::record(change);
+}
+
+int SetFigurePositionUndoable(FIGURE_ENTRY* figure, const BASIS& motion)
+{
+    if (!figure)
+        return 0;
+    FIGURE_MOTION change(figure, motion);
+    return SWAP_STEPS<FIGURE_MOTION>::record(change);
 }

@@ -6,6 +6,7 @@
 // facing down. Main thread only.
 
 #include "KavemApi.h"
+#include "devoru/Devoru.h"
 
 class FIGURE_ENTRY;
 class OBJECT;
@@ -62,3 +63,23 @@ KAVEM_API int CancelSidePull(POLYHEDRON_ENTRY* fragment);
 // the downward direction (in the figure's frame) above 0.98, the one of
 // largest area; -1 when none.
 KAVEM_API int FacingSideIndex(FIGURE_ENTRY* figure);
+
+// The most a figure vertex lies beyond the world plane (n, o): the largest
+// n | x + o over its vertices in world coordinates.
+KAVEM_API double FigureDepthBelowPlane(FIGURE_ENTRY* figure, const PLANE& plane);
+// The plane that the fragment rests on when it lies on its lowest side:
+// among the sides facing world -z (normal above 0.98 along it, in the
+// fragment's frame) whose vertices lie within tolerance of the lowest
+// point, the plane with that direction as normal just beyond their
+// lowest-lying vertex. Answers 1 when such a side exists (the plane
+// written either way).
+KAVEM_API int SupportPlaneUnderFragment(PLANE& plane, FIGURE_ENTRY* fragment, double tolerance);
+// Prints every vertex that lies off its side's plane by more than 1e-10:
+// "<vertex>'th point in side <side>". Answers how many were printed.
+KAVEM_API int CheckSidePlanarity(FIGURE_ENTRY* figure);
+
+// Undoable "Change figure side color": side gets the colour. 0 for a side
+// outside the figure.
+KAVEM_API int SetFigureSideColourUndoable(FIGURE_ENTRY* figure, int side, int colour);
+// Undoable "Figure position": the figure moved by the motion.
+KAVEM_API int SetFigurePositionUndoable(FIGURE_ENTRY* figure, const BASIS& motion);

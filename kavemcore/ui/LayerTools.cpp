@@ -1,6 +1,5 @@
 #include "ui/LayerTools.h"
 
-#include "crystal/UndoHistory.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "mainlib/MainLoop.h"
@@ -64,49 +63,28 @@ void LayerPiece(void* data)
 // ---- Layer position -------------------------------------------------------------------
 
 struct LAYER_POSITION {
-    explicit LAYER_POSITION(OBJECT_LAYER* layer) : layer(layer), plane1(layer->plane1), plane2(layer->plane2) {}
+    static constexpr const char* TEXT = "Layer position";
+
     LAYER_POSITION(OBJECT_LAYER* layer, const PLANE& p1, const PLANE& p2) : layer(layer), plane1(p1), plane2(p2) {}
+
+    LAYER_POSITION* apply()
+    {
+        OBJECT* target = layer.get();
+        if (!IsLayer(target))
+            return nullptr;
+        auto* live = static_cast<OBJECT_LAYER*>(target);
+        auto* saved = new LAYER_POSITION(live, live->plane1, live->plane2);
+        live->plane1 = plane1;
+        live->plane2 = plane2;
+        live->update();
+        QueueLayerStateUpdate(live);
+        return saved;
+    }
 
     OBJECT_REF layer;
     PLANE plane1;
     PLANE plane2;
 };
-
-void ReleasePosition(void* data)
-{
-    delete static_cast<LAYER_POSITION*>(data);
-}
-
-// Sets the layer from the record and pushes the planes it had on the
-// history with reverse as the step back.
-int ApplyPosition(LAYER_POSITION& record, UNDO_HISTORY* history, UNDO_FUNCTION reverse)
-{
-    OBJECT* target = record.layer.get();
-    if (!IsLayer(target) || !history)
-        return 0;
-    auto* layer = static_cast<OBJECT_LAYER*>(target);
-    auto* saved = new LAYER_POSITION(layer);
-    layer->plane1 = record.plane1;
-    layer->plane2 = record.plane2;
-    layer->update();
-    history->push(UNDO_ENTRY{&ReleasePosition, reverse, "Layer position", saved});
-    QueueLayerStateUpdate(layer);
-    return 1;
-}
-
-void UndoApply(void* data);
-
-// Run when the user undoes: the step back goes to the redo history.
-void RedoApply(void* data)
-{
-    ApplyPosition(*static_cast<LAYER_POSITION*>(data), GetRedoHistory(), &UndoApply);
-}
-
-// Run when the user redoes.
-void UndoApply(void* data)
-{
-    ApplyPosition(*static_cast<LAYER_POSITION*>(data), GetUndoHistory(), &RedoApply);
-}
 
 }  // namespace
 
@@ -137,10 +115,7 @@ int SetLayerPositionUndoable(OBJECT_LAYER* layer, const PLANE& plane1, const PLA
     if (!layer)
         return 0;
     LAYER_POSITION change(layer, plane1, plane2);
-    if (!ApplyPosition(change, GetUndoHistory(), &RedoApply))
-        return 0;
-    ClearRedoHistory();
-    return 1;
+    return SWAP_STEPS<LAYER_POSITION>::record(change);
 }
 
 OBJECT_LAYER* AddLayerToFigure(OBJECT* figure)

@@ -7,7 +7,9 @@
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
+#include "LoopTestSupport.h"
 #include "ui/FigureActions.h"
+#include "ui/UndoHistories.h"
 
 #include <cmath>
 #include <memory>
@@ -28,7 +30,22 @@ int CountChildren(OBJECT* owner)
     return n;
 }
 
-class FigureActions : public FigureFixture {};
+class FigureActions : public FigureFixture {
+protected:
+    void SetUp() override
+    {
+        FigureFixture::SetUp();
+        SetEngineMainThread();
+    }
+    void TearDown() override
+    {
+        runner.run(1000);
+        ClearUndoHistory();
+        ClearRedoHistory();
+        FigureFixture::TearDown();
+    }
+    loop_test::TurnRunner runner;
+};
 
 }  // namespace figure_actions_test
 
@@ -242,4 +259,83 @@ TEST_F(FigureActions, TheSideFacingDownFollowsThePlacement)
         shell->vertices[i] = cube->vertices[i];
     auto* figure = new POLYHEDRON_ENTRY(shell);
     EXPECT_EQ(FacingSideIndex(figure), -1);
+}
+
+// ---- Depth and support ---------------------------------------------------------------------
+
+TEST_F(FigureActions, DepthBelowAPlaneIsTheFarthestVertexInWorldUnits)
+{
+    auto* figure = new POLYHEDRON_ENTRY(MakeCube(1.0));
+    figure->placed->placement = BASIS(SPIN(DEVORU(0, 0, 1), 0.3), DEVORU(0, 0, 3), 2.0, 7);
+    EXPECT_NEAR(FigureDepthBelowPlane(figure, PLANE(DEVORU(0, 0, 1), 0)), 5.0, 1e-12);
+    EXPECT_NEAR(FigureDepthBelowPlane(figure, PLANE(DEVORU(0, 0, -1), 4)), 4 - 1, 1e-12);
+}
+
+TEST_F(FigureActions, AFragmentRestsOnItsLowestDownwardSide)
+{
+    struct Case {
+        const char* name;
+        SPIN turn;
+        int found;
+        double offset;  // along the frame's downward direction
+    };
+    const Case cases[] = {
+        {"on its bottom", SPIN(DEVORU(1, 0, 0), 0), 1, 0.001 - 1},
+        {"turned over: on its top", SPIN(DEVORU(1, 0, 0), M_PI), 1, 0.001 - 1},
+        {"on an edge: no side", SPIN(DEVORU(1, 0, 0), M_PI / 4), 0, 0.001 - std::sqrt(2.0)},
+    };
+    for (const Case& c : cases) {
+        auto* fragment = new POLYHEDRON_ENTRY(MakeCube(1.0));
+        fragment->placed->placement.spin = c.turn;
+        PLANE plane(DEVORU(0, 0, 0), 0);
+        EXPECT_EQ(SupportPlaneUnderFragment(plane, fragment, 1e-6), c.found) << c.name;
+        EXPECT_NEAR(plane.d, c.offset, 1e-9) << c.name;
+        const DEVORU down = (~c.turn)(DEVORU(0, 0, -1));
+        EXPECT_NEAR(plane.normal.z, down.z, 1e-12) << c.name;
+    }
+}
+
+TEST_F(FigureActions, PlanarityCheckNamesEveryVertexOffItsSide)
+{
+    auto* figure = new POLYHEDRON_ENTRY(MakeCube(1.0));
+    EXPECT_EQ(CheckSidePlanarity(figure), 0);
+    figure->model->vertices[6] = DEVORU(1.25, 1.25, 1.25);  // on sides 1, 3 and 5
+    gPrinted.clear();
+    EXPECT_EQ(CheckSidePlanarity(figure), 3);
+    EXPECT_NE(gPrinted.find("6'th point in side 1\n"), std::string::npos) << gPrinted;
+    EXPECT_NE(gPrinted.find("6'th point in side 5\n"), std::string::npos) << gPrinted;
+}
+
+// ---- Undoable edits ------------------------------------------------------------------------
+
+TEST_F(FigureActions, SideColourAndPositionChangesUndoAndRedo)
+{
+    auto* figure = new POLYHEDRON_ENTRY(MakeCube(1.0));
+    figure->placed->defaultColour = 50;
+    ASSERT_EQ(SetFigureSideColourUndoable(figure, 2, 201), 1);
+    EXPECT_EQ(figure->placed->sideColour(2), 201);
+    const BASIS shift(SPIN(DEVORU(0, 0, 1), 0.5), DEVORU(1, 0, 0), 1.0, 3);
+    ASSERT_EQ(SetFigurePositionUndoable(figure, shift), 1);
+    EXPECT_NEAR(figure->placed->placement.shift.x, 1.0, 1e-12);
+    UNDO_ENTRY entry{};
+    int cursor = 0;
+    ASSERT_EQ(GetUndoHistory()->peek(entry, cursor), 1);
+    EXPECT_STREQ(entry.text, "Figure position");
+    ASSERT_EQ(GetUndoHistory()->peek(entry, cursor), 1);
+    EXPECT_STREQ(entry.text, "Change figure side color");
+
+    GetUndoHistory()->undoLast();
+    const DEVORU back = figure->placed->placement(DEVORU(1, 2, 3));
+    EXPECT_NEAR(back.x, 1, 1e-12);
+    EXPECT_NEAR(back.y, 2, 1e-12);
+    GetUndoHistory()->undoLast();
+    EXPECT_EQ(figure->placed->sideColour(2), 50);
+    EXPECT_EQ(GetRedoHistory()->count(), 2);
+    GetRedoHistory()->undoLast();
+    EXPECT_EQ(figure->placed->sideColour(2), 201);
+
+    EXPECT_EQ(SetFigureSideColourUndoable(figure, 6, 1), 0);
+    EXPECT_EQ(GetRedoHistory()->count(), 1) << "a refused change keeps the redo history";
+    ASSERT_EQ(SetFigureSideColourUndoable(figure, 0, 7), 1);
+    EXPECT_EQ(GetRedoHistory()->count(), 0);
 }
