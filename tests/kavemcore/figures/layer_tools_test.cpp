@@ -205,6 +205,44 @@ TEST_F(LayerTools, StateUpdatesMarkTheFigureAndTheLayerForOneRefresh)
     runner.run(1000);
 }
 
+// ---- Planes from elsewhere -----------------------------------------------------------------
+
+TEST_F(LayerTools, APickedWorldPlaneIsNormalisedAndTakenIntoTheFiguresFrame)
+{
+    stone->placed->placement = BASIS(SPIN(DEVORU(1, 0, 0), M_PI), DEVORU(0, 0, 0.5), 2.0, 7);
+    // 2 z - 2 = 0 is z = 1 in the world: frame z = -0.25 (turned over,
+    // half the size).
+    layer->setFromWorldPlane(PLANE(DEVORU(0, 0, 2), -2));
+    for (const PLANE* p : {&layer->plane1, &layer->plane2}) {
+        EXPECT_NEAR(p->normal.z, -1, 1e-12);
+        EXPECT_NEAR(p->d, -0.25, 1e-12);
+    }
+    stone->placed->placement = BASIS();
+    layer->setFromWorldPlane(PLANE(DEVORU(0, 0, 1e-4), 3));
+    ExpectSamePlane(layer->plane1, PLANE(DEVORU(0, 0, 1), 0), "a vanishing normal");
+}
+
+TEST_F(LayerTools, AssignedPlanesAreReExpressedForAnotherFigure)
+{
+    auto* other = new POLYHEDRON_ENTRY(MakeCube(1.0));
+    other->placed->placement.shift = DEVORU(0, 0, 1);
+    auto* source = new OBJECT_LAYER(other);
+    source->plane1 = PLANE(DEVORU(0, 0, 1), 0);
+    source->plane2 = PLANE(DEVORU(0, 0, 1), 0.5);
+    source->colour2 = 99;
+    source->setName("Table");
+    layer->assignFrom(*source);
+    // Frame z = 0 of the other figure is world z = 1, the stone's z = 1.
+    EXPECT_NEAR(layer->plane1.d, -1, 1e-12);
+    EXPECT_NEAR(layer->plane2.d, -0.5, 1e-12);
+    EXPECT_EQ(layer->colour2, 99);
+    EXPECT_STREQ(layer->getName(), "Table");
+
+    auto* sibling = new OBJECT_LAYER(other);
+    sibling->assignFrom(*source);
+    EXPECT_EQ(sibling->plane1.d, 0.0) << "the same figure: planes as they are";
+}
+
 // ---- Masses ----------------------------------------------------------------------------------
 
 TEST_F(LayerTools, MassesSplitTheFigureAndGrowWithTheCubeOfTheScale)
