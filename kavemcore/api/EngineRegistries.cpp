@@ -27,6 +27,7 @@ void RegisterEngineLoaders()
     RegisterModuleObjectTypes();
     RegisterFigureTypes();
     RegisterLayerTypes();
+    RegisterBagType();
     RegisterDiamondStorageType();
     RegisterDefectTypes();
     RegisterContourType();

@@ -1,6 +1,7 @@
 #include "document/FigureTypes.h"
 
 #include "document/TypeRegistry.h"
+#include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
@@ -27,6 +28,12 @@ void RegisterFigureTypes()
 void RegisterLayerTypes()
 {
     RegisterObjectType(&NewObject<OBJECT_LAYER>, OBJECT_LAYER_TYPE, "Layer", 0);
+    RegisterObjectType(&NewObject<INSTRUMENT>, INSTRUMENT_TYPE, "Instrument", 0);
+}
+
+void RegisterBagType()
+{
+    RegisterObjectType(&NewRootBag, BAG_TYPE, "Bag", 0);
 }
 
 void RegisterDiamondStorageType()

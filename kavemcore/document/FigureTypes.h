@@ -6,8 +6,10 @@
 
 // "Diamond", "Octa", "Poly".
 KAVEM_API void RegisterFigureTypes();
-// "Layer".
+// "Layer", "Instrument".
 KAVEM_API void RegisterLayerTypes();
+// "Bag": a new bag joins FiguresRoot.
+KAVEM_API void RegisterBagType();
 // "Diamond storage".
 KAVEM_API void RegisterDiamondStorageType();
 // "Defect", "Ellips".

@@ -28,18 +28,6 @@ namespace {
 int gCrystalCounter = 0;
 int gFragmentCounter = 0;
 
-// The kind-3 dependants of an object, collected under the link lock.
-std::vector<OBJECT*> Dependants(const OBJECT* object)
-{
-    std::vector<OBJECT*> out;
-    LINK_LOCK lock;
-    for (OBJECT_LINK* link = object->firstLink(); link; link = link->next()) {
-        if (link->kind() == LINK_TO_CHILD && link->target())
-            out.push_back(link->target());
-    }
-    return out;
-}
-
 // Dependants stored with a figure: figures and figure-axis objects.
 std::vector<OBJECT*> StoredDependants(const OBJECT* object)
 {
@@ -695,6 +683,17 @@ void DIAMOND_ENTRY::setPresetFlags(int flags)
         setGradeB(preset2);
     if (flags & 4)
         setGradeC(preset3);
+}
+
+std::vector<OBJECT*> Dependants(const OBJECT* object)
+{
+    std::vector<OBJECT*> out;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* link = object->firstLink(); link; link = link->next()) {
+        if (link->kind() == LINK_TO_CHILD && link->target())
+            out.push_back(link->target());
+    }
+    return out;
 }
 
 // ---- OCTAHEDRON_ENTRY ----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "document/Object.h"
 
 #include <cstdint>
+#include <vector>
 
 class DIAMOND_PRICE;
 class FIGURE_ENTRY;
@@ -161,6 +162,10 @@ public:
     FIGURE_PAIR* pairs = nullptr;                  // owned (new[]), null when empty
     int32_t pairCount = 0;
 };
+
+// The kind-3 dependants of an object, newest first, collected under the
+// link lock.
+KAVEM_API std::vector<OBJECT*> Dependants(const OBJECT* object);
 
 // 1 for a non-null object of type 0x0A00-0x0AFF.
 KAVEM_API int IsFigure(const OBJECT* object);

@@ -1,6 +1,8 @@
 #include "document/FullBasis.h"
 
 #include "Geometry/numeric/streams/RecordBytes.h"
+#include "document/Figures.h"
+#include "document/Layer.h"
 #include "document/Stream.h"
 
 #include <cstring>
@@ -117,4 +119,15 @@ void UnlinkFullBases(OBJECT* object)
     LINK_LOCK lock;
     while (FULL_BASIS* basis = FindLinkedFullBasis(object))
         UnlinkObjects(object, basis);
+}
+
+void ApplyFullBasis(OBJECT* basis, OBJECT* target, OBJECT*)
+{
+    if (!basis || basis->getType() != FULL_BASIS_TYPE || !target)
+        return;
+    const BASIS& placement = static_cast<FULL_BASIS*>(basis)->placement;
+    if (IsFigure(target))
+        static_cast<FIGURE_ENTRY*>(target)->move(placement);
+    else if (IsLayer(target))
+        static_cast<OBJECT_LAYER*>(target)->transform(placement);
 }

@@ -41,6 +41,11 @@ public:
     double offset2;  // subtracted from the inverse shift's z
 };
 
+// When basis is a FULL_BASIS and target is given: a figure target moves
+// by the placement, a layer target is moved by it with its figure. Any
+// other object, or no target, does nothing.
+KAVEM_API void ApplyFullBasis(OBJECT* basis, OBJECT* target, OBJECT* owner);
+
 // The FULL_BASIS linked to object most recently, or null.
 KAVEM_API FULL_BASIS* FindLinkedFullBasis(const OBJECT* object);
 // Removes every link of object to a FULL_BASIS (each is deleted with its

@@ -8,9 +8,11 @@
 #include "document/Object.h"
 
 class PLANE_SECTION;
+class POLYHEDRON;
 
 enum : int {
     OBJECT_LAYER_TYPE = 0x0D00,
+    INSTRUMENT_TYPE = 0x0D01,
     LAYER_PANEL_TYPE = 0x0422,
 };
 
@@ -56,6 +58,29 @@ public:
     // A new layer linked to owner with this layer's planes, updated.
     OBJECT_LAYER* cloneForOwner(OBJECT* owner);
 
+    // The masses in carats beyond plane 1, between the planes and beyond
+    // plane 2, computed once until the next update; any out may be null.
+    // Answers 1, or 0 (outs untouched) without an owner figure with
+    // geometry.
+    int masses(double* beyond1, double* inside, double* beyond2);
+    // Moves the layer by a world motion: the motion is taken into the
+    // owner figure's frame, the planes follow it and their distance is
+    // scaled about their middle. Without an owner only the update runs.
+    void transform(const BASIS& motion);
+    // Both planes mapped by the placement: normals turned, offsets
+    // scale * d - (turned normal | shift).
+    void setFromPlanes(const CONFORM& placement);
+    // Plane 1 becomes the opposite of plane 2 and plane 2 the opposite of
+    // plane 1.
+    void flip();
+    void flipAndUpdate();
+    // Both planes become the world plane (normalised; (0, 0, 1, 0) for a
+    // vanishing normal), taken into the owner figure's frame. No update.
+    void setFromWorldPlane(const PLANE& plane);
+    // The source's planes and colours, re-expressed in this layer's figure
+    // frame when the figures differ; the source's name; updated.
+    void assignFrom(OBJECT_LAYER& source);
+
     int isLoaded() const { return flags_ & LAYER_LOADED; }
     void setLoaded() { flags_ |= LAYER_LOADED; }
 
@@ -76,6 +101,35 @@ private:
 
     int32_t flags_ = 0;
 };
+
+// A layer whose sections lie on the owner figure's extreme points across
+// plane 1 and whose thickness is the figure's extent across it. Named
+// "Instrument"; its figure is the first linked one of any kind.
+class KAVEM_API INSTRUMENT : public OBJECT_LAYER {
+public:
+    explicit INSTRUMENT(OBJECT* owner = nullptr);
+
+    int getType() const override;
+    void update() override;
+};
+
+// (-n, -d).
+KAVEM_API PLANE OppositePlane(const PLANE& plane);
+
+// The layer's owner figure polyhedron clipped by the planes (the part with
+// n | p + d <= 0 of each), or null when nothing is left or there is no
+// figure.
+KAVEM_API POLYHEDRON* ClipFigureByPlanes(OBJECT_LAYER& layer, const PLANE* planes, int count);
+// A new fragment figure of the polyhedron (owned from then on) with the
+// layer's owner figure placement; null (the polyhedron deleted) without
+// an owner figure or for a null polyhedron.
+KAVEM_API OBJECT* NewLayerPiece(OBJECT_LAYER& layer, POLYHEDRON* polyhedron);
+
+// Splits the owner figure at the layer: A = the part beyond plane 1, B =
+// the part beyond plane 2, A the one of smaller volume. keep 1 makes a
+// fragment of A named "Small " + figure name, keep 2 one of B named
+// "Large " + figure name. Answers the new figure or null.
+KAVEM_API OBJECT* MakeLayerPiece(OBJECT_LAYER& layer, int keep);
 
 // 1 for a non-null object of type 0x0D00-0x0DFF.
 KAVEM_API int IsLayer(const OBJECT* object);

@@ -106,3 +106,23 @@ int FigureSideHit(FIGURE_ENTRY& figure, const DEVORU& point, const DEVORU& direc
     double distance = 0;
     return ShootToFigure(distance, figure, point, direction);
 }
+
+int ShootToPolyhedron(double& parameter, POLYHEDRON* polyhedron, const DEVORU& origin, const DEVORU& direction)
+{
+    if (!polyhedron)
+        return -1;
+    polyhedron->computeSidePlanes();
+    int side = 0;
+    try {
+        for (; side < polyhedron->sideCount; ++side) {
+            double t = 0;
+            if (polyhedron->sides[side].loop && IntersectRayWithSide(&t, polyhedron, side, direction, origin)) {
+                parameter = t;
+                return side;
+            }
+        }
+    } catch (const _ErrorState&) {
+        error_printf("Error in Shoot to Polyhedron, side %i\n", side);
+    }
+    return -1;
+}

@@ -34,3 +34,8 @@ POLYHEDRON* IntersectPolyhedra(const POLYHEDRON& a, const POLYHEDRON& b);
 KAVEM_API int ShootToFigure(double& distance, FIGURE_ENTRY& figure, const DEVORU& point, const DEVORU& direction);
 // ShootToFigure without the distance.
 KAVEM_API int FigureSideHit(FIGURE_ENTRY& figure, const DEVORU& point, const DEVORU& direction);
+// The first side (in index order) that the ray from origin along direction
+// meets, its ray parameter in parameter (of any sign; untouched without a
+// hit); -1 when none or for a null polyhedron. An engine error while
+// testing a side is reported and answers -1.
+KAVEM_API int ShootToPolyhedron(double& parameter, POLYHEDRON* polyhedron, const DEVORU& origin, const DEVORU& direction);

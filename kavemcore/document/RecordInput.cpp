@@ -114,11 +114,7 @@ double RECORD_INPUT::f64()
 
 uint32_t RECORD_INPUT::count(uint32_t itemSize)
 {
-    const uint32_t n = u32();
-    if (limited_ && static_cast<uint64_t>(n) * itemSize > left_) {
-        ThrowStreamError();
-    }
-    return n;
+    return readCount(itemSize);
 }
 
 std::string RECORD_INPUT::text()

@@ -97,6 +97,16 @@ void STREAM::writeSectionSizes(int n, const int* sizes)
     }
 }
 
+uint32_t STREAM::readCount(uint32_t itemSize)
+{
+    const uint32_t n = ReadU32(*this);
+    const int64_t left = available();
+    if (left >= 0 && static_cast<uint64_t>(n) * itemSize > static_cast<uint64_t>(left)) {
+        ThrowStreamError();
+    }
+    return n;
+}
+
 int64_t STREAM::available()
 {
     return -1;

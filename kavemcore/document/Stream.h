@@ -68,6 +68,11 @@ public:
     // Moves past n bytes; answers 1.
     virtual int skip(int n) = 0;
 
+    // A u32 count of items of at least itemSize bytes each; the stream
+    // error, before any item is read, when they cannot fit in the bytes
+    // left (on streams that can tell).
+    uint32_t readCount(uint32_t itemSize);
+
     // Reads a section-size header for a reader that knows `known` sections.
     // count receives the number of sections to read (the smaller of the
     // stored and the known count); the sections newer than the reader are

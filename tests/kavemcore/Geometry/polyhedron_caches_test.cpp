@@ -100,6 +100,8 @@ struct ClipProvider final : CLIP_PROVIDER {
 
 class PolyhedronCaches : public ::testing::Test {
 protected:
+    // A library linked into the program may install its provider at start.
+    void SetUp() override { TearDown(); }
     void TearDown() override
     {
         SetFacetDescriptionProvider(nullptr);

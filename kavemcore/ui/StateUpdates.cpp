@@ -1,0 +1,62 @@
+#include "ui/StateUpdates.h"
+
+#include "document/Figures.h"
+#include "document/Layer.h"
+#include "mainlib/Events.h"
+#include "mainlib/MainLoop.h"
+
+namespace {
+
+FIGURE_ENTRY* FigureOf(void* data)
+{
+    OBJECT* target = static_cast<OBJECT_REF*>(data)->get();
+    return IsFigure(target) ? static_cast<FIGURE_ENTRY*>(target) : nullptr;
+}
+
+OBJECT_LAYER* LayerOf(void* data)
+{
+    OBJECT* target = static_cast<OBJECT_REF*>(data)->get();
+    return IsLayer(target) ? static_cast<OBJECT_LAYER*>(target) : nullptr;
+}
+
+void MarkFigure(void* data)
+{
+    if (FIGURE_ENTRY* figure = FigureOf(data))
+        figure->setBasisFlags(4);
+}
+
+void UnmarkFigure(void* data)
+{
+    if (FIGURE_ENTRY* figure = FigureOf(data))
+        figure->setBasisFlags(0);
+}
+
+void MarkLayer(void* data)
+{
+    if (OBJECT_LAYER* layer = LayerOf(data)) {
+        layer->setSectionState(4);
+        RaiseObjectChanged(layer);
+    }
+}
+
+void UnmarkLayer(void* data)
+{
+    if (OBJECT_LAYER* layer = LayerOf(data))
+        layer->setSectionState(0);
+}
+
+}  // namespace
+
+void QueueObjectStateUpdate(OBJECT* figure)
+{
+    if (IsFigure(figure))
+        PostCall(&MarkFigure, &UnmarkFigure, new OBJECT_REF(figure));
+}
+
+void QueueLayerStateUpdate(OBJECT_LAYER* layer)
+{
+    if (layer)
+        PostCall(&MarkLayer, &UnmarkLayer, new OBJECT_REF(layer));
+}
+
+void RefreshColorPanels() {}
