@@ -11,6 +11,7 @@
 #include "document/PolyhedronTools.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
+#include "ui/ObjectEvents.h"
 #include "ui/StateUpdates.h"
 #include "ui/UndoHistories.h"
 #include "glue_vc/Print.h"

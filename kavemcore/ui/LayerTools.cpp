@@ -3,6 +3,7 @@
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "mainlib/MainLoop.h"
+#include "ui/ObjectEvents.h"
 #include "ui/ProjectState.h"
 #include "ui/StateUpdates.h"
 #include "ui/UndoHistories.h"
@@ -124,6 +125,7 @@ OBJECT_LAYER* AddLayerToFigure(OBJECT* figure)
         return nullptr;
     auto* layer = new OBJECT_LAYER(figure);
     layer->word = 1;
+    RaiseObjectCreated(layer);
     RefreshColorPanels();
     SetProjectModified(1);
     return layer;
@@ -133,5 +135,7 @@ OBJECT_LAYER* AddInstrumentToFigure(OBJECT* figure)
 {
     if (!IsFigure(figure))
         return nullptr;
-    return new INSTRUMENT(figure);
+    auto* instrument = new INSTRUMENT(figure);
+    RaiseObjectCreated(instrument);
+    return instrument;
 }

@@ -4,6 +4,7 @@
 #include "document/Layer.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
+#include "ui/ObjectEvents.h"
 
 namespace {
 

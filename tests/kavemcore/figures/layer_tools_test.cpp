@@ -333,7 +333,13 @@ TEST_F(LayerTools, AnInstrumentsThicknessIsTheFiguresExtentAcrossPlane1)
 TEST_F(LayerTools, ANewPlaneJoinsTheFigureAndMarksTheProject)
 {
     SetProjectModified(0);
+    static std::vector<void*> created;
+    created.clear();
+    AddEventListener(EVENT_OBJECT_CREATED, &created, [](void*, void* object) { created.push_back(object); });
     OBJECT_LAYER* added = AddLayerToFigure(stone);
+    OBJECT_LAYER* instrument = AddInstrumentToFigure(stone);
+    RemoveEventListener(EVENT_OBJECT_CREATED, &created);
+    EXPECT_EQ(created, (std::vector<void*>{added, instrument}));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(FindOwnerFigure(added), stone);
     EXPECT_EQ(added->word, 1);
