@@ -72,27 +72,6 @@ void lookAt4(const DEVORU& eye, double m[16])
     m[14] = (f | eye);
 }
 
-// Environments this process's renderers have prepared: a tag names one
-// object, so a later object at the same address is not taken for it.
-std::mutex markLock;
-std::map<int32_t, const void*> marks;
-int32_t lastMark = 0;
-
-bool isMarked(IEnvironment* environment)
-{
-    std::lock_guard<std::mutex> lock(markLock);
-    const auto found = marks.find(environment->GetUserTag());
-    return found != marks.end() && found->second == environment;
-}
-
-void mark(IEnvironment* environment)
-{
-    std::lock_guard<std::mutex> lock(markLock);
-    const int32_t tag = ++lastMark;
-    marks[tag] = environment;
-    environment->SetUserTag(tag);
-}
-
 void setFrustum(const double f[6])
 {
     glMatrixMode(GL_PROJECTION);
@@ -161,6 +140,9 @@ CDiamondHDRRenderer::CDiamondHDRRenderer()
     std::fill(viewMatrixF, viewMatrixF + 16, 0.0f);
     Identity4(cameraMatrix);
     Identity4(stoneCameraMatrix);
+    Identity4(imageProjection);
+    Identity4(imageViewProjection);
+    Identity4(internalViewProjection);
     viewSpin.setIdentity();
 }
 
@@ -237,42 +219,20 @@ int32_t CDiamondHDRRenderer::GetHDRData(IHDRData** out)
     return 0;
 }
 
-void CDiamondHDRRenderer::shareContext()
-{
-    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
-    if (ex && !ex->GetSharedContext())
-        ex->SetSharedContext(targets.GetContext());
-}
-
-int CDiamondHDRRenderer::createTargets(int width, int height, float scale)
-{
-    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
-    if (ex && !ex->GetSharedContext()) {
-        const int code = targets.Setup(width, height, false, false, scale, 0, 0, nullptr);
-        if (code != 0)
-            return code;
-        targets.BeginUse();
-        ex->SetSharedContext(targets.GetContext());
-        targets.EndUse();
-    }
-    void* shared = ex ? ex->GetSharedContext() : nullptr;
-    return targets.Setup(width, height, false, true, scale, 3, 0, shared == targets.GetContext() ? nullptr : shared);
-}
-
 void CDiamondHDRRenderer::prepareEnvironment(IEnvironment* environment)
 {
     if (environment == lastEnvironment && !environment->IsInvalid())
         return;
     lastEnvironment = environment;
     IPaperOptions* options = paperOptions();
-    if (isMarked(environment)) {
+    if (IsMarkedEnvironment(environment)) {
         paper = new Paper(options);
         panoramaTexture = environment->GetCubeMapTexture();
         if (environment->IsInvalid())
             environment->UpdateCubeMap();
         return;
     }
-    mark(environment);
+    MarkEnvironment(environment);
     panoramaTexture = -1;
     if (paper)
         paper->ReleaseTexture();
@@ -310,9 +270,16 @@ void CDiamondHDRRenderer::prepareGeometry()
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(cameraMatrix);
     double frustum[6];
+    g.Perspective(imageWidth, imageHeight, 0, frustum);
+    setFrustum(frustum);
+    glGetDoublev(GL_PROJECTION_MATRIX, imageProjection);
+    Multiply4(imageProjection, cameraMatrix, imageViewProjection);
     g.Perspective(internalWidth, internalHeight, 0, frustum);
     glViewport(0, 0, internalWidth, internalHeight);
     setFrustum(frustum);
+    double internalProjection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, internalProjection);
+    Multiply4(internalProjection, cameraMatrix, internalViewProjection);
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -392,9 +359,9 @@ int CDiamondHDRRenderer::prepare(int width, int height)
             return code;
         }
         targets.Activate();
-        shareContext();
+        ShareContext();
     } else {
-        const int code = createTargets(width, height, scale);
+        const int code = CreateTargets(width, height, scale, 3, true);
         if (code != 0) {
             errorState = code;
             return code;
@@ -872,6 +839,15 @@ int32_t CDiamondHDRRenderer::Command(int32_t code, int32_t, int32_t)
         currentSubRenderer->EndPaths();
         return 0;
     case 11:
+        // Regions copied without their paste leave their projections
+        // pushed.
+        if (openRegions > 0 && targets.IsActive()) {
+            glMatrixMode(GL_PROJECTION);
+            for (; openRegions > 0; --openRegions)
+                glPopMatrix();
+            glMatrixMode(GL_MODELVIEW);
+        }
+        openRegions = 0;
         if (errorState) {
             if (targets.IsActive())
                 targets.Deactivate();
@@ -971,23 +947,14 @@ int32_t CDiamondHDRRenderer::GetMaximumImageSize(uint32_t* width, uint32_t* heig
     targets.SetCurrentIndex(0);
     const float scale = supersampling();
     if (!targetsCreated) {
-        const int code = createTargets(1, 1, scale);
+        const int code = CreateTargets(1, 1, scale, 3, true);
         if (code != 0)
             return code;
         targetsCreated = true;
     }
     targets.Activate();
-    shareContext();
-    GLint n = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
-    n = std::max(n, 0);
-    // A device may refuse its own maximum side (the memory it would take):
-    // the side is halved until the proxy takes it.
-    GLint proxy = 0;
-    for (; n > 0 && proxy == 0; n /= 2) {
-        glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA16, n, n, 0, GL_RGBA, GL_FLOAT, nullptr);
-        glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxy);
-    }
+    ShareContext();
+    const GLint proxy = LargestTextureSide();
     const uint32_t side = perImage ? uint32_t(float(proxy) / scale) : uint32_t(proxy);
     if (width)
         *width = side;

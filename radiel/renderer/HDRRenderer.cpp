@@ -12,6 +12,8 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -331,6 +333,67 @@ int CHDRRenderer::RunPostProcessing()
             return code;
     }
     return run(*image.get());
+}
+
+namespace {
+
+std::mutex markLock;
+std::map<int32_t, const void*> marks;
+int32_t lastMark = 0;
+
+}  // namespace
+
+bool IsMarkedEnvironment(IEnvironment* environment)
+{
+    std::lock_guard<std::mutex> lock(markLock);
+    const auto found = marks.find(environment->GetUserTag());
+    return found != marks.end() && found->second == environment;
+}
+
+void MarkEnvironment(IEnvironment* environment)
+{
+    std::lock_guard<std::mutex> lock(markLock);
+    const int32_t tag = ++lastMark;
+    marks[tag] = environment;
+    environment->SetUserTag(tag);
+}
+
+void CHDRRenderer::ShareContext()
+{
+    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
+    if (ex && !ex->GetSharedContext())
+        ex->SetSharedContext(targets.GetContext());
+}
+
+int CHDRRenderer::CreateTargets(int width, int height, float scale, int count, bool baseDepth)
+{
+    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
+    if (ex && !ex->GetSharedContext()) {
+        const int code = targets.Setup(width, height, false, false, scale, 0, 0, nullptr);
+        if (code != 0)
+            return code;
+        targets.BeginUse();
+        ex->SetSharedContext(targets.GetContext());
+        targets.EndUse();
+    }
+    void* shared = ex ? ex->GetSharedContext() : nullptr;
+    return targets.Setup(width, height, false, baseDepth, scale, count, 0,
+                         shared == targets.GetContext() ? nullptr : shared);
+}
+
+int CHDRRenderer::LargestTextureSide() const
+{
+    GLint n = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
+    n = std::max(n, 0);
+    // A device may refuse its own maximum side (the memory it would take):
+    // the side is halved until the proxy takes it.
+    GLint proxy = 0;
+    for (; n > 0 && proxy == 0; n /= 2) {
+        glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA16, n, n, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxy);
+    }
+    return proxy;
 }
 
 int CHDRRenderer::RunToneMapOnly()

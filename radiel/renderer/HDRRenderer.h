@@ -14,6 +14,7 @@
 #include <string>
 
 class IHDRData;
+class IEnvironment;
 
 namespace radiel {
 
@@ -32,6 +33,12 @@ double* MultiplyMatrix3(const double* a, double* destination, const double* b);
 // The colour program's constant lines for the pair and the axes, values in
 // six significant digits.
 std::string ColourProgramPrefix(const double* ltr, const double* iltr, const float axes[3][3]);
+
+// Environments this process's renderers have prepared (their cube maps
+// made): a tag names one object, so a later object at the same address is
+// not taken for it.
+bool IsMarkedEnvironment(IEnvironment* environment);
+void MarkEnvironment(IEnvironment* environment);
 
 class CHDRRenderer {
 public:
@@ -91,6 +98,16 @@ public:
     uint32_t featureFlagsForced = 0;
     EventSubscription<CHDRRenderer> optionsSubscription;
     qvl::SmartPtr<SimpleStreak> streak;
+
+    // Makes the set's context (and hands it to the extension data when
+    // that holds none) and count targets of the size, with the base depth
+    // buffer when asked; 0 or the set's code.
+    int CreateTargets(int width, int height, float scale, int count, bool baseDepth);
+    // Gives the extension data this set's context when it holds none.
+    void ShareContext();
+    // The largest square side a half-float RGBA texture may have here (the
+    // current context).
+    int LargestTextureSide() const;
 
 protected:
     // Makes the streak object when there is none and sets it up from the
