@@ -25,8 +25,6 @@ namespace radiel {
 
 namespace {
 
-const char* const kNoEnvironment = "Can't load environment.\nHint: check if panorama file is accessible.";
-
 // The rotation by degrees about a unit axis (as glRotated).
 void rotation4(double degrees, double x, double y, double z, double m[16])
 {
@@ -162,13 +160,6 @@ CDiamondHDRRenderer::~CDiamondHDRRenderer()
     }
 }
 
-IEnvironment* CDiamondHDRRenderer::Environment() const { return data ? data->GetEnvironment() : nullptr; }
-
-CObserverImage* CDiamondHDRRenderer::Observer() const
-{
-    return data ? dynamic_cast<CObserverImage*>(data->GetObserverImage()) : nullptr;
-}
-
 ViewGeometry CDiamondHDRRenderer::Geometry() const
 {
     ViewGeometry g;
@@ -224,21 +215,13 @@ void CDiamondHDRRenderer::prepareEnvironment(IEnvironment* environment)
     if (environment == lastEnvironment && !environment->IsInvalid())
         return;
     lastEnvironment = environment;
-    IPaperOptions* options = paperOptions();
-    if (IsMarkedEnvironment(environment)) {
-        paper = new Paper(options);
-        panoramaTexture = environment->GetCubeMapTexture();
-        if (environment->IsInvalid())
-            environment->UpdateCubeMap();
-        return;
+    if (!IsMarkedEnvironment(environment)) {
+        panoramaTexture = -1;
+        if (paper)
+            paper->ReleaseTexture();
     }
-    MarkEnvironment(environment);
-    panoramaTexture = -1;
-    if (paper)
-        paper->ReleaseTexture();
-    paper = new Paper(options);
-    environment->CreateCubeMap();
-    panoramaTexture = environment->GetCubeMapTexture();
+    paper = new Paper(paperOptions());
+    PrepareCubeMap(environment);
 }
 
 void CDiamondHDRRenderer::prepareGeometry()
@@ -309,39 +292,16 @@ void CDiamondHDRRenderer::checkFeatures()
 
 int32_t CDiamondHDRRenderer::Prepare(int32_t width, int32_t height)
 {
-    // No exception leaves the library: one raised by the host's objects
-    // fails the preparation with 2 and closes the bracket.
-    try {
-        return prepare(width, height);
-    } catch (const std::exception& e) {
-        Report(std::string("preparing the frame failed: ") + e.what());
-        errorState = 2;
-        if (targets.IsActive())
-            targets.Deactivate();
-        return 2;
-    }
+    // No exception leaves the library.
+    return PrepareGuarded([&] { return prepare(width, height); });
 }
 
 int CDiamondHDRRenderer::prepare(int width, int height)
 {
     currentSubRenderer = nullptr;
-    if (targets.IsActive())
-        return 1;
-    targets.SetCurrentIndex(0);
-    targets.SetPendingIndex(0);
-    postProcessPending = true;
-    errorState = 0;
+    if (const int code = StartPreparation())
+        return code;
     IEnvironment* environment = Environment();
-    if (!environment) {
-        // Shown once until a preparation succeeds; the log afterwards.
-        if (!environmentMessageShown_)
-            ShowMessageBox("Error", kNoEnvironment);
-        else
-            Report(kNoEnvironment);
-        environmentMessageShown_ = true;
-        errorState = 2;
-        return 2;
-    }
     if (!paperOptions()) {
         Report("the scene's extension data has no paper options");
         errorState = 2;
@@ -352,23 +312,8 @@ int CDiamondHDRRenderer::prepare(int width, int height)
     imageHeight = height;
     internalWidth = int(float(width) * scale);
     internalHeight = int(float(height) * scale);
-    if (targetsCreated) {
-        const int code = targets.Resize(width, height, scale);
-        if (code != 0) {
-            errorState = code;
-            return code;
-        }
-        targets.Activate();
-        ShareContext();
-    } else {
-        const int code = CreateTargets(width, height, scale, 3, true);
-        if (code != 0) {
-            errorState = code;
-            return code;
-        }
-        targets.Activate();
-        targetsCreated = true;
-    }
+    if (const int code = OpenTargets(width, height, scale, 3, true))
+        return code;
     if (!programsBuilt) {
         RegisterPassPrograms();
         for (auto* program : {&stoneProgram, &stoneProgram2, &inclusionProgram, &inclusionSourceProgram})
@@ -390,13 +335,7 @@ int CDiamondHDRRenderer::prepare(int width, int height)
         prepareGeometry();
         glDisable(GL_DEPTH_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        CObserverImage* observer = Observer();
-        if (observer && (observer != lastObserverImage || observer->IsChanged())) {
-            lastObserverImage = observer;
-            observer->DeleteTexture();
-            observer->CreateTexture();
-            observer->SetChanged(false);
-        }
+        RefreshObserverTexture();
         checkFeatures();
         alphaLocation = stoneProgram->GetUniformLocation("Alpha");
         waveLengthLocation = stoneProgram->GetUniformLocation("WaveLengthIndex");
@@ -420,7 +359,7 @@ int CDiamondHDRRenderer::prepare(int width, int height)
     }
     targets.Deactivate();
     if (errorState == 0)
-        environmentMessageShown_ = false;
+        environmentMessageShown = false;
     return errorState;
 }
 
@@ -898,70 +837,19 @@ void CDiamondHDRRenderer::applyStereo(uint8_t* buffer) const
     }
 }
 
-int CDiamondHDRRenderer::readBack(uint8_t* buffer, bool copy)
-{
-    if (errorState)
-        return errorState;
-    if (targets.IsActive())
-        return 1;
-    targets.Activate();
-    const int check = targets.CheckContext(0);
-    if (check != 0) {
-        errorState = check;
-        targets.Deactivate();
-        return check;
-    }
-    if (postProcessPending) {
-        const int code = RunPostProcessing();
-        postProcessPending = false;
-        if (code != 0) {
-            targets.Deactivate();
-            return code;
-        }
-    }
-    if (copy) {
-        targets.ReadPixelsBGR(buffer);
-        applyStereo(buffer);
-    }
-    targets.Deactivate();
-    return 0;
-}
-
-int32_t CDiamondHDRRenderer::ReadImage(double, uint8_t* buffer) { return readBack(buffer, buffer != nullptr); }
+int32_t CDiamondHDRRenderer::ReadImage(double, uint8_t* buffer) { return ReadBack(buffer, buffer != nullptr); }
 
 int32_t CDiamondHDRRenderer::Present(double, int32_t)
 {
-    const int code = readBack(nullptr, false);
+    const int code = ReadBack(nullptr, false);
     return code != 0 ? code : 1;
 }
 
 int32_t CDiamondHDRRenderer::GetMaximumImageSize(uint32_t* width, uint32_t* height, bool perImage)
 {
-    if (width)
-        *width = 0;
-    if (height)
-        *height = 0;
-    if (targets.IsActive())
-        return 1;
-    currentSubRenderer = nullptr;
-    targets.SetCurrentIndex(0);
-    const float scale = supersampling();
-    if (!targetsCreated) {
-        const int code = CreateTargets(1, 1, scale, 3, true);
-        if (code != 0)
-            return code;
-        targetsCreated = true;
-    }
-    targets.Activate();
-    ShareContext();
-    const GLint proxy = LargestTextureSide();
-    const uint32_t side = perImage ? uint32_t(float(proxy) / scale) : uint32_t(proxy);
-    if (width)
-        *width = side;
-    if (height)
-        *height = side;
-    targets.Deactivate();
-    return 0;
+    if (!targets.IsActive())
+        currentSubRenderer = nullptr;
+    return MaximumImageSize(width, height, perImage, supersampling(), 3, true);
 }
 
 }  // namespace radiel

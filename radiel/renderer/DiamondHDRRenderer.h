@@ -147,8 +147,6 @@ public:
                                        const gemrender::TraceBuffers* paths, const double* multiplier) override;
 
     // What the sub-renderers read.
-    IEnvironment* Environment() const;
-    CObserverImage* Observer() const;
     ViewGeometry Geometry() const;
     // The stone program's uniforms and textures of a path or surface run
     // (view matrix, panorama, observer, paper); false without environment.
@@ -219,9 +217,8 @@ private:
     int drawFaceLit(const InclusionFace* face, const double* parameters, const gemrender::TraceBuffers* paths,
                     const double* multiplier);
     void applyStereo(uint8_t* buffer) const;
-    int readBack(uint8_t* buffer, bool copy);
-
-    bool environmentMessageShown_ = false;
+    int PostProcessFrame() override { return RunPostProcessing(); }
+    void FinishReadImage(uint8_t* buffer) override { applyStereo(buffer); }
 };
 
 }  // namespace radiel
