@@ -740,15 +740,8 @@ int CDiamondHDRRenderer::endFrame()
 int32_t CDiamondHDRRenderer::Command(int32_t code, int32_t, int32_t)
 {
     switch (code) {
-    case 0: {
-        if (errorState)
-            return errorState;
-        targets.Activate();
-        const int check = targets.CheckContext(0);
-        if (check != 0)
-            errorState = check;
-        return check;
-    }
+    case 0:
+        return BeginFrame();
     case 1:
         currentSubRenderer = causticsSubRenderer.get();
         return 0;

@@ -447,14 +447,8 @@ int32_t CETASRenderer::Command(int32_t code, int32_t list, int32_t step)
 {
     switch (code) {
     case 0: {
-        if (errorState)
-            return errorState;
-        targets.Activate();
-        const int check = targets.CheckContext(0);
-        if (check != 0) {
-            errorState = check;
-            return check;
-        }
+        if (const int code = BeginFrame())
+            return code;
         glMatrixMode(GL_MODELVIEW);
         glLoadMatrixf(savedModelView);
         return 0;

@@ -381,6 +381,17 @@ int CHDRRenderer::PrepareGuarded(const std::function<int()>& prepare)
     }
 }
 
+int CHDRRenderer::BeginFrame()
+{
+    if (errorState)
+        return errorState;
+    targets.Activate();
+    const int check = targets.CheckContext(0);
+    if (check != 0)
+        errorState = check;
+    return check;
+}
+
 int CHDRRenderer::StartPreparation()
 {
     if (targets.IsActive())

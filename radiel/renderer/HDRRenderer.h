@@ -107,6 +107,9 @@ public:
     // Runs a preparation; an exception raised by the host's objects fails
     // it with 2 (in errorState) and closes the bracket.
     int PrepareGuarded(const std::function<int()>& prepare);
+    // Command (0): the frame's bracket begun and the context checked; the
+    // stored failure instead when there is one. 0 or the code.
+    int BeginFrame();
     // The common start of a preparation: 1 while a frame is open; the
     // targets' index 0, post-processing pending and errorState cleared; 2
     // (in errorState) without an environment, after a message box the
