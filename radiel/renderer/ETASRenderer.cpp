@@ -317,8 +317,9 @@ int32_t CETASRenderer::DrawEnvironment()
 
 void CETASRenderer::DrawFacetPaths(int32_t, const gemrender::TraceBuffers& record, int32_t mode, int32_t index)
 {
+    // Only into an open frame (the programs exist from the first Prepare).
     const int n = record.deliveredCount;
-    if (record.filled <= 0 || n <= 2)
+    if (!targets.IsActive() || !pathProgram || record.filled <= 0 || n <= 2)
         return;
     const DispersionTable* table = nullptr;
     switch (mode) {

@@ -195,6 +195,10 @@ TEST(SphereRenderer, TheLibraryHandsItOutAsKindThree)
 
 TEST_F(SphereTest, PrepareNeedsTheEnvironmentAndTheParameters)
 {
+    // Paths handed to a renderer that never prepared draw nothing.
+    for (int mode = 0; mode <= 4; ++mode)
+        sphere->DrawFacetPaths(0, pathsTowardsViewer(), mode, 0);
+
     EXPECT_EQ(sphere->Prepare(W, W), 2);  // no environment
     EXPECT_EQ(sphere->errorState, 2);
     attachEnvironment();
