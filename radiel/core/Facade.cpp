@@ -7,6 +7,7 @@
 #include "radiel/ObserverImage.h"
 #include "radiel/data/HDRDataSerializer.h"
 #include "radiel/renderer/DiamondHDRRenderer.h"
+#include "radiel/renderer/ETASRenderer.h"
 #include "radiel/core/GpuProbe.h"
 #include "radiel/core/ShaderStore.h"
 #include "radiel/core/Gui.h"
@@ -127,7 +128,7 @@ public:
     {
         return new (std::nothrow) radiel::CDiamondHDRRenderer();
     }
-    IETASRenderer3* CreateETASRenderer() override { return nullptr; }
+    IETASRenderer3* CreateETASRenderer() override { return new (std::nothrow) radiel::CETASRenderer(); }
     IHDRDataSerializer* CreateHDRDataSerializer() override { return new (std::nothrow) HDRDataSerializer(); }
     int32_t PreTranslateGUIMessage(void* message) override { return companion().PreTranslateMessage(message); }
     int32_t ProcessGUIMessage(int32_t a, int32_t b) override { return companion().ProcessMessage(a, b); }

@@ -25,8 +25,6 @@ namespace radiel {
 
 namespace {
 
-const char* const kNoEnvironment = "Can't load environment.\nHint: check if panorama file is accessible.";
-
 // The rotation by degrees about a unit axis (as glRotated).
 void rotation4(double degrees, double x, double y, double z, double m[16])
 {
@@ -70,27 +68,6 @@ void lookAt4(const DEVORU& eye, double m[16])
     m[12] = -(s | eye);
     m[13] = -(u | eye);
     m[14] = (f | eye);
-}
-
-// Environments this process's renderers have prepared: a tag names one
-// object, so a later object at the same address is not taken for it.
-std::mutex markLock;
-std::map<int32_t, const void*> marks;
-int32_t lastMark = 0;
-
-bool isMarked(IEnvironment* environment)
-{
-    std::lock_guard<std::mutex> lock(markLock);
-    const auto found = marks.find(environment->GetUserTag());
-    return found != marks.end() && found->second == environment;
-}
-
-void mark(IEnvironment* environment)
-{
-    std::lock_guard<std::mutex> lock(markLock);
-    const int32_t tag = ++lastMark;
-    marks[tag] = environment;
-    environment->SetUserTag(tag);
 }
 
 void setFrustum(const double f[6])
@@ -161,6 +138,9 @@ CDiamondHDRRenderer::CDiamondHDRRenderer()
     std::fill(viewMatrixF, viewMatrixF + 16, 0.0f);
     Identity4(cameraMatrix);
     Identity4(stoneCameraMatrix);
+    Identity4(imageProjection);
+    Identity4(imageViewProjection);
+    Identity4(internalViewProjection);
     viewSpin.setIdentity();
 }
 
@@ -178,13 +158,6 @@ CDiamondHDRRenderer::~CDiamondHDRRenderer()
             paper->ReleaseTexture();
         targets.EndUse();
     }
-}
-
-IEnvironment* CDiamondHDRRenderer::Environment() const { return data ? data->GetEnvironment() : nullptr; }
-
-CObserverImage* CDiamondHDRRenderer::Observer() const
-{
-    return data ? dynamic_cast<CObserverImage*>(data->GetObserverImage()) : nullptr;
 }
 
 ViewGeometry CDiamondHDRRenderer::Geometry() const
@@ -237,48 +210,18 @@ int32_t CDiamondHDRRenderer::GetHDRData(IHDRData** out)
     return 0;
 }
 
-void CDiamondHDRRenderer::shareContext()
-{
-    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
-    if (ex && !ex->GetSharedContext())
-        ex->SetSharedContext(targets.GetContext());
-}
-
-int CDiamondHDRRenderer::createTargets(int width, int height, float scale)
-{
-    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
-    if (ex && !ex->GetSharedContext()) {
-        const int code = targets.Setup(width, height, false, false, scale, 0, 0, nullptr);
-        if (code != 0)
-            return code;
-        targets.BeginUse();
-        ex->SetSharedContext(targets.GetContext());
-        targets.EndUse();
-    }
-    void* shared = ex ? ex->GetSharedContext() : nullptr;
-    return targets.Setup(width, height, false, true, scale, 3, 0, shared == targets.GetContext() ? nullptr : shared);
-}
-
 void CDiamondHDRRenderer::prepareEnvironment(IEnvironment* environment)
 {
     if (environment == lastEnvironment && !environment->IsInvalid())
         return;
     lastEnvironment = environment;
-    IPaperOptions* options = paperOptions();
-    if (isMarked(environment)) {
-        paper = new Paper(options);
-        panoramaTexture = environment->GetCubeMapTexture();
-        if (environment->IsInvalid())
-            environment->UpdateCubeMap();
-        return;
+    if (!IsMarkedEnvironment(environment)) {
+        panoramaTexture = -1;
+        if (paper)
+            paper->ReleaseTexture();
     }
-    mark(environment);
-    panoramaTexture = -1;
-    if (paper)
-        paper->ReleaseTexture();
-    paper = new Paper(options);
-    environment->CreateCubeMap();
-    panoramaTexture = environment->GetCubeMapTexture();
+    paper = new Paper(paperOptions());
+    PrepareCubeMap(environment);
 }
 
 void CDiamondHDRRenderer::prepareGeometry()
@@ -310,9 +253,16 @@ void CDiamondHDRRenderer::prepareGeometry()
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(cameraMatrix);
     double frustum[6];
+    g.Perspective(imageWidth, imageHeight, 0, frustum);
+    setFrustum(frustum);
+    glGetDoublev(GL_PROJECTION_MATRIX, imageProjection);
+    Multiply4(imageProjection, cameraMatrix, imageViewProjection);
     g.Perspective(internalWidth, internalHeight, 0, frustum);
     glViewport(0, 0, internalWidth, internalHeight);
     setFrustum(frustum);
+    double internalProjection[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, internalProjection);
+    Multiply4(internalProjection, cameraMatrix, internalViewProjection);
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -342,39 +292,16 @@ void CDiamondHDRRenderer::checkFeatures()
 
 int32_t CDiamondHDRRenderer::Prepare(int32_t width, int32_t height)
 {
-    // No exception leaves the library: one raised by the host's objects
-    // fails the preparation with 2 and closes the bracket.
-    try {
-        return prepare(width, height);
-    } catch (const std::exception& e) {
-        Report(std::string("preparing the frame failed: ") + e.what());
-        errorState = 2;
-        if (targets.IsActive())
-            targets.Deactivate();
-        return 2;
-    }
+    // No exception leaves the library.
+    return PrepareGuarded([&] { return prepare(width, height); });
 }
 
 int CDiamondHDRRenderer::prepare(int width, int height)
 {
     currentSubRenderer = nullptr;
-    if (targets.IsActive())
-        return 1;
-    targets.SetCurrentIndex(0);
-    targets.SetPendingIndex(0);
-    postProcessPending = true;
-    errorState = 0;
+    if (const int code = StartPreparation())
+        return code;
     IEnvironment* environment = Environment();
-    if (!environment) {
-        // Shown once until a preparation succeeds; the log afterwards.
-        if (!environmentMessageShown_)
-            ShowMessageBox("Error", kNoEnvironment);
-        else
-            Report(kNoEnvironment);
-        environmentMessageShown_ = true;
-        errorState = 2;
-        return 2;
-    }
     if (!paperOptions()) {
         Report("the scene's extension data has no paper options");
         errorState = 2;
@@ -385,23 +312,8 @@ int CDiamondHDRRenderer::prepare(int width, int height)
     imageHeight = height;
     internalWidth = int(float(width) * scale);
     internalHeight = int(float(height) * scale);
-    if (targetsCreated) {
-        const int code = targets.Resize(width, height, scale);
-        if (code != 0) {
-            errorState = code;
-            return code;
-        }
-        targets.Activate();
-        shareContext();
-    } else {
-        const int code = createTargets(width, height, scale);
-        if (code != 0) {
-            errorState = code;
-            return code;
-        }
-        targets.Activate();
-        targetsCreated = true;
-    }
+    if (const int code = OpenTargets(width, height, scale, 3, true))
+        return code;
     if (!programsBuilt) {
         RegisterPassPrograms();
         for (auto* program : {&stoneProgram, &stoneProgram2, &inclusionProgram, &inclusionSourceProgram})
@@ -423,13 +335,7 @@ int CDiamondHDRRenderer::prepare(int width, int height)
         prepareGeometry();
         glDisable(GL_DEPTH_TEST);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        CObserverImage* observer = Observer();
-        if (observer && (observer != lastObserverImage || observer->IsChanged())) {
-            lastObserverImage = observer;
-            observer->DeleteTexture();
-            observer->CreateTexture();
-            observer->SetChanged(false);
-        }
+        RefreshObserverTexture();
         checkFeatures();
         alphaLocation = stoneProgram->GetUniformLocation("Alpha");
         waveLengthLocation = stoneProgram->GetUniformLocation("WaveLengthIndex");
@@ -453,7 +359,7 @@ int CDiamondHDRRenderer::prepare(int width, int height)
     }
     targets.Deactivate();
     if (errorState == 0)
-        environmentMessageShown_ = false;
+        environmentMessageShown = false;
     return errorState;
 }
 
@@ -834,15 +740,8 @@ int CDiamondHDRRenderer::endFrame()
 int32_t CDiamondHDRRenderer::Command(int32_t code, int32_t, int32_t)
 {
     switch (code) {
-    case 0: {
-        if (errorState)
-            return errorState;
-        targets.Activate();
-        const int check = targets.CheckContext(0);
-        if (check != 0)
-            errorState = check;
-        return check;
-    }
+    case 0:
+        return BeginFrame();
     case 1:
         currentSubRenderer = causticsSubRenderer.get();
         return 0;
@@ -872,6 +771,15 @@ int32_t CDiamondHDRRenderer::Command(int32_t code, int32_t, int32_t)
         currentSubRenderer->EndPaths();
         return 0;
     case 11:
+        // Regions copied without their paste leave their projections
+        // pushed.
+        if (openRegions > 0 && targets.IsActive()) {
+            glMatrixMode(GL_PROJECTION);
+            for (; openRegions > 0; --openRegions)
+                glPopMatrix();
+            glMatrixMode(GL_MODELVIEW);
+        }
+        openRegions = 0;
         if (errorState) {
             if (targets.IsActive())
                 targets.Deactivate();
@@ -922,79 +830,19 @@ void CDiamondHDRRenderer::applyStereo(uint8_t* buffer) const
     }
 }
 
-int CDiamondHDRRenderer::readBack(uint8_t* buffer, bool copy)
-{
-    if (errorState)
-        return errorState;
-    if (targets.IsActive())
-        return 1;
-    targets.Activate();
-    const int check = targets.CheckContext(0);
-    if (check != 0) {
-        errorState = check;
-        targets.Deactivate();
-        return check;
-    }
-    if (postProcessPending) {
-        const int code = RunPostProcessing();
-        postProcessPending = false;
-        if (code != 0) {
-            targets.Deactivate();
-            return code;
-        }
-    }
-    if (copy) {
-        targets.ReadPixelsBGR(buffer);
-        applyStereo(buffer);
-    }
-    targets.Deactivate();
-    return 0;
-}
-
-int32_t CDiamondHDRRenderer::ReadImage(double, uint8_t* buffer) { return readBack(buffer, buffer != nullptr); }
+int32_t CDiamondHDRRenderer::ReadImage(double, uint8_t* buffer) { return ReadBack(buffer, buffer != nullptr); }
 
 int32_t CDiamondHDRRenderer::Present(double, int32_t)
 {
-    const int code = readBack(nullptr, false);
+    const int code = ReadBack(nullptr, false);
     return code != 0 ? code : 1;
 }
 
 int32_t CDiamondHDRRenderer::GetMaximumImageSize(uint32_t* width, uint32_t* height, bool perImage)
 {
-    if (width)
-        *width = 0;
-    if (height)
-        *height = 0;
-    if (targets.IsActive())
-        return 1;
-    currentSubRenderer = nullptr;
-    targets.SetCurrentIndex(0);
-    const float scale = supersampling();
-    if (!targetsCreated) {
-        const int code = createTargets(1, 1, scale);
-        if (code != 0)
-            return code;
-        targetsCreated = true;
-    }
-    targets.Activate();
-    shareContext();
-    GLint n = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
-    n = std::max(n, 0);
-    // A device may refuse its own maximum side (the memory it would take):
-    // the side is halved until the proxy takes it.
-    GLint proxy = 0;
-    for (; n > 0 && proxy == 0; n /= 2) {
-        glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA16, n, n, 0, GL_RGBA, GL_FLOAT, nullptr);
-        glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxy);
-    }
-    const uint32_t side = perImage ? uint32_t(float(proxy) / scale) : uint32_t(proxy);
-    if (width)
-        *width = side;
-    if (height)
-        *height = side;
-    targets.Deactivate();
-    return 0;
+    if (!targets.IsActive())
+        currentSubRenderer = nullptr;
+    return MaximumImageSize(width, height, perImage, supersampling(), 3, true);
 }
 
 }  // namespace radiel

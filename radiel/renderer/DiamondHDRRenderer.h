@@ -15,6 +15,7 @@
 
 class IEnvironment;
 class CObserverImage;
+class IInclusionTextureManager;
 
 namespace radiel {
 
@@ -121,37 +122,31 @@ public:
     int32_t Command(int32_t code, int32_t argument, int32_t reserved) override;
     // 1 without a current sub-renderer.
     int32_t DrawSurface() override;
-    // The inclusion operations are not offered yet: 2.
-    int32_t CopyRegion(const InclusionRegion*) override { return 2; }
-    int32_t PasteRegion(const InclusionRegion*) override { return 2; }
-    int32_t DrawInclusionMesh(const InclusionMesh*, const InclusionLight*, float) override { return 2; }
-    int32_t SelectInclusionProgram(const int32_t*, const double*, int32_t, float) override { return 2; }
-    int32_t CommitInclusionMesh(const InclusionMesh*, int32_t) override { return 2; }
-    int32_t DrawInclusionFace(const InclusionFace*, const double*) override { return 2; }
-    int32_t DrawInclusionFaceLit(const InclusionFace*, const double*, const gemrender::TraceBuffers*) override
-    {
-        return 2;
-    }
+    // The inclusion operations paint a region of the stone image through
+    // targets 2 (working copy) and 1 (one inclusion). Outside an open frame
+    // they draw nothing and answer 1; without an environment 2; else 0.
+    int32_t CopyRegion(const InclusionRegion* region) override;
+    int32_t PasteRegion(const InclusionRegion* region) override;
+    int32_t DrawInclusionMesh(const InclusionMesh* mesh, const InclusionLight* light, float alpha) override;
+    int32_t SelectInclusionProgram(const int32_t* slot, const double* colour, int32_t, float defocusAlpha) override;
+    int32_t CommitInclusionMesh(const InclusionMesh* mesh, int32_t) override;
+    int32_t DrawInclusionFace(const InclusionFace* face, const double* parameters) override;
+    int32_t DrawInclusionFaceLit(const InclusionFace* face, const double* parameters,
+                                 const gemrender::TraceBuffers* paths) override;
     int32_t Unsupported() override { return 2; }
     int32_t DrawWireframe() override;
     int32_t CompositeBackground(const double colour[3], float opacity) override;
     int32_t ClearWithColour(const double colour[3]) override;
     int32_t SetLightingOverride(int32_t enabled, const double colour[3]) override;
     int32_t GetMaximumImageSize(uint32_t* width, uint32_t* height, bool perImage) override;
-    int32_t DrawInclusionMeshTinted(const InclusionMesh*, const InclusionLight*, float, const double*) override
-    {
-        return 2;
-    }
-    int32_t DrawInclusionFaceTinted(const InclusionFace*, const double*, const double*) override { return 2; }
-    int32_t DrawInclusionFaceLitTinted(const InclusionFace*, const double*, const gemrender::TraceBuffers*,
-                                       const double*) override
-    {
-        return 2;
-    }
+    int32_t DrawInclusionMeshTinted(const InclusionMesh* mesh, const InclusionLight* light, float alpha,
+                                    const double* multiplier) override;
+    int32_t DrawInclusionFaceTinted(const InclusionFace* face, const double* parameters,
+                                    const double* multiplier) override;
+    int32_t DrawInclusionFaceLitTinted(const InclusionFace* face, const double* parameters,
+                                       const gemrender::TraceBuffers* paths, const double* multiplier) override;
 
     // What the sub-renderers read.
-    IEnvironment* Environment() const;
-    CObserverImage* Observer() const;
     ViewGeometry Geometry() const;
     // The stone program's uniforms and textures of a path or surface run
     // (view matrix, panorama, observer, paper); false without environment.
@@ -189,14 +184,17 @@ public:
     double panoramaRadius = 0;
     float panoramaRadiusSquared = 0;
     double boxMidDepth = 0;
+    // Projections for the image and the internal size, and each times the
+    // camera matrix.
+    double imageProjection[16];
+    double imageViewProjection[16];
+    double internalViewProjection[16];
+    // Regions copied and not yet pasted: their pushed projections.
+    int openRegions = 0;
 
 private:
     int prepare(int width, int height);
     float supersampling() const;
-    // Makes the set's context (and hands it to the extension data when
-    // that holds none) and targets of the size; 0 or the set's code.
-    int createTargets(int width, int height, float scale);
-    void shareContext();
     void prepareEnvironment(IEnvironment* environment);
     void prepareGeometry();
     void checkFeatures();
@@ -205,10 +203,22 @@ private:
     void prepareStoneDrawing();
     void prepareInclusionDrawing();
     int endFrame();
+    // 1 outside an open frame, 2 without an environment, else 0.
+    int inclusionCheck() const;
+    IInclusionTextureManager* inclusionTextures() const;
+    // The environment's hemisphere colour around a face normal (turned by
+    // the view), times multiplier when given.
+    void faceHemisphere(const double normal[3], const double* multiplier, double out[3]) const;
+    // One polygon over the face's corners with the destination pixels as
+    // texture coordinates.
+    void drawInclusionPolygon(const InclusionFace& face, const double colour[3], double alpha) const;
+    int drawMesh(const InclusionMesh* mesh, const InclusionLight* light, float alpha, const double* multiplier);
+    int drawFace(const InclusionFace* face, const double* parameters, const double* multiplier);
+    int drawFaceLit(const InclusionFace* face, const double* parameters, const gemrender::TraceBuffers* paths,
+                    const double* multiplier);
     void applyStereo(uint8_t* buffer) const;
-    int readBack(uint8_t* buffer, bool copy);
-
-    bool environmentMessageShown_ = false;
+    int PostProcessFrame() override { return RunPostProcessing(); }
+    void FinishReadImage(uint8_t* buffer) override { applyStereo(buffer); }
 };
 
 }  // namespace radiel

@@ -3,6 +3,7 @@
 #include "radiel/IEnvironment.h"
 #include "radiel/IHDRData.h"
 #include "radiel/IOptions.h"
+#include "radiel/ObserverImage.h"
 #include "radiel/core/GpuProbe.h"
 #include "radiel/core/GuiLoader.h"
 #include "radiel/renderer/Pipeline.h"
@@ -12,7 +13,11 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <cmath>
+#include <exception>
+#include <string>
 #include <locale>
 #include <sstream>
 #include <utility>
@@ -331,6 +336,214 @@ int CHDRRenderer::RunPostProcessing()
             return code;
     }
     return run(*image.get());
+}
+
+namespace {
+
+std::mutex markLock;
+std::map<int32_t, const void*> marks;
+int32_t lastMark = 0;
+
+}  // namespace
+
+bool IsMarkedEnvironment(IEnvironment* environment)
+{
+    std::lock_guard<std::mutex> lock(markLock);
+    const auto found = marks.find(environment->GetUserTag());
+    return found != marks.end() && found->second == environment;
+}
+
+void MarkEnvironment(IEnvironment* environment)
+{
+    std::lock_guard<std::mutex> lock(markLock);
+    const int32_t tag = ++lastMark;
+    marks[tag] = environment;
+    environment->SetUserTag(tag);
+}
+
+IEnvironment* CHDRRenderer::Environment() const { return data ? data->GetEnvironment() : nullptr; }
+
+CObserverImage* CHDRRenderer::Observer() const
+{
+    return data ? dynamic_cast<CObserverImage*>(data->GetObserverImage()) : nullptr;
+}
+
+int CHDRRenderer::PrepareGuarded(const std::function<int()>& prepare)
+{
+    try {
+        return prepare();
+    } catch (const std::exception& e) {
+        Report(std::string("preparing the frame failed: ") + e.what());
+        errorState = 2;
+        if (targets.IsActive())
+            targets.Deactivate();
+        return 2;
+    }
+}
+
+int CHDRRenderer::BeginFrame()
+{
+    if (errorState)
+        return errorState;
+    targets.Activate();
+    const int check = targets.CheckContext(0);
+    if (check != 0)
+        errorState = check;
+    return check;
+}
+
+int CHDRRenderer::StartPreparation()
+{
+    if (targets.IsActive())
+        return 1;
+    targets.SetCurrentIndex(0);
+    targets.SetPendingIndex(0);
+    postProcessPending = true;
+    errorState = 0;
+    if (Environment())
+        return 0;
+    static const char* const text = "Can't load environment.\nHint: check if panorama file is accessible.";
+    if (!environmentMessageShown)
+        ShowMessageBox("Error", text);
+    else
+        Report(text);
+    environmentMessageShown = true;
+    errorState = 2;
+    return 2;
+}
+
+int CHDRRenderer::OpenTargets(int width, int height, float scale, int count, bool baseDepth)
+{
+    const int code =
+        targetsCreated ? targets.Resize(width, height, scale) : CreateTargets(width, height, scale, count, baseDepth);
+    if (code != 0) {
+        errorState = code;
+        return code;
+    }
+    targets.Activate();
+    if (targetsCreated)
+        ShareContext();
+    targetsCreated = true;
+    return 0;
+}
+
+void CHDRRenderer::PrepareCubeMap(IEnvironment* environment)
+{
+    if (IsMarkedEnvironment(environment)) {
+        panoramaTexture = environment->GetCubeMapTexture();
+        if (environment->IsInvalid())
+            environment->UpdateCubeMap();
+        return;
+    }
+    MarkEnvironment(environment);
+    environment->CreateCubeMap();
+    panoramaTexture = environment->GetCubeMapTexture();
+}
+
+void CHDRRenderer::RefreshObserverTexture()
+{
+    CObserverImage* observer = Observer();
+    if (observer && (observer != lastObserverImage || observer->IsChanged())) {
+        lastObserverImage = observer;
+        observer->DeleteTexture();
+        observer->CreateTexture();
+        observer->SetChanged(false);
+    }
+}
+
+void CHDRRenderer::ShareContext()
+{
+    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
+    if (ex && !ex->GetSharedContext())
+        ex->SetSharedContext(targets.GetContext());
+}
+
+int CHDRRenderer::CreateTargets(int width, int height, float scale, int count, bool baseDepth)
+{
+    IHDRExData* ex = data ? data->GetHDRExData() : nullptr;
+    if (ex && !ex->GetSharedContext()) {
+        const int code = targets.Setup(width, height, false, false, scale, 0, 0, nullptr);
+        if (code != 0)
+            return code;
+        targets.BeginUse();
+        ex->SetSharedContext(targets.GetContext());
+        targets.EndUse();
+    }
+    void* shared = ex ? ex->GetSharedContext() : nullptr;
+    return targets.Setup(width, height, false, baseDepth, scale, count, 0,
+                         shared == targets.GetContext() ? nullptr : shared);
+}
+
+int CHDRRenderer::LargestTextureSide() const
+{
+    GLint n = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &n);
+    n = std::max(n, 0);
+    // A device may refuse its own maximum side (the memory it would take):
+    // the side is halved until the proxy takes it.
+    GLint proxy = 0;
+    for (; n > 0 && proxy == 0; n /= 2) {
+        glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA16, n, n, 0, GL_RGBA, GL_FLOAT, nullptr);
+        glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxy);
+    }
+    return proxy;
+}
+
+int CHDRRenderer::MaximumImageSize(uint32_t* width, uint32_t* height, bool perImage, float scale, int count,
+                                   bool baseDepth)
+{
+    if (width)
+        *width = 0;
+    if (height)
+        *height = 0;
+    if (targets.IsActive())
+        return 1;
+    targets.SetCurrentIndex(0);
+    if (!targetsCreated) {
+        const int code = CreateTargets(1, 1, scale, count, baseDepth);
+        if (code != 0)
+            return code;
+        targetsCreated = true;
+    }
+    targets.Activate();
+    ShareContext();
+    const int proxy = LargestTextureSide();
+    const uint32_t side = perImage ? uint32_t(float(proxy) / scale) : uint32_t(proxy);
+    if (width)
+        *width = side;
+    if (height)
+        *height = side;
+    targets.Deactivate();
+    return 0;
+}
+
+int CHDRRenderer::ReadBack(uint8_t* buffer, bool copy)
+{
+    if (errorState)
+        return errorState;
+    if (targets.IsActive())
+        return 1;
+    targets.Activate();
+    const int check = targets.CheckContext(0);
+    if (check != 0) {
+        errorState = check;
+        targets.Deactivate();
+        return check;
+    }
+    if (postProcessPending) {
+        const int code = PostProcessFrame();
+        postProcessPending = false;
+        if (code != 0) {
+            targets.Deactivate();
+            return code;
+        }
+    }
+    if (copy) {
+        targets.ReadPixelsBGR(buffer);
+        FinishReadImage(buffer);
+    }
+    targets.Deactivate();
+    return 0;
 }
 
 int CHDRRenderer::RunToneMapOnly()

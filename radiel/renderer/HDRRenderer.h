@@ -10,10 +10,13 @@
 #include "radiel/renderer/RenderTargets.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class IHDRData;
+class IEnvironment;
+class CObserverImage;
 
 namespace radiel {
 
@@ -32,6 +35,12 @@ double* MultiplyMatrix3(const double* a, double* destination, const double* b);
 // The colour program's constant lines for the pair and the axes, values in
 // six significant digits.
 std::string ColourProgramPrefix(const double* ltr, const double* iltr, const float axes[3][3]);
+
+// Environments this process's renderers have prepared (their cube maps
+// made): a tag names one object, so a later object at the same address is
+// not taken for it.
+bool IsMarkedEnvironment(IEnvironment* environment);
+void MarkEnvironment(IEnvironment* environment);
 
 class CHDRRenderer {
 public:
@@ -92,7 +101,56 @@ public:
     EventSubscription<CHDRRenderer> optionsSubscription;
     qvl::SmartPtr<SimpleStreak> streak;
 
+    IEnvironment* Environment() const;
+    CObserverImage* Observer() const;
+
+    // Runs a preparation; an exception raised by the host's objects fails
+    // it with 2 (in errorState) and closes the bracket.
+    int PrepareGuarded(const std::function<int()>& prepare);
+    // Command (0): the frame's bracket begun and the context checked; the
+    // stored failure instead when there is one. 0 or the code.
+    int BeginFrame();
+    // The common start of a preparation: 1 while a frame is open; the
+    // targets' index 0, post-processing pending and errorState cleared; 2
+    // (in errorState) without an environment, after a message box the
+    // first time in a row and the log afterwards. Else 0.
+    int StartPreparation();
+    // The targets resized, or made when there are none, then the bracket
+    // begun: 0, or the set's code (in errorState).
+    int OpenTargets(int width, int height, float scale, int count, bool baseDepth);
+    // The environment's cube map: made for an environment no renderer has
+    // prepared (marking it), updated when invalid; its texture taken.
+    void PrepareCubeMap(IEnvironment* environment);
+    // The observer's photograph made again when it is another or changed.
+    void RefreshObserverTexture();
+
+    // Makes the set's context (and hands it to the extension data when
+    // that holds none) and count targets of the size, with the base depth
+    // buffer when asked; 0 or the set's code.
+    int CreateTargets(int width, int height, float scale, int count, bool baseDepth);
+    // Gives the extension data this set's context when it holds none.
+    void ShareContext();
+    // The largest square side a half-float RGBA texture may have here (the
+    // current context).
+    int LargestTextureSide() const;
+    // GetMaximumImageSize of the renderers: count targets made (at scale)
+    // when there are none; the side, divided by scale per image. 0; 1 while
+    // a frame is open; the set's code when no targets can be made.
+    int MaximumImageSize(uint32_t* width, uint32_t* height, bool perImage, float scale, int count, bool baseDepth);
+    // The finished picture into buffer (when copy): the frame's
+    // post-processing once, then the read-back. 0; 1 while a frame is open;
+    // else the failure.
+    int ReadBack(uint8_t* buffer, bool copy);
+    // What ReadBack runs once per frame (the colour program alone unless a
+    // renderer runs more), and what it does to the bytes.
+    virtual int PostProcessFrame() { return RunToneMapOnly(); }
+    virtual void FinishReadImage(uint8_t*) {}
+
 protected:
+    // The environment message was shown since the last preparation that
+    // succeeded.
+    bool environmentMessageShown = false;
+
     // Makes the streak object when there is none and sets it up from the
     // scene's streak options (run once, in the targets' context).
     void SetUpStreak();

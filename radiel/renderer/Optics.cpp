@@ -57,6 +57,16 @@ void MirrorDirectionF(const float a[3], const float n[3], float out[3])
             out[i] /= length;
 }
 
+void CarryToSphere(const double p[3], const double m[3], float radiusSquared, double out[3])
+{
+    const float v = float(p[0] * m[0] + p[1] * m[1] + p[2] * m[2]);
+    const float c = float(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) - radiusSquared;
+    const float disc = v * v - c;
+    const float t = disc > 0 ? std::sqrt(disc) - v : 0.0f;
+    for (int i = 0; i < 3; ++i)
+        out[i] = p[i] + double(t) * m[i];
+}
+
 double Determinant3(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
                     double z3)
 {

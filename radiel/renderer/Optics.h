@@ -18,6 +18,11 @@ void MirrorDirection(const double s[3], const double n[3], double out[4]);
 // 2 (a.n) n - a, n as given; normalised when longer than 1e-7.
 void MirrorDirectionF(const float a[3], const float n[3], float out[3]);
 
+// Where the ray from p along the unit direction m leaves a sphere of
+// radius^2 about the origin (single precision): p + t m with
+// t = sqrt(disc) - p.m, or p itself when the line misses it (disc <= 0).
+void CarryToSphere(const double p[3], const double m[3], float radiusSquared, double out[3]);
+
 double Determinant3(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
                     double z3);
 // The plane A x + B y + C z + 1 = 0 through three points, normalised to

@@ -288,7 +288,8 @@ TEST_F(ProgramTest, EveryBuiltInSourceCompiles)
     };
     std::vector<Case> cases = {{1, 28, 0, true}, {1, 28, 1, true}, {1, 17, 0, false}, {1, 7, 0, false},
                                {1, 8, 0, false},  {4, 3, 0, false},  {4, 2, 0, false},  {6, 5, 0, false},
-                               {30, 29, 0, false}, {32, 31, 0, false}};
+                               {30, 29, 0, false}, {32, 31, 0, false}, {27, 25, 0, false}, {27, 26, 0, false},
+                               {20, 23, 0, false}, {1, 24, 0, false}};
     // The caustics passes.
     for (uint32_t fragment = 9; fragment <= 16; ++fragment)
         cases.push_back({1, fragment, 0, false});
