@@ -9,6 +9,7 @@
 #include "radiel/renderer/DiamondHDRRenderer.h"
 #include "radiel/core/GpuProbe.h"
 #include "radiel/core/ShaderStore.h"
+#include "radiel/core/Fisheye.h"
 #include "radiel/core/Gui.h"
 #include "radiel/core/GuiLoader.h"
 #include "radiel/qvl/Runtime.h"
@@ -165,7 +166,7 @@ public:
         companion().SetShowErrors(errorBoxes_);
     }
 
-    int32_t ImportFisheyePanorama(IHDRData*) override { return 2; }
+    int32_t ImportFisheyePanorama(IHDRData* data) override { return radiel::ImportFisheyePanorama(this, data); }
 
 private:
     static radiel::RadielguiLoader& companion() { return radiel::RadielguiLoader::Instance(); }
