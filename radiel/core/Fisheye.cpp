@@ -241,8 +241,10 @@ bool ConvertAndCompose(FisheyeImport& import, IProgressTracker* progress)
     for (int32_t i = 0; i < n; ++i) {
         report(progress, 0.5 * i / n, "Extracting fisheye from image: " + fileNameOf(import.collection.GetName(i)));
         qvl::SimpleImage cutout;
-        if (!CutFisheyeCircle(import.parameters, *import.collection.GetImage(i), cutout))
+        if (!CutFisheyeCircle(import.parameters, *import.collection.GetImage(i), cutout)) {
+            import.gui->ShowError("Can't extract fisheye from image %s", import.collection.GetName(i));
             return false;
+        }
         report(progress, 0.5 * (i + 0.5) / n, "Converting fisheye to spherical panorama");
         qvl::SmartPtr<qvl::Image> remapped(new qvl::SimpleImage());
         if (!RemapToPanorama(cutout, *remapped.get(), import.parameters, import.gui, import.workFolder))

@@ -52,11 +52,13 @@ inline void save(const std::string& path, qvl::Image& image, qvl::ExifInformatio
     ASSERT_TRUE(loader.Save(path, image, qvl::Jpeg, 100, exif ? qvl::kWriteExif : 0)) << path;
 }
 
-// A uniform grey shot with exposure num/den (den 0: none).
-inline void greyShot(const std::string& path, int32_t w, int32_t h, int32_t grey, int32_t num, int32_t den)
+// A uniform grey shot with exposure num/den (den 0: none) and a focal
+// length in tenths of a millimetre (0: none).
+inline void greyShot(const std::string& path, int32_t w, int32_t h, int32_t grey, int32_t num, int32_t den,
+                     int32_t focalTenths = 0)
 {
     auto image = picture(w, h, [&](int32_t, int32_t, int32_t) { return grey; });
-    save(path, *image.get(), den > 0 ? exifBlock(num, den).get() : nullptr);
+    save(path, *image.get(), den > 0 ? exifBlock(num, den, "", focalTenths).get() : nullptr);
 }
 
 }  // namespace exposure_shots

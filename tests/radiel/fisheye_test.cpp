@@ -271,3 +271,105 @@ TEST(FisheyeHost, PanoramaBecomesTheEnvironmentWithOneGreyAndOneBlackBorder)
     EXPECT_FALSE(radiel::LoadPanoramaIntoHost("x.hdr", nullptr, Radiel(), &parameters));
     EXPECT_FALSE(radiel::LoadPanoramaIntoHost("x.hdr", &data, Radiel(), nullptr));
 }
+
+namespace fisheye_test {
+
+// Three grey fisheye shots chosen as a folder and names, the facade's GUI
+// set to the test's for the fixture's life.
+struct Import : ::testing::Test {
+    TempDir dir;
+    std::string temp = dir / "tmp";
+    qvl::SmartPtr<RecordingGui> gui{new RecordingGui()};
+    HostWithExData data;
+
+    void SetUp() override
+    {
+        std::filesystem::create_directory(temp);
+        exposure_shots::greyShot(dir / "a.jpg", 64, 48, 60, 1, 60, 50);
+        exposure_shots::greyShot(dir / "b.jpg", 64, 48, 160, 1, 250, 50);
+        exposure_shots::greyShot(dir / "c.jpg", 64, 48, 220, 1, 15, 50);
+        gui->chooseFilesAnswer = true;
+        gui->chosenFiles = dir.str() + std::string("\0a.jpg\0b.jpg\0c.jpg\0\0", 20);
+        gui->savePath = dir / "out.hdr";
+        gui->loadAfter = true;
+        ASSERT_EQ(Radiel()->SetGUI(gui.get()), 0);
+    }
+    void TearDown() override { Radiel()->SetGUI(CDummyGUI::Instance()); }
+
+    int32_t run()
+    {
+        ScopedEnv tmp("TMPDIR", temp);
+        return Radiel()->ImportFisheyePanorama(&data);
+    }
+    bool tempIsEmpty() const { return std::filesystem::is_empty(temp); }
+
+    // The saved panorama: 2r x r, every sample the middle shot's grey / 255.
+    void expectPanorama()
+    {
+        qvl::SimpleImage hdr;
+        ASSERT_TRUE(radiel::HDRLoaderSaver().Load(gui->savePath, hdr, false));
+        EXPECT_EQ(hdr.width, 38);  // 5 mm: radius trunc(0.7071 * 10 * 64 / 23.6) = 19
+        EXPECT_EQ(hdr.height, 19);
+        ASSERT_EQ(hdr.type, qvl::Float);
+        const float h = reinterpret_cast<const float*>(hdr.Row(5))[7];
+        EXPECT_NEAR(h, 60 / 255.0, 0.015);
+        ASSERT_NE(data.GetEnvironment(), nullptr);
+        EXPECT_NE(std::string(data.GetEnvironment()->GetPanoramaOptions()->GetPanoramaPath()).find("out.hdr"),
+                  std::string::npos);
+    }
+};
+
+}  // namespace fisheye_test
+
+TEST_F(Import, ThroughTheRemapperToTheHostsEnvironment)
+{
+    ScopedEnv program("VT_PROGRAM_DIR", REMAPPER_PROGRAM_DIR);
+    ASSERT_EQ(run(), 0) << (gui->errors.empty() ? "" : gui->errors[0]);
+    EXPECT_TRUE(gui->errors.empty());
+    EXPECT_EQ(gui->editCalls, 1);
+    EXPECT_EQ(gui->saveBufferSize, PATH_MAX);
+    expectPanorama();
+    EXPECT_TRUE(tempIsEmpty());  // the remapper's folder went with the import
+    for (const char* text : {"Loading images", "Loading a.jpg", "Done", "Converting fisheye images to HDR panorama",
+                             "Extracting fisheye from image: b.jpg", "Converting fisheye to spherical panorama",
+                             "Composing HDR image out of JPEG images", "Saving HDR panorama",
+                             "Loading imported HDR panorama to Tessimor"})
+        EXPECT_NE(std::find(gui->progress.begin(), gui->progress.end(), text), gui->progress.end()) << text;
+}
+
+TEST_F(Import, WithoutARemapperTheImportFailsNamingIt)
+{
+    TempDir empty;
+    ScopedEnv program("VT_PROGRAM_DIR", empty.str());
+    ScopedEnv path("PATH", empty.str());
+    EXPECT_EQ(run(), 2);
+    ASSERT_EQ(gui->errors.size(), 1u);
+    EXPECT_EQ(gui->errors[0].rfind("Can't run " + empty.str() + "/panotools/nona with arguments -o \"", 0), 0u)
+        << gui->errors[0];
+    EXPECT_FALSE(std::filesystem::exists(gui->savePath));
+    EXPECT_TRUE(tempIsEmpty());
+}
+
+TEST_F(Import, RefusalsEndWithTwo)
+{
+    gui->editAnswer = false;
+    EXPECT_EQ(run(), 2);
+    gui->editAnswer = true;
+    gui->chosenFiles = std::string(2, '\0');  // chosen, but no text
+    EXPECT_EQ(run(), 2);
+    EXPECT_EQ(gui->editCalls, 1);
+    ASSERT_EQ(Radiel()->SetGUI(CDummyGUI::Instance()), 0);
+    EXPECT_EQ(run(), 2);
+    EXPECT_TRUE(gui->errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(gui->savePath));
+}
+
+TEST_F(Import, ThroughTheSystemsRemapperWhenInstalled)
+{
+    TempDir empty;
+    ScopedEnv program("VT_PROGRAM_DIR", empty.str());
+    if (radiel::FindRemapper() == empty.str() + "/panotools/nona")
+        GTEST_SKIP() << "no nona on PATH";
+    ASSERT_EQ(run(), 0) << (gui->errors.empty() ? "" : gui->errors[0]);
+    expectPanorama();
+}
