@@ -306,7 +306,8 @@ int32_t ImportFisheyePanorama(IRadiel* facade, IHDRData* data)
         ProgressTracker tracker(gui);
         tracker.SetProgress(0, "Loading images");
         ProgressTrackerWithRange range(&tracker, 0, 1);
-        if (!LoadExposureSeries(paths, gui, import.collection, import.exposures, &range)) {
+        if (!LoadExposureSeries(paths, gui, import.collection, import.exposures, &range) ||
+            import.collection.GetCount() == 0) {
             tracker.End();
             return 2;
         }
