@@ -27,6 +27,12 @@ void ImageCollection::Add(const qvl::Image& image, const std::string& path)
     names.push_back(path);
 }
 
+std::string FileNameOf(std::string path)
+{
+    qvl::NormalizeSlashes(path);
+    return qvl::GetFileNamePart(path);
+}
+
 namespace {
 
 struct Shot {
@@ -34,13 +40,6 @@ struct Shot {
     double exposure = 0;
     std::string path;
 };
-
-// The part after the last separator of either kind.
-std::string fileNameOf(std::string path)
-{
-    qvl::NormalizeSlashes(path);
-    return qvl::GetFileNamePart(path);
-}
 
 void report(IProgressTracker* progress, double fraction, const std::string& text)
 {
@@ -60,7 +59,7 @@ bool LoadExposureSeries(const std::vector<std::string>& paths, IGUI2* gui, Image
     const size_t n = paths.size();
     for (size_t i = 0; i < n; ++i) {
         const std::string& path = paths[i];
-        report(progress, double(i) / double(n), "Loading " + fileNameOf(path));
+        report(progress, double(i) / double(n), "Loading " + FileNameOf(path));
         Shot shot;
         shot.path = path;
         shot.image = new qvl::SimpleImage();

@@ -34,6 +34,9 @@ public:
     std::vector<qvl::SmartPtr<qvl::Image>> images;
 };
 
+// The file name of a path (after the last separator of either kind).
+std::string FileNameOf(std::string path);
+
 // Pictures with more exposures than this missing are refused.
 constexpr size_t kMaxAskedExposures = 100;
 

@@ -34,12 +34,6 @@ void report(IProgressTracker* progress, double fraction, const std::string& text
         progress->SetProgress(fraction, text.c_str());
 }
 
-std::string fileNameOf(std::string path)
-{
-    qvl::NormalizeSlashes(path);
-    return qvl::GetFileNamePart(path);
-}
-
 bool executable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
 
 // A private folder (0700) removed with the object, whatever happened.
@@ -202,7 +196,7 @@ bool RemapToPanorama(const qvl::Image& cutout, qvl::Image& target, IFisheyeParam
     const std::string output = workFolder + "/output.jpg";
     const double degrees = parameters.GetFieldOfView() * 180 / kPi;
     const int32_t d = std::isfinite(degrees) && std::fabs(degrees) < 1e6 ? int32_t(degrees) : 0;
-    const std::string text = RemapScript(cutout.width, cutout.height, d, fileNameOf(input));
+    const std::string text = RemapScript(cutout.width, cutout.height, d, FileNameOf(input));
     std::FILE* file = std::fopen(script.c_str(), "wb");
     if (!file) {
         gui->ShowError("Can't open script file for panorama conversion at %s", script.c_str());
@@ -239,7 +233,7 @@ bool ConvertAndCompose(FisheyeImport& import, IProgressTracker* progress)
     const int32_t n = import.collection.GetCount();
     std::vector<qvl::SmartPtr<qvl::Image>> converted;
     for (int32_t i = 0; i < n; ++i) {
-        report(progress, 0.5 * i / n, "Extracting fisheye from image: " + fileNameOf(import.collection.GetName(i)));
+        report(progress, 0.5 * i / n, "Extracting fisheye from image: " + FileNameOf(import.collection.GetName(i)));
         qvl::SimpleImage cutout;
         if (!CutFisheyeCircle(import.parameters, *import.collection.GetImage(i), cutout)) {
             import.gui->ShowError("Can't extract fisheye from image %s", import.collection.GetName(i));
