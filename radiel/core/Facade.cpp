@@ -10,6 +10,7 @@
 #include "radiel/renderer/ETASRenderer.h"
 #include "radiel/core/GpuProbe.h"
 #include "radiel/core/ShaderStore.h"
+#include "radiel/core/Fisheye.h"
 #include "radiel/core/Gui.h"
 #include "radiel/core/GuiLoader.h"
 #include "radiel/qvl/Runtime.h"
@@ -166,7 +167,7 @@ public:
         companion().SetShowErrors(errorBoxes_);
     }
 
-    int32_t ImportFisheyePanorama(IHDRData*) override { return 2; }
+    int32_t ImportFisheyePanorama(IHDRData* data) override { return radiel::ImportFisheyePanorama(this, data); }
 
 private:
     static radiel::RadielguiLoader& companion() { return radiel::RadielguiLoader::Instance(); }

@@ -1,4 +1,5 @@
 #include "../platform/TempDir.h"
+#include "RecordingGui.h"
 #include "platform/Paths.h"
 #include "radiel/IRadiel.h"
 #include "radiel/core/GuiLoader.h"
@@ -164,19 +165,7 @@ TEST_F(FacadeCompanion, FacadeUsesCompanionOnlyAfterADialog)
 namespace {
 
 // A host's GUI object: the boxes it was asked to show.
-class HostBoxes : public CDummyGUI {
-public:
-    void ShowError(const char* format, ...) override
-    {
-        char text[256];
-        va_list arguments;
-        va_start(arguments, format);
-        std::vsnprintf(text, sizeof text, format, arguments);
-        va_end(arguments);
-        shown.push_back(text);
-    }
-    std::vector<std::string> shown;
-};
+using HostBoxes = recording_gui::RecordingGui;
 
 TEST(LibraryMessages, GoToTheHostsGuiAndOtherwiseToStandardError)
 {
@@ -191,7 +180,7 @@ TEST(LibraryMessages, GoToTheHostsGuiAndOtherwiseToStandardError)
     testing::internal::CaptureStderr();
     radiel::ShowMessageBox("Error", "100% out of memory");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(host->shown, (std::vector<std::string>{"Error\n100% out of memory"}));
+    EXPECT_EQ(host->errors, (std::vector<std::string>{"Error\n100% out of memory"}));
     library->SetGUI(CDummyGUI::Instance());
 }
 
