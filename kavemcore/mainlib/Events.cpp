@@ -101,3 +101,8 @@ void RaiseObjectChanged(OBJECT* object)
 {
     RaiseEvent(EVENT_OBJECT_CHANGED, object);
 }
+
+void RaiseObjectCreated(OBJECT* object)
+{
+    RaiseEvent(EVENT_OBJECT_CREATED, object);
+}

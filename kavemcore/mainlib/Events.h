@@ -12,6 +12,7 @@ typedef void (*EVENT_HANDLER)(void* key, void* argument);
 enum : int {
     EVENT_OBJECT_CHANGED = 0x1F15,  // an object changed; argument: the object
     EVENT_QUEUE_REFRESH = 0x1F16,  // a batch of deferred calls has run its first pass
+    EVENT_OBJECT_CREATED = 0x1F19,  // a new object joined the document; argument: the object
     EVENT_PHOTO_COMMAND = 0x1F1B,  // a photo command went to the photo panels; argument: int* code
 };
 
@@ -29,6 +30,8 @@ class OBJECT;
 // Announces a changed object to the views: raises EVENT_OBJECT_CHANGED
 // with the object.
 KAVEM_API void RaiseObjectChanged(OBJECT* object);
+// Announces a new object: raises EVENT_OBJECT_CREATED with the object.
+KAVEM_API void RaiseObjectCreated(OBJECT* object);
 
 // Passes a photo command code to the open photo panels (6 refreshes live
 // video; 2 and 9 come from Shift+F11 and F11) and raises
