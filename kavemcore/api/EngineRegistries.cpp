@@ -1,6 +1,7 @@
 #include "api/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
 
+#include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/PHOTO/PhotoDevice.h"
@@ -24,6 +25,7 @@ void RegisterEngineLoaders()
 {
     RegisterModuleObjectTypes();
     RegisterFigureTypes();
+    RegisterExchangeTypes();
     RegisterLayerTypes();
     RegisterDiamondStorageType();
     RegisterDefectTypes();
