@@ -1,6 +1,7 @@
 // The older project reader: directory, figures, group defects, layers and
-// action records of a "TITLE 01" file read through a scratch file; the
-// workspace is emptied after each input.
+// action records of a "TITLE 01" file read through a scratch file, then the
+// same file as a defect library; the workspace and library are emptied
+// after each input.
 #include "FuzzSeeds.h"
 
 #include "OldProjectBytes.h"
@@ -35,6 +36,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
 {
     using namespace old_project_bytes;
     VtFuzzWriteSeed(dir, "sample", SampleOldProject());
+    VtFuzzWriteSeed(dir, "defect-library", SampleDefectLibrary());
     VtFuzzWriteSeed(dir, "crystals", OldProject({{OCTAHEDRON_ENTRY_TYPE, Crystal("FE01", "a", BASIS())},
                                                  {OCTAHEDRON_ENTRY_TYPE, Crystal("FE02", "b", BASIS(), 3, {1, 2, 3})}}));
 }
@@ -50,5 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(f);
     OpenOldProjectFile(path.c_str());
     rich_project::ClearWorkspace();
+    OBJECT library;
+    ReadDefectLibraryFile(&library, path.c_str());
+    while (OBJECT_LINK* l = library.firstLink())
+        delete l->target();
     return 0;
 }

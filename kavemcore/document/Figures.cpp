@@ -924,8 +924,9 @@ FIGURE_ENTRY* ReadOldDiamond(int kind, const int32_t* grades, int fd)
     if (!prototype)
         return nullptr;
     std::unique_ptr<DIAMOND_PRICE> model(prototype->cloneSelf());
-    if (!model || !model->readCutFile(fd))
+    if (!model)
         return nullptr;
+    model->readCutFile(fd);
     model->recalculate();
     auto* diamond = new DIAMOND_ENTRY(model.release());
     LinkObjects(&FiguresRoot, diamond);

@@ -301,7 +301,7 @@ KAVEM_API FIGURE_ENTRY* MakeOldCrystal(const double* distances);
 // throws the stream error and makes nothing.
 KAVEM_API FIGURE_ENTRY* ReadOldFragment(STREAM& stream);
 // A diamond on a new model of the first registered cutting of the kind,
-// which reads its cut file form from the descriptor at its position and
-// is recalculated, with the three grade values set; null, with nothing
-// made, without such a cutting or when the model cannot read its form.
+// which reads its cut file form from the descriptor at its position (bad
+// input throws the stream error) and is recalculated, with the three grade
+// values set; null, with nothing made, without such a cutting.
 KAVEM_API FIGURE_ENTRY* ReadOldDiamond(int kind, const int32_t* grades, int fd);

@@ -319,15 +319,8 @@ void ReadDefectsAndLayers(FILE_STREAM& file, std::vector<OLD_PROJECT_ENTRY>& ent
                 OldProjectMessage(OldSizeMessage(section));
                 continue;
             }
-            auto* built = new GROUP_DEFECT();
+            GROUP_DEFECT* built = BuildOldGroupDefect(record);
             LinkParentChild(figure, built);
-            built->setName(record.name.c_str());
-            built->placement = record.placement;
-            built->removeAllPoints();
-            for (const DEVORU& p : record.points)
-                built->addPoint(p);
-            built->setColours(record.colours[1], record.colours[0]);
-            built->setColours2(record.colours[3], record.colours[2]);
             RaiseObjectCreated(built);
             e.object = built;
         } else {
@@ -378,15 +371,40 @@ void ReadActions(FILE_STREAM& file, std::vector<OLD_PROJECT_ENTRY>& entries)
 
 }  // namespace
 
-int OpenOldProjectFile(const char* path)
+namespace {
+
+// Opens the file and checks its magic; false (reported when it cannot be
+// opened) otherwise.
+bool OpenOldFile(const char* path, FileHandle& fd)
 {
-    FileHandle fd(path ? OpenFileRead(path) : -1);
+    fd.fd = path ? OpenFileRead(path) : -1;
     if (fd.fd < 0) {
         OldProjectMessage(std::string("Cannot open file ") + (path ? path : ""));
-        return 0;
+        return false;
     }
     char magic[8];
-    if (::read(fd.fd, magic, 8) != 8 || ::strncasecmp(magic, kOldMagic, 8) != 0)
+    return ::read(fd.fd, magic, 8) == 8 && ::strncasecmp(magic, kOldMagic, 8) == 0;
+}
+
+}  // namespace
+
+GROUP_DEFECT* BuildOldGroupDefect(const OLD_GROUP_DEFECT& record)
+{
+    auto* built = new GROUP_DEFECT();
+    built->setName(record.name.c_str());
+    built->placement = record.placement;
+    built->removeAllPoints();
+    for (const DEVORU& p : record.points)
+        built->addPoint(p);
+    built->setColours(record.colours[1], record.colours[0]);
+    built->setColours2(record.colours[3], record.colours[2]);
+    return built;
+}
+
+int OpenOldProjectFile(const char* path)
+{
+    FileHandle fd(-1);
+    if (!OpenOldFile(path, fd))
         return 0;
     FILE_STREAM file(fd.fd);
     std::vector<OLD_PROJECT_ENTRY> entries;
@@ -396,5 +414,52 @@ int OpenOldProjectFile(const char* path)
     ReadFigures(file, entries);
     ReadDefectsAndLayers(file, entries);
     ReadActions(file, entries);
+    return 1;
+}
+
+// ---- Defect library -------------------------------------------------------------------------
+
+DEFECT_LIBRARY_ENTRY::DEFECT_LIBRARY_ENTRY(GROUP_DEFECT* defect, const std::string& name)
+    : defect(defect), name(name)
+{
+}
+
+DEFECT_LIBRARY_ENTRY::~DEFECT_LIBRARY_ENTRY()
+{
+    delete defect;
+}
+
+int DEFECT_LIBRARY_ENTRY::getType() const
+{
+    return DEFECT_LIBRARY_ENTRY_TYPE;
+}
+
+int ReadDefectLibraryFile(OBJECT* library, const char* path)
+{
+    FileHandle fd(-1);
+    if (!library || !OpenOldFile(path, fd))
+        return 0;
+    FILE_STREAM file(fd.fd);
+    std::vector<OLD_PROJECT_ENTRY> entries;
+    if (!ReadOldProjectDirectory(file, entries))
+        return 0;
+    for (const OLD_PROJECT_ENTRY& e : entries) {
+        if (e.type != DEFECT_LIBRARY_ENTRY_TYPE)
+            continue;
+        std::string name;
+        bool withDefect = false;
+        OLD_GROUP_DEFECT record;
+        const bool whole = ReadOldRecord(file, e, [&](RECORD_INPUT& in) {
+            withDefect = Tag(in) == "GDS1";
+            name = in.text();
+            if (withDefect)
+                record = ReadOldGroupDefect(in);
+        });
+        if (!whole) {
+            OldProjectMessage("Problems with size, row 514");
+            continue;
+        }
+        LinkObjects(library, new DEFECT_LIBRARY_ENTRY(withDefect ? BuildOldGroupDefect(record) : nullptr, name));
+    }
     return 1;
 }

@@ -19,12 +19,14 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 #include "document/FileStream.h"
+#include "document/Object.h"
 #include "document/RecordInput.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class GROUP_DEFECT;
 class OBJECT;
 
 enum : int { OLD_PROJECT_MESSAGE_COLOUR = 139 };
@@ -107,6 +109,10 @@ struct OLD_PANEL {
 };
 KAVEM_API OLD_PANEL ReadOldPanel(RECORD_INPUT& in, uint32_t type, uint32_t size);
 
+// A new group defect without owner with the record's name, placement,
+// points and colours (bytes 1, 0 the first pair, 3, 2 the second).
+KAVEM_API GROUP_DEFECT* BuildOldGroupDefect(const OLD_GROUP_DEFECT& record);
+
 // "Size write != Size read at \"<section>\"".
 KAVEM_API std::string OldSizeMessage(const char* section);
 // A terminal line in colour 139.
@@ -119,6 +125,30 @@ KAVEM_API void OldProjectMessage(const std::string& text);
 // file <path>"), lacks the magic or has a directory that cannot be read.
 // The current project is cleared only once the directory was read.
 KAVEM_API int OpenOldProjectFile(const char* path);
+
+// ---- Defect library --------------------------------------------------------------------
+
+enum : int { DEFECT_LIBRARY_ENTRY_TYPE = 0x0E80 };
+
+// One defect of the library: an owned defect copy (may be null) and a
+// name. It has no record of its own.
+class KAVEM_API DEFECT_LIBRARY_ENTRY : public OBJECT {
+public:
+    DEFECT_LIBRARY_ENTRY(GROUP_DEFECT* defect, const std::string& name);
+    ~DEFECT_LIBRARY_ENTRY() override;
+    int getType() const override;
+
+    GROUP_DEFECT* defect;
+    std::string name;
+};
+
+// Links a DEFECT_LIBRARY_ENTRY to library for every entry of type 0x0E80
+// of the file (the file's last entry first): tag, name and, with the tag
+// "GDS1", a group defect record. A record that does not match its size
+// prints "Problems with size, row 514" and is skipped. 0 when the file
+// cannot be opened ("Cannot open file <path>"), lacks the magic or its
+// directory cannot be read.
+KAVEM_API int ReadDefectLibraryFile(OBJECT* library, const char* path);
 
 // ---- Template ----------------------------------------------------------------------------
 

@@ -112,6 +112,21 @@ inline std::string OldProject(const std::vector<OldEntry>& entries, const char* 
     return std::string(magic, 8) + U32(uint32_t(entries.size())) + U32(0) + directory + records;
 }
 
+// A defect library entry: tag, name and, for "GDS1", a defect record.
+inline std::string LibraryEntry(const char* tag, const std::string& name, const std::string& defect = "")
+{
+    return std::string(tag, 4) + Str(name) + defect;
+}
+
+// A library of a defect and an entry without one.
+inline std::string SampleDefectLibrary()
+{
+    return OldProject({
+        {0x0E80, LibraryEntry("GDS1", "cloud", Defect("spot", {DEVORU(1, 2, 3), DEVORU(0, 0, 1)}))},
+        {0x0E80, LibraryEntry("LIB1", "empty")},
+    });
+}
+
 // A project of every record kind the reader knows: a crystal with a layer
 // and a defect, an action window with its control, and a panel position.
 inline std::string SampleOldProject()

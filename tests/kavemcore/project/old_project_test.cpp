@@ -6,6 +6,9 @@
 
 #include "OldProjectBytes.h"
 
+#include "Diamond/CuttingRegistry.h"
+#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
@@ -13,11 +16,15 @@
 #include "document/MemoryStream.h"
 #include "document/ObjectNames.h"
 #include "document/OldProjectFile.h"
+#include "document/FileHandle.h"
 #include "mainlib/Events.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -121,6 +128,40 @@ TEST_F(OldProjectTest, UnknownFigureKindIsReportedAndSkipped)
     EXPECT_TRUE(printed("Bad loaded FIGURE_ENTRY..."));
     EXPECT_EQ(Figures().size(), 1u);
     EXPECT_NE(FigureNamed("good"), nullptr);
+}
+
+// A diamond figure record: the cut of a brilliant in its file form.
+std::string DiamondRecord(const std::string& name, int kind, DIAMOND_PRICE& cut, const std::string& scratch)
+{
+    {
+        FileHandle out(::open(scratch.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600));
+        cut.writeCutFile(out.fd);
+    }
+    return std::string("FE01") + Str(name) + U32(0) + U32(0) + Placement(BASIS()) + U32(0) + U32(uint32_t(kind)) +
+           U32(2) + U32(4) + U32(6) + ReadBytes(scratch);
+}
+
+TEST_F(OldProjectTest, DiamondReadsItsCutAndGrades)
+{
+    DestroyAllCuttings();
+    RegisterCutting(new BRILLIANT_CUT(), "Brilliant", "Brilliant", "Kavem.exe", 0);
+    std::unique_ptr<DIAMOND_PRICE> cut(new BRILLIANT_CUT());
+    const int kind = cut->cutKind();
+    const std::string record = DiamondRecord("gem", kind, *cut, tmp.file("cut.bin"));
+    ASSERT_EQ(open(OldProject({{DIAMOND_ENTRY_TYPE, record},
+                               {DIAMOND_ENTRY_TYPE, record, {}, 8},
+                               {DIAMOND_ENTRY_TYPE, DiamondRecord("odd", kind + 1000, *cut, tmp.file("cut.bin"))}})),
+              1);
+    EXPECT_TRUE(printed(kSizeFigure));
+    EXPECT_TRUE(printed("Bad loaded FIGURE_ENTRY..."));
+    ASSERT_EQ(Figures().size(), 1u);
+    auto* diamond = dynamic_cast<DIAMOND_ENTRY*>(FigureNamed("gem"));
+    ASSERT_NE(diamond, nullptr);
+    ASSERT_NE(diamond->model, nullptr);
+    EXPECT_EQ(diamond->model->cutKind(), kind);
+    EXPECT_EQ(diamond->grade1, 2);
+    EXPECT_EQ(diamond->grade2, 4);
+    DestroyAllCuttings();
 }
 
 // ---- Owners and links -------------------------------------------------------------------
@@ -309,6 +350,58 @@ TEST_F(OldProjectTest, ProjectOpenFallsBackToTheOlderReader)
     EXPECT_EQ(OpenProjectByName(path.c_str()), 1);
     EXPECT_EQ(FigureNamed("before"), nullptr);
     EXPECT_NE(FigureNamed("loaded"), nullptr);
+}
+
+// ---- Defect library ---------------------------------------------------------------------
+
+std::vector<DEFECT_LIBRARY_ENTRY*> LibraryEntries(OBJECT& library)
+{
+    std::vector<DEFECT_LIBRARY_ENTRY*> out;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = library.firstLink(); l; l = l->next())
+        if (auto* e = dynamic_cast<DEFECT_LIBRARY_ENTRY*>(l->target()))
+            out.push_back(e);
+    return out;
+}
+
+TEST_F(OldProjectTest, DefectLibraryEntriesAreLinkedToTheLibrary)
+{
+    OBJECT library;
+    const std::string path = tmp.write("DEFECT.001", SampleDefectLibrary());
+    ASSERT_EQ(ReadDefectLibraryFile(&library, path.c_str()), 1);
+    std::vector<DEFECT_LIBRARY_ENTRY*> entries = LibraryEntries(library);
+    ASSERT_EQ(entries.size(), 2u);
+    std::sort(entries.begin(), entries.end(),
+              [](const DEFECT_LIBRARY_ENTRY* a, const DEFECT_LIBRARY_ENTRY* b) { return a->name < b->name; });
+    EXPECT_EQ(entries[0]->name, "cloud");
+    ASSERT_NE(entries[0]->defect, nullptr);
+    EXPECT_EQ(entries[0]->defect->pointCount(), 2);
+    EXPECT_STREQ(entries[0]->defect->getName(), "spot");
+    EXPECT_EQ(entries[0]->defect->colours[3], 14);
+    EXPECT_EQ(entries[1]->name, "empty");
+    EXPECT_EQ(entries[1]->defect, nullptr);
+    for (DEFECT_LIBRARY_ENTRY* e : entries)
+        delete e;
+}
+
+TEST_F(OldProjectTest, DefectLibraryEntryOfTheWrongSizeIsSkipped)
+{
+    OBJECT library;
+    const std::string path = tmp.write(
+        "DEFECT.001", OldProject({{0x0E80, LibraryEntry("GDS1", "cut", Defect("spot", {DEVORU(0, 0, 0)})), {}, -8},
+                                  {0x0E80, LibraryEntry("LIB1", "kept")}}));
+    ClearTerminal();
+    ASSERT_EQ(ReadDefectLibraryFile(&library, path.c_str()), 1);
+    EXPECT_TRUE(printed("Problems with size, row 514"));
+    std::vector<DEFECT_LIBRARY_ENTRY*> entries = LibraryEntries(library);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->name, "kept");
+    delete entries[0];
+
+    const std::string missing = tmp.file("none.001");
+    EXPECT_EQ(ReadDefectLibraryFile(&library, missing.c_str()), 0);
+    EXPECT_TRUE(printed("Cannot open file " + missing));
+    EXPECT_EQ(ReadDefectLibraryFile(&library, tmp.write("bad.001", "TITLE 02" + std::string(8, '\0')).c_str()), 0);
 }
 
 }  // namespace old_project_test
