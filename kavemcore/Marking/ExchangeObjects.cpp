@@ -4,6 +4,8 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Marking/Marking.h"
 #include "Photo/ExportBasis.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/DiamondAppraiser.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/FullBasis.h"
@@ -14,6 +16,7 @@
 #include "document/TypeRegistry.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/MainLoop.h"
+#include "ui/PriceLists.h"
 
 #include <cstring>
 
@@ -593,7 +596,11 @@ void IMPEX_MARKING::setMarking(const MARKING* marking, const BASIS& exchange)
     data_.reset();
     if (!marking)
         return;
-    data_ = std::make_unique<IMPEX_MODEL_DATA>(*marking, exchange, std::string(), std::string());
+    const char* priceList = CurrentPriceListName();
+    DiamondAppraiser* appraiser = CurrentDiamondAppraiser();
+    const char* appraiserName = appraiser ? appraiser->name() : nullptr;
+    data_ = std::make_unique<IMPEX_MODEL_DATA>(*marking, exchange, priceList ? priceList : "",
+                                               appraiserName ? appraiserName : "");
     SetObjectName(this, marking->getName());
 }
 

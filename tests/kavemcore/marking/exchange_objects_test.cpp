@@ -14,6 +14,8 @@
 #include "Photo/ExportBasis.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
+#include "document/FullBasis.h"
+#include "document/TypeRegistry.h"
 #include "document/Layer.h"
 #include "document/MemoryStream.h"
 #include "document/RecordInput.h"
@@ -505,6 +507,35 @@ TEST(ExchangeMarking, CountsPastTheRecordAreRefused)
     const std::string body = U32(0x20000000);
     MEMORY_STREAM in(64);
     EXPECT_ANY_THROW(object.read(Feed(in, Header1(uint32_t(body.size())) + body)));
+}
+
+// ---- Registration ------------------------------------------------------------------------
+
+TEST(ExchangeTypes, RegisteredFactoriesMakeEmptyObjects)
+{
+    RegisterExchangeTypes();
+    const struct {
+        int type;
+        const char* name;
+    } cases[] = {
+        {IMPEX_MODEL_TYPE, "Impex model"},
+        {IMPEX_DEFECT_TYPE, "Impex defect"},
+        {IMPEX_LAYER_TYPE, "Impex layer"},
+        {IMPEX_INCLUSION_TYPE, "Impex inclusion"},
+        {FULL_BASIS_TYPE, "Basis"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<OBJECT> made(CreateObjectOfType(c.type));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getType(), c.type);
+        EXPECT_STREQ(GetTypeName(c.type), c.name);
+        if (c.type != FULL_BASIS_TYPE)
+            EXPECT_EQ(made->getName(), nullptr);
+    }
+    std::unique_ptr<OBJECT> model(CreateObjectOfType(IMPEX_MODEL_TYPE));
+    EXPECT_EQ(static_cast<IMPEX_MODEL*>(model.get())->polyhedron(), nullptr);
+    EXPECT_EQ(CreateObjectOfType(IMPEX_MARKING_TYPE), nullptr);
 }
 
 // ---- Lifetime ----------------------------------------------------------------------------
