@@ -9,6 +9,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
@@ -162,6 +163,40 @@ TEST_F(OldProjectTest, DiamondReadsItsCutAndGrades)
     EXPECT_EQ(diamond->grade1, 2);
     EXPECT_EQ(diamond->grade2, 4);
     DestroyAllCuttings();
+}
+
+// A fragment figure record: a tetrahedron in the polyhedron's raw file
+// form (no bones), its last loop index replaced by lastIndex.
+std::string FragmentRecord(const std::string& name, uint16_t lastIndex = 0)
+{
+    auto u16 = [](uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+    std::string body = U32(0) + u16(4) + u16(0) + u16(4);
+    for (int i = 0; i < 4; ++i)
+        body += F64(i == 1) + F64(i == 2) + F64(i == 3);
+    for (int j = 0; j < 4; ++j)
+        body += U32(0) + F64(0) + F64(0) + F64(1) + F64(0);
+    const uint16_t loops[4][4] = {{1, 2, 0, 1}, {2, 3, 0, 2}, {3, 1, 0, 3}, {3, 2, 1, lastIndex == 0 ? uint16_t(3) : lastIndex}};
+    for (const auto& loop : loops) {
+        body += U32(4);
+        for (uint16_t v : loop)
+            body += u16(v);
+    }
+    return std::string("FE01") + Str(name) + U32(0) + U32(0) + Placement(Shifted(0, 0, 2)) + body;
+}
+
+TEST_F(OldProjectTest, FragmentReadsItsPolyhedron)
+{
+    ASSERT_EQ(open(OldProject({{POLYHEDRON_ENTRY_TYPE, FragmentRecord("frag")},
+                               {POLYHEDRON_ENTRY_TYPE, FragmentRecord("open", 9)}})),
+              1);
+    auto* fragment = dynamic_cast<POLYHEDRON_ENTRY*>(FigureNamed("frag"));
+    ASSERT_NE(fragment, nullptr);
+    ASSERT_NE(fragment->model, nullptr);
+    EXPECT_EQ(fragment->model->vertexCount, 4);
+    EXPECT_EQ(fragment->model->sideCount, 4);
+    EXPECT_EQ(fragment->placed->placement.shift.z, 2.0);
+    EXPECT_EQ(FigureNamed("open"), nullptr);
+    EXPECT_TRUE(printed(kSizeFigure));
 }
 
 // ---- Owners and links -------------------------------------------------------------------
