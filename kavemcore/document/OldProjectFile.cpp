@@ -14,6 +14,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -59,9 +60,9 @@ bool ReadOldProjectDirectory(FILE_STREAM& file, std::vector<OLD_PROJECT_ENTRY>& 
         in.u32();
         if (uint64_t(count) * kOldEntrySize > in.left())
             return false;
-        read.resize(count);
+        // Entries grow as they are read; slot order is the reverse.
         for (uint32_t i = 0; i < count; ++i) {
-            OLD_PROJECT_ENTRY& e = read[count - 1 - i];
+            OLD_PROJECT_ENTRY& e = read.emplace_back();
             e.offset = in.u32();
             in.u32();
             e.type = in.u32();
@@ -79,6 +80,7 @@ bool ReadOldProjectDirectory(FILE_STREAM& file, std::vector<OLD_PROJECT_ENTRY>& 
     } catch (...) {
         return false;
     }
+    std::reverse(read.begin(), read.end());
     entries.swap(read);
     return true;
 }
