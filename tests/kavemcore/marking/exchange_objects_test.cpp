@@ -16,6 +16,10 @@
 #include "document/Figures.h"
 #include "document/FullBasis.h"
 #include "document/TypeRegistry.h"
+#include "document/Project.h"
+#include "mainlib/ProjectFilters.h"
+
+#include "TempFolder.h"
 #include "document/Layer.h"
 #include "document/MemoryStream.h"
 #include "document/RecordInput.h"
@@ -24,6 +28,8 @@
 #include "mainlib/StationSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -554,6 +560,59 @@ TEST_F(ExchangeLifetime, ObjectsReadFromAFileGoAfterTheNextBatch)
     EXPECT_NE(holder.firstLink(), nullptr);
     RunUntilIdle();
     EXPECT_EQ(holder.firstLink(), nullptr);
+}
+
+// Links every object a load makes to the holder before it awakes.
+class HoldLoaded : public LoadedObjectCallback {
+public:
+    explicit HoldLoaded(OBJECT& holder) : LoadedObjectCallback(nullptr, nullptr), holder_(holder) {}
+    int notify(OBJECT* object) override
+    {
+        LinkObjects(&holder_, object);
+        return 1;
+    }
+
+private:
+    OBJECT& holder_;
+};
+
+int LinkCount(const OBJECT& object)
+{
+    int n = 0;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = object.firstLink(); l; l = l->next())
+        ++n;
+    return n;
+}
+
+TEST_F(ExchangeLifetime, AnExchangeFileLoadsObjectsThatLastOneBatch)
+{
+    RegisterExchangeTypes();
+    vt_test::TempFolder tmp;
+    const std::string path = tmp.file("exchange.mmd");
+    {
+        OBJECT written;
+        auto* layer = new IMPEX_LAYER;
+        layer->setName("cut");
+        auto* defect = new IMPEX_DEFECT;
+        defect->points = {DEVORU(1, 2, 3)};
+        LinkObjects(&written, layer);
+        LinkObjects(&written, defect);
+        ASSERT_TRUE(SaveProjectObjectsAs(&written, path.c_str(), 0));
+        delete layer;
+        delete defect;
+    }
+    const int fd = OpenProjectFile(path.c_str());
+    ASSERT_GE(fd, 0);
+    std::vector<ObjectDirectoryEntry> entries;
+    ASSERT_TRUE(ReadProjectDirectory(fd, entries, nullptr));
+    OBJECT holder;
+    HoldLoaded hold(holder);
+    LoadProjectObjects(path.c_str(), fd, entries, AcceptAllTypesFilter, &CreateObjectOfType, &hold, false);
+    ::close(fd);
+    EXPECT_EQ(LinkCount(holder), 2);
+    RunUntilIdle();
+    EXPECT_EQ(LinkCount(holder), 0);
 }
 
 }  // namespace exchange_objects_test
