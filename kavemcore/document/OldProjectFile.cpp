@@ -377,6 +377,12 @@ namespace {
 
 // Opens the file and checks its magic; false (reported when it cannot be
 // opened) otherwise.
+bool HasOldMagic(int fd)
+{
+    char magic[8];
+    return ::read(fd, magic, 8) == 8 && ::strncasecmp(magic, kOldMagic, 8) == 0;
+}
+
 bool OpenOldFile(const char* path, FileHandle& fd)
 {
     fd.fd = path ? OpenFileRead(path) : -1;
@@ -384,8 +390,7 @@ bool OpenOldFile(const char* path, FileHandle& fd)
         OldProjectMessage(std::string("Cannot open file ") + (path ? path : ""));
         return false;
     }
-    char magic[8];
-    return ::read(fd.fd, magic, 8) == 8 && ::strncasecmp(magic, kOldMagic, 8) == 0;
+    return HasOldMagic(fd.fd);
 }
 
 }  // namespace
@@ -401,6 +406,12 @@ GROUP_DEFECT* BuildOldGroupDefect(const OLD_GROUP_DEFECT& record)
     built->setColours(record.colours[1], record.colours[0]);
     built->setColours2(record.colours[3], record.colours[2]);
     return built;
+}
+
+bool IsOldProjectFile(const char* path)
+{
+    FileHandle fd(path ? OpenFileRead(path) : -1);
+    return fd.fd >= 0 && HasOldMagic(fd.fd);
 }
 
 int OpenOldProjectFile(const char* path)

@@ -120,6 +120,9 @@ KAVEM_API void OldProjectMessage(const std::string& text);
 
 // ---- Whole files -------------------------------------------------------------------------
 
+// True when the file opens and begins with the older magic (any case).
+KAVEM_API bool IsOldProjectFile(const char* path);
+
 // Reads an older project into the current one: 1 when read; 0, with the
 // current project untouched, when the file cannot be opened ("Cannot open
 // file <path>"), lacks the magic or has a directory that cannot be read.

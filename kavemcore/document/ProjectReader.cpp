@@ -607,9 +607,7 @@ int OpenProject(const char* path, LOADED_OBJECT_ROUTINE progress, void* argument
 
 int OpenProjectByName(const char* path)
 {
-    int loaded = LoadProjectFile(path);
-    if (!loaded)
-        loaded = OpenOldProjectFile(path);
+    const int loaded = IsOldProjectFile(path) ? OpenOldProjectFile(path) : LoadProjectFile(path);
     RunCommandLine("RunCommands OnAfterOpenProject", 0);
     return loaded;
 }

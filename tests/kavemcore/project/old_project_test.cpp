@@ -382,9 +382,13 @@ TEST_F(OldProjectTest, ProjectOpenFallsBackToTheOlderReader)
     SetObjectName(before, "before");
     const std::string path =
         tmp.write("old.mmd", OldProject({{OCTAHEDRON_ENTRY_TYPE, Crystal("FE01", "loaded", BASIS())}}, "title 01"));
+    ClearTerminal();
     EXPECT_EQ(OpenProjectByName(path.c_str()), 1);
     EXPECT_EQ(FigureNamed("before"), nullptr);
     EXPECT_NE(FigureNamed("loaded"), nullptr);
+    // No failure of the newer reader is reported for a file it does not read.
+    for (const std::string& line : loop_test::TerminalTexts())
+        EXPECT_EQ(line.find("Cannot load project"), std::string::npos) << line;
 }
 
 // ---- Defect library ---------------------------------------------------------------------
