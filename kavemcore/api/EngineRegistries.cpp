@@ -1,6 +1,7 @@
 #include "api/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
 
+#include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/PHOTO/PhotoDevice.h"
@@ -13,6 +14,7 @@
 #include "scan/BodySplit.h"
 #include "ui/ContourList.h"
 #include "ui/MinimisedIcons.h"
+#include "ui/ObjectEvents.h"
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
 
@@ -24,8 +26,10 @@ void InitEngineRegistries()
 
 void RegisterEngineLoaders()
 {
+    InstallObjectEvents();
     RegisterModuleObjectTypes();
     RegisterFigureTypes();
+    RegisterExchangeTypes();
     RegisterLayerTypes();
     RegisterBagType();
     RegisterDiamondStorageType();

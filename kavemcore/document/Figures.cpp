@@ -902,3 +902,35 @@ int POLYHEDRON_ENTRY::itemCount()
 {
     return 0;
 }
+
+// ---- Figures of older project records -----------------------------------------------------
+
+FIGURE_ENTRY* MakeOldCrystal(const double* distances)
+{
+    return new OCTAHEDRON_ENTRY(new OCTAHEDRON(distances));
+}
+
+FIGURE_ENTRY* ReadOldFragment(STREAM& stream)
+{
+    auto polyhedron = std::make_unique<POLYHEDRON>();
+    polyhedron->readFileForm(stream);
+    return new POLYHEDRON_ENTRY(polyhedron.release());
+}
+
+FIGURE_ENTRY* ReadOldDiamond(int kind, const int32_t* grades, int fd)
+{
+    DIAMOND_PRICE* prototype = FindCuttingByKind(kind);
+    if (!prototype)
+        return nullptr;
+    std::unique_ptr<DIAMOND_PRICE> model(prototype->cloneSelf());
+    if (!model)
+        return nullptr;
+    model->readCutFile(fd);
+    model->recalculate();
+    auto* diamond = new DIAMOND_ENTRY(model.release());
+    LinkObjects(&FiguresRoot, diamond);
+    diamond->setGradeA(grades[0]);
+    diamond->setGradeB(grades[1]);
+    diamond->setGradeC(grades[2]);
+    return diamond;
+}

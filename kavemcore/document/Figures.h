@@ -297,3 +297,16 @@ public:
 private:
     void listen();
 };
+
+// Figures from the bodies of older project records, each with the identity
+// placement and on the global figure list.
+// A crystal of the 8 face distances.
+KAVEM_API FIGURE_ENTRY* MakeOldCrystal(const double* distances);
+// A fragment whose polyhedron is read in its raw file form; bad input
+// throws the stream error and makes nothing.
+KAVEM_API FIGURE_ENTRY* ReadOldFragment(STREAM& stream);
+// A diamond on a new model of the first registered cutting of the kind,
+// which reads its cut file form from the descriptor at its position (bad
+// input throws the stream error) and is recalculated, with the three grade
+// values set; null, with nothing made, without such a cutting.
+KAVEM_API FIGURE_ENTRY* ReadOldDiamond(int kind, const int32_t* grades, int fd);

@@ -92,7 +92,8 @@ KAVEM_API int LoadProjectForApi(const char* path, int required = 0);
 KAVEM_API bool CheckProjectForApi(const char* path, std::vector<int>* types = nullptr);
 KAVEM_API int OpenProject(const char* path, LOADED_OBJECT_ROUTINE progress, void* argument, int withoutRegistry,
                           int record);
-// Like LoadProjectFile, then runs the console list "OnAfterOpenProject".
+// LoadProjectFile, or the older reader (OpenOldProjectFile) for a file of
+// the older form; then runs the console list "OnAfterOpenProject".
 KAVEM_API int OpenProjectByName(const char* path);
 // Adds the file's objects to the current project; raises the loaded event.
 KAVEM_API int LoadProjectFileNow(const char* path);

@@ -4,6 +4,8 @@
 #include "document/ChecksumFileStream.h"
 #include "document/FileStream.h"
 #include "document/Project.h"
+#include "document/FileHandle.h"
+#include "document/OldProjectFile.h"
 #include "document/SectionInput.h"
 #include "mainlib/Lines.h"
 #include "glue_vc/Files.h"
@@ -86,18 +88,6 @@ void Debug(const char* format, Args... args)
         GetPrintFunction()(format, args...);
 }
 
-// Closes the descriptor when the scope ends.
-struct FileHandle {
-    explicit FileHandle(int fd) : fd(fd) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    int fd;
-};
 
 // The built-in 16 x 16 wait cursor: an hourglass, black outline on white.
 const MOUSE_CURSOR* WaitCursor()
@@ -617,7 +607,7 @@ int OpenProject(const char* path, LOADED_OBJECT_ROUTINE progress, void* argument
 
 int OpenProjectByName(const char* path)
 {
-    const int loaded = LoadProjectFile(path);
+    const int loaded = IsOldProjectFile(path) ? OpenOldProjectFile(path) : LoadProjectFile(path);
     RunCommandLine("RunCommands OnAfterOpenProject", 0);
     return loaded;
 }

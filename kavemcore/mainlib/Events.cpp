@@ -3,6 +3,7 @@
 #include "mainlib/HashTable.h"
 #include "sysdeck/Sync.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -95,4 +96,21 @@ int RaiseEvent(int code, void* argument)
 void RunPhotoPanelCommand(int code)
 {
     RaiseEvent(EVENT_PHOTO_COMMAND, &code);
+}
+
+namespace {
+std::atomic<void (*)(OBJECT*)> gObjectCreatedAnnouncer{nullptr};
+}
+
+void SetObjectCreatedAnnouncer(void (*announcer)(OBJECT* object))
+{
+    gObjectCreatedAnnouncer.store(announcer);
+}
+
+void AnnounceObjectCreated(OBJECT* object)
+{
+    if (void (*announce)(OBJECT*) = gObjectCreatedAnnouncer.load())
+        announce(object);
+    else
+        RaiseEvent(EVENT_OBJECT_CREATED, object);
 }

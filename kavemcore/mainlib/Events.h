@@ -30,6 +30,13 @@ KAVEM_API void RemoveEventListener(int code, void* key);
 // called; one added during the raise may or may not be.
 KAVEM_API int RaiseEvent(int code, void* argument);
 
+class OBJECT;
+// Announces a new object from an area below the desktop: through the
+// announcer the desktop installs (its RaiseObjectCreated), else by raising
+// EVENT_OBJECT_CREATED alone.
+KAVEM_API void AnnounceObjectCreated(OBJECT* object);
+KAVEM_API void SetObjectCreatedAnnouncer(void (*announcer)(OBJECT* object));
+
 // Passes a photo command code to the open photo panels (6 refreshes live
 // video; 2 and 9 come from Shift+F11 and F11) and raises
 // EVENT_PHOTO_COMMAND with a pointer to the code.

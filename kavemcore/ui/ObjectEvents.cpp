@@ -115,6 +115,11 @@ void RaiseObjectCreated(OBJECT* object)
     PostCall(nullptr, nullptr, nullptr);
 }
 
+void InstallObjectEvents()
+{
+    SetObjectCreatedAnnouncer(&RaiseObjectCreated);
+}
+
 void RaiseObjectCreatedAlias(OBJECT* object)
 {
     RaiseObjectCreated(object);

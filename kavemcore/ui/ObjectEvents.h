@@ -59,6 +59,9 @@ KAVEM_API void NotifyObjectDeleted(OBJECT* object);
 // EVENT_OBJECT_CHANGED is raised, then every window control refreshes the
 // object's rows.
 KAVEM_API void RaiseObjectChanged(OBJECT* object);
+// Lets the areas below the desktop announce new objects through
+// RaiseObjectCreated (AnnounceObjectCreated, mainlib/Events.h).
+KAVEM_API void InstallObjectEvents();
 
 // Posts the transform as a deferred call: its first pass raises
 // EVENT_TRANSFORM_START with the conform and lets the active window

@@ -142,6 +142,8 @@ public:
     virtual void read(STREAM& stream);
     // Reads the raw file form from a file descriptor; errors as read().
     virtual void readFile(int fd);
+    // The raw file form from a stream; errors as read().
+    void readFileForm(STREAM& stream);
     // Bytes that write() produces.
     virtual int getSize(STREAM& stream);
     // Bytes of the raw file form.

@@ -184,8 +184,13 @@ void POLYHEDRON::read(STREAM& stream)
 
 void POLYHEDRON::readFile(int fd)
 {
-    clear();
     FILE_STREAM stream(fd);
+    readFileForm(stream);
+}
+
+void POLYHEDRON::readFileForm(STREAM& stream)
+{
+    clear();
     try {
         readBody(stream, true);
     } catch (...) {
