@@ -1,7 +1,9 @@
 #include "scan/ContourPolyline.h"
 
 #include "document/Contour.h"
+#include "document/FullBasis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -272,6 +274,119 @@ void MergeCollinear(std::vector<DEVORU2>& p)
         p.push_back(s.a);
 }
 
+// The holder plane's trace in the outline's units: the placement (scale
+// over 256) takes the outline point (x, y) to the world point of (0, x, y).
+LINE2 HolderTrace(const CONTOUR& contour, const PLANE& holder)
+{
+    const FULL_BASIS* basis = contour.basis();
+    CONFORM placement(SPIN(), DEVORU(0, 0, 0), 1.0 / 256);
+    if (basis)
+        placement = CONFORM(basis->placement.spin, basis->placement.shift, basis->placement.scale / 256);
+    const PLANE local = (~placement)(holder);
+    return LINE2(DEVORU2(local.normal.y, local.normal.z), local.d);
+}
+
+double Side(const LINE2& line, const DEVORU2& p)
+{
+    return line.normal.x * p.x + line.normal.y * p.y + line.c;
+}
+
+// Where the segment a -> b crosses the line, when it does (a and b on
+// opposite sides, or b on it) and the crossing lies within x lo ... hi.
+bool Crossing(const LINE2& line, const DEVORU2& a, const DEVORU2& b, double lo, double hi, DEVORU2& at)
+{
+    const double sa = Side(line, a), sb = Side(line, b);
+    if ((sa > 0) == (sb > 0) && sb != 0)
+        return false;
+    at = sa == sb ? b : a + (b - a) * (sa / (sa - sb));
+    return at.x >= lo && at.x <= hi;
+}
+
+// The outline end moved along the outline's direction next to it (skipping
+// 3 units, fitting the following 10 by their length-weighted mean direction
+// and midpoint) onto the holder line, unless the two are nearly parallel.
+DEVORU2 ReaimEnd(const std::vector<DEVORU2>& path, const LINE2& line)
+{
+    DEVORU2 direction(0, 0), middle(0, 0);
+    double walked = 0, fitted = 0;
+    for (size_t i = 0; i + 1 < path.size() && fitted < 10; ++i) {
+        DEVORU2 a = path[i], b = path[i + 1];
+        const double length = abs(b - a);
+        if (length <= 0)
+            continue;
+        const DEVORU2 unit = (b - a) * (1 / length);
+        double from = std::max(0.0, 3 - walked), to = std::min(length, 13 - walked);
+        walked += length;
+        if (to <= from)
+            continue;
+        const DEVORU2 p = a + unit * from, q = a + unit * to;
+        direction = direction + (q - p);
+        middle = middle + (p + q) * (0.5 * (to - from));
+        fitted += to - from;
+    }
+    const DEVORU2& end = path.front();
+    const double length = abs(direction);
+    if (fitted <= 0 || length <= 0)
+        return end;
+    const DEVORU2 u = direction * (1 / length);
+    const DEVORU2 m = middle * (1 / fitted);
+    const double normal = std::hypot(line.normal.x, line.normal.y);
+    const double along = line.normal.x * u.x + line.normal.y * u.y;
+    if (normal <= 0 || std::fabs(along) / normal <= 0.1)
+        return end;
+    return m - u * (Side(line, m) / along);
+}
+
+// Cuts off the part of the closed outline around its lowest point that lies
+// beyond the holder line (on the lowest point's side), between the nearest
+// crossings with x in lo ... hi, and closes it along the line.
+void CutAtHolder(std::vector<DEVORU2>& p, const LINE2& line, double lo, double hi, bool extendEnds)
+{
+    const size_t n = p.size();
+    if (n < 3)
+        return;
+    size_t low = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (0.0001 * p[i].x - p[i].y > 0.0001 * p[low].x - p[low].y)
+            low = i;
+    std::rotate(p.begin(), p.begin() + static_cast<long>(low), p.end());
+    const double lowSide = Side(line, p[0]);
+    if (lowSide == 0)
+        return;
+    auto beyond = [&](const DEVORU2& q) { return Side(line, q) * lowSide > 0; };
+    // Forward from the lowest point to the first crossing, and backward.
+    size_t f = 0;
+    DEVORU2 forward, backward;
+    for (; f + 1 < n; ++f)
+        if (!beyond(p[f + 1]) && Crossing(line, p[f], p[f + 1], lo, hi, forward))
+            break;
+    size_t b = n;
+    for (; b > f + 1; --b)
+        if (!beyond(p[b - 1]) && Crossing(line, p[b % n], p[b - 1], lo, hi, backward))
+            break;
+    if (f + 1 >= n || b <= f + 1)
+        return;
+    // Kept: forward, p[f + 1] ... p[b - 1], backward.
+    std::vector<DEVORU2> kept{forward};
+    kept.insert(kept.end(), p.begin() + static_cast<long>(f + 1), p.begin() + static_cast<long>(b));
+    kept.push_back(backward);
+    if (extendEnds && kept.size() > 2) {
+        const DEVORU2 first = ReaimEnd(kept, line);
+        std::vector<DEVORU2> reversed(kept.rbegin(), kept.rend());
+        const DEVORU2 last = ReaimEnd(reversed, line);
+        kept.front() = first;
+        kept.back() = last;
+    }
+    // Ends off the line go onto it along its normal.
+    const double nn = line.normal.x * line.normal.x + line.normal.y * line.normal.y;
+    for (DEVORU2* e : {&kept.front(), &kept.back()}) {
+        const double d = Side(line, *e);
+        if (nn > 0 && std::fabs(d) / std::sqrt(nn) > 1e-9)
+            *e = *e - line.normal * (d / nn);
+    }
+    p = kept;
+}
+
 }  // namespace
 
 void ContourToPolyline(DEVORU2_ARRAY& points, const CONTOUR& contour, const POLYLINE_OPTIONS& options)
@@ -365,7 +480,15 @@ void ContourToPolyline(DEVORU2_ARRAY& points, const CONTOUR& contour, const POLY
             points.data[k] = outline[static_cast<size_t>(k)];
         return;
     }
+    for (DEVORU2& q : outline)
+        q = DEVORU2((q.x - c) * sx, (c - q.y) * sy);
+    if (options.holderPlane) {
+        // Crossings count only inside the frame narrowed by 30 pixels at
+        // either side.
+        CutAtHolder(outline, HolderTrace(contour, *options.holderPlane), (w.x0 + 30 - c) * sx,
+                    (w.x1 - 30 - c) * sx, options.extendEnds != 0);
+    }
     points.resize(static_cast<int>(outline.size()));
     for (size_t k = 0; k < outline.size(); ++k)
-        points.data[k] = DEVORU2((outline[k].x - c) * sx, (c - outline[k].y) * sy);
+        points.data[k] = outline[k];
 }

@@ -21,8 +21,10 @@ struct POLYLINE_OPTIONS {
     int endRun = -1;             // points fitted at a run's ends (3 at least)
     uint8_t extendEnds = 1;      // re-aim the ends next to the holder cut
     uint8_t refined = 0;
-    // The holder plane, or null. Its ends on the left and right edges join
-    // straight out to the frame; the cut along its trace is not made yet.
+    // The holder plane (world coordinates), or null. With it, ends on the
+    // left and right edges join straight out to the frame, and the part of
+    // the outline around its lowest point beyond the plane's trace is
+    // replaced by the trace between the nearest crossings.
     const PLANE* holderPlane = nullptr;
     // Four 4-bit border groups (left, top, right, bottom); a group of 0
     // joins along the frame's own edge. Groups 2 (the end-line joins) are

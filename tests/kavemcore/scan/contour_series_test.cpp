@@ -107,6 +107,38 @@ TEST(ContourToPolyline, RunsAlongTheFrameAndIntoPictureUnits)
                   "right to bottom");
 }
 
+TEST(ContourToPolyline, TheHolderCutsOffThePartAroundTheLowestPoint)
+{
+    // The camera unturned, scale 256: the outline point (x, y) is the world
+    // point (0, x, y).
+    auto stone = MakeContour(Stone(200, 350, 350, 50), 0);
+    const std::vector<DEVORU2> whole = {Picture(200, 511), Picture(200, 400), Picture(250, 350),
+                                        Picture(300, 350), Picture(350, 400), Picture(350, 511)};
+    struct CASE {
+        const char* name;
+        PLANE holder;
+        uint8_t extendEnds;
+        std::vector<DEVORU2> want;
+    };
+    const std::vector<DEVORU2> cut = {DEVORU2(-55.5, -200), Picture(200, 400), Picture(250, 350),
+                                      Picture(300, 350), Picture(350, 400), DEVORU2(94.5, -200)};
+    // From the lowest point on: the bottom right corner first.
+    const std::vector<DEVORU2> rotated = {whole[5], whole[0], whole[1], whole[2], whole[3], whole[4]};
+    const CASE cases[] = {
+        {"z = -200", PLANE(DEVORU(0, 0, 1), 200), 1, cut},
+        {"z = -200, normal down, ends kept", PLANE(DEVORU(0, 0, -1), -200), 0, cut},
+        {"below the stone", PLANE(DEVORU(0, 0, 1), 300), 1, rotated},
+    };
+    for (const CASE& c : cases) {
+        POLYLINE_OPTIONS options;
+        options.holderPlane = &c.holder;
+        options.extendEnds = c.extendEnds;
+        DEVORU2_ARRAY out;
+        ContourToPolyline(out, *stone, options);
+        ExpectOutline(out, c.want, c.name);
+    }
+}
+
 TEST(ContourToPolyline, NothingWithoutARunAcrossTheFrame)
 {
     POLYLINE_OPTIONS options;
@@ -417,6 +449,17 @@ TEST(ContourZoneWidths, NinePointsAndTheWholeSilhouetteFirst)
     EXPECT_EQ(widths.data[0].edge, 0);
     EXPECT_NEAR(widths.data[0].middle, ((255.5 - 511) + (255.5 - 360) - 0.05 * 151) / 2, 1e-9);
     EXPECT_EQ(widths.count, 1u + left.count + right.count);
+
+    // With "findHolder" the station's holder at z = -200 cuts the bottom
+    // corners off: 8 points again.
+    double* row = static_cast<double*>(RegistryValue("CurrentHolder"));
+    const std::vector<double> saved(row, row + 4);
+    const double holder[4] = {0, 0, -1, -200};
+    SetHolderPlane(holder);
+    *guard.holder = 1;
+    EXPECT_FALSE(ContourZoneWidths(*c9, axis, left, right, widths));
+    EXPECT_EQ(widths.count, 0u);
+    SetHolderPlane(saved.data());
 }
 
 TEST(RefineContourSeries, SmallSeriesOrAddingSwitchedOffPassEverythingOn)
