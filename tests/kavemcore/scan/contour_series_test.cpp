@@ -492,6 +492,30 @@ TEST(RefineContourSeries, SmallSeriesOrAddingSwitchedOffPassEverythingOn)
     }
 }
 
+TEST(RefineContourSeries, FewUsableContoursGiveTheRingSplitByTheMark)
+{
+    SETTINGS_GUARD guard;
+    *guard.add = 1;
+    *guard.holder = 0;
+    // 60 photos over the turn, only every fourth one closed: 15 ring items,
+    // too few for a series; the unclosed ones drop out.
+    CONTOURS in;
+    for (int i = 0; i < 60; ++i)
+        in.add(MakeContour(Stone(200, 300 + i, 350, 40), i * 2 * PI / 60, i % 4 ? 0 : 1));
+    in.owned[8]->contourFlags = CONTOUR_CHOSEN;
+    CONTOUR stale;
+    LinkList unselected, selected;
+    selected.add(&stale);
+    Requester requester(Pillar);
+    RefineContourSeries(in.list, requester, false, unselected, selected);
+    EXPECT_TRUE(requester.asked.empty());
+    ASSERT_EQ(selected.getCount(), 1);
+    EXPECT_EQ(selected.get(0), in.owned[8].get());
+    ASSERT_EQ(unselected.getCount(), 14);
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(static_cast<CONTOUR*>(unselected.get(i))->status, 1);
+}
+
 // The contours of a list, in order.
 std::vector<OBJECT*> Objects(const LinkList& list)
 {
