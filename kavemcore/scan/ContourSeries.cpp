@@ -2,7 +2,6 @@
 
 #include "Device/StationState.h"
 #include "document/Contour.h"
-#include "mainlib/StationSettings.h"
 #include "scan/ContourRing.h"
 
 #include <vector>
@@ -63,12 +62,6 @@ void PHOTO_PROFILE_SERIES::fetchProfiles(LIST& keys)
         added.push_back(PROFILE_KEY{item->key, &p});
     }
     extendIndex(added.data(), static_cast<uint32_t>(added.size()));
-}
-
-int StationSettingInt(const char* key, int fallback)
-{
-    const void* value = RegistryValue(key);
-    return value ? *static_cast<const int32_t*>(value) : fallback;
 }
 
 bool ContourZoneWidths(const CONTOUR& contour, double& axisX, RANGE_ARRAY& leftZones, RANGE_ARRAY& rightZones,

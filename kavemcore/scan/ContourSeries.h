@@ -32,6 +32,3 @@ private:
 // with the three arrays empty, for an outline of fewer than 9 points.
 bool ContourZoneWidths(const CONTOUR& contour, double& axisX, RANGE_ARRAY& leftZones, RANGE_ARRAY& rightZones,
                        GROWABLE_ARRAY<ZONE_WIDTH>& widths);
-
-// The station setting's integer value, or fallback when it has no row.
-int StationSettingInt(const char* key, int fallback);
