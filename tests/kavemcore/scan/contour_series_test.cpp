@@ -583,24 +583,44 @@ TEST(RefineContourSeries, NewPhotosAreChosenWithTheirOppositesAndReplaceTheirNei
     SETTINGS_GUARD guard;
     *guard.add = 1;
     *guard.holder = 0;
-    CONTOURS in;
-    const int n = 100;
-    for (int i = 0; i < n; ++i)
-        in.add(Pillar(i * 2 * PI / n));
-    Requester requester(Pillar);
-    LinkList unselected, selected;
-    RefineContourSeries(in.list, requester, false, unselected, selected);
-    ASSERT_FALSE(requester.made.empty());
-    int fresh = 0;
-    for (OBJECT* o : Objects(selected)) {
-        EXPECT_TRUE(static_cast<CONTOUR*>(o)->contourFlags & CONTOUR_CHOSEN);
-        for (auto& m : requester.made)
-            fresh += m.get() == o;
+    for (bool addOnly : {false, true}) {
+        CONTOURS in;
+        const int n = 100;
+        for (int i = 0; i < n; ++i)
+            in.add(Pillar(i * 2 * PI / n));
+        Requester requester(Pillar);
+        LinkList unselected, selected;
+        RefineContourSeries(in.list, requester, addOnly, unselected, selected);
+        ASSERT_FALSE(requester.made.empty()) << addOnly;
+        std::vector<double> freshAngles;
+        for (OBJECT* o : Objects(selected)) {
+            EXPECT_TRUE(static_cast<CONTOUR*>(o)->contourFlags & CONTOUR_CHOSEN) << addOnly;
+            for (auto& m : requester.made)
+                if (m.get() == o)
+                    freshAngles.push_back(ContourViewAngle(m.get()));
+        }
+        const int fresh = static_cast<int>(freshAngles.size());
+        EXPECT_GT(fresh, 0) << addOnly;
+        // Every new view chosen has its opposite among the new ones.
+        for (double a : freshAngles) {
+            double best = 4;
+            for (double b : freshAngles) {
+                double d = std::fabs(a - b);
+                d = d > PI ? 2 * PI - d : d;
+                best = std::min(best, std::fabs(d - PI));
+            }
+            EXPECT_LE(best, 0.0017) << a;
+        }
+        // Without addOnly each new photo replaces at most one old neighbour,
+        // and some do; with it none goes.
+        const int total = unselected.getCount() + selected.getCount();
+        if (addOnly) {
+            EXPECT_EQ(total, n + fresh);
+        } else {
+            EXPECT_LT(total, n + fresh);
+            EXPECT_GE(total, n);
+        }
     }
-    EXPECT_GT(fresh, 0);
-    // Each new photo replaced at most one old neighbour.
-    EXPECT_LE(unselected.getCount() + selected.getCount(), n + fresh);
-    EXPECT_GE(unselected.getCount() + selected.getCount(), n);
 }
 
 }  // namespace contour_series_test
