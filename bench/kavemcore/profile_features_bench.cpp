@@ -168,7 +168,10 @@ void BM_RunBodySeries(benchmark::State& state)
     size_t records = 0;
     for (auto _ : state) {
         GROWABLE_ARRAY<RUN_RECORD> out;
-        RunBodySeries(body, out);
+        if (!RunBodySeries(body, out)) {
+            state.SkipWithError("the run refused the body");
+            break;
+        }
         records = out.count;
         benchmark::DoNotOptimize(out.data);
     }

@@ -31,3 +31,9 @@ void SetHolderPlane(const double value[4])
 {
     std::memcpy(holderRow(), value, 4 * sizeof(double));
 }
+
+int StationSettingInt(const char* key, int fallback)
+{
+    const void* value = RegistryValue(key);
+    return value ? *static_cast<const int32_t*>(value) : fallback;
+}

@@ -11,3 +11,6 @@
 KAVEM_API void GetHolderPlane(PLANE* plane);
 // Stores direction and offset as they are.
 KAVEM_API void SetHolderPlane(const double value[4]);
+// The integer setting of the row with this key, or fallback when there is
+// no such row.
+KAVEM_API int StationSettingInt(const char* key, int fallback);

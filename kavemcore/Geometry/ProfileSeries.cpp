@@ -20,13 +20,6 @@ constexpr double MAX_RESAMPLE_STEPS = 16777216.0;
 std::atomic<uint32_t> bodyPhaseState{0};
 
 // The silhouette seen from the opposite side: order reversed, x negated.
-void mirror(DEVORU2_ARRAY& points)
-{
-    std::reverse(points.data, points.data + points.count);
-    for (int i = 0; i < points.count; ++i)
-        points.data[i].x = -points.data[i].x;
-}
-
 // The part of the points on the negative side of the line.
 void clipPoints(const DEVORU2_ARRAY& points, const LINE2& line, DEVORU2_ARRAY& out)
 {
@@ -98,18 +91,64 @@ DEVORU2 EstimateSeriesCentre(const PROFILE* profiles, int count)
     return SolveTwoUnknownsL2(lines.data(), static_cast<int>(lines.size())).point;
 }
 
-void TrimAndResample(const DEVORU2* points, int n, DEVORU2_ARRAY& out)
+namespace {
+
+// The ends of the trimmed outline: the first greatest x - 6y and the first
+// greatest -x - 6y.
+void TrimEnds(const DEVORU2* points, int n, int& j, int& e)
 {
-    out.resize(0);
-    if (n <= 2)
-        return;
-    int j = 0, e = 0;
+    j = 0;
+    e = 0;
     for (int i = 1; i < n; ++i) {
         if (points[i].x - 6 * points[i].y > points[j].x - 6 * points[j].y)
             j = i;
         if (-points[i].x - 6 * points[i].y > -points[e].x - 6 * points[e].y)
             e = i;
     }
+}
+
+}  // namespace
+
+void MirrorSilhouette(DEVORU2_ARRAY& points)
+{
+    std::reverse(points.data, points.data + points.count);
+    for (int i = 0; i < points.count; ++i)
+        points.data[i].x = -points.data[i].x;
+}
+
+uint64_t ResampledPointCount(const DEVORU2* points, int n)
+{
+    if (n <= 2)
+        return 0;
+    int j, e;
+    TrimEnds(points, n, j, e);
+    // The walk's last point is the previous segment's end, so each step
+    // starts where the one before ended.
+    uint64_t count = 1;
+    DEVORU2 s = points[j];
+    int k = j;
+    do {
+        k = (k + 1) % n;
+        const DEVORU2 d = points[k] - s;
+        const double steps = std::floor(30 * abs(d));
+        if (steps >= 1) {
+            count += static_cast<uint64_t>(std::min(steps, MAX_RESAMPLE_STEPS));
+            s = s + d * 1.0;  // as the resampling's last point
+        } else {
+            ++count;
+            s = points[k];
+        }
+    } while (k != e);
+    return count;
+}
+
+void TrimAndResample(const DEVORU2* points, int n, DEVORU2_ARRAY& out)
+{
+    out.resize(0);
+    if (n <= 2)
+        return;
+    int j, e;
+    TrimEnds(points, n, j, e);
     std::vector<DEVORU2> kept{points[j]};
     int k = j;
     do {
@@ -153,7 +192,7 @@ void PROFILE_SERIES::build(SILHOUETTE* silhouettes, int count, bool wholeTurn)
         SwapArrays(p.points, s.points);
         if (!fullTurn && p.angle >= PI) {
             p.angle -= PI;
-            mirror(p.points);
+            MirrorSilhouette(p.points);
         }
         item->key = ProfileStepKey(p.angle);
     }
@@ -191,7 +230,7 @@ void PROFILE_SERIES::buildHalves()
         left.contour = p.contour;
         left.contourScale = p.contourScale;
         clipPoints(p.points, LINE2(DEVORU2(1, 0), -x0), left.points);
-        mirror(left.points);
+        MirrorSilhouette(left.points);
         startAtLowest(left.points);
     }
 }

@@ -73,6 +73,12 @@ DEVORU2 EstimateSeriesCentre(const PROFILE* profiles, int count);
 // (cyclically, both included), every segment cut into floor(30 length)
 // equal steps (at most 2^24 per segment). Fewer than 3 points give none.
 void TrimAndResample(const DEVORU2* points, int n, DEVORU2_ARRAY& out);
+// The silhouette seen from the opposite side: point order reversed, every
+// x negated.
+void MirrorSilhouette(DEVORU2_ARRAY& points);
+
+// The number of points TrimAndResample gives, without making them.
+uint64_t ResampledPointCount(const DEVORU2* points, int n);
 
 class PROFILE_SERIES {
 public:

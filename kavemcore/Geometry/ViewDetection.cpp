@@ -294,12 +294,20 @@ void PROFILE_SERIES::detectViews(bool addOnly, GROWABLE_ARRAY<VIEW_CHOICE>& choi
         PruneDuplicateViews(features.data, count, (fullTurn ? 2 * PI : PI) / profiles.count, addOnly, choices);
 }
 
-void RunBodySeries(const BODY& body, GROWABLE_ARRAY<RUN_RECORD>& out)
+bool RunBodySeries(const BODY& body, GROWABLE_ARRAY<RUN_RECORD>& out)
 {
+    out.setCount(0);
     BODY_PROFILE_SERIES series(body, 1600);
     GROWABLE_ARRAY<VIEW_CHOICE> choices;
     series.detectViews(true, choices);
-    out.setCount(0);
+    uint64_t total = 0;
+    auto count = [&](const PROFILE& p) { total += ResampledPointCount(p.points.data, p.points.count); };
+    for (int i = 0; i < series.profiles.count; ++i)
+        count(series.profiles.data[i]);
+    for (uint32_t i = 0; i < choices.count; ++i)
+        count(*choices.data[i].profile);
+    if (total > RUN_POINT_LIMIT)
+        return false;
     out.reserve(static_cast<uint32_t>(series.profiles.count) + choices.count);
     auto add = [&](const PROFILE& p, int kind) {
         RUN_RECORD* r = out.addNew();
@@ -311,4 +319,5 @@ void RunBodySeries(const BODY& body, GROWABLE_ARRAY<RUN_RECORD>& out)
         add(series.profiles.data[i], 0);
     for (uint32_t i = 0; i < choices.count; ++i)
         add(*choices.data[i].profile, 1);
+    return true;
 }

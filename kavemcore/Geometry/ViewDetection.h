@@ -51,6 +51,12 @@ struct RUN_RECORD {
     int kind = 0;          // 0: a profile of the series, 1: a chosen view
 };
 
+// The most resampled points a body series run hands out (256 MB of them):
+// a body of some hundred units across would need gigabytes.
+constexpr uint64_t RUN_POINT_LIMIT = uint64_t{1} << 24;
+
 // A body series of 1600 views run through the view detection (stricter
 // thresholds): one record per profile in order, then one per chosen view.
-void RunBodySeries(const BODY& body, GROWABLE_ARRAY<RUN_RECORD>& out);
+// False, with out empty, when the records would hold more than
+// RUN_POINT_LIMIT points.
+bool RunBodySeries(const BODY& body, GROWABLE_ARRAY<RUN_RECORD>& out);

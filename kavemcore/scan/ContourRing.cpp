@@ -1,6 +1,12 @@
 #include "scan/ContourRing.h"
 
+#include "Device/StationState.h"
+#include "document/Contour.h"
+#include "mainlib/LinkList.h"
+#include "scan/ContourSeries.h"
+
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -155,4 +161,200 @@ void DropReplacedHalfTurnViews(LIST& ring, const double* angles, int count, int 
     for (int i = 0; i < count; ++i)
         if (RING_ITEM* hit = nearest(ring, angles[i], bound, halfTurnDistance))
             ring.deleteItem(hit);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The contours of the list that take part: contours of status 1.
+std::vector<CONTOUR*> RingContours(const LinkList& contours)
+{
+    std::vector<CONTOUR*> out;
+    for (int i = 0; i < contours.getCount(); ++i) {
+        OBJECT* o = contours.get(i);
+        if (IsContour(o) && static_cast<CONTOUR*>(o)->status == 1)
+            out.push_back(static_cast<CONTOUR*>(o));
+    }
+    return out;
+}
+
+bool SamePointData(const CONTOUR& a, const CONTOUR& b)
+{
+    return a.points.size() == b.points.size() && a.subpixel.empty() == b.subpixel.empty() &&
+           std::equal(a.points.begin(), a.points.end(), b.points.begin(),
+                      [](const PIXEL_POINT& p, const PIXEL_POINT& q) { return p.x == q.x && p.y == q.y; }) &&
+           a.subpixel == b.subpixel;
+}
+
+class DRY_REQUESTER final : public CONTOUR_REQUESTER {
+public:
+    void request(CONTOUR** result, int* done, double) override
+    {
+        *result = nullptr;
+        if (done)
+            *done = 1;
+    }
+};
+
+// Splits the ring: chosen contours to selected (after what it holds),
+// the others to unselected, which is cleared first.
+void SplitRing(const LIST& ring, LinkList& unselected, LinkList& selected)
+{
+    unselected.clear();
+    for (LIST_ITEM* it = ring.fPtr; it; it = it->nextPtr) {
+        CONTOUR* c = ringItem(it)->contour;
+        if (c->contourFlags & CONTOUR_CHOSEN)
+            selected.add(c);
+        else
+            unselected.add(c);
+    }
+}
+
+}  // namespace
+
+void SortContoursByAngle(LIST& ring, const LinkList& contours, LIST& duplicates)
+{
+    ring.deleteAll();
+    const std::vector<CONTOUR*> usable = RingContours(contours);
+    const RING_ITEM* first = nullptr;
+    const char* firstName = nullptr;
+    // Visited from the last, so of equal names the last one in the list wins.
+    for (auto it = usable.rbegin(); it != usable.rend(); ++it) {
+        RING_ITEM* item = new RING_ITEM(*it, ContourViewAngle(*it));
+        ring.addLast(item);
+        const char* name = (*it)->getName() ? (*it)->getName() : "";
+        if (!first || std::strcmp(name, firstName) < 0) {
+            first = item;
+            firstName = name;
+        }
+    }
+    ring.sortBy(BY_ANGLE());
+    while (first && ring.fPtr != first)
+        ring.addLast(ring.removeFirst());
+    LIST_ITEM* prev = ring.fPtr;
+    LIST_ITEM* it = prev ? prev->nextPtr : nullptr;
+    while (it) {
+        LIST_ITEM* next = it->nextPtr;
+        if (SamePointData(*ringItem(prev)->contour, *ringItem(it)->contour)) {
+            ring.cPtr = it;
+            duplicates.addLast(ring.removeCurrent());
+        } else {
+            prev = it;
+        }
+        it = next;
+    }
+}
+
+bool CoversFullTurn(const LinkList& contours)
+{
+    std::vector<double> angles;
+    for (CONTOUR* c : RingContours(contours))
+        angles.push_back(ContourViewAngle(c));
+    return AnglesCoverFullTurn(angles.data(), static_cast<int>(angles.size()));
+}
+
+void BuildContourRing(LIST& ring, const LinkList& contours, CONTOUR_REQUESTER& requester)
+{
+    LIST duplicates;
+    SortContoursByAngle(ring, contours, duplicates);
+    for (LIST_ITEM* it = duplicates.fPtr; it; it = it->nextPtr) {
+        CONTOUR* fresh = nullptr;
+        requester.request(&fresh, nullptr, ringItem(it)->angle);
+        if (fresh && fresh->status == 1)
+            ring.addLast(new RING_ITEM(fresh, ContourViewAngle(fresh)));
+    }
+    CloseRingAtZero(ring);
+}
+
+void BuildHalfTurnRing(LIST& ring, const LinkList& contours, CONTOUR_REQUESTER& requester)
+{
+    BuildContourRing(ring, contours, requester);
+    FoldRingToHalfTurn(ring);
+}
+
+void MergeSelectedViews(LIST& ring, LIST& newItems, bool addOnly, CONTOUR_REQUESTER& requester,
+                        LinkList& unselected, LinkList& selected)
+{
+    AddOppositeViews(newItems, requester);
+    if (!addOnly)
+        DropReplacedViews(ring, newItems);
+    selected.clear();
+    for (LIST_ITEM* it = newItems.fPtr; it; it = it->nextPtr) {
+        CONTOUR* c = ringItem(it)->contour;
+        c->contourFlags |= CONTOUR_CHOSEN;
+        selected.add(c);
+    }
+    SplitRing(ring, unselected, selected);
+}
+
+void RefineContourSeries(const LinkList& contours, CONTOUR_REQUESTER& requester, bool addOnly,
+                         LinkList& unselected, LinkList& selected)
+{
+    const int n = contours.getCount();
+    if (n < 50 || !StationSettingInt("Add Contours", 1)) {
+        for (int i = 0; i < n; ++i)
+            unselected.add(contours.get(i));
+        return;
+    }
+    PLANE holder;
+    const PLANE* plane = nullptr;
+    if (StationSettingInt("findHolder", 0)) {
+        GetHolderPlane(&holder);
+        plane = &holder;
+    }
+    std::vector<const OBJECT*> input;
+    for (int i = 0; i < n; ++i)
+        input.push_back(contours.get(i));
+    auto isInput = [&](const OBJECT* c) { return std::find(input.begin(), input.end(), c) != input.end(); };
+
+    LIST ring;
+    GROWABLE_ARRAY<VIEW_CHOICE> choices;
+    if (CoversFullTurn(contours)) {
+        BuildContourRing(ring, contours, requester);
+        PHOTO_PROFILE_SERIES series(ring, true, requester, plane);
+        series.detectViews(addOnly, choices);
+        LIST newItems;
+        for (uint32_t i = 0; i < choices.count; ++i) {
+            const PROFILE* p = choices.data[i].profile;
+            if (!p->contour)
+                continue;
+            if (isInput(p->contour))
+                p->contour->contourFlags |= CONTOUR_CHOSEN;
+            else
+                newItems.addLast(new RING_ITEM(p->contour, p->angle));
+        }
+        MergeSelectedViews(ring, newItems, addOnly, requester, unselected, selected);
+        return;
+    }
+    BuildHalfTurnRing(ring, contours, requester);
+    PHOTO_PROFILE_SERIES series(ring, false, requester, plane);
+    series.detectViews(addOnly, choices);
+    std::vector<double> angles;
+    for (uint32_t i = 0; i < choices.count; ++i) {
+        const PROFILE* p = choices.data[i].profile;
+        angles.push_back(p->angle);
+        for (LIST_ITEM* it = ring.fPtr; it; it = it->nextPtr)
+            if (ringItem(it)->contour == p->contour) {
+                p->contour->contourFlags |= CONTOUR_CHOSEN;
+                ring.deleteItem(it);
+                break;
+            }
+    }
+    if (!addOnly)
+        DropReplacedHalfTurnViews(ring, angles.data(), static_cast<int>(angles.size()), n);
+    selected.clear();
+    for (uint32_t i = 0; i < choices.count; ++i)
+        if (CONTOUR* c = choices.data[i].profile->contour) {
+            c->contourFlags |= CONTOUR_CHOSEN;
+            selected.add(c);
+        }
+    SplitRing(ring, unselected, selected);
+}
+
+void DryRunContourSeries(const LinkList& contours)
+{
+    DRY_REQUESTER dry;
+    LinkList unselected, selected;
+    RefineContourSeries(contours, dry, false, unselected, selected);
 }

@@ -52,3 +52,45 @@ void DropReplacedViews(LIST& ring, const LIST& newItems);
 // For every angle, deletes the ring item nearest to it modulo pi when it
 // lies closer than 0.55 pi / contourCount.
 void DropReplacedHalfTurnViews(LIST& ring, const double* angles, int count, int contourCount);
+
+class LinkList;
+
+// Bit 0 of a contour's flags: chosen by the series refinement.
+constexpr int CONTOUR_CHOSEN = 1;
+
+// The contours of the list (kind 1 only, status 1) as ring items with their
+// view angles, ascending, the ring starting at the contour of the smallest
+// name (unsigned bytes; of equal names the last in the list); then every
+// item whose point data equal those of the item before it moves to the end
+// of duplicates.
+void SortContoursByAngle(LIST& ring, const LinkList& contours, LIST& duplicates);
+
+// Whether the kind-1 contours' view angles cover a turn (AnglesCoverFullTurn).
+bool CoversFullTurn(const LinkList& contours);
+
+// The ring of the contours, every duplicate photographed again at its
+// angle (a new kind-1 contour joins at its own angle), closed at zero.
+void BuildContourRing(LIST& ring, const LinkList& contours, CONTOUR_REQUESTER& requester);
+// The same ring folded into half a turn (FoldRingToHalfTurn).
+void BuildHalfTurnRing(LIST& ring, const LinkList& contours, CONTOUR_REQUESTER& requester);
+
+// The last step of a full-turn refinement: opposite views of the new items
+// photographed, the ring items they replace dropped (not with addOnly),
+// then selected receives the new items' contours, marked chosen, and the
+// ring's chosen contours; unselected the rest of the ring, in ring order.
+void MergeSelectedViews(LIST& ring, LIST& newItems, bool addOnly, CONTOUR_REQUESTER& requester,
+                        LinkList& unselected, LinkList& selected);
+
+// Finds the views at which the silhouettes of a turning stone's contours
+// change character, has them photographed through the requester and splits
+// the series: unselected, then selected (marked CONTOUR_CHOSEN). Fewer than
+// 50 contours, or the setting "Add Contours" 0: every contour is appended to
+// unselected and selected is left alone. addOnly: stricter thresholds, and
+// no contour is dropped for a new one. The setting "findHolder" cuts the
+// silhouettes at the station's holder plane.
+void RefineContourSeries(const LinkList& contours, CONTOUR_REQUESTER& requester, bool addOnly,
+                         LinkList& unselected, LinkList& selected);
+
+// A refinement whose requests are all refused; its lists are thrown away,
+// so only the chosen marks of the contours remain.
+void DryRunContourSeries(const LinkList& contours);

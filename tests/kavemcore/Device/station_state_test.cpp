@@ -55,3 +55,14 @@ TEST_F(HolderPlane, DefaultRowGivesTheGroundPlane)
     EXPECT_EQ(p.normal.z, 1);
     EXPECT_EQ(p.d, 0);
 }
+
+TEST(StationSettingInt, RowValueOrTheFallback)
+{
+    int32_t* add = static_cast<int32_t*>(RegistryValue("Add Contours"));
+    const int32_t saved = *add;
+    EXPECT_EQ(StationSettingInt("Add Contours", 7), 1);  // its default
+    *add = 0;
+    EXPECT_EQ(StationSettingInt("Add Contours", 7), 0);
+    *add = saved;
+    EXPECT_EQ(StationSettingInt("no such setting", 7), 7);
+}

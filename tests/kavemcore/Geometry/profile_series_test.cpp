@@ -309,4 +309,25 @@ TEST(TrimAndResample, FromTheLowerRightToTheLowerLeftInShortSteps)
     EXPECT_TRUE(Same(out.data[2], small[0]));
 }
 
+TEST(TrimAndResample, PointCountWithoutResamplingMatches)
+{
+    struct CASE {
+        const char* name;
+        std::vector<DEVORU2> points;
+    };
+    const CASE cases[] = {
+        {"two points", {DEVORU2(0, 0), DEVORU2(1, 0)}},
+        {"unit square", {DEVORU2(0, 0), DEVORU2(1, 0), DEVORU2(1, 1), DEVORU2(0, 1)}},
+        {"short segments", {DEVORU2(0, 0), DEVORU2(0.01, 0), DEVORU2(0.005, 0.02)}},
+        {"wide pentagon", {DEVORU2(-700, 0), DEVORU2(650, 10), DEVORU2(720, 400), DEVORU2(0, 900.3),
+                           DEVORU2(-710, 390.7)}},
+    };
+    for (const CASE& c : cases) {
+        DEVORU2_ARRAY out;
+        const int n = static_cast<int>(c.points.size());
+        TrimAndResample(c.points.data(), n, out);
+        EXPECT_EQ(ResampledPointCount(c.points.data(), n), static_cast<uint64_t>(out.count)) << c.name;
+    }
+}
+
 }  // namespace profile_series_test

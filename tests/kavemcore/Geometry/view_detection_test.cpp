@@ -314,6 +314,18 @@ TEST(DetectViews, FlatSilhouettesGiveNoViews)
     EXPECT_TRUE(series.fetches.empty());
 }
 
+TEST(RunBodySeries, ABodyInPictureUnitsIsRefusedWithNothingHandedOut)
+{
+    // 1000 units across: at 30 points a unit its outlines would need some
+    // 200 million points.
+    BODY cube;
+    MakeCubeBody(cube, 1000);
+    GROWABLE_ARRAY<RUN_RECORD> out;
+    out.addNew()->kind = 7;
+    EXPECT_FALSE(RunBodySeries(cube, out));
+    EXPECT_EQ(out.count, 0u);
+}
+
 TEST(RunBodySeries, ProfilesThenTheChosenViews)
 {
     // A cube turning about z: its mean width is least when a face looks at
@@ -321,7 +333,7 @@ TEST(RunBodySeries, ProfilesThenTheChosenViews)
     BODY cube;
     MakeCubeBody(cube, 2);
     GROWABLE_ARRAY<RUN_RECORD> out;
-    RunBodySeries(cube, out);
+    ASSERT_TRUE(RunBodySeries(cube, out));
     ASSERT_GT(out.count, 1600u);
     for (uint32_t i = 0; i < 1600; ++i) {
         ASSERT_EQ(out.data[i].kind, 0) << i;

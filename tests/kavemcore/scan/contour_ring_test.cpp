@@ -1,4 +1,5 @@
 #include "scan/ContourRing.h"
+#include "ring_items.h"
 
 #include <gtest/gtest.h>
 
@@ -21,22 +22,6 @@ void Fill(LIST& ring, const std::vector<double>& angles)
 {
     for (size_t i = 0; i < angles.size(); ++i)
         ring.addLast(new RING_ITEM(Marker(static_cast<int>(i)), angles[i]));
-}
-
-std::vector<double> Angles(const LIST& ring)
-{
-    std::vector<double> a;
-    for (LIST_ITEM* it = ring.fPtr; it; it = it->nextPtr)
-        a.push_back(static_cast<RING_ITEM*>(it)->angle);
-    return a;
-}
-
-std::vector<CONTOUR*> Contours(const LIST& ring)
-{
-    std::vector<CONTOUR*> c;
-    for (LIST_ITEM* it = ring.fPtr; it; it = it->nextPtr)
-        c.push_back(static_cast<RING_ITEM*>(it)->contour);
-    return c;
 }
 
 std::vector<double> Even(int n, double offset = 0)
@@ -98,13 +83,13 @@ TEST(CloseRingAtZero, ItemJustShortOfATurnBecomesTheFirstAtZero)
     LIST ring;
     Fill(ring, {3.0, 2 * PI - 1e-10, 1.0});
     CloseRingAtZero(ring);
-    EXPECT_EQ(Angles(ring), (std::vector<double>{0, 1.0, 3.0}));
-    EXPECT_EQ(Contours(ring).front(), Marker(1));
+    EXPECT_EQ(RingAngles(ring), (std::vector<double>{0, 1.0, 3.0}));
+    EXPECT_EQ(RingContours(ring).front(), Marker(1));
 
     LIST open;
     Fill(open, {2 * PI - 1e-8, 1.0});
     CloseRingAtZero(open);
-    EXPECT_EQ(Angles(open), (std::vector<double>{1.0, 2 * PI - 1e-8}));
+    EXPECT_EQ(RingAngles(open), (std::vector<double>{1.0, 2 * PI - 1e-8}));
 }
 
 TEST(FoldRingToHalfTurn, FarHalfTurnedBackAndMergedWithoutNearDuplicates)
@@ -120,19 +105,19 @@ TEST(FoldRingToHalfTurn, FarHalfTurnedBackAndMergedWithoutNearDuplicates)
     // The view short of a turn comes first at 0; the far views 6 ... 11
     // fold onto the near ones (within 1e-5) and go; marker 12 folds to
     // 0.5 + 2e-6 and is merged in by angle.
-    const std::vector<double> got = Angles(ring);
+    const std::vector<double> got = RingAngles(ring);
     const std::vector<double> expected = {0, 0, 0.5 + 2e-6, PI / 6, PI / 3, PI / 2, 2 * PI / 3, 5 * PI / 6};
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i)
         EXPECT_NEAR(got[i], expected[i], 1e-12) << i;
-    EXPECT_EQ(Contours(ring), (std::vector<CONTOUR*>{Marker(13), Marker(0), Marker(12), Marker(1), Marker(2),
+    EXPECT_EQ(RingContours(ring), (std::vector<CONTOUR*>{Marker(13), Marker(0), Marker(12), Marker(1), Marker(2),
                                                       Marker(3), Marker(4), Marker(5)}));
 
     // Eight items or fewer stay as they are.
     LIST small;
     Fill(small, {4.0, 1.0, 2 * PI - 1e-10});
     FoldRingToHalfTurn(small);
-    EXPECT_EQ(Angles(small), (std::vector<double>{4.0, 1.0, 2 * PI - 1e-10}));
+    EXPECT_EQ(RingAngles(small), (std::vector<double>{4.0, 1.0, 2 * PI - 1e-10}));
 }
 
 TEST(AddOppositeViews, RequestedWhereNoNewViewFacesAnother)
@@ -169,7 +154,7 @@ TEST(DropReplacedViews, NearestRingItemWithinTheBoundGoes)
     // 0.05 takes 0; 2 pi - 0.01 then finds 0 gone and 0.314 too far (the
     // wrap folds the difference); 0.49 takes 0.628 (0.138 away, nearer than
     // 0.314 at 0.176, which is beyond the bound anyway).
-    const std::vector<double> got = Angles(ring);
+    const std::vector<double> got = RingAngles(ring);
     ASSERT_EQ(got.size(), 18u);
     EXPECT_NEAR(got[0], 2 * PI / 20, 1e-12);
     EXPECT_NEAR(got[1], 3 * 2 * PI / 20, 1e-12);
@@ -188,7 +173,7 @@ TEST(DropReplacedHalfTurnViews, DifferencesFoldedModuloPi)
     DropReplacedHalfTurnViews(ring, angles, 2, 50);
     // pi - 0.02 is 0.02 from item 0 modulo pi: it goes; 0.9 pi + 0.05 is
     // 0.05 from item 9, beyond the bound 0.0346: it stays.
-    const std::vector<double> got = Angles(ring);
+    const std::vector<double> got = RingAngles(ring);
     ASSERT_EQ(got.size(), 9u);
     EXPECT_NEAR(got[0], PI / 10, 1e-12);
     EXPECT_NEAR(got.back(), 0.9 * PI, 1e-12);

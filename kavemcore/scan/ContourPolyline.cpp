@@ -1,0 +1,494 @@
+#include "scan/ContourPolyline.h"
+
+#include "document/Contour.h"
+#include "document/FullBasis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int PHOTO_SIZE = 512;
+
+struct FRAME {
+    double x0, y0, x1, y1;
+};
+
+// Border classes of an end: 1 right, 2 top, 3 left, 4 bottom; 0 none.
+int BorderClass(const DEVORU2& p, const FRAME& w)
+{
+    if (p.y == w.y1)
+        return 4;
+    if (p.x == w.x0)
+        return 3;
+    if (p.y == w.y0)
+        return 2;
+    if (p.x == w.x1)
+        return 1;
+    return 0;
+}
+
+// The 4-bit group of a border class in the flags (left, top, right, bottom
+// from bit 0).
+int BorderGroup(uint32_t flags, int borderClass)
+{
+    static const int shift[5] = {0, 8, 4, 0, 12};
+    return borderClass ? static_cast<int>(flags >> shift[borderClass] & 15) : 0;
+}
+
+double SegmentDistance(const DEVORU2& p, const DEVORU2& a, const DEVORU2& b)
+{
+    const DEVORU2 d = b - a;
+    const double length = abs(d);
+    if (length == 0)
+        return abs(p - a);
+    return std::fabs(d.x * (p.y - a.y) - d.y * (p.x - a.x)) / length;
+}
+
+void KeepFarPoints(const std::vector<DEVORU2>& p, size_t first, size_t last, double tolerance,
+                   std::vector<char>& keep)
+{
+    if (last <= first + 1)
+        return;
+    size_t far = first;
+    double best = tolerance;
+    for (size_t i = first + 1; i < last; ++i) {
+        const double d = SegmentDistance(p[i], p[first], p[last]);
+        if (d > best) {
+            best = d;
+            far = i;
+        }
+    }
+    if (far == first)
+        return;
+    keep[far] = 1;
+    KeepFarPoints(p, first, far, tolerance, keep);
+    KeepFarPoints(p, far, last, tolerance, keep);
+}
+
+// Exactly collinear middle points go; of the rest the Douglas-Peucker points
+// stay, each released again when the chord of its kept neighbours stays
+// within the tolerance of every point between them.
+std::vector<DEVORU2> Simplify(const std::vector<DEVORU2>& in, double tolerance)
+{
+    if (tolerance <= 0)
+        return in;
+    std::vector<DEVORU2> p;
+    for (const DEVORU2& q : in) {
+        if (!p.empty() && p.back().x == q.x && p.back().y == q.y)
+            continue;
+        if (p.size() >= 2) {
+            const DEVORU2& a = p[p.size() - 2];
+            const DEVORU2& b = p.back();
+            if ((b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x) == 0 &&
+                (b.x - a.x) * (q.x - b.x) + (b.y - a.y) * (q.y - b.y) > 0) {
+                p.back() = q;
+                continue;
+            }
+        }
+        p.push_back(q);
+    }
+    if (p.size() <= 2)
+        return p;
+    std::vector<char> keep(p.size(), 0);
+    keep.front() = keep.back() = 1;
+    KeepFarPoints(p, 0, p.size() - 1, tolerance, keep);
+    std::vector<size_t> kept;
+    for (size_t i = 0; i < p.size(); ++i)
+        if (keep[i])
+            kept.push_back(i);
+    for (size_t k = 1; k + 1 < kept.size();) {
+        const size_t a = kept[k - 1], b = kept[k + 1];
+        bool within = true;
+        for (size_t i = a + 1; i < b && within; ++i)
+            within = SegmentDistance(p[i], p[a], p[b]) <= tolerance;
+        if (within)
+            kept.erase(kept.begin() + static_cast<long>(k));
+        else
+            ++k;
+    }
+    std::vector<DEVORU2> out;
+    for (size_t i : kept)
+        out.push_back(p[i]);
+    return out;
+}
+
+struct CHAIN {
+    std::vector<DEVORU2> points;
+    int startCode, endCode;
+};
+
+class OUTLINE_BUILDER {
+public:
+    OUTLINE_BUILDER(const FRAME& w, const FRAME& limits) : w_(w), l_(limits) {}
+
+    std::vector<DEVORU2> outline;
+    int outlineStart = 0, outlineEnd = 0;  // codes of the outline's ends
+    int pieces = 0;
+
+    void add(const CHAIN& c)
+    {
+        if (closesItself(c)) {
+            ++pieces;
+            return;
+        }
+        if (outline.empty()) {
+            outline = c.points;
+            outlineStart = c.startCode;
+            outlineEnd = c.endCode;
+            return;
+        }
+        join(outlineEnd, c.startCode, c.points.front());
+        outline.insert(outline.end(), c.points.begin() + 1, c.points.end());
+        outlineEnd = c.endCode;
+    }
+
+    void close()
+    {
+        if (outline.empty())
+            return;
+        const DEVORU2 start = outline.front();
+        join(outlineEnd, outlineStart, start);
+        // The closing point repeats the first.
+        if (outline.size() > 1 && outline.back().x == start.x && outline.back().y == start.y)
+            outline.pop_back();
+    }
+
+private:
+    FRAME w_, l_;
+
+    bool closesItself(const CHAIN& c) const
+    {
+        const int hS = c.startCode >> 4, gS = c.startCode & 15;
+        const int hE = c.endCode >> 4, gE = c.endCode & 15;
+        if (hS != 3)
+            return false;
+        const DEVORU2& S = c.points.front();
+        const DEVORU2& E = c.points.back();
+        switch (gS) {
+        case 1: return (gE == 1 && S.y > E.y) || (gE == 2 && hE == 3);
+        case 2: return (gE == 2 && S.x > E.x) || (gE == 3 && hE == 3);
+        case 3: return (gE == 3 && E.y > S.y) || (gE == 4 && hE == 3);
+        case 4: return (gE == 4 && E.x > S.x) || (gE == 1 && hE == 3);
+        default: return false;
+        }
+    }
+
+    void to(const DEVORU2& p) { outline.push_back(p); }
+
+    // Moves the end of the last segment to the target when it runs along
+    // the target's line, else adds a segment to it.
+    void connect(const DEVORU2& target)
+    {
+        const size_t n = outline.size();
+        if (n >= 2) {
+            DEVORU2& end = outline[n - 1];
+            const DEVORU2& before = outline[n - 2];
+            if ((before.x == end.x && target.x == end.x) || (before.y == end.y && target.y == end.y)) {
+                end = target;
+                return;
+            }
+        }
+        if (outline.back().x != target.x || outline.back().y != target.y)
+            to(target);
+    }
+
+    void join(int endCode, int startCode, const DEVORU2& S)
+    {
+        const DEVORU2 E = outline.back();
+        const double L = l_.x0, T = l_.y0, R = l_.x1, B = l_.y1;
+        switch (endCode) {
+        case 0x11: to(DEVORU2(R, E.y)); break;
+        case 0x13: to(DEVORU2(E.x, B)); to(DEVORU2(R, B)); break;
+        case 0x21: to(DEVORU2(E.x, T)); break;
+        case 0x23: to(DEVORU2(R, E.y)); to(DEVORU2(R, T)); break;
+        case 0x31: to(DEVORU2(L, E.y)); break;
+        case 0x33: to(DEVORU2(E.x, T)); to(DEVORU2(L, T)); break;
+        case 0x41: to(DEVORU2(E.x, B)); break;
+        case 0x43: to(DEVORU2(L, E.y)); to(DEVORU2(L, B)); break;
+        default: break;
+        }
+        std::vector<DEVORU2> leadIn;
+        switch (startCode) {
+        case 0x11: leadIn = {DEVORU2(R, S.y)}; break;
+        case 0x13: leadIn = {DEVORU2(R, T), DEVORU2(S.x, T)}; break;
+        case 0x21: leadIn = {DEVORU2(S.x, T)}; break;
+        case 0x23: leadIn = {DEVORU2(L, T), DEVORU2(L, S.y)}; break;
+        case 0x31: leadIn = {DEVORU2(L, S.y)}; break;
+        case 0x33: leadIn = {DEVORU2(L, B), DEVORU2(S.x, B)}; break;
+        case 0x41: leadIn = {DEVORU2(S.x, B)}; break;
+        case 0x43: leadIn = {DEVORU2(R, B), DEVORU2(R, S.y)}; break;
+        default: break;
+        }
+        // The corners from the end's side to the start's, in the order
+        // right, top, left, bottom.
+        const int hE = endCode >> 4, hS = startCode >> 4;
+        if (hE >= 1 && hE <= 4 && hS >= 1 && hS <= 4) {
+            for (int side = hE; side != hS;) {
+                side = side % 4 + 1;
+                const DEVORU2 cur = outline.back();
+                switch (side) {
+                case 2: if (cur.y != T) to(DEVORU2(R, T)); break;
+                case 3: if (cur.x != L) to(DEVORU2(L, T)); break;
+                case 4: if (cur.y != B) to(DEVORU2(L, B)); break;
+                default: if (cur.x != R) to(DEVORU2(R, B)); break;
+                }
+            }
+        }
+        connect(leadIn.empty() ? S : leadIn.front());
+        for (size_t i = 1; i < leadIn.size(); ++i)
+            to(leadIn[i]);
+        if (!leadIn.empty())
+            to(S);
+    }
+};
+
+// Nearly collinear neighbours merge: the walk starts with the pair (last
+// segment, first segment) and ends with the last one.
+void MergeCollinear(std::vector<DEVORU2>& p)
+{
+    struct SEGMENT {
+        DEVORU2 a, b;
+    };
+    const size_t n = p.size();
+    std::vector<SEGMENT> segs;
+    for (size_t i = 0; i < n; ++i)
+        segs.push_back({p[i], p[(i + 1) % n]});
+    size_t kept = segs.size() - 1;
+    size_t next = 0;
+    while (next < segs.size() && next != kept && segs.size() > 2) {
+        const DEVORU2 u = segs[kept].b - segs[kept].a, v = segs[next].b - segs[next].a;
+        if (std::fabs(u.x * v.y - u.y * v.x) < 0.5) {
+            segs[kept].b = segs[next].b;
+            segs.erase(segs.begin() + static_cast<long>(next));
+            if (kept > next)
+                --kept;
+        } else {
+            kept = next++;
+        }
+    }
+    p.clear();
+    for (const SEGMENT& s : segs)
+        p.push_back(s.a);
+}
+
+// The holder plane's trace in the outline's units: the placement (scale
+// over 256) takes the outline point (x, y) to the world point of (0, x, y).
+LINE2 HolderTrace(const CONTOUR& contour, const PLANE& holder)
+{
+    const FULL_BASIS* basis = contour.basis();
+    CONFORM placement(SPIN(), DEVORU(0, 0, 0), 1.0 / 256);
+    if (basis)
+        placement = CONFORM(basis->placement.spin, basis->placement.shift, basis->placement.scale / 256);
+    const PLANE local = (~placement)(holder);
+    return LINE2(DEVORU2(local.normal.y, local.normal.z), local.d);
+}
+
+double Side(const LINE2& line, const DEVORU2& p)
+{
+    return line.normal.x * p.x + line.normal.y * p.y + line.c;
+}
+
+// Where the segment a -> b crosses the line, when it does (a and b on
+// opposite sides, or b on it) and the crossing lies within x lo ... hi.
+bool Crossing(const LINE2& line, const DEVORU2& a, const DEVORU2& b, double lo, double hi, DEVORU2& at)
+{
+    const double sa = Side(line, a), sb = Side(line, b);
+    if ((sa > 0) == (sb > 0) && sb != 0)
+        return false;
+    at = sa == sb ? b : a + (b - a) * (sa / (sa - sb));
+    return at.x >= lo && at.x <= hi;
+}
+
+// The outline end moved along the outline's direction next to it (skipping
+// 3 units, fitting the following 10 by their length-weighted mean direction
+// and midpoint) onto the holder line, unless the two are nearly parallel.
+DEVORU2 ReaimEnd(const std::vector<DEVORU2>& path, const LINE2& line)
+{
+    DEVORU2 direction(0, 0), middle(0, 0);
+    double walked = 0, fitted = 0;
+    for (size_t i = 0; i + 1 < path.size() && fitted < 10; ++i) {
+        DEVORU2 a = path[i], b = path[i + 1];
+        const double length = abs(b - a);
+        if (length <= 0)
+            continue;
+        const DEVORU2 unit = (b - a) * (1 / length);
+        double from = std::max(0.0, 3 - walked), to = std::min(length, 13 - walked);
+        walked += length;
+        if (to <= from)
+            continue;
+        const DEVORU2 p = a + unit * from, q = a + unit * to;
+        direction = direction + (q - p);
+        middle = middle + (p + q) * (0.5 * (to - from));
+        fitted += to - from;
+    }
+    const DEVORU2& end = path.front();
+    const double length = abs(direction);
+    if (fitted <= 0 || length <= 0)
+        return end;
+    const DEVORU2 u = direction * (1 / length);
+    const DEVORU2 m = middle * (1 / fitted);
+    const double normal = std::hypot(line.normal.x, line.normal.y);
+    const double along = line.normal.x * u.x + line.normal.y * u.y;
+    if (normal <= 0 || std::fabs(along) / normal <= 0.1)
+        return end;
+    return m - u * (Side(line, m) / along);
+}
+
+// Cuts off the part of the closed outline around its lowest point that lies
+// beyond the holder line (on the lowest point's side), between the nearest
+// crossings with x in lo ... hi, and closes it along the line.
+void CutAtHolder(std::vector<DEVORU2>& p, const LINE2& line, double lo, double hi, bool extendEnds)
+{
+    const size_t n = p.size();
+    if (n < 3)
+        return;
+    size_t low = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (0.0001 * p[i].x - p[i].y > 0.0001 * p[low].x - p[low].y)
+            low = i;
+    std::rotate(p.begin(), p.begin() + static_cast<long>(low), p.end());
+    const double lowSide = Side(line, p[0]);
+    if (lowSide == 0)
+        return;
+    auto beyond = [&](const DEVORU2& q) { return Side(line, q) * lowSide > 0; };
+    // Forward from the lowest point to the first crossing, and backward.
+    size_t f = 0;
+    DEVORU2 forward, backward;
+    for (; f + 1 < n; ++f)
+        if (!beyond(p[f + 1]) && Crossing(line, p[f], p[f + 1], lo, hi, forward))
+            break;
+    size_t b = n;
+    for (; b > f + 1; --b)
+        if (!beyond(p[b - 1]) && Crossing(line, p[b % n], p[b - 1], lo, hi, backward))
+            break;
+    if (f + 1 >= n || b <= f + 1)
+        return;
+    // Kept: forward, p[f + 1] ... p[b - 1], backward.
+    std::vector<DEVORU2> kept{forward};
+    kept.insert(kept.end(), p.begin() + static_cast<long>(f + 1), p.begin() + static_cast<long>(b));
+    kept.push_back(backward);
+    if (extendEnds && kept.size() > 2) {
+        const DEVORU2 first = ReaimEnd(kept, line);
+        std::vector<DEVORU2> reversed(kept.rbegin(), kept.rend());
+        const DEVORU2 last = ReaimEnd(reversed, line);
+        kept.front() = first;
+        kept.back() = last;
+    }
+    // Ends off the line go onto it along its normal.
+    const double nn = line.normal.x * line.normal.x + line.normal.y * line.normal.y;
+    for (DEVORU2* e : {&kept.front(), &kept.back()}) {
+        const double d = Side(line, *e);
+        if (nn > 0 && std::fabs(d) / std::sqrt(nn) > 1e-9)
+            *e = *e - line.normal * (d / nn);
+    }
+    p = kept;
+}
+
+}  // namespace
+
+void ContourToPolyline(DEVORU2_ARRAY& points, const CONTOUR& contour, const POLYLINE_OPTIONS& options)
+{
+    points.resize(0);
+    const int count = static_cast<int>(contour.points.size());
+    const double s1 = contour.halfSize, s2 = contour.zoom;
+    if (count < 2 || s1 == 0 || s2 == 0)
+        return;
+    const double N = PHOTO_SIZE;
+    FRAME w{static_cast<double>(contour.frame[0]), static_cast<double>(contour.frame[1]),
+            static_cast<double>(contour.frame[2]), static_cast<double>(contour.frame[3])};
+    if (options.windowBottom != KEY_UNSET)
+        w.y1 = options.windowBottom;
+    const uint32_t f = options.flags;
+    const FRAME limits{(f & 15) ? -N : w.x0, (f >> 4 & 15) ? -N : w.y0, (f >> 8 & 15) ? 2 * N : w.x1,
+                       (f >> 12 & 15) ? 2 * N : w.y1};
+
+    const PIXEL_CONTOUR view = contour.view();
+    OUTLINE_BUILDER builder(w, limits);
+    int i = 0;
+    while (i < count) {
+        // A run ends where two neighbours lie more than a pixel apart.
+        int end = i + 1;
+        while (end < count && std::abs(contour.points[end].x - contour.points[end - 1].x) <= 1 &&
+               std::abs(contour.points[end].y - contour.points[end - 1].y) <= 1)
+            ++end;
+        std::vector<DEVORU2> kept;
+        for (int k = i; k < end; ++k) {
+            int mark = 0;
+            if (PIXEL_CONTOUR::getMark(&view, k, mark) && mark)
+                continue;
+            double x, y;
+            PIXEL_CONTOUR::point(&view, k, x, y);
+            if (x >= w.x0 && x <= w.x1 && y >= w.y0 && y <= w.y1)
+                kept.emplace_back(x, y);
+        }
+        i = end;
+        if (kept.size() < 2)
+            continue;
+        // The run's ends, within a pixel of the frame, go onto it.
+        for (DEVORU2* p : {&kept.front(), &kept.back()}) {
+            const double d[4] = {p->x - w.x0, p->y - w.y0, w.x1 - p->x, w.y1 - p->y};
+            int edge = 0;
+            for (int e = 1; e < 4; ++e)
+                if (d[e] < d[edge])
+                    edge = e;
+            if (d[edge] > 1)
+                continue;
+            if (edge == 0)
+                p->x = w.x0;
+            else if (edge == 1)
+                p->y = w.y0;
+            else if (edge == 2)
+                p->x = w.x1;
+            else
+                p->y = w.y1;
+        }
+        CHAIN chain;
+        chain.points = Simplify(kept, options.tolerance);
+        if (chain.points.size() < 2)
+            continue;
+        const int hS = BorderClass(chain.points.front(), w), hE = BorderClass(chain.points.back(), w);
+        if (!hS || !hE)
+            continue;
+        if (chain.points.size() == 2)
+            chain.points.insert(chain.points.begin() + 1, (chain.points[0] + chain.points[1]) * 0.5);
+        int gS = BorderGroup(f, hS), gE = BorderGroup(f, hE);
+        if (options.holderPlane) {
+            if (hS == 3)
+                gS = 1;
+            if (hE == 1)
+                gE = 1;
+        }
+        chain.startCode = hS * 16 + gS;
+        chain.endCode = hE * 16 + gE;
+        builder.add(chain);
+    }
+    builder.close();
+    std::vector<DEVORU2>& outline = builder.outline;
+    if (options.tolerance > 0 && outline.size() > 2)
+        MergeCollinear(outline);
+    const double c = (N - 1) / 2;
+    const double sx = 131072 / (N * s1), sy = 131072 / (N * s1 * s2);
+    if (outline.empty()) {
+        if (!builder.pieces)
+            return;
+        outline = {DEVORU2(1024, 1024), DEVORU2(-1024, 1024), DEVORU2(-1024, -1024), DEVORU2(1024, -1024)};
+        points.resize(4);
+        for (int k = 0; k < 4; ++k)
+            points.data[k] = outline[static_cast<size_t>(k)];
+        return;
+    }
+    for (DEVORU2& q : outline)
+        q = DEVORU2((q.x - c) * sx, (c - q.y) * sy);
+    if (options.holderPlane) {
+        // Crossings count only inside the frame narrowed by 30 pixels at
+        // either side.
+        CutAtHolder(outline, HolderTrace(contour, *options.holderPlane), (w.x0 + 30 - c) * sx,
+                    (w.x1 - 30 - c) * sx, options.extendEnds != 0);
+    }
+    points.resize(static_cast<int>(outline.size()));
+    for (size_t k = 0; k < outline.size(); ++k)
+        points.data[k] = outline[k];
+}
