@@ -1,5 +1,7 @@
 #include "C/Thread/ThreadTimes.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,17 +16,22 @@ double Seconds(const timeval& t)
 
 int SetThreadPriorityKind(int kind)
 {
+    // Normal, below and above normal are steps from the process's own nice
+    // value (the main thread's), as thread priorities are relative to their
+    // process; idle and time-critical are the ends of the range.
     int nice;
     switch (kind) {
     case PRIORITY_NORMAL:
-        nice = 0;
-        break;
     case PRIORITY_BELOW_NORMAL:
-        nice = 1;
+    case PRIORITY_ABOVE_NORMAL: {
+        errno = 0;
+        int base = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+        if (base == -1 && errno != 0)
+            base = 0;
+        const int step = kind == PRIORITY_BELOW_NORMAL ? 1 : kind == PRIORITY_ABOVE_NORMAL ? -1 : 0;
+        nice = std::clamp(base + step, -20, 19);
         break;
-    case PRIORITY_ABOVE_NORMAL:
-        nice = -1;
-        break;
+    }
     case PRIORITY_IDLE:
         nice = 19;
         break;

@@ -13,7 +13,8 @@ enum : int {
 };
 
 // Sets the calling thread's priority (its nice value; best effort: raising
-// it needs a privilege). 1 when the system took it, 0 when it refused;
+// it needs a privilege): normal, below and above normal relative to the
+// process's nice value, idle 19, time-critical -20. 1 when the system took it, 0 when it refused;
 // other kinds change nothing and answer the kind.
 KAVEM_API int SetThreadPriorityKind(int kind);
 

@@ -78,8 +78,8 @@ TEST(StationWorkerSteps, LowerPriorityMovesOnlyTheCallingThread)
         inside = nice();
     });
     worker.join();
-    // Below normal; a thread already lower stays where it is.
-    EXPECT_EQ(inside, std::max(before, 1));
+    // One step below the process, at most the lowest.
+    EXPECT_EQ(inside, std::min(before + 1, 19));
     EXPECT_EQ(nice(), before);
 }
 
