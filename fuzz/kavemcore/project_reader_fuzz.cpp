@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Seed writers in the same process empty the workspace too.
     if (!open || rich_project::FigureNames() != openFigures) {
+        static const int cleared = std::atexit([] { rich_project::ClearWorkspace(); });
+        (void)cleared;
         rich_project::ClearWorkspace();
         LoadProjectFile(OpenProjectPath().c_str());
         openFigures = rich_project::FigureNames();
