@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 namespace {
 
@@ -75,8 +76,18 @@ void OBJECT_TREE_VIEW::deleteRows()
 {
     std::vector<std::unique_ptr<Row>> gone;
     gone.swap(rows);
+    // The records go in one pass: a tree of many rows clears in linear time.
+    std::unordered_set<const Control*> controls;
     for (auto& r : gone)
-        deleteControls(*r);
+        for (TOGGLE_BUTTON* control : {r->expand, r->icon, r->name})
+            if (control)
+                controls.insert(control);
+    std::erase_if(children, [&controls](const Child& child) { return controls.count(child.control) != 0; });
+    for (auto& r : gone) {
+        delete r->expand;
+        delete r->icon;
+        delete r->name;
+    }
     for (TOGGLE_BUTTON* control : retired_)
         delete control;
     retired_.clear();
