@@ -1,6 +1,9 @@
 #include "ui/ListControl.h"
 
 #include "Photo/GrayImage.h"
+#include "Photo/ObjectDrag.h"
+#include "ui/DragMouse.h"
+#include "ui/ScreenOutput.h"
 #include "document/RecordInput.h"
 #include "mainlib/CodePage866.h"
 #include "mainlib/EngineFonts.h"
@@ -198,6 +201,12 @@ void LIST_NODE::activate()
     for (LIST_CONTROL* list = model->firstList(); list; list = model->nextList(list))
         if (list->activateHook)
             list->activateHook(list->activateArgument, object);
+}
+
+int LIST_NODE::drop(WINDOW_MOUSE_EVENT* event)
+{
+    LIST_CONTROL* list = model ? model->firstList() : nullptr;
+    return list ? list->drop(GetDraggedObject(), this, event->buttons) : 0;
 }
 
 int LIST_NODE::click(int modifiers)
@@ -521,6 +530,13 @@ int LIST_ROW::onMouse(WINDOW_MOUSE_EVENT* event)
     return 1;
 }
 
+int LIST_ROW::onDrop(WINDOW_MOUSE_EVENT* event)
+{
+    if (node)
+        return node->drop(event);
+    return list ? list->drop(GetDraggedObject(), nullptr, event->buttons) : 0;
+}
+
 // ---- LIST_CONTROL -------------------------------------------------------------------------------
 
 namespace {
@@ -604,6 +620,12 @@ LIST_CONTROL::LIST_CONTROL(PANEL* owner, int left, int topY, int w, int rowCount
       style(0),
       activateHook(nullptr),
       activateArgument(nullptr),
+      listDrop(&ListDefaultDrop),
+      listDropArgument(this),
+      objectDrop(nullptr),
+      objectDropArgument(nullptr),
+      dropMapper(nullptr),
+      dropMapperArgument(nullptr),
       rowControls_(nullptr),
       frame_(nullptr),
       scrollBar_(nullptr),
@@ -910,6 +932,70 @@ void LIST_CONTROL::setActivateCallback(LIST_ACTIVATE fn, void* argument)
 {
     activateHook = fn;
     activateArgument = argument;
+}
+
+void LIST_CONTROL::setDropHandler(LIST_DROP fn, void* argument)
+{
+    listDrop = fn;
+    listDropArgument = argument;
+}
+
+void LIST_CONTROL::setObjectDropHandler(LIST_DROP fn, void* argument)
+{
+    objectDrop = fn;
+    objectDropArgument = argument;
+}
+
+void LIST_CONTROL::setDropMapper(LIST_DROP_MAP fn, void* argument)
+{
+    dropMapper = fn;
+    dropMapperArgument = argument;
+}
+
+void LIST_CONTROL::addDropFilter(LIST_DROP_FILTER filter)
+{
+    if (filter)
+        dropFilters.push_back(filter);
+}
+
+bool LIST_CONTROL::acceptsDrop(OBJECT* object) const
+{
+    return std::any_of(dropFilters.begin(), dropFilters.end(), [object](LIST_DROP_FILTER f) { return f(object); });
+}
+
+int LIST_CONTROL::drop(OBJECT* dragged, LIST_NODE* node, int buttons)
+{
+    if (!dragged)
+        return 0;
+    const int released = (buttons & 0x101) == 0x100 || (buttons & 0x404) == 0x400 ? 1 : 0;
+    int taken = 0;
+    if (dragged->getType() == LIST_MODEL_TYPE)
+        taken = listDrop ? listDrop(listDropArgument, dragged, node, released) : 1;
+    else if (dragged->getType() == COLOR_DRAG_OBJECT_TYPE)
+        taken = objectDrop ? objectDrop(objectDropArgument, dragged, node, released) : 1;
+    else
+        return 0;
+    if (taken > 0)
+        SetMouseCursor(GetDropCursor(taken > 1 ? 1 : 0));
+    return taken;
+}
+
+int ListDefaultDrop(void* list, OBJECT* sourceModel, LIST_NODE*, int released)
+{
+    auto* target = static_cast<LIST_CONTROL*>(list);
+    auto* source = static_cast<LIST_MODEL*>(sourceModel);
+    std::vector<OBJECT*> taken;
+    for (LIST_NODE* n = source->firstSelected(); n; n = source->nextSelected(n))
+        if (OBJECT* object = n->getObject(); object && target->acceptsDrop(object))
+            taken.push_back(object);
+    if (!released)
+        return static_cast<int>(taken.size());
+    LIST_MODEL* model = target->getModel();
+    for (OBJECT* object : taken)
+        if (OBJECT* mapped = target->mapDrop(object); mapped && model)
+            model->add(mapped);
+    target->refresh();
+    return static_cast<int>(taken.size());
 }
 
 void LIST_CONTROL::setStyle(int bits)

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class EDIT;
 class FRAME_BOX;
@@ -29,6 +30,7 @@ class WINDOW_MOUSE_EVENT;
 class FontMetrics;
 class LIST_CONTROL;
 class LIST_MODEL;
+class LIST_NODE;
 class PANEL;
 
 enum : int {
@@ -53,6 +55,13 @@ typedef int (*LIST_COMPARE)(OBJECT* a, OBJECT* b);
 typedef void (*LIST_HOOK)(void* argument);
 // The list's activation callback: a double click on a selected row.
 typedef void (*LIST_ACTIVATE)(void* argument, OBJECT* object);
+// A drop on a list (node: the one under the pointer, or null; released:
+// the button came up): how many objects it takes.
+typedef int (*LIST_DROP)(void* argument, OBJECT* dragged, LIST_NODE* node, int released);
+// What a dropped object becomes in the list (null: nothing).
+typedef OBJECT* (*LIST_DROP_MAP)(void* argument, OBJECT* object);
+// Whether a dropped object may come into the list.
+typedef bool (*LIST_DROP_FILTER)(OBJECT* object);
 
 // The object's name; for a reference (type code 1) its target's name.
 KAVEM_API const char* ListNodeLabel(OBJECT* object);
@@ -88,6 +97,8 @@ public:
     // Every list of the model calls its activation callback with the
     // object.
     void activate();
+    // The dragged object offered to the first list of the model.
+    int drop(WINDOW_MOUSE_EVENT* event);
 
     LIST_NODE* previous;
     LIST_NODE* next;
@@ -170,6 +181,8 @@ public:
     // with Ctrl or within the double-click time of the last left-held
     // event. With the right button alone a selected row toggles its node.
     int onMouse(WINDOW_MOUSE_EVENT* event) override;
+    // The dragged object goes to the node's lists, or to this row's list.
+    int onDrop(WINDOW_MOUSE_EVENT* event) override;
     void setColors(int selectedText, int selectedBack, int normalText, int normalBack);
     // A copy of the text (null: none).
     void setText(const char* text);
@@ -235,6 +248,18 @@ public:
     // The refresh hook, then the status text.
     void fireSelection();
     void setActivateCallback(LIST_ACTIVATE fn, void* argument);
+    // Drops of another list's model (by default ListDefaultDrop), of a
+    // dragged colour object, the mapper of dropped objects and the filters
+    // of which one must accept each.
+    void setDropHandler(LIST_DROP fn, void* argument);
+    void setObjectDropHandler(LIST_DROP fn, void* argument);
+    void setDropMapper(LIST_DROP_MAP fn, void* argument);
+    void addDropFilter(LIST_DROP_FILTER filter);
+    bool acceptsDrop(OBJECT* object) const;
+    OBJECT* mapDrop(OBJECT* object) const { return dropMapper ? dropMapper(dropMapperArgument, object) : object; }
+    // The matching handler's answer (1 without one; 0 for anything else
+    // dragged); the cursor shows one object or several.
+    int drop(OBJECT* dragged, LIST_NODE* node, int buttons);
     // Moves the top item by delta (kept in range), refills and redraws the
     // rows and places the scroll bar's thumb.
     void scroll(int delta);
@@ -280,6 +305,13 @@ public:
     int style;
     LIST_ACTIVATE activateHook;
     void* activateArgument;
+    LIST_DROP listDrop;
+    void* listDropArgument;
+    LIST_DROP objectDrop;
+    void* objectDropArgument;
+    LIST_DROP_MAP dropMapper;
+    void* dropMapperArgument;
+    std::vector<LIST_DROP_FILTER> dropFilters;
 
 private:
     void updateStatus();
@@ -291,6 +323,11 @@ private:
     IMAGE_BUTTON* upArrow_;
     IMAGE_BUTTON* downArrow_;
 };
+
+// The list's default drop of another list's model: the selected objects
+// of the source that a drop filter accepts (none without filters); on the
+// release each, through the mapper, joins the list's model. Their number.
+KAVEM_API int ListDefaultDrop(void* list, OBJECT* sourceModel, LIST_NODE* node, int released);
 
 // Select-button callbacks for a LIST_CONTROL, reading Alt from the keys.
 KAVEM_API int SelectAllButton(void* list);

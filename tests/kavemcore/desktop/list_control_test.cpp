@@ -304,6 +304,37 @@ TEST_F(ListTest, SetStyleGivesTheAnchorsToEveryPart)
     EXPECT_EQ(l->style, 0x08);
 }
 
+TEST_F(ListTest, AnotherListsSelectionDropsThroughTheFiltersAndTheMapper)
+{
+    LIST_MODEL* sourceModel = model({"a", "b", "c"});
+    LIST_CONTROL* source = list(sourceModel, 4);
+    source->getRow(0)->node->click(0);
+    source->getRow(2)->node->click(1);  // a and c selected
+    LIST_CONTROL* target = list(model({"x"}), 4, 160);
+    LIST_NODE* under = target->getRow(0)->node;
+
+    // Without filters nothing is taken.
+    EXPECT_EQ(target->drop(sourceModel, under, desktop_test::kLeftRelease), 0);
+    EXPECT_EQ(target->getModel()->count(), 1);
+
+    target->addDropFilter([](OBJECT* o) { return std::string(o->getName()) != "c"; });
+    target->addDropFilter([](OBJECT* o) { return std::string(o->getName()) == "b"; });
+    // While held the answer counts what would come; nothing moves yet.
+    EXPECT_EQ(target->drop(sourceModel, under, desktop_test::kLeftHeld), 1);
+    EXPECT_EQ(target->getModel()->count(), 1);
+    EXPECT_EQ(target->drop(sourceModel, under, desktop_test::kLeftRelease), 1);
+    EXPECT_EQ(target->getModel()->count(), 2);
+    EXPECT_EQ(RowText(target, 1), "a");
+
+    // A mapper that gives nothing adds nothing.
+    target->setDropMapper([](void*, OBJECT*) -> OBJECT* { return nullptr; }, nullptr);
+    EXPECT_EQ(target->drop(sourceModel, under, desktop_test::kRightRelease), 1);
+    EXPECT_EQ(target->getModel()->count(), 2);
+    // Other dragged things are not the list's.
+    EXPECT_EQ(target->drop(things[0].get(), under, desktop_test::kLeftRelease), 0);
+    EXPECT_EQ(target->drop(nullptr, under, desktop_test::kLeftRelease), 0);
+}
+
 // A project stream that knows the things under ids 1, 2, ...
 void Register(PROJECT_MEMORY_STREAM& stream, const std::vector<std::unique_ptr<Thing>>& things)
 {
