@@ -63,6 +63,11 @@ int cp1251FromUnicode(char32_t c)
 
 std::string utf8ToCp1251(const char* text)
 {
+    return utf8ToCodePage(text, &cp1251FromUnicode);
+}
+
+std::string utf8ToCodePage(const char* text, int (*fromUnicode)(char32_t))
+{
     if (!text)
         return {};
     const size_t length = std::strlen(text);
@@ -75,7 +80,7 @@ std::string utf8ToCp1251(const char* text)
         const size_t n = DecodeUtf8(p, end, c);
         if (!n)
             return std::string(text, length);
-        const int byte = cp1251FromUnicode(c);
+        const int byte = fromUnicode(c);
         out.push_back(static_cast<char>(byte < 0 ? '?' : byte));
         p += n;
     }

@@ -1,5 +1,7 @@
 #include "platform/CodePage866.h"
 
+#include "platform/CodePage1251.h"
+
 namespace platform {
 
 namespace {
@@ -56,6 +58,11 @@ const char* cp866ToUtf8(unsigned char c)
 {
     static const Utf8Table table;
     return table.text[c];
+}
+
+std::string utf8ToCp866(const char* text)
+{
+    return utf8ToCodePage(text, &cp866FromUnicode);
 }
 
 }  // namespace platform

@@ -6,3 +6,8 @@ const char* Cp866ToUtf8(unsigned char c)
 {
     return platform::cp866ToUtf8(c);
 }
+
+std::string Utf8ToCp866(const char* text)
+{
+    return platform::utf8ToCp866(text);
+}

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -13,29 +14,31 @@ namespace {
 constexpr uint8_t kFrame = 176, kFace = 184, kLight = 191, kShadow = 180, kPressedInk = 242;
 constexpr int kArrowWidth = 16, kArrowHeight = 9;
 
-using ArrowPixels = std::array<uint8_t, 2 * kArrowWidth * kArrowHeight>;
+using ArrowPixels = std::vector<uint8_t>;
 
-// Normal image then pressed image; the triangle's rows are 2, 4 and 6
-// pixels wide about columns 7-8, its tip up (or down).
-ArrowPixels MakeArrow(bool down)
+// Normal image then pressed image, 16 pixels wide and height high; the
+// triangle's rows are 2, 4 and 6 pixels wide about columns 7-8, its tip up
+// (or down) (height - 3) / 2 rows from the top (bottom).
+ArrowPixels MakeArrow(bool down, int height)
 {
-    ArrowPixels pixels{};
+    ArrowPixels pixels(static_cast<size_t>(2 * kArrowWidth * height));
+    const int tip = (height - 3) / 2;
     for (int image = 0; image < 2; ++image) {
-        uint8_t* p = pixels.data() + image * kArrowWidth * kArrowHeight;
-        for (int y = 0; y < kArrowHeight; ++y)
+        uint8_t* p = pixels.data() + image * kArrowWidth * height;
+        for (int y = 0; y < height; ++y)
             for (int x = 0; x < kArrowWidth; ++x) {
                 uint8_t c = kFace;
-                if (x == 0 || y == 0 || x == kArrowWidth - 1 || y == kArrowHeight - 1)
+                if (x == 0 || y == 0 || x == kArrowWidth - 1 || y == height - 1)
                     c = kFrame;
                 else if (image == 0 && (x == 1 || y == 1))
                     c = kLight;
-                else if (image == 0 && (x == kArrowWidth - 2 || y == kArrowHeight - 2))
+                else if (image == 0 && (x == kArrowWidth - 2 || y == height - 2))
                     c = kShadow;
                 else if (image == 1 && (x == 1 || y == 1))
                     c = kShadow;
-                const int row = down ? kArrowHeight - 1 - y : y;  // row 3 is the tip
-                if (row >= 3 && row <= 5) {
-                    const int half = row - 2;  // 1, 2, 3: widths 2, 4, 6
+                const int row = down ? height - 1 - y : y;
+                if (row >= tip && row <= tip + 2) {
+                    const int half = row - tip + 1;  // 1, 2, 3: widths 2, 4, 6
                     if (x >= 8 - half && x <= 7 + half)
                         c = image == 0 ? kLight : kPressedInk;
                 }
@@ -45,8 +48,10 @@ ArrowPixels MakeArrow(bool down)
     return pixels;
 }
 
-const ArrowPixels kUpArrow = MakeArrow(false);
-const ArrowPixels kDownArrow = MakeArrow(true);
+const ArrowPixels kUpArrow = MakeArrow(false, kArrowHeight);
+const ArrowPixels kDownArrow = MakeArrow(true, kArrowHeight);
+const ArrowPixels kSquareUpArrow = MakeArrow(false, kArrowWidth);
+const ArrowPixels kSquareDownArrow = MakeArrow(true, kArrowWidth);
 
 int TextWidth(const char* text)
 {
@@ -260,6 +265,11 @@ void IMAGE_BUTTON::simulate(int n)
 const uint8_t* ArrowImage(bool down)
 {
     return down ? kDownArrow.data() : kUpArrow.data();
+}
+
+const uint8_t* SquareArrowImage(bool down)
+{
+    return down ? kSquareDownArrow.data() : kSquareUpArrow.data();
 }
 
 ARROW_BUTTON::ARROW_BUTTON(DesktopWindow* window, int x, int y, const char* text)

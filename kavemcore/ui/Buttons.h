@@ -172,6 +172,8 @@ public:
 
 // The built-in 16 x 9 arrow images: the normal image, then the pressed.
 KAVEM_API const uint8_t* ArrowImage(bool down);
+// The same arrows on 16 x 16 images (the list's arrows).
+KAVEM_API const uint8_t* SquareArrowImage(bool down);
 
 // The click sound of a disabled control.
 inline constexpr const char* BUTTON_SOUND = "System\\Button.wav";

@@ -1,8 +1,17 @@
 #include "ui/ListControl.h"
 
 #include "Photo/GrayImage.h"
+#include "Photo/ObjectDrag.h"
+#include "ui/DragMouse.h"
+#include "ui/ScreenOutput.h"
+#include "document/RecordInput.h"
+#include "mainlib/CodePage866.h"
 #include "mainlib/EngineFonts.h"
+#include "ui/Buttons.h"
 #include "ui/Frames.h"
+#include "ui/HotArea.h"
+#include "ui/MouseInput.h"
+#include "ui/ScrollView.h"
 
 #include "mainlib/Text.h"
 #include "sysdeck/Input.h"
@@ -10,13 +19,18 @@
 #include "ui/Panel.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr int kAltFlags = 0x30;
 constexpr int kShiftFlags = 0x03;
+constexpr int kCtrlFlags = 0x0C;
+constexpr int kStyleBits = 0x1F;
 
 bool IsBlank(char c)
 {
@@ -88,6 +102,8 @@ void Trim(const char*& begin, const char*& end)
         --end;
 }
 
+// Label and pattern are UTF-8; they are compared as code page 866 bytes,
+// whose Cyrillic letters the case folding knows.
 int MatchPattern(const char* label, const char* p, const char* pEnd)
 {
     if (!label)
@@ -95,12 +111,14 @@ int MatchPattern(const char* label, const char* p, const char* pEnd)
     Trim(p, pEnd);
     if (p == pEnd)
         return 0;
-    const char* l = label;
-    const char* lEnd = label + std::char_traits<char>::length(label);
+    const std::string labelBytes = Utf8ToCp866(label);
+    const std::string patternBytes = Utf8ToCp866(std::string(p, pEnd).c_str());
+    const char* l = labelBytes.data();
+    const char* lEnd = l + labelBytes.size();
     Trim(l, lEnd);
     if (l == lEnd)
         return 1;
-    return MatchRange(l, lEnd, p, pEnd);
+    return MatchRange(l, lEnd, patternBytes.data(), patternBytes.data() + patternBytes.size());
 }
 
 void ListFilterChanged(void* list)
@@ -175,6 +193,22 @@ void LIST_NODE::setColors(int text, int background)
     backgroundColour = static_cast<uint8_t>(background);
 }
 
+void LIST_NODE::activate()
+{
+    if (!model)
+        return;
+    OBJECT* object = getObject();
+    for (LIST_CONTROL* list = model->firstList(); list; list = model->nextList(list))
+        if (list->activateHook)
+            list->activateHook(list->activateArgument, object);
+}
+
+int LIST_NODE::drop(WINDOW_MOUSE_EVENT* event)
+{
+    LIST_CONTROL* list = model ? model->firstList() : nullptr;
+    return list ? list->drop(GetDraggedObject(), this, event->buttons) : 0;
+}
+
 int LIST_NODE::click(int modifiers)
 {
     if (modifiers & kShiftFlags) {
@@ -191,6 +225,27 @@ int LIST_NODE::click(int modifiers)
             list->fireSelection();
         }
     return 1;
+}
+
+LIST_RADIO_NODE::LIST_RADIO_NODE(LIST_MODEL* owner, OBJECT* object) : LIST_NODE(owner, object) {}
+
+int LIST_RADIO_NODE::click(int)
+{
+    if (selected) {
+        selected = 0;
+        for (LIST_CONTROL* list = model ? model->firstList() : nullptr; list; list = model->nextList(list))
+            list->refresh();
+        return 1;
+    }
+    for (LIST_NODE* n = model ? model->head : nullptr; n; n = n->next)
+        n->selected = 0;
+    selected = 1;
+    if (model)
+        for (LIST_CONTROL* list = model->firstList(); list; list = model->nextList(list)) {
+            list->refresh();
+            list->fireSelection();
+        }
+    return 0;
 }
 
 // ---- LIST_MODEL -----------------------------------------------------------------------------
@@ -221,25 +276,46 @@ int LIST_MODEL::getType() const
     return LIST_MODEL_TYPE;
 }
 
+namespace {
+
+// The objects linked to object with the type code, in link order.
+std::vector<OBJECT*> LinkedOfType(OBJECT* object, int typeCode)
+{
+    std::vector<OBJECT*> found;
+    LINK_LOCK hold;
+    for (OBJECT_LINK* link = object->findLinkOfType(typeCode); link; link = object->findNextLinkOfType(typeCode, link))
+        found.push_back(link->target());
+    return found;
+}
+
+}  // namespace
+
 void LIST_MODEL::fill(OBJECT* object, int typeCode)
 {
     if (!object)
         return;
     LinkObjects(object, this);
-    std::vector<OBJECT*> found;
-    {
-        LINK_LOCK hold;
-        for (OBJECT_LINK* link = object->findLinkOfType(typeCode); link;
-             link = object->findNextLinkOfType(typeCode, link))
-            found.push_back(link->target());
-    }
-    for (OBJECT* o : found)
+    for (OBJECT* o : LinkedOfType(object, typeCode))
         add(o);
+}
+
+void LIST_MODEL::fillRadio(OBJECT* object, int typeCode)
+{
+    if (!object)
+        return;
+    LinkObjects(object, this);
+    for (OBJECT* o : LinkedOfType(object, typeCode))
+        addRadio(o);
 }
 
 LIST_NODE* LIST_MODEL::add(OBJECT* object)
 {
     return new LIST_NODE(this, object);
+}
+
+LIST_NODE* LIST_MODEL::addRadio(OBJECT* object)
+{
+    return new LIST_RADIO_NODE(this, object);
 }
 
 int LIST_MODEL::remove(OBJECT* object)
@@ -317,6 +393,11 @@ void LIST_MODEL::insert(LIST_NODE* node)
 
 void LIST_MODEL::unlinkNode(LIST_NODE* node)
 {
+    // Rows that showed the node forget it and their lists show the rest.
+    std::vector<LIST_CONTROL*> showing;
+    for (LIST_CONTROL* list = firstList(); list; list = nextList(list))
+        if (list->forgetNode(node))
+            showing.push_back(list);
     if (node->previous)
         node->previous->next = node->next;
     else if (head == node)
@@ -329,6 +410,8 @@ void LIST_MODEL::unlinkNode(LIST_NODE* node)
     node->next = nullptr;
     node->model = nullptr;
     --nodeCount;
+    for (LIST_CONTROL* list : showing)
+        list->refresh();
 }
 
 LIST_NODE* LIST_MODEL::firstSelected() const
@@ -413,25 +496,106 @@ void LIST_ROW::draw(IMAGE_CANVAS* canvas)
         canvas->text(1, 0, text_.c_str(), font ? font : GetDefaultFont(), state ? selectedText : normalText);
 }
 
+int LIST_ROW::onMouse(WINDOW_MOUSE_EVENT* event)
+{
+    // The time of the last event seen with the left button held, by any row.
+    static int lastLeftTime = INT_MIN / 2;
+    const int buttons = event->buttons;
+    if (!(buttons & MOUSE_ANY_BUTTON)) {
+        if (event->wheel && list) {
+            const int half = list->rows / 2;
+            list->scroll(event->wheel > 0 ? -half : half);
+            return 1;
+        }
+        return 0;
+    }
+    if (!hits(event->x, event->y))
+        return 1;
+    const bool left = (buttons & MOUSE_LEFT_DOWN) != 0;
+    const bool right = (buttons & MOUSE_RIGHT_DOWN) != 0;
+    if (left && !right) {
+        if (!state) {
+            if (node)
+                node->click(event->keyFlags);
+            redraw();
+        } else if ((buttons & MOUSE_LEFT_CHANGED) && node &&
+                   ((event->keyFlags & kCtrlFlags) || event->time - lastLeftTime < CLICK_AREA_DOUBLE_TICKS)) {
+            node->activate();
+        }
+        lastLeftTime = event->time;
+    } else if (right && !left && state && node) {
+        node->click(event->keyFlags);
+        redraw();
+    }
+    return 1;
+}
+
+int LIST_ROW::onDrop(WINDOW_MOUSE_EVENT* event)
+{
+    if (node)
+        return node->drop(event);
+    return list ? list->drop(GetDraggedObject(), nullptr, event->buttons) : 0;
+}
+
 // ---- LIST_CONTROL -------------------------------------------------------------------------------
 
 namespace {
 
-// The list's frame; it leaves the list when its window deletes it first.
-class LIST_FRAME : public FRAME_BOX {
+// A part of the list that its window may delete first: it then leaves the
+// list.
+template <class PART>
+class LIST_PART : public PART {
 public:
-    LIST_FRAME(DesktopWindow* window, int x, int y, int w, int h, FRAME_BOX** owner)
-        : FRAME_BOX(window, x, y, w, h), owner(owner)
+    template <class... ARGS>
+    explicit LIST_PART(PART** owner, ARGS... args) : PART(args...), owner(owner)
     {
     }
-    ~LIST_FRAME() override
+    ~LIST_PART() override
     {
         if (owner)
             *owner = nullptr;
     }
 
-    FRAME_BOX** owner;
+    PART** owner;
 };
+
+template <class PART>
+void DeletePart(PART*& part)
+{
+    if (part) {
+        static_cast<LIST_PART<PART>*>(part)->owner = nullptr;
+        delete part;
+        part = nullptr;
+    }
+}
+
+int ListScrollUp(void* list)
+{
+    auto* control = static_cast<LIST_CONTROL*>(list);
+    control->scroll((getkeyflags() & kAltFlags) ? -(control->rows - 1) : -1);
+    return 1;
+}
+
+int ListScrollDown(void* list)
+{
+    auto* control = static_cast<LIST_CONTROL*>(list);
+    control->scroll((getkeyflags() & kAltFlags) ? control->rows - 1 : 1);
+    return 1;
+}
+
+void ListThumbMoved(void* list, int*, int*)
+{
+    auto* control = static_cast<LIST_CONTROL*>(list);
+    SCROLL_BAR* bar = control->getScrollBar();
+    const int n = control->getFilteredCount();
+    if (!bar || n <= control->rows)
+        return;
+    const int top = static_cast<int>(std::floor(bar->getValue() * (n - control->rows) * 0.01)) + 1;
+    if (top != control->getTop()) {
+        control->setTop(top);
+        control->refresh();
+    }
+}
 
 DesktopWindow* PanelWindow(PANEL* panel)
 {
@@ -453,13 +617,37 @@ LIST_CONTROL::LIST_CONTROL(PANEL* owner, int left, int topY, int w, int rowCount
       hook(nullptr),
       hookArgument(nullptr),
       filteredCount(0),
+      style(0),
+      activateHook(nullptr),
+      activateArgument(nullptr),
+      listDrop(&ListDefaultDrop),
+      listDropArgument(this),
+      objectDrop(nullptr),
+      objectDropArgument(nullptr),
+      dropMapper(nullptr),
+      dropMapperArgument(nullptr),
       rowControls_(nullptr),
-      frame_(nullptr)
+      frame_(nullptr),
+      scrollBar_(nullptr),
+      upArrow_(nullptr),
+      downArrow_(nullptr)
 {
     if (filterField)
         filterField->setCallback(&ListFilterChanged, this);
-    if (DesktopWindow* window = PanelWindow(panel); window && rows > 0)
-        frame_ = new LIST_FRAME(window, x - 2, y - 2, width + 2, rows * LIST_ROW_HEIGHT + 4, &frame_);
+    DesktopWindow* window = PanelWindow(panel);
+    if (!window)
+        return;
+    // The arrows show only with the scroll bar.
+    const int arrowX = x + width - 18;
+    const int arrowY = y + rows * LIST_ROW_HEIGHT;
+    upArrow_ = new LIST_PART<IMAGE_BUTTON>(&upArrow_, window, SquareArrowImage(false), arrowX, arrowY - 32, 16, 16,
+                                           nullptr, nullptr, &ListScrollUp, this);
+    downArrow_ = new LIST_PART<IMAGE_BUTTON>(&downArrow_, window, SquareArrowImage(true), arrowX, arrowY - 16, 16,
+                                             16, nullptr, nullptr, &ListScrollDown, this);
+    upArrow_->detach();
+    downArrow_->detach();
+    if (rows > 0)
+        frame_ = new LIST_PART<FRAME_BOX>(&frame_, window, x - 2, y - 2, width + 2, rows * LIST_ROW_HEIGHT + 4);
 }
 
 LIST_CONTROL::~LIST_CONTROL()
@@ -475,10 +663,10 @@ LIST_CONTROL::~LIST_CONTROL()
         }
         delete[] rowControls_;
     }
-    if (frame_) {
-        static_cast<LIST_FRAME*>(frame_)->owner = nullptr;
-        delete frame_;
-    }
+    DeletePart(frame_);
+    DeletePart(scrollBar_);
+    DeletePart(upArrow_);
+    DeletePart(downArrow_);
 }
 
 LIST_ROW* LIST_CONTROL::getRow(int i) const
@@ -491,6 +679,17 @@ void LIST_CONTROL::forgetRow(LIST_ROW* row)
     for (int i = 0; rowControls_ && i < rows; ++i)
         if (rowControls_[i] == row)
             rowControls_[i] = nullptr;
+}
+
+bool LIST_CONTROL::forgetNode(const LIST_NODE* node)
+{
+    bool shown = false;
+    for (int i = 0; rowControls_ && i < rows; ++i)
+        if (LIST_ROW* row = rowControls_[i]; row && row->node == node) {
+            row->node = nullptr;
+            shown = true;
+        }
+    return shown;
 }
 
 void LIST_CONTROL::redrawRows()
@@ -628,6 +827,7 @@ void LIST_CONTROL::updateRows()
         }
     }
     filteredCount = n;
+    showScrollBar(n > rows);
     if (n - rows < top)
         top = std::max(n - rows + 1, 0);
     if (top == 0 && n > 0)
@@ -659,7 +859,196 @@ void LIST_CONTROL::updateRows()
             row->state = 0;
         }
     }
+    updateScrollBar();
     updateStatus();
+}
+
+void LIST_CONTROL::showScrollBar(bool on)
+{
+    DesktopWindow* window = PanelWindow(panel);
+    if (!window || on == (scrollBar_ != nullptr))
+        return;
+    if (on) {
+        scrollBar_ = new LIST_PART<SCROLL_BAR>(&scrollBar_, window, x + width - 18, y, SCROLL_BAR_WIDTH,
+                                               std::max(rows - 2, 0) * LIST_ROW_HEIGHT);
+        scrollBar_->setCallback(&ListThumbMoved, this);
+        if (style)
+            scrollBar_->setAnchor(style);
+        if (frame_ && frame_->isAttached()) {
+            scrollBar_->attach();
+            if (upArrow_)
+                upArrow_->attach();
+            if (downArrow_)
+                downArrow_->attach();
+        } else {
+            scrollBar_->detach();
+        }
+    } else {
+        DeletePart(scrollBar_);
+        if (upArrow_)
+            upArrow_->detach();
+        if (downArrow_)
+            downArrow_->detach();
+    }
+    // The rows give up (take back) the scroll bar's width.
+    const int change = on ? -SCROLL_BAR_WIDTH : SCROLL_BAR_WIDTH;
+    for (int i = 0; rowControls_ && i < rows; ++i)
+        if (LIST_ROW* row = rowControls_[i])
+            row->box.right += change;
+}
+
+void LIST_CONTROL::updateScrollBar()
+{
+    const int n = filteredCount;
+    if (!scrollBar_ || n <= rows)
+        return;
+    const double share = (top - 1) / static_cast<double>(n - rows);
+    scrollBar_->value = share * 100.0;
+    if (LIST_ROW* first = getRow(0)) {
+        const int left = first->box.right + 1;
+        scrollBar_->box = Gr_box{left, first->box.top, left + SCROLL_BAR_WIDTH - 1,
+                                 first->box.top + std::max(rows - 2, 0) * LIST_ROW_HEIGHT - 1};
+        for (IMAGE_BUTTON* arrow : {upArrow_, downArrow_})
+            if (arrow) {
+                arrow->box.left = left;
+                arrow->box.right = left + SCROLL_BAR_WIDTH - 1;
+            }
+    }
+    scrollBar_->placeThumb(static_cast<double>(rows) / n, 1.0 - share);
+}
+
+void LIST_CONTROL::scroll(int delta)
+{
+    top += delta;
+    if (top < 1)
+        top = 1;
+    updateRows();
+    redrawRows();
+    if (scrollBar_)
+        scrollBar_->redraw();
+}
+
+void LIST_CONTROL::setActivateCallback(LIST_ACTIVATE fn, void* argument)
+{
+    activateHook = fn;
+    activateArgument = argument;
+}
+
+void LIST_CONTROL::setDropHandler(LIST_DROP fn, void* argument)
+{
+    listDrop = fn;
+    listDropArgument = argument;
+}
+
+void LIST_CONTROL::setObjectDropHandler(LIST_DROP fn, void* argument)
+{
+    objectDrop = fn;
+    objectDropArgument = argument;
+}
+
+void LIST_CONTROL::setDropMapper(LIST_DROP_MAP fn, void* argument)
+{
+    dropMapper = fn;
+    dropMapperArgument = argument;
+}
+
+void LIST_CONTROL::addDropFilter(LIST_DROP_FILTER filter)
+{
+    if (filter)
+        dropFilters.push_back(filter);
+}
+
+bool LIST_CONTROL::acceptsDrop(OBJECT* object) const
+{
+    return std::any_of(dropFilters.begin(), dropFilters.end(), [object](LIST_DROP_FILTER f) { return f(object); });
+}
+
+int LIST_CONTROL::drop(OBJECT* dragged, LIST_NODE* node, int buttons)
+{
+    if (!dragged)
+        return 0;
+    const int released = (buttons & 0x101) == 0x100 || (buttons & 0x404) == 0x400 ? 1 : 0;
+    int taken = 0;
+    if (dragged->getType() == LIST_MODEL_TYPE)
+        taken = listDrop ? listDrop(listDropArgument, dragged, node, released) : 1;
+    else if (dragged->getType() == COLOR_DRAG_OBJECT_TYPE)
+        taken = objectDrop ? objectDrop(objectDropArgument, dragged, node, released) : 1;
+    else
+        return 0;
+    if (taken > 0)
+        SetMouseCursor(GetDropCursor(taken > 1 ? 1 : 0));
+    return taken;
+}
+
+int ListDefaultDrop(void* list, OBJECT* sourceModel, LIST_NODE*, int released)
+{
+    auto* target = static_cast<LIST_CONTROL*>(list);
+    auto* source = static_cast<LIST_MODEL*>(sourceModel);
+    std::vector<OBJECT*> taken;
+    for (LIST_NODE* n = source->firstSelected(); n; n = source->nextSelected(n))
+        if (OBJECT* object = n->getObject(); object && target->acceptsDrop(object))
+            taken.push_back(object);
+    if (!released)
+        return static_cast<int>(taken.size());
+    LIST_MODEL* model = target->getModel();
+    for (OBJECT* object : taken)
+        if (OBJECT* mapped = target->mapDrop(object); mapped && model)
+            model->add(mapped);
+    target->refresh();
+    return static_cast<int>(taken.size());
+}
+
+void LIST_CONTROL::setStyle(int bits)
+{
+    const int anchor = bits & kStyleBits;
+    for (int i = 0; rowControls_ && i < rows; ++i)
+        if (LIST_ROW* row = rowControls_[i])
+            row->anchor = anchor;
+    if (frame_)
+        frame_->anchor = anchor;
+    if (scrollBar_)
+        scrollBar_->anchor = anchor;
+    style = anchor;
+    if ((anchor & 0x10) && (anchor & (1 | 4)))
+        style |= 1;
+}
+
+void LIST_CONTROL::saveSelection(LIST_CONTROL* list, STREAM& stream)
+{
+    stream.write("Dir0", 4);
+    LIST_MODEL* model = list ? list->getModel() : nullptr;
+    WriteI32(stream, model ? model->nodeCount : 0);
+    for (LIST_NODE* n = model ? model->head : nullptr; n; n = n->next) {
+        stream.writeObjectRef(n->getObject());
+        WriteI32(stream, n->selected);
+    }
+}
+
+void LIST_CONTROL::loadSelection(LIST_CONTROL* list, STREAM& stream)
+{
+    // Within the record's bounds when the stream has them; a negative count
+    // is refused, one beyond the data fails when the data ends.
+    auto* bounded = dynamic_cast<RECORD_INPUT*>(&stream);
+    RECORD_INPUT whole(stream);
+    RECORD_INPUT& in = bounded ? *bounded : whole;
+    char tag[4];
+    in.read(tag, 4);
+    const uint32_t n = in.count(8);
+    if (n > static_cast<uint32_t>(INT32_MAX))
+        ThrowStreamError();
+    std::vector<std::pair<OBJECT*, int>> read;
+    for (uint32_t i = 0; i < n; ++i) {
+        OBJECT* object = nullptr;
+        in.readObjectRef(object);
+        const int state = in.i32();
+        read.emplace_back(object, state);
+    }
+    LIST_MODEL* model = list ? list->getModel() : nullptr;
+    if (!model)
+        return;
+    for (const auto& [object, state] : read)
+        if (object)
+            model->add(object)->selected = state;
 }
 
 void LIST_CONTROL::refresh()

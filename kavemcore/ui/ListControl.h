@@ -6,9 +6,10 @@
 // object and dies with it.
 //
 // A list on a panel shows its items in rows of 16 pixels (LIST_ROW
-// controls) inside a bevelled frame; the arrows and the scroll bar are not
-// made. The list keeps the filtered count, the top item and the status
-// text.
+// controls) inside a frame, with up and down arrows; a scroll bar appears
+// beside the rows while the items do not fit. The list keeps the filtered
+// count, the top item and the status text, and writes the model's
+// selection as a "Dir0" record.
 //
 // Main thread only.
 
@@ -18,12 +19,18 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class EDIT;
 class FRAME_BOX;
+class IMAGE_BUTTON;
+class SCROLL_BAR;
+class STREAM;
+class WINDOW_MOUSE_EVENT;
 class FontMetrics;
 class LIST_CONTROL;
 class LIST_MODEL;
+class LIST_NODE;
 class PANEL;
 
 enum : int {
@@ -46,6 +53,15 @@ typedef const char* (*LIST_LABEL)(OBJECT* object);
 typedef int (*LIST_COMPARE)(OBJECT* a, OBJECT* b);
 // The list's refresh hook.
 typedef void (*LIST_HOOK)(void* argument);
+// The list's activation callback: a double click on a selected row.
+typedef void (*LIST_ACTIVATE)(void* argument, OBJECT* object);
+// A drop on a list (node: the one under the pointer, or null; released:
+// the button came up): how many objects it takes.
+typedef int (*LIST_DROP)(void* argument, OBJECT* dragged, LIST_NODE* node, int released);
+// What a dropped object becomes in the list (null: nothing).
+typedef OBJECT* (*LIST_DROP_MAP)(void* argument, OBJECT* object);
+// Whether a dropped object may come into the list.
+typedef bool (*LIST_DROP_FILTER)(OBJECT* object);
 
 // The object's name; for a reference (type code 1) its target's name.
 KAVEM_API const char* ListNodeLabel(OBJECT* object);
@@ -78,6 +94,11 @@ public:
     // The object shown; null once it is gone.
     OBJECT* getObject() const;
     void setColors(int text, int background);
+    // Every list of the model calls its activation callback with the
+    // object.
+    void activate();
+    // The dragged object offered to the first list of the model.
+    int drop(WINDOW_MOUSE_EVENT* event);
 
     LIST_NODE* previous;
     LIST_NODE* next;
@@ -102,6 +123,9 @@ public:
     // it with the type code, in link order.
     virtual void fill(OBJECT* object, int typeCode);
     virtual LIST_NODE* add(OBJECT* object);
+    // fill and add with radio nodes.
+    void fillRadio(OBJECT* object, int typeCode);
+    LIST_NODE* addRadio(OBJECT* object);
     // Deletes every node showing the object; answers how many.
     int remove(OBJECT* object);
     void clear();
@@ -130,6 +154,15 @@ private:
     void unlinkNode(LIST_NODE* node);
 };
 
+// A node of which at most one of the model is selected. A click on the
+// selected one clears it (answer 1); on another, it becomes the only
+// selected node (answer 0).
+class KAVEM_API LIST_RADIO_NODE : public LIST_NODE {
+public:
+    LIST_RADIO_NODE(LIST_MODEL* model, OBJECT* object);
+    int click(int modifiers) override;
+};
+
 // One row of a list: the text of one node on a background, in the
 // selected or the normal colours.
 class KAVEM_API LIST_ROW : public Control {
@@ -142,6 +175,14 @@ public:
 
     // Filled with the background of its state, the text at (1, 0).
     void draw(IMAGE_CANVAS* canvas) override;
+    // A wheel turn scrolls the list by half its rows. With the left button
+    // alone held inside, an unselected row toggles its node (with the
+    // modifier keys); a selected row, on a fresh press, activates its node
+    // with Ctrl or within the double-click time of the last left-held
+    // event. With the right button alone a selected row toggles its node.
+    int onMouse(WINDOW_MOUSE_EVENT* event) override;
+    // The dragged object goes to the node's lists, or to this row's list.
+    int onDrop(WINDOW_MOUSE_EVENT* event) override;
     void setColors(int selectedText, int selectedBack, int normalText, int normalBack);
     // A copy of the text (null: none).
     void setText(const char* text);
@@ -202,8 +243,44 @@ public:
     LIST_ROW* getRow(int i) const;
     // A row that goes leaves the list.
     void forgetRow(LIST_ROW* row);
+    // Rows showing a node that goes forget it; whether one did.
+    bool forgetNode(const LIST_NODE* node);
     // The refresh hook, then the status text.
     void fireSelection();
+    void setActivateCallback(LIST_ACTIVATE fn, void* argument);
+    // Drops of another list's model (by default ListDefaultDrop), of a
+    // dragged colour object, the mapper of dropped objects and the filters
+    // of which one must accept each.
+    void setDropHandler(LIST_DROP fn, void* argument);
+    void setObjectDropHandler(LIST_DROP fn, void* argument);
+    void setDropMapper(LIST_DROP_MAP fn, void* argument);
+    void addDropFilter(LIST_DROP_FILTER filter);
+    bool acceptsDrop(OBJECT* object) const;
+    OBJECT* mapDrop(OBJECT* object) const { return dropMapper ? dropMapper(dropMapperArgument, object) : object; }
+    // The matching handler's answer (1 without one; 0 for anything else
+    // dragged); the cursor shows one object or several.
+    int drop(OBJECT* dragged, LIST_NODE* node, int buttons);
+    // Moves the top item by delta (kept in range), refills and redraws the
+    // rows and places the scroll bar's thumb.
+    void scroll(int delta);
+    // Thumb size rows / n at 1 - (top - 1) / (n - rows); nothing without a
+    // scroll bar.
+    void updateScrollBar();
+    // The anchor bits (low five) go to every row, the frame, the scroll bar
+    // and the list.
+    void setStyle(int bits);
+    SCROLL_BAR* getScrollBar() const { return scrollBar_; }
+    IMAGE_BUTTON* getUpArrow() const { return upArrow_; }
+    IMAGE_BUTTON* getDownArrow() const { return downArrow_; }
+    FRAME_BOX* getFrame() const { return frame_; }
+
+    // "Dir0": the count, then per node the object reference and the
+    // selected flag. A null list writes no nodes.
+    static void saveSelection(LIST_CONTROL* list, STREAM& stream);
+    // Reads a "Dir0" record and adds a node per stored object, with its
+    // state, to the list's model. A count the record cannot hold throws
+    // the stream error before anything is added.
+    static void loadSelection(LIST_CONTROL* list, STREAM& stream);
 
     int getTop() const { return top; }
     void setTop(int index) { top = index; }
@@ -225,13 +302,32 @@ public:
     void* hookArgument;
     int filteredCount;
     std::string status;
+    int style;
+    LIST_ACTIVATE activateHook;
+    void* activateArgument;
+    LIST_DROP listDrop;
+    void* listDropArgument;
+    LIST_DROP objectDrop;
+    void* objectDropArgument;
+    LIST_DROP_MAP dropMapper;
+    void* dropMapperArgument;
+    std::vector<LIST_DROP_FILTER> dropFilters;
 
 private:
     void updateStatus();
+    void showScrollBar(bool on);
 
     LIST_ROW** rowControls_;  // rows entries, null before setModel
     FRAME_BOX* frame_;
+    SCROLL_BAR* scrollBar_;  // while the items do not fit
+    IMAGE_BUTTON* upArrow_;
+    IMAGE_BUTTON* downArrow_;
 };
+
+// The list's default drop of another list's model: the selected objects
+// of the source that a drop filter accepts (none without filters); on the
+// release each, through the mapper, joins the list's model. Their number.
+KAVEM_API int ListDefaultDrop(void* list, OBJECT* sourceModel, LIST_NODE* node, int released);
 
 // Select-button callbacks for a LIST_CONTROL, reading Alt from the keys.
 KAVEM_API int SelectAllButton(void* list);

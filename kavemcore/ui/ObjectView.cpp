@@ -6,6 +6,7 @@
 #include "ui/Widgets.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -81,13 +82,16 @@ void OBJECT_VIEW::deleteRows()
 {
     std::vector<std::unique_ptr<Row>> gone;
     gone.swap(rows);
+    // The records go in one pass: a view of many rows clears in linear time.
+    std::unordered_set<const Control*> controls;
+    for (auto& r : gone)
+        for (TOGGLE_BUTTON* control : {r->icon, r->name})
+            if (control)
+                controls.insert(control);
+    std::erase_if(children, [&controls](const Child& child) { return controls.count(child.control) != 0; });
     for (auto& r : gone) {
-        for (TOGGLE_BUTTON* control : {r->icon, r->name}) {
-            if (control) {
-                removeChild(control);
-                delete control;
-            }
-        }
+        delete r->icon;
+        delete r->name;
     }
 }
 
