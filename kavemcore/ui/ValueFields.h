@@ -73,8 +73,9 @@ public:
 
     // Field height 20 and the small bar.
     void setStandardHeight();
-    void attach();
-    void detach();
+    // The field and its bar.
+    void attach() override;
+    void detach() override;
 
     SLIDER_BAR* bar;
 };
