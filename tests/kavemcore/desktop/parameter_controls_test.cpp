@@ -2,6 +2,7 @@
 // layout, values sent and refused, and the object's change notices.
 
 #include "DesktopTestSupport.h"
+#include "TypingSupport.h"
 
 #include "document/PropertySet.h"
 #include "mainlib/EngineFonts.h"
@@ -80,16 +81,7 @@ public:
     int reads = 0;
 };
 
-void Type(EDIT* field, const char* text)
-{
-    SetEditFocus(field);
-    EditHandleKey(KEY_END);
-    while (!field->getValue().empty())
-        EditHandleKey(KEY_BACKSPACE);
-    for (const char* p = text; *p; ++p)
-        EditHandleKey(static_cast<unsigned char>(*p));
-    EditHandleKey(KEY_ENTER);
-}
+using typing_support::Type;
 
 void CountPart(Control*, void* n)
 {

@@ -3,6 +3,7 @@
 // driven through their bar buttons and typed text.
 
 #include "DesktopTestSupport.h"
+#include "TypingSupport.h"
 
 #include "mainlib/NumberText.h"
 #include "mainlib/EngineFonts.h"
@@ -137,16 +138,7 @@ void Count(void* n)
     ++*static_cast<int*>(n);
 }
 
-void Type(EDIT* field, const char* text)
-{
-    SetEditFocus(field);
-    EditHandleKey(KEY_END);
-    while (!field->getValue().empty())
-        EditHandleKey(KEY_BACKSPACE);
-    for (const char* p = text; *p; ++p)
-        EditHandleKey(static_cast<unsigned char>(*p));
-    EditHandleKey(KEY_ENTER);
-}
+using typing_support::Type;
 
 class ValueFields : public DesktopTest {
 protected:
