@@ -1,5 +1,6 @@
 #include "ui/ParameterControls.h"
 
+#include "Device/PanelPositions.h"
 #include "mainlib/NumberText.h"
 #include "ui/Buttons.h"
 #include "ui/Edit.h"
@@ -7,6 +8,7 @@
 #include "ui/NumberEdit.h"
 #include "ui/TextLabel.h"
 #include "ui/ValueFields.h"
+#include "ui/ValuesPanel.h"
 
 #include <string>
 
@@ -31,6 +33,21 @@ int Checked(void* entry)
     return 1;
 }
 
+// The row's object (read pointer-sized) in a values panel of its own.
+int OpenObject(void* entry)
+{
+    auto* e = static_cast<PARAMETER_ENTRY*>(entry);
+    void* object = nullptr;
+    if (e->list->source->getValue(e->id, PROPERTY_POINTER, &object) != 0 || !object)
+        return 0;
+    int x = 0;
+    int y = 0;
+    GetPanelPosition(&x, &y, -1);
+    const char* name = e->labels.empty() ? nullptr : static_cast<TEXT_LABEL*>(e->labels[0])->getText();
+    OpenValuesPanel(static_cast<CALLBACK_LIST*>(object), name, x, y, 1);
+    return 1;
+}
+
 void Listener(void* data, int id, int code)
 {
     if (code != 2)
@@ -42,7 +59,7 @@ void Listener(void* data, int id, int code)
 
 bool HasRow(int kind)
 {
-    return kind >= 1 && kind <= 17 && kind != 5 && kind != 6 && kind != 15;
+    return kind >= 1 && kind <= 17 && kind != 5 && kind != 6;
 }
 
 void Redraw(PARAMETER_ENTRY* e)
@@ -299,6 +316,13 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
             e->field = f;
             break;
         }
+        case 15: {
+            auto* b = new BITMAP_CONTROL(window, x + 2, y + 2, 16, 16, OpenObject, e);
+            b->setText("...");
+            e->control = b;
+            e->labels.push_back(new TEXT_LABEL(window, x + 20, y + 2, name));
+            break;
+        }
         case 17: {
             const std::string text = name;
             size_t start = 0;
@@ -318,7 +342,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
         default:  // an empty row
             break;
         }
-        if (d.editKind != 1 && d.editKind != 8 && d.editKind != 17)
+        if (d.editKind != 1 && d.editKind != 8 && d.editKind != 15 && d.editKind != 17)
             e->labels.push_back(new TEXT_LABEL2(window, x + 90, y + 2, name));
         if (e->field)
             e->field->attach();
