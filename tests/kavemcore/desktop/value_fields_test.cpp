@@ -57,6 +57,9 @@ TEST(NumberTexts, DegreesMinutesAndSecondsStopWhenThePlacesRunOut)
     // Two places left after the degrees: no minutes.
     FormatDegreesMinutesSeconds(out, 123.5, 6);
     EXPECT_EQ(std::string(out), "123\xB0");
+    // Beyond the int range the degrees do not fit any field.
+    FormatDegreesMinutesSeconds(out, 1e12, 10);
+    EXPECT_STREQ(out, "*");
 }
 
 TEST(NumberTexts, FixedWidthIntegersShowAStarWhenTheyDoNotFit)
