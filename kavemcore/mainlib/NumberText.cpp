@@ -4,6 +4,8 @@
 #include "mainlib/Text.h"
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
@@ -112,4 +114,157 @@ void ParseHex32(int* out, const char* text)
         value = value * 16u + digit;
     }
     *out = static_cast<int>(value);
+}
+
+namespace {
+
+constexpr int kMostDecimals = 17;
+
+const char* WriteFixed(NUMBER_TEXT* t, double x, int decimals, char* buffer)
+{
+    t->text = buffer ? buffer : t->buffer;
+    decimals = decimals < 0 ? 0 : decimals > kMostDecimals ? kMostDecimals : decimals;
+    char format[16];
+    std::snprintf(format, sizeof format, "%%.%if", decimals);
+    const int n = std::snprintf(t->text, NUMBER_TEXT_SIZE, format, x);
+    if (n < 0 || n >= NUMBER_TEXT_SIZE) {
+        std::snprintf(t->text, NUMBER_TEXT_SIZE, "%s", "***");
+    }
+    return t->text;
+}
+
+void Append(char* out, const char* tail)
+{
+    std::strncat(out, tail, static_cast<size_t>(NUMBER_TEXT_SIZE) - std::strlen(out) - 1);
+}
+
+int DigitCount(unsigned n)
+{
+    int digits = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
+}  // namespace
+
+const char* FormatNumberText(NUMBER_TEXT* t, double x, int decimals, char* buffer)
+{
+    return WriteFixed(t, x, decimals, buffer);
+}
+
+const char* FormatNumberTextAuto(NUMBER_TEXT* t, double x, char* buffer)
+{
+    const double a = std::fabs(x);
+    const double p = a > 1e-14 ? std::floor(std::log10(a)) : -14;
+    double eps = std::pow(10.0, p - 14);
+    double fraction = std::isfinite(a) ? a - std::floor(a) : 0;
+    int decimals = 0;
+    while (fraction > eps && decimals < kMostDecimals) {
+        fraction *= 10;
+        fraction -= std::floor(fraction);
+        eps *= 10;
+        ++decimals;
+    }
+    return WriteFixed(t, x, decimals, buffer);
+}
+
+void FormatPercent(char* out, double x, int decimals)
+{
+    FormatNumber(out, 100 * x, decimals);
+    Append(out, " %");
+}
+
+int ParsePercent(double* out, const char* text)
+{
+    double v = 0;
+    const int read = ParseNumber(&v, text);
+    if (read) {
+        *out = v * 0.01;
+    }
+    return read;
+}
+
+void FormatCurrency(char* out, double x, int decimals)
+{
+    FormatNumber(out, x, decimals);
+    Append(out, " $");
+}
+
+void FormatDegreesDecimal(char* out, double x, int decimals)
+{
+    FormatNumber(out, x, decimals);
+    const char sign[2] = {DEGREE_SIGN, '\0'};
+    Append(out, sign);
+}
+
+int FormatIntFixed(char* out, int n, int width)
+{
+    unsigned magnitude = static_cast<unsigned>(n);
+    if (n < 0) {
+        *out++ = '-';
+        --width;
+        magnitude = 0u - magnitude;
+    }
+    const int digits = DigitCount(magnitude);
+    if (digits - 1 > width - 2) {
+        out[0] = '*';
+        out[1] = '\0';
+        return width - (digits - 1);
+    }
+    out[digits] = '\0';
+    for (int i = digits - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    return width - digits - 1;
+}
+
+int FormatDegreesMinutesSeconds(char* out, double x, int width)
+{
+    if (x < 0) {
+        *out++ = '-';
+        --width;
+        x = -x;
+    }
+    x += 0.0001;
+    // Beyond the int range the degrees do not fit any field.
+    if (!(x < 2147483647.0)) {
+        out[0] = '*';
+        out[1] = '\0';
+        return 0;
+    }
+    const int degrees = static_cast<int>(x);
+    width = FormatIntFixed(out, degrees, width);
+    out += std::strlen(out);
+    *out++ = DEGREE_SIGN;
+    *out = '\0';
+    const int s = static_cast<int>((x - degrees) * 3600);
+    if (s == 0 || width <= 2) {
+        return width;
+    }
+    width = FormatIntFixed(out, s / 60, width);
+    out += std::strlen(out);
+    *out++ = '\'';
+    *out = '\0';
+    if (s % 60 != 0 && width > 2) {
+        width = FormatIntFixed(out, s % 60, width);
+        out += std::strlen(out);
+        *out++ = '"';
+        *out = '\0';
+    }
+    return width;
+}
+
+void FormatHex8(char* buffer, int value)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 7; i >= 0; --i) {
+        buffer[i] = kDigits[v & 15u];
+        v >>= 4;
+    }
+    buffer[8] = '\0';
 }

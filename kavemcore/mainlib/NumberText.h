@@ -7,6 +7,19 @@
 // Bytes that FormatNumber writes at most, the terminator included.
 constexpr int FORMAT_NUMBER_SIZE = 19;
 
+// Bytes a number formatter may write, the terminator included.
+constexpr int NUMBER_TEXT_SIZE = 40;
+
+// The degree sign of the engine's 8-bit text.
+constexpr char DEGREE_SIGN = '\xB0';
+
+// A fixed-point number text: its own buffer, or a caller's of
+// NUMBER_TEXT_SIZE bytes, and the one in use.
+struct NUMBER_TEXT {
+    char buffer[NUMBER_TEXT_SIZE];
+    char* text;
+};
+
 // Writes x with the given decimals (below 0 taken as 0), nudged by
 // 10^-(decimals + 1) away from zero, through the engine's fixed-point
 // writer in an 18-character field, without the field's leading blanks
@@ -31,3 +44,30 @@ KAVEM_API int ParseInteger(int* out, const char* text);
 // hexadecimal digit (either case) adds its value, any other character 0,
 // the sum taken times 16 per character. Stores the value.
 KAVEM_API void ParseHex32(int* out, const char* text);
+
+// x in fixed point with that many decimals (below 0 taken as 0, above 17
+// as 17) into the caller's buffer (NUMBER_TEXT_SIZE bytes) or, with null,
+// the text's own; "***" when the digits do not fit the buffer. Answers
+// the text in use.
+KAVEM_API const char* FormatNumberText(NUMBER_TEXT* t, double x, int decimals, char* buffer);
+// The same with as many decimals (at most 17) as the fraction of x holds
+// above 10^(p - 14), p the decimal exponent of |x| (-14 for |x| <= 1e-14).
+KAVEM_API const char* FormatNumberTextAuto(NUMBER_TEXT* t, double x, char* buffer);
+
+// FormatNumber of 100 x followed by " %"; ParseNumber then x 0.01 when a
+// number was read. out takes NUMBER_TEXT_SIZE bytes.
+KAVEM_API void FormatPercent(char* out, double x, int decimals);
+KAVEM_API int ParsePercent(double* out, const char* text);
+// FormatNumber followed by " $", and by the degree sign.
+KAVEM_API void FormatCurrency(char* out, double x, int decimals);
+KAVEM_API void FormatDegreesDecimal(char* out, double x, int decimals);
+
+// n's digits in at most width places (a '-' first takes one): "*" when
+// they do not fit. Answers the places left.
+KAVEM_API int FormatIntFixed(char* out, int n, int width);
+// Degrees, the degree sign, then while places remain minutes and "'",
+// seconds and '"' (those that are not 0). Answers the places left.
+KAVEM_API int FormatDegreesMinutesSeconds(char* out, double x, int width);
+
+// The eight upper-case hexadecimal digits of value and the terminator.
+KAVEM_API void FormatHex8(char* buffer, int value);

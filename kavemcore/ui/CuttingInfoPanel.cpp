@@ -219,8 +219,8 @@ NUMBER_EDIT* MakePercentField(CUTTING_INFO_PANEL* panel, int x, EDIT_CALLBACK ch
 {
     auto* field = new NUMBER_EDIT(panel, x, 140, 64);
     field->setHeight(20);
-    field->setFormatter(PercentFormatter);
-    field->setParser(PercentParser);
+    field->setFormatter(FormatPercent);
+    field->setParser(ParsePercent);
     field->setDecimals(1);
     field->setChangeCallback(change, panel);
     panel->addValueField(field, name);

@@ -153,6 +153,16 @@ void EDIT::moveTo(int x, int y)
     textBox->setBounds(x, y, textBox->width(), textBox->height());
 }
 
+void EDIT::attach()
+{
+    textBox->attach();
+}
+
+void EDIT::detach()
+{
+    textBox->detach();
+}
+
 void EDIT::fireCallback()
 {
     if (changeCallback)

@@ -74,6 +74,9 @@ public:
 
     // Moves the text box, keeping its size.
     virtual void moveTo(int x, int y);
+    // Puts the field's controls on (or takes them off) its window.
+    virtual void attach();
+    virtual void detach();
     // The change callback; overridden by fields that act on Enter.
     virtual void fireCallback();
     // The commit callback: run when the field loses the focus or takes

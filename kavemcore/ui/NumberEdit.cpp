@@ -11,22 +11,6 @@ constexpr int kNumberLength = 20;
 
 }  // namespace
 
-void PercentFormatter(char* out, double value, int decimals)
-{
-    FormatNumber(out, value * 100, decimals);
-    std::strcat(out, " %");
-}
-
-int PercentParser(double* out, const char* text)
-{
-    double v = 0;
-    const int read = ParseNumber(&v, text);
-    if (read) {
-        *out = v / 100;
-    }
-    return read;
-}
-
 NUMBER_EDIT::NUMBER_EDIT(EDIT_PANEL* panel, int x, int y, int width)
     : EDIT(panel, x, y, width, kNumberLength, 0), value(0), formatter(FormatNumber), parser(ParseNumber), decimals(3)
 {

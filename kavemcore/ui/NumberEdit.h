@@ -7,19 +7,13 @@
 // Main thread only.
 
 #include "KavemApi.h"
+#include "mainlib/NumberText.h"
 #include "ui/Edit.h"
-
-// Bytes a formatter may write, the terminator included.
-constexpr int NUMBER_TEXT_SIZE = 40;
 
 // Writes value with that many decimals into out (NUMBER_TEXT_SIZE bytes).
 typedef void (*NUMBER_FORMATTER)(char* out, double value, int decimals);
 // Reads a number: non-zero when one was read (*out written).
 typedef int (*NUMBER_PARSER)(double* out, const char* text);
-
-// value x 100 followed by " %"; a typed value divided by 100.
-KAVEM_API void PercentFormatter(char* out, double value, int decimals);
-KAVEM_API int PercentParser(double* out, const char* text);
 
 class KAVEM_API NUMBER_EDIT : public EDIT {
 public:

@@ -148,8 +148,8 @@ TEST_F(KitTest, PercentFieldsShowAHundredTimesTheValue)
 {
     NUMBER_EDIT field(panel(), 10, 10, 64);
     EXPECT_EQ(field.decimals, 3);
-    field.setFormatter(PercentFormatter);
-    field.setParser(PercentParser);
+    field.setFormatter(FormatPercent);
+    field.setParser(ParsePercent);
     field.setDecimals(1);
     field.setValue(0.45);
     EXPECT_EQ(Text(field), "45.0 %");
@@ -179,7 +179,7 @@ TEST_F(KitTest, PlainNumberFieldsUseTheEngineNumberTexts)
     field.setValue(-2.5);
     EXPECT_EQ(Text(field), "-2.500");
     double v = 0;
-    EXPECT_EQ(PercentParser(&v, "  "), 0);
+    EXPECT_EQ(ParsePercent(&v, "  "), 0);
     EXPECT_EQ(v, 0.0);
 }
 
