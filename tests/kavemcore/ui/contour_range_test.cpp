@@ -47,6 +47,9 @@ TEST(ContourColumnRange, ExtremesOfTheColumnSinglePointAndEmpty)
     ASSERT_TRUE(ContourColumnRange(low, high, &contour, 8));
     EXPECT_EQ(low, 3);
     EXPECT_EQ(high, 3);
+    ASSERT_TRUE(ContourRowRange(low, high, &contour, 3));
+    EXPECT_EQ(low, 8);
+    EXPECT_EQ(high, 8);
     low = high = -1;
     EXPECT_FALSE(ContourColumnRange(low, high, &contour, 6));
     PIXEL_CONTOUR empty;
