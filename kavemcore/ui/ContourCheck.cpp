@@ -167,7 +167,7 @@ int CollectContourEdges(SampleStatistics* left, SampleStatistics* right, SampleS
         const double v = InversePlaced(basis->placement, DEVORU(0, 0, h)).z;
         const int row = RoundNearest(contour->halfSize * (1 - v * contour->zoom));
         double l = 0, r = 0;
-        if (!PriceTableRangeX(l, r, &view, row))
+        if (!ContourRowRange(l, r, &view, row))
             continue;
         l += correction1;
         r += correction1;
@@ -334,7 +334,7 @@ void PrintContourWidth(CONTOUR* contour)
     for (int i = 0; i <= 10; ++i) {
         const int row = static_cast<int>((top + i * (bottom - top) / 10) * 512);
         double left = 0, right = 0;
-        print(" %.4f", PriceTableRangeX(left, right, &view, row) ? right - left : 0.0);
+        print(" %.4f", ContourRowRange(left, right, &view, row) ? right - left : 0.0);
     }
     print("\n");
 }

@@ -171,6 +171,29 @@ void CLICK_AREA::drawArea(IMAGE_CANVAS* canvas)
     canvas->putBlock(0, 0, frame, w, h);
 }
 
+TEXT_AREA::TEXT_AREA(DesktopWindow* owner, int l, int t, int r, int b, const char* shown, const FontMetrics* f,
+                     int colour, int back)
+    : HOT_AREA(owner, l, t, r, b),
+      font(f),
+      textColour(static_cast<uint8_t>(colour)),
+      background(static_cast<uint8_t>(back)),
+      text(shown)
+{
+}
+
+int TEXT_AREA::mouseEvent(WINDOW_MOUSE_EVENT*)
+{
+    return 0;
+}
+
+void TEXT_AREA::drawArea(IMAGE_CANVAS* canvas)
+{
+    canvas->setColor(background, CANVAS_SET);
+    canvas->fillRect(0, 0, canvas->width - 1, canvas->height - 1);
+    if (text && font)
+        canvas->text(2, 0, text, font, textColour);
+}
+
 CLICK_AREA* GetTrackedClickArea()
 {
     return gClick.area;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class FontMetrics;
 class HOT_AREA;
 
 // A hot area: its box relative to the window, linked into the window's
@@ -57,6 +58,24 @@ public:
     CLICK_AREA_CALLBACK doubleClickCallback;
     int state;
     void* user;
+};
+
+// A text on a background colour; it takes no mouse events.
+class KAVEM_API TEXT_AREA : public HOT_AREA {
+public:
+    // text (may be null) is not copied and must outlive the area.
+    TEXT_AREA(DesktopWindow* window, int left, int top, int right, int bottom, const char* text,
+              const FontMetrics* font, int textColour, int background);
+
+    // 0: the event goes on to the window's controls.
+    int mouseEvent(WINDOW_MOUSE_EVENT* event) override;
+    // The background, then the text (when there is one) at (2, 0).
+    void drawArea(IMAGE_CANVAS* canvas) override;
+
+    const FontMetrics* font;
+    uint8_t textColour;
+    uint8_t background;
+    const char* text;
 };
 
 // The area whose click is being tracked; null when none.

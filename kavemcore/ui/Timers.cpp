@@ -2,6 +2,10 @@
 
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
+#include "C/Thread/ThreadTimes.h"
+
+#include <chrono>
+#include <mutex>
 
 namespace {
 
@@ -14,6 +18,8 @@ struct TIMER_ENTRY {
 // Made at the first registration; its entries and counters stay for the
 // life of the process.
 PtrArray* gTimers = nullptr;
+// Guards gTimers and its entries' timer pointers.
+std::mutex gTimersLock;
 
 TIMER_ENTRY* EntryAt(int i)
 {
@@ -30,6 +36,7 @@ NAMED_TIMER::NAMED_TIMER(const char* name) : startCount(0), counter(new TIME_COU
 
 NAMED_TIMER::~NAMED_TIMER()
 {
+    std::lock_guard<std::mutex> hold(gTimersLock);
     if (!gTimers)
         return;
     for (int i = 0; i < gTimers->getCount(); ++i)
@@ -50,6 +57,7 @@ double NAMED_TIMER::seconds() const
 
 int RegisterTimer(const char* name, TIME_COUNTER* counter, NAMED_TIMER* timer)
 {
+    std::lock_guard<std::mutex> hold(gTimersLock);
     if (!gTimers)
         gTimers = new PtrArray;
     return gTimers->add(new TIMER_ENTRY{name, counter, timer});
@@ -57,15 +65,92 @@ int RegisterTimer(const char* name, TIME_COUNTER* counter, NAMED_TIMER* timer)
 
 bool FindTimerCount(int* count, const char* name)
 {
+    std::lock_guard<std::mutex> hold(gTimersLock);
     if (!gTimers || !name)
         return false;
     for (int i = 0; i < gTimers->getCount(); ++i) {
         const TIMER_ENTRY* e = EntryAt(i);
         if (e->name && StrCompareNoCase(e->name, name) == 0) {
             if (count)
-                *count = e->timer ? e->timer->startCount : 0;
+                *count = e->timer ? e->timer->startCount.load() : 0;
             return true;
         }
     }
     return false;
+}
+
+int GetTickCount()
+{
+    using namespace std::chrono;
+    // Counted from the first call, so running measurements stay negative.
+    static const steady_clock::time_point origin = steady_clock::now() - milliseconds(1);
+    const auto ms = duration_cast<milliseconds>(steady_clock::now() - origin).count();
+    return static_cast<int>(static_cast<uint32_t>(ms));
+}
+
+void ClearTimers()
+{
+    std::lock_guard<std::mutex> hold(gTimersLock);
+    if (!gTimers)
+        return;
+    for (int i = 0; i < gTimers->getCount(); ++i) {
+        TIMER_ENTRY* e = EntryAt(i);
+        // A wall-clock measurement under way restarts from now.
+        e->counter->milliseconds = e->counter->milliseconds < 0 ? -GetTickCount() : 0;
+        if (e->timer)
+            e->timer->startCount = 0;
+    }
+}
+
+int CountTimers()
+{
+    std::lock_guard<std::mutex> hold(gTimersLock);
+    return gTimers ? gTimers->getCount() : 0;
+}
+
+bool ReadTimer(int i, const char** name, int* milliseconds, int* count)
+{
+    std::lock_guard<std::mutex> hold(gTimersLock);
+    if (!gTimers || i < 0 || i >= gTimers->getCount())
+        return false;
+    const TIMER_ENTRY* e = EntryAt(i);
+    int ms = e->counter->milliseconds;
+    if (ms < 0)
+        ms += GetTickCount();
+    if (name)
+        *name = e->name;
+    if (milliseconds)
+        *milliseconds = ms;
+    if (count)
+        *count = e->timer ? e->timer->startCount.load() : 0;
+    return true;
+}
+
+void STOPWATCH::start(NAMED_TIMER* timer, int startMode)
+{
+    mode = startMode;
+    counter = timer->counter;
+    ++timer->startCount;
+    if (mode == 1)
+        return;
+    counter->running = 1;
+    if (mode == 0)
+        cpuStart = GetThreadUserTimeOrMinus1();
+    else
+        counter->milliseconds -= GetTickCount();
+}
+
+void STOPWATCH::stop()
+{
+    if (mode == 1 || !counter)
+        return;
+    if (mode == 0) {
+        const double now = GetThreadUserTimeOrMinus1();
+        // No time is added when either CPU reading was unavailable.
+        if (cpuStart >= 0 && now >= 0)
+            counter->milliseconds = static_cast<int>((now - cpuStart) * 1000 + counter->milliseconds);
+    } else {
+        counter->milliseconds += GetTickCount();
+    }
+    counter->running = 0;
 }

@@ -5,14 +5,19 @@
 
 #include "KavemApi.h"
 
+#include <atomic>
 #include <cstdint>
 
 // A running flag and milliseconds. While a wall-clock measurement runs,
 // milliseconds holds the time so far minus the tick count at the start.
+// Atomic: stopwatches run on worker threads while the panel reads them.
 struct TIME_COUNTER {
-    uint8_t running;
-    int milliseconds;
+    std::atomic<uint8_t> running;
+    std::atomic<int> milliseconds;
 };
+
+// A steady millisecond clock (wraps like a 32-bit tick count).
+KAVEM_API int GetTickCount();
 
 class KAVEM_API NAMED_TIMER {
 public:
@@ -29,7 +34,7 @@ public:
     // The counter's milliseconds x 0.001 (meaningful while not running).
     double seconds() const;
 
-    int startCount;
+    std::atomic<int> startCount;
     // Made by the constructor and never freed: the registry points at it.
     TIME_COUNTER* counter;
 };
@@ -42,3 +47,29 @@ KAVEM_API int RegisterTimer(const char* name, TIME_COUNTER* counter, NAMED_TIMER
 // count (0 for an entry without a timer) in *count when count is not null.
 // False when no entry matches.
 KAVEM_API bool FindTimerCount(int* count, const char* name);
+
+// Sets every registered counter's milliseconds and every timer's start
+// count to 0. A counter running on the wall clock keeps running, from 0.
+KAVEM_API void ClearTimers();
+
+// The number of registry entries.
+KAVEM_API int CountTimers();
+
+// Entry i (0 .. CountTimers() - 1): its name, its counter's milliseconds
+// so far (a running wall-clock measurement read up to now, the counter
+// left running) and its start count (0 without a timer). False for an i
+// outside the registry.
+KAVEM_API bool ReadTimer(int i, const char** name, int* milliseconds, int* count);
+
+// Measures one piece of work into a timer. Mode 0 thread CPU time, 1 only
+// counts the start, any other value wall clock. Mode 0 must be stopped on
+// the thread that started it.
+class KAVEM_API STOPWATCH {
+public:
+    void start(NAMED_TIMER* timer, int mode);
+    void stop();
+
+    TIME_COUNTER* counter = nullptr;
+    int mode = 1;
+    double cpuStart = -1;
+};
