@@ -232,7 +232,8 @@ IInclusion* CalculateInclusionDLL(const POLYHEDRON* stone, double n, ICylinderIn
         c.entry = start + c.direction * distance;
         // The light from inside leaves through the side toward the viewer
         // (against the viewing direction); the prism runs against it.
-        RefractDirection(c.refracted, -c.direction, c.entryPlane.normal, n);
+        if (!RefractDirection(c.refracted, -c.direction, c.entryPlane.normal, n))
+            continue;  // no light from inside leaves this way
         const double m = std::fabs(c.entryPlane.normal | c.direction);
         const double s = 1 - m * m;
         c.beam = n * n - s > kSmall ? n * m / std::sqrt(n * n - s) : n - 1 > kSmall ? std::sqrt(1 - s) : 0;

@@ -1,6 +1,7 @@
 #include "crystal/ImagePaths.h"
 
 #include "crystal/StoneRays.h"
+#include "mainlib/TerminalOutput.h"
 #include "optimise/SidePolygons.h"
 
 #include <algorithm>
@@ -20,6 +21,17 @@ void ImageTarget::push(ImagePath* path)
     paths = path;
 }
 
+int BoundedReflections(int sideCount, int maxReflections)
+{
+    double sequences = 1;
+    int n = 0;
+    while (n < maxReflections && sequences * sideCount <= kMaxImageSequences) {
+        sequences *= sideCount;
+        ++n;
+    }
+    return n;
+}
+
 void ContinueRayFromSide(ImageTarget targets[], int targetCount, const POLYHEDRON& stone, const DEVORU& view, int side,
                          int maxReflections, double index)
 {
@@ -37,6 +49,11 @@ void TraceImagePaths(ImageTarget targets[], int targetCount, const POLYHEDRON& s
     if (targetCount <= 0 || side < 0 || side >= stone.sideCount)
         return;
     const int sides = stone.sideCount;
+    const int asked = maxReflections;
+    maxReflections = BoundedReflections(sides, maxReflections);
+    if (maxReflections < asked)
+        message_printf("Reflections lowered from %d to %d: at most %.0f side sequences.\n", asked, maxReflections,
+                       kMaxImageSequences);
     const PLANE& viewing = stone.sides[side].plane;
     // The side polygons are the stone's cache, which the tests may build.
     auto* cached = const_cast<POLYHEDRON*>(&stone);

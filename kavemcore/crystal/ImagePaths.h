@@ -32,12 +32,19 @@ public:
     ImagePath* paths = nullptr;
 };
 
+// The most side sequences one search visits.
+constexpr double kMaxImageSequences = 1e7;
+// maxReflections lowered until sideCount^n is at most kMaxImageSequences
+// (0 for a negative count).
+int BoundedReflections(int sideCount, int maxReflections);
+
 // Light leaving the stone through side towards the viewer along view: its
 // direction inside is the refraction of view at the side (nothing when the
 // light would be reflected back inside); then TraceImagePaths.
 void ContinueRayFromSide(ImageTarget targets[], int targetCount, const POLYHEDRON& stone, const DEVORU& view, int side,
                          int maxReflections, double index);
 // The paths of the targets' points that leave through side along inside
-// (pointing out of the stone), with up to maxReflections reflections.
+// (pointing out of the stone), with up to maxReflections reflections,
+// lowered as BoundedReflections does with one terminal line saying so.
 void TraceImagePaths(ImageTarget targets[], int targetCount, const POLYHEDRON& stone, const DEVORU& inside, int side,
                      int maxReflections);

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -192,11 +194,33 @@ void OCTAHEDRON::buildVertices()
     }
     vertexCount = static_cast<uint16_t>(nv);
     boneCount = static_cast<uint16_t>(nb);
+
+    double largest = 0;
+    for (int k = 0; k < kSides; ++k)
+        largest = std::max(largest, std::fabs(faceDistances_[k]));
+    const double tolerance = 1e-9 * largest;
+    sound_ = true;
+    for (int i = 0; i < nv && sound_; ++i)
+        for (int k = 0; k < kSides && sound_; ++k) {
+            const double outside = (sides[k].plane.normal | vertices[i]) + sides[k].plane.d;
+            sound_ = outside <= tolerance;  // false for NaN too
+        }
+}
+
+bool OCTAHEDRON::DistancesSound(const double* distances)
+{
+    for (int k = 0; k < kSides; ++k)
+        if (!std::isfinite(distances[k]))
+            return false;
+    const OCTAHEDRON trial(distances);
+    return trial.sound();
 }
 
 void OCTAHEDRON::readFile(int fd)
 {
-    POLYHEDRON::readFile(fd);
+    // Everything is read and checked before this crystal changes.
+    POLYHEDRON record;
+    record.readFile(fd);
     unsigned char bytes[64];
     size_t got = 0;
     while (got < sizeof bytes) {
@@ -205,6 +229,12 @@ void OCTAHEDRON::readFile(int fd)
             ThrowStreamError();
         got += static_cast<size_t>(n);
     }
+    double distances[8];
     for (int k = 0; k < 8; ++k)
-        faceDistances_[k] = LoadLEDouble(bytes + 8 * k);
+        distances[k] = LoadLEDouble(bytes + 8 * k);
+    if (!DistancesSound(distances))
+        ThrowStreamError();
+    record.copyTo(*this);
+    std::memcpy(faceDistances_, distances, sizeof faceDistances_);
+    sound_ = true;
 }

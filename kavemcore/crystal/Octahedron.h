@@ -21,13 +21,23 @@ public:
     void rebuild();
     // Vertices, bones, loops and planes from the face distances.
     void buildVertices();
-    // The polyhedron's raw record followed by the eight distances.
+    // The polyhedron's raw record followed by the eight distances
+    // (little-endian doubles). A short read, a distance that is not finite
+    // or distances whose build is not sound throw the stream error and
+    // change nothing.
     void readFile(int fd) override;
 
     const double* faceDistances() const { return faceDistances_; }
+    // Whether the last build put every vertex inside all eight half-spaces
+    // (within 1e-9 times the largest distance); false when a face plane no
+    // longer meets the crystal.
+    bool sound() const { return sound_; }
+    // Whether the distances are finite and build a sound octahedron.
+    static bool DistancesSound(const double* distances);
 
 private:
     void prepareTopology();
 
     double faceDistances_[8];
+    bool sound_ = false;
 };

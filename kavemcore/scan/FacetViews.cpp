@@ -138,7 +138,8 @@ void TraceFromViewer(int side, const POLYHEDRON& stone, const POLYHEDRON& target
     if (side < 0 || side >= stone.sideCount)
         return;
     DEVORU light(0, 0, 0);
-    RefractDirection(light, towardsViewer, stone.sides[side].plane.normal, index);
+    if (!RefractDirection(light, towardsViewer, stone.sides[side].plane.normal, index))
+        return;
     TraceFacetView(side, stone, target, -light, depth, out);
 }
 

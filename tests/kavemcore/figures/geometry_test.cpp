@@ -9,8 +9,13 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/PolyhedronTools.h"
+#include "document/Stream.h"
+
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 #include <memory>
 #include <set>
 
@@ -108,6 +113,151 @@ TEST(Octahedron, SetFaceDistancesRestoresCapacities)
     o.setFaceDistances(2, 2, 2, 2, 4);
     EXPECT_EQ(o.vertexCount, 6);
     ExpectSoundOctahedron(o);
+}
+
+TEST(Octahedron, ExactTieAtOneApexKeepsOneVertexThere)
+{
+    // Apex +x (faces 0, 2, 6, 4) ties; no other apex does.
+    const double d[8] = {1, 0.875, 1.25, 0.75, 1.125, 0.9375, 1.375, 0.8};
+    const double r3 = 1.7320508075688772;
+    ASSERT_EQ(d[0] * r3 + d[6] * r3, d[2] * r3 + d[4] * r3);
+    OCTAHEDRON o(d);
+    EXPECT_EQ(o.vertexCount, 11);
+    EXPECT_EQ(o.boneCount, 17);
+    ExpectSoundOctahedron(o);
+    EXPECT_TRUE(o.sound());
+    // The four faces of +x share one vertex.
+    std::set<uint16_t> common;
+    for (int i = 0; i < o.vertexCount; ++i) {
+        int on = 0;
+        for (int k : {0, 2, 6, 4})
+            on += std::fabs((o.sides[k].plane.normal | o.vertices[i]) + o.sides[k].plane.d) < 1e-12;
+        if (on == 4)
+            common.insert(static_cast<uint16_t>(i));
+    }
+    EXPECT_EQ(common.size(), 1u);
+}
+
+TEST(Octahedron, FacePlaneBeyondTheCrystalIsNotSound)
+{
+    const double near[8] = {1.2, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_TRUE(OCTAHEDRON(near).sound());
+    EXPECT_TRUE(OCTAHEDRON::DistancesSound(near));
+    const double far[8] = {5, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_FALSE(OCTAHEDRON(far).sound());
+    EXPECT_FALSE(OCTAHEDRON::DistancesSound(far));
+    double bad[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    bad[3] = std::nan("");
+    EXPECT_FALSE(OCTAHEDRON::DistancesSound(bad));
+    bad[3] = HUGE_VAL;
+    EXPECT_FALSE(OCTAHEDRON::DistancesSound(bad));
+}
+
+namespace octafile {
+
+using Bytes = std::vector<unsigned char>;
+
+void Put(Bytes& out, const void* p, size_t n)
+{
+    // The test machine is little-endian, as the file form is.
+    const auto* b = static_cast<const unsigned char*>(p);
+    out.insert(out.end(), b, b + n);
+}
+
+// The polyhedron's raw file form, written field by field.
+Bytes RawForm(const POLYHEDRON& p)
+{
+    Bytes out;
+    const uint16_t counts[3] = {p.vertexCount, p.boneCount, p.sideCount};
+    Put(out, counts, sizeof counts);
+    for (int i = 0; i < p.vertexCount; ++i) {
+        const double v[3] = {p.vertices[i].x, p.vertices[i].y, p.vertices[i].z};
+        Put(out, v, sizeof v);
+    }
+    for (int i = 0; i < p.boneCount; ++i) {
+        const uint16_t b[4] = {p.bones[i].first, p.bones[i].second, p.bones[i].firstSide, p.bones[i].secondSide};
+        Put(out, b, sizeof b);
+    }
+    for (int j = 0; j < p.sideCount; ++j) {
+        const uint32_t slot = 0;
+        const PLANE& pl = p.sides[j].plane;
+        const double q[4] = {pl.normal.x, pl.normal.y, pl.normal.z, pl.d};
+        Put(out, &slot, 4);
+        Put(out, q, sizeof q);
+    }
+    for (int j = 0; j < p.sideCount; ++j) {
+        const uint32_t n = static_cast<uint32_t>(SideLoopLength(p.sides[j].loop));
+        Put(out, &n, 4);
+        Put(out, p.sides[j].loop, 2 * n);
+    }
+    return out;
+}
+
+// An unlinked file holding the bytes, read from the start.
+struct File {
+    explicit File(const Bytes& bytes) : f(std::tmpfile())
+    {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        ::lseek(fileno(f), 0, SEEK_SET);
+    }
+    ~File() { std::fclose(f); }
+    int fd() const { return fileno(f); }
+    FILE* f;
+};
+
+}  // namespace octafile
+
+TEST(Octahedron, ReadFileRestoresTheDistances)
+{
+    using namespace octafile;
+    const double saved[8] = {1.1, 0.9, 1.3, 0.7, 1.05, 0.95, 1.2, 0.85};
+    OCTAHEDRON source(saved);
+    Bytes bytes = RawForm(source);
+    const size_t record = bytes.size();
+    Put(bytes, saved, sizeof saved);
+
+    const double start[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    OCTAHEDRON o(start);
+    {
+        File file(bytes);
+        o.readFile(file.fd());
+    }
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(o.faceDistances()[k], saved[k]) << k;
+    EXPECT_EQ(o.vertexCount, 12);
+    EXPECT_EQ(o.boneCount, 18);
+    EXPECT_NEAR(o.volume(), source.volume(), 1e-12);
+    o.rebuild();  // the loop buffers are the octahedron's again
+    ExpectSoundOctahedron(o);
+
+    // Cut inside the doubles, non-finite or unsound distances: the stream
+    // error and nothing changed.
+    double infinite[8] = {1.1, 0.9, 1.3, 0.7, 1.05, 0.95, 1.2, 0.85};
+    infinite[5] = -HUGE_VAL;
+    const double far[8] = {5, 1, 1, 1, 1, 1, 1, 1};
+    std::vector<Bytes> bad;
+    for (size_t cut : {record, record + 1, record + 63})
+        bad.emplace_back(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+    for (const double* d : {static_cast<const double*>(infinite), far}) {
+        bad.emplace_back(bytes.begin(), bytes.begin() + static_cast<long>(record));
+        Put(bad.back(), d, 64);
+    }
+    for (size_t i = 0; i < bad.size(); ++i) {
+        OCTAHEDRON kept(start);
+        File file(bad[i]);
+        try {
+            kept.readFile(file.fd());
+            ADD_FAILURE() << "read " << i;
+        } catch (const _ErrorState& e) {
+            EXPECT_EQ(e.code, static_cast<unsigned>(ERROR_STREAM)) << i;
+        }
+        EXPECT_EQ(kept.vertexCount, 6) << i;
+        EXPECT_EQ(kept.boneCount, 12) << i;
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(kept.faceDistances()[k], 1.0) << i;
+        ExpectSoundOctahedron(kept);
+    }
 }
 
 TEST(CrystalMass, CaratsFromVolume)
