@@ -40,7 +40,7 @@ bench: build
 asan: deps
 	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_SANITIZE=ON $(CMAKE_ARGS)
 	@scripts/build $(ASAN_BUILD) $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0 \
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-outside.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 VT_TEST_RETRY=0 \
 		scripts/run-tests $(ASAN_BUILD) $(JOBS)
