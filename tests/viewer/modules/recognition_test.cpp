@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +69,8 @@ protected:
     POLYHEDRON second{4, 0, 0};
     std::vector<std::string> boxes;
     std::vector<int> styles;
-    std::string live_ = std::string(std::getenv("TMPDIR")) + "/reco-live";
+    // One file per test process: CTest runs this program's tests at once.
+    std::string live_ = std::string(std::getenv("TMPDIR")) + "/reco-live-" + std::to_string(::getpid());
 };
 
 }  // namespace
