@@ -473,6 +473,151 @@ TEST_F(FileBrowserTest, ClickingAFileChoosesItAndAFolderIsEntered)
     EXPECT_EQ(ListedNames(b), (std::vector<std::string>{".", "..", "inner.mmd"}));
 }
 
+// The texts of a popup menu's items.
+std::vector<std::string> ItemTexts(MENU* menu)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < menu->getItemCount(); ++i) {
+        auto* item = static_cast<MENU_ITEM*>(menu->getItem(i));
+        texts.push_back(item->getText() ? item->getText() : "");
+    }
+    return texts;
+}
+
+MENU_ITEM* ItemNamed(MENU* menu, const std::string& text)
+{
+    for (int i = 0; i < menu->getItemCount(); ++i) {
+        auto* item = static_cast<MENU_ITEM*>(menu->getItem(i));
+        if (item->getText() && text == item->getText())
+            return item;
+    }
+    return nullptr;
+}
+
+MENU* ListMenu(FILE_BROWSER* b)
+{
+    return ShowPopupMenu([](MENU* m, void* view) { static_cast<OBJECT_VIEW*>(view)->fillContextMenu(m); },
+                         b->fileList, 100, 100);
+}
+
+TEST_F(FileBrowserTest, TheTypeLinesMenuSwitchesTheListedType)
+{
+    Owner& owner = makeOwner();
+    owner.types = {kProjects, kPictures};
+    FILE_BROWSER* b = open(owner);
+    ASSERT_EQ(b->typeLine->showContextMenu(b), 1);
+    ASSERT_EQ(GetPopupMenuCount(), 1);
+    MENU* menu = GetPopupMenu(0);
+    EXPECT_EQ(ItemTexts(menu), (std::vector<std::string>{"Kavem data format (*.mmd)", "Pictures"}));
+    EXPECT_TRUE(static_cast<MENU_ITEM*>(menu->getItem(0))->itemFlags & MENU_ITEM_EMPHASISED);
+    static_cast<MENU_ITEM*>(menu->getItem(1))->click();
+    EXPECT_EQ(b->selectedType, 1);
+    EXPECT_STREQ(b->typeLine->getText(), "Pictures");
+    EXPECT_EQ(ListedNames(b), (std::vector<std::string>{".", "..", "sub", "b.bmp", "c.jpg"}));
+}
+
+TEST_F(FileBrowserTest, NewFolderFromTheListsMenuIsCreatedAndListed)
+{
+    Owner& owner = makeOwner();
+    owner.types = {kProjects};
+    FILE_BROWSER* b = open(owner);
+    MENU* menu = ListMenu(b);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(ItemTexts(menu), (std::vector<std::string>{"New folder", "", "List", "Detail"}));
+    ItemNamed(menu, "New folder")->click();
+    std::vector<CREATE_FOLDER_PANEL*> panels = OpenPanels<CREATE_FOLDER_PANEL>();
+    ASSERT_EQ(panels.size(), 1u);
+    // The proposal is quoted, so that its blank stays part of the name.
+    EXPECT_EQ(panels[0]->field->getValue(), "\"" + Stored(folder_) + "\\New Folder\"");
+    panels[0]->okButton->click();
+    EXPECT_TRUE(OpenPanels<CREATE_FOLDER_PANEL>().empty());
+    EXPECT_TRUE(fs::is_directory(folder_ / "New Folder"));
+    EXPECT_EQ(ListedNames(b), (std::vector<std::string>{".", "..", "New Folder", "sub", "a.mmd"}));
+    CloseAllPopupMenus();
+
+    // In open mode the menu has no "New folder".
+    FILE_BROWSER_VALUE on;
+    on.number = 1;
+    FileBrowserRequest(BROWSER_MUST_EXIST, b, &on, BROWSER_FLAG);
+    menu = ListMenu(b);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(ItemTexts(menu), (std::vector<std::string>{"List", "Detail"}));
+    ItemNamed(menu, "List")->click();
+    EXPECT_TRUE(b->listModeButton->isChecked());
+}
+
+TEST_F(FileBrowserTest, ClosingTheBrowserClosesItsCreateFolderPanel)
+{
+    Owner& owner = makeOwner();
+    owner.types = {kProjects};
+    FILE_BROWSER* b = open(owner);
+    b->openCreateFolder();
+    ASSERT_EQ(OpenPanels<CREATE_FOLDER_PANEL>().size(), 1u);
+    b->openCreateFolder();  // flashed, not made again
+    EXPECT_EQ(OpenPanels<CREATE_FOLDER_PANEL>().size(), 1u);
+    PANEL::destroy(b);
+    EXPECT_TRUE(OpenPanels<CREATE_FOLDER_PANEL>().empty());
+}
+
+// A client that notes its calls and reads the path on run.
+class NotingClient : public FILE_DIALOG_CLIENT {
+public:
+    void setSite(FILE_DIALOG_SITE* s) override
+    {
+        site = s;
+        calls.push_back("setSite");
+    }
+    void describe() override
+    {
+        calls.push_back("describe");
+        site->addFileType(kProjects);
+        site->setFolderMode(false);
+        FILE_BROWSER_VALUE v;
+        v.text = folder.c_str();
+        site->request(BROWSER_SET_FOLDER, site->browser, &v, BROWSER_TEXT);
+        site->setDefaultName("from client");
+    }
+    void run() override
+    {
+        calls.push_back("run");
+        site->getPath(path);
+        site->getTypeNumber(type);
+    }
+    void destroy() override { calls.push_back("destroy"); }
+    void cancel() override { calls.push_back("cancel"); }
+    void listFilled() override { calls.push_back("listFilled"); }
+    void selectionChanged() override { calls.push_back("selectionChanged"); }
+    void objectClicked() override { calls.push_back("objectClicked"); }
+
+    FILE_DIALOG_SITE* site = nullptr;
+    std::vector<std::string> calls;
+    std::string folder;
+    std::string path;
+    int type = 0;
+};
+
+TEST_F(FileBrowserTest, AnObjectOwnerHearsItsOperationsInOrder)
+{
+    NotingClient client;
+    client.folder = Stored(folder_);
+    FILE_BROWSER* b = OpenFileDialogForObject(&client);
+    b->fileList->selectObject(b->fileList->itemAt(3));
+    b->setNameText("from client");
+    b->okButton->click();
+    EXPECT_FALSE(IsOpen(b));
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"setSite", "describe", "listFilled", "listFilled",
+                                                      "selectionChanged", "run", "destroy"}));
+    EXPECT_EQ(client.path, Stored(folder_) + "\\from client.Mmd");
+    EXPECT_EQ(client.type, 2);
+
+    NotingClient cancelled;
+    cancelled.folder = Stored(folder_);
+    b = OpenFileDialogForObject(&cancelled);
+    b->cancelButton->click();
+    EXPECT_EQ(cancelled.calls.back(), "destroy");
+    EXPECT_EQ(cancelled.calls[cancelled.calls.size() - 2], "cancel");
+}
+
 // ---- Project dialogs --------------------------------------------------------------------
 
 class ProjectDialogsTest : public FileBrowserTest {
@@ -595,6 +740,59 @@ TEST_F(ProjectDialogsTest, TheEventListNameCountsWrittenFilesAndFailuresKeepTheL
         EXPECT_EQ(GetEventListFileCounter(), 1);
         PANEL::destroy(d);
     }
+}
+
+struct Picked {
+    std::vector<int> kinds;
+    std::vector<int> types;
+    int answer = 1;
+};
+
+int PickHandler(int kind, OBJECT* object, void* data)
+{
+    auto* p = static_cast<Picked*>(data);
+    p->kinds.push_back(kind);
+    if (object)
+        p->types.push_back(object->getType());
+    return p->answer;
+}
+
+TEST_F(ProjectDialogsTest, AnObjectIsPickedOutOfAnotherProject)
+{
+    RegisterMainMessageType();
+    SetProjectComment("picked comment");
+    ASSERT_TRUE(SaveProjectObjectsAs(GetProjectCommentObject(), Stored(folder_ / "objects.mmd").c_str(), 1));
+    SetProjectComment("");
+    Picked picked;
+    FILE_BROWSER* b = inFolder(OpenFileDialogWithHandler(&PickHandler, nullptr, &picked, "Pick a comment"), folder_);
+    EXPECT_STREQ(b->getTitle(), "Pick a comment");
+    ASSERT_NE(b->objectList, nullptr);
+    // Nothing picked yet: the run is refused.
+    b->setNameText("objects.mmd");
+    b->okButton->click();
+    EXPECT_TRUE(IsOpen(b));
+    EXPECT_TRUE(picked.kinds.empty());
+
+    const std::vector<std::string> names = ListedNames(b);
+    const auto at = std::find(names.begin(), names.end(), "objects.mmd");
+    ASSERT_NE(at, names.end());
+    b->fileList->selectObject(b->fileList->itemAt(static_cast<int>(at - names.begin())));
+    EXPECT_EQ(b->extraField->getValue(), "picked comment");
+    ASSERT_GE(b->objectList->itemCount(), 1);
+    int message = -1;
+    for (int i = 0; i < b->objectList->itemCount(); ++i)
+        if (auto* entry = dynamic_cast<PROJECT_ENTRY*>(b->objectList->itemAt(i)->get()))
+            if (entry->typeCode == MAIN_MESSAGE_TYPE)
+                message = i;
+    ASSERT_GE(message, 0);
+    EXPECT_STREQ(ProjectObjectIcon(MAIN_MESSAGE_TYPE), "System\\IObject.bmp");
+    EXPECT_STREQ(ProjectObjectIcon(0x0A01), "System\\IDiamond.bmp");
+    b->objectList->selectObject(b->objectList->itemAt(message));
+    b->okButton->click();
+    EXPECT_FALSE(IsOpen(b));
+    EXPECT_EQ(picked.kinds, (std::vector<int>{1, 3}));
+    EXPECT_EQ(picked.types, (std::vector<int>{MAIN_MESSAGE_TYPE}));
+    SetProjectComment("");
 }
 
 // ---- Reached from the desktop menu ------------------------------------------------------
