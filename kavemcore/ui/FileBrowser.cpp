@@ -643,10 +643,11 @@ void FILE_BROWSER::enterAction()
         char time[26];
         FileTimeText(time, &record);
         const uint64_t size = record.data.size;
+        const int shownSize = static_cast<int>(std::min<uint64_t>(size, INT32_MAX));
         const int needed =
-            std::snprintf(nullptr, 0, LanguageText(20), chosenName.c_str(), time, static_cast<int>(size), size > 1 ? "s" : "");
+            std::snprintf(nullptr, 0, LanguageText(20), chosenName.c_str(), time, shownSize, size > 1 ? "s" : "");
         std::string text(static_cast<size_t>(std::max(needed, 0)) + 1, '\0');
-        std::snprintf(text.data(), text.size(), LanguageText(20), chosenName.c_str(), time, static_cast<int>(size),
+        std::snprintf(text.data(), text.size(), LanguageText(20), chosenName.c_str(), time, shownSize,
                       size > 1 ? "s" : "");
         text.resize(static_cast<size_t>(std::max(needed, 0)));
         auto* q = new OverwriteQuestion;
@@ -898,9 +899,8 @@ int FileBrowserRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int
     case BROWSER_NEXT_OBJECT: {
         if (!needs(BROWSER_POINTER) || !b->objectList)
             return 1;
-        static thread_local int index = -1;
-        OBJECT_VIEW_ITEM* item = code == BROWSER_FIRST_OBJECT ? b->objectList->findItem(&index, true)
-                                                               : b->objectList->findNextItem(&index, true);
+        OBJECT_VIEW_ITEM* item = code == BROWSER_FIRST_OBJECT ? b->objectList->findItem(&b->objectIndex, true)
+                                                               : b->objectList->findNextItem(&b->objectIndex, true);
         if (!item || !item->get())
             return 1;
         value->pointer = item->get();
@@ -916,6 +916,8 @@ int FileBrowserRequest(int code, FILE_BROWSER* b, FILE_BROWSER_VALUE* value, int
         b->show(1);
         return 0;
     case BROWSER_MEMORY_KEY:
+        if (!needs(BROWSER_POINTER))
+            return 1;
         b->memoryKey = value ? static_cast<const void*>(value) : kNoKey;
         b->keySet = value != nullptr;
         return 0;

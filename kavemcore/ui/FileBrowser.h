@@ -193,6 +193,7 @@ public:
     bool dropEntry = false;
     int status = 0;
     int selectionIndex = -1;  // requests 38 and 39
+    int objectIndex = -1;     // requests 31 and 32
 
     TEXT_LABEL2* folderLabel;
     BITMAP_CONTROL* folderLine;

@@ -281,6 +281,20 @@ TEST_F(FileBrowserTest, AMissingFileInOpenModeIsReported)
     EXPECT_EQ(NewestMessage(), "Warning !\nFile " + Stored(folder_) + "\\none.Mmd not found.");
 }
 
+TEST_F(FileBrowserTest, TypingANameAndEnterAcceptsIt)
+{
+    Owner& owner = makeOwner();
+    owner.types = {kProjects};
+    FILE_BROWSER* b = open(owner);
+    SetEditFocus(b->nameField);
+    for (const char* p = "typed"; *p; ++p)
+        EditHandleKey(*p);
+    EXPECT_TRUE(IsOpen(b));
+    EditHandleKey(KEY_ENTER);
+    EXPECT_FALSE(IsOpen(b));
+    EXPECT_EQ(owner.chosenName, "typed.Mmd");
+}
+
 struct PhotoOwner {
     bool combined;
 };
@@ -858,6 +872,7 @@ TEST_F(FileBrowserTest, TheBrowserShowsItsLinesFieldsButtonsAndList)
         return n;
     };
     // The folder line: white with the path's text on it.
+    EXPECT_EQ(std::string(b->folderLine->getText()), Stored(folder_));
     EXPECT_EQ(at(b->folderLine, b->folderLine->width() - 6, 10), 255);
     EXPECT_GT(count(b->folderLine, 176), 20);
     // The name field: white with black text.
