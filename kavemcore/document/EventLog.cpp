@@ -20,6 +20,7 @@ struct Log {
     std::vector<Event> events;
     uint32_t start = 0;
     bool enabled = true;
+    uint32_t (*tick)() = nullptr;
 };
 
 // Made on first use and kept for the process.
@@ -43,13 +44,26 @@ std::string EventFileText(const std::vector<Event>& events, uint32_t start)
     return text;
 }
 
+// Called with the log's lock held.
+uint32_t Now(const Log& log)
+{
+    return log.tick ? log.tick() : platform::tickCount();
+}
+
 }  // namespace
+
+void SetEventLogClock(uint32_t (*tick)())
+{
+    Log& log = TheLog();
+    std::lock_guard<std::mutex> hold(log.lock);
+    log.tick = tick;
+}
 
 void StartEventLogClock()
 {
     Log& log = TheLog();
     std::lock_guard<std::mutex> hold(log.lock);
-    log.start = platform::tickCount();
+    log.start = Now(log);
 }
 
 int LogEvent(const char* text)
@@ -58,7 +72,7 @@ int LogEvent(const char* text)
     std::lock_guard<std::mutex> hold(log.lock);
     if (!log.enabled)
         return 0;
-    log.events.push_back(Event{platform::tickCount(), text ? text : ""});
+    log.events.push_back(Event{Now(log), text ? text : ""});
     return static_cast<int>(log.events.size());
 }
 
@@ -86,14 +100,16 @@ int WriteEventList(const char* path, int type)
     std::vector<Event> events;
     uint32_t start = 0;
     bool enabled = false;
+    uint32_t now = 0;
     {
         std::lock_guard<std::mutex> hold(log.lock);
         events = log.events;
         start = log.start;
         enabled = log.enabled;
+        now = Now(log);
     }
     // The event of this write is in the file, and logged only once it is.
-    const Event writing{platform::tickCount(), std::string("Writing to file: ") + path};
+    const Event writing{now, std::string("Writing to file: ") + path};
     if (enabled)
         events.push_back(writing);
     if (!platform::writeFileAtomic(platform::toNativePath(path), EventFileText(events, start)))

@@ -16,6 +16,8 @@ enum : int {
 // Takes the stamp the written times count from (engine start-up, before
 // its first event).
 KAVEM_API void StartEventLogClock();
+// The tick source of stamps (null: the system's tick count; tests).
+KAVEM_API void SetEventLogClock(uint32_t (*tick)());
 // Appends a copy of the text with the current tick; the new number of
 // events, or 0 while logging is off.
 KAVEM_API int LogEvent(const char* text);

@@ -81,6 +81,15 @@ const char* Message(int entry)
     return (*gMessages.load(std::memory_order_relaxed))[entry];
 }
 
+}  // namespace
+
+const char* LanguageText(int entry)
+{
+    return entry >= 0 && entry < kMessageCount ? Message(entry) : "";
+}
+
+namespace {
+
 // The value the memory-wipe check leaves in EAX.
 constexpr uint32_t kWipeMarker = 0xF0ABCDEF;
 

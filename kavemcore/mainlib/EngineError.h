@@ -15,3 +15,7 @@ KAVEM_API int ReportException(const _ErrorState& error);
 // "English" (any case) selects the English message table, any other name
 // the Russian one; without an argument nothing changes.
 KAVEM_API int SetLanguage(int argc, char** argv);
+
+// Entry of the current language's message table (16 "Message", 17 "OK",
+// 18 "Cancel", 20 the overwrite question, ...); "" outside the table.
+KAVEM_API const char* LanguageText(int entry);

@@ -8,6 +8,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/ScreenRect.h"
 #include "ui/DisplayControls.h"
+#include "ui/ProjectDialogs.h"
 #include "ui/HotArea.h"
 #include "ui/Menu.h"
 #include "ui/Panel.h"
@@ -148,9 +149,29 @@ void FillCreateMenu(MENU* menu, void*)
     menu->addItem(nullptr, nullptr, "Crystal (8)", MENU_ITEM_DISABLED);
 }
 
+void OpenProjectItem(void*)
+{
+    OpenProjectDialog();
+}
+
+void SaveProjectAsItem(void*)
+{
+    SaveProjectAsDialog();
+}
+
+void WriteEventLogItem(void*)
+{
+    WriteEventLogDialog();
+}
+
 void FillProjectMenu(MENU* menu, void*)
 {
-    menu->addItem(nullptr, nullptr, "Open...", MENU_ITEM_DISABLED);
+    menu->addItem(&OpenProjectItem, nullptr, "Open...", 0)->tipText = "Open a project file";
+    // Until the main menu exists, its file dialogs are reached from here.
+    menu->addItem(&SaveProjectAsItem, nullptr, "Save project as...", 0)->tipText =
+        "Save the current project to a file";
+    menu->addItem(&WriteEventLogItem, nullptr, "Write event log", 0)->tipText =
+        "Write the event log to a text file";
     menu->addItem(nullptr, nullptr, "Run batch file...", MENU_ITEM_DISABLED);
     menu->addItem(nullptr, nullptr, "Recognition...", MENU_ITEM_DISABLED);
     menu->addItem(nullptr, nullptr, "Rough Models Resemblance...", MENU_ITEM_DISABLED);

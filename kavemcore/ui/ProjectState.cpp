@@ -103,3 +103,23 @@ double GetScaleWeight()
 {
     return State().scaleWeight;
 }
+
+namespace {
+
+std::string& ProjectFolder()
+{
+    static auto* folder = new std::string;
+    return *folder;
+}
+
+}  // namespace
+
+void SetProjectFolder(const char* folder)
+{
+    ProjectFolder() = folder ? folder : "";
+}
+
+const char* GetProjectFolder()
+{
+    return ProjectFolder().c_str();
+}

@@ -31,3 +31,8 @@ KAVEM_API void SetStoneId(const char* id);
 KAVEM_API const char* GetStoneId();
 KAVEM_API void SetScaleWeight(double carats);
 KAVEM_API double GetScaleWeight();
+
+// The project folder the save dialog shows and edits ("" until set; null
+// clears it).
+KAVEM_API void SetProjectFolder(const char* folder);
+KAVEM_API const char* GetProjectFolder();

@@ -67,4 +67,28 @@ TEST(EventLog, NothingIsLoggedWhileOff)
     EXPECT_EQ(LogEvent("seen"), 2);
 }
 
+uint32_t gTick = 0;
+uint32_t TestTick()
+{
+    return gTick;
+}
+
+TEST(EventLog, TimesCountInSecondsFromTheStartStamp)
+{
+    SetEventLogClock(&TestTick);
+    gTick = 0xFFFFFF00u;  // the difference is taken across the wrap
+    StartEventLogClock();
+    FreeEventLog();
+    gTick += 1234;
+    LogEvent("later");
+    const std::string path = Scratch("events-times.txt");
+    ASSERT_EQ(WriteEventList(path.c_str(), EVENT_LIST_FILE_TYPE), 0);
+    SetEventLogClock(nullptr);
+    const std::vector<std::string> lines = CrlfLines(platform::readFile(path).value_or(""));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "(0.00000000) Clear event log");
+    EXPECT_EQ(lines[2], "(1.23400000) later");
+    EXPECT_EQ(lines[3], "(1.23400000) Writing to file: " + path);
+}
+
 }  // namespace
