@@ -454,7 +454,7 @@ int AREA_TRACKER::exportTracks(std::vector<AREA_TRACK_OUT>& out)
         records.reserve(track->listSize);
         for (LIST_ITEM* s = track->fPtr; s; s = s->nextPtr) {
             auto* snapshot = static_cast<SNAPSHOT*>(s);
-            records.push_back({std::move(snapshot->rects), snapshot->centroid1, snapshot->centroid2});
+            records.push_back({std::move(snapshot->rects), snapshot->centroid1, snapshot->centroid2, snapshot->pixels});
             snapshot->rects.clear();
         }
         out.push_back(std::move(records));

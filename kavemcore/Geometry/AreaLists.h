@@ -56,6 +56,7 @@ struct AREA_TRACK_RECORD {
     std::vector<AREA_RECT_RECORD> rects;
     double centroid1 = 0;
     double centroid2 = 0;
+    int pixels = 0;
 };
 using AREA_TRACK_OUT = std::vector<AREA_TRACK_RECORD>;
 
