@@ -23,16 +23,6 @@ namespace {
 constexpr int kHeaderBytes = 16;
 constexpr int kSegmentBytes = 52;
 
-std::unique_ptr<char[]> CopyText(const char* text)
-{
-    if (!text)
-        return nullptr;
-    const std::size_t n = std::strlen(text) + 1;
-    auto copy = std::make_unique<char[]>(n);
-    std::memcpy(copy.get(), text, n);
-    return copy;
-}
-
 struct SEGMENT_VALUES {
     DEVORU a, b;
     uint32_t colour;
@@ -42,23 +32,13 @@ struct SEGMENT_VALUES {
 
 // ---- OBJECT_SHOW --------------------------------------------------------------------------
 
-OBJECT_SHOW::OBJECT_SHOW(const char* name) : name_(CopyText(name)) {}
+OBJECT_SHOW::OBJECT_SHOW(const char* name) : NAMED_OBJECT(name) {}
 
 OBJECT_SHOW::~OBJECT_SHOW() = default;
 
 int OBJECT_SHOW::getType() const
 {
     return OBJECT_SHOW_TYPE;
-}
-
-const char* OBJECT_SHOW::getName() const
-{
-    return name_.get();
-}
-
-void OBJECT_SHOW::setName(const char* name)
-{
-    name_ = CopyText(name);
 }
 
 const char* OBJECT_SHOW::getTypeName() const
@@ -94,7 +74,7 @@ void OBJECT_SHOW::rebuildImage()
 int OBJECT_SHOW::getSize(STREAM& stream)
 {
     rebuildImage();
-    return static_cast<int>(image.count) + stream.sizeofString(name_.get()) +
+    return static_cast<int>(image.count) + stream.sizeofString(getName()) +
            kSegmentBytes * static_cast<int>(segments.listSize) + kHeaderBytes;
 }
 
@@ -105,7 +85,7 @@ void OBJECT_SHOW::write(STREAM& stream)
     WriteU32(stream, segments.listSize);
     WriteI32(stream, edgeColour);
     WriteU32(stream, image.count);
-    stream.writeString(name_.get());
+    stream.writeString(getName());
     for (LIST_ITEM* it = segments.fPtr; it; it = it->nextPtr) {
         const auto* s = static_cast<const SHOW_SEGMENT*>(it);
         unsigned char bytes[kSegmentBytes];
@@ -143,7 +123,7 @@ void OBJECT_SHOW::read(STREAM& stream)
 
     // The whole record is in: the object changes now.
     edgeColour = colour;
-    name_ = std::move(name);
+    setName(name.get());
     while (segments.listSize > segmentCount)
         segments.deleteItem(segments.lPtr);
     while (segments.listSize < segmentCount)
@@ -165,28 +145,16 @@ void OBJECT_SHOW::read(STREAM& stream)
         } else {
             faces_.reset();
             error_printf("Object show '%s': the stored faces are damaged and were dropped\n",
-                         name_ ? name_.get() : "");
+                         getName() ? getName() : "");
         }
     }
 }
 
 // ---- OBJECT_DOT2 --------------------------------------------------------------------------
 
-OBJECT_DOT2::OBJECT_DOT2(const char* name) : name_(CopyText(name)) {}
-
 int OBJECT_DOT2::getType() const
 {
     return OBJECT_DOT2_TYPE;
-}
-
-const char* OBJECT_DOT2::getName() const
-{
-    return name_.get();
-}
-
-void OBJECT_DOT2::setName(const char* name)
-{
-    name_ = CopyText(name);
 }
 
 const char* OBJECT_DOT2::getTypeName() const
@@ -365,8 +333,13 @@ OBJECT* ShowFaceSet(const char* name, const FACE_SET* faces)
 {
     if (!faces)
         return nullptr;
-    if (POLYHEDRON* polyhedron = FaceSetToPolyhedron(*faces))
-        return new POLYHEDRON_ENTRY(polyhedron);
+    // Only a closed surface is a figure: every edge has its neighbour.
+    int linked = 0;
+    int open = 0;
+    faces->countEdges(linked, open);
+    if (open == 0 && linked > 0)
+        if (POLYHEDRON* polyhedron = FaceSetToPolyhedron(*faces))
+            return new POLYHEDRON_ENTRY(polyhedron);
     auto* show = new OBJECT_SHOW(name);
     auto copy = std::make_unique<FACE_SET>();
     copy->setPoints(ARRAY_VIEW<DEVORU>(faces->points.data, faces->points.count));

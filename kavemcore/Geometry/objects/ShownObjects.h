@@ -10,7 +10,7 @@
 #include "Geometry/numeric/arrays/GrowableArray.h"
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "document/Object.h"
+#include "document/ObjectNames.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,15 +37,13 @@ public:
 // the name as a stream string; per segment its two end points (6 doubles)
 // and its colour word; then the face set as a POLYHED1 image (none for
 // size 0).
-class KAVEM_API OBJECT_SHOW : public OBJECT {
+class KAVEM_API OBJECT_SHOW : public NAMED_OBJECT {
 public:
     // No segments, no faces, edge colour 219; the name copied.
     explicit OBJECT_SHOW(const char* name = nullptr);
     ~OBJECT_SHOW() override;
 
     int getType() const override;
-    const char* getName() const override;
-    void setName(const char* name) override;
     // Rebuilds the image from the faces first.
     int getSize(STREAM& stream) override;
     // Reads into temporaries and changes the object only once the whole
@@ -71,24 +69,18 @@ public:
 private:
     void rebuildImage();
 
-    std::unique_ptr<char[]> name_;
     std::unique_ptr<FACE_SET> faces_;
 };
 
-class KAVEM_API OBJECT_DOT2 : public OBJECT {
+class KAVEM_API OBJECT_DOT2 : public NAMED_OBJECT {
 public:
-    explicit OBJECT_DOT2(const char* name = nullptr);
+    explicit OBJECT_DOT2(const char* name = nullptr) : NAMED_OBJECT(name) {}
     int getType() const override;
-    const char* getName() const override;
-    void setName(const char* name) override;
     const char* getTypeName() const override;
 
     int count = 0;
     std::unique_ptr<DEVORU2[]> points;     // null: none
     std::unique_ptr<uint8_t[]> colours;   // one per dot; null: none
-
-private:
-    std::unique_ptr<char[]> name_;
 };
 
 // The factory of type 7683: an unnamed OBJECT_SHOW.
@@ -110,7 +102,8 @@ KAVEM_API void DrawObjectDot2(CANVAS& canvas, const OBJECT_DOT2* dots, const CON
 KAVEM_API void RegisterObjectShowView();
 KAVEM_API void RegisterObjectDot2View();
 
-// A face set as a figure when it is a closed polyhedron (named
+// A face set as a figure when it is a closed polyhedron (every edge linked
+// to its neighbour; named
 // "Fragment %i", the name not used), else as an OBJECT_SHOW with a copy of
 // the faces, announced and linked to the process-object and figure roots.
 // Answers the object made.
