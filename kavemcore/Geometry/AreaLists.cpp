@@ -4,6 +4,7 @@
 #include "Geometry/numeric/streams/TextStream.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,85 +30,115 @@ AREA* Area(LIST_ITEM* item)
     return static_cast<AREA*>(item);
 }
 
-// Before the first area whose count is not smaller, else at the end.
-void InsertByCount(AREA_LIST& list, AREA* area)
+// An area taking part in a join, with its rectangles that end just before
+// the seam and those that start at it: only these can touch across it.
+struct JOIN_AREA {
+    AREA* area;
+    std::vector<AREA_RECT*> ends;
+    std::vector<AREA_RECT*> starts;
+};
+
+JOIN_AREA MakeJoinArea(AREA* area, int seam, int axis)
 {
-    for (LIST_ITEM* it = list.fPtr; it; it = it->nextPtr)
-        if (Area(it)->pixels >= area->pixels) {
-            list.cPtr = it;
-            list.insertBefore(area);
-            return;
-        }
-    list.addLast(area);
+    JOIN_AREA j{area, {}, {}};
+    for (LIST_ITEM* it = area->fPtr; it; it = it->nextPtr) {
+        AREA_RECT* r = Rect(it);
+        if (Start(*r, axis) + Length(*r, axis) == seam)
+            j.ends.push_back(r);
+        else if (Start(*r, axis) == seam)
+            j.starts.push_back(r);
+    }
+    return j;
 }
 
-// A rectangle of a that ends just before the seam and one of b that
-// starts at it, overlapping or meeting corner to corner along the other
-// axis.
-bool Touch(int seam, int axis, AREA& a, AREA& b, AREA_RECT*& ra, AREA_RECT*& rb)
+// A rectangle of a ending at the seam and one of b starting at it that
+// overlap or meet corner to corner along the other axis, so that areas
+// are 8-connected; the first such pair.
+bool Touch(int axis, const JOIN_AREA& a, const JOIN_AREA& b, AREA_RECT*& ra, AREA_RECT*& rb)
 {
     const int other = 3 - axis;
-    for (LIST_ITEM* i = a.fPtr; i; i = i->nextPtr) {
-        AREA_RECT* x = Rect(i);
-        if (Start(*x, axis) + Length(*x, axis) != seam)
-            continue;
-        for (LIST_ITEM* j = b.fPtr; j; j = j->nextPtr) {
-            AREA_RECT* y = Rect(j);
-            if (Start(*y, axis) != seam)
-                continue;
+    for (AREA_RECT* x : a.ends)
+        for (AREA_RECT* y : b.starts)
             if (Start(*x, other) + Length(*x, other) >= Start(*y, other) &&
                 Start(*y, other) + Length(*y, other) >= Start(*x, other)) {
                 ra = x;
                 rb = y;
                 return true;
             }
-        }
-    }
     return false;
 }
 
 // b joins a and is deleted; touching rectangles of the same span along the
-// other axis become one.
-void Merge(int axis, AREA& a, AREA* b, AREA_RECT* ra, AREA_RECT* rb)
+// other axis become one, which then crosses the seam.
+void Merge(int axis, JOIN_AREA& a, JOIN_AREA& b, AREA_RECT* ra, AREA_RECT* rb)
 {
-    a.sum1 += b->sum1;
-    a.sum2 += b->sum2;
-    a.pixels += b->pixels;
+    a.area->sum1 += b.area->sum1;
+    a.area->sum2 += b.area->sum2;
+    a.area->pixels += b.area->pixels;
     const int other = 3 - axis;
     if (Start(*ra, other) == Start(*rb, other) && Length(*ra, other) == Length(*rb, other)) {
         (axis == 1 ? ra->length1 : ra->length2) += Length(*rb, axis);
-        b->deleteItem(rb);
+        std::erase(a.ends, ra);
+        std::erase(b.starts, rb);
+        b.area->deleteItem(rb);
     }
-    b->moveAllToEnd(a);
-    delete b;
+    a.ends.insert(a.ends.end(), b.ends.begin(), b.ends.end());
+    a.starts.insert(a.starts.end(), b.starts.begin(), b.starts.end());
+    b.area->moveAllToEnd(*a.area);
+    delete b.area;
+    b.area = nullptr;
 }
 
-// x joins the first candidate with a rectangle ending at the seam that
-// touches one of x's starting at it, or goes into the result.
-void JoinOrInsert(AREA* x, AREA_LIST& candidates, AREA_LIST& result, int seam, int axis)
+// x joins the first live candidate (by index, from the list `touchable`
+// of those with rectangles at the seam, in list order) after `after` that
+// touches it; otherwise it goes into the result.
+void JoinOrInsert(JOIN_AREA& x, std::vector<JOIN_AREA>& candidates, const std::vector<std::size_t>& touchable,
+                  std::size_t after, std::vector<AREA*>& result, int axis)
 {
     AREA_RECT* ra = nullptr;
     AREA_RECT* rb = nullptr;
-    for (LIST_ITEM* it = candidates.fPtr; it; it = it->nextPtr)
-        if (Touch(seam, axis, *Area(it), *x, ra, rb)) {
-            Merge(axis, *Area(it), x, ra, rb);
-            return;
+    if (!x.starts.empty())
+        for (std::size_t i : touchable) {
+            JOIN_AREA& c = candidates[i];
+            if (i >= after && c.area && Touch(axis, c, x, ra, rb)) {
+                Merge(axis, c, x, ra, rb);
+                return;
+            }
         }
-    InsertByCount(result, x);
+    result.push_back(x.area);
+    x.area = nullptr;
 }
 
 // The areas of two halves split at the seam, joined into one list; both
-// lists are used up.
+// lists are used up. The list is ordered as if each area had been inserted
+// in turn before the first one of a count not smaller.
 AREA_LIST* Join(AREA_LIST* first, AREA_LIST* second, int seam, int axis)
 {
-    auto* result = new AREA_LIST;
-    while (second->listSize)
-        JoinOrInsert(Area(second->removeFirst()), *first, *result, seam, axis);
+    std::vector<JOIN_AREA> firsts;
+    firsts.reserve(first->listSize);
+    std::vector<std::size_t> touchable;
+    while (first->listSize) {
+        firsts.push_back(MakeJoinArea(Area(first->removeFirst()), seam, axis));
+        if (!firsts.back().ends.empty())
+            touchable.push_back(firsts.size() - 1);
+    }
+    std::vector<AREA*> inserted;
+    while (second->listSize) {
+        JOIN_AREA b = MakeJoinArea(Area(second->removeFirst()), seam, axis);
+        JoinOrInsert(b, firsts, touchable, 0, inserted, axis);
+    }
     // First-half areas joined through a second-half area absorbed above.
-    while (first->listSize)
-        JoinOrInsert(Area(first->removeFirst()), *first, *result, seam, axis);
+    for (std::size_t i = 0; i < firsts.size(); ++i)
+        if (firsts[i].area)
+            JoinOrInsert(firsts[i], firsts, touchable, i + 1, inserted, axis);
     delete first;
     delete second;
+    // Later insertions go before earlier ones of the same count.
+    std::reverse(inserted.begin(), inserted.end());
+    std::stable_sort(inserted.begin(), inserted.end(), [](const AREA* a, const AREA* b) { return a->pixels < b->pixels; });
+    auto* result = new AREA_LIST;
+    for (AREA* area : inserted)
+        result->addLast(area);
     return result;
 }
 

@@ -167,7 +167,7 @@ TEST(FindImageAreas, CornerAndUShapeAcrossSeamAreOneArea)
 TEST(FindImageAreas, AgreesWithFloodFillOnNoise)
 {
     std::mt19937 random(7);
-    for (double density : {0.002, 0.05, 0.3}) {
+    for (double density : {0.002, 0.05, 0.3, 0.55}) {
         Image image;
         std::bernoulli_distribution bright(density);
         for (auto& p : image.pixels)
