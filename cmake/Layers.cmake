@@ -44,12 +44,13 @@ set(VT_LAYER_DELIVERABLES
 set(VT_ENGINE_LAYERS
     glue_vc C mainlib report Geometry document
     GeometryModels optimise Diamond crystal appraise
-    Device Photo scan ui Marking api)
+    Device Photo scan ui GeometryObjects Toy Marking api)
 # Files that belong to an area other than their folder's: "<area>=<regex>"
 # on the path inside kavemcore/.
 set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
+    "GeometryObjects=^Geometry/objects/"
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 
 # vt_layer_area(<path inside kavemcore> <out>): the engine area of a file.

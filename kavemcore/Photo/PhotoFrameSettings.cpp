@@ -1,5 +1,6 @@
 #include "Photo/PhotoFrameSettings.h"
 
+#include "Geometry/AreaLists.h"
 #include "glue_vc/Numbers.h"
 
 namespace {
@@ -49,6 +50,11 @@ void StoreFrame(PHOTO_FRAME& stored, int left, int top, int right, int bottom)
 void GetFrame1Pixels(int* left, int* top, int* right, int* bottom)
 {
     FrameToPixels(GetPhotoFrameSettings()->frame1, left, top, right, bottom);
+}
+
+void InstallFrameMarginSource()
+{
+    SetFrameMarginSource(&GetFrame1Pixels);
 }
 
 void GetFrame2Pixels(int* left, int* top, int* right, int* bottom)

@@ -50,3 +50,6 @@ KAVEM_API void GetFrame3Pixels(int* left, int* top, int* right, int* bottom);
 KAVEM_API void SetFrame1Pixels(int left, int top, int right, int bottom);
 KAVEM_API void SetFrame2Pixels(int left, int top, int right, int bottom);
 KAVEM_API void SetFrame3Pixels(int left, int top, int right, int bottom);
+
+// Makes the first frame the frame of the image area finder (start-up).
+KAVEM_API void InstallFrameMarginSource();

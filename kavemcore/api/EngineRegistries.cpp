@@ -1,10 +1,13 @@
 #include "api/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
 
+#include "Geometry/objects/ShownObjects.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/PhotoFrameSettings.h"
+#include "Toy/WorkbenchTypes.h"
 #include "document/Contour.h"
 #include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
@@ -44,6 +47,11 @@ void RegisterEngineLoaders()
     SystemSettingsInit();
     RegisterIconType();
     InitPhotoDevices();
+    RegisterWorkbenchObjectTypes();
+    InstallDefaultCubeSelectionModel();
+    RegisterObjectShowView();
+    RegisterObjectDot2View();
+    InstallFrameMarginSource();
 }
 
 void LoadPriceSettings()
