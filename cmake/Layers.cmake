@@ -50,6 +50,7 @@ set(VT_ENGINE_LAYERS
 set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
+    "optimise=^crystal/DistanceCache"
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 
 # vt_layer_area(<path inside kavemcore> <out>): the engine area of a file.

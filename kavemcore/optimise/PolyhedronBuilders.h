@@ -4,6 +4,7 @@
 // polyhedron in the frame of its first side).
 
 #include "KavemApi.h"
+#include "Geometry/formats/PolyhedronMakers.h"
 #include "devoru/Devoru.h"
 
 class POLYHEDRON;
@@ -22,10 +23,10 @@ struct POLYHEDRON_TRANSFORM {
 // an offset is negative.
 KAVEM_API bool AppendPolyhedron(POLYHEDRON* dst, const POLYHEDRON* src, int vertexOffset, int boneOffset,
                                 int sideOffset, int reverseLoops, const POLYHEDRON_TRANSFORM* t);
-// Box corners from a low corner a and a high corner b: 0 (a.x, a.y, a.z),
-// 1 (b.x, a.y, a.z), 2 (b.x, b.y, a.z), 3 (a.x, b.y, a.z), 4..7 the same at
-// b.z; six sides, bottom first; side planes computed.
-KAVEM_API POLYHEDRON* MakeBoxPolyhedron(const DEVORU& a, const DEVORU& b);
+// MakeBoxPolyhedron (Geometry/formats/PolyhedronMakers.h), built here, and
+// MakeOrientedBox share the box topology: sides (0 3 2 1), (0 1 5 4),
+// (1 2 6 5), (2 3 7 6), (3 0 4 7), (4 5 6 7).
 // The box around the polyhedron's vertices in the frame (e1, e2, n) of its
-// side 0's normal n; null without a side or a vertex.
+// side 0's unit normal n; null without a side or a vertex, or when side 0
+// has no normal.
 KAVEM_API POLYHEDRON* MakeOrientedBox(const POLYHEDRON& polyhedron);

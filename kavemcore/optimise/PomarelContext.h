@@ -51,6 +51,8 @@ public:
     // Every point's side order becomes 0..sides-1; the diamond's bone order
     // 0..bones-1.
     void sizeDiamondOrders(int diamondSides, int diamondBones);
+    // Empties the store.
+    void clear();
     // Deletes both placed copies and empties nonHullSides.
     void forgetPlacedCopies();
 
@@ -77,7 +79,6 @@ struct KAVEM_API InclusionRecord {
 
     DEVORU work[2] = {{0, 0, 0}, {0, 0, 0}};
     POLYHEDRON* box = nullptr;  // owned: the oriented box of the inclusion
-    SidePolygonSet boxPolygons;
     int32_t centreInside = 0;
     DEVORU entryNormal{0, 0, 0};
     DEVORU centroid{0, 0, 0};  // mean of the inclusion's vertices
