@@ -18,8 +18,9 @@ class SurfaceTesterChoice;
 
 // The most entries a cache made with a capacity below 1 ("no limit")
 // keeps: answers never depend on the cache, and an unbounded one grows on
-// every miss and is scanned linearly.
-constexpr int DISTANCE_CACHE_BOUND = 1024;
+// every miss and is scanned linearly. Near a model's surface the scan of
+// more entries costs more than the hits they add save.
+constexpr int DISTANCE_CACHE_BOUND = 512;
 
 // The number of entries a cache of the given capacity keeps at most.
 constexpr int DistanceCacheLimit(int capacity)
