@@ -51,6 +51,7 @@ set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
     "GeometryObjects=^Geometry/objects/"
+    "optimise=^crystal/DistanceCache"
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 
 # vt_layer_area(<path inside kavemcore> <out>): the engine area of a file.

@@ -1,5 +1,7 @@
 #include "optimise/SidePolygons.h"
 
+#include "C/Thread/Mutex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -91,11 +93,22 @@ struct LocalPolygon {
     SIDE_POLYGON polygon;
 };
 
+// Frees the polygons (those whose class is non-zero, all without classes)
+// and the description.
+void FreePolygons(SIDE_POLYGONS* set, const int* classes)
+{
+    for (int i = 0; i < set->count; ++i)
+        if (!classes || classes[i])
+            FreeSidePolygon(&set->polygons[i]);
+    delete[] set->polygons;
+    delete set;
+}
+
 class Service : public FACET_DESCRIPTION_PROVIDER {
 public:
     void* make(int sideCount, POLYHEDRON* polyhedron) override
     {
-        auto* set = new SIDE_POLYGONS{this, sideCount, sideCount > 0 ? new SIDE_POLYGON[sideCount] : nullptr};
+        auto* set = new SIDE_POLYGONS{this, sideCount, sideCount > 0 ? new SIDE_POLYGON[sideCount] : nullptr, 1};
         for (int i = 0; i < sideCount; ++i) {
             Empty(&set->polygons[i]);
             BuildSidePolygon(polyhedron, i, &set->polygons[i]);
@@ -106,13 +119,9 @@ public:
     void release(void* description, int* classes, int) override
     {
         auto* set = static_cast<SIDE_POLYGONS*>(description);
-        if (!set)
+        if (!set || --set->holders > 0)
             return;
-        for (int i = 0; i < set->count; ++i)
-            if (!classes || classes[i])
-                FreeSidePolygon(&set->polygons[i]);
-        delete[] set->polygons;
-        delete set;
+        FreePolygons(set, classes);
     }
 };
 
@@ -348,6 +357,14 @@ void SidePolygonSet::attach(POLYHEDRON* polyhedron)
     count_ = polyhedron->sideCount;
     copies_ = new SIDE_POLYGON[std::max(count_, 1)];
     SIDE_POLYGONS* shared = PolyhedronSidePolygons(polyhedron);
+    if (shared) {
+        MutexLock lock(&GeometryCacheLock, 1);
+        if (polyhedron->facetDescription() == shared)
+            ++shared->holders;
+        else
+            shared = nullptr;  // dropped meanwhile
+    }
+    shared_ = shared;
     ownsGeometry_ = !shared;
     for (int i = 0; i < count_; ++i) {
         SIDE_POLYGON& copy = copies_[i];
@@ -383,6 +400,12 @@ void SidePolygonSet::release()
     }
     delete[] copies_;
     copies_ = nullptr;
+    if (shared_) {
+        MutexLock lock(&GeometryCacheLock, 1);
+        if (--shared_->holders == 0)
+            FreePolygons(shared_, nullptr);
+        shared_ = nullptr;
+    }
     count_ = 0;
     ownsGeometry_ = false;
     polyhedron_ = nullptr;

@@ -22,11 +22,14 @@ struct SIDE_POLYGON : POLYGON2 {
 };
 
 // A polyhedron's facet description: one polygon per side. maker tells the
-// service's descriptions from others.
+// service's descriptions from others. holders counts the polyhedron and
+// the SidePolygonSets sharing the polygons (changed under
+// GeometryCacheLock); the last one frees them.
 struct SIDE_POLYGONS {
     const void* maker;
     int count;
     SIDE_POLYGON* polygons;
+    int holders;
 };
 
 enum : int {
@@ -70,7 +73,8 @@ KAVEM_API SIDE_POLYGONS* PolyhedronSidePolygons(POLYHEDRON* polyhedron);
 KAVEM_API int SideContainsPoint(const POLYHEDRON& polyhedron, int side, const DEVORU& P);
 
 // Copies of a polyhedron's side polygons sharing their geometry, each with
-// test orders of its own.
+// test orders of its own. The set holds the shared polygons until it is
+// released, also when the polyhedron drops them (its geometry changed).
 class KAVEM_API SidePolygonSet {
 public:
     SidePolygonSet() = default;
@@ -91,6 +95,7 @@ public:
 private:
     POLYHEDRON* polyhedron_ = nullptr;
     SIDE_POLYGON* copies_ = nullptr;
+    SIDE_POLYGONS* shared_ = nullptr;
     int count_ = 0;
     bool ownsGeometry_ = false;
 };

@@ -36,14 +36,8 @@ POLYHEDRON* MakePyramidPolyhedron(double a, double b, double c)
     return Assemble(5, 8, 5, loops, vertices);
 }
 
-POLYHEDRON* MakeBoxPolyhedron(const DEVORU& a, const DEVORU& b)
-{
-    const DEVORU vertices[8] = {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z},
-                                {a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}};
-    static const uint16_t loops[] = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1, 2, 3, 7, 6, 2,
-                                     3, 0, 4, 7, 3, 4, 5, 6, 7, 4, 0xFFFF};
-    return Assemble(8, 12, 6, loops, vertices);
-}
+// MakeBoxPolyhedron(a, b) is the optimisers' box builder
+// (optimise/PolyhedronBuilders.cpp).
 
 POLYHEDRON* MakeBoxPolyhedron(double x, double y, double z)
 {

@@ -2,6 +2,7 @@
 // and recycling.
 
 #include "../Geometry/PolyhedronTestSupport.h"
+#include "Geometry/PolyhedronDistance.h"
 #include "crystal/DistanceCaches.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +65,111 @@ TEST(OffsetDistanceCache, OffsetSurface)
     EXPECT_EQ(outer.getCount(), 2);
     EXPECT_FALSE(outer.isInside(DEVORU(2.6, 0.5, 0.5)));
     EXPECT_EQ(outer.getCount(), 3);
+}
 
-    // A squared distance within 1e-32 of 0 is stored as exactly 0, which
-    // lies below a tiny positive offset.
-    OffsetDistanceCache touching(cube.get(), 1e-20, -1);
-    EXPECT_TRUE(touching.isInside(DEVORU(-7.0710678118654752e-17, 0.5, 0.5)));
+// A squared distance within 1e-32 of 0 (here about 5e-33, outside and
+// inside the face x = 0) is stored as exactly 0: below a tiny positive
+// offset, not below a tiny negative one. A squared distance of 1e-20 keeps
+// its root.
+TEST(OffsetDistanceCache, TinySquaredDistancesAreStoredAsZero)
+{
+    const auto cube = Cube();
+    struct Case {
+        double x, offset;
+        bool inside;
+    } const cases[] = {
+        {-7.0710678118654752e-17, 1e-20, true},
+        {7.0710678118654752e-17, -1e-20, false},
+        {-1e-10, 1e-20, false},
+        {1e-10, -1e-20, true},
+    };
+    for (const Case& c : cases) {
+        OffsetDistanceCache cache(cube.get(), c.offset, -1);
+        EXPECT_EQ(cache.isInside(DEVORU(c.x, 0.5, 0.5)), c.inside) << c.x << " " << c.offset;
+    }
+}
+
+// Points just outside the face x = 1, each beyond the others' balls: every
+// query is a miss.
+namespace distance_cache_test {
+DEVORU MissPoint(int i)
+{
+    return DEVORU(1 + 1e-7, 1e-3 + 1e-4 * (i % 9000), 0.1 + 0.8 * (i / 9000) / 10.0);
+}
+}  // namespace distance_cache_test
+
+TEST(DistanceCache, NoLimitStopsAtTheBound)
+{
+    using distance_cache_test::MissPoint;
+    const auto cube = Cube();
+    for (const int capacity : {-1, 0}) {
+        DistanceCache plain(cube.get(), capacity);
+        OffsetDistanceCache offset(cube.get(), 0.0, capacity);
+        for (int i = 0; i < DISTANCE_CACHE_BOUND + 10; ++i) {
+            EXPECT_FALSE(plain.isInside(MissPoint(i)));
+            EXPECT_FALSE(offset.isInside(MissPoint(i)));
+            if (i == DISTANCE_CACHE_BOUND - 2) {
+                EXPECT_EQ(plain.getCount(), DISTANCE_CACHE_BOUND - 1);
+                EXPECT_EQ(offset.getCount(), DISTANCE_CACHE_BOUND - 1);
+            }
+        }
+        EXPECT_EQ(plain.getCount(), DISTANCE_CACHE_BOUND) << capacity;
+        EXPECT_EQ(offset.getCount(), DISTANCE_CACHE_BOUND) << capacity;
+    }
+}
+
+// The cached surface tester over an L-shaped prism, whose hull covers part
+// of the notch: which caches a query makes tells which test decided it.
+namespace distance_cache_test {
+std::unique_ptr<POLYHEDRON> LPrism()
+{
+    return Prism({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0, 1);
+}
+}  // namespace distance_cache_test
+
+TEST(CachedSurfaceTester, BoxHullAndModelDecideInTurn)
+{
+    const auto model = distance_cache_test::LPrism();
+    struct Case {
+        const char* what;
+        DEVORU point;
+        int useHull;
+        bool outside, hullCache, modelCache;
+    } const cases[] = {
+        {"just beyond the box", {2 + 1e-9, 0.5, 0.5}, 1, true, false, false},
+        {"just below the box", {0.5, 0.5, -1e-9}, 0, true, false, false},
+        {"in the box, outside the hull", {1.8, 1.8, 0.5}, 1, true, true, false},
+        {"in the hull, in the notch", {1.4, 1.4, 0.5}, 1, true, true, true},
+        {"in the notch without the hull", {1.4, 1.4, 0.5}, 0, true, false, true},
+        {"inside the model", {0.5, 1.5, 0.5}, 1, false, true, true},
+    };
+    for (const Case& c : cases) {
+        CachedSurfaceTester tester(model.get(), c.useHull, 500);
+        EXPECT_EQ(tester.isOutside(c.point), c.outside) << c.what;
+        EXPECT_EQ(tester.hullCache != nullptr, c.hullCache) << c.what;
+        EXPECT_EQ(tester.modelCache != nullptr, c.modelCache) << c.what;
+        EXPECT_TRUE(tester.boxReady);
+    }
+}
+
+TEST(CachedSurfaceTester, WithoutVerticesEverythingIsOutside)
+{
+    POLYHEDRON empty;
+    const POLYHEDRON* const models[] = {nullptr, &empty};
+    for (const POLYHEDRON* model : models) {
+        CachedSurfaceTester tester(model, 1, -1);
+        EXPECT_TRUE(tester.isOutside(DEVORU(0, 0, 0)));
+        EXPECT_FALSE(tester.boxReady);
+        EXPECT_EQ(tester.modelCache, nullptr);
+    }
+}
+
+TEST(CachedSurfaceTester, AnswersMatchTheDistanceSign)
+{
+    const auto model = distance_cache_test::LPrism();
+    CachedSurfaceTester tester(model.get(), 1, 3);
+    for (int i = 0; i < 400; ++i) {
+        const DEVORU p(-0.1 + 0.1157 * (i % 20), -0.1 + 0.1157 * (i / 20), 0.37);
+        EXPECT_EQ(tester.isOutside(p), PointDistanceToPolyhedron(model.get(), p) >= 0) << p.x << " " << p.y;
+    }
 }

@@ -1,0 +1,113 @@
+#include "optimise/PolyhedronBuilders.h"
+
+#include "Geometry/DIAMOND/Polyhedron.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The six closed loops of a box over its corners.
+const uint16_t kBoxLoops[] = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
+                              2, 3, 7, 6, 2, 3, 0, 4, 7, 3, 4, 5, 6, 7, 4, 0xFFFF};
+
+POLYHEDRON* BoxOfCorners(const DEVORU corners[8])
+{
+    auto* box = new POLYHEDRON(kBoxLoops);
+    std::copy(corners, corners + 8, box->vertices);
+    box->computeSidePlanes();
+    return box;
+}
+
+// The corners from a low corner a and a high corner b in the frame
+// (u, v, w): corner = x u + y v + z w.
+void BoxCorners(DEVORU corners[8], const DEVORU& a, const DEVORU& b, const DEVORU& u, const DEVORU& v,
+                const DEVORU& w)
+{
+    const double xs[8] = {a.x, b.x, b.x, a.x, a.x, b.x, b.x, a.x};
+    const double ys[8] = {a.y, a.y, b.y, b.y, a.y, a.y, b.y, b.y};
+    for (int i = 0; i < 8; ++i) {
+        const double z = i < 4 ? a.z : b.z;
+        corners[i] = z * w + ys[i] * v + xs[i] * u;
+    }
+}
+
+}  // namespace
+
+bool AppendPolyhedron(POLYHEDRON* dst, const POLYHEDRON* src, int vertexOffset, int boneOffset, int sideOffset,
+                      int reverseLoops, const POLYHEDRON_TRANSFORM* t)
+{
+    if (!dst || !src || vertexOffset < 0 || boneOffset < 0 || sideOffset < 0 ||
+        vertexOffset + src->vertexCount > dst->vertexCount || boneOffset + src->boneCount > dst->boneCount ||
+        sideOffset + src->sideCount > dst->sideCount)
+        return false;
+    for (int i = 0; i < src->vertexCount; ++i) {
+        const DEVORU& p = src->vertices[i];
+        DEVORU& q = dst->vertices[vertexOffset + i];
+        if (t) {
+            const double* m = t->m;
+            q = DEVORU(m[0] * p.x + m[1] * p.y + m[2] * p.z + t->t[0], m[3] * p.x + m[4] * p.y + m[5] * p.z + t->t[1],
+                       m[6] * p.x + m[7] * p.y + m[8] * p.z + t->t[2]);
+        } else {
+            q = p;
+        }
+    }
+    for (int i = 0; i < src->boneCount; ++i) {
+        const POLY_BONE& b = src->bones[i];
+        dst->bones[boneOffset + i] = {static_cast<uint16_t>(b.first + vertexOffset),
+                                      static_cast<uint16_t>(b.second + vertexOffset),
+                                      static_cast<uint16_t>(b.firstSide + sideOffset),
+                                      static_cast<uint16_t>(b.secondSide + sideOffset)};
+    }
+    for (int j = 0; j < src->sideCount; ++j) {
+        const uint16_t* from = src->sides[j].loop;
+        const int entries = SideLoopLength(from);
+        uint16_t* loop = entries ? new uint16_t[entries] : nullptr;
+        for (int k = 0; k < entries; ++k) {
+            // Reversed: the first index stays first, the others run back.
+            const int at = reverseLoops && k > 0 && k < entries - 1 ? entries - 1 - k : k;
+            loop[k] = static_cast<uint16_t>(from[at] + vertexOffset);
+        }
+        POLY_SIDE& side = dst->sides[sideOffset + j];
+        delete[] side.loop;
+        side.loop = loop;
+    }
+    return true;
+}
+
+POLYHEDRON* MakeBoxPolyhedron(const DEVORU& a, const DEVORU& b)
+{
+    DEVORU corners[8];
+    BoxCorners(corners, a, b, DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1));
+    return BoxOfCorners(corners);
+}
+
+POLYHEDRON* MakeOrientedBox(const POLYHEDRON& polyhedron)
+{
+    if (polyhedron.sideCount == 0 || polyhedron.vertexCount == 0)
+        return nullptr;
+    const DEVORU n = polyhedron.sides[0].plane.normal;
+    if ((n | n) < 1e-20)
+        return nullptr;
+    const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    const int k = az > std::max(ax, ay) ? 2 : ay > ax ? 1 : 0;
+    const double nk = k == 0 ? n.x : k == 1 ? n.y : n.z;
+    double c[3] = {0, 0, 0};
+    c[(k + 1) % 3] = nk < 0 ? -1.0 : 1.0;
+    const DEVORU e1 = (n & DEVORU(c[0], c[1], c[2])).fix(1.0);
+    const DEVORU e2 = n & e1;
+    DEVORU lo(0, 0, 0), hi(0, 0, 0);
+    for (int i = 0; i < polyhedron.vertexCount; ++i) {
+        const DEVORU& p = polyhedron.vertices[i];
+        const DEVORU q(p | e1, p | e2, p | n);
+        if (i == 0) {
+            lo = hi = q;
+            continue;
+        }
+        lo = DEVORU(std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z));
+        hi = DEVORU(std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z));
+    }
+    DEVORU corners[8];
+    BoxCorners(corners, lo, hi, e1, e2, n);
+    return BoxOfCorners(corners);
+}
