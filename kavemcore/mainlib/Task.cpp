@@ -27,6 +27,30 @@ const char* TASK::name()
     return "Proc";
 }
 
+namespace {
+
+// Only set once a queue exists, so a task with an owner always finds it.
+TASK_QUEUE_PUSH gQueuePush = nullptr;
+
+}  // namespace
+
+void SetTaskQueuePush(TASK_QUEUE_PUSH push)
+{
+    gQueuePush = push;
+}
+
+void RunTask(TASK* owner, TASK* task)
+{
+    if (!task)
+        return;
+    if (owner && owner->owner && gQueuePush) {
+        gQueuePush(owner->owner, task);
+        return;
+    }
+    while (task->step() != 1) {
+    }
+}
+
 TIMED_CALL::TIMED_CALL(double periodMs, TIMED_ROUTINE f, TIMED_ROUTINE done, void* d)
     : data(d), function(f), finish(done), start(GetMicroseconds()), period(periodMs * 1000.0)
 {
