@@ -145,12 +145,13 @@ typedef void (*PROCESS_DONE)(void* userData);
 typedef void (*PROCESS_RESULTS)(HashTable* environment, PtrArray* results, void* userData);
 
 // The node at the end of every tree. The results are the inputs list of
-// the last controller; onItem receives it after each arrival, onFinish once
-// everything has arrived (an absent list when nothing did). At its end the
-// collector frees the tree: every object of every controller's lists is
-// deleted on the main thread, except those onFinish took out of the
-// results list, which are then the callback's; then the controllers and
-// the environment go, and onDone is called.
+// the last controller; onItem receives it after each arrival, onFinish
+// once everything has arrived (empty or absent when nothing did). At its
+// end the collector frees the tree: every object of every controller's
+// lists is deleted on the main thread, except those onFinish took out of
+// the results list, which are then the callback's; then the controllers
+// and the environment go, and onDone is called. onItem must not change
+// the list: its controller hands the inputs out by index.
 class KAVEM_API ResultCollector : public ProcessNode {
 public:
     ResultCollector();
