@@ -4,6 +4,7 @@
 #include "glue_vc/Clock.h"
 #include "glue_vc/Print.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -29,22 +30,23 @@ const char* TASK::name()
 
 namespace {
 
-// Only set once a queue exists, so a task with an owner always finds it.
-TASK_QUEUE_PUSH gQueuePush = nullptr;
+// Set by every queue made, so a task with an owner always finds it.
+std::atomic<TASK_QUEUE_PUSH> gQueuePush{nullptr};
 
 }  // namespace
 
 void SetTaskQueuePush(TASK_QUEUE_PUSH push)
 {
-    gQueuePush = push;
+    gQueuePush.store(push, std::memory_order_relaxed);
 }
 
 void RunTask(TASK* owner, TASK* task)
 {
     if (!task)
         return;
-    if (owner && owner->owner && gQueuePush) {
-        gQueuePush(owner->owner, task);
+    const TASK_QUEUE_PUSH push = gQueuePush.load(std::memory_order_relaxed);
+    if (owner && owner->owner && push) {
+        push(owner->owner, task);
         return;
     }
     while (task->step() != 1) {
