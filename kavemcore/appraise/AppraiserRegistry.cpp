@@ -133,6 +133,7 @@ public:
     QUALITY_CODES* createValue(int kind) override { return MakeGradeRecord(kind); }
     void release(QUALITY_CODES* value) override { delete value; }
     GradingObject* currentParameterAppraiser() override { return CurrentParameterAppraiser(); }
+    GradingObject* optimizationAppraiser() override { return OptimizationAppraiser(); }
     DiamondAppraiser* defaultPriceSource() override { return CurrentDiamondAppraiser(); }
 };
 

@@ -18,7 +18,7 @@
 #include "mainlib/Text.h"
 #include "mainlib/TerminalOutput.h"
 #include "optimise/OptimizationLayer.h"
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 #include "mainlib/Events.h"
 #include "ui/Panel.h"
 #include "glue_vc/Print.h"

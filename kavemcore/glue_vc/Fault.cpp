@@ -45,6 +45,14 @@ struct AltStack {
 };
 thread_local AltStack tAltStack;
 
+// Each thread's last caught fault, which the record it throws points to.
+struct ThreadFault {
+    PROCESSOR_STATE snapshot;
+    uintptr_t stack[CALL_STACK_CAPACITY];
+    int stackCount;
+};
+thread_local ThreadFault tLastFault;
+
 std::once_flag gInstallOnce;
 std::mutex gSnapshotMutex;
 
@@ -239,6 +247,19 @@ void InstallExceptionTranslator()
     PrepareThread();
 }
 
+const PROCESSOR_STATE* ThreadProcessorSnapshot()
+{
+    return &tLastFault.snapshot;
+}
+
+const uintptr_t* ThreadFaultCallStack(int* count)
+{
+    if (count) {
+        *count = tLastFault.stackCount;
+    }
+    return tLastFault.stack;
+}
+
 void CallGuarded(void (*routine)(void*), void* argument)
 {
     InstallExceptionTranslator();
@@ -246,6 +267,10 @@ void CallGuarded(void (*routine)(void*), void* argument)
     frame.previous = tGuard;
     if (sigsetjmp(frame.jump, 1) != 0) {
         tGuard = frame.previous;
+        ThreadFault& own = tLastFault;
+        own.snapshot = frame.snapshot;
+        std::memcpy(own.stack, frame.stack, sizeof(uintptr_t) * static_cast<std::size_t>(frame.stackCount));
+        own.stackCount = frame.stackCount;
         {
             // The records that all threads share are written here, not in
             // the signal handler.
@@ -254,7 +279,7 @@ void CallGuarded(void (*routine)(void*), void* argument)
             std::memcpy(CallStackBuffer, frame.stack, sizeof(uintptr_t) * static_cast<std::size_t>(frame.stackCount));
             CallStackCount = frame.stackCount;
         }
-        throw _ErrorState(ERROR_PROCESSOR_FAULT, &ProcessorSnapshot);
+        throw _ErrorState(ERROR_PROCESSOR_FAULT, &own.snapshot);
     }
     tGuard = &frame;
     try {

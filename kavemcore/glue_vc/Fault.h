@@ -13,6 +13,7 @@
 #include "glue_vc/EngineError.h"
 
 #include <concepts>
+#include <cstdint>
 #include <type_traits>
 
 // Fault vectors of the snapshot.
@@ -34,11 +35,19 @@ KAVEM_API void InstallExceptionTranslator();
 // vector. Valid until the next caught fault.
 KAVEM_API extern PROCESSOR_STATE ProcessorSnapshot;
 
+// The calling thread's own copy of its last caught fault: the snapshot and
+// the call stack (faulting instruction first; *count receives the count).
+// Valid until that thread's next fault; zeros and count 0 before the first.
+KAVEM_API const PROCESSOR_STATE* ThreadProcessorSnapshot();
+KAVEM_API const uintptr_t* ThreadFaultCallStack(int* count);
+
 // Runs routine (argument) on the calling thread. A processor fault inside
 // it ends the call (what it was doing is left as it is) and throws
-// _ErrorState (ERROR_PROCESSOR_FAULT, &ProcessorSnapshot); the faulting
-// instruction and the frame chain go into CallStackBuffer (CallStack.h).
-// C++ exceptions pass unchanged. Guards nest.
+// _ErrorState (ERROR_PROCESSOR_FAULT, ThreadProcessorSnapshot()), so a
+// report shows this thread's fault even when others fault meanwhile. The
+// shared records (ProcessorSnapshot, and the faulting instruction with the
+// frame chain in CallStackBuffer, CallStack.h) get the latest fault of any
+// thread. C++ exceptions pass unchanged. Guards nest.
 KAVEM_API void CallGuarded(void (*routine)(void*), void* argument);
 
 template <std::invocable F>

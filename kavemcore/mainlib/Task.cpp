@@ -4,6 +4,7 @@
 #include "glue_vc/Clock.h"
 #include "glue_vc/Print.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,31 @@ void TASK::dump(const char* prefix)
 const char* TASK::name()
 {
     return "Proc";
+}
+
+namespace {
+
+// Set by every queue made, so a task with an owner always finds it.
+std::atomic<TASK_QUEUE_PUSH> gQueuePush{nullptr};
+
+}  // namespace
+
+void SetTaskQueuePush(TASK_QUEUE_PUSH push)
+{
+    gQueuePush.store(push, std::memory_order_relaxed);
+}
+
+void RunTask(TASK* owner, TASK* task)
+{
+    if (!task)
+        return;
+    const TASK_QUEUE_PUSH push = gQueuePush.load(std::memory_order_relaxed);
+    if (owner && owner->owner && push) {
+        push(owner->owner, task);
+        return;
+    }
+    while (task->step() != 1) {
+    }
 }
 
 TIMED_CALL::TIMED_CALL(double periodMs, TIMED_ROUTINE f, TIMED_ROUTINE done, void* d)

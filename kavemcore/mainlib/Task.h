@@ -33,6 +33,14 @@ public:
     int rate;
 };
 
+// Pushes task on queue; installed by the task queues, which live above.
+typedef void (*TASK_QUEUE_PUSH)(TASK_QUEUE* queue, TASK* task);
+KAVEM_API void SetTaskQueuePush(TASK_QUEUE_PUSH push);
+
+// Pushes task on the queue of owner when owner has one; otherwise steps
+// the task here until it answers 1. The task stays the caller's.
+KAVEM_API void RunTask(TASK* owner, TASK* task);
+
 typedef void (*TIMED_ROUTINE)(void* data);
 
 // A call repeated on the timer ring: whenever a period has passed since its

@@ -9,8 +9,19 @@
 
 // ---- TASK_QUEUE -----------------------------------------------------------------------------
 
+namespace {
+
+void PushOnQueue(TASK_QUEUE* queue, TASK* task)
+{
+    queue->push(task);
+}
+
+}  // namespace
+
 TASK_QUEUE::TASK_QUEUE(TASK_QUEUE_DONE done, void* context) : done_(done), context_(context)
 {
+    // RunTask lives beneath the queues and reaches them through this.
+    SetTaskQueuePush(&PushOnQueue);
     tasks_.reserve(5);
 }
 
@@ -196,18 +207,6 @@ void TASK_SCHEDULER::dump(const char* prefix)
 }
 
 // ---- free functions -------------------------------------------------------------------------
-
-void RunTask(TASK* owner, TASK* task)
-{
-    if (!task)
-        return;
-    if (owner && owner->owner) {
-        owner->owner->push(task);
-        return;
-    }
-    while (task->step() != 1) {
-    }
-}
 
 TASK_SCHEDULER* MakeTaskScheduler()
 {

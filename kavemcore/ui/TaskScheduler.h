@@ -92,8 +92,5 @@ private:
     char* name_ = nullptr;
 };
 
-// Pushes task on the queue of owner when owner has one; otherwise steps
-// the task here until it answers 1. The task stays the caller's.
-KAVEM_API void RunTask(TASK* owner, TASK* task);
 // A new empty scheduler.
 KAVEM_API TASK_SCHEDULER* MakeTaskScheduler();

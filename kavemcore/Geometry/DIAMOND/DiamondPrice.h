@@ -79,6 +79,8 @@ public:
     virtual void release(QUALITY_CODES* value) = 0;
     // The current parameter appraiser, or null.
     virtual GradingObject* currentParameterAppraiser() = 0;
+    // The parameter appraiser used for optimisation, or null.
+    virtual GradingObject* optimizationAppraiser() = 0;
     // The price source of models without their own.
     virtual DiamondAppraiser* defaultPriceSource() = 0;
 

@@ -244,6 +244,11 @@ TEST_F(AppraiserRegistryTest, EngineServicesForwardToTheRegistry)
     AddParameterAppraiser(&grading, nullptr, nullptr);
     EXPECT_EQ(services->defaultPriceSource(), &diamond);
     EXPECT_EQ(services->currentParameterAppraiser(), &grading);
+    EXPECT_EQ(services->optimizationAppraiser(), &grading);
+    TestGrading other("O");
+    SetOptimizationAppraiserValue(&other);
+    EXPECT_EQ(services->optimizationAppraiser(), &other);
+    EXPECT_EQ(services->currentParameterAppraiser(), &grading);
     for (int kind : {1, 2, 3, 5}) {
         QUALITY_CODES* value = services->createValue(kind);
         ASSERT_NE(value, nullptr) << kind;

@@ -1,4 +1,5 @@
 #include "GlueTestSupport.h"
+#include "PrintCapture.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/SystemServices.h"
@@ -9,9 +10,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <barrier>
 #include <thread>
 
 namespace {
@@ -60,8 +63,10 @@ TEST_F(FaultModule, NullDereferenceArrivesAsAccessViolation)
 {
     const _ErrorState e = Guarded([this] { faultNull_(nullptr); });
     EXPECT_EQ(e.code, ERROR_PROCESSOR_FAULT);
-    ASSERT_EQ(e.details, &ProcessorSnapshot);
+    ASSERT_EQ(e.details, ThreadProcessorSnapshot());
     const PROCESSOR_STATE& s = Snapshot(e);
+    // The shared record holds the same fault while no other thread faults.
+    EXPECT_EQ(std::memcmp(&s, &ProcessorSnapshot, sizeof s), 0);
     EXPECT_EQ(s.code, ERROR_PROCESSOR_FAULT);
     EXPECT_EQ(s.faultNumber, 13u);
     for (uint32_t word : e.reserved) {
@@ -75,6 +80,10 @@ TEST_F(FaultModule, NullDereferenceArrivesAsAccessViolation)
     // The capture starts with the faulting instruction.
     ASSERT_GE(CallStackCount, 1);
     EXPECT_EQ(static_cast<uint32_t>(CallStackBuffer[0]), s.eip);
+    int count = 0;
+    const uintptr_t* own = ThreadFaultCallStack(&count);
+    ASSERT_EQ(count, CallStackCount);
+    EXPECT_EQ(std::memcmp(own, CallStackBuffer, sizeof(uintptr_t) * static_cast<size_t>(count)), 0);
 #endif
 }
 
@@ -169,6 +178,54 @@ TEST_F(FaultModule, AnyThreadCanGuardItsCalls)
     EXPECT_EQ(vectors[1], 13u);
     EXPECT_EQ(vectors[2], 0u);
     EXPECT_EQ(vectors[3], 13u);
+}
+
+// Two threads whose faults are both caught before either reports: each
+// report shows its own thread's fault, the call stack too.
+TEST_F(FaultModule, EachThreadReportsItsOwnFault)
+{
+    const PRINT_FUNCTION saved = GetPrintFunction();
+    SetPrintFunction(&vt_test::ThreadCapturePrint);
+    std::barrier bothCaught(2);
+    std::string reports[2];
+    uint32_t vectors[2] = {99, 99};
+    uintptr_t firstInstruction[2] = {0, 0};
+    uint32_t eips[2] = {1, 1};
+    std::thread workers[2];
+    for (int i = 0; i < 2; ++i) {
+        workers[i] = std::thread([&, i] {
+            const _ErrorState e = Guarded([this, i] {
+                if (i == 0) {
+                    faultNull_(nullptr);
+                } else {
+                    faultDivide_(5, 0);
+                }
+            });
+            bothCaught.arrive_and_wait();
+            vt_test::ThreadCapturedPrint().clear();
+            ReportException(e);
+            reports[i] = vt_test::ThreadCapturedPrint();
+            vectors[i] = e.details ? Snapshot(e).faultNumber : 99;
+            eips[i] = e.details ? Snapshot(e).eip : 1;
+            int count = 0;
+            const uintptr_t* stack = ThreadFaultCallStack(&count);
+            firstInstruction[i] = count > 0 ? stack[0] : 0;
+        });
+    }
+    for (auto& w : workers) {
+        w.join();
+    }
+    SetPrintFunction(saved);
+    EXPECT_EQ(reports[0], "General protection fault.\n");
+    EXPECT_EQ(reports[1], "Divide by zero.\n");
+    EXPECT_EQ(vectors[0], 13u);
+    EXPECT_EQ(vectors[1], 0u);
+#if defined(__x86_64__)
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(static_cast<uint32_t>(firstInstruction[i]), eips[i]) << i;
+    }
+    EXPECT_NE(eips[0], eips[1]);
+#endif
 }
 
 // Faults outside a guard end the process with a crash report.

@@ -1,4 +1,4 @@
-#include "scan/DeleteObjects.h"
+#include "document/DeleteObjects.h"
 
 #include "document/Object.h"
 
