@@ -1,0 +1,30 @@
+#include "ui/FigurePanelMenu.h"
+
+#include "ui/DebugSettingsPanel.h"
+#include "ui/MinimisedIcons.h"
+#include "ui/OutsidePanel.h"
+
+namespace {
+
+void OpenOutside(void*)
+{
+    OpenOutsidePanel(nullptr);
+}
+
+void OpenDebug(void*)
+{
+    OpenDebugSettingsPanel();
+}
+
+}  // namespace
+
+void InstallFigurePanels()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    RegisterOutsidePanelType();
+    AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);
+    AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
+}
