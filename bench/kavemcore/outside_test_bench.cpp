@@ -1,8 +1,7 @@
-// The outside panel's inside test: the default brilliant (57 facets and 32
-// girdle sides, 89 sides in all) in a
-// crystal of 500 triangular sides (the hull of 252 seeded points on a
-// sphere of radius 10), once wholly inside and once with a vertex out.
-// One thread.
+// The outside panel's inside test: the default brilliant cut (a
+// polyhedron of 89 sides) in a crystal of 500 triangular sides (the hull
+// of 252 seeded points on a sphere of radius 10), once wholly inside and
+// once with a vertex out. One thread.
 #include "BenchInputs.h"
 
 #include "Geometry/DIAMOND/BrilliantCut.h"
