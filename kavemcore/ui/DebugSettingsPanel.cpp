@@ -82,15 +82,11 @@ int DEBUG_SETTINGS_PANEL::getType() const
 
 DEBUG_SETTINGS_PANEL* OpenDebugSettingsPanel()
 {
-    DEBUG_SETTINGS_PANEL* open = nullptr;
-    {
-        LINK_LOCK lock;
-        if (OBJECT_LINK* link = PanelList.findLinkOfType(DEBUG_SETTINGS_PANEL_TYPE))
-            open = static_cast<DEBUG_SETTINGS_PANEL*>(link->target());
-    }
-    if (open) {
-        FlashPanel(open);
-        return open;
+    const std::vector<OBJECT*> open = PanelsOfType(DEBUG_SETTINGS_PANEL_TYPE);
+    if (!open.empty()) {
+        auto* panel = static_cast<DEBUG_SETTINGS_PANEL*>(open.front());
+        FlashPanel(panel);
+        return panel;
     }
     int x = 0;
     int y = 0;

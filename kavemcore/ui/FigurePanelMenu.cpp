@@ -1,6 +1,7 @@
 #include "ui/FigurePanelMenu.h"
 
 #include "ui/DebugSettingsPanel.h"
+#include "ui/FiguresPanel.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/OutsidePanel.h"
 
@@ -9,6 +10,11 @@ namespace {
 void OpenOutside(void*)
 {
     OpenOutsidePanel(nullptr);
+}
+
+void OpenFigures(void*)
+{
+    OpenFiguresPanel();
 }
 
 void OpenDebug(void*)
@@ -25,6 +31,8 @@ void InstallFigurePanels()
         return;
     installed = true;
     RegisterOutsidePanelType();
+    InstallFiguresPanelHooks();
+    AddDesktopOpenItem("Figures", "The figures with their defects and layers", &OpenFigures);
     AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
 }

@@ -173,15 +173,8 @@ OUTSIDE_PANEL* OpenOutsidePanel(OBJECT* object)
 
 void RefreshOutsidePanels()
 {
-    std::vector<OUTSIDE_PANEL*> panels;
-    {
-        LINK_LOCK lock;
-        for (OBJECT_LINK* link = PanelList.findLinkOfType(OUTSIDE_PANEL_TYPE); link;
-             link = PanelList.findNextLinkOfType(OUTSIDE_PANEL_TYPE, link))
-            panels.push_back(static_cast<OUTSIDE_PANEL*>(link->target()));
-    }
-    for (OUTSIDE_PANEL* panel : panels)
-        panel->recompute();
+    for (OBJECT* panel : PanelsOfType(OUTSIDE_PANEL_TYPE))
+        static_cast<OUTSIDE_PANEL*>(panel)->recompute();
 }
 
 void RegisterOutsidePanelType()
