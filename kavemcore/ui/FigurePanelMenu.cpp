@@ -2,6 +2,7 @@
 
 #include "ui/DebugSettingsPanel.h"
 #include "ui/FiguresPanel.h"
+#include "ui/LayerPanel.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/OutsidePanel.h"
 
@@ -31,6 +32,7 @@ void InstallFigurePanels()
         return;
     installed = true;
     RegisterOutsidePanelType();
+    RegisterLayerPanelType();
     InstallFiguresPanelHooks();
     AddDesktopOpenItem("Figures", "The figures with their defects and layers", &OpenFigures);
     AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);

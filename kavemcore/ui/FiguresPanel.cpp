@@ -15,6 +15,7 @@
 #include "ui/DisplayControls.h"
 #include "ui/DragMouse.h"
 #include "ui/Frames.h"
+#include "ui/LayerPanel.h"
 #include "ui/ListControl.h"
 #include "ui/Menu.h"
 #include "ui/ObjectField.h"
@@ -118,6 +119,12 @@ void SelectionChanged(void* panel)
     static_cast<FIGURES_PANEL*>(panel)->fillAttached();
 }
 
+void ActivateAttached(void*, OBJECT* object)
+{
+    if (IsLayer(object))
+        OpenLayerPanel(static_cast<OBJECT_LAYER*>(object));
+}
+
 void ActivateFigure(void*, OBJECT* object)
 {
     if (IsFigure(object))
@@ -213,6 +220,7 @@ FIGURES_PANEL::FIGURES_PANEL(int x, int y) : EDIT_PANEL(nullptr, x, y, kWidth, k
     figureList->setActivateCallback(&ActivateFigure, this);
     attachedList = new LIST_CONTROL(this, 130, 34, 118, 8, nullptr);
     attachedList->setModel(attached);
+    attachedList->setActivateCallback(&ActivateAttached, this);
     figureDrop = new DROP_AREA(window, 8, 32, 118, 124);
     figureDrop->setHandler(&DropOnFigureList);
     figureDrop->setTarget(this);
