@@ -1,6 +1,7 @@
 #include "ui/FigurePanelMenu.h"
 
 #include "ui/DebugSettingsPanel.h"
+#include "ui/DefectPanels.h"
 #include "ui/FiguresPanel.h"
 #include "ui/LayerPanel.h"
 #include "ui/MinimisedIcons.h"
@@ -18,6 +19,11 @@ void OpenFigures(void*)
     OpenFiguresPanel();
 }
 
+void OpenLibrary(void*)
+{
+    OpenDefectLibrary();
+}
+
 void OpenDebug(void*)
 {
     OpenDebugSettingsPanel();
@@ -33,8 +39,10 @@ void InstallFigurePanels()
     installed = true;
     RegisterOutsidePanelType();
     RegisterLayerPanelType();
+    RegisterDefectPanelTypes();
     InstallFiguresPanelHooks();
     AddDesktopOpenItem("Figures", "The figures with their defects and layers", &OpenFigures);
     AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);
+    AddDesktopOpenItem("Defect library", "Reusable defect shapes of DEFECT.001", &OpenLibrary);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
 }

@@ -12,6 +12,7 @@
 #include "mainlib/MainLoop.h"
 #include "sysdeck/Input.h"
 #include "ui/ColorPanels.h"
+#include "ui/DefectPanels.h"
 #include "ui/DisplayControls.h"
 #include "ui/DragMouse.h"
 #include "ui/Frames.h"
@@ -123,6 +124,8 @@ void ActivateAttached(void*, OBJECT* object)
 {
     if (IsLayer(object))
         OpenLayerPanel(static_cast<OBJECT_LAYER*>(object));
+    else if (IsGroupDefect(object))
+        OpenDefectPanel(static_cast<GROUP_DEFECT*>(object));
 }
 
 void ActivateFigure(void*, OBJECT* object)

@@ -148,7 +148,7 @@ int OBJECT_COMBO::onDrop(WINDOW_MOUSE_EVENT* event)
         return 0;
     const bool released = (event->buttons & MOUSE_ANY_DOWN) == 0;
     if (dropHandler_) {
-        const int taken = dropHandler_(this, dragged, released ? 1 : 0);
+        const int taken = dropHandler_(this, dragged, released ? 1 : 0, event->keyFlags);
         if (!released && taken)
             SetMouseCursor(GetDropCursor(0));
         return taken;

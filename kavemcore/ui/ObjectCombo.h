@@ -22,8 +22,8 @@ public:
     typedef void (*SELECT_CALLBACK)(void* argument, OBJECT* object);
     // A drop handler replacing the filters' drop: asked with perform 0
     // while the drag is over the field (1: it would take the drag), with 1
-    // at the release.
-    typedef int (*DROP_HANDLER)(OBJECT_COMBO* combo, OBJECT* dragged, int perform);
+    // at the release; keyFlags are the modifiers of the event.
+    typedef int (*DROP_HANDLER)(OBJECT_COMBO* combo, OBJECT* dragged, int perform, int keyFlags);
 
     // Empty, no history.
     OBJECT_COMBO(EDIT_PANEL* panel, int x, int y, int width);
