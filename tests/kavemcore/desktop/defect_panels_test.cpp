@@ -225,6 +225,9 @@ TEST_F(DefectPanels, TheLibraryOpensFromTheMenuAndSaveWritesDefect002ThatReadsBa
     auto* library = static_cast<DEFECT_LIBRARY_PANEL*>(found[0]);
     EXPECT_STREQ("DEFECT.001", library->getTitle());
     EXPECT_EQ(2, library->model->count());
+    // The entry whose record is not "GDS1" has no defect.
+    for (DEFECT_LIBRARY_ENTRY* e : Entries())
+        EXPECT_EQ(e->name == "empty", e->defect == nullptr) << e->name;
     // A defect of the figure dropped on the library panel becomes an entry.
     figure_->placed->placement.shift = DEVORU(1, 0, 0);
     LIST_MODEL source;
