@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "scan/BodySplit.h"
 #include "ui/ContourList.h"
+#include "ui/FigurePanelMenu.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/ObjectEvents.h"
 #include "ui/PriceLists.h"
@@ -46,6 +47,7 @@ void RegisterEngineLoaders()
     RegisterMainMessageType();
     SystemSettingsInit();
     RegisterIconType();
+    InstallFigurePanels();
     InitPhotoDevices();
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();

@@ -1,5 +1,7 @@
 #include "document/FigureTypes.h"
 
+#include "document/OldProjectFile.h"
+
 #include "document/TypeRegistry.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
@@ -45,6 +47,7 @@ void RegisterDefectTypes()
 {
     RegisterObjectType(&NewObject<GROUP_DEFECT>, GROUP_DEFECT_TYPE, "Defect", 1);
     RegisterObjectType(&NewObject<ELLIPSE_DEFECT>, ELLIPSE_DEFECT_TYPE, "Ellips", 1);
+    RegisterDefectLibraryType();
 }
 
 void RegisterInclusionType()

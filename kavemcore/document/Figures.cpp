@@ -145,6 +145,26 @@ void PLACED_POLYHEDRON::setSideColour(int i, int colour)
     }
 }
 
+int PLACED_POLYHEDRON::boneCount() const
+{
+    return polyhedron ? polyhedron->boneCount : 0;
+}
+
+int PLACED_POLYHEDRON::boneMark(int i) const
+{
+    return boneMarks && i >= 0 && i < boneCount() ? boneMarks[i] : 0;
+}
+
+void PLACED_POLYHEDRON::setBoneMark(int i, int colour)
+{
+    const int n = boneCount();
+    if (i < 0 || i >= n)
+        return;
+    if (!boneMarks)
+        boneMarks = new int16_t[n]();
+    boneMarks[i] = static_cast<int16_t>(colour);
+}
+
 void PLACED_POLYHEDRON::resetColours(int colour)
 {
     delete[] sideColours;

@@ -79,6 +79,11 @@ public:
     // Frees the colours and bone marks; sets the default colour.
     void resetColours(int colour);
     int sideCount() const;
+    int boneCount() const;
+    // The mark colour of bone i; 0 when unmarked or out of range.
+    int boneMark(int i) const;
+    // Makes the marks on first use (all 0). Out of range: nothing.
+    void setBoneMark(int i, int colour);
 
     uint16_t* sideColours = nullptr;  // one per side, null: all default
     int32_t defaultColour;

@@ -7,6 +7,7 @@
 #include "document/ObjectNames.h"
 #include "document/Project.h"
 #include "document/StreamFields.h"
+#include "document/TypeRegistry.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Events.h"
 #include "mainlib/Terminal.h"
@@ -432,6 +433,21 @@ int OpenOldProjectFile(const char* path)
 
 // ---- Defect library -------------------------------------------------------------------------
 
+OBJECT DefectLibrary;
+
+namespace {
+
+constexpr char kLibraryEntryTag[4] = {'D', 'L', 'E', '1'};
+
+OBJECT* NewLibraryEntry()
+{
+    return new DEFECT_LIBRARY_ENTRY;
+}
+
+}  // namespace
+
+DEFECT_LIBRARY_ENTRY::DEFECT_LIBRARY_ENTRY() : defect(nullptr) {}
+
 DEFECT_LIBRARY_ENTRY::DEFECT_LIBRARY_ENTRY(GROUP_DEFECT* defect, const std::string& name)
     : defect(defect), name(name)
 {
@@ -447,6 +463,65 @@ int DEFECT_LIBRARY_ENTRY::getType() const
     return DEFECT_LIBRARY_ENTRY_TYPE;
 }
 
+const char* DEFECT_LIBRARY_ENTRY::getName() const
+{
+    return name.c_str();
+}
+
+const char* DEFECT_LIBRARY_ENTRY::getTypeName() const
+{
+    return "DEFECT_LIBRARY_ENTRY";
+}
+
+int DEFECT_LIBRARY_ENTRY::getSize(STREAM& stream)
+{
+    return 4 + stream.sizeofString(name.c_str()) + 4 + (defect ? defect->getSize(stream) : 0);
+}
+
+void DEFECT_LIBRARY_ENTRY::write(STREAM& stream)
+{
+    stream.write(kLibraryEntryTag, 4);
+    stream.writeString(name.c_str());
+    WriteI32(stream, defect ? defect->getType() : 0);
+    if (defect)
+        defect->write(stream);
+}
+
+void DEFECT_LIBRARY_ENTRY::read(STREAM& stream)
+{
+    char tag[4];
+    stream.read(tag, 4);
+    char* text = nullptr;
+    stream.readString(text);
+    std::string newName(text ? text : "");
+    delete[] text;
+    const int32_t kind = ReadI32(stream);
+    std::unique_ptr<GROUP_DEFECT> copy;
+    if (kind == GROUP_DEFECT_TYPE)
+        copy = std::make_unique<GROUP_DEFECT>();
+    else if (kind == ELLIPSE_DEFECT_TYPE)
+        copy = std::make_unique<ELLIPSE_DEFECT>();
+    else if (kind != 0)
+        ThrowStreamError();
+    if (copy)
+        copy->read(stream);
+    delete defect;
+    defect = copy.release();
+    name = std::move(newName);
+}
+
+void DEFECT_LIBRARY_ENTRY::awake()
+{
+    LINK_LOCK lock;
+    if (!FindLinkTo(&DefectLibrary, this))
+        LinkObjects(&DefectLibrary, this);
+}
+
+void RegisterDefectLibraryType()
+{
+    RegisterObjectType(&NewLibraryEntry, DEFECT_LIBRARY_ENTRY_TYPE, "Defect library entry", 0);
+}
+
 int ReadDefectLibraryFile(OBJECT* library, const char* path)
 {
     FileHandle fd(-1);
@@ -459,20 +534,28 @@ int ReadDefectLibraryFile(OBJECT* library, const char* path)
     for (const OLD_PROJECT_ENTRY& e : entries) {
         if (e.type != DEFECT_LIBRARY_ENTRY_TYPE)
             continue;
+        // Read up to the end of the file, so that a record whose stored
+        // size is wrong still gives its entry; the size is then compared.
         std::string name;
         bool withDefect = false;
+        bool read = false;
         OLD_GROUP_DEFECT record;
-        const bool whole = ReadOldRecord(file, e, [&](RECORD_INPUT& in) {
-            withDefect = Tag(in) == "GDS1";
-            name = in.text();
-            if (withDefect)
-                record = ReadOldGroupDefect(in);
-        });
-        if (!whole) {
-            OldProjectMessage("Problems with size, row 514");
-            continue;
+        if (!e.damaged && SeekOldRecord(file, e)) {
+            try {
+                RECORD_INPUT in(file);
+                withDefect = Tag(in) == "GDS1";
+                name = in.text();
+                if (withDefect)
+                    record = ReadOldGroupDefect(in);
+                read = true;
+            } catch (const _ErrorState&) {
+                withDefect = false;
+            }
         }
-        LinkObjects(library, new DEFECT_LIBRARY_ENTRY(withDefect ? BuildOldGroupDefect(record) : nullptr, name));
+        if (!read || file.tell() != int64_t(e.offset) + int64_t(e.size))
+            OldProjectMessage("Problems with size, row 514");
+        LinkObjects(library,
+                    new DEFECT_LIBRARY_ENTRY(read && withDefect ? BuildOldGroupDefect(record) : nullptr, name));
     }
     return 1;
 }

@@ -133,25 +133,47 @@ KAVEM_API int OpenOldProjectFile(const char* path);
 
 enum : int { DEFECT_LIBRARY_ENTRY_TYPE = 0x0E80 };
 
-// One defect of the library: an owned defect copy (may be null) and a
-// name. It has no record of its own.
+// One defect of the library: an owned defect copy (may be null, never
+// linked to a figure) and a name. Stored in project files as record
+// "DLE1": the name, the copy's type code (0 for none) and the copy's own
+// record; awakened, an entry links itself to DefectLibrary.
 class KAVEM_API DEFECT_LIBRARY_ENTRY : public OBJECT {
 public:
+    DEFECT_LIBRARY_ENTRY();
     DEFECT_LIBRARY_ENTRY(GROUP_DEFECT* defect, const std::string& name);
     ~DEFECT_LIBRARY_ENTRY() override;
     int getType() const override;
+    const char* getName() const override;
+    const char* getTypeName() const override;
+    int getSize(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    // A copy of a type other than the two defect kinds throws the stream
+    // error; the entry changes only after the whole record was read.
+    void read(STREAM& stream) override;
+    void awake() override;
 
     GROUP_DEFECT* defect;
     std::string name;
 };
 
+// The defect library: its entries are linked to it.
+KAVEM_API extern OBJECT DefectLibrary;
+// Registers the entry's type (storable).
+KAVEM_API void RegisterDefectLibraryType();
+
 // Links a DEFECT_LIBRARY_ENTRY to library for every entry of type 0x0E80
 // of the file (the file's last entry first): tag, name and, with the tag
-// "GDS1", a group defect record. A record that does not match its size
-// prints "Problems with size, row 514" and is skipped. 0 when the file
-// cannot be opened ("Cannot open file <path>"), lacks the magic or its
-// directory cannot be read.
+// "GDS1", a group defect record. A record that does not match its
+// directory size still gives its entry and prints "Problems with size,
+// row 514"; one that cannot be read at all gives an entry without defect
+// with the same line. 0 when the file cannot be opened ("Cannot open file
+// <path>"), lacks the magic or its directory cannot be read.
 KAVEM_API int ReadDefectLibraryFile(OBJECT* library, const char* path);
+// The same routine under the name its panel uses.
+inline int LoadDefectLibrary(OBJECT* library, const char* path)
+{
+    return ReadDefectLibraryFile(library, path);
+}
 
 // ---- Template ----------------------------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "mainlib/TerminalOutput.h"
 
+#include "mainlib/NumberText.h"
+
 #include "mainlib/Format.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/ThreadId.h"
@@ -9,6 +11,9 @@
 std::atomic<int> DebugOutputSwitch{0};
 std::atomic<int> DebugNoBreakSwitch{0};
 std::atomic<uint32_t> DebugLevelMask{0};
+std::atomic<int> DebugValueTraceSwitch{0};
+std::atomic<int> DebugGeneralSwitch{0};
+std::atomic<int> DebugRequestWord{0};
 
 namespace {
 
@@ -163,4 +168,13 @@ int CrashBox(const char* format, ...)
     va_end(arguments);
     DoAssert(text.c_str());
     return n;
+}
+
+int DebugPrintValue(const char* message, double value)
+{
+    if (!DebugValueTraceSwitch.load())
+        return 0;
+    char number[FORMAT_NUMBER_SIZE];
+    FormatNumber(number, value, 4);
+    return terminal_printf("%s%s", message ? message : "", number);
 }

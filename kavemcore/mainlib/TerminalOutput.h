@@ -56,6 +56,15 @@ KAVEM_API void DrainTerminalQueue();
 KAVEM_API extern std::atomic<int> DebugOutputSwitch;
 KAVEM_API extern std::atomic<int> DebugNoBreakSwitch;
 KAVEM_API extern std::atomic<uint32_t> DebugLevelMask;
+// Value traces (DebugPrintValue), the "Debug" switch and the request word:
+// the last two have no reader.
+KAVEM_API extern std::atomic<int> DebugValueTraceSwitch;
+KAVEM_API extern std::atomic<int> DebugGeneralSwitch;
+KAVEM_API extern std::atomic<int> DebugRequestWord;
+
+// While value traces are on: the message followed by the value with 4
+// decimals, in colour 187. Answers the length printed.
+KAVEM_API int DebugPrintValue(const char* message, double value);
 
 // The queue of other threads' text (one instance, made at load).
 class KAVEM_API TerminalQueue {

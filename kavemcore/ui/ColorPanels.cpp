@@ -8,6 +8,7 @@
 namespace {
 
 FIGURES_PANEL_ADD gAdd = nullptr;
+void (*gRefresh)() = nullptr;
 
 }  // namespace
 
@@ -16,17 +17,22 @@ void SetFiguresPanelAdd(FIGURES_PANEL_ADD add)
     gAdd = add;
 }
 
+void SetFiguresPanelRefresh(void (*refresh)())
+{
+    gRefresh = refresh;
+}
+
+void RefreshFiguresPanels()
+{
+    if (gRefresh)
+        gRefresh();
+}
+
 bool NotifyColorPanels(OBJECT* object, bool refresh)
 {
     if (!object || !gAdd)
         return false;
-    std::vector<OBJECT*> panels;
-    {
-        LINK_LOCK lock;
-        for (OBJECT_LINK* link = PanelList.findLinkOfType(FIGURES_PANEL_TYPE); link;
-             link = PanelList.findNextLinkOfType(FIGURES_PANEL_TYPE, link))
-            panels.push_back(link->target());
-    }
+    const std::vector<OBJECT*> panels = PanelsOfType(FIGURES_PANEL_TYPE);
     bool taken = false;
     for (OBJECT* panel : panels)
         taken |= gAdd(panel, object, refresh);

@@ -13,6 +13,11 @@ using FIGURES_PANEL_ADD = bool (*)(OBJECT* panel, OBJECT* object, bool refresh);
 // Installed by the Figures panel; null: no panel takes anything.
 KAVEM_API void SetFiguresPanelAdd(FIGURES_PANEL_ADD add);
 
+// Refills the attached-object lists of every Figures panel; installed by
+// the Figures panel (null: nothing).
+KAVEM_API void SetFiguresPanelRefresh(void (*refresh)());
+KAVEM_API void RefreshFiguresPanels();
+
 // Offers the object to every Figures panel; true when any took it.
 // Without a Figures panel nothing happens.
 KAVEM_API bool NotifyColorPanels(OBJECT* object, bool refresh);

@@ -177,11 +177,32 @@ void FillProjectMenu(MENU* menu, void*)
     menu->addItem(nullptr, nullptr, "Rough Models Resemblance...", MENU_ITEM_DISABLED);
 }
 
+struct OPEN_ITEM {
+    const char* text;
+    const char* tip;
+    void (*open)(void* argument);
+};
+
+std::vector<OPEN_ITEM>& OpenItems()
+{
+    static std::vector<OPEN_ITEM> items;
+    return items;
+}
+
+void FillOpenMenu(MENU* menu, void*)
+{
+    for (const OPEN_ITEM& item : OpenItems())
+        menu->addItem(item.open, nullptr, item.text, 0)->tipText = item.tip;
+}
+
 void FillDesktopMenu(MENU* menu, void* argument)
 {
     menu->addSubmenu(&OpenRestoreMenu, argument, "Restore...", 0);
     menu->addSubmenu(&FillCreateMenu, argument, "Create", 0);
-    menu->addSubmenu(nullptr, argument, "Open", MENU_ITEM_DISABLED);
+    if (OpenItems().empty())
+        menu->addSubmenu(nullptr, argument, "Open", MENU_ITEM_DISABLED);
+    else
+        menu->addSubmenu(&FillOpenMenu, argument, "Open", 0);
     menu->addSubmenu(&FillProjectMenu, argument, "Project", 0);
 }
 
@@ -434,4 +455,12 @@ DesktopWindow* FindTopRestorable()
 MENU* DesktopMenu()
 {
     return ShowPopupMenuAtMouse(&FillDesktopMenu, nullptr);
+}
+
+void AddDesktopOpenItem(const char* text, const char* tip, void (*open)(void* argument))
+{
+    for (const OPEN_ITEM& item : OpenItems())
+        if (item.open == open)
+            return;
+    OpenItems().push_back(OPEN_ITEM{text, tip, open});
 }

@@ -97,3 +97,7 @@ KAVEM_API void ApplyToAllWindows(void (*f)(void* object));
 KAVEM_API DesktopWindow* FindTopRestorable();
 // Opens the desktop menu at the mouse.
 KAVEM_API MENU* DesktopMenu();
+// Appends an item to the desktop menu's "Open" submenu (which is enabled
+// once it has one): its label, its tip and what a click runs. The texts
+// are kept, not copied.
+KAVEM_API void AddDesktopOpenItem(const char* text, const char* tip, void (*open)(void* argument));

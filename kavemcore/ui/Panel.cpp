@@ -492,3 +492,12 @@ int IsRestorablePanel(const OBJECT* object)
     const int code = object->getType();
     return (code >= 0x401 && code <= 0x499) || (code >= 0x2400 && code <= 0x24FF) ? 1 : 0;
 }
+
+std::vector<OBJECT*> PanelsOfType(int type)
+{
+    std::vector<OBJECT*> out;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* link = PanelList.findLinkOfType(type); link; link = PanelList.findNextLinkOfType(type, link))
+        out.push_back(link->target());
+    return out;
+}

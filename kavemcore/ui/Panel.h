@@ -16,6 +16,7 @@
 #include "mainlib/Desktop.h"
 
 #include <cstdint>
+#include <vector>
 
 class BITMAP_CONTROL;
 class BUTTON;
@@ -164,6 +165,10 @@ public:
 // panel that dies meanwhile ends the flashing. Answers the timed call of
 // the flashing (it belongs to the timer ring), null for no panel.
 KAVEM_API TIMED_CALL* FlashPanel(PANEL* panel);
+
+// The objects of the type linked to PanelList, collected under the link
+// lock.
+KAVEM_API std::vector<OBJECT*> PanelsOfType(int type);
 
 // 1 for the panel classes' type codes 0x400-0x4FF.
 KAVEM_API int IsPanelTypeCode(int code);

@@ -1,9 +1,11 @@
 #include "ui/StateUpdates.h"
 
 #include "document/Figures.h"
+#include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
+#include "ui/ColorPanels.h"
 #include "ui/ObjectEvents.h"
 
 namespace {
@@ -46,7 +48,39 @@ void UnmarkLayer(void* data)
         layer->setSectionState(0);
 }
 
+GROUP_DEFECT* DefectOf(void* data)
+{
+    OBJECT* target = static_cast<OBJECT_REF*>(data)->get();
+    return IsGroupDefect(target) ? static_cast<GROUP_DEFECT*>(target) : nullptr;
+}
+
+// A defect's state word is the last word of its placement.
+void MarkDefect(void* data)
+{
+    if (GROUP_DEFECT* defect = DefectOf(data)) {
+        defect->placement.flags = 4;
+        RaiseObjectChanged(defect);
+    }
+}
+
+void UnmarkDefect(void* data)
+{
+    if (GROUP_DEFECT* defect = DefectOf(data))
+        defect->placement.flags = 0;
+}
+
 }  // namespace
+
+void QueueObjectStateUpdateAlias(OBJECT* figure)
+{
+    QueueObjectStateUpdate(figure);
+}
+
+void QueueDefectStateUpdate(GROUP_DEFECT* defect)
+{
+    if (defect)
+        PostCall(&MarkDefect, &UnmarkDefect, new OBJECT_REF(defect));
+}
 
 void QueueObjectStateUpdate(OBJECT* figure)
 {
@@ -60,4 +94,7 @@ void QueueLayerStateUpdate(OBJECT_LAYER* layer)
         PostCall(&MarkLayer, &UnmarkLayer, new OBJECT_REF(layer));
 }
 
-void RefreshColorPanels() {}
+void RefreshColorPanels()
+{
+    RefreshFiguresPanels();
+}

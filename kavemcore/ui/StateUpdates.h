@@ -6,14 +6,18 @@
 #include "KavemApi.h"
 
 class OBJECT;
+class GROUP_DEFECT;
 class OBJECT_LAYER;
 
 // The figure's basis flags become 4, then 0. A figure deleted meanwhile
 // is left alone.
 KAVEM_API void QueueObjectStateUpdate(OBJECT* figure);
+KAVEM_API void QueueObjectStateUpdateAlias(OBJECT* figure);
 // The layer's sections get state 4 (and the layer is announced as
 // changed), then 0.
 KAVEM_API void QueueLayerStateUpdate(OBJECT_LAYER* layer);
-// Refills the attached-object lists of the Figures panels; there is no
-// such panel on this desktop yet, so nothing is refilled.
+// The defect's state word becomes 4 (and the defect is announced as
+// changed), then 0.
+KAVEM_API void QueueDefectStateUpdate(GROUP_DEFECT* defect);
+// Refills the attached-object lists of the Figures panels.
 KAVEM_API void RefreshColorPanels();

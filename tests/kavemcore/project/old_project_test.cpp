@@ -423,19 +423,31 @@ TEST_F(OldProjectTest, DefectLibraryEntriesAreLinkedToTheLibrary)
         delete e;
 }
 
-TEST_F(OldProjectTest, DefectLibraryEntryOfTheWrongSizeIsSkipped)
+TEST_F(OldProjectTest, DefectLibraryEntriesOfTheWrongSizeStillLoadWithTheSizeLineEach)
 {
     OBJECT library;
     const std::string path = tmp.write(
         "DEFECT.001", OldProject({{0x0E80, LibraryEntry("GDS1", "cut", Defect("spot", {DEVORU(0, 0, 0)})), {}, -8},
+                                  {0x0E80, LibraryEntry("LIB1", "long"), {}, 12},
                                   {0x0E80, LibraryEntry("LIB1", "kept")}}));
     ClearTerminal();
     ASSERT_EQ(ReadDefectLibraryFile(&library, path.c_str()), 1);
-    EXPECT_TRUE(printed("Problems with size, row 514"));
+    int lines = 0;
+    for (const loop_test::Line& l : loop_test::TerminalLines())
+        lines += l.text.find("Problems with size, row 514") != std::string::npos;
+    EXPECT_EQ(2, lines);
     std::vector<DEFECT_LIBRARY_ENTRY*> entries = LibraryEntries(library);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0]->name, "kept");
-    delete entries[0];
+    ASSERT_EQ(entries.size(), 3u);
+    std::sort(entries.begin(), entries.end(),
+              [](const DEFECT_LIBRARY_ENTRY* a, const DEFECT_LIBRARY_ENTRY* b) { return a->name < b->name; });
+    EXPECT_EQ(entries[0]->name, "cut");
+    ASSERT_NE(entries[0]->defect, nullptr);
+    EXPECT_EQ(entries[0]->defect->pointCount(), 1);
+    EXPECT_EQ(entries[1]->name, "kept");
+    EXPECT_EQ(entries[2]->name, "long");
+    EXPECT_EQ(entries[2]->defect, nullptr);
+    for (DEFECT_LIBRARY_ENTRY* e : entries)
+        delete e;
 
     const std::string missing = tmp.file("none.001");
     EXPECT_EQ(ReadDefectLibraryFile(&library, missing.c_str()), 0);

@@ -1,0 +1,117 @@
+// The stored records of the figure and defect panels and of the defect
+// library entry: the first byte picks the reader ("Out1" of the outside
+// panel, "LP01" of the layer panel, "DP02"/"DP01" of the defect panel,
+// "DEP0" of the ellipse panel, "DLE1" of a library entry), the rest is the
+// record. Object references all resolve to one plain object, which no
+// panel takes for a figure, layer or defect; every object read is deleted
+// again.
+#include "FuzzSeeds.h"
+
+#include "document/GroupDefect.h"
+#include "document/MemoryStream.h"
+#include "document/OldProjectFile.h"
+#include "glue_vc/Print.h"
+#include "mainlib/EngineError.h"
+#include "optimise/EngineFonts.h"
+#include "ui/DefectPanels.h"
+#include "ui/LayerPanel.h"
+#include "ui/OutsidePanel.h"
+#include "ui/Panel.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+OBJECT gTarget;
+
+class RecordStream : public MEMORY_STREAM {
+public:
+    explicit RecordStream(size_t size) : MEMORY_STREAM(size) {}
+    int readObjectRef(OBJECT*& object) override
+    {
+        const int id = MEMORY_STREAM::readObjectRef(object);
+        object = id ? &gTarget : nullptr;
+        return id;
+    }
+};
+
+std::string Record(char kind, OBJECT& object)
+{
+    MEMORY_STREAM stream(64);
+    object.write(stream);
+    return std::string(1, kind) + std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
+}
+
+void Read(OBJECT* object, RecordStream& stream, bool panel)
+{
+    try {
+        object->read(stream);
+    } catch (const _ErrorState&) {
+        // A short or damaged record.
+    }
+    if (panel)
+        PANEL::destroy(static_cast<PANEL*>(object));
+    else
+        delete object;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetPrintFunction(nullptr);
+    CreateEngineFonts();
+    return 0;
+}
+
+void VtFuzzWriteSeeds(const std::string& dir)
+{
+    SetPrintFunction(nullptr);
+    CreateEngineFonts();
+    auto* outside = new OUTSIDE_PANEL(40, 50);
+    VtFuzzWriteSeed(dir, "out1", Record(0, *outside));
+    PANEL::destroy(outside);
+    auto* layer = new LAYER_PANEL;
+    VtFuzzWriteSeed(dir, "lp01", Record(1, *layer));
+    PANEL::destroy(layer);
+    auto* defect = new DEFECT_PANEL(30, 30, nullptr);
+    VtFuzzWriteSeed(dir, "dp02", Record(2, *defect));
+    PANEL::destroy(defect);
+    auto* ellipse = new ELLIPSE_PANEL(30, 30, nullptr);
+    VtFuzzWriteSeed(dir, "dep0", Record(3, *ellipse));
+    PANEL::destroy(ellipse);
+    auto* shape = new GROUP_DEFECT(nullptr);
+    shape->addPoint(DEVORU(1, 2, 3));
+    DEFECT_LIBRARY_ENTRY entry(shape, "pair");
+    VtFuzzWriteSeed(dir, "dle1", Record(4, entry));
+    DEFECT_LIBRARY_ENTRY empty(nullptr, "empty");
+    VtFuzzWriteSeed(dir, "dle1-empty", Record(4, empty));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    RecordStream record(size);
+    if (size > 1)
+        record.write(data + 1, static_cast<int>(size - 1));
+    switch (data[0] % 5) {
+    case 0:
+        Read(new OUTSIDE_PANEL, record, true);
+        break;
+    case 1:
+        Read(new LAYER_PANEL, record, true);
+        break;
+    case 2:
+        Read(new DEFECT_PANEL, record, true);
+        break;
+    case 3:
+        Read(new ELLIPSE_PANEL, record, true);
+        break;
+    default:
+        Read(new DEFECT_LIBRARY_ENTRY, record, false);
+        break;
+    }
+    return 0;
+}
