@@ -13,6 +13,7 @@
 #include "glue_vc/Files.h"
 #include "glue_vc/Numbers.h"
 #include "glue_vc/VersionText.h"
+#include "mainlib/Format.h"
 #include "mainlib/StationSettings.h"
 #include "glue_vc/Print.h"
 #include "scan/DeleteObjects.h"
@@ -20,26 +21,21 @@
 
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
 #include <memory>
 
 namespace {
 
 constexpr double kLeastAccuracy = 1e-6;
 
-// printf into text, then CR LF.
+// printf in the C locale into text, then CR LF.
 void AppendLine(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void AppendLine(std::string& text, const char* format, ...)
 {
-    va_list args, again;
+    va_list args;
     va_start(args, format);
-    va_copy(again, args);
-    const int n = std::vsnprintf(nullptr, 0, format, args);
+    std::string line;
+    FormatToString(line, format, args);
     va_end(args);
-    std::string line(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-    if (n > 0)
-        std::vsnprintf(line.data(), line.size() + 1, format, again);
-    va_end(again);
     text += line;
     text += "\r\n";
 }

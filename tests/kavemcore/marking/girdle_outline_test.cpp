@@ -317,40 +317,39 @@ TEST(GirdleSimplifier, StretchWithinTheToleranceAddsItsFirstPoint)
     EXPECT_EQ(out[1].y, 0);
 }
 
+// The outline a simplifier makes of one stretch through the points.
+std::vector<DEVORU2> SimplifiedStretch(double tolerance, const std::vector<DEVORU2>& points)
+{
+    GirdleSimplifier s(tolerance);
+    s.begin(points.front(), points.back());
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+        s.add(points[i]);
+    s.end();
+    std::vector<DEVORU2> out;
+    s.finish(out);
+    return out;
+}
+
 TEST(GirdleSimplifier, BentStretchesKeepTheirCorners)
 {
     // A tent: two chords meet at the middle sample.
-    GirdleSimplifier tent(0.01);
-    tent.begin(DEVORU2(0, 0), DEVORU2(8, 0));
-    for (int i = 1; i < 8; ++i)
-        tent.add(DEVORU2(i, i <= 4 ? i : 8 - i));
-    tent.end();
-    std::vector<DEVORU2> out;
-    tent.finish(out);
+    std::vector<DEVORU2> tent;
+    for (int i = 0; i <= 8; ++i)
+        tent.emplace_back(i, i <= 4 ? i : 8 - i);
+    std::vector<DEVORU2> out = SimplifiedStretch(0.01, tent);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].x, 4);
     EXPECT_EQ(out[1].y, 4);
 
     // Three chords: nine points, bends at the thirds.
-    GirdleSimplifier steps(0.01);
-    const std::vector<DEVORU2> z = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 4}, {8, 5}};
-    steps.begin(z.front(), z.back());
-    for (size_t i = 1; i + 1 < z.size(); ++i)
-        steps.add(z[i]);
-    steps.end();
-    steps.finish(out);
+    out = SimplifiedStretch(0.01, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 4}, {8, 5}});
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[1].x, 3);
     EXPECT_EQ(out[2].x, 6);
 
     // Anything else is split in halves until each part fits.
-    GirdleSimplifier arc(0.001);
     const auto ring = RegularPolygon(200, 1);
-    arc.begin(ring[0], ring[100]);
-    for (int i = 1; i < 100; ++i)
-        arc.add(ring[i]);
-    arc.end();
-    arc.finish(out);
+    out = SimplifiedStretch(0.001, std::vector<DEVORU2>(ring.begin(), ring.begin() + 101));
     EXPECT_GT(out.size(), 3u);
     out.push_back(ring[100]);
     for (int i = 0; i <= 100; ++i)
