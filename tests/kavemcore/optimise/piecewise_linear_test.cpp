@@ -59,6 +59,16 @@ TEST(PiecewiseLinearFunction, WithoutSegmentsIsZero)
     f.build(&x, &y, 1, false);
     EXPECT_EQ(f.count(), 0);
     EXPECT_EQ(f.value(1), 0);
+
+    // A refused build also drops the segments of an earlier one.
+    const double xs[] = {1, 3}, ys[] = {10, 30};
+    f.build(xs, ys, 2, false);
+    ASSERT_EQ(f.count(), 1);
+    f.build(xs, ys, 1, true);
+    EXPECT_EQ(f.count(), 0);
+    EXPECT_EQ(f.value(2), 0);
+    f.build(xs, ys, 0, false);
+    EXPECT_EQ(f.value(2), 0);
 }
 
 TEST(Point2Difference, ComponentByComponent)
