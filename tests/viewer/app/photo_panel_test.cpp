@@ -259,24 +259,33 @@ TEST_F(PhotoPanelTest, AddedPhotosComeInPathOrderAndAnUnreadableFileIsDropped)
 {
     CPhotoPanel* panel = Open();
     ASSERT_NE(panel, nullptr);
+    CPhotoCollection* set = panel->GetSet();
+    while (set->GetCount() > 0)
+        set->RemoveAt(0);
+    set->SetStereoDistance(-2);
+    workspace_->BroadcastEvent(257, 0);
     vt_test::TempFolder folder;
     const std::string ten = folder.file("img10.bmp");
     const std::string nine = folder.file("img9.bmp");
     const std::string broken = folder.file("img5.bmp");
+    // img9 (20 wide) at the identity, img10 (16 wide) a degree further
+    // round the z axis.
     CPhotoItem* a = Flat(16, 12, "ten");
     CPhotoItem* b = Flat(20, 12, "nine");
+    a->SetPosition(CONFORM(SPIN(DEVORU(0, 0, 1), M_PI / 180), DEVORU(0, 0, 0), 1.0));
+    b->SetPosition(CONFORM());
     ASSERT_TRUE(a->SaveBmp(ten.c_str()));
     ASSERT_TRUE(b->SaveBmp(nine.c_str()));
     a->Release();
     b->Release();
     folder.write("img5.bmp", "BM not a bitmap");
     EXPECT_EQ(panel->AddPhotos({ten, broken, nine}), 2);
-    const std::vector<std::string> names = ListedNames(panel);
-    ASSERT_EQ(names.size(), 5u);
-    EXPECT_EQ(panel->GetSet()->GetCount(), 5);
-    // img9 (20 wide) before img10 (16 wide).
-    EXPECT_EQ(panel->GetSet()->GetPhoto(3)->GetWidth(), 20);
-    EXPECT_EQ(panel->GetSet()->GetPhoto(4)->GetWidth(), 16);
+    ASSERT_EQ(set->GetCount(), 2);
+    EXPECT_EQ(set->GetPhoto(0)->GetWidth(), 20);
+    EXPECT_EQ(set->GetPhoto(1)->GetWidth(), 16);
+    EXPECT_EQ(ListedNames(panel).size(), 2u);
+    // Then the stereo distance: 4 degrees over the 1 between the photos.
+    EXPECT_EQ(set->GetStereoDistance(), -4);
     EXPECT_TRUE(panel->GetDialogFolder().empty());
 }
 
