@@ -112,7 +112,7 @@ void InstallPhotoOverlay(WorkSpace* (*workspace)())
     SetPhotoOverlayPainter([workspace](wxMemoryDC& dc, IVitrelModel& model, IPhotoItem& photo, const wxRect& cell) {
         WorkSpace* owner = workspace ? workspace() : nullptr;
         CVitrelDoc* document = owner ? owner->GetDocument() : nullptr;
-        const int mode = owner && owner->GetLayout() ? owner->GetLayout()->GetOption2() : 0;
+        const int mode = owner && owner->GetLayout() ? owner->GetLayout()->GetOption3() : 0;
         if (!document || (mode != 1 && mode != 2) || photo.GetWidth() <= 0)
             return;
         // The stone's placed model, kept by the tree.
@@ -673,7 +673,7 @@ void CPhotoPanel::SetInclusionMode(bool on)
 {
     SceneManager* scenes = Scenes();
     for (int s = 0; scenes && s < scenes->GetSceneCount(); ++s)
-        scenes->GetScene(s)->SetOption(2, on ? 2 : 0);
+        scenes->GetScene(s)->SetOption(3, on ? 2 : 0);
 }
 
 // ---- The bar and its factory ------------------------------------------------------------

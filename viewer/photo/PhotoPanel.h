@@ -43,8 +43,9 @@ int MoviePeriodMs(int framesPerSecond);
 CONFORM CameraForPhoto(const CONFORM& position, const CONFORM& camera);
 
 // The thumbnail view's inclusion overlay: while the layout's overlay mode
-// (its option 2) is 1 or 2, the inclusions refracted through the front
-// sides of the stone over each photo that has a position.
+// (its option 3, 1 unless a settings store says otherwise) is 1 or 2, the
+// inclusions refracted through the front sides of the stone over each
+// photo that has a position.
 void InstallPhotoOverlay(WorkSpace* (*workspace)());
 // The scene drag over a photo steps the open photo panel's selection and,
 // on the release, brings its current photo back into view.

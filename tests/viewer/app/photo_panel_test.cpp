@@ -7,13 +7,18 @@
 #include "RichProject.h"
 #include "ToolkitComplaints.h"
 
+#include "document/FigureTypes.h"
+#include "viewer/gem/InclusionContainer.h"
+#include "viewer/gem/VitrelInclusion.h"
 #include "viewer/photo/PhotoCollection.h"
 #include "viewer/photo/PhotoItem.h"
+#include "viewer/photo/PhotoListView.h"
 #include "viewer/photo/PhotoPanel.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneManager.h"
 #include "viewer/shell/DocTemplate.h"
+#include "viewer/shell/Layout.h"
 #include "viewer/shell/MainFrame.h"
 #include "viewer/shell/VitrelApp.h"
 #include "viewer/shell/VitrelDoc.h"
@@ -21,6 +26,7 @@
 #include "viewer/shell/VitrelPanelBase.h"
 #include "viewer/shell/WorkSpace.h"
 
+#include "CubePolyhedron.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +34,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/docview.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/slider.h>
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +69,7 @@ protected:
             WorkSpace::RegisterPanelFactory(&photos, PANEL_PHOTO);
         }
         rich_project::RegisterTypes();
+        RegisterInclusionType();  // the sample's inclusion
         wxDocManager::GetDocumentManager()->CloseDocuments(true);
         ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(VT_SAMPLE_STONE), nullptr);
         ASSERT_NE(workspace_->GetDocument(), nullptr);
@@ -253,6 +262,52 @@ TEST_F(PhotoPanelTest, TheCurrentPhotoTurnsTheActiveCameraToItsPose)
     EXPECT_EQ(after.scale, before.scale);
     EXPECT_NEAR(abs(after.shift), abs(before.shift), 1e-12);
     EXPECT_EQ(panel->GetList()->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 3);
+}
+
+// The program's overlay over a posed thumbnail of the sample: the current
+// inclusion refracted into the cell, nothing outside it; none over a
+// photo without a pose.
+TEST_F(PhotoPanelTest, TheThumbnailOfAPosedPhotoShowsTheCurrentInclusion)
+{
+    CVitrelModel* model = Model();
+    ASSERT_GT(model->GetInclusionCount(), 0);
+    Kavem::Inclusion* key = model->GetInclusionKey(0);
+    ASSERT_TRUE(model->SetActiveInclusion(key));
+    // The inclusion as a small cube in the middle of the stone.
+    const POLYHEDRON* stone = model->GetModelPolyhedron();
+    ASSERT_NE(stone, nullptr);
+    DEVORU middle(0, 0, 0);
+    for (int i = 0; i < stone->vertexCount; ++i)
+        middle = middle + stone->vertices[i] / stone->vertexCount;
+    std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(0.2));
+    for (int i = 0; i < cube->vertexCount; ++i)
+        cube->vertices[i] = cube->vertices[i] + middle;
+    cube->computeSidePlanes();
+    ASSERT_TRUE(model->FindInclusion(key)->getContainer()->SetPolyhedron(cube.get()));
+    ASSERT_EQ(workspace_->GetLayout()->GetOption3(), 1);
+    CPhotoCollection* set = model->GetPhotoCollection(0);
+    CPhotoItem* posed = Flat(640, 480, "posed");
+    posed->SetPosition(CONFORM());
+    set->Add(posed);
+    auto* frame = new wxFrame(frame_, wxID_ANY, "thumbnails");
+    auto* view = new CPhotoListView(frame, [model]() -> IVitrelModel* { return model; });
+    frame->SetClientSize(330, 900);
+    view->SetSize(330, 900);
+    frame->Show();
+    view->UpdateScrollSizes();
+    const wxImage picture = view->RenderVisible();
+    const PhotoListLayout::Band& band = view->GetLayout().bands.at(0);
+    ASSERT_EQ(band.cells.size(), 4u);
+    auto coloured = [&](const wxRect& r) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.height && y < picture.GetHeight(); ++y)
+            for (int x = r.x; x < r.x + r.width && x < picture.GetWidth(); ++x)
+                n += picture.GetRed(x, y) != picture.GetGreen(x, y) || picture.GetGreen(x, y) != picture.GetBlue(x, y);
+        return n;
+    };
+    EXPECT_GT(coloured(band.cells[3].rect), 0);  // the posed photo
+    EXPECT_EQ(coloured(band.cells[0].rect), 0);  // no pose, no overlay
+    frame->Destroy();
 }
 
 TEST_F(PhotoPanelTest, AddedPhotosComeInPathOrderAndAnUnreadableFileIsDropped)
