@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -563,7 +564,15 @@ int CPhotoPanel::AddPhotos(std::vector<std::string> paths)
         CPhotoItem* photo = CreatePhotoItem();
         if (!photo)
             continue;
-        if (!photo->Load(path.c_str())) {
+        bool loaded = false;
+        try {
+            loaded = photo->Load(path.c_str());
+        } catch (const std::exception& error) {
+            GemLog("photo not added (" + std::string(error.what()) + "): " + path);
+            photo->Release();
+            continue;
+        }
+        if (!loaded) {
             GemLog("photo not added (cannot be loaded): " + path);
             photo->Release();
             continue;
