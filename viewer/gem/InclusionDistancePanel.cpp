@@ -451,14 +451,10 @@ CInclusionDistanceToolbar::CInclusionDistanceToolbar(wxAuiManager& manager, wxWi
 {
     dialog_ = new CInclusionsDlg(bar_);
     SetBar(bar_);
-    bar_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-        event.Skip();
-        if (event.GetEventObject() == bar_) {
-            bar_ = nullptr;
-            dialog_ = nullptr;
-        }
+    bar_->Carry(dialog_, wxSize(210, 210), DOCK_BAR_BOTTOM, [this] {
+        bar_ = nullptr;
+        dialog_ = nullptr;
     });
-    bar_->Carry(dialog_, wxSize(210, 210), DOCK_BAR_BOTTOM);
 }
 
 void CInclusionDistanceToolbar::SetDocument(CVitrelDoc* document)

@@ -692,14 +692,10 @@ CPhotoPanelToolbar::CPhotoPanelToolbar(wxAuiManager& manager, wxWindow* frame, W
 {
     dialog_ = new CPhotoPanel(bar_, workspace);
     SetBar(bar_);
-    bar_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-        event.Skip();
-        if (event.GetEventObject() == bar_) {
-            bar_ = nullptr;
-            dialog_ = nullptr;
-        }
+    bar_->Carry(dialog_, wxSize(230, 170), DOCK_BAR_RIGHT, [this] {
+        bar_ = nullptr;
+        dialog_ = nullptr;
     });
-    bar_->Carry(dialog_, wxSize(230, 170), DOCK_BAR_RIGHT);
 }
 
 void CPhotoPanelToolbar::SetDocument(CVitrelDoc* document)

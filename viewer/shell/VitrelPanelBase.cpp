@@ -82,8 +82,13 @@ void VitrelPanelBar::SetSizes(const wxSize& horz, const wxSize& vert, const wxSi
     float_ = floating;
 }
 
-void VitrelPanelBar::Carry(wxWindow* content, const wxSize& size, int dockBarId)
+void VitrelPanelBar::Carry(wxWindow* content, const wxSize& size, int dockBarId, std::function<void()> gone)
 {
+    Bind(wxEVT_DESTROY, [this, gone = std::move(gone)](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == this && gone)
+            gone();
+    });
     SetSizes(size, size, size);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(content, 1, wxEXPAND);

@@ -8,6 +8,8 @@
 
 #include <wx/panel.h>
 
+#include <functional>
+
 class VitrelPanelBar;
 class wxAuiManager;
 
@@ -63,8 +65,9 @@ public:
 
     wxAuiManager& GetManager() const { return manager_; }
     // The bar carries content alone, size in every state, docked at the
-    // dock bar dockBarId; the frame is laid out again.
-    void Carry(wxWindow* content, const wxSize& size, int dockBarId);
+    // dock bar dockBarId; the frame is laid out again. gone runs when the
+    // bar is destroyed (with it the content).
+    void Carry(wxWindow* content, const wxSize& size, int dockBarId, std::function<void()> gone);
     // The id the bar's records carry.
     int GetControlId() const { return controlId_; }
 
