@@ -5,6 +5,8 @@
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/tree/TreeBar.h"
 
+#include "BenchGui.h"
+
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
@@ -16,26 +18,9 @@
 
 namespace {
 
-bool StartGui()
-{
-    static int started = -1;
-    if (started < 0) {
-        const char* display = std::getenv("DISPLAY");
-        int argc = 1;
-        char name[] = "viewer_tree_bench";
-        char* argv[] = {name, nullptr};
-        started = 0;
-        if (display && *display) {
-            wxApp::SetInstance(new wxApp());
-            started = wxEntryStart(argc, argv) ? 1 : 0;
-        }
-    }
-    return started == 1;
-}
-
 void BM_AddInclusionsToShownTree(benchmark::State& state)
 {
-    if (!StartGui()) {
+    if (!StartBenchGui()) {
         state.SkipWithError("no display");
         return;
     }

@@ -546,6 +546,19 @@ void KavemModelImp::adoptInclusion(InclusionImp* inclusion)
     inclusions_.push_back(inclusion);
 }
 
+bool KavemModelImp::moveInclusionTo(Inclusion* inclusion, KavemModelImp& target)
+{
+    if (&target == this || !TakeFirst(inclusions_, inclusion))
+        return false;
+    target.insertInclusion(inclusion, -1);
+    if (InclusionImp* owned = TakeFirst(ownedInclusions_, inclusion)) {
+        owned->leaveModel();
+        owned->reserveNameIn(target.names_);
+        target.ownedInclusions_.push_back(owned);
+    }
+    return true;
+}
+
 SolutionImp* KavemModelImp::findSolution(const MARKING* marking) const
 {
     for (SolutionImp* solution : solutions_)

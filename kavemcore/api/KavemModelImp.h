@@ -165,6 +165,11 @@ public:
     // owned inclusions and the inclusions (the model takes over the
     // caller's reference).
     void adoptInclusion(InclusionImp* inclusion);
+    // Takes the inclusion out of this model and appends it to target's
+    // inclusions; one this model owned becomes target's, its name leaving
+    // this checker for target's. False, nothing moved, when it is not
+    // this model's or target is this model.
+    bool moveInclusionTo(Inclusion* inclusion, KavemModelImp& target);
 
     // The model whose panel listener this is; null for another listener.
     static KavemModelImp* ofListener(MARKING_PANEL_LISTENER* listener);

@@ -708,6 +708,14 @@ void InstallPhotoListPage()
         if (!document)
             return nullptr;
         const PhotoFaceBinding binding(document->GetWorkSpace(), document);
-        return new CPhotoListView(frame, [binding]() -> IVitrelModel* { return binding.Model(); });
+        auto* view = new CPhotoListView(frame, [binding]() -> IVitrelModel* { return binding.Model(); });
+        // A double click on a thumbnail goes back to the scenes, which show
+        // the photo the click chose.
+        const WorkSpaceRef workspace = WorkSpaceRefOf(document->GetWorkSpace());
+        view->SetDoubleClickAction([workspace] {
+            if (WorkSpace* owner = workspace.Get(); owner && owner->GetLayout())
+                owner->GetLayout()->SetViewKind(0);
+        });
+        return view;
     });
 }

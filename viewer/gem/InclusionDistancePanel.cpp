@@ -449,26 +449,12 @@ void CInclusionsDlg::ShowEntry(InclusionDescription* entry)
 CInclusionDistanceToolbar::CInclusionDistanceToolbar(wxAuiManager& manager, wxWindow* frame)
     : bar_(new VitrelPanelBar(manager, frame, INCLUSION_DISTANCE_BAR_ID, "Inclusion distance"))
 {
-    bar_->SetSizes(wxSize(210, 210), wxSize(210, 210), wxSize(210, 210));
     dialog_ = new CInclusionsDlg(bar_);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(dialog_, 1, wxEXPAND);
-    bar_->SetSizer(sizer);
     SetBar(bar_);
-    VitrelBarState bottom;
-    bottom.valid = 1;
-    bottom.controlId = INCLUSION_DISTANCE_BAR_ID;
-    bottom.dockBarId = DOCK_BAR_BOTTOM;
-    bottom.width = bottom.height = 210;
-    bar_->SetBarState(bottom);
-    bar_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-        event.Skip();
-        if (event.GetEventObject() == bar_) {
-            bar_ = nullptr;
-            dialog_ = nullptr;
-        }
+    bar_->Carry(dialog_, wxSize(210, 210), DOCK_BAR_BOTTOM, [this] {
+        bar_ = nullptr;
+        dialog_ = nullptr;
     });
-    manager.Update();
 }
 
 void CInclusionDistanceToolbar::SetDocument(CVitrelDoc* document)
@@ -481,14 +467,8 @@ void CInclusionDistanceToolbar::Close()
 {
     if (dialog_)
         dialog_->SetTreeModel(nullptr);
-    if (bar_) {
-        wxAuiManager& manager = bar_->GetManager();
-        VitrelPanelBar* bar = bar_;
-        bar_ = nullptr;
-        dialog_ = nullptr;
-        bar->Destroy();
-        manager.Update();
-    }
+    dialog_ = nullptr;
+    DestroyPanelBar(bar_);
     delete this;
 }
 

@@ -55,6 +55,41 @@ wxImage Thumbnail(IPhotoItem& photo, int width, int height)
 
 }  // namespace
 
+std::vector<OverlayStroke> PlanInclusionOverlay(int mode, const std::vector<int>& kinds, int current,
+                                                const std::vector<DEVORU>& sideNormals, const DEVORU& viewDirection)
+{
+    std::vector<OverlayStroke> strokes;
+    if (mode != 1 && mode != 2)
+        return strokes;
+    auto through = [&](int inclusion, int style) {
+        for (size_t side = 0; side < sideNormals.size(); ++side)
+            if ((sideNormals[side] | viewDirection) >= 0.17)
+                strokes.push_back({inclusion, static_cast<int>(side), style});
+    };
+    if (mode == 2)
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == 2 && static_cast<int>(i) != current)
+                through(static_cast<int>(i), 0);
+    if (current >= 0 && current < static_cast<int>(kinds.size()))
+        through(current, 1);
+    return strokes;
+}
+
+namespace {
+
+PhotoOverlayPainter& OverlayPainter()
+{
+    static PhotoOverlayPainter painter;
+    return painter;
+}
+
+}  // namespace
+
+void SetPhotoOverlayPainter(PhotoOverlayPainter painter)
+{
+    OverlayPainter() = std::move(painter);
+}
+
 PhotoListLayout LayoutPhotoSets(IVitrelModel* model, int columns, int width)
 {
     PhotoListLayout layout;
@@ -109,6 +144,18 @@ CPhotoListView::CPhotoListView(wxWindow* parent, std::function<IVitrelModel*()> 
     Bind(wxEVT_PAINT, &CPhotoListView::OnPaint, this);
     Bind(wxEVT_SIZE, &CPhotoListView::OnSize, this);
     Bind(wxEVT_LEFT_DOWN, &CPhotoListView::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+        doubleClicked_ = true;
+        event.Skip();
+    });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        event.Skip();
+        if (!doubleClicked_)
+            return;
+        doubleClicked_ = false;
+        if (doubleClickAction_)
+            doubleClickAction_();
+    });
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         if (event.IsShown())
             UpdateScrollSizes();
@@ -163,7 +210,9 @@ void CPhotoListView::MakeThumbnail(CPhotoCollection* set, PhotoListLayout::Cell&
     IPhotoItem* photo = set->GetPhoto(cell.index);
     if (!photo)
         return;
+    photo->AddRef();
     const wxImage image = Thumbnail(*photo, cell.rect.width, cell.rect.height);
+    photo->Release();
     if (image.IsOk())
         cell.thumbnail = std::make_unique<wxBitmap>(image, 24);
 }
@@ -208,6 +257,15 @@ wxImage CPhotoListView::RenderVisible()
                     dc.DrawBitmap(*cell.thumbnail, at.x - scrollX, at.y - scrollY);
                     dc.DestroyClippingRegion();
                 }
+                if (OverlayPainter() && band.set)
+                    if (IPhotoItem* photo = band.set->GetPhoto(cell.index)) {
+                        // Held while drawn: the cache may evict what nobody holds.
+                        photo->AddRef();
+                        if (photo->HasPosition())
+                            OverlayPainter()(dc, *model, *photo,
+                                             wxRect(at.x - scrollX, at.y - scrollY, at.width, at.height));
+                        photo->Release();
+                    }
             }
             if (!bandVisible)
                 continue;

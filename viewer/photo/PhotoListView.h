@@ -4,9 +4,11 @@
 // the model's current photo is framed in blue in every band, and a click
 // selects the set, then the photo.
 
+#include "devoru/Devoru.h"
 #include "viewer/photo/IPhotoItem.h"
 
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/scrolwin.h>
 
@@ -42,6 +44,26 @@ struct PhotoListLayout {
 // Lays the sets out for width with columns thumbnails to a row.
 PhotoListLayout LayoutPhotoSets(IVitrelModel* model, int columns, int width);
 
+// One refracted drawing of the inclusion overlay: an inclusion (its index)
+// seen through a side of the stone in a style (0 other, 1 current).
+struct OverlayStroke {
+    int inclusion = 0;
+    int side = 0;
+    int style = 0;
+    bool operator==(const OverlayStroke&) const = default;
+};
+// The overlay's drawings in drawing order: in mode 2 every inclusion of
+// kind 2 other than the current one in style 0, then in modes 1 and 2 the
+// current one (-1: none) in style 1; each once for every side whose normal
+// makes a dot product of 0.17 or more with the view direction.
+std::vector<OverlayStroke> PlanInclusionOverlay(int mode, const std::vector<int>& kinds, int current,
+                                                const std::vector<DEVORU>& sideNormals, const DEVORU& viewDirection);
+
+// Draws the inclusion overlay of a cell's photo over its thumbnail (cell
+// in the picture's coordinates); installed by the program.
+using PhotoOverlayPainter = std::function<void(wxMemoryDC& dc, IVitrelModel& model, IPhotoItem& photo, const wxRect& cell)>;
+void SetPhotoOverlayPainter(PhotoOverlayPainter painter);
+
 // Lays out and redraws every photo list (the sets or the current photo
 // changed). GUI thread.
 void RefreshPhotoLists();
@@ -63,6 +85,8 @@ public:
     // current, then its photo. False when no cell holds the point.
     bool SelectAt(const wxPoint& client);
     const PhotoListLayout& GetLayout() const { return layout_; }
+    // Run on the button-up that follows a double click.
+    void SetDoubleClickAction(std::function<void()> action) { doubleClickAction_ = std::move(action); }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -73,5 +97,7 @@ private:
     void MakeThumbnail(CPhotoCollection* set, PhotoListLayout::Cell& cell);
 
     std::function<IVitrelModel*()> model_;
+    std::function<void()> doubleClickAction_;
+    bool doubleClicked_ = false;
     PhotoListLayout layout_;
 };

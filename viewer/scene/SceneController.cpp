@@ -142,8 +142,25 @@ bool SceneViewport::PhotoHoldsCamera() const
     return state != 8 && state != 9;
 }
 
+namespace {
+
+PhotoPanelDrag& PanelDrag()
+{
+    static PhotoPanelDrag hooks;
+    return hooks;
+}
+
+}  // namespace
+
+void SetPhotoPanelDrag(PhotoPanelDrag hooks)
+{
+    PanelDrag() = std::move(hooks);
+}
+
 void SceneViewport::StepPhoto(int step)
 {
+    if (PanelDrag().step && PanelDrag().step(step))
+        return;
     SceneHost* host = manager_->GetHost();
     IVitrelModel* model = host ? host->GetSceneModel() : nullptr;
     if (!model)
@@ -208,6 +225,8 @@ void SceneViewport::ViewportEndDrag(uint32_t flags, int x, int y)
         ClientToLogical(lx, ly);
         contour->GetMouseHandler()->OnButtonUp(flags, lx, ly);
     }
+    if (scene_ && scene_->GetImage() && PanelDrag().reselect)
+        PanelDrag().reselect();
     int& state = SceneDragState();
     if (state == 2)
         state = 1;

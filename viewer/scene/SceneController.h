@@ -41,6 +41,16 @@ CONFORM MouseDragMotion(int mouseSetting, uint32_t flags, int dx, int dy);
 // circular set wraps, another stops at its ends; -1 for an empty set.
 int SteppedPhotoIndex(int current, int count, int step, bool circular);
 
+// The photo panel's part in a drag over a photo, installed by the
+// program: step moves the open panel's selection by a number of entries,
+// wrapping (false when no panel is open); reselect brings its current
+// photo back into view.
+struct PhotoPanelDrag {
+    std::function<bool(int entries)> step;
+    std::function<void()> reselect;
+};
+void SetPhotoPanelDrag(PhotoPanelDrag hooks);
+
 // The view turned to a diamond: the rotation of view followed by the
 // turns that put the first side's normal n on (0, 0, -1) and the placed
 // x axis e on (1, 0, 0); shifted so that the origin sits at the centre;

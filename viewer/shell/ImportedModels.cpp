@@ -1,6 +1,7 @@
 #include "viewer/shell/ImportedModels.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "api/KavemModelImp.h"
 #include "api/KavemObjects.h"
 #include "viewer/shell/ModelPolyhedra.h"
 #include "viewer/shell/TreeItems.h"
@@ -107,13 +108,31 @@ bool ListImportedSolutions(TreeModel* tree, Kavem::KavemModel* imported, const C
     return true;
 }
 
+bool IsExcludedFromImport(Kavem::Inclusion* inclusion)
+{
+    return !inclusion || !inclusion->getOptimizationInclusion();
+}
+
 bool ImportRecognition(TreeModel* target, ModelTreeItem* source, bool apply, const CONFORM& transform)
 {
-    if (!source || !target || !source->GetModel())
+    if (!source || !target)
+        return false;
+    ModelTreeItem* top = target->GetTopItem();
+    auto* from = dynamic_cast<Kavem::KavemModelImp*>(source->GetModel());
+    auto* to = top ? dynamic_cast<Kavem::KavemModelImp*>(top->GetModel()) : nullptr;
+    if (!from || !to)
         return false;
     if (apply) {
         RecognitionVisitor visitor(&transform);
         TraverseTreeItems(&VisitItem, source, &visitor);
     }
-    return ListImportedSolutions(target, source->GetModel(), nullptr);
+    if (from == to)
+        return true;
+    for (Kavem::Inclusion* inclusion : CollectEngineItems(from->inclusions())) {
+        if (IsExcludedFromImport(inclusion) || !from->moveInclusionTo(inclusion, *to))
+            continue;
+        source->GetInclusions()->DropEngineInclusion(inclusion);
+        top->GetInclusions()->AddEngineInclusion(inclusion);
+    }
+    return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Operations on a model imported into the open stone: the marker value of
 // its scanned models of kinds 6, 5 and 4, moving those models by a
-// placement (the import preview's recognition), and taking its solutions
-// into the open stone's tree.
+// placement (the import preview's recognition), listing its solutions in
+// the open stone's tree and moving its inclusions into the open stone.
 
 #include "devoru/Devoru.h"
 
@@ -13,6 +13,7 @@ class TreeItem;
 class TreeModel;
 class ModelTreeItem;
 namespace Kavem {
+class Inclusion;
 class IQueryGuid;
 class KavemModel;
 }
@@ -39,8 +40,14 @@ void VisitItem(TreeItem* item, void* visitor);
 // given. False without tree or imported model or when the group cannot be
 // had; true, tree untouched, when it has no solutions.
 bool ListImportedSolutions(TreeModel* tree, Kavem::KavemModel* imported, const CONFORM* move);
+// An inclusion that stays in its model on import: one without an engine
+// defect (an empty inclusion, or a viewer inclusion, which its tree owns
+// and the import takes on its own way).
+bool IsExcludedFromImport(Kavem::Inclusion* inclusion);
 // With apply set, the recognition's placement goes to every diamond,
 // layer and inclusion of the source item and its descendants (depth
-// first); then the source model's solutions are listed in the target
-// tree. False without source item, target tree or engine model.
+// first); then each inclusion of the source model not excluded from
+// import moves to the end of the target's top model and of its
+// inclusions item, the target model owning what the source owned. False
+// without source item, target tree, top item or engine models.
 bool ImportRecognition(TreeModel* target, ModelTreeItem* source, bool apply, const CONFORM& transform);

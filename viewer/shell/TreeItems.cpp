@@ -271,10 +271,15 @@ void InclusionsTreeItem::RemoveItem(std::vector<InclusionTreeItem*>::iterator at
 
 void InclusionsTreeItem::RemoveByEngineInclusion(Kavem::Inclusion* inclusion)
 {
+    DropEngineInclusion(inclusion);
+    model_->removeInclusion(inclusion);
+}
+
+void InclusionsTreeItem::DropEngineInclusion(Kavem::Inclusion* inclusion)
+{
     auto it = std::find_if(items_.begin(), items_.end(), [&](InclusionTreeItem* item) { return item->GetInclusion() == inclusion; });
     if (it != items_.end())
         RemoveItem(it);
-    model_->removeInclusion(inclusion);
     PostMainWindowCommand(CMD_INCLUSIONS_CHANGED);
 }
 

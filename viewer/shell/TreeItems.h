@@ -105,6 +105,9 @@ public:
     // Removes the item (if any) and, in any case, the inclusion from the
     // engine model; posts command 33014.
     void RemoveByEngineInclusion(Kavem::Inclusion* inclusion);
+    // Removes the item (if any), the engine model left as it is; posts
+    // command 33014.
+    void DropEngineInclusion(Kavem::Inclusion* inclusion);
     // Removes the item (if any); posts command 33014.
     void RemoveByContainer(C3DInclusionContainer* container);
 

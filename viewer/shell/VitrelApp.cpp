@@ -19,6 +19,7 @@
 #include "viewer/gem/AppraiserAgent.h"
 #include "viewer/gem/ClarityEstimation.h"
 #include "viewer/gem/InclusionDistancePanel.h"
+#include "viewer/photo/PhotoPanel.h"
 #include "viewer/photo/PhotoCache.h"
 #include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneItem.h"
@@ -149,6 +150,11 @@ bool CVitrelApp::OnInit()
     };
     frameDialogs.makeSceneSelector = [](wxWindow* frame) -> wxWindow* { return new CSceneSelector(frame, frame); };
     SetSceneFrameDialogs(std::move(frameDialogs));
+    InstallPhotoOverlay(&GetAppWorkSpace);
+    InstallPhotoPanelDrag(&GetAppWorkSpace);
+    static FPhotoPanel photoPanel(&GetAppWorkSpace);
+    if (!WorkSpace::FindPanelFactory(PANEL_PHOTO))
+        WorkSpace::RegisterPanelFactory(&photoPanel, PANEL_PHOTO);
     static FInclusionDistance inclusionDistance;
     if (!WorkSpace::FindPanelFactory(PANEL_INCLUSION_DISTANCE))
         WorkSpace::RegisterPanelFactory(&inclusionDistance, PANEL_INCLUSION_DISTANCE);

@@ -3,6 +3,7 @@
 #include "viewer/shell/WorkSpace.h"
 
 #include <wx/aui/aui.h>
+#include <wx/sizer.h>
 
 VitrelPanelBase::~VitrelPanelBase()
 {
@@ -79,6 +80,38 @@ void VitrelPanelBar::SetSizes(const wxSize& horz, const wxSize& vert, const wxSi
     horz_ = horz;
     vert_ = vert;
     float_ = floating;
+}
+
+void VitrelPanelBar::Carry(wxWindow* content, const wxSize& size, int dockBarId, std::function<void()> gone)
+{
+    Bind(wxEVT_DESTROY, [this, gone = std::move(gone)](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == this && gone)
+            gone();
+    });
+    SetSizes(size, size, size);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(content, 1, wxEXPAND);
+    SetSizer(sizer);
+    VitrelBarState state;
+    state.valid = 1;
+    state.controlId = controlId_;
+    state.dockBarId = dockBarId;
+    state.width = size.GetWidth();
+    state.height = size.GetHeight();
+    SetBarState(state);
+    manager_.Update();
+}
+
+void DestroyPanelBar(VitrelPanelBar*& bar)
+{
+    if (!bar)
+        return;
+    wxAuiManager& manager = bar->GetManager();
+    VitrelPanelBar* going = bar;
+    bar = nullptr;
+    going->Destroy();
+    manager.Update();
 }
 
 bool VitrelPanelBar::IsFloating() const

@@ -8,6 +8,8 @@
 
 #include <wx/panel.h>
 
+#include <functional>
+
 class VitrelPanelBar;
 class wxAuiManager;
 
@@ -62,6 +64,10 @@ public:
     void SetSizes(const wxSize& horz, const wxSize& vert, const wxSize& floating);
 
     wxAuiManager& GetManager() const { return manager_; }
+    // The bar carries content alone, size in every state, docked at the
+    // dock bar dockBarId; the frame is laid out again. gone runs when the
+    // bar is destroyed (with it the content).
+    void Carry(wxWindow* content, const wxSize& size, int dockBarId, std::function<void()> gone);
     // The id the bar's records carry.
     int GetControlId() const { return controlId_; }
 
@@ -74,6 +80,10 @@ private:
     wxSize vert_{200, 200};
     wxSize float_{200, 200};
 };
+
+// Destroys the bar, when there is one (cleared first), and lays the frame
+// out again.
+void DestroyPanelBar(VitrelPanelBar*& bar);
 
 // The dock bar id of a docking direction (0 for none) and back.
 int DockBarIdOfDirection(int direction);

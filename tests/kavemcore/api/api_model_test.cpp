@@ -235,6 +235,41 @@ TEST(KavemModel, InsertedInclusionsKeepTheirPlaceAndTheHostsObjectsLive)
     EXPECT_EQ(a.references, 1);
 }
 
+// An inclusion moved between models has one owner at a time: the model
+// that made it hands it over with its name; the host's stays the host's.
+TEST(KavemModel, AMovedInclusionBelongsToTheModelItWasMovedTo)
+{
+    auto* source = static_cast<KavemModelImp*>(KavemModel::make());
+    auto* target = static_cast<KavemModelImp*>(KavemModel::make());
+    GROUP_DEFECT defect;
+    defect.addPoint(DEVORU(0, 0, 0));
+    auto* owned = new InclusionImp(&defect, nullptr);
+    owned->setStoredName("Cloud");
+    source->adoptInclusion(owned);
+    HostInclusion host;
+    source->insertInclusion(&host, -1);
+    HostInclusion present;
+    target->insertInclusion(&present, -1);
+
+    EXPECT_FALSE(source->moveInclusionTo(owned, *source));
+    EXPECT_FALSE(target->moveInclusionTo(owned, *source));  // not the target's
+    EXPECT_TRUE(source->moveInclusionTo(owned, *target));
+    EXPECT_TRUE(source->moveInclusionTo(&host, *target));
+    EXPECT_FALSE(source->moveInclusionTo(owned, *target));
+    EXPECT_TRUE(Items(source->inclusions()).empty());
+    EXPECT_EQ(Items(target->inclusions()), (std::vector<Inclusion*>{&present, owned, &host}));
+    EXPECT_TRUE(source->nameChecker().isFree("Cloud"));
+    EXPECT_FALSE(target->nameChecker().isFree("Cloud"));
+
+    owned->AddRef();
+    KavemModel::destroy(source);
+    EXPECT_EQ(owned->AddRef(), 3u);  // the source released nothing
+    owned->Release();
+    KavemModel::destroy(target);
+    EXPECT_EQ(owned->Release(), 0u);  // the target released its reference
+    EXPECT_EQ(host.references, 1);
+}
+
 TEST(KavemModel, PanelSolutionsAreAnnouncedWithTheirPredecessor)
 {
     KavemModel* model = KavemModel::make();

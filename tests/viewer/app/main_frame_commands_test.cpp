@@ -4,6 +4,7 @@
 // open from the menu. Needs a display (skipped without one).
 
 #include "GuiTestSupport.h"
+#include "ProgramUnderTest.h"
 #include "RichProject.h"
 #include "ToolkitComplaints.h"
 
@@ -161,15 +162,13 @@ private:
     wxTimer timer_;
 };
 
-class MainFrameCommandsTest : public ::testing::Test {
+class MainFrameCommandsTest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        app_ = dynamic_cast<CVitrelApp*>(wxTheApp);
-        if (!app_ || !app_->GetMainFrame() || !app_->GetWorkSpace() || !app_->GetDocTemplate())
-            GTEST_SKIP() << "no display";
-        frame_ = app_->GetMainFrame();
-        workspace_ = app_->GetWorkSpace();
+        ProgramTest::SetUp();
+        if (IsSkipped())
+            return;
         rich_project::RegisterTypes();
         RegisterInclusionType();  // the sample's inclusion
         // The program's own panels (other tests replace the factories).
@@ -253,9 +252,6 @@ protected:
         return update;
     }
 
-    CVitrelApp* app_ = nullptr;
-    CMainFrame* frame_ = nullptr;
-    WorkSpace* workspace_ = nullptr;
 };
 
 // The commands of the frame's own table that do something a user can see.

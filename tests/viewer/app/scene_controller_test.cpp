@@ -658,6 +658,34 @@ TEST_F(PhotoDragTest, ASidewaysDragStepsThroughTheSetByAQuarterOfItsPixels)
     }
 }
 
+TEST_F(PhotoDragTest, AnOpenPhotoPanelTakesTheStepsAndBringsItsPhotoBackOnRelease)
+{
+    std::vector<int> steps;
+    int reselected = 0;
+    bool open = true;
+    PhotoPanelDrag hooks;
+    hooks.step = [&](int entries) {
+        if (open)
+            steps.push_back(entries);
+        return open;
+    };
+    hooks.reselect = [&] { ++reselected; };
+    SetPhotoPanelDrag(hooks);
+    controller_.OnLButtonDown(VT_MK_LBUTTON, 100, 100);
+    controller_.OnMouseMove(VT_MK_LBUTTON, 113, 100);  // +13: three entries
+    EXPECT_EQ(steps, std::vector<int>{3});
+    EXPECT_EQ(Current(), 0);  // the panel's selection moved, not the model's photo
+    controller_.OnLButtonUp(0, 113, 100);
+    EXPECT_EQ(reselected, 1);
+    // Without a panel the model steps itself.
+    open = false;
+    controller_.OnLButtonDown(VT_MK_LBUTTON, 100, 100);
+    controller_.OnMouseMove(VT_MK_LBUTTON, 108, 100);
+    EXPECT_EQ(Current(), 2);
+    controller_.OnLButtonUp(0, 108, 100);
+    SetPhotoPanelDrag({});
+}
+
 TEST_F(PhotoDragTest, OnlyTheArmedLeftButtonOrTheSecondExtraButtonStep)
 {
     struct Case {
