@@ -29,12 +29,14 @@ struct Stone {
     }
     ~Stone() { FreeSideEdgePlanes(planes); }
 
-    static constexpr DEVORU kView{0, 0, 1};
+    // Onto the table, which faces -z.
+    static constexpr DEVORU kView{0, 0, -1};
 };
 
-const DEVORU kLights[4] = {DEVORU(0, 0, -1), DEVORU(0.4, 0, -0.9165151389911680),
-                           DEVORU(-0.2, 0.3464101615137754, -0.9165151389911680),
-                           DEVORU(-0.2, -0.3464101615137754, -0.9165151389911680)};
+// From the viewer's side, shining into the table.
+const DEVORU kLights[4] = {DEVORU(0, 0, 1), DEVORU(0.4, 0, 0.9165151389911680),
+                           DEVORU(-0.2, 0.3464101615137754, 0.9165151389911680),
+                           DEVORU(-0.2, -0.3464101615137754, 0.9165151389911680)};
 
 void Run(benchmark::State& state, bool byPolygons)
 {

@@ -31,6 +31,9 @@ double SideArea(const POLYHEDRON& p, int side)
     return PolygonArea(points.data(), static_cast<uint32_t>(points.size()));
 }
 
+// Our brilliant's table (side 0) faces -z.
+const DEVORU kTableView(0, 0, -1);
+
 std::unique_ptr<POLYHEDRON> Brilliant()
 {
     BRILLIANT_CUT prototype;
@@ -72,7 +75,8 @@ std::vector<Stone> Stones()
     std::vector<Stone> stones;
     stones.push_back({"cube", polytest::Cube(-1, 1), DEVORU(0.3, 0.2, 1).fix(1)});
     stones.push_back({"octagon", Octagon(), DEVORU(-0.2, 0.35, 1).fix(1)});
-    stones.push_back({"brilliant", Brilliant(), DEVORU(0.1, -0.15, 1).fix(1)});
+    stones.push_back({"brilliant crown", Brilliant(), DEVORU(0.1, -0.15, -1).fix(1)});
+    stones.push_back({"brilliant pavilion", Brilliant(), DEVORU(-0.2, 0.1, 1).fix(1)});
     return stones;
 }
 
@@ -223,12 +227,13 @@ TEST(FacetLightPatterns, GreyLevelsStayAtMostOneAndAreZeroWithoutLights)
     ASSERT_NE(shininess, nullptr);
     const int32_t saved = shininess[0];
     shininess[0] = 100;
-    const DEVORU lights[4] = {DEVORU(0, 0, -1), DEVORU(0.5, 0, -1).fix(1), DEVORU(0, 0.5, -1).fix(1),
-                              DEVORU(-0.5, -0.5, -1).fix(1)};
+    // Lights from the viewer's side, shining along +z into the table.
+    const DEVORU lights[4] = {DEVORU(0, 0, 1), DEVORU(0.5, 0, 1).fix(1), DEVORU(0, 0.5, 1).fix(1),
+                              DEVORU(-0.5, -0.5, 1).fix(1)};
     bool saturated = false;
     for (int lightCount : {0, 4}) {
         Pieces pieces;
-        pieces.count = TraceFacetPattern(0, stone.get(), planes, DEVORU(0, 0, 1), 2, 2.42, 8, lightCount, lights,
+        pieces.count = TraceFacetPattern(0, stone.get(), planes, kTableView, 2, 2.42, 8, lightCount, lights,
                                          &pieces.capacity, &pieces.buffer);
         ASSERT_GT(pieces.count, 1u);
         for (uint32_t i = 0; i < pieces.count; ++i) {
@@ -254,7 +259,7 @@ TEST(FacetLightPatterns, LargeBufferIsReusedSmallOneReplacedAtTheNeededSize)
     Pieces pieces;
     pieces.capacity = 1;
     pieces.buffer = new PATTERN_PIECE[1];
-    pieces.count = TraceFacetPattern(0, stone.get(), planes, DEVORU(0, 0, 1), 1, 2.42, 0, 0, nullptr,
+    pieces.count = TraceFacetPattern(0, stone.get(), planes, kTableView, 1, 2.42, 0, 0, nullptr,
                                      &pieces.capacity, &pieces.buffer);
     ASSERT_GT(pieces.count, 1u);
     EXPECT_EQ(pieces.capacity, pieces.count);
@@ -264,7 +269,7 @@ TEST(FacetLightPatterns, LargeBufferIsReusedSmallOneReplacedAtTheNeededSize)
     delete[] pieces.buffer;
     pieces.buffer = large;
     pieces.capacity = needed + 10;
-    pieces.count = TraceFacetPattern(0, stone.get(), planes, DEVORU(0, 0, 1), 1, 2.42, 0, 0, nullptr,
+    pieces.count = TraceFacetPattern(0, stone.get(), planes, kTableView, 1, 2.42, 0, 0, nullptr,
                                      &pieces.capacity, &pieces.buffer);
     EXPECT_EQ(pieces.count, needed);
     EXPECT_EQ(pieces.buffer, large);
