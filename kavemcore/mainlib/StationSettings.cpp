@@ -305,6 +305,11 @@ void* RegistryValue(const char* key)
     return row ? row->storage : nullptr;
 }
 
+int LightShininess()
+{
+    return gRow31[0];
+}
+
 void GetZoomFactor(double* value)
 {
     *value = *static_cast<double*>(RegistryValue("GeneralMagn"));

@@ -33,6 +33,10 @@ KAVEM_API const REGISTRY_ROW* FindRegistryRow(const char* key);
 // stores it); null for none.
 KAVEM_API void* RegistryValue(const char* key);
 
+// "LightShininess": the first of its two values, the factor of the facet
+// light patterns' light return (1 by default).
+KAVEM_API int LightShininess();
+
 // "Repeate photo(snap)": how many frames a photo averages; below 1 (the
 // default) the driver captures straight into the image.
 KAVEM_API extern int32_t PhotoAveragingFrames;
