@@ -7,6 +7,7 @@
 // shoot), with and without the side grid; a brute-force reference checks
 // every warm answer. The vertex pass alone is compared with CGAL's AABB
 // tree over the triangulated rough and obstacle when CGAL is present.
+#include "../../tests/common/ConvexGauge.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "crystal/Octahedron.h"
@@ -43,20 +44,7 @@ double Unit(std::mt19937_64& g)
 // A prism over a star of n points (radii r and r / 2) about `at`.
 std::unique_ptr<POLYHEDRON> StarPrism(int n, double r, double height, const DEVORU& at)
 {
-    std::vector<uint16_t> loops;
-    loops.push_back(0);
-    for (int i = n - 1; i >= 1; --i)
-        loops.push_back(static_cast<uint16_t>(i));
-    loops.push_back(0);
-    for (int i = 0; i < n; ++i)
-        loops.push_back(static_cast<uint16_t>(n + i));
-    loops.push_back(static_cast<uint16_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
-        loops.insert(loops.end(), {static_cast<uint16_t>(i), static_cast<uint16_t>(j), static_cast<uint16_t>(n + j),
-                                   static_cast<uint16_t>(n + i), static_cast<uint16_t>(i)});
-    }
-    loops.push_back(0xFFFF);
+    const std::vector<uint16_t> loops = vt_test::PrismLoops(n);
     auto p = std::make_unique<POLYHEDRON>(loops.data());
     for (int i = 0; i < n; ++i) {
         const double a = 2 * M_PI * i / n;
@@ -195,50 +183,6 @@ Scene& PlainScene()
 // The reference: every vertex ray against every side of the rough and the
 // obstacle bodies, every point and sphere against the diamond's sides, and
 // every bone against the diamond's gauge along it.
-
-double Gauge(const POLYHEDRON& d, const DEVORU& q)
-{
-    double most = 0;
-    for (int s = 0; s < d.sideCount; ++s)
-        most = std::max(most, (d.sides[s].plane.normal | q) / -d.sides[s].plane.d);
-    return most;
-}
-
-// The least of max_i (a_i + b_i s) over s in [0, 1], walking the upper
-// envelope from s = 0.
-double SegmentGauge(const POLYHEDRON& d, const DEVORU& p, const DEVORU& q)
-{
-    const int n = d.sideCount;
-    std::vector<double> a(n), b(n);
-    for (int i = 0; i < n; ++i) {
-        const double h = -d.sides[i].plane.d;
-        a[i] = (d.sides[i].plane.normal | p) / h;
-        b[i] = (d.sides[i].plane.normal | (q - p)) / h;
-    }
-    double s = 0;
-    int active = 0;
-    for (int i = 1; i < n; ++i)
-        if (a[i] > a[active] || (a[i] == a[active] && b[i] < b[active]))
-            active = i;
-    while (b[active] < 0) {
-        double next = 1;
-        int by = -1;
-        for (int i = 0; i < n; ++i)
-            if (b[i] > b[active]) {
-                const double at = (a[active] - a[i]) / (b[i] - b[active]);
-                if (at >= s - 1e-15 && at < next) {
-                    next = at;
-                    by = i;
-                }
-            }
-        s = next;
-        if (by < 0)
-            break;
-        active = by;
-    }
-    return a[active] + b[active] * s;
-}
-
 double Reference(PomarelContext& context, const CONFORM& placement)
 {
     const POLYHEDRON& d = *context.diamond;
@@ -270,19 +214,13 @@ double Reference(PomarelContext& context, const CONFORM& placement)
     for (const RestrictionPoint& point : store.points) {
         const DEVORU q = toDiamond(point.position);
         if (point.kind == RESTRICTION_POINT) {
-            k = std::min(k, Gauge(d, q));
+            k = std::min(k, vt_test::Gauge(d, q));
         } else if (point.kind == RESTRICTION_SPHERE) {
-            const double r = point.radius / placement.scale;
-            int face = 0;
-            for (int s = 1; s < d.sideCount; ++s)
-                if ((d.sides[s].plane.normal | q) / -d.sides[s].plane.d >
-                    (d.sides[face].plane.normal | q) / -d.sides[face].plane.d)
-                    face = s;
-            k = std::min(k, ((d.sides[face].plane.normal | q) - r) / -d.sides[face].plane.d);
+            k = std::min(k, vt_test::SphereFacePlaneFactor(d, q, point.radius / placement.scale));
         }
     }
     for (const auto& [a, b] : store.bones)
-        k = std::min(k, SegmentGauge(d, toDiamond(store.points[a].position), toDiamond(store.points[b].position)));
+        k = std::min(k, vt_test::SegmentGauge(d, toDiamond(store.points[a].position), toDiamond(store.points[b].position)));
     return k;
 }
 

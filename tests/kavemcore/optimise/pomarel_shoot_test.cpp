@@ -2,7 +2,9 @@
 // convex inclusions, checked on hand-made cases and against a brute-force
 // reference over random scenes.
 
+#include "../../common/ConvexGauge.h"
 #include "../Geometry/BodyTestSupport.h"
+#include "../LoopTestSupport.h"
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "glue_vc/Print.h"
@@ -145,37 +147,6 @@ void Prepare(PomarelContext& context, Scene& scene)
     context.prepare(convex, nullptr);
 }
 
-// Largest t with every plane of the convex diamond at scale t below q:
-// the factor at which the scaled diamond reaches q.
-double Gauge(const POLYHEDRON& diamond, const DEVORU& q)
-{
-    double most = 0;
-    for (int s = 0; s < diamond.sideCount; ++s)
-        most = std::max(most, (diamond.sides[s].plane.normal | q) / -diamond.sides[s].plane.d);
-    return most;
-}
-
-// The smallest gauge over the segment a b: at an end or where two side
-// functions cross.
-double SegmentGauge(const POLYHEDRON& diamond, const DEVORU& a, const DEVORU& b)
-{
-    double least = std::min(Gauge(diamond, a), Gauge(diamond, b));
-    const DEVORU d = b - a;
-    for (int i = 0; i < diamond.sideCount; ++i)
-        for (int j = i + 1; j < diamond.sideCount; ++j) {
-            const PLANE& p = diamond.sides[i].plane;
-            const PLANE& q = diamond.sides[j].plane;
-            const double a0 = (p.normal | a) / -p.d, a1 = (p.normal | d) / -p.d;
-            const double b0 = (q.normal | a) / -q.d, b1 = (q.normal | d) / -q.d;
-            if (a1 == b1)
-                continue;
-            const double s = (b0 - a0) / (a1 - b1);
-            if (s > 0 && s < 1)
-                least = std::min(least, Gauge(diamond, a + d * s));
-        }
-    return least;
-}
-
 // The ray c + t dir entering the convex body: t, or -1 for none.
 double EnterConvex(const POLYHEDRON& body, const DEVORU& c, const DEVORU& dir)
 {
@@ -219,20 +190,14 @@ double Reference(const Scene& scene, const CONFORM& placement)
         }
     }
     for (const DEVORU& p : scene.points)
-        k = std::min(k, Gauge(diamond, toDiamond(p)));
+        k = std::min(k, vt_test::Gauge(diamond, toDiamond(p)));
     for (size_t i = 0; i < scene.centres.size(); ++i) {
         const DEVORU q = toDiamond(scene.centres[i]);
-        const double r = scene.radii[i] / placement.scale;
-        int face = 0;
-        for (int s = 1; s < diamond.sideCount; ++s)
-            if ((diamond.sides[s].plane.normal | q) / -diamond.sides[s].plane.d >
-                (diamond.sides[face].plane.normal | q) / -diamond.sides[face].plane.d)
-                face = s;
-        k = std::min(k, ((diamond.sides[face].plane.normal | q) - r) / -diamond.sides[face].plane.d);
+        k = std::min(k, vt_test::SphereFacePlaneFactor(diamond, q, scene.radii[i] / placement.scale));
     }
     for (const auto& inclusion : scene.inclusions)
         for (int b = 0; b < inclusion->boneCount; ++b)
-            k = std::min(k, SegmentGauge(diamond, toDiamond(inclusion->vertices[inclusion->bones[b].first]),
+            k = std::min(k, vt_test::SegmentGauge(diamond, toDiamond(inclusion->vertices[inclusion->bones[b].first]),
                                          toDiamond(inclusion->vertices[inclusion->bones[b].second])));
     return k;
 }
@@ -287,6 +252,8 @@ TEST_F(PomarelShoot, CubeInTwiceItsSize)
         {"free", {}, {}, {}, {0, 0, 0}, 0, 2, false},
         {"point", {{0.5, 0.5, 0.5}}, {}, {}, {0, 0, 0}, 0, 0.5, false},
         {"sphere around the shift", {}, {{0.1, 0, 0}}, {0.5}, {0, 0, 0}, 0, -1, false},
+        // No scale keeps a point at the shift outside the diamond.
+        {"point at the shift", {{0, 0, 0}}, {}, {}, {0, 0, 0}, 0, 0, false},
         {"shift outside", {}, {}, {}, {5, 0, 0}, 0.3, 0.3, true},
         {"lower bound at the top", {}, {}, {}, {0, 0, 0}, 1e6, 1e6, false},
     };
@@ -482,18 +449,27 @@ TEST_F(PomarelShoot, ConvexInclusions)
     }
 }
 
-TEST_F(PomarelShoot, AnInclusionThatNoRayEntersIsInvalidWithoutASource)
+// The test thread prints to the terminal.
+class PomarelShootMessages : public loop_test::EngineTest {};
+
+TEST_F(PomarelShootMessages, AnInclusionThatNoRayEntersIsInvalidWithoutASource)
 {
+    SetFacetDescriptionProvider(SidePolygonService());
     // One flat L-shaped side whose vertex mean lies outside it.
     auto flat = Make({0, 1, 2, 3, 4, 5, 0, END}, {{0, 0, 0}, {2, 0, 0}, {2, 0.2, 0}, {0.2, 0.2, 0}, {0.2, 2, 0}, {0, 2, 0}});
-    model = Cube(-10, 10);
-    makeCubes();
+    auto model = Cube(-10, 10);
+    auto diamond = Cube(-1, 1);
+    PomarelContext context;
+    context.init(diamond.get(), model.get());
     PtrArray convex;
     convex.add(flat.release());
     context.prepare(convex, nullptr);
     PolyhedronSidePolygons(diamond.get());
     const CONFORM above(kAtOrigin.spin, DEVORU(4.4 / 6, 4.4 / 6, 1), 0.01);
     EXPECT_EQ(context.shootConvexInclusions(above, 7, 0), -1);
+    // The source is null: its name prints as an empty text.
+    const std::vector<std::string> texts = loop_test::TerminalTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Do not shoot any. Base is not initial. Source: "), texts.end());
 }
 
 TEST_F(PomarelShoot, TheObstaclePassCoversEveryObstacleBody)
