@@ -52,6 +52,7 @@ set(VT_ENGINE_AREA_FILES
     "api=^KavemCoreMain\\.cpp$"
     "GeometryObjects=^Geometry/objects/"
     "optimise=^crystal/DistanceCache"
+    "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 
 # vt_layer_area(<path inside kavemcore> <out>): the engine area of a file.

@@ -5,6 +5,7 @@
 // Side_of_triangle_mesh over the brilliant's triangles. Then the set-up of
 // a pomarel context whose obstacle is merged from 10 bodies of about 300
 // sides each.
+#include "../../tests/common/ConvexGauge.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/PolyhedronDistance.h"
 #include "crystal/DistanceCacheWalk.h"
@@ -165,20 +166,7 @@ BENCHMARK(PeerSideOfTriangleMesh)->Unit(benchmark::kMillisecond)->Iterations(2);
 // `at`: n + 2 sides.
 std::unique_ptr<POLYHEDRON> Prism(int n, const DEVORU& at)
 {
-    std::vector<uint16_t> loops;
-    loops.push_back(0);
-    for (int i = n - 1; i >= 1; --i)
-        loops.push_back(static_cast<uint16_t>(i));
-    loops.push_back(0);
-    for (int i = 0; i < n; ++i)
-        loops.push_back(static_cast<uint16_t>(n + i));
-    loops.push_back(static_cast<uint16_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
-        loops.insert(loops.end(), {static_cast<uint16_t>(i), static_cast<uint16_t>(j), static_cast<uint16_t>(n + j),
-                                   static_cast<uint16_t>(n + i), static_cast<uint16_t>(i)});
-    }
-    loops.push_back(0xFFFF);
+    const std::vector<uint16_t> loops = vt_test::PrismLoops(n);
     auto p = std::make_unique<POLYHEDRON>(loops.data());
     for (int i = 0; i < n; ++i) {
         const double a = 2 * M_PI * i / n;

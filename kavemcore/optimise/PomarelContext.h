@@ -12,11 +12,14 @@
 #include "devoru/Devoru.h"
 #include "optimise/SidePolygons.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
+class CONFORM;
 class InsideTesterChoice;
 class PtrArray;
 class POLYHEDRON;
@@ -123,6 +126,21 @@ public:
     void forgetPlacedDiamond();
     void allocDiamondBones();
 
+    // The search (PomarelShoot.cpp). shoot answers the largest factor k
+    // (at most 1e6) by which the placement's scale may grow about its
+    // shift; k not above L + 1e-14 means no growth beyond L, -1 an invalid
+    // placement. Each method takes the best k so far and answers a bound
+    // not above it.
+    double shoot(const CONFORM& placement, double L);
+    double shootVertices(const CONFORM& placement, double best, double L, bool global);
+    double shootPoints(const CONFORM& placement, double best, double L);
+    double shootBones(const CONFORM& placement, double best, double L);
+    double shootConvexInclusions(const CONFORM& placement, double best, double L);
+    double checkTesters(const CONFORM& placement, double best, double L);
+    // Places the diamond into restrictions.placedCopies[buffer] (made on
+    // first need; nonHullSides filled when a copy is made and it is empty).
+    POLYHEDRON* placeDiamondCopy(int buffer, const CONFORM& placement);
+
     // Obstacle bodies: the obstacle first, then the further ones.
     int obstacleCount() const;
     POLYHEDRON* obstacleBody(int i) const;
@@ -163,6 +181,10 @@ public:
     // Obstacle bodies beyond the first (owned) and their polygons.
     std::vector<POLYHEDRON*> moreObstacles;
     std::vector<std::unique_ptr<SidePolygonSet>> moreObstaclePolygons;
+    // Per search: one done flag per diamond vertex.
+    std::vector<uint8_t> vertexDone;
+    // The thread inside shoot (checked in debug builds).
+    std::atomic<std::thread::id> searchingThread{};
 
 private:
     void release();
