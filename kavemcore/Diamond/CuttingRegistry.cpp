@@ -942,7 +942,7 @@ int SetDefaultDiamondCommand(int argc, char** argv)
     int id = 1;
     if (!ReadDefaultDiamondArguments(argc, argv, &name, &id)) {
         error_printf("Error: setDefaultDiamond needs the name of a cutting.\n");
-    } else if (!FindCuttingByName(name)) {
+    } else if (!FindRegistryEntry(nullptr, name, 0, ~CUTTING_ALIAS, ~CUTTING_ALIAS)) {
         error_printf("Error: setDefaultDiamond: no cutting is registered as '%s'.\n", name);
     } else {
         SetCuttingIdName(id, name);

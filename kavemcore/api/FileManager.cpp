@@ -118,6 +118,11 @@ int FileManager::loadMMDFile(const char* path)
     return 1;
 }
 
+void FileManager::closeProject()
+{
+    ClearProject();
+}
+
 int FileManager::saveMMDFile(const char*)
 {
     throw ErrNotImplemented();

@@ -36,6 +36,11 @@ public:
     // one or telling anybody: 1 when loadMMDFile would load it, 0 (reason on
     // the terminal) or ErrNoMarkingPanel when it would refuse it.
     int checkMMDFile(const char* path);
+    // Clears the engine's project: what the last load left in the engine's
+    // lists beside its models (figures, inclusions) goes; each model keeps
+    // its panel and objects. The host calls it at its end, after its
+    // documents closed.
+    static void closeProject();
     // Throws ErrNotImplemented; nothing is written.
     int saveMMDFile(const char* path);
     // Stored in the current file manager (nothing before the first

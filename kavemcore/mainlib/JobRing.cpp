@@ -36,6 +36,15 @@ JOB_RING::JOB_RING() : current_(nullptr) {}
 
 JOB_RING::~JOB_RING()
 {
+    // The ring owns the tasks handed to it: those still waiting go with it.
+    if (JOB* first = current_) {
+        JOB* job = first;
+        do {
+            if (IsTaskJob(job))
+                delete reinterpret_cast<TASK*>(job->value);
+            job = job->following;
+        } while (job != first);
+    }
     destroyAll();
 }
 

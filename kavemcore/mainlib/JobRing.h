@@ -35,7 +35,7 @@ public:
     JOB_RING();
     JOB_RING(const JOB_RING&) = delete;
     JOB_RING& operator=(const JOB_RING&) = delete;
-    // Deletes every job (destroyAll).
+    // Deletes every job (destroyAll) and the tasks of task jobs, unrun.
     ~JOB_RING();
 
     JOB* current() const { return current_; }

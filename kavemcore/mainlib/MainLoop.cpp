@@ -465,16 +465,9 @@ void ClearMotorQueue()
 {
     GetPrintFunction()("Old motor queue was %sempty.\n", gMotorRing->current() ? "not " : "");
     ResetBusyCounts();
+    // The old ring deletes its tasks as it goes.
     std::unique_ptr<JOB_RING> old(std::move(gMotorRing));
     gMotorRing.reset(new JOB_RING);
-    if (JOB* first = old->current()) {
-        JOB* job = first;
-        do {
-            if (IsTaskJob(job))
-                delete reinterpret_cast<TASK*>(job->value);
-            job = job->following;
-        } while (job != first);
-    }
 }
 
 // ---- Deferred deletion ---------------------------------------------------------

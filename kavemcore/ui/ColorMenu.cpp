@@ -157,8 +157,13 @@ COLOR_MENU::COLOR_MENU(int x, int y, COLOR_RECEIVER* r)
 
 COLOR_MENU::~COLOR_MENU()
 {
-    // The grid is a control of the window: it goes with the menu's
-    // controls.
+    // Until shown the grid is a control of the window and goes with the
+    // menu's controls. Once shown it is a child of the view, which only
+    // detaches its children: the menu deletes it.
+    if (hasItems) {
+        view->removeChild(grid);
+        delete grid;
+    }
     if (receiver)
         receiver->release();
 }

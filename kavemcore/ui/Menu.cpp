@@ -61,6 +61,8 @@ SYSTEM_PANEL::SYSTEM_PANEL(int l, int t, int w, int h) : OBJECT(0), DesktopWindo
 
 SYSTEM_PANEL::~SYSTEM_PANEL()
 {
+    // Its icon, kept for the next minimise, stands for nothing once it goes.
+    DeleteMinimisedIcons(this);
     auto& all = WindowObjectList();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }

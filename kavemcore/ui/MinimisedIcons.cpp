@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -297,11 +298,12 @@ void ICON::read(STREAM& stream)
     const uint32_t stored = ReadU32(stream);
     char* text = nullptr;
     stream.readString(text);
+    std::unique_ptr<char[]> name(text);  // until the whole record is read
     OBJECT* object = nullptr;
     stream.readObjectRef(object);
     // Everything was read: the icon changes now.
     delete[] window->name;
-    window->name = text;
+    window->name = name.release();
     if (!object) {
         ScreenRect* list = nullptr;
         TakeOff(window, &list);

@@ -37,9 +37,17 @@ void putU32(Archive& a, uint32_t v)
     a.Write(std::string_view(b, 4));
 }
 
-// Holds the library's data serializer while a read or write needs it.
+// Holds the library's data serializer while a read or write needs it. The
+// library hands it out uncounted: the hold adds the reference it releases.
 struct SerializerHold {
     IHDRDataSerializer* serializer = nullptr;
+    IHDRDataSerializer* take(IHDRDataSerializer* made)
+    {
+        serializer = made;
+        if (made)
+            made->AddRef();
+        return made;
+    }
     ~SerializerHold()
     {
         if (serializer)
@@ -305,7 +313,7 @@ std::string CRenderingDoc::WriteSavedState()
     SerializerHold hold;
     const char* text = nullptr;
     int32_t length = 0;
-    if (IsGpuSupported() && Library() && (hold.serializer = Library()->CreateHDRDataSerializer()) &&
+    if (IsGpuSupported() && Library() && hold.take(Library()->CreateHDRDataSerializer()) &&
         hold.serializer->Save(GetHDRData()) == 0 && hold.serializer->GetLength(&length) == 0 && length > 0 &&
         hold.serializer->GetText(&text) == 0 && text) {
         out.Write(std::string_view("\1", 1));
@@ -363,7 +371,7 @@ bool CRenderingDoc::ReadSavedState(const std::string& bytes)
         if (!fields.u32(length) || !fields.text(hdr, length))
             return false;
         SerializerHold hold;
-        if (IsGpuSupported() && Library() && (hold.serializer = Library()->CreateHDRDataSerializer()))
+        if (IsGpuSupported() && Library() && hold.take(Library()->CreateHDRDataSerializer()))
             hold.serializer->LoadText(GetHDRData(), hdr.data(), int32_t(hdr.size()));
     }
     return true;
@@ -395,7 +403,7 @@ int CRenderingDoc::ReadRenderingContainer(const uint8_t* data, size_t length)
     const uint32_t count = u32at(8);
     SerializerHold hold;
     if (IsGpuSupported() && Library())
-        hold.serializer = Library()->CreateHDRDataSerializer();
+        hold.take(Library()->CreateHDRDataSerializer());
     int applied = 0;
     bool imported = false;
     // Each record is taken at its directory offset and only when it lies

@@ -170,6 +170,19 @@ TEST(JobRingTest, TaskJobMapsTaskResults)
     }
 }
 
+TEST(JobRingTest, ARingThatGoesDeletesItsWaitingTasksUnrun)
+{
+    int steps = 0, deleted = 0;
+    {
+        JOB_RING ring;
+        ring.appendTask(new CountingTask({0}, &steps, &deleted));
+        ring.appendTask(new CountingTask({0}, &steps, &deleted));
+        ring.append([](int32_t*, void*) { return 0; }, nullptr, 0, 0);
+    }
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(deleted, 2);
+}
+
 TEST(JobRingTest, ThrowingStepLeavesTheJobCurrent)
 {
     JOB_RING ring;

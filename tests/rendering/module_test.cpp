@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -30,6 +32,11 @@ std::string definedSymbols()
 // loader does, every symbol resolved at once.
 TEST(RenderingModule, LoadsWithEverySymbolResolved)
 {
+    // The OpenMP run time the module brings keeps what it makes at start
+    // until the process ends; held here, it outlives the module as it does
+    // in the viewer, which never unloads it.
+    static void* const openMp = dlopen("libgomp.so.1", RTLD_NOW | RTLD_NODELETE);
+    (void)openMp;
     void* module = platform::loadLibrary(kModule);
     ASSERT_NE(module, nullptr) << platform::lastLibraryError();
     platform::freeLibrary(module);

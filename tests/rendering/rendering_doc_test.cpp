@@ -307,6 +307,7 @@ TEST_F(RenderingDocTest, WithGpuTheContainersHdrDataIsImported)
         GTEST_SKIP() << "no GPU support on this display";
     IHDRDataSerializer* serializer = Radiel()->CreateHDRDataSerializer();
     ASSERT_NE(serializer, nullptr);
+    serializer->AddRef();
     const char* text = nullptr;
     ASSERT_EQ(serializer->Save(doc->GetHDRData()), 0);
     ASSERT_EQ(serializer->GetText(&text), 0);

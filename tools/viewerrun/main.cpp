@@ -18,6 +18,8 @@
 #include <wx/image.h>
 #include <wx/timer.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -314,6 +316,10 @@ wxIMPLEMENT_APP_NO_MAIN(ViewerRun);
 
 int main(int argc, char** argv)
 {
+    // Mesa's GLX keeps its screen set-up until the process ends, but the GL
+    // dispatch library unloads it at exit, before the leak check: held
+    // here, that memory stays Mesa's.
+    dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
     // "--check NAME" chooses the check; its own start-up words follow the
     // program's name.
     std::vector<char*> words{argv[0]};

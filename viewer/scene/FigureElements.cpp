@@ -519,8 +519,11 @@ bool IsStepCut(Kavem::IQueryGuid* object)
     void* face = nullptr;
     if (!object || !object->QueryGuid(Kavem::IID_IParametricObject, &face) || !face)
         return false;
+    // The face is a counted view of its own, handed out to us.
+    auto* parametric = static_cast<Kavem::IParametricObject*>(face);
     GUID cut{};
-    static_cast<Kavem::IParametricObject*>(face)->cuttingGuid(&cut);
+    parametric->cuttingGuid(&cut);
+    parametric->Release();
     for (const GUID& id : kStepCuts)
         if (id == cut)
             return true;

@@ -1,5 +1,7 @@
 #include "viewer/shell/VitrelApp.h"
 
+#include "api/FileManager.h"
+
 #include "viewer/automation/AppSwitches.h"
 #include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/HostServices.h"
@@ -215,6 +217,8 @@ int CVitrelApp::OnExit()
     // The documents go while the workspace they belong to is there.
     if (docManager_)
         docManager_->CloseDocuments(true);
+    // What the last project load left in the engine goes with the program.
+    Kavem::FileManager::closeProject();
     // Frames still waiting for their deletion (closed documents' frames,
     // a main window destroyed without a main loop to end) ask the document
     // manager and the workspace's scene manager as they go.

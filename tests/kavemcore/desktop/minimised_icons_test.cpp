@@ -146,8 +146,9 @@ TEST_F(MinimisedIcons, MinimisingAgainReusesTheIconAtItsPlace)
     EXPECT_EQ(x, icon->window->left);
     EXPECT_TRUE(icon->window->isOnDesktop());
     // The icon goes with its panel.
+    OBJECT_REF iconAlive(icon);
     PANEL::destroy(p);
-    EXPECT_EQ(nullptr, FindIcon(p));
+    EXPECT_EQ(nullptr, iconAlive.get());
 }
 
 TEST_F(MinimisedIcons, IconsStandThirtySixPixelsApart)
@@ -251,7 +252,10 @@ TEST_F(MinimisedIcons, AWindowObjectIsToldOfItsMinimiseAndRestore)
     IconClicked(icon);
     EXPECT_TRUE(w->isOnDesktop());
     EXPECT_EQ((std::vector<std::string>{"minimize", "restore"}), w->calls);
+    // The icon, kept for the next minimise, goes with its window object.
+    OBJECT_REF iconAlive(icon);
     delete w;
+    EXPECT_EQ(nullptr, iconAlive.get());
 }
 
 TEST_F(MinimisedIcons, TheRecordRoundTripsAndAnIconWithoutObjectGoesOnTheNextTurn)

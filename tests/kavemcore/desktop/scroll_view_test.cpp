@@ -171,6 +171,10 @@ TEST_F(ScrollViews, AChildOutsideTheViewportIsDetachedAndComesBackWhenScrolledIn
     EXPECT_EQ(view->visible.top, 0);
     view->detach();
     EXPECT_FALSE(near->isAttached());
+    // Detached, they are no window's: ours to delete.
+    delete view;
+    delete near;
+    delete far;
 }
 
 TEST_F(ScrollViews, PaintChildrenShowsOnlyTheirVisibleParts)

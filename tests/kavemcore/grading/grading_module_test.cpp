@@ -27,6 +27,17 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VT_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VT_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef VT_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using gtest_grading::GradedModel;
@@ -179,7 +190,15 @@ TEST_F(GradingModuleTest, AFaultInTheModuleIsCaughtAndTheModuleIsNotCalledAgain)
     // A copy of its own: the faulted module stays marked for the process.
     const std::string path = (std::filesystem::path(temp_.path()) / "fault.so").string();
     std::filesystem::copy_file(GRADING_MODULE, path);
-    EXPECT_FALSE(LoadGradingFile(path.c_str(), false));
+    {
+        // What the module makes now it keeps for good: once it faults it is
+        // never called again, so nothing can release its station,
+        // collection and gradings (or the host they hold).
+#ifdef VT_LEAK_CHECKER
+        __lsan::ScopedDisabler keptByTheFaultedModule;
+#endif
+        EXPECT_FALSE(LoadGradingFile(path.c_str(), false));
+    }
     GradingObject* appraiser = ParameterAppraiserAt(0);
     ASSERT_NE(nullptr, appraiser);
     const PRINT_FUNCTION previous = GetPrintFunction();

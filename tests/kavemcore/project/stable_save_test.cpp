@@ -63,8 +63,8 @@ TEST_F(StableSave, SaveLoadSaveGivesTheSameBytesTwice)
                            "a 90 1 6 18 30 42 54 66 78 90\na -42 1 0 24 48 72\n");
     ImportIniCutting(tmp.write("heart.ini", "[FileNames]\nSourceFile=heart.asc\n[General]\nCuttingName=Kite\n"
                                             "ShortName=Kite\n").c_str());
-    DIAMOND_PRICE* heart = FindCuttingByName("Kite");
-    ASSERT_NE(dynamic_cast<IMPORTED_CUT*>(heart), nullptr) << vt_test::CapturedPrint();
+    const std::unique_ptr<DIAMOND_PRICE> heart(FindCuttingByName("Kite"));  // a copy: ours
+    ASSERT_NE(dynamic_cast<IMPORTED_CUT*>(heart.get()), nullptr) << vt_test::CapturedPrint();
     auto* imported = new DIAMOND_ENTRY(heart->cloneSelf());
     imported->setName("Imported");
     LinkObjects(&FiguresRoot, imported);

@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -78,6 +80,10 @@ public:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             return;
+        // Mesa's GLX keeps its screen set-up until the process ends, but the
+        // GL dispatch library unloads it at exit, before the leak check:
+        // held here, that memory stays Mesa's.
+        dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
         SetEngineMainThread();
         RegisterRunOnMainThreadHandler();
         WorkSpace::RegisterPanelFactory(&gPhoto, 7);

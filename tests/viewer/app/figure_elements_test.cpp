@@ -61,7 +61,10 @@ class FakeObject final : public Kavem::IQueryGuid {
 public:
     bool QueryGuid(const GUID& id, void** out) override
     {
+        // A counted reference, as the engine's objects hand out.
         *out = cut && id == Kavem::IID_IParametricObject ? cut : nullptr;
+        if (cut && *out)
+            cut->AddRef();
         return *out != nullptr;
     }
     Kavem::IParametricObject* cut = nullptr;
