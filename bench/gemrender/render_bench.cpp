@@ -110,19 +110,27 @@ struct OffscreenRender {
 
 }  // namespace
 
-// Every frame traced again and recorded as display list 1.
-static void BM_RenderTraced(benchmark::State& state)
+// Every frame of the mode traced again and recorded as display list 1;
+// false when the render cannot be set up.
+static bool TimeTracedRender(benchmark::State& state, OffscreenRender& r)
 {
-    OffscreenRender r(int(state.range(0)));
     if (!r.error.empty()) {
         state.SkipWithError(r.error.c_str());
-        return;
+        return false;
     }
     r.request.requestFlags = REBUILD_TRACE;
     for (auto _ : state) {
         Render(r.lit.scene, r.request);
         glFinish();
     }
+    return true;
+}
+
+static void BM_RenderTraced(benchmark::State& state)
+{
+    OffscreenRender r(int(state.range(0)));
+    if (!TimeTracedRender(state, r))
+        return;
     state.counters["polygons"] = r.store.count;
     state.counters["coverage"] = r.coverage;
 }
@@ -204,15 +212,7 @@ bool WriteStoneInclude(const POLYHEDRON& stone, const std::filesystem::path& pat
 void GemRender_Ours(benchmark::State& state)
 {
     OffscreenRender r(0);
-    if (!r.error.empty()) {
-        state.SkipWithError(r.error.c_str());
-        return;
-    }
-    r.request.requestFlags = REBUILD_TRACE;
-    for (auto _ : state) {
-        Render(r.lit.scene, r.request);
-        glFinish();
-    }
+    TimeTracedRender(state, r);
 }
 
 void GemRender_Peer(benchmark::State& state)
