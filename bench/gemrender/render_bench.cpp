@@ -20,6 +20,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -104,19 +110,27 @@ struct OffscreenRender {
 
 }  // namespace
 
-// Every frame traced again and recorded as display list 1.
-static void BM_RenderTraced(benchmark::State& state)
+// Every frame of the mode traced again and recorded as display list 1;
+// false when the render cannot be set up.
+static bool TimeTracedRender(benchmark::State& state, OffscreenRender& r)
 {
-    OffscreenRender r(int(state.range(0)));
     if (!r.error.empty()) {
         state.SkipWithError(r.error.c_str());
-        return;
+        return false;
     }
     r.request.requestFlags = REBUILD_TRACE;
     for (auto _ : state) {
         Render(r.lit.scene, r.request);
         glFinish();
     }
+    return true;
+}
+
+static void BM_RenderTraced(benchmark::State& state)
+{
+    OffscreenRender r(int(state.range(0)));
+    if (!TimeTracedRender(state, r))
+        return;
     state.counters["polygons"] = r.store.count;
     state.counters["coverage"] = r.coverage;
 }
@@ -142,3 +156,117 @@ static void BM_RenderCached(benchmark::State& state)
     state.counters["polygons"] = polygons;
 }
 BENCHMARK(BM_RenderCached)->Unit(benchmark::kMillisecond);
+
+// The lit brilliant at 800 x 800 against POV-Ray on the shared peer scene
+// (refraction, total internal reflection and dispersion) with the same
+// stone, both on one thread: "GemRender_Ours/800/threads:1" is the traced
+// frame of render mode 0 in process, "GemRender_Peer/800/threads:1" the
+// trace time POV-Ray's own statistics report (after parsing), each
+// iteration a fresh process (one: a frame takes it minutes).
+namespace {
+
+std::string PeerSceneFile()
+{
+    const char* shared = std::getenv("VT_SHARED_BENCH");
+    std::string folder = shared ? shared : std::string(VT_SOURCE_DIR) + "/../shared/bench";
+    return folder + "/gem.pov";
+}
+
+// The stone as a POV-Ray mesh2 named Stone, centred and scaled into a ball
+// of radius 0.5; each side a fan of triangles.
+bool WriteStoneInclude(const POLYHEDRON& stone, const std::filesystem::path& path)
+{
+    if (stone.vertices.empty())
+        return false;
+    DEVORU low = stone.vertices[0], high = low;
+    for (const DEVORU& v : stone.vertices) {
+        low = DEVORU(std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z));
+        high = DEVORU(std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z));
+    }
+    const DEVORU centre = 0.5 * (low + high);
+    double reach = 0;
+    for (const DEVORU& v : stone.vertices)
+        reach = std::max(reach, abs(v - centre));
+    if (!(reach > 0))
+        return false;
+    const double scale = 0.5 / reach;
+    std::ofstream out(path);
+    out.precision(9);
+    out << "#declare Stone = mesh2 {\n  vertex_vectors { " << stone.vertices.size();
+    for (const DEVORU& v : stone.vertices) {
+        const DEVORU p = scale * (v - centre);
+        out << ",\n    <" << p.x << ", " << p.y << ", " << p.z << ">";
+    }
+    size_t triangles = 0;
+    for (const auto& side : stone.sides)
+        if (side.loop.size() > 3)
+            triangles += side.loop.size() - 3;
+    out << "\n  }\n  face_indices { " << triangles;
+    for (const auto& side : stone.sides)
+        for (size_t k = 2; k + 1 < side.loop.size(); ++k)
+            out << ",\n    <" << side.loop[0] << ", " << side.loop[k - 1] << ", " << side.loop[k] << ">";
+    out << "\n  }\n  inside_vector <0, 0, 1>\n}\n";
+    return bool(out);
+}
+
+void GemRender_Ours(benchmark::State& state)
+{
+    OffscreenRender r(0);
+    TimeTracedRender(state, r);
+}
+
+void GemRender_Peer(benchmark::State& state)
+{
+    if (std::system("command -v povray > /dev/null 2>&1") != 0) {
+        state.SkipWithError("povray is not installed");
+        return;
+    }
+    std::ifstream scene(PeerSceneFile());
+    if (!scene) {
+        state.SkipWithError("the peer scene gem.pov is missing");
+        return;
+    }
+    bench::LitBrilliant lit;
+    if (!lit.stone) {
+        state.SkipWithError(lit.error.c_str());
+        return;
+    }
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("gemrender_bench_" + std::to_string(::getpid()));
+    std::error_code failed;
+    fs::create_directories(folder, failed);
+    {
+        std::ofstream copy(folder / "gem.pov");
+        copy << scene.rdbuf();
+    }
+    if (failed || !WriteStoneInclude(*lit.stone, folder / "brilliant.inc")) {
+        state.SkipWithError("cannot write the peer's scene");
+        fs::remove_all(folder, failed);
+        return;
+    }
+    const std::string size = std::to_string(state.range(0));
+    const std::string command = "cd '" + folder.string() + "' && povray +Igem.pov +Ogem.png +W" + size + " +H" + size +
+                                " +WT" + std::to_string(state.range(1)) + " -D -P +GS 2>&1";
+    for (auto _ : state) {
+        FILE* pipe = ::popen(command.c_str(), "r");
+        double seconds = -1;
+        char line[512];
+        while (pipe && std::fgets(line, sizeof line, pipe)) {
+            const char* at = std::strstr(line, "Trace Time:");
+            const char* open = at ? std::strchr(at, '(') : nullptr;
+            if (open)
+                std::sscanf(open, "(%lf seconds)", &seconds);
+        }
+        if (!pipe || ::pclose(pipe) != 0 || seconds < 0) {
+            state.SkipWithError("povray failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    fs::remove_all(folder, failed);
+}
+
+}  // namespace
+
+BENCHMARK(GemRender_Ours)->ArgNames({"", "threads"})->Args({800, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GemRender_Peer)->ArgNames({"", "threads"})->Args({800, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();

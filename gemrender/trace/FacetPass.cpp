@@ -314,8 +314,21 @@ constexpr int kChunksPerWorker = 4;
 std::function<bool(int)> TracePool::threadCreationCheck;
 
 TracePool::TracePool(int count, Scene1& scene, const TraceSetup& stone, FacetPass& pass)
-    : count_(count), scene_(scene), stone_(stone), pass_(pass)
+    : count_(count), scene_(&scene), stone_(&stone), pass_(&pass)
 {
+}
+
+void TracePool::Bind(Scene1& scene, const TraceSetup& stone, FacetPass& pass)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    scene_ = &scene;
+    stone_ = &stone;
+    pass_ = &pass;
+    for (TraceTask& t : tasks_) {
+        t.scene = scene_;
+        t.stone = stone_;
+        t.pass = pass_;
+    }
 }
 
 TracePool::~TracePool() { Stop(); }
@@ -374,9 +387,9 @@ int TracePool::Start()
     generation_ = 0;
     for (int i = 0; i < n; ++i) {
         TraceTask& t = tasks_[i];
-        t.scene = &scene_;
-        t.stone = &stone_;
-        t.pass = &pass_;
+        t.scene = scene_;
+        t.stone = stone_;
+        t.pass = pass_;
         t.work = buffers_[i].get();
         t.pool = this;
         t.threadId = i;
@@ -465,7 +478,7 @@ TraceBufferSet* TracePool::HandOver(TraceBufferSet* filled, int channel)
     if (std::this_thread::get_id() == caller_) {
         // The calling thread's own facets: delivered at once, with the
         // counter 0 of every polygon of a pool's pass.
-        deliver(pass_.receiver, 0, *filled, pass_.resolution, channel);
+        deliver(pass_->receiver, 0, *filled, pass_->resolution, channel);
         return filled;
     }
     TraceBufferSet* next;
@@ -513,7 +526,7 @@ void TracePool::deliverQueued()
     if (batch_.empty())
         return;
     for (TraceBufferSet* b : batch_)
-        deliver(pass_.receiver, 0, *b, pass_.resolution, b->channel);
+        deliver(pass_->receiver, 0, *b, pass_->resolution, b->channel);
     bool wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -532,8 +545,8 @@ void TracePool::runCommand(int command)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         facets_.clear();
-        for (int f = 0; f < int(pass_.facetVisible.size()); ++f)
-            if (pass_.facetVisible[f])
+        for (int f = 0; f < int(pass_->facetVisible.size()); ++f)
+            if (pass_->facetVisible[f])
                 facets_.push_back(f);
         chunk_ = std::max(1, int(facets_.size()) / (kChunksPerWorker * (count_ + 1)));
         nextFacet_ = 0;
@@ -545,13 +558,13 @@ void TracePool::runCommand(int command)
     // The calling thread takes chunks too, delivering what the workers
     // queued after each of its facets; it never waits for a worker that has
     // not taken a chunk.
-    if (scene_.HasCallerWorkBuffer()) {
+    if (scene_->HasCallerWorkBuffer()) {
         TraceTask own;
         own.command = command;
-        own.scene = &scene_;
-        own.stone = &stone_;
-        own.pass = &pass_;
-        own.work = &scene_.CallerWorkBuffer();
+        own.scene = scene_;
+        own.stone = stone_;
+        own.pass = pass_;
+        own.work = &scene_->CallerWorkBuffer();
         own.pool = this;
         own.threadId = -1;
         runChunks(own, generation);
@@ -586,6 +599,79 @@ int TracePool::BuildReflections()
         return 1;
     runCommand(1);
     return 0;
+}
+
+// ---- pools kept between passes ---------------------------------------------
+
+namespace {
+
+// Started pools whose workers sleep between passes, so that a pass starts
+// no threads and allocates no buffers; at most kIdlePoolsKept of them.
+constexpr size_t kIdlePoolsKept = 2;
+
+struct IdlePools {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<TracePool>> pools;
+};
+
+IdlePools& Idle()
+{
+    static IdlePools idle;
+    return idle;
+}
+
+// A running pool of n workers bound to the pass: a kept one, or a new one
+// (null when it cannot start).
+std::unique_ptr<TracePool> TakePool(int n, Scene1& scene, const TraceSetup& setup, FacetPass& pass)
+{
+    std::unique_ptr<TracePool> pool;
+    {
+        IdlePools& idle = Idle();
+        std::lock_guard<std::mutex> lock(idle.mutex);
+        for (auto it = idle.pools.begin(); it != idle.pools.end(); ++it)
+            if ((*it)->Count() == n) {
+                pool = std::move(*it);
+                idle.pools.erase(it);
+                break;
+            }
+    }
+    if (pool) {
+        pool->Bind(scene, setup, pass);
+        return pool;
+    }
+    pool.reset(new (std::nothrow) TracePool(n, scene, setup, pass));
+    if (pool && pool->Start() != 0)
+        pool.reset();
+    return pool;
+}
+
+// Keeps the pool for a later pass, or ends it when enough are kept.
+void KeepPool(std::unique_ptr<TracePool> pool)
+{
+    IdlePools& idle = Idle();
+    {
+        std::lock_guard<std::mutex> lock(idle.mutex);
+        if (idle.pools.size() < kIdlePoolsKept) {
+            try {
+                idle.pools.push_back(std::move(pool));
+                return;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    pool.reset();  // its workers are joined outside the lock
+}
+
+}  // namespace
+
+void ReleaseFacetPassThreads()
+{
+    std::vector<std::unique_ptr<TracePool>> ending;
+    {
+        IdlePools& idle = Idle();
+        std::lock_guard<std::mutex> lock(idle.mutex);
+        ending.swap(idle.pools);
+    }
 }
 
 // ---- the pass ---------------------------------------------------------------
@@ -671,11 +757,8 @@ void RunFacetPass(Scene1& scene, const CONFORM& view, const TraceSetup& setup)
     const bool reflectionsWanted = reflections && !(options & 1) && inclusions && inclusions->IsEnabled();
 
     std::unique_ptr<TracePool> pool;
-    if (workers) {
-        pool.reset(new (std::nothrow) TracePool(N, scene, setup, pass));
-        if (pool && pool->Start() != 0)
-            pool.reset();
-    }
+    if (workers)
+        pool = TakePool(N, scene, setup, pass);
     if (reflectionsWanted) {
         pass.reflectionIndex = crystal.GetRefractiveIndex(0, true);
         ProjectedStone placed;
@@ -706,7 +789,7 @@ void RunFacetPass(Scene1& scene, const CONFORM& view, const TraceSetup& setup)
         }
     }
     if (pool)
-        pool->Stop();
+        KeepPool(std::move(pool));
     for (CInclReflCollectionList*& c : pass.reflections)
         if (c) {
             reflections->Free(c);

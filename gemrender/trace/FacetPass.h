@@ -92,7 +92,7 @@ struct TraceTask {
     DEVORU centre{0, 0, 0};
 };
 
-// N workers alive for one facet pass. A command hands the visible facets
+// N workers, kept from one facet pass to the next. A command hands the visible facets
 // out in chunks to the workers and the calling thread; a worker queues
 // every finished polygon's buffer for the calling thread and goes on with a
 // spare one, so that it never waits for the receiver unless every spare
@@ -105,6 +105,9 @@ public:
     TracePool(const TracePool&) = delete;
     TracePool& operator=(const TracePool&) = delete;
 
+    // Points the pool at the next pass; between commands only.
+    void Bind(Scene1& scene, const TraceSetup& stone, FacetPass& pass);
+    int Count() const { return count_; }
     // 0 started; 1 already running; 2 no memory; 4 a thread could not be
     // made (the threads made are told to quit and joined).
     int Start();
@@ -144,9 +147,9 @@ private:
 
     int count_;
     bool running_ = false;
-    Scene1& scene_;
-    const TraceSetup& stone_;
-    FacetPass& pass_;
+    Scene1* scene_;
+    const TraceSetup* stone_;
+    FacetPass* pass_;
     std::vector<TraceTask> tasks_;
     std::vector<std::unique_ptr<TraceBufferSet>> buffers_;  // every buffer, owned here
     int madeBuffers_ = 0, maxBuffers_ = 0;                   // spares are made when first needed
@@ -171,8 +174,11 @@ private:
     int outstanding_ = 0;
 };
 
-// The whole rendering of render mode 4 into the scene's receiver.
+// The whole rendering of render mode 4 into the scene's receiver. Its
+// workers sleep after the pass, ready for the next one.
 void RunFacetPass(Scene1& scene, const CONFORM& view, const TraceSetup& setup);
+// Ends the workers kept between passes.
+void ReleaseFacetPassThreads();
 // Processors the facet pass uses; 0 (the default) asks the machine.
 void SetFacetPassProcessors(int n);
 

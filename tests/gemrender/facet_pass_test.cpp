@@ -124,6 +124,7 @@ protected:
     {
         SetFacetPassProcessors(0);
         TracePool::threadCreationCheck = nullptr;
+        ReleaseFacetPassThreads();
     }
     // A pass on n processors into a fresh receiver.
     RecordingReceiver& Run(int processors)
@@ -285,6 +286,7 @@ TEST_F(FacetPassFixture, ThreadCreationFailureFallsBackToTheCallingThread)
     // A pool that starts and ends first, so that threads the runtime keeps
     // for itself (a sanitizer's) are counted in before.
     Run(4);
+    ReleaseFacetPassThreads();
     const int before = threadCount();
     for (int failAt : {0, 2, 3}) {  // the first, a middle and the last worker
         TracePool::threadCreationCheck = [failAt](int i) { return i != failAt; };
@@ -293,6 +295,35 @@ TEST_F(FacetPassFixture, ThreadCreationFailureFallsBackToTheCallingThread)
         EXPECT_GT(r.counters.front(), 0) << failAt;
         EXPECT_EQ(threadCount(), before) << failAt;
     }
+}
+
+// A pass leaves its workers asleep for the next pass of the same count,
+// which starts no thread (creation fails here) and delivers the same
+// polygons through the pool (counters 0); released, they end.
+TEST_F(FacetPassFixture, WorkersAreKeptBetweenPasses)
+{
+    const std::vector<Delivery> expected = Run(1).Sorted();
+    ReleaseFacetPassThreads();
+    const int before = threadCount();
+    Run(4);
+    EXPECT_EQ(threadCount(), before + 4);
+    TracePool::threadCreationCheck = [](int) { return false; };
+    for (int pass = 0; pass < 3; ++pass) {
+        const RecordingReceiver& r = Run(4);
+        EXPECT_EQ(r.Sorted(), expected) << pass;
+        EXPECT_TRUE(std::all_of(r.counters.begin(), r.counters.end(), [](int c) { return c == 0; })) << pass;
+        EXPECT_EQ(threadCount(), before + 4) << pass;
+    }
+    // Another count needs its own workers: none can be made, so the
+    // calling thread traces alone.
+    const RecordingReceiver& three = Run(3);
+    EXPECT_EQ(three.Sorted(), expected);
+    EXPECT_GT(three.counters.front(), 0);
+    ReleaseFacetPassThreads();
+    EXPECT_EQ(threadCount(), before);
+    const RecordingReceiver& alone = Run(4);
+    EXPECT_EQ(alone.Sorted(), expected);
+    EXPECT_GT(alone.counters.front(), 0);
 }
 
 TEST_F(FacetPassFixture, ReceiverExceptionLosesOnlyThatPolygon)

@@ -738,36 +738,46 @@ inline double DotProduct(const double* a, const double* b, unsigned n)
     return (s0 + s1) + (s2 + s3);
 }
 
-// The same for two rows a and c against one row b, whose loads serve both.
-inline void TwoDotProducts(const double* a, const double* c, const double* b, unsigned n, double& ab, double& cb)
+// Two doubles in one vector register; lane j of the pair at l holds the
+// partial sum of terms l + j mod 4.
+typedef double PAIR __attribute__((vector_size(16)));
+
+inline PAIR LoadPair(const double* p)
 {
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    double u0 = 0, u1 = 0, u2 = 0, u3 = 0;
+    PAIR v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The same for four rows a[0..3] against one row b, whose loads serve all
+// four; each sum is formed in the order DotProduct forms it.
+inline void FourDotProducts(const double* const a[4], const double* b, unsigned n, double out[4])
+{
+    PAIR lo0 = {0, 0}, hi0 = {0, 0}, lo1 = {0, 0}, hi1 = {0, 0};
+    PAIR lo2 = {0, 0}, hi2 = {0, 0}, lo3 = {0, 0}, hi3 = {0, 0};
     unsigned l = 0;
     for (; l + 4 <= n; l += 4) {
-        s0 += a[l] * b[l];
-        s1 += a[l + 1] * b[l + 1];
-        s2 += a[l + 2] * b[l + 2];
-        s3 += a[l + 3] * b[l + 3];
-        u0 += c[l] * b[l];
-        u1 += c[l + 1] * b[l + 1];
-        u2 += c[l + 2] * b[l + 2];
-        u3 += c[l + 3] * b[l + 3];
+        const PAIR bl = LoadPair(b + l), bh = LoadPair(b + l + 2);
+        lo0 += LoadPair(a[0] + l) * bl;
+        hi0 += LoadPair(a[0] + l + 2) * bh;
+        lo1 += LoadPair(a[1] + l) * bl;
+        hi1 += LoadPair(a[1] + l + 2) * bh;
+        lo2 += LoadPair(a[2] + l) * bl;
+        hi2 += LoadPair(a[2] + l + 2) * bh;
+        lo3 += LoadPair(a[3] + l) * bl;
+        hi3 += LoadPair(a[3] + l + 2) * bh;
     }
-    if (l < n) {
-        s0 += a[l] * b[l];
-        u0 += c[l] * b[l];
+    const PAIR lo[4] = {lo0, lo1, lo2, lo3}, hi[4] = {hi0, hi1, hi2, hi3};
+    for (int q = 0; q < 4; ++q) {
+        double s0 = lo[q][0], s1 = lo[q][1], s2 = hi[q][0], s3 = hi[q][1];
+        if (l < n)
+            s0 += a[q][l] * b[l];
+        if (l + 1 < n)
+            s1 += a[q][l + 1] * b[l + 1];
+        if (l + 2 < n)
+            s2 += a[q][l + 2] * b[l + 2];
+        out[q] = (s0 + s1) + (s2 + s3);
     }
-    if (l + 1 < n) {
-        s1 += a[l + 1] * b[l + 1];
-        u1 += c[l + 1] * b[l + 1];
-    }
-    if (l + 2 < n) {
-        s2 += a[l + 2] * b[l + 2];
-        u2 += c[l + 2] * b[l + 2];
-    }
-    ab = (s0 + s1) + (s2 + s3);
-    cb = (u0 + u1) + (u2 + u3);
 }
 
 bool FinishCholeskyRow(double* Lr, unsigned r, double diagonal)
@@ -788,32 +798,30 @@ CHOLESKY::CHOLESKY(unsigned n, const double* const* rows) : order(n)
         return;
     factor.resize(size);
     double* const L = factor.data;
-    // Rows i and i + 1 go together through the finished rows k < i, so
-    // that the loads of row k serve both.
-    for (unsigned i = 0; i < n; i += 2) {
-        double* const Li = L + packedIndex(i, 0);
-        double* const Lj = i + 1 < n ? L + packedIndex(i + 1, 0) : nullptr;
+    // Four rows go together through the finished rows k below them, so
+    // that the loads of row k serve all four; then each finishes in turn
+    // against the rows of the block above it.
+    for (unsigned i = 0; i < n; i += 4) {
+        const unsigned block = std::min(4u, n - i);
+        double* Lr[4];
+        for (unsigned q = 0; q < 4; ++q)
+            Lr[q] = L + packedIndex(i + std::min(q, block - 1), 0);
         for (unsigned k = 0; k < i; ++k) {
             const double* const Lk = L + packedIndex(k, 0);
-            if (Lj) {
-                double ik, jk;
-                TwoDotProducts(Li, Lj, Lk, k, ik, jk);
-                Li[k] = (rows[i][k] - ik) * Lk[k];
-                Lj[k] = (rows[i + 1][k] - jk) * Lk[k];
-            } else {
-                Li[k] = (rows[i][k] - DotProduct(Li, Lk, k)) * Lk[k];
+            double dots[4];
+            FourDotProducts(Lr, Lk, k, dots);
+            for (unsigned q = 0; q < block; ++q)
+                Lr[q][k] = (rows[i + q][k] - dots[q]) * Lk[k];
+        }
+        for (unsigned q = 0; q < block; ++q) {
+            for (unsigned k = i; k < i + q; ++k) {
+                const double* const Lk = L + packedIndex(k, 0);
+                Lr[q][k] = (rows[i + q][k] - DotProduct(Lr[q], Lk, k)) * Lk[k];
             }
-        }
-        if (!FinishCholeskyRow(Li, i, rows[i][i])) {
-            factor.resize(0);
-            return;
-        }
-        if (!Lj)
-            break;
-        Lj[i] = (rows[i + 1][i] - DotProduct(Lj, Li, i)) * Li[i];
-        if (!FinishCholeskyRow(Lj, i + 1, rows[i + 1][i + 1])) {
-            factor.resize(0);
-            return;
+            if (!FinishCholeskyRow(Lr[q], i + q, rows[i + q][i + q])) {
+                factor.resize(0);
+                return;
+            }
         }
     }
 }

@@ -791,6 +791,38 @@ TEST(Cholesky, EdgeCases)
     EXPECT_EQ(empty.determinant(), 1);
 }
 
+// The factor against the plain row-by-row factorisation, at every
+// remainder of the rows taken four at a time and across block edges; a
+// matrix that stops being positive definite inside a block is refused.
+TEST(Cholesky, FactorMatchesPlainFactorisationAtEveryBlockRemainder)
+{
+    std::mt19937 random(17);
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 38, 64, 101}) {
+        Rows a = randomPositiveDefinite(n, random);
+        std::vector<std::vector<double>> plain(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n), 0));
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k <= i; ++k) {
+                double s = a[i][k];
+                for (int l = 0; l < k; ++l)
+                    s -= plain[i][l] * plain[k][l];
+                plain[i][k] = i == k ? std::sqrt(s) : s / plain[k][k];
+            }
+        const CHOLESKY c(static_cast<unsigned>(n), a.rows());
+        ASSERT_TRUE(c.valid()) << n;
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k <= i; ++k) {
+                const double got = c.factor.data[i * (i + 1) / 2 + k];
+                const double want = i == k ? 1 / plain[i][i] : plain[i][k];
+                EXPECT_NEAR(got, want, 1e-12 * (1 + std::fabs(want))) << n << " " << i << " " << k;
+            }
+    }
+    for (int bad : {5, 6, 7}) {
+        Rows a = randomPositiveDefinite(9, random);
+        a[bad][bad] = -1;
+        EXPECT_FALSE(CHOLESKY(9, a.rows()).valid()) << bad;
+    }
+}
+
 TEST(Ldlt, EdgeCases)
 {
     Rows a{{1, 1}, {1, 0}};
