@@ -46,22 +46,39 @@ endfunction()
 option(VT_TEST_UNITY "Compile the test programs' sources in batches" ON)
 set(VT_TEST_UNITY_BATCH 4 CACHE STRING "Sources per batch of a test program")
 
-# Precompiled headers of wxWidgets and the standard library.  Hosts are
-# built once and lent to other targets with REUSE_FROM; a borrower must be
-# built with the host's flags, so test programs (position-independent
-# executables) and libraries (PIC) have hosts of their own.
-# Only outside headers go in: a change to our own headers never rebuilds a
-# precompiled header.  GCC loads a precompiled header whole, which costs
-# about as much as parsing GoogleTest and GoogleMock: only wx's headers,
-# several times dearer to parse, are worth one.
-option(VT_PCH "Precompiled headers for the wx-using libraries and tests" ON)
-set(VT_PCH_STD <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
-               <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional>
-               <random> <set> <sstream> <string> <thread> <unordered_map> <utility> <vector>)
+# Precompiled headers.  Hosts are built once and lent to other targets
+# with REUSE_FROM; a borrower must be built with the host's flags, so test
+# programs (position-independent executables, their own optimisation) and
+# libraries (PIC) have hosts of their own: the libraries one of the
+# standard library and one with wxWidgets added for the wx-using ones, the
+# test programs one of the standard library, GoogleTest and GoogleMock and
+# one with wxWidgets added.  Only outside headers go in: a change to our
+# own headers never rebuilds a precompiled header.  A source that cannot
+# use one (other macros or flags) is compiled as before, with a warning.
+option(VT_PCH "Precompiled headers for the libraries and the tests" ON)
+set(VT_PCH_STD <algorithm> <array> <atomic> <chrono> <climits> <cmath> <cstddef> <cstdint>
+               <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <limits> <map>
+               <memory> <mutex> <new> <numbers> <optional> <random> <set> <sstream> <string>
+               <string_view> <thread> <unordered_map> <utility> <vector>)
 # No GL headers: some sources define GL_GLEXT_PROTOTYPES before theirs.
 set(VT_PCH_WX <wx/wx.h> <wx/aui/aui.h> <wx/docview.h> <wx/dcmemory.h> <wx/image.h>
               <wx/graphics.h> <wx/notebook.h> <wx/evtloop.h> <wx/hyperlink.h> <wx/tglbtn.h>
               <wx/colordlg.h> <wx/overlay.h> <wx/weakref.h>)
+set(VT_PCH_GTEST <gtest/gtest.h> <gmock/gmock.h>)
+
+# The test programs' own sources compile at -O0: with their precompiled
+# header a batch costs a quarter of one at -O2 without (-O0 alone saves a
+# third, the header alone nearly half).  The product's libraries, programs
+# and plug-ins (the tests' plug-in fixtures too) keep -O2.  Sanitizer
+# builds compile the tests as the product, so their run times stay those
+# the time limits were set for.
+if(VT_SANITIZE OR VT_TSAN)
+    set(vt_test_opt_default "")
+else()
+    set(vt_test_opt_default "-O0")
+endif()
+set(VT_TEST_OPT "${vt_test_opt_default}" CACHE STRING
+    "Optimisation flag of the test programs' sources (empty: the product's)")
 
 # vt_compiles_with(<target> <wanted> <out>) : whether <target> is compiled
 # with the usage requirements of <wanted> (include folders, definitions):
@@ -115,6 +132,18 @@ function(vt_borrow_pch target host)
     set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${host})
 endfunction()
 
+# vt_has_cxx_sources(<target> <out>) : whether <target> compiles C++.
+function(vt_has_cxx_sources target out)
+    get_target_property(sources ${target} SOURCES)
+    set(${out} FALSE PARENT_SCOPE)
+    if(sources)
+        list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+        if(sources)
+            set(${out} TRUE PARENT_SCOPE)
+        endif()
+    endif()
+endfunction()
+
 # vt_library_targets(<dir> <out>) : the compiled libraries under <dir>.
 function(vt_library_targets dir out)
     set(found "")
@@ -133,42 +162,96 @@ function(vt_library_targets dir out)
     set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# vt_share_precompiled_headers(<product folders...>) : gives every wx-using
-# test program and library of the product folders its host's precompiled
-# header.  Called once every target exists.
+# vt_share_precompiled_headers(<product folders...>) : gives every test
+# program and every library of the product folders the precompiled header
+# of its kind.  Called once every target exists.
 function(vt_share_precompiled_headers)
     if(NOT VT_PCH)
         return()
     endif()
-    get_property(tests GLOBAL PROPERTY VT_TEST_PROGRAMS)
-    if(NOT TARGET viewer_wx)
-        return()
+    set(have_wx FALSE)
+    if(TARGET viewer_wx)
+        set(have_wx TRUE)
     endif()
+    get_property(tests GLOBAL PROPERTY VT_TEST_PROGRAMS)
     set(wx_tests "")
+    set(plain_tests "")
     foreach(t ${tests})
-        vt_compiles_with(${t} viewer_wx uses_wx)
+        set(uses_wx FALSE)
+        if(have_wx)
+            vt_compiles_with(${t} viewer_wx uses_wx)
+        endif()
         if(uses_wx)
             list(APPEND wx_tests ${t})
+        else()
+            list(APPEND plain_tests ${t})
         endif()
     endforeach()
+    set(test_libs GTest::gtest GTest::gmock)
+    if(plain_tests)
+        vt_pch_host(vt_pch_test EXECUTABLE "${test_libs}" ${VT_PCH_STD} ${VT_PCH_GTEST})
+        target_compile_options(vt_pch_test PRIVATE ${VT_TEST_OPT})
+        foreach(t ${plain_tests})
+            vt_borrow_pch(${t} vt_pch_test)
+        endforeach()
+    endif()
     if(wx_tests)
-        vt_pch_host(vt_pch_test_wx EXECUTABLE viewer_wx ${VT_PCH_STD} ${VT_PCH_WX})
+        vt_pch_host(vt_pch_test_wx EXECUTABLE "viewer_wx;${test_libs}"
+                    ${VT_PCH_STD} ${VT_PCH_WX} ${VT_PCH_GTEST})
+        target_compile_options(vt_pch_test_wx PRIVATE ${VT_TEST_OPT})
         foreach(t ${wx_tests})
             vt_borrow_pch(${t} vt_pch_test_wx)
         endforeach()
     endif()
+    # The libraries' imported targets are their folders' own: OpenMP's
+    # again here.
+    find_package(OpenMP QUIET COMPONENTS CXX)
+    set(have_omp FALSE)
+    if(TARGET OpenMP::OpenMP_CXX)
+        set(have_omp TRUE)
+    endif()
     set(wx_libs "")
+    set(omp_libs "")
+    set(plain_libs "")
     foreach(dir ${ARGN})
         if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
             vt_library_targets(${PROJECT_SOURCE_DIR}/${dir} libs)
             foreach(t ${libs})
-                vt_compiles_with(${t} viewer_wx uses_wx)
+                vt_has_cxx_sources(${t} has_cxx)
+                if(NOT has_cxx)
+                    continue()
+                endif()
+                set(uses_wx FALSE)
+                if(have_wx)
+                    vt_compiles_with(${t} viewer_wx uses_wx)
+                endif()
+                # OpenMP's flags and macro need a header of their own.
+                set(uses_omp FALSE)
+                if(have_omp)
+                    vt_compiles_with(${t} OpenMP::OpenMP_CXX uses_omp)
+                endif()
                 if(uses_wx)
                     list(APPEND wx_libs ${t})
+                elseif(uses_omp)
+                    list(APPEND omp_libs ${t})
+                else()
+                    list(APPEND plain_libs ${t})
                 endif()
             endforeach()
         endif()
     endforeach()
+    if(plain_libs)
+        vt_pch_host(vt_pch_std LIBRARY "" ${VT_PCH_STD})
+        foreach(t ${plain_libs})
+            vt_borrow_pch(${t} vt_pch_std)
+        endforeach()
+    endif()
+    if(omp_libs)
+        vt_pch_host(vt_pch_std_omp LIBRARY OpenMP::OpenMP_CXX ${VT_PCH_STD})
+        foreach(t ${omp_libs})
+            vt_borrow_pch(${t} vt_pch_std_omp)
+        endforeach()
+    endif()
     if(wx_libs)
         vt_pch_host(vt_pch_wx LIBRARY viewer_wx ${VT_PCH_STD} ${VT_PCH_WX})
         foreach(t ${wx_libs})

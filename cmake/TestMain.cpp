@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+// The program's own KEY=VALUE pairs, separated by '|' (vt_gtest).
+extern const char* const kVtTestEnv;
+
 int main(int argc, char** argv) {
     const std::string home = VT_TEST_HOME;
     const struct {
@@ -23,8 +26,7 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(e.value);
         ::setenv(e.name, e.value.c_str(), 1);
     }
-    // Extra KEY=VALUE pairs of the folder, separated by '|'.
-    std::string extra = VT_TEST_ENV;
+    std::string extra = kVtTestEnv;
     for (size_t pos = 0; pos < extra.size();) {
         size_t end = extra.find('|', pos);
         if (end == std::string::npos) end = extra.size();

@@ -47,24 +47,48 @@ function(vt_gtest target)
     if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         set(unity_options -Wno-subobject-linkage)
     endif()
+    # The entry point is compiled once for every program; each program
+    # gives its ENV pairs in a source of one line.
+    if(NOT TARGET vt_test_main)
+        add_library(vt_test_main OBJECT ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
+        target_link_libraries(vt_test_main PRIVATE GTest::gtest)
+        target_compile_options(vt_test_main PRIVATE ${VT_TEST_OPT})
+        target_compile_definitions(vt_test_main PRIVATE VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
+                                                        VT_BIN_DIR="${VT_BIN_DIR}")
+    endif()
     string(REPLACE ";" "|" extra_env "${A_ENV}")
-    add_executable(${target} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/TestMain.cpp)
+    string(REPLACE "\\" "\\\\" extra_env "${extra_env}")
+    string(REPLACE "\"" "\\\"" extra_env "${extra_env}")
+    set(env_source ${CMAKE_CURRENT_BINARY_DIR}/${target}_env.cpp)
+    file(GENERATE OUTPUT ${env_source} CONTENT
+         "extern const char* const kVtTestEnv;\nconst char* const kVtTestEnv = \"${extra_env}\";\n")
+    set_source_files_properties(${env_source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+                                                         SKIP_UNITY_BUILD_INCLUSION ON)
+    add_executable(${target} ${A_SOURCES} ${env_source} $<TARGET_OBJECTS:vt_test_main>)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
     target_compile_options(${target} PRIVATE ${unity_options})
     target_compile_definitions(${target} PRIVATE VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
-                                                 VT_BIN_DIR="${VT_BIN_DIR}"
-                                                 VT_TEST_ENV="${extra_env}")
+                                                 VT_BIN_DIR="${VT_BIN_DIR}")
     # Compiled a few sources at a time (cmake/BuildSpeed.cmake).
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                                                UNITY_BUILD ${unity}
                                                UNITY_BUILD_BATCH_SIZE ${batch})
-    set_property(GLOBAL APPEND PROPERTY VT_TEST_PROGRAMS ${target})
+    vt_test_program_build(${target})
     gtest_discover_tests(${target}
         TEST_PREFIX "${A_PREFIX}"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120 RUN_SERIAL ${A_SERIAL})
+endfunction()
+
+# vt_test_program_build(<target>) : compiles a test program as the test
+# programs are (cmake/BuildSpeed.cmake): at the tests' optimisation level,
+# with their precompiled header.  vt_gtest calls it; a test program made
+# otherwise calls it itself.
+function(vt_test_program_build target)
+    target_compile_options(${target} PRIVATE ${VT_TEST_OPT})
+    set_property(GLOBAL APPEND PROPERTY VT_TEST_PROGRAMS ${target})
 endfunction()
 
 # vt_benchmark(<target> SOURCES ... LIBS ...) : a Google Benchmark program,

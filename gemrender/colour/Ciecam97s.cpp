@@ -11,7 +11,9 @@ namespace {
 
 using XYZ = ColourAppearanceModel::XYZ;
 
-XYZ apply(const double m[9], const XYZ& v)
+// Not "apply": std::apply, found through std::array, would be the better
+// match.
+XYZ applyMatrix(const double m[9], const XYZ& v)
 {
     XYZ out;
     Matrix3Apply(out.data(), m, v.data());
@@ -77,8 +79,8 @@ void CIECAM97s::Set(double Xw, double Yw, double Zw, double Xwr, double Ywr, dou
         whiteXYZ = {Xw, Yw, Zw};
         referenceXYZ = {Xwr, Ywr, Zwr};
         D = d;
-        whiteRGB = apply(BRADFORD, normalised(whiteXYZ));
-        referenceRGB = apply(BRADFORD, normalised(referenceXYZ));
+        whiteRGB = applyMatrix(BRADFORD, normalised(whiteXYZ));
+        referenceRGB = applyMatrix(BRADFORD, normalised(referenceXYZ));
         // A white without luminance or blue response adapts nothing.
         const bool usable = Yw != 0 && Ywr != 0 && whiteRGB[0] != 0 && whiteRGB[1] != 0 && whiteRGB[2] != 0 &&
                             referenceRGB[2] != 0;
@@ -94,29 +96,29 @@ void CIECAM97s::Set(double Xw, double Yw, double Zw, double Xwr, double Ywr, dou
         adaptedWhiteRGB = adapt(whiteRGB);
         for (int i = 0; i < 3; ++i)
             adaptedWhiteXYZ[i] = adaptedWhiteRGB[i] * Yw;
-        adaptedWhiteXYZ = apply(BRADFORD_INV(), adaptedWhiteXYZ);
+        adaptedWhiteXYZ = applyMatrix(BRADFORD_INV(), adaptedWhiteXYZ);
     }
     if (flags & 2) {
         sampleXYZ = {X, Y, Z};
-        sampleRGB = apply(BRADFORD, Y > 0 ? normalised(sampleXYZ) : sampleXYZ);
+        sampleRGB = applyMatrix(BRADFORD, Y > 0 ? normalised(sampleXYZ) : sampleXYZ);
     }
     if (flags & 4) {
         backgroundXYZ = {Xb, Yb, Zb};
-        backgroundRGB = apply(BRADFORD, normalised(backgroundXYZ));
+        backgroundRGB = applyMatrix(BRADFORD, normalised(backgroundXYZ));
     }
     if (flags & 3) {
         adaptedSampleRGB = adapt(sampleRGB);
         XYZ v;
         for (int i = 0; i < 3; ++i)
             v[i] = adaptedSampleRGB[i] * sampleXYZ[1];
-        adaptedSampleXYZ = apply(BRADFORD_INV(), v);
+        adaptedSampleXYZ = applyMatrix(BRADFORD_INV(), v);
     }
     if (flags & 5) {
         adaptedBackgroundRGB = adapt(backgroundRGB);
         XYZ v;
         for (int i = 0; i < 3; ++i)
             v[i] = adaptedBackgroundRGB[i] * backgroundXYZ[1];
-        adaptedBackgroundXYZ = apply(BRADFORD_INV(), v);
+        adaptedBackgroundXYZ = applyMatrix(BRADFORD_INV(), v);
     }
     correlates();
 }
@@ -126,8 +128,8 @@ void CIECAM97s::correlates()
     const double k = 1 / (5 * LA + 1);
     const double k4 = k * k * k * k;
     FL = 0.2 * k4 * (5 * LA) + 0.1 * (1 - k4) * (1 - k4) * SafePow(5 * LA, 0.3333333333);
-    cone = apply(HPE, adaptedSampleXYZ);
-    whiteCone = apply(HPE, adaptedWhiteXYZ);
+    cone = applyMatrix(HPE, adaptedSampleXYZ);
+    whiteCone = applyMatrix(HPE, adaptedWhiteXYZ);
     const double Yaw = adaptedWhiteXYZ[1];
     // A white without luminance leaves the ratios undefined: n stays 0.
     n = Yaw != 0 ? adaptedBackgroundXYZ[1] / Yaw : 0;
