@@ -364,3 +364,13 @@ void RemoveHoverBitmaps(BITMAP_CONTROL* button)
     if (button)
         button->forEachHandler(CONTROL_MOUSE_LEAVE, &RunLeaveHandler, nullptr);
 }
+
+BITMAP_CONTROL* MakeCaptionButton(DesktopWindow* window, int x, int y, int width, int height, const char* text,
+                                  WIDGET_CALLBACK click, void* argument, const char* tip)
+{
+    auto* b = new BITMAP_CONTROL(window, x, y, width, height, click, argument);
+    b->setText(text);
+    b->tipText = tip;
+    b->attach();
+    return b;
+}

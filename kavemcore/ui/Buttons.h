@@ -190,3 +190,8 @@ KAVEM_API void SetHoverBitmapsPlain(BITMAP_CONTROL* button, const char* fileNorm
 KAVEM_API void RemoveHoverBitmaps(BITMAP_CONTROL* button);
 // The style of a hovered (or checked) button with hover pictures.
 inline constexpr int HOVER_STYLE = 0xF10;
+
+// A button with a caption and a tip (not owned), attached to the window.
+KAVEM_API BITMAP_CONTROL* MakeCaptionButton(DesktopWindow* window, int x, int y, int width, int height,
+                                            const char* text, WIDGET_CALLBACK click, void* argument,
+                                            const char* tip);

@@ -1,5 +1,7 @@
 #include "ui/DefectPanels.h"
 
+#include "ui/Buttons.h"
+
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/PolyhedronDistance.h"
 #include "Photo/ObjectDrag.h"
@@ -257,16 +259,6 @@ void FillTargetMenu(MENU* menu, void* argument)
         add(object, 0);
 }
 
-BITMAP_CONTROL* Button(DesktopWindow* w, int x, int y, int width, int height, const char* text, WIDGET_CALLBACK click,
-                       void* argument, const char* tip)
-{
-    auto* b = new BITMAP_CONTROL(w, x, y, width, height, click, argument);
-    b->setText(text);
-    b->tipText = tip;
-    b->attach();
-    return b;
-}
-
 OBJECT* NewDefectPanel()
 {
     return new DEFECT_PANEL;
@@ -366,7 +358,7 @@ void DEFECT_PANEL::build()
         switches[i]->tipText = kTips[i];
         switches[i]->attach();
     }
-    more = Button(w, 76, 106, 64, 20, "More...", &More, this, "The defect's data");
+    more = MakeCaptionButton(w, 76, 106, 64, 20, "More...", &More, this, "The defect's data");
     new TEXT_LABEL(w, 26, 156, "Size");
     new TEXT_LABEL(w, 26, 177, "Bright");
     new TEXT_LABEL(w, 26, 198, "Group");
@@ -374,10 +366,10 @@ void DEFECT_PANEL::build()
     all->setText("All");
     all->tipText = "Measure every point";
     all->attach();
-    previous = Button(w, 8, 88, 32, 32, "<<", &Previous, this, "Previous point");
-    next = Button(w, 40, 88, 32, 32, ">>", &Next, this, "Next point");
-    addButton = Button(w, 8, 120, 32, 32, "+", &AddPoint, this, "Add a point");
-    removeButton = Button(w, 40, 120, 32, 32, "-", &RemovePoint, this, "Remove the point");
+    previous = MakeCaptionButton(w, 8, 88, 32, 32, "<<", &Previous, this, "Previous point");
+    next = MakeCaptionButton(w, 40, 88, 32, 32, ">>", &Next, this, "Next point");
+    addButton = MakeCaptionButton(w, 8, 120, 32, 32, "+", &AddPoint, this, "Add a point");
+    removeButton = MakeCaptionButton(w, 40, 120, 32, 32, "-", &RemovePoint, this, "Remove the point");
     resetGroupRange();
     AddEventListener(EVENT_DEFECT_UPDATED, this, &DefectsChanged);
     AddEventListener(EVENT_APPRAISER_CHANGED, this, &AppraiserChanged);
@@ -712,7 +704,7 @@ DEFECT_LIBRARY_PANEL::DEFECT_LIBRARY_PANEL(int x, int y) : EDIT_PANEL(nullptr, x
     model = new LIST_MODEL();
     list = new LIST_CONTROL(this, 10, 34, 118, 8, nullptr);
     list->setModel(model);
-    save = Button(window, 136, 34, 64, 32, "SAVE", &SaveClicked, this, "Save the library as DEFECT.002");
+    save = MakeCaptionButton(window, 136, 34, 64, 32, "SAVE", &SaveClicked, this, "Save the library as DEFECT.002");
     drop = new DROP_AREA(window, 8, 34, 118, 124);
     drop->setHandler(&AddDefectsToLibrary);
     drop->setTarget(this);

@@ -318,10 +318,16 @@ void BITMAP_RUN::layout(TEXT_VIEW* view, int limit, TEXT_LINE** line)
 
 TEXT_PARAGRAPH::~TEXT_PARAGRAPH()
 {
+    clear();
+}
+
+void TEXT_PARAGRAPH::clear()
+{
     while (DOC_RUN* run = firstRun) {
         firstRun = run->next;
         delete run;
     }
+    lastRun = nullptr;
 }
 
 void TEXT_PARAGRAPH::append(DOC_RUN* run)

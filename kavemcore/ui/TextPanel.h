@@ -109,6 +109,9 @@ public:
     // Deletes the runs.
     ~TEXT_PARAGRAPH();
 
+    // Deletes the runs from the first to the last; the paragraph is then
+    // empty and takes new runs.
+    void clear();
     // Takes the run and appends it.
     void append(DOC_RUN* run);
     int runCount() const;

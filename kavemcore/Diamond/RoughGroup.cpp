@@ -1,0 +1,22 @@
+#include "Diamond/RoughGroup.h"
+
+ROUGH_GROUP::~ROUGH_GROUP()
+{
+    for (OBJECT*& entry : entries) {
+        delete entry;
+        entry = nullptr;
+    }
+    entries.clear();
+}
+
+RoughGroupListType& RoughGroupList()
+{
+    static RoughGroupListType list;
+    return list;
+}
+
+GradeFlagTableListType& GradeFlagTableList()
+{
+    static GradeFlagTableListType list;
+    return list;
+}
