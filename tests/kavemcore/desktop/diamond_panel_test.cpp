@@ -1,0 +1,413 @@
+// The general diamond panel: opening its views, the grid, the working copy
+// and its deferred commit, the "GDP1" record, the fixed rows' steppers and
+// the price difference texts.
+
+#include "FigurePanelsSupport.h"
+
+#include "Diamond/CuttingFigures.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/Project.h"
+#include "mainlib/MainLoop.h"
+#include "ui/Buttons.h"
+#include "ui/GeneralDiamondPanel.h"
+#include "ui/ObjectField.h"
+#include "ui/PricePanels.h"
+#include "ui/ValueFields.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace diamond_panel_test {
+
+using figure_panels::PanelTest;
+using figure_panels::RefStream;
+
+int gHeard = 0;
+void Heard(void*, OBJECT*)
+{
+    ++gHeard;
+}
+
+class DiamondPanel : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        figure = MakeDefaultBrilliantFigure();
+        ASSERT_NE(nullptr, figure);
+        LinkObjects(&FiguresRoot, figure);
+        figure->setName("Stone");
+        gHeard = 0;
+        AddCuttingListener(&gHeard, &Heard);
+    }
+    void TearDown() override
+    {
+        RemoveCuttingListener(&gHeard);
+        for (OBJECT* panel : panels(GENERAL_DIAMOND_PANEL_TYPE))
+            PANEL::destroy(static_cast<PANEL*>(panel));
+        host_.runOnce();
+        delete figure;
+        PanelTest::TearDown();
+    }
+    GENERAL_DIAMOND_PANEL* only()
+    {
+        std::vector<OBJECT*> found = panels(GENERAL_DIAMOND_PANEL_TYPE);
+        return found.size() == 1 ? static_cast<GENERAL_DIAMOND_PANEL*>(found.front()) : nullptr;
+    }
+    // The row whose label reads the text.
+    static SLIDER_ROW* sliderRow(GENERAL_DIAMOND_PANEL* p, const char* label)
+    {
+        for (FIELD_LINK* l = p->fieldLinks; l; l = l->next)
+            if (auto* row = dynamic_cast<SLIDER_ROW*>(l))
+                if (row->currentSource() && row->currentSource()->name == label)
+                    return row;
+        return nullptr;
+    }
+    static std::string shown(EDIT* field) { return field->getValue(); }
+
+    DIAMOND_ENTRY* figure = nullptr;
+};
+
+TEST_F(DiamondPanel, TheDesktopMenuOpensTheCompactViewNamedByTheCutting)
+{
+    ChooseFromOpenMenu("Diamond panel", 512, 100);
+    GENERAL_DIAMOND_PANEL* p = only();
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(168, p->getWindow()->width);
+    EXPECT_EQ(256, p->getWindow()->height);
+    EXPECT_EQ(512 - 84, p->getWindow()->left);
+    EXPECT_EQ(92, p->getWindow()->top);
+    const std::string cutting = figure->model->cuttingName();
+    EXPECT_EQ(cutting, p->name);
+    EXPECT_EQ("Stone <" + cutting + ">: " + cutting, std::string(p->getTitle()));
+    EXPECT_EQ(figure, p->entry);
+    ASSERT_NE(nullptr, p->entryField);
+    EXPECT_EQ("Stone", shown(p->entryField));
+    // Renaming the figure retitles the panel.
+    figure->setName(nullptr);
+    EXPECT_EQ(" <" + cutting + ">: " + cutting, std::string(p->getTitle()));
+}
+
+TEST_F(DiamondPanel, ViewsOutsideTheFormatsOpenNothingAndTheWidthSetsTheLayoutMode)
+{
+    figure->openPanel(500, 300, 0);
+    figure->openPanel(500, 300, figure->model->viewFormatCount() + 2);
+    EXPECT_EQ(nullptr, only());
+
+    static const VIEW_FORMAT kFormats[] = {{"Standard", 288, 256}, {"Full", 320, 256}, {"Wide", 321, 256}};
+    figure->model->setViewFormats(kFormats, 3);
+    const struct {
+        int view;
+        const char* name;
+        int mode;
+    } cases[] = {{2, "Standard", 0}, {3, "Full", 1}, {4, "Wide", 2}};
+    for (const auto& c : cases) {
+        figure->openPanel(500, 300, c.view);
+        GENERAL_DIAMOND_PANEL* p = only();
+        ASSERT_NE(nullptr, p) << c.name;
+        EXPECT_EQ(c.name, p->name);
+        EXPECT_EQ(c.mode, p->layoutMode) << c.name;
+        EXPECT_NE(nullptr, p->pageBar);
+        PANEL::destroy(p);
+    }
+}
+
+TEST_F(DiamondPanel, TheGridSpreadsTheRightHandColumnsOfWiderPanels)
+{
+    const struct {
+        int column, mode, x;
+    } cases[] = {{21, 0, 176}, {21, 1, 208}, {21, 2, 320}, {2, 1, 48}, {2, 2, 160}, {0, 1, 8}, {0, 2, 8}, {20, 1, 192}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.x, GENERAL_DIAMOND_PANEL::effectiveColumn(c.column, c.mode) * 8 + 8)
+            << "column " << c.column << " mode " << c.mode;
+}
+
+TEST_F(DiamondPanel, StepsWhileABatchWaitsShowAtOnceAndCommitTogetherOnRelease)
+{
+    figure->openPanel(400, 300, 1);
+    GENERAL_DIAMOND_PANEL* p = only();
+    ASSERT_NE(nullptr, p);
+    SLIDER_ROW* diameter = sliderRow(p, "D");
+    ASSERT_NE(nullptr, diameter);
+    const double before = figure->model->size();
+    const DIAMOND_PRICE* oldModel = figure->model;
+    figure->placed->setSideColour(0, 77);
+    PostCallEx(nullptr, nullptr, nullptr, 0);  // a batch that waits
+    ASSERT_FALSE(IsDeferredQueueEmpty());
+
+    diameter->slider->bar->up->simulate(2);  // press, two repeats, release
+    // The working copy took the three steps and shows them; the figure
+    // waits for the queue.
+    EXPECT_NEAR(before + 3, p->workingDiamond->size(), 1e-9);
+    EXPECT_NE(std::string::npos, shown(diameter->slider).find(std::to_string(static_cast<int>(before + 3))));
+    EXPECT_EQ(oldModel, figure->model);
+    host_.runOnce();
+    EXPECT_NEAR(before + 3, figure->model->size(), 1e-9);
+    EXPECT_EQ(1, gHeard);  // one commit
+    EXPECT_EQ(77, figure->placed->sideColour(0));
+    EXPECT_EQ(figure->placed->polyhedron, figure->model);
+
+    // A release with nothing changed only reloads the rows.
+    p->stepRow(diameter, 0, 1);
+    EXPECT_TRUE(IsDeferredQueueEmpty());
+    host_.runOnce();
+    EXPECT_EQ(1, gHeard);
+}
+
+TEST_F(DiamondPanel, AStepWithAnEmptyQueueCommitsAtOnceAndStepZeroChangesNothing)
+{
+    figure->openPanel(400, 300, 1);
+    GENERAL_DIAMOND_PANEL* p = only();
+    ASSERT_NE(nullptr, p);
+    SLIDER_ROW* mass = sliderRow(p, "Mass");
+    ASSERT_NE(nullptr, mass);
+    ASSERT_TRUE(IsDeferredQueueEmpty());
+    const double m = figure->model->mass();
+    p->stepRow(mass, 1, 0);
+    EXPECT_FALSE(IsDeferredQueueEmpty());
+    host_.runOnce();
+    EXPECT_NEAR(m + 1, figure->model->mass(), 1e-6);
+
+    auto* step = dynamic_cast<VALUE_LIST_SLIDER*>(p->edits.front());
+    ASSERT_NE(nullptr, step);
+    step->setValue(0);
+    EXPECT_EQ(0, step->getNumber());
+    const double now = figure->model->mass();
+    mass->slider->bar->up->simulate(3);
+    host_.runOnce();
+    EXPECT_DOUBLE_EQ(now, figure->model->mass());
+}
+
+TEST_F(DiamondPanel, DeletingTheFigureBeforeTheApplyChangesNothing)
+{
+    DIAMOND_ENTRY* other = MakeDefaultBrilliantFigure();
+    LinkObjects(&FiguresRoot, other);
+    other->openPanel(400, 300, 1);
+    GENERAL_DIAMOND_PANEL* p = only();
+    ASSERT_NE(nullptr, p);
+    p->stepRow(sliderRow(p, "D"), 1, 1);
+    EXPECT_FALSE(IsDeferredQueueEmpty());
+    PANEL::destroy(p);
+    delete other;
+    host_.runOnce();  // the apply finds no figure
+    EXPECT_EQ(0, gHeard);
+}
+
+TEST_F(DiamondPanel, AnInvalidWorkingCopyIsNeverCommitted)
+{
+    figure->openPanel(400, 300, 1);
+    GENERAL_DIAMOND_PANEL* p = only();
+    ASSERT_NE(nullptr, p);
+    const double size = figure->model->size();
+    const double zero = 0;
+    p->workingDiamond->setValue(DIAMOND_PARAMETER_SIZE, &zero);
+    ASSERT_FALSE(p->workingDiamond->isCorrect());
+    p->stepRow(sliderRow(p, "D"), 0, 0);
+    host_.runOnce();
+    EXPECT_DOUBLE_EQ(size, figure->model->size());
+    EXPECT_TRUE(figure->model->isCorrect());
+}
+
+TEST_F(DiamondPanel, ScalingStepsHitTheirTargetsAndStopAtAZeroDivisor)
+{
+    std::unique_ptr<DIAMOND_PRICE> d(figure->model->cloneSelf());
+    d->scale(std::cbrt(1.004 / d->mass()));
+    ASSERT_NEAR(1.004, d->mass(), 1e-9);
+    ASSERT_NEAR(1.00, d->roundedMass(), 1e-9);
+    EXPECT_EQ(1, ScaleByRoundedMass(nullptr, d.get(), 0.01, nullptr));
+    EXPECT_NEAR(1.01, d->mass(), 1e-9);
+    EXPECT_EQ(1, ScaleByMass(nullptr, d.get(), -5, nullptr));
+    EXPECT_NEAR(0.00001, d->mass(), 1e-12);
+    const double size = d->size();
+    EXPECT_EQ(1, ScaleByDiameter(nullptr, d.get(), 1.5, nullptr));
+    EXPECT_NEAR(size + 1.5, d->size(), 1e-12);
+
+    // Without a diamond, or with a size of 0, nothing is scaled.
+    EXPECT_EQ(0, ScaleByMass(nullptr, nullptr, 1, nullptr));
+    const double zero = 0;
+    d->setValue(DIAMOND_PARAMETER_SIZE, &zero);
+    EXPECT_EQ(0, ScaleByDiameter(nullptr, d.get(), 1, nullptr));
+    EXPECT_EQ(0, d->size());
+    d->recalculate();  // a model of size 0 has no mass
+    ASSERT_FALSE(d->mass() > 0);
+    for (auto stepper : {&ScaleByMass, &ScaleByRoundedMass}) {
+        EXPECT_EQ(0, stepper(nullptr, d.get(), 1, nullptr));
+        EXPECT_EQ(0, d->size());
+    }
+}
+
+TEST_F(DiamondPanel, ThePositionStaysWithinZeroAndOne)
+{
+    SetAppraiserIntervalPosition(1);
+    MoveInAppraiserInterval(nullptr, nullptr, 0.3, nullptr);
+    EXPECT_EQ(1, AppraiserIntervalPosition());
+    MoveInAppraiserInterval(nullptr, nullptr, -2, nullptr);
+    EXPECT_EQ(0, AppraiserIntervalPosition());
+    MoveInAppraiserInterval(nullptr, nullptr, NAN, nullptr);
+    EXPECT_EQ(0, AppraiserIntervalPosition());
+    SetAppraiserIntervalPosition(1);
+}
+
+// ---- Record ----------------------------------------------------------------------------------------
+
+class DiamondPanelRecord : public DiamondPanel {
+protected:
+    // Writes the panel, destroys it and reads a new one as the loader does.
+    GENERAL_DIAMOND_PANEL* roundTrip(GENERAL_DIAMOND_PANEL* p)
+    {
+        stream.reset(new RefStream);
+        p->write(*stream);
+        size = p->getSize(*stream);
+        EXPECT_EQ(static_cast<size_t>(size), stream->size());
+        PANEL::destroy(p);
+        auto* read = new GENERAL_DIAMOND_PANEL;
+        read->read(*stream);
+        read->awake();
+        return read;
+    }
+    std::unique_ptr<RefStream> stream;
+    int size = 0;
+};
+
+TEST_F(DiamondPanelRecord, SaveAndLoadRebuildThePanelInItsView)
+{
+    for (int view : {1, 3}) {
+        figure->openPanel(400, 300, view);
+        GENERAL_DIAMOND_PANEL* p = only();
+        ASSERT_NE(nullptr, p);
+        const std::string name = p->name;
+        const int width = p->getWindow()->width;
+        const int rows = [&] {
+            int n = 0;
+            for (FIELD_LINK* l = p->fieldLinks; l; l = l->next)
+                ++n;
+            return n;
+        }();
+        GENERAL_DIAMOND_PANEL* read = roundTrip(p);
+        EXPECT_EQ(name, read->name);
+        EXPECT_EQ(width, read->getWindow()->width);
+        EXPECT_EQ(figure, read->entry);
+        int n = 0;
+        for (FIELD_LINK* l = read->fieldLinks; l; l = l->next)
+            ++n;
+        EXPECT_EQ(rows, n) << "view " << view;
+        EXPECT_EQ(view == 3 ? 1 : 0, read->layoutMode);
+        PANEL::destroy(read);
+    }
+}
+
+TEST_F(DiamondPanelRecord, ANameOfNoViewKeepsTheEntryWithoutRows)
+{
+    figure->openPanel(400, 300, 1);
+    GENERAL_DIAMOND_PANEL* p = only();
+    ASSERT_NE(nullptr, p);
+    p->name = "Nothing";
+    GENERAL_DIAMOND_PANEL* read = roundTrip(p);
+    EXPECT_EQ(figure, read->entry);
+    EXPECT_EQ(nullptr, read->fieldLinks);
+    PANEL::destroy(read);
+}
+
+TEST_F(DiamondPanelRecord, AnEntryThatIsNoDiamondLoadsWithoutEntryAndStaysInTheProject)
+{
+    auto* panel = new GENERAL_DIAMOND_PANEL(400, 300, 168, 256, "Brilliant");
+    RefStream out;
+    panel->write(out);
+    PANEL::destroy(panel);
+    OBJECT stranger;
+    out.objects.assign(1, &stranger);
+    // The entry reference points at the stranger.
+    auto* read = new GENERAL_DIAMOND_PANEL;
+    const int addedBefore = ObjectsAddedToProject;
+    read->read(out);
+    read->awake();
+    EXPECT_EQ(nullptr, read->entry);
+    EXPECT_EQ(nullptr, read->fieldLinks);
+    EXPECT_GT(ObjectsAddedToProject, addedBefore);
+    PANEL::destroy(read);
+}
+
+TEST_F(DiamondPanelRecord, ABadRecordThrowsAndChangesNothing)
+{
+    figure->openPanel(400, 300, 1);
+    GENERAL_DIAMOND_PANEL* p = only();
+    ASSERT_NE(nullptr, p);
+    RefStream good;
+    p->write(good);
+    const std::string bytes(reinterpret_cast<const char*>(good.data()), good.size());
+    auto* target = new GENERAL_DIAMOND_PANEL(100, 100, 168, 256, "Kept");
+    const struct {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"wrong tag", "XDP1" + bytes.substr(4)},
+        {"cut in the title", bytes.substr(0, 30)},
+        {"cut in the name", bytes.substr(0, bytes.size() - 2)},
+        {"huge name length", bytes.substr(0, bytes.size() - p->name.size() - 4) + std::string("\xff\xff\xff\x7f", 4)},
+    };
+    for (const auto& c : cases) {
+        RefStream in;
+        in.write(c.data.data(), static_cast<int>(c.data.size()));
+        EXPECT_ANY_THROW(target->read(in)) << c.what;
+        EXPECT_EQ("Kept", target->name) << c.what;
+        EXPECT_EQ(168, target->getWindow()->width) << c.what;
+        EXPECT_STREQ("Kept", target->getTitle()) << c.what;
+    }
+    PANEL::destroy(target);
+}
+
+// ---- Price difference ------------------------------------------------------------------------------
+
+class PriceDifference : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        SetEncodedAppraiserLoaded(0);
+        SetPrivatePriceListLoaded(0);
+    }
+};
+
+TEST_F(PriceDifference, InTheModeDifferencesAreBoundedByTheLimit)
+{
+    SetPrivatePriceListLoaded(1);
+    ASSERT_EQ(1, IsPriceDifferenceMode());
+    const struct {
+        double difference;
+        const char* text;
+        double value;
+        int clamped;
+    } cases[] = {{12.5, "+12.50", 12.5, 0},     {300, "+300.00", 300, 0},      {300.01, "300.00+", 300, 1},
+                 {-1000, "300.00-", -300, 1}, {-300, "-300.00", -300, 0}, {1000, "300.00+", 300, 1}};
+    for (const auto& c : cases) {
+        char text[64] = "";
+        EXPECT_DOUBLE_EQ(c.value, FormatPriceDifference(text, 1000 + c.difference, 1000)) << c.difference;
+        EXPECT_STREQ(c.text, text) << c.difference;
+        PRICE_CELL cell{42, 0, 0, 0};
+        EXPECT_DOUBLE_EQ(c.value, SetPriceCell(&cell, 1000 + c.difference, 1000));
+        EXPECT_EQ(42, cell.owner);
+        EXPECT_EQ(1, cell.difference);
+        EXPECT_EQ(c.clamped, cell.clamped) << c.difference;
+    }
+    EXPECT_DOUBLE_EQ(300, FormatClampedDifference(nullptr, 2000, 1000, 300));
+}
+
+TEST_F(PriceDifference, OutsideTheModeThePriceIsWrittenAndTheDifferenceReturned)
+{
+    ASSERT_EQ(0, IsPriceDifferenceMode());
+    char text[64] = "";
+    EXPECT_DOUBLE_EQ(1234.567 - 1000, FormatPriceDifference(text, 1234.567, 1000));
+    EXPECT_STREQ("1234.57", text);
+    EXPECT_DOUBLE_EQ(1234.567 - 1000, FormatPriceDifference(nullptr, 1234.567, 1000));
+    PRICE_CELL cell{7, 1, 1, 0};
+    EXPECT_DOUBLE_EQ(5000, SetPriceCell(&cell, 5000, 1000));
+    EXPECT_EQ(7, cell.owner);
+    EXPECT_EQ(0, cell.difference);
+    EXPECT_EQ(0, cell.clamped);
+}
+
+}  // namespace diamond_panel_test
