@@ -237,6 +237,21 @@ bool ModelHas(DIAMOND_PRICE* model, int id)
     return model->getValue(id, &v) != 0;
 }
 
+NUMBER_SOURCE Source(int kind, const char* name, int decimals, FIELD_READER reader, FIELD_STEPPER stepper, void* user,
+                     NUMBER_PARSER parser, NUMBER_FORMATTER formatter)
+{
+    NUMBER_SOURCE source;
+    source.kind = kind;
+    source.name = name ? name : "";
+    source.decimals = decimals;
+    source.formatter = formatter;
+    source.parser = parser;
+    source.reader = reader;
+    source.stepper = stepper;
+    source.user = user;
+    return source;
+}
+
 void ShowPageOfTab(void* argument)
 {
     auto* page = static_cast<PANEL_PAGE*>(argument);
@@ -453,16 +468,7 @@ SLIDER_ROW* GENERAL_DIAMOND_PANEL::addValueRow(VALUE_LIST_SLIDER* step, int colu
     int y = 0;
     gridToPixels(column, row, &x, &y);
     auto* field = new SLIDER_ROW(this, x, y, label);
-    NUMBER_SOURCE source;
-    source.kind = 1;
-    source.name = label ? label : "";
-    source.decimals = decimals;
-    source.formatter = formatter;
-    source.parser = parser;
-    source.reader = reader;
-    source.stepper = stepper;
-    source.user = user;
-    field->addSource(source);
+    field->addSource(Source(1, label, decimals, reader, stepper, user, parser, formatter));
     if (step)
         field->stepSource = &step->current;
     placeRow(field);
@@ -477,15 +483,7 @@ FIELD_ROW* GENERAL_DIAMOND_PANEL::addFieldRow(bool editable, int column, int row
     int y = 0;
     gridToPixels(column, row, &x, &y);
     auto* field = new FIELD_ROW(this, x, y, label);
-    NUMBER_SOURCE source;
-    source.kind = editable ? 1 : 0;
-    source.name = label ? label : "";
-    source.decimals = decimals;
-    source.formatter = formatter;
-    source.parser = parser;
-    source.reader = reader;
-    source.stepper = stepper;
-    field->addSource(source);
+    field->addSource(Source(editable ? 1 : 0, label, decimals, reader, stepper, nullptr, parser, formatter));
     placeRow(field);
     return field;
 }
@@ -505,15 +503,7 @@ FIELD_ROW* GENERAL_DIAMOND_PANEL::addMassRows(int column, int row)
 {
     FIELD_ROW* field =
         addFieldRow(true, column, row, "(Mass)", 2, &ReadRoundedMass, &ScaleByRoundedMass, ParseNumber, FormatNumber);
-    NUMBER_SOURCE mass;
-    mass.kind = 1;
-    mass.name = "Mass";
-    mass.decimals = 4;
-    mass.formatter = FormatNumber;
-    mass.parser = ParseNumber;
-    mass.reader = &ReadMass;
-    mass.stepper = &ScaleByMass;
-    field->addSource(mass);
+    field->addSource(Source(1, "Mass", 4, &ReadMass, &ScaleByMass, nullptr, ParseNumber, FormatNumber));
     return field;
 }
 
@@ -606,15 +596,7 @@ QUALITY_ROW* GENERAL_DIAMOND_PANEL::addQualityRow(int column, int row)
     int y = 0;
     gridToPixels(column, row, &x, &y);
     qualityRow = new QUALITY_ROW(this, x, y, "Quality", 30, &QualityToggled, this);
-    NUMBER_SOURCE source;
-    source.kind = 0;
-    source.name = "Quality";
-    source.decimals = 0;
-    source.formatter = FormatNumber;
-    source.parser = ParseNumber;
-    source.reader = &ReadQuality;
-    source.stepper = &StepQuality;
-    qualityRow->addSource(source);
+    qualityRow->addSource(Source(0, "Quality", 0, &ReadQuality, &StepQuality, nullptr, ParseNumber, FormatNumber));
     qualityRow->slider->setRange(-10000, 10000);
     qualityRow->reverseDirection();
     qualityRow->displayText = &QualityText;

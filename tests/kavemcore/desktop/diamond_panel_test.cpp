@@ -10,6 +10,8 @@
 #include "document/Project.h"
 #include "mainlib/MainLoop.h"
 #include "ui/Buttons.h"
+#include "ui/DisplayControls.h"
+#include "ui/Frames.h"
 #include "ui/GeneralDiamondPanel.h"
 #include "ui/ObjectField.h"
 #include "ui/PricePanels.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -251,6 +254,78 @@ TEST_F(DiamondPanel, ThePositionStaysWithinZeroAndOne)
     MoveInAppraiserInterval(nullptr, nullptr, NAN, nullptr);
     EXPECT_EQ(0, AppraiserIntervalPosition());
     SetAppraiserIntervalPosition(1);
+}
+
+// ---- Picture --------------------------------------------------------------------------------------
+
+class DiamondPanelPicture : public DiamondPanel {
+protected:
+    // The field whose box stands at (x, y) of the window.
+    static EDIT* fieldAt(GENERAL_DIAMOND_PANEL* p, int x, int y)
+    {
+        for (EDIT* e = p->getRingHead(); e; e = e->ringNext == p->getRingHead() ? nullptr : e->ringNext)
+            if (e->textBox->box.left == x && e->textBox->box.top == y)
+                return e;
+        return nullptr;
+    }
+    static std::vector<int> pixels(GENERAL_DIAMOND_PANEL* p, EDIT* field)
+    {
+        const DesktopWindow* w = p->getWindow();
+        const Control* box = field->textBox;
+        std::vector<int> out;
+        for (int y = box->box.top + 2; y <= box->box.bottom - 2; ++y)
+            for (int x = box->box.left + 2; x <= box->box.right - 2; ++x)
+                out.push_back(Pixel(w->left + x, w->top + y));
+        return out;
+    }
+    static bool holdsText(GENERAL_DIAMOND_PANEL* p, EDIT* field)
+    {
+        const std::vector<int> seen = pixels(p, field);
+        return std::set<int>(seen.begin(), seen.end()).size() > 1;
+    }
+};
+
+TEST_F(DiamondPanelPicture, TheCompactViewDrawsInsideItsBoxWithItsRowsOnTheGrid)
+{
+    FillScreen(7);
+    figure->placed->resetColours(201);
+    figure->openPanel(512, 100, 1);
+    GENERAL_DIAMOND_PANEL* p = only();
+    ASSERT_NE(nullptr, p);
+    p->show(1);
+    SCREEN_IMAGE* screen = GetScreenImage();
+    int outside = 0;
+    for (int y = 0; y < screen->height; ++y)
+        for (int x = 0; x < screen->width; ++x)
+            if ((x < 428 || x > 595 || y < 92 || y > 347) && Pixel(x, y) != 7)
+                ++outside;
+    EXPECT_EQ(0, outside);
+
+    // Rows 0 to 8 stand at x 56; those with a value show text. Without a
+    // price source colour and clarity have none; without an appraiser the
+    // group and the quality row's level display have none.
+    const bool hasText[9] = {true, true, true, true, false, false, false, true, false};
+    EDIT* rows[9];
+    for (int r = 0; r < 9; ++r) {
+        rows[r] = fieldAt(p, 56, 32 + 24 * r);
+        ASSERT_NE(nullptr, rows[r]) << "row " << r;
+        EXPECT_EQ(hasText[r], holdsText(p, rows[r])) << "row " << r;
+    }
+    ASSERT_NE(nullptr, p->colourSwatch);
+    const DesktopWindow* w = p->getWindow();
+    EXPECT_EQ(201, Pixel(w->left + 32 + 10, w->top + 34 + 10));
+
+    // One +1 step of the diameter changes the diameter and mass rows only.
+    std::vector<std::vector<int>> before;
+    for (EDIT* row : rows)
+        before.push_back(pixels(p, row));
+    p->stepRow(sliderRow(p, "D"), 1, 1);
+    host_.runOnce();
+    p->show(1);
+    for (int r : {2, 3})
+        EXPECT_NE(before[r], pixels(p, rows[r])) << "row " << r;
+    for (int r : {0, 1, 4, 5, 8})
+        EXPECT_EQ(before[r], pixels(p, rows[r])) << "row " << r;
 }
 
 // ---- Record ----------------------------------------------------------------------------------------
