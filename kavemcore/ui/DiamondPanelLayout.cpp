@@ -2,6 +2,7 @@
 
 #include "ui/GeneralDiamondPanel.h"
 
+#include "Diamond/ParameterTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"
@@ -218,17 +219,6 @@ void NextPageRow(PageCursor& cursor, GENERAL_DIAMOND_PANEL* panel)
     } else {
         ++cursor.row;
     }
-}
-
-constexpr int kPreferredIds[] = {3, 4, 7, 38, 37, 39, 10, 1, 32, 19, 46, 47, 54, 4096};
-constexpr int kExcludedIds[] = {43, 44, 45, 48, 49, 4096};
-
-bool ListContains(const int* list, int id)
-{
-    for (; *list != 4096; ++list)
-        if (*list == id)
-            return true;
-    return false;
 }
 
 bool ModelHas(DIAMOND_PRICE* model, int id)
@@ -693,11 +683,13 @@ void FillDiamondPanelLayout(DIAMOND_PRICE* model, GENERAL_DIAMOND_PANEL* panel, 
         else
             cursor = before;
     };
-    for (const int* id = kPreferredIds; *id != 4096; ++id)
+    // The preferred ids first, then the other engine ids without the
+    // variant setters.
+    for (const int* id = PreferredParameterIds; *id != PARAMETER_LIST_END; ++id)
         if (ModelHas(model, *id))
             tryRow(*id);
-    for (int id = 1; id <= 4095; ++id)
-        if (!ListContains(kPreferredIds, id) && !ListContains(kExcludedIds, id) && ModelHas(model, id))
+    for (int id = 1; id < PARAMETER_LIST_END; ++id)
+        if (!IdListContains(PreferredParameterIds, id) && !IdListContains(VariantSetterIds, id) && ModelHas(model, id))
             tryRow(id);
     NextPageRow(cursor, panel);
     panel->addPositionRow(step, 2, cursor.row);

@@ -7,6 +7,10 @@
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "GradingStub.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/DiamondAppraiser.h"
+#include "appraise/QualityBoundsTable.h"
 #include "document/Project.h"
 #include "mainlib/MainLoop.h"
 #include "ui/Buttons.h"
@@ -253,6 +257,138 @@ TEST_F(DiamondPanel, ThePositionStaysWithinZeroAndOne)
     EXPECT_EQ(0, AppraiserIntervalPosition());
     MoveInAppraiserInterval(nullptr, nullptr, NAN, nullptr);
     EXPECT_EQ(0, AppraiserIntervalPosition());
+    SetAppraiserIntervalPosition(1);
+}
+
+// ---- Appraiser steps ------------------------------------------------------------------------------
+
+// Four colours and four clarities; the grades are its own.
+class FourGrades final : public DiamondAppraiser {
+public:
+    int gradeText(const char*&, int, DIAMOND_PRICE*) override { return 0; }
+    int gradeValue(int& out, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind != GRADE_COLOUR && kind != GRADE_CLARITY)
+            return 0;
+        out = kind == GRADE_COLOUR ? colour : clarity;
+        return 1;
+    }
+    int setGradeByText(const char*, int, DIAMOND_PRICE*) override { return 0; }
+    int setGradeValue(int value, int kind, DIAMOND_PRICE*) override
+    {
+        ++sets;
+        (kind == GRADE_COLOUR ? colour : clarity) = value;
+        return 1;
+    }
+    int optionCount(int& count, int, DIAMOND_PRICE*) override
+    {
+        count = 4;
+        return 1;
+    }
+    double pricePerCarat(DIAMOND_PRICE*) override { return 0; }
+    double qualityValue(int) override { return 0; }
+    int cutDiscount(DIAMOND_PRICE*) override { return 0; }
+    const char* qualityName(int) override { return ""; }
+    QUALITY_BOUNDS_TABLE* gradeTable(DIAMOND_PRICE*) override { return nullptr; }
+    int id() override { return 77; }
+    const char* name() override { return "Four grades"; }
+
+    int colour = 1;
+    int clarity = 4;
+    int sets = 0;
+};
+
+// Three groups; quality code 3; the bounds table it is given.
+class Groups final : public vt_test::GradingStub {
+public:
+    int info(int& n, int kind, DIAMOND_PRICE*) override
+    {
+        n = 3;
+        return kind == 3;
+    }
+    int query(int& inout, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind != 3)
+            return 0;
+        inout = group;
+        return 1;
+    }
+    int assign(int value, int, DIAMOND_PRICE*) override
+    {
+        ++assigns;
+        group = value;
+        return 1;
+    }
+    QUALITY_BOUNDS_TABLE* tableFor(DIAMOND_PRICE*) override { return table; }
+
+    int group = 0;
+    int assigns = 0;
+    QUALITY_BOUNDS_TABLE* table = nullptr;
+};
+
+TEST_F(DiamondPanel, ColourAndClarityStepsStopAtOneAndTheCount)
+{
+    FourGrades grades;
+    DIAMOND_PRICE* d = figure->model;
+    d->setPriceSource(&grades);
+    const void* colour = reinterpret_cast<void*>(static_cast<intptr_t>(GRADE_COLOUR));
+    const void* clarity = reinterpret_cast<void*>(static_cast<intptr_t>(GRADE_CLARITY));
+    EXPECT_EQ(1, StepAttribute(nullptr, d, -1, const_cast<void*>(colour)));
+    EXPECT_EQ(0, grades.sets);  // already at 1
+    EXPECT_EQ(1, StepAttribute(nullptr, d, 7, const_cast<void*>(colour)));
+    EXPECT_EQ(4, grades.colour);
+    EXPECT_EQ(4, d->firstGrade());
+    EXPECT_EQ(1, StepAttribute(nullptr, d, 1, const_cast<void*>(clarity)));
+    EXPECT_EQ(1, grades.sets);  // already at the count
+    EXPECT_EQ(1, StepAttribute(nullptr, d, -9, const_cast<void*>(clarity)));
+    EXPECT_EQ(1, grades.clarity);
+    EXPECT_EQ(1, d->secondGrade());
+    d->setPriceSource(nullptr);
+}
+
+TEST_F(DiamondPanel, GroupStepsStopAtZeroAndTheLastGroup)
+{
+    Groups groups;
+    GradingObject* before = CurrentParameterAppraiser();
+    SetCurrentParameterAppraiser(&groups);
+    EXPECT_EQ(1, StepAppraiserGroup(nullptr, figure->model, -1, nullptr));
+    EXPECT_EQ(0, groups.assigns);
+    EXPECT_EQ(1, StepAppraiserGroup(nullptr, figure->model, 5, nullptr));
+    EXPECT_EQ(2, groups.group);
+    EXPECT_EQ(1, StepAppraiserGroup(nullptr, figure->model, 1, nullptr));
+    EXPECT_EQ(1, groups.assigns);
+    SetCurrentParameterAppraiser(before);
+    EXPECT_EQ(0, StepAppraiserGroup(nullptr, nullptr, 1, nullptr));
+}
+
+TEST_F(DiamondPanel, PositionZeroPutsGradedParametersAboveTheirLowEndsAndTheTableBelowItsHighEnd)
+{
+    QUALITY_BOUNDS_TABLE table;
+    const int ids[] = {3, 7};
+    const MASS_RANGE groups[] = {{0, 100}};
+    const int qualities[] = {1, 2};
+    // Grade 0, then grade 1 (code 2, which quality code 3 uses).
+    const double values[] = {0.10, 0.20, 0.40, 0.50, 0.50, 0.60, 0.52, 0.58};
+    SetBoundsTable(table, 2, ids, 1, groups, 2, qualities, values, nullptr);
+    Groups appraiser;
+    appraiser.group = 3;
+    appraiser.table = &table;
+    GradingObject* before = OptimizationAppraiser();
+    SetOptimizationAppraiserValue(&appraiser);
+    SetAppraiserIntervalPosition(1);
+    std::unique_ptr<DIAMOND_PRICE> d(figure->model->cloneSelf());
+    EXPECT_EQ(1, MoveInAppraiserInterval(nullptr, d.get(), -1, nullptr));
+    EXPECT_EQ(0, AppraiserIntervalPosition());
+    double crown = 0;
+    double top = 0;
+    ASSERT_TRUE(d->getValue(3, &crown));
+    ASSERT_TRUE(d->getValue(7, &top));
+    EXPECT_NEAR(0.50 + 1e-8, crown, 1e-12);
+    EXPECT_NEAR(0.58 - 1e-8, top, 1e-12);
+    MoveInAppraiserInterval(nullptr, d.get(), 1, nullptr);
+    ASSERT_TRUE(d->getValue(3, &crown));
+    EXPECT_NEAR(0.60 - 1e-8, crown, 1e-12);
+    SetOptimizationAppraiserValue(before);
     SetAppraiserIntervalPosition(1);
 }
 
