@@ -294,9 +294,21 @@ void GENERAL_DIAMOND_PANEL::refreshRows()
         refreshRow(link);
 }
 
+DIAMOND_ENTRY* GENERAL_DIAMOND_PANEL::liveEntry()
+{
+    if (entry && !FindLinkTo(this, entry)) {
+        entry = nullptr;
+        delete workingDiamond;
+        workingDiamond = nullptr;
+        if (entryField)
+            entryField->setObject(nullptr);
+    }
+    return entry;
+}
+
 int GENERAL_DIAMOND_PANEL::stepRow(ROW_LISTENER* listener, int steps, int final)
 {
-    if (!entry || !workingDiamond)
+    if (!liveEntry() || !workingDiamond)
         return 0;
     pendingSteps += steps;
     if (pendingSteps != 0 && !rebuilding) {
@@ -327,7 +339,7 @@ int GENERAL_DIAMOND_PANEL::stepRow(ROW_LISTENER* listener, int steps, int final)
 
 int GENERAL_DIAMOND_PANEL::setRowText(ROW_LISTENER* listener, const char* text)
 {
-    if (!entry || !workingDiamond)
+    if (!liveEntry() || !workingDiamond)
         return 0;
     const int taken = listener->applyText(nullptr, workingDiamond, text);
     if (workingDiamond->isCorrect())
@@ -339,7 +351,7 @@ int GENERAL_DIAMOND_PANEL::setRowText(ROW_LISTENER* listener, const char* text)
 
 int GENERAL_DIAMOND_PANEL::setRowValue(ROW_LISTENER* listener, double value)
 {
-    if (!entry || !workingDiamond)
+    if (!liveEntry() || !workingDiamond)
         return 0;
     const int done = listener->applyDelta(nullptr, workingDiamond, value - listener->currentValue());
     if (workingDiamond->isCorrect())
@@ -351,7 +363,7 @@ int GENERAL_DIAMOND_PANEL::setRowValue(ROW_LISTENER* listener, double value)
 
 void GENERAL_DIAMOND_PANEL::commitWorkingCopy()
 {
-    if (!entry)
+    if (!liveEntry())
         return;
     DIAMOND_PRICE* source = workingDiamond && workingDiamond->isCorrect() ? workingDiamond : entry->model;
     if (!source)
@@ -365,6 +377,7 @@ int GENERAL_DIAMOND_PANEL::reloadRows()
 {
     if (rebuilding)
         return 0;
+    liveEntry();
     showingEntryValues = 1;
     for (FIELD_LINK* link = fieldLinks; link; link = link->next)
         link->update(entry, workingDiamond);
@@ -403,6 +416,7 @@ int GENERAL_DIAMOND_PANEL::attachEntry(DIAMOND_ENTRY* target)
 
 void GENERAL_DIAMOND_PANEL::resetWorkingCopy()
 {
+    liveEntry();
     rebuilding = 1;
     pendingSteps = 0;
     delete workingDiamond;

@@ -150,6 +150,10 @@ public:
     std::vector<EDIT*> edits;
 
 private:
+    // The attached entry while it still links to the panel; an entry
+    // deleted meanwhile is let go with the working copy.
+    DIAMOND_ENTRY* liveEntry();
+
     DIAMOND_ENTRY* readEntry_ = nullptr;
     bool hasName_ = false;
 };

@@ -19,6 +19,8 @@
 #include "ui/GeneralDiamondPanel.h"
 #include "ui/ObjectField.h"
 #include "ui/PricePanels.h"
+#include "Diamond/UserDiamond/UserDiamond.h"
+#include "Geometry/formats/PolyhedronMakers.h"
 #include "ui/ValueFields.h"
 
 #include <gtest/gtest.h>
@@ -197,12 +199,18 @@ TEST_F(DiamondPanel, DeletingTheFigureBeforeTheApplyChangesNothing)
     other->openPanel(400, 300, 1);
     GENERAL_DIAMOND_PANEL* p = only();
     ASSERT_NE(nullptr, p);
-    p->stepRow(sliderRow(p, "D"), 1, 1);
+    SLIDER_ROW* diameter = sliderRow(p, "D");
+    p->stepRow(diameter, 1, 1);
     EXPECT_FALSE(IsDeferredQueueEmpty());
-    PANEL::destroy(p);
     delete other;
     host_.runOnce();  // the apply finds no figure
     EXPECT_EQ(0, gHeard);
+    // The open panel lets the figure go: its rows edit nothing.
+    EXPECT_EQ(0, p->stepRow(diameter, 1, 1));
+    EXPECT_EQ(nullptr, p->entry);
+    EXPECT_EQ(nullptr, p->workingDiamond);
+    EXPECT_TRUE(IsDeferredQueueEmpty());
+    PANEL::destroy(p);
 }
 
 TEST_F(DiamondPanel, AnInvalidWorkingCopyIsNeverCommitted)
@@ -265,7 +273,15 @@ TEST_F(DiamondPanel, ThePositionStaysWithinZeroAndOne)
 // Four colours and four clarities; the grades are its own.
 class FourGrades final : public DiamondAppraiser {
 public:
-    int gradeText(const char*&, int, DIAMOND_PRICE*) override { return 0; }
+    int gradeText(const char*& out, int kind, DIAMOND_PRICE*) override
+    {
+        static const char* const colours[] = {"D", "E", "F", "G"};
+        static const char* const clarities[] = {"IF", "VVS1", "VS1", "SI1"};
+        if (kind != GRADE_COLOUR && kind != GRADE_CLARITY)
+            return 0;
+        out = kind == GRADE_COLOUR ? colours[colour - 1] : clarities[clarity - 1];
+        return 1;
+    }
     int gradeValue(int& out, int kind, DIAMOND_PRICE*) override
     {
         if (kind != GRADE_COLOUR && kind != GRADE_CLARITY)
@@ -285,7 +301,7 @@ public:
         count = 4;
         return 1;
     }
-    double pricePerCarat(DIAMOND_PRICE*) override { return 0; }
+    double pricePerCarat(DIAMOND_PRICE*) override { return 1000; }
     double qualityValue(int) override { return 0; }
     int cutDiscount(DIAMOND_PRICE*) override { return 0; }
     const char* qualityName(int) override { return ""; }
@@ -320,6 +336,16 @@ public:
         return 1;
     }
     QUALITY_BOUNDS_TABLE* tableFor(DIAMOND_PRICE*) override { return table; }
+    int valueText(const char*& out, int kind, DIAMOND_PRICE*) override
+    {
+        out = "Group";
+        return kind == 3;
+    }
+    int text(const char*& out, int kind, double, int) override
+    {
+        out = "Q";
+        return kind == 12;
+    }
 
     int group = 0;
     int assigns = 0;
@@ -423,6 +449,17 @@ protected:
 
 TEST_F(DiamondPanelPicture, TheCompactViewDrawsInsideItsBoxWithItsRowsOnTheGrid)
 {
+    FourGrades grades;
+    Groups appraiser;
+    GradingObject* current = CurrentParameterAppraiser();
+    GradingObject* optimisation = OptimizationAppraiser();
+    SetCurrentParameterAppraiser(&appraiser);
+    SetOptimizationAppraiserValue(&appraiser);
+    figure->model->setPriceSource(&grades);
+    figure->model->recalculate();
+    figure->copyFromModel();
+    ASSERT_GT(figure->model->price(), 0);
+
     FillScreen(7);
     figure->placed->resetColours(201);
     figure->openPanel(512, 100, 1);
@@ -437,31 +474,76 @@ TEST_F(DiamondPanelPicture, TheCompactViewDrawsInsideItsBoxWithItsRowsOnTheGrid)
                 ++outside;
     EXPECT_EQ(0, outside);
 
-    // Rows 0 to 8 stand at x 56; those with a value show text. Without a
-    // price source colour and clarity have none; without an appraiser the
-    // group and the quality row's level display have none.
-    const bool hasText[9] = {true, true, true, true, false, false, false, true, false};
+    // Rows 0 to 8: name, step, mass, diameter, colour, clarity, quality
+    // level, price, group.
     EDIT* rows[9];
     for (int r = 0; r < 9; ++r) {
         rows[r] = fieldAt(p, 56, 32 + 24 * r);
         ASSERT_NE(nullptr, rows[r]) << "row " << r;
-        EXPECT_EQ(hasText[r], holdsText(p, rows[r])) << "row " << r;
+        EXPECT_TRUE(holdsText(p, rows[r])) << "row " << r;
     }
     ASSERT_NE(nullptr, p->colourSwatch);
     const DesktopWindow* w = p->getWindow();
     EXPECT_EQ(201, Pixel(w->left + 32 + 10, w->top + 34 + 10));
 
-    // One +1 step of the diameter changes the diameter and mass rows only.
+    // One +1 step of the diameter changes the diameter, mass and price
+    // rows, not colour and clarity.
     std::vector<std::vector<int>> before;
     for (EDIT* row : rows)
         before.push_back(pixels(p, row));
     p->stepRow(sliderRow(p, "D"), 1, 1);
     host_.runOnce();
     p->show(1);
-    for (int r : {2, 3})
+    for (int r : {2, 3, 7})
         EXPECT_NE(before[r], pixels(p, rows[r])) << "row " << r;
-    for (int r : {0, 1, 4, 5, 8})
+    for (int r : {0, 1, 4, 5})
         EXPECT_EQ(before[r], pixels(p, rows[r])) << "row " << r;
+
+    PANEL::destroy(p);
+    figure->model->setPriceSource(nullptr);
+    SetCurrentParameterAppraiser(current);
+    SetOptimizationAppraiserValue(optimisation);
+}
+
+TEST_F(DiamondPanelPicture, AFieldWithoutAValueHoldsNoText)
+{
+    // No price source: no colour or clarity; no appraiser: no group.
+    figure->openPanel(512, 100, 1);
+    GENERAL_DIAMOND_PANEL* p = only();
+    ASSERT_NE(nullptr, p);
+    p->show(1);
+    for (int r : {4, 5, 8})
+        EXPECT_FALSE(holdsText(p, fieldAt(p, 56, 32 + 24 * r))) << "row " << r;
+    EXPECT_TRUE(holdsText(p, fieldAt(p, 56, 32 + 24 * 3)));
+}
+
+TEST_F(DiamondPanel, ANewDiamondWithMoreSidesKeepsTheOldColoursOnTheFirstSides)
+{
+    std::unique_ptr<POLYHEDRON> shape(MakeEllipsoidPolyhedron(1.0, 0.8, 0.6, 42));
+    auto* stone = new USERDIAMOND();
+    stone->setFromPolyhedron(shape.get(), nullptr, true, false, false);
+    stone->setSizeSingle(6.0f);
+    stone->recalculate();
+    auto* small = new DIAMOND_ENTRY(stone);
+    LinkObjects(&FiguresRoot, small);
+    small->placed->resetColours(150);
+    const int n0 = small->placed->sideCount();
+    for (int i = 0; i < n0; ++i)
+        small->placed->setSideColour(i, 10 + i % 100);
+    small->openPanel(400, 300, 1);
+    GENERAL_DIAMOND_PANEL* p = only();
+    ASSERT_NE(nullptr, p);
+    // The working copy becomes a model of more sides.
+    delete p->workingDiamond;
+    p->workingDiamond = figure->model->cloneSelf();
+    ASSERT_GT(p->workingDiamond->sideCount, n0);
+    p->commitWorkingCopy();
+    host_.runOnce();
+    ASSERT_GT(small->placed->sideCount(), n0);
+    for (int i = 0; i < small->placed->sideCount(); ++i)
+        ASSERT_EQ(i < n0 ? 10 + i % 100 : 150, small->placed->sideColour(i)) << i;
+    PANEL::destroy(p);
+    delete small;
 }
 
 // ---- Record ----------------------------------------------------------------------------------------
