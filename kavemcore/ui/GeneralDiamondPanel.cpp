@@ -120,16 +120,6 @@ public:
 
 LAYOUT_SERVICE gLayoutService;
 
-// Installs the layout service while the library is loaded.
-struct LayoutServiceInstaller {
-    LayoutServiceInstaller() { InstallDiamondHook(&gLayoutService); }
-    ~LayoutServiceInstaller()
-    {
-        if (InstalledDiamondHook() == &gLayoutService)
-            InstallDiamondHook(nullptr);
-    }
-} gLayoutServiceInstaller;
-
 // The steps of opening shared by the views once the rows are built.
 void FinishOpening(GENERAL_DIAMOND_PANEL* panel, DIAMOND_ENTRY* entry)
 {
@@ -515,8 +505,7 @@ void InstallGeneralDiamondPanel()
 {
     RegisterObjectType(&NewGeneralDiamondPanel, GENERAL_DIAMOND_PANEL_TYPE, "Diamond Panel", 0);
     SetDiamondPanelOpener(&OpenPanelOfEntry);
-    if (!InstalledDiamondHook())
-        InstallDiamondHook(&gLayoutService);
+    InstallDiamondHook(&gLayoutService);
 }
 
 GENERAL_DIAMOND_PANEL* OpenFirstDiamondPanel()

@@ -192,7 +192,8 @@ KAVEM_API int StepAppraiserGroup(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, d
 // source, clamped to 1 .. count; user is the kind.
 KAVEM_API int StepAttribute(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double steps, void* user);
 
-// Registers "Diamond Panel", installs the opener and the layout service.
+// Registers "Diamond Panel", installs the opener and the layout service
+// (at engine start, with the figure panels).
 KAVEM_API void InstallGeneralDiamondPanel();
 // The desktop's "Open" item: the compact panel of the first diamond
 // figure at the mouse.
