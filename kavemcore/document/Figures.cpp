@@ -633,6 +633,65 @@ int DIAMOND_ENTRY::itemCount()
     return 1;
 }
 
+namespace {
+
+DIAMOND_PANEL_OPENER gDiamondPanelOpener = nullptr;
+
+}  // namespace
+
+int IsGeneralDiamondPanel(const OBJECT* object)
+{
+    if (!object)
+        return 0;
+    const int type = object->getType();
+    return type == GENERAL_DIAMOND_PANEL_TYPE || type == GENERAL_DIAMOND_PANEL_TYPE2 ? 1 : 0;
+}
+
+std::vector<DIAMOND_PANEL_NOTICES*> LinkedDiamondPanels(const OBJECT* object)
+{
+    std::vector<DIAMOND_PANEL_NOTICES*> panels;
+    if (!object)
+        return panels;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* link = FindLinked(object, &IsGeneralDiamondPanel); link;
+         link = FindNextLinked(&IsGeneralDiamondPanel, link))
+        if (auto* panel = dynamic_cast<DIAMOND_PANEL_NOTICES*>(link->target()))
+            panels.push_back(panel);
+    return panels;
+}
+
+void SetDiamondPanelOpener(DIAMOND_PANEL_OPENER opener)
+{
+    gDiamondPanelOpener = opener;
+}
+
+void DIAMOND_ENTRY::setName(const char* text)
+{
+    FIGURE_ENTRY::setName(text);
+    for (DIAMOND_PANEL_NOTICES* panel : LinkedDiamondPanels(this))
+        panel->updateTitle(name);
+}
+
+void DIAMOND_ENTRY::openPanel(int x, int y, int view)
+{
+    if (view <= 0 || !gDiamondPanelOpener)
+        return;
+    if (view >= 2 && (!model || view - 1 > model->viewFormatCount()))
+        return;
+    gDiamondPanelOpener(this, x, y, view);
+}
+
+int DIAMOND_ENTRY::panelViewNumber(const char* text) const
+{
+    if (!model || !text)
+        return 0;
+    const char* cutting = model->cuttingName();
+    if (cutting && std::strcmp(cutting, text) == 0)
+        return 1;
+    const int k = model->findViewFormat(text);
+    return k > 0 ? k + 1 : 0;
+}
+
 void DIAMOND_ENTRY::setGradeA(int value)
 {
     if (value == grade1)
@@ -640,6 +699,8 @@ void DIAMOND_ENTRY::setGradeA(int value)
     grade1 = value;
     if (model)
         model->setFirstGrade(value);
+    for (DIAMOND_PANEL_NOTICES* panel : LinkedDiamondPanels(this))
+        panel->refreshColour();
 }
 
 void DIAMOND_ENTRY::setGradeB(int value)
@@ -649,6 +710,8 @@ void DIAMOND_ENTRY::setGradeB(int value)
     grade2 = value;
     if (model)
         model->setSecondGrade(value);
+    for (DIAMOND_PANEL_NOTICES* panel : LinkedDiamondPanels(this))
+        panel->refreshClarity();
 }
 
 void DIAMOND_ENTRY::setGradeC(int value)
@@ -660,6 +723,8 @@ void DIAMOND_ENTRY::setGradeC(int value)
         model->setPriceGroup(value);
         model->invalidate("Price");
     }
+    for (DIAMOND_PANEL_NOTICES* panel : LinkedDiamondPanels(this))
+        panel->setQualityValue(value);
 }
 
 void DIAMOND_ENTRY::setPresetC(int value)
@@ -690,6 +755,8 @@ void DIAMOND_ENTRY::update()
     if (model && placed)
         placed->mass = model->mass();
     NotifyCuttingListeners(this);
+    for (DIAMOND_PANEL_NOTICES* panel : LinkedDiamondPanels(this))
+        panel->reloadRows();
 }
 
 void DIAMOND_ENTRY::setPresetFlags(int flags)
@@ -703,6 +770,8 @@ void DIAMOND_ENTRY::setPresetFlags(int flags)
         setGradeB(preset2);
     if (flags & 4)
         setGradeC(preset3);
+    for (DIAMOND_PANEL_NOTICES* panel : LinkedDiamondPanels(this))
+        panel->setQualityFlags(flags);
 }
 
 std::vector<OBJECT*> Dependants(const OBJECT* object)

@@ -177,6 +177,41 @@ KAVEM_API int IsFigure(const OBJECT* object);
 KAVEM_API int IsDiamondEntry(const OBJECT* object);
 KAVEM_API int IsPolyhedronEntry(const OBJECT* object);
 
+class DIAMOND_ENTRY;
+
+enum : int {
+    GENERAL_DIAMOND_PANEL_TYPE = 1153,  // 0x0481
+    GENERAL_DIAMOND_PANEL_TYPE2 = 1154,
+};
+
+// What a diamond figure tells the general diamond panels linked to it.
+class KAVEM_API DIAMOND_PANEL_NOTICES {
+public:
+    virtual int reloadRows() = 0;
+    virtual int showSection(int n) = 0;
+    virtual void refreshColour() = 0;
+    virtual void refreshClarity() = 0;
+    virtual void setQualityValue(int priceGroup) = 0;
+    virtual void setQualityDisplay(int level) = 0;
+    virtual void setQualityFlags(int flags) = 0;
+    virtual void refreshAttribute(int kind) = 0;
+    virtual void updateTitle(const char* entryName) = 0;
+
+protected:
+    ~DIAMOND_PANEL_NOTICES() = default;
+};
+
+// 1 for a non-null object of type 1153 or 1154.
+KAVEM_API int IsGeneralDiamondPanel(const OBJECT* object);
+// The general diamond panels linked to the object, newest link first,
+// collected under the link lock.
+KAVEM_API std::vector<DIAMOND_PANEL_NOTICES*> LinkedDiamondPanels(const OBJECT* object);
+
+// Opens a diamond panel of a view for a figure at (x, y); installed by the
+// desktop. Null uninstalls.
+typedef void (*DIAMOND_PANEL_OPENER)(DIAMOND_ENTRY* entry, int x, int y, int view);
+KAVEM_API void SetDiamondPanelOpener(DIAMOND_PANEL_OPENER opener);
+
 class KAVEM_API DIAMOND_ENTRY : public FIGURE_ENTRY {
 public:
     // Empty, for reading: no model, no geometry.
@@ -202,7 +237,21 @@ public:
     const char* itemName(int i) override;
     int itemIndex(const char* name) override;
     int itemCount() override;
+    // Also retitles the linked diamond panels.
+    void setName(const char* name) override;
 
+    // Opens the diamond panel of the view through the installed opener:
+    // view 1 the compact panel, n >= 2 the model's view format n - 1;
+    // nothing for view <= 0, a view beyond the model's formats or without
+    // an opener.
+    virtual void openPanel(int x, int y, int view);
+    // The view a panel of that name shows: 1 for the model's cutting
+    // name, k + 1 for the name of its view format k, else 0.
+    int panelViewNumber(const char* name) const;
+
+    // The grade setters tell the linked diamond panels: A the colour row,
+    // B the clarity row, C the quality value; the preset flags the
+    // quality toggle.
     void setGradeA(int value);
     void setGradeB(int value);
     // Also marks the model's price stale.

@@ -3,6 +3,7 @@
 #include "ui/DebugSettingsPanel.h"
 #include "ui/DefectPanels.h"
 #include "ui/FiguresPanel.h"
+#include "ui/GeneralDiamondPanel.h"
 #include "ui/LayerPanel.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/OutsidePanel.h"
@@ -24,6 +25,11 @@ void OpenLibrary(void*)
     OpenDefectLibrary();
 }
 
+void OpenDiamond(void*)
+{
+    OpenFirstDiamondPanel();
+}
+
 void OpenDebug(void*)
 {
     OpenDebugSettingsPanel();
@@ -41,8 +47,11 @@ void InstallFigurePanels()
     RegisterLayerPanelType();
     RegisterDefectPanelTypes();
     InstallFiguresPanelHooks();
+    InstallGeneralDiamondPanel();
     AddDesktopOpenItem("Figures", "The figures with their defects and layers", &OpenFigures);
     AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);
     AddDesktopOpenItem("Defect library", "Reusable defect shapes of DEFECT.001", &OpenLibrary);
+    AddDesktopOpenItem("Diamond panel", "Mass, price, grades and cut parameters of the first diamond figure",
+                       &OpenDiamond);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
 }

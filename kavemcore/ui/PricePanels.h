@@ -16,6 +16,29 @@ KAVEM_API void SetPrivatePriceListLoaded(int value);
 // 1 when either flag is set, else 0.
 KAVEM_API int IsPriceDifferenceMode();
 
+// The bound of a shown difference: 300.00.
+KAVEM_API double PriceDifferenceLimit();
+
+// A price as the caller shows it: the value, or its difference to a
+// reference when the difference mode is on.
+struct PRICE_CELL {
+    unsigned char owner;       // the caller's
+    unsigned char difference;  // 1: value is a difference
+    unsigned char clamped;     // 1: the difference was cut to the limit
+    double value;
+};
+
+// In the difference mode FormatClampedDifference with the limit; otherwise
+// "%.2f" of the price into text (when given), answering price - reference.
+KAVEM_API double FormatPriceDifference(char* text, double price, double reference);
+// d = price - reference cut to [-limit, limit]. Into text (when given) an
+// uncut result as "%+.2f", a cut one as its absolute value "%.2f" followed
+// by "+" or "-". Answers the result.
+KAVEM_API double FormatClampedDifference(char* text, double price, double reference, double limit);
+// Fills the cell (the owner byte stays) and answers its value: the price
+// outside the mode, the difference cut to the limit in it.
+KAVEM_API double SetPriceCell(PRICE_CELL* cell, double price, double reference);
+
 // What a diamond price panel offers the figures: rows added and removed.
 class KAVEM_API DIAMOND_PRICE_ROWS {
 public:
