@@ -19,6 +19,8 @@
 #include "glue_vc/Print.h"
 #include "mainlib/TerminalOutput.h"
 
+#include "../../common/ScopedProgramDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,27 +54,8 @@ void CountEvent(void*, void*)
 
 // While it lives, the program folder is the tests' own, holding the file
 // module "Grading.so".
-class ScopedGradingProgramDir {
-public:
-    ScopedGradingProgramDir()
-    {
-        if (const char* old = std::getenv("VT_PROGRAM_DIR")) {
-            had_ = true;
-            old_ = old;
-        }
-        setenv("VT_PROGRAM_DIR", GRADING_PROGRAM_DIR, 1);
-    }
-    ~ScopedGradingProgramDir()
-    {
-        if (had_)
-            setenv("VT_PROGRAM_DIR", old_.c_str(), 1);
-        else
-            unsetenv("VT_PROGRAM_DIR");
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
+struct ScopedGradingProgramDir : vt_test::ScopedProgramDir {
+    ScopedGradingProgramDir() : ScopedProgramDir(GRADING_PROGRAM_DIR) {}
 };
 
 class GradingModuleTest : public ::testing::Test {

@@ -1,0 +1,64 @@
+#include "Device/PlacementCollectors.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kIdentityTolerance = 1e-8;
+
+double Value(const PLANE& plane, const DEVORU& p)
+{
+    return (plane.normal | p) + plane.d;
+}
+
+}  // namespace
+
+BASIS ComposeIntoFrame(const BASIS& outer, const BASIS& inner)
+{
+    SPIN spin;
+    SPIN::normalized(spin, outer.spin * inner.spin);
+    const DEVORU shift = outer.scale * outer.spin(inner.shift) + outer.shift;
+    return BASIS(spin, shift, outer.scale * inner.scale, outer.flags | inner.flags | 1);
+}
+
+DEVORU CarryPoint(const CONFORM& frame, const DEVORU& p)
+{
+    return frame.scale * frame.spin(p) + frame.shift;
+}
+
+PLANE CarryPlane(const CONFORM& frame, const PLANE& plane)
+{
+    const DEVORU n = frame.spin(plane.normal);
+    return PLANE(n, frame.scale * plane.d - (frame.shift | n));
+}
+
+bool IsIdentityConform(const CONFORM& placement)
+{
+    if (!(std::fabs(placement.scale - 1) <= kIdentityTolerance))
+        return false;
+    if (!(std::sqrt(placement.shift | placement.shift) <= kIdentityTolerance))
+        return false;
+    const DEVORU axes[3] = {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)};
+    for (const DEVORU& axis : axes) {
+        const DEVORU d = placement.spin(axis) - axis;
+        if (!(std::sqrt(d | d) <= kIdentityTolerance))
+            return false;
+    }
+    return true;
+}
+
+int ChooseLayerPlanes(PLANE out[2], const PLANE& first, const PLANE& second, const DEVORU* reference)
+{
+    const PLANE reversedFirst = -first;
+    if (!reference || Value(reversedFirst, *reference) < 0) {
+        out[0] = reversedFirst;
+        return 1;
+    }
+    if (Value(second, *reference) < 0) {
+        out[0] = second;
+        return 1;
+    }
+    out[0] = -reversedFirst;
+    out[1] = -second;
+    return 2;
+}

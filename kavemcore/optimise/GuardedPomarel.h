@@ -1,0 +1,198 @@
+#pragma once
+// Engine wrappers around the outside library's pomarel and local
+// optimisation objects. Every call out runs under a guard: an exception or
+// a processor fault of the outside code is caught and reported, and the
+// call answers false or nothing. After a fault the outside object is never
+// called again (its state is unknown); after an exception it stays in use.
+
+#include "KavemApi.h"
+#include "optimise/PomarelInterfaces.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class OBJECT;
+
+// Reference counting in slots 2 and 3, as the engine's set objects have it.
+class KAVEM_API CountedObject {
+public:
+    virtual void Reserved0() {}
+    virtual void Reserved1() {}
+    virtual int AddRef() = 0;
+    virtual int Release() = 0;
+
+protected:
+    ~CountedObject() = default;
+};
+
+// The object whose critical section serialises the reference changes of
+// the sets and wrappers it made.
+class KAVEM_API OptimizationManager : public CountedObject {
+public:
+    std::recursive_mutex criticalSection;
+
+protected:
+    ~OptimizationManager() = default;
+};
+
+// Under manager's critical section: slot 2 (AddRef) or slot 3 (Release) of
+// a, then of b; null pointers are skipped.
+KAVEM_API void AddRefPairLocked(OptimizationManager* manager, CountedObject* a, CountedObject* b);
+KAVEM_API void ReleasePairLocked(OptimizationManager* manager, CountedObject* a, CountedObject* b);
+
+// The outside set object that hands out pomarel interfaces.
+struct IPomarelSet {
+    virtual void Free() = 0;
+    virtual bool Query(const GUID& iid, void** out) = 0;
+};
+
+// A set over the outside library's store: the creating slots of the
+// pomarel wrappers. Counted from 1; the last Release deletes it.
+class KAVEM_API StationOptimizationSet : public CountedObject {
+public:
+    // source stays the caller's; model and restrictions are named in
+    // reports only.
+    StationOptimizationSet(OptimizationManager* manager, IPomarelSet* source, OBJECT* model,
+                           std::vector<OBJECT*> restrictions);
+    StationOptimizationSet(const StationOptimizationSet&) = delete;
+    StationOptimizationSet& operator=(const StationOptimizationSet&) = delete;
+
+    int AddRef() override;
+    int Release() override;
+    // A new wrapper over the source's answer, holding a reference on this
+    // set; null when the source refuses (reported once per run).
+    IPomarel2* CreatePomarel2();
+    IPomarel3* CreatePomarel3();
+
+    OptimizationManager* manager;
+    IPomarelSet* source;
+    OBJECT* model;
+    std::vector<OBJECT*> restrictions;
+
+private:
+    virtual ~StationOptimizationSet();
+    std::atomic<int> count_{1};
+};
+
+// What the two pomarel wrappers share.
+class KAVEM_API GuardedPomarelCore {
+public:
+    int errorCount() const { return errorCount_; }
+    // True after the outside object faulted: nothing is called out again.
+    bool dead() const { return dead_; }
+
+protected:
+    explicit GuardedPomarelCore(StationOptimizationSet* owner) : owner_(owner) {}
+    // Runs call under the guard; false when it failed (reported with line
+    // for a slot without a result, or as a failed search with firstError).
+    template <class F> bool forward(F&& call, const char* line);
+    template <class F> bool search(F&& call, const char* firstError, double bound);
+    // Ends the outside object through end, prints the summary and drops the
+    // reference on the owner.
+    template <class F> void finish(F&& end);
+
+private:
+    enum class Outcome { Done, Exception, Fault };
+    static Outcome run(void (*routine)(void*), void* argument);
+    void reportFailure(const char* firstError, double bound);
+    void reportFault();
+    const char* modelName() const;
+    int restrictionCount() const;
+    void summarise();
+
+    StationOptimizationSet* owner_;
+    int32_t errorCount_ = 0;
+    bool dead_ = false;
+};
+
+class KAVEM_API GuardedPomarel2 final : public IPomarel2, public GuardedPomarelCore {
+public:
+    GuardedPomarel2(StationOptimizationSet* owner, IPomarel2* outside);
+    void Free() override;
+    int GetInterfaceVersion() override { return 1; }
+    void Corvane(const POLYHEDRON* phDiamond) override;
+    void ModifyDiamondVertex(const DEVORU* pPoint, int nPoint) override;
+    bool Pomarel(double* dblResult, const CONFORM* cfConform, double dblBound) override;
+
+private:
+    ~GuardedPomarel2() = default;
+    IPomarel2* m_pPomarel;
+};
+
+class KAVEM_API GuardedPomarel3 final : public IPomarel3, public GuardedPomarelCore {
+public:
+    GuardedPomarel3(StationOptimizationSet* owner, IPomarel3* outside);
+    void Free() override;
+    void Corvane(const POLYHEDRON* phDiamond) override;
+    void ModifyDiamondVertex(const DEVORU* pPoint, int nPoint) override;
+    bool Pomarel(double* dblResult, const CONFORM* cfConform, double dblBound) override;
+    bool BoundPomarel(double* dblResult, const CONFORM* cfConform, const PLANE* aPlane, double dblBound) override;
+
+private:
+    ~GuardedPomarel3() = default;
+    IPomarel3* m_pPomarel;
+};
+
+// ---------------------------------------------------------------------------
+// Local optimisation.
+
+// An outside local-optimisation object: AddRef, Release, -, query.
+struct ILocalOptimizationObject {
+    virtual int AddRef() = 0;
+    virtual int Release() = 0;
+    virtual void Reserved2() = 0;
+    virtual int QueryInterface(const GUID& iid, void** out) = 0;
+};
+
+// Asked of the outside data object when its wrapper goes; the answer is
+// ignored.
+inline constexpr GUID IID_LocalOptimizationDataEnd = {
+    0x0B24CE11, 0xDFF0, 0x47AE, {0xAD, 0x16, 0xD1, 0x98, 0xFB, 0xD5, 0x56, 0x27}};
+
+// Counted from 1 in slots 0 (AddRef) and 1 (Release); the last Release
+// deletes.
+class KAVEM_API LocalOptimizationDataWrapper {
+public:
+    // Holds a reference on owner (may be null); takes the references of
+    // outside and extra (either may be null).
+    LocalOptimizationDataWrapper(ILocalOptimizationObject* outside, CountedObject* extra,
+                                 OptimizationManager* owner);
+    LocalOptimizationDataWrapper(const LocalOptimizationDataWrapper&) = delete;
+    LocalOptimizationDataWrapper& operator=(const LocalOptimizationDataWrapper&) = delete;
+    virtual int AddRef();
+    virtual int Release();
+
+    ILocalOptimizationObject* m_pLocalOptimizationData;
+
+protected:
+    virtual ~LocalOptimizationDataWrapper();
+
+private:
+    std::atomic<int> count_{1};
+    OptimizationManager* owner_;
+    CountedObject* extra_;
+};
+
+class KAVEM_API LocalOptimizationWrapper {
+public:
+    // Takes the references of outside, parent and extra; holds one on owner.
+    LocalOptimizationWrapper(ILocalOptimizationObject* outside, LocalOptimizationDataWrapper* parent,
+                             CountedObject* extra, OptimizationManager* owner);
+    LocalOptimizationWrapper(const LocalOptimizationWrapper&) = delete;
+    LocalOptimizationWrapper& operator=(const LocalOptimizationWrapper&) = delete;
+    virtual int AddRef();
+    virtual int Release();
+
+    ILocalOptimizationObject* m_pLocalOptimization;
+
+protected:
+    virtual ~LocalOptimizationWrapper();
+
+private:
+    std::atomic<int> count_{1};
+    OptimizationManager* owner_;
+    CountedObject* extra_;
+    LocalOptimizationDataWrapper* parent_;
+};

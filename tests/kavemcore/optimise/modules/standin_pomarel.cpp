@@ -1,0 +1,155 @@
+// An outside pomarel library for the tests: its station hands out sets
+// whose pomarel objects answer, throw or fault as the asked identifier
+// says, and counts every call made to them.
+
+#include "optimise/GuardedPomarel.h"
+#include "optimise/OptimizerLibraries.h"
+#include "standin_pomarel.h"
+
+#include <stdexcept>
+
+namespace {
+
+StandInCounters counters;
+
+bool Fail(int mode, int where)
+{
+    if (mode == STANDIN_THROWS_INT && where == STANDIN_THROWS_POMAREL)
+        throw 7;
+    if (mode == where)
+        throw std::runtime_error("stand-in failure");
+    if (mode == STANDIN_FAULTS && where == STANDIN_THROWS_POMAREL) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    }
+    return false;
+}
+
+bool Answer(double* result, double bound)
+{
+    if (bound >= STANDIN_FACTOR)
+        return false;
+    *result = STANDIN_FACTOR;
+    return true;
+}
+
+// The calls both generations share, counted and failing by mode.
+struct Behaviour {
+    int mode;
+    void free(void* self, void (*destroy)(void*))
+    {
+        ++counters.frees;
+        const int m = mode;
+        destroy(self);
+        Fail(m, STANDIN_THROWS_FREE);
+    }
+    void corvane()
+    {
+        ++counters.corvanes;
+        Fail(mode, STANDIN_THROWS_CORVANE);
+    }
+    void modify()
+    {
+        ++counters.modifies;
+        Fail(mode, STANDIN_THROWS_MODIFY);
+    }
+    bool search(int* count, double* result, double bound)
+    {
+        ++*count;
+        Fail(mode, STANDIN_THROWS_POMAREL);
+        return Answer(result, bound);
+    }
+};
+
+class StandIn2 final : public IPomarel2 {
+public:
+    explicit StandIn2(int mode) : behaviour_{mode} {}
+    void Free() override
+    {
+        behaviour_.free(this, [](void* self) { delete static_cast<StandIn2*>(self); });
+    }
+    int GetInterfaceVersion() override { return 7; }
+    void Corvane(const POLYHEDRON*) override { behaviour_.corvane(); }
+    void ModifyDiamondVertex(const DEVORU*, int) override { behaviour_.modify(); }
+    bool Pomarel(double* result, const CONFORM*, double bound) override
+    {
+        return behaviour_.search(&counters.pomarels, result, bound);
+    }
+
+private:
+    ~StandIn2() = default;
+    Behaviour behaviour_;
+};
+
+class StandIn3 final : public IPomarel3 {
+public:
+    explicit StandIn3(int mode) : behaviour_{mode} {}
+    void Free() override
+    {
+        behaviour_.free(this, [](void* self) { delete static_cast<StandIn3*>(self); });
+    }
+    void Corvane(const POLYHEDRON*) override { behaviour_.corvane(); }
+    void ModifyDiamondVertex(const DEVORU*, int) override { behaviour_.modify(); }
+    bool Pomarel(double* result, const CONFORM*, double bound) override
+    {
+        return behaviour_.search(&counters.pomarels, result, bound);
+    }
+    bool BoundPomarel(double* result, const CONFORM*, const PLANE*, double bound) override
+    {
+        return behaviour_.search(&counters.bounds, result, bound);
+    }
+
+private:
+    ~StandIn3() = default;
+    Behaviour behaviour_;
+};
+
+class StandInSet final : public IPomarelSet {
+public:
+    explicit StandInSet(int mode) : mode_(mode) {}
+    void Free() override { delete this; }
+    bool Query(const GUID& iid, void** out) override
+    {
+        if (mode_ == STANDIN_REFUSES)
+            return false;
+        if (iid == IID_IPomarel2)
+            *out = static_cast<IPomarel2*>(new StandIn2(mode_));
+        else if (iid == IID_IPomarel3)
+            *out = static_cast<IPomarel3*>(new StandIn3(mode_));
+        else
+            return false;
+        return true;
+    }
+
+private:
+    ~StandInSet() = default;
+    int mode_;
+};
+
+class Station final : public IPomarelStation {
+public:
+    void Reserved0() override {}
+    void Reserved1() override {}
+    bool Query(const GUID& iid, void** out) override
+    {
+        GUID family = iid;
+        family.data4[7] = 0;
+        if (family == IID_StandInCounters) {
+            *out = &counters;
+            return true;
+        }
+        if (family == IID_StandInSet) {
+            *out = static_cast<IPomarelSet*>(new StandInSet(iid.data4[7]));
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void* MakeStation()
+{
+    static Station station;
+    return static_cast<IPomarelStation*>(&station);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What the tests and the stand-in pomarel library agree on.
+
+#include "cutplugins/skeleton/CuttingContract.h"
+
+// The last byte of the set identifier picks how its objects behave.
+enum : int {
+    STANDIN_ANSWERS = 0,
+    STANDIN_THROWS_POMAREL = 1,  // Pomarel and BoundPomarel throw std::runtime_error
+    STANDIN_THROWS_CORVANE = 2,
+    STANDIN_THROWS_MODIFY = 3,
+    STANDIN_FAULTS = 4,  // Pomarel writes through a null pointer
+    STANDIN_REFUSES = 5,  // the set hands out nothing
+    STANDIN_THROWS_INT = 6,  // Pomarel throws an int
+    STANDIN_THROWS_FREE = 7,
+};
+
+// Answered for every bound below it.
+inline constexpr double STANDIN_FACTOR = 2.0;
+
+struct StandInCounters {
+    int pomarels, bounds, corvanes, modifies, frees;
+};
+
+inline constexpr GUID IID_StandInSet = {0x5EA70001, 0x0216, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
+inline constexpr GUID IID_StandInCounters = {0x5EA70002, 0x0216, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
+
+inline GUID StandInSetIid(int mode)
+{
+    GUID iid = IID_StandInSet;
+    iid.data4[7] = static_cast<uint8_t>(mode);
+    return iid;
+}
