@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace incl_refl_search_test {
+
 using namespace gemrender;
 
 namespace {
@@ -176,6 +178,8 @@ TEST(ReflectionOverlapsOutline, RejectsOnlyWhatLiesWhollyOutsideOneEdge)
     }
 }
 
+}  // namespace incl_refl_search_test
+
 // ---------------------------------------------------------------------------
 // The whole search on a box-shaped stone with box-shaped inclusions.
 
@@ -185,6 +189,8 @@ TEST(ReflectionOverlapsOutline, RejectsOnlyWhatLiesWhollyOutsideOneEdge)
 #include "InclusionBoxes.h"
 
 namespace incl_refl_search_test {
+
+using namespace gemrender;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // and bad counts; the registered factories of the bag and the instrument;
 // the inclusion panels' data object.
 
+#include "ObjectRecordBytes.h"
 #include "FigureTestSupport.h"
 #include "TempFolder.h"
 #include "document/Bag.h"
@@ -26,15 +27,6 @@ BAG* RootBag()
         if (IsBag(l->target()))
             return static_cast<BAG*>(l->target());
     return nullptr;
-}
-
-std::vector<unsigned char> Record(OBJECT& object)
-{
-    MEMORY_STREAM out(64);
-    const int size = object.getSize(out);
-    object.write(out);
-    EXPECT_EQ(static_cast<int>(out.size()), size);
-    return std::vector<unsigned char>(out.data(), out.data() + out.size());
 }
 
 class Bags : public FigureFixture {
@@ -125,7 +117,7 @@ TEST_F(Bags, ACountTheRecordCannotHoldIsAStreamErrorBeforeAnyEntry)
     OBJECT a;
     source.add(&a, 1);
     source.add(&a, 2);
-    std::vector<unsigned char> bytes = Record(source);
+    std::vector<unsigned char> bytes = ObjectRecordBytes(source);
     // Tag, name "B", then the count.
     const size_t at = 4 + 4 + 1;
     ASSERT_EQ(LoadLE32(&bytes[at]), 2u);

@@ -1,6 +1,7 @@
 // Figures, layers, stored diamonds and defects through project files and
 // their records: round trip, older tags and bad input.
 
+#include "ObjectRecordBytes.h"
 #include "FigureTestSupport.h"
 #include "LoopTestSupport.h"
 #include "TempFolder.h"
@@ -90,16 +91,6 @@ void ExpectSamePolyhedron(const POLYHEDRON& a, const POLYHEDRON& b)
         EXPECT_EQ(a.vertices[i].x, b.vertices[i].x);
         EXPECT_EQ(a.vertices[i].z, b.vertices[i].z);
     }
-}
-
-// The bytes an object writes, checked against its announced size.
-std::vector<unsigned char> Record(OBJECT& object)
-{
-    MEMORY_STREAM out(64);
-    const int size = object.getSize(out);
-    object.write(out);
-    EXPECT_EQ(static_cast<int>(out.size()), size) << object.getTypeName();
-    return std::vector<unsigned char>(out.data(), out.data() + out.size());
 }
 
 // Reads bytes into a fresh object; answers the bytes left unread.
@@ -314,7 +305,7 @@ TEST_F(FigureRecords, SizesMatchWhatIsWritten)
     DIAMOND_STORAGE empty;
     for (OBJECT* o : std::initializer_list<OBJECT*>{diamond, plain, crystal, fragment, layer, defect, ellipse,
                                                     &brilliantStorage, &plainStorage, &empty})
-        Record(*o);
+        ObjectRecordBytes(*o);
     delete plain;
     delete diamond;
 }
@@ -327,7 +318,7 @@ TEST_F(FigureRecords, OldFigureTagsMapColoursAndEndEarly)
     fragment->placed->setSideColour(1, 175);
     fragment->placed->setSideColour(2, 96);
     fragment->markChoice = 9;
-    std::vector<unsigned char> bytes = Record(*fragment);
+    std::vector<unsigned char> bytes = ObjectRecordBytes(*fragment);
     const size_t fe = [&] {
         for (size_t i = 0; i + 4 <= bytes.size(); ++i)
             if (std::memcmp(&bytes[i], "FE03", 4) == 0)
@@ -369,7 +360,7 @@ TEST_F(FigureRecords, BadSideColourCountIsAStreamErrorBeforeAnyColour)
 {
     auto* fragment = new POLYHEDRON_ENTRY(MakeCube());
     fragment->placed->setSideColour(0, 7);
-    std::vector<unsigned char> bytes = Record(*fragment);
+    std::vector<unsigned char> bytes = ObjectRecordBytes(*fragment);
     size_t fe = 0;
     for (size_t i = 0; i + 4 <= bytes.size(); ++i)
         if (std::memcmp(&bytes[i], "FE03", 4) == 0)
@@ -406,7 +397,7 @@ TEST_F(FigureRecords, GroupRecordMustReadItsStoredSize)
     const int32_t values[4] = {1, 2, 3, 0x10004};
     group->setValues(values);
     defect.putGroupRecord(group);
-    std::vector<unsigned char> bytes = Record(defect);
+    std::vector<unsigned char> bytes = ObjectRecordBytes(defect);
     // Kind and size of the only record sit 16 + 8 bytes before the trailing
     // sections (8 + 8 bytes of headers and the empty group name's 4).
     const size_t sizeAt = bytes.size() - 20 - 16 - 4;
@@ -448,7 +439,7 @@ TEST_F(FigureRecords, OlderDefectTagsKeepDefaultsAndAxis3IsRebuilt)
     defect.addPoint(DEVORU(0, 1, 0));
     defect.options = 1 | DEFECT_COUNT_DIMENSIONS;
     defect.computeFrame();
-    std::vector<unsigned char> bytes = Record(defect);
+    std::vector<unsigned char> bytes = ObjectRecordBytes(defect);
 
     GROUP_DEFECT same;
     EXPECT_EQ(ReadInto(same, bytes), 0);
@@ -480,7 +471,7 @@ TEST_F(FigureRecords, StoredDiamondTagsAndMagnifier)
     storage.price = 10;
     storage.setCutName("One");
     const double size = storage.model->size();
-    const std::vector<unsigned char> bytes = Record(storage);
+    const std::vector<unsigned char> bytes = ObjectRecordBytes(storage);
     const size_t scaleAt = 4 + 4 + std::strlen(storage.label) + 4 + 3 + 56;
 
     struct Case {
@@ -528,7 +519,7 @@ TEST_F(FigureRecords, StoredDiamondTagsAndMagnifier)
     // A storage without a model reads back whole, with the default model.
     DIAMOND_STORAGE empty;
     DIAMOND_STORAGE back;
-    EXPECT_EQ(ReadInto(back, Record(empty)), 0);
+    EXPECT_EQ(ReadInto(back, ObjectRecordBytes(empty)), 0);
     ASSERT_NE(back.model, nullptr);
     EXPECT_EQ(back.model->cutKind(), BRILLIANT2_KIND);
 }
@@ -538,7 +529,7 @@ TEST_F(FigureRecords, DiamondOfAKindZeroCutGoesThroughTheCuttingReference)
     auto* diamond = new DIAMOND_ENTRY(MakePlainModel());
     diamond->model->scale(1.5);
     diamond->model->recalculate();
-    const std::vector<unsigned char> bytes = Record(*diamond);
+    const std::vector<unsigned char> bytes = ObjectRecordBytes(*diamond);
     DIAMOND_ENTRY loaded;
     EXPECT_EQ(ReadInto(loaded, bytes), 0);
     ASSERT_NE(loaded.model, nullptr);
@@ -552,7 +543,7 @@ TEST_F(FigureRecords, DiamondOfAKindZeroCutGoesThroughTheCuttingReference)
 TEST_F(FigureRecords, DiamondWithoutKnownCuttingTakesTheDefaultBrilliant)
 {
     auto* diamond = new DIAMOND_ENTRY(MakeDefaultBrilliantModel());
-    std::vector<unsigned char> bytes = Record(*diamond);
+    std::vector<unsigned char> bytes = ObjectRecordBytes(*diamond);
     PutU32(bytes, 4, 999);  // a kind nobody registered
     DIAMOND_ENTRY loaded;
     ReadInto(loaded, bytes);

@@ -1,3 +1,4 @@
+#include "ObjectRecordBytes.h"
 #include "Geometry/objects/ShownObjects.h"
 
 #include "Geometry/numeric/streams/RecordBytes.h"
@@ -80,15 +81,6 @@ FACE_SET* Box()
     return faces;
 }
 
-std::vector<unsigned char> Record(OBJECT& object)
-{
-    MEMORY_STREAM stream(64);
-    const int size = object.getSize(stream);
-    object.write(stream);
-    EXPECT_EQ(static_cast<std::size_t>(size), stream.size());
-    return {stream.data(), stream.data() + stream.size()};
-}
-
 void ReadRecord(OBJECT& object, const std::vector<unsigned char>& bytes)
 {
     MEMORY_STREAM stream(bytes.size());
@@ -140,14 +132,14 @@ TEST_F(ShownObjects, SurvivesProjectSaveAndLoadByteIdentical)
     const std::string second = tmp.file("second.mmd");
     ASSERT_TRUE(SaveProjectObjectsAs(loaded, second.c_str(), 0));
     EXPECT_EQ(FileBytes(first), FileBytes(second));
-    EXPECT_EQ(Record(show), Record(*loaded));
+    EXPECT_EQ(ObjectRecordBytes(show), ObjectRecordBytes(*loaded));
 }
 
 TEST_F(ShownObjects, WithoutFacesStoresImageSizeZero)
 {
     OBJECT_SHOW show(nullptr);
     show.addSegment(DEVORU(0, 0, 0), DEVORU(1, 1, 1), 3);
-    const std::vector<unsigned char> bytes = Record(show);
+    const std::vector<unsigned char> bytes = ObjectRecordBytes(show);
     ASSERT_EQ(bytes.size(), 16u + 4u + 52u);
     EXPECT_EQ(LoadLE32(bytes.data()), 1u);
     EXPECT_EQ(LoadLE32(bytes.data() + 4), 1u);
@@ -169,7 +161,7 @@ TEST_F(ShownObjects, ReadDeletesSurplusSegmentsFromTheEnd)
     std::vector<SHOW_SEGMENT*> before;
     for (int i = 0; i < 5; ++i)
         before.push_back(target.addSegment(DEVORU(0, 0, 0), DEVORU(0, 0, 0), 9));
-    ReadRecord(target, Record(source));
+    ReadRecord(target, ObjectRecordBytes(source));
     ASSERT_EQ(target.segments.listSize, 2u);
     EXPECT_EQ(target.segments.fPtr, before[0]);
     EXPECT_EQ(target.segments.lPtr, before[1]);
@@ -182,7 +174,7 @@ TEST_F(ShownObjects, HostileOrShortRecordsThrowAndChangeNothing)
     OBJECT_SHOW source("src");
     source.addSegment(DEVORU(1, 0, 0), DEVORU(2, 0, 0), 1);
     source.setFaces(Box());
-    const std::vector<unsigned char> good = Record(source);
+    const std::vector<unsigned char> good = ObjectRecordBytes(source);
     std::vector<std::vector<unsigned char>> bad;
     auto huge = good;
     StoreLE32(huge.data() + 4, 0x7FFFFFFF);  // segment count
@@ -206,7 +198,7 @@ TEST_F(ShownObjects, DamagedImageLeavesNoFaces)
 {
     OBJECT_SHOW source("src");
     source.setFaces(Box());
-    std::vector<unsigned char> bytes = Record(source);
+    std::vector<unsigned char> bytes = ObjectRecordBytes(source);
     const std::size_t image = 16 + 4 + 3;
     bytes[image] = 'X';  // the image's magic
     OBJECT_SHOW target(nullptr);
