@@ -254,16 +254,15 @@ void OnAllSwatch(void* panel)
     static_cast<FRAGMENT_PANEL_BASE*>(panel)->colourAll();
 }
 
-struct SWATCH_ARGUMENT {
-    OCTAHEDRON_PANEL* panel;
-    int which;
-};
-
-void OnOctahedronSwatch(void* argument)
+template <int Which>
+void OnOctahedronSwatch(void* panel)
 {
-    auto* a = static_cast<SWATCH_ARGUMENT*>(argument);
-    a->panel->swatchChanged(a->which);
+    static_cast<OCTAHEDRON_PANEL*>(panel)->swatchChanged(Which);
 }
+
+constexpr SWATCH_CALLBACK kSwatchCallbacks[5] = {&OnOctahedronSwatch<0>, &OnOctahedronSwatch<1>,
+                                                 &OnOctahedronSwatch<2>, &OnOctahedronSwatch<3>,
+                                                 &OnOctahedronSwatch<4>};
 
 void OnOctahedronCombo(void* panel, OBJECT*)
 {
@@ -440,12 +439,10 @@ void OCTAHEDRON_PANEL::build()
     mass = new CRYSTAL_MASS_FIELD(this, 48, 196);
     mass->setStepSource(&step->current);
     mass->attach();
-    static thread_local std::vector<std::unique_ptr<SWATCH_ARGUMENT>> arguments;
     const int rows[5] = {66, 92, 118, 144, 196};
     for (int i = 0; i < 5; ++i) {
         swatches[i] = new COLOR_SWATCH(window, 128, rows[i], 16, 24);
-        arguments.push_back(std::make_unique<SWATCH_ARGUMENT>(SWATCH_ARGUMENT{this, i}));
-        swatches[i]->setCallback(&OnOctahedronSwatch, arguments.back().get());
+        swatches[i]->setCallback(kSwatchCallbacks[i], this);
     }
     position = new NUMBER_EDIT(this, 128, 170, 16);
     position->setValue(1);

@@ -151,6 +151,23 @@ TEST_F(FragmentPanel, SteppingFindsTheSideFacingDownOrKeepsSide)
     EXPECT_EQ(4, p->side->getValue());
 }
 
+TEST_F(FragmentPanel, TheSideSwatchColoursSideSAndTheRestTakeTheAllFacesColour)
+{
+    std::unique_ptr<POLYHEDRON_ENTRY> cube(CubeFigure(1.0));
+    POLYHEDRON_PANEL* p = OpenFragmentPanel(cube.get(), 300, 300);
+    cube->placed->setSideColour(4, 99);
+    p->side->setValue(3);
+    p->allColour->setColor(200);
+    p->sideColour->setColor(220);
+    p->sideColour->callback(p->sideColour->argument);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(i == 2 ? 220 : 200, cube->placed->sideColour(i)) << i;
+    p->allColour->setColor(190);
+    p->allColour->callback(p->allColour->argument);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(190, cube->placed->sideColour(i)) << i;
+}
+
 TEST_F(FragmentPanel, TheRecordRoundTripsWithItsFigureAndStep)
 {
     std::unique_ptr<POLYHEDRON_ENTRY> cube(CubeFigure(1.0));
