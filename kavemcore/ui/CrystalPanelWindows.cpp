@@ -1069,6 +1069,7 @@ void POLYHEDRON_ENTRY_PANEL::refreshPanel()
     OBJECT_LAYER* chosen = layer();
     cutButton->enable(chosen != nullptr);
     toggle->enable(chosen != nullptr);
+    toggle->setColors(chosen ? chosen->colour1 & 0xFF : 184, chosen ? chosen->colour2 & 0xFF : 184);
     back->redraw();
     cutButton->redraw();
     toggle->redraw();

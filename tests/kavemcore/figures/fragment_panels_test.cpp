@@ -2,6 +2,7 @@
 #include "CrystalPanelsSupport.h"
 
 #include "document/Figures.h"
+#include "document/Layer.h"
 #include "ui/FigureActions.h"
 #include "ui/Widgets.h"
 
@@ -222,6 +223,10 @@ TEST_F(FragmentPanel, TheEntryPanelMakesThroughTheFragmentAndRefillsAfterOutside
     ASSERT_EQ(cube.get(), p->fragment());
     EXPECT_FALSE(Enabled(p->back));
     EXPECT_FALSE(Enabled(p->cutButton));
+    int normal = 0, pressed = 0;
+    p->toggle->getColors(&normal, &pressed);
+    EXPECT_EQ(184, normal);  // no layer chosen
+    EXPECT_EQ(184, pressed);
     SetFields(p, kTop, 3.0, 0.5, 0, 0);
     p->make->click();
     EXPECT_EQ(12, cube->model->vertexCount);
@@ -235,6 +240,32 @@ TEST_F(FragmentPanel, TheEntryPanelMakesThroughTheFragmentAndRefillsAfterOutside
     EXPECT_EQ(kTop, p->side->getValue());
     EXPECT_NEAR(0.25, p->posX->getValue(), 1e-12);
     EXPECT_NEAR(cube->placed->mass, p->mass->getValue(), 1e-3);
+}
+
+TEST_F(FragmentPanel, CutUsesTheSecondPlaneUnlessTheToggleIsPressed)
+{
+    std::unique_ptr<POLYHEDRON_ENTRY> cube(CubeFigure(1.0));
+    auto* layer = new OBJECT_LAYER(cube.get());
+    layer->plane1 = PLANE(DEVORU(0, 0, 1), 0);       // keeps z <= 0
+    layer->plane2 = PLANE(DEVORU(0, 0, -1), 0.25);   // keeps z >= 0.25
+    layer->colour1 = 200;
+    layer->colour2 = 201;
+    POLYHEDRON_ENTRY_PANEL* p = OpenFragmentEntryPanel(cube.get(), 300, 300);
+    p->layers->selectByUser(layer, 0);
+    EXPECT_TRUE(Enabled(p->cutButton));
+    int normal = 0, pressed = 0;
+    p->toggle->getColors(&normal, &pressed);
+    EXPECT_EQ(200, normal);
+    EXPECT_EQ(201, pressed);
+    p->cutButton->click();
+    EXPECT_NEAR(4 * 0.75, cube->model->volume(), 1e-9);
+    EXPECT_TRUE(Enabled(p->back));
+    p->back->click();
+    p->toggle->click();
+    ASSERT_TRUE(p->toggle->isChecked());
+    p->cutButton->click();
+    EXPECT_NEAR(4 * 1.0, cube->model->volume(), 1e-9);
+    EXPECT_NEAR(cube->placed->mass, CaratsFromVolume(4.0, 1.0), 1e-9);
 }
 
 TEST_F(FragmentPanel, TheEntryRecordRoundTripsItsFragmentAndBothHistories)
