@@ -23,6 +23,8 @@ void CRYSTAL_PANEL::showColours() {}
 
 void CRYSTAL_PANEL::attach(OBJECT*) {}
 
+void CRYSTAL_PANEL::refill() {}
+
 void RefreshCrystalPanels(OBJECT* figure)
 {
     if (!figure)
@@ -34,13 +36,17 @@ void RefreshCrystalPanels(OBJECT* figure)
         for (OBJECT_LINK* link = figure->firstLink(); link; link = link->next()) {
             OBJECT* target = link->target();
             const int type = target ? target->getType() : 0;
-            if (type == OCTAHEDRON_PANEL_TYPE || type == POLYHEDRON_PANEL_TYPE) {
+            if (type == OCTAHEDRON_PANEL_TYPE || type == POLYHEDRON_PANEL_TYPE || type == POLYHEDRON_ENTRY_PANEL_TYPE) {
                 if (auto* panel = dynamic_cast<CRYSTAL_PANEL*>(target))
                     panels.push_back(panel);
             }
         }
     }
     for (CRYSTAL_PANEL* panel : panels) {
+        if (panel->getType() == POLYHEDRON_ENTRY_PANEL_TYPE) {
+            panel->refill();
+            continue;
+        }
         for (int k = 0; k < 32; ++k)
             panel->refreshField(k);
     }

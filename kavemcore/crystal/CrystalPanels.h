@@ -31,8 +31,12 @@ public:
     virtual void showColours();
     // Drops the previous figure of the panel's kind and links the new one.
     virtual void attach(OBJECT* figure);
+    // Refills every field and button state from the figure and redraws
+    // them (the fragment entry panel).
+    virtual void refill();
 };
 
 // For every crystal and fragment panel (types 1040, 1041) linked to the
-// figure: refreshField(k) for k = 0..31. Null does nothing.
+// figure: refreshField(k) for k = 0..31; every fragment entry panel (1042)
+// linked to it refills. Null does nothing.
 KAVEM_API void RefreshCrystalPanels(OBJECT* figure);

@@ -81,25 +81,8 @@ FIGURE_ENTRY* CopyGeometry(FIGURE_ENTRY& figure)
 void SidePullVertices(DEVORU* out, const POLYHEDRON& polyhedron, int d, const double p[4])
 {
     const POLY_SIDE& side = polyhedron.sides[d];
-    const int k = SideLoopLength(side.loop) - 1;
-    DEVORU c(0, 0, 0);
-    for (int i = 0; i < k; ++i)
-        c = c + polyhedron.vertices[side.loop[i]];
-    c = c * (1.0 / k);
     const DEVORU h = side.plane.normal * std::max(side.plane.d + p[3], 0.001);
-    const double a[3] = {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
-    const int e = a[1] > a[0] ? (a[2] > a[1] ? 2 : 1) : (a[2] > a[0] ? 2 : 0);
-    const double sign = (e == 0 ? h.x : e == 1 ? h.y : h.z) < 0 ? -1.0 : 1.0;
-    const int next = (e + 1) % 3;
-    const DEVORU s(next == 0 ? sign : 0, next == 1 ? sign : 0, next == 2 ? sign : 0);
-    DEVORU u = h & s;
-    const double length = std::sqrt(u | u);
-    u = length > 0 ? u * (1.0 / length) : u;
-    const DEVORU v = h & u;
-    const DEVORU centre = c + v * p[1] + u * p[0];
-    const double shrink = std::max(p[2], 0.001);
-    for (int i = 0; i < k; ++i)
-        out[i] = centre + (polyhedron.vertices[side.loop[i]] - centre) * shrink + h;
+    PlaceSideTop(out, polyhedron, d, h, p[0], p[1], std::max(p[2], 0.001));
 }
 
 // After every fragment edit.
@@ -129,6 +112,29 @@ void InstallGeometry(POLYHEDRON_ENTRY& fragment, POLYHEDRON* polyhedron)
 }
 
 }  // namespace
+
+void PlaceSideTop(DEVORU* out, const POLYHEDRON& polyhedron, int d, const DEVORU& h, double posX, double posY,
+                  double width)
+{
+    const POLY_SIDE& side = polyhedron.sides[d];
+    const int k = SideLoopLength(side.loop) - 1;
+    DEVORU c(0, 0, 0);
+    for (int i = 0; i < k; ++i)
+        c = c + polyhedron.vertices[side.loop[i]];
+    c = c * (1.0 / k);
+    const double a[3] = {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
+    const int e = a[1] > a[0] ? (a[2] > a[1] ? 2 : 1) : (a[2] > a[0] ? 2 : 0);
+    const double sign = (e == 0 ? h.x : e == 1 ? h.y : h.z) < 0 ? -1.0 : 1.0;
+    const int next = (e + 1) % 3;
+    const DEVORU s(next == 0 ? sign : 0, next == 1 ? sign : 0, next == 2 ? sign : 0);
+    DEVORU u = h & s;
+    const double length = std::sqrt(u | u);
+    u = length > 0 ? u * (1.0 / length) : u;
+    const DEVORU v = h & u;
+    const DEVORU centre = c + v * posY + u * posX;
+    for (int i = 0; i < k; ++i)
+        out[i] = centre + (polyhedron.vertices[side.loop[i]] - centre) * width + h;
+}
 
 POLYHEDRON_ENTRY* MakeFragmentFromFigure(FIGURE_ENTRY* figure)
 {

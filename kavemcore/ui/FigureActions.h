@@ -32,6 +32,13 @@ enum : int { POLYHEDRON_COUNT_LIMIT = 65535 };
 // POLYHEDRON_COUNT_LIMIT or d is not a side with a loop.
 KAVEM_API POLYHEDRON* PulledPolyhedron(const POLYHEDRON& polyhedron, int d, const double p[4]);
 
+// The top face of side d lifted by h: each loop vertex b becomes
+// c' + width (b - c') + h, c' being the loop's centre shifted by posX along
+// u = unit(h x e) and posY along h x u (e the axis after h's largest
+// component, signed like it).
+KAVEM_API void PlaceSideTop(DEVORU* out, const POLYHEDRON& polyhedron, int d, const DEVORU& h, double posX,
+                            double posY, double width);
+
 class OBJECT_LAYER;
 
 // A new fragment with a copy of the figure's polyhedron, its placement and

@@ -1,6 +1,10 @@
 #include "ui/FigurePanelMenu.h"
 
+#include "ui/CrystalPanelWindows.h"
 #include "ui/DebugSettingsPanel.h"
+#include "document/Figures.h"
+#include "document/Project.h"
+#include "ui/ScreenOutput.h"
 #include "ui/DefectPanels.h"
 #include "ui/FiguresPanel.h"
 #include "ui/GeneralDiamondPanel.h"
@@ -35,6 +39,35 @@ void OpenDebug(void*)
     OpenDebugSettingsPanel();
 }
 
+// The newest figure of the type on the figure list; null when none.
+OBJECT* NewestFigure(int type)
+{
+    LINK_LOCK lock;
+    OBJECT_LINK* link = FiguresRoot.findLinkOfType(type);
+    return link ? link->target() : nullptr;
+}
+
+void OpenCrystal(void*)
+{
+    int x = 0, y = 0;
+    GetMousePosition(&x, &y);
+    OpenCrystalPanel(NewestFigure(OCTAHEDRON_ENTRY_TYPE), x, y);
+}
+
+void OpenFragment(void*)
+{
+    int x = 0, y = 0;
+    GetMousePosition(&x, &y);
+    OpenFragmentPanel(NewestFigure(POLYHEDRON_ENTRY_TYPE), x, y);
+}
+
+void OpenFragmentEntry(void*)
+{
+    int x = 0, y = 0;
+    GetMousePosition(&x, &y);
+    OpenFragmentEntryPanel(NewestFigure(POLYHEDRON_ENTRY_TYPE), x, y);
+}
+
 }  // namespace
 
 void InstallFigurePanels()
@@ -48,10 +81,15 @@ void InstallFigurePanels()
     RegisterDefectPanelTypes();
     InstallFiguresPanelHooks();
     InstallGeneralDiamondPanel();
+    RegisterCrystalPanels();
     AddDesktopOpenItem("Figures", "The figures with their defects and layers", &OpenFigures);
     AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);
     AddDesktopOpenItem("Defect library", "Reusable defect shapes of DEFECT.001", &OpenLibrary);
     AddDesktopOpenItem("Diamond panel", "Mass, price, grades and cut parameters of the first diamond figure",
                        &OpenDiamond);
+    AddDesktopOpenItem("Crystal", "Thicknesses, prism, mass and face colours of the newest crystal figure",
+                       &OpenCrystal);
+    AddDesktopOpenItem("Fragment", "Extrude a side of the newest fragment figure", &OpenFragment);
+    AddDesktopOpenItem("Fragment entry", "Extrude or cut a fragment, or make one of any figure", &OpenFragmentEntry);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
 }
