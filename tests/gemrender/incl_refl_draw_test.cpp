@@ -27,6 +27,7 @@
 namespace incl_refl_draw_test {
 
 using namespace gemrender;
+using gemrender::POLYHEDRON;  // not the engine's, which a unity batch may also see
 using gemrender::test::BoxInclusion;
 using gemrender::test::BoxStone;
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace exdata_test {
+
 namespace {
 
 struct StoreRelease {
@@ -342,3 +344,5 @@ TEST(ExData, OwnCopyOutlivesTheCallersBuffer)
     EXPECT_FALSE(s->MakeOwnCopy());
     EXPECT_EQ(Saved(*s).size(), 16u);
 }
+
+}  // namespace exdata_test
