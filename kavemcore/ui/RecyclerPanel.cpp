@@ -58,9 +58,12 @@ int StartListDrag(void* model)
     return StartObjectDrag(static_cast<OBJECT*>(model), nullptr, nullptr);
 }
 
-// Leaves the owner figure with its placement kept in world terms.
+// A layer or group defect leaves its owner figure with its placement kept
+// in world terms.
 void DetachFromOwner(OBJECT* object)
 {
+    if (!IsLayer(object) && !IsGroupDefect(object))
+        return;
     auto* owner = static_cast<FIGURE_ENTRY*>(FindOwnerFigure(object));
     if (!owner)
         return;

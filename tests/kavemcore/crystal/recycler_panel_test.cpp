@@ -8,6 +8,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Photo/ObjectDrag.h"
 #include "crystal/Recycler.h"
+#include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "document/Project.h"
 #include "mainlib/Events.h"
@@ -124,12 +125,16 @@ TEST_F(Recycler, ADiamondAndAnotherFiguresLayerMoveInAndTheLayerKeepsItsWorldPla
     layer->setPlane1(PLANE(DEVORU(0, 0, 1), -0.5));
     layer->setPlane2(PLANE(DEVORU(0, 0, -1), -0.5));
     ASSERT_EQ(crystal.get(), FindOwnerFigure(layer));
+    auto* defect = new GROUP_DEFECT(crystal.get());
+    defect->placement.shift = DEVORU(1, 0, 0);
+    ASSERT_EQ(crystal.get(), FindOwnerFigure(defect));
 
     RECYCLER_PANEL* p = open();
     ASSERT_NE(nullptr, p);
     LIST_MODEL source;
     source.add(diamond.get())->selected = 1;
     source.add(layer)->selected = 1;
+    source.add(defect)->selected = 1;
     DropOn(p, &source);
 
     EXPECT_EQ(1, IsInRecycler(diamond.get()));
@@ -144,19 +149,24 @@ TEST_F(Recycler, ADiamondAndAnotherFiguresLayerMoveInAndTheLayerKeepsItsWorldPla
     EXPECT_NEAR(9.5, layer->plane2.d, 1e-12);
     EXPECT_NEAR(1.0, layer->plane1.normal.z, 1e-12);
     EXPECT_NEAR(-1.0, layer->plane2.normal.z, 1e-12);
+    // The defect's place in world terms: (1, 0, 10).
+    EXPECT_EQ(nullptr, FindOwnerFigure(defect));
+    EXPECT_NEAR(1.0, defect->placement.shift.x, 1e-12);
+    EXPECT_NEAR(10.0, defect->placement.shift.z, 1e-12);
     // Out of the source list, into the panel's.
     EXPECT_EQ(0, source.count());
-    EXPECT_EQ(2, p->objects->count());
+    EXPECT_EQ(3, p->objects->count());
 
     // Dropped again from another list: nothing changes.
     LIST_MODEL again;
     again.add(layer)->selected = 1;
     const PLANE before = layer->plane1;
     DropOn(p, &again);
-    EXPECT_EQ(2, p->objects->count());
+    EXPECT_EQ(3, p->objects->count());
     EXPECT_EQ(before.d, layer->plane1.d);
-    EXPECT_EQ(2u, recycled().size());
+    EXPECT_EQ(3u, recycled().size());
     delete layer;
+    delete defect;
 }
 
 TEST_F(Recycler, TheButtonShowsTheSelectionAndTheObjectsLeaveEveryPanelWhenTakenOut)
