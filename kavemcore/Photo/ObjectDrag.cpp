@@ -49,6 +49,11 @@ int StartDragEx(OBJECT* object, DRAG_END_FUNCTION end, void* data)
     return 1;
 }
 
+int StartObjectDrag(OBJECT* list, DRAG_END_FUNCTION end, void* data)
+{
+    return StartDragEx(list, end, data);
+}
+
 int StartDrag(OBJECT* object)
 {
     return StartDragEx(object, nullptr, nullptr);

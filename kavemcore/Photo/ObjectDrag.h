@@ -45,6 +45,10 @@ KAVEM_API void SetDragCaptureHook(DRAG_CAPTURE_HOOK hook);
 // Starts dragging the object: 1, or 0 (nothing changes) for a null
 // object, while another drag runs or when no desktop takes the mouse.
 KAVEM_API int StartDragEx(OBJECT* object, DRAG_END_FUNCTION end, void* data);
+// Starts dragging a list of objects (a list model or an object linked to
+// them); end, when given, is called with data when the drag ends. As
+// StartDragEx.
+KAVEM_API int StartObjectDrag(OBJECT* list, DRAG_END_FUNCTION end, void* data);
 // StartDragEx without an end function.
 KAVEM_API int StartDrag(OBJECT* object);
 // The object being dragged; null when none is (or it was destroyed).

@@ -5,6 +5,7 @@
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/OctaTestPanel.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Toy/WorkbenchTypes.h"
@@ -48,6 +49,7 @@ void RegisterEngineLoaders()
     SystemSettingsInit();
     RegisterIconType();
     InstallFigurePanels();
+    InstallOctaTestMenuItem();
     InitPhotoDevices();
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();

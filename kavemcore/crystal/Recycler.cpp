@@ -1,8 +1,7 @@
 #include "crystal/Recycler.h"
 
+#include "document/Figures.h"
 #include "document/Object.h"
-
-#include <vector>
 
 OBJECT RecycleList;
 
@@ -31,15 +30,8 @@ int TakeFromRecycler(OBJECT* holder)
 {
     if (!holder)
         return 0;
-    std::vector<OBJECT*> objects;
-    {
-        LINK_LOCK lock;
-        for (OBJECT_LINK* link = holder->firstLink(); link; link = link->next())
-            if (OBJECT* target = link->target())
-                objects.push_back(target);
-    }
     int taken = 0;
-    for (OBJECT* object : objects) {
+    for (OBJECT* object : LinkTargets(holder)) {
         UnlinkObjects(holder, object);
         if (UnlinkObjects(&RecycleList, object) > 0) {
             ++taken;

@@ -785,6 +785,16 @@ std::vector<OBJECT*> Dependants(const OBJECT* object)
     return out;
 }
 
+std::vector<OBJECT*> LinkTargets(const OBJECT* object)
+{
+    std::vector<OBJECT*> out;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* link = object->firstLink(); link; link = link->next())
+        if (OBJECT* target = link->target())
+            out.push_back(target);
+    return out;
+}
+
 // ---- OCTAHEDRON_ENTRY ----------------------------------------------------------------------
 
 OCTAHEDRON_ENTRY::OCTAHEDRON_ENTRY() = default;

@@ -171,6 +171,8 @@ public:
 // The kind-3 dependants of an object, newest first, collected under the
 // link lock.
 KAVEM_API std::vector<OBJECT*> Dependants(const OBJECT* object);
+// The targets of every link of the object, newest first.
+KAVEM_API std::vector<OBJECT*> LinkTargets(const OBJECT* object);
 
 // 1 for a non-null object of type 0x0A00-0x0AFF.
 KAVEM_API int IsFigure(const OBJECT* object);

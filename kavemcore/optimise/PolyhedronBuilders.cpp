@@ -111,3 +111,10 @@ POLYHEDRON* MakeOrientedBox(const POLYHEDRON& polyhedron)
     BoxCorners(corners, lo, hi, e1, e2, n);
     return BoxOfCorners(corners);
 }
+
+POLYHEDRON* MakeBoxModel(double halfSize)
+{
+    if (!(halfSize > 0))
+        return nullptr;
+    return MakeBoxPolyhedron(DEVORU(-halfSize, -halfSize, -halfSize), DEVORU(halfSize, halfSize, halfSize));
+}

@@ -30,3 +30,7 @@ KAVEM_API bool AppendPolyhedron(POLYHEDRON* dst, const POLYHEDRON* src, int vert
 // side 0's unit normal n; null without a side or a vertex, or when side 0
 // has no normal.
 KAVEM_API POLYHEDRON* MakeOrientedBox(const POLYHEDRON& polyhedron);
+// The cube with vertices at plus and minus the half size, in the box
+// topology above, side planes computed; the caller owns it. Null for a
+// half size that is not positive.
+KAVEM_API POLYHEDRON* MakeBoxModel(double halfSize);

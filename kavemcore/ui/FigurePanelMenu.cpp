@@ -6,11 +6,14 @@
 #include "document/Project.h"
 #include "ui/ScreenOutput.h"
 #include "ui/DefectPanels.h"
+#include "ui/EmulsionPanel.h"
 #include "ui/FiguresPanel.h"
 #include "ui/GeneralDiamondPanel.h"
 #include "ui/LayerPanel.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/OutsidePanel.h"
+#include "ui/RecyclerPanel.h"
+#include "ui/SceneControlPanel.h"
 
 namespace {
 
@@ -32,6 +35,21 @@ void OpenLibrary(void*)
 void OpenDiamond(void*)
 {
     OpenFirstDiamondPanel();
+}
+
+void OpenRecyclerItem(void*)
+{
+    OpenRecycler();
+}
+
+void OpenEmulsion(void*)
+{
+    OpenEmulsionPanel();
+}
+
+void OpenSceneControl(void*)
+{
+    OpenSceneControlPanel();
 }
 
 void OpenDebug(void*)
@@ -82,6 +100,7 @@ void InstallFigurePanels()
     InstallFiguresPanelHooks();
     InstallGeneralDiamondPanel();
     RegisterCrystalPanels();
+    InstallRecyclerPanelHooks();
     AddDesktopOpenItem("Figures", "The figures with their defects and layers", &OpenFigures);
     AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);
     AddDesktopOpenItem("Defect library", "Reusable defect shapes of DEFECT.001", &OpenLibrary);
@@ -91,5 +110,8 @@ void InstallFigurePanels()
                        &OpenCrystal);
     AddDesktopOpenItem("Fragment", "Extrude a side of the newest fragment figure", &OpenFragment);
     AddDesktopOpenItem("Fragment entry", "Extrude or cut a fragment, or make one of any figure", &OpenFragmentEntry);
+    AddDesktopOpenItem("Recycler", "Objects taken out of the scene; drop objects here to keep them", &OpenRecyclerItem);
+    AddDesktopOpenItem("Emulsion", "The emulsion figure and value", &OpenEmulsion);
+    AddDesktopOpenItem("Control panel", "The controls of the current scene", &OpenSceneControl);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
 }

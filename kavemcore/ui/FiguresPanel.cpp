@@ -53,16 +53,6 @@ bool IsListedFigure(const OBJECT* object)
     return type == kProcessObjectType || std::find(std::begin(kListedTypes), std::end(kListedTypes), type) != std::end(kListedTypes);
 }
 
-std::vector<OBJECT*> Targets(OBJECT* object)
-{
-    std::vector<OBJECT*> out;
-    LINK_LOCK lock;
-    for (OBJECT_LINK* link = object->firstLink(); link; link = link->next())
-        if (OBJECT* t = link->target())
-            out.push_back(t);
-    return out;
-}
-
 bool Listed(const LIST_MODEL* model, const OBJECT* object)
 {
     for (LIST_NODE* n = model->first(); n; n = n->next)
@@ -73,10 +63,7 @@ bool Listed(const LIST_MODEL* model, const OBJECT* object)
 
 std::vector<FIGURES_PANEL*> FiguresPanels()
 {
-    std::vector<FIGURES_PANEL*> out;
-    for (OBJECT* panel : PanelsOfType(FIGURES_PANEL_TYPE))
-        out.push_back(static_cast<FIGURES_PANEL*>(panel));
-    return out;
+    return PanelsOfTypeAs<FIGURES_PANEL>(FIGURES_PANEL_TYPE);
 }
 
 bool AddToPanel(OBJECT* panel, OBJECT* object, bool refresh)
@@ -102,17 +89,6 @@ int StartListDrag(void* model)
 {
     StartDrag(static_cast<OBJECT*>(model));
     return 1;
-}
-
-// Selection toggles: operation 1 on, 3 off, 2 either way with Alt.
-int SelectOn(void* list)
-{
-    return static_cast<LIST_CONTROL*>(list)->pressSelectButton(true, getkeyflags());
-}
-
-int SelectOff(void* list)
-{
-    return static_cast<LIST_CONTROL*>(list)->pressSelectButton(false, getkeyflags());
 }
 
 void SelectionChanged(void* panel)
@@ -148,7 +124,7 @@ OBJECT* Gather(OBJECT* dragged)
 void FiguresDropped(void* data)
 {
     auto* holder = static_cast<OBJECT*>(data);
-    for (OBJECT* object : Targets(holder)) {
+    for (OBJECT* object : LinkTargets(holder)) {
         if (!IsListedFigure(object))
             continue;
         {
@@ -167,7 +143,7 @@ void AttachedDropped(void* data)
 {
     auto* holder = static_cast<OBJECT*>(data);
     auto* taken = new OBJECT(0);
-    for (OBJECT* object : Targets(holder))
+    for (OBJECT* object : LinkTargets(holder))
         if ((IsGroupDefect(object) || IsLayer(object)) && NotifyColorPanels(object, false))
             LinkObjects(taken, object);
     RefreshAll();
@@ -234,9 +210,9 @@ FIGURES_PANEL::FIGURES_PANEL(int x, int y) : EDIT_PANEL(nullptr, x, y, kWidth, k
     figureDrag->tipText = "Drag the selected figures";
     attachedDrag = new IMAGE_BUTTON(window, nullptr, 128, 164, 102, 24, &StartListDrag, nullptr, nullptr, attached);
     attachedDrag->tipText = "Drag the selected defects and layers";
-    figureToggle = new TOGGLE_BUTTON(window, 0, 110, 164, 16, 24, &SelectOn, &SelectOff, figureList);
+    figureToggle = new TOGGLE_BUTTON(window, 0, 110, 164, 16, 24, &PressSelectAll, &PressSelectNone, figureList);
     figureToggle->tipText = "Select all figures or none";
-    attachedToggle = new TOGGLE_BUTTON(window, 0, 230, 164, 16, 24, &SelectOn, &SelectOff, attachedList);
+    attachedToggle = new TOGGLE_BUTTON(window, 0, 230, 164, 16, 24, &PressSelectAll, &PressSelectNone, attachedList);
     attachedToggle->tipText = "Select all attached objects or none";
     for (BITMAP_CONTROL* c : {static_cast<BITMAP_CONTROL*>(figureDrag), static_cast<BITMAP_CONTROL*>(attachedDrag),
                               static_cast<BITMAP_CONTROL*>(figureToggle), static_cast<BITMAP_CONTROL*>(attachedToggle)})
@@ -277,10 +253,10 @@ void FIGURES_PANEL::fillFigures()
     for (LIST_NODE* n = figures->firstSelected(); n; n = figures->nextSelected(n))
         kept.push_back(n->getObject());
     figures->clear();
-    for (OBJECT* object : Targets(&FiguresRoot))
+    for (OBJECT* object : LinkTargets(&FiguresRoot))
         if (IsListedFigure(object) && object->getType() != kProcessObjectType)
             figures->add(object);
-    for (OBJECT* object : Targets(&ProcessObjectsRoot))
+    for (OBJECT* object : LinkTargets(&ProcessObjectsRoot))
         if (object->getType() == kProcessObjectType)
             figures->add(object);
     for (LIST_NODE* n = figures->first(); n; n = n->next)

@@ -129,6 +129,16 @@ void ListFilterChanged(void* list)
 
 }  // namespace
 
+int PressSelectAll(void* list)
+{
+    return static_cast<LIST_CONTROL*>(list)->pressSelectButton(true, getkeyflags());
+}
+
+int PressSelectNone(void* list)
+{
+    return static_cast<LIST_CONTROL*>(list)->pressSelectButton(false, getkeyflags());
+}
+
 const char* ListNodeLabel(OBJECT* object)
 {
     if (!object)

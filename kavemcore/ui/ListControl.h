@@ -63,6 +63,11 @@ typedef OBJECT* (*LIST_DROP_MAP)(void* argument, OBJECT* object);
 // Whether a dropped object may come into the list.
 typedef bool (*LIST_DROP_FILTER)(OBJECT* object);
 
+// Select-button callbacks of a list (the argument): all on or all off,
+// inverting with Alt held; as LIST_CONTROL::pressSelectButton.
+KAVEM_API int PressSelectAll(void* list);
+KAVEM_API int PressSelectNone(void* list);
+
 // The object's name; for a reference (type code 1) its target's name.
 KAVEM_API const char* ListNodeLabel(OBJECT* object);
 

@@ -169,6 +169,15 @@ KAVEM_API TIMED_CALL* FlashPanel(PANEL* panel);
 // The objects of the type linked to PanelList, collected under the link
 // lock.
 KAVEM_API std::vector<OBJECT*> PanelsOfType(int type);
+// The same as the panel class of that type.
+template <class T>
+std::vector<T*> PanelsOfTypeAs(int type)
+{
+    std::vector<T*> out;
+    for (OBJECT* panel : PanelsOfType(type))
+        out.push_back(static_cast<T*>(panel));
+    return out;
+}
 
 // 1 for the panel classes' type codes 0x400-0x4FF.
 KAVEM_API int IsPanelTypeCode(int code);

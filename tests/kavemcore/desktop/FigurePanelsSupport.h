@@ -11,6 +11,7 @@
 #include "document/Stream.h"
 #include "mainlib/EngineFonts.h"
 #include "ui/Edit.h"
+#include "ui/ListControl.h"
 #include "ui/FigurePanelMenu.h"
 #include "ui/Menu.h"
 #include "ui/MinimisedIcons.h"
@@ -45,6 +46,15 @@ public:
     }
     std::vector<OBJECT*> objects;
 };
+
+// The objects a list model shows, in order.
+inline std::vector<OBJECT*> Objects(const LIST_MODEL* model)
+{
+    std::vector<OBJECT*> out;
+    for (LIST_NODE* n = model->first(); n; n = n->next)
+        out.push_back(n->getObject());
+    return out;
+}
 
 // A fragment figure of the cube [-h, h]^3 shifted by (x, y, z).
 inline POLYHEDRON_ENTRY* CubeFigure(double h, double x = 0, double y = 0, double z = 0)

@@ -27,15 +27,9 @@
 namespace figures_panel_test {
 
 using figure_panels::CubeFigure;
+using figure_panels::Objects;
 using figure_panels::PanelTest;
 
-std::vector<OBJECT*> Objects(const LIST_MODEL* model)
-{
-    std::vector<OBJECT*> out;
-    for (LIST_NODE* n = model->first(); n; n = n->next)
-        out.push_back(n->getObject());
-    return out;
-}
 
 void Select(LIST_MODEL* model, std::vector<OBJECT*> chosen)
 {
