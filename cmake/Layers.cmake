@@ -52,6 +52,7 @@ set(VT_ENGINE_AREA_FILES
     "api=^KavemCoreMain\\.cpp$"
     "GeometryObjects=^Geometry/objects/"
     "optimise=^crystal/DistanceCache"
+    "appraise=^crystal/(VornParameters|VariantSources)\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 
