@@ -15,6 +15,7 @@ void ForEachCrossing(POLYHEDRON* polyhedron, const DEVORU& origin, const DEVORU&
 {
     if (!polyhedron)
         return;
+    PolyhedronSidePolygons(polyhedron);  // the cache, when the service is installed
     for (int i = 0; i < polyhedron->sideCount; ++i) {
         const PLANE& plane = polyhedron->sides[i].plane;
         const double k = plane.normal | direction;

@@ -75,7 +75,7 @@ int LocalPlacementTask::step()
         return 1;
     }
     while (!(context->step < minimumStep) && !(stopFlags & 1)) {
-        if (auto* internalMax = static_cast<int32_t*>(RegistryValue("Internal Vorn(max)")); internalMax && *internalMax) {
+        if (auto* internalMax = static_cast<int32_t*>(RegistryValueByName("Internal Vorn(max)")); internalMax && *internalMax) {
             error_printf("Program support only release version of 'Internal Vorn(max)=0' parameter.\n");
             *internalMax = 0;
         }

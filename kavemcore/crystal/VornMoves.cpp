@@ -99,7 +99,7 @@ bool MoveRotation(SPIN& out, int code, double angle)
 
 double VornStepMove()
 {
-    const auto* value = static_cast<const double*>(RegistryValue("StepMove"));
+    const auto* value = static_cast<const double*>(RegistryValueByName("StepMove"));
     return value ? *value : 0.5;
 }
 

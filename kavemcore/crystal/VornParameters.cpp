@@ -14,7 +14,7 @@ namespace {
 
 double HDelta()
 {
-    const auto* value = static_cast<const double*>(RegistryValue("h-Delta"));
+    const auto* value = static_cast<const double*>(RegistryValueByName("h-Delta"));
     return value ? *value : 0.05;
 }
 

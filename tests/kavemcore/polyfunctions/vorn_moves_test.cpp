@@ -94,7 +94,9 @@ TEST(VornMoves, IdentityFrameAndUnitShift)
     // h = (-1, 0, 0): u = n x h.
     ExpectNear(u, DEVORU(0, 1, 0));
     ExpectNear(v, n & u);
-    ASSERT_EQ(*static_cast<const double*>(RegistryValue("StepMove")), 0.5);
+    const auto* stepMove = static_cast<const double*>(RegistryValueByName("StepMove"));
+    ASSERT_NE(stepMove, nullptr);
+    ASSERT_EQ(*stepMove, 0.5);
     BASIS move;
     move.flags = 0x40;
     VornContext::makeMove(move, BASIS(), 0x10001, 1.0, 2.0);
@@ -267,7 +269,7 @@ TEST(VornMoves, ScaleStep)
 
 TEST(DirectionCodes, SinglesAndPairs)
 {
-    int out[64];
+    int out[80];
     EXPECT_EQ(BuildDirectionCodes(out, 0), 0);
     EXPECT_EQ(out[0], 0);
     ASSERT_EQ(BuildDirectionCodes(out, 0x5), 4);
@@ -420,7 +422,7 @@ TEST(LocalPlacement, StopAndTheInternalSetting)
     EXPECT_TRUE(scene.fit.placements.empty());
     EXPECT_STREQ(task.name(), "Proc");
 
-    auto* internalMax = static_cast<int32_t*>(RegistryValue("Internal Vorn(max)"));
+    auto* internalMax = static_cast<int32_t*>(RegistryValueByName("Internal Vorn(max)"));
     ASSERT_NE(internalMax, nullptr);
     *internalMax = 3;
     LocalPlacementTask second(&scene.context, 0.1, 2.0, false);

@@ -186,7 +186,9 @@ TEST(ParameterDevoruOps, ClampToRanges)
     // Id 1 in [1, 2]; id 2 in [0.5, 0.5003], narrower than its h-Delta
     // margin (0.0005) but wider than 1e-6.
     BuildRanges(table, 1, 2, 0.5, 0.5003);
-    ASSERT_EQ(*static_cast<const double*>(RegistryValue("h-Delta")), 0.05);
+    const auto* hDelta = static_cast<const double*>(RegistryValueByName("h-Delta"));
+    ASSERT_NE(hDelta, nullptr);
+    ASSERT_EQ(*hDelta, 0.05);
     ParameterIdList list;
     list.add(1, 1);
     list.add(2, 2);
