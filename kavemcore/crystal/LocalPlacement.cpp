@@ -68,13 +68,15 @@ int LocalPlacementTask::step()
 {
     if (!context)
         return 1;
-    // A factor of 1 or less (or NaN) would never shrink the step below the
-    // minimum: such a pass record is refused rather than run forever.
-    if (!(factor > 1) || std::isinf(factor)) {
-        error_printf("Local placement: step factor %g is not above 1; nothing done.\n", factor);
+    // A factor of 1 or less (or NaN) never shrinks the step below the
+    // minimum, nor does any factor a minimum of 0 or less: such a pass
+    // record is refused rather than run forever.
+    if (!(factor > 1) || std::isinf(factor) || !(minimumStep > 0)) {
+        error_printf("Local placement: step factor %g and minimum step %g cannot end the search; nothing done.\n",
+                     factor, minimumStep);
         return 1;
     }
-    while (!(context->step < minimumStep) && !(stopFlags & 1)) {
+    while (context->step >= minimumStep && !(stopFlags & 1)) {
         if (auto* internalMax = static_cast<int32_t*>(RegistryValueByName("Internal Vorn(max)")); internalMax && *internalMax) {
             error_printf("Program support only release version of 'Internal Vorn(max)=0' parameter.\n");
             *internalMax = 0;

@@ -22,8 +22,9 @@ KAVEM_API int BuildPairDirectionCodes(int* out, int mask);
 
 class KAVEM_API LocalPlacementTask : public TASK {
 public:
-    // factor must be a number above 1: any other makes a task that prints
-    // why and ends at its first step without moving anything.
+    // factor must be a number above 1 and minimumStep above 0: any other
+    // makes a task that prints why and ends at its first step without
+    // moving anything. A step that is not a number ends the task too.
     LocalPlacementTask(VornContext* context, double minimumStep, double factor, bool cap);
 
     // Runs until the step is below the minimum or a stop was asked; 1.

@@ -9,16 +9,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-SPIN Quat(double w, double x, double y, double z)
-{
-    SPIN s;
-    s.w = w;
-    s.x = x;
-    s.y = y;
-    s.z = z;
-    return s;
-}
-
 double Sign(double v)
 {
     return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0;
@@ -84,14 +74,13 @@ bool MoveRotation(SPIN& out, int code, double angle)
 {
     if (!(code & (VORN_TURN_X | VORN_TURN_Y | VORN_TURN_Z)))
         return false;
-    SPIN r = Quat(1, 0, 0, 0);
+    SPIN r;
+    r.setIdentity();
     for (int j = 0; j < 3; ++j) {
         if (!(code & (VORN_TURN_X << j)))
             continue;
         const double a = (code & (0x80000 << j)) ? angle : -angle;
-        const double sn = std::sin(a / 2);
-        const SPIN factor = Quat(std::cos(a / 2), j == 0 ? sn : 0, j == 1 ? sn : 0, j == 2 ? sn : 0);
-        r = r * factor;
+        r = r * SPIN(DEVORU(j == 0, j == 1, j == 2), a);
     }
     out = r;
     return true;
@@ -113,7 +102,7 @@ void VornContext::makeMove(BASIS& move, const BASIS& frame, int code, double ste
     if (!MoveTranslation(move.shift, frame, code, VornStepMove() * step * moveUnit))
         move.shift = DEVORU(0, 0, 0);
     if (!MoveRotation(move.spin, code, kPi * step))
-        move.spin = Quat(1, 0, 0, 0);
+        move.spin.setIdentity();
     move.scale = 1.0;
 }
 

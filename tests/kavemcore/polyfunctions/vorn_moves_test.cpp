@@ -20,16 +20,6 @@ namespace vorn_moves_test {
 
 constexpr double kPi = 3.14159265358979323846;
 
-SPIN Quat(double w, double x, double y, double z)
-{
-    SPIN s;
-    s.w = w;
-    s.x = x;
-    s.y = y;
-    s.z = z;
-    return s;
-}
-
 void ExpectNear(const DEVORU& a, const DEVORU& b, double tol = 1e-12)
 {
     EXPECT_NEAR(a.x, b.x, tol);
@@ -128,13 +118,14 @@ TEST(VornMoves, LocalFrameIsOrthonormalForTurnedPlacements)
 TEST(VornMoves, CodesSelectShiftsAndTurns)
 {
     DEVORU shift(7, 7, 7);
-    SPIN spin = Quat(9, 9, 9, 9);
+    SPIN spin;
+    spin.setComponents(9, 9, 9, 9);
     // Only turn bits: no shift, out untouched.
     EXPECT_FALSE(MoveTranslation(shift, BASIS(), VORN_TURN_X | 0x80000, 1.0));
     ExpectNear(shift, DEVORU(7, 7, 7));
     // Only shift bits: no turn.
     EXPECT_FALSE(MoveRotation(spin, VORN_SHIFT_U | VORN_SHIFT_N, 0.3));
-    EXPECT_EQ(spin.w, 9.0);
+    EXPECT_EQ(spin.w, 0.5);
     BASIS move;
     VornContext::makeMove(move, BASIS(), VORN_TURN_Z, 0.5, 1.0);
     ExpectNear(move.shift, DEVORU(0, 0, 0));
@@ -146,11 +137,16 @@ TEST(VornMoves, CodesSelectShiftsAndTurns)
         int code;
         SPIN expected;
     };
+    // Each factor is (cos(a / 2), sin(a / 2) axis).
     const double a = 0.4, c = std::cos(a / 2), s = std::sin(a / 2);
-    const SPIN rx = Quat(c, s, 0, 0), ry = Quat(c, 0, s, 0), rzNeg = Quat(c, 0, 0, -s);
+    SPIN rx, rxNeg, ry, rzNeg;
+    rx.setComponents(c, s, 0, 0);
+    rxNeg.setComponents(c, -s, 0, 0);
+    ry.setComponents(c, 0, s, 0);
+    rzNeg.setComponents(c, 0, 0, -s);
     const Case cases[] = {
         {VORN_TURN_X | 0x80000, rx},
-        {VORN_TURN_X, Quat(c, -s, 0, 0)},
+        {VORN_TURN_X, rxNeg},
         {VORN_TURN_Y | 0x100000, ry},
         {VORN_TURN_Z, rzNeg},
         {VORN_TURN_X | VORN_TURN_Y | 0x80000 | 0x100000, rx * ry},
@@ -400,16 +396,25 @@ TEST(LocalPlacement, MomentumBlendOrLastMoveOrTrial)
     }
 }
 
-TEST(LocalPlacement, ABadFactorEndsAtOnce)
+TEST(LocalPlacement, AFactorOrMinimumThatCannotEndTheSearchEndsAtOnce)
 {
-    for (double factor : {1.0, 0.5, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double minimum, factor;
+    };
+    const Case cases[] = {{0.1, 1.0}, {0.1, 0.5}, {0.1, -2.0}, {0.1, nan}, {0.0, 2.0}, {-1.0, 2.0}, {nan, 2.0}};
+    for (const Case& k : cases) {
         TaskScene scene(0x3, 1.0);
-        scene.fit.otherwise = 0.5;
-        LocalPlacementTask task(&scene.context, 0.1, factor, false);
+        LocalPlacementTask task(&scene.context, k.minimum, k.factor, false);
         EXPECT_EQ(task.step(), 1);
-        EXPECT_TRUE(scene.fit.placements.empty()) << factor;
+        EXPECT_TRUE(scene.fit.placements.empty()) << k.minimum << " " << k.factor;
         EXPECT_EQ(scene.context.step, 1.0);
     }
+    // A step that is not a number tries nothing.
+    TaskScene scene(0x3, nan);
+    LocalPlacementTask task(&scene.context, 0.1, 2.0, false);
+    EXPECT_EQ(task.step(), 1);
+    EXPECT_TRUE(scene.fit.placements.empty());
 }
 
 TEST(LocalPlacement, StopAndTheInternalSetting)
