@@ -7,6 +7,12 @@
 
 #include <cstdint>
 
+class ClassLimitCheck;
+class DIAMOND_PRICE;
+class ParameterIdList;
+class ParameterMove;
+class QUALITY_BOUNDS_TABLE;
+
 class KAVEM_API ParameterDevoru {
 public:
     // No values, count 0, mask 0.
@@ -24,6 +30,26 @@ public:
     // that other has too; the mask becomes both masks or-ed. Answers this
     // vector.
     ParameterDevoru& addScaled(const ParameterDevoru& other, double factor);
+
+    // The operations with parameter lists, moves, diamonds and ranges
+    // (crystal/VornParameters.cpp).
+
+    // value[i] = move.delta(i) * factor; mask bit i set when |delta(i)|
+    // is above 1e-8 (every other bit cleared).
+    static void fromMove(ParameterDevoru& vector, const ParameterMove& move, double factor);
+    // Brings current + steps inside the ranges of the class and size range
+    // for every masked entry: a margin of 1e-6 (0.01 "h-Delta" for read ids
+    // 2 and 37 unless forceMargin) inside [lo, hi], the middle of a range
+    // no wider than the margin; steps below 1e-8 become 0 and leave the
+    // mask. Entries whose id the table does not know keep their step.
+    static void clampToRanges(ParameterDevoru& steps, const ParameterDevoru& current, const ParameterIdList& list,
+                              int classIndex, int sizeIndex, const QUALITY_BOUNDS_TABLE& ranges, bool forceMargin);
+    // Writes every value under its write id when the mask is non-zero or
+    // force is set.
+    static void writeToDiamond(const ParameterDevoru& vector, DIAMOND_PRICE* diamond, const ParameterIdList& list,
+                               bool force);
+    // Reads every value under its read id; answers the count.
+    static int readFromDiamond(ParameterDevoru& vector, DIAMOND_PRICE* diamond, const ParameterIdList& list);
 
     double* values;  // owned; null when none
     int32_t count;

@@ -3,10 +3,12 @@
 #include "glue_vc/Clock.h"
 #include "glue_vc/Print.h"
 
+#include <atomic>
+
 namespace {
 
 VornTrace gDefaultTrace;
-IVornTrace* gGlobalTrace = &gDefaultTrace;
+std::atomic<IVornTrace*> gGlobalTrace{&gDefaultTrace};
 
 }  // namespace
 
@@ -40,10 +42,10 @@ void VornTrace::finalResult(const BASIS*, DIAMOND_PRICE*, double weight)
 
 void SetGrobalVornTrace(IVornTrace* trace)
 {
-    gGlobalTrace = trace;
+    gGlobalTrace.store(trace);
 }
 
 IVornTrace* GetGlobalVornTrace()
 {
-    return gGlobalTrace;
+    return gGlobalTrace.load();
 }

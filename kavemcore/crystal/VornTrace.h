@@ -10,8 +10,14 @@
 class DIAMOND_PRICE;
 class IVornTrace;
 
-// The shared state of one placement search (the members its users read).
-struct VornContext {
+// The largest factor by which the placement's scale can grow: not above
+// lowerBound + 1e-14 means no growth beyond the bound, 0 or less an
+// invalid placement.
+typedef double (*VORN_FIT)(void* fitContext, const BASIS& placement, double lowerBound);
+
+// The shared state of one placement search. Its operations are in
+// crystal/VornMoves.cpp.
+struct KAVEM_API VornContext {
     BASIS current;   // the placement being improved
     BASIS base;      // the diamond's own placement in the search frame
     BASIS lastMove;  // the last accepted move
@@ -20,7 +26,33 @@ struct VornContext {
     double momentum = 0;
     bool lastMoveValid = false;
     IVornTrace* trace = nullptr;  // null: none
+    VORN_FIT fitCallback = nullptr;
+    void* fitContext = nullptr;
+    int* directionCodes = nullptr;  // ended by 0; null: none
+
+    // The trial move of a direction code in frame's local frame: shifts of
+    // StepMove * step * moveUnit, turns of pi * step, scale 1; move's
+    // flags are left as they are.
+    static void makeMove(BASIS& move, const BASIS& frame, int code, double step, double moveUnit);
+    // The placement current composed with (base + move); see tryMove.
+    BASIS trialPlacement(const BASIS& move) const;
+    // Evaluates the trial placement; true when the diamond can grow there
+    // by more than VORN_GAIN. k is the fit's answer.
+    bool tryMove(const BASIS& move, double& k);
+    // Grows the placed diamond as far as the fit allows and folds the
+    // growth into current; false (nothing changed) when it is invalid.
+    bool grow();
+    // Makes current the placement whose composition with base is placed
+    // (the scale, spin and shift of placed; flags or-ed with 1).
+    void setPlaced(const BASIS& placed);
+    // step *= factor (a growing step above maxStep is cut to it when clamp
+    // is set); lastMove is scaled with the step and reset when the old step
+    // was above 1000.
+    void scaleStep(double factor, bool clamp, double maxStep);
 };
+
+// Growth a trial move must beat.
+constexpr double VORN_GAIN = 1.000033333;
 
 class KAVEM_API IVornTrace {
 public:
@@ -52,6 +84,6 @@ private:
 };
 
 // The process-wide sink (null clears it); initially the engine's own
-// VornTrace. Written without a lock.
+// VornTrace. An atomic pointer: safe while searches read it.
 KAVEM_API void SetGrobalVornTrace(IVornTrace* trace);
 KAVEM_API IVornTrace* GetGlobalVornTrace();

@@ -305,6 +305,22 @@ void* RegistryValue(const char* key)
     return row ? row->storage : nullptr;
 }
 
+const REGISTRY_ROW* FindRegistryRowByName(const char* name)
+{
+    for (int i = 0; i < RegistryRowCount; ++i) {
+        const REGISTRY_ROW& row = RegistryRows[i];
+        if (std::strcmp(row.displayName ? row.displayName : row.key, name) == 0)
+            return &row;
+    }
+    return nullptr;
+}
+
+void* RegistryValueByName(const char* name)
+{
+    const REGISTRY_ROW* row = FindRegistryRowByName(name);
+    return row ? row->storage : nullptr;
+}
+
 int LightShininess()
 {
     return gRow31[0];

@@ -32,6 +32,11 @@ KAVEM_API const REGISTRY_ROW* FindRegistryRow(const char* key);
 // The storage of the row with this key (compared exactly, as the file
 // stores it); null for none.
 KAVEM_API void* RegistryValue(const char* key);
+// The row shown under this name (its display name, or its key when it has
+// none), among the rows; null for none.
+KAVEM_API const REGISTRY_ROW* FindRegistryRowByName(const char* name);
+// The storage of that row; null for none.
+KAVEM_API void* RegistryValueByName(const char* name);
 
 // "LightShininess": the first of its two values, the factor of the facet
 // light patterns' light return (1 by default).

@@ -32,19 +32,10 @@ enum : int {
     HOLDER_EDGES = 75,
 };
 
-// The value of the settings row shown under this name; null when none.
-const REGISTRY_ROW* SettingsRow(const char* name)
-{
-    for (int i = 0; i < RegistryRowCount; ++i)
-        if (RegistryRows[i].displayName && std::strcmp(RegistryRows[i].displayName, name) == 0)
-            return &RegistryRows[i];
-    return nullptr;
-}
-
 // Value k of "Contour correction" (three doubles).
 double Correction(int k)
 {
-    const REGISTRY_ROW* row = SettingsRow("Contour correction");
+    const REGISTRY_ROW* row = FindRegistryRowByName("Contour correction");
     if (!row || row->size < static_cast<int>(sizeof(double)) * (k + 1))
         return 0;
     return static_cast<const double*>(row->storage)[k];
@@ -52,7 +43,7 @@ double Correction(int k)
 
 bool CheckInterlace()
 {
-    const REGISTRY_ROW* row = SettingsRow("Check interlace");
+    const REGISTRY_ROW* row = FindRegistryRowByName("Check interlace");
     return !row || row->size < 4 || (*static_cast<const int32_t*>(row->storage) & 1);
 }
 
