@@ -871,9 +871,11 @@ TEST_F(FileBrowserTest, TheBrowserShowsItsLinesFieldsButtonsAndList)
                 n += Pixel(w->left + x, w->top + y) == value;
         return n;
     };
-    // The folder line: white with the path's text on it.
+    // The folder line: white with the path's text on it (the path is the
+    // test's own folder, as long as the build folder makes it).
     EXPECT_EQ(std::string(b->folderLine->getText()), Stored(folder_));
-    EXPECT_EQ(at(b->folderLine, b->folderLine->width() - 6, 10), 255);
+    EXPECT_EQ(at(b->folderLine, 2, 1), 255);
+    EXPECT_GT(count(b->folderLine, 255), 2 * count(b->folderLine, 176));
     EXPECT_GT(count(b->folderLine, 176), 20);
     // The name field: white with black text.
     const Control* name = b->nameField->textBox;
