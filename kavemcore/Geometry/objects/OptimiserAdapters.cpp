@@ -3,6 +3,7 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "optimise/SolverRuns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -145,4 +146,47 @@ DEVORU* DefectWorldPoint(DEFECT_POINT_SOURCE* object, int32_t* ok)
     if (ok)
         *ok = 1;
     return world;
+}
+
+CutModelSkeleton::CutModelSkeleton(DIAMOND_PRICE& model)
+{
+    double ratio = 0;
+    model.getValue(10, &ratio);
+    model.getValue(1, &length);
+    if (ratio > 1)
+        length *= ratio;
+    const int kind = model.cutKind();
+    if (kind == 256 || kind == 266)
+        mode = ratio == 1 ? 8 : 2;
+    else if (kind == 257)
+        mode = 2;
+
+    vertices.assign(model.vertices, model.vertices + model.vertexCount);
+    for (int s = 0; s < model.sideCount; ++s)
+        planes.push_back(model.sides[s].plane);
+    if (model.sideCount == 0 || !model.sides[0].loop || vertices.empty())
+        return;
+
+    const DEVORU n = model.sides[0].plane.normal;
+    double m = 0;
+    for (const DEVORU& v : vertices)
+        m = std::min(m, n.z * v.z);
+    const DEVORU axis(n.x, n.y, n.z * m);
+    const uint16_t* loop = model.sides[0].loop;
+    int k = 1;
+    while (k <= model.vertexCount && loop[k] != loop[0])
+        ++k;
+    points.resize(2 * k + 1);
+    for (int j = 0; j < k; ++j) {
+        const DEVORU& v = vertices[loop[j] < vertices.size() ? loop[j] : 0];
+        points[j] = v;
+        const DEVORU d = v - axis;
+        const DEVORU w(d.x * d.z, d.y * d.z, -(d.x * d.x + d.y * d.y));
+        size_t best = 0;
+        for (size_t i = 1; i < vertices.size(); ++i)
+            if ((w | vertices[i]) > (w | vertices[best]))
+                best = i;
+        points[k + j] = vertices[best];
+    }
+    points[2 * k] = axis;
 }

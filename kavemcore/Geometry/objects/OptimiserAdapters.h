@@ -7,6 +7,7 @@
 #include "mainlib/Task.h"
 
 #include <cstdint>
+#include <vector>
 
 class DIAMOND_PRICE;
 class SOLVER_RUN;
@@ -82,3 +83,19 @@ public:
 // scale (R point) + shift as a new DEVORU (owned by the caller) with ok = 1;
 // ok = 0 and null for a null object or point.
 KAVEM_API DEVORU* DefectWorldPoint(DEFECT_POINT_SOURCE* object, int32_t* ok);
+
+// The skeleton of a cut model handed to the optimiser: its mode (1; 8 or 2
+// for the round kinds 256 and 266, 2 for kind 257), its vertices, the loop
+// of side 0 followed by the vertex farthest out beside each loop vertex and
+// the axis point, its side planes, and its length (stretched by a girdle
+// ratio above 1). A model without sides gives no points.
+class KAVEM_API CutModelSkeleton {
+public:
+    explicit CutModelSkeleton(DIAMOND_PRICE& model);
+
+    int32_t mode = 1;
+    std::vector<DEVORU> vertices;
+    std::vector<DEVORU> points;
+    std::vector<PLANE> planes;
+    double length = 0;
+};

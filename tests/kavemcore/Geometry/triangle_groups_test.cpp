@@ -268,3 +268,36 @@ TEST(PointSegmentDistance, BeforeAlongAndBeyondTheSegment)
     for (const auto& c : cases)
         EXPECT_NEAR(PointSegmentDistance2(p, e, c.point), c.expected, 1e-12);
 }
+
+TEST(MergeHoles, HoleWhoseOuterEdgeWentIntoAnEarlierSliverStillJoinsTheOuterFace)
+{
+    // A notch puts outer vertex 4 just above hole A (a kind-2 contact on
+    // edge 4 -> 5); hole B lies nearer still to that same edge (kind 1) and
+    // merges first, moving the edge into its sliver. The edges B's merge
+    // adds start at vertex 4 too and are no closer, so A's candidate keeps
+    // naming the moved edge.
+    const DEVORU p[15] = {{0, 0, 0},     {10, 0, 0},      {10, 6, 0},      {6, 6, 0},      {5, 3, 0},
+                          {4, 6, 0},     {0, 6, 0},       {4.5, 1.8, 0},   {4.5, 2.8, 0},  {5.5, 2.8, 0},
+                          {5.5, 1.8, 0}, {4.45, 4.48, 0}, {4.45, 3.98, 0}, {3.45, 3.98, 0}, {3.45, 4.48, 0}};
+    LIST loops;
+    loops.addLast(Loop({0, 1, 2, 3, 4, 5, 6}));
+    loops.addLast(Loop({7, 8, 9, 10}));
+    loops.addLast(Loop({11, 12, 13, 14}));
+    MergeHolesIntoOuterLoops(p, loops);
+    EXPECT_EQ(loops.check(), nullptr);
+    ExpectClosedLoops(loops);
+    ASSERT_EQ(loops.listSize, 3u);
+    const LIST* outer = static_cast<const LIST*>(loops.lPtr);
+    EXPECT_EQ(outer->check(), nullptr);
+    std::set<int> corners;
+    for (const LIST_ITEM* e = outer->fPtr; e; e = e->nextPtr)
+        corners.insert(static_cast<const EDGE_ITEM*>(e)->from);
+    EXPECT_EQ(corners.size(), 15u);
+    double area = 0;
+    for (const LIST_ITEM* l = loops.fPtr; l; l = l->nextPtr)
+        for (const LIST_ITEM* e = static_cast<const LIST*>(l)->fPtr; e; e = e->nextPtr) {
+            const auto* edge = static_cast<const EDGE_ITEM*>(e);
+            area += (p[edge->from].x * p[edge->to].y - p[edge->to].x * p[edge->from].y) / 2;
+        }
+    EXPECT_NEAR(area, 55.5, 1e-9);
+}

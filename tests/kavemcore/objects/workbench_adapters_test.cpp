@@ -1,6 +1,7 @@
 // Grouped triangles shown, the rounded octahedron, named components in a
 // chooser and the optimiser test adapters.
 
+#include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/TriangleGroups.h"
 #include "Geometry/objects/ObjComp.h"
@@ -331,4 +332,46 @@ TEST(DefectWorldPoint, NullGivesNotOkAndAPlacedPointIsScaledTurnedAndShifted)
     EXPECT_NEAR(world->x, 0, 1e-12);
     EXPECT_NEAR(std::abs(world->y), 2, 1e-12);
     EXPECT_NEAR(world->z, 3, 1e-12);
+}
+
+TEST(CutModelSkeleton, BrilliantGivesTableLoopOuterPointsAxisAndPlanes)
+{
+    BRILLIANT_CUT prototype;
+    std::unique_ptr<DIAMOND_PRICE> model(prototype.cloneSelf());
+    ASSERT_GT(model->sideCount, 0);
+    const CutModelSkeleton skeleton(*model);
+    double ratio = 0, length = 0;
+    model->getValue(10, &ratio);
+    model->getValue(1, &length);
+    const int kind = model->cutKind();
+    const int expectedMode = (kind == 256 || kind == 266) ? (ratio == 1 ? 8 : 2) : kind == 257 ? 2 : 1;
+    EXPECT_EQ(skeleton.mode, expectedMode);
+    EXPECT_DOUBLE_EQ(skeleton.length, ratio > 1 ? length * ratio : length);
+    EXPECT_EQ(skeleton.vertices.size(), static_cast<size_t>(model->vertexCount));
+    EXPECT_EQ(skeleton.planes.size(), static_cast<size_t>(model->sideCount));
+    const uint16_t* loop = model->sides[0].loop;
+    size_t k = 1;
+    while (loop[k] != loop[0])
+        ++k;
+    ASSERT_EQ(skeleton.points.size(), 2 * k + 1);
+    for (size_t j = 0; j < k; ++j) {
+        EXPECT_EQ(skeleton.points[j].x, model->vertices[loop[j]].x);
+        EXPECT_EQ(skeleton.points[j].z, model->vertices[loop[j]].z);
+    }
+    const DEVORU n = model->sides[0].plane.normal;
+    EXPECT_EQ(skeleton.points[2 * k].x, n.x);
+    EXPECT_EQ(skeleton.points[2 * k].y, n.y);
+
+    // The model form of the half section reads the same four values.
+    double crown = 0, pavilion = 0, table = 0, girdle = 0;
+    model->getValue(3, &crown);
+    model->getValue(4, &pavilion);
+    model->getValue(7, &table);
+    model->getValue(2, &girdle);
+    BRILLIANT_HALF_SECTION* a = MakeBrilliantHalfSection(*model);
+    BRILLIANT_HALF_SECTION* b = MakeBrilliantHalfSection(crown, pavilion, table, girdle);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(a->points[i].y, b->points[i].y);
+    FreeBrilliantHalfSection(a);
+    FreeBrilliantHalfSection(b);
 }
