@@ -75,9 +75,18 @@ public:
     virtual void update() {}
 
     const DEVORU* point = nullptr;
-    SPIN rotation{1, 0, 0, 0};
+    SPIN rotation = Identity();
     DEVORU shift{0, 0, 0};
     double scale = 1;
+
+private:
+    static SPIN Identity()
+    {
+        SPIN q;
+        q.w = 1;
+        q.x = q.y = q.z = 0;
+        return q;
+    }
 };
 
 // scale (R point) + shift as a new DEVORU (owned by the caller) with ok = 1;

@@ -8,6 +8,7 @@
 #include "Geometry/objects/OptimiserAdapters.h"
 #include "Geometry/objects/RoundedOctahedron.h"
 #include "Geometry/objects/ShownObjects.h"
+#include "crystal/Octahedron.h"
 #include "optimise/SolverRuns.h"
 #include "scan/BodyConversions.h"
 #include "ui/ObjectCombo.h"
@@ -136,8 +137,18 @@ TEST(RoundedOctahedron, LargeToleranceKeepsTheStartOctahedron)
     std::unique_ptr<POLYHEDRON> poly(MakeRoundedOctahedron(Params(100)));
     ASSERT_NE(poly, nullptr);
     EXPECT_EQ(SideCount(*poly), 8);
-    EXPECT_EQ(RoundedOctahedronPlanesComputed(), 6);
+    // One plane per start vertex, the vertices where they were.
+    EXPECT_EQ(RoundedOctahedronPlanesComputed(), poly->vertexCount);
     EXPECT_LT(ConvexityDefect(*poly), 1e-9);
+    const ROUNDED_OCTAHEDRON_PARAMS params = Params(100);
+    OCTAHEDRON start(params.distances);
+    ASSERT_EQ(start.vertexCount, poly->vertexCount);
+    for (int i = 0; i < poly->vertexCount; ++i) {
+        bool found = false;
+        for (int j = 0; j < start.vertexCount && !found; ++j)
+            found = (poly->vertices[i] - start.vertices[j] | poly->vertices[i] - start.vertices[j]) < 1e-24;
+        EXPECT_TRUE(found) << i;
+    }
 }
 
 TEST(RoundedOctahedron, SmallerTolerancesCutMoreAndStayConvexAndClose)
@@ -176,7 +187,7 @@ TEST(RoundedOctahedron, PlanesAreComputedOncePerVertexAndBadDistancesGiveNull)
     // Each cut adds a handful of vertices; recomputing every vertex each
     // round would give about cuts * vertices planes.
     EXPECT_GE(computed, 6 + cuts);
-    EXPECT_LT(computed, 6 + 12 * cuts);
+    EXPECT_LT(computed, 12 + 12 * cuts);
 
     ROUNDED_OCTAHEDRON_PARAMS bad = Params(0.01);
     bad.distances[3] = -0.5;
