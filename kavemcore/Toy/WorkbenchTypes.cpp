@@ -1,5 +1,6 @@
 #include "Toy/WorkbenchTypes.h"
 
+#include "Geometry/objects/ObjComp.h"
 #include "Geometry/objects/ShownObjects.h"
 #include "document/TypeRegistry.h"
 
@@ -61,4 +62,5 @@ void InstallDefaultCubeSelectionModel()
 void RegisterWorkbenchObjectTypes()
 {
     RegisterObjectType(&NewObjectShow, OBJECT_SHOW_TYPE, "Object show", 0);
+    RegisterObjCompTypes();
 }

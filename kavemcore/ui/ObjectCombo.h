@@ -39,6 +39,8 @@ public:
     // The same with the modifier flags given (0x0C Ctrl).
     void selectByUser(OBJECT* object, int keyFlags);
     void removeFromHistory(OBJECT* object);
+    // Forgets every remembered object; the current one stays.
+    void clearHistory() { history_.clear(); }
     void setSelectCallback(SELECT_CALLBACK callback, void* argument);
     // Filters are asked in turn: an object is accepted when one answers 1.
     void addFilter(FILTER filter);

@@ -3,6 +3,7 @@
 #include "Geometry/Body.h"
 #include "Geometry/BodyConversions.h"
 #include "Geometry/PolyhedFile.h"
+#include "Geometry/TriangleGroups.h"
 #include "Geometry/numeric/streams/MemoryStreams.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "Photo/GrayImage.h"
@@ -349,6 +350,17 @@ OBJECT* ShowFaceSet(const char* name, const FACE_SET* faces)
     LinkObjects(&ProcessObjectsRoot, show);
     LinkObjects(&FiguresRoot, show);
     return show;
+}
+
+OBJECT* ShowTriangleGroups(const char* name, const GROUPED_TRIANGLES* triangles)
+{
+    FACE_SET faces;
+    if (!MergeTriangleGroups(triangles, &faces))
+        return nullptr;
+    OBJECT* shown = ShowFaceSet(name, &faces);
+    if (shown && !IsObjectShow(shown))
+        shown->setName(name);
+    return shown;
 }
 
 OBJECT_SHOW* MakeObjectShow(const char* name, LIST* segments)

@@ -108,6 +108,10 @@ KAVEM_API void RegisterObjectDot2View();
 // the faces, announced and linked to the process-object and figure roots.
 // Answers the object made.
 KAVEM_API OBJECT* ShowFaceSet(const char* name, const FACE_SET* faces);
+// The faces of grouped triangles (MergeTriangleGroups) shown as by
+// ShowFaceSet; a figure takes the name. Null for input that does not merge.
+struct GROUPED_TRIANGLES;
+KAVEM_API OBJECT* ShowTriangleGroups(const char* name, const GROUPED_TRIANGLES* triangles);
 // A new OBJECT_SHOW taking over the list's segments (the list is left
 // empty), announced and linked to no root.
 KAVEM_API OBJECT_SHOW* MakeObjectShow(const char* name, LIST* segments);
