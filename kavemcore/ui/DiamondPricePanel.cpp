@@ -549,9 +549,8 @@ void TOTAL_PANEL::recompute()
     if (crystalPrice == 0) {
         effect->setText("N / A");
     } else {
-        effect->setValue(p / crystalPrice);
+        effect->setValueText(p / crystalPrice);
     }
-    for (EDIT* field : std::initializer_list<EDIT*>{names, count, mass, price})
 }
 
 DIAMOND_PRICE_PANEL* OpenDiamondPriceList(int x, int y)

@@ -87,8 +87,8 @@ TEST_F(PricePanel, TheMenuOpensOneTitledPanelOfTheTestDiamondAndASecondChoiceFla
     EXPECT_EQ("Test diamond", p->diamondField->getValue());
     EXPECT_FALSE(p->mass->isReadOnly());
     EXPECT_TRUE(p->massGroup->isReadOnly());
-    EXPECT_EQ(422, p->getWindow()->width());
-    EXPECT_EQ(388, p->getWindow()->height());
+    EXPECT_EQ(422, p->getWindow()->width);
+    EXPECT_EQ(388, p->getWindow()->height);
     ChooseFromOpenMenu("Diamond price...", 512, 100);
     EXPECT_EQ(1u, panels(DIAMOND_PRICE_PANEL_TYPE).size());
 }
@@ -156,8 +156,8 @@ TEST_F(PricePanel, AMarquisOfAQuarterCaratIsPricedFivePercentUpAndQualityMultipl
     EXPECT_EQ(10, p->quality->getValue());
     EXPECT_NEAR(perCarat * 1.05 * 1.10 * 0.25, p->price->getValue(), 1e-9);
     // No crystal: both effects are not available.
-    EXPECT_EQ("N / A", p->effect1->getValue());
-    EXPECT_EQ("N / A", p->effect2->getValue());
+    EXPECT_EQ("N / A", p->effect1->EDIT::getValue());
+    EXPECT_EQ("N / A", p->effect2->EDIT::getValue());
 }
 
 TEST_F(PricePanel, APricedProjectDiamondKeepsTheQualityAsItsNegatedPriceGroup)
@@ -208,8 +208,8 @@ TEST_F(PricePanel, TicksChangeTheTotalsAndEffectsAtOnce)
     ASSERT_EQ(1u, totals.size());
     auto* total = static_cast<TOTAL_PANEL*>(totals.front());
     EXPECT_STREQ("TOTAL", total->getTitle());
-    EXPECT_EQ(148, total->getWindow()->width());
-    EXPECT_EQ(164, total->getWindow()->height());
+    EXPECT_EQ(148, total->getWindow()->width);
+    EXPECT_EQ(164, total->getWindow()->height);
     EXPECT_EQ(" B", total->names->getValue());
     EXPECT_EQ(1, total->count->getValue());
     EXPECT_DOUBLE_EQ(b->price / 1000.0, total->effect->getValue());
@@ -307,7 +307,7 @@ TEST_F(PricePanel, AStoredPanelComesBackThroughItsRegisteredTypeAndAWrongTagIsRe
 
     RefStream bad;
     p->write(bad);
-    std::string bytes(static_cast<const char*>(bad.data()), bad.size());
+    std::string bytes(reinterpret_cast<const char*>(bad.data()), bad.size());
     bytes[bytes.size() - 1] = 'X';
     RefStream wrong;
     wrong.write(bytes.data(), static_cast<int>(bytes.size()));
