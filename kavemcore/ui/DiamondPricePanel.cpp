@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -241,11 +242,21 @@ void DIAMOND_PRICE_PANEL::write(STREAM& stream)
 
 void DIAMOND_PRICE_PANEL::read(STREAM& stream)
 {
+    const PANEL_WINDOW* w = getWindow();
+    const int x = w->left;
+    const int y = w->top;
+    const int width = w->width;
+    const int height = w->height;
+    const std::string title = getTitle() ? getTitle() : "";
     EDIT_PANEL::read(stream);
     char tag[4];
     stream.read(tag, 4);
-    if (std::memcmp(tag, kTag, 4) != 0)
+    if (std::memcmp(tag, kTag, 4) != 0) {
+        // The bounds and the title as they were before the record.
+        setRect(x, y, width, height);
+        setTitle(title.c_str());
         ThrowStreamError();
+    }
 }
 
 void DIAMOND_PRICE_PANEL::setPricedDiamond(DIAMOND_ENTRY* figure)

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace diamond_price_panel_test {
@@ -53,6 +54,7 @@ protected:
     {
         auto* d = new DIAMOND_ENTRY(MakeDefaultBrilliantModel());
         d->setName(name);
+        AnnounceObjectRename(d);
         diamonds_.push_back(d);
         return d;
     }
@@ -306,14 +308,64 @@ TEST_F(PricePanel, AStoredPanelComesBackThroughItsRegisteredTypeAndAWrongTagIsRe
     PANEL::destroy(copy);
 
     RefStream bad;
+    p->setRect(300, 200, 422, 388);
+    p->setTitle("CHANGED");
     p->write(bad);
     std::string bytes(reinterpret_cast<const char*>(bad.data()), bad.size());
     bytes[bytes.size() - 1] = 'X';
     RefStream wrong;
     wrong.write(bytes.data(), static_cast<int>(bytes.size()));
-    auto* other = new DIAMOND_PRICE_PANEL;
+    auto* other = new DIAMOND_PRICE_PANEL(40, 50);
     EXPECT_ANY_THROW(other->read(wrong));
+    EXPECT_EQ(40, other->getWindow()->left);
+    EXPECT_EQ(50, other->getWindow()->top);
+    EXPECT_STREQ("DIAMOND PRICE LIST", other->getTitle());
     PANEL::destroy(other);
+}
+
+class PricePanelPicture : public PricePanel {
+protected:
+    // The window's pixels in rows y0..y1 (window coordinates), columns
+    // x0..x1.
+    static std::vector<int> area(DIAMOND_PRICE_PANEL* p, int x0, int x1, int y0, int y1)
+    {
+        const PANEL_WINDOW* w = p->getWindow();
+        std::vector<int> out;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                out.push_back(Pixel(w->left + x, w->top + y));
+        return out;
+    }
+};
+
+TEST_F(PricePanelPicture, NineRowsLeaveThePanelBelowTheListAsItWasAndTheArrowShiftsTheListUpOneRow)
+{
+    DIAMOND_PRICE_PANEL* p = OpenDiamondPriceList(512, 100);
+    ASSERT_NE(nullptr, p);
+    const PANEL_WINDOW* w = p->getWindow();
+    EXPECT_EQ(301, w->left);
+    EXPECT_EQ(92, w->top);
+    EXPECT_EQ(722, w->left + w->width - 1);
+    EXPECT_EQ(479, w->top + w->height - 1);
+    std::vector<DIAMOND_ENTRY*> ds;
+    for (int i = 0; i < 8; ++i)
+        ds.push_back(diamond(("D" + std::to_string(i)).c_str()));
+    p->show(1);
+    const std::vector<int> belowWithEight = area(p, 0, w->width - 1, 252, w->height - 1);
+    ds.push_back(diamond("D8"));
+    p->show(1);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(364, rowOf(p, ds[k])->tick->box.left) << k;
+        EXPECT_EQ(60 + 24 * k, rowOf(p, ds[k])->tick->box.top) << k;
+    }
+    EXPECT_EQ(belowWithEight, area(p, 0, w->width - 1, 252, w->height - 1));
+    const std::vector<int> list = area(p, 236, 395, 84, 251);
+    const std::vector<int> top = area(p, 236, 395, 60, 227);
+    EXPECT_GT(std::set<int>(list.begin(), list.end()).size(), 2u);
+    p->upArrow->click();
+    const std::vector<int> moved = area(p, 236, 395, 60, 227);
+    EXPECT_EQ(list, moved);
+    EXPECT_NE(top, moved);
 }
 
 }  // namespace diamond_price_panel_test
