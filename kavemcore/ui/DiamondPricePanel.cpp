@@ -9,6 +9,7 @@
 #include "document/Stream.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
+#include "ui/Menu.h"
 #include "ui/ObjectField.h"
 #include "ui/PriceLists.h"
 #include "ui/TextLabel.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -114,6 +116,22 @@ void ShowEffect(NUMBER_EDIT* field, double numerator, double denominator)
     field->setValue(numerator / denominator);
 }
 
+void ChoosePriceList(void* number)
+{
+    SelectPriceList(static_cast<int>(reinterpret_cast<intptr_t>(number)));
+}
+
+// One item per price list name.
+void FillPriceListChoices(MENU* menu, void*)
+{
+    for (int i = 1; i <= PriceListCount(); ++i) {
+        MENU_ITEM* item = menu->addItem(&ChoosePriceList, reinterpret_cast<void*>(static_cast<intptr_t>(i)),
+                                        PriceListName(i), 0);
+        if (item)
+            item->tipText = "Price the diamonds from this price list";
+    }
+}
+
 void ReadOnly(EDIT* field)
 {
     field->setEnabled(false);
@@ -194,6 +212,7 @@ void DIAMOND_PRICE_PANEL::build()
     truncate->attach();
     priceListButton = new BITMAP_CONTROL(w, 236, 32, 96, 24);
     priceListButton->setText(CurrentPriceListName());
+    priceListButton->setContextMenu(&FillPriceListChoices);
     priceListButton->attach();
     upArrow = new IMAGE_BUTTON(w, nullptr, 396, 220, 16, 16, nullptr, &UpPressed, nullptr, this);
     upArrow->attach();

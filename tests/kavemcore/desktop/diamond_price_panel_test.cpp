@@ -278,7 +278,16 @@ TEST_F(PricePanel, ReselectingTheCurrentPriceListDoesNotReloadItsTable)
     DIAMOND_PRICE_PANEL* p = open();
     ASSERT_NE(nullptr, p);
     typeMass(p, 0.35);
-    SelectPriceList(2);
+    // The price list button's context menu offers both lists.
+    ASSERT_EQ(1, p->priceListButton->showContextMenu(nullptr));
+    ASSERT_EQ(1, GetPopupMenuCount());
+    MENU_ITEM* item = GetPopupMenu(0)->findItem(table.string().c_str());
+    ASSERT_NE(nullptr, item);
+    ASSERT_NE(nullptr, item->tipText);
+    ASSERT_NE(nullptr, GetPopupMenu(0)->findItem("PRICE.TXT"));
+    item->click();
+    CloseAllPopupMenus();
+    EXPECT_EQ(2, CurrentPriceListNumber());
     EXPECT_EQ(1u << 3, LoadedPriceClasses());
     EXPECT_EQ(1000, p->pricePerCarat->getValue());
     EXPECT_STREQ(table.string().c_str(), p->priceListButton->getText());
