@@ -46,10 +46,11 @@ public:
     virtual void addFigureRow(OBJECT* figure) = 0;
     // Removes the figure's rows, clips and redraws.
     virtual void removeFigureRows(OBJECT* figure) = 0;
-    // Sets the crystal fields and recomputes the effects.
-    virtual void setCrystal(double mass, double price) = 0;
+    // Sets the crystal fields and recomputes the effects. Nothing here.
+    virtual void setCrystal(double, double) {}
     // Another price list became current: its name shown, prices again.
-    virtual void priceListChanged() = 0;
+    // Nothing here.
+    virtual void priceListChanged() {}
 
 protected:
     ~DIAMOND_PRICE_ROWS() = default;

@@ -185,6 +185,29 @@ TEST_F(PricePanel, APricedProjectDiamondKeepsTheQualityAsItsNegatedPriceGroup)
     EXPECT_FALSE(p->mass->isReadOnly());
 }
 
+TEST_F(PricePanel, ACuttingChangeReloadsThePricedDiamond)
+{
+    DIAMOND_PRICE_PANEL* p = open();
+    ASSERT_NE(nullptr, p);
+    DIAMOND_ENTRY* d = diamond("Stone");
+    NotifyCuttingListeners(nullptr);  // the test diamond: nothing to load
+    EXPECT_EQ(nullptr, p->pricedDiamond());
+    rowOf(p, d)->select->click();
+    ASSERT_EQ(d, p->pricedDiamond());
+    d->grade1 = 4;
+    d->grade2 = 5;
+    d->grade3 = -20;
+    NotifyCuttingListeners(nullptr);
+    EXPECT_EQ(4, p->colourGroup->getValue());
+    EXPECT_EQ(5, p->defectGroup->getValue());
+    EXPECT_EQ(20, p->quality->getValue());
+    EXPECT_EQ(-20, d->grade3);
+    // Deselecting returns to the test diamond.
+    rowOf(p, d)->select->click();
+    EXPECT_EQ(nullptr, p->pricedDiamond());
+    EXPECT_EQ("Test diamond", p->diamondField->EDIT::getValue());
+}
+
 TEST_F(PricePanel, TicksChangeTheTotalsAndEffectsAtOnce)
 {
     DIAMOND_PRICE_PANEL* p = open();
