@@ -194,9 +194,9 @@ TEST_F(PricePanel, ACuttingChangeReloadsThePricedDiamond)
     EXPECT_EQ(nullptr, p->pricedDiamond());
     rowOf(p, d)->select->click();
     ASSERT_EQ(d, p->pricedDiamond());
-    d->grade1 = 4;
-    d->grade2 = 5;
-    d->grade3 = -20;
+    d->setGradeA(4);
+    d->setGradeB(5);
+    d->setGradeC(-20);
     NotifyCuttingListeners(nullptr);
     EXPECT_EQ(4, p->colourGroup->getValue());
     EXPECT_EQ(5, p->defectGroup->getValue());
