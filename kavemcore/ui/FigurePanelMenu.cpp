@@ -6,6 +6,8 @@
 #include "document/Project.h"
 #include "ui/ScreenOutput.h"
 #include "ui/DefectPanels.h"
+#include "ui/DiamondPricePanel.h"
+#include "Device/PanelPositions.h"
 #include "ui/EmulsionPanel.h"
 #include "ui/FiguresPanel.h"
 #include "ui/GeneralDiamondPanel.h"
@@ -52,6 +54,14 @@ void OpenSceneControl(void*)
     OpenSceneControlPanel();
 }
 
+void OpenDiamondPrice(void*)
+{
+    int x = 0;
+    int y = 0;
+    GetPanelPosition(&x, &y, DIAMOND_PRICE_PANEL_TYPE);
+    OpenDiamondPriceList(x, y);
+}
+
 void OpenDebug(void*)
 {
     OpenDebugSettingsPanel();
@@ -95,6 +105,7 @@ void InstallFigurePanels()
         return;
     installed = true;
     RegisterOutsidePanelType();
+    RegisterDiamondPricePanelType();
     RegisterLayerPanelType();
     RegisterDefectPanelTypes();
     InstallFiguresPanelHooks();
@@ -113,5 +124,7 @@ void InstallFigurePanels()
     AddDesktopOpenItem("Recycler", "Objects taken out of the scene; drop objects here to keep them", &OpenRecyclerItem);
     AddDesktopOpenItem("Emulsion", "The emulsion figure and value", &OpenEmulsion);
     AddDesktopOpenItem("Control panel", "The controls of the current scene", &OpenSceneControl);
+    AddDesktopOpenItem("Diamond price...", "Price a test diamond or the project's diamonds from the price list",
+                       &OpenDiamondPrice);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
 }

@@ -1,6 +1,8 @@
 #include "ui/PriceLists.h"
 
+#include "crystal/DiamondPriceTable.h"
 #include "mainlib/Text.h"
+#include "ui/PricePanels.h"
 #include "platform/Paths.h"
 
 #include <cstdint>
@@ -80,6 +82,8 @@ void SelectPriceList(int number)
     if (StrCompareNoCase(name, lists.currentName.c_str()) == 0)
         return;
     lists.currentName = name;
+    LoadPriceTable(name);
+    PriceListChangedInPanels();
 }
 
 int CurrentPriceListNumber()

@@ -46,6 +46,11 @@ public:
     virtual void addFigureRow(OBJECT* figure) = 0;
     // Removes the figure's rows, clips and redraws.
     virtual void removeFigureRows(OBJECT* figure) = 0;
+    // Sets the crystal fields and recomputes the effects. Nothing here.
+    virtual void setCrystal(double, double) {}
+    // Another price list became current: its name shown, prices again.
+    // Nothing here.
+    virtual void priceListChanged() {}
 
 protected:
     ~DIAMOND_PRICE_ROWS() = default;
@@ -55,3 +60,23 @@ protected:
 KAVEM_API void UpdatePricePanels(OBJECT* figure);
 // Removes the figure's rows from every open diamond price panel.
 KAVEM_API void RemoveFromPricePanels(OBJECT* figure);
+// Sets the crystal mass and price of every open diamond price panel.
+KAVEM_API void SetCrystalInPricePanels(double mass, double price);
+// Tells every open diamond price panel that the price list changed.
+KAVEM_API void PriceListChangedInPanels();
+
+// The fixed name tables of the price panel.
+constexpr int PRICE_MASS_GROUP_COUNT = 30;
+constexpr int PRICE_SHAPE_COUNT = 11;
+// "6 - 5 pieces", ..., "5.75 - 5.99"; index = mass class.
+KAVEM_API const char* const* PriceMassGroupNames();
+// "1" to "9".
+KAVEM_API const char* const* PriceSmallGroupNames();
+// The 13 large defect groups: "1" ... "7", "7a", "8" ... "12".
+KAVEM_API const char* const* PriceLargeDefectNames();
+// "CR_57", "MARQUIS", ..., "OVAL" (index = cut kind - 256).
+KAVEM_API const char* const* PriceShapeNames();
+// The discount in percent for a cut kind (256 + shape index) and a mass:
+// bands below 0.2, 0.2-0.3, 0.3-1.0 and from 1.0 (a bound belongs to the
+// higher band); kinds without their own row use the shared last row.
+KAVEM_API int DiscountPercent(int kind, double mass);
