@@ -8,6 +8,8 @@
 #include "glue_vc/Text.h"
 #include "mainlib/Console.h"
 #include "mainlib/Events.h"
+#include "mainlib/ModuleCommands.h"
+#include "report/Sounds.h"
 #include "ui/RoughClassification.h"
 
 #include <vector>
@@ -191,4 +193,47 @@ void SetExternalSpread(bool state)
             appraiser->setOption(state ? 0 : 1, 33);
         }
     }
+}
+
+int ClampGradeClassValue(int value)
+{
+    const int n = GradeClassCount(CurrentParameterAppraiser());
+    const int top = n - 1 < GRADE_CLASS_SELECTED ? GRADE_CLASS_SELECTED : n - 1;
+    if (value < GRADE_CLASS_SELECTED) {
+        return GRADE_CLASS_SELECTED;
+    }
+    return value > top ? top : value;
+}
+
+bool OptimizationAppraiserChoosable()
+{
+    GradingObject* interval = CurrentParameterAppraiser();
+    for (int i = 0; interval && i < ParameterAppraiserCount(); ++i) {
+        GradingObject* other = ParameterAppraiserAt(i);
+        if (other && other != interval && SameGradeClasses(interval, other)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StepOptimizationAppraiser(int requested)
+{
+    const int count = ParameterAppraiserCount();
+    GradingObject* interval = CurrentParameterAppraiser();
+    if (count > 0 && interval) {
+        const int step = requested > IndexOfParameterAppraiser(OptimizationAppraiser()) ? 1 : -1;
+        int index = ((requested % count) + count) % count;
+        for (int tried = 0; tried < count; ++tried) {
+            GradingObject* candidate = ParameterAppraiserAt(index);
+            if (candidate && (candidate == interval || SameGradeClasses(interval, candidate))) {
+                SetOptimizationAppraiserValue(candidate);
+                RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+                return true;
+            }
+            index = ((index + step) % count + count) % count;
+        }
+    }
+    PlaySoundSync("System\\Error.wav");
+    return false;
 }

@@ -59,3 +59,16 @@ KAVEM_API void SetSafeZone(bool state);
 // The external spread flag (ExternalPriceOf prices only while it is set);
 // option 33 = !state on every loaded parameter appraiser.
 KAVEM_API void SetExternalSpread(bool state);
+
+// The class spin's range: -1 .. n - 1, n the interval appraiser's class
+// count (0 without one, so only "Selected" remains).
+KAVEM_API int ClampGradeClassValue(int value);
+// Another loaded parameter appraiser has the interval appraiser's classes
+// (the "Appraiser:" spin is enabled only then).
+KAVEM_API bool OptimizationAppraiserChoosable();
+// From the requested index, stepping up when it lies above the
+// optimisation appraiser's index and down otherwise, wrapping, the first
+// appraiser that is the interval appraiser or has its classes becomes the
+// optimisation appraiser. None within one round: "System\Error.wav"
+// plays and false, nothing changed.
+KAVEM_API bool StepOptimizationAppraiser(int requested);

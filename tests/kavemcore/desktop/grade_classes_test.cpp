@@ -226,4 +226,39 @@ TEST_F(GradeClassTest, OptionsReachEveryLoadedAppraiser)
     EXPECT_EQ(b.options[36], 1);
 }
 
+TEST_F(GradeClassTest, TheClassRangeFollowsTheIntervalAppraiser)
+{
+    for (int v : {-5, -1, 0, 3}) {
+        EXPECT_EQ(ClampGradeClassValue(v), -1) << v;  // no appraiser: only "Selected"
+    }
+    ClassAppraiser appraiser("Grid", 5);
+    AddParameterAppraiser(&appraiser, nullptr, nullptr);
+    const int cases[][2] = {{-2, -1}, {-1, -1}, {0, 0}, {4, 4}, {5, 4}, {100, 4}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClampGradeClassValue(c[0]), c[1]) << c[0];
+    }
+}
+
+TEST_F(GradeClassTest, TheAppraiserChoiceTakesOnlyAppraisersOfTheSameClasses)
+{
+    ClassAppraiser a("A", 5), other("B", 4), same("C", 5);
+    AddParameterAppraiser(&a, nullptr, nullptr);
+    EXPECT_FALSE(OptimizationAppraiserChoosable());  // one appraiser: the spin is disabled
+    AddParameterAppraiser(&other, nullptr, nullptr);
+    EXPECT_FALSE(OptimizationAppraiserChoosable());
+    AddParameterAppraiser(&same, nullptr, nullptr);
+    EXPECT_TRUE(OptimizationAppraiserChoosable());
+    ASSERT_EQ(OptimizationAppraiser(), &a);
+
+    // Up from index 1 (B, other classes) to C; down from 1 back to A.
+    EXPECT_TRUE(StepOptimizationAppraiser(1));
+    EXPECT_EQ(OptimizationAppraiser(), &same);
+    EXPECT_TRUE(StepOptimizationAppraiser(1));
+    EXPECT_EQ(OptimizationAppraiser(), &a);
+    // Past the end wraps to the start.
+    SetOptimizationAppraiserValue(&same);
+    EXPECT_TRUE(StepOptimizationAppraiser(3));
+    EXPECT_EQ(OptimizationAppraiser(), &a);
+}
+
 }  // namespace grade_classes_test
