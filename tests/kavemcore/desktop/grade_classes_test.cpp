@@ -2,6 +2,7 @@
 // the optimiser, the SetGradeClass command and the appraiser options.
 
 #include "../../common/GradingStub.h"
+#include "../../common/PrintCapture.h"
 #include "Diamond/RoughGroup.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/ParameterDiscount.h"
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,19 +61,6 @@ private:
     int n_;
 };
 
-std::string gPrinted;
-
-int Capture(const char* format, ...)
-{
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    gPrinted += buffer;
-    return n;
-}
-
 int gEvents = 0;
 void CountEvent(void*, void*)
 {
@@ -89,8 +75,8 @@ protected:
         ClearGradeClassSets();
         SetGradeClassValue(2);
         previous_ = GetPrintFunction();
-        SetPrintFunction(&Capture);
-        gPrinted.clear();
+        SetPrintFunction(&vt_test::CapturePrint);
+        vt_test::CapturedPrint().clear();
     }
     void TearDown() override
     {
@@ -173,20 +159,20 @@ TEST_F(GradeClassTest, TheCommandSetsNamedAndAppraiserClassesAndKeepsTheValueOth
         EXPECT_EQ(GradeClassValue(), c.value) << c.word;
     }
     EXPECT_EQ(gEvents, 7);
-    EXPECT_TRUE(gPrinted.empty());
+    EXPECT_TRUE(vt_test::CapturedPrint().empty());
 
     SetGradeClassValue(3);
     Command({"SetGradeClass", "VS9"});
     EXPECT_EQ(GradeClassValue(), 3);
-    EXPECT_EQ(gPrinted, "Grade class 'VS9' could not be set\n");
+    EXPECT_EQ(vt_test::CapturedPrint(), "Grade class 'VS9' could not be set\n");
     EXPECT_EQ(gEvents, 7);
     RemoveEventListener(EVENT_GRADE_CLASS_CHANGED, &gEvents);
 
-    gPrinted.clear();
+    vt_test::CapturedPrint().clear();
     DestroyAllParameterAppraisers();
     Command({"SetGradeClass", "VS1"});
     EXPECT_EQ(GradeClassValue(), 3);
-    EXPECT_EQ(gPrinted, "Grade class 'VS1' could not be set\n");
+    EXPECT_EQ(vt_test::CapturedPrint(), "Grade class 'VS1' could not be set\n");
 }
 
 TEST_F(GradeClassTest, TheCommandIsBoundInTheTable)
