@@ -46,6 +46,8 @@ public:
     // that name (kept); null when there is none.
     virtual DIAMOND_STORAGE* storage();
 
+    // The kept stored diamond only (no look-up); null when none.
+    DIAMOND_STORAGE* storedDiamond() const { return storage_; }
     void setYieldMin(double v) { yieldMin_ = v; }
     void setYieldMax(double v) { yieldMax_ = v; }
 
