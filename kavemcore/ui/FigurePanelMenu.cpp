@@ -1,7 +1,9 @@
 #include "ui/FigurePanelMenu.h"
 
+#include "ui/CameraPanel.h"
 #include "ui/CrystalPanelWindows.h"
 #include "ui/DebugSettingsPanel.h"
+#include "Device/PanelKinds.h"
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "ui/ScreenOutput.h"
@@ -50,6 +52,11 @@ void OpenEmulsion(void*)
 void OpenSceneControl(void*)
 {
     OpenSceneControlPanel();
+}
+
+void OpenCamera(void*)
+{
+    OpenPanelKind(CAMERA_PANEL_TYPE);
 }
 
 void OpenDebug(void*)
@@ -101,6 +108,7 @@ void InstallFigurePanels()
     InstallGeneralDiamondPanel();
     RegisterCrystalPanels();
     InstallRecyclerPanelHooks();
+    RegisterCameraPanelKind();
     AddDesktopOpenItem("Figures", "The figures with their defects and layers", &OpenFigures);
     AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);
     AddDesktopOpenItem("Defect library", "Reusable defect shapes of DEFECT.001", &OpenLibrary);
@@ -113,5 +121,6 @@ void InstallFigurePanels()
     AddDesktopOpenItem("Recycler", "Objects taken out of the scene; drop objects here to keep them", &OpenRecyclerItem);
     AddDesktopOpenItem("Emulsion", "The emulsion figure and value", &OpenEmulsion);
     AddDesktopOpenItem("Control panel", "The controls of the current scene", &OpenSceneControl);
+    AddDesktopOpenItem("Camera", "Live camera, photo commands, magnification and photo filters", &OpenCamera);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
 }

@@ -1,0 +1,308 @@
+// The camera panel: the camera switch with and without a photo device,
+// saving with the overwrite question, the magnification and the photo
+// filter chain, reached from the desktop menu.
+
+#include "FigurePanelsSupport.h"
+#include "LoopTestSupport.h"
+#include "TempFolder.h"
+#include "photo/PhotoTestSupport.h"
+
+#include "Device/PanelKinds.h"
+#include "Photo/PHOTO/Photo.h"
+#include "Photo/PHOTO/PhotoDevice.h"
+#include "glue_vc/Fault.h"
+#include "mainlib/Events.h"
+#include "mainlib/PHOTOCVT.h"
+#include "mainlib/PhotoImage.h"
+#include "ui/CameraPanel.h"
+#include "ui/MessageBox.h"
+#include "ui/NumberEdit.h"
+#include "ui/ObjectEvents.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace camera_panel_test {
+
+using figure_panels::PanelTest;
+
+photo_test::TestDriver* gDriver = nullptr;
+
+PHOTO_DRIVER* MakeDriver(HashTable*)
+{
+    return gDriver;
+}
+
+class CameraPanel : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        AddEventListener(EVENT_CAMERA_SWITCHED, this, &CountSwitch);
+        AddEventListener(EVENT_PHOTO_COMMAND, this, &RecordCommand);
+        savedChain_ = PhotoFilterChain();
+    }
+    void TearDown() override
+    {
+        RemoveEventListener(EVENT_CAMERA_SWITCHED, this);
+        RemoveEventListener(EVENT_PHOTO_COMMAND, this);
+        SetCurrentObject(nullptr);
+        FreePhotoDevices();
+        gDriver = nullptr;
+        PhotoFilterChain() = savedChain_;
+        PanelTest::TearDown();
+    }
+    static void CountSwitch(void* key, void*) { ++static_cast<CameraPanel*>(key)->switches_; }
+    static void RecordCommand(void* key, void* code)
+    {
+        static_cast<CameraPanel*>(key)->commands_.push_back(*static_cast<int*>(code));
+    }
+    // A photo device whose driver is the test's own.
+    void loadDevice()
+    {
+        InstallExceptionTranslator();
+        RegisterPhotoDriver("CameraPanelCam", &MakeDriver);
+        InitPhotoDevices();
+        gDriver = &driver_;
+        const std::string path = folder_.write("Drivers.ini", "BeginData\n  Version= CameraPanelCam\nEndData\n");
+        FILE* file = std::fopen(path.c_str(), "r");
+        char* buffer = nullptr;
+        int capacity = 0;
+        LoadPhotoDeviceBlock(buffer, capacity, file);
+        delete[] buffer;
+        std::fclose(file);
+        ASSERT_NE(nullptr, GetPhotoDevice());
+    }
+    static void runDeferred()
+    {
+        loop_test::TurnRunner runner;
+        runner.run(10);
+    }
+    std::vector<MESSAGE_BOX*> boxes()
+    {
+        std::vector<MESSAGE_BOX*> out;
+        for (OBJECT* p : panels())
+            if (auto* box = dynamic_cast<MESSAGE_BOX*>(p))
+                out.push_back(box);
+        return out;
+    }
+    static std::string lines(MESSAGE_BOX* box)
+    {
+        std::string text;
+        for (int i = 0; i < box->getLineCount(); ++i)
+            text += std::string(i ? "\n" : "") + box->getLine(i)->getText();
+        return text;
+    }
+    static void clickButton(MESSAGE_BOX* box, const char* text)
+    {
+        for (int i = 0; i < box->getButtonCount(); ++i)
+            if (std::string(box->getButton(i)->getText()) == text) {
+                box->getButton(i)->click();
+                return;
+            }
+        ADD_FAILURE() << "no button " << text;
+    }
+    CAMERA_PANEL* openFromMenu()
+    {
+        ChooseFromOpenMenu("Camera");
+        std::vector<CAMERA_PANEL*> open = PanelsOfTypeAs<CAMERA_PANEL>(CAMERA_PANEL_TYPE);
+        EXPECT_EQ(1u, open.size());
+        return open.empty() ? nullptr : open.front();
+    }
+
+    vt_test::TempFolder folder_;
+    photo_test::TestDriver driver_;
+    ViewChannelTable savedChain_;
+    int switches_ = 0;
+    std::vector<int> commands_;
+};
+
+TEST_F(CameraPanel, TwoTogglesRestoreTheSwitchAndRaiseTheEventTwiceWithoutADevice)
+{
+    const int before = CameraSwitch();
+    ToggleCameraOverlay(nullptr);
+    EXPECT_NE(before, CameraSwitch());
+    ToggleCameraOverlay(nullptr);
+    EXPECT_EQ(before, CameraSwitch());
+    EXPECT_EQ(2, switches_);
+    EXPECT_EQ(nullptr, AcquireEngineSystem());
+}
+
+TEST_F(CameraPanel, TheDriversOverlayValueFollowsTheSwitchAndTheToggleOnThePanel)
+{
+    loadDevice();
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(CameraSwitch() != 0, p->camera->isChecked());
+    EXPECT_NE(nullptr, p->camera->tipText);
+    for (int i = 0; i < 2; ++i) {
+        p->camera->click();
+        EXPECT_EQ(CameraSwitch(), driver_.camera.values[CAMERA_OVERLAY]);
+        EXPECT_EQ(CameraSwitch() != 0, p->camera->isChecked());
+    }
+    EXPECT_EQ(2, switches_);
+    // A toggle from elsewhere (the key dispatcher) moves the panel's too.
+    ToggleCameraOverlay(nullptr);
+    EXPECT_EQ(CameraSwitch() != 0, p->camera->isChecked());
+    ToggleCameraOverlay(nullptr);
+    EXPECT_EQ(1, driver_.camera.references);  // every reference given back
+}
+
+TEST_F(CameraPanel, TheCommandButtonsPostTheirCodesToThePhotoWindows)
+{
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    PostPhotoCommand(PHOTO_COMMAND_TAKE);
+    PostPhotoCommand(PHOTO_COMMAND_CLEAR);
+    PostPhotoCommand(PHOTO_COMMAND_LOAD);
+    EXPECT_TRUE(commands_.empty());  // deferred
+    runDeferred();
+    EXPECT_EQ((std::vector<int>{9, 1, 2}), commands_);
+}
+
+TEST_F(CameraPanel, SaveOntoAnExistingNameOnlyAsksAndCancelLeavesTheFile)
+{
+    const std::string path = folder_.write("shot.bmp", "keep");
+    PHOTO photo;
+    photo.setName(path.c_str());
+    SetCurrentObject(&photo);
+    SavePhotoWithPrompt();
+    std::vector<MESSAGE_BOX*> asked = boxes();
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ("Warning !\nFile '" + path + "' already exist.\nDo you want to overwrite it?", lines(asked[0]));
+    clickButton(asked[0], "Cancel");
+    runDeferred();
+    EXPECT_TRUE(commands_.empty());
+    std::ifstream in(path);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ("keep", kept.str());
+
+    SavePhotoWithPrompt();
+    asked = boxes();
+    ASSERT_FALSE(asked.empty());
+    clickButton(asked.back(), "OK");
+    runDeferred();
+    EXPECT_EQ((std::vector<int>{3}), commands_);
+}
+
+TEST_F(CameraPanel, ANewNameIsCreatedEmptyThenSavedAndAnUncreatableOneIsTold)
+{
+    PHOTO_IMAGE image;
+    const std::string path = folder_.path() + "/new.bmp";
+    image.setName(path.c_str());
+    SetCurrentObject(&image);
+    SavePhotoWithPrompt();
+    EXPECT_TRUE(boxes().empty());
+    std::ifstream made(path, std::ios::binary | std::ios::ate);
+    ASSERT_TRUE(made.good());
+    EXPECT_EQ(0, static_cast<int>(made.tellg()));
+    runDeferred();
+    EXPECT_EQ((std::vector<int>{3}), commands_);
+
+    commands_.clear();
+    const std::string bad = folder_.path() + "/no such folder/x.bmp";
+    image.setName(bad.c_str());
+    SavePhotoWithPrompt();
+    std::vector<MESSAGE_BOX*> told = boxes();
+    ASSERT_EQ(1u, told.size());
+    EXPECT_EQ("Error on disk.\nCann't create file '" + bad + "'.\nBad name or not enough space on drive.",
+              lines(told[0]));
+    runDeferred();
+    EXPECT_TRUE(commands_.empty());
+}
+
+TEST_F(CameraPanel, WithoutACurrentPhotoSaveDoesNothing)
+{
+    OBJECT other;
+    for (OBJECT* current : {static_cast<OBJECT*>(nullptr), &other}) {
+        SetCurrentObject(current);
+        SavePhotoWithPrompt();
+        EXPECT_TRUE(boxes().empty());
+        runDeferred();
+        EXPECT_TRUE(commands_.empty());
+    }
+}
+
+TEST_F(CameraPanel, MagnificationShowsAndTakesTheScale)
+{
+    EXPECT_DOUBLE_EQ(2.0, MagnificationOfScale(1.953125));
+    EXPECT_EQ(0.0, MagnificationOfScale(1e-8));
+    EXPECT_EQ(0.0, MagnificationOfScale(-1));
+    EXPECT_DOUBLE_EQ(1.953125, ScaleOfMagnification(1));
+    EXPECT_DOUBLE_EQ(1.953125, ScaleOfMagnification(std::nan("")));
+    EXPECT_DOUBLE_EQ(0.390625, ScaleOfMagnification(10));
+
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    EXPECT_DOUBLE_EQ(2.0, p->magnification->getValue());
+    p->magnification->setText("8");
+    p->magnification->fireCallback();
+    runDeferred();
+    EXPECT_DOUBLE_EQ(3.90625 / 8, p->scale);
+    p->magnification->setText("1");
+    p->magnification->fireCallback();
+    runDeferred();
+    EXPECT_DOUBLE_EQ(1.953125, p->scale);
+    EXPECT_DOUBLE_EQ(2.0, p->magnification->getValue());
+}
+
+TEST_F(CameraPanel, AMarkedFilterOfKind19CyclesToUnnamedThenLife)
+{
+    ViewChannelTable chain;
+    chain.entries = {{19, 0}, {5, 0}};
+    const int marks[] = {1, 0};
+    CopyFilterMarks(chain, marks, 2);
+    EXPECT_EQ(1, chain.entries[0].flags & 1);
+    EXPECT_EQ("2D Compensation", std::string(FilterKindName(chain.entries[0].kind)));
+    CycleMarkedFilters(chain);
+    EXPECT_EQ("?", std::string(FilterKindName(chain.entries[0].kind)));
+    CycleMarkedFilters(chain);
+    EXPECT_EQ("Life", std::string(FilterKindName(chain.entries[0].kind)));
+    EXPECT_EQ(5, chain.entries[1].kind);
+    EXPECT_EQ("Mono", std::string(FilterKindName(5)));
+    for (int kind : {0, 20, -1})
+        EXPECT_EQ("?", std::string(FilterKindName(kind)));
+}
+
+TEST_F(CameraPanel, MarksAreCopiedOnlyOverTheRowsAndEntriesBothHave)
+{
+    ViewChannelTable chain;
+    chain.entries = {{1, 2}, {2, 0}};
+    const int marks[] = {1, 1, 1, 1};
+    CopyFilterMarks(chain, marks, 4);  // the chain shrank since the rows were made
+    ASSERT_EQ(2u, chain.entries.size());
+    EXPECT_EQ(3, chain.entries[0].flags);  // other bits kept
+    EXPECT_EQ(1, chain.entries[1].flags);
+    const int fewer[] = {0};
+    CopyFilterMarks(chain, fewer, 1);
+    EXPECT_EQ(2, chain.entries[0].flags);
+    EXPECT_EQ(1, chain.entries[1].flags);
+}
+
+TEST_F(CameraPanel, TheChainTogglesFollowTheDevicesChain)
+{
+    PhotoFilterChain().options[0] = 0;
+    PhotoFilterChain().options[1] = 1;
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    EXPECT_FALSE(p->chainSwitches[0]->isChecked());
+    EXPECT_TRUE(p->chainSwitches[1]->isChecked());
+    p->chainSwitches[0]->click();
+    EXPECT_EQ(1u, PhotoFilterChain().options[0]);
+    p->chainSwitches[1]->click();
+    EXPECT_EQ(0u, PhotoFilterChain().options[1]);
+}
+
+TEST_F(CameraPanel, TheKindIsRegisteredAndASecondOpenShowsTheSamePanel)
+{
+    EXPECT_STREQ("Camera", PanelKindName(CAMERA_PANEL_TYPE));
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(p, OpenPanelKind(CAMERA_PANEL_TYPE));
+    EXPECT_EQ(1u, PanelsOfType(CAMERA_PANEL_TYPE).size());
+    EXPECT_EQ(nullptr, OpenPanelKind(-5));
+}
+
+}  // namespace camera_panel_test
