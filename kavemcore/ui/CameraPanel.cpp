@@ -11,6 +11,9 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/PHOTOCVT.h"
 #include "mainlib/PhotoImage.h"
+#include "Photo/NamedGroup.h"
+#include "document/DeleteObjects.h"
+#include "ui/ListControl.h"
 #include "ui/MessageBox.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectEvents.h"
@@ -135,6 +138,19 @@ int ChainOff(void* index)
     return 1;
 }
 
+void FilterSelection(void* panel)
+{
+    static_cast<CAMERA_PANEL*>(panel)->storeFilterMarks();
+}
+
+void FilterActivated(void* panel, OBJECT*)
+{
+    auto* p = static_cast<CAMERA_PANEL*>(panel);
+    CycleMarkedFilters(CameraFilterChain());
+    p->filterList->refresh();
+    p->rebuildFilters();
+}
+
 BITMAP_CONTROL* Button(DesktopWindow* w, int x, int y, int width, const char* text, const char* picture,
                        WIDGET_CALLBACK callback, void* argument, const char* tip)
 {
@@ -248,7 +264,7 @@ ViewChannelTable& CameraFilterChain()
     return PhotoFilterChain();
 }
 
-CAMERA_PANEL::CAMERA_PANEL(int x, int y) : scale(1.953125)
+CAMERA_PANEL::CAMERA_PANEL(int x, int y) : scale(1.953125), filters(new LIST_MODEL()), rowNames(new OBJECT())
 {
     setRect(x, y, 224, 256);
     setTitle("Camera");
@@ -274,6 +290,10 @@ CAMERA_PANEL::CAMERA_PANEL(int x, int y) : scale(1.953125)
         chainSwitches[i]->attach();
         new TEXT_LABEL(w, 26 + 50 * i, 187, labels[i]);
     }
+    filterList = new LIST_CONTROL(this, 116, 166, 100, 5, nullptr);
+    filterList->setModel(filters);
+    filterList->setCallback(&FilterSelection, this);
+    filterList->setActivateCallback(&FilterActivated, this);
     AddEventListener(EVENT_CAMERA_SWITCHED, this, &PanelEvent);
     AddEventListener(0x1F01, this, &PanelEvent);
     AddEventListener(0x1F10, this, &MagnificationEvent);
@@ -284,6 +304,10 @@ CAMERA_PANEL::~CAMERA_PANEL()
     RemoveEventListener(EVENT_CAMERA_SWITCHED, this);
     RemoveEventListener(0x1F01, this);
     RemoveEventListener(0x1F10, this);
+    filters->clear();
+    DeleteObject(rowNames);
+    delete rowNames;
+    delete filters;
 }
 
 int CAMERA_PANEL::getType() const
@@ -295,13 +319,37 @@ void CAMERA_PANEL::refresh()
 {
     if (camera->isChecked() != (gCameraSwitch != 0))
         camera->isChecked() ? camera->release() : camera->press();
+    rebuildFilters();
+    refreshMagnification();
+}
+
+void CAMERA_PANEL::rebuildFilters()
+{
+    filters->clear();
+    DeleteObject(rowNames);
     const ViewChannelTable& chain = CameraFilterChain();
     for (int i = 0; i < 2; ++i) {
         TOGGLE_BUTTON* t = chainSwitches[i];
         if (t->isChecked() != (chain.options[i] != 0))
             t->isChecked() ? t->release() : t->press();
     }
-    refreshMagnification();
+    for (const VIEW_CHANNEL& entry : chain.entries) {
+        auto* name = new NAMED_GROUP(FilterKindName(entry.kind));
+        LinkObjects(rowNames, name);
+        filters->add(name)->selected = entry.flags & 1;
+    }
+    filterList->refresh();
+}
+
+void CAMERA_PANEL::storeFilterMarks()
+{
+    ViewChannelTable& chain = CameraFilterChain();
+    for (int i = 0; i < 2; ++i)
+        chain.options[i] = chainSwitches[i]->isChecked() ? 1 : 0;
+    std::vector<int> marks;
+    for (LIST_NODE* n = filters->first(); n; n = n->next)
+        marks.push_back(n->selected ? 1 : 0);
+    CopyFilterMarks(chain, marks.data(), static_cast<int>(marks.size()));
 }
 
 void CAMERA_PANEL::refreshMagnification()

@@ -6,6 +6,8 @@
 #include "KavemApi.h"
 #include "ui/NamedPanel.h"
 
+class LIST_CONTROL;
+class LIST_MODEL;
 class NUMBER_EDIT;
 class OBJECT;
 class TOGGLE_BUTTON;
@@ -63,12 +65,20 @@ public:
     // the chain's toggles are shown anew.
     void refresh();
     void refreshMagnification();
+    // The list anew from the chain: one row per entry, named by its kind
+    // and marked with the entry's bit 0; the chain's toggles follow it.
+    void rebuildFilters();
+    // The toggles' states and the rows' marks into the chain.
+    void storeFilterMarks();
 
     TOGGLE_BUTTON* camera;
     NUMBER_EDIT* magnification;
     TOGGLE_BUTTON* chainSwitches[2];
     // The photo scale the magnification shows and sets.
     double scale;
+    LIST_MODEL* filters;  // owned
+    LIST_CONTROL* filterList;
+    OBJECT* rowNames;  // owned; the rows' name objects are linked to it
 };
 
 // Shows the open camera panel, else makes one at the remembered position

@@ -15,6 +15,7 @@
 #include "mainlib/PHOTOCVT.h"
 #include "mainlib/PhotoImage.h"
 #include "ui/CameraPanel.h"
+#include "ui/ListControl.h"
 #include "ui/MessageBox.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectEvents.h"
@@ -293,6 +294,49 @@ TEST_F(CameraPanel, TheChainTogglesFollowTheDevicesChain)
     EXPECT_EQ(1u, PhotoFilterChain().options[0]);
     p->chainSwitches[1]->click();
     EXPECT_EQ(0u, PhotoFilterChain().options[1]);
+}
+
+// The rows' texts, with "*" for a marked row.
+std::vector<std::string> Rows(const CAMERA_PANEL* p)
+{
+    std::vector<std::string> out;
+    for (LIST_NODE* n = p->filters->first(); n; n = n->next)
+        out.push_back(std::string(n->getObject()->getName()) + (n->selected ? "*" : ""));
+    return out;
+}
+
+TEST_F(CameraPanel, TheListShowsTheDevicesChainAndActivationCyclesTheMarkedEntries)
+{
+    PhotoFilterChain().entries = {{19, 1}, {5, 0}};
+    PhotoFilterChain().options[0] = 1;
+    PhotoFilterChain().options[1] = 0;
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ((std::vector<std::string>{"2D Compensation*", "Mono"}), Rows(p));
+    EXPECT_TRUE(p->chainSwitches[0]->isChecked());
+    EXPECT_FALSE(p->chainSwitches[1]->isChecked());
+
+    p->filterList->activateHook(p->filterList->activateArgument, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"?*", "Mono"}), Rows(p));
+    p->filterList->activateHook(p->filterList->activateArgument, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"Life*", "Mono"}), Rows(p));
+    EXPECT_EQ(1, PhotoFilterChain().entries[0].kind);
+
+    // A selection moves the rows' marks and the toggles into the chain.
+    p->filters->first()->selected = 0;
+    p->filters->first()->next->selected = 1;
+    p->chainSwitches[1]->press();
+    p->filterList->fireSelection();
+    EXPECT_EQ(0, PhotoFilterChain().entries[0].flags & 1);
+    EXPECT_EQ(1, PhotoFilterChain().entries[1].flags & 1);
+    EXPECT_EQ(1u, PhotoFilterChain().options[1]);
+
+    // The chain shrank since the fill: only the entries it has are marked.
+    PhotoFilterChain().entries.resize(1);
+    p->filters->first()->selected = 1;
+    p->filterList->fireSelection();
+    ASSERT_EQ(1u, PhotoFilterChain().entries.size());
+    EXPECT_EQ(1, PhotoFilterChain().entries[0].flags & 1);
 }
 
 TEST_F(CameraPanel, TheKindIsRegisteredAndASecondOpenShowsTheSamePanel)
