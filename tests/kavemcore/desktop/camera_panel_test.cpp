@@ -132,9 +132,9 @@ TEST_F(CameraPanel, TwoTogglesRestoreTheSwitchAndRaiseTheEventTwiceWithoutADevic
 
 TEST_F(CameraPanel, TheDriversOverlayValueFollowsTheSwitchAndTheToggleOnThePanel)
 {
-    loadDevice();
     CAMERA_PANEL* p = openFromMenu();
     ASSERT_NE(nullptr, p);
+    loadDevice();
     EXPECT_EQ(CameraSwitch() != 0, p->camera->isChecked());
     EXPECT_NE(nullptr, p->camera->tipText);
     for (int i = 0; i < 2; ++i) {

@@ -37,13 +37,15 @@ TEST_F(TextPanelScreen, AHexDumpOfTwentyBytesDrawsTwoLinesTheSecondShorter)
     const DesktopWindow* w = shown[0]->getWindow();
     EXPECT_EQ(256, w->left);
     EXPECT_EQ(256, w->top);
-    EXPECT_EQ(512, w->right - w->left);
-    EXPECT_EQ(512, w->bottom - w->top);
+    EXPECT_EQ(512, w->right - w->left + 1);
+    EXPECT_EQ(512, w->bottom - w->top + 1);
     PaintWholeDesktop();
 
-    // The view's inner area: glyph pixels in 176 on 188, nothing else.
-    const int x0 = w->left + 8 + 1, y0 = w->top + 32 + 1;
-    const int width = 496 - 2, height = 472 - 2;
+    // The view's host, sized to the area the scroll bars leave: glyph
+    // pixels in 176 on 188 inside its one-pixel rim.
+    const Gr_box& host = shown[0]->control->box;
+    const int x0 = w->left + host.left + 1, y0 = w->top + host.top + 1;
+    const int width = host.right - host.left - 1, height = host.bottom - host.top - 1;
     std::vector<int> rowEnds;  // per band of glyph rows, the rightmost glyph pixel
     bool inBand = false;
     int others = 0;
