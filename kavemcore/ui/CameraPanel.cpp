@@ -2,6 +2,7 @@
 
 #include "Device/PanelKinds.h"
 #include "Device/PanelPositions.h"
+#include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PHOTO/PhotoDriver.h"
 #include "document/Project.h"
@@ -13,7 +14,11 @@
 #include "mainlib/PhotoImage.h"
 #include "Photo/NamedGroup.h"
 #include "document/DeleteObjects.h"
+#include "mainlib/Bitmap8.h"
 #include "ui/ListControl.h"
+#include "ui/PlotView.h"
+#include "ui/ValueFields.h"
+#include "mainlib/PhotoViews.h"
 #include "ui/MessageBox.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectEvents.h"
@@ -138,6 +143,33 @@ int ChainOff(void* index)
     return 1;
 }
 
+double Level(int, int, void* slider)
+{
+    return static_cast<INT_SLIDER*>(slider)->getValue() / 255.0;
+}
+
+double FirstRow(int column, int width, void*)
+{
+    return CameraProfileValue(column, width, false);
+}
+
+double LastRow(int column, int width, void*)
+{
+    return CameraProfileValue(column, width, true);
+}
+
+void Resample(void* panel)
+{
+    GRAPH_VIEW* graph = static_cast<CAMERA_PANEL*>(panel)->graph;
+    graph->sampleCurves();
+    graph->redraw();
+}
+
+void GraphEvent(void* key, void*)
+{
+    Resample(key);
+}
+
 void FilterSelection(void* panel)
 {
     static_cast<CAMERA_PANEL*>(panel)->storeFilterMarks();
@@ -259,6 +291,24 @@ void CycleMarkedFilters(ViewChannelTable& chain)
             entry.kind = ((entry.kind + 1) % 20 + 20) % 20;
 }
 
+double CameraProfileValue(int column, int width, bool last)
+{
+    OBJECT* photo = CurrentCameraPhoto();
+    if (!photo)
+        return 0.0;
+    int size = 0;
+    if (photo->getType() == PHOTO_TYPE)
+        size = PHOTO_SIDE;
+    else
+        size = static_cast<PHOTO_IMAGE*>(photo)->width;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    PhotoViewArea(x0, y0, x1, y1, size);
+    const int x = x1 > x0 ? x0 + static_cast<int>(std::floor((x1 - x0) * static_cast<double>(column) / (width + 1) + 0.5))
+                          : x0;
+    const int y = last && y1 > y0 ? y1 : y0;
+    return GetImagePixel(photo, x, y) / 255.0;
+}
+
 ViewChannelTable& CameraFilterChain()
 {
     return PhotoFilterChain();
@@ -290,6 +340,23 @@ CAMERA_PANEL::CAMERA_PANEL(int x, int y) : scale(1.953125), filters(new LIST_MOD
         chainSwitches[i]->attach();
         new TEXT_LABEL(w, 26 + 50 * i, 187, labels[i]);
     }
+    const int initial[2] = {127, 200};
+    for (int i = 0; i < 2; ++i) {
+        auto* label = new TEXT_LABEL(w, 8, 209 + 20 * i, "----");
+        label->setColors(i == 0 ? 210 : 219, 184, 184);
+        levels[i] = new INT_SLIDER(this, 42, 207 + 20 * i, 52, 0);
+        levels[i]->setRange(0, 255);
+        levels[i]->setValue(initial[i]);
+        levels[i]->setCallback(&Resample, this);
+        levels[i]->attach();
+    }
+    graph = new GRAPH_VIEW(w, 114, 32, 102, 130);
+    graph->setBackground(NearestPaletteIndex(0, 0, 0));
+    graph->addCurve(&Level, 219, levels[1]);
+    graph->addCurve(&Level, 210, levels[0]);
+    graph->addCurve(&FirstRow, NearestPaletteIndex(0, 255, 255), nullptr);
+    graph->addCurve(&LastRow, NearestPaletteIndex(255, 0, 255), nullptr);
+    graph->attach();
     filterList = new LIST_CONTROL(this, 116, 166, 100, 5, nullptr);
     filterList->setModel(filters);
     filterList->setCallback(&FilterSelection, this);
@@ -297,6 +364,7 @@ CAMERA_PANEL::CAMERA_PANEL(int x, int y) : scale(1.953125), filters(new LIST_MOD
     AddEventListener(EVENT_CAMERA_SWITCHED, this, &PanelEvent);
     AddEventListener(0x1F01, this, &PanelEvent);
     AddEventListener(0x1F10, this, &MagnificationEvent);
+    AddEventListener(0x1F02, this, &GraphEvent);
 }
 
 CAMERA_PANEL::~CAMERA_PANEL()
@@ -304,6 +372,7 @@ CAMERA_PANEL::~CAMERA_PANEL()
     RemoveEventListener(EVENT_CAMERA_SWITCHED, this);
     RemoveEventListener(0x1F01, this);
     RemoveEventListener(0x1F10, this);
+    RemoveEventListener(0x1F02, this);
     filters->clear();
     DeleteObject(rowNames);
     delete rowNames;
@@ -319,6 +388,7 @@ void CAMERA_PANEL::refresh()
 {
     if (camera->isChecked() != (gCameraSwitch != 0))
         camera->isChecked() ? camera->release() : camera->press();
+    Resample(this);
     rebuildFilters();
     refreshMagnification();
 }

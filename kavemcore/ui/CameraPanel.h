@@ -6,6 +6,8 @@
 #include "KavemApi.h"
 #include "ui/NamedPanel.h"
 
+class GRAPH_VIEW;
+class INT_SLIDER;
 class LIST_CONTROL;
 class LIST_MODEL;
 class NUMBER_EDIT;
@@ -45,6 +47,11 @@ KAVEM_API OBJECT* CurrentCameraPhoto();
 KAVEM_API double MagnificationOfScale(double scale);
 KAVEM_API double ScaleOfMagnification(double value);
 
+// The brightness profile of the current photo at column c of a view w
+// wide, along the photo area's first row (last: false) or last row, over
+// 255; 0 without a current photo.
+KAVEM_API double CameraProfileValue(int column, int width, bool last);
+
 // The name of a filter kind; "?" for a kind without one.
 KAVEM_API const char* FilterKindName(int kind);
 // Copies marks[i] into bit 0 of entry i's flags, over the rows and entries
@@ -76,6 +83,8 @@ public:
     TOGGLE_BUTTON* chainSwitches[2];
     // The photo scale the magnification shows and sets.
     double scale;
+    GRAPH_VIEW* graph;
+    INT_SLIDER* levels[2];  // the first (127) and second (200) reference level
     LIST_MODEL* filters;  // owned
     LIST_CONTROL* filterList;
     OBJECT* rowNames;  // owned; the rows' name objects are linked to it

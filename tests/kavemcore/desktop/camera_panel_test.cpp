@@ -8,6 +8,10 @@
 #include "photo/PhotoTestSupport.h"
 
 #include "Device/PanelKinds.h"
+#include "Device/PanelPositions.h"
+#include "mainlib/Bitmap8.h"
+#include "ui/PlotView.h"
+#include "ui/ValueFields.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "glue_vc/Fault.h"
@@ -110,6 +114,28 @@ protected:
         std::vector<CAMERA_PANEL*> open = PanelsOfTypeAs<CAMERA_PANEL>(CAMERA_PANEL_TYPE);
         EXPECT_EQ(1u, open.size());
         return open.empty() ? nullptr : open.front();
+    }
+
+    // The rows of the graph's inner area (its look's rim left out) holding the
+    // colour, top to bottom.
+    static std::vector<int> RowsOf(const CAMERA_PANEL* p, int colour, int* others)
+    {
+        const DesktopWindow* w = p->getWindow();
+        const Gr_box& b = p->graph->box;
+        std::vector<int> rows;
+        for (int y = b.top + 2; y <= b.bottom - 2; ++y) {
+            bool found = false;
+            for (int x = b.left + 2; x <= b.right - 2; ++x) {
+                const int v = Pixel(w->left + x, w->top + y);
+                if (v == colour)
+                    found = true;
+                else if (others && v != NearestPaletteIndex(0, 0, 0) && v != 219 && v != 210)
+                    ++*others;
+            }
+            if (found)
+                rows.push_back(y - b.top);
+        }
+        return rows;
     }
 
     vt_test::TempFolder folder_;
@@ -337,6 +363,60 @@ TEST_F(CameraPanel, TheListShowsTheDevicesChainAndActivationCyclesTheMarkedEntri
     p->filterList->fireSelection();
     ASSERT_EQ(1u, PhotoFilterChain().entries.size());
     EXPECT_EQ(1, PhotoFilterChain().entries[0].flags & 1);
+}
+
+TEST_F(CameraPanel, AtTheRememberedPlaceTheGraphShowsBothLevelsAndFlatProfiles)
+{
+    CAMERA_PANEL* first = openFromMenu();
+    ASSERT_NE(nullptr, first);
+    DesktopWindow* fw = first->getWindow();
+    fw->right = 400 + (fw->right - fw->left);
+    fw->left = 400;
+    fw->bottom = 92 + (fw->bottom - fw->top);
+    fw->top = 92;
+    SavePanelPosition(fw, CAMERA_PANEL_TYPE);
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, CAMERA_PANEL_TYPE);
+    EXPECT_EQ(512, x);
+    EXPECT_EQ(100, y);
+    PANEL::destroy(first);
+
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    const DesktopWindow* w = p->getWindow();
+    EXPECT_EQ(400, w->left);
+    EXPECT_EQ(92, w->top);
+    EXPECT_EQ(623, w->right);
+    EXPECT_EQ(347, w->bottom);
+    EXPECT_EQ(114, p->graph->box.left);
+    EXPECT_EQ(32, p->graph->box.top);
+    RepaintDesktop();
+    PaintWholeDesktop();
+
+    const std::vector<int> second = RowsOf(p, 219, nullptr);
+    const std::vector<int> firstLevel = RowsOf(p, 210, nullptr);
+    ASSERT_EQ(1u, second.size());
+    ASSERT_EQ(1u, firstLevel.size());
+    EXPECT_LT(second[0], firstLevel[0]);
+    // Without a photo both profiles lie on the lowest drawn row.
+    const std::vector<int> magenta = RowsOf(p, NearestPaletteIndex(255, 0, 255), nullptr);
+    ASSERT_FALSE(magenta.empty());
+    EXPECT_EQ(1u, magenta.size());
+    // The first profile's colour (nearest cyan) is 219 in this palette: its
+    // row is covered by the second profile, so 219 shows only the level.
+    EXPECT_EQ(219, NearestPaletteIndex(0, 255, 255));
+    int others = 0;
+    RowsOf(p, -1, &others);
+    EXPECT_EQ(static_cast<int>(p->graph->box.right - p->graph->box.left - 3), others);  // the profile row
+
+    // The first level at 255 moves its run to the top drawn row.
+    p->levels[0]->setValue(255);
+    p->levels[0]->fireCallback();
+    PaintWholeDesktop();
+    const std::vector<int> moved = RowsOf(p, 210, nullptr);
+    ASSERT_EQ(1u, moved.size());
+    EXPECT_LT(moved[0], second[0]);
+    EXPECT_LT(magenta[0] - moved[0], 130);
 }
 
 TEST_F(CameraPanel, TheKindIsRegisteredAndASecondOpenShowsTheSamePanel)
