@@ -21,6 +21,7 @@
 #include "mainlib/PhotoViews.h"
 #include "ui/MessageBox.h"
 #include "ui/NumberEdit.h"
+#include "ui/ObjectCombo.h"
 #include "ui/ObjectEvents.h"
 #include "ui/Panel.h"
 #include "ui/TextLabel.h"
@@ -168,6 +169,11 @@ void Resample(void* panel)
 void GraphEvent(void* key, void*)
 {
     Resample(key);
+}
+
+int IsPhoto(const OBJECT* object)
+{
+    return object && (object->getType() == PHOTO_TYPE || object->getType() == PHOTO_IMAGE_TYPE) ? 1 : 0;
 }
 
 void FilterSelection(void* panel)
@@ -328,6 +334,10 @@ CAMERA_PANEL::CAMERA_PANEL(int x, int y) : scale(1.953125), filters(new LIST_MOD
     Button(w, 8, 72, 102, "Load", "System\\Diskload.bmp", &Send, Code(PHOTO_COMMAND_LOAD), "Load a photo");
     Button(w, 8, 92, 102, "Clear", "System\\Clear.bmp", &Send, Code(PHOTO_COMMAND_CLEAR), "Clear the photo");
     Button(w, 8, 112, 102, "Save", "System\\Disksave.bmp", &Save, nullptr, "Save the current photo under its name");
+    photoField = new OBJECT_COMBO(this, 8, 134, 102);
+    photoField->setHeight(20);
+    photoField->addFilter(&IsPhoto);
+    photoField->attach();
     new TEXT_LABEL(w, 8, 167, "Magn");
     magnification = new NUMBER_EDIT(this, 42, 165, 68);
     magnification->setHeight(20);
@@ -388,6 +398,9 @@ void CAMERA_PANEL::refresh()
 {
     if (camera->isChecked() != (gCameraSwitch != 0))
         camera->isChecked() ? camera->release() : camera->press();
+    photoField->setObject(CurrentCameraPhoto());
+    photoField->updateText();
+    photoField->redraw();
     Resample(this);
     rebuildFilters();
     refreshMagnification();

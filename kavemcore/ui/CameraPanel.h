@@ -11,6 +11,7 @@ class INT_SLIDER;
 class LIST_CONTROL;
 class LIST_MODEL;
 class NUMBER_EDIT;
+class OBJECT_COMBO;
 class OBJECT;
 class TOGGLE_BUTTON;
 class ViewChannelTable;
@@ -79,6 +80,7 @@ public:
     void storeFilterMarks();
 
     TOGGLE_BUTTON* camera;
+    OBJECT_COMBO* photoField;  // the current object's photo
     NUMBER_EDIT* magnification;
     TOGGLE_BUTTON* chainSwitches[2];
     // The photo scale the magnification shows and sets.

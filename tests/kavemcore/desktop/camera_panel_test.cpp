@@ -419,6 +419,22 @@ TEST_F(CameraPanel, AtTheRememberedPlaceTheGraphShowsBothLevelsAndFlatProfiles)
     EXPECT_LT(magenta[0] - moved[0], 130);
 }
 
+TEST_F(CameraPanel, TheFieldShowsTheCurrentObjectsPhotoAfterARefresh)
+{
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(nullptr, p->photoField->getObject());
+    PHOTO photo;
+    photo.setName("shot1");
+    SetCurrentObject(&photo);
+    RaiseEvent(0x1F01, nullptr);
+    EXPECT_EQ(&photo, p->photoField->getObject());
+    OBJECT other;
+    SetCurrentObject(&other);
+    RaiseEvent(0x1F01, nullptr);
+    EXPECT_EQ(nullptr, p->photoField->getObject());
+}
+
 TEST_F(CameraPanel, TheKindIsRegisteredAndASecondOpenShowsTheSamePanel)
 {
     EXPECT_STREQ("Camera", PanelKindName(CAMERA_PANEL_TYPE));
