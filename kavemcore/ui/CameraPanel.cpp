@@ -400,7 +400,6 @@ void CAMERA_PANEL::refresh()
         camera->isChecked() ? camera->release() : camera->press();
     photoField->setObject(CurrentCameraPhoto());
     photoField->updateText();
-    photoField->redraw();
     Resample(this);
     rebuildFilters();
     refreshMagnification();
