@@ -1,7 +1,9 @@
 #include "ui/FigurePanelMenu.h"
 
+#include "ui/CameraPanel.h"
 #include "ui/CrystalPanelWindows.h"
 #include "ui/DebugSettingsPanel.h"
+#include "Device/PanelKinds.h"
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "ui/ScreenOutput.h"
@@ -62,6 +64,11 @@ void OpenDiamondPrice(void*)
     OpenDiamondPriceList(x, y);
 }
 
+void OpenCamera(void*)
+{
+    OpenPanelKind(CAMERA_PANEL_TYPE);
+}
+
 void OpenDebug(void*)
 {
     OpenDebugSettingsPanel();
@@ -112,6 +119,7 @@ void InstallFigurePanels()
     InstallGeneralDiamondPanel();
     RegisterCrystalPanels();
     InstallRecyclerPanelHooks();
+    RegisterCameraPanelKind();
     AddDesktopOpenItem("Figures", "The figures with their defects and layers", &OpenFigures);
     AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);
     AddDesktopOpenItem("Defect library", "Reusable defect shapes of DEFECT.001", &OpenLibrary);
@@ -126,5 +134,6 @@ void InstallFigurePanels()
     AddDesktopOpenItem("Control panel", "The controls of the current scene", &OpenSceneControl);
     AddDesktopOpenItem("Diamond price...", "Price a test diamond or the project's diamonds from the price list",
                        &OpenDiamondPrice);
+    AddDesktopOpenItem("Camera", "Live camera, photo commands, magnification and photo filters", &OpenCamera);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
 }
