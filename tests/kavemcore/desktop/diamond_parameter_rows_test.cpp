@@ -6,8 +6,11 @@
 #include "GradingStub.h"
 #include "appraise/AppraiserRegistry.h"
 #include "diamond/DiamondTestSupport.h"
+#include "Diamond/CuttingRegistry.h"
 #include "Diamond/ParameterTable.h"
+#include "Diamond/PluginCut.h"
 #include "Geometry/DIAMOND/ParameterQuery.h"
+#include "plugins/modules/PlugIds.h"
 #include "ui/GeneralDiamondPanel.h"
 #include "ui/TabBar.h"
 
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace diamond_parameter_rows_test {
@@ -341,6 +345,21 @@ TEST_F(ParameterPages, TheModelFillsThePanelOnlyWhenItAnswersThePageQuery)
     model.plain = {7};
     EXPECT_EQ(1, FillPanelFromModelInfo(panel, &model, 2));
     EXPECT_EQ(2u, rows().size());
+}
+
+TEST_F(ParameterPages, APlugInCutFillsItsPagesFromItsOwnListAndNames)
+{
+    LoadCuttingPlugin(PLUGIN_MODULE_DIR_DEFAULT "/PlugTestCuts.so");
+    auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&plugids::CUBE));
+    ASSERT_NE(nullptr, prototype);
+    std::unique_ptr<DIAMOND_PRICE> cube(prototype->cloneSelf());
+    cube->fillParameterPanel(panel, 2);
+    const auto made = rows();
+    ASSERT_GE(made.size(), 2u);
+    EXPECT_EQ("Edge", made[0].front());  // the plug-in's name for 4096
+    EXPECT_EQ("", made[1].front());  // 4097: no name in the table or from the plug-in
+    EXPECT_EQ(4u, made.size());       // 4096 - 4098 and the position row
+    EXPECT_EQ(1, panel->pageBar->count());
 }
 
 }  // namespace diamond_parameter_rows_test
