@@ -166,6 +166,15 @@ TEST_F(ParameterRows, AStepThatChangesNothingWritesNothing)
 // renames the ids of `renamed` in its descriptions.
 class ListingModel : public dtest::CubeModel {
 public:
+    // Exactly the parameters of the map.
+    int getValueById(int id, double* out) override
+    {
+        auto it = parameters.find(id);
+        if (it == parameters.end())
+            return 0;
+        *out = it->second;
+        return 1;
+    }
     int query(void* out, int kind) override
     {
         if (kind == DIAMOND_QUERY_PAGE_LIST)
@@ -360,6 +369,26 @@ TEST_F(ParameterPages, APlugInCutFillsItsPagesFromItsOwnListAndNames)
     EXPECT_EQ("", made[1].front());  // 4097: no name in the table or from the plug-in
     EXPECT_EQ(4u, made.size());       // 4096 - 4098 and the position row
     EXPECT_EQ(1, panel->pageBar->count());
+}
+
+TEST_F(ParameterPages, ThePagedViewPutsSevenRowsOnAPageAndThePositionAfterThem)
+{
+    model.pages = false;
+    model.parameters.clear();
+    for (int id : {3, 4, 7, 38, 37, 10, 2, 5, 6, 18, 19, 32})
+        model.parameters[id] = 0.3;
+    FillDiamondPanelLayout(&model, panel, 2);
+    EXPECT_EQ(2, panel->pageBar->count());
+    EXPECT_EQ(12u, rows().size());  // 19 is a field row; the position row
+
+    PANEL::destroy(panel);
+    panel = new GENERAL_DIAMOND_PANEL(400, 300, 320, 256, "Pages");
+    model.parameters.clear();
+    for (int id : {3, 4, 7, 38, 37, 10, 2})
+        model.parameters[id] = 0.3;
+    FillDiamondPanelLayout(&model, panel, 2);
+    EXPECT_EQ(2, panel->pageBar->count());  // the position row opens "Page 2"
+    EXPECT_EQ(8u, rows().size());
 }
 
 }  // namespace diamond_parameter_rows_test
