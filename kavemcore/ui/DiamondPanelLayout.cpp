@@ -456,6 +456,15 @@ SLIDER_ROW* GENERAL_DIAMOND_PANEL::addValueRow(VALUE_LIST_SLIDER* step, int colu
     return field;
 }
 
+void GENERAL_DIAMOND_PANEL::addValueSource(SLIDER_ROW* row, int kind, const char* name, const char* shortName,
+                                           int decimals, FIELD_READER reader, FIELD_STEPPER stepper, void* user,
+                                           NUMBER_PARSER parser, NUMBER_FORMATTER formatter)
+{
+    NUMBER_SOURCE source = Source(kind, name, decimals, reader, stepper, user, parser, formatter);
+    source.shortName = shortName ? shortName : "";
+    row->addSource(source);
+}
+
 FIELD_ROW* GENERAL_DIAMOND_PANEL::addFieldRow(bool editable, int column, int row, const char* label, int decimals,
                                               FIELD_READER reader, FIELD_STEPPER stepper, NUMBER_PARSER parser,
                                               NUMBER_FORMATTER formatter, void* user)

@@ -184,23 +184,6 @@ SLIDER_ROW* GENERAL_DIAMOND_PANEL::addMultiValueRow(VALUE_LIST_SLIDER* step, int
     return field;
 }
 
-void GENERAL_DIAMOND_PANEL::addValueSource(SLIDER_ROW* row, int kind, const char* name, const char* shortName,
-                                           int decimals, FIELD_READER reader, FIELD_STEPPER stepper, void* user,
-                                           NUMBER_PARSER parser, NUMBER_FORMATTER formatter)
-{
-    NUMBER_SOURCE source;
-    source.kind = kind;
-    source.name = name ? name : "";
-    source.shortName = shortName ? shortName : "";
-    source.decimals = decimals;
-    source.formatter = formatter;
-    source.parser = parser;
-    source.reader = reader;
-    source.stepper = stepper;
-    source.user = user;
-    row->addSource(source);
-}
-
 void BuildParameterPages(GENERAL_DIAMOND_PANEL* panel, ParameterQuery* query, DIAMOND_PRICE* model, int view)
 {
     if (!panel)
