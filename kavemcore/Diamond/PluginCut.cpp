@@ -304,6 +304,26 @@ int PLUGIN_CUT::askPlugin(void* record, int query, const char* callText)
     return answer;
 }
 
+int PluginParameterQuery::ask(void* record, int code)
+{
+    if (!cut_ || !cut_->binding())
+        return 0;
+    return cut_->askInfo(record, code);
+}
+
+void PLUGIN_CUT::fillParameterPanel(GENERAL_DIAMOND_PANEL* panel, int view)
+{
+    PluginParameterQuery query(this);
+    if (DIAMOND_HOOK* hook = InstalledDiamondHook())
+        hook->buildPages(panel, &query, this, view);
+}
+
+int PLUGIN_CUT::askInfo(void* record, int code)
+{
+    return askPlugin(record, code, code == DC_ParameterInfo ? "CuttingInfo (DC_ParameterInfo)"
+                                                             : "CuttingInfo (DC_ParameterList)");
+}
+
 int PLUGIN_CUT::initVertex()
 {
     if (!instance_.vertices) {

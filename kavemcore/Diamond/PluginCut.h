@@ -17,6 +17,7 @@
 // The loader runs on the main thread; model operations on the thread that
 // works on the model.
 
+#include "Geometry/DIAMOND/ParameterQuery.h"
 #include "KavemApi.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "cutplugins/skeleton/CuttingContract.h"
@@ -136,6 +137,9 @@ public:
     // CutModelFault.
     int isCorrect() override;
     int query(void* out, int kind) override;
+    // The pages of the lists the plug-in answers (the installed layout
+    // service builds them).
+    void fillParameterPanel(GENERAL_DIAMOND_PANEL* panel, int view) override;
 
     PLUGIN_CUTTING* binding() const { return binding_; }
     CuttingInstance& instance() { return instance_; }
@@ -146,6 +150,9 @@ public:
     int getCutSize2();
     void writeCut2(STREAM& stream);
     void readCut2(STREAM& stream);
+
+    // GetCuttingInfo (record, cutting id, code) under the guard.
+    int askInfo(void* record, int code);
 
 protected:
     // GetCuttingInfo of the binding under the guard; nonzero when answered.
@@ -158,6 +165,17 @@ protected:
 
     PLUGIN_CUTTING* binding_;
     CuttingInstance instance_{};
+};
+
+// Asks the plug-in's GetCuttingInfo (with the binding's cutting id, under
+// the guard) and answers what it answers.
+class KAVEM_API PluginParameterQuery final : public ParameterQuery {
+public:
+    explicit PluginParameterQuery(PLUGIN_CUT* cut) : cut_(cut) {}
+    int ask(void* record, int code) override;
+
+private:
+    PLUGIN_CUT* cut_;
 };
 
 // Why the vertices (x, y, z each, vertexCount of them) over the facet

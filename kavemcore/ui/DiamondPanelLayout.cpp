@@ -209,16 +209,7 @@ struct PageCursor {
 
 void NextPageRow(PageCursor& cursor, GENERAL_DIAMOND_PANEL* panel)
 {
-    if (cursor.row == 7) {
-        ++cursor.page;
-        char title[32];
-        std::snprintf(title, sizeof title, "Page %i", cursor.page);
-        panel->addPage(title);
-        panel->selectPage(cursor.page);
-        cursor.row = 1;
-    } else {
-        ++cursor.row;
-    }
+    NextParameterRow(cursor.row, cursor.page, panel);
 }
 
 bool ModelHas(DIAMOND_PRICE* model, int id)
@@ -465,15 +456,24 @@ SLIDER_ROW* GENERAL_DIAMOND_PANEL::addValueRow(VALUE_LIST_SLIDER* step, int colu
     return field;
 }
 
+void GENERAL_DIAMOND_PANEL::addValueSource(SLIDER_ROW* row, int kind, const char* name, const char* shortName,
+                                           int decimals, FIELD_READER reader, FIELD_STEPPER stepper, void* user,
+                                           NUMBER_PARSER parser, NUMBER_FORMATTER formatter)
+{
+    NUMBER_SOURCE source = Source(kind, name, decimals, reader, stepper, user, parser, formatter);
+    source.shortName = shortName ? shortName : "";
+    row->addSource(source);
+}
+
 FIELD_ROW* GENERAL_DIAMOND_PANEL::addFieldRow(bool editable, int column, int row, const char* label, int decimals,
                                               FIELD_READER reader, FIELD_STEPPER stepper, NUMBER_PARSER parser,
-                                              NUMBER_FORMATTER formatter)
+                                              NUMBER_FORMATTER formatter, void* user)
 {
     int x = 0;
     int y = 0;
     gridToPixels(column, row, &x, &y);
     auto* field = new FIELD_ROW(this, x, y, label);
-    field->addSource(Source(editable ? 1 : 0, label, decimals, reader, stepper, nullptr, parser, formatter));
+    field->addSource(Source(editable ? 1 : 0, label, decimals, reader, stepper, user, parser, formatter));
     placeRow(field);
     return field;
 }
@@ -614,11 +614,6 @@ void GENERAL_DIAMOND_PANEL::addStandardBlock(VALUE_LIST_SLIDER*, int column, int
     addGroupRow(column, row + 7);
 }
 
-ROW_LISTENER* GENERAL_DIAMOND_PANEL::addParameterRow(int, int, int)
-{
-    return nullptr;
-}
-
 // ---- Layouts ---------------------------------------------------------------------------------------
 
 void FillCompactLayout(GENERAL_DIAMOND_PANEL* panel)
@@ -635,7 +630,7 @@ void FillCompactLayout(GENERAL_DIAMOND_PANEL* panel)
     panel->addGroupRow(6, 8);
 }
 
-void FillStandardMetric(GENERAL_DIAMOND_PANEL* panel)
+VALUE_LIST_SLIDER* BeginStandardMetric(GENERAL_DIAMOND_PANEL* panel)
 {
     panel->createPageBar(0, 8, 34);
     panel->addPage("Standard");
@@ -644,15 +639,26 @@ void FillStandardMetric(GENERAL_DIAMOND_PANEL* panel)
     VALUE_LIST_SLIDER* step = panel->addStepSlider(2, 0, false);
     panel->addStandardBlock(step, 21, 0);
     panel->selectPage(1);
+    return step;
+}
+
+void FillStandardMetric(GENERAL_DIAMOND_PANEL* panel)
+{
+    VALUE_LIST_SLIDER* step = BeginStandardMetric(panel);
     const int firstPage[] = {3, 4, 7, 38, 37, 39, 10};
     for (int i = 0; i < 7; ++i)
-        panel->addParameterRow(firstPage[i], 2, i + 1);
+        panel->addParameterRow(firstPage[i], step, 2, i + 1);
+    FillMetricPage(panel, step);
+}
+
+void FillMetricPage(GENERAL_DIAMOND_PANEL* panel, VALUE_LIST_SLIDER* step)
+{
     panel->selectPage(2);
     panel->addDiameterRow(step, 2, 1);
-    panel->addParameterRow(32, 2, 2);
+    panel->addParameterRow(32, step, 2, 2);
     panel->addMassRow(step, "M", 2, 3);
-    panel->addParameterRow(19, 2, 4);
-    panel->addParameterRow(18, 2, 5);
+    panel->addParameterRow(19, step, 2, 4);
+    panel->addParameterRow(18, step, 2, 5);
     panel->addPositionRow(step, 2, 6);
     panel->selectPage(0);
 }
@@ -660,6 +666,8 @@ void FillStandardMetric(GENERAL_DIAMOND_PANEL* panel)
 void FillDiamondPanelLayout(DIAMOND_PRICE* model, GENERAL_DIAMOND_PANEL* panel, int view)
 {
     if (!model || !panel)
+        return;
+    if (FillPanelFromModelInfo(panel, model, view))
         return;
     if (view == 1) {
         FillStandardMetric(panel);
@@ -674,7 +682,7 @@ void FillDiamondPanelLayout(DIAMOND_PRICE* model, GENERAL_DIAMOND_PANEL* panel, 
         const PageCursor before = cursor;
         const size_t pagesBefore = panel->pages.size();
         NextPageRow(cursor, panel);
-        if (panel->addParameterRow(id, 2, cursor.row))
+        if (panel->addParameterRow(id, step, 2, cursor.row))
             return;
         // No row: the counters go back; a page opened for it stays for
         // the next row.

@@ -116,6 +116,10 @@ public:
     {
         FillDiamondPanelLayout(model, panel, view);
     }
+    void buildPages(GENERAL_DIAMOND_PANEL* panel, ParameterQuery* query, DIAMOND_PRICE* model, int view) override
+    {
+        BuildParameterPages(panel, query, model, view);
+    }
 };
 
 LAYOUT_SERVICE gLayoutService;

@@ -22,6 +22,7 @@
 class COLOR_SWATCH;
 class DIAMOND_PRICE;
 class OBJECT_FIELD;
+class ParameterQuery;
 class PAGE_CONTROLS;
 class PAGE_SWITCHER;
 class PANEL_PAGE;
@@ -108,7 +109,8 @@ public:
                             FIELD_READER reader, FIELD_STEPPER stepper, void* user, NUMBER_PARSER parser,
                             NUMBER_FORMATTER formatter);
     FIELD_ROW* addFieldRow(bool editable, int column, int row, const char* label, int decimals, FIELD_READER reader,
-                           FIELD_STEPPER stepper, NUMBER_PARSER parser, NUMBER_FORMATTER formatter);
+                           FIELD_STEPPER stepper, NUMBER_PARSER parser, NUMBER_FORMATTER formatter,
+                           void* user = nullptr);
     SLIDER_ROW* addMassRow(VALUE_LIST_SLIDER* step, const char* label, int column, int row);
     SLIDER_ROW* addDiameterRow(VALUE_LIST_SLIDER* step, int column, int row);
     FIELD_ROW* addMassRows(int column, int row);
@@ -122,9 +124,16 @@ public:
     QUALITY_ROW* addQualityRow(int column, int row);
     SLIDER_ROW* addPositionRow(VALUE_LIST_SLIDER* step, int column, int row);
     void addStandardBlock(VALUE_LIST_SLIDER* step, int column, int row);
-    // The row of one cut parameter; none yet (those rows come with the
-    // parameter table's rows).
-    ROW_LISTENER* addParameterRow(int id, int column, int row);
+    // The row of one cut parameter (DiamondParameterRows.cpp): a slider
+    // row, or a read-only field; id 1 is the diameter row; null for an id
+    // without a row.
+    ROW_LISTENER* addParameterRow(int id, VALUE_LIST_SLIDER* step, int column, int row);
+    // A slider row without a source yet (ParameterPages.cpp); the first
+    // source added names it.
+    SLIDER_ROW* addMultiValueRow(VALUE_LIST_SLIDER* step, int column, int row);
+    void addValueSource(SLIDER_ROW* row, int kind, const char* name, const char* shortName, int decimals,
+                        FIELD_READER reader, FIELD_STEPPER stepper, void* user, NUMBER_PARSER parser,
+                        NUMBER_FORMATTER formatter);
 
     // Fields, as the panel keeps them.
     int showingEntryValues = 0;
@@ -171,6 +180,12 @@ KAVEM_API GENERAL_DIAMOND_PANEL* OpenDiamondView(DIAMOND_ENTRY* entry, int x, in
 // Layouts.
 KAVEM_API void FillCompactLayout(GENERAL_DIAMOND_PANEL* panel);
 KAVEM_API void FillStandardMetric(GENERAL_DIAMOND_PANEL* panel);
+// The page bar, "Standard" and "Metric", the step slider and the standard
+// block of the Standard / Metric view; page 1 selected. Answers the step
+// slider.
+KAVEM_API VALUE_LIST_SLIDER* BeginStandardMetric(GENERAL_DIAMOND_PANEL* panel);
+// Page 2 of the Standard / Metric view: D, D', M, H, Q and the position.
+KAVEM_API void FillMetricPage(GENERAL_DIAMOND_PANEL* panel, VALUE_LIST_SLIDER* step);
 // The layout service's fill: the model's own pages first, else view 1
 // Standard / Metric, else the paged view.
 KAVEM_API void FillDiamondPanelLayout(DIAMOND_PRICE* model, GENERAL_DIAMOND_PANEL* panel, int view);
@@ -191,6 +206,60 @@ KAVEM_API int StepAppraiserGroup(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, d
 // Colour (kind 1), clarity (2) or fluorescence (5) steps of the price
 // source, clamped to 1 .. count; user is the kind.
 KAVEM_API int StepAttribute(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double steps, void* user);
+
+// Parameter readers: the diamond is the entry's when one is given. The
+// value times scale; without a diamond or the value, 0 with the text
+// colour set to the background. The first mark id (list ended by -1) the
+// optimisation appraiser grades gives the text colour. A mark id of -1 is
+// the row's own id.
+// The grade colour (low byte) of the first mark, up to end, that the
+// optimisation appraiser grades for d; own stands for ownId.
+KAVEM_API bool MarkColour(DIAMOND_PRICE* d, const int32_t* marks, int end, int own, int ownId, int* colour);
+KAVEM_API double ParameterValueMarked(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, int* text, int* background,
+                                      int id, const int* marks, double scale);
+KAVEM_API double ParameterValue(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, int* text, int* background, int id,
+                                int markId, double scale);
+// Parameter steppers: current + delta x unit, clamped to [lower, upper]
+// (NaN gives lower), written only when it changed; 1 when written.
+KAVEM_API int StepParameter(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double delta, int id, double unit,
+                            double lower, double upper);
+KAVEM_API int StepParameterFromTo(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double delta, int readId,
+                                  int writeId, double unit, double lower, double upper);
+
+// ---- Model-driven pages (ParameterPages.cpp) ----
+// One source of a model-driven row: shows getId, changes through setId.
+// markList: -1 until resolved, else the address of ids ended by 5098.
+// flags bit 0: the minimum applies, bit 1: the maximum.
+struct ParameterRowValue {
+    int getId;
+    int setId;
+    intptr_t markList;
+    double factor;
+    uint32_t flags;
+    double minimum;
+    double maximum;
+};
+// getId of the entry's diamond (else diamond's) times the factor; the
+// first mark the optimisation appraiser grades sets *mark. Without the
+// value the mark takes defaultMark and the unscaled read is answered.
+KAVEM_API double ParameterRowGet(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, int* mark, int defaultMark,
+                                 const ParameterRowValue* value);
+// Changes getId by delta display units, pulled back to the limits, and
+// writes setId when the value changes; 1 when written.
+KAVEM_API int ParameterRowApply(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double delta,
+                                const ParameterRowValue* value);
+KAVEM_API void FreeParameterRowValue(ParameterRowValue* value);
+// The next row position: after row 7 a page "Page %i" opens at row 1.
+KAVEM_API void NextParameterRow(int& row, int& page, GENERAL_DIAMOND_PANEL* panel);
+// View 1 the fixed Standard / Metric pages; any other view the step
+// slider, the standard block, a row per item of the list the query
+// answers (the page layout list, else the plain id list) and the position
+// row. A list count is bounded by the list's capacity.
+KAVEM_API void BuildParameterPages(GENERAL_DIAMOND_PANEL* panel, ParameterQuery* query, DIAMOND_PRICE* model,
+                                   int view);
+// The model's own pages when it answers the page query (kind 9) for
+// (model, view); 0 and nothing built otherwise.
+KAVEM_API int FillPanelFromModelInfo(GENERAL_DIAMOND_PANEL* panel, DIAMOND_PRICE* model, int view);
 
 // Registers "Diamond Panel", installs the opener and the layout service
 // (at engine start, with the figure panels).

@@ -1,4 +1,5 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "Geometry/DIAMOND/ParameterQuery.h"
 
 #include "Geometry/DevoruHelpers.h"
 #include "Geometry/QualityCodes.h"
@@ -504,4 +505,12 @@ void SideFacetAngles(DIAMOND_PRICE* model, int side, double& offset, double& inc
     if (side >= model->sideCount)
         return;  // the rebuilt model has fewer sides
     FacetAngles(offset, inclination, azimuth, model->sides[side].plane);
+}
+
+int ModelParameterQuery::ask(void* record, int code)
+{
+    if (!model_ || (code != DC_ParameterInfo && code != DC_ParameterList))
+        return 0;
+    const int kind = code == DC_ParameterInfo ? DIAMOND_QUERY_PARAMETER_INFO : DIAMOND_QUERY_PARAMETER_LIST;
+    return model_->query(record, kind) == 0 ? 1 : 0;
 }

@@ -54,6 +54,7 @@ struct CUT_INFO_RECORD {
 // Query kinds of DIAMOND_PRICE::query answered by the base.
 enum : int {
     DIAMOND_QUERY_SYMMETRY_INFO = 1,
+    DIAMOND_QUERY_PAGE_LIST = 9,  // answered by a model that fills its own pages
     DIAMOND_QUERY_PARAMETER_INFO = 10,
     DIAMOND_QUERY_PARAMETER_LIST = 11,
     DIAMOND_QUERY_SYMMETRY = 19,
@@ -88,10 +89,14 @@ protected:
     ~DIAMOND_SERVICES() = default;
 };
 
+class ParameterQuery;
+
 // Fills a panel's parameter pages for a model.
 class KAVEM_API DIAMOND_HOOK {
 public:
     virtual void fill(DIAMOND_PRICE* model, GENERAL_DIAMOND_PANEL* panel, int view) = 0;
+    // The pages of the parameter lists the query answers; nothing here.
+    virtual void buildPages(GENERAL_DIAMOND_PANEL*, ParameterQuery*, DIAMOND_PRICE*, int) {}
 
 protected:
     ~DIAMOND_HOOK() = default;
