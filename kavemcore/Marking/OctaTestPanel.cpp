@@ -39,13 +39,13 @@ constexpr double kCutBox = 100.0;
 const char* const kWrongParameters = "Parameters are wrong. Check values and try again.\n";
 
 // Value fields of the parameter page: name, label, x, y, default.
-struct FieldSpec {
+struct ParameterField {
     const char* name;
     int x;
     int y;
     double value;
 };
-const FieldSpec kParameterFields[] = {
+const ParameterField kParameterFields[] = {
     {"startValue1_4", 120, 28, 3.0}, {"finishValue1_4", 184, 28, 9.0}, {"stepParameter1_4", 184, 48, 0.3},
     {"startValue5", 120, 68, 1.0},   {"finishValue5", 184, 68, 2.0},   {"stepParameter5", 184, 88, 0.3},
     {"fixedWeight", 184, 108, 10.0},
@@ -206,7 +206,7 @@ OCTA_TEST_PANEL::OCTA_TEST_PANEL(int x, int y)
     new TEXT_LABEL(w, 8, 90, "Step for parameter p5");
     new TEXT_LABEL(w, 8, 130, "Algorithm");
     new TEXT_LABEL(w, 8, 150, "Total number of models");
-    for (const FieldSpec& f : kParameterFields) {
+    for (const ParameterField& f : kParameterFields) {
         auto* edit = new NUMBER_EDIT(this, f.x, f.y, 64);
         edit->setDecimals(3);
         edit->setValue(f.value);

@@ -19,7 +19,7 @@ constexpr double kTiny = 0.000001;
 
 enum RowUnit { UNIT_PERCENT, UNIT_ANGLE, UNIT_LENGTH, UNIT_NUMBER };
 
-struct ParameterRowSpec {
+struct ParameterRowKind {
     int id;
     const char* label;
     bool slider;
@@ -52,7 +52,7 @@ const int kMarks32[] = {10, -1};
 
 constexpr double kHalfPi = kPi / 2;
 
-const ParameterRowSpec kRows[] = {
+const ParameterRowKind kRows[] = {
     {3, "b", true, UNIT_ANGLE, 2, kTiny, kHalfPi - 0.01, kMarks3},
     {43, "A'", true, UNIT_ANGLE, 2, kTiny, kHalfPi - 0.01, kMarks3},
     {49, "A'", true, UNIT_ANGLE, 2, kTiny, kHalfPi - 0.01, kMarks3},
@@ -130,9 +130,9 @@ const ParameterRowSpec kRows[] = {
     {155, "D4", false, UNIT_LENGTH, 3, 0, 0, nullptr},
 };
 
-const ParameterRowSpec* FindRow(int id)
+const ParameterRowKind* FindRow(int id)
 {
-    for (const ParameterRowSpec& row : kRows)
+    for (const ParameterRowKind& row : kRows)
         if (row.id == id)
             return &row;
     return nullptr;
@@ -177,14 +177,14 @@ NUMBER_FORMATTER UnitFormatter(RowUnit unit)
 }
 
 // Id 3 shows parameter 49; every other row its own id.
-int ShownId(const ParameterRowSpec& row)
+int ShownId(const ParameterRowKind& row)
 {
     return row.id == 3 ? 49 : row.id;
 }
 
 int ReadRow(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, void* user, double* value, int* text, int* background)
 {
-    const auto& row = *static_cast<const ParameterRowSpec*>(user);
+    const auto& row = *static_cast<const ParameterRowKind*>(user);
     const int own[] = {row.id, -1};
     const int* marks = row.marks ? row.marks : own;
     DIAMOND_PRICE* d = entry ? entry->model : diamond;
@@ -196,7 +196,7 @@ int ReadRow(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, void* user, double* va
 
 int StepRow(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double delta, void* user)
 {
-    const auto& row = *static_cast<const ParameterRowSpec*>(user);
+    const auto& row = *static_cast<const ParameterRowKind*>(user);
     if (row.id == 3)
         return StepParameterFromTo(entry, diamond, delta, 3, 49, UnitStep(row.unit), row.lower, row.upper);
     return StepParameter(entry, diamond, delta, row.id, UnitStep(row.unit), row.lower, row.upper);
@@ -271,13 +271,13 @@ ROW_LISTENER* GENERAL_DIAMOND_PANEL::addParameterRow(int id, VALUE_LIST_SLIDER* 
 {
     if (id == 1)
         return addDiameterRow(step, column, row);
-    const ParameterRowSpec* spec = FindRow(id);
-    if (!spec)
+    const ParameterRowKind* kind = FindRow(id);
+    if (!kind)
         return nullptr;
-    void* user = const_cast<ParameterRowSpec*>(spec);
-    if (spec->slider)
-        return addValueRow(step, column, row, spec->label, spec->decimals, &ReadRow, &StepRow, user, ParseNumber,
-                           UnitFormatter(spec->unit));
-    return addFieldRow(false, column, row, spec->label, spec->decimals, &ReadRow, nullptr, ParseNumber,
-                       UnitFormatter(spec->unit), user);
+    void* user = const_cast<ParameterRowKind*>(kind);
+    if (kind->slider)
+        return addValueRow(step, column, row, kind->label, kind->decimals, &ReadRow, &StepRow, user, ParseNumber,
+                           UnitFormatter(kind->unit));
+    return addFieldRow(false, column, row, kind->label, kind->decimals, &ReadRow, nullptr, ParseNumber,
+                       UnitFormatter(kind->unit), user);
 }
