@@ -50,7 +50,7 @@ set(VT_ENGINE_LAYERS
 set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
-    "GeometryObjects=^Geometry/objects/"
+    "GeometryObjects=^objects/"
     "optimise=^crystal/DistanceCache"
     "scan=^crystal/InternalPomarel\\."
     "appraise=^crystal/(VornParameters|VariantSources)\\."

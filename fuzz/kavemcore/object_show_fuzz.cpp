@@ -2,7 +2,7 @@
 // it; a record that reads is sized and written again.
 #include "FuzzSeeds.h"
 
-#include "Geometry/objects/ShownObjects.h"
+#include "objects/ShownObjects.h"
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
 

@@ -1,7 +1,7 @@
 #include "Toy/WorkbenchTypes.h"
 
-#include "Geometry/objects/ObjComp.h"
-#include "Geometry/objects/ShownObjects.h"
+#include "objects/ObjComp.h"
+#include "objects/ShownObjects.h"
 #include "document/TypeRegistry.h"
 
 #include <cmath>

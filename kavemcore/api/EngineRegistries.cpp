@@ -1,7 +1,7 @@
 #include "api/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
 
-#include "Geometry/objects/ShownObjects.h"
+#include "objects/ShownObjects.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"

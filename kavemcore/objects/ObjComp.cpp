@@ -1,4 +1,4 @@
-#include "Geometry/objects/ObjComp.h"
+#include "objects/ObjComp.h"
 
 #include "ui/ObjectCombo.h"
 

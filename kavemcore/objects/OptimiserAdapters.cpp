@@ -1,4 +1,4 @@
-#include "Geometry/objects/OptimiserAdapters.h"
+#include "objects/OptimiserAdapters.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "optimise/SolverRuns.h"

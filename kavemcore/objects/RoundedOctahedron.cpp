@@ -1,4 +1,4 @@
-#include "Geometry/objects/RoundedOctahedron.h"
+#include "objects/RoundedOctahedron.h"
 
 #include "Geometry/Body.h"
 #include "crystal/Octahedron.h"

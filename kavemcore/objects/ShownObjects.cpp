@@ -1,4 +1,4 @@
-#include "Geometry/objects/ShownObjects.h"
+#include "objects/ShownObjects.h"
 
 #include "Geometry/Body.h"
 #include "Geometry/BodyConversions.h"

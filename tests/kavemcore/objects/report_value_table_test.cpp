@@ -1,4 +1,4 @@
-#include "Geometry/objects/ReportValueTable.h"
+#include "objects/ReportValueTable.h"
 
 #include "devoru/Devoru.h"
 

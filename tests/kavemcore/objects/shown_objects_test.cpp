@@ -1,5 +1,5 @@
 #include "ObjectRecordBytes.h"
-#include "Geometry/objects/ShownObjects.h"
+#include "objects/ShownObjects.h"
 
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "Photo/GrayImage.h"
