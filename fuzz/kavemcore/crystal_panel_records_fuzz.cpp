@@ -4,6 +4,7 @@
 // Object references all resolve to one plain object, which no panel takes
 // for a figure; every panel read is destroyed again.
 #include "FuzzSeeds.h"
+#include "RecordFuzzing.h"
 
 #include "document/MemoryStream.h"
 #include "glue_vc/Print.h"
@@ -15,55 +16,32 @@
 #include <cstdint>
 #include <string>
 
+using namespace record_fuzzing;
+
 namespace {
 
-OBJECT gTarget;
-
-class RecordStream : public MEMORY_STREAM {
-public:
-    explicit RecordStream(size_t size) : MEMORY_STREAM(size) {}
-    int readObjectRef(OBJECT*& object) override
-    {
-        const int id = MEMORY_STREAM::readObjectRef(object);
-        object = id ? &gTarget : nullptr;
-        return id;
-    }
-};
-
-std::string Record(char kind, PANEL* panel)
+// A seed from a new panel, which is freed again.
+std::string PanelSeed(char kind, PANEL* panel)
 {
-    MEMORY_STREAM stream(64);
-    panel->write(stream);
+    std::string record = Record(kind, *panel);
     PANEL::destroy(panel);
-    return std::string(1, kind) + std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
-}
-
-void Read(PANEL* panel, RecordStream& stream)
-{
-    try {
-        panel->read(stream);
-    } catch (const _ErrorState&) {
-        // A short or damaged record.
-    }
-    PANEL::destroy(panel);
+    return record;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetPrintFunction(nullptr);
-    CreateEngineFonts();
+    QuietWithFonts();
     return 0;
 }
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    SetPrintFunction(nullptr);
-    CreateEngineFonts();
-    VtFuzzWriteSeed(dir, "ocp1", Record(0, new OCTAHEDRON_PANEL(40, 50)));
-    VtFuzzWriteSeed(dir, "pop1", Record(1, new POLYHEDRON_PANEL(40, 50)));
-    VtFuzzWriteSeed(dir, "pep1", Record(2, new POLYHEDRON_ENTRY_PANEL(40, 50)));
+    QuietWithFonts();
+    VtFuzzWriteSeed(dir, "ocp1", PanelSeed(0, new OCTAHEDRON_PANEL(40, 50)));
+    VtFuzzWriteSeed(dir, "pop1", PanelSeed(1, new POLYHEDRON_PANEL(40, 50)));
+    VtFuzzWriteSeed(dir, "pep1", PanelSeed(2, new POLYHEDRON_ENTRY_PANEL(40, 50)));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -75,13 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         record.write(data + 1, static_cast<int>(size - 1));
     switch (data[0] % 3) {
     case 0:
-        Read(new OCTAHEDRON_PANEL, record);
+        ReadAndFree(new OCTAHEDRON_PANEL, record, true);
         break;
     case 1:
-        Read(new POLYHEDRON_PANEL, record);
+        ReadAndFree(new POLYHEDRON_PANEL, record, true);
         break;
     default:
-        Read(new POLYHEDRON_ENTRY_PANEL, record);
+        ReadAndFree(new POLYHEDRON_ENTRY_PANEL, record, true);
         break;
     }
     return 0;

@@ -6,6 +6,7 @@
 // panel takes for a figure, layer or defect; every object read is deleted
 // again.
 #include "FuzzSeeds.h"
+#include "RecordFuzzing.h"
 
 #include "document/GroupDefect.h"
 #include "document/MemoryStream.h"
@@ -21,54 +22,17 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-OBJECT gTarget;
-
-class RecordStream : public MEMORY_STREAM {
-public:
-    explicit RecordStream(size_t size) : MEMORY_STREAM(size) {}
-    int readObjectRef(OBJECT*& object) override
-    {
-        const int id = MEMORY_STREAM::readObjectRef(object);
-        object = id ? &gTarget : nullptr;
-        return id;
-    }
-};
-
-std::string Record(char kind, OBJECT& object)
-{
-    MEMORY_STREAM stream(64);
-    object.write(stream);
-    return std::string(1, kind) + std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
-}
-
-void Read(OBJECT* object, RecordStream& stream, bool panel)
-{
-    try {
-        object->read(stream);
-    } catch (const _ErrorState&) {
-        // A short or damaged record.
-    }
-    if (panel)
-        PANEL::destroy(static_cast<PANEL*>(object));
-    else
-        delete object;
-}
-
-}  // namespace
+using namespace record_fuzzing;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetPrintFunction(nullptr);
-    CreateEngineFonts();
+    QuietWithFonts();
     return 0;
 }
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    SetPrintFunction(nullptr);
-    CreateEngineFonts();
+    QuietWithFonts();
     auto* outside = new OUTSIDE_PANEL(40, 50);
     VtFuzzWriteSeed(dir, "out1", Record(0, *outside));
     PANEL::destroy(outside);
@@ -98,19 +62,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         record.write(data + 1, static_cast<int>(size - 1));
     switch (data[0] % 5) {
     case 0:
-        Read(new OUTSIDE_PANEL, record, true);
+        ReadAndFree(new OUTSIDE_PANEL, record, true);
         break;
     case 1:
-        Read(new LAYER_PANEL, record, true);
+        ReadAndFree(new LAYER_PANEL, record, true);
         break;
     case 2:
-        Read(new DEFECT_PANEL, record, true);
+        ReadAndFree(new DEFECT_PANEL, record, true);
         break;
     case 3:
-        Read(new ELLIPSE_PANEL, record, true);
+        ReadAndFree(new ELLIPSE_PANEL, record, true);
         break;
     default:
-        Read(new DEFECT_LIBRARY_ENTRY, record, false);
+        ReadAndFree(new DEFECT_LIBRARY_ENTRY, record, false);
         break;
     }
     return 0;

@@ -2,6 +2,7 @@
 // resolve to one plain object, which the panel never takes for its
 // figure; every panel read is destroyed again.
 #include "FuzzSeeds.h"
+#include "RecordFuzzing.h"
 
 #include "Diamond/CuttingFigures.h"
 #include "document/Figures.h"
@@ -15,47 +16,23 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-OBJECT gTarget;
-
-class RecordStream : public MEMORY_STREAM {
-public:
-    explicit RecordStream(size_t size) : MEMORY_STREAM(size) {}
-    int readObjectRef(OBJECT*& object) override
-    {
-        const int id = MEMORY_STREAM::readObjectRef(object);
-        object = id ? &gTarget : nullptr;
-        return id;
-    }
-};
-
-std::string Record(GENERAL_DIAMOND_PANEL& panel)
-{
-    MEMORY_STREAM stream(64);
-    panel.write(stream);
-    return std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
-}
-
-}  // namespace
+using namespace record_fuzzing;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetPrintFunction(nullptr);
-    CreateEngineFonts();
+    QuietWithFonts();
     return 0;
 }
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    SetPrintFunction(nullptr);
-    CreateEngineFonts();
+    QuietWithFonts();
     auto* bare = new GENERAL_DIAMOND_PANEL(300, 200, 320, 256, "Full");
-    VtFuzzWriteSeed(dir, "gdp1_full", Record(*bare));
+    VtFuzzWriteSeed(dir, "gdp1_full", RecordBytes(*bare));
     PANEL::destroy(bare);
     DIAMOND_ENTRY* figure = MakeDefaultBrilliantFigure();
     if (GENERAL_DIAMOND_PANEL* compact = OpenCompactPanel(figure, 300, 200)) {
-        VtFuzzWriteSeed(dir, "gdp1_compact", Record(*compact));
+        VtFuzzWriteSeed(dir, "gdp1_compact", RecordBytes(*compact));
         PANEL::destroy(compact);
     }
     delete figure;

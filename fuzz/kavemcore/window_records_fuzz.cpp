@@ -3,6 +3,7 @@
 // the record. Object references all resolve to one live object, so a read
 // icon links to it; every object read is deleted again.
 #include "FuzzSeeds.h"
+#include "RecordFuzzing.h"
 
 #include "document/MemoryStream.h"
 #include "glue_vc/Print.h"
@@ -15,51 +16,17 @@
 #include <cstdint>
 #include <string>
 
-namespace {
-
-OBJECT gTarget;
-
-class RecordStream : public MEMORY_STREAM {
-public:
-    explicit RecordStream(size_t size) : MEMORY_STREAM(size) {}
-    int readObjectRef(OBJECT*& object) override
-    {
-        const int id = MEMORY_STREAM::readObjectRef(object);
-        object = &gTarget;
-        return id;
-    }
-};
-
-std::string Record(char kind, OBJECT& object)
-{
-    MEMORY_STREAM stream(64);
-    object.write(stream);
-    return std::string(1, kind) + std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
-}
-
-void Read(OBJECT* object, RecordStream& stream)
-{
-    try {
-        object->read(stream);
-    } catch (const _ErrorState&) {
-        // A short or damaged record.
-    }
-    delete object;
-}
-
-}  // namespace
+using namespace record_fuzzing;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetPrintFunction(nullptr);
-    CreateEngineFonts();
+    QuietWithFonts();
     return 0;
 }
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    SetPrintFunction(nullptr);
-    CreateEngineFonts();
+    QuietWithFonts();
     auto* panel = new PANEL(nullptr, 40, 50, 200, 120, "Stored panel");
     VtFuzzWriteSeed(dir, "op01", Record(2, *panel));
     PANEL::minimize(panel);
@@ -74,18 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    RecordStream record(size);
+    RecordStream record(size, false);
     if (size > 1)
         record.write(data + 1, static_cast<int>(size - 1));
     switch (data[0] % 3) {
     case 0:
-        Read(new ICON, record);
+        ReadAndFree(new ICON, record, false);
         break;
     case 1:
-        Read(new SYSTEM_PANEL(0, 0, 1, 1), record);
+        ReadAndFree(new SYSTEM_PANEL(0, 0, 1, 1), record, false);
         break;
     default:
-        Read(new PANEL, record);
+        ReadAndFree(new PANEL, record, false);
         break;
     }
     return 0;
