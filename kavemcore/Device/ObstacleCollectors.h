@@ -35,8 +35,8 @@ KAVEM_API DEVORU* CollectFigurePoints(int* count, const OBJECT* parent, const BA
 // The planes of the layers (type OBJECT_LAYER_TYPE) linked to the parent,
 // carried through the layer's owner figure: a new array of exactly *count
 // planes, null when there are none. Each layer gives the planes that keep
-// reference on or below them (ChooseLayerPlanes); without a reference its
-// reversed plane 1.
+// reference (in the basis frame) on or below them (ChooseLayerPlanes);
+// without a reference its reversed plane 1.
 KAVEM_API PLANE* CollectLayerPlanes(int* count, const OBJECT* parent, const BASIS& basis,
                                     const DEVORU* reference = nullptr);
 
