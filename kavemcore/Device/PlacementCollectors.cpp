@@ -32,6 +32,19 @@ PLANE CarryPlane(const CONFORM& frame, const PLANE& plane)
     return PLANE(n, frame.scale * plane.d - (frame.shift | n));
 }
 
+POLYHEDRON_TRANSFORM CarryTransform(const CONFORM& frame)
+{
+    const MATRIX turn(frame.spin);
+    POLYHEDRON_TRANSFORM t;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            t.m[3 * r + c] = frame.scale * turn.m[r][c];
+    t.t[0] = frame.shift.x;
+    t.t[1] = frame.shift.y;
+    t.t[2] = frame.shift.z;
+    return t;
+}
+
 bool IsIdentityConform(const CONFORM& placement)
 {
     if (!(std::fabs(placement.scale - 1) <= kIdentityTolerance))

@@ -6,6 +6,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "optimise/PolyhedronBuilders.h"
 
 // Carrying a piece placed by inner into the frame of outer: rotations
 // multiplied (normalised), shift outer.scale * outer.rotation(inner.shift)
@@ -15,6 +16,9 @@ KAVEM_API BASIS ComposeIntoFrame(const BASIS& outer, const BASIS& inner);
 KAVEM_API DEVORU CarryPoint(const CONFORM& frame, const DEVORU& p);
 // (rotation(n), scale * d - shift | rotation(n)).
 KAVEM_API PLANE CarryPlane(const CONFORM& frame, const PLANE& plane);
+// The same map as CarryPoint for AppendPolyhedron: scale times the
+// rotation matrix, and the shift.
+KAVEM_API POLYHEDRON_TRANSFORM CarryTransform(const CONFORM& frame);
 
 // True when the placement is the identity within 1e-8: scale, shift and
 // each rotated unit axis. Flags are not looked at.

@@ -119,6 +119,10 @@ public:
     IInclusion* simplifiedView() const { return treeOf(simplified_); }
     IInclusion* convexView() const { return treeOf(convex_); }
     IInclusion* workingGeometry() const { return treeOf(working_); }
+    // The two views in the order the inclusion holds them: the simplified
+    // view first, the convex view second.
+    IInclusion* firstGeometry() const { return simplifiedView(); }
+    IInclusion* secondGeometry() const { return convexView(); }
     INCLUSION_HOLDER* geometryHolder() const { return geometry_; }
     INCLUSION_HOLDER* workingHolder() const { return working_; }
     // The geometry as points in the inclusion's placement; null without

@@ -118,3 +118,54 @@ POLYHEDRON* MakeBoxModel(double halfSize)
         return nullptr;
     return MakeBoxPolyhedron(DEVORU(-halfSize, -halfSize, -halfSize), DEVORU(halfSize, halfSize, halfSize));
 }
+
+std::vector<std::vector<int>> GroupWithin16BitCounts(const std::vector<const POLYHEDRON*>& bodies)
+{
+    constexpr int kMost = 65535;
+    std::vector<int> left(bodies.size());
+    for (size_t i = 0; i < bodies.size(); ++i)
+        left[i] = static_cast<int>(i);
+    std::vector<std::vector<int>> groups;
+    while (!left.empty()) {
+        std::vector<int> group, rest;
+        int v = 0, e = 0, s = 0;
+        for (int i : left) {
+            const POLYHEDRON& p = *bodies[static_cast<size_t>(i)];
+            if (v + p.vertexCount > kMost || e + p.boneCount > kMost || s + p.sideCount > kMost) {
+                rest.push_back(i);
+                continue;
+            }
+            v += p.vertexCount;
+            e += p.boneCount;
+            s += p.sideCount;
+            group.push_back(i);
+        }
+        groups.push_back(std::move(group));
+        left.swap(rest);
+    }
+    return groups;
+}
+
+POLYHEDRON* MergePolyhedra(const std::vector<const POLYHEDRON*>& bodies, int reverseLoops,
+                           const POLYHEDRON_TRANSFORM* transforms)
+{
+    int v = 0, e = 0, s = 0;
+    for (const POLYHEDRON* body : bodies) {
+        v += body->vertexCount;
+        e += body->boneCount;
+        s += body->sideCount;
+    }
+    if (v == 0 && e == 0 && s == 0)
+        return nullptr;
+    auto* merged = new POLYHEDRON(v, e, s);
+    v = e = s = 0;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const POLYHEDRON* body = bodies[i];
+        AppendPolyhedron(merged, body, v, e, s, reverseLoops, transforms ? &transforms[i] : nullptr);
+        v += body->vertexCount;
+        e += body->boneCount;
+        s += body->sideCount;
+    }
+    merged->computeSidePlanes();
+    return merged;
+}

@@ -7,6 +7,8 @@
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "devoru/Devoru.h"
 
+#include <vector>
+
 class POLYHEDRON;
 
 // x' = m[0..2] | p + t[0], y' = m[3..5] | p + t[1], z' = m[6..8] | p + t[2].
@@ -23,6 +25,17 @@ struct POLYHEDRON_TRANSFORM {
 // an offset is negative.
 KAVEM_API bool AppendPolyhedron(POLYHEDRON* dst, const POLYHEDRON* src, int vertexOffset, int boneOffset,
                                 int sideOffset, int reverseLoops, const POLYHEDRON_TRANSFORM* t);
+// A new polyhedron holding the bodies one after another (AppendPolyhedron,
+// each through transforms[i] when transforms is given), side planes
+// computed; null when the bodies hold no vertex, bone or side. The counts
+// must stay within 65,535 (GroupWithin16BitCounts).
+KAVEM_API POLYHEDRON* MergePolyhedra(const std::vector<const POLYHEDRON*>& bodies, int reverseLoops,
+                                     const POLYHEDRON_TRANSFORM* transforms = nullptr);
+// The bodies in groups whose summed vertex, bone and side counts stay
+// within 65,535 each: the first group takes every body that fits, in
+// order, the next what is left, by the same rule. Answers the groups as
+// indices into bodies.
+KAVEM_API std::vector<std::vector<int>> GroupWithin16BitCounts(const std::vector<const POLYHEDRON*>& bodies);
 // MakeBoxPolyhedron (Geometry/formats/PolyhedronMakers.h), built here, and
 // MakeOrientedBox share the box topology: sides (0 3 2 1), (0 1 5 4),
 // (1 2 6 5), (2 3 7 6), (3 0 4 7), (4 5 6 7).

@@ -225,7 +225,7 @@ void PomarelContext::setRestrictions(const DEVORU pts[], int pointCount, const D
 
 void PomarelContext::addInclusionBodies(const PtrArray& bodies)
 {
-    std::vector<POLYHEDRON*> left;
+    std::vector<const POLYHEDRON*> kept;
     for (int i = 0; i < bodies.getCount(); ++i) {
         auto* body = static_cast<POLYHEDRON*>(bodies.get(i));
         if (!body)
@@ -233,35 +233,17 @@ void PomarelContext::addInclusionBodies(const PtrArray& bodies)
         std::vector<int> a, b;
         CollectBones(*body, body->convexBoneFlags()->allConvex != 0, 1, a, b);
         restrictions.addBones(body->vertices, a.data(), b.data(), static_cast<int>(a.size()));
-        left.push_back(body);
+        kept.push_back(body);
     }
-    // Each pass merges every body that still fits into one polyhedron; the
-    // first pass alone is the obstacle of a context whose bodies all fit.
-    while (!left.empty()) {
-        std::vector<POLYHEDRON*> group, rest;
-        int v = 0, e = 0, s = 0;
-        for (POLYHEDRON* body : left) {
-            if (!FitsWith(*body, v, e, s)) {
-                rest.push_back(body);
-                continue;
-            }
-            v += body->vertexCount;
-            e += body->boneCount;
-            s += body->sideCount;
-            group.push_back(body);
-        }
-        left.swap(rest);
-        if (v == 0 && e == 0 && s == 0)
-            break;
-        auto* merged = new POLYHEDRON(v, e, s);
-        v = e = s = 0;
-        for (POLYHEDRON* body : group) {
-            AppendPolyhedron(merged, body, v, e, s, 1, nullptr);
-            v += body->vertexCount;
-            e += body->boneCount;
-            s += body->sideCount;
-        }
-        merged->computeSidePlanes();
+    // Each group is merged into one polyhedron; the first alone is the
+    // obstacle of a context whose bodies all fit.
+    for (const std::vector<int>& group : GroupWithin16BitCounts(kept)) {
+        std::vector<const POLYHEDRON*> members;
+        for (int i : group)
+            members.push_back(kept[i]);
+        POLYHEDRON* merged = MergePolyhedra(members, 1);
+        if (!merged)
+            continue;
         PolyhedronSidePolygons(merged);
         restrictions.resize();
         setModel(merged);
