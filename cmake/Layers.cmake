@@ -53,7 +53,7 @@ set(VT_ENGINE_AREA_FILES
     "GeometryObjects=^objects/"
     "optimise=^crystal/DistanceCache"
     "scan=^crystal/InternalPomarel\\."
-    "scan=^crystal/InclusionSize\\."
+    "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
     "appraise=^crystal/(VornParameters|VariantSources)\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
