@@ -411,8 +411,8 @@ bool FacetSlicer::nextPart(IInclusion** remainderOut, IInclusion** cut, std::str
     for (PLANE& plane : moved)
         plane.d -= lift;
 
-    // The box holds everything the cut can reach, shifted or not; the
-    // Part's 111 and 200 units stay the least sizes.
+    // The box holds everything the cut can reach, shifted or not; 111 and
+    // 200 units stay the least sizes of the box and the slab.
     const double halfSize = std::max(kMinimumBoxHalfSize, 2 * (reach_ + abs(shift_)) + lift);
     std::unique_ptr<POLYHEDRON> region;
     {
