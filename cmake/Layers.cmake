@@ -54,6 +54,7 @@ set(VT_ENGINE_AREA_FILES
     "optimise=^crystal/DistanceCache"
     "scan=^crystal/InternalPomarel\\."
     "scan=^Device/ObstacleCollectors\\."
+    "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
     "appraise=^crystal/(VornParameters|VariantSources)\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")

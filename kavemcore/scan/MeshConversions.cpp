@@ -80,6 +80,29 @@ POLYHEDRON* FaceSetToPolyhedron(const FACE_SET& faces)
     return result.release();
 }
 
+void PolyhedronToFaceSet(const POLYHEDRON& polyhedron, FACE_SET& faces)
+{
+    faces.points.resize(polyhedron.vertexCount);
+    std::copy(polyhedron.vertices, polyhedron.vertices + polyhedron.vertexCount, faces.points.data);
+    faces.faces.resize(polyhedron.sideCount);
+    for (int i = 0; i < polyhedron.sideCount; ++i) {
+        const POLY_SIDE& side = polyhedron.sides[i];
+        FACE& face = faces.faces.data[i];
+        const int n = side.loop ? SideLoopLength(side.loop) - 1 : 0;
+        face.plane = side.plane;
+        if (n <= 2) {
+            face.setCount(0);
+            continue;
+        }
+        face.setCount(n);
+        int* ring = face.ring();
+        for (int k = 0; k <= n; ++k)
+            ring[k] = side.loop[k];
+        std::fill(face.neighbours(), face.neighbours() + 2 * n, -1);
+    }
+    faces.linkNeighbours();
+}
+
 void PolyhedronToStlMesh(const POLYHEDRON& polyhedron, STL_MESH& mesh)
 {
     LIST triangles;

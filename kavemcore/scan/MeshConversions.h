@@ -21,6 +21,11 @@ class POLYHEDRON;
 // bones.
 POLYHEDRON* FaceSetToPolyhedron(const FACE_SET& faces);
 
+// Replaces the face set by the polyhedron's points and one face per side
+// with the side's plane and loop; a side of two loop vertices or fewer
+// gives a face without corners. The faces are then linked.
+void PolyhedronToFaceSet(const POLYHEDRON& polyhedron, FACE_SET& faces);
+
 // The polyhedron's vertices as floats and one facet per triangle of its
 // sides (TriangulateSides order) with the side's normal. The mesh's arrays
 // are replaced only when their counts change.

@@ -199,7 +199,7 @@ POLYHEDRON* MakeTestSurface(int a, int b, SurfaceHeightFunction f)
     return polyhedron;
 }
 
-POLYHEDRON* BuildSideSlab(const POLYHEDRON& p, int s)
+POLYHEDRON* BuildSideSlab(const POLYHEDRON& p, int s, double minimumReach)
 {
     if (s < 0 || s >= p.sideCount || !p.sides[s].loop)
         return nullptr;
@@ -231,7 +231,7 @@ POLYHEDRON* BuildSideSlab(const POLYHEDRON& p, int s)
         const DEVORU r = p.vertices[i] - middle;
         extent = std::max(extent, std::sqrt(r | r));
     }
-    const double reach = std::max(200.0, 2 * extent);
+    const double reach = std::max(minimumReach, 2 * extent);
     const DEVORU w = (normal & u) * reach;
 
     std::vector<uint16_t> loops;

@@ -64,7 +64,7 @@ KAVEM_API POLYHEDRON* BuildHeightFieldPolyhedron(const SURFACE_GRID& grid, const
 KAVEM_API POLYHEDRON* MakeTestSurface(int a, int b, SurfaceHeightFunction f);
 
 // The slab under side `side` of the polyhedron: a box standing on that
-// side's plane, reaching at least 200 units (twice the body's extent when
-// larger) from the side, with the polyhedron carved out of it. Null for a
-// side without a loop or counts past the 16-bit limit.
-KAVEM_API POLYHEDRON* BuildSideSlab(const POLYHEDRON& polyhedron, int side);
+// side's plane, reaching at least minimumReach units (twice the body's extent
+// when larger) from the side, with the polyhedron carved out of it. Null
+// for a side without a loop or counts past the 16-bit limit.
+KAVEM_API POLYHEDRON* BuildSideSlab(const POLYHEDRON& polyhedron, int side, double minimumReach = 200.0);

@@ -125,4 +125,14 @@ TEST(SideSlab, ALargeBodyWidensTheBoxToTwiceItsExtent)
     EXPECT_EQ(nullptr, BuildSideSlab(*cube, -1));
 }
 
+TEST(SideSlab, ACallersReachWidensTheBox)
+{
+    std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(1.0));
+    std::unique_ptr<POLYHEDRON> slab(BuildSideSlab(*cube, 1, 500.0));
+    ASSERT_NE(nullptr, slab);
+    const double r = 500.0;
+    const double box = 2 * r * (1 + r) * r;
+    EXPECT_NEAR(box - 8.0, slab->volume(), 1e-6 * box);
+}
+
 }  // namespace solid_builders
