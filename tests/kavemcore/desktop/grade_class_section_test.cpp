@@ -6,10 +6,12 @@
 
 #include "../../common/GradingStub.h"
 #include "../../common/PrintCapture.h"
+#include "../../common/TempFolder.h"
 #include "Diamond/RoughGroup.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/ParameterDiscount.h"
+#include "document/Figures.h"
 #include "glue_vc/Print.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/Events.h"
@@ -21,10 +23,18 @@
 #include "ui/ScrollView.h"
 #include "ui/ValueFields.h"
 
+#include "platform/Paths.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -160,6 +170,18 @@ void CountClasses(void*, void*)
 {
     ++gClassEvents;
 }
+
+// A figure on the figure list counting its updates; a diamond or not.
+class CountingFigure : public FIGURE_ENTRY {
+public:
+    explicit CountingFigure(bool diamond) : diamond_(diamond) {}
+    int getType() const override { return diamond_ ? DIAMOND_ENTRY_TYPE : FIGURE_ENTRY::getType(); }
+    void update() override { ++updates; }
+    int updates = 0;
+
+private:
+    bool diamond_;
+};
 
 std::vector<std::pair<void*, bool>> gLowerCalls;
 void LowerSection(void* argument, bool show)
@@ -448,6 +470,46 @@ TEST_F(GradeClassSectionTest, TheLimitationsButtonComesOnlyWithItsAppraiser)
     EXPECT_NE(vt_test::CapturedPrint().find("GIAVovididovLimitations.pdf"), std::string::npos);
 }
 
+TEST_F(GradeClassSectionTest, TheLimitationsButtonOpensTheInstalledDocumentThroughTheDesktop)
+{
+    // The document in the data folder, and an opener on PATH that writes
+    // what it was given.
+    vt_test::TempFolder folder;
+    const std::string document = platform::dataFilePath(LIMITATIONS_FILE);
+    std::ofstream(document) << "%PDF-1.4\n";
+    const std::string output = folder.file("args.txt");
+    const std::string opener = folder.write("bin/xdg-open", "#!/bin/sh\n"
+                                                            "printf '%s\\n' \"$#\" \"$1\" > \"$OPEN_OUTPUT.tmp\"\n"
+                                                            "mv \"$OPEN_OUTPUT.tmp\" \"$OPEN_OUTPUT\"\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    ::setenv("PATH", (folder.path() + "/bin:/usr/bin:/bin").c_str(), 1);
+    ::setenv("OPEN_OUTPUT", output.c_str(), 1);
+
+    add(LIMITATIONS_APPRAISER, 5);
+    GRADE_CLASS_SECTION* s = open();
+    ASSERT_NE(s->limitationsButton, nullptr);
+    s->limitationsButton->click();
+    std::string given;
+    for (int i = 0; i < 1000 && given.empty(); ++i) {
+        std::ifstream in(output);
+        if (in) {
+            std::stringstream text;
+            text << in.rdbuf();
+            given = text.str();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ::setenv("PATH", saved.c_str(), 1);
+    ::unsetenv("OPEN_OUTPUT");
+    std::filesystem::remove(document);
+    // One argument: the document's own path.
+    EXPECT_EQ(given, "1\n" + document + "\n");
+    EXPECT_EQ(vt_test::CapturedPrint(), "");
+}
+
 TEST_F(GradeClassSectionTest, PriceListAndGradeSpinsFollowTheCurrentListAndTheCuts)
 {
     add("Grid", 5);
@@ -481,6 +543,30 @@ TEST_F(GradeClassSectionTest, PriceListAndGradeSpinsFollowTheCurrentListAndTheCu
     EXPECT_EQ((marked->grades.count({Cut(1), GRADE_CLARITY})), 0u);
     EXPECT_EQ(shown(s->clarity[0]), "IF");
     EXPECT_EQ(gClassEvents, 1);
+}
+
+TEST_F(GradeClassSectionTest, AppraiserChoicesUpdateEveryDiamondFigure)
+{
+    add("First", 5);
+    add("Second", 5);
+    new CutPriceList("Plain");
+    new CutPriceList("Other");
+    GRADE_CLASS_SECTION* s = open();
+    CountingFigure diamond(true), crystal(false);
+    s->priceList->stepBy(-1);
+    EXPECT_EQ(diamond.updates, 1);
+    s->intervals->stepBy(1);
+    EXPECT_EQ(diamond.updates, 2);
+    s->appraiser->stepBy(-1);  // back to First, which shares the classes
+    EXPECT_EQ(OptimizationAppraiser(), ParameterAppraiserAt(0));
+    EXPECT_EQ(diamond.updates, 3);
+    s->externalSpread->click();
+    EXPECT_EQ(diamond.updates, 4);
+    // The class choice prices nothing again; other figures are left alone.
+    s->gradeClass->stepBy(1);
+    EXPECT_EQ(diamond.updates, 4);
+    EXPECT_EQ(crystal.updates, 0);
+    EXPECT_EQ(gAppraiserEvents, 4);
 }
 
 TEST_F(GradeClassSectionTest, WithoutAppraisersTheSectionShowsNotAvailable)
