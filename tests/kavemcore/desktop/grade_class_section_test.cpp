@@ -183,6 +183,29 @@ private:
     bool diamond_;
 };
 
+// The system's data folder for a test's time.
+class ScopedDataFolder {
+public:
+    explicit ScopedDataFolder(const std::string& path)
+    {
+        const char* old = std::getenv("VT_DATA_HOME");
+        had_ = old != nullptr;
+        saved_ = old ? old : "";
+        ::setenv("VT_DATA_HOME", path.c_str(), 1);
+    }
+    ~ScopedDataFolder()
+    {
+        if (had_)
+            ::setenv("VT_DATA_HOME", saved_.c_str(), 1);
+        else
+            ::unsetenv("VT_DATA_HOME");
+    }
+
+private:
+    bool had_;
+    std::string saved_;
+};
+
 std::vector<std::pair<void*, bool>> gLowerCalls;
 void LowerSection(void* argument, bool show)
 {
@@ -460,6 +483,8 @@ TEST_F(GradeClassSectionTest, TheLimitationsButtonComesOnlyWithItsAppraiser)
 {
     add("Grid", 5);
     EXPECT_EQ(open()->limitationsButton, nullptr);
+    vt_test::TempFolder data;  // without the document
+    ScopedDataFolder scoped(data.path());
     add(LIMITATIONS_APPRAISER, 5);
     GRADE_CLASS_SECTION* s = open();
     ASSERT_NE(s->limitationsButton, nullptr);
@@ -475,6 +500,7 @@ TEST_F(GradeClassSectionTest, TheLimitationsButtonOpensTheInstalledDocumentThrou
     // The document in the data folder, and an opener on PATH that writes
     // what it was given.
     vt_test::TempFolder folder;
+    ScopedDataFolder scoped(folder.file("data"));
     const std::string document = platform::dataFilePath(LIMITATIONS_FILE);
     std::ofstream(document) << "%PDF-1.4\n";
     const std::string output = folder.file("args.txt");
@@ -482,14 +508,13 @@ TEST_F(GradeClassSectionTest, TheLimitationsButtonOpensTheInstalledDocumentThrou
                                                             "printf '%s\\n' \"$#\" \"$1\" > \"$OPEN_OUTPUT.tmp\"\n"
                                                             "mv \"$OPEN_OUTPUT.tmp\" \"$OPEN_OUTPUT\"\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    add(LIMITATIONS_APPRAISER, 5);
+    GRADE_CLASS_SECTION* s = open();
+    ASSERT_NE(s->limitationsButton, nullptr);
     const char* path = std::getenv("PATH");
     const std::string saved = path ? path : "";
     ::setenv("PATH", (folder.path() + "/bin:/usr/bin:/bin").c_str(), 1);
     ::setenv("OPEN_OUTPUT", output.c_str(), 1);
-
-    add(LIMITATIONS_APPRAISER, 5);
-    GRADE_CLASS_SECTION* s = open();
-    ASSERT_NE(s->limitationsButton, nullptr);
     s->limitationsButton->click();
     std::string given;
     for (int i = 0; i < 1000 && given.empty(); ++i) {
@@ -504,7 +529,6 @@ TEST_F(GradeClassSectionTest, TheLimitationsButtonOpensTheInstalledDocumentThrou
     }
     ::setenv("PATH", saved.c_str(), 1);
     ::unsetenv("OPEN_OUTPUT");
-    std::filesystem::remove(document);
     // One argument: the document's own path.
     EXPECT_EQ(given, "1\n" + document + "\n");
     EXPECT_EQ(vt_test::CapturedPrint(), "");
