@@ -315,6 +315,9 @@ GRADE_CLASS_SECTION::~GRADE_CLASS_SECTION()
     for (TEXT_LABEL* label : labels) {
         delete label;
     }
+    for (SPIN_SLIDER* spin : {intervals, appraiser, priceList, gradeClass, colour[0], colour[1], clarity[0], clarity[1]}) {
+        delete spin;
+    }
 }
 
 void GRADE_CLASS_SECTION::setLowerSectionHandler(LOWER_SECTION_HANDLER handler, void* argument)

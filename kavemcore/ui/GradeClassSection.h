@@ -55,8 +55,8 @@ public:
     explicit GRADE_CLASS_SECTION(EDIT_PANEL* panel);
     GRADE_CLASS_SECTION(const GRADE_CLASS_SECTION&) = delete;
     GRADE_CLASS_SECTION& operator=(const GRADE_CLASS_SECTION&) = delete;
-    // Stops listening; the rows go. The panel deletes its fields and the
-    // window its controls.
+    // Stops listening; every control of the section goes. The host deletes
+    // the section before its own fields and controls go.
     ~GRADE_CLASS_SECTION();
 
     // The class rows again for the interval appraiser's set, then the spins,
