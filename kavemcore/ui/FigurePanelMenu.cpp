@@ -16,6 +16,7 @@
 #include "ui/LayerPanel.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/OutsidePanel.h"
+#include "ui/ParameterAppraiserPanel.h"
 #include "ui/RecyclerPanel.h"
 #include "ui/SceneControlPanel.h"
 
@@ -136,4 +137,5 @@ void InstallFigurePanels()
                        &OpenDiamondPrice);
     AddDesktopOpenItem("Camera", "Live camera, photo commands, magnification and photo filters", &OpenCamera);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
+    InstallParameterAppraiserPanelItem();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Registers the panel types of the figure, outside, layer, defect and
-// debug panels and puts their openers into the desktop menu's "Open"
-// submenu.
+// debug panels and puts their openers, with the parameter appraiser
+// panel's, into the desktop menu's "Open" submenu.
 
 #include "KavemApi.h"
 

@@ -1,9 +1,12 @@
 #include "ui/GradeClasses.h"
 
 #include "appraise/AppraiserRegistry.h"
+#include "appraise/DiamondAppraiser.h"
 #include "appraise/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
 #include "Diamond/RoughGroup.h"
+#include "document/Figures.h"
+#include "document/Project.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/Text.h"
 #include "mainlib/Console.h"
@@ -228,7 +231,7 @@ bool StepOptimizationAppraiser(int requested)
             GradingObject* candidate = ParameterAppraiserAt(index);
             if (candidate && (candidate == interval || SameGradeClasses(interval, candidate))) {
                 SetOptimizationAppraiserValue(candidate);
-                RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+                AppraisersChanged();
                 return true;
             }
             index = ((index + step) % count + count) % count;
@@ -236,4 +239,56 @@ bool StepOptimizationAppraiser(int requested)
     }
     PlaySoundSync("System\\Error.wav");
     return false;
+}
+
+bool HasOptimizationIntervals(GradingObject* appraiser)
+{
+    return appraiser && appraiser->reservedB() != 0;
+}
+
+void AppraisersChanged()
+{
+    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+    for (OBJECT* object : LinkTargets(&FiguresRoot)) {
+        if (IsDiamondEntry(object)) {
+            static_cast<FIGURE_ENTRY*>(object)->update();
+        }
+    }
+}
+
+bool ChooseIntervalAppraiser(int index)
+{
+    const int count = ParameterAppraiserCount();
+    if (count <= 0) {
+        return false;
+    }
+    GradingObject* interval = ParameterAppraiserAt(index < 0 ? 0 : index >= count ? count - 1 : index);
+    if (!interval) {
+        return false;
+    }
+    SetCurrentParameterAppraiser(interval);
+    GradingObject* optimisation = interval;
+    const char* associated = nullptr;
+    if (interval->valueText(associated, KIND_ASSOCIATED, nullptr) && associated) {
+        GradingObject* named = FindParameterAppraiser(associated);
+        if (named && SameGradeClasses(interval, named)) {
+            optimisation = named;
+        }
+    }
+    SetOptimizationAppraiserValue(optimisation);
+    AppraisersChanged();
+    return true;
+}
+
+bool ChoosePriceList(int index)
+{
+    const int count = DiamondAppraiserCount();
+    if (count <= 0) {
+        return false;
+    }
+    if (!SelectDiamondAppraiser(index < 0 ? 0 : index >= count ? count - 1 : index)) {
+        return false;
+    }
+    AppraisersChanged();
+    return true;
 }

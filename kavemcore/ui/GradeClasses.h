@@ -66,6 +66,20 @@ KAVEM_API int ClampGradeClassValue(int value);
 // Another loaded parameter appraiser has the interval appraiser's classes
 // (the "Appraiser:" spin is enabled only then).
 KAVEM_API bool OptimizationAppraiserChoosable();
+// Whether the appraiser holds optimisation intervals (grade tables).
+KAVEM_API bool HasOptimizationIntervals(GradingObject* appraiser);
+// After a change of the appraiser choices: raises 0x1F0B and updates every
+// diamond figure of the figure list, so that cached prices follow.
+KAVEM_API void AppraisersChanged();
+// The loaded parameter appraiser at the index (clamped to the list)
+// becomes the interval appraiser; the one its query 19 names becomes the
+// optimisation appraiser when it is loaded and has the same classes,
+// otherwise the interval appraiser itself does. False, nothing changed,
+// without appraisers.
+KAVEM_API bool ChooseIntervalAppraiser(int index);
+// The price list at the index (clamped to the list) becomes current.
+// False, nothing changed, without price lists.
+KAVEM_API bool ChoosePriceList(int index);
 // From the requested index, stepping up when it lies above the
 // optimisation appraiser's index and down otherwise, wrapping, the first
 // appraiser that is the interval appraiser or has its classes becomes the
