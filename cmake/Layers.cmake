@@ -53,7 +53,7 @@ set(VT_ENGINE_AREA_FILES
     "GeometryObjects=^objects/"
     "optimise=^crystal/DistanceCache"
     "scan=^crystal/InternalPomarel\\."
-    "appraise=^crystal/(VornParameters|VariantSources)\\."
+    "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 
