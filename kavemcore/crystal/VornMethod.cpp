@@ -192,28 +192,20 @@ void VornMethod::buildMoves()
                                             new CompensatedParameterMove(upper, pairs[k][0] / d, k < 2 ? down : up, base),
                                             new SingleParameterMove(lower, pairs[k][1] / d)));
     }
-    if (upper >= 0 && size >= 0) {
-        if (list1.readId(upper) == 3) {
-            two(upper, size, -1.05 * s / d, 1 / d);
-            two(upper, size, -0.95 * s / d, 1 / d);
-            two(upper, size, 1.05 * s / d, -1 / d);
-            two(upper, size, 0.95 * s / d, -1 / d);
+    // A parameter against the size: angles (ids 3 and 4) in four steps.
+    auto withSize = [&](int index, double step, bool angle) {
+        if (index < 0 || size < 0)
+            return;
+        if (angle) {
+            for (double f : {-1.05, -0.95, 1.05, 0.95})
+                two(index, size, f * step / d, (f < 0 ? 1 : -1) / d);
         } else {
-            two(upper, size, -s / d, 1 / d);
-            two(upper, size, s / d, -1 / d);
+            two(index, size, -step / d, 1 / d);
+            two(index, size, step / d, -1 / d);
         }
-    }
-    if (lower >= 0 && size >= 0) {
-        if (list1.readId(lower) == 4) {
-            two(lower, size, -1.05 * t / d, 1 / d);
-            two(lower, size, -0.95 * t / d, 1 / d);
-            two(lower, size, 1.05 * t / d, -1 / d);
-            two(lower, size, 0.95 * t / d, -1 / d);
-        } else {
-            two(lower, size, -t / d, 1 / d);
-            two(lower, size, t / d, -1 / d);
-        }
-    }
+    };
+    withSize(upper, s, upper >= 0 && list1.readId(upper) == 3);
+    withSize(lower, t, lower >= 0 && list1.readId(lower) == 4);
     for (int id : {56, 57}) {
         const int other = indexOf({id});
         if (lower >= 0 && other >= 0) {

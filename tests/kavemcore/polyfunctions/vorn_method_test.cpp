@@ -75,7 +75,7 @@ protected:
         gDiamond = &cube;
         container.reset(vt_test::MakeCube(2));
         pomarel.init(&cube, container.get());
-        context.current = BASIS(SPIN(), DEVORU(0, 0, 0), 0.5, 0);
+        context.current = BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 0.5, 0);
         context.fitCallback = RuleFit;
         context.fitContext = &pomarel;
         pass = {0.01, 0.001, 4.0, 0.5, 4.0, 0, 7, 0, 1};
@@ -120,7 +120,7 @@ TEST_F(Scene, NoParametersToMoveTheSearchOnlyGrows)
         bool formFixed;
     };
     for (const Case& c : {Case{0, false}, Case{0, true}, Case{1, true}}) {
-        context.current = BASIS(SPIN(), DEVORU(0, 0, 0), 0.5, 0);
+        context.current = BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 0.5, 0);
         pass.parameterMask = c.mask;
         auto method = make(c.formFixed);
         EXPECT_TRUE(method->moves.empty()) << c.mask;
@@ -140,7 +140,7 @@ TEST_F(Scene, ImprovementsBelowTheFactorAreRefused)
     };
     for (const Case& c : {Case{2e-4, false}, Case{1e-2, true}}) {
         cube.parameters[7] = 0.5;
-        context.current = BASIS(SPIN(), DEVORU(0, 0, 0), 0.5, 0);
+        context.current = BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 0.5, 0);
         gRule.gain = c.gain;
         auto method = make();
         ASSERT_EQ(method->list1.count(), 1);
@@ -178,7 +178,7 @@ TEST_F(Scene, TheTableAngleSetsTheCrownIncrement)
 TEST_F(Scene, AnUnplaceableDiamond)
 {
     gRule.validWithin = -1;  // nowhere
-    context.current = BASIS(SPIN(), DEVORU(1, 0, 0), 0.5, 0);
+    context.current = BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(1, 0, 0), 0.5, 0);
     struct Case {
         bool withStatus;
         int flagsWord;
@@ -198,7 +198,7 @@ TEST_F(Scene, AnUnplaceableDiamond)
 TEST_F(Scene, TheRepairMovesToTheWidestGap)
 {
     gRule.validWithin = 0.1;
-    context.current = BASIS(SPIN(), DEVORU(1, 0, 0), 0.5, 0);
+    context.current = BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(1, 0, 0), 0.5, 0);
     int32_t status = 0;
     auto method = make(false, &status, 1);
     // The line along x crosses the container at t = 1 and t = -3.

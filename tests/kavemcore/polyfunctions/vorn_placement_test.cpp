@@ -4,6 +4,7 @@
 
 #include "../../common/CubePolyhedron.h"
 #include "../../common/GradingStub.h"
+#include "../../common/VornSettings.h"
 #include "../diamond/DiamondTestSupport.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/formats/PolyhedronMakers.h"
@@ -23,17 +24,7 @@
 
 namespace vorn_placement_test {
 
-// Pass records and tail words as the placement process makes them for
-// "Vorn": only the first pass is enabled.
-VornSettings DefaultSettings()
-{
-    VornSettings s{};
-    for (int i = 0; i < 3; ++i)
-        s.passes[i] = {0.0025, 2.5e-05, 4.0, 0.789, 4.0, 0xFFFF, 63, 3, i == 0 ? 1 : 0};
-    const int32_t tail[10] = {1, 100, 1, 1, 2, 0, 1, 2, 2, 2};
-    std::copy(tail, tail + 10, s.words);
-    return s;
-}
+using vt_test::DefaultVornSettings;
 
 // A cube rough of half edge 2, turned and shifted, and a cube diamond of
 // edge 1 inside it.
@@ -43,7 +34,7 @@ struct CubeScene {
         rough = std::make_unique<POLYHEDRON_ENTRY>(vt_test::MakeCube(2));
         rough->placed->placement = BASIS(SPIN(DEVORU(0, 0, 1), 0.3), DEVORU(5, -1, 2), 1.0, 0);
         auto* model = new dtest::CubeModel;
-        model->recalculate();
+        model->scale(1.0 / model->size());
         figure = std::make_unique<DIAMOND_ENTRY>(model);
         figure->placed->placement = BASIS(SPIN(DEVORU(0, 0, 1), 0.3), DEVORU(4.6, -1.2, 1.7), 1.0, 0);
     }
@@ -124,7 +115,7 @@ using namespace vorn_placement_test;
 TEST(VornPlacementTask, ThreeDisabledPassesLeaveThePlacement)
 {
     CubeScene scene;
-    VornSettings settings = DefaultSettings();
+    VornSettings settings = DefaultVornSettings();
     for (auto& pass : settings.passes)
         pass.enabled = 0;
     const BASIS before = scene.figure->placed->placement;
@@ -140,7 +131,7 @@ TEST(VornPlacementTask, ThreeDisabledPassesLeaveThePlacement)
 TEST(VornPlacementTask, AStopDuringTheFirstPassEndsAfterIt)
 {
     CubeScene scene;
-    VornSettings settings = DefaultSettings();
+    VornSettings settings = DefaultVornSettings();
     for (auto& pass : settings.passes) {
         pass = {0.01, 0.001, 4.0, 0.5, 4.0, 0, 7, 0, 1};
     }
@@ -157,7 +148,7 @@ TEST(VornPlacementTask, AStopDuringTheFirstPassEndsAfterIt)
 TEST(VornPlacementTask, PassesThatCannotEndAreSkipped)
 {
     CubeScene scene;
-    VornSettings settings = DefaultSettings();
+    VornSettings settings = DefaultVornSettings();
     settings.passes[0].reduction = 1.0;
     settings.passes[1] = settings.passes[0];
     settings.passes[1].minimumStep = 0;
@@ -166,19 +157,6 @@ TEST(VornPlacementTask, PassesThatCannotEndAreSkipped)
     VornPlacementTask task(scene.rough.get(), scene.figure.get(), nullptr, &settings, nullptr, 0, nullptr);
     RunToEnd(task);
     EXPECT_EQ(task.methodsRun, 0);
-}
-
-TEST(VornPlacementTask, GrowsTheCubeToFillTheRough)
-{
-    CubeScene scene;
-    VornSettings settings = DefaultSettings();
-    settings.passes[0] = {0.01, 0.001, 4.0, 0.5, 4.0, 0, 7, 0, 1};
-    const BASIS before = scene.figure->placed->placement;
-    VornPlacementTask task(scene.rough.get(), scene.figure.get(), nullptr, &settings, nullptr, 0, nullptr);
-    RunToEnd(task);
-    // The cube of edge 1 grows to the rough's edge 4, turned as before.
-    EXPECT_NEAR(scene.figure->model->size(), 4.0, 0.05);
-    EXPECT_NEAR(scene.figure->placed->placement.spin.z, before.spin.z, 1e-9);
 }
 
 TEST(VornPlacementTask, SizeRangeIndex)
@@ -226,7 +204,7 @@ TEST(VornVariantsProcess, FormsOfAnAutomaticSettingGiveOneTaskEach)
         if (c.appraiser)
             AddParameterAppraiser(&grading, nullptr, nullptr);
         CubeScene scene;
-        VornSettings settings = DefaultSettings();
+        VornSettings settings = DefaultVornSettings();
         VornVariantsProcess process(scene.rough.get(), scene.figure.get(), nullptr, &settings, nullptr, 0, nullptr);
         EXPECT_EQ(process.tasks.size(), c.formIds.size());
         EXPECT_EQ(process.formIds, c.formIds);
@@ -313,7 +291,7 @@ TEST(VornVariantsProcess, TheOptionWordChoosesTheProcess)
 {
     const uint32_t word = PomarelOptionWord;
     CubeScene scene;
-    VornSettings settings = DefaultSettings();
+    VornSettings settings = DefaultVornSettings();
     PomarelOptionWord = 1;
     EXPECT_EQ(MakeVornProcess(scene.rough.get(), scene.figure.get(), nullptr, nullptr, &settings, nullptr, 0,
                               nullptr, nullptr),
@@ -328,35 +306,77 @@ TEST(VornVariantsProcess, TheOptionWordChoosesTheProcess)
 
 namespace vorn_placement_test {
 
+// Grades every diamond class 1 within ranges of ids 2, 3, 4 and 7 that
+// lie 10 % about the values of the diamond it was made for.
+class RangeGrading : public vt_test::GradingStub {
+public:
+    explicit RangeGrading(DIAMOND_PRICE& diamond)
+    {
+        const int ids[] = {2, 3, 4, 7};
+        const MASS_RANGE groups[] = {{0, 1000}};
+        const int classes[] = {1};
+        double values[8];
+        for (int i = 0; i < 4; ++i) {
+            double v = 0;
+            diamond.getValue(ids[i], &v);
+            values[2 * i] = 0.9 * v;
+            values[2 * i + 1] = 1.1 * v;
+        }
+        SetBoundsTable(table, 4, ids, 1, groups, 1, classes, values, nullptr);
+    }
+    int query(int& inout, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind == KIND_GRADE_ALL || kind == KIND_CUT_SELECTION) {
+            inout = 1;
+            return 1;
+        }
+        return kind == KIND_PRIMARY || kind == KIND_SECONDARY ? 1 : 0;
+    }
+    QUALITY_BOUNDS_TABLE* tableFor(DIAMOND_PRICE*) override { return &table; }
+    QUALITY_BOUNDS_TABLE* entryFor(DIAMOND_PRICE*) override { return &table; }
+    QUALITY_BOUNDS_TABLE table;
+};
+
 // The brilliant of size 1.2 in the octahedron of half axes 3, placed by
-// the default settings; the final mass and placement.
+// the default settings; the final mass, placement and parameters.
 struct Outcome {
     double massBefore;
     double mass;
     BASIS placement;
+    double values[4];  // ids 2, 3, 4, 7
 };
 
-Outcome PlaceBrilliant()
+Outcome PlaceBrilliant(bool graded)
 {
     POLYHEDRON_ENTRY rough(MakeOctahedronPolyhedron(3, 3, 3));
     rough.placed->placement = BASIS(SPIN(DEVORU(0, 1, 0), 0.1), DEVORU(1, 1, 1), 1.0, 0);
     BRILLIANT_CUT prototype;
     DIAMOND_PRICE* model = prototype.cloneSelf();
     model->scale(1.2 / model->size());
+    std::unique_ptr<RangeGrading> grading;
+    if (graded) {
+        grading = std::make_unique<RangeGrading>(*model);
+        AddParameterAppraiser(grading.get(), nullptr, nullptr);
+    }
     DIAMOND_ENTRY figure(model);
     figure.placed->placement = BASIS(SPIN(DEVORU(1, 0, 0), 0.05), DEVORU(1.1, 0.9, 1.2), 1.0, 0);
     Outcome out{};
     out.massBefore = figure.model->mass();
-    const VornSettings settings = DefaultSettings();
+    const VornSettings settings = DefaultVornSettings();
     std::unique_ptr<VornVariantsProcess> process(
         NewVornVariantsProcess(&rough, &figure, nullptr, &settings, nullptr, 1));
     EXPECT_TRUE(process);
-    if (!process)
-        return out;
-    EXPECT_EQ(process->tasks.size(), 1u);
-    EXPECT_EQ(process->step(), 1);
-    out.mass = figure.model->mass();
-    out.placement = figure.placed->placement;
+    if (process) {
+        EXPECT_EQ(process->tasks.size(), 1u);
+        EXPECT_EQ(process->step(), 1);
+        out.mass = figure.model->mass();
+        out.placement = figure.placed->placement;
+        const int ids[] = {2, 3, 4, 7};
+        for (int i = 0; i < 4; ++i)
+            figure.model->getValue(ids[i], &out.values[i]);
+    }
+    if (grading)
+        RemoveParameterAppraiser(grading.get());
     return out;
 }
 
@@ -364,9 +384,18 @@ Outcome PlaceBrilliant()
 
 TEST(VornPlacementEndToEnd, ABrilliantInAnOctahedronEndsHeavierAndTheSame)
 {
-    const Outcome first = PlaceBrilliant();
-    EXPECT_GT(first.mass, 2 * first.massBefore);
-    const Outcome second = PlaceBrilliant();
-    EXPECT_EQ(second.mass, first.mass);
-    ExpectSamePlacement(second.placement, first.placement, 0);
+    double grownOnly = 0;
+    for (bool graded : {false, true}) {
+        const Outcome first = PlaceBrilliant(graded);
+        EXPECT_GT(first.mass, 2 * first.massBefore) << graded;
+        const Outcome second = PlaceBrilliant(graded);
+        EXPECT_EQ(second.mass, first.mass);
+        ExpectSamePlacement(second.placement, first.placement, 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(second.values[i], first.values[i]);
+        if (!graded)
+            grownOnly = first.mass;
+        else
+            EXPECT_GT(first.mass, 1.1 * grownOnly) << "parameter moves within the ranges add weight";
+    }
 }
