@@ -7,6 +7,7 @@
 #include "../../common/VornSettings.h"
 #include "../diamond/DiamondTestSupport.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/QualityBoundsTable.h"
@@ -346,7 +347,7 @@ struct Outcome {
     double values[4];  // ids 2, 3, 4, 7
 };
 
-Outcome PlaceBrilliant(bool graded)
+Outcome PlaceBrilliant(bool graded, OBJECT* holder = nullptr)
 {
     POLYHEDRON_ENTRY rough(MakeOctahedronPolyhedron(3, 3, 3));
     rough.placed->placement = BASIS(SPIN(DEVORU(0, 1, 0), 0.1), DEVORU(1, 1, 1), 1.0, 0);
@@ -364,7 +365,7 @@ Outcome PlaceBrilliant(bool graded)
     out.massBefore = figure.model->mass();
     const VornSettings settings = DefaultVornSettings();
     std::unique_ptr<VornVariantsProcess> process(
-        NewVornVariantsProcess(&rough, &figure, nullptr, &settings, nullptr, 1));
+        NewVornVariantsProcess(&rough, &figure, holder, &settings, nullptr, 1));
     EXPECT_TRUE(process);
     if (process) {
         EXPECT_EQ(process->tasks.size(), 1u);
@@ -398,4 +399,55 @@ TEST(VornPlacementEndToEnd, ABrilliantInAnOctahedronEndsHeavierAndTheSame)
         else
             EXPECT_GT(first.mass, 1.1 * grownOnly) << "parameter moves within the ranges add weight";
     }
+}
+
+namespace vorn_placement_test {
+
+// Hands out copies of the cut model (the planes left aside) and counts
+// what it made and got back.
+class CountingClips final : public CLIP_PROVIDER {
+public:
+    POLYHEDRON* make(POLYHEDRON* polyhedron, int, const PLANE*) override
+    {
+        auto* copy = new POLYHEDRON;
+        polyhedron->copyTo(*copy);
+        copy->computeSidePlanes();
+        made.push_back(copy);
+        return copy;
+    }
+    void release(POLYHEDRON* clipped) override
+    {
+        released.push_back(clipped);
+        delete clipped;
+    }
+    std::vector<POLYHEDRON*> made, released;
+};
+
+// In the rough's frame: one layer plane, a box inclusion above the
+// diamond and points around it.
+void CollectNear(VornRestrictions& out, OBJECT*, const BASIS&, int)
+{
+    out.layerPlanes.emplace_back(DEVORU(0, 0, 1), -2.5);
+    out.inclusionPolyhedra.emplace_back(MakeBoxPolyhedron(DEVORU(-0.3, -0.3, 2.0), DEVORU(0.3, 0.3, 2.2)));
+    for (const DEVORU& p : {DEVORU(0.9, 0, 0.2), DEVORU(-0.7, 0, 0.2), DEVORU(0, 0.8, 0.2), DEVORU(0, -1, 0.2)})
+        out.points.push_back(p);
+}
+
+}  // namespace vorn_placement_test
+
+TEST(VornPlacementTask, TheCutRoughIsHandedBackAndRestrictionsBoundTheGrowth)
+{
+    CountingClips clips;
+    SetClipProvider(&clips);
+    const Outcome free = PlaceBrilliant(false);
+    EXPECT_TRUE(clips.made.empty()) << "no holder, no planes";
+    SetVornRestrictionCollector(CollectNear);
+    OBJECT holder;
+    const Outcome bound = PlaceBrilliant(false, &holder);
+    SetVornRestrictionCollector(nullptr);
+    SetClipProvider(nullptr);
+    ASSERT_EQ(clips.made.size(), 1u);
+    EXPECT_EQ(clips.released, clips.made);
+    EXPECT_GT(bound.mass, bound.massBefore);
+    EXPECT_LT(bound.mass, 0.9 * free.mass);
 }
