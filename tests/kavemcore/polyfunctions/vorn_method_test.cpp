@@ -46,9 +46,11 @@ struct FitRule {
 };
 FitRule gRule;
 DIAMOND_PRICE* gDiamond = nullptr;
+int gFits = 0;
 
 double RuleFit(void*, const BASIS& p, double)
 {
+    ++gFits;
     if (std::fabs(p.shift.x) > gRule.validWithin)
         return -1;
     double x = 0.5;
@@ -183,11 +185,14 @@ TEST_F(Scene, AnUnplaceableDiamond)
         bool withStatus;
         int flagsWord;
         const char* printed;
+        int fits;  // 1: no repair was tried; the repair tries the one gap
     };
-    for (const Case& c : {Case{true, 0, ""}, Case{false, 0, "checkIns: NO\n"}, Case{true, 1, ""}}) {
+    for (const Case& c : {Case{true, 0, "", 1}, Case{false, 0, "checkIns: NO\n", 2}, Case{true, 1, "", 2}}) {
         vt_test::CapturedPrint().clear();
         int32_t status = 0;
+        gFits = 0;
         auto method = make(false, c.withStatus ? &status : nullptr, c.flagsWord);
+        EXPECT_EQ(gFits, c.fits);
         EXPECT_EQ(status, c.withStatus ? 1 : 0);
         EXPECT_EQ(vt_test::CapturedPrint(), c.printed);
         EXPECT_EQ(context.current.shift.x, 1.0) << "the placement is restored";
