@@ -219,6 +219,47 @@ TEST(VornVariantsProcess, FormsOfAnAutomaticSettingGiveOneTaskEach)
     }
 }
 
+namespace vorn_placement_test {
+
+// Prices per carat by rounded mass: 1000 below `from`, 3000 from there on.
+class StepAppraiser : public dtest::TestAppraiser {
+public:
+    explicit StepAppraiser(double from_) : dtest::TestAppraiser("steps"), from(from_) {}
+    double pricePerCarat(DIAMOND_PRICE* diamond) override { return diamond->roundedMass() >= from - 1e-9 ? 3000 : 1000; }
+    double from;
+};
+
+}  // namespace vorn_placement_test
+
+TEST(VornVariantsProcess, FormsBelowTheNextPriceStepAreSkipped)
+{
+    // The cube does not grow (the pomarel cannot shoot from its corner), so
+    // every form ends at the start mass m. Form f is skipped when
+    // m (1 + 0.1 (f - 1)) stays below the price step after m.
+    struct Case {
+        double step;  // as a multiple of m
+        int skipped;
+    };
+    for (const Case& c : {Case{1.15, 1}, Case{1.25, 2}, Case{1.05, 0}}) {
+        FormGrading grading;
+        grading.setClasses({1, 2, 3});
+        AddParameterAppraiser(&grading, nullptr, nullptr);
+        CubeScene scene;
+        scene.figure->model->scale(3.05 / scene.figure->model->size());
+        const double m = scene.figure->model->mass();
+        StepAppraiser prices(std::ceil(m * c.step * 100) / 100);
+        scene.figure->model->setPriceSource(&prices);
+        VornSettings settings = DefaultVornSettings();
+        settings.passes[0] = {0.01, 0.001, 4.0, 0.5, 4.0, 0, 7, 0, 1};
+        VornVariantsProcess process(scene.rough.get(), scene.figure.get(), nullptr, &settings, nullptr, 0, nullptr);
+        ASSERT_EQ(process.tasks.size(), 3u);
+        EXPECT_EQ(process.step(), 1);
+        EXPECT_EQ(process.skipped, c.skipped) << c.step;
+        EXPECT_NEAR(scene.figure->model->mass(), m, 1e-12);
+        RemoveParameterAppraiser(&grading);
+    }
+}
+
 TEST(VornVariantsProcess, TheBetterResultIsTheDearerThenTheHeavier)
 {
     DIAMOND_STORAGE best;
