@@ -60,7 +60,7 @@ double RuleFit(void*, const BASIS& p, double)
 
 // A cube diamond with parameters 7 and 3 in a cube container, the rule's
 // fit, a grading appraiser with ranges for both parameters.
-class Scene : public ::testing::Test {
+class VornMethodScene : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -115,7 +115,7 @@ protected:
 
 using namespace vorn_method_test;
 
-TEST_F(Scene, NoParametersToMoveTheSearchOnlyGrows)
+TEST_F(VornMethodScene, NoParametersToMoveTheSearchOnlyGrows)
 {
     struct Case {
         int mask;
@@ -133,7 +133,7 @@ TEST_F(Scene, NoParametersToMoveTheSearchOnlyGrows)
     }
 }
 
-TEST_F(Scene, ImprovementsBelowTheFactorAreRefused)
+TEST_F(VornMethodScene, ImprovementsBelowTheFactorAreRefused)
 {
     pass.parameterMask = 1;  // id 7
     struct Case {
@@ -158,7 +158,7 @@ TEST_F(Scene, ImprovementsBelowTheFactorAreRefused)
     }
 }
 
-TEST_F(Scene, TheTableAngleSetsTheCrownIncrement)
+TEST_F(VornMethodScene, TheTableAngleSetsTheCrownIncrement)
 {
     pass.parameterMask = 1 | 4;  // ids 7 and 3
     struct Case {
@@ -177,7 +177,7 @@ TEST_F(Scene, TheTableAngleSetsTheCrownIncrement)
     }
 }
 
-TEST_F(Scene, AnUnplaceableDiamond)
+TEST_F(VornMethodScene, AnUnplaceableDiamond)
 {
     gRule.validWithin = -1;  // nowhere
     context.current = BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(1, 0, 0), 0.5, 0);
@@ -200,7 +200,7 @@ TEST_F(Scene, AnUnplaceableDiamond)
     }
 }
 
-TEST_F(Scene, TheRepairMovesToTheWidestGap)
+TEST_F(VornMethodScene, TheRepairMovesToTheWidestGap)
 {
     gRule.validWithin = 0.1;
     context.current = BASIS(SPIN(DEVORU(0, 0, 1), 0), DEVORU(1, 0, 0), 0.5, 0);
@@ -212,7 +212,7 @@ TEST_F(Scene, TheRepairMovesToTheWidestGap)
     EXPECT_NEAR(context.current.scale, 1.0, 1e-12);
 }
 
-TEST_F(Scene, NoBisectionFitsTheClass)
+TEST_F(VornMethodScene, NoBisectionFitsTheClass)
 {
     pass.parameterMask = 1;
     grading.grade = 0;
@@ -226,7 +226,7 @@ TEST_F(Scene, NoBisectionFitsTheClass)
     EXPECT_EQ(vt_test::CapturedPrint(), "");
 }
 
-TEST_F(Scene, AValueOutsideItsRangeIsBroughtIn)
+TEST_F(VornMethodScene, AValueOutsideItsRangeIsBroughtIn)
 {
     pass.parameterMask = 1;
     cube.parameters[7] = 1.7;
@@ -234,7 +234,7 @@ TEST_F(Scene, AValueOutsideItsRangeIsBroughtIn)
     EXPECT_NEAR(value(7), 1 - 1e-6, 1e-12);
 }
 
-TEST_F(Scene, TheAlgorithmSettingIsCleared)
+TEST_F(VornMethodScene, TheAlgorithmSettingIsCleared)
 {
     auto* row = static_cast<int32_t*>(RegistryValueByName("Vorn algorithm"));
     ASSERT_NE(row, nullptr);
