@@ -15,6 +15,7 @@
 #include "ui/GeneralDiamondPanel.h"
 #include "ui/LayerPanel.h"
 #include "ui/MinimisedIcons.h"
+#include "ui/ModelerPanel.h"
 #include "ui/OutsidePanel.h"
 #include "ui/RecyclerPanel.h"
 #include "ui/SceneControlPanel.h"
@@ -54,6 +55,11 @@ void OpenEmulsion(void*)
 void OpenSceneControl(void*)
 {
     OpenSceneControlPanel();
+}
+
+void OpenModelerItem(void*)
+{
+    OpenModeler();
 }
 
 void OpenDiamondPrice(void*)
@@ -136,4 +142,6 @@ void InstallFigurePanels()
                        &OpenDiamondPrice);
     AddDesktopOpenItem("Camera", "Live camera, photo commands, magnification and photo filters", &OpenCamera);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
+    AddDesktopOpenItem("Modeler", "The loaded diamond forms: print a diamond's form text or make fragments from them",
+                       &OpenModelerItem);
 }
