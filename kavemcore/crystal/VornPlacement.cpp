@@ -354,19 +354,6 @@ int VornVariantsProcess::step()
 
 // --- Makers
 
-void CollectListObjects(OBJECT* holder, const BAG* bag, OBJECT_PREDICATE predicate, int kind)
-{
-    if (!holder || !bag || kind == 0)
-        return;
-    for (int i = 0; i < bag->count(); ++i) {
-        OBJECT* object = bag->object(i);
-        const uint32_t flag = bag->value(i);
-        const bool passes = kind == 1 ? (flag & 1) != 0 : kind == 2 ? (flag & 2) == 0 : true;
-        if (object && passes && (!predicate || predicate(object)))
-            LinkObjects(holder, object);
-    }
-}
-
 VornVariantsProcess* NewVornVariantsProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, OBJECT* holder,
                                             const VornSettings* settings, int32_t* statusOut, int flags)
 {

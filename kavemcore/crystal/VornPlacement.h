@@ -5,6 +5,7 @@
 // the best by price.
 
 #include "KavemApi.h"
+#include "crystal/ListObjects.h"
 #include "crystal/VornMethod.h"
 #include "crystal/VornTrace.h"
 #include "devoru/Devoru.h"
@@ -154,11 +155,6 @@ private:
     void addTask(FIGURE_ENTRY* rough, OBJECT* holder, const VornSettings* settings, int formId, int formSetting,
                  GradingObject* appraiser);
 };
-
-// Links into holder every object of bag that is not null, passes the
-// entry-flag filter of kind (0: none; 1: flag bit 0 set; 2: flag bit 1
-// clear; any other: every entry) and the predicate. A null bag is empty.
-KAVEM_API void CollectListObjects(OBJECT* holder, const BAG* bag, OBJECT_PREDICATE predicate, int kind);
 
 KAVEM_API VornVariantsProcess* NewVornVariantsProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, OBJECT* holder,
                                                       const VornSettings* settings, int32_t* statusOut, int flags);

@@ -15,6 +15,7 @@
 #include "ui/GeneralDiamondPanel.h"
 #include "ui/LayerPanel.h"
 #include "ui/MinimisedIcons.h"
+#include "ui/ModelerPanel.h"
 #include "ui/OutsidePanel.h"
 #include "ui/ParameterAppraiserPanel.h"
 #include "ui/RecyclerPanel.h"
@@ -55,6 +56,11 @@ void OpenEmulsion(void*)
 void OpenSceneControl(void*)
 {
     OpenSceneControlPanel();
+}
+
+void OpenModelerItem(void*)
+{
+    OpenModeler();
 }
 
 void OpenDiamondPrice(void*)
@@ -137,5 +143,10 @@ void InstallFigurePanels()
                        &OpenDiamondPrice);
     AddDesktopOpenItem("Camera", "Live camera, photo commands, magnification and photo filters", &OpenCamera);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
+<<<<<<< HEAD
     InstallParameterAppraiserPanelItem();
+=======
+    AddDesktopOpenItem("Modeler", "The loaded diamond forms: print a diamond's form text or make fragments from them",
+                       &OpenModelerItem);
+>>>>>>> lane-s3-219
 }

@@ -37,6 +37,15 @@ POINT_RESULT LeastSquaresPointOfPlanes(const PLANE* planes, int count)
     return result;
 }
 
+bool SolvePlaneIntersection(DEVORU* out, const PLANE* planes, int n)
+{
+    const POINT_RESULT result = LeastSquaresPointOfPlanes(planes, n);
+    if (!result.valid || !out)
+        return false;
+    *out = result.point;
+    return true;
+}
+
 namespace {
 
 POINT_RESULT pointOf(const SPHERE_RESULT& sphere)

@@ -7,6 +7,10 @@
 // The point of least sum of squared residuals; invalid for fewer than three
 // planes or when the normals do not span space.
 POINT_RESULT LeastSquaresPointOfPlanes(const PLANE* planes, int count);
+// The same as a yes/no answer: *out becomes the point where the n planes
+// {a, b, c, d} meet (a x + b y + c z = -d in least squares); false, out
+// untouched, for fewer than three planes or a system without a solution.
+bool SolvePlaneIntersection(DEVORU* out, const PLANE* planes, int n);
 
 // The point of least sum of |residual|: the common point of three of the
 // planes, whose indices the second form writes. A walk from plane to plane
