@@ -143,10 +143,7 @@ void InstallFigurePanels()
                        &OpenDiamondPrice);
     AddDesktopOpenItem("Camera", "Live camera, photo commands, magnification and photo filters", &OpenCamera);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
-<<<<<<< HEAD
     InstallParameterAppraiserPanelItem();
-=======
     AddDesktopOpenItem("Modeler", "The loaded diamond forms: print a diamond's form text or make fragments from them",
                        &OpenModelerItem);
->>>>>>> lane-s3-219
 }
