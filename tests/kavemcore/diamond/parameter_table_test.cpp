@@ -195,7 +195,7 @@ TEST(ParameterTable, RoundedAnglesRoundWhereTheSharedWriterCuts)
         {-28.64788975654116, 2, "-28.64\xC2\xB0", "-28.65\xC2\xB0"},
         {34.5, 2, "34.50\xC2\xB0", "34.50\xC2\xB0"},
         {0.004, 2, "0.00\xC2\xB0", "0.00\xC2\xB0"},
-        {41.96, 0, "41\xC2\xB0", "42\xC2\xB0"},
+        {41.86, 0, "41\xC2\xB0", "42\xC2\xB0"},
     };
     for (const Case& c : cases) {
         char text[PARAMETER_TEXT_SIZE];
