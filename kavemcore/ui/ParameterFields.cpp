@@ -184,6 +184,9 @@ void PARAMETER_FIELD::addSource(const NUMBER_SOURCE& source)
         if (edit())
             edit()->setEnabled(source.kind != 0);
     }
+    // With a second source the field's menu chooses among them.
+    if (sources.size() == 2 && edit())
+        edit()->setContextMenu(&FillSourceMenu, this);
 }
 
 NUMBER_SOURCE* PARAMETER_FIELD::currentSource()
@@ -310,7 +313,6 @@ NUMBER_PARAMETER_FIELD::NUMBER_PARAMETER_FIELD(PARAMETER_PAGE* owner, int x, int
     slider->setRange(-1e300, 1e300);
     slider->setText("");
     slider->setCallback(&ApplyField, static_cast<PARAMETER_FIELD*>(this));
-    slider->setContextMenu(&FillSourceMenu, static_cast<PARAMETER_FIELD*>(this));
     WireBar(slider->bar, this, false);
 }
 
@@ -427,7 +429,6 @@ TEXT_PARAMETER_FIELD::TEXT_PARAMETER_FIELD(PARAMETER_PAGE* owner, int x, int y, 
 {
     field->setHeight(20);
     field->setCallback(&ApplyField, static_cast<PARAMETER_FIELD*>(this));
-    field->setContextMenu(&FillSourceMenu, static_cast<PARAMETER_FIELD*>(this));
 }
 
 TEXT_PARAMETER_FIELD::~TEXT_PARAMETER_FIELD()

@@ -129,7 +129,8 @@ public:
     PARAMETER_FIELD(PARAMETER_PAGE* page, int x, int y, const char* label);
     ~PARAMETER_FIELD() override;
 
-    // The first source added becomes current and names the label.
+    // The first source added becomes current and names the label; from
+    // the second on the field has the source menu.
     void addSource(const NUMBER_SOURCE& source);
     // Null when the index lies outside the list.
     NUMBER_SOURCE* currentSource();
