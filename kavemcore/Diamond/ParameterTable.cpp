@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -356,6 +357,15 @@ void FormatLengthValue(char* out, double value, int digits)
 void FormatAngleValue(char* out, double value, int digits)
 {
     FormatWithSuffix(out, value, digits, kDegreeSign);
+}
+
+void FormatRoundedAngleValue(char* out, double value, int digits)
+{
+    double scale = 1;
+    for (int i = 0; i < std::clamp(digits, 0, 17); ++i)
+        scale *= 10;
+    const double rounded = std::round(value * scale) / scale;
+    FormatAngleValue(out, std::isfinite(rounded) ? rounded : value, digits);
 }
 
 void FormatParameterName(char* out, int size, int id)

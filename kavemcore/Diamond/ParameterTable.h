@@ -130,6 +130,9 @@ KAVEM_API void FormatPercentValue(char* out, double value, int digits);
 KAVEM_API void FormatLengthValue(char* out, double value, int digits);
 // FormatNumber followed by the degree sign.
 KAVEM_API void FormatAngleValue(char* out, double value, int digits);
+// The same of the value rounded half away from zero to the digits (the
+// angle rows of the diamond panel): 89.427 with 2 digits gives "89.43".
+KAVEM_API void FormatRoundedAngleValue(char* out, double value, int digits);
 
 // A parameter's name for messages: its first contract name when it fits;
 // else, with more than 10 bytes of room, "OP_%i" (id - 65536) for

@@ -1,11 +1,15 @@
 #pragma once
 // The registry of scene panels: every scene panel links itself to
-// SceneRoot while it lives, and ForEachScenePanel walks them.
+// SceneRoot while it lives, and ForEachScenePanel walks them. SCENE_PANEL
+// is the face of a scene window that the rest of the engine talks to: the
+// photo it shows, its photo conversion chain, its scale and its redraw.
 //
 // Main thread only.
 
 #include "KavemApi.h"
 #include "document/Object.h"
+
+class ViewChannelTable;
 
 enum : int {
     SCENE_PANEL_FIRST_TYPE = 0x2200,
@@ -14,6 +18,37 @@ enum : int {
 
 // Scene panels are linked to it.
 KAVEM_API extern OBJECT SceneRoot;
+
+class KAVEM_API SCENE_PANEL : public OBJECT {
+public:
+    // Linked to SceneRoot.
+    SCENE_PANEL();
+    // Leaves SceneRoot.
+    ~SCENE_PANEL() override;
+
+    int getType() const override;  // 0x2200
+    const char* getTypeName() const override;
+    // The name of the hosting panel.
+    const char* getName() const override;
+
+    // The panel that hosts the scene; null here.
+    virtual OBJECT* getPanel();
+    // The photo the scene shows (a PHOTO_IMAGE); null here.
+    virtual OBJECT* getPicture();
+    // The conversions applied to photos taken or loaded into the scene;
+    // null here.
+    virtual ViewChannelTable* getConversions();
+    // The scene's scale; 1 here.
+    virtual double getScale();
+    // Sets the scale and answers it; here the argument is ignored and 1
+    // answered.
+    virtual double setScale(double scale);
+    // Redraws the scene; nothing here.
+    virtual void refresh();
+};
+
+// The object as a scene panel; null for other objects.
+KAVEM_API SCENE_PANEL* AsScenePanel(OBJECT* object);
 
 // 1 for a non-null object of type code 0x2200-0x22FF.
 KAVEM_API int IsScenePanel(const OBJECT* object);

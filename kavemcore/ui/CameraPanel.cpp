@@ -13,6 +13,7 @@
 #include "mainlib/PHOTOCVT.h"
 #include "mainlib/PhotoImage.h"
 #include "Photo/NamedGroup.h"
+#include "Photo/ScenePanels.h"
 #include "document/DeleteObjects.h"
 #include "mainlib/Bitmap8.h"
 #include "ui/ListControl.h"
@@ -25,6 +26,7 @@
 #include "ui/ObjectEvents.h"
 #include "ui/Panel.h"
 #include "ui/TextLabel.h"
+#include "ui/ValuesPanel.h"
 #include "ui/Widgets.h"
 
 #include <unistd.h>
@@ -114,16 +116,28 @@ void MagnificationEvent(void* key, void*)
     static_cast<CAMERA_PANEL*>(key)->refreshMagnification();
 }
 
-// The typed value, read when the deferred call runs.
+// The typed value, read when the deferred call runs: the current scene
+// takes the scale and redraws.
 void ApplyMagnification(void* data)
 {
     auto* panel = static_cast<CAMERA_PANEL*>(data);
-    if (PanelsOfType(CAMERA_PANEL_TYPE).empty())
+    const std::vector<OBJECT*> open = PanelsOfType(CAMERA_PANEL_TYPE);
+    if (std::find(open.begin(), open.end(), panel) == open.end())
         return;
-    const double scale = ScaleOfMagnification(panel->magnification->getValue());
-    if (scale != panel->scale)
-        panel->scale = scale;
+    if (SCENE_PANEL* scene = AsScenePanel(GetCurrentObject())) {
+        const double scale = ScaleOfMagnification(panel->magnification->getValue());
+        if (scale != scene->getScale()) {
+            scene->setScale(scale);
+            scene->refresh();
+        }
+    }
     panel->refreshMagnification();
+}
+
+int OpenDriverSettings(void*)
+{
+    OpenPhotoDriverSettings();
+    return 1;
 }
 
 void MagnificationTyped(void* panel)
@@ -232,8 +246,22 @@ OBJECT* CurrentCameraPhoto()
     OBJECT* object = GetCurrentObject();
     if (!object)
         return nullptr;
+    if (SCENE_PANEL* scene = AsScenePanel(object))
+        return scene->getPicture();
     const int type = object->getType();
     return type == PHOTO_TYPE || type == PHOTO_IMAGE_TYPE ? object : nullptr;
+}
+
+VALUES_PANEL* OpenPhotoDriverSettings()
+{
+    PhotoDevice* device = GetPhotoDevice();
+    CALLBACK_LIST* settings = device ? device->driverSettings() : nullptr;
+    if (!settings)
+        return nullptr;
+    int x = 0;
+    int y = 0;
+    GetPanelPosition(&x, &y, 0);
+    return OpenValuesPanel(settings, "Photo driver", x, y, 1);
 }
 
 void SavePhotoWithPrompt()
@@ -302,10 +330,11 @@ double CameraProfileValue(int column, int width, bool last)
     OBJECT* photo = CurrentCameraPhoto();
     if (!photo)
         return 0.0;
+    // A scene's picture may be of any type: only photos have a size.
     int size = 0;
     if (photo->getType() == PHOTO_TYPE)
         size = PHOTO_SIDE;
-    else
+    else if (photo->getType() == PHOTO_IMAGE_TYPE)
         size = static_cast<PHOTO_IMAGE*>(photo)->width;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     PhotoViewArea(x0, y0, x1, y1, size);
@@ -317,10 +346,12 @@ double CameraProfileValue(int column, int width, bool last)
 
 ViewChannelTable& CameraFilterChain()
 {
-    return PhotoFilterChain();
+    SCENE_PANEL* scene = AsScenePanel(GetCurrentObject());
+    ViewChannelTable* own = scene ? scene->getConversions() : nullptr;
+    return own ? *own : PhotoFilterChain();
 }
 
-CAMERA_PANEL::CAMERA_PANEL(int x, int y) : scale(1.953125), filters(new LIST_MODEL()), rowNames(new OBJECT())
+CAMERA_PANEL::CAMERA_PANEL(int x, int y) : filters(new LIST_MODEL()), rowNames(new OBJECT())
 {
     setRect(x, y, 224, 256);
     setTitle("Camera");
@@ -331,6 +362,7 @@ CAMERA_PANEL::CAMERA_PANEL(int x, int y) : scale(1.953125), filters(new LIST_MOD
     camera->tipText = "Live camera on or off";
     camera->attach();
     Button(w, 8, 52, 78, "Photo", "System\\Photo.bmp", &Send, Code(PHOTO_COMMAND_TAKE), "Take a photo");
+    Button(w, 86, 52, 24, "...", nullptr, &OpenDriverSettings, nullptr, "Settings of the photo driver");
     Button(w, 8, 72, 102, "Load", "System\\Diskload.bmp", &Send, Code(PHOTO_COMMAND_LOAD), "Load a photo");
     Button(w, 8, 92, 102, "Clear", "System\\Clear.bmp", &Send, Code(PHOTO_COMMAND_CLEAR), "Clear the photo");
     Button(w, 8, 112, 102, "Save", "System\\Disksave.bmp", &Save, nullptr, "Save the current photo under its name");
@@ -436,7 +468,8 @@ void CAMERA_PANEL::storeFilterMarks()
 
 void CAMERA_PANEL::refreshMagnification()
 {
-    magnification->setValue(MagnificationOfScale(scale));
+    SCENE_PANEL* scene = AsScenePanel(GetCurrentObject());
+    magnification->setValue(MagnificationOfScale(scene ? scene->getScale() : 0.0));
 }
 
 CAMERA_PANEL* OpenCameraPanel()

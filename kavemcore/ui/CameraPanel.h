@@ -14,6 +14,7 @@ class NUMBER_EDIT;
 class OBJECT_COMBO;
 class OBJECT;
 class TOGGLE_BUTTON;
+class VALUES_PANEL;
 class ViewChannelTable;
 
 enum : int {
@@ -38,9 +39,13 @@ KAVEM_API void PostPhotoCommand(int code);
 // file exists, else creates it empty and posts the save command; tells of a
 // name that cannot be created. Without a current photo nothing happens.
 KAVEM_API void SavePhotoWithPrompt();
-// The current object's photo: the object itself when it is a photo or a
-// photo image; else null.
+// The current object's photo: a scene panel's picture, the object itself
+// when it is a photo or a photo image; else null.
 KAVEM_API OBJECT* CurrentCameraPhoto();
+// The values panel "Photo driver" on the current photo device's driver
+// settings, at the default panel position; null when the driver offers
+// none (or there is no device).
+KAVEM_API VALUES_PANEL* OpenPhotoDriverSettings();
 
 // The magnification shown for a scale (3.90625 / scale; 0 for a scale at
 // or below 1e-8), and the scale of a typed magnification (below 2 or not a
@@ -60,7 +65,8 @@ KAVEM_API const char* FilterKindName(int kind);
 KAVEM_API void CopyFilterMarks(ViewChannelTable& chain, const int* marks, int count);
 // Every marked entry's kind becomes (kind + 1) mod 20.
 KAVEM_API void CycleMarkedFilters(ViewChannelTable& chain);
-// The chain the panel edits: the photo device's.
+// The chain the panel edits: the current scene panel's conversions, else
+// the photo device's chain.
 KAVEM_API ViewChannelTable& CameraFilterChain();
 
 class KAVEM_API CAMERA_PANEL : public NAMED_PANEL {
@@ -69,9 +75,10 @@ public:
     ~CAMERA_PANEL() override;
     int getType() const override;  // 1062
 
-    // The switch toggle follows the camera switch; the magnification and
-    // the chain's toggles are shown anew.
+    // The switch toggle follows the camera switch; the photo, the graph,
+    // the chain and the magnification are shown anew.
     void refresh();
+    // 3.90625 / the current scene panel's scale (0 without one).
     void refreshMagnification();
     // The list anew from the chain: one row per entry, named by its kind
     // and marked with the entry's bit 0; the chain's toggles follow it.
@@ -83,8 +90,6 @@ public:
     OBJECT_COMBO* photoField;  // the current object's photo
     NUMBER_EDIT* magnification;
     TOGGLE_BUTTON* chainSwitches[2];
-    // The photo scale the magnification shows and sets.
-    double scale;
     GRAPH_VIEW* graph;
     INT_SLIDER* levels[2];  // the first (127) and second (200) reference level
     LIST_MODEL* filters;  // owned

@@ -5,6 +5,7 @@
 #include "Diamond/ParameterTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
+#include "appraise/CuttingPresets.h"
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
@@ -201,6 +202,11 @@ int ParseAttribute(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, const char* tex
     return parsed;
 }
 
+const char* StoredFormText(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, void*, int*, int*)
+{
+    return ParameterPresets().selectedName(GRADE_PARAMETER_SET, Resolve(entry, diamond));
+}
+
 // The counters of the paged view: a new page every seven rows.
 struct PageCursor {
     int row = 7;
@@ -349,6 +355,22 @@ int StepAttribute(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double steps, vo
     const int next = std::clamp(cur + static_cast<int>(steps), 1, n);
     if (next != cur && source->setGradeValue(next, kind, d))
         SetGradeOfKind(d, kind, next);
+    return 1;
+}
+
+int StepStoredForm(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double steps, void*)
+{
+    DIAMOND_PRICE* d = Resolve(entry, diamond);
+    if (!d)
+        return 0;
+    ParameterPresetStore& forms = ParameterPresets();
+    const int cur = forms.selected(GRADE_PARAMETER_SET, d);
+    const int n = forms.count(GRADE_PARAMETER_SET, d);
+    const double wanted = std::clamp(cur + std::round(steps), 0.0, static_cast<double>(n));
+    const int next = std::isnan(wanted) ? cur : static_cast<int>(wanted);
+    if (next == cur || !forms.set(next, GRADE_PARAMETER_SET, d))
+        return 0;
+    forms.set(0, GRADE_APPLY_SET, d);
     return 1;
 }
 
@@ -601,6 +623,23 @@ SLIDER_ROW* GENERAL_DIAMOND_PANEL::addPositionRow(VALUE_LIST_SLIDER* step, int c
                        ParseNumber, FormatNumber);
 }
 
+CHOICE_ROW* GENERAL_DIAMOND_PANEL::addFormRow(VALUE_LIST_SLIDER*, int column, int row)
+{
+    int x = 0;
+    int y = 0;
+    gridToPixels(column, row, &x, &y);
+    auto* field = new CHOICE_ROW(this, x, y, "F");
+    field->setCallbacks(&StoredFormText, &StepStoredForm, nullptr, nullptr);
+    placeRow(field);
+    return field;
+}
+
+void GENERAL_DIAMOND_PANEL::setRowLabelFont(ROW_LISTENER* row, const FontMetrics* font)
+{
+    if (row)
+        row->setLabelFont(font);
+}
+
 void GENERAL_DIAMOND_PANEL::addStandardBlock(VALUE_LIST_SLIDER*, int column, int row)
 {
     addColourSwatch(column - 3, row);
@@ -660,6 +699,7 @@ void FillMetricPage(GENERAL_DIAMOND_PANEL* panel, VALUE_LIST_SLIDER* step)
     panel->addParameterRow(19, step, 2, 4);
     panel->addParameterRow(18, step, 2, 5);
     panel->addPositionRow(step, 2, 6);
+    panel->addFormRow(step, 2, 7);
     panel->selectPage(0);
 }
 
@@ -701,5 +741,7 @@ void FillDiamondPanelLayout(DIAMOND_PRICE* model, GENERAL_DIAMOND_PANEL* panel, 
             tryRow(id);
     NextPageRow(cursor, panel);
     panel->addPositionRow(step, 2, cursor.row);
+    NextPageRow(cursor, panel);
+    panel->addFormRow(step, 2, cursor.row);
     panel->selectPage(0);
 }

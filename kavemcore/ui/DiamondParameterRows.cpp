@@ -168,7 +168,7 @@ NUMBER_FORMATTER UnitFormatter(RowUnit unit)
     case UNIT_PERCENT:
         return FormatPercentValue;
     case UNIT_ANGLE:
-        return FormatAngleValue;
+        return FormatRoundedAngleValue;
     case UNIT_LENGTH:
         return FormatLengthValue;
     default:
@@ -275,9 +275,14 @@ ROW_LISTENER* GENERAL_DIAMOND_PANEL::addParameterRow(int id, VALUE_LIST_SLIDER* 
     if (!kind)
         return nullptr;
     void* user = const_cast<ParameterRowKind*>(kind);
-    if (kind->slider)
-        return addValueRow(step, column, row, kind->label, kind->decimals, &ReadRow, &StepRow, user, ParseNumber,
-                           UnitFormatter(kind->unit));
+    if (kind->slider) {
+        SLIDER_ROW* made = addValueRow(step, column, row, kind->label, kind->decimals, &ReadRow, &StepRow, user,
+                                       ParseNumber, UnitFormatter(kind->unit));
+        // The crown and pavilion angles are labelled in the alternative font.
+        if (id == 3 || id == 4)
+            setRowLabelFont(made, AlternativeLabelFont());
+        return made;
+    }
     return addFieldRow(false, column, row, kind->label, kind->decimals, &ReadRow, nullptr, ParseNumber,
                        UnitFormatter(kind->unit), user);
 }

@@ -277,6 +277,18 @@ int GENERAL_DIAMOND_PANEL::fieldStepped(FIELD_LINK* link, int steps, int final)
     return stepRow(link, steps, final);
 }
 
+DIAMOND_ENTRY* GENERAL_DIAMOND_PANEL::shownEntry()
+{
+    return liveEntry();
+}
+
+void GENERAL_DIAMOND_PANEL::sourceChosen(FIELD_LINK* link)
+{
+    link->flags |= FIELD_EDITED;
+    link->update(liveEntry(), workingDiamond);
+    show(1);
+}
+
 void GENERAL_DIAMOND_PANEL::refreshRow(ROW_LISTENER* listener)
 {
     listener->update(nullptr, workingDiamond);

@@ -21,6 +21,7 @@
 
 class COLOR_SWATCH;
 class DIAMOND_PRICE;
+class FontMetrics;
 class OBJECT_FIELD;
 class ParameterQuery;
 class PAGE_CONTROLS;
@@ -63,6 +64,9 @@ public:
     int applyValue(FIELD_LINK* link, double value) override;
     int applyText(FIELD_LINK* link, const char* text) override;
     int fieldStepped(FIELD_LINK* link, int steps, int final) override;
+    DIAMOND_ENTRY* shownEntry() override;
+    // The row updated from the entry and the panel drawn again.
+    void sourceChosen(FIELD_LINK* link) override;
 
     // Rows and values.
     void refreshRow(ROW_LISTENER* listener);
@@ -123,6 +127,11 @@ public:
     CHOICE_ROW* addFluorRow(int column, int row);
     QUALITY_ROW* addQualityRow(int column, int row);
     SLIDER_ROW* addPositionRow(VALUE_LIST_SLIDER* step, int column, int row);
+    // "F": the name of the diamond's selected stored form ("---" for
+    // none); steps select another form of its cutting and apply it.
+    CHOICE_ROW* addFormRow(VALUE_LIST_SLIDER* step, int column, int row);
+    // The font of a row's label; nothing for a null row.
+    void setRowLabelFont(ROW_LISTENER* row, const FontMetrics* font);
     void addStandardBlock(VALUE_LIST_SLIDER* step, int column, int row);
     // The row of one cut parameter (DiamondParameterRows.cpp): a slider
     // row, or a read-only field; id 1 is the diameter row; null for an id
@@ -206,6 +215,14 @@ KAVEM_API int StepAppraiserGroup(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, d
 // Colour (kind 1), clarity (2) or fluorescence (5) steps of the price
 // source, clamped to 1 .. count; user is the kind.
 KAVEM_API int StepAttribute(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double steps, void* user);
+// Selects the stored form steps away (clamped to 0 .. the cutting's form
+// count) and applies it; 1 when another form was selected.
+KAVEM_API int StepStoredForm(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double steps, void* user);
+// The engine's second built-in font, which labels the main angle rows.
+KAVEM_API const FontMetrics* AlternativeLabelFont();
+// The alternative label font for the row when the format resolved for
+// the id selects it.
+KAVEM_API void SetParameterLabelFont(intptr_t format, GENERAL_DIAMOND_PANEL* panel, ROW_LISTENER* row, int id);
 
 // Parameter readers: the diamond is the entry's when one is given. The
 // value times scale; without a diamond or the value, 0 with the text

@@ -1,7 +1,9 @@
 #include "ui/ParameterFields.h"
 
+#include "mainlib/EngineFonts.h"
 #include "ui/Buttons.h"
 #include "ui/Frames.h"
+#include "ui/Menu.h"
 #include "ui/PanelPages.h"
 #include "ui/TextLabel.h"
 #include "ui/ValueFields.h"
@@ -73,6 +75,13 @@ void ApplyChoice(void* argument)
     field->page->applyText(field, field->field->getValue().c_str());
 }
 
+void SourceChosen(void* argument, int index)
+{
+    auto* field = static_cast<PARAMETER_FIELD*>(argument);
+    field->chooseSource(index);
+    field->page->sourceChosen(field);
+}
+
 int Toggled(void* argument)
 {
     auto* field = static_cast<NUMBER_DISPLAY_FIELD*>(argument);
@@ -108,12 +117,25 @@ int FIELD_LINK::applyText(DIAMOND_ENTRY*, DIAMOND_PRICE*, const char*)
     return 0;
 }
 
+void FIELD_LINK::setLabelFont(const FontMetrics*) {}
+
 PARAMETER_PAGE::PARAMETER_PAGE(int x, int y, int width, int height, const char* title)
     : EDIT_PANEL(nullptr, x, y, width, height, title)
 {
 }
 
 PARAMETER_PAGE::PARAMETER_PAGE() = default;
+
+DIAMOND_ENTRY* PARAMETER_PAGE::shownEntry()
+{
+    return nullptr;
+}
+
+void PARAMETER_PAGE::sourceChosen(FIELD_LINK* link)
+{
+    link->flags |= FIELD_EDITED;
+    link->update(shownEntry(), nullptr);
+}
 
 PARAMETER_PAGE::~PARAMETER_PAGE()
 {
@@ -162,6 +184,9 @@ void PARAMETER_FIELD::addSource(const NUMBER_SOURCE& source)
         if (edit())
             edit()->setEnabled(source.kind != 0);
     }
+    // With a second source the field's menu chooses among them.
+    if (sources.size() == 2 && edit())
+        edit()->setContextMenu(&FillSourceMenu, this);
 }
 
 NUMBER_SOURCE* PARAMETER_FIELD::currentSource()
@@ -182,6 +207,44 @@ void PARAMETER_FIELD::chooseSource(int i)
     label->setText(sources[i].name.c_str());
     edit()->setEnabled(sources[i].kind != 0);
     flags |= FIELD_EDITED;
+}
+
+std::string PARAMETER_FIELD::sourceMenuText(int i, DIAMOND_ENTRY* entry)
+{
+    if (i < 0 || i >= static_cast<int>(sources.size()))
+        return "";
+    const NUMBER_SOURCE& source = sources[i];
+    std::string shown = "n/a";
+    double v = 0;
+    int text = FIELD_TEXT_COLOUR;
+    int back = FIELD_BACKGROUND;
+    if (source.reader && source.formatter && source.reader(entry, nullptr, source.user, &v, &text, &back)) {
+        char out[NUMBER_TEXT_SIZE];
+        source.formatter(out, v, source.decimals);
+        shown = out;
+    }
+    if (dynamic_cast<const TEXT_PARAMETER_FIELD*>(this))
+        return source.name + ": " + shown;
+    std::string item = source.name.empty() ? shown : source.name + " : " + shown;
+    if (!source.shortName.empty())
+        item += " : " + source.shortName;
+    return item;
+}
+
+void PARAMETER_FIELD::setLabelFont(const FontMetrics* font)
+{
+    label->setFont(font ? font : GetDefaultFont());
+}
+
+void FillSourceMenu(MENU* menu, void* argument)
+{
+    auto* field = static_cast<PARAMETER_FIELD*>(argument);
+    if (field->sources.size() < 2)
+        return;
+    DIAMOND_ENTRY* entry = field->page->shownEntry();
+    for (int i = 0; i < static_cast<int>(field->sources.size()); ++i)
+        menu->addCheckValueItem(&SourceChosen, field, i, field->sourceMenuText(i, entry).c_str(),
+                                i == field->current ? 1 : 0);
 }
 
 void PARAMETER_FIELD::setSourceValue(double v)
@@ -424,6 +487,11 @@ void SLIDER_PARAMETER_FIELD::setReadOnly()
 {
     field->setEnabled(false);
     parse = nullptr;
+}
+
+void SLIDER_PARAMETER_FIELD::setLabelFont(const FontMetrics* font)
+{
+    label->setFont(font ? font : GetDefaultFont());
 }
 
 void SLIDER_PARAMETER_FIELD::update(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond)

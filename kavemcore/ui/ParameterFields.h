@@ -18,6 +18,7 @@
 
 class DIAMOND_ENTRY;
 class DIAMOND_PRICE;
+class FontMetrics;
 class MENU;
 class NUMBER_DISPLAY;
 class NUMBER_SLIDER;
@@ -69,6 +70,8 @@ public:
     virtual void hide() = 0;
     // Its controls into a page's list.
     virtual void addToPage(PAGE_CONTROLS& list) = 0;
+    // The font of its label (null: the default font).
+    virtual void setLabelFont(const FontMetrics* font);
 
     PARAMETER_PAGE* page;
     FIELD_LINK* previous = nullptr;
@@ -93,6 +96,11 @@ public:
     virtual int applyText(FIELD_LINK* link, const char* text) = 0;
     // Arrow steps (signed count; final set on the release).
     virtual int fieldStepped(FIELD_LINK* link, int steps, int final) = 0;
+    // The entry whose diamond the source menus read (null here).
+    virtual DIAMOND_ENTRY* shownEntry();
+    // After a field's source menu made another source current: the field
+    // updated from the shown entry.
+    virtual void sourceChosen(FIELD_LINK* link);
 
     // At the head of the list.
     void insertLink(FIELD_LINK* link);
@@ -121,13 +129,19 @@ public:
     PARAMETER_FIELD(PARAMETER_PAGE* page, int x, int y, const char* label);
     ~PARAMETER_FIELD() override;
 
-    // The first source added becomes current and names the label.
+    // The first source added becomes current and names the label; from
+    // the second on the field has the source menu.
     void addSource(const NUMBER_SOURCE& source);
     // Null when the index lies outside the list.
     NUMBER_SOURCE* currentSource();
     const NUMBER_SOURCE* currentSource() const;
     // Source i becomes current: its label, read-only look for kind 0.
     void chooseSource(int i);
+    // The text of source i in the field's source menu: "label : value" (the
+    // label part only when not empty; "n/a" without reader or formatter),
+    // then " : short label" when not empty; a text field "%s: %s".
+    std::string sourceMenuText(int i, DIAMOND_ENTRY* entry);
+    void setLabelFont(const FontMetrics* font) override;
     // Keeps the value and writes the current formatter's text.
     void setSourceValue(double value);
     // The typed text parsed by the current source, then the page's
@@ -224,6 +238,7 @@ public:
     void setCallbacks(FIELD_TEXT text, FIELD_STEPPER step, FIELD_PARSE parse, void* user);
     // Read-only look; typing is not accepted.
     void setReadOnly();
+    void setLabelFont(const FontMetrics* font) override;
 
     void update(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond) override;
     int applyText(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, const char* text) override;
@@ -245,6 +260,11 @@ public:
     int textColour = FIELD_TEXT_COLOUR;
     int background = FIELD_BACKGROUND;
 };
+
+// The context menu of a number or text field: with two or more sources,
+// one check item per source (the current one checked); choosing one makes
+// it current.
+KAVEM_API void FillSourceMenu(MENU* menu, void* field);
 
 // Equal when the same pointer, or both present and equal.
 KAVEM_API bool SameText(const char* a, const char* b);

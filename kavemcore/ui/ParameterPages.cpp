@@ -6,6 +6,7 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/DIAMOND/ParameterQuery.h"
 #include "glue_vc/Numbers.h"
+#include "mainlib/EngineFonts.h"
 #include "ui/ValueFields.h"
 
 #include <algorithm>
@@ -81,6 +82,9 @@ ParameterRowValue* NewRowValue(GENERAL_DIAMOND_PANEL* panel, const CuttingParame
 {
     auto* value = new ParameterRowValue{getId, setId, -1, 1.0, 0, 0.0, 0.0};
     *display = ResolveParameterFormat(info.valueKind, getId);
+    // Angles show rounded, as the angle rows of the fixed layouts do.
+    if (display->type == FORMAT_TYPE_ANGLE)
+        display->format = FormatRoundedAngleValue;
     value->factor = display->factor;
     value->flags = (display->hasMinimum ? 1u : 0u) | (display->hasMaximum ? 2u : 0u);
     value->minimum = display->minimum;
@@ -110,8 +114,10 @@ SLIDER_ROW* AddSimpleRow(GENERAL_DIAMOND_PANEL* panel, VALUE_LIST_SLIDER* step, 
     const CuttingParameterInfo info = Describe(query, id);
     PARAMETER_DISPLAY display{};
     ParameterRowValue* value = NewRowValue(panel, info, id, id, &display);
-    return panel->addValueRow(step, 2, row, info.displayName, display.digits, &ReadRowValue, &ApplyRowValue, value,
-                              display.parse, display.format);
+    SLIDER_ROW* made = panel->addValueRow(step, 2, row, info.displayName, display.digits, &ReadRowValue,
+                                          &ApplyRowValue, value, display.parse, display.format);
+    SetParameterLabelFont(info.valueKind, panel, made, id);
+    return made;
 }
 
 }  // namespace
@@ -156,6 +162,18 @@ int ParameterRowApply(DIAMOND_ENTRY* entry, DIAMOND_PRICE* diamond, double delta
 void FreeParameterRowValue(ParameterRowValue* value)
 {
     delete value;
+}
+
+const FontMetrics* AlternativeLabelFont()
+{
+    CreateEngineFonts();
+    return LargeFont;
+}
+
+void SetParameterLabelFont(intptr_t format, GENERAL_DIAMOND_PANEL* panel, ROW_LISTENER* row, int id)
+{
+    if (panel && ResolveParameterFormat(format, id).alternativeLabelFont)
+        panel->setRowLabelFont(row, AlternativeLabelFont());
 }
 
 void NextParameterRow(int& row, int& page, GENERAL_DIAMOND_PANEL* panel)
@@ -221,6 +239,7 @@ void BuildParameterPages(GENERAL_DIAMOND_PANEL* panel, ParameterQuery* query, DI
                 if (!made) {
                     NextParameterRow(row, page, panel);
                     made = panel->addMultiValueRow(step, 2, row);
+                    SetParameterLabelFont(info.valueKind, panel, made, getId);
                 }
                 panel->addValueSource(made, 1, info.displayName, ParameterVariantLabel(setId), display.digits,
                                       &ReadRowValue, &ApplyRowValue, value, display.parse, display.format);
@@ -240,6 +259,8 @@ void BuildParameterPages(GENERAL_DIAMOND_PANEL* panel, ParameterQuery* query, DI
     }
     NextParameterRow(row, page, panel);
     panel->addPositionRow(step, 2, row);
+    NextParameterRow(row, page, panel);
+    panel->addFormRow(step, 2, row);
     panel->selectPage(0);
 }
 

@@ -81,6 +81,17 @@ PRINT_FUNCTION Print()
     return GetPrintFunction();
 }
 
+// A pointer the driver answers, guarded; null without a driver, once it
+// faulted or when the call faults.
+template <class Ask>
+auto AskDriver(PHOTO_DRIVER* driver, bool& faulted, Ask ask) -> decltype(ask(driver))
+{
+    decltype(ask(driver)) answer = nullptr;
+    if (driver && !faulted && !CallOutsideQuietly(faulted, [&answer, driver, &ask] { answer = ask(driver); }))
+        answer = nullptr;
+    return answer;
+}
+
 // Camera calls, guarded; 0 answers as the camera does (0 = done).
 int GetCameraInt(bool& faulted, PHOTO_CAMERA* camera, uint32_t id, int* value)
 {
@@ -285,13 +296,12 @@ void PhotoDevice::attachDriver(PHOTO_DRIVER* newDriver)
 
 PHOTO_CAMERA* PhotoDevice::getDriver()
 {
-    PHOTO_CAMERA* camera = nullptr;
-    if (driver && !faulted) {
-        PHOTO_DRIVER* d = driver;
-        if (!CallOutsideQuietly(faulted, [&camera, d] { camera = d->getCamera(); }))
-            camera = nullptr;
-    }
-    return camera;
+    return AskDriver(driver, faulted, [](PHOTO_DRIVER* d) { return d->getCamera(); });
+}
+
+CALLBACK_LIST* PhotoDevice::driverSettings()
+{
+    return AskDriver(driver, faulted, [](PHOTO_DRIVER* d) { return d->settingsValues(); });
 }
 
 void PhotoDevice::getOffset(int& outX, int& outY)

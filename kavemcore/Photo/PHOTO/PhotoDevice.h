@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
+class CALLBACK_LIST;
 class HashTable;
 class OBJECT;
 class PHOTO_CAMERA;
@@ -85,6 +86,9 @@ public:
     // The driver's camera with a reference added (the caller releases it);
     // null without a driver or camera.
     PHOTO_CAMERA* getDriver();
+    // The driver's settings value object; null without a driver, when it
+    // offers none or once it faulted.
+    CALLBACK_LIST* driverSettings();
     // In offset mode the driver's offset: its offset parameters, else the
     // sensor's excess over 512 halved; otherwise, or when the driver gives
     // none, the stored offset.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CALLBACK_LIST;
 class HashTable;
 
 // Value types of the camera parameters.
@@ -64,6 +65,10 @@ public:
     // The same straight from the sensor, without the driver's processing.
     virtual int captureDirect(unsigned char* pixels, int imageWidth, int imageHeight, int x, int y, int width,
                               int height, int originX, int originY) = 0;
+    // The driver's own settings as a value object, owned by the driver (a
+    // counted one is kept by the panels that show it); null when it offers
+    // none.
+    virtual CALLBACK_LIST* settingsValues() { return nullptr; }
 
 protected:
     ~PHOTO_DRIVER() = default;

@@ -14,6 +14,8 @@
 #include "ui/ValueFields.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoDevice.h"
+#include "Photo/ScenePanels.h"
+#include "document/PropertySet.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/Events.h"
 #include "mainlib/PHOTOCVT.h"
@@ -23,8 +25,10 @@
 #include "ui/MessageBox.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectEvents.h"
+#include "ui/ValuesPanel.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +37,22 @@ namespace camera_panel_test {
 using figure_panels::PanelTest;
 
 photo_test::TestDriver* gDriver = nullptr;
+
+// A scene window's object: its picture, scale and chain as the test sets
+// them; counts its redraws.
+class TestScene : public SCENE_PANEL {
+public:
+    OBJECT* getPicture() override { return picture; }
+    ViewChannelTable* getConversions() override { return conversions; }
+    double getScale() override { return scale; }
+    double setScale(double s) override { return scale = s; }
+    void refresh() override { ++refreshes; }
+
+    OBJECT* picture = nullptr;
+    ViewChannelTable* conversions = nullptr;
+    double scale = 1.953125;
+    int refreshes = 0;
+};
 
 PHOTO_DRIVER* MakeDriver(HashTable*)
 {
@@ -263,16 +283,37 @@ TEST_F(CameraPanel, MagnificationShowsAndTakesTheScale)
 
     CAMERA_PANEL* p = openFromMenu();
     ASSERT_NE(nullptr, p);
+    EXPECT_EQ(0.0, p->magnification->getValue());  // no current object with a scale
+    // The current scene's scale is shown; what is typed becomes its scale
+    // and the scene redraws.
+    TestScene scene;
+    SetCurrentObject(&scene);
+    RaiseEvent(0x1F10, nullptr);
     EXPECT_DOUBLE_EQ(2.0, p->magnification->getValue());
     p->magnification->setText("8");
     p->magnification->fireCallback();
+    EXPECT_EQ(0, scene.refreshes);  // deferred
     runDeferred();
-    EXPECT_DOUBLE_EQ(3.90625 / 8, p->scale);
+    EXPECT_DOUBLE_EQ(3.90625 / 8, scene.scale);
+    EXPECT_EQ(1, scene.refreshes);
     p->magnification->setText("1");
     p->magnification->fireCallback();
     runDeferred();
-    EXPECT_DOUBLE_EQ(1.953125, p->scale);
+    EXPECT_DOUBLE_EQ(1.953125, scene.scale);
     EXPECT_DOUBLE_EQ(2.0, p->magnification->getValue());
+    EXPECT_EQ(2, scene.refreshes);
+    p->magnification->fireCallback();  // the same scale: no redraw
+    runDeferred();
+    EXPECT_EQ(2, scene.refreshes);
+    scene.scale = 1e-8;
+    RaiseEvent(0x1F10, nullptr);
+    EXPECT_EQ(0.0, p->magnification->getValue());
+    // The panel gone before its deferred call: nothing is set.
+    p->magnification->setText("4");
+    p->magnification->fireCallback();
+    PANEL::destroy(p);
+    runDeferred();
+    EXPECT_EQ(1e-8, scene.scale);
 }
 
 TEST_F(CameraPanel, AMarkedFilterOfKind19CyclesToUnnamedThenLife)
@@ -443,6 +484,117 @@ TEST_F(CameraPanel, TheKindIsRegisteredAndASecondOpenShowsTheSamePanel)
     EXPECT_EQ(p, OpenPanelKind(CAMERA_PANEL_TYPE));
     EXPECT_EQ(1u, PanelsOfType(CAMERA_PANEL_TYPE).size());
     EXPECT_EQ(nullptr, OpenPanelKind(-5));
+}
+
+TEST_F(CameraPanel, TheCurrentScenesPictureAndChainAreTheOnesShownSavedAndEdited)
+{
+    const std::string path = folder_.write("scene.bmp", "keep");
+    PHOTO picture;
+    picture.setName(path.c_str());
+    ViewChannelTable own;
+    own.entries = {{19, 1}};
+    own.options[0] = 0;
+    own.options[1] = 1;
+    PhotoFilterChain().entries = {{5, 0}, {6, 0}};
+    TestScene scene;
+    scene.picture = &picture;
+    scene.conversions = &own;
+    SetCurrentObject(&scene);
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(&picture, CurrentCameraPhoto());
+    EXPECT_EQ(&picture, p->photoField->getObject());
+    EXPECT_EQ((std::vector<std::string>{"2D Compensation*"}), Rows(p));
+    EXPECT_FALSE(p->chainSwitches[0]->isChecked());
+    EXPECT_TRUE(p->chainSwitches[1]->isChecked());
+    // Activation cycles the scene's chain, not the device's.
+    p->filterList->activateHook(p->filterList->activateArgument, nullptr);
+    EXPECT_EQ(0, own.entries[0].kind);
+    EXPECT_EQ(5, PhotoFilterChain().entries[0].kind);
+    p->chainSwitches[0]->click();
+    EXPECT_EQ(1u, own.options[0]);
+    // Saving asks about the picture's name.
+    SavePhotoWithPrompt();
+    ASSERT_EQ(1u, boxes().size());
+    EXPECT_NE(std::string::npos, lines(boxes()[0]).find(path));
+    PANEL::destroy(boxes()[0]);
+
+    // The profiles read the scene's picture; a picture that is no photo
+    // reads 0.
+    std::memset(picture.pixels, 255, PHOTO_BYTES);
+    EXPECT_DOUBLE_EQ(1.0, CameraProfileValue(10, 100, false));
+    EXPECT_DOUBLE_EQ(1.0, CameraProfileValue(10, 100, true));
+    OBJECT plain;
+    scene.picture = &plain;
+    EXPECT_EQ(0.0, CameraProfileValue(10, 100, false));
+    scene.picture = &picture;
+
+    // A scene without a chain of its own shows the device's.
+    scene.conversions = nullptr;
+    RaiseEvent(0x1F01, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"Mono", "HFF 1:"}), Rows(p));
+    scene.picture = nullptr;
+    EXPECT_EQ(nullptr, CurrentCameraPhoto());
+}
+
+// The panel's button with the text.
+BITMAP_CONTROL* ButtonOf(const CAMERA_PANEL* p, const char* text)
+{
+    Control* first = p->getWindow()->getFirstControl();
+    Control* c = first;
+    while (c) {
+        if (auto* b = dynamic_cast<BITMAP_CONTROL*>(c); b && b->getText() && std::string(b->getText()) == text)
+            return b;
+        c = c->next;
+        if (c == first)
+            break;
+    }
+    return nullptr;
+}
+
+std::vector<VALUES_PANEL*> ValuesPanels(const std::vector<OBJECT*>& all)
+{
+    std::vector<VALUES_PANEL*> out;
+    for (OBJECT* o : all)
+        if (auto* v = dynamic_cast<VALUES_PANEL*>(o))
+            out.push_back(v);
+    return out;
+}
+
+TEST_F(CameraPanel, TheDotsButtonOpensThePhotoDriversSettings)
+{
+    CAMERA_PANEL* p = openFromMenu();
+    ASSERT_NE(nullptr, p);
+    BITMAP_CONTROL* dots = ButtonOf(p, "...");
+    ASSERT_NE(nullptr, dots);
+    ASSERT_NE(nullptr, dots->tipText);
+    EXPECT_EQ(86, dots->box.left);
+    EXPECT_EQ(52, dots->box.top);
+    EXPECT_EQ(24, dots->box.right - dots->box.left + 1);
+    dots->click();  // no photo device
+    EXPECT_TRUE(ValuesPanels(panels()).empty());
+    loadDevice();
+    dots->click();  // a driver without settings
+    EXPECT_TRUE(ValuesPanels(panels()).empty());
+
+    auto* settings = new PROPERTY_SET;
+    settings->addRef();
+    settings->addInt(1, "Exposure", 12);
+    driver_.settings = settings;
+    dots->click();
+    const std::vector<VALUES_PANEL*> opened = ValuesPanels(panels());
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_STREQ("Photo driver", opened[0]->getTitle());
+    EXPECT_EQ(settings, opened[0]->source);
+    EXPECT_EQ(1u, opened[0]->controls->entries.size());
+    int x = 0, y = 0;
+    GetPanelPosition(&x, &y, 0);
+    EXPECT_EQ(x - 128, opened[0]->getWindow()->left);
+    EXPECT_EQ(2, settings->references());  // the panel holds it
+    PANEL::destroy(opened[0]);
+    EXPECT_EQ(1, settings->references());
+    driver_.settings = nullptr;
+    settings->release();
 }
 
 }  // namespace camera_panel_test

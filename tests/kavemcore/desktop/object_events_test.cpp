@@ -4,6 +4,7 @@
 
 #include "LoopTestSupport.h"
 
+#include "Photo/PHOTO/Photo.h"
 #include "Photo/ScenePanels.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"
@@ -127,6 +128,37 @@ TEST_F(ObjectEvents, WithoutCurrentObjectTheFirstScenePanelStandsIn)
     SetCurrentObject(&current);
     EXPECT_EQ(&current, GetOrFindCurrentObject());
     SetCurrentObject(nullptr);
+}
+
+// A scene hosted by a named panel.
+class HostedScene : public SCENE_PANEL {
+public:
+    OBJECT* getPanel() override { return &host; }
+    PHOTO host;
+};
+
+TEST_F(ObjectEvents, TheScenePanelBaseJoinsTheRegistryAndAnswersItsDefaults)
+{
+    {
+        SCENE_PANEL panel;
+        EXPECT_EQ(1, ForEachScenePanel(nullptr, nullptr));
+        EXPECT_EQ(&panel, AsScenePanel(&panel));
+        EXPECT_EQ(nullptr, panel.getPicture());
+        EXPECT_EQ(nullptr, panel.getConversions());
+        EXPECT_EQ(nullptr, panel.getName());
+        EXPECT_EQ(1.0, panel.setScale(3.0));
+        EXPECT_EQ(1.0, panel.getScale());
+        HostedScene hosted;
+        hosted.host.setName("Left camera");
+        EXPECT_STREQ("Left camera", hosted.getName());
+        EXPECT_EQ(2, ForEachScenePanel(nullptr, nullptr));
+    }
+    EXPECT_EQ(0, ForEachScenePanel(nullptr, nullptr));
+    ScenePanel typedOnly;  // of the type, without the scene panel's face
+    OBJECT plain;
+    EXPECT_EQ(nullptr, AsScenePanel(&typedOnly));
+    EXPECT_EQ(nullptr, AsScenePanel(&plain));
+    EXPECT_EQ(nullptr, AsScenePanel(nullptr));
 }
 
 TEST_F(ObjectEvents, WindowControlsHearOfObjectsInTheOrderOfEachNotification)

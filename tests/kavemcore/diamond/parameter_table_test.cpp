@@ -182,6 +182,30 @@ TEST(ParameterTable, DisplayedTexts)
     EXPECT_STREQ(text, "13%");
 }
 
+TEST(ParameterTable, RoundedAnglesRoundWhereTheSharedWriterCuts)
+{
+    struct Case {
+        double shown;
+        int digits;
+        const char* cut;
+        const char* rounded;
+    };
+    const Case cases[] = {
+        {89.42704220486917, 2, "89.42\xC2\xB0", "89.43\xC2\xB0"},
+        {-28.64788975654116, 2, "-28.64\xC2\xB0", "-28.65\xC2\xB0"},
+        {34.5, 2, "34.50\xC2\xB0", "34.50\xC2\xB0"},
+        {0.004, 2, "0.00\xC2\xB0", "0.00\xC2\xB0"},
+        {41.86, 0, "41\xC2\xB0", "42\xC2\xB0"},
+    };
+    for (const Case& c : cases) {
+        char text[PARAMETER_TEXT_SIZE];
+        FormatAngleValue(text, c.shown, c.digits);
+        EXPECT_STREQ(text, c.cut) << c.shown;
+        FormatRoundedAngleValue(text, c.shown, c.digits);
+        EXPECT_STREQ(text, c.rounded) << c.shown;
+    }
+}
+
 TEST(ParameterTable, MarkLists)
 {
     struct Case {

@@ -131,6 +131,7 @@ public:
         std::memset(pixels, 77, static_cast<size_t>(imageWidth) * imageHeight);
         return 1;
     }
+    CALLBACK_LIST* settingsValues() override { return settings; }
 
     TestCamera camera;
     bool hasCamera = true;
@@ -140,6 +141,7 @@ public:
     int directCaptures = 0;
     std::vector<CaptureCall> calls;
     bool released = false;
+    CALLBACK_LIST* settings = nullptr;  // not owned
 };
 
 }  // namespace photo_test
