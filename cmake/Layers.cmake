@@ -53,6 +53,7 @@ set(VT_ENGINE_AREA_FILES
     "GeometryObjects=^objects/"
     "optimise=^crystal/DistanceCache"
     "scan=^crystal/InternalPomarel\\."
+    "ui=^scan/ScanPolishedPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources)\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
