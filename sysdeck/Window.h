@@ -40,10 +40,10 @@ SYSDECK_API void UpdateTimeStruc(int* year, int* month, int* day, int* hour, int
 
 // The main window's caption ("Kavem" at the start); kept while there is
 // no SDL window and given to the window when it is made. Null is "".
-SYSDECK_API void SetMainWindowTitle(const char* title);
+SYSDECK_API void SetWindowCaption(const char* title);
 // Copies the caption into buffer (size bytes, cut to fit and terminated);
 // answers its full length.
-SYSDECK_API int GetMainWindowTitle(char* buffer, int size);
+SYSDECK_API int GetWindowCaption(char* buffer, int size);
 
 // No effect.
 SYSDECK_API void cli();

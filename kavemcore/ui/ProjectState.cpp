@@ -36,13 +36,13 @@ void SetCurrentProjectFile(const char* path, int addToRecent)
     if (!path) {
         s.current.reset();
         s.caption = "Kavem";
-        SetMainWindowTitle(s.caption.c_str());
+        SetWindowCaption(s.caption.c_str());
         return;
     }
     s.current = path;
     s.last = path;
     s.caption = std::string("Kavem: ") + path;
-    SetMainWindowTitle(s.caption.c_str());
+    SetWindowCaption(s.caption.c_str());
     if (!addToRecent)
         return;
     const auto same = [path](const std::string& entry) { return StrCompareNoCase(entry.c_str(), path) == 0; };

@@ -89,12 +89,12 @@ int RunMainloopThread(int (*function)())
     return 0;
 }
 
-void SetMainWindowTitle(const char* title)
+void SetWindowCaption(const char* title)
 {
     TheMainWindow().SetTitle(title);
 }
 
-int GetMainWindowTitle(char* buffer, int size)
+int GetWindowCaption(char* buffer, int size)
 {
     const std::string title = TheMainWindow().Title();
     if (buffer && size > 0) {
