@@ -14,7 +14,12 @@
 #include "mainlib/Registry.h"
 #include "scan/ScanPolishedPanel.h"
 #include "sysdeck/Window.h"
+#include "Photo/ScenePanels.h"
 #include "ui/AboutPanel.h"
+#include "ui/ObjectEvents.h"
+#include "ui/DebugSettingsPanel.h"
+#include "mainlib/Events.h"
+#include "mainlib/TerminalOutput.h"
 #include "ui/Edit.h"
 #include "ui/ExitPrompts.h"
 #include "ui/FileBrowser.h"
@@ -43,16 +48,7 @@ namespace workspace_test {
 namespace fs = std::filesystem;
 using desktop_test::DesktopTest;
 
-template <typename T>
-std::vector<T*> OpenPanels()
-{
-    std::vector<T*> found;
-    LINK_LOCK hold;
-    for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
-        if (auto* p = dynamic_cast<T*>(l->target()))
-            found.push_back(p);
-    return found;
-}
+using desktop_test::OpenPanels;
 
 // The labels of a menu's items, separators as "-".
 std::vector<std::string> Labels(const MENU* menu)
@@ -631,6 +627,118 @@ TEST_F(WorkspaceTest, KeyOneInAFieldAndTheMenuItemOpenTheAboutPanel)
     CreateWorkspaceBar(WORKSPACE_BOTTOM);
     OpenedMainMenu()->findItem("About...")->click();
     EXPECT_EQ(OpenPanels<ABOUT_PANEL>().size(), 2u);
+}
+
+// A scene panel that fills its submenu of the main menu.
+class MenuScene : public OBJECT {
+public:
+    explicit MenuScene(const char* name) : name_(name) {}
+    int getType() const override { return SCENE_PANEL_FIRST_TYPE; }
+    const char* getName() const override { return name_; }
+    int query(int id, void** out) override
+    {
+        if (id != SCENE_PANEL_MENU_QUERY)
+            return OBJECT::query(id, out);
+        static_cast<MENU*>(*out)->addItem(nullptr, nullptr, "Reset view", 0);
+        return 1;
+    }
+
+private:
+    const char* name_;
+};
+
+TEST_F(WorkspaceTest, EachScenePanelHasItsSubmenuAndTheCurrentOneIsEmphasised)
+{
+    MenuScene first("Scene A"), second("Scene B");
+    LinkObjects(&SceneRoot, &first);
+    LinkObjects(&SceneRoot, &second);
+    SetCurrentObject(&second);
+    CreateWorkspaceBar(WORKSPACE_BOTTOM);
+    MENU* menu = OpenedMainMenu();
+    const std::vector<std::string> labels = Labels(menu);
+    // After "Status panel..." and its separator, in link order.
+    const auto at = std::find(labels.begin(), labels.end(), "Status panel...") + 2;
+    ASSERT_LT(at + 3, labels.end());
+    const std::vector<std::string> scenes(at, at + 2);
+    EXPECT_TRUE(scenes == (std::vector<std::string>{"Scene A", "Scene B"}) ||
+                scenes == (std::vector<std::string>{"Scene B", "Scene A"}));
+    EXPECT_EQ(*(at + 2), "-");
+    EXPECT_EQ(*(at + 3), "Open project...");
+    EXPECT_FALSE(menu->findItem("Scene A")->itemFlags & MENU_ITEM_EMPHASISED);
+    EXPECT_TRUE(menu->findItem("Scene B")->itemFlags & MENU_ITEM_EMPHASISED);
+    MENU* sub = Submenu(menu, "Scene A");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(Labels(sub), (std::vector<std::string>{"Reset view"}));
+    CloseAllPopupMenus();
+    SetCurrentObject(nullptr);
+    UnlinkObjects(&SceneRoot, &first);
+    UnlinkObjects(&SceneRoot, &second);
+}
+
+// ---- Workspace services ------------------------------------------------------------------
+
+int gSystemKeys = 0;
+void OnSystemKey(void*, void*)
+{
+    ++gSystemKeys;
+}
+
+TEST_F(WorkspaceTest, APanelPlacedAbovePointIsCentredAndInFront)
+{
+    auto* panel = new EDIT_PANEL(nullptr, 10, 10, 120, 60, "placed");
+    auto* other = new EDIT_PANEL(nullptr, 300, 300, 100, 60, "other");
+    other->show(1);
+    PlacePanelAbovePoint(panel, 500, 400);
+    EXPECT_EQ(panel->getWindow()->left, 440);
+    EXPECT_EQ(panel->getWindow()->top, 392);
+    EXPECT_EQ(GetFrontWindow(panel->getWindow()->layer), panel->getWindow());
+}
+
+TEST_F(WorkspaceTest, TheSystemKeyRaisesItsEventAndWithAltOpensTheDebugPanel)
+{
+    gSystemKeys = 0;
+    AddEventListener(EVENT_SYSTEM_KEY, this, &OnSystemKey);
+    SystemKeyAction();
+    EXPECT_EQ(gSystemKeys, 1);
+    KeyUp(SDLK_LALT, KMOD_LALT);
+    KeyDown(SDLK_LALT, KMOD_LALT);
+    PumpWindowMessages(0);
+    SystemKeyAction();
+    KeyUp(SDLK_LALT, KMOD_NONE);
+    PumpWindowMessages(0);
+    RemoveEventListener(EVENT_SYSTEM_KEY, this);
+    EXPECT_EQ(gSystemKeys, 1);
+    EXPECT_EQ(OpenPanels<DEBUG_SETTINGS_PANEL>().size(), 1u);
+}
+
+TEST_F(WorkspaceTest, ARecentFileAndOpenProjectAskFirstWhenModified)
+{
+    const std::string current = screen_test::TestFile("workspace-current.mmd");
+    const std::string recent = screen_test::TestFile("workspace-missing.mmd");
+    SetCurrentProjectFile(recent.c_str(), 1);
+    SetCurrentProjectFile(current.c_str(), 1);
+    CreateWorkspaceBar(WORKSPACE_BOTTOM);
+
+    // Unmodified: the recent file is opened on the main loop at once.
+    ClearTerminal();
+    OpenedMainMenu()->findItem(SHORT_PATH(recent.c_str(), 50).c_str())->click();
+    EXPECT_TRUE(OpenPanels<MESSAGE_BOX>().empty());
+    RunUntilIdle();
+    bool tried = false;
+    for (const std::string& line : loop_test::TerminalTexts())
+        tried = tried || line.find(recent) != std::string::npos;
+    EXPECT_TRUE(tried);
+
+    // Modified: "Yes" saves to the current file, then the open dialog.
+    fs::remove(current);
+    SetProjectModified(1);
+    OpenedMainMenu()->findItem("Open project...")->click();
+    std::vector<MESSAGE_BOX*> boxes = OpenPanels<MESSAGE_BOX>();
+    ASSERT_EQ(boxes.size(), 1u);
+    boxes[0]->getButton(0)->click();
+    EXPECT_TRUE(fs::exists(current));
+    ASSERT_EQ(OpenPanels<FILE_BROWSER>().size(), 1u);
+    EXPECT_STREQ(OpenPanels<FILE_BROWSER>()[0]->getTitle(), "Open project");
 }
 
 }  // namespace workspace_test
