@@ -14,7 +14,9 @@
 #include "ui/CameraPanel.h"
 #include "ui/ExitPrompts.h"
 #include "ui/FigurePanelMenu.h"
+#include "ui/FileBrowser.h"
 #include "ui/FilePath.h"
+#include "mainlib/ProjectFilters.h"
 #include "ui/FiguresPanel.h"
 #include "ui/Menu.h"
 #include "ui/MinimisedIcons.h"
@@ -41,6 +43,22 @@ void VitrelMicroscope()
     error_printf("Vitrel software is not supported\n");
 }
 
+// Figures, placements and group defects of another project.
+class FindModelsFilter : public ProjectTypeFilter {
+public:
+    int filter(int type) override
+    {
+        const bool model = type == 0x0A01 || type == 0x0A02 || type == 0x0A03 || type == 0x0E00 || type == 0x0E01;
+        return model ? type : 0;
+    }
+};
+
+// The chosen object stays in the project it was loaded into.
+int KeepFoundModel(int kind, OBJECT*, void*)
+{
+    return kind == 1 ? 1 : 0;
+}
+
 std::map<std::string, WORKSPACE_ACTION>& Actions()
 {
     static auto* actions = new std::map<std::string, WORKSPACE_ACTION>{
@@ -55,6 +73,7 @@ std::map<std::string, WORKSPACE_ACTION>& Actions()
         {"Clear motor queue", &ClearMotorQueue},
         {"Open project...", &OpenProjectWithPrompt},
         {"Save project as...", [] { SaveProjectAsDialog(); }},
+        {"Find models...", [] { OpenFindModelsDialog(); }},
         {"About...", [] { OpenAboutPanel(); }},
         {"Exit", &ExitWithPrompt},
     };
@@ -80,6 +99,12 @@ void AddAction(MENU* menu, const char* caption)
 }
 
 }  // namespace
+
+FILE_BROWSER* OpenFindModelsDialog()
+{
+    static FindModelsFilter filter;
+    return OpenFileDialogWithHandler(&KeepFoundModel, &filter, nullptr, "Find model");
+}
 
 void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action)
 {

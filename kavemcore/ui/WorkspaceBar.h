@@ -12,6 +12,7 @@
 
 #include "KavemApi.h"
 
+class FILE_BROWSER;
 class MENU;
 class OBJECT;
 class SYSTEM_PANEL;
@@ -54,6 +55,11 @@ KAVEM_API void FillImportExportMenu(MENU* menu, void* argument);
 KAVEM_API void FillMiscellaneousMenu(MENU* menu, void* argument);
 // Opens the main menu at the "Start" button (as a click on it does).
 KAVEM_API MENU* OpenMainMenu();
+
+// "Find model": picks a figure, placement or group defect (types 0x0A01-
+// 0x0A03, 0x0E00, 0x0E01) of another project file and keeps it in the
+// current project.
+KAVEM_API FILE_BROWSER* OpenFindModelsDialog();
 
 // The prompt of "Open project..." and the open-project button: save
 // changes (saved to the current file), then the open dialog.

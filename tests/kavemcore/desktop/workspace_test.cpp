@@ -583,7 +583,7 @@ TEST_F(ExitTest, StopIsDisabledUntilATestRunsAndEveryStartWhileOneRuns)
 
 // ---- Panels of the menu ----------------------------------------------------------------------
 
-TEST_F(WorkspaceTest, ScanPolishedDiamondOpensOnceFromTheMainSubmenu)
+TEST_F(WorkspaceTest, ScanPolishedDiamondFindModelsAndTheMicroscopeItemFromTheMenus)
 {
     CreateWorkspaceBar(WORKSPACE_BOTTOM);
     MENU* main = Submenu(OpenedMainMenu(), "Main");
@@ -598,6 +598,11 @@ TEST_F(WorkspaceTest, ScanPolishedDiamondOpensOnceFromTheMainSubmenu)
     EXPECT_EQ(panel->getWindow()->height, 768);
     EXPECT_EQ(OpenScanPolishedDiamondPanel(), panel);
     EXPECT_EQ(OpenPanels<SCAN_POLISHED_PANEL>().size(), 1u);
+
+    OpenedMainMenu()->findItem("Find models...")->click();
+    std::vector<FILE_BROWSER*> browsers = OpenPanels<FILE_BROWSER>();
+    ASSERT_EQ(browsers.size(), 1u);
+    EXPECT_STREQ(browsers[0]->getTitle(), "Find model");
 
     MENU* again = Submenu(OpenedMainMenu(), "Main");
     again->findItem("Tune Vitrel Microscope...")->click();
