@@ -55,6 +55,7 @@ set(VT_ENGINE_AREA_FILES
     "scan=^crystal/InternalPomarel\\."
     "scan=^Device/ObstacleCollectors\\."
     "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
+    "ui=^scan/ScanPolishedPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")

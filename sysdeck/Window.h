@@ -38,6 +38,13 @@ SYSDECK_API void OutputThreadMessage(const char* text);
 // The local date and time (month 1-12). Null pointers are skipped.
 SYSDECK_API void UpdateTimeStruc(int* year, int* month, int* day, int* hour, int* minute, int* second);
 
+// The main window's caption ("Kavem" at the start); kept while there is
+// no SDL window and given to the window when it is made. Null is "".
+SYSDECK_API void SetWindowCaption(const char* title);
+// Copies the caption into buffer (size bytes, cut to fit and terminated);
+// answers its full length.
+SYSDECK_API int GetWindowCaption(char* buffer, int size);
+
 // No effect.
 SYSDECK_API void cli();
 SYSDECK_API void sti();

@@ -1,5 +1,6 @@
 // The workspace record of a project ("SS02" to "SS05"): the input read as
-// the record; what it read is not applied (awake), so no state is left.
+// the record, and again by the merge reader; what they read is not applied
+// (awake), so no state is left.
 #include "FuzzSeeds.h"
 
 #include "document/MemoryStream.h"
@@ -36,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         settings.read(record);
     } catch (const _ErrorState&) {
         // A short or damaged record.
+    }
+    MEMORY_STREAM again(size);
+    if (size)
+        again.write(data, static_cast<int>(size));
+    SYSTEM_SETTINGS_READER reader;
+    try {
+        reader.read(again);
+    } catch (const _ErrorState&) {
     }
     return 0;
 }

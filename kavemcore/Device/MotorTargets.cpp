@@ -5,11 +5,16 @@
 
 #include <cstddef>
 
-const char* MotorName(int motor)
+const char* const* MotorNames()
 {
     static const char* const names[MOTOR_INDEX_COUNT] = {
         "n/a", "Rx", "Ry", "Rz", "Ox", "Oy", "Oz", "Hx", "Hy", "Hz", "Clean", "Aperture", "Zoom", "Sharpness", "Door", "LMx"};
-    return motor >= 0 && motor < MOTOR_INDEX_COUNT ? names[motor] : names[0];
+    return names;
+}
+
+const char* MotorName(int motor)
+{
+    return MotorNames()[motor >= 0 && motor < MOTOR_INDEX_COUNT ? motor : 0];
 }
 
 const MotorTarget* MotorTargetList::item(int i) const

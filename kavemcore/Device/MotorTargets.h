@@ -10,6 +10,8 @@ class PtrArray;
 
 enum : int { MOTOR_INDEX_COUNT = 16 };
 
+// The engine's motor names by motor number, MOTOR_INDEX_COUNT of them.
+KAVEM_API const char* const* MotorNames();
 // The name of a motor index: 0 "n/a", 1 "Rx" ... 15 "LMx"; "n/a" outside.
 KAVEM_API const char* MotorName(int motor);
 

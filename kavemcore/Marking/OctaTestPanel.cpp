@@ -1,4 +1,5 @@
 #include "Marking/OctaTestPanel.h"
+#include "ui/WorkspaceBar.h"
 
 #include "C/Thread/Thread.h"
 #include "Device/PanelPositions.h"
@@ -596,6 +597,7 @@ void OpenItem(void*)
 
 void InstallOctaTestMenuItem()
 {
+    SetWorkspaceAction("Octahedron test...", [] { OpenOctaOptimisationTest(); });
     static bool installed = false;
     if (installed)
         return;

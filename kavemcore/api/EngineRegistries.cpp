@@ -22,6 +22,8 @@
 #include "ui/ObjectEvents.h"
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
+#include "ui/WorkspaceBar.h"
+#include "mainlib/EngineStart.h"
 
 void InitEngineRegistries()
 {
@@ -47,6 +49,7 @@ void RegisterEngineLoaders()
     RegisterMarkingPanelType();
     RegisterMainMessageType();
     SystemSettingsInit();
+    SetWorkspaceBarMaker(&InstallWorkspaceBar);
     RegisterIconType();
     InstallFigurePanels();
     InstallOctaTestMenuItem();

@@ -116,6 +116,14 @@ OBJECT* StandardCreator(int type)
     return CreateObjectOfType(type);
 }
 
+// Objects reloaded into the current project: the workspace record is read
+// by its merge reader, so that it does not replace the workspace state.
+OBJECT* ReloadCreator(int type)
+{
+    constexpr int kSystemSettings = 0x0523, kSystemSettingsReader = 0x0526;
+    return CreateObjectOfType(type == kSystemSettings ? kSystemSettingsReader : type);
+}
+
 // Why a project file did not open.
 enum class OpenFailure { NONE, MISSING, NOT_PROJECT, DIRECTORY };
 
@@ -680,7 +688,7 @@ int LoadEntryGroup(const char* path, const std::vector<PROJECT_ENTRY*>& group)
                 break;
             }
     GroupReferences references(entries, owners);
-    LoadChosenObjects(path, file.fd, entries, AcceptAllTypesFilter, &StandardCreator, &references, &chosen, false, 0);
+    LoadChosenObjects(path, file.fd, entries, AcceptAllTypesFilter, &ReloadCreator, &references, &chosen, false, 0);
     int loaded = 0;
     for (const ObjectDirectoryEntry& e : entries)
         loaded += e.object ? 1 : 0;

@@ -247,6 +247,14 @@ void RunStartBatch(STARTUP_SETTINGS& settings)
         RunScriptFile(settings.startBatch.c_str());
 }
 
+void (*gBarMaker)() = nullptr;
+
+void MakeWorkspaceBar(STARTUP_SETTINGS&)
+{
+    if (gBarMaker)
+        gBarMaker();
+}
+
 void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &InstallTranslator,
     &RecordStartTime,
@@ -264,6 +272,7 @@ void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
     &PaintDesktop,
     &InstallPrinter,
     &InstallMouse,
+    &MakeWorkspaceBar,
     &RegisterCuttings,
     &LoadCuttings,
     &LoadPriceLists,
@@ -271,6 +280,11 @@ void (*const kStartupSteps[])(STARTUP_SETTINGS&) = {
 };
 
 }  // namespace
+
+void SetWorkspaceBarMaker(void (*make)())
+{
+    gBarMaker = make;
+}
 
 STARTUP_SETTINGS DefaultStartupSettings()
 {

@@ -57,6 +57,9 @@ KAVEM_API const STARTUP_SETTINGS& GetStartupSettings();
 // reported on the terminal (and in the log while logging is on) and the
 // next step runs. Answers 1.
 KAVEM_API int StartEngine();
+// What the start-up runs once the desktop is painted and has its mouse:
+// the workspace bar of the panel toolkit (null: nothing).
+KAVEM_API void SetWorkspaceBarMaker(void (*make)());
 
 // One step of the start-up: routine runs; an engine error it throws is
 // reported as StartEngine reports it. True when it ran without one.

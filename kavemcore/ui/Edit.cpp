@@ -1,4 +1,5 @@
 #include "ui/Edit.h"
+#include "ui/AboutPanel.h"
 
 #include "mainlib/EngineFonts.h"
 #include "mainlib/Text.h"
@@ -581,6 +582,9 @@ void EditHandleKey(int key)
         return;
     }
     switch (key) {
+    case 1:
+        OpenAboutPanel();
+        return;
     case 3:
         SetClipboardText(box->cursor, box->anchor);
         return;

@@ -2,6 +2,7 @@
 
 #include "document/EventLog.h"
 #include "document/Project.h"
+#include "mainlib/MainLoop.h"
 #include "ui/MessageBox.h"
 #include "ui/ProjectState.h"
 
@@ -34,9 +35,27 @@ int ChosenType(FILE_DIALOG_SITE& site, int fallback)
     return site.getTypeNumber(number) ? number : fallback;
 }
 
-int SaveCallback(int kind, void*, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
+// What runs after a save that the dialog made.
+struct AFTER_SAVE {
+    void (*then)(void* argument);
+    void* argument;
+};
+
+void RunAfterSave(void* data)
+{
+    const AFTER_SAVE* after = static_cast<const AFTER_SAVE*>(data);
+    after->then(after->argument);
+    delete after;
+}
+
+int SaveCallback(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
 {
     FILE_DIALOG_SITE site(request, browser);
+    AFTER_SAVE* after = static_cast<AFTER_SAVE*>(data);
+    if (kind == BROWSER_DESTROY) {
+        delete after;
+        return 0;
+    }
     if (kind == BROWSER_DESCRIBE) {
         site.setTitle("Save project data");
         AddProjectFileFilters(&site);
@@ -69,6 +88,10 @@ int SaveCallback(int kind, void*, FILE_BROWSER_REQUEST request, FILE_BROWSER* br
         return 0;
     }
     IncrementSaveCounter();
+    if (after) {
+        // Runs once the browser is gone (which frees its own copy).
+        PostCallEx(&RunAfterSave, nullptr, new AFTER_SAVE(*after), 0);
+    }
     return 0;
 }
 
@@ -137,6 +160,12 @@ void ResetProjectDialogCounters()
 FILE_BROWSER* SaveProjectAsDialog()
 {
     return OpenFileDialog(&SaveCallback, nullptr);
+}
+
+FILE_BROWSER* SaveProjectAsDialogThen(void (*then)(void* argument), void* argument)
+{
+    AFTER_SAVE* after = then ? new AFTER_SAVE{then, argument} : nullptr;
+    return OpenFileDialog(&SaveCallback, after);
 }
 
 FILE_BROWSER* OpenProjectDialog()

@@ -17,6 +17,9 @@ KAVEM_API void IncrementSaveCounter();
 // project format, or a save that fails, shows a warning and keeps the
 // dialog open.
 KAVEM_API FILE_BROWSER* SaveProjectAsDialog();
+// The same; after a successful save then (argument) runs on the next turn
+// of the main loop. Nothing runs when the dialog is closed without a save.
+KAVEM_API FILE_BROWSER* SaveProjectAsDialogThen(void (*then)(void* argument), void* argument);
 // "Open project": the accepted file is opened later on the main loop.
 KAVEM_API FILE_BROWSER* OpenProjectDialog();
 

@@ -1,6 +1,11 @@
 #include "ui/ProjectState.h"
 
+#include "document/Project.h"
 #include "mainlib/Text.h"
+#include "sysdeck/Window.h"
+#include "ui/Menu.h"
+#include "ui/ProjectDialogs.h"
+#include "ui/UndoHistories.h"
 
 #include <algorithm>
 #include <optional>
@@ -31,11 +36,13 @@ void SetCurrentProjectFile(const char* path, int addToRecent)
     if (!path) {
         s.current.reset();
         s.caption = "Kavem";
+        SetWindowCaption(s.caption.c_str());
         return;
     }
     s.current = path;
     s.last = path;
     s.caption = std::string("Kavem: ") + path;
+    SetWindowCaption(s.caption.c_str());
     if (!addToRecent)
         return;
     const auto same = [path](const std::string& entry) { return StrCompareNoCase(entry.c_str(), path) == 0; };
@@ -122,4 +129,70 @@ void SetProjectFolder(const char* folder)
 const char* GetProjectFolder()
 {
     return ProjectFolder().c_str();
+}
+
+bool SaveCurrentProject()
+{
+    const char* path = GetCurrentProjectFile();
+    return path && SaveProjectFile(std::string(path).c_str());
+}
+
+void SaveProjectOrAsk()
+{
+    if (GetCurrentProjectFile())
+        SaveCurrentProject();
+    else
+        SaveProjectAsDialog();
+}
+
+int UndoSteps(UNDO_HISTORY* history, int n)
+{
+    int done = 0;
+    while (history && done < n && history->undoLast())
+        ++done;
+    return done;
+}
+
+int UndoOneStep()
+{
+    return UndoSteps(GetUndoHistory(), 1);
+}
+
+int RedoOneStep()
+{
+    return UndoSteps(GetRedoHistory(), 1);
+}
+
+namespace {
+
+void UndoChosen(void* history, int steps)
+{
+    UndoSteps(static_cast<UNDO_HISTORY*>(history), steps);
+}
+
+void FillHistoryMenu(MENU* menu, UNDO_HISTORY* history)
+{
+    if (!menu || !history)
+        return;
+    UNDO_ENTRY entry;
+    int cursor = 0;
+    while (history->peek(entry, cursor)) {
+        if (cursor > UNDO_MENU_ENTRIES) {
+            menu->addItem(nullptr, nullptr, "...", 0);
+            return;
+        }
+        menu->addValueItem(&UndoChosen, history, cursor, entry.text ? entry.text : "", 0);
+    }
+}
+
+}  // namespace
+
+void FillUndoMenu(MENU* menu, void*)
+{
+    FillHistoryMenu(menu, GetUndoHistory());
+}
+
+void FillRedoMenu(MENU* menu, void*)
+{
+    FillHistoryMenu(menu, GetRedoHistory());
 }

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
-enum { RECENT_PROJECT_FILES = 10 };
+class MENU;
+class UNDO_HISTORY;
+
+enum { RECENT_PROJECT_FILES = 10, UNDO_MENU_ENTRIES = 20 };
 
 // Makes path (null: none) the current project file; with a path it is also
 // the last project file, and with addToRecent it moves to (or is put at) the
 // front of the recent files, compared in any case, the list kept to
-// RECENT_PROJECT_FILES. The caption becomes "Kavem: <path>" ("Kavem" alone
-// without a path).
+// RECENT_PROJECT_FILES. The caption, which is also the main window's title,
+// becomes "Kavem: <path>" ("Kavem" alone without a path).
 KAVEM_API void SetCurrentProjectFile(const char* path, int addToRecent);
 // Null when there is none.
 KAVEM_API const char* GetCurrentProjectFile();
@@ -36,3 +39,20 @@ KAVEM_API double GetScaleWeight();
 // clears it).
 KAVEM_API void SetProjectFolder(const char* folder);
 KAVEM_API const char* GetProjectFolder();
+
+// Saves the project to the current project file: false (with nothing
+// saved) when there is none or the save failed.
+KAVEM_API bool SaveCurrentProject();
+// SaveCurrentProject with a current file, else the save dialog.
+KAVEM_API void SaveProjectOrAsk();
+
+// Runs the history's undo n times (fewer when it empties); answers the
+// steps run.
+KAVEM_API int UndoSteps(UNDO_HISTORY* history, int n);
+KAVEM_API int UndoOneStep();
+KAVEM_API int RedoOneStep();
+// One value item per entry, the newest first, captioned with its text;
+// item n runs n steps. A 21st entry shows as a plain "..." and ends the
+// list.
+KAVEM_API void FillUndoMenu(MENU* menu, void* argument);
+KAVEM_API void FillRedoMenu(MENU* menu, void* argument);

@@ -190,12 +190,18 @@ OBJECT* NewSystemSettings()
     return new SYSTEM_SETTINGS();
 }
 
+OBJECT* NewSystemSettingsReader()
+{
+    return new SYSTEM_SETTINGS_READER();
+}
+
 }  // namespace
 
 void SystemSettingsInit()
 {
     CurrentBuildStamp();
     RegisterObjectType(&NewSystemSettings, SYSTEM_SETTINGS_TYPE, "System Settings", 0);
+    RegisterObjectType(&NewSystemSettingsReader, SYSTEM_SETTINGS_READER_TYPE, "System Settings Reader", 0);
 }
 
 int SYSTEM_SETTINGS::getSize(STREAM& stream)
@@ -266,7 +272,11 @@ void SYSTEM_SETTINGS::write(STREAM& stream)
         }
 }
 
-void SYSTEM_SETTINGS::read(STREAM& stream)
+namespace {
+
+// Reads record "SS02" to "SS05" into record and the four texts (listed,
+// optimisation, parameter, diamond appraiser), each replaced when read.
+void ReadSettingsRecord(STREAM& stream, SETTINGS_RECORD& record, char** texts[4])
 {
     char tag[4];
     stream.read(tag, 4);
@@ -275,9 +285,9 @@ void SYSTEM_SETTINGS::read(STREAM& stream)
     ReadI32(stream);
     ReadF64(stream);
     auto readFrame = [&](int i) {
-        for (int& v : frames_[i])
+        for (int& v : record.frames[i])
             v = ReadI32(stream);
-        hasFrames_[i] = true;
+        record.hasFrames[i] = true;
     };
     if (version >= TagValue("SS02"))
         readFrame(0);
@@ -290,53 +300,69 @@ void SYSTEM_SETTINGS::read(STREAM& stream)
             OBJECT* object = nullptr;
             stream.readObjectRef(object);
             if (name)
-                named_.push_back({name, object});
+                record.named.push_back({name, object});
         }
     }
     if (version >= TagValue("SS04")) {
         readFrame(1);
         readFrame(2);
     }
-    history_.clear();
-    if (version >= TagValue("SS05")) {
-        int count = 0;
-        stream.readSectionSizes(count, kKnownSections);
-        auto readText = [&](char*& text) {
-            char* value = nullptr;
-            stream.readString(value);
-            Replace(text, value);
-        };
-        if (count >= 5)
-            readText(listedAppraiser);
-        if (count >= 4)
-            readText(optimisationAppraiser);
-        if (count >= 3) {
-            // The nine counts, then the objects of every list: dropped.
-            int64_t objects = 0;
-            for (int list = 0; list < kMarkingLists; ++list)
-                objects += std::max<int32_t>(ReadI32(stream), 0);
-            for (int64_t i = 0; i < objects; ++i) {
-                OBJECT* dropped = nullptr;
-                stream.readObjectRef(dropped);
+    record.history.clear();
+    if (version < TagValue("SS05"))
+        return;
+    int count = 0;
+    stream.readSectionSizes(count, kKnownSections);
+    auto readText = [&](char*& text) {
+        char* value = nullptr;
+        stream.readString(value);
+        Replace(text, value);
+    };
+    char*& listed = *texts[0];
+    char*& optimisation = *texts[1];
+    char*& parameter = *texts[2];
+    char*& diamond = *texts[3];
+    if (count >= 5)
+        readText(listed);
+    if (count >= 4)
+        readText(optimisation);
+    if (count >= 3) {
+        int32_t counts[kMarkingLists];
+        for (int32_t& c : counts)
+            c = std::max<int32_t>(ReadI32(stream), 0);
+        for (int list = 0; list < kMarkingLists; ++list)
+            for (int32_t i = 0; i < counts[list]; ++i) {
+                OBJECT* object = nullptr;
+                stream.readObjectRef(object);
+                record.lists[list].push_back(object);
             }
-        }
-        if (count >= 2) {
-            readText(parameterAppraiser);
-            readText(diamondAppraiser);
-            if (count < 4)
-                Replace(optimisationAppraiser, CopyText(parameterAppraiser));
-        }
-        if (count >= 1) {
-            const int32_t m = ReadI32(stream);
-            for (int32_t i = 0; i < m; ++i) {
-                BUILD_STAMP e{};
-                stream.read(e.blocks, BUILD_STAMP_BLOCKS);
-                e.count = ReadI32(stream);
-                if (history_.size() < BUILD_HISTORY_SIZE && e.count != 0)
-                    history_.push_back(e);
-            }
+    }
+    if (count >= 2) {
+        readText(parameter);
+        readText(diamond);
+        if (count < 4)
+            Replace(optimisation, CopyText(parameter));
+    }
+    if (count >= 1) {
+        const int32_t m = ReadI32(stream);
+        for (int32_t i = 0; i < m; ++i) {
+            BUILD_STAMP e{};
+            stream.read(e.blocks, BUILD_STAMP_BLOCKS);
+            e.count = ReadI32(stream);
+            if (record.history.size() < BUILD_HISTORY_SIZE && e.count != 0)
+                record.history.push_back(e);
         }
     }
+}
+
+}  // namespace
+
+void SYSTEM_SETTINGS::read(STREAM& stream)
+{
+    char** texts[4] = {&listedAppraiser, &optimisationAppraiser, &parameterAppraiser, &diamondAppraiser};
+    ReadSettingsRecord(stream, record_, texts);
+    // The marking panel keeps none of the lists: the objects are dropped.
+    for (auto& list : record_.lists)
+        list.clear();
     readRecord_ = true;
 }
 
@@ -345,13 +371,13 @@ void SYSTEM_SETTINGS::awake()
     if (readRecord_) {
         void (*const setFrame[3])(int, int, int, int) = {&SetFrame1Pixels, &SetFrame2Pixels, &SetFrame3Pixels};
         for (int i = 0; i < 3; ++i)
-            if (hasFrames_[i])
-                setFrame[i](frames_[i][0], frames_[i][1], frames_[i][2], frames_[i][3]);
-        for (const NAMED& e : named_)
+            if (record_.hasFrames[i])
+                setFrame[i](record_.frames[i][0], record_.frames[i][1], record_.frames[i][2], record_.frames[i][3]);
+        for (const SETTINGS_NAME& e : record_.named)
             SetNamedObject(e.name.c_str(), e.object);
         auto& history = History();
         history.fill(BUILD_STAMP{});
-        std::copy(history_.begin(), history_.end(), history.begin());
+        std::copy(record_.history.begin(), record_.history.end(), history.begin());
         RecordLoad();
     }
     if (optimisationAppraiser)
@@ -376,6 +402,85 @@ void SYSTEM_SETTINGS::awake()
     if (any)
         RaiseEvent(EVENT_APPRAISERS_RESTORED, nullptr);
     DeleteLater(this);
+}
+
+// ---- The merge reader --------------------------------------------------------------------
+
+SYSTEM_SETTINGS_READER::~SYSTEM_SETTINGS_READER()
+{
+    clear();
+    for (char* text : texts_)
+        delete[] text;
+}
+
+void SYSTEM_SETTINGS_READER::clear()
+{
+    for (auto& e : named_)
+        delete e.second;
+    named_.clear();
+    for (auto& list : lists_) {
+        for (OBJECT_REF* ref : list)
+            delete ref;
+        list.clear();
+    }
+}
+
+int SYSTEM_SETTINGS_READER::getType() const
+{
+    return SYSTEM_SETTINGS_READER_TYPE;
+}
+
+const char* SYSTEM_SETTINGS_READER::getTypeName() const
+{
+    return "SYSTEM_SETTINGS_READER";
+}
+
+int SYSTEM_SETTINGS_READER::getSize(STREAM&)
+{
+    return 0;
+}
+
+void SYSTEM_SETTINGS_READER::write(STREAM&)
+{
+}
+
+void SYSTEM_SETTINGS_READER::read(STREAM& stream)
+{
+    record_ = SETTINGS_RECORD{};
+    char** texts[4] = {&texts_[0], &texts_[1], &texts_[2], &texts_[3]};
+    ReadSettingsRecord(stream, record_, texts);
+}
+
+void SYSTEM_SETTINGS_READER::awake()
+{
+    clear();
+    for (const SETTINGS_NAME& e : record_.named)
+        named_.emplace_back(e.name, new OBJECT_REF(e.object));
+    for (int code = 0; code < SETTINGS_OBJECT_LISTS; ++code)
+        for (OBJECT* object : record_.lists[code])
+            lists_[code].push_back(new OBJECT_REF(object));
+    record_ = SETTINGS_RECORD{};
+}
+
+OBJECT* SYSTEM_SETTINGS_READER::findNamed(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (auto& e : named_)
+        if (e.first == name)
+            return e.second->get();
+    return nullptr;
+}
+
+std::vector<OBJECT*> SYSTEM_SETTINGS_READER::listObjects(int code)
+{
+    std::vector<OBJECT*> objects;
+    if (code < 0 || code >= SETTINGS_OBJECT_LISTS)
+        return objects;
+    for (OBJECT_REF* ref : lists_[code])
+        if (OBJECT* object = ref->get())
+            objects.push_back(object);
+    return objects;
 }
 
 int ReadDefaultsCommand(int, char**)

@@ -17,6 +17,8 @@
 
 enum : int {
     SYSTEM_SETTINGS_TYPE = 1315,       // 0x0523
+    SYSTEM_SETTINGS_READER_TYPE = 1318,  // 0x0526
+    SETTINGS_OBJECT_LISTS = 9,
     EVENT_APPRAISERS_RESTORED = 7947,  // 0x1F0B
     BUILD_HISTORY_SIZE = 8,
     BUILD_STAMP_BLOCKS = 96,  // two scrambled blocks of 48 bytes
@@ -28,6 +30,21 @@ enum : int {
 struct BUILD_STAMP {
     unsigned char blocks[BUILD_STAMP_BLOCKS];
     int32_t count;
+};
+
+// One named object as a record holds it.
+struct SETTINGS_NAME {
+    std::string name;
+    OBJECT* object;
+};
+
+// What a workspace record holds, as read.
+struct SETTINGS_RECORD {
+    bool hasFrames[3] = {false, false, false};
+    int frames[3][4] = {};
+    std::vector<SETTINGS_NAME> named;
+    std::vector<OBJECT*> lists[SETTINGS_OBJECT_LISTS];
+    std::vector<BUILD_STAMP> history;
 };
 
 // The workspace record "SS05": the image size values and zoom factor, the
@@ -58,19 +75,41 @@ public:
     char* listedAppraiser = nullptr;  // the current one of loadParsAppraiser's list
 
 private:
-    struct NAMED {
-        std::string name;
-        OBJECT* object;
-    };
-    bool hasFrames_[3] = {false, false, false};
-    int frames_[3][4] = {};
-    std::vector<NAMED> named_;
+    SETTINGS_RECORD record_;
     bool readRecord_ = false;
-    std::vector<BUILD_STAMP> history_;
 };
 
-// At start-up: the current build's stamp and the type 1315 ("System
-// Settings").
+// Reads the same record when objects are merged in from another project,
+// keeping its named objects and its nine object lists to itself; the
+// global state is not touched. Its size is 0 and it writes nothing.
+class KAVEM_API SYSTEM_SETTINGS_READER : public OBJECT {
+public:
+    SYSTEM_SETTINGS_READER() = default;
+    ~SYSTEM_SETTINGS_READER() override;
+
+    int getType() const override;
+    const char* getTypeName() const override;  // "SYSTEM_SETTINGS_READER"
+    int getSize(STREAM& stream) override;
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    // The objects read become references.
+    void awake() override;
+
+    // The object stored under the name; null when none or gone.
+    OBJECT* findNamed(const char* name);
+    // The live objects of list code 0-8 (code 8 "optimizeProgram").
+    std::vector<OBJECT*> listObjects(int code);
+
+private:
+    void clear();
+    SETTINGS_RECORD record_;
+    std::vector<std::pair<std::string, OBJECT_REF*>> named_;
+    std::vector<OBJECT_REF*> lists_[SETTINGS_OBJECT_LISTS];
+    char* texts_[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+// At start-up: the current build's stamp and the types 1315 ("System
+// Settings") and 1318.
 KAVEM_API void SystemSettingsInit();
 // The builds that loaded the project last loaded, newest first; empty
 // entries have count 0.

@@ -57,7 +57,7 @@ void MainWindow::Create(bool withDisplay)
             } else {
                 SDL_Rect bounds{0, 0, 0, 0};
                 SDL_GetDisplayBounds(0, &bounds);
-                window_ = SDL_CreateWindow("Kavem", bounds.x, bounds.y, bounds.w, bounds.h,
+                window_ = SDL_CreateWindow(title_.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
                                            SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
                 if (!window_) {
                     error_ = SDL_GetError();
@@ -322,4 +322,18 @@ void MainWindow::Dispatch(const SDL_Event& e)
         break;
     }
     }
+}
+
+void MainWindow::SetTitle(const char* title)
+{
+    std::lock_guard<std::recursive_mutex> hold(SdlLock());
+    title_ = title ? title : "";
+    if (window_)
+        SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+std::string MainWindow::Title()
+{
+    std::lock_guard<std::recursive_mutex> hold(SdlLock());
+    return title_;
 }

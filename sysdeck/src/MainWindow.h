@@ -60,6 +60,10 @@ public:
 
     SDL_Window* SdlWindowForTest();
 
+    // The caption, kept without an SDL window too.
+    void SetTitle(const char* title);
+    std::string Title();
+
 private:
     void activate(bool active);
     void closeFromSystemMenu();
@@ -68,6 +72,7 @@ private:
     // All guarded by SdlLock().
     SDL_Window* window_ = nullptr;
     std::string error_;
+    std::string title_ = "Kavem";
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
 };
 

@@ -4,10 +4,12 @@
 #include "Sdl.h"
 #include "Testing.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -85,6 +87,22 @@ int RunMainloopThread(int (*function)())
     while (PumpWindowMessages(WAIT_INFINITE)) {
     }
     return 0;
+}
+
+void SetWindowCaption(const char* title)
+{
+    TheMainWindow().SetTitle(title);
+}
+
+int GetWindowCaption(char* buffer, int size)
+{
+    const std::string title = TheMainWindow().Title();
+    if (buffer && size > 0) {
+        const size_t n = std::min(title.size(), static_cast<size_t>(size - 1));
+        title.copy(buffer, n);
+        buffer[n] = 0;
+    }
+    return static_cast<int>(title.size());
 }
 
 void ResetWindowForTest()

@@ -195,6 +195,11 @@ int ProcessTask(void* process)
 
 // ---- TextList --------------------------------------------------------------------
 
+TextList* MakeTextList(const char* text)
+{
+    return new TextList(text);
+}
+
 TextList::TextList(const char* text) : texts_(new PtrArray)
 {
     if (text)
@@ -228,7 +233,7 @@ void TextList::release()
 Thread::Thread(const char* name)
 {
     ThreadStart start;
-    start.name = new TextList(name);
+    start.name = MakeTextList(name);
     if (!BeginThread(&ThreadMain, &start)) {
         start.name->release();
         return;

@@ -43,6 +43,9 @@ private:
     PtrArray* texts_;
 };
 
+// A list holding a copy of text: how a new thread is handed its name.
+KAVEM_API TextList* MakeTextList(const char* text);
+
 struct ThreadControl;
 
 // Setting the task, starting, waiting and destroying are done by the

@@ -8,6 +8,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/ScreenRect.h"
 #include "ui/MouseInput.h"
+#include "ui/Panel.h"
 
 #include <gtest/gtest.h>
 
@@ -150,5 +151,17 @@ protected:
     std::vector<DesktopWindow*> made_;
     std::vector<DesktopWindow*> others_;
 };
+
+// The open panels of the class, the newest first.
+template <typename T>
+std::vector<T*> OpenPanels()
+{
+    std::vector<T*> found;
+    LINK_LOCK hold;
+    for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+        if (auto* p = dynamic_cast<T*>(l->target()))
+            found.push_back(p);
+    return found;
+}
 
 }  // namespace desktop_test

@@ -47,16 +47,7 @@ std::string Stored(const fs::path& path)
     return s;
 }
 
-template <typename T>
-std::vector<T*> OpenPanels()
-{
-    std::vector<T*> found;
-    LINK_LOCK hold;
-    for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
-        if (auto* p = dynamic_cast<T*>(l->target()))
-            found.push_back(p);
-    return found;
-}
+using desktop_test::OpenPanels;
 
 bool IsOpen(const PANEL* panel)
 {

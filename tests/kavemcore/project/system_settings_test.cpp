@@ -5,6 +5,8 @@
 #include "ProjectTestSupport.h"
 
 #include "mainlib/StationSettings.h"
+#include "mainlib/FolderObjects.h"
+#include "mainlib/ProjectFilters.h"
 #include "document/MemoryStream.h"
 #include "GradingStub.h"
 #include "Photo/PhotoFrameSettings.h"
@@ -174,6 +176,49 @@ TEST_F(SystemSettingsRecord, ProjectsKeepNamedObjectsAndCountTheLoadsOfThisBuild
     EXPECT_EQ(BuildHistory()[0].count, 3);
     EXPECT_EQ(BuildHistory()[1].count, 0);
     SetNamedObject("Model3", nullptr);
+}
+
+TEST_F(SystemSettingsRecord, ReloadedEntriesReadTheRecordWithoutTouchingTheRegistry)
+{
+    Piece* piece = AddPiece(7, "stone");
+    SetNamedObject("Model3", piece);
+    LinkObjects(&ProcessObjectsRoot, new SYSTEM_SETTINGS());
+    const std::string path = save("merge.mmd");
+    SetNamedObject("Model3", nullptr);
+    const BUILD_STAMP before = BuildHistory()[0];
+
+    Directory file;
+    file.setPath(path.c_str());
+    std::vector<OBJECT*> list;
+    ASSERT_GE(ReadProjectHeaderObjects(list, &file, AcceptAllTypesFilter), 2);
+    std::vector<OBJECT*> chosen;
+    PROJECT_ENTRY* settingsEntry = nullptr;
+    for (OBJECT* o : list) {
+        auto* entry = static_cast<PROJECT_ENTRY*>(o);
+        if (entry->typeCode == PIECE || entry->typeCode == SYSTEM_SETTINGS_TYPE)
+            chosen.push_back(o);
+        if (entry->typeCode == SYSTEM_SETTINGS_TYPE)
+            settingsEntry = entry;
+    }
+    ASSERT_NE(settingsEntry, nullptr);
+    ASSERT_EQ(ReloadProject(chosen, 0), 2);
+
+    EXPECT_EQ(FindNamedObject("Model3"), nullptr);  // the registry is not touched
+    EXPECT_EQ(BuildHistory()[0].count, before.count);
+    OBJECT_LINK* held = settingsEntry->links.firstLink();
+    ASSERT_NE(held, nullptr);
+    auto* reader = dynamic_cast<SYSTEM_SETTINGS_READER*>(held->target());
+    ASSERT_NE(reader, nullptr);
+    auto* named = dynamic_cast<Piece*>(reader->findNamed("Model3"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_NE(named, piece);  // the reloaded copy
+    EXPECT_EQ(named->value, 7);
+    EXPECT_EQ(reader->findNamed("Nobody"), nullptr);
+    for (int code = 0; code < SETTINGS_OBJECT_LISTS; ++code)
+        EXPECT_TRUE(reader->listObjects(code).empty());
+    delete reader;
+    for (OBJECT* o : list)
+        delete o;
 }
 
 TEST_F(SystemSettingsRecord, OtherBuildsMoveDownAndTheNewestEightRemain)
