@@ -1,7 +1,8 @@
 // A vorn placement over document objects: the cut service behind the
-// rough's cached cuts, and a brilliant placed through the vorn process in
-// a placed rough with a layer, a 3-D inclusion and a group defect, with
-// the collector and services the engine installs at start-up.
+// rough's cached cuts, a brilliant placed through the vorn process in a
+// placed rough with a layer, a 3-D inclusion and a group defect (with the
+// collector and services the engine installs at start-up), and the
+// ownership of collected convex bodies.
 
 #include "../../common/VornSettings.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
@@ -183,6 +184,31 @@ std::vector<DEVORU> BoxCorners(const DEVORU& lo, const DEVORU& hi)
     return out;
 }
 
+// A box that counts its deletions.
+class CountedBody final : public POLYHEDRON {
+public:
+    explicit CountedBody(int& deleted) : deleted_(deleted)
+    {
+        std::unique_ptr<POLYHEDRON> box(MakeBoxPolyhedron(DEVORU(2, -0.2, -0.2), DEVORU(2.4, 0.2, 0.2)));
+        box->copyTo(*this);
+    }
+    ~CountedBody() override { ++deleted_; }
+
+private:
+    int& deleted_;
+};
+
+int gDeleted = 0;
+double gLayerOffset = 0;
+
+// A layer plane z <= offset and one convex body.
+void CollectLayerAndBody(VornRestrictions& out, OBJECT*, const BASIS&, int)
+{
+    out.layerPlanes.emplace_back(DEVORU(0, 0, 1), -gLayerOffset);
+    out.convexBodies.push_back(new CountedBody(gDeleted));
+    out.convexSources.push_back(nullptr);
+}
+
 }  // namespace vorn_restrictions_test
 
 using namespace vorn_restrictions_test;
@@ -237,4 +263,30 @@ TEST(VornDocumentPlacement, TheObjectsOfTheBagBoundTheGrowth)
         EXPECT_FALSE(bound.DiamondHolds(p)) << "clear of the inclusion";
     for (const DEVORU& p : bound.defectPoints)
         EXPECT_FALSE(bound.DiamondHolds(p)) << "clear of the defect points";
+}
+
+TEST(VornDocumentPlacement, ConvexBodiesAreFreedOnceWhetherOrNotTheSearchRuns)
+{
+    InstallCutService();
+    SetVornRestrictionCollector(CollectLayerAndBody);
+    struct Case {
+        double layer;  // z of the layer plane in the rough's frame
+        int state;     // 1 a search runs, 3 nothing to do
+    };
+    for (const Case& c : {Case{1.0, 1}, Case{-5.0, 3}}) {
+        SCOPED_TRACE(c.layer);
+        DocumentScene scene(false);
+        OBJECT holder;
+        gDeleted = 0;
+        gLayerOffset = c.layer;
+        const VornSettings settings = vt_test::DefaultVornSettings();
+        {
+            VornPlacementTask task(scene.rough.get(), scene.figure.get(), &holder, &settings, nullptr, 0, nullptr);
+            EXPECT_EQ(task.state, c.state);
+            EXPECT_EQ(gDeleted, c.state == 1 ? 0 : 1) << "the context holds the body while a search may run";
+        }
+        EXPECT_EQ(gDeleted, 1);
+    }
+    SetVornRestrictionCollector(nullptr);
+    SetClipProvider(nullptr);
 }
