@@ -54,6 +54,7 @@ set(VT_ENGINE_AREA_FILES
     "optimise=^crystal/DistanceCache"
     "scan=^crystal/InternalPomarel\\."
     "scan=^Device/ObstacleCollectors\\."
+    "scan=^crystal/VornRestrictionCollector\\."
     "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
     "ui=^scan/ScanPolishedPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."

@@ -9,12 +9,14 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Toy/WorkbenchTypes.h"
+#include "crystal/VornRestrictionCollector.h"
 #include "document/Contour.h"
 #include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/SaveLoadPanel.h"
 #include "platform/Paths.h"
+#include "scan/BodyConversions.h"
 #include "scan/BodySplit.h"
 #include "ui/ContourList.h"
 #include "ui/FigurePanelMenu.h"
@@ -45,6 +47,8 @@ void RegisterEngineLoaders()
     InstallContourList();
     RegisterInclusionType();
     InstallInclusionGeometry();
+    InstallCutService();
+    InstallVornRestrictionCollector();
     RegisterMarkingType();
     RegisterMarkingPanelType();
     RegisterMainMessageType();

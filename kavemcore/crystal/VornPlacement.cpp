@@ -35,7 +35,11 @@ int IsVornRestriction(const OBJECT* object)
 
 }  // namespace
 
-VornRestrictions::~VornRestrictions() = default;
+VornRestrictions::~VornRestrictions()
+{
+    for (POLYHEDRON* body : convexBodies)
+        delete body;
+}
 
 void SetVornRestrictionCollector(VORN_RESTRICTION_COLLECTOR collector)
 {
@@ -95,11 +99,12 @@ VornPlacementTask::VornPlacementTask(FIGURE_ENTRY* rough_, DIAMOND_ENTRY* figure
     rough->getBasis(roughBasis);
     figure->getBasis(figureBasis);
     const BASIS inverse(~roughBasis, 0);
-    const BASIS relative = VornCompose(inverse, figureBasis);
 
+    // The objects are placed in the world (or in their owner figures): the
+    // rough's inverse carries them into the frame of the rough's model.
     VornRestrictions found;
     if (VORN_RESTRICTION_COLLECTOR collector = gCollector.load(); collector && holder)
-        collector(found, holder, relative, words[VORN_WORD_INCLUSION_OPTIONS]);
+        collector(found, holder, inverse, words[VORN_WORD_INCLUSION_OPTIONS]);
     container.cut(rough->placed ? rough->placed->polyhedron : nullptr, found.layerPlanes.data(),
                   static_cast<int>(found.layerPlanes.size()));
     DIAMOND_PRICE* diamond = figure->model;
@@ -392,8 +397,8 @@ TASK* MakeVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag
                       void* owner)
 {
     if (PomarelOptionWord & 1) {
-        OUTSIDE_VORN_PROCESS_MAKER maker = gOutsideMaker.load();
-        return maker ? maker(rough, figure, bag, extra, settings, statusOut, flags, formsList, owner) : nullptr;
+        if (OUTSIDE_VORN_PROCESS_MAKER maker = gOutsideMaker.load())
+            return maker(rough, figure, bag, extra, settings, statusOut, flags, formsList, owner);
     }
     return MakeInternalVornProcess(rough, figure, bag, extra, settings, statusOut, flags, formsList);
 }

@@ -37,8 +37,8 @@ struct KAVEM_API VornRestrictions {
     std::vector<PLANE> layerPlanes;
     // Three-dimensional inclusions: obstacle bodies with a tester each.
     std::vector<std::unique_ptr<POLYHEDRON>> inclusionPolyhedra;
-    // Convex inclusion bodies, handed to the pomarel context (which takes
-    // them), and their sources (not owned).
+    // Convex inclusion bodies, owned until handed to the pomarel context
+    // (which takes them), and their sources (not owned).
     std::vector<POLYHEDRON*> convexBodies;
     std::vector<void*> convexSources;
     std::vector<DEVORU> points;
@@ -46,9 +46,10 @@ struct KAVEM_API VornRestrictions {
     std::vector<double> sphereRadii;
 };
 
-// Fills out from the objects linked to holder, placed by placement (the
-// diamond's frame relative to the rough), with the inclusion options word.
-typedef void (*VORN_RESTRICTION_COLLECTOR)(VornRestrictions& out, OBJECT* holder, const BASIS& placement,
+// Fills out from the objects linked to holder, carried by frame (the
+// inverse of the rough's placement: world into the rough's frame), with the
+// inclusion options word.
+typedef void (*VORN_RESTRICTION_COLLECTOR)(VornRestrictions& out, OBJECT* holder, const BASIS& frame,
                                            int inclusionOptions);
 // Installed by the area that owns the collectors over document objects;
 // without one a placement has no layer planes and no restrictions.
@@ -169,8 +170,8 @@ typedef TASK* (*OUTSIDE_VORN_PROCESS_MAKER)(FIGURE_ENTRY* rough, DIAMOND_ENTRY* 
                                             OBJECT* extra, const VornSettings* settings, int32_t* statusOut,
                                             int flags, VariantSource* formsList, void* owner);
 KAVEM_API void SetOutsideVornProcessMaker(OUTSIDE_VORN_PROCESS_MAKER maker);
-// With bit 0 of PomarelOptionWord the outside process (null while no
-// bridge is installed), else MakeInternalVornProcess.
+// With bit 0 of PomarelOptionWord the installed maker's answer, else (or
+// while no maker is installed) MakeInternalVornProcess.
 KAVEM_API TASK* MakeVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
                                 const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList,
                                 void* owner);

@@ -201,6 +201,33 @@ POLYHEDRON* CutPolyhedron(const POLYHEDRON& polyhedron, int count, const PLANE* 
     return BodyToPolyhedron(body);
 }
 
+namespace {
+
+class CutService final : public CLIP_PROVIDER {
+public:
+    POLYHEDRON* make(POLYHEDRON* polyhedron, int planeCount, const PLANE* planes) override
+    {
+        return polyhedron ? CutPolyhedron(*polyhedron, planeCount, planes) : nullptr;
+    }
+    void release(POLYHEDRON* clipped) override { delete clipped; }
+};
+
+CutService gCutService;
+
+// Unloading sets the provider back to none; cuts still cached go back to
+// the service, which holds no state.
+struct CutServiceRemoval {
+    ~CutServiceRemoval() { SetClipProvider(nullptr); }
+};
+const CutServiceRemoval gCutServiceRemoval;
+
+}  // namespace
+
+void InstallCutService()
+{
+    SetClipProvider(&gCutService);
+}
+
 POLYHEDRON* BodyToPolyhedronByFaces(BODY& body)
 {
     FACE_SET faces;

@@ -8,6 +8,7 @@
 // apart gives one body side per chain, and open boundaries that close into
 // loops get new sides running opposite to their neighbours.
 
+#include "KavemApi.h"
 #include "Geometry/Body.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 
@@ -28,6 +29,11 @@ POLYHEDRON* BodyToPolyhedron(BODY& body);
 // plane. Planes that remove everything give an empty polyhedron; a plane
 // with a zero normal changes nothing.
 POLYHEDRON* CutPolyhedron(const POLYHEDRON& polyhedron, int count, const PLANE* planes);
+
+// Makes CutPolyhedron the clip provider of the polyhedra's cached cuts; the
+// cuts it makes are deleted when given back. The library sets the
+// provider back to none when it unloads.
+KAVEM_API void InstallCutService();
 
 // A new polyhedron from the body through a face set (the faces rebuilt
 // rather than copied); empty when a side names a vertex outside the body's

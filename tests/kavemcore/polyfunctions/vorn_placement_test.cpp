@@ -329,21 +329,78 @@ TEST(VornVariantsProcess, CollectListObjectsByKind)
     EXPECT_EQ(holder.firstLink(), nullptr);
 }
 
+namespace vorn_placement_test {
+
+// Records the arguments it was called with and answers a task of its own.
+struct MakerCall {
+    FIGURE_ENTRY* rough;
+    DIAMOND_ENTRY* figure;
+    const BAG* bag;
+    OBJECT* extra;
+    const VornSettings* settings;
+    int32_t* statusOut;
+    int flags;
+    VariantSource* formsList;
+    void* owner;
+};
+MakerCall gMakerCall;
+int gMakerCalls = 0;
+
+class MarkerTask final : public TASK {
+public:
+    int step() override { return 1; }
+};
+
+TASK* RecordingMaker(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
+                     const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList,
+                     void* owner)
+{
+    ++gMakerCalls;
+    gMakerCall = {rough, figure, bag, extra, settings, statusOut, flags, formsList, owner};
+    return new MarkerTask;
+}
+
+}  // namespace vorn_placement_test
+
 TEST(VornVariantsProcess, TheOptionWordChoosesTheProcess)
 {
     const uint32_t word = PomarelOptionWord;
     CubeScene scene;
     VornSettings settings = DefaultVornSettings();
-    PomarelOptionWord = 1;
-    EXPECT_EQ(MakeVornProcess(scene.rough.get(), scene.figure.get(), nullptr, nullptr, &settings, nullptr, 0,
-                              nullptr, nullptr),
-              nullptr)
-        << "no outside bridge is installed";
-    PomarelOptionWord = 0;
-    std::unique_ptr<TASK> process(MakeVornProcess(scene.rough.get(), scene.figure.get(), nullptr, nullptr, &settings,
-                                                  nullptr, 0, nullptr, nullptr));
-    EXPECT_NE(dynamic_cast<VornVariantsProcess*>(process.get()), nullptr);
+    BAG bag;
+    OBJECT extra;
+    int32_t status = 0;
+    int owner = 0;
+    auto make = [&] {
+        return std::unique_ptr<TASK>(MakeVornProcess(scene.rough.get(), scene.figure.get(), &bag, &extra, &settings,
+                                                     &status, 5, nullptr, &owner));
+    };
+    struct Case {
+        uint32_t word;
+        bool maker;
+        bool ownProcess;  // else the maker's task
+    };
+    for (const Case& c : {Case{1, false, true}, Case{0, false, true}, Case{0, true, true}, Case{3, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "word " << c.word << " maker " << c.maker);
+        PomarelOptionWord = c.word;
+        SetOutsideVornProcessMaker(c.maker ? RecordingMaker : nullptr);
+        gMakerCalls = 0;
+        const std::unique_ptr<TASK> process = make();
+        EXPECT_EQ(dynamic_cast<VornVariantsProcess*>(process.get()) != nullptr, c.ownProcess);
+        EXPECT_EQ(dynamic_cast<MarkerTask*>(process.get()) != nullptr, !c.ownProcess);
+        EXPECT_EQ(gMakerCalls, c.ownProcess ? 0 : 1);
+    }
+    SetOutsideVornProcessMaker(nullptr);
     PomarelOptionWord = word;
+    const MakerCall& call = gMakerCall;
+    EXPECT_EQ(call.rough, scene.rough.get());
+    EXPECT_EQ(call.figure, scene.figure.get());
+    EXPECT_EQ(call.bag, &bag);
+    EXPECT_EQ(call.extra, &extra);
+    EXPECT_EQ(call.settings, &settings);
+    EXPECT_EQ(call.statusOut, &status);
+    EXPECT_EQ(call.flags, 5);
+    EXPECT_EQ(call.owner, &owner);
 }
 
 namespace vorn_placement_test {
