@@ -55,6 +55,8 @@ set(VT_ENGINE_AREA_FILES
     "scan=^crystal/InternalPomarel\\."
     "scan=^Device/ObstacleCollectors\\."
     "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
+    "scan=^crystal/ClarityScale\\."
+    "Marking=^crystal/SandwichConstruction\\."
     "appraise=^crystal/(VornParameters|VariantSources)\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
