@@ -443,10 +443,6 @@ void UndoSandwiches(INCLUSION_3D* const* inclusions, int count)
         if (SandwichBaseName(base, *inclusion))
             SetObjectName(inclusion, GradedName(inclusion->gradeText(), base, "").c_str());
     }
-    // A part that is itself in the array is not deleted with the others.
-    for (int i = 0; i < count; ++i)
-        if (inclusions[i])
-            UnlinkObjects(&collector, inclusions[i]);
     DeleteObject(&collector);
     if (MarkingOutPanel* panel = GetMarkingPanel())
         panel->addToEnvironment(nullptr, 0, true);
