@@ -50,13 +50,13 @@ set(VT_ENGINE_LAYERS
 set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
+    "scan=^crystal/ClarityScale\\."
+    "Marking=^crystal/SandwichConstruction\\."
     "GeometryObjects=^objects/"
     "optimise=^crystal/DistanceCache"
     "scan=^crystal/InternalPomarel\\."
     "scan=^Device/ObstacleCollectors\\."
     "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
-    "scan=^crystal/ClarityScale\\."
-    "Marking=^crystal/SandwichConstruction\\."
     "appraise=^crystal/(VornParameters|VariantSources)\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
