@@ -50,6 +50,8 @@ set(VT_ENGINE_LAYERS
 set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
+    "scan=^crystal/ClarityScale\\."
+    "Marking=^crystal/SandwichConstruction\\."
     "GeometryObjects=^objects/"
     "optimise=^crystal/DistanceCache"
     "scan=^crystal/InternalPomarel\\."

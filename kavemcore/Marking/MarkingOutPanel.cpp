@@ -5,6 +5,7 @@
 #include "Geometry/ReservedBlock.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/DiamondStorage.h"
+#include "document/Inclusion3D.h"
 #include "document/Stream.h"
 #include "Diamond/CalculatorRecords.h"
 #include "appraise/FormCalculation.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -289,6 +291,36 @@ MARKING_ENVIRONMENT* MarkingOutPanel::getEnvironObject()
         environment_ = new MARKING_ENVIRONMENT;
     setFieldObject("environObject", environment_);
     return environment_;
+}
+
+void MarkingOutPanel::addToEnvironment(OBJECT* object, uint32_t flags, bool refresh)
+{
+    if (object) {
+        getEnvironObject()->add(object, flags | 4);
+        if (IsInclusion3D(object))
+            SetInclusionColorCode(static_cast<INCLUSION_3D*>(object), flags);
+    }
+    if (refresh)
+        refreshEnvironmentList();
+}
+
+void MarkingOutPanel::refreshEnvironmentList()
+{
+    getEnvironObject()->count();
+}
+
+void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code)
+{
+    if (!inclusion)
+        return;
+    // Bytes blue, green, red, spare.
+    static const uint32_t kColours[3] = {0x00FFFF00u, 0x00FF0000u, 0x0000FF00u};
+    if ((code & 3) == 3) {
+        static std::minstd_rand generator(std::random_device{}());
+        inclusion->setColour1(static_cast<uint32_t>(generator()) & 0x00FFFFFFu);
+        return;
+    }
+    inclusion->setColour1(kColours[code & 3]);
 }
 
 // ---- record ----------------------------------------------------------------------------------

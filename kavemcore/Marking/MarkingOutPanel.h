@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class INCLUSION_3D;
 class MarkingOutPanel;
 
 enum : int {
@@ -113,6 +114,12 @@ public:
 
     // The environment bag, made (and held by "environObject") when missing.
     MARKING_ENVIRONMENT* getEnvironObject();
+    // Adds the object to the environment with flags | 4; a 3D inclusion
+    // takes the colour of the flags' low two bits (SetInclusionColorCode).
+    // With refresh, the environment is refreshed. Null only refreshes.
+    void addToEnvironment(OBJECT* object, uint32_t flags, bool refresh);
+    // Drops the entries of deleted objects.
+    void refreshEnvironmentList();
 
     // The owner's listener, or null. model and solutions.listener hold
     // the same pointer.
@@ -137,6 +144,11 @@ private:
     std::vector<OBJECT*> pendingSolutions_;  // read, not yet taken
     MARKING_ENVIRONMENT* environment_ = nullptr;
 };
+
+// The colour of a 3D inclusion from the low two bits of code, as blue,
+// green, red and a spare byte: 0 yellow 00 FF FF 00, 1 red 00 00 FF 00,
+// 2 green 00 FF 00 00, 3 a random colour. Null is ignored.
+KAVEM_API void SetInclusionColorCode(INCLUSION_3D* inclusion, uint32_t code);
 
 KAVEM_API int IsMarkingPanel(const OBJECT* object);
 // A panel titled "Marking-out", 256 x 316, not linked to the panel list.

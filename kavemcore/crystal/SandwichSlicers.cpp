@@ -90,13 +90,6 @@ CONFORM InclusionToDiamond(const BASIS& placement, const DIAMOND_ENTRY& diamond)
     return ~static_cast<const CONFORM&>(diamondBasis) >> static_cast<const CONFORM&>(placement);
 }
 
-bool CollectPolyhedron(IInclusion* node, void* context)
-{
-    if (POLYHEDRON* p = InclusionPolyhedron(node))
-        static_cast<PtrArray*>(context)->add(p);
-    return false;
-}
-
 }  // namespace
 
 // ---- geometry operations ----------------------------------------------------
@@ -168,12 +161,9 @@ bool SandwichSlicer::remainder(IInclusion** geometry)
 
 void SandwichSlicer::addPartRecord(INCLUSION_PARTS& record, OBJECT* part, double threshold)
 {
-    auto entry = std::make_unique<INCLUSION_PART>();
-    entry->target.set(part);
-    entry->position = DEVORU(0, 0, 0);
-    entry->value = threshold;
-    partPlanes(entry->planes, threshold);
-    record.parts.push_back(std::move(entry));
+    std::vector<PLANE> planes;
+    partPlanes(planes, threshold);
+    record.addPart(part, DEVORU(0, 0, 0), threshold, planes.data(), static_cast<int>(planes.size()));
 }
 
 void SandwichSlicer::partPlanes(std::vector<PLANE>&, double) const {}
@@ -226,7 +216,7 @@ void SandwichSlicer::takeSource(const PtrArray& polyhedra)
 void SandwichSlicer::takeSource(IInclusion* geometry)
 {
     PtrArray polyhedra;
-    VisitInclusions(geometry, &CollectPolyhedron, &polyhedra);
+    CollectTreePolyhedra(geometry, polyhedra);
     takeSource(polyhedra);
 }
 

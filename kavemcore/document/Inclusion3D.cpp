@@ -161,6 +161,24 @@ void INCLUSION_PARTS::setTree(IInclusion* tree)
         old->destroy();
 }
 
+void INCLUSION_PARTS::addPart(OBJECT* object, const DEVORU& point, double threshold, const PLANE* planes,
+                              int planeCount)
+{
+    auto part = std::make_unique<INCLUSION_PART>();
+    part->target.set(object);
+    part->position = point;
+    part->value = threshold;
+    if (planes && planeCount > 0)
+        part->planes.assign(planes, planes + planeCount);
+    parts.push_back(std::move(part));
+}
+
+void INCLUSION_PARTS::setStatus(int status, IInclusion* tree)
+{
+    value = status;
+    setTree(tree);
+}
+
 // ---- INCLUSION_3D --------------------------------------------------------------------------
 
 INCLUSION_3D::INCLUSION_3D() : colour1_(ColourWord(0, 255, 255, 0)), colour2_(ColourWord(255, 0, 0, 0))

@@ -73,7 +73,9 @@ struct KAVEM_API INCLUSION_PART {
     std::vector<PLANE> planes;
 };
 
-// Kept and stored for the subsystems that fill and read them.
+// The parts an inclusion was cut into: linked (auxiliary) objects, one
+// entry per part, an integer status and a tree (for a sandwich: 0 plain,
+// 1 core with its whole geometry before the cut, 2 cut).
 class KAVEM_API INCLUSION_PARTS {
 public:
     INCLUSION_PARTS() = default;
@@ -84,6 +86,10 @@ public:
     IInclusion* tree() const { return tree_; }
     // Takes the tree and releases the old one.
     void setTree(IInclusion* tree);
+    // Appends an entry for the object (null allowed) with planeCount planes.
+    void addPart(OBJECT* object, const DEVORU& point, double threshold, const PLANE* planes, int planeCount);
+    // Sets the status and takes the tree (as setTree).
+    void setStatus(int status, IInclusion* tree);
 
     std::vector<std::unique_ptr<OBJECT_REF>> linked;
     std::vector<std::unique_ptr<INCLUSION_PART>> parts;

@@ -482,6 +482,15 @@ int CollectTreeNodes(IInclusion* tree, bool (*predicate)(IInclusion*), PtrArray&
     return walk.added;
 }
 
+int CollectTreePolyhedra(IInclusion* tree, PtrArray& list)
+{
+    PtrArray nodes;
+    CollectTreeNodes(tree, [](IInclusion* node) { return InclusionPolyhedron(node) != nullptr; }, nodes);
+    for (int i = 0; i < nodes.getCount(); ++i)
+        list.add(InclusionPolyhedron(static_cast<IInclusion*>(nodes.get(i))));
+    return nodes.getCount();
+}
+
 POLYHEDRON* ConvexHullOfDiamond(const POLYHEDRON* p)
 {
     if (!p)

@@ -89,6 +89,9 @@ KAVEM_API bool IsNonConvexBodyNode(IInclusion* node);
 // Appends every node of the tree that the predicate accepts to list, in
 // depth-first order; answers the number appended.
 KAVEM_API int CollectTreeNodes(IInclusion* tree, bool (*predicate)(IInclusion*), PtrArray& list);
+// Appends the polyhedra of the tree's bodies that hold one, in the same
+// order (not copies); answers the number appended.
+KAVEM_API int CollectTreePolyhedra(IInclusion* tree, PtrArray& list);
 
 // Above this layer: the split of a polyhedron into its connected bodies
 // (new polyhedra, null for an empty body; answers their number) and the

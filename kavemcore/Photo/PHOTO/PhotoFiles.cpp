@@ -477,6 +477,12 @@ bool LoadJpegSerializer()
     return gMakeCodec != nullptr;
 }
 
+EXTENDED_DATA* MakeExtDataContainer()
+{
+    LoadJpegSerializer();
+    return GetExtendedDataFactory()();
+}
+
 bool MakeJpegCodec(IJpgSerializer*& codec, EXTENDED_DATA*& metadata)
 {
     codec = nullptr;

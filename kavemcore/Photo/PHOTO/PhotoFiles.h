@@ -91,6 +91,10 @@ KAVEM_API void CopyPhotoImage(PHOTO_IMAGE* destination, const PHOTO_IMAGE* sourc
 // Loads vtjsr (a failed load is tried again next time) and binds its
 // entry; true when bound. A module that faulted is not used again.
 KAVEM_API bool LoadJpegSerializer();
+// Makes sure the JPEG serializer is loaded (a missing one changes
+// nothing), then answers a new empty extended-data container from the
+// factory; null when none can be made.
+KAVEM_API EXTENDED_DATA* MakeExtDataContainer();
 // A new codec and a new empty metadata container; false (with what was
 // made released and both null) when either cannot be made.
 KAVEM_API bool MakeJpegCodec(IJpgSerializer*& codec, EXTENDED_DATA*& metadata);
