@@ -18,6 +18,7 @@
 #include "ui/OutsidePanel.h"
 #include "ui/ParameterAppraiserPanel.h"
 #include "ui/RecyclerPanel.h"
+#include "ui/RoughPanelInstall.h"
 #include "ui/SceneControlPanel.h"
 
 namespace {
@@ -138,4 +139,5 @@ void InstallFigurePanels()
     AddDesktopOpenItem("Camera", "Live camera, photo commands, magnification and photo filters", &OpenCamera);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
     InstallParameterAppraiserPanelItem();
+    InstallRoughClassificationPanel();
 }
