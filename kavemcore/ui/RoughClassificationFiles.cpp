@@ -135,6 +135,12 @@ bool EndsWithNoCase(const std::string& text, const char* tail)
     return text.size() >= n && EqualsNoCase(text.c_str() + text.size() - n, tail);
 }
 
+// A module file: ".dll" as the user names it, ".so" as it lies here.
+bool IsModuleName(const std::string& path)
+{
+    return EndsWithNoCase(path, ".dll") || EndsWithNoCase(path, ".so");
+}
+
 // The entry under the cursor when it is a file; null for a folder.
 Directory* JudgedFile(FILE_DIALOG_SITE& site)
 {
@@ -191,7 +197,7 @@ bool LoadGrading(FILE_DIALOG_SITE& site, const std::string& path, bool module)
         site.refuse();
         return false;
     }
-    if (!LoadGradingFile(path.c_str(), true)) {
+    if (!LoadGradingFile(platform::toNativePath(path).c_str(), true)) {
         Warn("Could not load diamond grading");
         site.refuse();
         return false;
@@ -297,7 +303,7 @@ int LoadParameterAppraiserCallback(int kind, void*, FILE_BROWSER_REQUEST request
 {
     static const BROWSER_LOOK look{"Load Parameter Appraiser",
                                    "Open",
-                                   {{"Diamond grading files (txt,dll)\n*.dll;*.txt\nDll\n%i\n", kGradingFilter},
+                                   {{"Diamond grading files (txt,dll)\n*.dll;*.so;*.txt\nDll\n%i\n", kGradingFilter},
                                     {"Parameter appraiser files (*.txt)\n*.txt\nTxt\n%i\n", kTextFilter},
                                     {"Diamond grading files (xgrd)\n*.xgrd;*.txt\nXgrd\n%i\n", kXgrdFilter}},
                                    0};
@@ -305,7 +311,7 @@ int LoadParameterAppraiserCallback(int kind, void*, FILE_BROWSER_REQUEST request
     if (kind == BROWSER_ENTRY) {
         if (Directory* entry = JudgedFile(site)) {
             const std::string path = entry->getPath();
-            if (!EndsWithNoCase(path, ".dll") && !IsGradingFile(path.c_str()) &&
+            if (!IsModuleName(path) && !IsGradingFile(platform::toNativePath(path).c_str()) &&
                 !IsParameterAppraiserText(path.c_str()))
                 Drop(site);
         }
@@ -316,7 +322,7 @@ int LoadParameterAppraiserCallback(int kind, void*, FILE_BROWSER_REQUEST request
         if (!s.getTypeNumber(filter))
             filter = kTextFilter;
         const std::string path = ChosenPath(s);
-        if (EndsWithNoCase(path, ".dll"))
+        if (IsModuleName(path))
             LoadGrading(s, path, true);
         else if (filter != kXgrdFilter)
             RunHandler(LoadParsAppraiserCommand, {"LoadParsAppraiser", path, "/update", "/activelast"});

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -320,13 +323,38 @@ TEST_F(RoughFilesTest, ExportThenImportGivesTheSameStateAndABadFileChangesNothin
     EXPECT_EQ(messages(), (std::vector<std::string>{"Rough classification could not load from selected file."}));
     EXPECT_EQ(stateBytes(), other);
 
+    // A truncation of the real file through the command loads all of it
+    // (when the record is whole) or nothing.
+    std::ifstream in(folder_.file("kept.rcf"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 16u);
+    std::string word = "LoadRoughClassification";
+    for (size_t n = 0; n < whole.size(); n += std::max<size_t>(1, whole.size() / 23)) {
+        std::string path = folder_.write("cut.rcf", whole.substr(0, n));
+        char* argv[] = {word.data(), path.data()};
+        LoadRoughClassificationCommand(2, argv);
+        const std::vector<uint8_t> now = stateBytes();
+        EXPECT_TRUE(now == other || now == saved) << n;
+        if (now == saved) {
+            ClearRoughClassification();
+            EditedCustomSet().clear();
+            CreateRoughGroup(0);
+        }
+    }
+    folder_.write("cut.rcf", whole.substr(0, whole.size() / 3));
+    for (OBJECT* p : panels())
+        if (dynamic_cast<MESSAGE_BOX*>(p))
+            PANEL::destroy(static_cast<PANEL*>(p));
+    run(b, 0, "cut.rcf");
+    EXPECT_TRUE(isOpen(b));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Rough classification could not load from selected file."}));
+
     run(b, 0, "kept.rcf");
     EXPECT_FALSE(isOpen(b));
     EXPECT_EQ(stateBytes(), saved);
 
     // The console command reads the same file.
     ClearRoughClassification();
-    std::string word = "LoadRoughClassification";
     std::string path = folder_.file("kept.rcf");
     char* argv[] = {word.data(), path.data()};
     LoadRoughClassificationCommand(2, argv);
