@@ -8,10 +8,12 @@
 #include "appraise/GradingModules.h"
 #include "appraise/GradingObject.h"
 #include "appraise/ParsAppraiserFile.h"
+#include "document/DeleteObjects.h"
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "glue_vc/Text.h"
 #include "mainlib/Console.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/TextReader.h"
 #include "ui/Menu.h"
@@ -359,13 +361,73 @@ int RunBatchFileCallback(int kind, void*, FILE_BROWSER_REQUEST request, FILE_BRO
     });
 }
 
-int UpdateAppraiserFromFileCallback(int kind, void*, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
+namespace {
+
+// The update browser's context: the preview figure of the file under the
+// cursor.
+struct UPDATE_PREVIEW {
+    OBJECT_REF figure;
+};
+
+// The diamond of the file under the cursor as the preview figure.
+void Preview(UPDATE_PREVIEW& preview, FILE_DIALOG_SITE& site)
+{
+    const std::string path = ChosenPath(site);
+    DIAMOND_PRICE* model = path.empty() ? nullptr : LoadCutFile(path.c_str());
+    if (!model)
+        return;
+    const char* name = model->cuttingName();
+    auto* figure = static_cast<DIAMOND_ENTRY*>(preview.figure.get());
+    if (!figure) {
+        BASIS identity;
+        figure = new DIAMOND_ENTRY(model, new PLACED_POLYHEDRON(model, identity));
+        preview.figure.set(figure);
+        if (name)
+            figure->setName(name);
+        RaiseObjectCreated(figure);
+    } else {
+        const BASIS at = figure->placed->placement;
+        delete figure->placed;
+        delete figure->model;
+        figure->model = model;
+        figure->placed = new PLACED_POLYHEDRON(model, at);
+        if (name)
+            figure->setName(name);
+        figure->update();
+        RaiseObjectChanged(figure);
+    }
+    RepaintDesktop();
+}
+
+}  // namespace
+
+int UpdateAppraiserFromFileCallback(int kind, void* data, FILE_BROWSER_REQUEST request, FILE_BROWSER* browser)
 {
     static const BROWSER_LOOK look{"Update appraiser per diamond",
                                    "Update",
                                    {{"Tessimor file (*.tsm)\n*.tsm\nTsm\n%i\n", kTsmFilter},
                                     {"Gelvane file (*.gvn)\n*.gvn\nGvn\n%i\n", kGvnFilter}},
                                    1};
+    auto* preview = static_cast<UPDATE_PREVIEW*>(data);
+    if (kind == BROWSER_SELECTED && preview) {
+        FILE_DIALOG_SITE site(request, browser);
+        Preview(*preview, site);
+        return 0;
+    }
+    if (kind == BROWSER_DESTROY) {
+        if (preview) {
+            if (OBJECT* figure = preview->figure.get()) {
+                preview->figure.set(nullptr);
+                RaiseObjectDeleted(figure);
+                OBJECT holder;
+                LinkObjects(&holder, figure);
+                DeleteObject(&holder);
+                RepaintDesktop();
+            }
+            delete preview;
+        }
+        return 0;
+    }
     return Handle(kind, request, browser, look, [](FILE_DIALOG_SITE& s) {
         std::unique_ptr<DIAMOND_PRICE> diamond(LoadCutFile(ChosenPath(s).c_str()));
         const char* message = nullptr;
@@ -430,9 +492,14 @@ void Tip(MENU_ITEM* item, const char* tip)
         item->tipText = tip;
 }
 
+void OpenUpdateBrowser(void*)
+{
+    OpenFileDialog(UpdateAppraiserFromFileCallback, new UPDATE_PREVIEW);
+}
+
 void FillUpdateMenu(MENU* menu, void*)
 {
-    Tip(menu->addItem(OpenBrowser<UpdateAppraiserFromFileCallback>, nullptr, "From file...", 0),
+    Tip(menu->addItem(OpenUpdateBrowser, nullptr, "From file...", 0),
         "Update the optimisation appraiser from the diamond of a file");
     Tip(menu->addItem(FromActive, nullptr, "From active diamond", ActiveDiamondFigure() ? 0 : MENU_ITEM_DISABLED),
         "Update the optimisation appraiser from the selected diamond");

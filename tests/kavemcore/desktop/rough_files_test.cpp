@@ -8,6 +8,10 @@
 #include "../../common/ScopedProgramDir.h"
 #include "../../common/TempFolder.h"
 #include "Diamond/BuiltinCuttings.h"
+#include "Diamond/CalculatorRecords.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/Figures.h"
+#include "mainlib/Events.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/RoughClassification.h"
 #include "Diamond/RoughGroup.h"
@@ -24,6 +28,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -376,6 +382,57 @@ TEST_F(RoughFilesTest, AnUpdateFromAFileWithoutDiamondKeepsTheBrowser)
     run(b, 0, "empty.tsm");
     EXPECT_TRUE(isOpen(b));
     EXPECT_EQ(messages(), (std::vector<std::string>{"Diamond could not be load from file"}));
+    DestroyAllParameterAppraisers();
+}
+
+std::vector<std::pair<int, OBJECT*>> gEvents;
+template <int Code>
+void Record(void*, void* object)
+{
+    gEvents.emplace_back(Code, static_cast<OBJECT*>(object));
+}
+
+TEST_F(RoughFilesTest, TheFileUnderTheCursorIsPreviewedAndTheUpdateGoesToTheAppraiser)
+{
+    std::unique_ptr<DIAMOND_PRICE> model(MakeDefaultBrilliantModel());
+    ASSERT_TRUE(SaveDiamondObjects(model.get(), folder_.file("a.tsm").c_str(), nullptr));
+    ASSERT_TRUE(SaveDiamondObjects(model.get(), folder_.file("b.tsm").c_str(), nullptr));
+    StartAppraiser appraiser;
+    AddParameterAppraiser(&appraiser, nullptr, nullptr);
+    SetOptimizationAppraiserValue(&appraiser);
+    gEvents.clear();
+    AddEventListener(EVENT_OBJECT_CREATED, &gEvents, Record<EVENT_OBJECT_CREATED>);
+    AddEventListener(EVENT_OBJECT_CHANGED, &gEvents, Record<EVENT_OBJECT_CHANGED>);
+    AddEventListener(EVENT_OBJECT_DELETED, &gEvents, Record<EVENT_OBJECT_DELETED>);
+
+    FILE_BROWSER* b = browse("From file...", "Update appraiser per diamond");
+    ASSERT_NE(b, nullptr);
+    auto click = [&](const char* name) {
+        for (int i = 0; i < b->fileList->itemCount(); ++i)
+            if (std::string(b->fileList->itemAt(i)->get()->getName()) == name)
+                b->entryClicked(b->fileList->itemAt(i));
+    };
+    click("a.tsm");
+    ASSERT_EQ(gEvents.size(), 1u);
+    EXPECT_EQ(gEvents[0].first, EVENT_OBJECT_CREATED);
+    OBJECT* figure = gEvents[0].second;
+    ASSERT_TRUE(IsDiamondEntry(figure));
+    click("b.tsm");
+    ASSERT_EQ(gEvents.size(), 2u);
+    EXPECT_EQ(gEvents[1], std::make_pair(static_cast<int>(EVENT_OBJECT_CHANGED), figure));
+
+    appraiser.accept = false;
+    run(b, 0, "b.tsm");
+    EXPECT_TRUE(isOpen(b));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Appraiser could not be updated per diamond"}));
+    appraiser.accept = true;
+    run(b, 0, "b.tsm");
+    EXPECT_FALSE(isOpen(b));
+    ASSERT_EQ(gEvents.size(), 3u);
+    EXPECT_EQ(gEvents[2], std::make_pair(static_cast<int>(EVENT_OBJECT_DELETED), figure));
+
+    for (int code : {EVENT_OBJECT_CREATED, EVENT_OBJECT_CHANGED, EVENT_OBJECT_DELETED})
+        RemoveEventListener(code, &gEvents);
     DestroyAllParameterAppraisers();
 }
 

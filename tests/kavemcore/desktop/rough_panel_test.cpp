@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -367,13 +368,11 @@ TEST_F(RoughPanelTest, WorkingSetRowsLieTwentyPixelsApartInTheFramedList)
 
 TEST_F(RoughPanelTest, ShowingTheLowerSectionDrawsItsListsAndHidingItRepaintsTheDesktop)
 {
+    SetMousePosition(1020, 4);  // the pointer away from the strip
     PaintWholeDesktop();
-    int x = 0;
-    int y = 0;
-    GetPanelPosition(&x, &y, ROUGH_CLASSIFICATION_PANEL_TYPE);
-    // The screen below the short panel, before it opens.
-    const int left = x - 256;
-    const int top = y - 8;
+    // The screen below the short panel placed at (100, 40), before it opens.
+    const int left = 100;
+    const int top = 40;
     auto strip = [&] {
         std::vector<int> pixels;
         for (int sy = top + 350; sy < top + 454; sy += 3)
@@ -384,8 +383,10 @@ TEST_F(RoughPanelTest, ShowingTheLowerSectionDrawsItsListsAndHidingItRepaintsThe
     const std::vector<int> desktop = strip();
 
     ROUGH_CLASSIFICATION_PANEL* panel = OpenRoughClassificationPanel();
+    panel->setRect(left, top, ROUGH_PANEL_WIDTH, ROUGH_PANEL_HEIGHT);
+    RepaintDesktop();
+    PaintDesktopDamage();
     const DesktopWindow* w = panel->getWindow();
-    ASSERT_EQ(w->left, left);
     ShowLowerSection(panel);
     PaintDesktopDamage();
     EXPECT_EQ(w->bottom - w->top + 1, 454);
@@ -409,6 +410,7 @@ TEST_F(RoughPanelTest, ShowingTheLowerSectionDrawsItsListsAndHidingItRepaintsThe
     PaintWholeDesktop();
     EXPECT_EQ(repainted, strip());
     EXPECT_NE(repainted, shown);
+    EXPECT_EQ(repainted, desktop);
 
     // The class choice asks for the section.
     SetGradeClassValue(0);
