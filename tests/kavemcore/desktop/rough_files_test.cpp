@@ -18,6 +18,7 @@
 #include "appraise/AppraiserRegistry.h"
 #include "document/MemoryStream.h"
 #include "ui/FileBrowser.h"
+#include "ui/GradeClasses.h"
 #include "ui/MessageBox.h"
 #include "ui/ObjectView.h"
 #include "ui/RoughClassificationFiles.h"
@@ -81,6 +82,7 @@ protected:
         DestroyAllParameterAppraisers();
         ClearRoughClassification();
         DestroyAllCuttings();
+        ClearGradeClassSets();
     }
 
     // The browser that the system menu item opens, in the test's folder.

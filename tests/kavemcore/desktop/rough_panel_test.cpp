@@ -60,6 +60,7 @@ protected:
         ClearRoughClassification();
         DestroyAllCuttings();
         SetGradeClassValue(2);
+        ClearGradeClassSets();
     }
 
     static std::vector<ROUGH_CLASSIFICATION_PANEL*> opened()
