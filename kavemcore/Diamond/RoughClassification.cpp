@@ -498,6 +498,12 @@ void ClearRoughClassification()
     s.applied.clear();
 }
 
+namespace {
+
+void (*gRefresher)() = nullptr;
+
+}  // namespace
+
 ROUGH_GROUP* MakeSemipolishedGroup()
 {
     auto* group = new ROUGH_GROUP("Semipolished");
@@ -623,6 +629,7 @@ void InstallRoughClassification(ROUGH_CLASSIFICATION& c)
     if (!c.hasWorkingSet) {
         RebuildWorkingSet();
     }
+    RefreshRoughClassificationViews();
 }
 
 void ResetRoughClassification()
@@ -654,6 +661,19 @@ void ResetRoughClassification()
     s.currentGroup = At<ROUGH_GROUP>(RoughGroupList(), 0);
     s.currentList = At(s.lists, 0);
     RebuildWorkingSet();
+    RefreshRoughClassificationViews();
+}
+
+void SetRoughClassificationRefresher(void (*refresh)())
+{
+    gRefresher = refresh;
+}
+
+void RefreshRoughClassificationViews()
+{
+    if (gRefresher) {
+        gRefresher();
+    }
 }
 
 void ReadRoughClassification(STREAM& stream)

@@ -99,11 +99,15 @@ KAVEM_API CUTTING_ENTRY* FindWorkingCutting(const char* name, CUTTING_LIST* list
 // A new object (the caller's) holding copies of the live state.
 KAVEM_API ROUGH_CLASSIFICATION* CaptureRoughClassification();
 // Replaces the live state with copies of the object's; without a stored
-// working set the working set is rebuilt.
+// working set the working set is rebuilt. Then the views are refreshed.
 KAVEM_API void InstallRoughClassification(ROUGH_CLASSIFICATION& classification);
 // Default groups and lists plus copies of the cutting-information lists;
-// the custom sets stay.
+// the custom sets stay. Then the views are refreshed.
 KAVEM_API void ResetRoughClassification();
+// What refreshes the open views of the live state (installed by the
+// panel's code; null: none), and the call of it.
+KAVEM_API void SetRoughClassificationRefresher(void (*refresh)());
+KAVEM_API void RefreshRoughClassificationViews();
 
 KAVEM_API void ReadRoughClassification(STREAM& stream);
 KAVEM_API void WriteRoughClassification(STREAM& stream);

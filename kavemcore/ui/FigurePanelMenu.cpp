@@ -19,6 +19,7 @@
 #include "ui/OutsidePanel.h"
 #include "ui/ParameterAppraiserPanel.h"
 #include "ui/RecyclerPanel.h"
+#include "ui/RoughPanelInstall.h"
 #include "ui/SceneControlPanel.h"
 
 namespace {
@@ -146,4 +147,5 @@ void InstallFigurePanels()
     InstallParameterAppraiserPanelItem();
     AddDesktopOpenItem("Modeler", "The loaded diamond forms: print a diamond's form text or make fragments from them",
                        &OpenModelerItem);
+    InstallRoughClassificationPanel();
 }

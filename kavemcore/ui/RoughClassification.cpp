@@ -1,6 +1,7 @@
 #include "ui/RoughClassification.h"
 
 #include "Diamond/CuttingLists.h"
+#include "Diamond/RoughClassification.h"
 #include "Diamond/RoughGroup.h"
 #include "mainlib/Lines.h"
 #include "mainlib/Text.h"
@@ -191,25 +192,18 @@ void ROUGH_ENTRY_ROWS::deleteAssignedRow(ASSIGNED_ENTRY_ROW* row)
     delete row;
 }
 
-void ROUGH_ENTRY_ROWS::deleteFieldRow(FIELD_ROW* row)
+void ROUGH_ENTRY_ROWS::deleteFieldRow(FIELD_ROW* row, SCROLL_VIEW* view)
 {
     if (!row)
         return;
-    TakeOut(fieldView, FieldControl(row->field));
+    TakeOut(view ? view : fieldView, FieldControl(row->field));
     delete row->field;
     delete row;
 }
 
 bool ROUGH_ENTRY_ROWS::classificationHolds(const char* cuttingName) const
 {
-    if (!classification || !cuttingName)
-        return false;
-    for (OBJECT* object : classification->entries) {
-        auto* entry = dynamic_cast<CUTTING_ENTRY*>(object);
-        if (entry && (entry->flags & 1u) && entry->name() && StrCompareNoCase(entry->name(), cuttingName) == 0)
-            return true;
-    }
-    return false;
+    return FindWorkingCutting(cuttingName, classification) != nullptr;
 }
 
 void ROUGH_ENTRY_ROWS::addRow(CUTTING_ENTRY* entry)

@@ -15,11 +15,11 @@
 class BITMAP_CONTROL;
 class CHECK_BOX;
 class CUTTING_ENTRY;
+class CUTTING_LIST;
 class Control;
 class EDIT_PANEL;
 class FileReader;
 class OBJECT_FIELD;
-class ROUGH_GROUP;
 class SCROLL_VIEW;
 
 // The object a diamond file dialog was opened for, and the diamond it
@@ -135,8 +135,9 @@ public:
     // Rows again for the assigned entries that the current classification
     // holds enabled (cutting names without case); none selected.
     void rebuildEntryRows();
-    // Takes the row's field out of the second view, deletes it and the row.
-    void deleteFieldRow(FIELD_ROW* row);
+    // Takes the row's field out of its view (the second view unless
+    // given), deletes it and the row.
+    void deleteFieldRow(FIELD_ROW* row, SCROLL_VIEW* view = nullptr);
     // The classification-entry view sized for its rows, laid out, redrawn.
     void resizeClassEntryView();
 
@@ -155,9 +156,9 @@ public:
     int classEntryRows = 0;
     Control* trailing = nullptr;
     // Not owned: the global list of assigned entries and the current rough
-    // classification (its entries are cutting entries; flag bit 0 enables).
+    // classification (flag bit 0 enables).
     const std::vector<CUTTING_ENTRY*>* assignedEntries = nullptr;
-    ROUGH_GROUP* classification = nullptr;
+    CUTTING_LIST* classification = nullptr;
 
 private:
     void deleteAssignedRow(ASSIGNED_ENTRY_ROW* row);

@@ -194,7 +194,7 @@ protected:
     std::unique_ptr<ROUGH_ENTRY_ROWS> rows_;
     BITMAP_CONTROL* trailing_;
     std::vector<CUTTING_ENTRY*> assigned_;
-    ROUGH_GROUP classification_{"Full"};
+    CUTTING_LIST classification_{"Full"};
 };
 
 TEST_F(EntryRows, ARebuildWithoutMatchesPutsTheTrailingControlFirst)

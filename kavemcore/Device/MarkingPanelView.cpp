@@ -1,0 +1,47 @@
+#include "Device/MarkingPanelView.h"
+
+#include "document/Object.h"
+#include "mainlib/Desktop.h"
+
+#include <string>
+
+namespace {
+
+MARKING_PANEL_HOOKS& Hooks()
+{
+    static MARKING_PANEL_HOOKS hooks;
+    return hooks;
+}
+
+}  // namespace
+
+void SetMarkingPanelHooks(const MARKING_PANEL_HOOKS& hooks)
+{
+    Hooks() = hooks;
+}
+
+const MARKING_PANEL_HOOKS& MarkingPanelHooks()
+{
+    return Hooks();
+}
+
+bool ShowMarkingInMarkingPanel(OBJECT* marking)
+{
+    if (!marking || !Hooks().show) {
+        return false;
+    }
+    const char* name = marking->getName();
+    const std::string label = std::string("Marking: ") + (name ? name : "");
+    Hooks().show(marking, label.c_str());
+    RepaintDesktop();
+    return true;
+}
+
+std::vector<DIAMOND_STORAGE*> CurrentMarkingDiamonds()
+{
+    std::vector<DIAMOND_STORAGE*> diamonds;
+    if (Hooks().currentDiamonds) {
+        Hooks().currentDiamonds(diamonds);
+    }
+    return diamonds;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The marking panel as the areas beneath its own code see it: showing a
+// marking in it, making a marking of one stored diamond and reading the
+// diamonds of the marking it shows. The marking panel's code installs the
+// hooks; without them nothing is shown and there is no current marking.
+//
+// Main thread only.
+
+#include "KavemApi.h"
+
+#include <vector>
+
+class DIAMOND_STORAGE;
+class OBJECT;
+
+struct KAVEM_API MARKING_PANEL_HOOKS {
+    // Shows a copy of the marking under the label; the marking stays the
+    // caller's.
+    void (*show)(OBJECT* marking, const char* label) = nullptr;
+    // A new marking (the caller's) that takes the stored diamond over.
+    OBJECT* (*makeMarking)(DIAMOND_STORAGE* diamond) = nullptr;
+    // The stored diamonds of the shown marking in order (not the caller's);
+    // none without one.
+    void (*currentDiamonds)(std::vector<DIAMOND_STORAGE*>& out) = nullptr;
+};
+
+KAVEM_API void SetMarkingPanelHooks(const MARKING_PANEL_HOOKS& hooks);
+KAVEM_API const MARKING_PANEL_HOOKS& MarkingPanelHooks();
+
+// Shows a copy of the marking labelled "Marking: " and its name, then
+// repaints. False (nothing shown) without a marking or without the hook.
+KAVEM_API bool ShowMarkingInMarkingPanel(OBJECT* marking);
+// The stored diamonds of the marking the panel shows.
+KAVEM_API std::vector<DIAMOND_STORAGE*> CurrentMarkingDiamonds();
