@@ -1,5 +1,6 @@
 #include "api/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
+#include "Device/FigureRestrictionBuilders.h"
 
 #include "objects/ShownObjects.h"
 #include "Marking/ExchangeObjects.h"
@@ -63,6 +64,7 @@ void RegisterEngineLoaders()
     RegisterObjectShowView();
     RegisterObjectDot2View();
     InstallFrameMarginSource();
+    InstallFigureRestrictionCollectors();
 }
 
 void LoadPriceSettings()
