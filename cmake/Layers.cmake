@@ -57,7 +57,7 @@ set(VT_ENGINE_AREA_FILES
     "scan=^crystal/InternalPomarel\\."
     "scan=^Device/ObstacleCollectors\\."
     "scan=^crystal/VornRestrictionCollector\\."
-    "scan=^Device/FigureRestrictionBuilders\\."
+    "scan=^crystal/FigureRestrictionCollector\\."
     "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
     "ui=^scan/ScanPolishedPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."

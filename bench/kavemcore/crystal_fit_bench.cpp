@@ -8,7 +8,7 @@
 #include "PomarelBenchScene.h"
 #include "../../tests/common/InclusionLeaves.h"
 #include "../../tests/kavemcore/polyfunctions/ShapeCuts.h"
-#include "Device/FigureRestrictionBuilders.h"
+#include "crystal/FigureRestrictionCollector.h"
 #include "crystal/FigurePomarel.h"
 #include "document/Figures.h"
 #include "document/Inclusion3D.h"
@@ -92,7 +92,7 @@ void FitInCrystal(benchmark::State& state)
     const bool fixedForm = state.range(0) != 0;
     Scene& s = TheScene();
     SetInclusionGeometryHooks(nullptr, &KeepBody);
-    InstallFigureRestrictionCollectors();
+    InstallFigureRestrictionCollector();
     std::unique_ptr<INCLUSION_3D> obstacles(SceneInclusion(s));
     auto* roughCopy = new POLYHEDRON;
     s.rough->copyTo(*roughCopy);

@@ -1,6 +1,6 @@
 #include "api/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
-#include "Device/FigureRestrictionBuilders.h"
+#include "crystal/FigureRestrictionCollector.h"
 
 #include "objects/ShownObjects.h"
 #include "Marking/ExchangeObjects.h"
@@ -64,7 +64,7 @@ void RegisterEngineLoaders()
     RegisterObjectShowView();
     RegisterObjectDot2View();
     InstallFrameMarginSource();
-    InstallFigureRestrictionCollectors();
+    InstallFigureRestrictionCollector();
 }
 
 void LoadPriceSettings()

@@ -4,7 +4,7 @@
 
 #include "../../common/CubePolyhedron.h"
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "Device/FigureRestrictionBuilders.h"
+#include "crystal/FigureRestrictionCollector.h"
 #include "InclusionLeaves.h"
 #include "ShapeCuts.h"
 #include "crystal/DiamondFixedFormUser.h"
@@ -208,7 +208,7 @@ protected:
     {
         FigurePomarel::SetUp();
         SetInclusionGeometryHooks(nullptr, &KeepBody);
-        InstallFigureRestrictionCollectors();
+        InstallFigureRestrictionCollector();
         crystal->placed->placement.shift = DEVORU(100, 0, 0);
     }
     void TearDown() override

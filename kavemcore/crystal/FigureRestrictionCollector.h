@@ -2,7 +2,7 @@
 // The restriction builders of the crystal-figure pomarel made from the
 // obstacle collectors over document objects.
 //
-// This file belongs to the scan area, beside the collectors it uses.
+// This file belongs to the scan area, beside the collectors it runs.
 
 #include "KavemApi.h"
 
@@ -13,4 +13,4 @@ struct FIGURE_RESTRICTION_BUILDERS;
 // layer planes.
 KAVEM_API const FIGURE_RESTRICTION_BUILDERS& ObstacleCollectorBuilders();
 // Installs them for every crystal-figure context (engine start-up).
-KAVEM_API void InstallFigureRestrictionCollectors();
+KAVEM_API void InstallFigureRestrictionCollector();

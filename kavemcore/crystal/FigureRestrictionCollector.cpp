@@ -1,4 +1,4 @@
-#include "Device/FigureRestrictionBuilders.h"
+#include "crystal/FigureRestrictionCollector.h"
 
 #include "Device/ObstacleCollectors.h"
 #include "crystal/FigurePomarel.h"
@@ -37,7 +37,7 @@ const FIGURE_RESTRICTION_BUILDERS& ObstacleCollectorBuilders()
     return kBuilders;
 }
 
-void InstallFigureRestrictionCollectors()
+void InstallFigureRestrictionCollector()
 {
     InstallFigureRestrictionBuilders(&kBuilders);
 }
