@@ -57,6 +57,7 @@ set(VT_ENGINE_AREA_FILES
     "scan=^crystal/InternalPomarel\\."
     "scan=^Device/ObstacleCollectors\\."
     "scan=^crystal/VornRestrictionCollector\\."
+    "scan=^crystal/FigureRestrictionCollector\\."
     "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
     "ui=^scan/ScanPolishedPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."

@@ -1,19 +1,21 @@
 // FitDiamondInCrystal on the pomarel benchmark's scene: the scene's
 // brilliant as a diamond figure inside the rough as a crystal figure, the
-// scene's obstacles handed over by restriction builders of this file (the
-// collectors over document objects are not part of this benchmark), along
-// the scene's first 50 placements. Fits per second with a plain diamond
-// and with a fixed-form one, which is re-formed before every search. The
-// figure is put back between fits outside the timing.
+// scene's obstacles as a 3-D inclusion linked to the holder and gathered
+// by the obstacle collectors (which also take every piece's vertices as
+// points), along the scene's first 50 placements. Fits per second with a
+// plain diamond and with a fixed-form one, which is re-formed before every
+// search. The figure is put back between fits outside the timing.
 #include "PomarelBenchScene.h"
+#include "../../tests/common/InclusionLeaves.h"
 #include "../../tests/kavemcore/polyfunctions/ShapeCuts.h"
+#include "crystal/FigureRestrictionCollector.h"
 #include "crystal/FigurePomarel.h"
 #include "document/Figures.h"
-#include "glue_vc/PtrArray.h"
+#include "document/Inclusion3D.h"
+#include "document/InclusionTree.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -27,57 +29,44 @@ Scene& TheScene()
     return scene;
 }
 
-POLYHEDRON* Copied(const POLYHEDRON& p)
+using inclusion_leaves::AddChild;
+using inclusion_leaves::KeepBody;
+using inclusion_leaves::Leaf;
+using inclusion_leaves::PointLeaf;
+
+// The inclusion's own units: ten scene units each, so that the simplified
+// view (the one the fit takes) keeps the bodies as bodies rather than as
+// spheres; the inclusion's placement scales them back.
+constexpr double kInclusionUnits = 10;
+
+std::unique_ptr<POLYHEDRON> InInclusionUnits(const POLYHEDRON& body)
 {
-    auto* copy = new POLYHEDRON;
-    p.copyTo(*copy);
-    copy->computeSidePlanes();
-    copy->ensureFacetDescription();
-    return copy;
+    std::unique_ptr<POLYHEDRON> scaled = Copy(body);
+    for (int i = 0; i < scaled->vertexCount; ++i)
+        scaled->vertices[i] = scaled->vertices[i] * kInclusionUnits;
+    scaled->computeSidePlanes();
+    return scaled;
 }
 
-int ConvexBodies(PtrArray& bodies, PtrArray& sources, OBJECT*, const BASIS&, int)
+// One 3-D inclusion holding the scene's obstacles: its star prisms,
+// ellipsoids, points and spheres.
+INCLUSION_3D* SceneInclusion(const Scene& s)
 {
-    for (auto& body : TheScene().convex) {
-        bodies.add(Copied(*body));
-        sources.add(nullptr);
-    }
-    return bodies.getCount();
+    IInclusion* group = MakeInclusionGroup();
+    auto add = [group](IInclusion* child) { AddChild(group, child); };
+    for (const auto& body : s.bodies)
+        add(Leaf(MakeNonConvexInclusion(), *InInclusionUnits(*body)));
+    for (const auto& body : s.convex)
+        add(Leaf(MakeConvexInclusion(), *InInclusionUnits(*body)));
+    for (const DEVORU& p : s.points)
+        add(PointLeaf(p * kInclusionUnits, 0));
+    for (size_t i = 0; i < s.centres.size(); ++i)
+        add(PointLeaf(s.centres[i] * kInclusionUnits, s.radii[i] * kInclusionUnits));
+    auto* inclusion = new INCLUSION_3D;
+    inclusion->setGeometry(group);
+    inclusion->setPlacement(BASIS(getIdentitySpin(), DEVORU(0, 0, 0), 1 / kInclusionUnits, 0));
+    return inclusion;
 }
-
-void PointsAndSpheres(int* sphereCount, int* pointCount, DEVORU** centres, double** radii, DEVORU** points,
-                      OBJECT*, const BASIS&, int)
-{
-    const Scene& s = TheScene();
-    *pointCount = static_cast<int>(s.points.size());
-    *sphereCount = static_cast<int>(s.centres.size());
-    *points = new DEVORU[s.points.size()];
-    std::copy(s.points.begin(), s.points.end(), *points);
-    *centres = new DEVORU[s.centres.size()];
-    std::copy(s.centres.begin(), s.centres.end(), *centres);
-    *radii = new double[s.radii.size()];
-    std::copy(s.radii.begin(), s.radii.end(), *radii);
-}
-
-void FreeArrays(DEVORU* centres, double* radii, DEVORU* points)
-{
-    delete[] centres;
-    delete[] radii;
-    delete[] points;
-}
-
-POLYHEDRON* Obstacles(PomarelContext& context, OBJECT*, const BASIS&, int)
-{
-    PtrArray bodies;
-    for (auto& body : TheScene().bodies)
-        bodies.add(body.get());
-    for (auto& body : TheScene().convex)
-        bodies.add(body.get());
-    context.addInclusionBodies(bodies);
-    return nullptr;
-}
-
-const FIGURE_RESTRICTION_BUILDERS kSceneBuilders = {&ConvexBodies, &PointsAndSpheres, &FreeArrays, &Obstacles};
 
 // The scene's brilliant as a cut of the test models (size 6: half size 3).
 shape_cuts::ShapeCut* SceneBrilliant(bool fixedForm)
@@ -102,13 +91,16 @@ void FitInCrystal(benchmark::State& state)
 {
     const bool fixedForm = state.range(0) != 0;
     Scene& s = TheScene();
-    InstallFigureRestrictionBuilders(&kSceneBuilders);
+    SetInclusionGeometryHooks(nullptr, &KeepBody);
+    InstallFigureRestrictionCollector();
+    std::unique_ptr<INCLUSION_3D> obstacles(SceneInclusion(s));
     auto* roughCopy = new POLYHEDRON;
     s.rough->copyTo(*roughCopy);
     roughCopy->computeSidePlanes();
     POLYHEDRON_ENTRY crystal(roughCopy);
     DIAMOND_ENTRY diamond(SceneBrilliant(fixedForm));
     OBJECT holder;
+    LinkObjects(&holder, obstacles.get());
     const double size = diamond.model->size();
     const int n = 50;
     int grown = 0;
@@ -122,6 +114,7 @@ void FitInCrystal(benchmark::State& state)
             state.ResumeTiming();
         }
     InstallFigureRestrictionBuilders(nullptr);
+    SetInclusionGeometryHooks(nullptr, nullptr);
     state.counters["grown"] = static_cast<double>(grown) / static_cast<double>(state.iterations());
     state.counters["fits_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
                                                       benchmark::Counter::kIsRate);

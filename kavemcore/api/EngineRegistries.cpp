@@ -1,5 +1,6 @@
 #include "api/EngineRegistries.h"
 #include "Device/SystemRegistry.h"
+#include "crystal/FigureRestrictionCollector.h"
 
 #include "objects/ShownObjects.h"
 #include "Marking/ExchangeObjects.h"
@@ -63,6 +64,7 @@ void RegisterEngineLoaders()
     RegisterObjectShowView();
     RegisterObjectDot2View();
     InstallFrameMarginSource();
+    InstallFigureRestrictionCollector();
 }
 
 void LoadPriceSettings()

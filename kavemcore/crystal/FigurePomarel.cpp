@@ -56,7 +56,7 @@ bool IsUserDiamondModel(DIAMOND_PRICE* model)
     return id && std::memcmp(id, &UserDiamondCuttingGuid, sizeof(GUID)) == 0;
 }
 
-void AddRestrictions(FigurePomarelContext& context, OBJECT* set, const BASIS& frame)
+void AddRestrictions(FigurePomarelContext& context, OBJECT* set, const BASIS& frame, const DEVORU& reference)
 {
     const FIGURE_RESTRICTION_BUILDERS* b = set ? gBuilders : nullptr;
     if (b && b->collectConvexBodies) {
@@ -80,6 +80,18 @@ void AddRestrictions(FigurePomarelContext& context, OBJECT* set, const BASIS& fr
     context.setRestrictions(points, pointCount, centres, radii, sphereCount);
     if (b && b->freePointsAndSpheres)
         b->freePointsAndSpheres(centres, radii, points);
+    // The layer walls first: the obstacle body merges into them. The
+    // sections are made of the planes turned to face the reference.
+    if (b && b->collectLayerPlanes) {
+        int planeCount = 0;
+        PLANE* planes = b->collectLayerPlanes(&planeCount, set, frame, reference);
+        if (planes && planeCount > 0) {
+            for (int i = 0; i < planeCount; ++i)
+                planes[i] = -planes[i];
+            context.setSectionBody(planes, planeCount);
+        }
+        delete[] planes;
+    }
     if (b && b->buildObstacleBody)
         if (POLYHEDRON* body = b->buildObstacleBody(context, set, frame, kRestrictionKind))
             context.setModel(body);
@@ -140,7 +152,8 @@ double FigurePomarelContext::run(CONFORM& placement, double bound)
     return k;
 }
 
-FigurePomarelContext* MakePomarelContextOfSet(OBJECT* diamondFigure, OBJECT* crystalFigure, OBJECT* set)
+FigurePomarelContext* MakePomarelContextOfSet(OBJECT* diamondFigure, OBJECT* crystalFigure, OBJECT* set,
+                                              const DEVORU* reference)
 {
     POLYHEDRON* diamond = FigurePolyhedron(diamondFigure);
     POLYHEDRON* model = FigurePolyhedron(crystalFigure);
@@ -155,7 +168,9 @@ FigurePomarelContext* MakePomarelContextOfSet(OBJECT* diamondFigure, OBJECT* cry
     context->init(diamond, model);
     // Restrictions are world objects: they are carried into the crystal's
     // model frame, where the search places the diamond.
-    AddRestrictions(*context, set, ModelFrame(crystalFigure));
+    const BASIS frame = ModelFrame(crystalFigure);
+    const DEVORU origin = frame(FigureBasis(diamondFigure).shift);
+    AddRestrictions(*context, set, frame, reference ? *reference : origin);
     return context;
 }
 
@@ -180,7 +195,7 @@ void DeletePomarelContext(FigurePomarelContext* context)
 
 int FitDiamondInCrystal(const CONFORM& placement, OBJECT* diamondFigure, OBJECT* crystalFigure, OBJECT* holder)
 {
-    FigurePomarelContext* context = MakePomarelContextOfSet(diamondFigure, crystalFigure, holder);
+    FigurePomarelContext* context = MakePomarelContextOfSet(diamondFigure, crystalFigure, holder, &placement.shift);
     if (!context)
         return 0;
     CONFORM grown = placement;

@@ -31,6 +31,10 @@ struct FIGURE_RESTRICTION_BUILDERS {
     // The merged body of the other inclusions (a new POLYHEDRON) with its
     // bones added to the context's restrictions; null when there is none.
     POLYHEDRON* (*buildObstacleBody)(PomarelContext& context, OBJECT* set, const BASIS& placement, int kind);
+    // The planes of the layers in a new[] array of *count (null for none),
+    // each keeping reference on or below it. They bound the diamond as
+    // walls: the model's sections by them.
+    PLANE* (*collectLayerPlanes)(int* count, OBJECT* set, const BASIS& placement, const DEVORU& reference);
 };
 
 // Null uninstalls. The table is borrowed and must outlive its use.
@@ -43,8 +47,11 @@ class FigurePomarelContext;
 // 3D inclusions of the list whose entry bit 0 is set (null list: none).
 // Null when either figure has no polyhedron.
 KAVEM_API FigurePomarelContext* MakePomarelContext(OBJECT* diamondFigure, OBJECT* crystalFigure, const BAG* list);
-// The same over the objects linked to set (null: none).
-KAVEM_API FigurePomarelContext* MakePomarelContextOfSet(OBJECT* diamondFigure, OBJECT* crystalFigure, OBJECT* set);
+// The same over the objects linked to set (null: none). Layers keep the
+// side of reference (in the crystal's model frame; null: the diamond
+// figure's origin there).
+KAVEM_API FigurePomarelContext* MakePomarelContextOfSet(OBJECT* diamondFigure, OBJECT* crystalFigure, OBJECT* set,
+                                                        const DEVORU* reference = nullptr);
 // The context, then its fixed-form diamond. Null does nothing.
 KAVEM_API void DeletePomarelContext(FigurePomarelContext* context);
 
@@ -63,7 +70,7 @@ public:
     DiamondFixedFormUser* fixedFormDiamond = nullptr;  // owned
 
 private:
-    friend FigurePomarelContext* MakePomarelContextOfSet(OBJECT*, OBJECT*, OBJECT*);
+    friend FigurePomarelContext* MakePomarelContextOfSet(OBJECT*, OBJECT*, OBJECT*, const DEVORU*);
     friend void DeletePomarelContext(FigurePomarelContext*);
     FigurePomarelContext(OBJECT* diamond, OBJECT* crystal);
     ~FigurePomarelContext() = default;
@@ -71,9 +78,9 @@ private:
 
 // Places the diamond figure by placement (its polyhedron in the crystal
 // figure's model frame) and grows it inside the crystal among the objects
-// linked to holder (null: none). 1 when the search found a valid size,
-// with the grown placement left on the figure (world placement = crystal
-// placement after the grown placement); 0 with the figure untouched
-// otherwise.
+// linked to holder (null: none), on the placement's side of every layer.
+// 1 when the search found a valid size, with the grown placement left on
+// the figure (world placement = crystal placement after the grown
+// placement); 0 with the figure untouched otherwise.
 KAVEM_API int FitDiamondInCrystal(const CONFORM& placement, OBJECT* diamondFigure, OBJECT* crystalFigure,
                                   OBJECT* holder);

@@ -259,6 +259,7 @@ int SideGrid::traverse(uint32_t cellsOut[], int capacity, DEVORU start, DEVORU d
         else
             continue;
         at = at + dir * ((target - Axis(at, a)) / Axis(dir, a));
+        Axis(at, a) = target;  // on the face, whatever the rounding
     }
     int written = 0;
     int cell[3] = {static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)),

@@ -3,6 +3,7 @@
 // the frame of a basis.
 
 #include "../Geometry/PolyhedronTestSupport.h"
+#include "InclusionLeaves.h"
 #include "Device/ObstacleCollectors.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "document/Figures.h"
@@ -23,44 +24,18 @@
 
 namespace obstacle_collectors_test {
 
+using inclusion_leaves::Group;
+using inclusion_leaves::KeepBody;
+using inclusion_leaves::Leaf;
+using inclusion_leaves::PointLeaf;
 using polytest::Near;
 
 const BASIS kIdentity(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1, 0);
-
-// The hull hook keeps a body as it is, so that the views of an inclusion
-// keep its non-convex pieces.
-POLYHEDRON* KeepBody(const POLYHEDRON* p)
-{
-    auto* copy = new POLYHEDRON;
-    p->copyTo(*copy);
-    return copy;
-}
 
 std::unique_ptr<POLYHEDRON> Ell(double size = 1)
 {
     const double s = size;
     return polytest::Prism({{0, 0}, {s, 0}, {s, s / 2}, {s / 2, s / 2}, {s / 2, s}, {0, s}}, 0, s / 2);
-}
-
-IInclusion* Leaf(IInclusion* node, const POLYHEDRON& body)
-{
-    AsPolyhedronInclusion(node)->setPolyhedron(&body);
-    return node;
-}
-
-IInclusion* PointLeaf(const DEVORU& centre, double radius)
-{
-    IInclusion* point = MakePointInclusion();
-    AsPointInclusion(point)->setPositionAndSize(centre, radius);
-    return point;
-}
-
-IInclusion* Group(std::initializer_list<IInclusion*> children)
-{
-    IInclusion* group = MakeInclusionGroup();
-    for (IInclusion* child : children)
-        AsInclusionGroup(group)->insertChild(child, -1);
-    return group;
 }
 
 // Bones, further bodies and the end, as a context would get them.

@@ -3,11 +3,17 @@
 // crystal's frame, the bound, and the fixed-form diamond re-formed per run.
 
 #include "../../common/CubePolyhedron.h"
+#include "../Geometry/PolyhedronTestSupport.h"
+#include "crystal/FigureRestrictionCollector.h"
+#include "InclusionLeaves.h"
 #include "ShapeCuts.h"
 #include "crystal/DiamondFixedFormUser.h"
 #include "crystal/FigurePomarel.h"
 #include "document/Bag.h"
 #include "document/Figures.h"
+#include "document/Inclusion3D.h"
+#include "document/InclusionTree.h"
+#include "document/Layer.h"
 #include "optimise/CrystalFitHook.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +63,7 @@ void FreePoints(DEVORU* centres, double* radii, DEVORU* points)
     delete[] points;
 }
 
-const FIGURE_RESTRICTION_BUILDERS kPointBuilders = {nullptr, &CollectPoint, &FreePoints, nullptr};
+const FIGURE_RESTRICTION_BUILDERS kPointBuilders = {nullptr, &CollectPoint, &FreePoints, nullptr, nullptr};
 
 class FigurePomarel : public ::testing::Test {
 protected:
@@ -178,4 +184,155 @@ TEST_F(FigurePomarel, AFixedFormDiamondIsReformedBeforeEveryRun)
     EXPECT_EQ(nullptr, plainContext->fixedFormDiamond);
     EXPECT_EQ(plain->model, plainContext->diamond);
     DeletePomarelContext(plainContext);
+}
+
+namespace figure_pomarel_test {
+
+using inclusion_leaves::KeepBody;
+using inclusion_leaves::Leaf;
+
+BASIS Shifted(const DEVORU& shift)
+{
+    return BASIS(getIdentitySpin(), shift, 1, 0);
+}
+
+enum Obstacle : unsigned { FIGURE = 1, CONVEX = 2, NON_CONVEX = 4, LAYER = 8 };
+
+// The crystal (half size 10) at x = 100 with the obstacles of the mask
+// linked to a holder, in world coordinates (the layer in the crystal's):
+// a figure cube at x = 5 (k = 4), a convex inclusion at y = -6 (k = 5), a
+// non-convex one from x = -7 (k = 7) and a layer between z = 2.5 and 3.
+class CrystalObstacles : public FigurePomarel {
+protected:
+    void SetUp() override
+    {
+        FigurePomarel::SetUp();
+        SetInclusionGeometryHooks(nullptr, &KeepBody);
+        InstallFigureRestrictionCollector();
+        crystal->placed->placement.shift = DEVORU(100, 0, 0);
+    }
+    void TearDown() override
+    {
+        holder.reset();
+        SetInclusionGeometryHooks(nullptr, nullptr);
+        FigurePomarel::TearDown();
+    }
+    void link(unsigned mask)
+    {
+        holder = std::make_unique<OBJECT>();
+        if (mask & FIGURE) {
+            figure.reset(new POLYHEDRON_ENTRY(vt_test::MakeCube(1)));
+            figure->placed->placement = Shifted(DEVORU(105, 0, 0));
+            LinkObjects(holder.get(), figure.get());
+        }
+        if (mask & CONVEX) {
+            auto box = polytest::Cube(-1, 1);
+            convex.reset(new INCLUSION_3D);
+            convex->setGeometry(Leaf(MakeConvexInclusion(), *box));
+            convex->setPlacement(Shifted(DEVORU(100, -6, 0)));
+            LinkObjects(holder.get(), convex.get());
+        }
+        if (mask & NON_CONVEX) {
+            auto ell = polytest::Prism({{0, 0}, {1, 0}, {1, 0.5}, {0.5, 0.5}, {0.5, 1}, {0, 1}}, 0, 0.5);
+            nonConvex.reset(new INCLUSION_3D);
+            nonConvex->setGeometry(Leaf(MakeNonConvexInclusion(), *ell));
+            nonConvex->setPlacement(Shifted(DEVORU(92, 0, 0)));
+            LinkObjects(holder.get(), nonConvex.get());
+        }
+        if (mask & LAYER) {
+            layer.reset(new OBJECT_LAYER(crystal.get()));
+            layer->plane1 = PLANE(DEVORU(0, 0, 1), -3);
+            layer->plane2 = PLANE(DEVORU(0, 0, -1), 2.5);
+            LinkObjects(holder.get(), layer.get());
+        }
+    }
+    // The factor FitDiamondInCrystal grew the cube diamond by (0: none).
+    double fit(const CONFORM& placement = CONFORM())
+    {
+        std::unique_ptr<DIAMOND_ENTRY> diamond(CubeDiamond());
+        if (!FitDiamondInCrystal(placement, diamond.get(), crystal.get(), holder.get()))
+            return 0;
+        return diamond->model->size() / 2;
+    }
+
+    std::unique_ptr<POLYHEDRON_ENTRY> figure;
+    std::unique_ptr<INCLUSION_3D> convex, nonConvex;
+    std::unique_ptr<OBJECT_LAYER> layer;
+    std::unique_ptr<OBJECT> holder;  // unlinks first
+};
+
+}  // namespace figure_pomarel_test
+
+using figure_pomarel_test::CrystalObstacles;
+
+// Each kind of object bounds the growth where it meets the diamond.
+TEST_F(CrystalObstacles, TheDiamondStopsAtTheNearestObstacle)
+{
+    using namespace figure_pomarel_test;
+    const struct {
+        unsigned mask;
+        double k;
+    } cases[] = {
+        {0, 10}, {FIGURE, 4}, {CONVEX, 5}, {NON_CONVEX, 7}, {LAYER, 2.5}, {FIGURE | CONVEX | NON_CONVEX, 4},
+        {FIGURE | CONVEX | NON_CONVEX | LAYER, 2.5},
+    };
+    for (const auto& c : cases) {
+        link(c.mask);
+        EXPECT_NEAR(c.k, fit(), 1e-9) << "obstacles " << c.mask;
+    }
+}
+
+// Each kind reaches its part of the context: figures and convex pieces as
+// convex inclusions, with their vertices as points; non-convex pieces as
+// the obstacle body with their convex bones; layers as section walls.
+TEST_F(CrystalObstacles, EachKindReachesItsPartOfTheContext)
+{
+    using namespace figure_pomarel_test;
+    std::unique_ptr<DIAMOND_ENTRY> diamond(CubeDiamond());
+    const struct {
+        unsigned mask;
+        int inclusions;
+        bool obstacle;
+        bool bones;
+        int points;  // vertices, then bone ends
+    } cases[] = {{FIGURE | CONVEX, 2, false, false, 8 + 8}, {NON_CONVEX, 0, true, true, 12 + 12},
+                 {LAYER, 0, true, false, 0}};
+    for (const auto& c : cases) {
+        link(c.mask);
+        FigurePomarelContext* context = MakePomarelContextOfSet(diamond.get(), crystal.get(), holder.get());
+        ASSERT_NE(nullptr, context);
+        EXPECT_EQ(c.inclusions, context->inclusionCount) << c.mask;
+        EXPECT_EQ(c.obstacle, context->obstacle != nullptr) << c.mask;
+        EXPECT_EQ(c.bones, !context->restrictions.bones.empty()) << c.mask;
+        EXPECT_EQ(c.mask == LAYER, (context->flags & 1) != 0) << c.mask;
+        EXPECT_EQ(c.points, static_cast<int>(context->restrictions.points.size())) << c.mask;
+        DeletePomarelContext(context);
+    }
+}
+
+// Without the builders the objects are not seen: the crystal alone bounds.
+TEST_F(CrystalObstacles, WithoutTheBuildersOnlyTheCrystalBounds)
+{
+    using namespace figure_pomarel_test;
+    link(FIGURE | CONVEX | NON_CONVEX | LAYER);
+    InstallFigureRestrictionBuilders(nullptr);
+    EXPECT_NEAR(10.0, fit(), 1e-9);
+}
+
+// A layer keeps the diamond on the side of its placement.
+TEST_F(CrystalObstacles, ALayerKeepsThePlacementsSide)
+{
+    using namespace figure_pomarel_test;
+    link(LAYER);
+    const CONFORM above(getIdentitySpin(), DEVORU(0, 0, 6), 1);
+    EXPECT_NEAR(3.0, fit(above), 1e-9);
+    const CONFORM below(getIdentitySpin(), DEVORU(0, 0, -2), 1);
+    EXPECT_NEAR(4.5, fit(below), 1e-9);
+    // The context made from the figures takes the diamond figure's side.
+    std::unique_ptr<DIAMOND_ENTRY> diamond(CubeDiamond());
+    diamond->placed->placement = Shifted(DEVORU(100, 0, 7));
+    FigurePomarelContext* context = MakePomarelContextOfSet(diamond.get(), crystal.get(), holder.get());
+    CONFORM placement(getIdentitySpin(), DEVORU(0, 0, 6), 1);
+    EXPECT_NEAR(3.0, context->run(placement, 0), 1e-9);
+    DeletePomarelContext(context);
 }

@@ -129,6 +129,27 @@ TEST(SideGrid, ARayAlongXVisitsItsRowInOrder)
     EXPECT_EQ(grid.traverse(out.data(), 3, start, DEVORU(1, 0, 0)), 3);
 }
 
+// A ray from outside reaches the grid from any start: the step onto it
+// lands on the grid's face, not a rounding below it.
+TEST(SideGrid, ARayFromOutsideEntersFromEveryStart)
+{
+    const auto slab = polytest::Cube(0, 1);
+    SideGrid grid;
+    ASSERT_TRUE(grid.build(slab.get(), 1000));
+    std::vector<uint32_t> out(grid.traverseCapacity());
+    // Steps of a unit direction in cells of a size that is no power of 2.
+    const DEVORU step = DEVORU(0.02, 0.01, 1) / 0.5842;
+    int missed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double below = -0.3 - 0.0137 * i;
+        const DEVORU start(grid.nx / 2.0 + 0.31, grid.ny / 2.0 + 0.17, below);
+        const DEVORU above(start.x, start.y, grid.nz - below);
+        missed += grid.traverse(out.data(), static_cast<int>(out.size()), start, step) == 0;
+        missed += grid.traverse(out.data(), static_cast<int>(out.size()), above, -step) == 0;
+    }
+    EXPECT_EQ(missed, 0);
+}
+
 TEST(SideGrid, AFlatSquareNeedsMoreThanSixteenBitCellIndices)
 {
     auto square = polytest::Make({0, 1, 2, 3, 0, 0, 3, 2, 1, 0, polytest::END},

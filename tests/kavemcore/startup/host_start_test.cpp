@@ -145,6 +145,16 @@ TEST_F(StartAtLoadTest, ThePriceListModulesBesideTheProgramLoadAtTheStart)
     EXPECT_EQ(tail, (Lines{"appraiser Test list 0", "appraiser Test list 1", "current Test list 1"}));
 }
 
+// The crystal-figure pomarel gets its restrictions from the obstacle
+// collectors from the start.
+TEST_F(StartAtLoadTest, TheCrystalFitHasTheObstacleCollectorsFromTheStart)
+{
+    const HostRun r = runHost("restrictions");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.back(), "collectors 1");
+}
+
 // The console host runs the engine's start batch (at load) and then the
 // batch it is given, each once.
 TEST_F(StartAtLoadTest, TheConsoleHostRunsBothStartBatchesOnce)

@@ -3,7 +3,9 @@
 // it finds then, turns the main loop until the engine is idle and reports
 // again. With the word "shutdown" it then shuts the engine down while a
 // worker thread runs a task, and reports what is left; with "appraisers"
-// it reports the diamond appraisers loaded at the start instead.
+// it reports the diamond appraisers loaded at the start instead; with
+// "restrictions" whether the crystal-figure pomarel has the obstacle
+// collectors as its restriction builders.
 //
 // Output, one item a line: "main thread", "printer", the start-up
 // settings, "before: " and the terminal's lines at the start of main,
@@ -13,6 +15,8 @@
 #include "../LoopTestSupport.h"
 
 #include "C/Thread/Thread.h"
+#include "crystal/FigureRestrictionCollector.h"
+#include "crystal/FigurePomarel.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"
 #include "mainlib/Desktop.h"
@@ -100,6 +104,10 @@ int main(int argc, char** argv)
             std::printf("appraiser %s\n", DiamondAppraiserAt(i)->name());
         if (DiamondAppraiser* current = CurrentDiamondAppraiser())
             std::printf("current %s\n", current->name());
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "restrictions") == 0) {
+        std::printf("collectors %d\n", InstalledFigureRestrictionBuilders() == &ObstacleCollectorBuilders() ? 1 : 0);
         return 0;
     }
     ReportTerminal("before");
