@@ -6,6 +6,8 @@
 #include "FigurePanelsSupport.h"
 
 #include "GradingStub.h"
+#include "TempFolder.h"
+#include "Diamond/CuttingFigures.h"
 #include "diamond/DiamondTestSupport.h"
 #include "Diamond/CompatibilityCheck.h"
 #include "Diamond/CuttingRegistry.h"
@@ -22,6 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -211,6 +217,11 @@ protected:
             return {};
         const std::vector<std::string> rows = labels(menu);
         return std::vector<std::string>(std::find(rows.begin(), rows.end(), "Start"), rows.end());
+    }
+    GENERAL_DIAMOND_PANEL* only()
+    {
+        std::vector<OBJECT*> found = panels(GENERAL_DIAMOND_PANEL_TYPE);
+        return found.size() == 1 ? static_cast<GENERAL_DIAMOND_PANEL*>(found.front()) : nullptr;
     }
     // Closes the panels and deletes the figure.
     void closeFigure()
@@ -438,6 +449,46 @@ TEST_F(PanelTools, APanelWithoutEntryHasItsToolsDisabled)
     menu->findItem("Diamond appraiser parameters")->click();
     ApplyPanelStartOrSet(p, 0);
     EXPECT_TRUE(TerminalLines().empty());
+}
+
+TEST_F(PanelTools, TheDocumentationAndFixedcutCommandsWorkOnTheEntrysDiamond)
+{
+    vt_test::TempFolder data;
+    const char* before = std::getenv("VT_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("VT_DATA_HOME", data.path().c_str(), 1);
+    figure = MakeDefaultBrilliantFigure();
+    ASSERT_NE(nullptr, figure);
+    ASSERT_NE(nullptr, OpenCompactPanel(figure, 512, 100));
+    choose(only(), "Make Cutting Documentation");
+    std::ifstream in(data.path() + "/Doc/1.svg");
+    std::stringstream drawing;
+    drawing << in.rdbuf();
+    EXPECT_NE(std::string::npos, drawing.str().find("<svg"));
+
+    // The record of the diamond, under the second set's name, ends the
+    // terminal's lines.
+    closeFigure();
+    figure = MakeDefaultBrilliantFigure();
+    ASSERT_NE(nullptr, OpenCompactPanel(figure, 512, 100));
+    ClearTerminal();
+    choose(only(), "Show Current Diamond as Fixedcut");
+    const std::vector<std::string> lines = Texts(TerminalLines());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("OptimizationSet2") != std::string::npos; }));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(std::string::npos, lines.back().find("[end]"));
+    // Without a parameter appraiser the maximum search starts nothing.
+    closeFigure();
+    figure = MakeDefaultBrilliantFigure();
+    ASSERT_NE(nullptr, OpenCompactPanel(figure, 512, 100));
+    ClearTerminal();
+    choose(only(), "Find Maximum For Current Diamond");
+    EXPECT_TRUE(TerminalLines().empty());
+    if (before)
+        ::setenv("VT_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("VT_DATA_HOME");
 }
 
 // ---- Parameter lists -------------------------------------------------------------------------------------
