@@ -56,12 +56,7 @@ public:
     }
     ~ToolModel() override { --live; }
 
-    DIAMOND_PRICE* cloneSelf() override
-    {
-        ToolModel* clone = cloneCutting();
-        clone->recalculate();
-        return clone;
-    }
+    // The cube's cloneSelf clones through this.
     ToolModel* cloneCutting() override
     {
         auto* clone = new ToolModel;
@@ -457,10 +452,15 @@ TEST_F(PanelTools, TheDocumentationAndFixedcutCommandsWorkOnTheEntrysDiamond)
     const char* before = std::getenv("VT_DATA_HOME");
     const std::string saved = before ? before : "";
     ::setenv("VT_DATA_HOME", data.path().c_str(), 1);
-    figure = MakeDefaultBrilliantFigure();
-    ASSERT_NE(nullptr, figure);
-    ASSERT_NE(nullptr, OpenCompactPanel(figure, 512, 100));
-    choose(only(), "Make Cutting Documentation");
+    // The item chosen on the panel of a fresh brilliant figure.
+    auto chooseOnBrilliant = [this](const char* item) {
+        closeFigure();
+        figure = MakeDefaultBrilliantFigure();
+        ASSERT_NE(nullptr, OpenCompactPanel(figure, 512, 100));
+        ClearTerminal();
+        choose(only(), item);
+    };
+    chooseOnBrilliant("Make Cutting Documentation");
     std::ifstream in(data.path() + "/Doc/1.svg");
     std::stringstream drawing;
     drawing << in.rdbuf();
@@ -468,22 +468,14 @@ TEST_F(PanelTools, TheDocumentationAndFixedcutCommandsWorkOnTheEntrysDiamond)
 
     // The record of the diamond, under the second set's name, ends the
     // terminal's lines.
-    closeFigure();
-    figure = MakeDefaultBrilliantFigure();
-    ASSERT_NE(nullptr, OpenCompactPanel(figure, 512, 100));
-    ClearTerminal();
-    choose(only(), "Show Current Diamond as Fixedcut");
+    chooseOnBrilliant("Show Current Diamond as Fixedcut");
     const std::vector<std::string> lines = Texts(TerminalLines());
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find("OptimizationSet2") != std::string::npos; }));
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(std::string::npos, lines.back().find("[end]"));
     // Without a parameter appraiser the maximum search starts nothing.
-    closeFigure();
-    figure = MakeDefaultBrilliantFigure();
-    ASSERT_NE(nullptr, OpenCompactPanel(figure, 512, 100));
-    ClearTerminal();
-    choose(only(), "Find Maximum For Current Diamond");
+    chooseOnBrilliant("Find Maximum For Current Diamond");
     EXPECT_TRUE(TerminalLines().empty());
     if (before)
         ::setenv("VT_DATA_HOME", saved.c_str(), 1);
