@@ -368,6 +368,13 @@ void FormatRoundedAngleValue(char* out, double value, int digits)
     FormatAngleValue(out, std::isfinite(rounded) ? rounded : value, digits);
 }
 
+std::string ParameterNameText(int id, int size)
+{
+    std::vector<char> text(static_cast<size_t>(size > 0 ? size : 1), '\0');
+    FormatParameterName(text.data(), size, id);
+    return text.data();
+}
+
 void FormatParameterName(char* out, int size, int id)
 {
     if (size <= 0) {

@@ -14,6 +14,7 @@
 #include "cutplugins/skeleton/CuttingContract.h"
 
 #include <cstdint>
+#include <string>
 
 class DIAMOND_PRICE;
 
@@ -139,6 +140,8 @@ KAVEM_API void FormatRoundedAngleValue(char* out, double value, int digits);
 // optimiser ids and "p_%i" for the others; else the empty text. Nothing is
 // written for a size of 0 or less.
 KAVEM_API void FormatParameterName(char* out, int size, int id);
+// FormatParameterName with a buffer of that size, as a string.
+KAVEM_API std::string ParameterNameText(int id, int size);
 // Every contract name of the id (else the one of FormatParameterName's
 // second step) joined by " - ", names that do not fit the room left
 // skipped; always terminated when size > 0.

@@ -22,6 +22,7 @@
 class COLOR_SWATCH;
 class DIAMOND_PRICE;
 class FontMetrics;
+class MENU;
 class OBJECT_FIELD;
 class ParameterQuery;
 class PAGE_CONTROLS;
@@ -92,6 +93,9 @@ public:
     void refreshAttribute(int kind) override;
     // "%s <%s>: %s" of the entry name, the cutting name and the panel name.
     void updateTitle(const char* entryName) override;
+    // The tools on the entry's diamond (DiamondPanelTools.cpp), disabled
+    // while no entry is attached; then the base items.
+    void fillSystemMenu(MENU* menu) override;
 
     void addCleanup(PANEL_CLEANUP fn, void* argument);
     // Posts the commit of the working copy (the entry's own model when the
@@ -277,6 +281,27 @@ KAVEM_API void BuildParameterPages(GENERAL_DIAMOND_PANEL* panel, ParameterQuery*
 // The model's own pages when it answers the page query (kind 9) for
 // (model, view); 0 and nothing built otherwise.
 KAVEM_API int FillPanelFromModelInfo(GENERAL_DIAMOND_PANEL* panel, DIAMOND_PRICE* model, int view);
+
+// ---- Tools of the system menu (DiamondPanelTools.cpp) ----
+// Menu values of "Start" and the set items: bits 12-15 the collection (0
+// start, 1 Set1, 2 Set2, 3 vorn sets), bits 0-11 the item from 1.
+// "Start" gives the working copy the start shape of the diamond's cutting
+// at its size; a set item the current appraiser's set of the last quality
+// group, when the set gives a correct model. Both are committed.
+KAVEM_API void ApplyPanelStartOrSet(GENERAL_DIAMOND_PANEL* panel, int value);
+// The appraiser's fixed-cut record, maximum search and the cutting
+// documentation ("Doc") of the entry's diamond.
+KAVEM_API void ShowDiamondAsFixedcutCommand(GENERAL_DIAMOND_PANEL* panel);
+KAVEM_API void FindMaximumCommand(GENERAL_DIAMOND_PANEL* panel);
+KAVEM_API void MakeCuttingDocumentationCommand(GENERAL_DIAMOND_PANEL* panel);
+// The recommended and the full parameter list of the entry's diamond.
+KAVEM_API void ReportDiamondParameterList(GENERAL_DIAMOND_PANEL* panel);
+// An item per internal cutting whose check runs on the entry's diamond;
+// each check lives as long as the menu.
+KAVEM_API void FillCompatibilityMenu(MENU* menu, DIAMOND_ENTRY* entry);
+// The scanning station's polished-diamond items, disabled: their actions
+// belong to the station.
+KAVEM_API void AddPolishedDiamondItems(MENU* menu, DIAMOND_ENTRY* entry);
 
 // Registers "Diamond Panel", installs the opener and the layout service
 // (at engine start, with the figure panels).
