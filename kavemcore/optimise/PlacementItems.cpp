@@ -49,19 +49,6 @@ POLYHEDRON* TriangulatedCopy(const POLYHEDRON& body)
     return copy;
 }
 
-POLYHEDRON* FigurePolyhedron(const OBJECT* figure)
-{
-    const auto* entry = static_cast<const FIGURE_ENTRY*>(figure);
-    return entry->placed ? entry->placed->polyhedron : nullptr;
-}
-
-BASIS FigureBasis(const OBJECT* figure)
-{
-    BASIS basis;
-    static_cast<const FIGURE_ENTRY*>(figure)->getBasis(basis);
-    return basis;
-}
-
 // One kind and variant of a restriction item's geometry.
 struct BodyGroup {
     BodyGroup() = default;

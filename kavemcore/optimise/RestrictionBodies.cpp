@@ -72,19 +72,6 @@ void CarryBody(POLYHEDRON& body, const CONFORM& placement)
     body.computeSidePlanes();
 }
 
-BASIS FigureBasis(const OBJECT* figure)
-{
-    BASIS basis;
-    static_cast<const FIGURE_ENTRY*>(figure)->getBasis(basis);
-    return basis;
-}
-
-POLYHEDRON* FigurePolyhedron(const OBJECT* figure)
-{
-    const auto* entry = static_cast<const FIGURE_ENTRY*>(figure);
-    return entry->placed ? entry->placed->polyhedron : nullptr;
-}
-
 }  // namespace
 
 bool CopyBodyToWorld(POLYHEDRON*& out, bool& changed, POLYHEDRON* body, bool triangulate, bool transform,

@@ -61,14 +61,25 @@ bool IsPointInBox(const DEVORU& lo, const DEVORU& hi, const DEVORU& p)
     return lo.x <= p.x && p.x <= hi.x && lo.y <= p.y && p.y <= hi.y && lo.z <= p.z && p.z <= hi.z;
 }
 
+POLYHEDRON* FigurePolyhedron(const OBJECT* figure)
+{
+    const auto* entry = static_cast<const FIGURE_ENTRY*>(figure);
+    return entry->placed ? entry->placed->polyhedron : nullptr;
+}
+
+BASIS FigureBasis(const OBJECT* figure)
+{
+    BASIS basis;
+    static_cast<const FIGURE_ENTRY*>(figure)->getBasis(basis);
+    return basis;
+}
+
 BASIS GroupDefectWorldBasis(const GROUP_DEFECT& defect)
 {
     const OBJECT* owner = defect.ownerFigure();
     if (!owner || !IsFigure(owner))
         return defect.placement;
-    BASIS outer;
-    static_cast<const FIGURE_ENTRY*>(owner)->getBasis(outer);
-    return ComposeIntoFrame(outer, defect.placement);
+    return ComposeIntoFrame(FigureBasis(owner), defect.placement);
 }
 
 bool IsPolyhedronInBox(const DEVORU& lo, const DEVORU& hi, const POLYHEDRON* polyhedron, const CONFORM& placement)
@@ -162,12 +173,7 @@ bool IsGroupDefectInBox(const DEVORU& lo, const DEVORU& hi, const GROUP_DEFECT& 
 
 bool IsFigureInBox(const DEVORU& lo, const DEVORU& hi, const OBJECT& figure)
 {
-    const auto& entry = static_cast<const FIGURE_ENTRY&>(figure);
-    if (!entry.placed)
-        return true;
-    BASIS basis;
-    entry.getBasis(basis);
-    return IsPolyhedronInBox(lo, hi, entry.placed->polyhedron, basis);
+    return IsPolyhedronInBox(lo, hi, FigurePolyhedron(&figure), FigureBasis(&figure));
 }
 
 bool IsPlacedDiamondInBox(const DEVORU& lo, const DEVORU& hi, const DIAMOND_STORAGE* diamond, double size)

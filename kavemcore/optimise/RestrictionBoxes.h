@@ -36,6 +36,10 @@ KAVEM_API bool ExtendBoxBySpheres(DEVORU& lo, DEVORU& hi, bool boxValid, const S
 
 KAVEM_API bool IsPointInBox(const DEVORU& lo, const DEVORU& hi, const DEVORU& p);
 
+// A figure's polyhedron (null without one) and its placement.
+KAVEM_API POLYHEDRON* FigurePolyhedron(const OBJECT* figure);
+KAVEM_API BASIS FigureBasis(const OBJECT* figure);
+
 // The placement of a group defect's points in the world: its own, inside
 // its owner figure's when it has one.
 KAVEM_API BASIS GroupDefectWorldBasis(const GROUP_DEFECT& defect);

@@ -47,6 +47,15 @@ public:
     int copyCutting(DIAMOND_PRICE*) override { return 0; }
 };
 
+// The hull hook that keeps a body as it is, so that both views of an
+// inclusion keep its bodies.
+inline POLYHEDRON* KeepBody(const POLYHEDRON* p)
+{
+    auto* copy = new POLYHEDRON;
+    p->copyTo(*copy);
+    return copy;
+}
+
 inline IInclusion* PointLeaf(const DEVORU& centre, double radius)
 {
     IInclusion* point = MakePointInclusion();

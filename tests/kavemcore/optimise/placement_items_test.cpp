@@ -16,13 +16,6 @@ namespace placement_items_test {
 
 using namespace restriction_fixtures;
 
-POLYHEDRON* KeepBody(const POLYHEDRON* p)
-{
-    auto* copy = new POLYHEDRON;
-    p->copyTo(*copy);
-    return copy;
-}
-
 RestrictionGeometry Ask(IPlacementItem& item, const GUID& iid, int kind, int variant, bool* answered = nullptr)
 {
     RestrictionGeometry g{};

@@ -115,13 +115,6 @@ private:
     DEVORU hi_{0, 0, 0};
 };
 
-POLYHEDRON* KeepBody(const POLYHEDRON* p)
-{
-    auto* copy = new POLYHEDRON;
-    p->copyTo(*copy);
-    return copy;
-}
-
 int Count(const std::vector<std::string>& texts, const std::string& text)
 {
     return static_cast<int>(std::count(texts.begin(), texts.end(), text));
