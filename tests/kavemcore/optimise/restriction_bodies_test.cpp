@@ -136,6 +136,11 @@ TEST_F(BoundaryTests, PlannedDiamondsAtTheirSize)
     OBJECT* diamond = objects.diamondBoundary(Turned(0, DEVORU(5, 0, 0)), 2);
     EXPECT_TRUE(IsBoundaryInBox(DEVORU(4, -1, -1), DEVORU(6, 1, 1), diamond));
     EXPECT_FALSE(IsBoundaryInBox(DEVORU(4.1, -1, -1), DEVORU(6, 1, 1), diamond));
+    // The size is the world size: a placement scale does not add to it.
+    OBJECT* scaled = objects.diamondBoundary(Turned(M_PI / 2, DEVORU(5, 0, 0), 4), 2);
+    const double e = 1e-9;  // the quarter turn is not exact
+    EXPECT_TRUE(IsBoundaryInBox(DEVORU(4 - e, -1 - e, -1), DEVORU(6 + e, 1 + e, 1), scaled));
+    EXPECT_FALSE(IsBoundaryInBox(DEVORU(4 - e, -1 - e, -1), DEVORU(6 + e, 1 + e, 0.9), scaled));
     OBJECT* marking = objects.markingBoundary({kIdentity, Turned(0, DEVORU(5, 0, 0))}, 2);
     EXPECT_TRUE(IsBoundaryInBox(DEVORU(-1, -1, -1), DEVORU(6, 1, 1), marking));
     EXPECT_FALSE(IsBoundaryInBox(DEVORU(-1, -1, -1), DEVORU(5.5, 1, 1), marking));
