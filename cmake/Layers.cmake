@@ -61,6 +61,7 @@ set(VT_ENGINE_AREA_FILES
     "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
     "ui=^scan/ScanPolishedPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
+    "Marking=^optimise/(RestrictionBoxes|RestrictionBodies|PlacementSpaces|PlacementItems)\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 

@@ -10,3 +10,13 @@ class POLYHEDRON;
 // of triangles; a fan naming a vertex outside the polyhedron is left out.
 // -1, pages emptied, when the triangles do not fit in the pages.
 int TriangulatePolyhedron(const POLYHEDRON& polyhedron, TRIANGLE_PAGES& pages);
+
+// A new polyhedron with the same vertices whose sides are the fan
+// triangles of the polyhedron's sides (in order), bones made and side
+// planes computed; null when the triangles or their bones pass 65535.
+POLYHEDRON* TriangulatePolyhedron(const POLYHEDRON& polyhedron);
+
+// True when every side loop is a triangle: four entries, the first
+// repeated last and different from the second and the third. True without
+// sides.
+bool IsAllTriangles(const POLYHEDRON& polyhedron);

@@ -4,6 +4,7 @@
 
 #include "optimise/GuardedPomarel.h"
 #include "optimise/OptimizerLibraries.h"
+#include "optimise/PlacementSpaces.h"
 #include "standin_pomarel.h"
 
 #include <stdexcept>
@@ -126,6 +127,71 @@ private:
     int mode_;
 };
 
+StandInStoreLog storeLog;
+
+void Record(char call)
+{
+    if (storeLog.callCount < static_cast<int>(sizeof storeLog.calls) - 1)
+        storeLog.calls[storeLog.callCount++] = call;
+}
+
+class StandInHandle final : public IStationHandle {
+public:
+    StandInHandle() { ++storeLog.handlesMade; }
+    void End() override
+    {
+        ++storeLog.handlesEnded;
+        Record('x');
+        delete this;
+    }
+
+private:
+    ~StandInHandle() = default;
+};
+
+class StandInStore final : public IStationStore {
+public:
+    void End() override
+    {
+        Record('E');
+        delete this;
+    }
+    void Start() override { Record('S'); }
+    void Reserved2() override {}
+    void SetBounds(double xmin, double xmax, double ymin, double ymax, double zmin, double zmax) override
+    {
+        Record('B');
+        const double bounds[6] = {xmin, xmax, ymin, ymax, zmin, zmax};
+        for (int i = 0; i < 6; ++i)
+            storeLog.bounds[i] = bounds[i];
+        if (storeLog.mode == STORE_THROWS_BOUNDS)
+            throw std::runtime_error("stand-in bounds");
+    }
+    void Reserved4() override {}
+    void BoundsSet() override { Record('D'); }
+    IStationHandle* AddPoints(const DEVORU*, int n) override
+    {
+        Record('P');
+        if (storeLog.pointCalls < 64)
+            storeLog.pointCounts[storeLog.pointCalls++] = n;
+        return new StandInHandle;
+    }
+    IStationHandle* AddBody(const POLYHEDRON*, int kind) override
+    {
+        if (storeLog.mode == STORE_FAULTS_BODY) {
+            volatile int* nowhere = nullptr;
+            *nowhere = 1;
+        }
+        Record(static_cast<char>('0' + kind));
+        if (kind == 4 && storeLog.mode == STORE_NO_SECOND_LIST)
+            return nullptr;
+        return new StandInHandle;
+    }
+
+private:
+    ~StandInStore() = default;
+};
+
 class Station final : public IPomarelStation {
 public:
     void Reserved0() override {}
@@ -136,6 +202,17 @@ public:
         family.data4[7] = 0;
         if (family == IID_StandInCounters) {
             *out = &counters;
+            return true;
+        }
+        if (iid == IID_StandInStoreLog) {
+            *out = &storeLog;
+            return true;
+        }
+        if (iid == IID_StationStore) {
+            if (storeLog.mode == STORE_WITHHELD)
+                return false;
+            ++storeLog.stores;
+            *out = static_cast<IStationStore*>(new StandInStore);
             return true;
         }
         if (family == IID_StandInSet) {

@@ -31,3 +31,29 @@ inline GUID StandInSetIid(int mode)
     iid.data4[7] = static_cast<uint8_t>(mode);
     return iid;
 }
+
+// The station's store: what the engine called, in order, and how the store
+// behaves (mode).
+enum : int {
+    STORE_RECORDS = 0,
+    STORE_WITHHELD = 1,       // the station refuses the store
+    STORE_NO_SECOND_LIST = 2, // bodies of kind 4 get no handle
+    STORE_THROWS_BOUNDS = 3,  // SetBounds throws
+    STORE_FAULTS_BODY = 4,    // AddBody writes through a null pointer
+};
+
+// Calls: 'S' slot 1, 'B' bounds, 'D' slot 5, 'P' points, '1' '3' '4' a body
+// of that kind, 'E' the store ended, 'x' a handle ended.
+struct StandInStoreLog {
+    int mode;
+    int stores;
+    char calls[1024];
+    int callCount;
+    double bounds[6];
+    int pointCounts[64];
+    int pointCalls;
+    int handlesMade;
+    int handlesEnded;
+};
+
+inline constexpr GUID IID_StandInStoreLog = {0x5EA70003, 0x0216, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
