@@ -41,7 +41,7 @@ POLYHEDRON* WorldCopy(POLYHEDRON* body, const CONFORM& placement)
 // are; null when triangulation fails.
 POLYHEDRON* TriangulatedCopy(const POLYHEDRON& body)
 {
-    if (!IsAllTriangles(body)) {
+    if (!IsTriangulated(body)) {
         return TriangulatePolyhedron(body);
     }
     auto* copy = new POLYHEDRON;
@@ -443,7 +443,7 @@ public:
         } else {
             world_ = body;
         }
-        if (IsAllTriangles(*world_))
+        if (IsTriangulated(*world_))
             return;
         triangles_ = TriangulatePolyhedron(*world_);
         failed_ = triangles_ ? 0 : 1;

@@ -58,7 +58,7 @@ POLYHEDRON* CutToBox(const POLYHEDRON& body, const DEVORU& lo, const DEVORU& hi)
 // triangulation gives nothing.
 POLYHEDRON* TriangulateNew(POLYHEDRON* body)
 {
-    if (IsAllTriangles(*body))
+    if (IsTriangulated(*body))
         return body;
     POLYHEDRON* triangles = TriangulatePolyhedron(*body);
     delete body;
@@ -78,7 +78,7 @@ bool CopyBodyToWorld(POLYHEDRON*& out, bool& changed, POLYHEDRON* body, bool tri
                      const CONFORM& placement, bool copy)
 {
     POLYHEDRON* working = nullptr;
-    if (triangulate && !IsAllTriangles(*body))
+    if (triangulate && !IsTriangulated(*body))
         working = TriangulatePolyhedron(*body);
     // A failed triangulation keeps the untriangulated body, still copied
     // and placed when asked: a caller that owns what it is given must not
@@ -110,7 +110,7 @@ bool ClipBody(POLYHEDRON*& out, bool& changed, POLYHEDRON* body, bool triangulat
         changed = true;
         return true;
     }
-    if (triangulate && !IsAllTriangles(*body)) {
+    if (triangulate && !IsTriangulated(*body)) {
         POLYHEDRON* triangles = TriangulatePolyhedron(*body);
         if (!triangles)
             return false;
@@ -187,7 +187,7 @@ int FigureBody::Clip(const GUID& iid, void** request)
     auto* clip = static_cast<ClipRequest*>(*request);
     POLYHEDRON* fresh = nullptr;
     if (AllVerticesInBox(*body, clip->lo, clip->hi)) {
-        if (clip->triangulate && !IsAllTriangles(*body)) {
+        if (clip->triangulate && !IsTriangulated(*body)) {
             fresh = TriangulatePolyhedron(*body);
             if (!fresh)
                 return -1;
@@ -400,7 +400,7 @@ FigureBody* MakeFigureBody(const OBJECT* object, bool triangulate)
     const BASIS basis = FigureBasis(object);
     const bool identity = IsIdentityConform(basis);
     POLYHEDRON* copy = nullptr;
-    if (triangulate && !IsAllTriangles(*body))
+    if (triangulate && !IsTriangulated(*body))
         copy = TriangulatePolyhedron(*body);
     if (!copy && identity)
         return new FigureBody(body, false, object);

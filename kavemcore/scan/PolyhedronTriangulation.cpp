@@ -59,7 +59,7 @@ POLYHEDRON* TriangulatePolyhedron(const POLYHEDRON& polyhedron)
     return copy;
 }
 
-bool IsAllTriangles(const POLYHEDRON& polyhedron)
+bool IsTriangulated(const POLYHEDRON& polyhedron)
 {
     for (int s = 0; s < polyhedron.sideCount; ++s) {
         const uint16_t* loop = polyhedron.sides[s].loop;

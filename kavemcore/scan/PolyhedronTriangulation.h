@@ -19,4 +19,4 @@ POLYHEDRON* TriangulatePolyhedron(const POLYHEDRON& polyhedron);
 // True when every side loop is a triangle: four entries, the first
 // repeated last and different from the second and the third. True without
 // sides.
-bool IsAllTriangles(const POLYHEDRON& polyhedron);
+bool IsTriangulated(const POLYHEDRON& polyhedron);

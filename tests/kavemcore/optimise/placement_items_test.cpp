@@ -136,7 +136,7 @@ TEST_F(PlacementItems, CubeIsTriangulatedForTheSecondVariantAndPlaced)
     ASSERT_EQ(plain.nBodiesA, 1);
     ASSERT_EQ(triangles.nBodiesA, 1);
     EXPECT_EQ(plain.bodiesA[0]->sideCount, 6);
-    EXPECT_TRUE(IsAllTriangles(*triangles.bodiesA[0]));
+    EXPECT_TRUE(IsTriangulated(*triangles.bodiesA[0]));
     EXPECT_EQ(triangles.bodiesA[0]->sideCount, 12);
     DEVORU lo, hi;
     EXPECT_TRUE(item->ExtendBox(lo, hi, false));
@@ -155,7 +155,7 @@ TEST_F(PlacementItems, ModelItemOfIdentityFigureIsItsOwnBody)
     void* second = nullptr;
     ASSERT_TRUE(item->GetSecondForm(&second));
     EXPECT_NE(second, form);
-    EXPECT_TRUE(IsAllTriangles(*static_cast<POLYHEDRON*>(second)));
+    EXPECT_TRUE(IsTriangulated(*static_cast<POLYHEDRON*>(second)));
     uint8_t failed = 9;
     ASSERT_TRUE(item->Query(IID_TriangulationFailed, &failed));
     EXPECT_EQ(failed, 0);
@@ -232,7 +232,7 @@ TEST_F(PlacementItems, InclusionSortsBodiesAndBuildsItsTrees)
     }
     POLYHEDRON* body = nullptr;
     AsPolyhedronInclusion(AsInclusionGroup(static_cast<IInclusion*>(second))->getChild(0))->getPolyhedron(&body);
-    EXPECT_TRUE(IsAllTriangles(*body));
+    EXPECT_TRUE(IsTriangulated(*body));
     // One leaf alone is the tree itself.
     auto single = restriction(objects.inclusion(PointLeaf(DEVORU(0, 0, 0), 1)));
     ASSERT_TRUE(single->GetForm(&first));

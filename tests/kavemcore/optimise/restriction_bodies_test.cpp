@@ -183,7 +183,7 @@ TEST_F(Clipping, BodyInsideWithoutTriangulationIsAnsweredBySameObject)
     auto* fresh = static_cast<FigureBody*>(triangles.request->result);
     ASSERT_NE(fresh, body);
     EXPECT_TRUE(fresh->owned);
-    EXPECT_TRUE(IsAllTriangles(*fresh->body));
+    EXPECT_TRUE(IsTriangulated(*fresh->body));
     EXPECT_EQ(fresh->body->sideCount, 12);
     // Another id is refused.
     EXPECT_EQ(body->Clip(IID_IPomarel, clip.arg()), -1);
@@ -328,7 +328,7 @@ TEST_F(Clipping, FigureBodiesAndRestrictionBodiesFromObjects)
         objects.inclusion(Group({BodyLeaf(*polytest::Cube()), PointLeaf(DEVORU(0, 0, 0), 1)}), Turned(0, DEVORU(2, 0, 0)));
     RestrictionBodies* bodies = MakeRestrictionBodies(inclusion, true);
     ASSERT_EQ(bodies->bodiesB.size(), 1u);
-    EXPECT_TRUE(IsAllTriangles(*bodies->bodiesB[0]));
+    EXPECT_TRUE(IsTriangulated(*bodies->bodiesB[0]));
     EXPECT_TRUE(bodies->points.empty());
     bodies->Release();
     // Planned diamonds go to list A.
