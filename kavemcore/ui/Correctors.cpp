@@ -278,12 +278,18 @@ void RESIZE_CORRECTOR::notify(OBJECT* change)
     for (OBJECT_REF* ref : {&plane1, &plane2, &defect1, &defect2})
         if (OBJECT* object = ref->get())
             LinkObjects(&holder, object);
-    const int grown = FitDiamondInCrystal(relative, diamondFigure, crystalFigure, &holder);
-    const BASIS result = diamondFigure->placed->placement;
-    diamondFigure->placed->placement = current;
-    if (grown != 1)
+    // The fit answers the grown placement in the crystal's frame; the
+    // figure itself is not touched.
+    FigurePomarelContext* context = MakePomarelContextOfSet(diamondFigure, crystalFigure, &holder);
+    if (!context)
         return;
-    const CONFORM step = static_cast<const CONFORM&>(result) >> ~static_cast<const CONFORM&>(current);
+    CONFORM grown = relative;
+    const double k = context->run(grown, 0.0);
+    DeletePomarelContext(context);
+    if (!(k > 0.0))
+        return;
+    const BASIS target = crystalPlace >> BASIS(grown, crystalPlace.flags);
+    const CONFORM step = static_cast<const CONFORM&>(target) >> ~static_cast<const CONFORM&>(current);
     c = BASIS(step, c.flags | 7);
 }
 

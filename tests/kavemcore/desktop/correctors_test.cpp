@@ -227,4 +227,32 @@ TEST_F(Correctors, AResizeRecordTaggedAsOlderSkipsItsThirtyTwoBytes)
     PANEL::destroy(older);
 }
 
+TEST_F(Correctors, TheResizeCorrectorGrowsTheMovedDiamondToFitTheCrystal)
+{
+    figure_->placed->placement.shift = DEVORU(0, 0, 0);
+    auto crystal = std::unique_ptr<POLYHEDRON_ENTRY>(CubeFigure(10.0));
+    SetCurrentObject(figure_.get());
+    ChooseFromOpenMenu("Resize in object");
+    auto* panel = only<CORRECTOR_PANEL_2>(CORRECTOR_PANEL_2_TYPE);
+    ASSERT_NE(nullptr, panel);
+    FULL_BASIS untouched(BASIS(SPIN().setIdentity(), DEVORU(5, 0, 0), 1, 2));
+    NotifyCorrectors(&untouched, figure_.get());  // no crystal yet
+    EXPECT_EQ(1.0, untouched.placement.scale);
+
+    panel->fields[1]->selectByUser(crystal.get());
+    // The cube of half size 1 moved to x = 5 grows until it meets the
+    // crystal's side at x = 10.
+    FULL_BASIS change(BASIS(SPIN().setIdentity(), DEVORU(5, 0, 0), 1, 2));
+    NotifyCorrectors(&change, figure_.get());
+    EXPECT_NEAR(5.0, change.placement.scale, 1e-6);
+    ExpectNear(DEVORU(5, 0, 0), change.placement.shift);
+    EXPECT_EQ(DEVORU(0, 0, 0).x, figure_->placed->placement.shift.x);
+    EXPECT_EQ(1.0, figure_->placed->placement.scale);
+
+    panel->onOff->click();
+    FULL_BASIS off(BASIS(SPIN().setIdentity(), DEVORU(5, 0, 0), 1, 2));
+    NotifyCorrectors(&off, figure_.get());
+    EXPECT_EQ(1.0, off.placement.scale);
+}
+
 }  // namespace correctors_test
