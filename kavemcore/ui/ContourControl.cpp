@@ -21,8 +21,6 @@ OBJECT ContourControlList;
 
 namespace {
 
-constexpr int kMaxSelected = 4096;
-
 int Ignore(void*)
 {
     return 1;
@@ -107,10 +105,10 @@ CONTOUR_CONTROL::CONTOUR_CONTROL(int x, int y) : EDIT_PANEL(nullptr, x, y, 256, 
     mask = new EDIT(this, 8, 136, 108, "*.*", 14, 0);
     mask->attach();
     contours = new LIST_MODEL();
-    CONTOUR* listed[kMaxSelected];
-    const int count = ListedContours(listed, kMaxSelected);
-    for (int i = 0; i < count && i < kMaxSelected; ++i)
-        contours->add(listed[i]);
+    std::vector<CONTOUR*> listed(static_cast<size_t>(ListedContours(nullptr, 0)));
+    const int count = ListedContours(listed.data(), static_cast<int>(listed.size()));
+    for (int i = 0; i < count && i < static_cast<int>(listed.size()); ++i)
+        contours->add(listed[static_cast<size_t>(i)]);
     list = new LIST_CONTROL(this, 10, 34, 124, 6, mask);
     list->setModel(contours);
     list->setCallback(&SelectionChanged, this);
@@ -164,21 +162,19 @@ void CONTOUR_CONTROL::addContour(CONTOUR* contour)
     list->refresh();
 }
 
-int CONTOUR_CONTROL::selected(CONTOUR** out, int max) const
+std::vector<CONTOUR*> CONTOUR_CONTROL::selected() const
 {
-    int n = 0;
-    for (LIST_NODE* node = contours->firstSelected(); node; node = contours->nextSelected(node)) {
-        OBJECT* object = node->getObject();
-        if (IsContour(object) && n < max)
-            out[n++] = static_cast<CONTOUR*>(object);
-    }
-    return n;
+    std::vector<CONTOUR*> out;
+    for (LIST_NODE* node = contours->firstSelected(); node; node = contours->nextSelected(node))
+        if (OBJECT* object = node->getObject(); IsContour(object))
+            out.push_back(static_cast<CONTOUR*>(object));
+    return out;
 }
 
 void CONTOUR_CONTROL::selectionChanged()
 {
-    CONTOUR* chosen[kMaxSelected];
-    const int n = selected(chosen, kMaxSelected);
+    const std::vector<CONTOUR*> chosen = selected();
+    const int n = static_cast<int>(chosen.size());
     std::string text;
     if (n > 1) {
         char count[16] = {};
@@ -193,9 +189,8 @@ void CONTOUR_CONTROL::selectionChanged()
 void CONTOUR_CONTROL::offset()
 {
     offsetField->fireCallback();
-    CONTOUR* chosen[kMaxSelected];
-    const int n = selected(chosen, kMaxSelected);
-    OffsetContourPlacements(chosen, n, offsetField->getValue());
+    const std::vector<CONTOUR*> chosen = selected();
+    OffsetContourPlacements(chosen.data(), static_cast<int>(chosen.size()), offsetField->getValue());
 }
 
 CONTOUR_CONTROL* FindContourControl()

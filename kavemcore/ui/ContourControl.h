@@ -9,6 +9,8 @@
 #include "KavemApi.h"
 #include "ui/Edit.h"
 
+#include <vector>
+
 class BITMAP_CONTROL;
 class CONTOUR;
 class IMAGE_BUTTON;
@@ -36,7 +38,7 @@ public:
 
     void addContour(CONTOUR* contour);
     // The selected contours in list order.
-    int selected(CONTOUR** out, int max) const;
+    std::vector<CONTOUR*> selected() const;
     // The summary button's text after a selection change.
     void selectionChanged();
     // The Offset command on the selection with the offset field's value.
