@@ -2,6 +2,7 @@
 
 #include "document/Contour.h"
 #include "document/FullBasis.h"
+#include "Photo/ObjectDrag.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/NumberText.h"
@@ -42,6 +43,13 @@ int SelectNone(void* panel)
 {
     auto* p = static_cast<CONTOUR_CONTROL*>(panel);
     return p->list->pressSelectButton(false, getkeyflags());
+}
+
+// The summary button drags the list model, that is the selection.
+int DragSelection(void* model)
+{
+    StartDrag(static_cast<OBJECT*>(model));
+    return 1;
 }
 
 void SelectionChanged(void* panel)
@@ -120,7 +128,8 @@ CONTOUR_CONTROL::CONTOUR_CONTROL(int x, int y) : EDIT_PANEL(nullptr, x, y, 256, 
         new TEXT_LABEL(window, 140, labelY[i], labels[i]);
     for (int i = 0; i < 4; ++i)
         margins[i] = Slider(this, 194, 65 + 24 * i, 36, 1, 512, 5);
-    summary = new IMAGE_BUTTON(window, nullptr, 8, 160, 126, 24, "The selected contours");
+    summary = new IMAGE_BUTTON(window, nullptr, 8, 160, 126, 24, &DragSelection, nullptr, nullptr, contours);
+    summary->tipText = "The selected contours; press to drag them";
     new TEXT_LABEL(window, 140, 165, "Sensitivity level");
     sensitivity = Slider(this, 182, 182, 48, 1, 10000, 107);
     MakeCaptionButton(window, 140, 182, 40, 24, "RUN", &Ignore, this, "Run the contour search");

@@ -5,6 +5,7 @@
 #include "FigurePanelsSupport.h"
 #include "PrintCapture.h"
 
+#include "Photo/ObjectDrag.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 #include "glue_vc/Print.h"
@@ -151,6 +152,10 @@ TEST_F(ContourControl, AContourWithoutPlacementGivesNone)
     place(2, 12);  // contour 1 has none
     select(panel, {contours_[0].get(), contours_[1].get(), contours_[2].get()});
     EXPECT_EQ(std::string("3 items"), panel->summary->getText());
+    // Pressing the summary drags the selection.
+    panel->summary->pressed();
+    EXPECT_EQ(panel->contours, GetDraggedObject());
+    FinishDrag();
     offset(panel, 1);
     EXPECT_EQ(-1, shiftOf(0));
     EXPECT_EQ(12, shiftOf(1));
