@@ -1,6 +1,7 @@
 #include "ui/ContourList.h"
 
 #include "document/Contour.h"
+#include "ui/ContourControl.h"
 
 #include <vector>
 
@@ -19,6 +20,8 @@ void AddContourToControl(CONTOUR* contour)
     LINK_LOCK lock;
     if (!FindLinkTo(&ContourList, contour))
         LinkObjects(&ContourList, contour);
+    if (CONTOUR_CONTROL* panel = FindContourControl())
+        panel->addContour(contour);
 }
 
 int ListedContours(CONTOUR** out, int max)

@@ -10,7 +10,8 @@ class CONTOUR;
 // The list: its links lead to the contours, newest first.
 KAVEM_API extern OBJECT ContourList;
 
-// Links the contour into the list (once; null is ignored).
+// Links the contour into the list (once; null is ignored) and into the
+// open contour control panel's list.
 KAVEM_API void AddContourToControl(CONTOUR* contour);
 // The contours of the list, oldest first, into out (up to max); answers
 // how many the list holds.

@@ -1,6 +1,10 @@
 #include "ui/FigurePanelMenu.h"
 
 #include "ui/CameraPanel.h"
+#include "ui/ContourControl.h"
+#include "ui/Correctors.h"
+#include "ui/LensPanel.h"
+#include "ui/ObjectEvents.h"
 #include "ui/CrystalPanelWindows.h"
 #include "ui/DebugSettingsPanel.h"
 #include "Device/PanelKinds.h"
@@ -111,6 +115,21 @@ void OpenFragmentEntry(void*)
     OpenFragmentEntryPanel(NewestFigure(POLYHEDRON_ENTRY_TYPE), x, y);
 }
 
+void OpenContourControlItem(void*)
+{
+    OpenContourControl();
+}
+
+void OpenPlaneCorrectorItem(void*)
+{
+    OpenPlaneCorrector();
+}
+
+void OpenResizeCorrectorItem(void*)
+{
+    OpenResizeCorrector(GetCurrentObject());
+}
+
 }  // namespace
 
 void InstallFigurePanels()
@@ -148,4 +167,11 @@ void InstallFigurePanels()
     AddDesktopOpenItem("Modeler", "The loaded diamond forms: print a diamond's form text or make fragments from them",
                        &OpenModelerItem);
     InstallRoughClassificationPanel();
+    RegisterLensPanelType();
+    RegisterCorrectorPanels();
+    AddDesktopOpenItem("Contour control", "The engine's contours; Offset rotates camera placements among the selected",
+                       &OpenContourControlItem);
+    AddDesktopOpenItem("Move in plane", "Keep a figure moving parallel to a layer's planes", &OpenPlaneCorrectorItem);
+    AddDesktopOpenItem("Resize in object", "Grow the current diamond to the largest size that fits a crystal after every move",
+                       &OpenResizeCorrectorItem);
 }

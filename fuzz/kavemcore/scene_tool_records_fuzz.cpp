@@ -1,0 +1,65 @@
+// The stored records of lenses, the lens panel and the two corrector
+// panels: the first byte picks the reader ("LNS1" of a lens, "LNP1" of the
+// lens panel, "CP01" of the plane corrector panel, "CP02" of the resize
+// corrector panel), the rest is the record. Object references resolve to
+// one plain object, which no panel takes for a lens, figure or layer.
+#include "FuzzSeeds.h"
+#include "RecordFuzzing.h"
+
+#include "document/Lens.h"
+#include "ui/Correctors.h"
+#include "ui/LensPanel.h"
+#include "ui/Panel.h"
+
+#include <cstdint>
+#include <string>
+
+using namespace record_fuzzing;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietWithFonts();
+    return 0;
+}
+
+void VtFuzzWriteSeeds(const std::string& dir)
+{
+    QuietWithFonts();
+    OBJECT_LENS lens;
+    VtFuzzWriteSeed(dir, "lns1", Record(0, lens));
+    lens.setName("");
+    VtFuzzWriteSeed(dir, "lns1-unnamed", Record(0, lens));
+    auto* lensPanel = new LENS_PANEL(60, 60);
+    VtFuzzWriteSeed(dir, "lnp1", Record(1, *lensPanel));
+    PANEL::destroy(lensPanel);
+    auto* plane = new CORRECTOR_PANEL(40, 40, "PLANE");
+    VtFuzzWriteSeed(dir, "cp01", Record(2, *plane));
+    PANEL::destroy(plane);
+    auto* resize = new CORRECTOR_PANEL_2(40, 40, "Resize");
+    VtFuzzWriteSeed(dir, "cp02", Record(3, *resize));
+    PANEL::destroy(resize);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    RecordStream record(size);
+    if (size > 1)
+        record.write(data + 1, static_cast<int>(size - 1));
+    switch (data[0] % 4) {
+    case 0:
+        ReadAndFree(new OBJECT_LENS, record, false);
+        break;
+    case 1:
+        ReadAndFree(new LENS_PANEL, record, true);
+        break;
+    case 2:
+        ReadAndFree(new CORRECTOR_PANEL, record, true);
+        break;
+    default:
+        ReadAndFree(new CORRECTOR_PANEL_2, record, true);
+        break;
+    }
+    return 0;
+}
