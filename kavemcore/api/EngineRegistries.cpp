@@ -2,6 +2,7 @@
 #include "Device/SystemRegistry.h"
 
 #include "objects/ShownObjects.h"
+#include "Marking/AlgorithmPanel.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
@@ -53,6 +54,7 @@ void RegisterEngineLoaders()
     RegisterIconType();
     InstallFigurePanels();
     InstallOctaTestMenuItem();
+    InstallAlgorithmPanel();
     InitPhotoDevices();
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
