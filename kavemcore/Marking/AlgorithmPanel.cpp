@@ -314,6 +314,7 @@ void Describe(FILE_DIALOG_SITE& site, bool import)
     site.addFileType(filter);
     if (import) {
         site.setButtonText("OK");
+        site.setMustExist(true);
     } else {
         std::string name;
         if (!site.getFileName(name) || name.empty())
@@ -477,6 +478,7 @@ ALGORITHM_LIST_VIEW::ALGORITHM_LIST_VIEW(DesktopWindow* window, int x, int y, in
     adapter->list = this;
     adapter->column = addColumn(title);
     setColumnWidth(adapter->column, width - 3);
+    attach();
 }
 
 Control* ALGORITHM_LIST_VIEW::makeCell(int, int)
