@@ -63,6 +63,16 @@ uint8_t WorkingState(const ALGORITHM_LIST& list)
     return list.modified ? kChangedCopy : kEqualCopy;
 }
 
+// A stored name handed out; false for an empty one.
+bool NameOut(const std::string& name, std::string& out)
+{
+    if (name.empty()) {
+        return false;
+    }
+    out = name;
+    return true;
+}
+
 bool SameName(const std::string& a, const char* b)
 {
     return b && strcasecmp(a.c_str(), b) == 0;
@@ -81,22 +91,14 @@ METHOD_ENTRY::METHOD_ENTRY(const char* text) : name(text ? text : "") {}
 
 bool METHOD_ENTRY::getName(std::string& out) const
 {
-    if (name.empty()) {
-        return false;
-    }
-    out = name;
-    return true;
+    return NameOut(name, out);
 }
 
 ALGORITHM::ALGORITHM(const char* text) : name(text ? text : "") {}
 
 bool ALGORITHM::getName(std::string& out) const
 {
-    if (name.empty()) {
-        return false;
-    }
-    out = name;
-    return true;
+    return NameOut(name, out);
 }
 
 METHOD_ENTRY* ALGORITHM::addMethod(const char* methodName)
@@ -360,6 +362,8 @@ void ReadCurrentAlgorithmList(STREAM& stream)
     list.loadFromCurrent();
     list.read(stream);
     list.makeCurrent();
+    // Open panels show the algorithms the list held before.
+    RefreshAllAlgorithmPanels();
 }
 
 int CurrentAlgorithmListSize(STREAM&)
@@ -381,15 +385,12 @@ bool ImportAlgorithmList(const char* path)
     }
     ALGORITHM_LIST_OBJECT object;
     try {
-        if (!ReadProjectObject(path, &object)) {
-            return false;
-        }
+        // The read refreshes the panels.
+        return ReadProjectObject(path, &object) != 0;
     } catch (const _ErrorState&) {
         error_printf("Algorithm list '%s' is damaged and was not loaded.\n", path);
         return false;
     }
-    RefreshAllAlgorithmPanels();
-    return true;
 }
 
 bool ExportAlgorithmList(const char* path)

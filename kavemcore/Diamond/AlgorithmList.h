@@ -147,6 +147,8 @@ public:
 // the caller.
 KAVEM_API ALGORITHM* GetWorkingAlgorithm();
 KAVEM_API std::unique_ptr<ALGORITHM> CopyWorkingAlgorithm();
+// The record becomes the current list (only when read whole); then every
+// algorithm panel is refreshed.
 KAVEM_API void ReadCurrentAlgorithmList(STREAM& stream);
 KAVEM_API int CurrentAlgorithmListSize(STREAM& stream);
 KAVEM_API void WriteCurrentAlgorithmList(STREAM& stream);

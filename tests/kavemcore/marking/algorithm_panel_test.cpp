@@ -8,6 +8,7 @@
 #include "Diamond/AlgorithmList.h"
 #include "Marking/AlgorithmPanel.h"
 #include "Marking/FullOptimizationMethod.h"
+#include "document/MemoryStream.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/FileBrowser.h"
@@ -313,6 +314,29 @@ TEST_F(AlgorithmPanelTest, AChangeInOnePanelRefreshesTheOthers)
     RunCommandLine("MPAlgorithm ALL-IN-ONE", 0);
     EXPECT_TRUE(a->algorithms.rowSelected(1));
     EXPECT_TRUE(b->algorithms.rowSelected(1));
+
+    // A list read from a record (as a project's marking panel does) replaces
+    // the algorithms the rows showed: the panels show the new ones.
+    ALGORITHM_LIST other;
+    other.addCopy(nullptr);
+    MEMORY_STREAM stream(64);
+    other.write(stream);
+    ReadCurrentAlgorithmList(stream);
+    for (ALGORITHM_PANEL* p : {a, b}) {
+        ASSERT_EQ(p->algorithms.rowCount(), 1);
+        EXPECT_EQ(p->algorithms.rows[0]->algorithm, CurrentAlgorithmList().algorithm(0));
+        EXPECT_EQ(p->methods.rowCount(), 0);
+    }
+
+    // "Create standard algorithms" only in administrative mode.
+    MENU* menu = a->openSystemMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(disabled(menu, "Create standard algorithms"));
+    closeMenus();
+    chooseSystemItem(a, "Switch to administrative mode");
+    chooseSystemItem(a, "Create standard algorithms");
+    EXPECT_EQ(b->algorithms.rowCount(), 2);
+    EXPECT_EQ(b->algorithms.rows[1]->text(), "All-in-one");
 }
 
 TEST_F(AlgorithmPanelTest, TheFileItemsExportAndImportAndABadFileKeepsTheList)
