@@ -3,7 +3,7 @@
 
 #include "Diamond/AlgorithmList.h"
 #include "Marking/AlgorithmPanel.h"
-#include "Marking/FullOptimizationMethod.h"
+#include "RegisteredMethods.h"
 #include "document/MemoryStream.h"
 #include "document/Project.h"
 #include "mainlib/Console.h"
@@ -90,23 +90,14 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& m : methods_)
-            UnlinkObjects(&ProgramList(), m.get());
         methods_.clear();
         CurrentAlgorithmList().assign(nullptr);
         std::filesystem::remove_all(folder_);
     }
-    void method(const char* name, uint32_t options)
-    {
-        auto m = std::make_unique<FULL_OPTIMIZATION_METHOD>();
-        m->setName(name);
-        m->options = options;
-        LinkObjects(&ProgramList(), m.get());
-        methods_.push_back(std::move(m));
-    }
+    void method(const char* name, uint32_t options) { methods_.add(name, options); }
     std::string path(const char* name) const { return (folder_ / name).string(); }
 
-    std::vector<std::unique_ptr<FULL_OPTIMIZATION_METHOD>> methods_;
+    algorithm_tests::RegisteredMethods methods_;
     std::filesystem::path folder_;
 };
 

@@ -3,6 +3,7 @@
 // removal question, renaming, several panels, and the file items.
 
 #include "FigurePanelsSupport.h"
+#include "RegisteredMethods.h"
 
 #include "Device/PanelPositions.h"
 #include "Diamond/AlgorithmList.h"
@@ -63,8 +64,6 @@ protected:
     void TearDown() override
     {
         PanelTest::TearDown();
-        for (auto& m : methods_)
-            UnlinkObjects(&ProgramList(), m.get());
         methods_.clear();
         CurrentAlgorithmList().assign(nullptr);
         std::filesystem::remove_all(folder_);
@@ -73,14 +72,7 @@ protected:
         while (GetTerminalQueue().pop(&colour, &line)) {
         }
     }
-    void method(const char* name, uint32_t options)
-    {
-        auto m = std::make_unique<FULL_OPTIMIZATION_METHOD>();
-        m->setName(name);
-        m->options = options;
-        LinkObjects(&ProgramList(), m.get());
-        methods_.push_back(std::move(m));
-    }
+    void method(const char* name, uint32_t options) { methods_.add(name, options); }
     ALGORITHM_PANEL* open()
     {
         const std::vector<OBJECT*> before = panels(ALGORITHM_PANEL_TYPE);
@@ -156,7 +148,7 @@ protected:
         return nullptr;
     }
 
-    std::vector<std::unique_ptr<FULL_OPTIMIZATION_METHOD>> methods_;
+    algorithm_tests::RegisteredMethods methods_;
     std::filesystem::path folder_;
 };
 
@@ -207,6 +199,16 @@ TEST_F(AlgorithmPanelTest, OpensAtItsPlaceWithItsListsAndRedRowsAndFollowsTheWid
     EXPECT_DOUBLE_EQ(p->splitRatio, 100.0 / 420.0);
     EXPECT_EQ(p->algorithmList->getFrame()->box.right, p->splitter->box.left - 1);
     EXPECT_EQ(p->methodList->getFrame()->box.left, p->splitter->box.right + 1);
+
+    // Closed elsewhere, it opens again where it was.
+    p->setRect(100, 60, 336, 330);
+    PANEL::destroy(p);
+    GetPanelPosition(&x, &y, ALGORITHM_PANEL_TYPE);
+    EXPECT_EQ(x, 100 + 168);
+    ALGORITHM_PANEL* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getWindow()->left, 100);
+    EXPECT_EQ(again->getWindow()->top, y - 8);
 }
 
 TEST_F(AlgorithmPanelTest, NormalModeOnlyChoosesWhileMethodsMarkTheListModified)
@@ -353,10 +355,15 @@ TEST_F(AlgorithmPanelTest, TheFileItemsExportAndImportAndABadFileKeepsTheList)
     ASSERT_TRUE(std::filesystem::exists(folder_ / "saved.acf"));
 
     std::ofstream(folder_ / "text.acf") << "not a project";
+    {
+        std::ifstream in(folder_ / "saved.acf", std::ios::binary);
+        const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(folder_ / "cut.acf", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    }
     CurrentAlgorithmList().assign(nullptr);
     CurrentAlgorithmList().addCopy(nullptr);
     RefreshAllAlgorithmPanels();
-    for (const char* name : {"missing.acf", "text.acf"}) {
+    for (const char* name : {"missing.acf", "text.acf", "cut.acf"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(browser(), nullptr);
         chooseSystemItem(p, "Import algorithm list...");
