@@ -3,6 +3,7 @@
 #include "crystal/FigureRestrictionCollector.h"
 
 #include "objects/ShownObjects.h"
+#include "Marking/AlgorithmPanel.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
@@ -58,6 +59,7 @@ void RegisterEngineLoaders()
     RegisterIconType();
     InstallFigurePanels();
     InstallOctaTestMenuItem();
+    InstallAlgorithmPanel();
     InitPhotoDevices();
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
