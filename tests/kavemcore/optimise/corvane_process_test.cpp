@@ -14,6 +14,8 @@
 #include "glue_vc/EngineError.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainThreadCalls.h"
+#include "crystal/FigurePomarel.h"
+#include "crystal/VornPlacement.h"
 #include "optimise/CorvaneProcess.h"
 #include "optimise/CrystalFitHook.h"
 #include "optimise/CutPlanOptimizer.h"
@@ -404,6 +406,26 @@ TEST(CorvaneInit, OptionWordZeroMakesTheFirstGenerationProcess)
     CorvaneOptionWord = saved;
 }
 
+TEST(CorvaneInit, EarlierSolutionsBecomeZonesAndTheEngineInstallsItsParts)
+{
+    Scene scene;
+    DIAMOND_STORAGE earlier(scene.stored->model->cloneSelf());
+    earlier.placement = BASIS(SPIN(DEVORU(0, 0, 1), 0.0), DEVORU(1, 2, 2), 1.0, 0);
+    Process p = MakeProcess(scene);
+    p->AddRestriction(&earlier);
+    p->AddRestriction(nullptr);
+    ASSERT_EQ(p->Init(), 1);
+    ASSERT_EQ(p->zones.count(), 1);
+    const DIAMOND_ZONE& zone = p->zones.entries[0];
+    EXPECT_NEAR(abs(zone.placement.shift - SPIN(DEVORU(0, 0, 1), -0.2)(DEVORU(0, 0, -1))), 0, 1e-12);
+    EXPECT_EQ(p->owned.size(), 3u) << "working diamond, bound layer, the earlier solution's figure";
+
+    EXPECT_EQ(SetPlacementProcessMaker(PLACEMENT_KIND_FIRST, nullptr), &MakeFirstGenerationProcess);
+    SetPlacementProcessMaker(PLACEMENT_KIND_FIRST, &MakeFirstGenerationProcess);
+    EXPECT_EQ(SetCrystalVornSearch(nullptr), &RunVornSearch);
+    SetCrystalVornSearch(&RunVornSearch);
+}
+
 // --- Stages
 
 TEST(CorvaneStages, MakePlacementBasisTurnsTheModelOntoTheAxes)
@@ -639,6 +661,33 @@ TEST(CorvaneResize, TheHeavierOfTheFittedAndTheSearchedStoneIsKept)
             r->Release();
         }
     }
+}
+
+TEST(CorvaneResize, TheEnginesFitAndVornSearchGrowTheStone)
+{
+    const CRYSTAL_FIT savedFit = SetCrystalFitHook(&FitDiamondInCrystal);
+    for (int resize : {1, 2}) {
+        Scene scene;
+        Optimiser optimiser;
+        optimiser.answers = {{0.5, 0}};
+        Process p = MakeProcess(scene, {{PLACEMENT_RESIZE, resize}, {PLACEMENT_APPRAISE, 0}});
+        ASSERT_EQ(p->Init(), 1);
+        const double atHalf = p->workDiamond->model->mass() * 0.125;
+        PlacementResult* r = p->CalculateDiamond(kBase);
+        ASSERT_NE(r, nullptr) << resize;
+        EXPECT_GT(r->GetMass(), 2 * atHalf) << resize;
+        // Every vertex of the placed stone lies in the crystal.
+        const DIAMOND_STORAGE* placed = r->GetDiamond();
+        const CONFORM toCrystal = ~static_cast<const CONFORM&>(scene.crystal->placed->placement) >>
+                                  static_cast<const CONFORM&>(placed->placement);
+        for (int v = 0; v < placed->model->vertexCount; ++v) {
+            const DEVORU q = toCrystal(placed->model->vertices[v]);
+            EXPECT_LE(std::max({std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)}), 2 + 1e-6) << resize;
+        }
+        EXPECT_EQ(resize == 1 ? p->pomarelCount : p->vornCount, 1);
+        r->Release();
+    }
+    SetCrystalFitHook(savedFit);
 }
 
 // --- Scan context
