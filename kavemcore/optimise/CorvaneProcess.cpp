@@ -5,6 +5,7 @@
 #include "Diamond/CuttingFigures.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/Marking.h"
+#include "appraise/AppraiserRegistry.h"
 #include "appraise/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
 #include "crystal/ListObjects.h"
@@ -23,6 +24,7 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "optimise/CrystalFitHook.h"
+#include "optimise/FigureGrade.h"
 #include "optimise/ProcessEnvironment.h"
 #include "optimise/SidePolygons.h"
 #include "scan/defects/Inclusion.h"
@@ -618,9 +620,9 @@ void CCorvaneProcess::AppraiseFigure(DIAMOND_ENTRY* figure)
     int appraise = 0;
     if (!figure || !readOption(PLACEMENT_APPRAISE, PROPERTY_INT, &appraise) || AppraiseMode(appraise) < 0)
         return;
-    // The figure's values follow its model; the inclusion grades join them
-    // with the figure grading.
-    figure->refreshValues();
+    const BAG* bag = Input<BAG>(inputs, "Environ");
+    AssignFigureGrade(figure, CurrentDiamondAppraiser(), IsBag(bag) ? bag : nullptr, Input<OBJECT>(inputs, "DiamondData1"),
+                      AppraiseMode(appraise));
 }
 
 PlacementResult* CCorvaneProcess::finish(DIAMOND_STORAGE* result, double value)

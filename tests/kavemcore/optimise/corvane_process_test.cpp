@@ -3,6 +3,7 @@
 // stand-in fits and searches, the scan context and the counters.
 
 #include "../../common/CubePolyhedron.h"
+#include "../../common/GradeNamesAppraiser.h"
 #include "../LoopTestSupport.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
@@ -688,6 +689,28 @@ TEST(CorvaneResize, TheEnginesFitAndVornSearchGrowTheStone)
         r->Release();
     }
     SetCrystalFitHook(savedFit);
+}
+
+TEST(CorvaneResize, TheResultIsGradedByTheAppraiseOption)
+{
+    EXPECT_EQ(CCorvaneProcess::AppraiseMode(1), 0);
+    EXPECT_EQ(CCorvaneProcess::AppraiseMode(2), 2);
+    EXPECT_EQ(CCorvaneProcess::AppraiseMode(3), 4);
+    EXPECT_EQ(CCorvaneProcess::AppraiseMode(0), -1);
+    for (int appraise : {0, 2}) {
+        GradeNamesAppraiser appraiser;
+        appraiser.clarity = 3;
+        Scene scene;
+        Optimiser optimiser;
+        Fit fit;
+        Process p = MakeProcess(scene, {{PLACEMENT_APPRAISE, appraise}});
+        ASSERT_EQ(p->Init(), 1);
+        PlacementResult* r = p->CalculateDiamond(kBase);
+        ASSERT_NE(r, nullptr);
+        r->Release();
+        EXPECT_EQ(appraiser.sets, appraise ? 1 : 0);
+        EXPECT_EQ(appraiser.clarity, appraise ? 1 : 3) << "no rough data: clarity 1";
+    }
 }
 
 // --- Scan context
