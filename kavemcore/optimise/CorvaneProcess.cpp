@@ -16,6 +16,7 @@
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"
 #include "document/Layer.h"
+#include "document/Project.h"
 #include "document/PropertySet.h"
 #include "glue_vc/EngineError.h"
 #include "mainlib/EngineError.h"
@@ -26,6 +27,7 @@
 #include "optimise/CrystalFitHook.h"
 #include "optimise/FigureGrade.h"
 #include "optimise/ProcessEnvironment.h"
+#include "optimise/RestrictionFigures.h"
 #include "optimise/SidePolygons.h"
 #include "scan/defects/Inclusion.h"
 
@@ -573,9 +575,24 @@ int CCorvaneProcess::Init()
             continue;
         owned.push_back(figure);
         static_cast<DIAMOND_STORAGE*>(object)->assignToFigure(*figure);
-        if (figure->placed)
-            AddZone(zones, figure,
-                    BASIS(~static_cast<const CONFORM&>(crystalBasis()), 0) >> figure->placed->placement, 0, 0);
+        if (!figure->placed)
+            continue;
+        AddZone(zones, figure, BASIS(~static_cast<const CONFORM&>(crystalBasis()), 0) >> figure->placed->placement,
+                0, 0);
+        // Its body at the layer thickness restricts the resize.
+        POLYHEDRON* body = FigureModelAtSize(figure->model, GetLayerThickness(inputs));
+        if (!body)
+            continue;
+        auto* bodyFigure = new (std::nothrow) POLYHEDRON_ENTRY(body);
+        if (!bodyFigure) {
+            delete body;
+            continue;
+        }
+        UnlinkObjects(&FiguresRoot, bodyFigure);
+        bodyFigure->placed->placement = figure->placed->placement;
+        owned.push_back(bodyFigure);
+        if (SOURCE_OBJECT_RECORD* record = MakeSourceObjectRecord(*inputs, bodyFigure))
+            LinkObjects(&anchor, record);
     }
     return 1;
 }

@@ -21,6 +21,7 @@
 #include "optimise/CrystalFitHook.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/OptionWords.h"
+#include "optimise/RestrictionFigures.h"
 #include "scan/defects/Inclusion.h"
 
 #include <gtest/gtest.h>
@@ -410,6 +411,7 @@ TEST(CorvaneInit, OptionWordZeroMakesTheFirstGenerationProcess)
 TEST(CorvaneInit, EarlierSolutionsBecomeZonesAndTheEngineInstallsItsParts)
 {
     Scene scene;
+    scene.inputs.insert(reinterpret_cast<uintptr_t>("SourceObjectData"), reinterpret_cast<uintptr_t>(&scene));
     DIAMOND_STORAGE earlier(scene.stored->model->cloneSelf());
     earlier.placement = BASIS(SPIN(DEVORU(0, 0, 1), 0.0), DEVORU(1, 2, 2), 1.0, 0);
     Process p = MakeProcess(scene);
@@ -419,12 +421,45 @@ TEST(CorvaneInit, EarlierSolutionsBecomeZonesAndTheEngineInstallsItsParts)
     ASSERT_EQ(p->zones.count(), 1);
     const DIAMOND_ZONE& zone = p->zones.entries[0];
     EXPECT_NEAR(abs(zone.placement.shift - SPIN(DEVORU(0, 0, 1), -0.2)(DEVORU(0, 0, -1))), 0, 1e-12);
-    EXPECT_EQ(p->owned.size(), 3u) << "working diamond, bound layer, the earlier solution's figure";
+    EXPECT_EQ(p->owned.size(), 4u) << "working diamond, bound layer, the earlier solution's figure and body";
+    // The body at the layer thickness goes to the anchor in a record with
+    // the run's source object data.
+    std::vector<SOURCE_OBJECT_RECORD*> records;
+    for (OBJECT* target : LinkTargets(&p->anchor))
+        if (target->getType() == SOURCE_OBJECT_RECORD_TYPE)
+            records.push_back(static_cast<SOURCE_OBJECT_RECORD*>(target));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]->data, &scene);
+    ASSERT_TRUE(IsPolyhedronEntry(records[0]->object));
+    const auto* body = static_cast<POLYHEDRON_ENTRY*>(records[0]->object);
+    EXPECT_NEAR(abs(body->placed->placement.shift - earlier.placement.shift), 0, 1e-12);
+    EXPECT_GT(body->placed->polyhedron->volume(), earlier.model->volume());
 
     EXPECT_EQ(SetPlacementProcessMaker(PLACEMENT_KIND_FIRST, nullptr), &MakeFirstGenerationProcess);
     SetPlacementProcessMaker(PLACEMENT_KIND_FIRST, &MakeFirstGenerationProcess);
     EXPECT_EQ(SetCrystalVornSearch(nullptr), &RunVornSearch);
     SetCrystalVornSearch(&RunVornSearch);
+}
+
+TEST(RestrictionFigures, TheGrownBodyKeepsItsSidesAtTheThickness)
+{
+    std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(1));
+    std::unique_ptr<POLYHEDRON> grown(FigureModelAtSize(cube.get(), 0.5));
+    ASSERT_NE(grown, nullptr);
+    ASSERT_EQ(grown->vertexCount, cube->vertexCount);
+    for (int v = 0; v < grown->vertexCount; ++v)
+        EXPECT_NEAR(abs(grown->vertices[v] - 1.5 * cube->vertices[v]), 0, 1e-12);
+    for (int s = 0; s < grown->sideCount; ++s)
+        EXPECT_NEAR(grown->sides[s].plane.d, cube->sides[s].plane.d - 0.5, 1e-12);
+    POLYHEDRON empty;
+    EXPECT_EQ(FigureModelAtSize(&empty, 0.5), nullptr);
+    EXPECT_EQ(FigureModelAtSize(nullptr, 0.5), nullptr);
+    // A record dies with its last link.
+    OBJECT holder;
+    LinkObjects(&holder, MakeObjectRecord(nullptr, nullptr));
+    EXPECT_EQ(LinkTargets(&holder).size(), 1u);
+    UnlinkObjects(&holder, LinkTargets(&holder)[0]);
+    EXPECT_TRUE(LinkTargets(&holder).empty());
 }
 
 // --- Stages
