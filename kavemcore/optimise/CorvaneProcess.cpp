@@ -726,9 +726,6 @@ PlacementResult* CCorvaneProcess::CalculateDiamond(const PLANE& base)
                                &anchor);
         const double kept = before > 0 ? FigureSize(workDiamond) / before : 0.0;
         if ((!ok || kept < 0.75) && problem3) {
-            const BASIS start = G;
-            if (ok)
-                placeFigure(workDiamond, start, runModelSize_);
             if (RunStage(problem3, "Stage 3")) {
                 placeFigure(workDiamond, G, runModelSize_);
                 ok = RunCrystalFit(figurePlacement(workDiamond, workDiamond->model->size()), workDiamond, crystal,
