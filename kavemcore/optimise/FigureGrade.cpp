@@ -9,9 +9,13 @@
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
+#include "document/InclusionTree.h"
+#include "document/PolyhedronTools.h"
+#include "glue_vc/PtrArray.h"
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -31,6 +35,41 @@ const GROUP_DEFECT* GradedDefect(OBJECT* object)
     if (IsInclusion3D(object))
         return static_cast<const INCLUSION_3D*>(object)->pointCloud();
     return nullptr;
+}
+
+bool IsBodyNode(IInclusion* node)
+{
+    return InclusionPolyhedron(node) != nullptr;
+}
+
+// Whether the figure's body overlaps a piece of the inclusion's tree by
+// more than 1e-14 in volume, in the inclusion's frame.
+bool OverlapsInclusionBody(const DIAMOND_ENTRY& figure, const INCLUSION_3D& inclusion)
+{
+    PtrArray pieces;
+    if (!figure.model || !figure.placed || CollectTreeNodes(inclusion.geometry(), &IsBodyNode, pieces) < 1)
+        return false;
+    POLYHEDRON body;
+    figure.model->copyTo(body);
+    const CONFORM toInclusion =
+        ~static_cast<const CONFORM&>(inclusion.placement()) >> static_cast<const CONFORM&>(figure.placed->placement);
+    for (int v = 0; v < body.vertexCount; ++v)
+        body.vertices[v] = toInclusion(body.vertices[v]);
+    body.computeSidePlanes();
+    for (int i = 0; i < pieces.getCount(); ++i) {
+        const POLYHEDRON* piece = InclusionPolyhedron(static_cast<IInclusion*>(pieces.get(i)));
+        std::unique_ptr<POLYHEDRON> common(piece ? IntersectPolyhedra(body, *piece) : nullptr);
+        if (common && common->vertexCount > 0 && common->volume() > 1e-14)
+            return true;
+    }
+    return false;
+}
+
+bool Touches(const DIAMOND_ENTRY& figure, OBJECT* object, const GROUP_DEFECT& defect)
+{
+    if (TouchesInclusion(figure, defect))
+        return true;
+    return IsInclusion3D(object) && OverlapsInclusionBody(figure, *static_cast<INCLUSION_3D*>(object));
 }
 
 bool Admits(int kind, uint32_t role)
@@ -94,7 +133,7 @@ void AssignFigureGrade(DIAMOND_ENTRY* figure, DiamondAppraiser* appraiser, const
             } else if (gi <= worst) {
                 continue;
             }
-            if (Admits(kind, environ->value(i) & 3u) && TouchesInclusion(*figure, *defect)) {
+            if (Admits(kind, environ->value(i) & 3u) && Touches(*figure, environ->object(i), *defect)) {
                 touched = true;
                 worst = gi;
             }

@@ -28,7 +28,8 @@ KAVEM_API bool TouchesInclusion(const DIAMOND_ENTRY& figure, const GROUP_DEFECT&
 // touching none, the rough's clarity (that of diamondData's diamond, 1
 // without one) kept one better than the best graded inclusion; the colour
 // is the rough's. An inclusion without a graded entry of the appraiser is
-// ignored; a 3D inclusion counts through its point cloud. Kind 3 leaves
-// the figure as it is. environ and diamondData may be null.
+// ignored; a 3D inclusion is graded through its point cloud and touched by
+// a cloud point or by a piece of its tree that the figure's body overlaps.
+// Kind 3 leaves the figure as it is. environ and diamondData may be null.
 KAVEM_API void AssignFigureGrade(DIAMOND_ENTRY* figure, DiamondAppraiser* appraiser, const BAG* environ,
                                  OBJECT* diamondData, int kind);

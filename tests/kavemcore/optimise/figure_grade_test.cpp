@@ -136,6 +136,27 @@ TEST(FigureGrade, KindThreeLeavesTheFigureAndInclusionsCountThroughTheirCloud)
     EXPECT_EQ(t.grade(FIGURE_GRADE_ALL), 4);
 }
 
+TEST(FigureGrade, AnInclusionBodyAroundTheStoneTouchesIt)
+{
+    // Every corner of the box lies outside the stone; only its body meets it.
+    for (double far : {0.0, 10.0}) {
+        GradeScene s;
+        INCLUSION_3D inclusion;
+        std::unique_ptr<POLYHEDRON> box(vt_test::MakeCube(3));
+        IInclusion* leaf = MakeConvexInclusion();
+        AsPolyhedronInclusion(leaf)->setPolyhedron(box.get());
+        inclusion.setGeometry(leaf);
+        inclusion.setPlacement(BASIS(SPIN(DEVORU(1, 0, 0), 0.3), s.centre + DEVORU(0, far, 0), 1.0, 0));
+        ASSERT_NE(inclusion.pointCloud(), nullptr);
+        EXPECT_FALSE(TouchesInclusion(*s.figure, *inclusion.pointCloud()));
+        QUALITY_CODES* record = MakeDefaultGroupRecord(&s.appraiser);
+        SetGroupRecordValues(record, 4, 1, 1);
+        inclusion.pointCloud()->putGroupRecord(record);
+        s.bag.add(&inclusion, 1);
+        EXPECT_EQ(s.grade(FIGURE_GRADE_ALL), far == 0.0 ? 4 : 3) << far;
+    }
+}
+
 TEST(FigureGrade, TheMarginKeepsPointsOnTheSurfaceOut)
 {
     GradeScene s;
