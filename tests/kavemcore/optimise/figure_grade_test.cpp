@@ -47,6 +47,23 @@ struct GradeScene {
         defects.push_back(std::move(defect));
     }
 
+    // A 3D inclusion of one box, graded 4 through its point cloud.
+    INCLUSION_3D& addBoxInclusion(double half, const BASIS& placement)
+    {
+        auto inclusion = std::make_unique<INCLUSION_3D>();
+        std::unique_ptr<POLYHEDRON> box(vt_test::MakeCube(half));
+        IInclusion* leaf = MakeConvexInclusion();
+        AsPolyhedronInclusion(leaf)->setPolyhedron(box.get());
+        inclusion->setGeometry(leaf);
+        inclusion->setPlacement(placement);
+        QUALITY_CODES* record = MakeDefaultGroupRecord(&appraiser);
+        SetGroupRecordValues(record, 4, 1, 1);
+        inclusion->pointCloud()->putGroupRecord(record);
+        bag.add(inclusion.get(), 1);
+        inclusions.push_back(std::move(inclusion));
+        return *inclusions.back();
+    }
+
     int grade(int kind, bool withRough = true)
     {
         appraiser.sets = 0;
@@ -60,6 +77,7 @@ struct GradeScene {
     DIAMOND_STORAGE rough{BRILLIANT_CUT2().cloneSelf()};
     BAG bag;
     std::vector<std::unique_ptr<GROUP_DEFECT>> defects;
+    std::vector<std::unique_ptr<INCLUSION_3D>> inclusions;
 };
 
 TEST(FigureGrade, TheWorstTouchedInclusionOrOneBetterThanTheBest)
@@ -121,17 +139,7 @@ TEST(FigureGrade, KindThreeLeavesTheFigureAndInclusionsCountThroughTheirCloud)
     EXPECT_EQ(s.appraiser.clarity, 6);
 
     GradeScene t;
-    INCLUSION_3D inclusion;
-    std::unique_ptr<POLYHEDRON> cube(vt_test::MakeCube(0.02));
-    IInclusion* leaf = MakeConvexInclusion();
-    AsPolyhedronInclusion(leaf)->setPolyhedron(cube.get());
-    inclusion.setGeometry(leaf);
-    inclusion.setPlacement(BASIS(SPIN(DEVORU(0, 0, 1), 0.0), t.centre, 1.0, 0));
-    ASSERT_NE(inclusion.pointCloud(), nullptr);
-    QUALITY_CODES* record = MakeDefaultGroupRecord(&t.appraiser);
-    SetGroupRecordValues(record, 4, 1, 1);
-    inclusion.pointCloud()->putGroupRecord(record);
-    t.bag.add(&inclusion, 1);
+    INCLUSION_3D& inclusion = t.addBoxInclusion(0.02, BASIS(SPIN(DEVORU(0, 0, 1), 0.0), t.centre, 1.0, 0));
     EXPECT_TRUE(TouchesInclusion(*t.figure, *inclusion.pointCloud()));
     EXPECT_EQ(t.grade(FIGURE_GRADE_ALL), 4);
 }
@@ -141,18 +149,9 @@ TEST(FigureGrade, AnInclusionBodyAroundTheStoneTouchesIt)
     // Every corner of the box lies outside the stone; only its body meets it.
     for (double far : {0.0, 10.0}) {
         GradeScene s;
-        INCLUSION_3D inclusion;
-        std::unique_ptr<POLYHEDRON> box(vt_test::MakeCube(3));
-        IInclusion* leaf = MakeConvexInclusion();
-        AsPolyhedronInclusion(leaf)->setPolyhedron(box.get());
-        inclusion.setGeometry(leaf);
-        inclusion.setPlacement(BASIS(SPIN(DEVORU(1, 0, 0), 0.3), s.centre + DEVORU(0, far, 0), 1.0, 0));
-        ASSERT_NE(inclusion.pointCloud(), nullptr);
+        INCLUSION_3D& inclusion =
+            s.addBoxInclusion(3, BASIS(SPIN(DEVORU(1, 0, 0), 0.3), s.centre + DEVORU(0, far, 0), 1.0, 0));
         EXPECT_FALSE(TouchesInclusion(*s.figure, *inclusion.pointCloud()));
-        QUALITY_CODES* record = MakeDefaultGroupRecord(&s.appraiser);
-        SetGroupRecordValues(record, 4, 1, 1);
-        inclusion.pointCloud()->putGroupRecord(record);
-        s.bag.add(&inclusion, 1);
         EXPECT_EQ(s.grade(FIGURE_GRADE_ALL), far == 0.0 ? 4 : 3) << far;
     }
 }
