@@ -46,15 +46,6 @@ void ForEachLinked(const OBJECT* parent, OBJECT_PREDICATE test, F f)
         f(link->target());
 }
 
-// The frame of a group defect: inside its owner figure, then the basis.
-BASIS DefectFrame(const BASIS& basis, const GROUP_DEFECT& defect)
-{
-    BASIS inner = defect.placement;
-    if (const OBJECT* owner = FindOwnerFigure(&defect))
-        inner = ComposeIntoFrame(FigureBasis(owner), inner);
-    return ComposeIntoFrame(basis, inner);
-}
-
 // Calls f(point) for the points of every group defect, then the vertices
 // of every figure's polyhedron, carried.
 template <typename F>
@@ -132,6 +123,14 @@ T* NewArray(const std::vector<T>& values)
 }
 
 }  // namespace
+
+BASIS DefectFrame(const BASIS& basis, const GROUP_DEFECT& defect)
+{
+    BASIS inner = defect.placement;
+    if (const OBJECT* owner = FindOwnerFigure(&defect))
+        inner = ComposeIntoFrame(FigureBasis(owner), inner);
+    return ComposeIntoFrame(basis, inner);
+}
 
 bool IsConvexInclusionPiece(IInclusion* node)
 {

@@ -17,6 +17,7 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 
+class GROUP_DEFECT;
 class IInclusion;
 class OBJECT;
 class POLYHEDRON;
@@ -31,6 +32,9 @@ KAVEM_API bool IsNonConvexInclusionPiece(IInclusion* node);
 // The points of every group defect, then the vertices of every figure's
 // polyhedron: a new array of *count points, null when there are none.
 KAVEM_API DEVORU* CollectFigurePoints(int* count, const OBJECT* parent, const BASIS& basis);
+// The frame of a group defect's points: its placement inside its owner
+// figure (when it has one), then the basis.
+KAVEM_API BASIS DefectFrame(const BASIS& basis, const GROUP_DEFECT& defect);
 
 // The planes of the layers (type OBJECT_LAYER_TYPE) linked to the parent,
 // carried through the layer's owner figure: a new array of exactly *count

@@ -14,6 +14,7 @@
 #include "document/Layer.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/TerminalOutput.h"
+#include "optimise/CrystalFitHook.h"
 #include "optimise/OptionWords.h"
 #include "optimise/PriceStep.h"
 #include "optimise/SurfaceTesters.h"
@@ -368,6 +369,27 @@ VornVariantsProcess* NewVornVariantsProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* 
         return nullptr;
     }
 }
+
+int RunVornSearch(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, OBJECT* holder, const VornSettings* settings)
+{
+    int32_t status = 0;
+    std::unique_ptr<VornVariantsProcess> process(NewVornVariantsProcess(rough, figure, holder, settings, &status, 1));
+    if (!process)
+        return -1;
+    while (process->step() != 1) {
+    }
+    return status != 0 ? 1 : 0;
+}
+
+namespace {
+
+// The placement processes beneath this area reach the search through
+// their hook.
+struct VornSearchInstaller {
+    VornSearchInstaller() { SetCrystalVornSearch(&RunVornSearch); }
+} gVornSearchInstaller;
+
+}  // namespace
 
 TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
                               const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList)

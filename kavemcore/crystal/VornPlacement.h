@@ -159,6 +159,10 @@ private:
 
 KAVEM_API VornVariantsProcess* NewVornVariantsProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, OBJECT* holder,
                                                       const VornSettings* settings, int32_t* statusOut, int flags);
+// A new process over the figure (flag 1) stepped to its end: 0 when it
+// moved the figure, 1 when it reported the start as unplaceable, -1 when
+// it could not be made.
+KAVEM_API int RunVornSearch(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, OBJECT* holder, const VornSettings* settings);
 // The restrictions of bag (and extra, with options bit 0) collected into a
 // holder by the settings' kind word, then a new process.
 KAVEM_API TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,

@@ -120,6 +120,8 @@ TEST(PlacementOptions, ThirteenInTableOrderWithTheirDefaults)
 TEST(PlacementFactory, KindsWithoutMakersGiveNoProcess)
 {
     const uint32_t saved = CorvaneOptionWord;
+    // The engine installs the first generation; taken out here.
+    const PLACEMENT_PROCESS_MAKER first = SetPlacementProcessMaker(PLACEMENT_KIND_FIRST, nullptr);
     HashTable inputs;
     inputs.useStringKeys();
     for (uint32_t word : {0u, 1u, 0x51u, 0x7u, 0x13u}) {
@@ -129,6 +131,7 @@ TEST(PlacementFactory, KindsWithoutMakersGiveNoProcess)
     CorvaneOptionWord = saved;
     for (int kind = -1; kind <= 8; ++kind)
         EXPECT_EQ(MakeCorvaneProcessOfKind(inputs, kind), nullptr) << kind;
+    SetPlacementProcessMaker(PLACEMENT_KIND_FIRST, first);
 }
 
 TEST(PlacementProcess, CountedRunReleasesItsProcessOnEveryPath)
