@@ -11,6 +11,8 @@
 #include "optimise/EngineFonts.h"
 #include "ui/Panel.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace record_fuzzing {
@@ -63,6 +65,33 @@ inline void ReadAndFree(OBJECT* object, MEMORY_STREAM& stream, bool panel)
         PANEL::destroy(static_cast<PANEL*>(object));
     else
         delete object;
+}
+
+// One reader of a fuzz target's table: makes a fresh object; panel says
+// how it is freed.
+struct RecordReader {
+    OBJECT* (*make)();
+    bool panel;
+};
+
+template <class T>
+OBJECT* Make()
+{
+    return new T;
+}
+
+// The first byte picks the reader (modulo the table's size), the rest is
+// the record it reads.
+template <size_t N>
+void ReadPickedRecord(const uint8_t* data, size_t size, const RecordReader (&readers)[N])
+{
+    if (size < 1)
+        return;
+    RecordStream record(size);
+    if (size > 1)
+        record.write(data + 1, static_cast<int>(size - 1));
+    const RecordReader& reader = readers[data[0] % N];
+    ReadAndFree(reader.make(), record, reader.panel);
 }
 
 // Output off and the engine's fonts made, as the panels need.

@@ -46,21 +46,11 @@ void VtFuzzWriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    RecordStream record(size);
-    if (size > 1)
-        record.write(data + 1, static_cast<int>(size - 1));
-    switch (data[0] % 3) {
-    case 0:
-        ReadAndFree(new OCTAHEDRON_PANEL, record, true);
-        break;
-    case 1:
-        ReadAndFree(new POLYHEDRON_PANEL, record, true);
-        break;
-    default:
-        ReadAndFree(new POLYHEDRON_ENTRY_PANEL, record, true);
-        break;
-    }
+    static const RecordReader readers[] = {
+        {&Make<OCTAHEDRON_PANEL>, true},
+        {&Make<POLYHEDRON_PANEL>, true},
+        {&Make<POLYHEDRON_ENTRY_PANEL>, true},
+    };
+    ReadPickedRecord(data, size, readers);
     return 0;
 }

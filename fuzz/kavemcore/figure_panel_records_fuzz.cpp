@@ -55,27 +55,13 @@ void VtFuzzWriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    RecordStream record(size);
-    if (size > 1)
-        record.write(data + 1, static_cast<int>(size - 1));
-    switch (data[0] % 5) {
-    case 0:
-        ReadAndFree(new OUTSIDE_PANEL, record, true);
-        break;
-    case 1:
-        ReadAndFree(new LAYER_PANEL, record, true);
-        break;
-    case 2:
-        ReadAndFree(new DEFECT_PANEL, record, true);
-        break;
-    case 3:
-        ReadAndFree(new ELLIPSE_PANEL, record, true);
-        break;
-    default:
-        ReadAndFree(new DEFECT_LIBRARY_ENTRY, record, false);
-        break;
-    }
+    static const RecordReader readers[] = {
+        {&Make<OUTSIDE_PANEL>, true},
+        {&Make<LAYER_PANEL>, true},
+        {&Make<DEFECT_PANEL>, true},
+        {&Make<ELLIPSE_PANEL>, true},
+        {&Make<DEFECT_LIBRARY_ENTRY>, false},
+    };
+    ReadPickedRecord(data, size, readers);
     return 0;
 }

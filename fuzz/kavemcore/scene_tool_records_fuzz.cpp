@@ -42,24 +42,12 @@ void VtFuzzWriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    RecordStream record(size);
-    if (size > 1)
-        record.write(data + 1, static_cast<int>(size - 1));
-    switch (data[0] % 4) {
-    case 0:
-        ReadAndFree(new OBJECT_LENS, record, false);
-        break;
-    case 1:
-        ReadAndFree(new LENS_PANEL, record, true);
-        break;
-    case 2:
-        ReadAndFree(new CORRECTOR_PANEL, record, true);
-        break;
-    default:
-        ReadAndFree(new CORRECTOR_PANEL_2, record, true);
-        break;
-    }
+    static const RecordReader readers[] = {
+        {&Make<OBJECT_LENS>, false},
+        {&Make<LENS_PANEL>, true},
+        {&Make<CORRECTOR_PANEL>, true},
+        {&Make<CORRECTOR_PANEL_2>, true},
+    };
+    ReadPickedRecord(data, size, readers);
     return 0;
 }
