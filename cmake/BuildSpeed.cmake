@@ -46,6 +46,17 @@ endfunction()
 option(VT_TEST_UNITY "Compile the test programs' sources in batches" ON)
 set(VT_TEST_UNITY_BATCH 8 CACHE STRING "Sources per batch of a test program")
 
+# The product's libraries, plug-ins and programs are unity builds too:
+# most of a source's cost is the headers and the standard library's
+# templates it shares with its neighbours.  Sources of one target must not
+# define the same file-local names (a file's helpers sit in a namespace of
+# their own when another source of the target uses the same names); a
+# source that cannot share a batch (its macros change what a header it
+# shares declares) says so with the source property
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+option(VT_UNITY "Compile the product's sources in batches" ON)
+set(VT_UNITY_BATCH 8 CACHE STRING "Sources per batch of a product target")
+
 # Precompiled headers.  Hosts are built once and lent to other targets
 # with REUSE_FROM; a borrower must be built with the host's flags, so test
 # programs (position-independent executables, their own optimisation) and
@@ -118,17 +129,22 @@ function(vt_pch_host name type libs)
     target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()
 
-# vt_borrow_pch(<target> <host>) : <target>'s C++ sources use <host>'s
-# precompiled header; its C sources none.
-function(vt_borrow_pch target host)
+# vt_c_sources_set(<target> <property>) : sets the source property on
+# every C source of <target>.
+function(vt_c_sources_set target property)
     get_target_property(sources ${target} SOURCES)
     get_target_property(dir ${target} SOURCE_DIR)
     list(FILTER sources INCLUDE REGEX "\\.c$")
     foreach(s ${sources})
         cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${dir})
-        set_source_files_properties(${s} TARGET_DIRECTORY ${target}
-                                    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        set_source_files_properties(${s} TARGET_DIRECTORY ${target} PROPERTIES ${property} ON)
     endforeach()
+endfunction()
+
+# vt_borrow_pch(<target> <host>) : <target>'s C++ sources use <host>'s
+# precompiled header; its C sources none.
+function(vt_borrow_pch target host)
+    vt_c_sources_set(${target} SKIP_PRECOMPILE_HEADERS)
     set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${host})
 endfunction()
 
@@ -144,22 +160,50 @@ function(vt_has_cxx_sources target out)
     endif()
 endfunction()
 
-# vt_library_targets(<dir> <out>) : the compiled libraries under <dir>.
+# vt_library_targets(<dir> <out> [EXECUTABLE]) : the compiled libraries
+# under <dir>, and with EXECUTABLE the programs too.
 function(vt_library_targets dir out)
+    set(types "STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY")
+    if(ARGN STREQUAL "EXECUTABLE")
+        string(APPEND types "|EXECUTABLE")
+    endif()
     set(found "")
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t ${targets})
         get_target_property(type ${t} TYPE)
-        if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+        if(type MATCHES "^(${types})$")
             list(APPEND found ${t})
         endif()
     endforeach()
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     foreach(d ${subdirs})
-        vt_library_targets(${d} sub)
+        vt_library_targets(${d} sub ${ARGN})
         list(APPEND found ${sub})
     endforeach()
     set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# vt_unity_product(<product folders...>) : makes every library and program
+# of the product folders a unity build (VT_UNITY).
+function(vt_unity_product)
+    if(NOT VT_UNITY)
+        return()
+    endif()
+    foreach(dir ${ARGN})
+        if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            vt_library_targets(${PROJECT_SOURCE_DIR}/${dir} targets EXECUTABLE)
+            foreach(t ${targets})
+                get_target_property(imported ${t} IMPORTED)
+                if(imported)
+                    continue()
+                endif()
+                set_target_properties(${t} PROPERTIES UNITY_BUILD ON
+                                                      UNITY_BUILD_BATCH_SIZE ${VT_UNITY_BATCH})
+                # C sources keep a step each: no precompiled header to share.
+                vt_c_sources_set(${t} SKIP_UNITY_BUILD_INCLUSION)
+            endforeach()
+        endif()
+    endforeach()
 endfunction()
 
 # vt_share_precompiled_headers(<product folders...>) : gives every test

@@ -38,10 +38,7 @@ function(vt_fuzz_target name)
             SOURCES ${A_SOURCES} ${folder_source} $<TARGET_OBJECTS:vt_fuzz_replay>
             LIBS ${A_LIBS}
             ENV ${A_ENV}
-            PREFIX "${name}."
-            # The target's own source may define the weak LLVMFuzzerInitialize
-            # that the replay tests for.
-            NO_UNITY)
+            PREFIX "${name}.")
         target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
     endif()
 endfunction()

@@ -28,25 +28,10 @@ endfunction()
 # one test program per folder, registered test by test with CTest.  Its
 # main() points HOME, the XDG folders and TMPDIR into the build tree
 # (cmake/TestMain.cpp), sets VT_PROGRAM_DIR to the program folder,
-# VT_BATCH=1 and the ENV pairs.  NO_UNITY compiles its sources one by one
-# (sources whose file-local names still clash); UNITY_BATCH sets fewer
-# sources per batch where each is heavy.
+# VT_BATCH=1 and the ENV pairs.  NO_UNITY and UNITY_BATCH: see
+# vt_test_program_build.
 function(vt_gtest target)
     cmake_parse_arguments(A "SERIAL;NO_UNITY" "PREFIX;UNITY_BATCH" "SOURCES;LIBS;ENV" ${ARGN})
-    set(unity ${VT_TEST_UNITY})
-    set(unity_options "")
-    set(batch ${VT_TEST_UNITY_BATCH})
-    if(A_UNITY_BATCH)
-        set(batch ${A_UNITY_BATCH})
-    endif()
-    if(A_NO_UNITY)
-        set(unity OFF)
-    endif()
-    # In a batch every source is an included file, where GCC warns of a
-    # fixture in an anonymous namespace that a test outside it derives from.
-    if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        set(unity_options -Wno-subobject-linkage)
-    endif()
     # The entry point is compiled once for every program; each program
     # gives its ENV pairs in a source of one line.
     if(NOT TARGET vt_test_main)
@@ -62,19 +47,23 @@ function(vt_gtest target)
     set(env_source ${CMAKE_CURRENT_BINARY_DIR}/${target}_env.cpp)
     file(GENERATE OUTPUT ${env_source} CONTENT
          "extern const char* const kVtTestEnv;\nconst char* const kVtTestEnv = \"${extra_env}\";\n")
-    set_source_files_properties(${env_source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
-                                                         SKIP_UNITY_BUILD_INCLUSION ON)
+    # In a unity build it joins a batch; alone it needs no precompiled header.
+    if(A_NO_UNITY OR NOT VT_TEST_UNITY)
+        set_source_files_properties(${env_source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
     add_executable(${target} ${A_SOURCES} ${env_source} $<TARGET_OBJECTS:vt_test_main>)
     target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
-    target_compile_options(${target} PRIVATE ${unity_options})
     target_compile_definitions(${target} PRIVATE VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home"
                                                  VT_BIN_DIR="${VT_BIN_DIR}")
-    # Compiled a few sources at a time (cmake/BuildSpeed.cmake).
-    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-                                               UNITY_BUILD ${unity}
-                                               UNITY_BUILD_BATCH_SIZE ${batch})
-    vt_test_program_build(${target})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(unity_args "")
+    if(A_NO_UNITY)
+        set(unity_args NO_UNITY)
+    elseif(A_UNITY_BATCH)
+        set(unity_args UNITY_BATCH ${A_UNITY_BATCH})
+    endif()
+    vt_test_program_build(${target} ${unity_args})
     gtest_discover_tests(${target}
         TEST_PREFIX "${A_PREFIX}"
         DISCOVERY_MODE PRE_TEST
@@ -82,11 +71,32 @@ function(vt_gtest target)
         PROPERTIES TIMEOUT 120 RUN_SERIAL ${A_SERIAL})
 endfunction()
 
-# vt_test_program_build(<target>) : compiles a test program as the test
-# programs are (cmake/BuildSpeed.cmake): at the tests' optimisation level,
-# with their precompiled header.  vt_gtest calls it; a test program made
-# otherwise calls it itself.
+# vt_test_program_build(<target> [NO_UNITY | UNITY_BATCH n]) : compiles a
+# test program as the test programs are (cmake/BuildSpeed.cmake): at the
+# tests' optimisation level, with their precompiled header, a few sources
+# per compile step.  vt_gtest calls it; a test program made otherwise calls
+# it itself.  NO_UNITY compiles its sources one by one (sources whose
+# file-local names still clash); UNITY_BATCH sets fewer sources per batch
+# where each is heavy.
 function(vt_test_program_build target)
+    cmake_parse_arguments(A "NO_UNITY" "UNITY_BATCH" "" ${ARGN})
+    set(unity ${VT_TEST_UNITY})
+    if(A_NO_UNITY)
+        set(unity OFF)
+    endif()
+    set(batch ${VT_TEST_UNITY_BATCH})
+    if(A_UNITY_BATCH)
+        set(batch ${A_UNITY_BATCH})
+    endif()
+    # In a batch every source is an included file, where GCC warns of a
+    # fixture in an anonymous namespace that a test outside it derives from.
+    if(unity AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${unity} UNITY_BUILD_BATCH_SIZE ${batch})
+    if(unity)
+        vt_c_sources_set(${target} SKIP_UNITY_BUILD_INCLUSION)
+    endif()
     target_compile_options(${target} PRIVATE ${VT_TEST_OPT})
     set_property(GLOBAL APPEND PROPERTY VT_TEST_PROGRAMS ${target})
 endfunction()

@@ -13,8 +13,7 @@ namespace gemrender {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegree = kPi / 180;
+constexpr double kDegree = std::numbers::pi / 180;
 // k x w for a soft edge going from 3 % to 97 % over +-w degrees.
 const double kEdgeProduct = std::log(97.0 / 3.0);
 
@@ -88,11 +87,11 @@ void Lighting::RenderEnvironment(const IDCLighting& L, float* const* rows, int W
     static const double m[3][3] = {{0.2, 0.01063, 0.98996}, {0.31, 0.81237, 0.01002}, {0.49, 0.177, 0.00002}};
     const double off = L.GetOffset();
     for (int i = 0; i < H; ++i) {
-        const double theta = i * kPi / H;
+        const double theta = i * std::numbers::pi / H;
         for (int j = 0; j < W; ++j) {
-            double phi = kPi + 2 * kPi * j / W;
-            if (phi >= 2 * kPi)
-                phi -= 2 * kPi;
+            double phi = std::numbers::pi + 2 * std::numbers::pi * j / W;
+            if (phi >= 2 * std::numbers::pi)
+                phi -= 2 * std::numbers::pi;
             const DEVORU D(std::cos(phi) * std::sin(theta), std::sin(phi) * std::sin(theta), std::cos(theta));
             const DEVORU P = 0.001 * D;
             double xyz[3] = {0, 0, 0};
@@ -220,7 +219,7 @@ void Flare::GenerateDirections(double a, double e)
         double u, phi;
         do {
             u = 2 * h.base2.Next() - 1;
-            phi = 2 * kPi * h.base3.Next();
+            phi = 2 * std::numbers::pi * h.base3.Next();
         } while (std::fabs(u) < 0.1);
         const double s = std::sqrt(1 - u * u);
         baseDirections[i] = directions[i] = R(DEVORU(s * std::cos(phi), s * std::sin(phi), std::fabs(u)));
@@ -466,7 +465,7 @@ void TestLight::SetObserverDistance(double d)
             setLength(n, 1);
             const double e = std::asin(std::clamp(n.y, -1.0, 1.0));
             const double ratio = n.z / std::cos(e);
-            double a = ratio <= -1 ? kPi : ratio >= 1 ? 0.0 : std::acos(ratio);
+            double a = ratio <= -1 ? std::numbers::pi : ratio >= 1 ? 0.0 : std::acos(ratio);
             if (n.x < 0)
                 a = -a;
             l.SetAngles(e / kDegree, a / kDegree);

@@ -25,7 +25,9 @@ foreach(archive IN LISTS archives)
     endif()
     get_filename_component(area "${archive}" NAME_WE)
     string(REGEX REPLACE "^lib" "" area "${area}")
-    execute_process(COMMAND "${NM}" --defined-only "${archive}"
+    # -l: the source line of each symbol, for the members that a unity
+    # build made of several sources.
+    execute_process(COMMAND "${NM}" -l --defined-only "${archive}"
                     OUTPUT_VARIABLE listing ERROR_QUIET RESULT_VARIABLE failed)
     if(failed)
         continue()
@@ -35,10 +37,19 @@ foreach(archive IN LISTS archives)
     foreach(line IN LISTS lines)
         if(line MATCHES "^(.+\\.o):$")
             set(member "${CMAKE_MATCH_1}")
-        elseif(line MATCHES "^[0-9a-fA-F]+ [TtWw] (.+)$")
+        elseif(line MATCHES "^[0-9a-fA-F]+ [TtWw] ([^\t]+)(\t(.+):[0-9]+)?$")
             set(key "obj_${CMAKE_MATCH_1}")
+            set(location "${CMAKE_MATCH_3}")
+            set(object "${member}")
+            # A unity batch's symbol is named by the object its own source
+            # makes alone ("<source>.o"); one of a header keeps the batch.
+            if(member MATCHES "^unity_[0-9]+_(cxx|c)\\.(cxx|c)\\.o$"
+               AND location MATCHES "\\.(cpp|cc|cxx|c)$")
+                get_filename_component(source "${location}" NAME)
+                set(object "${source}.o")
+            endif()
             if(NOT DEFINED "${key}")
-                set("${key}" "${area}:${member}")
+                set("${key}" "${area}:${object}")
             endif()
         endif()
     endforeach()

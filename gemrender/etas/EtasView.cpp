@@ -22,7 +22,7 @@ namespace {
 
 std::atomic<uint64_t> rebuilds{0};
 
-DEVORU unit(const DEVORU& v)
+DEVORU viewUnit(const DEVORU& v)
 {
     const double l = abs(v);
     return l > 0 ? v / l : v;
@@ -115,10 +115,10 @@ void EtasGenerateCones(Scene1& scene, EtasRun& run, const TraceSetup& setup, Tar
 {
     ETAS_par& par = run.par;
     const DEVORU E0 = setup.viewDirection;
-    const DEVORU d = unit(E0);
+    const DEVORU d = viewUnit(E0);
     DEVORU u, w;
     CompleteFrame(d, u, w);
-    u = unit(u);
+    u = viewUnit(u);
     const bool tilt = par.tiltPass && par.lightMode == 0;
     const int mode = tilt ? ETAS_WHITE | ETAS_KEYS : ETAS_WHITE;
     run.settings.headConeCosine = std::cos(headAngle(scene.GetLighting()));

@@ -14,12 +14,12 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include <numbers>
 
 namespace gemrender {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Edge planes of facet j, up to the end mark.
 template <class Visit>
@@ -314,7 +314,7 @@ void TraceDirectionalLightRays(const LightRayPass& pass, const DEVORU& L, double
         RList::TakeFromPool(pass.pool, 32, loop);
         int k = 31;
         setVertices(loop, [&](const DEVORU&) {
-            const double a = k-- * kPi / 16;
+            const double a = k-- * std::numbers::pi / 16;
             const DEVORU p = s * (std::cos(a) * u + std::sin(a) * v);
             return p - (((N | p) + plane.d) / c) * L;
         });
@@ -374,7 +374,7 @@ void DrawLightRays(Scene1& scene, const ProjectedStone& stone, const CONFORM& vi
         target.Color(1, 1, 1);
         target.BeginLineStrip();
         for (int k = 32; k >= 0; --k)
-            target.Vertex2(float(pass.Z0 * std::cos(k * kPi / 16)), float(pass.Z0 * std::sin(k * kPi / 16)));
+            target.Vertex2(float(pass.Z0 * std::cos(k * std::numbers::pi / 16)), float(pass.Z0 * std::sin(k * std::numbers::pi / 16)));
         target.End();
         target.DisableLineStipple();
     }

@@ -31,7 +31,7 @@ void projectLoop(RList& work, const RList& source, const PLANE& plane, const DEV
 }
 
 // The loop clipped to facet j's edge planes; false when nothing is left.
-bool clipToFacet(const FacetPlaneTable& planes, int j, RList& loop, RList& pool)
+bool beamClipToFacet(const FacetPlaneTable& planes, int j, RList& loop, RList& pool)
 {
     for (const double* p = planes.Facets()[j] + 4; p[0] != 2.0 && loop.first; p += 4)
         RList::ClipByPlanePooled(PLANE(DEVORU(p[0], p[1], p[2]), p[3]), loop, pool);
@@ -50,7 +50,7 @@ void forEachPiece(const FacetPlaneTable& planes, const RList& source, const DEVO
         if (!accept(c))
             continue;
         projectLoop(work, source, plane, d, c, pool, 1);
-        if (clipToFacet(planes, j, work, pool))
+        if (beamClipToFacet(planes, j, work, pool))
             piece(plane, c);
     }
 }

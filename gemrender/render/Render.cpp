@@ -70,9 +70,9 @@ void drawOverlays(Scene1& scene, const RenderRequest& request, const OverlayPict
 
 // The light-cone settings of the pass in the scene's record while it
 // lives; the caller's settings back afterwards.
-class ConeSettings {
+class RenderConeSettings {
 public:
-    ConeSettings(Scene1& scene) : params_(scene.GetEtasParams())
+    RenderConeSettings(Scene1& scene) : params_(scene.GetEtasParams())
     {
         if (!params_)
             return;
@@ -93,13 +93,13 @@ public:
         e.tiltAngle = 2;
         e.maxDepth = int32_t(scene.GetFirstDepth()) + 1;
     }
-    ~ConeSettings()
+    ~RenderConeSettings()
     {
         if (params_)
             ETAS_par::CopySettings(saved_, *params_);
     }
-    ConeSettings(const ConeSettings&) = delete;
-    ConeSettings& operator=(const ConeSettings&) = delete;
+    RenderConeSettings(const RenderConeSettings&) = delete;
+    RenderConeSettings& operator=(const RenderConeSettings&) = delete;
 
 private:
     ETAS_par* params_;
@@ -205,7 +205,7 @@ void Render(Scene1& scene, const RenderRequest& request, const OverlayPictures& 
 
     if ((F & 2048) && pictures.drawCones)
         drawList(5, rebuildTraced, device, [&](Picture& p) {
-            ConeSettings settings(scene);
+            RenderConeSettings settings(scene);
             ProjectedStone own;
             ProjectStone(body->Current(), body->placement, own);
             pictures.drawCones(scene, own, request.view, p);

@@ -218,7 +218,7 @@ protected:
     Scene& scene_;
 };
 
-std::vector<DEVORU> startsOf(const RList& loop)
+std::vector<DEVORU> lightStartsOf(const RList& loop)
 {
     std::vector<DEVORU> out;
     for (const Rebro* e = loop.First(); e; e = RList::Next(e))
@@ -274,7 +274,7 @@ private:
                 return;
             for (int wl = 380; wl <= 760; wl += 20) {
                 DEVORU eye = P;
-                if (c->ShiftByIndex(startsOf(target), facet.normal, eye, wl, noDispersion))
+                if (c->ShiftByIndex(lightStartsOf(target), facet.normal, eye, wl, noDispersion))
                     CutByLampCone(target, eye, lamp, pieces, pool);
             }
         });
@@ -387,7 +387,7 @@ namespace gemrender {
 
 namespace {
 
-DEVORU unit(DEVORU v)
+DEVORU lightUnit(DEVORU v)
 {
     setLength(v, 1);
     return v;
@@ -466,7 +466,7 @@ double IntegratePathLight(const PathLightInputs& in, const ReflectionPath& path,
     const PLANE entry = in.planes->Plane(entryFacet);
     const DEVORU& N = entry.normal;
 
-    DEVORU v = unit(S - Q);
+    DEVORU v = lightUnit(S - Q);
     const double w = v | N;
     const double R = FresnelReflectance(w, n), T = 1 - R;
     double result = (lamp(S, v - 2 * w * N) + A) * R * (1 - c0) + c0 * A;
@@ -478,7 +478,7 @@ double IntegratePathLight(const PathLightInputs& in, const ReflectionPath& path,
     }
     if (!RefractPointThroughPlane(entry, Q, n))
         return result;
-    v = unit(S - Q);
+    v = lightUnit(S - Q);
     double I = (v | N) * T / w;
     double E = T;
     double L = 0;
@@ -498,7 +498,7 @@ double IntegratePathLight(const PathLightInputs& in, const ReflectionPath& path,
         if (Rf < 1) {
             DEVORU eye = path.eyes[i];
             RefractPointThroughPlane(facet, eye, n);
-            const DEVORU vOut = unit(path.hits[i] - eye);
+            const DEVORU vOut = lightUnit(path.hits[i] - eye);
             const double Iout = (vOut | Nf) * (1 - Rf) * I / x;
             const SideRecord& side = in.sides[path.facets[i]];
             if (side.open)
@@ -528,7 +528,7 @@ double ComputeRayLightAlongPath(Scene& scene, const PathLightInputs& in, const D
     // A point that cannot be refracted stays where it is.
     RefractPointThroughPlane(in.planes->Plane(entryFacet), V, n);
     ReflectionPath path;
-    BuildReflectionPath(S, unit(S - V), entryFacet, maxSteps, V, *in.planes, path);
+    BuildReflectionPath(S, lightUnit(S - V), entryFacet, maxSteps, V, *in.planes, path);
     return IntegratePathLight(in, path, S, entryFacet, V, statistics);
 }
 

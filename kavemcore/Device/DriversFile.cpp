@@ -236,7 +236,7 @@ int LoadDeviceCommand(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gDriversFileBindings[] = {
     {"LoadDevice", &LoadDeviceCommand},
 };
 

@@ -42,7 +42,7 @@ int CreateParallelPortCommand(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gPortBindings[] = {
     {"createParallelPort", &CreateParallelPortCommand},
     {"createSerialPort", &IgnoredCommand},
 };

@@ -272,7 +272,7 @@ int SetIntegerToRegistryCommand(int, char** argv)
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gRegistryBindings[] = {
     {"LoadSystemSettings", &LoadSystemSettingsCommand},
     {"SetIntegerToRegistry", &SetIntegerToRegistryCommand},
 };

@@ -8,17 +8,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // The crown's extra height X of a first-class brilliant with crown angle
 // crown, star ratio star and crown width width.
 double CrownRise(double crown, double star, double width)
 {
-    const double c16 = std::cos(kPi / 16);
-    const double c8 = std::cos(kPi / 8);
+    const double c16 = std::cos(std::numbers::pi / 16);
+    const double c8 = std::cos(std::numbers::pi / 8);
     const double g = star * width;
     return std::tan(crown) * g / (c16 * (1 - (1 - g) / c8));
 }
@@ -59,9 +59,9 @@ DIAMOND_PRICE* ToSecondClass(BRILLIANT_BASE_CUT& old, BASIS& placement)
     model->setEntry(BRILLIANT2_TABLE, 1 - a[BRILLIANT_CROWN_WIDTH]);
     model->setEntry(BRILLIANT2_LOWER, a[BRILLIANT_LOWER_RATIO]);
     const double x = CrownRise(a[BRILLIANT_CROWN_ANGLE], a[BRILLIANT_STAR_RATIO], a[BRILLIANT_CROWN_WIDTH]);
-    const double d = (model->entry(BRILLIANT2_GIRDLE) - x * (1 - std::cos(kPi / 16))) * s * 0.5;
+    const double d = (model->entry(BRILLIANT2_GIRDLE) - x * (1 - std::cos(std::numbers::pi / 16))) * s * 0.5;
     model->recalculate();
-    MovePlacement(placement, -kPi / 4, d);
+    MovePlacement(placement, -std::numbers::pi / 4, d);
     return model.release();
 }
 
@@ -81,9 +81,9 @@ DIAMOND_PRICE* ToFirstClass(BRILLIANT_CUT2& old, BASIS& placement)
     a[BRILLIANT_LOWER_RATIO] = b[BRILLIANT2_LOWER];
     a[BRILLIANT_STAR_RATIO] = ((1 + std::sqrt(2.0)) - (std::sqrt(2.0) - 1) / a[BRILLIANT_CROWN_WIDTH]) * 0.5;
     const double x = CrownRise(b[BRILLIANT2_CROWN_ANGLE], a[BRILLIANT_STAR_RATIO], a[BRILLIANT_CROWN_WIDTH]);
-    const double d = -(b[BRILLIANT2_GIRDLE] - x * (1 - std::cos(kPi / 16))) * s * 0.5;
+    const double d = -(b[BRILLIANT2_GIRDLE] - x * (1 - std::cos(std::numbers::pi / 16))) * s * 0.5;
     model->recalculate();
-    MovePlacement(placement, kPi / 4, d);
+    MovePlacement(placement, std::numbers::pi / 4, d);
     return model.release();
 }
 

@@ -13,13 +13,13 @@
 #include <cstdarg>
 #include <memory>
 #include <string>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFacing = 1e-8;
 
-double Radians(double degrees) { return degrees * kPi / 180.0; }
+double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 // The loop of side s without its closing repeat.
 std::vector<int> SideLoop(const POLYHEDRON& p, int s)
@@ -798,16 +798,16 @@ void WriteCuttingDocumentation(const char* folder, DIAMOND_PRICE& diamond)
     // Base orientation: table up, the longer horizontal extent along y'.
     SPIN s = getIdentitySpin();
     if (diamond.sideCount > 0 && diamond.sides[0].plane.normal.z < 0.5)
-        s = SPIN(DEVORU(0, 1, 0), kPi);
+        s = SPIN(DEVORU(0, 1, 0), std::numbers::pi);
     const DEVORU z(0, 0, 1);
     Span alongX = VertexSpan(diamond, (~s)(DEVORU(1, 0, 0)));
     Span alongY = VertexSpan(diamond, (~s)(DEVORU(0, 1, 0)));
     if (alongX.hi - alongX.lo > alongY.hi - alongY.lo + 1e-6) {
-        s = SPIN(z, kPi / 2) * s;
+        s = SPIN(z, std::numbers::pi / 2) * s;
         alongY = VertexSpan(diamond, (~s)(DEVORU(0, 1, 0)));
     }
     if (std::fabs(alongY.lo) > std::fabs(alongY.hi)) {
-        s = SPIN(z, kPi) * s;
+        s = SPIN(z, std::numbers::pi) * s;
         alongY = VertexSpan(diamond, (~s)(DEVORU(0, 1, 0)));
     }
     const double extent = alongY.hi - alongY.lo;

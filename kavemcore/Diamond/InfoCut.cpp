@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kPercent = 0.01;
-constexpr double kPi = 3.141592653589793;
 
 // Step-cut kinds of the description: the girdle is their mean, the
 // pavilion has tiers.
@@ -266,7 +266,7 @@ int INFO_CUT::readMapped(CuttingInfoSource& s, int id, double* out)
         const double p = a * kDegree;
         const double t = b * kPercent;
         const double v = std::tan(2 * p) * std::tan(p) + 1;
-        *out = p < kPi / 4 && v != 0.0 ? 2 / v + t : 0.0;
+        *out = p < std::numbers::pi / 4 && v != 0.0 ? 2 / v + t : 0.0;
         return 1;
     }
     case 53: {

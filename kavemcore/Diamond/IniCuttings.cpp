@@ -78,7 +78,7 @@ std::string ImportIniFile(const char* path)
     return why.empty() ? why : "its design '" + source + "': " + why;
 }
 
-CommandBinding gBinding{"LoadINICutting", &LoadIniCuttingCommand};
+CommandBinding gIniCuttingsBindings{"LoadINICutting", &LoadIniCuttingCommand};
 
 }  // namespace
 

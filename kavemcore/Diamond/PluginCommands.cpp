@@ -27,6 +27,6 @@ int LoadCuttingCommand(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBinding{"LoadCutting", &LoadCuttingCommand};
+CommandBinding gPluginCommandsBindings{"LoadCutting", &LoadCuttingCommand};
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-double lineValue(const LINE2& line, const DEVORU2& p) { return line.normal.x * p.x + line.normal.y * p.y + line.c; }
+double circleLineValue(const LINE2& line, const DEVORU2& p) { return line.normal.x * p.x + line.normal.y * p.y + line.c; }
 
 double dot(const DEVORU2& u, const DEVORU2& v) { return u.x * v.x + u.y * v.y; }
 
@@ -125,8 +125,8 @@ bool Circumcircle2D(const DEVORU2& a, const DEVORU2& b, const DEVORU2& c, DEVORU
 int CirclesThroughTwoPointsTouchingLine(const DEVORU2& a, const DEVORU2& b, const LINE2& line, DEVORU2 centres[2],
                                         double radii[2])
 {
-    const double fa = lineValue(line, a);
-    const double fb = lineValue(line, b);
+    const double fa = circleLineValue(line, a);
+    const double fb = circleLineValue(line, b);
     if (fa == 0 && fb == 0) {
         if (a.x != b.x || a.y != b.y)
             return 0;
@@ -141,7 +141,7 @@ int CirclesThroughTwoPointsTouchingLine(const DEVORU2& a, const DEVORU2& b, cons
 
     // Centres m + F k on the perpendicular bisector of a and b.
     const DEVORU2 m((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
-    const double e = lineValue(line, m);
+    const double e = circleLineValue(line, m);
     const DEVORU2 k(a.y - b.y, b.x - a.x);
     const double t = dot(k, k);
     const double w = dot(line.normal, k);
@@ -178,8 +178,8 @@ int CirclesThroughPointTouchingLines(const DEVORU2& p, const LINE2& line1, const
 {
     const DEVORU2& n1 = line1.normal;
     const DEVORU2& n2 = line2.normal;
-    const double a = lineValue(line1, p);
-    const double d = lineValue(line2, p);
+    const double a = circleLineValue(line1, p);
+    const double d = circleLineValue(line2, p);
     const double g = dot(n1, n2);
     const double h = 1 - g;
     if (a > 0 || d > 0)
@@ -251,7 +251,7 @@ int CirclesThroughPointTouchingLines(const DEVORU2& p, const LINE2& line1, const
     const double ml = std::sqrt(mm);
     const DEVORU2 q(-m.y / ml, m.x / ml);
     const double rho2 = f * f * mm;
-    const double alpha = lineValue(line1, x0);
+    const double alpha = circleLineValue(line1, x0);
     const double beta = dot(n1, q);
     const double lead = w / mm;
     const double disc = alpha * alpha - lead * rho2;
@@ -268,7 +268,7 @@ int CirclesThroughPointTouchingLines(const DEVORU2& p, const LINE2& line1, const
     }
     for (int i = 0; i < count; ++i) {
         centres[i] = DEVORU2(x0.x + s[i] * q.x, x0.y + s[i] * q.y);
-        radii[i] = -lineValue(line1, centres[i]);
+        radii[i] = -circleLineValue(line1, centres[i]);
     }
     if (count == 2 && radii[1] < radii[0]) {
         std::swap(centres[0], centres[1]);
@@ -294,7 +294,7 @@ bool CircleTouchingThreeLines(const LINE2& line1, const LINE2& line2, const LINE
     DEVORU2 x;
     if (!EqualValuePoint2D(line1, line2, line3, x))
         return false;
-    const double v = lineValue(line1, x);
+    const double v = circleLineValue(line1, x);
     if (!(v <= 0))
         return false;
     centre = x;

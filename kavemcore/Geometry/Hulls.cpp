@@ -10,17 +10,17 @@
 
 namespace {
 
-double cross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
+double hullCross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
 
-// cross(b - a, c - b) > 0: a -> b -> c turns strictly left.
+// hullCross(b - a, c - b) > 0: a -> b -> c turns strictly left.
 bool turnsLeft(const DEVORU2& a, const DEVORU2& b, const DEVORU2& c)
 {
-    return cross(b.x - a.x, b.y - a.y, c.x - b.x, c.y - b.y) > 0;
+    return hullCross(b.x - a.x, b.y - a.y, c.x - b.x, c.y - b.y) > 0;
 }
 
 bool turnsRight(const DEVORU2& a, const DEVORU2& b, const DEVORU2& c)
 {
-    return cross(b.x - a.x, b.y - a.y, c.x - b.x, c.y - b.y) < 0;
+    return hullCross(b.x - a.x, b.y - a.y, c.x - b.x, c.y - b.y) < 0;
 }
 
 bool samePoint(const DEVORU2& a, const DEVORU2& b) { return a.x == b.x && a.y == b.y; }
@@ -75,7 +75,7 @@ std::vector<int> monotoneChain(const DEVORU2* p, int n)
         const int i = sorted[k];
         const DEVORU2& q = p[i];
         // The ends lie on the chord by definition.
-        const double side = k == n - 1 ? 0 : cross(chordX, chordY, q.x - b.x, q.y - b.y);
+        const double side = k == n - 1 ? 0 : hullCross(chordX, chordY, q.x - b.x, q.y - b.y);
         if (side <= 0) {
             while (lower.size() >= 2 && !turnsLeft(p[lower[lower.size() - 2]], p[lower.back()], q))
                 lower.pop_back();
@@ -192,7 +192,7 @@ std::vector<int> simplePolygonHull(const DEVORU2* p, int n, int from)
     }
     const double ux = ring(j).x - ring(0).x, uy = ring(j).y - ring(0).y;
     int k = j + 1;
-    while (k < n && cross(ux, uy, ring(k).x - ring(j).x, ring(k).y - ring(j).y) == 0)
+    while (k < n && hullCross(ux, uy, ring(k).x - ring(j).x, ring(k).y - ring(j).y) == 0)
         ++k;
     int lo = 0, hi = 0;
     for (int i = 1; i < k; ++i) {

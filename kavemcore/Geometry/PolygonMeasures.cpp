@@ -8,7 +8,7 @@
 
 namespace {
 
-double cross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
+double measureCross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
 
 double squaredDistance(const DEVORU2& a, const DEVORU2& b)
 {
@@ -20,10 +20,10 @@ double squaredDistance(const DEVORU2& a, const DEVORU2& b)
 // left), in units of the edge length.
 double heightOver(const DEVORU2* p, int s, int e, int k)
 {
-    return cross(p[e].x - p[s].x, p[e].y - p[s].y, p[k].x - p[s].x, p[k].y - p[s].y);
+    return measureCross(p[e].x - p[s].x, p[e].y - p[s].y, p[k].x - p[s].x, p[k].y - p[s].y);
 }
 
-double lineValue(const LINE2& line, const DEVORU2& p) { return line.normal.x * p.x + line.normal.y * p.y + line.c; }
+double measureLineValue(const LINE2& line, const DEVORU2& p) { return line.normal.x * p.x + line.normal.y * p.y + line.c; }
 
 DEVORU2 turnedDirection(const DEVORU2& base, double degrees)
 {
@@ -109,7 +109,7 @@ double PolygonArea2D(const DEVORU2* p, int n)
         return 0;
     double sum = 0;
     for (int i = 1; i + 1 < n; ++i)
-        sum += cross(p[i].x - p[0].x, p[i].y - p[0].y, p[i + 1].x - p[0].x, p[i + 1].y - p[0].y);
+        sum += measureCross(p[i].x - p[0].x, p[i].y - p[0].y, p[i + 1].x - p[0].x, p[i + 1].y - p[0].y);
     return sum / 2;
 }
 
@@ -171,18 +171,18 @@ double ConvexPolygonMinWidth(int n, const DEVORU2* p, DEVORU2& normal, int& edge
     LINE2 line;
     line.setThrough(p[0], p[n - 1]);
     int v = 1;
-    while (v + 1 < n && lineValue(line, p[v + 1]) > lineValue(line, p[v]))
+    while (v + 1 < n && measureLineValue(line, p[v + 1]) > measureLineValue(line, p[v]))
         ++v;
-    double width = lineValue(line, p[v]);
+    double width = measureLineValue(line, p[v]);
     normal = line.normal;
     vertex = v;
     for (int j = 1; j < n; ++j) {
         line.setThrough(p[j], p[j - 1]);
         // Strictly rising values cannot go round the ring.
-        double value = lineValue(line, p[v]);
+        double value = measureLineValue(line, p[v]);
         for (;;) {
             const int next = v + 1 < n ? v + 1 : 0;
-            const double nextValue = lineValue(line, p[next]);
+            const double nextValue = measureLineValue(line, p[next]);
             if (!(nextValue > value))
                 break;
             v = next;
@@ -260,7 +260,7 @@ bool IsConvexPolygon2D(const DEVORU2* p, int n)
         double ex, ey;
         if (!edgeAt(k, ex, ey))
             continue;
-        if (cross(px, py, ex, ey) < 0)
+        if (measureCross(px, py, ex, ey) < 0)
             return false;
         px = ex;
         py = ey;
@@ -282,7 +282,7 @@ int PolygonTurningNumber(const DEVORU2* p, int n)
         const double ex = b.x - a.x, ey = b.y - a.y;
         if (ex == 0 && ey == 0)
             continue;
-        total += std::atan2(cross(prevX, prevY, ex, ey), prevX * ex + prevY * ey);
+        total += std::atan2(measureCross(prevX, prevY, ex, ey), prevX * ex + prevY * ey);
         prevX = ex;
         prevY = ey;
     }
@@ -483,12 +483,12 @@ bool SegmentsIntersect2D(const DEVORU2& a0, const DEVORU2& a1, const DEVORU2& b0
 {
     const double ax = a1.x - a0.x, ay = a1.y - a0.y;
     const double bx = b1.x - b0.x, by = b1.y - b0.y;
-    const double f = cross(bx, by, ax, ay);
+    const double f = measureCross(bx, by, ax, ay);
     if (f == 0)
         return false;
     // a0 + t a = b0 + u b.
     const double wx = b0.x - a0.x, wy = b0.y - a0.y;
-    const double t = cross(bx, by, wx, wy) / f;
-    const double u = cross(ax, ay, wx, wy) / f;
+    const double t = measureCross(bx, by, wx, wy) / f;
+    const double u = measureCross(ax, ay, wx, wy) / f;
     return t >= 0 && t <= 1 && u >= 0 && u <= 1;
 }

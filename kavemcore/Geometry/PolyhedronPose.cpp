@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <numbers>
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 // Principal moments within this ratio count as equal.
 constexpr double EQUAL_RATIO = 1.001;
 // Turning moments below this are taken as zero.
@@ -149,8 +149,8 @@ int PrincipalAxes(double ixx, double ixy, double ixz, double iyy, double iyz, do
         return POSE_ALL_EQUAL;
     const double phi = std::acos(std::clamp(r / rho, -1.0, 1.0)) / 3;
     const double mm = 2 * std::sqrt(q / 3);
-    double l[3] = {mm * std::cos(phi) - p2 / 3, -mm * std::cos(phi + PI / 3) - p2 / 3,
-                   -mm * std::cos(phi - PI / 3) - p2 / 3};
+    double l[3] = {mm * std::cos(phi) - p2 / 3, -mm * std::cos(phi + std::numbers::pi / 3) - p2 / 3,
+                   -mm * std::cos(phi - std::numbers::pi / 3) - p2 / 3};
     std::sort(l, l + 3, [](double a, double b) { return a > b; });
     if (l[0] < EQUAL_RATIO * l[1]) {
         if (l[1] < EQUAL_RATIO * l[2])
@@ -266,7 +266,7 @@ int CanonicalPose(const POLYHEDRON& polyhedron, DEVORU* normalised, BASIS& pose)
     if (code == POSE_SMALLEST_EQUAL) {
         for (int i = 0; i < n; ++i)
             normalised[i] = DEVORU(normalised[i].z, normalised[i].y, -normalised[i].x);
-        pose = Rotation(SPIN(DEVORU(0, 1, 0), PI / 2)) >> pose;
+        pose = Rotation(SPIN(DEVORU(0, 1, 0), std::numbers::pi / 2)) >> pose;
     }
     return code;
 }
@@ -301,7 +301,7 @@ int AlignPolyhedra(const POLYHEDRON& first, const POLYHEDRON& second, BASIS& res
     }
     static const DEVORU axes[4] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const int turn = HalfTurnOfSums(sums);
-    const SPIN half = turn ? SPIN(axes[turn], PI) : getIdentitySpin();
+    const SPIN half = turn ? SPIN(axes[turn], std::numbers::pi) : getIdentitySpin();
     result = BASIS(~static_cast<const CONFORM&>(poseB), poseB.flags) >> (Rotation(half) >> poseA);
     return 0;
 }

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <numbers>
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 // Slopes of the widths are compared per 1.5 degrees.
-const double BEND_SCALE = 200.0 / (3.0 * PI);
+const double BEND_SCALE = 200.0 / (3.0 * std::numbers::pi);
 
 int cyclic(int i, int n)
 {
@@ -153,7 +153,7 @@ void AverageProfileZones(const PROFILE* profiles, int count, ZONE_ARRAY& zonesLe
     int used = 0;
     for (int i = 0; i < count; ++i) {
         const PROFILE& p = profiles[i];
-        if (!(p.angle <= PI) || p.points.count < 2)
+        if (!(p.angle <= std::numbers::pi) || p.points.count < 2)
             continue;
         double one[6];
         SilhouetteHeights(p.points.data, p.points.count, one);
@@ -184,7 +184,7 @@ void PROFILE_SERIES::meanWidths(const RANGE_ARRAY& range, VALUE_ARRAY& angles, V
     const double height = range.data[0].hi - range.data[0].lo;
     for (int i = 0; i < profiles.count; ++i) {
         const PROFILE& p = profiles.data[i];
-        if (fullTurn && p.angle > PI - 1e-9)
+        if (fullTurn && p.angle > std::numbers::pi - 1e-9)
             break;
         *angles.addNew() = p.angle;
         *widths.addNew() = PolygonArea2D(p.points.data, p.points.count) / height;
@@ -479,7 +479,7 @@ void FindFacetEdges(MEMO_ENTRY* memo, int n, int first, int end, double factor, 
         f->key = u;
         f->angle = -std::atan2(d.x, d.y);
         if (f->angle < 0)
-            f->angle += 2 * PI;
+            f->angle += 2 * std::numbers::pi;
         f->point = B - d / 2;
         f->squaredWidth = d2len;
         const double along = 2 * (B | d) / d2len - 1;
@@ -505,8 +505,8 @@ void FindZoneEdges(bool addOnly, const PROFILE_SERIES& series, const SERIES_ZONE
     if (!series.fullTurn)
         for (LIST_ITEM* it = found.fPtr; it; it = it->nextPtr) {
             VIEW_FEATURE* f = static_cast<VIEW_FEATURE*>(it);
-            if (f->angle >= PI)
-                f->angle -= PI;
+            if (f->angle >= std::numbers::pi)
+                f->angle -= std::numbers::pi;
         }
     found.sortBy(BY_ANGLE());
     if (!series.fullTurn)

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cmath>
 #include <vector>
+#include <numbers>
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 // Outline points closer than this to the last kept one are dropped.
 constexpr double BODY_OUTLINE_MIN_EDGE = 1e-5;
 // Segments of TrimAndResample are cut into at most this many steps.
@@ -190,8 +190,8 @@ void PROFILE_SERIES::build(SILHOUETTE* silhouettes, int count, bool wholeTurn)
         p.contour = s.contour;
         p.contourScale = s.contourScale;
         SwapArrays(p.points, s.points);
-        if (!fullTurn && p.angle >= PI) {
-            p.angle -= PI;
+        if (!fullTurn && p.angle >= std::numbers::pi) {
+            p.angle -= std::numbers::pi;
             MirrorSilhouette(p.points);
         }
         item->key = ProfileStepKey(p.angle);
@@ -226,7 +226,7 @@ void PROFILE_SERIES::buildHalves()
         if (fullTurn)
             continue;
         PROFILE& left = halves.data[n + i];
-        left.angle = p.angle + PI;
+        left.angle = p.angle + std::numbers::pi;
         left.contour = p.contour;
         left.contourScale = p.contourScale;
         clipPoints(p.points, LINE2(DEVORU2(1, 0), -x0), left.points);
@@ -310,7 +310,7 @@ BODY_PROFILE_SERIES::BODY_PROFILE_SERIES(const BODY& body, int viewCount) : body
     profiles.resize(n);
     for (int i = 0; i < n; ++i) {
         PROFILE& p = profiles.data[i];
-        p.angle = (i + phase) * PI / n;
+        p.angle = (i + phase) * std::numbers::pi / n;
         outlineAt(body, p.angle, p.points);
         *index.addNew() = PROFILE_KEY{ProfileStepKey(p.angle), &p};
     }

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <numbers>
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 
 // Dense series are matched at one-step spacing in a single pass.
@@ -24,7 +24,7 @@ int candidateReach(int profiles, bool fullTurn)
 {
     if (profiles <= 0)
         return 5;
-    const double spacing = (fullTurn ? 2 * PI : PI) / profiles * DEGREES_PER_RADIAN;
+    const double spacing = (fullTurn ? 2 * std::numbers::pi : std::numbers::pi) / profiles * DEGREES_PER_RADIAN;
     return spacing < 1 ? 3 : spacing < 2 ? 4 : 5;
 }
 
@@ -40,10 +40,10 @@ void candidatesAround(double centre, double spacing, int reach, double* out)
 double foldedHalfTurn(double delta)
 {
     double d = std::fabs(delta);
-    if (d > PI)
-        d -= PI;
-    if (d > PI / 2)
-        d = PI - d;
+    if (d > std::numbers::pi)
+        d -= std::numbers::pi;
+    if (d > std::numbers::pi / 2)
+        d = std::numbers::pi - d;
     return d;
 }
 
@@ -124,15 +124,15 @@ bool SilhouetteZoneWidths(const DEVORU2* points, int n, double& axisX, RANGE_ARR
 
 const PROFILE* PROFILE_SERIES::scoreCandidate(const FEATURE_RECORD& feature, double a, double& score) const
 {
-    double look = std::fmod(a, 2 * PI);
+    double look = std::fmod(a, 2 * std::numbers::pi);
     if (look < 0)
-        look += 2 * PI;
-    if (!fullTurn && look >= PI)
-        look -= PI;
+        look += 2 * std::numbers::pi;
+    if (!fullTurn && look >= std::numbers::pi)
+        look -= std::numbers::pi;
     const PROFILE* p = profileOfKey(ProfileStepKey(look));
     if (!p)
         return nullptr;
-    const bool side = fullTurn || a < PI;
+    const bool side = fullTurn || a < std::numbers::pi;
     const double c = std::cos(a), s = std::sin(a);
     const double x0 = c * centre.x + s * centre.y;
     score = HalfBandMeanWidth(feature.zone, side, x0, p->points.data, p->points.count) -
@@ -278,7 +278,7 @@ void PROFILE_SERIES::detectViews(bool addOnly, GROWABLE_ARRAY<VIEW_CHOICE>& choi
     meanWidths(range, angles, widths);
     if (widths.count) {
         LIST valleys;
-        FindWidthValleys(angles.data, widths.data, static_cast<int>(widths.count), 0.3, 0.21, PI, valleys);
+        FindWidthValleys(angles.data, widths.data, static_cast<int>(widths.count), 0.3, 0.21, std::numbers::pi, valleys);
         for (LIST_ITEM* it = valleys.fPtr; it; it = it->nextPtr) {
             const VIEW_FEATURE* v = static_cast<const VIEW_FEATURE*>(it);
             *features.addNew() = FEATURE_RECORD{v->angle, v->point, v->squaredWidth, valleyZone};
@@ -291,7 +291,7 @@ void PROFILE_SERIES::detectViews(bool addOnly, GROWABLE_ARRAY<VIEW_CHOICE>& choi
     const int count = static_cast<int>(features.count);
     matchViews(features.data, count, choices);
     if (profiles.count > 0)
-        PruneDuplicateViews(features.data, count, (fullTurn ? 2 * PI : PI) / profiles.count, addOnly, choices);
+        PruneDuplicateViews(features.data, count, (fullTurn ? 2 * std::numbers::pi : std::numbers::pi) / profiles.count, addOnly, choices);
 }
 
 bool RunBodySeries(const BODY& body, GROWABLE_ARRAY<RUN_RECORD>& out)

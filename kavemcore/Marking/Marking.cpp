@@ -25,19 +25,19 @@ constexpr int COLOUR_CODE_INDEX[8] = {244, 201, 210, 219, 228, 237, 254, 255};
 
 int liveMarkings = 0;
 
-int TextSize(const std::string& text)
+int MarkingTextSize(const std::string& text)
 {
     return 4 + static_cast<int>(text.size());
 }
 
-void WriteText(STREAM& stream, const std::string& text)
+void WriteMarkingText(STREAM& stream, const std::string& text)
 {
     WriteU32(stream, static_cast<uint32_t>(text.size()));
     if (!text.empty())
         stream.write(text.data(), static_cast<int>(text.size()));
 }
 
-std::string ReadText(STREAM& stream)
+std::string ReadMarkingText(STREAM& stream)
 {
     char* text = nullptr;
     stream.readString(text);
@@ -293,7 +293,7 @@ MARKING* MARKING::clone() const
 
 int MARKING::getSize(STREAM& stream)
 {
-    int size = 4 + TextSize(name_) + 4 + stream.sizeofObjectRef(nullptr);
+    int size = 4 + MarkingTextSize(name_) + 4 + stream.sizeofObjectRef(nullptr);
     size += 4;
     for (DIAMOND_STORAGE* d : diamonds_)
         size += stream.sizeofObjectRef(d);
@@ -301,7 +301,7 @@ int MARKING::getSize(STREAM& stream)
     for (OBJECT_LAYER* l : layers_)
         size += stream.sizeofObjectRef(l);
     size += STREAM::sectionSizesLength(MARKING_SECTIONS);
-    size += TextSize(algorithm_) + 4 + 4 + 4 + 4 * layerCount();
+    size += MarkingTextSize(algorithm_) + 4 + 4 + 4 + 4 * layerCount();
     size += 4;
     for (DIAMOND_STORAGE* d : diamonds_)
         size += 8 + d->getSize(stream);
@@ -314,7 +314,7 @@ int MARKING::getSize(STREAM& stream)
 void MARKING::write(STREAM& stream)
 {
     WriteU32(stream, MARKING_TAG);
-    WriteText(stream, name_);
+    WriteMarkingText(stream, name_);
     WriteU32(stream, flags);
     stream.writeObjectRef(nullptr);
     WriteU32(stream, static_cast<uint32_t>(diamondCount()));
@@ -335,10 +335,10 @@ void MARKING::write(STREAM& stream)
         layerSizes.push_back(l->getSize(stream));
         objects += 8 + layerSizes.back();
     }
-    const int sizes[MARKING_SECTIONS] = {TextSize(algorithm_), 4, 4, 4 + 4 * layerCount(), objects};
+    const int sizes[MARKING_SECTIONS] = {MarkingTextSize(algorithm_), 4, 4, 4 + 4 * layerCount(), objects};
     stream.writeSectionSizes(MARKING_SECTIONS, sizes);
 
-    WriteText(stream, algorithm_);
+    WriteMarkingText(stream, algorithm_);
     WriteU32(stream, 0);  // no encoded values
     WriteI32(stream, number_);
     WriteU32(stream, static_cast<uint32_t>(layerCount()));
@@ -361,7 +361,7 @@ void MARKING::write(STREAM& stream)
 void MARKING::read(STREAM& stream)
 {
     const int32_t tag = ReadI32(stream);
-    const std::string name = ReadText(stream);
+    const std::string name = ReadMarkingText(stream);
     const uint32_t flagsRead = ReadU32(stream);
     OBJECT* ignored = nullptr;
     stream.readObjectRef(ignored);
@@ -389,7 +389,7 @@ void MARKING::read(STREAM& stream)
     if (tag >= static_cast<int32_t>(MARKING_TAG)) {
         stream.readSectionSizes(sections, MARKING_SECTIONS);
         if (sections >= 5)
-            algorithm = ReadText(stream);
+            algorithm = ReadMarkingText(stream);
         if (sections >= 4) {
             const uint32_t k = ReadU32(stream);
             if (k > 0)

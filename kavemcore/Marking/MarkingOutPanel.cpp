@@ -658,7 +658,7 @@ int SaveBestTSMCommand(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gMarkingOutPanelBindings[] = {
     {"SaveBestTSM", &SaveBestTSMCommand},
 };
 

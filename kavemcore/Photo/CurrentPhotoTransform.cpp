@@ -31,7 +31,7 @@ int PhotoTransformCommand(int, char** argv)
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gCurrentPhotoTransformBindings[] = {
     {"phtrans", &PhotoTransformCommand},
 };
 

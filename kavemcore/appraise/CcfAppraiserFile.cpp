@@ -712,7 +712,7 @@ int EncodeFolderCommand(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gCcfAppraiserFileBindings[] = {
     {"loadCCFAppraiser", &LoadCCFAppraiserCommand},
     {"EncodeFile", &EncodeFileCommand},
     {"EncodeFolder", &EncodeFolderCommand},

@@ -357,6 +357,6 @@ int LoadExternalPriceListCommand(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBinding{"LoadExternalPriceList", &LoadExternalPriceListCommand};
+CommandBinding gExternalPriceListBindings{"LoadExternalPriceList", &LoadExternalPriceListCommand};
 
 }  // namespace

@@ -43,7 +43,7 @@ namespace {
 using DiamondPtr = std::unique_ptr<DIAMOND_PRICE>;
 
 // The name of a parameter as the calculation prints it.
-std::string NameOf(int32_t id)
+std::string FormNameOf(int32_t id)
 {
     char name[100];
     if (LookupCuttingParameter(name, sizeof name, id) != 0)
@@ -58,7 +58,7 @@ void OnMainThread(const std::function<void()>& call)
                     const_cast<std::function<void()>*>(&call));
 }
 
-bool Contains(const std::vector<int32_t>& list, int32_t id)
+bool FormContains(const std::vector<int32_t>& list, int32_t id)
 {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
@@ -93,11 +93,11 @@ std::vector<Link> FindLinks(FormCalculationJob& job, PRINT_FUNCTION print)
         const std::vector<int32_t> subset(found[0].begin() + 1, found[0].end());
         print("Select %i parameters:", static_cast<int>(subset.size()));
         for (int32_t id : subset)
-            print(" %s", NameOf(id).c_str());
+            print(" %s", FormNameOf(id).c_str());
         print("\n");
         const size_t before = remaining.size();
         remaining.erase(std::remove_if(remaining.begin(), remaining.end(),
-                                       [&](int r) { return Contains(subset, relations[static_cast<size_t>(r)].id); }),
+                                       [&](int r) { return FormContains(subset, relations[static_cast<size_t>(r)].id); }),
                         remaining.end());
         std::vector<SubsetArray> extended;
         ExtendIndependentSubset(extended, subset.data(), static_cast<int>(subset.size()), limit, relations, all, -1,
@@ -110,7 +110,7 @@ std::vector<Link> FindLinks(FormCalculationJob& job, PRINT_FUNCTION print)
             link.ids = subset;
         print("Build %i parameters:", static_cast<int>(link.ids.size()));
         for (int32_t id : link.ids)
-            print(" %s", NameOf(id).c_str());
+            print(" %s", FormNameOf(id).c_str());
         print("\n");
         links.push_back(std::move(link));
         if (remaining.size() == before)
@@ -128,7 +128,7 @@ bool Rebuilds(DIAMOND_PRICE* best, DIAMOND_PRICE* model, const std::vector<int32
         if (!best->getValue(id, &value))
             continue;
         if (!model->setValue(id, &value)) {
-            message_printf("Parameter %s could not be set.\n", NameOf(id).c_str());
+            message_printf("Parameter %s could not be set.\n", FormNameOf(id).c_str());
             return false;
         }
     }
@@ -146,7 +146,7 @@ bool Rebuilds(DIAMOND_PRICE* best, DIAMOND_PRICE* model, const std::vector<int32
         const char* unit = nullptr;
         if (!ParameterUnitFactor(id, &factor, &unit))
             factor = 1;
-        print("Parameter %s differ after recovering: %.6f -> %.6f\n", NameOf(id).c_str(), wanted * factor,
+        print("Parameter %s differ after recovering: %.6f -> %.6f\n", FormNameOf(id).c_str(), wanted * factor,
               got * factor);
         same = false;
     }
@@ -333,7 +333,7 @@ int RunFormCalculation(FormCalculationJob* job)
         print("LinkCount %i contain %i parameters (biult on %i)\n", linkNumbers[static_cast<size_t>(g)], r.count(),
               links[static_cast<size_t>(linkNumbers[static_cast<size_t>(g)] - 1)].base);
         for (int i = 0; i < r.count(); ++i)
-            print("\t%i: %s\n", i + 1, NameOf(r.ids[static_cast<size_t>(i)]).c_str());
+            print("\t%i: %s\n", i + 1, FormNameOf(r.ids[static_cast<size_t>(i)]).c_str());
     }
 
     std::vector<int32_t> output = links.empty() ? std::vector<int32_t>{} : links.front().ids;
@@ -342,7 +342,7 @@ int RunFormCalculation(FormCalculationJob* job)
     std::unique_ptr<GridGenerator> independentGrid = MakeSearchGrid(independent, GridPointCount(I + D) + 2, false);
     print("Independend parameters %i\n", I);
     for (int i = 0; i < I; ++i)
-        print("\t%i: %s\n", i + 1, NameOf(independent.ids[static_cast<size_t>(i)]).c_str());
+        print("\t%i: %s\n", i + 1, FormNameOf(independent.ids[static_cast<size_t>(i)]).c_str());
 
     // A generator without parameters yields nothing, so only grids with
     // found parameters take part.

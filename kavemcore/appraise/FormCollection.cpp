@@ -478,7 +478,7 @@ void WaitForFormCollections()
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gFormCollectionBindings[] = {
     {"CollectDiamondForm", &CollectDiamondFormCommand},
 };
 

@@ -435,6 +435,6 @@ int LoadExternalGradingCommand(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBinding{"LoadExternalGrading", &LoadExternalGradingCommand};
+CommandBinding gGradingModulesBindings{"LoadExternalGrading", &LoadExternalGradingCommand};
 
 }  // namespace

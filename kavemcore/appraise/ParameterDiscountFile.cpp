@@ -141,6 +141,6 @@ int LoadParsDiscountCommand(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBinding{"loadParsDiscount", &LoadParsDiscountCommand};
+CommandBinding gDiscountBinding{"loadParsDiscount", &LoadParsDiscountCommand};
 
 }  // namespace

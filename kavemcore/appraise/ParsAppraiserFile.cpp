@@ -1528,6 +1528,6 @@ int LoadParsAppraiserCommand(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBinding{"loadParsAppraiser", &LoadParsAppraiserCommand};
+CommandBinding gParsAppraiserFileBindings{"loadParsAppraiser", &LoadParsAppraiserCommand};
 
 }  // namespace

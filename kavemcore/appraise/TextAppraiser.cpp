@@ -20,10 +20,10 @@
 
 namespace {
 
-constexpr int kEventAppraiserLoaded = 7946;
+constexpr int kTextAppraiserLoaded = 7946;
 constexpr double kWiden = 1e-6;
 constexpr size_t kMaxCells = size_t{1} << 22;
-constexpr double kDegree = M_PI / 180.0;
+constexpr double kTextDegree = M_PI / 180.0;
 
 // --- Numbers in the C locale ------------------------------------------------------------
 
@@ -81,7 +81,7 @@ double UnitFactorOfId(int id)
     const NamedParameter* p = ParameterById(id);
     if (!p)
         return 1.0;
-    return p->unit[0] == '%' ? 0.01 : p->unit[0] == '.' ? 1.0 : kDegree;
+    return p->unit[0] == '%' ? 0.01 : p->unit[0] == '.' ? 1.0 : kTextDegree;
 }
 
 // The parameter id of a name, 0 when unknown.
@@ -109,7 +109,7 @@ bool UnitFactor(const std::string& word, double& factor)
     } else if (c == '%') {
         factor = 0.01;
     } else if (word.compare(1, 2, "°") == 0 || c == 0xF8 || c == 0xB0) {
-        factor = kDegree;
+        factor = kTextDegree;
     } else {
         return false;
     }
@@ -435,7 +435,7 @@ int Reader::run()
             const int e = count(1, 5);
             for (int i = 0; i < e; ++i)
                 appraiser->addCutEntry(readCutEntry());
-            RaiseEvent(kEventAppraiserLoaded, appraiser);
+            RaiseEvent(kTextAppraiserLoaded, appraiser);
             ++done;
         }
     } catch (const ReadError&) {
@@ -504,7 +504,7 @@ std::vector<std::string> Names(std::initializer_list<const char*> names)
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gTextBindings[] = {
     {"saveApp", &SaveAppCommand},
     {"loadAppraiser", &LoadAppraiserCommand},
 };

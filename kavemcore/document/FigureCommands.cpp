@@ -66,7 +66,7 @@ std::vector<PLANE> ReadPlanes(FileReader& reader)
     return planes;
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gFigureCommandsBindings[] = {
     {"getobjectname", &GetObjectNamesCommand},
     {"gon", &GetObjectNamesCommand},
     {"copyfigurebasis", &CopyFigureBasisCommand},

@@ -42,8 +42,8 @@ constinit OBJECT WindowObjectsRoot;
 
 namespace {
 
-constexpr char kMagic[] = "TITLE 02";
-constexpr int kEntrySize = 16;
+constexpr char kProjectMagic[] = "TITLE 02";
+constexpr int kProjectEntrySize = 16;
 constexpr int kLoadHookQuery = 1322;
 
 // The interface an object may answer to query 1322: told when the load
@@ -136,7 +136,7 @@ int OpenWithMagic(const char* path, OpenFailure& why)
     if (fd < 0)
         return -1;
     char magic[8];
-    if (!ReadAll(fd, magic, 8) || ::strncasecmp(magic, kMagic, 8) != 0) {
+    if (!ReadAll(fd, magic, 8) || ::strncasecmp(magic, kProjectMagic, 8) != 0) {
         ::close(fd);
         why = OpenFailure::NOT_PROJECT;
         return -1;
@@ -217,17 +217,17 @@ bool ReadProjectDirectory(int handle, std::vector<ObjectDirectoryEntry>& entries
         *reserved = LoadU32(head + 4);
     const int64_t length = GetFileLength(handle);
     // The directory must fit before anything is made for it.
-    if (length < 0 || uint64_t(kEntrySize) * (uint64_t(count) + 1) > uint64_t(length))
+    if (length < 0 || uint64_t(kProjectEntrySize) * (uint64_t(count) + 1) > uint64_t(length))
         return false;
     if (count == 0)
         return true;
-    std::vector<unsigned char> raw(size_t(count) * kEntrySize);
+    std::vector<unsigned char> raw(size_t(count) * kProjectEntrySize);
     if (!ReadAll(handle, raw.data(), raw.size()))
         return false;
     entries.resize(count);
     bool damaged = false;
     for (uint32_t i = 0; i < count; ++i) {
-        const unsigned char* p = raw.data() + size_t(i) * kEntrySize;
+        const unsigned char* p = raw.data() + size_t(i) * kProjectEntrySize;
         ObjectDirectoryEntry& e = entries[count - 1 - i];
         e.fileOffset = LoadU32(p);
         e.objectId = LoadU32(p + 4);

@@ -103,7 +103,7 @@ int ChangeClassStatusCommand(int, char** argv)
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gTypeRegistryBindings[] = {
     {"ChangeClassStatus", &ChangeClassStatusCommand},
 };
 

@@ -259,7 +259,7 @@ int HelpCommand(int argc, char** argv)
     return 0;
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gConsoleBindings[] = {
     {"call", &CallCommand},
     {"run", &RunCommand},
     {"RunEx", &RunExCommand},

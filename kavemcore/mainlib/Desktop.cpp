@@ -242,7 +242,7 @@ int LoadDesktopCommand(int argc, char** argv)
     return 0;
 }
 
-CommandBinding gBinding{"load_desktop", &LoadDesktopCommand};
+CommandBinding gDesktopBindings{"load_desktop", &LoadDesktopCommand};
 
 }  // namespace
 

@@ -263,7 +263,7 @@ int Shu2Command(int, char** argv)
     return 0;
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gDiagnosticCommandsBindings[] = {
     {"echo", &EchoCommand},
     {"sum", &BinaryCalculator},
     {"mul", &BinaryCalculator},

@@ -162,7 +162,7 @@ int SetLanguage(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gEngineErrorBindings[] = {
     {"SetLanguage", &SetLanguage},
 };
 

@@ -198,7 +198,7 @@ int CleanCommand(int, char**)
     return 0;
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gFileCommandsBindings[] = {
     {"load", &LoadCommand},
     {"save", &SaveCommand},
     {"clean", &CleanCommand},

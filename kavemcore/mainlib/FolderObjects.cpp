@@ -227,7 +227,7 @@ int AddDiskCommand(int argc, char** argv)
     return 0;
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gFolderObjectsBindings[] = {
     {"setdisk", &SetDiskCommand},
     {"adddisk", &AddDiskCommand},
 };

@@ -176,7 +176,7 @@ int SetOptimizationAppraiserCommand(int argc, char** argv)
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gModuleCommandsBindings[] = {
     {"SetPriceList", &SetPriceListCommand},
     {"SetParsAppraiser", &SetParsAppraiserCommand},
     {"SetOptimizationAppraiser", &SetOptimizationAppraiserCommand},

@@ -19,7 +19,7 @@
 namespace {
 
 // The buttons word: a button down (bit 0 right, bit 2 left).
-constexpr int kButtonsDown = 0x5;
+constexpr int kDropButtonsDown = 0x5;
 
 // A dropped photo file on its way to a view: the view and a copy of the
 // file's name.
@@ -97,7 +97,7 @@ int PHOTO_VIEW_CONTROL::drop(OBJECT* dragged, int flags)
     if (type != PHOTO_FILE_ENTRY_TYPE && type != LIST_MODEL_TYPE)
         return 0;
     // Still hovering: the drag cursors show it.
-    if (flags & kButtonsDown)
+    if (flags & kDropButtonsDown)
         return 1;
     if (!view_)
         return 1;

@@ -67,7 +67,7 @@ int CheckMouseCommand(int, char**)
     return 0;
 }
 
-CommandBinding gBinding{"checkmouse", &CheckMouseCommand};
+CommandBinding gPhotoViewsBindings{"checkmouse", &CheckMouseCommand};
 
 }  // namespace
 

@@ -124,7 +124,7 @@ int WaitForFileCommand(int, char** argv)
     return 0;
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gTaskQueueBindings[] = {
     {"AddTask", &AddTaskCommand},
     {"AddCommand", &AddCommandCommand},
     {"NextCommand", &NextCommandCommand},

@@ -273,7 +273,7 @@ int MailCommand(int argc, char** argv)
     return 0;
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gTerminalBindings[] = {
     {"cls", &ClsCommand},
     {"write", &WriteCommand},
     {"setLog", &SetLogCommand},

@@ -397,7 +397,7 @@ int CommonCommandCommand(int argc, char** argv)
     return 0;
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gValueListsBindings[] = {
     {"CommonCommand", &CommonCommandCommand},
     {"ValueSet", &ValueSetCommand},
     {"ValueAdd", &ValueAddCommand},

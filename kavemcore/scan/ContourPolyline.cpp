@@ -12,12 +12,12 @@ namespace {
 
 constexpr int PHOTO_SIZE = 512;
 
-struct FRAME {
+struct POLYLINE_FRAME {
     double x0, y0, x1, y1;
 };
 
 // Border classes of an end: 1 right, 2 top, 3 left, 4 bottom; 0 none.
-int BorderClass(const DEVORU2& p, const FRAME& w)
+int BorderClass(const DEVORU2& p, const POLYLINE_FRAME& w)
 {
     if (p.y == w.y1)
         return 4;
@@ -122,7 +122,7 @@ struct CHAIN {
 
 class OUTLINE_BUILDER {
 public:
-    OUTLINE_BUILDER(const FRAME& w, const FRAME& limits) : w_(w), l_(limits) {}
+    OUTLINE_BUILDER(const POLYLINE_FRAME& w, const POLYLINE_FRAME& limits) : w_(w), l_(limits) {}
 
     std::vector<DEVORU2> outline;
     int outlineStart = 0, outlineEnd = 0;  // codes of the outline's ends
@@ -157,7 +157,7 @@ public:
     }
 
 private:
-    FRAME w_, l_;
+    POLYLINE_FRAME w_, l_;
 
     bool closesItself(const CHAIN& c) const
     {
@@ -397,12 +397,12 @@ void ContourToPolyline(DEVORU2_ARRAY& points, const CONTOUR& contour, const POLY
     if (count < 2 || s1 == 0 || s2 == 0)
         return;
     const double N = PHOTO_SIZE;
-    FRAME w{static_cast<double>(contour.frame[0]), static_cast<double>(contour.frame[1]),
+    POLYLINE_FRAME w{static_cast<double>(contour.frame[0]), static_cast<double>(contour.frame[1]),
             static_cast<double>(contour.frame[2]), static_cast<double>(contour.frame[3])};
     if (options.windowBottom != KEY_UNSET)
         w.y1 = options.windowBottom;
     const uint32_t f = options.flags;
-    const FRAME limits{(f & 15) ? -N : w.x0, (f >> 4 & 15) ? -N : w.y0, (f >> 8 & 15) ? 2 * N : w.x1,
+    const POLYLINE_FRAME limits{(f & 15) ? -N : w.x0, (f >> 4 & 15) ? -N : w.y0, (f >> 8 & 15) ? 2 * N : w.x1,
                        (f >> 12 & 15) ? 2 * N : w.y1};
 
     const PIXEL_CONTOUR view = contour.view();

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <cmath>
 #include <vector>
+#include <numbers>
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
-constexpr double TWO_PI = 2 * PI;
+constexpr double TWO_PI = 2 * std::numbers::pi;
 
 class BY_ANGLE final : public ITEM_ORDER {
 public:
@@ -32,7 +32,7 @@ RING_ITEM* ringItem(LIST_ITEM* item)
 double turnDistance(double a, double b)
 {
     const double d = std::fabs(a - b);
-    return d > PI ? TWO_PI - d : d;
+    return d > std::numbers::pi ? TWO_PI - d : d;
 }
 
 // The ring item nearest to angle by the distance, closer than bound; null
@@ -61,7 +61,7 @@ bool AnglesCoverFullTurn(double* angles, int n)
     double gap = angles[0] + TWO_PI - angles[n - 1];
     for (int i = 1; i < n; ++i)
         gap = std::max(gap, angles[i] - angles[i - 1]);
-    return gap < PI / 6;
+    return gap < std::numbers::pi / 6;
 }
 
 void CloseRingAtZero(LIST& ring)
@@ -86,9 +86,9 @@ void FoldRingToHalfTurn(LIST& ring)
     }
     // The far half, taken off the end, comes out in descending order.
     std::vector<RING_ITEM*> side;
-    while (ring.lPtr && ringItem(ring.lPtr)->angle > PI - 1e-9) {
+    while (ring.lPtr && ringItem(ring.lPtr)->angle > std::numbers::pi - 1e-9) {
         RING_ITEM* item = ringItem(ring.removeLast());
-        item->angle -= PI;
+        item->angle -= std::numbers::pi;
         side.push_back(item);
     }
     std::reverse(side.begin(), side.end());
@@ -128,10 +128,10 @@ void AddOppositeViews(LIST& newItems, CONTOUR_REQUESTER& requester)
     for (RING_ITEM* s : items) {
         double best = 4.0;
         for (LIST_ITEM* t = newItems.fPtr; t; t = t->nextPtr)
-            best = std::min(best, std::fabs(turnDistance(s->angle, ringItem(t)->angle) - PI));
+            best = std::min(best, std::fabs(turnDistance(s->angle, ringItem(t)->angle) - std::numbers::pi));
         if (best <= 0.0017)
             continue;
-        const double opposite = s->angle >= PI ? s->angle - PI : s->angle + PI;
+        const double opposite = s->angle >= std::numbers::pi ? s->angle - std::numbers::pi : s->angle + std::numbers::pi;
         CONTOUR* contour = nullptr;
         requester.request(&contour, nullptr, opposite);
         if (contour)
@@ -143,7 +143,7 @@ void DropReplacedViews(LIST& ring, const LIST& newItems)
 {
     if (!ring.listSize)
         return;
-    const double bound = 1.1 * PI / ring.listSize;
+    const double bound = 1.1 * std::numbers::pi / ring.listSize;
     for (LIST_ITEM* it = newItems.fPtr; it; it = it->nextPtr)
         if (RING_ITEM* hit = nearest(ring, ringItem(it)->angle, bound, turnDistance))
             ring.deleteItem(hit);
@@ -153,10 +153,10 @@ void DropReplacedHalfTurnViews(LIST& ring, const double* angles, int count, int 
 {
     if (contourCount <= 0)
         return;
-    const double bound = 0.55 * PI / contourCount;
+    const double bound = 0.55 * std::numbers::pi / contourCount;
     auto halfTurnDistance = [](double a, double b) {
-        const double d = std::fabs(std::fmod(a - b, PI));
-        return d > PI / 2 ? PI - d : d;
+        const double d = std::fabs(std::fmod(a - b, std::numbers::pi));
+        return d > std::numbers::pi / 2 ? std::numbers::pi - d : d;
     };
     for (int i = 0; i < count; ++i)
         if (RING_ITEM* hit = nearest(ring, angles[i], bound, halfTurnDistance))

@@ -5,10 +5,10 @@
 #include "scan/ContourRing.h"
 
 #include <vector>
+#include <numbers>
 
 namespace {
 
-constexpr double PI = 3.14159265358979323846;
 
 }  // namespace
 
@@ -54,8 +54,8 @@ void PHOTO_PROFILE_SERIES::fetchProfiles(LIST& keys)
         p.contour = contour;
         p.contourScale = ContourScale(contour);
         SwapArrays(p.points, points);
-        if (!fullTurn && p.angle >= PI) {
-            p.angle -= PI;
+        if (!fullTurn && p.angle >= std::numbers::pi) {
+            p.angle -= std::numbers::pi;
             MirrorSilhouette(p.points);
         }
         extraProfiles.addLast(item);

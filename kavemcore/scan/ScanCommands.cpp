@@ -76,7 +76,7 @@ int AddDiamondReportExportCompareCommand(int argc, char** argv)
     return 0;
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gScanCommandsBindings[] = {
     {"SPDAction", &SPDActionCommand},
     {"CreateSampleDiamond", &CreateSampleDiamondCommand},
     {"AddDiamondReport", &AddDiamondReportCommand},

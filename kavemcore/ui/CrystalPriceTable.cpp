@@ -246,7 +246,7 @@ void ChoosePriceFile(void* file)
             listener.function(listener.key);
 }
 
-CommandBinding gBinding("loadPriceList", &LoadPriceListCommand);
+CommandBinding gCrystalPriceTableBindings("loadPriceList", &LoadPriceListCommand);
 
 }  // namespace
 

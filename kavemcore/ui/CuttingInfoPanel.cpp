@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int kPanelWidth = 384;
-constexpr int kPanelHeight = 256;
+constexpr int kInfoPanelWidth = 384;
+constexpr int kInfoPanelHeight = 256;
 constexpr const char* kSetting = "Obsollete Cutting Information";
 constexpr const char* kMultiple = "Multiple selection";
 constexpr double kDefaultYieldMin = 0.45;
@@ -241,7 +241,7 @@ CUTTING_INFO_PANEL::CUTTING_INFO_PANEL()
     int x = 0;
     int y = 0;
     GetPanelPosition(&x, &y, CUTTING_INFO_PANEL_TYPE);
-    setRect(x - kPanelWidth / 2, y - 8, kPanelWidth, kPanelHeight);
+    setRect(x - kInfoPanelWidth / 2, y - 8, kInfoPanelWidth, kInfoPanelHeight);
     setTitle("Cutting information");
     DesktopWindow* w = getWindow();
 

@@ -42,7 +42,7 @@ namespace {
 constexpr char kDefectTag[4] = {'D', 'P', '0', '2'};
 constexpr char kEllipseTag[4] = {'D', 'E', 'P', '0'};
 constexpr int kAddOnlyFlags = 0x30;
-constexpr int kHeldButtons = 0x5;
+constexpr int kDefectHeldButtons = 0x5;
 
 std::string gLibraryFolder;
 
@@ -51,7 +51,7 @@ int FirstDefect(const OBJECT* object)
     return IsGroupDefect(object);
 }
 
-int AcceptFigure(const OBJECT* object)
+int AcceptDefectFigure(const OBJECT* object)
 {
     return IsFigure(object);
 }
@@ -76,7 +76,7 @@ CONFORM DefectToWorld(const GROUP_DEFECT* defect)
     return OwnerPlacement(defect) >> CONFORM(defect->placement);
 }
 
-DEFECT_PANEL* PanelOf(void* p)
+DEFECT_PANEL* DefectPanelOf(void* p)
 {
     return static_cast<DEFECT_PANEL*>(p);
 }
@@ -89,13 +89,13 @@ void Changed(DEFECT_PANEL* panel)
 
 int SwitchChanged(void* p)
 {
-    Changed(PanelOf(p));
+    Changed(DefectPanelOf(p));
     return 1;
 }
 
 void FieldChanged(void* p)
 {
-    Changed(PanelOf(p));
+    Changed(DefectPanelOf(p));
 }
 
 // The point buttons and "All": the defect changed, a wake-up call, the
@@ -110,67 +110,67 @@ void PointsChanged(DEFECT_PANEL* panel)
 
 int AllOn(void* p)
 {
-    if (GROUP_DEFECT* d = PanelOf(p)->defect())
+    if (GROUP_DEFECT* d = DefectPanelOf(p)->defect())
         d->setAllPoints(1);
-    PointsChanged(PanelOf(p));
+    PointsChanged(DefectPanelOf(p));
     return 1;
 }
 
 int AllOff(void* p)
 {
-    if (GROUP_DEFECT* d = PanelOf(p)->defect())
+    if (GROUP_DEFECT* d = DefectPanelOf(p)->defect())
         d->setAllPoints(0);
-    PointsChanged(PanelOf(p));
+    PointsChanged(DefectPanelOf(p));
     return 1;
 }
 
 int Previous(void* p)
 {
-    if (GROUP_DEFECT* d = PanelOf(p)->defect())
+    if (GROUP_DEFECT* d = DefectPanelOf(p)->defect())
         d->previousPoint();
-    PointsChanged(PanelOf(p));
+    PointsChanged(DefectPanelOf(p));
     return 1;
 }
 
 int Next(void* p)
 {
-    if (GROUP_DEFECT* d = PanelOf(p)->defect())
+    if (GROUP_DEFECT* d = DefectPanelOf(p)->defect())
         d->nextPoint();
-    PointsChanged(PanelOf(p));
+    PointsChanged(DefectPanelOf(p));
     return 1;
 }
 
 int AddPoint(void* p)
 {
-    if (GROUP_DEFECT* d = PanelOf(p)->defect())
+    if (GROUP_DEFECT* d = DefectPanelOf(p)->defect())
         d->addPoint(DEVORU(0, 0, 0));
-    PointsChanged(PanelOf(p));
+    PointsChanged(DefectPanelOf(p));
     return 1;
 }
 
 int RemovePoint(void* p)
 {
-    if (GROUP_DEFECT* d = PanelOf(p)->defect())
+    if (GROUP_DEFECT* d = DefectPanelOf(p)->defect())
         d->removePoint();
-    PointsChanged(PanelOf(p));
+    PointsChanged(DefectPanelOf(p));
     return 1;
 }
 
 int More(void* p)
 {
-    OpenDefectDataPanel(PanelOf(p)->defect());
+    OpenDefectDataPanel(DefectPanelOf(p)->defect());
     return 1;
 }
 
 void TargetChosen(void* p, OBJECT*)
 {
-    PanelOf(p)->refreshDistances();
+    DefectPanelOf(p)->refreshDistances();
 }
 
 template <int I>
 void ColourChosen(void* p)
 {
-    DEFECT_PANEL* panel = PanelOf(p);
+    DEFECT_PANEL* panel = DefectPanelOf(p);
     if (GROUP_DEFECT* d = panel->defect()) {
         d->colours[I] = static_cast<uint8_t>(panel->colours[I]->getColor());
         QueueDefectStateUpdate(d);
@@ -326,7 +326,7 @@ void DEFECT_PANEL::build()
     defectField->attach();
     target = new OBJECT_COMBO(this, 76, 32, 64);
     target->setText("\"Object\"");
-    target->addFilter(&AcceptFigure);
+    target->addFilter(&AcceptDefectFigure);
     target->addFilter(&AcceptDefect);
     target->setSelectCallback(&TargetChosen, this);
     target->setContextMenu(&FillTargetMenu, target);
@@ -802,7 +802,7 @@ int AddDefectsToLibrary(DROP_AREA*, OBJECT* dragged, int flags)
 {
     if (!dragged || dragged->getType() != LIST_MODEL_TYPE)
         return 0;
-    if (flags & kHeldButtons) {
+    if (flags & kDefectHeldButtons) {
         SetMouseCursor(GetDropCursor(0));
         return 1;
     }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kBoxHeight = 20;
 constexpr int kAltFlags = 0x30;
-constexpr int kShiftFlags = 0x03;
+constexpr int kEditShiftFlags = 0x03;
 
 int gInsertMode = 1;
 std::unique_ptr<char[]> gClipboard;
@@ -481,7 +481,7 @@ void EDIT_PANEL::onKey(int key)
     EDIT* focused = GetFocusedEdit();
     if (!focused || !focused->ringNext)
         return;
-    const bool backwards = (getkeyflags() & kShiftFlags) != 0;
+    const bool backwards = (getkeyflags() & kEditShiftFlags) != 0;
     EDIT* target = backwards ? focused->ringPrev : focused->ringNext;
     while (target != focused && (target->isReadOnly() || !target->textBox->getWindow()))
         target = backwards ? target->ringPrev : target->ringNext;

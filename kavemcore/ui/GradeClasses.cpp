@@ -37,7 +37,7 @@ std::vector<int> ClassesWith(const GRADE_FLAG_TABLE& set, int bit)
     return classes;
 }
 
-CommandBinding gBinding("SetGradeClass", &SetGradeClassCommand);
+CommandBinding gGradeClassBinding("SetGradeClass", &SetGradeClassCommand);
 
 }  // namespace
 

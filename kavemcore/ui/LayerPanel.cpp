@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr char kTag[4] = {'L', 'P', '0', '1'};
+constexpr char kLayerTag[4] = {'L', 'P', '0', '1'};
 constexpr double kDegrees = 180.0 / M_PI;
 constexpr double kArcSecond = 4.8481368110953604e-6;
 
@@ -254,7 +254,7 @@ int LAYER_PANEL::getSize(STREAM& stream)
 void LAYER_PANEL::write(STREAM& stream)
 {
     EDIT_PANEL::write(stream);
-    stream.write(kTag, 4);
+    stream.write(kLayerTag, 4);
     stream.writeObjectRef(layer());
 }
 

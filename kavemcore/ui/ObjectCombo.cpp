@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kCtrlFlags = 0xC;
+constexpr int kComboCtrlFlags = 0xC;
 
 // One history entry of the context menu.
 struct HISTORY_CHOICE {
@@ -72,7 +72,7 @@ void OBJECT_COMBO::selectByUser(OBJECT* object)
 
 void OBJECT_COMBO::selectByUser(OBJECT* object, int keyFlags)
 {
-    select(object, (keyFlags & kCtrlFlags) != 0, true);
+    select(object, (keyFlags & kComboCtrlFlags) != 0, true);
 }
 
 void OBJECT_COMBO::removeFromHistory(OBJECT* object)
@@ -161,7 +161,7 @@ int OBJECT_COMBO::onDrop(WINDOW_MOUSE_EVENT* event)
     if (!released) {
         if (accepted.empty())
             return 0;
-        SetMouseCursor(GetDropCursor((event->keyFlags & kCtrlFlags) ? 1 : 0));
+        SetMouseCursor(GetDropCursor((event->keyFlags & kComboCtrlFlags) ? 1 : 0));
         return 1;
     }
     if (accepted.empty()) {

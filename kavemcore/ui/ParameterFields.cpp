@@ -82,7 +82,7 @@ void SourceChosen(void* argument, int index)
     field->page->sourceChosen(field);
 }
 
-int Toggled(void* argument)
+int FieldToggled(void* argument)
 {
     auto* field = static_cast<NUMBER_DISPLAY_FIELD*>(argument);
     if (field->toggled)
@@ -355,7 +355,7 @@ NUMBER_DISPLAY_FIELD::NUMBER_DISPLAY_FIELD(PARAMETER_PAGE* owner, int x, int y, 
                                            void* user)
     : NUMBER_PARAMETER_FIELD(owner, x + w + 24, y, text, w),
       display(new NUMBER_DISPLAY(owner, x, y, w)),
-      toggle(new TOGGLE_BUTTON(WindowOfPage(owner), 0, x + w + 2, y + 2, 20, 20, &Toggled, &Toggled, this)),
+      toggle(new TOGGLE_BUTTON(WindowOfPage(owner), 0, x + w + 2, y + 2, 20, 20, &FieldToggled, &FieldToggled, this)),
       toggled(fn),
       toggledUser(user)
 {

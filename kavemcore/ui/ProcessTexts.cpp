@@ -128,7 +128,7 @@ int ClearStatisticHeaderCommand(int, char**)
 
 namespace {
 
-CommandBinding gBindings[] = {
+CommandBinding gProcessTextsBindings[] = {
     {"stat", &OutStatisticCommand},
     {"OutStatistic", &OutStatisticCommand},
     {"ClearStatistic", &ClearStatisticCommand},

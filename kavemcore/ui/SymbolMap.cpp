@@ -19,7 +19,7 @@ constexpr size_t kLongSymbol = 254;
 
 constexpr char kProgramMap[] = "..\\KEDRA.MAP";
 
-bool IsBlank(char c)
+bool IsSymbolBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
@@ -34,12 +34,12 @@ bool SplitWords(const char* line, Word words[3])
 {
     const char* p = line;
     for (int i = 0; i < 3; ++i) {
-        while (IsBlank(*p))
+        while (IsSymbolBlank(*p))
             ++p;
         if (!*p)
             return false;
         words[i].start = p;
-        while (*p && !IsBlank(*p))
+        while (*p && !IsSymbolBlank(*p))
             ++p;
         words[i].length = static_cast<size_t>(p - words[i].start);
     }

@@ -497,7 +497,7 @@ namespace {
 
 // The engine has no screen saver: the command is accepted and changes
 // nothing.
-CommandBinding gBindings[] = {
+CommandBinding gSystemSettingsBindings[] = {
     {"setscreensaver", &IgnoredCommand},
     {"readDefaults", &ReadDefaultsCommand},
 };

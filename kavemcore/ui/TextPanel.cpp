@@ -232,7 +232,7 @@ int ReadHexCommand(int, char** argv)
     return ShowFileInPanel(argv[1], TEXT_KIND_HEX);
 }
 
-CommandBinding gBindings[] = {
+CommandBinding gTextPanelBindings[] = {
     {"read", &ReadCommand},
     {"readdoc", &ReadDocCommand},
     {"readhex", &ReadHexCommand},

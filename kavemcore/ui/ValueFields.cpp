@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kNumberLength = 20;
+constexpr int kFieldNumberLength = 20;
 constexpr int kSliderLength = 40;
 constexpr int kStandardHeight = 20;
 constexpr int kBarWidth = 16;
@@ -81,7 +81,7 @@ int NumberDrag(void* field, int dx, int dy)
 // ---- NUMBER_DISPLAY ------------------------------------------------------------------------------
 
 NUMBER_DISPLAY::NUMBER_DISPLAY(EDIT_PANEL* panel, int x, int y, int width)
-    : EDIT(panel, x, y, width, kNumberLength, EDIT_READ_ONLY), value(0), formatter(FormatNumber), decimals(3)
+    : EDIT(panel, x, y, width, kFieldNumberLength, EDIT_READ_ONLY), value(0), formatter(FormatNumber), decimals(3)
 {
 }
 
@@ -437,7 +437,7 @@ void VALUE_LIST_SLIDER::stepBy(int n)
 // ---- NUMBER_SLIDER ---------------------------------------------------------------------------------
 
 NUMBER_SLIDER::NUMBER_SLIDER(EDIT_PANEL* panel, int x, int y, int width, int gap)
-    : SLIDER_FIELD(panel, x, y, width, gap, kNumberLength),
+    : SLIDER_FIELD(panel, x, y, width, gap, kFieldNumberLength),
       value(0),
       formatter(FormatNumber),
       parser(ParseNumber),

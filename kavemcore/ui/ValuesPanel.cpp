@@ -8,12 +8,12 @@ namespace {
 
 constexpr int kFollowRightAndBottom = 0x1C;
 
-void AddToView(Control* part, void* view)
+void AddToValuesView(Control* part, void* view)
 {
     static_cast<SCROLL_VIEW*>(view)->addChild(part, nullptr);
 }
 
-void RemoveFromView(Control* part, void* view)
+void RemoveFromValuesView(Control* part, void* view)
 {
     static_cast<SCROLL_VIEW*>(view)->removeChild(part);
 }
@@ -42,14 +42,14 @@ VALUES_PANEL::VALUES_PANEL(CALLBACK_LIST* source, const char* title, int x, int 
     if (auto* counted = dynamic_cast<COUNTED_CALLBACK_LIST*>(source))
         counted->addRef();
     int bounds[4] = {column, 1, column, 1};
-    BuildParameterControls(this, &controls, source, bounds, AddToView, view);
+    BuildParameterControls(this, &controls, source, bounds, AddToValuesView, view);
     view->setContentSize(bounds[2] + 1, bounds[3] + 1);
     view->layout();
 }
 
 VALUES_PANEL::~VALUES_PANEL()
 {
-    FreeParameterControls(controls, source, RemoveFromView, view);
+    FreeParameterControls(controls, source, RemoveFromValuesView, view);
     controls = nullptr;
     if (source)
         source->release();

@@ -21,12 +21,12 @@
 #include <memory>
 
 #include <unistd.h>
+#include <numbers>
 
 namespace radiel {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 void report(IProgressTracker* progress, double fraction, const std::string& text)
 {
@@ -102,7 +102,7 @@ void SetPlainFisheyeDefaults(const qvl::Image& picture, IFisheyeParameters& para
 {
     parameters.SetRadius(std::min(picture.width, picture.height) / 2);
     parameters.SetCentre(picture.width / 2, picture.height / 2);
-    parameters.SetFieldOfView(kPi);
+    parameters.SetFieldOfView(std::numbers::pi);
 }
 
 void SetFisheyeDefaults(const qvl::Image& picture, IFisheyeParameters& parameters)
@@ -119,11 +119,11 @@ void SetFisheyeDefaults(const qvl::Image& picture, IFisheyeParameters& parameter
         else if (info.sensorWidth > 0)
             sensor = info.sensorWidth;
     }
-    const double radius = std::sin(kPi / 4) * 2 * focal * picture.width / sensor;
+    const double radius = std::sin(std::numbers::pi / 4) * 2 * focal * picture.width / sensor;
     if (std::isfinite(radius) && radius >= 0 && radius < double(INT_MAX))
         parameters.SetRadius(int32_t(radius));
     parameters.SetCentre(picture.width / 2, picture.height / 2);
-    parameters.SetFieldOfView(kPi);
+    parameters.SetFieldOfView(std::numbers::pi);
 }
 
 bool CutFisheyeCircle(IFisheyeParameters& parameters, const qvl::Image& source, qvl::Image& target)
@@ -194,7 +194,7 @@ bool RemapToPanorama(const qvl::Image& cutout, qvl::Image& target, IFisheyeParam
     const std::string script = workFolder + "/script.prj";
     const std::string input = workFolder + "/input.jpg";
     const std::string output = workFolder + "/output.jpg";
-    const double degrees = parameters.GetFieldOfView() * 180 / kPi;
+    const double degrees = parameters.GetFieldOfView() * 180 / std::numbers::pi;
     const int32_t d = std::isfinite(degrees) && std::fabs(degrees) < 1e6 ? int32_t(degrees) : 0;
     const std::string text = RemapScript(cutout.width, cutout.height, d, FileNameOf(input));
     std::FILE* file = std::fopen(script.c_str(), "wb");
@@ -276,7 +276,7 @@ bool LoadPanoramaIntoHost(const std::string& path, IHDRData* data, IRadiel* faca
         options->SetHemisphereBorderMultiplier(0, 1);
     }
     const double black[3] = {0, 0, 0};
-    options->AddHemisphereBorder(1, kPi / 2 - parameters->GetFieldOfView() / 2, black, 0, 1);
+    options->AddHemisphereBorder(1, std::numbers::pi / 2 - parameters->GetFieldOfView() / 2, black, 0, 1);
     options->SetSelectedZone(0);
     options->SetSelectedPeg(-1);
     options->SetHemisphereEnabled(true);

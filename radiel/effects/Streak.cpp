@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <numbers>
 
 namespace radiel {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kTwoPi = 6.283185307179586f;
 constexpr int kCentre = kApertureSize / 2;
 
@@ -179,7 +179,7 @@ bool PolygonLensGenerator::Generate(qvl::Image& image, int radius)
     if (blades < 1 || !makeMask(image))
         return false;
     const float v = kTwoPi / float(blades);
-    const float u = (kPi - v) / 2;
+    const float u = (std::numbers::pi_v<float> - v) / 2;
     const float r = float(radius);
     for (int i = 0; i < kApertureSize; ++i)
         for (int j = 0; j < kApertureSize; ++j) {
@@ -201,7 +201,7 @@ bool PolygonLensGenerator::Generate(qvl::Image& image, int radius)
             while (t > float(k) * v)
                 ++k;
             const float A = float(k) * v - v;
-            const float C = kPi - (t - A) - u;
+            const float C = std::numbers::pi_v<float> - (t - A) - u;
             const float E = C == 0 ? r : r * std::sin(u) / std::sin(C);
             setMaskPixel(image, i, j, E * E > d * d + e * e);
         }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace radiel {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Mean R, G, B of the pixels in rows [r0, r1) and columns [c0, c1);
 // false when the range is empty.
@@ -88,9 +88,9 @@ void EnvironmentColourTable::CellOf(const double d[3], int32_t& row, int32_t& co
     const int32_t ws = Columns();
     const int32_t hs = Rows();
     const double theta = std::acos(std::clamp(d[2], -1.0, 1.0));
-    const double azimuth = std::sin(theta) == 0 ? -kPi : std::atan2(d[1], d[0]);
-    column = std::clamp(int32_t((ws - 1) * (azimuth + kPi) / (2 * kPi)), 0, std::max(0, ws - 1));
-    row = std::clamp(int32_t((hs - 1) * theta / kPi), 0, std::max(0, hs - 1));
+    const double azimuth = std::sin(theta) == 0 ? -std::numbers::pi : std::atan2(d[1], d[0]);
+    column = std::clamp(int32_t((ws - 1) * (azimuth + std::numbers::pi) / (2 * std::numbers::pi)), 0, std::max(0, ws - 1));
+    row = std::clamp(int32_t((hs - 1) * theta / std::numbers::pi), 0, std::max(0, hs - 1));
 }
 
 void EnvironmentColourTable::BoxSum(int32_t r0, int32_t r1, int32_t c0, int32_t c1, double out[3]) const

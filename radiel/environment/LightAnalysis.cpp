@@ -6,12 +6,12 @@
 #include <cmath>
 #include <new>
 #include <numeric>
+#include <numbers>
 
 namespace radiel {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = 0.017453292519943295;
 constexpr uint16_t kMarker = 65000;
 
@@ -91,7 +91,7 @@ void IntegratePanoramaRegion(const float* pixels, int32_t width, int32_t rowStar
     const int thetaEnd = std::min(180, int(rowEnd * 180 / half) + 2);
     const int phiStart = std::max(0, int(colStart * 360.0 / width) - 2);
     const int phiEnd = std::min(360, int(colEnd * 360.0 / width) + 2);
-    const double scale = width / (2 * kPi);
+    const double scale = width / (2 * std::numbers::pi);
     for (int t = thetaStart; t < thetaEnd; ++t) {
         const double theta = t * kDegree;
         double weight = std::sin(theta) * kDegree * kDegree;
@@ -194,16 +194,16 @@ void AnalyseDominantLight(const float* rgba, int32_t w, int32_t h, LightAnalysis
             labels[i] = uint16_t(findRoot(parent, labels[i]));
 
     for (int32_t y = 0; y < h; ++y) {
-        const double theta = y * kPi / h;
+        const double theta = y * std::numbers::pi / h;
         const double weight = std::fabs(std::sin(theta));
-        const double lambda = kPi / 2 - y * kPi / h;
+        const double lambda = std::numbers::pi / 2 - y * std::numbers::pi / h;
         for (int32_t x = 0; x < w; ++x) {
             const uint16_t l = labels[int64_t(y) * w + x];
             if (!l)
                 continue;
             const float* p = rgba + (int64_t(y) * w + x) * 4;
             const double lumD = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-            const double phi = x * 2 * kPi / w - kPi;
+            const double phi = x * 2 * std::numbers::pi / w - std::numbers::pi;
             const double dir[3] = {std::cos(phi) * std::cos(lambda), std::sin(lambda), std::sin(phi) * std::cos(lambda)};
             Region& r = regions[l];
             if (r.first) {
@@ -240,7 +240,7 @@ void AnalyseDominantLight(const float* rgba, int32_t w, int32_t h, LightAnalysis
     }
     const Region& L = regions[size_t(best)];
     const double p1 = L.power;
-    if (L.weight > 0.1 * (2 / kPi) * double(w) * h || !(p1 > 0) || !(regionsLeft == 1 || p1 / second > 2))
+    if (L.weight > 0.1 * (2 / std::numbers::pi) * double(w) * h || !(p1 > 0) || !(regionsLeft == 1 || p1 / second > 2))
         return;
 
     light.found = true;
@@ -255,13 +255,13 @@ void AnalyseDominantLight(const float* rgba, int32_t w, int32_t h, LightAnalysis
         el = std::asin(std::clamp(ny, -1.0, 1.0));
         // nx and nz both carry cos(el), so it cancels in their ratio.
         if (nx == 0) {
-            az = nz > 0 ? kPi / 2 : -kPi / 2;
+            az = nz > 0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
         } else {
             az = std::atan(nz / nx);
             if (nx < 0)
-                az += kPi;
-            if (az > kPi)
-                az -= 2 * kPi;
+                az += std::numbers::pi;
+            if (az > std::numbers::pi)
+                az -= 2 * std::numbers::pi;
         }
     }
     light.angles[0] = az;

@@ -18,7 +18,7 @@ namespace skydomelib {
 namespace {
 
 // The generators' own values of pi, pi/2 and 2 pi, and degrees to radians.
-constexpr double kPi = 3.1415926535897;
+constexpr double kPanoramaPi = 3.1415926535897;
 constexpr double kHalfPi = 1.57079632679485;
 constexpr double kTwoPi = 6.2831853071794;
 constexpr double kDegree = 0.017453292519943295;
@@ -44,8 +44,8 @@ bool discSizes(IPanoramaOptions& options, int32_t W, double diameter, double k, 
     const double b = p > 1e-10 ? p / 2 : 5e-11;
     const double s = std::fabs(X) <= kEpsilon ? 0 : ((R + X) - X) * b / X;
     discs.intensity = k / LightFluxRatio(diameter / 2, s);
-    discs.a = diameter == 0 ? 0 : diameter * (W / kPi) / R * 0.5;
-    discs.t = diameter == 0 || s == 0 ? 0 : s * (W / kPi) / R;
+    discs.a = diameter == 0 ? 0 : diameter * (W / kPanoramaPi) / R * 0.5;
+    discs.t = diameter == 0 || s == 0 ? 0 : s * (W / kPanoramaPi) / R;
     return true;
 }
 
@@ -235,8 +235,8 @@ double PanoramaPixelDistance(double x1, double y1, double x2, double y2, int32_t
     if (x1 == x2 && y1 == y2)
         return 0;
     const double H = W / 2;
-    const double u1 = y1 * kPi / H - kHalfPi;
-    const double u2 = y2 * kPi / H - kHalfPi;
+    const double u1 = y1 * kPanoramaPi / H - kHalfPi;
+    const double u2 = y2 * kPanoramaPi / H - kHalfPi;
     const double v1 = x1 * kTwoPi / W;
     const double v2 = x2 * kTwoPi / W;
     const double c = std::sin(u1) * std::sin(u2) + std::cos(u1) * std::cos(u2) * std::cos(v1) * std::cos(v2) +
@@ -250,7 +250,7 @@ double LightFluxRatio(double c, double b)
     const double e = c + b;
     if (e - c == 0)
         return 1;
-    const double plain = kPi * c * c;
+    const double plain = kPanoramaPi * c * c;
     return (plain + kTwoPi * (e * (e * e - c * c) / (2 * (e - c)) - (e * e * e - c * c * c) / (3 * (e - c)))) / plain;
 }
 
@@ -267,12 +267,12 @@ void PaintHemisphereBands(qvl::Image& target, IPanoramaOptions& options)
         const double bottom = options.GetHemisphereBorderAngle(i);
         const double power = options.GetHemisphereBorderCosinePower(i);
         const double multiplier = options.GetHemisphereBorderMultiplier(i);
-        const double first = H * (kHalfPi - float(top)) / kPi;
-        const double last = H * (kHalfPi - float(bottom)) / kPi;
+        const double first = H * (kHalfPi - float(top)) / kPanoramaPi;
+        const double last = H * (kHalfPi - float(bottom)) / kPanoramaPi;
         const int32_t from = int32_t(std::clamp(first, 0.0, double(H)));
         const int32_t to = int32_t(std::clamp(last, 0.0, double(H)));
         for (int32_t j = from; j < to; ++j) {
-            const double elevation = H > 1 ? kHalfPi - j * kPi / (H - 1) : kHalfPi;
+            const double elevation = H > 1 ? kHalfPi - j * kPanoramaPi / (H - 1) : kHalfPi;
             const float w = std::clamp(std::pow(float(std::cos(kHalfPi - std::fabs(elevation))), float(power)), 0.0f,
                                        1.0f);
             const float add[3] = {float(w * multiplier * colour[0]), float(w * multiplier * colour[1]),
@@ -301,7 +301,7 @@ bool GenerateLightGrid(IPanoramaOptions& options, int32_t W, LightDiscs& grid)
     const double e = R * dP * kDegree;
     const double f = R * dM * kDegree;
     const double dTheta = 2 * f / R;
-    const double end = (options.GetLightSourceIsLightsInUpperHemisphereOnly() ? kHalfPi : kPi) - dTheta / 2;
+    const double end = (options.GetLightSourceIsLightsInUpperHemisphereOnly() ? kHalfPi : kPanoramaPi) - dTheta / 2;
     // The centre count, known before any is placed, bounds the work.
     const double limit = double(W) * H;
     if (end / dTheta > limit) {
@@ -316,12 +316,12 @@ bool GenerateLightGrid(IPanoramaOptions& options, int32_t W, LightDiscs& grid)
     std::vector<Ring> rings;
     double count = 0;
     for (double theta = dTheta / 2; theta <= end; theta += dTheta) {
-        const float n = float(W / (W * e / (kPi * R * std::cos(theta - kHalfPi))));
+        const float n = float(W / (W * e / (kPanoramaPi * R * std::cos(theta - kHalfPi))));
         const float sx = float(W / n);
         // Centres at sx (i + 1/2) <= W, one more for the rounding of the
         // single-precision sum.
         const double ringCount = n >= 0.5f ? std::floor(double(n) - 0.5) + 2 : 1;
-        rings.push_back({H * theta / kPi, sx, ringCount});
+        rings.push_back({H * theta / kPanoramaPi, sx, ringCount});
         count += ringCount - 1;
         if (count > limit) {
             radiel::Report("panorama light grid skipped: the intervals give more lights than the panorama has pixels");
@@ -379,7 +379,7 @@ void DrawLightDiscs(qvl::Image& target, const LightDiscs& discs, const float col
         const double fy = std::floor(centre.y);
         const double reach = std::floor(outer) + 1;
         const double pole = std::clamp(fy >= H / 2 ? fy + reach : fy - reach, 0.0, double(H - 1));
-        const double hw = outer / std::cos(kHalfPi - pole * kPi / (H > 1 ? H - 1 : 1));
+        const double hw = outer / std::cos(kHalfPi - pole * kPanoramaPi / (H > 1 ? H - 1 : 1));
         // Rows beyond the outer radius from the centre row are never lit.
         const double top = std::max(centre.y - hw, fy - reach);
         const double bottom = std::min(centre.y + hw, fy + reach);

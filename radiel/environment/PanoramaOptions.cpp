@@ -7,10 +7,10 @@
 
 #include <cmath>
 #include <new>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 using radiel::FormatDouble;
 using radiel::LeadingInt;
@@ -343,8 +343,8 @@ void PanoramaOptionsImpl::LoadFromXml(const pug::xml_node& e, int32_t version)
         // Stored as arc lengths on the panorama sphere: degrees, cut to
         // three decimals.
         const double r = radius_;
-        p = std::floor(p / r * 180 / kPi * 1000) / 1000;
-        m = std::floor(m / r * 180 / kPi * 1000) / 1000;
+        p = std::floor(p / r * 180 / std::numbers::pi * 1000) / 1000;
+        m = std::floor(m / r * 180 / std::numbers::pi * 1000) / 1000;
     }
     if (!(m >= 0 && m <= 180 && p >= 0 && p <= 360)) {
         radiel::ShowMessageBox("Warning", "One of the light sources intervals is out of bounds. The intervals were "

@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <new>
+#include <numbers>
 
 namespace radiel {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
 
 struct FaceGeometry {
     float corner[3];
@@ -198,8 +198,8 @@ void CubeMapRecord::FillFace(const CSphericMap& map, int32_t face, TMap& target)
             if (len > 1e-7f)
                 for (float& c : d)
                     c /= len;
-            const float t = 1 - (std::asin(std::fmin(1.0f, std::fmax(-1.0f, d[2]))) + kPi / 2) / kPi;
-            const float s = (std::atan2(d[1], d[0]) + kPi) / (2 * kPi);
+            const float t = 1 - (std::asin(std::fmin(1.0f, std::fmax(-1.0f, d[2]))) + std::numbers::pi_v<float> / 2) / std::numbers::pi_v<float>;
+            const float s = (std::atan2(d[1], d[0]) + std::numbers::pi_v<float>) / (2 * std::numbers::pi_v<float>);
             const Rgba c = map.Sample(s, t);
             float* px = out + (int64_t(k) * w + j) * 4;
             px[0] = c.r;

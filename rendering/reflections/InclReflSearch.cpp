@@ -16,7 +16,7 @@ namespace gemrender {
 namespace {
 
 // Twice the signed area of (a, b, p): positive when p is left of a->b.
-double Side(const Otrezok& s, double u, double v)
+double SideOf(const Otrezok& s, double u, double v)
 {
     return (s.x2 - s.x1) * (v - s.y1) - (s.y2 - s.y1) * (u - s.x1);
 }
@@ -108,7 +108,7 @@ CInclRefl* ClipInclusionToFacet(const OList& outline, const PLANE& plane, const 
         const double length = std::sqrt((s.x2 - s.x1) * (s.x2 - s.x1) + (s.y2 - s.y1) * (s.y2 - s.y1));
         if (length == 0)
             continue;
-        if (radius >= Side(s, u, v) / length)
+        if (radius >= SideOf(s, u, v) / length)
             return nullptr;
     }
 
@@ -173,7 +173,7 @@ bool ReflectionOverlapsOutline(const CInclRefl& reflection, const PLANE& plane, 
         for (const CInclVertex* v = reflection.firstTest; v && !inside; v = v->nextTest) {
             double u = 0, w = 0;
             KeepDominantPlane(plane.normal, v->position, u, w);
-            inside = Side(s, u, w) >= 0;
+            inside = SideOf(s, u, w) >= 0;
         }
         if (!inside)
             return false;

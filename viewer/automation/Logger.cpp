@@ -14,7 +14,7 @@ namespace {
 const char* const LOG_FILE_NAME = "Vitrel_log.txt";
 
 // Does nothing and answers 0: the current logger when none is installed.
-class CDummyHandle final : public TBlwRefCounted<IVitrelLogger> {
+class CDummyLogger final : public TBlwRefCounted<IVitrelLogger> {
 public:
     int QueryImpl(const GUID* id, void** out) override
     {
@@ -40,7 +40,7 @@ IVitrelLogger* gCurrent = nullptr;
 IVitrelLogger* CurrentLocked()
 {
     if (!gCurrent) {
-        gCurrent = new CDummyHandle();
+        gCurrent = new CDummyLogger();
         gCurrent->AddRef();
     }
     return gCurrent;
@@ -278,7 +278,7 @@ bool SetCurrentLogger(IVitrelLogger* logger)
 
 void ResetCurrentLogger()
 {
-    IVitrelLogger* fresh = new CDummyHandle();
+    IVitrelLogger* fresh = new CDummyLogger();
     fresh->AddRef();
     IVitrelLogger* old = nullptr;
     {

@@ -36,7 +36,7 @@ bool CVitrelLayer::SetWeight(double weight, double share)
     return true;
 }
 
-bool SamePlane(const PLANE& side, const PLANE& plane)
+bool SideInPlane(const PLANE& side, const PLANE& plane)
 {
     return std::fabs(side.d - plane.d) <= 1e-8 && std::fabs((side.normal | plane.normal) - 1.0) < 1e-8;
 }
@@ -55,9 +55,9 @@ bool CVitrelLayer::BuildSection(const POLYHEDRON* rough)
     const POLY_SIDE* first = nullptr;
     const POLY_SIDE* second = nullptr;
     for (int j = 0; j < slab->sideCount && !(first && second); ++j) {
-        if (!first && SamePlane(slab->sides[j].plane, plane_))
+        if (!first && SideInPlane(slab->sides[j].plane, plane_))
             first = &slab->sides[j];
-        else if (!second && SamePlane(slab->sides[j].plane, opposite))
+        else if (!second && SideInPlane(slab->sides[j].plane, opposite))
             second = &slab->sides[j];
     }
     if (!first || !second) {

@@ -65,4 +65,4 @@ void CopyLayer(CVitrelLayer& target, const CVitrelLayer& source);
 
 // True when the side plane lies in plane: offsets within 1e-8 and unit
 // normals whose dot product is within 1e-8 of 1.
-bool SamePlane(const PLANE& side, const PLANE& plane);
+bool SideInPlane(const PLANE& side, const PLANE& plane);

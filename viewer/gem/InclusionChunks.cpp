@@ -190,7 +190,7 @@ private:
     int size_ = 0;
 };
 
-int32_t TruncToInt(double v)
+int32_t chunkTruncToInt(double v)
 {
     if (!std::isfinite(v))
         return 0;
@@ -378,7 +378,7 @@ void ReadRecord(RecordReader& in, IReadStream* stream, InclusionRecord& r)
         for (int k = 0; k < points; ++k) {
             const double x = in.Double();
             const double y = in.Double();
-            c.points.push_back({TruncToInt(x), TruncToInt(y)});
+            c.points.push_back({chunkTruncToInt(x), chunkTruncToInt(y)});
         }
         r.contours.push_back(std::move(c));
     }

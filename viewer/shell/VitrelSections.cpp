@@ -73,7 +73,7 @@ bool CVitrelModel::Cut(const PLANE& plane, double* weight, double* share)
         return false;
     bool cut = false;
     for (int j = 0; j < piece->sideCount && !cut; ++j)
-        cut = SamePlane(piece->sides[j].plane, plane);
+        cut = SideInPlane(piece->sides[j].plane, plane);
     if (!cut)
         return false;
     const double volume = piece->volume();

@@ -4,7 +4,7 @@ namespace fancy {
 
 namespace {
 
-constexpr FacetTableWriter<kMoonTableEntries> makeFacets()
+constexpr FacetTableWriter<kMoonTableEntries> makeAxialFacets()
 {
     FacetTableWriter<kMoonTableEntries> t;
     appendMoonUpperFacets(t);
@@ -36,14 +36,14 @@ constexpr FacetTableWriter<kMoonTableEntries> makeFacets()
     return t;
 }
 
-constexpr FacetTableWriter<kMoonTableEntries> kBuilt = makeFacets();
-static_assert(kBuilt.size == kMoonTableEntries && kBuilt.loops == kMoonLoops);
+constexpr FacetTableWriter<kMoonTableEntries> kAxialBuilt = makeAxialFacets();
+static_assert(kAxialBuilt.size == kMoonTableEntries && kAxialBuilt.loops == kMoonLoops);
 
 double slope(CutPoint3 a, CutPoint3 b) { return (b.y - a.y) / (b.x - a.x); }
 
 }  // namespace
 
-const FacetTableWriter<kMoonTableEntries> kAxialMainsFacets = kBuilt;
+const FacetTableWriter<kMoonTableEntries> kAxialMainsFacets = kAxialBuilt;
 
 CutPoint3 axialBreakDirection(const MoonModel& model, double cx, int* which)
 {

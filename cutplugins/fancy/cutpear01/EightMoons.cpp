@@ -6,7 +6,7 @@ namespace fancy {
 
 namespace {
 
-constexpr FacetTableWriter<kMoonTableEntries> makeFacets()
+constexpr FacetTableWriter<kMoonTableEntries> makeEightMoonFacets()
 {
     FacetTableWriter<kMoonTableEntries> t;
     appendMoonCrownFacets(t);
@@ -41,8 +41,8 @@ constexpr FacetTableWriter<kMoonTableEntries> makeFacets()
     return t;
 }
 
-constexpr FacetTableWriter<kMoonTableEntries> kBuilt = makeFacets();
-static_assert(kBuilt.size == kMoonTableEntries && kBuilt.loops == kMoonLoops);
+constexpr FacetTableWriter<kMoonTableEntries> kEightMoonsBuilt = makeEightMoonFacets();
+static_assert(kEightMoonsBuilt.size == kMoonTableEntries && kEightMoonsBuilt.loops == kMoonLoops);
 
 // The eight moon facet planes on the bottom chords from the round apex
 // (48) round the +y side to the point (16).
@@ -56,7 +56,7 @@ void moonPlanes(const CuttingInstance& instance, const GirdleOutline& g, CutPlan
 
 }  // namespace
 
-const FacetTableWriter<kMoonTableEntries> kEightMoonsFacets = kBuilt;
+const FacetTableWriter<kMoonTableEntries> kEightMoonsFacets = kEightMoonsBuilt;
 
 void buildEightMoons(const MoonCutting&, const CuttingInstance& instance, MoonModel& model)
 {

@@ -2,12 +2,6 @@
 
 #include <chrono>
 
-namespace {
-
-constexpr unsigned long kNoLimit = 0xFFFFFFFFul;
-
-}  // namespace
-
 Mutex::Mutex() : section_(std::make_unique<std::recursive_timed_mutex>()) {}
 
 Mutex::~Mutex() = default;

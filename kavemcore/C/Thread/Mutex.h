@@ -29,7 +29,10 @@ public:
     MutexLock& operator=(const MutexLock&) = delete;
     ~MutexLock();
 
-    // Waits at most timeout ms (0xFFFFFFFF: no limit); non-zero when the
+    // A timeout of no limit.
+    static constexpr unsigned long kNoLimit = 0xFFFFFFFFul;
+
+    // Waits at most timeout ms (kNoLimit: no limit); non-zero when the
     // mutex is held afterwards (at once when this lock already holds it),
     // 0 on time-out or without a mutex.
     int lock(unsigned long timeout);

@@ -7,12 +7,6 @@
 #include <cmath>
 #include <mutex>
 
-namespace {
-
-constexpr unsigned long kNoLimit = 0xFFFFFFFFul;
-
-}  // namespace
-
 // ---- EngineEvent -----------------------------------------------------------------
 
 struct EngineEvent::Event {
@@ -70,7 +64,7 @@ int ResourcePool::acquire(int amount, long timeout, double* waitedSeconds)
             event.ResetEvent();
             hold.unlock();
             bool spent = false;
-            unsigned long wait = kNoLimit;
+            unsigned long wait = MutexLock::kNoLimit;
             if (timeout >= 0) {
                 const double left = static_cast<double>(timeout) * 1000.0 - (GetMicroseconds() - begin);
                 if (left > 0)
@@ -82,7 +76,7 @@ int ResourcePool::acquire(int amount, long timeout, double* waitedSeconds)
                 SingleLock woken(&event, 0);
                 woken.Lock(static_cast<unsigned int>(wait));
             }
-            hold.lock(kNoLimit);
+            hold.lock(MutexLock::kNoLimit);
             if (inUse_ + amount <= capacity_) {
                 granted = true;
                 break;

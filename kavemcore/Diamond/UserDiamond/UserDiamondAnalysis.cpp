@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kSource = "UserDiamondAnalysis";
+constexpr const char* kAnalysisSource = "UserDiamondAnalysis";
 constexpr int kProfileSamples = 360;
 constexpr int kMaxRecipeDepth = 5;
 
@@ -528,7 +528,7 @@ void USERDIAMOND::measureHeights()
     } else if (crown || pavilion) {
         s.crownGirdleZ = s.pavilionGirdleZ = crown ? cmax : pmin;
     } else {
-        AssertFail(kSource, __LINE__);
+        AssertFail(kAnalysisSource, __LINE__);
         s.crownGirdleZ = s.pavilionGirdleZ = 0;
     }
     t[USER_CROWN_HEIGHT] = s.relativeCrownHeight;
@@ -548,7 +548,7 @@ void USERDIAMOND::measureProportions()
     s.hasReferenceAzimuth = true;
     s.referenceDiameter = s.hasCuttingType && s.cuttingType == 1 ? st.mean : st.min;
     if (!(s.referenceDiameter > 0)) {
-        AssertFail(kSource, __LINE__);
+        AssertFail(kAnalysisSource, __LINE__);
     }
     setSizeValue(static_cast<float>(s.referenceDiameter));
     const double r = WidthAlong(s.vertices, s.referenceAzimuth);
@@ -935,7 +935,7 @@ bool USERDIAMOND::generateAdjustable()
     }
     if (!(s.referenceDiameter > 0)) {
         // No scale for the stored geometry: nothing is generated.
-        AssertFail(kSource, __LINE__);
+        AssertFail(kAnalysisSource, __LINE__);
         clear();
         sideClasses_.clear();
         sideNames_.clear();
@@ -1036,7 +1036,7 @@ bool USERDIAMOND::generateAdjustable()
     // Edited planes: the corrections apply as far as all lists reach.
     const size_t edited = std::min({n, data_.offsetCorrections.size(), data_.inclinationCorrections.size(),
                                     data_.azimuthCorrections.size()});
-    AssertFailed(edited == n, kSource, __LINE__);
+    AssertFailed(edited == n, kAnalysisSource, __LINE__);
     editedPlanes_.assign(planes.begin(), planes.end());
     for (size_t j = 0; j < edited; ++j) {
         double offset = 0, inclination = 0, azimuth = 0;

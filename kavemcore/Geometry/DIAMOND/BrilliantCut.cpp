@@ -12,10 +12,9 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kDegree = kPi / 180;
-const double kCos8 = std::cos(kPi / 8);
-const double kCos16 = std::cos(kPi / 16);
+constexpr double kDegree = std::numbers::pi / 180;
+const double kCos8 = std::cos(std::numbers::pi / 8);
+const double kCos16 = std::cos(std::numbers::pi / 16);
 const double kRise = (1 / kCos16 - 1) * kCos8;
 // 1 + sqrt 2 and sqrt 2 - 1.
 constexpr double kSqrt2Plus1 = 2.414213562373095;
@@ -92,7 +91,7 @@ double ComputeFishEyeAngle(double table, double bezelGirdle, double crownAngle, 
     const double x = x0 + k * f;
     const double t = m + k * g2;
     const double v = refractiveIndex * x / std::sqrt(t * t + x * x);
-    return std::fabs(v) >= 1 ? kPi : std::asin(v);
+    return std::fabs(v) >= 1 ? std::numbers::pi : std::asin(v);
 }
 
 // ---------------------------------------------------------------------------
@@ -201,16 +200,16 @@ int BRILLIANT_BASE_CUT::getValueById(int id, double* out)
         return 1;
     case BRILLIANT_ID_KOZIBE: {
         const double a = std::atan2(2 * totalDepth(), 1 - w);
-        const double v = GetRefractiveIndex() * std::sin(a - kPi / 2 + beta);
+        const double v = GetRefractiveIndex() * std::sin(a - std::numbers::pi / 2 + beta);
         if (std::fabs(v) < 0.999999) {
             *out = beta - std::asin(v);
         } else {
-            *out = v >= 0 ? beta - kPi / 2 : beta + kPi / 2;
+            *out = v >= 0 ? beta - std::numbers::pi / 2 : beta + std::numbers::pi / 2;
         }
         return 1;
     }
     case BRILLIANT_ID_FISH_EYE: {
-        if (alpha >= kPi / 4) {
+        if (alpha >= std::numbers::pi / 4) {
             *out = 0;
             return 1;
         }

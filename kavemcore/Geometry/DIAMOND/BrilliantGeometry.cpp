@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr uint16_t kEnd = 0xFFFF;
 
 // Sides of the girdle facet pairs.
@@ -258,7 +257,7 @@ GIRDLE_OUTLINE::GIRDLE_OUTLINE(const double* block)
     const double R = block[BRILLIANT_DIAMETER] / 2;
     const double r = block[BRILLIANT_GIRDLE_RATIO];
     for (int i = 0; i < GIRDLE_STATIONS; ++i) {
-        const double theta = i * kPi / 16;
+        const double theta = i * std::numbers::pi / 16;
         const double c = std::cos(theta);
         const double s = std::sin(theta);
         setStation(i, DEVORU2(R * r * c, R * s), DEVORU2(c / r, s), block[BRILLIANT_CROWN_WIDTH]);
@@ -281,7 +280,7 @@ void GIRDLE_OUTLINE::setMarquiseArc(const double* block, int count)
     const double c = D / (2 * e);
     const double phi = std::acos(1 - e);
     for (int j = 0; j < count; ++j) {
-        const double v = kPi / 2 - phi + j * phi / 8;
+        const double v = std::numbers::pi / 2 - phi + j * phi / 8;
         setStation(j, DEVORU2(c * std::cos(v), c * std::sin(v) - (c - R)), DEVORU2(std::cos(v), std::sin(v)),
                    block[BRILLIANT_CROWN_WIDTH]);
     }
@@ -306,8 +305,8 @@ GIRDLE_OUTLINE GIRDLE_OUTLINE::makePear(const double* block)
     outline.setMarquiseArc(block, 8);
     const double R = block[BRILLIANT_DIAMETER] / 2;
     for (int b = 8; b <= 16; ++b) {
-        const double c = std::cos(b * kPi / 16);
-        const double s = std::sin(b * kPi / 16);
+        const double c = std::cos(b * std::numbers::pi / 16);
+        const double s = std::sin(b * std::numbers::pi / 16);
         outline.setStation(b, DEVORU2(R * c, R * s), DEVORU2(c, s), block[BRILLIANT_CROWN_WIDTH]);
     }
     for (int b = 1; b <= 15; ++b) {

@@ -15,9 +15,9 @@
 namespace {
 
 constexpr double kDefaults[PEAR_PRISM_PARAMETER_COUNT] = {1.5, 0.34, 0, 0, 0, 0.0001};
-constexpr unsigned char kTagCut2[4] = {'C', 'U', 'T', '2'};
+constexpr unsigned char kPearTagCut2[4] = {'C', 'U', 'T', '2'};
 constexpr int32_t kTagCut1Value = 0x31545543;
-constexpr int kRecordSize = 4 + 4 + PEAR_PRISM_PARAMETER_COUNT * 8 + 8;
+constexpr int kPearRecordSize = 4 + 4 + PEAR_PRISM_PARAMETER_COUNT * 8 + 8;
 
 const VIEW_FORMAT kModes[] = {{"STANDARD", 0x120, 0x100}, {"PEAR_PRISM", 0x120, 0x100}};
 
@@ -76,14 +76,14 @@ void BuildPrismTopology(POLYHEDRON& target, int n)
     prism.copyTo(target);
 }
 
-double ReadDouble(STREAM& stream)
+double ReadPearDouble(STREAM& stream)
 {
     unsigned char bytes[8];
     stream.read(bytes, 8);
     return LoadLEDouble(bytes);
 }
 
-void WriteDouble(STREAM& stream, double value)
+void WritePearDouble(STREAM& stream, double value)
 {
     unsigned char bytes[8];
     StoreLEDouble(bytes, value);
@@ -136,19 +136,19 @@ int PEAR_PRISM::initVertex()
 
 int PEAR_PRISM::getCutSize(STREAM&)
 {
-    return valueTableSize() + kRecordSize;
+    return valueTableSize() + kPearRecordSize;
 }
 
 int PEAR_PRISM::writeCut(STREAM& stream)
 {
-    stream.write(kTagCut2, 4);
+    stream.write(kPearTagCut2, 4);
     unsigned char count[4];
     StoreLE32(count, static_cast<uint32_t>(ringCount_));
     stream.write(count, 4);
     for (double v : parameters_) {
-        WriteDouble(stream, v);
+        WritePearDouble(stream, v);
     }
-    WriteDouble(stream, size());
+    WritePearDouble(stream, size());
     writeValueTable(stream);
     return 1;
 }
@@ -164,9 +164,9 @@ void PEAR_PRISM::readCut(STREAM& stream)
     }
     double parameters[PEAR_PRISM_PARAMETER_COUNT];
     for (double& v : parameters) {
-        v = ReadDouble(stream);
+        v = ReadPearDouble(stream);
     }
-    const double size = ReadDouble(stream);
+    const double size = ReadPearDouble(stream);
     PENDING_VALUES pending;
     if (tag > kTagCut1Value) {
         readValueTable(stream, pending);

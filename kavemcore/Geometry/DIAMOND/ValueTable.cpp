@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr unsigned char kTag[4] = {'A', 'P', 'D', '1'};
+constexpr unsigned char kValueTableTag[4] = {'A', 'P', 'D', '1'};
 constexpr int kTagSize = 4;
 constexpr int kEntryHeadSize = 8;
 // Bytes copied at a time while an entry's data is taken in.
@@ -143,7 +143,7 @@ int DIAMOND_PRICE::valueTableSize()
 
 void DIAMOND_PRICE::writeValueTable(STREAM& stream)
 {
-    stream.write(kTag, kTagSize);
+    stream.write(kValueTableTag, kTagSize);
     WriteEntries(values_, stream);
 }
 
@@ -158,7 +158,7 @@ void DIAMOND_PRICE::readValueTable(STREAM& stream, PENDING_VALUES& pending)
 {
     unsigned char tag[kTagSize];
     stream.read(tag, kTagSize);
-    if (std::memcmp(tag, kTag, kTagSize) != 0) {
+    if (std::memcmp(tag, kValueTableTag, kTagSize) != 0) {
         ThrowStreamError();
     }
     for (QUALITY_CODES* value : ReadEntries(stream)) {

@@ -48,7 +48,7 @@ constexpr double kZoomFactors[] = {1.0, 0.5, 0.25};
 constexpr int kZoomCount = 3;
 
 constexpr unsigned long kPhotoLockWait = 1000;  // ms
-constexpr const char* kSource = "PHOTO";
+constexpr const char* kDeviceSource = "PHOTO";
 constexpr int kNoDeviceLine = 215;
 
 Mutex gPhotoLock;  // taking a photo and SetPhotoDeviceValue
@@ -188,7 +188,7 @@ int TakeArea(OBJECT* image, PhotoDevice* device, int x, int y, int width, int he
     if (!device)
         device = GetPhotoDevice();
     if (!device) {
-        AssertFail(kSource, kNoDeviceLine);
+        AssertFail(kDeviceSource, kNoDeviceLine);
         return 0;
     }
     PHOTO_REQUEST request;
@@ -655,7 +655,7 @@ int TakeFullPhotoRaw(OBJECT* image)
 {
     PhotoDevice* device = GetPhotoDevice();
     if (!device) {
-        AssertFail(kSource, kNoDeviceLine);
+        AssertFail(kDeviceSource, kNoDeviceLine);
         return 0;
     }
     const int result = device->captureRaw(image, 0, 0, PHOTO_SIDE, PHOTO_SIDE, 0, 0);

@@ -48,9 +48,9 @@ void PutWord(Bytes& bytes, size_t at, int32_t value)
     std::memcpy(bytes.data() + at, &value, 4);
 }
 
-KavemModelImp* Imp(KavemModel* model) { return static_cast<KavemModelImp*>(model); }
+KavemModelImp* RecordsImp(KavemModel* model) { return static_cast<KavemModelImp*>(model); }
 
-ScannedModelImp* ScannedOf(KavemModel* model) { return Imp(model)->scannedModel(); }
+ScannedModelImp* ScannedOf(KavemModel* model) { return RecordsImp(model)->scannedModel(); }
 
 
 
@@ -196,7 +196,7 @@ TEST(ModelRecord, FacetWordsHoldKindLowAndValueHigh)
 {
     KavemModel* model = KavemModel::make();
     FacetDescription* facets = Facets({{13, 255}, {1, 7}, {0, 0}});
-    Imp(model)->setFacetDescription(facets);
+    RecordsImp(model)->setFacetDescription(facets);
     facets->Release();
     const Bytes bytes = Written(RecordOf(*model));
     EXPECT_EQ(WordAt(bytes, 4), 4 + 3 * 2);
@@ -214,12 +214,12 @@ TEST(ModelRecord, ChunkWithoutFacetsClearsTheTargetsDescription)
     KavemModel* target = KavemModel::make();
     const std::string name = NameOf(*target);
     FacetDescription* facets = Facets({{2, 9}});
-    Imp(target)->setFacetDescription(facets);
+    RecordsImp(target)->setFacetDescription(facets);
     facets->Release();
     Load(target, container);
     void* out = reinterpret_cast<void*>(1);
     EXPECT_FALSE(target->QueryGuid(IID_IFacetDescription, &out));
-    EXPECT_EQ(Imp(target)->facetDescription(), nullptr);
+    EXPECT_EQ(RecordsImp(target)->facetDescription(), nullptr);
     KavemModel::destroy(target);
 }
 
@@ -249,7 +249,7 @@ TEST(ModelRecord, HeadersWithFewerSectionsReadOnlyWhatTheyHold)
         KavemModel* target = KavemModel::make();
         const std::string before = NameOf(*target);
         FacetDescription* facets = Facets({{3, 4}});
-        Imp(target)->setFacetDescription(facets);
+        RecordsImp(target)->setFacetDescription(facets);
         facets->Release();
 
         {
@@ -264,7 +264,7 @@ TEST(ModelRecord, HeadersWithFewerSectionsReadOnlyWhatTheyHold)
             container.insert(container.end(), c.chunk.begin(), c.chunk.end());
             Load(target, container);
         }
-        EXPECT_EQ(Imp(target)->facetDescription(), nullptr) << c.what;
+        EXPECT_EQ(RecordsImp(target)->facetDescription(), nullptr) << c.what;
         EXPECT_EQ(NameOf(*target), c.renamed ? "Stored name" : before) << c.what;
         KavemModel::destroy(target);
     }
@@ -491,11 +491,11 @@ protected:
         source_ = KavemModel::make();
         source_->setName("Rough A");
         FacetDescription* facets = Facets({{5, 40}, {6, 41}});
-        Imp(source_)->setFacetDescription(facets);
+        RecordsImp(source_)->setFacetDescription(facets);
         facets->Release();
-        Imp(source_)->panel()->panelWidth = 300;
-        Imp(source_)->panel()->panelHeight = 200;
-        Imp(source_)->panel()->setTitle("Stone A");
+        RecordsImp(source_)->panel()->panelWidth = 300;
+        RecordsImp(source_)->panel()->panelHeight = 200;
+        RecordsImp(source_)->panel()->setTitle("Stone A");
         const double distances[8] = {1, 1, 1, 1, 1, 1, 1, 1};
         OCTAHEDRON crystal(distances);
         CONFORM place(SPIN(DEVORU(0, 0, 1), 0.5), DEVORU(1, 2, 3), 1.0);
@@ -506,14 +506,14 @@ protected:
         auto* stored = new DIAMOND_STORAGE();
         stored->setCutName("oval");
         marking->addDiamond(stored);
-        Imp(source_)->panel()->addSolution(marking);
+        RecordsImp(source_)->panel()->addSolution(marking);
 
         GROUP_DEFECT defect;
         defect.addPoint(DEVORU(0, 0, 0));
         defect.addPoint(DEVORU(0.5, 0, 0));
         auto* inclusion = new InclusionImp(&defect, nullptr);
         inclusion->setStoredName("Cloud");
-        Imp(source_)->adoptInclusion(inclusion);
+        RecordsImp(source_)->adoptInclusion(inclusion);
 
         target_ = KavemModel::make();
         targetName_ = NameOf(*target_);
@@ -537,7 +537,7 @@ TEST_F(ModelSave, ReadingRestoresTheModel)
 {
     ScannedModelImp* before = ScannedOf(target_);
     Load(target_, SaveModel(source_));
-    KavemModelImp* read = Imp(target_);
+    KavemModelImp* read = RecordsImp(target_);
 
     EXPECT_EQ(NameOf(*target_), "Rough A");
     void* out = nullptr;
@@ -610,9 +610,9 @@ TEST_F(ModelSave, StoredNameLeavesTheRegistryAsTheModelsLeftIt)
 
 TEST_F(ModelSave, ReadPanelIsNeverSweptByAProjectLoad)
 {
-    Imp(source_)->panel()->setRect(0, 0, 1, 1);
+    RecordsImp(source_)->panel()->setRect(0, 0, 1, 1);
     Load(target_, SaveModel(source_));
-    EXPECT_EQ(FindLinkTo(&FantomObjects, Imp(target_)->panel()), nullptr);
+    EXPECT_EQ(FindLinkTo(&FantomObjects, RecordsImp(target_)->panel()), nullptr);
 }
 
 // Damaged chunks: each raises the container's error 6 and leaves the
@@ -637,7 +637,7 @@ TEST_F(ModelSave, DamagedChunksLeaveTheTargetAsItWas)
         {"panel record longer than its size", panelAt, panelSize - 8},
     };
     FacetDescription* facetsBefore = Facets({{1, 1}});
-    Imp(target_)->setFacetDescription(facetsBefore);
+    RecordsImp(target_)->setFacetDescription(facetsBefore);
     facetsBefore->Release();
     ScannedModelImp* scannedBefore = ScannedOf(target_);
     for (const Damage& d : damages) {
@@ -645,9 +645,9 @@ TEST_F(ModelSave, DamagedChunksLeaveTheTargetAsItWas)
         PutWord(bad, d.at, d.value);
         EXPECT_EQ(ErrorCode(target_, bad), CVitrelStreamException::BEYOND_CHUNK) << d.what;
         EXPECT_EQ(NameOf(*target_), targetName_) << d.what;
-        EXPECT_EQ(Imp(target_)->facetDescription(), facetsBefore) << d.what;
-        EXPECT_EQ(Imp(target_)->panel()->panelWidth, 256) << d.what;
-        EXPECT_STREQ(Imp(target_)->panel()->getTitle(), "Marking-out") << d.what;
+        EXPECT_EQ(RecordsImp(target_)->facetDescription(), facetsBefore) << d.what;
+        EXPECT_EQ(RecordsImp(target_)->panel()->panelWidth, 256) << d.what;
+        EXPECT_STREQ(RecordsImp(target_)->panel()->getTitle(), "Marking-out") << d.what;
         EXPECT_EQ(ScannedOf(target_), scannedBefore) << d.what;
         EXPECT_TRUE(Items(target_->solutions()).empty()) << d.what;
         EXPECT_TRUE(Items(target_->inclusions()).empty()) << d.what;
@@ -660,7 +660,7 @@ TEST_F(ModelSave, DamagedChunksLeaveTheTargetAsItWas)
         PutWord(bad, 16 + 12, static_cast<int32_t>(cut));
         EXPECT_EQ(ErrorCode(target_, bad), CVitrelStreamException::BEYOND_CHUNK) << cut;
         EXPECT_EQ(NameOf(*target_), targetName_) << cut;
-        EXPECT_EQ(Imp(target_)->facetDescription(), facetsBefore) << cut;
+        EXPECT_EQ(RecordsImp(target_)->facetDescription(), facetsBefore) << cut;
     }
 }
 

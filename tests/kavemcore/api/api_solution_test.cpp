@@ -34,7 +34,7 @@ namespace {
 using namespace Kavem;
 using namespace api_test;
 
-constexpr uint32_t MOVED = 1580;
+constexpr uint32_t MOVED_EVENT = 1580;
 constexpr uint32_t LAYER_CHANGED = 1591;
 constexpr uint32_t SOLUTION_CHANGED = 1592;
 
@@ -103,7 +103,7 @@ TEST(ApiLayer, CentredPlacementSplitsTheThicknessAndSendsBothMessagesInOrder)
     EXPECT_EQ(record.plane1.normal.z, 1.0);
     EXPECT_DOUBLE_EQ(record.plane1.d, 2.0);
     EXPECT_DOUBLE_EQ(record.plane2.d, -2.0);
-    EXPECT_EQ(journal.types, (std::vector<uint32_t>{MOVED, LAYER_CHANGED}));
+    EXPECT_EQ(journal.types, (std::vector<uint32_t>{MOVED_EVENT, LAYER_CHANGED}));
 
     // The placement carries both planes.
     BASIS lift;
@@ -162,7 +162,7 @@ TEST(ApiLayer, MovableViewPlacesTheLayerAndHoldsIt)
     const double before = record.plane2.d;
     EXPECT_EQ(view->move(lift), 0);
     EXPECT_DOUBLE_EQ(record.plane2.d, before - 1.0);
-    EXPECT_EQ(journal.types, (std::vector<uint32_t>{MOVED, LAYER_CHANGED}));
+    EXPECT_EQ(journal.types, (std::vector<uint32_t>{MOVED_EVENT, LAYER_CHANGED}));
     layer->RemoveObserver(&journal);
     view->Release();
     EXPECT_EQ(names.nameCount(), 0);

@@ -11,7 +11,7 @@
 
 namespace {
 
-inline double cross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
+inline double stripCross(double ux, double uy, double vx, double vy) { return ux * vy - uy * vx; }
 
 inline double doubleArea(const DEVORU2* p, int i, int j, int k)
 {
@@ -19,7 +19,7 @@ inline double doubleArea(const DEVORU2* p, int i, int j, int k)
 }
 
 // A block count that a fixed array can hold.
-int blockCount(size_t n)
+int stripBlockCount(size_t n)
 {
     if (n > size_t(INT_MAX))
         throw std::bad_alloc();
@@ -31,7 +31,7 @@ bool triangulable(int n) { return n >= 3 && n <= MAX_TRIANGULATED_CORNERS; }
 // The side value of q for the directed edge u -> v: positive on the left.
 inline double side(const DEVORU2& u, const DEVORU2& v, const DEVORU2& q)
 {
-    return cross(v.x - u.x, v.y - u.y, q.x - v.x, q.y - v.y);
+    return stripCross(v.x - u.x, v.y - u.y, q.x - v.x, q.y - v.y);
 }
 
 // Does the ring segment R -> Q overlap the triangle b, c, f? It does when
@@ -48,9 +48,9 @@ bool overlaps(const DEVORU2& b, const DEVORU2& c, const DEVORU2& f, const DEVORU
     if (!(sR[2] > 0 || side(f, b, Q) > 0))
         return false;
     const double qx = Q.x - R.x, qy = Q.y - R.y;
-    const double vb = cross(qx, qy, Q.x - b.x, Q.y - b.y);
-    const double vc = cross(qx, qy, Q.x - c.x, Q.y - c.y);
-    const double vf = cross(qx, qy, Q.x - f.x, Q.y - f.y);
+    const double vb = stripCross(qx, qy, Q.x - b.x, Q.y - b.y);
+    const double vc = stripCross(qx, qy, Q.x - c.x, Q.y - c.y);
+    const double vf = stripCross(qx, qy, Q.x - f.x, Q.y - f.y);
     double lo = vb, hi = vb;
     if (vc < lo)
         lo = vc;
@@ -217,7 +217,7 @@ int EarClipTriangulate(const DEVORU2* p, int n, HALF_EDGE* he)
         const int c = succ.data[b], f = succ.data[c];
         const DEVORU2 &B = p[b], &C = p[c], &F = p[f];
         const double ux = C.x - B.x, uy = C.y - B.y, vx = F.x - C.x, vy = F.y - C.y;
-        const double turn = cross(ux, uy, vx, vy);
+        const double turn = stripCross(ux, uy, vx, vy);
         bool clip;
         if (mode == FAN || (turn == 0 && !(ux * vx + uy * vy > 0))) {
             clip = true;  // fan, or a spike
@@ -364,8 +364,8 @@ TRIPLE_BUFFER& TriangulateOptimal(const TRIANGLE_WEIGHT& weight, const WEIGHT_CO
     }
     // Chain j .. c at c (c - 1) / 2 + j.
     const size_t cells = size_t(n) * size_t(n - 1) / 2;
-    DOUBLE_ARRAY value(blockCount(cells));
-    INT_ARRAY split(blockCount(cells));
+    DOUBLE_ARRAY value(stripBlockCount(cells));
+    INT_ARRAY split(stripBlockCount(cells));
     auto at = [](int j, int c) { return size_t(c) * size_t(c - 1) / 2 + size_t(j); };
     for (int j = 0; j + 2 < n; ++j) {
         value.data[at(j, j + 2)] = weight.weight(j, j + 1, j + 2);

@@ -11,12 +11,12 @@
 
 namespace {
 
-struct EDGE_KEY {
+struct MESH_EDGE_KEY {
     unsigned lo, hi;
     int triangle, edge;
 };
 
-bool EdgeKeyBefore(const EDGE_KEY& a, const EDGE_KEY& b)
+bool MeshEdgeKeyBefore(const MESH_EDGE_KEY& a, const MESH_EDGE_KEY& b)
 {
     return a.lo < b.lo || (a.lo == b.lo && a.hi < b.hi);
 }
@@ -69,8 +69,8 @@ double MESH_TRIANGLE::area(const DEVORU* points) const
 TRIANGLE_MESH& TRIANGLE_MESH::linkNeighbours()
 {
     const uint32_t capacity = 2 * triangles.count;
-    GROWABLE_ARRAY<EDGE_KEY> forward(capacity, 0);
-    GROWABLE_ARRAY<EDGE_KEY> backward(capacity, 0);
+    GROWABLE_ARRAY<MESH_EDGE_KEY> forward(capacity, 0);
+    GROWABLE_ARRAY<MESH_EDGE_KEY> backward(capacity, 0);
     for (uint32_t i = 0; i < triangles.count; ++i) {
         MESH_TRIANGLE& t = triangles.data[i];
         t.corners[3] = t.corners[0];
@@ -78,22 +78,22 @@ TRIANGLE_MESH& TRIANGLE_MESH::linkNeighbours()
             const unsigned s = static_cast<unsigned>(t.corners[j]);
             const unsigned u = static_cast<unsigned>(t.corners[j + 1]);
             if (s < u)
-                *forward.addNew() = EDGE_KEY{s, u, static_cast<int>(i), j};
+                *forward.addNew() = MESH_EDGE_KEY{s, u, static_cast<int>(i), j};
             else
-                *backward.addNew() = EDGE_KEY{u, s, static_cast<int>(i), j};
+                *backward.addNew() = MESH_EDGE_KEY{u, s, static_cast<int>(i), j};
             t.neighbours[j] = -1;
             t.neighbourEdges[j] = -1;
         }
     }
-    SortRecords(forward.data, static_cast<int>(forward.count), EdgeKeyBefore);
-    SortRecords(backward.data, static_cast<int>(backward.count), EdgeKeyBefore);
+    SortRecords(forward.data, static_cast<int>(forward.count), MeshEdgeKeyBefore);
+    SortRecords(backward.data, static_cast<int>(backward.count), MeshEdgeKeyBefore);
     uint32_t a = 0, b = 0;
     while (a < forward.count && b < backward.count) {
-        const EDGE_KEY& f = forward.data[a];
-        const EDGE_KEY& k = backward.data[b];
-        if (EdgeKeyBefore(f, k)) {
+        const MESH_EDGE_KEY& f = forward.data[a];
+        const MESH_EDGE_KEY& k = backward.data[b];
+        if (MeshEdgeKeyBefore(f, k)) {
             ++a;
-        } else if (EdgeKeyBefore(k, f)) {
+        } else if (MeshEdgeKeyBefore(k, f)) {
             ++b;
         } else {
             MESH_TRIANGLE& tf = triangles.data[f.triangle];
