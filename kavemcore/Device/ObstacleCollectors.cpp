@@ -19,7 +19,7 @@
 
 namespace {
 
-bool HasBody(const POLYHEDRON* p)
+bool CollectedHasBody(const POLYHEDRON* p)
 {
     return p && p->vertexCount > 0 && p->boneCount > 0 && p->sideCount > 0;
 }
@@ -135,13 +135,13 @@ BASIS DefectFrame(const BASIS& basis, const GROUP_DEFECT& defect)
 bool IsConvexInclusionPiece(IInclusion* node)
 {
     POLYHEDRON* p = InclusionPolyhedron(node);
-    return HasBody(p) && AllConvex(p);
+    return CollectedHasBody(p) && AllConvex(p);
 }
 
 bool IsNonConvexInclusionPiece(IInclusion* node)
 {
     POLYHEDRON* p = InclusionPolyhedron(node);
-    return HasBody(p) && !AllConvex(p);
+    return CollectedHasBody(p) && !AllConvex(p);
 }
 
 DEVORU* CollectFigurePoints(int* count, const OBJECT* parent, const BASIS& basis)
@@ -305,7 +305,7 @@ void CollectPointsAndSpheres(int* sphereCount, int* pointCount, DEVORU** centres
                     } else {
                         g.points.push_back(CarryPoint(*g.frame, centre));
                     }
-                } else if (const POLYHEDRON* p = InclusionPolyhedron(node); HasBody(p)) {
+                } else if (const POLYHEDRON* p = InclusionPolyhedron(node); CollectedHasBody(p)) {
                     for (int i = 0; i < p->vertexCount; ++i)
                         g.points.push_back(CarryPoint(*g.frame, p->vertices[i]));
                 }

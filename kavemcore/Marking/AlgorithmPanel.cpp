@@ -352,7 +352,7 @@ void NameAccepted(void* panel)
     static_cast<ALGORITHM_PANEL*>(panel)->rename();
 }
 
-void OpenItem(void*)
+void OpenAlgorithmPanelItem(void*)
 {
     OpenAlgorithmPanel();
 }
@@ -711,5 +711,5 @@ void InstallAlgorithmPanel()
         return;
     installed = true;
     AddDesktopOpenItem("Algorithms...", "Choose the algorithm of the optimisation and switch its methods",
-                       &OpenItem);
+                       &OpenAlgorithmPanelItem);
 }

@@ -17,47 +17,47 @@
 
 namespace {
 
-int AcceptDefect(const OBJECT* object)
+int AcceptDataDefect(const OBJECT* object)
 {
     return IsGroupDefect(object);
 }
 
-DEFECT_DATA_PANEL* PanelOf(void* p)
+DEFECT_DATA_PANEL* DataPanelOf(void* p)
 {
     return static_cast<DEFECT_DATA_PANEL*>(p);
 }
 
-void Chosen(void* p, OBJECT*)
+void DataDefectChosen(void* p, OBJECT*)
 {
-    PanelOf(p)->refresh();
+    DataPanelOf(p)->refresh();
 }
 
 int Toggled(void* p)
 {
-    PanelOf(p)->apply();
+    DataPanelOf(p)->apply();
     return 1;
 }
 
 void Edited(void* p)
 {
-    PanelOf(p)->apply();
+    DataPanelOf(p)->apply();
 }
 
-const char* GroupText(void*, int value)
+const char* DataGroupText(void*, int value)
 {
     return AppraiserGroupName(CurrentDiamondAppraiser(), value);
 }
 
-void DefectsChanged(void* key, void* argument)
+void DataDefectsChanged(void* key, void* argument)
 {
     if (argument != key)
-        PanelOf(key)->refresh();
+        DataPanelOf(key)->refresh();
 }
 
-void AppraiserChanged(void* key, void*)
+void DataAppraiserChanged(void* key, void*)
 {
-    PanelOf(key)->resetGroupRanges();
-    PanelOf(key)->refresh();
+    DataPanelOf(key)->resetGroupRanges();
+    DataPanelOf(key)->refresh();
 }
 
 TOGGLE_BUTTON* Switch(DesktopWindow* w, int y, void* panel, const char* tip)
@@ -83,8 +83,8 @@ DEFECT_DATA_PANEL::DEFECT_DATA_PANEL(int x, int y)
     DesktopWindow* w = window;
     field = new OBJECT_COMBO(this, 66, 32, 182);
     field->setHeight(20);
-    field->addFilter(&AcceptDefect);
-    field->setSelectCallback(&Chosen, this);
+    field->addFilter(&AcceptDataDefect);
+    field->setSelectCallback(&DataDefectChosen, this);
     field->attach();
     new TEXT_LABEL(w, 8, 34, "Defect");
     new TEXT_LABEL(w, 26, 55, "Brightness");
@@ -111,13 +111,13 @@ DEFECT_DATA_PANEL::DEFECT_DATA_PANEL(int x, int y)
     groupSwitch = Switch(w, 118, this, "Group counts");
     for (int i = 0; i < 3; ++i) {
         groups[i] = new SPIN_SLIDER(this, 66 + 61 * i, 116, 44, 0);
-        groups[i]->setTextCallback(&GroupText, this);
+        groups[i]->setTextCallback(&DataGroupText, this);
         groups[i]->setCallback(&Edited, this);
         groups[i]->attach();
     }
     resetGroupRanges();
-    AddEventListener(EVENT_DEFECT_UPDATED, this, &DefectsChanged);
-    AddEventListener(EVENT_APPRAISER_CHANGED, this, &AppraiserChanged);
+    AddEventListener(EVENT_DEFECT_UPDATED, this, &DataDefectsChanged);
+    AddEventListener(EVENT_APPRAISER_CHANGED, this, &DataAppraiserChanged);
 }
 
 DEFECT_DATA_PANEL::~DEFECT_DATA_PANEL()

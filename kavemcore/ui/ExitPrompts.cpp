@@ -23,7 +23,7 @@ uint32_t EngineOptionWord = 0;
 
 namespace {
 
-constexpr char kWarning[] = "Warning !";
+constexpr char kExitWarning[] = "Warning !";
 constexpr int kShiftFlags = 0x03;
 constexpr int kCtrlFlags = 0x0C;
 constexpr int kAltFlag = 0x20;
@@ -43,7 +43,7 @@ bool SaveChangesPrompt(PROMPT_CALLBACK onYes, PROMPT_CALLBACK onNo, void* argume
     const char* const texts[3] = {"Yes", "NO", "Cancel"};
     const MESSAGE_CALLBACK callbacks[3] = {onYes, onNo, nullptr};
     void* const arguments[3] = {argument, argument, nullptr};
-    ShowMessageBox(kWarning, text.c_str(), 3, texts, callbacks, arguments, nullptr, nullptr);
+    ShowMessageBox(kExitWarning, text.c_str(), 3, texts, callbacks, arguments, nullptr, nullptr);
     PlaySoundSync("System\\MoveError.wav");
     return true;
 }
@@ -57,7 +57,7 @@ void SaveProjectThen(PROMPT_CALLBACK next, void* argument)
     }
     if (!SaveCurrentProject()) {
         const std::string text = std::string("Cannot save project to file ") + path + ".";
-        ShowMessage(kWarning, text.c_str(), "OK", nullptr, nullptr);
+        ShowMessage(kExitWarning, text.c_str(), "OK", nullptr, nullptr);
         return;
     }
     if (next)
@@ -117,7 +117,7 @@ OBJECT_REF& ParkPromptRef()
 class PARK_PROMPT : public EDIT_PANEL {
 public:
     explicit PARK_PROMPT(int mask)
-        : EDIT_PANEL(nullptr, 0, 0, PARK_PROMPT_WIDTH, PARK_PROMPT_HEIGHT, kWarning)
+        : EDIT_PANEL(nullptr, 0, 0, PARK_PROMPT_WIDTH, PARK_PROMPT_HEIGHT, kExitWarning)
     {
         const Gr_box screen = GetScreenBox();
         const int w = screen.right - screen.left + 1;
@@ -184,12 +184,12 @@ void ExitCheck()
 namespace {
 
 struct MOTOR_TEST {
-    const char* caption;  // kSeparator: a separator; null ends the table
+    const char* caption;  // kPromptSeparator: a separator; null ends the table
     int init;
     int motors[6];        // ended by 16
 };
 
-const char* const kSeparator = reinterpret_cast<const char*>(-1);
+const char* const kPromptSeparator = reinterpret_cast<const char*>(-1);
 
 const MOTOR_TEST kMotorTests[] = {
     {"Start intensive motor (Rx) test", 0, {1, 16}},
@@ -197,7 +197,7 @@ const MOTOR_TEST kMotorTests[] = {
     {"Start intensive motor (Rx+Ry) test", 0, {1, 2, 16}},
     {"Start intensive motor (Ox+Oy+Oz) test", 0, {4, 5, 6, 16}},
     {"Start intensive motor (Rx+Ry+Ox+Oy+Oz) test", 0, {1, 2, 4, 5, 6, 16}},
-    {kSeparator, 0, {16}},
+    {kPromptSeparator, 0, {16}},
     {"Start intensive init motor (Rx) test", 1, {1, 16}},
     {"Start intensive init motor (Ry) test", 1, {2, 16}},
     {"Start intensive init motor (Ox+Oy+Oz) test", 1, {4, 5, 6, 16}},
@@ -242,7 +242,7 @@ void FillIntensiveMotorTestMenu(MENU* menu, void*)
     const int startFlags = running ? MENU_ITEM_DISABLED : 0;
     bool addedSince = false;
     for (const MOTOR_TEST* t = kMotorTests; t->caption; ++t) {
-        if (t->caption == kSeparator) {
+        if (t->caption == kPromptSeparator) {
             if (addedSince)
                 menu->addSeparator();
             addedSince = false;

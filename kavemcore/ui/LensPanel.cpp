@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kTag[4] = {'L', 'N', 'P', '1'};
+constexpr char kLensTag[4] = {'L', 'N', 'P', '1'};
 
 int AcceptLens(const OBJECT* object)
 {
@@ -100,7 +100,7 @@ int LENS_PANEL::getSize(STREAM& stream)
 void LENS_PANEL::write(STREAM& stream)
 {
     EDIT_PANEL::write(stream);
-    stream.write(kTag, 4);
+    stream.write(kLensTag, 4);
     stream.writeObjectRef(lens());
 }
 

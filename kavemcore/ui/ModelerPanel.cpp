@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kWidth = 256;
-constexpr int kHeight = 196;
+constexpr int kModelerWidth = 256;
+constexpr int kModelerHeight = 196;
 
 // One listed form: its line as the object's name.
 class FormRow final : public OBJECT {
@@ -46,7 +46,7 @@ int PressMake(void* panel)
 
 }  // namespace
 
-MODELER_PANEL::MODELER_PANEL(int x, int y) : EDIT_PANEL(nullptr, x, y, kWidth, kHeight, "Modeler")
+MODELER_PANEL::MODELER_PANEL(int x, int y) : EDIT_PANEL(nullptr, x, y, kModelerWidth, kModelerHeight, "Modeler")
 {
     forms = new LIST_MODEL();
     for (int i = 0; i < DiamondFormCount(); ++i) {

@@ -170,7 +170,7 @@ ROUGH_ENTRY_ROWS::~ROUGH_ENTRY_ROWS()
     for (ASSIGNED_ENTRY_ROW* row : assignedRows)
         deleteAssignedRow(row);
     assignedRows.clear();
-    for (FIELD_ROW* row : fieldRows)
+    for (ROUGH_FIELD_ROW* row : fieldRows)
         deleteFieldRow(row);
     fieldRows.clear();
 }
@@ -192,7 +192,7 @@ void ROUGH_ENTRY_ROWS::deleteAssignedRow(ASSIGNED_ENTRY_ROW* row)
     delete row;
 }
 
-void ROUGH_ENTRY_ROWS::deleteFieldRow(FIELD_ROW* row, SCROLL_VIEW* view)
+void ROUGH_ENTRY_ROWS::deleteFieldRow(ROUGH_FIELD_ROW* row, SCROLL_VIEW* view)
 {
     if (!row)
         return;

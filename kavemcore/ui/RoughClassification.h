@@ -114,7 +114,7 @@ struct KAVEM_API ASSIGNED_ENTRY_ROW {
 };
 
 // One row of the second list: a field and whether it shows the current one.
-struct KAVEM_API FIELD_ROW {
+struct KAVEM_API ROUGH_FIELD_ROW {
     OBJECT_FIELD* field = nullptr;
     int isCurrent = 0;
 };
@@ -137,7 +137,7 @@ public:
     void rebuildEntryRows();
     // Takes the row's field out of its view (the second view unless
     // given), deletes it and the row.
-    void deleteFieldRow(FIELD_ROW* row, SCROLL_VIEW* view = nullptr);
+    void deleteFieldRow(ROUGH_FIELD_ROW* row, SCROLL_VIEW* view = nullptr);
     // The classification-entry view sized for its rows, laid out, redrawn.
     void resizeClassEntryView();
 
@@ -151,7 +151,7 @@ public:
     SCROLL_VIEW* assignedView = nullptr;
     std::vector<ASSIGNED_ENTRY_ROW*> assignedRows;
     SCROLL_VIEW* fieldView = nullptr;
-    std::vector<FIELD_ROW*> fieldRows;
+    std::vector<ROUGH_FIELD_ROW*> fieldRows;
     SCROLL_VIEW* classEntryView = nullptr;
     int classEntryRows = 0;
     Control* trailing = nullptr;

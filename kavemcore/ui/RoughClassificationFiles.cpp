@@ -486,7 +486,7 @@ void FromActive(void*)
     UpdateAppraiserFromActiveDiamond();
 }
 
-void Tip(MENU_ITEM* item, const char* tip)
+void FileItemTip(MENU_ITEM* item, const char* tip)
 {
     if (item)
         item->tipText = tip;
@@ -499,9 +499,9 @@ void OpenUpdateBrowser(void*)
 
 void FillUpdateMenu(MENU* menu, void*)
 {
-    Tip(menu->addItem(OpenUpdateBrowser, nullptr, "From file...", 0),
+    FileItemTip(menu->addItem(OpenUpdateBrowser, nullptr, "From file...", 0),
         "Update the optimisation appraiser from the diamond of a file");
-    Tip(menu->addItem(FromActive, nullptr, "From active diamond", ActiveDiamondFigure() ? 0 : MENU_ITEM_DISABLED),
+    FileItemTip(menu->addItem(FromActive, nullptr, "From active diamond", ActiveDiamondFigure() ? 0 : MENU_ITEM_DISABLED),
         "Update the optimisation appraiser from the selected diamond");
 }
 
@@ -509,18 +509,18 @@ void FillUpdateMenu(MENU* menu, void*)
 
 void FillRoughClassificationFileMenu(MENU* menu)
 {
-    Tip(menu->addItem(OpenBrowser<ImportRoughClassificationCallback>, nullptr, "Import rough classification...", 0),
+    FileItemTip(menu->addItem(OpenBrowser<ImportRoughClassificationCallback>, nullptr, "Import rough classification...", 0),
         "Load rough groups, cutting lists and custom cuttings from an .rcf file");
-    Tip(menu->addItem(OpenBrowser<ExportRoughClassificationCallback>, nullptr, "Export rough classification...", 0),
+    FileItemTip(menu->addItem(OpenBrowser<ExportRoughClassificationCallback>, nullptr, "Export rough classification...", 0),
         "Save the rough classification to an .rcf file");
     menu->addSeparator();
-    Tip(menu->addItem(OpenBrowser<LoadParameterAppraiserCallback>, nullptr, "Load parameter appraiser...", 0),
+    FileItemTip(menu->addItem(OpenBrowser<LoadParameterAppraiserCallback>, nullptr, "Load parameter appraiser...", 0),
         "Load a parameter appraiser text or a diamond grading");
-    Tip(menu->addItem(OpenBrowser<LoadPriceListCallback>, nullptr, "Load price list...", 0),
+    FileItemTip(menu->addItem(OpenBrowser<LoadPriceListCallback>, nullptr, "Load price list...", 0),
         "Load a price list and make it current");
-    Tip(menu->addItem(OpenBrowser<RunBatchFileCallback>, nullptr, "Run batch file...", 0),
+    FileItemTip(menu->addItem(OpenBrowser<RunBatchFileCallback>, nullptr, "Run batch file...", 0),
         "Queue every line of a batch file as a console command");
-    Tip(menu->addSubmenu(FillUpdateMenu, nullptr, "Update appraiser per diamond",
+    FileItemTip(menu->addSubmenu(FillUpdateMenu, nullptr, "Update appraiser per diamond",
                          AppraiserUpdatablePerDiamond() ? 0 : MENU_ITEM_DISABLED),
         "Rebuild the optimisation appraiser's tables for one diamond");
     menu->addSeparator();

@@ -458,7 +458,7 @@ void OpenFromAction()
     OpenRoughClassificationPanel();
 }
 
-void OpenFromMenu(void*)
+void OpenRoughPanelFromMenu(void*)
 {
     OpenCuttingInformation();
 }
@@ -539,7 +539,7 @@ ROUGH_CLASSIFICATION_PANEL::~ROUGH_CLASSIFICATION_PANEL()
     delete section;
     section = nullptr;
     deleteWorkingRows();
-    for (FIELD_ROW* row : listRows)
+    for (ROUGH_FIELD_ROW* row : listRows)
         deleteFieldRow(row, listView);
     listRows.clear();
     // The views forget their children when they go; the panel deletes
@@ -600,15 +600,15 @@ namespace {
 
 // One name row per object in the view; the rows of before go.
 template <class T>
-void RebuildNameRows(ROUGH_CLASSIFICATION_PANEL* panel, std::vector<FIELD_ROW*>& rows, SCROLL_VIEW* view,
+void RebuildNameRows(ROUGH_CLASSIFICATION_PANEL* panel, std::vector<ROUGH_FIELD_ROW*>& rows, SCROLL_VIEW* view,
                      const std::vector<T*>& objects, void (*clicked)(void*, OBJECT*))
 {
-    for (FIELD_ROW* row : rows)
+    for (ROUGH_FIELD_ROW* row : rows)
         panel->deleteFieldRow(row, view);
     rows.clear();
     int top = 0;
     for (T* object : objects) {
-        auto* row = new FIELD_ROW;
+        auto* row = new ROUGH_FIELD_ROW;
         row->field = new ROW_FIELD(panel, 118, object, clicked, panel);
         Place(view, FieldControl(row->field), 0, top, 114);
         rows.push_back(row);
@@ -710,9 +710,9 @@ ASSIGNED_ENTRY_ROW* ROUGH_CLASSIFICATION_PANEL::customRowOf(const CUTTING_ENTRY*
 
 void ROUGH_CLASSIFICATION_PANEL::markCurrentRows()
 {
-    for (FIELD_ROW* row : fieldRows)
+    for (ROUGH_FIELD_ROW* row : fieldRows)
         row->isCurrent = row->field->getObject() == CurrentRoughGroup();
-    for (FIELD_ROW* row : listRows)
+    for (ROUGH_FIELD_ROW* row : listRows)
         row->isCurrent = row->field->getObject() == CurrentRoughCuttingList();
 }
 
@@ -730,8 +730,8 @@ void ROUGH_CLASSIFICATION_PANEL::refresh()
 void ROUGH_CLASSIFICATION_PANEL::applyMode()
 {
     const bool admin = isAdministrative();
-    for (std::vector<FIELD_ROW*>* rows : {&fieldRows, &listRows}) {
-        for (FIELD_ROW* row : *rows) {
+    for (std::vector<ROUGH_FIELD_ROW*>* rows : {&fieldRows, &listRows}) {
+        for (ROUGH_FIELD_ROW* row : *rows) {
             SetEditable(row->field, admin && row->isCurrent, row->isCurrent ? NormalLook : nullptr);
             row->field->textBox->redraw();
         }
@@ -1200,5 +1200,5 @@ void InstallRoughClassificationPanel()
     SetRoughClassificationOpener(OpenFromAction);
     SetRoughClassificationRefresher(RefreshRoughClassificationPanels);
     AddDesktopOpenItem("Cutting information (obsolette)...",
-                       "The rough classification: rough groups, cutting lists and grade classes", &OpenFromMenu);
+                       "The rough classification: rough groups, cutting lists and grade classes", &OpenRoughPanelFromMenu);
 }

@@ -121,7 +121,7 @@ public:
     FRAMED_SCROLL_VIEW* workingView = nullptr;
     FRAMED_SCROLL_VIEW* customView = nullptr;
     SCROLL_VIEW* listView = nullptr;
-    std::vector<FIELD_ROW*> listRows;
+    std::vector<ROUGH_FIELD_ROW*> listRows;
     std::vector<WORKING_SET_ROW*> workingRows;
     GRADE_CLASS_SECTION* section = nullptr;
 

@@ -29,8 +29,6 @@ constexpr double kGradeThresholds[4][8] = {
     {0.0, 1.0, 4.5, 6.5, 8.8, 11.0, 100.0, 2000.0},
 };
 
-constexpr const char* kGradeNames[8] = {"IF", "VVS1", "VVS2", "VS1", "VS2", "SI1", "SI2", "I1"};
-
 struct PolygonsFree {
     void operator()(IPolygonArray* a) const
     {
@@ -45,11 +43,6 @@ struct EngineFree {
 };
 
 }  // namespace
-
-const char* ClarityGradeName(int index)
-{
-    return index >= 0 && index < 8 ? kGradeNames[index] : "n/a";
-}
 
 double InclusionSizeScore(double sizeMm)
 {

@@ -5,6 +5,7 @@
 // touches the open model; the estimator copies what is needed first.
 
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "crystal/InclusionSize.h"  // ClarityGradeName
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/ZoneCalc.h"
 
@@ -28,8 +29,6 @@ struct ClarityGroup {
     bool borderline = false;
 };
 
-// "IF", "VVS1" ... "I1" for 0..7; "n/a" otherwise.
-const char* ClarityGradeName(int index);
 // 0.5 i + 0.25, i the first size threshold above the size in micrometres.
 double InclusionSizeScore(double sizeMm);
 // The largest k in 7..1 whose threshold of the category's row the score

@@ -248,14 +248,14 @@ TEST_F(EntryRows, RowsComeForEnabledMatchesWithoutCaseAndShowGreyFieldsAndDisabl
 
 TEST_F(EntryRows, DeletingAFieldRowTakesItsFieldOutOfTheSecondView)
 {
-    auto* row = new FIELD_ROW;
+    auto* row = new ROUGH_FIELD_ROW;
     row->field = new OBJECT_FIELD(panel_, 0, 0, 100, nullptr);
     rows_->fieldView->addChild(row->field->textBox, nullptr);
     ASSERT_EQ(1, rows_->fieldView->childCount());
     rows_->deleteFieldRow(row);
     EXPECT_EQ(0, rows_->fieldView->childCount());
     rows_->deleteFieldRow(nullptr);
-    auto* empty = new FIELD_ROW;  // a row without a field
+    auto* empty = new ROUGH_FIELD_ROW;  // a row without a field
     rows_->deleteFieldRow(empty);
 }
 
