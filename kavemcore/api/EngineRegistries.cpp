@@ -3,6 +3,7 @@
 #include "crystal/FigureRestrictionCollector.h"
 
 #include "objects/ShownObjects.h"
+#include "optimise/WorldModelCache.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
@@ -48,6 +49,7 @@ void RegisterEngineLoaders()
     InstallContourList();
     RegisterInclusionType();
     InstallInclusionGeometry();
+    InstallWorldModelCache();
     InstallCutService();
     InstallVornRestrictionCollector();
     RegisterMarkingType();
