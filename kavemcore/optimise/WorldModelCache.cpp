@@ -7,6 +7,7 @@
 #include "optimise/PlacedDiamond.h"
 #include "optimise/SurfaceTesters.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct Cache {
     }
     ~Cache() { clear(); }
 };
+
+std::atomic<long> gReused{0};
+std::atomic<long> gBuilt{0};
 
 Cache& TheCache()
 {
@@ -85,11 +89,13 @@ WorldModelRecord* AcquireWorldModel(const POLYHEDRON* polyhedron, const CONFORM&
                 cache.idle.erase(it);
                 // The request's copy is not needed: the record has its own.
                 delete world;
+                gReused.fetch_add(1, std::memory_order_relaxed);
                 return found;
             }
         }
     }
     // The tester is built outside the lock.
+    gBuilt.fetch_add(1, std::memory_order_relaxed);
     return new WorldModelRecord(world ? world : WorldCopy(*polyhedron, placement));
 }
 
@@ -140,6 +146,12 @@ int WorldModelCacheSize()
     Cache& cache = TheCache();
     MutexLock hold(&cache.lock, 1);
     return static_cast<int>(cache.idle.size());
+}
+
+void WorldModelCacheCounts(long* reused, long* built)
+{
+    *reused = gReused.load(std::memory_order_relaxed);
+    *built = gBuilt.load(std::memory_order_relaxed);
 }
 
 void InstallWorldModelCache()

@@ -46,5 +46,7 @@ KAVEM_API void ReleaseWorldModel(WorldModelRecord* record);
 KAVEM_API void ClearWorldModelCache();
 // Idle records in the cache.
 KAVEM_API int WorldModelCacheSize();
+// Acquisitions answered from the cache and records built, since the start.
+KAVEM_API void WorldModelCacheCounts(long* reused, long* built);
 // Sets the project reader's and writer's cache hook to ClearWorldModelCache.
 KAVEM_API void InstallWorldModelCache();
