@@ -21,7 +21,8 @@ void ReleaseStation(IOptimiserStation* station)
 OptimizerModuleEntry::~OptimizerModuleEntry()
 {
     ReleaseStation(station);
-    // The library stays loaded: code of it may still run elsewhere.
+    if (library)
+        FreeModule(library);
 }
 
 OptimizerFactoryEntry::OptimizerFactoryEntry(int kind, std::shared_ptr<OptimizerModuleEntry> module,

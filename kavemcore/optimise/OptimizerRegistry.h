@@ -25,7 +25,8 @@ enum : int {
 
 class HWMessage_Interface;
 
-// One library and the station it made.
+// One library and the station it made; both go with the entry (the
+// engine's entries live to the end of the process).
 struct KAVEM_API OptimizerModuleEntry {
     OptimizerModuleEntry(std::string fileName, std::string missingText, int flags);
     OptimizerModuleEntry(const OptimizerModuleEntry&) = delete;
