@@ -63,6 +63,8 @@ set(VT_ENGINE_AREA_FILES
     "ui=^scan/ScanPolishedPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "Marking=^optimise/(RestrictionBoxes|RestrictionBodies|PlacementSpaces|PlacementItems)\\."
+    "Marking=^optimise/LocalOptimizationCollector\\."
+    "Device=^optimise/OptimizerRegistry\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 

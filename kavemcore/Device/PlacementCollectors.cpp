@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr double kIdentityTolerance = 1e-8;
-
 double Value(const PLANE& plane, const DEVORU& p)
 {
     return (plane.normal | p) + plane.d;
@@ -43,21 +41,6 @@ POLYHEDRON_TRANSFORM CarryTransform(const CONFORM& frame)
     t.t[1] = frame.shift.y;
     t.t[2] = frame.shift.z;
     return t;
-}
-
-bool IsIdentityConform(const CONFORM& placement)
-{
-    if (!(std::fabs(placement.scale - 1) <= kIdentityTolerance))
-        return false;
-    if (!(std::sqrt(placement.shift | placement.shift) <= kIdentityTolerance))
-        return false;
-    const DEVORU axes[3] = {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)};
-    for (const DEVORU& axis : axes) {
-        const DEVORU d = placement.spin(axis) - axis;
-        if (!(std::sqrt(d | d) <= kIdentityTolerance))
-            return false;
-    }
-    return true;
 }
 
 int ChooseLayerPlanes(PLANE out[2], const PLANE& first, const PLANE& second, const DEVORU* reference)

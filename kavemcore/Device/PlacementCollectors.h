@@ -6,6 +6,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "optimise/PlacedDiamond.h"
 #include "optimise/PolyhedronBuilders.h"
 
 // Carrying a piece placed by inner into the frame of outer: rotations
@@ -19,10 +20,6 @@ KAVEM_API PLANE CarryPlane(const CONFORM& frame, const PLANE& plane);
 // The same map as CarryPoint for AppendPolyhedron: scale times the
 // rotation matrix, and the shift.
 KAVEM_API POLYHEDRON_TRANSFORM CarryTransform(const CONFORM& frame);
-
-// True when the placement is the identity within 1e-8: scale, shift and
-// each rotated unit axis. Flags are not looked at.
-KAVEM_API bool IsIdentityConform(const CONFORM& placement);
 
 // Radii above this are spheres; the others points.
 inline constexpr double PRIMITIVE_SPHERE_RADIUS = 1e-6;

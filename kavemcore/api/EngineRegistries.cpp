@@ -4,6 +4,7 @@
 
 #include "objects/ShownObjects.h"
 #include "Marking/AlgorithmPanel.h"
+#include "optimise/WorldModelCache.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
@@ -49,6 +50,7 @@ void RegisterEngineLoaders()
     InstallContourList();
     RegisterInclusionType();
     InstallInclusionGeometry();
+    InstallWorldModelCache();
     InstallCutService();
     InstallVornRestrictionCollector();
     RegisterMarkingType();

@@ -37,6 +37,13 @@ KAVEM_API extern OBJECT WindowObjectsRoot;
 
 enum : int { EVENT_PROJECT_LOADED = 0x1F0E };
 
+// The caches of objects an upper area keeps (its world models): a load
+// and a save clear them through this hook. Null: none.
+using PROJECT_CACHE_HOOK = void (*)();
+KAVEM_API void SetProjectCacheHook(PROJECT_CACHE_HOOK hook);
+// Runs the hook when one is set.
+KAVEM_API void ClearProjectCaches();
+
 // ---- Reading ------------------------------------------------------------------------------
 
 // Opens the file for reading and checks its magic; the descriptor, or -1

@@ -405,6 +405,7 @@ bool LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
     }
 
     // Every record is read: from here on the objects are the project's.
+    ClearProjectCaches();
     if (clear) {
         std::unordered_set<const OBJECT*> loaded;
         for (const ObjectDirectoryEntry& e : entries)
@@ -444,6 +445,23 @@ bool LoadChosenObjects(const char* path, int handle, std::vector<ObjectDirectory
 }
 
 }  // namespace
+
+namespace {
+
+PROJECT_CACHE_HOOK gCacheHook = nullptr;
+
+}  // namespace
+
+void SetProjectCacheHook(PROJECT_CACHE_HOOK hook)
+{
+    gCacheHook = hook;
+}
+
+void ClearProjectCaches()
+{
+    if (gCacheHook)
+        gCacheHook();
+}
 
 bool IsAwakeningProject()
 {

@@ -271,6 +271,7 @@ bool TITLE_LIST::write(STREAM& stream, int storableOnly)
 
 bool SaveProject(const char* path, int record, int report)
 {
+    ClearProjectCaches();
     PROJECT_MEMORY_STREAM buffer(kFirstBuffer);
     bool built = false;
     try {

@@ -37,18 +37,12 @@ std::vector<LoadedStation>& Stations()
 
 }  // namespace
 
-void* LoadOptimizerStation(const char* fileName)
+void* MakeLibraryStation(const char* fileName, DllModule** library)
 {
-    if (!fileName)
+    *library = fileName ? LoadModule(fileName) : nullptr;
+    if (!*library)
         return nullptr;
-    std::lock_guard<std::mutex> hold(StationLock());
-    for (const LoadedStation& loaded : Stations())
-        if (loaded.name == fileName)
-            return loaded.station;
-    DllModule* library = LoadModule(fileName);
-    if (!library)
-        return nullptr;
-    auto make = reinterpret_cast<OptimizerStationMaker>(GetModuleProc(library, OPTIMIZER_STATION_ENTRY));
+    auto make = reinterpret_cast<OptimizerStationMaker>(GetModuleProc(*library, OPTIMIZER_STATION_ENTRY));
     void* station = nullptr;
     if (make) {
         try {
@@ -59,9 +53,24 @@ void* LoadOptimizerStation(const char* fileName)
         }
     }
     if (!station) {
-        FreeModule(library);
-        return nullptr;
+        FreeModule(*library);
+        *library = nullptr;
     }
+    return station;
+}
+
+void* LoadOptimizerStation(const char* fileName)
+{
+    if (!fileName)
+        return nullptr;
+    std::lock_guard<std::mutex> hold(StationLock());
+    for (const LoadedStation& loaded : Stations())
+        if (loaded.name == fileName)
+            return loaded.station;
+    DllModule* library = nullptr;
+    void* station = MakeLibraryStation(fileName, &library);
+    if (!station)
+        return nullptr;
     Stations().push_back({fileName, library, station});
     return station;
 }

@@ -3,6 +3,8 @@
 // folder, and the once-per-run report bits of the optimisers.
 
 #include "KavemApi.h"
+#include "glue_vc/Fault.h"
+#include "mainlib/TerminalOutput.h"
 #include "optimise/PomarelInterfaces.h"
 
 #include <atomic>
@@ -39,6 +41,23 @@ struct ICorvaneStation {
     virtual int QueryInterface(const GUID& iid, void** out) = 0;
 };
 
+// A station in full, as the optimiser registry uses it: references in
+// slots 0 and 1, the query of slot 2, and slot 4, which answers 0 when it
+// gives an interface or takes an engine object (*object holds it).
+struct IOptimiserStation {
+    virtual int AddRef() = 0;
+    virtual int Release() = 0;
+    virtual bool Query(const GUID& iid, void** out) = 0;
+    virtual void Reserved3() = 0;
+    virtual int Exchange(const GUID& iid, void* object) = 0;
+};
+
+struct DllModule;
+// Loads fileName from the program folder and calls its "MakeStation" once,
+// guarded. The station with the library in *library (the caller's), or
+// null with nothing kept loaded.
+KAVEM_API void* MakeLibraryStation(const char* fileName, DllModule** library);
+
 // The station of the library fileName (one of the names above): its
 // "MakeStation" is called once and the library and station kept for the
 // rest of the run. Null when the file, the entry or the station is missing
@@ -48,4 +67,17 @@ KAVEM_API void* LoadOptimizerStation(const char* fileName);
 inline IPomarelStation* PomarelStation()
 {
     return static_cast<IPomarelStation*>(LoadOptimizerStation(POMAREL_LIBRARY));
+}
+
+// Runs a call into an outside library: an exception or a processor fault
+// is reported as "Error in external code: <what>" and answers false.
+template <class F> bool GuardedOutsideCall(F&& call, const char* what)
+{
+    try {
+        CallGuarded(call);
+        return true;
+    } catch (...) {
+        error_printf("Error in external code: %s\n", what);
+    }
+    return false;
 }

@@ -22,3 +22,19 @@ POLYHEDRON* PlacedDiamondPolyhedron(const DIAMOND_PRICE* model, const CONFORM* p
     placed->computeSidePlanes();
     return placed;
 }
+
+bool IsIdentityConform(const CONFORM& placement)
+{
+    constexpr double tolerance = 1e-8;
+    if (!(std::fabs(placement.scale - 1) <= tolerance))
+        return false;
+    if (!(std::sqrt(placement.shift | placement.shift) <= tolerance))
+        return false;
+    const DEVORU axes[3] = {DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1)};
+    for (const DEVORU& axis : axes) {
+        const DEVORU d = placement.spin(axis) - axis;
+        if (!(std::sqrt(d | d) <= tolerance))
+            return false;
+    }
+    return true;
+}

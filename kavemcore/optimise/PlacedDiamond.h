@@ -1,5 +1,6 @@
 #pragma once
-// The world body of a planned diamond: its cut model at a size, placed.
+// The world body of a planned diamond: its cut model at a size, placed;
+// and the identity test of placements.
 
 #include "KavemApi.h"
 
@@ -14,3 +15,7 @@ class POLYHEDRON;
 // model, a model without vertices, or a size, model size or placement
 // scale that is not positive and finite.
 KAVEM_API POLYHEDRON* PlacedDiamondPolyhedron(const DIAMOND_PRICE* model, const CONFORM* placement, double size);
+
+// True when the placement is the identity within 1e-8: scale, shift and
+// each rotated unit axis. Flags are not looked at.
+KAVEM_API bool IsIdentityConform(const CONFORM& placement);
