@@ -59,6 +59,8 @@ set(VT_ENGINE_AREA_FILES
     "scan=^crystal/VornRestrictionCollector\\."
     "scan=^crystal/FigureRestrictionCollector\\."
     "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
+    "scan=^optimise/(OffsetModels|FigureGrade)\\."
+    "Marking=^optimise/FindDiamond(Process)?\\."
     "ui=^scan/ScanPolishedPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "mainlib=^ui/Timers\\."
