@@ -9,6 +9,9 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
+#include "document/Inclusion3D.h"
+#include "optimise/PolyhedronBuilders.h"
+#include "InclusionLeaves.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,37 @@ TEST(TouchesInclusion, TheDefectsPlacementBringsItsPointsIn)
     defect->placement.shift = DEVORU(-6, 0, 0);
     EXPECT_TRUE(TouchesInclusion(*scene.figure, defect));
     EXPECT_FALSE(TouchesInclusion(*scene.figure, &scene.bag));
+}
+
+TEST(TouchesInclusion, A3DInclusionTouchesWhenItsPiecesOverlapTheDiamond)
+{
+    struct Case {
+        const char* name;
+        DEVORU shift;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"inside", DEVORU(3, 3, 3), true},
+        {"across a side", DEVORU(6, 3, 3), true},
+        {"beside it", DEVORU(7, 3, 3), false},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        std::unique_ptr<POLYHEDRON> box(MakeBoxModel(0.5));
+        auto inclusion = std::make_unique<INCLUSION_3D>();
+        inclusion->setGeometry(inclusion_leaves::Leaf(MakeConvexInclusion(), *box));
+        BASIS placement;
+        placement.shift = c.shift;
+        inclusion->setPlacement(placement);
+        EXPECT_EQ(TouchesInclusion(*scene.figure, inclusion.get()), c.touches) << c.name;
+        // Graded through the record of its point cloud.
+        ASSERT_NE(inclusion->pointCloud(), nullptr);
+        QUALITY_CODES* record = MakeDefaultGroupRecord(&scene.book);
+        SetGroupRecordValues(record, 4, 4, 4);
+        inclusion->pointCloud()->putGroupRecord(record);
+        scene.bag.add(inclusion.get(), 0);
+        EXPECT_EQ(scene.grade(GRADE_ALL), c.touches ? 4 : 3) << c.name;
+    }
 }
 
 }  // namespace figure_grade_test
