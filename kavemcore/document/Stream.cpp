@@ -57,7 +57,7 @@ void STREAM::readSectionSizes(int& count, int known)
     readSectionSizes(count, known, nullptr);
 }
 
-void STREAM::readSectionSizes(int& count, int known, int* storedCount)
+void STREAM::readSectionSizes(int& count, int known, int* storedCount, int* sizes)
 {
     const uint32_t word = ReadU32(*this);
     if ((word & 0xFFFF) != SECTION_HEADER_MAGIC) {
@@ -74,8 +74,10 @@ void STREAM::readSectionSizes(int& count, int known, int* storedCount)
         }
         toRead = known;
     }
-    for (int i = 0; i < toRead; ++i) {
-        ReadU32(*this);
+    for (int i = toRead - 1; i >= 0; --i) {
+        const uint32_t size = ReadU32(*this);
+        if (sizes)
+            sizes[i] = static_cast<int>(size);
     }
     if (newer) {
         const int64_t left = available();

@@ -78,8 +78,10 @@ public:
     // stored and the known count); the sections newer than the reader are
     // skipped, so the stream stands at the newest section the reader knows.
     void readSectionSizes(int& count, int known);
-    // The same; *stored (when not null) receives the count the header gives.
-    void readSectionSizes(int& count, int known, int* stored);
+    // The same; *stored (when not null) receives the count the header gives
+    // and sizes (when not null, room for known) the sizes of the sections
+    // read, sizes[0] the first.
+    void readSectionSizes(int& count, int known, int* stored, int* sizes = nullptr);
     // Writes the header word and sizes[n-1] .. sizes[0]; the caller then
     // writes the sections from n-1 down to 0. n is at most 0xFFFF.
     void writeSectionSizes(int n, const int* sizes);

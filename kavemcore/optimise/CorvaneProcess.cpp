@@ -637,8 +637,8 @@ void CCorvaneProcess::AppraiseFigure(DIAMOND_ENTRY* figure)
     int appraise = 0;
     if (!figure || !readOption(PLACEMENT_APPRAISE, PROPERTY_INT, &appraise) || AppraiseMode(appraise) < 0)
         return;
-    const BAG* bag = Input<BAG>(inputs, "Environ");
-    AssignFigureGrade(figure, CurrentDiamondAppraiser(), IsBag(bag) ? bag : nullptr, Input<OBJECT>(inputs, "DiamondData1"),
+    BAG* bag = Input<BAG>(inputs, "Environ");
+    AssignFigureGrade(*figure, CurrentDiamondAppraiser(), IsBag(bag) ? bag : nullptr, Input<OBJECT>(inputs, "DiamondData1"),
                       AppraiseMode(appraise));
 }
 

@@ -1,7 +1,8 @@
 #include "optimise/FigureGrade.h"
 
-#include "Device/ObstacleCollectors.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/QualityCodes.h"
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradeRecords.h"
 #include "document/Bag.h"
@@ -11,129 +12,150 @@
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"
 #include "document/PolyhedronTools.h"
-#include "glue_vc/PtrArray.h"
+#include "mainlib/PtrArray.h"
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 
 namespace {
 
-DIAMOND_PRICE* DataDiamond(OBJECT* data)
-{
-    if (IsDiamondStorage(data))
-        return static_cast<DIAMOND_STORAGE*>(data)->model;
-    if (IsDiamondEntry(data))
-        return static_cast<DIAMOND_ENTRY*>(data)->model;
-    return nullptr;
-}
+constexpr double kTouchMargin = 0.001;
+constexpr double kLeastVolume = 1e-14;
 
-const GROUP_DEFECT* GradedDefect(OBJECT* object)
+bool PointInsideBy(const POLYHEDRON& body, const DEVORU& p, double margin)
 {
-    if (IsGroupDefect(object))
-        return static_cast<const GROUP_DEFECT*>(object);
-    if (IsInclusion3D(object))
-        return static_cast<const INCLUSION_3D*>(object)->pointCloud();
-    return nullptr;
-}
-
-bool IsBodyNode(IInclusion* node)
-{
-    return InclusionPolyhedron(node) != nullptr;
-}
-
-// Whether the figure's body overlaps a piece of the inclusion's tree by
-// more than 1e-14 in volume, in the inclusion's frame.
-bool OverlapsInclusionBody(const DIAMOND_ENTRY& figure, const INCLUSION_3D& inclusion)
-{
-    PtrArray pieces;
-    if (!figure.model || !figure.placed || CollectTreeNodes(inclusion.geometry(), &IsBodyNode, pieces) < 1)
+    if (body.sideCount == 0)
         return false;
-    POLYHEDRON body;
-    figure.model->copyTo(body);
-    const CONFORM toInclusion =
-        ~static_cast<const CONFORM&>(inclusion.placement()) >> static_cast<const CONFORM&>(figure.placed->placement);
-    for (int v = 0; v < body.vertexCount; ++v)
-        body.vertices[v] = toInclusion(body.vertices[v]);
-    body.computeSidePlanes();
-    for (int i = 0; i < pieces.getCount(); ++i) {
-        const POLYHEDRON* piece = InclusionPolyhedron(static_cast<IInclusion*>(pieces.get(i)));
-        std::unique_ptr<POLYHEDRON> common(piece ? IntersectPolyhedra(body, *piece) : nullptr);
-        if (common && common->vertexCount > 0 && common->volume() > 1e-14)
+    for (int i = 0; i < body.sideCount; ++i) {
+        const PLANE& plane = body.sides[i].plane;
+        if (!((plane.normal | p) + plane.d < -margin))
+            return false;
+    }
+    return true;
+}
+
+bool DefectTouches(const POLYHEDRON& body, const BASIS& diamond, const GROUP_DEFECT& defect)
+{
+    const double margin = kTouchMargin / (diamond.scale != 0 ? diamond.scale : 1.0);
+    const CONFORM toDiamond = ~static_cast<const CONFORM&>(diamond);
+    const FIGURE_ENTRY* owner = nullptr;
+    if (OBJECT* figure = defect.ownerFigure())
+        owner = dynamic_cast<const FIGURE_ENTRY*>(figure);
+    for (const DEVORU& p : defect.ringPoints()) {
+        DEVORU q = defect.placement(p);
+        if (owner && owner->placed)
+            q = owner->placed->placement(q);
+        if (PointInsideBy(body, toDiamond(q), margin))
             return true;
     }
     return false;
 }
 
-bool Touches(const DIAMOND_ENTRY& figure, OBJECT* object, const GROUP_DEFECT& defect)
+bool BodyTouches(const POLYHEDRON& body, const BASIS& diamond, const INCLUSION_3D& inclusion)
 {
-    if (TouchesInclusion(figure, defect))
-        return true;
-    return IsInclusion3D(object) && OverlapsInclusionBody(figure, *static_cast<INCLUSION_3D*>(object));
+    PtrArray pieces;
+    const int n = CollectTreePolyhedra(inclusion.geometry(), pieces);
+    if (n < 1 || body.vertexCount == 0)
+        return false;
+    POLYHEDRON moved;
+    body.copyTo(moved);
+    const CONFORM toInclusion = ~static_cast<const CONFORM&>(inclusion.placement()) >> diamond;
+    for (int v = 0; v < moved.vertexCount; ++v)
+        moved.vertices[v] = toInclusion(moved.vertices[v]);
+    moved.computeSidePlanes();
+    for (int i = 0; i < n; ++i) {
+        const auto* piece = static_cast<const POLYHEDRON*>(pieces.get(i));
+        if (!piece)
+            continue;
+        std::unique_ptr<POLYHEDRON> common(IntersectPolyhedra(moved, *piece));
+        if (common && common->vertexCount > 0 && common->volume() > kLeastVolume)
+            return true;
+    }
+    return false;
 }
 
-bool Admits(int kind, uint32_t role)
+// The inclusion's grade: the largest of its record's three numbers; false
+// without a record for the appraiser.
+bool InclusionGrade(DiamondAppraiser* appraiser, OBJECT* object, int* grade)
 {
+    const GROUP_DEFECT* defect = nullptr;
+    if (IsGroupDefect(object))
+        defect = static_cast<GROUP_DEFECT*>(object);
+    else if (IsInclusion3D(object))
+        defect = static_cast<INCLUSION_3D*>(object)->pointCloud();
+    if (!defect || !appraiser)
+        return false;
+    QUALITY_CODES* record = defect->getGroupRecord(DiamondAppraiserId(*appraiser));
+    int a = 0, b = 0, c = 0;
+    if (!record || !AppraiserGroupValues(appraiser, record, a, b, c))
+        return false;
+    *grade = std::max({a, b, c});
+    return true;
+}
+
+bool RoleCounts(int kind, uint32_t flags)
+{
+    const uint32_t role = flags & 3;
     switch (kind) {
-    case FIGURE_GRADE_NOT_GREEN:
-        return role != 2;
-    case FIGURE_GRADE_RED_AND_OTHER:
-        return role == 1 || role == 3;
-    default:
-        return true;
+    case GRADE_NOT_GREEN: return role != 2;
+    case GRADE_RED_OTHER: return role == 1 || role == 3;
+    case GRADE_ALL: return true;
+    default: return false;
     }
 }
 
 }  // namespace
 
-bool TouchesInclusion(const DIAMOND_ENTRY& figure, const GROUP_DEFECT& defect)
+bool TouchesInclusion(DIAMOND_ENTRY& figure, OBJECT* inclusion)
 {
-    const POLYHEDRON* body = figure.model;
-    if (!body || !figure.placed || body->sideCount == 0)
+    if (!figure.placed || !figure.placed->polyhedron || !inclusion)
         return false;
+    const POLYHEDRON& body = *figure.placed->polyhedron;
     const BASIS& placement = figure.placed->placement;
-    const CONFORM toDiamond = ~static_cast<const CONFORM&>(placement);
-    const BASIS frame = DefectFrame(BASIS(), defect);
-    const double margin = 0.001 / placement.scale;
-    for (int i = 0; i < defect.pointCount(); ++i) {
-        const DEVORU q = toDiamond(frame(defect.point(i)));
-        bool inside = true;
-        for (int s = 0; s < body->sideCount && inside; ++s)
-            inside = (body->sides[s].plane.normal | q) + body->sides[s].plane.d < -margin;
-        if (inside)
-            return true;
-    }
+    if (IsGroupDefect(inclusion))
+        return DefectTouches(body, placement, *static_cast<GROUP_DEFECT*>(inclusion));
+    if (IsInclusion3D(inclusion))
+        return BodyTouches(body, placement, *static_cast<INCLUSION_3D*>(inclusion));
     return false;
 }
 
-void AssignFigureGrade(DIAMOND_ENTRY* figure, DiamondAppraiser* appraiser, const BAG* environ, OBJECT* diamondData,
+DIAMOND_PRICE* DiamondDataModel(OBJECT* diamondData)
+{
+    if (IsDiamondEntry(diamondData))
+        return static_cast<DIAMOND_ENTRY*>(diamondData)->model;
+    if (IsDiamondStorage(diamondData))
+        return static_cast<DIAMOND_STORAGE*>(diamondData)->model;
+    return nullptr;
+}
+
+void AssignFigureGrade(DIAMOND_ENTRY& figure, DiamondAppraiser* appraiser, BAG* environ, OBJECT* diamondData,
                        int kind)
 {
-    if (kind == FIGURE_GRADE_NONE || !figure || !figure->model || !appraiser)
+    if (kind == GRADE_NONE || !figure.model)
         return;
-    DIAMOND_PRICE* rough = DataDiamond(diamondData);
+    DIAMOND_PRICE* rough = DiamondDataModel(diamondData);
     int g0 = 1;
-    if (!rough || !appraiser->gradeValue(g0, 2, rough))
+    if (!appraiser || !rough || !appraiser->gradeValue(g0, 2, rough))
         g0 = 1;
-    const int n = environ && kind != FIGURE_GRADE_ROUGH_ONLY ? environ->count() : 0;
+    const int n = (environ && kind != GRADE_ROUGH_ONLY) ? environ->count() : 0;
     int grade = std::max(g0, 1);
     if (n >= 1) {
-        const int key = DiamondAppraiserId(*appraiser);
-        bool touched = false, graded = false;
-        int worst = 0, best = INT_MAX;
+        bool touched = false;
+        bool graded = false;
+        int worst = 0;
+        int best = 0;
         for (int i = 0; i < n; ++i) {
-            const GROUP_DEFECT* defect = GradedDefect(environ->object(i));
-            int a = 0, b = 0, c = 0;
-            if (!defect || !AppraiserGroupValues(appraiser, defect->getGroupRecord(key), a, b, c))
+            OBJECT* object = environ->object(i);
+            int gi = 0;
+            if (!object || !InclusionGrade(appraiser, object, &gi))
                 continue;
-            const int gi = std::max({a, b, c});
             if (!touched) {
-                best = std::min(best, gi);
+                best = graded ? std::min(best, gi) : gi;
                 graded = true;
             } else if (gi <= worst) {
                 continue;
             }
-            if (Admits(kind, environ->value(i) & 3u) && Touches(*figure, environ->object(i), *defect)) {
+            if (RoleCounts(kind, environ->value(i)) && TouchesInclusion(figure, object)) {
                 touched = true;
                 worst = gi;
             }
@@ -143,9 +165,12 @@ void AssignFigureGrade(DIAMOND_ENTRY* figure, DiamondAppraiser* appraiser, const
         else
             grade = std::max(graded && g0 >= best ? best - 1 : g0, 1);
     }
-    appraiser->setGradeValue(grade, 2, figure->model);
-    int colour = 0;
-    if (rough && appraiser->gradeValue(colour, 1, rough))
-        appraiser->setGradeValue(colour, 1, figure->model);
-    figure->refreshValues();
+    if (appraiser) {
+        appraiser->setGradeValue(grade, 2, figure.model);
+        int colour = 0;
+        if (rough && appraiser->gradeValue(colour, 1, rough))
+            appraiser->setGradeValue(colour, 1, figure.model);
+    }
+    figure.model->invalidate("All");
+    figure.update();
 }

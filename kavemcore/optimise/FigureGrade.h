@@ -1,35 +1,38 @@
 #pragma once
-// The clarity and colour grade of a planned diamond figure from the
-// inclusions of the rough it contains and the rough's own grade.
+// A planned diamond's clarity and colour grade from the inclusions it
+// touches: the defect environment (a bag whose flag words give each
+// entry's role: 0 gray, 1 red, 2 green, 3 other) and the rough's own
+// grade (the diamond-data object's diamond).
 
 #include "KavemApi.h"
 
 class BAG;
 class DIAMOND_ENTRY;
+class DIAMOND_PRICE;
 class DiamondAppraiser;
-class GROUP_DEFECT;
 class OBJECT;
 
-// Which inclusions of the environment grade the figure, by their role
-// (bits 0-1 of the bag entry: 0 gray, 1 red, 2 green, 3 other).
+// Grading kinds.
 enum : int {
-    FIGURE_GRADE_NOT_GREEN = 0,
-    FIGURE_GRADE_ROUGH_ONLY = 1,
-    FIGURE_GRADE_ALL = 2,
-    FIGURE_GRADE_NONE = 3,
-    FIGURE_GRADE_RED_AND_OTHER = 4,
+    GRADE_NOT_GREEN = 0,    // every inclusion but green ones
+    GRADE_ROUGH_ONLY = 1,   // the rough's grade only
+    GRADE_ALL = 2,          // every inclusion
+    GRADE_NONE = 3,         // leave the diamond as it is
+    GRADE_RED_OTHER = 4,    // red inclusions and role 3 only
 };
 
-// True when a point of the defect lies inside every side plane of the
-// figure's polyhedron by more than 0.001 over the figure's scale.
-KAVEM_API bool TouchesInclusion(const DIAMOND_ENTRY& figure, const GROUP_DEFECT& defect);
-
-// Grades the figure: the worst grade among the inclusions it touches, or,
-// touching none, the rough's clarity (that of diamondData's diamond, 1
-// without one) kept one better than the best graded inclusion; the colour
-// is the rough's. An inclusion without a graded entry of the appraiser is
-// ignored; a 3D inclusion is graded through its point cloud and touched by
-// a cloud point or by a piece of its tree that the figure's body overlaps.
-// Kind 3 leaves the figure as it is. environ and diamondData may be null.
-KAVEM_API void AssignFigureGrade(DIAMOND_ENTRY* figure, DiamondAppraiser* appraiser, const BAG* environ,
+// Margin test of the figure's diamond and one inclusion (a group defect or
+// a 3D inclusion): a defect point touches when it lies inside every side
+// plane by more than 0.001 / scale; a 3D inclusion when the diamond,
+// brought into its frame, overlaps one of its pieces by a volume above
+// 1e-14. False for other objects.
+KAVEM_API bool TouchesInclusion(DIAMOND_ENTRY& figure, OBJECT* inclusion);
+// The diamond a diamond-data object stands for: a figure's or a stored
+// diamond's model; null otherwise.
+KAVEM_API DIAMOND_PRICE* DiamondDataModel(OBJECT* diamondData);
+// Grades the figure (clarity from the worst touched inclusion, else one
+// better than the best inclusion when the rough is not better, else the
+// rough's; colour from the rough), then recomputes its model's values
+// and updates it. Bags may be null; kind GRADE_NONE changes nothing.
+KAVEM_API void AssignFigureGrade(DIAMOND_ENTRY& figure, DiamondAppraiser* appraiser, BAG* environ,
                                  OBJECT* diamondData, int kind);

@@ -1,174 +1,234 @@
-// The grade of a planned figure from the inclusions it touches and the
-// rough's own grade; the placement process grades by its "Appraise" option.
+// A planned diamond's grade from the inclusions it touches.
 
-#include "../../common/CubePolyhedron.h"
-#include "../../common/GradeNamesAppraiser.h"
-#include "Diamond/BrilliantCut2.h"
+#include "optimise/FigureGrade.h"
+
+#include "../diamond/DiamondTestSupport.h"
+#include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
-#include "optimise/FigureGrade.h"
-#include "scan/defects/Inclusion.h"
+#include "optimise/PolyhedronBuilders.h"
+#include "InclusionLeaves.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace figure_grade_test {
 
-// A brilliant of size 1 placed at (5, 0, 0); inclusions inside it or far
-// away, graded by the appraiser's records.
-struct GradeScene {
-    GradeScene()
+// Keeps a clarity and a colour per diamond.
+class GradeBook : public dtest::TestAppraiser {
+public:
+    GradeBook() : dtest::TestAppraiser("grades") {}
+    int gradeValue(int& out, int kind, DIAMOND_PRICE* diamond) override
     {
-        BRILLIANT_CUT2 prototype;
-        DIAMOND_PRICE* model = prototype.cloneSelf();
-        model->scale(1.0 / model->size());
-        figure = std::make_unique<DIAMOND_ENTRY>(model);
-        figure->placed->placement = BASIS(SPIN(DEVORU(0, 0, 1), 0.4), DEVORU(5, 0, 0), 1.0, 0);
-        centre = static_cast<const CONFORM&>(figure->placed->placement)(model->vertexCentre());
-        appraiser.clarity = 6;
+        auto& table = kind == 2 ? clarity_ : colour_;
+        auto it = table.find(diamond);
+        if ((kind != 1 && kind != 2) || it == table.end())
+            return 0;
+        out = it->second;
+        return 1;
     }
-
-    void addDefect(bool inside, int grade, uint32_t role, bool graded = true)
+    int setGradeValue(int value, int kind, DIAMOND_PRICE* diamond) override
     {
-        auto defect = std::make_unique<GROUP_DEFECT>();
-        defect->addPoint(inside ? centre : centre + DEVORU(0, 0, 10));
-        if (graded) {
-            QUALITY_CODES* record = MakeDefaultGroupRecord(&appraiser);
-            SetGroupRecordValues(record, 1, grade, 2);
-            defect->putGroupRecord(record);
-        }
-        bag.add(defect.get(), role);
-        defects.push_back(std::move(defect));
+        if (kind != 1 && kind != 2)
+            return 0;
+        (kind == 2 ? clarity_ : colour_)[diamond] = value;
+        ++sets;
+        return 1;
     }
-
-    // A 3D inclusion of one box, graded 4 through its point cloud.
-    INCLUSION_3D& addBoxInclusion(double half, const BASIS& placement)
+    int clarityOf(DIAMOND_PRICE* diamond) const
     {
-        auto inclusion = std::make_unique<INCLUSION_3D>();
-        std::unique_ptr<POLYHEDRON> box(vt_test::MakeCube(half));
-        IInclusion* leaf = MakeConvexInclusion();
-        AsPolyhedronInclusion(leaf)->setPolyhedron(box.get());
-        inclusion->setGeometry(leaf);
-        inclusion->setPlacement(placement);
-        QUALITY_CODES* record = MakeDefaultGroupRecord(&appraiser);
-        SetGroupRecordValues(record, 4, 1, 1);
-        inclusion->pointCloud()->putGroupRecord(record);
-        bag.add(inclusion.get(), 1);
-        inclusions.push_back(std::move(inclusion));
-        return *inclusions.back();
+        auto it = clarity_.find(diamond);
+        return it == clarity_.end() ? -1 : it->second;
     }
-
-    int grade(int kind, bool withRough = true)
+    int colourOf(DIAMOND_PRICE* diamond) const
     {
-        appraiser.sets = 0;
-        AssignFigureGrade(figure.get(), &appraiser, &bag, withRough ? &rough : nullptr, kind);
-        return appraiser.clarity;
+        auto it = colour_.find(diamond);
+        return it == colour_.end() ? -1 : it->second;
     }
+    int sets = 0;
 
-    GradeNamesAppraiser appraiser;
-    std::unique_ptr<DIAMOND_ENTRY> figure;
-    DEVORU centre;
-    DIAMOND_STORAGE rough{BRILLIANT_CUT2().cloneSelf()};
-    BAG bag;
-    std::vector<std::unique_ptr<GROUP_DEFECT>> defects;
-    std::vector<std::unique_ptr<INCLUSION_3D>> inclusions;
+private:
+    std::map<DIAMOND_PRICE*, int> clarity_, colour_;
 };
 
-TEST(FigureGrade, TheWorstTouchedInclusionOrOneBetterThanTheBest)
+// A 6 mm cube diamond (0 .. 6 on each axis) at the identity, a rough of
+// clarity 6 and colour 4, and defects of one point each.
+struct Scene {
+    Scene()
+    {
+        auto* model = new dtest::CubeModel;
+        model->recalculate();
+        figure = std::make_unique<DIAMOND_ENTRY>(model);
+        rough.model = new dtest::CubeModel;
+        book.setGradeValue(6, 2, rough.model);
+        book.setGradeValue(4, 1, rough.model);
+        book.sets = 0;
+    }
+    GROUP_DEFECT* defect(int grade, const DEVORU& point, uint32_t role)
+    {
+        auto* d = new GROUP_DEFECT;
+        d->addPoint(point);
+        QUALITY_CODES* record = MakeDefaultGroupRecord(&book);
+        SetGroupRecordValues(record, grade - 1, grade, grade - 2);
+        d->putGroupRecord(record);
+        defects.emplace_back(d);
+        bag.add(d, role);
+        return d;
+    }
+    int grade(int kind)
+    {
+        AssignFigureGrade(*figure, &book, &bag, &rough, kind);
+        return book.clarityOf(figure->model);
+    }
+
+    GradeBook book;
+    std::unique_ptr<DIAMOND_ENTRY> figure;
+    DIAMOND_STORAGE rough;
+    BAG bag;
+    std::vector<std::unique_ptr<GROUP_DEFECT>> defects;
+};
+
+const DEVORU kInside(3, 3, 3);
+const DEVORU kOutside(9, 3, 3);
+
+TEST(AssignFigureGrade, TheWorstTouchedInclusionOrOneBetterThanTheBest)
 {
-    {
-        GradeScene s;
-        EXPECT_EQ(s.grade(FIGURE_GRADE_ALL), 6) << "no inclusions: the rough's clarity";
-    }
-    {
-        GradeScene s;
-        s.addDefect(false, 3, 1);
-        s.addDefect(false, 5, 1);
-        EXPECT_EQ(s.grade(FIGURE_GRADE_ALL), 2) << "none touched: one better than the best";
-    }
-    {
-        GradeScene s;
-        s.addDefect(false, 3, 1);
-        s.addDefect(true, 5, 1);
-        s.addDefect(true, 4, 1);
-        EXPECT_EQ(s.grade(FIGURE_GRADE_ALL), 5) << "the worst touched one";
-    }
-    {
-        GradeScene s;
-        s.addDefect(true, 5, 2);  // green
-        s.addDefect(false, 3, 1);
-        EXPECT_EQ(s.grade(FIGURE_GRADE_NOT_GREEN), 2);
-        EXPECT_EQ(s.grade(FIGURE_GRADE_ALL), 5);
-    }
-    {
-        GradeScene s;
-        s.addDefect(true, 5, 0);  // gray
-        EXPECT_EQ(s.grade(FIGURE_GRADE_RED_AND_OTHER), 4) << "rough 6, best graded 5";
-        s.appraiser.clarity = 6;
-        s.defects.back()->addPoint(s.centre);
-        s.bag.setValue(0, 3);
-        EXPECT_EQ(s.grade(FIGURE_GRADE_RED_AND_OTHER), 5) << "role 3 counts";
-    }
-    {
-        GradeScene s;
-        s.addDefect(true, 5, 1, false);
-        EXPECT_EQ(s.grade(FIGURE_GRADE_ALL), 6) << "an ungraded inclusion is ignored";
-        EXPECT_EQ(s.grade(FIGURE_GRADE_ROUGH_ONLY), 6);
-    }
-    {
-        GradeScene s;
-        s.addDefect(false, 3, 1);
-        s.appraiser.clarity = 1;
-        EXPECT_EQ(s.grade(FIGURE_GRADE_ALL), 1) << "a rough better than every inclusion";
-        EXPECT_EQ(s.grade(FIGURE_GRADE_ALL, false), 1) << "no rough: 1";
+    struct Case {
+        const char* name;
+        DEVORU at3, at5;
+        uint32_t role5;
+        int kind;
+        int clarity;
+    };
+    const Case cases[] = {
+        {"none touched", kOutside, kOutside, 0, GRADE_ALL, 2},
+        {"the 5 touched", kOutside, kInside, 0, GRADE_ALL, 5},
+        {"both touched", kInside, kInside, 0, GRADE_ALL, 5},
+        {"the 3 touched", kInside, kOutside, 0, GRADE_ALL, 3},
+        {"a touched green one under kind 0", kOutside, kInside, 2, GRADE_NOT_GREEN, 2},
+        {"a touched green one under kind 2", kOutside, kInside, 2, GRADE_ALL, 5},
+        {"a touched gray one under kind 4", kOutside, kInside, 0, GRADE_RED_OTHER, 2},
+        {"a touched red one under kind 4", kOutside, kInside, 1, GRADE_RED_OTHER, 5},
+        {"kind 1: the rough's clarity", kInside, kInside, 0, GRADE_ROUGH_ONLY, 6},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.defect(3, c.at3, 0);
+        scene.defect(5, c.at5, c.role5);
+        EXPECT_EQ(scene.grade(c.kind), c.clarity) << c.name;
+        EXPECT_EQ(scene.book.colourOf(scene.figure->model), 4) << c.name;
     }
 }
 
-TEST(FigureGrade, KindThreeLeavesTheFigureAndInclusionsCountThroughTheirCloud)
+TEST(AssignFigureGrade, KindThreeChangesNothing)
 {
-    GradeScene s;
-    s.addDefect(true, 5, 1);
-    s.grade(FIGURE_GRADE_NONE);
-    EXPECT_EQ(s.appraiser.sets, 0);
-    EXPECT_EQ(s.appraiser.clarity, 6);
-
-    GradeScene t;
-    INCLUSION_3D& inclusion = t.addBoxInclusion(0.02, BASIS(SPIN(DEVORU(0, 0, 1), 0.0), t.centre, 1.0, 0));
-    EXPECT_TRUE(TouchesInclusion(*t.figure, *inclusion.pointCloud()));
-    EXPECT_EQ(t.grade(FIGURE_GRADE_ALL), 4);
+    Scene scene;
+    scene.defect(5, kInside, 0);
+    EXPECT_EQ(scene.grade(GRADE_NONE), -1);
+    EXPECT_EQ(scene.book.sets, 0);
 }
 
-TEST(FigureGrade, AnInclusionBodyAroundTheStoneTouchesIt)
+TEST(AssignFigureGrade, WithoutInclusionsTheRoughsGrades)
 {
-    // Every corner of the box lies outside the stone; only its body meets it.
-    for (double far : {0.0, 10.0}) {
-        GradeScene s;
-        INCLUSION_3D& inclusion =
-            s.addBoxInclusion(3, BASIS(SPIN(DEVORU(1, 0, 0), 0.3), s.centre + DEVORU(0, far, 0), 1.0, 0));
-        EXPECT_FALSE(TouchesInclusion(*s.figure, *inclusion.pointCloud()));
-        EXPECT_EQ(s.grade(FIGURE_GRADE_ALL), far == 0.0 ? 4 : 3) << far;
+    Scene scene;
+    EXPECT_EQ(scene.grade(GRADE_ALL), 6);
+    EXPECT_EQ(scene.book.colourOf(scene.figure->model), 4);
+    // No bag and no rough: the best grade.
+    AssignFigureGrade(*scene.figure, &scene.book, nullptr, nullptr, GRADE_ALL);
+    EXPECT_EQ(scene.book.clarityOf(scene.figure->model), 1);
+}
+
+TEST(AssignFigureGrade, ARoughBetterThanEveryInclusionKeepsItsGrade)
+{
+    Scene scene;
+    scene.book.setGradeValue(2, 2, scene.rough.model);
+    scene.defect(4, kOutside, 0);
+    EXPECT_EQ(scene.grade(GRADE_ALL), 2);
+}
+
+TEST(AssignFigureGrade, AnInclusionWithoutARecordIsIgnored)
+{
+    Scene scene;
+    auto* bare = new GROUP_DEFECT;
+    bare->addPoint(kInside);
+    scene.defects.emplace_back(bare);
+    scene.bag.add(bare, 0);
+    scene.defect(4, kOutside, 0);
+    EXPECT_EQ(scene.grade(GRADE_ALL), 3);
+}
+
+TEST(TouchesInclusion, APointMustLieInsideEverySideByTheMargin)
+{
+    struct Case {
+        const char* name;
+        DEVORU point;
+        double scale;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"deep inside", DEVORU(3, 3, 3), 1, true},
+        {"on a side", DEVORU(3, 3, 0), 1, false},
+        {"0.0005 inside a side", DEVORU(3, 3, 0.0005), 1, false},
+        {"0.002 inside a side", DEVORU(3, 3, 0.002), 1, true},
+        // Scale 2: the cube spans 0 .. 12 and the margin is 0.0005 there.
+        {"0.0004 inside at scale 2", DEVORU(6, 6, 0.0008), 2, false},
+        {"0.002 inside at scale 2", DEVORU(6, 6, 0.004), 2, true},
+        {"outside", DEVORU(-1, 3, 3), 1, false},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.figure->placed->placement.scale = c.scale;
+        GROUP_DEFECT* defect = scene.defect(3, c.point, 0);
+        EXPECT_EQ(TouchesInclusion(*scene.figure, defect), c.touches) << c.name;
     }
 }
 
-TEST(FigureGrade, TheMarginKeepsPointsOnTheSurfaceOut)
+TEST(TouchesInclusion, TheDefectsPlacementBringsItsPointsIn)
 {
-    GradeScene s;
-    GROUP_DEFECT defect;
-    const PLANE& side = s.figure->model->sides[0].plane;
-    const CONFORM& placement = s.figure->placed->placement;
-    // Just inside the first side by less than the margin, then by more.
-    const DEVORU local = s.figure->model->vertexCentre();
-    const double t = -(side.normal | local) - side.d;  // to the side's plane
-    defect.addPoint(placement(local + (t - 0.0009) * side.normal));
-    EXPECT_FALSE(TouchesInclusion(*s.figure, defect));
-    defect.addPoint(placement(local + (t - 0.0011) * side.normal));
-    EXPECT_TRUE(TouchesInclusion(*s.figure, defect));
+    Scene scene;
+    GROUP_DEFECT* defect = scene.defect(3, kOutside, 0);
+    EXPECT_FALSE(TouchesInclusion(*scene.figure, defect));
+    defect->placement.shift = DEVORU(-6, 0, 0);
+    EXPECT_TRUE(TouchesInclusion(*scene.figure, defect));
+    EXPECT_FALSE(TouchesInclusion(*scene.figure, &scene.bag));
+}
+
+TEST(TouchesInclusion, A3DInclusionTouchesWhenItsPiecesOverlapTheDiamond)
+{
+    struct Case {
+        const char* name;
+        DEVORU shift;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"inside", DEVORU(3, 3, 3), true},
+        {"across a side", DEVORU(6, 3, 3), true},
+        {"beside it", DEVORU(7, 3, 3), false},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        std::unique_ptr<POLYHEDRON> box(MakeBoxModel(0.5));
+        auto inclusion = std::make_unique<INCLUSION_3D>();
+        inclusion->setGeometry(inclusion_leaves::Leaf(MakeConvexInclusion(), *box));
+        BASIS placement;
+        placement.shift = c.shift;
+        inclusion->setPlacement(placement);
+        EXPECT_EQ(TouchesInclusion(*scene.figure, inclusion.get()), c.touches) << c.name;
+        // Graded through the record of its point cloud.
+        ASSERT_NE(inclusion->pointCloud(), nullptr);
+        QUALITY_CODES* record = MakeDefaultGroupRecord(&scene.book);
+        SetGroupRecordValues(record, 4, 4, 4);
+        inclusion->pointCloud()->putGroupRecord(record);
+        scene.bag.add(inclusion.get(), 0);
+        EXPECT_EQ(scene.grade(GRADE_ALL), c.touches ? 4 : 3) << c.name;
+    }
 }
 
 }  // namespace figure_grade_test
