@@ -52,6 +52,7 @@ set(VT_ENGINE_AREA_FILES
     "api=^KavemCoreMain\\.cpp$"
     "scan=^crystal/ClarityScale\\."
     "Marking=^crystal/SandwichConstruction\\."
+    "Marking=^optimise/MethodProcess\\."
     "GeometryObjects=^objects/"
     "optimise=^crystal/DistanceCache"
     "scan=^crystal/InternalPomarel\\."
