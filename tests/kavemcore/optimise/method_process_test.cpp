@@ -348,7 +348,8 @@ TEST_F(MethodTrees, AllStepsDisabledGiveACollectorThatFinishesEmpty)
     delete scheduler;
     EXPECT_EQ(record.finishCalls, 1);
     EXPECT_TRUE(record.finished.empty());
-    EXPECT_EQ(BuildMethodProcess(new HashTable, nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
+    HashTable kept;
+    EXPECT_EQ(BuildMethodProcess(&kept, nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
 TEST_F(MethodTrees, ThreadCountsChooseTheProcess)
