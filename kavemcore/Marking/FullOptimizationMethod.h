@@ -1,28 +1,75 @@
 #pragma once
 // The program of a marking run (type 0x1805) and the global program list.
-// The program's step list and its stored record come with the rest of the
-// method code; until then a program is not stored (size 0).
+// A program owns its step methods, listed in run order by step links. Its
+// stored record comes with the rest of the method code; until then a
+// program is not stored (size 0).
 
 #include "KavemApi.h"
 #include "document/OptimizationMethod.h"
 
 #include <cstdint>
 
+// One step of a program: a reference to the step method and its flags.
+class KAVEM_API METHOD_STEP_LINK : public OBJECT_REF {
+public:
+    enum : uint32_t {
+        STEP_ENABLED = 1,
+        STEP_THREAD_SHIFT = 1,   // bits 1-3: worker threads, 0 = the method's own process
+        STEP_THREAD_MASK = 0xE,
+    };
+
+    explicit METHOD_STEP_LINK(OBJECT* method);
+
+    int getType() const override { return 2; }
+
+    // The step method; null once it is gone or when it is no method.
+    OPTIMIZATION_METHOD* method();
+    bool enabled() const { return (stepFlags & STEP_ENABLED) != 0; }
+    int threadCount() const { return static_cast<int>((stepFlags & STEP_THREAD_MASK) >> STEP_THREAD_SHIFT); }
+    // Keeps the other bits.
+    void setThreadCount(int count);
+
+    METHOD_STEP_LINK* next = nullptr;
+    METHOD_STEP_LINK* prev = nullptr;
+    // Bit 0 enabled (set at construction), bits 1-3 threads; other bits
+    // are kept as they are.
+    uint32_t stepFlags = STEP_ENABLED;
+};
+
 class KAVEM_API FULL_OPTIMIZATION_METHOD : public OPTIMIZATION_METHOD {
 public:
-    // Named "Full optimization", option word 0.
+    // Named "Full optimization", no steps, option word 0.
     FULL_OPTIMIZATION_METHOD();
+    // Deletes the step methods still alive (with their dependants) and
+    // the links.
+    ~FULL_OPTIMIZATION_METHOD() override;
 
     int getType() const override { return FULL_OPTIMIZATION_METHOD_TYPE; }
     const char* getTypeName() const override { return "FULL_OPTIMIZATION_METHOD"; }
     int getSize(STREAM& stream) override;
-    // Same name and option word.
+    // Awakes every step still alive, in order.
+    void awake() override;
+    // Same name and option word; every step still alive cloned in order
+    // with its flags.
     OPTIMIZATION_METHOD* clone() const override;
+
+    // Appends a link (flags 1) for the method, which the program owns from
+    // then on; null for a null method.
+    METHOD_STEP_LINK* addStep(OPTIMIZATION_METHOD* method);
+    // Unlinks the first step whose method it is; the method is not
+    // deleted (the caller's again). Nothing when none matches.
+    void removeStep(OPTIMIZATION_METHOD* method);
+    METHOD_STEP_LINK* firstStep() const { return first_; }
+    int stepCount() const;
 
     // Bits 0-2 of the option word.
     int methodKind() const { return static_cast<int>(options & 7u); }
 
     uint32_t options = 0;
+
+private:
+    METHOD_STEP_LINK* first_ = nullptr;
+    METHOD_STEP_LINK* last_ = nullptr;
 };
 
 // The object programs are linked to (LinkObjects).

@@ -85,6 +85,11 @@ void OPTIMIZATION_METHOD::write(STREAM& stream)
     stream.writeSectionSizes(0, nullptr);
 }
 
+ProcessNode* OPTIMIZATION_METHOD::makeProcess() const
+{
+    return nullptr;
+}
+
 OPTIMIZATION_METHOD* OPTIMIZATION_METHOD::clone() const
 {
     return new OPTIMIZATION_METHOD;

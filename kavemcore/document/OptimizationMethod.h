@@ -12,6 +12,7 @@
 #include "document/PropertySet.h"
 
 class OPTIMIZATION_METHOD;
+class ProcessNode;
 
 enum : int {
     OPTIMIZATION_METHOD_TYPE = 0x1800,
@@ -58,6 +59,10 @@ public:
     void read(STREAM& stream) override;
     void write(STREAM& stream) override;
 
+    // A new process for one run of the method (the caller's), or null; none
+    // in the base. Worker threads call it on their own copy (clone) at the
+    // same time, so it must not change the method.
+    virtual ProcessNode* makeProcess() const;
     // A new empty method of the class.
     virtual OPTIMIZATION_METHOD* clone() const;
     // Makes the run-time object; none in the base.

@@ -306,5 +306,10 @@ void ResultCollector::freeTree(const std::vector<OBJECT*>& kept)
     delete ownedEnvironment_;
     ownedEnvironment_ = nullptr;
     if (holds)
-        RunOnMainThread(&DeleteHeldObjects, &holder);
+        DeleteRunObjects(&holder);
+}
+
+void DeleteRunObjects(OBJECT* holder)
+{
+    RunOnMainThread(&DeleteHeldObjects, holder);
 }

@@ -141,6 +141,10 @@ private:
     ProcessNode* creator_;
 };
 
+// Deletes the objects linked to holder, with their dependants, on the
+// main thread (DeleteObject through RunOnMainThread); the holder stays.
+KAVEM_API void DeleteRunObjects(OBJECT* holder);
+
 typedef void (*PROCESS_DONE)(void* userData);
 typedef void (*PROCESS_RESULTS)(HashTable* environment, PtrArray* results, void* userData);
 
@@ -169,6 +173,8 @@ public:
     void setLastController(ProcessController* controller) { lastController_ = controller; }
 
     int state() const { return state_; }
+    // The tree's controllers in building order; null once freed.
+    PtrArray* controllers() const { return controllers_; }
 
 private:
     PtrArray* results() const;

@@ -69,6 +69,8 @@ public:
     TASK_QUEUE* addQueue(TASK* first, TASK_QUEUE_DONE done, void* context);
     // Replaces the name (used in messages) with a copy; null for none.
     void setName(const char* name);
+    // Null when unnamed.
+    const char* getName() const { return name_; }
     // One pass over the queues. 1 when no queue is left, or when a step
     // threw: then the error is reported, "Queue <name> (<address>) will
     // shut down" is printed, and the queues are deleted.
