@@ -129,7 +129,7 @@ OPTIMIZATION_METHOD* FindDiamondMethod::clone() const
 
 CALLBACK_LIST2* FindDiamondMethod::createRuntime() { return new FindDiamondOptions(this); }
 
-FindDiamondProcess* FindDiamondMethod::makeProcess() const { return new FindDiamondProcess(settings); }
+ProcessNode* FindDiamondMethod::makeProcess() const { return new FindDiamondProcess(settings); }
 
 FindDiamondMethod* MakeDefaultFindDiamondMethod() { return new FindDiamondMethod; }
 

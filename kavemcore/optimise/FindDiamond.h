@@ -76,7 +76,8 @@ public:
     // The option list over findFlags.
     CALLBACK_LIST2* createRuntime() override;
     // A new process with a copy of the settings; the caller owns it.
-    FindDiamondProcess* makeProcess() const;
+    // (a FindDiamondProcess)
+    ProcessNode* makeProcess() const override;
 
     FindDiamondSettings settings = DefaultFindDiamondSettings();
 };
