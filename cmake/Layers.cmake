@@ -60,6 +60,7 @@ set(VT_ENGINE_AREA_FILES
     "scan=^crystal/FigureRestrictionCollector\\."
     "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
     "ui=^scan/ScanPolishedPanel\\."
+    "ui=^appraise/AdjustAppraiserPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
