@@ -27,6 +27,13 @@
 #include "ui/ValueFields.h"
 #include "ui/WorkspaceBar.h"
 #include "ui/Widgets.h"
+#include "GradingStub.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/QualityBoundsTable.h"
+#include "sysdeck/Input.h"
+#include "sysdeck/Window.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +189,96 @@ TEST_F(AdjustPanel, AChosenFigureIsRescaledToOneCaratAnalysedAndListedInItsGroup
     EXPECT_EQ(4u, p->criteriaRows.size());
     EXPECT_FALSE(p->bar->isAttached());
     EXPECT_FALSE(p->jobRunning());
+}
+
+// Bounds every given parameter around its value, in one mass group.
+class Bounding final : public vt_test::GradingStub {
+public:
+    explicit Bounding(const RelationList& relations)
+    {
+        std::vector<double> values;
+        for (const PARAMETER_RELATION& r : relations) {
+            ids.push_back(r.id);
+            const double d = std::fabs(r.value) * 0.05 + 0.01;
+            values.push_back(r.value - d);
+            values.push_back(r.value + d);
+        }
+        const MASS_RANGE groups[] = {{0, 50}};
+        const int qualities[] = {1};
+        SetBoundsTable(table, static_cast<int>(ids.size()), ids.data(), 1, groups, 1, qualities, values.data(),
+                       nullptr);
+    }
+    QUALITY_BOUNDS_TABLE* tableFor(DIAMOND_PRICE*) override { return &table; }
+    std::vector<int> ids;
+    QUALITY_BOUNDS_TABLE table;
+};
+
+TEST_F(AdjustPanel, RowsTheAppraiserBoundsAreCheckedExceptTheGirdleRatioAndReadOnlyRowsAreDisabled)
+{
+    ADJUST_APPRAISER_PANEL* p = OpenAdjustAppraiserPanel(figureOf(1.0));
+    WaitForAdjustJobs();
+    ASSERT_FALSE(p->relations.empty());
+    Bounding appraiser(p->relations);
+    SetOptimizationAppraiserValue(&appraiser);
+    DIAMOND_STORAGE storage;
+    storage.assignFromFigure(*p->figure());
+    p->showDiamond(&storage, false);
+    WaitForAdjustJobs();
+    bool sawTen = false;
+    int checked = 0;
+    for (const auto& row : p->parameterRows) {
+        const std::string button = row->button->getText();
+        const int32_t id = row->selectedId();
+        if (row->kind == ADJUST_ROW_READ_ONLY) {
+            EXPECT_FALSE(row->check->isChecked()) << id;
+            EXPECT_NE(0, row->check->flags & WIDGET_DISABLED) << id;
+            continue;
+        }
+        EXPECT_EQ("app", button) << id;  // every id is bounded: its first choice
+        if (id == 10)
+            sawTen = true;
+        EXPECT_EQ(id != 10 && id != 88 && id != 89, row->check->isChecked()) << id;
+        checked += row->check->isChecked() ? 1 : 0;
+    }
+    EXPECT_TRUE(sawTen) << "the brilliant analyses its girdle ratio";
+    EXPECT_GT(checked, 0);
+    // A criterion whose chosen parameter is bounded says so.
+    EXPECT_EQ("app", std::string(p->criteriaRows[0]->button->getText()));
+    EXPECT_EQ("--", std::string(p->criteriaRows[3]->button->getText()));  // "Maximum" has no choice
+    SetOptimizationAppraiserValue(nullptr);
+}
+
+// Sets sysdeck's modifier state as a key release with those modifiers would.
+bool SetModifiers(Uint16 mod)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_LSHIFT;
+    e.key.keysym.mod = mod;
+    if (SDL_PushEvent(&e) != 1)
+        return false;
+    PumpWindowMessages(0);
+    return ((getkeyflags() & 0x3) != 0) == ((mod & KMOD_SHIFT) != 0);
+}
+
+TEST_F(AdjustPanel, ACuttingChosenFromTheArrowMenuWithShiftIsAnalysedWithoutStarting)
+{
+    ADJUST_APPRAISER_PANEL* p = OpenAdjustAppraiserPanel(nullptr);
+    if (!SetModifiers(KMOD_LSHIFT))
+        GTEST_SKIP() << "no event queue to set the modifiers through";
+    p->cuttingButton->click();
+    ASSERT_EQ(1, GetPopupMenuCount());
+    MENU_ITEM* item = GetPopupMenu(0)->findItem("Brilliant");
+    ASSERT_NE(nullptr, item);
+    item->click();
+    SetModifiers(KMOD_NONE);
+    EXPECT_EQ("Adjust Appraiser Parameters : Brilliant", std::string(p->getTitle()));
+    WaitForAdjustJobs();
+    ASSERT_FALSE(p->parameterRows.empty());
+    EXPECT_TRUE(p->calculationPending());  // not started
+    EXPECT_FALSE(p->jobRunning());
+    ASSERT_NE(nullptr, p->figure());
+    EXPECT_NEAR(1.0, p->figure()->placed->mass, 1e-6);
 }
 
 TEST_F(AdjustPanel, StopDuringTheAnalysisLeavesTheRowsAndShiftFromTheMenuWaitsForAChange)
