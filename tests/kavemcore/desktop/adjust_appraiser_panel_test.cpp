@@ -293,6 +293,23 @@ TEST_F(AdjustPanel, StopDuringTheAnalysisLeavesTheRowsAndShiftFromTheMenuWaitsFo
     EXPECT_TRUE(p->relations.empty());
     EXPECT_FALSE(p->jobRunning());
 
+    // With rows shown, a stopped analysis keeps them as they are.
+    p->showDiamond(&storage, false);
+    WaitForAdjustJobs();
+    ASSERT_FALSE(p->parameterRows.empty());
+    std::vector<ADJUST_ROW*> before;
+    for (const auto& row : p->parameterRows)
+        before.push_back(row.get());
+    const size_t relationCount = p->relations.size();
+    p->showDiamond(&storage, true);
+    p->stop();
+    WaitForAdjustJobs();
+    ASSERT_EQ(before.size(), p->parameterRows.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i], p->parameterRows[i].get());
+    EXPECT_EQ(relationCount, p->relations.size());
+    EXPECT_TRUE(p->calculationPending());  // nothing started
+
     // Without auto-start (Shift at the ">" menu) the analysis lists the
     // rows and the first row change starts the calculation.
     p->showDiamond(&storage, false);
@@ -351,6 +368,52 @@ TEST_F(AdjustPanel, ForAllCuttingsOpensOnePanelPerRegisteredCuttingButTheUserOne
     for (ADJUST_APPRAISER_PANEL* p : opened()) {
         ASSERT_NE(nullptr, p->figure());
         EXPECT_NEAR(1.0, p->figure()->placed->mass, 1e-6);
+    }
+}
+
+// ---- Picture ------------------------------------------------------------------------------------
+
+TEST_F(AdjustPanel, TheBarFillsTheFractionInTheJobsColourAndTheRowsDrawTheirLabels)
+{
+    FillScreen(7);
+    ADJUST_APPRAISER_PANEL* p = OpenAdjustAppraiserPanel(figureOf(1.0));
+    WaitForAdjustJobs();
+    ASSERT_GE(p->parameterRows.size(), 2u);
+    const DesktopWindow* w = p->getWindow();
+    // Each visible kind label holds text pixels inside its 88 x 20 box.
+    for (const auto& row : p->parameterRows) {
+        if (row->y + ADJUST_ROW_HEIGHT > 198)
+            break;
+        std::set<int> seen;
+        for (int y = 70 + row->y + 2; y < 70 + row->y + 18; ++y)
+            for (int x = 10 + 318 + 2; x < 10 + 318 + 86; ++x)
+                seen.insert(Pixel(w->left + x, w->top + y));
+        EXPECT_GT(seen.size(), 1u) << row->y;
+    }
+    // The bar at (146, 282), 306 wide: the analysis's colour up to the
+    // fraction, the background after it.
+    const struct {
+        int kind;
+        int colour;
+    } jobs[] = {{ADJUST_STATUS_ANALYSIS, 194}, {ADJUST_STATUS_CALCULATION, 217}};
+    for (const auto& job : jobs) {
+        p->applyStatus(job.kind, 0);
+        p->applyStatus(ADJUST_STATUS_VALUE, 0.5);
+        const int row = w->top + 282 + 8;
+        int filled = 0;
+        int lastFilled = -1;
+        for (int x = 1; x < 305; ++x) {
+            const int c = Pixel(w->left + 146 + x, row);
+            if (c == job.colour) {
+                ++filled;
+                lastFilled = x;
+            } else {
+                EXPECT_EQ(187, c) << x;
+            }
+        }
+        EXPECT_EQ(152, lastFilled);  // 153 pixels of 306
+        EXPECT_GT(filled, 120);      // less the separators every 10 pixels
+        p->applyStatus(ADJUST_STATUS_IDLE, 0);
     }
 }
 
