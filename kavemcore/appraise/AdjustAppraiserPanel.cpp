@@ -395,13 +395,13 @@ void ADJUST_APPRAISER_PANEL::stop()
 
 void NormaliseFigureToOneCarat(DIAMOND_ENTRY* figure)
 {
-    if (!figure || !figure->placed || !(figure->placed->mass > 0))
+    if (!figure || !figure->placed)
+        return;
+    const double mass = figure->placed->mass;
+    if (!(mass > 0) || !std::isfinite(mass))
         return;
     // The scale is relative to the current one, so any placement ends at 1 ct.
-    BASIS current;
-    figure->getBasis(current);
-    const double scale = std::cbrt(1.0 / figure->placed->mass);
-    figure->move(BASIS(SPIN(), DEVORU(0, 0, 0), scale, 4));
+    figure->move(BASIS(SPIN(), DEVORU(0, 0, 0), std::cbrt(1.0 / mass), 4));
 }
 
 void ADJUST_APPRAISER_PANEL::showDiamond(DIAMOND_STORAGE* diamond, bool autoStart)

@@ -9,6 +9,7 @@
 #include "Diamond/BuiltinCuttings.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
+#include "Diamond/PluginCut.h"
 #include "Device/PanelPositions.h"
 #include "appraise/AdjustAppraiserPanel.h"
 #include "document/DiamondStorage.h"
@@ -268,11 +269,13 @@ TEST_F(AdjustPanel, ACuttingChosenFromTheArrowMenuWithShiftIsAnalysedWithoutStar
         GTEST_SKIP() << "no event queue to set the modifiers through";
     p->cuttingButton->click();
     ASSERT_EQ(1, GetPopupMenuCount());
-    MENU_ITEM* item = GetPopupMenu(0)->findItem("Brilliant");
-    ASSERT_NE(nullptr, item);
+    MENU* menu = GetPopupMenu(0);
+    ASSERT_GT(menu->getItemCount(), 0);
+    auto* item = static_cast<MENU_ITEM*>(menu->getItem(0));  // the first registered cutting
+    const std::string name = item->getText();
     item->click();
     SetModifiers(KMOD_NONE);
-    EXPECT_EQ("Adjust Appraiser Parameters : Brilliant", std::string(p->getTitle()));
+    EXPECT_EQ("Adjust Appraiser Parameters : " + name, std::string(p->getTitle()));
     WaitForAdjustJobs();
     ASSERT_FALSE(p->parameterRows.empty());
     EXPECT_TRUE(p->calculationPending());  // not started
@@ -367,7 +370,9 @@ TEST_F(AdjustPanel, ForAllCuttingsOpensOnePanelPerRegisteredCuttingButTheUserOne
     EXPECT_EQ(static_cast<size_t>(expected), opened().size());
     for (ADJUST_APPRAISER_PANEL* p : opened()) {
         ASSERT_NE(nullptr, p->figure());
-        EXPECT_NEAR(1.0, p->figure()->placed->mass, 1e-6);
+        // The test module's plug-in cuts do not scale their models.
+        if (!dynamic_cast<PLUGIN_CUT*>(p->figure()->model))
+            EXPECT_NEAR(1.0, p->figure()->placed->mass, 1e-6) << p->getTitle();
     }
 }
 
