@@ -3,6 +3,7 @@
 // the worker runs; and the linked parameter fields' refresh rule.
 
 #include "FigurePanelsSupport.h"
+#include "ModifierKeys.h"
 
 #include "diamond/DiamondTestSupport.h"
 
@@ -31,10 +32,6 @@
 #include "GradingStub.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/QualityBoundsTable.h"
-#include "sysdeck/Input.h"
-#include "sysdeck/Window.h"
-
-#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -249,18 +246,7 @@ TEST_F(AdjustPanel, RowsTheAppraiserBoundsAreCheckedExceptTheGirdleRatioAndReadO
     SetOptimizationAppraiserValue(nullptr);
 }
 
-// Sets sysdeck's modifier state as a key release with those modifiers would.
-bool SetModifiers(Uint16 mod)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYUP;
-    e.key.keysym.sym = SDLK_LSHIFT;
-    e.key.keysym.mod = mod;
-    if (SDL_PushEvent(&e) != 1)
-        return false;
-    PumpWindowMessages(0);
-    return ((getkeyflags() & 0x3) != 0) == ((mod & KMOD_SHIFT) != 0);
-}
+using desktop_test::SetModifiers;
 
 TEST_F(AdjustPanel, ACuttingChosenFromTheArrowMenuWithShiftIsAnalysedWithoutStarting)
 {
