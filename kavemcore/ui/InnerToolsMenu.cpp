@@ -22,6 +22,8 @@ void FillInnerToolsMenu(MENU* menu, void* argument)
 {
     if (!menu)
         return;
-    menu->addItem(&AdjustChosen, argument, "Adjust Parameter appraiser...", 0);
-    menu->addItem(&AdjustAllChosen, argument, "Adjust Parameter appraiser for all diamonds", 0);
+    menu->addItem(&AdjustChosen, argument, "Adjust Parameter appraiser...", 0)->tipText =
+        "Analyse a diamond's parameters and derive the appraiser's optimisation sets";
+    menu->addItem(&AdjustAllChosen, argument, "Adjust Parameter appraiser for all diamonds", 0)->tipText =
+        "Open an adjustment panel for every registered cutting";
 }

@@ -106,7 +106,11 @@ TEST_F(AdjustPanel, TheInnerMenuOpensThePanelAtTheStoredPositionWithItsJobContro
     ASSERT_NE(nullptr, inner);
     MENU_ITEM* item = inner->findItem("Adjust Parameter appraiser...");
     ASSERT_NE(nullptr, item);
-    EXPECT_NE(nullptr, inner->findItem("Adjust Parameter appraiser for all diamonds"));
+    ASSERT_NE(nullptr, item->tipText);
+    EXPECT_GT(std::string(item->tipText).size(), 5u);
+    MENU_ITEM* all = inner->findItem("Adjust Parameter appraiser for all diamonds");
+    ASSERT_NE(nullptr, all);
+    EXPECT_NE(nullptr, all->tipText);
     item->click();
     ASSERT_EQ(1u, opened().size());
     ADJUST_APPRAISER_PANEL* p = opened()[0];
