@@ -64,6 +64,7 @@ set(VT_ENGINE_AREA_FILES
     "scan=^optimise/(OffsetModels|FigureGrade)\\."
     "Marking=^optimise/FindDiamond(Process)?\\."
     "ui=^scan/ScanPolishedPanel\\."
+    "ui=^appraise/AdjustAppraiserPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "Marking=^optimise/(RestrictionBoxes|RestrictionBodies|PlacementSpaces|PlacementItems)\\."
     "Marking=^optimise/LocalOptimizationCollector\\."

@@ -1,5 +1,7 @@
 #include "ui/WorkspaceBar.h"
 
+#include "ui/InnerToolsMenu.h"
+
 #include "Device/MotorSystem.h"
 #include "document/EventLog.h"
 #include "document/Figures.h"
@@ -262,8 +264,8 @@ void FillMainMenu(MENU* menu, void*)
         return;
     menu->setMaxWidth(MAIN_MENU_WIDTH);
     menu->addSubmenu(&FillMainSubmenu, nullptr, "Main", 0);
-    // The tools menu and the tune-hardware menu come with their panels.
-    menu->addItem(nullptr, nullptr, "Inner", MENU_ITEM_DISABLED);
+    menu->addSubmenu(&FillInnerToolsMenu, nullptr, "Inner", 0);
+    // The tune-hardware menu comes with its panels.
     menu->addItem(nullptr, nullptr, "Tune hardware", MENU_ITEM_DISABLED);
     menu->addSubmenu(&FillImportExportMenu, nullptr, "Import/Export", 0);
     menu->addSubmenu(&FillRestoreMenu, nullptr, "Restore", 0);

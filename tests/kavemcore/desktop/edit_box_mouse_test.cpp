@@ -3,6 +3,7 @@
 // Frame boxes without rings and drop areas whose target died.
 
 #include "DesktopTestSupport.h"
+#include "ModifierKeys.h"
 
 #include "Photo/GrayImage.h"
 #include "Photo/ObjectDrag.h"
@@ -213,20 +214,7 @@ TEST_F(EditBoxMouse, FramesTakeOnlyColoursOverTheirBorder)
 namespace edit_focus_shift_test {
 
 using desktop_test::DesktopTest;
-
-// Sets sysdeck's modifier state as a key release with those modifiers
-// would.
-bool SetModifiers(Uint16 mod)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYUP;
-    e.key.keysym.sym = SDLK_LSHIFT;
-    e.key.keysym.mod = mod;
-    if (SDL_PushEvent(&e) != 1)
-        return false;
-    PumpWindowMessages(0);
-    return ((getkeyflags() & 0x3) != 0) == ((mod & KMOD_SHIFT) != 0);
-}
+using desktop_test::SetModifiers;
 
 class EditFocusShift : public DesktopTest {};
 
