@@ -25,6 +25,7 @@
 #include "ui/ProjectState.h"
 #include "ui/SceneControlPanel.h"
 #include "ui/SystemSettings.h"
+#include "ui/VornOptionsPanels.h"
 
 #include <algorithm>
 #include <array>
@@ -75,6 +76,8 @@ std::map<std::string, WORKSPACE_ACTION>& Actions()
         {"Save project as...", [] { SaveProjectAsDialog(); }},
         {"Find models...", [] { OpenFindModelsDialog(); }},
         {"About...", [] { OpenAboutPanel(); }},
+        {"Advanced Vorn Options...", [] { OpenAdvancedVornOptionsPanel(); }},
+        {"Vorn Options...", [] { OpenVornOptionsPanel(); }},
         {"Exit", &ExitWithPrompt},
     };
     return *actions;
@@ -175,6 +178,18 @@ namespace {
 
 constexpr const char* kSeparator = nullptr;
 
+const char* const kInnerToolsMenu[] = {
+    "Create diamond...", "Create octahedron", "Create screen", kSeparator, "Intersect models...",
+    "Intersect 3 models...", "Photo...", "Contour...", "Color...", "Default color for models...",
+    "Cutting information (obsolette)...", "Rough classification...", "Algorithms...", "Cutting sample...",
+    "Parameter appraiser...", "Adjust Parameter appraiser...", "Adjust Parameter appraiser for all diamonds",
+    "Timer...", "Registry...", "Corvane...", "Advanced Vorn Options...", "Vorn Options...", "Options...",
+    kSeparator, "Decode price list...", kSeparator, "2-dim axis...", "Diamond price...", "Crystal price...",
+    "Mouse control...", "Oval...", "Defect...", "Terminal...", "testDropPanel", "Clipboard...",
+    "Diamond simple models...", "Old system settings...", "hidefunction", "Cutting diamond...", "Emmersion...",
+    kSeparator, "Test Adjustment",
+};
+
 const char* const kMainSubmenu[] = {
     "Create scene", "Scene control panel...", kSeparator, "Scan polished diamond...",
     "Check vertical holder offset", kSeparator, "Figure...", "Movement...", "Marking...", "Motor...",
@@ -241,6 +256,16 @@ void FillMainSubmenu(MENU* menu, void*)
     }
 }
 
+void FillInnerToolsMenu(MENU* menu, void*)
+{
+    for (const char* caption : kInnerToolsMenu) {
+        if (caption == kSeparator)
+            menu->addSeparator();
+        else
+            AddAction(menu, caption);
+    }
+}
+
 void FillImportExportMenu(MENU* menu, void*)
 {
     AddAction(menu, "Export Tessimor model (tsm)...");
@@ -262,8 +287,8 @@ void FillMainMenu(MENU* menu, void*)
         return;
     menu->setMaxWidth(MAIN_MENU_WIDTH);
     menu->addSubmenu(&FillMainSubmenu, nullptr, "Main", 0);
-    // The tools menu and the tune-hardware menu come with their panels.
-    menu->addItem(nullptr, nullptr, "Inner", MENU_ITEM_DISABLED);
+    menu->addSubmenu(&FillInnerToolsMenu, nullptr, "Inner", 0);
+    // The tune-hardware menu comes with its panels.
     menu->addItem(nullptr, nullptr, "Tune hardware", MENU_ITEM_DISABLED);
     menu->addSubmenu(&FillImportExportMenu, nullptr, "Import/Export", 0);
     menu->addSubmenu(&FillRestoreMenu, nullptr, "Restore", 0);

@@ -51,6 +51,9 @@ KAVEM_API void InstallWorkspaceBar();
 // The main menu and its submenus.
 KAVEM_API void FillMainMenu(MENU* menu, void* argument);
 KAVEM_API void FillMainSubmenu(MENU* menu, void* argument);
+// The "Inner" tools menu: the tools by caption (disabled until their
+// opener is installed).
+KAVEM_API void FillInnerToolsMenu(MENU* menu, void* argument);
 KAVEM_API void FillImportExportMenu(MENU* menu, void* argument);
 KAVEM_API void FillMiscellaneousMenu(MENU* menu, void* argument);
 // Opens the main menu at the "Start" button (as a click on it does).
