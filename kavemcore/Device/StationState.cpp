@@ -34,6 +34,13 @@ void SetHolderPlane(const double value[4])
 
 int StationSettingInt(const char* key, int fallback)
 {
-    const void* value = RegistryValue(key);
-    return value ? *static_cast<const int32_t*>(value) : fallback;
+    const REGISTRY_ROW* row = FindRegistryRow(key);
+    if (!row || row->size < 4)
+        return fallback;
+    if (row->size == 4) {
+        int32_t value = 0;
+        LoadRegistryRow(*row, &value);
+        return value;
+    }
+    return *static_cast<const int32_t*>(row->storage);
 }

@@ -146,8 +146,8 @@ void SYSTEM_REGISTRY::read(STREAM& stream)
         // entries cost no more than the row.
         auto staged = std::find_if(values.begin(), values.end(), [row](const READ_VALUE& v) { return v.row == row; });
         if (staged == values.end()) {
-            const auto* current = static_cast<const unsigned char*>(row->storage);
-            values.push_back({row, std::vector<unsigned char>(current, current + row->size)});
+            values.push_back({row, std::vector<unsigned char>(row->size)});
+            LoadRegistryRow(*row, values.back().bytes.data());
             staged = values.end() - 1;
         }
         const uint32_t taken = std::min<uint32_t>(size, static_cast<uint32_t>(row->size));
@@ -162,7 +162,7 @@ void SYSTEM_REGISTRY::read(STREAM& stream)
     if (withSections)
         stream.readSectionSizes(sections, 0, &stored);
     for (const READ_VALUE& value : values)
-        std::memcpy(value.row->storage, value.bytes.data(), value.bytes.size());
+        StoreRegistryRow(*value.row, value.bytes.data());
     PhotoAveragingFrames = 0;
     if (withSections)
         ApplyOldFileRules(stored);
@@ -182,7 +182,9 @@ void SYSTEM_REGISTRY::write(STREAM& stream)
         WriteU32(stream, length);
         stream.write(row.key, static_cast<int>(length));
         WriteU32(stream, static_cast<uint32_t>(row.size));
-        stream.write(row.storage, row.size);
+        std::vector<unsigned char> bytes(row.size);
+        LoadRegistryRow(row, bytes.data());
+        stream.write(bytes.data(), row.size);
     }
 }
 
@@ -262,7 +264,7 @@ int SetIntegerToRegistryCommand(int, char** argv)
             continue;
         if (row.size >= 4 && row.format && row.format[0] == 'i') {
             const int32_t value = std::atoi(argv[2]);
-            std::memcpy(row.storage, &value, 4);
+            StoreRegistryRow(row, &value);
             RaiseEvent(EVENT_SETTINGS_CHANGED, nullptr);
         }
         return 0;

@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+std::atomic<uint32_t> PomarelOptionWord{1};
+std::atomic<uint32_t> SurfaceOptionWord{9};
+std::atomic<uint32_t> CorvaneOptionWord{1};
+static_assert(sizeof(std::atomic<uint32_t>) == 4 && std::atomic<uint32_t>::is_always_lock_free);
+
 int32_t PhotoAveragingFrames = 0;
 int32_t RegistryProcessors = 0;
 double RegistryImageX = 256.0;
@@ -137,9 +142,6 @@ int32_t gRow108[1] = {};  // Log for Position
 int32_t gRow109[1] = {};  // Preview Photo
 int32_t gRow110[1] = {1};  // AutoAlignment
 double gRow111[2] = {1.0, 0.3};  // Extra cont. threshold
-int32_t gRow112[1] = {1};  // Vorn.External
-int32_t gRow113[1] = {9};  // Vorn.Surface
-int32_t gRow114[1] = {1};  // Corvane.External
 int32_t gRow115[1] = {3};  // Diameter.Accuracy
 double gRow116[1] = {0.001};  // Export.GirdleAccuracy
 int32_t gRow117[1] = {1};  // Export.Origin Girdle Form
@@ -267,9 +269,9 @@ const REGISTRY_ROW RegistryRows[] = {
     {nullptr, "Preview Photo", gRow109, 4, "i", 0},
     {nullptr, "AutoAlignment", gRow110, 4, "i", 0},
     {nullptr, "Extra cont. threshold", gRow111, 16, "dd", 0},
-    {nullptr, "Vorn.External", gRow112, 4, "i", 0},
-    {nullptr, "Vorn.Surface", gRow113, 4, "i", 0},
-    {nullptr, "Corvane.External", gRow114, 4, "i", 0},
+    {nullptr, "Vorn.External", &PomarelOptionWord, 4, "i", REGISTRY_ROW_ATOMIC_WORD},
+    {nullptr, "Vorn.Surface", &SurfaceOptionWord, 4, "i", REGISTRY_ROW_ATOMIC_WORD},
+    {nullptr, "Corvane.External", &CorvaneOptionWord, 4, "i", REGISTRY_ROW_ATOMIC_WORD},
     {nullptr, "Diameter.Accuracy", gRow115, 4, "i", 0},
     {nullptr, "Export.GirdleAccuracy", gRow116, 8, "d", 0},
     {nullptr, "Export.Origin Girdle Form", gRow117, 4, "i", 0},
@@ -287,6 +289,27 @@ const REGISTRY_ROW RegistryReadOnlyRows[] = {
 };
 
 const int RegistryReadOnlyRowCount = static_cast<int>(sizeof RegistryReadOnlyRows / sizeof RegistryReadOnlyRows[0]);
+
+void LoadRegistryRow(const REGISTRY_ROW& row, void* bytes)
+{
+    if (row.flag == REGISTRY_ROW_ATOMIC_WORD) {
+        const uint32_t value = static_cast<const std::atomic<uint32_t>*>(row.storage)->load();
+        std::memcpy(bytes, &value, 4);
+    } else {
+        std::memcpy(bytes, row.storage, row.size);
+    }
+}
+
+void StoreRegistryRow(const REGISTRY_ROW& row, const void* bytes)
+{
+    if (row.flag == REGISTRY_ROW_ATOMIC_WORD) {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes, 4);
+        static_cast<std::atomic<uint32_t>*>(row.storage)->store(value);
+    } else {
+        std::memcpy(row.storage, bytes, row.size);
+    }
+}
 
 const REGISTRY_ROW* FindRegistryRow(const char* key)
 {

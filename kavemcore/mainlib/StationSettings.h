@@ -6,7 +6,12 @@
 
 #include "KavemApi.h"
 
+#include <atomic>
 #include <cstdint>
+
+// REGISTRY_ROW::flag: the storage is a std::atomic<uint32_t> (4 bytes),
+// read and written through LoadRegistryRow and StoreRegistryRow only.
+enum : int { REGISTRY_ROW_ATOMIC_WORD = 1 };
 
 struct REGISTRY_ROW {
     const char* displayName;  // null: the key is shown
@@ -16,8 +21,19 @@ struct REGISTRY_ROW {
     // The storage as "i" (4-byte int) and "d" (8-byte double) values in
     // order; null or empty for a raw block.
     const char* format;
-    int flag;  // 0
+    int flag;  // 0 or REGISTRY_ROW_ATOMIC_WORD
 };
+
+// Copies the row's size bytes out of its storage, or into it.
+KAVEM_API void LoadRegistryRow(const REGISTRY_ROW& row, void* bytes);
+KAVEM_API void StoreRegistryRow(const REGISTRY_ROW& row, const void* bytes);
+
+// The optimiser option words (their bits: optimise/OptionWords.h). They
+// are the storage of the rows "Vorn.External", "Vorn.Surface" and
+// "Corvane.External"; any thread may read them.
+KAVEM_API extern std::atomic<uint32_t> PomarelOptionWord;
+KAVEM_API extern std::atomic<uint32_t> SurfaceOptionWord;
+KAVEM_API extern std::atomic<uint32_t> CorvaneOptionWord;
 
 // The 121 rows in file order.
 KAVEM_API extern const REGISTRY_ROW RegistryRows[];

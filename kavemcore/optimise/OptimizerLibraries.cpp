@@ -74,3 +74,12 @@ void* LoadOptimizerStation(const char* fileName)
     Stations().push_back({fileName, library, station});
     return station;
 }
+
+IPomarelStation* SurfaceStationOrNotice()
+{
+    IPomarelStation* station = SurfaceStation();
+    if (!station && FirstOptimizerNotice(NOTICE_SURFACE_LIBRARY_MISSING))
+        error_printf("File <%s> for optimization algorithms could not found. Please contact to your distributor.\n",
+                     SURFACE_LIBRARY);
+    return station;
+}

@@ -13,6 +13,7 @@
 // Report bits of OptimizerNoticeFlags; the marking run clears the word.
 enum : uint32_t {
     NOTICE_POMAREL_LIBRARY_MISSING = 0x01,
+    NOTICE_SURFACE_LIBRARY_MISSING = 0x02,
     NOTICE_POMAREL2_REFUSED = 0x10,
     NOTICE_POMAREL3_REFUSED = 0x20,
 };
@@ -22,6 +23,11 @@ KAVEM_API extern std::atomic<uint32_t> OptimizerNoticeFlags;
 KAVEM_API bool FirstOptimizerNotice(uint32_t bit);
 
 inline constexpr const char* POMAREL_LIBRARY = "Pomarel.so";
+inline constexpr const char* POMAREL3_LIBRARY = "Pomarel3.so";
+inline constexpr const char* POMAREL_RESERVED_LIBRARY = "PomarelReserved.so";
+inline constexpr const char* SURFACE_LIBRARY = "Soventa.so";  // surface inside and distance tests
+inline constexpr const char* VORN_LIBRARY = "Vorn.so";
+inline constexpr const char* OMBREL_LIBRARY = "Ombrel.so";  // local optimisation
 inline constexpr const char* CORVANE_LIBRARY = "Corvane.so";
 inline constexpr const char* CORVANE_RESERVED_LIBRARY = "CorvaneReserved.so";
 
@@ -58,6 +64,11 @@ struct DllModule;
 // null with nothing kept loaded.
 KAVEM_API void* MakeLibraryStation(const char* fileName, DllModule** library);
 
+// The surface library's station (slot 2 Query, as the pomarel station):
+// gives ISurfaceInside, ISurfaceDistance and the optimisation debugger.
+inline constexpr GUID IID_ISurfaceInside = {0xE8F3D6BB, 0x2361, 0x440D, {0x93, 0xDE, 0xE4, 0xF9, 0xE1, 0x05, 0xDA, 0x96}};
+inline constexpr GUID IID_ISurfaceDistance = {0xD55962A8, 0x68BD, 0x4BB6, {0x9D, 0x2F, 0x52, 0x36, 0x9B, 0x51, 0xBC, 0x95}};
+
 // The station of the library fileName (one of the names above): its
 // "MakeStation" is called once and the library and station kept for the
 // rest of the run. Null when the file, the entry or the station is missing
@@ -81,3 +92,15 @@ template <class F> bool GuardedOutsideCall(F&& call, const char* what)
     }
     return false;
 }
+
+inline IPomarelStation* SurfaceStation()
+{
+    return static_cast<IPomarelStation*>(LoadOptimizerStation(SURFACE_LIBRARY));
+}
+
+// The surface station, or null; without one the first call since the word
+// was cleared prints "File <Soventa.so> for optimization algorithms could
+// not found. Please contact to your distributor.\n" (bit
+// NOTICE_SURFACE_LIBRARY_MISSING). Asked whenever distances by the outside
+// module are wanted.
+KAVEM_API IPomarelStation* SurfaceStationOrNotice();

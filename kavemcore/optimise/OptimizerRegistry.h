@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* OMBREL_LIBRARY = "Ombrel.so";
 // Handed to a new station with the message sink.
 inline constexpr GUID IID_StationMessages = {0x9CE017C2, 0x64C1, 0x459D, {0x96, 0x37, 0xB7, 0x16, 0x21, 0x5F, 0x79, 0x86}};
 

@@ -5,6 +5,7 @@
 #include "crystal/DistanceCacheWalk.h"
 #include "crystal/DistanceCaches.h"
 #include "document/InclusionTree.h"
+#include "optimise/OptimizerLibraries.h"
 #include "optimise/OptionWords.h"
 
 #include <cmath>
@@ -86,6 +87,10 @@ bool OwnSurfaceInside::Outside(bool* out, const DEVORU* points, int count)
 SurfaceInside* MakeSurfaceInside(const POLYHEDRON* model, int capacity)
 {
     const uint32_t word = SurfaceOptionWord;
+    // The outside distances are asked for (a missing module is reported);
+    // the engine's own serve until their guarded tester is built.
+    if ((word & 1) && (word & 8))
+        SurfaceStationOrNotice();
     const bool cached = !(word & 1) || !(word & 4);
     SurfaceInside* inside = new OwnSurfaceInside(new OwnSurfaceDistance, cached, capacity);
     inside->SetModel(model);

@@ -92,8 +92,9 @@ private:
 };
 
 // A new inside test of the model chosen by SurfaceOptionWord, the model
-// already set; the caller calls Free. The outside module's tests are not
-// here: their bits fall back to the engine's own.
+// already set; the caller calls Free. With bits 0 and 3 the surface
+// module's station is asked for (SurfaceStationOrNotice); the tests are
+// still the engine's own.
 KAVEM_API SurfaceInside* MakeSurfaceInside(const POLYHEDRON* model, int capacity);
 
 // "Outside the model?" by the vertex box, then (with the hull flag) the

@@ -1,6 +1,6 @@
 #include "ui/WorkspaceBar.h"
 
-#include "ui/InnerToolsMenu.h"
+#include "appraise/AdjustAppraiserPanel.h"
 
 #include "Device/MotorSystem.h"
 #include "document/EventLog.h"
@@ -27,6 +27,7 @@
 #include "ui/ProjectState.h"
 #include "ui/SceneControlPanel.h"
 #include "ui/SystemSettings.h"
+#include "ui/VornOptionsPanels.h"
 
 #include <algorithm>
 #include <array>
@@ -61,9 +62,19 @@ int KeepFoundModel(int kind, OBJECT*, void*)
     return kind == 1 ? 1 : 0;
 }
 
-std::map<std::string, WORKSPACE_ACTION>& Actions()
+// An item's action and its tooltip (null: none).
+struct ACTION_SLOT {
+    ACTION_SLOT() = default;
+    // Any function or captureless lambda.
+    template <class F>
+    ACTION_SLOT(F a, const char* t = nullptr) : action(a), tip(t) {}
+    WORKSPACE_ACTION action = nullptr;
+    const char* tip = nullptr;
+};
+
+std::map<std::string, ACTION_SLOT>& Actions()
 {
-    static auto* actions = new std::map<std::string, WORKSPACE_ACTION>{
+    static auto* actions = new std::map<std::string, ACTION_SLOT>{
         {"Scene control panel...", [] { OpenSceneControlPanel(); }},
         {"Scan polished diamond...", [] { OpenScanPolishedDiamondPanel(); }},
         {"Figure...", [] { OpenFiguresPanel(); }},
@@ -77,6 +88,13 @@ std::map<std::string, WORKSPACE_ACTION>& Actions()
         {"Save project as...", [] { SaveProjectAsDialog(); }},
         {"Find models...", [] { OpenFindModelsDialog(); }},
         {"About...", [] { OpenAboutPanel(); }},
+        {"Advanced Vorn Options...", [] { OpenAdvancedVornOptionsPanel(); }},
+        {"Vorn Options...", [] { OpenVornOptionsPanel(); }},
+        {"Adjust Parameter appraiser...",
+         {[] { OpenAdjustAppraiserPanel(nullptr); },
+          "Analyse a diamond's parameters and derive the appraiser's optimisation sets"}},
+        {"Adjust Parameter appraiser for all diamonds",
+         {[] { AdjustAppraiserForAllCuttings(); }, "Open an adjustment panel for every registered cutting"}},
         {"Exit", &ExitWithPrompt},
     };
     return *actions;
@@ -84,7 +102,7 @@ std::map<std::string, WORKSPACE_ACTION>& Actions()
 
 void RunAction(void* slot)
 {
-    if (WORKSPACE_ACTION action = *static_cast<WORKSPACE_ACTION*>(slot))
+    if (WORKSPACE_ACTION action = static_cast<const ACTION_SLOT*>(slot)->action)
         action();
 }
 
@@ -93,11 +111,11 @@ void AddAction(MENU* menu, const char* caption)
 {
     auto& actions = Actions();
     auto found = actions.find(caption);
-    if (found == actions.end() || !found->second) {
+    if (found == actions.end() || !found->second.action) {
         menu->addItem(nullptr, nullptr, caption, MENU_ITEM_DISABLED);
         return;
     }
-    menu->addItem(&RunAction, &found->second, caption, 0);
+    menu->addItem(&RunAction, &found->second, caption, 0)->tipText = found->second.tip;
 }
 
 }  // namespace
@@ -108,12 +126,12 @@ FILE_BROWSER* OpenFindModelsDialog()
     return OpenFileDialogWithHandler(&KeepFoundModel, &filter, nullptr, "Find model");
 }
 
-void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action)
+void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action, const char* tip)
 {
     if (!caption)
         return;
     if (action)
-        Actions()[caption] = action;
+        Actions()[caption] = ACTION_SLOT(action, tip);
     else
         Actions().erase(caption);
 }
@@ -123,7 +141,7 @@ WORKSPACE_ACTION FindWorkspaceAction(const char* caption)
     if (!caption)
         return nullptr;
     auto found = Actions().find(caption);
-    return found == Actions().end() ? nullptr : found->second;
+    return found == Actions().end() ? nullptr : found->second.action;
 }
 
 // ---- Opening projects ----------------------------------------------------------------------
@@ -176,6 +194,18 @@ void OpenRecentWithPrompt(const char* path)
 namespace {
 
 constexpr const char* kSeparator = nullptr;
+
+const char* const kInnerToolsMenu[] = {
+    "Create diamond...", "Create octahedron", "Create screen", kSeparator, "Intersect models...",
+    "Intersect 3 models...", "Photo...", "Contour...", "Color...", "Default color for models...",
+    "Cutting information (obsolette)...", "Rough classification...", "Algorithms...", "Cutting sample...",
+    "Parameter appraiser...", "Adjust Parameter appraiser...", "Adjust Parameter appraiser for all diamonds",
+    "Timer...", "Registry...", "Corvane...", "Advanced Vorn Options...", "Vorn Options...", "Options...",
+    kSeparator, "Decode price list...", kSeparator, "2-dim axis...", "Diamond price...", "Crystal price...",
+    "Mouse control...", "Oval...", "Defect...", "Terminal...", "testDropPanel", "Clipboard...",
+    "Diamond simple models...", "Old system settings...", "hidefunction", "Cutting diamond...", "Emmersion...",
+    kSeparator, "Test Adjustment",
+};
 
 const char* const kMainSubmenu[] = {
     "Create scene", "Scene control panel...", kSeparator, "Scan polished diamond...",
@@ -238,6 +268,16 @@ void FillMainSubmenu(MENU* menu, void*)
             menu->addSeparator();
         else if (std::string(caption) == "Intensive Motor Test")
             menu->addSubmenu(&FillIntensiveMotorTestMenu, nullptr, caption, 0);
+        else
+            AddAction(menu, caption);
+    }
+}
+
+void FillInnerToolsMenu(MENU* menu, void*)
+{
+    for (const char* caption : kInnerToolsMenu) {
+        if (caption == kSeparator)
+            menu->addSeparator();
         else
             AddAction(menu, caption);
     }

@@ -27,8 +27,9 @@ enum : int {
 
 typedef void (*WORKSPACE_ACTION)();
 
-// The action of the item or button captioned text (null removes it).
-KAVEM_API void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action);
+// The action of the item or button captioned text (null removes it), with
+// the item's tooltip (null: none; the text must outlive the action).
+KAVEM_API void SetWorkspaceAction(const char* caption, WORKSPACE_ACTION action, const char* tip = nullptr);
 // The action installed or built in for the caption; null when none.
 KAVEM_API WORKSPACE_ACTION FindWorkspaceAction(const char* caption);
 
@@ -51,6 +52,9 @@ KAVEM_API void InstallWorkspaceBar();
 // The main menu and its submenus.
 KAVEM_API void FillMainMenu(MENU* menu, void* argument);
 KAVEM_API void FillMainSubmenu(MENU* menu, void* argument);
+// The "Inner" tools menu: the tools by caption (disabled until their
+// opener is installed).
+KAVEM_API void FillInnerToolsMenu(MENU* menu, void* argument);
 KAVEM_API void FillImportExportMenu(MENU* menu, void* argument);
 KAVEM_API void FillMiscellaneousMenu(MENU* menu, void* argument);
 // Opens the main menu at the "Start" button (as a click on it does).

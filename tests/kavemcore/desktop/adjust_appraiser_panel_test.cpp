@@ -21,7 +21,7 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "ui/Buttons.h"
 #include "ui/DisplayControls.h"
-#include "ui/InnerToolsMenu.h"
+#include "ui/WorkspaceBar.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectCombo.h"
 #include "ui/ParameterFields.h"

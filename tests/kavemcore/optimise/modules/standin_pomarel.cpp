@@ -7,7 +7,10 @@
 #include "optimise/PlacementSpaces.h"
 #include "standin_pomarel.h"
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -192,6 +195,27 @@ private:
     ~StandInStore() = default;
 };
 
+class StandInPomarel final : public IPomarel {
+public:
+    int GetInterfaceVersion() override { return STANDIN_IPOMAREL_VERSION; }
+    void SetModel(const POLYHEDRON*) override {}
+    void Corvane(const POLYHEDRON*) override {}
+    void ModifyDiamondVertex(const DEVORU*, int) override {}
+    void ClearRestrictions() override {}
+    void AddPointInclusion(const DEVORU*, int) override {}
+    void AddSphereInclusion(const DEVORU*, const double*, int) override {}
+    void Add3DInclusion(void* const*, int) override {}
+    void AddInclusion(IInclusion* const*, int) override {}
+    void AddBound(const PLANE*, int) override {}
+    void ApplyParameters() override {}
+    bool Pomarel(double* result, const CONFORM*, double) override
+    {
+        *result = STANDIN_FACTOR;
+        return true;
+    }
+    void Free() override { delete this; }
+};
+
 class Station final : public IPomarelStation {
 public:
     void Reserved0() override {}
@@ -202,6 +226,10 @@ public:
         family.data4[7] = 0;
         if (family == IID_StandInCounters) {
             *out = &counters;
+            return true;
+        }
+        if (iid == IID_IPomarel) {
+            *out = static_cast<IPomarel*>(new StandInPomarel);
             return true;
         }
         if (iid == IID_StandInStoreLog) {
@@ -227,6 +255,9 @@ public:
 
 extern "C" __attribute__((visibility("default"))) void* MakeStation()
 {
+    // Slow enough that callers on several threads overlap.
+    ++counters.stations;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     static Station station;
     return static_cast<IPomarelStation*>(&station);
 }

@@ -20,7 +20,12 @@ inline constexpr double STANDIN_FACTOR = 2.0;
 
 struct StandInCounters {
     int pomarels, bounds, corvanes, modifies, frees;
+    int stations;  // calls of MakeStation
 };
+
+// The IPomarel the station gives for IID_IPomarel: version 7; Pomarel
+// answers STANDIN_FACTOR.
+inline constexpr int STANDIN_IPOMAREL_VERSION = 7;
 
 inline constexpr GUID IID_StandInSet = {0x5EA70001, 0x0216, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
 inline constexpr GUID IID_StandInCounters = {0x5EA70002, 0x0216, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
