@@ -34,9 +34,10 @@ std::vector<RowFactory>& Factories()
     return factories;
 }
 
+// The rows of a stored window height, at least 1 and at most 4096.
 int RowsForHeight(int height)
 {
-    return std::max((height - 72) / WINDOW_ROW_HEIGHT, 1);
+    return std::clamp((height - 72) / WINDOW_ROW_HEIGHT, 1, 4096);
 }
 
 int SwitchPressed(void* argument)
