@@ -2,11 +2,13 @@
 
 #include "document/Contour.h"
 #include "document/Figures.h"
+#include "document/FullBasis.h"
 #include "document/Lens.h"
 #include "document/Project.h"
 #include "mainlib/Workspace.h"
 #include "sysdeck/Input.h"
 #include "ui/Buttons.h"
+#include "ui/ChangeNotifiers.h"
 #include "ui/ClipArea.h"
 #include "ui/ColorPanels.h"
 #include "ui/Correctors.h"
@@ -646,9 +648,13 @@ void FIGURE_ROW::setBasis(const BASIS& b)
     auto* figure = static_cast<FIGURE_ENTRY*>(object);
     BASIS current;
     figure->getBasis(current);
-    // The motion that takes the current placement to b.
-    const BASIS motion(~static_cast<const CONFORM&>(current) >> static_cast<const CONFORM&>(b), b.flags);
-    figure->move(motion);
+    // The motion that takes the current placement to b, as the correctors
+    // leave it.
+    FULL_BASIS change(BASIS(~static_cast<const CONFORM&>(current) >> static_cast<const CONFORM&>(b), b.flags));
+    NotifyCorrectors(&change, figure);
+    figure->move(change.placement);
+    if (OBJECT_LINK* l = FindLinked(figure, &IsNotifyObject))
+        NotifyChange(l->target(), nullptr, figure);
 }
 
 void FIGURE_ROW::getState(OBJECT** pairFigure, int* flags)

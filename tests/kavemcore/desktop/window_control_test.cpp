@@ -434,6 +434,23 @@ TEST_F(WindowControlTest, TheMovementMenuAddsLensRowsWhosePanelButtonOpensTheLen
     delete lens;
 }
 
+TEST_F(WindowControlTest, ATransformMovesTheHighlightedFigureOrElseTheCamera)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("moved");
+    control->addEntry(f);
+    const CONFORM step(SPIN().setIdentity(), DEVORU(1, 2, 3), 1);
+    control->applyTransform(step);  // nothing highlighted: the camera
+    EXPECT_DOUBLE_EQ(2, control->view->camera.shift.y);
+    EXPECT_DOUBLE_EQ(0, f->placed->placement.shift.y);
+    RowOf(control, f)->activeButton->click();
+    control->applyTransform(step);
+    EXPECT_NEAR(1, f->placed->placement.shift.x, 1e-12);
+    EXPECT_NEAR(2, f->placed->placement.shift.y, 1e-12);
+    EXPECT_NEAR(3, f->placed->placement.shift.z, 1e-12);
+}
+
 // ---- Picture ---------------------------------------------------------------------------------
 
 TEST_F(WindowControlTest, TheShowButtonPictureIsDrawnOnTheScreen)
