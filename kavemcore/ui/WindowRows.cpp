@@ -2,6 +2,8 @@
 
 #include "document/Contour.h"
 #include "document/Figures.h"
+#include "document/GroupDefect.h"
+#include "document/Layer.h"
 #include "document/FullBasis.h"
 #include "document/Lens.h"
 #include "document/Project.h"
@@ -11,6 +13,8 @@
 #include "ui/ChangeNotifiers.h"
 #include "ui/ClipArea.h"
 #include "ui/ColorPanels.h"
+#include "ui/DefectPanels.h"
+#include "ui/LayerPanel.h"
 #include "ui/Correctors.h"
 #include "ui/FiguresPanel.h"
 #include "ui/LensPanel.h"
@@ -285,6 +289,27 @@ void FillLinkOf(MENU* menu, void* row)
 WINDOW_ROW* MakeFigureRow(WINDOW_CONTROL* c, OBJECT* o)
 {
     return new FIGURE_ROW(c, o);
+}
+
+WINDOW_ROW* MakeLayerRow(WINDOW_CONTROL* c, OBJECT* o)
+{
+    return new SHAPE_ROW(c, o, VIEW_LAYER);
+}
+
+WINDOW_ROW* MakeGroupDefectRow(WINDOW_CONTROL* c, OBJECT* o)
+{
+    return new SHAPE_ROW(c, o, VIEW_GROUP_DEFECT);
+}
+
+void OpenLayerPanelFor(void* argument)
+{
+    OpenLayerPanel(static_cast<OBJECT_LAYER*>(static_cast<MenuChoice*>(argument)->row->object));
+}
+
+int OpenDefectPanelOf(void* row)
+{
+    OpenDefectPanel(static_cast<GROUP_DEFECT*>(static_cast<WINDOW_ROW*>(row)->object));
+    return 0;
 }
 
 WINDOW_ROW* MakeContourRow(WINDOW_CONTROL* c, OBJECT* o)
@@ -800,6 +825,95 @@ void AXIS_ROW::fillLinkMenu(MENU* menu)
         menu->addItem(nullptr, nullptr, "Not objects for link", 0);
 }
 
+// ---- SHAPE_ROW -------------------------------------------------------------------------------
+
+SHAPE_ROW::SHAPE_ROW(WINDOW_CONTROL* c, OBJECT* o, VIEW_OBJECT_KIND k) : WINDOW_ROW(c, o, nullptr), kind(k)
+{
+    DesktopWindow* window = c->getWindow();
+    if (kind == VIEW_GROUP_DEFECT) {
+        traceButton = new TOGGLE_BUTTON(window, 0, 174, y + 2, kButton, kButton,
+                                        &RowAction<SHAPE_ROW, &SHAPE_ROW::toggleTrace>,
+                                        &RowAction<SHAPE_ROW, &SHAPE_ROW::toggleTrace>, this);
+        UseRowPicture(traceButton);
+        traceButton->tipText = "Refraction of the defect";
+        place(traceButton);
+        panelButton = new WIDGET(window, RowButtonPixels(), 238, y + 2, kButton, kButton, &OpenDefectPanelOf, this,
+                                 "Defect panel");
+    } else {
+        panelButton = new WIDGET(window, RowButtonPixels(), 238, y + 2, kButton, kButton,
+                                 &MenuOnClick<SHAPE_ROW, &SHAPE_ROW::fillPanelMenu>, this, "Layer commands");
+        panelButton->setContextMenu(&FillFrom<SHAPE_ROW, &SHAPE_ROW::fillPanelMenu>);
+    }
+    place(panelButton);
+}
+
+SHAPE_ROW::~SHAPE_ROW()
+{
+    VIEW_OBJECT* v = view;
+    dropView(v);
+}
+
+int SHAPE_ROW::getType() const
+{
+    return kind == VIEW_LAYER ? PLANE_ROW_TYPE : GROUP_DEFECT_ROW_TYPE;
+}
+
+void SHAPE_ROW::colour()
+{
+    if (!view)
+        return;
+    if (kind == VIEW_LAYER) {
+        auto* layer = static_cast<OBJECT_LAYER*>(object);
+        view->colour = highlighted ? ROW_HIGHLIGHT_COLOUR : layer->colour1;
+        view->colour2 = highlighted ? ROW_HIGHLIGHT_COLOUR : layer->colour2;
+    }
+    view->refraction = refraction;
+}
+
+void SHAPE_ROW::toggleView()
+{
+    if (view) {
+        VIEW_OBJECT* v = view;
+        dropView(v);
+        view = nullptr;
+        return;
+    }
+    view = new SHADED_VIEW(kind, object, 0);
+    colour();
+    addView(view);
+}
+
+void SHAPE_ROW::highlightOn()
+{
+    highlighted = 1;
+    colour();
+}
+
+void SHAPE_ROW::highlightOff()
+{
+    highlighted = 0;
+    colour();
+}
+
+void SHAPE_ROW::toggleTrace()
+{
+    refraction = refraction == 1.0 ? GetRefractiveIndex() : 1.0;
+    colour();
+}
+
+void SHAPE_ROW::fillLinkMenu(MENU* menu)
+{
+    if (kind != VIEW_LAYER)
+        return;
+    if (FillLinkTargets(menu, this, false, true) == 0)
+        menu->addItem(nullptr, nullptr, "Not objects for link", 0);
+}
+
+void SHAPE_ROW::fillPanelMenu(MENU* menu)
+{
+    menu->addItem(&OpenLayerPanelFor, Choice(menu, this, nullptr), "Control panel", 0);
+}
+
 // ---- SIMPLE_ROW ----------------------------------------------------------------------------
 
 SIMPLE_ROW::SIMPLE_ROW(WINDOW_CONTROL* c, OBJECT* o, VIEW_OBJECT_KIND k) : WINDOW_ROW(c, o, nullptr), kind(k)
@@ -873,6 +987,8 @@ void RegisterWindowRowFactories()
         return;
     done = true;
     RegisterWindowRowFactory(&MakeFigureRow, &IsFigure);
+    RegisterWindowRowFactory(&MakeLayerRow, &IsLayer);
+    RegisterWindowRowFactory(&MakeGroupDefectRow, &IsGroupDefect);
     RegisterWindowRowFactory(&MakeContourRow, &IsContour);
     RegisterWindowRowFactory(&MakeLensRow, &IsLens);
 }

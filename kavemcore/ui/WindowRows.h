@@ -28,6 +28,8 @@ enum : int {
     WINDOW_ROW_TYPE = 0x0800,
     FIGURE_ROW_TYPE = 0x0801,
     AXIS_ROW_TYPE = 0x0802,
+    GROUP_DEFECT_ROW_TYPE = 0x0803,
+    PLANE_ROW_TYPE = 0x0804,
     CONTOUR_ROW_TYPE = 0x0806,
     LENS_ROW_TYPE = 0x0807,
     FIGURE_PAIR_TYPE = 0x0620,
@@ -177,6 +179,32 @@ public:
     BASIS basis;
 };
 
+// Layers (a layer view in the layer's two plane colours, both the
+// highlight colour while highlighted; "Control panel" on the panel button)
+// and group defects (a view with a refraction index that the trace button
+// switches between 1 and the global index; the panel button opens the
+// defect's panel).
+class KAVEM_API SHAPE_ROW : public WINDOW_ROW {
+public:
+    SHAPE_ROW(WINDOW_CONTROL* control, OBJECT* object, VIEW_OBJECT_KIND kind);
+    ~SHAPE_ROW() override;
+    int getType() const override;
+    void toggleView() override;
+    void highlightOn() override;
+    void highlightOff() override;
+    void toggleTrace() override;
+    // Layers: window controls and "Axis", or "Not objects for link".
+    void fillLinkMenu(MENU* menu) override;
+    void fillPanelMenu(MENU* menu);
+
+    VIEW_OBJECT_KIND kind;
+    SHADED_VIEW* view = nullptr;
+    double refraction = 1.0;
+
+private:
+    void colour();
+};
+
 // Contours and lenses: a coloured view, a picture control in the panel
 // place (a click opens the lens panel for lenses).
 class KAVEM_API SIMPLE_ROW : public WINDOW_ROW {
@@ -200,7 +228,7 @@ private:
 
 // 1 for type codes 0x0800-0x08FF.
 KAVEM_API int IsWindowRow(const OBJECT* object);
-// The row factories: figures, contours and lenses.
+// The row factories: figures, layers, group defects, contours and lenses.
 KAVEM_API void RegisterWindowRowFactories();
 // The display-mode names.
 KAVEM_API const char* RayModeName(int value);

@@ -7,6 +7,8 @@
 #include "OldProjectBytes.h"
 #include "WindowControlSupport.h"
 
+#include "document/GroupDefect.h"
+#include "document/Layer.h"
 #include "document/Lens.h"
 #include "document/OldProjectFile.h"
 #include "mainlib/Events.h"
@@ -449,6 +451,45 @@ TEST_F(WindowControlTest, ATransformMovesTheHighlightedFigureOrElseTheCamera)
     EXPECT_NEAR(1, f->placed->placement.shift.x, 1e-12);
     EXPECT_NEAR(2, f->placed->placement.shift.y, 1e-12);
     EXPECT_NEAR(3, f->placed->placement.shift.z, 1e-12);
+}
+
+TEST_F(WindowControlTest, LayerAndDefectRowsRecolourSwitchRefractionAndOpenTheirPanels)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("owner");
+    auto* layer = new OBJECT_LAYER(f, 0.5);
+    auto* defect = new GROUP_DEFECT(f);
+    control->addEntry(layer);
+    control->addEntry(defect);
+    auto* layerRow = static_cast<SHAPE_ROW*>(RowOf(control, layer));
+    auto* defectRow = static_cast<SHAPE_ROW*>(RowOf(control, defect));
+    ASSERT_EQ(PLANE_ROW_TYPE, layerRow->getType());
+    ASSERT_EQ(GROUP_DEFECT_ROW_TYPE, defectRow->getType());
+    ASSERT_NE(nullptr, layerRow->view);
+    EXPECT_EQ(layer->colour2, layerRow->view->colour2);
+    layerRow->activeButton->click();
+    EXPECT_EQ(ROW_HIGHLIGHT_COLOUR, layerRow->view->colour);
+    EXPECT_EQ(ROW_HIGHLIGHT_COLOUR, layerRow->view->colour2);
+    defectRow->traceButton->click();
+    EXPECT_EQ(GetRefractiveIndex(), defectRow->view->refraction);
+    defectRow->traceButton->click();
+    EXPECT_EQ(1.0, defectRow->view->refraction);
+
+    // The only window control holds the row: no link target but the axis.
+    layerRow->activeButton->showContextMenu(layerRow);
+    MENU* menu = GetPopupMenu(GetPopupMenuCount() - 1);
+    EXPECT_EQ(2, menu->getItemCount());
+    EXPECT_NE(nullptr, menu->findItem("Axis"));
+    EXPECT_NE(nullptr, menu->findItem("Not objects for link"));
+    CloseAllPopupMenus();
+
+    ChooseFromRowPanelMenu(control, layer, "Control panel");
+    EXPECT_EQ(1u, panels(LAYER_PANEL_TYPE).size());
+    control->removeEntries(layer);
+    control->removeEntries(defect);
+    delete defect;
+    delete layer;
 }
 
 // ---- Picture ---------------------------------------------------------------------------------
