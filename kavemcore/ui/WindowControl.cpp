@@ -582,11 +582,11 @@ void WINDOW_CONTROL::applyTransform(const CONFORM& conform)
         const SPIN spin = c * conform.spin * ~c;
         const DEVORU shift = c(conform.shift) * conform.scale;
         const CONFORM request(spin, shift, conform.scale);
-        r->setBasis(BASIS(static_cast<const CONFORM&>(b) >> request, b.flags));
+        r->setBasis(BASIS(request >> static_cast<const CONFORM&>(b), b.flags));
         return;
     }
     if (view)
-        view->camera = BASIS(static_cast<const CONFORM&>(view->camera) >> conform, view->camera.flags);
+        view->camera = BASIS(conform >> static_cast<const CONFORM&>(view->camera), view->camera.flags);
 }
 
 void WINDOW_CONTROL::finishTransform()

@@ -268,6 +268,12 @@ void OpenColoursFor(void* argument)
     OpenPolyhedronColorPanel(static_cast<FIGURE_ENTRY*>(static_cast<MenuChoice*>(argument)->row->object));
 }
 
+void OrientFigure(void* argument, int index)
+{
+    auto* c = static_cast<MenuChoice*>(argument);
+    static_cast<FIGURE_ROW*>(c->row)->orient(index);
+}
+
 int OpenLensOf(void* row)
 {
     OpenLensPanel(static_cast<WINDOW_ROW*>(row)->object);
@@ -675,7 +681,7 @@ void FIGURE_ROW::setBasis(const BASIS& b)
     figure->getBasis(current);
     // The motion that takes the current placement to b, as the correctors
     // leave it.
-    FULL_BASIS change(BASIS(~static_cast<const CONFORM&>(current) >> static_cast<const CONFORM&>(b), b.flags));
+    FULL_BASIS change(BASIS(static_cast<const CONFORM&>(b) >> ~static_cast<const CONFORM&>(current), b.flags));
     NotifyCorrectors(&change, figure);
     figure->move(change.placement);
     if (OBJECT_LINK* l = FindLinked(figure, &IsNotifyObject))
@@ -759,8 +765,39 @@ void FIGURE_ROW::fillTraceMenu(MENU* menu)
                            reflections == i ? MENU_ITEM_EMPHASISED : 0);
 }
 
+SPIN OrientationRotation(int index)
+{
+    const double pi = std::acos(-1.0);
+    const SPIN q1(DEVORU(0, 0, 1), pi / 4);
+    SPIN qx;
+    qx.setComponents(0, 1, 0, 0);
+    const DEVORU axis(std::sqrt(2.0 / 3), 0, std::sqrt(1.0 / 3));
+    const SPIN qA(axis, 2 * pi / 3);
+    const SPIN qB(axis, 4 * pi / 3);
+    const SPIN base[3] = {q1, qA * q1, qB * q1};
+    const SPIN& chosen = base[std::clamp(index, 0, 5) / 2];
+    return index % 2 ? qx * chosen : chosen;
+}
+
+void FIGURE_ROW::orient(int index)
+{
+    auto* figure = static_cast<FIGURE_ENTRY*>(object);
+    BASIS current;
+    figure->getBasis(current);
+    const CONFORM target(OrientationRotation(index), current.shift, current.scale);
+    figure->move(BASIS(target >> ~static_cast<const CONFORM&>(current), current.flags));
+    if (scene)
+        scene->updateFlags = 16;
+}
+
 void FIGURE_ROW::fillPanelMenu(MENU* menu)
 {
+    if (object->getType() == OCTAHEDRON_ENTRY_TYPE) {
+        static const char* const names[] = {"Orientation 1+", "Orientation 1-", "Orientation 2+",
+                                            "Orientation 2-", "Orientation 3+", "Orientation 3-"};
+        for (int i = 0; i < 6; ++i)
+            menu->addValueItem(&OrientFigure, Choice(menu, this, nullptr), i, names[i], 0);
+    }
     menu->addItem(&OpenOutsideFor, Choice(menu, this, nullptr), "Outside", 0);
     menu->addItem(&OpenPlaneCorrectorFor, Choice(menu, this, nullptr), "Move in plane", 0);
     menu->addItem(&OpenResizeCorrectorFor, Choice(menu, this, nullptr), "Resize in object", 0);

@@ -153,6 +153,10 @@ public:
     void fillShowMenu(MENU* menu);
     void fillTraceMenu(MENU* menu);
     void fillPanelMenu(MENU* menu);
+    // Gives the figure the rotation of an octahedron orientation (0-5:
+    // "1+", "1-", "2+", "2-", "3+", "3-"), keeping its shift and scale;
+    // the figure's dependants follow.
+    void orient(int index);
 
     FIGURE_PAIR* pair;
     int viewMode = 0;  // 0 normal, 1 simple, 2 simple restored
@@ -225,6 +229,9 @@ public:
 private:
     int normalColour() const;
 };
+
+// The rotations of the octahedron orientations, 0-5 as FIGURE_ROW::orient.
+KAVEM_API SPIN OrientationRotation(int index);
 
 // 1 for type codes 0x0800-0x08FF.
 KAVEM_API int IsWindowRow(const OBJECT* object);

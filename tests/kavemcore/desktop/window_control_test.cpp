@@ -9,6 +9,7 @@
 
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
+#include "crystal/Octahedron.h"
 #include "document/Lens.h"
 #include "document/OldProjectFile.h"
 #include "mainlib/Events.h"
@@ -24,6 +25,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -451,6 +453,13 @@ TEST_F(WindowControlTest, ATransformMovesTheHighlightedFigureOrElseTheCamera)
     EXPECT_NEAR(1, f->placed->placement.shift.x, 1e-12);
     EXPECT_NEAR(2, f->placed->placement.shift.y, 1e-12);
     EXPECT_NEAR(3, f->placed->placement.shift.z, 1e-12);
+    // A quarter turn about the third axis turns the figure about the origin.
+    control->applyTransform(CONFORM(SPIN(DEVORU(0, 0, 1), std::acos(-1.0) / 2), DEVORU(0, 0, 0), 1));
+    EXPECT_NEAR(-2, f->placed->placement.shift.x, 1e-9);
+    EXPECT_NEAR(1, f->placed->placement.shift.y, 1e-9);
+    EXPECT_NEAR(3, f->placed->placement.shift.z, 1e-9);
+    const DEVORU axis = f->placed->placement.spin(DEVORU(1, 0, 0));
+    EXPECT_NEAR(1, axis.y, 1e-9);
 }
 
 TEST_F(WindowControlTest, LayerAndDefectRowsRecolourSwitchRefractionAndOpenTheirPanels)
@@ -490,6 +499,37 @@ TEST_F(WindowControlTest, LayerAndDefectRowsRecolourSwitchRefractionAndOpenTheir
     control->removeEntries(defect);
     delete defect;
     delete layer;
+}
+
+TEST_F(WindowControlTest, OrientationItemsTurnACrystalKeepingItsShiftAndScale)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    const double d[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    std::unique_ptr<OCTAHEDRON_ENTRY> crystal(new OCTAHEDRON_ENTRY(new OCTAHEDRON(d)));
+    crystal->placed->placement.shift = DEVORU(1, 2, 3);
+    crystal->placed->placement.spin = SPIN(DEVORU(1, 1, 0), 0.7);
+    control->addEntry(crystal.get());
+    const double pi = std::acos(-1.0);
+    for (int i = 0; i < 6; ++i) {
+        const char* names[] = {"Orientation 1+", "Orientation 1-", "Orientation 2+",
+                               "Orientation 2-", "Orientation 3+", "Orientation 3-"};
+        ChooseFromRowPanelMenu(control, crystal.get(), names[i]);
+        CloseAllPopupMenus();
+        const CONFORM& p = crystal->placed->placement;
+        const SPIN want = OrientationRotation(i);
+        // Equal rotations up to the sign of the quaternion.
+        const double dot = p.spin.w * want.w + p.spin.x * want.x + p.spin.y * want.y + p.spin.z * want.z;
+        EXPECT_NEAR(1.0, std::fabs(dot), 1e-9) << names[i];
+        EXPECT_NEAR(2.0, p.shift.y, 1e-9);
+        EXPECT_NEAR(1.0, p.scale, 1e-12);
+    }
+    // "1+" turns the first axis by pi/4 about the third; "1-" turns it over.
+    const DEVORU e1 = OrientationRotation(0)(DEVORU(1, 0, 0));
+    EXPECT_NEAR(std::cos(pi / 4), e1.x, 1e-12);
+    EXPECT_NEAR(std::sin(pi / 4), e1.y, 1e-12);
+    EXPECT_NEAR(-1.0, OrientationRotation(1)(DEVORU(0, 0, 1)).z, 1e-12);
+    control->removeEntries(crystal.get());
 }
 
 // ---- Picture ---------------------------------------------------------------------------------
