@@ -1,8 +1,9 @@
 // The stored records of lenses, the lens panel and the two corrector
-// panels: the first byte picks the reader ("LNS1" of a lens, "LNP1" of the
+// panels and the window control: the first byte picks the reader ("LNS1" of a lens, "LNP1" of the
 // lens panel, "CP01" of the plane corrector panel, "CP02" of the resize
-// corrector panel), the rest is the record. Object references resolve to
-// one plain object, which no panel takes for a lens, figure or layer.
+// corrector panel, "WC01" of a window control), the rest is the record.
+// Object references resolve to one plain object, which no panel takes for
+// a lens, figure, layer or scene window.
 #include "FuzzSeeds.h"
 #include "RecordFuzzing.h"
 
@@ -10,6 +11,7 @@
 #include "ui/Correctors.h"
 #include "ui/LensPanel.h"
 #include "ui/Panel.h"
+#include "ui/WindowControl.h"
 
 #include <cstdint>
 #include <string>
@@ -38,6 +40,10 @@ void VtFuzzWriteSeeds(const std::string& dir)
     auto* resize = new CORRECTOR_PANEL_2(40, 40, "Resize");
     VtFuzzWriteSeed(dir, "cp02", Record(3, *resize));
     PANEL::destroy(resize);
+    auto* window = new SCENE_WINDOW(40, 40, 200, 100, "SCENE: seed");
+    auto* control = window->openControl(3);
+    VtFuzzWriteSeed(dir, "wc01", Record(4, *control));
+    delete window;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -47,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {&Make<LENS_PANEL>, true},
         {&Make<CORRECTOR_PANEL>, true},
         {&Make<CORRECTOR_PANEL_2>, true},
+        {&Make<WINDOW_CONTROL>, true},
     };
     ReadPickedRecord(data, size, readers);
     return 0;

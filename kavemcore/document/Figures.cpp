@@ -33,7 +33,7 @@ std::vector<OBJECT*> StoredDependants(const OBJECT* object)
 {
     std::vector<OBJECT*> out;
     for (OBJECT* d : Dependants(object)) {
-        if (IsFigure(d) || d->getType() == FIGURE_AXIS_TYPE)
+        if (IsFigure(d) || d->getType() == WINDOW_CONTROL_TYPE)
             out.push_back(d);
     }
     return out;
@@ -188,11 +188,11 @@ FIGURE_ENTRY::~FIGURE_ENTRY()
     delete[] pairs;
 }
 
-void FIGURE_ENTRY::setPairs(const FIGURE_PAIR* items, int n)
+void FIGURE_ENTRY::setPairs(const FIGURE_ID_PAIR* items, int n)
 {
-    FIGURE_PAIR* copy = nullptr;
+    FIGURE_ID_PAIR* copy = nullptr;
     if (items && n > 0) {
-        copy = new FIGURE_PAIR[static_cast<size_t>(n)];
+        copy = new FIGURE_ID_PAIR[static_cast<size_t>(n)];
         std::copy(items, items + n, copy);
     }
     delete[] pairs;
@@ -200,7 +200,7 @@ void FIGURE_ENTRY::setPairs(const FIGURE_PAIR* items, int n)
     pairCount = copy ? n : 0;
 }
 
-int FIGURE_ENTRY::getPairs(const FIGURE_PAIR** items, int* n) const
+int FIGURE_ENTRY::getPairs(const FIGURE_ID_PAIR** items, int* n) const
 {
     if (items)
         *items = pairs;

@@ -25,7 +25,7 @@ enum : int {
     DIAMOND_ENTRY_TYPE = 0x0A01,
     OCTAHEDRON_ENTRY_TYPE = 0x0A02,
     POLYHEDRON_ENTRY_TYPE = 0x0A03,
-    FIGURE_AXIS_TYPE = 0x0425,          // placed with the figure's motion
+    WINDOW_CONTROL_TYPE = 0x0425,  // a scene's window control; stored with and moved by a figure
     EVENT_FRAGMENT_PULL_DROPPED = 0x1F0F,
 };
 
@@ -105,7 +105,7 @@ protected:
 };
 
 // One entry of a figure's pairs list: two 8-byte items, kept as given.
-struct FIGURE_PAIR {
+struct FIGURE_ID_PAIR {
     uint64_t first;
     uint64_t second;
 };
@@ -133,10 +133,10 @@ public:
     virtual int itemCount();
     // The pairs list: a copy of n entries replaces the old list (none for
     // n <= 0 or null items).
-    virtual void setPairs(const FIGURE_PAIR* items, int n);
+    virtual void setPairs(const FIGURE_ID_PAIR* items, int n);
     // The list (owned by the figure) and its count; 1 when there are pairs,
     // else 0 with null and 0.
-    virtual int getPairs(const FIGURE_PAIR** items, int* n) const;
+    virtual int getPairs(const FIGURE_ID_PAIR** items, int* n) const;
 
     void getBasis(BASIS& out) const;
     void setBasisFlags(int flags);
@@ -164,7 +164,7 @@ public:
     double markValue2 = 0;
     double markValue1 = 0;
     FIGURE_MOVE_LISTENER* moveListener = nullptr;  // not owned
-    FIGURE_PAIR* pairs = nullptr;                  // owned (new[]), null when empty
+    FIGURE_ID_PAIR* pairs = nullptr;                  // owned (new[]), null when empty
     int32_t pairCount = 0;
 };
 

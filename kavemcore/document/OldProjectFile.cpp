@@ -29,7 +29,7 @@ enum : uint32_t {
     OLD_FIGURE_FIRST = 0x0A00,
     OLD_FIGURE_LAST = 0x0AFF,
     OLD_ACTION_TYPE = 0x0B01,
-    OLD_ACTION_CONTROL_TYPE = 0x0425,
+    OLD_ACTION_CONTROL_TYPE = WINDOW_CONTROL_TYPE,
 };
 
 bool IsOldFigure(uint32_t type)
@@ -343,20 +343,25 @@ void ReadDefectsAndLayers(FILE_STREAM& file, std::vector<OLD_PROJECT_ENTRY>& ent
     }
 }
 
-// Action windows and their sphere controls are read and size-checked; the
-// window objects they describe are not built here.
+OLD_ACTION_BUILDERS gActionBuilders;
+
+// Action windows, each with the window control of its linked control
+// record holding the objects of the control's kind-1 links (last first).
 void ReadActions(FILE_STREAM& file, std::vector<OLD_PROJECT_ENTRY>& entries)
 {
     for (OLD_PROJECT_ENTRY& e : entries) {
         if (e.type != OLD_ACTION_TYPE)
             continue;
-        if (!ReadOldRecord(file, e, [](RECORD_INPUT& in) { ReadOldAction(in); })) {
+        OLD_ACTION action;
+        if (!ReadOldRecord(file, e, [&](RECORD_INPUT& in) { action = ReadOldAction(in); })) {
             OldProjectMessage(OldSizeMessage("ANALYSIS ACTION"));
             continue;
         }
-        const OLD_PROJECT_ENTRY* control = nullptr;
+        if (gActionBuilders.window)
+            e.object = gActionBuilders.window(action);
+        OLD_PROJECT_ENTRY* control = nullptr;
         for (const OLD_PROJECT_LINK& l : e.links) {
-            const OLD_PROJECT_ENTRY* target = OldLinkedEntry(entries, l);
+            OLD_PROJECT_ENTRY* target = OldLinkedEntry(entries, l);
             if (l.kind == 3 && target && target->type == OLD_ACTION_CONTROL_TYPE) {
                 control = target;
                 break;
@@ -366,9 +371,20 @@ void ReadActions(FILE_STREAM& file, std::vector<OLD_PROJECT_ENTRY>& entries)
             OldProjectMessage("Not find CONTROL in loaded ACTION SPHERE");
             continue;
         }
+        OLD_PANEL record;
         if (!ReadOldRecord(file, *control,
-                           [&](RECORD_INPUT& in) { ReadOldPanel(in, control->type, control->size); }))
+                           [&](RECORD_INPUT& in) { record = ReadOldPanel(in, control->type, control->size); })) {
             OldProjectMessage(OldSizeMessage("ANALYSIS ACTION"));
+            continue;
+        }
+        std::vector<OBJECT*> objects;
+        for (auto l = control->links.rbegin(); l != control->links.rend(); ++l) {
+            const OLD_PROJECT_ENTRY* target = l->kind == 1 ? OldLinkedEntry(entries, *l) : nullptr;
+            if (target && target->object)
+                objects.push_back(target->object);
+        }
+        if (e.object && gActionBuilders.control)
+            control->object = gActionBuilders.control(e.object, record, objects);
     }
 }
 
@@ -413,6 +429,11 @@ bool IsOldProjectFile(const char* path)
 {
     FileHandle fd(path ? OpenFileRead(path) : -1);
     return fd.fd >= 0 && HasOldMagic(fd.fd);
+}
+
+void SetOldActionBuilders(const OLD_ACTION_BUILDERS& builders)
+{
+    gActionBuilders = builders;
 }
 
 int OpenOldProjectFile(const char* path)

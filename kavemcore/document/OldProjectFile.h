@@ -109,6 +109,16 @@ struct OLD_PANEL {
 };
 KAVEM_API OLD_PANEL ReadOldPanel(RECORD_INPUT& in, uint32_t type, uint32_t size);
 
+// How action records become windows: the panel layer builds the scene
+// window of an action record (null: none), and in it the window control of
+// the linked control record holding the objects (in the order given).
+struct OLD_ACTION_BUILDERS {
+    OBJECT* (*window)(const OLD_ACTION& action) = nullptr;
+    OBJECT* (*control)(OBJECT* window, const OLD_PANEL& control, const std::vector<OBJECT*>& objects) = nullptr;
+};
+// Replaces the builders; empty ones build nothing.
+KAVEM_API void SetOldActionBuilders(const OLD_ACTION_BUILDERS& builders);
+
 // A new group defect without owner with the record's name, placement,
 // points and colours (bytes 1, 0 the first pair, 3, 2 the second).
 KAVEM_API GROUP_DEFECT* BuildOldGroupDefect(const OLD_GROUP_DEFECT& record);

@@ -4,6 +4,7 @@
 #include "ui/ContourControl.h"
 #include "ui/Correctors.h"
 #include "ui/LensPanel.h"
+#include "ui/WindowControl.h"
 #include "ui/ObjectEvents.h"
 #include "ui/CrystalPanelWindows.h"
 #include "ui/DebugSettingsPanel.h"
@@ -120,16 +121,6 @@ void OpenContourControlItem(void*)
     OpenContourControl();
 }
 
-void OpenPlaneCorrectorItem(void*)
-{
-    OpenPlaneCorrector();
-}
-
-void OpenResizeCorrectorItem(void*)
-{
-    OpenResizeCorrector(GetCurrentObject());
-}
-
 }  // namespace
 
 void InstallFigurePanels()
@@ -171,7 +162,5 @@ void InstallFigurePanels()
     RegisterCorrectorPanels();
     AddDesktopOpenItem("Contour control", "The engine's contours; Offset rotates camera placements among the selected",
                        &OpenContourControlItem);
-    AddDesktopOpenItem("Move in plane", "Keep a figure moving parallel to a layer's planes", &OpenPlaneCorrectorItem);
-    AddDesktopOpenItem("Resize in object", "Grow the current diamond to the largest size that fits a crystal after every move",
-                       &OpenResizeCorrectorItem);
+    InstallWindowControls();
 }

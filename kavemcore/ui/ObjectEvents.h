@@ -8,11 +8,8 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "document/Figures.h"  // WINDOW_CONTROL_TYPE
 #include "document/Object.h"
-
-enum : int {
-    WINDOW_CONTROL_TYPE = 1061,  // 0x425
-};
 
 // What the notifications ask of a window control. The window control
 // panel implements it; the list holds the panels as objects of type

@@ -1,7 +1,8 @@
-// The plane and resize correctors opened from the desktop menu: what the
-// plane corrector leaves of a move, and the records of both panels.
+// The plane and resize correctors opened from a figure row's panel menu:
+// what the plane corrector leaves of a move, and the records of both panels.
 
 #include "FigurePanelsSupport.h"
+#include "WindowControlSupport.h"
 
 #include "document/FullBasis.h"
 #include "document/Layer.h"
@@ -21,18 +22,18 @@ namespace correctors_test {
 using figure_panels::CubeFigure;
 using figure_panels::RefStream;
 
-class Correctors : public figure_panels::PanelTest {
+class Correctors : public window_controls::SceneTest {
 protected:
     void SetUp() override
     {
-        PanelTest::SetUp();
+        SceneTest::SetUp();
         figure_.reset(CubeFigure(1.0, 1, 2, 3));
         layer_ = new OBJECT_LAYER(figure_.get(), 0.5);
     }
     void TearDown() override
     {
         SetCurrentObject(nullptr);
-        PanelTest::TearDown();
+        SceneTest::TearDown();
         figure_.reset();
     }
     template <class T>
@@ -44,7 +45,7 @@ protected:
     // "Move in plane" with the figure and its layer chosen.
     CORRECTOR_PANEL* openPlane(bool withPlane = true)
     {
-        ChooseFromOpenMenu("Move in plane");
+        chooseForFigure("Move in plane");
         auto* panel = only<CORRECTOR_PANEL>(CORRECTOR_PANEL_TYPE);
         if (!panel)
             return nullptr;
@@ -52,6 +53,14 @@ protected:
         if (withPlane)
             panel->planeField->selectByUser(layer_);
         return panel;
+    }
+    // The item of the panel menu of the figure's row in a new scene.
+    void chooseForFigure(const char* text)
+    {
+        WINDOW_CONTROL* control = openScene();
+        ASSERT_NE(nullptr, control);
+        control->addEntry(figure_.get());
+        ChooseFromRowPanelMenu(control, figure_.get(), text);
     }
     std::unique_ptr<POLYHEDRON_ENTRY> figure_;
     OBJECT_LAYER* layer_ = nullptr;
@@ -186,7 +195,7 @@ TEST_F(Correctors, AResizeRecordTaggedAsOlderSkipsItsThirtyTwoBytes)
 {
     OBJECT* current = figure_.get();
     SetCurrentObject(current);
-    ChooseFromOpenMenu("Resize in object");
+    chooseForFigure("Resize in object");
     auto* panel = only<CORRECTOR_PANEL_2>(CORRECTOR_PANEL_2_TYPE);
     ASSERT_NE(nullptr, panel);
     EXPECT_EQ(figure_.get(), panel->corrector.diamond());
@@ -232,7 +241,7 @@ TEST_F(Correctors, TheResizeCorrectorGrowsTheMovedDiamondToFitTheCrystal)
     figure_->placed->placement.shift = DEVORU(0, 0, 0);
     auto crystal = std::unique_ptr<POLYHEDRON_ENTRY>(CubeFigure(10.0));
     SetCurrentObject(figure_.get());
-    ChooseFromOpenMenu("Resize in object");
+    chooseForFigure("Resize in object");
     auto* panel = only<CORRECTOR_PANEL_2>(CORRECTOR_PANEL_2_TYPE);
     ASSERT_NE(nullptr, panel);
     FULL_BASIS untouched(BASIS(SPIN().setIdentity(), DEVORU(5, 0, 0), 1, 2));

@@ -57,13 +57,13 @@ TEST_F(FigureObjects, DiamondMotionScalesTheModel)
 TEST_F(FigureObjects, PairsAreCopiedReplacedAndCleared)
 {
     auto* figure = new POLYHEDRON_ENTRY(MakeCube());
-    const FIGURE_PAIR* items = nullptr;
+    const FIGURE_ID_PAIR* items = nullptr;
     int n = -1;
     EXPECT_EQ(figure->getPairs(&items, &n), 0);
     EXPECT_EQ(items, nullptr);
     EXPECT_EQ(n, 0);
 
-    std::vector<FIGURE_PAIR> given{{1, 2}, {0xFFFFFFFFFFFFFFFFull, 4}};
+    std::vector<FIGURE_ID_PAIR> given{{1, 2}, {0xFFFFFFFFFFFFFFFFull, 4}};
     figure->setPairs(given.data(), 2);
     given[0].first = 99;  // the figure keeps its own copy
     ASSERT_EQ(figure->getPairs(&items, &n), 1);
@@ -72,7 +72,7 @@ TEST_F(FigureObjects, PairsAreCopiedReplacedAndCleared)
     EXPECT_EQ(items[1].first, 0xFFFFFFFFFFFFFFFFull);
     EXPECT_EQ(items[1].second, 4u);
 
-    const FIGURE_PAIR one{7, 8};
+    const FIGURE_ID_PAIR one{7, 8};
     figure->setPairs(&one, 1);
     ASSERT_EQ(figure->getPairs(&items, &n), 1);
     EXPECT_EQ(n, 1);

@@ -1,0 +1,175 @@
+#pragma once
+// The scene window (type 0x0B01) with its view record and 3-D scene, and
+// its window control: a panel that lists the scene's objects in rows of
+// 24 pixels, scrolls them, makes its scene the active one and adds
+// lenses. Window controls are linked to WindowControlList and stored as
+// record "WC01" after the panel record. Each has a companion scene panel
+// through which the rest of the engine reaches the scene.
+//
+// Main thread only.
+
+#include "KavemApi.h"
+#include "Photo/ScenePanels.h"
+#include "Photo/SceneView.h"
+#include "scan/Scene3D.h"
+#include "ui/Edit.h"
+#include "ui/Menu.h"
+#include "ui/ObjectEvents.h"
+
+#include <string>
+#include <vector>
+
+class BITMAP_CONTROL;
+class CLIP_AREA;
+class GROUP_BUTTON;
+class IMAGE_BUTTON;
+class RADIO_GROUP;
+class SCROLL_BAR;
+class TOGGLE_BUTTON;
+class WIDGET;
+class WINDOW_CONTROL;
+class WINDOW_ROW;
+
+enum : int {
+    SCENE_WINDOW_TYPE = 0x0B01,
+    WINDOW_ROW_HEIGHT = 24,
+    WINDOW_CONTROL_WIDTH = 290,
+};
+
+// A 3-D scene window: its view record, its scene, its title, and a
+// "Window control" button that opens the window control.
+class KAVEM_API SCENE_WINDOW : public SYSTEM_PANEL {
+public:
+    // Linked to WindowObjectsRoot.
+    SCENE_WINDOW(int left, int top, int width, int height, const char* title);
+    // Its window controls go first.
+    ~SCENE_WINDOW() override;
+
+    int getType() const override;
+    const char* getTypeName() const override;
+    const char* getName() const override;
+
+    // A window control opened at (its left, its top + 8) with the row count.
+    WINDOW_CONTROL* openControl(int rows = 5);
+
+    SCENE_VIEW view;
+    SCENE_3D scene;
+    std::string title;
+    BASIS placement;
+    int kind = 0;
+    int sizes[2] = {256, 256};
+    BITMAP_CONTROL* controlButton;
+};
+
+// The window control's face to the scene framework.
+class KAVEM_API WINDOW_CONTROL_SCENE : public SCENE_PANEL {
+public:
+    explicit WINDOW_CONTROL_SCENE(WINDOW_CONTROL* control);
+
+    OBJECT* getPanel() override;
+    OBJECT* getPicture() override;
+    // The lens zoom (GetViewZoom); setting it rescales the view.
+    double getScale() override;
+    double setScale(double scale) override;
+    // The view's update flags gain 4.
+    void refresh() override;
+
+    void addRow(OBJECT* object);
+    void removeRows(OBJECT* object);
+    // "Remove SAC not yet implemented\n" through the print function.
+    void removeCommand();
+    // Property 1: view flag bit 3; 38 and 39: the view's two settings (256
+    // without a view). Other ids answer 0 and set nothing.
+    int getProperty(int id) const;
+    void setProperty(int id, int value);
+
+    WINDOW_CONTROL* control;
+};
+
+// Decides whether a factory makes a row for an object, and makes it.
+using WINDOW_ROW_TEST = int (*)(const OBJECT* object);
+using WINDOW_ROW_FACTORY = WINDOW_ROW* (*)(WINDOW_CONTROL* control, OBJECT* object);
+// Appends a pair to the registry; the first test that accepts wins.
+KAVEM_API void RegisterWindowRowFactory(WINDOW_ROW_FACTORY factory, WINDOW_ROW_TEST test);
+
+class KAVEM_API WINDOW_CONTROL : public EDIT_PANEL, public WINDOW_CONTROL_ROWS {
+public:
+    // 290 x (rows x 24 + 72) at (x - 160, y - 8), titled by the scene
+    // window's title without its first seven characters, with the two axis
+    // rows; its panels switch is pressed.
+    WINDOW_CONTROL(SCENE_WINDOW* sceneWindow, int x, int y, int rows);
+    // For the project reader: read lays it out.
+    WINDOW_CONTROL();
+    ~WINDOW_CONTROL() override;
+
+    int getType() const override;
+    const char* getTypeName() const override;
+    int getSize(STREAM& stream) override;
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    void awake() override;
+
+    // WINDOW_CONTROL_ROWS
+    void addEntry(OBJECT* object) override;
+    void removeEntries(OBJECT* object) override;
+    void refreshEntries(OBJECT* object) override;
+    int isActive() const override { return active; }
+    void applyTransform(const CONFORM& conform) override;
+    void finishTransform() override;
+
+    // The row of the object (a link object stands for its target), made by
+    // the first factory that accepts it; null for null or none. made tells
+    // whether it is new.
+    WINDOW_ROW* findOrAddEntry(OBJECT* object, bool* made = nullptr);
+    int hasRow(OBJECT* object) const;
+    // Refused when the first row would come below the container's top or,
+    // upwards, the last row above its bottom: 0; else 1.
+    int scrollBy(int dy);
+    void updateScrollBar();
+    // The scroll bar was dragged by delta pixels.
+    void scrollDragged(int* delta);
+    // A new lens of magnification m x m as a row.
+    void addLens(double m);
+    // The y of the next row.
+    int nextRowY() const { return listBottom; }
+    int containerTop() const;
+    int containerBottom() const;  // exclusive
+    const std::vector<WINDOW_ROW*>& getRows() const { return rows; }
+    SCENE_WINDOW* getSceneWindow() const { return sceneWindow; }
+    SCENE_3D* scene() const { return sceneWindow ? &sceneWindow->scene : nullptr; }
+
+    RADIO_GROUP* rowGroup;
+    std::vector<WINDOW_ROW*> rows;  // ring order
+    int listTop = 64;
+    int listBottom = 64;
+    SCROLL_BAR* scrollBar = nullptr;
+    int active = 0;
+    CLIP_AREA* rowContainer = nullptr;
+    SCENE_VIEW* view = nullptr;
+    GROUP_BUTTON* panelsSwitch = nullptr;
+    WIDGET* movement = nullptr;
+    TOGGLE_BUTTON* grid = nullptr;
+    TOGGLE_BUTTON* showAll = nullptr;
+    IMAGE_BUTTON* up = nullptr;
+    IMAGE_BUTTON* down = nullptr;
+    WINDOW_CONTROL_SCENE* scenePanel;
+
+private:
+    void buildControls();
+    void buildRowArea(int rowCount);
+    void attachScene(SCENE_WINDOW* window);
+    void deleteRow(WINDOW_ROW* row);
+    SCENE_WINDOW* sceneWindow = nullptr;
+    int storedActive = 0;
+};
+
+// The title a window control takes from its scene window's title: without
+// its first seven characters, empty when shorter.
+KAVEM_API std::string WindowControlTitle(const char* sceneTitle);
+// The open window controls, oldest first.
+KAVEM_API std::vector<WINDOW_CONTROL*> OpenWindowControls();
+// The engine-wide group of the panels switches.
+KAVEM_API RADIO_GROUP* WindowControlGroup();
+// Registers the window-control type, the row factories, the builders of
+// older project files' action windows and the desktop "Scene window" item.
+KAVEM_API void InstallWindowControls();

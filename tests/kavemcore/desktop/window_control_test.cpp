@@ -1,0 +1,569 @@
+// The scene window's window control and its rows: size, scrolling, row
+// removal, the panels switches, the "WC01" record, deletion events, older
+// project files' action windows, the figure row's views and menus, and the
+// row buttons' picture on the screen.
+
+#include "FigurePanelsSupport.h"
+#include "OldProjectBytes.h"
+#include "WindowControlSupport.h"
+
+#include "document/GroupDefect.h"
+#include "document/Layer.h"
+#include "crystal/Octahedron.h"
+#include "document/Lens.h"
+#include "document/OldProjectFile.h"
+#include "mainlib/Events.h"
+#include "mainlib/Workspace.h"
+#include "ui/Buttons.h"
+#include "ui/LensPanel.h"
+#include "ui/ObjectEvents.h"
+#include "ui/ScreenOutput.h"
+
+#include "sysdeck/Input.h"
+#include "sysdeck/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace window_control_test {
+
+using figure_panels::CubeFigure;
+using figure_panels::RefStream;
+using window_controls::ChooseFromNewestPopup;
+using window_controls::RowOf;
+
+// Sets sysdeck's modifier state as a key release with those modifiers
+// would.
+void SetModifiers(Uint16 mod)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_LSHIFT;
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(1, SDL_PushEvent(&e));
+    PumpWindowMessages(0);
+}
+
+class WindowControlTest : public window_controls::SceneTest {
+protected:
+    void TearDown() override
+    {
+        SetModifiers(KMOD_NONE);
+        SetCurrentObject(nullptr);
+        SceneTest::TearDown();
+        figures.clear();
+    }
+    POLYHEDRON_ENTRY* figure(const char* name)
+    {
+        figures.emplace_back(CubeFigure(1.0));
+        figures.back()->setName(name);
+        return figures.back().get();
+    }
+    std::vector<std::unique_ptr<POLYHEDRON_ENTRY>> figures;
+};
+
+TEST(SceneViewZoom, TheLensZoomFollowsTheLensTable)
+{
+    SCENE_VIEW view;
+    view.lensIndex = 1;
+    SetViewZoom(&view, 2);
+    EXPECT_DOUBLE_EQ(3.0, view.scale);
+    EXPECT_DOUBLE_EQ(2.0, GetViewZoom(&view));
+    view.lensIndex = 99;  // outside the table: as index 0
+    EXPECT_DOUBLE_EQ(3.0, GetViewZoom(&view));
+    EXPECT_EQ(0.0, GetViewZoom(nullptr));
+}
+
+TEST(SceneViewTransform, BadSizesAndZoomKeepTheOldOnes)
+{
+    SCENE_VIEW view;
+    VIEW_TRANSFORM t;
+    t.setPictureRect(0, 0, 600, 512);
+    t.setCapture(10, 0, 512, 512, 3);
+    t.setZoom(2.0);
+    EXPECT_EQ(1, view.setViewTransform(t));
+    VIEW_TRANSFORM bad(view.viewTransform());
+    bad.setCaptureSize(-1, 5);
+    bad.setZoom(0);
+    EXPECT_EQ(0, view.setViewTransform(bad));
+    int w, h, x, y, mode;
+    double zoom;
+    view.viewTransform().getCapture(&x, &y, &w, &h, &mode);
+    EXPECT_EQ(512, w);
+    EXPECT_EQ(3, mode);
+    view.viewTransform().getZoom(&zoom);
+    EXPECT_EQ(2.0, zoom);
+    VIEW_TRANSFORM tiny(view.viewTransform());
+    tiny.setZoom(2.0 + 5e-7);
+    EXPECT_EQ(0, view.setViewTransform(tiny));
+}
+
+TEST(WindowControlTitle, DropsTheFirstSevenCharactersNeverReadingPast)
+{
+    EXPECT_EQ("View", WindowControlTitle("SCENE: View"));
+    EXPECT_EQ("", WindowControlTitle("SCENE:"));
+    EXPECT_EQ("", WindowControlTitle(""));
+    EXPECT_EQ("", WindowControlTitle(nullptr));
+}
+
+TEST(Scene3D, RingsInsertBeforeTheHeadAndMoveItOnRemoval)
+{
+    SCENE_3D scene;
+    VIEW_OBJECT a(VIEW_FIGURE, nullptr), b(VIEW_AXIS, nullptr), lens(VIEW_LENS, nullptr);
+    scene.add(&a);
+    scene.add(&b);
+    scene.add(&lens);
+    EXPECT_EQ(&b, scene.head(false));
+    EXPECT_EQ(2, scene.count(false));
+    EXPECT_EQ(1, scene.count(true));
+    scene.remove(&b);
+    EXPECT_EQ(&a, scene.head(false));
+    EXPECT_EQ(nullptr, b.scene);
+    scene.remove(&b);  // not in it any more
+    EXPECT_EQ(1, scene.count(false));
+}
+
+TEST_F(WindowControlTest, FiveRowsMakeA290By192PanelStartingWithTheAxisRows)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    PANEL_WINDOW* w = control->getWindow();
+    EXPECT_EQ(290, w->right - w->left + 1);
+    EXPECT_EQ(192, w->bottom - w->top + 1);
+    ASSERT_EQ(2u, control->getRows().size());
+    EXPECT_EQ(AXIS_ROW_TYPE, control->getRows()[0]->getType());
+    EXPECT_EQ(AXIS_ROW_TYPE, control->getRows()[1]->getType());
+    EXPECT_STREQ("View", control->getTitle());
+    EXPECT_STREQ("Make this scene the active one", control->panelsSwitch->tipText);
+    EXPECT_EQ(control->scenePanel, GetCurrentObject());
+}
+
+TEST_F(WindowControlTest, TheCompanionSetsTheLensZoom)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    control->view->lensIndex = 1;
+    EXPECT_DOUBLE_EQ(2.0, control->scenePanel->setScale(2));
+    EXPECT_DOUBLE_EQ(3.0, control->view->scale);
+    EXPECT_EQ(256, control->scenePanel->getProperty(38));
+    control->scenePanel->setProperty(1, 1);
+    EXPECT_EQ(1, control->scenePanel->getProperty(1));
+}
+
+TEST_F(WindowControlTest, ScrollingStopsAtBothEnds)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    for (const char* n : {"a", "b", "c", "d", "e"})
+        control->addEntry(figure(n));
+    ASSERT_EQ(7u, control->getRows().size());
+    // The newest row was scrolled into view: the last row ends at the
+    // container's bottom.
+    EXPECT_EQ(control->containerBottom(), control->listBottom);
+    // Down moves the rows down until the first reaches the top.
+    int downs = 0;
+    while (downs < 10 && control->listTop < control->containerTop()) {
+        control->down->simulate(0);
+        ++downs;
+    }
+    EXPECT_EQ(2, downs);
+    EXPECT_EQ(control->containerTop(), control->listTop);
+    control->down->simulate(0);
+    EXPECT_EQ(control->containerTop(), control->listTop);
+    // Up moves them back until the last reaches the bottom.
+    control->up->simulate(0);
+    control->up->simulate(0);
+    EXPECT_EQ(control->containerBottom(), control->listBottom);
+    control->up->simulate(0);
+    EXPECT_EQ(control->containerBottom(), control->listBottom);
+    EXPECT_EQ(control->containerTop() - 48, control->listTop);
+}
+
+TEST_F(WindowControlTest, RemovingAnObjectShownByTwoRowsShrinksTheListBy48)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("twice");
+    POLYHEDRON_ENTRY* g = figure("below");
+    control->addEntry(f);
+    // A second row of the same object, as an older record may hold.
+    control->rows.push_back(new FIGURE_ROW(control, f));
+    control->listBottom += WINDOW_ROW_HEIGHT;
+    control->addEntry(g);
+    const int bottom = control->listBottom;
+    WINDOW_ROW* lower = RowOf(control, g);
+    const int lowerY = lower->getY();
+    RowOf(control, f)->removeButton->click();
+    EXPECT_EQ(bottom - 48, control->listBottom);
+    EXPECT_EQ(nullptr, RowOf(control, f));
+    EXPECT_EQ(lowerY - 48, lower->getY());
+    EXPECT_EQ(lowerY - 48 + 2, lower->showButton->box.top);
+}
+
+TEST_F(WindowControlTest, PressingOnePanelsSwitchReleasesTheOthers)
+{
+    WINDOW_CONTROL* first = openScene();
+    WINDOW_CONTROL* second = openScene();
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(0, first->isActive());
+    EXPECT_EQ(1, second->isActive());
+    first->panelsSwitch->click();
+    EXPECT_EQ(1, first->isActive());
+    EXPECT_EQ(0, second->isActive());
+    EXPECT_FALSE(second->panelsSwitch->isChecked());
+    EXPECT_EQ(first->scenePanel, GetCurrentObject());
+}
+
+TEST_F(WindowControlTest, TheRecordRestoresShownAndHighlightedRowsAndTheScroll)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    std::vector<POLYHEDRON_ENTRY*> made;
+    for (const char* n : {"a", "b", "c", "d"})
+        made.push_back(figure(n));
+    for (POLYHEDRON_ENTRY* f : made)
+        control->addEntry(f);
+    RowOf(control, made[1])->clickShow();  // hidden again
+    RowOf(control, made[2])->activeButton->click();
+    control->up->simulate(0);
+    auto* row3 = static_cast<FIGURE_ROW*>(RowOf(control, made[3]));
+    row3->setRefraction(GetRefractiveIndex());
+    row3->setReflections(2);
+    row3->traceButton->click();
+    row3->pair->setFirst(made[0]);
+
+    RefStream stream;
+    const int size = control->getSize(stream);
+    control->write(stream);
+    EXPECT_EQ(static_cast<size_t>(size), stream.size());
+    const int scrolled = control->listTop - control->containerTop();
+
+    auto* copy = new WINDOW_CONTROL;
+    copy->read(stream);
+    EXPECT_EQ(stream.size(), stream.readPosition());
+    copy->awake();
+    ASSERT_EQ(6u, copy->getRows().size());
+    EXPECT_TRUE(RowOf(copy, made[0])->isShown());
+    EXPECT_FALSE(RowOf(copy, made[1])->isShown());
+    EXPECT_EQ(1, RowOf(copy, made[2])->highlighted);
+    EXPECT_EQ(0, RowOf(copy, made[0])->highlighted);
+    auto* copy3 = static_cast<FIGURE_ROW*>(RowOf(copy, made[3]));
+    EXPECT_EQ(2, copy3->reflections);
+    EXPECT_NE(nullptr, copy3->trace);
+    EXPECT_EQ(made[0], copy3->pair->getFirst());
+    EXPECT_EQ(scrolled, copy->listTop - copy->containerTop());
+    EXPECT_EQ(control->listBottom, copy->listBottom);
+    EXPECT_EQ(control->getSceneWindow(), copy->getSceneWindow());
+    PANEL::destroy(copy);
+}
+
+TEST_F(WindowControlTest, DeletingAnObjectRaisesTheEventAfterItsRowsAreGone)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = CubeFigure(1.0);
+    control->addEntry(f);
+    ASSERT_NE(nullptr, RowOf(control, f));
+    struct Seen {
+        WINDOW_CONTROL* control;
+        OBJECT* object;
+        int events = 0;
+        int rowsLeft = -1;
+    } seen{control, f};
+    AddEventListener(EVENT_OBJECT_DELETED, &seen, [](void* key, void* argument) {
+        auto* s = static_cast<Seen*>(key);
+        if (argument != s->object)
+            return;
+        ++s->events;
+        s->rowsLeft = s->control->hasRow(s->object);
+    });
+    RaiseObjectDeleted(f);
+    delete f;
+    RemoveEventListener(EVENT_OBJECT_DELETED, &seen);
+    EXPECT_EQ(1, seen.events);
+    EXPECT_EQ(0, seen.rowsLeft);
+    EXPECT_EQ(2u, control->getRows().size());
+}
+
+TEST_F(WindowControlTest, AnOlderActionEntryOpensAWindowControlWithItsObjects)
+{
+    using namespace old_project_bytes;
+    // Entries in file order: a crystal, the action window, its control;
+    // link numbers count from the last entry.
+    const int height = 72 + 3 * 24 + 10;
+    const std::string control = "AC01" + U32(100) + U32(50) + U32(290) + U32(height);
+    const std::string bytes = OldProject({
+        {OCTAHEDRON_ENTRY_TYPE, Crystal("FE01", "rough", BASIS())},
+        {SCENE_WINDOW_TYPE, Action("AS01", "SCENE: Old view"), {{3, 1}}},
+        {WINDOW_CONTROL_TYPE, control, {{1, 3}}},
+    });
+    const std::string path = testing::TempDir() + "/action_window.mmd";
+    std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_EQ(1, OpenOldProjectFile(path.c_str()));
+    std::remove(path.c_str());
+
+    SCENE_WINDOW* window = window_controls::NewestSceneWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ("SCENE: Old view", window->title);
+    WINDOW_CONTROL* opened = window_controls::ControlOf(window);
+    ASSERT_NE(nullptr, opened);
+    PANEL_WINDOW* w = opened->getWindow();
+    EXPECT_EQ(3 * 24 + 72, w->bottom - w->top + 1);
+    EXPECT_EQ(100, w->left);
+    ASSERT_EQ(3u, opened->getRows().size());
+    EXPECT_STREQ("rough", opened->getRows()[2]->object->getName());
+    EXPECT_TRUE(opened->getRows()[2]->isShown());
+}
+
+// ---- Rows ------------------------------------------------------------------------------------
+
+TEST_F(WindowControlTest, ShiftCtrlAltMakesASimpleViewThatRayChangesMiss)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* plain = figure("plain");
+    POLYHEDRON_ENTRY* simple = figure("simple");
+    control->addEntry(plain);
+    control->addEntry(simple);
+    auto* plainRow = static_cast<FIGURE_ROW*>(RowOf(control, plain));
+    auto* simpleRow = static_cast<FIGURE_ROW*>(RowOf(control, simple));
+    simpleRow->clickShow();  // hidden
+    SetModifiers(KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT);
+    ASSERT_EQ(0x2A, getkeyflags() & 0x2A);
+    simpleRow->clickShow();
+    SetModifiers(KMOD_NONE);
+    ASSERT_NE(nullptr, simpleRow->view);
+    EXPECT_EQ(1, simpleRow->viewMode);
+    EXPECT_EQ(nullptr, simpleRow->pair->getView());
+    EXPECT_EQ(control->scene(), simpleRow->view->scene);
+
+    for (FIGURE_ROW* row : {plainRow, simpleRow}) {
+        ShowPopupMenuAtMouse(
+            [](MENU* menu, void* r) { static_cast<FIGURE_ROW*>(r)->fillShowMenu(menu); }, row);
+        auto* ray = static_cast<SUBMENU_ITEM*>(GetPopupMenu(GetPopupMenuCount() - 1)->findItem("Ray: No Refraction"));
+        ASSERT_NE(nullptr, ray);
+        ASSERT_NE(nullptr, ray->openSubmenu());
+        ChooseFromNewestPopup("2nd Reflection");
+        CloseAllPopupMenus();
+    }
+    EXPECT_EQ(3, plainRow->view->displayMode & 0xF);
+    EXPECT_EQ(3, simpleRow->displayMode & 0xF);
+    EXPECT_EQ(0, simpleRow->view->displayMode);
+}
+
+TEST_F(WindowControlTest, TheRaySubmenuNamesOutOfRangeValuesAsNoRefraction)
+{
+    struct Case {
+        int value;
+        const char* text;
+    };
+    const Case cases[] = {{6, "Ray: No Refraction"}, {8, "Ray: 7 Reflection"}, {12, "Ray: 11 Reflection"},
+                          {4, "Ray: 3rd Reflection"}};
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("f");
+    control->addEntry(f);
+    auto* row = static_cast<FIGURE_ROW*>(RowOf(control, f));
+    for (const Case& c : cases) {
+        row->setDisplayMode(c.value);
+        ASSERT_NE(nullptr, row->showButton->contextMenuFill);
+        row->showButton->showContextMenu(row);
+        ASSERT_GT(GetPopupMenuCount(), 0);
+        MENU* menu = GetPopupMenu(GetPopupMenuCount() - 1);
+        EXPECT_NE(nullptr, menu->findItem(c.text)) << c.value;
+        EXPECT_NE(nullptr, menu->findItem("Light: Off"));
+        CloseAllPopupMenus();
+    }
+}
+
+TEST_F(WindowControlTest, TheLinkMenuOfALoneFigureOffersOnlyTheAxis)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("alone");
+    control->addEntry(f);
+    WINDOW_ROW* row = RowOf(control, f);
+    row->activeButton->showContextMenu(row);
+    ASSERT_GT(GetPopupMenuCount(), 0);
+    MENU* menu = GetPopupMenu(GetPopupMenuCount() - 1);
+    EXPECT_EQ(2, menu->getItemCount());
+    EXPECT_NE(nullptr, menu->findItem("Not figures for link"));
+    ChooseFromNewestPopup("Axis");
+    EXPECT_NE(nullptr, FindLinkTo(f, SceneAxisObject(0)));
+    CloseAllPopupMenus();
+
+    // A second figure and a second window control are listed; a linked one
+    // is emphasised and choosing it again unlinks.
+    POLYHEDRON_ENTRY* other = figure("other");
+    WINDOW_CONTROL* second = openScene();
+    ASSERT_NE(nullptr, second);
+    row->activeButton->showContextMenu(row);
+    menu = GetPopupMenu(GetPopupMenuCount() - 1);
+    EXPECT_EQ(nullptr, menu->findItem("Not figures for link"));
+    ASSERT_NE(nullptr, menu->findItem("other"));
+    ASSERT_NE(nullptr, menu->findItem(second->getTitle()));
+    EXPECT_EQ(MENU_ITEM_EMPHASISED, menu->findItem("Axis")->itemFlags & MENU_ITEM_EMPHASISED);
+    ChooseFromNewestPopup("Axis");
+    EXPECT_EQ(nullptr, FindLinkTo(f, SceneAxisObject(0)));
+    (void)other;
+}
+
+TEST_F(WindowControlTest, TheMovementMenuAddsLensRowsWhosePanelButtonOpensTheLensPanel)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    control->movement->showContextMenu(control);
+    ChooseFromNewestPopup("Lens (1/4)");
+    ASSERT_EQ(3u, control->getRows().size());
+    WINDOW_ROW* row = control->getRows()[2];
+    ASSERT_EQ(LENS_ROW_TYPE, row->getType());
+    auto* lens = static_cast<OBJECT_LENS*>(row->object);
+    EXPECT_EQ(0.25, lens->magnification);
+    EXPECT_EQ(1, control->scene()->count(true));
+    ASSERT_NE(nullptr, row->panelButton);
+    EXPECT_STREQ("Lens panel", row->panelButton->tipText);
+    row->panelButton->click();
+    std::vector<OBJECT*> lensPanels = panels(LENS_PANEL_TYPE);
+    ASSERT_EQ(1u, lensPanels.size());
+    EXPECT_EQ(lens, static_cast<LENS_PANEL*>(lensPanels[0])->lens());
+    control->removeEntries(lens);
+    delete lens;
+}
+
+TEST_F(WindowControlTest, ATransformMovesTheHighlightedFigureOrElseTheCamera)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("moved");
+    control->addEntry(f);
+    const CONFORM step(SPIN().setIdentity(), DEVORU(1, 2, 3), 1);
+    control->applyTransform(step);  // nothing highlighted: the camera
+    EXPECT_DOUBLE_EQ(2, control->view->camera.shift.y);
+    EXPECT_DOUBLE_EQ(0, f->placed->placement.shift.y);
+    RowOf(control, f)->activeButton->click();
+    control->applyTransform(step);
+    EXPECT_NEAR(1, f->placed->placement.shift.x, 1e-12);
+    EXPECT_NEAR(2, f->placed->placement.shift.y, 1e-12);
+    EXPECT_NEAR(3, f->placed->placement.shift.z, 1e-12);
+    // A quarter turn about the third axis turns the figure about the origin.
+    control->applyTransform(CONFORM(SPIN(DEVORU(0, 0, 1), std::acos(-1.0) / 2), DEVORU(0, 0, 0), 1));
+    EXPECT_NEAR(-2, f->placed->placement.shift.x, 1e-9);
+    EXPECT_NEAR(1, f->placed->placement.shift.y, 1e-9);
+    EXPECT_NEAR(3, f->placed->placement.shift.z, 1e-9);
+    const DEVORU axis = f->placed->placement.spin(DEVORU(1, 0, 0));
+    EXPECT_NEAR(1, axis.y, 1e-9);
+}
+
+TEST_F(WindowControlTest, LayerAndDefectRowsRecolourSwitchRefractionAndOpenTheirPanels)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("owner");
+    auto* layer = new OBJECT_LAYER(f, 0.5);
+    auto* defect = new GROUP_DEFECT(f);
+    control->addEntry(layer);
+    control->addEntry(defect);
+    auto* layerRow = static_cast<SHAPE_ROW*>(RowOf(control, layer));
+    auto* defectRow = static_cast<SHAPE_ROW*>(RowOf(control, defect));
+    ASSERT_EQ(PLANE_ROW_TYPE, layerRow->getType());
+    ASSERT_EQ(GROUP_DEFECT_ROW_TYPE, defectRow->getType());
+    ASSERT_NE(nullptr, layerRow->view);
+    EXPECT_EQ(layer->colour2, layerRow->view->colour2);
+    layerRow->activeButton->click();
+    EXPECT_EQ(ROW_HIGHLIGHT_COLOUR, layerRow->view->colour);
+    EXPECT_EQ(ROW_HIGHLIGHT_COLOUR, layerRow->view->colour2);
+    defectRow->traceButton->click();
+    EXPECT_EQ(GetRefractiveIndex(), defectRow->view->refraction);
+    defectRow->traceButton->click();
+    EXPECT_EQ(1.0, defectRow->view->refraction);
+
+    // The only window control holds the row: no link target but the axis.
+    layerRow->activeButton->showContextMenu(layerRow);
+    MENU* menu = GetPopupMenu(GetPopupMenuCount() - 1);
+    EXPECT_EQ(2, menu->getItemCount());
+    EXPECT_NE(nullptr, menu->findItem("Axis"));
+    EXPECT_NE(nullptr, menu->findItem("Not objects for link"));
+    CloseAllPopupMenus();
+
+    ChooseFromRowPanelMenu(control, layer, "Control panel");
+    EXPECT_EQ(1u, panels(LAYER_PANEL_TYPE).size());
+    control->removeEntries(layer);
+    control->removeEntries(defect);
+    delete defect;
+    delete layer;
+}
+
+TEST_F(WindowControlTest, OrientationItemsTurnACrystalKeepingItsShiftAndScale)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    const double d[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    std::unique_ptr<OCTAHEDRON_ENTRY> crystal(new OCTAHEDRON_ENTRY(new OCTAHEDRON(d)));
+    crystal->placed->placement.shift = DEVORU(1, 2, 3);
+    crystal->placed->placement.spin = SPIN(DEVORU(1, 1, 0), 0.7);
+    control->addEntry(crystal.get());
+    const double pi = std::acos(-1.0);
+    for (int i = 0; i < 6; ++i) {
+        const char* names[] = {"Orientation 1+", "Orientation 1-", "Orientation 2+",
+                               "Orientation 2-", "Orientation 3+", "Orientation 3-"};
+        ChooseFromRowPanelMenu(control, crystal.get(), names[i]);
+        CloseAllPopupMenus();
+        const CONFORM& p = crystal->placed->placement;
+        const SPIN want = OrientationRotation(i);
+        // Equal rotations up to the sign of the quaternion.
+        const double dot = p.spin.w * want.w + p.spin.x * want.x + p.spin.y * want.y + p.spin.z * want.z;
+        EXPECT_NEAR(1.0, std::fabs(dot), 1e-9) << names[i];
+        EXPECT_NEAR(2.0, p.shift.y, 1e-9);
+        EXPECT_NEAR(1.0, p.scale, 1e-12);
+    }
+    // "1+" turns the first axis by pi/4 about the third; "1-" turns it over.
+    const DEVORU e1 = OrientationRotation(0)(DEVORU(1, 0, 0));
+    EXPECT_NEAR(std::cos(pi / 4), e1.x, 1e-12);
+    EXPECT_NEAR(std::sin(pi / 4), e1.y, 1e-12);
+    EXPECT_NEAR(-1.0, OrientationRotation(1)(DEVORU(0, 0, 1)).z, 1e-12);
+    control->removeEntries(crystal.get());
+}
+
+// ---- Picture ---------------------------------------------------------------------------------
+
+TEST_F(WindowControlTest, TheShowButtonPictureIsDrawnOnTheScreen)
+{
+    WINDOW_CONTROL* control = openScene();
+    ASSERT_NE(nullptr, control);
+    POLYHEDRON_ENTRY* f = figure("drawn");
+    control->addEntry(f);
+    WINDOW_ROW* row = RowOf(control, f);
+    row->clickShow();  // hidden: the plain box
+    control->show(1);
+    PaintDesktopDamage();
+    const int x0 = control->getWindow()->left + 110;
+    const int y0 = control->getWindow()->top + row->getY() + 2;
+    auto pixels = [&](unsigned char value) {
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                n += Pixel(x0 + x, y0 + y) == value;
+        return n;
+    };
+    EXPECT_EQ(176, Pixel(x0, y0));
+    EXPECT_EQ(176, Pixel(x0 + 19, y0 + 19));
+    EXPECT_EQ(184, Pixel(x0 + 1, y0 + 1));
+    EXPECT_EQ(201, Pixel(x0 + 10, y0 + 10));
+    EXPECT_EQ(0, pixels(255));
+    row->clickShow();
+    control->show(1);
+    PaintDesktopDamage();
+    EXPECT_GT(pixels(255), 10);
+    EXPECT_EQ(176, Pixel(x0, y0));
+    EXPECT_EQ(184, Pixel(x0 + 1, y0 + 1));
+}
+
+}  // namespace window_control_test
