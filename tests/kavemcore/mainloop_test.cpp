@@ -3,7 +3,7 @@
 
 #include "LoopTestSupport.h"
 
-#include "Photo/BusyCursor.h"
+#include "mainlib/BusyCursor.h"
 #include "document/Object.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/MainLoop.h"
