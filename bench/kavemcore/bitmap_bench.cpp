@@ -1,7 +1,7 @@
 // Reading a 1024 x 1024 24-bit bitmap file: every pixel is mapped to its
 // nearest entry of the display palette.
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Bitmap8.h"
 
 #include <benchmark/benchmark.h>

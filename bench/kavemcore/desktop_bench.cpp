@@ -3,7 +3,7 @@
 
 #include "mainlib/Desktop.h"
 #include "mainlib/ScreenRect.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "document/Figures.h"
 #include "optimise/EngineFonts.h"
 #include "ui/GeneralDiamondPanel.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "ui/FileBrowser.h"
 #include "ui/ObjectView.h"
 #include "ui/Panel.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <benchmark/benchmark.h>
 

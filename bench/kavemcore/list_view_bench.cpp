@@ -6,7 +6,7 @@
 #include "mainlib/EngineFonts.h"
 #include "ui/ListControl.h"
 #include "ui/ObjectView.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // menu, each with a caption) into the window's picture in memory: the
 // view's fill and paintChildren, which lists, menus and views share.
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/ScreenRect.h"
 #include "optimise/EngineFonts.h"

@@ -2,7 +2,7 @@
 // pixels of 1, 4, 8 and 24-bit files, read through a scratch file.
 #include "FuzzSeeds.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Bitmap8.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
 #include "ui/PriceLists.h"
-#include "ui/SymbolMap.h"
+#include "mainlib/SymbolMap.h"
 #include "glue_vc/Print.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "document/FullBasis.h"
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 #include "glue_vc/Print.h"
 
 #include <cstdint>

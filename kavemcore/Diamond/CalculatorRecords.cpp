@@ -13,7 +13,7 @@
 #include "glue_vc/Files.h"
 #include "glue_vc/Hooks.h"
 #include "glue_vc/Numbers.h"
-#include "scan/RecordScrambler.h"
+#include "document/RecordScrambler.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "Device/PanelPositions.h"
 #include "Marking/FullOptimizationMethod.h"
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "document/OptimizationMethod.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/EngineFonts.h"
@@ -13,7 +13,7 @@
 #include "ui/MinimisedIcons.h"
 #include "ui/MouseInput.h"
 #include "ui/ObjectCombo.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/SplitView.h"
 #include "ui/WorkspaceBar.h"
 

@@ -21,7 +21,7 @@
 #include "ui/NumberEdit.h"
 #include "ui/ObjectCombo.h"
 #include "ui/ObjectEvents.h"
-#include "ui/ProcessTexts.h"
+#include "mainlib/ProcessTexts.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBar.h"
 #include "ui/TextLabel.h"

@@ -1,7 +1,7 @@
 #include "Photo/ObjectDrag.h"
 
-#include "Photo/GrayImage.h"
-#include "mainlib/PhotoImage.h"
+#include "mainlib/GrayImage.h"
+#include "Photo/PhotoImage.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "Photo/PHOTO/Photo.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 
 #include <algorithm>
 

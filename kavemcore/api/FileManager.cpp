@@ -6,7 +6,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/PtrArray.h"
-#include "scan/StationFacetCodes.h"
+#include "ui/StationFacetCodes.h"
 #include "ui/Panel.h"
 
 #include <algorithm>

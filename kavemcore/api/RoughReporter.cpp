@@ -7,7 +7,7 @@
 #include "mainlib/FolderObjects.h"
 #include "mainlib/PtrArray.h"
 #include "platform/Paths.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "report/FileLists.h"
 #include "api/RoughReport.h"
 #include "scan/defects/Inclusion.h"

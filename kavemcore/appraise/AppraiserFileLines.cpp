@@ -3,7 +3,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Console.h"
 #include "platform/Paths.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 
 #include <filesystem>
 #include <system_error>

@@ -13,7 +13,7 @@
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "mainlib/Events.h"
 #include "glue_vc/Print.h"
 

@@ -13,7 +13,7 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 
 #include <exception>
 

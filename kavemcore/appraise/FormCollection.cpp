@@ -16,7 +16,7 @@
 #include "mainlib/FolderObjects.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 
 #include <cmath>
 #include <cstdio>

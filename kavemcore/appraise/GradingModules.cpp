@@ -10,7 +10,7 @@
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "mainlib/Events.h"
 
 #include <cstring>

@@ -19,7 +19,7 @@
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "mainlib/Events.h"
 #include "mainlib/NumberText.h"
 #include "glue_vc/Print.h"

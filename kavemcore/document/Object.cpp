@@ -1,6 +1,6 @@
 #include "document/Object.h"
 
-#include "scan/CellPool.h"
+#include "mainlib/CellPool.h"
 #include "glue_vc/Print.h"
 
 #include <new>

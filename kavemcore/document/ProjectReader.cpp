@@ -23,7 +23,7 @@
 #include "ui/Panel.h"
 #include "glue_vc/Print.h"
 #include "ui/ProjectState.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
 #include <cstdio>

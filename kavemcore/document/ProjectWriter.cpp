@@ -7,7 +7,7 @@
 #include "glue_vc/Files.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "ui/Panel.h"
 #include "glue_vc/Print.h"
 #include "ui/ProjectState.h"

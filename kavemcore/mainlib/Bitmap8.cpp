@@ -1,6 +1,6 @@
 #include "mainlib/Bitmap8.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "glue_vc/Files.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/BmpHeaders.h"

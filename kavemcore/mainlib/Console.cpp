@@ -11,7 +11,7 @@
 #include "mainlib/Text.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "glue_vc/Print.h"
 
 #include <cstdio>

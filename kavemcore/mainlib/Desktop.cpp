@@ -1,6 +1,6 @@
 #include "mainlib/Desktop.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Console.h"
 #include "mainlib/DesktopInternal.h"
 #include "mainlib/MouseEvents.h"
@@ -9,7 +9,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 #include "mainlib/NumberText.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
 #include <climits>

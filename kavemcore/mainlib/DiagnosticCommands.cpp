@@ -7,8 +7,8 @@
 #include "mainlib/Text.h"
 #include "mainlib/NumberText.h"
 #include "glue_vc/Print.h"
-#include "ui/ScreenOutput.h"
-#include "ui/SymbolMap.h"
+#include "mainlib/ScreenOutput.h"
+#include "mainlib/SymbolMap.h"
 #include "mainlib/Workspace.h"
 
 #include <cmath>

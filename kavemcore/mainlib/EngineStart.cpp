@@ -25,10 +25,10 @@
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 #include "platform/System.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "sysdeck/Input.h"
 #include "glue_vc/Print.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <atomic>
 #include <cstdio>

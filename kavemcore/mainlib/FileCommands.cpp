@@ -8,7 +8,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/ValueLists.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "ui/ProjectState.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/Terminal.h"
@@ -17,7 +17,7 @@
 #include "ui/ListControl.h"
 #include "ui/PictureControl.h"
 #include "glue_vc/Print.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/ScrollView.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,10 +2,13 @@
 
 #include "mainlib/MainLoop.h"
 #include "sysdeck/Input.h"
-#include "ui/Edit.h"
 #include "mainlib/Events.h"
 
+#include <atomic>
+
 namespace {
+
+std::atomic<KEY_HANDLER> gKeyHandler{nullptr};
 
 enum : int {
     KEY_CTRL_P = 16,
@@ -24,6 +27,11 @@ void PhotoCommand9(void*)
 
 }  // namespace
 
+KEY_HANDLER SetKeyHandler(KEY_HANDLER handler)
+{
+    return gKeyHandler.exchange(handler);
+}
+
 void DispatchKeys()
 {
     const int flags = getkeyflags();
@@ -40,7 +48,8 @@ void DispatchKeys()
             break;
         default:
             // Everything else goes to the focused panel's field.
-            EditHandleKey(k);
+            if (KEY_HANDLER handler = gKeyHandler.load())
+                handler(k);
             break;
         }
     }

@@ -14,3 +14,8 @@ enum : int {
 // action: F11 posts photo command 9 (with Shift 2), Ctrl+P prints the
 // wake-up states. Main thread.
 KAVEM_API void DispatchKeys();
+
+// Takes every other key: the desktop's field editing installs it; null
+// drops them. Returns the handler it replaces.
+typedef void (*KEY_HANDLER)(int key);
+KAVEM_API KEY_HANDLER SetKeyHandler(KEY_HANDLER handler);

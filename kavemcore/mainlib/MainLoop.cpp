@@ -1,13 +1,12 @@
 #include "mainlib/MainLoop.h"
 
-#include "Photo/BusyCursor.h"
+#include "mainlib/BusyCursor.h"
 #include "document/Object.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/JobRing.h"
 #include "mainlib/KeyDispatch.h"
 #include "mainlib/MainThreadCalls.h"
-#include "mainlib/PhotoViews.h"
 #include "mainlib/ScreenLock.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/ThreadId.h"
@@ -27,6 +26,8 @@ Notification WAKEUP_EVENTS[WAKEUP_EVENT_COUNT] = {
 };
 
 namespace {
+
+std::atomic<QUEUE_REFRESH> gQueueRefresh{nullptr};
 
 // Wake mask of the host wait: every kind of window input.
 constexpr unsigned long kAllInput = 255;
@@ -172,7 +173,8 @@ protected:
     // Redraws what the batch changed and tells the listeners.
     virtual void refresh()
     {
-        RefreshPhotoViews();
+        if (QUEUE_REFRESH hook = gQueueRefresh.load())
+            hook();
         RaiseEvent(EVENT_QUEUE_REFRESH, nullptr);
     }
 
@@ -421,6 +423,11 @@ void PostCall(DEFERRED_ROUTINE firstPass, DEFERRED_ROUTINE secondPass, OBJECT* d
 void PostCallEx(DEFERRED_ROUTINE firstPass, DEFERRED_ROUTINE secondPass, void* data, int ownsData)
 {
     gDeferredCalls.post(firstPass, secondPass, data, ownsData);
+}
+
+QUEUE_REFRESH SetQueueRefreshHook(QUEUE_REFRESH hook)
+{
+    return gQueueRefresh.exchange(hook);
 }
 
 void StartNewBatch()

@@ -51,6 +51,11 @@ KAVEM_API void PostCallEx(DEFERRED_ROUTINE firstPass, DEFERRED_ROUTINE secondPas
 // When the newest batch holds a call, later posts start a new batch (they
 // run one turn later).
 KAVEM_API void StartNewBatch();
+// Runs after every batch, before EVENT_QUEUE_REFRESH, to redraw what the
+// batch changed (the photo views install theirs); null runs nothing.
+// Returns the hook it replaces.
+typedef void (*QUEUE_REFRESH)();
+KAVEM_API QUEUE_REFRESH SetQueueRefreshHook(QUEUE_REFRESH hook);
 
 // Queue flags.
 enum : int {

@@ -7,7 +7,7 @@
 #include "mainlib/Text.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "report/FileLists.h"
 #include "mainlib/Events.h"
 #include "mainlib/NumberText.h"

@@ -1,6 +1,6 @@
 #include "mainlib/MouseEvents.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 
 MouseEvent* MouseEvent::clone() const
 {

@@ -9,7 +9,7 @@
 #include "ui/Frames.h"
 #include "ui/Menu.h"
 #include "ui/Panel.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/Widgets.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "mainlib/ScreenBitmap.h"
 
 #include "C/Thread/Mutex.h"
-#include "Photo/GrayImage.h"
-#include "Photo/ImageMemory.h"
+#include "mainlib/GrayImage.h"
+#include "mainlib/ImageMemory.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/PtrArray.h"

@@ -3,7 +3,7 @@
 #include "mainlib/MouseEvents.h"
 #include "sysdeck/Screen.h"
 #include "sysdeck/Window.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 Notification SURFACE_CHANGED_EVENT(0, 1, nullptr);
 

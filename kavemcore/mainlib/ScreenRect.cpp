@@ -1,6 +1,6 @@
 #include "mainlib/ScreenRect.h"
 
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/VersionRecord.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "glue_vc/Clock.h"
 
 #include <atomic>

@@ -8,7 +8,7 @@
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 #include "glue_vc/Print.h"
 
 #include <cstdio>

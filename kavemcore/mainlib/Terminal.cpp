@@ -17,7 +17,7 @@
 #include "ui/ListControl.h"
 #include "ui/Menu.h"
 #include "glue_vc/Print.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/Widgets.h"
 
 #include <cerrno>

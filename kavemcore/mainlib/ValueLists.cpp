@@ -9,7 +9,7 @@
 #include "mainlib/Text.h"
 #include "mainlib/NumberText.h"
 #include "glue_vc/Print.h"
-#include "ui/ProcessTexts.h"
+#include "mainlib/ProcessTexts.h"
 #include "ui/Timers.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "Geometry/TriangleGroups.h"
 #include "Geometry/numeric/streams/MemoryStreams.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "Photo/SceneObjects.h"
 #include "document/Figures.h"
 #include "document/Project.h"

@@ -3,7 +3,7 @@
 #include "glue_vc/Files.h"
 #include "mainlib/Text.h"
 #include "platform/Ini.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 
 #include <climits>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "report/Sounds.h"
 
 #include "platform/Paths.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 
 #include <SDL.h>
 

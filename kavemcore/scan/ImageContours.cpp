@@ -4,7 +4,7 @@
 #include "Photo/PhotoContours.h"
 #include "document/Contour.h"
 #include "document/FullBasis.h"
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 
 #include <algorithm>
 #include <cmath>

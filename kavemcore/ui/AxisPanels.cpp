@@ -3,7 +3,7 @@
 #include "Photo/SceneAxes.h"
 #include "mainlib/NumberText.h"
 #include "ui/NumberEdit.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/TextLabel.h"
 #include "ui/ValueFields.h"
 #include "ui/Widgets.h"

@@ -1,6 +1,6 @@
 #include "ui/ColorMenu.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Bitmap8.h"
 #include "ui/MouseInput.h"
 #include "ui/ScrollView.h"

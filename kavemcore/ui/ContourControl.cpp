@@ -10,7 +10,7 @@
 #include "ui/Buttons.h"
 #include "ui/ContourList.h"
 #include "ui/ListControl.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/TextLabel.h"
 #include "ui/ValueFields.h"
 #include "ui/Widgets.h"

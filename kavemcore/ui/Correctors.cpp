@@ -9,7 +9,7 @@
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "ui/ObjectCombo.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/TextLabel.h"
 #include "ui/Widgets.h"
 

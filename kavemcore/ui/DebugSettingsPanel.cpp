@@ -1,7 +1,7 @@
 #include "ui/DebugSettingsPanel.h"
 
 #include "mainlib/TerminalOutput.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/ValueFields.h"
 #include "ui/Widgets.h"
 

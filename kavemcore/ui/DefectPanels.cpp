@@ -26,7 +26,7 @@
 #include "ui/Menu.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectCombo.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/StateUpdates.h"
 #include "ui/TextLabel.h"
 #include "ui/ValueFields.h"

@@ -1,10 +1,10 @@
 #include "ui/DisplayControls.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "Photo/ObjectDrag.h"
 #include "Photo/PHOTO/Photo.h"
 #include "mainlib/Bitmap8.h"
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 #include "ui/MouseInput.h"
 #include "ui/Widgets.h"
 

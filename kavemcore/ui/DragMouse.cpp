@@ -1,10 +1,10 @@
 #include "ui/DragMouse.h"
 
-#include "Photo/BusyCursor.h"
+#include "mainlib/BusyCursor.h"
 #include "Photo/ObjectDrag.h"
 #include "mainlib/Desktop.h"
 #include "ui/MouseInput.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 namespace {
 

@@ -2,12 +2,13 @@
 #include "ui/AboutPanel.h"
 
 #include "mainlib/EngineFonts.h"
+#include "mainlib/KeyDispatch.h"
 #include "mainlib/Text.h"
 #include "sysdeck/Input.h"
 #include "mainlib/Events.h"
 #include "ui/Frames.h"
 #include "ui/Menu.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <cstring>
 #include <memory>
@@ -670,3 +671,12 @@ const char* GetClipboardText()
 {
     return gClipboard.get();
 }
+
+namespace {
+
+// The main loop's key step hands its other keys to the focused field.
+struct KeyHandlerInstaller {
+    KeyHandlerInstaller() { SetKeyHandler(&EditHandleKey); }
+} gKeyHandlerInstaller;
+
+}  // namespace

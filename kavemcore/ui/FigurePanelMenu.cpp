@@ -11,7 +11,7 @@
 #include "Device/PanelKinds.h"
 #include "document/Figures.h"
 #include "document/Project.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/DefectPanels.h"
 #include "ui/DiamondPricePanel.h"
 #include "Device/PanelPositions.h"

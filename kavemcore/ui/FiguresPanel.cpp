@@ -20,7 +20,7 @@
 #include "ui/ListControl.h"
 #include "ui/Menu.h"
 #include "ui/ObjectField.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/StateUpdates.h"
 #include "ui/ValueFields.h"
 #include "ui/Widgets.h"

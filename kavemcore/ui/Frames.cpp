@@ -1,13 +1,13 @@
 #include "ui/Frames.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "Photo/ObjectDrag.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/Events.h"
 #include "ui/DragMouse.h"
 #include "ui/Edit.h"
 #include "ui/MouseInput.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/Widgets.h"
 
 #include <algorithm>

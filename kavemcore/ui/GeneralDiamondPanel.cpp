@@ -16,7 +16,7 @@
 #include "ui/ObjectField.h"
 #include "ui/OutsidePanel.h"
 #include "ui/PanelPages.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/StateUpdates.h"
 #include "ui/Panel.h"
 #include "ui/TabBar.h"

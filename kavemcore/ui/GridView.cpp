@@ -1,10 +1,10 @@
 #include "ui/GridView.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/EngineFonts.h"
 #include "ui/Frames.h"
 #include "ui/MouseInput.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "ui/HotArea.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/ScreenRect.h"
 #include "ui/DragMouse.h"
 #include "ui/MouseInput.h"

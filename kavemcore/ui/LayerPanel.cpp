@@ -16,7 +16,7 @@
 #include "ui/Menu.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectField.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/StateUpdates.h"
 #include "ui/ValueFields.h"
 

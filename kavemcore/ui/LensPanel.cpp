@@ -6,7 +6,7 @@
 #include "ui/DisplayControls.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectCombo.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 namespace {
 

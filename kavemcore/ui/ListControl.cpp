@@ -1,9 +1,9 @@
 #include "ui/ListControl.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "Photo/ObjectDrag.h"
 #include "ui/DragMouse.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "document/RecordInput.h"
 #include "mainlib/CodePage866.h"
 #include "mainlib/EngineFonts.h"

@@ -1,6 +1,6 @@
 #include "ui/Menu.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "document/Stream.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/EngineFonts.h"
@@ -8,7 +8,7 @@
 #include "mainlib/Text.h"
 #include "ui/MouseInput.h"
 #include "ui/ScrollView.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -12,7 +12,7 @@
 #include "ui/HotArea.h"
 #include "ui/Menu.h"
 #include "ui/Panel.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
 #include <cstdint>

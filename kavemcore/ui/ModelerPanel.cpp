@@ -6,7 +6,7 @@
 #include "ui/Buttons.h"
 #include "ui/ColorPanels.h"
 #include "ui/ListControl.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/ObjectCombo.h"
 #include "ui/Widgets.h"
 

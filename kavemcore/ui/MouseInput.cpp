@@ -7,7 +7,7 @@
 #include "sysdeck/Input.h"
 #include "sysdeck/Sync.h"
 #include "ui/DragMouse.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/TimerPanels.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "ui/ListControl.h"
 #include "ui/Menu.h"
 #include "ui/MouseInput.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "document/Stream.h"
 #include "document/TypeRegistry.h"
 #include "ui/ObjectCombo.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/Widgets.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "ui/PictureControl.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 
 PICTURE_CONTROL::PICTURE_CONTROL(DesktopWindow* owner, int x, int y) : Control(owner, x, y, 1, 1), image_(nullptr)
 {

@@ -1,6 +1,6 @@
 #include "ui/PlotView.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/EngineFonts.h"
 #include "ui/MouseInput.h"

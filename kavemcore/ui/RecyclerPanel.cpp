@@ -17,7 +17,7 @@
 #include "ui/ListControl.h"
 #include "ui/ObjectEvents.h"
 #include "ui/Panel.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/Widgets.h"
 
 #include <algorithm>

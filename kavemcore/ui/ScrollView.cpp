@@ -1,13 +1,13 @@
 #include "ui/ScrollView.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/ScreenRect.h"
 #include "ui/DragMouse.h"
 #include "ui/Frames.h"
 #include "ui/Menu.h"
 #include "ui/MouseInput.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/Widgets.h"
 
 #include <algorithm>

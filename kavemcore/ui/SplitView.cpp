@@ -1,8 +1,8 @@
 #include "ui/SplitView.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "ui/MouseInput.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/ScrollView.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ui/TabBar.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/EngineFonts.h"
 #include "report/Sounds.h"
 #include "ui/MouseInput.h"

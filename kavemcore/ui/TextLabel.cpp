@@ -1,6 +1,6 @@
 #include "ui/TextLabel.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Text.h"
 #include "mainlib/EngineFonts.h"
 

@@ -1,6 +1,6 @@
 #include "ui/TextPanel.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"

@@ -5,7 +5,7 @@
 #include "glue_vc/Clock.h"
 #include "ui/Menu.h"
 #include "ui/MouseInput.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "mainlib/Task.h"
 #include "ui/Widgets.h"
 

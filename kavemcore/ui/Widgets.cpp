@@ -1,6 +1,6 @@
 #include "ui/Widgets.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/Text.h"
 #include "mainlib/EngineFonts.h"

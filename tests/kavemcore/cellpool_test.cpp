@@ -1,4 +1,4 @@
-#include "scan/CellPool.h"
+#include "mainlib/CellPool.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,13 @@
 
 #include "LoopTestSupport.h"
 
-#include "Photo/BusyCursor.h"
+#include "mainlib/BusyCursor.h"
 #include "document/Object.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Events.h"
 #include "mainlib/Task.h"
+#include "ui/PhotoViews.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,11 @@ void Second(void* label)
 void OnRefresh(void*, void*)
 {
     gLog.push_back("refresh");
+}
+
+void OnRedraw()
+{
+    gLog.push_back("redraw");
 }
 
 void PostsC(void*)
@@ -106,6 +112,18 @@ TEST_F(DeferredCallTest, CallWithoutRoutinesStillRefreshesOnce)
     EXPECT_EQ(gLog, (Log{"refresh"}));
     EXPECT_EQ(IsDeferredQueueEmpty(), 1);
     EXPECT_EQ(WAKEUP_EVENTS[WAKE_DEFERRED_CALLS].GetState(), 0);
+}
+
+// The photo views hold the hook; what it is given runs between the first
+// passes and the refresh event.
+TEST_F(DeferredCallTest, RefreshHookRunsBeforeTheRefreshEvent)
+{
+    const QUEUE_REFRESH installed = SetQueueRefreshHook(&OnRedraw);
+    PostCallEx(&First, &Second, Label("a"), 0);
+    RunUntilIdle();
+    SetQueueRefreshHook(installed);
+    EXPECT_EQ(installed, &RefreshPhotoViews);
+    EXPECT_EQ(gLog, (Log{"a1", "redraw", "refresh", "a2"}));
 }
 
 TEST_F(DeferredCallTest, OneBatchRunsFirstPassesInOrderThenRefreshThenSecondPassesReversed)

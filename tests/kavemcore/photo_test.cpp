@@ -1,6 +1,6 @@
 // Named groups and the busy counts.
 
-#include "Photo/BusyCursor.h"
+#include "mainlib/BusyCursor.h"
 #include "Photo/NamedGroup.h"
 
 #include <gtest/gtest.h>

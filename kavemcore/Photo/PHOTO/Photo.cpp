@@ -1,9 +1,9 @@
 #include "Photo/PHOTO/Photo.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "Photo/PHTRANSF/ScaleKernels.h"
 #include "glue_vc/Assert.h"
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 
 #include <algorithm>
 #include <cstring>

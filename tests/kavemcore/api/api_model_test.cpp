@@ -18,7 +18,7 @@
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
 #include "document/Stream.h"
-#include "scan/StationFacetCodes.h"
+#include "ui/StationFacetCodes.h"
 #include "scan/defects/Inclusion.h"
 #include "ui/Panel.h"
 

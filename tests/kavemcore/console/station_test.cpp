@@ -4,7 +4,7 @@
 #include "ConsoleTestSupport.h"
 
 #include "scan/ScanCommands.h"
-#include "ui/ProcessTexts.h"
+#include "mainlib/ProcessTexts.h"
 #include "ui/Timers.h"
 
 using console_test::ConsoleTest;

@@ -5,7 +5,7 @@
 
 #include "mainlib/Console.h"
 #include "glue_vc/Print.h"
-#include "ui/ProcessTexts.h"
+#include "mainlib/ProcessTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "ConsoleTestSupport.h"
 
-#include "ui/ProcessTexts.h"
+#include "mainlib/ProcessTexts.h"
 #include "ui/Timers.h"
 
 

@@ -17,7 +17,7 @@
 #include "ui/Buttons.h"
 #include "ui/NumberEdit.h"
 #include "ui/ObjectCombo.h"
-#include "ui/ProcessTexts.h"
+#include "mainlib/ProcessTexts.h"
 #include "ui/ScrollView.h"
 #include "ui/Widgets.h"
 

@@ -15,7 +15,7 @@
 #include "Diamond/RecordBufferArray.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"
-#include "scan/RecordScrambler.h"
+#include "document/RecordScrambler.h"
 
 #include <cstring>
 #include <memory>

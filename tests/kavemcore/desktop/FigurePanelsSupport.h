@@ -15,7 +15,7 @@
 #include "ui/FigurePanelMenu.h"
 #include "ui/Menu.h"
 #include "ui/MinimisedIcons.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <gtest/gtest.h>
 

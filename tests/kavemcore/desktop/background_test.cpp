@@ -3,7 +3,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "mainlib/ScreenBitmap.h"

@@ -4,7 +4,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/ScreenBitmap.h"
 
 #include <gtest/gtest.h>

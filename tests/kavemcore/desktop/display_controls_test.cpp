@@ -4,9 +4,9 @@
 
 #include "DesktopTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "Photo/ObjectDrag.h"
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 #include "optimise/EngineFonts.h"
 #include "ui/DisplayControls.h"
 #include "ui/PictureControl.h"

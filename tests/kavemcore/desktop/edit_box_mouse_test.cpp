@@ -5,7 +5,7 @@
 #include "DesktopTestSupport.h"
 #include "ModifierKeys.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "Photo/ObjectDrag.h"
 #include "optimise/EngineFonts.h"
 #include "ui/DragMouse.h"

@@ -4,7 +4,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/EngineFonts.h"
 #include "ui/ClipArea.h"
 #include "ui/DragMouse.h"

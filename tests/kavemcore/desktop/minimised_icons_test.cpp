@@ -16,7 +16,7 @@
 #include "ui/Menu.h"
 #include "ui/MinimisedIcons.h"
 #include "ui/Panel.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <gtest/gtest.h>
 

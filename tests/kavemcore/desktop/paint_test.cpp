@@ -4,7 +4,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/DesktopInternal.h"
 #include "mainlib/Terminal.h"

@@ -4,7 +4,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "optimise/EngineFonts.h"
 #include "ui/Frames.h"
 #include "ui/Menu.h"

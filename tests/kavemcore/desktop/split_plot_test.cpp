@@ -3,7 +3,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/EngineFonts.h"
 #include "ui/Panel.h"
 #include "ui/PlotView.h"

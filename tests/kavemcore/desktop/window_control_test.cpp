@@ -17,7 +17,7 @@
 #include "ui/Buttons.h"
 #include "ui/LensPanel.h"
 #include "ui/ObjectEvents.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include "sysdeck/Input.h"
 #include "sysdeck/Window.h"

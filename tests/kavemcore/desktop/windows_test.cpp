@@ -3,7 +3,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "Photo/ImageMemory.h"
+#include "mainlib/ImageMemory.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MouseEvents.h"
 #include "mainlib/ScreenLock.h"

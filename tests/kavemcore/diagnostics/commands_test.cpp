@@ -5,7 +5,7 @@
 #include "photo/PhotoTestSupport.h"
 
 #include "sysdeck/Assert.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <string>
 

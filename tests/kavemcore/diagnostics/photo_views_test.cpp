@@ -10,9 +10,9 @@
 #include "Photo/PhotoFrameSettings.h"
 #include "document/FullBasis.h"
 #include "mainlib/Bitmap8.h"
-#include "mainlib/PhotoImage.h"
-#include "mainlib/PhotoViews.h"
-#include "scan/MouseDrag.h"
+#include "Photo/PhotoImage.h"
+#include "ui/PhotoViews.h"
+#include "ui/MouseDrag.h"
 #include "mainlib/Events.h"
 #include "ui/ListControl.h"
 

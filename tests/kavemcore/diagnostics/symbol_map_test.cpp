@@ -5,7 +5,7 @@
 
 #include "platform/Paths.h"
 #include "mainlib/NumberText.h"
-#include "ui/SymbolMap.h"
+#include "mainlib/SymbolMap.h"
 
 #include "TempFolder.h"
 

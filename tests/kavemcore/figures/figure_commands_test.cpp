@@ -3,7 +3,7 @@
 
 #include "FigureTestSupport.h"
 
-#include "document/FigureCommands.h"
+#include "ui/FigureCommands.h"
 #include "document/Figures.h"
 #include "mainlib/Console.h"
 #include "mainlib/Terminal.h"

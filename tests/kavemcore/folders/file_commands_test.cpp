@@ -3,13 +3,13 @@
 
 #include "FoldersTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "Photo/PhotoFileList.h"
 #include "mainlib/FileCommands.h"
 #include "mainlib/ScreenBitmap.h"
 #include "ui/ListControl.h"
 #include "ui/PictureControl.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/ScrollView.h"
 #include "ui/Widgets.h"
 

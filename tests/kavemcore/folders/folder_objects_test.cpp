@@ -8,7 +8,7 @@
 #include "mainlib/FolderObjects.h"
 #include "mainlib/ScreenBitmap.h"
 #include "platform/Paths.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include "Photo/StationRoot.h"
 

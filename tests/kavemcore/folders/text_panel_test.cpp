@@ -4,7 +4,7 @@
 
 #include "FoldersTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "optimise/EngineFonts.h"
 #include "ui/PictureControl.h"
 #include "ui/ScrollView.h"

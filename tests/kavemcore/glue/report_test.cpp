@@ -1,5 +1,5 @@
 #include "platform/Paths.h"
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 
 #include <gtest/gtest.h>
 

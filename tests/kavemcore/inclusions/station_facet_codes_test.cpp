@@ -2,7 +2,7 @@
 
 #include "document/Object.h"
 #include "mainlib/PtrArray.h"
-#include "scan/StationFacetCodes.h"
+#include "ui/StationFacetCodes.h"
 #include "ui/Panel.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "objects/ShownObjects.h"
 
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "Photo/SceneObjects.h"
 #include "Toy/WorkbenchTypes.h"
 #include "document/Figures.h"

@@ -17,7 +17,7 @@
 #include "sysdeck/Screen.h"
 #include "sysdeck/Window.h"
 #include "ui/ListControl.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 #include "ui/Widgets.h"
 
 #include "TempFolder.h"

@@ -4,9 +4,9 @@
 #include "Photo/PhotoFrameSettings.h"
 #include "PrintCapture.h"
 #include "glue_vc/Print.h"
-#include "mainlib/PHOTOCVT.h"
-#include "mainlib/PhotoImage.h"
-#include "scan/defects/RegionGrowing.h"
+#include "Photo/PHOTOCVT.h"
+#include "Photo/PhotoImage.h"
+#include "Photo/RegionGrowing.h"
 #include "sysdeck/Assert.h"
 
 #include <gtest/gtest.h>

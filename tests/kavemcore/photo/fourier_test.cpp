@@ -1,6 +1,6 @@
 // Fourier transforms and filters of complex grids.
 
-#include "ui/FourierFilters.h"
+#include "Photo/FourierFilters.h"
 
 #include "PrintCapture.h"
 #include "glue_vc/Print.h"

@@ -14,7 +14,7 @@
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "Geometry/DistortionMap.h"
 #include "mainlib/Bitmap8.h"
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 #include "vtjsr/JpgSerializer.h"
 
 #include <SDL.h>

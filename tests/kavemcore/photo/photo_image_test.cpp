@@ -2,14 +2,14 @@
 // total, copies and clones between the two kinds, the scaled copies of a
 // photo and the translated rectangle.
 
-#include "Photo/GrayImage.h"
-#include "Photo/ImageMemory.h"
+#include "mainlib/GrayImage.h"
+#include "mainlib/ImageMemory.h"
 #include "Photo/NamedGroup.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHTRANSF/ScaleKernels.h"
 #include "Photo/PhotoName.h"
 #include "glue_vc/ByteBuffer.h"
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 #include "sysdeck/Assert.h"
 
 #include <gtest/gtest.h>

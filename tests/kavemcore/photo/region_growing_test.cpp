@@ -1,6 +1,6 @@
 // Region growing over an integer image.
 
-#include "scan/defects/RegionGrowing.h"
+#include "Photo/RegionGrowing.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/Print.h"
 #include "ui/ProjectState.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "sysdeck/Screen.h"
 #include "sysdeck/Window.h"
 #include "ui/MouseInput.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include "SdlInput.h"
 

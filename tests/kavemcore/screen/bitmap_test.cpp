@@ -2,7 +2,7 @@
 
 #include "ScreenTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/TerminalOutput.h"
 

@@ -1,7 +1,7 @@
 // 8-bit pictures and the canvas that draws into them; the canvas rectangle
 // fill.
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/MouseEvents.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "ScreenTestSupport.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "optimise/EngineFonts.h"
 
 #include <gtest/gtest.h>

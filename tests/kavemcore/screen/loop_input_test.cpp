@@ -5,6 +5,7 @@
 
 #include "mainlib/KeyDispatch.h"
 #include "mainlib/Events.h"
+#include "ui/Edit.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,29 @@ TEST_F(LoopInput, OtherKeysAreTakenWithoutAction)
     host_.runOnce();
     EXPECT_EQ(keypressed(), 0);
     EXPECT_EQ(TerminalTexts(), std::vector<std::string>{});
+}
+
+std::vector<int> gTaken;
+
+void Take(int key)
+{
+    gTaken.push_back(key);
+}
+
+// The focused field's editing holds the handler; every key without an
+// action of its own goes there, the action keys do not.
+TEST_F(LoopInput, OtherKeysGoToTheKeyHandler)
+{
+    gTaken.clear();
+    const KEY_HANDLER installed = SetKeyHandler(&Take);
+    KeyDown(SDLK_LEFT);
+    KeyDown(SDLK_p, KMOD_CTRL);
+    KeyUp(SDLK_p);
+    ASSERT_EQ(PumpWindowMessages(0), 1);
+    host_.runOnce();
+    SetKeyHandler(installed);
+    EXPECT_EQ(installed, &EditHandleKey);
+    EXPECT_EQ(gTaken.size(), 1u);
 }
 
 TEST_F(LoopInput, EachTurnTakesSysdecksRedrawRequest)

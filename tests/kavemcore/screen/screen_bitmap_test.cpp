@@ -2,8 +2,8 @@
 
 #include "ScreenTestSupport.h"
 
-#include "Photo/GrayImage.h"
-#include "Photo/ImageMemory.h"
+#include "mainlib/GrayImage.h"
+#include "mainlib/ImageMemory.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/Terminal.h"

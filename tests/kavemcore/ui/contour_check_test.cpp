@@ -10,7 +10,7 @@
 #include "document/Contour.h"
 #include "document/FullBasis.h"
 #include "document/PropertySet.h"
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 #include "mainlib/StationSettings.h"
 #include "scan/ContourInterlace.h"
 #include "ui/ContourCheck.h"

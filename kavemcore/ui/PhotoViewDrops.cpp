@@ -1,11 +1,11 @@
-#include "mainlib/PhotoViews.h"
+#include "ui/PhotoViews.h"
 
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoFileList.h"
 #include "document/Object.h"
 #include "mainlib/MainLoop.h"
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 #include "mainlib/Events.h"

@@ -1,4 +1,4 @@
-#include "ui/SymbolMap.h"
+#include "mainlib/SymbolMap.h"
 
 #include "mainlib/Text.h"
 #include "platform/Paths.h"

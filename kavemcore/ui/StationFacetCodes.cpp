@@ -1,4 +1,4 @@
-#include "scan/StationFacetCodes.h"
+#include "ui/StationFacetCodes.h"
 
 #include "document/Object.h"
 #include "mainlib/PtrArray.h"

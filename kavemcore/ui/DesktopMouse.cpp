@@ -4,13 +4,13 @@
 
 #include "mainlib/Desktop.h"
 
-#include "Photo/BusyCursor.h"
-#include "Photo/GrayImage.h"
+#include "mainlib/BusyCursor.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/DesktopInternal.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/ScreenRect.h"
 #include "ui/MouseInput.h"
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
 #include <cstddef>

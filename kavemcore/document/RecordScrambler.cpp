@@ -1,4 +1,4 @@
-#include "scan/RecordScrambler.h"
+#include "document/RecordScrambler.h"
 
 #include <algorithm>
 #include <vector>

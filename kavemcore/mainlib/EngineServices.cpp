@@ -1,4 +1,4 @@
-#include "report/EngineServices.h"
+#include "mainlib/EngineServices.h"
 
 #include "platform/Paths.h"
 

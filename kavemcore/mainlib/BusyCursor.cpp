@@ -1,4 +1,4 @@
-#include "Photo/BusyCursor.h"
+#include "mainlib/BusyCursor.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "document/FigureCommands.h"
+#include "ui/FigureCommands.h"
 
 #include "mainlib/TextReader.h"
 #include "crystal/Octahedron.h"

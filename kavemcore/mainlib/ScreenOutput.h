@@ -8,7 +8,7 @@
 // before LockScreen.
 
 #include "KavemApi.h"
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "sysdeck/Sync.h"
 
 // Records the screen's size (right = width - 1, bottom = height - 1) and

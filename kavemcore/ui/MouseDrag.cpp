@@ -1,4 +1,4 @@
-#include "scan/MouseDrag.h"
+#include "ui/MouseDrag.h"
 
 #include "ui/MouseInput.h"
 

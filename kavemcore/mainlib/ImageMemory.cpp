@@ -1,4 +1,4 @@
-#include "Photo/ImageMemory.h"
+#include "mainlib/ImageMemory.h"
 
 #include <atomic>
 

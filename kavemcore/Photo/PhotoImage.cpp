@@ -1,8 +1,8 @@
-#include "mainlib/PhotoImage.h"
+#include "Photo/PhotoImage.h"
 
 #include "document/ObjectNames.h"
-#include "Photo/GrayImage.h"
-#include "Photo/ImageMemory.h"
+#include "mainlib/GrayImage.h"
+#include "mainlib/ImageMemory.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PhotoName.h"
 #include "glue_vc/ByteBuffer.h"

@@ -1,4 +1,4 @@
-#include "ui/FourierFilters.h"
+#include "Photo/FourierFilters.h"
 
 #include "glue_vc/Clock.h"
 #include "glue_vc/Print.h"

@@ -3,7 +3,7 @@
 
 #include "mainlib/Desktop.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "mainlib/DesktopInternal.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/ScreenRect.h"

@@ -1,6 +1,6 @@
-#include "ui/ScreenOutput.h"
+#include "mainlib/ScreenOutput.h"
 
-#include "Photo/CanvasKernels.h"
+#include "mainlib/CanvasKernels.h"
 #include "mainlib/ScreenLock.h"
 #include "sysdeck/Screen.h"
 

@@ -1,4 +1,4 @@
-#include "ui/ProcessTexts.h"
+#include "mainlib/ProcessTexts.h"
 
 #include "mainlib/Console.h"
 #include "mainlib/Text.h"

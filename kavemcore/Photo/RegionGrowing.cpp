@@ -1,4 +1,4 @@
-#include "scan/defects/RegionGrowing.h"
+#include "Photo/RegionGrowing.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,13 +1,14 @@
-#include "mainlib/PhotoViews.h"
+#include "ui/PhotoViews.h"
 
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "document/FullBasis.h"
 #include "document/Object.h"
 #include "mainlib/Console.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/Text.h"
-#include "scan/MouseDrag.h"
+#include "ui/MouseDrag.h"
 #include "ui/MouseInput.h"
 #include "mainlib/NumberText.h"
 
@@ -68,6 +69,11 @@ int CheckMouseCommand(int, char**)
 }
 
 CommandBinding gPhotoViewsBindings{"checkmouse", &CheckMouseCommand};
+
+// Every batch of the deferred-call queue redraws the views it changed.
+struct QueueRefreshInstaller {
+    QueueRefreshInstaller() { SetQueueRefreshHook(&RefreshPhotoViews); }
+} gQueueRefreshInstaller;
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-#include "Photo/GrayImage.h"
+#include "mainlib/GrayImage.h"
 
-#include "Photo/CanvasKernels.h"
+#include "mainlib/CanvasKernels.h"
 #include "mainlib/EngineFonts.h"
 
 #include <algorithm>

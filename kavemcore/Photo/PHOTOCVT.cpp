@@ -1,4 +1,4 @@
-#include "mainlib/PHOTOCVT.h"
+#include "Photo/PHOTOCVT.h"
 
 #include "Geometry/DistortionMap.h"
 #include "Photo/CurrentPhotoTransform.h"
@@ -6,9 +6,9 @@
 #include "document/RegionLabels.h"
 #include "glue_vc/Assert.h"
 #include "glue_vc/Numbers.h"
-#include "mainlib/PhotoImage.h"
-#include "scan/defects/RegionGrowing.h"
-#include "ui/FourierFilters.h"
+#include "Photo/PhotoImage.h"
+#include "Photo/RegionGrowing.h"
+#include "Photo/FourierFilters.h"
 #include "glue_vc/Print.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "mainlib/PHOTOCVT.h"
+#include "Photo/PHOTOCVT.h"
 #include "ui/PictureControl.h"
 #include "ui/RingNodes.h"
 
