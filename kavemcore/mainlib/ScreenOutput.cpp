@@ -29,7 +29,7 @@ struct Rect {
 };
 
 // Under the screen-output lock.
-const MOUSE_CURSOR* gCursor = nullptr;
+const MOUSE_CURSOR* gScreenCursor = nullptr;
 bool gCursorShown = false;
 std::vector<Rect> gExclusions;
 
@@ -43,8 +43,8 @@ int Inside(int v, int size)
 // The top-left corner of the cursor's image at the pointer.
 void CursorCorner(int* x, int* y)
 {
-    *x = gPointerX.load() - (gCursor ? gCursor->hotX : 0);
-    *y = gPointerY.load() - (gCursor ? gCursor->hotY : 0);
+    *x = gPointerX.load() - (gScreenCursor ? gScreenCursor->hotX : 0);
+    *y = gPointerY.load() - (gScreenCursor ? gScreenCursor->hotY : 0);
 }
 
 }  // namespace
@@ -132,10 +132,10 @@ void SetMouseCursor(const MOUSE_CURSOR* cursor)
     CScreenOutputLock screen;
     screen.Lock();
     const bool locked = LockScreen() != 0;
-    if (cursor != gCursor) {
+    if (cursor != gScreenCursor) {
         if (locked)
             HideCursor();
-        gCursor = cursor;
+        gScreenCursor = cursor;
         if (locked)
             ShowCursor();
     }
@@ -148,7 +148,7 @@ void SetMouseCursor(const MOUSE_CURSOR* cursor)
 
 const MOUSE_CURSOR* GetMouseCursor()
 {
-    return gCursor;
+    return gScreenCursor;
 }
 
 void HideCursor()
@@ -161,7 +161,7 @@ void HideCursor()
 
 void ShowCursor()
 {
-    if (gCursorShown || !gCursor)
+    if (gCursorShown || !gScreenCursor)
         return;
     int x, y;
     CursorCorner(&x, &y);
@@ -169,7 +169,7 @@ void ShowCursor()
         if (r.contains(x, y))
             return;
     gCursorShown = true;
-    cursor_show_ex(gCursor->planes, gCursor->hotX, gCursor->hotY, gPointerX.load(), gPointerY.load());
+    cursor_show_ex(gScreenCursor->planes, gScreenCursor->hotX, gScreenCursor->hotY, gPointerX.load(), gPointerY.load());
 }
 
 bool IsCursorShown()
@@ -307,7 +307,7 @@ void SCREEN_CANVAS::copyRect(int x, int y, const IMAGE_CANVAS& source, int sourc
 
 void ResetScreenOutputForTest()
 {
-    gCursor = nullptr;
+    gScreenCursor = nullptr;
     gCursorShown = false;
     gExclusions.clear();
     SetScreenSize(0, 0);
