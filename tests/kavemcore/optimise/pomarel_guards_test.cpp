@@ -154,7 +154,7 @@ protected:
         void* out = nullptr;
         ASSERT_TRUE(station->Query(IID_StandInCounters, &out));
         counters = static_cast<StandInCounters*>(out);
-        *counters = {};
+        counters->pomarels = counters->frees = 0;  // the station count belongs to the binding tests
         ClearTerminal();
     }
 
