@@ -68,6 +68,7 @@ set(VT_ENGINE_AREA_FILES
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "Marking=^optimise/(RestrictionBoxes|RestrictionBodies|PlacementSpaces|PlacementItems)\\."
     "Marking=^optimise/LocalOptimizationCollector\\."
+    "scan=^optimise/(PlacementContext|PomarelGuards)\\."
     "Device=^optimise/OptimizerRegistry\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")

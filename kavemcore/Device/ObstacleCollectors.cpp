@@ -94,6 +94,20 @@ std::vector<POLYHEDRON*> Pieces(IInclusion* tree, bool (*filter)(IInclusion*))
     return pieces;
 }
 
+// A new array holding the values; null when empty or when it cannot be had.
+template <typename T>
+T* NewArray(const std::vector<T>& values)
+{
+    if (values.empty())
+        return nullptr;
+    T* out = new (std::nothrow) T[values.size()];
+    if (out)
+        std::copy(values.begin(), values.end(), out);
+    return out;
+}
+
+}  // namespace
+
 void CarryVertices(POLYHEDRON& p, const CONFORM& frame)
 {
     for (int i = 0; i < p.vertexCount; ++i)
@@ -109,20 +123,6 @@ POLYHEDRON* CarriedCopy(const POLYHEDRON& p, const CONFORM& frame)
     copy->ensureFacetDescription();
     return copy;
 }
-
-// A new array holding the values; null when empty or when it cannot be had.
-template <typename T>
-T* NewArray(const std::vector<T>& values)
-{
-    if (values.empty())
-        return nullptr;
-    T* out = new (std::nothrow) T[values.size()];
-    if (out)
-        std::copy(values.begin(), values.end(), out);
-    return out;
-}
-
-}  // namespace
 
 BASIS DefectFrame(const BASIS& basis, const GROUP_DEFECT& defect)
 {

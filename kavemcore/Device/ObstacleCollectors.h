@@ -32,6 +32,10 @@ KAVEM_API bool IsNonConvexInclusionPiece(IInclusion* node);
 // The points of every group defect, then the vertices of every figure's
 // polyhedron: a new array of *count points, null when there are none.
 KAVEM_API DEVORU* CollectFigurePoints(int* count, const OBJECT* parent, const BASIS& basis);
+// Every vertex carried into the frame, side planes recomputed.
+KAVEM_API void CarryVertices(POLYHEDRON& p, const CONFORM& frame);
+// A new copy of p so carried, its facet description made.
+KAVEM_API POLYHEDRON* CarriedCopy(const POLYHEDRON& p, const CONFORM& frame);
 // The frame of a group defect's points: its placement inside its owner
 // figure (when it has one), then the basis.
 KAVEM_API BASIS DefectFrame(const BASIS& basis, const GROUP_DEFECT& defect);

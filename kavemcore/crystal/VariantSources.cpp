@@ -14,8 +14,28 @@ AppraiserVariantSource::AppraiserVariantSource(VariantSource* forms, GradingObje
 
 AppraiserVariantSource::~AppraiserVariantSource()
 {
+    release();
+}
+
+bool AppraiserVariantSource::open(GradingObject* appraiser, DIAMOND_PRICE* object, int classLimit, int command)
+{
+    release();
+    appraiser_ = appraiser;
+    diamond_ = object;
+    classLimit_ = classLimit;
+    request_ = FIXED_CUT_QUERY{};
+    request_.group = classLimit;
+    began_ = appraiser_ && appraiser_->queryExtra(&request_, command, diamond_) != 0;
+    openKind_ = began_ ? VARIANTS_AFTER_FIRST_GROWTH : 0;
+    return began_;
+}
+
+void AppraiserVariantSource::release()
+{
     if (began_)
         appraiser_->queryExtra(&request_, KIND_SET_RELEASE, diamond_);
+    began_ = false;
+    openKind_ = 0;
 }
 
 int32_t AppraiserVariantSource::count()
@@ -37,7 +57,7 @@ bool AppraiserVariantSource::apply(DIAMOND_PRICE* diamond, int index)
 
 int32_t AppraiserVariantSource::kind()
 {
-    return forms_ ? forms_->kind() : 0;
+    return forms_ ? forms_->kind() : openKind_;
 }
 
 VariantSource* AppraiserVariantSource::active(int classLimit)

@@ -40,11 +40,22 @@ public:
     // the enumeration for the diamond (query 24), ended on destruction
     // (query 25) when it accepted.
     AppraiserVariantSource(VariantSource* forms, GradingObject* appraiser, DIAMOND_PRICE* diamond, int classLimit);
+    // Closed until open().
+    AppraiserVariantSource() : AppraiserVariantSource(nullptr, nullptr, nullptr, 0) {}
     ~AppraiserVariantSource() override;
+
+    // The placement runs' form: asks the appraiser to begin the variants of
+    // the class for object with command (24 for the placement runs, 29 for
+    // the optimiser input); open when it answers non-zero, and then of kind
+    // VARIANTS_AFTER_FIRST_GROWTH. A source already open is released first.
+    bool open(GradingObject* appraiser, DIAMOND_PRICE* object, int classLimit, int command);
+    // Ends an accepted enumeration (query 25) once; the source is closed.
+    void release();
 
     int32_t count() override;
     bool apply(DIAMOND_PRICE* diamond, int index) override;
-    // The forms list's kind; 0 (never tried) for the enumeration alone.
+    // The forms list's kind; for the enumeration alone 0 (never tried),
+    // or VARIANTS_AFTER_FIRST_GROWTH while open through open().
     int32_t kind() override;
     VariantSource* active(int classLimit) override;
 
@@ -58,4 +69,8 @@ private:
     DIAMOND_PRICE* diamond_;
     int32_t classLimit_;
     bool began_ = false;
+    int32_t openKind_ = 0;
 };
+
+// The grade-variant source of the placement runs is this class.
+using GradeVariantSource = AppraiserVariantSource;

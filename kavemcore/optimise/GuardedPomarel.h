@@ -83,6 +83,11 @@ public:
     // True after the outside object faulted: nothing is called out again.
     bool dead() const { return dead_; }
 
+    enum class Outcome { Done, Exception, Fault };
+    // Runs routine under the guard: a C++ exception or a processor fault
+    // inside it ends the call and is answered, not thrown.
+    static Outcome run(void (*routine)(void*), void* argument);
+
 protected:
     explicit GuardedPomarelCore(StationOptimizationSet* owner) : owner_(owner) {}
     // Runs call under the guard; false when it failed (reported with line
@@ -94,8 +99,6 @@ protected:
     template <class F> void finish(F&& end);
 
 private:
-    enum class Outcome { Done, Exception, Fault };
-    static Outcome run(void (*routine)(void*), void* argument);
     void reportFailure(const char* firstError, double bound);
     void reportFault();
     const char* modelName() const;

@@ -65,6 +65,18 @@ struct IPomarel3 {
                               double dblBound) = 0;
 };
 
+// The pomarel library's debugger ({6E90188C-...}): asked about a critical
+// difference between two pomarels; true when it wrote an explanation into
+// the 256-character message buffer.
+inline constexpr GUID IID_IPomarelDebugger = {0x6E90188C, 0x6FB7, 0x442F, {0x91, 0x54, 0x27, 0x20, 0x41, 0x9D, 0x12, 0x8B}};
+
+struct IPomarelDebugger {
+    virtual int GetInterfaceVersion() = 0;
+    virtual bool Error(char* szMessage, bool bMaster, double dblResult, int nCount, IPomarel* pSlave,
+                       const CONFORM* cfConform, double dblBound) = 0;
+    virtual void Release() = 0;
+};
+
 // The entry every outside optimiser library exports: its station, alive for
 // the rest of the run.
 inline constexpr const char* OPTIMIZER_STATION_ENTRY = "MakeStation";

@@ -49,7 +49,8 @@ protected:
         void* out = nullptr;
         ASSERT_TRUE(station->Query(IID_StandInCounters, &out));
         counters = static_cast<StandInCounters*>(out);
-        *counters = {};
+        // The station count belongs to the binding tests, whatever runs first.
+        *counters = StandInCounters{.stations = counters->stations};
     }
     void TearDown() override
     {
@@ -176,7 +177,7 @@ TEST_F(Guarded, ThrowingSlotsWithoutResultReportAndTheObjectStaysInUse)
                                "Error in external code: m_pPomarel->ModifyDiamondVertex (pPoint, nPoint);"}}) {
         SCOPED_TRACE(c.mode);
         ClearTerminal();
-        *counters = {};
+        *counters = StandInCounters{.stations = counters->stations};
         IPomarel2* pomarel = makeSet(c.mode)->CreatePomarel2();
         pomarel->Corvane(nullptr);
         pomarel->ModifyDiamondVertex(nullptr, 0);
@@ -195,7 +196,7 @@ TEST_F(Guarded, AFaultingObjectIsReportedOnceAndNeverCalledAgain)
     for (int generation : {2, 3}) {
         SCOPED_TRACE(generation);
         ClearTerminal();
-        *counters = {};
+        *counters = StandInCounters{.stations = counters->stations};
         StationOptimizationSet* set = makeSet(STANDIN_FAULTS);
         IPomarel2* two = generation == 2 ? set->CreatePomarel2() : nullptr;
         IPomarel3* three = generation == 3 ? set->CreatePomarel3() : nullptr;

@@ -216,6 +216,48 @@ public:
     void Free() override { delete this; }
 };
 
+// IPomarel whose Pomarel writes through a null pointer.
+class FaultingPomarel final : public IPomarel {
+public:
+    int GetInterfaceVersion() override { return 1; }
+    void SetModel(const POLYHEDRON*) override {}
+    void Corvane(const POLYHEDRON*) override {}
+    void ModifyDiamondVertex(const DEVORU*, int) override {}
+    void ClearRestrictions() override {}
+    void AddPointInclusion(const DEVORU*, int) override {}
+    void AddSphereInclusion(const DEVORU*, const double*, int) override {}
+    void Add3DInclusion(void* const*, int) override {}
+    void AddInclusion(IInclusion* const*, int) override {}
+    void AddBound(const PLANE*, int) override {}
+    void ApplyParameters() override {}
+    bool Pomarel(double*, const CONFORM*, double) override
+    {
+        ++counters.pomarels;
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+        return true;
+    }
+    void Free() override
+    {
+        ++counters.frees;
+        delete this;
+    }
+};
+
+// Fills the whole buffer without an end and answers true when the master
+// found a result.
+class StandInDebugger final : public IPomarelDebugger {
+public:
+    int GetInterfaceVersion() override { return 1; }
+    bool Error(char* message, bool master, double, int, IPomarel*, const CONFORM*, double) override
+    {
+        for (int i = 0; i < 256; ++i)
+            message[i] = 'x';
+        return master;
+    }
+    void Release() override { delete this; }
+};
+
 class Station final : public IPomarelStation {
 public:
     void Reserved0() override {}
@@ -230,6 +272,14 @@ public:
         }
         if (iid == IID_IPomarel) {
             *out = static_cast<IPomarel*>(new StandInPomarel);
+            return true;
+        }
+        if (iid == IID_StandInFaultingPomarel) {
+            *out = static_cast<IPomarel*>(new FaultingPomarel);
+            return true;
+        }
+        if (iid == IID_IPomarelDebugger) {
+            *out = static_cast<IPomarelDebugger*>(new StandInDebugger);
             return true;
         }
         if (iid == IID_StandInStoreLog) {

@@ -29,6 +29,10 @@ inline constexpr int STANDIN_IPOMAREL_VERSION = 7;
 
 inline constexpr GUID IID_StandInSet = {0x5EA70001, 0x0216, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
 inline constexpr GUID IID_StandInCounters = {0x5EA70002, 0x0216, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
+// An IPomarel whose Pomarel faults (counted in pomarels, its Free in frees).
+inline constexpr GUID IID_StandInFaultingPomarel = {0x5EA70003, 0x0242, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
+// The station also gives IID_IPomarelDebugger: Error fills all 256 bytes
+// of the buffer with 'x' (no end) and answers whether the master found one.
 
 inline GUID StandInSetIid(int mode)
 {

@@ -1,0 +1,265 @@
+#include "optimise/PlacementContext.h"
+
+#include "Device/PlacementCollectors.h"
+#include "Diamond/UserDiamond/UserDiamond.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
+#include "crystal/LocalPlacement.h"
+#include "document/Bag.h"
+#include "document/Figures.h"
+#include "document/GroupDefect.h"
+#include "document/Inclusion3D.h"
+#include "document/Layer.h"
+#include "mainlib/TerminalOutput.h"
+#include "optimise/PlacedDiamond.h"
+#include "optimise/PomarelGuards.h"
+#include "optimise/PomarelInterfaces.h"
+#include "Device/ObstacleCollectors.h"
+#include "scan/BodyConversions.h"
+#include "scan/defects/Inclusion.h"
+#include "scan/PolyhedronTriangulation.h"
+#include "ui/Timers.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr uint32_t PLACEMENT_ROLE_RED = 1;
+
+bool PlacementEntryIsRed(const BAG& environ, int i)
+{
+    return (environ.value(i) & 3) == PLACEMENT_ROLE_RED;
+}
+
+CONFORM PlacementFigureBasis(const OBJECT* figure)
+{
+    BASIS basis;
+    static_cast<const FIGURE_ENTRY*>(figure)->getBasis(basis);
+    return basis;
+}
+
+// Moves every node of a tree into the frame: points by position with
+// their size scaled, polyhedral parts by vertex; other kinds stay.
+bool PlacementCarryNode(IInclusion* node, void* frame)
+{
+    const CONFORM& f = *static_cast<const CONFORM*>(frame);
+    if (PointInclusion* point = AsPointInclusion(node)) {
+        DEVORU position;
+        double size = 0;
+        if (point->getPosition(&position))
+            point->setPosition(CarryPoint(f, position));
+        if (point->getSize(&size))
+            point->setSize(size * f.scale);
+    } else if (PolyhedronInclusion* body = AsPolyhedronInclusion(node)) {
+        POLYHEDRON* p = nullptr;
+        if (body->getPolyhedron(&p) && p)
+            CarryVertices(*p, f);
+    }
+    return false;
+}
+
+}  // namespace
+
+PlacementContext::~PlacementContext()
+{
+    delete ownedRough;
+    delete diamond;
+    for (IInclusion* tree : ownedPieces)
+        tree->destroy();
+}
+
+bool PlacementContext::prepareRough(const POLYHEDRON* polyhedron, const CONFORM& roughPlacement, const BAG* environ,
+                                    const DEVORU& reference)
+{
+    delete ownedRough;
+    ownedRough = nullptr;
+    rough = nullptr;
+    if (!polyhedron)
+        return false;
+
+    std::vector<PLANE> planes;
+    for (int i = 0; environ && i < environ->count(); ++i) {
+        const OBJECT* object = environ->object(i);
+        if (!object || !PlacementEntryIsRed(*environ, i) || !IsLayer(object))
+            continue;
+        const auto* layer = static_cast<const OBJECT_LAYER*>(object);
+        CONFORM frame;
+        if (const OBJECT* owner = FindOwnerFigure(layer))
+            frame = PlacementFigureBasis(owner);
+        PLANE chosen[2];
+        const int n =
+            ChooseLayerPlanes(chosen, CarryPlane(frame, layer->plane1), CarryPlane(frame, layer->plane2), &reference);
+        planes.insert(planes.end(), chosen, chosen + n);
+    }
+
+    std::unique_ptr<POLYHEDRON> moved;
+    if (!IsIdentityConform(roughPlacement))
+        moved.reset(CarriedCopy(*polyhedron, roughPlacement));
+    const POLYHEDRON& source = moved ? *moved : *polyhedron;
+    if (!planes.empty()) {
+        // The cut answers an empty polyhedron when it fails (or keeps
+        // nothing); the uncut rough then stays in use.
+        std::unique_ptr<POLYHEDRON> cut(CutPolyhedron(source, static_cast<int>(planes.size()), planes.data()));
+        if (cut && cut->vertexCount > 0 && cut->sideCount > 0)
+            moved = std::move(cut);
+    }
+    ownedRough = moved.release();
+    rough = ownedRough ? ownedRough : polyhedron;
+    return true;
+}
+
+void PlacementContext::collectInclusions(const BAG* environ, int kind)
+{
+    for (int i = 0; environ && i < environ->count(); ++i) {
+        OBJECT* object = environ->object(i);
+        if (!object || !PlacementEntryIsRed(*environ, i))
+            continue;
+        if (IsGroupDefect(object)) {
+            const auto& defect = *static_cast<const GROUP_DEFECT*>(object);
+            const BASIS frame = DefectFrame(BASIS(), defect);
+            for (int k = 0; k < defect.pointCount(); ++k)
+                inclusionPoints.push_back(CarryPoint(frame, defect.point(k)));
+        } else if (IsInclusion3D(object)) {
+            const auto& inclusion = *static_cast<const INCLUSION_3D*>(object);
+            IInclusion* tree = kind == 1 || kind == 2 ? inclusion.firstGeometry() : inclusion.secondGeometry();
+            if (!tree)
+                continue;
+            const CONFORM frame = inclusion.placement();
+            if (IsIdentityConform(frame)) {
+                inclusionPieces.push_back(tree);
+                continue;
+            }
+            IInclusion* copy = tree->clone();
+            CONFORM carried = frame;
+            VisitInclusions(copy, &PlacementCarryNode, &carried);
+            ownedPieces.push_back(copy);
+            inclusionPieces.push_back(copy);
+        } else if (IsFigure(object)) {
+            const auto* figure = static_cast<const FIGURE_ENTRY*>(object);
+            const POLYHEDRON* p = figure->placed ? figure->placed->polyhedron : nullptr;
+            if (!p)
+                continue;
+            const CONFORM frame = PlacementFigureBasis(figure);
+            IInclusion* piece = MakeNonConvexInclusion();
+            if (IsIdentityConform(frame)) {
+                AsPolyhedronInclusion(piece)->setPolyhedron(p);
+            } else {
+                std::unique_ptr<POLYHEDRON> moved(CarriedCopy(*p, frame));
+                AsPolyhedronInclusion(piece)->setPolyhedron(moved.get());
+            }
+            ownedPieces.push_back(piece);
+            inclusionPieces.push_back(piece);
+        }
+    }
+}
+
+bool PlacementContext::assignDiamond(DIAMOND_PRICE* model, const CONFORM& start)
+{
+    DIAMOND_PRICE* copy = model ? model->cloneCutting() : nullptr;
+    if (!copy)
+        return false;
+    delete diamond;
+    diamond = copy;
+    const GUID* id = copy->originalCuttingGuid();
+    isUserDiamond = id && *id == UserDiamondCuttingGuid;
+    placement = start;
+    const double s = copy->size();
+    if (s > 1e-12 && s < 1) {
+        copy->scale(1 / s);
+        placement.scale *= 1 / s;
+    }
+    workingPlacement = placement;
+    return true;
+}
+
+void PlacementContext::buildMoveFlags(int axisMask, double startStep, double minimumStep)
+{
+    moveFlags.clear();
+    if (startStep < minimumStep)
+        return;
+    int bits = 0;
+    for (int j = 0; j < 16; ++j)
+        bits += (axisMask >> j) & 1;
+    moveFlags.resize(static_cast<size_t>(2 * bits + 2 * bits * (bits > 0 ? bits - 1 : 0) + 2));
+    const int singles = BuildDirectionCodes(moveFlags.data(), axisMask);
+    const int pairs = BuildPairDirectionCodes(moveFlags.data() + singles, axisMask);
+    moveFlags.resize(static_cast<size_t>(singles + pairs));
+}
+
+bool PlacementContext::takeDiamond(DIAMOND_PRICE** model, CONFORM* placed)
+{
+    if (!diamond)
+        return false;
+    if (model)
+        *model = diamond;
+    else
+        delete diamond;
+    if (placed)
+        *placed = placement;
+    diamond = nullptr;
+    return true;
+}
+
+void PlacementContext::setPomarelDiamond(const POLYHEDRON* given, IPomarel* pomarel)
+{
+    if (!pomarel || !given)
+        return;
+    STOPWATCH watch;
+    watch.start(PomarelChainTimer(POMAREL_TIMER_DIAMOND), 0);
+    if (isUserDiamond)
+        pomarel->Corvane(given);
+    else
+        pomarel->ModifyDiamondVertex(given->vertices, given->vertexCount);
+    pomarel->ApplyParameters();
+    watch.stop();
+}
+
+bool PlacementContext::tryMove(CONFORM* out, IPomarel* pomarel, const CONFORM& move, const CONFORM& placed) const
+{
+    if (!pomarel)
+        return false;
+    const CONFORM& b = workingPlacement;
+    const CONFORM turned(b.spin * move.spin, b.shift + move.shift, b.scale);
+    const SPIN back = ~b.spin;
+    const CONFORM inverse(back, -(1 / b.scale) * back(b.shift), 1 / b.scale);
+    CONFORM trial = (placed >> inverse) >> turned;
+    double factor = 0;
+    if (!pomarel->Pomarel(&factor, &trial, POMAREL_MOVE_BOUND) || !(factor - POMAREL_MOVE_BOUND > 1e-14))
+        return false;
+    trial.scale *= factor;
+    if (out)
+        *out = trial;
+    return true;
+}
+
+bool FindUntriangulatedPart(IInclusion* node, void* flag)
+{
+    PolyhedronInclusion* body = AsPolyhedronInclusion(node);
+    POLYHEDRON* p = nullptr;
+    if (!body || !body->getPolyhedron(&p) || !p || IsTriangulated(*p))
+        return false;
+    *static_cast<int*>(flag) = 0;
+    return true;
+}
+
+bool TriangulateInclusionParts(IInclusion* node, void*)
+{
+    PolyhedronInclusion* body = AsPolyhedronInclusion(node);
+    POLYHEDRON* p = nullptr;
+    if (!body || !body->getPolyhedron(&p) || !p || IsTriangulated(*p))
+        return false;
+    std::unique_ptr<POLYHEDRON> triangles(TriangulatePolyhedron(*p));
+    if (triangles)
+        body->setPolyhedron(triangles.get());
+    else
+        error_printf("Inclusion could not be treangulated. Leave as is.\n");
+    return false;
+}
+
+bool HasUntriangulatedPart(IInclusion* tree)
+{
+    int allTriangles = 1;
+    VisitInclusions(tree, &FindUntriangulatedPart, &allTriangles);
+    return allTriangles == 0;
+}

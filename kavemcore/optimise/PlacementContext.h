@@ -1,0 +1,78 @@
+#pragma once
+// One placement problem of the engine's own search: the rough in world
+// coordinates cut by the red layers of the environment, the inclusions to
+// avoid, the diamond with its placement, and the search's tables. Also the
+// triangle walks over inclusion trees that feed outside pomarels only
+// triangles.
+
+#include "KavemApi.h"
+#include "devoru/Devoru.h"
+
+#include <vector>
+
+class BAG;
+class DIAMOND_PRICE;
+class IInclusion;
+class POLYHEDRON;
+struct IPomarel;
+
+// A pomarel answer counts as growth only above this factor (+1e-14).
+inline constexpr double POMAREL_MOVE_BOUND = 1.000033333;
+
+class KAVEM_API PlacementContext {
+public:
+    PlacementContext() = default;
+    ~PlacementContext();
+    PlacementContext(const PlacementContext&) = delete;
+    PlacementContext& operator=(const PlacementContext&) = delete;
+
+    // Sets rough from polyhedron (not owned) carried by placement into world
+    // coordinates (a copy unless placement is the identity) and cut by the
+    // planes of the environment's red layers chosen by reference. A failed
+    // or empty cut keeps the uncut rough. False without a polyhedron.
+    bool prepareRough(const POLYHEDRON* polyhedron, const CONFORM& placement, const BAG* environ,
+                      const DEVORU& reference);
+    // Appends the environment's red group defect points, 3-D inclusion trees
+    // (the first view for kinds 1 and 2, else the second) and figures, all
+    // in world coordinates.
+    void collectInclusions(const BAG* environ, int kind);
+    // Takes a copy of the model's diamond (normalised to size 1 when its size
+    // lies in (1e-12, 1), the placement's scale following). False without a
+    // model.
+    bool assignDiamond(DIAMOND_PRICE* model, const CONFORM& start);
+    // The move words of the axis mask with pairs; none when the start step
+    // is below the minimum step.
+    void buildMoveFlags(int axisMask, double startStep, double minimumStep);
+    // Hands the diamond and its placement over: false when there is none.
+    bool takeDiamond(DIAMOND_PRICE** model, CONFORM* placed);
+
+    // Gives the pomarel the diamond (Corvane for a user diamond, else its
+    // vertices), then ApplyParameters; nothing without a pomarel.
+    void setPomarelDiamond(const POLYHEDRON* diamond, IPomarel* pomarel);
+    // P moved rigidly with the working placement when that turns by
+    // move.spin and shifts by move.shift; true, with out that placement grown
+    // by the pomarel's factor, when the factor exceeds POMAREL_MOVE_BOUND.
+    bool tryMove(CONFORM* out, IPomarel* pomarel, const CONFORM& move, const CONFORM& placed) const;
+
+    bool isUserDiamond = false;
+    POLYHEDRON* ownedRough = nullptr;
+    const POLYHEDRON* rough = nullptr;
+    std::vector<DEVORU> inclusionPoints;
+    std::vector<IInclusion*> inclusionPieces;
+    std::vector<IInclusion*> ownedPieces;
+    DIAMOND_PRICE* diamond = nullptr;
+    CONFORM placement;
+    CONFORM workingPlacement;
+    std::vector<int> moveFlags;  // the pattern search's move words
+};
+
+// Visitor for VisitInclusions over *(int*)flag, which the caller sets to 1:
+// clears it and stops at the first polyhedral part (kinds 2 and 3) whose
+// polyhedron is not all triangles.
+KAVEM_API bool FindUntriangulatedPart(IInclusion* node, void* flag);
+// Visitor that never stops: every polyhedral part whose polyhedron is not
+// all triangles takes its triangulation; a part that cannot be triangulated
+// is left as it is, with a message.
+KAVEM_API bool TriangulateInclusionParts(IInclusion* node, void* unused);
+// True when the tree has a polyhedral part that is not all triangles.
+KAVEM_API bool HasUntriangulatedPart(IInclusion* tree);
