@@ -638,6 +638,8 @@ TEST_F(WorkspaceTest, KeyOneInAFieldAndTheMenuItemOpenTheAboutPanel)
     EXPECT_STREQ(about[0]->getTitle(), "About: Kavem 5");
     EXPECT_EQ(about[0]->getWindow()->width, ABOUT_PANEL_WIDTH);
     EXPECT_EQ(about[0]->getWindow()->height, ABOUT_PANEL_HEIGHT);
+    EXPECT_GT(CountScreenRects(about[0]->getWindow()->visibleRects()), 0);
+    EXPECT_EQ(PiecesOutside(about[0]->getWindow()), 0);
     const std::vector<const char*> lines = about[0]->lineTexts();
     ASSERT_GE(lines.size(), 14u);
     EXPECT_STREQ(lines[0], "Authors :");
