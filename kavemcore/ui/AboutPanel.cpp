@@ -2,6 +2,7 @@
 
 #include "Device/PanelPositions.h"
 #include "glue_vc/VersionText.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/SystemServices.h"
@@ -107,6 +108,8 @@ std::vector<const char*> ABOUT_PANEL::lineTexts() const
 ABOUT_PANEL* OpenAboutPanel()
 {
     auto* panel = new ABOUT_PANEL();
+    // The panel placed itself after its window joined the desktop.
+    RepaintDesktop();
     panel->show(1);
     return panel;
 }

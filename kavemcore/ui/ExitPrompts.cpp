@@ -174,6 +174,9 @@ void ExitCheck()
     }
     auto* prompt = new PARK_PROMPT(mask);
     ParkPromptRef().set(prompt);
+    // The prompt was centred after its window joined the desktop: its
+    // visible pieces are found anew before it draws into them.
+    RepaintDesktop();
     prompt->show(1);
     if (!(getkeyflags() & kShiftFlags) && !(EngineOptionWord & 0x8))
         PARK_PROMPT::Park(prompt);

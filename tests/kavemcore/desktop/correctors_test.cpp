@@ -28,12 +28,13 @@ protected:
     {
         SceneTest::SetUp();
         figure_.reset(CubeFigure(1.0, 1, 2, 3));
-        layer_ = new OBJECT_LAYER(figure_.get(), 0.5);
+        layer_.reset(new OBJECT_LAYER(figure_.get(), 0.5));
     }
     void TearDown() override
     {
         SetCurrentObject(nullptr);
         SceneTest::TearDown();
+        layer_.reset();
         figure_.reset();
     }
     template <class T>
@@ -51,7 +52,7 @@ protected:
             return nullptr;
         panel->figureField->selectByUser(figure_.get());
         if (withPlane)
-            panel->planeField->selectByUser(layer_);
+            panel->planeField->selectByUser(layer_.get());
         return panel;
     }
     // The item of the panel menu of the figure's row in a new scene.
@@ -63,7 +64,7 @@ protected:
         ChooseFromRowPanelMenu(control, figure_.get(), text);
     }
     std::unique_ptr<POLYHEDRON_ENTRY> figure_;
-    OBJECT_LAYER* layer_ = nullptr;
+    std::unique_ptr<OBJECT_LAYER> layer_;
 };
 
 struct MOVE_CASE {
@@ -140,7 +141,7 @@ TEST_F(Correctors, OffOrWithoutAPlaneTheChangeIsUntouched)
     ExpectNear(move.spin, change.placement.spin);
     ExpectNear(move.shift, change.placement.shift);
 
-    panel->planeField->selectByUser(layer_);
+    panel->planeField->selectByUser(layer_.get());
     panel->onOff->click();
     EXPECT_EQ(std::string("OFF"), panel->onOff->getText());
     NotifyCorrectors(&change, figure_.get());
@@ -186,7 +187,7 @@ TEST_F(Correctors, APressedButtonLoadsTheCorrectorOn)
         EXPECT_EQ(on ? 1 : 0, copy->corrector.on);
         EXPECT_EQ(std::string(on ? "ON" : "OFF"), copy->onOff->getText());
         EXPECT_EQ(figure_.get(), copy->corrector.figure());
-        EXPECT_EQ(layer_, copy->corrector.plane());
+        EXPECT_EQ(layer_.get(), copy->corrector.plane());
         PANEL::destroy(copy);
     }
 }

@@ -50,6 +50,22 @@ using desktop_test::DesktopTest;
 
 using desktop_test::OpenPanels;
 
+// The pieces of the screen a window is shown in that lie outside it: a
+// window moved after it joined the desktop keeps its old pieces until they
+// are found anew, and copies into them from outside its picture.
+int PiecesOutside(const DesktopWindow* w)
+{
+    int outside = 0;
+    ScreenRect* const first = *w->visibleRects();
+    ScreenRect* r = first;
+    while (r) {
+        if (r->left < w->left || r->top < w->top || r->right > w->right || r->bottom > w->bottom)
+            ++outside;
+        r = r->next == first ? nullptr : r->next;
+    }
+    return outside;
+}
+
 // The labels of a menu's items, separators as "-".
 std::vector<std::string> Labels(const MENU* menu)
 {
@@ -457,6 +473,8 @@ TEST_F(ExitTest, MotorsAwayAreParkedAtOnceAndTheTablesEndQuits)
     EXPECT_STREQ(prompt->getTitle(), "Warning !");
     EXPECT_EQ(prompt->getWindow()->width, PARK_PROMPT_WIDTH);
     EXPECT_EQ(prompt->getWindow()->left, (1024 - PARK_PROMPT_WIDTH) / 2);
+    EXPECT_GT(CountScreenRects(prompt->getWindow()->visibleRects()), 0);
+    EXPECT_EQ(PiecesOutside(prompt->getWindow()), 0);
     EXPECT_EQ(station.powerOffRuns, 1);
     EXPECT_STREQ(FirstLabel(prompt)->getText(), "Waiting for motors...");
     EXPECT_EQ(gEnds, 0);
@@ -620,6 +638,8 @@ TEST_F(WorkspaceTest, KeyOneInAFieldAndTheMenuItemOpenTheAboutPanel)
     EXPECT_STREQ(about[0]->getTitle(), "About: Kavem 5");
     EXPECT_EQ(about[0]->getWindow()->width, ABOUT_PANEL_WIDTH);
     EXPECT_EQ(about[0]->getWindow()->height, ABOUT_PANEL_HEIGHT);
+    EXPECT_GT(CountScreenRects(about[0]->getWindow()->visibleRects()), 0);
+    EXPECT_EQ(PiecesOutside(about[0]->getWindow()), 0);
     const std::vector<const char*> lines = about[0]->lineTexts();
     ASSERT_GE(lines.size(), 14u);
     EXPECT_STREQ(lines[0], "Authors :");

@@ -36,6 +36,15 @@ int Count(const std::vector<std::string>& texts, const std::string& text)
     return static_cast<int>(std::count(texts.begin(), texts.end(), text));
 }
 
+// Zeroes the counts of calls to pomarel objects; the count of module
+// bindings stays, as the module is bound once a process.
+void ClearCallCounts(StandInCounters* counters)
+{
+    const int stations = counters->stations;
+    *counters = {};
+    counters->stations = stations;
+}
+
 const CONFORM kPlacement(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1);
 
 class Guarded : public loop_test::EngineTest {
@@ -49,8 +58,7 @@ protected:
         void* out = nullptr;
         ASSERT_TRUE(station->Query(IID_StandInCounters, &out));
         counters = static_cast<StandInCounters*>(out);
-        // The station count belongs to the binding tests, whatever runs first.
-        *counters = StandInCounters{.stations = counters->stations};
+        ClearCallCounts(counters);
     }
     void TearDown() override
     {
@@ -177,7 +185,7 @@ TEST_F(Guarded, ThrowingSlotsWithoutResultReportAndTheObjectStaysInUse)
                                "Error in external code: m_pPomarel->ModifyDiamondVertex (pPoint, nPoint);"}}) {
         SCOPED_TRACE(c.mode);
         ClearTerminal();
-        *counters = StandInCounters{.stations = counters->stations};
+        ClearCallCounts(counters);
         IPomarel2* pomarel = makeSet(c.mode)->CreatePomarel2();
         pomarel->Corvane(nullptr);
         pomarel->ModifyDiamondVertex(nullptr, 0);
@@ -196,7 +204,7 @@ TEST_F(Guarded, AFaultingObjectIsReportedOnceAndNeverCalledAgain)
     for (int generation : {2, 3}) {
         SCOPED_TRACE(generation);
         ClearTerminal();
-        *counters = StandInCounters{.stations = counters->stations};
+        ClearCallCounts(counters);
         StationOptimizationSet* set = makeSet(STANDIN_FAULTS);
         IPomarel2* two = generation == 2 ? set->CreatePomarel2() : nullptr;
         IPomarel3* three = generation == 3 ? set->CreatePomarel3() : nullptr;

@@ -9,12 +9,41 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 namespace {
 
 StandInCounters counters;
+
+// The objects that faulted: their caller never calls them again, so the
+// library keeps them and ends them when it is unloaded.
+class Abandoned {
+public:
+    void keep(void* object, void (*destroy)(void*))
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        kept_[object] = destroy;
+    }
+    void forget(void* object)
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        kept_.erase(object);
+    }
+    ~Abandoned()
+    {
+        for (const auto& [object, destroy] : kept_)
+            destroy(object);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<void*, void (*)(void*)> kept_;
+};
+
+Abandoned abandoned;
 
 bool Fail(int mode, int where)
 {
@@ -43,6 +72,7 @@ struct Behaviour {
     void free(void* self, void (*destroy)(void*))
     {
         ++counters.frees;
+        abandoned.forget(self);
         const int m = mode;
         destroy(self);
         Fail(m, STANDIN_THROWS_FREE);
@@ -57,9 +87,11 @@ struct Behaviour {
         ++counters.modifies;
         Fail(mode, STANDIN_THROWS_MODIFY);
     }
-    bool search(int* count, double* result, double bound)
+    bool search(void* self, void (*destroy)(void*), int* count, double* result, double bound)
     {
         ++*count;
+        if (mode == STANDIN_FAULTS)
+            abandoned.keep(self, destroy);
         Fail(mode, STANDIN_THROWS_POMAREL);
         return Answer(result, bound);
     }
@@ -70,18 +102,19 @@ public:
     explicit StandIn2(int mode) : behaviour_{mode} {}
     void Free() override
     {
-        behaviour_.free(this, [](void* self) { delete static_cast<StandIn2*>(self); });
+        behaviour_.free(this, &Destroy);
     }
     int GetInterfaceVersion() override { return 7; }
     void Corvane(const POLYHEDRON*) override { behaviour_.corvane(); }
     void ModifyDiamondVertex(const DEVORU*, int) override { behaviour_.modify(); }
     bool Pomarel(double* result, const CONFORM*, double bound) override
     {
-        return behaviour_.search(&counters.pomarels, result, bound);
+        return behaviour_.search(this, &Destroy, &counters.pomarels, result, bound);
     }
 
 private:
     ~StandIn2() = default;
+    static void Destroy(void* self) { delete static_cast<StandIn2*>(self); }
     Behaviour behaviour_;
 };
 
@@ -90,21 +123,22 @@ public:
     explicit StandIn3(int mode) : behaviour_{mode} {}
     void Free() override
     {
-        behaviour_.free(this, [](void* self) { delete static_cast<StandIn3*>(self); });
+        behaviour_.free(this, &Destroy);
     }
     void Corvane(const POLYHEDRON*) override { behaviour_.corvane(); }
     void ModifyDiamondVertex(const DEVORU*, int) override { behaviour_.modify(); }
     bool Pomarel(double* result, const CONFORM*, double bound) override
     {
-        return behaviour_.search(&counters.pomarels, result, bound);
+        return behaviour_.search(this, &Destroy, &counters.pomarels, result, bound);
     }
     bool BoundPomarel(double* result, const CONFORM*, const PLANE*, double bound) override
     {
-        return behaviour_.search(&counters.bounds, result, bound);
+        return behaviour_.search(this, &Destroy, &counters.bounds, result, bound);
     }
 
 private:
     ~StandIn3() = default;
+    static void Destroy(void* self) { delete static_cast<StandIn3*>(self); }
     Behaviour behaviour_;
 };
 
@@ -157,6 +191,7 @@ public:
     void End() override
     {
         Record('E');
+        abandoned.forget(this);
         delete this;
     }
     void Start() override { Record('S'); }
@@ -182,6 +217,7 @@ public:
     IStationHandle* AddBody(const POLYHEDRON*, int kind) override
     {
         if (storeLog.mode == STORE_FAULTS_BODY) {
+            abandoned.keep(this, [](void* self) { delete static_cast<StandInStore*>(self); });
             volatile int* nowhere = nullptr;
             *nowhere = 1;
         }
