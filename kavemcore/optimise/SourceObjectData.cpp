@@ -332,56 +332,25 @@ std::vector<OBJECT*> Copy(OBJECT* const* restrictions, int n)
 
 }  // namespace source_object_data
 
-IOptimizationSet* StationSetRoute(OptimizationManager* manager, IPlacementSpace*& space, IGeometryListener* listener,
-                                  int kind, OBJECT* model, OBJECT* const* restrictions, int n)
-{
-    using namespace source_object_data;
-    if (!space)
-        return nullptr;
-    RegisterRequestObjects(space, model, restrictions, n);
-    StoreAccess access;
-    if (!OpenStore(space, access))
-        return nullptr;
-    HandleList list;
-    if (IPlacementItem* item = space->GetModel(model)) {
-        AppendHandles(list, item, kind);
-        ReportModel(listener, item);
-    }
-    for (int i = 0; i < n; ++i) {
-        if (!IsAcceptedRestriction(restrictions[i]))
-            continue;
-        if (IPlacementItem* item = space->GetRestriction(restrictions[i])) {
-            AppendHandles(list, item, kind);
-            if (listener)
-                ReportGeometry(listener, item, kind);
-        }
-    }
-    IPomarelSet* set = nullptr;
-    access.call([&] { set = access.store->CreateSet(IID_IPomarel2, &list); }, "store->CreateSet (iid, pList);");
-    if (!set)
-        return nullptr;
-    auto* made = new StationOptimizationSet(manager, set, model, Copy(restrictions, n));
-    made->ownsSource = true;
-    space->retain();
-    made->space = space;
-    return made;
-}
+namespace source_object_data {
 
-IPomarelHolder* PomarelSourceRoute(OptimizationManager* manager, IPlacementSpace*& space, IGeometryListener* listener,
-                                   int kind, OBJECT* model, OBJECT* const* restrictions, int n)
+// Registers the objects and lists the store handles of the model item and
+// of each accepted restriction's item, in order, telling the listener.
+// With checkTriangulation the listing stops at the first item whose
+// triangulation failed (problem). False without a space or a store.
+bool CollectHandles(IPlacementSpace*& space, IGeometryListener* listener, int kind, OBJECT* model,
+                    OBJECT* const* restrictions, int n, bool checkTriangulation, StoreAccess& access,
+                    HandleList& list, bool& problem)
 {
-    using namespace source_object_data;
+    problem = false;
     if (!space)
-        return nullptr;
+        return false;
     RegisterRequestObjects(space, model, restrictions, n);
-    StoreAccess access;
     if (!OpenStore(space, access))
-        return nullptr;
-    HandleList list;
-    bool problem = false;
+        return false;
     auto take = [&](IPlacementItem* item) {
         uint8_t failed = 0;
-        if (item->Query(IID_TriangulationFailed, &failed) && failed)
+        if (checkTriangulation && item->Query(IID_TriangulationFailed, &failed) && failed)
             problem = true;
         AppendHandles(list, item, kind);
     };
@@ -398,6 +367,40 @@ IPomarelHolder* PomarelSourceRoute(OptimizationManager* manager, IPlacementSpace
                 ReportGeometry(listener, item, kind);
         }
     }
+    return true;
+}
+
+}  // namespace source_object_data
+
+IOptimizationSet* StationSetRoute(OptimizationManager* manager, IPlacementSpace*& space, IGeometryListener* listener,
+                                  int kind, OBJECT* model, OBJECT* const* restrictions, int n)
+{
+    using namespace source_object_data;
+    StoreAccess access;
+    HandleList list;
+    bool problem = false;
+    if (!CollectHandles(space, listener, kind, model, restrictions, n, false, access, list, problem))
+        return nullptr;
+    IPomarelSet* set = nullptr;
+    access.call([&] { set = access.store->CreateSet(IID_IPomarel2, &list); }, "store->CreateSet (iid, pList);");
+    if (!set)
+        return nullptr;
+    auto* made = new StationOptimizationSet(manager, set, model, Copy(restrictions, n));
+    made->ownsSource = true;
+    space->retain();
+    made->space = space;
+    return made;
+}
+
+IPomarelHolder* PomarelSourceRoute(OptimizationManager* manager, IPlacementSpace*& space, IGeometryListener* listener,
+                                   int kind, OBJECT* model, OBJECT* const* restrictions, int n)
+{
+    using namespace source_object_data;
+    StoreAccess access;
+    HandleList list;
+    bool problem = false;
+    if (!CollectHandles(space, listener, kind, model, restrictions, n, true, access, list, problem))
+        return nullptr;
     if (problem) {
         if (FirstOptimizerNotice(NOTICE_TRIANGULATION_PROBLEM))
             error_printf("Optimization: Problem with object triangulation. Internal Pomarel will be used.\n");
@@ -440,19 +443,6 @@ InternalOptimizationSet::InternalOptimizationSet(OptimizationManager* manager, I
     : manager_(manager), space_(space)
 {
     space_->retain();
-}
-
-int InternalOptimizationSet::AddRef()
-{
-    return count_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-int InternalOptimizationSet::Release()
-{
-    const int left = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 InternalOptimizationSet::~InternalOptimizationSet()
@@ -506,19 +496,6 @@ SourceObjectData::~SourceObjectData()
             space->release();
     if (dataProvider_)
         dataProvider_->Release();
-}
-
-int SourceObjectData::AddRef()
-{
-    return count_.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-int SourceObjectData::Release()
-{
-    const int left = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 bool SourceObjectData::GetValue1(int* out)

@@ -134,33 +134,28 @@ private:
 
 // A set over the internal space; it hands out no pomarel objects. Its
 // space is released under the manager's critical section.
-class KAVEM_API InternalOptimizationSet final : public IOptimizationSet {
+class KAVEM_API InternalOptimizationSet final : public InterlockedCounted<IOptimizationSet> {
 public:
     // Takes a reference on space.
     InternalOptimizationSet(OptimizationManager* manager, IPlacementSpace* space);
-    int AddRef() override;
-    int Release() override;
     IPomarel2* CreatePomarel2() override { return nullptr; }
     IPomarel3* CreatePomarel3() override { return nullptr; }
 
     IPlacementSpace* space() const { return space_; }
 
 private:
-    ~InternalOptimizationSet();
-    std::atomic<int> count_{1};
+    ~InternalOptimizationSet() override;
     OptimizationManager* manager_;
     IPlacementSpace* space_;
 };
 
-class KAVEM_API SourceObjectData : public ISourceObjectData {
+class KAVEM_API SourceObjectData : public InterlockedCounted<ISourceObjectData> {
 public:
     // Takes the caller's references on the spaces and the collector (any
     // may be null); adds one on dataProvider.
     SourceObjectData(IPlacementSpace* stationSpace, IPlacementSpace* reservedSpace, IPlacementSpace* internalSpace,
                      LocalOptimizationCollector* collector, OptimizationDataProvider* dataProvider);
 
-    int AddRef() override;
-    int Release() override;
     bool GetValue1(int* out) override;
     bool GetValue2(int* out) override;
     bool GetValue3(int* out) override;
@@ -187,14 +182,13 @@ public:
     uint8_t internalVariant = 0;
 
 protected:
-    virtual ~SourceObjectData();
+    ~SourceObjectData() override;
 
 private:
     IPlacementSpace* retained(IPlacementSpace* space);
     PomarelAsPomarel2* internalFallBack(IGeometryListener* listener, int kind, OBJECT* model,
                                         OBJECT* const* restrictions, int n);
 
-    std::atomic<int> count_{1};
     IPlacementSpace* stationSpace_;
     IPlacementSpace* reservedSpace_;
     IPlacementSpace* internalSpace_;
