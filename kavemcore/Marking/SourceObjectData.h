@@ -14,6 +14,7 @@
 
 class OBJECT;
 class IPlacementSpace;
+class OptimizationDataProvider;
 class POLYHEDRON;
 struct DEVORU;
 struct SPHERE_RECORD;
@@ -50,6 +51,8 @@ public:
     virtual IPlacementSpace* GetReservedSpace() = 0;
     virtual IPlacementSpace* GetInternalSpace() = 0;
     virtual void SetValues(int first, int second, int third) = 0;
+    // The run's data provider with a reference added, or null.
+    virtual OptimizationDataProvider* GetDataProvider() = 0;
     // kind: the restriction geometry kind (0-3) asked of each restriction;
     // listener may be null.
     virtual IOptimizationSet* CreateOptimizationSet(IGeometryListener* listener, int kind, OBJECT* model,

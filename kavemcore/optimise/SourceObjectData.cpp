@@ -554,6 +554,14 @@ IPlacementSpace* SourceObjectData::GetInternalSpace()
     return retained(internalSpace_);
 }
 
+OptimizationDataProvider* SourceObjectData::GetDataProvider()
+{
+    std::lock_guard<std::recursive_mutex> lock(criticalSection);
+    if (dataProvider_)
+        dataProvider_->AddRef();
+    return dataProvider_;
+}
+
 void SourceObjectData::SetDataProvider(OptimizationDataProvider* provider)
 {
     if (provider)

@@ -164,6 +164,7 @@ public:
     IPlacementSpace* GetReservedSpace() override;
     IPlacementSpace* GetInternalSpace() override;
     void SetValues(int first, int second, int third) override;
+    OptimizationDataProvider* GetDataProvider() override;
     IOptimizationSet* CreateOptimizationSet(IGeometryListener* listener, int kind, OBJECT* model,
                                             OBJECT* const* restrictions, int n) override;
     IOptimizationSet* CreateInternalOptimizationSet(IGeometryListener* listener, int kind, OBJECT* model,
@@ -176,6 +177,7 @@ public:
 
     void SetDataProvider(OptimizationDataProvider* provider);
     OptimizationDataProvider* dataProvider() const { return dataProvider_; }
+    LocalOptimizationCollector* collector() const { return collector_; }
 
     uint8_t stationVariant = 1;
     uint8_t reservedVariant = 1;

@@ -8,6 +8,7 @@
 #include "crystal/InternalPomarel.h"
 #include "mainlib/StationSettings.h"
 #include "optimise/InternalSpaces.h"
+#include "optimise/LocalOptimizationCollector.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/SourceObjectData.h"
 
@@ -42,6 +43,10 @@ public:
     void Corvane(const POLYHEDRON*) override
     {
         calls.push_back("Corvane");
+        if (faultInCorvane) {
+            volatile int* nowhere = nullptr;
+            *nowhere = 1;
+        }
         if (throwInCorvane)
             throw std::runtime_error("outside");
     }
@@ -58,6 +63,7 @@ public:
 
     std::vector<std::string> calls;
     bool throwInCorvane = false;
+    bool faultInCorvane = false;
     bool* freed = nullptr;
 };
 
@@ -304,7 +310,7 @@ TEST_F(SourceObjects, RemoveObjectDestroysHeldAndUnheldObjects)
 TEST_F(SourceObjects, HolderFallsBackToTheEnginePomarelWithOneMessage)
 {
     OBJECT* model = objects.figure(polytest::Cube(0, 1));
-    for (int kind : {2, 4, 6}) {
+    for (int kind : {2, 4, 5, 6}) {
         SCOPED_TRACE(kind);
         OptimizerNoticeFlags = 0;
         SetPomarelKind(kind);
@@ -392,7 +398,11 @@ TEST_F(SourceObjects, MadeDataHasAnInternalSpaceAndItsVariants)
     IPlacementSpace* internal = data->GetInternalSpace();
     ASSERT_NE(internal, nullptr);
     EXPECT_EQ(data->GetReservedSpace(), nullptr);
-    EXPECT_NE(data->dataProvider(), nullptr);
+    // The internal space and the data share one provider.
+    OptimizationDataProvider* provider = data->GetDataProvider();
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider, static_cast<InternalPlacementSpace*>(internal)->dataProvider());
+    EXPECT_EQ(provider->Release(), 2);
     EXPECT_EQ(data->stationVariant, 1);
     EXPECT_EQ(data->internalVariant, 0);
     internal->release();
@@ -600,6 +610,28 @@ TEST_F(StationBridge, AnsweringSetGivesAStationHolderOverModelAndRestrictionHand
     EXPECT_EQ(Count(loop_test::TerminalTexts(), kHolderLine), 0);
 }
 
+// Once the store's box is fixed, a restriction outside it sends the model
+// and the restriction into a clone, which replaces the station space.
+TEST_F(StationBridge, RestrictionOutsideTheStoreMovesTheRequestIntoAClone)
+{
+    IOptimizationSet* first = data->CreateOptimizationSet(nullptr, 1, model, &restriction, 1);
+    ASSERT_NE(first, nullptr);
+    first->Release();
+    IPlacementSpace* old = data->GetStationSpace();
+    const int before = old->refCount();
+    OBJECT* far = objects.defect(nullptr, kIdentity, {DEVORU(10, 10, 10)});
+    IOptimizationSet* second = data->CreateOptimizationSet(nullptr, 1, model, &far, 1);
+    ASSERT_NE(second, nullptr);
+    IPlacementSpace* clone = data->GetStationSpace();
+    EXPECT_NE(clone, old);
+    EXPECT_EQ(old->refCount(), before - 1);
+    EXPECT_NE(clone->GetModel(model), nullptr);
+    EXPECT_NE(clone->GetRestriction(far), nullptr);
+    second->Release();
+    clone->release();
+    old->release();
+}
+
 TEST_F(StationBridge, StationSetKeepsItsSpaceAndEndsItsSource)
 {
     IPlacementSpace* stationSpace = data->GetStationSpace();
@@ -619,6 +651,41 @@ TEST_F(StationBridge, StationSetKeepsItsSpaceAndEndsItsSource)
     log->setMode = STORE_NO_SET;
     EXPECT_EQ(data->CreateOptimizationSet(nullptr, 0, model, &restriction, 1), nullptr);
     EXPECT_EQ(Count(loop_test::TerminalTexts(), kSetLine), 1);
+}
+
+// After a processor fault the outside object is not called again, Free
+// included; the adapter still goes.
+TEST_F(BridgeRoutinesInternal, FaultingCorvaneEndsAllOutsideCalls)
+{
+    RecordingPomarel outside;
+    bool freed = false;
+    outside.freed = &freed;
+    outside.faultInCorvane = true;
+    auto* adapter = new PomarelAsPomarel2(&outside);
+    adapter->Corvane(nullptr);
+    double factor = 0;
+    EXPECT_FALSE(adapter->Pomarel(&factor, nullptr, 1.0));
+    adapter->ModifyDiamondVertex(nullptr, 0);
+    const std::vector<std::string> expected = {"Corvane"};
+    EXPECT_EQ(outside.calls, expected);
+    EXPECT_EQ(Count(loop_test::TerminalTexts(), "External code faulted: the pomarel object is not called again."), 1);
+    adapter->Free();
+    EXPECT_FALSE(freed);
+}
+
+TEST_F(SourceObjects, WorkingModelStartsTheCollectorBoxAfresh)
+{
+    SourceObjectData* data = MakeSourceObjectData();
+    ASSERT_NE(data->collector(), nullptr);
+    OBJECT* model = objects.figure(polytest::Cube(0, 2));
+    OBJECT* far = objects.defect(nullptr, kIdentity, {DEVORU(5, 5, 5)});
+    data->SetWorkingModel(model, &far, 1);
+    ASSERT_TRUE(data->collector()->box.boxValid);
+    EXPECT_NEAR(data->collector()->box.hi.x, 5, 1e-12);
+    OBJECT* small = objects.figure(polytest::Cube(0, 1));
+    data->SetWorkingModel(small, nullptr, 0);
+    EXPECT_NEAR(data->collector()->box.hi.x, 1, 1e-12);
+    data->Release();
 }
 
 }  // namespace source_object_data_test
