@@ -571,8 +571,9 @@ TEST_F(StationBridge, TriangulationProblemFallsBackWithBothLinesOnce)
     EXPECT_NE(std::find_if(first, texts.end(), [](const std::string& t) { return t.find(kHolderLine) == 0; }),
               texts.end());
     EXPECT_EQ(calls().find('C'), std::string::npos);  // no set was asked for
-    source->Release();
-    space->store->End();
+    IStationStore* given = space->store;
+    source->Release();  // and with it the space
+    given->End();
 }
 
 TEST_F(StationBridge, SetRefusingCreateIsEndedAtOnce)
