@@ -66,7 +66,7 @@ set(VT_ENGINE_AREA_FILES
     "ui=^scan/ScanPolishedPanel\\."
     "ui=^appraise/AdjustAppraiserPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
-    "Marking=^optimise/(RestrictionBoxes|RestrictionBodies|PlacementSpaces|PlacementItems)\\."
+    "Marking=^optimise/(RestrictionBoxes|RestrictionBodies|PlacementSpaces|PlacementItems|InternalSpaces|SourceObjectData)\\."
     "Marking=^optimise/LocalOptimizationCollector\\."
     "scan=^optimise/(PlacementContext|PomarelGuards)\\."
     "Device=^optimise/OptimizerRegistry\\."

@@ -1,16 +1,72 @@
 #pragma once
-// The run's source of objects ("SourceObjectData" in a run environment):
-// objects a process made for the run are handed back to it, which
-// disposes of them.
+// The run's source of optimiser objects ("SourceObjectData" in a run
+// environment): it owns the placement spaces through which the run's
+// models and restrictions reach the pomarel implementations, and makes on
+// request optimisation sets and pomarel objects. Counted (AddRef, Release;
+// atomic); its critical section serialises the requests and the reference
+// changes of the objects it made. Objects a process made for the run are
+// handed back to it through RemoveObject, which disposes of them.
 
 #include "KavemApi.h"
+#include "optimise/GuardedPomarel.h"
+
+#include <cstdint>
 
 class OBJECT;
+class IPlacementSpace;
+class OptimizationDataProvider;
+class POLYHEDRON;
+struct DEVORU;
+struct SPHERE_RECORD;
 
-class KAVEM_API ISourceObjectData {
+// A pomarel holder: GetPomarel2's object stays the holder's; Free ends the
+// holder and what it owns.
+struct IPomarelHolder {
+    virtual bool GetPomarel2(IPomarel2** out) = 0;
+    virtual bool QueryPomarel(const GUID& iid, void** out) = 0;
+    virtual void Free() = 0;
+};
+
+// Receives the geometry a request hands to the optimiser: the model's body,
+// then per restriction its non-empty groups.
+struct IGeometryListener {
+    virtual void ModelBody(const POLYHEDRON* body) = 0;
+    virtual void BodiesA(POLYHEDRON* const* bodies, int count) = 0;
+    virtual void BodiesB(POLYHEDRON* const* bodies, int count) = 0;
+    virtual void Points(const DEVORU* points, int count) = 0;
+    virtual void Spheres(const SPHERE_RECORD* spheres, int count) = 0;
+};
+
+class KAVEM_API ISourceObjectData : public OptimizationManager {
 public:
-    // The source owns object from then on.
-    virtual void takeBack(OBJECT* object) = 0;
+    // False when the value is 0, else *out and true.
+    virtual bool GetValue1(int* out) = 0;
+    virtual bool GetValue2(int* out) = 0;
+    virtual bool GetValue3(int* out) = 0;
+    // The local-optimisation box over model and extras (not while other
+    // threads make requests).
+    virtual void SetWorkingModel(OBJECT* model, OBJECT* const* extras, int n) = 0;
+    // The space with a reference added, or null.
+    virtual IPlacementSpace* GetStationSpace() = 0;
+    virtual IPlacementSpace* GetReservedSpace() = 0;
+    virtual IPlacementSpace* GetInternalSpace() = 0;
+    virtual void SetValues(int first, int second, int third) = 0;
+    // The run's data provider with a reference added, or null.
+    virtual OptimizationDataProvider* GetDataProvider() = 0;
+    // kind: the restriction geometry kind (0-3) asked of each restriction;
+    // listener may be null.
+    virtual IOptimizationSet* CreateOptimizationSet(IGeometryListener* listener, int kind, OBJECT* model,
+                                                    OBJECT* const* restrictions, int n) = 0;
+    virtual IOptimizationSet* CreateInternalOptimizationSet(IGeometryListener* listener, int kind, OBJECT* model,
+                                                            OBJECT* const* restrictions, int n,
+                                                            uint8_t variant) = 0;
+    virtual IPomarelHolder* CreatePomarelHolder(IGeometryListener* listener, int kind, OBJECT* model,
+                                                OBJECT* const* restrictions, int n) = 0;
+    virtual IPomarel2* CreateCorvanePomarel2(IGeometryListener* listener, int kind, OBJECT* model,
+                                             OBJECT* const* restrictions, int n) = 0;
+    // Drops the object from every space and the collector, then destroys
+    // it: the source owns object from this call on. Null only drops.
+    virtual void RemoveObject(OBJECT* object) = 0;
 
 protected:
     ~ISourceObjectData() = default;

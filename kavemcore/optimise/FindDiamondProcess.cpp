@@ -314,7 +314,7 @@ void FindDiamondProcess::finishInput()
         if (bag_)
             bag_->removeObject(obstacle);
         if (source)
-            source->takeBack(obstacle);
+            source->RemoveObject(obstacle);
         else
             DeleteWithDependants(obstacle);
     }

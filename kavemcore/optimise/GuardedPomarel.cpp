@@ -34,7 +34,15 @@ StationOptimizationSet::StationOptimizationSet(OptimizationManager* manager_, IP
 {
 }
 
-StationOptimizationSet::~StationOptimizationSet() = default;
+StationOptimizationSet::~StationOptimizationSet()
+{
+    if (ownsSource && source)
+        GuardedOutsideCall([&] { source->Free(); }, "source->Free ( );");
+    if (space) {
+        std::lock_guard<std::recursive_mutex> lock(manager->criticalSection);
+        space->release();
+    }
+}
 
 int StationOptimizationSet::AddRef()
 {

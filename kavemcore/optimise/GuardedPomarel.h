@@ -6,6 +6,7 @@
 // called again (its state is unknown); after an exception it stays in use.
 
 #include "KavemApi.h"
+#include "mainlib/RefCounted.h"
 #include "optimise/PomarelInterfaces.h"
 
 #include <atomic>
@@ -25,6 +26,29 @@ public:
 
 protected:
     ~CountedObject() = default;
+};
+
+// Base (a CountedObject) with an interlocked count from 1; the last
+// Release deletes.
+template <class Base> class InterlockedCounted : public Base {
+public:
+    InterlockedCounted() = default;
+    InterlockedCounted(const InterlockedCounted&) = delete;
+    InterlockedCounted& operator=(const InterlockedCounted&) = delete;
+    int AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    int Release() override
+    {
+        const int left = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    virtual ~InterlockedCounted() = default;
+
+private:
+    std::atomic<int> count_{1};
 };
 
 // The object whose critical section serialises the reference changes of
@@ -48,9 +72,20 @@ struct IPomarelSet {
     virtual bool Query(const GUID& iid, void** out) = 0;
 };
 
+// An optimisation set: counted, hands out pomarel objects (null when it
+// has none).
+class KAVEM_API IOptimizationSet : public CountedObject {
+public:
+    virtual IPomarel2* CreatePomarel2() = 0;
+    virtual IPomarel3* CreatePomarel3() = 0;
+
+protected:
+    ~IOptimizationSet() = default;
+};
+
 // A set over the outside library's store: the creating slots of the
 // pomarel wrappers. Counted from 1; the last Release deletes it.
-class KAVEM_API StationOptimizationSet : public CountedObject {
+class KAVEM_API StationOptimizationSet : public IOptimizationSet {
 public:
     // source stays the caller's; model and restrictions are named in
     // reports only.
@@ -63,11 +98,16 @@ public:
     int Release() override;
     // A new wrapper over the source's answer, holding a reference on this
     // set; null when the source refuses (reported once per run).
-    IPomarel2* CreatePomarel2();
-    IPomarel3* CreatePomarel3();
+    IPomarel2* CreatePomarel2() override;
+    IPomarel3* CreatePomarel3() override;
 
     OptimizationManager* manager;
+    // With ownsSource the set ends source (guarded) when it goes.
     IPomarelSet* source;
+    bool ownsSource = false;
+    // A space the set keeps alive (one reference, released under the
+    // manager's critical section), or null.
+    REF_COUNTED* space = nullptr;
     OBJECT* model;
     std::vector<OBJECT*> restrictions;
 

@@ -14,8 +14,11 @@
 enum : uint32_t {
     NOTICE_POMAREL_LIBRARY_MISSING = 0x01,
     NOTICE_SURFACE_LIBRARY_MISSING = 0x02,
+    NOTICE_POMAREL2_HOLDER_FAILED = 0x04,
+    NOTICE_OPTIMIZATION_SET_FAILED = 0x08,
     NOTICE_POMAREL2_REFUSED = 0x10,
     NOTICE_POMAREL3_REFUSED = 0x20,
+    NOTICE_TRIANGULATION_PROBLEM = 0x40,
 };
 KAVEM_API extern std::atomic<uint32_t> OptimizerNoticeFlags;
 // Sets bit; true only for the caller that found it clear (any thread), so

@@ -161,6 +161,11 @@ bool StationPlacementSpace::outsideFaulted() const
     return guard_->faulted();
 }
 
+bool StationPlacementSpace::callOutside(void (*routine)(void*), void* argument, const char* what)
+{
+    return guard_->run([&] { routine(argument); }, what);
+}
+
 StationPlacementSpace::Entry* StationPlacementSpace::find(std::vector<Entry>& entries, OBJECT* object)
 {
     auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.object == object; });

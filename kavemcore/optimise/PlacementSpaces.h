@@ -18,10 +18,12 @@
 #include "optimise/RestrictionBoxes.h"
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class OBJECT;
 class POLYHEDRON;
+struct IPomarelSet;
 struct IPomarelStation;
 
 inline constexpr GUID IID_StationStore = {0x51C1BD40, 0xAFA8, 0x4046, {0xBD, 0xAD, 0x8F, 0x24, 0x4A, 0x5A, 0x88, 0xD8}};
@@ -108,6 +110,23 @@ struct StationHandlesRequest {
     IStationHandles* handles;
 };
 
+// The engine's list of store handles given to CreateSet: Item answers
+// null outside 0 .. Count() - 1.
+struct IHandleList {
+    virtual void Destroy() = 0;
+    virtual int Count() = 0;
+    virtual IStationHandle* Item(int i) = 0;
+    virtual int Reserved3() = 0;
+    virtual void Clear() = 0;
+    virtual bool Reserved5(void*) = 0;
+    virtual bool Append(IStationHandle* handle) = 0;
+    virtual void Reserved7(void*, void*) = 0;
+    virtual void Reserved8(void*, void*) = 0;
+    virtual bool Reserved9(void*) = 0;
+    virtual void Reserved10(void*) = 0;
+    virtual int Reserved11(void*) = 0;
+};
+
 // Body kinds of AddBody.
 enum : int {
     STORE_MODEL_BODY = 1,
@@ -125,6 +144,9 @@ struct IStationStore {
     virtual void BoundsSet() = 0;
     virtual IStationHandle* AddPoints(const DEVORU* points, int n) = 0;
     virtual IStationHandle* AddBody(const POLYHEDRON* body, int bodyKind) = 0;
+    // An outside set over the listed handles (model first, then the
+    // restrictions in order), or null. The list stays the caller's.
+    virtual IPomarelSet* CreateSet(const GUID& iid, IHandleList* list) = 0;
 };
 
 class StationGuard;
@@ -162,6 +184,14 @@ public:
 
     // True after the outside library faulted: it is not called again.
     bool outsideFaulted() const;
+    // Runs a call into the library under the space's guard: a failure is
+    // reported as "Error in external code: <what>" and answers false; after
+    // a processor fault nothing is called again.
+    bool callOutside(void (*routine)(void*), void* argument, const char* what);
+    template <class F> bool callOutside(F&& call, const char* what)
+    {
+        return callOutside([](void* p) { (*static_cast<std::remove_reference_t<F>*>(p))(); }, &call, what);
+    }
 
 private:
     struct Entry {

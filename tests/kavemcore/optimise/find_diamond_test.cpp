@@ -2,6 +2,7 @@
 
 #include "optimise/FindDiamond.h"
 #include "optimise/FindDiamondProcess.h"
+#include "optimise/SourceObjectData.h"
 
 #include "Diamond/CuttingFigures.h"
 #include "Marking/Marking.h"
@@ -267,9 +268,11 @@ TASK* MakeFake(FIGURE_ENTRY*, DIAMOND_ENTRY*, const BAG*, OBJECT*, const VornSet
     return new FakePlacement;
 }
 
-class Source : public ISourceObjectData {
+class Source : public SourceObjectData {
 public:
-    void takeBack(OBJECT* object) override
+    Source() : SourceObjectData(nullptr, nullptr, nullptr, nullptr, nullptr) {}
+    ~Source() override = default;
+    void RemoveObject(OBJECT* object) override
     {
         names.push_back(object->getName() ? object->getName() : "");
         delete object;

@@ -144,8 +144,13 @@ private:
 
 class StandInSet final : public IPomarelSet {
 public:
-    explicit StandInSet(int mode) : mode_(mode) {}
-    void Free() override { delete this; }
+    explicit StandInSet(int mode, int* ended = nullptr) : mode_(mode), ended_(ended) {}
+    void Free() override
+    {
+        if (ended_)
+            ++*ended_;
+        delete this;
+    }
     bool Query(const GUID& iid, void** out) override
     {
         if (mode_ == STANDIN_REFUSES)
@@ -162,6 +167,7 @@ public:
 private:
     ~StandInSet() = default;
     int mode_;
+    int* ended_;
 };
 
 StandInStoreLog storeLog;
@@ -225,6 +231,16 @@ public:
         if (kind == 4 && storeLog.mode == STORE_NO_SECOND_LIST)
             return nullptr;
         return new StandInHandle;
+    }
+    IPomarelSet* CreateSet(const GUID&, IHandleList* list) override
+    {
+        Record('C');
+        storeLog.lastListCount = list->Count();
+        storeLog.listEdgesNull = !list->Item(-1) && !list->Item(list->Count());
+        if (storeLog.setMode == STORE_NO_SET)
+            return nullptr;
+        ++storeLog.setsMade;
+        return new StandInSet(storeLog.setMode, &storeLog.setsEnded);
     }
 
 private:

@@ -63,6 +63,15 @@ struct StandInStoreLog {
     int pointCalls;
     int handlesMade;
     int handlesEnded;
+    // CreateSet: 'C' in calls; the sets behave by setMode (a STANDIN_ mode),
+    // or none is made with STORE_NO_SET.
+    int setMode;
+    int setsMade;
+    int setsEnded;
+    int lastListCount;
+    bool listEdgesNull;  // Item(-1) and Item(count) answered null
 };
+
+inline constexpr int STORE_NO_SET = 100;
 
 inline constexpr GUID IID_StandInStoreLog = {0x5EA70003, 0x0216, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
