@@ -28,3 +28,26 @@ protected:
 
     std::atomic<int> refCount_;
 };
+
+// An interface Base (with virtual AddRef and Release) given an interlocked
+// count from 1; the last Release deletes.
+template <class Base> class InterlockedCounted : public Base {
+public:
+    InterlockedCounted() = default;
+    InterlockedCounted(const InterlockedCounted&) = delete;
+    InterlockedCounted& operator=(const InterlockedCounted&) = delete;
+    int AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    int Release() override
+    {
+        const int left = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    virtual ~InterlockedCounted() = default;
+
+private:
+    std::atomic<int> count_{1};
+};

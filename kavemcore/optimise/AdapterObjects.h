@@ -6,6 +6,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "mainlib/RefCounted.h"
 #include "optimise/TaskPools.h"
 
 #include <atomic>
@@ -25,27 +26,13 @@ public:
 
 // Face with an interlocked count from 1 (the last Release deletes); both
 // queries answer -1 unless a derived object answers.
-template <class Face> class CountedFace : public Face {
+template <class Face> class CountedFace : public InterlockedCounted<Face> {
 public:
-    CountedFace() = default;
-    CountedFace(const CountedFace&) = delete;
-    CountedFace& operator=(const CountedFace&) = delete;
-    int AddRef() override { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    int Release() override
-    {
-        const int left = count_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     int Query(const GUID&, void**) override { return -1; }
     int Query2(const GUID& id, void** out) override { return Query(id, out); }
 
 protected:
     ~CountedFace() override = default;
-
-private:
-    std::atomic<int> count_{1};
 };
 using CountedAdapter = CountedFace<IAdapterObject>;
 // A list counted from 1.
