@@ -1,7 +1,6 @@
 #include "document/GroupDefect.h"
 
 #include "document/RecordInput.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/PolyhedronDistance.h"
 #include "Geometry/QualityCodes.h"

@@ -1,7 +1,6 @@
 #include "document/Layer.h"
 
 #include "Geometry/DIAMOND/PlaneSection.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
 #include "document/Figures.h"
 #include "document/PolyhedronTools.h"
 #include "document/StreamFields.h"

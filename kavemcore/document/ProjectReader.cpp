@@ -20,7 +20,6 @@
 #include "optimise/OptimizationLayer.h"
 #include "document/DeleteObjects.h"
 #include "mainlib/Events.h"
-#include "ui/Panel.h"
 #include "glue_vc/Print.h"
 #include "ui/ProjectState.h"
 #include "mainlib/ScreenOutput.h"

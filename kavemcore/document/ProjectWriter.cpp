@@ -8,7 +8,6 @@
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "mainlib/EngineServices.h"
-#include "ui/Panel.h"
 #include "glue_vc/Print.h"
 #include "ui/ProjectState.h"
 

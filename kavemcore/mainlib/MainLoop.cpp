@@ -1,7 +1,6 @@
 #include "mainlib/MainLoop.h"
 
 #include "mainlib/BusyCursor.h"
-#include "document/Object.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/JobRing.h"

@@ -2,15 +2,12 @@
 
 #include "document/TypeRegistry.h"
 #include "document/Project.h"
-#include "document/Stream.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/FileCommands.h"
 #include "ui/Frames.h"
 #include "ui/Menu.h"
-#include "ui/Panel.h"
 #include "mainlib/ScreenOutput.h"
-#include "ui/Widgets.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,6 @@
 
 #include "Diamond/ParameterTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
 #include "Photo/NamedGroup.h"
 #include "document/Figures.h"
 #include "mainlib/Console.h"
@@ -18,7 +17,6 @@
 #include "ui/Menu.h"
 #include "glue_vc/Print.h"
 #include "mainlib/ScreenOutput.h"
-#include "ui/Widgets.h"
 
 #include <cerrno>
 #include <cmath>
