@@ -2,7 +2,8 @@
 // The run's source of optimiser objects ("SourceObjectData" in a run
 // environment): it owns the placement spaces through which the run's
 // models and restrictions reach the pomarel implementations, and makes on
-// request optimisation sets and pomarel objects. Counted (AddRef, Release;
+// request optimisation sets, pomarel objects and local-optimisation
+// objects. Counted (AddRef, Release;
 // atomic); its critical section serialises the requests and the reference
 // changes of the objects it made. Objects a process made for the run are
 // handed back to it through RemoveObject, which disposes of them.

@@ -763,8 +763,9 @@ protected:
     }
     void TearDown() override
     {
-        if (data)
+        if (data) {
             EXPECT_EQ(data->Release(), 0);
+        }
         if (log) {
             EXPECT_EQ(log->dataAlive, 0);
             EXPECT_EQ(log->algorithmsAlive, 0);
@@ -846,11 +847,12 @@ TEST_F(SourceLocalOptimization, EachFormHandsOutOnlyWhatItMade)
         LocalOptimizationDataWrapper* dataWrapper = nullptr;
         LocalOptimizationDataWrapper** out = c.dataOut ? &dataWrapper : nullptr;
         LocalOptimizationWrapper* wrapper = nullptr;
-        if (c.form == Full)
+        if (c.form == Full) {
             wrapper = data->CreateLocalOptimizationFor(out, 0, model, &restriction, nullptr, 1, c.id, c.selector);
-        else
+        } else {
             EXPECT_EQ(data->CreateLocalOptimizationData(out, 0, model, &restriction, nullptr, 1, c.id, c.selector),
                       0);
+        }
         EXPECT_EQ(calls().substr(before), c.asked);
         EXPECT_EQ(wrapper != nullptr, c.algorithm);
         EXPECT_EQ(dataWrapper != nullptr, c.dataGiven);
@@ -863,6 +865,43 @@ TEST_F(SourceLocalOptimization, EachFormHandsOutOnlyWhatItMade)
         EXPECT_EQ(log->dataAlive, 0);
         EXPECT_EQ(references(), 1);
     }
+}
+
+// Wrappers requested on eight threads and released on others, while the
+// source is held and let go around them (run under ThreadSanitizer by the
+// tsan build).
+TEST_F(SourceLocalOptimization, EightThreadsRequestAndReleaseWrappers)
+{
+    std::vector<LocalOptimizationWrapper*> made(8 * 10, nullptr);
+    std::atomic<int> failures{0};
+    auto request = [&](int t) {
+        for (int i = 0; i < 10; ++i) {
+            LocalOptimizationDataWrapper* dataWrapper = nullptr;
+            made[t * 10 + i] = data->CreateLocalOptimization(&dataWrapper, 0, model, &restriction, nullptr, 1);
+            if (!made[t * 10 + i] || !dataWrapper)
+                ++failures;
+            if (dataWrapper)
+                dataWrapper->Release();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(request, t);
+    for (std::thread& t : threads)
+        t.join();
+    threads.clear();
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            data->AddRef();
+            for (int i = 0; i < 10; ++i)
+                if (LocalOptimizationWrapper* wrapper = made[((t + 1) % 8) * 10 + i])
+                    wrapper->Release();
+            data->Release();
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(references(), 1);
 }
 
 }  // namespace source_object_data_test
