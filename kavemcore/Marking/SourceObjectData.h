@@ -2,7 +2,8 @@
 // The run's source of optimiser objects ("SourceObjectData" in a run
 // environment): it owns the placement spaces through which the run's
 // models and restrictions reach the pomarel implementations, and makes on
-// request optimisation sets and pomarel objects. Counted (AddRef, Release;
+// request optimisation sets, pomarel objects and local-optimisation
+// objects. Counted (AddRef, Release;
 // atomic); its critical section serialises the requests and the reference
 // changes of the objects it made. Objects a process made for the run are
 // handed back to it through RemoveObject, which disposes of them.
@@ -64,9 +65,28 @@ public:
                                                 OBJECT* const* restrictions, int n) = 0;
     virtual IPomarel2* CreateCorvanePomarel2(IGeometryListener* listener, int kind, OBJECT* model,
                                              OBJECT* const* restrictions, int n) = 0;
+    // Local optimisation over the collector's store of selector (0 or 1).
+    // The answer is the algorithm's wrapper, or null; data (may be null)
+    // receives the data wrapper with a reference for the caller, or null.
+    // word is not read; weights may be null (1 each). The first form asks
+    // for the store's default algorithm of selector 0.
+    virtual LocalOptimizationWrapper* CreateLocalOptimization(LocalOptimizationDataWrapper** data, int word,
+                                                              OBJECT* model, OBJECT* const* restrictions,
+                                                              const int* weights, int n) = 0;
+    virtual LocalOptimizationWrapper* CreateLocalOptimizationFor(LocalOptimizationDataWrapper** data, int word,
+                                                                 OBJECT* model, OBJECT* const* restrictions,
+                                                                 const int* weights, int n, const GUID& algorithmId,
+                                                                 int selector) = 0;
+    // The data wrapper only, through data; always 0.
+    virtual int CreateLocalOptimizationData(LocalOptimizationDataWrapper** data, int word, OBJECT* model,
+                                            OBJECT* const* restrictions, const int* weights, int n,
+                                            const GUID& algorithmId, int selector) = 0;
     // Drops the object from every space and the collector, then destroys
     // it: the source owns object from this call on. Null only drops.
     virtual void RemoveObject(OBJECT* object) = 0;
+    // Enters the accepted restrictions into the station space (a clone
+    // replaces it when one does not fit). False without a station space.
+    virtual bool RegisterStationRestrictions(OBJECT* const* restrictions, int n) = 0;
 
 protected:
     ~ISourceObjectData() = default;

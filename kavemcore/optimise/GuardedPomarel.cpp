@@ -5,6 +5,7 @@
 #include "glue_vc/Fault.h"
 #include "mainlib/TerminalOutput.h"
 #include "optimise/OptimizerLibraries.h"
+#include "optimise/TaskPools.h"
 
 #include <utility>
 
@@ -268,7 +269,7 @@ namespace {
 
 // Releases of outside objects run guarded; a failure is reported and the
 // release goes on with the next object.
-void ReleaseOutside(ILocalOptimizationObject* object)
+void ReleaseOutside(IAdapterObject* object)
 {
     if (!object)
         return;
@@ -287,7 +288,7 @@ void ReleaseExtra(CountedObject* extra)
 
 }  // namespace
 
-LocalOptimizationDataWrapper::LocalOptimizationDataWrapper(ILocalOptimizationObject* outside, CountedObject* extra,
+LocalOptimizationDataWrapper::LocalOptimizationDataWrapper(IAdapterObject* outside, CountedObject* extra,
                                                            OptimizationManager* owner)
     : m_pLocalOptimizationData(outside), owner_(owner), extra_(extra)
 {
@@ -300,7 +301,7 @@ LocalOptimizationDataWrapper::~LocalOptimizationDataWrapper()
     if (m_pLocalOptimizationData) {
         void* ignored = nullptr;
         try {
-            CallGuarded([&] { m_pLocalOptimizationData->QueryInterface(IID_LocalOptimizationDataEnd, &ignored); });
+            CallGuarded([&] { m_pLocalOptimizationData->Query(IID_LocalOptimizationDataEnd, &ignored); });
         } catch (...) {
             error_printf("Error in external code: m_pLocalOptimizationData->QueryInterface (iid, &out);\n");
         }
@@ -331,7 +332,7 @@ int LocalOptimizationDataWrapper::Release()
     return left;
 }
 
-LocalOptimizationWrapper::LocalOptimizationWrapper(ILocalOptimizationObject* outside,
+LocalOptimizationWrapper::LocalOptimizationWrapper(IAdapterObject* outside,
                                                    LocalOptimizationDataWrapper* parent, CountedObject* extra,
                                                    OptimizationManager* owner)
     : m_pLocalOptimization(outside), owner_(owner), extra_(extra), parent_(parent)

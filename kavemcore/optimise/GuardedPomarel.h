@@ -158,13 +158,9 @@ private:
 // ---------------------------------------------------------------------------
 // Local optimisation.
 
-// An outside local-optimisation object: AddRef, Release, -, query.
-struct ILocalOptimizationObject {
-    virtual int AddRef() = 0;
-    virtual int Release() = 0;
-    virtual void Reserved2() = 0;
-    virtual int QueryInterface(const GUID& iid, void** out) = 0;
-};
+// The outside local-optimisation objects (data and algorithm) speak the
+// adapter protocol (optimise/TaskPools.h), like the stores they come from.
+class IAdapterObject;
 
 // Asked of the outside data object when its wrapper goes; the answer is
 // ignored.
@@ -177,14 +173,14 @@ class KAVEM_API LocalOptimizationDataWrapper {
 public:
     // Holds a reference on owner (may be null); takes the references of
     // outside and extra (either may be null).
-    LocalOptimizationDataWrapper(ILocalOptimizationObject* outside, CountedObject* extra,
+    LocalOptimizationDataWrapper(IAdapterObject* outside, CountedObject* extra,
                                  OptimizationManager* owner);
     LocalOptimizationDataWrapper(const LocalOptimizationDataWrapper&) = delete;
     LocalOptimizationDataWrapper& operator=(const LocalOptimizationDataWrapper&) = delete;
     virtual int AddRef();
     virtual int Release();
 
-    ILocalOptimizationObject* m_pLocalOptimizationData;
+    IAdapterObject* m_pLocalOptimizationData;
 
 protected:
     virtual ~LocalOptimizationDataWrapper();
@@ -198,14 +194,14 @@ private:
 class KAVEM_API LocalOptimizationWrapper {
 public:
     // Takes the references of outside, parent and extra; holds one on owner.
-    LocalOptimizationWrapper(ILocalOptimizationObject* outside, LocalOptimizationDataWrapper* parent,
+    LocalOptimizationWrapper(IAdapterObject* outside, LocalOptimizationDataWrapper* parent,
                              CountedObject* extra, OptimizationManager* owner);
     LocalOptimizationWrapper(const LocalOptimizationWrapper&) = delete;
     LocalOptimizationWrapper& operator=(const LocalOptimizationWrapper&) = delete;
     virtual int AddRef();
     virtual int Release();
 
-    ILocalOptimizationObject* m_pLocalOptimization;
+    IAdapterObject* m_pLocalOptimization;
 
 protected:
     virtual ~LocalOptimizationWrapper();

@@ -26,7 +26,7 @@ bool IsAcceptedRestriction(const OBJECT* object)
 
 void RegisterRequestObjects(IPlacementSpace*& space, OBJECT* model, OBJECT* const* restrictions, int n)
 {
-    IPlacementItem* modelItem = space->GetModel(model);
+    const bool modelMissing = model && !space->GetModel(model);
     std::vector<OBJECT*> remembered;
     bool outside = false;
     for (int i = 0; i < n; ++i) {
@@ -37,11 +37,12 @@ void RegisterRequestObjects(IPlacementSpace*& space, OBJECT* model, OBJECT* cons
         if (!outside)
             outside = space->IsRestrictionOutside(restriction);
     }
-    if (outside || (!modelItem && space->IsModelOutside(model))) {
+    if (outside || (modelMissing && space->IsModelOutside(model))) {
         IPlacementSpace* clone = space->Clone(true);
         if (!clone)
             return;
-        clone->AddModel(model);
+        if (model)
+            clone->AddModel(model);
         for (OBJECT* restriction : remembered)
             clone->AddRestriction(restriction);
         clone->Prepare();
@@ -51,7 +52,7 @@ void RegisterRequestObjects(IPlacementSpace*& space, OBJECT* model, OBJECT* cons
     }
     for (OBJECT* restriction : remembered)
         space->AddRestriction(restriction);
-    if (!modelItem) {
+    if (modelMissing) {
         space->AddModel(model);
         space->Prepare();
     } else if (!remembered.empty()) {
@@ -673,6 +674,69 @@ void SourceObjectData::RemoveObject(OBJECT* object)
     if (collector_)
         collector_->ForgetObject(object);
     delete object;
+}
+
+LocalOptimizationWrapper* SourceObjectData::CreateLocalOptimization(LocalOptimizationDataWrapper** data, int word,
+                                                                    OBJECT* model, OBJECT* const* restrictions,
+                                                                    const int* weights, int n)
+{
+    return CreateLocalOptimizationFor(data, word, model, restrictions, weights, n, IID_DefaultLocalAlgorithm,
+                                      SELECTOR_FIRST_STORE);
+}
+
+LocalOptimizationWrapper* SourceObjectData::CreateLocalOptimizationFor(LocalOptimizationDataWrapper** data, int,
+                                                                       OBJECT* model, OBJECT* const* restrictions,
+                                                                       const int* weights, int n,
+                                                                       const GUID& algorithmId, int selector)
+{
+    std::lock_guard<std::recursive_mutex> lock(criticalSection);
+    if (data)
+        *data = nullptr;
+    IAdapterObject* algorithm = nullptr;
+    IAdapterObject* outsideData = nullptr;
+    if (!collector_ || !collector_->RequestLocalOptimization(&algorithm, &outsideData, model, restrictions, weights,
+                                                             n, algorithmId, selector))
+        return nullptr;
+    // The algorithm wrapper takes the data wrapper's first reference.
+    auto* dataWrapper = new LocalOptimizationDataWrapper(outsideData, nullptr, this);
+    LocalOptimizationWrapper* answer =
+        algorithm ? new LocalOptimizationWrapper(algorithm, dataWrapper, nullptr, this) : nullptr;
+    if (data) {
+        if (answer)
+            dataWrapper->AddRef();
+        *data = dataWrapper;
+    } else if (!answer) {
+        dataWrapper->Release();
+    }
+    return answer;
+}
+
+int SourceObjectData::CreateLocalOptimizationData(LocalOptimizationDataWrapper** data, int, OBJECT* model,
+                                                  OBJECT* const* restrictions, const int* weights, int n,
+                                                  const GUID& algorithmId, int selector)
+{
+    std::lock_guard<std::recursive_mutex> lock(criticalSection);
+    if (data)
+        *data = nullptr;
+    IAdapterObject* outsideData = nullptr;
+    if (!collector_ || !collector_->RequestLocalOptimization(nullptr, &outsideData, model, restrictions, weights, n,
+                                                             algorithmId, selector))
+        return 0;
+    auto* dataWrapper = new LocalOptimizationDataWrapper(outsideData, nullptr, this);
+    if (data)
+        *data = dataWrapper;
+    else
+        dataWrapper->Release();
+    return 0;
+}
+
+bool SourceObjectData::RegisterStationRestrictions(OBJECT* const* restrictions, int n)
+{
+    std::lock_guard<std::recursive_mutex> lock(criticalSection);
+    if (!stationSpace_)
+        return false;
+    RegisterRequestObjects(stationSpace_, nullptr, restrictions, n);
+    return true;
 }
 
 SourceObjectData* MakeSourceObjectData()

@@ -23,9 +23,10 @@ class OptimizationDataProvider;
 // and the boundaries of types 1327 and 1328.
 KAVEM_API bool IsAcceptedRestriction(const OBJECT* object);
 
-// Makes sure *space holds model and every accepted restriction. When one
-// of them does not fit, everything goes into a clone of the space, which
-// replaces *space (the old space loses the holder's reference).
+// Makes sure *space holds model (when given) and every accepted
+// restriction. When one of them does not fit, everything goes into a clone
+// of the space, which replaces *space (the old space loses the holder's
+// reference).
 KAVEM_API void RegisterRequestObjects(IPlacementSpace*& space, OBJECT* model, OBJECT* const* restrictions, int n);
 
 // IPomarel through IPomarel2; owns the IPomarel. Every outside call is
@@ -173,7 +174,18 @@ public:
                                         OBJECT* const* restrictions, int n) override;
     IPomarel2* CreateCorvanePomarel2(IGeometryListener* listener, int kind, OBJECT* model,
                                      OBJECT* const* restrictions, int n) override;
+    LocalOptimizationWrapper* CreateLocalOptimization(LocalOptimizationDataWrapper** data, int word, OBJECT* model,
+                                                      OBJECT* const* restrictions, const int* weights,
+                                                      int n) override;
+    LocalOptimizationWrapper* CreateLocalOptimizationFor(LocalOptimizationDataWrapper** data, int word,
+                                                         OBJECT* model, OBJECT* const* restrictions,
+                                                         const int* weights, int n, const GUID& algorithmId,
+                                                         int selector) override;
+    int CreateLocalOptimizationData(LocalOptimizationDataWrapper** data, int word, OBJECT* model,
+                                    OBJECT* const* restrictions, const int* weights, int n,
+                                    const GUID& algorithmId, int selector) override;
     void RemoveObject(OBJECT* object) override;
+    bool RegisterStationRestrictions(OBJECT* const* restrictions, int n) override;
 
     void SetDataProvider(OptimizationDataProvider* provider);
     OptimizationDataProvider* dataProvider() const { return dataProvider_; }

@@ -10,6 +10,7 @@
 #include "glue_vc/Fault.h"
 #include "optimise/GuardedPomarel.h"
 #include "optimise/OptimizerLibraries.h"
+#include "optimise/TaskPools.h"
 
 #include <gtest/gtest.h>
 
@@ -314,7 +315,7 @@ std::vector<std::string>& Log()
     return log;
 }
 
-class RecordingOutside final : public ILocalOptimizationObject {
+class RecordingOutside final : public IAdapterObject {
 public:
     explicit RecordingOutside(std::string name) : name_(std::move(name)) {}
     int AddRef() override { return ++count; }
@@ -323,10 +324,14 @@ public:
         Log().push_back(name_ + ".Release");
         return --count;
     }
-    void Reserved2() override {}
-    int QueryInterface(const GUID& iid, void** out) override
+    int Query(const GUID& iid, void** out) override
     {
         Log().push_back(name_ + (iid == IID_LocalOptimizationDataEnd && out && !*out ? ".QueryEnd" : ".Query?"));
+        return -1;
+    }
+    int Query2(const GUID&, void**) override
+    {
+        Log().push_back(name_ + ".Query2");
         return -1;
     }
     int count = 1;

@@ -3,6 +3,7 @@
 
 #include "../../common/ScopedProgramDir.h"
 #include "../LoopTestSupport.h"
+#include "modules/standin_ombrel.h"
 #include "modules/standin_pomarel.h"
 #include "RestrictionFixtures.h"
 #include "crystal/InternalPomarel.h"
@@ -10,11 +11,13 @@
 #include "optimise/InternalSpaces.h"
 #include "optimise/LocalOptimizationCollector.h"
 #include "optimise/OptimizerLibraries.h"
+#include "optimise/OptimizerRegistry.h"
 #include "optimise/SourceObjectData.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,6 +27,7 @@
 namespace source_object_data_test {
 
 using namespace restriction_fixtures;
+using vt_test::ScopedProgramDir;
 
 int Count(const std::vector<std::string>& texts, const std::string& part)
 {
@@ -687,6 +691,217 @@ TEST_F(SourceObjects, WorkingModelStartsTheCollectorBoxAfresh)
     data->SetWorkingModel(small, nullptr, 0);
     EXPECT_NEAR(data->collector()->box.hi.x, 1, 1e-12);
     data->Release();
+}
+
+// Restrictions only, through the station space: a null model is never
+// asked for or entered, and a restriction that does not fit moves the
+// entries into a clone that replaces the field.
+TEST_F(SourceObjects, StationRestrictionsEnterTheStationSpaceOrItsClone)
+{
+    SourceObjectData* none = internalOnly();
+    OBJECT* restriction = objects.defect(nullptr, kIdentity, {DEVORU(0.5, 0.5, 0.5)});
+    EXPECT_FALSE(none->RegisterStationRestrictions(&restriction, 1));
+    none->Release();
+
+    for (bool outside : {false, true}) {
+        SCOPED_TRACE(outside);
+        auto* station = new TestSpace;
+        station->restrictionsOutside = outside;
+        station->retain();  // the test's own look at it
+        auto* data = new SourceObjectData(station, nullptr, nullptr, nullptr, nullptr);
+        OBJECT* skipped = objects.own(new DIAMOND_STORAGE(new CubeCut));
+        OBJECT* list[] = {skipped, restriction};
+        EXPECT_TRUE(data->RegisterStationRestrictions(list, 2));
+        IPlacementSpace* now = data->GetStationSpace();
+        EXPECT_EQ(now == station, !outside);
+        EXPECT_EQ(station->refCount(), outside ? 1 : 3);
+        EXPECT_NE(now->GetRestriction(restriction), nullptr);
+        EXPECT_EQ(now->GetRestriction(skipped), nullptr);
+        EXPECT_TRUE(station->pomarel.calls.empty());
+        now->release();
+        data->Release();
+        EXPECT_EQ(station->refCount(), 1);
+        station->release();
+    }
+}
+
+TEST_F(SourceObjects, LocalOptimizationWithoutACollectorGivesNothing)
+{
+    SourceObjectData* data = internalOnly();
+    OBJECT* model = objects.figure(polytest::Cube(0, 1));
+    auto* stale = reinterpret_cast<LocalOptimizationDataWrapper*>(&data);
+    LocalOptimizationDataWrapper* out = stale;
+    EXPECT_EQ(data->CreateLocalOptimization(&out, 0, model, nullptr, nullptr, 0), nullptr);
+    EXPECT_EQ(out, nullptr);
+    out = stale;
+    EXPECT_EQ(data->CreateLocalOptimizationData(&out, 0, model, nullptr, nullptr, 0, IID_DefaultLocalAlgorithm, 0), 0);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(data->Release(), 0);
+}
+
+// The local-optimisation requests over the stand-in local-optimisation
+// library's store.
+class SourceLocalOptimization : public BridgeTest {
+protected:
+    void SetUp() override
+    {
+        BridgeTest::SetUp();
+        IOptimiserStation* station = registry.station(OPTIMISER_LOCAL_OPTIMISATION);
+        ASSERT_NE(station, nullptr);
+        void* found = nullptr;
+        ASSERT_TRUE(station->Query(IID_StandInOmbrelLog, &found));
+        station->Release();
+        log = static_cast<StandInOmbrelLog*>(found);
+        std::memset(log, 0, sizeof *log);
+        OptimizationDataProvider* provider = CreateDataProvider();
+        auto* internal = new InternalPlacementSpace;
+        internal->SetDataProvider(provider);
+        data = new SourceObjectData(nullptr, nullptr, internal, new LocalOptimizationCollector(&registry), provider);
+        provider->Release();
+        model = objects.figure(polytest::Cube(-4, 4));
+        restriction = objects.defect(nullptr, kIdentity, {DEVORU(0, 0, 0)});
+    }
+    void TearDown() override
+    {
+        if (data) {
+            EXPECT_EQ(data->Release(), 0);
+        }
+        if (log) {
+            EXPECT_EQ(log->dataAlive, 0);
+            EXPECT_EQ(log->algorithmsAlive, 0);
+            EXPECT_EQ(log->handlesAlive, 0);
+        }
+        BridgeTest::TearDown();
+    }
+    std::string calls() const { return std::string(log->calls, log->callCount); }
+    int references()
+    {
+        data->AddRef();
+        return data->Release();
+    }
+
+    ScopedProgramDir programDir{POMAREL_PROGRAM_DIR};
+    OptimizerRegistry registry;
+    StandInOmbrelLog* log = nullptr;
+    SourceObjectData* data = nullptr;
+    OBJECT* model = nullptr;
+    OBJECT* restriction = nullptr;
+};
+
+TEST_F(SourceLocalOptimization, WrappersHoldTheOutsideObjectsAndTheSource)
+{
+    LocalOptimizationDataWrapper* dataWrapper = nullptr;
+    const int weights[] = {4};
+    LocalOptimizationWrapper* wrapper = data->CreateLocalOptimization(&dataWrapper, 3, model, &restriction, weights, 1);
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_NE(dataWrapper, nullptr);
+    EXPECT_EQ(calls(), "PMTCA");  // the default algorithm of the first store
+    EXPECT_EQ(log->weights[0], 4);
+    EXPECT_NE(wrapper->m_pLocalOptimization, nullptr);
+    EXPECT_NE(dataWrapper->m_pLocalOptimizationData, nullptr);
+    EXPECT_EQ(references(), 3);
+    // The caller's data reference outlives the algorithm.
+    EXPECT_EQ(wrapper->Release(), 0);
+    EXPECT_EQ(log->algorithmsAlive, 0);
+    EXPECT_EQ(log->dataAlive, 1);
+    EXPECT_EQ(calls(), "PMTCA");
+    EXPECT_EQ(dataWrapper->Release(), 0);
+    EXPECT_EQ(calls(), "PMTCAQ");
+    EXPECT_EQ(references(), 1);
+}
+
+// What each request form leaves with the caller, and what the store was
+// asked: the store's own algorithm gives data only; without a data out a
+// data wrapper no algorithm holds is ended at once.
+TEST_F(SourceLocalOptimization, EachFormHandsOutOnlyWhatItMade)
+{
+    constexpr GUID kOtherAlgorithm = {0x5EA70004, 0x0225, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 1}};
+    enum Form { Full, DataOnly };
+    struct Case {
+        const char* name;
+        Form form;
+        bool dataOut;
+        GUID id;
+        int selector;
+        bool algorithm;
+        bool dataGiven;
+        const char* asked;  // store calls after registration
+    };
+    const Case cases[] = {
+        {"default", Full, false, IID_DefaultLocalAlgorithm, 0, true, false, "CA"},
+        {"by id", Full, true, kOtherAlgorithm, 0, true, true, "Ca"},
+        {"store's own", Full, true, IID_StoreAlgorithm, 0, false, true, "F"},
+        {"store's own, no out", Full, false, IID_StoreAlgorithm, 0, false, false, "FQ"},
+        {"no store", Full, true, IID_DefaultLocalAlgorithm, 1, false, false, ""},
+        {"no such selector", Full, true, IID_DefaultLocalAlgorithm, 2, false, false, ""},
+        {"data", DataOnly, true, IID_DefaultLocalAlgorithm, 0, false, true, "C"},
+        {"data, no out", DataOnly, false, IID_DefaultLocalAlgorithm, 0, false, false, "CQ"},
+    };
+    // Registration happens once; every case then only asks.
+    ASSERT_EQ(data->CreateLocalOptimizationData(nullptr, 0, model, &restriction, nullptr, 1,
+                                                IID_DefaultLocalAlgorithm, 0),
+              0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = log->callCount;
+        LocalOptimizationDataWrapper* dataWrapper = nullptr;
+        LocalOptimizationDataWrapper** out = c.dataOut ? &dataWrapper : nullptr;
+        LocalOptimizationWrapper* wrapper = nullptr;
+        if (c.form == Full) {
+            wrapper = data->CreateLocalOptimizationFor(out, 0, model, &restriction, nullptr, 1, c.id, c.selector);
+        } else {
+            EXPECT_EQ(data->CreateLocalOptimizationData(out, 0, model, &restriction, nullptr, 1, c.id, c.selector),
+                      0);
+        }
+        EXPECT_EQ(calls().substr(before), c.asked);
+        EXPECT_EQ(wrapper != nullptr, c.algorithm);
+        EXPECT_EQ(dataWrapper != nullptr, c.dataGiven);
+        EXPECT_EQ(log->algorithmsAlive, c.algorithm ? 1 : 0);
+        EXPECT_EQ(log->dataAlive, c.algorithm || c.dataGiven ? 1 : 0);
+        if (wrapper)
+            wrapper->Release();
+        if (dataWrapper)
+            dataWrapper->Release();
+        EXPECT_EQ(log->dataAlive, 0);
+        EXPECT_EQ(references(), 1);
+    }
+}
+
+// Wrappers requested on eight threads and released on others, while the
+// source is held and let go around them (run under ThreadSanitizer by the
+// tsan build).
+TEST_F(SourceLocalOptimization, EightThreadsRequestAndReleaseWrappers)
+{
+    std::vector<LocalOptimizationWrapper*> made(8 * 10, nullptr);
+    std::atomic<int> failures{0};
+    auto request = [&](int t) {
+        for (int i = 0; i < 10; ++i) {
+            LocalOptimizationDataWrapper* dataWrapper = nullptr;
+            made[t * 10 + i] = data->CreateLocalOptimization(&dataWrapper, 0, model, &restriction, nullptr, 1);
+            if (!made[t * 10 + i] || !dataWrapper)
+                ++failures;
+            if (dataWrapper)
+                dataWrapper->Release();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(request, t);
+    for (std::thread& t : threads)
+        t.join();
+    threads.clear();
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            data->AddRef();
+            for (int i = 0; i < 10; ++i)
+                if (LocalOptimizationWrapper* wrapper = made[((t + 1) % 8) * 10 + i])
+                    wrapper->Release();
+            data->Release();
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(references(), 1);
 }
 
 }  // namespace source_object_data_test

@@ -3,6 +3,7 @@
 
 #include "standin_ombrel.h"
 
+#include "optimise/GuardedPomarel.h"
 #include "optimise/LocalOptimizationCollector.h"
 #include "optimise/LocalOptimizationRequests.h"
 #include "optimise/OptimizerRegistry.h"
@@ -68,19 +69,33 @@ IAdapterObject* NewHandle(IAdapterObject* previous)
     return new Handle;
 }
 
+class Algorithm final : public Counted<> {
+public:
+    Algorithm() { ++gLog.algorithmsAlive; }
+    ~Algorithm() override { --gLog.algorithmsAlive; }
+};
+
 class Data final : public Counted<ILocalOptimizationData> {
 public:
+    Data() { ++gLog.dataAlive; }
+    ~Data() override { --gLog.dataAlive; }
+    int Query(const GUID& id, void** out) override
+    {
+        if (id == IID_LocalOptimizationDataEnd && out && !*out)
+            Call('Q');
+        return -1;
+    }
     bool CreateAlgorithmOf(const GUID&, IAdapterObject** out, void*) override
     {
         Call('a');
-        *out = new Counted<>;
+        *out = new Algorithm;
         return true;
     }
     void Reserved6() override {}
     bool CreateAlgorithm(IAdapterObject** out, void*) override
     {
         Call('A');
-        *out = new Counted<>;
+        *out = new Algorithm;
         return true;
     }
 };

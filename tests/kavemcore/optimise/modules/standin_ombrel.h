@@ -5,7 +5,8 @@
 
 // Calls: 'S' message sink, 'P' partners, 'X' box, 'M' model body,
 // 'R' restriction body, 'T' points, 'F' CreateFor, 'C' CreateData,
-// 'A' default algorithm, 'a' algorithm by id, 'E' end query.
+// 'A' default algorithm, 'a' algorithm by id, 'E' end query, 'Q' the
+// data's end query.
 struct StandInOmbrelLog {
     char calls[1024];
     int callCount;
@@ -25,6 +26,9 @@ struct StandInOmbrelLog {
     int extents[16];
     int handleCounts[16];
     int modelHandleGiven;
+    // Data and algorithm objects not yet released.
+    int dataAlive;
+    int algorithmsAlive;
 };
 
 inline constexpr GUID IID_StandInOmbrelLog = {0x5EA70004, 0x0224, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
