@@ -16,7 +16,7 @@ namespace grade_class_fitting_test {
 
 // An interval appraiser over one bounds table: ids map through commands
 // 11 (read) and 10 (write), command 34 grades by a test's rule and keeps
-// the "Table" value of every model it graded.
+// one parameter's value ("Table" unless told) of every model it graded.
 class RecordingAppraiser : public vt_test::GradingStub {
 public:
     int query(int& inout, int kind, DIAMOND_PRICE* diamond) override
@@ -29,9 +29,9 @@ public:
         }
         if (kind != KIND_GRADE_ALL)
             return 0;
-        double table = 0;
-        diamond->getValue(7, &table);
-        graded.push_back(table);
+        double value = 0;
+        diamond->getValue(recordId, &value);
+        graded.push_back(value);
         inout = grade(diamond);
         return 1;
     }
@@ -41,6 +41,7 @@ public:
     std::map<int, int> readIds, writeIds;
     std::function<int(DIAMOND_PRICE*)> grade = [](DIAMOND_PRICE*) { return 9; };
     std::vector<double> graded;
+    int recordId = 7;
 };
 
 class OneVariant : public VariantSource {
@@ -248,4 +249,26 @@ TEST_F(GradeClassFit, GradeCheckerNeedsRangesOrVariants)
         EXPECT_EQ(fresh.variantSource != nullptr, c.withVariants && !c.noAppraisal);
     }
     EXPECT_TRUE(appraiser.graded.empty());
+}
+
+TEST(GradeClassFitGirdle, BisectionKeepsTheGirdleFurtherInside)
+{
+    // "Girdle (valley)" in [0.02, 0.0216]: the fractions near the ends fall
+    // within the girdle tolerance of them but not within the plain one.
+    RecordingAppraiser appraiser;
+    SetTableRanges(appraiser.bounds, {{0, 100}}, {{0.02, 0.0216}}, {2});
+    appraiser.recordId = 2;
+    appraiser.grade = [](DIAMOND_PRICE*) { return 5; };
+    PlacementContext context;
+    auto* cube = new dtest::CubeModel;
+    cube->parameters = {{2, 0.0208}};
+    context.diamond = cube;
+    context.fitGradeClass(2, false, 3, 4.0, nullptr, &appraiser, &appraiser);
+    // Clamped twice, the diamond, then 1/2 (no change: skipped), 1/4, 3/4,
+    // 1/8 ... 15/16.
+    ASSERT_EQ(appraiser.graded.size(), 3u + 14u);
+    EXPECT_NEAR(appraiser.graded[3], 0.0205, 1e-12);      // 1/4 (0.0204) held 0.0005 inside
+    EXPECT_NEAR(appraiser.graded[4], 0.0211, 1e-12);      // 3/4 (0.0212)
+    EXPECT_NEAR(appraiser.graded[5], 0.0205, 1e-12);      // 1/8
+    EXPECT_NEAR(appraiser.graded.back(), 0.0211, 1e-12);  // 15/16
 }
