@@ -150,6 +150,8 @@ TEST(PatternSearchRuns, StepBelowMinimumOrStopMakesNoTrial)
     EXPECT_FALSE(PatternSearch(&result, trial, nullptr, list, CONFORM(), 0.009, 0.01, false, momentum));
     std::atomic<uint8_t> stop{1};
     EXPECT_FALSE(PatternSearch(&result, trial, &stop, list, CONFORM(), 1, 0.01, false, momentum));
+    // An infinite step would never shrink below the minimum.
+    EXPECT_FALSE(PatternSearch(&result, trial, nullptr, list, CONFORM(), INFINITY, 0.01, false, momentum));
     EXPECT_TRUE(trial.moves.empty());
     EXPECT_EQ(result.scale, 3.0);
     // An empty list fails every pass until the step is below the minimum.
