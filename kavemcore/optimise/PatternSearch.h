@@ -51,9 +51,9 @@ struct PatternSearchCounts {
 
 // Runs the search from start while step >= minimumStep; the stop flag
 // (may be null) is read between passes; a step that is not finite makes
-// no pass. True when a move succeeded, with
-// result the best placement; false leaves result untouched. list and
-// momentum carry over between calls.
+// no pass. True when a move succeeded, with result the best placement;
+// false leaves result untouched. list and momentum carry over between
+// calls.
 KAVEM_API bool PatternSearch(CONFORM* result, PlacementTrial& trial, const std::atomic<uint8_t>* stop,
                              MoveFlagList& list, const CONFORM& start, double step, double minimumStep,
                              bool capGrowth, CONFORM& momentum, PatternSearchCounts* counts = nullptr);
