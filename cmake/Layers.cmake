@@ -70,6 +70,8 @@ set(VT_ENGINE_AREA_FILES
     "Marking=^optimise/LocalOptimizationCollector\\."
     "scan=^optimise/(PlacementContext|PomarelGuards)\\."
     "Device=^optimise/OptimizerRegistry\\."
+    "crystal=^optimise/PatternSearch\\."
+    "appraise=^optimise/GradeClassFitting\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 

@@ -9,6 +9,7 @@
 #include "crystal/VornParameters.h"
 #include "devoru/Devoru.h"
 #include "mainlib/Task.h"
+#include "optimise/GradeClassFitting.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -51,8 +52,7 @@ enum : int {
 };
 
 // The parameter ids that bit i of a pass record's parameter mask enables.
-inline constexpr int VORN_PARAMETER_TABLE[16] = {7,     2,     3,     4,     10,    20,    23,    24,
-                                                 40,    56,    65537, 65538, 65539, 65540, 65541, 65542};
+inline constexpr const int (&VORN_PARAMETER_TABLE)[16] = OptimizationParameterIds;
 
 // Accepted improvements must beat the best weight by this factor.
 constexpr double VORN_IMPROVEMENT = 1.00001;

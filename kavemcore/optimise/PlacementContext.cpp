@@ -4,7 +4,8 @@
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "crystal/LocalPlacement.h"
+#include "crystal/CrystalPanels.h"
+#include "crystal/VariantSources.h"
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
@@ -178,13 +179,7 @@ void PlacementContext::buildMoveFlags(int axisMask, double startStep, double min
     moveFlags.clear();
     if (startStep < minimumStep)
         return;
-    int bits = 0;
-    for (int j = 0; j < 16; ++j)
-        bits += (axisMask >> j) & 1;
-    moveFlags.resize(static_cast<size_t>(2 * bits + 2 * bits * (bits > 0 ? bits - 1 : 0) + 2));
-    const int singles = BuildDirectionCodes(moveFlags.data(), axisMask);
-    const int pairs = BuildPairDirectionCodes(moveFlags.data() + singles, axisMask);
-    moveFlags.resize(static_cast<size_t>(singles + pairs));
+    BuildMoveFlagList(moveFlags, axisMask, true);
 }
 
 bool PlacementContext::takeDiamond(DIAMOND_PRICE** model, CONFORM* placed)
@@ -231,6 +226,61 @@ bool PlacementContext::tryMove(CONFORM* out, IPomarel* pomarel, const CONFORM& m
     if (out)
         *out = trial;
     return true;
+}
+
+namespace {
+
+// Trials through the context's pomarel move.
+class ContextPomarelTrial final : public PlacementTrial {
+public:
+    ContextPomarelTrial(const PlacementContext& context_, IPomarel* pomarel_) : context(context_), pomarel(pomarel_) {}
+    bool tryMove(CONFORM* out, const CONFORM& move, const CONFORM& placed) override
+    {
+        return context.tryMove(out, pomarel, move, placed);
+    }
+    double diameter() override { return context.diamond ? context.diamond->size() : 1.0; }
+    SPIN referenceRotation() override { return context.workingPlacement.spin; }
+
+private:
+    const PlacementContext& context;
+    IPomarel* pomarel;
+};
+
+}  // namespace
+
+bool PlacementContext::patternSearch(CONFORM* result, IPomarel* pomarel, const std::atomic<uint8_t>* stop,
+                                     MoveFlagList& moveList, const CONFORM& start, double step, double minimumStep,
+                                     bool capGrowth, CONFORM& momentum, PatternSearchCounts* counts) const
+{
+    ContextPomarelTrial trial(*this, pomarel);
+    return PatternSearch(result, trial, stop, moveList, start, step, minimumStep, capGrowth, momentum, counts);
+}
+
+void PlacementContext::fitGradeClass(int mask, bool noAppraisal, int target, double stepFactor,
+                                     VariantSource* variants, GradingObject* parameterAppraiser,
+                                     GradingObject* intervalAppraiser)
+{
+    if (noAppraisal || !parameterAppraiser || !intervalAppraiser || !diamond)
+        return;
+    GradeClassRanges found;
+    const double roughMass = rough ? CaratsFromVolume(rough->volume(), 1.0) : 0.0;
+    const bool haveList = mask != 0 &&
+                          LookUpGradeClassRanges(found, diamond, mask, intervalAppraiser, target, roughMass, false) &&
+                          found.list->count() > 0;
+    if (haveList) {
+        ranges = std::move(found);
+        parameterList = ParameterList();
+        directions.clear();
+        for (int i = 0; i < ranges.list->count(); ++i)
+            parameterList.add(ranges.list->readId(i), nullptr);
+        BuildSearchDirections(directions, parameterList, ranges.base.data(), diamond->size(), stepFactor, BASIS());
+    }
+    if (variants && variants->count() >= 1)
+        variantSource = variants;
+    if (haveList || variantSource)
+        gradeChecker = std::make_unique<GradeChecker>(target, parameterAppraiser, intervalAppraiser);
+    if (haveList)
+        FitIntoGradeClass(diamond, ranges, *gradeChecker);
 }
 
 bool FindUntriangulatedPart(IInclusion* node, void* flag)

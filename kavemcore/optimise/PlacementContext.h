@@ -7,6 +7,13 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "optimise/GradeClassFitting.h"
+#include "optimise/PatternSearch.h"
+#include "optimise/SearchDirections.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
 
 #include <vector>
 
@@ -14,6 +21,7 @@ class BAG;
 class DIAMOND_PRICE;
 class IInclusion;
 class POLYHEDRON;
+class VariantSource;
 struct IPomarel;
 
 // A pomarel answer counts as growth only above this factor (+1e-14).
@@ -53,6 +61,19 @@ public:
     // move.spin and shifts by move.shift; true, with out that placement grown
     // by the pomarel's factor, when the factor exceeds POMAREL_MOVE_BOUND.
     bool tryMove(CONFORM* out, IPomarel* pomarel, const CONFORM& move, const CONFORM& placed) const;
+    // The pattern search over moveList with trials answered by the pomarel
+    // (step factor 4); shifts in the working placement's frame scaled by
+    // the diamond's size (1 without a diamond).
+    bool patternSearch(CONFORM* result, IPomarel* pomarel, const std::atomic<uint8_t>* stop, MoveFlagList& moveList,
+                       const CONFORM& start, double step, double minimumStep, bool capGrowth, CONFORM& momentum,
+                       PatternSearchCounts* counts = nullptr) const;
+    // Brings the diamond's parameters of mask into the ranges of the
+    // target class and keeps the ranges, the directions over them
+    // (stepFactor the divisor of their shift), the variant source (when it
+    // has variants; not owned) and the grade checker for the search.
+    // Nothing with noAppraisal or without both appraisers.
+    void fitGradeClass(int mask, bool noAppraisal, int target, double stepFactor, VariantSource* variants,
+                       GradingObject* parameterAppraiser, GradingObject* intervalAppraiser);
 
     bool isUserDiamond = false;
     POLYHEDRON* ownedRough = nullptr;
@@ -63,7 +84,13 @@ public:
     DIAMOND_PRICE* diamond = nullptr;
     CONFORM placement;
     CONFORM workingPlacement;
-    std::vector<int> moveFlags;  // the pattern search's move words
+    MoveFlagList moveFlags;  // the pattern search's move words
+    // The fitting's ranges and what the search keeps of it.
+    GradeClassRanges ranges;
+    ParameterList parameterList;
+    SearchDirectionList directions;
+    VariantSource* variantSource = nullptr;
+    std::unique_ptr<GradeChecker> gradeChecker;
 };
 
 // Visitor for VisitInclusions over *(int*)flag, which the caller sets to 1:
