@@ -4,7 +4,7 @@
 
 #include "Diamond/CrownParameter.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "document/ExchangePolyhedron.h"
+#include "Diamond/ExchangePolyhedron.h"
 #include "document/MemoryStream.h"
 #include "document/ObjectQueue.h"
 #include "document/OptimiserExchange.h"

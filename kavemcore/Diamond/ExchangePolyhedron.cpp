@@ -1,4 +1,4 @@
-#include "document/ExchangePolyhedron.h"
+#include "Diamond/ExchangePolyhedron.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "document/StreamFields.h"
