@@ -81,3 +81,21 @@ void SetFrame3Pixels(int left, int top, int right, int bottom)
 {
     StoreFrame(GetPhotoFrameSettings()->frame3, left, top, right, bottom);
 }
+
+int PhotoFrameSettingsRef::attach()
+{
+    settings_ = GetPhotoFrameSettings();
+    return settings_ ? 1 : 0;
+}
+
+void PhotoFrameSettingsRef::getCaptureSize(int* width, int* height) const
+{
+    *width = settings_->captureWidth;
+    *height = settings_->captureHeight;
+}
+
+void PhotoFrameSettingsRef::getCaptureOffset(int* x, int* y) const
+{
+    *x = settings_->captureX;
+    *y = settings_->captureY;
+}

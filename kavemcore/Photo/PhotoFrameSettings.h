@@ -35,6 +35,21 @@ struct PhotoFrameSettings {
 // The settings, made with the values above on the first call.
 KAVEM_API PhotoFrameSettings* GetPhotoFrameSettings();
 
+// A reader's hold on the settings: attach first, then the getters.
+class KAVEM_API PhotoFrameSettingsRef {
+public:
+    // 1 when the settings exist (they are made on demand, so always here).
+    int attach();
+    // Attached only.
+    const PHOTO_FRAME& getFrame2() const { return settings_->frame2; }
+    void getCaptureSize(int* width, int* height) const;
+    int getCaptureMode() const { return settings_->captureMode; }
+    void getCaptureOffset(int* x, int* y) const;
+
+private:
+    PhotoFrameSettings* settings_ = nullptr;
+};
+
 // Right raised to left and bottom to top where they lie before them.
 KAVEM_API void OrderFrame(PHOTO_FRAME& frame);
 

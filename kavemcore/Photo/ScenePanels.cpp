@@ -80,3 +80,8 @@ int ForEachScenePanel(SCENE_PANEL_VISITOR visit, void* user)
     }
     return count;
 }
+
+int SCENE_PANEL::getValue(int, int, void*)
+{
+    return 1;
+}

@@ -45,6 +45,9 @@ public:
     virtual double setScale(double scale);
     // Redraws the scene; nothing here.
     virtual void refresh();
+    // Reads value id as the type asked (PropertySet.h types) into buffer:
+    // 0 done, 1 refused. Here every id is refused.
+    virtual int getValue(int id, int type, void* buffer);
 };
 
 // The object as a scene panel; null for other objects.

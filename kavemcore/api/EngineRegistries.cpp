@@ -14,6 +14,7 @@
 #include "Toy/WorkbenchTypes.h"
 #include "crystal/VornRestrictionCollector.h"
 #include "document/Contour.h"
+#include "document/OptimiserExchange.h"
 #include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "mainlib/MainThreadCalls.h"
@@ -47,6 +48,7 @@ void RegisterEngineLoaders()
     RegisterDiamondStorageType();
     RegisterDefectTypes();
     RegisterContourType();
+    RegisterOptimiserExchangeTypes();
     InstallContourList();
     RegisterInclusionType();
     InstallInclusionGeometry();

@@ -1,6 +1,7 @@
 #include "ui/DragMouse.h"
 
 #include "mainlib/BusyCursor.h"
+#include "Photo/DragAction.h"
 #include "Photo/ObjectDrag.h"
 #include "mainlib/Desktop.h"
 #include "ui/MouseInput.h"
@@ -10,6 +11,8 @@ namespace {
 
 MOUSE_FILTER* gDragFilter = nullptr;
 MOUSE_FILTER* gSwallow = nullptr;
+// The cursor shown when the drag began, put back when it ends.
+const MOUSE_CURSOR* gCursorBeforeDrag = nullptr;
 
 int DragFilter(INPUT_EVENT* event, void*)
 {
@@ -25,12 +28,17 @@ void DragCapture(int start)
     if (start) {
         if (!gDragFilter && GetDesktopMouseChain())
             gDragFilter = new MOUSE_FILTER(&DragFilter, GetDesktopMouseChain());
+        gCursorBeforeDrag = GetMouseCursor();
+        if (IsDragAction(GetDraggedObject()))
+            SetMouseCursor(GetDragActionCursor());
         return;
     }
     MOUSE_FILTER* filter = gDragFilter;
     gDragFilter = nullptr;
     delete filter;
-    SetMouseCursor(nullptr);
+    const MOUSE_CURSOR* before = gCursorBeforeDrag;
+    gCursorBeforeDrag = nullptr;
+    SetMouseCursor(before);
     RefreshBusyCursor();
 }
 
@@ -67,7 +75,30 @@ MOUSE_CURSOR MakeDropCursor(int boxes)
     return c;
 }
 
+// The arrow with a plus sign below right of it.
+MOUSE_CURSOR MakeDragActionCursor()
+{
+    MOUSE_CURSOR c = MakeDropCursor(0);
+    unsigned char* mask = c.planes;
+    unsigned char* image = c.planes + 32 * 32;
+    for (int y = 10; y < 21; ++y)
+        for (int x = 8; x < 19; ++x) {
+            const bool bar = (y >= 14 && y <= 16) || (x >= 12 && x <= 14);
+            if (!bar)
+                continue;
+            mask[y * 32 + x] = 0xFF;
+            const bool inner = y == 15 || x == 13;
+            image[y * 32 + x] = inner ? 0xFF : 0x00;
+        }
+    return c;
+}
 }  // namespace
+
+const MOUSE_CURSOR* GetDragActionCursor()
+{
+    static const MOUSE_CURSOR cursor = MakeDragActionCursor();
+    return &cursor;
+}
 
 const MOUSE_CURSOR* GetDropCursor(int several)
 {

@@ -27,6 +27,9 @@ KAVEM_API int OfferDrop(const WINDOW_MOUSE_EVENT* event);
 // The cursors of a drag that a target takes: one object (0) or several
 // (1): an arrow carrying one box or two.
 KAVEM_API const MOUSE_CURSOR* GetDropCursor(int several);
+// The cursor while a DRAG_ACTION is dragged: an arrow with a plus sign.
+// The cursor of before the drag comes back when it ends.
+KAVEM_API const MOUSE_CURSOR* GetDragActionCursor();
 
 // Unless one is installed already, a filter of the desktop's chain takes
 // every mouse event while a button is held and removes itself at the

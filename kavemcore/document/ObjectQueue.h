@@ -1,0 +1,28 @@
+#pragma once
+// OBJECT_QUEUE: an ordered queue of objects (work items of the intersect
+// jobs), a singly linked list of cells with its count. Every queued object
+// is linked to the queue.
+
+#include "KavemApi.h"
+#include "document/Object.h"
+
+struct OBJECT_QUEUE_CELL {
+    OBJECT_QUEUE_CELL* next;
+    OBJECT* object;
+};
+
+class KAVEM_API OBJECT_QUEUE : public OBJECT {
+public:
+    // Empty: no first cell, count 0.
+    OBJECT_QUEUE() : OBJECT(0) {}
+    // Frees the cells; the links go with the OBJECT part.
+    ~OBJECT_QUEUE() override;
+    int getType() const override { return 0; }
+
+    OBJECT_QUEUE_CELL* first() const { return head_; }
+    int count() const { return count_; }
+
+protected:
+    OBJECT_QUEUE_CELL* head_ = nullptr;
+    int count_ = 0;
+};
