@@ -5,6 +5,7 @@
 // point, "hit_rate" the share of points a cache entry answered. The
 // "Points" rows time the unlimited cache for 10^3 to 10^5 points. With
 // CGAL the AABB tree's side test on the same triangles is the reference.
+#include "../../tests/common/ConvexGauge.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "optimise/SurfaceTesters.h"
 #include "scan/PolyhedronTriangulation.h"
@@ -34,20 +35,7 @@ const POLYHEDRON& SurfaceBenchModel()
 {
     static const std::unique_ptr<POLYHEDRON> model = [] {
         const int n = kSurfaceBenchCorners;
-        std::vector<uint16_t> loops;
-        loops.push_back(0);
-        for (int i = n - 1; i >= 1; --i)
-            loops.push_back(static_cast<uint16_t>(i));
-        loops.push_back(0);
-        for (int i = 0; i < n; ++i)
-            loops.push_back(static_cast<uint16_t>(n + i));
-        loops.push_back(static_cast<uint16_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const int j = (i + 1) % n;
-            for (const int v : {i, j, n + j, n + i, i})
-                loops.push_back(static_cast<uint16_t>(v));
-        }
-        loops.push_back(0xFFFF);
+        const std::vector<uint16_t> loops = vt_test::PrismLoops(n);
         POLYHEDRON prism(loops.data());
         for (int i = 0; i < n; ++i) {
             const double a = 2 * M_PI * i / n;

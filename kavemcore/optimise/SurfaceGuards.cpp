@@ -14,22 +14,9 @@
 
 namespace {
 
-// Runs one outside call under the guard and prints text when it fails;
-// after a fault *dead is set and nothing is run again.
 template <class F> bool SurfaceGuardsCall(bool& dead, F&& call, const char* text)
 {
-    if (dead)
-        return false;
-    const GuardedPomarelCore::Outcome outcome =
-        GuardedPomarelCore::run([](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); }, &call);
-    if (outcome == GuardedPomarelCore::Outcome::Done)
-        return true;
-    error_printf("%s", text);
-    if (outcome == GuardedPomarelCore::Outcome::Fault) {
-        dead = true;
-        error_printf("External code faulted: the surface object is not called again.\n");
-    }
-    return false;
+    return GuardedPomarelCore::runOnce(dead, call, text, "surface");
 }
 
 // The model as the module wants it: itself when every side is a triangle,

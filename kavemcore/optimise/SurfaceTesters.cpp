@@ -8,6 +8,7 @@
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/OptionWords.h"
 #include "optimise/SurfaceGuards.h"
+#include "optimise/WorldModelCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,4 +255,18 @@ bool InsideTesterChoice::isInside(const DEVORU& point)
         inner_ = MakeSurfaceInside(model_, capacity_);
     bool inside = false;
     return inner_->Inside(&inside, &point, 1) && inside;
+}
+
+PooledOutsideTester::PooledOutsideTester(const POLYHEDRON* model) : record_(AcquireWorldModel(model, CONFORM()))
+{
+}
+
+PooledOutsideTester::~PooledOutsideTester()
+{
+    ReleaseWorldModel(record_);
+}
+
+bool PooledOutsideTester::test(const DEVORU& point)
+{
+    return !record_ || !record_->tester || record_->tester->isOutside(point);
 }

@@ -14,6 +14,7 @@
 class CachedSurfaceTester;
 class DistanceCache;
 class POLYHEDRON;
+struct WorldModelRecord;
 
 // Signed distances of points to a model's surface.
 class KAVEM_API SurfaceDistance {
@@ -182,4 +183,23 @@ private:
     bool useNew_;
     DistanceCache* cache_ = nullptr;
     SurfaceInside* inner_ = nullptr;
+};
+
+// An outside tester of the model in its own placement, taken from the
+// world model cache and handed back when destroyed.
+class KAVEM_API PooledOutsideTester {
+public:
+    explicit PooledOutsideTester(const POLYHEDRON* model);
+    PooledOutsideTester(const PooledOutsideTester&) = delete;
+    PooledOutsideTester& operator=(const PooledOutsideTester&) = delete;
+    ~PooledOutsideTester();
+
+    // True when the point lies outside the model, and when the cache gave
+    // no tester.
+    bool test(const DEVORU& point);
+
+    WorldModelRecord* record() const { return record_; }
+
+private:
+    WorldModelRecord* record_;
 };

@@ -11,6 +11,7 @@
 #include "optimise/OptionWords.h"
 #include "optimise/SurfaceGuards.h"
 #include "optimise/SurfaceTesters.h"
+#include "optimise/WorldModelCache.h"
 
 #include <gtest/gtest.h>
 
@@ -432,4 +433,35 @@ TEST_F(SurfaceNoModule, ComparatorCountsCallsAndTakesTheSmallestVersion)
         debugger->Free();
     }
     EXPECT_EQ(frees, 2);
+}
+
+TEST_F(SurfaceNoModule, PooledTestersComeFromTheWorldModelCache)
+{
+    const auto cube = polytest::Cube();
+    ClearWorldModelCache();
+    long reused = 0, built = 0;
+    WorldModelCacheCounts(&reused, &built);
+    WorldModelRecord* first = nullptr;
+    {
+        PooledOutsideTester tester(cube.get());
+        first = tester.record();
+        ASSERT_NE(first, nullptr);
+        EXPECT_FALSE(tester.test(DEVORU(0.5, 0.5, 0.5)));
+        EXPECT_TRUE(tester.test(DEVORU(1.5, 0.5, 0.5)));
+        EXPECT_EQ(WorldModelCacheSize(), 0);
+    }
+    EXPECT_EQ(WorldModelCacheSize(), 1);  // handed back
+    {
+        PooledOutsideTester again(cube.get());
+        EXPECT_EQ(again.record(), first);
+        EXPECT_FALSE(again.test(DEVORU(0.25, 0.75, 0.5)));
+    }
+    long reusedAfter = 0, builtAfter = 0;
+    WorldModelCacheCounts(&reusedAfter, &builtAfter);
+    EXPECT_EQ(reusedAfter - reused, 1);
+    EXPECT_EQ(builtAfter - built, 1);
+    PooledOutsideTester none(nullptr);
+    EXPECT_EQ(none.record(), nullptr);
+    EXPECT_TRUE(none.test(DEVORU(0.5, 0.5, 0.5)));
+    ClearWorldModelCache();
 }
