@@ -237,9 +237,13 @@ bool SurfaceDistanceComparator::Distance(double* out, const DEVORU* points, int 
     std::vector<double> other(static_cast<size_t>(n), 0.0);
     const bool s = slave_->Distance(other.data(), points, count);
     char message[256] = {};
+    // A guarded slave that fell back to the own distance has freed the
+    // module's object: the debugger gets none.
+    ISurfaceDistance* raw = rawSlave_;
+    if (auto* guarded = dynamic_cast<GuardedSurfaceDistance*>(slave_); guarded && guarded->outside() != raw)
+        raw = nullptr;
     auto report = [&] {
-        message[255] = 0;
-        const bool answer = !debugger_ || debugger_->ErrorDistance(message, m, out, calls_, rawSlave_, points, count);
+        const bool answer = !debugger_ || debugger_->ErrorDistance(message, m, out, calls_, raw, points, count);
         if (!debugger_)
             std::strcpy(message, "X");
         message[255] = 0;

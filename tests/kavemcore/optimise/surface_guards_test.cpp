@@ -115,9 +115,11 @@ class Debugger final : public IOptimizationDebugger {
 public:
     Debugger(int version, int answer) : version_(version), answer_(answer) {}
     int GetInterfaceVersion() override { return version_; }
-    bool ErrorDistance(char* message, bool, const double*, int count, ISurfaceDistance*, const DEVORU*, int) override
+    bool ErrorDistance(char* message, bool, const double*, int count, ISurfaceDistance* slave, const DEVORU*,
+                       int) override
     {
         lastCount = count;
+        lastSlave = slave;
         if (answer_ < 0)
             throw std::runtime_error("debugger");
         std::strcpy(message, "explained");
@@ -127,6 +129,7 @@ public:
     bool ErrorOutside(char*, bool, const bool*, int, ISurfaceInside*, const DEVORU*, int) override { return true; }
     void Free() override { ++*frees; }
     int lastCount = 0;
+    ISurfaceDistance* lastSlave = nullptr;
     int* frees = nullptr;
 
 private:
@@ -262,6 +265,32 @@ TEST_F(SurfaceGuards, AModelThatCannotBeTriangulatedUsesTheOwnDistance)
     EXPECT_EQ(log->distanceCalls, 0);
     distance->Free();
     EXPECT_EQ(log->distanceFrees, 1);
+}
+
+// The debugger is handed the module's slave only while it lives.
+TEST_F(SurfaceGuards, TheComparatorHandsTheDebuggerALiveSlaveOnly)
+{
+    int frees = 0;
+    surface_guards_test::Debugger outside(1, 1);
+    outside.frees = &frees;
+    auto* raw = static_cast<ISurfaceDistance*>(QuerySurfaceInterface(IID_ISurfaceDistance));
+    ASSERT_NE(raw, nullptr);
+    auto* comparator = new SurfaceDistanceComparator(new Scripted(true, 5.0), new GuardedSurfaceDistance(raw, true),
+                                                     new GuardedDebugger(&outside), raw);
+    const DEVORU p(0.25, 0.5, 0.5);
+    double out = 0;
+    comparator->SetModel(cube.get());
+    EXPECT_TRUE(comparator->Distance(&out, &p, 1));
+    EXPECT_EQ(outside.lastSlave, raw);
+    const auto sheet = surface_guards_test::HugeSheet(33000);
+    comparator->SetModel(sheet.get());  // the slave frees the module's object
+    EXPECT_EQ(log->distanceFrees, 1);
+    EXPECT_TRUE(comparator->Distance(&out, &p, 1));
+    EXPECT_EQ(out, 5.0);
+    EXPECT_EQ(outside.lastCount, 2);
+    EXPECT_EQ(outside.lastSlave, nullptr);
+    comparator->Free();
+    EXPECT_EQ(frees, 1);
 }
 
 TEST_F(SurfaceGuards, MaxSurfaceDistanceMeasuresTheOthersVertices)
