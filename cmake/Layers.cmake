@@ -56,6 +56,7 @@ set(VT_ENGINE_AREA_FILES
     "Marking=^optimise/MethodProcess\\."
     "GeometryObjects=^objects/"
     "optimise=^crystal/DistanceCache"
+    "optimise=^scan/PolyhedronTriangulation\\."
     "scan=^crystal/InternalPomarel\\."
     "scan=^Device/ObstacleCollectors\\."
     "scan=^crystal/VornRestrictionCollector\\."

@@ -120,6 +120,22 @@ GuardedPomarelCore::Outcome GuardedPomarelCore::run(void (*routine)(void*), void
     }
 }
 
+bool GuardedPomarelCore::runOnce(bool& dead, void (*routine)(void*), void* argument, const char* line,
+                                 const char* object)
+{
+    if (dead)
+        return false;
+    const Outcome outcome = run(routine, argument);
+    if (outcome == Outcome::Done)
+        return true;
+    error_printf("%s", line);
+    if (outcome == Outcome::Fault) {
+        dead = true;
+        error_printf("External code faulted: the %s object is not called again.\n", object);
+    }
+    return false;
+}
+
 template <class F> bool GuardedPomarelCore::forward(F&& call, const char* line)
 {
     if (dead_)

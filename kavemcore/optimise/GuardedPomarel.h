@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 class OBJECT;
@@ -104,6 +105,13 @@ public:
     // Runs routine under the guard: a C++ exception or a processor fault
     // inside it ends the call and is answered, not thrown.
     static Outcome run(void (*routine)(void*), void* argument);
+    // Runs call unless dead is set. A failure prints line; a fault also
+    // sets dead and says that the named object is not called again.
+    static bool runOnce(bool& dead, void (*routine)(void*), void* argument, const char* line, const char* object);
+    template <class F> static bool runOnce(bool& dead, F&& call, const char* line, const char* object)
+    {
+        return runOnce(dead, [](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); }, &call, line, object);
+    }
 
 protected:
     explicit GuardedPomarelCore(StationOptimizationSet* owner) : owner_(owner) {}

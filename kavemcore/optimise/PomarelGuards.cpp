@@ -72,17 +72,7 @@ GuardedPomarel::~GuardedPomarel()
 
 template <class F> bool GuardedPomarel::guard(F&& call, const char* line)
 {
-    if (dead_ || !inner_)
-        return false;
-    const GuardedPomarelCore::Outcome outcome = RunChainCall(call);
-    if (outcome == GuardedPomarelCore::Outcome::Done)
-        return true;
-    error_printf("%s", line);
-    if (outcome == GuardedPomarelCore::Outcome::Fault) {
-        dead_ = true;
-        error_printf("External code faulted: the pomarel object is not called again.\n");
-    }
-    return false;
+    return inner_ && GuardedPomarelCore::runOnce(dead_, call, line, "pomarel");
 }
 
 void GuardedPomarel::SetModel(const POLYHEDRON* phModel)

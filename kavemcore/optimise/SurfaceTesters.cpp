@@ -7,8 +7,12 @@
 #include "document/InclusionTree.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/OptionWords.h"
+#include "optimise/SurfaceGuards.h"
+#include "optimise/WorldModelCache.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 bool OwnSurfaceDistance::Distance(double* out, const DEVORU* points, int count)
 {
@@ -31,6 +35,13 @@ OwnSurfaceInside::~OwnSurfaceInside()
     FreeCacheEntries(entries_);
     if (distance_)
         distance_->Free();
+}
+
+const DEVORU* OwnSurfaceInside::entryPoint(int i) const
+{
+    if (i < 0 || i >= entries_.getCount())
+        return nullptr;
+    return &static_cast<const CacheEntry*>(entries_.get(i))->point;
 }
 
 void OwnSurfaceInside::SetModel(const POLYHEDRON* model)
@@ -84,17 +95,71 @@ bool OwnSurfaceInside::Outside(bool* out, const DEVORU* points, int count)
     return true;
 }
 
+namespace {
+
+// A distance object by the word: the module's, guarded, when bit asks for
+// it and the module gives one, else the engine's own. *raw gets the
+// module's object (or null).
+SurfaceDistance* SurfaceTestersDistance(bool outside, ISurfaceDistance** raw = nullptr)
+{
+    auto* given = outside ? static_cast<ISurfaceDistance*>(QuerySurfaceInterface(IID_ISurfaceDistance)) : nullptr;
+    if (raw)
+        *raw = given;
+    if (given)
+        return new GuardedSurfaceDistance(given, true);
+    return new OwnSurfaceDistance;
+}
+
+}  // namespace
+
 SurfaceInside* MakeSurfaceInside(const POLYHEDRON* model, int capacity)
 {
     const uint32_t word = SurfaceOptionWord;
-    // The outside distances are asked for (a missing module is reported);
-    // the engine's own serve until their guarded tester is built.
-    if ((word & 1) && (word & 8))
-        SurfaceStationOrNotice();
-    const bool cached = !(word & 1) || !(word & 4);
-    SurfaceInside* inside = new OwnSurfaceInside(new OwnSurfaceDistance, cached, capacity);
+    SurfaceInside* inside = nullptr;
+    if (!(word & 1)) {
+        inside = new OwnSurfaceInside(new OwnSurfaceDistance, true, capacity);
+    } else if (auto* outside = (word & 2) ? static_cast<ISurfaceInside*>(QuerySurfaceInterface(IID_ISurfaceInside))
+                                          : nullptr) {
+        inside = new GuardedSurfaceInside(outside, true);
+    } else {
+        SurfaceDistance* distance = SurfaceTestersDistance(word & 8);
+        if (word & 0x10) {
+            ISurfaceDistance* raw = nullptr;
+            SurfaceDistance* slave = SurfaceTestersDistance(word & 0x20, &raw);
+            IOptimizationDebugger* debugger =
+                raw ? static_cast<IOptimizationDebugger*>(QuerySurfaceInterface(IID_IOptimizationDebugger)) : nullptr;
+            distance = new SurfaceDistanceComparator(distance, slave, new GuardedDebugger(debugger), raw);
+        }
+        inside = new OwnSurfaceInside(distance, !(word & 4), capacity);
+    }
     inside->SetModel(model);
     return inside;
+}
+
+bool MaxSurfaceDistance(double* out, const POLYHEDRON* model, const POLYHEDRON* other)
+{
+    if (!model || !other || other->vertexCount <= 0 || !other->vertices)
+        return false;
+    auto* outside = static_cast<ISurfaceDistance*>(QuerySurfaceInterface(IID_ISurfaceDistance));
+    if (!outside)
+        return false;
+    // The guarded wrapper triangulates and frees the module's object; a
+    // model it cannot triangulate answers false, as the module cannot take it.
+    auto* distance = new GuardedSurfaceDistance(outside, true);
+    distance->SetModel(model);
+    bool done = false;
+    if (!distance->usesOwn()) {
+        std::vector<double> distances(static_cast<size_t>(other->vertexCount), 0.0);
+        done = distance->Distance(distances.data(), other->vertices, other->vertexCount);
+        if (done) {
+            double largest = 0;
+            for (const double d : distances)
+                largest = std::max(largest, std::fabs(d));
+            *out = largest;
+        }
+    }
+    distance->Free();
+    return done;
 }
 
 BoxedOutsideTester::BoxedOutsideTester(const POLYHEDRON* model, int useHull, int capacity)
@@ -190,4 +255,18 @@ bool InsideTesterChoice::isInside(const DEVORU& point)
         inner_ = MakeSurfaceInside(model_, capacity_);
     bool inside = false;
     return inner_->Inside(&inside, &point, 1) && inside;
+}
+
+PooledOutsideTester::PooledOutsideTester(const POLYHEDRON* model) : record_(AcquireWorldModel(model, CONFORM()))
+{
+}
+
+PooledOutsideTester::~PooledOutsideTester()
+{
+    ReleaseWorldModel(record_);
+}
+
+bool PooledOutsideTester::test(const DEVORU& point)
+{
+    return !record_ || !record_->tester || record_->tester->isOutside(point);
 }

@@ -14,6 +14,7 @@
 class CachedSurfaceTester;
 class DistanceCache;
 class POLYHEDRON;
+struct WorldModelRecord;
 
 // Signed distances of points to a model's surface.
 class KAVEM_API SurfaceDistance {
@@ -78,8 +79,11 @@ public:
     void Free() override { delete this; }
 
     bool cached() const { return cached_; }
-    // Entries of the ball cache.
+    SurfaceDistance* distance() const { return distance_; }
+    // Entries of the ball cache, most recently used first.
     int entryCount() const { return entries_.getCount(); }
+    // The point of entry i, or null.
+    const DEVORU* entryPoint(int i) const;
 
 private:
     ~OwnSurfaceInside() override;
@@ -91,11 +95,19 @@ private:
     bool cached_;
 };
 
-// A new inside test of the model chosen by SurfaceOptionWord, the model
-// already set; the caller calls Free. With bits 0 and 3 the surface
-// module's station is asked for (SurfaceStationOrNotice); the tests are
-// still the engine's own.
+// A new inside test of the model chosen by SurfaceOptionWord S, the model
+// already set; the caller calls Free. Bit 0 clear: the cached own test.
+// Else the surface module's inside test (bit 1), or the own test, plain
+// with bit 2, over the module's distance (bit 3) or the own one; bit 4
+// compares that distance with a second (the module's with bit 5, and its
+// debugger). What the module does not give is the engine's own.
 KAVEM_API SurfaceInside* MakeSurfaceInside(const POLYHEDRON* model, int capacity);
+
+// The largest absolute distance of other's vertices from model's surface,
+// by the surface module's distance; false without the module, when the
+// model cannot be triangulated, when other has no vertices or the
+// distances fail (*out unchanged).
+KAVEM_API bool MaxSurfaceDistance(double* out, const POLYHEDRON* model, const POLYHEDRON* other);
 
 // "Outside the model?" by the vertex box, then (with the hull flag) the
 // model's convex hull, then the model, through MakeSurfaceInside testers
@@ -171,4 +183,23 @@ private:
     bool useNew_;
     DistanceCache* cache_ = nullptr;
     SurfaceInside* inner_ = nullptr;
+};
+
+// An outside tester of the model in its own placement, taken from the
+// world model cache and handed back when destroyed.
+class KAVEM_API PooledOutsideTester {
+public:
+    explicit PooledOutsideTester(const POLYHEDRON* model);
+    PooledOutsideTester(const PooledOutsideTester&) = delete;
+    PooledOutsideTester& operator=(const PooledOutsideTester&) = delete;
+    ~PooledOutsideTester();
+
+    // True when the point lies outside the model, and when the cache gave
+    // no tester.
+    bool test(const DEVORU& point);
+
+    WorldModelRecord* record() const { return record_; }
+
+private:
+    WorldModelRecord* record_;
 };

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace polytest;
 
 namespace surface_testers_test {
@@ -76,6 +78,22 @@ TEST(OwnSurfaceDistance, SignedDistancesAndNoModel)
     EXPECT_EQ(out[2], 0.0);
 }
 
+// Squared distances up to 1e-100 count as on the surface.
+TEST(OwnSurfaceDistance, TinySquaredDistancesAreZero)
+{
+    const auto cube = Cube();
+    OwnSurfaceDistance distance;
+    distance.SetModel(cube.get());
+    const double tiny = std::sqrt(1e-101), small = 2e-50;  // squares 1e-101 and 4e-100
+    const DEVORU points[] = {{-tiny, 0.5, 0.5}, {tiny, 0.5, 0.5}, {-small, 0.5, 0.5}, {small, 0.5, 0.5}};
+    double out[4] = {1, 1, 1, 1};
+    ASSERT_TRUE(distance.Distance(out, points, 4));
+    EXPECT_EQ(out[0], 0.0);
+    EXPECT_EQ(out[1], 0.0);
+    EXPECT_DOUBLE_EQ(out[2], small);
+    EXPECT_DOUBLE_EQ(out[3], -small);
+}
+
 TEST(OwnSurfaceInside, PlainAndCachedDifferOnTheSurface)
 {
     const auto cube = Cube();
@@ -117,6 +135,10 @@ TEST(OwnSurfaceInside, BallsAnswerWithoutDistances)
     EXPECT_FALSE(out);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(inside->entryCount(), 2);
+    ASSERT_NE(inside->entryPoint(1), nullptr);
+    EXPECT_EQ(inside->entryPoint(0)->z, 5.0);  // most recent first
+    EXPECT_EQ(inside->entryPoint(1)->z, 0.5);
+    EXPECT_EQ(inside->entryPoint(2), nullptr);
     // A new model forgets every entry.
     inside->SetModel(cube.get());
     EXPECT_EQ(inside->entryCount(), 0);
