@@ -8,6 +8,7 @@
 
 #include "KavemApi.h"
 #include "optimise/SurfaceTesters.h"
+#include "cutplugins/skeleton/CuttingContract.h"
 
 class POLYHEDRON;
 
