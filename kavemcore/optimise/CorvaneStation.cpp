@@ -329,6 +329,8 @@ void CorvaneStationProcess::AddRestriction(OBJECT* object)
 
 int CorvaneStationProcess::Init()
 {
+    if (runContext || diamondData)
+        return 1;  // set up already
     int crystalIndex = 0, diamondIndex = 0, parameter = 0, boundOption = 0;
     if (options->getValue(PLACEMENT_CRYSTAL, PROPERTY_INT, &crystalIndex) != 0 ||
         options->getValue(PLACEMENT_DIAMOND, PROPERTY_INT, &diamondIndex) != 0 ||
@@ -379,9 +381,10 @@ int CorvaneStationProcess::Init()
     setUpLibrary(crystal, source, local, variedCode);
     if (runContext) {
         diamondData = new (std::nothrow) CorvaneDiamondData(stored);
-        if (diamondData && !runContext->SetDiamondData(diamondData)) {
-            // A refused hand-over leaves the runs without a problem.
-        }
+        // The calculator's answer does not matter: a refusing one answers
+        // no run.
+        if (diamondData)
+            runContext->SetDiamondData(diamondData);
     }
     return 1;
 }

@@ -178,6 +178,9 @@ TEST_F(CorvaneStation, CallsRunInOrderAndEveryKeptObjectIsReleasedOnce)
     EXPECT_NE(setUp.find('B'), std::string::npos) << setUp;
     EXPECT_EQ(setUp.substr(setUp.size() - 3), "VCD");
     EXPECT_GT(log->initialVertices, 0);
+    // A second Init keeps what the first set up.
+    EXPECT_EQ(init(), 1);
+    EXPECT_EQ(calls(), setUp);
     // One run per option value: bound slot, then the unbound one.
     EXPECT_NE(run(), nullptr);
     process->bound = false;
