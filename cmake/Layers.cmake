@@ -53,6 +53,7 @@ set(VT_ENGINE_AREA_FILES
     "scan=^crystal/ClarityScale\\."
     "Marking=^crystal/SandwichConstruction\\."
     "Marking=^optimise/CorvaneProcess\\."
+    "Marking=^optimise/Corvane(Station|Panel)\\."
     "Marking=^optimise/MethodProcess\\."
     "GeometryObjects=^objects/"
     "optimise=^crystal/DistanceCache"

@@ -9,6 +9,7 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/OctaTestPanel.h"
+#include "optimise/CorvanePanel.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Toy/WorkbenchTypes.h"
@@ -63,6 +64,7 @@ void RegisterEngineLoaders()
     RegisterIconType();
     InstallFigurePanels();
     InstallOctaTestMenuItem();
+    InstallCorvanePanelMenuItem();
     InstallAlgorithmPanel();
     InitPhotoDevices();
     RegisterWorkbenchObjectTypes();

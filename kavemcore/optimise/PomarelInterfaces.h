@@ -81,3 +81,96 @@ struct IPomarelDebugger {
 // the rest of the run.
 inline constexpr const char* OPTIMIZER_STATION_ENTRY = "MakeStation";
 typedef void* (*OptimizerStationMaker)();
+
+// ---------------------------------------------------------------------------
+// The placement calculator libraries ("Corvane.so", "CorvaneReserved.so").
+// Their station's slot 4 (ICorvaneStation, OptimizerLibraries.h) answers 0
+// with ICorvane for IID_ICorvane. Every object, the library's and the
+// engine's, starts with the five slots of ICorvaneObject; slot 1 releases.
+
+inline constexpr GUID IID_ICorvane = {0x6474093D, 0x876E, 0x4656, {0xA7, 0x5D, 0xB0, 0x3D, 0x16, 0x65, 0xDF, 0x03}};
+
+struct ICorvaneObject {
+    virtual int AddRef() = 0;
+    virtual int Release() = 0;
+    virtual void DeleteSelf() = 0;
+    virtual int Reserved3(void*, void*) { return -1; }
+    virtual int Reserved4(void*, void*) { return -1; }
+};
+
+// Engine side: the library's objects for the restrictions, readable only
+// during the call it is handed to.
+struct ICorvaneList : ICorvaneObject {
+    virtual int Count() = 0;
+    virtual ICorvaneObject* Item(int index) = 0;
+};
+
+// Engine side: a diamond the library may keep and release from any thread.
+struct ICorvaneDiamond : ICorvaneObject {
+    virtual bool Reserved5(void*) { return false; }
+    virtual bool Reserved6(void*, void*) { return false; }
+    virtual bool GetPolyhedron(POLYHEDRON** out, int* word) = 0;
+    virtual bool GetVolume(double* out) = 0;
+    virtual bool Reserved9(void*, void*, void*) { return false; }
+};
+
+// A value list of MakeDiamond: one double per varied parameter, in order.
+struct CorvaneValue {
+    const CorvaneValue* next;
+    double value;
+};
+
+// Engine side: the diamond to place and the parameters that may vary.
+struct ICorvaneDiamondData : ICorvaneObject {
+    virtual int GetParameterNameCount() = 0;
+    virtual const char* GetParameterName(int index) = 0;
+    virtual bool GetBounds(double* lower, double* upper, int index) = 0;
+    virtual ICorvaneDiamond* GetInitialDiamond() = 0;
+    virtual bool GetValues(double* out) = 0;
+    virtual int GetFormCount() = 0;
+    virtual bool GetFormValues(double* out, int index) = 0;
+    virtual ICorvaneDiamond* MakeDiamond(uint8_t* ok, int form, int ignored, const CorvaneValue* values) = 0;
+};
+
+// A placement the library answers: model point p goes to
+// scale * rotation(p) + shift.
+struct CorvanePlacement {
+    double rotation[4];  // SPIN w, x, y, z
+    double shift[3];
+    double scale;
+};
+
+struct ICorvaneAnswer : ICorvaneObject {
+    virtual bool GetForm(int* form, double* values, int count) = 0;
+    virtual bool GetPlacement(CorvanePlacement* out) = 0;
+};
+
+struct ICorvaneCalculator : ICorvaneObject {
+    virtual bool SetDiamondData(ICorvaneDiamondData* data) = 0;
+    virtual bool CalculateBound(ICorvaneAnswer** out, const PLANE* base, void*, void*) = 0;
+    virtual bool Calculate(ICorvaneAnswer** out, const PLANE* base, void*, void*) = 0;
+};
+
+struct ICorvaneSolver : ICorvaneObject {
+    virtual void Reserved5() {}
+    virtual void Reserved6() {}
+    virtual bool GetCalculator(ICorvaneCalculator** out, void*) = 0;
+};
+
+struct ICorvane : ICorvaneObject {
+    virtual void Reserved5() {}
+    virtual void Reserved6() {}
+    virtual void Reserved7() {}
+    virtual void Reserved8() {}
+    virtual void Reserved9() {}
+    virtual void Reserved10() {}
+    virtual void Reserved11() {}
+    virtual ICorvaneObject* MakeModel(const POLYHEDRON* body) = 0;
+    virtual ICorvaneObject* MakeBody(const POLYHEDRON* body) = 0;
+    virtual ICorvaneObject* MakePoints(const DEVORU* points, int count) = 0;
+    virtual ICorvaneObject* MakeSphere(const DEVORU* centre, double radius) = 0;
+    virtual void Reserved16() {}
+    virtual void Reserved17() {}
+    virtual void Reserved18() {}
+    virtual bool CreateSolver(ICorvaneSolver** out, ICorvaneObject* model, ICorvaneList* restrictions, void*) = 0;
+};

@@ -120,8 +120,10 @@ TEST(PlacementOptions, ThirteenInTableOrderWithTheirDefaults)
 TEST(PlacementFactory, KindsWithoutMakersGiveNoProcess)
 {
     const uint32_t saved = CorvaneOptionWord;
-    // The engine installs the first generation; taken out here.
+    // The engine installs the first generation and the outside-library
+    // process; taken out here.
     const PLACEMENT_PROCESS_MAKER first = SetPlacementProcessMaker(PLACEMENT_KIND_FIRST, nullptr);
+    const PLACEMENT_PROCESS_MAKER station = SetPlacementProcessMaker(PLACEMENT_KIND_STATION, nullptr);
     HashTable inputs;
     inputs.useStringKeys();
     for (uint32_t word : {0u, 1u, 0x51u, 0x7u, 0x13u}) {
@@ -132,6 +134,7 @@ TEST(PlacementFactory, KindsWithoutMakersGiveNoProcess)
     for (int kind = -1; kind <= 8; ++kind)
         EXPECT_EQ(MakeCorvaneProcessOfKind(inputs, kind), nullptr) << kind;
     SetPlacementProcessMaker(PLACEMENT_KIND_FIRST, first);
+    SetPlacementProcessMaker(PLACEMENT_KIND_STATION, station);
 }
 
 TEST(PlacementProcess, CountedRunReleasesItsProcessOnEveryPath)
