@@ -12,6 +12,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
+#include "document/Project.h"
 #include "document/PropertySet.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
