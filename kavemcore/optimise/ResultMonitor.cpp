@@ -192,7 +192,7 @@ bool RESULT_MONITOR_ENTRY::refresh()
         row->setName(name);
         row->colour = colours[state];
         if (LIST_NODE* node = NodeOf(row->node))
-            node->setColors(row->colour, node->backgroundColour);
+            node->setColors(node->textColour, row->colour);
     }
     if (n >= 2) {
         RESULT_ROW* row = rows_.back();
@@ -330,7 +330,7 @@ void RESULT_MONITOR_PANEL::showRows(RESULT_MONITOR_ENTRY* entry)
         RESULT_ROW* row = entry->rows_[b];
         LIST_NODE* node = rowsModel->add(row);
         node->selected = row->selected;
-        node->setColors(row->colour, node->backgroundColour);
+        node->setColors(node->textColour, row->colour);
         row->node.set(node);
     }
     entry->rowsShown_ = 1;

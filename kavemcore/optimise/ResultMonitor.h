@@ -62,7 +62,7 @@ public:
     int shownOffered = -1;
     int shownState = -1;
     int selected = 0;
-    int colour = 255;
+    int colour = 255;  // its list node's text colour (the background when selected)
     OBJECT_REF node;  // its node in the rows list while shown
     ProcessController* stage = nullptr;
     std::vector<RESULT_OBJECT_REF*> refs;

@@ -3,6 +3,7 @@
 // that report to it.
 
 #include "FigurePanelsSupport.h"
+#include "PanelPicture.h"
 
 #include "Device/PanelPositions.h"
 #include "Marking/FullOptimizationMethod.h"
@@ -159,19 +160,7 @@ protected:
     {
         RepaintDesktop();
         PaintWholeDesktop();
-        const Gr_box b = panel->getWindow()->bounds();
-        const int width = b.right - b.left + 1, height = b.bottom - b.top + 1;
-        std::vector<unsigned char> picture(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                picture[static_cast<size_t>(y) * width + x] = Pixel(b.left + x, b.top + y);
-        const std::filesystem::path folder = std::filesystem::path(VT_TEST_HOME).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
-        const std::string file = (folder / (name + ".bmp")).string();
-        ASSERT_EQ(WriteBitmap8(picture.data(), nullptr, file.c_str(), width, height, nullptr, 0), 1);
-        const size_t distinct = std::count_if(picture.begin(), picture.end(),
-                                              [&](unsigned char p) { return p != picture[picture.size() / 2]; });
-        EXPECT_GT(distinct, picture.size() / 50) << name;
+        desktop_test::KeepWindowPicture(panel->getWindow(), name, [](int x, int y) { return Pixel(x, y); });
     }
 };
 
@@ -222,20 +211,20 @@ TEST_F(ResultMonitorTest, AStageRowShowsItsStateInItsColour)
     ASSERT_EQ(panel->rowsModel->count(), 2);
     LIST_NODE* row = panel->rowsModel->first();
     EXPECT_EQ(Labels(panel->rowsModel)[0], " 1: 0 (0) Wait");
-    EXPECT_EQ(row->textColour, 253);
+    EXPECT_EQ(row->backgroundColour, 253);
 
     stages.post(0, 2);
     stages.take(1, 1);
     ResultMonitorUpdate(entry, nullptr);
     EXPECT_EQ(Labels(panel->rowsModel)[0], " 1: 1 (2) Run");
-    EXPECT_EQ(row->textColour, 254);
+    EXPECT_EQ(row->backgroundColour, 254);
 
     stages.take(1, 1);
     stages[0].closeOutput();
     stages[1].closeOutput();
     ResultMonitorUpdate(entry, nullptr);
     EXPECT_EQ(Labels(panel->rowsModel)[0], " 1: 2 (2) Stop");
-    EXPECT_EQ(row->textColour, 255);
+    EXPECT_EQ(row->backgroundColour, 255);
     EXPECT_EQ(panel->objectsModel->count(), 0) << "the stage row is not selected";
 
     // Selecting the stage row lists what the stage took.
