@@ -12,9 +12,15 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/HashTable.h"
 #include "glue_vc/Print.h"
+#include "optimise/AppraiserMethod.h"
+#include "optimise/MethodFiles.h"
 #include "optimise/MethodProcess.h"
 #include "optimise/ProcessNode.h"
 #include "optimise/ResultMonitor.h"
+#include "ui/FileBrowser.h"
+#include "ui/ObjectCombo.h"
+#include "ui/ObjectEditorPanel.h"
+#include "ui/ObjectField.h"
 #include "ui/TabBar.h"
 #include "ui/TaskScheduler.h"
 #include "ui/Widgets.h"
@@ -468,6 +474,103 @@ TEST_F(ResultMonitorTest, AMethodThatIsNotReadyLeavesNothing)
     EXPECT_EQ(TerminalLines(), std::vector<std::string>{"Method \"Unset\" is not initial\n"});
     EXPECT_EQ(GetResultMonitor(), nullptr) << "no entry was opened";
     EXPECT_TRUE(seen.empty());
+}
+
+// ---- Option panels and method files ----------------------------------------------------------
+
+class PanelMethod : public OPTIMIZATION_METHOD {
+public:
+    int getType() const override { return 0x1812; }
+    OBJECT_EDITOR_PANEL* makeOptionPanel() override
+    {
+        ++made;
+        return new OBJECT_EDITOR_PANEL(nullptr, 200, 100, 256, 256, "Method options");
+    }
+    int made = 0;
+};
+
+std::vector<OBJECT_EDITOR_PANEL*> OptionPanels()
+{
+    std::vector<OBJECT_EDITOR_PANEL*> out;
+    LINK_LOCK lock;
+    for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+        if (auto* p = dynamic_cast<OBJECT_EDITOR_PANEL*>(l->target()))
+            out.push_back(p);
+    return out;
+}
+
+TEST_F(ResultMonitorTest, AMethodsOptionPanelOpensOnceAndThenFlashes)
+{
+    PanelMethod method;
+    method.setName("With options");
+    EDIT_PANEL host(nullptr, 10, 10, 200, 100, "Host");
+    OBJECT_FIELD field(&host, 8, 30, 120, &method);
+    OpenMethodOptions(&field);
+    ASSERT_EQ(method.made, 1);
+    std::vector<OBJECT_EDITOR_PANEL*> open = OptionPanels();
+    ASSERT_EQ(open.size(), 1u);
+    OBJECT_EDITOR_PANEL* options = open[0];
+    EXPECT_EQ(method.optionPanel(), options);
+    EXPECT_EQ(options->chooser->getObject(), &method) << "the method is chosen in its panel";
+
+    OpenMethodOptions(&field);
+    EXPECT_EQ(method.made, 1) << "the open panel is flashed, not made again";
+    EXPECT_EQ(OptionPanels().size(), 1u);
+    PANEL::destroy(options);
+    EXPECT_EQ(method.optionPanel(), nullptr);
+    OpenMethodOptions(&field);
+    EXPECT_EQ(method.made, 2);
+
+    // No panel for the appraiser method, nothing for other objects.
+    APPRAISER_METHOD appraiser;
+    Named plain("Plain");
+    for (OBJECT* shown : {static_cast<OBJECT*>(&appraiser), static_cast<OBJECT*>(&plain)}) {
+        OBJECT_FIELD other(&host, 8, 50, 120, shown);
+        OpenMethodOptions(&other);
+    }
+    OpenMethodOptions(nullptr);
+    EXPECT_EQ(OptionPanels().size(), 1u);
+}
+
+TEST(MethodFileFilter, OffersProgramsAndTheOtherMethodFileType)
+{
+    MethodFileFilter filter;
+    const struct {
+        int type;
+        int answer;
+    } cases[] = {{0x1805, 0x1805}, {0x181E, 0x181E}, {0x181F, 0}, {0x1803, 0}, {0x0A01, 0}, {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(filter.filter(c.type), c.answer) << std::hex << c.type;
+}
+
+struct LoadEvents {
+    std::vector<int> kinds;
+    std::vector<OBJECT*> objects;
+};
+
+int RecordLoad(int kind, OBJECT* object, void* user)
+{
+    auto* events = static_cast<LoadEvents*>(user);
+    events->kinds.push_back(kind);
+    events->objects.push_back(object);
+    return 1;
+}
+
+TEST_F(ResultMonitorTest, TheMethodBrowserTellsItsHandlerWhenItCloses)
+{
+    LoadEvents events;
+    FILE_BROWSER* browser = LoadMethodFromFile(&RecordLoad, &events);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_STREQ(browser->getTitle(), "Load method from file");
+    EXPECT_TRUE(events.kinds.empty());
+    PANEL::destroy(browser);
+    EXPECT_EQ(events.kinds, std::vector<int>{3});
+    EXPECT_EQ(events.objects, std::vector<OBJECT*>{nullptr});
+
+    // Without a handler the browser still opens and closes.
+    FILE_BROWSER* bare = LoadMethodFromFile(nullptr, nullptr);
+    ASSERT_NE(bare, nullptr);
+    PANEL::destroy(bare);
 }
 
 }  // namespace result_monitor_test
