@@ -242,9 +242,9 @@ RESULT_MONITOR_PANEL::RESULT_MONITOR_PANEL(int x, int y)
     new TEXT_LABEL(w, 74, 196, "Diamond");
     tabs = new TAB_BAR(w, 8, 228, 240, 20);
     // Each press counts: a quick second Skip dismisses, a quick second
-    // Pause resumes.
+    // Pause resumes, a quick second selection press deselects.
     for (WIDGET* b : {static_cast<WIDGET*>(stopButton), static_cast<WIDGET*>(skipButton),
-                      static_cast<WIDGET*>(pauseButton)})
+                      static_cast<WIDGET*>(pauseButton), static_cast<WIDGET*>(selectButton)})
         b->flags |= WIDGET_NO_DOUBLE_CLICK;
 }
 

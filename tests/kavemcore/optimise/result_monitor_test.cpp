@@ -346,6 +346,48 @@ TEST_F(ResultMonitorTest, ClosingWhileRunningAsksAndThePositionIsStored)
     EXPECT_EQ(y, 208);
 }
 
+struct Chosen {
+    int calls = 0;
+    int selected = -1;
+    OBJECT* user = nullptr;
+};
+Chosen gChosen;
+
+void RecordChoice(LIST_CONTROL* objects, OBJECT* user)
+{
+    ++gChosen.calls;
+    gChosen.user = user;
+    gChosen.selected = 0;
+    for (LIST_NODE* n = objects->getModel()->first(); n; n = n->next)
+        gChosen.selected += n->selected ? 1 : 0;
+}
+
+TEST_F(ResultMonitorTest, TheOwnerHearsOfTheChoiceFromTheCallQueue)
+{
+    gChosen = Chosen{};
+    Stages stages(2);
+    stages.post(0, 3);
+    stages.take(1, 3);
+    RESULT_MONITOR_ENTRY* entry = OpenResultMonitor(&stages.list, nullptr);
+    auto* owner = new Named("Owner data");
+    entry->setCallback(&RecordChoice, owner);
+    RESULT_MONITOR_PANEL* panel = GetResultMonitor();
+    ASSERT_EQ(panel->objectsModel->count(), 3);
+
+    click(panel->selectButton);  // pressed: all selected
+    click(panel->selectButton);  // released: none
+    EXPECT_EQ(SelectedCount(panel->objectsModel), 0);
+    EXPECT_EQ(gChosen.calls, 0) << "not inside the list's own handling";
+    {
+        loop_test::TurnRunner runner;
+        runner.run(10);
+    }
+    EXPECT_GE(gChosen.calls, 1);
+    EXPECT_EQ(gChosen.selected, 0);
+    EXPECT_EQ(gChosen.user, owner);
+    ResultMonitorEnd(entry);
+}
+
 // ---- Program trees -------------------------------------------------------------------------------
 
 // Posts every input it takes and records it.
