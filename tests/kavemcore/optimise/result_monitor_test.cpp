@@ -11,6 +11,7 @@
 #include "glue_vc/PtrArray.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/HashTable.h"
+#include "mainlib/MainThreadCalls.h"
 #include "glue_vc/Print.h"
 #include "optimise/AppraiserMethod.h"
 #include "optimise/MethodFiles.h"
@@ -134,6 +135,8 @@ protected:
     {
         PanelTest::SetUp();
         InstallResultMonitor();
+        // A failed build frees its working copies through the main thread.
+        RegisterRunOnMainThreadHandler();
         savedPrint_ = GetPrintFunction();
         SetPrintFunction(&CapturePrint);
         TerminalLines();
