@@ -65,6 +65,8 @@ set(VT_ENGINE_AREA_FILES
     "scan=^crystal/(InclusionSize|SandwichSlicers)\\."
     "scan=^optimise/(OffsetModels|FigureGrade)\\."
     "Marking=^optimise/FindDiamond(Process)?\\."
+    "Marking=^optimise/(AppraiserMethod|ResultMonitor|MethodFiles)\\."
+    "Marking=^scan/MonitorCollectorNode\\."
     "ui=^scan/ScanPolishedPanel\\."
     "ui=^appraise/AdjustAppraiserPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."

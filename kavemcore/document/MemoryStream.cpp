@@ -19,6 +19,11 @@ MEMORY_STREAM::MEMORY_STREAM(size_t initialSize)
 {
 }
 
+MEMORY_STREAM::MEMORY_STREAM(size_t capacity, ExactCapacity)
+    : capacity_(capacity), length_(0), readPosition_(0), data_(new unsigned char[capacity])
+{
+}
+
 MEMORY_STREAM::~MEMORY_STREAM()
 {
     delete[] data_;

@@ -35,6 +35,10 @@ public:
     size_t readPosition() const { return readPosition_; }
 
 protected:
+    // Starts with exactly `capacity` bytes (growth as above from there).
+    struct ExactCapacity {};
+    MEMORY_STREAM(size_t capacity, ExactCapacity);
+
     // The written bytes not yet read.
     int64_t available() override;
     // Moves the read position, where skip() appends.

@@ -100,6 +100,11 @@ CALLBACK_LIST2* OPTIMIZATION_METHOD::createRuntime()
     return nullptr;
 }
 
+OBJECT_EDITOR_PANEL* OPTIMIZATION_METHOD::makeOptionPanel()
+{
+    return nullptr;
+}
+
 CALLBACK_LIST2* OPTIMIZATION_METHOD::runtimeObject()
 {
     if (!runtime_) {

@@ -11,6 +11,7 @@
 #include "document/Object.h"
 #include "document/PropertySet.h"
 
+class OBJECT_EDITOR_PANEL;
 class OPTIMIZATION_METHOD;
 class ProcessNode;
 
@@ -73,12 +74,21 @@ public:
     // release; null when createRuntime makes none.
     CALLBACK_LIST2* runtimeObject();
 
+    // A new option panel for the method (the caller shows it), or null; none
+    // in the base.
+    virtual OBJECT_EDITOR_PANEL* makeOptionPanel();
+    // The option panel the method keeps a reference to; null once it is
+    // gone.
+    OBJECT* optionPanel() { return optionPanel_.get(); }
+    void setOptionPanel(OBJECT* panel) { optionPanel_.set(panel); }
+
     OBJECT* object() { return object_.get(); }
     void setObject(OBJECT* object) { object_.set(object); }
 
 private:
     char* name_ = nullptr;
     OBJECT_REF object_;
+    OBJECT_REF optionPanel_;
     CALLBACK_LIST2* runtime_ = nullptr;
 };
 

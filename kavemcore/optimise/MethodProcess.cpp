@@ -11,30 +11,13 @@
 #include "glue_vc/PtrArray.h"
 #include "mainlib/HashTable.h"
 #include "optimise/MultiThreadProcess.h"
+#include "optimise/ResultMonitor.h"
+#include "scan/MonitorCollectorNode.h"
 #include "ui/TaskScheduler.h"
 
 #include <memory>
 
 namespace {
-
-OBJECT* WorkingCopy(OBJECT* object)
-{
-    if (object && object->getType() == DIAMOND_STORAGE_TYPE) {
-        auto* copy = new DIAMOND_STORAGE;
-        static_cast<DIAMOND_STORAGE*>(object)->copyTo(*copy);
-        return copy;
-    }
-    if (object && object->getType() == OBJECT_LAYER_TYPE)
-        return static_cast<OBJECT_LAYER*>(object)->cloneForOwner(FindOwnerFigure(object));
-    if (object && object->getType() == DIAMOND_ENTRY_TYPE) {
-        auto* copy = new DIAMOND_STORAGE;
-        copy->assignFromFigure(*static_cast<DIAMOND_ENTRY*>(object));
-        return copy;
-    }
-    if (IsMarking(object))
-        return static_cast<MARKING*>(object)->clone();
-    return new OBJECT_REF(object);
-}
 
 void PostToController(OBJECT* copy, void* controller)
 {
@@ -57,13 +40,35 @@ void FreeControllers(PtrArray* controllers)
 
 }  // namespace
 
+OBJECT* MakeOptimiserItem(OBJECT* object)
+{
+    if (object && object->getType() == DIAMOND_STORAGE_TYPE) {
+        auto* copy = new DIAMOND_STORAGE;
+        static_cast<DIAMOND_STORAGE*>(object)->copyTo(*copy);
+        return copy;
+    }
+    if (object && object->getType() == OBJECT_LAYER_TYPE)
+        return static_cast<OBJECT_LAYER*>(object)->cloneForOwner(FindOwnerFigure(object));
+    if (object && object->getType() == DIAMOND_ENTRY_TYPE) {
+        auto* copy = new DIAMOND_STORAGE;
+        copy->assignFromFigure(*static_cast<DIAMOND_ENTRY*>(object));
+        return copy;
+    }
+    if (IsMarking(object))
+        return static_cast<MARKING*>(object)->clone();
+    // A reference input stands for its target.
+    if (object && object->getType() == 1)
+        return new OBJECT_REF(static_cast<OBJECT_REF*>(object)->get());
+    return new OBJECT_REF(object);
+}
+
 int ConvertProcessInputs(const PtrArray* inputs, PROCESS_INPUT_SINK sink, void* data)
 {
     if (!inputs)
         return 0;
     const int n = inputs->getCount();
     for (int i = 0; i < n; ++i) {
-        OBJECT* copy = WorkingCopy(static_cast<OBJECT*>(inputs->get(i)));
+        OBJECT* copy = MakeOptimiserItem(static_cast<OBJECT*>(inputs->get(i)));
         if (sink)
             sink(copy, data);
     }
@@ -100,26 +105,46 @@ bool AttachMethodSteps(METHOD_STEP_LINK* first, HashTable* environment, ProcessC
     return failed;
 }
 
-TASK_SCHEDULER* BuildMethodProcess(HashTable* environment, const PtrArray* inputs, FULL_OPTIMIZATION_METHOD* program,
-                                   PROCESS_RESULTS onItem, PROCESS_RESULTS onFinish, void* userData)
+namespace {
+
+// The scheduler, the first controller with the working copies (closed)
+// and the chained steps; false, with nothing left, for no program or when
+// a step was not ready.
+bool StartProgramTree(HashTable* environment, const PtrArray* inputs, FULL_OPTIMIZATION_METHOD* program,
+                      TASK_SCHEDULER*& scheduler, PtrArray*& controllers, ProcessController*& previous)
 {
     if (!program)
-        return nullptr;
-    auto* scheduler = new TASK_SCHEDULER;
+        return false;
+    scheduler = new TASK_SCHEDULER;
     auto* first = new ProcessController;
-    auto* controllers = new PtrArray;
+    controllers = new PtrArray;
     controllers->add(first);
     ConvertProcessInputs(inputs, &PostToController, first);
     first->closeOutput();
 
-    ProcessController* previous = first;
+    previous = first;
     if (AttachMethodSteps(program->firstStep(), environment, &previous, controllers, scheduler)) {
         // The processes go with their queues before the controllers they
         // were given.
         delete scheduler;
         FreeControllers(controllers);
-        return nullptr;
+        scheduler = nullptr;
+        controllers = nullptr;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+TASK_SCHEDULER* BuildMethodProcess(HashTable* environment, const PtrArray* inputs, FULL_OPTIMIZATION_METHOD* program,
+                                   PROCESS_RESULTS onItem, PROCESS_RESULTS onFinish, void* userData)
+{
+    TASK_SCHEDULER* scheduler = nullptr;
+    PtrArray* controllers = nullptr;
+    ProcessController* previous = nullptr;
+    if (!StartProgramTree(environment, inputs, program, scheduler, controllers, previous))
+        return nullptr;
 
     auto* last = new ProcessController;
     previous->setParent(last);
@@ -130,6 +155,31 @@ TASK_SCHEDULER* BuildMethodProcess(HashTable* environment, const PtrArray* input
     collector->setControllers(controllers);
     collector->setOwnedEnvironment(environment);
     collector->setLastController(last);
+    scheduler->addQueue(collector, nullptr, nullptr);
+    scheduler->setName(program->getName());
+    return scheduler;
+}
+
+TASK_SCHEDULER* RunProgram(HashTable* environment, const PtrArray* inputs, FULL_OPTIMIZATION_METHOD* program,
+                           RESULT_MONITOR_CALLBACK callback, OBJECT* resultData)
+{
+    TASK_SCHEDULER* scheduler = nullptr;
+    PtrArray* controllers = nullptr;
+    ProcessController* previous = nullptr;
+    if (!StartProgramTree(environment, inputs, program, scheduler, controllers, previous))
+        return nullptr;
+
+    auto* last = new ProcessController;
+    controllers->add(last);
+    auto* collector = new MonitorCollectorNode;
+    RESULT_MONITOR_ENTRY* entry = OpenResultMonitor(controllers, resultData);
+    collector->setEntry(entry);
+    entry->setProcessControl(scheduler);
+    entry->setCallback(callback, resultData);
+    collector->setController(last);
+    collector->setControllers(controllers);
+    collector->setOwnedEnvironment(environment);
+    previous->setParent(last);
     scheduler->addQueue(collector, nullptr, nullptr);
     scheduler->setName(program->getName());
     return scheduler;

@@ -19,11 +19,22 @@ class OBJECT;
 class OPTIMIZATION_METHOD;
 class PtrArray;
 class TASK_SCHEDULER;
+class LIST_CONTROL;
+
+// As optimise/ResultMonitor.h.
+typedef void (*RESULT_MONITOR_CALLBACK)(LIST_CONTROL* objects, OBJECT* user);
 
 // Receives each working copy made by ConvertProcessInputs.
 typedef void (*PROCESS_INPUT_SINK)(OBJECT* copy, void* data);
 
-// Hands a working copy of each input, in order, to sink: a new stored
+// A working copy of one input for a process: a new stored diamond copied
+// from a stored diamond or filled from a diamond figure, a layer on the
+// same owner figure with the same planes, a marking's clone, and a new
+// OBJECT_REF to anything else (to the target of an OBJECT_REF input, and
+// to null for null). The input is not changed.
+KAVEM_API OBJECT* MakeOptimiserItem(OBJECT* object);
+
+// Hands a working copy of each input (MakeOptimiserItem), in order, to sink: a new stored
 // diamond copied from a stored diamond or filled from a diamond figure, a
 // layer on the same owner figure with the same planes, a marking's clone,
 // and a new OBJECT_REF to anything else (a null entry too). The inputs are
@@ -46,6 +57,19 @@ KAVEM_API bool AttachMethodSteps(METHOD_STEP_LINK* first, HashTable* environment
 KAVEM_API TASK_SCHEDULER* BuildMethodProcess(HashTable* environment, const PtrArray* inputs,
                                              FULL_OPTIMIZATION_METHOD* program, PROCESS_RESULTS onItem,
                                              PROCESS_RESULTS onFinish, void* userData);
+
+// The program's tree reporting to a new entry of the result monitor (the
+// panel opens when it is not open): the steps as above, then a
+// MonitorCollectorNode that ends the entry and frees the controllers and
+// the environment when its input ends. The entry shows resultData's name,
+// calls callback with the objects list and resultData when the user
+// changes the selection of result objects, and owns resultData and every
+// object it lists. The caller steps the scheduler until it ends and then
+// deletes it. Null for a null program or when a step was not ready; then
+// nothing the build made is left, and the table and resultData stay the
+// caller's.
+KAVEM_API TASK_SCHEDULER* RunProgram(HashTable* environment, const PtrArray* inputs, FULL_OPTIMIZATION_METHOD* program,
+                                     RESULT_MONITOR_CALLBACK callback, OBJECT* resultData);
 
 // One method's own process on the main thread, controllers Cin, Cmid and
 // Cout, the scheduler named "---". The process works on a clone of the

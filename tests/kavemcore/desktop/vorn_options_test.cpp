@@ -2,6 +2,7 @@
 // option panels opened from the "Inner" tools menu.
 
 #include "DesktopTestSupport.h"
+#include "PanelPicture.h"
 
 #include "../../common/TempFolder.h"
 #include "Device/StationState.h"
@@ -92,21 +93,7 @@ protected:
     {
         RepaintDesktop();
         PaintWholeDesktop();
-        const Gr_box b = panel->getWindow()->bounds();
-        const int width = b.right - b.left + 1, height = b.bottom - b.top + 1;
-        std::vector<unsigned char> picture(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                picture[static_cast<size_t>(y) * width + x] = Pixel(b.left + x, b.top + y);
-        const std::filesystem::path folder = std::filesystem::path(VT_TEST_HOME).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
-        const std::string file = (folder / (name + ".bmp")).string();
-        ASSERT_EQ(WriteBitmap8(picture.data(), nullptr, file.c_str(), width, height, nullptr, 0), 1);
-        EXPECT_GT(std::filesystem::file_size(file), picture.size());
-        // Something besides the background was drawn.
-        const size_t distinct = std::count_if(picture.begin(), picture.end(),
-                                              [&](unsigned char p) { return p != picture[picture.size() / 2]; });
-        EXPECT_GT(distinct, picture.size() / 50) << name;
+        desktop_test::KeepWindowPicture(panel->getWindow(), name, [](int x, int y) { return Pixel(x, y); });
     }
 
     OPTION_WORDS saved_{};

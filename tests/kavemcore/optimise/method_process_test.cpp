@@ -485,6 +485,16 @@ TEST_F(MethodTrees, InputsAreReplacedByWorkingCopies)
         delete o;
 }
 
+TEST_F(MethodTrees, AReferenceInputStandsForItsTarget)
+{
+    Item target(3);
+    OBJECT_REF outer(&target);
+    std::unique_ptr<OBJECT> item(MakeOptimiserItem(&outer));
+    ASSERT_EQ(item->getType(), 1);
+    EXPECT_EQ(static_cast<OBJECT_REF*>(item.get())->get(), &target) << "not a reference to the reference";
+    EXPECT_EQ(outer.get(), &target);
+}
+
 // ---- The multithreaded step ------------------------------------------------------------------
 
 TEST_F(MethodTrees, FourWorkersPostExactlyTheUnionOfTheResults)

@@ -7,11 +7,13 @@
 #include "modules/standin_pomarel.h"
 #include "RestrictionFixtures.h"
 #include "crystal/InternalPomarel.h"
+#include "document/InclusionTree.h"
 #include "mainlib/StationSettings.h"
 #include "optimise/InternalSpaces.h"
 #include "optimise/LocalOptimizationCollector.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/OptimizerRegistry.h"
+#include "optimise/PlacementItems.h"
 #include "optimise/SourceObjectData.h"
 
 #include <gtest/gtest.h>

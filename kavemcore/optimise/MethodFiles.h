@@ -1,0 +1,32 @@
+#pragma once
+// Opening a method's option panel from a field that shows the method, and
+// loading methods out of a project file.
+//
+// Main thread only.
+
+#include "KavemApi.h"
+#include "mainlib/ProjectFilters.h"
+
+class FILE_BROWSER;
+class OBJECT;
+class OBJECT_FIELD;
+
+// For the method the field shows: its open option panel comes to the front
+// and flashes; otherwise a new one (when the method makes one) is shown
+// with the method chosen in it as by the user. Anything else, and a
+// method without option panel, is left alone.
+KAVEM_API void OpenMethodOptions(OBJECT_FIELD* field);
+
+// The objects a method file offers: programs (0x1805) and 0x181E.
+class KAVEM_API MethodFileFilter : public ProjectTypeFilter {
+public:
+    int filter(int type) override;
+};
+
+// (1, method, user) for each method loaded; (3, null, user) when the
+// browser closes. Nonzero keeps the browser's answer.
+typedef int (*METHOD_LOAD_HANDLER)(int kind, OBJECT* object, void* user);
+
+// The project-file browser "Load method from file"; the handler (null:
+// every event answers 1) hears of the loaded methods and of the close.
+KAVEM_API FILE_BROWSER* LoadMethodFromFile(METHOD_LOAD_HANDLER handler, void* user);
