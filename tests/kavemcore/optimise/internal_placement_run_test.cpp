@@ -207,9 +207,15 @@ protected:
 TEST_F(GeneratedRough, ThePlacedDiamondAvoidsThePointsInsideTheRough)
 {
     const double startMass = std::pow(request.start.scale, 3) * cut.mass();
+    int handed = 0;
+    FindTimerCount(&handed, "Pomarel: Clusterization");
     ASSERT_TRUE(run());
     expectPlacedInside();
     EXPECT_GT(result->mass(), 10 * startMass);
+    // The restrictions were handed to the pomarel once, timed.
+    int after = 0;
+    ASSERT_TRUE(FindTimerCount(&after, "Pomarel: Clusterization"));
+    EXPECT_EQ(after, handed + 1);
 }
 
 TEST_F(GeneratedRough, AStopFromAnotherThreadEndsWithTheBestSoFar)
