@@ -76,6 +76,8 @@ set(VT_ENGINE_AREA_FILES
     "Device=^optimise/OptimizerRegistry\\."
     "crystal=^optimise/PatternSearch\\."
     "appraise=^optimise/GradeClassFitting\\."
+    "appraise=^optimise/ParameterSearch\\."
+    "scan=^optimise/InternalPlacementRun\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 

@@ -16,11 +16,14 @@
 #include "optimise/PomarelGuards.h"
 #include "optimise/PomarelInterfaces.h"
 #include "Device/ObstacleCollectors.h"
+#include "Geometry/PolyhedronDistance.h"
+#include "crystal/LineCrossings.h"
 #include "scan/BodyConversions.h"
 #include "scan/defects/Inclusion.h"
 #include "scan/PolyhedronTriangulation.h"
 #include "ui/Timers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -157,7 +160,7 @@ void PlacementContext::collectInclusions(const BAG* environ, int kind)
 
 bool PlacementContext::assignDiamond(DIAMOND_PRICE* model, const CONFORM& start)
 {
-    DIAMOND_PRICE* copy = model ? model->cloneCutting() : nullptr;
+    DIAMOND_PRICE* copy = model ? model->cloneSelf() : nullptr;
     if (!copy)
         return false;
     delete diamond;
@@ -220,6 +223,7 @@ bool PlacementContext::tryMove(CONFORM* out, IPomarel* pomarel, const CONFORM& m
     const CONFORM inverse(back, -(1 / b.scale) * back(b.shift), 1 / b.scale);
     CONFORM trial = (placed >> inverse) >> turned;
     double factor = 0;
+    ++pomarelCalls;
     if (!pomarel->Pomarel(&factor, &trial, POMAREL_MOVE_BOUND) || !(factor - POMAREL_MOVE_BOUND > 1e-14))
         return false;
     trial.scale *= factor;
@@ -281,6 +285,118 @@ void PlacementContext::fitGradeClass(int mask, bool noAppraisal, int target, dou
         gradeChecker = std::make_unique<GradeChecker>(target, parameterAppraiser, intervalAppraiser);
     if (haveList)
         FitIntoGradeClass(diamond, ranges, *gradeChecker);
+}
+
+namespace {
+
+// The search's trials through the context's pomarel.
+class ContextSearchTrial final : public ParameterSearchTrial {
+public:
+    ContextSearchTrial(PlacementContext& context_, IPomarel* pomarel_) : context(context_), pomarel(pomarel_) {}
+    void setDiamond(DIAMOND_PRICE* given) override { context.setPomarelDiamond(given, pomarel); }
+    bool inscribe(double* factor, const CONFORM& placed) override
+    {
+        ++context.pomarelCalls;
+        return pomarel->Pomarel(factor, &placed, 0);
+    }
+    bool patternSearch(CONFORM* result, const std::atomic<uint8_t>* stop, MoveFlagList& moves, const CONFORM& start,
+                       double step, double minimumStep, bool capGrowth, CONFORM& momentum) override
+    {
+        return context.patternSearch(result, pomarel, stop, moves, start, step, minimumStep, capGrowth, momentum);
+    }
+
+private:
+    PlacementContext& context;
+    IPomarel* pomarel;
+};
+
+}  // namespace
+
+bool PlacementContext::inscribe(IPomarel* pomarel, bool centreSearch)
+{
+    if (!pomarel)
+        return false;
+    double factor = 0;
+    ++pomarelCalls;
+    if (pomarel->Pomarel(&factor, &placement, 0)) {
+        placement.scale *= factor;
+        return true;
+    }
+    if (!centreSearch || moveFlags.empty() || !rough)
+        return false;
+    DEVORU centroid;
+    PolyhedronCentroid(*rough, centroid);
+    const DEVORU h = placement.shift;
+    const DEVORU w = h - centroid;
+    const double length = std::sqrt(w | w);
+    if (length <= 1e-8)
+        return false;
+    const DEVORU u = (1 / length) * w;
+
+    std::vector<double> t;
+    POLYHEDRON copy;
+    POLYHEDRON* body = ownedRough;
+    if (!body) {
+        rough->copyTo(copy);
+        body = &copy;
+    }
+    IntersectLineWithPolyhedron(t, body, h, u);
+    for (IInclusion* piece : inclusionPieces) {
+        PolyhedronInclusion* part = piece ? AsPolyhedronInclusion(piece) : nullptr;
+        POLYHEDRON* p = nullptr;
+        if (part && (piece->getKind() == INCLUSION_CONVEX || piece->getKind() == INCLUSION_NON_CONVEX) &&
+            part->getPolyhedron(&p) && p)
+            IntersectLineWithPolyhedron(t, p, h, u);
+    }
+    if (t.size() < 2)
+        return false;
+    std::sort(t.begin(), t.end());
+    const size_t gaps = t.size() - 1;
+    std::vector<bool> tried(gaps, false);
+    for (size_t round = 0; round < gaps; ++round) {
+        size_t k = gaps;
+        double widest = 0;
+        for (size_t i = 0; i < gaps; ++i)
+            if (!tried[i] && t[i + 1] - t[i] > widest) {
+                widest = t[i + 1] - t[i];
+                k = i;
+            }
+        if (k == gaps)
+            break;
+        tried[k] = true;
+        CONFORM trial = placement;
+        trial.shift = h + (0.5 * (t[k] + t[k + 1])) * u;
+        ++pomarelCalls;
+        if (pomarel->Pomarel(&factor, &trial, 0)) {
+            trial.scale *= factor;
+            placement = trial;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PlacementContext::search(IPomarel* pomarel, const std::atomic<uint8_t>* stop, double startStep,
+                              double minimumStep, double stepFactor, bool capGrowth, ParameterSearchCounts* counts)
+{
+    if (!pomarel || !diamond)
+        return;
+    ContextSearchTrial trial(*this, pomarel);
+    ParameterSearchState state;
+    state.diamond = diamond;
+    state.placement = placement;
+    state.moves = &moveFlags;
+    state.ranges = &ranges;
+    state.directions = &directions;
+    state.variants = variantSource;
+    state.checker = gradeChecker.get();
+    ParameterSearchSettings settings;
+    settings.startStep = startStep;
+    settings.minimumStep = minimumStep;
+    settings.stepFactor = stepFactor;
+    settings.capGrowth = capGrowth;
+    ParameterPlacementSearch(state, trial, stop, settings, counts);
+    placement = state.placement;
 }
 
 bool FindUntriangulatedPart(IInclusion* node, void* flag)

@@ -8,6 +8,7 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 #include "optimise/GradeClassFitting.h"
+#include "optimise/ParameterSearch.h"
 #include "optimise/PatternSearch.h"
 #include "optimise/SearchDirections.h"
 
@@ -44,7 +45,7 @@ public:
     // (the first view for kinds 1 and 2, else the second) and figures, all
     // in world coordinates.
     void collectInclusions(const BAG* environ, int kind);
-    // Takes a copy of the model's diamond (normalised to size 1 when its size
+    // Takes a built copy of the model's diamond (normalised to size 1 when its size
     // lies in (1e-12, 1), the placement's scale following). False without a
     // model.
     bool assignDiamond(DIAMOND_PRICE* model, const CONFORM& start);
@@ -74,6 +75,16 @@ public:
     // Nothing with noAppraisal or without both appraisers.
     void fitGradeClass(int mask, bool noAppraisal, int target, double stepFactor, VariantSource* variants,
                        GradingObject* parameterAppraiser, GradingObject* intervalAppraiser);
+    // Grows the diamond at the placement by the pomarel's factor (minimum
+    // 0). When that fails and centreSearch is on with moves to make, the
+    // shift is tried at the middles of the gaps between the crossings of
+    // the line from the rough's centroid through the diamond's centre with
+    // the rough and the polyhedral inclusion pieces, largest gap first.
+    bool inscribe(IPomarel* pomarel, bool centreSearch);
+    // The parameter and placement search with trials answered by the
+    // pomarel; the context keeps the final diamond and placement.
+    void search(IPomarel* pomarel, const std::atomic<uint8_t>* stop, double startStep, double minimumStep,
+                double stepFactor, bool capGrowth, ParameterSearchCounts* counts = nullptr);
 
     bool isUserDiamond = false;
     POLYHEDRON* ownedRough = nullptr;
@@ -91,6 +102,8 @@ public:
     SearchDirectionList directions;
     VariantSource* variantSource = nullptr;
     std::unique_ptr<GradeChecker> gradeChecker;
+    // Pomarel calls made through the context (moves and inscriptions).
+    mutable long long pomarelCalls = 0;
 };
 
 // Visitor for VisitInclusions over *(int*)flag, which the caller sets to 1:

@@ -43,11 +43,13 @@ NAMED_TIMER* PomarelChainTimer(int which)
     static NAMED_TIMER bounded("Pomarel: Pomarel.1");
     static NAMED_TIMER inclusion("Pomarel: 3.Inclusion");
     static NAMED_TIMER diamond("Pomarel: Diamond");
+    static NAMED_TIMER clusterization("Pomarel: Clusterization");
     switch (which) {
     case POMAREL_TIMER_OBJECT: return &object;
     case POMAREL_TIMER_SEARCH_UNBOUNDED: return &unbounded;
     case POMAREL_TIMER_SEARCH_BOUNDED: return &bounded;
     case POMAREL_TIMER_INCLUSION: return &inclusion;
+    case POMAREL_TIMER_CLUSTERIZATION: return &clusterization;
     default: return &diamond;
     }
 }

@@ -14,13 +14,14 @@
 
 // The statistics timers of the pomarel chain, registered on first use:
 // "Pomarel: Object", "Pomarel: Pomarel.0", "Pomarel: Pomarel.1",
-// "Pomarel: 3.Inclusion" and "Pomarel: Diamond".
+// "Pomarel: 3.Inclusion", "Pomarel: Diamond" and "Pomarel: Clusterization".
 enum : int {
     POMAREL_TIMER_OBJECT = 0,
     POMAREL_TIMER_SEARCH_UNBOUNDED = 1,  // bound up to 1e-7
     POMAREL_TIMER_SEARCH_BOUNDED = 2,
     POMAREL_TIMER_INCLUSION = 3,
     POMAREL_TIMER_DIAMOND = 4,
+    POMAREL_TIMER_CLUSTERIZATION = 5,  // the restrictions handed to a pomarel
 };
 KAVEM_API NAMED_TIMER* PomarelChainTimer(int which);
 

@@ -2,6 +2,8 @@
 #include "optimise/PlacementContext.h"
 #include "optimise/PomarelInterfaces.h"
 
+#include "SearchFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,44 +36,17 @@ public:
     int stopAfter = 0;
 };
 
-// A pomarel for a box of half-sides (0.3, 0.2, 0.1) inside the unit
-// sphere: the growth is the largest factor that keeps every corner inside.
-class SpherePomarel : public IPomarel {
-public:
-    int GetInterfaceVersion() override { return 1; }
-    void SetModel(const POLYHEDRON*) override {}
-    void Corvane(const POLYHEDRON*) override {}
-    void ModifyDiamondVertex(const DEVORU*, int) override {}
-    void ClearRestrictions() override {}
-    void AddPointInclusion(const DEVORU*, int) override {}
-    void AddSphereInclusion(const DEVORU*, const double*, int) override {}
-    void Add3DInclusion(void* const*, int) override {}
-    void AddInclusion(IInclusion* const*, int) override {}
-    void AddBound(const PLANE*, int) override {}
-    void ApplyParameters() override {}
-    bool Pomarel(double* result, const CONFORM* c, double) override
-    {
-        ++calls;
-        double best = INFINITY;
-        for (int corner = 0; corner < 8; ++corner) {
-            const DEVORU local((corner & 1 ? 1 : -1) * half.x, (corner & 2 ? 1 : -1) * half.y,
-                               (corner & 4 ? 1 : -1) * half.z);
-            const DEVORU u = c->scale * c->spin(local);
-            const DEVORU& t = c->shift;
-            const double uu = u | u, ut = u | t, tt = t | t;
-            const double disc = ut * ut - uu * (tt - 1);
-            if (disc < 0)
-                return false;
-            best = std::fmin(best, (-ut + std::sqrt(disc)) / uu);
-        }
-        *result = best;
-        return best > 0;
-    }
-    void Free() override {}
+using search_fixtures::SpherePomarel;
 
-    DEVORU half{0.3, 0.2, 0.1};
-    int calls = 0;
-};
+// The corners of a box of these half-sides about the origin.
+std::vector<DEVORU> BoxCorners(const DEVORU& half)
+{
+    std::vector<DEVORU> corners;
+    for (int corner = 0; corner < 8; ++corner)
+        corners.emplace_back((corner & 1 ? 1 : -1) * half.x, (corner & 2 ? 1 : -1) * half.y,
+                             (corner & 4 ? 1 : -1) * half.z);
+    return corners;
+}
 
 }  // namespace pattern_search_test
 
@@ -206,13 +181,14 @@ TEST(PatternSearchRuns, LargeStepTurnsTheMomentumOffUntilTheNextSuccess)
 
 TEST(PatternSearchRuns, ReachesTheLargestBoxInTheSphere)
 {
+    const DEVORU h(0.3, 0.2, 0.1);
     SpherePomarel pomarel;
+    pomarel.vertices = BoxCorners(h);
     PlacementContext context;
     context.buildMoveFlags(63, 0.05, 1e-7);
     const SPIN tilt(DEVORU(1, 1, 0), 0.4);
     const CONFORM start(tilt, DEVORU(0.2, -0.1, 0.15), 0.5);
     CONFORM momentum, result;
     EXPECT_TRUE(context.patternSearch(&result, &pomarel, nullptr, context.moveFlags, start, 0.05, 1e-7, true, momentum));
-    const DEVORU h = pomarel.half;
     EXPECT_NEAR(result.scale, 1 / std::sqrt(h | h), 1e-3);
 }
