@@ -106,12 +106,24 @@ bool PatternSearch(CONFORM* result, PlacementTrial& trial, const std::atomic<uin
         CONFORM buf;
         CONFORM move;
         size_t hit = list.size();
+        bool halted = false;
         for (size_t k = 0; k < list.size(); ++k) {
             move = trial.moveFor(list[k], step);
             if (attempt(&buf, move, m)) {
                 hit = k;
                 break;
             }
+            if ((halted = stopped()))
+                break;
+        }
+        // A stop ends the search after the trial that saw it, keeping the
+        // best placement so far.
+        if (halted)
+            break;
+        if (hit != list.size() && stopped()) {
+            m = buf;
+            anySuccess = true;
+            break;
         }
         auto changeStep = [&](double newStep) {
             if (momentumOn) {

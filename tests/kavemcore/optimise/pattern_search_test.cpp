@@ -136,6 +136,26 @@ TEST(PatternSearchRuns, StepBelowMinimumOrStopMakesNoTrial)
     EXPECT_EQ(counts.passes, 4);
 }
 
+TEST(PatternSearchRuns, AStopEndsTheSearchAfterTheCurrentTrial)
+{
+    struct Case {
+        int successCall;  // 0: every trial fails
+        size_t trials;
+        bool found;
+    };
+    for (const Case c : {Case{0, 3, false}, Case{2, 2, true}}) {
+        ScriptedTrial trial;
+        trial.answer = [&c](int call) { return call == c.successCall; };
+        trial.stopAfter = c.successCall ? c.successCall : 3;
+        MoveFlagList list{1, 0x10001, 8, 0x80008};
+        CONFORM momentum, result;
+        EXPECT_EQ(PatternSearch(&result, trial, &trial.stop, list, CONFORM(), 0.2, 0.01, false, momentum), c.found);
+        EXPECT_EQ(trial.moves.size(), c.trials);
+        if (c.found)
+            EXPECT_DOUBLE_EQ(result.scale, 1.01);
+    }
+}
+
 TEST(PatternSearchRuns, CapGrowthKeepsTheStep)
 {
     for (bool cap : {true, false}) {
