@@ -44,7 +44,7 @@ endfunction()
 # not define the same file-local names (helpers, fixtures, constants in
 # anonymous namespaces); a program not yet mended says NO_UNITY (vt_gtest).
 option(VT_TEST_UNITY "Compile the test programs' sources in batches" ON)
-set(VT_TEST_UNITY_BATCH 8 CACHE STRING "Sources per batch of a test program")
+set(VT_TEST_UNITY_BATCH 16 CACHE STRING "Sources per batch of a test program")
 
 # The product's libraries, plug-ins and programs are unity builds too:
 # most of a source's cost is the headers and the standard library's
