@@ -44,7 +44,7 @@ endfunction()
 # not define the same file-local names (helpers, fixtures, constants in
 # anonymous namespaces); a program not yet mended says NO_UNITY (vt_gtest).
 option(VT_TEST_UNITY "Compile the test programs' sources in batches" ON)
-set(VT_TEST_UNITY_BATCH 8 CACHE STRING "Sources per batch of a test program")
+set(VT_TEST_UNITY_BATCH 16 CACHE STRING "Sources per batch of a test program")
 
 # The product's libraries, plug-ins and programs are unity builds too:
 # most of a source's cost is the headers and the standard library's
@@ -199,6 +199,11 @@ function(vt_unity_product)
                 endif()
                 set_target_properties(${t} PROPERTIES UNITY_BUILD ON
                                                       UNITY_BUILD_BATCH_SIZE ${VT_UNITY_BATCH})
+                # In a batch every source is an included file, where GCC
+                # warns of a type holding an anonymous-namespace type.
+                if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+                    target_compile_options(${t} PRIVATE -Wno-subobject-linkage)
+                endif()
                 # C sources keep a step each: no precompiled header to share.
                 vt_c_sources_set(${t} SKIP_UNITY_BUILD_INCLUSION)
             endforeach()

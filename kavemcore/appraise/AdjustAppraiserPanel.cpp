@@ -174,7 +174,7 @@ int AppraiserClicked(void* argument)
     return 1;
 }
 
-int StartClicked(void* argument)
+int AdjustAppraiserPanelStartClicked(void* argument)
 {
     static_cast<ADJUST_APPRAISER_PANEL*>(argument)->startCalculation();
     return 1;
@@ -186,7 +186,7 @@ int StopClicked(void* argument)
     return 1;
 }
 
-int AcceptDiamond(const OBJECT* object)
+int AdjustAppraiserPanelAcceptDiamond(const OBJECT* object)
 {
     return IsDiamondEntry(object);
 }
@@ -278,7 +278,7 @@ ADJUST_APPRAISER_PANEL::ADJUST_APPRAISER_PANEL(int x, int y) : link(std::make_sh
     DesktopWindow* w = window;
     new TEXT_LABEL(w, 8, 30, "Diamond:");
     diamondField = new OBJECT_COMBO(this, 96, 28, 388);
-    diamondField->addFilter(&AcceptDiamond);
+    diamondField->addFilter(&AdjustAppraiserPanelAcceptDiamond);
     diamondField->setSelectCallback(&DiamondChosen, this);
     diamondField->attach();
     cuttingButton = TextButton(w, 486, 28, 16, ">", &CuttingsClicked, this,
@@ -287,7 +287,7 @@ ADJUST_APPRAISER_PANEL::ADJUST_APPRAISER_PANEL(int x, int y) : link(std::make_sh
     new TEXT_LABEL(w, 8, 50, "Parameters:");
     parameterView = new FRAMED_SCROLL_VIEW(w, 8, 68, 494, 202);
     parameterView->attach();
-    startButton = TextButton(w, 8, 280, 48, "Start", &StartClicked, this, "Calculate the diamond forms of the checked rows");
+    startButton = TextButton(w, 8, 280, 48, "Start", &AdjustAppraiserPanelStartClicked, this, "Calculate the diamond forms of the checked rows");
     startButton->attach();
     startButton->flags |= WIDGET_DISABLED;
     processing = new TEXT_LABEL(w, 58, 282, "Processing:");

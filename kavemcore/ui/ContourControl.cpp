@@ -52,7 +52,7 @@ int DragSelection(void* model)
     return 1;
 }
 
-void SelectionChanged(void* panel)
+void ContourControlSelectionChanged(void* panel)
 {
     static_cast<CONTOUR_CONTROL*>(panel)->selectionChanged();
 }
@@ -119,7 +119,7 @@ CONTOUR_CONTROL::CONTOUR_CONTROL(int x, int y) : EDIT_PANEL(nullptr, x, y, 256, 
         contours->add(listed[static_cast<size_t>(i)]);
     list = new LIST_CONTROL(this, 10, 34, 124, 6, mask);
     list->setModel(contours);
-    list->setCallback(&SelectionChanged, this);
+    list->setCallback(&ContourControlSelectionChanged, this);
     selectAll = new TOGGLE_BUTTON(window, 0, 116, 136, 18, 24, &SelectAll, &SelectNone, this);
     selectAll->tipText = "Select every contour; with Alt held, invert the selection";
     const char* labels[] = {"Margins", "Top", "Bottom", "Left", "Right"};

@@ -44,7 +44,7 @@ OBJECT* Held(const OBJECT* self, OBJECT* held)
     return held && FindLinkTo(self, held) ? held : nullptr;
 }
 
-FIGURE_ENTRY* PlacedFigure(OBJECT* object)
+FIGURE_ENTRY* CorrectorsPlacedFigure(OBJECT* object)
 {
     if (!IsFigure(object))
         return nullptr;
@@ -58,17 +58,17 @@ DEVORU Unit(const DEVORU& v)
     return length > 0 ? v / length : v;
 }
 
-int AcceptFigure(const OBJECT* object)
+int CorrectorsAcceptFigure(const OBJECT* object)
 {
     return IsFigure(object);
 }
 
-int AcceptLayer(const OBJECT* object)
+int CorrectorsAcceptLayer(const OBJECT* object)
 {
     return IsLayer(object);
 }
 
-int AcceptDefect(const OBJECT* object)
+int CorrectorsAcceptDefect(const OBJECT* object)
 {
     return IsGroupDefect(object);
 }
@@ -171,9 +171,9 @@ void PLANE_CORRECTOR::notify(OBJECT* change)
 {
     if (!on || !change || change->getType() != FULL_BASIS_TYPE)
         return;
-    FIGURE_ENTRY* figure = PlacedFigure(this->figure());
+    FIGURE_ENTRY* figure = CorrectorsPlacedFigure(this->figure());
     auto* layer = static_cast<OBJECT_LAYER*>(plane());
-    FIGURE_ENTRY* owner = layer ? PlacedFigure(FindOwnerFigure(layer)) : nullptr;
+    FIGURE_ENTRY* owner = layer ? CorrectorsPlacedFigure(FindOwnerFigure(layer)) : nullptr;
     if (!figure || !layer || !owner)
         return;
     BASIS& c = static_cast<FULL_BASIS*>(change)->placement;
@@ -259,8 +259,8 @@ void RESIZE_CORRECTOR::notify(OBJECT* change)
 {
     if (!on || !change || change->getType() != FULL_BASIS_TYPE)
         return;
-    FIGURE_ENTRY* diamondFigure = PlacedFigure(diamond());
-    FIGURE_ENTRY* crystalFigure = PlacedFigure(crystal.get());
+    FIGURE_ENTRY* diamondFigure = CorrectorsPlacedFigure(diamond());
+    FIGURE_ENTRY* crystalFigure = CorrectorsPlacedFigure(crystal.get());
     if (!diamondFigure || !crystalFigure || diamondFigure == crystalFigure)
         return;
     BASIS& c = static_cast<FULL_BASIS*>(change)->placement;
@@ -327,8 +327,8 @@ void CORRECTOR_PANEL::build()
     onOff = new TOGGLE_BUTTON(window, 1, 8, 32, 95, 24, &SwitchOn<CORRECTOR_PANEL>, &SwitchOn<CORRECTOR_PANEL>, this);
     onOff->tipText = "Keep the figure moving parallel to the layer's planes";
     SetButton(onOff, true);
-    figureField = Combo(this, 8, 56, &AcceptFigure, &Chosen<CORRECTOR_PANEL>);
-    planeField = Combo(this, 8, 80, &AcceptLayer, &Chosen<CORRECTOR_PANEL>);
+    figureField = Combo(this, 8, 56, &CorrectorsAcceptFigure, &Chosen<CORRECTOR_PANEL>);
+    planeField = Combo(this, 8, 80, &CorrectorsAcceptLayer, &Chosen<CORRECTOR_PANEL>);
 }
 
 int CORRECTOR_PANEL::getType() const
@@ -406,8 +406,8 @@ void CORRECTOR_PANEL_2::build()
     onOff->tipText = "Grow the diamond to the largest size that fits the crystal after every move";
     SetButton(onOff, true);
     const char* labels[6] = {"Diamond", "Crystal", "Defect", "Defect", "Plane", "Plane"};
-    OBJECT_COMBO::FILTER filters[6] = {&AcceptFigure, &AcceptFigure, &AcceptDefect,
-                                       &AcceptDefect, &AcceptLayer,  &AcceptLayer};
+    OBJECT_COMBO::FILTER filters[6] = {&CorrectorsAcceptFigure, &CorrectorsAcceptFigure, &CorrectorsAcceptDefect,
+                                       &CorrectorsAcceptDefect, &CorrectorsAcceptLayer,  &CorrectorsAcceptLayer};
     for (int i = 0; i < 6; ++i) {
         new TEXT_LABEL2(window, 70, 56 + 20 * i, labels[i]);
         fields[i] = Combo(this, 72, 54 + 20 * i, filters[i], &Chosen<CORRECTOR_PANEL_2>);

@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
+#include "mainlib/ModuleCommands.h"
 #include "ui/Edit.h"
 
 #include <string>
@@ -33,7 +34,6 @@ enum : int {
     DEFECT_PANEL_TYPE = 0x0421,
     ELLIPSE_PANEL_TYPE = 0x044B,
     DEFECT_LIBRARY_PANEL_TYPE = 0x0436,
-    EVENT_APPRAISER_CHANGED = 0x1F0B,
 };
 
 class KAVEM_API DEFECT_PANEL : public EDIT_PANEL {

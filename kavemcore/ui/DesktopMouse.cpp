@@ -31,11 +31,11 @@ extern const std::size_t ResizeCursorDiagonal_size;
 namespace {
 
 // Mouse buttons of the buttons word.
-constexpr int kRightDown = 0x1;
+constexpr int kDesktopMouseRightDown = 0x1;
 constexpr int kLeftDown = 0x4;
-constexpr int kAnyDown = kRightDown | kLeftDown;
+constexpr int kDesktopMouseAnyDown = kDesktopMouseRightDown | kLeftDown;
 constexpr int kRightChanged = 0x100;
-constexpr int kLeftChanged = 0x400;
+constexpr int kDesktopMouseLeftChanged = 0x400;
 
 DesktopWindow* gWindowUnderMouse = nullptr;
 Control* gControlUnderMouse = nullptr;
@@ -147,7 +147,7 @@ int MoveTracker(INPUT_EVENT* event, void*)
             MoveWindowStep(w, static_cast<int>(dx), static_cast<int>(dy), nullptr);
         }
     }
-    if (!(e->buttons & kAnyDown)) {
+    if (!(e->buttons & kDesktopMouseAnyDown)) {
         EndMove();
         ReleaseCapture();
     }
@@ -177,7 +177,7 @@ int ResizeTracker(INPUT_EVENT* event, void*)
         }
         DeleteScreenRects(&before);
     }
-    if (!(e->buttons & kAnyDown)) {
+    if (!(e->buttons & kDesktopMouseAnyDown)) {
         gResize.window = nullptr;
         ReleaseCapture();
     }
@@ -226,8 +226,8 @@ Delivery DeliverToControl(Control* c, WINDOW_MOUSE_EVENT* e, int* answer)
     if (!c->fire(CONTROL_ASK_PRESSED, &pressed))
         return Delivery::Stopped;
     if (pressed) {
-        const bool leftUp = (e->buttons & (kLeftDown | kLeftChanged)) == kLeftChanged;
-        const bool rightUp = (e->buttons & (kRightDown | kRightChanged)) == kRightChanged;
+        const bool leftUp = (e->buttons & (kLeftDown | kDesktopMouseLeftChanged)) == kDesktopMouseLeftChanged;
+        const bool rightUp = (e->buttons & (kDesktopMouseRightDown | kRightChanged)) == kRightChanged;
         if (leftUp && !c->fire(CONTROL_LEFT_RELEASE, e))
             return Delivery::Stopped;
         if (rightUp && !c->fire(CONTROL_RIGHT_RELEASE, e))
@@ -352,7 +352,7 @@ int DesktopMouseDispatch(INPUT_EVENT* event, void*)
                 gMouseY = y;
                 int edges = 0;
                 if (w->resizeHit(&edges, x - w->left, y - w->top)) {
-                    if (e->buttons & kAnyDown) {
+                    if (e->buttons & kDesktopMouseAnyDown) {
                         if (!gMove.window && !gResize.window)
                             StartResize(w, edges, x, y);
                         return 1;
@@ -361,7 +361,7 @@ int DesktopMouseDispatch(INPUT_EVENT* event, void*)
                 } else if (gResizeCursorShown) {
                     RestoreNormalCursor();
                 }
-                if (!(e->buttons & kAnyDown) || !w->inDragArea(x - w->left, y - w->top)) {
+                if (!(e->buttons & kDesktopMouseAnyDown) || !w->inDragArea(x - w->left, y - w->top)) {
                     gEventLayer = layer;
                     return w->mouseEvent(e);
                 }
@@ -375,7 +375,7 @@ int DesktopMouseDispatch(INPUT_EVENT* event, void*)
         } while (w && w != head);
     }
     RestoreNormalCursor();
-    if ((e->buttons & 0x505) == (kRightDown | kRightChanged) && gDesktopMenu)
+    if ((e->buttons & 0x505) == (kDesktopMouseRightDown | kRightChanged) && gDesktopMenu)
         gDesktopMenu();
     return 1;
 }

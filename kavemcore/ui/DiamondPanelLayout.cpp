@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr double kStepValues[9] = {0, 0.001, 0.003, 0.01, 0.03, 0.1, 0.3, 1, 3};
+constexpr double kDiamondPanelLayoutStepValues[9] = {0, 0.001, 0.003, 0.01, 0.03, 0.1, 0.3, 1, 3};
 constexpr double kMinimumScaled = 0.00001;
 const char kPositionLabel[2] = {static_cast<char>(241), 0};
 
@@ -446,7 +446,7 @@ VALUE_LIST_SLIDER* GENERAL_DIAMOND_PANEL::addStepSlider(int column, int row, boo
     gridToPixels(column, row, &x, &y);
     auto* slider = new VALUE_LIST_SLIDER(this, x, y, 64, 0);
     slider->setStandardHeight();
-    slider->setValues(kStepValues, 9);
+    slider->setValues(kDiamondPanelLayoutStepValues, 9);
     slider->setFormat(7, 3);
     slider->setFormatter(FormatNumber);
     slider->setParser(ParseNumber);

@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr char kTag[4] = {'D', 'p', 'r', '1'};
-constexpr int kWidth = 422;
-constexpr int kHeight = 388;
+constexpr char kDiamondPricePanelTag[4] = {'D', 'p', 'r', '1'};
+constexpr int kDiamondPricePanelWidth = 422;
+constexpr int kDiamondPricePanelHeight = 388;
 constexpr int kFirstLargeGroup = 3;
 
 OBJECT* NewDiamondPricePanel()
@@ -140,14 +140,14 @@ void ReadOnly(EDIT* field)
 }  // namespace
 
 DIAMOND_PRICE_PANEL::DIAMOND_PRICE_PANEL(int x, int y)
-    : EDIT_PANEL(nullptr, x, y, kWidth, kHeight, "DIAMOND PRICE LIST")
+    : EDIT_PANEL(nullptr, x, y, kDiamondPricePanelWidth, kDiamondPricePanelHeight, "DIAMOND PRICE LIST")
 {
     build();
 }
 
 DIAMOND_PRICE_PANEL::DIAMOND_PRICE_PANEL() : EDIT_PANEL()
 {
-    setRect(0, 0, kWidth, kHeight);
+    setRect(0, 0, kDiamondPricePanelWidth, kDiamondPricePanelHeight);
     setTitle("DIAMOND PRICE LIST");
     build();
 }
@@ -256,7 +256,7 @@ int DIAMOND_PRICE_PANEL::getSize(STREAM& stream)
 void DIAMOND_PRICE_PANEL::write(STREAM& stream)
 {
     EDIT_PANEL::write(stream);
-    stream.write(kTag, 4);
+    stream.write(kDiamondPricePanelTag, 4);
 }
 
 void DIAMOND_PRICE_PANEL::read(STREAM& stream)
@@ -270,7 +270,7 @@ void DIAMOND_PRICE_PANEL::read(STREAM& stream)
     EDIT_PANEL::read(stream);
     char tag[4];
     stream.read(tag, 4);
-    if (std::memcmp(tag, kTag, 4) != 0) {
+    if (std::memcmp(tag, kDiamondPricePanelTag, 4) != 0) {
         // The bounds and the title as they were before the record.
         setRect(x, y, width, height);
         setTitle(title.c_str());

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kSizes[8] = {512, 768, 256, 384, 128, 192, 1024, 64};
+constexpr int kDisplayControlsSizes[8] = {512, 768, 256, 384, 128, 192, 1024, 64};
 constexpr int kGridSide = 195;
 constexpr int kGridStep = 12;
 
@@ -142,7 +142,7 @@ void PIXEL_VIEW::draw(IMAGE_CANVAS* canvas)
 
 int IMAGE_VIEW::sizeOfIndex(int index)
 {
-    return index >= 0 && index < 8 ? kSizes[index] : kSizes[0];
+    return index >= 0 && index < 8 ? kDisplayControlsSizes[index] : kDisplayControlsSizes[0];
 }
 
 IMAGE_VIEW::IMAGE_VIEW(DesktopWindow* owner, int x, int y, int index)

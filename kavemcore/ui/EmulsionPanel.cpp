@@ -20,7 +20,7 @@ double gValue = 1.0;
 const double kSteps[] = {0, 0.001, 0.003, 0.01, 0.03, 0.1, 0.3, 1.0, 3.0};
 constexpr int kStepCount = sizeof kSteps / sizeof kSteps[0];
 
-int AcceptFigure(const OBJECT* object)
+int EmulsionPanelAcceptFigure(const OBJECT* object)
 {
     return IsFigure(object);
 }
@@ -53,7 +53,7 @@ EmulsionPanel::EmulsionPanel(int x, int y)
     setTitle("Emulsion");
     figureField = new OBJECT_COMBO(this, 8, 32, 128);
     figureField->setHeight(20);
-    figureField->addFilter(&AcceptFigure);
+    figureField->addFilter(&EmulsionPanelAcceptFigure);
     figureField->setSelectCallback(&FigureChosen, this);
     figureField->attach();
     if (OBJECT* figure = EmulsionFigure())

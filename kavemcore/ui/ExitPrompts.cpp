@@ -24,8 +24,8 @@ uint32_t EngineOptionWord = 0;
 namespace {
 
 constexpr char kExitWarning[] = "Warning !";
-constexpr int kShiftFlags = 0x03;
-constexpr int kCtrlFlags = 0x0C;
+constexpr int kExitPromptsShiftFlags = 0x03;
+constexpr int kExitPromptsCtrlFlags = 0x0C;
 constexpr int kAltFlag = 0x20;
 
 }  // namespace
@@ -178,7 +178,7 @@ void ExitCheck()
     // visible pieces are found anew before it draws into them.
     RepaintDesktop();
     prompt->show(1);
-    if (!(getkeyflags() & kShiftFlags) && !(EngineOptionWord & 0x8))
+    if (!(getkeyflags() & kExitPromptsShiftFlags) && !(EngineOptionWord & 0x8))
         PARK_PROMPT::Park(prompt);
 }
 
@@ -282,7 +282,7 @@ void PlacePanelAbovePoint(PANEL* panel, int x, int y)
 void SystemKeyAction()
 {
     const int flags = getkeyflags();
-    if (flags & kCtrlFlags)
+    if (flags & kExitPromptsCtrlFlags)
         RunModalLoop(1);
     else if (flags & kAltFlag)
         OpenDebugSettingsPanel();

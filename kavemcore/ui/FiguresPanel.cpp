@@ -31,12 +31,12 @@
 
 namespace {
 
-constexpr int kWidth = 256;
-constexpr int kHeight = 196;
+constexpr int kFiguresPanelWidth = 256;
+constexpr int kFiguresPanelHeight = 196;
 constexpr int kColorWidth = 112;
 constexpr int kColorHeight = 168;
-constexpr int kAltFlags = 0x30;
-constexpr int kHeldButtons = 0x5;
+constexpr int kFiguresPanelAltFlags = 0x30;
+constexpr int kFiguresPanelHeldButtons = 0x5;
 
 // Types of the figure list besides the figures: 3D inclusions and the
 // model and defect-finder objects.
@@ -85,13 +85,13 @@ void RefreshAll()
     }
 }
 
-int StartListDrag(void* model)
+int FiguresPanelStartListDrag(void* model)
 {
     StartDrag(static_cast<OBJECT*>(model));
     return 1;
 }
 
-void SelectionChanged(void* panel)
+void FiguresPanelSelectionChanged(void* panel)
 {
     static_cast<FIGURES_PANEL*>(panel)->fillAttached();
 }
@@ -155,7 +155,7 @@ int Drop(DROP_AREA* area, OBJECT* dragged, int flags, DEFERRED_ROUTINE routine)
 {
     if (!dragged || dragged->getType() != LIST_MODEL_TYPE)
         return 0;
-    if (flags & kHeldButtons) {
+    if (flags & kFiguresPanelHeldButtons) {
         SetMouseCursor(GetDropCursor(0));
         return 1;
     }
@@ -189,13 +189,13 @@ CONFORM IntoFrameOf(FIGURE_ENTRY* figure)
 
 // ---- FIGURES_PANEL -------------------------------------------------------------------------
 
-FIGURES_PANEL::FIGURES_PANEL(int x, int y) : EDIT_PANEL(nullptr, x, y, kWidth, kHeight, "FIGURES")
+FIGURES_PANEL::FIGURES_PANEL(int x, int y) : EDIT_PANEL(nullptr, x, y, kFiguresPanelWidth, kFiguresPanelHeight, "FIGURES")
 {
     figures = new LIST_MODEL();
     attached = new LIST_MODEL();
     figureList = new LIST_CONTROL(this, 10, 34, 118, 8, nullptr);
     figureList->setModel(figures);
-    figureList->setCallback(&SelectionChanged, this);
+    figureList->setCallback(&FiguresPanelSelectionChanged, this);
     figureList->setActivateCallback(&ActivateFigure, this);
     attachedList = new LIST_CONTROL(this, 130, 34, 118, 8, nullptr);
     attachedList->setModel(attached);
@@ -206,9 +206,9 @@ FIGURES_PANEL::FIGURES_PANEL(int x, int y) : EDIT_PANEL(nullptr, x, y, kWidth, k
     attachedDrop = new DROP_AREA(window, 128, 32, 118, 124);
     attachedDrop->setHandler(&DropOnAttachedList);
     attachedDrop->setTarget(this);
-    figureDrag = new IMAGE_BUTTON(window, nullptr, 8, 164, 102, 24, &StartListDrag, nullptr, nullptr, figures);
+    figureDrag = new IMAGE_BUTTON(window, nullptr, 8, 164, 102, 24, &FiguresPanelStartListDrag, nullptr, nullptr, figures);
     figureDrag->tipText = "Drag the selected figures";
-    attachedDrag = new IMAGE_BUTTON(window, nullptr, 128, 164, 102, 24, &StartListDrag, nullptr, nullptr, attached);
+    attachedDrag = new IMAGE_BUTTON(window, nullptr, 128, 164, 102, 24, &FiguresPanelStartListDrag, nullptr, nullptr, attached);
     attachedDrag->tipText = "Drag the selected defects and layers";
     figureToggle = new TOGGLE_BUTTON(window, 0, 110, 164, 16, 24, &PressSelectAll, &PressSelectNone, figureList);
     figureToggle->tipText = "Select all figures or none";
@@ -327,7 +327,7 @@ FIGURES_PANEL* OpenFiguresPanel()
     int x = 0;
     int y = 0;
     GetPanelPosition(&x, &y, FIGURES_PANEL_TYPE);
-    auto* panel = new FIGURES_PANEL(x - kWidth / 2, y - 8);
+    auto* panel = new FIGURES_PANEL(x - kFiguresPanelWidth / 2, y - 8);
     panel->show(1);
     return panel;
 }

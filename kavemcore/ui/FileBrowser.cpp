@@ -165,7 +165,7 @@ std::vector<Entry> ReadFolder(const std::string& folder, const std::string& patt
     return entries;
 }
 
-const char* EntryIcon(OBJECT_VIEW_ITEM* item, void*)
+const char* FileBrowserEntryIcon(OBJECT_VIEW_ITEM* item, void*)
 {
     auto* entry = dynamic_cast<Directory*>(item->get());
     return entry && entry->isFolder() ? kFolderIcon : kFileIcon;
@@ -210,7 +210,7 @@ int OkClicked(void* argument)
     return 0;
 }
 
-int CancelClicked(void* argument)
+int FileBrowserCancelClicked(void* argument)
 {
     PANEL::close(Browser(argument));
     return 0;
@@ -389,7 +389,7 @@ FILE_BROWSER::FILE_BROWSER(FILE_BROWSER_CALLBACK ownerCallback, void* ownerData)
     addControl(frame, "Frame");
     fileList = new OBJECT_VIEW(w, 10, 52, 402, 158);
     fileList->setAnchor(ANCHOR_RIGHT | ANCHOR_BOTTOM);
-    fileList->setIconCallback(&EntryIcon, this);
+    fileList->setIconCallback(&FileBrowserEntryIcon, this);
     fileList->setCallback(&EntrySelected, this);
     fileList->setActivateCallback(&EntryActivated, this);
     fileList->setMenuCallback(&FillListMenu, this);
@@ -413,7 +413,7 @@ FILE_BROWSER::FILE_BROWSER(FILE_BROWSER_CALLBACK ownerCallback, void* ownerData)
     okButton = MakeButton(w, 336, 214, "Save", &OkClicked, this);
     okButton->setAnchor(ANCHOR_LEFT | ANCHOR_TOP | ANCHOR_RIGHT | ANCHOR_BOTTOM);
     addControl(okButton, "OK");
-    cancelButton = MakeButton(w, 336, 234, "Cancel", &CancelClicked, this);
+    cancelButton = MakeButton(w, 336, 234, "Cancel", &FileBrowserCancelClicked, this);
     cancelButton->setAnchor(ANCHOR_LEFT | ANCHOR_TOP | ANCHOR_RIGHT | ANCHOR_BOTTOM);
     addControl(cancelButton, "Cancel");
 }

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr char kTag[4] = {'G', 'D', 'P', '1'};
+constexpr char kGeneralDiamondPanelTag[4] = {'G', 'D', 'P', '1'};
 
 // Set by an applied step, cleared by the commit; shared by every panel.
 int gChanged = 0;
@@ -191,7 +191,7 @@ int GENERAL_DIAMOND_PANEL::getSize(STREAM& stream)
 
 void GENERAL_DIAMOND_PANEL::write(STREAM& stream)
 {
-    stream.write(kTag, 4);
+    stream.write(kGeneralDiamondPanelTag, 4);
     PANEL::write(stream);
     stream.writeObjectRef(entry);
     stream.writeString(name.c_str());
@@ -201,7 +201,7 @@ void GENERAL_DIAMOND_PANEL::read(STREAM& stream)
 {
     char tag[4];
     stream.read(tag, 4);
-    if (std::memcmp(tag, kTag, 4) != 0)
+    if (std::memcmp(tag, kGeneralDiamondPanelTag, 4) != 0)
         ThrowStreamError();
     char panelTag[4];
     stream.read(panelTag, 4);

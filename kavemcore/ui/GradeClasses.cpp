@@ -21,7 +21,7 @@ namespace {
 
 int gGradeClass = 2;
 
-bool SameText(const char* a, const char* b)
+bool GradeClassesSameText(const char* a, const char* b)
 {
     return !a || !b || StrCompareNoCase(a, b) == 0;
 }
@@ -76,7 +76,7 @@ bool SameGradeClasses(GradingObject* a, GradingObject* b)
         return false;
     }
     for (int i = 1; i <= na - 2; ++i) {
-        if (!SameText(GradeClassName(a, i), GradeClassName(b, i))) {
+        if (!GradeClassesSameText(GradeClassName(a, i), GradeClassName(b, i))) {
             return false;
         }
     }

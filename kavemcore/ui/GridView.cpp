@@ -20,7 +20,7 @@ constexpr int kSortShift = 3;
 constexpr int kSortBits = 0x3 << kSortShift;
 constexpr int kResizeEdge = 7;  // pixels left of the right edge that resize
 constexpr int kClickDistance = 3;
-constexpr int kCtrlFlags = 0x0C;
+constexpr int kGridViewCtrlFlags = 0x0C;
 
 int Hover(int, void*, void* data, void*)
 {
@@ -50,7 +50,7 @@ int HeaderFilter(INPUT_EVENT* event, void* header)
     return static_cast<GRID_HEADER*>(header)->dragEvent(static_cast<WINDOW_MOUSE_EVENT*>(event));
 }
 
-int TextWidth(const char* text)
+int GridViewTextWidth(const char* text)
 {
     return text && *text ? GetDefaultFont()->textWidth(text) : 0;
 }
@@ -99,7 +99,7 @@ void GRID_OWNER::notify(int, int) {}
 // ---- Header buttons ---------------------------------------------------------------------------
 
 HOVER_TEXT_BUTTON::HOVER_TEXT_BUTTON(DesktopWindow* window, const char* text)
-    : BITMAP_CONTROL(window, 0, 0, text && *text ? TextWidth(text) + 24 : 64, GRID_HEADER_HEIGHT)
+    : BITMAP_CONTROL(window, 0, 0, text && *text ? GridViewTextWidth(text) + 24 : 64, GRID_HEADER_HEIGHT)
 {
     setText(text);
     auto* look = new CONTROL_LOOK();
@@ -184,7 +184,7 @@ int GRID_HEADER::dragEvent(WINDOW_MOUSE_EVENT* event)
             grid->placeCells();
             grid->redrawAll();
         } else {
-            grid->sortBy(id, (event->keyFlags & kCtrlFlags) == 0 ? 1 : 0);
+            grid->sortBy(id, (event->keyFlags & kGridViewCtrlFlags) == 0 ? 1 : 0);
         }
     }
     MOUSE_FILTER* done = filter_;

@@ -11,31 +11,31 @@ namespace {
 
 // The click being tracked: the area, the press time and the box, on the
 // screen, that the release and the second press must hit.
-struct ClickState {
+struct HotAreaClickState {
     CLICK_AREA* area = nullptr;
     int pressTime = 0;
     Gr_box accept{0, 0, -1, -1};
     MOUSE_FILTER* hook = nullptr;
 };
-ClickState gClick;
+HotAreaClickState gHotAreaClick;
 
 bool Accepts(const WINDOW_MOUSE_EVENT* e)
 {
-    return e->x >= gClick.accept.left && e->x <= gClick.accept.right && e->y >= gClick.accept.top &&
-           e->y <= gClick.accept.bottom;
+    return e->x >= gHotAreaClick.accept.left && e->x <= gHotAreaClick.accept.right && e->y >= gHotAreaClick.accept.top &&
+           e->y <= gHotAreaClick.accept.bottom;
 }
 
 void DropHook()
 {
-    MOUSE_FILTER* hook = gClick.hook;
-    gClick.hook = nullptr;
+    MOUSE_FILTER* hook = gHotAreaClick.hook;
+    gHotAreaClick.hook = nullptr;
     delete hook;
 }
 
 void EndClick()
 {
-    CLICK_AREA* area = gClick.area;
-    gClick.area = nullptr;
+    CLICK_AREA* area = gHotAreaClick.area;
+    gHotAreaClick.area = nullptr;
     if (area) {
         area->state &= ~CLICK_AREA_PRESSED;
         area->redraw();
@@ -45,13 +45,13 @@ void EndClick()
 int SecondPressHook(INPUT_EVENT* event, void*)
 {
     auto* e = static_cast<WINDOW_MOUSE_EVENT*>(event);
-    const bool inTime = e->time - gClick.pressTime < CLICK_AREA_DOUBLE_TICKS;
+    const bool inTime = e->time - gHotAreaClick.pressTime < CLICK_AREA_DOUBLE_TICKS;
     const bool inside = Accepts(e);
     if (!(e->buttons & MOUSE_ANY_DOWN) && inTime && inside)
         return 1;
     DropHook();
     SwallowMouseUntilRelease();
-    CLICK_AREA* area = gClick.area;
+    CLICK_AREA* area = gHotAreaClick.area;
     const CLICK_AREA_CALLBACK callback = area ? area->doubleClickCallback : nullptr;
     void* const user = area ? area->user : nullptr;
     EndClick();
@@ -66,8 +66,8 @@ int ReleaseHook(INPUT_EVENT* event, void*)
     if (!(e->buttons & (MOUSE_RIGHT_CHANGED | MOUSE_LEFT_CHANGED)))
         return 1;
     DropHook();
-    if (Accepts(e) && e->time - gClick.pressTime < CLICK_AREA_DOUBLE_TICKS)
-        gClick.hook = new MOUSE_FILTER(&SecondPressHook, GetDesktopMouseChain());
+    if (Accepts(e) && e->time - gHotAreaClick.pressTime < CLICK_AREA_DOUBLE_TICKS)
+        gHotAreaClick.hook = new MOUSE_FILTER(&SecondPressHook, GetDesktopMouseChain());
     else
         EndClick();
     return 1;
@@ -127,8 +127,8 @@ CLICK_AREA::CLICK_AREA(DesktopWindow* owner, const uint8_t* frames, int x, int y
 
 CLICK_AREA::~CLICK_AREA()
 {
-    if (gClick.area == this) {
-        gClick.area = nullptr;
+    if (gHotAreaClick.area == this) {
+        gHotAreaClick.area = nullptr;
         DropHook();
     }
 }
@@ -138,7 +138,7 @@ int CLICK_AREA::mouseEvent(WINDOW_MOUSE_EVENT* e)
     if (state == CLICK_AREA_PRESSED || !(e->buttons & MOUSE_ANY_DOWN) || !GetDesktopMouseChain())
         return 1;
     // A click still tracked on another area ends first.
-    if (gClick.area && gClick.area != this) {
+    if (gHotAreaClick.area && gHotAreaClick.area != this) {
         DropHook();
         EndClick();
     }
@@ -148,14 +148,14 @@ int CLICK_AREA::mouseEvent(WINDOW_MOUSE_EVENT* e)
     // screen.
     const int ox = window ? window->left : 0;
     const int oy = window ? window->top : 0;
-    gClick.accept = Gr_box{std::max(box.left, e->x - CLICK_AREA_SLACK) + ox,
+    gHotAreaClick.accept = Gr_box{std::max(box.left, e->x - CLICK_AREA_SLACK) + ox,
                            std::max(box.top, e->y - CLICK_AREA_SLACK) + oy,
                            std::min(e->x + CLICK_AREA_SLACK, box.right) + ox,
                            std::min(e->y + CLICK_AREA_SLACK, box.bottom) + oy};
-    gClick.area = this;
-    gClick.pressTime = e->time;
+    gHotAreaClick.area = this;
+    gHotAreaClick.pressTime = e->time;
     DropHook();
-    gClick.hook = new MOUSE_FILTER(&ReleaseHook, GetDesktopMouseChain());
+    gHotAreaClick.hook = new MOUSE_FILTER(&ReleaseHook, GetDesktopMouseChain());
     if (pressCallback)
         pressCallback(user);
     return 1;
@@ -196,5 +196,5 @@ void TEXT_AREA::drawArea(IMAGE_CANVAS* canvas)
 
 CLICK_AREA* GetTrackedClickArea()
 {
-    return gClick.area;
+    return gHotAreaClick.area;
 }

@@ -127,7 +127,7 @@ struct CONTOURS {
     int count;
 };
 
-void Release(SampleStatistics* s)
+void LayerPanelRelease(SampleStatistics* s)
 {
     if (s)
         s->release();
@@ -398,8 +398,8 @@ void LAYER_PANEL::refresh()
                 const double r = result[0];
                 const DEVORU centre(result[2], result[3], result[4]);
                 std::unique_ptr<SampleStatistics, void (*)(SampleStatistics*)> all(MakeStoredSampleStatistics(),
-                                                                                   &Release);
-                std::unique_ptr<SampleStatistics, void (*)(SampleStatistics*)> core(MakeSampleStatistics(), &Release);
+                                                                                   &LayerPanelRelease);
+                std::unique_ptr<SampleStatistics, void (*)(SampleStatistics*)> core(MakeSampleStatistics(), &LayerPanelRelease);
                 const SECTION_CONTOUR& first = contours.list[0];
                 RadiusSamples(all.get(), first, centre);
                 MinimumWidthScan(first, centre, target->plane1.normal);

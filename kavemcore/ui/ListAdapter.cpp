@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kShiftFlags = 0x03;
-constexpr int kCtrlFlags = 0x0C;
+constexpr int kListAdapterShiftFlags = 0x03;
+constexpr int kListAdapterCtrlFlags = 0x0C;
 
 }  // namespace
 
@@ -13,10 +13,10 @@ LIST_ADAPTER::~LIST_ADAPTER() = default;
 
 int ListClickKind(int keyFlags)
 {
-    if (keyFlags & kShiftFlags) {
+    if (keyFlags & kListAdapterShiftFlags) {
         return LIST_CLICK_RANGE;
     }
-    return (keyFlags & kCtrlFlags) ? LIST_CLICK_TOGGLE : LIST_CLICK_PLAIN;
+    return (keyFlags & kListAdapterCtrlFlags) ? LIST_CLICK_TOGGLE : LIST_CLICK_PLAIN;
 }
 
 void SelectRowRange(LIST_ADAPTER* adapter, int from, int to)

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int kAltFlags = 0x30;
-constexpr int kShiftFlags = 0x03;
+constexpr int kListControlAltFlags = 0x30;
+constexpr int kListControlShiftFlags = 0x03;
 constexpr int kCtrlFlags = 0x0C;
 constexpr int kStyleBits = 0x1F;
 
@@ -221,7 +221,7 @@ int LIST_NODE::drop(WINDOW_MOUSE_EVENT* event)
 
 int LIST_NODE::click(int modifiers)
 {
-    if (modifiers & kShiftFlags) {
+    if (modifiers & kListControlShiftFlags) {
         selected = !selected;
     } else {
         const int old = selected;
@@ -582,14 +582,14 @@ void DeletePart(PART*& part)
 int ListScrollUp(void* list)
 {
     auto* control = static_cast<LIST_CONTROL*>(list);
-    control->scroll((getkeyflags() & kAltFlags) ? -(control->rows - 1) : -1);
+    control->scroll((getkeyflags() & kListControlAltFlags) ? -(control->rows - 1) : -1);
     return 1;
 }
 
 int ListScrollDown(void* list)
 {
     auto* control = static_cast<LIST_CONTROL*>(list);
-    control->scroll((getkeyflags() & kAltFlags) ? control->rows - 1 : 1);
+    control->scroll((getkeyflags() & kListControlAltFlags) ? control->rows - 1 : 1);
     return 1;
 }
 
@@ -816,7 +816,7 @@ void LIST_CONTROL::setSelected(OBJECT* object, int mode)
 
 int LIST_CONTROL::pressSelectButton(bool all, int keyFlags)
 {
-    const int mode = (keyFlags & kAltFlags) ? LIST_SELECT_INVERT : all ? LIST_SELECT_ALL : LIST_SELECT_NONE;
+    const int mode = (keyFlags & kListControlAltFlags) ? LIST_SELECT_INVERT : all ? LIST_SELECT_ALL : LIST_SELECT_NONE;
     setAllSelected(mode);
     refresh();
     fireSelection();

@@ -201,7 +201,7 @@ bool BoxHolds(const Gr_box& b, int x, int y)
     return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
 }
 
-int TextWidth(const char* text)
+int MenuTextWidth(const char* text)
 {
     const FontMetrics* f = GetDefaultFont();
     return text && f ? f->textWidth(text) : 0;
@@ -322,7 +322,7 @@ MENU::~MENU()
 
 void MENU::widenFor(const char* text)
 {
-    const int candidate = text ? std::min(TextWidth(text) + 48, maxWidth) : 0;
+    const int candidate = text ? std::min(MenuTextWidth(text) + 48, maxWidth) : 0;
     menuWidth = std::max(menuWidth, candidate);
 }
 

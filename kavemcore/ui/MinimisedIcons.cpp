@@ -43,7 +43,7 @@ void NextIconPlace(int* x, int* y)
     ++gIconCount;
 }
 
-int TextWidth(const char* text)
+int MinimisedIconsTextWidth(const char* text)
 {
     const FontMetrics* font = GetDefaultFont();
     return font && text ? font->textWidth(text) : 0;
@@ -353,7 +353,7 @@ void PANEL::minimize(PANEL* panel)
     if (!panel)
         return;
     const char* title = panel->getTitle();
-    const int textWidth = TextWidth(title);
+    const int textWidth = MinimisedIconsTextWidth(title);
     Minimise(panel, panel->getWindow(), title, textWidth >= 23 ? textWidth + 12 : ICON_MIN_WIDTH);
 }
 
@@ -363,7 +363,7 @@ void MinimizeWindowObject(SYSTEM_PANEL* object)
         return;
     object->onMinimize();
     const char* text = object->DesktopWindow::getName();
-    const int textWidth = TextWidth(text);
+    const int textWidth = MinimisedIconsTextWidth(text);
     Minimise(object, object, text, textWidth >= 25 ? textWidth + 10 : ICON_MIN_WIDTH);
 }
 

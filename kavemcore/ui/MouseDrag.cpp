@@ -5,7 +5,7 @@
 namespace {
 
 // Buttons held: bit 0 right, bit 2 left.
-constexpr int kButtonsDown = 0x5;
+constexpr int kMouseDragButtonsDown = 0x5;
 
 MOUSE_DRAG_SESSION* gSession = nullptr;
 
@@ -29,7 +29,7 @@ int MOUSE_DRAG_SESSION::handle(INPUT_EVENT* event, void* data)
         return 0;
     self->dx_ += mouse->dx;
     self->dy_ += mouse->dy;
-    if (mouse->buttons & kButtonsDown)
+    if (mouse->buttons & kMouseDragButtonsDown)
         return 1;
     if (gSession == self)
         gSession = nullptr;

@@ -11,9 +11,9 @@
 namespace {
 
 constexpr int kButtonSize = 12;
-constexpr int kIconSize = 20;
+constexpr int kObjectTreeViewIconSize = 20;
 constexpr int kNameHeight = 20;
-constexpr const char* kDefaultIcon = "System\\DefIcon.bmp";
+constexpr const char* kObjectTreeViewDefaultIcon = "System\\DefIcon.bmp";
 constexpr const char* kExpandPicture = "System\\Expand.bmp";
 
 }  // namespace
@@ -132,10 +132,10 @@ void OBJECT_TREE_VIEW::makeControls(Row& r, int index)
         r.expand->setPictureFileIndexed(kExpandPicture, 1, 0, 0);
         r.expand->setLook(nullptr);
     }
-    r.icon = new TOGGLE_BUTTON(getWindow(), node->isMarked() ? 1 : 0, x + 24, y, kIconSize, kIconSize, IconOn,
+    r.icon = new TOGGLE_BUTTON(getWindow(), node->isMarked() ? 1 : 0, x + 24, y, kObjectTreeViewIconSize, kObjectTreeViewIconSize, IconOn,
                                IconOff, &r);
     const char* file = iconCallback ? iconCallback(node, iconArg) : nullptr;
-    r.icon->setPictureFileIndexed(file ? file : kDefaultIcon, 1, 0, 0);
+    r.icon->setPictureFileIndexed(file ? file : kObjectTreeViewDefaultIcon, 1, 0, 0);
     r.icon->setLook(nullptr);
     const char* name = GetObjectName(node->getObject());
     const int w = (name ? GetDefaultFont()->textWidth(name) : 0) + 4;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kRowHeight = 20;
 constexpr int kIconSize = 20;
-constexpr int kCtrlFlags = 0xC;
+constexpr int kObjectViewCtrlFlags = 0xC;
 constexpr const char* kDefaultIcon = "System\\DefIcon.bmp";
 
 }  // namespace
@@ -189,7 +189,7 @@ void OBJECT_VIEW::setActivateCallback(OBJECT_VIEW_CALLBACK fn, void* arg)
 
 void OBJECT_VIEW::select(Row& r, bool on)
 {
-    if (!((viewFlags & OBJECT_VIEW_MULTIPLE) && (getkeyflags() & kCtrlFlags))) {
+    if (!((viewFlags & OBJECT_VIEW_MULTIPLE) && (getkeyflags() & kObjectViewCtrlFlags))) {
         for (auto& other : rows) {
             if (other.get() != &r && other->item->isSelected()) {
                 other->item->itemFlags &= ~OBJECT_ITEM_SELECTED;

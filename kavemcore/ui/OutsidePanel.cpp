@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr char kTag[4] = {'O', 'u', 't', '1'};
+constexpr char kOutsidePanelTag[4] = {'O', 'u', 't', '1'};
 constexpr int kDistanceCacheSize = 64;
 
-int AcceptFigure(const OBJECT* object)
+int OutsidePanelAcceptFigure(const OBJECT* object)
 {
     return IsFigure(object);
 }
@@ -73,7 +73,7 @@ void OUTSIDE_PANEL::build()
     crystal = new OBJECT_COMBO(this, 8, 32, 96);
     diamond = new OBJECT_COMBO(this, 8, 56, 96);
     for (OBJECT_COMBO* field : {crystal, diamond}) {
-        field->addFilter(&AcceptFigure);
+        field->addFilter(&OutsidePanelAcceptFigure);
         field->setSelectCallback(&Chosen, this);
         field->attach();
     }
@@ -102,7 +102,7 @@ int OUTSIDE_PANEL::getSize(STREAM& stream)
 void OUTSIDE_PANEL::write(STREAM& stream)
 {
     EDIT_PANEL::write(stream);
-    stream.write(kTag, 4);
+    stream.write(kOutsidePanelTag, 4);
     stream.writeObjectRef(diamond->getObject());
     stream.writeObjectRef(crystal->getObject());
 }

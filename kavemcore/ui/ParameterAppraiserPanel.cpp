@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kParameterAppraiserPanelDegreesPerRadian = 57.29577951308232;
 
 bool IsAngle(int id)
 {
@@ -37,7 +37,7 @@ double ApplyParameterDisplay(NUMBER_EDIT* field, int id)
     if (IsAngle(id)) {
         field->setFormatter(&FormatDegreesDecimal);
         field->setDecimals(3);
-        return kDegreesPerRadian;
+        return kParameterAppraiserPanelDegreesPerRadian;
     }
     if (IsRatio(id)) {
         field->setFormatter(&FormatPercent);

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int kRowHeight = 20;
+constexpr int kParameterControlsRowHeight = 20;
 constexpr int kLineHeight = 18;
 constexpr int kMaxRows = 100;
 constexpr int kTextLength = 40;
-const double kSteps[10] = {0, 0.001, 0.003, 0.01, 0.03, 0.1, 0.3, 1, 3, 10};
+const double kParameterControlsSteps[10] = {0, 0.001, 0.003, 0.01, 0.03, 0.1, 0.3, 1, 3, 10};
 
 void NoPart(Control*, void*) {}
 
@@ -263,7 +263,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
         case 9:
         case 10: {
             auto* f = new NUMBER_EDIT(panel, x + 92, y, 144);
-            f->setHeight(kRowHeight);
+            f->setHeight(kParameterControlsRowHeight);
             f->setDecimals(static_cast<int>(d.extra));
             if (d.editKind == 9) {
                 f->setFormatter(FormatPercent);
@@ -283,7 +283,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
         }
         case 11: {
             auto* s = new VALUE_LIST_SLIDER(panel, x + 92, y, 106, 0);
-            s->setValues(kSteps, 10);
+            s->setValues(kParameterControlsSteps, 10);
             s->setFormat(8, 3);
             s->setCallback(Changed, e);
             e->field = s;
@@ -310,7 +310,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
         }
         case 16: {
             auto* f = new EDIT(panel, x + 92, y, 144, kTextLength, 0);
-            f->setHeight(kRowHeight);
+            f->setHeight(kParameterControlsRowHeight);
             e->readOnly = (d.extra & 1) != 0;
             f->setCallback(Changed, e);
             e->field = f;
@@ -352,7 +352,7 @@ void BuildParameterControls(EDIT_PANEL* panel, PARAMETER_LIST** out, CALLBACK_LI
             add(part, argument);
         e->load(false);
         list->entries.push_back(e);
-        y += kRowHeight;
+        y += kParameterControlsRowHeight;
     }
     if (source)
         source->advise(Listener, list);

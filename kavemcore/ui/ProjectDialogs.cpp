@@ -14,11 +14,11 @@ namespace {
 int gSaveCounter = 0;
 int gEventListCounter = 0;
 
-constexpr const char* kWarning = "Warning !";
+constexpr const char* kProjectDialogsWarning = "Warning !";
 
 void Warn(const char* text)
 {
-    ShowMessage(kWarning, text, "OK", nullptr, nullptr);
+    ShowMessage(kProjectDialogsWarning, text, "OK", nullptr, nullptr);
 }
 
 // The accepted file's path on a run; false for any other kind or when the

@@ -29,7 +29,7 @@ namespace {
 constexpr int kWidth = 136;
 constexpr int kHeight = 196;
 constexpr int kHeldButtons = 0x5;
-constexpr int kAltFlags = 0x30;
+constexpr int kRecyclerPanelAltFlags = 0x30;
 constexpr int kRecyclableType = 0x1200;
 
 std::vector<RECYCLER_PANEL*> RecyclerPanels()
@@ -247,7 +247,7 @@ int DropOnRecycler(DROP_AREA* area, OBJECT* dragged, int flags)
     if (!dragged || dragged->getType() != LIST_MODEL_TYPE)
         return 0;
     if (flags & kHeldButtons) {
-        SetMouseCursor(GetDropCursor((getkeyflags() & kAltFlags) ? 1 : 0));
+        SetMouseCursor(GetDropCursor((getkeyflags() & kRecyclerPanelAltFlags) ? 1 : 0));
         return 1;
     }
     auto* holder = new OBJECT(0);

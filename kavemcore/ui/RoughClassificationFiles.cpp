@@ -94,7 +94,7 @@ bool ReadLine(FileReader& reader)
 
 // ---- Browser helpers ---------------------------------------------------------------------------
 
-void Warn(const char* text)
+void RoughClassificationFilesWarn(const char* text)
 {
     ShowMessage("Warning !", text, "OK", nullptr, nullptr);
 }
@@ -195,12 +195,12 @@ bool PostBatchFile(const char* path)
 bool LoadGrading(FILE_DIALOG_SITE& site, const std::string& path, bool module)
 {
     if (module && !IsInProgramFolder(path.c_str())) {
-        Warn("Diamond grading modules load only from the program's folder");
+        RoughClassificationFilesWarn("Diamond grading modules load only from the program's folder");
         site.refuse();
         return false;
     }
     if (!LoadGradingFile(platform::toNativePath(path).c_str(), true)) {
-        Warn("Could not load diamond grading");
+        RoughClassificationFilesWarn("Could not load diamond grading");
         site.refuse();
         return false;
     }
@@ -279,7 +279,7 @@ int ImportRoughClassificationCallback(int kind, void*, FILE_BROWSER_REQUEST requ
             loaded = false;
         }
         if (!loaded) {
-            Warn("Rough classification could not load from selected file.");
+            RoughClassificationFilesWarn("Rough classification could not load from selected file.");
             site.refuse();
         }
     });
@@ -439,7 +439,7 @@ int UpdateAppraiserFromFileCallback(int kind, void* data, FILE_BROWSER_REQUEST r
         else if (!AppraiserUpdatablePerDiamond() || !appraiser->setStartDiamond(diamond.get()))
             message = "Appraiser could not be updated per diamond";
         if (message) {
-            Warn(message);
+            RoughClassificationFilesWarn(message);
             s.refuse();
         }
     });

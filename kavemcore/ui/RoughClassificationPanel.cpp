@@ -83,7 +83,7 @@ private:
     void* argument_;
 };
 
-ROUGH_CLASSIFICATION_PANEL* Of(void* panel)
+ROUGH_CLASSIFICATION_PANEL* RoughClassificationPanelOf(void* panel)
 {
     return static_cast<ROUGH_CLASSIFICATION_PANEL*>(panel);
 }
@@ -103,17 +103,17 @@ Control* FieldControl(EDIT* field)
 
 void GroupClicked(void* panel, OBJECT* object)
 {
-    Of(panel)->selectRoughGroup(static_cast<ROUGH_GROUP*>(object));
+    RoughClassificationPanelOf(panel)->selectRoughGroup(static_cast<ROUGH_GROUP*>(object));
 }
 
 void ListClicked(void* panel, OBJECT* object)
 {
-    Of(panel)->selectCuttingList(static_cast<CUTTING_LIST*>(object));
+    RoughClassificationPanelOf(panel)->selectCuttingList(static_cast<CUTTING_LIST*>(object));
 }
 
 void CustomClicked(void* panel, OBJECT* object)
 {
-    Of(panel)->selectCustomRow(static_cast<CUTTING_ENTRY*>(object));
+    RoughClassificationPanelOf(panel)->selectCustomRow(static_cast<CUTTING_ENTRY*>(object));
 }
 
 // ---- Working-set rows -------------------------------------------------------------------------
@@ -276,40 +276,40 @@ int AddNewCuttingClicked(void* panel)
 
 int RoughApplyClicked(void* panel)
 {
-    Of(panel)->applyToRoughGroup();
+    RoughClassificationPanelOf(panel)->applyToRoughGroup();
     return 1;
 }
 
 int ListApplyClicked(void* panel)
 {
-    Of(panel)->applyToCuttingList();
+    RoughClassificationPanelOf(panel)->applyToCuttingList();
     return 1;
 }
 
 int TopCustomClicked(void* panel)
 {
-    Of(panel)->discardTopEdits();
+    RoughClassificationPanelOf(panel)->discardTopEdits();
     return 1;
 }
 
 int LowerApplyClicked(void* panel)
 {
-    Of(panel)->applyCustomCuttings();
+    RoughClassificationPanelOf(panel)->applyCustomCuttings();
     return 1;
 }
 
 int LowerCustomClicked(void* panel)
 {
-    Of(panel)->discardCustomEdits();
+    RoughClassificationPanelOf(panel)->discardCustomEdits();
     return 1;
 }
 
 void LowerSectionAsked(void* panel, bool show)
 {
     if (show)
-        ShowLowerSection(Of(panel));
+        ShowLowerSection(RoughClassificationPanelOf(panel));
     else
-        HideLowerSection(Of(panel), false);
+        HideLowerSection(RoughClassificationPanelOf(panel), false);
 }
 
 void CuttingsChanged(void*, OBJECT*) {}
@@ -431,9 +431,9 @@ void RemoveListItem(void*)
         AskRemoval("Do you really want to remove '%s' cutting group ?", list->getName(), RemoveListConfirmed);
 }
 
-void SwitchMode(void* panel)
+void RoughClassificationPanelSwitchMode(void* panel)
 {
-    Of(panel)->setAdministrative(!Of(panel)->isAdministrative());
+    RoughClassificationPanelOf(panel)->setAdministrative(!RoughClassificationPanelOf(panel)->isAdministrative());
 }
 
 // ---- The state's changes ----------------------------------------------------------------------
@@ -589,9 +589,9 @@ void ROUGH_CLASSIFICATION_PANEL::fillSystemMenu(MENU* menu)
         "Remove the current cutting list");
     menu->addSeparator();
 
-    Tip(menu->addItem(SwitchMode, this, "Switch to administrative mode", Enabled(!admin)),
+    Tip(menu->addItem(RoughClassificationPanelSwitchMode, this, "Switch to administrative mode", Enabled(!admin)),
         "Edit names, yields, groups and lists");
-    Tip(menu->addItem(SwitchMode, this, "Switch to normal mode", Enabled(admin)), "Only choose and tick");
+    Tip(menu->addItem(RoughClassificationPanelSwitchMode, this, "Switch to normal mode", Enabled(admin)), "Only choose and tick");
     menu->addSeparator();
     NAMED_PANEL::fillSystemMenu(menu);
 }

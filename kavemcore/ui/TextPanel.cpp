@@ -139,7 +139,7 @@ int FontByName(const char* name)
 
 // The rest of a tag line without the blank that replaced the line end or
 // any other trailing blanks and control characters.
-std::string TagValue(const std::string& line, std::size_t tagLength)
+std::string TextPanelTagValue(const std::string& line, std::size_t tagLength)
 {
     std::string value = line.substr(tagLength);
     while (!value.empty() && static_cast<unsigned char>(value.back()) <= 32)
@@ -803,7 +803,7 @@ void SPECIAL_PANEL::loadMarkup(FILE* file)
     while (std::optional<std::string> line = ReadDocumentLine(file)) {
         const char* text = line->c_str();
         if (StrStartsWithNoCase(text, kBitmap)) {
-            current->append(new BITMAP_RUN(TagValue(*line, sizeof kBitmap - 1).c_str()));
+            current->append(new BITMAP_RUN(TextPanelTagValue(*line, sizeof kBitmap - 1).c_str()));
         } else if (StrStartsWithNoCase(text, kParagraph)) {
             current = document.appendParagraph();
         } else if (StrStartsWithNoCase(text, kColour)) {

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kRowHeight = 21;
-constexpr int kFollowRightAndBottom = 12;
+constexpr int kTimerStatisticsPanelRowHeight = 21;
+constexpr int kTimerStatisticsPanelFollowRightAndBottom = 12;
 constexpr int kFollowTopAndBottom = 10;
 
 void Refreshed(void* key, void*)
@@ -55,7 +55,7 @@ TIMER_STATISTICS_PANEL::TIMER_STATISTICS_PANEL(int x, int y)
     setRect(x, y, 256, 256);
     setTitle("Timer");
     view = new SCROLL_VIEW(w, 8, 32, 240, 190);
-    view->setAnchor(kFollowRightAndBottom);
+    view->setAnchor(kTimerStatisticsPanelFollowRightAndBottom);
     updateButton = MakeButton(w, 8, "Update", &UpdateClicked, this);
     clearButton = MakeButton(w, 72, "Clear", &ClearClicked, this);
 
@@ -64,7 +64,7 @@ TIMER_STATISTICS_PANEL::TIMER_STATISTICS_PANEL(int x, int y)
     for (int i = 0; i < n; ++i) {
         const char* name = nullptr;
         ReadTimer(i, &name, nullptr, nullptr);
-        const int top = 1 + kRowHeight * i;
+        const int top = 1 + kTimerStatisticsPanelRowHeight * i;
         auto* s = new NUMBER_DISPLAY(this, 2, top, 64);
         s->setHeight(20);
         auto* c = new NUMBER_DISPLAY(this, 68, top, 72);
@@ -79,7 +79,7 @@ TIMER_STATISTICS_PANEL::TIMER_STATISTICS_PANEL(int x, int y)
         counts.push_back(c);
         labels.push_back(label);
     }
-    view->setContentSize(widest + 1, kRowHeight * n + 2);
+    view->setContentSize(widest + 1, kTimerStatisticsPanelRowHeight * n + 2);
     view->attach();
     // A new display shows no text yet, even for the value 0.
     for (size_t i = 0; i < seconds.size(); ++i) {

@@ -10,7 +10,7 @@ namespace {
 constexpr int kFieldNumberLength = 20;
 constexpr int kSliderLength = 40;
 constexpr int kStandardHeight = 20;
-constexpr int kBarWidth = 16;
+constexpr int kValueFieldsBarWidth = 16;
 
 const char* const kNoItems[] = {"***"};
 const double kNoValues[] = {0.0};
@@ -108,9 +108,9 @@ SLIDER_BAR::SLIDER_BAR(DesktopWindow* window, int x, int y)
       thumb(new DRAG_BUTTON(window, x, y + 9, nullptr)),
       down(new ARROW_BUTTON(window, x, y + 15, nullptr, true))
 {
-    up->setBounds(x, y, kBarWidth, 9);
-    thumb->setBounds(x, y + 9, kBarWidth, 6);
-    down->setBounds(x, y + 15, kBarWidth, 9);
+    up->setBounds(x, y, kValueFieldsBarWidth, 9);
+    thumb->setBounds(x, y + 9, kValueFieldsBarWidth, 6);
+    down->setBounds(x, y + 15, kValueFieldsBarWidth, 9);
 }
 
 SLIDER_BAR::~SLIDER_BAR()
@@ -193,9 +193,9 @@ void SLIDER_BAR::layoutSmall()
 {
     const int x = up->box.left;
     const int y = up->box.top;
-    up->setBounds(x, y, kBarWidth, 8);
-    thumb->setBounds(x, y + 8, kBarWidth, 4);
-    down->setBounds(x, y + 12, kBarWidth, 8);
+    up->setBounds(x, y, kValueFieldsBarWidth, 8);
+    thumb->setBounds(x, y + 8, kValueFieldsBarWidth, 4);
+    down->setBounds(x, y + 12, kValueFieldsBarWidth, 8);
     GiveLook(up, 3870);
     GiveLook(thumb, 3858);
     GiveLook(down, 3870);

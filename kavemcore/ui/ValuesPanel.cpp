@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kFollowRightAndBottom = 0x1C;
+constexpr int kValuesPanelFollowRightAndBottom = 0x1C;
 
 void AddToValuesView(Control* part, void* view)
 {
@@ -31,10 +31,10 @@ VALUES_PANEL::VALUES_PANEL(CALLBACK_LIST* source, const char* title, int x, int 
     client = nullptr;
     frame = new FRAME_BOX(w, 4, 28, 248, 224);
     frame->rings = (frame->rings & ~0xE) | 1;
-    frame->setAnchor(kFollowRightAndBottom);
+    frame->setAnchor(kValuesPanelFollowRightAndBottom);
     frame->attach();
     view = new SCROLL_VIEW(w, 6, 30, 244, 220);
-    view->setAnchor(kFollowRightAndBottom);
+    view->setAnchor(kValuesPanelFollowRightAndBottom);
     view->attach();
     setRect(x - 128, y - 8, 256, 256);
     if (title)

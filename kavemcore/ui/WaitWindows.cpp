@@ -14,8 +14,8 @@ namespace {
 
 constexpr const char* kBeep = "System\\Beep.wav";
 constexpr int kTextLeft = 8;
-constexpr int kTextTop = 28;
-constexpr int kLineGap = 3;
+constexpr int kWaitWindowsTextTop = 28;
+constexpr int kWaitWindowsLineGap = 3;
 constexpr int kButtonWidth = 64;
 constexpr int kButtonHeight = 20;
 
@@ -105,7 +105,7 @@ BITMAP_CONTROL* WAIT_WINDOW::addButton(int x, int y, const char* text, int code)
 
 int WAIT_WINDOW::addLines(const char* text, int* width)
 {
-    int y = kTextTop;
+    int y = kWaitWindowsTextTop;
     int widest = 0;
     const std::string all = text ? text : "";
     size_t start = 0;
@@ -115,13 +115,13 @@ int WAIT_WINDOW::addLines(const char* text, int* width)
         // The window's label, deleted with it.
         auto* label = new TEXT_LABEL(getWindow(), kTextLeft, y, line.c_str());
         widest = std::max(widest, label->box.right - label->box.left + 1);
-        y = label->box.bottom + 1 + kLineGap;
+        y = label->box.bottom + 1 + kWaitWindowsLineGap;
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
     *width = widest;
-    return y - kLineGap - kTextTop;
+    return y - kWaitWindowsLineGap - kWaitWindowsTextTop;
 }
 
 void WAIT_WINDOW::place(int width, int height, const char* title)

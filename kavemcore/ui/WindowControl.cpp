@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr char kTag[4] = {'W', 'C', '0', '1'};
+constexpr char kWindowControlTag[4] = {'W', 'C', '0', '1'};
 constexpr int kListTop = 64;
 
 struct RowFactory {
@@ -618,7 +618,7 @@ int WINDOW_CONTROL::getSize(STREAM& stream)
 void WINDOW_CONTROL::write(STREAM& stream)
 {
     EDIT_PANEL::write(stream);
-    stream.write(kTag, 4);
+    stream.write(kWindowControlTag, 4);
     stream.writeObjectRef(sceneWindow);
     WriteI32(stream, active);
     WriteI32(stream, static_cast<int32_t>(rows.size()));

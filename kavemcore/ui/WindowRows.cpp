@@ -207,7 +207,7 @@ constexpr int kRayValues[] = {0, 1, 2, 3, 4, 8, 12};
 constexpr int kLightValues[] = {0, 1, 2, 3, 4};
 constexpr int kTraceValues[] = {0, 1, 2};
 const ModeGroup kRay{0, kRayValues, 7, &RayModeName};
-const ModeGroup kLight{4, kLightValues, 5, &LightModeName};
+const ModeGroup kWindowRowsLight{4, kLightValues, 5, &LightModeName};
 const ModeGroup kTrace{8, kTraceValues, 3, &TraceModelName};
 
 struct ModeMenu : OBJECT {
@@ -748,7 +748,7 @@ void FIGURE_ROW::fillShowMenu(MENU* menu)
             menu->addItem(&SetPairFigure, Choice(menu, this, f), f->getName(), f == first ? MENU_ITEM_EMPHASISED : 0);
     menu->addItem(&SetPairFigure, Choice(menu, this, nullptr), "Simple figure", first ? 0 : MENU_ITEM_EMPHASISED);
     if (!first) {
-        AddModeSubmenu(menu, this, kLight, "Light: %s");
+        AddModeSubmenu(menu, this, kWindowRowsLight, "Light: %s");
         AddModeSubmenu(menu, this, kTrace, "Trace: %s");
     }
     AddModeSubmenu(menu, this, kRay, "Ray: %s");

@@ -370,17 +370,17 @@ struct Picture {
     std::array<uint8_t, W * H> pixels;
 };
 
-constexpr uint8_t kFace = 184, kInk = 176, kLight = 188, kDark = 180;
+constexpr uint8_t kWorkspaceBarFace = 184, kInk = 176, kWorkspaceBarLight = 188, kDark = 180;
 
 const uint8_t* OpenProjectPicture()
 {
     static const Picture<48, 32> picture = [] {
         Picture<48, 32> p{};
-        p.pixels.fill(kFace);
+        p.pixels.fill(kWorkspaceBarFace);
         for (int y = 8; y < 26; ++y)
             for (int x = 10; x < 38; ++x) {
                 const bool edge = y == 8 || y == 25 || x == 10 || x == 37;
-                p.pixels[y * 48 + x] = edge ? kInk : kLight;
+                p.pixels[y * 48 + x] = edge ? kInk : kWorkspaceBarLight;
             }
         for (int x = 10; x < 20; ++x)
             p.pixels[6 * 48 + x] = p.pixels[7 * 48 + x] = kInk;
@@ -393,7 +393,7 @@ const uint8_t* MovementPicture()
 {
     static const Picture<32, 32> picture = [] {
         Picture<32, 32> p{};
-        p.pixels.fill(kFace);
+        p.pixels.fill(kWorkspaceBarFace);
         for (int i = 6; i < 26; ++i) {
             p.pixels[16 * 32 + i] = kInk;
             p.pixels[i * 32 + 16] = kInk;
@@ -414,7 +414,7 @@ const uint8_t* CreateDiamondPicture()
 {
     static const Picture<32, 32> picture = [] {
         Picture<32, 32> p{};
-        p.pixels.fill(kFace);
+        p.pixels.fill(kWorkspaceBarFace);
         for (int x = 8; x < 24; ++x)
             p.pixels[10 * 32 + x] = kInk;
         for (int y = 10; y < 26; ++y) {
@@ -460,7 +460,7 @@ const BAR_BUTTON kButtons[] = {
 
 SYSTEM_PANEL* gBar = nullptr;
 
-int ButtonClicked(void* button)
+int WorkspaceBarButtonClicked(void* button)
 {
     const char* caption = static_cast<const BAR_BUTTON*>(button)->action;
     const std::string name(caption);
@@ -541,7 +541,7 @@ SYSTEM_PANEL* CreateWorkspaceBar(int flags)
     for (const Placed& p : placed) {
         const BAR_BUTTON& b = *p.button;
         auto* c = new BITMAP_CONTROL(gBar, p.x, p.row * WORKSPACE_BAR_ROW + 1, p.width, WORKSPACE_BAR_ROW,
-                                     &ButtonClicked, const_cast<BAR_BUTTON*>(&b));
+                                     &WorkspaceBarButtonClicked, const_cast<BAR_BUTTON*>(&b));
         if (b.caption)
             c->setText(b.caption);
         if (b.bitmap) {

@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace api_exported_functions_test {
 
 using namespace Kavem;
 
@@ -439,4 +439,4 @@ TEST(KavemStation, RunsItsStartScriptOnceAndGivesRoughReporters)
     second->destroy();
 }
 
-}  // namespace
+}  // namespace api_exported_functions_test

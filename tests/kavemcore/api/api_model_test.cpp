@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace api_model_test {
 
 using namespace Kavem;
 using namespace api_test;
@@ -1001,4 +1001,4 @@ TEST_F(ProjectLoad, HostFactoryGetsEveryInclusionWithItsData)
     EXPECT_EQ(factory.objects[1]->data, expected);
 }
 
-}  // namespace
+}  // namespace api_model_test
