@@ -14,7 +14,7 @@
 #include "document/CalculatorRecordConverter.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/Project.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/Console.h"

@@ -1,6 +1,6 @@
 #include "crystal/CrystalPanels.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/Workspace.h"
 
 #include <vector>
