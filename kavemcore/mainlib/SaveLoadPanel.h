@@ -12,7 +12,7 @@
 // to 999. Main thread only.
 
 #include "KavemApi.h"
-#include "Photo/NamedGroup.h"
+#include "mainlib/NamedGroup.h"
 #include "ui/Edit.h"
 
 #include <string>
