@@ -10,7 +10,7 @@
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "appraise/ExternalPriceList.h"
-#include "document/EventLog.h"
+#include "mainlib/EventLog.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"

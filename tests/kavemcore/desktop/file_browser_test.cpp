@@ -4,7 +4,7 @@
 
 #include "DesktopTestSupport.h"
 
-#include "document/EventLog.h"
+#include "mainlib/EventLog.h"
 #include "document/Project.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/FileCommands.h"
