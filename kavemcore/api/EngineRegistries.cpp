@@ -28,7 +28,7 @@
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
 #include "ui/WorkspaceBar.h"
-#include "mainlib/EngineStart.h"
+#include "api/EngineStart.h"
 
 void InitEngineRegistries()
 {

@@ -8,7 +8,7 @@
 #include "mainlib/StationSettings.h"
 #include "Device/SystemRegistry.h"
 #include "mainlib/EngineError.h"
-#include "mainlib/EngineStart.h"
+#include "api/EngineStart.h"
 #include "mainlib/FileCommands.h"
 #include "glue_vc/Print.h"
 

@@ -1,4 +1,4 @@
-#include "mainlib/EngineStart.h"
+#include "api/EngineStart.h"
 
 
 #include "C/Thread/Thread.h"
