@@ -71,6 +71,9 @@ set(VT_ENGINE_AREA_FILES
     "scan=^optimise/(PlacementContext|PomarelGuards)\\."
     "Device=^optimise/OptimizerRegistry\\."
     "mainlib=^ui/Timers\\."
+    # The polyhedron and its distances stand on the geometry library alone.
+    "Geometry=^Geometry/DIAMOND/(Polyhedron|PolyhedronConvexity|PlaneSection)\\."
+    "Geometry=^Geometry/PolyhedronDistance\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 
 # vt_layer_area(<path inside kavemcore> <out>): the engine area of a file.
