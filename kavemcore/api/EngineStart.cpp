@@ -15,7 +15,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineError.h"
-#include "mainlib/FileCommands.h"
+#include "ui/FileCommands.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/ModuleCommands.h"

@@ -4,7 +4,7 @@
 #include "document/Project.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Desktop.h"
-#include "mainlib/FileCommands.h"
+#include "mainlib/TextFiles.h"
 #include "ui/Frames.h"
 #include "ui/Menu.h"
 #include "mainlib/ScreenOutput.h"

@@ -6,7 +6,7 @@
 #include "glue_vc/Files.h"
 #include "glue_vc/Text.h"
 #include "mainlib/EngineError.h"
-#include "mainlib/FileCommands.h"
+#include "ui/FileCommands.h"
 #include "mainlib/Lines.h"
 #include "mainlib/SaveLoadPanel.h"
 #include "mainlib/TerminalOutput.h"

@@ -7,7 +7,7 @@
 #include "mainlib/EventLog.h"
 #include "document/Project.h"
 #include "mainlib/EngineFonts.h"
-#include "mainlib/FileCommands.h"
+#include "ui/FileCommands.h"
 #include "mainlib/SaveLoadPanel.h"
 #include "ui/Edit.h"
 #include "ui/FileBrowser.h"

@@ -4,7 +4,7 @@
 #include "ProjectTestSupport.h"
 
 #include "document/MemoryStream.h"
-#include "mainlib/FileCommands.h"
+#include "ui/FileCommands.h"
 #include "mainlib/SaveLoadPanel.h"
 #include "ui/Widgets.h"
 

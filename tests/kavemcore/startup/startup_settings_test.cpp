@@ -9,7 +9,7 @@
 #include "Device/SystemRegistry.h"
 #include "mainlib/EngineError.h"
 #include "api/EngineStart.h"
-#include "mainlib/FileCommands.h"
+#include "ui/FileCommands.h"
 #include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
