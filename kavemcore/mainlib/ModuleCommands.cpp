@@ -8,7 +8,7 @@
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
 #include "mainlib/EngineServices.h"
-#include "report/FileLists.h"
+#include "mainlib/FileLists.h"
 #include "mainlib/Events.h"
 #include "mainlib/NumberText.h"
 
