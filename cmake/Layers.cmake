@@ -75,6 +75,10 @@ set(VT_ENGINE_AREA_FILES
     # The polyhedron and its distances stand on the geometry library alone.
     "Geometry=^Geometry/DIAMOND/(Polyhedron|PolyhedronConvexity|PlaneSection)\\."
     "Geometry=^Geometry/PolyhedronDistance\\."
+    # Polyhedron, body and mesh conversions and the side polygons: the same.
+    "Geometry=^scan/(BonePairing|MeshConversions|SideTriangulation|PlaneRegions|BodyConversions)\\."
+    "Geometry=^scan/(MeshIntersection|FaceMesh|PolyhedronRepair|PlanePolyhedron)\\."
+    "Geometry=^optimise/SidePolygons\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 
 # vt_layer_area(<path inside kavemcore> <out>): the engine area of a file.
