@@ -20,7 +20,7 @@
 #include "mainlib/ScreenRect.h"
 #include "mainlib/Text.h"
 #include "mainlib/TerminalOutput.h"
-#include "optimise/OptimizationLayer.h"
+#include "document/OptimizationLayer.h"
 #include "document/DeleteObjects.h"
 #include "mainlib/Events.h"
 #include "glue_vc/Print.h"

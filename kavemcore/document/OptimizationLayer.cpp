@@ -1,4 +1,4 @@
-#include "optimise/OptimizationLayer.h"
+#include "document/OptimizationLayer.h"
 
 #include "mainlib/Object.h"
 
