@@ -24,7 +24,7 @@
 #include "document/DeleteObjects.h"
 #include "mainlib/Events.h"
 #include "glue_vc/Print.h"
-#include "ui/ProjectState.h"
+#include "document/CurrentProject.h"
 #include "mainlib/ScreenOutput.h"
 
 #include <algorithm>
