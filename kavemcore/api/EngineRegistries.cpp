@@ -17,7 +17,7 @@
 #include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "mainlib/MainThreadCalls.h"
-#include "mainlib/SaveLoadPanel.h"
+#include "ui/SaveLoadPanel.h"
 #include "platform/Paths.h"
 #include "scan/BodyConversions.h"
 #include "scan/BodySplit.h"

@@ -16,7 +16,7 @@
 #include "mainlib/Desktop.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/MainLoop.h"
-#include "mainlib/SaveLoadPanel.h"
+#include "document/ProjectComment.h"
 #include "mainlib/ScreenRect.h"
 #include "mainlib/Text.h"
 #include "mainlib/TerminalOutput.h"

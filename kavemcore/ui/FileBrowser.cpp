@@ -8,7 +8,7 @@
 #include "mainlib/EngineError.h"
 #include "ui/FileCommands.h"
 #include "mainlib/Lines.h"
-#include "mainlib/SaveLoadPanel.h"
+#include "ui/SaveLoadPanel.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
 #include "ui/Frames.h"

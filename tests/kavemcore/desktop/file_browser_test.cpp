@@ -8,7 +8,7 @@
 #include "document/Project.h"
 #include "mainlib/EngineFonts.h"
 #include "ui/FileCommands.h"
-#include "mainlib/SaveLoadPanel.h"
+#include "ui/SaveLoadPanel.h"
 #include "ui/Edit.h"
 #include "ui/FileBrowser.h"
 #include "ui/Frames.h"

@@ -5,7 +5,7 @@
 
 #include "document/MemoryStream.h"
 #include "ui/FileCommands.h"
-#include "mainlib/SaveLoadPanel.h"
+#include "ui/SaveLoadPanel.h"
 #include "ui/Widgets.h"
 
 #include <filesystem>
