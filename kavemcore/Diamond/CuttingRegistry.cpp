@@ -9,7 +9,6 @@
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "document/RecordInput.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/AppraiserRegistry.h"
 #include "Diamond/RecordBufferArray.h"
 #include "document/CalculatorRecordConverter.h"
 #include "document/DiamondStorage.h"
@@ -322,7 +321,8 @@ CUTTING_REGISTRATION* ResolveCuttingEntry(CUTTING_REGISTRATION* entry)
     if (!entry || !entry->replacements) {
         return entry;
     }
-    const void* key = CurrentParameterAppraiser();
+    DIAMOND_SERVICES* services = InstalledDiamondServices();
+    const void* key = services ? services->currentParameterAppraiser() : nullptr;
     for (const auto& replacement : *entry->replacements) {
         if (replacement.first == key) {
             return replacement.second;
