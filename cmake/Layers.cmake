@@ -64,6 +64,7 @@ set(VT_ENGINE_AREA_FILES
     "scan=^optimise/(OffsetModels|FigureGrade)\\."
     "Marking=^optimise/FindDiamond(Process)?\\."
     "ui=^scan/ScanPolishedPanel\\."
+    "appraise=^Diamond/BuiltinCuttings\\."  # makes the built-in appraiser with the cuts
     "ui=^appraise/AdjustAppraiserPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "Marking=^optimise/(RestrictionBoxes|RestrictionBodies|PlacementSpaces|PlacementItems|InternalSpaces|SourceObjectData)\\."
