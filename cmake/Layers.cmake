@@ -72,6 +72,7 @@ set(VT_ENGINE_AREA_FILES
     "scan=^optimise/(PlacementContext|PomarelGuards)\\."
     "Device=^optimise/OptimizerRegistry\\."
     "mainlib=^ui/Timers\\."
+    "document=^appraise/GradingObject\\."  # the grading contract figures and models call
     "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold
     # The polyhedron and its distances stand on the geometry library alone.
     "Geometry=^Geometry/DIAMOND/(Polyhedron|PolyhedronConvexity|PlaneSection)\\."
