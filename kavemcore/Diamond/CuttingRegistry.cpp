@@ -10,7 +10,7 @@
 #include "document/RecordInput.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Diamond/RecordBufferArray.h"
-#include "document/CalculatorRecordConverter.h"
+#include "Diamond/CalculatorRecordConverter.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "mainlib/Object.h"
