@@ -68,6 +68,7 @@ set(VT_ENGINE_AREA_FILES
     "Marking=^optimise/(AppraiserMethod|ResultMonitor|MethodFiles)\\."
     "Marking=^scan/MonitorCollectorNode\\."
     "ui=^scan/ScanPolishedPanel\\."
+    "appraise=^Diamond/BuiltinCuttings\\."  # makes the built-in appraiser with the cuts
     "ui=^appraise/AdjustAppraiserPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "Marking=^optimise/(RestrictionBoxes|RestrictionBodies|PlacementSpaces|PlacementItems|InternalSpaces|SourceObjectData)\\."
@@ -79,6 +80,15 @@ set(VT_ENGINE_AREA_FILES
     "appraise=^optimise/ParameterSearch\\."
     "scan=^optimise/InternalPlacementRun\\."
     "mainlib=^ui/Timers\\."
+    "document=^appraise/GradingObject\\."  # the grading contract figures and models call
+    "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold
+    # The polyhedron and its distances stand on the geometry library alone.
+    "Geometry=^Geometry/DIAMOND/(Polyhedron|PolyhedronConvexity|PlaneSection)\\."
+    "Geometry=^Geometry/PolyhedronDistance\\."
+    # Polyhedron, body and mesh conversions and the side polygons: the same.
+    "Geometry=^scan/(BonePairing|MeshConversions|SideTriangulation|PlaneRegions|BodyConversions)\\."
+    "Geometry=^scan/(MeshIntersection|FaceMesh|PolyhedronRepair|PlanePolyhedron)\\."
+    "Geometry=^optimise/SidePolygons\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 
 # vt_layer_area(<path inside kavemcore> <out>): the engine area of a file.

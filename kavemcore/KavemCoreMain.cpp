@@ -3,7 +3,7 @@
 // linked ahead of this file); unloading it ends the engine's loop and
 // worker threads while the static objects are still there.
 
-#include "mainlib/EngineStart.h"
+#include "api/EngineStart.h"
 
 namespace {
 

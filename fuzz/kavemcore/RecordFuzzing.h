@@ -5,7 +5,7 @@
 // an object writes, and reading into a fresh object that is freed again.
 
 #include "document/MemoryStream.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "glue_vc/Print.h"
 #include "mainlib/EngineError.h"
 #include "optimise/EngineFonts.h"

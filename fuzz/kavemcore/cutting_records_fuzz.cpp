@@ -10,7 +10,7 @@
 #include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Diamond/RecordBufferArray.h"
-#include "document/CalculatorRecordConverter.h"
+#include "Diamond/CalculatorRecordConverter.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"

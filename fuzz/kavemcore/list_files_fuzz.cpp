@@ -3,7 +3,7 @@
 // price list names and the project list.
 #include "FuzzSeeds.h"
 
-#include "mainlib/FileCommands.h"
+#include "ui/FileCommands.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
 #include "ui/PriceLists.h"

@@ -4,7 +4,7 @@
 #include "Device/DeviceLoaders.h"
 #include "mainlib/Lines.h"
 #include "mainlib/Console.h"
-#include "mainlib/FileCommands.h"
+#include "mainlib/TextFiles.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"

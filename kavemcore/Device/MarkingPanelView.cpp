@@ -1,6 +1,6 @@
 #include "Device/MarkingPanelView.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/Desktop.h"
 
 #include <string>

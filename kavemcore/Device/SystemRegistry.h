@@ -14,7 +14,7 @@
 // "ET0" and one entry per registry row.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 enum : int { SYSTEM_REGISTRY_CODE = 0x2004 };
 

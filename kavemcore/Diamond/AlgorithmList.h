@@ -15,7 +15,7 @@
 // Main thread only; nothing is locked.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <cstdint>
 #include <memory>

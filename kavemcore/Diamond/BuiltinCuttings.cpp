@@ -15,7 +15,7 @@
 #include "Diamond/ImportedCut.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Photo/StationRoot.h"
+#include "mainlib/StationRoot.h"
 #include "appraise/TextAppraiser.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/ModuleCommands.h"

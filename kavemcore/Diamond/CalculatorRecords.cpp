@@ -7,7 +7,7 @@
 #include "document/RecordInput.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Diamond/RecordBufferArray.h"
-#include "document/CalculatorRecordConverter.h"
+#include "Diamond/CalculatorRecordConverter.h"
 #include "document/Project.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "glue_vc/Files.h"

@@ -7,9 +7,9 @@
 #include "document/Stream.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
-#include "ui/Panel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kListSections = 3;
-constexpr int kCuttingInformationPanel = 1115;
+std::atomic<CUTTING_LIST_PANELS_REFRESH> gCuttingListPanelsRefresh{nullptr};
 constexpr double kDefaultYieldMin = 0.45;
 constexpr const char* kStandardListName = "Standard cutting list";
 
@@ -454,8 +454,11 @@ int CuttingListsSize(STREAM& stream)
 
 void RefreshCuttingListPanels()
 {
-    for (OBJECT_LINK* link = PanelList.findLinkOfType(kCuttingInformationPanel); link;
-         link = PanelList.findNextLinkOfType(kCuttingInformationPanel, link)) {
-        static_cast<PANEL*>(link->target())->onLayout();
-    }
+    if (CUTTING_LIST_PANELS_REFRESH refresh = gCuttingListPanelsRefresh.load())
+        refresh();
+}
+
+CUTTING_LIST_PANELS_REFRESH SetCuttingListPanelsRefreshHook(CUTTING_LIST_PANELS_REFRESH hook)
+{
+    return gCuttingListPanelsRefresh.exchange(hook);
 }

@@ -133,5 +133,9 @@ KAVEM_API void DeleteObjectsOfArray(std::vector<CUTTING_LIST*>& lists);
 KAVEM_API void ReadCuttingLists(STREAM& stream);
 KAVEM_API void WriteCuttingLists(STREAM& stream);
 KAVEM_API int CuttingListsSize(STREAM& stream);
-// Refreshes the open cutting-information panels (type 1115).
+// Refreshes the open cutting-information panels (type 1115) through the
+// hook those panels install; nothing without one.
 KAVEM_API void RefreshCuttingListPanels();
+// Returns the hook it replaces; null refreshes nothing.
+typedef void (*CUTTING_LIST_PANELS_REFRESH)();
+KAVEM_API CUTTING_LIST_PANELS_REFRESH SetCuttingListPanelsRefreshHook(CUTTING_LIST_PANELS_REFRESH hook);

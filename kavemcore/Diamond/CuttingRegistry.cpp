@@ -9,12 +9,11 @@
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "document/RecordInput.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/AppraiserRegistry.h"
 #include "Diamond/RecordBufferArray.h"
-#include "document/CalculatorRecordConverter.h"
+#include "Diamond/CalculatorRecordConverter.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/Project.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/Console.h"
@@ -322,7 +321,8 @@ CUTTING_REGISTRATION* ResolveCuttingEntry(CUTTING_REGISTRATION* entry)
     if (!entry || !entry->replacements) {
         return entry;
     }
-    const void* key = CurrentParameterAppraiser();
+    DIAMOND_SERVICES* services = InstalledDiamondServices();
+    const void* key = services ? services->currentParameterAppraiser() : nullptr;
     for (const auto& replacement : *entry->replacements) {
         if (replacement.first == key) {
             return replacement.second;

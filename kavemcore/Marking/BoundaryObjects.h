@@ -5,7 +5,7 @@
 // nothing.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 class DIAMOND_STORAGE;
 class MARKING;

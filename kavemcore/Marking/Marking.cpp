@@ -3,7 +3,7 @@
 #include "document/TypeRegistry.h"
 #include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
 #include "document/Project.h"

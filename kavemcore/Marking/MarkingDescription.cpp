@@ -5,7 +5,7 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradingObject.h"
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 #include "document/DiamondStorage.h"
 #include "ui/PricePanels.h"
 

@@ -7,7 +7,7 @@
 // Main thread only, except ReportMarkingProcessEvent.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <memory>
 

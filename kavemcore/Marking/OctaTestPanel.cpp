@@ -4,7 +4,7 @@
 #include "C/Thread/Thread.h"
 #include "Device/PanelPositions.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 #include "crystal/Octahedron.h"
 #include "document/Figures.h"
 #include "document/Layer.h"

@@ -1,7 +1,7 @@
 #include "Photo/PhotoFileList.h"
 
 #include "mainlib/Text.h"
-#include "report/FileLists.h"
+#include "mainlib/FileLists.h"
 
 #include <cctype>
 #include <cstring>

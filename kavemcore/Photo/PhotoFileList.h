@@ -6,7 +6,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "glue_vc/Files.h"
 
 enum : int {

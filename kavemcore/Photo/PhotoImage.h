@@ -5,7 +5,7 @@
 // text of a linked PHOTO_NAME.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 class ByteBuffer;
 class GRAY_IMAGE;

@@ -19,7 +19,7 @@
 #include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "mainlib/MainThreadCalls.h"
-#include "mainlib/SaveLoadPanel.h"
+#include "ui/SaveLoadPanel.h"
 #include "platform/Paths.h"
 #include "scan/BodyConversions.h"
 #include "scan/BodySplit.h"
@@ -30,7 +30,7 @@
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
 #include "ui/WorkspaceBar.h"
-#include "mainlib/EngineStart.h"
+#include "api/EngineStart.h"
 
 void InitEngineRegistries()
 {

@@ -8,7 +8,7 @@
 #include "mainlib/PtrArray.h"
 #include "platform/Paths.h"
 #include "mainlib/EngineServices.h"
-#include "report/FileLists.h"
+#include "mainlib/FileLists.h"
 #include "api/RoughReport.h"
 #include "scan/defects/Inclusion.h"
 

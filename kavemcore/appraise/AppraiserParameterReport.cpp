@@ -7,7 +7,7 @@
 #include "appraise/FixedOptimization.h"
 #include "appraise/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
-#include "document/SetFigures.h"
+#include "appraise/SetFigures.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/TerminalOutput.h"

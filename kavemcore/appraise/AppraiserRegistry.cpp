@@ -4,6 +4,9 @@
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradeRecords.h"
 #include "appraise/GradingObject.h"
+#include "mainlib/Console.h"
+#include "mainlib/Events.h"
+#include "mainlib/ModuleCommands.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
 
@@ -419,3 +422,64 @@ void EndAppraiserHold(const GradingObject* appraiser)
         e.release(e.argument);
     }
 }
+
+// ---- Selection commands
+
+namespace {
+
+// The name argument of the appraiser selection commands.
+const char* AppraiserSelectionName(int argc, char** argv)
+{
+    int next = 0;
+    return ReadNameArgument(argc, argv, 1, &next);
+}
+
+GradingObject* NamedSelectionAppraiser(int argc, char** argv)
+{
+    const char* name = AppraiserSelectionName(argc, argv);
+    return name ? FindParameterAppraiser(name) : nullptr;
+}
+
+}  // namespace
+
+int SetPriceListCommand(int argc, char** argv)
+{
+    const char* name = AppraiserSelectionName(argc, argv);
+    DiamondAppraiser* appraiser = name ? FindDiamondAppraiser(name) : nullptr;
+    if (!appraiser)
+        return 0;
+    SelectDiamondAppraiser(IndexOfDiamondAppraiser(appraiser));
+    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+    return 0;
+}
+
+int SetParsAppraiserCommand(int argc, char** argv)
+{
+    GradingObject* appraiser = NamedSelectionAppraiser(argc, argv);
+    if (!appraiser)
+        return 0;
+    SetCurrentParameterAppraiser(appraiser);
+    SetOptimizationAppraiserValue(appraiser);
+    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+    return 0;
+}
+
+int SetOptimizationAppraiserCommand(int argc, char** argv)
+{
+    GradingObject* appraiser = NamedSelectionAppraiser(argc, argv);
+    if (!appraiser)
+        return 0;
+    SetOptimizationAppraiserValue(appraiser);
+    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
+    return 0;
+}
+
+namespace {
+
+CommandBinding gAppraiserSelectionBindings[] = {
+    {"SetPriceList", &SetPriceListCommand},
+    {"SetParsAppraiser", &SetParsAppraiserCommand},
+    {"SetOptimizationAppraiser", &SetOptimizationAppraiserCommand},
+};
+
+}  // namespace

@@ -84,3 +84,13 @@ KAVEM_API void DestroyAllSymmetryAppraisers();
 // from any thread.
 KAVEM_API void HoldAppraiser(const GradingObject* appraiser);
 KAVEM_API void EndAppraiserHold(const GradingObject* appraiser);
+
+// The appraiser selection commands; they print nothing and ignore names
+// that match no loaded appraiser.
+// `SetPriceList`: the matching diamond appraiser becomes current.
+KAVEM_API int SetPriceListCommand(int argc, char** argv);
+// `SetParsAppraiser`: the matching parameter appraiser becomes the
+// current parameter appraiser and the optimisation appraiser.
+KAVEM_API int SetParsAppraiserCommand(int argc, char** argv);
+// `SetOptimizationAppraiser`: only the optimisation appraiser.
+KAVEM_API int SetOptimizationAppraiserCommand(int argc, char** argv);

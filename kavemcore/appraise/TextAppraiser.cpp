@@ -8,7 +8,7 @@
 #include "appraise/GradeRecords.h"
 #include "mainlib/CodePage866.h"
 #include "mainlib/Console.h"
-#include "mainlib/FileCommands.h"
+#include "mainlib/TextFiles.h"
 #include "mainlib/Text.h"
 #include "mainlib/Events.h"
 #include "glue_vc/Print.h"

@@ -1,7 +1,7 @@
 #include "crystal/ListObjects.h"
 
 #include "document/Bag.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 int CollectListObjects(OBJECT* holder, const BAG* bag, OBJECT_PREDICATE predicate, int kind)
 {

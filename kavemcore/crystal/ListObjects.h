@@ -3,7 +3,7 @@
 // the chosen objects, for the placement code that walks a holder's links.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 class BAG;
 

@@ -1,7 +1,7 @@
 #include "crystal/Recycler.h"
 
 #include "document/Figures.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 OBJECT RecycleList;
 

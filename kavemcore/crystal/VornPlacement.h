@@ -9,7 +9,7 @@
 #include "crystal/VornMethod.h"
 #include "crystal/VornTrace.h"
 #include "devoru/Devoru.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "mainlib/Task.h"
 #include "optimise/PomarelContext.h"

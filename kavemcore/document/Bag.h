@@ -9,7 +9,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/LinkList.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // (the exported record functions); they are defined here once.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "KavemApi.h"
 #include "Geometry/numeric/plane/PixelContour.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <cstdint>
 #include <vector>

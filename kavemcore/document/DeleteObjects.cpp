@@ -1,6 +1,6 @@
 #include "document/DeleteObjects.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <unordered_set>
 #include <vector>

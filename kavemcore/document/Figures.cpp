@@ -5,7 +5,6 @@
 #include "appraise/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "crystal/CrystalPanels.h"
 #include "crystal/Octahedron.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
@@ -14,14 +13,33 @@
 #include "glue_vc/Numbers.h"
 #include "mainlib/Text.h"
 #include "mainlib/Events.h"
+#include "mainlib/Workspace.h"
 #include "ui/PricePanels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+namespace {
+
+std::atomic<FIGURE_PANELS_REFRESH> gFigurePanelsRefresh{nullptr};
+
+void RefreshFigurePanels(OBJECT* figure)
+{
+    if (FIGURE_PANELS_REFRESH refresh = gFigurePanelsRefresh.load())
+        refresh(figure);
+}
+
+}  // namespace
+
+FIGURE_PANELS_REFRESH SetFigurePanelsRefreshHook(FIGURE_PANELS_REFRESH hook)
+{
+    return gFigurePanelsRefresh.exchange(hook);
+}
 
 namespace {
 
@@ -294,7 +312,7 @@ void FIGURE_ENTRY::move(const BASIS& motion)
     p = MovedPlacement(motion, p);
     if (motion.scale != 1.0) {
         placed->mass = placed->polyhedron ? CaratsFromVolume(placed->polyhedron->volume(), p.scale) : 0.0;
-        RefreshCrystalPanels(this);
+        RefreshFigurePanels(this);
         refreshDependants();
     }
     if (moveListener)
@@ -597,7 +615,7 @@ void DIAMOND_ENTRY::move(const BASIS& motion)
         const double factor = motion.scale;
         model->scale(factor);
         placed->mass = model->mass();
-        RefreshCrystalPanels(this);
+        RefreshFigurePanels(this);
         for (OBJECT* d : Dependants(this)) {
             if (IsLayer(d))
                 static_cast<OBJECT_LAYER*>(d)->scale(factor);

@@ -10,7 +10,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <cstdint>
 #include <vector>
@@ -43,6 +43,12 @@ KAVEM_API uint32_t TagValue(const char* tag);
 // (ComposeSpins), shift turned, scaled and shifted, scales multiplied,
 // flags joined with 1.
 KAVEM_API BASIS MovedPlacement(const BASIS& motion, const BASIS& placement);
+
+// Refills the panels that show a figure after its mass changed (the crystal
+// panels install theirs); null refills nothing. Returns the hook it
+// replaces.
+typedef void (*FIGURE_PANELS_REFRESH)(OBJECT* figure);
+KAVEM_API FIGURE_PANELS_REFRESH SetFigurePanelsRefreshHook(FIGURE_PANELS_REFRESH hook);
 
 // What query QUERY_PLACEMENT_MOVER answers for figures and inclusions: a
 // small object, owned by the caller, that moves its object by a motion.

@@ -6,7 +6,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 enum : int {
     FULL_BASIS_TYPE = 0x1160,  // 4448

@@ -11,7 +11,7 @@
 #include "document/StreamFields.h"
 #include "mainlib/Text.h"
 #include "mainlib/Events.h"
-#include "ui/ProjectState.h"
+#include "document/CurrentProject.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,7 +8,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <cstdint>
 #include <map>

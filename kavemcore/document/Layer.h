@@ -5,7 +5,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 class PLANE_SECTION;
 class POLYHEDRON;

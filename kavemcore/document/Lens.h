@@ -4,7 +4,7 @@
 // engine and not to the panel that shows it.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <cstdint>
 #include <string>

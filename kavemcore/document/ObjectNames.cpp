@@ -2,7 +2,7 @@
 
 #include "mainlib/Text.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 namespace {
 

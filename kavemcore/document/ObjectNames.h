@@ -2,7 +2,7 @@
 // Names of document objects, wherever each kind keeps its name.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 // The object's name text: panels (type codes 1025-1177 and 9216-9471)
 // answer their title, every other object its name operation. Null for a

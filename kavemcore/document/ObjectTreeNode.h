@@ -5,7 +5,7 @@
 // time they are counted.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/LinkList.h"
 
 #include <cstdint>

@@ -19,7 +19,7 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 #include "document/FileStream.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/RecordInput.h"
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // versions are skipped.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/PropertySet.h"
 
 class OBJECT_EDITOR_PANEL;

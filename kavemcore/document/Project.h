@@ -11,7 +11,7 @@
 // file's last entry. Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/Stream.h"
 #include "mainlib/ProjectFilters.h"
 

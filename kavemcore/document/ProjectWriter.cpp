@@ -9,7 +9,7 @@
 #include "platform/Paths.h"
 #include "mainlib/EngineServices.h"
 #include "glue_vc/Print.h"
-#include "ui/ProjectState.h"
+#include "document/CurrentProject.h"
 
 #include <algorithm>
 #include <cerrno>

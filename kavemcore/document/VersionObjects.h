@@ -9,7 +9,7 @@
 // and version in the table's order.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/HashTable.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "mainlib/Lines.h"
 #include "mainlib/TextReader.h"
-#include "Photo/NamedGroup.h"
+#include "mainlib/NamedGroup.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/PtrArray.h"

@@ -14,7 +14,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "sysdeck/Sync.h"
 
 #include <cstdint>

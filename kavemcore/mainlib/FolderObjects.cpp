@@ -1,6 +1,6 @@
 #include "mainlib/FolderObjects.h"
 
-#include "Photo/StationRoot.h"
+#include "mainlib/StationRoot.h"
 #include "mainlib/Console.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/Text.h"

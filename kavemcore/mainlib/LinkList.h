@@ -3,7 +3,7 @@
 // OBJECT_REF owned by the list, so a deleted target reads as null.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/PtrArray.h"
 
 class KAVEM_API LinkList : public OBJECT {

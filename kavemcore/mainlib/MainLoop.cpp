@@ -12,7 +12,6 @@
 #include "sysdeck/Input.h"
 #include "sysdeck/Window.h"
 #include "mainlib/Events.h"
-#include "ui/MouseInput.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Task.h"
 
@@ -27,6 +26,20 @@ Notification WAKEUP_EVENTS[WAKEUP_EVENT_COUNT] = {
 namespace {
 
 std::atomic<QUEUE_REFRESH> gQueueRefresh{nullptr};
+std::atomic<MOUSE_PUMP_ROUTINE> gMousePump{nullptr};
+std::atomic<MOUSE_PUMP_ROUTINE> gMousePumpReset{nullptr};
+
+void MainLoopMousePump()
+{
+    if (MOUSE_PUMP_ROUTINE pump = gMousePump.load())
+        pump();
+}
+
+void MainLoopMousePumpReset()
+{
+    if (MOUSE_PUMP_ROUTINE reset = gMousePumpReset.load())
+        reset();
+}
 
 // Wake mask of the host wait: every kind of window input.
 constexpr unsigned long kAllInput = 255;
@@ -320,7 +333,7 @@ bool EnsureLoopWait()
     if (gLoopWait)
         return true;
     AbortCurrentBatch();
-    ResetMousePumpFlag();
+    MainLoopMousePumpReset();
     gLoopWait.reset(MultiLock::MakeWithMsg(gWaitList, WAKEUP_EVENT_COUNT, kAllInput));
     return gLoopWait != nullptr;
 }
@@ -374,7 +387,7 @@ int MessageLoopCore(MultiLock* wait, int returnOnInput)
             SURFACE_CHANGED_EVENT.ResetEvent();
             PaintWholeDesktop();
         }
-        PumpMouseEvents();
+        MainLoopMousePump();
         gJoystick.joystick->Poll();
         DispatchKeys();
         if (r == MultiLock::FirstEvent + WAKE_MARSHALLED_CALL)
@@ -427,6 +440,12 @@ void PostCallEx(DEFERRED_ROUTINE firstPass, DEFERRED_ROUTINE secondPass, void* d
 QUEUE_REFRESH SetQueueRefreshHook(QUEUE_REFRESH hook)
 {
     return gQueueRefresh.exchange(hook);
+}
+
+void SetMousePump(MOUSE_PUMP_ROUTINE pump, MOUSE_PUMP_ROUTINE reset)
+{
+    gMousePump.store(pump);
+    gMousePumpReset.store(reset);
 }
 
 void StartNewBatch()
@@ -533,7 +552,7 @@ void RunModalLoop(int force)
         return;
     for (;;) {
         AbortCurrentBatch();
-        ResetMousePumpFlag();
+        MainLoopMousePumpReset();
         WaitPtr wait(MultiLock::MakeMultiLock(gWaitList, WAKEUP_EVENT_COUNT));
         if (!wait)
             return;

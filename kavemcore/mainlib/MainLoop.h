@@ -56,6 +56,11 @@ KAVEM_API void StartNewBatch();
 // Returns the hook it replaces.
 typedef void (*QUEUE_REFRESH)();
 KAVEM_API QUEUE_REFRESH SetQueueRefreshHook(QUEUE_REFRESH hook);
+// Every turn hands the queued mouse events on; a nested loop first lets
+// the pump run again (the desktop's mouse handling installs both); null
+// runs nothing.
+typedef void (*MOUSE_PUMP_ROUTINE)();
+KAVEM_API void SetMousePump(MOUSE_PUMP_ROUTINE pump, MOUSE_PUMP_ROUTINE reset);
 
 // Queue flags.
 enum : int {

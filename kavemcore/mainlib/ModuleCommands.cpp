@@ -1,6 +1,5 @@
 #include "mainlib/ModuleCommands.h"
 
-#include "appraise/AppraiserRegistry.h"
 #include "mainlib/Console.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/PtrArray.h"
@@ -8,8 +7,7 @@
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
 #include "mainlib/EngineServices.h"
-#include "report/FileLists.h"
-#include "mainlib/Events.h"
+#include "mainlib/FileLists.h"
 #include "mainlib/NumberText.h"
 
 #include <memory>
@@ -53,19 +51,6 @@ int LoadMatchingFiles(const Directory& folder, const char* pattern, CUTTING_FILE
     for (const std::string& name : names)
         loader(name.c_str());
     return static_cast<int>(names.size());
-}
-
-// The name argument of the appraiser selection commands.
-const char* SelectionName(int argc, char** argv)
-{
-    int next = 0;
-    return ReadNameArgument(argc, argv, 1, &next);
-}
-
-GradingObject* NamedParameterAppraiser(int argc, char** argv)
-{
-    const char* name = SelectionName(argc, argv);
-    return name ? FindParameterAppraiser(name) : nullptr;
 }
 
 }  // namespace
@@ -142,44 +127,4 @@ bool ReadDefaultDiamondArguments(int argc, char** argv, const char** name, int* 
     return true;
 }
 
-int SetPriceListCommand(int argc, char** argv)
-{
-    const char* name = SelectionName(argc, argv);
-    DiamondAppraiser* appraiser = name ? FindDiamondAppraiser(name) : nullptr;
-    if (!appraiser)
-        return 0;
-    SelectDiamondAppraiser(IndexOfDiamondAppraiser(appraiser));
-    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
-    return 0;
-}
 
-int SetParsAppraiserCommand(int argc, char** argv)
-{
-    GradingObject* appraiser = NamedParameterAppraiser(argc, argv);
-    if (!appraiser)
-        return 0;
-    SetCurrentParameterAppraiser(appraiser);
-    SetOptimizationAppraiserValue(appraiser);
-    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
-    return 0;
-}
-
-int SetOptimizationAppraiserCommand(int argc, char** argv)
-{
-    GradingObject* appraiser = NamedParameterAppraiser(argc, argv);
-    if (!appraiser)
-        return 0;
-    SetOptimizationAppraiserValue(appraiser);
-    RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
-    return 0;
-}
-
-namespace {
-
-CommandBinding gModuleCommandsBindings[] = {
-    {"SetPriceList", &SetPriceListCommand},
-    {"SetParsAppraiser", &SetParsAppraiserCommand},
-    {"SetOptimizationAppraiser", &SetOptimizationAppraiserCommand},
-};
-
-}  // namespace

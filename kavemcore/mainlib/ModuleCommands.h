@@ -65,13 +65,3 @@ KAVEM_API const char* ReadNameArgument(int argc, char** argv, int at, int* next)
 // 1) and the id read as an integer from the next word or list value, 1
 // when absent or not a number. False, with nothing set, without a name.
 KAVEM_API bool ReadDefaultDiamondArguments(int argc, char** argv, const char** name, int* id);
-
-// The appraiser selection commands; they print nothing and ignore names
-// that match no loaded appraiser.
-// `SetPriceList`: the matching diamond appraiser becomes current.
-KAVEM_API int SetPriceListCommand(int argc, char** argv);
-// `SetParsAppraiser`: the matching parameter appraiser becomes the
-// current parameter appraiser and the optimisation appraiser.
-KAVEM_API int SetParsAppraiserCommand(int argc, char** argv);
-// `SetOptimizationAppraiser`: only the optimisation appraiser.
-KAVEM_API int SetOptimizationAppraiserCommand(int argc, char** argv);

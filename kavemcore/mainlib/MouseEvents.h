@@ -3,7 +3,7 @@
 // rectangle fill of a canvas.
 
 #include "KavemApi.h"
-#include "ui/MouseInput.h"
+#include "mainlib/MouseChain.h"
 
 class IMAGE_CANVAS;
 

@@ -2,7 +2,7 @@
 
 #include "C/Thread/Thread.h"
 #include "mainlib/Lines.h"
-#include "Photo/NamedGroup.h"
+#include "mainlib/NamedGroup.h"
 #include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/PtrArray.h"

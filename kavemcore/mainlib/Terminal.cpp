@@ -2,7 +2,7 @@
 
 #include "Diamond/ParameterTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Photo/NamedGroup.h"
+#include "mainlib/NamedGroup.h"
 #include "document/Figures.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"

@@ -15,6 +15,11 @@ double GetDiamondDensity()
     return source ? *source : DEFAULT_DIAMOND_DENSITY;
 }
 
+double CaratsFromVolume(double volume, double scale)
+{
+    return volume * scale * scale * scale * GetDiamondDensity() * 0.005;
+}
+
 void SetDensitySource(const double* source)
 {
     gDensitySource.store(source, std::memory_order_release);

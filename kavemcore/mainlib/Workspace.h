@@ -12,6 +12,9 @@ constexpr double DEFAULT_REFRACTIVE_INDEX = 2.423;
 // The value the density source points at; DEFAULT_DIAMOND_DENSITY without
 // a source.
 KAVEM_API double GetDiamondDensity();
+// Mass in carats: volume x scale^3 x density x 0.005 (the volume in model
+// units cubed, scale to millimetres, density in g/cm3).
+KAVEM_API double CaratsFromVolume(double volume, double scale);
 // The settings code points the density at its own value (and clears it
 // with null when it unloads); the value must outlive the source.
 KAVEM_API void SetDensitySource(const double* source);

@@ -4,7 +4,7 @@
 // The workbench builds its tool menus from such groups and fills object
 // choosers with their members.
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 class OBJECT_COMBO;
 

@@ -9,7 +9,7 @@
 #include "crystal/VornMethod.h"
 #include "crystal/VornParameters.h"
 #include "devoru/Devoru.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/DiamondProblems.h"
 #include "optimise/PlacementProcess.h"

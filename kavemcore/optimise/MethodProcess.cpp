@@ -5,7 +5,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/OptimizationMethod.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/PtrArray.h"

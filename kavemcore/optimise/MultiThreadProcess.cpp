@@ -1,6 +1,6 @@
 #include "optimise/MultiThreadProcess.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/OptimizationMethod.h"
 #include "glue_vc/Fault.h"
 #include "glue_vc/PtrArray.h"

@@ -1,7 +1,7 @@
 #include "optimise/ProcessNode.h"
 
 #include "document/DeleteObjects.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "glue_vc/PtrArray.h"
 #include "glue_vc/Text.h"
 #include "mainlib/HashTable.h"

@@ -5,7 +5,7 @@
 // the holder of the restriction objects.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 class HashTable;
 class POLYHEDRON;

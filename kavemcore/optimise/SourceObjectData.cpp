@@ -4,7 +4,7 @@
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "glue_vc/EngineError.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/StationSettings.h"

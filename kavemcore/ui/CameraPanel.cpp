@@ -12,7 +12,7 @@
 #include "mainlib/MainLoop.h"
 #include "Photo/PHOTOCVT.h"
 #include "Photo/PhotoImage.h"
-#include "Photo/NamedGroup.h"
+#include "mainlib/NamedGroup.h"
 #include "Photo/ScenePanels.h"
 #include "document/DeleteObjects.h"
 #include "mainlib/Bitmap8.h"

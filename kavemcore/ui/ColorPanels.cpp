@@ -1,6 +1,6 @@
 #include "ui/ColorPanels.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "ui/Panel.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 // the contour control panel shows it.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 class CONTOUR;
 

@@ -9,7 +9,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "ui/Edit.h"
 
 class OBJECT_COMBO;

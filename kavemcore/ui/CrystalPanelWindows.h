@@ -8,7 +8,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 #include "ui/ValueFields.h"
 
 class BUTTON;

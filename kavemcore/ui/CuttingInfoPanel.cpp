@@ -232,6 +232,17 @@ const char* NameOr(const char* name)
     return name ? name : "noname";
 }
 
+// Changes of the cutting lists lay every open information panel out again.
+void RelayoutCuttingInfoPanels()
+{
+    for (CUTTING_INFO_PANEL* panel : OpenPanels())
+        panel->onLayout();
+}
+
+struct CuttingListPanelsRefreshInstaller {
+    CuttingListPanelsRefreshInstaller() { SetCuttingListPanelsRefreshHook(&RelayoutCuttingInfoPanels); }
+} gCuttingListPanelsRefreshInstaller;
+
 }  // namespace
 
 // ---- The panel --------------------------------------------------------------------------------

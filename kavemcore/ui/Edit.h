@@ -13,7 +13,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "ui/Panel.h"
 #include "ui/Widgets.h"
 

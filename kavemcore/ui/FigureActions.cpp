@@ -2,7 +2,7 @@
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 #include "crystal/Octahedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

@@ -5,7 +5,7 @@
 // separates.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "Diamond/CuttingRegistry.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/Project.h"
 #include "document/ObjectNames.h"
 #include "document/Stream.h"

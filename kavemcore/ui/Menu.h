@@ -11,7 +11,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/Desktop.h"
 #include "ui/Widgets.h"
 

@@ -8,7 +8,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 class CLICK_AREA;
 class DesktopWindow;

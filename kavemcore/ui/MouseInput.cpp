@@ -41,9 +41,6 @@ struct RawMouseEvent {
 };
 RawMouseEvent gLastRaw{0, 0, 0, 0};
 
-// Made once by InstallMouseHandling; they live as long as the process.
-MOUSE_SOURCE* gRawSource = nullptr;
-MOUSE_SOURCE* gDesktopChain = nullptr;
 
 // A full queue drops its oldest move: an event followed by one with the
 // same buttons, whose motion that one takes over (as the pump would join
@@ -73,54 +70,14 @@ bool QueueEmpty()
 
 }  // namespace
 
-INPUT_EVENT::~INPUT_EVENT() = default;
+namespace {
 
-WINDOW_MOUSE_EVENT* WINDOW_MOUSE_EVENT::clone() const
-{
-    return new WINDOW_MOUSE_EVENT(*this);
-}
+// The main loop pumps the queue every turn.
+struct MousePumpInstaller {
+    MousePumpInstaller() { SetMousePump(&PumpMouseEvents, &ResetMousePumpFlag); }
+} gMousePumpInstaller;
 
-// ---- Sources and filters -------------------------------------------------------------
-
-MOUSE_SOURCE::~MOUSE_SOURCE()
-{
-    for (MOUSE_FILTER* f = head_; f;) {
-        MOUSE_FILTER* next = f->next_;
-        f->source_ = nullptr;
-        f->next_ = nullptr;
-        f = next;
-    }
-}
-
-int MOUSE_SOURCE::handle(INPUT_EVENT* event)
-{
-    for (MOUSE_FILTER* f = head_; f;) {
-        MOUSE_FILTER* next = f->next_;  // the filter may go while it runs
-        if (const int answer = f->call(event))
-            return answer;
-        f = next;
-    }
-    return 0;
-}
-
-MOUSE_FILTER::MOUSE_FILTER(MOUSE_FILTER_ROUTINE routine, MOUSE_SOURCE* source, void* data)
-    : routine_(routine), source_(source), data_(data), next_(source ? source->head_ : nullptr)
-{
-    if (source)
-        source->head_ = this;
-}
-
-MOUSE_FILTER::~MOUSE_FILTER()
-{
-    if (!source_)
-        return;
-    for (MOUSE_FILTER** link = &source_->head_; *link; link = &(*link)->next_) {
-        if (*link == this) {
-            *link = next_;
-            break;
-        }
-    }
-}
+}  // namespace
 
 // ---- The raw source ------------------------------------------------------------------
 
@@ -201,23 +158,13 @@ void MouseGoto(int x, int y)
 
 void InstallMouseHandling()
 {
-    if (gRawSource)
+    if (GetMouseHandler())
         return;
-    gRawSource = new MOUSE_SOURCE;
-    new MOUSE_FILTER(&MovePointer, gRawSource);
-    new MOUSE_FILTER(&CountMouseTicks, gRawSource);
-    gDesktopChain = new MOUSE_SOURCE;
+    auto* raw = new MOUSE_SOURCE;
+    new MOUSE_FILTER(&MovePointer, raw);
+    new MOUSE_FILTER(&CountMouseTicks, raw);
+    SetMouseSources(raw, new MOUSE_SOURCE);
     InstallDragCapture();
-}
-
-MOUSE_SOURCE* GetMouseHandler()
-{
-    return gRawSource;
-}
-
-MOUSE_SOURCE* GetDesktopMouseChain()
-{
-    return gDesktopChain;
 }
 
 // ---- The pump ------------------------------------------------------------------------
@@ -255,11 +202,12 @@ void PumpMouseEvents()
                 gQueue.pop_front();
             }
         }
-        if (!gDesktopChain)
+        MOUSE_SOURCE* desktop = GetDesktopMouseChain();
+        if (!desktop)
             continue;
         int answer;
         do {
-            answer = gDesktopChain->handle(&event);
+            answer = desktop->handle(&event);
         } while (answer == 2 || (answer == 3 && QueueEmpty()));
     }
     gLastDispatched.store(gTicks.load() + 1);

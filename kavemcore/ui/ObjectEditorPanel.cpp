@@ -1,6 +1,6 @@
 #include "ui/ObjectEditorPanel.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "ui/Buttons.h"
 #include "ui/ListControl.h"
 #include "ui/Menu.h"

@@ -9,7 +9,7 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 #include "document/Figures.h"  // WINDOW_CONTROL_TYPE
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 // What the notifications ask of a window control. The window control
 // panel implements it; the list holds the panels as objects of type

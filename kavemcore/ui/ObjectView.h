@@ -8,7 +8,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "ui/ScrollView.h"
 
 #include <memory>

@@ -12,7 +12,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/Desktop.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "Photo/PhotoFileList.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/MainLoop.h"
 #include "Photo/PhotoImage.h"
 #include "mainlib/TerminalOutput.h"

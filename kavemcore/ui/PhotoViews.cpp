@@ -4,7 +4,7 @@
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "document/FullBasis.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/Console.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Text.h"

@@ -1,6 +1,6 @@
 #include "ui/PricePanels.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "ui/Panel.h"
 
 #include <cstdio>

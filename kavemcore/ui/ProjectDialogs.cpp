@@ -1,6 +1,6 @@
 #include "ui/ProjectDialogs.h"
 
-#include "document/EventLog.h"
+#include "mainlib/EventLog.h"
 #include "document/Project.h"
 #include "mainlib/MainLoop.h"
 #include "ui/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "ui/StationFacetCodes.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/PtrArray.h"
 #include "ui/Panel.h"
 

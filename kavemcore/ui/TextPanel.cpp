@@ -4,7 +4,7 @@
 #include "glue_vc/Files.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
-#include "mainlib/FileCommands.h"
+#include "ui/FileCommands.h"
 #include "mainlib/Text.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/NumberText.h"

@@ -10,7 +10,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "scan/Scene3D.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "appraise/AdjustAppraiserPanel.h"
 
 #include "Device/MotorSystem.h"
-#include "document/EventLog.h"
+#include "mainlib/EventLog.h"
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "mainlib/Console.h"

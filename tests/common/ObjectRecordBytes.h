@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/MemoryStream.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <gtest/gtest.h>
 

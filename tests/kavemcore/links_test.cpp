@@ -1,4 +1,4 @@
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/LinkList.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "LoopTestSupport.h"
 
 #include "mainlib/BusyCursor.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Events.h"

@@ -1,7 +1,7 @@
 // Named groups and the busy counts.
 
 #include "mainlib/BusyCursor.h"
-#include "Photo/NamedGroup.h"
+#include "mainlib/NamedGroup.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "appraise/AppraiserAnalyser.h"
 #include "appraise/FormCollection.h"
 #include "mainlib/EngineError.h"
-#include "mainlib/EngineStart.h"
+#include "api/EngineStart.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Terminal.h"
 

@@ -3,7 +3,7 @@
 #include "Diamond/UserDiamond/GemCadDesign.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "report/CutKinds.h"
-#include "ui/ProjectState.h"
+#include "document/CurrentProject.h"
 
 #include <cstdio>
 #include <string>

@@ -4,7 +4,7 @@
 // it into display images.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 class GRAY_IMAGE;
 

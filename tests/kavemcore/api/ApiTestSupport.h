@@ -4,7 +4,7 @@
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/KavemNames.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "platform/Paths.h"
 
 #include <cstdlib>

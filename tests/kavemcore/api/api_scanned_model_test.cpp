@@ -5,7 +5,7 @@
 #include "api/ModelFill.h"
 #include "api/ScannedModelImp.h"
 #include "document/Figures.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include "ApiTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "api/KavemTypes.h"
 #include "api/ModelFill.h"
-#include "document/EventLog.h"
+#include "mainlib/EventLog.h"
 #include "mainlib/Bitmap8.h"
 
 #include <gtest/gtest.h>

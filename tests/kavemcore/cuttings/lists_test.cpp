@@ -10,7 +10,7 @@
 #include "Diamond/CuttingLists.h"
 #include "document/MemoryStream.h"
 #include "document/RecordInput.h"
-#include "Photo/StationRoot.h"
+#include "mainlib/StationRoot.h"
 #include "document/DiamondStorage.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/EngineError.h"

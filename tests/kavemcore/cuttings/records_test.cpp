@@ -7,7 +7,7 @@
 #include "../../common/TempFolder.h"
 #include "Diamond/BuiltinCuttings.h"
 #include "Diamond/CalculatorRecords.h"
-#include "document/CalculatorRecordConverter.h"
+#include "Diamond/CalculatorRecordConverter.h"
 #include "Diamond/CutNotImplemented.h"
 #include "document/MemoryStream.h"
 #include "Diamond/RecordArray.h"

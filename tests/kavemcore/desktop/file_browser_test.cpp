@@ -4,11 +4,11 @@
 
 #include "DesktopTestSupport.h"
 
-#include "document/EventLog.h"
+#include "mainlib/EventLog.h"
 #include "document/Project.h"
 #include "mainlib/EngineFonts.h"
-#include "mainlib/FileCommands.h"
-#include "mainlib/SaveLoadPanel.h"
+#include "ui/FileCommands.h"
+#include "ui/SaveLoadPanel.h"
 #include "ui/Edit.h"
 #include "ui/FileBrowser.h"
 #include "ui/Frames.h"

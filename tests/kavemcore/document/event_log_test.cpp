@@ -1,6 +1,6 @@
 // The engine's event log and its text file.
 
-#include "document/EventLog.h"
+#include "mainlib/EventLog.h"
 #include "platform/Paths.h"
 
 #include <gtest/gtest.h>

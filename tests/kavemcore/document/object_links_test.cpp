@@ -1,6 +1,6 @@
 // Parent and child links, link walks by predicate, the owner figure and
 // the fantom marking of objects.
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // bad input, over memory and over a file.
 #include "document/MemoryStream.h"
 #include "document/FileStream.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/ProjectMemoryStream.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The crystal panel: thicknesses, prism, position, mass, swatches, record.
 #include "CrystalPanelsSupport.h"
 
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 #include "document/Figures.h"
 
 #include <cmath>
@@ -68,6 +68,20 @@ TEST_F(CrystalPanel, Dist2From10To12MovesFace7AndRefreshesEveryPanelOnTheFigure)
         EXPECT_NEAR(12.0, p->dist[0]->getValue(), 1e-9);
         EXPECT_NEAR(crystal->placed->mass, p->mass->getValue(), 1e-3);
     }
+}
+
+TEST_F(CrystalPanel, ScalingTheCrystalRefillsTheMassOfEveryPanelOnIt)
+{
+    std::unique_ptr<OCTAHEDRON_ENTRY> crystal(CrystalFigure(5.0));
+    OCTAHEDRON_PANEL* first = OpenCrystalPanel(crystal.get(), 300, 300);
+    OCTAHEDRON_PANEL* second = OpenCrystalPanel(crystal.get(), 600, 300);
+    const double m0 = crystal->placed->mass;
+    BASIS motion;
+    motion.scale = 2.0;
+    crystal->move(motion);
+    ASSERT_NEAR(8 * m0, crystal->placed->mass, 1e-6);
+    for (OCTAHEDRON_PANEL* p : {first, second})
+        EXPECT_NEAR(8 * m0, p->mass->getValue(), 1e-3);
 }
 
 TEST_F(CrystalPanel, PositionKeepsTheCrystalsPlaceAlongItsZXAndMinusY)

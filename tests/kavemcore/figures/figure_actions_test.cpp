@@ -2,7 +2,7 @@
 // standard crystal, side pulls of fragments and the side facing down.
 
 #include "FigureTestSupport.h"
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 #include "crystal/Octahedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

@@ -3,7 +3,7 @@
 
 #include "FigureTestSupport.h"
 #include "LoopTestSupport.h"
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 #include "crystal/UndoHistory.h"
 #include "document/Figures.h"
 #include "document/Layer.h"

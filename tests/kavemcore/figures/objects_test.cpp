@@ -3,7 +3,7 @@
 
 #include "FigureTestSupport.h"
 #include "document/MemoryStream.h"
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"

@@ -6,7 +6,7 @@
 
 #include "LoopTestSupport.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "mainlib/Terminal.h"

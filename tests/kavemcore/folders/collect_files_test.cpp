@@ -6,7 +6,7 @@
 #include "Photo/PhotoFileList.h"
 #include "mainlib/FolderObjects.h"
 #include "mainlib/PtrArray.h"
-#include "report/FileLists.h"
+#include "mainlib/FileLists.h"
 
 #include <gtest/gtest.h>
 

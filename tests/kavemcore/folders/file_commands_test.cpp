@@ -5,7 +5,7 @@
 
 #include "mainlib/GrayImage.h"
 #include "Photo/PhotoFileList.h"
-#include "mainlib/FileCommands.h"
+#include "ui/FileCommands.h"
 #include "mainlib/ScreenBitmap.h"
 #include "ui/ListControl.h"
 #include "ui/PictureControl.h"

@@ -10,7 +10,7 @@
 #include "platform/Paths.h"
 #include "mainlib/ScreenOutput.h"
 
-#include "Photo/StationRoot.h"
+#include "mainlib/StationRoot.h"
 
 #include <gtest/gtest.h>
 

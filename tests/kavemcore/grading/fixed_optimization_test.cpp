@@ -10,7 +10,7 @@
 #include "appraise/ParameterAppraiser.h"
 #include "document/Figures.h"
 #include "document/Project.h"
-#include "document/SetFigures.h"
+#include "appraise/SetFigures.h"
 
 #include <gtest/gtest.h>
 

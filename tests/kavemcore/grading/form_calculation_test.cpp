@@ -10,7 +10,7 @@
 #include "Geometry/DIAMOND/ParameterNames.h"
 #include "Diamond/RecordBufferArray.h"
 #include "document/DiamondStorage.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "ui/Panel.h"
 
 #include <filesystem>

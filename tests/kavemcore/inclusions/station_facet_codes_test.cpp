@@ -1,6 +1,6 @@
 // The station's facet codes, asked of the scan panel's device.
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "mainlib/PtrArray.h"
 #include "ui/StationFacetCodes.h"
 #include "ui/Panel.h"

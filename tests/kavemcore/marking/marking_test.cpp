@@ -8,7 +8,7 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingDescription.h"
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 #include "api/DiamondImp.h"
 #include "appraise/AppraiserRegistry.h"
 #include "document/DiamondStorage.h"

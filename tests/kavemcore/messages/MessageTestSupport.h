@@ -3,7 +3,7 @@
 // fixture that closes the boxes left open, and the texts of a box's lines
 // and buttons.
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "ui/MessageBox.h"
 #include "ui/Panel.h"
 #include "ui/Widgets.h"

@@ -9,7 +9,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/DiagnosticCommands.h"
-#include "mainlib/SaveLoadPanel.h"
+#include "ui/SaveLoadPanel.h"
 #include "mainlib/ScreenLock.h"
 #include "mainlib/Terminal.h"
 #include "optimise/EngineFonts.h"

@@ -7,7 +7,7 @@
 #include "PrintCapture.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/PtrArray.h"
 #include "mainlib/HashTable.h"

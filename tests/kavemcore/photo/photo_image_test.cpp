@@ -4,7 +4,7 @@
 
 #include "mainlib/GrayImage.h"
 #include "mainlib/ImageMemory.h"
-#include "Photo/NamedGroup.h"
+#include "mainlib/NamedGroup.h"
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHTRANSF/ScaleKernels.h"
 #include "Photo/PhotoName.h"

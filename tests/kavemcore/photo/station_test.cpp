@@ -9,7 +9,7 @@
 #include "mainlib/StationSettings.h"
 #include "mainlib/StationState.h"
 #include "document/MemoryStream.h"
-#include "Photo/NamedGroup.h"
+#include "mainlib/NamedGroup.h"
 #include "Photo/PhotoName.h"
 #include "glue_vc/Version.h"
 #include "mainlib/MainThreadCalls.h"

@@ -5,7 +5,7 @@
 
 #include "glue_vc/Files.h"
 #include "mainlib/FolderObjects.h"
-#include "mainlib/SaveLoadPanel.h"
+#include "ui/SaveLoadPanel.h"
 
 #include <cstring>
 #include <filesystem>

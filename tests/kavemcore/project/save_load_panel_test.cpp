@@ -4,8 +4,8 @@
 #include "ProjectTestSupport.h"
 
 #include "document/MemoryStream.h"
-#include "mainlib/FileCommands.h"
-#include "mainlib/SaveLoadPanel.h"
+#include "ui/FileCommands.h"
+#include "ui/SaveLoadPanel.h"
 #include "ui/Widgets.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 
 #include "ScreenTestSupport.h"
 
-#include "mainlib/EngineStart.h"
+#include "api/EngineStart.h"
 #include "mainlib/ScreenLock.h"
 #include "glue_vc/Print.h"
 

@@ -20,7 +20,7 @@
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"
 #include "mainlib/Desktop.h"
-#include "mainlib/EngineStart.h"
+#include "api/EngineStart.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/SystemServices.h"
 #include "mainlib/Terminal.h"

@@ -8,8 +8,8 @@
 #include "mainlib/StationSettings.h"
 #include "Device/SystemRegistry.h"
 #include "mainlib/EngineError.h"
-#include "mainlib/EngineStart.h"
-#include "mainlib/FileCommands.h"
+#include "api/EngineStart.h"
+#include "ui/FileCommands.h"
 #include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>

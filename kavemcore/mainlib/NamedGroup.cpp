@@ -1,4 +1,4 @@
-#include "Photo/NamedGroup.h"
+#include "mainlib/NamedGroup.h"
 
 #include "mainlib/Text.h"
 

@@ -1,4 +1,4 @@
-#include "report/FileLists.h"
+#include "mainlib/FileLists.h"
 
 #include "mainlib/FolderObjects.h"
 #include "mainlib/PtrArray.h"

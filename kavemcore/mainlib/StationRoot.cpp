@@ -1,4 +1,4 @@
-#include "Photo/StationRoot.h"
+#include "mainlib/StationRoot.h"
 
 #include "mainlib/Text.h"
 

@@ -1,6 +1,6 @@
-#include "optimise/OptimizationLayer.h"
+#include "document/OptimizationLayer.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <mutex>
 #include <vector>

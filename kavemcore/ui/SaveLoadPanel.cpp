@@ -1,10 +1,10 @@
-#include "mainlib/SaveLoadPanel.h"
+#include "ui/SaveLoadPanel.h"
 
 #include "document/TypeRegistry.h"
 #include "document/Project.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Desktop.h"
-#include "mainlib/FileCommands.h"
+#include "mainlib/TextFiles.h"
 #include "ui/Frames.h"
 #include "ui/Menu.h"
 #include "mainlib/ScreenOutput.h"
@@ -28,133 +28,41 @@ constexpr int kLastSlot = 999;
 constexpr size_t kPrefixLength = 5;
 constexpr int kCommentLength = 128;
 
-// ---- The global comment -------------------------------------------------------------------
-
-// Keeps every MAIN_MESSAGE alive.
-constinit OBJECT gMessageHolder;
-MAIN_MESSAGE* gComment = nullptr;
-
-struct CommentOwner {
-    CommentOwner() { GetProjectCommentObject(); }
-    ~CommentOwner()
-    {
-        delete gComment;
-        gComment = nullptr;
-    }
-} gCommentOwner;
-
 // The panel's remembered choices.
 int gRememberedGroup = 0;
 int gRememberedSlot = kFirstSlot;
 
 }  // namespace
 
-MAIN_MESSAGE* GetProjectCommentObject()
-{
-    if (!gComment)
-        gComment = new MAIN_MESSAGE;
-    return gComment;
-}
+namespace {
 
-void SetProjectComment(const char* text)
-{
-    MAIN_MESSAGE* comment = GetProjectCommentObject();
-    comment->setName(text);
-    comment->refreshViews();
-}
-
-const char* GetProjectComment()
-{
-    const char* text = GetProjectCommentObject()->getName();
-    return text ? text : "";
-}
-
-// ---- MAIN_MESSAGE ---------------------------------------------------------------------------
-
-MAIN_MESSAGE::MAIN_MESSAGE() : NAMED_GROUP(nullptr), flags(0)
-{
-    LinkObjects(&gMessageHolder, this);
-}
-
-MAIN_MESSAGE::~MAIN_MESSAGE()
-{
-    if (gComment == this)
-        gComment = nullptr;
-}
-
-int MAIN_MESSAGE::getType() const
-{
-    return MAIN_MESSAGE_TYPE;
-}
-
-const char* MAIN_MESSAGE::getTypeName() const
-{
-    return "MAIN_MESSAGE";
-}
-
-int MAIN_MESSAGE::getSize(STREAM& stream)
-{
-    return 8 + stream.sizeofString(getName());
-}
-
-void MAIN_MESSAGE::read(STREAM& stream)
-{
-    const int32_t tag = ReadI32(stream);
-    char* text = nullptr;
-    stream.readString(text);
-    std::unique_ptr<char[]> owned(text);
-    const char* start = text;
-    while (start && *start == ' ')
-        ++start;
-    setName(start && *start ? start : nullptr);
-    flags = tag > Tag("MM01") ? ReadI32(stream) : 0;
-    MAIN_MESSAGE* comment = GetProjectCommentObject();
-    if (comment != this) {
-        comment->setName(getName());
-        comment->flags = flags;
-    }
-}
-
-void MAIN_MESSAGE::write(STREAM& stream)
-{
-    WriteI32(stream, Tag("MM02"));
-    stream.writeString(getName());
-    WriteI32(stream, flags);
-}
-
-void MAIN_MESSAGE::refreshViews()
+// Every text field (types 2304-2559) linked to the comment shows its text;
+// a field of a DISK_PANEL also sets that panel's R/O state.
+void RefreshCommentViews(MAIN_MESSAGE* comment)
 {
     std::vector<EDIT*> fields;
     {
         LINK_LOCK lock;
-        for (OBJECT_LINK* link = firstLink(); link; link = link->next())
+        for (OBJECT_LINK* link = comment->firstLink(); link; link = link->next())
             if (OBJECT* t = link->target(); t && t->getType() >= 2304 && t->getType() <= 2559)
                 if (auto* field = dynamic_cast<EDIT*>(t))
                     fields.push_back(field);
     }
-    const char* text = getName();
+    const char* text = comment->getName();
     for (EDIT* field : fields) {
         field->setText(text ? text : "");
         if (field->textBox)
             field->textBox->redraw();
         if (auto* panel = dynamic_cast<DISK_PANEL*>(field->owner))
-            panel->setReadOnlyState((flags & MAIN_MESSAGE_READ_ONLY) != 0);
+            panel->setReadOnlyState((comment->flags & MAIN_MESSAGE_READ_ONLY) != 0);
     }
 }
 
-namespace {
-
-OBJECT* NewMainMessage()
-{
-    return new MAIN_MESSAGE;
-}
+struct CommentViewsRefreshInstaller {
+    CommentViewsRefreshInstaller() { SetCommentViewsRefreshHook(&RefreshCommentViews); }
+} gCommentViewsRefreshInstaller;
 
 }  // namespace
-
-void RegisterMainMessageType()
-{
-    RegisterObjectType(&NewMainMessage, MAIN_MESSAGE_TYPE, "Message", 0);
-}
 
 // ---- Questions --------------------------------------------------------------------------------
 

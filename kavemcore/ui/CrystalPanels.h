@@ -3,6 +3,7 @@
 // change of a crystal or fragment figure, and the mass of a volume.
 
 #include "KavemApi.h"
+#include "mainlib/Workspace.h"
 #include "ui/Edit.h"
 
 class OBJECT;
@@ -13,10 +14,6 @@ enum : int {
     POLYHEDRON_ENTRY_PANEL_TYPE = 1042,
     CRYSTAL_PANEL_TYPE = 1056,
 };
-
-// Mass in carats: volume x scale^3 x density x 0.005 (the volume in model
-// units cubed, scale to millimetres, density in g/cm3).
-KAVEM_API double CaratsFromVolume(double volume, double scale);
 
 // The common base of the crystal panels; its operations do nothing here.
 class KAVEM_API CRYSTAL_PANEL : public EDIT_PANEL {

@@ -1,4 +1,4 @@
-#include "mainlib/FileCommands.h"
+#include "ui/FileCommands.h"
 
 #include "mainlib/Lines.h"
 #include "Photo/PhotoFileList.h"
@@ -46,30 +46,6 @@ bool SystemName(const char* name, std::string& path)
     path = platform::toNativePath(name);
     return true;
 }
-
-// ---- Project list -------------------------------------------------------------------------
-
-PROJECT_LIST_PAIR* gProjectList = nullptr;
-
-void FreeProjectList(PROJECT_LIST_PAIR* list)
-{
-    if (!list)
-        return;
-    for (PROJECT_LIST_PAIR* p = list; p->first; ++p) {
-        delete[] p->first;
-        delete[] p->second;
-    }
-    delete[] list;
-}
-
-// Frees the list when the library goes.
-struct ProjectListOwner {
-    ~ProjectListOwner()
-    {
-        FreeProjectList(gProjectList);
-        gProjectList = nullptr;
-    }
-} gProjectListOwner;
 
 // ---- Picture panel --------------------------------------------------------------------------
 
@@ -140,69 +116,7 @@ int LoadProjectListCommand(int, char** argv)
     return 0;
 }
 
-// The name a project command works on: the word, or with "-p" the current
-// value of the named list; resolved against the script path. False when
-// there is none or it does not fit.
-bool ProjectCommandName(int argc, char** argv, char* path, int size)
-{
-    const char* name = argv[1];
-    if (std::strcmp(name, "-p") == 0)
-        name = argc > 2 ? GetScriptValue(argv[2]) : nullptr;
-    return name && MakeModuleRelativePath(path, GetPushedPath(), name, size);
-}
-
-int LoadCommand(int argc, char** argv)
-{
-    char path[1024];
-    if (!ProjectCommandName(argc, argv, path, sizeof path))
-        return 0;
-    try {
-        if (argc > 2 && strncasecmp(argv[2], "/a", 2) == 0)
-            LoadProjectFileNow(path);
-        else
-            OpenProjectByName(path);
-    } catch (const _ErrorState& error) {
-        // The loader named the file and its damaged record; the project
-        // stays as it was.
-        const uint32_t kind = error.code & ERROR_CLASS_MASK;
-        if (kind == ERROR_CLASS_2 || kind == ERROR_CLASS_3)
-            throw;
-        ReportException(error);
-        return 0;
-    }
-    SetCurrentProjectFile(nullptr, 0);
-    return 0;
-}
-
-int SaveCommand(int argc, char** argv)
-{
-    char path[1024];
-    if (!ProjectCommandName(argc, argv, path, sizeof path))
-        return 0;
-    // The folder made and the file written are the same resolved name.
-    CreateFolderOfPath(path);
-    SaveProjectFile(path);
-    return 0;
-}
-
-int LoadObjectCommand(int argc, char** argv)
-{
-    if (argc >= 3)
-        LoadNamedObjects(argv[1], argv + 2, argc - 2);
-    return 0;
-}
-
-int CleanCommand(int, char**)
-{
-    ClearProject();
-    return 0;
-}
-
 CommandBinding gFileCommandsBindings[] = {
-    {"load", &LoadCommand},
-    {"save", &SaveCommand},
-    {"clean", &CleanCommand},
-    {"LoadObject", &LoadObjectCommand},
     {"dir", &DirCommand},
     {"cd", &CdCommand},
     {"mkdir", &MkdirCommand},
@@ -214,69 +128,6 @@ CommandBinding gFileCommandsBindings[] = {
 };
 
 }  // namespace
-
-FILE* OpenTextFile(const char* path)
-{
-    if (!path || platform::hasDriveLetter(path))
-        return nullptr;
-    const int fd = OpenFileRead(path);
-    if (fd < 0)
-        return nullptr;
-    // A folder opens here but is no file to read.
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    FILE* file = ::fdopen(fd, "r");
-    if (!file)
-        ::close(fd);
-    return file;
-}
-
-// ---- Project list -------------------------------------------------------------------------
-
-int LoadProjectListFile(const char* path)
-{
-    // A list of project names and paths: far below this.
-    constexpr off_t kMostListBytes = off_t(16) << 20;
-    FILE* file = OpenTextFile(path);
-    if (!file)
-        return 0;
-    struct stat info;
-    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMostListBytes) {
-        std::fclose(file);
-        return 0;
-    }
-    std::vector<PROJECT_LIST_PAIR> pairs;
-    char* buffer = nullptr;
-    int capacity = 0;
-    while (ReadLogicalLine(buffer, capacity, file)) {
-        int count = 0;
-        char** words = nullptr;
-        SplitCommandLine(buffer, count, words);
-        if (count >= 2)
-            pairs.push_back(PROJECT_LIST_PAIR{StrDup(words[0]), StrDup(words[1])});
-        delete[] words;
-    }
-    delete[] buffer;
-    std::fclose(file);
-
-    PROJECT_LIST_PAIR* list = nullptr;
-    if (!pairs.empty()) {
-        list = new PROJECT_LIST_PAIR[pairs.size() + 1];
-        std::copy(pairs.begin(), pairs.end(), list);
-        list[pairs.size()] = PROJECT_LIST_PAIR{nullptr, nullptr};
-    }
-    FreeProjectList(gProjectList);
-    gProjectList = list;
-    return 1;
-}
-
-const PROJECT_LIST_PAIR* GetProjectList()
-{
-    return gProjectList;
-}
 
 // ---- dir and type -----------------------------------------------------------------------
 

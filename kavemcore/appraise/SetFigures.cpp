@@ -1,4 +1,4 @@
-#include "document/SetFigures.h"
+#include "appraise/SetFigures.h"
 
 #include "document/ObjectNames.h"
 #include "Diamond/ParameterTable.h"

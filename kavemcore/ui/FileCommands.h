@@ -1,35 +1,18 @@
 #pragma once
 // Console commands over files and folders: dir, cd, mkdir, del, rename,
-// type, loadbmp and LoadProjectList, and the project list they load. Names
+// type, loadbmp and LoadProjectList (the list itself: mainlib/TextFiles.h). Names
 // are used as given and become system names at the call into the system.
 //
 // Main thread only.
 
 #include "KavemApi.h"
+#include "mainlib/TextFiles.h"
 #include "ui/Panel.h"
 
 #include <cstdio>
 
 class PICTURE_CONTROL;
 class SCROLL_VIEW;
-
-// The file opened for reading as text (a stored name, found in any case);
-// null when it cannot be opened or names a drive. The caller closes it.
-KAVEM_API FILE* OpenTextFile(const char* path);
-
-// One line of the project list: its first two words.
-struct PROJECT_LIST_PAIR {
-    char* first;
-    char* second;
-};
-
-// Reads a project list file: every logical line of two or more words adds
-// the pair of its first two words, in file order. The file's pairs replace
-// the list (a file without pairs leaves none). 1 when the file was read, 0
-// when it cannot be opened (the list stays).
-KAVEM_API int LoadProjectListFile(const char* path);
-// The pairs ended by a pair of nulls; null while there is no list.
-KAVEM_API const PROJECT_LIST_PAIR* GetProjectList();
 
 // The `dir` listing of a mask (a folder and a name with wildcards,
 // relative to the current folder): one line per entry but "." and "..",

@@ -1,18 +1,13 @@
 #pragma once
-// The project comment and the Save & Load panel.
-//
-// The comment is a MAIN_MESSAGE stored in the project file (record "MM02":
-// tag, the text as a stream string, u32 flags; an "MM01" record has no
-// flags). One global comment belongs to the current project; every
-// MAIN_MESSAGE is kept alive by a holder of this file, and reading one
-// copies its text and flags into the global comment.
+// The Save & Load panel, with a field showing the project comment
+// (document/ProjectComment.h).
 //
 // The panel keeps projects in numbered slots of the current folder:
 // "%s%02i.MMD" of a group prefix ("Proj" without one) and a number from 1
 // to 999. Main thread only.
 
 #include "KavemApi.h"
-#include "Photo/NamedGroup.h"
+#include "document/ProjectComment.h"
 #include "ui/Edit.h"
 
 #include <string>
@@ -23,43 +18,11 @@ class BUTTON;
 class TOGGLE_BUTTON;
 
 enum : int {
-    MAIN_MESSAGE_TYPE = 4866,  // 0x1302, registered for loading as "Message"
     DISK_PANEL_TYPE = 1090,    // 0x442
-    MAIN_MESSAGE_READ_ONLY = 0x1,
     SLOT_FOUND_COLOUR = 180,
     SLOT_EMPTY_COLOUR = 252,
     SLOT_BACKGROUND = 187,
 };
-
-class KAVEM_API MAIN_MESSAGE : public NAMED_GROUP {
-public:
-    // No text, flags 0; linked to the holder.
-    MAIN_MESSAGE();
-    ~MAIN_MESSAGE() override;
-
-    int getType() const override;
-    const char* getTypeName() const override;
-    int getSize(STREAM& stream) override;
-    // Leading blanks of the text are dropped; the global comment takes the
-    // text and the flags.
-    void read(STREAM& stream) override;
-    void write(STREAM& stream) override;
-
-    // Every text field (types 2304-2559) linked to the comment shows its
-    // text; a field of a DISK_PANEL also sets that panel's R/O state.
-    void refreshViews();
-
-    int flags;
-};
-
-// Registers "Message" with the type registry.
-KAVEM_API void RegisterMainMessageType();
-
-// The global comment (made again when it was deleted).
-KAVEM_API MAIN_MESSAGE* GetProjectCommentObject();
-KAVEM_API void SetProjectComment(const char* text);
-// Never null.
-KAVEM_API const char* GetProjectComment();
 
 class KAVEM_API DISK_PANEL : public EDIT_PANEL {
 public:

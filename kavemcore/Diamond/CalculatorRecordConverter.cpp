@@ -1,4 +1,4 @@
-#include "document/CalculatorRecordConverter.h"
+#include "Diamond/CalculatorRecordConverter.h"
 
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"

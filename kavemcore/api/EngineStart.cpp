@@ -1,4 +1,4 @@
-#include "mainlib/EngineStart.h"
+#include "api/EngineStart.h"
 
 
 #include "C/Thread/Thread.h"
@@ -10,12 +10,12 @@
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "appraise/ExternalPriceList.h"
-#include "document/EventLog.h"
+#include "mainlib/EventLog.h"
 #include "glue_vc/Fault.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineError.h"
-#include "mainlib/FileCommands.h"
+#include "ui/FileCommands.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/ModuleCommands.h"

@@ -4,7 +4,7 @@
 // groups run objects. It is deleted with its last link.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 enum : int {
     NAMED_GROUP_TYPE = 0x1300,  // 4864; 0x1300-0x13FF is its family

@@ -1,4 +1,4 @@
-#include "document/EventLog.h"
+#include "mainlib/EventLog.h"
 
 #include "platform/Paths.h"
 #include "platform/System.h"

@@ -1,14 +1,10 @@
-#include "crystal/CrystalPanels.h"
+#include "ui/CrystalPanels.h"
 
-#include "document/Object.h"
+#include "document/Figures.h"
+#include "mainlib/Object.h"
 #include "mainlib/Workspace.h"
 
 #include <vector>
-
-double CaratsFromVolume(double volume, double scale)
-{
-    return volume * scale * scale * scale * GetDiamondDensity() * 0.005;
-}
 
 int CRYSTAL_PANEL::getType() const
 {
@@ -51,3 +47,12 @@ void RefreshCrystalPanels(OBJECT* figure)
             panel->refreshField(k);
     }
 }
+
+namespace {
+
+// A figure whose mass changes refills the crystal panels linked to it.
+struct CrystalPanelsRefreshInstaller {
+    CrystalPanelsRefreshInstaller() { SetFigurePanelsRefreshHook(&RefreshCrystalPanels); }
+} gCrystalPanelsRefreshInstaller;
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include "mainlib/CellPool.h"
 #include "glue_vc/Print.h"
