@@ -1,6 +1,6 @@
 #include "Device/ObjectCopy.h"
 
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/EngineError.h"
 

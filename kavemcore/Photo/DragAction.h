@@ -7,7 +7,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 enum : int {
     DRAG_ACTION_TYPE = 1326,  // 0x052E

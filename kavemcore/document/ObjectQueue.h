@@ -4,7 +4,7 @@
 // is linked to the queue.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 struct OBJECT_QUEUE_CELL {
     OBJECT_QUEUE_CELL* next;

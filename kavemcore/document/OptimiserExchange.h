@@ -7,7 +7,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <cstdint>
 #include <string>

@@ -10,7 +10,7 @@
 // Main thread only.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "ui/Edit.h"
 
 #include <set>

@@ -6,7 +6,7 @@
 // the entry.
 
 #include "KavemApi.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "optimise/ProcessNode.h"
 
 class HashTable;

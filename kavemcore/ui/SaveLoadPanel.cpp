@@ -255,13 +255,13 @@ int OpenGroups(void* argument)
     return 0;
 }
 
-int StepUp(void* argument)
+int SaveLoadStepUp(void* argument)
 {
     PanelOf(argument)->step(1);
     return 0;
 }
 
-int StepDown(void* argument)
+int SaveLoadStepDown(void* argument)
 {
     PanelOf(argument)->step(-1);
     return 0;
@@ -348,8 +348,8 @@ void DISK_PANEL::build()
     Label(window, 8, 34, 56, "GROUP");
     Label(window, 8, 56, 56, "FILE");
     slotField = new SLOT_FIELD(this);
-    upButton = new BUTTON(window, 167, 54, 16, 10, nullptr, &StepUp, this);
-    downButton = new BUTTON(window, 167, 64, 16, 10, nullptr, &StepDown, this);
+    upButton = new BUTTON(window, 167, 54, 16, 10, nullptr, &SaveLoadStepUp, this);
+    downButton = new BUTTON(window, 167, 64, 16, 10, nullptr, &SaveLoadStepDown, this);
     readOnlyButton = new TOGGLE_BUTTON(window, 0, 184, 54, 32, 20, &ReadOnlyOn, &ReadOnlyOff, this);
     commentField = new COMMENT_FIELD(this);
     LinkObjects(GetProjectCommentObject(), commentField);
