@@ -78,6 +78,8 @@ set(VT_ENGINE_AREA_FILES
     "appraise=^optimise/GradeClassFitting\\."
     "appraise=^optimise/ParameterSearch\\."
     "scan=^optimise/InternalPlacementRun\\."
+    "appraise=^optimise/DiamondSources\\."
+    "Marking=^optimise/OptimiserConversion\\."
     "mainlib=^ui/Timers\\."
     "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
 

@@ -44,3 +44,9 @@ public:
 KAVEM_API ITaskPool* MakeTaskPool();
 // The same over a factory of that many threads (at least 1).
 KAVEM_API ITaskPool* MakeTaskPool(int threads);
+// The pool handed to optimisers: the engine pool over a default factory
+// (one thread per processor), which it frees when released.
+inline ITaskPool* MakeDefaultThreadFactoryService()
+{
+    return MakeTaskPool();
+}

@@ -8,7 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,36 @@ private:
     std::chrono::microseconds work_;
 };
 
+// Hands out numbered items; each Calculate takes the next one and marks
+// it, spinning a little so that the pool adds workers meanwhile.
+class ItemTask final : public ITask {
+public:
+    explicit ItemTask(int items) : hits(items) {}
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
+    int Query(const GUID&, void**) override { return -1; }
+    int Query2(const GUID&, void**) override { return -1; }
+    bool HasCalculation() override { return next.load() < static_cast<int>(hits.size()); }
+    bool Calculate() override
+    {
+        const int i = next.fetch_add(1);
+        if (i >= static_cast<int>(hits.size()))
+            return false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        ++hits[i];
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        return true;
+    }
+
+    std::atomic<int> next{0};
+    std::vector<std::atomic<int>> hits;
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+};
+
 struct PoolRelease {
     void operator()(ITaskPool* p) const { p->Release(); }
 };
@@ -61,6 +94,20 @@ TEST(TaskPool, RunsATaskToItsEnd)
     EXPECT_EQ(pool->CalculateTask(&none, nullptr), 0);
     EXPECT_EQ(none.calls.load(), 0);
     EXPECT_EQ(pool->CalculateTask(nullptr, nullptr), 0);
+}
+
+TEST(TaskPool, EveryItemIsProcessedExactlyOnceOnUpToTenWorkers)
+{
+    std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool(12));
+    ItemTask task(10000);
+    pool->CalculateTask(&task, nullptr);
+    int wrong = 0;
+    for (const std::atomic<int>& hit : task.hits)
+        wrong += hit.load() != 1;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(task.HasCalculation());
+    EXPECT_GE(task.threads.size(), 1u);
+    EXPECT_LE(task.threads.size(), 11u);  // ten workers and the caller at most
 }
 
 TEST(TaskPool, AStopRequestedAtOnceAllowsOneSlice)
