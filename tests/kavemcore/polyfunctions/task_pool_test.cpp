@@ -114,9 +114,40 @@ TEST(TaskPool, AStopRequestedAtOnceAllowsOneSlice)
 {
     std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool());
     CountingTask slow(100000, std::chrono::microseconds(2000));
-    const std::atomic<unsigned char> stop{1};
+    const unsigned char stop = 1;
     EXPECT_EQ(pool->CalculateTask(&slow, &stop), 0);
     EXPECT_GT(slow.left.load(), 0);  // one slice of at most a second
+}
+
+TEST(TaskPool, AStopByteSetDuringTheRunStartsNoFurtherSlice)
+{
+    std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool(4));
+    unsigned char stop = 0;
+    // The caller's plain byte, set by one of the steps as an optimiser would.
+    class StoppingTask final : public ITask {
+    public:
+        explicit StoppingTask(unsigned char& stop) : stop_(stop) {}
+        int AddRef() override { return 1; }
+        int Release() override { return 1; }
+        int Query(const GUID&, void**) override { return -1; }
+        int Query2(const GUID&, void**) override { return -1; }
+        bool HasCalculation() override { return done.load() < 100000; }
+        bool Calculate() override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (++done == 50)
+                std::atomic_ref<unsigned char>(stop_).store(1);
+            return true;
+        }
+        std::atomic<int> done{0};
+
+    private:
+        unsigned char& stop_;
+    };
+    StoppingTask task(stop);
+    pool->CalculateTask(&task, &stop);
+    EXPECT_GE(task.done.load(), 50);
+    EXPECT_LT(task.done.load(), 100000);  // the current slices ended the run
 }
 
 TEST(TaskPool, QueriesAnswerTheThreadFactory)
