@@ -58,9 +58,11 @@ public:
     {
         return storedData ? &CLSID_StoredDataDiamond : DIAMOND_PRICE::originalCuttingGuid();
     }
+    ~SourceCube() override { ++destroyed; }
     // A size of 0 makes the cut incorrect.
     bool upright;
     bool storedData = false;
+    static inline int destroyed = 0;
 };
 
 // Grades by a rule (query 34) and maps read and write ids (queries 11,
@@ -246,6 +248,39 @@ TEST(DiamondAdapters, AMirroredFormIsTheModelTurnedAboutX)
     EXPECT_LT(model->sides[0].plane.normal.z, 0);
     EXPECT_GT(turned->sides[0].plane.normal.z, 0);
     EXPECT_NEAR(turned->volume(), model->volume(), 1e-9);
+}
+
+TEST(DiamondAdapters, AFormOwnsWhatItIsHandedOnly)
+{
+    struct Case {
+        bool mirror, handOver;
+        int destroyedAtMaking, destroyedAtRelease;  // of the model
+    };
+    const Case cases[] = {{false, false, 0, 0}, {false, true, 0, 1}, {true, false, 0, 0}, {true, true, 1, 1}};
+    for (const Case& c : cases) {
+        auto* model = new SourceCube(2);
+        const int before = SourceCube::destroyed;
+        auto* form = new DiamondForm(model, c.mirror, c.handOver);
+        EXPECT_EQ(SourceCube::destroyed - before, c.destroyedAtMaking) << c.mirror << c.handOver;
+        POLYHEDRON* p = nullptr;
+        intptr_t information = 0;
+        ASSERT_TRUE(form->polyhedron(&p, &information));
+        EXPECT_EQ(information, 1);  // the cube answers no information query
+        EXPECT_EQ(p == model, !c.mirror);
+        EXPECT_EQ(p->vertexCount, 8);
+        form->Release();
+        EXPECT_EQ(SourceCube::destroyed - before, c.destroyedAtRelease) << c.mirror << c.handOver;
+        if (c.destroyedAtRelease == 0)
+            delete model;
+    }
+    // A cut that answers the query hands its word on.
+    SourceCube cube(2);
+    cube.symmetry = 6;
+    Held<DiamondForm> form(new DiamondForm(&cube, false, false));
+    POLYHEDRON* p = nullptr;
+    intptr_t information = 0;
+    ASSERT_TRUE(form->polyhedron(&p, &information));
+    EXPECT_EQ(information, 6);
 }
 
 TEST(DiamondAdapters, ValuesStopAtTheFirstRefusedParameter)
