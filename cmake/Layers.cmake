@@ -79,6 +79,8 @@ set(VT_ENGINE_AREA_FILES
     "appraise=^optimise/GradeClassFitting\\."
     "appraise=^optimise/ParameterSearch\\."
     "scan=^optimise/InternalPlacementRun\\."
+    "appraise=^optimise/DiamondSources\\."
+    "Marking=^optimise/OptimiserConversion\\."
     "mainlib=^ui/Timers\\."
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
     "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold

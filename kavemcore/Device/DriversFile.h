@@ -32,6 +32,11 @@ public:
 };
 
 KAVEM_API HWMessage_Interface* CreateHWMessageInterface(int level);
+// The same, as the optimiser bridges ask for their stations' message sink.
+inline HWMessage_Interface* NewHWMessageInterface(int level)
+{
+    return CreateHWMessageInterface(level);
+}
 // The process-wide instances (never freed).
 KAVEM_API HWMessage_Interface* GlobalHWMessageInterface();
 KAVEM_API HWTimestamp_Interface* GlobalHWTimestampInterface();

@@ -5,6 +5,7 @@
 #include "objects/ShownObjects.h"
 #include "Marking/AlgorithmPanel.h"
 #include "optimise/WorldModelCache.h"
+#include "optimise/OptimizerRegistry.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
@@ -54,6 +55,7 @@ void RegisterEngineLoaders()
     RegisterInclusionType();
     InstallInclusionGeometry();
     InstallWorldModelCache();
+    BuildOptimiserRegistry();
     InstallCutService();
     InstallVornRestrictionCollector();
     RegisterMarkingType();

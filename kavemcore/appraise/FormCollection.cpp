@@ -289,7 +289,7 @@ DIAMOND_PRICE* FormCollector::loadItem(int index)
 bool FormCollector::HasCalculation()
 {
     MutexLock lock(mutex_, 1);
-    return stop_.load() == 0 && next_ < itemCount_;
+    return std::atomic_ref<unsigned char>(stop_).load() == 0 && next_ < itemCount_;
 }
 
 bool FormCollector::Calculate()
@@ -305,7 +305,7 @@ bool FormCollector::Calculate()
     if (!diamond || isSimilarToAnyForm(diamond.get()))
         return true;
     MutexLock lock(mutex_, 1);
-    stop_.store(1);
+    std::atomic_ref<unsigned char>(stop_).store(1);
     if (!found_ || index < foundIndex_) {
         found_ = true;
         foundIndex_ = index;
@@ -324,7 +324,7 @@ bool FormCollector::nextNewForm(int& start, DIAMOND_PRICE*& result, RECORD_BUFFE
         next_ = start;
         found_ = false;
         foundIndex_ = 0;
-        stop_.store(0);
+        std::atomic_ref<unsigned char>(stop_).store(0);
         options_ = &options;
     }
     ITaskPool* pool = workers_ < 0 ? MakeTaskPool() : workers_ > 0 ? MakeTaskPool(workers_) : nullptr;

@@ -127,7 +127,7 @@ private:
     int next_ = 0;
     bool found_ = false;
     int foundIndex_ = 0;
-    std::atomic<unsigned char> stop_{0};
+    unsigned char stop_ = 0;  // read by the pool's threads: atomic_ref
     const FormCollectionOptions* options_ = nullptr;
 };
 

@@ -43,6 +43,9 @@ OptimizerRegistry::OptimizerRegistry()
         1024);
     entries.push_back(std::make_unique<OptimizerFactoryEntry>(OPTIMISER_LOCAL_OPTIMISATION, std::move(ombrel),
                                                               "Local Optimization Factory does not work."));
+    vornModule = std::make_shared<OptimizerModuleEntry>(
+        VORN_LIBRARY, "File Vorn.so for optimization algorithms could not found. Please contact to your distributor.",
+        512);
 }
 
 IOptimiserStation* OptimizerRegistry::station(int kind)
@@ -61,7 +64,7 @@ IOptimiserStation* OptimizerRegistry::station(int kind)
             void* made = MakeLibraryStation(module.fileName.c_str(), &module.library);
             module.station = static_cast<IOptimiserStation*>(made);
             if (module.station) {
-                module.messages = std::make_unique<HWMessage_Interface>(1);
+                module.messages.reset(NewHWMessageInterface(1));
                 HWMessage_Interface* sink = module.messages.get();
                 IOptimiserStation* s = module.station;
                 GuardedOutsideCall([&] { s->Exchange(IID_StationMessages, &sink); }, "station->Exchange(messages);");
@@ -97,6 +100,11 @@ OptimizerRegistry& EngineOptimizerRegistry()
     // Kept to the end of the process: stations may be released late.
     static auto* registry = new OptimizerRegistry;
     return *registry;
+}
+
+void BuildOptimiserRegistry()
+{
+    EngineOptimizerRegistry();
 }
 
 IOptimiserStation* GetOptimiserStation(int kind)

@@ -55,7 +55,8 @@ struct KAVEM_API OptimizerFactoryEntry {
 
 class KAVEM_API OptimizerRegistry {
 public:
-    // The entries of the engine: kind 6 over Ombrel.so.
+    // The entries of the engine: kind 6 over Ombrel.so, and the vorn
+    // library's module entry, under no kind.
     OptimizerRegistry();
     OptimizerRegistry(const OptimizerRegistry&) = delete;
     OptimizerRegistry& operator=(const OptimizerRegistry&) = delete;
@@ -68,11 +69,14 @@ public:
     void resetFailure(int kind);
 
     std::vector<std::unique_ptr<OptimizerFactoryEntry>> entries;
+    std::shared_ptr<OptimizerModuleEntry> vornModule;
 };
 
 // The engine's registry, made on first use and kept for the run. Main
 // thread.
 KAVEM_API OptimizerRegistry& EngineOptimizerRegistry();
+// Makes the engine's registry; engine start-up calls it.
+KAVEM_API void BuildOptimiserRegistry();
 KAVEM_API IOptimiserStation* GetOptimiserStation(int kind);
 KAVEM_API IOptimiserStation* GetLocalOptimisationStation();
 KAVEM_API IOptimiserStation* GetSecondLocalOptimisationStation();

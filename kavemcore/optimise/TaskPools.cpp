@@ -16,15 +16,30 @@ bool SameId(const GUID& a, const GUID& b)
            std::memcmp(a.data4, b.data4, sizeof a.data4) == 0;
 }
 
-// The task's two operations as the runner's steps.
+// The task's two operations as the runner's steps. The caller's stop byte
+// is copied into the runner's flag whenever work is asked for (every round
+// of the runner and between steps).
 class TaskSteps final : public SteppingJob {
 public:
-    explicit TaskSteps(ITask& task) : task_(task) {}
-    bool hasWork() override { return task_.HasCalculation(); }
+    TaskSteps(ITask& task, const unsigned char* stop) : task_(task), stop_(stop) { readStop(); }
+    bool hasWork() override
+    {
+        readStop();
+        return task_.HasCalculation();
+    }
     bool step() override { return task_.Calculate(); }
+    const std::atomic<unsigned char>* flag() const { return stop_ ? &flag_ : nullptr; }
 
 private:
+    void readStop()
+    {
+        if (stop_ && std::atomic_ref<unsigned char>(*const_cast<unsigned char*>(stop_)).load() != 0)
+            flag_.store(1);
+    }
+
     ITask& task_;
+    const unsigned char* stop_;
+    std::atomic<unsigned char> flag_{0};
 };
 
 class EngineTaskPool final : public ITaskPool {
@@ -48,12 +63,12 @@ public:
         return 0;
     }
     int Query2(const GUID& id, void** out) override { return Query(id, out); }
-    int CalculateTask(ITask* task, const std::atomic<unsigned char>* stop) override
+    int CalculateTask(ITask* task, const unsigned char* stop) override
     {
         if (!task)
             return 0;
-        TaskSteps steps(*task);
-        return RunStepsTimed(&steps, factory_, stop);
+        TaskSteps steps(*task, stop);
+        return RunStepsTimed(&steps, factory_, steps.flag());
     }
 
 private:

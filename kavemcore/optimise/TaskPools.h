@@ -34,13 +34,19 @@ public:
 
 class KAVEM_API ITaskPool : public IAdapterObject {
 public:
-    // Runs the task until it has no more work or *stop (may be null) turns
-    // non-zero. Answers the steps run on the calling thread (those of the
-    // worker threads are not counted).
-    virtual int CalculateTask(ITask* task, const std::atomic<unsigned char>* stop) = 0;
+    // Runs the task until it has no more work or the caller's byte *stop
+    // (may be null; read atomically) turns non-zero. Answers the steps run
+    // on the calling thread (those of the worker threads are not counted).
+    virtual int CalculateTask(ITask* task, const unsigned char* stop) = 0;
 };
 
 // A new engine pool over a new default thread factory (count 1), or null.
 KAVEM_API ITaskPool* MakeTaskPool();
 // The same over a factory of that many threads (at least 1).
 KAVEM_API ITaskPool* MakeTaskPool(int threads);
+// The pool handed to optimisers: the engine pool over a default factory
+// (one thread per processor), which it frees when released.
+inline ITaskPool* MakeDefaultThreadFactoryService()
+{
+    return MakeTaskPool();
+}

@@ -198,4 +198,44 @@ TEST(CollectorLibrary, AMissingLibraryIsNotLookedForAgainUntilReset)
     std::filesystem::remove_all(dir);
 }
 
+TEST(OptimiserRegistry, AKindIsLoadedOnceAndEachCallerGetsAReference)
+{
+    ScopedProgramDir programDir{POMAREL_PROGRAM_DIR};
+    OptimizerRegistry registry;
+    IOptimiserStation* first = registry.station(OPTIMISER_LOCAL_OPTIMISATION);
+    ASSERT_NE(first, nullptr);
+    void* found = nullptr;
+    ASSERT_TRUE(first->Query(IID_StandInOmbrelLog, &found));
+    auto* log = static_cast<StandInOmbrelLog*>(found);
+    const int made = log->stationsMade;
+    const int references = log->stationReferences;
+    EXPECT_EQ(log->sinkLevel, 1);  // the sink shows debug texts
+    IOptimiserStation* second = registry.station(OPTIMISER_LOCAL_OPTIMISATION);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(log->stationsMade, made);  // loaded and made once
+    EXPECT_EQ(log->stationReferences, references + 1);
+    second->Release();
+    first->Release();
+    for (int kind : {-1, 0, 5, 7, 8})
+        EXPECT_EQ(registry.station(kind), nullptr) << kind;
+    EXPECT_EQ(log->stationsMade, made);
+}
+
+TEST(OptimiserRegistry, StartUpMakesTheLocalOptimisationEntryAndTheVornModule)
+{
+    BuildOptimiserRegistry();
+    OptimizerRegistry& registry = EngineOptimizerRegistry();
+    ASSERT_EQ(registry.entries.size(), 1u);
+    const OptimizerFactoryEntry& entry = *registry.entries[0];
+    EXPECT_EQ(entry.kind, OPTIMISER_LOCAL_OPTIMISATION);
+    EXPECT_EQ(entry.module->fileName, OMBREL_LIBRARY);
+    EXPECT_EQ(entry.module->flags, 1024);
+    ASSERT_TRUE(registry.vornModule);
+    EXPECT_EQ(registry.vornModule->fileName, VORN_LIBRARY);
+    EXPECT_EQ(registry.vornModule->flags, 512);
+    EXPECT_EQ(GetSecondLocalOptimisationStation(), nullptr);
+    BuildOptimiserRegistry();
+    EXPECT_EQ(&EngineOptimizerRegistry(), &registry);  // made once
+}
+
 }  // namespace local_optimization_collector_test

@@ -8,7 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,36 @@ private:
     std::chrono::microseconds work_;
 };
 
+// Hands out numbered items; each Calculate takes the next one and marks
+// it, spinning a little so that the pool adds workers meanwhile.
+class ItemTask final : public ITask {
+public:
+    explicit ItemTask(int items) : hits(items) {}
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
+    int Query(const GUID&, void**) override { return -1; }
+    int Query2(const GUID&, void**) override { return -1; }
+    bool HasCalculation() override { return next.load() < static_cast<int>(hits.size()); }
+    bool Calculate() override
+    {
+        const int i = next.fetch_add(1);
+        if (i >= static_cast<int>(hits.size()))
+            return false;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        ++hits[i];
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        return true;
+    }
+
+    std::atomic<int> next{0};
+    std::vector<std::atomic<int>> hits;
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+};
+
 struct PoolRelease {
     void operator()(ITaskPool* p) const { p->Release(); }
 };
@@ -63,13 +96,58 @@ TEST(TaskPool, RunsATaskToItsEnd)
     EXPECT_EQ(pool->CalculateTask(nullptr, nullptr), 0);
 }
 
+TEST(TaskPool, EveryItemIsProcessedExactlyOnceOnUpToTenWorkers)
+{
+    std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool(12));
+    ItemTask task(10000);
+    pool->CalculateTask(&task, nullptr);
+    int wrong = 0;
+    for (const std::atomic<int>& hit : task.hits)
+        wrong += hit.load() != 1;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(task.HasCalculation());
+    EXPECT_GE(task.threads.size(), 1u);
+    EXPECT_LE(task.threads.size(), 11u);  // ten workers and the caller at most
+}
+
 TEST(TaskPool, AStopRequestedAtOnceAllowsOneSlice)
 {
     std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool());
     CountingTask slow(100000, std::chrono::microseconds(2000));
-    const std::atomic<unsigned char> stop{1};
+    const unsigned char stop = 1;
     EXPECT_EQ(pool->CalculateTask(&slow, &stop), 0);
     EXPECT_GT(slow.left.load(), 0);  // one slice of at most a second
+}
+
+TEST(TaskPool, AStopByteSetDuringTheRunStartsNoFurtherSlice)
+{
+    std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool(4));
+    unsigned char stop = 0;
+    // The caller's plain byte, set by one of the steps as an optimiser would.
+    class StoppingTask final : public ITask {
+    public:
+        explicit StoppingTask(unsigned char& stop) : stop_(stop) {}
+        int AddRef() override { return 1; }
+        int Release() override { return 1; }
+        int Query(const GUID&, void**) override { return -1; }
+        int Query2(const GUID&, void**) override { return -1; }
+        bool HasCalculation() override { return done.load() < 100000; }
+        bool Calculate() override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (++done == 50)
+                std::atomic_ref<unsigned char>(stop_).store(1);
+            return true;
+        }
+        std::atomic<int> done{0};
+
+    private:
+        unsigned char& stop_;
+    };
+    StoppingTask task(stop);
+    pool->CalculateTask(&task, &stop);
+    EXPECT_GE(task.done.load(), 50);
+    EXPECT_LT(task.done.load(), 100000);  // the current slices ended the run
 }
 
 TEST(TaskPool, QueriesAnswerTheThreadFactory)

@@ -3,6 +3,7 @@
 
 #include "standin_ombrel.h"
 
+#include "Device/DriversFile.h"
 #include "optimise/GuardedPomarel.h"
 #include "optimise/LocalOptimizationCollector.h"
 #include "optimise/LocalOptimizationRequests.h"
@@ -180,8 +181,8 @@ public:
 
 class Station final : public IOptimiserStation {
 public:
-    int AddRef() override { return ++count_; }
-    int Release() override { return --count_; }
+    int AddRef() override { return gLog.stationReferences = ++count_; }
+    int Release() override { return gLog.stationReferences = --count_; }
     bool Query(const GUID& iid, void** out) override
     {
         if (iid != IID_StandInOmbrelLog)
@@ -194,6 +195,8 @@ public:
     {
         if (iid == IID_StationMessages) {
             Call('S');
+            HWMessage_Interface* sink = object ? *static_cast<HWMessage_Interface**>(object) : nullptr;
+            gLog.sinkLevel = sink ? sink->debugLevel : -1;
             return 0;
         }
         if (iid == IID_LocalOptimizationStore) {
@@ -212,5 +215,6 @@ private:
 extern "C" __attribute__((visibility("default"))) void* MakeStation()
 {
     static Station station;
+    ++gLog.stationsMade;
     return static_cast<IOptimiserStation*>(&station);
 }

@@ -29,6 +29,11 @@ struct StandInOmbrelLog {
     // Data and algorithm objects not yet released.
     int dataAlive;
     int algorithmsAlive;
+    // MakeStation calls, the station's reference count, and the debug
+    // level of the message sink it was handed (-1 before).
+    int stationsMade;
+    int stationReferences;
+    int sinkLevel;
 };
 
 inline constexpr GUID IID_StandInOmbrelLog = {0x5EA70004, 0x0224, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
