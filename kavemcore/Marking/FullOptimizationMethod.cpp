@@ -1,8 +1,39 @@
 #include "Marking/FullOptimizationMethod.h"
 
 #include "document/DeleteObjects.h"
+#include "document/Figures.h"
+#include "document/RecordInput.h"
+#include "document/Stream.h"
+#include "document/TypeRegistry.h"
 
+#include <climits>
 #include <cstring>
+#include <utility>
+
+namespace {
+
+const char kProgramTag[] = "FO02";
+// Type, enabled bit, header of two sections, flags and size.
+constexpr int kProgramStepBytes = 28;
+// Tag, count, header of one section and the option word.
+constexpr int kProgramTailBytes = 20;
+// Programs inside programs: a deeper record is refused before the stack is.
+constexpr int kProgramNestingLimit = 32;
+thread_local int programReadDepth = 0;
+
+struct ProgramReadDepth {
+    ProgramReadDepth()
+    {
+        if (programReadDepth >= kProgramNestingLimit)
+            ThrowStreamError();
+        ++programReadDepth;
+    }
+    ~ProgramReadDepth() { --programReadDepth; }
+    ProgramReadDepth(const ProgramReadDepth&) = delete;
+    ProgramReadDepth& operator=(const ProgramReadDepth&) = delete;
+};
+
+}  // namespace
 
 METHOD_STEP_LINK::METHOD_STEP_LINK(OBJECT* method) : OBJECT_REF(method) {}
 
@@ -81,9 +112,87 @@ int FULL_OPTIMIZATION_METHOD::stepCount() const
     return n;
 }
 
-int FULL_OPTIMIZATION_METHOD::getSize(STREAM&)
+int FULL_OPTIMIZATION_METHOD::getSize(STREAM& stream)
 {
-    return 0;
+    int size = OPTIMIZATION_METHOD::getSize(stream) + kProgramTailBytes;
+    for (METHOD_STEP_LINK* link = first_; link; link = link->next)
+        if (OPTIMIZATION_METHOD* step = link->method())
+            size += kProgramStepBytes + step->getSize(stream);
+    return size;
+}
+
+void FULL_OPTIMIZATION_METHOD::write(STREAM& stream)
+{
+    OPTIMIZATION_METHOD::write(stream);
+    stream.write(kProgramTag, 4);
+    int32_t count = 0;
+    for (METHOD_STEP_LINK* link = first_; link; link = link->next)
+        if (link->method())
+            ++count;
+    WriteI32(stream, count);
+    for (METHOD_STEP_LINK* link = first_; link; link = link->next) {
+        OPTIMIZATION_METHOD* step = link->method();
+        if (!step)
+            continue;
+        WriteI32(stream, step->getType());
+        WriteU32(stream, link->stepFlags & METHOD_STEP_LINK::STEP_ENABLED);
+        const int sizes[2] = {4, 4};
+        stream.writeSectionSizes(2, sizes);
+        WriteU32(stream, link->stepFlags);
+        WriteI32(stream, step->getSize(stream));
+        step->write(stream);
+    }
+    const int optionSection = 4;
+    stream.writeSectionSizes(1, &optionSection);
+    WriteU32(stream, options);
+}
+
+void FULL_OPTIMIZATION_METHOD::read(STREAM& stream)
+{
+    const ProgramReadDepth depth;
+    FULL_OPTIMIZATION_METHOD fresh;
+    fresh.options = options;
+    fresh.OPTIMIZATION_METHOD::read(stream);
+    const uint32_t tag = ReadU32(stream);
+    const bool sizedEntries = tag >= TagValue(kProgramTag);
+    // An FO01 entry takes at least its type and flags.
+    const uint32_t count = stream.readCount(8);
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t type = ReadI32(stream);
+        uint32_t flags = ReadU32(stream);
+        bool sized = false;
+        uint32_t size = 0;
+        if (sizedEntries) {
+            int known = 0;
+            stream.readSectionSizes(known, 2);
+            if (known >= 2)
+                flags = ReadU32(stream);
+            if (known >= 1) {
+                size = stream.readCount(1);
+                sized = true;
+            }
+        }
+        if (OPTIMIZATION_METHOD* step = MakeMethodOfType(type)) {
+            fresh.addStep(step)->stepFlags = flags;
+            step->read(stream);
+        } else if (sized && size <= static_cast<uint32_t>(INT_MAX)) {
+            // Read through: skip() of some streams writes.
+            RECORD_INPUT(stream).skip(static_cast<int>(size));
+        } else {
+            ThrowStreamError();
+        }
+    }
+    if (tag > TagValue("FO01")) {
+        int known = 0;
+        stream.readSectionSizes(known, 1);
+        if (known >= 1)
+            fresh.options = ReadU32(stream);
+    }
+    setName(fresh.getName());
+    options = fresh.options;
+    // The old steps go with the temporary program.
+    std::swap(first_, fresh.first_);
+    std::swap(last_, fresh.last_);
 }
 
 OPTIMIZATION_METHOD* FULL_OPTIMIZATION_METHOD::clone() const
@@ -99,6 +208,15 @@ OPTIMIZATION_METHOD* FULL_OPTIMIZATION_METHOD::clone() const
             added->stepFlags = link->stepFlags;
     }
     return copy;
+}
+
+OPTIMIZATION_METHOD* MakeMethodOfType(int code)
+{
+    OBJECT* made = code ? CreateObjectOfType(code) : nullptr;
+    if (IsOptimizationMethod(made))
+        return static_cast<OPTIMIZATION_METHOD*>(made);
+    delete made;
+    return nullptr;
 }
 
 OBJECT& ProgramList()

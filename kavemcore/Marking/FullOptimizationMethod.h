@@ -1,8 +1,13 @@
 #pragma once
 // The program of a marking run (type 0x1805) and the global program list.
-// A program owns its step methods, listed in run order by step links. Its
-// stored record comes with the rest of the method code; until then a
-// program is not stored (size 0).
+// A program owns its step methods, listed in run order by step links.
+//
+// Record "FO02", after the method base record: the number of steps, then
+// per step its type code, enabled bit, a two-section header (all flags,
+// the size S of the step's record), the step's record; then a one-section
+// header and the option word. Steps of a type that cannot be made are
+// skipped by their size; "FO01" entries carry no size and no flags
+// section, and no option word follows them.
 
 #include "KavemApi.h"
 #include "document/OptimizationMethod.h"
@@ -47,6 +52,11 @@ public:
     int getType() const override { return FULL_OPTIMIZATION_METHOD_TYPE; }
     const char* getTypeName() const override { return "FULL_OPTIMIZATION_METHOD"; }
     int getSize(STREAM& stream) override;
+    // A short or bad record, a step that cannot be made and has no size, or
+    // programs nested too deep throw the stream error; the program is
+    // changed only after the whole record was read.
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
     // Awakes every step still alive, in order.
     void awake() override;
     // Same name and option word; every step still alive cloned in order
@@ -71,6 +81,10 @@ private:
     METHOD_STEP_LINK* first_ = nullptr;
     METHOD_STEP_LINK* last_ = nullptr;
 };
+
+// A new method of a registered object type of the method family; null for
+// 0, an unknown code or a type that makes no method.
+KAVEM_API OPTIMIZATION_METHOD* MakeMethodOfType(int code);
 
 // The object programs are linked to (LinkObjects).
 KAVEM_API OBJECT& ProgramList();

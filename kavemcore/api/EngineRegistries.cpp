@@ -11,6 +11,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/OctaTestPanel.h"
 #include "optimise/CorvanePanel.h"
+#include "optimise/MethodFiles.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Toy/WorkbenchTypes.h"
@@ -51,6 +52,7 @@ void RegisterEngineLoaders()
     RegisterDefectTypes();
     RegisterContourType();
     RegisterOptimiserExchangeTypes();
+    RegisterMethodTypes();
     InstallContourList();
     RegisterInclusionType();
     InstallInclusionGeometry();

@@ -1,6 +1,10 @@
 #include "optimise/MethodFiles.h"
 
+#include "Marking/FullOptimizationMethod.h"
 #include "document/OptimizationMethod.h"
+#include "document/TypeRegistry.h"
+#include "optimise/AppraiserMethod.h"
+#include "optimise/FindDiamond.h"
 #include "mainlib/Desktop.h"
 #include "ui/FileBrowser.h"
 #include "ui/ObjectCombo.h"
@@ -28,7 +32,20 @@ int MethodLoadEvent(int kind, OBJECT* object, void* data)
     return answer;
 }
 
+template <class T>
+OBJECT* NewStoredMethod()
+{
+    return new T;
+}
+
 }  // namespace
+
+void RegisterMethodTypes()
+{
+    RegisterObjectType(&NewStoredMethod<FULL_OPTIMIZATION_METHOD>, FULL_OPTIMIZATION_METHOD_TYPE, "Full optimization", 0);
+    RegisterObjectType(&NewStoredMethod<FindDiamondMethod>, FIND_DIAMOND_METHOD_TYPE, "Method find diamond", 0);
+    RegisterObjectType(&NewStoredMethod<APPRAISER_METHOD>, APPRAISER_METHOD_TYPE, "Appraiser", 0);
+}
 
 int MethodFileFilter::filter(int type)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// Opening a method's option panel from a field that shows the method, and
-// loading methods out of a project file.
+// Opening a method's option panel from a field that shows the method,
+// loading methods out of a project file and the stored method types.
 //
 // Main thread only.
 
@@ -16,6 +16,11 @@ class OBJECT_FIELD;
 // with the method chosen in it as by the user. Anything else, and a
 // method without option panel, is left alone.
 KAVEM_API void OpenMethodOptions(OBJECT_FIELD* field);
+
+// Registers the stored method types (programs, find-diamond and appraiser
+// methods) with the object type registry, so project files and programs
+// can make them.
+KAVEM_API void RegisterMethodTypes();
 
 // The objects a method file offers: programs (0x1805) and 0x181E.
 class KAVEM_API MethodFileFilter : public ProjectTypeFilter {

@@ -489,6 +489,13 @@ void ResultMonitorEnd(RESULT_MONITOR_ENTRY* entry)
     if (!entry || entry->ended())
         return;
     ResultMonitorUpdate(entry, nullptr);
+    // What a stopped stage never took goes with the entry too.
+    for (size_t b = 1; b < entry->stages_.size(); ++b) {
+        const ProcessController* stage = entry->stages_[b];
+        const PtrArray* inputs = stage->inputs();
+        for (int k = stage->nextIndex(); inputs && k < inputs->getCount(); ++k)
+            entry->keep(static_cast<OBJECT*>(inputs->get(k)));
+    }
     entry->stages_.clear();
     if (auto* panel = static_cast<RESULT_MONITOR_PANEL*>(entry->panel_.get()))
         if (--panel->running_ == 0)

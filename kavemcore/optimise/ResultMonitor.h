@@ -4,8 +4,9 @@
 // a "Result" row, and the objects the selected rows have produced. The
 // owner of a process opens an entry on the tree's controllers, refreshes
 // it while the tree runs and ends it when its last controller closes.
-// An entry keeps every object it lists (and the owner's user object)
-// until it is dismissed or the panel is closed.
+// An entry keeps every object it lists, the inputs its stages had not
+// taken when it ended, and the owner's user object, until it is dismissed
+// or the panel is closed.
 //
 // Main thread only.
 
@@ -174,8 +175,8 @@ KAVEM_API RESULT_MONITOR_ENTRY* OpenResultMonitor(const PtrArray* stages, OBJECT
 // Refreshes the entry; its lists follow when it is shown, and the objects
 // list reports its selection when something changed or an object arrived.
 KAVEM_API void ResultMonitorUpdate(RESULT_MONITOR_ENTRY* entry, OBJECT* arrived);
-// A last refresh; the entry forgets its stages and stops counting as
-// running.
+// A last refresh; the entry also keeps the inputs its stages never took,
+// forgets its stages and stops counting as running.
 KAVEM_API void ResultMonitorEnd(RESULT_MONITOR_ENTRY* entry);
 // Opens the panel (when none is) without an entry: the desktop's item.
 KAVEM_API RESULT_MONITOR_PANEL* OpenResultMonitorPanel();

@@ -165,25 +165,40 @@ TEST_F(CorvanePanels, OpensFromTheMenuAsASmallWindowWithOneButton)
 
     RepaintDesktop();
     PaintWholeDesktop();
-    // The button's face fills its box inside its edge lines, which hold
-    // none of it; the panel around is left as it was drawn.
-    const unsigned char face = p->button->background[0];
-    int inside = 0, edge = 0;
-    for (int cy = 28; cy < 60; ++cy)
-        for (int cx = 8; cx < 136; ++cx) {
-            const bool isFace = Pixel(w->left + cx, w->top + cy) == face;
-            if (cy == 28 || cx == 8)
-                edge += isFace;
-            else
-                inside += isFace;
+    // The button covers (8, 28)-(135, 59): a frame line in 178, inside it
+    // a bevel line, 188 on the left and top and 180 on the right and
+    // bottom, and the face (184) within. The edge lines hold no face
+    // pixel; the panel's client around the button is the window
+    // background, the same grey as the face.
+    const auto at = [w](int cx, int cy) { return static_cast<int>(Pixel(w->left + cx, w->top + cy)); };
+    const int face = p->button->background[0];
+    ASSERT_EQ(face, 184);
+    const int left = 8, top = 28, right = 135, bottom = 59;
+    for (int cy = top; cy <= bottom; ++cy)
+        for (int cx = left; cx <= right; ++cx) {
+            int expected = -1;  // the face, or the caption on it
+            if (cx == left || cx == right || cy == top || cy == bottom)
+                expected = 178;
+            else if (cx == left + 1 || cy == top + 1)
+                expected = 188;
+            else if (cx == right - 1 || cy == bottom - 1)
+                expected = 180;
+            if (expected >= 0)
+                ASSERT_EQ(at(cx, cy), expected) << "edge line pixel (" << cx << ", " << cy << ")";
         }
-    EXPECT_GT(inside, 127 * 31 / 2);
-    EXPECT_EQ(edge, 0);
-    int outsideEdges = 0;
-    const unsigned char edgeColour = Pixel(w->left + 8, w->top + 28);
-    for (int cx = 8; cx < 136; ++cx)
-        outsideEdges += Pixel(w->left + cx, w->top + 27) == edgeColour;
-    EXPECT_EQ(outsideEdges, 0);
+    int facePixels = 0;
+    for (int cy = top + 2; cy <= bottom - 2; ++cy)
+        for (int cx = left + 2; cx <= right - 2; ++cx)
+            facePixels += at(cx, cy) == face;
+    EXPECT_GT(facePixels, 124 * 28 * 9 / 10) << "the face, but for the caption";
+    for (int cx = left - 1; cx <= right + 1; ++cx) {
+        EXPECT_EQ(at(cx, top - 1), 184) << cx;
+        EXPECT_EQ(at(cx, bottom + 1), 184) << cx;
+    }
+    for (int cy = top; cy <= bottom; ++cy) {
+        EXPECT_EQ(at(left - 1, cy), 184) << cy;
+        EXPECT_EQ(at(right + 1, cy), 184) << cy;
+    }
 }
 
 TEST_F(CorvanePanels, AFreshPanelsClickRunsNothing)

@@ -577,6 +577,80 @@ TEST_F(ResultMonitorTest, AMethodsOptionPanelOpensOnceAndThenFlashes)
     EXPECT_EQ(OptionPanels().size(), 1u);
 }
 
+// Counts the objects of its kind alive.
+class Counted : public OBJECT {
+public:
+    explicit Counted(int* alive) : alive_(alive) { ++*alive_; }
+    ~Counted() override { --*alive_; }
+
+private:
+    int* alive_;
+};
+
+TEST_F(ResultMonitorTest, InputsAStoppedStageNeverTookGoWithTheEntry)
+{
+    enum class Dismiss { Skip, ClosePanel };
+    for (const Dismiss how : {Dismiss::Skip, Dismiss::ClosePanel}) {
+        SCOPED_TRACE(how == Dismiss::Skip ? "skip" : "close the panel");
+        int alive = 0;
+        // Input stage, two method stages, the result stage.
+        Stages stages(4);
+        for (int k = 0; k < 3; ++k)
+            stages[0].post(new Counted(&alive));
+        RESULT_MONITOR_ENTRY* entry = OpenResultMonitor(&stages.list, nullptr);
+        RESULT_MONITOR_PANEL* panel = GetResultMonitor();
+        // The first method took one of three and passed it on; the second
+        // took nothing before the stop.
+        stages.take(1, 1);
+        stages[1].post(new Counted(&alive));
+        ResultMonitorUpdate(entry, nullptr);
+        ResultMonitorEnd(entry);
+        EXPECT_EQ(alive, 4) << "the ended entry still holds them";
+
+        if (how == Dismiss::Skip) {
+            click(panel->skipButton);
+            EXPECT_EQ(panel->tabs->count(), 0);
+            EXPECT_EQ(alive, 0);
+        }
+        PANEL::destroy(panel);
+        EXPECT_EQ(alive, 0);
+    }
+}
+
+int LinkCount(OBJECT& object)
+{
+    LINK_LOCK hold;
+    int n = 0;
+    for (OBJECT_LINK* link = object.firstLink(); link; link = link->next())
+        ++n;
+    return n;
+}
+
+TEST_F(ResultMonitorTest, AStoppedProgramsWorkingCopiesGoWhenItsEntryIsDismissed)
+{
+    std::vector<OBJECT*> seen;
+    FULL_OPTIMIZATION_METHOD program;
+    program.addStep(new PassMethod("Pass", &seen));
+    Named first("First");
+    PtrArray inputs;
+    inputs.add(&first);
+    const int before = LinkCount(first);
+
+    std::unique_ptr<TASK_SCHEDULER> scheduler(RunProgram(new HashTable, &inputs, &program, nullptr, nullptr));
+    ASSERT_NE(scheduler, nullptr);
+    RESULT_MONITOR_PANEL* panel = GetResultMonitor();
+    RESULT_MONITOR_ENTRY* entry = panel->current();
+    EXPECT_GT(LinkCount(first), before) << "the working copy refers to the input";
+    // Stopped before the method took its input; the owner drops the tree.
+    click(panel->stopButton);
+    scheduler.reset();
+    EXPECT_TRUE(entry->ended());
+    EXPECT_TRUE(seen.empty());
+    click(panel->skipButton);
+    EXPECT_EQ(panel->current(), nullptr);
+    EXPECT_EQ(LinkCount(first), before) << "the untaken working copy is gone";
+}
+
 TEST(MethodFileFilter, OffersProgramsAndTheOtherMethodFileType)
 {
     MethodFileFilter filter;
