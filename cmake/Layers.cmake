@@ -52,6 +52,7 @@ set(VT_ENGINE_AREA_FILES
     "api=^KavemCoreMain\\.cpp$"
     "scan=^crystal/ClarityScale\\."
     "Marking=^crystal/SandwichConstruction\\."
+    "Marking=^crystal/(SandwichProfile|SandwichPanel|InclusionSceneObjects)\\."
     "Marking=^optimise/CorvaneProcess\\."
     "Marking=^optimise/Corvane(Station|Panel)\\."
     "Marking=^optimise/MethodProcess\\."

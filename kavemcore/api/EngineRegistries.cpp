@@ -26,6 +26,8 @@
 #include "ui/ContourList.h"
 #include "ui/FigurePanelMenu.h"
 #include "ui/MinimisedIcons.h"
+#include "crystal/InclusionSceneObjects.h"
+#include "crystal/SandwichPanel.h"
 #include "ui/ObjectEvents.h"
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
@@ -64,6 +66,7 @@ void RegisterEngineLoaders()
     RegisterIconType();
     InstallFigurePanels();
     InstallOctaTestMenuItem();
+    InstallSandwichPanelItem();
     InstallCorvanePanelMenuItem();
     InstallAlgorithmPanel();
     InitPhotoDevices();
@@ -71,6 +74,7 @@ void RegisterEngineLoaders()
     InstallDefaultCubeSelectionModel();
     RegisterObjectShowView();
     RegisterObjectDot2View();
+    RegisterInclusionSceneObjects();
     InstallFrameMarginSource();
     InstallFigureRestrictionCollector();
 }
