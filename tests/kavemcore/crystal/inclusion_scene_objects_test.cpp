@@ -9,6 +9,7 @@
 #include "crystal/InclusionSceneObjects.h"
 #include "crystal/SandwichPanel.h"
 #include "document/Inclusion3D.h"
+#include "document/Project.h"
 #include "document/SandwichPreview.h"
 #include "ui/Menu.h"
 
@@ -201,7 +202,106 @@ TEST(InclusionPointer, ADoubleClickOutsideTheGeometryIsNotHandled)
     }
 }
 
+// A view whose selection tool and info box record what they get.
+class SelectingView : public SCENE_VIEW_HOST, public SCENE_SELECTION_TOOL, public SCENE_INFO_BOX {
+public:
+    intptr_t query(int code, int group, void*) override
+    {
+        if (code == SCENE_QUERY_SELECT_TOOL && group == 5)
+            return reinterpret_cast<intptr_t>(static_cast<SCENE_SELECTION_TOOL*>(this));
+        if (code == SCENE_QUERY_INFO_BOX && group == 5)
+            return reinterpret_cast<intptr_t>(static_cast<SCENE_INFO_BOX*>(this));
+        return 0;
+    }
+    intptr_t command(int, int, void*) override { return 0; }
+    bool accepts(OBJECT*) override { return accepting; }
+    void take(OBJECT* object) override { taken.push_back(object); }
+    void addLine(const char* text, int colour) override { lines.emplace_back(text, colour); }
+    void finish() override { ++finished; }
+
+    bool accepting = true;
+    std::vector<OBJECT*> taken;
+    std::vector<std::pair<std::string, int>> lines;
+    int finished = 0;
+};
+
+TEST(InclusionPointer, APickSelectsOrDescribesTheInclusion)
+{
+    std::unique_ptr<POLYHEDRON> cube = sandwich_support::Box({-1, -1, -1}, {1, 1, 1});
+    Shown s(inclusion_leaves::Leaf(MakeConvexInclusion(), *cube));
+    s.inclusion->setName("Feather");
+    s.object.attachRow(nullptr, 0, 0);
+    SCENE_PICK hit;
+    hit.origin = DEVORU(-10, 0.5, 0.5);
+    SCENE_PICK miss = hit;
+    miss.origin = DEVORU(-10, 4, 4);
+    struct Case {
+        const SCENE_PICK* pick;
+        int flags;
+        bool accepting;
+        int answer;
+        size_t taken, lines;
+    } cases[] = {
+        {&hit, 0, true, 1, 1, 0},
+        {&hit, 4, true, 1, 0, 1},
+        {&hit, 1, true, 1, 0, 1},
+        {&hit, 0, false, 0, 0, 0},
+        {&miss, 0, true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SelectingView view;
+        view.accepting = c.accepting;
+        EXPECT_EQ(c.answer, s.object.handlePointer(SCENE_POINTER_PICK, &view, *c.pick, c.flags)) << c.flags;
+        EXPECT_EQ(c.taken, view.taken.size());
+        ASSERT_EQ(c.lines, view.lines.size());
+        if (c.lines)
+            EXPECT_EQ("Feather", view.lines[0].first);
+    }
+    EXPECT_EQ(1, s.object.handlePointer(SCENE_POINTER_PICK, nullptr, hit, 0));
+}
+
+TEST(InclusionPointer, TheInteractionNamesItsInclusionAndKeepsItsState)
+{
+    INCLUSION_3D inclusion;
+    InclusionInteraction* unnamed = new InclusionInteraction(&inclusion, nullptr);
+    EXPECT_STREQ("noname", unnamed->text());
+    EXPECT_EQ(3, unnamed->setState(0, 1));
+    EXPECT_EQ(1, unnamed->setState(-1, 0));
+    EXPECT_EQ(3, unnamed->state());
+    unnamed->release();
+}
+
 class InclusionMenu : public PanelTest {};
+
+TEST_F(InclusionMenu, ConvertToConvexMakesANewInclusionOfTheFirstView)
+{
+    std::unique_ptr<POLYHEDRON> cube = sandwich_support::Box({-1, -1, -1}, {1, 1, 1});
+    Shown s(inclusion_leaves::Leaf(MakeNonConvexInclusion(), *cube));
+    s.inclusion->setName("Cloud");
+    s.inclusion->setGradeText("VS2");
+    s.inclusion->setPlacement(BASIS(getIdentitySpin(), DEVORU(1, 2, 3), 1.0, 2));
+    ASSERT_NE(nullptr, s.inclusion->firstGeometry());
+    ConvertToConvexInclusion(&s.object);
+    INCLUSION_3D* made = nullptr;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = FiguresRoot.firstLink(); l; l = l->next())
+            if (OBJECT* t = l->target(); IsInclusion3D(t) && t != s.inclusion.get())
+                made = static_cast<INCLUSION_3D*>(t);
+    }
+    ASSERT_NE(nullptr, made);
+    EXPECT_STREQ("Cloud", made->getName());
+    EXPECT_STREQ("VS2", made->gradeText());
+    EXPECT_NEAR(2, made->placement().shift.y, 1e-12);
+    EXPECT_NE(nullptr, made->geometry());
+    delete made;
+    // Without a first view nothing is made.
+    INCLUSION_3D empty;
+    InclusionSceneObject object;
+    object.shown = &empty;
+    ConvertToConvexInclusion(&object);
+    ConvertToPointInclusion(&object);
+}
 
 TEST_F(InclusionMenu, TheRowButtonOffersTheCommandsAndNoRoughModelDisablesThePointOne)
 {
@@ -211,6 +311,7 @@ TEST_F(InclusionMenu, TheRowButtonOffersTheCommandsAndNoRoughModelDisablesThePoi
     s.object.attachRow(w, 10, 10);
     ASSERT_NE(nullptr, s.object.panelButton);
     EXPECT_NE(nullptr, s.object.panelButton->tipText);
+    EXPECT_NE(nullptr, s.object.panelButton->getPicture());
     Send(desktop_test::Mouse(115, 115, desktop_test::kRightPress));
     ASSERT_EQ(1, GetPopupMenuCount());
     MENU* menu = GetPopupMenu(0);

@@ -277,6 +277,31 @@ TEST_F(SandwichPanelTest, PreviewLayersAreTheCutsMovedByTheInclusionsPlacement)
     }
 }
 
+TEST_F(SandwichPanelTest, APickerPutsDroppedObjectsInTheFieldsOrTheOldOnesBack)
+{
+    DIAMOND_ENTRY first{sandwich_support::CubeDiamond()};
+    DIAMOND_ENTRY other{sandwich_support::CubeDiamond()};
+    SandwichPanel* p = open(inclusion);
+    p->diamondField->selectByUser(&first);
+    for (bool accepted : {true, false}) {
+        auto* picker = new SandwichPicker(p, inclusion, &first);
+        OBJECT plain;
+        EXPECT_FALSE(picker->apply(&plain));
+        EXPECT_TRUE(picker->apply(&other));
+        EXPECT_EQ(&other, p->diamondField->getObject());
+        if (accepted)
+            picker->markApplied(nullptr);
+        picker->finish();  // deletes the picker
+        EXPECT_EQ(accepted ? &other : &first, p->diamondField->getObject()) << accepted;
+        p->diamondField->selectByUser(&first);
+    }
+    // A picker outliving its panel takes nothing.
+    auto* late = new SandwichPicker(p, inclusion, &first);
+    PANEL::destroy(p);
+    EXPECT_FALSE(late->apply(&other));
+    late->finish();
+}
+
 TEST_F(SandwichPanelTest, ThePictureShowsZonesUnderTheFirstKnobAndItsActiveBox)
 {
     SandwichPanel* p = open(inclusion);
