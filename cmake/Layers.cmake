@@ -51,6 +51,7 @@ set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
     "scan=^crystal/ClarityScale\\."
+    "scan=^document/SandwichPreview\\."
     "Marking=^crystal/SandwichConstruction\\."
     "Marking=^crystal/(SandwichProfile|SandwichPanel|InclusionSceneObjects)\\."
     "Marking=^optimise/CorvaneProcess\\."
