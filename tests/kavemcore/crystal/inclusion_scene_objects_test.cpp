@@ -3,6 +3,7 @@
 // pointer handlers.
 
 #include "FigurePanelsSupport.h"
+#include "GradeNamesAppraiser.h"
 #include "InclusionLeaves.h"
 #include "SandwichTestSupport.h"
 
@@ -324,6 +325,33 @@ TEST_F(InclusionMenu, TheRowButtonOffersTheCommandsAndNoRoughModelDisablesThePoi
     ASSERT_NE(nullptr, sandwich);
     sandwich->click();
     EXPECT_EQ(1u, panels().size());
+    delete s.object.panelButton;
+    s.object.panelButton = nullptr;
+}
+
+TEST_F(InclusionMenu, AClickOnTheRowButtonOpensTheClarityMenuThere)
+{
+    GradeNamesAppraiser appraiser;
+    std::unique_ptr<POLYHEDRON> cube = sandwich_support::Box({-1, -1, -1}, {1, 1, 1});
+    Shown s(inclusion_leaves::Leaf(MakeConvexInclusion(), *cube));
+    s.inclusion->setGradeText("VS1");
+    DesktopWindow* w = make(100, 100, 400, 300, "scene");
+    s.object.attachRow(w, 10, 10);
+    SetMousePosition(115, 115);
+    Send(desktop_test::Mouse(115, 115, desktop_test::kLeftPress));
+    Send(desktop_test::Mouse(115, 115, desktop_test::kLeftRelease));
+    ASSERT_EQ(1, GetPopupMenuCount());
+    MENU* menu = GetPopupMenu(0);
+    EXPECT_EQ(110, menu->left);
+    EXPECT_EQ(110, menu->top);
+    MENU_ITEM* vs1 = menu->findItem("VS1");
+    MENU_ITEM* vs2 = menu->findItem("VS2");
+    ASSERT_NE(nullptr, vs1);
+    ASSERT_NE(nullptr, vs2);
+    EXPECT_TRUE(vs1->itemFlags & MENU_ITEM_EMPHASISED);  // the checked one
+    EXPECT_FALSE(vs2->itemFlags & MENU_ITEM_EMPHASISED);
+    vs2->click();
+    EXPECT_STREQ("VS2", s.inclusion->gradeText());
     delete s.object.panelButton;
     s.object.panelButton = nullptr;
 }
