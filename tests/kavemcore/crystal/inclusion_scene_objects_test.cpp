@@ -7,8 +7,10 @@
 #include "InclusionLeaves.h"
 #include "SandwichTestSupport.h"
 
+#include "Marking/MarkingOutPanel.h"
 #include "crystal/InclusionSceneObjects.h"
 #include "crystal/SandwichPanel.h"
+#include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
 #include "document/SandwichPreview.h"
@@ -354,6 +356,39 @@ TEST_F(InclusionMenu, AClickOnTheRowButtonOpensTheClarityMenuThere)
     EXPECT_STREQ("VS2", s.inclusion->gradeText());
     delete s.object.panelButton;
     s.object.panelButton = nullptr;
+}
+
+TEST_F(InclusionMenu, ConvertToPointPlacesACopyOfTheCloudInTheRoughModel)
+{
+    MarkingOutPanel* marking = NewMarkingOutPanel();
+    LinkObjects(&PanelList, marking);  // destroyed with the other panels
+    POLYHEDRON_ENTRY* rough = figure_panels::CubeFigure(3, 1, 0, 0);
+    ASSERT_EQ(0, marking->setFieldObject("modelObject", rough));
+    std::unique_ptr<POLYHEDRON> cube = sandwich_support::Box({-1, -1, -1}, {1, 1, 1});
+    Shown s(inclusion_leaves::Leaf(MakeConvexInclusion(), *cube));
+    s.inclusion->setName("Pinpoint");
+    s.inclusion->setPlacement(BASIS(getIdentitySpin(), DEVORU(2, 3, 4), 1.0, 2));
+    EXPECT_EQ(rough, CurrentRoughModel());
+    MENU menu(0, 0);
+    FillInclusionMenu(&menu, &s.object);
+    MENU_ITEM* item = menu.findItem("Convert to point inclusion");
+    ASSERT_NE(nullptr, item);
+    EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+    ConvertToPointInclusion(&s.object);
+    GROUP_DEFECT* made = nullptr;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = rough->firstLink(); l; l = l->next())
+            if (OBJECT* t = l->target(); t && t->getType() == GROUP_DEFECT_TYPE && t != s.inclusion->pointCloud())
+                made = static_cast<GROUP_DEFECT*>(t);
+    }
+    ASSERT_NE(nullptr, made);
+    EXPECT_STREQ("Pinpoint", made->getName());
+    EXPECT_NEAR(1, made->placement.shift.x, 1e-12);  // (2, 3, 4) less the figure's (1, 0, 0)
+    EXPECT_NEAR(3, made->placement.shift.y, 1e-12);
+    EXPECT_EQ(3, made->placement.flags);
+    delete made;
+    delete rough;
 }
 
 TEST_F(InclusionMenu, MakeSandwichIgnoresOtherObjects)

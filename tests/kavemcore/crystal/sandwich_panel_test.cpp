@@ -6,6 +6,7 @@
 #include "InclusionLeaves.h"
 #include "SandwichTestSupport.h"
 
+#include "Marking/MarkingOutPanel.h"
 #include "Photo/ZoomSystem.h"
 #include "crystal/SandwichConstruction.h"
 #include "crystal/SandwichPanel.h"
@@ -34,7 +35,7 @@ TEST(ProfileTicks, PackedOffsetsAreSignMagnitude)
     EXPECT_EQ(0x807u << 16, PackTick(-7, 16));
     for (int v : {-7, 0, 5, 2047, -2047, -1})
         for (int bit : {4, 16})
-            EXPECT_EQ(v, UnpackTick(PackTick(v, bit) | TickWord(TICK_KIND_TICK, 0, 0) & 0xF, bit)) << v;
+            EXPECT_EQ(v, UnpackTick(PackTick(v, bit) | 0xF, bit)) << v;  // the kind bits do not leak in
 }
 
 TEST(ProfileTicks, OverlappingTextsAndTicksAreDropped)
@@ -275,6 +276,35 @@ TEST_F(SandwichPanelTest, PreviewLayersAreTheCutsMovedByTheInclusionsPlacement)
         EXPECT_NEAR(0, abs(want - got[0]->vertices[0]), 1e-12) << identity;
         PANEL::destroy(p);
     }
+}
+
+TEST_F(SandwichPanelTest, TheNearestDiamondOfAnOpenMarkingIsChosen)
+{
+    DIAMOND_ENTRY far{sandwich_support::CubeDiamond()};
+    far.placed->placement.shift = DEVORU(0, 0, 40);
+    DIAMOND_ENTRY near{sandwich_support::CubeDiamond()};
+    LinkObjects(&FiguresRoot, &far);  // the figures of the project
+    LinkObjects(&FiguresRoot, &near);
+    for (bool withMarking : {false, true}) {
+        MarkingOutPanel* marking = nullptr;
+        if (withMarking) {
+            marking = NewMarkingOutPanel();
+            LinkObjects(&PanelList, marking);
+        }
+        EXPECT_EQ(marking, GetMarkingPanel());
+        EXPECT_EQ(withMarking ? &near : nullptr, NearestDiamondTo(GetMarkingPanel(), *inclusion));
+        SandwichPanel* p = open(inclusion);
+        EXPECT_EQ(withMarking ? &near : nullptr, p->diamondField->getObject());
+        EXPECT_EQ(withMarking ? &near : nullptr, p->profile->diamond());
+        PANEL::destroy(p);
+        if (marking)
+            PANEL::destroy(marking);
+    }
+    DEVORU centre;
+    ASSERT_TRUE(InclusionCentre(*inclusion, &centre, true));
+    EXPECT_NEAR(1.55, centre.z, 1e-9);
+    // The box's top lies 1.4 below the cube's face z = 3: squared, inside.
+    EXPECT_NEAR(-1.45 * 1.45, DiamondSurfaceDistance(near, centre), 1e-9);
 }
 
 TEST_F(SandwichPanelTest, APickerPutsDroppedObjectsInTheFieldsOrTheOldOnesBack)
