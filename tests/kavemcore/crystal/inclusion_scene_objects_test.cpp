@@ -257,8 +257,9 @@ TEST(InclusionPointer, APickSelectsOrDescribesTheInclusion)
         EXPECT_EQ(c.answer, s.object.handlePointer(SCENE_POINTER_PICK, &view, *c.pick, c.flags)) << c.flags;
         EXPECT_EQ(c.taken, view.taken.size());
         ASSERT_EQ(c.lines, view.lines.size());
-        if (c.lines)
+        if (c.lines) {
             EXPECT_EQ("Feather", view.lines[0].first);
+        }
     }
     EXPECT_EQ(1, s.object.handlePointer(SCENE_POINTER_PICK, nullptr, hit, 0));
 }
