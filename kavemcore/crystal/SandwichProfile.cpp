@@ -485,6 +485,8 @@ void SandwichProfile::release(int x, int y, int keyFlags)
         return;
     ProfileSlider& s = slider(dragKind_);
     const bool inside = x >= 0 && y >= 0 && x < width() && y < height();
+    if (!inside)
+        dragTo(x, y);  // outside the control the start value holds
     if (inside && keyFlags == 0 && snap_) {
         s.setValueMapped();
         dragKind_ = -1;

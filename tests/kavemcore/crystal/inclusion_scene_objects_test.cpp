@@ -149,6 +149,22 @@ TEST(SandwichPreviewDrawing, AnOppositeNormalTurnsTheRingsByPi)
     EXPECT_EQ(up[0], up[256]);  // closed
 }
 
+TEST(SandwichPreviewDrawing, SelectingTellsTheCallbackInsteadOfSelecting)
+{
+    static std::vector<std::pair<bool, int>> calls;
+    calls.clear();
+    SandwichPreviewSceneObject object;
+    object.select(true);  // no callback: nothing
+    object.callback = [](SCENE_OBJECT*, void*, void* data, int kind) -> intptr_t {
+        calls.emplace_back(data != nullptr, kind);
+        return 0;
+    };
+    object.select(true);
+    object.select(false);
+    EXPECT_EQ((std::vector<std::pair<bool, int>>{{true, 2}, {false, 5}, {true, 4}, {false, 5}}), calls);
+    EXPECT_EQ(0u, object.objectFlags & SCENE_OBJECT_SELECTED);
+}
+
 TEST(InclusionMoves, ATranslationMovesTheShiftAndMarksTheInclusion)
 {
     Shown s(inclusion_leaves::PointLeaf(DEVORU(0, 0, 0), 1));

@@ -154,6 +154,29 @@ TEST_F(SandwichPanelTest, APressOffTheKnobMovesItThereAndSnapsOnlyWithSnappingOn
     }
 }
 
+TEST_F(SandwichPanelTest, ADragOutsideShowsTheStartValueAndAReleaseThereKeepsThatValue)
+{
+    SandwichPanel* p = open(inclusion);
+    ProfileSlider& s = p->profile->first;
+    const int sx = p->getWindow()->left + p->profile->box.left;
+    const int sy = p->getWindow()->top + p->profile->box.top;
+    const int knob = s.knobX();
+    const double start = s.value;
+    // On the knob, 2 pixels right of its centre: the offset is kept.
+    Send(desktop_test::Mouse(sx + knob + 2, sy + 47, desktop_test::kLeftPress));
+    EXPECT_EQ(start, s.value);
+    Send(desktop_test::Mouse(sx + 302, sy + 50, desktop_test::kLeftHeld));
+    EXPECT_DOUBLE_EQ(s.valueAt(300), s.value);
+    Send(desktop_test::Mouse(sx + 600, sy + 50, desktop_test::kLeftHeld));  // outside
+    EXPECT_EQ(start, s.value);
+    Send(desktop_test::Mouse(sx + 402, sy + 50, desktop_test::kLeftHeld));
+    EXPECT_DOUBLE_EQ(s.valueAt(400), s.value);
+    Send(desktop_test::Mouse(sx + 402, sy + 500, desktop_test::kLeftRelease));  // released outside
+    EXPECT_EQ(start, s.value);
+    EXPECT_FALSE(p->profile->dragging());
+    EXPECT_GT(p->profile->previewUpdates, 3);
+}
+
 TEST_F(SandwichPanelTest, DraggingTheSecondSliderSwitchesItsBoxOnFirst)
 {
     SandwichPanel* p = open(inclusion);
