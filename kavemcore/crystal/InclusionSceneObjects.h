@@ -82,7 +82,7 @@ KAVEM_API int OnInclusionDoubleClick(SCENE_OBJECT* object, SCENE_VIEW_HOST* view
 KAVEM_API int OnInclusionPick(SCENE_OBJECT* object, SCENE_VIEW_HOST* view, const SCENE_PICK& pick, int flags);
 
 // What a double click on an inclusion offers its view: reference counted
-// from 1.
+// from 1; a view that takes it keeps its own reference (addRef).
 class KAVEM_API InclusionInteraction {
 public:
     InclusionInteraction(INCLUSION_3D* inclusion, SCENE_VIEW_HOST* view);
