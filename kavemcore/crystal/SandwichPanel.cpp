@@ -207,7 +207,7 @@ void SandwichPanel::setButtonStates()
     OBJECT* chosen = inclusionField->getObject();
     const bool has = IsInclusion3D(chosen) != 0;
     applyButton->enable(has);
-    viewButton->enable(has);
+    viewButton->enable(false);  // there is no scene camera to turn to the preview yet
     okButton->enable(has);
     const INCLUSION_PARTS* record = has ? static_cast<INCLUSION_3D*>(chosen)->parts() : nullptr;
     backButton->enable(record && record->value == SANDWICH_CORE);
