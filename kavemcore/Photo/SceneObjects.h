@@ -8,7 +8,11 @@
 #include "devoru/Devoru.h"
 #include "mainlib/Object.h"
 
+#include <cstdint>
+
 class CANVAS;
+class DesktopWindow;
+class SCENE_OBJECT;
 
 // Draws a shown object. The view placement maps a model point P to
 // Q = scale R(P) + shift; the screen point is (c + a Q.y, d - b Q.z).
@@ -27,6 +31,93 @@ public:
     virtual void reserved();
 };
 
+// Where a scene view draws its objects: a palette colour, points and
+// lines in screen pixels (solid, or in the view's second style for hidden
+// edges), and the projection of a placed model point. The projection
+// values (a, b, c, d) give the screen point (c + a Q.y, d - b Q.z) of the
+// placed point Q.
+class KAVEM_API SCENE_VIEW_PAINTER {
+public:
+    SCENE_VIEW_PAINTER() = default;
+    SCENE_VIEW_PAINTER(const SCENE_VIEW_PAINTER&) = delete;
+    SCENE_VIEW_PAINTER& operator=(const SCENE_VIEW_PAINTER&) = delete;
+    virtual ~SCENE_VIEW_PAINTER();
+
+    virtual void setColour(int index) = 0;
+    virtual void point(int x, int y) = 0;
+    virtual void line(double x0, double y0, double x1, double y1) = 0;
+    virtual void secondLine(double x0, double y0, double x1, double y1) = 0;
+    // n points joined in order; here as n - 1 solid lines.
+    virtual void polyline(const double* xy, int n);
+    // The placed point Q = placement(p) on the screen.
+    virtual void project(const CONFORM& placement, const DEVORU& p, double* x, double* y);
+
+    double a = 1, b = 1, c = 0, d = 0;
+};
+
+// A pick ray in world coordinates with the view's pick tolerance.
+struct KAVEM_API SCENE_PICK {
+    DEVORU origin{0, 0, 0};
+    DEVORU direction{1, 0, 0};
+    double tolerance = 0;
+};
+
+// The queries and commands a scene view answers its objects, by (code,
+// group). Both answer 0 when the view does not know the pair.
+class KAVEM_API SCENE_VIEW_HOST {
+public:
+    virtual ~SCENE_VIEW_HOST();
+    virtual intptr_t query(int code, int group, void* argument) = 0;
+    virtual intptr_t command(int code, int group, void* argument) = 0;
+};
+
+enum : int {
+    SCENE_QUERY_PICKING = 58,      // group 2: 1 while the view picks objects
+    SCENE_QUERY_INFO_BOX = 60,     // group 5: the view's SCENE_INFO_BOX*, or 0
+    SCENE_QUERY_SELECT_TOOL = 70,  // group 5: the view's SCENE_SELECTION_TOOL*, or 0
+    SCENE_COMMAND_POINTER = 40,    // group 5: argument the pointer shape
+    SCENE_COMMAND_REFRESH = 19,    // group 8
+    SCENE_COMMAND_INTERACT = 71,   // group 5: argument the interaction; 0 taken
+    SCENE_COMMAND_POPUP_DONE = 56,  // group 8, then SCENE_COMMAND_POPUP_END group 5
+    SCENE_COMMAND_POPUP_END = 23,
+};
+
+// A view's box of text lines about the objects under the pointer.
+class KAVEM_API SCENE_INFO_BOX {
+public:
+    virtual ~SCENE_INFO_BOX();
+    virtual void addLine(const char* text, int colour) = 0;
+    virtual void finish() = 0;
+};
+
+// A view's selection tool: whether it takes an object, and taking it.
+class KAVEM_API SCENE_SELECTION_TOOL {
+public:
+    virtual ~SCENE_SELECTION_TOOL();
+    virtual bool accepts(OBJECT* object) = 0;
+    virtual void take(OBJECT* object) = 0;
+};
+
+// Pointer messages handed to scene objects.
+enum : int {
+    SCENE_POINTER_PRESS = 513,
+    SCENE_POINTER_RELEASE = 514,
+    SCENE_POINTER_DOUBLE_CLICK = 515,
+    SCENE_POINTER_PICK = 521,
+};
+
+// Flags word of a scene object.
+enum : uint32_t {
+    SCENE_OBJECT_SELECTED = 0x1,
+    SCENE_OBJECT_MARKED = 0x2,
+};
+
+// (object, user value, data, kind): what a scene object asks its view.
+typedef intptr_t (*SCENE_OBJECT_CALLBACK)(SCENE_OBJECT* object, void* user, void* data, int kind);
+// (object, view, pick, message flags): 1 when handled.
+typedef int (*SCENE_POINTER_HANDLER)(SCENE_OBJECT* object, SCENE_VIEW_HOST* view, const SCENE_PICK& pick,
+                                     int flags);
+
 class KAVEM_API SCENE_OBJECT : public OBJECT {
 public:
     SCENE_OBJECT() = default;
@@ -38,7 +129,42 @@ public:
     // is. Null for an object that draws nothing.
     virtual SCENE_DRAWER* drawer(SCENE_DRAWER* existing);
 
+    // 5, plus 2 when selected and 8 when marked.
+    virtual int stateFlags() const;
+    // Copies the shown object's placement; answers the marked bit. Here the
+    // identity.
+    virtual bool getPlacement(BASIS& out);
+    // Applies a move (null: the move ended without one). Nothing here.
+    virtual void applyPlacement(const BASIS* transform);
+    // Draws the shown object under the view placement. Nothing here.
+    virtual void drawInView(SCENE_VIEW_PAINTER& view, const BASIS& viewPlacement, double pixelScale);
+    // The drawing state of the shown object; 0 here.
+    virtual int drawState() const;
+    // Sets or clears the selected bit.
+    virtual void select(bool on);
+    // Builds the object's row controls in the window of the view's object
+    // list at (x, y). Nothing here.
+    virtual void attachRow(DesktopWindow* window, int x, int y);
+
+    // The callback with its user value; 0 without one.
+    intptr_t callBack(void* data, int kind);
+    // Registers a handler for a pointer message (a later one replaces it).
+    void addPointerHandler(int message, SCENE_POINTER_HANDLER handler);
+    // The message's handler's answer; 0 without one.
+    int handlePointer(int message, SCENE_VIEW_HOST* view, const SCENE_PICK& pick, int flags);
+
     OBJECT* shown = nullptr;  // the engine object shown; not owned
+    uint32_t objectFlags = 0;
+    SCENE_OBJECT_CALLBACK callback = nullptr;
+    void* callbackValue = nullptr;
+
+private:
+    struct POINTER_ENTRY {
+        int message;
+        SCENE_POINTER_HANDLER handler;
+    };
+    POINTER_ENTRY handlers_[8] = {};
+    int handlerCount_ = 0;
 };
 
 using SCENE_OBJECT_CREATOR = SCENE_OBJECT* (*)();

@@ -28,6 +28,8 @@
 #include "ui/ContourList.h"
 #include "ui/FigurePanelMenu.h"
 #include "ui/MinimisedIcons.h"
+#include "crystal/InclusionSceneObjects.h"
+#include "crystal/SandwichPanel.h"
 #include "ui/ObjectEvents.h"
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
@@ -68,6 +70,7 @@ void RegisterEngineLoaders()
     RegisterIconType();
     InstallFigurePanels();
     InstallOctaTestMenuItem();
+    InstallSandwichPanelItem();
     InstallCorvanePanelMenuItem();
     InstallAlgorithmPanel();
     InitPhotoDevices();
@@ -75,6 +78,7 @@ void RegisterEngineLoaders()
     InstallDefaultCubeSelectionModel();
     RegisterObjectShowView();
     RegisterObjectDot2View();
+    RegisterInclusionSceneObjects();
     InstallFrameMarginSource();
     InstallFigureRestrictionCollector();
 }
