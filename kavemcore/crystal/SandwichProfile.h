@@ -8,7 +8,7 @@
 
 #include "KavemApi.h"
 #include "crystal/ClarityScale.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 #include "document/SandwichPreview.h"
 #include "mainlib/Desktop.h"
 

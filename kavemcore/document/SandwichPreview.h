@@ -6,7 +6,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "document/Object.h"
+#include "mainlib/Object.h"
 
 #include <memory>
 #include <vector>
