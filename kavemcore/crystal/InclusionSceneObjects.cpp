@@ -35,9 +35,15 @@ DEVORU SceneViewDirection(const SPIN& s)
 void DrawPolyhedronEdges(SCENE_VIEW_PAINTER& view, const BASIS& placement, const POLYHEDRON& p)
 {
     const DEVORU d = SceneViewDirection(placement.spin);
-    std::vector<char> front(p.sideCount);
-    for (int s = 0; s < p.sideCount; ++s)
-        front[static_cast<size_t>(s)] = (p.sides[s].plane.normal | d) >= 0;
+    // Each side faces the viewer (1), away (-1) or is seen edge-on (0).
+    std::vector<signed char> facing(p.sideCount);
+    for (int s = 0; s < p.sideCount; ++s) {
+        const DEVORU& n = p.sides[s].plane.normal;
+        const double dot = n | d;
+        const double edgeOn = 1e-12 * abs(n) * abs(d);
+        facing[static_cast<size_t>(s)] = dot > edgeOn ? 1 : (dot < -edgeOn ? -1 : 0);
+    }
+    auto facingOf = [&](int side) { return side < p.sideCount ? facing[static_cast<size_t>(side)] : -1; };
     for (int b = 0; b < p.boneCount; ++b) {
         const POLY_BONE& bone = p.bones[b];
         if (bone.first >= p.vertexCount || bone.second >= p.vertexCount)
@@ -45,8 +51,12 @@ void DrawPolyhedronEdges(SCENE_VIEW_PAINTER& view, const BASIS& placement, const
         double x0, y0, x1, y1;
         view.project(placement, p.vertices[bone.first], &x0, &y0);
         view.project(placement, p.vertices[bone.second], &x1, &y1);
-        const bool shown = (bone.firstSide < p.sideCount && front[bone.firstSide]) ||
-                           (bone.secondSide < p.sideCount && front[bone.secondSide]);
+        // Solid when a side faces the viewer or both are edge-on; a bone
+        // between an edge-on side and one facing away lies behind the
+        // outline (a box seen along a side's normal: its back edges).
+        const int a = facingOf(bone.firstSide);
+        const int c = facingOf(bone.secondSide);
+        const bool shown = a > 0 || c > 0 || (a == 0 && c == 0);
         if (shown)
             view.line(x0, y0, x1, y1);
         else

@@ -104,12 +104,12 @@ TEST(InclusionDrawing, EdgesBetweenTwoBackSidesUseTheSecondStyle)
         EXPECT_EQ(9u, view.solid.size());
     }
     {
-        // Exactly along the normal the four sides around it are edge-on,
-        // which counts as facing the viewer: every edge is solid.
+        // Exactly along the normal the four sides around it are edge-on:
+        // the four edges of the side facing away use the second style.
         RecordingView view;
         s.object.drawInView(view, BASIS(), 1.0);
-        EXPECT_EQ(0u, view.second.size());
-        EXPECT_EQ(12u, view.solid.size());
+        EXPECT_EQ(4u, view.second.size());
+        EXPECT_EQ(8u, view.solid.size());
     }
 }
 
