@@ -56,6 +56,7 @@ set(VT_ENGINE_AREA_FILES
     "Marking=^optimise/Corvane(Station|Panel)\\."
     "Marking=^optimise/MethodProcess\\."
     "GeometryObjects=^objects/"
+    "Diamond=^document/CalculatorRecordConverter\\."
     "optimise=^crystal/DistanceCache"
     "optimise=^scan/PolyhedronTriangulation\\."
     "scan=^crystal/InternalPomarel\\."
