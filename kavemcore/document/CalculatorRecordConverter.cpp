@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -187,6 +188,41 @@ bool ConvertsItself(int kind)
     return kind >= 273 && kind <= 276;
 }
 
+// The model a conversion command answers; when it answers another one,
+// that takes the model's place (the command disposes of its own).
+std::unique_ptr<DIAMOND_PRICE> Converted(std::unique_ptr<DIAMOND_PRICE> model, int code, STREAM& in)
+{
+    DIAMOND_PRICE* converted = model->command(code, &in, 0);
+    if (converted != model.get()) {
+        model.release();
+        model.reset(converted);
+    }
+    return model;
+}
+
+// The cuts stored by kind code: their own cut record, except the kind
+// that converts itself.
+constexpr int kConvertedByKind = 267;
+
+bool StoredByKind(int kind)
+{
+    switch (kind) {
+    case 257:
+    case 258:
+    case 260:
+    case 261:
+    case 262:
+    case 263:
+    case 264:
+    case 266:
+    case 267:
+    case 271:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::readCutById(const GUID& identifier, uint32_t flags, const char*,
@@ -228,11 +264,7 @@ DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::readCutById(const GUID& identifier, 
             ReadParameterBlock(in, word, *model);
         }
     } else if (ConvertsItself(kind)) {
-        DIAMOND_PRICE* converted = model->command(3, &in, 0);
-        if (converted != model.get()) {
-            model.release();
-            model.reset(converted);
-        }
+        model = Converted(std::move(model), 3, in);
         if (!model) {
             return nullptr;
         }
@@ -276,8 +308,28 @@ void CALCULATOR_RECORD_CONVERTER::writeCutById(STREAM& stream, DIAMOND_PRICE* mo
 
 DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::readCutByKind(uint32_t code, uint32_t, STREAM& stream)
 {
+    const int kind = static_cast<int>(code);
     if (code != USER_DIAMOND_KIND_CODE) {
-        return nullptr;
+        if (!StoredByKind(kind)) {
+            return nullptr;
+        }
+        DIAMOND_PRICE* registered = FindCuttingByKind(kind);
+        registered = registered ? registered : FindCuttingByKind(-kind);
+        std::unique_ptr<DIAMOND_PRICE> model(registered ? registered->cloneSelf() : nullptr);
+        if (!model) {
+            return nullptr;
+        }
+        RECORD_INPUT in(stream);
+        if (kind == kConvertedByKind) {
+            model = Converted(std::move(model), 5, in);
+            if (!model) {
+                return nullptr;
+            }
+        } else {
+            model->readCut(in);
+        }
+        model->recalculate();
+        return model.release();
     }
     try {
         RECORD_INPUT in(stream);
@@ -295,16 +347,31 @@ DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::readCutByKind(uint32_t code, uint32_
 
 bool CALCULATOR_RECORD_CONVERTER::describeCutByKind(DIAMOND_PRICE* model, uint32_t* code, uint32_t* flags)
 {
-    if (!IsUserCut(model)) {
+    if (!model) {
         return false;
     }
-    *code = USER_DIAMOND_KIND_CODE;
+    if (IsUserCut(model)) {
+        *code = USER_DIAMOND_KIND_CODE;
+    } else if (StoredByKind(KindOf(*model))) {
+        *code = static_cast<uint32_t>(KindOf(*model));
+    } else {
+        return false;
+    }
     *flags = 1;
     return true;
 }
 
 void CALCULATOR_RECORD_CONVERTER::writeCutByKind(STREAM& stream, DIAMOND_PRICE* model)
 {
+    if (!IsUserCut(model)) {
+        const int kind = KindOf(*model);
+        if (kind == kConvertedByKind) {
+            model->command(6, &stream, 0);
+        } else if (StoredByKind(kind)) {
+            model->writeCut(stream);
+        }
+        return;
+    }
     stream.write("CUT1", 4);
     WriteU32(stream, 0);
     model->POLYHEDRON::write(stream);

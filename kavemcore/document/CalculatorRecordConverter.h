@@ -17,8 +17,10 @@
 //   kinds 273-276: the cut's own conversion (command 4 writes, 3 reads);
 //   273, 274 and 275 are written under replacement identifiers, which
 //   read back through the registered cut of their kind;
-// - by kind code 416, the user diamond: "CUT1", u32 0, the "POL1" record
-//   of its polyhedron, f64 1.0, "APD1", u32 0;
+// - by kind code: 257, 258, 260-264, 266 and 271 the cut's own record
+//   (writeCut, read back by the registered cut of that kind), 267 its
+//   conversion (command 6 writes, 5 reads); 416, the user diamond: "CUT1",
+//   u32 0, the "POL1" record of its polyhedron, f64 1.0, "APD1", u32 0;
 // - 3D form: the "POL1" record of the model's polyhedron.
 // Readers take at most the bytes their stream holds and throw the stream
 // error on short or bad input; a model is handed out only when read whole.
@@ -46,10 +48,12 @@ public:
     bool describeCutById(DIAMOND_PRICE* model, GUID* identifier, uint32_t* flags, std::string* name);
     void writeCutById(STREAM& stream, DIAMOND_PRICE* model);
     // Code 416: the user cut of the stored polyhedron (the price data after
-    // it is passed over); null for other codes or a payload that does not
-    // read.
+    // it is passed over), null when the payload does not read; the codes
+    // of cuts stored by kind: the registered cut of that kind (else of the
+    // negated kind) reading its record, recalculated; null for other codes.
     DIAMOND_PRICE* readCutByKind(uint32_t code, uint32_t flags, STREAM& stream);
-    // The user diamond, and an imported cut over one: 416, flags 1.
+    // The user diamond, and an imported cut over one: 416; the cuts stored
+    // by kind: their kind; flags 1.
     bool describeCutByKind(DIAMOND_PRICE* model, uint32_t* code, uint32_t* flags);
     void writeCutByKind(STREAM& stream, DIAMOND_PRICE* model);
     // The user cut of a 3D form; null when it does not read.

@@ -1,6 +1,7 @@
-// The identifier payloads of the record converter: the parameter block of
-// the Brilliant (kind 268), the generic block of kind-0 cuts and the cuts
-// that convert themselves under replacement identifiers.
+// The payloads of the record converter: the parameter block of the
+// Brilliant (kind 268), the generic block of kind-0 cuts, the cuts that
+// convert themselves under replacement identifiers, and the cuts stored by
+// kind code.
 
 #include "CuttingTestSupport.h"
 
@@ -298,6 +299,54 @@ TEST_F(ExchangeCodec, IdentifierRecordsOfTheFileCarryTheReplacementIdentifier)
     std::unique_ptr<DIAMOND_PRICE> back(FindObjectOfCutTypes(&records));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->cutKind(), SQUARE_EMERALD_KIND);
+}
+
+}  // namespace exchange_codec_test
+
+namespace exchange_codec_test {
+
+TEST_F(ExchangeCodec, CutsStoredByKindReadBackFromTheirKindCodeRecord)
+{
+    RegisterBuiltinCuttings(true);
+    for (int kind : {257, 258, 260, 261, 262, 263, 264, 266, 267, 271}) {
+        DIAMOND_PRICE* registered = FindCuttingByKind(-kind);
+        ASSERT_NE(registered, nullptr) << kind;
+        std::unique_ptr<DIAMOND_PRICE> model(registered->cloneSelf());
+        const double size = 5.5;
+        model->setValueById(DIAMOND_PARAMETER_SIZE, &size);
+        model->recalculate();
+
+        RECORD_BUFFER_ARRAY records;
+        ASSERT_EQ(FindObjectsByFamily(&records, 2, model.get()), 1) << kind;
+        ASSERT_EQ(records.record(0)->kind(), CALC_RECORD_KIND_CODE) << kind;
+        const auto* data = static_cast<const unsigned char*>(records.record(0)->data());
+        EXPECT_EQ(LoadLE32(data), static_cast<uint32_t>(kind));
+        EXPECT_EQ(LoadLE32(data + 4), 1u);  // flags
+        std::unique_ptr<DIAMOND_PRICE> back(FindObjectOfCutTypes(&records));
+        ASSERT_NE(back, nullptr) << kind;
+        EXPECT_EQ(std::abs(back->cutKind()), kind);
+        EXPECT_NEAR(back->size(), 5.5, 1e-12) << kind;
+        EXPECT_NEAR(back->mass(), model->mass(), 1e-9 * model->mass()) << kind;
+    }
+}
+
+TEST_F(ExchangeCodec, KindCodesOfNoStoredCutReadNothing)
+{
+    RegisterBuiltinCuttings(true);
+    CALCULATOR_RECORD_CONVERTER converter;
+    for (uint32_t code : {0u, 259u, 268u, 273u, 0xFFFFFEF3u}) {
+        MEMORY_STREAM empty(4);
+        std::unique_ptr<DIAMOND_PRICE> model(converter.readCutByKind(code, 1, empty));
+        EXPECT_EQ(model, nullptr) << code;
+    }
+    // A stored-by-kind record cut short is the stream error, nothing made.
+    std::unique_ptr<DIAMOND_PRICE> emerald(FindCuttingByKind(-260)->cloneSelf());
+    MEMORY_STREAM out(64);
+    converter.writeCutByKind(out, emerald.get());
+    MEMORY_STREAM cut(out.size());
+    cut.write(out.data(), static_cast<int>(out.size()) - 5);
+    RECORD_INPUT in(cut, out.size() - 5);
+    EXPECT_THROW(converter.readCutByKind(260, 1, in), _ErrorState);
 }
 
 }  // namespace exchange_codec_test
