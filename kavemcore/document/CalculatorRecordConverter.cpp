@@ -258,10 +258,12 @@ DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::readCutById(const GUID& identifier, 
     if (kind == 268) {
         const uint32_t word = in.u32();
         auto* brilliant = dynamic_cast<BRILLIANT_CUT2*>(model.get());
-        if (brilliant && !IsParameterBlockWord(word)) {
+        if (IsParameterBlockWord(word)) {
+            ReadParameterBlock(in, word, *model);
+        } else if (brilliant) {
             ReadEarlierBrilliant(in, word, *brilliant);
         } else {
-            ReadParameterBlock(in, word, *model);
+            ThrowStreamError();
         }
     } else if (ConvertsItself(kind)) {
         model = Converted(std::move(model), 3, in);

@@ -3,7 +3,7 @@
 // tell a versioned record from an older unversioned one, or to accept a
 // record without a header).
 
-#include "document/Stream.h"
+#include "document/RecordInput.h"
 
 // True when the word is a section-size header word.
 inline bool IsSectionHeaderWord(uint32_t word)
@@ -12,14 +12,15 @@ inline bool IsSectionHeaderWord(uint32_t word)
 }
 
 // The rest of the header after its word: the sizes, newest first, and the
-// data of the sections newer than `known`, which is passed over. Answers
-// the stored section count; *count gets the number to read (at most known).
-inline int ReadSectionSizesAfterWord(STREAM& stream, uint32_t word, int known, int* count)
+// data of the sections newer than `known`, which is read and dropped.
+// Answers the stored section count; *count gets the number to read (at
+// most known).
+inline int ReadSectionSizesAfterWord(RECORD_INPUT& stream, uint32_t word, int known, int* count)
 {
     const int stored = static_cast<int>(word >> 16);
     uint64_t newer = 0;
     for (int i = 0; i < stored; ++i) {
-        const uint32_t size = ReadU32(stream);
+        const uint32_t size = stream.u32();
         if (i < stored - known) {
             newer += size;
         }
