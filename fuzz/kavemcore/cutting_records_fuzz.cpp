@@ -7,6 +7,8 @@
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/CuttingRegistry.h"
+#include "Diamond/EmeraldCut.h"
+#include "Diamond/HeartCut.h"
 #include "document/MemoryStream.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Diamond/RecordBufferArray.h"
@@ -25,12 +27,17 @@ namespace {
 
 enum Reader : uint8_t { kReference, kTitleImage, kCuttingLists, kReaderCount };
 
-// The Brilliant and its first-class alias, registered once.
+// The Brilliant and its first-class alias, and a cut of each other payload
+// form (stored by kind, converting itself by kind and by identifier),
+// registered once.
 void RegisterOnce()
 {
     static const bool registered = [] {
         RegisterBuiltinCutting(new BRILLIANT_CUT2());
         RegisterCuttingAlias(new BRILLIANT_CUT(), BRILLIANT_KIND, BrilliantCuttingGuid);
+        RegisterBuiltinCutting(new EMERALD_CUT());
+        RegisterBuiltinCutting(new HEART_CUT());
+        RegisterBuiltinCutting(new SQUARE_EMERALD_CUT());
         return true;
     }();
     (void)registered;
@@ -77,6 +84,12 @@ void VtFuzzWriteSeeds(const std::string& dir)
         VtFuzzWriteSeed(dir, "reference", Tagged(kReference, stream.data(), stream.size()));
     }
     WriteImageSeed(dir, "tsm", 1, brilliant.get());
+    for (const char* name : {"Emerald", "Heart", "Square Emerald"}) {
+        std::unique_ptr<DIAMOND_PRICE> cut(FindCuttingByName(name));
+        if (cut) {
+            WriteImageSeed(dir, (std::string("tsm-") + name).c_str(), 2, cut.get());
+        }
+    }
     {
         // A user cut: kind-code records of code 416.
         RECORD_BUFFER_ARRAY forms;

@@ -1,5 +1,7 @@
 #include "Diamond/BrilliantCut2.h"
 
+#include "Diamond/CrownParameter.h"
+
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/BrilliantGeometry.h"
 #include "Geometry/DIAMOND/Superellipse.h"
@@ -255,28 +257,12 @@ double StarGeometry(double sq, double t, double ratio, double e, bool* inside)
 
 double StoredSquareTable(double sq, double t)
 {
-    if (sq < 0 && std::fabs(t) >= kLeastDivisor) {
-        const double q = kStarFactor * t;
-        if (std::fabs(q - (1 - t)) >= kLeastDivisor && q >= 1 - t) {
-            return sq * (q - t) / (q - (1 - t));
-        }
-    }
-    return sq;
+    return ConvertNewCrownParameter(sq, t);
 }
 
 double LoadedSquareTable(double x, double t, bool newer)
 {
-    const double q = kStarFactor * t;
-    if (!(x < 0 && std::fabs(t) >= kLeastDivisor && std::fabs(q - (1 - t)) >= kLeastDivisor)) {
-        return x;
-    }
-    if (q >= 1 - t) {
-        return x * (q - (1 - t)) / (q - t);
-    }
-    if (newer) {
-        return x;
-    }
-    return 1 - q > kLeastDivisor ? x * (q - (1 - t)) / (1 - q) : 1;
+    return ConvertOldCrownParameter(x, t, newer);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,9 +1,12 @@
 #include "document/OptimiserExchange.h"
 
+#include "document/MeasuredArray.h"
+#include "document/PropertySet.h"
 #include "document/RecordInput.h"
 #include "document/RecordScrambler.h"
 #include "document/Stream.h"
 #include "document/TypeRegistry.h"
+#include "glue_vc/Print.h"
 #include "mainlib/Events.h"
 
 #include <algorithm>
@@ -133,6 +136,162 @@ void GA_OPTIONS::write(STREAM& stream)
     static const uint32_t kWords[8] = {1, 28, 0, 0, 304, 304, 0, 0};
     for (uint32_t w : kWords)
         WriteU32(stream, w);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+enum : int {
+    kMarkingSecondSettings = 15,
+    kMarkingFirstTextSetting = 29,
+    kMarkingFirstTextKey = 4699,
+    kMarkingObjectNameKey = 4702,
+    kMarkingStoneIdKey = 4703,
+};
+}  // namespace
+
+MARKING_PARAMETER_SOURCE::MARKING_PARAMETER_SOURCE(CALLBACK_LIST* settings, const char* objectName,
+                                                   const char* stoneId)
+    : settings_(settings),
+      objectName_(objectName ? objectName : ""),
+      stoneId_(stoneId ? stoneId : ""),
+      hasObjectName_(objectName != nullptr),
+      hasStoneId_(stoneId != nullptr)
+{
+    void* second = nullptr;
+    if (settings_ && settings_->getValue(kMarkingSecondSettings, PROPERTY_POINTER, &second) == 0) {
+        second_ = static_cast<CALLBACK_LIST*>(second);
+    }
+}
+
+template <class T>
+bool MARKING_PARAMETER_SOURCE::array(int id, int* count, const T** values)
+{
+    MEASURED_ARRAY request;
+    request.arrayId = id;
+    if (!second_ || second_->getValue(MEASURED_ARRAY_REQUEST, MEASURED_ARRAY_TYPE, &request) != 0) {
+        return false;
+    }
+    *count = request.count;
+    *values = static_cast<const T*>(request.elements);
+    return true;
+}
+
+bool MARKING_PARAMETER_SOURCE::getDoubleArray(int id, int* count, const double** values)
+{
+    return array(id, count, values);
+}
+
+bool MARKING_PARAMETER_SOURCE::getIntArray(int id, int* count, const int32_t** values)
+{
+    return array(id, count, values);
+}
+
+bool MARKING_PARAMETER_SOURCE::getString(int id, const char** out)
+{
+    if (id >= kMarkingFirstTextKey && id < kMarkingFirstTextKey + 3) {
+        const char* value = nullptr;
+        if (!settings_ ||
+            settings_->getValue(kMarkingFirstTextSetting + (id - kMarkingFirstTextKey), PROPERTY_TEXT, &value) != 0) {
+            return false;
+        }
+        *out = value;
+        return true;
+    }
+    if (id == kMarkingObjectNameKey) {
+        *out = text(objectName_, hasObjectName_);
+        return true;
+    }
+    if (id == kMarkingStoneIdKey) {
+        *out = text(stoneId_, hasStoneId_);
+        return true;
+    }
+    return false;
+}
+
+bool MARKING_PARAMETER_SOURCE::getDouble(int id, double* value)
+{
+    return second_ && second_->getValue(id, PROPERTY_DOUBLE, value) == 0;
+}
+
+bool MARKING_PARAMETER_SOURCE::getInt(int id, int32_t* value)
+{
+    int v = 0;
+    if (!second_ || second_->getValue(id, PROPERTY_INT, &v) != 0) {
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+void MARKING_PARAMETER_SOURCE::setDoubleArray(int id, const double*, int count)
+{
+    GetPrintFunction()("Set double array value %i (%i pieces)\n", id, count);
+}
+
+void MARKING_PARAMETER_SOURCE::setIntArray(int id, const int32_t*, int count)
+{
+    GetPrintFunction()("Set integer array value %i (%i pieces)\n", id, count);
+}
+
+void MARKING_PARAMETER_SOURCE::setString(int, const char*) {}
+
+void MARKING_PARAMETER_SOURCE::setDouble(int id, double value)
+{
+    GetPrintFunction()("Set double value %i: %.3f\n", id, value);
+}
+
+void MARKING_PARAMETER_SOURCE::setInt(int id, int32_t value)
+{
+    GetPrintFunction()("Set integer value %i: %d\n", id, value);
+}
+
+// ---------------------------------------------------------------------------
+
+GA_PARAMETER::GA_PARAMETER(std::unique_ptr<PARAMETER_SOURCE> source, bool encoded)
+    : OBJECT(0), source_(std::move(source)), encoded_(encoded)
+{
+}
+
+int GA_PARAMETER::getType() const
+{
+    return GA_PARAMETER_TYPE;
+}
+
+const char* GA_PARAMETER::getTypeName() const
+{
+    return "GA Parameter";
+}
+
+int GA_PARAMETER::getSize(STREAM&)
+{
+    return source_ ? OptimiserParameterTables::size(*source_) : 0;
+}
+
+void GA_PARAMETER::read(STREAM& stream)
+{
+    if (!source_) {
+        return;
+    }
+    if (encoded_) {
+        RecordScrambler plain(stream);
+        OptimiserParameterTables::read(*source_, plain);
+    } else {
+        OptimiserParameterTables::read(*source_, stream);
+    }
+}
+
+void GA_PARAMETER::write(STREAM& stream)
+{
+    if (!source_) {
+        return;
+    }
+    if (encoded_) {
+        RecordScrambler scrambled(stream);
+        OptimiserParameterTables::write(*source_, scrambled);
+    } else {
+        OptimiserParameterTables::write(*source_, stream);
+    }
 }
 
 int RegisterOptimiserExchangeTypes()

@@ -1,17 +1,22 @@
 #pragma once
 // The objects of an outside optimiser's exchange file: GA_DIAMOND (the
 // stone's polyhedron in a "CUT2" chunk), GA_OPTIONS (a fixed options
-// record), and the run-report options of the scanning station with their
+// record), GA_PARAMETER (the parameter tables of a PARAMETER_SOURCE), and
+// the run-report options of the scanning station with their
 // choice lists. The exchange objects are written, never read back.
 //
 // Main thread only.
 
 #include "KavemApi.h"
 #include "mainlib/Object.h"
+#include "document/OptimiserParameterTables.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class CALLBACK_LIST;
 
 enum : int {
     GA_DIAMOND_TYPE = 9985,
@@ -69,6 +74,68 @@ public:
     void read(STREAM& stream) override;    // nothing
     // Always 1, 28, 0, 0, 304, 304, 0, 0 as u32.
     void write(STREAM& stream) override;
+};
+
+// The parameter source of an export, over the settings of the marking
+// panel: the second settings object is the pointer value of its setting
+// 15. Arrays come from the second object's measured-array request, doubles
+// and ints from its typed values; texts 4699-4701 are the panel's text
+// settings 29-31, 4702 the name of the object the panel refers to, 4703
+// the stone id. The setters keep nothing; those of doubles, ints and
+// arrays print a trace through the print routine. The settings objects
+// stay the caller's and must outlive the source.
+class KAVEM_API MARKING_PARAMETER_SOURCE : public PARAMETER_SOURCE {
+public:
+    // Null texts: none.
+    MARKING_PARAMETER_SOURCE(CALLBACK_LIST* settings, const char* objectName, const char* stoneId);
+
+    bool getDoubleArray(int id, int* count, const double** values) override;
+    bool getIntArray(int id, int* count, const int32_t** values) override;
+    bool getString(int id, const char** text) override;
+    bool getDouble(int id, double* value) override;
+    bool getInt(int id, int32_t* value) override;
+    void setDoubleArray(int id, const double* values, int count) override;
+    void setIntArray(int id, const int32_t* values, int count) override;
+    void setString(int id, const char* text) override;
+    void setDouble(int id, double value) override;
+    void setInt(int id, int32_t value) override;
+
+    CALLBACK_LIST* secondSettings() const { return second_; }
+
+private:
+    // The second settings object's measured array of the id.
+    template <class T>
+    bool array(int id, int* count, const T** values);
+    static const char* text(const std::string& s, bool held) { return held ? s.c_str() : nullptr; }
+
+    CALLBACK_LIST* settings_;
+    CALLBACK_LIST* second_ = nullptr;
+    std::string objectName_;
+    std::string stoneId_;
+    bool hasObjectName_;
+    bool hasStoneId_;
+};
+
+// The optimiser parameters: the tables of its source (owned), plain or
+// through RecordScrambler when encoded. Without a source it stores nothing.
+class KAVEM_API GA_PARAMETER : public OBJECT {
+public:
+    explicit GA_PARAMETER(std::unique_ptr<PARAMETER_SOURCE> source = nullptr, bool encoded = false);
+
+    PARAMETER_SOURCE* source() const { return source_.get(); }
+    bool encoded() const { return encoded_; }
+
+    int getType() const override;
+    const char* getTypeName() const override;
+    // OptimiserParameterTables::size of the source.
+    int getSize(STREAM& stream) override;
+    // Hands the stored values to the source's setters.
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+
+private:
+    std::unique_ptr<PARAMETER_SOURCE> source_;
+    bool encoded_;
 };
 
 // Registers the three exchange types as written but not read (no

@@ -3,6 +3,7 @@
 // scanned, asked of the device interface of the station's scan panel.
 
 #include "KavemApi.h"
+#include "document/MeasuredArray.h"
 
 #include <cstdint>
 
@@ -10,18 +11,8 @@ class PtrArray;
 
 enum : int {
     SCAN_PANEL_TYPE = 9219,           // the station's main action panel
-    MEASURED_ARRAY_REQUEST = 4558,    // request code of a measured array
-    MEASURED_ARRAY_TYPE = 5,          // value type of the array request
     FACET_CODES_ARRAY = 4678,         // the array of facet codes, one per side
     SCAN_PANEL_DEVICE_QUERY = 0x2403, // OBJECT::query number of the panel's device
-};
-
-// The record of a measured-array request: the array's id in, its
-// elements (32-bit integers for the facet codes) and their count out.
-struct MEASURED_ARRAY {
-    int32_t arrayId = 0;
-    const void* elements = nullptr;
-    int32_t count = 0;
 };
 
 // The scan panel's device interface, answered by the panel's
