@@ -1,15 +1,14 @@
 // The older project reader: directory, figures, group defects, layers and
 // action records of a "TITLE 01" file read through a scratch file, then the
-// same file as a defect library; the workspace, library and terminal are
-// emptied after each input, so that an input frees what it made (libFuzzer
-// runs a whole-heap leak check after an input that does not).
+// same file as a defect library; the workspace, library and printed lines
+// are emptied after each input.
 #include "FuzzSeeds.h"
+#include "FuzzTerminal.h"
 
 #include "OldProjectBytes.h"
 #include "RichProject.h"
 #include "document/OldProjectFile.h"
 #include "glue_vc/Print.h"
-#include "mainlib/Terminal.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadDefectLibraryFile(&library, path.c_str());
     while (OBJECT_LINK* l = library.firstLink())
         delete l->target();
-    ClearTerminal();
+    VtFuzzDropPrintedText();
     return 0;
 }

@@ -6,6 +6,7 @@
 // leave the workspace as it was; one that loads replaces it, and the
 // workspace is emptied again.
 #include "FuzzSeeds.h"
+#include "FuzzTerminal.h"
 
 #include "RichProject.h"
 #include "mainlib/EngineError.h"
@@ -131,5 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (replaced || overOpen)
         rich_project::ClearWorkspace();
+    VtFuzzDropPrintedText();
     return 0;
 }
