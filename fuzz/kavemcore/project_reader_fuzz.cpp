@@ -103,8 +103,9 @@ void VtFuzzWriteSeeds(const std::string& dir)
     SetPrintFunction(nullptr);
     rich_project::RegisterTypes();
     const std::string path = VtFuzzScratchFile("project-seed", ".mmd");
-    const std::string rich = rich_project::WriteRichProject(path);
-    VtFuzzWriteSeed(dir, "rich-project", rich);
+    // One object of every stored kind, with one stored diamond: inputs grow
+    // from the largest seed, and a reader's time goes with the input's size.
+    VtFuzzWriteSeed(dir, "rich-project", rich_project::WriteRichProject(path, true));
     VtFuzzWriteSeed(dir, "small-project", rich_project::WriteSmallProject(path));
     std::remove(path.c_str());
 }
