@@ -1,8 +1,9 @@
 // The older project reader: directory, figures, group defects, layers and
 // action records of a "TITLE 01" file read through a scratch file, then the
-// same file as a defect library; the workspace and library are emptied
-// after each input.
+// same file as a defect library; the workspace, library and printed lines
+// are emptied after each input.
 #include "FuzzSeeds.h"
+#include "FuzzTerminal.h"
 
 #include "OldProjectBytes.h"
 #include "RichProject.h"
@@ -56,5 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadDefectLibraryFile(&library, path.c_str());
     while (OBJECT_LINK* l = library.firstLink())
         delete l->target();
+    VtFuzzDropPrintedText();
     return 0;
 }

@@ -4,6 +4,7 @@
 // placement, and their size and placement read alone. The first byte
 // picks the file's kind.
 #include "FuzzSeeds.h"
+#include "FuzzTerminal.h"
 
 #include "Photo/PHOTO/Photo.h"
 #include "Photo/PHOTO/PhotoFiles.h"
@@ -88,5 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BASIS basis;
     ReadPhotoInfo(width, height, has, &basis, path.c_str());
     std::remove(path.c_str());
+    VtFuzzDropPrintedText();
     return 0;
 }

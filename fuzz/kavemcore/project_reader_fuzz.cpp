@@ -1,9 +1,12 @@
 // The planning project reader: directory, every stored figure, layer,
-// defect, stored diamond, marking and marking panel, loaded over an open
-// project through a scratch file. An input that does not load must leave
-// the open project as it was; one that loads replaces it, and the open
-// project is loaded again before the next input.
+// defect, stored diamond, marking and marking panel, read from a file in
+// memory. Each input starts from an empty workspace; one input in eight
+// (picked by its bytes, so that an input always runs the same way) is
+// read over a small open project instead. An input that does not load must
+// leave the workspace as it was; one that loads replaces it, and the
+// workspace is emptied again.
 #include "FuzzSeeds.h"
+#include "FuzzTerminal.h"
 
 #include "RichProject.h"
 #include "mainlib/EngineError.h"
@@ -19,18 +22,64 @@
 
 namespace {
 
-std::string Scratch(const char* what)
+// How often an input is read over the open project rather than over an
+// empty workspace (a load over it costs the open project's read).
+constexpr uint64_t kProjectReaderOverOpenEvery = 8;
+
+// A file in memory, named through /proc: a disk file rewritten for every
+// input makes the run wait on the disk.
+struct MemoryFile {
+    explicit MemoryFile(const char* name) : fd(::memfd_create(name, 0)), path("/proc/self/fd/" + std::to_string(fd)) {}
+
+    bool fill(const void* data, size_t size) const
+    {
+        if (fd < 0 || ::ftruncate(fd, 0) != 0)
+            return false;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t done = 0; done < size;) {
+            const ssize_t put = ::pwrite(fd, bytes + done, size - done, off_t(done));
+            if (put <= 0)
+                return false;
+            done += size_t(put);
+        }
+        return true;
+    }
+
+    int fd;
+    std::string path;
+};
+
+const MemoryFile& OpenProject()
 {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-project-" + what + "-" + std::to_string(getpid()) +
-           ".mmd";
+    static const MemoryFile file("fuzz-project-open");
+    return file;
 }
 
-const std::string& OpenProjectPath()
+bool OverOpenProject(const uint8_t* data, size_t size)
 {
-    static const std::string path = Scratch("open");
-    return path;
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 1099511628211ull;
+    return hash % kProjectReaderOverOpenEvery == 0;
 }
+
+// What a load that fails must leave as it was.
+struct Workspace {
+    std::vector<std::string> figures;
+    size_t panels = 0;
+
+    static Workspace now()
+    {
+        Workspace w;
+        w.figures = rich_project::FigureNames();
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+            ++w.panels;
+        return w;
+    }
+
+    bool operator==(const Workspace&) const = default;
+};
 
 }  // namespace
 
@@ -38,7 +87,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetPrintFunction(nullptr);
     rich_project::RegisterTypes();
-    rich_project::WriteSmallProject(OpenProjectPath());
+    const std::string scratch = VtFuzzScratchFile("project-open", ".mmd");
+    const std::string open = rich_project::WriteSmallProject(scratch);
+    std::remove(scratch.c_str());
+    if (open.empty() || !OpenProject().fill(open.data(), open.size())) {
+        std::fprintf(stderr, "the open project could not be made\n");
+        std::abort();
+    }
+    std::atexit([] { rich_project::ClearWorkspace(); });
     return 0;
 }
 
@@ -46,48 +102,37 @@ void VtFuzzWriteSeeds(const std::string& dir)
 {
     SetPrintFunction(nullptr);
     rich_project::RegisterTypes();
-    const std::string path = Scratch("seed");
-    const std::string rich = rich_project::WriteRichProject(path);
-    VtFuzzWriteSeed(dir, "rich-project", rich);
+    const std::string path = VtFuzzScratchFile("project-seed", ".mmd");
+    // One object of every stored kind, with one stored diamond: inputs grow
+    // from the largest seed, and a reader's time goes with the input's size.
+    VtFuzzWriteSeed(dir, "rich-project", rich_project::WriteRichProject(path, true));
     VtFuzzWriteSeed(dir, "small-project", rich_project::WriteSmallProject(path));
     std::remove(path.c_str());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The input is a file in memory, named through /proc: a disk file
-    // rewritten for every input makes the run wait on the disk.
-    static const int input = ::memfd_create("fuzz-project-input", 0);
-    static const std::string path = "/proc/self/fd/" + std::to_string(input);
-    static bool open = false;
-    static std::vector<std::string> openFigures;
-    if (input < 0 || ::ftruncate(input, 0) != 0) return 0;
-    for (size_t done = 0; done < size;) {
-        const ssize_t put = ::pwrite(input, data + done, size - done, off_t(done));
-        if (put <= 0) return 0;
-        done += size_t(put);
-    }
-    // Seed writers in the same process empty the workspace too.
-    if (!open || rich_project::FigureNames() != openFigures) {
-        static const int cleared = std::atexit([] { rich_project::ClearWorkspace(); });
-        (void)cleared;
-        rich_project::ClearWorkspace();
-        LoadProjectFile(OpenProjectPath().c_str());
-        openFigures = rich_project::FigureNames();
-        open = true;
-    }
-    bool replaced = false;
-    try {
-        replaced = LoadProjectFile(path.c_str()) != 0;
-    } catch (const _ErrorState&) {
-        // A damaged record: reported, the open project kept.
-    }
-    if (replaced) {
-        rich_project::ClearWorkspace();
-        open = false;
-    } else if (rich_project::FigureNames() != openFigures) {
-        std::fprintf(stderr, "a project that did not load changed the open one\n");
+    static const MemoryFile input("fuzz-project-input");
+    if (!input.fill(data, size))
+        return 0;
+    const bool overOpen = OverOpenProject(data, size);
+    if (overOpen && !LoadProjectFile(OpenProject().path.c_str())) {
+        std::fprintf(stderr, "the open project did not load\n");
         std::abort();
     }
+    const Workspace before = Workspace::now();
+    bool replaced = false;
+    try {
+        replaced = LoadProjectFile(input.path.c_str()) != 0;
+    } catch (const _ErrorState&) {
+        // A damaged record: reported, the workspace kept.
+    }
+    if (!replaced && !(Workspace::now() == before)) {
+        std::fprintf(stderr, "a project that did not load changed the workspace\n");
+        std::abort();
+    }
+    if (replaced || overOpen)
+        rich_project::ClearWorkspace();
+    VtFuzzDropPrintedText();
     return 0;
 }

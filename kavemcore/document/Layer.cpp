@@ -3,6 +3,7 @@
 #include "Geometry/DIAMOND/PlaneSection.h"
 #include "document/Figures.h"
 #include "document/PolyhedronTools.h"
+#include "document/Project.h"
 #include "document/StreamFields.h"
 #include "mainlib/Text.h"
 #include "mainlib/Workspace.h"
@@ -204,6 +205,15 @@ void OBJECT_LAYER::read(STREAM& stream)
 
 void OBJECT_LAYER::awake()
 {
+    // A loaded layer whose owner was not in the file is held by nothing:
+    // it goes with the load's other orphans.
+    bool held;
+    {
+        LINK_LOCK lock;
+        held = firstLink() != nullptr;
+    }
+    if (!held && IsAwakeningProject())
+        AddToProject(this);
     update();
 }
 

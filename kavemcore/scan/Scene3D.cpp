@@ -1,5 +1,7 @@
 #include "scan/Scene3D.h"
 
+#include <initializer_list>
+
 VIEW_OBJECT::VIEW_OBJECT(VIEW_OBJECT_KIND k, OBJECT* o) : kind(k), object(o), extra(k == VIEW_LENS) {}
 
 VIEW_OBJECT::~VIEW_OBJECT()

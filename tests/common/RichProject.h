@@ -128,11 +128,17 @@ inline std::vector<Entry> DirectoryOf(const std::string& bytes)
 // Builds the project in the (cleared) workspace, saves it to path and
 // clears the workspace again; answers the file's bytes (empty when the
 // save failed). The marking whose name is "older" is stored as "MA01".
-inline std::string WriteRichProject(const std::string& path)
+// A compact project keeps one stored diamond of the five (a fuzz seed then
+// stays small): no brilliant figure, the ellipse defect on the rough, and
+// one marking panel holding the older marking alone.
+inline std::string WriteRichProject(const std::string& path, bool compact = false)
 {
-    auto* brilliant = new DIAMOND_ENTRY(MakeDefaultBrilliantModel());
-    brilliant->setName("Round");
-    LinkObjects(&FiguresRoot, brilliant);
+    DIAMOND_ENTRY* brilliant = nullptr;
+    if (!compact) {
+        brilliant = new DIAMOND_ENTRY(MakeDefaultBrilliantModel());
+        brilliant->setName("Round");
+        LinkObjects(&FiguresRoot, brilliant);
+    }
 
     const double d[8] = {1, 1.1, 0.9, 1, 1.05, 1, 0.95, 1};
     auto* crystal = new OCTAHEDRON_ENTRY(new OCTAHEDRON(d));
@@ -157,7 +163,7 @@ inline std::string WriteRichProject(const std::string& path)
     const int32_t values[4] = {4, 5, 6, 0x10007};
     group->setValues(values);
     cloud->putGroupRecord(group);
-    auto* ellipse = new ELLIPSE_DEFECT(brilliant);
+    auto* ellipse = new ELLIPSE_DEFECT(compact ? static_cast<OBJECT*>(crystal) : brilliant);
     ellipse->rx = 0.5;
     ellipse->resolution = 0.25;
     ellipse->fillPoints();
@@ -168,11 +174,14 @@ inline std::string WriteRichProject(const std::string& path)
     user->setName("Own cut");
     LinkObjects(&FiguresRoot, user);
 
-    MarkingOutPanel* first = Panel("First stone");
-    first->addSolution(Solution(1, "one"));
-    first->addSolution(Solution(2, "two"));
+    if (!compact) {
+        MarkingOutPanel* first = Panel("First stone");
+        first->addSolution(Solution(1, "one"));
+        first->addSolution(Solution(2, "two"));
+    }
     MarkingOutPanel* second = Panel("Second stone");
-    second->addSolution(Solution(3, "three"));
+    if (!compact)
+        second->addSolution(Solution(3, "three"));
     // The older form names the project's layer (twice) instead of holding
     // copies: the marking lets go of it before the workspace is cleared.
     MARKING* older = Solution(4, "older");

@@ -3,6 +3,7 @@
 // records and the version record, into a document without a workspace (no
 // scenes, no plug-ins).
 #include "FuzzSeeds.h"
+#include "FuzzTerminal.h"
 
 #include "api/EngineRegistries.h"
 #include "Diamond/CuttingRegistry.h"
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CVitrelDoc doc(nullptr);
     CMemFile file(std::vector<uint8_t>(data, data + size));
     ReadProject(doc, file, OpenFlags{});
+    VtFuzzDropPrintedText();
     return 0;
 }
 

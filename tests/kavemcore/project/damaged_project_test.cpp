@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -250,6 +251,33 @@ TEST_F(DamagedProject, LayersNamingEachOtherAsOwnerAreRefusedAndDeletionEnds)
     ClearWorkspace();
     EXPECT_TRUE(FigureNames().empty());
     openSound();
+}
+
+// How many orphans the end-of-load sweep removed, by its line; 0 without one.
+int RemovedOrphans(const std::string& printed)
+{
+    const std::string line = "Remove Unlinked (fantom) objects: ";
+    const size_t at = printed.find(line);
+    return at == std::string::npos ? 0 : std::atoi(printed.c_str() + at + line.size());
+}
+
+TEST_F(DamagedProject, ALayerWhoseOwnerIsNotInTheFileGoesWithTheOrphans)
+{
+    ASSERT_EQ(LoadProjectFile(tmp.file("rich.mmd").c_str()), 1) << gPrinted;
+    const int sound = RemovedOrphans(gPrinted);
+    ClearWorkspace();
+    gPrinted.clear();
+
+    // The crystal's second layer (no marking names it) names an owner the
+    // file does not hold.
+    const Entry* plain = Named(entries, rich, OBJECT_LAYER_TYPE, "Layer");
+    ASSERT_NE(plain, nullptr);
+    std::string b = rich;
+    b.replace(plain->offset + 4 + 4 + 5, 4, U32(0x7FFFFFF0));
+    const std::string path = tmp.write("no-owner.mmd", b);
+    ASSERT_EQ(LoadProjectFile(path.c_str()), 1) << gPrinted;
+    EXPECT_EQ(RemovedOrphans(gPrinted), sound + 1) << gPrinted;
+    EXPECT_EQ(SortedFigureNames(), kRichFigures);
 }
 
 // ---- Links and deletion ----------------------------------------------------------------------
