@@ -81,6 +81,7 @@ set(VT_ENGINE_AREA_FILES
     "scan=^optimise/InternalPlacementRun\\."
     "appraise=^optimise/DiamondSources\\."
     "Marking=^optimise/OptimiserConversion\\."
+    "Marking=^optimise/SetPomarels\\."
     "mainlib=^ui/Timers\\."
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
     "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold
