@@ -82,6 +82,7 @@ set(VT_ENGINE_AREA_FILES
     "appraise=^optimise/DiamondSources\\."
     "Marking=^optimise/OptimiserConversion\\."
     "Marking=^optimise/SetPomarels\\."
+    "Marking=^optimise/GradeZones\\."
     "mainlib=^ui/Timers\\."
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
     "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold

@@ -9,6 +9,7 @@
 #include "glue_vc/Fault.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/TerminalOutput.h"
+#include "optimise/GradeZones.h"
 #include "optimise/InternalSpaces.h"
 #include "optimise/LocalOptimizationCollector.h"
 #include "optimise/OptimizerLibraries.h"
@@ -627,6 +628,12 @@ IOptimizationSet* SourceObjectData::CreateOptimizationSet(IGeometryListener* lis
                      "not help please contact to your distributor.\n",
                      POMAREL_LIBRARY);
     return set;
+}
+
+GradeZones* SourceObjectData::MakeGradeZones(DiamondAppraiser* appraiser, OBJECT* const* restrictions, int n,
+                                             DIAMOND_PRICE* storedDiamond)
+{
+    return ::MakeGradeZones(this, stationSpace_, appraiser, restrictions, n, storedDiamond);
 }
 
 IOptimizationSet* SourceObjectData::CreateInternalOptimizationSet(IGeometryListener* listener, int kind,

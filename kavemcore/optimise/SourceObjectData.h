@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <vector>
 
+class DIAMOND_PRICE;
+class DiamondAppraiser;
+class GradeZones;
 class LocalOptimizationCollector;
 class OptimizationDataProvider;
 
@@ -201,6 +204,9 @@ public:
 
     void SetDataProvider(OptimizationDataProvider* provider);
     OptimizationDataProvider* dataProvider() const { return dataProvider_; }
+    // Grade zones over the station space (MakeGradeZones); null without it.
+    GradeZones* MakeGradeZones(DiamondAppraiser* appraiser, OBJECT* const* restrictions, int n,
+                               DIAMOND_PRICE* storedDiamond);
     LocalOptimizationCollector* collector() const { return collector_; }
 
     uint8_t stationVariant = 1;
