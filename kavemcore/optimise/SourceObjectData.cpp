@@ -606,10 +606,13 @@ IOptimizationSet* SourceObjectData::CreateOptimizationSet(IGeometryListener* lis
 {
     std::lock_guard<std::recursive_mutex> lock(criticalSection);
     IOptimizationSet* set = nullptr;
-    // Kind 4 needs the reserved space's own pomarel, which nothing gives yet.
+    // Kinds 0 and 4: a set the space's store makes over the handles.
     switch (source_object_data::PomarelKind()) {
     case 0:
         set = StationSetRoute(this, stationSpace_, listener, kind, model, restrictions, n);
+        break;
+    case 4:
+        set = StationSetRoute(this, reservedSpace_, listener, kind, model, restrictions, n);
         break;
     case 1:
         set = MakeSetPomarelFactory(this, listener, kind, model, restrictions, n, stationSpace_, stationVariant == 1);

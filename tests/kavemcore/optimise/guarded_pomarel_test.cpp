@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cstdlib>
 #include <filesystem>
@@ -594,6 +595,66 @@ TEST_F(LocalOptimizationGuards, AnswersPassThroughAndTheLocalAlgorithmIsWrappedO
     local->Release();
     EXPECT_EQ(outside.algorithm.count, 0);
     EXPECT_EQ(outside.count, 0);
+}
+
+// Outside objects counted with atomics, for the threads below.
+class SharedAlgorithm final : public ILocalOptimization {
+public:
+    int AddRef() override { return ++count; }
+    int Release() override { return --count; }
+    int Query(const GUID&, void**) override { return -1; }
+    int Query2(const GUID&, void**) override { return -1; }
+    void CorvaneList(IAdapterObject*) override {}
+    bool Calculate(void*, const CONFORM&, double) override { return true; }
+    bool CalculateBound(void*, const CONFORM&, const PLANE&, double) override { return true; }
+    std::atomic<int> count{0};
+};
+
+class SharedData final : public ILocalOptimizationData {
+public:
+    int AddRef() override { return ++count; }
+    int Release() override { return --count; }
+    int Query(const GUID&, void**) override { return -1; }
+    int Query2(const GUID&, void**) override { return -1; }
+    bool CreateAlgorithmOf(const GUID&, IAdapterObject**, void*) override { return false; }
+    bool CreateAlgorithmData(const GUID&, IAdapterObject**, void*) override { return false; }
+    bool CreateAlgorithm(IAdapterObject** out, void*) override
+    {
+        algorithm.AddRef();
+        *out = &algorithm;
+        return true;
+    }
+    SharedAlgorithm algorithm;
+    std::atomic<int> count{1};
+};
+
+TEST_F(LocalOptimizationGuards, EightThreadsShareTheDataWrapperAndItsAlgorithms)
+{
+    SharedData outside;
+    auto* data = new LocalOptimizationDataWrapper(&outside, nullptr, nullptr);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                LocalOptimizationWrapper* local = nullptr;
+                if (!data->CreateAlgorithm(&local, nullptr) || !local) {
+                    ++failures;
+                    continue;
+                }
+                local->AddRef();
+                if (!local->Calculate(nullptr, kPlacement, 1))
+                    ++failures;
+                local->Release();
+                local->Release();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(outside.algorithm.count.load(), 0);
+    EXPECT_EQ(data->Release(), 0);
+    EXPECT_EQ(outside.count.load(), 0);
 }
 
 TEST_F(LocalOptimizationGuards, AFaultingAlgorithmIsNotCalledAgain)
