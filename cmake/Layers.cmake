@@ -83,6 +83,8 @@ set(VT_ENGINE_AREA_FILES
     "scan=^optimise/InternalPlacementRun\\."
     "appraise=^optimise/DiamondSources\\."
     "Marking=^optimise/OptimiserConversion\\."
+    "Marking=^optimise/SetPomarels\\."
+    "Marking=^optimise/GradeZones\\."
     "mainlib=^ui/Timers\\."
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
     "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold

@@ -74,8 +74,19 @@ bool BodyTouches(const POLYHEDRON& body, const BASIS& diamond, const INCLUSION_3
     return false;
 }
 
-// The inclusion's grade: the largest of its record's three numbers; false
-// without a record for the appraiser.
+bool RoleCounts(int kind, uint32_t flags)
+{
+    const uint32_t role = flags & 3;
+    switch (kind) {
+    case GRADE_NOT_GREEN: return role != 2;
+    case GRADE_RED_OTHER: return role == 1 || role == 3;
+    case GRADE_ALL: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 bool InclusionGrade(DiamondAppraiser* appraiser, OBJECT* object, int* grade)
 {
     const GROUP_DEFECT* defect = nullptr;
@@ -92,19 +103,6 @@ bool InclusionGrade(DiamondAppraiser* appraiser, OBJECT* object, int* grade)
     *grade = std::max({a, b, c});
     return true;
 }
-
-bool RoleCounts(int kind, uint32_t flags)
-{
-    const uint32_t role = flags & 3;
-    switch (kind) {
-    case GRADE_NOT_GREEN: return role != 2;
-    case GRADE_RED_OTHER: return role == 1 || role == 3;
-    case GRADE_ALL: return true;
-    default: return false;
-    }
-}
-
-}  // namespace
 
 bool TouchesInclusion(DIAMOND_ENTRY& figure, OBJECT* inclusion)
 {

@@ -27,6 +27,10 @@ enum : int {
 // brought into its frame, overlaps one of its pieces by a volume above
 // 1e-14. False for other objects.
 KAVEM_API bool TouchesInclusion(DIAMOND_ENTRY& figure, OBJECT* inclusion);
+// The grade of a group defect or a 3D inclusion (its point cloud) for the
+// appraiser: the largest of the three numbers of its record; false without
+// a record (or values) for the appraiser.
+KAVEM_API bool InclusionGrade(DiamondAppraiser* appraiser, OBJECT* object, int* grade);
 // The diamond a diamond-data object stands for: a figure's or a stored
 // diamond's model; null otherwise.
 KAVEM_API DIAMOND_PRICE* DiamondDataModel(OBJECT* diamondData);

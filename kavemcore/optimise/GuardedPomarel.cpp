@@ -7,6 +7,8 @@
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/TaskPools.h"
 
+#include <cfenv>
+#include <cmath>
 #include <utility>
 
 void AddRefPairLocked(OptimizationManager* manager, CountedObject* a, CountedObject* b)
@@ -174,9 +176,21 @@ template <class F> void GuardedPomarelCore::finish(F&& end)
 
 void GuardedPomarelCore::reportFailure(const char* firstError, double bound)
 {
-    if (errorCount_ == 0) {
+    if (!(reportFlags_ & 2u)) {
         error_printf(firstError, bound);
         error_printf("Model: %s and %i restrictions\n", modelName(), restrictionCount());
+        reportFlags_ |= 2u;
+    }
+    ++errorCount_;
+}
+
+void GuardedPomarelCore::reportNan(double bound)
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (!(reportFlags_ & 1u)) {
+        error_printf("First 'nan' value from IPomarel2::Pomarel (x,x,%.6f)\n", bound);
+        error_printf("Model: %s and %i restrictions\n", modelName(), restrictionCount());
+        reportFlags_ |= 1u;
     }
     ++errorCount_;
 }
@@ -235,7 +249,33 @@ bool GuardedPomarel2::Pomarel(double* dblResult, const CONFORM* cfConform, doubl
     if (!search([&] { answer = m_pPomarel->Pomarel(dblResult, cfConform, dblBound); },
                 "First error in IPomarel2::Pomarel (x,x,%.6f)\n", dblBound))
         return false;
-    return answer;
+    if (!answer)
+        return false;
+    if (dblResult && std::isnan(*dblResult)) {
+        reportNan(dblBound);
+        return false;
+    }
+    return true;
+}
+
+bool GuardedPomarel2::getPomarel2(IPomarel2** out)
+{
+    if (out)
+        *out = this;
+    return true;
+}
+
+bool GuardedPomarel2::queryInterface(const GUID& iid, void** out)
+{
+    if (!owner() || !owner()->source || !out)
+        return false;
+    if (iid != IID_IPomarel2 && iid != IID_IPomarel3 && iid != IID_PomarelExtra)
+        return false;
+    void* given = QuerySource(owner()->source, iid);
+    if (!given)
+        return false;
+    *out = given;
+    return true;
 }
 
 GuardedPomarel3::GuardedPomarel3(StationOptimizationSet* owner, IPomarel3* outside)
@@ -314,6 +354,9 @@ LocalOptimizationDataWrapper::LocalOptimizationDataWrapper(IAdapterObject* outsi
 
 LocalOptimizationDataWrapper::~LocalOptimizationDataWrapper()
 {
+    // After a fault the outside object is left as it is.
+    if (dead_)
+        m_pLocalOptimizationData = nullptr;
     if (m_pLocalOptimizationData) {
         void* ignored = nullptr;
         try {
@@ -359,6 +402,8 @@ LocalOptimizationWrapper::LocalOptimizationWrapper(IAdapterObject* outside,
 
 LocalOptimizationWrapper::~LocalOptimizationWrapper()
 {
+    if (dead_)
+        m_pLocalOptimization = nullptr;
     if (owner_) {
         {
             std::lock_guard<std::recursive_mutex> hold(owner_->criticalSection);
@@ -390,4 +435,113 @@ int LocalOptimizationWrapper::Release()
     if (left == 0)
         delete this;
     return left;
+}
+
+// ---------------------------------------------------------------------------
+// The guarded operations of the local-optimisation wrappers.
+
+namespace guarded_pomarel {
+
+inline constexpr const char* kLocalObject = "local optimisation";
+
+// A query under the guard: the outside answer, or -1 after a failure.
+template <class F> int GuardedQuery(bool& dead, F&& query, const char* line)
+{
+    int answer = -1;
+    if (!GuardedPomarelCore::runOnce(dead, [&] { answer = query(); }, line, kLocalObject))
+        return -1;
+    return answer;
+}
+
+template <class F> bool GuardedAnswer(bool& dead, F&& call, const char* line)
+{
+    bool answer = false;
+    if (!GuardedPomarelCore::runOnce(dead, [&] { answer = call(); }, line, kLocalObject))
+        return false;
+    return answer;
+}
+
+inline constexpr const char* kAlgorithmQuery =
+    "Error in external code: return m_pLocalOptimization->QueryInterface (guid, pInterface);\n";
+inline constexpr const char* kDataQuery =
+    "Error in external code: return m_pLocalOptimizationData->QueryInterface (guid, pInterface);\n";
+
+}  // namespace guarded_pomarel
+
+using guarded_pomarel::GuardedAnswer;
+using guarded_pomarel::GuardedQuery;
+
+int LocalOptimizationWrapper::QueryInterface(const GUID& guid, void** pInterface)
+{
+    return GuardedQuery(dead_, [&] { return algorithm()->Query(guid, pInterface); }, guarded_pomarel::kAlgorithmQuery);
+}
+
+int LocalOptimizationWrapper::QueryInterface2(const GUID& guid, void** pInterface)
+{
+    return GuardedQuery(dead_, [&] { return algorithm()->Query2(guid, pInterface); }, guarded_pomarel::kAlgorithmQuery);
+}
+
+void LocalOptimizationWrapper::CorvaneList(IAdapterObject* pDiamondList)
+{
+    GuardedPomarelCore::runOnce(
+        dead_, [&] { algorithm()->CorvaneList(pDiamondList); },
+        "Error in external code: m_pLocalOptimization->CorvaneList (pDiamondList);\n", guarded_pomarel::kLocalObject);
+}
+
+bool LocalOptimizationWrapper::Calculate(void* pResult, const CONFORM& cfStart, double dblBound)
+{
+    return GuardedAnswer(
+        dead_, [&] { return algorithm()->Calculate(pResult, cfStart, dblBound); },
+        "Error in external code: return m_pLocalOptimization->Calculate (pResult, cfStart, dblBound);\n");
+}
+
+bool LocalOptimizationWrapper::CalculateBound(void* pResult, const CONFORM& cfStart, const PLANE& plPlane,
+                                              double dblBound)
+{
+    return GuardedAnswer(
+        dead_, [&] { return algorithm()->CalculateBound(pResult, cfStart, plPlane, dblBound); },
+        "Error in external code: return m_pLocalOptimization->CalculateBound (pResult, cfStart, plPlane, "
+        "dblBound);\n");
+}
+
+int LocalOptimizationDataWrapper::QueryInterface(const GUID& guid, void** pInterface)
+{
+    return GuardedQuery(dead_, [&] { return data()->Query(guid, pInterface); }, guarded_pomarel::kDataQuery);
+}
+
+int LocalOptimizationDataWrapper::QueryInterface2(const GUID& guid, void** pInterface)
+{
+    return GuardedQuery(dead_, [&] { return data()->Query2(guid, pInterface); }, guarded_pomarel::kDataQuery);
+}
+
+bool LocalOptimizationDataWrapper::CreateAlgorithm(const GUID& clsID, IAdapterObject** pAlgorithm,
+                                                   void* pParameters)
+{
+    return GuardedAnswer(
+        dead_, [&] { return data()->CreateAlgorithmOf(clsID, pAlgorithm, pParameters); },
+        "Error in external code: return pData->CreateAlgorithm (clsID, pAlgorithm, pParameters);\n");
+}
+
+bool LocalOptimizationDataWrapper::CreateAlgorithmData(const GUID& clsID, IAdapterObject** pAlgorithmData,
+                                                       void* pParameters)
+{
+    return GuardedAnswer(
+        dead_, [&] { return data()->CreateAlgorithmData(clsID, pAlgorithmData, pParameters); },
+        "Error in external code: return m_pLocalOptimizationData->CreateAlgorithmData (clsID, pAlgorithmData, "
+        "pParameters);\n");
+}
+
+bool LocalOptimizationDataWrapper::CreateAlgorithm(LocalOptimizationWrapper** pLocal, void* pParameters)
+{
+    IAdapterObject* local = nullptr;
+    if (!pLocal || !GuardedAnswer(
+                       dead_, [&] { return data()->CreateAlgorithm(&local, pParameters); },
+                       "Error in external code: bAnswer = m_pLocalOptimizationData->CreateAlgorithm (pLocal, "
+                       "pParameters);\n"))
+        return false;
+    if (!local)
+        return false;
+    AddRef();
+    *pLocal = new LocalOptimizationWrapper(local, this, nullptr, nullptr);
+    return true;
 }

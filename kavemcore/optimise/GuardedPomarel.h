@@ -8,6 +8,7 @@
 #include "KavemApi.h"
 #include "mainlib/RefCounted.h"
 #include "optimise/PomarelInterfaces.h"
+#include "optimise/TaskPools.h"
 
 #include <atomic>
 #include <cstdint>
@@ -119,6 +120,10 @@ protected:
     // for a slot without a result, or as a failed search with firstError).
     template <class F> bool forward(F&& call, const char* line);
     template <class F> bool search(F&& call, const char* firstError, double bound);
+    // A NaN answer of a search: the floating-point flags are cleared, the
+    // first one is reported, every one counts as an error.
+    void reportNan(double bound);
+    StationOptimizationSet* owner() const { return owner_; }
     // Ends the outside object through end, prints the summary and drops the
     // reference on the owner.
     template <class F> void finish(F&& end);
@@ -132,6 +137,8 @@ private:
 
     StationOptimizationSet* owner_;
     int32_t errorCount_ = 0;
+    // Bit 0: the first NaN was reported; bit 1: the first error was.
+    uint32_t reportFlags_ = 0;
     bool dead_ = false;
 };
 
@@ -142,7 +149,15 @@ public:
     int GetInterfaceVersion() override { return 1; }
     void Corvane(const POLYHEDRON* phDiamond) override;
     void ModifyDiamondVertex(const DEVORU* pPoint, int nPoint) override;
+    // A NaN result answers false and counts as an error.
     bool Pomarel(double* dblResult, const CONFORM* cfConform, double dblBound) override;
+
+    // The main face: this object as IPomarel2 (always true).
+    bool getPomarel2(IPomarel2** out);
+    // IID_IPomarel2, IID_IPomarel3 and IID_PomarelExtra are asked of the
+    // set's outside source (guarded); out is written only on success. False
+    // for any other id or without a source.
+    bool queryInterface(const GUID& iid, void** out);
 
 private:
     ~GuardedPomarel2() = default;
@@ -167,8 +182,24 @@ private:
 // Local optimisation.
 
 // The outside local-optimisation objects (data and algorithm) speak the
-// adapter protocol (optimise/TaskPools.h), like the stores they come from.
-class IAdapterObject;
+// adapter protocol (optimise/TaskPools.h), like the stores they come from;
+// their own operations follow the two queries. What the results,
+// parameters and diamond lists hold is the outside module's business.
+struct ILocalOptimization : IAdapterObject {
+    virtual void CorvaneList(IAdapterObject* pDiamondList) = 0;
+    virtual bool Calculate(void* pResult, const CONFORM& cfStart, double dblBound) = 0;
+    virtual bool CalculateBound(void* pResult, const CONFORM& cfStart, const PLANE& plPlane, double dblBound) = 0;
+};
+
+// The store's optimisation data; CreateAlgorithm's answer is an
+// ILocalOptimization.
+struct ILocalOptimizationData : IAdapterObject {
+    virtual bool CreateAlgorithmOf(const GUID& clsID, IAdapterObject** pAlgorithm, void* pParameters) = 0;
+    virtual bool CreateAlgorithmData(const GUID& clsID, IAdapterObject** pAlgorithmData, void* pParameters) = 0;
+    virtual bool CreateAlgorithm(IAdapterObject** pLocal, void* pParameters) = 0;
+};
+
+class LocalOptimizationWrapper;
 
 // Asked of the outside data object when its wrapper goes; the answer is
 // ignored.
@@ -188,15 +219,27 @@ public:
     virtual int AddRef();
     virtual int Release();
 
+    // The outside object's operations under guards: a throw is reported
+    // and answers -1 (queries) or false; after a fault nothing is called.
+    int QueryInterface(const GUID& guid, void** pInterface);
+    int QueryInterface2(const GUID& guid, void** pInterface);
+    bool CreateAlgorithm(const GUID& clsID, IAdapterObject** pAlgorithm, void* pParameters);
+    bool CreateAlgorithmData(const GUID& clsID, IAdapterObject** pAlgorithmData, void* pParameters);
+    // The outside local algorithm in a new wrapper (no owner, holding a
+    // reference on this one); false and *pLocal untouched otherwise.
+    bool CreateAlgorithm(LocalOptimizationWrapper** pLocal, void* pParameters);
+
     IAdapterObject* m_pLocalOptimizationData;
 
 protected:
     virtual ~LocalOptimizationDataWrapper();
 
 private:
+    ILocalOptimizationData* data() const { return static_cast<ILocalOptimizationData*>(m_pLocalOptimizationData); }
     std::atomic<int> count_{1};
     OptimizationManager* owner_;
     CountedObject* extra_;
+    bool dead_ = false;
 };
 
 class KAVEM_API LocalOptimizationWrapper {
@@ -209,14 +252,26 @@ public:
     virtual int AddRef();
     virtual int Release();
 
+    // Guarded as the data wrapper's operations.
+    int QueryInterface(const GUID& guid, void** pInterface);
+    int QueryInterface2(const GUID& guid, void** pInterface);
+    void CorvaneList(IAdapterObject* pDiamondList);
+    bool Calculate(void* pResult, const CONFORM& cfStart, double dblBound);
+    bool CalculateBound(void* pResult, const CONFORM& cfStart, const PLANE& plPlane, double dblBound);
+
     IAdapterObject* m_pLocalOptimization;
 
 protected:
     virtual ~LocalOptimizationWrapper();
 
 private:
+    ILocalOptimization* algorithm() const { return static_cast<ILocalOptimization*>(m_pLocalOptimization); }
+    bool dead_ = false;
     std::atomic<int> count_{1};
     OptimizationManager* owner_;
     CountedObject* extra_;
     LocalOptimizationDataWrapper* parent_;
 };
+
+using GuardedLocalOptimization = LocalOptimizationWrapper;
+using GuardedLocalOptimizationData = LocalOptimizationDataWrapper;

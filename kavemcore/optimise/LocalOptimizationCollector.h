@@ -14,6 +14,7 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 #include "optimise/AdapterObjects.h"
+#include "optimise/GuardedPomarel.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/RestrictionBodies.h"
 
@@ -54,13 +55,6 @@ struct IGeometryStore : IAdapterObject {
     virtual void Reserved17() = 0;
     virtual bool CreateFor(const GUID& iid, IAdapterObject** out, IAdapterList* request) = 0;
     virtual bool CreateData(IAdapterObject** out, IAdapterObject* model, IAdapterList* restrictions, void* reserved) = 0;
-};
-
-// The store's optimisation data.
-struct ILocalOptimizationData : IAdapterObject {
-    virtual bool CreateAlgorithmOf(const GUID& clsId, IAdapterObject** out, void* parameters) = 0;
-    virtual void Reserved6() = 0;
-    virtual bool CreateAlgorithm(IAdapterObject** out, void* parameters) = 0;
 };
 
 // A name for the outside library: IID_NamedString answers with itself.

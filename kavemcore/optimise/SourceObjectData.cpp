@@ -9,11 +9,13 @@
 #include "glue_vc/Fault.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/TerminalOutput.h"
+#include "optimise/GradeZones.h"
 #include "optimise/InternalSpaces.h"
 #include "optimise/LocalOptimizationCollector.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/OptionWords.h"
 #include "optimise/PlacementItems.h"
+#include "optimise/SetPomarels.h"
 
 #include <mutex>
 #include <type_traits>
@@ -133,6 +135,13 @@ void* FormOf(IPlacementItem* item, uint8_t variant)
     return form;
 }
 
+// A described list's count: a negative one, or a positive one without its
+// list, counts as empty.
+int DescribedCount(int count, const void* list)
+{
+    return count > 0 && list ? count : 0;
+}
+
 // The non-empty groups of the item's geometry to the listener.
 void ReportGeometry(IGeometryListener* listener, IPlacementItem* item, int kind, uint8_t variant = 0)
 {
@@ -141,17 +150,49 @@ void ReportGeometry(IGeometryListener* listener, IPlacementItem* item, int kind,
     geometry.variant = variant;
     if (!item->Query(IID_RestrictionGeometry, &geometry))
         return;
-    if (geometry.nBodiesA > 0)
+    if (DescribedCount(geometry.nBodiesA, geometry.bodiesA) > 0)
         listener->BodiesA(geometry.bodiesA, geometry.nBodiesA);
-    if (geometry.nBodiesB > 0)
+    if (DescribedCount(geometry.nBodiesB, geometry.bodiesB) > 0)
         listener->BodiesB(geometry.bodiesB, geometry.nBodiesB);
-    if (geometry.nPoints > 0)
+    if (DescribedCount(geometry.nPoints, geometry.points) > 0)
         listener->Points(geometry.points, geometry.nPoints);
-    if (geometry.nSpheres > 0)
+    if (DescribedCount(geometry.nSpheres, geometry.spheres) > 0)
         listener->Spheres(geometry.spheres, geometry.nSpheres);
 }
 
 }  // namespace source_object_data
+
+std::vector<PomarelRestriction> CollectPomarelRestrictions(IPlacementSpace* space, IGeometryListener* listener,
+                                                           int kind, OBJECT* const* restrictions, int n,
+                                                           uint8_t variant)
+{
+    using namespace source_object_data;
+    std::vector<PomarelRestriction> entries;
+    for (int i = 0; i < n; ++i) {
+        if (!IsAcceptedRestriction(restrictions[i]))
+            continue;
+        IPlacementItem* item = space->GetRestriction(restrictions[i]);
+        if (!item)
+            continue;
+        RestrictionGeometry geometry{};
+        geometry.kind = kind;
+        geometry.variant = variant;
+        if (item->Query(IID_RestrictionGeometry, &geometry)) {
+            const int points = DescribedCount(geometry.nPoints, geometry.points);
+            if (points == 0 || DescribedCount(geometry.nBodiesA, geometry.bodiesA) > 0 ||
+                DescribedCount(geometry.nBodiesB, geometry.bodiesB) > 0 ||
+                DescribedCount(geometry.nSpheres, geometry.spheres) > 0) {
+                if (auto* tree = static_cast<IInclusion*>(FormOf(item, variant)))
+                    entries.push_back({tree, nullptr, 0});
+            } else {
+                entries.push_back({nullptr, geometry.points, points});
+            }
+        }
+        if (listener)
+            ReportGeometry(listener, item, kind);
+    }
+    return entries;
+}
 
 PomarelAsPomarel2* AdaptPomarel(IPlacementSpace*& space, IGeometryListener* listener, int kind, OBJECT* model,
                                 OBJECT* const* restrictions, int n, uint8_t variant)
@@ -181,27 +222,15 @@ PomarelAsPomarel2* AdaptPomarel(IPlacementSpace*& space, IGeometryListener* list
             listener->ModelBody(body);
     if (!pomarel)
         return nullptr;
-    for (int i = 0; i < n; ++i) {
-        if (!IsAcceptedRestriction(restrictions[i]))
-            continue;
-        IPlacementItem* item = space->GetRestriction(restrictions[i]);
-        if (!item)
-            continue;
-        RestrictionGeometry geometry{};
-        geometry.kind = kind;
-        geometry.variant = variant;
-        if (item->Query(IID_RestrictionGeometry, &geometry)) {
-            if (geometry.nPoints <= 0 || geometry.nBodiesA > 0 || geometry.nBodiesB > 0 || geometry.nSpheres > 0) {
-                if (auto* tree = static_cast<IInclusion*>(FormOf(item, variant)))
-                    Guarded(dead, [&] { pomarel->AddInclusion(&tree, 1); },
-                            "Error in external code: m_pPomarel->AddInclusion (&pTree, 1);\n");
-            } else {
-                Guarded(dead, [&] { pomarel->AddPointInclusion(geometry.points, geometry.nPoints); },
-                        "Error in external code: m_pPomarel->AddPointInclusion (pPoint, nPoint);\n");
-            }
+    for (const PomarelRestriction& entry : CollectPomarelRestrictions(space, listener, kind, restrictions, n, variant)) {
+        if (entry.tree) {
+            IInclusion* tree = entry.tree;
+            Guarded(dead, [&] { pomarel->AddInclusion(&tree, 1); },
+                    "Error in external code: m_pPomarel->AddInclusion (&pTree, 1);\n");
+        } else {
+            Guarded(dead, [&] { pomarel->AddPointInclusion(entry.points, entry.nPoints); },
+                    "Error in external code: m_pPomarel->AddPointInclusion (pPoint, nPoint);\n");
         }
-        if (listener)
-            ReportGeometry(listener, item, kind);
     }
     if (dead)
         return nullptr;
@@ -577,15 +606,37 @@ IOptimizationSet* SourceObjectData::CreateOptimizationSet(IGeometryListener* lis
 {
     std::lock_guard<std::recursive_mutex> lock(criticalSection);
     IOptimizationSet* set = nullptr;
-    // Kind 4 needs the reserved space, which nothing fills yet; the sets
-    // over an IPomarel (kinds 1, 3, 5) are not served yet.
-    if (source_object_data::PomarelKind() == 0)
+    // Kinds 0 and 4: a set the space's store makes over the handles.
+    switch (source_object_data::PomarelKind()) {
+    case 0:
         set = StationSetRoute(this, stationSpace_, listener, kind, model, restrictions, n);
+        break;
+    case 4:
+        set = StationSetRoute(this, reservedSpace_, listener, kind, model, restrictions, n);
+        break;
+    case 1:
+        set = MakeSetPomarelFactory(this, listener, kind, model, restrictions, n, stationSpace_, stationVariant == 1);
+        break;
+    case 3:
+        set = MakeSetPomarelFactory(this, listener, kind, model, restrictions, n, internalSpace_, internalVariant == 1);
+        break;
+    case 5:
+        set = MakeSetPomarelFactory(this, listener, kind, model, restrictions, n, reservedSpace_, reservedVariant == 1);
+        break;
+    default:
+        break;
+    }
     if (!set && FirstOptimizerNotice(NOTICE_OPTIMIZATION_SET_FAILED))
         error_printf("Optimization: IOptimizationSet object could not created. Please check <%s> file. If it is "
                      "not help please contact to your distributor.\n",
                      POMAREL_LIBRARY);
     return set;
+}
+
+GradeZones* SourceObjectData::MakeGradeZones(DiamondAppraiser* appraiser, OBJECT* const* restrictions, int n,
+                                             DIAMOND_PRICE* storedDiamond)
+{
+    return ::MakeGradeZones(this, stationSpace_, appraiser, restrictions, n, storedDiamond);
 }
 
 IOptimizationSet* SourceObjectData::CreateInternalOptimizationSet(IGeometryListener* listener, int kind,

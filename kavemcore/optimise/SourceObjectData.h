@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <vector>
 
+class DIAMOND_PRICE;
+class DiamondAppraiser;
+class GradeZones;
 class LocalOptimizationCollector;
 class OptimizationDataProvider;
 
@@ -49,6 +52,21 @@ private:
     bool dead_ = false;
 };
 
+// What a pomarel is given for one restriction: its tree (the item's form
+// in the variant), or its points when it is described by points only.
+struct PomarelRestriction {
+    IInclusion* tree;
+    const DEVORU* points;  // the item's
+    int nPoints;
+};
+
+// The entries of the accepted restrictions that *space holds, in order;
+// each restriction's geometry also goes to listener (may be null).
+KAVEM_API std::vector<PomarelRestriction> CollectPomarelRestrictions(IPlacementSpace* space,
+                                                                     IGeometryListener* listener, int kind,
+                                                                     OBJECT* const* restrictions, int n,
+                                                                     uint8_t variant);
+
 // The IPomarel of *space (after RegisterRequestObjects) set up with the
 // model's body and the restrictions in the variant (0 plain, 1
 // triangulated); null without a space, a model item or an IPomarel.
@@ -75,9 +93,6 @@ public:
 
     std::vector<IStationHandle*> handles;
 };
-
-// A third pomarel interface an outside set may hand out.
-inline constexpr GUID IID_PomarelExtra = {0x9019DCEA, 0xDCF3, 0x47A5, {0x88, 0x6F, 0x80, 0x28, 0xF3, 0x07, 0xC1, 0x42}};
 
 // A holder over an outside set and the IPomarel2 it gave, which is also
 // the holder's own IPomarel2 face (calls forwarded under guards). Keeps
@@ -189,6 +204,9 @@ public:
 
     void SetDataProvider(OptimizationDataProvider* provider);
     OptimizationDataProvider* dataProvider() const { return dataProvider_; }
+    // Grade zones over the station space (MakeGradeZones); null without it.
+    GradeZones* MakeGradeZones(DiamondAppraiser* appraiser, OBJECT* const* restrictions, int n,
+                               DIAMOND_PRICE* storedDiamond);
     LocalOptimizationCollector* collector() const { return collector_; }
 
     uint8_t stationVariant = 1;

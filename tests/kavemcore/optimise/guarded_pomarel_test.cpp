@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cfenv>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -269,6 +272,68 @@ TEST_F(Guarded, RefusedCreationIsReportedOncePerRun)
     EXPECT_EQ(manager.count, 1);  // no reference taken for a refusal
 }
 
+TEST_F(Guarded, NanAnswersAndThrowsAreReportedOnceEachAndCounted)
+{
+    struct Case {
+        int mode;
+        std::vector<std::string> firstLines;  // each exactly once
+        int errors;
+    };
+    const std::string nan = "First 'nan' value from IPomarel2::Pomarel (x,x,0.500000)";
+    const std::string thrown = "First error in IPomarel2::Pomarel (x,x,0.750000)";
+    const Case cases[] = {
+        {STANDIN_NAN, {nan}, 2},
+        {STANDIN_NAN_THEN_THROWS, {nan, thrown}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ClearTerminal();
+        std::feclearexcept(FE_ALL_EXCEPT);
+        auto* pomarel = static_cast<GuardedPomarel2*>(makeSet(c.mode)->CreatePomarel2());
+        ASSERT_NE(pomarel, nullptr);
+        double result = -5;
+        EXPECT_FALSE(pomarel->Pomarel(&result, &kPlacement, 0.5));
+        EXPECT_FALSE(pomarel->Pomarel(&result, &kPlacement, 0.75));
+        EXPECT_EQ(pomarel->errorCount(), c.errors);
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID));  // cleared after the NaN
+        pomarel->Free();
+        const auto texts = loop_test::TerminalTexts();
+        for (const std::string& line : c.firstLines)
+            EXPECT_EQ(Count(texts, line), 1) << line;
+        EXPECT_EQ(Count(texts, "First 'nan' value from IPomarel2::Pomarel (x,x,0.750000)"), 0);
+        EXPECT_EQ(Count(texts, "Model: Rough 7 and 2 restrictions"), static_cast<int>(c.firstLines.size()));
+        EXPECT_EQ(Count(texts, "Number of errors. 2. Model: Rough 7 and 2 restrictions."), 1);
+    }
+}
+
+TEST_F(Guarded, MainFaceGivesItselfAndAsksTheSourceForKnownIdsOnly)
+{
+    StationOptimizationSet* set = makeSet(STANDIN_ANSWERS);
+    auto* pomarel = static_cast<GuardedPomarel2*>(set->CreatePomarel2());
+    ASSERT_NE(pomarel, nullptr);
+    IPomarel2* face = nullptr;
+    EXPECT_TRUE(pomarel->getPomarel2(&face));
+    EXPECT_EQ(face, pomarel);
+    void* out = &out;
+    EXPECT_TRUE(pomarel->queryInterface(IID_IPomarel3, &out));
+    ASSERT_NE(out, &out);
+    static_cast<IPomarel3*>(out)->Free();
+    out = &out;
+    EXPECT_FALSE(pomarel->queryInterface(IID_StandInCounters, &out));  // not a pomarel id
+    EXPECT_EQ(out, &out);
+
+    // A wrapper whose source refuses: false, the output stays.
+    StationOptimizationSet* refusing = makeSet(STANDIN_REFUSES);
+    void* outside = nullptr;
+    ASSERT_TRUE(sources.front()->Query(IID_IPomarel2, &outside));
+    refusing->AddRef();  // the reference a wrapper holds
+    auto* over = new GuardedPomarel2(refusing, static_cast<IPomarel2*>(outside));
+    EXPECT_FALSE(over->queryInterface(IID_IPomarel3, &out));
+    EXPECT_EQ(out, &out);
+    over->Free();
+    pomarel->Free();
+}
+
 TEST(OptimizerNotice, EachBitIsFirstForOneThreadOnly)
 {
     OptimizerNoticeFlags = 0;
@@ -412,6 +477,196 @@ TEST(LocalOptimizationWrappers, AbsentPartsAreSkipped)
     data->Release();
     EXPECT_EQ(Log(), (std::vector<std::string>{"owner.AddRef", "owner.AddRef", "owner.Release", "owner.Release"}));
     EXPECT_EQ(manager.count, 1);
+}
+
+// Outside local-optimisation objects that count calls and fail by mode.
+enum LocalMode { LOCAL_ANSWERS, LOCAL_THROWS, LOCAL_FAULTS };
+
+void FailAs(LocalMode mode)
+{
+    if (mode == LOCAL_THROWS)
+        throw std::runtime_error("outside failure");
+    if (mode == LOCAL_FAULTS) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    }
+}
+
+class TestAlgorithm final : public ILocalOptimization {
+public:
+    explicit TestAlgorithm(LocalMode mode) : mode(mode) {}
+    int AddRef() override { return ++count; }
+    int Release() override { return --count; }
+    int Query(const GUID&, void**) override { return ++calls, FailAs(mode), 0; }
+    int Query2(const GUID&, void**) override { return ++calls, FailAs(mode), 0; }
+    void CorvaneList(IAdapterObject*) override { ++calls, FailAs(mode); }
+    bool Calculate(void*, const CONFORM&, double bound) override { return ++calls, FailAs(mode), bound > 1; }
+    bool CalculateBound(void*, const CONFORM&, const PLANE&, double) override { return ++calls, FailAs(mode), true; }
+    LocalMode mode;
+    int count = 1;
+    int calls = 0;
+};
+
+class TestData final : public ILocalOptimizationData {
+public:
+    explicit TestData(LocalMode mode) : mode(mode) {}
+    int AddRef() override { return ++count; }
+    int Release() override { return --count; }
+    int Query(const GUID&, void**) override { return ++calls, FailAs(mode), 0; }
+    int Query2(const GUID&, void**) override { return ++calls, FailAs(mode), 0; }
+    bool CreateAlgorithmOf(const GUID&, IAdapterObject**, void*) override { return ++calls, FailAs(mode), true; }
+    bool CreateAlgorithmData(const GUID&, IAdapterObject**, void*) override { return ++calls, FailAs(mode), true; }
+    bool CreateAlgorithm(IAdapterObject** out, void*) override
+    {
+        ++calls;
+        FailAs(mode);
+        *out = &algorithm;
+        return true;
+    }
+    LocalMode mode;
+    TestAlgorithm algorithm{LOCAL_ANSWERS};
+    int count = 1;
+    int calls = 0;
+};
+
+class LocalOptimizationGuards : public loop_test::EngineTest {};
+
+TEST_F(LocalOptimizationGuards, ThrowsAnswerTheFailureValueWithTheirLine)
+{
+    TestAlgorithm throwing(LOCAL_THROWS);
+    TestData throwingData(LOCAL_THROWS);
+    auto* data = new LocalOptimizationDataWrapper(&throwingData, nullptr, nullptr);
+    auto* algorithm = new LocalOptimizationWrapper(&throwing, nullptr, nullptr, nullptr);
+    const CONFORM start = kPlacement;
+    const PLANE plane{};
+    void* out = &out;
+    IAdapterObject* made = nullptr;
+    LocalOptimizationWrapper* local = nullptr;
+    EXPECT_EQ(algorithm->QueryInterface(IID_IPomarel2, &out), -1);
+    EXPECT_EQ(algorithm->QueryInterface2(IID_IPomarel2, &out), -1);
+    algorithm->CorvaneList(nullptr);
+    EXPECT_FALSE(algorithm->Calculate(nullptr, start, 2));
+    EXPECT_FALSE(algorithm->CalculateBound(nullptr, start, plane, 2));
+    EXPECT_EQ(data->QueryInterface(IID_IPomarel2, &out), -1);
+    EXPECT_EQ(data->QueryInterface2(IID_IPomarel2, &out), -1);
+    EXPECT_FALSE(data->CreateAlgorithm(IID_IPomarel2, &made, nullptr));
+    EXPECT_FALSE(data->CreateAlgorithmData(IID_IPomarel2, &made, nullptr));
+    EXPECT_FALSE(data->CreateAlgorithm(&local, nullptr));
+    EXPECT_EQ(local, nullptr);
+    EXPECT_EQ(throwing.calls, 5);  // an exception leaves the object in use
+    EXPECT_EQ(throwingData.calls, 5);
+    const auto texts = loop_test::TerminalTexts();
+    for (const char* line : {
+             "Error in external code: m_pLocalOptimization->CorvaneList (pDiamondList);",
+             "Error in external code: return m_pLocalOptimization->Calculate (pResult, cfStart, dblBound);",
+             "Error in external code: return m_pLocalOptimization->CalculateBound (pResult, cfStart, plPlane, "
+             "dblBound);",
+             "Error in external code: return pData->CreateAlgorithm (clsID, pAlgorithm, pParameters);",
+             "Error in external code: return m_pLocalOptimizationData->CreateAlgorithmData (clsID, pAlgorithmData, "
+             "pParameters);",
+             "Error in external code: bAnswer = m_pLocalOptimizationData->CreateAlgorithm (pLocal, pParameters);",
+         })
+        EXPECT_EQ(Count(texts, line), 1) << line;
+    EXPECT_EQ(Count(texts, "Error in external code: return m_pLocalOptimization->QueryInterface (guid, pInterface);"),
+              2);
+    EXPECT_EQ(
+        Count(texts, "Error in external code: return m_pLocalOptimizationData->QueryInterface (guid, pInterface);"),
+        2);
+    algorithm->Release();
+    data->Release();
+}
+
+TEST_F(LocalOptimizationGuards, AnswersPassThroughAndTheLocalAlgorithmIsWrappedOverItsData)
+{
+    TestData outside(LOCAL_ANSWERS);
+    auto* data = new LocalOptimizationDataWrapper(&outside, nullptr, nullptr);
+    void* out = nullptr;
+    EXPECT_EQ(data->QueryInterface(IID_IPomarel2, &out), 0);
+    LocalOptimizationWrapper* local = nullptr;
+    ASSERT_TRUE(data->CreateAlgorithm(&local, nullptr));
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->m_pLocalOptimization, &outside.algorithm);
+    EXPECT_TRUE(local->Calculate(nullptr, kPlacement, 2));
+    EXPECT_FALSE(local->Calculate(nullptr, kPlacement, 0.5));  // the outside answer, not a failure
+    EXPECT_EQ(outside.algorithm.calls, 2);
+    // The algorithm holds the data wrapper: it outlives the caller's reference.
+    EXPECT_EQ(data->Release(), 1);
+    EXPECT_EQ(outside.count, 1);
+    local->Release();
+    EXPECT_EQ(outside.algorithm.count, 0);
+    EXPECT_EQ(outside.count, 0);
+}
+
+// Outside objects counted with atomics, for the threads below.
+class SharedAlgorithm final : public ILocalOptimization {
+public:
+    int AddRef() override { return ++count; }
+    int Release() override { return --count; }
+    int Query(const GUID&, void**) override { return -1; }
+    int Query2(const GUID&, void**) override { return -1; }
+    void CorvaneList(IAdapterObject*) override {}
+    bool Calculate(void*, const CONFORM&, double) override { return true; }
+    bool CalculateBound(void*, const CONFORM&, const PLANE&, double) override { return true; }
+    std::atomic<int> count{0};
+};
+
+class SharedData final : public ILocalOptimizationData {
+public:
+    int AddRef() override { return ++count; }
+    int Release() override { return --count; }
+    int Query(const GUID&, void**) override { return -1; }
+    int Query2(const GUID&, void**) override { return -1; }
+    bool CreateAlgorithmOf(const GUID&, IAdapterObject**, void*) override { return false; }
+    bool CreateAlgorithmData(const GUID&, IAdapterObject**, void*) override { return false; }
+    bool CreateAlgorithm(IAdapterObject** out, void*) override
+    {
+        algorithm.AddRef();
+        *out = &algorithm;
+        return true;
+    }
+    SharedAlgorithm algorithm;
+    std::atomic<int> count{1};
+};
+
+TEST_F(LocalOptimizationGuards, EightThreadsShareTheDataWrapperAndItsAlgorithms)
+{
+    SharedData outside;
+    auto* data = new LocalOptimizationDataWrapper(&outside, nullptr, nullptr);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                LocalOptimizationWrapper* local = nullptr;
+                if (!data->CreateAlgorithm(&local, nullptr) || !local) {
+                    ++failures;
+                    continue;
+                }
+                local->AddRef();
+                if (!local->Calculate(nullptr, kPlacement, 1))
+                    ++failures;
+                local->Release();
+                local->Release();
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(outside.algorithm.count.load(), 0);
+    EXPECT_EQ(data->Release(), 0);
+    EXPECT_EQ(outside.count.load(), 0);
+}
+
+TEST_F(LocalOptimizationGuards, AFaultingAlgorithmIsNotCalledAgain)
+{
+    InstallExceptionTranslator();
+    TestAlgorithm faulting(LOCAL_FAULTS);
+    auto* algorithm = new LocalOptimizationWrapper(&faulting, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(algorithm->Calculate(nullptr, kPlacement, 2));
+    EXPECT_EQ(algorithm->QueryInterface(IID_IPomarel2, nullptr), -1);
+    EXPECT_EQ(faulting.calls, 1);
+    algorithm->Release();
+    EXPECT_EQ(faulting.count, 1);  // its state is unknown: not released either
 }
 
 }  // namespace guarded_pomarel_test

@@ -241,6 +241,36 @@ TEST_F(Clipping, PointsOnTheFacesStayAndOutsideOnesGo)
     onFaces->Release();
 }
 
+TEST_F(Clipping, OnlyAPointOutsideCopiesEveryBodyAndAllInsideAddsAReference)
+{
+    auto* restriction = new RestrictionBodies(nullptr);
+    restriction->points = {{0.5, 0.5, 0.5}, {3, 0.5, 0.5}};
+    restriction->bodiesA = {polytest::Cube(0.1, 0.4).release()};
+    restriction->bodiesB = {polytest::Cube(0.5, 0.9).release(), polytest::Cube(0.2, 0.3).release()};
+    Request clip(DEVORU(0, 0, 0), DEVORU(1, 1, 1), false);
+    ASSERT_EQ(restriction->Clip(IID_ClipToBox, clip.arg()), 0);
+    auto* fresh = static_cast<RestrictionBodies*>(clip.request->result);
+    ASSERT_NE(fresh, restriction);
+    EXPECT_EQ(fresh->points.size(), 1u);
+    ASSERT_EQ(fresh->bodiesA.size(), 1u);
+    ASSERT_EQ(fresh->bodiesB.size(), 2u);
+    EXPECT_NE(fresh->bodiesA[0], restriction->bodiesA[0]);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NE(fresh->bodiesB[i], restriction->bodiesB[i]);
+        EXPECT_TRUE(SameGeometry(*fresh->bodiesB[i], *restriction->bodiesB[i]));
+    }
+    // All inside: the same object with one more reference.
+    restriction->points.pop_back();
+    Request inside(DEVORU(0, 0, 0), DEVORU(1, 1, 1), false);
+    const int before = restriction->AddRef() - 1;
+    restriction->Release();
+    ASSERT_EQ(restriction->Clip(IID_ClipToBox, inside.arg()), 0);
+    EXPECT_EQ(inside.request->result, restriction);
+    EXPECT_EQ(restriction->AddRef(), before + 2);
+    restriction->Release();
+    restriction->Release();
+}
+
 TEST_F(Clipping, RestrictionWhollyOutsideRefuses)
 {
     auto* restriction = new RestrictionBodies(nullptr);

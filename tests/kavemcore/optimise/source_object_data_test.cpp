@@ -582,6 +582,19 @@ TEST_F(StationBridge, TriangulationProblemFallsBackWithBothLinesOnce)
     given->End();
 }
 
+TEST_F(StationBridge, KindFourAsksTheReservedSpacesStoreForTheSet)
+{
+    SetPomarelKind(4);
+    IPlacementSpace* reserved = data->GetStationSpace();
+    auto* source = new SourceObjectData(nullptr, reserved, nullptr, nullptr, nullptr);
+    IOptimizationSet* set = source->CreateOptimizationSet(nullptr, 0, model, &restriction, 1);
+    ASSERT_NE(set, nullptr);
+    EXPECT_NE(dynamic_cast<StationOptimizationSet*>(set), nullptr);
+    EXPECT_NE(calls().find('C'), std::string::npos);
+    set->Release();
+    source->Release();
+}
+
 TEST_F(StationBridge, SetRefusingCreateIsEndedAtOnce)
 {
     log->setMode = STANDIN_REFUSES;

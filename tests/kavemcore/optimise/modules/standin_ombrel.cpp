@@ -92,7 +92,7 @@ public:
         *out = new Algorithm;
         return true;
     }
-    void Reserved6() override {}
+    bool CreateAlgorithmData(const GUID&, IAdapterObject**, void*) override { return false; }
     bool CreateAlgorithm(IAdapterObject** out, void*) override
     {
         Call('A');

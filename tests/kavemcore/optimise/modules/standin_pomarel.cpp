@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -69,6 +70,7 @@ bool Answer(double* result, double bound)
 // The calls both generations share, counted and failing by mode.
 struct Behaviour {
     int mode;
+    int searches = 0;
     void free(void* self, void (*destroy)(void*))
     {
         ++counters.frees;
@@ -92,6 +94,13 @@ struct Behaviour {
         ++*count;
         if (mode == STANDIN_FAULTS)
             abandoned.keep(self, destroy);
+        const bool first = searches++ == 0;
+        if (mode == STANDIN_NAN || (mode == STANDIN_NAN_THEN_THROWS && first)) {
+            *result = std::nan("");
+            return true;
+        }
+        if (mode == STANDIN_NAN_THEN_THROWS)
+            throw std::runtime_error("stand-in failure");
         Fail(mode, STANDIN_THROWS_POMAREL);
         return Answer(result, bound);
     }

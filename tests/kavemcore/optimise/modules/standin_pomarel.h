@@ -13,6 +13,8 @@ enum : int {
     STANDIN_REFUSES = 5,  // the set hands out nothing
     STANDIN_THROWS_INT = 6,  // Pomarel throws an int
     STANDIN_THROWS_FREE = 7,
+    STANDIN_NAN = 8,  // Pomarel answers true with a NaN result
+    STANDIN_NAN_THEN_THROWS = 9,  // the first Pomarel answers NaN, later ones throw
 };
 
 // Answered for every bound below it.
