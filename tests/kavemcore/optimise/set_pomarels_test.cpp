@@ -5,6 +5,7 @@
 #include "../LoopTestSupport.h"
 #include "RestrictionFixtures.h"
 #include "document/InclusionTree.h"
+#include "document/ObjectNames.h"
 #include "optimise/InternalSpaces.h"
 #include "optimise/OptionWords.h"
 #include "optimise/SetPomarels.h"
