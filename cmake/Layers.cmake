@@ -80,6 +80,7 @@ set(VT_ENGINE_AREA_FILES
     "appraise=^optimise/ParameterSearch\\."
     "scan=^optimise/InternalPlacementRun\\."
     "appraise=^optimise/DiamondSources\\."
+    "appraise=^optimise/(VornSearchEngine|VornStationObjects)\\."
     "Marking=^optimise/OptimiserConversion\\."
     "mainlib=^ui/Timers\\."
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
