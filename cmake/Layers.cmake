@@ -82,6 +82,7 @@ set(VT_ENGINE_AREA_FILES
     "appraise=^optimise/ParameterSearch\\."
     "scan=^optimise/InternalPlacementRun\\."
     "appraise=^optimise/DiamondSources\\."
+    "appraise=^optimise/(VornSearchEngine|VornStationObjects)\\."
     "Marking=^optimise/OptimiserConversion\\."
     "Marking=^optimise/SetPomarels\\."
     "Marking=^optimise/GradeZones\\."

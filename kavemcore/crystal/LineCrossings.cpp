@@ -1,6 +1,9 @@
 #include "crystal/LineCrossings.h"
 
+#include <algorithm>
+
 #include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/PolyhedronDistance.h"
 #include "glue_vc/PtrArray.h"
 #include "optimise/SidePolygons.h"
 
@@ -49,4 +52,43 @@ void CollectLineCrossings(PtrArray& out, POLYHEDRON* polyhedron, const DEVORU& o
         }
         out.add(new (std::nothrow) DEVORU(q));
     });
+}
+
+std::vector<double> GapMiddlesWidestFirst(std::vector<double> t)
+{
+    std::vector<double> middles;
+    if (t.size() < 2)
+        return middles;
+    std::sort(t.begin(), t.end());
+    const size_t gaps = t.size() - 1;
+    std::vector<bool> tried(gaps, false);
+    for (size_t round = 0; round < gaps; ++round) {
+        size_t k = gaps;
+        double widest = 0;
+        for (size_t i = 0; i < gaps; ++i)
+            if (!tried[i] && t[i + 1] - t[i] > widest) {
+                widest = t[i + 1] - t[i];
+                k = i;
+            }
+        if (k == gaps)
+            break;
+        tried[k] = true;
+        middles.push_back(0.5 * (t[k] + t[k + 1]));
+    }
+    return middles;
+}
+
+bool CentroidLineCrossings(std::vector<double>& t, DEVORU& u, const POLYHEDRON& rough, const DEVORU& point)
+{
+    DEVORU centroid;
+    PolyhedronCentroid(rough, centroid);
+    const DEVORU w = point - centroid;
+    const double length = std::sqrt(w | w);
+    if (length <= 1e-8)
+        return false;
+    u = (1 / length) * w;
+    POLYHEDRON copy;
+    rough.copyTo(copy);
+    IntersectLineWithPolyhedron(t, &copy, point, u);
+    return true;
 }

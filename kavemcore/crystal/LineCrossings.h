@@ -22,6 +22,13 @@ struct LINE_TRANSFORM {
 // Appends t of every crossing to out.
 KAVEM_API void IntersectLineWithPolyhedron(std::vector<double>& out, POLYHEDRON* polyhedron, const DEVORU& origin,
                                            const DEVORU& direction);
+// The unit direction u of the line from rough's centroid through point and
+// the crossings t of point + t u with rough. False, nothing appended, when
+// the point lies within 1e-8 of the centroid.
+KAVEM_API bool CentroidLineCrossings(std::vector<double>& t, DEVORU& u, const POLYHEDRON& rough, const DEVORU& point);
+// The middles of the gaps between the sorted crossings t, widest gap
+// first (the first of equal widths first); gaps of width 0 are left out.
+KAVEM_API std::vector<double> GapMiddlesWidestFirst(std::vector<double> t);
 // Appends a new DEVORU per crossing (owned by the caller): the point, or
 // its image under transform when one is given.
 KAVEM_API void CollectLineCrossings(PtrArray& out, POLYHEDRON* polyhedron, const DEVORU& origin,

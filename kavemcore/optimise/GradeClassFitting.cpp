@@ -59,7 +59,7 @@ GradeChecker::GradeChecker(int target, GradingObject* parameterAppraiser_, Gradi
 }
 
 bool LookUpGradeClassRanges(GradeClassRanges& out, DIAMOND_PRICE* diamond, int mask, GradingObject* appraiser,
-                            int target, double roughMass, bool setBack)
+                            int target, double roughMass, bool setBack, bool lowestClass)
 {
     if (!diamond || !appraiser)
         return false;
@@ -71,9 +71,14 @@ bool LookUpGradeClassRanges(GradeClassRanges& out, DIAMOND_PRICE* diamond, int m
     for (int j = 0; j < table->qualityCount; ++j)
         if (table->qualityCodes[j] <= target)
             classIndex = j;
+    if (classIndex < 0 && lowestClass) {
+        classIndex = 0;
+        target = table->qualityCodes[0];
+    }
     if (classIndex < 0)
         return false;
     GradeClassRanges ranges;
+    ranges.target = target;
     ranges.list = std::make_unique<ParameterIdList>();
     for (int k = 0; k < 16; ++k) {
         if (!(mask & (1 << k)))
@@ -142,7 +147,32 @@ bool ClampAndSetParameters(DIAMOND_PRICE* diamond, const double* base, const dou
     return true;
 }
 
-bool FitIntoGradeClass(DIAMOND_PRICE* diamond, const GradeClassRanges& ranges, const GradeChecker& checker)
+bool ApplyParameterOffsets(DIAMOND_PRICE* diamond, const double* offsets, const double* lower, const double* upper,
+                           const ParameterIdList& list, OffsetRule rule)
+{
+    const int n = list.count();
+    std::vector<double> current(static_cast<size_t>(n), 0.0);
+    for (int i = 0; i < n; ++i)
+        if (!diamond->getValue(list.readId(i), &current[static_cast<size_t>(i)]))
+            return false;
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        const double c = current[static_cast<size_t>(i)];
+        const bool moves = std::fabs(offsets[i]) > 1e-8;
+        double t = moves && IsGirdleId(list.readId(i)) ? kFitGirdleTolerance : kFitTolerance;
+        if (rule == OffsetRule::FrameThreeWrites && !moves)
+            t = 0.0;
+        const double y = ClampIntoRange(c + offsets[i], t, lower[i], upper[i]);
+        if (!(std::fabs(y - c) >= 1e-8))
+            continue;
+        const bool accepted = diamond->setValue(list.writeId(i), &y) != 0;
+        changed = changed || accepted || rule != OffsetRule::AcceptedWrites;
+    }
+    return changed;
+}
+
+bool FitIntoGradeClass(DIAMOND_PRICE* diamond, const GradeClassRanges& ranges, const GradeChecker& checker,
+                       OffsetRule rule)
 {
     if (!diamond || !ranges.list || ranges.list->count() == 0)
         return false;
@@ -170,22 +200,8 @@ bool FitIntoGradeClass(DIAMOND_PRICE* diamond, const GradeClassRanges& ranges, c
             for (int i = 0; i < n; ++i)
                 offsets[i] = ranges.lower[i] + (ranges.upper[i] - ranges.lower[i]) * f - ranges.base[i];
             diamond->copyCutting(clone.model);
-            std::vector<double> current(static_cast<size_t>(n), 0.0);
-            bool readAll = true;
-            for (int i = 0; i < n && readAll; ++i)
-                readAll = clone.model->getValue(list.readId(i), &current[i]) != 0;
-            if (!readAll)
-                continue;
-            bool changed = false;
-            for (int i = 0; i < n; ++i) {
-                const double t =
-                    std::fabs(offsets[i]) > 1e-8 && IsGirdleId(list.readId(i)) ? kFitGirdleTolerance : kFitTolerance;
-                const double x = ClampIntoRange(offsets[i] + current[i], t, ranges.lower[i], ranges.upper[i]);
-                if (std::fabs(x - current[i]) >= 1e-8) {
-                    clone.model->setValue(list.writeId(i), &x);
-                    changed = true;
-                }
-            }
+            const bool changed = ApplyParameterOffsets(clone.model, offsets.data(), ranges.lower.data(),
+                                                       ranges.upper.data(), list, rule);
             if (changed && Accepts(clone.model, checker)) {
                 TakeValues(diamond, clone.model);
                 return true;

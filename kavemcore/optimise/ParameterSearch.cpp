@@ -29,31 +29,81 @@ void SearchTakeValues(DIAMOND_PRICE* target, DIAMOND_PRICE* source)
     target->recalculate();
 }
 
-// The clamped offsets on the clone (girdle ids kept 0.0005 inside when
-// they move); false when a value cannot be read or nothing changed.
-bool SearchSetOffsets(DIAMOND_PRICE* clone, const GradeClassRanges& ranges, const std::vector<double>& offsets)
+}  // namespace
+
+bool ParameterSearchTrial::placeAndSearch(CONFORM* result, bool* moved, DIAMOND_PRICE* diamond,
+                                          const std::atomic<uint8_t>* stop, MoveFlagList& moves, const CONFORM& start,
+                                          double step, double minimumStep, bool capGrowth, CONFORM& momentum)
 {
-    const ParameterIdList& list = *ranges.list;
-    const int n = std::min<int>(list.count(), static_cast<int>(offsets.size()));
-    std::vector<double> current(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        if (!clone->getValue(list.readId(i), &current[static_cast<size_t>(i)]))
-            return false;
-    bool changed = false;
-    for (int i = 0; i < n; ++i) {
-        const auto k = static_cast<size_t>(i);
-        const int id = list.readId(i);
-        const double t = std::fabs(offsets[k]) > 1e-8 && (id == 2 || id == 37) ? 0.0005 : 1e-6;
-        const double y = ClampIntoRange(current[k] + offsets[k], t, ranges.lower[k], ranges.upper[k]);
-        if (std::fabs(y - current[k]) >= 1e-8) {
-            clone->setValue(list.writeId(i), &y);
-            changed = true;
-        }
-    }
-    return changed;
+    setDiamond(diamond);
+    double factor = 0;
+    if (!inscribe(&factor, start))
+        return false;
+    CONFORM e = start;
+    e.scale *= factor;
+    CONFORM searched;
+    const bool any = patternSearch(&searched, stop, moves, e, step, minimumStep, capGrowth, momentum);
+    *result = any ? searched : e;
+    if (moved)
+        *moved = any;
+    return true;
 }
 
-}  // namespace
+bool VariantMover::apply(DIAMOND_PRICE* work, DIAMOND_PRICE* current, VariantSource& source, int i) const
+{
+    current->copyCutting(work);
+    if (!source.apply(work, i))
+        return false;
+    if (ids.empty())
+        return true;
+    std::vector<double> own(ids.size());
+    for (size_t k = 0; k < ids.size(); ++k)
+        if (!work->getValue(ids[k], &own[k]))
+            return false;
+    for (int id : ids) {
+        double carried = 0;
+        if (!current->getValue(id, &carried) || !work->setValue(id, &carried))
+            return false;
+    }
+    if (!work->isCorrect())
+        return false;
+    for (size_t k = 0; k < ids.size(); ++k) {
+        double now = 0;
+        if (!work->getValue(ids[k], &now))
+            return false;
+        if (std::fabs(now - own[k]) > 1e-10)
+            return true;
+    }
+    return acceptUnchanged != 0;
+}
+
+void FitSearchIntoGradeClass(DIAMOND_PRICE* diamond, const SearchFitting& fit, SearchFitted out)
+{
+    if (fit.noAppraisal || !fit.parameterAppraiser || !fit.intervalAppraiser || !diamond)
+        return;
+    GradeClassRanges found;
+    const bool haveList = fit.mask != 0 &&
+                          LookUpGradeClassRanges(found, diamond, fit.mask, fit.intervalAppraiser, fit.target,
+                                                 fit.roughMass, false, fit.lowestClass) &&
+                          found.list->count() > 0;
+    int target = fit.target;
+    if (haveList) {
+        target = found.target;
+        out.ranges = std::move(found);
+        out.names = ParameterList();
+        out.directions.clear();
+        for (int i = 0; i < out.ranges.list->count(); ++i)
+            out.names.add(out.ranges.list->readId(i), nullptr);
+        BuildSearchDirections(out.directions, out.names, out.ranges.base.data(), diamond->size(), fit.stepFactor,
+                              BASIS());
+    }
+    if (fit.variants && fit.variants->count() >= 1)
+        out.variants = fit.variants;
+    if (haveList || out.variants)
+        out.checker = std::make_unique<GradeChecker>(target, fit.parameterAppraiser, fit.intervalAppraiser);
+    if (haveList)
+        FitIntoGradeClass(diamond, out.ranges, *out.checker, fit.rule);
+}
 
 double PlacedMass(const DIAMOND_PRICE& diamond, const CONFORM& placement)
 {
@@ -77,27 +127,19 @@ bool TryGradeVariants(DIAMOND_PRICE* best, CONFORM* bestPlacement, ParameterSear
         return false;
     double bestMass = PlacedMass(*current, placed) * PARAMETER_SEARCH_GROWTH;
     bool found = false;
+    VariantMover mover;
+    mover.ids = {kSearchGirdleRatioId};
     for (int i = 0; i < n && !SearchStopped(stop); ++i) {
-        current->copyCutting(work);
-        if (!variants.apply(work, i))
-            continue;
-        double own = 0, carried = 0;
-        if (!work->getValue(kSearchGirdleRatioId, &own) || !current->getValue(kSearchGirdleRatioId, &carried) ||
-            !work->setValue(kSearchGirdleRatioId, &carried))
-            continue;
-        if (!work->isCorrect() || !(std::fabs(carried - own) > 1e-10))
+        if (!mover.apply(work, current, variants, i))
             continue;
         work->recalculate();
         if (!SearchPasses(checker, work))
             continue;
-        trial.setDiamond(work);
-        double factor = 0;
-        if (!trial.inscribe(&factor, placed))
-            continue;
-        CONFORM e = placed;
-        e.scale *= factor;
         CONFORM searched;
-        if (!trial.patternSearch(&searched, stop, moves, e, 16 * minimumStep, minimumStep, false, momentum))
+        bool moved = false;
+        if (!trial.placeAndSearch(&searched, &moved, work, stop, moves, placed, 16 * minimumStep, minimumStep, false,
+                                  momentum) ||
+            (!moved && trial.variantNeedsMove()))
             continue;
         const double v = PlacedMass(*work, searched);
         if (v > bestMass) {
@@ -147,9 +189,11 @@ void ParameterPlacementSearch(ParameterSearchState& state, ParameterSearchTrial&
             trialClone->recalculate();
             trial.setDiamond(trialClone.get());
         }
+        trial.beginPass(step);
         CONFORM moved;
         if (trial.patternSearch(&moved, stop, moves, r, step, patternMin, settings.capGrowth, momentum))
             r = moved;
+        trial.endPass(step);
         if (!SearchStopped(stop) && state.variants && trialClone && variantClone && state.variants->count() > 0 &&
             state.variants->kind() == VARIANTS_AFTER_FIRST_GROWTH) {
             ++c.variantRuns;
@@ -168,7 +212,9 @@ void ParameterPlacementSearch(ParameterSearchState& state, ParameterSearchTrial&
             d->copyCutting(trialClone.get());
             ScaleDirection(offsets, direction, length);
             DIAMOND_PRICE* clone = trialClone.get();
-            if (!SearchSetOffsets(clone, *state.ranges, offsets) || !clone->isCorrect()) {
+            if (!ApplyParameterOffsets(clone, offsets.data(), state.ranges->lower.data(), state.ranges->upper.data(),
+                                       *state.ranges->list, state.offsetRule) ||
+                !clone->isCorrect()) {
                 ++k;
                 continue;
             }
@@ -177,17 +223,12 @@ void ParameterPlacementSearch(ParameterSearchState& state, ParameterSearchTrial&
                 ++k;
                 continue;
             }
-            CONFORM e = direction.movePlacement(BASIS(r, 0), length);
-            trial.setDiamond(clone);
-            double factor = 0;
-            if (!trial.inscribe(&factor, e)) {
+            CONFORM e;
+            if (!trial.placeAndSearch(&e, nullptr, clone, stop, moves, direction.movePlacement(BASIS(r, 0), length),
+                                      step, patternMin, settings.capGrowth, momentum)) {
                 ++k;
                 continue;
             }
-            e.scale *= factor;
-            CONFORM searched;
-            if (trial.patternSearch(&searched, stop, moves, e, step, patternMin, settings.capGrowth, momentum))
-                e = searched;
             if (!(PlacedMass(*clone, e) > PARAMETER_SEARCH_GROWTH * PlacedMass(*d, r))) {
                 ++k;
                 continue;
@@ -208,6 +249,19 @@ void ParameterPlacementSearch(ParameterSearchState& state, ParameterSearchTrial&
         patternMin = step;
     }
 
+    if (settings.finalPass && !SearchStopped(stop) && settings.startStep >= settings.minimumStep) {
+        ++c.finalPasses;
+        trial.enterFinalPass();
+        if (trialClone) {
+            d->copyCutting(trialClone.get());
+            trialClone->recalculate();
+            trial.setDiamond(trialClone.get());
+        }
+        CONFORM last;
+        if (trial.patternSearch(&last, stop, moves, r, settings.minimumStep, settings.minimumStep,
+                                settings.capGrowth, momentum))
+            r = last;
+    }
     trialClone.reset();
     variantClone.reset();
     if (r.scale != 1.0) {

@@ -8,15 +8,18 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "optimise/GradeClassFitting.h"
 #include "optimise/PatternSearch.h"
 #include "optimise/SearchDirections.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DIAMOND_PRICE;
 class GradeChecker;
+class GradingObject;
 class VariantSource;
 struct GradeClassRanges;
 
@@ -35,7 +38,60 @@ public:
     virtual bool patternSearch(CONFORM* result, const std::atomic<uint8_t>* stop, MoveFlagList& moves,
                                const CONFORM& start, double step, double minimumStep, bool capGrowth,
                                CONFORM& momentum) = 0;
+    // diamond handed over, grown at start, then pattern-searched: false
+    // when it cannot grow; else result is the grown (and moved) placement
+    // and moved tells whether the pattern search moved it.
+    virtual bool placeAndSearch(CONFORM* result, bool* moved, DIAMOND_PRICE* diamond,
+                                const std::atomic<uint8_t>* stop, MoveFlagList& moves, const CONFORM& start,
+                                double step, double minimumStep, bool capGrowth, CONFORM& momentum);
+    // Whether a variant counts only when its pattern search moved it.
+    virtual bool variantNeedsMove() const { return true; }
+    // Around the pattern search of each pass, given the pass's step.
+    virtual void beginPass(double) {}
+    virtual void endPass(double) {}
+    // Before the final pass at the minimum step.
+    virtual void enterFinalPass() {}
 };
+
+// Carries parameters of the current diamond onto a variant and tells
+// whether the variant still differs in them.
+struct KAVEM_API VariantMover {
+    std::vector<int> ids;  // read and write id each
+    uint8_t acceptUnchanged = 0;
+    // current's values into work, variant i applied, the ids set back to
+    // current's: false when the source refuses, a value cannot be read or
+    // set, or work is not valid; else true when an id moved by more than
+    // 1e-10 (acceptUnchanged when none did; true without ids).
+    bool apply(DIAMOND_PRICE* work, DIAMOND_PRICE* current, VariantSource& source, int i) const;
+};
+
+// What a search is fitted with.
+struct SearchFitting {
+    int mask = 0;
+    bool noAppraisal = false;
+    int target = 0;
+    double stepFactor = 4.0;  // the directions' shift divisor
+    VariantSource* variants = nullptr;
+    GradingObject* parameterAppraiser = nullptr;
+    GradingObject* intervalAppraiser = nullptr;
+    double roughMass = 0;
+    bool lowestClass = false;  // a target below every class takes the lowest
+    OffsetRule rule = OffsetRule::ContextWrites;
+};
+// What the fitting leaves for the search.
+struct SearchFitted {
+    GradeClassRanges& ranges;
+    ParameterList& names;
+    SearchDirectionList& directions;
+    VariantSource*& variants;  // kept when it has variants; not owned
+    std::unique_ptr<GradeChecker>& checker;
+};
+
+// Brings the diamond's parameters of the mask into the ranges of the
+// target class and sets up the ranges, the directions over them, the
+// variant source and the grade checker. Nothing with noAppraisal or
+// without both appraisers.
+KAVEM_API void FitSearchIntoGradeClass(DIAMOND_PRICE* diamond, const SearchFitting& fitting, SearchFitted out);
 
 // What one search works on; diamond and placement are its result.
 struct ParameterSearchState {
@@ -46,6 +102,7 @@ struct ParameterSearchState {
     SearchDirectionList* directions = nullptr;  // reordered by the search
     VariantSource* variants = nullptr;           // tried when its kind is 1
     const GradeChecker* checker = nullptr;       // none passes every diamond
+    OffsetRule offsetRule = OffsetRule::ContextWrites;
 };
 
 struct ParameterSearchSettings {
@@ -53,6 +110,9 @@ struct ParameterSearchSettings {
     double minimumStep = 0.0001;
     double stepFactor = 4.0;  // the parameter step is step x stepFactor
     bool capGrowth = false;
+    // One more pattern search at the minimum step after the passes (not
+    // after a stop, nor when the start step is below the minimum).
+    bool finalPass = false;
 };
 
 // What a search did, for callers that report or test it.
@@ -62,6 +122,7 @@ struct ParameterSearchCounts {
     int acceptedDirections = 0;
     int variantRuns = 0;  // calls of the variant trial
     int acceptedVariants = 0;
+    int finalPasses = 0;
 };
 
 // scale^3 x the diamond's mass at scale 1.

@@ -264,27 +264,16 @@ void PlacementContext::fitGradeClass(int mask, bool noAppraisal, int target, dou
                                      VariantSource* variants, GradingObject* parameterAppraiser,
                                      GradingObject* intervalAppraiser)
 {
-    if (noAppraisal || !parameterAppraiser || !intervalAppraiser || !diamond)
-        return;
-    GradeClassRanges found;
-    const double roughMass = rough ? CaratsFromVolume(rough->volume(), 1.0) : 0.0;
-    const bool haveList = mask != 0 &&
-                          LookUpGradeClassRanges(found, diamond, mask, intervalAppraiser, target, roughMass, false) &&
-                          found.list->count() > 0;
-    if (haveList) {
-        ranges = std::move(found);
-        parameterList = ParameterList();
-        directions.clear();
-        for (int i = 0; i < ranges.list->count(); ++i)
-            parameterList.add(ranges.list->readId(i), nullptr);
-        BuildSearchDirections(directions, parameterList, ranges.base.data(), diamond->size(), stepFactor, BASIS());
-    }
-    if (variants && variants->count() >= 1)
-        variantSource = variants;
-    if (haveList || variantSource)
-        gradeChecker = std::make_unique<GradeChecker>(target, parameterAppraiser, intervalAppraiser);
-    if (haveList)
-        FitIntoGradeClass(diamond, ranges, *gradeChecker);
+    SearchFitting fit;
+    fit.mask = mask;
+    fit.noAppraisal = noAppraisal;
+    fit.target = target;
+    fit.stepFactor = stepFactor;
+    fit.variants = variants;
+    fit.parameterAppraiser = parameterAppraiser;
+    fit.intervalAppraiser = intervalAppraiser;
+    fit.roughMass = rough ? CaratsFromVolume(rough->volume(), 1.0) : 0.0;
+    FitSearchIntoGradeClass(diamond, fit, {ranges, parameterList, directions, variantSource, gradeChecker});
 }
 
 namespace {
@@ -324,23 +313,11 @@ bool PlacementContext::inscribe(IPomarel* pomarel, bool centreSearch)
     }
     if (!centreSearch || moveFlags.empty() || !rough)
         return false;
-    DEVORU centroid;
-    PolyhedronCentroid(*rough, centroid);
     const DEVORU h = placement.shift;
-    const DEVORU w = h - centroid;
-    const double length = std::sqrt(w | w);
-    if (length <= 1e-8)
-        return false;
-    const DEVORU u = (1 / length) * w;
-
+    DEVORU u;
     std::vector<double> t;
-    POLYHEDRON copy;
-    POLYHEDRON* body = ownedRough;
-    if (!body) {
-        rough->copyTo(copy);
-        body = &copy;
-    }
-    IntersectLineWithPolyhedron(t, body, h, u);
+    if (!CentroidLineCrossings(t, u, *rough, h))
+        return false;
     for (IInclusion* piece : inclusionPieces) {
         PolyhedronInclusion* part = piece ? AsPolyhedronInclusion(piece) : nullptr;
         POLYHEDRON* p = nullptr;
@@ -348,24 +325,9 @@ bool PlacementContext::inscribe(IPomarel* pomarel, bool centreSearch)
             part->getPolyhedron(&p) && p)
             IntersectLineWithPolyhedron(t, p, h, u);
     }
-    if (t.size() < 2)
-        return false;
-    std::sort(t.begin(), t.end());
-    const size_t gaps = t.size() - 1;
-    std::vector<bool> tried(gaps, false);
-    for (size_t round = 0; round < gaps; ++round) {
-        size_t k = gaps;
-        double widest = 0;
-        for (size_t i = 0; i < gaps; ++i)
-            if (!tried[i] && t[i + 1] - t[i] > widest) {
-                widest = t[i + 1] - t[i];
-                k = i;
-            }
-        if (k == gaps)
-            break;
-        tried[k] = true;
+    for (double middle : GapMiddlesWidestFirst(std::move(t))) {
         CONFORM trial = placement;
-        trial.shift = h + (0.5 * (t[k] + t[k + 1])) * u;
+        trial.shift = h + middle * u;
         ++pomarelCalls;
         if (pomarel->Pomarel(&factor, &trial, 0)) {
             trial.scale *= factor;
