@@ -1,4 +1,4 @@
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 
 #include "Diamond/ParameterTable.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
@@ -29,25 +29,10 @@
 
 namespace {
 
-constexpr int kCommandType = NAMED_GROUP_TYPE;  // history entries
 constexpr int kAltFlags = 0x20;
 constexpr int kCtrlFlags = 0x08;
 constexpr int kListTop = 28;
 constexpr int kMargin = 8;
-constexpr const char* kTerminalFile = "CurrentTerminal.txt";
-constexpr const char* kNoMessage = "NO MESSAGE IN REPORT";
-
-int gColour = TERMINAL_COLOUR_TEXT;
-// The typed commands, newest link first; lives with the library.
-constinit OBJECT gHistory;
-int gHistoryCount = 0;
-std::string gLogName;
-int gLogging = 0;
-
-// The log's name is set once the library is loaded.
-struct LogNameAtLoad {
-    LogNameAtLoad() { SetTerminalLogFile(); }
-} gLogNameAtLoad;
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -280,21 +265,6 @@ CommandBinding gTerminalBindings[] = {
 
 }  // namespace
 
-// ---- Colour and characters ------------------------------------------------------------------
-
-int SetTerminalColour(int colour)
-{
-    const int previous = gColour;
-    gColour = colour;
-    return previous;
-}
-
-void TerminalPutChar(int character)
-{
-    if (Terminal* t = FindTerminal())
-        t->putChar(character);
-}
-
 // ---- TERMINAL_INPUT -------------------------------------------------------------------------------
 
 TERMINAL_INPUT::TERMINAL_INPUT(Terminal* owner, int x, int y, int w)
@@ -372,7 +342,7 @@ void Terminal::putChar(int character)
 {
     const char c = static_cast<char>(character);
     if (c == '\n') {
-        addLine(assembly_, 1, gColour);
+        addLine(assembly_, 1, GetTerminalColour());
         length_ = 0;
         assembly_[0] = '\0';
     } else if (c == '\t') {
@@ -401,11 +371,7 @@ void Terminal::addLine(const char* text, int scroll, int colour)
         // A view that showed the last line follows the text.
         if (scroll && lineCount_ - list_->getTop() == visibleRows_)
             list_->setTop(list_->getTop() + 1);
-        if (gLogging) {
-            FilePtr log(std::fopen(GetTerminalLogPath().c_str(), "a+"));
-            if (log)
-                std::fprintf(log.get(), "%s\n", text);
-        }
+        LogTerminalLine(text);
     }
     if (scroll)
         list_->refresh();
@@ -424,8 +390,7 @@ void Terminal::clear()
 void Terminal::enterCommand()
 {
     const std::string text = input_->getValue();
-    LinkObjects(&gHistory, new NAMED_GROUP(text.c_str()));
-    ++gHistoryCount;
+    AddHistoryCommand(text.c_str());
     addLine(text.c_str(), 1, TERMINAL_COLOUR_TEXT);
     RunCommandLine(text.c_str(), 1);
     input_->setText("");
@@ -439,7 +404,7 @@ void Terminal::selectLines(bool all, int keyFlags)
 void Terminal::onKey(int key)
 {
     const int before = historyPosition_;
-    if (key == KEY_UP && historyPosition_ < gHistoryCount)
+    if (key == KEY_UP && historyPosition_ < GetCommandHistoryCount())
         ++historyPosition_;
     else if (key == KEY_DOWN && historyPosition_ > 1)
         --historyPosition_;
@@ -543,114 +508,50 @@ Terminal* FindTerminal()
     return GetOpenTerminal();
 }
 
-void TerminalWriteLine(const char* text)
-{
-    if (!text)
-        return;
-    if (Terminal* t = FindTerminal())
-        t->addLine(text, 1, TERMINAL_COLOUR_TEXT);
-}
+// ---- The view the lower layers print through ------------------------------------------------
 
-void TerminalWriteLine(const char* text, int scroll, int colour)
-{
-    Terminal* t = FindTerminal();
-    if (!t)
-        return;
-    if (text)
-        t->addLine(text, scroll, colour);
-    else
-        t->addLine(kNoMessage, scroll, TERMINAL_COLOUR_REPORT);
-}
+namespace {
 
-void ClearTerminal()
-{
-    if (Terminal* t = GetOpenTerminal())
-        t->clear();
-}
-
-std::string GetTerminalFilePath()
-{
-    return platform::dataFilePath(kTerminalFile);
-}
-
-bool WriteTerminalFile()
-{
-    Terminal* t = GetOpenTerminal();
-    if (!t)
-        return false;
-    std::string text;
-    for (const LIST_NODE* node = t->getLines()->first(); node; node = node->next) {
-        const char* line = LineText(node);
-        text += line ? line : "";
-        text += '\n';
+class TerminalPanelView final : public TerminalView {
+public:
+    bool putChar(int character) override
+    {
+        Terminal* t = FindTerminal();
+        if (t)
+            t->putChar(character);
+        return t != nullptr;
     }
-    return platform::writeFileAtomic(GetTerminalFilePath(), text);
-}
-
-void MailTerminal()
-{
-    WriteTerminalFile();
-    // The attachment goes by its full path, as one word whatever it holds.
-    const std::string path = GetTerminalFilePath();
-    std::vector<std::string> words = {"Mail",    "-subject", "Current terminal", "-attach",
-                                      path,      "-body",    "Automatic sended by Kavem program"};
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    DispatchCommand(static_cast<int>(argv.size()), argv.data());
-}
-
-// ---- Log and history ---------------------------------------------------------------------------------
-
-void SetTerminalLogFile()
-{
-    gLogName = "PROJECT.LOG";
-}
-
-std::string GetTerminalLogPath()
-{
-    return platform::dataFilePath(gLogName);
-}
-
-void SetTerminalLogging(int on)
-{
-    gLogging = on ? 1 : 0;
-}
-
-int IsTerminalLogging()
-{
-    return gLogging;
-}
-
-int GetCommandHistoryCount()
-{
-    return gHistoryCount;
-}
-
-const char* GetHistoryCommand(int n)
-{
-    if (n < 1)
-        return nullptr;
-    LINK_LOCK hold;
-    OBJECT_LINK* link = gHistory.findLinkOfType(kCommandType);
-    for (int i = 1; link && i < n; ++i)
-        link = gHistory.findNextLinkOfType(kCommandType, link);
-    return link ? link->target()->getName() : nullptr;
-}
-
-// ---- Mail ------------------------------------------------------------------------------------------------
-
-void RunMailProgram(int argc, const char* const* argv)
-{
-    const auto program = platform::resolveFile("Set/Mail", platform::programDir());
-    if (!program) {
-        error_printf("The mail program Set/Mail is missing: nothing was mailed.\n");
-        return;
+    bool addLine(const char* text, int scroll, int colour) override
+    {
+        Terminal* t = FindTerminal();
+        if (t)
+            t->addLine(text, scroll, colour);
+        return t != nullptr;
     }
-    std::vector<std::string> words = {*program};
-    for (int i = 0; i < argc; ++i)
-        if (argv[i] && StrCompareNoCase(argv[i], "-showwindow") != 0)
-            words.emplace_back(argv[i]);
-    // Callers rely on the mail being sent when the command returns.
-    platform::runProcess(*program, words);
-}
+    void clear() override
+    {
+        if (Terminal* t = GetOpenTerminal())
+            t->clear();
+    }
+    bool text(std::string& out) override
+    {
+        Terminal* t = GetOpenTerminal();
+        if (!t)
+            return false;
+        for (const LIST_NODE* node = t->getLines()->first(); node; node = node->next) {
+            const char* line = LineText(node);
+            out += line ? line : "";
+            out += '\n';
+        }
+        return true;
+    }
+};
+
+TerminalPanelView gTerminalPanelView;
+
+struct TerminalViewInstaller {
+    TerminalViewInstaller() { InstallTerminalView(&gTerminalPanelView); }
+    ~TerminalViewInstaller() { InstallTerminalView(nullptr); }
+} gTerminalViewInstaller;
+
+}  // namespace
