@@ -477,6 +477,11 @@ void DesktopWindow::moveAnchoredControls(int dw, int dh)
     } while (c && c != first);
 }
 
+void Control::setBox(const Gr_box& b)
+{
+    setBounds(b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1);
+}
+
 void DesktopWindow::addItem(DesktopItem* item)
 {
     if (!item || item->window)
