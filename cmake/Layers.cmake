@@ -88,6 +88,7 @@ set(VT_ENGINE_AREA_FILES
     "Marking=^optimise/GradeZones\\."
     "mainlib=^ui/Timers\\."
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
+    "document=^appraise/DiamondAppraiser\\.h$"  # the appraiser interface models price through
     "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold
     # The polyhedron and its distances stand on the geometry library alone.
     "Geometry=^Geometry/DIAMOND/(Polyhedron|PolyhedronConvexity|PlaneSection)\\."

@@ -3,7 +3,7 @@
 #include "FuzzSeeds.h"
 
 #include "mainlib/StationSettings.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "glue_vc/Print.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "appraise/GradingObject.h"
 #include "ui/CrystalPanels.h"
 #include "document/DiamondStorage.h"
-#include "ui/PricePanels.h"
+#include "document/PricePanels.h"
 
 #include <cstdio>
 #include <cstring>

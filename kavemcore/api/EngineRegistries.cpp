@@ -1,5 +1,5 @@
 #include "api/EngineRegistries.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "crystal/FigureRestrictionCollector.h"
 
 #include "objects/ShownObjects.h"

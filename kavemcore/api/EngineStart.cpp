@@ -4,7 +4,7 @@
 #include "C/Thread/Thread.h"
 #include "mainlib/DeviceData.h"
 #include "api/EngineRegistries.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "Diamond/BuiltinCuttings.h"
 #include "Diamond/IniCuttings.h"
 #include "Diamond/PluginCut.h"

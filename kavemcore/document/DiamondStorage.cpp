@@ -6,7 +6,7 @@
 #include "document/StreamFields.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
-#include "ui/PricePanels.h"
+#include "document/PricePanels.h"
 
 #include <cmath>
 #include <cstdio>

@@ -14,7 +14,7 @@
 #include "mainlib/Text.h"
 #include "mainlib/Events.h"
 #include "mainlib/Workspace.h"
-#include "ui/PricePanels.h"
+#include "document/PricePanels.h"
 
 #include <algorithm>
 #include <atomic>

@@ -554,7 +554,7 @@ void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep)
     // Only what the closed panels covered is repainted.
     ScreenRect* freed = nullptr;
     for (OBJECT* panel : gone(LinkedWhere(PanelList, [](int t) { return IsClearedType(t) && IsProjectPanel(t); })))
-        PANEL::destroyNow(static_cast<PANEL*>(panel), &freed);
+        ClosePanelNow(panel, &freed);
 
     DeleteObject(&holder);
     ResetOptimizationLayerEntries();

@@ -1,5 +1,5 @@
 #include "document/ObjectNames.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "document/TypeRegistry.h"
 #include "document/VersionObjects.h"
 #include "document/Project.h"

@@ -17,6 +17,48 @@
 #include <vector>
 
 constinit OBJECT DesktopObject;
+constinit OBJECT PanelList;
+
+namespace {
+PANEL_CLOSER gPanelCloser = nullptr;
+}  // namespace
+
+void SetPanelCloser(PANEL_CLOSER closer)
+{
+    gPanelCloser = closer;
+}
+
+void ClosePanelNow(OBJECT* panel, ScreenRect** covered)
+{
+    if (panel && gPanelCloser)
+        gPanelCloser(panel, covered);
+}
+
+namespace {
+const DesktopMouseHooks* gDesktopMouse = nullptr;
+}  // namespace
+
+void SetDesktopMouseHooks(const DesktopMouseHooks* hooks)
+{
+    gDesktopMouse = hooks;
+}
+
+int DesktopWindow::mouseEvent(WINDOW_MOUSE_EVENT* event)
+{
+    return gDesktopMouse ? gDesktopMouse->windowMouseEvent(this, event) : 1;
+}
+
+void ForgetDesktopWindow(DesktopWindow* window)
+{
+    if (gDesktopMouse)
+        gDesktopMouse->forgetWindow(window);
+}
+
+void ResetDesktopMouseState()
+{
+    if (gDesktopMouse)
+        gDesktopMouse->reset();
+}
 
 namespace {
 
@@ -433,6 +475,11 @@ void DesktopWindow::moveAnchoredControls(int dw, int dh)
         }
         c = following;
     } while (c && c != first);
+}
+
+void Control::setBox(const Gr_box& b)
+{
+    setBounds(b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1);
 }
 
 void DesktopWindow::addItem(DesktopItem* item)

@@ -30,6 +30,8 @@ struct Gr_box {
 // The root object the desktop's panels are linked to while they are open
 // (the terminal finds itself among its links).
 KAVEM_API extern OBJECT DesktopObject;
+// Every live panel is linked to it.
+KAVEM_API extern OBJECT PanelList;
 
 class Control;
 class DesktopWindow;
@@ -38,6 +40,12 @@ class INPUT_EVENT;
 class ScreenBitmap;
 class ScreenRect;
 class WINDOW_MOUSE_EVENT;
+
+// Closes a panel of PanelList at once, adding what it covered to the list
+// (the panels install it at load; without it nothing is closed).
+using PANEL_CLOSER = void (*)(OBJECT* panel, ScreenRect** covered);
+KAVEM_API void SetPanelCloser(PANEL_CLOSER closer);
+KAVEM_API void ClosePanelNow(OBJECT* panel, ScreenRect** covered);
 struct DRAG_IMAGE;
 struct MOUSE_CURSOR;
 
@@ -120,8 +128,11 @@ public:
     virtual void draw(IMAGE_CANVAS* canvas);
     // The event's point is on the screen. 1 outside the bounds; otherwise
     // items, then controls (last of the ring first) get it, and a press
-    // brings the window to the front.
+    // brings the window to the front. Delivered by the desktop's mouse
+    // (deliverMouse); 1 while none is installed.
     virtual int mouseEvent(WINDOW_MOUSE_EVENT* event);
+    // The desktop mouse's handling of mouseEvent (ui/DesktopMouse.cpp).
+    int deliverMouse(WINDOW_MOUSE_EVENT* event);
     // The three key hooks: the desktop calls them in order on the front
     // window of each layer for every key no edit field takes. Nothing in
     // the base.

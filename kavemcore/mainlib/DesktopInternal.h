@@ -5,6 +5,17 @@
 class Control;
 class DesktopWindow;
 class IMAGE_CANVAS;
+class WINDOW_MOUSE_EVENT;
+
+// The desktop's mouse, installed at load by the mouse code above the
+// desktop; null uninstalls. Without it windows take no mouse event and
+// leave no mouse state.
+struct DesktopMouseHooks {
+    int (*windowMouseEvent)(DesktopWindow* window, WINDOW_MOUSE_EVENT* event);
+    void (*forgetWindow)(DesktopWindow* window);
+    void (*reset)();
+};
+void SetDesktopMouseHooks(const DesktopMouseHooks* hooks);
 
 // Forgets the window as the one under the mouse and ends its move or
 // resize (its drag image released).

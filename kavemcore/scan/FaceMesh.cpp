@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kMaxElements = 0xFFFF;
+constexpr uint32_t kFaceMeshMaxElements = 0xFFFF;
 
 // Removes sides that lie back to back on a neighbour with the same bones;
 // answers whether any pair went.
@@ -121,8 +121,8 @@ double FaceMesh::volume() const
 
 bool FaceMesh::moveInto(POLYHEDRON& p)
 {
-    if (nv > static_cast<int>(kMaxElements) || nb > static_cast<int>(kMaxElements) ||
-        ns > static_cast<int>(kMaxElements))
+    if (nv > static_cast<int>(kFaceMeshMaxElements) || nb > static_cast<int>(kFaceMeshMaxElements) ||
+        ns > static_cast<int>(kFaceMeshMaxElements))
         return false;
     p.clear();
     p.vertices = vertices;
@@ -227,8 +227,8 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
 
 bool BodyToFaceMesh(BODY& body, FaceMesh& mesh)
 {
-    if (body.vertices.listSize > kMaxElements || body.bones.listSize > kMaxElements ||
-        body.sides.listSize > kMaxElements)
+    if (body.vertices.listSize > kFaceMeshMaxElements || body.bones.listSize > kFaceMeshMaxElements ||
+        body.sides.listSize > kFaceMeshMaxElements)
         return false;
     const std::unique_ptr<POLYHEDRON> p(BodyToPolyhedron(body));
     mesh.takeFrom(*p);

@@ -148,7 +148,7 @@ int MESH_INTERSECTION_TASK::step()
         sideCapacity_ = static_cast<int>(faces_.size());
         result->release();
         result->sides = new POLY_SIDE[static_cast<size_t>(sideCapacity_)]();
-        edges_ = std::make_unique<HALF_EDGE_TABLE>(0);
+        edges_ = std::make_unique<OPEN_EDGE_TABLE>(0);
         sideIndex = 0;
         state = 6;
         return 0;

@@ -55,7 +55,7 @@ private:
     std::vector<char> sideMarks_;
     std::vector<PoolVertex> pool_;  // ordered by x
     int sideCapacity_ = 0;
-    std::unique_ptr<HALF_EDGE_TABLE> edges_;
+    std::unique_ptr<OPEN_EDGE_TABLE> edges_;
 };
 
 // A new task over A and B; *result receives its result mesh at once.

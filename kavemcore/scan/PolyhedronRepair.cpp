@@ -303,11 +303,11 @@ private:
 };
 
 // New sides for the loops of the open edges; may change existing loops.
-std::vector<NewSide> StitchOpenEdges(const std::vector<HALF_EDGE>& open, FaceMesh& mesh)
+std::vector<NewSide> StitchOpenEdges(const std::vector<OPEN_EDGE>& open, FaceMesh& mesh)
 {
     // Each hole edge runs opposite to the side that has it.
     LIST edges, pool, loops;
-    for (const HALF_EDGE& h : open)
+    for (const OPEN_EDGE& h : open)
         ToggleTaggedEdge(h.to, h.from, h.side, edges, pool);
     ChainEdgesIntoLoops(edges, loops);
     std::deque<HoleLoop> holes;
@@ -386,7 +386,7 @@ bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side)
     return false;
 }
 
-void PairSideEdges(FaceMesh& mesh, HALF_EDGE_TABLE& table, int side)
+void PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side)
 {
     if (mesh.ns <= 0)
         return;
@@ -400,9 +400,9 @@ void PairSideEdges(FaceMesh& mesh, HALF_EDGE_TABLE& table, int side)
             const auto needed = static_cast<size_t>(std::max(x, y)) + 1;
             if (table.lists.size() < needed)
                 table.lists.resize(needed);
-            std::vector<HALF_EDGE>& partners = table.lists[static_cast<size_t>(y)];
+            std::vector<OPEN_EDGE>& partners = table.lists[static_cast<size_t>(y)];
             const auto found =
-                std::find_if(partners.begin(), partners.end(), [&](const HALF_EDGE& h) { return h.to == x; });
+                std::find_if(partners.begin(), partners.end(), [&](const OPEN_EDGE& h) { return h.to == x; });
             if (found != partners.end())
                 partners.erase(found);
             else
@@ -410,7 +410,7 @@ void PairSideEdges(FaceMesh& mesh, HALF_EDGE_TABLE& table, int side)
         }
         return;
     }
-    std::vector<HALF_EDGE> open;
+    std::vector<OPEN_EDGE> open;
     for (auto& list : table.lists) {
         open.insert(open.end(), list.begin(), list.end());
         list.clear();
@@ -434,7 +434,7 @@ void RepairPolyhedron(const POLYHEDRON& in, POLYHEDRON& out)
 {
     FaceMesh mesh;
     mesh.initFromPolyhedron(in);
-    HALF_EDGE_TABLE table(mesh.nv);
+    OPEN_EDGE_TABLE table(mesh.nv);
     const int sides = mesh.ns;  // closing appends sides
     for (int j = 0; j <= sides; ++j)
         PairSideEdges(mesh, table, j);

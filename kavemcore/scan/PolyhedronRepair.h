@@ -10,14 +10,14 @@
 
 // Edges of a mesh's sides waiting for their partner, in the list of their
 // from vertex; the lists grow with the vertices named.
-struct HALF_EDGE {
+struct OPEN_EDGE {
     int from;
     int to;
     int side;
 };
-struct HALF_EDGE_TABLE {
-    explicit HALF_EDGE_TABLE(int vertexCount) : lists(static_cast<size_t>(vertexCount > 0 ? vertexCount : 0)) {}
-    std::vector<std::vector<HALF_EDGE>> lists;
+struct OPEN_EDGE_TABLE {
+    explicit OPEN_EDGE_TABLE(int vertexCount) : lists(static_cast<size_t>(vertexCount > 0 ? vertexCount : 0)) {}
+    std::vector<std::vector<OPEN_EDGE>> lists;
 };
 
 // A side < mesh.ns: adds that side's edges to the table, each cancelling
@@ -25,7 +25,7 @@ struct HALF_EDGE_TABLE {
 // edges left (new sides are appended to the mesh) and cleans the mesh
 // through a body; a mesh whose cleaned body passes 65535 elements keeps its
 // closed state.
-void PairSideEdges(FaceMesh& mesh, HALF_EDGE_TABLE& table, int side);
+void PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side);
 
 // Repairs a copy of in and hands the result's arrays to out (whose old
 // content is freed). in is not changed.

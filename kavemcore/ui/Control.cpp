@@ -143,11 +143,6 @@ void Control::setAnchor(int flags)
     anchor = flags ? (flags | ANCHOR_ON) : 0;
 }
 
-void Control::setBox(const Gr_box& b)
-{
-    setBounds(b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1);
-}
-
 void Control::setClipBox(int on, int l, int t, int r, int b)
 {
     if (!on) {

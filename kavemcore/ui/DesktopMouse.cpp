@@ -273,7 +273,7 @@ int SafeDivisor(int divisor)
 
 // ---- The window's mouse ----------------------------------------------------------------------------
 
-int DesktopWindow::mouseEvent(WINDOW_MOUSE_EVENT* event)
+int DesktopWindow::deliverMouse(WINDOW_MOUSE_EVENT* event)
 {
     if (!contains(event->x, event->y))
         return 1;
@@ -549,7 +549,7 @@ void SlideOffScreen(DesktopWindow* w, int divisor)
 
 // ---- What windows and controls leave behind ------------------------------------------------------------
 
-void ForgetDesktopWindow(DesktopWindow* window)
+static void ForgetMouseWindow(DesktopWindow* window)
 {
     if (gWindowUnderMouse == window)
         gWindowUnderMouse = nullptr;
@@ -565,7 +565,7 @@ void ForgetDesktopControl(Control* control)
         gControlUnderMouse = nullptr;
 }
 
-void ResetDesktopMouseState()
+static void ResetMouseState()
 {
     ReleaseCapture();
     EndMove();
@@ -575,3 +575,18 @@ void ResetDesktopMouseState()
     gAutoHide = 0;
     gResizeCursorShown = false;
 }
+
+namespace {
+
+const DesktopMouseHooks kDesktopMouseHooks = {
+    [](DesktopWindow* window, WINDOW_MOUSE_EVENT* event) { return window->deliverMouse(event); },
+    &ForgetMouseWindow,
+    &ResetMouseState,
+};
+
+struct DesktopMouseInstaller {
+    DesktopMouseInstaller() { SetDesktopMouseHooks(&kDesktopMouseHooks); }
+    ~DesktopMouseInstaller() { SetDesktopMouseHooks(nullptr); }
+} gDesktopMouseInstaller;
+
+}  // namespace

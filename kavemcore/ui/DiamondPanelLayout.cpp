@@ -13,7 +13,7 @@
 #include "ui/DisplayControls.h"
 #include "ui/ObjectField.h"
 #include "ui/PanelPages.h"
-#include "ui/PricePanels.h"
+#include "document/PricePanels.h"
 #include "ui/TabBar.h"
 #include "ui/TextLabel.h"
 #include "ui/ValueFields.h"

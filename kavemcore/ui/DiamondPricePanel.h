@@ -9,7 +9,7 @@
 #include "KavemApi.h"
 #include "ui/Buttons.h"
 #include "ui/Edit.h"
-#include "ui/PricePanels.h"
+#include "document/PricePanels.h"
 
 #include <vector>
 

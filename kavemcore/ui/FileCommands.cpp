@@ -11,7 +11,7 @@
 #include "mainlib/EngineServices.h"
 #include "ui/ProjectState.h"
 #include "mainlib/ScreenBitmap.h"
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 #include "mainlib/Text.h"
 #include "platform/Paths.h"
 #include "ui/ListControl.h"

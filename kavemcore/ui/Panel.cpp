@@ -19,9 +19,15 @@
 #include <cstring>
 #include <string>
 
-constinit OBJECT PanelList;
-
 namespace {
+
+struct PanelCloserInstaller {
+    PanelCloserInstaller()
+    {
+        SetPanelCloser([](OBJECT* panel, ScreenRect** covered) { PANEL::destroyNow(static_cast<PANEL*>(panel), covered); });
+    }
+    ~PanelCloserInstaller() { SetPanelCloser(nullptr); }
+} gPanelCloserInstaller;
 
 constexpr char kPanelTag[4] = {'O', 'P', '0', '1'};
 

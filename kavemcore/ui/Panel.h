@@ -57,9 +57,6 @@ public:
     PANEL* panel;  // null once the window is being destroyed
 };
 
-// Every live panel is linked to it.
-KAVEM_API extern OBJECT PanelList;
-
 class KAVEM_API PANEL : public OBJECT {
 public:
     // A window (x, y) of width x height named by the title, on the desktop;

@@ -2,7 +2,7 @@
 
 #include "crystal/DiamondPriceTable.h"
 #include "mainlib/Text.h"
-#include "ui/PricePanels.h"
+#include "document/PricePanels.h"
 #include "platform/Paths.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "ui/VornOptionsPanels.h"
 
 #include "Device/PanelPositions.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/Events.h"
 #include "optimise/OptionWords.h"

@@ -13,7 +13,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "document/VersionObjects.h"
 #include "appraise/GradeRecords.h"
 #include "crystal/Octahedron.h"

@@ -23,7 +23,7 @@
 #include "mainlib/EngineError.h"
 #include "api/EngineStart.h"
 #include "mainlib/MainLoop.h"
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 
 #include <cerrno>
 #include <climits>

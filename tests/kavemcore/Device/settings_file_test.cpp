@@ -5,7 +5,7 @@
 #include "TempFile.h"
 
 #include "mainlib/StationSettings.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "document/MemoryStream.h"
 #include "mainlib/Console.h"
 #include "mainlib/ValueLists.h"

@@ -9,7 +9,7 @@
 #include "document/Inclusion3D.h"
 #include "document/PropertySet.h"
 #include "mainlib/PtrArray.h"
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
 #include "api/RoughReport.h"

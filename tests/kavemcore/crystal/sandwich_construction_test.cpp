@@ -6,7 +6,7 @@
 #include "PrintCapture.h"
 #include "TempFolder.h"
 
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/ZoomSystem.h"
 #include "crystal/ClarityScale.h"

@@ -18,7 +18,7 @@
 #include "ui/Frames.h"
 #include "ui/GeneralDiamondPanel.h"
 #include "ui/ObjectField.h"
-#include "ui/PricePanels.h"
+#include "document/PricePanels.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "ui/ValueFields.h"

@@ -6,7 +6,7 @@
 
 #include "../../common/TempFolder.h"
 #include "Device/StationState.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineFonts.h"

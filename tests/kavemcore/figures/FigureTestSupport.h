@@ -9,7 +9,7 @@
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "CubePolyhedron.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "document/Project.h"

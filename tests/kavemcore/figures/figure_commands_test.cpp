@@ -6,7 +6,7 @@
 #include "ui/FigureCommands.h"
 #include "document/Figures.h"
 #include "mainlib/Console.h"
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "Geometry/DIAMOND/PlaneSection.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "ui/Panel.h"
-#include "ui/PricePanels.h"
+#include "document/PricePanels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "FigureTestSupport.h"
 
 #include "document/Figures.h"
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 #include "ui/Frames.h"
 #include "ui/ListControl.h"
 #include "ui/Panel.h"

@@ -9,7 +9,7 @@
 #include "mainlib/Object.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 #include "ui/Panel.h"
 
 #include "TempFolder.h"

@@ -9,7 +9,7 @@
 #include "document/RecordInput.h"
 #include "TempFolder.h"
 #include "PrintCapture.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "document/VersionObjects.h"
 #include "document/FigureTypes.h"
 #include "document/Inclusion3D.h"

@@ -11,7 +11,7 @@
 #include "mainlib/DiagnosticCommands.h"
 #include "ui/SaveLoadPanel.h"
 #include "mainlib/ScreenLock.h"
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 #include "optimise/EngineFonts.h"
 #include "sysdeck/DisplayPalette.h"
 #include "sysdeck/Screen.h"

@@ -6,7 +6,7 @@
 #include "../console/ConsoleTestSupport.h"
 
 #include "document/TypeRegistry.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "document/VersionObjects.h"
 #include "document/Project.h"
 #include "document/Stream.h"

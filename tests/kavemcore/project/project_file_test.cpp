@@ -1,5 +1,5 @@
 #include "document/TypeRegistry.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "document/VersionObjects.h"
 #include "TempFolder.h"
 #include "PrintCapture.h"

@@ -6,7 +6,7 @@
 #include "mainlib/ImageMemory.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/ScreenBitmap.h"
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "ui/Panel.h"
 

@@ -23,7 +23,7 @@
 #include "api/EngineStart.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/SystemServices.h"
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/Print.h"
 

@@ -6,7 +6,7 @@
 #include "../LoopTestSupport.h"
 
 #include "mainlib/StationSettings.h"
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 #include "mainlib/EngineError.h"
 #include "api/EngineStart.h"
 #include "ui/FileCommands.h"

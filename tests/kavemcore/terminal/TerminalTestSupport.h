@@ -6,7 +6,7 @@
 #include "LoopTestSupport.h"
 
 #include "mainlib/Console.h"
-#include "mainlib/Terminal.h"
+#include "ui/Terminal.h"
 #include "ui/Panel.h"
 
 #include "TempFolder.h"

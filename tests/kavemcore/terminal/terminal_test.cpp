@@ -5,6 +5,7 @@
 #include "TerminalTestSupport.h"
 
 #include "mainlib/TerminalOutput.h"
+#include "ui/Terminal.h"
 #include "mainlib/ValueLists.h"
 #include "ui/Frames.h"
 #include "ui/ListControl.h"

@@ -1,4 +1,4 @@
-#include "Device/SystemRegistry.h"
+#include "document/SystemRegistry.h"
 
 #include "mainlib/StationSettings.h"
 #include "document/MemoryStream.h"

@@ -1,7 +1,7 @@
-#include "ui/PricePanels.h"
+#include "document/PricePanels.h"
 
 #include "mainlib/Object.h"
-#include "ui/Panel.h"
+#include "mainlib/Desktop.h"
 
 #include <cstdio>
 #include <vector>
