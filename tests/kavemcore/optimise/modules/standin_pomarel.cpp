@@ -5,12 +5,11 @@
 #include "optimise/GuardedPomarel.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/PlacementSpaces.h"
+#include "standin_abandoned.h"
 #include "standin_pomarel.h"
 
 #include <atomic>
 #include <chrono>
-#include <map>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -18,30 +17,7 @@ namespace {
 
 StandInCounters counters;
 
-// The objects that faulted: their caller never calls them again, so the
-// library keeps them and ends them when it is unloaded.
-class Abandoned {
-public:
-    void keep(void* object, void (*destroy)(void*))
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        kept_[object] = destroy;
-    }
-    void forget(void* object)
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        kept_.erase(object);
-    }
-    ~Abandoned()
-    {
-        for (const auto& [object, destroy] : kept_)
-            destroy(object);
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<void*, void (*)(void*)> kept_;
-};
+using standin::Abandoned;
 
 Abandoned abandoned;
 
@@ -285,6 +261,7 @@ public:
     bool Pomarel(double*, const CONFORM*, double) override
     {
         ++counters.pomarels;
+        abandoned.keep(this, [](void* self) { delete static_cast<FaultingPomarel*>(self); });
         volatile int* nowhere = nullptr;
         *nowhere = 1;
         return true;
@@ -292,6 +269,7 @@ public:
     void Free() override
     {
         ++counters.frees;
+        abandoned.forget(this);
         delete this;
     }
 };
