@@ -144,6 +144,10 @@ bool GuardedPomarel::Pomarel(double* dblResult, const CONFORM* cfConform, double
 
 void GuardedPomarel::Free()
 {
+    // A faulted implementation is not called again, but the adapter in
+    // front of it is ours and goes.
+    if (dead_ && inner_ && inner_ != original_)
+        static_cast<PomarelAdapter*>(inner_)->Abandon();
     guard([&] { inner_->Free(); }, "Error in external code: m_pPomarel->Free ( );\n");
     inner_ = nullptr;
 }

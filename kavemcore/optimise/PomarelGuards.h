@@ -27,7 +27,8 @@ KAVEM_API NAMED_TIMER* PomarelChainTimer(int which);
 
 // Every slot forwards to the inner object under a guard; a failure prints
 // the slot's guard text and is skipped (Pomarel answers false). After a
-// processor fault nothing is called again. Free forwards Free; the owner
+// processor fault nothing is called again. Free forwards Free (after a
+// fault it ends only the adapter, never calling the implementation); the owner
 // then deletes the wrapper, which stops its "Pomarel: Object" stopwatch.
 class KAVEM_API GuardedPomarel final : public IPomarel {
 public:
@@ -88,6 +89,9 @@ public:
     void ApplyParameters() override;
     bool Pomarel(double* dblResult, const CONFORM* cfConform, double dblBound) override;
     void Free() override;
+    // Ends the adapter alone, for an implementation that faulted and is
+    // not called again.
+    void Abandon() { delete this; }
 
     // The triangulated model copy in use; null when the model went as given.
     const POLYHEDRON* modelCopy() const { return model_.get(); }

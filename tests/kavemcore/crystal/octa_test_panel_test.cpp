@@ -4,6 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 #include "LoopTestSupport.h"
+#include "TempFolder.h"
 
 #include "Device/PanelPositions.h"
 #include "Marking/MarkingOutPanel.h"
@@ -25,9 +26,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace octa_test_panel_test {
@@ -80,6 +83,11 @@ class OctaTest : public PanelTest {
 protected:
     void SetUp() override
     {
+        // The run log goes to a data folder of this test's own: tests run
+        // side by side would otherwise share one log.
+        const char* data = std::getenv("VT_DATA_HOME");
+        savedData_ = data ? std::optional<std::string>(data) : std::nullopt;
+        ::setenv("VT_DATA_HOME", data_.path().c_str(), 1);
         PanelTest::SetUp();
         SetEngineMainThread();
         InstallOctaTestMenuItem();
@@ -99,6 +107,10 @@ protected:
         marking_.reset();
         for (OBJECT* o : figures_)
             delete o;
+        if (savedData_)
+            ::setenv("VT_DATA_HOME", savedData_->c_str(), 1);
+        else
+            ::unsetenv("VT_DATA_HOME");
     }
     OCTA_TEST_PANEL* open()
     {
@@ -139,6 +151,8 @@ protected:
         }
     }
 
+    vt_test::TempFolder data_;
+    std::optional<std::string> savedData_;
     std::unique_ptr<MarkingOutPanel> marking_;
     std::string log_;
     std::vector<OBJECT*> figures_;

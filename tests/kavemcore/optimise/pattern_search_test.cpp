@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace pattern_search_test {
@@ -211,4 +213,28 @@ TEST(PatternSearchRuns, ReachesTheLargestBoxInTheSphere)
     CONFORM momentum, result;
     EXPECT_TRUE(context.patternSearch(&result, &pomarel, nullptr, context.moveFlags, start, 0.05, 1e-7, true, momentum));
     EXPECT_NEAR(result.scale, 1 / std::sqrt(h | h), 1e-3);
+}
+
+TEST(PatternSearchRuns, AStopSetFromAnotherThreadEndsAnEndlessSearch)
+{
+    // Every trial succeeds and the capped step never shrinks: only the stop ends the search.
+    ScriptedTrial trial;
+    std::atomic<int> calls{0};
+    trial.answer = [&calls](int) {
+        ++calls;
+        return true;
+    };
+    std::atomic<uint8_t> stop{0};
+    std::thread stopper([&] {
+        while (calls.load() < 50)
+            std::this_thread::yield();
+        stop.store(1);
+    });
+    MoveFlagList list{1, 0x10001, 8};
+    CONFORM momentum, result;
+    const bool found = PatternSearch(&result, trial, &stop, list, CONFORM(), 0.2, 0.01, true, momentum);
+    stopper.join();
+    EXPECT_TRUE(found);
+    EXPECT_GE(calls.load(), 50);
+    EXPECT_GT(result.scale, 1.0);
 }

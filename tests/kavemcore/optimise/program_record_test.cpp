@@ -303,7 +303,8 @@ TEST_F(MethodBrowser, ASavedProgramLoadsWithItsStepsAndTheCloseFollows)
     EXPECT_EQ(events[0].first, 1);
     EXPECT_EQ(events[1], std::make_pair(3, static_cast<OBJECT*>(nullptr)));
     ASSERT_TRUE(IsFullOptimizationMethod(events[0].second));
-    auto* loaded = static_cast<FULL_OPTIMIZATION_METHOD*>(events[0].second);
+    // The loaded program is the callback's to keep.
+    std::unique_ptr<FULL_OPTIMIZATION_METHOD> loaded(static_cast<FULL_OPTIMIZATION_METHOD*>(events[0].second));
     EXPECT_STREQ(loaded->getName(), "Saved plan");
     EXPECT_EQ(loaded->options, 3u);
     ASSERT_EQ(loaded->stepCount(), 1);

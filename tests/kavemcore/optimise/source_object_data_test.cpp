@@ -41,6 +41,14 @@ int Count(const std::vector<std::string>& texts, const std::string& part)
 const char* const kHolderLine = "Optimization: IPomarel2 object could not created. Please check <Pomarel.so> file.";
 const char* const kSetLine = "Optimization: IOptimizationSet object could not created. Please check <Pomarel.so>";
 
+// A processor fault as outside code makes one; unchecked by the sanitizer,
+// which would stop the process before the guard sees the fault.
+__attribute__((no_sanitize_undefined, noinline)) void FaultHere()
+{
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
 // Records the calls of the adapter and the bridge; Corvane may throw.
 class RecordingPomarel final : public IPomarel {
 public:
@@ -49,10 +57,8 @@ public:
     void Corvane(const POLYHEDRON*) override
     {
         calls.push_back("Corvane");
-        if (faultInCorvane) {
-            volatile int* nowhere = nullptr;
-            *nowhere = 1;
-        }
+        if (faultInCorvane)
+            FaultHere();
         if (throwInCorvane)
             throw std::runtime_error("outside");
     }

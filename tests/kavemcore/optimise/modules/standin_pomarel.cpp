@@ -5,6 +5,7 @@
 #include "optimise/GuardedPomarel.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/PlacementSpaces.h"
+#include "standin_abandoned.h"
 #include "standin_pomarel.h"
 
 #include <atomic>
@@ -19,30 +20,7 @@ namespace {
 
 StandInCounters counters;
 
-// The objects that faulted: their caller never calls them again, so the
-// library keeps them and ends them when it is unloaded.
-class Abandoned {
-public:
-    void keep(void* object, void (*destroy)(void*))
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        kept_[object] = destroy;
-    }
-    void forget(void* object)
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        kept_.erase(object);
-    }
-    ~Abandoned()
-    {
-        for (const auto& [object, destroy] : kept_)
-            destroy(object);
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<void*, void (*)(void*)> kept_;
-};
+using standin::Abandoned;
 
 Abandoned abandoned;
 
@@ -294,6 +272,7 @@ public:
     bool Pomarel(double*, const CONFORM*, double) override
     {
         ++counters.pomarels;
+        abandoned.keep(this, [](void* self) { delete static_cast<FaultingPomarel*>(self); });
         volatile int* nowhere = nullptr;
         *nowhere = 1;
         return true;
@@ -301,6 +280,7 @@ public:
     void Free() override
     {
         ++counters.frees;
+        abandoned.forget(this);
         delete this;
     }
 };

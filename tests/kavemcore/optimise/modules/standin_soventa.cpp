@@ -4,6 +4,7 @@
 
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/SurfaceGuards.h"
+#include "standin_abandoned.h"
 #include "standin_soventa.h"
 
 #include <cstring>
@@ -13,11 +14,15 @@ namespace {
 
 StandInSurfaceLog surfaceLog;
 
-void Misbehave(int mode)
+standin::Abandoned abandoned;
+
+// A faulting object is kept for the library's end: its caller never frees it.
+template <class Object> void Misbehave(int mode, Object* self)
 {
     if (mode == SOVENTA_THROWS)
         throw std::runtime_error("stand-in failure");
     if (mode == SOVENTA_FAULTS) {
+        abandoned.keep(self, [](void* object) { delete static_cast<Object*>(object); });
         volatile int* nowhere = nullptr;
         *nowhere = 1;
     }
@@ -31,20 +36,21 @@ public:
     bool Inside(bool* out, const DEVORU*, int) override
     {
         ++surfaceLog.insideCalls;
-        Misbehave(mode_);
+        Misbehave(mode_, this);
         *out = true;
         return true;
     }
     bool Outside(bool* out, const DEVORU*, int) override
     {
         ++surfaceLog.insideCalls;
-        Misbehave(mode_);
+        Misbehave(mode_, this);
         *out = true;
         return true;
     }
     void Free() override
     {
         ++surfaceLog.insideFrees;
+        abandoned.forget(this);
         delete this;
     }
 
@@ -63,7 +69,7 @@ public:
     bool Distance(double* out, const DEVORU* points, int count) override
     {
         ++surfaceLog.distanceCalls;
-        Misbehave(mode_);
+        Misbehave(mode_, this);
         for (int i = 0; i < count; ++i)
             out[i] = points[i].x;
         return true;
@@ -71,6 +77,7 @@ public:
     void Free() override
     {
         ++surfaceLog.distanceFrees;
+        abandoned.forget(this);
         delete this;
     }
 
