@@ -85,89 +85,34 @@ inline void AddRowMultiple(double* row, const double* p, double m, int from, int
     }
 }
 
-// Two doubles in one vector register.
-typedef double PAIR __attribute__((vector_size(16)));
-
-inline PAIR LoadPair(const double* p)
+// Two such updates, p's then q's, in one pass; dense when neither has a zero.
+inline void AddTwoRowMultiples(double* row, const double* p, double m, const double* q, double mq, int from, int to,
+                               bool dense)
 {
-    PAIR v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void StorePair(double* p, PAIR v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-// Steps of the elimination taken over the trailing columns at once.
-constexpr int kLuBlockSteps = 4;
-
-// row[j] += p[t][j] * m[t] for t = 0 .. W - 1 in that order, over [from, to),
-// for rows r0 and r1 (r1 may be null); p[t] has no zero there. Each element
-// takes its sums in step order, as one step at a time would.
-template <int W>
-void AddStepsToRows(double* r0, double* r1, const double* const* p, const double* m0, const double* m1, int from,
-                    int to)
-{
-    const double* q[W];
-    PAIR v0[W], v1[W];
-#pragma GCC unroll 4
-    for (int t = 0; t < W; ++t) {
-        q[t] = p[t];
-        v0[t] = PAIR{m0[t], m0[t]};
-        v1[t] = PAIR{m1[t], m1[t]};
-    }
-    int j = from;
-    if (r1) {
-        for (; j + 2 <= to; j += 2) {
-            PAIR x0 = LoadPair(r0 + j), x1 = LoadPair(r1 + j);
-#pragma GCC unroll 4
-            for (int t = 0; t < W; ++t) {
-                const PAIR pt = LoadPair(q[t] + j);
-                x0 = x0 + pt * v0[t];
-                x1 = x1 + pt * v1[t];
-            }
-            StorePair(r0 + j, x0);
-            StorePair(r1 + j, x1);
+    if (dense) {
+        for (int j = from; j < to; ++j)
+            row[j] = (row[j] + p[j] * m) + q[j] * mq;
+    } else {
+        for (int j = from; j < to; ++j) {
+            double r = row[j];
+            if (p[j] != 0)
+                r += p[j] * m;
+            if (q[j] != 0)
+                r += q[j] * mq;
+            row[j] = r;
         }
-        for (; j < to; ++j) {
-            double x0 = r0[j], x1 = r1[j];
-#pragma GCC unroll 4
-            for (int t = 0; t < W; ++t) {
-                x0 += q[t][j] * m0[t];
-                x1 += q[t][j] * m1[t];
-            }
-            r0[j] = x0;
-            r1[j] = x1;
-        }
-        return;
-    }
-    for (; j + 2 <= to; j += 2) {
-        PAIR x0 = LoadPair(r0 + j);
-#pragma GCC unroll 4
-        for (int t = 0; t < W; ++t)
-            x0 = x0 + LoadPair(q[t] + j) * v0[t];
-        StorePair(r0 + j, x0);
-    }
-    for (; j < to; ++j) {
-        double x0 = r0[j];
-#pragma GCC unroll 4
-        for (int t = 0; t < W; ++t)
-            x0 += q[t][j] * m0[t];
-        r0[j] = x0;
     }
 }
 
-// AddStepsToRows for w = 1 .. kLuBlockSteps steps.
-void AddDenseSteps(int w, double* r0, double* r1, const double* const* p, const double* m0, const double* m1,
-                   int from, int to)
+// The plain form of AddTwoRowMultiples for two rows at once, p and q read
+// once for both.
+inline void AddTwoRowMultiplesToTwoRows(double* r0, double* r1, const double* p, double m0, double m1,
+                                        const double* q, double mq0, double mq1, int from, int to)
 {
-    switch (w) {
-    case 1: AddStepsToRows<1>(r0, r1, p, m0, m1, from, to); break;
-    case 2: AddStepsToRows<2>(r0, r1, p, m0, m1, from, to); break;
-    case 3: AddStepsToRows<3>(r0, r1, p, m0, m1, from, to); break;
-    default: AddStepsToRows<4>(r0, r1, p, m0, m1, from, to); break;
+    for (int j = from; j < to; ++j) {
+        const double pj = p[j], qj = q[j];
+        r0[j] = (r0[j] + pj * m0) + qj * mq0;
+        r1[j] = (r1[j] + pj * m1) + qj * mq1;
     }
 }
 
@@ -216,63 +161,53 @@ LU_SOLVER::LU_SOLVER(unsigned n, const double* const* rows)
         if (columnSums[j] > anorm)
             anorm = columnSums[j];
 
-    // Steps go in blocks of kLuBlockSteps. Within a block each step
-    // updates the block's own columns of every row below it at once; the
-    // columns right of the block wait, per row, until the row becomes a
-    // pivot or an exchanged row (it then takes the waiting steps first, so
-    // both exchanged rows are current) or the block ends. Every element
-    // thus takes its sums in step order, as with one step at a time.
-    std::vector<int> level(n);  // steps the row has taken right of the block
-    const double* stepRows[kLuBlockSteps];
-    bool stepDense[kLuBlockSteps];
+    // Steps go in pairs where they can: the second step's pivot column and
+    // its two exchanged rows take the first step first, and every other row
+    // then takes both in one pass, each element its two sums in step order.
     int k = 0;
     while (k < in - 1) {
-        const int w = std::min(kLuBlockSteps, in - 1 - k);
-        const int right = k + w;  // first column right of the block
-        std::fill(level.begin() + k, level.end(), k);
-        // Row r takes the waiting steps level[r] .. upTo - 1.
-        const auto catchUp = [&](int r, int upTo) {
-            for (int t = level[r]; t < upTo; ++t)
-                AddRowMultiple(a[r], a[t], a[r][t], right, in, stepDense[t - k]);
-            if (level[r] < upTo)
-                level[r] = upTo;
-        };
-        for (int s = k; s < right; ++s) {
-            const int e = PivotRow(a, in, s);
-            catchUp(s, s);
-            catchUp(e, s);
-            bool dense = true;
-            if (!PivotStep(a, in, s, pivot, dense)) {
-                for (int l = s + 1; l < in; ++l)
-                    catchUp(l, s);
-                return;
-            }
-            std::swap(level[s], level[e]);
-            stepRows[s - k] = a[s];
-            stepDense[s - k] = dense;
-            for (int l = s + 1; l < in; ++l)
-                AddRowMultiple(a[l], a[s], a[l][s], s + 1, right, dense);
+        bool dense = true;
+        if (!PivotStep(a, in, k, pivot, dense))
+            return;
+        const double* const pk = a[k];
+        const int k1 = k + 1;
+        if (k1 == in - 1) {
+            for (int l = k1; l < in; ++l)
+                AddRowMultiple(a[l], pk, a[l][k], k1, in, dense);
+            break;
         }
-        bool allDense = true;
-        for (int t = 0; t < w; ++t)
-            allDense = allDense && stepDense[t];
-        double m0[kLuBlockSteps], m1[kLuBlockSteps];
-        int l = right;
+        for (int l = k1; l < in; ++l)
+            if (pk[k1] != 0)
+                a[l][k1] += pk[k1] * a[l][k];
+        const int e1 = PivotRow(a, in, k1);
+        if (a[e1][k1] == 0) {
+            pivot[k1] = e1;
+            for (int l = k1; l < in; ++l)
+                AddRowMultiple(a[l], pk, a[l][k], k1 + 1, in, dense);
+            return;
+        }
+        AddRowMultiple(a[k1], pk, a[k1][k], k1 + 1, in, dense);
+        if (e1 != k1)
+            AddRowMultiple(a[e1], pk, a[e1][k], k1 + 1, in, dense);
+        bool dense1 = true;
+        PivotStep(a, in, k1, pivot, dense1);
+        const double* const pk1 = a[k1];
+        const bool bothDense = dense && dense1;
+        int l = k1 + 1;
         while (l < in) {
-            if (!allDense || level[l] != k) {
-                catchUp(l, right);
+            if (l == e1) {
+                AddRowMultiple(a[l], pk1, a[l][k1], k1 + 1, in, dense1);
                 ++l;
-                continue;
+            } else if (bothDense && l + 1 < in && l + 1 != e1) {
+                AddTwoRowMultiplesToTwoRows(a[l], a[l + 1], pk, a[l][k], a[l + 1][k], pk1, a[l][k1], a[l + 1][k1],
+                                            k1 + 1, in);
+                l += 2;
+            } else {
+                AddTwoRowMultiples(a[l], pk, a[l][k], pk1, a[l][k1], k1 + 1, in, bothDense);
+                ++l;
             }
-            const bool two = l + 1 < in && level[l + 1] == k;
-            for (int t = 0; t < w; ++t) {
-                m0[t] = a[l][k + t];
-                m1[t] = two ? a[l + 1][k + t] : 0;
-            }
-            AddDenseSteps(w, a[l], two ? a[l + 1] : nullptr, stepRows, m0, m1, right, in);
-            l += two ? 2 : 1;
         }
-        k = right;
+        k += 2;
     }
     if (a[in - 1][in - 1] == 0)
         return;
@@ -803,9 +738,19 @@ inline double DotProduct(const double* a, const double* b, unsigned n)
     return (s0 + s1) + (s2 + s3);
 }
 
+// Two doubles in one vector register; lane j of the pair at l holds the
+// partial sum of terms l + j mod 4.
+typedef double PAIR __attribute__((vector_size(16)));
+
+inline PAIR LoadPair(const double* p)
+{
+    PAIR v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 // The same for four rows a[0..3] against one row b, whose loads serve all
-// four; each sum is formed in the order DotProduct forms it (lane j of a
-// pair at l holds the partial sum of terms l + j mod 4).
+// four; each sum is formed in the order DotProduct forms it.
 inline void FourDotProducts(const double* const a[4], const double* b, unsigned n, double out[4])
 {
     PAIR lo0 = {0, 0}, hi0 = {0, 0}, lo1 = {0, 0}, hi1 = {0, 0};

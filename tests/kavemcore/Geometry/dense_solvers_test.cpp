@@ -378,11 +378,11 @@ int PlainLu(int n, std::vector<double>& a, std::vector<int>& pivot)
 }
 
 // The factors, bit for bit (signed zeros too), and the pivots against the
-// plain factorisation: orders at every remainder of the steps taken four at
-// a time, general and sparse matrices (zeros of a pivot row add nothing), and
-// a zero pivot at each place of a block, which leaves the factors as the
-// plain steps leave them.
-TEST(LuSolver, BlockedStepsMatchPlainFactorisation)
+// plain factorisation: orders at every remainder of the steps taken in
+// pairs or fours, general and sparse matrices (zeros of a pivot row add
+// nothing), and a zero pivot at either place of a pair, which leaves the
+// factors as the plain steps leave them.
+TEST(LuSolver, StepsMatchPlainFactorisation)
 {
     struct CASE {
         unsigned n;
