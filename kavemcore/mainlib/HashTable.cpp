@@ -28,6 +28,84 @@ constexpr unsigned int kStartBuckets = 16;
 // table serve the next one instead of being mapped and faulted in again.
 constexpr unsigned int kMaxBlockEntries = 3968;
 
+// Large arrays and entry blocks of freed tables, kept per thread for the
+// next table: a table filled and freed over and over would otherwise take
+// fresh pages from the system, and fault them in, every time. Plain data, so
+// that it stays usable after the thread's destructors ran (tables freed
+// later give their memory straight back).
+struct HashTableSpares {
+    static constexpr int kSlots = 8;
+    static constexpr size_t kLeastBytes = size_t{16} << 10;
+    static constexpr size_t kMostBytes = size_t{2} << 20;  // kept in all
+    void* memory[kSlots];
+    size_t bytes[kSlots];
+    size_t keptBytes;
+    bool closed;
+};
+thread_local HashTableSpares hashTableSpares;
+
+// Frees the thread's kept memory when the thread ends.
+struct HashTableSparesOwner {
+    ~HashTableSparesOwner()
+    {
+        HashTableSpares& s = hashTableSpares;
+        for (int i = 0; i < HashTableSpares::kSlots; ++i) {
+            ::operator delete(s.memory[i]);
+            s.memory[i] = nullptr;
+        }
+        s.keptBytes = 0;
+        s.closed = true;
+    }
+};
+
+void* takeTableMemory(size_t bytes)
+{
+    HashTableSpares& s = hashTableSpares;
+    if (bytes >= HashTableSpares::kLeastBytes) {
+        for (int i = 0; i < HashTableSpares::kSlots; ++i) {
+            if (s.memory[i] && s.bytes[i] == bytes) {
+                void* p = s.memory[i];
+                s.memory[i] = nullptr;
+                s.keptBytes -= bytes;
+                return p;
+            }
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void giveTableMemory(void* p, size_t bytes)
+{
+    HashTableSpares& s = hashTableSpares;
+    if (p && !s.closed && bytes >= HashTableSpares::kLeastBytes && s.keptBytes + bytes <= HashTableSpares::kMostBytes) {
+        thread_local HashTableSparesOwner owner;
+        (void)owner;
+        for (int i = 0; i < HashTableSpares::kSlots; ++i) {
+            if (!s.memory[i]) {
+                s.memory[i] = p;
+                s.bytes[i] = bytes;
+                s.keptBytes += bytes;
+                return;
+            }
+        }
+    }
+    ::operator delete(p);
+}
+
+template <class T>
+T** newPointerArray(size_t count)
+{
+    T** a = static_cast<T**>(takeTableMemory(count * sizeof(T*)));
+    std::memset(a, 0, count * sizeof(T*));
+    return a;
+}
+
+template <class T>
+void deletePointerArray(T** a, size_t count)
+{
+    giveTableMemory(a, count * sizeof(T*));
+}
+
 // The text's bytes as little-endian 32-bit words (the last one padded with
 // zero bytes), summed with wrap-around. Reads no byte past the terminator.
 template <bool Fold>
@@ -120,9 +198,9 @@ HashTable::HashTable()
       bucketCount_(kStartBuckets),
       hash_(hashText<false>),
       compare_(compareText),
-      buckets_(new Entry*[kStartBuckets]()),
-      tails_(new Entry*[kStartBuckets]()),
-      index_(new Entry*[2 * kStartBuckets]()),
+      buckets_(newPointerArray<Entry>(kStartBuckets)),
+      tails_(newPointerArray<Entry>(kStartBuckets)),
+      index_(newPointerArray<Entry>(2 * kStartBuckets)),
       indexBits_(5)
 {
 }
@@ -131,12 +209,12 @@ HashTable::~HashTable()
 {
     while (blocks_) {
         EntryBlock* next = blocks_->next;
-        ::operator delete(blocks_);
+        giveTableMemory(blocks_, sizeof(EntryBlock) + blocks_->size * sizeof(Entry));
         blocks_ = next;
     }
-    delete[] buckets_;
-    delete[] tails_;
-    delete[] index_;
+    deletePointerArray(buckets_, bucketCount_);
+    deletePointerArray(tails_, bucketCount_);
+    deletePointerArray(index_, size_t{1} << indexBits_);
 }
 
 void HashTable::indexInsert(Entry* e)
@@ -183,14 +261,14 @@ void HashTable::growIndex()
     // Four times the places up to 2^20 (8 MiB), so a growing table takes
     // its entries over less often; twice beyond, which bounds the room.
     indexBits_ += indexBits_ < 20 ? 2 : 1;
-    index_ = new Entry*[size_t{1} << indexBits_]();
+    index_ = newPointerArray<Entry>(size_t{1} << indexBits_);
     // In index order the new places rise too, so the writes stay close.
     for (size_t i = 0; i < oldSize; ++i) {
         if (old[i]) {
             indexInsert(old[i]);
         }
     }
-    delete[] old;
+    deletePointerArray(old, oldSize);
 }
 
 HashTable::Entry* HashTable::newEntry(uintptr_t key, uintptr_t value, unsigned int hash)
@@ -201,8 +279,7 @@ HashTable::Entry* HashTable::newEntry(uintptr_t key, uintptr_t value, unsigned i
     } else {
         if (!blocks_ || blockUsed_ == blocks_->size) {
             const unsigned int size = blocks_ ? std::min(2 * static_cast<unsigned int>(blocks_->size), kMaxBlockEntries) : 8;
-            EntryBlock* block = static_cast<EntryBlock*>(
-                ::operator new(sizeof(EntryBlock) + size * sizeof(Entry)));
+            EntryBlock* block = static_cast<EntryBlock*>(takeTableMemory(sizeof(EntryBlock) + size * sizeof(Entry)));
             block->next = blocks_;
             block->size = size;
             blocks_ = block;
@@ -382,8 +459,8 @@ void HashTable::rehash(unsigned int bucketCount)
     if (bucketCount == 0 || (bucketCount & (bucketCount - 1)) != 0) {
         return;
     }
-    Entry** buckets = new Entry*[bucketCount]();
-    Entry** tails = new Entry*[bucketCount]();
+    Entry** buckets = newPointerArray<Entry>(bucketCount);
+    Entry** tails = newPointerArray<Entry>(bucketCount);
     for (unsigned int i = 0; i < bucketCount_; ++i) {
         for (Entry* e = buckets_[i]; e;) {
             Entry* next = e->next;
@@ -396,8 +473,8 @@ void HashTable::rehash(unsigned int bucketCount)
             e = next;
         }
     }
-    delete[] buckets_;
-    delete[] tails_;
+    deletePointerArray(buckets_, bucketCount_);
+    deletePointerArray(tails_, bucketCount_);
     buckets_ = buckets;
     tails_ = tails;
     bucketCount_ = bucketCount;

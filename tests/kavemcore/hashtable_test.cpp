@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -393,4 +394,58 @@ TEST(HashTable, RunsOfEqualHashesSurviveRemovalsInAnyOrder)
             EXPECT_EQ(t.insert(K(texts[i].c_str()), 5000 + i), 0u);
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(t.lookup(K(texts[i].c_str())), kept[i] ? i + 1 : 5000 + i);
+}
+
+// A freed table's memory serves the next table on the thread: the next one
+// starts empty and meets none of the old entries, through both its index
+// and its walk, at sizes whose arrays and entry blocks are kept.
+TEST(HashTable, MemoryOfAFreedTableServesTheNextOneEmpty)
+{
+    for (uintptr_t n : {3000u, 20000u}) {
+        {
+            HashTable old;
+            old.useIntKeys();
+            for (uintptr_t k = 0; k < n; ++k) {
+                old.insert(k, k + 1);
+            }
+        }
+        HashTable t;
+        t.useIntKeys();
+        EXPECT_EQ(keysInWalkOrder(t).size(), 0u);
+        for (uintptr_t k = n; k < 2 * n; ++k) {
+            ASSERT_EQ(t.insert(k, 7), 0u) << k;
+        }
+        EXPECT_EQ(t.getCount(), static_cast<int>(n));
+        for (uintptr_t k = 0; k < n; k += 97) {
+            ASSERT_EQ(t.lookup(k), 0u) << k;
+            ASSERT_EQ(t.lookup(k + n), 7u) << k;
+        }
+        const std::vector<uintptr_t> walked = keysInWalkOrder(t);
+        ASSERT_EQ(walked.size(), n);
+        for (uintptr_t k : walked) {
+            ASSERT_GE(k, n);
+        }
+    }
+}
+
+// A table that outlives the thread's kept memory (a thread-local one, made
+// before it) still frees itself when the thread ends.
+TEST(HashTable, ThreadLocalTableEndsAfterTheKeptMemory)
+{
+    std::thread worker([] {
+        thread_local HashTable late;
+        late.useIntKeys();
+        {
+            HashTable early;
+            early.useIntKeys();
+            for (uintptr_t k = 0; k < 5000; ++k) {
+                early.insert(k, 1);
+            }
+        }
+        for (uintptr_t k = 0; k < 5000; ++k) {
+            late.insert(k, 2);
+        }
+        EXPECT_EQ(late.getCount(), 5000);
+    });
+    worker.join();
 }

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace dense_solvers_test {
@@ -341,6 +343,88 @@ TEST(LuSolver, FactorsStayBitForBit)
     };
     for (const CASE& c : cases)
         EXPECT_EQ(LuFingerprint(c.n, GoldenMatrix(c.n, c.seed, c.sparse, c.dominant)), c.fingerprint) << "order " << c.n;
+}
+
+// One elimination step at a time over the whole rows: the factorisation
+// the blocked one must equal. Returns the step whose pivot is zero, or n - 1.
+int PlainLu(int n, std::vector<double>& a, std::vector<int>& pivot)
+{
+    const auto at = [&](int i, int j) -> double& { return a[static_cast<size_t>(i) * n + j]; };
+    pivot.assign(static_cast<size_t>(n), 0);
+    pivot[n - 1] = 1;
+    for (int k = 0; k < n - 1; ++k) {
+        int e = k;
+        for (int l = k + 1; l < n; ++l)
+            if (std::fabs(at(l, k)) > std::fabs(at(e, k)))
+                e = l;
+        pivot[k] = e;
+        if (at(e, k) == 0)
+            return k;
+        if (e != k) {
+            pivot[n - 1] = 1 - pivot[n - 1];
+            std::swap(at(e, k), at(k, k));
+        }
+        const double scale = -1 / at(k, k);
+        for (int l = k + 1; l < n; ++l)
+            at(l, k) *= scale;
+        for (int j = k + 1; j < n; ++j) {
+            std::swap(at(e, j), at(k, j));
+            for (int l = k + 1; l < n; ++l)
+                if (at(k, j) != 0)
+                    at(l, j) += at(k, j) * at(l, k);
+        }
+    }
+    return n - 1;
+}
+
+// The factors, bit for bit (signed zeros too), and the pivots against the
+// plain factorisation: orders at every remainder of the steps taken in
+// pairs or fours, general and sparse matrices (zeros of a pivot row add
+// nothing), and a zero pivot at either place of a pair, which leaves the
+// factors as the plain steps leave them.
+TEST(LuSolver, StepsMatchPlainFactorisation)
+{
+    struct CASE {
+        unsigned n;
+        bool sparse;
+        int zeroColumn;  // -1: none
+    };
+    std::vector<CASE> cases;
+    for (unsigned n : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 13u, 38u, 64u, 101u})
+        for (bool sparse : {false, true})
+            cases.push_back({n, sparse, -1});
+    for (int c : {4, 5, 6, 7, 8})
+        cases.push_back({11, false, c});
+    cases.push_back({11, true, 6});
+    for (const CASE& c : cases) {
+        std::vector<double> m = GoldenMatrix(c.n, 40 + c.n, c.sparse, false);
+        const int n = static_cast<int>(c.n);
+        if (c.zeroColumn >= 0)
+            for (int i = 0; i < n; ++i)
+                m[static_cast<size_t>(i) * n + c.zeroColumn] = 0;
+        std::vector<const double*> rows(c.n);
+        for (int i = 0; i < n; ++i)
+            rows[i] = &m[static_cast<size_t>(i) * n];
+        const LU_SOLVER lu(c.n, rows.data());
+        std::vector<double> plain = m;
+        std::vector<int> pivot;
+        const int stop = PlainLu(n, plain, pivot);
+        const std::string where = "order " + std::to_string(n) + (c.sparse ? " sparse" : "") + " zero column " +
+                                  std::to_string(c.zeroColumn);
+        ASSERT_EQ(stop, c.zeroColumn >= 0 ? c.zeroColumn : n - 1) << where;
+        const bool singular = c.zeroColumn >= 0 || plain[static_cast<size_t>(n) * n - 1] == 0;
+        EXPECT_EQ(lu.condition == 1e32, singular) << where;
+        int differing = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                differing += std::memcmp(&lu.factors[i][j], &plain[static_cast<size_t>(i) * n + j], sizeof(double)) != 0;
+        EXPECT_EQ(differing, 0) << where;
+        for (int k = 0; k <= stop && k < n - 1; ++k)
+            EXPECT_EQ(lu.pivots.data[k], pivot[k]) << where << " step " << k;
+        if (c.zeroColumn < 0) {
+            EXPECT_EQ(lu.pivots.data[n - 1], pivot[n - 1]) << where;
+        }
+    }
 }
 
 TEST(LuSolver, OrdersZeroAndOne)
