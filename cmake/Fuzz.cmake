@@ -1,18 +1,22 @@
-# vt_fuzz_target(<name> SOURCES ... LIBS ... [ENV KEY=VALUE ...])
+# vt_fuzz_target(<name> SOURCES ... LIBS ... [ENV KEY=VALUE ...] [GROUP <g>])
 #
 # One fuzz target per file or record reader.  Its source defines
 #   extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 #   void VtFuzzWriteSeeds(const std::string& dir);  // seeds made by our own writers
 # and may define LLVMFuzzerInitialize as libFuzzer knows it.
 #
-# Ordinary builds make the test program fuzz_<name>: it writes the seeds, runs
-# each of them and every kept input of fuzz/regressions/<name>/ through the
-# target, then a short seeded mutation pass (longer with VT_FUZZ_SECONDS set).
-# Builds with VT_FUZZ=ON (clang) make fuzz_<name> on libFuzzer and
-# seed_<name>, which writes the seeds into the folder it is given.
+# Ordinary builds compile the target's sources into the object library
+# fuzz_<name>, its entry points renamed after it, and make one test program
+# per folder of fuzz/ (fuzz_replay_<folder>, the folder's path with "_" for
+# "/") that replays every target of the folder: the seeds, each kept input
+# of fuzz/regressions/<name>/, then a short seeded mutation pass (longer with
+# VT_FUZZ_SECONDS set); CTest names <name>.FuzzReplay.*.  GROUP <g> puts the
+# target in fuzz_replay_<folder>_<g> instead, for targets that compile a
+# product source that a library of another target of the folder holds too.  Builds with
+# VT_FUZZ=ON (clang) make fuzz_<name> on libFuzzer and seed_<name>, which
+# writes the seeds into the folder it is given.
 function(vt_fuzz_target name)
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV" ${ARGN})
-    set(regressions ${PROJECT_SOURCE_DIR}/fuzz/regressions/${name})
+    cmake_parse_arguments(A "" "GROUP" "SOURCES;LIBS;ENV" ${ARGN})
     if(VT_FUZZ)
         add_executable(fuzz_${name} ${A_SOURCES})
         target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS})
@@ -23,24 +27,81 @@ function(vt_fuzz_target name)
         target_include_directories(seed_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/tests/common)
         set_target_properties(fuzz_${name} seed_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
         add_dependencies(fuzz_all fuzz_${name} seed_${name})
-    else()
-        # The replay is compiled once for every program; each program names
-        # its folder of kept inputs in a source of one line.
-        if(NOT TARGET vt_fuzz_replay)
-            add_library(vt_fuzz_replay OBJECT ${PROJECT_SOURCE_DIR}/fuzz/FuzzReplay.cpp)
-            target_link_libraries(vt_fuzz_replay PRIVATE GTest::gtest)
-            target_include_directories(vt_fuzz_replay PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
-        endif()
-        set(folder_source ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}_regressions.cpp)
-        file(GENERATE OUTPUT ${folder_source} CONTENT
-             "extern const char* const kVtFuzzRegressions;\nconst char* const kVtFuzzRegressions = \"${regressions}\";\n")
-        vt_gtest(fuzz_${name}
-            SOURCES ${A_SOURCES} ${folder_source} $<TARGET_OBJECTS:vt_fuzz_replay>
-            LIBS ${A_LIBS}
-            ENV ${A_ENV}
-            PREFIX "${name}.")
-        target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+        return()
     endif()
+    add_library(fuzz_${name} OBJECT ${A_SOURCES})
+    target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS} GTest::gtest)
+    target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/tests/common)
+    target_compile_definitions(fuzz_${name} PRIVATE
+        LLVMFuzzerTestOneInput=VtFuzzInput_${name}
+        LLVMFuzzerInitialize=VtFuzzInitialize_${name}
+        VtFuzzWriteSeeds=VtFuzzWriteSeeds_${name}
+        VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home" VT_BIN_DIR="${VT_BIN_DIR}")
+    # Compiled as the programs' own sources, so the tests' precompiled
+    # header (made for a program) fits.
+    set_target_properties(fuzz_${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(fuzz_${name} PRIVATE -fPIE)
+    vt_test_program_build(fuzz_${name})
+    file(RELATIVE_PATH program ${PROJECT_SOURCE_DIR}/fuzz ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" program "fuzz_replay_${program}")
+    if(A_GROUP)
+        string(APPEND program "_${A_GROUP}")
+    endif()
+    get_property(programs DIRECTORY PROPERTY VT_FUZZ_REPLAY_PROGRAMS)
+    if(NOT program IN_LIST programs)
+        set_property(DIRECTORY APPEND PROPERTY VT_FUZZ_REPLAY_PROGRAMS ${program})
+        # A deferred call reads its arguments when it runs: pass the name.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL vt_fuzz_replay_program [[${program}]])")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY VT_FUZZ_REPLAY_TARGETS_${program} ${name})
+    set_property(DIRECTORY APPEND PROPERTY VT_FUZZ_REPLAY_LIBS_${program} ${A_LIBS})
+    set_property(DIRECTORY APPEND PROPERTY VT_FUZZ_REPLAY_ENV_${program} ${A_ENV})
+endfunction()
+
+# A replay program of fuzz targets of the current folder, made once the
+# folder's list is read.  Its ENV is every target's.
+function(vt_fuzz_replay_program program)
+    get_property(names DIRECTORY PROPERTY VT_FUZZ_REPLAY_TARGETS_${program})
+    get_property(libs DIRECTORY PROPERTY VT_FUZZ_REPLAY_LIBS_${program})
+    get_property(env DIRECTORY PROPERTY VT_FUZZ_REPLAY_ENV_${program})
+    if(libs)
+        list(REMOVE_DUPLICATES libs)
+    endif()
+    if(env)
+        list(REMOVE_DUPLICATES env)
+    endif()
+    # The replay is compiled once for every program.
+    if(NOT TARGET vt_fuzz_replay)
+        add_library(vt_fuzz_replay OBJECT ${PROJECT_SOURCE_DIR}/fuzz/FuzzReplay.cpp)
+        target_link_libraries(vt_fuzz_replay PRIVATE GTest::gtest)
+        target_include_directories(vt_fuzz_replay PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+        target_compile_options(vt_fuzz_replay PRIVATE ${VT_TEST_OPT})
+    endif()
+    set(declarations "")
+    set(rows "")
+    set(objects "")
+    foreach(name ${names})
+        string(APPEND declarations
+            "extern \"C\" int VtFuzzInput_${name}(const uint8_t*, size_t);\n"
+            "extern \"C\" __attribute__((weak)) int VtFuzzInitialize_${name}(int*, char***);\n"
+            "void VtFuzzWriteSeeds_${name}(const std::string&);\n")
+        string(APPEND rows
+            "    {\"${name}\", \"${PROJECT_SOURCE_DIR}/fuzz/regressions/${name}\", &VtFuzzInput_${name},\n"
+            "     &VtFuzzWriteSeeds_${name}, &VtFuzzInitialize_${name}},\n")
+        list(APPEND objects $<TARGET_OBJECTS:fuzz_${name}>)
+    endforeach()
+    list(LENGTH names count)
+    set(table ${CMAKE_CURRENT_BINARY_DIR}/${program}_targets.cpp)
+    file(GENERATE OUTPUT ${table} CONTENT
+         "#include \"FuzzTargets.h\"\n\n${declarations}\nextern const VtFuzzTarget kVtFuzzTargets[] = {\n${rows}};\nextern const size_t kVtFuzzTargetCount = ${count};\n")
+    vt_gtest(${program}
+        SOURCES ${table} ${objects} $<TARGET_OBJECTS:vt_fuzz_replay>
+        LIBS ${libs}
+        ENV ${env})
+    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+    foreach(name ${names})
+        add_dependencies(${program} fuzz_${name})
+    endforeach()
 endfunction()
 
 # In a fuzzing build the sanitizer runtimes live in the fuzz programs, so

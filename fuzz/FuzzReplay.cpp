@@ -1,8 +1,9 @@
-// Replays a fuzz target in the ordinary test run: the seeds from our own
-// writers, every kept input of its regression folder, then a seeded mutation
-// pass.  VT_FUZZ_SECONDS=<n> turns the mutation pass into a timed fuzzing
-// loop (used by `make fuzz` where clang's libFuzzer is missing). Each input
-// runs under a time limit.
+// Replays the fuzz targets of one program in the ordinary test run: for each
+// target (tests <name>.FuzzReplay.*) the seeds from our own writers, every
+// kept input of its regression folder, then a seeded mutation pass.
+// VT_FUZZ_SECONDS=<n> turns the mutation pass into a timed fuzzing loop
+// (used by `make fuzz` where clang's libFuzzer is missing). Each input runs
+// under a time limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,20 +21,13 @@
 
 #include <unistd.h>
 
-#include "FuzzSeeds.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
-// The target's folder of kept inputs, defined beside each program.
-extern const char* const kVtFuzzRegressions;
+#include "FuzzTargets.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-const std::string kName = fs::path(kVtFuzzRegressions).filename().string();
 
 Bytes ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,53 +60,59 @@ unsigned InputSeconds() {
     return text ? static_cast<unsigned>(std::max(0, std::atoi(text))) : 10u;
 }
 
-// The last input run is kept on disk, so a crash or an input that runs
-// past the time limit leaves what caused it.
-void RunInput(const Bytes& input) {
-    static const fs::path last =
-        fs::temp_directory_path() / ("fuzz-" + kName + "-last-" + std::to_string(::getpid()));
-    static const unsigned seconds = [] {
-        const unsigned limit = InputSeconds();
-        const int n = std::snprintf(gOverrun, sizeof gOverrun, "fuzz: an input of %s ran past %u s; it is kept in %s\n",
-                                    kName.c_str(), limit, last.c_str());
-        gOverrunLength = n > 0 ? std::min(static_cast<size_t>(n), sizeof gOverrun - 1) : 0;
-        std::signal(SIGALRM, &InputRanTooLong);
-        return limit;
-    }();
-    {
-        std::ofstream out(last, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
-    }
-    // Never null, as under libFuzzer.
-    static const uint8_t kEmpty = 0;
-    ::alarm(seconds);
-    LLVMFuzzerTestOneInput(input.empty() ? &kEmpty : input.data(), input.size());
-    ::alarm(0);
-}
-
+// One target's replay.  The last input run is kept on disk, so a crash or
+// an input that runs past the time limit leaves what caused it.
 class FuzzReplay : public ::testing::Test {
+public:
+    explicit FuzzReplay(const VtFuzzTarget& target) : target_(target) {}
+
 protected:
-    static void SetUpTestSuite() {
-        static bool initialised = false;
-        if (!initialised && LLVMFuzzerInitialize) {
+    void SetUp() override {
+        // Once per target and process, as libFuzzer does.
+        static std::vector<const VtFuzzTarget*> initialised;
+        if (target_.initialize && std::find(initialised.begin(), initialised.end(), &target_) == initialised.end()) {
             int argc = 0;
             char** argv = nullptr;
-            LLVMFuzzerInitialize(&argc, &argv);
+            target_.initialize(&argc, &argv);
+            initialised.push_back(&target_);
         }
-        initialised = true;
+        last_ = fs::temp_directory_path() /
+                ("fuzz-" + std::string(target_.name) + "-last-" + std::to_string(::getpid()));
+        seconds_ = InputSeconds();
+        const int n = std::snprintf(gOverrun, sizeof gOverrun, "fuzz: an input of %s ran past %u s; it is kept in %s\n",
+                                    target_.name, seconds_, last_.c_str());
+        gOverrunLength = n > 0 ? std::min(static_cast<size_t>(n), sizeof gOverrun - 1) : 0;
+        std::signal(SIGALRM, &InputRanTooLong);
     }
 
-    static std::vector<Bytes> Seeds() {
+    void RunInput(const Bytes& input) const {
+        {
+            std::ofstream out(last_, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
+        }
+        // Never null, as under libFuzzer.
+        static const uint8_t kEmpty = 0;
+        ::alarm(seconds_);
+        target_.input(input.empty() ? &kEmpty : input.data(), input.size());
+        ::alarm(0);
+    }
+
+    std::vector<Bytes> Seeds() const {
         // One folder per process: ctest runs a target's tests side by side.
-        const fs::path dir = fs::temp_directory_path() / ("fuzz-seeds-" + kName + "-" + std::to_string(::getpid()));
+        const fs::path dir =
+            fs::temp_directory_path() / ("fuzz-seeds-" + std::string(target_.name) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        VtFuzzWriteSeeds(dir.string());
+        target_.writeSeeds(dir.string());
         std::vector<Bytes> seeds;
         for (const auto& file : FilesIn(dir)) seeds.push_back(ReadAll(file));
         fs::remove_all(dir);
         return seeds;
     }
+
+    const VtFuzzTarget& target_;
+    fs::path last_;
+    unsigned seconds_ = 0;
 };
 
 Bytes Mutate(const Bytes& seed, std::mt19937_64& rng) {
@@ -171,21 +171,31 @@ Bytes Mutate(const Bytes& seed, std::mt19937_64& rng) {
     return b;
 }
 
-TEST_F(FuzzReplay, SeedsAndKeptInputs) {
-    const auto seeds = Seeds();
-    ASSERT_FALSE(seeds.empty()) << "the target writes no seed";
-    for (const auto& seed : seeds) RunInput(seed);
-    RunInput({});
-    for (const auto& file : FilesIn(kVtFuzzRegressions)) {
-        SCOPED_TRACE(file.string());
-        RunInput(ReadAll(file));
+class SeedsAndKeptInputs : public FuzzReplay {
+public:
+    using FuzzReplay::FuzzReplay;
+    void TestBody() override {
+        const auto seeds = Seeds();
+        ASSERT_FALSE(seeds.empty()) << "the target writes no seed";
+        for (const auto& seed : seeds) RunInput(seed);
+        RunInput({});
+        for (const auto& file : FilesIn(target_.regressions)) {
+            SCOPED_TRACE(file.string());
+            RunInput(ReadAll(file));
+        }
     }
-}
+};
 
-TEST_F(FuzzReplay, SeededMutations) {
+class SeededMutations : public FuzzReplay {
+public:
+    using FuzzReplay::FuzzReplay;
+    void TestBody() override;
+};
+
+void SeededMutations::TestBody() {
     const auto seeds = Seeds();
     ASSERT_FALSE(seeds.empty());
-    std::mt19937_64 rng(0x5eed0000u + kName.size());
+    std::mt19937_64 rng(0x5eed0000u + std::string(target_.name).size());
     const char* budget = std::getenv("VT_FUZZ_SECONDS");
     if (budget && std::atoi(budget) > 0) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(budget));
@@ -201,5 +211,22 @@ TEST_F(FuzzReplay, SeededMutations) {
     for (const auto& seed : seeds)
         for (int i = 0; i < perSeed; ++i) RunInput(Mutate(seed, rng));
 }
+
+// Every target's tests, suite "<name>.FuzzReplay", so CTest names them
+// <name>.FuzzReplay.<test> as when each target was a program of its own.
+template <typename Test>
+void RegisterReplay(const VtFuzzTarget& target, const char* test) {
+    const std::string suite = std::string(target.name) + ".FuzzReplay";
+    ::testing::RegisterTest(suite.c_str(), test, nullptr, nullptr, __FILE__, __LINE__,
+                            [&target]() -> FuzzReplay* { return new Test(target); });
+}
+
+const bool kFuzzReplayRegistered = [] {
+    for (size_t i = 0; i < kVtFuzzTargetCount; ++i) {
+        RegisterReplay<SeedsAndKeptInputs>(kVtFuzzTargets[i], "SeedsAndKeptInputs");
+        RegisterReplay<SeededMutations>(kVtFuzzTargets[i], "SeededMutations");
+    }
+    return true;
+}();
 
 }  // namespace

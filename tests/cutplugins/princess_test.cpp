@@ -13,7 +13,7 @@
 
 using namespace cutcheck;
 
-namespace {
+namespace princess_test {
 
 constexpr double kDegree = M_PI / 180;
 
@@ -307,4 +307,4 @@ TEST(PrincessCuts, WritesThroughZeroAreRefused)
     }
 }
 
-}  // namespace
+}  // namespace princess_test

@@ -11,7 +11,7 @@
 
 using namespace cutcheck;
 
-namespace {
+namespace step_octagon_test {
 
 constexpr double kDegree = M_PI / 180;
 
@@ -347,4 +347,4 @@ TEST(StepCuts, ZeroAndHugeBlocks)
     }
 }
 
-}  // namespace
+}  // namespace step_octagon_test
