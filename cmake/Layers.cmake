@@ -90,6 +90,8 @@ set(VT_ENGINE_AREA_FILES
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
     "document=^appraise/DiamondAppraiser\\.h$"  # the appraiser interface models price through
     "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold
+    "document=^Geometry/DIAMOND/(DiamondPrice|DiamondCopy|ValueTable|ParameterNames|ParameterQuery)\\."  # the model base figures hold
+    "document=^crystal/Octahedron\\."  # the octahedral crystal figures hold
     # The polyhedron and its distances stand on the geometry library alone.
     "Geometry=^Geometry/DIAMOND/(Polyhedron|PolyhedronConvexity|PlaneSection)\\."
     "Geometry=^Geometry/PolyhedronDistance\\."

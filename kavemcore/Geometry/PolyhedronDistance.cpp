@@ -11,7 +11,7 @@ namespace {
 
 std::atomic<POLYHEDRON_TRIANGULATOR> gTriangulator{nullptr};
 
-double PlaneValue(const PLANE& plane, const DEVORU& p)
+double DistancePlaneValue(const PLANE& plane, const DEVORU& p)
 {
     return (plane.normal | p) + plane.d;
 }
@@ -50,9 +50,9 @@ struct POLYHEDRON_FEATURES {
         const POLY_BONE& bone = poly.bones[b];
         double sum = 0;
         if (bone.firstSide < poly.sideCount)
-            sum += PlaneValue(poly.sides[bone.firstSide].plane, p);
+            sum += DistancePlaneValue(poly.sides[bone.firstSide].plane, p);
         if (bone.secondSide < poly.sideCount)
-            sum += PlaneValue(poly.sides[bone.secondSide].plane, p);
+            sum += DistancePlaneValue(poly.sides[bone.secondSide].plane, p);
         return sum;
     }
     SIDE firstSide() const { return poly.sideCount ? 0 : -1; }
@@ -87,7 +87,7 @@ struct BODY_FEATURES {
     {
         if (!b->side0 || !b->side1)
             return 1;
-        return PlaneValue(b->side0->plane, p) + PlaneValue(b->side1->plane, p);
+        return DistancePlaneValue(b->side0->plane, p) + DistancePlaneValue(b->side1->plane, p);
     }
     SIDE firstSide() const { return static_cast<SIDE>(body.sides.fPtr); }
     static SIDE nextSide(SIDE s) { return static_cast<SIDE>(s->nextPtr); }
@@ -155,7 +155,7 @@ NEAREST<FEATURES> FindNearest(const FEATURES& f, const DEVORU& p)
     buffer.reserve(16);
     for (auto s = f.firstSide(); FEATURES::valid(s) && bestS != 0; s = f.nextSide(s)) {
         const PLANE& plane = f.plane(s);
-        const double v = PlaneValue(plane, p);
+        const double v = DistancePlaneValue(plane, p);
         if (v * v >= bestS)
             continue;
         const double nn = plane.normal | plane.normal;
@@ -169,7 +169,7 @@ NEAREST<FEATURES> FindNearest(const FEATURES& f, const DEVORU& p)
 
     double sign = 0;
     if (best.kind == FEATURE_SIDE) {
-        sign = PlaneValue(f.plane(best.side), p);
+        sign = DistancePlaneValue(f.plane(best.side), p);
     } else if (best.kind == FEATURE_BONE) {
         sign = f.sideSum(best.bone, p);
     } else {

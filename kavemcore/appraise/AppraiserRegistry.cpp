@@ -4,6 +4,9 @@
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradeRecords.h"
 #include "appraise/GradingObject.h"
+#include "appraise/ParameterDiscount.h"
+#include "Diamond/CuttingRegistry.h"
+#include "document/FigureModels.h"
 #include "mainlib/Console.h"
 #include "mainlib/Events.h"
 #include "mainlib/ModuleCommands.h"
@@ -141,6 +144,55 @@ public:
 };
 
 EngineDiamondServices gEngineDiamondServices;
+
+// The cut registry and the appraisers as the figures reach them.
+// Installed while the engine library is loaded.
+class EngineFigureModels final : public FIGURE_MODELS {
+public:
+    EngineFigureModels() { InstallFigureModels(this); }
+    ~EngineFigureModels()
+    {
+        if (InstalledFigureModels() == this) {
+            InstallFigureModels(nullptr);
+        }
+    }
+
+    DIAMOND_PRICE* findCuttingByKind(int kind) override { return FindCuttingByKind(kind); }
+    DIAMOND_PRICE* makeDefaultModel() override { return MakeDefaultBrilliantModel(); }
+    DIAMOND_PRICE* readCutting(STREAM& stream) override { return ReadCutting(stream); }
+    void writeCutting(STREAM& stream, DIAMOND_PRICE* model) override { WriteCutting(stream, model); }
+    int cuttingRecordSize(STREAM& stream, DIAMOND_PRICE* model) override { return CuttingRecordSize(stream, model); }
+    int notifyCuttingListeners(OBJECT* figure) override { return NotifyCuttingListeners(figure); }
+    GradingObject* optimizationAppraiser() override { return OptimizationAppraiser(); }
+    DiamondAppraiser* currentDiamondAppraiser() override { return CurrentDiamondAppraiser(); }
+    double presetPrice(GradingObject* appraiser, int preset, DIAMOND_PRICE* model) override
+    {
+        return PresetPrice(appraiser, preset, model);
+    }
+    void appraiserGroupRange(DiamondAppraiser* appraiser, int& first, int& last) override
+    {
+        AppraiserGroupRange(appraiser, first, last);
+    }
+    const char* appraiserGroupName(DiamondAppraiser* appraiser, int group) override
+    {
+        return AppraiserGroupName(appraiser, group);
+    }
+    int appraiserGroupValues(DiamondAppraiser* appraiser, QUALITY_CODES* record, int& a, int& b, int& c) override
+    {
+        return AppraiserGroupValues(appraiser, record, a, b, c);
+    }
+    QUALITY_CODES* makeGradeRecord(int kind) override { return MakeGradeRecord(kind); }
+    QUALITY_CODES* makeDefaultGroupRecord(DiamondAppraiser* appraiser) override
+    {
+        return MakeDefaultGroupRecord(appraiser);
+    }
+    void setGroupRecordValues(QUALITY_CODES* record, int a, int b, int c) override
+    {
+        SetGroupRecordValues(record, a, b, c);
+    }
+};
+
+EngineFigureModels gEngineFigureModels;
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "document/DiamondStorage.h"
 
-#include "Diamond/CuttingRegistry.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "document/Figures.h"
+#include "document/FigureModels.h"
 #include "document/StreamFields.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
@@ -156,7 +156,7 @@ int DIAMOND_STORAGE::getSize(STREAM& stream)
     if (model->cutKind() >= 1)
         size += model->getCutSize(stream);
     else
-        size += STREAM::sectionSizesLength(1) + CuttingRecordSize(stream, model);
+        size += STREAM::sectionSizesLength(1) + FigureModels().cuttingRecordSize(stream, model);
     return size;
 }
 
@@ -181,9 +181,9 @@ void DIAMOND_STORAGE::write(STREAM& stream)
     if (kind >= 1) {
         model->writeCut(stream);
     } else {
-        const int sizes[1] = {CuttingRecordSize(stream, model)};
+        const int sizes[1] = {FigureModels().cuttingRecordSize(stream, model)};
         stream.writeSectionSizes(1, sizes);
-        WriteCutting(stream, model);
+        FigureModels().writeCutting(stream, model);
     }
 }
 
@@ -230,7 +230,7 @@ void DIAMOND_STORAGE::read(STREAM& stream)
     delete model;
     model = nullptr;
     if (kind >= 1) {
-        if (DIAMOND_PRICE* prototype = FindCuttingByKind(kind)) {
+        if (DIAMOND_PRICE* prototype = FigureModels().findCuttingByKind(kind)) {
             model = prototype->cloneSelf();
             model->readCut(stream);
         }
@@ -238,10 +238,10 @@ void DIAMOND_STORAGE::read(STREAM& stream)
         int sections = 0;
         stream.readSectionSizes(sections, 1);
         if (sections)
-            model = ReadCutting(stream);
+            model = FigureModels().readCutting(stream);
     }
     if (!model)
-        model = MakeDefaultBrilliantModel();
+        model = FigureModels().makeDefaultModel();
     if (TagValue(tag) <= TagValue("DS01"))
         colour = MapOldPaletteColour(colour);
     model->setFirstGrade(grade1);

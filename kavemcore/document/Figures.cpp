@@ -1,14 +1,12 @@
 #include "document/Figures.h"
 
-#include "Diamond/CuttingRegistry.h"
-#include "appraise/AppraiserRegistry.h"
 #include "appraise/GradingObject.h"
-#include "appraise/ParameterDiscount.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "crystal/Octahedron.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "document/Project.h"
+#include "document/FigureModels.h"
 #include "document/StreamFields.h"
 #include "glue_vc/Numbers.h"
 #include "mainlib/Text.h"
@@ -349,7 +347,7 @@ void FIGURE_ENTRY::update()
 {
     updateLayers();
     refreshValues();
-    NotifyCuttingListeners(this);
+    FigureModels().notifyCuttingListeners(this);
 }
 
 void FIGURE_ENTRY::refreshValues() {}
@@ -531,7 +529,7 @@ int DIAMOND_ENTRY::getSize(STREAM& stream)
     if (!model)
         return size + STREAM::sectionSizesLength(0);
     if (model->cutKind() <= 0)
-        size += STREAM::sectionSizesLength(1) + CuttingRecordSize(stream, model);
+        size += STREAM::sectionSizesLength(1) + FigureModels().cuttingRecordSize(stream, model);
     else
         size += model->getCutSize(stream);
     return size;
@@ -551,9 +549,9 @@ void DIAMOND_ENTRY::write(STREAM& stream)
         // No section: read back as the default model.
         stream.writeSectionSizes(0, nullptr);
     } else if (kind <= 0) {
-        const int sizes[1] = {CuttingRecordSize(stream, model)};
+        const int sizes[1] = {FigureModels().cuttingRecordSize(stream, model)};
         stream.writeSectionSizes(1, sizes);
-        WriteCutting(stream, model);
+        FigureModels().writeCutting(stream, model);
     } else {
         model->writeCut(stream);
     }
@@ -571,7 +569,7 @@ void DIAMOND_ENTRY::read(STREAM& stream)
     preset3 = w[0];
     takeModel(nullptr);
     if (kind >= 1) {
-        if (DIAMOND_PRICE* prototype = FindCuttingByKind(kind)) {
+        if (DIAMOND_PRICE* prototype = FigureModels().findCuttingByKind(kind)) {
             model = prototype->cloneSelf();
             model->readCut(stream);
         }
@@ -579,14 +577,14 @@ void DIAMOND_ENTRY::read(STREAM& stream)
         int sections = 0;
         stream.readSectionSizes(sections, 1);
         if (sections) {
-            model = ReadCutting(stream);
+            model = FigureModels().readCutting(stream);
             if (!model)
-                model = MakeDefaultBrilliantModel();
+                model = FigureModels().makeDefaultModel();
         }
     }
     if (!model) {
         // No model at all: the default Brilliant; the rest stays unread.
-        model = MakeDefaultBrilliantModel();
+        model = FigureModels().makeDefaultModel();
         placed = new PLACED_POLYHEDRON(model, BASIS());
         copyFromModel();
         return;
@@ -627,7 +625,7 @@ void DIAMOND_ENTRY::move(const BASIS& motion)
         rest.scale = 1.0;
     }
     FIGURE_ENTRY::move(rest);
-    NotifyCuttingListeners(this);
+    FigureModels().notifyCuttingListeners(this);
 }
 
 const char* DIAMOND_ENTRY::itemName(int i)
@@ -750,14 +748,14 @@ void DIAMOND_ENTRY::setPresetC(int value)
     preset3 = value;
     if (!(presetFlags & 4))
         return;
-    if (GradingObject* appraiser = OptimizationAppraiser())
-        setGradeC(RoundNearest(PresetPrice(appraiser, value, model)));
+    if (GradingObject* appraiser = FigureModels().optimizationAppraiser())
+        setGradeC(RoundNearest(FigureModels().presetPrice(appraiser, value, model)));
 }
 
 void DIAMOND_ENTRY::refreshValues()
 {
     int value = 0;
-    GradingObject* appraiser = OptimizationAppraiser();
+    GradingObject* appraiser = FigureModels().optimizationAppraiser();
     if (!appraiser || !model || !appraiser->query(value, 9, model))
         value = 0;
     setPresetC(value);
@@ -772,7 +770,7 @@ void DIAMOND_ENTRY::update()
     refreshValues();
     if (model && placed)
         placed->mass = model->mass();
-    NotifyCuttingListeners(this);
+    FigureModels().notifyCuttingListeners(this);
     for (DIAMOND_PANEL_NOTICES* panel : LinkedDiamondPanels(this))
         panel->reloadRows();
 }
@@ -1036,7 +1034,7 @@ FIGURE_ENTRY* ReadOldFragment(STREAM& stream)
 
 FIGURE_ENTRY* ReadOldDiamond(int kind, const int32_t* grades, int fd)
 {
-    DIAMOND_PRICE* prototype = FindCuttingByKind(kind);
+    DIAMOND_PRICE* prototype = FigureModels().findCuttingByKind(kind);
     if (!prototype)
         return nullptr;
     std::unique_ptr<DIAMOND_PRICE> model(prototype->cloneSelf());

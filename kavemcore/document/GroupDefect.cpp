@@ -4,10 +4,9 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/PolyhedronDistance.h"
 #include "Geometry/QualityCodes.h"
-#include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"
-#include "appraise/GradeRecords.h"
 #include "document/Figures.h"
+#include "document/FigureModels.h"
 #include "document/StreamFields.h"
 #include "mainlib/Text.h"
 #include "mainlib/Events.h"
@@ -185,14 +184,14 @@ void GROUP_DEFECT::putGroupRecord(QUALITY_CODES* record)
 
 void GROUP_DEFECT::resolveGroupName()
 {
-    DiamondAppraiser* appraiser = CurrentDiamondAppraiser();
+    DiamondAppraiser* appraiser = FigureModels().currentDiamondAppraiser();
     if (!groupName || !appraiser)
         return;
     int first = 0, last = 0;
-    AppraiserGroupRange(appraiser, first, last);
+    FigureModels().appraiserGroupRange(appraiser, first, last);
     auto find = [&](const char* text, size_t length) {
         for (int i = first; i <= last; ++i) {
-            const char* candidate = AppraiserGroupName(appraiser, i);
+            const char* candidate = FigureModels().appraiserGroupName(appraiser, i);
             if (candidate && std::strlen(candidate) == length && std::strncmp(candidate, text, length) == 0)
                 return i;
         }
@@ -207,12 +206,12 @@ void GROUP_DEFECT::resolveGroupName()
     const int key = DiamondAppraiserId(*appraiser);
     QUALITY_CODES* record = getGroupRecord(key);
     if (!record) {
-        record = MakeDefaultGroupRecord(appraiser);
+        record = FigureModels().makeDefaultGroupRecord(appraiser);
         if (!record)
             return;
         putGroupRecord(record);
     }
-    SetGroupRecordValues(record, index, index, index);
+    FigureModels().setGroupRecordValues(record, index, index, index);
 }
 
 // ---- Frame and motion -----------------------------------------------------------------------
@@ -432,7 +431,7 @@ uint32_t GROUP_DEFECT::readBody(STREAM& stream)
     for (uint32_t i = 0; i < m; ++i) {
         const int kind = static_cast<int>(ReadU32(stream));
         const uint32_t size = ReadU32(stream);
-        QUALITY_CODES* record = MakeGradeRecord(kind);
+        QUALITY_CODES* record = FigureModels().makeGradeRecord(kind);
         if (!record) {
             RECORD_INPUT(stream, size).skipRest();
             continue;
@@ -469,20 +468,20 @@ void GROUP_DEFECT::readTail(STREAM& stream, uint32_t version)
             return;
         }
     }
-    DiamondAppraiser* appraiser = CurrentDiamondAppraiser();
+    DiamondAppraiser* appraiser = FigureModels().currentDiamondAppraiser();
     if (!appraiser)
         return;
     int index = 5;
     if (QUALITY_CODES* record = getGroupRecord(DiamondAppraiserId(*appraiser))) {
         int a = 0, b = 0, c = 0;
-        if (AppraiserGroupValues(appraiser, record, a, b, c))
+        if (FigureModels().appraiserGroupValues(appraiser, record, a, b, c))
             index = a;
     }
-    const char* text = AppraiserGroupName(appraiser, index);
+    const char* text = FigureModels().appraiserGroupName(appraiser, index);
     if (!text) {
         int first = 0, last = 0;
-        AppraiserGroupRange(appraiser, first, last);
-        text = AppraiserGroupName(appraiser, last);
+        FigureModels().appraiserGroupRange(appraiser, first, last);
+        text = FigureModels().appraiserGroupName(appraiser, last);
     }
     setGroupName(text);
 }
