@@ -95,6 +95,7 @@ struct GradeClassVariants {
 void GradeClassHandOut(DIAMOND_PRICE** result, CONFORM* placement, DIAMOND_PRICE* found, const CONFORM& placed,
                        GradingObject* appraiser)
 {
+    found->recalculate();  // the engine hands out its model without its values
     if (appraiser)
         PricePlacementResult(found, appraiser);
     if (result)
@@ -114,6 +115,7 @@ bool GradeClassSearch(VornSearchEngine& engine, IInclusionSource* inclusions, IV
     PlacementTester* tester = nullptr;
     if (!inclusions || !inclusions->tester(&tester) || !tester)
         return false;
+    tester->setModel(engine.model);
     if (!engine.bindAndInflate(tester, request.start) && !engine.findStartPlacement(tester, true, bodies))
         return false;
     engine.search(tester, request.stop, request.startStep, request.minimumStep, 4.0, request.capGrowth, flags);
