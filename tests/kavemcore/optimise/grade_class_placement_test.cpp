@@ -495,6 +495,56 @@ TEST(SourcePlacement, TheEngineSearchPlacesInsideTheRoughAvoidingThePoints)
         EXPECT_GE(Outside(*result, back(p)), -1e-9) << p.x;
 }
 
+// The default option word through the method's placement step: a
+// generated rough with red points, the real source object data.
+TEST(GradeClassMainRoad, TheDefaultWordPlacesAPricedDiamondInsideTheRoughAvoidingThePoints)
+{
+    SetFacetDescriptionProvider(SidePolygonService());
+    SetSideGridProvider(SideGridService());
+    SavedWord word;
+    PomarelOptionWord = 1;
+    POLYHEDRON_ENTRY rough(MakeEllipsoidPolyhedron(3, 2.5, 2, 120));
+    GROUP_DEFECT defect;
+    const std::vector<DEVORU> points{{0.3, 0.2, 0.1}, {-0.6, -0.4, -0.3}};
+    for (const DEVORU& p : points)
+        defect.addPoint(p);
+    BAG bag;
+    bag.add(&defect, 1);
+    auto* model = new BoxModel(0.6, 0.4);
+    model->recalculate();
+    DIAMOND_ENTRY figure(model);
+    figure.placed->placement = BASIS(CONFORM(SPIN(DEVORU(0, 1, 1), 0.3), DEVORU(1.6, 0.2, 0.1), 0.05), 0);
+    const double startMass = std::pow(0.05, 3) * model->mass();
+    FindDiamondMethod method;
+    GradedAppraiser appraiser;
+    appraiser.gradeAnswer = 0;
+    appraiser.price = 2500.2;
+    SourceObjectData* data = MakeSourceObjectData();
+    HashTable environment;
+    environment.insert(reinterpret_cast<uintptr_t>("ParameterAppraiser"), reinterpret_cast<uintptr_t>(&appraiser));
+    environment.insert(reinterpret_cast<uintptr_t>("IntervalAppraiser"), reinterpret_cast<uintptr_t>(&appraiser));
+    environment.insert(reinterpret_cast<uintptr_t>("SourceObjectData"),
+                       reinterpret_cast<uintptr_t>(static_cast<ISourceObjectData*>(data)));
+    InstallGradeClassPlacement();
+    int noResult = 0;
+    TASK* task = MakeVornProcess(&rough, &figure, &bag, nullptr, &method.settings, &noResult, 0, nullptr,
+                                 &environment);
+    SetOutsideVornProcessMaker(nullptr);
+    data->Release();
+    bag.clear();
+    EXPECT_EQ(task, nullptr);
+    ASSERT_EQ(noResult, 0);
+    EXPECT_EQ(figure.model->priceGroup(), 2500);
+    EXPECT_GT(figure.model->mass(), 10 * startMass);
+    BASIS at;
+    figure.getBasis(at);
+    for (int i = 0; i < figure.model->vertexCount; ++i)
+        EXPECT_LE(Outside(*rough.placed->polyhedron, at(figure.model->vertices[i])), 1e-6) << i;
+    const CONFORM back = ~static_cast<const CONFORM&>(at);
+    for (const DEVORU& p : points)
+        EXPECT_GE(Outside(*figure.model, back(p)), -1e-9) << p.x;
+}
+
 // ---- the vorn set object ----------------------------------------------------
 
 // A ball of radius r about the origin: the diamond grows until its
