@@ -556,19 +556,7 @@ public:
     void setPoints(const DEVORU* v, uint16_t n) override { vertices.assign(v, v + n); }
     bool largestScale(double* factor, const CONFORM& c, double) override
     {
-        double best = INFINITY;
-        for (const DEVORU& v : vertices) {
-            const DEVORU u = c.scale * c.spin(v);
-            const double uu = u | u, ut = u | c.shift, tt = c.shift | c.shift;
-            const double disc = ut * ut - uu * (tt - radius * radius);
-            if (disc < 0 || tt > radius * radius)
-                return false;
-            best = std::fmin(best, (-ut + std::sqrt(disc)) / uu);
-        }
-        if (!(best > 0) || !std::isfinite(best))
-            return false;
-        *factor = best;
-        return true;
+        return (c.shift | c.shift) <= radius * radius && search_fixtures::BallFactor(factor, vertices, c, radius);
     }
     std::vector<DEVORU> vertices;
     double radius = 1.0;
