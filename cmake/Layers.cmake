@@ -86,6 +86,7 @@ set(VT_ENGINE_AREA_FILES
     "Marking=^optimise/OptimiserConversion\\."
     "Marking=^optimise/SetPomarels\\."
     "Marking=^optimise/GradeZones\\."
+    "Marking=^optimise/GradeClassPlacement\\."
     "mainlib=^ui/Timers\\."
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
     "document=^appraise/DiamondAppraiser\\.h$"  # the appraiser interface models price through

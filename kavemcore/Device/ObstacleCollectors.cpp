@@ -157,18 +157,22 @@ DEVORU* CollectFigurePoints(int* count, const OBJECT* parent, const BASIS& basis
     return points;
 }
 
+int OneLayerPlanes(PLANE out[2], const OBJECT* object, const BASIS& basis, const DEVORU* reference)
+{
+    const auto* layer = static_cast<const OBJECT_LAYER*>(object);
+    BASIS frame = basis;
+    if (const OBJECT* owner = FindOwnerFigure(layer))
+        frame = ComposeIntoFrame(basis, FigureBasis(owner));
+    return ChooseLayerPlanes(out, CarryPlane(frame, layer->plane1), CarryPlane(frame, layer->plane2), reference);
+}
+
 PLANE* CollectLayerPlanes(int* count, const OBJECT* parent, const BASIS& basis, const DEVORU* reference)
 {
     std::vector<PLANE> planes;
     for (OBJECT_LINK* link = parent ? parent->findLinkOfType(OBJECT_LAYER_TYPE) : nullptr; link;
          link = parent->findNextLinkOfType(OBJECT_LAYER_TYPE, link)) {
-        const auto* layer = static_cast<const OBJECT_LAYER*>(link->target());
-        BASIS frame = basis;
-        if (const OBJECT* owner = FindOwnerFigure(layer))
-            frame = ComposeIntoFrame(basis, FigureBasis(owner));
         PLANE chosen[2];
-        const int n =
-            ChooseLayerPlanes(chosen, CarryPlane(frame, layer->plane1), CarryPlane(frame, layer->plane2), reference);
+        const int n = OneLayerPlanes(chosen, link->target(), basis, reference);
         planes.insert(planes.end(), chosen, chosen + n);
     }
     PLANE* out = NewArray(planes);

@@ -48,6 +48,10 @@ KAVEM_API BASIS DefectFrame(const BASIS& basis, const GROUP_DEFECT& defect);
 KAVEM_API PLANE* CollectLayerPlanes(int* count, const OBJECT* parent, const BASIS& basis,
                                     const DEVORU* reference = nullptr);
 
+// The same planes of one layer object into out (room for two); their
+// count.
+KAVEM_API int OneLayerPlanes(PLANE out[2], const OBJECT* layer, const BASIS& basis, const DEVORU* reference);
+
 // Where MergeNonConvexInclusionPieces hands what belongs to a search
 // context.
 class KAVEM_API INCLUSION_BONE_SINK {

@@ -13,6 +13,9 @@
 
 #include <cstdint>
 
+class IBodyFilling;
+class IInclusionSource;
+class IPlacementSolver;
 class OBJECT;
 class IPlacementSpace;
 class OptimizationDataProvider;
@@ -87,6 +90,22 @@ public:
     // Enters the accepted restrictions into the station space (a clone
     // replaces it when one does not fit). False without a station space.
     virtual bool RegisterStationRestrictions(OBJECT* const* restrictions, int n) = 0;
+    // The inclusion source of the placement runs over the objects, which
+    // also fill collector (may be null); null when none can be made.
+    virtual IInclusionSource* MakeInclusionSource(IBodyFilling* collector, int kind, OBJECT* rough,
+                                                  OBJECT* const* objects, int n)
+    {
+        (void)collector, (void)kind, (void)rough, (void)objects, (void)n;
+        return nullptr;
+    }
+    // The source-object solver of algorithm over the objects and their
+    // kinds (both null with n 0); null when none can be made.
+    virtual IPlacementSolver* MakeSolver(int first, int second, OBJECT* rough, OBJECT* const* objects,
+                                         const int* kinds, int n, const GUID& algorithm, int last)
+    {
+        (void)first, (void)second, (void)rough, (void)objects, (void)kinds, (void)n, (void)algorithm, (void)last;
+        return nullptr;
+    }
 
 protected:
     ~ISourceObjectData() = default;

@@ -35,6 +35,7 @@
 #include "ui/SystemSettings.h"
 #include "ui/WorkspaceBar.h"
 #include "api/EngineStart.h"
+#include "optimise/GradeClassPlacement.h"
 
 void InitEngineRegistries()
 {
@@ -62,6 +63,7 @@ void RegisterEngineLoaders()
     BuildOptimiserRegistry();
     InstallCutService();
     InstallVornRestrictionCollector();
+    InstallGradeClassPlacement();
     RegisterMarkingType();
     RegisterMarkingPanelType();
     RegisterMainMessageType();

@@ -21,9 +21,11 @@ struct PomarelFree {
     void operator()(IPomarel* p) const { p->Free(); }
 };
 
+}  // namespace
+
 // The stored price: the appraiser's base value of the diamond's pricing
 // class plus the outside list's, rounded to the nearest integer.
-void PriceInternalResult(DIAMOND_PRICE* diamond, GradingObject* appraiser)
+void PricePlacementResult(DIAMOND_PRICE* diamond, GradingObject* appraiser)
 {
     int n = 1;
     if (!appraiser->query(n, KIND_GRADE, diamond))
@@ -31,8 +33,6 @@ void PriceInternalResult(DIAMOND_PRICE* diamond, GradingObject* appraiser)
     diamond->setPriceGroup(RoundNearest(appraiser->qualityValue(n) + ExternalPriceOf(appraiser, n, diamond)));
     diamond->invalidate("Price");
 }
-
-}  // namespace
 
 bool RunInternalPlacement(DIAMOND_PRICE** result, CONFORM* placement, const InternalPlacementRequest& request)
 {
@@ -82,7 +82,7 @@ bool RunInternalPlacement(DIAMOND_PRICE** result, CONFORM* placement, const Inte
         if (request.pomarelCalls)
             *request.pomarelCalls += context.pomarelCalls;
         if (ok && request.parameterAppraiser)
-            PriceInternalResult(found, request.parameterAppraiser);
+            PricePlacementResult(found, request.parameterAppraiser);
     }
     variants.release();
     if (!ok)

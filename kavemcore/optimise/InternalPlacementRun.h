@@ -39,3 +39,7 @@ struct InternalPlacementRequest {
 // the diamond cannot be inscribed.
 KAVEM_API bool RunInternalPlacement(DIAMOND_PRICE** result, CONFORM* placement,
                                     const InternalPlacementRequest& request);
+// The stored price of a placed diamond: the appraiser's base value of its
+// pricing class (1, 0 when not answered) plus the outside list's, rounded
+// to the nearest integer; then the cached price is recomputed.
+KAVEM_API void PricePlacementResult(DIAMOND_PRICE* diamond, GradingObject* appraiser);

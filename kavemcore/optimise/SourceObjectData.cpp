@@ -9,6 +9,7 @@
 #include "glue_vc/Fault.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/TerminalOutput.h"
+#include "optimise/GradeClassPlacement.h"
 #include "optimise/GradeZones.h"
 #include "optimise/InternalSpaces.h"
 #include "optimise/LocalOptimizationCollector.h"
@@ -800,4 +801,10 @@ SourceObjectData* MakeSourceObjectData()
     auto* data = new SourceObjectData(station, nullptr, internal, collector, provider);
     provider->Release();
     return data;
+}
+
+IInclusionSource* SourceObjectData::MakeInclusionSource(IBodyFilling* collector, int kind, OBJECT* rough,
+                                                        OBJECT* const* objects, int n)
+{
+    return MakePomarelInclusionSource(this, collector, kind, rough, objects, n);
 }

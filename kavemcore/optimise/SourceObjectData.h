@@ -201,6 +201,9 @@ public:
                                     const GUID& algorithmId, int selector) override;
     void RemoveObject(OBJECT* object) override;
     bool RegisterStationRestrictions(OBJECT* const* restrictions, int n) override;
+    // Over a pomarel holder of the request (MakePomarelInclusionSource).
+    IInclusionSource* MakeInclusionSource(IBodyFilling* collector, int kind, OBJECT* rough, OBJECT* const* objects,
+                                          int n) override;
 
     void SetDataProvider(OptimizationDataProvider* provider);
     OptimizationDataProvider* dataProvider() const { return dataProvider_; }

@@ -150,6 +150,8 @@ public:
 
     bool flipped() const { return flipped_; }
     DIAMOND_PRICE* model() const { return model_; }
+    // The placement of the model's frame (turn and scale of the clone).
+    const CONFORM& base() const { return base_; }
     const GradeChecker* checker() const { return checker_.get(); }
 
 private:

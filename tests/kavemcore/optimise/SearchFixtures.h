@@ -150,4 +150,24 @@ public:
     double price = 0;
 };
 
+// The largest factor keeping every vertex at placement c inside the
+// sphere of radius about the origin; false when none does.
+inline bool BallFactor(double* factor, const std::vector<DEVORU>& vertices, const CONFORM& c, double radius)
+{
+    double best = INFINITY;
+    for (const DEVORU& v : vertices) {
+        const DEVORU u = c.scale * c.spin(v);
+        const DEVORU& t = c.shift;
+        const double uu = u | u, ut = u | t, tt = t | t;
+        const double disc = ut * ut - uu * (tt - radius * radius);
+        if (disc < 0)
+            return false;
+        best = std::fmin(best, (-ut + std::sqrt(disc)) / uu);
+    }
+    if (!(best > 0) || !std::isfinite(best))
+        return false;
+    *factor = best;
+    return true;
+}
+
 }  // namespace search_fixtures

@@ -47,20 +47,7 @@ public:
             *factor = fixedFactor;
             return fixedAnswer;
         }
-        double best = INFINITY;
-        for (const DEVORU& v : vertices) {
-            const DEVORU u = c.scale * c.spin(v);
-            const DEVORU& t = c.shift;
-            const double uu = u | u, ut = u | t, tt = t | t;
-            const double disc = ut * ut - uu * (tt - radius * radius);
-            if (disc < 0)
-                return false;
-            best = std::fmin(best, (-ut + std::sqrt(disc)) / uu);
-        }
-        if (!(best > 0) || !std::isfinite(best))
-            return false;
-        *factor = best;
-        return true;
+        return search_fixtures::BallFactor(factor, vertices, c, radius);
     }
 
     std::vector<DEVORU> vertices;
