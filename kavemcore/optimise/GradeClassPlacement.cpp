@@ -187,7 +187,7 @@ public:
         modelSource.model = model;
         double block[2] = {step, minimumStep};
         double* blockAddress = block;
-        station_->setUp(&blockAddress);
+        station_->Query2(IID_VornFinalPass, reinterpret_cast<void**>(&blockAddress));
         IVornStationResult* answer = nullptr;
         CONFORM from = start;
         double value = -1.0;
