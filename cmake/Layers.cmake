@@ -58,7 +58,6 @@ set(VT_ENGINE_AREA_FILES
     "Marking=^optimise/Corvane(Station|Panel)\\."
     "Marking=^optimise/MethodProcess\\."
     "GeometryObjects=^objects/"
-    "optimise=^crystal/DistanceCache"
     "optimise=^scan/PolyhedronTriangulation\\."
     "scan=^crystal/InternalPomarel\\."
     "scan=^Device/ObstacleCollectors\\."
@@ -87,7 +86,6 @@ set(VT_ENGINE_AREA_FILES
     "Marking=^optimise/SetPomarels\\."
     "Marking=^optimise/GradeZones\\."
     "Marking=^optimise/GradeClassPlacement\\."
-    "mainlib=^ui/Timers\\."
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
     "document=^appraise/DiamondAppraiser\\.h$"  # the appraiser interface models price through
     "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold

@@ -8,8 +8,8 @@
 #include "../../tests/common/ConvexGauge.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/PolyhedronDistance.h"
-#include "crystal/DistanceCacheWalk.h"
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCacheWalk.h"
+#include "optimise/DistanceCaches.h"
 #include "mainlib/PtrArray.h"
 #include "optimise/PomarelContext.h"
 

@@ -6,7 +6,7 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/FormCalculation.h"
 #include "Diamond/RecordBufferArray.h"
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCaches.h"
 #include "document/CalculatorRecordArrays.h"
 #include "document/DiamondStorage.h"
 #include "document/Project.h"

@@ -1,6 +1,6 @@
 #include "crystal/InternalPomarel.h"
 
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCaches.h"
 #include "glue_vc/PtrArray.h"
 #include "optimise/PomarelContext.h"
 #include "optimise/SurfaceTesters.h"

@@ -10,7 +10,7 @@
 #include "mainlib/NumberText.h"
 #include "glue_vc/Print.h"
 #include "mainlib/ProcessTexts.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/DiamondAppraiser.h"
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCaches.h"
 #include "optimise/FigureGrade.h"
 #include "optimise/GuardedPomarel.h"
 #include "optimise/PlacedDiamond.h"

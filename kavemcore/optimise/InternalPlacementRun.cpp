@@ -9,7 +9,7 @@
 #include "glue_vc/Numbers.h"
 #include "optimise/PlacementContext.h"
 #include "optimise/PomarelGuards.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include <memory>
 

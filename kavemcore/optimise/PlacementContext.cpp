@@ -21,7 +21,7 @@
 #include "scan/BodyConversions.h"
 #include "scan/defects/Inclusion.h"
 #include "scan/PolyhedronTriangulation.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 // release. One search at a time; no lock.
 
 #include "KavemApi.h"
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCaches.h"
 #include "devoru/Devoru.h"
 #include "optimise/SidePolygons.h"
 

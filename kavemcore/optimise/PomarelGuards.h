@@ -7,7 +7,7 @@
 
 #include "KavemApi.h"
 #include "optimise/PomarelInterfaces.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include <memory>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "optimise/SideGrid.h"
 #include "optimise/SidePolygons.h"
 #include "optimise/SurfaceTesters.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include <algorithm>
 #include <cassert>

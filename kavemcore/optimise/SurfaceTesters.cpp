@@ -2,8 +2,8 @@
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/PolyhedronDistance.h"
-#include "crystal/DistanceCacheWalk.h"
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCacheWalk.h"
+#include "optimise/DistanceCaches.h"
 #include "document/InclusionTree.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/OptionWords.h"

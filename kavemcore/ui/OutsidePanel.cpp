@@ -2,7 +2,7 @@
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/DIAMOND/PolyhedronConvexity.h"
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCaches.h"
 #include "document/Figures.h"
 #include "document/Stream.h"
 #include "document/TypeRegistry.h"

@@ -7,7 +7,7 @@
 #include "ui/Frames.h"
 #include "ui/ScrollView.h"
 #include "ui/TextLabel.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 #include "ui/ValueFields.h"
 #include "ui/Widgets.h"
 

@@ -5,7 +5,7 @@
 
 #include "scan/ScanCommands.h"
 #include "mainlib/ProcessTexts.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 using console_test::ConsoleTest;
 

@@ -3,7 +3,7 @@
 #include "ConsoleTestSupport.h"
 
 #include "mainlib/ProcessTexts.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 
 using console_test::Calls;

@@ -8,7 +8,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TextLabel.h"
 #include "ui/TimerStatisticsPanel.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 #include "ui/ValueFields.h"
 #include "ui/Widgets.h"
 

@@ -23,7 +23,7 @@
 #include "optimise/SidePolygons.h"
 #include "optimise/SourceObjectData.h"
 #include "optimise/VornStationObjects.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include <gtest/gtest.h>
 

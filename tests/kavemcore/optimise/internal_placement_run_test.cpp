@@ -13,7 +13,7 @@
 #include "document/GroupDefect.h"
 #include "optimise/SideGrid.h"
 #include "optimise/SidePolygons.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include <gtest/gtest.h>
 

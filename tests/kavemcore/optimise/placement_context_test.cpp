@@ -19,7 +19,7 @@
 #include "optimise/PomarelInterfaces.h"
 #include "scan/PolyhedronTriangulation.h"
 #include "scan/defects/Inclusion.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include <gtest/gtest.h>
 

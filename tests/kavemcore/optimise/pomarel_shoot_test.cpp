@@ -14,7 +14,7 @@
 #include "optimise/PomarelShoot.h"
 #include "optimise/SideGrid.h"
 #include "optimise/SidePolygons.h"
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include <gtest/gtest.h>
 

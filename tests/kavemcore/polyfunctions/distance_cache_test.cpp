@@ -3,7 +3,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "Geometry/PolyhedronDistance.h"
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCaches.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "Geometry/PolyhedronDistance.h"
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCaches.h"
 #include "optimise/OptionWords.h"
 #include "optimise/SurfaceTesters.h"
 

@@ -1,5 +1,5 @@
 // Named timers, stopwatches and the registry's clearing and reading.
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCaches.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/PolyhedronDistance.h"
-#include "crystal/DistanceCacheWalk.h"
+#include "optimise/DistanceCacheWalk.h"
 #include "document/InclusionTree.h"
 #include "optimise/SurfaceTesters.h"
 

@@ -2,7 +2,7 @@
 // The walk shared by the ball caches of the inside tests: entries of a
 // point and its measured value in a PtrArray, most recently used first.
 
-#include "crystal/DistanceCaches.h"
+#include "optimise/DistanceCaches.h"
 
 struct CacheEntry {
     DEVORU point;

@@ -1,4 +1,4 @@
-#include "ui/Timers.h"
+#include "mainlib/Timers.h"
 
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
