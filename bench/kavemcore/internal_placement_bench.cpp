@@ -10,7 +10,7 @@
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
-#include "optimise/FindDiamond.h"
+#include "Marking/FindDiamond.h"
 #include "optimise/GradeClassFitting.h"
 #include "optimise/InternalPlacementRun.h"
 

@@ -10,8 +10,8 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/OctaTestPanel.h"
-#include "optimise/CorvanePanel.h"
-#include "optimise/MethodFiles.h"
+#include "Marking/CorvanePanel.h"
+#include "Marking/MethodFiles.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Toy/WorkbenchTypes.h"
@@ -28,14 +28,14 @@
 #include "ui/ContourList.h"
 #include "ui/FigurePanelMenu.h"
 #include "ui/MinimisedIcons.h"
-#include "crystal/InclusionSceneObjects.h"
-#include "crystal/SandwichPanel.h"
+#include "Marking/InclusionSceneObjects.h"
+#include "Marking/SandwichPanel.h"
 #include "ui/ObjectEvents.h"
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
 #include "ui/WorkspaceBar.h"
 #include "api/EngineStart.h"
-#include "optimise/GradeClassPlacement.h"
+#include "Marking/GradeClassPlacement.h"
 
 void InitEngineRegistries()
 {

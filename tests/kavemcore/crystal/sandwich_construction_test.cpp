@@ -10,7 +10,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/ZoomSystem.h"
 #include "crystal/ClarityScale.h"
-#include "crystal/SandwichConstruction.h"
+#include "Marking/SandwichConstruction.h"
 #include "document/DeleteObjects.h"
 #include "document/ExtendedData.h"
 #include "document/FigureTypes.h"

@@ -8,9 +8,9 @@
 
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/ZoomSystem.h"
-#include "crystal/SandwichConstruction.h"
-#include "crystal/SandwichPanel.h"
-#include "crystal/SandwichProfile.h"
+#include "Marking/SandwichConstruction.h"
+#include "Marking/SandwichPanel.h"
+#include "Marking/SandwichProfile.h"
 #include "crystal/SandwichSlicers.h"
 #include "document/DeleteObjects.h"
 #include "document/Figures.h"

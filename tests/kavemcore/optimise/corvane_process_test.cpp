@@ -17,7 +17,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "crystal/FigurePomarel.h"
 #include "crystal/VornPlacement.h"
-#include "optimise/CorvaneProcess.h"
+#include "Marking/CorvaneProcess.h"
 #include "optimise/CrystalFitHook.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/OptionWords.h"

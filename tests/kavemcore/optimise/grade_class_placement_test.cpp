@@ -3,7 +3,7 @@
 // (runs per class, the keep rule, the figure written back, the cut rough
 // handed back) and the vorn set object.
 
-#include "optimise/GradeClassPlacement.h"
+#include "Marking/GradeClassPlacement.h"
 
 #include "SearchFixtures.h"
 #include "../Geometry/PolyhedronTestSupport.h"
@@ -18,10 +18,10 @@
 #include "document/Layer.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
-#include "optimise/FindDiamond.h"
+#include "Marking/FindDiamond.h"
 #include "optimise/SideGrid.h"
 #include "optimise/SidePolygons.h"
-#include "optimise/SourceObjectData.h"
+#include "Marking/SourceObjectBridge.h"
 #include "optimise/VornStationObjects.h"
 #include "mainlib/Timers.h"
 

@@ -7,7 +7,7 @@
 #include "RestrictionFixtures.h"
 #include "document/ObjectNames.h"
 #include "modules/standin_ombrel.h"
-#include "optimise/LocalOptimizationCollector.h"
+#include "Marking/LocalOptimizationCollector.h"
 #include "optimise/OptimizerRegistry.h"
 
 #include <gtest/gtest.h>

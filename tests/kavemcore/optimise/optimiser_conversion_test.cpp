@@ -2,7 +2,7 @@
 // models: stored diamonds and markings as results, a cut model as a placed
 // source list, and the conversion of results to upright models at scale 1.
 
-#include "optimise/OptimiserConversion.h"
+#include "Marking/OptimiserConversion.h"
 
 #include "../../common/GradingStub.h"
 #include "../diamond/DiamondTestSupport.h"

@@ -5,7 +5,7 @@
 #include "../LoopTestSupport.h"
 #include "RestrictionFixtures.h"
 #include "document/InclusionTree.h"
-#include "optimise/PlacementItems.h"
+#include "Marking/PlacementItems.h"
 #include "scan/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "RestrictionFixtures.h"
 #include "document/ObjectNames.h"
 #include "optimise/PomarelInterfaces.h"
-#include "optimise/RestrictionBodies.h"
-#include "optimise/RestrictionBoxes.h"
+#include "Marking/RestrictionBodies.h"
+#include "Marking/RestrictionBoxes.h"
 #include "scan/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>

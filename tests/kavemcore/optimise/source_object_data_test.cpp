@@ -9,12 +9,12 @@
 #include "crystal/InternalPomarel.h"
 #include "document/InclusionTree.h"
 #include "mainlib/StationSettings.h"
-#include "optimise/InternalSpaces.h"
-#include "optimise/LocalOptimizationCollector.h"
+#include "Marking/InternalSpaces.h"
+#include "Marking/LocalOptimizationCollector.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/OptimizerRegistry.h"
-#include "optimise/PlacementItems.h"
-#include "optimise/SourceObjectData.h"
+#include "Marking/PlacementItems.h"
+#include "Marking/SourceObjectBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // their order, the ends and releases, the final pass of the engine run and
 // the queries the station sends back through the forwarder.
 
-#include "optimise/GradeClassPlacement.h"
+#include "Marking/GradeClassPlacement.h"
 
 #include "SearchFixtures.h"
 #include "../../common/ScopedProgramDir.h"
@@ -12,7 +12,7 @@
 #include "mainlib/StationSettings.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/OptionWords.h"
-#include "optimise/SourceObjectData.h"
+#include "Marking/SourceObjectBridge.h"
 #include "optimise/VornStationObjects.h"
 
 #include <gtest/gtest.h>

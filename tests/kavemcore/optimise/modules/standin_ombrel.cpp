@@ -5,7 +5,7 @@
 
 #include "Device/DriversFile.h"
 #include "optimise/GuardedPomarel.h"
-#include "optimise/LocalOptimizationCollector.h"
+#include "Marking/LocalOptimizationCollector.h"
 #include "optimise/LocalOptimizationRequests.h"
 #include "optimise/OptimizerRegistry.h"
 

@@ -4,9 +4,9 @@
 
 #include "standin_vorn.h"
 
-#include "optimise/GradeClassPlacement.h"
+#include "Marking/GradeClassPlacement.h"
 #include "optimise/OptimizerLibraries.h"
-#include "optimise/PlacementSpaces.h"
+#include "Marking/PlacementSpaces.h"
 #include "optimise/VornStationObjects.h"
 
 #include <cstring>
