@@ -12,7 +12,7 @@
 #include "document/GroupDefect.h"
 #include "Marking/FindDiamond.h"
 #include "optimise/GradeClassFitting.h"
-#include "optimise/InternalPlacementRun.h"
+#include "scan/InternalPlacementRun.h"
 
 #include <benchmark/benchmark.h>
 

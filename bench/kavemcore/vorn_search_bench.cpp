@@ -6,7 +6,7 @@
 #include "optimise/VornSearchEngine.h"
 
 #include "Geometry/DIAMOND/BrilliantCut.h"
-#include "optimise/PlacementContext.h"
+#include "scan/PlacementContext.h"
 #include "optimise/PomarelInterfaces.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/formats/PolyhedronMakers.h"
-#include "crystal/ClarityScale.h"
+#include "scan/ClarityScale.h"
 #include "Marking/SandwichConstruction.h"
 #include "document/ExtendedData.h"
 #include "document/Inclusion3D.h"

@@ -9,7 +9,7 @@
 #include "document/Stream.h"
 #include "document/StreamFields.h"
 #include "glue_vc/Text.h"
-#include "optimise/FigureGrade.h"
+#include "scan/FigureGrade.h"
 #include "optimise/ProcessEnvironment.h"
 
 #include <cstdio>

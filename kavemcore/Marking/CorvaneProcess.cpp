@@ -1,7 +1,7 @@
 #include "Marking/CorvaneProcess.h"
 
 #include "C/Thread/ThreadTimes.h"
-#include "Device/ObstacleCollectors.h"
+#include "scan/ObstacleCollectors.h"
 #include "Diamond/CuttingFigures.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/Marking.h"
@@ -25,7 +25,7 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "optimise/CrystalFitHook.h"
-#include "optimise/FigureGrade.h"
+#include "scan/FigureGrade.h"
 #include "optimise/ProcessEnvironment.h"
 #include "optimise/RestrictionFigures.h"
 #include "optimise/SidePolygons.h"

@@ -9,8 +9,8 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
-#include "optimise/FigureGrade.h"
-#include "optimise/OffsetModels.h"
+#include "scan/FigureGrade.h"
+#include "scan/OffsetModels.h"
 #include "optimise/ProcessEnvironment.h"
 
 #include <cstdio>

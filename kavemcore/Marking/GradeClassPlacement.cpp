@@ -1,6 +1,6 @@
 #include "Marking/GradeClassPlacement.h"
 
-#include "Device/ObstacleCollectors.h"
+#include "scan/ObstacleCollectors.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/SourceObjectData.h"
 #include "appraise/GradingObject.h"

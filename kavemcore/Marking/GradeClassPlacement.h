@@ -8,7 +8,7 @@
 // Also the vorn set object the corvane process grows its diamonds with.
 
 #include "KavemApi.h"
-#include "optimise/InternalPlacementRun.h"
+#include "scan/InternalPlacementRun.h"
 #include "optimise/VornSearchEngine.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/DiamondAppraiser.h"
 #include "optimise/DistanceCaches.h"
-#include "optimise/FigureGrade.h"
+#include "scan/FigureGrade.h"
 #include "optimise/GuardedPomarel.h"
 #include "optimise/PlacedDiamond.h"
 #include "Marking/PlacementSpaces.h"

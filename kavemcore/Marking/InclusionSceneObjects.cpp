@@ -9,7 +9,7 @@
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
-#include "document/SandwichPreview.h"
+#include "scan/SandwichPreview.h"
 #include "mainlib/Bitmap8.h"
 #include "scan/defects/Inclusion.h"
 #include "ui/ColorPanels.h"

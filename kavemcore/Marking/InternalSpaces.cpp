@@ -1,6 +1,6 @@
 #include "Marking/InternalSpaces.h"
 
-#include "crystal/InternalPomarel.h"
+#include "scan/InternalPomarel.h"
 #include "Marking/PlacementItems.h"
 #include "Marking/RestrictionBoxes.h"
 

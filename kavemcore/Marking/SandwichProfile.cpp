@@ -5,7 +5,7 @@
 #include "Photo/ZoomSystem.h"
 #include "appraise/AppraiserRegistry.h"
 #include "Marking/SandwichConstruction.h"
-#include "crystal/SandwichSlicers.h"
+#include "scan/SandwichSlicers.h"
 #include "document/DeleteObjects.h"
 #include "document/Figures.h"
 #include "document/Inclusion3D.h"

@@ -7,9 +7,9 @@
 // layers. Main thread only.
 
 #include "KavemApi.h"
-#include "crystal/ClarityScale.h"
+#include "scan/ClarityScale.h"
 #include "mainlib/Object.h"
-#include "document/SandwichPreview.h"
+#include "scan/SandwichPreview.h"
 #include "mainlib/Desktop.h"
 
 #include <cstdint>

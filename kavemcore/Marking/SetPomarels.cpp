@@ -1,7 +1,7 @@
 #include "Marking/SetPomarels.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "crystal/InternalPomarel.h"
+#include "scan/InternalPomarel.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "api/EngineRegistries.h"
 #include "document/SystemRegistry.h"
-#include "crystal/FigureRestrictionCollector.h"
+#include "scan/FigureRestrictionCollector.h"
 
 #include "objects/ShownObjects.h"
 #include "Marking/AlgorithmPanel.h"
@@ -15,7 +15,7 @@
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "Toy/WorkbenchTypes.h"
-#include "crystal/VornRestrictionCollector.h"
+#include "scan/VornRestrictionCollector.h"
 #include "document/Contour.h"
 #include "document/OptimiserExchange.h"
 #include "document/VersionObjects.h"

@@ -13,7 +13,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
-#include "document/SandwichPreview.h"
+#include "scan/SandwichPreview.h"
 #include "ui/Menu.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "document/SystemRegistry.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/ZoomSystem.h"
-#include "crystal/ClarityScale.h"
+#include "scan/ClarityScale.h"
 #include "Marking/SandwichConstruction.h"
 #include "document/DeleteObjects.h"
 #include "document/ExtendedData.h"

@@ -11,7 +11,7 @@
 #include "Marking/SandwichConstruction.h"
 #include "Marking/SandwichPanel.h"
 #include "Marking/SandwichProfile.h"
-#include "crystal/SandwichSlicers.h"
+#include "scan/SandwichSlicers.h"
 #include "document/DeleteObjects.h"
 #include "document/Figures.h"
 #include "document/Inclusion3D.h"

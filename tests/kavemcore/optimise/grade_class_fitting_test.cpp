@@ -1,5 +1,5 @@
 #include "optimise/GradeClassFitting.h"
-#include "optimise/PlacementContext.h"
+#include "scan/PlacementContext.h"
 
 #include "../diamond/DiamondTestSupport.h"
 #include "appraise/QualityBoundsTable.h"

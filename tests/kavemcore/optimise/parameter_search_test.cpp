@@ -4,7 +4,7 @@
 // search.
 
 #include "optimise/ParameterSearch.h"
-#include "optimise/PlacementContext.h"
+#include "scan/PlacementContext.h"
 
 #include "SearchFixtures.h"
 #include "../Geometry/PolyhedronTestSupport.h"

@@ -3,7 +3,7 @@
 // master/slave comparator, and the grade-variant source of the placement
 // runs.
 
-#include "optimise/PomarelGuards.h"
+#include "scan/PomarelGuards.h"
 
 #include "../../common/GradingStub.h"
 #include "../../common/InclusionLeaves.h"

@@ -6,7 +6,7 @@
 #include "modules/standin_ombrel.h"
 #include "modules/standin_pomarel.h"
 #include "RestrictionFixtures.h"
-#include "crystal/InternalPomarel.h"
+#include "scan/InternalPomarel.h"
 #include "document/InclusionTree.h"
 #include "mainlib/StationSettings.h"
 #include "Marking/InternalSpaces.h"

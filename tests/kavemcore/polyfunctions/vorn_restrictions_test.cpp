@@ -9,7 +9,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "crystal/VornPlacement.h"
-#include "crystal/VornRestrictionCollector.h"
+#include "scan/VornRestrictionCollector.h"
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

@@ -1,4 +1,4 @@
-#include "crystal/InternalPomarel.h"
+#include "scan/InternalPomarel.h"
 
 #include "optimise/DistanceCaches.h"
 #include "glue_vc/PtrArray.h"

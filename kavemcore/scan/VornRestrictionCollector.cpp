@@ -1,6 +1,6 @@
-#include "crystal/VornRestrictionCollector.h"
+#include "scan/VornRestrictionCollector.h"
 
-#include "Device/ObstacleCollectors.h"
+#include "scan/ObstacleCollectors.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "crystal/VornPlacement.h"
 #include "glue_vc/PtrArray.h"

@@ -1,4 +1,4 @@
-#include "optimise/PlacementContext.h"
+#include "scan/PlacementContext.h"
 
 #include "Device/PlacementCollectors.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
@@ -13,9 +13,9 @@
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Workspace.h"
 #include "optimise/PlacedDiamond.h"
-#include "optimise/PomarelGuards.h"
+#include "scan/PomarelGuards.h"
 #include "optimise/PomarelInterfaces.h"
-#include "Device/ObstacleCollectors.h"
+#include "scan/ObstacleCollectors.h"
 #include "Geometry/PolyhedronDistance.h"
 #include "crystal/LineCrossings.h"
 #include "scan/BodyConversions.h"

@@ -1,4 +1,4 @@
-#include "optimise/PomarelGuards.h"
+#include "scan/PomarelGuards.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "devoru/Devoru.h"
@@ -6,7 +6,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "optimise/GuardedPomarel.h"
 #include "optimise/OptimizerLibraries.h"
-#include "optimise/PlacementContext.h"
+#include "scan/PlacementContext.h"
 #include "scan/PolyhedronTriangulation.h"
 #include "scan/defects/Inclusion.h"
 

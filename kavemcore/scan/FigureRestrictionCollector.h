@@ -1,8 +1,6 @@
 #pragma once
 // The restriction builders of the crystal-figure pomarel made from the
 // obstacle collectors over document objects.
-//
-// This file belongs to the scan area, beside the collectors it runs.
 
 #include "KavemApi.h"
 

@@ -1,4 +1,4 @@
-#include "optimise/OffsetModels.h"
+#include "scan/OffsetModels.h"
 
 #include "Device/PlacementCollectors.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The restrictions of a vorn placement gathered from document objects by
-// the obstacle collectors. This file belongs to the scan area, beside the
-// collectors it runs.
+// the obstacle collectors.
 
 #include "KavemApi.h"
 

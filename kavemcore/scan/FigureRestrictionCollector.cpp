@@ -1,6 +1,6 @@
-#include "crystal/FigureRestrictionCollector.h"
+#include "scan/FigureRestrictionCollector.h"
 
-#include "Device/ObstacleCollectors.h"
+#include "scan/ObstacleCollectors.h"
 #include "crystal/FigurePomarel.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "optimise/FigureGrade.h"
+#include "scan/FigureGrade.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/DIAMOND/Polyhedron.h"

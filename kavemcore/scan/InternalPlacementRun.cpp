@@ -1,14 +1,14 @@
-#include "optimise/InternalPlacementRun.h"
+#include "scan/InternalPlacementRun.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
-#include "crystal/InternalPomarel.h"
+#include "scan/InternalPomarel.h"
 #include "crystal/VariantSources.h"
 #include "document/Figures.h"
 #include "glue_vc/Numbers.h"
-#include "optimise/PlacementContext.h"
-#include "optimise/PomarelGuards.h"
+#include "scan/PlacementContext.h"
+#include "scan/PomarelGuards.h"
 #include "mainlib/Timers.h"
 
 #include <memory>

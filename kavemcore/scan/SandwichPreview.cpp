@@ -1,4 +1,4 @@
-#include "document/SandwichPreview.h"
+#include "scan/SandwichPreview.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "scan/defects/Inclusion.h"

@@ -1,4 +1,4 @@
-#include "crystal/ClarityScale.h"
+#include "scan/ClarityScale.h"
 
 #include "Photo/ZoomSystem.h"
 #include "appraise/ClarityGrades.h"

@@ -11,8 +11,6 @@
 // group defects before figures before 3-D inclusions, and the output keeps
 // that order. Every array and polyhedron handed out is the caller's; a
 // failed allocation leaves that output null. Nothing is reported.
-//
-// This file belongs to the scan area: it walks the inclusion trees.
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"

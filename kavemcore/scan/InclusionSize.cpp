@@ -1,5 +1,5 @@
 // Inclusion piece sizes and their clarity grade.
-#include "crystal/InclusionSize.h"
+#include "scan/InclusionSize.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "glue_vc/PtrArray.h"

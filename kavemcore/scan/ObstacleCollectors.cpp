@@ -1,4 +1,4 @@
-#include "Device/ObstacleCollectors.h"
+#include "scan/ObstacleCollectors.h"
 
 #include "Device/PlacementCollectors.h"
 #include "Geometry/DIAMOND/Polyhedron.h"

@@ -1,10 +1,10 @@
 // Plane and facet slicers of an inclusion below a diamond's surface.
-#include "crystal/SandwichSlicers.h"
+#include "scan/SandwichSlicers.h"
 
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "crystal/InclusionSize.h"
+#include "scan/InclusionSize.h"
 #include "crystal/SurfaceDistance.h"
 #include "document/Figures.h"
 #include "document/Inclusion3D.h"
