@@ -51,10 +51,7 @@ set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
     "GeometryObjects=^objects/"
-    "optimise=^scan/PolyhedronTriangulation\\."
-    "ui=^scan/ScanPolishedPanel\\."
     "appraise=^Diamond/BuiltinCuttings\\."  # makes the built-in appraiser with the cuts
-    "ui=^appraise/AdjustAppraiserPanel\\."
     "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "Device=^optimise/OptimizerRegistry\\."
     "crystal=^optimise/PatternSearch\\."

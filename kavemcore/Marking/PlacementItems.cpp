@@ -10,7 +10,7 @@
 #include "document/Inclusion3D.h"
 #include "optimise/PlacedDiamond.h"
 #include "Marking/RestrictionBodies.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 #include "scan/defects/Inclusion.h"
 
 #include <cstdint>

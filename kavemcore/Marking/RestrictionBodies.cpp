@@ -10,7 +10,7 @@
 #include "document/Inclusion3D.h"
 #include "document/PolyhedronTools.h"
 #include "optimise/PlacedDiamond.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 #include "scan/defects/Inclusion.h"
 
 #include <memory>

@@ -20,7 +20,7 @@
 #include "crystal/LineCrossings.h"
 #include "scan/BodyConversions.h"
 #include "scan/defects/Inclusion.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 #include "mainlib/Timers.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "optimise/GuardedPomarel.h"
 #include "optimise/OptimizerLibraries.h"
 #include "scan/PlacementContext.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 #include "scan/defects/Inclusion.h"
 
 #include <algorithm>

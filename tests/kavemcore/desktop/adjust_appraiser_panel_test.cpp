@@ -12,7 +12,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/PluginCut.h"
 #include "Device/PanelPositions.h"
-#include "appraise/AdjustAppraiserPanel.h"
+#include "ui/AdjustAppraiserPanel.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"

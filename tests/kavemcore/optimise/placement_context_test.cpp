@@ -17,7 +17,7 @@
 #include "document/InclusionTree.h"
 #include "document/Layer.h"
 #include "optimise/PomarelInterfaces.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 #include "scan/defects/Inclusion.h"
 #include "mainlib/Timers.h"
 

@@ -6,7 +6,7 @@
 #include "RestrictionFixtures.h"
 #include "document/InclusionTree.h"
 #include "Marking/PlacementItems.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>
 

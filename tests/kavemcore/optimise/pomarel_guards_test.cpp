@@ -15,7 +15,7 @@
 #include "crystal/VariantSources.h"
 #include "devoru/Devoru.h"
 #include "optimise/OptimizerLibraries.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 #include "scan/defects/Inclusion.h"
 
 #include <gtest/gtest.h>

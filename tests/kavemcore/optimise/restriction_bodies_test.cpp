@@ -9,7 +9,7 @@
 #include "optimise/PomarelInterfaces.h"
 #include "Marking/RestrictionBodies.h"
 #include "Marking/RestrictionBoxes.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>
 

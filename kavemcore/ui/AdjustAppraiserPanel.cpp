@@ -1,4 +1,4 @@
-#include "appraise/AdjustAppraiserPanel.h"
+#include "ui/AdjustAppraiserPanel.h"
 
 #include "C/Thread/ThreadRuns.h"
 #include "Device/PanelPositions.h"

@@ -1,4 +1,4 @@
-#include "scan/ScanPolishedPanel.h"
+#include "ui/ScanPolishedPanel.h"
 
 #include "mainlib/Desktop.h"
 

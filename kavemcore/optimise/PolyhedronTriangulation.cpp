@@ -1,4 +1,4 @@
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 
