@@ -51,14 +51,8 @@ set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
     "GeometryObjects=^objects/"
-    "appraise=^Diamond/BuiltinCuttings\\."  # makes the built-in appraiser with the cuts
-    "appraise=^crystal/(VornParameters|VariantSources|VornMethod|VornPlacement)\\."
     "Device=^optimise/OptimizerRegistry\\."
     "crystal=^optimise/PatternSearch\\."
-    "appraise=^optimise/GradeClassFitting\\."
-    "appraise=^optimise/ParameterSearch\\."
-    "appraise=^optimise/DiamondSources\\."
-    "appraise=^optimise/(VornSearchEngine|VornStationObjects)\\."
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
     "document=^appraise/DiamondAppraiser\\.h$"  # the appraiser interface models price through
     "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold

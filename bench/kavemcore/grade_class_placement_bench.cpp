@@ -13,7 +13,7 @@
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
 #include "Marking/FindDiamond.h"
-#include "optimise/GradeClassFitting.h"
+#include "appraise/GradeClassFitting.h"
 #include "Marking/GradeClassPlacement.h"
 #include "optimise/SideGrid.h"
 #include "optimise/SidePolygons.h"

@@ -11,7 +11,7 @@
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "Marking/FindDiamond.h"
-#include "optimise/GradeClassFitting.h"
+#include "appraise/GradeClassFitting.h"
 #include "scan/InternalPlacementRun.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 // their hooks (CutPlanOptimizer.h, CrystalFitHook.h).
 
 #include "KavemApi.h"
-#include "crystal/VornMethod.h"
-#include "crystal/VornParameters.h"
+#include "appraise/VornMethod.h"
+#include "appraise/VornParameters.h"
 #include "devoru/Devoru.h"
 #include "mainlib/Object.h"
 #include "optimise/CutPlanOptimizer.h"

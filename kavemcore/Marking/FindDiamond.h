@@ -11,7 +11,7 @@
 // no header.
 
 #include "KavemApi.h"
-#include "crystal/VornMethod.h"
+#include "appraise/VornMethod.h"
 #include "document/OptimizationMethod.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "Diamond/CuttingFigures.h"
 #include "Marking/Marking.h"
 #include "Marking/SourceObjectData.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornPlacement.h"
 #include "document/Bag.h"
 #include "document/DeleteObjects.h"
 #include "document/DiamondStorage.h"

@@ -9,7 +9,7 @@
 
 #include "KavemApi.h"
 #include "scan/InternalPlacementRun.h"
-#include "optimise/VornSearchEngine.h"
+#include "appraise/VornSearchEngine.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,10 +2,10 @@
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Marking/Marking.h"
-#include "crystal/VariantSources.h"
+#include "appraise/VariantSources.h"
 #include "document/DiamondStorage.h"
 #include "glue_vc/PtrArray.h"
-#include "optimise/DiamondSources.h"
+#include "appraise/DiamondSources.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "appraise/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
 #include "scan/InternalPomarel.h"
-#include "crystal/VariantSources.h"
+#include "appraise/VariantSources.h"
 #include "document/Figures.h"
 #include "glue_vc/Numbers.h"
 #include "scan/PlacementContext.h"

@@ -4,7 +4,7 @@
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "crystal/VariantSources.h"
+#include "appraise/VariantSources.h"
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

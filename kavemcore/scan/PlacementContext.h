@@ -7,8 +7,8 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "optimise/GradeClassFitting.h"
-#include "optimise/ParameterSearch.h"
+#include "appraise/GradeClassFitting.h"
+#include "appraise/ParameterSearch.h"
 #include "optimise/PatternSearch.h"
 #include "optimise/SearchDirections.h"
 

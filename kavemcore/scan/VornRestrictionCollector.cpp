@@ -2,7 +2,7 @@
 
 #include "scan/ObstacleCollectors.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornPlacement.h"
 #include "glue_vc/PtrArray.h"
 
 #include <memory>

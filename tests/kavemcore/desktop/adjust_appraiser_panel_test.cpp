@@ -7,7 +7,7 @@
 
 #include "diamond/DiamondTestSupport.h"
 
-#include "Diamond/BuiltinCuttings.h"
+#include "appraise/BuiltinCuttings.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/PluginCut.h"

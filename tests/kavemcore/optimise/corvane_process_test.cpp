@@ -16,7 +16,7 @@
 #include "mainlib/HashTable.h"
 #include "mainlib/MainThreadCalls.h"
 #include "crystal/FigurePomarel.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornPlacement.h"
 #include "Marking/CorvaneProcess.h"
 #include "optimise/CrystalFitHook.h"
 #include "optimise/CutPlanOptimizer.h"

@@ -7,7 +7,7 @@
 #include "Diamond/CuttingFigures.h"
 #include "Marking/Marking.h"
 #include "Marking/SourceObjectData.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornPlacement.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"

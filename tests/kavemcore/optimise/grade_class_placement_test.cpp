@@ -10,8 +10,8 @@
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "appraise/CuttingPresets.h"
 #include "appraise/GradingObject.h"
-#include "crystal/VornMethod.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornMethod.h"
+#include "appraise/VornPlacement.h"
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
@@ -22,7 +22,7 @@
 #include "optimise/SideGrid.h"
 #include "optimise/SidePolygons.h"
 #include "Marking/SourceObjectBridge.h"
-#include "optimise/VornStationObjects.h"
+#include "appraise/VornStationObjects.h"
 #include "mainlib/Timers.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "Marking/Marking.h"
 #include "document/DiamondStorage.h"
 #include "glue_vc/PtrArray.h"
-#include "optimise/DiamondSources.h"
+#include "appraise/DiamondSources.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "../LoopTestSupport.h"
 #include "modules/standin_pomarel.h"
 #include "appraise/CuttingPresets.h"
-#include "crystal/VariantSources.h"
+#include "appraise/VariantSources.h"
 #include "devoru/Devoru.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/PolyhedronTriangulation.h"

@@ -13,7 +13,7 @@
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/OptionWords.h"
 #include "Marking/SourceObjectBridge.h"
-#include "optimise/VornStationObjects.h"
+#include "appraise/VornStationObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/formats/PolyhedronMakers.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornPlacement.h"
 #include "scan/VornRestrictionCollector.h"
 #include "document/Bag.h"
 #include "document/Figures.h"

@@ -7,7 +7,7 @@
 #include "Marking/GradeClassPlacement.h"
 #include "optimise/OptimizerLibraries.h"
 #include "Marking/PlacementSpaces.h"
-#include "optimise/VornStationObjects.h"
+#include "appraise/VornStationObjects.h"
 
 #include <cstring>
 

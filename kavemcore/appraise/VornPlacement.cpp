@@ -1,4 +1,4 @@
-#include "crystal/VornPlacement.h"
+#include "appraise/VornPlacement.h"
 
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"

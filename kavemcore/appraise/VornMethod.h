@@ -6,10 +6,10 @@
 
 #include "KavemApi.h"
 #include "crystal/ParameterDevoru.h"
-#include "crystal/VornParameters.h"
+#include "appraise/VornParameters.h"
 #include "devoru/Devoru.h"
 #include "mainlib/Task.h"
-#include "optimise/GradeClassFitting.h"
+#include "appraise/GradeClassFitting.h"
 
 #include <cstdint>
 #include <initializer_list>

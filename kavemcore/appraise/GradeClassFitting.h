@@ -5,7 +5,7 @@
 // diamond.
 
 #include "KavemApi.h"
-#include "crystal/VornParameters.h"
+#include "appraise/VornParameters.h"
 
 #include <memory>
 #include <vector>

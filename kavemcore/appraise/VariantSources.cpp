@@ -1,4 +1,4 @@
-#include "crystal/VariantSources.h"
+#include "appraise/VariantSources.h"
 
 #include "appraise/GradingObject.h"
 

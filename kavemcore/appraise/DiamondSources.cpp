@@ -1,8 +1,8 @@
-#include "optimise/DiamondSources.h"
+#include "appraise/DiamondSources.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "crystal/VariantSources.h"
-#include "optimise/GradeClassFitting.h"
+#include "appraise/VariantSources.h"
+#include "appraise/GradeClassFitting.h"
 
 
 DiamondSource::DiamondSource() = default;

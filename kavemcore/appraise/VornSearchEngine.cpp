@@ -1,10 +1,10 @@
-#include "optimise/VornSearchEngine.h"
+#include "appraise/VornSearchEngine.h"
 
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "crystal/LineCrossings.h"
-#include "crystal/VariantSources.h"
-#include "optimise/GradeClassFitting.h"
+#include "appraise/VariantSources.h"
+#include "appraise/GradeClassFitting.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 
 #include "KavemApi.h"
 #include "crystal/ListObjects.h"
-#include "crystal/VornMethod.h"
+#include "appraise/VornMethod.h"
 #include "crystal/VornTrace.h"
 #include "devoru/Devoru.h"
 #include "mainlib/Object.h"

@@ -8,7 +8,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "optimise/ParameterSearch.h"
+#include "appraise/ParameterSearch.h"
 #include "optimise/TaskPools.h"
 
 #include <atomic>

@@ -8,7 +8,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "optimise/GradeClassFitting.h"
+#include "appraise/GradeClassFitting.h"
 #include "optimise/PatternSearch.h"
 #include "optimise/SearchDirections.h"
 

@@ -1,10 +1,10 @@
-#include "optimise/VornStationObjects.h"
+#include "appraise/VornStationObjects.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "crystal/VariantSources.h"
-#include "crystal/VornParameters.h"
+#include "appraise/VariantSources.h"
+#include "appraise/VornParameters.h"
 #include "optimise/DiamondAdapters.h"
-#include "optimise/GradeClassFitting.h"
+#include "appraise/GradeClassFitting.h"
 
 #include <cmath>
 

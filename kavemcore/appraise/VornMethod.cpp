@@ -1,4 +1,4 @@
-#include "crystal/VornMethod.h"
+#include "appraise/VornMethod.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/PolyhedronDistance.h"
@@ -7,7 +7,7 @@
 #include "appraise/QualityBoundsTable.h"
 #include "crystal/LineCrossings.h"
 #include "crystal/LocalPlacement.h"
-#include "crystal/VariantSources.h"
+#include "appraise/VariantSources.h"
 #include "crystal/VornMoves.h"
 #include "crystal/VornTrace.h"
 #include "glue_vc/Print.h"

@@ -1,4 +1,4 @@
-#include "Diamond/BuiltinCuttings.h"
+#include "appraise/BuiltinCuttings.h"
 
 #include "Diamond/BaguetteCut.h"
 #include "Diamond/BrilliantCut2.h"

@@ -8,7 +8,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "optimise/VornSearchEngine.h"
+#include "appraise/VornSearchEngine.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "optimise/ParameterSearch.h"
+#include "appraise/ParameterSearch.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
-#include "crystal/VariantSources.h"
-#include "optimise/GradeClassFitting.h"
+#include "appraise/VariantSources.h"
+#include "appraise/GradeClassFitting.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "crystal/VornParameters.h"
+#include "appraise/VornParameters.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"

@@ -1,4 +1,4 @@
-#include "optimise/GradeClassFitting.h"
+#include "appraise/GradeClassFitting.h"
 
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "appraise/GradingObject.h"
