@@ -8,7 +8,7 @@
 #include "document/Inclusion3D.h"
 #include "document/ObjectNames.h"
 #include "optimise/LocalOptimizationRequests.h"
-#include "optimise/OptimizerRegistry.h"
+#include "Device/OptimizerRegistry.h"
 #include "ui/ProjectState.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "objects/ShownObjects.h"
 #include "Marking/AlgorithmPanel.h"
 #include "optimise/WorldModelCache.h"
-#include "optimise/OptimizerRegistry.h"
+#include "Device/OptimizerRegistry.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"

@@ -8,7 +8,7 @@
 #include "document/ObjectNames.h"
 #include "modules/standin_ombrel.h"
 #include "Marking/LocalOptimizationCollector.h"
-#include "optimise/OptimizerRegistry.h"
+#include "Device/OptimizerRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "Marking/InternalSpaces.h"
 #include "Marking/LocalOptimizationCollector.h"
 #include "optimise/OptimizerLibraries.h"
-#include "optimise/OptimizerRegistry.h"
+#include "Device/OptimizerRegistry.h"
 #include "Marking/PlacementItems.h"
 #include "Marking/SourceObjectBridge.h"
 

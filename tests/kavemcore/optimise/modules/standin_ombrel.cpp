@@ -7,7 +7,7 @@
 #include "optimise/GuardedPomarel.h"
 #include "Marking/LocalOptimizationCollector.h"
 #include "optimise/LocalOptimizationRequests.h"
-#include "optimise/OptimizerRegistry.h"
+#include "Device/OptimizerRegistry.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "optimise/OptimizerRegistry.h"
+#include "Device/OptimizerRegistry.h"
 
 #include "Device/DriversFile.h"
 #include "mainlib/SystemServices.h"

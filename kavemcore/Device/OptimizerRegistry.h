@@ -3,9 +3,6 @@
 // loaded the first time its kind is asked for, its station made once and
 // kept; a missing library, entry or station marks the kind as failed, and
 // the file is not looked for again until the mark is cleared.
-//
-// This file belongs to the Device area: new stations get the engine's
-// message sink.
 
 #include "KavemApi.h"
 #include "optimise/OptimizerLibraries.h"
