@@ -51,7 +51,6 @@ set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
     "GeometryObjects=^objects/"
-    "crystal=^optimise/PatternSearch\\."
     "document=^appraise/GradingObject\\."  # the grading contract figures and models call
     "document=^appraise/DiamondAppraiser\\.h$"  # the appraiser interface models price through
     "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold
