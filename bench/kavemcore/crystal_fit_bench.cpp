@@ -8,7 +8,7 @@
 #include "PomarelBenchScene.h"
 #include "../../tests/common/InclusionLeaves.h"
 #include "../../tests/kavemcore/polyfunctions/ShapeCuts.h"
-#include "crystal/FigureRestrictionCollector.h"
+#include "scan/FigureRestrictionCollector.h"
 #include "crystal/FigurePomarel.h"
 #include "document/Figures.h"
 #include "document/Inclusion3D.h"

@@ -12,12 +12,12 @@
 #include "document/GroupDefect.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
-#include "optimise/FindDiamond.h"
-#include "optimise/GradeClassFitting.h"
-#include "optimise/GradeClassPlacement.h"
+#include "Marking/FindDiamond.h"
+#include "appraise/GradeClassFitting.h"
+#include "Marking/GradeClassPlacement.h"
 #include "optimise/SideGrid.h"
 #include "optimise/SidePolygons.h"
-#include "optimise/SourceObjectData.h"
+#include "Marking/SourceObjectBridge.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,9 +10,9 @@
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
-#include "optimise/FindDiamond.h"
-#include "optimise/GradeClassFitting.h"
-#include "optimise/InternalPlacementRun.h"
+#include "Marking/FindDiamond.h"
+#include "appraise/GradeClassFitting.h"
+#include "scan/InternalPlacementRun.h"
 
 #include <benchmark/benchmark.h>
 

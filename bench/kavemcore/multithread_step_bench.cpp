@@ -9,7 +9,7 @@
 #include "mainlib/HashTable.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
-#include "optimise/MethodProcess.h"
+#include "Marking/MethodProcess.h"
 #include "optimise/ProcessNode.h"
 #include "ui/TaskScheduler.h"
 

@@ -8,7 +8,7 @@
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "appraise/ParameterAppraiser.h"
 #include "appraise/QualityBoundsTable.h"
-#include "optimise/PlacementContext.h"
+#include "scan/PlacementContext.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "../../tests/common/ConvexGauge.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "optimise/SurfaceTesters.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // be the same on every run.
 #include "../../tests/common/VornSettings.h"
 #include "PomarelBenchScene.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornPlacement.h"
 #include "document/Figures.h"
 #include "optimise/SidePolygons.h"
 

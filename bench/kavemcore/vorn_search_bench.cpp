@@ -3,10 +3,10 @@
 // pairs, in move frames 2 and 3; beside the same problem through the
 // placement context's search with a pomarel answering the same sphere.
 // Counts trials per second and trials per search.
-#include "optimise/VornSearchEngine.h"
+#include "appraise/VornSearchEngine.h"
 
 #include "Geometry/DIAMOND/BrilliantCut.h"
-#include "optimise/PlacementContext.h"
+#include "scan/PlacementContext.h"
 #include "optimise/PomarelInterfaces.h"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "document/Inclusion3D.h"
 #include "document/MemoryStream.h"
 #include "document/Project.h"
-#include "optimise/CorvanePanel.h"
+#include "Marking/CorvanePanel.h"
 #include "ui/Panel.h"
 
 #include <cstdint>

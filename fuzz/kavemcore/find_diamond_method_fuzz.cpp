@@ -5,7 +5,7 @@
 #include "document/MemoryStream.h"
 #include "document/RecordInput.h"
 #include "mainlib/EngineError.h"
-#include "optimise/FindDiamond.h"
+#include "Marking/FindDiamond.h"
 
 #include <cstdint>
 #include <string>

@@ -5,9 +5,9 @@
 #include "Marking/FullOptimizationMethod.h"
 #include "document/MemoryStream.h"
 #include "glue_vc/EngineError.h"
-#include "optimise/AppraiserMethod.h"
-#include "optimise/FindDiamond.h"
-#include "optimise/MethodFiles.h"
+#include "Marking/AppraiserMethod.h"
+#include "Marking/FindDiamond.h"
+#include "Marking/MethodFiles.h"
 
 #include <cstdint>
 #include <string>

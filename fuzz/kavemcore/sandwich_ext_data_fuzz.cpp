@@ -5,8 +5,8 @@
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/formats/PolyhedronMakers.h"
-#include "crystal/ClarityScale.h"
-#include "crystal/SandwichConstruction.h"
+#include "scan/ClarityScale.h"
+#include "Marking/SandwichConstruction.h"
 #include "document/ExtendedData.h"
 #include "document/Inclusion3D.h"
 #include "glue_vc/Print.h"

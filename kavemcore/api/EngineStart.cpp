@@ -5,7 +5,7 @@
 #include "mainlib/DeviceData.h"
 #include "api/EngineRegistries.h"
 #include "document/SystemRegistry.h"
-#include "Diamond/BuiltinCuttings.h"
+#include "appraise/BuiltinCuttings.h"
 #include "Diamond/IniCuttings.h"
 #include "Diamond/PluginCut.h"
 #include "Photo/PHOTO/PhotoDevice.h"

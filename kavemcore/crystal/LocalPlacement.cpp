@@ -7,53 +7,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The negative and positive codes of degree of freedom j.
-int Negative(int j)
-{
-    return static_cast<int>(1u << j);
-}
-
-int Positive(int j)
-{
-    return static_cast<int>(65537u << j);
-}
-
-}  // namespace
-
-int BuildDirectionCodes(int* out, int mask)
-{
-    int n = 0;
-    for (int j = 0; j < 16; ++j) {
-        if (!(mask & (1 << j)))
-            continue;
-        out[n++] = Negative(j);
-        out[n++] = Positive(j);
-    }
-    out[n] = 0;
-    return n;
-}
-
-int BuildPairDirectionCodes(int* out, int mask)
-{
-    int n = 0;
-    for (int b = 0; b < 16; ++b) {
-        if (!(mask & (1 << b)))
-            continue;
-        for (int j = b + 1; j < 16; ++j) {
-            if (!(mask & (1 << j)))
-                continue;
-            out[n++] = Positive(b) | Positive(j);
-            out[n++] = Positive(b) | Negative(j);
-            out[n++] = Negative(b) | Positive(j);
-            out[n++] = Negative(b) | Negative(j);
-        }
-    }
-    out[n] = 0;
-    return n;
-}
-
 LocalPlacementTask::LocalPlacementTask(VornContext* context_, double minimumStep_, double factor_, bool cap_)
     : minimumStep(minimumStep_), factor(factor_), context(context_), cap(cap_), capValue(minimumStep_)
 {

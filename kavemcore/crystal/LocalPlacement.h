@@ -6,19 +6,11 @@
 
 #include "KavemApi.h"
 #include "mainlib/Task.h"
+#include "optimise/MoveCodes.h"
 
 #include <cstdint>
 
 struct VornContext;
-
-// For each set bit j of mask (0..15, rising): 1 << j, then 65537 << j;
-// then 0. out needs room for 2 n + 1 codes for n set bits. Answers the
-// codes written before the 0.
-KAVEM_API int BuildDirectionCodes(int* out, int mask);
-// For each pair b < j of set bits (rising b, then j) the four sense
-// combinations of both, positive-positive first; then 0. Room for
-// 2 n (n - 1) + 1 codes. Answers the codes written before the 0.
-KAVEM_API int BuildPairDirectionCodes(int* out, int mask);
 
 class KAVEM_API LocalPlacementTask : public TASK {
 public:

@@ -32,7 +32,7 @@ public:
     ParameterDevoru& addScaled(const ParameterDevoru& other, double factor);
 
     // The operations with parameter lists, moves, diamonds and ranges
-    // (crystal/VornParameters.cpp).
+    // (appraise/VornParameters.cpp).
 
     // value[i] = move.delta(i) * factor; mask bit i set when |delta(i)|
     // is above 1e-8 (every other bit cleared).

@@ -9,11 +9,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double Sign(double v)
-{
-    return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0;
-}
-
 // Unit length, then components below 1e-64 in magnitude set to 0.
 SPIN Normalised(const SPIN& s)
 {
@@ -37,53 +32,6 @@ BASIS VornCompose(const BASIS& a, const BASIS& b)
 {
     return BASIS(Normalised(a.spin * b.spin), a.scale * a.spin(b.shift) + a.shift, a.scale * b.scale,
                  a.flags | b.flags | 1);
-}
-
-void VornLocalFrame(const BASIS& frame, DEVORU& u, DEVORU& v, DEVORU& n)
-{
-    const SPIN& s = frame.spin;
-    n = DEVORU(-2 * (s.x * s.z + s.w * s.y), -2 * (s.y * s.z - s.w * s.x),
-               -(s.w * s.w + s.z * s.z - s.x * s.x - s.y * s.y));
-    const double c[3] = {n.x, n.y, n.z};
-    int i = 0;
-    if (std::fabs(c[1]) > std::fabs(c[i]))
-        i = 1;
-    if (std::fabs(c[2]) > std::fabs(c[i]))
-        i = 2;
-    double h[3] = {0, 0, 0};
-    h[(i + 1) % 3] = Sign(c[i]);
-    u = (n & DEVORU(h[0], h[1], h[2])).fix(1.0);
-    v = n & u;
-}
-
-bool MoveTranslation(DEVORU& out, const BASIS& frame, int code, double length)
-{
-    if (!(code & (VORN_SHIFT_U | VORN_SHIFT_V | VORN_SHIFT_N)))
-        return false;
-    DEVORU axes[3];
-    VornLocalFrame(frame, axes[0], axes[1], axes[2]);
-    DEVORU sum(0, 0, 0);
-    for (int j = 0; j < 3; ++j)
-        if (code & (1 << j))
-            sum = sum + ((code & (0x10000 << j)) ? length : -length) * axes[j];
-    out = sum;
-    return true;
-}
-
-bool MoveRotation(SPIN& out, int code, double angle)
-{
-    if (!(code & (VORN_TURN_X | VORN_TURN_Y | VORN_TURN_Z)))
-        return false;
-    SPIN r;
-    r.setIdentity();
-    for (int j = 0; j < 3; ++j) {
-        if (!(code & (VORN_TURN_X << j)))
-            continue;
-        const double a = (code & (0x80000 << j)) ? angle : -angle;
-        r = r * SPIN(DEVORU(j == 0, j == 1, j == 2), a);
-    }
-    out = r;
-    return true;
 }
 
 double VornStepMove()

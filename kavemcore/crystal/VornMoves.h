@@ -1,35 +1,12 @@
 #pragma once
-// Trial moves of the vorn search: a direction code selects shifts along
-// the three axes of a placement's local frame and turns about the three
-// coordinate axes, each with its sense.
+// Trial moves of the vorn search over the move codes: composing
+// placements, the step setting and the pomarel fit.
 
 #include "KavemApi.h"
 #include "crystal/VornTrace.h"
 #include "devoru/Devoru.h"
+#include "optimise/MoveCodes.h"
 
-// Bits of a direction code: degree of freedom j (shift u, v, n, turn about
-// x, y, z) is bit j, its positive sense bit j + 16.
-enum : int {
-    VORN_SHIFT_U = 0x1,
-    VORN_SHIFT_V = 0x2,
-    VORN_SHIFT_N = 0x4,
-    VORN_TURN_X = 0x8,
-    VORN_TURN_Y = 0x10,
-    VORN_TURN_Z = 0x20,
-    VORN_POSITIVE_SHIFT = 0x10000,  // sense bits of the shifts start here
-};
-
-// The local frame of a placement: n = -R (0, 0, 1); h has the sign of n's
-// largest component (lowest index on ties) one place further on; u = n x h
-// of length 1, v = n x u.
-KAVEM_API void VornLocalFrame(const BASIS& frame, DEVORU& u, DEVORU& v, DEVORU& n);
-// a u + b v + c n with a = +-length by bits 0 and 16, b by 1 and 17, c by
-// 2 and 18; false (out untouched) without any of bits 0-2.
-KAVEM_API bool MoveTranslation(DEVORU& out, const BASIS& frame, int code, double length);
-// The identity turned about x, then y, then z as bits 3-5 select, by
-// +angle when bits 19-21 are set, else -angle; false (out untouched)
-// without any of bits 3-5.
-KAVEM_API bool MoveRotation(SPIN& out, int code, double angle);
 // a composed with b (p -> a(b(p))): the spin product of unit length with
 // components below 1e-64 set to 0, flags or-ed with 1.
 KAVEM_API BASIS VornCompose(const BASIS& a, const BASIS& b);

@@ -1,7 +1,5 @@
 #include "optimise/PatternSearch.h"
 
-#include "crystal/LocalPlacement.h"
-
 #include <algorithm>
 #include <cmath>
 

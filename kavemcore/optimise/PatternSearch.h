@@ -7,7 +7,7 @@
 // caller's (a pomarel, a placement tester).
 
 #include "KavemApi.h"
-#include "crystal/VornMoves.h"
+#include "optimise/MoveCodes.h"
 #include "devoru/Devoru.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "optimise/GuardedPomarel.h"
 #include "optimise/OptimizerLibraries.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 
 #include <algorithm>
 #include <cmath>

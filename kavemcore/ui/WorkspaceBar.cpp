@@ -1,6 +1,6 @@
 #include "ui/WorkspaceBar.h"
 
-#include "appraise/AdjustAppraiserPanel.h"
+#include "ui/AdjustAppraiserPanel.h"
 
 #include "Device/MotorSystem.h"
 #include "mainlib/EventLog.h"
@@ -11,7 +11,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/TextReader.h"
 #include "Photo/ScenePanels.h"
-#include "scan/ScanPolishedPanel.h"
+#include "ui/ScanPolishedPanel.h"
 #include "ui/AboutPanel.h"
 #include "ui/CameraPanel.h"
 #include "ui/ExitPrompts.h"

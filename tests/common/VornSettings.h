@@ -3,7 +3,7 @@
 // three pass records of which only the first is enabled, then the ten
 // tail words (no defect restrictions).
 
-#include "crystal/VornMethod.h"
+#include "appraise/VornMethod.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 // touches the open model; the estimator copies what is needed first.
 
 #include "Geometry/DIAMOND/Polyhedron.h"
-#include "crystal/InclusionSize.h"  // ClarityGradeName
+#include "scan/InclusionSize.h"  // ClarityGradeName
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/ZoneCalc.h"
 

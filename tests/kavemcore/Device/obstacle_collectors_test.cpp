@@ -4,7 +4,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "InclusionLeaves.h"
-#include "Device/ObstacleCollectors.h"
+#include "scan/ObstacleCollectors.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

@@ -2,7 +2,7 @@
 #include "PolyhedronTestSupport.h"
 
 #include "Geometry/PolyhedronDistance.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>
 

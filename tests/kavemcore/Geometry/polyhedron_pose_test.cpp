@@ -3,7 +3,7 @@
 
 #include "Geometry/PolyhedronDistance.h"
 #include "Geometry/PolyhedronPose.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/formats/PolyhedronMakers.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornPlacement.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
 

@@ -2,7 +2,7 @@
 // limits, the position maps, snapping and the ruler marks.
 #include "appraise/AppraiseTestSupport.h"
 #include "Photo/ZoomSystem.h"
-#include "crystal/ClarityScale.h"
+#include "scan/ClarityScale.h"
 
 #include <gtest/gtest.h>
 

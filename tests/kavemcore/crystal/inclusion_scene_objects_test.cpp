@@ -8,12 +8,12 @@
 #include "SandwichTestSupport.h"
 
 #include "Marking/MarkingOutPanel.h"
-#include "crystal/InclusionSceneObjects.h"
-#include "crystal/SandwichPanel.h"
+#include "Marking/InclusionSceneObjects.h"
+#include "Marking/SandwichPanel.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
-#include "document/SandwichPreview.h"
+#include "scan/SandwichPreview.h"
 #include "ui/Menu.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Sizes of inclusion pieces and the clarity grades they give.
 #include "SandwichTestSupport.h"
-#include "crystal/InclusionSize.h"
+#include "scan/InclusionSize.h"
 #include "scan/PolyhedronParts.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Plane and facet slicers of an inclusion below a diamond's surface.
 #include "SandwichTestSupport.h"
-#include "crystal/InclusionSize.h"
-#include "crystal/SandwichSlicers.h"
+#include "scan/InclusionSize.h"
+#include "scan/SandwichSlicers.h"
 #include "document/Figures.h"
 #include "document/Inclusion3D.h"
 

@@ -5,7 +5,7 @@
 
 #include "CuttingTestSupport.h"
 
-#include "Diamond/BuiltinCuttings.h"
+#include "appraise/BuiltinCuttings.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CrownParameter.h"
 #include "Diamond/EmeraldCut.h"

@@ -3,7 +3,7 @@
 #include "CuttingTestSupport.h"
 
 #include "../../common/TempFolder.h"
-#include "Diamond/BuiltinCuttings.h"
+#include "appraise/BuiltinCuttings.h"
 #include "Diamond/ElongatedBrilliants.h"
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/HeartCut.h"

@@ -5,7 +5,7 @@
 #include "CuttingTestSupport.h"
 
 #include "../../common/TempFolder.h"
-#include "Diamond/BuiltinCuttings.h"
+#include "appraise/BuiltinCuttings.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CalculatorRecordConverter.h"
 #include "Diamond/CutNotImplemented.h"

@@ -7,12 +7,12 @@
 
 #include "diamond/DiamondTestSupport.h"
 
-#include "Diamond/BuiltinCuttings.h"
+#include "appraise/BuiltinCuttings.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/PluginCut.h"
 #include "Device/PanelPositions.h"
-#include "appraise/AdjustAppraiserPanel.h"
+#include "ui/AdjustAppraiserPanel.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"

@@ -7,7 +7,7 @@
 #include "../../common/GradingStub.h"
 #include "../../common/ScopedProgramDir.h"
 #include "../../common/TempFolder.h"
-#include "Diamond/BuiltinCuttings.h"
+#include "appraise/BuiltinCuttings.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "document/Figures.h"

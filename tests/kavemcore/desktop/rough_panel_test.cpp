@@ -8,7 +8,7 @@
 
 #include "Device/MarkingPanelView.h"
 #include "Device/PanelPositions.h"
-#include "Diamond/BuiltinCuttings.h"
+#include "appraise/BuiltinCuttings.h"
 #include "Diamond/CuttingLists.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/RoughClassification.h"

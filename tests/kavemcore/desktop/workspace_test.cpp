@@ -12,7 +12,7 @@
 #include "document/Project.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/Registry.h"
-#include "scan/ScanPolishedPanel.h"
+#include "ui/ScanPolishedPanel.h"
 #include "sysdeck/Window.h"
 #include "Photo/ScenePanels.h"
 #include "ui/AboutPanel.h"

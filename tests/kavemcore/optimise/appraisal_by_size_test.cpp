@@ -1,7 +1,7 @@
 // Appraisal-by-size tables and models grown by a distance.
 
 #include "optimise/AppraisalBySize.h"
-#include "optimise/OffsetModels.h"
+#include "scan/OffsetModels.h"
 
 #include "../diamond/DiamondTestSupport.h"
 #include "Geometry/DIAMOND/Polyhedron.h"

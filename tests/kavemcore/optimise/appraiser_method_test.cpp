@@ -13,7 +13,7 @@
 #include "document/TypeRegistry.h"
 #include "glue_vc/EngineError.h"
 #include "mainlib/HashTable.h"
-#include "optimise/AppraiserMethod.h"
+#include "Marking/AppraiserMethod.h"
 #include "optimise/ProcessNode.h"
 
 #include <gtest/gtest.h>

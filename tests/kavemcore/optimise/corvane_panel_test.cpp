@@ -17,7 +17,7 @@
 #include "document/PropertySet.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
-#include "optimise/CorvanePanel.h"
+#include "Marking/CorvanePanel.h"
 #include "optimise/PlacementProcess.h"
 #include "ui/Widgets.h"
 

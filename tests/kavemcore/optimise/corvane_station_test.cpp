@@ -16,10 +16,10 @@
 #include "document/PropertySet.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
-#include "optimise/CorvaneStation.h"
+#include "Marking/CorvaneStation.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/RestrictionFigures.h"
-#include "optimise/SourceObjectData.h"
+#include "Marking/SourceObjectBridge.h"
 
 #include <gtest/gtest.h>
 

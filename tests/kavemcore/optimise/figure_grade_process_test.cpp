@@ -10,7 +10,7 @@
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
-#include "optimise/FigureGrade.h"
+#include "scan/FigureGrade.h"
 #include "scan/defects/Inclusion.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A planned diamond's grade from the inclusions it touches.
 
-#include "optimise/FigureGrade.h"
+#include "scan/FigureGrade.h"
 
 #include "../diamond/DiamondTestSupport.h"
 #include "Geometry/QualityCodes.h"

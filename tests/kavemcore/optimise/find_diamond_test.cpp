@@ -1,13 +1,13 @@
 // The find-diamond method: its record, its options and its process.
 
-#include "optimise/FindDiamond.h"
-#include "optimise/FindDiamondProcess.h"
-#include "optimise/SourceObjectData.h"
+#include "Marking/FindDiamond.h"
+#include "Marking/FindDiamondProcess.h"
+#include "Marking/SourceObjectBridge.h"
 
 #include "Diamond/CuttingFigures.h"
 #include "Marking/Marking.h"
 #include "Marking/SourceObjectData.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornPlacement.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"

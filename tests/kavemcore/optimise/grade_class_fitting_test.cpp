@@ -1,10 +1,10 @@
-#include "optimise/GradeClassFitting.h"
-#include "optimise/PlacementContext.h"
+#include "appraise/GradeClassFitting.h"
+#include "scan/PlacementContext.h"
 
 #include "../diamond/DiamondTestSupport.h"
 #include "appraise/QualityBoundsTable.h"
 #include "../../common/GradingStub.h"
-#include "crystal/VariantSources.h"
+#include "appraise/VariantSources.h"
 
 #include <gtest/gtest.h>
 

@@ -3,26 +3,26 @@
 // (runs per class, the keep rule, the figure written back, the cut rough
 // handed back) and the vorn set object.
 
-#include "optimise/GradeClassPlacement.h"
+#include "Marking/GradeClassPlacement.h"
 
 #include "SearchFixtures.h"
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "appraise/CuttingPresets.h"
 #include "appraise/GradingObject.h"
-#include "crystal/VornMethod.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornMethod.h"
+#include "appraise/VornPlacement.h"
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/StationSettings.h"
-#include "optimise/FindDiamond.h"
+#include "Marking/FindDiamond.h"
 #include "optimise/SideGrid.h"
 #include "optimise/SidePolygons.h"
-#include "optimise/SourceObjectData.h"
-#include "optimise/VornStationObjects.h"
+#include "Marking/SourceObjectBridge.h"
+#include "appraise/VornStationObjects.h"
 #include "mainlib/Timers.h"
 
 #include <gtest/gtest.h>

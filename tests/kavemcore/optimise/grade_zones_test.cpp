@@ -6,9 +6,9 @@
 #include "RestrictionFixtures.h"
 #include "appraise/GradeRecords.h"
 #include "document/GroupDefect.h"
-#include "optimise/GradeZones.h"
-#include "optimise/InternalSpaces.h"
-#include "optimise/SourceObjectData.h"
+#include "Marking/GradeZones.h"
+#include "Marking/InternalSpaces.h"
+#include "Marking/SourceObjectBridge.h"
 
 #include <gtest/gtest.h>
 

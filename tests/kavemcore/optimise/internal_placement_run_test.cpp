@@ -2,7 +2,7 @@
 // opens and closes, the pricing of the result, and whole runs on a
 // generated rough with red point inclusions, with and without a stop.
 
-#include "optimise/InternalPlacementRun.h"
+#include "scan/InternalPlacementRun.h"
 
 #include "SearchFixtures.h"
 #include "../Geometry/PolyhedronTestSupport.h"

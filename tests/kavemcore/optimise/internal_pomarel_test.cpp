@@ -2,7 +2,7 @@
 // the interface: model, restrictions, diamond, apply, searches.
 
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "crystal/InternalPomarel.h"
+#include "scan/InternalPomarel.h"
 #include "optimise/PomarelContext.h"
 #include "optimise/SidePolygons.h"
 #include "optimise/SideGrid.h"

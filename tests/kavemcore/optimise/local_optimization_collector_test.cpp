@@ -7,8 +7,8 @@
 #include "RestrictionFixtures.h"
 #include "document/ObjectNames.h"
 #include "modules/standin_ombrel.h"
-#include "optimise/LocalOptimizationCollector.h"
-#include "optimise/OptimizerRegistry.h"
+#include "Marking/LocalOptimizationCollector.h"
+#include "Device/OptimizerRegistry.h"
 
 #include <gtest/gtest.h>
 

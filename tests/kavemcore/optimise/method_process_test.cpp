@@ -1,7 +1,7 @@
 // Process trees built from method programs, and the step that runs a
 // method on worker threads.
 
-#include "optimise/MethodProcess.h"
+#include "Marking/MethodProcess.h"
 #include "optimise/MultiThreadProcess.h"
 #include "optimise/ProcessNode.h"
 

@@ -2,14 +2,14 @@
 // models: stored diamonds and markings as results, a cut model as a placed
 // source list, and the conversion of results to upright models at scale 1.
 
-#include "optimise/OptimiserConversion.h"
+#include "Marking/OptimiserConversion.h"
 
 #include "../../common/GradingStub.h"
 #include "../diamond/DiamondTestSupport.h"
 #include "Marking/Marking.h"
 #include "document/DiamondStorage.h"
 #include "glue_vc/PtrArray.h"
-#include "optimise/DiamondSources.h"
+#include "appraise/DiamondSources.h"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // of a box in a sphere; and the context's inscription with its centre
 // search.
 
-#include "optimise/ParameterSearch.h"
-#include "optimise/PlacementContext.h"
+#include "appraise/ParameterSearch.h"
+#include "scan/PlacementContext.h"
 
 #include "SearchFixtures.h"
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "Geometry/formats/PolyhedronMakers.h"
-#include "crystal/VariantSources.h"
-#include "optimise/GradeClassFitting.h"
+#include "appraise/VariantSources.h"
+#include "appraise/GradeClassFitting.h"
 #include "scan/defects/Inclusion.h"
 
 #include <gtest/gtest.h>

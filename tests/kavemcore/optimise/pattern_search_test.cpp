@@ -1,5 +1,5 @@
 #include "optimise/PatternSearch.h"
-#include "optimise/PlacementContext.h"
+#include "scan/PlacementContext.h"
 #include "optimise/PomarelInterfaces.h"
 
 #include "SearchFixtures.h"

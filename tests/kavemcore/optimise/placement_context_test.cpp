@@ -2,7 +2,7 @@
 // layers, inclusions gathered into world coordinates, the diamond and its
 // placement, the pomarel moves, and the triangle walks over inclusion trees.
 
-#include "optimise/PlacementContext.h"
+#include "scan/PlacementContext.h"
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "../LoopTestSupport.h"
@@ -17,7 +17,7 @@
 #include "document/InclusionTree.h"
 #include "document/Layer.h"
 #include "optimise/PomarelInterfaces.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 #include "scan/defects/Inclusion.h"
 #include "mainlib/Timers.h"
 

@@ -5,8 +5,8 @@
 #include "../LoopTestSupport.h"
 #include "RestrictionFixtures.h"
 #include "document/InclusionTree.h"
-#include "optimise/PlacementItems.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "Marking/PlacementItems.h"
+#include "optimise/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // master/slave comparator, and the grade-variant source of the placement
 // runs.
 
-#include "optimise/PomarelGuards.h"
+#include "scan/PomarelGuards.h"
 
 #include "../../common/GradingStub.h"
 #include "../../common/InclusionLeaves.h"
@@ -12,10 +12,10 @@
 #include "../LoopTestSupport.h"
 #include "modules/standin_pomarel.h"
 #include "appraise/CuttingPresets.h"
-#include "crystal/VariantSources.h"
+#include "appraise/VariantSources.h"
 #include "devoru/Devoru.h"
 #include "optimise/OptimizerLibraries.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "optimise/PolyhedronTriangulation.h"
 #include "scan/defects/Inclusion.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "RestrictionFixtures.h"
 #include "document/ObjectNames.h"
 #include "optimise/PomarelInterfaces.h"
-#include "optimise/RestrictionBodies.h"
-#include "optimise/RestrictionBoxes.h"
-#include "scan/PolyhedronTriangulation.h"
+#include "Marking/RestrictionBodies.h"
+#include "Marking/RestrictionBoxes.h"
+#include "optimise/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>
 

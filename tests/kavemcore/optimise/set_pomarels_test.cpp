@@ -6,10 +6,10 @@
 #include "RestrictionFixtures.h"
 #include "document/InclusionTree.h"
 #include "document/ObjectNames.h"
-#include "optimise/InternalSpaces.h"
+#include "Marking/InternalSpaces.h"
 #include "optimise/OptionWords.h"
-#include "optimise/SetPomarels.h"
-#include "optimise/SourceObjectData.h"
+#include "Marking/SetPomarels.h"
+#include "Marking/SourceObjectBridge.h"
 
 #include <gtest/gtest.h>
 

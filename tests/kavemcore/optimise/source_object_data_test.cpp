@@ -6,15 +6,15 @@
 #include "modules/standin_ombrel.h"
 #include "modules/standin_pomarel.h"
 #include "RestrictionFixtures.h"
-#include "crystal/InternalPomarel.h"
+#include "scan/InternalPomarel.h"
 #include "document/InclusionTree.h"
 #include "mainlib/StationSettings.h"
-#include "optimise/InternalSpaces.h"
-#include "optimise/LocalOptimizationCollector.h"
+#include "Marking/InternalSpaces.h"
+#include "Marking/LocalOptimizationCollector.h"
 #include "optimise/OptimizerLibraries.h"
-#include "optimise/OptimizerRegistry.h"
-#include "optimise/PlacementItems.h"
-#include "optimise/SourceObjectData.h"
+#include "Device/OptimizerRegistry.h"
+#include "Marking/PlacementItems.h"
+#include "Marking/SourceObjectBridge.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "document/ObjectNames.h"
 #include "modules/standin_pomarel.h"
 #include "optimise/OptimizerLibraries.h"
-#include "optimise/PlacementItems.h"
-#include "optimise/PlacementSpaces.h"
+#include "Marking/PlacementItems.h"
+#include "Marking/PlacementSpaces.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // their order, the ends and releases, the final pass of the engine run and
 // the queries the station sends back through the forwarder.
 
-#include "optimise/GradeClassPlacement.h"
+#include "Marking/GradeClassPlacement.h"
 
 #include "SearchFixtures.h"
 #include "../../common/ScopedProgramDir.h"
@@ -12,8 +12,8 @@
 #include "mainlib/StationSettings.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/OptionWords.h"
-#include "optimise/SourceObjectData.h"
-#include "optimise/VornStationObjects.h"
+#include "Marking/SourceObjectBridge.h"
+#include "appraise/VornStationObjects.h"
 
 #include <gtest/gtest.h>
 

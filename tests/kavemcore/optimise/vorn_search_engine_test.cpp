@@ -2,14 +2,14 @@
 // a box in a sphere, the fitting's class and write rules, the variant
 // mover; and the objects handed to an outside station.
 
-#include "optimise/VornSearchEngine.h"
-#include "optimise/VornStationObjects.h"
+#include "appraise/VornSearchEngine.h"
+#include "appraise/VornStationObjects.h"
 
 #include "SearchFixtures.h"
 #include "Geometry/formats/PolyhedronMakers.h"
-#include "crystal/VariantSources.h"
+#include "appraise/VariantSources.h"
 #include "optimise/DiamondAdapters.h"
-#include "optimise/GradeClassFitting.h"
+#include "appraise/GradeClassFitting.h"
 
 #include <gtest/gtest.h>
 

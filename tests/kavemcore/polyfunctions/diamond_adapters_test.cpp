@@ -3,12 +3,12 @@
 // normalisation, parameter ranges, class check and variants.
 
 #include "optimise/DiamondAdapters.h"
-#include "optimise/DiamondSources.h"
+#include "appraise/DiamondSources.h"
 
 #include "../../common/GradingStub.h"
 #include "../diamond/DiamondTestSupport.h"
 #include "appraise/QualityBoundsTable.h"
-#include "crystal/VariantSources.h"
+#include "appraise/VariantSources.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "../../common/CubePolyhedron.h"
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "crystal/FigureRestrictionCollector.h"
+#include "scan/FigureRestrictionCollector.h"
 #include "InclusionLeaves.h"
 #include "ShapeCuts.h"
 #include "crystal/DiamondFixedFormUser.h"

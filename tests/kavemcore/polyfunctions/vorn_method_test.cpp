@@ -9,7 +9,7 @@
 #include "../diamond/DiamondTestSupport.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/QualityBoundsTable.h"
-#include "crystal/VornMethod.h"
+#include "appraise/VornMethod.h"
 #include "crystal/VornTrace.h"
 #include "glue_vc/Print.h"
 #include "mainlib/StationSettings.h"

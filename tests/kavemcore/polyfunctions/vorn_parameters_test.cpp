@@ -3,8 +3,8 @@
 
 #include "../diamond/DiamondTestSupport.h"
 #include "appraise/QualityBoundsTable.h"
-#include "crystal/VariantSources.h"
-#include "crystal/VornParameters.h"
+#include "appraise/VariantSources.h"
+#include "appraise/VornParameters.h"
 #include "mainlib/StationSettings.h"
 
 #include <gtest/gtest.h>

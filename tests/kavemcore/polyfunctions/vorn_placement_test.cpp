@@ -11,7 +11,7 @@
 #include "Geometry/formats/PolyhedronMakers.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/QualityBoundsTable.h"
-#include "crystal/VornPlacement.h"
+#include "appraise/VornPlacement.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"

@@ -5,7 +5,7 @@
 #include "PrintCapture.h"
 #include "RichProject.h"
 #include "TempFolder.h"
-#include "Diamond/BuiltinCuttings.h"
+#include "appraise/BuiltinCuttings.h"
 #include "Diamond/ImportedCut.h"
 #include "Diamond/IniCuttings.h"
 #include "Diamond/PluginCut.h"

@@ -15,7 +15,7 @@
 #include "../LoopTestSupport.h"
 
 #include "C/Thread/Thread.h"
-#include "crystal/FigureRestrictionCollector.h"
+#include "scan/FigureRestrictionCollector.h"
 #include "crystal/FigurePomarel.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/DiamondAppraiser.h"

@@ -5,9 +5,9 @@
 
 #include "Device/DriversFile.h"
 #include "optimise/GuardedPomarel.h"
-#include "optimise/LocalOptimizationCollector.h"
+#include "Marking/LocalOptimizationCollector.h"
 #include "optimise/LocalOptimizationRequests.h"
-#include "optimise/OptimizerRegistry.h"
+#include "Device/OptimizerRegistry.h"
 
 #include <cstring>
 

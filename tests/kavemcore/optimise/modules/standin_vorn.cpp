@@ -4,10 +4,10 @@
 
 #include "standin_vorn.h"
 
-#include "optimise/GradeClassPlacement.h"
+#include "Marking/GradeClassPlacement.h"
 #include "optimise/OptimizerLibraries.h"
-#include "optimise/PlacementSpaces.h"
-#include "optimise/VornStationObjects.h"
+#include "Marking/PlacementSpaces.h"
+#include "appraise/VornStationObjects.h"
 
 #include <cstring>
 

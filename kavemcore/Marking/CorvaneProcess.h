@@ -1,0 +1,132 @@
+#pragma once
+// The first-generation placement process: one stored diamond placed in
+// one crystal by the cut-plan optimiser in up to three stages, then grown
+// by the pomarel fit ("Resize" 1) or handed to the vorn search ("Resize"
+// 2 to 5). The optimiser, the fit and the vorn search are reached through
+// their hooks (CutPlanOptimizer.h, CrystalFitHook.h).
+
+#include "KavemApi.h"
+#include "appraise/VornMethod.h"
+#include "appraise/VornParameters.h"
+#include "devoru/Devoru.h"
+#include "mainlib/Object.h"
+#include "optimise/CutPlanOptimizer.h"
+#include "optimise/DiamondProblems.h"
+#include "optimise/PlacementProcess.h"
+
+#include <memory>
+#include <vector>
+
+class DIAMOND_ENTRY;
+class FIGURE_ENTRY;
+class BAG;
+class OBJECT_LAYER;
+
+// Problem properties the process writes besides the optimiser's own ids.
+enum : int {
+    PROBLEM_LOW_LEVEL_DISPLAY = 3,
+};
+
+// The vorn settings block of a "Resize" choice (2 to 5) for the class
+// found by Init (class 0 clears the parameter mask) and the "Defect" mode.
+KAVEM_API VornSettings MakeCorvaneVornSettings(int resize, int diamondClass, int defectMode);
+
+// The placement the optimiser's answer stands for: rotation carrying the
+// model's z axis onto the normal and its y axis toward unit(x B - y A),
+// shift the position, scale hypot(x, y), flags 0.
+KAVEM_API BASIS MakePlacementBasis(const DEVORU& position, double x, double y, const DEVORU& axisA,
+                                   const DEVORU& axisB, const DEVORU& normal);
+
+// The three axes of a run from the base-plane normal in the crystal's
+// frame: axis A, axis B and the normal (negated when the diamond's first
+// side faces down).
+KAVEM_API void MakeMainAxes(DEVORU axes[3], const DEVORU& normal, bool firstSideDown);
+
+class KAVEM_API CCorvaneProcess : public IPlacementProcess {
+public:
+    // Keeps its own copy of the table (same keys and values).
+    explicit CCorvaneProcess(HashTable& inputs);
+    // Adds the counters to the named inputs, then frees what it made.
+    ~CCorvaneProcess() override;
+
+    int Init() override;
+    PROPERTY_SET* GetParameters() override;
+    void AddRestrictions(MARKING* marking) override;
+    void AddRestriction(OBJECT* object) override;
+    PlacementResult* CalculateDiamond(const PLANE& base) override;
+
+    // One optimiser call on the problem: the answer, 0 for none (or an
+    // engine error, reported); G moves only on an answer.
+    int RunStage(PROPERTY_SET* problem, const char* stageName);
+    // Grades the figure by the "Appraise" option.
+    void AppraiseFigure(DIAMOND_ENTRY* figure);
+
+    // The grading mode of an "Appraise" value: 0 "Red & Yellow", 2 "Full",
+    // 4 "Red"; -1 for no grading.
+    static int AppraiseMode(int appraise);
+
+    PROPERTY_SET* options;  // one reference held
+    PROPERTY_SET* problem1 = nullptr;
+    PROPERTY_SET* problem2 = nullptr;
+    PROPERTY_SET* problem3 = nullptr;
+    HashTable* inputs = nullptr;  // owned copy
+    std::vector<OBJECT*> restrictions;  // not owned
+    std::vector<OBJECT*> owned;
+    OBJECT anchor;
+    FIGURE_ENTRY* crystal = nullptr;
+    DIAMOND_STORAGE* storedDiamond = nullptr;  // not owned
+    DIAMOND_ENTRY* workDiamond = nullptr;      // in owned
+    DIAMOND_FLAGS flags1{};
+    DIAMOND_FLAGS flags2{};
+    int resizeOn = 0;
+    std::unique_ptr<VornSettings> vornSettings;
+    bool twoPercent = false;
+    Zones zones;
+    std::vector<DEVORU> defectPoints;
+    int defectMode = 0;
+    int diamondClass = 0;
+    DIAMOND_VARIATION variation;
+    ClassLimitCheck classCheck;
+    bool classCheckBuilt = false;
+    int variedCode = 0;
+    double variedValue = 0.0;
+    std::unique_ptr<DiamondProblem> diamondProblem1, diamondProblem2, diamondProblem3;
+    PLANE* planes[2] = {nullptr, nullptr};
+    bool planesOn = false;
+    PLANE boundPlane{DEVORU(0, 0, 1), 0};
+    OBJECT_LAYER* boundLayer = nullptr;  // linked to the anchor, in owned
+    int move2D = 0;
+    bool scanOn = false;
+    bool scanReady = false;
+    SCAN_CONTEXT* scanBase = nullptr;
+    SCAN_CONTEXT* scanContext = nullptr;
+    PLANE scanPlane{DEVORU(0, 0, 1), 0};
+    DEVORU mainAxes[3];
+    int setCount = 0, pomarelCount = 0, vornCount = 0;
+    double setTime = 0, pomarelTime = 0, vornTime = 0;
+    // The current placement in the crystal's frame; its scale is that of
+    // the working model at the size it had when the run began.
+    BASIS G;
+
+private:
+    bool readOption(int id, int type, void* out);
+    int readInt(int id, bool* ok);
+    void setPointer(PROPERTY_SET* set, int id, const char* name, void* value);
+    void setInt(PROPERTY_SET* set, int id, const char* name, int value);
+    void setFloat(PROPERTY_SET* set, int id, const char* name, int display, float value);
+    BASIS crystalBasis() const;
+    // Places the figure by a placement in the crystal's frame whose scale
+    // is relative to a model of size modelSize.
+    void placeFigure(DIAMOND_ENTRY* figure, const BASIS& placement, double modelSize);
+    // The figure's placement in the crystal's frame, scaled for a model of
+    // size modelSize.
+    BASIS figurePlacement(const DIAMOND_ENTRY* figure, double modelSize) const;
+    void collectInclusionPoints(const BAG* bag);
+    void addZones(const BAG* bag);
+    PlacementResult* finish(DIAMOND_STORAGE* result, double value);
+
+    double runModelSize_ = 0;
+};
+
+// Installs the first-generation process as kind 2 of the maker table.
+KAVEM_API IPlacementProcess* MakeFirstGenerationProcess(HashTable& inputs);

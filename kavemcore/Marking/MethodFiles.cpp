@@ -1,0 +1,78 @@
+#include "Marking/MethodFiles.h"
+
+#include "Marking/FullOptimizationMethod.h"
+#include "document/OptimizationMethod.h"
+#include "document/TypeRegistry.h"
+#include "Marking/AppraiserMethod.h"
+#include "Marking/FindDiamond.h"
+#include "mainlib/Desktop.h"
+#include "ui/FileBrowser.h"
+#include "ui/ObjectCombo.h"
+#include "ui/ObjectEditorPanel.h"
+#include "ui/ObjectField.h"
+#include "ui/Panel.h"
+
+namespace {
+
+// Lives until the browser closes.
+struct MethodLoad {
+    METHOD_LOAD_HANDLER handler;
+    void* user;
+    MethodFileFilter filter;
+};
+
+int MethodLoadEvent(int kind, OBJECT* object, void* data)
+{
+    auto* load = static_cast<MethodLoad*>(data);
+    const int answer = load->handler ? load->handler(kind, object, load->user) : 1;
+    if (kind == 3) {
+        delete load;
+        return 1;
+    }
+    return answer;
+}
+
+template <class T>
+OBJECT* NewStoredMethod()
+{
+    return new T;
+}
+
+}  // namespace
+
+void RegisterMethodTypes()
+{
+    RegisterObjectType(&NewStoredMethod<FULL_OPTIMIZATION_METHOD>, FULL_OPTIMIZATION_METHOD_TYPE, "Full optimization", 0);
+    RegisterObjectType(&NewStoredMethod<FindDiamondMethod>, FIND_DIAMOND_METHOD_TYPE, "Method find diamond", 0);
+    RegisterObjectType(&NewStoredMethod<APPRAISER_METHOD>, APPRAISER_METHOD_TYPE, "Appraiser", 0);
+}
+
+int MethodFileFilter::filter(int type)
+{
+    return type == FULL_OPTIMIZATION_METHOD_TYPE || type == 0x181E ? type : 0;
+}
+
+void OpenMethodOptions(OBJECT_FIELD* field)
+{
+    OBJECT* object = field ? field->getObject() : nullptr;
+    if (!IsOptimizationMethod(object))
+        return;
+    auto* method = static_cast<OPTIMIZATION_METHOD*>(object);
+    if (OBJECT* open = method->optionPanel()) {
+        FlashPanel(static_cast<PANEL*>(open));
+        return;
+    }
+    OBJECT_EDITOR_PANEL* panel = method->makeOptionPanel();
+    if (!panel)
+        return;
+    method->setOptionPanel(panel);
+    RepaintDesktop();
+    panel->show(1);
+    panel->chooser->selectByUser(method);
+}
+
+FILE_BROWSER* LoadMethodFromFile(METHOD_LOAD_HANDLER handler, void* user)
+{
+    auto* load = new MethodLoad{handler, user, {}};
+    return OpenFileDialogWithHandler(&MethodLoadEvent, &load->filter, load, "Load method from file");
+}

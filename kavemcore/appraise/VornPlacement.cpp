@@ -1,0 +1,426 @@
+#include "appraise/VornPlacement.h"
+
+#include "Diamond/UserDiamond/UserDiamond.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "appraise/AppraiserRegistry.h"
+#include "appraise/GradingObject.h"
+#include "appraise/QualityBoundsTable.h"
+#include "crystal/VornMoves.h"
+#include "document/Bag.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
+#include "document/GroupDefect.h"
+#include "document/Inclusion3D.h"
+#include "document/Layer.h"
+#include "glue_vc/PtrArray.h"
+#include "mainlib/TerminalOutput.h"
+#include "optimise/CrystalFitHook.h"
+#include "optimise/OptionWords.h"
+#include "optimise/PriceStep.h"
+#include "optimise/SurfaceTesters.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::atomic<VORN_RESTRICTION_COLLECTOR> gCollector{nullptr};
+std::atomic<OUTSIDE_VORN_PROCESS_MAKER> gOutsideMaker{nullptr};
+
+int IsVornRestriction(const OBJECT* object)
+{
+    return IsGroupDefect(object) || IsFigure(object) || IsInclusion3D(object);
+}
+
+}  // namespace
+
+VornRestrictions::~VornRestrictions()
+{
+    for (POLYHEDRON* body : convexBodies)
+        delete body;
+}
+
+void SetVornRestrictionCollector(VORN_RESTRICTION_COLLECTOR collector)
+{
+    gCollector.store(collector);
+}
+
+// --- Container
+
+void VornContainer::cut(POLYHEDRON* model, const PLANE* planes, int count)
+{
+    reset();
+    if (!model)
+        return;
+    if (count <= 0 || !planes) {
+        body_ = model;
+        return;
+    }
+    body_ = model->clipByPlanes(planes, count);
+    if (body_)
+        model_ = model;
+}
+
+void VornContainer::reset()
+{
+    if (model_ && body_)
+        model_->releaseClip(body_);
+    model_ = nullptr;
+    body_ = nullptr;
+}
+
+// --- Placement task
+
+int VornSizeRangeIndex(const QUALITY_BOUNDS_TABLE* ranges, double roughMass, double diamondMass)
+{
+    const int n = ranges ? ranges->massGroupCount : 0;
+    if (n <= 1)
+        return n - 1;
+    const double p = std::min(roughMass, 1.2 * diamondMass);
+    for (int c = n - 1; c >= 1; --c)
+        if (ranges->massGroups[c].lo <= p && p <= ranges->massGroups[c].hi)
+            return c;
+    return 0;
+}
+
+VornPlacementTask::VornPlacementTask(FIGURE_ENTRY* rough_, DIAMOND_ENTRY* figure_, OBJECT* holder,
+                                     const VornSettings* settings, int32_t* statusOut_, int flags_,
+                                     VariantSource* formsList_)
+    : rough(rough_), figure(figure_), statusOut(statusOut_), flagsWord(flags_), formsList(formsList_)
+{
+    std::memset(passes, 0, sizeof passes);
+    std::memset(words, 0, sizeof words);
+    if (settings) {
+        std::memcpy(passes, settings->passes, sizeof passes);
+        std::memcpy(words, settings->words, sizeof words);
+    }
+    BASIS roughBasis, figureBasis;
+    rough->getBasis(roughBasis);
+    figure->getBasis(figureBasis);
+    const BASIS inverse(~roughBasis, 0);
+
+    // The objects are placed in the world (or in their owner figures): the
+    // rough's inverse carries them into the frame of the rough's model.
+    VornRestrictions found;
+    if (VORN_RESTRICTION_COLLECTOR collector = gCollector.load(); collector && holder)
+        collector(found, holder, inverse, words[VORN_WORD_INCLUSION_OPTIONS]);
+    container.cut(rough->placed ? rough->placed->polyhedron : nullptr, found.layerPlanes.data(),
+                  static_cast<int>(found.layerPlanes.size()));
+    DIAMOND_PRICE* diamond = figure->model;
+    const bool nothingToDo = !container.get() || container.get()->sideCount == 0 || !diamond;
+    if (!nothingToDo) {
+        pomarel.init(diamond, container.get());
+        flags |= 2;
+        if (const GUID* guid = diamond->cuttingGuid();
+            guid && std::memcmp(guid, &UserDiamondCuttingGuid, sizeof(GUID)) == 0)
+            pomarel.allocDiamondBones();
+        if (!found.inclusionPolyhedra.empty()) {
+            PtrArray bodies;
+            for (auto& body : found.inclusionPolyhedra)
+                bodies.add(body.get());
+            pomarel.addInclusionBodies(bodies);
+            for (auto& body : found.inclusionPolyhedra) {
+                pomarel.testers.addTester(body.get(), new SurfaceTesterChoice(body.get(), 1, -1));
+                inclusionBodies.push_back(std::move(body));
+            }
+            pomarel.testerOrder.resize(inclusionBodies.size());
+            for (size_t i = 0; i < pomarel.testerOrder.size(); ++i)
+                pomarel.testerOrder[i] = static_cast<int32_t>(i);
+        }
+        if (!found.convexBodies.empty()) {
+            PtrArray bodies, sources;
+            for (size_t i = 0; i < found.convexBodies.size(); ++i) {
+                bodies.add(found.convexBodies[i]);
+                sources.add(i < found.convexSources.size() ? found.convexSources[i] : nullptr);
+            }
+            found.convexBodies.clear();
+            pomarel.prepare(bodies, &sources);
+        }
+        const size_t spheres = std::min(found.sphereCentres.size(), found.sphereRadii.size());
+        pomarel.setRestrictions(found.points.data(), static_cast<int>(found.points.size()),
+                                found.sphereCentres.data(), found.sphereRadii.data(), static_cast<int>(spheres));
+    }
+
+    QUALITY_BOUNDS_TABLE* ranges = diamond ? diamond->appraisalValue() : nullptr;
+    sizeIndex = VornSizeRangeIndex(ranges, rough->placed ? rough->placed->mass : 0,
+                                   figure->placed ? figure->placed->mass : 0);
+    int form = 1;
+    GradingObject* appraiser = CurrentParameterAppraiser();
+    if (!appraiser || !diamond || !appraiser->query(form, KIND_CUT_SELECTION, diamond))
+        form = 1;
+    formFixed = form == 0;
+    classLimit = form > 1 ? form - 1 : words[VORN_WORD_CLASS_LIMIT];
+    classIndex = 0;
+    if (ranges && ranges->qualityCodes && ranges->qualityCount > 0) {
+        for (int i = ranges->qualityCount - 1; i >= 0; --i) {
+            if (ranges->qualityCodes[i] <= classLimit) {
+                classIndex = i;
+                break;
+            }
+        }
+        classLimit = std::max(classLimit, ranges->qualityCodes[classIndex]);
+    }
+
+    context = std::make_unique<VornContext>();
+    context->current = inverse;
+    context->base = figureBasis;
+    context->lastMove = BASIS();
+    context->moveUnit = diamond ? diamond->size() : 1.0;
+    context->fitCallback = PomarelFit;
+    context->fitContext = &pomarel;
+    state = nothingToDo ? 3 : 1;
+}
+
+VornPlacementTask::~VornPlacementTask()
+{
+    method.reset();
+    context.reset();
+}
+
+void VornPlacementTask::notify()
+{
+    flags |= 1;
+}
+
+int VornPlacementTask::step()
+{
+    switch (state) {
+    case 1: {
+        const VornPassRecord& pass = passes[passIndex];
+        if (pass.enabled && !(flags & 1)) {
+            if (!IsUsablePassRecord(pass)) {
+                error_printf("Vorn: pass %d is skipped: its reduction %g and minimum step %g cannot end it.\n",
+                             passIndex + 1, pass.reduction, pass.minimumStep);
+            } else {
+                context->lastMove = BASIS();
+                context->lastMoveValid = false;
+                method = std::make_unique<VornMethod>(context.get(), &pass, sizeIndex, classIndex, formFixed,
+                                                      classLimit, statusOut, flagsWord, formsList);
+                method->algorithm = 1;
+                ++methodsRun;
+                // Stepped here: the method reads this task's context and is
+                // destroyed in the next state, so it may not wait on a queue.
+                while (method->step() != 1) {
+                }
+            }
+        }
+        state = 2;
+        return 0;
+    }
+    case 2:
+        method.reset();
+        ++passIndex;
+        state = passIndex >= 3 || (flags & 1) ? 3 : 1;
+        return 0;
+    case 3: {
+        figure->refreshValues();
+        BASIS roughBasis;
+        rough->getBasis(roughBasis);
+        figure->move(VornCompose(roughBasis, context->current));
+        state = 4;
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+// --- Variants process
+
+std::vector<int> VornFormIds(GradingObject* appraiser, DIAMOND_PRICE* diamond)
+{
+    std::vector<int> ids;
+    const QUALITY_BOUNDS_TABLE* table = appraiser && diamond ? appraiser->tableFor(diamond) : nullptr;
+    if (table && table->qualityCodes)
+        ids.assign(table->qualityCodes, table->qualityCodes + std::max(table->qualityCount, 0));
+    return ids;
+}
+
+DIAMOND_ENTRY* CloneFigureForVorn(DIAMOND_ENTRY* figure)
+{
+    DIAMOND_PRICE* copy = figure && figure->model ? figure->model->cloneSelf() : nullptr;
+    if (!copy)
+        return nullptr;
+    auto* clone = new DIAMOND_ENTRY(copy);
+    clone->setName(figure->getName());
+    BASIS placement;
+    figure->getBasis(placement);
+    const double r = copy->size();
+    if (r > 1e-12 && r < 1) {
+        copy->scale(placement.scale / r);
+        clone->placed->placement = BASIS(placement.spin, placement.shift, 1.0, placement.flags);
+        clone->copyFromModel();
+    } else {
+        clone->placed->placement = placement;
+    }
+    clone->placed->mass = copy->mass();
+    return clone;
+}
+
+bool VornResultIsBetter(const DIAMOND_STORAGE& best, const DIAMOND_ENTRY& candidate)
+{
+    const double mass = candidate.placed ? candidate.placed->mass : 0;
+    return candidate.price > best.price || (candidate.price == best.price && best.mass < mass);
+}
+
+VornVariantsProcess::VornVariantsProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure_, OBJECT* holder,
+                                         const VornSettings* settings, int32_t* statusOut_, int flags_,
+                                         VariantSource* formsList_)
+    : figure(figure_), statusOut(statusOut_), flags(flags_), formsList(formsList_)
+{
+    GradingObject* appraiser = CurrentParameterAppraiser();
+    std::vector<int> forms;
+    int setting = -1;
+    if (appraiser && figure->model) {
+        forms = VornFormIds(appraiser, figure->model);
+        int answer = 0;
+        if (appraiser->query(answer, KIND_CUT_SELECTION, figure->model))
+            setting = answer;
+    }
+    if (forms.size() > 1 && setting == 1) {
+        for (int id : forms)
+            addTask(rough, holder, settings, id, id + 1, appraiser);
+    } else {
+        addTask(rough, holder, settings, setting >= 0 ? setting - 1 : -1, -1, appraiser);
+    }
+}
+
+void VornVariantsProcess::addTask(FIGURE_ENTRY* rough, OBJECT* holder, const VornSettings* settings, int formId,
+                                  int formSetting, GradingObject* appraiser)
+{
+    std::unique_ptr<DIAMOND_ENTRY> clone;
+    std::unique_ptr<VornPlacementTask> task;
+    try {
+        clone.reset(CloneFigureForVorn(figure));
+        if (clone) {
+            if (formSetting >= 0 && appraiser)
+                appraiser->assign(formSetting, KIND_CUT_SELECTION, clone->model);
+            task = std::make_unique<VornPlacementTask>(rough, clone.get(), holder, settings, statusOut, flags,
+                                                       formsList);
+        }
+    } catch (const std::bad_alloc&) {
+        task.reset();
+    }
+    tasks.push_back(std::move(task));
+    clones.push_back(std::move(clone));
+    formIds.push_back(formId);
+}
+
+VornVariantsProcess::~VornVariantsProcess()
+{
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        tasks[i].reset();
+        clones[i].reset();
+    }
+}
+
+int VornVariantsProcess::step()
+{
+    std::unique_ptr<DIAMOND_STORAGE> best;
+    double lastMass = 0;
+    int lastForm = 0;
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        if (!tasks[i] || !clones[i])
+            continue;
+        double breakMass = 0, price = 0, perCarat = 0;
+        if (best && best->model && FindPriceStepUp(*best->model, &breakMass, &price, &perCarat)) {
+            const int g = formIds[i] - lastForm;
+            if (lastMass > 0 && lastMass * (1 + 0.1 * g) < breakMass) {
+                ++skipped;
+                continue;
+            }
+        }
+        while (tasks[i]->step() != 1) {
+        }
+        lastMass = clones[i]->placed ? clones[i]->placed->mass : 0;
+        lastForm = formIds[i];
+        if (!best) {
+            best = std::make_unique<DIAMOND_STORAGE>();
+            best->assignFromFigure(*clones[i]);
+        } else if (VornResultIsBetter(*best, *clones[i])) {
+            best->assignFromFigure(*clones[i]);
+        }
+    }
+    if (best) {
+        GradingObject* appraiser = CurrentParameterAppraiser();
+        int setting = -1;
+        if (!appraiser || !figure->model || !appraiser->query(setting, KIND_CUT_SELECTION, figure->model))
+            setting = -1;
+        best->assignToFigure(*figure);
+        if (setting >= 0)
+            appraiser->assign(setting, KIND_CUT_SELECTION, figure->model);
+    }
+    tasks.clear();
+    clones.clear();
+    formIds.clear();
+    return 1;
+}
+
+// --- Makers
+
+VornVariantsProcess* NewVornVariantsProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, OBJECT* holder,
+                                            const VornSettings* settings, int32_t* statusOut, int flags)
+{
+    try {
+        return new VornVariantsProcess(rough, figure, holder, settings, statusOut, flags, nullptr);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+int RunVornSearch(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, OBJECT* holder, const VornSettings* settings)
+{
+    int32_t status = 0;
+    std::unique_ptr<VornVariantsProcess> process(NewVornVariantsProcess(rough, figure, holder, settings, &status, 1));
+    if (!process)
+        return -1;
+    while (process->step() != 1) {
+    }
+    return status != 0 ? 1 : 0;
+}
+
+namespace {
+
+// The placement processes beneath this area reach the search through
+// their hook.
+struct VornSearchInstaller {
+    VornSearchInstaller() { SetCrystalVornSearch(&RunVornSearch); }
+} gVornSearchInstaller;
+
+}  // namespace
+
+TASK* MakeInternalVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
+                              const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList)
+{
+    OBJECT holder;
+    const int k = settings ? settings->words[VORN_WORD_KIND] : 0;
+    if (k & 5)
+        CollectListObjects(&holder, bag, IsVornRestriction, (k & 1) + 2 * ((k >> 2) & 1));
+    if (k & 2)
+        CollectListObjects(&holder, bag, IsLayer, 1);
+    if (extra && settings && (settings->words[VORN_WORD_OPTIONS] & 1))
+        LinkObjects(&holder, extra);
+    try {
+        return new VornVariantsProcess(rough, figure, &holder, settings, statusOut, flags, formsList);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void SetOutsideVornProcessMaker(OUTSIDE_VORN_PROCESS_MAKER maker)
+{
+    gOutsideMaker.store(maker);
+}
+
+TASK* MakeVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
+                      const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList,
+                      void* owner)
+{
+    if (PomarelOptionWord & 1) {
+        if (OUTSIDE_VORN_PROCESS_MAKER maker = gOutsideMaker.load())
+            return maker(rough, figure, bag, extra, settings, statusOut, flags, formsList, owner);
+    }
+    return MakeInternalVornProcess(rough, figure, bag, extra, settings, statusOut, flags, formsList);
+}
