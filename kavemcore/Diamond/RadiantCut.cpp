@@ -1,13 +1,10 @@
 #include "Diamond/RadiantCut.h"
 
 #include "Diamond/FacetGeometry.h"
-#include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <vector>
 

@@ -8,7 +8,8 @@
 //
 // Its record is "CUT1", the block, the size W and the value table; any
 // other tag resets the block to the defaults. Commands 4 and 3 write and
-// read the section-framed form.
+// read the section-framed form. Query 1 names the culet, query 15 the
+// editable parameters.
 
 #include "Diamond/RectangularCut.h"
 

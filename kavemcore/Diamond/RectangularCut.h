@@ -4,8 +4,8 @@
 // the common answers, and a tagged record. One RECTANGULAR_CUT_FORM per
 // class holds what differs: the builder, the checks, the cut's own derived
 // parameters, its stored ids, its answers and its record layout. The
-// builder and the parameter functions reach the model through its public
-// block, size and vertices.
+// builder reaches the model through its public block, size and vertices;
+// the checks and the parameter functions get the block and the size.
 
 #include "Diamond/BuiltinCut.h"
 
