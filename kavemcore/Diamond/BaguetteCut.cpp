@@ -1,20 +1,12 @@
 #include "Diamond/BaguetteCut.h"
 
-#include "document/Stream.h"
-
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 const GUID BaguetteCuttingGuid = {0xFE6BC6E5, 0x1C29, 0x11D4, {0x8C, 0x66, 0x00, 0x10, 0x5A, 0x71, 0x1E, 0x33}};
 const GUID SquareBagetCuttingGuid = {0x25DD8095, 0x5002, 0x4FC1, {0xBC, 0xA7, 0xE1, 0xAE, 0x01, 0xB3, 0x51, 0x7F}};
 
 namespace {
-
-constexpr double kLeastAngle = 0.017453292519943295;  // 1 degree
-constexpr double kMostAngle = 1.5533430342749532;     // 89 degrees
-constexpr double kKeelGap = 1e-6;
 
 constexpr double kDefaultBlock[BAGUETTE_BLOCK_COUNT] = {
     0.6981317007977318,  // 40 degrees
@@ -32,17 +24,7 @@ constexpr double kDefaultBlock[BAGUETTE_BLOCK_COUNT] = {
     0.0,
 };
 
-constexpr std::array<double, BAGUETTE_BLOCK_COUNT> SquareDefaults()
-{
-    std::array<double, BAGUETTE_BLOCK_COUNT> block{};
-    for (int i = 0; i < BAGUETTE_BLOCK_COUNT; ++i) {
-        block[i] = kDefaultBlock[i];
-    }
-    block[BAGUETTE_RATIO] = 1.0;
-    return block;
-}
-
-constexpr std::array<double, BAGUETTE_BLOCK_COUNT> kSquareDefaults = SquareDefaults();
+constexpr std::array<double, BAGUETTE_BLOCK_COUNT> kSquareDefaults = SquareDefaults(kDefaultBlock, BAGUETTE_RATIO);
 
 // Table 0-3, first crown step 4-7, girdle 8-11 (top) and 12-15 (bottom),
 // pavilion steps 16-19 and 20-23, keel 24 (+x) and 25 (-x).
@@ -61,33 +43,24 @@ const uint16_t* BaguetteLoops()
 
 constexpr uint16_t kKeel[] = {24, 25, 0xFFFF};
 
-const BUILTIN_CUT_CLASS kClass = {
-    BaguetteCuttingGuid, "Baguette", BAGUETTE_KIND, BAGUETTE_BLOCK_COUNT, kDefaultBlock, BaguetteLoops,
-    BAGUETTE_VERTEX_COUNT, 49, BAGUETTE_SIDE_COUNT,
-};
-
-const BUILTIN_CUT_CLASS kSquareClass = {
-    SquareBagetCuttingGuid, "Square Baget", SQUARE_BAGET_KIND, BAGUETTE_BLOCK_COUNT, kSquareDefaults.data(),
-    BaguetteLoops, BAGUETTE_VERTEX_COUNT, 49, BAGUETTE_SIDE_COUNT,
-};
-
 }  // namespace
 
-// ---------------------------------------------------------------------------
+const BUILTIN_CUT_CLASS BaguetteClass = {
+    BaguetteCuttingGuid, "Baguette", -264, BAGUETTE_BLOCK_COUNT, kDefaultBlock, BaguetteLoops, 26, 49, 25,
+};
 
-const BUILTIN_CUT_CLASS& BAGUETTE_CUT::Class()
-{
-    return kClass;
-}
+const BUILTIN_CUT_CLASS SquareBagetClass = {
+    SquareBagetCuttingGuid, "Square Baget", -274, BAGUETTE_BLOCK_COUNT, kSquareDefaults.data(),
+    BaguetteLoops, 26, 49, 25,
+};
 
-int BAGUETTE_CUT::initVertex()
+namespace {
+
+void Build(RECTANGULAR_CUT& cut)
 {
-    if (!hasTopology()) {
-        return 0;
-    }
-    const double* p = block();
-    const double W = size();
-    const double L = (p[BAGUETTE_RATIO] + kKeelGap) * W;
+    const double* p = cut.block();
+    const double W = cut.size();
+    const double L = (p[BAGUETTE_RATIO] + STEP_CUT_KEEL_GAP) * W;
     const double l = L / 2;
     const double a = W / 2;
     const double g = p[BAGUETTE_GIRDLE] * W;
@@ -104,11 +77,12 @@ int BAGUETTE_CUT::initVertex()
     const double zk = z4 - std::tan(p[BAGUETTE_PAVILION_2]) * r;
 
     // Four corners (+,-), (+,+), (-,+), (-,-) of half sizes x and y.
-    auto rectangle = [this](int first, double x, double y, double z) {
-        vertices[first] = DEVORU(x, -y, z);
-        vertices[first + 1] = DEVORU(x, y, z);
-        vertices[first + 2] = DEVORU(-x, y, z);
-        vertices[first + 3] = DEVORU(-x, -y, z);
+    DEVORU* v = cut.vertices;
+    auto rectangle = [v](int first, double x, double y, double z) {
+        v[first] = DEVORU(x, -y, z);
+        v[first + 1] = DEVORU(x, y, z);
+        v[first + 2] = DEVORU(-x, y, z);
+        v[first + 3] = DEVORU(-x, -y, z);
     };
     rectangle(0, l - c1 - c2, a - c1 - c2, z2);
     rectangle(4, l - c1, a - c1, z1);
@@ -116,229 +90,146 @@ int BAGUETTE_CUT::initVertex()
     rectangle(12, l, a, -g / 2);
     rectangle(16, l - q1, a - q1, z3);
     rectangle(20, l - q1 - q2, r, z4);
-    vertices[24] = DEVORU((L - W) / 2, 0, zk);
-    vertices[25] = DEVORU((W - L) / 2, 0, zk);
-    setEntry(BAGUETTE_TOTAL_HEIGHT, (z2 - zk) / W);
-    return 1;
+    v[24] = DEVORU((L - W) / 2, 0, zk);
+    v[25] = DEVORU((W - L) / 2, 0, zk);
+    cut.setEntry(BAGUETTE_TOTAL_HEIGHT, (z2 - zk) / W);
 }
 
-bool BAGUETTE_CUT::blockIsValid()
+bool IsValid(const double* p, double)
 {
-    const double* p = block();
-    const double p7 = p[BAGUETTE_CROWN_WIDTH_0];
-    const double p8 = p[BAGUETTE_CROWN_WIDTH_1];
-    const double p9 = p[BAGUETTE_PAVILION_WIDTH_0];
-    const double p10 = p[BAGUETTE_PAVILION_WIDTH_2];
-    const double p0 = p[BAGUETTE_CROWN_0];
-    const double p1 = p[BAGUETTE_CROWN_1];
-    const double p2 = p[BAGUETTE_PAVILION_0];
-    const double p3 = p[BAGUETTE_PAVILION_1];
-    const double p4 = p[BAGUETTE_PAVILION_2];
+    const auto [p0, p1, p2, p3, p4, ratio, girdle, p7, p8, p9, p10, height, unused] =
+        BlockEntries<BAGUETTE_BLOCK_COUNT>(p);
+    const double least = STEP_CUT_LEAST_ANGLE;
     return p7 > 0 && p7 < 0.5 && p8 > 0 && p8 < 0.5 && p7 + p8 < 0.5 &&  //
-           p0 > kLeastAngle && p0 < kMostAngle && p1 > kLeastAngle && p1 <= p0 &&  //
-           p2 > kLeastAngle && p2 < kMostAngle && p3 > kLeastAngle && p3 <= p2 && p4 > kLeastAngle && p4 <= p3 &&
-           p9 > 0 && p10 > 0 && p9 + p10 < 0.5 && p[BAGUETTE_RATIO] >= 1;
+           p0 > least && p0 < STEP_CUT_MOST_ANGLE && p1 > least && p1 <= p0 &&  //
+           p2 > least && p2 < STEP_CUT_MOST_ANGLE && p3 > least && p3 <= p2 && p4 > least && p4 <= p3 &&
+           p9 > 0 && p10 > 0 && p9 + p10 < 0.5 && ratio >= 1;
 }
 
 // ---------------------------------------------------------------------------
-// Parameters.
+// Parameters: crown height and pavilion depth per unit of W.
 
-double BAGUETTE_CUT::crownHeight() const
+double CrownHeight(const double* p)
 {
-    return entry(BAGUETTE_CROWN_WIDTH_0) * std::tan(entry(BAGUETTE_CROWN_0)) +
-           entry(BAGUETTE_CROWN_WIDTH_1) * std::tan(entry(BAGUETTE_CROWN_1));
+    return p[BAGUETTE_CROWN_WIDTH_0] * std::tan(p[BAGUETTE_CROWN_0]) +
+           p[BAGUETTE_CROWN_WIDTH_1] * std::tan(p[BAGUETTE_CROWN_1]);
 }
 
-double BAGUETTE_CUT::pavilionDepth() const
+double PavilionDepth(const double* p)
 {
-    const double p9 = entry(BAGUETTE_PAVILION_WIDTH_0);
-    const double p10 = entry(BAGUETTE_PAVILION_WIDTH_2);
-    return std::tan(entry(BAGUETTE_PAVILION_0)) * p9 + std::tan(entry(BAGUETTE_PAVILION_1)) * (0.5 - p9 - p10) +
-           std::tan(entry(BAGUETTE_PAVILION_2)) * p10;
+    const double p9 = p[BAGUETTE_PAVILION_WIDTH_0];
+    const double p10 = p[BAGUETTE_PAVILION_WIDTH_2];
+    return std::tan(p[BAGUETTE_PAVILION_0]) * p9 + std::tan(p[BAGUETTE_PAVILION_1]) * (0.5 - p9 - p10) +
+           std::tan(p[BAGUETTE_PAVILION_2]) * p10;
 }
 
-int BAGUETTE_CUT::getValueById(int id, double* out)
+int Derived(const double* p, double, int id, double* out)
 {
-    const double* p = block();
-    auto stored = [&](int index) {
-        *out = p[index];
-        return 1;
-    };
     switch (id) {
-    case 2:
-    case 37:
-        return stored(BAGUETTE_GIRDLE);
-    case 3:
-    case 20:
-    case 49:
-        return stored(BAGUETTE_CROWN_0);
-    case 4:
-    case 23:
-        return stored(BAGUETTE_PAVILION_0);
-    case 21:
-        return stored(BAGUETTE_CROWN_1);
-    case 24:
-        return stored(BAGUETTE_PAVILION_1);
-    case 25:
-        return stored(BAGUETTE_PAVILION_2);
-    case 10:
-        return stored(BAGUETTE_RATIO);
-    case 5:
-    case 38:
-        *out = crownHeight();
-        return 1;
-    case 6:
-    case 39:
-    case 48:
-        *out = pavilionDepth();
-        return 1;
     case 7:
         *out = 1 - 2 * (p[BAGUETTE_CROWN_WIDTH_0] + p[BAGUETTE_CROWN_WIDTH_1]);
         return 1;
     case 18:
-        *out = std::tan(p[BAGUETTE_PAVILION_2]) * p[BAGUETTE_PAVILION_WIDTH_2] / pavilionDepth();
+        *out = std::tan(p[BAGUETTE_PAVILION_2]) * p[BAGUETTE_PAVILION_WIDTH_2] / PavilionDepth(p);
         return 1;
     case 19:
-        *out = pavilionDepth() + crownHeight() + p[BAGUETTE_GIRDLE];
+        *out = PavilionDepth(p) + CrownHeight(p) + p[BAGUETTE_GIRDLE];
         return 1;
     case 26:
-        *out = p[BAGUETTE_CROWN_WIDTH_0] * std::tan(p[BAGUETTE_CROWN_0]) / crownHeight();
+        *out = p[BAGUETTE_CROWN_WIDTH_0] * std::tan(p[BAGUETTE_CROWN_0]) / CrownHeight(p);
         return 1;
     case 29:
-        *out = p[BAGUETTE_PAVILION_WIDTH_0] * std::tan(p[BAGUETTE_PAVILION_0]) / pavilionDepth();
-        return 1;
-    case 32:
-        *out = p[BAGUETTE_RATIO] * size();
+        *out = p[BAGUETTE_PAVILION_WIDTH_0] * std::tan(p[BAGUETTE_PAVILION_0]) / PavilionDepth(p);
         return 1;
     default:
-        return BUILTIN_CUT::getValueById(id, out);
+        return RECTANGULAR_NOT_DERIVED;
     }
 }
 
-int BAGUETTE_CUT::setValueById(int id, const double* in)
+// The width of the end pavilion step at angle end that takes the share v of
+// the depth, with the other end step (angle other, width otherWidth) and
+// the middle step keeping theirs.
+double EndStepWidth(double v, const double* p, int end, int other, int otherWidth)
 {
-    const double v = *in;
-    double* p = block();
-    double& p0 = p[BAGUETTE_CROWN_0];
-    double& p1 = p[BAGUETTE_CROWN_1];
-    double& p2 = p[BAGUETTE_PAVILION_0];
-    double& p3 = p[BAGUETTE_PAVILION_1];
-    double& p4 = p[BAGUETTE_PAVILION_2];
-    double& p7 = p[BAGUETTE_CROWN_WIDTH_0];
-    double& p8 = p[BAGUETTE_CROWN_WIDTH_1];
-    double& p9 = p[BAGUETTE_PAVILION_WIDTH_0];
-    double& p10 = p[BAGUETTE_PAVILION_WIDTH_2];
-    auto store = [&](int index) {
-        p[index] = v;
-        return 1;
-    };
+    const double w = p[otherWidth];
+    const double tanEnd = std::tan(p[end]);
+    const double tanMiddle = std::tan(p[BAGUETTE_PAVILION_1]);
+    return v * (std::tan(p[other]) * w + tanMiddle * (0.5 - w)) / (tanEnd - v * (tanEnd - tanMiddle));
+}
+
+int Solve(double* p, double, int id, double v)
+{
+    auto tanOf = [p](int i) { return std::tan(p[i]); };
+    // The angle at i with its tangent divided by x.
+    auto flatten = [p](int i, double x) { p[i] = std::atan2(std::tan(p[i]), x); };
+    double& crown0 = p[BAGUETTE_CROWN_WIDTH_0];
+    double& crown1 = p[BAGUETTE_CROWN_WIDTH_1];
     switch (id) {
-    case 2:
-    case 37:
-        return store(BAGUETTE_GIRDLE);
-    case 3:
-    case 20:
-        return store(BAGUETTE_CROWN_0);
-    case 23:
-        return store(BAGUETTE_PAVILION_0);
-    case 21:
-        return store(BAGUETTE_CROWN_1);
-    case 24:
-        return store(BAGUETTE_PAVILION_1);
-    case 25:
-        return store(BAGUETTE_PAVILION_2);
-    case 10:
-        return store(BAGUETTE_RATIO);
-    case 32:
-        p[BAGUETTE_RATIO] = v / size();
-        return 1;
     case 4: {
-        const double x = std::tan(p2) / std::tan(v);
-        p3 = std::atan2(std::tan(p3), x);
-        p4 = std::atan2(std::tan(p4), x);
-        p2 = v;
+        const double x = tanOf(BAGUETTE_PAVILION_0) / std::tan(v);
+        flatten(BAGUETTE_PAVILION_1, x);
+        flatten(BAGUETTE_PAVILION_2, x);
+        p[BAGUETTE_PAVILION_0] = v;
         return 1;
     }
     case 5:
     case 38: {
-        const double k = p8 / p7;
-        p7 = v / (k * std::tan(p1) + std::tan(p0));
-        p8 = k * p7;
+        const double k = crown1 / crown0;
+        crown0 = v / (k * tanOf(BAGUETTE_CROWN_1) + tanOf(BAGUETTE_CROWN_0));
+        crown1 = k * crown0;
         return 1;
     }
     case 6:
     case 39: {
-        const double x = pavilionDepth() / v;
-        p3 = std::atan2(std::tan(p3), x);
-        p4 = std::atan2(std::tan(p4), x);
-        p2 = std::atan2(std::tan(p2), x);
+        const double x = PavilionDepth(p) / v;
+        flatten(BAGUETTE_PAVILION_1, x);
+        flatten(BAGUETTE_PAVILION_2, x);
+        flatten(BAGUETTE_PAVILION_0, x);
         return 1;
     }
     case 7: {
         const double h = (1 - v) / 2;
-        p7 = p7 * h / (p8 + p7);
-        p8 = h - p7;
+        crown0 = crown0 * h / (crown1 + crown0);
+        crown1 = h - crown0;
         return 1;
     }
     case 18:
-        p10 = v * (std::tan(p2) * p9 + std::tan(p3) * (0.5 - p9)) / (std::tan(p4) - v * (std::tan(p4) - std::tan(p3)));
+        p[BAGUETTE_PAVILION_WIDTH_2] =
+            EndStepWidth(v, p, BAGUETTE_PAVILION_2, BAGUETTE_PAVILION_0, BAGUETTE_PAVILION_WIDTH_0);
         return 1;
     case 26: {
-        const double h = crownHeight();
-        p8 = h * (1 - v) / std::tan(p1);
-        p7 = h * v / std::tan(p0);
+        const double h = CrownHeight(p);
+        crown1 = h * (1 - v) / tanOf(BAGUETTE_CROWN_1);
+        crown0 = h * v / tanOf(BAGUETTE_CROWN_0);
         return 1;
     }
     case 29:
-        p9 = v * (std::tan(p4) * p10 + std::tan(p3) * (0.5 - p10)) / (std::tan(p2) - v * (std::tan(p2) - std::tan(p3)));
+        p[BAGUETTE_PAVILION_WIDTH_0] =
+            EndStepWidth(v, p, BAGUETTE_PAVILION_0, BAGUETTE_PAVILION_2, BAGUETTE_PAVILION_WIDTH_2);
         return 1;
     case 43:
     case 49: {
-        const double x = std::tan(p0) / std::tan(v);
-        p7 = p7 * x;
-        p8 = p8 * x;
-        p1 = std::atan2(std::tan(p1), x);
-        p0 = v;
+        const double x = tanOf(BAGUETTE_CROWN_0) / std::tan(v);
+        crown0 = crown0 * x;
+        crown1 = crown1 * x;
+        flatten(BAGUETTE_CROWN_1, x);
+        p[BAGUETTE_CROWN_0] = v;
         return 1;
     }
     default:
-        return BUILTIN_CUT::setValueById(id, in);
+        return RECTANGULAR_NOT_DERIVED;
     }
 }
 
-int BAGUETTE_CUT::query(void* out, int kind)
-{
-    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerOptimizationInfo(out, nullptr, 1, 2, kKeel)
-                                               : BUILTIN_CUT::query(out, kind);
-}
+constexpr CUT_STORED_ENTRY kStored[] = {
+    {BAGUETTE_GIRDLE, {2, 37}}, {BAGUETTE_CROWN_0, {3, 20, 49}}, {BAGUETTE_PAVILION_0, {4, 23}},
+    {BAGUETTE_CROWN_1, {21}}, {BAGUETTE_PAVILION_1, {24}}, {BAGUETTE_PAVILION_2, {25}}, {BAGUETTE_RATIO, {10}},
+};
 
-// ---------------------------------------------------------------------------
-// Record.
+}  // namespace
 
-int BAGUETTE_CUT::getCutSize(STREAM&)
-{
-    return taggedRecordSize(BAGUETTE_BLOCK_COUNT);
-}
-
-int BAGUETTE_CUT::writeCut(STREAM& stream)
-{
-    writeTaggedRecord(stream, "CUT2", BAGUETTE_BLOCK_COUNT);
-    return 1;
-}
-
-void BAGUETTE_CUT::readCut(STREAM& stream)
-{
-    readTaggedRecord(stream, BAGUETTE_BLOCK_COUNT);
-}
-
-DIAMOND_PRICE* BAGUETTE_CUT::command(int kind, STREAM* stream, int size)
-{
-    return framedCommand(kind, stream, size);
-}
-
-// ---------------------------------------------------------------------------
-
-const BUILTIN_CUT_CLASS& SQUARE_BAGET_CUT::Class()
-{
-    return kSquareClass;
-}
+const RECTANGULAR_CUT_FORM BaguetteForm = {
+    .build = Build, .valid = IsValid, .derived = Derived, .solve = Solve, .stored = kStored,
+    .ratio = BAGUETTE_RATIO, .crownHeight = CrownHeight, .pavilionDepth = PavilionDepth, .culet = kKeel, .culetFlag = 1,
+    .record = RECTANGULAR_RECORD::TAGGED, .tag = "CUT2", .storedCount = BAGUETTE_BLOCK_COUNT, .framed = true,
+};

@@ -5,9 +5,9 @@
 //
 // Its record is "CUT2", the block, the size W and (after tags above
 // "CUT1") the value table. Commands 4 and 3 write and read the
-// section-framed form.
+// section-framed form. Each build writes the total height into the block.
 
-#include "Diamond/BuiltinCut.h"
+#include "Diamond/RectangularCut.h"
 
 // Positions in the block; widths are fractions of W, angles radians.
 enum : int {
@@ -25,43 +25,10 @@ enum : int {
     BAGUETTE_TOTAL_HEIGHT = 11,      // written by each build
     BAGUETTE_UNUSED = 12,
     BAGUETTE_BLOCK_COUNT = 13,
-    BAGUETTE_KIND = -264,
-    SQUARE_BAGET_KIND = -274,
-    BAGUETTE_VERTEX_COUNT = 26,
-    BAGUETTE_SIDE_COUNT = 25,
 };
 
-class KAVEM_API BAGUETTE_CUT : public BUILTIN_CUT_CLONES<BAGUETTE_CUT> {
-public:
-    using BUILTIN_CUT_CLONES::BUILTIN_CUT_CLONES;
-
-    // Also writes the total height into the block.
-    int initVertex() override;
-    // 116 + the value table.
-    int getCutSize(STREAM& stream) override;
-    int writeCut(STREAM& stream) override;
-    void readCut(STREAM& stream) override;
-    DIAMOND_PRICE* command(int kind, STREAM* stream, int size) override;
-    int getValueById(int id, double* out) override;
-    int setValueById(int id, const double* in) override;
-    int query(void* out, int kind) override;
-
-    static const BUILTIN_CUT_CLASS& Class();
-
-    // Crown height and pavilion depth per unit of W.
-    double crownHeight() const;
-    double pavilionDepth() const;
-
-protected:
-    bool blockIsValid() override;
-};
-
-class KAVEM_API SQUARE_BAGET_CUT : public SQUARE_BUILTIN_CUT<SQUARE_BAGET_CUT, BAGUETTE_CUT> {
-public:
-    using SQUARE_BUILTIN_CUT::SQUARE_BUILTIN_CUT;
-
-    static const BUILTIN_CUT_CLASS& Class();
-};
+DECLARE_RECTANGULAR_CUT(BAGUETTE_CUT, BaguetteClass, BaguetteForm);
+DECLARE_SQUARE_RECTANGULAR_CUT(SQUARE_BAGET_CUT, BAGUETTE_CUT, SquareBagetClass);
 
 KAVEM_API extern const GUID BaguetteCuttingGuid;
 KAVEM_API extern const GUID SquareBagetCuttingGuid;

@@ -1,22 +1,15 @@
 #include "Diamond/EmeraldCut.h"
 
-#include "document/Stream.h"
-
-#include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 
 const GUID EmeraldCuttingGuid = {0xFE6BC6EC, 0x1C29, 0x11D4, {0x8C, 0x66, 0x00, 0x10, 0x5A, 0x71, 0x1E, 0x33}};
 const GUID SquareEmeraldCuttingGuid = {0xC51AD814, 0x9719, 0x4D02, {0xA5, 0x0D, 0x03, 0x35, 0xFD, 0xAF, 0x9F, 0x8C}};
 
 namespace {
 
-constexpr double kLeastAngle = 0.017453292519943295;  // 1 degree
-constexpr double kMostAngle = 1.5533430342749532;     // 89 degrees
 constexpr double kLeastTangent = 1e-6;
 constexpr double kLeastDivisor = 1e-8;
-constexpr double kKeelGap = 1e-6;
 
 constexpr double kDefaultBlock[EMERALD_BLOCK_COUNT] = {
     1.5,                 // Rt
@@ -38,17 +31,7 @@ constexpr double kDefaultBlock[EMERALD_BLOCK_COUNT] = {
     0.0,                 // last pavilion depth
 };
 
-constexpr std::array<double, EMERALD_BLOCK_COUNT> SquareDefaults()
-{
-    std::array<double, EMERALD_BLOCK_COUNT> block{};
-    for (int i = 0; i < EMERALD_BLOCK_COUNT; ++i) {
-        block[i] = kDefaultBlock[i];
-    }
-    block[EMERALD_RATIO] = 1.0;
-    return block;
-}
-
-constexpr std::array<double, EMERALD_BLOCK_COUNT> kSquareDefaults = SquareDefaults();
+constexpr std::array<double, EMERALD_BLOCK_COUNT> kSquareDefaults = SquareDefaults(kDefaultBlock, EMERALD_RATIO);
 
 // Rings of eight: 0 table, 1 and 2 crown steps, 3 upper and 4 lower
 // girdle, 5 and 6 pavilion steps; keel 56 (+x) and 57 (-x).
@@ -94,51 +77,49 @@ const uint16_t* EmeraldLoops()
 
 constexpr uint16_t kKeel[] = {56, 57, 0xFFFF};
 
-const BUILTIN_CUT_CLASS kClass = {
-    EmeraldCuttingGuid, "Emerald", EMERALD_KIND, EMERALD_BLOCK_COUNT, kDefaultBlock, EmeraldLoops,
-    EMERALD_VERTEX_COUNT, 113, EMERALD_SIDE_COUNT,
+}  // namespace
+
+const BUILTIN_CUT_CLASS EmeraldClass = {
+    EmeraldCuttingGuid, "Emerald", -260, EMERALD_BLOCK_COUNT, kDefaultBlock, EmeraldLoops,
+    58, 113, 57,
 };
 
-const BUILTIN_CUT_CLASS kSquareClass = {
-    SquareEmeraldCuttingGuid, "Square Emerald", SQUARE_EMERALD_KIND, EMERALD_BLOCK_COUNT, kSquareDefaults.data(),
-    EmeraldLoops, EMERALD_VERTEX_COUNT, 113, EMERALD_SIDE_COUNT,
+const BUILTIN_CUT_CLASS SquareEmeraldClass = {
+    SquareEmeraldCuttingGuid, "Square Emerald", -273, EMERALD_BLOCK_COUNT, kSquareDefaults.data(),
+    EmeraldLoops, 58, 113, 57,
 };
 
-constexpr int kTagSize = 4;
-constexpr int kRecordSize = kTagSize + 8 * EMERALD_BLOCK_COUNT + 8;  // 148
+namespace {
 
 bool AngleInRange(double a)
 {
-    return a > kLeastAngle && a < kMostAngle;
+    return a > STEP_CUT_LEAST_ANGLE && a < STEP_CUT_MOST_ANGLE;
 }
 
-}  // namespace
+// The crown steps B0-B2 and the pavilion steps A0-A2 follow each other.
+static_assert(EMERALD_CROWN_2 == EMERALD_CROWN_0 + 2 && EMERALD_PAVILION_0 == EMERALD_CROWN_0 + 3 &&
+              EMERALD_PAVILION_2 == EMERALD_CROWN_0 + 5);
 
-// ---------------------------------------------------------------------------
-
-const BUILTIN_CUT_CLASS& EMERALD_CUT::Class()
+// Their tangents.
+std::array<double, 6> StepTangents(const double* b)
 {
-    return kClass;
-}
-
-int EMERALD_CUT::initVertex()
-{
-    if (!hasTopology()) {
-        return 0;
+    std::array<double, 6> tangents{};
+    for (int i = 0; i < 6; ++i) {
+        tangents[i] = std::tan(b[EMERALD_CROWN_0 + i]);
     }
-    const double* b = block();
-    const double D = size();
+    return tangents;
+}
+
+void Build(RECTANGULAR_CUT& cut)
+{
+    const double* b = cut.block();
+    const double D = cut.size();
     const double W = D / 2;
-    const double L = (b[EMERALD_RATIO] + kKeelGap) * W;
+    const double L = (b[EMERALD_RATIO] + STEP_CUT_KEEL_GAP) * W;
     const double g = b[EMERALD_GIRDLE] * W;
     const double K = std::tan(b[EMERALD_CHAMFER_ANGLE]);
     const double C = b[EMERALD_CHAMFER] * D;
-    const double tanB0 = std::tan(b[EMERALD_CROWN_0]);
-    const double tanB1 = std::tan(b[EMERALD_CROWN_1]);
-    const double tanB2 = std::tan(b[EMERALD_CROWN_2]);
-    const double tanA0 = std::tan(b[EMERALD_PAVILION_0]);
-    const double tanA1 = std::tan(b[EMERALD_PAVILION_1]);
-    const double tanA2 = std::tan(b[EMERALD_PAVILION_2]);
+    const auto [tanB0, tanB1, tanB2, tanA0, tanA1, tanA2] = StepTangents(b);
     const double c1 = b[EMERALD_CROWN_STEP];
     const double k12 = b[EMERALD_CROWN_SHARE];
     const double p1 = b[EMERALD_PAVILION_STEP];
@@ -150,6 +131,7 @@ int EMERALD_CUT::initVertex()
         DEVORU2(-L, -(W - C)), DEVORU2(-(L - C / K), -W), DEVORU2(L - C / K, -W), DEVORU2(L, -(W - C)),
     };
     const double keelX = L - W;
+    DEVORU* vertices = cut.vertices;
     auto ring = [&](int first, double s, double z) {
         for (int k = 0; k < 8; ++k) {
             const DEVORU2& p = girdle[k];
@@ -179,30 +161,16 @@ int EMERALD_CUT::initVertex()
     ring(48, q1 + q2, zp2);
     vertices[56] = DEVORU(keelX, 0, zk);
     vertices[57] = DEVORU(-keelX, 0, zk);
-    return 1;
 }
 
-bool EMERALD_CUT::blockIsValid()
+bool IsValid(const double* b, double)
 {
-    const double* b = block();
-    const double c1 = b[EMERALD_CROWN_STEP];
-    const double k12 = b[EMERALD_CROWN_SHARE];
-    const double t = b[EMERALD_TABLE];
-    const double p1 = b[EMERALD_PAVILION_STEP];
-    const double k14 = b[EMERALD_PAVILION_SHARE];
-    const double B0 = b[EMERALD_CROWN_0];
-    const double B1 = b[EMERALD_CROWN_1];
-    const double B2 = b[EMERALD_CROWN_2];
-    const double A0 = b[EMERALD_PAVILION_0];
-    const double A1 = b[EMERALD_PAVILION_1];
-    const double A2 = b[EMERALD_PAVILION_2];
-    const double cb = b[EMERALD_CHAMFER];
-    const double fc = b[EMERALD_CHAMFER_ANGLE];
-    const double Rt = b[EMERALD_RATIO];
+    const auto [Rt, t, cb, gh, fc, B0, B1, B2, A0, A1, A2, c1, k12, p1, k14, reserved, lastDepth] =
+        BlockEntries<EMERALD_BLOCK_COUNT>(b);
     auto unit = [](double x) { return x > 0 && x < 1; };
     return unit(c1) && unit(k12) && unit(t) && unit(p1) && unit(k14) &&                       //
-           B2 > kLeastAngle && B2 <= B1 && B1 <= B0 && B0 < kMostAngle &&                   //
-           A2 > kLeastAngle && A2 <= A1 && A1 <= A0 && A0 < kMostAngle &&                   //
+           B2 > STEP_CUT_LEAST_ANGLE && B2 <= B1 && B1 <= B0 && B0 < STEP_CUT_MOST_ANGLE &&   //
+           A2 > STEP_CUT_LEAST_ANGLE && A2 <= A1 && A1 <= A0 && A0 < STEP_CUT_MOST_ANGLE &&   //
            cb > 0 && cb < 0.5 && AngleInRange(fc) && Rt >= 1 && cb / std::tan(fc) < Rt * 0.5 &&  //
            t <= 1 - 2 * (1 / std::tan(B0) + k12 / std::tan(B1)) * c1 &&                     //
            1 - 2 * (1 / std::tan(A0) + k14 / std::tan(A1)) * p1 >= 0;
@@ -211,100 +179,47 @@ bool EMERALD_CUT::blockIsValid()
 // ---------------------------------------------------------------------------
 // Parameters.
 
-double EMERALD_CUT::crownHeight() const
+// The third step's height from the tangents of the three step angles, the
+// first step's height, the second's share of it and the table (0 for the
+// pavilion).
+double ThirdStepHeight(double tan0, double tan1, double tan2, double first, double share, double table)
 {
-    const double tanB0 = std::tan(entry(EMERALD_CROWN_0));
-    const double tanB1 = std::tan(entry(EMERALD_CROWN_1));
-    if (!(tanB0 > kLeastTangent && tanB1 > kLeastTangent)) {
-        return -1;
-    }
-    const double c1 = entry(EMERALD_CROWN_STEP);
-    const double k12 = entry(EMERALD_CROWN_SHARE);
-    const double c3 =
-        (0.5 - c1 / tanB0 - k12 * c1 / tanB1 - entry(EMERALD_TABLE) * 0.5) * std::tan(entry(EMERALD_CROWN_2));
-    return (k12 + 1) * c1 + c3;
+    return (0.5 - first / tan0 - share * first / tan1 - table * 0.5) * tan2;
 }
 
-double EMERALD_CUT::pavilionDepth() const
+// The three steps' height as a fraction of D; -1 where one of the first
+// two angles has no tangent above 1e-6.
+double StepsHeight(double a0, double a1, double a2, double first, double share, double table)
 {
-    const double tanA0 = std::tan(entry(EMERALD_PAVILION_0));
-    const double tanA1 = std::tan(entry(EMERALD_PAVILION_1));
-    if (!(tanA0 > kLeastTangent && tanA1 > kLeastTangent)) {
+    const double tan0 = std::tan(a0);
+    const double tan1 = std::tan(a1);
+    if (!(tan0 > kLeastTangent && tan1 > kLeastTangent)) {
         return -1;
     }
-    const double p1 = entry(EMERALD_PAVILION_STEP);
-    const double k14 = entry(EMERALD_PAVILION_SHARE);
-    return (k14 + 1) * p1 + (0.5 - p1 / tanA0 - p1 * k14 / tanA1) * std::tan(entry(EMERALD_PAVILION_2));
+    return (share + 1) * first + ThirdStepHeight(tan0, tan1, std::tan(a2), first, share, table);
 }
 
-int EMERALD_CUT::getValueById(int id, double* out)
+double CrownHeight(const double* b)
 {
-    const double* b = block();
-    const double t = b[EMERALD_TABLE];
-    const double c1 = b[EMERALD_CROWN_STEP];
-    const double k12 = b[EMERALD_CROWN_SHARE];
-    const double p1 = b[EMERALD_PAVILION_STEP];
-    const double k14 = b[EMERALD_PAVILION_SHARE];
-    const double tanB0 = std::tan(b[EMERALD_CROWN_0]);
-    const double tanB1 = std::tan(b[EMERALD_CROWN_1]);
-    const double tanB2 = std::tan(b[EMERALD_CROWN_2]);
-    const double tanA0 = std::tan(b[EMERALD_PAVILION_0]);
-    const double tanA1 = std::tan(b[EMERALD_PAVILION_1]);
-    const double tanA2 = std::tan(b[EMERALD_PAVILION_2]);
-    auto stored = [&](int index) {
-        *out = b[index];
-        return 1;
-    };
+    return StepsHeight(b[EMERALD_CROWN_0], b[EMERALD_CROWN_1], b[EMERALD_CROWN_2], b[EMERALD_CROWN_STEP],
+                       b[EMERALD_CROWN_SHARE], b[EMERALD_TABLE]);
+}
+
+double PavilionDepth(const double* b)
+{
+    return StepsHeight(b[EMERALD_PAVILION_0], b[EMERALD_PAVILION_1], b[EMERALD_PAVILION_2], b[EMERALD_PAVILION_STEP],
+                       b[EMERALD_PAVILION_SHARE], 0);
+}
+
+int Derived(const double* b, double, int id, double* out)
+{
+    const auto [Rt, t, cb, gh, fc, B0, B1, B2, A0, A1, A2, c1, k12, p1, k14, reserved, lastDepth] =
+        BlockEntries<EMERALD_BLOCK_COUNT>(b);
+    const auto [tanB0, tanB1, tanB2, tanA0, tanA1, tanA2] = StepTangents(b);
     switch (id) {
-    case 10:
-        return stored(EMERALD_RATIO);
-    case 7:
-        return stored(EMERALD_TABLE);
-    case 34:
-        return stored(EMERALD_CHAMFER);
-    case 2:
-    case 37:
-        return stored(EMERALD_GIRDLE);
-    case 33:
-        return stored(EMERALD_CHAMFER_ANGLE);
-    case 3:
-    case 20:
-    case 43:
-    case 49:
-        return stored(EMERALD_CROWN_0);
-    case 21:
-        return stored(EMERALD_CROWN_1);
-    case 22:
-        return stored(EMERALD_CROWN_2);
-    case 4:
-    case 23:
-        return stored(EMERALD_PAVILION_0);
-    case 24:
-        return stored(EMERALD_PAVILION_1);
-    case 25:
-        return stored(EMERALD_PAVILION_2);
-    case 26:
-    case 156:
-        return stored(EMERALD_CROWN_STEP);
-    case 27:
-        return stored(EMERALD_CROWN_SHARE);
-    case 29:
-    case 159:
-        return stored(EMERALD_PAVILION_STEP);
-    case 30:
-        return stored(EMERALD_PAVILION_SHARE);
-    case 5:
-    case 38:
-        *out = crownHeight();
-        return 1;
-    case 6:
-    case 39:
-    case 48:
-        *out = pavilionDepth();
-        return 1;
     case 19: {
-        const double hc = crownHeight();
-        const double hp = pavilionDepth();
+        const double hc = CrownHeight(b);
+        const double hp = PavilionDepth(b);
         *out = hc == -1 || hp == -1 ? -1 : hc + hp + b[EMERALD_GIRDLE];
         return 1;
     }
@@ -316,22 +231,17 @@ int EMERALD_CUT::getValueById(int id, double* out)
         *out = tanA2 * (1 - 2 * p1 / tanA0 - X / tanA1) / X;
         return 1;
     }
-    case 32:
-        *out = b[EMERALD_RATIO] * size();
-        return 1;
     case 157:
         *out = c1 * k12;
         return 1;
     case 158:
-        *out = tanB0 > kLeastDivisor && tanB1 > kLeastDivisor
-                   ? (0.5 - c1 / tanB0 - k12 * c1 / tanB1 - t * 0.5) * tanB2
-                   : -1;
+        *out = tanB0 > kLeastDivisor && tanB1 > kLeastDivisor ? ThirdStepHeight(tanB0, tanB1, tanB2, c1, k12, t) : -1;
         return 1;
     case 160:
         *out = p1 * k14;
         return 1;
     case 161:
-        *out = tanA0 > kLeastDivisor && tanA1 > kLeastDivisor ? (0.5 - p1 / tanA0 - k14 * p1 / tanA1) * tanA2 : -1;
+        *out = tanA0 > kLeastDivisor && tanA1 > kLeastDivisor ? ThirdStepHeight(tanA0, tanA1, tanA2, p1, k14, 0) : -1;
         return 1;
     case 167: {
         const double fc = b[EMERALD_CHAMFER_ANGLE];
@@ -339,31 +249,39 @@ int EMERALD_CUT::getValueById(int id, double* out)
         return 1;
     }
     default:
-        return BUILTIN_CUT::getValueById(id, out);
+        return RECTANGULAR_NOT_DERIVED;
     }
 }
 
-int EMERALD_CUT::setValueById(int id, const double* in)
+// The run of three steps of angles a0, a1 and a2 per unit of the first
+// step's height, with the second share times as high and the third ratio
+// times the second.
+double StepRun(double a0, double a1, double a2, double share, double ratio)
 {
-    const double v = *in;
-    double* b = block();
+    return 1 / std::tan(a0) + (1 / std::tan(a1) + ratio / std::tan(a2)) * share;
+}
+
+int Solve(double* b, double size, int id, double v)
+{
     double& t = b[EMERALD_TABLE];
     double& c1 = b[EMERALD_CROWN_STEP];
     double& k12 = b[EMERALD_CROWN_SHARE];
     double& p1 = b[EMERALD_PAVILION_STEP];
     double& k14 = b[EMERALD_PAVILION_SHARE];
-    double& B0 = b[EMERALD_CROWN_0];
-    double& B1 = b[EMERALD_CROWN_1];
-    double& B2 = b[EMERALD_CROWN_2];
-    double& A0 = b[EMERALD_PAVILION_0];
-    double& A1 = b[EMERALD_PAVILION_1];
-    double& A2 = b[EMERALD_PAVILION_2];
-    double& fc = b[EMERALD_CHAMFER_ANGLE];
-    double& cb = b[EMERALD_CHAMFER];
-    auto store = [&](int index) {
-        b[index] = v;
-        return 1;
+    // The crown step angles B[0..2] and the pavilion step angles A[0..2].
+    double* B = b + EMERALD_CROWN_0;
+    double* A = b + EMERALD_PAVILION_0;
+    // The factor from a current height h to v: none when h is not a
+    // positive number.
+    auto scaleTo = [v](double h, double* s) {
+        if (!(h > 0 && std::isfinite(h))) {
+            return false;
+        }
+        *s = v / h;
+        return true;
     };
+    // A step angle whose tangent is multiplied by s.
+    auto steeper = [](double& angle, double s) { angle = std::atan(std::tan(angle) * s); };
     // A first crown or pavilion step set with the second's height kept,
     // and the second's height set; a step below 1e-6 changes nothing.
     auto setFirstStep = [&](double& step, double& share) {
@@ -380,74 +298,53 @@ int EMERALD_CUT::setValueById(int id, const double* in)
         return 1;
     };
     switch (id) {
-    case 2:
-    case 37:
-        return store(EMERALD_GIRDLE);
-    case 10:
-        return store(EMERALD_RATIO);
-    case 26:
-        return store(EMERALD_CROWN_STEP);
-    case 27:
-        return store(EMERALD_CROWN_SHARE);
-    case 29:
-        return store(EMERALD_PAVILION_STEP);
-    case 30:
-        return store(EMERALD_PAVILION_SHARE);
-    case 34:
-        return store(EMERALD_CHAMFER);
     case 3:
     case 20: {
         const double S = (1 - t) * 0.5;
-        c1 = S / (S / c1 + (1 / std::tan(v) - 1 / std::tan(B0)));
-        B0 = v;
+        c1 = S / (S / c1 + (1 / std::tan(v) - 1 / std::tan(B[0])));
+        B[0] = v;
         return 1;
     }
     case 43:
     case 49:
         if (v > 0) {
-            const double s = std::tan(B0) / std::tan(v);
-            B1 = std::atan(std::tan(B1) / s);
-            B2 = std::atan(std::tan(B2) / s);
+            const double s = std::tan(B[0]) / std::tan(v);
+            B[1] = std::atan(std::tan(B[1]) / s);
+            B[2] = std::atan(std::tan(B[2]) / s);
             t = 1 - (1 - t) * s;
-            B0 = v;
+            B[0] = v;
         } else {
-            B0 = -1;
+            B[0] = -1;
         }
         return 1;
     case 4: {
-        const double s = std::tan(v) / std::tan(A0);
-        A0 = v;
+        const double s = std::tan(v) / std::tan(A[0]);
+        A[0] = v;
         p1 = s * p1;
-        A1 = std::atan(std::tan(A1) * s);
-        A2 = std::atan(std::tan(A2) * s);
+        steeper(A[1], s);
+        steeper(A[2], s);
         return 1;
     }
     case 5:
-    case 38: {
-        // Scaled by the current height: none to scale when it is not a
-        // positive number.
-        const double h = crownHeight();
-        if (!(h > 0 && std::isfinite(h))) {
-            return 0;
-        }
-        const double s = v / h;
-        c1 = s * c1;
-        t = 1 - (1 - t) * s;
-        return 1;
-    }
+    case 38:
     case 6:
     case 39:
     case 48: {
-        const double h = pavilionDepth();
-        if (!(h > 0 && std::isfinite(h))) {
+        const bool crown = id == 5 || id == 38;
+        double s = 0;
+        if (!scaleTo(crown ? CrownHeight(b) : PavilionDepth(b), &s)) {
             return 0;
         }
-        const double s = v / h;
-        p1 = s * p1;
-        A0 = std::atan(std::tan(A0) * s);
-        A1 = std::atan(std::tan(A1) * s);
-        A2 = std::atan(std::tan(A2) * s);
-        b[EMERALD_LAST_DEPTH] = v;
+        if (crown) {
+            c1 = s * c1;
+            t = 1 - (1 - t) * s;
+        } else {
+            p1 = s * p1;
+            steeper(A[0], s);
+            steeper(A[1], s);
+            steeper(A[2], s);
+            b[EMERALD_LAST_DEPTH] = v;
+        }
         return 1;
     }
     case 7:
@@ -457,130 +354,84 @@ int EMERALD_CUT::setValueById(int id, const double* in)
     case 21:
     case 22: {
         double X = 0;
-        getValueById(28, &X);
-        (id == 21 ? B1 : B2) = v;
-        c1 = ((1 - t) * 0.5) / (1 / std::tan(B0) + (1 / std::tan(B1) + X / std::tan(B2)) * k12);
+        Derived(b, size, 28, &X);
+        (id == 21 ? B[1] : B[2]) = v;
+        c1 = ((1 - t) * 0.5) / StepRun(B[0], B[1], B[2], k12, X);
         return 1;
     }
     case 23: {
-        const double c = 1 / std::tan(v) - 1 / std::tan(A0);
+        const double c = 1 / std::tan(v) - 1 / std::tan(A[0]);
         p1 = 1 / (1 / p1 + 2 * c);
-        A0 = v;
+        A[0] = v;
         return 1;
     }
     case 24:
     case 25: {
         const double P = 2 * k14 * p1;
-        const double Z = (1 - 2 * p1 / std::tan(A0) - P / std::tan(A1)) * std::tan(A2) / P;
-        (id == 24 ? A1 : A2) = v;
-        p1 = 0.5 / (1 / std::tan(A0) + (1 / std::tan(A1) + Z / std::tan(A2)) * k14);
+        const double Z = (1 - 2 * p1 / std::tan(A[0]) - P / std::tan(A[1])) * std::tan(A[2]) / P;
+        (id == 24 ? A[1] : A[2]) = v;
+        p1 = 0.5 / StepRun(A[0], A[1], A[2], k14, Z);
         return 1;
     }
     case 28:
-        t = 1 - 2 * (1 / std::tan(B0) + (1 / std::tan(B1) + v / std::tan(B2)) * k12) * c1;
+        t = 1 - 2 * StepRun(B[0], B[1], B[2], k12, v) * c1;
         return 1;
     case 31:
-        p1 = 0.5 / (1 / std::tan(A0) + (1 / std::tan(A1) + v / std::tan(A2)) * k14);
+        p1 = 0.5 / StepRun(A[0], A[1], A[2], k14, v);
         return 1;
-    case 32:
-        b[EMERALD_RATIO] = v / size();
-        return 1;
-    case 33:
+    case 33: {
+        double& fc = b[EMERALD_CHAMFER_ANGLE];
+        double& cb = b[EMERALD_CHAMFER];
         if (std::fabs(std::sin(fc)) > kLeastDivisor) {
             cb = std::sin(v) / std::sin(fc) * cb;
             fc = v;
         }
         return 1;
+    }
     case 156:
-        return setFirstStep(c1, k12);
+    case 159:
+        return id == 156 ? setFirstStep(c1, k12) : setFirstStep(p1, k14);
     case 157:
-        return setSecondHeight(c1, k12);
+    case 160:
+        return id == 157 ? setSecondHeight(c1, k12) : setSecondHeight(p1, k14);
     case 158: {
-        const double tanB0 = std::tan(B0);
-        const double tanB1 = std::tan(B1);
-        const double tanB2 = std::tan(B2);
-        if (v > kLeastDivisor && tanB0 > kLeastDivisor && tanB1 > kLeastDivisor && tanB2 > kLeastDivisor) {
-            t = 1 - 2 * (c1 / tanB0 + v / tanB2 + k12 * c1 / tanB1);
+        const double tanB0 = std::tan(B[0]);
+        const double tanB1 = std::tan(B[1]);
+        if (v > kLeastDivisor && tanB0 > kLeastDivisor && tanB1 > kLeastDivisor && std::tan(B[2]) > kLeastDivisor) {
+            t = 1 - 2 * (c1 / tanB0 + v / std::tan(B[2]) + k12 * c1 / tanB1);
         }
         return 1;
     }
-    case 159:
-        return setFirstStep(p1, k14);
-    case 160:
-        return setSecondHeight(p1, k14);
     case 161: {
-        const double tanA0 = std::tan(A0);
-        const double tanA1 = std::tan(A1);
+        const double tanA0 = std::tan(A[0]);
+        const double tanA1 = std::tan(A[1]);
         const double R = 0.5 - p1 / tanA0 - k14 * p1 / tanA1;
         if (v > kLeastDivisor && tanA0 > kLeastDivisor && tanA1 > kLeastDivisor && R > kLeastDivisor) {
-            A2 = std::atan(v / R);
+            A[2] = std::atan(v / R);
         }
         return 1;
     }
     case 167:
-        cb = std::sin(fc) * v;
+        b[EMERALD_CHAMFER] = std::sin(b[EMERALD_CHAMFER_ANGLE]) * v;
         return 1;
     default:
-        return BUILTIN_CUT::setValueById(id, in);
+        return RECTANGULAR_NOT_DERIVED;
     }
 }
 
-int EMERALD_CUT::query(void* out, int kind)
-{
-    return kind == DIAMOND_QUERY_SYMMETRY_INFO ? AnswerOptimizationInfo(out, nullptr, 0, 2, kKeel)
-                                               : BUILTIN_CUT::query(out, kind);
-}
+constexpr CUT_STORED_ENTRY kStored[] = {
+    {EMERALD_RATIO, {10}}, {EMERALD_TABLE, {7}}, {EMERALD_CHAMFER, {34}}, {EMERALD_GIRDLE, {2, 37}},
+    {EMERALD_CHAMFER_ANGLE, {33}}, {EMERALD_CROWN_0, {3, 20, 43, 49}}, {EMERALD_CROWN_1, {21}},
+    {EMERALD_CROWN_2, {22}}, {EMERALD_PAVILION_0, {4, 23}}, {EMERALD_PAVILION_1, {24}}, {EMERALD_PAVILION_2, {25}},
+    {EMERALD_CROWN_STEP, {26, 156}}, {EMERALD_CROWN_SHARE, {27}}, {EMERALD_PAVILION_STEP, {29, 159}},
+    {EMERALD_PAVILION_SHARE, {30}},
+};
 
-// ---------------------------------------------------------------------------
-// Record.
+}  // namespace
 
-int EMERALD_CUT::getCutSize(STREAM&)
-{
-    return kRecordSize;
-}
-
-int EMERALD_CUT::writeCut(STREAM& stream)
-{
-    writeTaggedBlock(stream, "CUT2", EMERALD_BLOCK_COUNT);
-    return 1;
-}
-
-void EMERALD_CUT::readCut(STREAM& stream)
-{
-    char tag[kTagSize];
-    stream.read(tag, kTagSize);
-    const bool first = tag[0] == 'C' && tag[1] == 'U' && tag[2] == 'T' && tag[3] == '1';
-    const int count = first ? EMERALD_RESERVED + 1 : EMERALD_BLOCK_COUNT;
-    double entries[EMERALD_BLOCK_COUNT];
-    double D = 0;
-    ReadBlockAndSize(stream, entries, count, &D);
-    std::copy(entries, entries + count, block());
-    storeSize(D);
-}
-
-void EMERALD_CUT::writeSections(STREAM& stream)
-{
-    writeValueSection(stream);
-}
-
-void EMERALD_CUT::readSections(STREAM& stream)
-{
-    readValueSection(stream);
-}
-
-int EMERALD_CUT::sectionsSize(STREAM&)
-{
-    return valueSectionSize();
-}
-
-DIAMOND_PRICE* EMERALD_CUT::command(int kind, STREAM* stream, int size)
-{
-    return framedCommand(kind, stream, size);
-}
-
-// ---------------------------------------------------------------------------
-
-const BUILTIN_CUT_CLASS& SQUARE_EMERALD_CUT::Class()
-{
-    return kSquareClass;
-}
+const RECTANGULAR_CUT_FORM EmeraldForm = {
+    .build = Build, .valid = IsValid, .derived = Derived, .solve = Solve, .stored = kStored, .ratio = EMERALD_RATIO,
+    .crownHeight = CrownHeight, .pavilionDepth = PavilionDepth,
+    .culet = kKeel, .record = RECTANGULAR_RECORD::TAGGED_BLOCK, .tag = "CUT2", .storedCount = EMERALD_BLOCK_COUNT,
+    .framed = true,
+};

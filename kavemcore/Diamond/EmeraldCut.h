@@ -3,11 +3,12 @@
 // table (on the positive z side), two pavilion steps and a keel along the
 // length; and the "Square Emerald", the same cut with ratio 1.0.
 //
-// Its record is "CUT2" (reads "CUT1"), the block and D; the value table
-// follows in a section of its own. Commands 4 and 3 write and read the
-// section-framed form.
+// Its record is "CUT2" (reads "CUT1", which carries entries 0-15), the
+// block and D; the value table follows in a section of its own. Commands 4
+// and 3 write and read the section-framed form. The crown height and
+// pavilion depth are -1 where a step angle has no tangent above 1e-6.
 
-#include "Diamond/BuiltinCut.h"
+#include "Diamond/RectangularCut.h"
 
 // Positions in the block; lengths are fractions of D.
 enum : int {
@@ -29,47 +30,10 @@ enum : int {
     EMERALD_RESERVED = 15,
     EMERALD_LAST_DEPTH = 16,      // the last pavilion depth set
     EMERALD_BLOCK_COUNT = 17,
-    EMERALD_KIND = -260,
-    SQUARE_EMERALD_KIND = -273,
-    EMERALD_VERTEX_COUNT = 58,
-    EMERALD_SIDE_COUNT = 57,
 };
 
-class KAVEM_API EMERALD_CUT : public BUILTIN_CUT_CLONES<EMERALD_CUT> {
-public:
-    using BUILTIN_CUT_CLONES::BUILTIN_CUT_CLONES;
-
-    int initVertex() override;
-    // 148: the tag, the block and D.
-    int getCutSize(STREAM& stream) override;
-    int writeCut(STREAM& stream) override;
-    // "CUT1" carries entries 0-15, any other tag all 17; then D.
-    void readCut(STREAM& stream) override;
-    void writeSections(STREAM& stream) override;
-    void readSections(STREAM& stream) override;
-    int sectionsSize(STREAM& stream) override;
-    DIAMOND_PRICE* command(int kind, STREAM* stream, int size) override;
-    int getValueById(int id, double* out) override;
-    int setValueById(int id, const double* in) override;
-    int query(void* out, int kind) override;
-
-    static const BUILTIN_CUT_CLASS& Class();
-
-    // Crown height and pavilion depth as fractions of D; -1 where a step
-    // angle has no tangent above 1e-6.
-    double crownHeight() const;
-    double pavilionDepth() const;
-
-protected:
-    bool blockIsValid() override;
-};
-
-class KAVEM_API SQUARE_EMERALD_CUT : public SQUARE_BUILTIN_CUT<SQUARE_EMERALD_CUT, EMERALD_CUT> {
-public:
-    using SQUARE_BUILTIN_CUT::SQUARE_BUILTIN_CUT;
-
-    static const BUILTIN_CUT_CLASS& Class();
-};
+DECLARE_RECTANGULAR_CUT(EMERALD_CUT, EmeraldClass, EmeraldForm);
+DECLARE_SQUARE_RECTANGULAR_CUT(SQUARE_EMERALD_CUT, EMERALD_CUT, SquareEmeraldClass);
 
 KAVEM_API extern const GUID EmeraldCuttingGuid;
 KAVEM_API extern const GUID SquareEmeraldCuttingGuid;

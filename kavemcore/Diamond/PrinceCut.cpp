@@ -1,8 +1,5 @@
 #include "Diamond/PrinceCut.h"
 
-#include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -37,27 +34,19 @@ const uint16_t* PrinceLoops()
 
 constexpr int32_t kEditableIds[] = {5, 7, 20, 21, 23, 6, 2, 10, 33, 26, 29, 30, 31, 88, 89};
 
-const BUILTIN_CUT_CLASS kClass = {
+}  // namespace
+
+const BUILTIN_CUT_CLASS PrinceClass = {
     PrinceCuttingGuid, "Prince", PRINCE_KIND, PRINCE_BLOCK_COUNT, kDefaultBlock, PrinceLoops,
     PRINCE_VERTEX_COUNT, 84, PRINCE_SIDE_COUNT,
 };
 
-constexpr int kTiltBytes = 16;
+namespace {
 
-}  // namespace
-
-const BUILTIN_CUT_CLASS& PRINCE_CUT::Class()
+void Build(RECTANGULAR_CUT& cut)
 {
-    return kClass;
-}
-
-int PRINCE_CUT::initVertex()
-{
-    if (!hasTopology()) {
-        return 0;
-    }
-    const double* p = block();
-    const double W = size();
+    const double* p = cut.block();
+    const double W = cut.size();
     const double a = W / 2;
     const double ratio = p[PRINCE_RATIO];
     const double c = a * ratio;
@@ -69,41 +58,23 @@ int PRINCE_CUT::initVertex()
     const double z1 = g + std::tan(p[PRINCE_CROWN_1]) * r1;
     const double z2 = z1 + std::tan(p[PRINCE_CROWN_2]) * r2;
     const double z4 = -g - p[PRINCE_DEPTH] * W;
-    setEntry(PRINCE_TOTAL_HEIGHT, (z2 - z4) / W);
-    setEntry(PRINCE_CROWN_HEIGHT, (z2 - g) / W);
-    setEntry(PRINCE_LENGTH, ratio * W);
-    DEVORU* v = vertices;
+    cut.setEntry(PRINCE_TOTAL_HEIGHT, (z2 - z4) / W);
+    cut.setEntry(PRINCE_CROWN_HEIGHT, (z2 - g) / W);
+    cut.setEntry(PRINCE_LENGTH, ratio * W);
+    DEVORU* v = cut.vertices;
 
     const double tx = c - r1 - r2;
     const double d = t / (std::tan(p[PRINCE_CORNER]) * ratio + 1);
-    v[0] = DEVORU(tx, 0, z2);
-    v[1] = DEVORU(d * ratio, d, z2);
-    v[2] = DEVORU(0, t, z2);
-    v[3] = DEVORU(-d * ratio, d, z2);
-    v[4] = DEVORU(-tx, 0, z2);
-    v[5] = DEVORU(-d * ratio, -d, z2);
-    v[6] = DEVORU(0, -t, z2);
-    v[7] = DEVORU(d * ratio, -d, z2);
+    AxisOctagon(v, tx, t, d * ratio, d, z2);
 
     const double m = 2 * ratio * (a - (a - d) * (z1 - g) / (z2 - g));
     const double X1 = c - r1;
     const double Y1 = (m - X1) / ratio;
     const double Y2 = a - r1;
     const double X2 = m - Y2 * ratio;
-    v[8] = DEVORU(X1, Y1, z1);
-    v[9] = DEVORU(X2, Y2, z1);
-    v[10] = DEVORU(-X2, Y2, z1);
-    v[11] = DEVORU(-X1, Y1, z1);
-    v[12] = DEVORU(-X1, -Y1, z1);
-    v[13] = DEVORU(-X2, -Y2, z1);
-    v[14] = DEVORU(X2, -Y2, z1);
-    v[15] = DEVORU(X1, -Y1, z1);
-
-    const double corners[4][2] = {{c, a}, {-c, a}, {-c, -a}, {c, -a}};
-    for (int i = 0; i < 4; ++i) {
-        v[16 + i] = DEVORU(corners[i][0], corners[i][1], g);
-        v[20 + i] = DEVORU(corners[i][0], corners[i][1], -g);
-    }
+    MirroredRing(v + 8, DEVORU(X1, Y1, z1), DEVORU(X2, Y2, z1));
+    CornerRing(v + 16, c, a, g);
+    CornerRing(v + 20, c, a, -g);
 
     const double A = p[PRINCE_PAVILION_1];
     const double tilts[4] = {A + p[PRINCE_TILT_X], A + p[PRINCE_TILT_Y], A - p[PRINCE_TILT_X], A - p[PRINCE_TILT_Y]};
@@ -132,130 +103,41 @@ int PRINCE_CUT::initVertex()
         const double mid = (v[32 + i].z + v[24 + i].z) / 2;
         v[28 + i] = DEVORU(middle[i].x, middle[i].y, mid + p[PRINCE_BLEND] * (std::max(zt, zl) - mid));
     }
-    return 1;
 }
 
-bool PRINCE_CUT::blockIsValid()
+bool IsValid(const double* p, double)
 {
-    const double* p = block();
     auto open = [](double x) { return x > 0 && x < 1; };
     const double halfPi = std::numbers::pi / 2;
-    const double p0 = p[PRINCE_CROWN_1];
-    const double p1 = p[PRINCE_PAVILION_1];
-    const double p2 = p[PRINCE_CROWN_2];
-    const double ratio = p[PRINCE_RATIO];
-    const double depth = p[PRINCE_DEPTH];
-    const double p17 = p[PRINCE_TILT_X];
-    const double p18 = p[PRINCE_TILT_Y];
-    if (!(open(p[PRINCE_CROWN_SHARE]) && open(p[PRINCE_PAVILION_RUN]) && open(p[PRINCE_LOWER]) &&
-          open(p[PRINCE_BLEND]) && open(p[PRINCE_TABLE]) && p0 > 0 && p0 < halfPi && p2 > 0 && p2 <= p0 && p1 > 0 &&
+    const auto [p0, p1, p2, p3, p4, p5, ratio, p7, p8, p9, p10, p11, p12, p13, p14, depth, p16, p17, p18] =
+        BlockEntries<PRINCE_BLOCK_COUNT>(p);
+    if (!(open(p9) && open(p10) && open(p11) && open(p12) && open(p7) && p0 > 0 && p0 < halfPi && p2 > 0 && p2 <= p0 && p1 > 0 &&
           p1 < halfPi && ratio >= 1 && depth > 0)) {
         return false;
     }
     const double tx1 = std::tan(p1 + p17), tx2 = std::tan(p1 - p17);
     const double ty1 = std::tan(p1 + p18), ty2 = std::tan(p1 - p18);
     const double T = std::min({tx1, tx2, ty1, ty2});
-    const double p11 = p[PRINCE_LOWER];
     if (!(depth <= T / 2 && depth <= T * p11 / (p11 + 1))) {
         return false;
     }
     const double nx0 = depth * ratio, ny0 = depth, nz0 = ratio;
     const double length = std::sqrt(nx0 * nx0 + ny0 * ny0 + nz0 * nz0);
     const double nx = nx0 / length, ny = ny0 / length, nz = nz0 / length;
-    const double h = p[PRINCE_PAVILION_RUN] / 2;
+    const double h = p10 / 2;
     return (0.5 - h) * nx + h * tx1 * nz <= nx && (ratio / 2 - h) * ny + h * ty1 * nz <= nx &&
            (0.5 - h) * nx + h * tx2 * nz <= nx && (ratio / 2 - h) * ny + h * ty2 * nz <= nx;
 }
 
 // ---------------------------------------------------------------------------
-// Parameters.
+// Parameters. The total height is derived: answered, not set.
 
-namespace {
-
-int StoredIndex(int id)
+int Solve(double* p, double, int id, double v)
 {
-    switch (id) {
-    case 2:
-    case 37:
-    case 83:
-    case 84:
-        return PRINCE_GIRDLE;
-    case 3:
-    case 20:
-    case 49:
-        return PRINCE_CROWN_1;
-    case 5:
-    case 38:
-        return PRINCE_CROWN_HEIGHT;
-    case 6:
-    case 39:
-    case 48:
-        return PRINCE_DEPTH;
-    case 7:
-        return PRINCE_TABLE;
-    case 10:
-        return PRINCE_RATIO;
-    case 19:
-        return PRINCE_TOTAL_HEIGHT;
-    case 21:
-        return PRINCE_CROWN_2;
-    case 23:
-        return PRINCE_PAVILION_1;
-    case 26:
-        return PRINCE_CROWN_SHARE;
-    case 29:
-        return PRINCE_PAVILION_RUN;
-    case 30:
-        return PRINCE_LOWER;
-    case 31:
-        return PRINCE_BLEND;
-    case 33:
-        return PRINCE_CORNER;
-    case 88:
-        return PRINCE_TILT_X;
-    case 89:
-        return PRINCE_TILT_Y;
-    default:
-        return -1;
-    }
-}
-
-}  // namespace
-
-int PRINCE_CUT::getValueById(int id, double* out)
-{
-    const double* p = block();
-    switch (id) {
-    case 4:
-    case 24:
-        *out = DiagonalPavilionAngle(p[PRINCE_RATIO], p[PRINCE_DEPTH]);
-        return 1;
-    case 32:
-        *out = p[PRINCE_RATIO] * size();
-        return 1;
-    case 87:
-        return spread(out);
-    default:
-        break;
-    }
-    return getEntryOrBase(StoredIndex(id), id, out);
-}
-
-int PRINCE_CUT::setValueById(int id, const double* in)
-{
-    const double v = *in;
-    double* p = block();
     double& p0 = p[PRINCE_CROWN_1];
     double& p2 = p[PRINCE_CROWN_2];
     double& table = p[PRINCE_TABLE];
-    double& depth = p[PRINCE_DEPTH];
     switch (id) {
-    case 4:
-        ScaleToDiagonalAngle(p[PRINCE_RATIO], v, depth, p[PRINCE_PAVILION_1]);
-        return 1;
-    case 24:
-        depth = DepthForDiagonalAngle(p[PRINCE_RATIO], v);
-        return 1;
     case 5:
     case 38: {
         const double share = p[PRINCE_CROWN_SHARE];
@@ -282,71 +164,25 @@ int PRINCE_CUT::setValueById(int id, const double* in)
             p0 = -1.0;
         }
         return 1;
-    case 32:
-        p[PRINCE_RATIO] = v / size();
-        return 1;
     default:
-        break;
-    }
-    // The total height is derived: not set here.
-    const int index = StoredIndex(id);
-    return setEntryOrBase(index == PRINCE_TOTAL_HEIGHT ? -1 : index, id, in);
-}
-
-int PRINCE_CUT::query(void* out, int kind)
-{
-    switch (kind) {
-    case DIAMOND_QUERY_EDITABLE_PARAMETERS:
-        return AnswerParameterIds(out, kEditableIds);
-    case DIAMOND_QUERY_SYMMETRY:
-        return AnswerSymmetryByRatio(out, entry(PRINCE_RATIO));
-    default:
-        return BUILTIN_CUT::query(out, kind);
+        return RECTANGULAR_NOT_DERIVED;
     }
 }
 
-// ---------------------------------------------------------------------------
-// Record.
+constexpr CUT_STORED_ENTRY kStored[] = {
+    {PRINCE_GIRDLE, {2, 37, 83, 84}}, {PRINCE_CROWN_1, {3, 20, 49}}, {PRINCE_CROWN_HEIGHT, {5, 38}},
+    {PRINCE_DEPTH, {6, 39, 48}}, {PRINCE_TABLE, {7}}, {PRINCE_RATIO, {10}},
+    {PRINCE_TOTAL_HEIGHT, {19}, CUT_ID_READ_ONLY}, {PRINCE_CROWN_2, {21}}, {PRINCE_PAVILION_1, {23}},
+    {PRINCE_CROWN_SHARE, {26}}, {PRINCE_PAVILION_RUN, {29}}, {PRINCE_LOWER, {30}}, {PRINCE_BLEND, {31}},
+    {PRINCE_CORNER, {33}}, {PRINCE_TILT_X, {88}}, {PRINCE_TILT_Y, {89}},
+};
 
-int PRINCE_CUT::getCutSize(STREAM&)
-{
-    return taggedRecordSize(PRINCE_STORED_COUNT);
-}
+}  // namespace
 
-int PRINCE_CUT::writeCut(STREAM& stream)
-{
-    writeTaggedRecord(stream, "CUT2", PRINCE_STORED_COUNT);
-    return 1;
-}
-
-void PRINCE_CUT::readCut(STREAM& stream)
-{
-    readTaggedRecord(stream, PRINCE_STORED_COUNT);
-}
-
-void PRINCE_CUT::writeSections(STREAM& stream)
-{
-    const int length = kTiltBytes;
-    stream.writeSectionSizes(1, &length);
-    unsigned char bytes[kTiltBytes];
-    StoreLEDouble(bytes, entry(PRINCE_TILT_X));
-    StoreLEDouble(bytes + 8, entry(PRINCE_TILT_Y));
-    stream.write(bytes, kTiltBytes);
-}
-
-void PRINCE_CUT::readSections(STREAM& stream)
-{
-    int count = 0;
-    stream.readSectionSizes(count, 1);
-    if (count >= 1) {
-        unsigned char bytes[kTiltBytes];
-        stream.read(bytes, kTiltBytes);
-        setEntry(PRINCE_TILT_X, LoadLEDouble(bytes));
-        setEntry(PRINCE_TILT_Y, LoadLEDouble(bytes + 8));
-    }
-}
-
-int PRINCE_CUT::sectionsSize(STREAM&)
-{
-    return STREAM::sectionSizesLength(1) + kTiltBytes;
-}
+const RECTANGULAR_CUT_FORM PrinceForm = {
+    .build = Build, .valid = IsValid, .derived = nullptr, .solve = Solve, .stored = kStored, .ratio = PRINCE_RATIO,
+    .diagonalDepth = PRINCE_DEPTH, .diagonalStep = PRINCE_PAVILION_1, .spread = true,
+    .editable = kEditableIds, .symmetryByRatio = true,
+    .record = RECTANGULAR_RECORD::TAGGED, .tag = "CUT2", .storedCount = PRINCE_STORED_COUNT, .tilts = PRINCE_TILT_X,
+    .tiltSection = true,
+};

@@ -5,9 +5,10 @@
 // axes can tilt per side, down to a culet point.
 //
 // Its record is "CUT2", entries 0-16, the size W and the value table; the
-// two tilts follow in a section of their own.
+// two tilts follow in a section of their own (a header of none keeps
+// them). Each build writes the total and crown heights and the length.
 
-#include "Diamond/BuiltinCut.h"
+#include "Diamond/RectangularCut.h"
 
 enum : int {
     PRINCE_CROWN_1 = 0,         // first (girdle-side) crown tier
@@ -34,30 +35,7 @@ enum : int {
     PRINCE_SIDE_COUNT = 49,
 };
 
-class KAVEM_API PRINCE_CUT : public BUILTIN_CUT_CLONES<PRINCE_CUT> {
-public:
-    using BUILTIN_CUT_CLONES::BUILTIN_CUT_CLONES;
-
-    // Also writes the total and crown heights and the length.
-    int initVertex() override;
-    // 148 + the value table.
-    int getCutSize(STREAM& stream) override;
-    int writeCut(STREAM& stream) override;
-    void readCut(STREAM& stream) override;
-    // One section of the two tilts; a header of none keeps them.
-    void writeSections(STREAM& stream) override;
-    void readSections(STREAM& stream) override;
-    int sectionsSize(STREAM& stream) override;
-    int getValueById(int id, double* out) override;
-    int setValueById(int id, const double* in) override;
-    // Kinds 15 and 19; others as the base.
-    int query(void* out, int kind) override;
-
-    static const BUILTIN_CUT_CLASS& Class();
-
-protected:
-    bool blockIsValid() override;
-};
+DECLARE_RECTANGULAR_CUT(PRINCE_CUT, PrinceClass, PrinceForm);
 
 KAVEM_API extern const GUID PrinceCuttingGuid;
 // The identifier of the Prince's alias of kind 263.

@@ -88,6 +88,13 @@ constexpr int kOlderOrder[11] = {
 constexpr int kNewerBytes = 16;
 constexpr int kOlderBytes = 96;
 
+constexpr CUT_STORED_ENTRY kStored[] = {
+    {PRINCESS_CROWN_HEIGHT, {5, 38}}, {PRINCESS_CROWN_RUN, {26}}, {PRINCESS_CORNER, {33}}, {PRINCESS_TABLE, {7}},
+    {PRINCESS_PAVILION, {23}}, {PRINCESS_DEPTH, {6, 39, 48}}, {PRINCESS_UPPER_POINT, {29}},
+    {PRINCESS_LOWER_POINT, {30}}, {PRINCESS_TILT_X, {88}}, {PRINCESS_TILT_Y, {89}},
+    {PRINCESS_GIRDLE, {2, 37, 83, 84}}, {PRINCESS_RATIO, {10}},
+};
+
 }  // namespace
 
 void PavilionBendPoints(const DEVORU2& G, const DEVORU2& P1, const DEVORU2& P4, const DEVORU2& C, DEVORU2* P2,
@@ -110,18 +117,12 @@ void PavilionBendPoints(const DEVORU2& G, const DEVORU2& P1, const DEVORU2& P4, 
 
 // ---------------------------------------------------------------------------
 
-const BUILTIN_CUT_CLASS& PRINCESS_3S_CUT::Class()
-{
-    return kClass;
-}
+namespace {
 
-int PRINCESS_3S_CUT::initVertex()
+void Build(RECTANGULAR_CUT& cut)
 {
-    if (!hasTopology()) {
-        return 0;
-    }
-    const double* p = block();
-    const double D = size();
+    const double* p = cut.block();
+    const double D = cut.size();
     const double Rt = p[PRINCESS_RATIO];
     const double W = D / 2;
     const double L = Rt * W;
@@ -132,39 +133,21 @@ int PRINCESS_3S_CUT::initVertex()
     const double H = p[PRINCESS_DEPTH] * D;
     const double zC = -g - H;
     const double t = p[PRINCESS_TABLE];
-    DEVORU* v = vertices;
+    DEVORU* v = cut.vertices;
 
     const double a = t * W;
     const double c = (1 - t) * p[PRINCESS_CROWN_RUN] * W;
     const double e = W - a - c;
     const double ax = L - c - e;
     const double q = a / (std::tan(p[PRINCESS_CORNER]) * Rt + 1);
-    v[0] = DEVORU(ax, 0, zT);
-    v[1] = DEVORU(q * Rt, q, zT);
-    v[2] = DEVORU(0, a, zT);
-    v[3] = DEVORU(-q * Rt, q, zT);
-    v[4] = DEVORU(-ax, 0, zT);
-    v[5] = DEVORU(-q * Rt, -q, zT);
-    v[6] = DEVORU(0, -a, zT);
-    v[7] = DEVORU(q * Rt, -q, zT);
+    AxisOctagon(v, ax, a, q * Rt, q, zT);
 
     const double m = W - k * (W - q);
     const double y8 = (2 * m * Rt - (L - c)) / Rt;
     const double x9 = 2 * m * Rt - (W - c) * Rt;
-    v[8] = DEVORU(L - c, y8, zM);
-    v[9] = DEVORU(x9, W - c, zM);
-    v[10] = DEVORU(-x9, W - c, zM);
-    v[11] = DEVORU(-(L - c), y8, zM);
-    v[12] = DEVORU(-(L - c), -y8, zM);
-    v[13] = DEVORU(-x9, -(W - c), zM);
-    v[14] = DEVORU(x9, -(W - c), zM);
-    v[15] = DEVORU(L - c, -y8, zM);
-
-    const double corners[4][2] = {{L, W}, {-L, W}, {-L, -W}, {L, -W}};
-    for (int i = 0; i < 4; ++i) {
-        v[16 + i] = DEVORU(corners[i][0], corners[i][1], g);
-        v[20 + i] = DEVORU(corners[i][0], corners[i][1], -g);
-    }
+    MirroredRing(v + 8, DEVORU(L - c, y8, zM), DEVORU(x9, W - c, zM));
+    CornerRing(v + 16, L, W, g);
+    CornerRing(v + 20, L, W, -g);
 
     const double A0 = p[PRINCESS_PAVILION];
     const double reach = (Rt * Rt + 1) * W;
@@ -195,83 +178,27 @@ int PRINCESS_3S_CUT::initVertex()
         }
     }
     v[40] = DEVORU(0, 0, zC);
-    return 1;
 }
 
-bool PRINCESS_3S_CUT::blockIsValid()
+bool IsValid(const double* p, double)
 {
-    const double* p = block();
-    const double hc = p[PRINCESS_CROWN_HEIGHT];
-    const double k = p[PRINCESS_CROWN_SHARE];
-    const double u = p[PRINCESS_CROWN_RUN];
-    const double f = p[PRINCESS_CORNER];
-    const double t = p[PRINCESS_TABLE];
-    const double A0 = p[PRINCESS_PAVILION];
-    const double hp = p[PRINCESS_DEPTH];
-    const double cx = std::fabs(p[PRINCESS_TILT_X]);
-    const double cy = std::fabs(p[PRINCESS_TILT_Y]);
+    const auto [hc, k, u, f, t, A0, hp, l1, l2, CX, CY, gh, Rt] = BlockEntries<PRINCESS_BLOCK_COUNT>(p);
+    const double cx = std::fabs(CX);
+    const double cy = std::fabs(CY);
     const double halfPi = std::numbers::pi / 2;
     auto open = [](double x) { return x > 0 && x < 1; };
     return hc >= 1e-6 && open(k) && open(u) && f > 0 && f < std::numbers::pi / 4 && t > 0 && t + 1e-6 <= 1 &&
            A0 - cx > 0 && A0 - cy > 0 && A0 + cx < halfPi && A0 + cy < halfPi && hp > 0 &&
-           hp < std::tan(A0 - cx) * 0.5 && hp < std::tan(A0 - cy) * 0.5 && open(p[PRINCESS_UPPER_POINT]) &&
-           open(p[PRINCESS_LOWER_POINT]) && p[PRINCESS_GIRDLE] > 0 && p[PRINCESS_RATIO] >= 1 &&
+           hp < std::tan(A0 - cx) * 0.5 && hp < std::tan(A0 - cy) * 0.5 && open(l1) && open(l2) && gh > 0 && Rt >= 1 &&
            std::atan2((1 - k) * hc, (1 - u) * (1 - t) * 0.5) < std::atan2(k * hc, u * (1 - t) * 0.5);
 }
 
 // ---------------------------------------------------------------------------
 // Parameters.
 
-namespace {
-
-int StoredIndex(int id)
+int Derived(const double* p, double, int id, double* out)
 {
-    switch (id) {
-    case 5:
-    case 38:
-        return PRINCESS_CROWN_HEIGHT;
-    case 26:
-        return PRINCESS_CROWN_RUN;
-    case 33:
-        return PRINCESS_CORNER;
-    case 7:
-        return PRINCESS_TABLE;
-    case 23:
-        return PRINCESS_PAVILION;
-    case 6:
-    case 39:
-    case 48:
-        return PRINCESS_DEPTH;
-    case 29:
-        return PRINCESS_UPPER_POINT;
-    case 30:
-        return PRINCESS_LOWER_POINT;
-    case 88:
-        return PRINCESS_TILT_X;
-    case 89:
-        return PRINCESS_TILT_Y;
-    case 2:
-    case 37:
-    case 83:
-    case 84:
-        return PRINCESS_GIRDLE;
-    case 10:
-        return PRINCESS_RATIO;
-    default:
-        return -1;
-    }
-}
-
-}  // namespace
-
-int PRINCESS_3S_CUT::getValueById(int id, double* out)
-{
-    const double* p = block();
-    const double hc = p[PRINCESS_CROWN_HEIGHT];
-    const double k = p[PRINCESS_CROWN_SHARE];
-    const double u = p[PRINCESS_CROWN_RUN];
-    const double t = p[PRINCESS_TABLE];
-    const double Rt = p[PRINCESS_RATIO];
+    const auto [hc, k, u, f, t, A0, hp, l1, l2, CX, CY, gh, Rt] = BlockEntries<PRINCESS_BLOCK_COUNT>(p);
     switch (id) {
     case 3:
     case 20:
@@ -283,34 +210,20 @@ int PRINCESS_3S_CUT::getValueById(int id, double* out)
     case 21:
         *out = std::atan2((1 - k) * hc, (1 - u) * (1 - t) * 0.5);
         return 1;
-    case 4:
-    case 24:
-        *out = DiagonalPavilionAngle(Rt, p[PRINCESS_DEPTH]);
-        return 1;
     case 19:
-        *out = p[PRINCESS_GIRDLE] + p[PRINCESS_DEPTH] + hc;
+        *out = gh + hp + hc;
         return 1;
-    case 32:
-        *out = Rt * size();
-        return 1;
-    case 87:
-        return spread(out);
     default:
-        break;
+        return RECTANGULAR_NOT_DERIVED;
     }
-    return getEntryOrBase(StoredIndex(id), id, out);
 }
 
-int PRINCESS_3S_CUT::setValueById(int id, const double* in)
+int Solve(double* p, double, int id, double v)
 {
-    const double v = *in;
-    double* p = block();
     double& hc = p[PRINCESS_CROWN_HEIGHT];
     double& t = p[PRINCESS_TABLE];
-    double& hp = p[PRINCESS_DEPTH];
     const double k = p[PRINCESS_CROWN_SHARE];
     const double u = p[PRINCESS_CROWN_RUN];
-    const double Rt = p[PRINCESS_RATIO];
     switch (id) {
     case 3:
     case 20:
@@ -328,12 +241,6 @@ int PRINCESS_3S_CUT::setValueById(int id, const double* in)
         t = X == 0 ? -1 : 1 - (1 - k) * hc / X;
         return 1;
     }
-    case 4:
-        ScaleToDiagonalAngle(Rt, v, hp, p[PRINCESS_PAVILION]);
-        return 1;
-    case 24:
-        hp = DepthForDiagonalAngle(Rt, v);
-        return 1;
     case 5:
     case 38:
         t = 1 - (1 - t) * v / hc;
@@ -343,19 +250,27 @@ int PRINCESS_3S_CUT::setValueById(int id, const double* in)
         hc = (1 - v) / (1 - t) * hc;
         t = v;
         return 1;
-    case 32:
-        p[PRINCESS_RATIO] = v / size();
-        return 1;
     default:
-        break;
+        return RECTANGULAR_NOT_DERIVED;
     }
-    return setEntryOrBase(StoredIndex(id), id, in);
 }
 
-int PRINCESS_3S_CUT::query(void* out, int kind)
+const RECTANGULAR_CUT_FORM kForm = {
+    .build = Build, .valid = IsValid, .derived = Derived, .solve = Solve, .stored = kStored, .ratio = PRINCESS_RATIO,
+    .diagonalDepth = PRINCESS_DEPTH, .diagonalStep = PRINCESS_PAVILION, .spread = true, .symmetryByRatio = true,
+    .tilts = PRINCESS_TILT_X,
+};
+
+}  // namespace
+
+const BUILTIN_CUT_CLASS& PRINCESS_3S_CUT::Class()
 {
-    return kind == DIAMOND_QUERY_SYMMETRY ? AnswerSymmetryByRatio(out, entry(PRINCESS_RATIO))
-                                          : BUILTIN_CUT::query(out, kind);
+    return kClass;
+}
+
+const RECTANGULAR_CUT_FORM& PRINCESS_3S_CUT::form() const
+{
+    return kForm;
 }
 
 // ---------------------------------------------------------------------------
@@ -366,26 +281,29 @@ int PRINCESS_3S_CUT::getCutSize(STREAM&)
     return 12 + kNewerBytes + kOlderBytes + valueTableSize();
 }
 
-void PRINCESS_3S_CUT::writeOlderValues(STREAM& stream)
+void PRINCESS_3S_CUT::writeRecord(STREAM& stream, bool valueSection)
 {
+    const int sizes[2] = {kOlderBytes + (valueSection ? valueSectionSize() : valueTableSize()), kNewerBytes};
+    stream.writeSectionSizes(2, sizes);
+    unsigned char tilts[kNewerBytes];
+    storeTilts(tilts);
+    stream.write(tilts, kNewerBytes);
     unsigned char bytes[kOlderBytes];
     StoreLEDouble(bytes, size());
     for (int i = 0; i < 11; ++i) {
         StoreLEDouble(bytes + 8 * (i + 1), entry(kOlderOrder[i]));
     }
     stream.write(bytes, kOlderBytes);
+    if (valueSection) {
+        writeValueSection(stream);
+    } else {
+        writeValueTable(stream);
+    }
 }
 
 int PRINCESS_3S_CUT::writeCut(STREAM& stream)
 {
-    const int sizes[2] = {kOlderBytes + valueTableSize(), kNewerBytes};
-    stream.writeSectionSizes(2, sizes);
-    unsigned char tilts[kNewerBytes];
-    StoreLEDouble(tilts, entry(PRINCESS_TILT_X));
-    StoreLEDouble(tilts + 8, entry(PRINCESS_TILT_Y));
-    stream.write(tilts, kNewerBytes);
-    writeOlderValues(stream);
-    writeValueTable(stream);
+    writeRecord(stream, false);
     return 1;
 }
 
@@ -430,17 +348,9 @@ DIAMOND_PRICE* PRINCESS_3S_CUT::command(int kind, STREAM* stream, int size)
     case 3:
         readRecord(*stream, true);
         return this;
-    case 4: {
-        const int sizes[2] = {kOlderBytes + valueSectionSize(), kNewerBytes};
-        stream->writeSectionSizes(2, sizes);
-        unsigned char tilts[kNewerBytes];
-        StoreLEDouble(tilts, entry(PRINCESS_TILT_X));
-        StoreLEDouble(tilts + 8, entry(PRINCESS_TILT_Y));
-        stream->write(tilts, kNewerBytes);
-        writeOlderValues(*stream);
-        writeValueSection(*stream);
+    case 4:
+        writeRecord(*stream, true);
         return this;
-    }
     default:
         return BUILTIN_CUT::command(kind, stream, size);
     }

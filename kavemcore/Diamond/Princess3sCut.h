@@ -6,9 +6,10 @@
 // Its record carries no tag: a two-section header, the newer section
 // (the main angle's tilts CX, CY), then D, the other block values and the
 // value table. Commands 4 and 3 write and read a form with the value table
-// in a section of its own.
+// in a section of its own. Query 19 answers 4 within 0.05 of a square,
+// else 2.
 
-#include "Diamond/BuiltinCut.h"
+#include "Diamond/RectangularCut.h"
 
 enum : int {
     PRINCESS_CROWN_HEIGHT = 0,   // hc / D
@@ -30,33 +31,25 @@ enum : int {
     PRINCESS_SIDE_COUNT = 57,
 };
 
-class KAVEM_API PRINCESS_3S_CUT : public BUILTIN_CUT_CLONES<PRINCESS_3S_CUT> {
+class KAVEM_API PRINCESS_3S_CUT : public BUILTIN_CUT_CLONES<PRINCESS_3S_CUT, RECTANGULAR_CUT> {
 public:
     using BUILTIN_CUT_CLONES::BUILTIN_CUT_CLONES;
 
-    int initVertex() override;
     // 124 + the value table.
     int getCutSize(STREAM& stream) override;
     int writeCut(STREAM& stream) override;
     // A record of one section keeps CX and CY.
     void readCut(STREAM& stream) override;
     DIAMOND_PRICE* command(int kind, STREAM* stream, int size) override;
-    int getValueById(int id, double* out) override;
-    int setValueById(int id, const double* in) override;
-    // Kind 19: 4 within 0.05 of a square, else 2; others as the base.
-    int query(void* out, int kind) override;
 
     static const BUILTIN_CUT_CLASS& Class();
-
-protected:
-    bool blockIsValid() override;
+    const RECTANGULAR_CUT_FORM& form() const override;
 
 private:
     // Either form: the value table bare (the record) or in its own section
-    // (command 3). Taken in only when read whole.
+    // (command 4 and 3). Taken in only when read whole.
+    void writeRecord(STREAM& stream, bool valueSection);
     void readRecord(STREAM& stream, bool valueSection);
-    // D and the other eleven values in their stored order.
-    void writeOlderValues(STREAM& stream);
 };
 
 // The two bend points of a pavilion line: the thirds of P1-P4 moved along

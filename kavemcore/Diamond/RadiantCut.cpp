@@ -1,13 +1,10 @@
 #include "Diamond/RadiantCut.h"
 
 #include "Diamond/FacetGeometry.h"
-#include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -18,6 +15,7 @@ namespace {
 
 using facet::Plane;
 
+constexpr int kRadiantVertexCount = 53;
 constexpr double kDegree = std::numbers::pi / 180;
 constexpr double kLeastAngle = 0.0017453292519943296;  // 0.1 degree
 constexpr double kMostAngle = 1.5690509975429023;     // 89.9 degrees
@@ -50,17 +48,19 @@ const uint16_t* RadiantLoops()
 constexpr uint16_t kCulet[] = {52, 0xFFFF};
 constexpr int32_t kEditableIds[] = {18, 23, 24, 29, 30, 33, 34, 67, 68, 69, 2, 3, 6, 7, 10, 21, 26};
 
-const BUILTIN_CUT_CLASS kClass = {
-    RadiantCuttingGuid, "Radiant", RADIANT_KIND, RADIANT_BLOCK_COUNT, kDefaultBlock, RadiantLoops,
-    RADIANT_VERTEX_COUNT, 116, RADIANT_SIDE_COUNT,
+}  // namespace
+
+const BUILTIN_CUT_CLASS RadiantClass = {
+    RadiantCuttingGuid, "Radiant", -271, RADIANT_BLOCK_COUNT, kDefaultBlock, RadiantLoops,
+    kRadiantVertexCount, 116, 65,
 };
 
-const BUILTIN_CUT_CLASS kSquareClass = {
-    SquareRadiantCuttingGuid, "Square Radiant", SQUARE_RADIANT_KIND, RADIANT_BLOCK_COUNT, kDefaultBlock,
-    RadiantLoops, RADIANT_VERTEX_COUNT, 116, RADIANT_SIDE_COUNT,
+const BUILTIN_CUT_CLASS SquareRadiantClass = {
+    SquareRadiantCuttingGuid, "Square Radiant", -275, RADIANT_BLOCK_COUNT, kDefaultBlock,
+    RadiantLoops, kRadiantVertexCount, 116, 65,
 };
 
-constexpr int kTagSize = 4;
+namespace {
 
 // The construction on a block and a width. Each step answers false when
 // an intersection is missing.
@@ -68,7 +68,7 @@ class Construction {
 public:
     Construction(const double* p, double W) : p_(p), W_(W), a_(W / 2), c_(p[RADIANT_RATIO] * W / 2) {}
 
-    DEVORU v[RADIANT_VERTEX_COUNT]{};
+    DEVORU v[kRadiantVertexCount]{};
     // The table corner before the turn and the table's half sizes.
     DEVORU corner;
     double tx = 0, ty = 0;
@@ -107,7 +107,7 @@ public:
         const DEVORU v8(x8, -(pc.A * x8 + pc.C * h1 + pc.D) / pc.B, h1);
         const double y9 = a - r1;
         const DEVORU v9(-(pc.B * y9 + pc.C * h1 + pc.D) / pc.A, y9, h1);
-        setQuadrants(8, v8, v9, h1);
+        MirroredRing(v + 8, v8, v9);
 
         // The table corner: on the plan line through M and the middle of
         // V8-V9, and on the second-tier corner plane at the table height.
@@ -127,14 +127,7 @@ public:
         double x1 = 0, y1 = 0;
         facet::IntersectPlanLines(x1, y1, diagonal, level);
         corner = DEVORU(x1, y1, zt);
-        v[0] = DEVORU(tx, 0, zt);
-        v[2] = DEVORU(0, ty, zt);
-        v[4] = DEVORU(-tx, 0, zt);
-        v[6] = DEVORU(0, -ty, zt);
-        v[1] = corner;
-        v[3] = DEVORU(-x1, y1, zt);
-        v[5] = DEVORU(-x1, -y1, zt);
-        v[7] = DEVORU(x1, -y1, zt);
+        AxisOctagon(v, tx, ty, x1, y1, zt);
 
         for (int i = 0; i < 24; ++i) {
             v[i] = DEVORU(v[i].x, -v[i].y, -v[i].z);
@@ -168,22 +161,16 @@ public:
         if (!facet::IntersectThreePlanes(v32, pm, cornerPlane, diagonal)) {
             return false;
         }
-        mirror(32, v32);
+        CornerRing(v + 32, v32.x, v32.y, v32.z);
 
         const double e = a * (1 - p[RADIANT_SIDE_1_RUN]);
         if (!widthSide(P, e)) {
             return false;
         }
         const Plane lengthTier = facet::TiltedSegmentPlane(a, 10, a, -10, 0, p[RADIANT_SIDE_1]);
-        DEVORU v36;
-        if (!facet::IntersectThreePlanes(v36, lengthTier, facet::PlaneThroughPoints(Q, v[32], v[48]),
-                                         Plane{1, 0, 0, -e})) {
+        if (!sideTier(lengthTier, Q, v[48], Plane{1, 0, 0, -e}, {36, 39, 40, 43})) {
             return false;
         }
-        v[36] = v36;
-        v[39] = DEVORU(-v36.x, v36.y, v36.z);
-        v[40] = DEVORU(-v36.x, -v36.y, v36.z);
-        v[43] = DEVORU(v36.x, -v36.y, v36.z);
 
         const double t15 = std::tan(p[RADIANT_SIDE_2]);
         const double u = (v[38].y - v[49].y) * p[RADIANT_SIDE_2_SHARE];
@@ -213,42 +200,29 @@ private:
         return std::fabs(facet::Det2(l1.a, l1.b, l2.a, l2.b)) > facet::kZero;
     }
 
-    // V[first] .. the eight break points from the first quadrant's two.
-    void setQuadrants(int first, const DEVORU& p8, const DEVORU& p9, double z)
+    // A first side tier point: on the tier plane, the plane through the
+    // corner point, V32 and the lower point, and the cut plane; stored at
+    // at[0] with its mirror images (-x, y), (-x, -y) and (x, -y) after it.
+    bool sideTier(const Plane& tier, const DEVORU& cornerPoint, const DEVORU& lower, const Plane& cut,
+                  std::array<int, 4> at)
     {
-        v[first] = p8;
-        v[first + 1] = p9;
-        v[first + 2] = DEVORU(-p9.x, p9.y, z);
-        v[first + 3] = DEVORU(-p8.x, p8.y, z);
-        v[first + 4] = DEVORU(-p8.x, -p8.y, z);
-        v[first + 5] = DEVORU(-p9.x, -p9.y, z);
-        v[first + 6] = DEVORU(p9.x, -p9.y, z);
-        v[first + 7] = DEVORU(p8.x, -p8.y, z);
+        DEVORU q;
+        if (!facet::IntersectThreePlanes(q, tier, facet::PlaneThroughPoints(cornerPoint, v[32], lower), cut)) {
+            return false;
+        }
+        v[at[0]] = q;
+        v[at[1]] = DEVORU(-q.x, q.y, q.z);
+        v[at[2]] = DEVORU(-q.x, -q.y, q.z);
+        v[at[3]] = DEVORU(q.x, -q.y, q.z);
+        return true;
     }
 
-    void mirror(int first, const DEVORU& q)
-    {
-        v[first] = q;
-        v[first + 1] = DEVORU(-q.x, q.y, q.z);
-        v[first + 2] = DEVORU(-q.x, -q.y, q.z);
-        v[first + 3] = DEVORU(q.x, -q.y, q.z);
-    }
-
-    // V37, V38, V41, V42: the first side tier across the width, on the
-    // plane through the corner point, V32 and V49.
+    // V37, V38, V41, V42: the first side tier across the width, through
+    // the corner point and V49.
     bool widthSide(const DEVORU& cornerPoint, double e)
     {
         const Plane widthTier = facet::TiltedSegmentPlane(-10, a_, 10, a_, 0, p_[RADIANT_SIDE_1]);
-        DEVORU v37;
-        if (!facet::IntersectThreePlanes(v37, widthTier, facet::PlaneThroughPoints(cornerPoint, v[32], v[49]),
-                                         Plane{0, 1, 0, -e})) {
-            return false;
-        }
-        v[37] = v37;
-        v[38] = DEVORU(-v37.x, v37.y, v37.z);
-        v[41] = DEVORU(-v37.x, -v37.y, v37.z);
-        v[42] = DEVORU(v37.x, -v37.y, v37.z);
-        return true;
+        return sideTier(widthTier, cornerPoint, v[49], Plane{0, 1, 0, -e}, {37, 38, 41, 42});
     }
 
     const double* p_;
@@ -262,34 +236,20 @@ bool Finite(const DEVORU& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------
-
-const BUILTIN_CUT_CLASS& RADIANT_CUT::Class()
+void Build(RECTANGULAR_CUT& cut)
 {
-    return kClass;
-}
-
-int RADIANT_CUT::initVertex()
-{
-    if (!hasTopology()) {
-        return 0;
-    }
-    const double W = size();
-    Construction build(block(), W);
+    const double W = cut.size();
+    Construction build(cut.block(), W);
     build.build();
-    const double g = W * entry(RADIANT_GIRDLE) / 2;
-    for (int i = 0; i < RADIANT_VERTEX_COUNT; ++i) {
-        vertices[i] = build.v[i];
-        vertices[i].z += i < 24 ? -g : g;
+    const double g = W * cut.entry(RADIANT_GIRDLE) / 2;
+    for (int i = 0; i < kRadiantVertexCount; ++i) {
+        cut.vertices[i] = build.v[i];
+        cut.vertices[i].z += i < 24 ? -g : g;
     }
-    return 1;
 }
 
-bool RADIANT_CUT::blockIsValid()
+bool IsValid(const double* p, double size)
 {
-    const double* p = block();
     auto unit = [](double x) { return x > 0 && x < 1; };
     auto closedUnit = [](double x) { return x >= 0 && x <= 1; };
     if (!(p[RADIANT_RATIO] >= 1 && unit(p[RADIANT_TABLE]) && unit(p[RADIANT_CROWN_SHARE]) &&
@@ -307,12 +267,12 @@ bool RADIANT_CUT::blockIsValid()
           p[RADIANT_SIDE_1] >= p[RADIANT_SIDE_2])) {
         return false;
     }
-    Construction build(p, size());
+    Construction build(p, size);
     if (!build.build() || !(build.corner.x <= build.tx && build.corner.y <= build.ty)) {
         return false;
     }
     const DEVORU* v = build.v;
-    if (!std::all_of(v, v + RADIANT_VERTEX_COUNT, Finite)) {
+    if (!std::all_of(v, v + kRadiantVertexCount, Finite)) {
         return false;
     }
     // The table and the girdle outline in plan, and the first quadrant's
@@ -330,48 +290,11 @@ bool RADIANT_CUT::blockIsValid()
 }
 
 // ---------------------------------------------------------------------------
-// Parameters.
+// Parameters. Ids 43 and 49 read the crown angle and set it at a fixed
+// crown height.
 
-namespace {
-
-struct StoredId {
-    int id;
-    int index;
-};
-
-constexpr StoredId kStored[] = {
-    {2, RADIANT_GIRDLE},          {37, RADIANT_GIRDLE},        {3, RADIANT_CROWN_1},      {20, RADIANT_CROWN_1},
-    {7, RADIANT_TABLE},           {10, RADIANT_RATIO},         {21, RADIANT_CROWN_2},     {23, RADIANT_SIDE_1},
-    {24, RADIANT_SIDE_2},         {26, RADIANT_CROWN_SHARE},   {29, RADIANT_SIDE_1_RUN},  {30, RADIANT_SIDE_2_SHARE},
-    {33, RADIANT_CORNER_ANGLE},   {34, RADIANT_CORNER},        {67, RADIANT_CROWN_CORNER_1}, {68, RADIANT_CROWN_CORNER_2},
-    {69, RADIANT_PAVILION_CORNER}, {177, RADIANT_LOWER},
-};
-
-int StoredIndex(int id)
+int Derived(const double* p, double W, int id, double* out)
 {
-    for (const StoredId& s : kStored) {
-        if (s.id == id) {
-            return s.index;
-        }
-    }
-    return -1;
-}
-
-}  // namespace
-
-int RADIANT_CUT::getValueById(int id, double* out)
-{
-    const double* p = block();
-    const double W = size();
-    if (id == 43 || id == 49) {
-        *out = p[RADIANT_CROWN_1];
-        return 1;
-    }
-    const int index = StoredIndex(id);
-    if (index >= 0) {
-        *out = p[index];
-        return 1;
-    }
     switch (id) {
     case 4:
         *out = std::atan2(std::tan(p[RADIANT_PAVILION]) * std::hypot(1.0, p[RADIANT_RATIO]), kSqrt2 * p[RADIANT_RATIO]);
@@ -392,35 +315,21 @@ int RADIANT_CUT::getValueById(int id, double* out)
         return 1;
     case 19: {
         double crown = 0, pavilion = 0;
-        getValueById(5, &crown);
-        getValueById(6, &pavilion);
+        Derived(p, W, 5, &crown);
+        Derived(p, W, 6, &pavilion);
         *out = crown + pavilion + p[RADIANT_GIRDLE];
         return 1;
     }
-    case 32:
-        *out = p[RADIANT_RATIO] * W;
-        return 1;
     default:
-        return BUILTIN_CUT::getValueById(id, out);
+        return RECTANGULAR_NOT_DERIVED;
     }
 }
 
-int RADIANT_CUT::setValueById(int id, const double* in)
+int Solve(double* p, double W, int id, double v)
 {
-    const double v = *in;
-    double* p = block();
-    const double W = size();
-    const int index = StoredIndex(id);
-    if (index >= 0) {
-        p[index] = v;
-        return 1;
-    }
     switch (id) {
     case 18:
         p[RADIANT_LOWER] = 1 - v;
-        return 1;
-    case 32:
-        p[RADIANT_RATIO] = v / W;
         return 1;
     case 4:
         p[RADIANT_PAVILION] = std::atan2(kSqrt2 * std::tan(v) * p[RADIANT_RATIO], std::hypot(1.0, p[RADIANT_RATIO]));
@@ -451,7 +360,7 @@ int RADIANT_CUT::setValueById(int id, const double* in)
             return 1;
         }
         DEVORU* q = build.v;
-        for (int i = 32; i < RADIANT_VERTEX_COUNT; ++i) {
+        for (int i = 32; i < kRadiantVertexCount; ++i) {
             q[i].z *= s;
         }
         const DEVORU& Q = build.Q;
@@ -480,60 +389,22 @@ int RADIANT_CUT::setValueById(int id, const double* in)
         return 1;
     }
     default:
-        return BUILTIN_CUT::setValueById(id, in);
+        return RECTANGULAR_NOT_DERIVED;
     }
 }
 
-int RADIANT_CUT::query(void* out, int kind)
-{
-    switch (kind) {
-    case DIAMOND_QUERY_SYMMETRY_INFO:
-        return AnswerOptimizationInfo(out, nullptr, 0, 2, kCulet);
-    case DIAMOND_QUERY_EDITABLE_PARAMETERS:
-        return AnswerParameterIds(out, kEditableIds);
-    default:
-        return BUILTIN_CUT::query(out, kind);
-    }
-}
+constexpr CUT_STORED_ENTRY kStored[] = {
+    {RADIANT_GIRDLE, {2, 37}}, {RADIANT_CROWN_1, {3, 20, 43, 49}}, {RADIANT_TABLE, {7}}, {RADIANT_RATIO, {10}},
+    {RADIANT_CROWN_2, {21}}, {RADIANT_SIDE_1, {23}}, {RADIANT_SIDE_2, {24}}, {RADIANT_CROWN_SHARE, {26}},
+    {RADIANT_SIDE_1_RUN, {29}}, {RADIANT_SIDE_2_SHARE, {30}}, {RADIANT_CORNER_ANGLE, {33}}, {RADIANT_CORNER, {34}},
+    {RADIANT_CROWN_CORNER_1, {67}}, {RADIANT_CROWN_CORNER_2, {68}}, {RADIANT_PAVILION_CORNER, {69}},
+    {RADIANT_LOWER, {177}},
+};
 
-// ---------------------------------------------------------------------------
-// Record.
+}  // namespace
 
-int RADIANT_CUT::getCutSize(STREAM&)
-{
-    return taggedRecordSize(RADIANT_BLOCK_COUNT);
-}
-
-int RADIANT_CUT::writeCut(STREAM& stream)
-{
-    writeTaggedRecord(stream, "CUT1", RADIANT_BLOCK_COUNT);
-    return 1;
-}
-
-void RADIANT_CUT::readCut(STREAM& stream)
-{
-    char tag[kTagSize];
-    stream.read(tag, kTagSize);
-    if (std::memcmp(tag, "CUT1", kTagSize) != 0) {
-        setBlock(cutClass().defaults);
-        return;
-    }
-    double entries[RADIANT_BLOCK_COUNT];
-    double W = 0;
-    ReadBlockAndSize(stream, entries, RADIANT_BLOCK_COUNT, &W);
-    readValueTable(stream);
-    setBlock(entries);
-    storeSize(W);
-}
-
-DIAMOND_PRICE* RADIANT_CUT::command(int kind, STREAM* stream, int size)
-{
-    return framedCommand(kind, stream, size);
-}
-
-// ---------------------------------------------------------------------------
-
-const BUILTIN_CUT_CLASS& SQUARE_RADIANT_CUT::Class()
-{
-    return kSquareClass;
-}
+const RECTANGULAR_CUT_FORM RadiantForm = {
+    .build = Build, .valid = IsValid, .derived = Derived, .solve = Solve, .stored = kStored, .ratio = RADIANT_RATIO,
+    .culet = kCulet, .editable = kEditableIds, .record = RECTANGULAR_RECORD::CURRENT_TAG, .tag = "CUT1",
+    .storedCount = RADIANT_BLOCK_COUNT, .framed = true,
+};

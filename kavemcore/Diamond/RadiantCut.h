@@ -8,9 +8,10 @@
 //
 // Its record is "CUT1", the block, the size W and the value table; any
 // other tag resets the block to the defaults. Commands 4 and 3 write and
-// read the section-framed form.
+// read the section-framed form. Query 1 names the culet, query 15 the
+// editable parameters.
 
-#include "Diamond/BuiltinCut.h"
+#include "Diamond/RectangularCut.h"
 
 enum : int {
     RADIANT_RATIO = 0,             // L/W
@@ -32,39 +33,10 @@ enum : int {
     RADIANT_SIDE_2_SHARE = 16,
     RADIANT_SPARE = 17,            // checked, not used
     RADIANT_BLOCK_COUNT = 18,
-    RADIANT_KIND = -271,
-    SQUARE_RADIANT_KIND = -275,
-    RADIANT_VERTEX_COUNT = 53,
-    RADIANT_SIDE_COUNT = 65,
 };
 
-class KAVEM_API RADIANT_CUT : public BUILTIN_CUT_CLONES<RADIANT_CUT> {
-public:
-    using BUILTIN_CUT_CLONES::BUILTIN_CUT_CLONES;
-
-    int initVertex() override;
-    // 156 + the value table.
-    int getCutSize(STREAM& stream) override;
-    int writeCut(STREAM& stream) override;
-    void readCut(STREAM& stream) override;
-    DIAMOND_PRICE* command(int kind, STREAM* stream, int size) override;
-    int getValueById(int id, double* out) override;
-    int setValueById(int id, const double* in) override;
-    // Kinds 1 and 15; others as the base.
-    int query(void* out, int kind) override;
-
-    static const BUILTIN_CUT_CLASS& Class();
-
-protected:
-    bool blockIsValid() override;
-};
-
-class KAVEM_API SQUARE_RADIANT_CUT : public SQUARE_BUILTIN_CUT<SQUARE_RADIANT_CUT, RADIANT_CUT> {
-public:
-    using SQUARE_BUILTIN_CUT::SQUARE_BUILTIN_CUT;
-
-    static const BUILTIN_CUT_CLASS& Class();
-};
+DECLARE_RECTANGULAR_CUT(RADIANT_CUT, RadiantClass, RadiantForm);
+DECLARE_SQUARE_RECTANGULAR_CUT(SQUARE_RADIANT_CUT, RADIANT_CUT, SquareRadiantClass);
 
 KAVEM_API extern const GUID RadiantCuttingGuid;
 KAVEM_API extern const GUID SquareRadiantCuttingGuid;

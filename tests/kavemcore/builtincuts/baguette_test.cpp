@@ -41,7 +41,7 @@ TEST(BaguetteGeometry, DefaultShapeAndTheTotalHeightWrittenBack)
 TEST(BaguetteGeometry, SquareBagetKeelIsTinyButTwoPoints)
 {
     SQUARE_BAGET_CUT prototype;
-    EXPECT_EQ(prototype.cutKind(), SQUARE_BAGET_KIND);
+    EXPECT_EQ(prototype.cutKind(), -274);
     EXPECT_STREQ(prototype.cuttingName(), "Square Baget");
     EXPECT_EQ(*prototype.originalCuttingGuid(), BaguetteCuttingGuid);
     EXPECT_EQ(*prototype.cuttingGuid(), SquareBagetCuttingGuid);

@@ -27,8 +27,8 @@ protected:
 
 TEST_F(EmeraldGeometry, DefaultShapeAtSizeSix)
 {
-    ASSERT_EQ(model_->vertexCount, EMERALD_VERTEX_COUNT);
-    ASSERT_EQ(model_->sideCount, EMERALD_SIDE_COUNT);
+    ASSERT_EQ(model_->vertexCount, 58);
+    ASSERT_EQ(model_->sideCount, 57);
     // Girdle octagon, upper ring at z = g.
     EXPECT_NEAR(v(24).x, 4.5, 1e-5);
     EXPECT_NEAR(v(24).y, 1.65, 1e-12);
@@ -53,7 +53,7 @@ TEST_F(EmeraldGeometry, DefaultShapeAtSizeSix)
 TEST(SquareEmerald, KeelEndsStayApartAndTheClassIsTheEmeralds)
 {
     SQUARE_EMERALD_CUT prototype;
-    EXPECT_EQ(prototype.cutKind(), SQUARE_EMERALD_KIND);
+    EXPECT_EQ(prototype.cutKind(), -273);
     EXPECT_STREQ(prototype.cuttingName(), "Square Emerald");
     EXPECT_EQ(*prototype.cuttingGuid(), SquareEmeraldCuttingGuid);
     EXPECT_EQ(*prototype.originalCuttingGuid(), EmeraldCuttingGuid);
@@ -67,7 +67,7 @@ TEST(SquareEmerald, KeelEndsStayApartAndTheClassIsTheEmeralds)
     EXPECT_EQ(model->isCorrect(), 1);
     // Its clones are square objects; an Emerald does not copy into it.
     std::unique_ptr<DIAMOND_PRICE> empty(prototype.cloneCutting());
-    EXPECT_EQ(empty->cutKind(), SQUARE_EMERALD_KIND);
+    EXPECT_EQ(empty->cutKind(), -273);
     EMERALD_CUT emerald;
     EXPECT_EQ(emerald.copyCutting(model.get()), 0);
     EXPECT_EQ(model->copyCutting(&emerald), 0);

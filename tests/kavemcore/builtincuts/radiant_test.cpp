@@ -56,8 +56,8 @@ TEST(RadiantGeometry, PlanarAtBothRatiosWithTheWidthAnglesKept)
     auto square = Radiant(1.0);
     auto long_ = Radiant(1.35);
     for (auto* model : {square.get(), long_.get()}) {
-        ASSERT_EQ(model->vertexCount, RADIANT_VERTEX_COUNT);
-        ASSERT_EQ(model->sideCount, RADIANT_SIDE_COUNT);
+        ASSERT_EQ(model->vertexCount, 53);
+        ASSERT_EQ(model->sideCount, 65);
         EXPECT_EQ(model->isCorrect(), 1);
         EXPECT_LE(WorstPlaneDistance(*model), 1e-9 * 6);
         EXPECT_TRUE(UnpairedEdges(*model).empty());
@@ -84,7 +84,7 @@ TEST(SquareRadiant, ReportsTheRadiantClass)
     EXPECT_EQ(*model->originalCuttingGuid(), RadiantCuttingGuid);
     EXPECT_EQ(*model->cuttingGuid(), SquareRadiantCuttingGuid);
     EXPECT_STREQ(model->cuttingName(), "Square Radiant");
-    EXPECT_EQ(model->cutKind(), SQUARE_RADIANT_KIND);
+    EXPECT_EQ(model->cutKind(), -275);
 }
 
 TEST(RadiantParameters, CrownAngleRefusals)

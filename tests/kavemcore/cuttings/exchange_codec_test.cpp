@@ -298,7 +298,7 @@ TEST_F(ExchangeCodec, IdentifierRecordsOfTheFileCarryTheReplacementIdentifier)
     EXPECT_EQ(LoadLE32(data), 0xC51AD814u);
     std::unique_ptr<DIAMOND_PRICE> back(FindObjectOfCutTypes(&records));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->cutKind(), SQUARE_EMERALD_KIND);
+    EXPECT_EQ(back->cutKind(), -273);
 }
 
 }  // namespace exchange_codec_test
