@@ -177,18 +177,43 @@ void MakeMainAxes(DEVORU axes[3], const DEVORU& planeNormal, bool firstSideDown)
     axes[2] = n;
 }
 
-// --- The process
-
-CCorvaneProcess::CCorvaneProcess(HashTable& table) : options(new PROPERTY_SET), inputs(table.clone())
+int CorvaneGradeClass(GradingObject* appraiser, DIAMOND_PRICE* model, QUALITY_BOUNDS_TABLE*& classes, int& classCount)
 {
-    options->addRef();
-    DefinePlacementOptions(*options);
-    mainAxes[0] = DEVORU(1, 0, 0);
-    mainAxes[1] = DEVORU(0, 1, 0);
-    mainAxes[2] = DEVORU(0, 0, 1);
+    classes = appraiser && model ? appraiser->tableFor(model) : nullptr;
+    classCount = classes && classes->qualityCodes ? classes->qualityCount : 0;
+    int found = 2;
+    if (!appraiser || !model || !appraiser->query(found, KIND_CUT_SELECTION, model))
+        found = 2;
+    if (found == 0)
+        return 0;
+    if (found == 1)
+        return classCount > 0 ? classes->qualityCodes[0] : 1;
+    return found - 1;
 }
 
-CCorvaneProcess::~CCorvaneProcess()
+bool CorvaneWantsThirdStage(DIAMOND_PRICE* model, int form)
+{
+    CUT_INFO_RECORD info{};
+    const bool answered = model && model->query(&info, DIAMOND_QUERY_SYMMETRY_INFO) == 0;
+    const auto* list = reinterpret_cast<const uint16_t*>(info.words[0]);
+    if (!answered || form < 1 || form > 3)
+        return true;
+    if (form == 3)
+        form = info.words[1] != 0 ? 1 : 2;
+    return form == 2 || !list || list[0] == 0xFFFF;
+}
+
+void ReportCorvaneStageError(const HashTable* inputs, int line, const char* stageName, const _ErrorState& error)
+{
+    error_printf("Error in 'optimizeDiamond(line %i)' %s.\n", line, stageName);
+    if (void* owner = Input<void>(inputs, "Owner"))
+        SendMainThreadLogf(owner, "Error in 'optimizeDiamond(line %i)' %s.", line, stageName);
+    ReportException(error);
+    error_printf("Finish processing error\n");
+}
+
+void AddCorvaneCounters(HashTable* inputs, int setCount, int pomarelCount, int vornCount, double setTime,
+                        double pomarelTime, double vornTime)
 {
     CounterIncrement(inputs, "Set.Init_Count");
     CounterAdd(inputs, "Set.Set_Count", setCount);
@@ -197,6 +222,76 @@ CCorvaneProcess::~CCorvaneProcess()
     CounterAddDouble(inputs, "Set.Set_Time", setTime);
     CounterAddDouble(inputs, "Set.Pomarel_Time", pomarelTime);
     CounterAddDouble(inputs, "Set.Vorn_Time", vornTime);
+}
+
+// --- The process
+
+void SetProblemPointer(PROPERTY_SET* set, int id, const char* name, void* value)
+{
+    if (!set)
+        return;
+    if (set->has(id))
+        set->setValue(id, PROPERTY_POINTER, &value);
+    else
+        set->addPointer(id, name, value);
+}
+
+void SetProblemInt(PROPERTY_SET* set, int id, const char* name, int value)
+{
+    if (!set)
+        return;
+    if (set->has(id))
+        set->setValue(id, PROPERTY_INT, &value);
+    else
+        set->addInt(id, name, value);
+}
+
+CorvaneProcessBase::CorvaneProcessBase(HashTable& table) : options(new PROPERTY_SET), inputs(table.clone())
+{
+    options->addRef();
+    DefinePlacementOptions(*options);
+}
+
+CorvaneProcessBase::~CorvaneProcessBase()
+{
+    options->release();
+    delete inputs;
+}
+
+PROPERTY_SET* CorvaneProcessBase::GetParameters()
+{
+    return options;
+}
+
+void CorvaneProcessBase::AddRestrictions(MARKING* marking)
+{
+    if (!marking)
+        return;
+    for (int i = 0; i < marking->diamondCount(); ++i)
+        AddRestriction(marking->getDiamond(i));
+}
+
+void CorvaneProcessBase::AddRestriction(OBJECT* object)
+{
+    if (object)
+        restrictions.push_back(object);
+}
+
+bool CorvaneProcessBase::readOption(int id, int type, void* out)
+{
+    return options->getValue(id, type, out) == 0;
+}
+
+CCorvaneProcess::CCorvaneProcess(HashTable& table) : CorvaneProcessBase(table)
+{
+    mainAxes[0] = DEVORU(1, 0, 0);
+    mainAxes[1] = DEVORU(0, 1, 0);
+    mainAxes[2] = DEVORU(0, 0, 1);
+}
+
+CCorvaneProcess::~CCorvaneProcess()
+{
+    AddCorvaneCounters(inputs, setCount, pomarelCount, vornCount, setTime, pomarelTime, vornTime);
     vornSettings.reset();
     diamondProblem1.reset();
     diamondProblem2.reset();
@@ -210,32 +305,6 @@ CCorvaneProcess::~CCorvaneProcess()
     for (PROPERTY_SET* set : {problem1, problem2, problem3})
         if (set)
             set->release();
-    options->release();
-    delete inputs;
-}
-
-PROPERTY_SET* CCorvaneProcess::GetParameters()
-{
-    return options;
-}
-
-void CCorvaneProcess::AddRestrictions(MARKING* marking)
-{
-    if (!marking)
-        return;
-    for (int i = 0; i < marking->diamondCount(); ++i)
-        AddRestriction(marking->getDiamond(i));
-}
-
-void CCorvaneProcess::AddRestriction(OBJECT* object)
-{
-    if (object)
-        restrictions.push_back(object);
-}
-
-bool CCorvaneProcess::readOption(int id, int type, void* out)
-{
-    return options->getValue(id, type, out) == 0;
 }
 
 int CCorvaneProcess::readInt(int id, bool* ok)
@@ -248,22 +317,12 @@ int CCorvaneProcess::readInt(int id, bool* ok)
 
 void CCorvaneProcess::setPointer(PROPERTY_SET* set, int id, const char* name, void* value)
 {
-    if (!set)
-        return;
-    if (set->has(id))
-        set->setValue(id, PROPERTY_POINTER, &value);
-    else
-        set->addPointer(id, name, value);
+    SetProblemPointer(set, id, name, value);
 }
 
 void CCorvaneProcess::setInt(PROPERTY_SET* set, int id, const char* name, int value)
 {
-    if (!set)
-        return;
-    if (set->has(id))
-        set->setValue(id, PROPERTY_INT, &value);
-    else
-        set->addInt(id, name, value);
+    SetProblemInt(set, id, name, value);
 }
 
 void CCorvaneProcess::setFloat(PROPERTY_SET* set, int id, const char* name, int display, float value)
@@ -388,20 +447,11 @@ int CCorvaneProcess::Init()
     if (!ok)
         return 0;
     variation.code = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
-    GradingObject* appraiser = GetIntervalAppraiser(inputs);
-    QUALITY_BOUNDS_TABLE* classes = appraiser && model ? appraiser->tableFor(model) : nullptr;
-    const int classCount = classes && classes->qualityCodes ? classes->qualityCount : 0;
-    int found = 2;
-    if (!appraiser || !model || !appraiser->query(found, KIND_CUT_SELECTION, model))
-        found = 2;
-    if (found == 0) {
-        diamondClass = 0;
+    QUALITY_BOUNDS_TABLE* classes = nullptr;
+    int classCount = 0;
+    diamondClass = CorvaneGradeClass(GetIntervalAppraiser(inputs), model, classes, classCount);
+    if (diamondClass == 0)
         variation.code = 0;
-    } else if (found == 1) {
-        diamondClass = classCount > 0 ? classes->qualityCodes[0] : 1;
-    } else {
-        diamondClass = found - 1;
-    }
     // 5. The defect mode.
     defectMode = readInt(PLACEMENT_DEFECT, &ok);
     if (!ok)
@@ -437,23 +487,8 @@ int CCorvaneProcess::Init()
     for (PROPERTY_SET* set : {problem1, problem2, problem3})
         setInt(set, PROBLEM_DIAMOND_FORM, "Diamond form", form1 + 1);
     // 10. Whether the third problem stays.
-    bool keep3 = false;
-    if (variation.code != 0 && (zones.count() > 0 || !defectPoints.empty())) {
-        int k = form1 + 1;
-        CUT_INFO_RECORD info{};
-        const bool answered = model && model->query(&info, DIAMOND_QUERY_SYMMETRY_INFO) == 0;
-        const auto* list = reinterpret_cast<const uint16_t*>(info.words[0]);
-        if (!answered || k < 1 || k > 3) {
-            keep3 = true;
-        } else {
-            if (k == 3)
-                k = info.words[1] != 0 ? 1 : 2;
-            if (k == 2)
-                keep3 = true;
-            else if (k == 1)
-                keep3 = !list || list[0] == 0xFFFF;
-        }
-    }
+    const bool keep3 = variation.code != 0 && (zones.count() > 0 || !defectPoints.empty()) &&
+                       CorvaneWantsThirdStage(model, form1 + 1);
     // 11. The class-limit check.
     {
         int index = -1;
@@ -605,11 +640,7 @@ int CCorvaneProcess::RunStage(PROPERTY_SET* problem, const char* stageName)
     try {
         answer = RunDiamondOptimizer(problem, &position, &x, &y);
     } catch (const _ErrorState& error) {
-        error_printf("Error in 'optimizeDiamond(line %i)' %s.\n", 1079, stageName);
-        if (void* owner = Input<void>(inputs, "Owner"))
-            SendMainThreadLogf(owner, "Error in 'optimizeDiamond(line %i)' %s.", 1079, stageName);
-        ReportException(error);
-        error_printf("Finish processing error\n");
+        ReportCorvaneStageError(inputs, 1079, stageName, error);
         return 0;
     }
     if (answer == 0 || std::fabs(x) + std::fabs(y) < 1e-8)

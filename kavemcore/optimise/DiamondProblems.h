@@ -7,10 +7,12 @@
 #include "devoru/Devoru.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DIAMOND_PRICE;
 class OBJECT;
+class POLYHEDRON;
 
 // The parameter a first stage may vary: its code (7 or 10), the list of
 // the environment and one more word.
@@ -56,3 +58,33 @@ public:
 
 // Appends one zone.
 KAVEM_API void AddZone(Zones& zones, const void* object, const BASIS& placement, int a, int b);
+
+// Restriction zones as the optimiser reads them: per zone a null-terminated
+// array of half-space planes and a value. The list owns every block.
+class KAVEM_API ZonePlaneList {
+public:
+    ZonePlaneList();
+    ZonePlaneList(const ZonePlaneList&) = delete;
+    ZonePlaneList& operator=(const ZonePlaneList&) = delete;
+
+    virtual int count() const;
+    // The planes of zone i, ending in a null; null outside 0 .. count - 1.
+    virtual PLANE* const* planes(int i) const;
+    // 0 outside 0 .. count - 1.
+    virtual double value(int i) const;
+    virtual ~ZonePlaneList();
+
+    // Appends one zone: every side plane of body moved by placement
+    // (rotation by its spin as given, then scale and shift) and stored
+    // negated, so that the zone's inside is the planes' positive side.
+    // False (nothing appended) when memory runs out.
+    bool addBody(const POLYHEDRON& body, const CONFORM& placement, double value);
+
+private:
+    struct Zone {
+        std::unique_ptr<PLANE* []> planes;
+        std::unique_ptr<double> value;
+        std::unique_ptr<PLANE[]> storage;
+    };
+    std::vector<Zone> zones_;
+};
