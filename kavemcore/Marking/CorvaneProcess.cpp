@@ -367,13 +367,14 @@ void CCorvaneProcess::addZones(const BAG* bag)
         const uint32_t tag = bag->value(i);
         if (IsFigure(object) && (tag & 3u) != 0) {
             const auto* figure = static_cast<FIGURE_ENTRY*>(object);
-            if (figure->placed)
-                AddZone(zones, object, inverse >> figure->placed->placement, 0, 0);
+            if (figure->placed && figure->placed->polyhedron)
+                zones.addBody(*figure->placed->polyhedron, inverse >> figure->placed->placement, 0.0);
         } else if (IsInclusion3D(object) && PassesDefectFilter(defectMode, tag)) {
             const auto* inclusion = static_cast<INCLUSION_3D*>(object);
             const BASIS placed = inverse >> inclusion->placement();
             for (IInclusion* leaf : Leaves(inclusion->geometry()))
-                AddZone(zones, leaf, placed, 0, 0);
+                if (const POLYHEDRON* body = InclusionPolyhedron(leaf))
+                    zones.addBody(*body, placed, 0.0);
         }
     }
 }
@@ -446,12 +447,12 @@ int CCorvaneProcess::Init()
     const int parameter = readInt(PLACEMENT_PARAMETER, &ok);
     if (!ok)
         return 0;
-    variation.code = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
+    variedParameter = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
     QUALITY_BOUNDS_TABLE* classes = nullptr;
     int classCount = 0;
     diamondClass = CorvaneGradeClass(GetIntervalAppraiser(inputs), model, classes, classCount);
     if (diamondClass == 0)
-        variation.code = 0;
+        variedParameter = 0;
     // 5. The defect mode.
     defectMode = readInt(PLACEMENT_DEFECT, &ok);
     if (!ok)
@@ -487,7 +488,7 @@ int CCorvaneProcess::Init()
     for (PROPERTY_SET* set : {problem1, problem2, problem3})
         setInt(set, PROBLEM_DIAMOND_FORM, "Diamond form", form1 + 1);
     // 10. Whether the third problem stays.
-    const bool keep3 = variation.code != 0 && (zones.count() > 0 || !defectPoints.empty()) &&
+    const bool keep3 = variedParameter != 0 && (zones.count() > 0 || !defectPoints.empty()) &&
                        CorvaneWantsThirdStage(model, form1 + 1);
     // 11. The class-limit check.
     {
@@ -502,16 +503,15 @@ int CCorvaneProcess::Init()
         const int limit = diamondClass < entry ? entry : diamondClass;
         classCheck.init(limit, index >= 0 ? index : 0, classes ? classes->massGroupCount - 1 : -1);
         classCheckBuilt = true;
-        if (variation.code != 0 && model && classCheck.test(model) && model->getValue(variation.code, &variedValue))
-            variedCode = variation.code;
+        if (variedParameter != 0 && model && classCheck.test(model) && model->getValue(variedParameter, &variedValue))
+            variedCode = variedParameter;
     }
     // 12. Diamond problems.
     const double crystalMass = crystal->placed->mass;
-    variation.environ = const_cast<BAG*>(bag);
-    diamondProblem1.reset(MakeDiamondProblem(model, variation.code ? &variation : nullptr, variation.code ? 1 : 0,
-                                             crystalMass, diamondClass));
-    diamondProblem2.reset(MakeDiamondProblem(model, nullptr, 0, crystalMass, diamondClass));
-    diamondProblem3.reset(MakeDiamondProblem(model, nullptr, 0, crystalMass, diamondClass));
+    diamondProblem1.reset(
+        MakeParametricDiamondMass(model, &variedParameter, variedParameter ? 1 : 0, crystalMass, diamondClass));
+    diamondProblem2.reset(MakeParametricDiamondMass(model, nullptr, 0, crystalMass, diamondClass));
+    diamondProblem3.reset(MakeParametricDiamondMass(model, nullptr, 0, crystalMass, diamondClass));
     setPointer(problem1, PROBLEM_DIAMOND, "Diamond", diamondProblem1.get());
     setPointer(problem2, PROBLEM_DIAMOND, "Diamond", diamondProblem2.get());
     setPointer(problem3, PROBLEM_DIAMOND, "Diamond", diamondProblem3.get());
@@ -612,8 +612,9 @@ int CCorvaneProcess::Init()
         static_cast<DIAMOND_STORAGE*>(object)->assignToFigure(*figure);
         if (!figure->placed)
             continue;
-        AddZone(zones, figure, BASIS(~static_cast<const CONFORM&>(crystalBasis()), 0) >> figure->placed->placement,
-                0, 0);
+        if (figure->model)
+            zones.addBody(*figure->model,
+                          BASIS(~static_cast<const CONFORM&>(crystalBasis()), 0) >> figure->placed->placement, 0.0);
         // Its body at the layer thickness restricts the resize.
         POLYHEDRON* body = FigureModelAtSize(figure->model, GetLayerThickness(inputs));
         if (!body)
@@ -728,8 +729,8 @@ PlacementResult* CCorvaneProcess::CalculateDiamond(const PLANE& base)
         return nullptr;
     // 6. Stage 2 with a problem of its own, cleared from the set after it.
     if (problem2) {
-        std::unique_ptr<DiamondProblem> stage2(
-            MakeDiamondProblem(workDiamond->model, nullptr, 0, crystal->placed->mass, 0));
+        std::unique_ptr<ParametricDiamond> stage2(
+            MakeParametricDiamondMass(workDiamond->model, nullptr, 0, crystal->placed->mass, 0));
         setPointer(problem2, PROBLEM_DIAMOND, "Diamond", stage2.get());
         struct Clear {
             CCorvaneProcess* self;

@@ -6,6 +6,7 @@
 // their hooks (CutPlanOptimizer.h, CrystalFitHook.h).
 
 #include "KavemApi.h"
+#include "Marking/ParametricDiamond.h"
 #include "appraise/VornMethod.h"
 #include "appraise/VornParameters.h"
 #include "devoru/Devoru.h"
@@ -122,16 +123,16 @@ public:
     int resizeOn = 0;
     std::unique_ptr<VornSettings> vornSettings;
     bool twoPercent = false;
-    Zones zones;
+    ZonePlaneList zones;
     std::vector<DEVORU> defectPoints;
     int defectMode = 0;
     int diamondClass = 0;
-    DIAMOND_VARIATION variation;
+    int variedParameter = 0;  // 7, 10, or 0 for none
     ClassLimitCheck classCheck;
     bool classCheckBuilt = false;
     int variedCode = 0;
     double variedValue = 0.0;
-    std::unique_ptr<DiamondProblem> diamondProblem1, diamondProblem2, diamondProblem3;
+    std::unique_ptr<ParametricDiamond> diamondProblem1, diamondProblem2, diamondProblem3;
     PLANE* planes[2] = {nullptr, nullptr};
     bool planesOn = false;
     PLANE boundPlane{DEVORU(0, 0, 1), 0};

@@ -6,6 +6,7 @@
 #include "../../common/CubePolyhedron.h"
 #include "../../common/GradingStub.h"
 #include "../LoopTestSupport.h"
+#include "CorvaneTestSupport.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Geometry/DIAMOND/DiamondPrice.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
@@ -297,29 +298,13 @@ struct Scene {
     double times[3] = {0, 0, 0};
 };
 
-struct ProcessDeleter {
-    void operator()(CCorvaneProcess2* p) const { p->Release(); }
-};
-using Process = std::unique_ptr<CCorvaneProcess2, ProcessDeleter>;
+using Process = corvane_test::ProcessOf<CCorvaneProcess2>;
+using corvane_test::IntOf;
+using corvane_test::PointerOf;
 
 Process MakeProcess(Scene& scene, std::initializer_list<std::pair<int, int>> options = {})
 {
-    Process process(new CCorvaneProcess2(scene.inputs));
-    for (const auto& [id, value] : options)
-        EXPECT_EQ(process->GetParameters()->setValue(id, PROPERTY_INT, &value), 0) << id;
-    return process;
-}
-
-void* PointerOf(PROPERTY_SET* set, int id)
-{
-    void* p = reinterpret_cast<void*>(1);
-    return set && set->getValue(id, PROPERTY_POINTER, &p) == 0 ? p : reinterpret_cast<void*>(1);
-}
-
-int IntOf(PROPERTY_SET* set, int id)
-{
-    int v = -99;
-    return set && set->getValue(id, PROPERTY_INT, &v) == 0 ? v : -99;
+    return corvane_test::MakeProcessOver<CCorvaneProcess2>(scene.inputs, options);
 }
 
 const PLANE kBase(DEVORU(0, 0, 1), -1.0);
