@@ -823,6 +823,34 @@ TEST(CorvaneCounters2, ProcessesOnFourWorkersSumToTheirTotals)
     EXPECT_NEAR(scene.times[1], pomarelTime, 1e-9);
 }
 
+TEST(CorvaneEngineData2, TheEnginesSourceDataGivesATesterThatGrowsTheDiamond)
+{
+    Optimiser optimiser;
+    optimiser.install();
+    Scene scene;
+    SourceObjectData* data = MakeSourceObjectData();
+    scene.inputs.remove(Key("SourceObjectData"));
+    scene.inputs.insert(Key("SourceObjectData"), reinterpret_cast<uintptr_t>(static_cast<ISourceObjectData*>(data)));
+    {
+        // A size-1 brilliant at the centre of the cube of half edge 2.
+        optimiser.replies = {{1, 0.0, 1.0}, {1, 0.0, 1.0}};
+        Process p = MakeProcess(scene, {{PLACEMENT_BOUND, 0}});
+        ASSERT_EQ(p->Init(), 1);
+        ASSERT_NE(p->tester, nullptr);
+        ASSERT_NE(p->sourceModel, nullptr);
+        EXPECT_EQ(p->sourceModel->sideCount, 6);
+        PlacementResult* r = p->CalculateDiamond(kBase);
+        ASSERT_NE(r, nullptr);
+        EXPECT_GT(r->GetValue(), 1.2) << "room to grow in the rough";
+        EXPECT_NEAR(r->GetDiamond()->model->size(), r->GetValue(), 1e-6);
+        r->Release();
+        // No bound tester yet: a bound set-up is not ready.
+        Process q = MakeProcess(scene);
+        EXPECT_EQ(q->Init(), 0);
+    }
+    data->Release();
+}
+
 TEST(CorvaneKinds, TheSecondGenerationProcessIsKindZero)
 {
     Scene scene;
