@@ -14,11 +14,11 @@
 #include "document/GroupDefect.h"
 #include "document/PropertySet.h"
 #include "mainlib/HashTable.h"
-#include "optimise/CorvaneProcess2.h"
+#include "Marking/CorvaneProcess2.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/SideGrid.h"
 #include "optimise/SidePolygons.h"
-#include "optimise/SourceObjectData.h"
+#include "Marking/SourceObjectBridge.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,30 +7,39 @@
 #include "../../common/GradingStub.h"
 #include "../LoopTestSupport.h"
 #include "CorvaneTestSupport.h"
-#include "Diamond/BrilliantCut2.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Marking/ParametricDiamond.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/QualityBoundsTable.h"
+#include "appraise/VornSearchEngine.h"
+#include "appraise/VornStationObjects.h"
+#include "Diamond/BrilliantCut2.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
+#include "document/OptimizationMethod.h"
 #include "document/PropertySet.h"
+#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "Geometry/DIAMOND/Polyhedron.h"
 #include "glue_vc/EngineError.h"
+#include "glue_vc/PtrArray.h"
 #include "mainlib/HashTable.h"
+#include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
-#include "optimise/AdapterObjects.h"
+#include "mainlib/TerminalOutput.h"
 #include "Marking/CorvaneProcess2.h"
+#include "Marking/FullOptimizationMethod.h"
+#include "Marking/MethodProcess.h"
+#include "Marking/ParametricDiamond.h"
+#include "Marking/SourceObjectBridge.h"
+#include "optimise/AdapterObjects.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/DiamondProblems.h"
 #include "optimise/PlacementEnvironment.h"
-#include "Marking/SourceObjectBridge.h"
-#include "appraise/VornSearchEngine.h"
-#include "appraise/VornStationObjects.h"
+#include "optimise/ProcessNode.h"
+#include "ui/TaskScheduler.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -38,6 +47,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -849,6 +859,130 @@ TEST(CorvaneEngineData2, TheEnginesSourceDataGivesATesterThatGrowsTheDiamond)
         EXPECT_EQ(q->Init(), 0);
     }
     data->Release();
+}
+
+// A method step that places the scene's diamond for every input object:
+// one process per object, run on (1 + id % 3) planes, its counts kept.
+struct PlacementTotals {
+    std::mutex lock;
+    int processes = 0, sets = 0, pomarels = 0;
+    double setTime = 0, pomarelTime = 0;
+    std::set<std::thread::id> threads;
+};
+
+struct PlaceItem : OBJECT {
+    explicit PlaceItem(int id) : id(id) {}
+    int id;
+};
+
+class PlaceProcess : public ProcessNode {
+public:
+    PlaceProcess(HashTable* inputs, PlacementTotals* totals) : inputs_(inputs), totals_(totals) {}
+    ~PlaceProcess() override { delete child_; }
+    int isReady() override { return 1; }
+    int step() override
+    {
+        if (!polling_) {
+            child_ = spawnChild(&object_, &status_);
+            polling_ = true;
+            return 0;
+        }
+        delete child_;
+        child_ = nullptr;
+        polling_ = false;
+        if (status_ == PROCESS_FINISHED) {
+            closeOutput();
+            return 1;
+        }
+        if (status_ == PROCESS_READY)
+            place(object_);
+        return 0;
+    }
+
+private:
+    void place(OBJECT* object)
+    {
+        OBJECT* target = object && object->getType() == 1 ? static_cast<OBJECT_REF*>(object)->get() : object;
+        const int id = static_cast<PlaceItem*>(target)->id;
+        auto* p = new CCorvaneProcess2(*inputs_);
+        const int resize = id % 2;
+        p->GetParameters()->setValue(PLACEMENT_RESIZE, PROPERTY_INT, &resize);
+        if (p->Init())
+            for (int k = 0; k < 1 + id % 3; ++k)
+                if (PlacementResult* r = p->CalculateDiamond(kBase))
+                    r->Release();
+        {
+            std::lock_guard<std::mutex> hold(totals_->lock);
+            ++totals_->processes;
+            totals_->sets += p->setCount;
+            totals_->pomarels += p->pomarelCount;
+            totals_->setTime += p->setTime;
+            totals_->pomarelTime += p->pomarelTime;
+            totals_->threads.insert(std::this_thread::get_id());
+        }
+        p->Release();
+        postResult(object);
+    }
+
+    HashTable* inputs_;
+    PlacementTotals* totals_;
+    GetObjectTask* child_ = nullptr;
+    OBJECT* object_ = nullptr;
+    int status_ = PROCESS_WAIT;
+    bool polling_ = false;
+};
+
+class PlaceMethod : public OPTIMIZATION_METHOD {
+public:
+    PlaceMethod(HashTable* inputs, PlacementTotals* totals) : inputs_(inputs), totals_(totals) { setName("Place"); }
+    int getType() const override { return 0x1810; }
+    ProcessNode* makeProcess() const override { return new PlaceProcess(inputs_, totals_); }
+    OPTIMIZATION_METHOD* clone() const override { return new PlaceMethod(inputs_, totals_); }
+
+private:
+    HashTable* inputs_;
+    PlacementTotals* totals_;
+};
+
+class CorvaneWorkers2 : public loop_test::EngineTest {};
+
+TEST_F(CorvaneWorkers2, ProcessesOfTheMultithreadedStepSumToTheirTotals)
+{
+    RegisterRunOnMainThreadHandler();
+    Optimiser optimiser;  // not installed: every worker gets the default answer
+    Scene scene;
+    scene.withCounters();
+    PlacementTotals totals;
+    constexpr int kItems = 24;
+    std::vector<std::unique_ptr<PlaceItem>> items;
+    PtrArray list;
+    for (int i = 0; i < kItems; ++i) {
+        items.push_back(std::make_unique<PlaceItem>(i));
+        list.add(items.back().get());
+    }
+    FULL_OPTIMIZATION_METHOD program;
+    program.addStep(new PlaceMethod(&scene.inputs, &totals))->setThreadCount(4);
+    TASK_SCHEDULER* scheduler = BuildMethodProcess(new HashTable, &list, &program, nullptr, nullptr, nullptr);
+    ASSERT_NE(scheduler, nullptr);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool done = false;
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        done = scheduler->step() == 1;
+        RunMarshalledCall();
+        DrainTerminalQueue();
+        std::this_thread::yield();
+    }
+    delete scheduler;
+    ASSERT_TRUE(done);
+    EXPECT_EQ(totals.processes, kItems);
+    EXPECT_EQ(totals.threads.count(std::this_thread::get_id()), 0u) << "the processes ran on the workers";
+    EXPECT_EQ(scene.counts[0], kItems);
+    EXPECT_EQ(scene.counts[1], totals.sets);
+    EXPECT_EQ(totals.sets, 2 * (4 * (1 + 2 + 3)));
+    EXPECT_EQ(scene.counts[2], totals.pomarels);
+    EXPECT_GT(totals.pomarels, 0);
+    EXPECT_NEAR(scene.times[0], totals.setTime, 1e-9);
+    EXPECT_NEAR(scene.times[1], totals.pomarelTime, 1e-9);
 }
 
 TEST(CorvaneKinds, TheSecondGenerationProcessIsKindZero)
