@@ -347,6 +347,7 @@ TEST_F(CorvaneInit2, WithoutSourceDataItSaysSoAndIsNotReady)
     const std::vector<std::string> expected = {
         "CCorvaneProcess2::Init () could not found ISourceObjectData. Algorithm does not work."};
     EXPECT_EQ(loop_test::TerminalTexts(), expected);
+    EXPECT_EQ(loop_test::TerminalLines()[0].colour, 219) << "the message colour";
     // Without a placement environment it fails too, silently.
     ClearTerminal();
     Scene other;
