@@ -5,6 +5,7 @@
 
 #include "../../common/CubePolyhedron.h"
 #include "../../common/GradingStub.h"
+#include "../../common/PollingProcess.h"
 #include "../LoopTestSupport.h"
 #include "CorvaneTestSupport.h"
 #include "appraise/AppraiserRegistry.h"
@@ -33,7 +34,6 @@
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/DiamondProblems.h"
 #include "optimise/PlacementEnvironment.h"
-#include "optimise/ProcessNode.h"
 #include "ui/TaskScheduler.h"
 
 #include <gtest/gtest.h>
@@ -876,32 +876,13 @@ struct PlaceItem : OBJECT {
     int id;
 };
 
-class PlaceProcess : public ProcessNode {
+class PlaceProcess : public vt_test::PollingProcess {
 public:
     PlaceProcess(HashTable* inputs, PlacementTotals* totals) : inputs_(inputs), totals_(totals) {}
-    ~PlaceProcess() override { delete child_; }
     int isReady() override { return 1; }
-    int step() override
-    {
-        if (!polling_) {
-            child_ = spawnChild(&object_, &status_);
-            polling_ = true;
-            return 0;
-        }
-        delete child_;
-        child_ = nullptr;
-        polling_ = false;
-        if (status_ == PROCESS_FINISHED) {
-            closeOutput();
-            return 1;
-        }
-        if (status_ == PROCESS_READY)
-            place(object_);
-        return 0;
-    }
 
 private:
-    void place(OBJECT* object)
+    void take(OBJECT* object) override
     {
         OBJECT* target = object && object->getType() == 1 ? static_cast<OBJECT_REF*>(object)->get() : object;
         const int id = static_cast<PlaceItem*>(target)->id;
@@ -927,10 +908,6 @@ private:
 
     HashTable* inputs_;
     PlacementTotals* totals_;
-    GetObjectTask* child_ = nullptr;
-    OBJECT* object_ = nullptr;
-    int status_ = PROCESS_WAIT;
-    bool polling_ = false;
 };
 
 class PlaceMethod : public OPTIMIZATION_METHOD {
