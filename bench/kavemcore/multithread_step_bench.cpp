@@ -3,6 +3,7 @@
 // std::threads. Counters: speedup (over 1 worker) and the overhead per
 // object against the plain threads, in microseconds.
 
+#include "../../tests/common/PollingProcess.h"
 #include "Marking/FullOptimizationMethod.h"
 #include "document/OptimizationMethod.h"
 #include "glue_vc/PtrArray.h"
@@ -55,34 +56,13 @@ long FiveMillisecondRounds()
     return rounds;
 }
 
-class WorkProcess : public ProcessNode {
-public:
-    int step() override
-    {
-        if (!polling_) {
-            child_ = spawnChild(&object_, &status_);
-            polling_ = true;
-            return 0;
-        }
-        delete child_;
-        child_ = nullptr;
-        polling_ = false;
-        if (status_ == PROCESS_FINISHED) {
-            closeOutput();
-            return 1;
-        }
-        if (status_ == PROCESS_READY) {
-            benchmark::DoNotOptimize(Work(FiveMillisecondRounds()));
-            postResult(new OBJECT);
-        }
-        return 0;
-    }
-
+class WorkProcess : public vt_test::PollingProcess {
 private:
-    GetObjectTask* child_ = nullptr;
-    OBJECT* object_ = nullptr;
-    int status_ = PROCESS_WAIT;
-    bool polling_ = false;
+    void take(OBJECT*) override
+    {
+        benchmark::DoNotOptimize(Work(FiveMillisecondRounds()));
+        postResult(new OBJECT);
+    }
 };
 
 class WorkMethod : public OPTIMIZATION_METHOD {

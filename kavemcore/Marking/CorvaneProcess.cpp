@@ -177,18 +177,43 @@ void MakeMainAxes(DEVORU axes[3], const DEVORU& planeNormal, bool firstSideDown)
     axes[2] = n;
 }
 
-// --- The process
-
-CCorvaneProcess::CCorvaneProcess(HashTable& table) : options(new PROPERTY_SET), inputs(table.clone())
+int CorvaneGradeClass(GradingObject* appraiser, DIAMOND_PRICE* model, QUALITY_BOUNDS_TABLE*& classes, int& classCount)
 {
-    options->addRef();
-    DefinePlacementOptions(*options);
-    mainAxes[0] = DEVORU(1, 0, 0);
-    mainAxes[1] = DEVORU(0, 1, 0);
-    mainAxes[2] = DEVORU(0, 0, 1);
+    classes = appraiser && model ? appraiser->tableFor(model) : nullptr;
+    classCount = classes && classes->qualityCodes ? classes->qualityCount : 0;
+    int found = 2;
+    if (!appraiser || !model || !appraiser->query(found, KIND_CUT_SELECTION, model))
+        found = 2;
+    if (found == 0)
+        return 0;
+    if (found == 1)
+        return classCount > 0 ? classes->qualityCodes[0] : 1;
+    return found - 1;
 }
 
-CCorvaneProcess::~CCorvaneProcess()
+bool CorvaneWantsThirdStage(DIAMOND_PRICE* model, int form)
+{
+    CUT_INFO_RECORD info{};
+    const bool answered = model && model->query(&info, DIAMOND_QUERY_SYMMETRY_INFO) == 0;
+    const auto* list = reinterpret_cast<const uint16_t*>(info.words[0]);
+    if (!answered || form < 1 || form > 3)
+        return true;
+    if (form == 3)
+        form = info.words[1] != 0 ? 1 : 2;
+    return form == 2 || !list || list[0] == 0xFFFF;
+}
+
+void ReportCorvaneStageError(const HashTable* inputs, int line, const char* stageName, const _ErrorState& error)
+{
+    error_printf("Error in 'optimizeDiamond(line %i)' %s.\n", line, stageName);
+    if (void* owner = Input<void>(inputs, "Owner"))
+        SendMainThreadLogf(owner, "Error in 'optimizeDiamond(line %i)' %s.", line, stageName);
+    ReportException(error);
+    error_printf("Finish processing error\n");
+}
+
+void AddCorvaneCounters(HashTable* inputs, int setCount, int pomarelCount, int vornCount, double setTime,
+                        double pomarelTime, double vornTime)
 {
     CounterIncrement(inputs, "Set.Init_Count");
     CounterAdd(inputs, "Set.Set_Count", setCount);
@@ -197,6 +222,76 @@ CCorvaneProcess::~CCorvaneProcess()
     CounterAddDouble(inputs, "Set.Set_Time", setTime);
     CounterAddDouble(inputs, "Set.Pomarel_Time", pomarelTime);
     CounterAddDouble(inputs, "Set.Vorn_Time", vornTime);
+}
+
+// --- The process
+
+void SetProblemPointer(PROPERTY_SET* set, int id, const char* name, void* value)
+{
+    if (!set)
+        return;
+    if (set->has(id))
+        set->setValue(id, PROPERTY_POINTER, &value);
+    else
+        set->addPointer(id, name, value);
+}
+
+void SetProblemInt(PROPERTY_SET* set, int id, const char* name, int value)
+{
+    if (!set)
+        return;
+    if (set->has(id))
+        set->setValue(id, PROPERTY_INT, &value);
+    else
+        set->addInt(id, name, value);
+}
+
+CorvaneProcessBase::CorvaneProcessBase(HashTable& table) : options(new PROPERTY_SET), inputs(table.clone())
+{
+    options->addRef();
+    DefinePlacementOptions(*options);
+}
+
+CorvaneProcessBase::~CorvaneProcessBase()
+{
+    options->release();
+    delete inputs;
+}
+
+PROPERTY_SET* CorvaneProcessBase::GetParameters()
+{
+    return options;
+}
+
+void CorvaneProcessBase::AddRestrictions(MARKING* marking)
+{
+    if (!marking)
+        return;
+    for (int i = 0; i < marking->diamondCount(); ++i)
+        AddRestriction(marking->getDiamond(i));
+}
+
+void CorvaneProcessBase::AddRestriction(OBJECT* object)
+{
+    if (object)
+        restrictions.push_back(object);
+}
+
+bool CorvaneProcessBase::readOption(int id, int type, void* out)
+{
+    return options->getValue(id, type, out) == 0;
+}
+
+CCorvaneProcess::CCorvaneProcess(HashTable& table) : CorvaneProcessBase(table)
+{
+    mainAxes[0] = DEVORU(1, 0, 0);
+    mainAxes[1] = DEVORU(0, 1, 0);
+    mainAxes[2] = DEVORU(0, 0, 1);
+}
+
+CCorvaneProcess::~CCorvaneProcess()
+{
+    AddCorvaneCounters(inputs, setCount, pomarelCount, vornCount, setTime, pomarelTime, vornTime);
     vornSettings.reset();
     diamondProblem1.reset();
     diamondProblem2.reset();
@@ -210,32 +305,6 @@ CCorvaneProcess::~CCorvaneProcess()
     for (PROPERTY_SET* set : {problem1, problem2, problem3})
         if (set)
             set->release();
-    options->release();
-    delete inputs;
-}
-
-PROPERTY_SET* CCorvaneProcess::GetParameters()
-{
-    return options;
-}
-
-void CCorvaneProcess::AddRestrictions(MARKING* marking)
-{
-    if (!marking)
-        return;
-    for (int i = 0; i < marking->diamondCount(); ++i)
-        AddRestriction(marking->getDiamond(i));
-}
-
-void CCorvaneProcess::AddRestriction(OBJECT* object)
-{
-    if (object)
-        restrictions.push_back(object);
-}
-
-bool CCorvaneProcess::readOption(int id, int type, void* out)
-{
-    return options->getValue(id, type, out) == 0;
 }
 
 int CCorvaneProcess::readInt(int id, bool* ok)
@@ -248,22 +317,12 @@ int CCorvaneProcess::readInt(int id, bool* ok)
 
 void CCorvaneProcess::setPointer(PROPERTY_SET* set, int id, const char* name, void* value)
 {
-    if (!set)
-        return;
-    if (set->has(id))
-        set->setValue(id, PROPERTY_POINTER, &value);
-    else
-        set->addPointer(id, name, value);
+    SetProblemPointer(set, id, name, value);
 }
 
 void CCorvaneProcess::setInt(PROPERTY_SET* set, int id, const char* name, int value)
 {
-    if (!set)
-        return;
-    if (set->has(id))
-        set->setValue(id, PROPERTY_INT, &value);
-    else
-        set->addInt(id, name, value);
+    SetProblemInt(set, id, name, value);
 }
 
 void CCorvaneProcess::setFloat(PROPERTY_SET* set, int id, const char* name, int display, float value)
@@ -308,13 +367,14 @@ void CCorvaneProcess::addZones(const BAG* bag)
         const uint32_t tag = bag->value(i);
         if (IsFigure(object) && (tag & 3u) != 0) {
             const auto* figure = static_cast<FIGURE_ENTRY*>(object);
-            if (figure->placed)
-                AddZone(zones, object, inverse >> figure->placed->placement, 0, 0);
+            if (figure->placed && figure->placed->polyhedron)
+                zones.addBody(*figure->placed->polyhedron, inverse >> figure->placed->placement, 0.0);
         } else if (IsInclusion3D(object) && PassesDefectFilter(defectMode, tag)) {
             const auto* inclusion = static_cast<INCLUSION_3D*>(object);
             const BASIS placed = inverse >> inclusion->placement();
             for (IInclusion* leaf : Leaves(inclusion->geometry()))
-                AddZone(zones, leaf, placed, 0, 0);
+                if (const POLYHEDRON* body = InclusionPolyhedron(leaf))
+                    zones.addBody(*body, placed, 0.0);
         }
     }
 }
@@ -387,21 +447,12 @@ int CCorvaneProcess::Init()
     const int parameter = readInt(PLACEMENT_PARAMETER, &ok);
     if (!ok)
         return 0;
-    variation.code = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
-    GradingObject* appraiser = GetIntervalAppraiser(inputs);
-    QUALITY_BOUNDS_TABLE* classes = appraiser && model ? appraiser->tableFor(model) : nullptr;
-    const int classCount = classes && classes->qualityCodes ? classes->qualityCount : 0;
-    int found = 2;
-    if (!appraiser || !model || !appraiser->query(found, KIND_CUT_SELECTION, model))
-        found = 2;
-    if (found == 0) {
-        diamondClass = 0;
-        variation.code = 0;
-    } else if (found == 1) {
-        diamondClass = classCount > 0 ? classes->qualityCodes[0] : 1;
-    } else {
-        diamondClass = found - 1;
-    }
+    variedParameter = parameter == 1 ? 7 : (parameter == 2 ? 10 : 0);
+    QUALITY_BOUNDS_TABLE* classes = nullptr;
+    int classCount = 0;
+    diamondClass = CorvaneGradeClass(GetIntervalAppraiser(inputs), model, classes, classCount);
+    if (diamondClass == 0)
+        variedParameter = 0;
     // 5. The defect mode.
     defectMode = readInt(PLACEMENT_DEFECT, &ok);
     if (!ok)
@@ -437,23 +488,8 @@ int CCorvaneProcess::Init()
     for (PROPERTY_SET* set : {problem1, problem2, problem3})
         setInt(set, PROBLEM_DIAMOND_FORM, "Diamond form", form1 + 1);
     // 10. Whether the third problem stays.
-    bool keep3 = false;
-    if (variation.code != 0 && (zones.count() > 0 || !defectPoints.empty())) {
-        int k = form1 + 1;
-        CUT_INFO_RECORD info{};
-        const bool answered = model && model->query(&info, DIAMOND_QUERY_SYMMETRY_INFO) == 0;
-        const auto* list = reinterpret_cast<const uint16_t*>(info.words[0]);
-        if (!answered || k < 1 || k > 3) {
-            keep3 = true;
-        } else {
-            if (k == 3)
-                k = info.words[1] != 0 ? 1 : 2;
-            if (k == 2)
-                keep3 = true;
-            else if (k == 1)
-                keep3 = !list || list[0] == 0xFFFF;
-        }
-    }
+    const bool keep3 = variedParameter != 0 && (zones.count() > 0 || !defectPoints.empty()) &&
+                       CorvaneWantsThirdStage(model, form1 + 1);
     // 11. The class-limit check.
     {
         int index = -1;
@@ -467,16 +503,15 @@ int CCorvaneProcess::Init()
         const int limit = diamondClass < entry ? entry : diamondClass;
         classCheck.init(limit, index >= 0 ? index : 0, classes ? classes->massGroupCount - 1 : -1);
         classCheckBuilt = true;
-        if (variation.code != 0 && model && classCheck.test(model) && model->getValue(variation.code, &variedValue))
-            variedCode = variation.code;
+        if (variedParameter != 0 && model && classCheck.test(model) && model->getValue(variedParameter, &variedValue))
+            variedCode = variedParameter;
     }
     // 12. Diamond problems.
     const double crystalMass = crystal->placed->mass;
-    variation.environ = const_cast<BAG*>(bag);
-    diamondProblem1.reset(MakeDiamondProblem(model, variation.code ? &variation : nullptr, variation.code ? 1 : 0,
-                                             crystalMass, diamondClass));
-    diamondProblem2.reset(MakeDiamondProblem(model, nullptr, 0, crystalMass, diamondClass));
-    diamondProblem3.reset(MakeDiamondProblem(model, nullptr, 0, crystalMass, diamondClass));
+    diamondProblem1.reset(
+        MakeParametricDiamondMass(model, &variedParameter, variedParameter ? 1 : 0, crystalMass, diamondClass));
+    diamondProblem2.reset(MakeParametricDiamondMass(model, nullptr, 0, crystalMass, diamondClass));
+    diamondProblem3.reset(MakeParametricDiamondMass(model, nullptr, 0, crystalMass, diamondClass));
     setPointer(problem1, PROBLEM_DIAMOND, "Diamond", diamondProblem1.get());
     setPointer(problem2, PROBLEM_DIAMOND, "Diamond", diamondProblem2.get());
     setPointer(problem3, PROBLEM_DIAMOND, "Diamond", diamondProblem3.get());
@@ -577,8 +612,9 @@ int CCorvaneProcess::Init()
         static_cast<DIAMOND_STORAGE*>(object)->assignToFigure(*figure);
         if (!figure->placed)
             continue;
-        AddZone(zones, figure, BASIS(~static_cast<const CONFORM&>(crystalBasis()), 0) >> figure->placed->placement,
-                0, 0);
+        if (figure->model)
+            zones.addBody(*figure->model,
+                          BASIS(~static_cast<const CONFORM&>(crystalBasis()), 0) >> figure->placed->placement, 0.0);
         // Its body at the layer thickness restricts the resize.
         POLYHEDRON* body = FigureModelAtSize(figure->model, GetLayerThickness(inputs));
         if (!body)
@@ -605,11 +641,7 @@ int CCorvaneProcess::RunStage(PROPERTY_SET* problem, const char* stageName)
     try {
         answer = RunDiamondOptimizer(problem, &position, &x, &y);
     } catch (const _ErrorState& error) {
-        error_printf("Error in 'optimizeDiamond(line %i)' %s.\n", 1079, stageName);
-        if (void* owner = Input<void>(inputs, "Owner"))
-            SendMainThreadLogf(owner, "Error in 'optimizeDiamond(line %i)' %s.", 1079, stageName);
-        ReportException(error);
-        error_printf("Finish processing error\n");
+        ReportCorvaneStageError(inputs, 1079, stageName, error);
         return 0;
     }
     if (answer == 0 || std::fabs(x) + std::fabs(y) < 1e-8)
@@ -697,8 +729,8 @@ PlacementResult* CCorvaneProcess::CalculateDiamond(const PLANE& base)
         return nullptr;
     // 6. Stage 2 with a problem of its own, cleared from the set after it.
     if (problem2) {
-        std::unique_ptr<DiamondProblem> stage2(
-            MakeDiamondProblem(workDiamond->model, nullptr, 0, crystal->placed->mass, 0));
+        std::unique_ptr<ParametricDiamond> stage2(
+            MakeParametricDiamondMass(workDiamond->model, nullptr, 0, crystal->placed->mass, 0));
         setPointer(problem2, PROBLEM_DIAMOND, "Diamond", stage2.get());
         struct Clear {
             CCorvaneProcess* self;

@@ -6,6 +6,7 @@
 // their hooks (CutPlanOptimizer.h, CrystalFitHook.h).
 
 #include "KavemApi.h"
+#include "Marking/ParametricDiamond.h"
 #include "appraise/VornMethod.h"
 #include "appraise/VornParameters.h"
 #include "devoru/Devoru.h"
@@ -19,6 +20,9 @@
 
 class DIAMOND_ENTRY;
 class FIGURE_ENTRY;
+class GradingObject;
+class QUALITY_BOUNDS_TABLE;
+struct _ErrorState;
 class BAG;
 class OBJECT_LAYER;
 
@@ -42,17 +46,58 @@ KAVEM_API BASIS MakePlacementBasis(const DEVORU& position, double x, double y, c
 // side faces down).
 KAVEM_API void MakeMainAxes(DEVORU axes[3], const DEVORU& normal, bool firstSideDown);
 
-class KAVEM_API CCorvaneProcess : public IPlacementProcess {
+// The grade class of the diamond for a run: 2 unless the appraiser's
+// cut-selection query answers; an answer of 0 stays 0 (no varied
+// parameter), 1 becomes the first class threshold (1 without thresholds),
+// larger ones drop by 1. classes and classCount receive the appraiser's
+// class table for the diamond (null and 0 without one).
+KAVEM_API int CorvaneGradeClass(GradingObject* appraiser, DIAMOND_PRICE* model, QUALITY_BOUNDS_TABLE*& classes,
+                                int& classCount);
+// Whether a diamond of the first form value (1 .. 5) needs a third stage:
+// unless its symmetry query answers, the form is 1 (or 3 with the second
+// word set) and the first word points at a value other than 0xFFFF.
+KAVEM_API bool CorvaneWantsThirdStage(DIAMOND_PRICE* model, int form);
+// An optimiser error of a stage: the error lines on the terminal, the
+// first of them (without its line end) to the inputs' "Owner".
+KAVEM_API void ReportCorvaneStageError(const HashTable* inputs, int line, const char* stageName,
+                                       const _ErrorState& error);
+// A finished process's counts and thread times into the inputs' named
+// counters (one more "Set.Init_Count"); missing counters are skipped.
+KAVEM_API void AddCorvaneCounters(HashTable* inputs, int setCount, int pomarelCount, int vornCount, double setTime,
+                                  double pomarelTime, double vornTime);
+
+// A problem property set to value, added under name when missing; nothing
+// for a null set.
+KAVEM_API void SetProblemPointer(PROPERTY_SET* set, int id, const char* name, void* value);
+KAVEM_API void SetProblemInt(PROPERTY_SET* set, int id, const char* name, int value);
+
+// What the engine's placement processes share: the placement options,
+// their own copy of the inputs (same keys and values) and the restriction
+// objects added (not owned).
+class KAVEM_API CorvaneProcessBase : public IPlacementProcess {
 public:
-    // Keeps its own copy of the table (same keys and values).
+    explicit CorvaneProcessBase(HashTable& inputs);
+    ~CorvaneProcessBase() override;
+
+    PROPERTY_SET* GetParameters() override;
+    void AddRestrictions(MARKING* marking) override;
+    void AddRestriction(OBJECT* object) override;
+
+    PROPERTY_SET* options;  // one reference held
+    HashTable* inputs = nullptr;  // owned copy
+    std::vector<OBJECT*> restrictions;
+
+protected:
+    bool readOption(int id, int type, void* out);
+};
+
+class KAVEM_API CCorvaneProcess : public CorvaneProcessBase {
+public:
     explicit CCorvaneProcess(HashTable& inputs);
     // Adds the counters to the named inputs, then frees what it made.
     ~CCorvaneProcess() override;
 
     int Init() override;
-    PROPERTY_SET* GetParameters() override;
-    void AddRestrictions(MARKING* marking) override;
-    void AddRestriction(OBJECT* object) override;
     PlacementResult* CalculateDiamond(const PLANE& base) override;
 
     // One optimiser call on the problem: the answer, 0 for none (or an
@@ -65,12 +110,9 @@ public:
     // 4 "Red"; -1 for no grading.
     static int AppraiseMode(int appraise);
 
-    PROPERTY_SET* options;  // one reference held
     PROPERTY_SET* problem1 = nullptr;
     PROPERTY_SET* problem2 = nullptr;
     PROPERTY_SET* problem3 = nullptr;
-    HashTable* inputs = nullptr;  // owned copy
-    std::vector<OBJECT*> restrictions;  // not owned
     std::vector<OBJECT*> owned;
     OBJECT anchor;
     FIGURE_ENTRY* crystal = nullptr;
@@ -81,16 +123,16 @@ public:
     int resizeOn = 0;
     std::unique_ptr<VornSettings> vornSettings;
     bool twoPercent = false;
-    Zones zones;
+    ZonePlaneList zones;
     std::vector<DEVORU> defectPoints;
     int defectMode = 0;
     int diamondClass = 0;
-    DIAMOND_VARIATION variation;
+    int variedParameter = 0;  // 7, 10, or 0 for none
     ClassLimitCheck classCheck;
     bool classCheckBuilt = false;
     int variedCode = 0;
     double variedValue = 0.0;
-    std::unique_ptr<DiamondProblem> diamondProblem1, diamondProblem2, diamondProblem3;
+    std::unique_ptr<ParametricDiamond> diamondProblem1, diamondProblem2, diamondProblem3;
     PLANE* planes[2] = {nullptr, nullptr};
     bool planesOn = false;
     PLANE boundPlane{DEVORU(0, 0, 1), 0};
@@ -109,7 +151,6 @@ public:
     BASIS G;
 
 private:
-    bool readOption(int id, int type, void* out);
     int readInt(int id, bool* ok);
     void setPointer(PROPERTY_SET* set, int id, const char* name, void* value);
     void setInt(PROPERTY_SET* set, int id, const char* name, int value);

@@ -202,6 +202,14 @@ public:
     // Over a pomarel holder of the request (MakePomarelInclusionSource).
     IInclusionSource* MakeInclusionSource(IBodyFilling* collector, int kind, OBJECT* rough, OBJECT* const* objects,
                                           int n) override;
+    // Testers over pomarel holders of the request (kind second); no bound
+    // tester yet (SourcePlacementEnvironment.cpp).
+    IPlacementEnvironment* MakePlacementEnvironment(int first, int second, OBJECT* rough,
+                                                    OBJECT* const* restrictions, int n) override;
+    // The collector filled by a pomarel holder of the request; the answer
+    // keeps the holder.
+    IAdapterObject* MakeBodySource(IBodyFilling* collector, int kind, OBJECT* rough, OBJECT* const* restrictions,
+                                   int n, int last) override;
 
     void SetDataProvider(OptimizationDataProvider* provider);
     OptimizationDataProvider* dataProvider() const { return dataProvider_; }

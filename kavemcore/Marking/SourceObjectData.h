@@ -13,8 +13,10 @@
 
 #include <cstdint>
 
+class IAdapterObject;
 class IBodyFilling;
 class IInclusionSource;
+class IPlacementEnvironment;
 class IPlacementSolver;
 class OBJECT;
 class IPlacementSpace;
@@ -104,6 +106,23 @@ public:
                                          const int* kinds, int n, const GUID& algorithm, int last)
     {
         (void)first, (void)second, (void)rough, (void)objects, (void)kinds, (void)n, (void)algorithm, (void)last;
+        return nullptr;
+    }
+    // The placement environment of the rough and the restrictions; null
+    // when none can be made. The caller releases it.
+    virtual IPlacementEnvironment* MakePlacementEnvironment(int first, int second, OBJECT* rough,
+                                                            OBJECT* const* restrictions, int n)
+    {
+        (void)first, (void)second, (void)rough, (void)restrictions, (void)n;
+        return nullptr;
+    }
+    // Fills collector with the rough, the inclusion bodies and points of
+    // the restrictions and answers the source object behind them (the
+    // caller releases it), or null.
+    virtual IAdapterObject* MakeBodySource(IBodyFilling* collector, int kind, OBJECT* rough,
+                                           OBJECT* const* restrictions, int n, int last)
+    {
+        (void)collector, (void)kind, (void)rough, (void)restrictions, (void)n, (void)last;
         return nullptr;
     }
 

@@ -5,6 +5,7 @@
 #include "../../common/CubePolyhedron.h"
 #include "../../common/GradeNamesAppraiser.h"
 #include "../LoopTestSupport.h"
+#include "CorvaneTestSupport.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "document/Bag.h"
@@ -99,29 +100,13 @@ struct Scene {
     HashTable inputs;
 };
 
-struct ProcessDeleter {
-    void operator()(CCorvaneProcess* p) const { p->Release(); }
-};
-using Process = std::unique_ptr<CCorvaneProcess, ProcessDeleter>;
+using Process = corvane_test::ProcessOf<CCorvaneProcess>;
+using corvane_test::IntOf;
+using corvane_test::PointerOf;
 
 Process MakeProcess(Scene& scene, std::initializer_list<std::pair<int, int>> options = {})
 {
-    Process process(new CCorvaneProcess(scene.inputs));
-    for (const auto& [id, value] : options)
-        EXPECT_EQ(process->GetParameters()->setValue(id, PROPERTY_INT, &value), 0) << id;
-    return process;
-}
-
-void* PointerOf(PROPERTY_SET* set, int id)
-{
-    void* p = reinterpret_cast<void*>(1);
-    return set && set->getValue(id, PROPERTY_POINTER, &p) == 0 ? p : reinterpret_cast<void*>(1);
-}
-
-int IntOf(PROPERTY_SET* set, int id, int missing = -99)
-{
-    int v = missing;
-    return set && set->getValue(id, PROPERTY_INT, &v) == 0 ? v : missing;
+    return corvane_test::MakeProcessOver<CCorvaneProcess>(scene.inputs, options);
 }
 
 // --- Stand-ins of the optimiser, the fit and the vorn search
@@ -419,8 +404,13 @@ TEST(CorvaneInit, EarlierSolutionsBecomeZonesAndTheEngineInstallsItsParts)
     p->AddRestriction(nullptr);
     ASSERT_EQ(p->Init(), 1);
     ASSERT_EQ(p->zones.count(), 1);
-    const DIAMOND_ZONE& zone = p->zones.entries[0];
-    EXPECT_NEAR(abs(zone.placement.shift - SPIN(DEVORU(0, 0, 1), -0.2)(DEVORU(0, 0, -1))), 0, 1e-12);
+    // Its sides in the crystal's frame (turned back by 0.2, 1 lower),
+    // stored negated.
+    const CONFORM inCrystal(SPIN(DEVORU(0, 0, 1), -0.2), SPIN(DEVORU(0, 0, 1), -0.2)(DEVORU(0, 0, -1)), 1.0);
+    const PLANE expected = -inCrystal(earlier.model->sides[0].plane);
+    ASSERT_NE(p->zones.planes(0)[0], nullptr);
+    EXPECT_NEAR(abs(p->zones.planes(0)[0]->normal - expected.normal), 0, 1e-12);
+    EXPECT_NEAR(p->zones.planes(0)[0]->d, expected.d, 1e-12);
     EXPECT_EQ(p->owned.size(), 4u) << "working diamond, bound layer, the earlier solution's figure and body";
     // The body at the layer thickness goes to the anchor in a record with
     // the run's source object data.

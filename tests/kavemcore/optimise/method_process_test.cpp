@@ -6,6 +6,7 @@
 #include "optimise/ProcessNode.h"
 
 #include "../LoopTestSupport.h"
+#include "PollingProcess.h"
 #include "PrintCapture.h"
 
 #include "Marking/FullOptimizationMethod.h"
@@ -72,35 +73,14 @@ enum Action { PASS, TIMES_TEN, THROW_ENGINE, THROW_OTHER, SLOW_LOG };
 // Each input id i: PASS posts the input; TIMES_TEN posts new items 10i and
 // 10i + 1; THROW_* post 10i and throw for odd i; SLOW_LOG works 30 ms,
 // makes a waiting main-thread call and posts 10i.
-class StepProcess : public ProcessNode {
+class StepProcess : public vt_test::PollingProcess {
 public:
     StepProcess(Action action, bool ready) : action_(action), ready_(ready) { ++gLiveProcesses; }
-    ~StepProcess() override
-    {
-        delete child_;
-        --gLiveProcesses;
-    }
+    ~StepProcess() override { --gLiveProcesses; }
     int isReady() override { return ready_ ? 1 : 0; }
-    int step() override
-    {
-        if (!polling_) {
-            child_ = spawnChild(&object_, &status_);
-            polling_ = true;
-            return 0;
-        }
-        delete child_;
-        child_ = nullptr;
-        polling_ = false;
-        if (status_ == PROCESS_FINISHED) {
-            closeOutput();
-            return 1;
-        }
-        if (status_ == PROCESS_READY)
-            handle(IdOf(object_), object_);
-        return 0;
-    }
 
 private:
+    void take(OBJECT* object) override { handle(IdOf(object), object); }
     void handle(int id, OBJECT* object)
     {
         {
@@ -134,10 +114,6 @@ private:
 
     Action action_;
     bool ready_;
-    GetObjectTask* child_ = nullptr;
-    OBJECT* object_ = nullptr;
-    int status_ = PROCESS_WAIT;
-    bool polling_ = false;
 };
 
 class StepMethod : public OPTIMIZATION_METHOD {

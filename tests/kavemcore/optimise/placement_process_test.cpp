@@ -120,8 +120,8 @@ TEST(PlacementOptions, ThirteenInTableOrderWithTheirDefaults)
 TEST(PlacementFactory, KindsWithoutMakersGiveNoProcess)
 {
     const uint32_t saved = CorvaneOptionWord;
-    // The engine installs the first generation and the outside-library
-    // process; taken out here.
+    // The engine installs a maker for each kind; taken out here.
+    const PLACEMENT_PROCESS_MAKER second = SetPlacementProcessMaker(PLACEMENT_KIND_SECOND, nullptr);
     const PLACEMENT_PROCESS_MAKER first = SetPlacementProcessMaker(PLACEMENT_KIND_FIRST, nullptr);
     const PLACEMENT_PROCESS_MAKER station = SetPlacementProcessMaker(PLACEMENT_KIND_STATION, nullptr);
     HashTable inputs;
@@ -135,6 +135,7 @@ TEST(PlacementFactory, KindsWithoutMakersGiveNoProcess)
         EXPECT_EQ(MakeCorvaneProcessOfKind(inputs, kind), nullptr) << kind;
     SetPlacementProcessMaker(PLACEMENT_KIND_FIRST, first);
     SetPlacementProcessMaker(PLACEMENT_KIND_STATION, station);
+    SetPlacementProcessMaker(PLACEMENT_KIND_SECOND, second);
 }
 
 TEST(PlacementProcess, CountedRunReleasesItsProcessOnEveryPath)
