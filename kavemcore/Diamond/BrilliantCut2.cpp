@@ -6,7 +6,7 @@
 #include "Geometry/DIAMOND/BrilliantGeometry.h"
 #include "Geometry/DIAMOND/Superellipse.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/Workspace.h"
 
 #include <array>

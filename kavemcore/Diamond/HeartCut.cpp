@@ -2,7 +2,7 @@
 
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/DIAMOND/BrilliantGeometry.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <algorithm>
 #include <array>

@@ -11,7 +11,7 @@
 #include "Diamond/PluginCalls.h"
 #include "document/RecordInput.h"
 #include "Geometry/DIAMOND/ParameterNames.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Workspace.h"
 

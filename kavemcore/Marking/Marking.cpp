@@ -7,7 +7,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "mainlib/DiagnosticCommands.h"

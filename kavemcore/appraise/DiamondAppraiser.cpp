@@ -26,8 +26,3 @@ double DiamondAppraiser::price(DIAMOND_PRICE* diamond)
     }
     return TruncToZero(pricePerCarat(diamond) * diamond->roundedMass() * 100 + 0.5) * 0.01;
 }
-
-int DiamondAppraiserId(DiamondAppraiser& appraiser)
-{
-    return appraiser.id() + DIAMOND_APPRAISER_ID_BIT;
-}

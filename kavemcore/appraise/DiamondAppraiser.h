@@ -76,4 +76,7 @@ protected:
 };
 
 // id() with DIAMOND_APPRAISER_ID_BIT added.
-KAVEM_API int DiamondAppraiserId(DiamondAppraiser& appraiser);
+inline int DiamondAppraiserId(DiamondAppraiser& appraiser)
+{
+    return appraiser.id() + DIAMOND_APPRAISER_ID_BIT;
+}

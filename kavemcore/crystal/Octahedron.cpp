@@ -1,7 +1,7 @@
 #include "crystal/Octahedron.h"
 
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <unistd.h>
 

@@ -10,7 +10,7 @@
 #include "Photo/SceneObjects.h"
 #include "document/Figures.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/TerminalOutput.h"
 #include "scan/BodyConversions.h"
 #include "scan/MeshConversions.h"

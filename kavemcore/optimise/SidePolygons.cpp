@@ -19,7 +19,7 @@ constexpr double kOnBorder = 1e-8;
 constexpr double kShortEdge = 1e-8;
 constexpr double kEnteringLimit = -1e-8;
 
-double Sign(double v)
+double SidePolygonSign(double v)
 {
     return v > 0 ? 1.0 : v < 0 ? -1.0 : 0.0;
 }
@@ -169,7 +169,7 @@ void BuildSidePolygon(const POLYHEDRON* polyhedron, int side, SIDE_POLYGON* poly
     const double nk = k == 0 ? n.x : k == 1 ? n.y : n.z;
     DEVORU b(0, 0, 0);
     const int other = (k + 1) % 3;
-    (other == 0 ? b.x : other == 1 ? b.y : b.z) = Sign(nk);
+    (other == 0 ? b.x : other == 1 ? b.y : b.z) = SidePolygonSign(nk);
     DEVORU u = n & b;
     const double length = std::sqrt(u | u);
     if (length > 0)

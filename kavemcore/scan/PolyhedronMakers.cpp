@@ -19,6 +19,10 @@ POLYHEDRON* Assemble(int vertexCount, int boneCount, int sideCount, const uint16
     return p;
 }
 
+// The six closed loops of a box over its corners.
+const uint16_t kPolyhedronMakersBoxLoops[] = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
+                                              2, 3, 7, 6, 2, 3, 0, 4, 7, 3, 4, 5, 6, 7, 4, 0xFFFF};
+
 }  // namespace
 
 POLYHEDRON* MakeOctahedronPolyhedron(double a, double b, double c)
@@ -36,8 +40,24 @@ POLYHEDRON* MakePyramidPolyhedron(double a, double b, double c)
     return Assemble(5, 8, 5, loops, vertices);
 }
 
-// MakeBoxPolyhedron(a, b) is the optimisers' box builder
-// (optimise/PolyhedronBuilders.cpp).
+POLYHEDRON* MakeFramedBoxPolyhedron(const DEVORU& a, const DEVORU& b, const DEVORU& u, const DEVORU& v,
+                                    const DEVORU& w)
+{
+    const double xs[8] = {a.x, b.x, b.x, a.x, a.x, b.x, b.x, a.x};
+    const double ys[8] = {a.y, a.y, b.y, b.y, a.y, a.y, b.y, b.y};
+    auto* box = new POLYHEDRON(kPolyhedronMakersBoxLoops);
+    for (int i = 0; i < 8; ++i) {
+        const double z = i < 4 ? a.z : b.z;
+        box->vertices[i] = z * w + ys[i] * v + xs[i] * u;
+    }
+    box->computeSidePlanes();
+    return box;
+}
+
+POLYHEDRON* MakeBoxPolyhedron(const DEVORU& a, const DEVORU& b)
+{
+    return MakeFramedBoxPolyhedron(a, b, DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1));
+}
 
 POLYHEDRON* MakeBoxPolyhedron(double x, double y, double z)
 {

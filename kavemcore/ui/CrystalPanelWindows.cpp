@@ -5,7 +5,7 @@
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "document/RecordInput.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/StreamFields.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"

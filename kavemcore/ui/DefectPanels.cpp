@@ -12,7 +12,7 @@
 #include "document/GroupDefect.h"
 #include "document/OldProjectFile.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Events.h"
 #include "mainlib/MainLoop.h"

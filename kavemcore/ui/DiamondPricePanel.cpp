@@ -6,7 +6,7 @@
 #include "crystal/DiamondPriceTable.h"
 #include "document/Figures.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "ui/Menu.h"

@@ -5,7 +5,7 @@
 #include "mainlib/Object.h"
 #include "document/Project.h"
 #include "document/ObjectNames.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"

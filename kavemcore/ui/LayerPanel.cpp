@@ -4,7 +4,7 @@
 #include "Geometry/DIAMOND/PlaneSection.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/Print.h"
 #include "mainlib/MainLoop.h"

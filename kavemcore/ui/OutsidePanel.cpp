@@ -4,7 +4,7 @@
 #include "Geometry/DIAMOND/PolyhedronConvexity.h"
 #include "optimise/DistanceCaches.h"
 #include "document/Figures.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "ui/ObjectCombo.h"
 #include "mainlib/ScreenOutput.h"

@@ -7,7 +7,7 @@
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradingObject.h"
 #include "document/Figures.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/StreamFields.h"
 #include "glue_vc/VersionText.h"
 #include "mainlib/Console.h"

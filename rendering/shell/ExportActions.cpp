@@ -1,6 +1,6 @@
 #include "rendering/shell/ExportActions.h"
 
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "platform/Paths.h"
 #include "rendering/InclusionsSerializer.h"

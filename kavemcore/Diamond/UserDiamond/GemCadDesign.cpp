@@ -4,7 +4,7 @@
 #include "Geometry/DIAMOND/Polyhedron.h"
 #include "Geometry/formats/AscRecords.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Text.h"
 #include "scan/PlanePolyhedron.h"

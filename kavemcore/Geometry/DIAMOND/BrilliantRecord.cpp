@@ -8,9 +8,9 @@
 
 #include "Geometry/DIAMOND/BrilliantCut.h"
 
-#include "document/FileStream.h"
+#include "mainlib/FileStream.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "appraise/DiamondAppraiser.h"
 #include "appraise/GradingObject.h"
 #include "Geometry/DIAMOND/ParameterNames.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/Text.h"
 #include "glue_vc/Clock.h"

@@ -13,8 +13,8 @@
 
 #include "Geometry/DIAMOND/Polyhedron.h"
 
-#include "document/FileStream.h"
-#include "document/Stream.h"
+#include "mainlib/FileStream.h"
+#include "mainlib/Stream.h"
 
 #include <bit>
 #include <cstring>

@@ -9,7 +9,7 @@
 
 #include "document/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/HashTable.h"
 
 #include <algorithm>

@@ -24,5 +24,9 @@ KAVEM_API POLYHEDRON* MakeEllipsoidPolyhedron(double a, double b, double c, int 
 // z from b from vertex 4 on; sides (0 3 2 1), (0 1 5 4), (1 2 6 5),
 // (2 3 7 6), (3 0 4 7), (4 5 6 7); 12 bones.
 KAVEM_API POLYHEDRON* MakeBoxPolyhedron(const DEVORU& a, const DEVORU& b);
+// The same box in the frame (u, v, w): vertex = x u + y v + z w for the
+// x, y, z above.
+KAVEM_API POLYHEDRON* MakeFramedBoxPolyhedron(const DEVORU& a, const DEVORU& b, const DEVORU& u, const DEVORU& v,
+                                              const DEVORU& w);
 // The same box of half sizes x, y and z about the origin.
 KAVEM_API POLYHEDRON* MakeBoxPolyhedron(double x, double y, double z);

@@ -17,7 +17,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "ui/StationFacetCodes.h"
 #include "scan/defects/Inclusion.h"
 #include "ui/Panel.h"

@@ -5,7 +5,7 @@
 #include "Diamond/HeartCut.h"
 #include "Geometry/DIAMOND/BrilliantCut.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/EngineError.h"
 
 #include <gtest/gtest.h>

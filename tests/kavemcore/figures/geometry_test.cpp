@@ -9,7 +9,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/PolyhedronTools.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <unistd.h>
 

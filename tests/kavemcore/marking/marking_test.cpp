@@ -13,7 +13,7 @@
 #include "appraise/AppraiserRegistry.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "PrintCapture.h"

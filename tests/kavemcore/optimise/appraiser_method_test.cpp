@@ -8,7 +8,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/MemoryStream.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/StreamFields.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/EngineError.h"

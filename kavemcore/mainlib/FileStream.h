@@ -5,7 +5,7 @@
 // read-ahead buffer; the descriptor is put back at the stream's position
 // before a write, before handle() is given out and when the stream goes.
 
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <cstddef>
 #include <cstdint>

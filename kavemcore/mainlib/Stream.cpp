@@ -1,4 +1,4 @@
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <algorithm>
 #include <climits>

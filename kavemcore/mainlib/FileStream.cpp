@@ -1,4 +1,4 @@
-#include "document/FileStream.h"
+#include "mainlib/FileStream.h"
 
 #include <algorithm>
 #include <cerrno>
