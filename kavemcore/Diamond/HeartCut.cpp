@@ -1,7 +1,7 @@
 #include "Diamond/HeartCut.h"
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/BrilliantGeometry.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "GeometryModels/BrilliantGeometry.h"
 #include "mainlib/Stream.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "document/TypeRegistry.h"
 #include "document/MemoryStream.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "ui/CrystalPanels.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"

@@ -1,6 +1,6 @@
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "glue_vc/Numbers.h"
 

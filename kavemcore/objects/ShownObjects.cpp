@@ -12,8 +12,8 @@
 #include "document/Project.h"
 #include "mainlib/Stream.h"
 #include "mainlib/TerminalOutput.h"
-#include "scan/BodyConversions.h"
-#include "scan/MeshConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
+#include "Geometry/polyhedron/MeshConversions.h"
 #include "ui/ObjectEvents.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "optimise/PolyhedronBuilders.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ui/CrystalPanelWindows.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "crystal/Octahedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "document/RecordInput.h"

@@ -2,11 +2,11 @@
 
 #include "ui/Buttons.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "Photo/ObjectDrag.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 #include "appraise/GradeRecords.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

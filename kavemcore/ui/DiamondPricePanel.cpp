@@ -2,7 +2,7 @@
 
 #include "Device/PanelPositions.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "crystal/DiamondPriceTable.h"
 #include "document/Figures.h"
 #include "document/Project.h"

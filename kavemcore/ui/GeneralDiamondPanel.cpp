@@ -1,7 +1,7 @@
 #include "ui/GeneralDiamondPanel.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "mainlib/Object.h"
 #include "document/Project.h"
 #include "document/ObjectNames.h"

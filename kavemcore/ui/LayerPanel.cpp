@@ -1,7 +1,7 @@
 #include "ui/LayerPanel.h"
 
 #include "Diamond/SampleStatistics.h"
-#include "Geometry/DIAMOND/PlaneSection.h"
+#include "Geometry/polyhedron/PlaneSection.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "mainlib/Stream.h"

@@ -1,7 +1,7 @@
 #include "ui/OutsidePanel.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/DIAMOND/PolyhedronConvexity.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronConvexity.h"
 #include "optimise/DistanceCaches.h"
 #include "document/Figures.h"
 #include "mainlib/Stream.h"

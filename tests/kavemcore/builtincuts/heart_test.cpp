@@ -3,7 +3,7 @@
 
 #include "BuiltinCutChecks.h"
 #include "Diamond/HeartCut.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "mainlib/Stream.h"
 #include "mainlib/EngineError.h"

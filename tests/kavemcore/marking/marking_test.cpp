@@ -5,7 +5,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/MemoryStream.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingDescription.h"
 #include "ui/CrystalPanels.h"

@@ -4,7 +4,7 @@
 #include "Device/ObjectCopy.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Marking/Marking.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/MemoryStream.h"
