@@ -50,20 +50,7 @@ set(VT_ENGINE_LAYERS
 set(VT_ENGINE_AREA_FILES
     "glue_vc=^KavemApi\\.h$"
     "api=^KavemCoreMain\\.cpp$"
-    "GeometryObjects=^objects/"
-    "document=^appraise/GradingObject\\."  # the grading contract figures and models call
-    "document=^appraise/DiamondAppraiser\\.h$"  # the appraiser interface models price through
-    "document=^scan/defects/Inclusion\\."  # the inclusion record projects hold
-    "document=^Geometry/DIAMOND/(DiamondPrice|DiamondCopy|ValueTable|ParameterNames|ParameterQuery)\\."  # the model base figures hold
-    "document=^crystal/Octahedron\\."  # the octahedral crystal figures hold
-    # The polyhedron and its distances stand on the geometry library alone.
-    "Geometry=^Geometry/DIAMOND/(Polyhedron|PolyhedronConvexity|PlaneSection)\\."
-    "Geometry=^Geometry/PolyhedronDistance\\."
-    # Polyhedron, body and mesh conversions and the side polygons: the same.
-    "Geometry=^scan/(BonePairing|MeshConversions|SideTriangulation|PlaneRegions|BodyConversions)\\."
-    "Geometry=^scan/(MeshIntersection|FaceMesh|PolyhedronRepair|PlanePolyhedron)\\."
-    "Geometry=^optimise/SidePolygons\\."
-    "GeometryModels=^Geometry/(DIAMOND/|PriceTables\\.|GradeTables\\.|PolyhedronDistance\\.|PolyhedronPose\\.)")
+    "GeometryObjects=^objects/")
 
 # vt_layer_area(<path inside kavemcore> <out>): the engine area of a file.
 function(vt_layer_area path out)

@@ -135,8 +135,5 @@ function(kavem_area name)
     if(A_LIBS)
         target_link_libraries(kc_${name} PUBLIC ${A_LIBS})
     endif()
-    # The areas still reach each other in cycles: let the linker go round
-    # them a few times.
-    set_property(TARGET kc_${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 8)
     set_property(GLOBAL APPEND PROPERTY KAVEM_AREAS kc_${name})
 endfunction()

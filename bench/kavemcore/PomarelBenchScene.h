@@ -5,9 +5,9 @@
 // the same every time (seed 2151).
 
 #include "../../tests/common/ConvexGauge.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/formats/PolyhedronMakers.h"
-#include "crystal/Octahedron.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "document/Octahedron.h"
 #include "mainlib/PtrArray.h"
 #include "optimise/PomarelContext.h"
 

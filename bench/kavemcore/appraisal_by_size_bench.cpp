@@ -5,7 +5,7 @@
 #include "optimise/AppraisalBySize.h"
 
 #include "Diamond/CuttingFigures.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/TextAppraiser.h"
 #include "document/Figures.h"
 

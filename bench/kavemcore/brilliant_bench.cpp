@@ -1,7 +1,7 @@
 // The four operations of the call statistics on the default brilliant, on
 // one thread: building the vertices, the whole recalculation and the two
 // clones.
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 
 #include <benchmark/benchmark.h>
 

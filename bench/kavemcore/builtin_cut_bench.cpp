@@ -13,7 +13,7 @@
 #include "Diamond/Princess3sCut.h"
 #include "Diamond/RadiantCut.h"
 
-#include "Geometry/DIAMOND/BrilliantGeometry.h"
+#include "GeometryModels/BrilliantGeometry.h"
 
 #include <benchmark/benchmark.h>
 

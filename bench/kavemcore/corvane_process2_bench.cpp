@@ -6,8 +6,8 @@
 // placement driver yet), so the set time is the process's own share.
 // Counters: time per plane and the thread time of the set, pomarel and
 // vorn parts per plane.
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
@@ -17,7 +17,7 @@
 #include "Marking/CorvaneProcess2.h"
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/SideGrid.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 #include "Marking/SourceObjectBridge.h"
 
 #include <benchmark/benchmark.h>

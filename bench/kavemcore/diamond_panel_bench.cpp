@@ -3,7 +3,7 @@
 // brilliant and for a user diamond of about 80 sides. One thread.
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Figures.h"
 #include "optimise/EngineFonts.h"
 #include "ui/GeneralDiamondPanel.h"

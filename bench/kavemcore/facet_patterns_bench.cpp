@@ -1,8 +1,8 @@
 // Facet light patterns of every facet of our round brilliant that faces the
 // viewer (the view straight onto the table), depths 0 to 3, four lights:
 // time per facet for the edge-plane and the polygon variant.
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/FacetLightPatterns.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "GeometryModels/FacetLightPatterns.h"
 
 #include <benchmark/benchmark.h>
 

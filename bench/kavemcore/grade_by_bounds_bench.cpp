@@ -2,7 +2,7 @@
 // qualities, 10 parameters; stones of varied masses and values, each
 // graded over all parameters through the current parameter appraiser.
 #include "appraise/QualityBoundsTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/ParameterAppraiser.h"
 

@@ -3,9 +3,9 @@
 // rough (an ellipsoid hull of 102 points, 200 sides) with 10 red points,
 // mask 0xFFFF, the default find-diamond steps; one thread.
 #include "../../tests/common/GradingStub.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/formats/PolyhedronMakers.h"
-#include "appraise/GradingObject.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "document/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
 #include "document/Bag.h"
 #include "document/Figures.h"
@@ -16,7 +16,7 @@
 #include "appraise/GradeClassFitting.h"
 #include "Marking/GradeClassPlacement.h"
 #include "optimise/SideGrid.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 #include "Marking/SourceObjectBridge.h"
 
 #include <benchmark/benchmark.h>

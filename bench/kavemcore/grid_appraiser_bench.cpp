@@ -1,7 +1,7 @@
 // The grid appraiser on one thread: grading on a lattice of 10^4 points
 // (kind 14 exact, kind 34 in range mode), and loading a version-4 file of
 // 10^5 source points.
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GridAppraiser.h"
 #include "appraise/ParsAppraiserFile.h"

@@ -2,7 +2,7 @@
 // thread, at 1, 2 and 3 reflections. "space" is the odometer's full range
 // sum of sideCount^k (k = 1..n) per second, so its growth shows against
 // sideCount^n; "paths" is the number of paths found per call.
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "crystal/ImagePaths.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // (scaling only; the machine may have fewer cores).
 #include "Diamond/ImportedCut.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 
 #include <benchmark/benchmark.h>
 

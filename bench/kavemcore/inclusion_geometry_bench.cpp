@@ -2,12 +2,12 @@
 // and simplified views, for a bumpy closed body about 10 mm across with
 // 1000 triangles (not convex). The "points" counter is the size of the
 // cloud built per call.
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"
 #include "scan/BodySplit.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 // a pomarel context whose obstacle is merged from 10 bodies of about 300
 // sides each.
 #include "../../tests/common/ConvexGauge.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "optimise/DistanceCacheWalk.h"
 #include "optimise/DistanceCaches.h"
 #include "mainlib/PtrArray.h"

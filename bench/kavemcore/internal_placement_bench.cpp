@@ -3,9 +3,9 @@
 // red points, all parameters free within a tenth of their values, the
 // default find-diamond steps; one thread. Counts the pomarel calls.
 #include "../../tests/common/GradingStub.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/formats/PolyhedronMakers.h"
-#include "appraise/GradingObject.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "document/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
 #include "document/Bag.h"
 #include "document/Figures.h"

@@ -4,8 +4,8 @@
 // once with a vertex out. One thread.
 #include "BenchInputs.h"
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Figures.h"
 #include "ui/OutsidePanel.h"
 

@@ -5,7 +5,7 @@
 // class ranges.
 #include "optimise/PatternSearch.h"
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "appraise/ParameterAppraiser.h"
 #include "appraise/QualityBoundsTable.h"
 #include "scan/PlacementContext.h"

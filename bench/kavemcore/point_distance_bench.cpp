@@ -3,9 +3,9 @@
 #include "BenchInputs.h"
 
 #include "Geometry/Body.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/PolyhedronDistance.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Making the bones of closed quad meshes (tori) from their side loops.
 #include "BenchInputs.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,14 +8,14 @@
 // every warm answer. The vertex pass alone is compared with CGAL's AABB
 // tree over the triangulated rough and obstacle when CGAL is present.
 #include "PomarelBenchScene.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/formats/PolyhedronMakers.h"
-#include "crystal/Octahedron.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "document/Octahedron.h"
 #include "mainlib/PtrArray.h"
 #include "optimise/PomarelContext.h"
 #include "optimise/PomarelShoot.h"
 #include "optimise/SideGrid.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // evaluator threads; the reference runs the same grid in a plain loop.
 #include "Diamond/BrilliantCut2.h"
 #include "appraise/QualityBoundsTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/ParameterAppraiser.h"
 #include "appraise/SearchPipeline.h"
 

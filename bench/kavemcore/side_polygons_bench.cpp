@@ -3,7 +3,7 @@
 // inputs beside ours.
 #include "optimise/PolyhedronRays.h"
 #include "optimise/SideGrid.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <benchmark/benchmark.h>
 

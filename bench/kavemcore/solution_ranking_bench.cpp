@@ -5,8 +5,8 @@
 // falling prices per carat it prices every mass up to twice the start (5
 // million at 50,000 ct). No outside reference.
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/GradeTables.h"
+#include "document/DiamondPrice.h"
+#include "GeometryModels/GradeTables.h"
 #include "appraise/TextAppraiser.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/PtrArray.h"

@@ -6,7 +6,7 @@
 // "Points" rows time the unlimited cache for 10^3 to 10^5 points. With
 // CGAL the AABB tree's side test on the same triangles is the reference.
 #include "../../tests/common/ConvexGauge.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "optimise/SurfaceTesters.h"
 #include "optimise/PolyhedronTriangulation.h"
 

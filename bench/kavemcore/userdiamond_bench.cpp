@@ -8,7 +8,7 @@
 // time on the same points; UserDiamondSphereHull: the same with every point
 // on the unit sphere (a corner of the hull).
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 
 #include "BenchInputs.h"
 

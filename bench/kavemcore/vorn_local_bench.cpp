@@ -9,7 +9,7 @@
 #include "crystal/LocalPlacement.h"
 #include "crystal/VornMoves.h"
 #include "optimise/PomarelShoot.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 #include "PomarelBenchScene.h"
 #include "appraise/VornPlacement.h"
 #include "document/Figures.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // Counts trials per second and trials per search.
 #include "appraise/VornSearchEngine.h"
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "scan/PlacementContext.h"
 #include "optimise/PomarelInterfaces.h"
 

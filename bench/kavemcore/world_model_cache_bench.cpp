@@ -3,7 +3,7 @@
 // cycles per second (items per second), and the share of acquisitions
 // answered from the cache (counter "hit rate").
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "optimise/WorldModelCache.h"
 
 #include <benchmark/benchmark.h>

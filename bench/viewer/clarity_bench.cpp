@@ -4,12 +4,12 @@
 // facets (defects modes 4 and 5, time per frame, 512 x 512 off screen);
 // grading 20 inclusions on one thread, and 8 diamonds on 8 workers.
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "api/ModelFill.h"
 #include "platform/GlxContext.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "viewer/gem/ClarityGrading.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/scene/FigureElements.h"

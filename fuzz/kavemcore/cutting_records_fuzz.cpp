@@ -10,7 +10,7 @@
 #include "Diamond/EmeraldCut.h"
 #include "Diamond/HeartCut.h"
 #include "document/MemoryStream.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "Diamond/RecordBufferArray.h"
 #include "Diamond/CalculatorRecordConverter.h"
 #include "Geometry/numeric/streams/RecordBytes.h"

@@ -2,7 +2,7 @@
 // model and, when it has side loops, built into a polyhedron.
 #include "FuzzSeeds.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "crystal/DiamondForms.h"
 #include "document/Figures.h"
 #include "glue_vc/Print.h"

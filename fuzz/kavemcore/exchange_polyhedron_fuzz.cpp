@@ -2,7 +2,7 @@
 // the chunk.
 #include "FuzzSeeds.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Diamond/ExchangePolyhedron.h"
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"

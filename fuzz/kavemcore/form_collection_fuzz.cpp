@@ -7,7 +7,7 @@
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/FormCalculation.h"
 #include "appraise/FormCollection.h"
 #include "document/CalculatorRecordArrays.h"

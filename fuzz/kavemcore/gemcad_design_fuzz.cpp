@@ -3,7 +3,7 @@
 #include "FuzzSeeds.h"
 
 #include "Diamond/UserDiamond/GemCadDesign.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <cstdint>
 #include <memory>

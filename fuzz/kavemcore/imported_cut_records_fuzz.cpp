@@ -5,7 +5,7 @@
 #include "Diamond/ImportedCut.h"
 #include "document/MemoryStream.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
 

@@ -2,14 +2,14 @@
 // of the trees read: the input is one record.
 #include "FuzzSeeds.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Inclusion3D.h"
 #include "document/InclusionTree.h"
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
 #include "scan/BodySplit.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // file gives is cut into a stone.
 #include "FuzzSeeds.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/formats/AscFacets.h"
 #include "Geometry/formats/ObjFiles.h"
 #include "Geometry/formats/P3gMesh.h"

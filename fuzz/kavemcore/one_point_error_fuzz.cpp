@@ -2,7 +2,7 @@
 // side loops and points, every count and index checked.
 #include "FuzzSeeds.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/numeric/streams/MemoryStreams.h"
 #include "scan/DistanceSelfTests.h"
 

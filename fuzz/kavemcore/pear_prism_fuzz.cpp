@@ -2,7 +2,7 @@
 // and written again.
 #include "FuzzSeeds.h"
 
-#include "Geometry/DIAMOND/PearPrism.h"
+#include "GeometryModels/PearPrism.h"
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
 

@@ -3,15 +3,15 @@
 // build (without a diamond: tags only) and by the undo's clearing.
 #include "FuzzSeeds.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "scan/ClarityScale.h"
 #include "Marking/SandwichConstruction.h"
 #include "document/ExtendedData.h"
 #include "document/Inclusion3D.h"
 #include "glue_vc/Print.h"
 #include "scan/BodySplit.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <cstdint>
 #include <memory>

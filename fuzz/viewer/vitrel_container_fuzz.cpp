@@ -3,7 +3,7 @@
 // picks the reader.
 #include "FuzzSeeds.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/gem/ExData.h"
 #include "viewer/gem/PolyhedronRecord.h"
 #include "viewer/gem/VitrelStream.h"

@@ -2,7 +2,7 @@
 
 #include "document/Project.h"
 #include "document/RecordInput.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"

@@ -1,7 +1,7 @@
 #include "Diamond/BrilliantConversion.h"
 
 #include "Diamond/BrilliantCut2.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 

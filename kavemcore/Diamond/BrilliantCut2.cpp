@@ -2,11 +2,11 @@
 
 #include "Diamond/CrownParameter.h"
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/BrilliantGeometry.h"
-#include "Geometry/DIAMOND/Superellipse.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "GeometryModels/BrilliantGeometry.h"
+#include "GeometryModels/Superellipse.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/Workspace.h"
 
 #include <array>

@@ -9,7 +9,7 @@
 // registry keeps one as a prototype and every model is made from it with
 // cloneSelf (geometry built) or cloneCutting (parameters only).
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 class STREAM;
 

@@ -1,7 +1,7 @@
 #include "Diamond/ByteBlob.h"
 
 #include "document/MemoryStream.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "document/SectionHeaderWord.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <cmath>
 #include <cstdlib>

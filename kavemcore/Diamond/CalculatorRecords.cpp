@@ -5,7 +5,7 @@
 #include "Diamond/RecordArray.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "document/RecordInput.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Diamond/RecordBufferArray.h"
 #include "Diamond/CalculatorRecordConverter.h"
 #include "document/Project.h"

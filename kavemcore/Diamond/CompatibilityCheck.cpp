@@ -6,7 +6,7 @@
 #include "Diamond/HeartCut.h"
 #include "Diamond/ParameterTable.h"
 #include "Diamond/Princess3sCut.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "document/Figures.h"
 #include "glue_vc/Print.h"
 #include "mainlib/TerminalOutput.h"

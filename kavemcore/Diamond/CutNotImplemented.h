@@ -4,7 +4,7 @@
 // name and identifiers the stored reference named.
 
 #include "KavemApi.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 #include <string>
 

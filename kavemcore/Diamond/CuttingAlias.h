@@ -3,7 +3,7 @@
 // another identifier and kind. It owns its target; looking it up yields
 // models of the target's class.
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 class KAVEM_API ALIAS_CUT : public DIAMOND_PRICE {
 public:

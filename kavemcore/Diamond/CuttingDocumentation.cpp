@@ -1,7 +1,7 @@
 #include "Diamond/CuttingDocumentation.h"
 
 #include "Diamond/SvgWriter.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "document/Project.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Format.h"

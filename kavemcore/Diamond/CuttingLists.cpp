@@ -4,7 +4,7 @@
 #include "document/RecordInput.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
 

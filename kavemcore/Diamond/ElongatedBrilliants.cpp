@@ -1,7 +1,7 @@
 #include "Diamond/ElongatedBrilliants.h"
 
 #include "Diamond/BuiltinCut.h"
-#include "Geometry/DIAMOND/BrilliantGeometry.h"
+#include "GeometryModels/BrilliantGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // with their own kinds, cuttings, topologies and builders. The pear
 // reads its girdle ratio as (e + 1) / 2 of the block's elongation e.
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 
 // What an elongated member shares with the others, apart from its
 // topology: cutting, kind, builder shape (a BRILLIANT_SHAPE) and the

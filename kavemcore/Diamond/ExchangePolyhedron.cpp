@@ -1,6 +1,6 @@
 #include "Diamond/ExchangePolyhedron.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/StreamFields.h"
 
 #include <algorithm>

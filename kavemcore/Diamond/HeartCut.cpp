@@ -1,8 +1,8 @@
 #include "Diamond/HeartCut.h"
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/BrilliantGeometry.h"
-#include "document/Stream.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "GeometryModels/BrilliantGeometry.h"
+#include "mainlib/Stream.h"
 
 #include <algorithm>
 #include <array>

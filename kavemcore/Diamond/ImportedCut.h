@@ -5,7 +5,7 @@
 // process-wide ImportedCutLock; the geometry of the prototype is computed
 // under the holder's own lock.
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "sysdeck/Sync.h"
 #include "mainlib/RefCounted.h"
 

@@ -14,7 +14,7 @@
 // queries are not synchronised.
 
 #include "KavemApi.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "Diamond/ImportedCut.h"
 #include "Diamond/UserDiamond/GemCadDesign.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "mainlib/Console.h"
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/TerminalOutput.h"

@@ -1,7 +1,7 @@
 #include "Diamond/ParameterTable.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/ParameterNames.h"
+#include "document/DiamondPrice.h"
+#include "document/ParameterNames.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/NumberText.h"
 

@@ -10,8 +10,8 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/PluginCalls.h"
 #include "document/RecordInput.h"
-#include "Geometry/DIAMOND/ParameterNames.h"
-#include "document/Stream.h"
+#include "document/ParameterNames.h"
+#include "mainlib/Stream.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Workspace.h"
 

@@ -17,9 +17,9 @@
 // The loader runs on the main thread; model operations on the thread that
 // works on the model.
 
-#include "Geometry/DIAMOND/ParameterQuery.h"
+#include "document/ParameterQuery.h"
 #include "KavemApi.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "cutplugins/skeleton/CuttingContract.h"
 #include "mainlib/EngineError.h"
 

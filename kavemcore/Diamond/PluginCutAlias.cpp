@@ -3,7 +3,7 @@
 #include "Diamond/PluginCalls.h"
 #include "document/RecordInput.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <memory>
 

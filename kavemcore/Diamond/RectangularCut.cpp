@@ -1,7 +1,7 @@
 #include "Diamond/RectangularCut.h"
 
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <cstring>
 

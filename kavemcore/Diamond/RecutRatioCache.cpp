@@ -1,7 +1,7 @@
 #include "Diamond/RecutRatioCache.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"

@@ -4,7 +4,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Project.h"
 #include "document/RecordInput.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "glue_vc/Text.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/StationSettings.h"

@@ -1,7 +1,7 @@
 #include "Diamond/VendorParameterList.h"
 
 #include "Diamond/ParameterTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "glue_vc/Print.h"
 #include "mainlib/TerminalOutput.h"
 

@@ -6,7 +6,7 @@
 #include "document/DeleteObjects.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/StreamFields.h"
 #include "glue_vc/Text.h"
 #include "scan/FigureGrade.h"

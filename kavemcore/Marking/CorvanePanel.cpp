@@ -10,7 +10,7 @@
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
 #include "document/PropertySet.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/HashTable.h"

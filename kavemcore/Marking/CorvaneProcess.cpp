@@ -3,10 +3,10 @@
 #include "C/Thread/ThreadTimes.h"
 #include "scan/ObstacleCollectors.h"
 #include "Diamond/CuttingFigures.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
 #include "crystal/ListObjects.h"
 #include "document/Bag.h"
@@ -28,8 +28,8 @@
 #include "scan/FigureGrade.h"
 #include "optimise/ProcessEnvironment.h"
 #include "optimise/RestrictionFigures.h"
-#include "optimise/SidePolygons.h"
-#include "scan/defects/Inclusion.h"
+#include "Geometry/polyhedron/SidePolygons.h"
+#include "document/Inclusion.h"
 
 #include <algorithm>
 #include <cmath>

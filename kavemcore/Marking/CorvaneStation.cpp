@@ -1,7 +1,7 @@
 #include "Marking/CorvaneStation.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/Marking.h"
 #include "Marking/SourceObjectData.h"
 #include "document/Bag.h"

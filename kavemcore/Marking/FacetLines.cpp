@@ -1,6 +1,6 @@
 #include "Marking/FacetLines.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/numeric/plane/PlaneClipping.h"
 #include "Marking/BurnLine.h"
 #include "mainlib/PtrArray.h"

@@ -2,7 +2,7 @@
 
 #include "document/Figures.h"
 #include "document/PropertySet.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/StreamFields.h"
 #include "glue_vc/Text.h"
 #include "Marking/FindDiamondProcess.h"

@@ -3,7 +3,7 @@
 #include "document/DeleteObjects.h"
 #include "document/Figures.h"
 #include "document/RecordInput.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 
 #include <climits>

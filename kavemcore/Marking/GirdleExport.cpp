@@ -1,7 +1,7 @@
 #include "Marking/GirdleExport.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/GirdleOutline.h"
 #include "Marking/Marking.h"

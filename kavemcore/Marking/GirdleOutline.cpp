@@ -1,6 +1,6 @@
 #include "Marking/GirdleOutline.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "scan/SectionPolyhedron.h"
 
 #include <algorithm>

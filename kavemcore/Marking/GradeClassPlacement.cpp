@@ -1,9 +1,9 @@
 #include "Marking/GradeClassPlacement.h"
 
 #include "scan/ObstacleCollectors.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/SourceObjectData.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
 #include "appraise/VariantSources.h"
 #include "appraise/VornMethod.h"
@@ -28,7 +28,7 @@
 #include "optimise/ProcessEnvironment.h"
 #include "Marking/SourceObjectBridge.h"
 #include "appraise/VornStationObjects.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <cmath>
 #include <memory>

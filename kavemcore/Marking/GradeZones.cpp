@@ -1,7 +1,7 @@
 #include "Marking/GradeZones.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondPrice.h"
+#include "document/DiamondAppraiser.h"
 #include "optimise/DistanceCaches.h"
 #include "scan/FigureGrade.h"
 #include "optimise/GuardedPomarel.h"
@@ -9,8 +9,8 @@
 #include "Marking/PlacementSpaces.h"
 #include "Marking/RestrictionBoxes.h"
 #include "Marking/SourceObjectBridge.h"
-#include "scan/FaceMesh.h"
-#include "scan/MeshIntersection.h"
+#include "Geometry/polyhedron/FaceMesh.h"
+#include "Geometry/polyhedron/MeshIntersection.h"
 
 #include <algorithm>
 #include <memory>

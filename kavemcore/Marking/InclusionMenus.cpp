@@ -1,17 +1,17 @@
 #include "Marking/InclusionMenus.h"
 
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/MarkingOutPanel.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/ClarityGrades.h"
 #include "appraise/GradeRecords.h"
 #include "document/Inclusion3D.h"
 #include "mainlib/Events.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "ui/ColorPanels.h"
 #include "ui/ObjectEvents.h"
 #include "ui/Menu.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <cstdio>
 #include <cstring>

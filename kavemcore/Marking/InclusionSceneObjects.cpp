@@ -1,7 +1,7 @@
 #include "Marking/InclusionSceneObjects.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Marking/InclusionMenus.h"
 #include "Marking/MarkingOutPanel.h"
 #include "crystal/LineCrossings.h"
@@ -11,7 +11,7 @@
 #include "document/Inclusion3D.h"
 #include "scan/SandwichPreview.h"
 #include "mainlib/Bitmap8.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "ui/ColorPanels.h"
 #include "ui/Menu.h"
 #include "ui/ObjectEvents.h"

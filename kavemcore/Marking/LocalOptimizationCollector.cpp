@@ -2,7 +2,7 @@
 
 #include "Marking/Marking.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 #include "appraise/GradeRecords.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"

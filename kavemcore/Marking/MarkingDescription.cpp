@@ -1,10 +1,10 @@
 #include "Marking/MarkingDescription.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/DiamondAppraiser.h"
-#include "appraise/GradingObject.h"
+#include "document/DiamondAppraiser.h"
+#include "document/GradingObject.h"
 #include "ui/CrystalPanels.h"
 #include "document/DiamondStorage.h"
 #include "document/PricePanels.h"

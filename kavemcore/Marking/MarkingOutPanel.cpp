@@ -6,7 +6,7 @@
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/DiamondStorage.h"
 #include "document/Inclusion3D.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "Diamond/CalculatorRecords.h"
 #include "appraise/FormCalculation.h"
 #include "mainlib/Console.h"

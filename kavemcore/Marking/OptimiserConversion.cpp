@@ -1,6 +1,6 @@
 #include "Marking/OptimiserConversion.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "appraise/VariantSources.h"
 #include "document/DiamondStorage.h"

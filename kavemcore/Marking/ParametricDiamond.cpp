@@ -1,6 +1,6 @@
 #include "Marking/ParametricDiamond.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Marking/PlacementItems.h"
 
 #include "Device/PlacementCollectors.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/BoundaryObjects.h"
 #include "Marking/Marking.h"
 #include "document/DiamondStorage.h"
@@ -11,7 +11,7 @@
 #include "optimise/PlacedDiamond.h"
 #include "Marking/RestrictionBodies.h"
 #include "optimise/PolyhedronTriangulation.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <cstdint>
 

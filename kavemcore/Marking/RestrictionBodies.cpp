@@ -1,7 +1,7 @@
 #include "Marking/RestrictionBodies.h"
 
 #include "Device/PlacementCollectors.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/BoundaryObjects.h"
 #include "Marking/Marking.h"
 #include "document/DiamondStorage.h"
@@ -11,7 +11,7 @@
 #include "document/PolyhedronTools.h"
 #include "optimise/PlacedDiamond.h"
 #include "optimise/PolyhedronTriangulation.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <memory>
 

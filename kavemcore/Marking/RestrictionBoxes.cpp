@@ -1,8 +1,8 @@
 #include "Marking/RestrictionBoxes.h"
 
 #include "Device/PlacementCollectors.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/BoundaryObjects.h"
 #include "Marking/Marking.h"
 #include "document/DiamondStorage.h"
@@ -13,7 +13,7 @@
 #include "document/ObjectNames.h"
 #include "mainlib/TerminalOutput.h"
 #include "optimise/PlacedDiamond.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // of a 3D inclusion, and the tags that tie core and parts together.
 #include "Marking/SandwichConstruction.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/PHOTO/PhotoFiles.h"
 #include "appraise/AppraiserRegistry.h"
@@ -21,7 +21,7 @@
 #include "mainlib/Lines.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Text.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "ui/ColorPanels.h"
 #include "ui/ObjectEvents.h"
 

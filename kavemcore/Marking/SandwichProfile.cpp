@@ -1,6 +1,6 @@
 #include "Marking/SandwichProfile.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Photo/ZoomSystem.h"
 #include "appraise/AppraiserRegistry.h"
@@ -14,7 +14,7 @@
 #include "mainlib/EngineFonts.h"
 #include "mainlib/GrayImage.h"
 #include "optimise/PlacedDiamond.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "ui/MouseInput.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Marking/SetPomarels.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "scan/InternalPomarel.h"
 
 #include <cmath>

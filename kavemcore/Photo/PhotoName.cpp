@@ -1,6 +1,6 @@
 #include "Photo/PhotoName.h"
 
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/MainLoop.h"
 
 #include <memory>

@@ -2,11 +2,11 @@
 
 #include "Diamond/CuttingRegistry.h"
 #include "appraise/GradingAppraiser.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "api/DiamondImp.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/DiamondAppraiser.h"
-#include "appraise/GradingObject.h"
+#include "document/DiamondAppraiser.h"
+#include "document/GradingObject.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/Console.h"
 

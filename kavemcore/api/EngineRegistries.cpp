@@ -23,7 +23,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "ui/SaveLoadPanel.h"
 #include "platform/Paths.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 #include "scan/BodySplit.h"
 #include "ui/ContourList.h"
 #include "ui/FigurePanelMenu.h"

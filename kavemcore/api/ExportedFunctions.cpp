@@ -3,7 +3,7 @@
 #include "Device/DriversFile.h"
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "api/KavemObjects.h"
 #include "api/OptimizationWrappers.h"
 #include "api/RoughReporter.h"

@@ -1,10 +1,10 @@
 #include "api/InclusionFromContours.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/PolyhedronExports.h"
 #include "crystal/StoneRays.h"
 #include "document/PolyhedronTools.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "api/KavemModelImp.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"
 #include "api/FileManager.h"
@@ -11,7 +11,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "api/KavemTypes.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/ModelFill.h"
 #include "mainlib/Bitmap8.h"
 

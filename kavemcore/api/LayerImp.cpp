@@ -1,6 +1,6 @@
 #include "api/LayerImp.h"
 
-#include "Geometry/DIAMOND/PlaneSection.h"
+#include "Geometry/polyhedron/PlaneSection.h"
 #include "api/ModelFill.h"
 #include "api/MovableView.h"
 #include "document/Figures.h"

@@ -2,11 +2,11 @@
 
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "api/ModelFill.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
 #include "Diamond/RecordBufferArray.h"
 #include "document/DiamondStorage.h"

@@ -3,10 +3,10 @@
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "crystal/ImagePaths.h"
 #include "document/PolyhedronTools.h"
-#include "Geometry/DIAMOND/PolyhedronConvexity.h"
+#include "Geometry/polyhedron/PolyhedronConvexity.h"
 #include "scan/FacetViews.h"
 #include "scan/OutlineProjection.h"
-#include "scan/PolyhedronRepair.h"
+#include "Geometry/polyhedron/PolyhedronRepair.h"
 
 #include <memory>
 #include <vector>

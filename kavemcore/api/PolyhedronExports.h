@@ -4,7 +4,7 @@
 // frees with FreePolyhedronDLL or the polygon array's free.
 
 #include "KavemApi.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "scan/PolygonArray.h"
 
 // Destroys the polyhedron; nothing for null.

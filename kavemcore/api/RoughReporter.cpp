@@ -10,7 +10,7 @@
 #include "mainlib/EngineServices.h"
 #include "mainlib/FileLists.h"
 #include "api/RoughReport.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "api/ScannedModelImp.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/ModelFill.h"
 #include "api/ModelRecords.h"
 #include "api/SolutionImp.h"

@@ -1,6 +1,6 @@
 #include "api/SolutionImp.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "api/DiamondImp.h"
 #include "api/LayerImp.h"
 #include "api/ModelFill.h"

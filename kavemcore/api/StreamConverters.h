@@ -8,7 +8,7 @@
 // when it goes through a chunk; the reader relinks what it needs.
 
 #include "KavemApi.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "Geometry/numeric/streams/Serializable.h"
 
 #include <cstdint>

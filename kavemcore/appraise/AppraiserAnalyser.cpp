@@ -4,10 +4,10 @@
 #include "mainlib/StationState.h"
 #include "Diamond/ParameterTable.h"
 #include "appraise/QualityBoundsTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/FixedcutWriter.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/SearchPipeline.h"
 #include "glue_vc/Print.h"
 

@@ -2,10 +2,10 @@
 
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/ParameterTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/CuttingPresets.h"
 #include "appraise/FixedOptimization.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
 #include "appraise/SetFigures.h"
 #include "glue_vc/Print.h"

@@ -1,9 +1,9 @@
 #include "appraise/AppraiserRegistry.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondPrice.h"
+#include "document/DiamondAppraiser.h"
 #include "appraise/GradeRecords.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/FigureModels.h"

@@ -14,7 +14,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/ImportedCut.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "mainlib/StationRoot.h"
 #include "appraise/TextAppraiser.h"
 #include "document/DiamondStorage.h"

@@ -1,8 +1,8 @@
 #include "appraise/CcfAppraiser.h"
 
 #include "appraise/QualityBoundsTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/PriceTables.h"
+#include "document/DiamondPrice.h"
+#include "GeometryModels/PriceTables.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/Text.h"
 #include "glue_vc/Print.h"

@@ -9,8 +9,8 @@
 // case, grade names with regard to it.
 
 #include "KavemApi.h"
-#include "appraise/DiamondAppraiser.h"
-#include "appraise/GradingObject.h"
+#include "document/DiamondAppraiser.h"
+#include "document/GradingObject.h"
 #include "appraise/ParameterAppraiser.h"
 
 #include <map>

@@ -2,11 +2,11 @@
 
 #include "mainlib/DeviceData.h"
 #include "appraise/QualityBoundsTable.h"
-#include "Geometry/PriceTables.h"
+#include "GeometryModels/PriceTables.h"
 #include "appraise/AppraiserFileLines.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/CcfAppraiser.h"
-#include "Geometry/DIAMOND/ParameterNames.h"
+#include "document/ParameterNames.h"
 #include "document/Project.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"

@@ -1,8 +1,8 @@
 #include "appraise/CuttingPresets.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondPrice.h"
+#include "document/DiamondAppraiser.h"
 #include "mainlib/Text.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "glue_vc/Numbers.h"
 
@@ -25,9 +25,4 @@ double DiamondAppraiser::price(DIAMOND_PRICE* diamond)
         return 0;
     }
     return TruncToZero(pricePerCarat(diamond) * diamond->roundedMass() * 100 + 0.5) * 0.01;
-}
-
-int DiamondAppraiserId(DiamondAppraiser& appraiser)
-{
-    return appraiser.id() + DIAMOND_APPRAISER_ID_BIT;
 }

@@ -1,6 +1,6 @@
 #include "appraise/DiamondSources.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/VariantSources.h"
 #include "appraise/GradeClassFitting.h"
 

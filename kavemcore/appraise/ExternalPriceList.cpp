@@ -1,10 +1,10 @@
 #include "appraise/ExternalPriceList.h"
 
 #include "appraise/QualityBoundsTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/ParameterAppraiser.h"
 #include "appraise/PriceListModule.h"
 #include "glue_vc/Fault.h"

@@ -9,7 +9,7 @@
 // again; a C++ exception is reported with the call's name.
 
 #include "KavemApi.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 
 #include <memory>
 #include <string>

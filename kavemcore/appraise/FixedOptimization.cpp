@@ -1,9 +1,9 @@
 #include "appraise/FixedOptimization.h"
 
 #include "appraise/CuttingPresets.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 #include <cmath>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "appraise/FixedcutWriter.h"
 
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 
 #include "Diamond/BuiltinCut.h"
 #include "Diamond/CalculatorRecords.h"
 #include "Diamond/ParameterTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Text.h"
 #include "platform/Paths.h"

@@ -3,7 +3,7 @@
 #include "C/Thread/Mutex.h"
 #include "C/Thread/ThreadRuns.h"
 #include "Diamond/CalculatorRecords.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/FormCalculation.h"
 #include "Diamond/RecordBufferArray.h"
 #include "optimise/DistanceCaches.h"

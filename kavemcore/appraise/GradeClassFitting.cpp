@@ -1,7 +1,7 @@
 #include "appraise/GradeClassFitting.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/GradingObject.h"
+#include "document/DiamondPrice.h"
+#include "document/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "appraise/GradeRecords.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondPrice.h"
+#include "document/DiamondAppraiser.h"
 
 namespace {
 

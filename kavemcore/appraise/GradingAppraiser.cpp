@@ -4,7 +4,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondStorage.h"
 #include "appraise/GradingModules.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/FixedOptimization.h"

@@ -7,7 +7,7 @@
 #include "appraise/QualityBoundsTable.h"
 #include "KavemApi.h"
 #include "appraise/CuttingPresets.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 
 #include <memory>
 #include <string>

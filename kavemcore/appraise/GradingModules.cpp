@@ -4,7 +4,7 @@
 #include "appraise/GradingAppraiser.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/ExternalPriceList.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/ModuleCommands.h"

@@ -1,7 +1,7 @@
 #include "appraise/GridAppraiser.h"
 
 #include "appraise/QualityBoundsTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/GradeRecords.h"
 #include "appraise/ParameterAppraiser.h"
 #include "mainlib/TerminalOutput.h"

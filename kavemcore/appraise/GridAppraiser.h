@@ -6,7 +6,7 @@
 // grade.
 
 #include "KavemApi.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 
 #include <map>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "appraise/FixedOptimization.h"
 
 #include "appraise/QualityBoundsTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/Text.h"

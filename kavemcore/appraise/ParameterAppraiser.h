@@ -9,7 +9,7 @@
 // compared without regard to case.
 
 #include "KavemApi.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "appraise/ParameterDiscount.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/GradingObject.h"
+#include "document/DiamondPrice.h"
+#include "document/GradingObject.h"
 #include "mainlib/Text.h"
 
 #include <algorithm>

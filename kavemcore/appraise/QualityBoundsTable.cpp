@@ -1,8 +1,8 @@
 #include "appraise/QualityBoundsTable.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "mainlib/Bitmap8.h"
 #include "glue_vc/Print.h"
 

@@ -6,7 +6,7 @@
 // The table owns its arrays; the set-up operations replace them.
 
 #include "KavemApi.h"
-#include "Geometry/PriceTables.h"
+#include "GeometryModels/PriceTables.h"
 #include "mainlib/HashTable.h"
 
 class DIAMOND_PRICE;

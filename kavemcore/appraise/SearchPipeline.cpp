@@ -1,10 +1,10 @@
 #include "appraise/SearchPipeline.h"
 
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 
 #include "C/Thread/Mutex.h"
 #include "C/Thread/ThreadPool.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/Clock.h"
 

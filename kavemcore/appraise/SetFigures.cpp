@@ -2,10 +2,10 @@
 
 #include "document/ObjectNames.h"
 #include "Diamond/ParameterTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/CuttingPresets.h"
 #include "appraise/FixedOptimization.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "document/Figures.h"
 #include "glue_vc/Print.h"
 #include "mainlib/TerminalOutput.h"

@@ -2,8 +2,8 @@
 
 #include "mainlib/Lines.h"
 #include "appraise/QualityBoundsTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/GradeTables.h"
+#include "document/DiamondPrice.h"
+#include "GeometryModels/GradeTables.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/CodePage866.h"

@@ -7,8 +7,8 @@
 // start, a placeholder that the first loaded appraiser replaces.
 
 #include "KavemApi.h"
-#include "appraise/DiamondAppraiser.h"
-#include "Geometry/PriceTables.h"
+#include "document/DiamondAppraiser.h"
+#include "GeometryModels/PriceTables.h"
 #include "appraise/ParameterAppraiser.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "appraise/VariantSources.h"
 
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 
 AppraiserVariantSource::AppraiserVariantSource(VariantSource* forms, GradingObject* appraiser,
                                                DIAMOND_PRICE* diamond, int classLimit)

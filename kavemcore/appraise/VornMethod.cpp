@@ -1,9 +1,9 @@
 #include "appraise/VornMethod.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
 #include "crystal/LineCrossings.h"
 #include "crystal/LocalPlacement.h"

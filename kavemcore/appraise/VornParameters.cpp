@@ -1,8 +1,8 @@
 #include "appraise/VornParameters.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
 #include "crystal/VornMoves.h"
 #include "mainlib/StationSettings.h"

@@ -1,9 +1,9 @@
 #include "appraise/VornPlacement.h"
 
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/QualityBoundsTable.h"
 #include "crystal/VornMoves.h"
 #include "document/Bag.h"

@@ -10,7 +10,7 @@
 #include "crystal/VornTrace.h"
 #include "devoru/Devoru.h"
 #include "mainlib/Object.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "mainlib/Task.h"
 #include "optimise/PomarelContext.h"
 

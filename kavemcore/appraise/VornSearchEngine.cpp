@@ -1,7 +1,7 @@
 #include "appraise/VornSearchEngine.h"
 
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "crystal/LineCrossings.h"
 #include "appraise/VariantSources.h"
 #include "appraise/GradeClassFitting.h"

@@ -1,6 +1,6 @@
 #include "appraise/VornStationObjects.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/VariantSources.h"
 #include "appraise/VornParameters.h"
 #include "optimise/DiamondAdapters.h"

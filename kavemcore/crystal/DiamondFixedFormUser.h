@@ -9,7 +9,7 @@
 // not owned and must outlive the wrapper. One thread at a time.
 
 #include "KavemApi.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "crystal/DiamondForms.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Figures.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/Text.h"

@@ -2,7 +2,7 @@
 
 #include "crystal/StoneRays.h"
 #include "mainlib/TerminalOutput.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Images of points inside a stone seen through one facet along a parallel
 // view, directly and after internal reflections (the method of images).
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <memory>
 #include <vector>

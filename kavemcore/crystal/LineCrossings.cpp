@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "glue_vc/PtrArray.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <cmath>
 #include <new>

@@ -3,7 +3,7 @@
 #include "crystal/VornTrace.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/TerminalOutput.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <cmath>
 

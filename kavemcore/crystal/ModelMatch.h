@@ -9,7 +9,7 @@
 // caller's models never move.
 
 #include "KavemApi.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "devoru/Devoru.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Workspace.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <cmath>
 #include <vector>

@@ -3,7 +3,7 @@
 // a facet, and the point nearest to a set of lines. A facet's plane has a
 // unit outward normal n and offset d (n | x + d = 0 on it, negative inside).
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "devoru/Devoru.h"
 
 // A line as a point and a unit direction.

@@ -1,8 +1,8 @@
 // Deepest point inside a polyhedron through its nearest surface features.
 #include "crystal/SurfaceDistance.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "document/Bag.h"
 
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/Text.h"
 
 BAG::BAG() = default;

@@ -1,6 +1,6 @@
 #include "document/CalculatorRecordArrays.h"
 
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 bool ITessimorCompatibleRecordArray_Write::addRecord(CALCULATOR_RECORD* record)
 {

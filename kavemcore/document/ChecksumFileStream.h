@@ -6,7 +6,7 @@
 // final inversion (the MPEG-2 form). Only read() and readString() are
 // checksummed; object references, writes and skips never are.
 
-#include "document/FileStream.h"
+#include "mainlib/FileStream.h"
 
 #include <cstdint>
 #include <memory>

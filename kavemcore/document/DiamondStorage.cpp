@@ -1,6 +1,6 @@
 #include "document/DiamondStorage.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "document/Figures.h"
 #include "document/FigureModels.h"
 #include "document/StreamFields.h"

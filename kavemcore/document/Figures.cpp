@@ -1,8 +1,8 @@
 #include "document/Figures.h"
 
-#include "appraise/GradingObject.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "crystal/Octahedron.h"
+#include "document/GradingObject.h"
+#include "document/DiamondPrice.h"
+#include "document/Octahedron.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
 #include "document/Project.h"

@@ -3,7 +3,7 @@
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <cstring>
 

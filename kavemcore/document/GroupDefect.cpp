@@ -1,10 +1,10 @@
 #include "document/GroupDefect.h"
 
 #include "document/RecordInput.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "Geometry/QualityCodes.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 #include "document/Figures.h"
 #include "document/FigureModels.h"
 #include "document/StreamFields.h"

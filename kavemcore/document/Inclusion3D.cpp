@@ -9,7 +9,7 @@
 #include "document/SectionInput.h"
 #include "document/StreamFields.h"
 #include "mainlib/Text.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,10 +1,10 @@
 #include "document/InclusionTree.h"
 
 #include "document/RecordInput.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/StreamFields.h"
-#include "scan/defects/Inclusion.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "document/Inclusion.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "glue_vc/PtrArray.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "document/Layer.h"
 
-#include "Geometry/DIAMOND/PlaneSection.h"
+#include "Geometry/polyhedron/PlaneSection.h"
 #include "document/Figures.h"
 #include "document/PolyhedronTools.h"
 #include "document/Project.h"

@@ -3,7 +3,7 @@
 // copy from a read position within what was written. The capacity grows
 // along 0, 1, 3, 7, 15, ... (c -> 2c + 1).
 
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <cstddef>
 #include <cstdint>

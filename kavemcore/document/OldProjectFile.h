@@ -18,7 +18,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
-#include "document/FileStream.h"
+#include "mainlib/FileStream.h"
 #include "mainlib/Object.h"
 #include "document/RecordInput.h"
 

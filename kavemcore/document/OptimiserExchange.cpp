@@ -4,7 +4,7 @@
 #include "document/PropertySet.h"
 #include "document/RecordInput.h"
 #include "document/RecordScrambler.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Events.h"

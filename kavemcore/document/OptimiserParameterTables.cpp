@@ -3,7 +3,7 @@
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/RecordInput.h"
 #include "document/SectionHeaderWord.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <cstring>
 #include <string>

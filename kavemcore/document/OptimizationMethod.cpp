@@ -1,7 +1,7 @@
 #include "document/OptimizationMethod.h"
 
 #include "document/Figures.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "glue_vc/Text.h"
 
 #include <memory>

@@ -3,9 +3,9 @@
 #include "document/Figures.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
-#include "optimise/SidePolygons.h"
-#include "scan/BodyConversions.h"
-#include "scan/MeshIntersection.h"
+#include "Geometry/polyhedron/SidePolygons.h"
+#include "Geometry/polyhedron/BodyConversions.h"
+#include "Geometry/polyhedron/MeshIntersection.h"
 
 #include <cmath>
 #include <memory>

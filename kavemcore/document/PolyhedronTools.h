@@ -2,7 +2,7 @@
 // Polyhedron operations of the document objects: the ray test against a
 // polyhedron and its cut by planes.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "KavemApi.h"
 
 class FIGURE_ENTRY;

@@ -12,7 +12,7 @@
 
 #include "KavemApi.h"
 #include "mainlib/Object.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/ProjectFilters.h"
 
 #include <cstdint>

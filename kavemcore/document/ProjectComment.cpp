@@ -1,6 +1,6 @@
 #include "document/ProjectComment.h"
 
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 #include "document/TypeRegistry.h"
 #include "document/VersionObjects.h"
 #include "document/ChecksumFileStream.h"
-#include "document/FileStream.h"
+#include "mainlib/FileStream.h"
 #include "document/Project.h"
 #include "document/FileHandle.h"
 #include "document/OldProjectFile.h"

@@ -1,6 +1,6 @@
 #include "Geometry/QualityCodes.h"
 
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <algorithm>
 #include <vector>

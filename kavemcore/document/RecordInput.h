@@ -9,7 +9,7 @@
 // stream and count 4 bytes. Texts are kept as their bytes.
 
 #include "KavemApi.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <algorithm>
 #include <cstdint>

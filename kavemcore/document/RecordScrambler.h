@@ -5,7 +5,7 @@
 // reading through it unscrambles; one scrambler serves one direction and
 // one record (its position and chain start at the first byte).
 
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <cstdint>
 

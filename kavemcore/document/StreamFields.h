@@ -5,7 +5,7 @@
 #include "document/RecordInput.h"
 #include "devoru/Devoru.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 inline double ReadF64(STREAM& stream)
 {

@@ -2,8 +2,8 @@
 
 #include "mainlib/StationSettings.h"
 #include "document/MemoryStream.h"
-#include "document/FileStream.h"
-#include "document/Stream.h"
+#include "mainlib/FileStream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "document/VersionObjects.h"
 #include "glue_vc/Files.h"

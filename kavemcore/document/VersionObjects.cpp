@@ -3,7 +3,7 @@
 #include "glue_vc/VersionText.h"
 #include "document/ObjectNames.h"
 #include "document/TypeRegistry.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/Text.h"
 

@@ -1,6 +1,6 @@
 #include "objects/OptimiserAdapters.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "optimise/SolverRuns.h"
 
 #include <algorithm>

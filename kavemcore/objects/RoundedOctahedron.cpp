@@ -1,8 +1,8 @@
 #include "objects/RoundedOctahedron.h"
 
 #include "Geometry/Body.h"
-#include "crystal/Octahedron.h"
-#include "scan/BodyConversions.h"
+#include "document/Octahedron.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <cmath>
 #include <memory>

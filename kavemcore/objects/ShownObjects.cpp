@@ -10,10 +10,10 @@
 #include "Photo/SceneObjects.h"
 #include "document/Figures.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/TerminalOutput.h"
-#include "scan/BodyConversions.h"
-#include "scan/MeshConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
+#include "Geometry/polyhedron/MeshConversions.h"
 #include "ui/ObjectEvents.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "optimise/AppraisalBySize.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "optimise/DiamondAdapters.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "mainlib/Workspace.h"
 
 #include <cmath>

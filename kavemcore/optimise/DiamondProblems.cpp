@@ -1,6 +1,6 @@
 #include "optimise/DiamondProblems.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #include "optimise/DistanceCaches.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "optimise/DistanceCacheWalk.h"
 #include "document/InclusionTree.h"
 #include "optimise/SurfaceTesters.h"

@@ -1,6 +1,6 @@
 #include "optimise/PlacedDiamond.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "devoru/Devoru.h"
 
 #include <cmath>

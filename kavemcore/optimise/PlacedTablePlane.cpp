@@ -1,6 +1,6 @@
 #include "optimise/PlacedTablePlane.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 #include <atomic>
 #include <new>

@@ -1,6 +1,6 @@
 #include "optimise/PlacementProcess.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "document/DiamondStorage.h"
 #include "document/PropertySet.h"
 #include "optimise/OptionWords.h"

@@ -1,38 +1,10 @@
 #include "optimise/PolyhedronBuilders.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The six closed loops of a box over its corners.
-const uint16_t kBoxLoops[] = {0, 3, 2, 1, 0, 0, 1, 5, 4, 0, 1, 2, 6, 5, 1,
-                              2, 3, 7, 6, 2, 3, 0, 4, 7, 3, 4, 5, 6, 7, 4, 0xFFFF};
-
-POLYHEDRON* BoxOfCorners(const DEVORU corners[8])
-{
-    auto* box = new POLYHEDRON(kBoxLoops);
-    std::copy(corners, corners + 8, box->vertices);
-    box->computeSidePlanes();
-    return box;
-}
-
-// The corners from a low corner a and a high corner b in the frame
-// (u, v, w): corner = x u + y v + z w.
-void BoxCorners(DEVORU corners[8], const DEVORU& a, const DEVORU& b, const DEVORU& u, const DEVORU& v,
-                const DEVORU& w)
-{
-    const double xs[8] = {a.x, b.x, b.x, a.x, a.x, b.x, b.x, a.x};
-    const double ys[8] = {a.y, a.y, b.y, b.y, a.y, a.y, b.y, b.y};
-    for (int i = 0; i < 8; ++i) {
-        const double z = i < 4 ? a.z : b.z;
-        corners[i] = z * w + ys[i] * v + xs[i] * u;
-    }
-}
-
-}  // namespace
 
 bool AppendPolyhedron(POLYHEDRON* dst, const POLYHEDRON* src, int vertexOffset, int boneOffset, int sideOffset,
                       int reverseLoops, const POLYHEDRON_TRANSFORM* t)
@@ -75,13 +47,6 @@ bool AppendPolyhedron(POLYHEDRON* dst, const POLYHEDRON* src, int vertexOffset, 
     return true;
 }
 
-POLYHEDRON* MakeBoxPolyhedron(const DEVORU& a, const DEVORU& b)
-{
-    DEVORU corners[8];
-    BoxCorners(corners, a, b, DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(0, 0, 1));
-    return BoxOfCorners(corners);
-}
-
 POLYHEDRON* MakeOrientedBox(const POLYHEDRON& polyhedron)
 {
     if (polyhedron.sideCount == 0 || polyhedron.vertexCount == 0)
@@ -107,9 +72,7 @@ POLYHEDRON* MakeOrientedBox(const POLYHEDRON& polyhedron)
         lo = DEVORU(std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z));
         hi = DEVORU(std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z));
     }
-    DEVORU corners[8];
-    BoxCorners(corners, lo, hi, e1, e2, n);
-    return BoxOfCorners(corners);
+    return MakeFramedBoxPolyhedron(lo, hi, e1, e2, n);
 }
 
 POLYHEDRON* MakeBoxModel(double halfSize)

@@ -4,7 +4,7 @@
 // polyhedron in the frame of its first side).
 
 #include "KavemApi.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "devoru/Devoru.h"
 
 #include <vector>
@@ -36,8 +36,8 @@ KAVEM_API POLYHEDRON* MergePolyhedra(const std::vector<const POLYHEDRON*>& bodie
 // order, the next what is left, by the same rule. Answers the groups as
 // indices into bodies.
 KAVEM_API std::vector<std::vector<int>> GroupWithin16BitCounts(const std::vector<const POLYHEDRON*>& bodies);
-// MakeBoxPolyhedron (Geometry/formats/PolyhedronMakers.h), built here, and
-// MakeOrientedBox share the box topology: sides (0 3 2 1), (0 1 5 4),
+// Made by MakeFramedBoxPolyhedron (Geometry/polyhedron/PolyhedronMakers.h),
+// with MakeBoxPolyhedron's topology: sides (0 3 2 1), (0 1 5 4),
 // (1 2 6 5), (2 3 7 6), (3 0 4 7), (4 5 6 7).
 // The box around the polyhedron's vertices in the frame (e1, e2, n) of its
 // side 0's unit normal n; null without a side or a vertex, or when side 0

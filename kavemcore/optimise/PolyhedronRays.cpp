@@ -1,8 +1,8 @@
 #include "optimise/PolyhedronRays.h"
 
-#include "Geometry/DIAMOND/PolyhedronConvexity.h"
+#include "Geometry/polyhedron/PolyhedronConvexity.h"
 #include "document/Figures.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <algorithm>
 #include <numeric>

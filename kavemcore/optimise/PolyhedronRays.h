@@ -7,7 +7,7 @@
 // between calls: the side hit last moves to its front.
 
 #include "KavemApi.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 class FIGURE_ENTRY;
 

@@ -1,6 +1,6 @@
 #include "optimise/PolyhedronTriangulation.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Triangles of a polyhedron's sides.
 
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 
 class POLYHEDRON;
 

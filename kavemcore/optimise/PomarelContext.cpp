@@ -1,7 +1,7 @@
 #include "optimise/PomarelContext.h"
 
-#include "Geometry/DIAMOND/PlaneSection.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/PlaneSection.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "mainlib/PtrArray.h"
 #include "optimise/PolyhedronBuilders.h"
 #include "optimise/SurfaceTesters.h"

@@ -10,7 +10,7 @@
 #include "KavemApi.h"
 #include "optimise/DistanceCaches.h"
 #include "devoru/Devoru.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <atomic>
 #include <cstdint>

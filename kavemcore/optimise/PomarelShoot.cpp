@@ -5,7 +5,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "optimise/PomarelContext.h"
 #include "optimise/SideGrid.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 #include "optimise/SurfaceTesters.h"
 #include "mainlib/Timers.h"
 

@@ -6,7 +6,7 @@
 // the placement's scale.
 
 #include "KavemApi.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <cstdint>
 #include <vector>

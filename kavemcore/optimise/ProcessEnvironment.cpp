@@ -1,6 +1,6 @@
 #include "optimise/ProcessEnvironment.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "mainlib/HashTable.h"
 #include "optimise/ProcessNode.h"
 

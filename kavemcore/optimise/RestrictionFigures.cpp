@@ -1,6 +1,6 @@
 #include "optimise/RestrictionFigures.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/numeric/PointsOfPlanes.h"
 #include "mainlib/HashTable.h"
 

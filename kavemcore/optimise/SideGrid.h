@@ -6,7 +6,7 @@
 // side-grid cache.
 
 #include "KavemApi.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "optimise/SolutionRanking.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/PtrArray.h"
 

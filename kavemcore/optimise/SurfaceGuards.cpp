@@ -1,6 +1,6 @@
 #include "optimise/SurfaceGuards.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "mainlib/TerminalOutput.h"
 #include "optimise/GuardedPomarel.h"
 #include "optimise/OptimizerLibraries.h"

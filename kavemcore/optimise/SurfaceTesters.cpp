@@ -1,7 +1,7 @@
 #include "optimise/SurfaceTesters.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "optimise/DistanceCacheWalk.h"
 #include "optimise/DistanceCaches.h"
 #include "document/InclusionTree.h"

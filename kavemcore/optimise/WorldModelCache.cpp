@@ -1,7 +1,7 @@
 #include "optimise/WorldModelCache.h"
 
 #include "C/Thread/Mutex.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Project.h"
 #include "glue_vc/Clock.h"
 #include "optimise/PlacedDiamond.h"

@@ -1,9 +1,9 @@
 // The polyhedron of an ASC facet file: the box cut by the facet planes.
 #include "Geometry/formats/AscFacets.h"
 
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Geometry/numeric/streams/TextStream.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <cmath>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "scan/BodySplit.h"
 
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/InclusionTree.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
 #include "scan/DistanceSelfTests.h"
 
 #include "Geometry/Body.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "Geometry/numeric/streams/StdioStream.h"
 #include "Geometry/numeric/streams/StreamFields.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <cmath>
 

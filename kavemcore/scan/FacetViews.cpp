@@ -2,7 +2,7 @@
 
 #include "Geometry/numeric/plane/PlaneProjection.h"
 #include "crystal/StoneRays.h"
-#include "scan/PlaneRegions.h"
+#include "Geometry/polyhedron/PlaneRegions.h"
 
 #include <algorithm>
 #include <cmath>

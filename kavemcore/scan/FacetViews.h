@@ -3,7 +3,7 @@
 // regions of the facet through which the body is seen, directly and after
 // internal reflections on further facets.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "scan/FigureGrade.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/QualityCodes.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 #include "appraise/GradeRecords.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"

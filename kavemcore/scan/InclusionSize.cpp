@@ -1,7 +1,7 @@
 // Inclusion piece sizes and their clarity grade.
 #include "scan/InclusionSize.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "glue_vc/PtrArray.h"
 #include "scan/PolyhedronParts.h"
 

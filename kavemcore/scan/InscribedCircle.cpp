@@ -1,6 +1,6 @@
 #include "scan/InscribedCircle.h"
 
-#include "Geometry/DIAMOND/PlaneSection.h"
+#include "Geometry/polyhedron/PlaneSection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "scan/InternalPlacementRun.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "appraise/GradingObject.h"
+#include "document/DiamondPrice.h"
+#include "document/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
 #include "scan/InternalPomarel.h"
 #include "appraise/VariantSources.h"

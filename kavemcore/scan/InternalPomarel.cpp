@@ -4,7 +4,7 @@
 #include "glue_vc/PtrArray.h"
 #include "optimise/PomarelContext.h"
 #include "optimise/SurfaceTesters.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <algorithm>
 #include <numeric>

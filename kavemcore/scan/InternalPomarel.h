@@ -4,7 +4,7 @@
 // answers every Pomarel call by its shooting search. One caller at a time.
 
 #include "KavemApi.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "devoru/Devoru.h"
 #include "optimise/PomarelInterfaces.h"
 

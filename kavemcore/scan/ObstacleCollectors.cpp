@@ -1,7 +1,7 @@
 #include "scan/ObstacleCollectors.h"
 
 #include "Device/PlacementCollectors.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
@@ -10,7 +10,7 @@
 #include "glue_vc/PtrArray.h"
 #include "optimise/PolyhedronBuilders.h"
 #include "optimise/PomarelContext.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "scan/OffsetModels.h"
 
 #include "Device/PlacementCollectors.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/numeric/hull/HullFaces.h"
 #include "document/Figures.h"
 #include "optimise/PolyhedronBuilders.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <algorithm>
 #include <memory>

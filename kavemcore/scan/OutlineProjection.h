@@ -2,7 +2,7 @@
 // The outline (silhouette) of a polyhedron seen along a direction, drawn on
 // a plane.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/List.h"
 #include "scan/PolygonArray.h"
 

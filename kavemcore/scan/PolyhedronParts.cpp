@@ -1,9 +1,9 @@
 // Connected parts of a polyhedron through its face set.
 #include "scan/PolyhedronParts.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/numeric/space/FaceChecks.h"
-#include "scan/MeshConversions.h"
+#include "Geometry/polyhedron/MeshConversions.h"
 
 int ForEachPolyhedronPart(const POLYHEDRON* polyhedron, PART_VISITOR* visitor)
 {

@@ -1,6 +1,6 @@
 #include "scan/PomarelGuards.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "devoru/Devoru.h"
 #include "glue_vc/Print.h"
 #include "mainlib/TerminalOutput.h"
@@ -8,7 +8,7 @@
 #include "optimise/OptimizerLibraries.h"
 #include "scan/PlacementContext.h"
 #include "optimise/PolyhedronTriangulation.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "scan/SandwichPreview.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "scan/defects/Inclusion.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "document/Inclusion.h"
 
 SandwichPreview::~SandwichPreview()
 {

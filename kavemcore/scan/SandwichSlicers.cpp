@@ -2,8 +2,8 @@
 #include "scan/SandwichSlicers.h"
 
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "scan/InclusionSize.h"
 #include "crystal/SurfaceDistance.h"
 #include "document/Figures.h"
@@ -11,9 +11,9 @@
 #include "document/InclusionTree.h"
 #include "document/PolyhedronTools.h"
 #include "optimise/PolyhedronBuilders.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 #include "scan/SurfaceGrid.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "scan/SectionPolyhedron.h"
 
-#include "Geometry/DIAMOND/PlaneSection.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/PlaneSection.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <cmath>
 

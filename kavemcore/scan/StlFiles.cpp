@@ -5,7 +5,7 @@
 #include "Geometry/formats/StlText.h"
 #include "Geometry/numeric/streams/StdioStream.h"
 #include "platform/Paths.h"
-#include "scan/MeshConversions.h"
+#include "Geometry/polyhedron/MeshConversions.h"
 
 #include <cstring>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "scan/SurfaceGrid.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "scan/VornRestrictionCollector.h"
 
 #include "scan/ObstacleCollectors.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "appraise/VornPlacement.h"
 #include "glue_vc/PtrArray.h"
 

@@ -5,7 +5,7 @@
 #include "document/FullBasis.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "ui/ObjectCombo.h"

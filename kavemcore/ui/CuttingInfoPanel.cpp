@@ -5,7 +5,7 @@
 #include "mainlib/StationSettings.h"
 #include "Diamond/CuttingLists.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "document/DiamondStorage.h"
 #include "glue_vc/Print.h"
 #include "mainlib/PtrArray.h"

@@ -3,7 +3,7 @@
 #include "Device/PanelPositions.h"
 #include "Diamond/BrilliantConversion.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "mainlib/MainLoop.h"

@@ -2,7 +2,7 @@
 
 #include "Device/PanelPositions.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 #include "appraise/GradeRecords.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

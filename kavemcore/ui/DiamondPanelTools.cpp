@@ -9,13 +9,13 @@
 #include "Diamond/CuttingDocumentation.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/VendorParameterList.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserAnalyser.h"
 #include "appraise/AppraiserParameterReport.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/CuttingPresets.h"
 #include "appraise/FixedcutWriter.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "ui/Menu.h"
 
 #include <cstdio>

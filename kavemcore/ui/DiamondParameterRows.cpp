@@ -3,9 +3,9 @@
 
 #include "ui/GeneralDiamondPanel.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "glue_vc/Numbers.h"
 #include "Diamond/ParameterTable.h"
 

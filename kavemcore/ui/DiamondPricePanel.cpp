@@ -2,11 +2,11 @@
 
 #include "Device/PanelPositions.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "crystal/DiamondPriceTable.h"
 #include "document/Figures.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "ui/Menu.h"

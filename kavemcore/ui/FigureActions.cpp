@@ -1,9 +1,9 @@
 #include "ui/FigureActions.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "ui/CrystalPanels.h"
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"

@@ -1,12 +1,12 @@
 #include "ui/FigureCommands.h"
 
 #include "mainlib/TextReader.h"
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/Project.h"
 #include "mainlib/Console.h"
 #include "mainlib/Terminal.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <charconv>
 #include <cmath>

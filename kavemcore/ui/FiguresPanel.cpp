@@ -1,7 +1,7 @@
 #include "ui/FiguresPanel.h"
 
 #include "Device/PanelPositions.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/ObjectDrag.h"
 #include "crystal/Recycler.h"
 #include "document/Figures.h"

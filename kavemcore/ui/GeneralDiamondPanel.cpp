@@ -1,11 +1,11 @@
 #include "ui/GeneralDiamondPanel.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "mainlib/Object.h"
 #include "document/Project.h"
 #include "document/ObjectNames.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"

@@ -1,8 +1,8 @@
 #include "ui/GradeClasses.h"
 
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/DiamondAppraiser.h"
-#include "appraise/GradingObject.h"
+#include "document/DiamondAppraiser.h"
+#include "document/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
 #include "Diamond/RoughGroup.h"
 #include "document/Figures.h"

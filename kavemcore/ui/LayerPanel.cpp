@@ -1,10 +1,10 @@
 #include "ui/LayerPanel.h"
 
 #include "Diamond/SampleStatistics.h"
-#include "Geometry/DIAMOND/PlaneSection.h"
+#include "Geometry/polyhedron/PlaneSection.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/Print.h"
 #include "mainlib/MainLoop.h"

@@ -1,6 +1,6 @@
 #include "ui/LensPanel.h"
 
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "ui/DisplayControls.h"

@@ -1,7 +1,7 @@
 #include "ui/Menu.h"
 
 #include "mainlib/GrayImage.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/ScreenRect.h"

@@ -1,7 +1,7 @@
 #include "ui/MinimisedIcons.h"
 
 #include "document/ObjectNames.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "mainlib/Desktop.h"
 #include "mainlib/EngineFonts.h"

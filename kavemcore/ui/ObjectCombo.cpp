@@ -1,7 +1,7 @@
 #include "ui/ObjectCombo.h"
 
 #include "Photo/ObjectDrag.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/PtrArray.h"
 #include "sysdeck/Input.h"
 #include "ui/DragMouse.h"

@@ -1,10 +1,10 @@
 #include "ui/OutsidePanel.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/DIAMOND/PolyhedronConvexity.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronConvexity.h"
 #include "optimise/DistanceCaches.h"
 #include "document/Figures.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "ui/ObjectCombo.h"
 #include "mainlib/ScreenOutput.h"

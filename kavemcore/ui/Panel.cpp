@@ -2,7 +2,7 @@
 
 #include "Device/PanelPositions.h"
 #include "document/ObjectNames.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/ScreenRect.h"
 #include "mainlib/Task.h"

@@ -1,7 +1,7 @@
 #include "ui/ParameterAppraiserPanel.h"
 
 #include "Device/PanelPositions.h"
-#include "Geometry/DIAMOND/ParameterNames.h"
+#include "document/ParameterNames.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/GridAppraiser.h"
 #include "glue_vc/Print.h"

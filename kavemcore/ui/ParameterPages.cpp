@@ -3,8 +3,8 @@
 #include "ui/GeneralDiamondPanel.h"
 
 #include "Diamond/ParameterTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/ParameterQuery.h"
+#include "document/DiamondPrice.h"
+#include "document/ParameterQuery.h"
 #include "glue_vc/Numbers.h"
 #include "mainlib/EngineFonts.h"
 #include "ui/ValueFields.h"

@@ -7,7 +7,7 @@
 #include "Diamond/RoughClassification.h"
 #include "Diamond/RoughGroup.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/Console.h"
 #include "mainlib/Desktop.h"

@@ -1,7 +1,7 @@
 #include "ui/Terminal.h"
 
 #include "Diamond/ParameterTable.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "mainlib/NamedGroup.h"
 #include "document/Figures.h"
 #include "mainlib/Console.h"

@@ -3,7 +3,7 @@
 #include "document/Lens.h"
 #include "document/OldProjectFile.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/Print.h"
 #include "mainlib/MainLoop.h"

@@ -9,7 +9,7 @@
 #include "viewer/automation/VitrelSolutionContract.h"
 #include "viewer/gem/MemFile.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <cassert>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "viewer/automation/VitrelPluginContract.h"
 #include "viewer/photo/IPhotoItem.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <algorithm>
 #include <cstring>

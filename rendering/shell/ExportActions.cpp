@@ -1,7 +1,7 @@
 #include "rendering/shell/ExportActions.h"
 
-#include "document/Stream.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "mainlib/Stream.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "platform/Paths.h"
 #include "rendering/InclusionsSerializer.h"
 #include "rendering/common/Message.h"

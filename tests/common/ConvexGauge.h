@@ -3,7 +3,7 @@
 // interior point): the factor at which it reaches a point, a segment or a
 // sphere, from its side planes alone; and the face loops of a prism.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // The cube [-h, h]^3 as an engine polyhedron, with outward loops and planes.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <cstdint>
 

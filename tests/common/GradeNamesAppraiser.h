@@ -4,7 +4,7 @@
 // diamond; a null diamond gets no answer. It registers itself (and becomes
 // current) while it lives.
 
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 
 #include <string>
 #include <utility>

@@ -2,7 +2,7 @@
 // A grading object that answers nothing: tests derive from it and answer
 // only the queries they need.
 
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 
 namespace vt_test {
 

@@ -3,8 +3,8 @@
 // group of them, and a hull hook that keeps a body as it is (so that the
 // views of an inclusion keep its non-convex pieces).
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "scan/defects/Inclusion.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "document/Inclusion.h"
 
 #include <initializer_list>
 

@@ -7,7 +7,7 @@
 #include "viewer/automation/VitrelSolutionContract.h"
 #include "viewer/photo/IPhotoItem.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <cstring>
 #include <map>

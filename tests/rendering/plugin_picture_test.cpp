@@ -5,7 +5,7 @@
 #include "RegionFakes.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "platform/Library.h"
 #include "rendering/shell/IPhotorealisticImageGenerator.h"
 #include "viewer/automation/VitrelPluginContract.h"

@@ -3,7 +3,7 @@
 #include "HostFaces.h"
 
 #include "Diamond/CalculatorRecords.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "radiel/IRadiel.h"
 #include "radiel/core/Gui.h"
 #include "rendering/InclusionsSerializer.h"

@@ -1,6 +1,6 @@
 #include "viewer/automation/DiamondAutomation.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/AppraiserContainers.h"
 #include "api/DiamondImp.h"
 #include "api/KavemModelImp.h"

@@ -1,8 +1,8 @@
 #include "viewer/automation/InclusionAutomation.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "scan/PolygonArray.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/automation/WaitCursor.h"
 #include "viewer/gem/InclusionContainer.h"

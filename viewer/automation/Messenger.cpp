@@ -1,6 +1,6 @@
 #include "viewer/automation/HostServices.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/KavemObjects.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/VitrelAutomation.h"

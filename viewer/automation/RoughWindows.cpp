@@ -1,6 +1,6 @@
 #include "viewer/automation/HostServices.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/gem/InclusionContour.h"

@@ -1,6 +1,6 @@
 #include "viewer/automation/ViewModeAgent.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/automation/VitrelPluginContract.h"

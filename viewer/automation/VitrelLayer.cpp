@@ -1,6 +1,6 @@
 #include "viewer/automation/VitrelLayer.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/PolyhedronExports.h"
 
 #include <cmath>

@@ -2,14 +2,14 @@
 
 #include "viewer/automation/EngineFace.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/AppraiserContainers.h"
 #include "api/DiamondImp.h"
 #include "api/KavemNames.h"
 #include "api/OptimizationWrappers.h"
 #include "api/SolutionImp.h"
-#include "appraise/DiamondAppraiser.h"
-#include "appraise/GradingObject.h"
+#include "document/DiamondAppraiser.h"
+#include "document/GradingObject.h"
 #include "document/DiamondStorage.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "viewer/gem/ClarityEstimation.h"
 
 #include "api/AppraiserContainers.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/DiamondImp.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "sysdeck/Sync.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/WaitCursor.h"

@@ -1,6 +1,6 @@
 #include "viewer/gem/ClarityGrading.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/ExportedFunctions.h"
 #include "api/PolyhedronExports.h"
 #include "viewer/gem/PlanarPolygons.h"

@@ -4,7 +4,7 @@
 // and the diamond's assumed grade from its worst inclusion. Nothing here
 // touches the open model; the estimator copies what is needed first.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "scan/InclusionSize.h"  // ClarityGradeName
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/ZoneCalc.h"

@@ -1,6 +1,6 @@
 #include "viewer/gem/EnginePolyhedron.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "viewer/gem/InclusionChunks.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/AppraiserContainers.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/gem/AppraiserAgent.h"

@@ -1,8 +1,8 @@
 #include "viewer/gem/InclusionContainer.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "platform/System.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "viewer/automation/CustomParameter.h"
 #include "viewer/gem/ExData.h"
 #include "viewer/gem/InclusionContour.h"

@@ -1,6 +1,6 @@
 #include "viewer/gem/InclusionDistancePanel.h"
 
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "viewer/automation/Logger.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/VitrelInclusion.h"
@@ -10,7 +10,7 @@
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/VitrelDoc.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <wx/app.h>
 #include <wx/aui/aui.h>

@@ -1,6 +1,6 @@
 #include "viewer/gem/ModelChunks.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/automation/VitrelModelFace.h"
 #include "viewer/gem/MemFile.h"
 #include "viewer/gem/PolyhedronRecord.h"

@@ -1,6 +1,6 @@
 #include "viewer/gem/PolishedSideTable.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 PolishedSideTable::PolishedSideTable(POLYHEDRON* polyhedron)
     : source_(polyhedron ? polyhedron : new POLYHEDRON()), copy_(new POLYHEDRON())

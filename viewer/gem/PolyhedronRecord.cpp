@@ -3,7 +3,7 @@
 #include "ExData.h"
 #include "kavemcore/Geometry/numeric/streams/Serializable.h"
 #include "VitrelStream.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "viewer/gem/Recognition.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/KavemNames.h"
 #include "platform/Library.h"
 #include "viewer/automation/GuardedCall.h"

@@ -1,6 +1,6 @@
 #include "viewer/gem/VitrelInclusion.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/AppraiserContainers.h"
 #include "viewer/automation/CustomParameter.h"
 #include "viewer/gem/ExData.h"

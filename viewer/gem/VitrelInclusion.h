@@ -9,7 +9,7 @@
 #include "api/KavemModelImp.h"
 #include "api/KavemTypes.h"
 #include "api/SubjectImpl.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 class C3DInclusionContainer;
 class IExDataSerializer;

@@ -1,6 +1,6 @@
 #include "viewer/photo/PhotoPanel.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/PhotoAutomation.h"
 #include "viewer/automation/VitrelModelFace.h"

@@ -1,11 +1,11 @@
 // The inclusion element: an engine defect as small spheres or circles, a
 // viewer inclusion as solid polyhedra (with a part's dividing disc) or as
 // its images seen through the diamond's facets.
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/AllocationStatus.h"
 #include "api/PolyhedronExports.h"
 #include "gemrender/FacetOptics.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/scene/FigureElements.h"
 #include "viewer/scene/Scene2DDraw.h"

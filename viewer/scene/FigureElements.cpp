@@ -1,6 +1,6 @@
 #include "viewer/scene/FigureElements.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/DiamondImp.h"
 #include "viewer/scene/Scene2DDraw.h"
 #include "viewer/scene/SceneItem.h"

@@ -1,6 +1,6 @@
 #include "viewer/scene/PhotoDisplay.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/gem/InclusionContour.h"
 #include "viewer/photo/PhotoItem.h"
 #include "viewer/photo/Stretch.h"

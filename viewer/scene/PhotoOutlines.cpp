@@ -1,6 +1,6 @@
 #include "viewer/scene/PhotoOutlines.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "scan/PolygonArray.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/PolyhedronHelpers.h"

@@ -4,7 +4,7 @@
 
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/VitrelPluginContract.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/ClarityReport.h"
 #include "viewer/scene/CommandMenu.h"

@@ -1,6 +1,6 @@
 #include "viewer/scene/ZoneCalc.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/ExportedFunctions.h"
 
 #include <algorithm>

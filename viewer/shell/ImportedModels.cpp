@@ -1,6 +1,6 @@
 #include "viewer/shell/ImportedModels.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/KavemModelImp.h"
 #include "api/KavemObjects.h"
 #include "viewer/shell/ModelPolyhedra.h"

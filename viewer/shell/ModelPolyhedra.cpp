@@ -1,6 +1,6 @@
 #include "viewer/shell/ModelPolyhedra.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/DiamondImp.h"
 #include "api/InclusionImp.h"
 #include "api/KavemObjects.h"

@@ -1,6 +1,6 @@
 #include "viewer/shell/TreeModel.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/PolishedSideTable.h"
 #include "viewer/gem/VitrelInclusion.h"

@@ -1,6 +1,6 @@
 #include "viewer/shell/VitrelModel.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/AppraiserContainers.h"
 #include "api/DiamondImp.h"
 #include "api/PolyhedronExports.h"

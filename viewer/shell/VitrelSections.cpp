@@ -3,7 +3,7 @@
 // ones.
 #include "viewer/shell/VitrelModel.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/PolyhedronExports.h"
 #include "viewer/automation/VitrelLayer.h"
 #include "viewer/scene/Scene.h"

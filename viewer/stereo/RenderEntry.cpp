@@ -1,6 +1,6 @@
 #include "viewer/stereo/RenderEntry.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "gemrender/Crystal.h"
 #include "gemrender/Lighting.h"
 #include "gemrender/Polyhedron.h"

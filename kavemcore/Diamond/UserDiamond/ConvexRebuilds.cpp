@@ -4,7 +4,7 @@
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/BodyConversions.h"
 #include "Geometry/numeric/hull/HullFaces.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <array>
 #include <cmath>

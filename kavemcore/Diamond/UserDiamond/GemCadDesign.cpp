@@ -1,13 +1,13 @@
 #include "Diamond/UserDiamond/GemCadDesign.h"
 
 #include "Diamond/UserDiamond/ConvexRebuilds.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/formats/AscRecords.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "glue_vc/Files.h"
 #include "mainlib/Text.h"
-#include "scan/PlanePolyhedron.h"
+#include "Geometry/polyhedron/PlanePolyhedron.h"
 
 #include <algorithm>
 #include <cerrno>

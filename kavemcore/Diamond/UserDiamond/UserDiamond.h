@@ -19,7 +19,7 @@
 // the stream error with the model as it was.
 
 #include "Diamond/UserDiamond/GemCadDesign.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 #include <cstdint>
 #include <memory>

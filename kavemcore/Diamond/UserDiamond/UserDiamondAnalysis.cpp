@@ -10,7 +10,7 @@
 #include "Geometry/DevoruHelpers.h"
 #include "glue_vc/Assert.h"
 #include "report/CutKinds.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <algorithm>
 #include <cmath>

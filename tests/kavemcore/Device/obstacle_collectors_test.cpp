@@ -5,7 +5,7 @@
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "InclusionLeaves.h"
 #include "scan/ObstacleCollectors.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
@@ -13,7 +13,7 @@
 #include "document/Layer.h"
 #include "glue_vc/PtrArray.h"
 #include "optimise/PomarelContext.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <gtest/gtest.h>
 

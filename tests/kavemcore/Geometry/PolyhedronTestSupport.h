@@ -1,7 +1,7 @@
 #pragma once
 // Small bodies for the polyhedron tests, built from closed face loops.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <cmath>
 #include <memory>

@@ -2,10 +2,10 @@
 // stone cut from them; the box maker they start from.
 #include "Geometry/formats/AscFacets.h"
 #include "Geometry/formats/AscRecords.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 
 #include "BodyTestSupport.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "PolyhedronTestSupport.h"
 
 #include "Geometry/Body.h"
-#include "Geometry/PolyhedronDistance.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <gtest/gtest.h>
 

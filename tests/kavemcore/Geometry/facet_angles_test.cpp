@@ -1,6 +1,6 @@
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Geometry/DevoruHelpers.h"
-#include "scan/PlanePolyhedron.h"
+#include "Geometry/polyhedron/PlanePolyhedron.h"
 
 #include <gtest/gtest.h>
 

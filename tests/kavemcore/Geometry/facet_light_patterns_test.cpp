@@ -1,5 +1,5 @@
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/FacetLightPatterns.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "GeometryModels/FacetLightPatterns.h"
 #include "PolyhedronTestSupport.h"
 #include "mainlib/StationSettings.h"
 

@@ -1,5 +1,5 @@
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/PearPrism.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "GeometryModels/PearPrism.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Figures.h"
 #include "document/MemoryStream.h"

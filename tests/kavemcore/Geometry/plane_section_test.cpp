@@ -1,6 +1,6 @@
 // Plane sections of a polyhedron: points, segments, chaining into contours,
 // and the contour measures.
-#include "Geometry/DIAMOND/PlaneSection.h"
+#include "Geometry/polyhedron/PlaneSection.h"
 
 #include "PolyhedronTestSupport.h"
 

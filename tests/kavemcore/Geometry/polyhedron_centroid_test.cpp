@@ -1,7 +1,7 @@
 // The page triangulation of a polyhedron's sides, its volume and centroid.
 #include "PolyhedronTestSupport.h"
 
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "optimise/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Convexity flags of a polyhedron's bones.
-#include "Geometry/DIAMOND/PolyhedronConvexity.h"
+#include "Geometry/polyhedron/PolyhedronConvexity.h"
 
 #include "PolyhedronTestSupport.h"
 

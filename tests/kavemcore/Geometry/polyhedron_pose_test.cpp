@@ -1,8 +1,8 @@
 // Canonical poses by volume moments and the alignment of two polyhedra.
 #include "PolyhedronTestSupport.h"
 
-#include "Geometry/PolyhedronDistance.h"
-#include "Geometry/PolyhedronPose.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
+#include "GeometryModels/PolyhedronPose.h"
 #include "optimise/PolyhedronTriangulation.h"
 
 #include <gtest/gtest.h>

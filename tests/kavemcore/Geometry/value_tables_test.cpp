@@ -1,8 +1,8 @@
 // Quality codes, key lists, price tables, discounts, the cut price rule and
 // grade tables.
 #include "document/MemoryStream.h"
-#include "Geometry/GradeTables.h"
-#include "Geometry/PriceTables.h"
+#include "GeometryModels/GradeTables.h"
+#include "GeometryModels/PriceTables.h"
 #include "Geometry/QualityCodes.h"
 #include "mainlib/EngineError.h"
 

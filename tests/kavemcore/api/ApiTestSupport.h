@@ -2,7 +2,7 @@
 // Small helpers the engine API tests share: names and iterator contents of
 // API objects, a tetrahedron, and a watcher that sees an object go.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/KavemNames.h"
 #include "mainlib/Object.h"
 #include "platform/Paths.h"

@@ -3,7 +3,7 @@
 
 #include "Diamond/CutNotImplemented.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "api/DiamondImp.h"
 #include "document/DiamondStorage.h"
 

@@ -2,7 +2,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "api/InclusionFromContours.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "api/ModelRecords.h"
 #include "api/ScannedModelImp.h"
 #include "api/SolutionImp.h"
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

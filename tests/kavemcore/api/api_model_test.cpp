@@ -2,7 +2,7 @@
 // following the marking panel, figure moves, and loading a planning project
 // into models announced to the host.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/TypeRegistry.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
@@ -11,15 +11,15 @@
 #include "api/KavemModelImp.h"
 #include "api/ScannedModelImp.h"
 #include "api/SolutionImp.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "ui/StationFacetCodes.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "ui/Panel.h"
 
 #include "TempFolder.h"

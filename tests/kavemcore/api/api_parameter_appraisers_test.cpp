@@ -7,7 +7,7 @@
 
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/GradingContract.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "api/AppraiserContainers.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/ParameterAppraiser.h"

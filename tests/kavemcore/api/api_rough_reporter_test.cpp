@@ -13,7 +13,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
 #include "api/RoughReport.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include "ApiTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The scanned model: reading its figures by kind, replacing figures, moving
 // them together and the placement adaptor.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/ModelFill.h"
 #include "api/ScannedModelImp.h"
 #include "document/Figures.h"

@@ -4,7 +4,7 @@
 
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/Marking.h"
 #include "api/DiamondImp.h"
 #include "api/InclusionImp.h"

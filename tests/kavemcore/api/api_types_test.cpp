@@ -1,7 +1,7 @@
 // The API value types and the filling of geometric models, as a host
 // program sees them.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/KavemTypes.h"
 #include "api/ModelFill.h"
 #include "mainlib/EventLog.h"

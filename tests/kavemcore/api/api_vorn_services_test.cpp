@@ -2,9 +2,9 @@
 // the planes of a layer linked to the placement's holder.
 
 #include "../../common/VornSettings.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "appraise/VornPlacement.h"
 #include "document/Figures.h"
 #include "document/Layer.h"

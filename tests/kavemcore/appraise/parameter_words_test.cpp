@@ -1,6 +1,6 @@
 // Parameter words, units and modifiers of appraiser lines.
 
-#include "Geometry/DIAMOND/ParameterNames.h"
+#include "document/ParameterNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Models and measures for the brilliant family tests.
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/BrilliantGeometry.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "GeometryModels/BrilliantGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "Diamond/BrilliantCut2.h"
 #include "document/MemoryStream.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/BrilliantGeometry.h"
-#include "Geometry/DIAMOND/Superellipse.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "GeometryModels/BrilliantGeometry.h"
+#include "GeometryModels/Superellipse.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 
 #include <gtest/gtest.h>

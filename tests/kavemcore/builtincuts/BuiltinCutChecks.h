@@ -3,7 +3,7 @@
 // records that read back, and an outside mesh check of the STL export.
 
 #include "document/MemoryStream.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Geometry/formats/StlFiles.h"
 
 #include <gtest/gtest.h>

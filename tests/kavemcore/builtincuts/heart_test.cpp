@@ -3,9 +3,9 @@
 
 #include "BuiltinCutChecks.h"
 #include "Diamond/HeartCut.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/EngineError.h"
 
 #include <gtest/gtest.h>

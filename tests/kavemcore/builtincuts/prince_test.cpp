@@ -3,7 +3,7 @@
 
 #include "BuiltinCutChecks.h"
 #include "Diamond/PrinceCut.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <gtest/gtest.h>
 

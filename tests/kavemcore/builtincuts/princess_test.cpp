@@ -3,7 +3,7 @@
 #include "BuiltinCutChecks.h"
 #include "Diamond/Princess3sCut.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "BuiltinCutChecks.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/RadiantCut.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <gtest/gtest.h>
 

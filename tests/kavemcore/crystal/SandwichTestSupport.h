@@ -2,10 +2,10 @@
 // Bodies and diamonds for the sandwich geometry tests.
 
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "glue_vc/PtrArray.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <memory>
 #include <utility>

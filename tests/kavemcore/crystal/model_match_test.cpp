@@ -2,8 +2,8 @@
 // motion and the run protocol.
 
 #include "crystal/ModelMatch.h"
-#include "crystal/Octahedron.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "document/Octahedron.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "CubePolyhedron.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingProcess.h"
 #include "Marking/OctaTestPanel.h"
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/OptimizationMethod.h"
 #include "document/Project.h"

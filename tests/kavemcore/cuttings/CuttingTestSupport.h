@@ -7,7 +7,7 @@
 #include "../plugins/PluginTestSupport.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 #include "appraise/AppraiserRegistry.h"
 
 #include <gtest/gtest.h>

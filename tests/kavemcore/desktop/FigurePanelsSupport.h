@@ -8,7 +8,7 @@
 
 #include "document/Figures.h"
 #include "document/MemoryStream.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/EngineFonts.h"
 #include "ui/Edit.h"
 #include "ui/ListControl.h"

@@ -18,7 +18,7 @@
 #include "mainlib/MainThreadCalls.h"
 #include "mainlib/TerminalOutput.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "ui/Buttons.h"
 #include "ui/DisplayControls.h"
 #include "ui/WorkspaceBar.h"

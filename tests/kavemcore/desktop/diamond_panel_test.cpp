@@ -6,10 +6,10 @@
 
 #include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "GradingStub.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 #include "appraise/QualityBoundsTable.h"
 #include "document/Project.h"
 #include "mainlib/MainLoop.h"
@@ -20,7 +20,7 @@
 #include "ui/ObjectField.h"
 #include "document/PricePanels.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "ui/ValueFields.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "FigurePanelsSupport.h"
 #include "LoopTestSupport.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Photo/ObjectDrag.h"
 #include "crystal/Recycler.h"
 #include "document/GroupDefect.h"

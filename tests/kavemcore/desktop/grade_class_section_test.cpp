@@ -9,7 +9,7 @@
 #include "../../common/TempFolder.h"
 #include "Diamond/RoughGroup.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 #include "appraise/ParameterDiscount.h"
 #include "document/Figures.h"
 #include "glue_vc/Print.h"

@@ -9,7 +9,7 @@
 #include "../../common/TempFolder.h"
 #include "appraise/BuiltinCuttings.h"
 #include "Diamond/CalculatorRecords.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "document/Figures.h"
 #include "mainlib/Events.h"
 #include "Diamond/CuttingRegistry.h"

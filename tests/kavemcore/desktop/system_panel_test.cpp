@@ -4,7 +4,7 @@
 #include "DesktopTestSupport.h"
 
 #include "document/MemoryStream.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "optimise/EngineFonts.h"
 #include "ui/Menu.h"
 

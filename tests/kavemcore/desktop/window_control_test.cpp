@@ -9,7 +9,7 @@
 
 #include "document/GroupDefect.h"
 #include "document/Layer.h"
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "document/Lens.h"
 #include "document/OldProjectFile.h"
 #include "mainlib/Events.h"

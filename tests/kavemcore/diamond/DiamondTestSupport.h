@@ -1,10 +1,10 @@
 #pragma once
 // Test models and appraisers for the diamond model tests.
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/DiamondAppraiser.h"
-#include "appraise/GradingObject.h"
+#include "document/DiamondAppraiser.h"
+#include "document/GradingObject.h"
 #include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Diamond/CuttingDocumentation.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Diamond/SvgWriter.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "glue_vc/Print.h"
 #include "platform/Paths.h"
 

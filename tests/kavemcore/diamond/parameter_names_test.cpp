@@ -1,6 +1,6 @@
 // The cut parameter name table and the script names.
 
-#include "Geometry/DIAMOND/ParameterNames.h"
+#include "document/ParameterNames.h"
 #include "mainlib/PtrArray.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // and the object queue.
 
 #include "Diamond/CrownParameter.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Diamond/ExchangePolyhedron.h"
 #include "document/MemoryStream.h"
 #include "document/ObjectQueue.h"

@@ -1,7 +1,7 @@
 // The engine streams: texts, object references, section-size headers and
 // bad input, over memory and over a file.
 #include "document/MemoryStream.h"
-#include "document/FileStream.h"
+#include "mainlib/FileStream.h"
 #include "mainlib/Object.h"
 #include "document/ProjectMemoryStream.h"
 

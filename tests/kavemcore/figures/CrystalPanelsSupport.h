@@ -5,7 +5,7 @@
 #include "FigurePanelsSupport.h"
 #include "LoopTestSupport.h"
 
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "ui/CrystalPanelWindows.h"
 #include "ui/DisplayControls.h"
 #include "ui/ObjectCombo.h"

@@ -3,7 +3,7 @@
 
 #include "FigureTestSupport.h"
 #include "ui/CrystalPanels.h"
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Layer.h"

@@ -5,9 +5,9 @@
 #include "GradingStub.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "document/Figures.h"
 
 #include <gtest/gtest.h>

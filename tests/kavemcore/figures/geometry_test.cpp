@@ -2,14 +2,14 @@
 // ellipse points and defect distances.
 
 #include "FigureTestSupport.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "ui/CrystalPanels.h"
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/PolyhedronTools.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 
 #include <unistd.h>
 

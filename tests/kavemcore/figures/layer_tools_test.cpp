@@ -8,7 +8,7 @@
 #include "document/Figures.h"
 #include "document/Layer.h"
 #include "ui/LayerTools.h"
-#include "Geometry/DIAMOND/PlaneSection.h"
+#include "Geometry/polyhedron/PlaneSection.h"
 #include "mainlib/Events.h"
 #include "ui/ProjectState.h"
 #include "ui/StateUpdates.h"

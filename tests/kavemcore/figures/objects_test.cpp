@@ -7,7 +7,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
-#include "Geometry/DIAMOND/PlaneSection.h"
+#include "Geometry/polyhedron/PlaneSection.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "ui/Panel.h"
 #include "document/PricePanels.h"

@@ -9,7 +9,7 @@
 #include "document/MemoryStream.h"
 #include "Geometry/QualityCodes.h"
 #include "appraise/GradeRecords.h"
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

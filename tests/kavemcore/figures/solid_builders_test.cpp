@@ -1,6 +1,6 @@
 // The solid over a height field and the slab carved by a polyhedron.
 #include "CubePolyhedron.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "scan/SurfaceGrid.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "appraise/QualityBoundsTable.h"
 #include "appraise/CuttingPresets.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "glue_vc/Print.h"
 
 #include <functional>

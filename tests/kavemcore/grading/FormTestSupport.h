@@ -7,7 +7,7 @@
 #include "../../common/TempFolder.h"
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "mainlib/MainLoop.h"
 #include "mainlib/MainThreadCalls.h"
 

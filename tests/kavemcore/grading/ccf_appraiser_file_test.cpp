@@ -3,7 +3,7 @@
 #include "GradingTestSupport.h"
 #include "TempFolder.h"
 
-#include "Geometry/PriceTables.h"
+#include "GeometryModels/PriceTables.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/CcfAppraiser.h"
 #include "appraise/CcfAppraiserFile.h"

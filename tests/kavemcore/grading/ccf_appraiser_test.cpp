@@ -1,6 +1,6 @@
 #include "GradingTestSupport.h"
 
-#include "Geometry/PriceTables.h"
+#include "GeometryModels/PriceTables.h"
 #include "appraise/CcfAppraiser.h"
 #include "appraise/GradeRecords.h"
 

@@ -7,7 +7,7 @@
 #include "Diamond/CalculatorRecords.h"
 #include "Marking/MarkingOutPanel.h"
 #include "appraise/FormCalculation.h"
-#include "Geometry/DIAMOND/ParameterNames.h"
+#include "document/ParameterNames.h"
 #include "Diamond/RecordBufferArray.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/Object.h"

@@ -7,7 +7,7 @@
 
 #include "Diamond/CuttingRegistry.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/GridAppraiser.h"
 #include "appraise/ParsAppraiserFile.h"
 #include "mainlib/TerminalOutput.h"

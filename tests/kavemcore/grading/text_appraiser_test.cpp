@@ -1,6 +1,6 @@
 #include "GradingTestSupport.h"
 
-#include "Geometry/GradeTables.h"
+#include "GeometryModels/GradeTables.h"
 #include "TempFolder.h"
 #include "appraise/GradeRecords.h"
 #include "appraise/TextAppraiser.h"

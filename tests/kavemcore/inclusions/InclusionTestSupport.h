@@ -2,8 +2,8 @@
 // Shared pieces of the inclusion tests: a cube polyhedron and a small tree
 // of every kind.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "scan/defects/Inclusion.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "document/Inclusion.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "inclusions/InclusionTestSupport.h"
 
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "LoopTestSupport.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"

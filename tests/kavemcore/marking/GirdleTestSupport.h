@@ -2,7 +2,7 @@
 // Prisms over a polygon in the x-y plane for the girdle tests: side 0 is
 // the top (normal +z), the body runs from z = bottom to z = top.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <cmath>
 #include <memory>

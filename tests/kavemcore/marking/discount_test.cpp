@@ -2,7 +2,7 @@
 // spread intervals, and ExternalPriceOf behind the switch.
 
 #include "Diamond/CutNotImplemented.h"
-#include "appraise/GradingObject.h"
+#include "document/GradingObject.h"
 #include "appraise/ParameterDiscount.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 
 #include "Device/StationBasis.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"

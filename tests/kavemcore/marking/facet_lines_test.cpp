@@ -4,7 +4,7 @@
 
 #include "CubePolyhedron.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/BurnLine.h"
 #include "mainlib/PtrArray.h"
 

@@ -7,7 +7,7 @@
 #include "PrintCapture.h"
 #include "TempFolder.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/GirdleExport.h"
 #include "Marking/GirdleOutline.h"

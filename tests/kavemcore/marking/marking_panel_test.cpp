@@ -6,7 +6,7 @@
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
 #include "document/ProjectMemoryStream.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/EngineError.h"
 
 #include <gtest/gtest.h>

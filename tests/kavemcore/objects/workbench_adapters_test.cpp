@@ -1,16 +1,16 @@
 // Grouped triangles shown, the rounded octahedron, named components in a
 // chooser and the optimiser test adapters.
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/TriangleGroups.h"
 #include "objects/ObjComp.h"
 #include "objects/OptimiserAdapters.h"
 #include "objects/RoundedOctahedron.h"
 #include "objects/ShownObjects.h"
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "optimise/SolverRuns.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 #include "ui/ObjectCombo.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/PropertySet.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "mainlib/HashTable.h"
 #include "optimise/PlacementProcess.h"
 

@@ -4,14 +4,14 @@
 // made by the document classes themselves, owned by one fixture object.
 
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/BoundaryObjects.h"
 #include "Marking/Marking.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -4,7 +4,7 @@
 #include "scan/OffsetModels.h"
 
 #include "../diamond/DiamondTestSupport.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "../../common/CubePolyhedron.h"
 #include "Device/PanelPositions.h"
 #include "Diamond/BrilliantCut2.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "Marking/MarkingOutPanel.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"

@@ -7,7 +7,7 @@
 #include "../LoopTestSupport.h"
 #include "CorvaneTestSupport.h"
 #include "Diamond/BrilliantCut2.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
@@ -23,7 +23,7 @@
 #include "optimise/CutPlanOptimizer.h"
 #include "optimise/OptionWords.h"
 #include "optimise/RestrictionFigures.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <gtest/gtest.h>
 

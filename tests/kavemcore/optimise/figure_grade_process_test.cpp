@@ -11,7 +11,7 @@
 #include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "scan/FigureGrade.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 
 #include "SearchFixtures.h"
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "Geometry/formats/PolyhedronMakers.h"
-#include "appraise/GradingObject.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
+#include "document/GradingObject.h"
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
 #include "optimise/SideGrid.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 #include "mainlib/Timers.h"
 
 #include <gtest/gtest.h>

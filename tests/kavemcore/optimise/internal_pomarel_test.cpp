@@ -4,9 +4,9 @@
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "scan/InternalPomarel.h"
 #include "optimise/PomarelContext.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 #include "optimise/SideGrid.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <gtest/gtest.h>
 

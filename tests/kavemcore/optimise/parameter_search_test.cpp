@@ -8,10 +8,10 @@
 
 #include "SearchFixtures.h"
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "appraise/VariantSources.h"
 #include "appraise/GradeClassFitting.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <gtest/gtest.h>
 

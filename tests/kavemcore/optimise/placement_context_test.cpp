@@ -9,7 +9,7 @@
 #include "../diamond/DiamondTestSupport.h"
 #include "../../common/InclusionLeaves.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Bag.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"
@@ -18,7 +18,7 @@
 #include "document/Layer.h"
 #include "optimise/PomarelInterfaces.h"
 #include "optimise/PolyhedronTriangulation.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "mainlib/Timers.h"
 
 #include <gtest/gtest.h>

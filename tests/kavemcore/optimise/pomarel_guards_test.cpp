@@ -16,7 +16,7 @@
 #include "devoru/Devoru.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/PolyhedronTriangulation.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 #include "../Geometry/BodyTestSupport.h"
 #include "../LoopTestSupport.h"
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "glue_vc/Print.h"
 #include "mainlib/PtrArray.h"
 #include "optimise/PomarelContext.h"
 #include "optimise/PolyhedronBuilders.h"
 #include "optimise/PomarelShoot.h"
 #include "optimise/SideGrid.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 #include "mainlib/Timers.h"
 
 #include <gtest/gtest.h>

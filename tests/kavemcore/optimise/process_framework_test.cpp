@@ -6,7 +6,7 @@
 
 #include "PrintCapture.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "mainlib/Object.h"
 #include "glue_vc/Print.h"
 #include "glue_vc/PtrArray.h"

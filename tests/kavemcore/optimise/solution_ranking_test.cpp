@@ -3,7 +3,7 @@
 #include "optimise/SolutionRanking.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "document/DiamondStorage.h"
 #include "mainlib/PtrArray.h"
 

@@ -6,7 +6,7 @@
 #include "appraise/VornStationObjects.h"
 
 #include "SearchFixtures.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "appraise/VariantSources.h"
 #include "optimise/DiamondAdapters.h"
 #include "appraise/GradeClassFitting.h"

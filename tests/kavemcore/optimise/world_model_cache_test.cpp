@@ -3,7 +3,7 @@
 // threads at once.
 
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/Project.h"
 #include "glue_vc/Clock.h"
 #include "optimise/SurfaceTesters.h"

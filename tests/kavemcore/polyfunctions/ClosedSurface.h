@@ -2,7 +2,7 @@
 // A check that a polyhedron's side loops close up: every directed loop edge
 // meets its partner run the other way exactly once.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // table (query kinds 14 and 13).
 
 #include "Diamond/UserDiamond/UserDiamond.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "../Geometry/BodyTestSupport.h"
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 
 #include <gtest/gtest.h>
 

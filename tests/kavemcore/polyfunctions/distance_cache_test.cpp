@@ -2,7 +2,7 @@
 // and recycling.
 
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "optimise/DistanceCaches.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "crystal/ImagePaths.h"
-#include "crystal/Octahedron.h"
+#include "document/Octahedron.h"
 #include "crystal/StoneRays.h"
 #include "QueuedLines.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 #include "scan/FacetViews.h"
 
 #include <gtest/gtest.h>

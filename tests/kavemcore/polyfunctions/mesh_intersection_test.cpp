@@ -4,7 +4,7 @@
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "ClosedSurface.h"
 #include "document/PolyhedronTools.h"
-#include "scan/MeshIntersection.h"
+#include "Geometry/polyhedron/MeshIntersection.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 
-#include "Geometry/DIAMOND/PolyhedronConvexity.h"
+#include "Geometry/polyhedron/PolyhedronConvexity.h"
 #include "document/Figures.h"
 #include "optimise/PolyhedronRays.h"
 #include "optimise/SideGrid.h"
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <gtest/gtest.h>
 

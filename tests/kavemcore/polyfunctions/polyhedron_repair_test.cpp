@@ -3,7 +3,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "ClosedSurface.h"
-#include "scan/PolyhedronRepair.h"
+#include "Geometry/polyhedron/PolyhedronRepair.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 
-#include "optimise/SidePolygons.h"
+#include "Geometry/polyhedron/SidePolygons.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // holders and the tester array.
 
 #include "../Geometry/PolyhedronTestSupport.h"
-#include "Geometry/PolyhedronDistance.h"
+#include "Geometry/polyhedron/PolyhedronDistance.h"
 #include "optimise/DistanceCaches.h"
 #include "optimise/OptionWords.h"
 #include "optimise/SurfaceTesters.h"

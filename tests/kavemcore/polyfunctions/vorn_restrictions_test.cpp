@@ -5,9 +5,9 @@
 // ownership of collected convex bodies.
 
 #include "../../common/VornSettings.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "appraise/VornPlacement.h"
 #include "scan/VornRestrictionCollector.h"
 #include "document/Bag.h"
@@ -17,9 +17,9 @@
 #include "document/InclusionTree.h"
 #include "document/Layer.h"
 #include "optimise/OptionWords.h"
-#include "scan/BodyConversions.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 #include "scan/BodySplit.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 
 #include <gtest/gtest.h>
 

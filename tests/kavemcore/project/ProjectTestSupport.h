@@ -9,7 +9,7 @@
 #include "document/SystemRegistry.h"
 #include "document/VersionObjects.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "scan/DeleteObjects.h"
 #include "mainlib/Events.h"
 

@@ -7,9 +7,9 @@
 #include "OldProjectBytes.h"
 
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/BrilliantCut.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "GeometryModels/BrilliantCut.h"
+#include "document/DiamondPrice.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
 #include "document/Figures.h"
 #include "document/GroupDefect.h"

@@ -5,7 +5,7 @@
 #include "PrintCapture.h"
 #include "document/ChecksumFileStream.h"
 #include "document/Project.h"
-#include "document/Stream.h"
+#include "mainlib/Stream.h"
 #include "mainlib/Console.h"
 #include "scan/DeleteObjects.h"
 #include "mainlib/Events.h"

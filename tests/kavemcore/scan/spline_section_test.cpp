@@ -1,7 +1,7 @@
 // The natural cubic spline, plane sections as contour lists and the
 // matrix-vector product.
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "scan/NaturalCubicSpline.h"
 #include "scan/SectionPolyhedron.h"
 

@@ -18,7 +18,7 @@
 #include "scan/FigureRestrictionCollector.h"
 #include "crystal/FigurePomarel.h"
 #include "appraise/AppraiserRegistry.h"
-#include "appraise/DiamondAppraiser.h"
+#include "document/DiamondAppraiser.h"
 #include "mainlib/Desktop.h"
 #include "api/EngineStart.h"
 #include "mainlib/MainLoop.h"

@@ -2,12 +2,12 @@
 #include "../../common/TorusMesh.h"
 #include "../Geometry/PolyhedronTestSupport.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/Face.h"
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "Geometry/formats/StlFiles.h"
-#include "scan/MeshConversions.h"
-#include "scan/SideTriangulation.h"
+#include "Geometry/polyhedron/MeshConversions.h"
+#include "Geometry/polyhedron/SideTriangulation.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "../../common/CubePolyhedron.h"
 #include "../../common/TempFolder.h"
 #include "Diamond/UserDiamond/GemCadDesign.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "UserDiamondTestSupport.h"
 
-#include "Geometry/formats/PolyhedronMakers.h"
+#include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "appraise/GradeRecords.h"
 #include "mainlib/EngineError.h"
 

@@ -3,7 +3,7 @@
 
 #include "UserDiamondTestSupport.h"
 
-#include "Geometry/DIAMOND/BrilliantCut.h"
+#include "GeometryModels/BrilliantCut.h"
 
 #include <cmath>
 #include <functional>

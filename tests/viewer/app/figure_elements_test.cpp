@@ -4,7 +4,7 @@
 // device context.
 #include "EngineStones.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/AllocationStatus.h"
 #include "api/DiamondImp.h"
 #include "api/PolyhedronExports.h"
@@ -14,7 +14,7 @@
 #include "viewer/scene/FigureElements.h"
 #include "viewer/scene/Scene2DDraw.h"
 #include "viewer/scene/Scene3DDraw.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/ZoneCalc.h"

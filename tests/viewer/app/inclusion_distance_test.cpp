@@ -9,7 +9,7 @@
 #include "api/InclusionImp.h"
 #include "api/KavemModelImp.h"
 #include "document/GroupDefect.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/InclusionDistance.h"
 #include "viewer/gem/InclusionDistancePanel.h"

@@ -5,7 +5,7 @@
 #include "TestPanels.h"
 
 #include "CubePolyhedron.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/KavemObjects.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Marking/Marking.h"

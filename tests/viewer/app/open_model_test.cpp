@@ -6,7 +6,7 @@
 
 #include "viewer/scene/SceneCamera.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Diamond/CuttingRegistry.h"
 #include "Marking/Marking.h"
 #include "document/DiamondStorage.h"

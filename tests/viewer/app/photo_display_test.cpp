@@ -7,7 +7,7 @@
 #include "CubePolyhedron.h"
 #include "GuiTestSupport.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/InclusionContour.h"

@@ -10,7 +10,7 @@
 #include "TempFolder.h"
 #include "TestPanels.h"
 
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "api/DiamondImp.h"
 #include "api/KavemModelImp.h"
 #include "api/SolutionImp.h"

@@ -10,7 +10,7 @@
 #include "TestPanels.h"
 
 #include "viewer/automation/MessageBoxes.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"

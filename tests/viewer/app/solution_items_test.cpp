@@ -14,7 +14,7 @@
 #include "api/DiamondImp.h"
 #include "api/SolutionImp.h"
 #include "api/AppraiserContainers.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "document/DiamondStorage.h"
 #include "viewer/automation/HostMessages.h"
 #include "viewer/automation/MessageBoxes.h"

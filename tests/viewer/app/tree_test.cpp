@@ -5,7 +5,7 @@
 #include "GuiTestSupport.h"
 #include "TestPanels.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/KavemModelImp.h"
 #include "api/KavemNames.h"
 #include "viewer/automation/HostMessages.h"

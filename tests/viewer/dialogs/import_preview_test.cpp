@@ -5,7 +5,7 @@
 
 #include "DialogTestSupport.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/KavemObjects.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/scene/SceneManager.h"

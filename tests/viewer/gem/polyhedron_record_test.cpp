@@ -3,7 +3,7 @@
 #include "ChunkTestSupport.h"
 #include "viewer/gem/PolyhedronRecord.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 
 #include <gtest/gtest.h>
 

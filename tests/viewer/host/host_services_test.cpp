@@ -7,7 +7,7 @@
 #include "TestPanels.h"
 
 #include "CubePolyhedron.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "api/KavemObjects.h"
 #include "viewer/automation/AutoSceneManager.h"
 #include "viewer/automation/DiamondAutomation.h"

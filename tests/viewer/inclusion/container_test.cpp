@@ -2,7 +2,7 @@
 // parts, placement, attributes and special models.
 
 #include "CubePolyhedron.h"
-#include "scan/defects/Inclusion.h"
+#include "document/Inclusion.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/InclusionContour.h"
 #include "viewer/gem/VitrelInclusion.h"

@@ -1,7 +1,7 @@
 // The import of a recognised model: the placement through the source's
 // items, depth first, and its inclusions moved into the target's model.
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/Marking.h"
 #include "api/InclusionImp.h"
 #include "api/KavemModelImp.h"

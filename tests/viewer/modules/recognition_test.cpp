@@ -1,7 +1,7 @@
 // The recognition module's host side over test modules, and the imported
 // solutions in the model tree.
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "Marking/Marking.h"
 #include "api/KavemModelImp.h"
 #include "api/SolutionImp.h"

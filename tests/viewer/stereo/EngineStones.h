@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Brilliant.h"
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "gemrender/Polyhedron.h"
 #include "viewer/gem/EnginePolyhedron.h"
 

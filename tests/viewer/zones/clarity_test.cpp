@@ -6,7 +6,7 @@
 
 #include "../../common/CubePolyhedron.h"
 #include "Diamond/CuttingRegistry.h"
-#include "Geometry/DIAMOND/DiamondPrice.h"
+#include "document/DiamondPrice.h"
 #include "viewer/gem/PolyhedronHelpers.h"
 #include "viewer/scene/ZoneCalc.h"
 

@@ -1,6 +1,6 @@
 #include "viewer/shell/dialogs/ImportPreviewDlg.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/gem/Recognition.h"

@@ -3,7 +3,7 @@
 
 #include "standin_corvane.h"
 
-#include "Geometry/DIAMOND/Polyhedron.h"
+#include "Geometry/polyhedron/Polyhedron.h"
 #include "optimise/OptimizerLibraries.h"
 #include "optimise/PomarelInterfaces.h"
 

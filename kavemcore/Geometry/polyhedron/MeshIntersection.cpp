@@ -1,0 +1,361 @@
+#include "Geometry/polyhedron/MeshIntersection.h"
+
+#include "Geometry/numeric/plane/PlaneProjection.h"
+
+#include "Geometry/polyhedron/PlaneRegions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Face = MESH_INTERSECTION_TASK::Face;
+
+constexpr double kTolerance = 1e-9;
+
+bool Coincide(const DEVORU2& a, const DEVORU2& b)
+{
+    return std::fabs(a.x - b.x) < kTolerance && std::fabs(a.y - b.y) < kTolerance;
+}
+
+bool SamePlane(const PLANE& a, const PLANE& b)
+{
+    return std::fabs(a.normal.x - b.normal.x) < kTolerance && std::fabs(a.normal.y - b.normal.y) < kTolerance &&
+           std::fabs(a.normal.z - b.normal.z) < kTolerance && std::fabs(a.d - b.d) < kTolerance;
+}
+
+struct Segment {
+    DEVORU2 a, b;
+};
+
+// Closed chains of segments joined head to tail; open chains are dropped.
+std::vector<PlaneLoop> ChainSegments(const std::vector<Segment>& segments)
+{
+    std::vector<PlaneLoop> chains;
+    std::vector<bool> used(segments.size(), false);
+    for (size_t first = 0; first < segments.size(); ++first) {
+        if (used[first])
+            continue;
+        used[first] = true;
+        PlaneLoop chain{segments[first].a};
+        const DEVORU2 start = segments[first].a;
+        DEVORU2 end = segments[first].b;
+        bool closed = false;
+        for (;;) {
+            if (Coincide(end, start)) {
+                closed = chain.size() >= 3;
+                break;
+            }
+            size_t next = segments.size();
+            for (size_t j = 0; j < segments.size() && next == segments.size(); ++j)
+                if (!used[j] && Coincide(segments[j].a, end))
+                    next = j;
+            if (next == segments.size())
+                break;
+            used[next] = true;
+            chain.push_back(segments[next].a);
+            end = segments[next].b;
+        }
+        if (closed)
+            chains.push_back(std::move(chain));
+    }
+    return chains;
+}
+
+// The loops lifted back onto the plane as faces.
+void CollectFaces(const std::vector<PlaneLoop>& loops, const PLANE& plane, std::vector<Face>& out)
+{
+    PLANE_LIFT lift;
+    lift.set(plane);
+    for (const PlaneLoop& loop : loops) {
+        Face face{{}, plane};
+        for (const DEVORU2& p : loop)
+            face.points.push_back(lift(p));
+        out.push_back(std::move(face));
+    }
+}
+
+PlaneLoop SideLoop2D(const FaceMesh& mesh, const POLY_SIDE& side, PLANE_PROJECTION project)
+{
+    PlaneLoop loop;
+    const int n = SideLoopLength(side.loop) - 1;
+    for (int k = 0; k < n; ++k)
+        loop.push_back(project(mesh.vertices[side.loop[k]]));
+    return loop;
+}
+
+// The loop without repeated indices: a stretch between two occurrences of
+// one index is cut out (kept aside when it has more than two entries); a
+// loop left with fewer than two entries gives way to the last one kept
+// aside.
+std::vector<int> CutRepeats(std::vector<int> loop)
+{
+    std::vector<std::vector<int>> aside;
+    for (;;) {
+        bool cut = true;
+        while (cut) {
+            cut = false;
+            for (size_t i = 0; i < loop.size() && !cut; ++i) {
+                for (size_t j = i + 1; j < loop.size() && !cut; ++j) {
+                    if (loop[j] != loop[i])
+                        continue;
+                    if (j - i > 2)
+                        aside.emplace_back(loop.begin() + static_cast<std::ptrdiff_t>(i),
+                                           loop.begin() + static_cast<std::ptrdiff_t>(j));
+                    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i),
+                               loop.begin() + static_cast<std::ptrdiff_t>(j));
+                    cut = true;
+                }
+            }
+        }
+        if (loop.size() >= 2 || aside.empty())
+            return loop;
+        loop = std::move(aside.back());
+        aside.pop_back();
+    }
+}
+
+}  // namespace
+
+MESH_INTERSECTION_TASK::MESH_INTERSECTION_TASK(const FaceMesh& a, const FaceMesh& b)
+    : result(MakeEmptyFaceMesh()), walkedMesh_(&b), otherMesh_(&a)
+{
+    vertexDistances_.resize(static_cast<size_t>(std::max(a.nv, b.nv)));
+    sideMarks_.resize(static_cast<size_t>(std::max(a.ns, b.ns)));
+}
+
+MESH_INTERSECTION_TASK::~MESH_INTERSECTION_TASK() = default;
+
+int MESH_INTERSECTION_TASK::step()
+{
+    if (walkedMesh_->ns <= 0 || otherMesh_->ns <= 0)
+        return 1;
+    switch (state) {
+    case 1:
+    case 3:
+        clipSide();
+        return 0;
+    case 2:
+        sideIndex = 0;
+        faces_.swap(firstPassFaces_);
+        std::swap(walkedMesh_, otherMesh_);
+        state = 3;
+        return 0;
+    case 4:
+        mergeFaces();
+        return 0;
+    case 5: {
+        sideCapacity_ = static_cast<int>(faces_.size());
+        result->release();
+        result->sides = new POLY_SIDE[static_cast<size_t>(sideCapacity_)]();
+        edges_ = std::make_unique<OPEN_EDGE_TABLE>(0);
+        sideIndex = 0;
+        state = 6;
+        return 0;
+    }
+    case 6:
+        if (faces_.empty())
+            state = 7;
+        else
+            emitFace();
+        return 0;
+    case 7:
+        result->nv = static_cast<int>(pool_.size());
+        result->vertices = result->nv ? new DEVORU[static_cast<size_t>(result->nv)] : nullptr;
+        for (const PoolVertex& v : pool_)
+            result->vertices[v.index] = v.point;
+        state = 8;
+        return 0;
+    case 8:
+        PairSideEdges(*result, *edges_, result->ns);
+        return 1;
+    case 9:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void MESH_INTERSECTION_TASK::clipSide()
+{
+    const FaceMesh& walked = *walkedMesh_;
+    const FaceMesh& other = *otherMesh_;
+    const POLY_SIDE& side = walked.sides[sideIndex];
+    if (side.loop && side.loop[0] != side.loop[1]) {
+        const PLANE& plane = side.plane;
+        const PLANE_PROJECTION project = SelectPlaneProjection(plane.normal);
+        for (int v = 0; v < other.nv; ++v)
+            vertexDistances_[static_cast<size_t>(v)] = (plane.normal | other.vertices[v]) + plane.d;
+        std::fill(sideMarks_.begin(), sideMarks_.end(), 0);
+        for (int i = 0; i < other.nb; ++i) {
+            const POLY_BONE& bone = other.bones[i];
+            if (bone.first >= other.nv || bone.second >= other.nv || bone.firstSide >= other.ns ||
+                bone.secondSide >= other.ns)
+                continue;
+            const double d0 = vertexDistances_[bone.first], d1 = vertexDistances_[bone.second];
+            if ((d0 > kTolerance && d1 > kTolerance) || (d0 < -kTolerance && d1 < -kTolerance))
+                continue;
+            sideMarks_[bone.firstSide] = 1;
+            sideMarks_[bone.secondSide] = 1;
+        }
+        // The section of the other mesh by the plane, as directed segments:
+        // along normal x side normal, the solid on their left.
+        std::vector<Segment> segments;
+        for (int s = other.ns - 1; s >= 0; --s) {
+            const POLY_SIDE& cut = other.sides[s];
+            if (!sideMarks_[static_cast<size_t>(s)] || !cut.loop)
+                continue;
+            const DEVORU along = plane.normal & cut.plane.normal;
+            if (std::fmax(std::fabs(along.x), std::fmax(std::fabs(along.y), std::fabs(along.z))) < kTolerance)
+                continue;
+            std::vector<DEVORU2> points;
+            const int n = SideLoopLength(cut.loop) - 1;
+            for (int k = 0; k < n; ++k) {
+                const int u = cut.loop[k], w = cut.loop[k + 1];
+                const double du = vertexDistances_[static_cast<size_t>(u)];
+                const double dw = vertexDistances_[static_cast<size_t>(w)];
+                const bool uOn = std::fabs(du) <= kTolerance, wOn = std::fabs(dw) <= kTolerance;
+                if ((du > kTolerance && dw < -kTolerance) || (du < -kTolerance && dw > kTolerance))
+                    points.push_back(project(other.vertices[u] + (other.vertices[w] - other.vertices[u]) * (du / (du - dw))));
+                else if (uOn && !wOn && dw < du)
+                    points.push_back(project(other.vertices[u]));
+                else if (wOn && !uOn && du < dw)
+                    points.push_back(project(other.vertices[w]));
+            }
+            const DEVORU2 direction = project(along);
+            std::stable_sort(points.begin(), points.end(), [&](const DEVORU2& a, const DEVORU2& b) {
+                return (a | direction) < (b | direction);
+            });
+            for (size_t k = 0; k + 1 < points.size(); k += 2)
+                if (!Coincide(points[k], points[k + 1]))
+                    segments.push_back({points[k], points[k + 1]});
+        }
+        const std::vector<PlaneLoop> chains = ChainSegments(segments);
+        if (!chains.empty())
+            CollectFaces(IntersectRegions2D({SideLoop2D(walked, side, project)}, chains), plane, faces_);
+    }
+    if (++sideIndex >= walked.ns)
+        ++state;
+}
+
+void MESH_INTERSECTION_TASK::mergeFaces()
+{
+    if (faces_.empty() && firstPassFaces_.empty()) {
+        state = 9;
+        return;
+    }
+    auto hasPlane = [](const std::vector<Face>& list, const PLANE& plane) {
+        return std::any_of(list.begin(), list.end(), [&](const Face& f) { return SamePlane(f.plane, plane); });
+    };
+    std::vector<Face> output, matched;
+    for (Face& f : faces_)
+        (hasPlane(firstPassFaces_, f.plane) ? matched : output).push_back(std::move(f));
+    if (matched.empty()) {
+        for (Face& f : firstPassFaces_)
+            output.push_back(std::move(f));
+    } else {
+        for (Face& f : firstPassFaces_)
+            (hasPlane(matched, f.plane) ? matched : output).push_back(std::move(f));
+        // Faces of one plane are united.
+        while (!matched.empty()) {
+            const PLANE plane = matched.front().plane;
+            const PLANE_PROJECTION project = SelectPlaneProjection(plane.normal);
+            std::vector<PlaneLoop> loops;
+            std::vector<Face> rest;
+            for (Face& f : matched) {
+                if (!SamePlane(f.plane, plane)) {
+                    rest.push_back(std::move(f));
+                    continue;
+                }
+                PlaneLoop loop;
+                for (const DEVORU& p : f.points)
+                    loop.push_back(project(p));
+                loops.push_back(std::move(loop));
+            }
+            CollectFaces(UniteRegions2D(loops), plane, output);
+            matched.swap(rest);
+        }
+    }
+    faces_.swap(output);
+    firstPassFaces_.clear();
+    state = 5;
+}
+
+int MESH_INTERSECTION_TASK::findOrAddVertex(const DEVORU& p)
+{
+    auto it = std::lower_bound(pool_.begin(), pool_.end(), p.x - kTolerance,
+                               [](const PoolVertex& v, double x) { return v.point.x <= x; });
+    for (auto i = it; i != pool_.end() && i->point.x < p.x + kTolerance; ++i)
+        if (std::fabs(i->point.y - p.y) < kTolerance && std::fabs(i->point.z - p.z) < kTolerance)
+            return i->index;
+    const int index = static_cast<int>(pool_.size());
+    const auto at = std::lower_bound(pool_.begin(), pool_.end(), p.x,
+                                     [](const PoolVertex& v, double x) { return v.point.x < x; });
+    pool_.insert(at, {p, index});
+    return index;
+}
+
+void MESH_INTERSECTION_TASK::emitFace()
+{
+    const Face face = std::move(faces_.front());
+    faces_.erase(faces_.begin());
+    std::vector<int> loop;
+    for (const DEVORU& p : face.points)
+        loop.push_back(findOrAddVertex(p));
+    loop = CutRepeats(std::move(loop));
+
+    if (sideIndex >= sideCapacity_) {
+        const int capacity = sideCapacity_ + static_cast<int>(faces_.size()) + 1;
+        auto* sides = new POLY_SIDE[static_cast<size_t>(capacity)]();
+        std::copy(result->sides, result->sides + sideIndex, sides);
+        delete[] result->sides;
+        result->sides = sides;
+        sideCapacity_ = capacity;
+    }
+    POLY_SIDE& side = result->sides[sideIndex];
+    side.plane = face.plane;
+    if (loop.size() >= 2) {
+        side.loop = new uint16_t[loop.size() + 1];
+        for (size_t k = 0; k < loop.size(); ++k)
+            side.loop[k] = static_cast<uint16_t>(loop[k]);
+        side.loop[loop.size()] = side.loop[0];
+    }
+    result->ns = ++sideIndex;
+    PairSideEdges(*result, *edges_, sideIndex - 1);
+}
+
+MESH_INTERSECTION_TASK* StartMeshIntersection(const FaceMesh& a, const FaceMesh& b, FaceMesh** result)
+{
+    auto* task = new MESH_INTERSECTION_TASK(a, b);
+    if (result)
+        *result = task->result;
+    return task;
+}
+
+void IntersectFaceMeshes(const FaceMesh& a, const FaceMesh& b, FaceMesh& out)
+{
+    MESH_INTERSECTION_TASK task(a, b);
+    while (task.step() != 1) {
+    }
+    out.release();
+    std::swap(out.nv, task.result->nv);
+    std::swap(out.nb, task.result->nb);
+    std::swap(out.ns, task.result->ns);
+    std::swap(out.vertices, task.result->vertices);
+    std::swap(out.bones, task.result->bones);
+    std::swap(out.sides, task.result->sides);
+    DeleteFaceMesh(task.result);
+}
+
+bool MeshesIntersect(const FaceMesh& a, const FaceMesh& b)
+{
+    if (a.ns <= 0 || b.ns <= 0)
+        return false;
+    MESH_INTERSECTION_TASK task(a, b);
+    while (task.state <= 3)
+        task.step();
+    task.step();  // the merge: 9 when no face was found
+    const bool found = task.state != 9;
+    DeleteFaceMesh(task.result);
+    return found;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The intersection of two closed face meshes as a cooperative task: each
+// step clips one side of one mesh against the other or emits one result
+// face, so a long intersection never blocks its caller for long.
+//
+// The result is the boundary of A and B's common part: the parts of B's
+// sides inside A and of A's sides inside B, sides of both in one plane with
+// one orientation merged into one face; it is closed and cleaned at the
+// end like a repaired mesh.
+
+#include "Geometry/polyhedron/FaceMesh.h"
+#include "Geometry/polyhedron/PolyhedronRepair.h"
+#include "mainlib/Task.h"
+
+#include <memory>
+#include <vector>
+
+class MESH_INTERSECTION_TASK : public TASK {
+public:
+    // Neither input is owned; result is handed out at once and is the
+    // caller's after the task ends.
+    MESH_INTERSECTION_TASK(const FaceMesh& a, const FaceMesh& b);
+    ~MESH_INTERSECTION_TASK() override;
+
+    // 1 when finished, 0 when more steps are needed.
+    int step() override;
+
+    // 1 and 3 clip one side, 2 swaps the meshes, 4 merges coplanar faces,
+    // 5 allocates, 6 emits a face, 7 fills the vertices, 8 finishes, 9
+    // empty intersection.
+    int state = 1;
+    int sideIndex = 0;
+    FaceMesh* result;
+
+    struct Face {
+        std::vector<DEVORU> points;
+        PLANE plane;
+    };
+    struct PoolVertex {
+        DEVORU point;
+        int index;
+    };
+
+private:
+    void clipSide();
+    void mergeFaces();
+    void emitFace();
+    int findOrAddVertex(const DEVORU& p);
+
+    const FaceMesh* walkedMesh_;
+    const FaceMesh* otherMesh_;
+    std::vector<Face> faces_;
+    std::vector<Face> firstPassFaces_;
+    std::vector<double> vertexDistances_;
+    std::vector<char> sideMarks_;
+    std::vector<PoolVertex> pool_;  // ordered by x
+    int sideCapacity_ = 0;
+    std::unique_ptr<OPEN_EDGE_TABLE> edges_;
+};
+
+// A new task over A and B; *result receives its result mesh at once.
+MESH_INTERSECTION_TASK* StartMeshIntersection(const FaceMesh& a, const FaceMesh& b, FaceMesh** result);
+// Runs a task to the end and moves its result into out (released first).
+void IntersectFaceMeshes(const FaceMesh& a, const FaceMesh& b, FaceMesh& out);
+// False when either mesh has no sides or the clipping finds no face.
+bool MeshesIntersect(const FaceMesh& a, const FaceMesh& b);

@@ -1,0 +1,443 @@
+#include "Geometry/polyhedron/PolyhedronRepair.h"
+
+#include "Geometry/Arrays.h"
+#include "Geometry/numeric/space/EdgeLoops.h"
+#include "Geometry/numeric/space/MinAreaTriangulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <numeric>
+
+namespace {
+
+constexpr double kOnPlane = 1e-9;
+constexpr double kFoldTolerance = 1e-9;
+constexpr double kApexDistance = 0.001;
+constexpr double kSpikeTolerance = 1e-9;
+
+// A side's loop without its closing repeat.
+std::vector<int> OpenLoop(const FaceMesh& mesh, int side)
+{
+    std::vector<int> loop;
+    const uint16_t* l = mesh.sides[side].loop;
+    const int n = SideLoopLength(l) - 1;
+    for (int k = 0; k < n; ++k)
+        loop.push_back(l[k]);
+    return loop;
+}
+
+void StoreLoop(FaceMesh& mesh, int side, const std::vector<int>& loop)
+{
+    auto* l = new uint16_t[loop.size() + 1];
+    for (size_t k = 0; k < loop.size(); ++k)
+        l[k] = static_cast<uint16_t>(loop[k]);
+    l[loop.size()] = loop.empty() ? 0 : l[0];
+    delete[] mesh.sides[side].loop;
+    mesh.sides[side].loop = l;
+}
+
+// An edge of a hole: it runs opposite to the side that has it.
+struct HoleEdge {
+    int from;
+    int to;
+    int side;
+};
+using HoleLoop = std::vector<HoleEdge>;
+
+struct NewSide {
+    std::vector<int> loop;  // from vertices in running order
+    PLANE plane;
+};
+
+class Stitcher {
+public:
+    Stitcher(FaceMesh& mesh, std::vector<NewSide>& out) : mesh_(mesh), out_(out) {}
+
+    void run(std::deque<HoleLoop> loops)
+    {
+        while (!loops.empty()) {
+            HoleLoop loop = std::move(loops.front());
+            loops.pop_front();
+            close(loop, loops);
+        }
+    }
+
+private:
+    const DEVORU& point(int v) const { return mesh_.vertices[v]; }
+    bool onPlane(int v, int side) const
+    {
+        const PLANE& p = mesh_.sides[side].plane;
+        return std::fabs((p.normal | point(v)) + p.d) < kOnPlane;
+    }
+    double length2(const HoleEdge& e) const
+    {
+        const DEVORU d = point(e.to) - point(e.from);
+        return d | d;
+    }
+    // Edge indices by squared length, longest first, equal ones in order.
+    std::vector<size_t> byLength(const HoleLoop& loop) const
+    {
+        std::vector<size_t> order(loop.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return length2(loop[a]) > length2(loop[b]); });
+        return order;
+    }
+    void addTriangle(int a, int b, int c)
+    {
+        PLANE plane;
+        plane.setThrough(point(a), point(b), point(c));
+        out_.push_back({{a, b, c}, plane});
+    }
+
+    void close(HoleLoop& loop, std::deque<HoleLoop>& later)
+    {
+        for (;;) {
+            const size_t n = loop.size();
+            if (n < 3)
+                return;
+            if (n == 3) {
+                triangle(loop);
+                return;
+            }
+            if (trimCorners(loop, n == 4 ? 3 : 4))
+                continue;
+            if (n == 4) {
+                if (!quadInsert(loop))
+                    quadSides(loop);
+                else
+                    continue;
+                return;
+            }
+            if (!split(loop, later)) {
+                triangulate(loop);
+                return;
+            }
+        }
+    }
+
+    // Two consecutive hole edges x -> y -> z of one side: y leaves the side.
+    // Stops once the loop is down to `limit` edges.
+    bool trimCorners(HoleLoop& loop, size_t limit)
+    {
+        bool changed = false;
+        for (size_t i = 0; i < loop.size() && loop.size() > limit;) {
+            const size_t prev = i == 0 ? loop.size() - 1 : i - 1;
+            HoleEdge& a = loop[prev];
+            const HoleEdge& b = loop[i];
+            if (a.side == b.side && RemoveLoopVertex(a.from, a.to, b.to, mesh_, a.side)) {
+                a.to = b.to;
+                loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
+                changed = true;
+                ++i;  // the pair of the merged edge is not looked at
+            } else {
+                ++i;
+            }
+        }
+        return changed;
+    }
+
+    void triangle(const HoleLoop& loop)
+    {
+        const int A = loop[0].from, B = loop[1].from, C = loop[2].from;
+        const int s1 = loop[0].side, s2 = loop[1].side, s3 = loop[2].side;
+        // A side with two of the edges gives up the vertex between them.
+        if (s2 == s3 && RemoveLoopVertex(B, C, A, mesh_, s2))
+            return;
+        if (s3 == s1 && RemoveLoopVertex(C, A, B, mesh_, s3))
+            return;
+        if (s2 == s1 && RemoveLoopVertex(A, B, C, mesh_, s1))
+            return;
+        // A vertex on the plane of the side across the opposite edge: a
+        // T-junction, closed by putting it into that side.
+        struct Option {
+            int from, to, opposite, side;
+        } options[3] = {{B, C, A, s2}, {C, A, B, s3}, {A, B, C, s1}};
+        std::stable_sort(std::begin(options), std::end(options), [&](const Option& a, const Option& b) {
+            return length2({a.from, a.to, 0}) > length2({b.from, b.to, 0});
+        });
+        for (const Option& o : options) {
+            if (onPlane(o.opposite, o.side)) {
+                if (InsertLoopVertex(o.to, o.from, o.opposite, mesh_, o.side))
+                    return;
+                break;
+            }
+        }
+        addTriangle(A, B, C);
+    }
+
+    // Stretches a side over a corner of a four-edge hole; true when the
+    // loop is down to three edges.
+    bool quadInsert(HoleLoop& loop)
+    {
+        for (size_t k : byLength(loop)) {
+            const size_t before = (k + 3) % 4, after = (k + 1) % 4;
+            const HoleEdge e = loop[k];
+            const int R = loop[before].from, N = loop[after].to;
+            const bool rOn = onPlane(R, e.side), nOn = onPlane(N, e.side);
+            if (!rOn && !nOn)
+                continue;
+            bool useN = nOn && !rOn;
+            if (rOn && nOn) {
+                const DEVORU F = point(e.from), T = point(e.to);
+                const double viaN = ((point(N) - F) | (point(N) - F)) + ((point(N) - T) | (point(N) - T));
+                const double viaR = ((point(R) - F) | (point(R) - F)) + ((point(R) - T) | (point(R) - T));
+                useN = viaN < viaR;
+            }
+            if (!InsertLoopVertex(e.to, e.from, useN ? N : R, mesh_, e.side))
+                continue;
+            if (useN) {
+                loop[k].to = N;
+                loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(after));
+            } else {
+                loop[k].from = R;
+                loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(before));
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // One planar quadrilateral, or two triangles on the diagonal of the
+    // smaller corner turn.
+    void quadSides(const HoleLoop& loop)
+    {
+        const int A = loop[0].from, B = loop[1].from, C = loop[2].from, D = loop[3].from;
+        const DEVORU a = point(A), b = point(B), c = point(C), d = point(D);
+        const DEVORU cA = (a - d) & (b - a), cB = (b - a) & (c - b), cC = (c - b) & (d - c), cD = (d - c) & (a - d);
+        DEVORU n = cA + cB + cC + cD;
+        const double length = abs(n);
+        if (length > 0) {
+            n = n / length;
+            double lo = n | a, hi = lo;
+            for (const DEVORU& p : {b, c, d}) {
+                lo = std::fmin(lo, n | p);
+                hi = std::fmax(hi, n | p);
+            }
+            if (hi - lo < kOnPlane) {
+                out_.push_back({{A, B, C, D}, PLANE(n, -(hi + lo) / 2)});
+                return;
+            }
+        }
+        if (abs(cB) + abs(cD) <= abs(cA) + abs(cC)) {
+            addTriangle(A, B, C);
+            addTriangle(A, C, D);
+        } else {
+            addTriangle(A, B, D);
+            addTriangle(B, C, D);
+        }
+    }
+
+    // Puts a loop vertex into the side of a long edge; the loop shrinks or
+    // splits. True when it did.
+    bool split(HoleLoop& loop, std::deque<HoleLoop>& later)
+    {
+        const size_t n = loop.size();
+        for (size_t k : byLength(loop)) {
+            const HoleEdge e = loop[k];
+            const DEVORU F = point(e.from), T = point(e.to);
+            const double l2 = (T - F) | (T - F);
+            if (l2 == 0)
+                continue;
+            std::vector<std::pair<double, size_t>> candidates;
+            for (size_t step = 1; step < n; ++step) {
+                const size_t c = (k + step) % n;
+                if (onPlane(loop[c].from, e.side))
+                    candidates.push_back({((point(loop[c].from) - F) | (T - F)) / l2 - 0.5, c});
+            }
+            std::stable_sort(candidates.begin(), candidates.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [t, c] : candidates) {
+                const int V = loop[c].from;
+                if (!InsertLoopVertex(e.to, e.from, V, mesh_, e.side))
+                    continue;
+                const size_t before = (k + n - 1) % n, after = (k + 1) % n;
+                if (c == before) {
+                    loop[k].from = V;
+                    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(before));
+                } else if (loop[after].to == V) {
+                    loop[k].to = V;
+                    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(after));
+                } else {
+                    // Edges c .. k - 1 with the new edge F -> V form one loop;
+                    // V -> T and the edges k + 1 .. c - 1 the other.
+                    HoleLoop cut, kept;
+                    for (size_t i = c; i != k; i = (i + 1) % n)
+                        cut.push_back(loop[i]);
+                    cut.push_back({e.from, V, e.side});
+                    kept.push_back({V, e.to, e.side});
+                    for (size_t i = (k + 1) % n; i != c; i = (i + 1) % n)
+                        kept.push_back(loop[i]);
+                    if (cut.size() < kept.size()) {
+                        later.push_back(std::move(kept));
+                        loop = std::move(cut);
+                    } else {
+                        later.push_back(std::move(cut));
+                        loop = std::move(kept);
+                    }
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void triangulate(const HoleLoop& loop)
+    {
+        const int n = static_cast<int>(loop.size());
+        std::vector<DEVORU> corners;
+        for (const HoleEdge& e : loop)
+            corners.push_back(point(e.from));
+        std::vector<INDEX_TRIPLE> triangles(static_cast<size_t>(n - 2));
+        const int count = MinAreaTriangulation(n, corners.data(), triangles.data());
+        for (int t = 0; t < count; ++t) {
+            const int* i = triangles[static_cast<size_t>(t)].index;
+            addTriangle(loop[static_cast<size_t>(i[0])].from, loop[static_cast<size_t>(i[1])].from,
+                        loop[static_cast<size_t>(i[2])].from);
+        }
+    }
+
+    FaceMesh& mesh_;
+    std::vector<NewSide>& out_;
+};
+
+// New sides for the loops of the open edges; may change existing loops.
+std::vector<NewSide> StitchOpenEdges(const std::vector<OPEN_EDGE>& open, FaceMesh& mesh)
+{
+    // Each hole edge runs opposite to the side that has it.
+    LIST edges, pool, loops;
+    for (const OPEN_EDGE& h : open)
+        ToggleTaggedEdge(h.to, h.from, h.side, edges, pool);
+    ChainEdgesIntoLoops(edges, loops);
+    std::deque<HoleLoop> holes;
+    for (LIST_ITEM* l = loops.fPtr; l; l = l->nextPtr) {
+        HoleLoop hole;
+        for (LIST_ITEM* e = static_cast<LIST*>(l)->fPtr; e; e = e->nextPtr) {
+            const auto* edge = static_cast<EDGE_ITEM*>(e);
+            hole.push_back({edge->from, edge->to, edge->key});
+        }
+        holes.push_back(std::move(hole));
+    }
+    std::vector<NewSide> sides;
+    Stitcher(mesh, sides).run(std::move(holes));
+    return sides;
+}
+
+void AppendSides(FaceMesh& mesh, const std::vector<NewSide>& added)
+{
+    if (added.empty())
+        return;
+    auto* sides = new POLY_SIDE[static_cast<size_t>(mesh.ns) + added.size()]();
+    std::copy(mesh.sides, mesh.sides + mesh.ns, sides);
+    for (size_t i = 0; i < added.size(); ++i) {
+        const std::vector<int>& loop = added[i].loop;
+        auto* l = new uint16_t[loop.size() + 1];
+        for (size_t k = 0; k < loop.size(); ++k)
+            l[k] = static_cast<uint16_t>(loop[k]);
+        l[loop.size()] = l[0];
+        sides[static_cast<size_t>(mesh.ns) + i] = {l, added[i].plane};
+    }
+    delete[] mesh.sides;
+    mesh.sides = sides;
+    mesh.ns += static_cast<int>(added.size());
+}
+
+}  // namespace
+
+bool InsertLoopVertex(int x, int y, int v, FaceMesh& mesh, int side)
+{
+    if (side < 0 || side >= mesh.ns || !mesh.sides[side].loop)
+        return false;
+    std::vector<int> loop = OpenLoop(mesh, side);
+    const size_t n = loop.size();
+    size_t at = n;
+    for (size_t i = 0; i < n; ++i)
+        if (loop[i] == x && loop[(i + 1) % n] == y)
+            at = i;
+    if (at == n)
+        return false;
+    if (std::find(loop.begin(), loop.end(), v) == loop.end()) {
+        loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(at) + 1, v);
+    } else if (loop[(at + n - 1) % n] == v) {
+        loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(at));
+    } else if (loop[(at + 2) % n] == v) {
+        loop.erase(loop.begin() + static_cast<std::ptrdiff_t>((at + 1) % n));
+    } else {
+        return false;
+    }
+    StoreLoop(mesh, side, loop);
+    return true;
+}
+
+bool RemoveLoopVertex(int b, int v, int a, FaceMesh& mesh, int side)
+{
+    if (side < 0 || side >= mesh.ns || !mesh.sides[side].loop)
+        return false;
+    std::vector<int> loop = OpenLoop(mesh, side);
+    const size_t n = loop.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (loop[i] == a && loop[(i + 1) % n] == v && loop[(i + 2) % n] == b) {
+            loop.erase(loop.begin() + static_cast<std::ptrdiff_t>((i + 1) % n));
+            StoreLoop(mesh, side, loop);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PairSideEdges(FaceMesh& mesh, OPEN_EDGE_TABLE& table, int side)
+{
+    if (mesh.ns <= 0)
+        return;
+    if (side < mesh.ns) {
+        const uint16_t* loop = mesh.sides[side].loop;
+        if (!loop)
+            return;
+        const int length = SideLoopLength(loop);
+        for (int k = 0; k + 1 < length; ++k) {
+            const int x = loop[k], y = loop[k + 1];
+            const auto needed = static_cast<size_t>(std::max(x, y)) + 1;
+            if (table.lists.size() < needed)
+                table.lists.resize(needed);
+            std::vector<OPEN_EDGE>& partners = table.lists[static_cast<size_t>(y)];
+            const auto found =
+                std::find_if(partners.begin(), partners.end(), [&](const OPEN_EDGE& h) { return h.to == x; });
+            if (found != partners.end())
+                partners.erase(found);
+            else
+                table.lists[static_cast<size_t>(x)].push_back({x, y, side});
+        }
+        return;
+    }
+    std::vector<OPEN_EDGE> open;
+    for (auto& list : table.lists) {
+        open.insert(open.end(), list.begin(), list.end());
+        list.clear();
+    }
+    AppendSides(mesh, StitchOpenEdges(open, mesh));
+
+    BODY body;
+    FaceMeshToBody(mesh, body);
+    body.foldOppositeTriangles(kFoldTolerance);
+    body.collectTriangleApexes(kApexDistance);
+    body.cleanSideBoundaries(kSpikeTolerance);
+    body.splitPinchedSides();
+    body.removeDegenerateSides();
+    body.removeBridgeBones();
+    body.removeTwoBoneVertices();
+    body.orientSides();
+    BodyToFaceMesh(body, mesh);
+}
+
+void RepairPolyhedron(const POLYHEDRON& in, POLYHEDRON& out)
+{
+    FaceMesh mesh;
+    mesh.initFromPolyhedron(in);
+    OPEN_EDGE_TABLE table(mesh.nv);
+    const int sides = mesh.ns;  // closing appends sides
+    for (int j = 0; j <= sides; ++j)
+        PairSideEdges(mesh, table, j);
+    if (!mesh.moveInto(out))
+        out.clear();
+}
