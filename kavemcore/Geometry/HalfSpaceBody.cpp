@@ -60,6 +60,31 @@ bool MeetingPoint(const PLANE& a, const PLANE& b, const PLANE& c, DEVORU& out)
 }
 
 
+// Ends the ring that starts at from: a last corner equal to the first goes;
+// a ring of fewer than three corners is taken back (false).
+bool CloseRing(std::vector<int>& ringCorners, size_t from)
+{
+    while (ringCorners.size() > from + 1 && ringCorners[from] == ringCorners.back())
+        ringCorners.pop_back();
+    if (ringCorners.size() < from + 3) {
+        ringCorners.resize(from);
+        return false;
+    }
+    return true;
+}
+
+// Marks the ring's corners with mark in seen; false when one comes twice
+// (it would pinch the side).
+bool MarkRing(const std::vector<int>& ringCorners, size_t from, std::vector<int>& seen, int mark)
+{
+    for (size_t a = from; a < ringCorners.size(); ++a) {
+        if (seen[ringCorners[a]] == mark)
+            return false;
+        seen[ringCorners[a]] = mark;
+    }
+    return true;
+}
+
 // The hull triangles' corners and neighbours in flat arrays (the faces'
 // index blocks lie all over the heap); false for a face that is not a
 // triangle or an index out of range.
@@ -254,18 +279,10 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
             if (++guard > t)
                 return false;
         } while (f != start);
-        while (ringCorners.size() > from + 1 && ringCorners[from] == ringCorners.back())
-            ringCorners.pop_back();
-        if (ringCorners.size() < from + 3) {
-            ringCorners.resize(from);
+        if (!CloseRing(ringCorners, from))
             continue;
-        }
-        // A corner met twice would pinch the side.
-        for (size_t a = from; a < ringCorners.size(); ++a) {
-            if (seen[ringCorners[a]] == i)
-                return false;
-            seen[ringCorners[a]] = i;
-        }
+        if (!MarkRing(ringCorners, from, seen, i))
+            return false;
         ringStart.push_back(static_cast<int>(ringCorners.size()));
         ringPlane.push_back(i);
     }
@@ -482,18 +499,12 @@ bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
             if (ringCorners.size() == from || ringCorners.back() != c)
                 ringCorners.push_back(c);
         }
-        while (ringCorners.size() > from + 1 && ringCorners[from] == ringCorners.back())
-            ringCorners.pop_back();
-        if (ringCorners.size() < from + 3) {
-            ringCorners.resize(from);
+        if (!CloseRing(ringCorners, from))
             continue;
-        }
+        if (!MarkRing(ringCorners, from, seen, static_cast<int>(r)))
+            return false;
         for (size_t a = from; a < ringCorners.size(); ++a) {
-            const int c = ringCorners[a];
-            if (seen[c] == static_cast<int>(r))
-                return false;
-            seen[c] = static_cast<int>(r);
-            const DEVORU& p = corner[c];
+            const DEVORU& p = corner[ringCorners[a]];
             if (!(std::fabs(p.x) < inner && std::fabs(p.y) < inner && std::fabs(p.z) < inner))
                 return false;
         }
