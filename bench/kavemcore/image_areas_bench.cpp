@@ -1,7 +1,8 @@
 // Connected areas of 512 x 512 grey images (empty, sparse dust, noise) and
 // a 100-image tracking series, in ms per image. Outside reference:
 // ImageMagick's 8-connected components on the same images written as PGM
-// files (skipped when ImageMagick is not installed).
+// files, as the peer of each image (it cannot run, and fails the
+// benchmark run, when ImageMagick is not installed).
 #include "Geometry/AreaLists.h"
 
 #include <benchmark/benchmark.h>
@@ -105,7 +106,7 @@ bool ImageMagickInstalled()
     return read && std::string(line).find("Version: ImageMagick") != std::string::npos;
 }
 
-void FindImageAreas_ImageMagick(benchmark::State& state)
+void FindImageAreas_Peer(benchmark::State& state)
 {
     const Kind kind = static_cast<Kind>(state.range(0));
     if (!ImageMagickInstalled()) {
@@ -133,7 +134,7 @@ void FindImageAreas_ImageMagick(benchmark::State& state)
     state.SetLabel(Name(kind));
     fs::remove(input);
 }
-BENCHMARK(FindImageAreas_ImageMagick)
+BENCHMARK(FindImageAreas_Peer)
     ->Arg(EMPTY)
     ->Arg(DUST)
     ->Arg(NOISE)

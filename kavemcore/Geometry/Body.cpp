@@ -61,6 +61,9 @@ public:
             slots_[i] = SLOT{v, position};
     }
 
+    // Brings the slot where v's search starts towards the cache.
+    void prefetch(const BODY_VERTEX* v) const { __builtin_prefetch(&slots_[start(v)]); }
+
     // -1 for a vertex that is not in the list.
     int64_t find(const BODY_VERTEX* v) const
     {
@@ -111,10 +114,22 @@ BODY& BODY::assign(const BODY& source)
     for (LIST_ITEM* s = stockSides.fPtr; s; s = s->nextPtr)
         static_cast<BODY_SIDE*>(s)->forget();
 
+    // The copy runs in passes over flat arrays, each touching the items in
+    // list order or fetching ahead: a walk that chases the source's links
+    // and its own at every step waits on memory once the body outgrows
+    // the caches. New items are made in their list order.
     VERTEX_POSITIONS index(source.vertices.listSize);
     std::vector<BODY_VERTEX*> copies;
     copies.reserve(source.vertices.listSize);
+    constexpr size_t kAhead = 16;
+    const LIST_ITEM* lead = source.vertices.fPtr;
+    for (size_t i = 0; i < kAhead && lead; ++i)
+        lead = lead->nextPtr;
     for (const LIST_ITEM* p = source.vertices.fPtr; p; p = p->nextPtr) {
+        if (lead) {
+            index.prefetch(static_cast<const BODY_VERTEX*>(lead));
+            lead = lead->nextPtr;
+        }
         const BODY_VERTEX* v = static_cast<const BODY_VERTEX*>(p);
         BODY_VERTEX* copy = TakeOrMake<BODY_VERTEX>(stockVertices);
         copy->position = v->position;
@@ -124,93 +139,177 @@ BODY& BODY::assign(const BODY& source)
         copies.push_back(copy);
     }
 
-    // Bones met once wait at the copy of their start vertex, in the order
-    // they were made, each with the position of its other end; a reference
-    // from b to a takes the first bone waiting at b that ends at a. The
-    // waiting bones form one chain per vertex through an array.
+    // Every reference in side order: its ends and keys; an end that is the
+    // next reference's start is not stored.
     constexpr uint32_t kNone = UINT32_MAX;
+    struct REFERENCE {
+        const BODY_VERTEX* start;
+        const BODY_VERTEX* end;
+        int key;
+        int boneKey;
+    };
+    std::vector<REFERENCE> refs;
+    refs.reserve(2 * static_cast<size_t>(source.bones.listSize));
+    std::vector<const BODY_SIDE*> sourceSides;
+    std::vector<size_t> sideStart;
+    sourceSides.reserve(source.sides.listSize);
+    sideStart.reserve(source.sides.listSize + 1);
+    // Sides lie near each other in memory, their references anywhere: the
+    // references of sides ahead are fetched in stages, one link a stage.
+    constexpr int kStages = 3, kStageSides = 8;
+    const LIST_ITEM* ahead[kStages] = {};
+    for (int stage = 0; stage < kStages; ++stage) {
+        ahead[stage] = source.sides.fPtr;
+        for (int i = 0; i < (kStages - stage) * kStageSides && ahead[stage]; ++i)
+            ahead[stage] = ahead[stage]->nextPtr;
+    }
+    auto fetchBoneOf = [](const LIST_ITEM* ref) {
+        // Whichever of the two references it is, the bone's fields lie
+        // within 0x50 bytes before and 0x28 after it.
+        __builtin_prefetch(reinterpret_cast<const char*>(ref) - 0x48);
+        __builtin_prefetch(reinterpret_cast<const char*>(ref) + 0x20);
+    };
+    for (const LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr) {
+        for (int stage = 0; stage < kStages; ++stage)
+            if (const LIST_ITEM* a = ahead[stage]) {
+                const LIST_ITEM* r = static_cast<const BODY_SIDE*>(a)->fPtr;
+                for (int i = 0; i < stage && r; ++i)
+                    r = r->nextPtr;
+                if (r)
+                    fetchBoneOf(r);
+                ahead[stage] = a->nextPtr;
+            }
+        const BODY_SIDE* s = static_cast<const BODY_SIDE*>(p);
+        sourceSides.push_back(s);
+        sideStart.push_back(refs.size());
+        for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
+            const LIST_ITEM* following = r->nextPtr ? r->nextPtr : s->fPtr;
+            const BODY_VERTEX* end = RefEnd(r);
+            refs.push_back(REFERENCE{RefStart(r), end == RefStart(following) ? nullptr : end, r->key, RefBone(r)->key});
+        }
+    }
+    sideStart.push_back(refs.size());
+    if (refs.size() >= kNone)
+        throw std::bad_alloc();
+
+    // The positions of the ends (kNone outside the vertex list).
+    const size_t n = refs.size();
+    std::vector<uint32_t> from(n), to(n);
+    auto position = [&](const BODY_VERTEX* v) {
+        const int64_t found = index.find(v);
+        return found < 0 ? kNone : static_cast<uint32_t>(found);
+    };
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kAhead < n)
+            index.prefetch(refs[k + kAhead].start);
+        from[k] = position(refs[k].start);
+    }
+    for (size_t s = 0; s + 1 < sideStart.size(); ++s)
+        for (size_t k = sideStart[s]; k < sideStart[s + 1]; ++k)
+            to[k] = refs[k].end ? position(refs[k].end) : from[k + 1 < sideStart[s + 1] ? k + 1 : sideStart[s]];
+
+    // Pairs: a reference from b to a takes the first bone waiting at b that
+    // ends at a; a bone waits at its start, in the order made, until its
+    // second side is met. pair[k] is the reference that made k's bone
+    // (kNone when k made it); bones are listed as their second side is
+    // met, open bones last, by start vertex.
     struct WAITING {
-        BODY_BONE* bone;
+        uint32_t ref;
         uint32_t end;
         uint32_t next;
     };
-    std::vector<WAITING> waiting;
-    waiting.reserve(source.bones.listSize);
-    std::vector<uint32_t> first(copies.size(), kNone), last(copies.size(), kNone);
-    // Bones still waiting join the bone list, so that none is lost.
-    auto finish = [&] {
-        for (size_t i = 0; i < copies.size(); ++i)
-            for (uint32_t w = first[i]; w != kNone; w = waiting[w].next)
-                bones.addLast(waiting[w].bone);
+    // A bone to make: its first reference, ends and key.
+    struct BONE_MADE {
+        uint32_t ref;
+        uint32_t start;
+        uint32_t end;
+        int key;
     };
-    try {
-        // The position of every reference's start; its end is the next one's
-        // start wherever the boundary runs on.
-        std::vector<int64_t> starts;
-        for (const LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr) {
-            const BODY_SIDE* s = static_cast<const BODY_SIDE*>(p);
-            BODY_SIDE* side = TakeOrMake<BODY_SIDE>(stockSides);
-            side->plane = s->plane;
-            side->key = s->key;
-            side->mark = 0;
-            sides.addLast(side);
-            starts.clear();
-            for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr)
-                starts.push_back(index.find(RefStart(r)));
-            size_t k = 0;
-            for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr, ++k) {
-                const LIST_ITEM* following = r->nextPtr ? r->nextPtr : s->fPtr;
-                const BODY_VERTEX* end = RefEnd(r);
-                const int64_t a = starts[k];
-                const int64_t b = end == RefStart(following) ? starts[r->nextPtr ? k + 1 : 0] : index.find(end);
-                if (a < 0 || b < 0)
-                    continue;  // a bone outside the vertex list has no copy
-                uint32_t before = kNone, w = first[static_cast<size_t>(b)];
-                while (w != kNone && waiting[w].end != static_cast<uint32_t>(a)) {
-                    before = w;
-                    w = waiting[w].next;
-                }
-                LIST_POINTER_ITEM* ref;
-                if (w != kNone) {
-                    (before == kNone ? first[static_cast<size_t>(b)] : waiting[before].next) = waiting[w].next;
-                    if (last[static_cast<size_t>(b)] == w)
-                        last[static_cast<size_t>(b)] = before;
-                    BODY_BONE* bone = waiting[w].bone;
-                    bones.addLast(bone);
-                    bone->side1 = side;
-                    ref = &bone->ref1;
-                } else {
-                    BODY_BONE* bone = TakeOrMake<BODY_BONE>(stockBones);
-                    bone->vertex0 = copies[static_cast<size_t>(a)];
-                    bone->vertex1 = copies[static_cast<size_t>(b)];
-                    bone->side0 = side;
-                    bone->side1 = nullptr;
-                    bone->key = RefBone(r)->key;
-                    if (waiting.size() >= kNone) {
-                        delete bone;
-                        throw std::bad_alloc();
-                    }
-                    const auto made = static_cast<uint32_t>(waiting.size());
-                    try {
-                        waiting.push_back(WAITING{bone, static_cast<uint32_t>(b), kNone});
-                    } catch (...) {
-                        delete bone;
-                        throw;
-                    }
-                    (last[static_cast<size_t>(a)] == kNone ? first[static_cast<size_t>(a)]
-                                                           : waiting[last[static_cast<size_t>(a)]].next) = made;
-                    last[static_cast<size_t>(a)] = made;
-                    ref = &bone->ref0;
-                }
-                ref->key = r->key;
-                side->insertAfter(ref);
-            }
+    std::vector<WAITING> waiting;
+    waiting.reserve(n / 2 + 1);
+    std::vector<uint32_t> first(copies.size(), kNone), last(copies.size(), kNone);
+    std::vector<uint32_t> pair(n, kNone);
+    std::vector<BONE_MADE> boneOrder;
+    boneOrder.reserve(n / 2 + 1);
+    for (size_t k = 0; k < n; ++k) {
+        if (k + 2 * kAhead < n && to[k + 2 * kAhead] != kNone)
+            __builtin_prefetch(&first[to[k + 2 * kAhead]]);
+        if (k + kAhead < n && to[k + kAhead] != kNone && first[to[k + kAhead]] != kNone)
+            __builtin_prefetch(&waiting[first[to[k + kAhead]]]);
+        const uint32_t a = from[k], b = to[k];
+        if (a == kNone || b == kNone)
+            continue;  // a bone outside the vertex list has no copy
+        uint32_t before = kNone, w = first[b];
+        while (w != kNone && waiting[w].end != a) {
+            before = w;
+            w = waiting[w].next;
         }
-    } catch (...) {
-        finish();
-        throw;
+        if (w != kNone) {
+            (before == kNone ? first[b] : waiting[before].next) = waiting[w].next;
+            if (last[b] == w)
+                last[b] = before;
+            const uint32_t made = waiting[w].ref;
+            pair[k] = made;
+            boneOrder.push_back(BONE_MADE{made, b, a, 0});
+        } else {
+            const auto made = static_cast<uint32_t>(waiting.size());
+            waiting.push_back(WAITING{static_cast<uint32_t>(k), b, kNone});
+            (last[a] == kNone ? first[a] : waiting[last[a]].next) = made;
+            last[a] = made;
+        }
     }
-    finish();
+    for (size_t i = 0; i < copies.size(); ++i)
+        for (uint32_t w = first[i]; w != kNone; w = waiting[w].next)
+            boneOrder.push_back(BONE_MADE{waiting[w].ref, static_cast<uint32_t>(i), waiting[w].end, 0});
+    for (BONE_MADE& made : boneOrder)
+        made.key = refs[made.ref].boneKey;
+
+    // The bones in list order, each under the reference that made it.
+    std::vector<BODY_BONE*> boneOf(n, nullptr);
+    for (const BONE_MADE& made : boneOrder) {
+        BODY_BONE* bone = TakeOrMake<BODY_BONE>(stockBones);
+        bone->vertex0 = copies[made.start];
+        bone->vertex1 = copies[made.end];
+        bone->side0 = nullptr;
+        bone->side1 = nullptr;
+        bone->key = made.key;
+        bones.addLast(bone);
+        boneOf[made.ref] = bone;
+    }
+
+    // The sides, their references linked in the source's order.
+    for (size_t s = 0; s < sourceSides.size(); ++s) {
+        BODY_SIDE* side = TakeOrMake<BODY_SIDE>(stockSides);
+        side->plane = sourceSides[s]->plane;
+        side->key = sourceSides[s]->key;
+        side->mark = 0;
+        sides.addLast(side);
+        for (size_t k = sideStart[s]; k < sideStart[s + 1]; ++k) {
+            if (k + 2 * kAhead < n) {
+                const uint32_t ahead = pair[k + 2 * kAhead];
+                __builtin_prefetch(&boneOf[ahead == kNone ? k + 2 * kAhead : ahead]);
+            }
+            if (k + kAhead < n) {
+                const uint32_t ahead = pair[k + kAhead];
+                if (BODY_BONE* later = boneOf[ahead == kNone ? k + kAhead : ahead])
+                    __builtin_prefetch(ahead == kNone ? &later->ref0 : &later->ref1);
+            }
+            if (from[k] == kNone || to[k] == kNone)
+                continue;
+            LIST_POINTER_ITEM* ref;
+            if (pair[k] == kNone) {
+                BODY_BONE* bone = boneOf[k];
+                bone->side0 = side;
+                ref = &bone->ref0;
+            } else {
+                BODY_BONE* bone = boneOf[pair[k]];
+                bone->side1 = side;
+                ref = &bone->ref1;
+            }
+            ref->key = refs[k].key;
+            side->insertAfter(ref);
+        }
+    }
     return *this;
 }
 

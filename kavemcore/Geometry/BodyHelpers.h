@@ -29,5 +29,17 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
 // where that declines, CutCubeByPlanesInOrder.
 void CutCubeByPlanes(BODY& body, double halfSize, const std::vector<PLANE>& planes, const DEVORU* points,
                      int pointCount);
+// The cube of half size cut by the planes of the hull triangles that keep
+// marks (one entry per face of hull, a linked hull of triangles), made from
+// the hull itself when the cube holds the result: a kept triangle and the
+// triangles joined to it across edges whose planes match it give one side
+// with the kept plane, sides in the order of their kept triangles, a corner
+// where three or more sides meet and corners closer than 1e-9 one vertex,
+// as IntersectHalfSpaces would make them. False, with the body unchanged,
+// where that correspondence cannot be read off the hull (a joined group of
+// no or two kept triangles, a side touching itself, four sides whose
+// planes miss their common point) or a corner reaches the cube.
+bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
+                     bool (*match)(const PLANE& a, const PLANE& b), double halfSize, BODY& body);
 // The cube of half size cut by one plane after the other.
 void CutCubeByPlanesInOrder(BODY& body, double halfSize, const std::vector<PLANE>& planes);

@@ -1,6 +1,8 @@
 // The cube cut by a list of planes in O(n log n): the half-spaces are
 // intersected through the convex hull of their dual points, corners closer
 // than the merge distance become one vertex, and the body is made once.
+// Planes of a point hull's triangles inside the cube need no dual hull: the
+// sides are read off the point hull's groups of matching triangles.
 #include "Geometry/BodyHelpers.h"
 
 #include "Geometry/BodyConversions.h"
@@ -57,6 +59,110 @@ bool MeetingPoint(const PLANE& a, const PLANE& b, const PLANE& c, DEVORU& out)
     return true;
 }
 
+
+// Ends the ring that starts at from: a last corner equal to the first goes;
+// a ring of fewer than three corners is taken back (false).
+bool CloseRing(std::vector<int>& ringCorners, size_t from)
+{
+    while (ringCorners.size() > from + 1 && ringCorners[from] == ringCorners.back())
+        ringCorners.pop_back();
+    if (ringCorners.size() < from + 3) {
+        ringCorners.resize(from);
+        return false;
+    }
+    return true;
+}
+
+// Marks the ring's corners with mark in seen; false when one comes twice
+// (it would pinch the side).
+bool MarkRing(const std::vector<int>& ringCorners, size_t from, std::vector<int>& seen, int mark)
+{
+    for (size_t a = from; a < ringCorners.size(); ++a) {
+        if (seen[ringCorners[a]] == mark)
+            return false;
+        seen[ringCorners[a]] = mark;
+    }
+    return true;
+}
+
+// The hull triangles' corners and neighbours in flat arrays (the faces'
+// index blocks lie all over the heap); false for a face that is not a
+// triangle or an index out of range.
+bool FlatTriangles(const FACE_SET& hull, std::vector<int>& tri, std::vector<int>& across)
+{
+    const int t = hull.faces.count, v = hull.points.count;
+    tri.resize(3 * static_cast<size_t>(t));
+    across.resize(3 * static_cast<size_t>(t));
+    for (int f = 0; f < t; ++f) {
+        const FACE& face = hull.faces.data[f];
+        if (face.count != 3)
+            return false;
+        for (int j = 0; j < 3; ++j) {
+            tri[3 * f + j] = face.ring()[j];
+            across[3 * f + j] = face.neighbours()[j];
+            if (tri[3 * f + j] < 0 || tri[3 * f + j] >= v || across[3 * f + j] < -1 || across[3 * f + j] >= t)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Makes the body of rings of corner numbers (ring r is ringCorners from
+// ringStart[r] up to ringStart[r + 1]) with planes[r] and keys[r]: vertices
+// ordered by birth, then number; each ring turned counter-clockwise about
+// its plane's normal. False, with the body unchanged, when the rings do not
+// close.
+bool BodyOfRings(const std::vector<DEVORU>& corner, const std::vector<int>& birth, std::vector<int>& ringCorners,
+                 const std::vector<int>& ringStart, const std::vector<PLANE>& planes, const std::vector<int>& keys,
+                 BODY& body)
+{
+    const size_t ringCount = planes.size();
+    std::vector<int> used;
+    std::vector<char> isUsed(corner.size(), 0);
+    for (int c : ringCorners)
+        if (!isUsed[c]) {
+            isUsed[c] = 1;
+            used.push_back(c);
+        }
+    std::sort(used.begin(), used.end(), [&](int a, int b) { return birth[a] != birth[b] ? birth[a] < birth[b] : a < b; });
+    std::vector<int> index(corner.size(), -1);
+    FACE_SET set;
+    set.points.resize(static_cast<int>(used.size()));
+    for (size_t q = 0; q < used.size(); ++q) {
+        index[used[q]] = static_cast<int>(q);
+        set.points.data[q] = corner[used[q]];
+    }
+    set.faces.resize(static_cast<int>(ringCount));
+    for (size_t r = 0; r < ringCount; ++r) {
+        const PLANE& plane = planes[r];
+        int* ring = &ringCorners[ringStart[r]];
+        const int size = ringStart[r + 1] - ringStart[r];
+        DEVORU sum(0, 0, 0);
+        for (int a = 0; a < size; ++a)
+            sum = sum + (corner[ring[a]] & corner[ring[(a + 1) % size]]);
+        if ((sum | plane.normal) < 0)
+            std::reverse(ring, ring + size);
+        FACE& face = set.faces.data[r];
+        face.setCount(size);
+        for (int a = 0; a < size; ++a)
+            face.ring()[a] = index[ring[a]];
+        face.plane = plane;
+        face.key = keys[r];
+    }
+    set.linkNeighbours();
+    int linked = 0, open = 0;
+    set.countEdges(linked, open);
+    if (open)
+        return false;
+    BODY made;
+    MakeBodyFromFaces(set, made);
+    if (static_cast<size_t>(made.sides.listSize) != ringCount)
+        return false;
+    body.deleteAll();
+    body.swap(made);
+    return true;
+}
+
 }  // namespace
 
 bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int>& keys, const DEVORU& inside,
@@ -104,18 +210,9 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
         planeOf[k] = it->second;
     }
 
-    // The triangles' corners and neighbours in flat arrays (the faces'
-    // index blocks lie all over the heap).
-    std::vector<int> tri(3 * static_cast<size_t>(t)), across(3 * static_cast<size_t>(t));
-    for (int f = 0; f < t; ++f) {
-        const FACE& face = hull.faces.data[f];
-        if (face.count != 3)
-            return false;
-        for (int j = 0; j < 3; ++j) {
-            tri[3 * f + j] = face.ring()[j];
-            across[3 * f + j] = face.neighbours()[j];
-        }
-    }
+    std::vector<int> tri, across;
+    if (!FlatTriangles(hull, tri, across))
+        return false;
 
     // One corner per hull triangle.
     std::vector<DEVORU> corner(t);
@@ -182,18 +279,10 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
             if (++guard > t)
                 return false;
         } while (f != start);
-        while (ringCorners.size() > from + 1 && ringCorners[from] == ringCorners.back())
-            ringCorners.pop_back();
-        if (ringCorners.size() < from + 3) {
-            ringCorners.resize(from);
+        if (!CloseRing(ringCorners, from))
             continue;
-        }
-        // A corner met twice would pinch the side.
-        for (size_t a = from; a < ringCorners.size(); ++a) {
-            if (seen[ringCorners[a]] == i)
-                return false;
-            seen[ringCorners[a]] = i;
-        }
+        if (!MarkRing(ringCorners, from, seen, i))
+            return false;
         ringStart.push_back(static_cast<int>(ringCorners.size()));
         ringPlane.push_back(i);
     }
@@ -213,51 +302,223 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
         if (birth[c] < 0 || p[2] < birth[c])
             birth[c] = p[2];
     }
-    std::vector<int> used;
-    std::vector<char> isUsed(t, 0);
-    for (int c : ringCorners)
-        if (!isUsed[c]) {
-            isUsed[c] = 1;
-            used.push_back(c);
+    std::vector<PLANE> ringPlanes;
+    std::vector<int> ringKeys;
+    ringPlanes.reserve(ringCount);
+    ringKeys.reserve(ringCount);
+    for (int i : ringPlane) {
+        ringPlanes.push_back(planes[i]);
+        ringKeys.push_back(keys[i]);
+    }
+    return BodyOfRings(corner, birth, ringCorners, ringStart, ringPlanes, ringKeys, body);
+}
+
+bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
+                     bool (*match)(const PLANE& a, const PLANE& b), double halfSize, BODY& body)
+{
+    const int t = hull.faces.count;
+    const int v = hull.points.count;
+    if (t < 4 || v < 4 || keep.size() != static_cast<size_t>(t))
+        return false;
+    const DEVORU* points = hull.points.data;
+    std::vector<int> tri, across;
+    if (!FlatTriangles(hull, tri, across))
+        return false;
+    for (int g : across)
+        if (g < 0)
+            return false;
+    auto planeOf = [&](int f) -> const PLANE& { return hull.faces.data[f].plane; };
+
+    // Groups: triangles joined across edges whose planes match. Each has
+    // one kept triangle, whose plane every member matches.
+    std::vector<int> group(t);
+    std::iota(group.begin(), group.end(), 0);
+    for (int f = 0; f < t; ++f)
+        for (int j = 0; j < 3; ++j) {
+            const int g = across[3 * f + j];
+            if (g > f && match(planeOf(f), planeOf(g))) {
+                const int a = Find(group, f), b = Find(group, g);
+                if (a != b)
+                    group[std::max(a, b)] = std::min(a, b);
+            }
         }
-    std::sort(used.begin(), used.end(), [&](int a, int b) { return birth[a] != birth[b] ? birth[a] < birth[b] : a < b; });
-    std::vector<int> index(t, -1);
-    FACE_SET set;
-    set.points.resize(static_cast<int>(used.size()));
-    for (size_t q = 0; q < used.size(); ++q) {
-        index[used[q]] = static_cast<int>(q);
-        set.points.data[q] = corner[used[q]];
+    std::vector<int> keptOf(t, -1), rank(t, -1);
+    int ranks = 0;
+    for (int f = 0; f < t; ++f) {
+        group[f] = Find(group, f);
+        if (!keep[f])
+            continue;
+        if (keptOf[group[f]] >= 0)
+            return false;
+        keptOf[group[f]] = f;
+        rank[group[f]] = ranks++;
     }
-    set.faces.resize(static_cast<int>(ringCount));
-    for (size_t r = 0; r < ringCount; ++r) {
-        const PLANE& plane = planes[ringPlane[r]];
-        int* ring = &ringCorners[ringStart[r]];
-        const int size = ringStart[r + 1] - ringStart[r];
-        // Counter-clockwise about the outward normal.
-        DEVORU sum(0, 0, 0);
-        for (int a = 0; a < size; ++a)
-            sum = sum + (corner[ring[a]] & corner[ring[(a + 1) % size]]);
-        if ((sum | plane.normal) < 0)
-            std::reverse(ring, ring + size);
-        FACE& face = set.faces.data[r];
-        face.setCount(size);
-        for (int a = 0; a < size; ++a)
-            face.ring()[a] = index[ring[a]];
-        face.plane = plane;
-        face.key = keys[ringPlane[r]];
+    for (int f = 0; f < t; ++f) {
+        const int k = keptOf[group[f]];
+        if (k < 0 || (k != f && !match(planeOf(k), planeOf(f))))
+            return false;
     }
-    set.linkNeighbours();
-    int linked = 0, open = 0;
-    set.countEdges(linked, open);
-    if (open)
+
+    // The sides around each hull point: two or more in a row of its fan
+    // make a corner; none may come twice.
+    std::vector<int> around(v, -1);
+    for (int f = 0; f < t; ++f)
+        for (int j = 0; j < 3; ++j)
+            around[tri[3 * f + j]] = f;
+    std::vector<char> isCorner(v, 0);
+    std::vector<DEVORU> corner(v);
+    std::vector<int> birth(v, -1);
+    std::vector<int> fan;
+    for (int k = 0; k < v; ++k) {
+        const int start = around[k];
+        if (start < 0)
+            continue;
+        fan.clear();
+        int f = start, guard = 0;
+        do {
+            const int* r = &tri[3 * f];
+            const int j = r[0] == k ? 0 : r[1] == k ? 1 : 2;
+            if (r[j] != k)
+                return false;
+            if (fan.empty() || fan.back() != group[f])
+                fan.push_back(group[f]);
+            f = across[3 * f + (j + 2) % 3];
+            if (++guard > t)
+                return false;
+        } while (f != start);
+        while (fan.size() > 1 && fan.front() == fan.back())
+            fan.pop_back();
+        for (size_t a = 0; a < fan.size(); ++a)
+            for (size_t b = a + 1; b < fan.size(); ++b)
+                if (fan[a] == fan[b])
+                    return false;
+        if (fan.size() < 3)
+            continue;
+        isCorner[k] = 1;
+        if (fan.size() == 3) {
+            if (!MeetingPoint(planeOf(keptOf[fan[0]]), planeOf(keptOf[fan[1]]), planeOf(keptOf[fan[2]]), corner[k]))
+                return false;
+        } else {
+            // Four or more planes through the point meet there; the cuts
+            // would make no bone between their corners.
+            const DEVORU& p = points[k];
+            for (int g : fan) {
+                const PLANE& plane = planeOf(keptOf[g]);
+                if (!(std::fabs((plane.normal | p) + plane.d) <= 1e-12 * (1 + abs(p))))
+                    return false;
+            }
+            corner[k] = p;
+        }
+        // A series of cuts makes the corner with the third of its planes.
+        std::vector<int>& order = fan;
+        for (int& g : order)
+            g = rank[g];
+        std::nth_element(order.begin(), order.begin() + 2, order.end());
+        birth[k] = order[2];
+    }
+
+    // Each side's boundary from its first triangle on a border, along the
+    // borders with the side on the left; every border edge of a side lies
+    // on one loop.
+    std::vector<int> borderEdges(t, 0);
+    for (int f = 0; f < t; ++f)
+        for (int j = 0; j < 3; ++j)
+            if (group[across[3 * f + j]] != group[f])
+                ++borderEdges[group[f]];
+    std::vector<int> ringPoints, ringStart{0}, ringGroup;
+    std::vector<char> started(t, 0);
+    std::vector<int> firstBorder(t, -1);
+    for (int f = 0; f < t; ++f)
+        for (int j = 0; j < 3; ++j)
+            if (firstBorder[group[f]] < 0 && group[across[3 * f + j]] != group[f])
+                firstBorder[group[f]] = 3 * f + j;
+    for (int kf = 0; kf < t; ++kf) {
+        if (!keep[kf])
+            continue;
+        const int g = group[kf];
+        if (firstBorder[g] < 0)
+            return false;
+        const int e0 = firstBorder[g];
+        int e = e0, edges = 0;
+        do {
+            const int f = e / 3, j = e % 3;
+            if (isCorner[tri[e]])
+                ringPoints.push_back(tri[e]);
+            const int b = tri[3 * f + (j + 1) % 3];
+            int next = 3 * f + (j + 1) % 3;
+            int guard = 0;
+            while (group[across[next]] == g) {
+                const int u = across[next];
+                const int* r = &tri[3 * u];
+                const int m = r[0] == b ? 0 : r[1] == b ? 1 : 2;
+                if (r[m] != b || ++guard > t)
+                    return false;
+                next = 3 * u + m;
+            }
+            e = next;
+            if (++edges > borderEdges[g])
+                return false;
+        } while (e != e0);
+        if (edges != borderEdges[g])
+            return false;
+        ringStart.push_back(static_cast<int>(ringPoints.size()));
+        ringGroup.push_back(g);
+    }
+
+    // Corners joined along a boundary closer than the merge distance are
+    // one, at the place of the first.
+    std::vector<int> parent(v);
+    std::iota(parent.begin(), parent.end(), 0);
+    const size_t loops = ringGroup.size();
+    for (size_t r = 0; r < loops; ++r) {
+        const int from = ringStart[r], size = ringStart[r + 1] - from;
+        for (int a = 0; a < size; ++a) {
+            const int p = ringPoints[from + a], q = ringPoints[from + (a + 1) % size];
+            if (p != q && abs(corner[p] - corner[q]) < kCoincident) {
+                const int x = Find(parent, p), y = Find(parent, q);
+                if (x != y)
+                    parent[std::max(x, y)] = std::min(x, y);
+            }
+        }
+    }
+    for (int k = 0; k < v; ++k)
+        if (isCorner[k]) {
+            const int c = Find(parent, k);
+            if (birth[k] < birth[c])
+                birth[c] = birth[k];
+        }
+
+    std::vector<int> ringCorners, cornerStart{0};
+    std::vector<size_t> kept;
+    std::vector<int> seen(v, -1);
+    const double inner = halfSize - 1e-7 * (1 + halfSize);
+    for (size_t r = 0; r < loops; ++r) {
+        const size_t from = ringCorners.size();
+        for (int a = ringStart[r]; a < ringStart[r + 1]; ++a) {
+            const int c = Find(parent, ringPoints[a]);
+            if (ringCorners.size() == from || ringCorners.back() != c)
+                ringCorners.push_back(c);
+        }
+        if (!CloseRing(ringCorners, from))
+            continue;
+        if (!MarkRing(ringCorners, from, seen, static_cast<int>(r)))
+            return false;
+        for (size_t a = from; a < ringCorners.size(); ++a) {
+            const DEVORU& p = corner[ringCorners[a]];
+            if (!(std::fabs(p.x) < inner && std::fabs(p.y) < inner && std::fabs(p.z) < inner))
+                return false;
+        }
+        cornerStart.push_back(static_cast<int>(ringCorners.size()));
+        kept.push_back(r);
+    }
+    if (kept.size() < 4)
         return false;
-    BODY made;
-    MakeBodyFromFaces(set, made);
-    if (static_cast<size_t>(made.sides.listSize) != ringCount)
-        return false;
-    body.deleteAll();
-    body.swap(made);
-    return true;
+
+    std::vector<PLANE> ringPlanes;
+    ringPlanes.reserve(kept.size());
+    for (size_t r : kept)
+        ringPlanes.push_back(planeOf(keptOf[ringGroup[r]]));
+    return BodyOfRings(corner, birth, ringCorners, cornerStart, ringPlanes, std::vector<int>(kept.size(), 0), body);
 }
 
 void CutCubeByPlanes(BODY& body, double halfSize, const std::vector<PLANE>& planes, const DEVORU* points, int pointCount)

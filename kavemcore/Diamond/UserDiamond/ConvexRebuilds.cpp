@@ -38,7 +38,10 @@ bool PlanesMatch(const PLANE& a, const PLANE& b)
     return std::fabs(a.d - b.d) <= 1e-4 && (a.normal | b.normal) >= minCosine;
 }
 
-void RemoveDuplicatePlanes(std::vector<PLANE>& planes)
+namespace {
+
+// 1 for the planes RemoveDuplicatePlanes keeps.
+std::vector<char> KeptPlanes(const std::vector<PLANE>& planes)
 {
     // Matching unit normals differ by less than a grid cell in every
     // coordinate, so a plane is compared with the later planes of its own
@@ -77,11 +80,24 @@ void RemoveDuplicatePlanes(std::vector<PLANE>& planes)
             for (size_t j = i + 1; j < planes.size() && keep[i]; ++j)
                 keep[i] = !PlanesMatch(planes[i], planes[j]);
     }
+    return keep;
+}
+
+std::vector<PLANE> PlanesKept(const std::vector<PLANE>& planes, const std::vector<char>& keep)
+{
     std::vector<PLANE> kept;
     kept.reserve(planes.size());
     for (size_t i = 0; i < planes.size(); ++i)
         if (keep[i])
             kept.push_back(planes[i]);
+    return kept;
+}
+
+}  // namespace
+
+void RemoveDuplicatePlanes(std::vector<PLANE>& planes)
+{
+    std::vector<PLANE> kept = PlanesKept(planes, KeptPlanes(planes));
     planes.swap(kept);
 }
 
@@ -89,15 +105,22 @@ POLYHEDRON* USERDIAMOND::convexHull(const POLYHEDRON* polyhedron) const
 {
     if (!polyhedron || polyhedron->vertexCount == 0)
         return nullptr;
-    RECORD32_BUFFER hull;
-    ConvexHullPlanes(polyhedron->vertices, polyhedron->vertexCount, hull);
-    if (hull.count == 0)
+    FACE_SET hull;
+    ConvexHullFaces(polyhedron->vertices, polyhedron->vertexCount, hull);
+    if (hull.faces.count == 0)
         return nullptr;
-    std::vector<PLANE> planes(hull.data, hull.data + hull.count);
-    RemoveDuplicatePlanes(planes);
+    std::vector<PLANE> planes;
+    planes.reserve(static_cast<size_t>(hull.faces.count));
+    for (int f = 0; f < hull.faces.count; ++f)
+        planes.push_back(hull.faces.data[f].plane);
+    const std::vector<char> keep = KeptPlanes(planes);
 
+    // The cube's planes are redundant when it holds the hull: the body comes
+    // from the hull's triangles; otherwise the cube is cut by the planes.
     auto body = std::make_unique<BODY>();
-    CutCubeByPlanes(*body, workCubeHalfSize(), planes, polyhedron->vertices, polyhedron->vertexCount);
+    if (!BodyOfPointHull(hull, keep, PlanesMatch, workCubeHalfSize(), *body))
+        CutCubeByPlanes(*body, workCubeHalfSize(), PlanesKept(planes, keep), polyhedron->vertices,
+                        polyhedron->vertexCount);
     // Sides of negligible area: rebuild from the planes of the others while
     // that lowers the side count.
     while (body->sides.listSize > 4) {

@@ -1,9 +1,12 @@
+#include "Geometry/BodyConversions.h"
 #include "Geometry/BodyHelpers.h"
 #include "Geometry/Face.h"
+#include "Geometry/numeric/hull/HullFaces.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -88,6 +91,60 @@ void ExpectLikeCuts(const std::vector<PLANE>& planes, const std::vector<DEVORU>&
     ExpectSameShape(fast, cut, 1e-9, what);
 }
 
+
+// Planes of offsets within 1e-4 and normals within 0.01 degrees match.
+bool HalfSpaceBodyPlanesMatch(const PLANE& a, const PLANE& b)
+{
+    return std::fabs(a.d - b.d) <= 1e-4 && (a.normal | b.normal) >= std::cos(0.01 * M_PI / 180);
+}
+
+// Of every group of matching triangle planes, the last is kept.
+std::vector<char> KeepLastOfMatching(const std::vector<PLANE>& planes)
+{
+    std::vector<char> keep(planes.size(), 1);
+    for (size_t i = 0; i < planes.size(); ++i)
+        for (size_t j = i + 1; j < planes.size() && keep[i]; ++j)
+            keep[i] = !HalfSpaceBodyPlanesMatch(planes[i], planes[j]);
+    return keep;
+}
+
+std::vector<PLANE> KeptOnly(const std::vector<PLANE>& planes, const std::vector<char>& keep)
+{
+    std::vector<PLANE> out;
+    for (size_t i = 0; i < planes.size(); ++i)
+        if (keep[i])
+            out.push_back(planes[i]);
+    return out;
+}
+
+// The body read off the hull of the points against the cube cut by the
+// kept planes through their dual hull and, for few planes, one by one.
+void ExpectHullLikeCuts(const std::vector<DEVORU>& points, const std::string& what)
+{
+    FACE_SET hull;
+    ConvexHullFaces(points.data(), static_cast<int>(points.size()), hull);
+    ASSERT_GT(hull.faces.count, 0) << what;
+    const std::vector<PLANE> planes = FacePlanes(hull);
+    const std::vector<char> keep = KeepLastOfMatching(planes);
+    const std::vector<PLANE> kept = KeptOnly(planes, keep);
+    BODY fast, dual;
+    ASSERT_TRUE(BodyOfPointHull(hull, keep, HalfSpaceBodyPlanesMatch, 1000, fast)) << what;
+    EXPECT_EQ(TestBody(fast, 1e-9, -1), 0) << what;
+    CutCubeByPlanes(dual, 1000, kept, points.data(), static_cast<int>(points.size()));
+    ExpectSameShape(fast, dual, 1e-9, what + " against the dual hull");
+    if (kept.size() <= 200) {
+        BODY cut;
+        CutCubeByPlanesInOrder(cut, 1000, kept);
+        MergeCoincidentCorners(cut);
+        ExpectSameShape(fast, cut, 1e-9, what + " against the cuts");
+    }
+}
+
+std::vector<DEVORU> SetPoints(const FACE_SET& set)
+{
+    return std::vector<DEVORU>(set.points.data, set.points.data + set.points.count);
+}
+
 }  // namespace
 
 TEST(HalfSpaceBody, MatchesTheSeriesOfCuts)
@@ -139,4 +196,62 @@ TEST(HalfSpaceBody, DeclinesAnOutsidePointAndTheCutsTakeOver)
     // A point on a side is not clearly inside either.
     EXPECT_FALSE(IntersectHalfSpaces(planes, keys, DEVORU(1, 0, 0), body));
     ExpectLikeCuts(planes, {DEVORU(5, 0, 0)}, "outside point");
+}
+
+TEST(HalfSpaceBody, PointHullInsideTheCubeGivesTheBodyOfTheCuts)
+{
+    // Corners of three sides (a box), of four (an octahedron), of many
+    // triangles (an ellipsoid cloud), and a box whose sides and
+    // edges carry more points: joined coplanar triangles, points on edges
+    // and inside sides that make no corner.
+    FACE_SET box, octahedron, ellipsoid;
+    box.makeBox(1, 2, 3);
+    octahedron.makeOctahedron(2);
+    ellipsoid.makeEllipsoid(400, 1, 0.7, 0.5);
+    std::mt19937 random(5);
+    std::vector<DEVORU> studded = SetPoints(box);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 60; ++i) {
+        studded.emplace_back(unit(random), 2 * unit(random), i % 2 ? 3 : -3);
+        studded.emplace_back(i % 2 ? 1 : -1, 2 * unit(random), 3 * unit(random));
+        studded.emplace_back(unit(random), i % 2 ? 2 : -2, i % 3 ? 3 : -3);
+    }
+    ExpectHullLikeCuts(SetPoints(box), "box");
+    ExpectHullLikeCuts(SetPoints(octahedron), "octahedron");
+    ExpectHullLikeCuts(SetPoints(ellipsoid), "ellipsoid");
+    ExpectHullLikeCuts(studded, "studded box");
+}
+
+TEST(HalfSpaceBody, PointHullDeclinesWhatItCannotReadOff)
+{
+    FACE_SET box;
+    box.makeBox(1, 2, 3);
+    const std::vector<DEVORU> points = SetPoints(box);
+    FACE_SET hull;
+    ConvexHullFaces(points.data(), static_cast<int>(points.size()), hull);
+    const std::vector<PLANE> planes = FacePlanes(hull);
+    const std::vector<char> keep = KeepLastOfMatching(planes);
+    struct Case {
+        const char* what;
+        std::vector<char> keep;
+        double halfSize;
+    };
+    const Case cases[] = {
+        {"a corner on the cube", keep, 3},
+        {"a corner outside the cube", keep, 2.5},
+        {"both triangles of a side kept", std::vector<char>(planes.size(), 1), 1000},
+        {"no triangle of a side kept", std::vector<char>(planes.size(), 0), 1000},
+        {"flags of other triangles", std::vector<char>(3, 1), 1000},
+    };
+    for (const Case& c : cases) {
+        BODY body;
+        MakeCubeBody(body, 9);
+        EXPECT_FALSE(BodyOfPointHull(hull, c.keep, HalfSpaceBodyPlanesMatch, c.halfSize, body)) << c.what;
+        EXPECT_EQ(body.sides.listSize, 6u) << c.what;
+    }
+    // The same hull well inside the cube is read off.
+    BODY body;
+    EXPECT_TRUE(BodyOfPointHull(hull, keep, HalfSpaceBodyPlanesMatch, 3.01, body));
+    EXPECT_EQ(body.sides.listSize, 6u);
+    EXPECT_EQ(body.vertices.listSize, 8u);
 }
