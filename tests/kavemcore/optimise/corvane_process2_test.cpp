@@ -172,9 +172,10 @@ public:
         *factor = 1.0;
         return true;
     }
-    static PLANE seen;
+    // Per thread: the worker tests run processes on several threads at once.
+    static thread_local PLANE seen;
 };
-PLANE ScriptBoundTester::seen{DEVORU(0, 0, 0), 0};
+thread_local PLANE ScriptBoundTester::seen{DEVORU(0, 0, 0), 0};
 
 class Environment final : public IPlacementEnvironment {
 public:
