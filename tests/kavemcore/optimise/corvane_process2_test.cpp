@@ -415,7 +415,7 @@ TEST(CorvaneSetUp2, TheFlagsRecordHasItsFixedLayoutAndNoStaleBytes)
                 EXPECT_EQ(bytes[i], 0) << i;
             EXPECT_EQ(f->word0, 0);
             EXPECT_EQ(f->searchKind, quick ? 2 : 1);
-            EXPECT_EQ(f->startSize, 111.0);
+            EXPECT_DOUBLE_EQ(f->startSize, 111.0);  // by value: the packed double may be misaligned
         }
     }
 }
