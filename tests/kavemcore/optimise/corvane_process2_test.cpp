@@ -172,9 +172,10 @@ public:
         *factor = 1.0;
         return true;
     }
-    static PLANE seen;
+    // Per thread: the worker tests run processes on several threads at once.
+    static thread_local PLANE seen;
 };
-PLANE ScriptBoundTester::seen{DEVORU(0, 0, 0), 0};
+thread_local PLANE ScriptBoundTester::seen{DEVORU(0, 0, 0), 0};
 
 class Environment final : public IPlacementEnvironment {
 public:
@@ -414,7 +415,7 @@ TEST(CorvaneSetUp2, TheFlagsRecordHasItsFixedLayoutAndNoStaleBytes)
                 EXPECT_EQ(bytes[i], 0) << i;
             EXPECT_EQ(f->word0, 0);
             EXPECT_EQ(f->searchKind, quick ? 2 : 1);
-            EXPECT_EQ(f->startSize, 111.0);
+            EXPECT_DOUBLE_EQ(f->startSize, 111.0);  // by value: the packed double may be misaligned
         }
     }
 }

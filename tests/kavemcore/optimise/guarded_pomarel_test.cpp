@@ -482,7 +482,9 @@ TEST(LocalOptimizationWrappers, AbsentPartsAreSkipped)
 // Outside local-optimisation objects that count calls and fail by mode.
 enum LocalMode { LOCAL_ANSWERS, LOCAL_THROWS, LOCAL_FAULTS };
 
-void FailAs(LocalMode mode)
+// Unchecked by the sanitizer, which would stop the process at the fault
+// before the guard sees it.
+__attribute__((no_sanitize_undefined, noinline)) void FailAs(LocalMode mode)
 {
     if (mode == LOCAL_THROWS)
         throw std::runtime_error("outside failure");

@@ -1,6 +1,7 @@
 #pragma once
-// The objects of a stand-in library that faulted: their caller never calls
-// them again, so the library keeps them and ends them when it is unloaded.
+// The objects a stand-in library hands out but never frees itself (it
+// faulted and its caller never calls them again, or it only records their
+// release): the library keeps them and ends them when it is unloaded.
 
 #include <map>
 #include <mutex>

@@ -8,6 +8,7 @@
 #include "optimise/OptimizerLibraries.h"
 #include "Marking/PlacementSpaces.h"
 #include "appraise/VornStationObjects.h"
+#include "standin_abandoned.h"
 
 #include <cstring>
 
@@ -20,13 +21,24 @@ constexpr GUID kFinalPassId = {0x785847D1, 0x7623, 0x4FD8, {0x9D, 0xF1, 0x81, 0x
 
 StandInVornLog gLog;
 
+// Ends and releases are only recorded, so a second one shows in the log
+// rather than crashing: the library keeps what it hands out and deletes it
+// when it is unloaded.
+standin::Abandoned gVornKept;
+
+template <class T>
+T* Kept(T* object)
+{
+    gVornKept.keep(object, [](void* o) { delete static_cast<T*>(o); });
+    return object;
+}
+
 void Call(char c)
 {
     if (gLog.callCount < static_cast<int>(sizeof gLog.calls) - 1)
         gLog.calls[gLog.callCount++] = c;
 }
 
-// Never freed: a second end is recorded rather than crashing.
 class Handle final : public IStationHandle {
 public:
     explicit Handle(char end) : end_(end) {}
@@ -94,7 +106,7 @@ public:
     bool makeRun(IVornRunObject** out, IAdapterObject* forwarder) override
     {
         Call('N');
-        *out = new RunObject(forwarder);
+        *out = Kept(new RunObject(forwarder));
         return true;
     }
 };
@@ -112,27 +124,27 @@ public:
     IStationHandle* modelHandle(const POLYHEDRON*) override
     {
         Call('m');
-        return new Handle('e');
+        return Kept(new Handle('e'));
     }
     IStationHandle* bodyHandle(const POLYHEDRON*) override
     {
         Call('b');
-        return new Handle('h');
+        return Kept(new Handle('h'));
     }
     IStationHandle* pointsHandle(const DEVORU*, int) override
     {
         Call('p');
-        return new Handle('h');
+        return Kept(new Handle('h'));
     }
     IStationHandle* markHandle(const BodyMark*, int32_t, int32_t) override
     {
         Call('k');
-        return new Handle('h');
+        return Kept(new Handle('h'));
     }
     bool makeProblem(IVornProblem** out, IStationHandle*, IHandleList*, int) override
     {
         Call('B');
-        *out = new Problem;
+        *out = Kept(new Problem);
         return true;
     }
 };
@@ -155,7 +167,7 @@ public:
         }
         if (iid == kInterfaceId) {
             Call('I');
-            *static_cast<void**>(object) = static_cast<IVorn*>(new Vorn);
+            *static_cast<void**>(object) = static_cast<IVorn*>(Kept(new Vorn));
             return 0;
         }
         return -1;
