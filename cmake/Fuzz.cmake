@@ -5,16 +5,26 @@
 #   void VtFuzzWriteSeeds(const std::string& dir);  // seeds made by our own writers
 # and may define LLVMFuzzerInitialize as libFuzzer knows it.
 #
-# Ordinary builds compile the target's sources into the object library
-# fuzz_<name>, its entry points renamed after it, and make one test program
-# per folder of fuzz/ (fuzz_replay_<folder>, the folder's path with "_" for
-# "/") that replays every target of the folder: the seeds, each kept input
-# of fuzz/regressions/<name>/, then a short seeded mutation pass (longer with
-# VT_FUZZ_SECONDS set); CTest names <name>.FuzzReplay.*.  GROUP <g> puts the
-# target in fuzz_replay_<folder>_<g> instead, for targets that compile a
-# product source that a library of another target of the folder holds too.  Builds with
-# VT_FUZZ=ON (clang) make fuzz_<name> on libFuzzer and seed_<name>, which
-# writes the seeds into the folder it is given.
+# Ordinary builds make one test program per folder of fuzz/
+# (fuzz_replay_<folder>, the folder's path with "_" for "/") that replays
+# every target of the folder: the seeds, each kept input of
+# fuzz/regressions/<name>/, then a short seeded mutation pass (longer with
+# VT_FUZZ_SECONDS set); CTest names <name>.FuzzReplay.*.  Each source of a
+# target is compiled through a generated source that renames the entry
+# points after the target, and the program compiles these in batches like
+# any test program: the sources of one folder must not define the same
+# file-local names (name them after the file).  fuzz_<name> is an object
+# library of the same generated sources, built only on demand, that holds
+# what the folder's list sets for the target (include folders, definitions,
+# dependencies): the program takes these over.  GROUP <g> puts the target
+# in fuzz_replay_<folder>_<g> instead, for targets that compile a product
+# source that a library of another target of the folder holds too.  Builds
+# with VT_FUZZ=ON (clang) make fuzz_<name> on libFuzzer and seed_<name>,
+# which writes the seeds into the folder it is given.
+# A fuzz source is light (with the tests' precompiled header 52 of them
+# compile in one step of 8 s): a replay program takes this many in a batch.
+set(VT_FUZZ_UNITY_BATCH 64 CACHE STRING "Sources per batch of a fuzz replay program")
+
 function(vt_fuzz_target name)
     cmake_parse_arguments(A "" "GROUP" "SOURCES;LIBS;ENV" ${ARGN})
     if(VT_FUZZ)
@@ -29,19 +39,21 @@ function(vt_fuzz_target name)
         add_dependencies(fuzz_all fuzz_${name} seed_${name})
         return()
     endif()
-    add_library(fuzz_${name} OBJECT ${A_SOURCES})
+    set(wrapped "")
+    foreach(source ${A_SOURCES})
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+        cmake_path(GET source STEM stem)
+        set(wrapper ${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}/${stem}.cpp)
+        file(GENERATE OUTPUT ${wrapper} CONTENT
+             "#define LLVMFuzzerTestOneInput VtFuzzInput_${name}\n#define LLVMFuzzerInitialize VtFuzzInitialize_${name}\n#define VtFuzzWriteSeeds VtFuzzWriteSeeds_${name}\n#include \"${source}\"\n#undef LLVMFuzzerTestOneInput\n#undef LLVMFuzzerInitialize\n#undef VtFuzzWriteSeeds\n")
+        list(APPEND wrapped ${wrapper})
+    endforeach()
+    add_library(fuzz_${name} OBJECT EXCLUDE_FROM_ALL ${wrapped})
     target_link_libraries(fuzz_${name} PRIVATE ${A_LIBS} GTest::gtest)
     target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz ${PROJECT_SOURCE_DIR}/tests/common)
     target_compile_definitions(fuzz_${name} PRIVATE
-        LLVMFuzzerTestOneInput=VtFuzzInput_${name}
-        LLVMFuzzerInitialize=VtFuzzInitialize_${name}
-        VtFuzzWriteSeeds=VtFuzzWriteSeeds_${name}
         VT_TEST_HOME="${CMAKE_BINARY_DIR}/test-home" VT_BIN_DIR="${VT_BIN_DIR}")
-    # Compiled as the programs' own sources, so the tests' precompiled
-    # header (made for a program) fits.
-    set_target_properties(fuzz_${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(fuzz_${name} PRIVATE -fPIE)
-    vt_test_program_build(fuzz_${name})
+    target_compile_options(fuzz_${name} PRIVATE ${VT_TEST_OPT})
     file(RELATIVE_PATH program ${PROJECT_SOURCE_DIR}/fuzz ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" program "fuzz_replay_${program}")
     if(A_GROUP)
@@ -54,6 +66,7 @@ function(vt_fuzz_target name)
         cmake_language(EVAL CODE "cmake_language(DEFER CALL vt_fuzz_replay_program [[${program}]])")
     endif()
     set_property(DIRECTORY APPEND PROPERTY VT_FUZZ_REPLAY_TARGETS_${program} ${name})
+    set_property(DIRECTORY APPEND PROPERTY VT_FUZZ_REPLAY_SOURCES_${program} ${wrapped})
     set_property(DIRECTORY APPEND PROPERTY VT_FUZZ_REPLAY_LIBS_${program} ${A_LIBS})
     set_property(DIRECTORY APPEND PROPERTY VT_FUZZ_REPLAY_ENV_${program} ${A_ENV})
 endfunction()
@@ -77,10 +90,21 @@ function(vt_fuzz_replay_program program)
         target_include_directories(vt_fuzz_replay PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
         target_compile_options(vt_fuzz_replay PRIVATE ${VT_TEST_OPT})
     endif()
+    get_property(sources DIRECTORY PROPERTY VT_FUZZ_REPLAY_SOURCES_${program})
     set(declarations "")
     set(rows "")
-    set(objects "")
+    # What the folder's list set on each target's fuzz_<name>.
+    set(taken INCLUDE_DIRECTORIES COMPILE_DEFINITIONS MANUALLY_ADDED_DEPENDENCIES)
+    foreach(property ${taken})
+        set(own_${property} "")
+    endforeach()
     foreach(name ${names})
+        foreach(property ${taken})
+            get_target_property(values fuzz_${name} ${property})
+            if(values)
+                list(APPEND own_${property} ${values})
+            endif()
+        endforeach()
         string(APPEND declarations
             "extern \"C\" int VtFuzzInput_${name}(const uint8_t*, size_t);\n"
             "extern \"C\" __attribute__((weak)) int VtFuzzInitialize_${name}(int*, char***);\n"
@@ -88,20 +112,26 @@ function(vt_fuzz_replay_program program)
         string(APPEND rows
             "    {\"${name}\", \"${PROJECT_SOURCE_DIR}/fuzz/regressions/${name}\", &VtFuzzInput_${name},\n"
             "     &VtFuzzWriteSeeds_${name}, &VtFuzzInitialize_${name}},\n")
-        list(APPEND objects $<TARGET_OBJECTS:fuzz_${name}>)
     endforeach()
     list(LENGTH names count)
     set(table ${CMAKE_CURRENT_BINARY_DIR}/${program}_targets.cpp)
     file(GENERATE OUTPUT ${table} CONTENT
          "#include \"FuzzTargets.h\"\n\n${declarations}\nextern const VtFuzzTarget kVtFuzzTargets[] = {\n${rows}};\nextern const size_t kVtFuzzTargetCount = ${count};\n")
     vt_gtest(${program}
-        SOURCES ${table} ${objects} $<TARGET_OBJECTS:vt_fuzz_replay>
+        SOURCES ${table} ${sources} $<TARGET_OBJECTS:vt_fuzz_replay>
         LIBS ${libs}
-        ENV ${env})
-    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
-    foreach(name ${names})
-        add_dependencies(${program} fuzz_${name})
+        ENV ${env}
+        UNITY_BATCH ${VT_FUZZ_UNITY_BATCH})
+    foreach(property ${taken})
+        if(own_${property})
+            list(REMOVE_DUPLICATES own_${property})
+        endif()
     endforeach()
+    target_include_directories(${program} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz ${own_INCLUDE_DIRECTORIES})
+    target_compile_definitions(${program} PRIVATE ${own_COMPILE_DEFINITIONS})
+    if(own_MANUALLY_ADDED_DEPENDENCIES)
+        add_dependencies(${program} ${own_MANUALLY_ADDED_DEPENDENCIES})
+    endif()
 endfunction()
 
 # In a fuzzing build the sanitizer runtimes live in the fuzz programs, so

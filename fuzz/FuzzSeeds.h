@@ -30,6 +30,13 @@ inline void VtFuzzWriteSeed(const std::string& dir, const std::string& name, con
     VtFuzzWriteSeed(dir, name, text.data(), text.size());
 }
 
+// The bytes a stream (anything with data() and size()) holds, for a seed.
+template <class Stream>
+std::vector<uint8_t> VtFuzzStreamBytes(const Stream& stream)
+{
+    return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
+}
+
 // The whole of a file written by a writer, for a seed; empty when missing.
 inline std::string VtFuzzReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <string>
 
-using namespace gemrender;
-
+// In the renderer's namespace rather than under a using-directive, which
+// would reach the sources compiled after this one.
+namespace gemrender {
 namespace {
 
 void addAttachments(DIAMOND& d)
@@ -24,7 +25,7 @@ void addAttachments(DIAMOND& d)
 
 }  // namespace
 
-void VtFuzzWriteSeeds(const std::string& dir)
+void WriteDiamondRecordSeeds(const std::string& dir)
 {
     DIAMOND empty;
     DIAMOND full;
@@ -88,4 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     return 0;
+}
+
+}  // namespace gemrender
+
+void VtFuzzWriteSeeds(const std::string& dir)
+{
+    gemrender::WriteDiamondRecordSeeds(dir);
 }

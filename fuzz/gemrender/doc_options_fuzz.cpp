@@ -16,8 +16,9 @@
 #include <cstring>
 #include <string>
 
-using namespace gemrender;
-
+// In the renderer's namespace rather than under a using-directive, which
+// would reach the sources compiled after this one.
+namespace gemrender {
 namespace {
 
 // A document with a lighting and a render body on an empty stone.
@@ -39,7 +40,7 @@ struct Document : CSceneDoc {
 
 }  // namespace
 
-void VtFuzzWriteSeeds(const std::string& dir)
+void WriteDocOptionSeeds(const std::string& dir)
 {
     Document doc;
     Archive simulation = Archive::Storing();
@@ -85,4 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     }
     return 0;
+}
+
+}  // namespace gemrender
+
+void VtFuzzWriteSeeds(const std::string& dir)
+{
+    gemrender::WriteDocOptionSeeds(dir);
 }

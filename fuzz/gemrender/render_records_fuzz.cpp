@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <string>
 
-using namespace gemrender;
-
+// In the renderer's namespace rather than under a using-directive, which
+// would reach the sources compiled after this one.
+namespace gemrender {
 namespace {
 
 std::string crystalRecord(const CIsotropicCrystal& c)
@@ -44,7 +45,7 @@ POLYHEDRON tetrahedron()
 
 }  // namespace
 
-void VtFuzzWriteSeeds(const std::string& dir)
+void WriteRenderRecordSeeds(const std::string& dir)
 {
     CIsotropicCrystal natural;
     VtFuzzWriteSeed(dir, "crystal-default", std::string(1, '\0') + crystalRecord(natural));
@@ -84,4 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             p.volume();
     }
     return 0;
+}
+
+}  // namespace gemrender
+
+void VtFuzzWriteSeeds(const std::string& dir)
+{
+    gemrender::WriteRenderRecordSeeds(dir);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const ALGORITHM_LIST& list)
+std::vector<uint8_t> ListBytes(const ALGORITHM_LIST& list)
 {
     MEMORY_STREAM stream(64);
     list.write(stream);
@@ -27,11 +27,11 @@ std::vector<uint8_t> Bytes(const ALGORITHM_LIST& list)
 void VtFuzzWriteSeeds(const std::string& dir)
 {
     ALGORITHM_LIST empty;
-    VtFuzzWriteSeed(dir, "empty", Bytes(empty));
+    VtFuzzWriteSeed(dir, "empty", ListBytes(empty));
     ALGORITHM_LIST standard;
     standard.createStandard();
     standard.setMethodEnabled(1, false);
-    VtFuzzWriteSeed(dir, "standard-changed", Bytes(standard));
+    VtFuzzWriteSeed(dir, "standard-changed", ListBytes(standard));
     ALGORITHM_LIST unnamed;
     unnamed.addCopy(nullptr);
     unnamed.algorithm(0)->setName(nullptr);
@@ -39,7 +39,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
     unnamed.setActive(0);
     unnamed.setMethodEnabled(0, true);
     unnamed.active = 5;
-    VtFuzzWriteSeed(dir, "unnamed-outside", Bytes(unnamed));
+    VtFuzzWriteSeed(dir, "unnamed-outside", ListBytes(unnamed));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -13,11 +13,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const MEMORY_STREAM& stream)
-{
-    return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
-}
-
 }  // namespace
 
 void VtFuzzWriteSeeds(const std::string& dir)
@@ -25,20 +20,20 @@ void VtFuzzWriteSeeds(const std::string& dir)
     APPRAISER_METHOD plain;
     MEMORY_STREAM first(64);
     plain.write(first);
-    VtFuzzWriteSeed(dir, "default", Bytes(first));
+    VtFuzzWriteSeed(dir, "default", VtFuzzStreamBytes(first));
 
     APPRAISER_METHOD named(0x33);
     named.setName("Regrade the marking");
     MEMORY_STREAM second(64);
     named.write(second);
-    VtFuzzWriteSeed(dir, "named", Bytes(second));
+    VtFuzzWriteSeed(dir, "named", VtFuzzStreamBytes(second));
 
     // An older record ends after the base record.
     MEMORY_STREAM old(64);
     old.write("DAP0", 4);
     WriteI32(old, 0x12);
     named.OPTIMIZATION_METHOD::write(old);
-    VtFuzzWriteSeed(dir, "older-tag", Bytes(old));
+    VtFuzzWriteSeed(dir, "older-tag", VtFuzzStreamBytes(old));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

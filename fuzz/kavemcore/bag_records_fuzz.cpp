@@ -11,11 +11,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const MEMORY_STREAM& stream)
-{
-    return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
-}
-
 }  // namespace
 
 void VtFuzzWriteSeeds(const std::string& dir)
@@ -28,7 +23,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
             bag.add(&held, static_cast<uint32_t>(i * 7 + 1));
         MEMORY_STREAM stream(64);
         bag.write(stream);
-        VtFuzzWriteSeed(dir, n ? "three-entries" : "empty", Bytes(stream));
+        VtFuzzWriteSeed(dir, n ? "three-entries" : "empty", VtFuzzStreamBytes(stream));
     }
 }
 

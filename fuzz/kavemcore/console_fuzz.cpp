@@ -40,7 +40,7 @@ bool Kept(const char* name)
     return false;
 }
 
-std::string Scratch()
+std::string ConsoleScratch()
 {
     const char* tmp = std::getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-console-" + std::to_string(getpid()) + ".bat";
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (std::string line; std::getline(in, line);)
                 RunCommandLine(line.c_str(), 0);
         } else {
-            static const std::string path = Scratch();
+            static const std::string path = ConsoleScratch();
             if (FILE* f = std::fopen(path.c_str(), "wb")) {
                 std::fwrite(text.data(), 1, text.size(), f);
                 std::fclose(f);

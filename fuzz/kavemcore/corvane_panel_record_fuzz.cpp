@@ -16,19 +16,19 @@
 #include <cstdint>
 #include <string>
 
-using namespace record_fuzzing;
+namespace rf = record_fuzzing;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     return 0;
 }
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     auto* empty = static_cast<CorvanePanel*>(MakeCorvanePanel());
-    VtFuzzWriteSeed(dir, "defaults", Record(0, *empty));
+    VtFuzzWriteSeed(dir, "defaults", rf::Record(0, *empty));
     PANEL::destroy(empty);
     auto* full = static_cast<CorvanePanel*>(MakeCorvanePanel());
     auto* crystal = new POLYHEDRON_ENTRY;
@@ -38,15 +38,15 @@ void VtFuzzWriteSeeds(const std::string& dir)
     full->setStorage(new DIAMOND_STORAGE(prototype.cloneSelf()));
     full->addEnvironment(new INCLUSION_3D, 1);
     full->settings.baseNormal = DEVORU(0, 0.6, 0.8);
-    VtFuzzWriteSeed(dir, "problem", Record(0, *full));
+    VtFuzzWriteSeed(dir, "problem", rf::Record(0, *full));
     PANEL::destroy(full);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const RecordReader readers[] = {
+    static const rf::RecordReader readers[] = {
         {&MakeCorvanePanel, true},
     };
-    ReadPickedRecord(data, size, readers);
+    rf::ReadPickedRecord(data, size, readers);
     return 0;
 }

@@ -16,14 +16,14 @@
 #include <cstdint>
 #include <string>
 
-using namespace record_fuzzing;
+namespace rf = record_fuzzing;
 
 namespace {
 
 // A seed from a new panel, which is freed again.
 std::string PanelSeed(char kind, PANEL* panel)
 {
-    std::string record = Record(kind, *panel);
+    std::string record = rf::Record(kind, *panel);
     PANEL::destroy(panel);
     return record;
 }
@@ -32,13 +32,13 @@ std::string PanelSeed(char kind, PANEL* panel)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     return 0;
 }
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     VtFuzzWriteSeed(dir, "ocp1", PanelSeed(0, new OCTAHEDRON_PANEL(40, 50)));
     VtFuzzWriteSeed(dir, "pop1", PanelSeed(1, new POLYHEDRON_PANEL(40, 50)));
     VtFuzzWriteSeed(dir, "pep1", PanelSeed(2, new POLYHEDRON_ENTRY_PANEL(40, 50)));
@@ -46,11 +46,11 @@ void VtFuzzWriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const RecordReader readers[] = {
-        {&Make<OCTAHEDRON_PANEL>, true},
-        {&Make<POLYHEDRON_PANEL>, true},
-        {&Make<POLYHEDRON_ENTRY_PANEL>, true},
+    static const rf::RecordReader readers[] = {
+        {&rf::Make<OCTAHEDRON_PANEL>, true},
+        {&rf::Make<POLYHEDRON_PANEL>, true},
+        {&rf::Make<POLYHEDRON_ENTRY_PANEL>, true},
     };
-    ReadPickedRecord(data, size, readers);
+    rf::ReadPickedRecord(data, size, readers);
     return 0;
 }

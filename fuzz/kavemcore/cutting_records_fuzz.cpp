@@ -25,12 +25,12 @@
 
 namespace {
 
-enum Reader : uint8_t { kReference, kTitleImage, kCuttingLists, kReaderCount };
+enum CuttingReader : uint8_t { kReference, kTitleImage, kCuttingLists, kCuttingReaderCount };
 
 // The Brilliant and its first-class alias, and a cut of each other payload
 // form (stored by kind, converting itself by kind and by identifier),
 // registered once.
-void RegisterOnce()
+void RegisterCuttingsOnce()
 {
     static const bool registered = [] {
         RegisterBuiltinCutting(new BRILLIANT_CUT2());
@@ -43,7 +43,7 @@ void RegisterOnce()
     (void)registered;
 }
 
-std::vector<uint8_t> Tagged(Reader reader, const unsigned char* data, size_t size)
+std::vector<uint8_t> Tagged(CuttingReader reader, const unsigned char* data, size_t size)
 {
     std::vector<uint8_t> bytes{reader};
     bytes.insert(bytes.end(), data, data + size);
@@ -76,7 +76,7 @@ void WriteImageSeed(const std::string& dir, const char* name, int selection, DIA
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    RegisterOnce();
+    RegisterCuttingsOnce();
     std::unique_ptr<DIAMOND_PRICE> brilliant(FindCuttingByName("Brilliant"));
     {
         MEMORY_STREAM stream(256);
@@ -111,10 +111,10 @@ void VtFuzzWriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || data[0] >= kReaderCount) {
+    if (size < 1 || data[0] >= kCuttingReaderCount) {
         return 0;
     }
-    RegisterOnce();
+    RegisterCuttingsOnce();
     const uint8_t* body = data + 1;
     const size_t n = size - 1;
     if (data[0] == kReference) {

@@ -22,46 +22,46 @@
 #include <cstdint>
 #include <string>
 
-using namespace record_fuzzing;
+namespace rf = record_fuzzing;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     return 0;
 }
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     auto* outside = new OUTSIDE_PANEL(40, 50);
-    VtFuzzWriteSeed(dir, "out1", Record(0, *outside));
+    VtFuzzWriteSeed(dir, "out1", rf::Record(0, *outside));
     PANEL::destroy(outside);
     auto* layer = new LAYER_PANEL;
-    VtFuzzWriteSeed(dir, "lp01", Record(1, *layer));
+    VtFuzzWriteSeed(dir, "lp01", rf::Record(1, *layer));
     PANEL::destroy(layer);
     auto* defect = new DEFECT_PANEL(30, 30, nullptr);
-    VtFuzzWriteSeed(dir, "dp02", Record(2, *defect));
+    VtFuzzWriteSeed(dir, "dp02", rf::Record(2, *defect));
     PANEL::destroy(defect);
     auto* ellipse = new ELLIPSE_PANEL(30, 30, nullptr);
-    VtFuzzWriteSeed(dir, "dep0", Record(3, *ellipse));
+    VtFuzzWriteSeed(dir, "dep0", rf::Record(3, *ellipse));
     PANEL::destroy(ellipse);
     auto* shape = new GROUP_DEFECT(nullptr);
     shape->addPoint(DEVORU(1, 2, 3));
     DEFECT_LIBRARY_ENTRY entry(shape, "pair");
-    VtFuzzWriteSeed(dir, "dle1", Record(4, entry));
+    VtFuzzWriteSeed(dir, "dle1", rf::Record(4, entry));
     DEFECT_LIBRARY_ENTRY empty(nullptr, "empty");
-    VtFuzzWriteSeed(dir, "dle1-empty", Record(4, empty));
+    VtFuzzWriteSeed(dir, "dle1-empty", rf::Record(4, empty));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const RecordReader readers[] = {
-        {&Make<OUTSIDE_PANEL>, true},
-        {&Make<LAYER_PANEL>, true},
-        {&Make<DEFECT_PANEL>, true},
-        {&Make<ELLIPSE_PANEL>, true},
-        {&Make<DEFECT_LIBRARY_ENTRY>, false},
+    static const rf::RecordReader readers[] = {
+        {&rf::Make<OUTSIDE_PANEL>, true},
+        {&rf::Make<LAYER_PANEL>, true},
+        {&rf::Make<DEFECT_PANEL>, true},
+        {&rf::Make<ELLIPSE_PANEL>, true},
+        {&rf::Make<DEFECT_LIBRARY_ENTRY>, false},
     };
-    ReadPickedRecord(data, size, readers);
+    rf::ReadPickedRecord(data, size, readers);
     return 0;
 }

@@ -13,11 +13,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const MEMORY_STREAM& stream)
-{
-    return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
-}
-
 }  // namespace
 
 void VtFuzzWriteSeeds(const std::string& dir)
@@ -25,7 +20,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
     FindDiamondMethod plain;
     MEMORY_STREAM first(256);
     plain.write(first);
-    VtFuzzWriteSeed(dir, "default", Bytes(first));
+    VtFuzzWriteSeed(dir, "default", VtFuzzStreamBytes(first));
 
     FindDiamondMethod changed;
     changed.setName("Three models");
@@ -36,7 +31,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
     changed.settings.words[FIND_WORD_FLAGS] = FIND_N_DIAMOND | FIND_DETAILS;
     MEMORY_STREAM second(256);
     changed.write(second);
-    VtFuzzWriteSeed(dir, "three-models", Bytes(second));
+    VtFuzzWriteSeed(dir, "three-models", VtFuzzStreamBytes(second));
 
     // An older record: the base record, "MFP2", the settings, seven words.
     MEMORY_STREAM old(256);
@@ -46,7 +41,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
         WritePlacementSettings(old, pass);
     for (int i = 0; i < 7; ++i)
         WriteI32(old, plain.settings.words[i]);
-    VtFuzzWriteSeed(dir, "older-tag", Bytes(old));
+    VtFuzzWriteSeed(dir, "older-tag", VtFuzzStreamBytes(old));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

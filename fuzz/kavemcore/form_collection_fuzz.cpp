@@ -20,9 +20,9 @@
 
 namespace {
 
-enum Kind : uint8_t { kTsmx, kTsm, kKindCount };
+enum FormKind : uint8_t { kTsmx, kTsm, kFormKindCount };
 
-void RegisterOnce()
+void RegisterFormsOnce()
 {
     static const bool registered = [] {
         RegisterBuiltinCutting(new BRILLIANT_CUT2());
@@ -43,7 +43,7 @@ std::unique_ptr<DIAMOND_PRICE> Brilliant(double pavilion)
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    RegisterOnce();
+    RegisterFormsOnce();
     std::vector<RECORD_OBJECT*> records;
     for (double pavilion : {0.70, 0.7005, 0.76})
         records.push_back(RawCutRecord(Brilliant(pavilion).get()));
@@ -65,9 +65,9 @@ void VtFuzzWriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || data[0] >= kKindCount)
+    if (size < 1 || data[0] >= kFormKindCount)
         return 0;
-    RegisterOnce();
+    RegisterFormsOnce();
     const std::string path = VtFuzzScratchFile("form", data[0] == kTsmx ? ".tsmx" : ".tsm");
     if (!VtFuzzWriteScratch(path, data + 1, size - 1))
         return 0;

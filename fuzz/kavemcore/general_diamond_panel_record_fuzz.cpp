@@ -16,23 +16,23 @@
 #include <cstdint>
 #include <string>
 
-using namespace record_fuzzing;
+namespace rf = record_fuzzing;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     return 0;
 }
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     auto* bare = new GENERAL_DIAMOND_PANEL(300, 200, 320, 256, "Full");
-    VtFuzzWriteSeed(dir, "gdp1_full", RecordBytes(*bare));
+    VtFuzzWriteSeed(dir, "gdp1_full", rf::RecordBytes(*bare));
     PANEL::destroy(bare);
     DIAMOND_ENTRY* figure = MakeDefaultBrilliantFigure();
     if (GENERAL_DIAMOND_PANEL* compact = OpenCompactPanel(figure, 300, 200)) {
-        VtFuzzWriteSeed(dir, "gdp1_compact", RecordBytes(*compact));
+        VtFuzzWriteSeed(dir, "gdp1_compact", rf::RecordBytes(*compact));
         PANEL::destroy(compact);
     }
     delete figure;
@@ -40,7 +40,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RecordStream stream(size + 1);
+    rf::RecordStream stream(size + 1);
     stream.write(data, static_cast<int>(size));
     auto* panel = new GENERAL_DIAMOND_PANEL;
     try {

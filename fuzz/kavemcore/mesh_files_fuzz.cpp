@@ -21,9 +21,9 @@
 
 namespace {
 
-enum Reader : uint8_t { kObj, kP3g, kAsc, kReaderCount };
+enum MeshReader : uint8_t { kObj, kP3g, kAsc, kMeshReaderCount };
 
-std::vector<uint8_t> Tagged(Reader reader, const std::string& bytes)
+std::vector<uint8_t> Tagged(MeshReader reader, const std::string& bytes)
 {
     return VtFuzzTagged(reader, bytes.data(), bytes.size());
 }
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > INT_MAX)
         return 0;
-    const Reader reader = Reader(data[0] % kReaderCount);
+    const MeshReader reader = MeshReader(data[0] % kMeshReaderCount);
     switch (reader) {
     case kObj: {
         VIEW_READ_STREAM in(data + 1, int(size - 1));

@@ -23,9 +23,9 @@
 
 namespace {
 
-enum Reader : uint8_t { kStlBinary, kStlText, kPolyhedFaces, kPolyhedBody, kContour, kReaderCount };
+enum ModelReader : uint8_t { kStlBinary, kStlText, kPolyhedFaces, kPolyhedBody, kContour, kModelReaderCount };
 
-std::vector<uint8_t> Tagged(Reader reader, const CHAR_BUFFER& buffer)
+std::vector<uint8_t> Tagged(ModelReader reader, const CHAR_BUFFER& buffer)
 {
     return VtFuzzTagged(reader, buffer.data, size_t(buffer.count));
 }
@@ -61,7 +61,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
     }
     BODY cube;
     MakeCubeBody(cube, 1.0);
-    for (Reader reader : {kPolyhedFaces, kPolyhedBody}) {
+    for (ModelReader reader : {kPolyhedFaces, kPolyhedBody}) {
         CHAR_BUFFER buffer;
         CHAR_BUFFER_WRITE_STREAM out(&buffer);
         WritePolyhedFileFromBody(out, cube, nullptr);
@@ -82,7 +82,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size > INT_MAX) return 0;
-    const Reader reader = Reader(data[0] % kReaderCount);
+    const ModelReader reader = ModelReader(data[0] % kModelReaderCount);
     VIEW_READ_STREAM in(data + 1, int(size - 1));
     char name[80];
     uint32_t nameLength = 0;

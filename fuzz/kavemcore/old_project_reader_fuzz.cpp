@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string Scratch()
+std::string OldProjectScratch()
 {
     const char* tmp = std::getenv("TMPDIR");
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-old-project-" + std::to_string(getpid()) + ".mmd";
@@ -44,7 +44,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = Scratch();
+    static const std::string path = OldProjectScratch();
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return 0;

@@ -21,12 +21,12 @@
 
 namespace {
 
-enum Kind : uint8_t { kBitmap, kJpeg, kRaw, kKindCount };
+enum PhotoKind : uint8_t { kBitmap, kJpeg, kRaw, kPhotoKindCount };
 
-std::string Scratch(Kind kind)
+std::string PhotoScratch(PhotoKind kind)
 {
     const char* tmp = std::getenv("TMPDIR");
-    static const char* const ext[kKindCount] = {".bmp", ".jpg", ".raw"};
+    static const char* const ext[kPhotoKindCount] = {".bmp", ".jpg", ".raw"};
     return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz-photo-" + std::to_string(getpid()) + ext[kind];
 }
 
@@ -56,8 +56,8 @@ void VtFuzzWriteSeeds(const std::string& dir)
     LLVMFuzzerInitialize(nullptr, nullptr);
     PHOTO_IMAGE photo;
     MakePhoto(photo, 24, 16);
-    for (Kind kind : {kBitmap, kJpeg}) {
-        const std::string path = Scratch(kind);
+    for (PhotoKind kind : {kBitmap, kJpeg}) {
+        const std::string path = PhotoScratch(kind);
         if (!WritePhotoFile(path.c_str(), &photo, kind == kBitmap ? PHOTO_FILE_BITMAP : PHOTO_FILE_JPEG)) continue;
         VtFuzzWriteSeed(dir, kind == kBitmap ? "bitmap-photo" : "jpeg-photo",
                         std::string(1, char(kind)) + VtFuzzReadFile(path));
@@ -69,8 +69,8 @@ void VtFuzzWriteSeeds(const std::string& dir)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const Kind kind = static_cast<Kind>(data[0] % kKindCount);
-    const std::string path = Scratch(kind);
+    const PhotoKind kind = static_cast<PhotoKind>(data[0] % kPhotoKindCount);
+    const std::string path = PhotoScratch(kind);
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data + 1, 1, size - 1, f);
         std::fclose(f);

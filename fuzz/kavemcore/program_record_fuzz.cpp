@@ -15,12 +15,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const MEMORY_STREAM& stream)
-{
-    return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
-}
-
-void RegisterOnce()
+void RegisterProgramsOnce()
 {
     static const bool registered = (RegisterMethodTypes(), true);
     (void)registered;
@@ -33,7 +28,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
     FULL_OPTIMIZATION_METHOD empty;
     MEMORY_STREAM first(64);
     empty.write(first);
-    VtFuzzWriteSeed(dir, "empty", Bytes(first));
+    VtFuzzWriteSeed(dir, "empty", VtFuzzStreamBytes(first));
 
     FULL_OPTIMIZATION_METHOD plan;
     plan.setName("Plan");
@@ -45,12 +40,12 @@ void VtFuzzWriteSeeds(const std::string& dir)
     plan.addStep(inner);
     MEMORY_STREAM second(256);
     plan.write(second);
-    VtFuzzWriteSeed(dir, "steps", Bytes(second));
+    VtFuzzWriteSeed(dir, "steps", VtFuzzStreamBytes(second));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RegisterOnce();
+    RegisterProgramsOnce();
     MEMORY_STREAM stream(size + 1);
     stream.write(data, static_cast<int>(size));
     FULL_OPTIMIZATION_METHOD program;

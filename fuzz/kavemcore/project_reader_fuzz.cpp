@@ -19,6 +19,9 @@
 #include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
+// The obsolete mmap flag MAP_FILE would rename the symbol map class in
+// the sources compiled after this one.
+#undef MAP_FILE
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-void RegisterOnce()
+void RegisterClassificationsOnce()
 {
     static const bool registered = [] {
         RegisterBuiltinCutting(new BRILLIANT_CUT2());
@@ -59,7 +59,7 @@ std::vector<uint8_t> Older(const std::vector<uint8_t>& full, int keep)
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    RegisterOnce();
+    RegisterClassificationsOnce();
     ResetRoughClassification();
     EditedCustomSet().add(new CUTTING_ENTRY("Brilliant", new DIAMOND_STORAGE(), 3));
     AppliedCustomSet().add(new CUTTING_ENTRY("Pear", nullptr, 1));
@@ -74,7 +74,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RegisterOnce();
+    RegisterClassificationsOnce();
     MEMORY_STREAM stream(size + 1);
     if (size > 0) {
         stream.write(data, static_cast<int>(size));

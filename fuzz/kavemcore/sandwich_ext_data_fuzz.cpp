@@ -20,7 +20,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using SandwichBytes = std::vector<uint8_t>;
 
 const ClarityScale& Scale()
 {
@@ -44,13 +44,13 @@ std::unique_ptr<INCLUSION_3D> Inclusion()
     return inclusion;
 }
 
-Bytes Custom(const INCLUSION_3D& inclusion)
+SandwichBytes Custom(const INCLUSION_3D& inclusion)
 {
     const void* data = nullptr;
     uint32_t size = 0;
     if (!inclusion.customData(&data, &size))
         return {};
-    return Bytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    return SandwichBytes(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
 }
 
 bool Parses(const INCLUSION_3D& inclusion)
@@ -90,7 +90,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
     EXTENDED_DATA* empty = MakeExtendedData();
     uint32_t size = 0;
     empty->serialize(nullptr, &size);
-    Bytes block(size);
+    SandwichBytes block(size);
     empty->serialize(block.data(), &size);
     empty->release();
     VtFuzzWriteSeed(dir, "empty", block);
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetPrintFunction(nullptr);
     const std::unique_ptr<INCLUSION_3D> inclusion = Inclusion();
     inclusion->setCustomData(data, static_cast<uint32_t>(size));
-    const Bytes input = Custom(*inclusion);
+    const SandwichBytes input = Custom(*inclusion);
     const bool parses = Parses(*inclusion);
 
     Build(*inclusion);

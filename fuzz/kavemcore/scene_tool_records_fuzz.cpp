@@ -16,45 +16,45 @@
 #include <cstdint>
 #include <string>
 
-using namespace record_fuzzing;
+namespace rf = record_fuzzing;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     return 0;
 }
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     OBJECT_LENS lens;
-    VtFuzzWriteSeed(dir, "lns1", Record(0, lens));
+    VtFuzzWriteSeed(dir, "lns1", rf::Record(0, lens));
     lens.setName("");
-    VtFuzzWriteSeed(dir, "lns1-unnamed", Record(0, lens));
+    VtFuzzWriteSeed(dir, "lns1-unnamed", rf::Record(0, lens));
     auto* lensPanel = new LENS_PANEL(60, 60);
-    VtFuzzWriteSeed(dir, "lnp1", Record(1, *lensPanel));
+    VtFuzzWriteSeed(dir, "lnp1", rf::Record(1, *lensPanel));
     PANEL::destroy(lensPanel);
     auto* plane = new CORRECTOR_PANEL(40, 40, "PLANE");
-    VtFuzzWriteSeed(dir, "cp01", Record(2, *plane));
+    VtFuzzWriteSeed(dir, "cp01", rf::Record(2, *plane));
     PANEL::destroy(plane);
     auto* resize = new CORRECTOR_PANEL_2(40, 40, "Resize");
-    VtFuzzWriteSeed(dir, "cp02", Record(3, *resize));
+    VtFuzzWriteSeed(dir, "cp02", rf::Record(3, *resize));
     PANEL::destroy(resize);
     auto* window = new SCENE_WINDOW(40, 40, 200, 100, "SCENE: seed");
     auto* control = window->openControl(3);
-    VtFuzzWriteSeed(dir, "wc01", Record(4, *control));
+    VtFuzzWriteSeed(dir, "wc01", rf::Record(4, *control));
     delete window;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const RecordReader readers[] = {
-        {&Make<OBJECT_LENS>, false},
-        {&Make<LENS_PANEL>, true},
-        {&Make<CORRECTOR_PANEL>, true},
-        {&Make<CORRECTOR_PANEL_2>, true},
-        {&Make<WINDOW_CONTROL>, true},
+    static const rf::RecordReader readers[] = {
+        {&rf::Make<OBJECT_LENS>, false},
+        {&rf::Make<LENS_PANEL>, true},
+        {&rf::Make<CORRECTOR_PANEL>, true},
+        {&rf::Make<CORRECTOR_PANEL_2>, true},
+        {&rf::Make<WINDOW_CONTROL>, true},
     };
-    ReadPickedRecord(data, size, readers);
+    rf::ReadPickedRecord(data, size, readers);
     return 0;
 }

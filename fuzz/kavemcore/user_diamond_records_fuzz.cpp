@@ -15,11 +15,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const MEMORY_STREAM& stream)
-{
-    return std::vector<uint8_t>(stream.data(), stream.data() + stream.size());
-}
-
 }  // namespace
 
 void VtFuzzWriteSeeds(const std::string& dir)
@@ -32,7 +27,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
         m.setFromPolyhedron(shape.get(), &design, adjustable, false, false);
         MEMORY_STREAM stream(256);
         m.writeCut(stream);
-        VtFuzzWriteSeed(dir, adjustable ? "cut6-adjustable" : "cut6-fixed", Bytes(stream));
+        VtFuzzWriteSeed(dir, adjustable ? "cut6-adjustable" : "cut6-fixed", VtFuzzStreamBytes(stream));
     }
     for (const char* tag : {"CUT1", "CUT2"}) {
         MEMORY_STREAM stream(256);
@@ -48,7 +43,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
         stream.write(&size, 8);
         stream.write("APD1", 4);
         stream.write(&zero, 4);
-        VtFuzzWriteSeed(dir, tag, Bytes(stream));
+        VtFuzzWriteSeed(dir, tag, VtFuzzStreamBytes(stream));
     }
 }
 

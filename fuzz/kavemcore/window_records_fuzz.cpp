@@ -16,43 +16,43 @@
 #include <cstdint>
 #include <string>
 
-using namespace record_fuzzing;
+namespace rf = record_fuzzing;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     return 0;
 }
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
-    QuietWithFonts();
+    rf::QuietWithFonts();
     auto* panel = new PANEL(nullptr, 40, 50, 200, 120, "Stored panel");
-    VtFuzzWriteSeed(dir, "op01", Record(2, *panel));
+    VtFuzzWriteSeed(dir, "op01", rf::Record(2, *panel));
     PANEL::minimize(panel);
-    VtFuzzWriteSeed(dir, "ic01", Record(0, *FindIcon(panel)));
+    VtFuzzWriteSeed(dir, "ic01", rf::Record(0, *FindIcon(panel)));
     PANEL::destroy(panel);
     SYSTEM_PANEL window(10, 20, 120, 80);
     window.setText("A window");
-    VtFuzzWriteSeed(dir, "sp01", Record(1, window));
+    VtFuzzWriteSeed(dir, "sp01", rf::Record(1, window));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    RecordStream record(size, false);
+    rf::RecordStream record(size, false);
     if (size > 1)
         record.write(data + 1, static_cast<int>(size - 1));
     switch (data[0] % 3) {
     case 0:
-        ReadAndFree(new ICON, record, false);
+        rf::ReadAndFree(new ICON, record, false);
         break;
     case 1:
-        ReadAndFree(new SYSTEM_PANEL(0, 0, 1, 1), record, false);
+        rf::ReadAndFree(new SYSTEM_PANEL(0, 0, 1, 1), record, false);
         break;
     default:
-        ReadAndFree(new PANEL, record, false);
+        rf::ReadAndFree(new PANEL, record, false);
         break;
     }
     return 0;

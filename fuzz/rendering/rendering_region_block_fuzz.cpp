@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-using namespace region_fakes;
-
 void VtFuzzWriteSeeds(const std::string& dir)
 {
     // A block as the manager saves it: region items with a grey JPEG crop
@@ -40,13 +38,13 @@ void VtFuzzWriteSeeds(const std::string& dir)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     rendering::SetMessagePresenter([](const std::string&) {});
-    FakeInclusion inclusion(1);
+    region_fakes::FakeInclusion inclusion(1);
     const GUID& key = rendering::CInclusionTextureRegionManager::RegionDataId();
     inclusion.named[std::string(reinterpret_cast<const char*>(&key), 16)].assign(data, data + size);
-    FakeInclusionAutomation inclusions;
+    region_fakes::FakeInclusionAutomation inclusions;
     inclusions.inclusions = {&inclusion};
-    FakePhotoCollection photos;
-    FakeAutomation automation;
+    region_fakes::FakePhotoCollection photos;
+    region_fakes::FakeAutomation automation;
     automation.photos = &photos;
     automation.inclusions = &inclusions;
     {

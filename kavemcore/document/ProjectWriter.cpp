@@ -7,6 +7,7 @@
 #include "glue_vc/Files.h"
 #include "mainlib/TerminalOutput.h"
 #include "platform/Paths.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/EngineServices.h"
 #include "glue_vc/Print.h"
 #include "document/CurrentProject.h"

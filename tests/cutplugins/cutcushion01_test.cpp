@@ -13,7 +13,7 @@
 #include <vector>
 
 using namespace cutcheck;
-using namespace cushion01;
+namespace cushion01 {
 
 namespace {
 
@@ -422,3 +422,5 @@ TEST_F(Cushion01, WritesThatWouldStoreNonFiniteValuesChangeNothing)
 }
 
 }  // namespace
+
+}  // namespace cushion01

@@ -9,7 +9,7 @@
 #include <vector>
 
 using namespace cutcheck;
-using namespace cushion02;
+namespace cushion02 {
 
 namespace {
 
@@ -210,3 +210,5 @@ TEST_F(Cushion02, RangeChecksTakeTheGirdleRatioBounds)
 }
 
 }  // namespace
+
+}  // namespace cushion02

@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace cutcheck;
-using namespace cushion03;
+namespace cushion03 {
 
 namespace {
 
@@ -153,3 +153,5 @@ INSTANTIATE_TEST_SUITE_P(
                       JudgedBlock{{{kGirdleRatio, 1.2}}, 0}, JudgedBlock{{{kPavFlankAngle, NAN}}, 0}));
 
 }  // namespace
+
+}  // namespace cushion03

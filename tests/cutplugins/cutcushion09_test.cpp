@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace cutcheck;
-using namespace cushion09;
+namespace cushion09 {
 
 namespace {
 
@@ -306,3 +306,5 @@ INSTANTIATE_TEST_SUITE_P(
                       JudgedBlock{{{kPavFrontAngle, 1.3}}, 0}));
 
 }  // namespace
+
+}  // namespace cushion09

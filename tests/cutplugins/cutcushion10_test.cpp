@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace cutcheck;
-using namespace cushion10;
+namespace cushion10 {
 
 namespace {
 
@@ -252,3 +252,5 @@ INSTANTIATE_TEST_SUITE_P(
                       JudgedBlock{{{kGirdleRatio, 1.2}}, 0}, JudgedBlock{{{kPavFrontAngle, 1.4}}, 0}));
 
 }  // namespace
+
+}  // namespace cushion10
