@@ -488,12 +488,11 @@ int TracePool::Stop()
 bool TracePool::takeChunk(unsigned generation, int& chunk, int& from, int& to)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const int total = int(facets_.size());
-    if (generation != generation_ || nextFacet_ >= total)
+    if (generation != generation_ || nextChunk_ >= int(order_.size()))
         return false;
-    from = nextFacet_;
-    to = nextFacet_ = std::min(from + chunk_, total);
-    chunk = from / chunk_;
+    chunk = order_[nextChunk_++];
+    from = chunk * chunk_;
+    to = std::min(from + chunk_, int(facets_.size()));
     return true;
 }
 
@@ -589,7 +588,24 @@ void TracePool::runCommand(int command)
             records_[c]->Clear();
         finished_.assign(chunks, 0);
         delivered_ = 0;
-        nextFacet_ = 0;
+        // Largest projected area first, so that no big facet is left for
+        // the end of the command.
+        cost_.assign(chunks, 0.0);
+        for (int k = 0; k < total; ++k) {
+            const ProjectedFacet& f = stone_->stone->facets[facets_[k]];
+            double A = 0;
+            for (size_t v = 0; v + 1 < f.loop.size(); ++v) {
+                const DEVORU& a = stone_->stone->vertices[f.loop[v]];
+                const DEVORU& b = stone_->stone->vertices[f.loop[v + 1]];
+                A += a.x * b.y - a.y * b.x;
+            }
+            cost_[k / chunk_] += std::fabs(A);
+        }
+        order_.resize(chunks);
+        for (int c = 0; c < chunks; ++c)
+            order_[c] = c;
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return cost_[a] > cost_[b]; });
+        nextChunk_ = 0;
         command_ = command;
         ++generation_;
     }

@@ -122,11 +122,11 @@ private:
 };
 
 // N workers, kept from one facet pass to the next. A command cuts the
-// visible facets into chunks that the workers take in turn; a worker packs
-// every finished polygon of its chunk into the chunk's records, so that no
-// worker waits for another thread while tracing. The calling thread
-// delivers the chunks in order as they finish: the receiver sees the
-// polygons in facet order, as on the calling thread alone.
+// visible facets into chunks that the workers take in turn, largest first;
+// a worker packs every finished polygon of its chunk into the chunk's
+// records, so that no worker waits for another thread while tracing. The
+// calling thread delivers the chunks in facet order as they finish: the
+// receiver sees the polygons in the order of the calling thread alone.
 class TracePool {
 public:
     TracePool(int count, Scene1& scene, const TraceSetup& stone, FacetPass& pass);
@@ -190,11 +190,14 @@ private:
     unsigned generation_ = 0;  // one more for every command and for quitting
     bool callerWaits_ = false;
 
-    // The command's visible facets, the next one to hand out, the chunk
-    // size, the chunks' states (1 finished) and the first chunk not yet
-    // delivered; set under the lock.
+    // The command's visible facets, the chunks in the order they are
+    // handed out with their facets' projected area and the next one, the
+    // chunk size, the chunks' states (1 finished) and the first chunk not
+    // yet delivered; set under the lock.
     std::vector<int> facets_;
-    int nextFacet_ = 0;
+    std::vector<int> order_;
+    std::vector<double> cost_;
+    int nextChunk_ = 0;
     int chunk_ = 1;
     std::vector<uint8_t> finished_;
     int delivered_ = 0;
