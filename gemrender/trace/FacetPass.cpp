@@ -191,11 +191,11 @@ void EmitFacetPolygon(const FacetPass& pass, Scene1& scene, const TraceSetup& se
     in.options = scene.GetTraceOptions();
     in.eyeDistance = r;
     in.area = polygon.doubledArea;
-    // A worker queues the buffer for the calling thread and goes on with
-    // another; the calling thread delivers it itself.
+    // A pool's thread packs the buffer for the calling thread to deliver;
+    // the single-threaded pass delivers it itself.
     auto handOver = [&](int channel) {
         if (task.pool) {
-            work = task.work = task.pool->HandOver(work, channel);
+            task.pool->HandOver(task, channel);
         } else {
             deliver(pass.receiver, scene.polygonCounter.load(), *work, pass.resolution, channel);
         }
@@ -298,14 +298,96 @@ void AbsorbedSpectrumColour(Scene1& scene, const double* absorption, int count, 
         out[r] = M[3 * r] * xyz[0] + M[3 * r + 1] * xyz[1] + M[3 * r + 2] * xyz[2];
 }
 
+// ---- polygon records ---------------------------------------------------------
+
+void PolygonRecords::Clear()
+{
+    heads_.clear();
+    points_.clear();
+    bytes_.clear();
+    weights_.clear();
+}
+
+void PolygonRecords::Add(const TraceBuffers& b, int channel)
+{
+    Head h;
+    h.channel = channel;
+    h.count = std::clamp<int32_t>(b.deliveredCount, 0, int32_t(b.scratch.size()));
+    h.filled = std::clamp<int32_t>(b.filled, 0, int32_t(std::min(b.exitFlags.size(), b.nearCorners.size())));
+    h.segments = std::clamp<int32_t>(b.segmentsFilled, 0, int32_t(b.segmentFlags.size()));
+    h.centre = b.centre;
+    h.points = points_.size();
+    h.bytes = bytes_.size();
+    h.weights = weights_.size();
+    heads_.push_back(h);
+    try {
+        points_.insert(points_.end(), b.scratch.begin(), b.scratch.begin() + h.count);
+        for (int i = 0; i < h.filled; ++i) {
+            // A passage without an exit holds nothing else.
+            bytes_.push_back(b.exitFlags[i]);
+            if (!b.exitFlags[i])
+                continue;
+            bytes_.push_back(b.oddPassageFlags[i]);
+            weights_.push_back(b.exitWeights[i]);
+            points_.push_back(b.exitPoints[i]);
+            points_.insert(points_.end(), b.nearCorners[i].begin(), b.nearCorners[i].begin() + h.count);
+            points_.insert(points_.end(), b.exitDirections[i].begin(), b.exitDirections[i].begin() + h.count);
+        }
+        for (int s = 0; s < h.segments; ++s) {
+            bytes_.push_back(b.segmentFlags[s]);
+            weights_.push_back(b.segmentWeights[s]);
+            points_.push_back(b.segmentExitPoints[s]);
+            points_.push_back(b.segmentExitDirections[s]);
+        }
+    } catch (...) {
+        // The polygon is left out whole.
+        points_.resize(h.points);
+        bytes_.resize(h.bytes);
+        weights_.resize(h.weights);
+        heads_.pop_back();
+        throw;
+    }
+}
+
+int PolygonRecords::Unpack(size_t i, TraceBuffers& into) const
+{
+    const Head& h = heads_[i];
+    const DEVORU* p = points_.data() + h.points;
+    const uint8_t* f = bytes_.data() + h.bytes;
+    const double* w = weights_.data() + h.weights;
+    into.deliveredCount = h.count;
+    into.centre = h.centre;
+    into.filled = h.filled;
+    into.segmentsFilled = h.segments;
+    into.channel = h.channel;
+    std::copy_n(p, h.count, into.scratch.begin());
+    p += h.count;
+    for (int k = 0; k < h.filled; ++k) {
+        into.exitFlags[k] = *f++;
+        if (!into.exitFlags[k])
+            continue;
+        into.oddPassageFlags[k] = *f++;
+        into.exitWeights[k] = *w++;
+        into.exitPoints[k] = *p++;
+        std::copy_n(p, h.count, into.nearCorners[k].begin());
+        p += h.count;
+        std::copy_n(p, h.count, into.exitDirections[k].begin());
+        p += h.count;
+    }
+    for (int s = 0; s < h.segments; ++s) {
+        into.segmentFlags[s] = *f++;
+        into.segmentWeights[s] = *w++;
+        into.segmentExitPoints[s] = *p++;
+        into.segmentExitDirections[s] = *p++;
+    }
+    return h.channel;
+}
+
 // ---- worker pool ----------------------------------------------------------
 
 namespace {
 
-// Spare buffers per worker beyond its own: how far a worker may run ahead
-// of the calling thread's deliveries.
-constexpr int kSparePerWorker = 3;
-// Chunks per worker and command: small enough to even out the facets'
+// Chunks per thread and command: small enough to even out the facets'
 // costs, large enough to keep the shared counter cold.
 constexpr int kChunksPerWorker = 4;
 
@@ -366,18 +448,10 @@ int TracePool::Start()
     try {
         tasks_.assign(n, TraceTask());
         buffers_.clear();
-        spare_.clear();
-        queue_.clear();
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i <= n; ++i) {
             buffers_.push_back(std::make_unique<TraceBufferSet>());
             buffers_.back()->Allocate(100, 101, 100);
         }
-        maxBuffers_ = n * (1 + kSparePerWorker);
-        madeBuffers_ = n;
-        buffers_.reserve(size_t(maxBuffers_));
-        spare_.reserve(size_t(maxBuffers_));
-        queue_.reserve(size_t(maxBuffers_));
-        batch_.reserve(size_t(maxBuffers_));
         threads_.clear();
         threads_.resize(n);
     } catch (const std::bad_alloc&) {
@@ -411,46 +485,45 @@ int TracePool::Stop()
     return 0;
 }
 
-bool TracePool::takeChunk(unsigned generation, int& from, int& to)
+bool TracePool::takeChunk(unsigned generation, int& chunk, int& from, int& to)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const int total = int(facets_.size());
-    if (generation != generation_ || nextFacet_ >= total)
+    if (generation != generation_ || nextChunk_ >= int(order_.size()))
         return false;
-    from = nextFacet_;
-    to = nextFacet_ = std::min(from + chunk_, total);
-    ++outstanding_;
+    chunk = order_[nextChunk_++];
+    from = chunk * chunk_;
+    to = std::min(from + chunk_, int(facets_.size()));
     return true;
 }
 
-void TracePool::chunkDone()
+void TracePool::chunkDone(int chunk)
 {
     bool wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        --outstanding_;
-        wake = callerWaits_ && outstanding_ == 0 && nextFacet_ >= int(facets_.size());
+        finished_[chunk] = 1;
+        wake = callerWaits_ && chunk == delivered_;
         if (wake)
             callerWaits_ = false;
     }
     if (wake)
-        queued_.notify_one();
+        chunkFinished_.notify_one();
 }
 
 void TracePool::runChunks(TraceTask& task, unsigned generation)
 {
-    int from, to;
-    while (takeChunk(generation, from, to)) {
+    int chunk, from, to;
+    while (takeChunk(generation, chunk, from, to)) {
+        task.records = records_[chunk].get();
         for (int k = from; k < to; ++k) {
             task.facet = facets_[k];
             if (task.command == 2)
                 traceFacetChannels(*task.scene, *task.stone, *task.pass, task);
             else
                 BuildPassReflections(*task.scene, *task.stone, *task.pass, task.facet);
-            if (task.pool && task.threadId < 0)
-                deliverQueued();
         }
-        chunkDone();
+        task.records = nullptr;
+        chunkDone(chunk);
     }
 }
 
@@ -472,116 +545,81 @@ void TracePool::workerMain(int i)
     }
 }
 
-TraceBufferSet* TracePool::HandOver(TraceBufferSet* filled, int channel)
+void TracePool::HandOver(TraceTask& task, int channel)
 {
-    filled->channel = channel;
-    if (std::this_thread::get_id() == caller_) {
-        // The calling thread's own facets: delivered at once, with the
-        // counter 0 of every polygon of a pool's pass.
-        deliver(pass_->receiver, 0, *filled, pass_->resolution, channel);
-        return filled;
+    try {
+        task.records->Add(*task.work, channel);
+    } catch (const std::bad_alloc&) {
     }
-    TraceBufferSet* next;
-    bool wake;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (spare_.empty() && madeBuffers_ < maxBuffers_) {
-            // Another spare, made outside the lock.
-            ++madeBuffers_;
-            lock.unlock();
-            auto made = std::make_unique<TraceBufferSet>();
-            made->Allocate(100, 101, 100);
-            lock.lock();
-            spare_.push_back(made.get());
-            buffers_.push_back(std::move(made));
-        }
-        if (spare_.empty()) {
-            ++workersWaiting_;
-            freed_.wait(lock, [&] { return !spare_.empty(); });
-            --workersWaiting_;
-        }
-        next = spare_.back();
-        spare_.pop_back();
-        // The next channel of the same polygon starts from its corners;
-        // once queued, the filled buffer is the calling thread's.
-        next->deliveredCount = filled->deliveredCount;
-        next->centre = filled->centre;
-        std::copy_n(filled->scratch.begin(), std::min<size_t>(filled->deliveredCount, filled->scratch.size()),
-                    next->scratch.begin());
-        queue_.push_back(filled);
-        wake = callerWaits_;
-        callerWaits_ = false;
-    }
-    if (wake)
-        queued_.notify_one();
-    return next;
 }
 
-void TracePool::deliverQueued()
+void TracePool::deliverFinished()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        batch_.swap(queue_);
+    TraceBufferSet& out = *buffers_.back();
+    for (;;) {
+        const PolygonRecords* records;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (delivered_ >= int(finished_.size()) || !finished_[delivered_])
+                return;
+            records = records_[delivered_++].get();
+        }
+        for (size_t i = 0; i < records->Size(); ++i) {
+            const int channel = records->Unpack(i, out);
+            deliver(pass_->receiver, 0, out, pass_->resolution, channel);
+        }
     }
-    if (batch_.empty())
-        return;
-    for (TraceBufferSet* b : batch_)
-        deliver(pass_->receiver, 0, *b, pass_->resolution, b->channel);
-    bool wake;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        spare_.insert(spare_.end(), batch_.begin(), batch_.end());
-        wake = workersWaiting_ > 0;
-    }
-    batch_.clear();
-    if (wake)
-        freed_.notify_all();
 }
 
 void TracePool::runCommand(int command)
 {
-    caller_ = std::this_thread::get_id();
-    unsigned generation;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         facets_.clear();
         for (int f = 0; f < int(pass_->facetVisible.size()); ++f)
             if (pass_->facetVisible[f])
                 facets_.push_back(f);
-        chunk_ = std::max(1, int(facets_.size()) / (kChunksPerWorker * (count_ + 1)));
-        nextFacet_ = 0;
-        outstanding_ = 0;
+        const int total = int(facets_.size());
+        chunk_ = std::max(1, total / (kChunksPerWorker * count_));
+        const int chunks = (total + chunk_ - 1) / chunk_;
+        while (int(records_.size()) < chunks)
+            records_.push_back(std::make_unique<PolygonRecords>());
+        for (int c = 0; c < chunks; ++c)
+            records_[c]->Clear();
+        finished_.assign(chunks, 0);
+        delivered_ = 0;
+        // Largest projected area first, so that no big facet is left for
+        // the end of the command.
+        cost_.assign(chunks, 0.0);
+        for (int k = 0; k < total; ++k) {
+            const ProjectedFacet& f = stone_->stone->facets[facets_[k]];
+            double A = 0;
+            for (size_t v = 0; v + 1 < f.loop.size(); ++v) {
+                const DEVORU& a = stone_->stone->vertices[f.loop[v]];
+                const DEVORU& b = stone_->stone->vertices[f.loop[v + 1]];
+                A += a.x * b.y - a.y * b.x;
+            }
+            cost_[k / chunk_] += std::fabs(A);
+        }
+        order_.resize(chunks);
+        for (int c = 0; c < chunks; ++c)
+            order_[c] = c;
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return cost_[a] > cost_[b]; });
+        nextChunk_ = 0;
         command_ = command;
-        generation = ++generation_;
+        ++generation_;
     }
     commandSet_.notify_all();
-    // The calling thread takes chunks too, delivering what the workers
-    // queued after each of its facets; it never waits for a worker that has
-    // not taken a chunk.
-    if (scene_->HasCallerWorkBuffer()) {
-        TraceTask own;
-        own.command = command;
-        own.scene = scene_;
-        own.stone = stone_;
-        own.pass = pass_;
-        own.work = &scene_->CallerWorkBuffer();
-        own.pool = this;
-        own.threadId = -1;
-        runChunks(own, generation);
-    }
+    // The workers trace; the calling thread delivers each chunk as soon as
+    // it and the ones before it are finished.
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            auto finished = [&] { return outstanding_ == 0 && nextFacet_ >= int(facets_.size()); };
-            if (queue_.empty() && !finished()) {
-                callerWaits_ = true;
-                queued_.wait(lock, [&] { return !queue_.empty() || finished(); });
-                callerWaits_ = false;
-            }
-            if (queue_.empty() && finished())
-                break;
-        }
-        deliverQueued();
+        deliverFinished();
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (delivered_ >= int(finished_.size()))
+            break;
+        callerWaits_ = true;
+        chunkFinished_.wait(lock, [&] { return finished_[delivered_] != 0; });
+        callerWaits_ = false;
     }
 }
 

@@ -27,6 +27,7 @@ class IInclusionArray;
 class Scene1;
 class TraceBufferSet;
 struct FacetPass;
+struct TraceBuffers;
 struct ProjectedStone;
 
 // The projected stone, its facet plane lists and the view direction.
@@ -75,6 +76,7 @@ protected:
 };
 
 class TracePool;
+class PolygonRecords;
 
 // One tracing thread's work: command 0 quit, 1 build reflections, 2 trace
 // a facet. pool is null for the calling thread's own task.
@@ -90,14 +92,41 @@ struct TraceTask {
     int channel = 0;
     int wavelength = 0;
     DEVORU centre{0, 0, 0};
+    PolygonRecords* records = nullptr;  // the chunk a worker is tracing
 };
 
-// N workers, kept from one facet pass to the next. A command hands the visible facets
-// out in chunks to the workers and the calling thread; a worker queues
-// every finished polygon's buffer for the calling thread and goes on with a
-// spare one, so that it never waits for the receiver unless every spare
-// buffer is queued. The calling thread delivers the queue between its own
-// facets and after them.
+// Finished polygons packed one after another: of each work buffer its
+// corners, centre and channel and what the exit trace filled (of a passage
+// without an exit only its flag), so that a chunk of polygons costs no work
+// buffer of its own.
+class PolygonRecords {
+public:
+    void Clear();
+    // Packs the buffer's polygon; throws std::bad_alloc.
+    void Add(const TraceBuffers& buffer, int channel);
+    size_t Size() const { return heads_.size(); }
+    // Unpacks polygon i into a buffer at least as large as the packed one;
+    // answers its channel.
+    int Unpack(size_t i, TraceBuffers& into) const;
+
+private:
+    struct Head {
+        int32_t channel, count, filled, segments;
+        DEVORU centre;
+        size_t points, bytes, weights;  // where its entries start
+    };
+    std::vector<Head> heads_;
+    std::vector<DEVORU> points_;
+    std::vector<uint8_t> bytes_;
+    std::vector<double> weights_;
+};
+
+// N workers, kept from one facet pass to the next. A command cuts the
+// visible facets into chunks that the workers take in turn, largest first;
+// a worker packs every finished polygon of its chunk into the chunk's
+// records, so that no worker waits for another thread while tracing. The
+// calling thread delivers the chunks in facet order as they finish: the
+// receiver sees the polygons in the order of the calling thread alone.
 class TracePool {
 public:
     TracePool(int count, Scene1& scene, const TraceSetup& stone, FacetPass& pass);
@@ -121,11 +150,10 @@ public:
     int BuildReflections();
     bool Running() const { return running_; }
 
-    // On a worker: queues the filled buffer, with its channel, for the
-    // calling thread and answers the buffer to go on with, which holds the
-    // same polygon (corners and centre). On the calling thread: delivers
-    // it and answers it.
-    TraceBufferSet* HandOver(TraceBufferSet* filled, int channel);
+    // The task's filled buffer, with its channel, packed into its chunk's
+    // records; the buffer still holds the polygon's corners and centre. A
+    // polygon that finds no memory is left out.
+    void HandOver(TraceTask& task, int channel);
 
     // Test hook: asked before each worker is made; false makes that
     // creation fail.
@@ -136,12 +164,13 @@ private:
     bool makeThread(int i);
     void quitAndJoin(int made);
     void runCommand(int command);
-    // Delivers and frees every queued buffer; on the calling thread.
-    void deliverQueued();
+    // Delivers, in chunk order, every finished chunk that follows the ones
+    // delivered; on the calling thread.
+    void deliverFinished();
     // The next chunk of facets of the command of generation; false when
     // none is left or the command has ended.
-    bool takeChunk(unsigned generation, int& from, int& to);
-    void chunkDone();
+    bool takeChunk(unsigned generation, int& chunk, int& from, int& to);
+    void chunkDone(int chunk);
     // Takes chunks of the command until none is left.
     void runChunks(TraceTask& task, unsigned generation);
 
@@ -151,27 +180,27 @@ private:
     const TraceSetup* stone_;
     FacetPass* pass_;
     std::vector<TraceTask> tasks_;
-    std::vector<std::unique_ptr<TraceBufferSet>> buffers_;  // every buffer, owned here
-    int madeBuffers_ = 0, maxBuffers_ = 0;                   // spares are made when first needed
-    std::thread::id caller_;
+    std::vector<std::unique_ptr<TraceBufferSet>> buffers_;  // one per worker, then the delivery buffer
+    std::vector<std::unique_ptr<PolygonRecords>> records_;  // one per chunk, kept for later commands
     std::vector<std::thread> threads_;
 
     std::mutex mutex_;
-    std::condition_variable commandSet_, queued_, freed_;
-    std::vector<TraceBufferSet*> spare_;   // free buffers
-    std::vector<TraceBufferSet*> queue_;   // finished polygons for the calling thread
-    std::vector<TraceBufferSet*> batch_;   // the calling thread's share of the queue
+    std::condition_variable commandSet_, chunkFinished_;
     int command_ = 0;
     unsigned generation_ = 0;  // one more for every command and for quitting
     bool callerWaits_ = false;
-    int workersWaiting_ = 0;
 
-    // The command's visible facets, the next one to hand out, the chunk
-    // size and the chunks taken but not done; set under the lock.
+    // The command's visible facets, the chunks in the order they are
+    // handed out with their facets' projected area and the next one, the
+    // chunk size, the chunks' states (1 finished) and the first chunk not
+    // yet delivered; set under the lock.
     std::vector<int> facets_;
-    int nextFacet_ = 0;
+    std::vector<int> order_;
+    std::vector<double> cost_;
+    int nextChunk_ = 0;
     int chunk_ = 1;
-    int outstanding_ = 0;
+    std::vector<uint8_t> finished_;
+    int delivered_ = 0;
 };
 
 // The whole rendering of render mode 4 into the scene's receiver. Its

@@ -4,6 +4,7 @@
 #include "gemrender/FacetOptics.h"
 #include "gemrender/Lighting.h"
 #include "gemrender/RenderBody.h"
+#include "gemrender/RenderPass.h"
 #include "gemrender/colour/Colour.h"
 #include "gemrender/geometry/Body.h"
 #include "gemrender/scene/Scene1.h"
@@ -262,6 +263,99 @@ TEST_F(FacetPassFixture, WorkersDeliverTheSamePolygonsOnTheCallingThread)
         EXPECT_TRUE(std::all_of(many.counters.begin(), many.counters.end(), [](int c) { return c == 0; }));
         EXPECT_EQ(scene.polygonCounter, emitted);
     }
+}
+
+// The calling thread delivers the workers' chunks in facet order: the
+// receiver sees what the single-threaded pass gives it, in the same order.
+TEST_F(FacetPassFixture, WorkersDeliverInTheSingleThreadedOrder)
+{
+    for (int channelMode : {4, 0}) {
+        scene.SetChannelMode(channelMode);
+        const RecordingReceiver& one = Run(1);
+        ASSERT_FALSE(one.deliveries.empty()) << channelMode;
+        for (int workers : {2, 4, 8}) {
+            const RecordingReceiver& many = Run(workers);
+            EXPECT_TRUE(many.deliveries == one.deliveries) << channelMode << " " << workers;
+            EXPECT_EQ(many.foreignCalls, 0) << channelMode << " " << workers;
+        }
+    }
+}
+
+// Packed polygons of different sizes come back whole and apart: corners,
+// centre, channel, the filled passages (every other one without an exit)
+// and segments.
+TEST(PolygonRecords, UnpackGivesBackEachPackedPolygon)
+{
+    auto polygon = [](int corners, int filled, int segments, double seed) {
+        auto b = std::make_unique<TraceBufferSet>();
+        b->Allocate(10, 8, 6);
+        b->deliveredCount = corners;
+        b->centre = DEVORU(seed, -seed, 2 * seed);
+        b->filled = filled;
+        b->segmentsFilled = segments;
+        for (int k = 0; k < corners; ++k)
+            b->scratch[k] = DEVORU(seed + k, 1, 0);
+        for (int i = 0; i < filled; ++i) {
+            b->exitFlags[i] = uint8_t(i % 2);
+            b->oddPassageFlags[i] = uint8_t(1 - i % 2);
+            b->exitWeights[i] = seed / (i + 1);
+            b->exitPoints[i] = DEVORU(i, seed, 3);
+            for (int k = 0; k < corners; ++k) {
+                b->nearCorners[i][k] = DEVORU(seed, i, k);
+                b->exitDirections[i][k] = DEVORU(k, i, -seed);
+            }
+        }
+        for (int s = 0; s < segments; ++s) {
+            b->segmentFlags[s] = 1;
+            b->segmentWeights[s] = seed * s;
+            b->segmentExitPoints[s] = DEVORU(s, s, seed);
+            b->segmentExitDirections[s] = DEVORU(-s, seed, 0);
+        }
+        return b;
+    };
+    const std::vector<std::tuple<int, int, int, int>> cases = {
+        {3, 2, 0, 1}, {7, 8, 6, 2}, {4, 0, 3, 0}, {10, 1, 0, 5}};  // corners, passages, segments, channel
+    std::vector<std::unique_ptr<TraceBufferSet>> packed;
+    PolygonRecords records;
+    for (const auto& [corners, filled, segments, channel] : cases) {
+        packed.push_back(polygon(corners, filled, segments, 0.5 + packed.size()));
+        records.Add(*packed.back(), channel);
+    }
+    ASSERT_EQ(records.Size(), cases.size());
+    TraceBufferSet out;
+    out.Allocate(10, 8, 6);
+    auto same = [](const DEVORU& a, const DEVORU& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    for (size_t n = cases.size(); n-- > 0;) {  // backwards: nothing rests on the previous unpack
+        const TraceBufferSet& b = *packed[n];
+        EXPECT_EQ(records.Unpack(n, out), std::get<3>(cases[n])) << n;
+        EXPECT_EQ(out.channel, std::get<3>(cases[n])) << n;
+        ASSERT_EQ(out.deliveredCount, b.deliveredCount) << n;
+        ASSERT_EQ(out.filled, b.filled) << n;
+        ASSERT_EQ(out.segmentsFilled, b.segmentsFilled) << n;
+        EXPECT_TRUE(same(out.centre, b.centre)) << n;
+        for (int k = 0; k < b.deliveredCount; ++k)
+            EXPECT_TRUE(same(out.scratch[k], b.scratch[k])) << n << " " << k;
+        for (int i = 0; i < b.filled; ++i) {
+            EXPECT_EQ(out.exitFlags[i], b.exitFlags[i]) << n << " " << i;
+            if (!b.exitFlags[i])
+                continue;
+            EXPECT_EQ(out.oddPassageFlags[i], b.oddPassageFlags[i]) << n << " " << i;
+            EXPECT_EQ(out.exitWeights[i], b.exitWeights[i]) << n << " " << i;
+            EXPECT_TRUE(same(out.exitPoints[i], b.exitPoints[i])) << n << " " << i;
+            for (int k = 0; k < b.deliveredCount; ++k) {
+                EXPECT_TRUE(same(out.nearCorners[i][k], b.nearCorners[i][k])) << n << " " << i << " " << k;
+                EXPECT_TRUE(same(out.exitDirections[i][k], b.exitDirections[i][k])) << n << " " << i << " " << k;
+            }
+        }
+        for (int s = 0; s < b.segmentsFilled; ++s) {
+            EXPECT_EQ(out.segmentFlags[s], b.segmentFlags[s]) << n << " " << s;
+            EXPECT_EQ(out.segmentWeights[s], b.segmentWeights[s]) << n << " " << s;
+            EXPECT_TRUE(same(out.segmentExitPoints[s], b.segmentExitPoints[s])) << n << " " << s;
+            EXPECT_TRUE(same(out.segmentExitDirections[s], b.segmentExitDirections[s])) << n << " " << s;
+        }
+    }
+    records.Clear();
+    EXPECT_EQ(records.Size(), 0u);
 }
 
 TEST_F(FacetPassFixture, AllChannelsAndSingleChannelOption)
