@@ -5,9 +5,14 @@
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/numeric/streams/TextStream.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <new>
+#include <sys/mman.h>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -36,6 +41,173 @@ BODY& BODY::moveAllTo(BODY& dest)
     vertices.moveAllToEnd(dest.vertices);
     return *this;
 }
+
+// ---------------------------------------------------------------------------
+// Item memory. Every item is preceded by a 16-byte prefix naming its block
+// (null for an item allocated alone). A block holds a count of its living
+// items and is freed with the last one.
+
+namespace {
+
+struct BODY_ITEM_BLOCK {
+    std::atomic<size_t> living;
+    // The length of a mapped block; 0 for one from malloc.
+    size_t mapped;
+};
+
+constexpr size_t kBodyItemPrefix = 16;
+static_assert(sizeof(BODY_ITEM_BLOCK) <= kBodyItemPrefix, "the block header fits a prefix");
+
+BODY_ITEM_BLOCK*& PrefixOf(void* item)
+{
+    return *reinterpret_cast<BODY_ITEM_BLOCK**>(static_cast<char*>(item) - kBodyItemPrefix);
+}
+
+void DropBlockItems(BODY_ITEM_BLOCK* block, size_t count) noexcept
+{
+    if (count && block->living.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        const size_t mapped = block->mapped;
+        block->~BODY_ITEM_BLOCK();
+        if (mapped)
+            munmap(block, mapped);
+        else
+            std::free(block);
+    }
+}
+
+// length bytes mapped at a multiple of align, advised to be backed by huge
+// pages; null when the mapping fails.
+void* MapAligned(size_t length, size_t align)
+{
+    void* p = mmap(nullptr, length + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t aligned = (start + align - 1) / align * align;
+    if (aligned > start)
+        munmap(p, aligned - start);
+    if (const size_t tail = start + align - aligned)
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
+    void* block = reinterpret_cast<void*>(aligned);
+#ifdef MADV_HUGEPAGE
+    madvise(block, length, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+} // namespace
+
+void* BodyItemAllocate(std::size_t size)
+{
+    void* raw = std::malloc(kBodyItemPrefix + size);
+    if (!raw)
+        throw std::bad_alloc();
+    void* item = static_cast<char*>(raw) + kBodyItemPrefix;
+    PrefixOf(item) = nullptr;
+    return item;
+}
+
+void BodyItemRelease(void* item) noexcept
+{
+    if (!item)
+        return;
+    if (BODY_ITEM_BLOCK* block = PrefixOf(item))
+        DropBlockItems(block, 1);
+    else
+        std::free(static_cast<char*>(item) - kBodyItemPrefix);
+}
+
+namespace {
+
+// Slots for a copy's new items: one block for the vertices, bones and sides
+// wanted, handed out in order; past a kind's slots items come alone. Slots
+// not handed out are given up when the filler goes.
+class BODY_ITEM_FILLER {
+public:
+    BODY_ITEM_FILLER(size_t vertices, size_t bones, size_t sides)
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        vertices = bones = sides = 0;  // each item alone, seen by the sanitizer
+#endif
+        const size_t total = vertices + bones + sides;
+        if (!total)
+            return;
+        const size_t bytes = kBodyItemPrefix + vertices * Stride<BODY_VERTEX>() + bones * Stride<BODY_BONE>() +
+                             sides * Stride<BODY_SIDE>();
+        // A large block is mapped in huge pages where the system allows:
+        // first stores into small pages fault once every 4 KiB.
+        constexpr size_t kHuge = size_t(2) << 20;
+        size_t mapped = 0;
+        void* raw = nullptr;
+        if (bytes >= 2 * kHuge) {
+            mapped = (bytes + kHuge - 1) / kHuge * kHuge;
+            raw = MapAligned(mapped, kHuge);
+        }
+        if (!raw) {
+            mapped = 0;
+            raw = std::malloc(bytes);
+        }
+        if (!raw)
+            throw std::bad_alloc();
+        block_ = new (raw) BODY_ITEM_BLOCK{{total}, mapped};
+        char* at = static_cast<char*>(raw) + kBodyItemPrefix;
+        vertices_ = KIND{at, vertices};
+        at += vertices * Stride<BODY_VERTEX>();
+        bones_ = KIND{at, bones};
+        at += bones * Stride<BODY_BONE>();
+        sides_ = KIND{at, sides};
+    }
+
+    ~BODY_ITEM_FILLER()
+    {
+        if (block_)
+            DropBlockItems(block_, vertices_.left + bones_.left + sides_.left);
+    }
+
+    BODY_ITEM_FILLER(const BODY_ITEM_FILLER&) = delete;
+    BODY_ITEM_FILLER& operator=(const BODY_ITEM_FILLER&) = delete;
+
+    template <class T>
+    T* make()
+    {
+        KIND& kind = Kind<T>();
+        if (!kind.left)
+            return new T;
+        void* item = kind.next + kBodyItemPrefix;
+        kind.next += Stride<T>();
+        --kind.left;
+        PrefixOf(item) = block_;
+        return new (item) T;
+    }
+
+private:
+    struct KIND {
+        char* next = nullptr;
+        size_t left = 0;
+    };
+
+    template <class T>
+    static constexpr size_t Stride()
+    {
+        return kBodyItemPrefix + (sizeof(T) + 15) / 16 * 16;
+    }
+
+    template <class T>
+    KIND& Kind()
+    {
+        if constexpr (std::is_same_v<T, BODY_VERTEX>)
+            return vertices_;
+        else if constexpr (std::is_same_v<T, BODY_BONE>)
+            return bones_;
+        else
+            return sides_;
+    }
+
+    BODY_ITEM_BLOCK* block_ = nullptr;
+    KIND vertices_, bones_, sides_;
+};
+
+} // namespace
 
 namespace {
 
@@ -92,11 +264,16 @@ private:
 };
 
 template <class T>
-T* TakeOrMake(LIST& stock)
+T* TakeOrMake(LIST& stock, BODY_ITEM_FILLER& filler)
 {
     if (LIST_ITEM* item = stock.removeFirst())
         return static_cast<T*>(item);
-    return new T;
+    return filler.make<T>();
+}
+
+size_t Wanted(uint32_t count, const LIST& stock)
+{
+    return count > stock.listSize ? count - stock.listSize : 0;
 }
 
 } // namespace
@@ -113,6 +290,9 @@ BODY& BODY::assign(const BODY& source)
     stockSides.swap(sides);
     for (LIST_ITEM* s = stockSides.fPtr; s; s = s->nextPtr)
         static_cast<BODY_SIDE*>(s)->forget();
+    // What the stock lacks, by the source's counts, comes from one block.
+    BODY_ITEM_FILLER filler(Wanted(source.vertices.listSize, stockVertices), Wanted(source.bones.listSize, stockBones),
+                            Wanted(source.sides.listSize, stockSides));
 
     // The copy runs in passes over flat arrays, each touching the items in
     // list order or fetching ahead: a walk that chases the source's links
@@ -131,7 +311,7 @@ BODY& BODY::assign(const BODY& source)
             lead = lead->nextPtr;
         }
         const BODY_VERTEX* v = static_cast<const BODY_VERTEX*>(p);
-        BODY_VERTEX* copy = TakeOrMake<BODY_VERTEX>(stockVertices);
+        BODY_VERTEX* copy = TakeOrMake<BODY_VERTEX>(stockVertices, filler);
         copy->position = v->position;
         copy->key = v->key;
         vertices.addLast(copy);
@@ -194,7 +374,8 @@ BODY& BODY::assign(const BODY& source)
 
     // The positions of the ends (kNone outside the vertex list).
     const size_t n = refs.size();
-    std::vector<uint32_t> from(n), to(n);
+    // Every element is written before it is read.
+    const std::unique_ptr<uint32_t[]> from(new uint32_t[n]), to(new uint32_t[n]);
     auto position = [&](const BODY_VERTEX* v) {
         const int64_t found = index.find(v);
         return found < 0 ? kNone : static_cast<uint32_t>(found);
@@ -267,7 +448,7 @@ BODY& BODY::assign(const BODY& source)
     // The bones in list order, each under the reference that made it.
     std::vector<BODY_BONE*> boneOf(n, nullptr);
     for (const BONE_MADE& made : boneOrder) {
-        BODY_BONE* bone = TakeOrMake<BODY_BONE>(stockBones);
+        BODY_BONE* bone = TakeOrMake<BODY_BONE>(stockBones, filler);
         bone->vertex0 = copies[made.start];
         bone->vertex1 = copies[made.end];
         bone->side0 = nullptr;
@@ -279,7 +460,9 @@ BODY& BODY::assign(const BODY& source)
 
     // The sides, their references linked in the source's order.
     for (size_t s = 0; s < sourceSides.size(); ++s) {
-        BODY_SIDE* side = TakeOrMake<BODY_SIDE>(stockSides);
+        if (s + kAhead < sourceSides.size())
+            __builtin_prefetch(&sourceSides[s + kAhead]->plane);
+        BODY_SIDE* side = TakeOrMake<BODY_SIDE>(stockSides, filler);
         side->plane = sourceSides[s]->plane;
         side->key = sourceSides[s]->key;
         side->mark = 0;

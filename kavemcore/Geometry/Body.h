@@ -17,11 +17,26 @@
 #include "Geometry/List.h"
 #include "devoru/Devoru.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class BODY_SIDE;
 
-class BODY_VERTEX : public LIST_ITEM {
+// The memory of vertices, bones and sides: each comes alone or from a block
+// that a copy fills at once; delete hands either back, and a block goes when
+// its last item does.
+void* BodyItemAllocate(std::size_t size);
+void BodyItemRelease(void* item) noexcept;
+
+// The allocation of the body's item classes (an empty base).
+struct BODY_ITEM_MEMORY {
+    static void* operator new(std::size_t size) { return BodyItemAllocate(size); }
+    static void* operator new(std::size_t, void* place) noexcept { return place; }
+    static void operator delete(void* item) noexcept { BodyItemRelease(item); }
+    static void operator delete(void*, void*) noexcept {}
+};
+
+class BODY_VERTEX : public LIST_ITEM, public BODY_ITEM_MEMORY {
 public:
     DEVORU position{0, 0, 0};
     // Scratch of the plane cut: the signed value against the cutting plane.
@@ -31,7 +46,7 @@ public:
     explicit BODY_VERTEX(const DEVORU& p) : position(p) {}
 };
 
-class BODY_BONE : public LIST_ITEM {
+class BODY_BONE : public LIST_ITEM, public BODY_ITEM_MEMORY {
 public:
     BODY_VERTEX* vertex0 = nullptr;
     BODY_VERTEX* vertex1 = nullptr;
@@ -46,7 +61,7 @@ public:
     BODY_BONE(BODY_VERTEX* v0, BODY_VERTEX* v1) : vertex0(v0), vertex1(v1) {}
 };
 
-class BODY_SIDE : public REF_LIST {
+class BODY_SIDE : public REF_LIST, public BODY_ITEM_MEMORY {
 public:
     // Scratch of the plane cut: 1 when the cut touched the side.
     int mark = 0;

@@ -254,11 +254,10 @@ TEST(Body, AssignCopiesKeysPlanesAndOrder)
 
 namespace {
 
-// A sphere of 24 steps round and 12 from pole to pole: triangles at the
-// poles, quadrilaterals between, counter-clockwise seen from outside.
-void MakeSphere(BODY& body)
+// A sphere of kRound steps round and kBands from pole to pole: triangles
+// at the poles, quadrilaterals between, counter-clockwise seen from outside.
+void MakeSphere(BODY& body, int kRound = 24, int kBands = 12)
 {
-    constexpr int kRound = 24, kBands = 12;
     std::vector<DEVORU> points{DEVORU(0, 0, 1)};
     for (int i = 1; i < kBands; ++i)
         for (int j = 0; j < kRound; ++j) {
@@ -267,7 +266,7 @@ void MakeSphere(BODY& body)
         }
     points.push_back(DEVORU(0, 0, -1));
     const int bottom = static_cast<int>(points.size()) - 1;
-    auto at = [](int ring, int j) { return 1 + (ring - 1) * kRound + (j % kRound); };
+    auto at = [kRound](int ring, int j) { return 1 + (ring - 1) * kRound + (j % kRound); };
     std::vector<std::vector<int>> faces;
     for (int j = 0; j < kRound; ++j)
         faces.push_back({0, at(1, j), at(1, j + 1)});
@@ -388,6 +387,83 @@ TEST(Body, AssignedCubePassesTheChecker)
     PrintCapture capture;
     EXPECT_EQ(::TestBody(copy, 1e-9, 1e-6), 0);
     EXPECT_EQ(capture.texts(), std::vector<std::string>{"end test \n"});
+}
+
+// Copies into destinations holding no items, fewer or more than the source
+// needs, and from sources whose list counts are too small or too large: new
+// items come from a block sized by the counts, the rest alone.
+TEST(Body, AssignWhateverTheDestinationHolds)
+{
+    struct Case {
+        const char* name;
+        int held;         // boxes already in the destination
+        int countError;   // added to the source's list counts during the copy
+    };
+    for (const Case c : {Case{"empty", 0, 0}, Case{"fewer", 1, 0}, Case{"more", 40, 0}, Case{"counts low", 1, -50},
+                         Case{"counts high", 0, 70}}) {
+        BODY source;
+        MakeSphere(source);
+        BODY copy;
+        for (int i = 0; i < c.held; ++i)
+            AddBox(copy, DEVORU(5 + 2 * i, 5, 5), DEVORU(6 + 2 * i, 6, 6));
+        const auto former = Items(copy.vertices);
+        const uint32_t counts[3] = {source.vertices.listSize, source.bones.listSize, source.sides.listSize};
+        source.vertices.listSize += c.countError;
+        source.bones.listSize += c.countError;
+        source.sides.listSize += c.countError;
+        copy.assign(source);
+        source.vertices.listSize = counts[0];
+        source.bones.listSize = counts[1];
+        source.sides.listSize = counts[2];
+
+        ASSERT_EQ(copy.vertices.listSize, counts[0]) << c.name;
+        ASSERT_EQ(copy.bones.listSize, counts[1]) << c.name;
+        ASSERT_EQ(copy.sides.listSize, counts[2]) << c.name;
+        EXPECT_EQ(Boundaries(copy), Boundaries(source)) << c.name;
+        const auto vertices = Items(copy.vertices);
+        const size_t reused = std::min(former.size(), vertices.size());
+        EXPECT_TRUE(std::equal(former.begin(), former.begin() + reused, vertices.begin())) << c.name;
+        PrintCapture capture;
+        EXPECT_EQ(::TestBody(copy, 1e-9, 1e-6), 0) << c.name;
+    }
+}
+
+// Items of a copy handed to another body live on after the copy is gone,
+// through later copies that reuse freed memory; small and large copies.
+TEST(Body, AssignedItemsOutliveTheirCopy)
+{
+    for (const int round : {24, 400}) {
+        BODY source;
+        MakeSphere(source, round, round / 2);
+        auto positions = [](const BODY& body) {
+            std::vector<std::array<double, 3>> out;
+            for (const LIST_ITEM* v = body.vertices.fPtr; v; v = v->nextPtr) {
+                const DEVORU& p = static_cast<const BODY_VERTEX*>(v)->position;
+                out.push_back({p.x, p.y, p.z});
+            }
+            return out;
+        };
+        BODY spare;
+        {
+            BODY copy;
+            copy.assign(source);
+            copy.cutByPlane(PLANE{DEVORU(0, 0, 1), -0.3}, spare, 7);
+            ASSERT_GT(spare.vertices.listSize, 0u) << round;
+            ASSERT_LT(spare.vertices.listSize, source.vertices.listSize) << round;
+        }
+        const auto kept = positions(spare);
+        for (const auto& p : kept) {
+            EXPECT_NEAR(p[0] * p[0] + p[1] * p[1] + p[2] * p[2], 1.0, 1e-12) << round;
+            EXPECT_GT(p[2], 0.3) << round;
+        }
+        for (int i = 0; i < 3; ++i) {
+            BODY other;
+            other.assign(source);
+            for (LIST_ITEM* v = other.vertices.fPtr; v; v = v->nextPtr)
+                static_cast<BODY_VERTEX*>(v)->position = DEVORU(-i, -i, -i);
+        }
+        EXPECT_EQ(positions(spare), kept) << round;
+    }
 }
 
 // ---------------------------------------------------------------------------
