@@ -20,6 +20,7 @@ class CANVAS;
 class COUNTED_CALLBACK_LIST;
 class FontMetrics;
 class IInclusion;
+class INCLUSION_3D;
 class SIMILARITY;
 
 // A 12-bit sign-magnitude field: the magnitude masked to 11 bits, bit 11
@@ -131,7 +132,7 @@ public:
     ProfileSlider& slider(int kind);
     // Threshold sizes of the active sliders, first slider first.
     std::vector<double> activeThresholds() const;
-    INCLUSION_3D* inclusion() { return static_cast<INCLUSION_3D*>(inclusion_.get()); }
+    INCLUSION_3D* inclusion();
     OBJECT* diamond() { return diamond_.get(); }
     void setInclusion(OBJECT* inclusion) { inclusion_.set(inclusion); }
     void setDiamond(OBJECT* diamond) { diamond_.set(diamond); }
