@@ -114,8 +114,9 @@ int RemoveClicked(void* row)
 
 // ---- Menus -----------------------------------------------------------------------------
 
+// Lives as long as the menu that holds it.
 struct MenuChoice : OBJECT {
-    MenuChoice(WINDOW_ROW* r, OBJECT* o, int v) : row(r), object(o), value(v) {}
+    MenuChoice(WINDOW_ROW* r, OBJECT* o, int v) : OBJECT(OBJECT_DELETE_UNLINKED), row(r), object(o), value(v) {}
     WINDOW_ROW* row;
     OBJECT* object;
     int value;
