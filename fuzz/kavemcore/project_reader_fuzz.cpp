@@ -110,6 +110,11 @@ void VtFuzzWriteSeeds(const std::string& dir)
     // from the largest seed, and a reader's time goes with the input's size.
     VtFuzzWriteSeed(dir, "rich-project", rich_project::WriteRichProject(path, true));
     VtFuzzWriteSeed(dir, "small-project", rich_project::WriteSmallProject(path));
+    // The brilliant's sides are cut again for every stored diamond read:
+    // inputs grown from a cube stone run several times faster.
+    auto* cube = new USERDIAMOND();
+    cube->setSourcePolyhedron(vt_test::MakeCube(1.0), true);
+    VtFuzzWriteSeed(dir, "small-project-of-a-cube-stone", rich_project::WriteSmallProject(path, cube));
     std::remove(path.c_str());
 }
 

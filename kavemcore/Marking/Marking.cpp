@@ -1,4 +1,5 @@
 #include "Marking/Marking.h"
+#include "Marking/MarkingOutPanel.h"
 
 #include "document/TypeRegistry.h"
 #include "document/MemoryStream.h"
@@ -473,7 +474,15 @@ void MARKING::awake()
     for (OBJECT* object : referenced)
         if (!object->firstLink())
             AddToProject(object);
-    if (!firstLink())
+    // Only a marking panel takes a marking: a link from anything else (a
+    // record whose damaged reference names the marking) holds nothing.
+    bool taken = false;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = firstLink(); l && !taken; l = l->next())
+            taken = IsMarkingPanel(l->target()) != 0;
+    }
+    if (!taken)
         AddToProject(this);
 }
 

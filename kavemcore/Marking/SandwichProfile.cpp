@@ -344,6 +344,11 @@ void SandwichProfile::buildRuler()
     }
 }
 
+INCLUSION_3D* SandwichProfile::inclusion()
+{
+    return static_cast<INCLUSION_3D*>(inclusion_.get());
+}
+
 ProfileSlider& SandwichProfile::slider(int kind)
 {
     switch (kind) {

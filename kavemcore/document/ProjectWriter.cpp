@@ -11,6 +11,7 @@
 #include "mainlib/EngineServices.h"
 #include "glue_vc/Print.h"
 #include "document/CurrentProject.h"
+#include "mainlib/Desktop.h"
 
 #include <algorithm>
 #include <cerrno>

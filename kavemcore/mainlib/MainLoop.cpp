@@ -16,6 +16,7 @@
 #include "mainlib/Task.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 
 Notification WAKEUP_EVENTS[WAKEUP_EVENT_COUNT] = {
@@ -497,10 +498,33 @@ void ClearMotorQueue()
 
 // ---- Deferred deletion ---------------------------------------------------------
 
+namespace {
+
+// What still waits at the program's end: the list's own end would only
+// unlink it.
+void DeleteAllPending()
+{
+    for (;;) {
+        {
+            LINK_LOCK hold;
+            if (!gPendingDeletions.firstLink())
+                return;
+        }
+        DeleteNextPending();
+    }
+}
+
+}  // namespace
+
 void DeleteLater(OBJECT* object)
 {
-    if (object)
-        LinkObjects(&gPendingDeletions, object);
+    if (!object)
+        return;
+    // Registered after the statics a waiting object may use, so it runs
+    // before they go.
+    static const bool kPendingDeletedAtExit = std::atexit(&DeleteAllPending) == 0;
+    (void)kPendingDeletedAtExit;
+    LinkObjects(&gPendingDeletions, object);
 }
 
 // ---- Loop control --------------------------------------------------------------

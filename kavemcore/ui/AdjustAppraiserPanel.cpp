@@ -313,6 +313,10 @@ ADJUST_APPRAISER_PANEL::~ADJUST_APPRAISER_PANEL()
     // A framed view takes its frame along; the window would delete both.
     delete parameterView;
     delete criteriaView;
+    // The progress row, while hidden, is out of the window's controls.
+    for (Control* c : {static_cast<Control*>(processing), static_cast<Control*>(bar), static_cast<Control*>(stopButton)})
+        if (!c->isAttached())
+            delete c;
 }
 
 DIAMOND_ENTRY* ADJUST_APPRAISER_PANEL::figure() const

@@ -6,6 +6,7 @@
 #include "mainlib/Stream.h"
 #include "document/TypeRegistry.h"
 #include "glue_vc/Print.h"
+#include "mainlib/Desktop.h"
 #include "mainlib/MainLoop.h"
 #include "sysdeck/Input.h"
 #include "ui/Buttons.h"
@@ -227,6 +228,9 @@ SCENE_WINDOW::~SCENE_WINDOW()
             mine.push_back(c);
     for (WINDOW_CONTROL* c : mine)
         PANEL::destroy(c);
+    // Its caption button is its own.
+    DeleteWindowControls(this);
+    controlButton = nullptr;
 }
 
 int SCENE_WINDOW::getType() const

@@ -114,8 +114,9 @@ int RemoveClicked(void* row)
 
 // ---- Menus -----------------------------------------------------------------------------
 
+// Lives as long as the menu that holds it.
 struct MenuChoice : OBJECT {
-    MenuChoice(WINDOW_ROW* r, OBJECT* o, int v) : row(r), object(o), value(v) {}
+    MenuChoice(WINDOW_ROW* r, OBJECT* o, int v) : OBJECT(OBJECT_DELETE_UNLINKED), row(r), object(o), value(v) {}
     WINDOW_ROW* row;
     OBJECT* object;
     int value;
@@ -210,8 +211,9 @@ const ModeGroup kRay{0, kRayValues, 7, &RayModeName};
 const ModeGroup kWindowRowsLight{4, kLightValues, 5, &LightModeName};
 const ModeGroup kTrace{8, kTraceValues, 3, &TraceModelName};
 
+// Lives as long as the menu that holds it.
 struct ModeMenu : OBJECT {
-    ModeMenu(FIGURE_ROW* r, const ModeGroup* g) : row(r), group(g) {}
+    ModeMenu(FIGURE_ROW* r, const ModeGroup* g) : OBJECT(OBJECT_DELETE_UNLINKED), row(r), group(g) {}
     FIGURE_ROW* row;
     const ModeGroup* group;
 };

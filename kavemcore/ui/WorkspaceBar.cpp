@@ -33,9 +33,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 // ---- Actions by caption --------------------------------------------------------------------
 
@@ -460,6 +462,22 @@ const BAR_BUTTON kButtons[] = {
 
 SYSTEM_PANEL* gBar = nullptr;
 
+// The workspace record the bar linked to the process objects.
+OBJECT* gBarSettings = nullptr;
+
+// At the program's end the root's links go before anything deletes what
+// they hold: the bar's record goes first, while the root still holds it (a
+// record that went earlier has left the root's links).
+void DeleteBarSettingsAtExit()
+{
+    OBJECT* const settings = std::exchange(gBarSettings, nullptr);
+    for (OBJECT* object : LinkTargets(&ProcessObjectsRoot))
+        if (object == settings && object->getType() == SYSTEM_SETTINGS_TYPE) {
+            delete settings;
+            return;
+        }
+}
+
 int WorkspaceBarButtonClicked(void* button)
 {
     const char* caption = static_cast<const BAR_BUTTON*>(button)->action;
@@ -574,8 +592,12 @@ SYSTEM_PANEL* CreateWorkspaceBar(int flags)
     bool linked = false;
     for (OBJECT* object : LinkTargets(&ProcessObjectsRoot))
         linked = linked || object->getType() == SYSTEM_SETTINGS_TYPE;
-    if (!linked)
-        LinkObjects(&ProcessObjectsRoot, new SYSTEM_SETTINGS());
+    if (!linked) {
+        static const bool kBarSettingsAtExit = std::atexit(&DeleteBarSettingsAtExit) == 0;
+        (void)kBarSettingsAtExit;
+        gBarSettings = new SYSTEM_SETTINGS();
+        LinkObjects(&ProcessObjectsRoot, gBarSettings);
+    }
     return gBar;
 }
 

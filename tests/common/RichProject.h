@@ -61,12 +61,13 @@ inline void ClearWorkspace()
         delete panel;
 }
 
-inline MARKING* Solution(int number, const char* name)
+// A solution keeping stone (taken; a brilliant when null) with one layer.
+inline MARKING* Solution(int number, const char* name, DIAMOND_PRICE* stone = nullptr)
 {
     auto* marking = new MARKING;
     marking->setNumber(number);
     marking->setName(name);
-    auto* kept = new DIAMOND_STORAGE(MakeDefaultBrilliantModel());
+    auto* kept = new DIAMOND_STORAGE(stone ? stone : MakeDefaultBrilliantModel());
     kept->price = 100.0 * number;
     kept->mass = 0.5 * number;
     marking->addDiamond(kept);
@@ -208,16 +209,17 @@ inline std::string WriteRichProject(const std::string& path, bool compact = fals
     return bytes;
 }
 
-// A project of one octahedral rough and one marking panel, saved to path;
-// the workspace is cleared again. Answers the file's bytes (empty when
+// A project of one octahedral rough and one marking panel whose solution
+// keeps stone (a brilliant when null), saved to path; the workspace is
+// cleared again. Answers the file's bytes (empty when
 // the save failed).
-inline std::string WriteSmallProject(const std::string& path)
+inline std::string WriteSmallProject(const std::string& path, DIAMOND_PRICE* stone = nullptr)
 {
     const double d[8] = {1, 1, 1, 1, 1, 1, 1, 1};
     auto* crystal = new OCTAHEDRON_ENTRY(new OCTAHEDRON(d));
     crystal->setName("Rough");
     LinkObjects(&FiguresRoot, crystal);
-    Panel("Stone")->addSolution(Solution(1, "one"));
+    Panel("Stone")->addSolution(Solution(1, "one", stone));
     const bool saved = SaveProject(path.c_str(), 0, 0);
     ClearWorkspace();
     return saved ? ReadFile(path) : std::string();

@@ -10,6 +10,8 @@
 #include "Marking/Marking.h"
 #include "api/KavemModelImp.h"
 #include "document/DiamondStorage.h"
+#include "Diamond/UserDiamond/UserDiamond.h"
+#include "optimise/PolyhedronBuilders.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/VitrelStream.h"
 #include "viewer/shell/ProjectRoads.h"
@@ -17,7 +19,9 @@
 #include "viewer/shell/VitrelDoc.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -36,14 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
-void VtFuzzWriteSeeds(const std::string& dir)
+namespace {
+
+// A project of one model whose solution keeps the stone, and one inclusion.
+std::string ProjectReadSeed(DIAMOND_PRICE* stone)
 {
-    LLVMFuzzerInitialize(nullptr, nullptr);
     CVitrelDoc doc(nullptr);
     Kavem::KavemModel* model = Kavem::KavemModel::make();
     model->setName("Seed");
     auto* marking = new MARKING();
-    marking->addDiamond(new DIAMOND_STORAGE(MakeDefaultBrilliantModel()));
+    marking->addDiamond(new DIAMOND_STORAGE(stone));
     static_cast<Kavem::KavemModelImp*>(model)->panel()->addSolution(marking);
     Kavem::MessageKavemModelCreated* created = Kavem::MessageKavemModelCreated::make(model);
     doc.GetTreeModel()->ObserverFace()->OnUpdate(nullptr, created);
@@ -52,6 +58,22 @@ void VtFuzzWriteSeeds(const std::string& dir)
     container->SetName("Feather");
     doc.GetTreeModel()->AddInclusionFromContainer(container);
     CMemFile file;
-    if (WriteProject(doc, file))
-        VtFuzzWriteSeed(dir, "model_with_solution", file.text());
+    return WriteProject(doc, file) ? file.text() : std::string();
+}
+
+}  // namespace
+
+void VtFuzzWriteSeeds(const std::string& dir)
+{
+    LLVMFuzzerInitialize(nullptr, nullptr);
+    // A stone's sides are cut again for every read and every copy the tree
+    // keeps: inputs grown from a six-sided stone run several times faster
+    // than those from the brilliant, which stays for the cut's own records.
+    std::unique_ptr<POLYHEDRON> box(MakeBoxModel(1.0));
+    auto* boxStone = new USERDIAMOND();
+    boxStone->setFromPolyhedron(box.get(), nullptr, true, false, false);
+    for (const auto& [name, stone] : {std::pair<const char*, DIAMOND_PRICE*>{"model_with_solution", MakeDefaultBrilliantModel()},
+                                      {"model_with_a_box_solution", boxStone}})
+        if (std::string bytes = ProjectReadSeed(stone); !bytes.empty())
+            VtFuzzWriteSeed(dir, name, bytes);
 }
