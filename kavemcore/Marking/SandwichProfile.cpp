@@ -520,11 +520,6 @@ int SandwichProfile::onMouse(WINDOW_MOUSE_EVENT* event)
     return 1;
 }
 
-INCLUSION_3D* SandwichProfile::inclusion()
-{
-    return static_cast<INCLUSION_3D*>(inclusion_.get());
-}
-
 std::vector<double> SandwichProfile::activeThresholds() const
 {
     std::vector<double> out{scale.positionToSize(first.value)};

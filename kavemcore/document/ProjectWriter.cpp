@@ -11,7 +11,6 @@
 #include "mainlib/EngineServices.h"
 #include "glue_vc/Print.h"
 #include "document/CurrentProject.h"
-#include "mainlib/Desktop.h"
 
 #include <algorithm>
 #include <cerrno>
