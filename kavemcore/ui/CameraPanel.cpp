@@ -415,6 +415,7 @@ CAMERA_PANEL::~CAMERA_PANEL()
     RemoveEventListener(0x1F01, this);
     RemoveEventListener(0x1F10, this);
     RemoveEventListener(0x1F02, this);
+    delete filterList;
     filters->clear();
     DeleteObject(rowNames);
     delete rowNames;

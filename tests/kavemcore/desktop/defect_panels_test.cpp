@@ -62,6 +62,7 @@ protected:
         SetDefectLibraryFolder(folder_.path());
         figure_.reset(CubeFigure(1.0));
         defect_ = new GROUP_DEFECT(figure_.get());
+        ownedDefect_.reset(defect_);
         defect_->setAllPoints(0);
         defect_->removeAllPoints();
         defect_->addPoint(DEVORU(0, 0, 0));
@@ -72,6 +73,7 @@ protected:
         PanelTest::TearDown();
         ClearLibrary();
         SetDefectLibraryFolder("");
+        ownedDefect_.reset();
         figure_.reset();
     }
     // The Figures panel, the figure selected, the defect's row activated.
@@ -107,6 +109,7 @@ protected:
     vt_test::TempFolder folder_;
     std::unique_ptr<POLYHEDRON_ENTRY> figure_;
     GROUP_DEFECT* defect_;
+    std::unique_ptr<GROUP_DEFECT> ownedDefect_;  // a figure does not delete its defects
 };
 
 TEST_F(DefectPanels, TheLowerDisplayDrawsItsDigitsIn210ForAPointInsideAnd228Outside)

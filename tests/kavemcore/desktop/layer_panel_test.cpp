@@ -38,10 +38,12 @@ protected:
         SetEngineMainThread();
         figure_.reset(CubeFigure(1.0));
         layer_ = new OBJECT_LAYER(figure_.get(), 0.5);
+        ownedLayer_.reset(layer_);
     }
     void TearDown() override
     {
         PanelTest::TearDown();
+        ownedLayer_.reset();
         figure_.reset();
     }
     // The Figures panel, the figure selected, the layer's row activated.
@@ -70,6 +72,7 @@ protected:
 
     std::unique_ptr<POLYHEDRON_ENTRY> figure_;
     OBJECT_LAYER* layer_;
+    std::unique_ptr<OBJECT_LAYER> ownedLayer_;  // a figure does not delete its layers
 };
 
 TEST_F(LayerPanel, APlaneOneNormalOfMinusZShowsAngles90And90And0)

@@ -168,7 +168,11 @@ protected:
     }
     void TearDown() override
     {
+        SCROLL_VIEW* assigned = rows_->assignedView;
         rows_.reset();
+        // The trailing control is the fixture's; the panel deletes the views.
+        assigned->removeChild(trailing_);
+        delete trailing_;
         PANEL::destroy(panel_);
         for (CUTTING_ENTRY* e : assigned_)
             delete e;

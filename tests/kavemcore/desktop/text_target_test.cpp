@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace text_target_test {
 
 class TextTargetTest : public desktop_test::DesktopTest {};
@@ -13,11 +15,11 @@ class TextTargetTest : public desktop_test::DesktopTest {};
 TEST_F(TextTargetTest, SetsTheAttachedCaptionAndNothingWithoutOne)
 {
     DesktopWindow* w = make(10, 10, 209, 109, "w");
-    auto* label = new BITMAP_CONTROL(w, 5, 5, 120, 20);
+    auto label = std::make_unique<BITMAP_CONTROL>(w, 5, 5, 120, 20);  // a window does not delete its controls
     TEXT_TARGET target;
     target.setText("lost");
     EXPECT_EQ(label->getText(), nullptr);
-    target.attach(label);
+    target.attach(label.get());
     target.setText("Expert");
     EXPECT_STREQ(label->getText(), "Expert");
     target.clear();
