@@ -54,6 +54,12 @@ void ForgetDesktopWindow(DesktopWindow* window)
         gDesktopMouse->forgetWindow(window);
 }
 
+void ForgetDesktopControl(Control* control)
+{
+    if (gDesktopMouse)
+        gDesktopMouse->forgetControl(control);
+}
+
 void ResetDesktopMouseState()
 {
     if (gDesktopMouse)

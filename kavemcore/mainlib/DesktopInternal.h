@@ -13,6 +13,7 @@ class WINDOW_MOUSE_EVENT;
 struct DesktopMouseHooks {
     int (*windowMouseEvent)(DesktopWindow* window, WINDOW_MOUSE_EVENT* event);
     void (*forgetWindow)(DesktopWindow* window);
+    void (*forgetControl)(Control* control);
     void (*reset)();
 };
 void SetDesktopMouseHooks(const DesktopMouseHooks* hooks);

@@ -559,7 +559,7 @@ static void ForgetMouseWindow(DesktopWindow* window)
         gResize.window = nullptr;
 }
 
-void ForgetDesktopControl(Control* control)
+static void ForgetMouseControl(Control* control)
 {
     if (gControlUnderMouse == control)
         gControlUnderMouse = nullptr;
@@ -581,6 +581,7 @@ namespace {
 const DesktopMouseHooks kDesktopMouseHooks = {
     [](DesktopWindow* window, WINDOW_MOUSE_EVENT* event) { return window->deliverMouse(event); },
     &ForgetMouseWindow,
+    &ForgetMouseControl,
     &ResetMouseState,
 };
 

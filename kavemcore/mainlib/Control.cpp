@@ -7,7 +7,7 @@
 #include "mainlib/DesktopInternal.h"
 #include "mainlib/ScreenBitmap.h"
 #include "mainlib/ScreenRect.h"
-#include "ui/MouseInput.h"
+#include "mainlib/MouseChain.h"
 
 #include <algorithm>
 #include <cstddef>
