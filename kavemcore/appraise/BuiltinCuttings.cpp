@@ -114,9 +114,9 @@ void RegisterBuiltinCuttings(bool internalCuttings)
     const bool oldBrilliant = OldBrilliantChosen();
     if (internalCuttings) {
         if (oldBrilliant) {
-            RegisterBuiltinCutting(new BRILLIANT_CUT());
+            RegisterOwned(new BRILLIANT_CUT());
         } else {
-            RegisterBuiltinCutting(new BRILLIANT_CUT2());
+            RegisterOwned(new BRILLIANT_CUT2());
             RegisterCuttingAlias(new BRILLIANT_CUT(), BRILLIANT_KIND, BrilliantCuttingGuid);
         }
         RegisterElongated(new OVAL_CUT(), 1.5);

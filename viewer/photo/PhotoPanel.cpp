@@ -342,6 +342,7 @@ void CPhotoPanel::FillList()
 
 void CPhotoPanel::SetDocument(CVitrelDoc* document)
 {
+    const bool sameDocument = manager_ && document == document_;
     document_ = document;
     CVitrelModel* model = document ? document->GetModel() : nullptr;
     set_ = model ? model->GetPhotoCollection(model->GetActivePhotoCollectionIndex()) : nullptr;
@@ -351,9 +352,13 @@ void CPhotoPanel::SetDocument(CVitrelDoc* document)
     const size_t cut = path.find_last_of("\\/");
     folder_ = cut == std::string::npos ? std::string() : path.substr(0, cut);
     FillList();
-    if (manager_)
-        manager_->Release();
-    manager_ = document ? new CVitrelPhotoManager(workspace_, document) : nullptr;
+    // The manager of the same document stays: a change of the active set
+    // comes here while one of the manager's own calls is running.
+    if (!sameDocument) {
+        if (manager_)
+            manager_->Release();
+        manager_ = document ? new CVitrelPhotoManager(workspace_, document) : nullptr;
+    }
     if (set_) {
         SceneManager* scenes = Scenes();
         if (scenes && scenes->GetSceneCount() > 0) {

@@ -91,7 +91,8 @@ TEST_F(FiguresPanel, ALayerDroppedWhileTwoFiguresAreSelectedAttachesNothing)
 {
     FIGURES_PANEL* p = open();
     ASSERT_NE(nullptr, p);
-    auto* layer = new OBJECT_LAYER(nullptr);
+    std::unique_ptr<OBJECT_LAYER> owned(new OBJECT_LAYER(nullptr));
+    OBJECT_LAYER* layer = owned.get();
     layer->setPlane1(PLANE(DEVORU(0, 0, 1), -10.5));
     layer->setPlane2(PLANE(DEVORU(0, 0, -1), 9.5));
     LinkObjects(&RecycleList, layer);
@@ -140,8 +141,10 @@ TEST_F(FiguresPanel, RefreshColorPanelsRefillsTheAttachedListAndTheMenuFlipsTheL
     FIGURES_PANEL* p = open();
     ASSERT_NE(nullptr, p);
     Select(p->figures, {first_.get()});
-    auto* layer = new OBJECT_LAYER(first_.get());
-    auto* defect = new GROUP_DEFECT(first_.get());
+    std::unique_ptr<OBJECT_LAYER> ownedLayer(new OBJECT_LAYER(first_.get()));
+    std::unique_ptr<GROUP_DEFECT> ownedDefect(new GROUP_DEFECT(first_.get()));
+    OBJECT_LAYER* layer = ownedLayer.get();
+    GROUP_DEFECT* defect = ownedDefect.get();
     EXPECT_TRUE(Objects(p->attached).empty());
     RefreshColorPanels();
     const std::vector<OBJECT*> shown = Objects(p->attached);

@@ -478,25 +478,21 @@ TEST_F(FileBrowserTest, ClickingAFileChoosesItAndAFolderIsEntered)
     EXPECT_EQ(ListedNames(b), (std::vector<std::string>{".", "..", "inner.mmd"}));
 }
 
-// The texts of a popup menu's items.
+// The texts of a popup menu's rows; a separator (a plain control, no item)
+// gives "".
 std::vector<std::string> ItemTexts(MENU* menu)
 {
     std::vector<std::string> texts;
     for (int i = 0; i < menu->getItemCount(); ++i) {
-        auto* item = static_cast<MENU_ITEM*>(menu->getItem(i));
-        texts.push_back(item->getText() ? item->getText() : "");
+        BITMAP_CONTROL* row = menu->getItem(i);
+        texts.push_back(row->getText() ? row->getText() : "");
     }
     return texts;
 }
 
 MENU_ITEM* ItemNamed(MENU* menu, const std::string& text)
 {
-    for (int i = 0; i < menu->getItemCount(); ++i) {
-        auto* item = static_cast<MENU_ITEM*>(menu->getItem(i));
-        if (item->getText() && text == item->getText())
-            return item;
-    }
-    return nullptr;
+    return menu->findItem(text.c_str());
 }
 
 MENU* ListMenu(FILE_BROWSER* b)

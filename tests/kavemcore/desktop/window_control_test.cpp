@@ -12,6 +12,7 @@
 #include "document/Octahedron.h"
 #include "document/Lens.h"
 #include "document/OldProjectFile.h"
+#include "document/Project.h"
 #include "mainlib/Events.h"
 #include "mainlib/Workspace.h"
 #include "ui/Buttons.h"
@@ -307,6 +308,10 @@ TEST_F(WindowControlTest, AnOlderActionEntryOpensAWindowControlWithItsObjects)
     });
     const std::string path = testing::TempDir() + "/action_window.mmd";
     std::ofstream(path, std::ios::binary) << bytes;
+    // The loaded project, its crystal and windows, is the test's to remove.
+    struct ProjectCloser {
+        ~ProjectCloser() { ClearProject(); }
+    } closer;
     ASSERT_EQ(1, OpenOldProjectFile(path.c_str()));
     std::remove(path.c_str());
 

@@ -245,7 +245,8 @@ TEST_F(FragmentPanel, TheEntryPanelMakesThroughTheFragmentAndRefillsAfterOutside
 TEST_F(FragmentPanel, CutUsesTheSecondPlaneUnlessTheToggleIsPressed)
 {
     std::unique_ptr<POLYHEDRON_ENTRY> cube(CubeFigure(1.0));
-    auto* layer = new OBJECT_LAYER(cube.get());
+    std::unique_ptr<OBJECT_LAYER> owned(new OBJECT_LAYER(cube.get()));
+    OBJECT_LAYER* layer = owned.get();
     layer->plane1 = PLANE(DEVORU(0, 0, 1), 0);       // keeps z <= 0
     layer->plane2 = PLANE(DEVORU(0, 0, -1), 0.25);   // keeps z >= 0.25
     layer->colour1 = 200;
