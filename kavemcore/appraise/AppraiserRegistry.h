@@ -35,8 +35,8 @@ KAVEM_API DiamondAppraiser* FindDiamondAppraiser(const char* text);
 KAVEM_API void DestroyAllDiamondAppraisers();
 
 // Inside the DiamondAppraiser constructor and destructor.
-void RegisterDiamondAppraiser(DiamondAppraiser* appraiser);
-void DeregisterDiamondAppraiser(DiamondAppraiser* appraiser);
+KAVEM_API void RegisterDiamondAppraiser(DiamondAppraiser* appraiser);
+KAVEM_API void DeregisterDiamondAppraiser(DiamondAppraiser* appraiser);
 
 // --- Parameter appraisers. The registry owns its entries, not the
 // appraisers.

@@ -7,9 +7,16 @@
 // be null where an operation says so.
 
 #include "KavemApi.h"
+#include "document/DiamondPrice.h"
 
 class DIAMOND_PRICE;
 class QUALITY_BOUNDS_TABLE;
+class DiamondAppraiser;
+
+// The appraiser registry's removal, which the destructor calls.
+KAVEM_API void DeregisterDiamondAppraiser(DiamondAppraiser* appraiser);
+// glue_vc/Numbers.h, declared alone: its other names clash in callers.
+KAVEM_API double TruncToZero(double x);
 
 // Grade kinds of the appraiser interface.
 enum DIAMOND_GRADE_KIND : int {
@@ -51,12 +58,17 @@ public:
     virtual int optionCount(int& count, int kind, DIAMOND_PRICE* diamond) = 0;
     // Text of option index of that kind at a mass; the base answers 0
     // (unsupported).
-    virtual int optionText(const char*& out, int kind, double mass, int index);
+    virtual int optionText(const char*&, int, double, int) { return 0; }
     // Removes the appraiser from the registry.
-    virtual ~DiamondAppraiser();
+    virtual ~DiamondAppraiser() { DeregisterDiamondAppraiser(this); }
     // Total price: pricePerCarat x rounded mass x 100 + 0.5, truncated
     // toward zero, x 0.01; 0 for a null diamond.
-    virtual double price(DIAMOND_PRICE* diamond);
+    virtual double price(DIAMOND_PRICE* diamond)
+    {
+        if (!diamond)
+            return 0;
+        return TruncToZero(pricePerCarat(diamond) * diamond->roundedMass() * 100 + 0.5) * 0.01;
+    }
     virtual double pricePerCarat(DIAMOND_PRICE* diamond) = 0;
     // Number attached to a cut-quality level.
     virtual double qualityValue(int index) = 0;
@@ -74,6 +86,9 @@ protected:
     // Registers the appraiser: it is appended and becomes the current one.
     DiamondAppraiser();
 };
+// Every virtual function is inline, so the type information is made where
+// it is used and code below the registry can check an appraiser's type
+// without linking it.
 
 // id() with DIAMOND_APPRAISER_ID_BIT added.
 inline int DiamondAppraiserId(DiamondAppraiser& appraiser)
