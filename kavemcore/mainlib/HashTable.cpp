@@ -10,6 +10,7 @@ struct HashTable::Entry {
     uintptr_t key;
     uintptr_t value;
     unsigned int hash;  // before masking: chains compare keys only on equal hashes
+    unsigned int length;  // of an exact text key (kLongText when too long), else 0
 };
 
 // A run of entries, stored right after this header; each block holds twice
@@ -106,6 +107,85 @@ void deletePointerArray(T** a, size_t count)
     giveTableMemory(a, count * sizeof(T*));
 }
 
+// Stored as the length of a text key too long for an entry's count; such
+// keys compare by their terminators.
+constexpr unsigned int kLongText = ~0u;
+
+// Little-endian loads, whatever the alignment.
+inline uint64_t loadWord64(const unsigned char* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+inline uint32_t loadWord32(const unsigned char* p)
+{
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// The sum, with wrap-around, of length bytes as little-endian 32-bit words,
+// the last one padded with zero bytes. Reads only those bytes.
+inline uint32_t sumTextWords(const unsigned char* p, size_t length)
+{
+    // Both halves of a 64-bit word are summed in 64 bits; the low 32 bits
+    // of the total are the 32-bit sum.
+    uint64_t sum = 0;
+    const unsigned char* end = p + length;
+    for (; end - p >= 8; p += 8) {
+        const uint64_t w = loadWord64(p);
+        sum += (w & 0xFFFFFFFFu) + (w >> 32);
+    }
+    if (end - p >= 4) {
+        sum += loadWord32(p);
+        p += 4;
+    }
+    const size_t rest = static_cast<size_t>(end - p);
+    if (rest) {
+        // The rest as the top of the word ending at end, shifted down; a
+        // text this short has no bytes before it to borrow, so it is read
+        // byte by byte.
+        if (length >= 4) {
+            sum += loadWord32(end - 4) >> (8 * (4 - rest));
+        } else {
+            uint32_t word = 0;
+            for (size_t k = 0; k < rest; ++k) {
+                word |= static_cast<uint32_t>(p[k]) << (8 * k);
+            }
+            sum += word;
+        }
+    }
+    return static_cast<uint32_t>(sum);
+}
+
+// Whether n bytes at a and b are equal: word compares for short texts,
+// where a library call would cost more than the compare.
+inline bool sameBytes(const unsigned char* a, const unsigned char* b, size_t n)
+{
+    if (n > 64) {
+        return std::memcmp(a, b, n) == 0;
+    }
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            if (loadWord64(a + i) != loadWord64(b + i)) {
+                return false;
+            }
+        }
+        return loadWord64(a + n - 8) == loadWord64(b + n - 8);
+    }
+    if (n >= 4) {
+        return loadWord32(a) == loadWord32(b) && loadWord32(a + n - 4) == loadWord32(b + n - 4);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The text's bytes as little-endian 32-bit words (the last one padded with
 // zero bytes), summed with wrap-around. Reads no byte past the terminator.
 template <bool Fold>
@@ -115,20 +195,11 @@ int hashText(uintptr_t key, unsigned int mask)
     if (!p) {
         return 0;
     }
-    uint32_t sum = 0;
     if constexpr (!Fold) {
         const size_t length = std::strlen(reinterpret_cast<const char*>(p));
-        const unsigned char* end = p + (length & ~size_t{3});
-        for (; p < end; p += 4) {
-            sum += static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                   static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-        }
-        uint32_t word = 0;
-        for (int k = 0; k < static_cast<int>(length & 3); ++k) {
-            word |= static_cast<uint32_t>(p[k]) << (8 * k);
-        }
-        return static_cast<int>((sum + word) & mask);
+        return static_cast<int>(sumTextWords(p, length) & mask);
     }
+    uint32_t sum = 0;
     for (;;) {
         uint32_t word = 0;
         int k = 0;
@@ -271,7 +342,7 @@ void HashTable::growIndex()
     deletePointerArray(old, oldSize);
 }
 
-HashTable::Entry* HashTable::newEntry(uintptr_t key, uintptr_t value, unsigned int hash)
+HashTable::Entry* HashTable::newEntry(uintptr_t key, uintptr_t value, KeyHash h)
 {
     Entry* e = spare_;
     if (e) {
@@ -287,7 +358,7 @@ HashTable::Entry* HashTable::newEntry(uintptr_t key, uintptr_t value, unsigned i
         }
         e = &blocks_->entries()[blockUsed_++];
     }
-    *e = Entry{nullptr, key, value, hash};
+    *e = Entry{nullptr, key, value, h.hash, h.length};
     return e;
 }
 
@@ -321,13 +392,40 @@ void HashTable::usePointerKeys()
     compare_ = comparePointer;
 }
 
-HashTable::Entry* HashTable::find(uintptr_t key, unsigned int hash, unsigned int* place) const
+// Inlined into the lookups: they are most of a lookup's work.
+[[gnu::always_inline]] inline HashTable::KeyHash HashTable::hashKey(uintptr_t key) const
+{
+    // Exact text keys, the usual kind, skip the routine calls and keep
+    // their length for the comparisons.
+    if (hash_ == hashText<false> && key) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(key);
+        const size_t length = std::strlen(reinterpret_cast<const char*>(p));
+        return {sumTextWords(p, length), length < kLongText ? static_cast<unsigned int>(length) : kLongText};
+    }
+    return {static_cast<unsigned int>(hash_(key, ~0u)), 0};
+}
+
+[[gnu::always_inline]] inline HashTable::Entry* HashTable::find(uintptr_t key, KeyHash h, unsigned int* place) const
 {
     const unsigned int mask = (1u << indexBits_) - 1;
-    unsigned int i = indexPlace(hash);
-    for (; index_[i]; i = (i + 1) & mask) {
-        if (index_[i]->hash == hash && compare_(index_[i]->key, key) == 0) {
-            break;
+    unsigned int i = indexPlace(h.hash);
+    if (compare_ == compareText) {
+        // Equal texts have equal lengths; a null key matches only itself.
+        for (Entry* e; (e = index_[i]) != nullptr; i = (i + 1) & mask) {
+            if (e->hash == h.hash &&
+                (e->key == key ||
+                 (key && e->key && e->length == h.length &&
+                  (h.length != kLongText
+                       ? sameBytes(reinterpret_cast<const unsigned char*>(e->key), reinterpret_cast<const unsigned char*>(key), h.length)
+                       : std::strcmp(reinterpret_cast<const char*>(e->key), reinterpret_cast<const char*>(key)) == 0)))) {
+                break;
+            }
+        }
+    } else {
+        for (; index_[i]; i = (i + 1) & mask) {
+            if (index_[i]->hash == h.hash && compare_(index_[i]->key, key) == 0) {
+                break;
+            }
         }
     }
     if (place) {
@@ -338,26 +436,27 @@ HashTable::Entry* HashTable::find(uintptr_t key, unsigned int hash, unsigned int
 
 int HashTable::contains(uintptr_t key) const
 {
-    return find(key, fullHash(key)) ? 1 : 0;
+    return find(key, hashKey(key)) ? 1 : 0;
 }
 
 uintptr_t HashTable::lookup(uintptr_t key) const
 {
-    Entry* e = find(key, fullHash(key));
+    Entry* e = find(key, hashKey(key));
     return e ? e->value : 0;
 }
 
 uintptr_t HashTable::insert(uintptr_t key, uintptr_t value)
 {
-    const unsigned int hash = fullHash(key);
+    const KeyHash h = hashKey(key);
+    const unsigned int hash = h.hash;
     unsigned int place = 0;
-    if (Entry* e = find(key, hash, &place)) {
+    if (Entry* e = find(key, h, &place)) {
         uintptr_t old = e->value;
         e->value = value;
         return old;
     }
     const unsigned int b = hash & (bucketCount_ - 1);
-    Entry* e = newEntry(key, value, hash);
+    Entry* e = newEntry(key, value, h);
     (tails_[b] ? tails_[b]->next : buckets_[b]) = e;
     tails_[b] = e;
     ++count_;
@@ -374,8 +473,9 @@ uintptr_t HashTable::insert(uintptr_t key, uintptr_t value)
 
 uintptr_t HashTable::remove(uintptr_t key)
 {
-    const unsigned int hash = fullHash(key);
-    Entry* e = find(key, hash);
+    const KeyHash h = hashKey(key);
+    const unsigned int hash = h.hash;
+    Entry* e = find(key, h);
     if (!e) {
         return 0;
     }
@@ -444,7 +544,7 @@ HashTable* HashTable::clone() const
     for (unsigned int i = 0; i < bucketCount_; ++i) {
         Entry** tail = &copy->buckets_[i];
         for (const Entry* e = buckets_[i]; e; e = e->next) {
-            *tail = copy->newEntry(e->key, e->value, e->hash);
+            *tail = copy->newEntry(e->key, e->value, KeyHash{e->hash, e->length});
             ++copy->count_;
             copy->indexAdd(*tail);
             copy->tails_[i] = *tail;

@@ -67,11 +67,17 @@ public:
 private:
     struct EntryBlock;
 
-    // The key's hash before masking; its low bits are the bucket.
-    unsigned int fullHash(uintptr_t key) const { return static_cast<unsigned int>(hash_(key, ~0u)); }
+    // The key's hash before masking (its low bits are the bucket) and, for
+    // exact text keys, the text's byte count, which entries keep so that
+    // equal hashes compare by length and bytes.
+    struct KeyHash {
+        unsigned int hash;
+        unsigned int length;
+    };
+    KeyHash hashKey(uintptr_t key) const;
     // The entry with an equal key, or null; *place receives the index
     // place where the search ended (the free place for a new entry).
-    Entry* find(uintptr_t key, unsigned int hash, unsigned int* place = nullptr) const;
+    Entry* find(uintptr_t key, KeyHash h, unsigned int* place = nullptr) const;
     // The lookup index finds entries by their whole hash (linear probing,
     // never more than half full); the buckets keep the walk order.
     // Fibonacci hashing: the top bits of the product mix every bit of the
@@ -88,7 +94,7 @@ private:
     // More places, the entries taken over in index order.
     void growIndex();
     // Entries come from blocks the table owns; a removed one serves again.
-    Entry* newEntry(uintptr_t key, uintptr_t value, unsigned int hash);
+    Entry* newEntry(uintptr_t key, uintptr_t value, KeyHash h);
     void freeEntry(Entry* e);
     // Whether to double the buckets after an insert (more entries than
     // buckets) or halve them after a removal (under a quarter, never below

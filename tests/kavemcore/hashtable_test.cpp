@@ -449,3 +449,46 @@ TEST(HashTable, ThreadLocalTableEndsAfterTheKeptMemory)
     });
     worker.join();
 }
+
+TEST(HashTable, TextKeysOfEveryLengthHashAsWordSumsAndCompareEveryByte)
+{
+    for (size_t n = 0; n <= 80; ++n) {
+        // A text of n bytes, each distinct enough that a lost or doubled
+        // word shows in the sum.
+        std::string text(n, ' ');
+        uint32_t sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            text[i] = static_cast<char>('!' + (i * 37) % 90);
+            sum += static_cast<uint32_t>(static_cast<unsigned char>(text[i])) << (8 * (i % 4));
+        }
+        EXPECT_EQ(bucketOf(&HashTable::useStringKeys, K(text.c_str()), 1u << 16), static_cast<int>(sum & 0xFFFF)) << n;
+
+        // Texts of one length and one word sum that agree up to two
+        // neighbouring words: the low byte of the one up, of the next down.
+        HashTable t;
+        t.insert(K(text.c_str()), 1);
+        std::vector<std::string> twins;
+        for (size_t w = 4; w < n; w += 4) {
+            std::string twin = text;
+            ++twin[w - 4];
+            --twin[w];
+            twins.push_back(twin);
+        }
+        for (size_t i = 0; i < twins.size(); ++i) {
+            t.insert(K(twins[i].c_str()), i + 2);
+        }
+        ASSERT_EQ(t.getCount(), static_cast<int>(twins.size() + 1)) << n;
+        const std::string copy = text;
+        EXPECT_EQ(t.lookup(K(copy.c_str())), 1u) << n;
+        for (size_t i = 0; i < twins.size(); ++i) {
+            const std::string probe = twins[i];
+            EXPECT_EQ(t.lookup(K(probe.c_str())), i + 2) << n << " word " << i + 1;
+        }
+        // The last byte alone changed (a new sum, but the same length).
+        if (n > 0) {
+            std::string last = text;
+            ++last[n - 1];
+            EXPECT_EQ(t.contains(K(last.c_str())), 0) << n;
+        }
+    }
+}
