@@ -398,6 +398,9 @@ TEST_F(FacetPassFixture, WorkersAreKeptBetweenPasses)
 {
     const std::vector<Delivery> expected = Run(1).Sorted();
     ReleaseFacetPassThreads();
+    // A first thread, so a helper thread the runtime starts with it (the
+    // thread sanitizer's) is counted in before.
+    std::thread([] {}).join();
     const int before = threadCount();
     Run(4);
     EXPECT_EQ(threadCount(), before + 4);
