@@ -42,10 +42,13 @@ const char* const kHolderLine = "Optimization: IPomarel2 object could not create
 const char* const kSetLine = "Optimization: IOptimizationSet object could not created. Please check <Pomarel.so>";
 
 // A processor fault as outside code makes one; unchecked by the sanitizer,
-// which would stop the process before the guard sees the fault.
+// which would stop the process before the guard sees the fault. The
+// pointer is read at run time: a store through a pointer known to be null
+// lets an optimising compiler take the function for one without effects
+// and drop its call.
 __attribute__((no_sanitize_undefined, noinline)) void FaultHere()
 {
-    volatile int* nowhere = nullptr;
+    volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
 }
 
