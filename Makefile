@@ -37,10 +37,15 @@ bench: build
 	@scripts/build $(BUILD) $(JOBS) --target bench_all
 	@scripts/run-benchmarks $(BUILD)
 
+# intercept_tls_get_addr=0: the runtime guesses a loaded module's thread
+# storage block from the 16 bytes before it, and when malloc placed the block
+# 16 bytes into a page those are its own chunk header; the leak check then
+# scans from a made-up address and faults at exit. The blocks stay reachable
+# through the threads' own storage, so no leak is missed.
 asan: deps
 	@test -f $(ASAN_BUILD)/build.ninja || cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVT_SANITIZE=ON $(CMAKE_ARGS)
 	@scripts/build $(ASAN_BUILD) $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-outside.supp:print_suppressions=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 VT_TEST_RETRY=0 \
 		scripts/run-tests $(ASAN_BUILD) $(JOBS)
