@@ -393,6 +393,8 @@ namespace {
 // Chunks per thread and depth pass: small enough to even out the facets'
 // costs, large enough to keep the shared counter cold.
 constexpr int kChunksPerThread = 8;
+// A chunk's states.
+constexpr uint8_t kChunkWaiting = 0, kChunkTaken = 1, kChunkFinished = 2;
 
 }  // namespace
 
@@ -489,12 +491,21 @@ int TracePool::Stop()
     return 0;
 }
 
-bool TracePool::takeChunk(unsigned generation, int& chunk)
+bool TracePool::takeChunk(unsigned generation, int& chunk, bool front)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (generation != generation_ || nextChunk_ >= int(order_.size()))
+    if (generation != generation_)
         return false;
-    chunk = order_[nextChunk_++];
+    if (front && delivered_ < int(state_.size()) && state_[delivered_] == kChunkWaiting) {
+        chunk = delivered_;
+    } else {
+        while (nextChunk_ < int(order_.size()) && state_[order_[nextChunk_]] != kChunkWaiting)
+            ++nextChunk_;
+        if (nextChunk_ >= int(order_.size()))
+            return false;
+        chunk = order_[nextChunk_++];
+    }
+    state_[chunk] = kChunkTaken;
     return true;
 }
 
@@ -503,7 +514,7 @@ void TracePool::chunkDone(int chunk)
     bool wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        finished_[chunk] = 1;
+        state_[chunk] = kChunkFinished;
         wake = callerWaits_ && chunk == delivered_;
         if (wake)
             callerWaits_ = false;
@@ -512,10 +523,10 @@ void TracePool::chunkDone(int chunk)
         chunkFinished_.notify_one();
 }
 
-void TracePool::traceChunk(TraceTask& task, int chunk)
+void TracePool::traceChunk(TraceTask& task, int chunk, bool direct)
 {
     const Chunk& c = chunks_[chunk];
-    task.records = records_[chunk].get();
+    task.records = direct ? nullptr : records_[chunk].get();
     task.pass = levels_[c.level];
     task.emitted = 0;
     for (int k = c.from; k < c.to; ++k) {
@@ -537,8 +548,8 @@ void TracePool::traceChunk(TraceTask& task, int chunk)
 void TracePool::runChunks(TraceTask& task, unsigned generation)
 {
     int chunk;
-    while (takeChunk(generation, chunk))
-        traceChunk(task, chunk);
+    while (takeChunk(generation, chunk, false))
+        traceChunk(task, chunk, false);
 }
 
 void TracePool::workerMain(int i)
@@ -582,7 +593,7 @@ void TracePool::deliverFinished()
         const FacetPass* pass;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (delivered_ >= int(finished_.size()) || !finished_[delivered_])
+            if (delivered_ >= int(state_.size()) || state_[delivered_] != kChunkFinished)
                 return;
             pass = levels_[chunks_[delivered_].level];
             records = records_[delivered_++].get();
@@ -619,7 +630,7 @@ bool TracePool::setCommand(int command)
                 records_.push_back(std::make_unique<PolygonRecords>());
             for (int c = 0; c < chunks; ++c)
                 records_[c]->Clear();
-            finished_.assign(chunks, 0);
+            state_.assign(chunks, kChunkWaiting);
             // Deepest pass first, its largest projected area first, so that
             // no big facet is left for the end of the command and the
             // passes finish in the order they are delivered.
@@ -668,16 +679,18 @@ void TracePool::runCommand()
         deliverFinished();
         if (drawn_ >= int(levels_.size()))
             break;
+        // The next chunk to deliver, when no thread has it yet, is traced
+        // straight into the receiver, as everything before it is delivered.
         int chunk;
-        if (takeChunk(generation, chunk)) {
-            traceChunk(own, chunk);
+        if (takeChunk(generation, chunk, true)) {
+            traceChunk(own, chunk, chunk == delivered_);
             continue;
         }
         std::unique_lock<std::mutex> lock(mutex_);
-        if (finished_[delivered_])
+        if (state_[delivered_] == kChunkFinished)
             continue;
         callerWaits_ = true;
-        chunkFinished_.wait(lock, [&] { return finished_[delivered_] != 0; });
+        chunkFinished_.wait(lock, [&] { return state_[delivered_] == kChunkFinished; });
         callerWaits_ = false;
     }
 }

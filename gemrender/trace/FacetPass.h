@@ -206,11 +206,13 @@ private:
     // delivered, each pass's reflections after its last chunk; on the
     // calling thread.
     void deliverFinished();
-    // The next chunk of the command of generation; false when none is left
-    // or the command has ended.
-    bool takeChunk(unsigned generation, int& chunk);
+    // The next chunk of the command of generation, or with front the next
+    // to deliver when no thread has taken it; false when none is left or
+    // the command has ended.
+    bool takeChunk(unsigned generation, int& chunk, bool front);
     void chunkDone(int chunk);
-    void traceChunk(TraceTask& task, int chunk);
+    // direct: the polygons go to the receiver as they are traced.
+    void traceChunk(TraceTask& task, int chunk, bool direct);
     // Takes chunks of the command until none is left.
     void runChunks(TraceTask& task, unsigned generation);
 
@@ -233,9 +235,10 @@ private:
     // The command's passes (the bound one, or copies for other depths) and
     // whether each draws its reflections; the visible facets; the chunks in
     // delivery order, the order they are handed out and the next one; the
-    // chunks' states (1 finished), the first chunk not yet delivered and
-    // the first pass whose reflections are not yet drawn. Set under the
-    // lock; delivered_ and drawn_ change on the calling thread alone.
+    // chunks' states (waiting, taken, finished), the first chunk not yet
+    // delivered and the first pass whose reflections are not yet drawn.
+    // Set under the lock; delivered_ and drawn_ change on the calling
+    // thread alone.
     std::vector<FacetPass*> levels_;
     std::vector<std::unique_ptr<FacetPass>> levelCopies_;
     bool drawReflections_ = false;
@@ -245,7 +248,7 @@ private:
     std::vector<int> order_;
     std::vector<double> cost_;
     int nextChunk_ = 0;
-    std::vector<uint8_t> finished_;
+    std::vector<uint8_t> state_;
     int delivered_ = 0;
     int drawn_ = 0;
 };
