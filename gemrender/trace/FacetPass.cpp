@@ -322,33 +322,42 @@ void PolygonRecords::Add(const TraceBuffers& b, int channel)
     h.points = points_.size();
     h.bytes = bytes_.size();
     h.weights = weights_.size();
-    heads_.push_back(h);
+    // A passage without an exit holds nothing but its flag.
+    size_t exits = 0;
+    for (int i = 0; i < h.filled; ++i)
+        exits += b.exitFlags[i] != 0;
+    const size_t count = size_t(h.count), segments = size_t(h.segments), polygons = heads_.size();
     try {
-        points_.insert(points_.end(), b.scratch.begin(), b.scratch.begin() + h.count);
-        for (int i = 0; i < h.filled; ++i) {
-            // A passage without an exit holds nothing else.
-            bytes_.push_back(b.exitFlags[i]);
-            if (!b.exitFlags[i])
-                continue;
-            bytes_.push_back(b.oddPassageFlags[i]);
-            weights_.push_back(b.exitWeights[i]);
-            points_.push_back(b.exitPoints[i]);
-            points_.insert(points_.end(), b.nearCorners[i].begin(), b.nearCorners[i].begin() + h.count);
-            points_.insert(points_.end(), b.exitDirections[i].begin(), b.exitDirections[i].begin() + h.count);
-        }
-        for (int s = 0; s < h.segments; ++s) {
-            bytes_.push_back(b.segmentFlags[s]);
-            weights_.push_back(b.segmentWeights[s]);
-            points_.push_back(b.segmentExitPoints[s]);
-            points_.push_back(b.segmentExitDirections[s]);
-        }
+        heads_.push_back(h);
+        points_.resize(h.points + count + exits * (1 + 2 * count) + 2 * segments);
+        bytes_.resize(h.bytes + size_t(h.filled) + exits + segments);
+        weights_.resize(h.weights + exits + segments);
     } catch (...) {
         // The polygon is left out whole.
+        heads_.resize(polygons);
         points_.resize(h.points);
         bytes_.resize(h.bytes);
         weights_.resize(h.weights);
-        heads_.pop_back();
         throw;
+    }
+    DEVORU* p = std::copy_n(b.scratch.begin(), count, points_.data() + h.points);
+    uint8_t* f = bytes_.data() + h.bytes;
+    double* w = weights_.data() + h.weights;
+    for (int i = 0; i < h.filled; ++i) {
+        *f++ = b.exitFlags[i];
+        if (!b.exitFlags[i])
+            continue;
+        *f++ = b.oddPassageFlags[i];
+        *w++ = b.exitWeights[i];
+        *p++ = b.exitPoints[i];
+        p = std::copy_n(b.nearCorners[i].begin(), count, p);
+        p = std::copy_n(b.exitDirections[i].begin(), count, p);
+    }
+    for (size_t k = 0; k < segments; ++k) {
+        *f++ = b.segmentFlags[k];
+        *w++ = b.segmentWeights[k];
+        *p++ = b.segmentExitPoints[k];
+        *p++ = b.segmentExitDirections[k];
     }
 }
 
