@@ -179,7 +179,10 @@ void EmitFacetPolygon(const FacetPass& pass, Scene1& scene, const TraceSetup& se
     DEVORU e = task.centre + pass.eyeOffset;
     const double r = std::sqrt(e | e);
     e = (1 / r) * e;
-    scene.polygonCounter.fetch_add(1, std::memory_order_relaxed);
+    if (task.pool)
+        ++task.emitted;
+    else
+        scene.polygonCounter.fetch_add(1, std::memory_order_relaxed);
 
     ExitTraceInput in;
     in.ray = e;
@@ -319,33 +322,42 @@ void PolygonRecords::Add(const TraceBuffers& b, int channel)
     h.points = points_.size();
     h.bytes = bytes_.size();
     h.weights = weights_.size();
-    heads_.push_back(h);
+    // A passage without an exit holds nothing but its flag.
+    size_t exits = 0;
+    for (int i = 0; i < h.filled; ++i)
+        exits += b.exitFlags[i] != 0;
+    const size_t count = size_t(h.count), segments = size_t(h.segments), polygons = heads_.size();
     try {
-        points_.insert(points_.end(), b.scratch.begin(), b.scratch.begin() + h.count);
-        for (int i = 0; i < h.filled; ++i) {
-            // A passage without an exit holds nothing else.
-            bytes_.push_back(b.exitFlags[i]);
-            if (!b.exitFlags[i])
-                continue;
-            bytes_.push_back(b.oddPassageFlags[i]);
-            weights_.push_back(b.exitWeights[i]);
-            points_.push_back(b.exitPoints[i]);
-            points_.insert(points_.end(), b.nearCorners[i].begin(), b.nearCorners[i].begin() + h.count);
-            points_.insert(points_.end(), b.exitDirections[i].begin(), b.exitDirections[i].begin() + h.count);
-        }
-        for (int s = 0; s < h.segments; ++s) {
-            bytes_.push_back(b.segmentFlags[s]);
-            weights_.push_back(b.segmentWeights[s]);
-            points_.push_back(b.segmentExitPoints[s]);
-            points_.push_back(b.segmentExitDirections[s]);
-        }
+        heads_.push_back(h);
+        points_.resize(h.points + count + exits * (1 + 2 * count) + 2 * segments);
+        bytes_.resize(h.bytes + size_t(h.filled) + exits + segments);
+        weights_.resize(h.weights + exits + segments);
     } catch (...) {
         // The polygon is left out whole.
+        heads_.resize(polygons);
         points_.resize(h.points);
         bytes_.resize(h.bytes);
         weights_.resize(h.weights);
-        heads_.pop_back();
         throw;
+    }
+    DEVORU* p = std::copy_n(b.scratch.begin(), count, points_.data() + h.points);
+    uint8_t* f = bytes_.data() + h.bytes;
+    double* w = weights_.data() + h.weights;
+    for (int i = 0; i < h.filled; ++i) {
+        *f++ = b.exitFlags[i];
+        if (!b.exitFlags[i])
+            continue;
+        *f++ = b.oddPassageFlags[i];
+        *w++ = b.exitWeights[i];
+        *p++ = b.exitPoints[i];
+        p = std::copy_n(b.nearCorners[i].begin(), count, p);
+        p = std::copy_n(b.exitDirections[i].begin(), count, p);
+    }
+    for (size_t k = 0; k < segments; ++k) {
+        *f++ = b.segmentFlags[k];
+        *w++ = b.segmentWeights[k];
+        *p++ = b.segmentExitPoints[k];
+        *p++ = b.segmentExitDirections[k];
     }
 }
 
@@ -387,9 +399,11 @@ int PolygonRecords::Unpack(size_t i, TraceBuffers& into) const
 
 namespace {
 
-// Chunks per thread and command: small enough to even out the facets'
+// Chunks per thread and depth pass: small enough to even out the facets'
 // costs, large enough to keep the shared counter cold.
-constexpr int kChunksPerWorker = 4;
+constexpr int kChunksPerThread = 8;
+// A chunk's states.
+constexpr uint8_t kChunkWaiting = 0, kChunkTaken = 1, kChunkFinished = 2;
 
 }  // namespace
 
@@ -446,7 +460,7 @@ int TracePool::Start()
         return 1;
     const int n = count_;
     try {
-        tasks_.assign(n, TraceTask());
+        tasks_.assign(n + 1, TraceTask());
         buffers_.clear();
         for (int i = 0; i <= n; ++i) {
             buffers_.push_back(std::make_unique<TraceBufferSet>());
@@ -459,7 +473,7 @@ int TracePool::Start()
     }
     command_ = 0;
     generation_ = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i <= n; ++i) {
         TraceTask& t = tasks_[i];
         t.scene = scene_;
         t.stone = stone_;
@@ -467,11 +481,12 @@ int TracePool::Start()
         t.work = buffers_[i].get();
         t.pool = this;
         t.threadId = i;
+    }
+    for (int i = 0; i < n; ++i)
         if (!makeThread(i)) {
             quitAndJoin(i);
             return 4;
         }
-    }
     running_ = true;
     return 0;
 }
@@ -485,14 +500,21 @@ int TracePool::Stop()
     return 0;
 }
 
-bool TracePool::takeChunk(unsigned generation, int& chunk, int& from, int& to)
+bool TracePool::takeChunk(unsigned generation, int& chunk, bool front)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (generation != generation_ || nextChunk_ >= int(order_.size()))
+    if (generation != generation_)
         return false;
-    chunk = order_[nextChunk_++];
-    from = chunk * chunk_;
-    to = std::min(from + chunk_, int(facets_.size()));
+    if (front && delivered_ < int(state_.size()) && state_[delivered_] == kChunkWaiting) {
+        chunk = delivered_;
+    } else {
+        while (nextChunk_ < int(order_.size()) && state_[order_[nextChunk_]] != kChunkWaiting)
+            ++nextChunk_;
+        if (nextChunk_ >= int(order_.size()))
+            return false;
+        chunk = order_[nextChunk_++];
+    }
+    state_[chunk] = kChunkTaken;
     return true;
 }
 
@@ -501,7 +523,7 @@ void TracePool::chunkDone(int chunk)
     bool wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        finished_[chunk] = 1;
+        state_[chunk] = kChunkFinished;
         wake = callerWaits_ && chunk == delivered_;
         if (wake)
             callerWaits_ = false;
@@ -510,21 +532,33 @@ void TracePool::chunkDone(int chunk)
         chunkFinished_.notify_one();
 }
 
-void TracePool::runChunks(TraceTask& task, unsigned generation)
+void TracePool::traceChunk(TraceTask& task, int chunk, bool direct)
 {
-    int chunk, from, to;
-    while (takeChunk(generation, chunk, from, to)) {
-        task.records = records_[chunk].get();
-        for (int k = from; k < to; ++k) {
-            task.facet = facets_[k];
+    const Chunk& c = chunks_[chunk];
+    task.records = direct ? nullptr : records_[chunk].get();
+    task.pass = levels_[c.level];
+    task.emitted = 0;
+    for (int k = c.from; k < c.to; ++k) {
+        task.facet = facets_[k];
+        try {
             if (task.command == 2)
                 traceFacetChannels(*task.scene, *task.stone, *task.pass, task);
             else
                 BuildPassReflections(*task.scene, *task.stone, *task.pass, task.facet);
+        } catch (const std::bad_alloc&) {
+            // The rest of the facet is left out.
         }
-        task.records = nullptr;
-        chunkDone(chunk);
     }
+    task.scene->polygonCounter.fetch_add(task.emitted, std::memory_order_relaxed);
+    task.records = nullptr;
+    chunkDone(chunk);
+}
+
+void TracePool::runChunks(TraceTask& task, unsigned generation)
+{
+    int chunk;
+    while (takeChunk(generation, chunk, false))
+        traceChunk(task, chunk, false);
 }
 
 void TracePool::workerMain(int i)
@@ -547,6 +581,10 @@ void TracePool::workerMain(int i)
 
 void TracePool::HandOver(TraceTask& task, int channel)
 {
+    if (!task.records) {
+        deliver(task.pass->receiver, 0, *task.work, task.pass->resolution, channel);
+        return;
+    }
     try {
         task.records->Add(*task.work, channel);
     } catch (const std::bad_alloc&) {
@@ -555,89 +593,157 @@ void TracePool::HandOver(TraceTask& task, int channel)
 
 void TracePool::deliverFinished()
 {
-    TraceBufferSet& out = *buffers_.back();
+    TraceBufferSet& out = *tasks_.back().work;
     for (;;) {
+        for (; drawn_ < int(levels_.size()) && delivered_ >= levelEnd_[drawn_]; ++drawn_)
+            if (drawReflections_)
+                DrawPassReflections(*scene_, *stone_, *levels_[drawn_]);
         const PolygonRecords* records;
+        const FacetPass* pass;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (delivered_ >= int(finished_.size()) || !finished_[delivered_])
+            if (delivered_ >= int(state_.size()) || state_[delivered_] != kChunkFinished)
                 return;
+            pass = levels_[chunks_[delivered_].level];
             records = records_[delivered_++].get();
         }
         for (size_t i = 0; i < records->Size(); ++i) {
             const int channel = records->Unpack(i, out);
-            deliver(pass_->receiver, 0, out, pass_->resolution, channel);
+            deliver(pass->receiver, 0, out, pass->resolution, channel);
         }
     }
 }
 
-void TracePool::runCommand(int command)
+bool TracePool::setCommand(int command)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        facets_.clear();
-        for (int f = 0; f < int(pass_->facetVisible.size()); ++f)
-            if (pass_->facetVisible[f])
-                facets_.push_back(f);
-        const int total = int(facets_.size());
-        chunk_ = std::max(1, total / (kChunksPerWorker * count_));
-        const int chunks = (total + chunk_ - 1) / chunk_;
-        while (int(records_.size()) < chunks)
-            records_.push_back(std::make_unique<PolygonRecords>());
-        for (int c = 0; c < chunks; ++c)
-            records_[c]->Clear();
-        finished_.assign(chunks, 0);
-        delivered_ = 0;
-        // Largest projected area first, so that no big facet is left for
-        // the end of the command.
-        cost_.assign(chunks, 0.0);
-        for (int k = 0; k < total; ++k) {
-            const ProjectedFacet& f = stone_->stone->facets[facets_[k]];
-            double A = 0;
-            for (size_t v = 0; v + 1 < f.loop.size(); ++v) {
-                const DEVORU& a = stone_->stone->vertices[f.loop[v]];
-                const DEVORU& b = stone_->stone->vertices[f.loop[v + 1]];
-                A += a.x * b.y - a.y * b.x;
+        try {
+            facets_.clear();
+            for (int f = 0; f < int(pass_->facetVisible.size()); ++f)
+                if (pass_->facetVisible[f])
+                    facets_.push_back(f);
+            const int total = int(facets_.size());
+            const int size = std::max(1, total / (kChunksPerThread * (count_ + 1)));
+            const int perLevel = (total + size - 1) / size;
+            const int levels = int(levels_.size());
+            chunks_.clear();
+            levelEnd_.clear();
+            for (int L = 0; L < levels; ++L) {
+                for (int from = 0; from < total; from += size)
+                    chunks_.push_back({L, from, std::min(from + size, total)});
+                levelEnd_.push_back(int(chunks_.size()));
             }
-            cost_[k / chunk_] += std::fabs(A);
+            const int chunks = int(chunks_.size());
+            while (int(records_.size()) < chunks)
+                records_.push_back(std::make_unique<PolygonRecords>());
+            for (int c = 0; c < chunks; ++c)
+                records_[c]->Clear();
+            state_.assign(chunks, kChunkWaiting);
+            // Deepest pass first, its largest projected area first, so that
+            // no big facet is left for the end of the command and the
+            // passes finish in the order they are delivered.
+            cost_.assign(perLevel, 0.0);
+            for (int k = 0; k < total; ++k) {
+                const ProjectedFacet& f = stone_->stone->facets[facets_[k]];
+                double A = 0;
+                for (size_t v = 0; v + 1 < f.loop.size(); ++v) {
+                    const DEVORU& a = stone_->stone->vertices[f.loop[v]];
+                    const DEVORU& b = stone_->stone->vertices[f.loop[v + 1]];
+                    A += a.x * b.y - a.y * b.x;
+                }
+                cost_[k / size] += std::fabs(A);
+            }
+            order_.resize(chunks);
+            for (int c = 0; c < chunks; ++c)
+                order_[c] = c;
+            for (int L = 0; L < levels; ++L)
+                std::stable_sort(order_.begin() + L * perLevel, order_.begin() + (L + 1) * perLevel,
+                                 [&](int a, int b) { return cost_[a % perLevel] > cost_[b % perLevel]; });
+        } catch (const std::bad_alloc&) {
+            chunks_.clear();
+            order_.clear();
+            return false;
         }
-        order_.resize(chunks);
-        for (int c = 0; c < chunks; ++c)
-            order_[c] = c;
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return cost_[a] > cost_[b]; });
         nextChunk_ = 0;
+        delivered_ = 0;
+        drawn_ = 0;
         command_ = command;
         ++generation_;
     }
     commandSet_.notify_all();
-    // The workers trace; the calling thread delivers each chunk as soon as
-    // it and the ones before it are finished.
+    return true;
+}
+
+void TracePool::runCommand()
+{
+    TraceTask& own = tasks_.back();
+    unsigned generation;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        generation = generation_;
+        own.command = command_;
+    }
     for (;;) {
         deliverFinished();
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (delivered_ >= int(finished_.size()))
+        if (drawn_ >= int(levels_.size()))
             break;
+        // The next chunk to deliver, when no thread has it yet, is traced
+        // straight into the receiver, as everything before it is delivered.
+        int chunk;
+        if (takeChunk(generation, chunk, true)) {
+            traceChunk(own, chunk, chunk == delivered_);
+            continue;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (state_[delivered_] == kChunkFinished)
+            continue;
         callerWaits_ = true;
-        chunkFinished_.wait(lock, [&] { return finished_[delivered_] != 0; });
+        chunkFinished_.wait(lock, [&] { return state_[delivered_] == kChunkFinished; });
         callerWaits_ = false;
     }
 }
 
-int TracePool::TraceVisibleFacets()
+int TracePool::runOnBoundPass(int command)
 {
     if (!running_)
         return 1;
-    runCommand(2);
+    levels_.assign(1, pass_);
+    drawReflections_ = false;
+    if (!setCommand(command))
+        return 2;
+    runCommand();
     return 0;
 }
 
-int TracePool::BuildReflections()
+int TracePool::TraceVisibleFacets() { return runOnBoundPass(2); }
+
+int TracePool::TraceLevels(const std::vector<FacetPassLevel>& levels)
 {
     if (!running_)
         return 1;
-    runCommand(1);
+    try {
+        levelCopies_.resize(levels.size());
+        levels_.resize(levels.size());
+        for (size_t i = 0; i < levels.size(); ++i) {
+            levelCopies_[i] = std::make_unique<FacetPass>(*pass_);
+            FacetPass& p = *levelCopies_[i];
+            p.level = levels[i].level;
+            p.depth = p.level + 1;
+            p.extraDepth = levels[i].extraDepth;
+            levels_[i] = &p;
+        }
+    } catch (const std::bad_alloc&) {
+        return 2;
+    }
+    drawReflections_ = true;
+    if (!setCommand(2))
+        return 2;
+    runCommand();
     return 0;
 }
+
+int TracePool::BuildReflections() { return runOnBoundPass(1); }
 
 // ---- pools kept between passes ---------------------------------------------
 
@@ -794,18 +900,17 @@ void RunFacetPass(Scene1& scene, const CONFORM& view, const TraceSetup& setup)
     IInclusionArray* inclusions = scene.GetInclusions();
     const bool reflectionsWanted = reflections && !(options & 1) && inclusions && inclusions->IsEnabled();
 
+    // The calling thread traces as one of the N.
     std::unique_ptr<TracePool> pool;
     if (workers)
-        pool = TakePool(N, scene, setup, pass);
+        pool = TakePool(N - 1, scene, setup, pass);
     if (reflectionsWanted) {
         pass.reflectionIndex = crystal.GetRefractiveIndex(0, true);
         ProjectedStone placed;
         ProjectStone(body->Current(), view >> body->placement, placed);
         pass.placedStone = &placed;
         pass.inclusions = inclusions;
-        if (pool) {
-            pool->BuildReflections();
-        } else {
+        if (!pool || pool->BuildReflections() != 0) {
             for (int f = 0; f < stone.facetCount; ++f)
                 if (pass.facetVisible[f])
                     BuildPassReflections(scene, setup, pass, f);
@@ -813,19 +918,18 @@ void RunFacetPass(Scene1& scene, const CONFORM& view, const TraceSetup& setup)
         FreeProjectedStone(placed);
         pass.placedStone = nullptr;
     }
-    for (const FacetPassLevel& level : levels) {
-        const int L = level.level;
-        pass.depth = L + 1;
-        pass.level = L;
-        pass.extraDepth = level.extraDepth;
-        if (pool) {
-            if (!(options & 8))
-                pool->TraceVisibleFacets();
-            DrawPassReflections(scene, setup, pass);
-        } else {
-            TraceFacetsSingleThreaded(scene, setup, pass);
+    // Every depth pass in one command of the pool, or one after another
+    // here; option 8 traces no facet, so it leaves the pool idle.
+    if (!pool || (options & 8) || pool->TraceLevels(levels) != 0)
+        for (const FacetPassLevel& level : levels) {
+            pass.depth = level.level + 1;
+            pass.level = level.level;
+            pass.extraDepth = level.extraDepth;
+            if (pool && (options & 8))
+                DrawPassReflections(scene, setup, pass);
+            else
+                TraceFacetsSingleThreaded(scene, setup, pass);
         }
-    }
     if (pool)
         KeepPool(std::move(pool));
     for (CInclReflCollectionList*& c : pass.reflections)

@@ -38,7 +38,7 @@ struct TraceSetup {
 };
 
 // One depth pass's settings, shared read-only by the tracing threads.
-struct FacetPass {
+struct FacetPassSettings {
     int depth = 0, extraDepth = 0, level = 0;
     uint8_t noDispersion = 0;
     bool singleChannel = false;
@@ -55,8 +55,25 @@ struct FacetPass {
     std::vector<uint8_t> facetVisible;
     std::vector<CInclReflCollectionList*> reflections;  // per facet; null where it shows none
     int reflectionFirst = 0, reflectionSpan = 0, reflectionDepth = 0;
-    std::atomic<uint8_t> hasReflections{0};
     IDiamondHDRRenderer* receiver = nullptr;
+};
+
+// The settings and whether any facet's reflections were built (set by the
+// threads that build them).
+struct FacetPass : FacetPassSettings {
+    std::atomic<uint8_t> hasReflections{0};
+
+    FacetPass() = default;
+    // A copy for another depth pass: it shows the reflections of the
+    // original, which keeps and frees them.
+    FacetPass(const FacetPass& o) : FacetPassSettings(o), hasReflections(o.hasReflections.load()) {}
+    FacetPass& operator=(const FacetPass&) = delete;
+};
+
+// One depth pass: its level and extra passages.
+struct FacetPassLevel {
+    int level;
+    int extraDepth;
 };
 
 // The inclusion reflections of the facet pass, given to the scene by the
@@ -79,8 +96,9 @@ class TracePool;
 class PolygonRecords;
 
 // One tracing thread's work: command 0 quit, 1 build reflections, 2 trace
-// a facet. pool is null for the calling thread's own task.
-struct TraceTask {
+// a facet. pool is null for the single-threaded pass. A line of its own, as
+// the threads write their tasks all the time.
+struct alignas(64) TraceTask {
     int command = 0;
     Scene1* scene = nullptr;
     int facet = -1;
@@ -92,7 +110,8 @@ struct TraceTask {
     int channel = 0;
     int wavelength = 0;
     DEVORU centre{0, 0, 0};
-    PolygonRecords* records = nullptr;  // the chunk a worker is tracing
+    PolygonRecords* records = nullptr;  // the chunk being traced; null: deliver at once
+    int emitted = 0;                    // polygons counted, added to the scene's count per chunk
 };
 
 // Finished polygons packed one after another: of each work buffer its
@@ -121,12 +140,14 @@ private:
     std::vector<double> weights_;
 };
 
-// N workers, kept from one facet pass to the next. A command cuts the
-// visible facets into chunks that the workers take in turn, largest first;
-// a worker packs every finished polygon of its chunk into the chunk's
-// records, so that no worker waits for another thread while tracing. The
-// calling thread delivers the chunks in facet order as they finish: the
-// receiver sees the polygons in the order of the calling thread alone.
+// N workers, kept from one facet pass to the next, and the calling thread
+// as one more. A command cuts the visible facets of each depth pass into
+// chunks that the threads take in turn, deepest pass first and within a
+// pass largest first; a thread packs every finished polygon of its chunk
+// into the chunk's records, so that no thread waits for another while
+// tracing. Between its own chunks the calling thread delivers the finished
+// ones in pass and facet order: the receiver sees the polygons in the order
+// of the calling thread alone.
 class TracePool {
 public:
     TracePool(int count, Scene1& scene, const TraceSetup& stone, FacetPass& pass);
@@ -142,17 +163,23 @@ public:
     int Start();
     // 1 when not running, else 0 once every thread has ended.
     int Stop();
-    // One depth pass over the visible facets, every polygon handed to the
-    // receiver here; 1 when not running.
+    // One depth pass over the visible facets as the bound pass stands,
+    // every polygon handed to the receiver here; 1 when not running, 2
+    // when out of memory (nothing traced).
     int TraceVisibleFacets();
+    // The depth passes in the order given, traced in one command; after
+    // each pass's polygons its reflections are drawn. 1 when not running,
+    // 2 when out of memory (nothing drawn).
+    int TraceLevels(const std::vector<FacetPassLevel>& levels);
     // The inclusion reflections of every visible facet built on the
-    // workers; 1 when not running.
+    // threads; 1 when not running, 2 when out of memory (none built).
     int BuildReflections();
     bool Running() const { return running_; }
 
     // The task's filled buffer, with its channel, packed into its chunk's
-    // records; the buffer still holds the polygon's corners and centre. A
-    // polygon that finds no memory is left out.
+    // records, or delivered at once when the task has none; the buffer
+    // still holds the polygon's corners and centre. A polygon that finds no
+    // memory is left out.
     void HandOver(TraceTask& task, int channel);
 
     // Test hook: asked before each worker is made; false makes that
@@ -160,17 +187,32 @@ public:
     static std::function<bool(int)> threadCreationCheck;
 
 private:
+    struct Chunk {
+        int level, from, to;  // the pass and the facets [from, to) of facets_
+    };
+
     void workerMain(int i);
     bool makeThread(int i);
     void quitAndJoin(int made);
-    void runCommand(int command);
+    // Cuts the command into chunks over the passes and wakes the workers;
+    // false when out of memory.
+    bool setCommand(int command);
+    // The calling thread's share: chunks traced, finished ones delivered,
+    // until every chunk is delivered.
+    void runCommand();
+    // A command over the bound pass alone, its reflections not drawn.
+    int runOnBoundPass(int command);
     // Delivers, in chunk order, every finished chunk that follows the ones
-    // delivered; on the calling thread.
+    // delivered, each pass's reflections after its last chunk; on the
+    // calling thread.
     void deliverFinished();
-    // The next chunk of facets of the command of generation; false when
-    // none is left or the command has ended.
-    bool takeChunk(unsigned generation, int& chunk, int& from, int& to);
+    // The next chunk of the command of generation, or with front the next
+    // to deliver when no thread has taken it; false when none is left or
+    // the command has ended.
+    bool takeChunk(unsigned generation, int& chunk, bool front);
     void chunkDone(int chunk);
+    // direct: the polygons go to the receiver as they are traced.
+    void traceChunk(TraceTask& task, int chunk, bool direct);
     // Takes chunks of the command until none is left.
     void runChunks(TraceTask& task, unsigned generation);
 
@@ -179,8 +221,8 @@ private:
     Scene1* scene_;
     const TraceSetup* stone_;
     FacetPass* pass_;
-    std::vector<TraceTask> tasks_;
-    std::vector<std::unique_ptr<TraceBufferSet>> buffers_;  // one per worker, then the delivery buffer
+    std::vector<TraceTask> tasks_;  // one per worker, then the calling thread's
+    std::vector<std::unique_ptr<TraceBufferSet>> buffers_;  // one per task
     std::vector<std::unique_ptr<PolygonRecords>> records_;  // one per chunk, kept for later commands
     std::vector<std::thread> threads_;
 
@@ -190,17 +232,25 @@ private:
     unsigned generation_ = 0;  // one more for every command and for quitting
     bool callerWaits_ = false;
 
-    // The command's visible facets, the chunks in the order they are
-    // handed out with their facets' projected area and the next one, the
-    // chunk size, the chunks' states (1 finished) and the first chunk not
-    // yet delivered; set under the lock.
+    // The command's passes (the bound one, or copies for other depths) and
+    // whether each draws its reflections; the visible facets; the chunks in
+    // delivery order, the order they are handed out and the next one; the
+    // chunks' states (waiting, taken, finished), the first chunk not yet
+    // delivered and the first pass whose reflections are not yet drawn.
+    // Set under the lock; delivered_ and drawn_ change on the calling
+    // thread alone.
+    std::vector<FacetPass*> levels_;
+    std::vector<std::unique_ptr<FacetPass>> levelCopies_;
+    bool drawReflections_ = false;
     std::vector<int> facets_;
+    std::vector<Chunk> chunks_;
+    std::vector<int> levelEnd_;  // per pass, one past its last chunk
     std::vector<int> order_;
     std::vector<double> cost_;
     int nextChunk_ = 0;
-    int chunk_ = 1;
-    std::vector<uint8_t> finished_;
+    std::vector<uint8_t> state_;
     int delivered_ = 0;
+    int drawn_ = 0;
 };
 
 // The whole rendering of render mode 4 into the scene's receiver. Its
@@ -214,10 +264,6 @@ void SetFacetPassProcessors(int n);
 // The depth passes, deepest first: a first depth above 100 counts as 100,
 // the last is cut to first + 100, none when it is below 1; the first pass
 // alone gets the extra passages, unless option bits 2 or 4 are set.
-struct FacetPassLevel {
-    int level;
-    int extraDepth;
-};
 std::vector<FacetPassLevel> FacetPassLevels(int firstDepth, int lastDepth, int traceOptions);
 // The eye point of the facet tracer and the side sign: from the scene's
 // perspective pair when it has one, else the camera's eye distance.

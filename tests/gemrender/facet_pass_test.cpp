@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <dirent.h>
 #include <memory>
@@ -92,13 +93,27 @@ public:
     int throwAt = -1;
 };
 
-int threadCount()
+int listedThreads()
 {
     int n = 0;
     if (DIR* d = opendir("/proc/self/task")) {
         while (dirent* e = readdir(d))
             n += e->d_name[0] != '.';
         closedir(d);
+    }
+    return n;
+}
+
+// The process's threads once the list holds still: a thread stays listed
+// a moment after its join has returned.
+int threadCount()
+{
+    int n = listedThreads();
+    for (int same = 0, tries = 0; same < 3 && tries < 1000; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const int m = listedThreads();
+        same = m == n ? same + 1 : 0;
+        n = m;
     }
     return n;
 }
@@ -265,20 +280,23 @@ TEST_F(FacetPassFixture, WorkersDeliverTheSamePolygonsOnTheCallingThread)
     }
 }
 
-// The calling thread delivers the workers' chunks in facet order: the
-// receiver sees what the single-threaded pass gives it, in the same order.
+// The calling thread delivers the chunks in depth pass and facet order:
+// the receiver sees what the single-threaded pass gives it, in the same
+// order. First depth 2 gives polygons in two of its passes.
 TEST_F(FacetPassFixture, WorkersDeliverInTheSingleThreadedOrder)
 {
-    for (int channelMode : {4, 0}) {
-        scene.SetChannelMode(channelMode);
-        const RecordingReceiver& one = Run(1);
-        ASSERT_FALSE(one.deliveries.empty()) << channelMode;
-        for (int workers : {2, 4, 8}) {
-            const RecordingReceiver& many = Run(workers);
-            EXPECT_TRUE(many.deliveries == one.deliveries) << channelMode << " " << workers;
-            EXPECT_EQ(many.foreignCalls, 0) << channelMode << " " << workers;
+    for (int firstDepth : {1, 2})
+        for (int channelMode : {4, 0}) {
+            scene.SetFirstDepth(firstDepth);
+            scene.SetChannelMode(channelMode);
+            const RecordingReceiver& one = Run(1);
+            ASSERT_FALSE(one.deliveries.empty()) << channelMode;
+            for (int workers : {2, 4, 8}) {
+                const RecordingReceiver& many = Run(workers);
+                EXPECT_TRUE(many.deliveries == one.deliveries) << firstDepth << " " << channelMode << " " << workers;
+                EXPECT_EQ(many.foreignCalls, 0) << firstDepth << " " << channelMode << " " << workers;
+            }
         }
-    }
 }
 
 // Packed polygons of different sizes come back whole and apart: corners,
@@ -382,7 +400,7 @@ TEST_F(FacetPassFixture, ThreadCreationFailureFallsBackToTheCallingThread)
     Run(4);
     ReleaseFacetPassThreads();
     const int before = threadCount();
-    for (int failAt : {0, 2, 3}) {  // the first, a middle and the last worker
+    for (int failAt : {0, 1, 2}) {  // the first, a middle and the last of 3 workers
         TracePool::threadCreationCheck = [failAt](int i) { return i != failAt; };
         const RecordingReceiver& r = Run(4);
         EXPECT_EQ(r.Sorted(), expected) << failAt;
@@ -393,7 +411,8 @@ TEST_F(FacetPassFixture, ThreadCreationFailureFallsBackToTheCallingThread)
 
 // A pass leaves its workers asleep for the next pass of the same count,
 // which starts no thread (creation fails here) and delivers the same
-// polygons through the pool (counters 0); released, they end.
+// polygons through the pool (counters 0); released, they end. The calling
+// thread is one of the processors, so 4 make 3 workers.
 TEST_F(FacetPassFixture, WorkersAreKeptBetweenPasses)
 {
     const std::vector<Delivery> expected = Run(1).Sorted();
@@ -403,13 +422,13 @@ TEST_F(FacetPassFixture, WorkersAreKeptBetweenPasses)
     std::thread([] {}).join();
     const int before = threadCount();
     Run(4);
-    EXPECT_EQ(threadCount(), before + 4);
+    EXPECT_EQ(threadCount(), before + 3);
     TracePool::threadCreationCheck = [](int) { return false; };
     for (int pass = 0; pass < 3; ++pass) {
         const RecordingReceiver& r = Run(4);
         EXPECT_EQ(r.Sorted(), expected) << pass;
         EXPECT_TRUE(std::all_of(r.counters.begin(), r.counters.end(), [](int c) { return c == 0; })) << pass;
-        EXPECT_EQ(threadCount(), before + 4) << pass;
+        EXPECT_EQ(threadCount(), before + 3) << pass;
     }
     // Another count needs its own workers: none can be made, so the
     // calling thread traces alone.

@@ -72,7 +72,8 @@ void AddPaths(std::vector<double>& d, const TraceBuffers& r)
 
 class ReflectionRecorder : public NullDiamondRenderer {
 public:
-    int32_t Command(int32_t code, int32_t, int32_t) override { return add("Signal", {double(code)}); }
+    // A signal keeps the number of polygons delivered before it.
+    int32_t Command(int32_t code, int32_t, int32_t) override { return add("Signal", {double(code), double(polygons)}); }
     void DrawFacetPaths(int32_t, const TraceBuffers&, int32_t, int32_t) override { ++polygons; }
     int32_t CopyRegion(const InclusionRegion* w) override
     {
@@ -543,12 +544,13 @@ protected:
                 out.push_back(c);
         return out;
     }
-    static std::vector<double> Signals(const ReflectionRecorder& r)
+    // The signals' codes, or with after the polygons delivered before each.
+    static std::vector<double> Signals(const ReflectionRecorder& r, bool after = false)
     {
         std::vector<double> out;
         for (const Call& c : r.calls)
             if (c.op == "Signal")
-                out.push_back(c.data[0]);
+                out.push_back(c.data[after ? 1 : 0]);
         return out;
     }
 
@@ -582,6 +584,20 @@ TEST_F(ReflectionPassFixture, WorkersAndTheCallingThreadDrawTheSameReflections)
             (c.data[0] == 0 ? direct : reflected) = true;
     EXPECT_TRUE(direct);
     EXPECT_TRUE(reflected);
+}
+
+// The threads trace every depth pass at once; each pass's reflections are
+// still drawn after its own polygons and before the next pass's.
+TEST_F(ReflectionPassFixture, EachDepthPassDrawsItsReflectionsBetweenItsPolygonsAndTheNext)
+{
+    scene.SetFirstDepth(2);
+    scene.SetLastDepth(3);
+    scene.SetReflectionDepth(3);
+    const std::vector<double> after = Signals(Run(1), true);
+    ASSERT_EQ(after.size(), 6u);  // levels 2, 1 and 0
+    ASSERT_LT(after.front(), after.back());
+    for (int processors : {2, 4})
+        EXPECT_EQ(Signals(Run(processors), true), after) << processors;
 }
 
 TEST_F(ReflectionPassFixture, OptionsAndMissingPartsLeaveTheReflectionsOut)
