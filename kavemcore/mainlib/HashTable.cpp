@@ -35,7 +35,10 @@ constexpr unsigned int kMaxBlockEntries = 3968;
 // that it stays usable after the thread's destructors ran (tables freed
 // later give their memory straight back).
 struct HashTableSpares {
-    static constexpr int kSlots = 8;
+    // Enough slots for the arrays and blocks that a table grows through
+    // before they pass kMostBytes in all, so that a second such table
+    // takes every one of them from here.
+    static constexpr int kSlots = 24;
     static constexpr size_t kLeastBytes = size_t{16} << 10;
     static constexpr size_t kMostBytes = size_t{2} << 20;  // kept in all
     void* memory[kSlots];
@@ -99,6 +102,13 @@ T** newPointerArray(size_t count)
     T** a = static_cast<T**>(takeTableMemory(count * sizeof(T*)));
     std::memset(a, 0, count * sizeof(T*));
     return a;
+}
+
+// An array whose items are read only after they were written.
+template <class T>
+T** newUnclearedPointerArray(size_t count)
+{
+    return static_cast<T**>(takeTableMemory(count * sizeof(T*)));
 }
 
 template <class T>
@@ -282,7 +292,7 @@ HashTable::HashTable()
       hash_(hashText<false>),
       compare_(compareText),
       buckets_(newPointerArray<Entry>(kStartBuckets)),
-      tails_(newPointerArray<Entry>(kStartBuckets)),
+      tails_(newUnclearedPointerArray<Entry>(kStartBuckets)),
       index_(newPointerArray<Entry>(2 * kStartBuckets)),
       indexBits_(5)
 {
@@ -499,7 +509,8 @@ uintptr_t HashTable::insert(uintptr_t key, uintptr_t value)
     }
     const unsigned int b = hash & (bucketCount_ - 1);
     Entry* e = newEntry(key, value, h);
-    (tails_[b] ? tails_[b]->next : buckets_[b]) = e;
+    // A chain's tail is read only while the chain has entries.
+    (buckets_[b] ? tails_[b]->next : buckets_[b]) = e;
     tails_[b] = e;
     ++count_;
     if (2 * static_cast<uint64_t>(count_) > (uint64_t{1} << indexBits_)) {
@@ -603,7 +614,7 @@ void HashTable::rehash(unsigned int bucketCount)
         return;
     }
     Entry** buckets = newPointerArray<Entry>(bucketCount);
-    Entry** tails = newPointerArray<Entry>(bucketCount);
+    Entry** tails = newUnclearedPointerArray<Entry>(bucketCount);
     for (unsigned int i = 0; i < bucketCount_; ++i) {
         for (Entry* e = buckets_[i]; e;) {
             Entry* next = e->next;

@@ -113,7 +113,7 @@ private:
     CompareRoutine compare_;
     bool exactText_ = true;  // the key kind of hashText<false>, compareText
     Entry** buckets_;
-    Entry** tails_;  // each chain's last entry
+    Entry** tails_;  // each chain's last entry, set only for chains with entries
     Entry** index_;
     unsigned int indexBits_;
     Entry* spare_ = nullptr;
