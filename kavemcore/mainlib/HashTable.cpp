@@ -156,8 +156,8 @@ inline uint32_t sumTextWords(const unsigned char* p, size_t length)
     const size_t rest = length - i;
     if (rest) {
         // The rest as the top of the 64-bit word ending at the end, shifted
-        // down; a text this short has no bytes before it to borrow, so it
-        // is read as two 32-bit words or byte by byte.
+        // down; a text under 8 bytes has no bytes before it to borrow, so
+        // it is read as two overlapping 32-bit words or byte by byte.
         uint64_t w;
         if (length >= 8) {
             w = loadWord64(p + length - 8) >> (8 * (8 - rest));
