@@ -10,7 +10,7 @@ struct HashTable::Entry {
     uintptr_t key;
     uintptr_t value;
     unsigned int hash;  // before masking: chains compare keys only on equal hashes
-    unsigned int length;  // of an exact text key (kLongText when too long), else 0
+    unsigned int length;  // of an exact text key (kLongText when too long, kNullText for null), else 0
 };
 
 // A run of entries, stored right after this header; each block holds twice
@@ -35,7 +35,10 @@ constexpr unsigned int kMaxBlockEntries = 3968;
 // that it stays usable after the thread's destructors ran (tables freed
 // later give their memory straight back).
 struct HashTableSpares {
-    static constexpr int kSlots = 8;
+    // Enough slots for the arrays and blocks that a table grows through
+    // before they pass kMostBytes in all, so that a second such table
+    // takes every one of them from here.
+    static constexpr int kSlots = 24;
     static constexpr size_t kLeastBytes = size_t{16} << 10;
     static constexpr size_t kMostBytes = size_t{2} << 20;  // kept in all
     void* memory[kSlots];
@@ -101,6 +104,13 @@ T** newPointerArray(size_t count)
     return a;
 }
 
+// An array whose items are read only after they were written.
+template <class T>
+T** newUnclearedPointerArray(size_t count)
+{
+    return static_cast<T**>(takeTableMemory(count * sizeof(T*)));
+}
+
 template <class T>
 void deletePointerArray(T** a, size_t count)
 {
@@ -110,6 +120,11 @@ void deletePointerArray(T** a, size_t count)
 // Stored as the length of a text key too long for an entry's count; such
 // keys compare by their terminators.
 constexpr unsigned int kLongText = ~0u;
+// Stored as the length of a null text key, which equals only itself: no
+// text has this length, so a null key never reaches a byte compare.
+constexpr unsigned int kNullText = ~0u - 1;
+// Texts up to this length compare inline.
+constexpr unsigned int kShortText = 64;
 
 // Little-endian loads, whatever the alignment.
 inline uint64_t loadWord64(const unsigned char* p)
@@ -133,57 +148,51 @@ inline uint32_t sumTextWords(const unsigned char* p, size_t length)
     // Both halves of a 64-bit word are summed in 64 bits; the low 32 bits
     // of the total are the 32-bit sum.
     uint64_t sum = 0;
-    const unsigned char* end = p + length;
-    for (; end - p >= 8; p += 8) {
-        const uint64_t w = loadWord64(p);
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        const uint64_t w = loadWord64(p + i);
         sum += (w & 0xFFFFFFFFu) + (w >> 32);
     }
-    if (end - p >= 4) {
-        sum += loadWord32(p);
-        p += 4;
-    }
-    const size_t rest = static_cast<size_t>(end - p);
+    const size_t rest = length - i;
     if (rest) {
-        // The rest as the top of the word ending at end, shifted down; a
-        // text this short has no bytes before it to borrow, so it is read
-        // byte by byte.
-        if (length >= 4) {
-            sum += loadWord32(end - 4) >> (8 * (4 - rest));
+        // The rest as the top of the 64-bit word ending at the end, shifted
+        // down; a text under 8 bytes has no bytes before it to borrow, so
+        // it is read as two overlapping 32-bit words or byte by byte.
+        uint64_t w;
+        if (length >= 8) {
+            w = loadWord64(p + length - 8) >> (8 * (8 - rest));
+        } else if (length >= 4) {
+            w = loadWord32(p) | (uint64_t{loadWord32(p + length - 4)} >> (8 * (8 - length)) << 32);
         } else {
-            uint32_t word = 0;
+            w = 0;
             for (size_t k = 0; k < rest; ++k) {
-                word |= static_cast<uint32_t>(p[k]) << (8 * k);
+                w |= uint64_t{p[k]} << (8 * k);
             }
-            sum += word;
         }
+        sum += (w & 0xFFFFFFFFu) + (w >> 32);
     }
     return static_cast<uint32_t>(sum);
 }
 
-// Whether n bytes at a and b are equal: word compares for short texts,
-// where a library call would cost more than the compare.
-inline bool sameBytes(const unsigned char* a, const unsigned char* b, size_t n)
+// Whether n bytes (at most kShortText) at a and b are equal: differences
+// gathered from word loads, a branch only on the length.
+inline bool sameShortBytes(const unsigned char* a, const unsigned char* b, size_t n)
 {
-    if (n > 64) {
-        return std::memcmp(a, b, n) == 0;
-    }
     if (n >= 8) {
+        uint64_t diff = loadWord64(a + n - 8) ^ loadWord64(b + n - 8);
         for (size_t i = 0; i + 8 < n; i += 8) {
-            if (loadWord64(a + i) != loadWord64(b + i)) {
-                return false;
-            }
+            diff |= loadWord64(a + i) ^ loadWord64(b + i);
         }
-        return loadWord64(a + n - 8) == loadWord64(b + n - 8);
+        return diff == 0;
     }
     if (n >= 4) {
-        return loadWord32(a) == loadWord32(b) && loadWord32(a + n - 4) == loadWord32(b + n - 4);
+        return ((loadWord32(a) ^ loadWord32(b)) | (loadWord32(a + n - 4) ^ loadWord32(b + n - 4))) == 0;
     }
+    unsigned int diff = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
+        diff |= a[i] ^ b[i];
     }
-    return true;
+    return diff == 0;
 }
 
 // The text's bytes as little-endian 32-bit words (the last one padded with
@@ -232,6 +241,19 @@ int compareText(uintptr_t a, uintptr_t b)
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
+// Exact texts of one stored length that sameShortBytes does not take:
+// longer ones, and null keys (which equal only themselves).
+[[gnu::noinline]] bool sameRareTexts(uintptr_t a, uintptr_t b, unsigned int length)
+{
+    if (length == kNullText) {
+        return a == b;
+    }
+    if (length == kLongText) {
+        return std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)) == 0;
+    }
+    return std::memcmp(reinterpret_cast<const void*>(a), reinterpret_cast<const void*>(b), length) == 0;
+}
+
 int compareNoCase(uintptr_t a, uintptr_t b)
 {
     if (!a || !b) {
@@ -270,7 +292,7 @@ HashTable::HashTable()
       hash_(hashText<false>),
       compare_(compareText),
       buckets_(newPointerArray<Entry>(kStartBuckets)),
-      tails_(newPointerArray<Entry>(kStartBuckets)),
+      tails_(newUnclearedPointerArray<Entry>(kStartBuckets)),
       index_(newPointerArray<Entry>(2 * kStartBuckets)),
       indexBits_(5)
 {
@@ -372,60 +394,55 @@ void HashTable::useStringKeys()
 {
     hash_ = hashText<false>;
     compare_ = compareText;
+    exactText_ = true;
 }
 
 void HashTable::useNoCaseKeys()
 {
     hash_ = hashText<true>;
     compare_ = compareNoCase;
+    exactText_ = false;
 }
 
 void HashTable::useIntKeys()
 {
     hash_ = hashInt;
     compare_ = compareInt;
+    exactText_ = false;
 }
 
 void HashTable::usePointerKeys()
 {
     hash_ = hashPointer;
     compare_ = comparePointer;
+    exactText_ = false;
 }
 
-// Inlined into the lookups: they are most of a lookup's work.
-[[gnu::always_inline]] inline HashTable::KeyHash HashTable::hashKey(uintptr_t key) const
+HashTable::KeyHash HashTable::hashKey(uintptr_t key) const
 {
-    // Exact text keys, the usual kind, skip the routine calls and keep
-    // their length for the comparisons.
-    if (hash_ == hashText<false> && key) {
+    if (exactText_) {
+        if (!key) {
+            return {0, kNullText};
+        }
         const unsigned char* p = reinterpret_cast<const unsigned char*>(key);
         const size_t length = std::strlen(reinterpret_cast<const char*>(p));
-        return {sumTextWords(p, length), length < kLongText ? static_cast<unsigned int>(length) : kLongText};
+        return {sumTextWords(p, length), length < kNullText ? static_cast<unsigned int>(length) : kLongText};
     }
     return {static_cast<unsigned int>(hash_(key, ~0u)), 0};
 }
 
-[[gnu::always_inline]] inline HashTable::Entry* HashTable::find(uintptr_t key, KeyHash h, unsigned int* place) const
+HashTable::Entry* HashTable::find(uintptr_t key, KeyHash h, unsigned int* place) const
 {
+    if (exactText_ && h.length <= kShortText) {
+        return findShortText(key, h, place);
+    }
     const unsigned int mask = (1u << indexBits_) - 1;
     unsigned int i = indexPlace(h.hash);
-    if (compare_ == compareText) {
-        // Equal texts have equal lengths; a null key matches only itself.
-        for (Entry* e; (e = index_[i]) != nullptr; i = (i + 1) & mask) {
-            if (e->hash == h.hash &&
-                (e->key == key ||
-                 (key && e->key && e->length == h.length &&
-                  (h.length != kLongText
-                       ? sameBytes(reinterpret_cast<const unsigned char*>(e->key), reinterpret_cast<const unsigned char*>(key), h.length)
-                       : std::strcmp(reinterpret_cast<const char*>(e->key), reinterpret_cast<const char*>(key)) == 0)))) {
-                break;
-            }
-        }
-    } else {
-        for (; index_[i]; i = (i + 1) & mask) {
-            if (index_[i]->hash == h.hash && compare_(index_[i]->key, key) == 0) {
-                break;
-            }
+    for (Entry* e; (e = index_[i]) != nullptr; i = (i + 1) & mask) {
+        // Equal texts have equal lengths (0 for other key kinds).
+        if (e->hash == h.hash && e->length == h.length &&
+            (exactText_ ? sameRareTexts(e->key, key, h.length) : compare_(e->key, key) == 0)) {
+            break;
         }
     }
     if (place) {
@@ -434,30 +451,66 @@ void HashTable::usePointerKeys()
     return index_[i];
 }
 
+[[gnu::always_inline]] inline HashTable::Entry* HashTable::findShortText(uintptr_t key, KeyHash h, unsigned int* place) const
+{
+    const unsigned int mask = (1u << indexBits_) - 1;
+    unsigned int i = indexPlace(h.hash);
+    Entry* e;
+    for (; (e = index_[i]) != nullptr; i = (i + 1) & mask) {
+        if (e->hash == h.hash && e->length == h.length &&
+            sameShortBytes(reinterpret_cast<const unsigned char*>(e->key), reinterpret_cast<const unsigned char*>(key), h.length)) {
+            break;
+        }
+    }
+    if (place) {
+        *place = i;
+    }
+    return e;
+}
+
+// Inlined into the lookups: hashing and comparing are most of their work.
+[[gnu::always_inline]] inline HashTable::Entry* HashTable::locate(uintptr_t key, KeyHash& h, unsigned int* place) const
+{
+    if (exactText_ && key) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(key);
+        const size_t length = std::strlen(reinterpret_cast<const char*>(p));
+        if (length <= kShortText) {
+            h = {sumTextWords(p, length), static_cast<unsigned int>(length)};
+            return findShortText(key, h, place);
+        }
+    }
+    h = hashKey(key);
+    return find(key, h, place);
+}
+
 int HashTable::contains(uintptr_t key) const
 {
-    return find(key, hashKey(key)) ? 1 : 0;
+    KeyHash h;
+    return locate(key, h) ? 1 : 0;
 }
 
 uintptr_t HashTable::lookup(uintptr_t key) const
 {
-    Entry* e = find(key, hashKey(key));
+    KeyHash h;
+    Entry* e = locate(key, h);
     return e ? e->value : 0;
 }
 
 uintptr_t HashTable::insert(uintptr_t key, uintptr_t value)
 {
-    const KeyHash h = hashKey(key);
-    const unsigned int hash = h.hash;
+    KeyHash h;
     unsigned int place = 0;
-    if (Entry* e = find(key, h, &place)) {
+    Entry* found = locate(key, h, &place);
+    const unsigned int hash = h.hash;
+    if (Entry* e = found) {
         uintptr_t old = e->value;
         e->value = value;
         return old;
     }
     const unsigned int b = hash & (bucketCount_ - 1);
     Entry* e = newEntry(key, value, h);
-    (tails_[b] ? tails_[b]->next : buckets_[b]) = e;
+    // A chain's tail is read only while the chain has entries.
+    (buckets_[b] ? tails_[b]->next : buckets_[b]) = e;
     tails_[b] = e;
     ++count_;
     if (2 * static_cast<uint64_t>(count_) > (uint64_t{1} << indexBits_)) {
@@ -473,9 +526,9 @@ uintptr_t HashTable::insert(uintptr_t key, uintptr_t value)
 
 uintptr_t HashTable::remove(uintptr_t key)
 {
-    const KeyHash h = hashKey(key);
+    KeyHash h;
+    Entry* e = locate(key, h);
     const unsigned int hash = h.hash;
-    Entry* e = find(key, h);
     if (!e) {
         return 0;
     }
@@ -540,6 +593,7 @@ HashTable* HashTable::clone() const
     HashTable* copy = new HashTable;
     copy->hash_ = hash_;
     copy->compare_ = compare_;
+    copy->exactText_ = exactText_;
     copy->rehash(bucketCount_);
     for (unsigned int i = 0; i < bucketCount_; ++i) {
         Entry** tail = &copy->buckets_[i];
@@ -560,7 +614,7 @@ void HashTable::rehash(unsigned int bucketCount)
         return;
     }
     Entry** buckets = newPointerArray<Entry>(bucketCount);
-    Entry** tails = newPointerArray<Entry>(bucketCount);
+    Entry** tails = newUnclearedPointerArray<Entry>(bucketCount);
     for (unsigned int i = 0; i < bucketCount_; ++i) {
         for (Entry* e = buckets_[i]; e;) {
             Entry* next = e->next;

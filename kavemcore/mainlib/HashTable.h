@@ -78,6 +78,11 @@ private:
     // The entry with an equal key, or null; *place receives the index
     // place where the search ended (the free place for a new entry).
     Entry* find(uintptr_t key, KeyHash h, unsigned int* place = nullptr) const;
+    // find for an exact text key short enough to compare inline.
+    Entry* findShortText(uintptr_t key, KeyHash h, unsigned int* place) const;
+    // find with h set to the key's hash: short exact texts, the usual keys,
+    // take the inline path.
+    Entry* locate(uintptr_t key, KeyHash& h, unsigned int* place = nullptr) const;
     // The lookup index finds entries by their whole hash (linear probing,
     // never more than half full); the buckets keep the walk order.
     // Fibonacci hashing: the top bits of the product mix every bit of the
@@ -106,8 +111,9 @@ private:
     unsigned int bucketCount_;
     HashRoutine hash_;
     CompareRoutine compare_;
+    bool exactText_ = true;  // the key kind of hashText<false>, compareText
     Entry** buckets_;
-    Entry** tails_;  // each chain's last entry
+    Entry** tails_;  // each chain's last entry, set only for chains with entries
     Entry** index_;
     unsigned int indexBits_;
     Entry* spare_ = nullptr;

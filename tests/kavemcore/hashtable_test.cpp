@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -491,4 +492,54 @@ TEST(HashTable, TextKeysOfEveryLengthHashAsWordSumsAndCompareEveryByte)
             EXPECT_EQ(t.contains(K(last.c_str())), 0) << n;
         }
     }
+}
+
+TEST(HashTable, NullEmptyAndLongTextKeysStayApartThroughRemoveAndClone)
+{
+    // Texts on both sides of the inline compare's length limit, each with a
+    // twin of the same length and word sum that differs in its last two
+    // words (so that only the byte compare tells them apart); a null key
+    // and an empty text.
+    std::vector<std::string> texts;
+    for (size_t n : {size_t{63}, size_t{64}, size_t{65}, size_t{300}}) {
+        std::string text(n, 'q');
+        for (size_t i = 0; i < n; ++i) {
+            text[i] = static_cast<char>('A' + (i * 7) % 26);
+        }
+        texts.push_back(text);
+        ++text[n - 5];
+        --text[n - 1];
+        texts.push_back(text);
+    }
+    HashTable t;
+    t.insert(K(""), 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        t.insert(K(texts[i].c_str()), i + 10);
+    }
+    // Before a null key is stored, it finds neither the empty text nor any
+    // other key.
+    EXPECT_EQ(t.lookup(0), 0u);
+    EXPECT_EQ(t.contains(0), 0);
+    t.insert(0, 2);
+    ASSERT_EQ(t.getCount(), static_cast<int>(texts.size() + 2));
+
+    // The long twin goes; its sibling and the short ones stay.
+    const std::string gone = texts[7];
+    EXPECT_EQ(t.remove(K(gone.c_str())), 17u);
+    EXPECT_EQ(t.remove(K(gone.c_str())), 0u);
+
+    std::unique_ptr<HashTable> copy(t.clone());
+    for (const HashTable* table : {static_cast<const HashTable*>(&t), static_cast<const HashTable*>(copy.get())}) {
+        EXPECT_EQ(table->lookup(0), 2u);
+        EXPECT_EQ(table->lookup(K("")), 1u);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const std::string probe = texts[i];  // another pointer to equal text
+            EXPECT_EQ(table->lookup(K(probe.c_str())), i == 7 ? 0u : i + 10) << texts[i].size() << " twin " << i % 2;
+        }
+        EXPECT_EQ(table->getCount(), static_cast<int>(texts.size() + 1));
+    }
+    // Removing the null key leaves the empty text.
+    EXPECT_EQ(copy->remove(0), 2u);
+    EXPECT_EQ(copy->lookup(K("")), 1u);
+    EXPECT_EQ(copy->contains(0), 0);
 }
