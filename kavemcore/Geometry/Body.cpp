@@ -5,13 +5,17 @@
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/numeric/streams/TextStream.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <memory_resource>
 #include <new>
+#include <optional>
 #include <sys/mman.h>
+#include <thread>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -45,7 +49,7 @@ BODY& BODY::moveAllTo(BODY& dest)
 // ---------------------------------------------------------------------------
 // Item memory. Every item is preceded by a 16-byte prefix naming its block
 // (null for an item allocated alone). A block holds a count of its living
-// items and is freed with the last one.
+// items and is handed back with the last one.
 
 namespace {
 
@@ -63,22 +67,18 @@ BODY_ITEM_BLOCK*& PrefixOf(void* item)
     return *reinterpret_cast<BODY_ITEM_BLOCK**>(static_cast<char*>(item) - kBodyItemPrefix);
 }
 
-void DropBlockItems(BODY_ITEM_BLOCK* block, size_t count) noexcept
-{
-    if (count && block->living.fetch_sub(count, std::memory_order_acq_rel) == count) {
-        const size_t mapped = block->mapped;
-        block->~BODY_ITEM_BLOCK();
-        if (mapped)
-            munmap(block, mapped);
-        else
-            std::free(block);
-    }
-}
+// Large mappings in huge pages where the system allows (first stores into
+// small pages fault once every 4 KiB). One of each use is kept when let go:
+// its pages stay backed, so the next copy writing into it takes no page
+// faults and the system clears nothing. A kept mapping is marked free, so
+// the system may still take its pages back under memory pressure.
+constexpr size_t kBodyHugePage = size_t(2) << 20;
+constexpr size_t kBodyKeptLimit = size_t(1) << 30;
 
-// length bytes mapped at a multiple of align, advised to be backed by huge
-// pages; null when the mapping fails.
-void* MapAligned(size_t length, size_t align)
+// length bytes mapped at a huge page boundary; null when mapping fails.
+void* MapHuge(size_t length) noexcept
 {
+    const size_t align = kBodyHugePage;
     void* p = mmap(nullptr, length + align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return nullptr;
@@ -93,6 +93,84 @@ void* MapAligned(size_t length, size_t align)
     madvise(block, length, MADV_HUGEPAGE);
 #endif
     return block;
+}
+
+class KEPT_MAPPING {
+public:
+    // At least length bytes (a multiple of kBodyHugePage): the kept mapping
+    // when it is that large, else a new one; mapped is set to its length.
+    // Null when mapping fails.
+    void* take(size_t length, size_t& mapped) noexcept
+    {
+        void* base = nullptr;
+        size_t keptLength = 0;
+        {
+            const HOLD hold(busy_);
+            if (base_ && length_ >= length) {
+                base = base_;
+                keptLength = length_;
+                base_ = nullptr;
+                length_ = 0;
+            }
+        }
+        if (!base) {
+            base = MapHuge(length);
+            keptLength = length;
+        }
+        mapped = base ? keptLength : 0;
+        return base;
+    }
+
+    // Takes back a mapping from take: the larger of it and the kept one is
+    // kept (up to kBodyKeptLimit), the other unmapped.
+    void give(void* base, size_t mapped) noexcept
+    {
+        if (mapped <= kBodyKeptLimit) {
+#ifdef MADV_FREE
+            madvise(base, mapped, MADV_FREE);
+#endif
+            const HOLD hold(busy_);
+            if (mapped > length_) {
+                std::swap(base, base_);
+                std::swap(mapped, length_);
+            }
+        }
+        if (base)
+            munmap(base, mapped);
+    }
+
+private:
+    // A spin lock around a few loads and stores; nothing here has a
+    // destructor, so a body let go while the program ends finds it intact.
+    struct HOLD {
+        std::atomic_flag& flag;
+        explicit HOLD(std::atomic_flag& f) : flag(f)
+        {
+            while (flag.test_and_set(std::memory_order_acquire))
+                std::this_thread::yield();
+        }
+        ~HOLD() { flag.clear(std::memory_order_release); }
+    };
+
+    std::atomic_flag busy_;  // clear
+    void* base_ = nullptr;
+    size_t length_ = 0;
+};
+static_assert(std::is_trivially_destructible_v<KEPT_MAPPING>, "kept mappings outlive every body");
+
+// The items' blocks, and the scratch arrays of the copies.
+KEPT_MAPPING gBodyBlocks, gBodyScratch;
+
+void DropBlockItems(BODY_ITEM_BLOCK* block, size_t count) noexcept
+{
+    if (count && block->living.fetch_sub(count, std::memory_order_acq_rel) == count) {
+        const size_t mapped = block->mapped;
+        block->~BODY_ITEM_BLOCK();
+        if (mapped)
+            gBodyBlocks.give(block, mapped);
+        else
+            std::free(block);
+    }
 }
 
 } // namespace
@@ -134,15 +212,10 @@ public:
             return;
         const size_t bytes = kBodyItemPrefix + vertices * Stride<BODY_VERTEX>() + bones * Stride<BODY_BONE>() +
                              sides * Stride<BODY_SIDE>();
-        // A large block is mapped in huge pages where the system allows:
-        // first stores into small pages fault once every 4 KiB.
-        constexpr size_t kHuge = size_t(2) << 20;
         size_t mapped = 0;
         void* raw = nullptr;
-        if (bytes >= 2 * kHuge) {
-            mapped = (bytes + kHuge - 1) / kHuge * kHuge;
-            raw = MapAligned(mapped, kHuge);
-        }
+        if (bytes >= 2 * kBodyHugePage)
+            raw = gBodyBlocks.take((bytes + kBodyHugePage - 1) / kBodyHugePage * kBodyHugePage, mapped);
         if (!raw) {
             mapped = 0;
             raw = std::malloc(bytes);
@@ -180,6 +253,21 @@ public:
         return new (item) T;
     }
 
+    // The slots of T not handed out yet.
+    template <class T>
+    size_t left()
+    {
+        return Kind<T>().left;
+    }
+
+    // Where the item that the (ahead + 1)-th next make<T>() constructs
+    // will be; ahead must be below left<T>().
+    template <class T>
+    T* place(size_t ahead)
+    {
+        return reinterpret_cast<T*>(Kind<T>().next + ahead * Stride<T>() + kBodyItemPrefix);
+    }
+
 private:
     struct KIND {
         char* next = nullptr;
@@ -212,10 +300,11 @@ private:
 namespace {
 
 // The positions of a body's vertices in its list, by address: open
-// addressing over a power-of-two table at most half full.
+// addressing over a power-of-two table at most half full, sized for the
+// expected count and doubled when more come.
 class VERTEX_POSITIONS {
 public:
-    explicit VERTEX_POSITIONS(uint32_t count)
+    VERTEX_POSITIONS(uint32_t count, std::pmr::memory_resource* memory) : slots_(memory)
     {
         size_t size = 16;
         while (size < 2 * static_cast<size_t>(count))
@@ -224,13 +313,19 @@ public:
         mask_ = size - 1;
     }
 
+    // The bytes of the table for count vertices, at most.
+    static size_t Bytes(size_t count) { return (4 * count + 16) * sizeof(SLOT); }
+
+    // A vertex already in keeps its first position.
     void add(const BODY_VERTEX* v, uint32_t position)
     {
-        size_t i = start(v);
-        while (slots_[i].vertex && slots_[i].vertex != v)
-            i = (i + 1) & mask_;
-        if (!slots_[i].vertex)
-            slots_[i] = SLOT{v, position};
+        if (2 * (used_ + 1) > slots_.size())
+            grow();
+        SLOT& slot = slotOf(v);
+        if (!slot.vertex) {
+            slot = SLOT{v, position};
+            ++used_;
+        }
     }
 
     // Brings the slot where v's search starts towards the cache.
@@ -253,14 +348,92 @@ private:
         uint32_t position;
     };
 
+    SLOT& slotOf(const BODY_VERTEX* v)
+    {
+        size_t i = start(v);
+        while (slots_[i].vertex && slots_[i].vertex != v)
+            i = (i + 1) & mask_;
+        return slots_[i];
+    }
+
+    void grow()
+    {
+        std::pmr::vector<SLOT> old(2 * slots_.size(), SLOT{nullptr, 0}, slots_.get_allocator());
+        old.swap(slots_);
+        mask_ = slots_.size() - 1;
+        for (const SLOT& slot : old)
+            if (slot.vertex)
+                slotOf(slot.vertex) = slot;
+    }
+
     size_t start(const BODY_VERTEX* v) const
     {
         const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
         return static_cast<size_t>(h >> 32) & mask_;
     }
 
-    std::vector<SLOT> slots_;
+    std::pmr::vector<SLOT> slots_;
     size_t mask_ = 0;
+    size_t used_ = 0;
+};
+
+// The scratch memory of one copy: a kept mapping of the bytes expected,
+// then the heap; all of it goes with the scratch. Sanitizer builds take
+// each array from the heap.
+class COPY_SCRATCH {
+public:
+    explicit COPY_SCRATCH(size_t bytes)
+    {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        if (bytes >= 2 * kBodyHugePage)
+            base_ = gBodyScratch.take((bytes + kBodyHugePage - 1) / kBodyHugePage * kBodyHugePage, mapped_);
+#endif
+        if (base_)
+            pool_.emplace(base_, mapped_, std::pmr::new_delete_resource());
+    }
+
+    ~COPY_SCRATCH()
+    {
+        for (const ARRAY& a : arrays_)
+            memory()->deallocate(a.data, a.bytes, a.align);
+        pool_.reset();
+        if (base_)
+            gBodyScratch.give(base_, mapped_);
+    }
+
+    COPY_SCRATCH(const COPY_SCRATCH&) = delete;
+    COPY_SCRATCH& operator=(const COPY_SCRATCH&) = delete;
+
+    std::pmr::memory_resource* memory()
+    {
+        return pool_ ? static_cast<std::pmr::memory_resource*>(&*pool_) : std::pmr::new_delete_resource();
+    }
+
+    // count elements left unset.
+    template <class T>
+    T* array(size_t count)
+    {
+        static_assert(std::is_trivially_destructible_v<T>, "nothing is destroyed");
+        const size_t bytes = std::max<size_t>(count, 1) * sizeof(T);
+        arrays_.reserve(arrays_.size() + 1);
+        // Cache-line aligned, so that no record of 2^k bytes up to a line
+        // straddles two.
+        constexpr size_t align = std::max<size_t>(alignof(T), 64);
+        void* data = memory()->allocate(bytes, align);
+        arrays_.push_back(ARRAY{data, bytes, align});
+        return static_cast<T*>(data);
+    }
+
+private:
+    struct ARRAY {
+        void* data;
+        size_t bytes;
+        size_t align;
+    };
+    void* base_ = nullptr;
+    size_t mapped_ = 0;
+    std::optional<std::pmr::monotonic_buffer_resource> pool_;
+    std::vector<ARRAY> arrays_;
 };
 
 template <class T>
@@ -297,9 +470,58 @@ BODY& BODY::assign(const BODY& source)
     // The copy runs in passes over flat arrays, each touching the items in
     // list order or fetching ahead: a walk that chases the source's links
     // and its own at every step waits on memory once the body outgrows
-    // the caches. New items are made in their list order.
-    VERTEX_POSITIONS index(source.vertices.listSize);
-    std::vector<BODY_VERTEX*> copies;
+    // the caches. New items are made in their list order, and each bone and
+    // side is written once, whole: their links are worked out beforehand
+    // from the places their items will take. The passes' records, and their
+    // scratch memory sized by the source's counts (two references a bone):
+    constexpr uint32_t kNone = UINT32_MAX, kRef1 = 0x80000000u;
+    // a reference's ends and keys (an end that is the next reference's
+    // start is not stored),
+    struct REFERENCE {
+        const BODY_VERTEX* start;
+        const BODY_VERTEX* end;
+        int key;
+        int boneKey;
+    };
+    // a side's plane and key,
+    struct SIDE_DATA {
+        PLANE plane;
+        int key;
+    };
+    // a bone made and waiting for its second side, at its start vertex,
+    struct WAITING {
+        uint32_t ref;
+        uint32_t end;
+        uint32_t next;
+        int key;
+    };
+    // a bone to make: the reference that made it (its ref0), the one that
+    // met it again (its ref1; kNone while open), its ends and key,
+    struct BONE_MADE {
+        uint32_t ref;
+        uint32_t closer;
+        uint32_t start;
+        uint32_t end;
+        int key;
+    };
+    // and what each reference will hold.
+    struct LINK {
+        LIST_ITEM* prev;
+        LIST_ITEM* next;
+        BODY_SIDE* side;
+        int key;
+    };
+    const size_t expectedRefs = 2 * static_cast<size_t>(source.bones.listSize);
+    const size_t expectedSides = source.sides.listSize;
+    COPY_SCRATCH scratch(
+        VERTEX_POSITIONS::Bytes(source.vertices.listSize) + 3 * sizeof(uint32_t*) * source.vertices.listSize +
+        expectedRefs * (sizeof(REFERENCE) + 3 * sizeof(uint32_t) + sizeof(LINK) + sizeof(WAITING) / 2 +
+                        sizeof(BONE_MADE) / 2 + sizeof(BODY_BONE*) / 2) +
+        expectedSides * (4 * sizeof(void*) + sizeof(SIDE_DATA) + sizeof(size_t)) + (size_t(1) << 16));
+    std::pmr::memory_resource* memory = scratch.memory();
+
+    VERTEX_POSITIONS index(source.vertices.listSize, memory);
+    std::pmr::vector<BODY_VERTEX*> copies(memory);
     copies.reserve(source.vertices.listSize);
     constexpr size_t kAhead = 16;
     const LIST_ITEM* lead = source.vertices.fPtr;
@@ -319,63 +541,113 @@ BODY& BODY::assign(const BODY& source)
         copies.push_back(copy);
     }
 
-    // Every reference in side order: its ends and keys; an end that is the
-    // next reference's start is not stored.
-    constexpr uint32_t kNone = UINT32_MAX;
-    struct REFERENCE {
-        const BODY_VERTEX* start;
-        const BODY_VERTEX* end;
-        int key;
-        int boneKey;
-    };
-    std::vector<REFERENCE> refs;
-    refs.reserve(2 * static_cast<size_t>(source.bones.listSize));
-    std::vector<const BODY_SIDE*> sourceSides;
-    std::vector<size_t> sideStart;
-    sourceSides.reserve(source.sides.listSize);
-    sideStart.reserve(source.sides.listSize + 1);
-    // Sides lie near each other in memory, their references anywhere: the
-    // references of sides ahead are fetched in stages, one link a stage.
-    constexpr int kStages = 3, kStageSides = 8;
-    const LIST_ITEM* ahead[kStages] = {};
-    for (int stage = 0; stage < kStages; ++stage) {
-        ahead[stage] = source.sides.fPtr;
-        for (int i = 0; i < (kStages - stage) * kStageSides && ahead[stage]; ++i)
-            ahead[stage] = ahead[stage]->nextPtr;
+    // The source's sides in list order, walked from both ends at once: a
+    // walk along the list waits on memory at every side once the body
+    // outgrows the caches, and two walks wait side by side. A backward step
+    // is taken only where the forward link agrees; elsewhere the forward
+    // walk goes on alone.
+    std::pmr::vector<const BODY_SIDE*> sourceSides(memory);
+    {
+        std::pmr::vector<const LIST_ITEM*> front(memory), back(memory);
+        front.reserve(source.sides.listSize / 2 + 1);
+        back.reserve(source.sides.listSize / 2 + 1);
+        const LIST_ITEM* f = source.sides.fPtr;
+        const LIST_ITEM* b = source.sides.lPtr && !source.sides.lPtr->nextPtr ? source.sides.lPtr : nullptr;
+        bool met = !f;
+        while (f && b && !met) {
+            // Items made one after another mostly lie one after another:
+            // the memory just beyond each end is fetched ahead of the links.
+            for (const ptrdiff_t beyond : {256, 512}) {
+                __builtin_prefetch(reinterpret_cast<const char*>(f) + beyond);
+                __builtin_prefetch(reinterpret_cast<const char*>(b) - beyond);
+            }
+            front.push_back(f);
+            if (f == b) {
+                met = true;
+                break;
+            }
+            if (f->nextPtr == b) {
+                back.push_back(b);
+                met = true;
+                break;
+            }
+            back.push_back(b);
+            const LIST_ITEM* before = b->prevPtr;
+            f = f->nextPtr;
+            if (!before || before->nextPtr != b)
+                break;
+            b = before;
+            if (f == b) {
+                front.push_back(f);
+                met = true;
+            }
+        }
+        if (met) {
+            sourceSides.reserve(front.size() + back.size());
+            for (const LIST_ITEM* p : front)
+                sourceSides.push_back(static_cast<const BODY_SIDE*>(p));
+            for (size_t i = back.size(); i-- > 0;)
+                sourceSides.push_back(static_cast<const BODY_SIDE*>(back[i]));
+        } else {
+            sourceSides.reserve(front.size());
+            for (const LIST_ITEM* p : front)
+                sourceSides.push_back(static_cast<const BODY_SIDE*>(p));
+            for (f = front.empty() ? source.sides.fPtr : front.back()->nextPtr; f; f = f->nextPtr)
+                sourceSides.push_back(static_cast<const BODY_SIDE*>(f));
+        }
     }
+    const size_t sideCount = sourceSides.size();
+
+    std::pmr::vector<REFERENCE> refs(memory);
+    refs.reserve(2 * static_cast<size_t>(source.bones.listSize));
+    std::pmr::vector<SIDE_DATA> sideData(sideCount, memory);
+    std::pmr::vector<size_t> sideStart(sideCount + 1, memory);
+    // Every reference in side order, and each side's plane and key. Sides
+    // lie anywhere, their references too: each side ahead is fetched,
+    // then its references one link a stage.
+    constexpr size_t kStageSides = 8, kStages = 4;
     auto fetchBoneOf = [](const LIST_ITEM* ref) {
-        // Whichever of the two references it is, the bone's fields lie
-        // within 0x50 bytes before and 0x28 after it.
-        __builtin_prefetch(reinterpret_cast<const char*>(ref) - 0x48);
-        __builtin_prefetch(reinterpret_cast<const char*>(ref) + 0x20);
+        // The walk reads the bone's key and vertices and the reference's
+        // links, key and bone: whichever of the two references it is, from
+        // 80 bytes before it to 40 after.
+        const char* at = reinterpret_cast<const char*>(ref);
+        __builtin_prefetch(at - 80);
+        __builtin_prefetch(at - 40);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 40);
     };
-    for (const LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr) {
-        for (int stage = 0; stage < kStages; ++stage)
-            if (const LIST_ITEM* a = ahead[stage]) {
-                const LIST_ITEM* r = static_cast<const BODY_SIDE*>(a)->fPtr;
-                for (int i = 0; i < stage && r; ++i)
+    for (size_t i = 0; i < sideCount; ++i) {
+        if (i + kStages * kStageSides < sideCount) {
+            const char* header = reinterpret_cast<const char*>(sourceSides[i + kStages * kStageSides]);
+            __builtin_prefetch(header);
+            __builtin_prefetch(header + sizeof(BODY_SIDE) - 1);
+        }
+        for (size_t stage = 0; stage + 1 < kStages; ++stage)
+            if (i + (stage + 1) * kStageSides < sideCount) {
+                const LIST_ITEM* r = sourceSides[i + (stage + 1) * kStageSides]->fPtr;
+                for (size_t k = 0; k < kStages - 2 - stage && r; ++k)
                     r = r->nextPtr;
                 if (r)
                     fetchBoneOf(r);
-                ahead[stage] = a->nextPtr;
             }
-        const BODY_SIDE* s = static_cast<const BODY_SIDE*>(p);
-        sourceSides.push_back(s);
-        sideStart.push_back(refs.size());
+        const BODY_SIDE* s = sourceSides[i];
+        sideData[i] = SIDE_DATA{s->plane, s->key};
+        sideStart[i] = refs.size();
         for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
             const LIST_ITEM* following = r->nextPtr ? r->nextPtr : s->fPtr;
             const BODY_VERTEX* end = RefEnd(r);
             refs.push_back(REFERENCE{RefStart(r), end == RefStart(following) ? nullptr : end, r->key, RefBone(r)->key});
         }
     }
-    sideStart.push_back(refs.size());
-    if (refs.size() >= kNone)
+    sideStart[sideCount] = refs.size();
+    if (refs.size() >= kRef1)
         throw std::bad_alloc();
 
     // The positions of the ends (kNone outside the vertex list).
     const size_t n = refs.size();
     // Every element is written before it is read.
-    const std::unique_ptr<uint32_t[]> from(new uint32_t[n]), to(new uint32_t[n]);
+    uint32_t* const from = scratch.array<uint32_t>(n);
+    uint32_t* const to = scratch.array<uint32_t>(n);
     auto position = [&](const BODY_VERTEX* v) {
         const int64_t found = index.find(v);
         return found < 0 ? kNone : static_cast<uint32_t>(found);
@@ -385,38 +657,35 @@ BODY& BODY::assign(const BODY& source)
             index.prefetch(refs[k + kAhead].start);
         from[k] = position(refs[k].start);
     }
-    for (size_t s = 0; s + 1 < sideStart.size(); ++s)
+    for (size_t s = 0; s < sideCount; ++s)
         for (size_t k = sideStart[s]; k < sideStart[s + 1]; ++k)
             to[k] = refs[k].end ? position(refs[k].end) : from[k + 1 < sideStart[s + 1] ? k + 1 : sideStart[s]];
 
     // Pairs: a reference from b to a takes the first bone waiting at b that
     // ends at a; a bone waits at its start, in the order made, until its
-    // second side is met. pair[k] is the reference that made k's bone
-    // (kNone when k made it); bones are listed as their second side is
-    // met, open bones last, by start vertex.
-    struct WAITING {
-        uint32_t ref;
-        uint32_t end;
-        uint32_t next;
-    };
-    // A bone to make: its first reference, ends and key.
-    struct BONE_MADE {
-        uint32_t ref;
-        uint32_t start;
-        uint32_t end;
-        int key;
-    };
-    std::vector<WAITING> waiting;
+    // second side is met. Bones are listed as their second side is met,
+    // open bones last, by start vertex.
+    std::pmr::vector<WAITING> waiting(memory);
     waiting.reserve(n / 2 + 1);
-    std::vector<uint32_t> first(copies.size(), kNone), last(copies.size(), kNone);
-    std::vector<uint32_t> pair(n, kNone);
-    std::vector<BONE_MADE> boneOrder;
+    std::pmr::vector<uint32_t> first(copies.size(), kNone, memory), last(copies.size(), kNone, memory);
+    std::pmr::vector<BONE_MADE> boneOrder(memory);
     boneOrder.reserve(n / 2 + 1);
+    // The bone of each reference, with kRef1 set for its bone's ref1; kNone
+    // for a reference left out.
+    std::pmr::vector<uint32_t> boneOfRef(n, kNone, memory);
     for (size_t k = 0; k < n; ++k) {
-        if (k + 2 * kAhead < n && to[k + 2 * kAhead] != kNone)
-            __builtin_prefetch(&first[to[k + 2 * kAhead]]);
-        if (k + kAhead < n && to[k + kAhead] != kNone && first[to[k + kAhead]] != kNone)
-            __builtin_prefetch(&waiting[first[to[k + kAhead]]]);
+        if (k + 2 * kAhead < n) {
+            if (to[k + 2 * kAhead] != kNone)
+                __builtin_prefetch(&first[to[k + 2 * kAhead]]);
+            if (from[k + 2 * kAhead] != kNone)
+                __builtin_prefetch(&last[from[k + 2 * kAhead]]);
+        }
+        if (k + kAhead < n) {
+            if (to[k + kAhead] != kNone && first[to[k + kAhead]] != kNone)
+                __builtin_prefetch(&waiting[first[to[k + kAhead]]]);
+            if (from[k + kAhead] != kNone && last[from[k + kAhead]] != kNone)
+                __builtin_prefetch(&waiting[last[from[k + kAhead]]]);
+        }
         const uint32_t a = from[k], b = to[k];
         if (a == kNone || b == kNone)
             continue;  // a bone outside the vertex list has no copy
@@ -429,70 +698,142 @@ BODY& BODY::assign(const BODY& source)
             (before == kNone ? first[b] : waiting[before].next) = waiting[w].next;
             if (last[b] == w)
                 last[b] = before;
-            const uint32_t made = waiting[w].ref;
-            pair[k] = made;
-            boneOrder.push_back(BONE_MADE{made, b, a, 0});
+            const auto bone = static_cast<uint32_t>(boneOrder.size());
+            boneOrder.push_back(BONE_MADE{waiting[w].ref, static_cast<uint32_t>(k), b, a, waiting[w].key});
+            boneOfRef[waiting[w].ref] = bone;
+            boneOfRef[k] = bone | kRef1;
         } else {
             const auto made = static_cast<uint32_t>(waiting.size());
-            waiting.push_back(WAITING{static_cast<uint32_t>(k), b, kNone});
+            waiting.push_back(WAITING{static_cast<uint32_t>(k), b, kNone, refs[k].boneKey});
             (last[a] == kNone ? first[a] : waiting[last[a]].next) = made;
             last[a] = made;
         }
     }
     for (size_t i = 0; i < copies.size(); ++i)
-        for (uint32_t w = first[i]; w != kNone; w = waiting[w].next)
-            boneOrder.push_back(BONE_MADE{waiting[w].ref, static_cast<uint32_t>(i), waiting[w].end, 0});
-    for (BONE_MADE& made : boneOrder)
-        made.key = refs[made.ref].boneKey;
+        for (uint32_t w = first[i]; w != kNone; w = waiting[w].next) {
+            boneOfRef[waiting[w].ref] = static_cast<uint32_t>(boneOrder.size());
+            boneOrder.push_back(BONE_MADE{waiting[w].ref, kNone, static_cast<uint32_t>(i), waiting[w].end, waiting[w].key});
+        }
+    const size_t boneCount = boneOrder.size();
 
-    // The bones in list order, each under the reference that made it.
-    std::vector<BODY_BONE*> boneOf(n, nullptr);
-    for (const BONE_MADE& made : boneOrder) {
-        BODY_BONE* bone = TakeOrMake<BODY_BONE>(stockBones, filler);
+    // Where every bone and side will be: the stock first, then the block;
+    // what neither holds is made alone now and joins the stock.
+    while (stockBones.listSize + filler.left<BODY_BONE>() < boneCount)
+        stockBones.addLast(new BODY_BONE);
+    while (stockSides.listSize + filler.left<BODY_SIDE>() < sideCount)
+        stockSides.addLast(new BODY_SIDE);
+    std::pmr::vector<BODY_BONE*> bonePlace(boneCount, memory);
+    std::pmr::vector<BODY_SIDE*> sidePlace(sideCount, memory);
+    LINK* const links = scratch.array<LINK>(n);
+    const size_t stockBoneCount = std::min<size_t>(stockBones.listSize, boneCount);
+    const size_t stockSideCount = std::min<size_t>(stockSides.listSize, sideCount);
+    {
+        LIST_ITEM* p = stockBones.fPtr;
+        for (size_t i = 0; i < stockBoneCount; ++i, p = p->nextPtr)
+            bonePlace[i] = static_cast<BODY_BONE*>(p);
+        for (size_t i = stockBoneCount; i < boneCount; ++i)
+            bonePlace[i] = filler.place<BODY_BONE>(i - stockBoneCount);
+        p = stockSides.fPtr;
+        for (size_t s = 0; s < stockSideCount; ++s, p = p->nextPtr)
+            sidePlace[s] = static_cast<BODY_SIDE*>(p);
+        for (size_t s = stockSideCount; s < sideCount; ++s)
+            sidePlace[s] = filler.place<BODY_SIDE>(s - stockSideCount);
+    }
+    // The places of a bone's references, from a bone at hand.
+    ptrdiff_t ref0Offset, ref1Offset;
+    {
+        const BODY_BONE probe;
+        ref0Offset = reinterpret_cast<const char*>(&probe.ref0) - reinterpret_cast<const char*>(&probe);
+        ref1Offset = reinterpret_cast<const char*>(&probe.ref1) - reinterpret_cast<const char*>(&probe);
+    }
+    auto refPlace = [&](uint32_t bone) {
+        return reinterpret_cast<LIST_ITEM*>(reinterpret_cast<char*>(bonePlace[bone & ~kRef1]) +
+                                            (bone & kRef1 ? ref1Offset : ref0Offset));
+    };
+
+    // Nothing below allocates or throws. The sides in their order, each
+    // with its references' places, and what those references will hold.
+    for (size_t s = 0; s < sideCount; ++s) {
+        if (s + kAhead < sideCount)
+            __builtin_prefetch(&boneOfRef[sideStart[s + kAhead]]);
+        if (s + kAhead / 2 < sideCount)
+            for (size_t k = sideStart[s + kAhead / 2]; k < sideStart[s + kAhead / 2 + 1]; ++k)
+                if (boneOfRef[k] != kNone)
+                    __builtin_prefetch(&bonePlace[boneOfRef[k] & ~kRef1]);
+        BODY_SIDE* side = s < stockSideCount ? static_cast<BODY_SIDE*>(stockSides.removeFirst())
+                                             : filler.make<BODY_SIDE>();
+        side->prevPtr = s ? sidePlace[s - 1] : nullptr;
+        side->nextPtr = s + 1 < sideCount ? sidePlace[s + 1] : nullptr;
+        side->key = sideData[s].key;
+        side->plane = sideData[s].plane;
+        side->mark = 0;
+        LIST_ITEM* firstRef = nullptr;
+        LIST_ITEM* lastRef = nullptr;
+        LINK* lastLink = nullptr;
+        uint32_t count = 0;
+        for (size_t k = sideStart[s]; k < sideStart[s + 1]; ++k) {
+            if (boneOfRef[k] == kNone)
+                continue;
+            LIST_ITEM* place = refPlace(boneOfRef[k]);
+            LINK& link = links[k];
+            link.prev = lastRef;
+            link.next = nullptr;
+            link.side = side;
+            link.key = refs[k].key;
+            if (lastLink)
+                lastLink->next = place;
+            else
+                firstRef = place;
+            lastLink = &link;
+            lastRef = place;
+            ++count;
+        }
+        side->fPtr = firstRef;
+        side->lPtr = side->cPtr = lastRef;
+        side->listSize = count;
+    }
+
+    // The bones in list order, each written whole.
+    for (size_t i = 0; i < boneCount; ++i) {
+        if (i + kAhead < boneCount) {
+            const BONE_MADE& later = boneOrder[i + kAhead];
+            __builtin_prefetch(&links[later.ref]);
+            __builtin_prefetch(&copies[later.start]);
+            __builtin_prefetch(&copies[later.end]);
+        }
+        const BONE_MADE& made = boneOrder[i];
+        BODY_BONE* bone =
+            i < stockBoneCount ? static_cast<BODY_BONE*>(stockBones.removeFirst()) : filler.make<BODY_BONE>();
+        bone->prevPtr = i ? bonePlace[i - 1] : nullptr;
+        bone->nextPtr = i + 1 < boneCount ? bonePlace[i + 1] : nullptr;
+        bone->key = made.key;
         bone->vertex0 = copies[made.start];
         bone->vertex1 = copies[made.end];
-        bone->side0 = nullptr;
-        bone->side1 = nullptr;
-        bone->key = made.key;
-        bones.addLast(bone);
-        boneOf[made.ref] = bone;
-    }
-
-    // The sides, their references linked in the source's order.
-    for (size_t s = 0; s < sourceSides.size(); ++s) {
-        if (s + kAhead < sourceSides.size())
-            __builtin_prefetch(&sourceSides[s + kAhead]->plane);
-        BODY_SIDE* side = TakeOrMake<BODY_SIDE>(stockSides, filler);
-        side->plane = sourceSides[s]->plane;
-        side->key = sourceSides[s]->key;
-        side->mark = 0;
-        sides.addLast(side);
-        for (size_t k = sideStart[s]; k < sideStart[s + 1]; ++k) {
-            if (k + 2 * kAhead < n) {
-                const uint32_t ahead = pair[k + 2 * kAhead];
-                __builtin_prefetch(&boneOf[ahead == kNone ? k + 2 * kAhead : ahead]);
-            }
-            if (k + kAhead < n) {
-                const uint32_t ahead = pair[k + kAhead];
-                if (BODY_BONE* later = boneOf[ahead == kNone ? k + kAhead : ahead])
-                    __builtin_prefetch(ahead == kNone ? &later->ref0 : &later->ref1);
-            }
-            if (from[k] == kNone || to[k] == kNone)
-                continue;
-            LIST_POINTER_ITEM* ref;
-            if (pair[k] == kNone) {
-                BODY_BONE* bone = boneOf[k];
-                bone->side0 = side;
-                ref = &bone->ref0;
-            } else {
-                BODY_BONE* bone = boneOf[pair[k]];
-                bone->side1 = side;
-                ref = &bone->ref1;
-            }
-            ref->key = refs[k].key;
-            side->insertAfter(ref);
+        const LINK& link0 = links[made.ref];
+        bone->side0 = link0.side;
+        bone->ref0.prevPtr = link0.prev;
+        bone->ref0.nextPtr = link0.next;
+        bone->ref0.key = link0.key;
+        if (made.closer != kNone) {
+            const LINK& link1 = links[made.closer];
+            bone->side1 = link1.side;
+            bone->ref1.prevPtr = link1.prev;
+            bone->ref1.nextPtr = link1.next;
+            bone->ref1.key = link1.key;
+        } else {
+            bone->side1 = nullptr;
+            bone->ref1.prevPtr = bone->ref1.nextPtr = nullptr;
+            bone->ref1.key = KEY_UNSET;
         }
     }
+
+    auto setList = [](LIST& list, LIST_ITEM* first, LIST_ITEM* last, size_t count) {
+        list.fPtr = list.cPtr = first;
+        list.lPtr = last;
+        list.listSize = static_cast<uint32_t>(count);
+    };
+    setList(bones, boneCount ? bonePlace[0] : nullptr, boneCount ? bonePlace[boneCount - 1] : nullptr, boneCount);
+    setList(sides, sideCount ? sidePlace[0] : nullptr, sideCount ? sidePlace[sideCount - 1] : nullptr, sideCount);
     return *this;
 }
 

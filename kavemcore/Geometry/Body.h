@@ -24,7 +24,7 @@ class BODY_SIDE;
 
 // The memory of vertices, bones and sides: each comes alone or from a block
 // that a copy fills at once; delete hands either back, and a block goes when
-// its last item does.
+// its last item does (a large one is kept for the next copy).
 void* BodyItemAllocate(std::size_t size);
 void BodyItemRelease(void* item) noexcept;
 

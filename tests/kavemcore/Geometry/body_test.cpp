@@ -398,11 +398,12 @@ TEST(Body, AssignWhateverTheDestinationHolds)
         const char* name;
         int held;         // boxes already in the destination
         int countError;   // added to the source's list counts during the copy
+        int round = 24;   // steps round the sphere
     };
     for (const Case c : {Case{"empty", 0, 0}, Case{"fewer", 1, 0}, Case{"more", 40, 0}, Case{"counts low", 1, -50},
-                         Case{"counts high", 0, 70}}) {
+                         Case{"counts high", 0, 70}, Case{"large, counts low", 0, -60000, 400}}) {
         BODY source;
-        MakeSphere(source);
+        MakeSphere(source, c.round, c.round / 2);
         BODY copy;
         for (int i = 0; i < c.held; ++i)
             AddBox(copy, DEVORU(5 + 2 * i, 5, 5), DEVORU(6 + 2 * i, 6, 6));
@@ -423,6 +424,49 @@ TEST(Body, AssignWhateverTheDestinationHolds)
         const auto vertices = Items(copy.vertices);
         const size_t reused = std::min(former.size(), vertices.size());
         EXPECT_TRUE(std::equal(former.begin(), former.begin() + reused, vertices.begin())) << c.name;
+        PrintCapture capture;
+        EXPECT_EQ(::TestBody(copy, 1e-9, 1e-6), 0) << c.name;
+    }
+}
+
+// The source's sides are copied in the order of their forward links when
+// their backward links or the list's last item disagree with them.
+TEST(Body, AssignFollowsTheForwardLinksOfTheSides)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(BODY& source);
+    };
+    const Case cases[] = {
+        {"a back link skips a side", [](BODY& b) { SideAt(b, 4)->prevPtr = SideAt(b, 2); }},
+        {"the last side has no back link", [](BODY& b) { b.sides.lPtr->prevPtr = nullptr; }},
+        {"the last item is in the middle", [](BODY& b) { b.sides.lPtr = SideAt(b, 2); }},
+    };
+    for (const Case& c : cases) {
+        BODY source;
+        MakeUnitCube(source);
+        int key = 10;
+        for (LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr)
+            p->key = key++;
+        const auto boundaries = Boundaries(source);
+        std::vector<LIST_ITEM*> backLinks;
+        for (LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr)
+            backLinks.push_back(p->prevPtr);
+        LIST_ITEM* const last = source.sides.lPtr;
+        c.spoil(source);
+
+        BODY copy;
+        copy.assign(source);
+        size_t i = 0;
+        for (LIST_ITEM* p = source.sides.fPtr; p; p = p->nextPtr)
+            p->prevPtr = backLinks[i++];
+        source.sides.lPtr = last;
+
+        std::vector<int> keys;
+        for (const LIST_ITEM* p = copy.sides.fPtr; p; p = p->nextPtr)
+            keys.push_back(p->key);
+        EXPECT_EQ(keys, (std::vector<int>{10, 11, 12, 13, 14, 15})) << c.name;
+        EXPECT_EQ(Boundaries(copy), boundaries) << c.name;
         PrintCapture capture;
         EXPECT_EQ(::TestBody(copy, 1e-9, 1e-6), 0) << c.name;
     }
