@@ -10,10 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -159,7 +161,7 @@ void BodyCutOfFreshCopy(benchmark::State& state)
 }
 
 // The exponent k of copy time ~ n^k between 10^4 and 3 x 10^5 faces, from
-// one fresh copy of each per iteration.
+// the median times of one fresh copy of each per iteration.
 void BodyCopyGrowth(benchmark::State& state)
 {
     const BODY& small = HullBody(10000);
@@ -173,18 +175,22 @@ void BodyCopyGrowth(benchmark::State& state)
         }
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    double exponent = 0;
+    std::vector<double> smallTimes, largeTimes;
     for (auto _ : state) {
-        const double a = once(small);
-        const double b = once(large);
-        exponent = std::log(b / a) / std::log(30.0);
+        smallTimes.push_back(once(small));
+        largeTimes.push_back(once(large));
     }
-    state.counters["exponent"] = exponent;
+    auto median = [](std::vector<double>& times) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        return times[times.size() / 2];
+    };
+    if (!smallTimes.empty())
+        state.counters["exponent"] = std::log(median(largeTimes) / median(smallTimes)) / std::log(30.0);
 }
 
 }  // namespace
 
-BENCHMARK(BodyCopyGrowth)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BodyCopyGrowth)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BodyCutOfFreshCopy)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BodyCopyFresh)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BodyCopyReused)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMicrosecond);
