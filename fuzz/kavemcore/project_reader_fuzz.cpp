@@ -88,6 +88,8 @@ struct Workspace {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // A marking panel's pictures, once found, are loaded once for all inputs.
+    VtFuzzUseBuildProgramFolder();
     SetPrintFunction(nullptr);
     rich_project::RegisterTypes();
     const std::string scratch = VtFuzzScratchFile("project-open", ".mmd");
