@@ -262,13 +262,7 @@ void DIAMOND_STORAGE::read(STREAM& stream)
 
 void DIAMOND_STORAGE::awake()
 {
-    bool held;
-    {
-        LINK_LOCK lock;
-        held = firstLink() != nullptr;
-    }
-    if (!held && IsAwakeningProject())
-        AddToProject(this);
+    AddToProjectWhenUnlinked(this);
 }
 
 int IsDiamondStorage(const OBJECT* object)
