@@ -59,6 +59,15 @@ inline bool VtFuzzWriteScratch(const std::string& path, const uint8_t* data, siz
     return true;
 }
 
+// The fuzz programs run from a folder of their own: the readers look for
+// their data files (the panels' pictures, modules) in the build's program
+// folder instead, unless VT_PROGRAM_DIR names one.
+inline void VtFuzzUseBuildProgramFolder() {
+#ifdef VT_BIN_DIR
+    ::setenv("VT_PROGRAM_DIR", VT_BIN_DIR, 0);
+#endif
+}
+
 // A seed for a target whose first byte picks the reader: tag, then bytes.
 inline std::vector<uint8_t> VtFuzzTagged(uint8_t tag, const void* data, size_t size)
 {

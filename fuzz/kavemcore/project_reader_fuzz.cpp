@@ -12,9 +12,11 @@
 #include "mainlib/EngineError.h"
 #include "glue_vc/Print.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <sys/mman.h>
@@ -60,9 +62,16 @@ const MemoryFile& OpenProject()
 
 bool OverOpenProject(const uint8_t* data, size_t size)
 {
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ data[i]) * 1099511628211ull;
+    // FNV-1a over 8-byte words (the last one zero-padded), its high half
+    // folded in: byte by byte, the pass over a large input took a tenth of
+    // the target's time.
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, data + i, std::min<size_t>(8, size - i));
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    hash ^= hash >> 32;
     return hash % kProjectReaderOverOpenEvery == 0;
 }
 
@@ -88,6 +97,8 @@ struct Workspace {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // A marking panel's pictures, once found, are loaded once for all inputs.
+    VtFuzzUseBuildProgramFolder();
     SetPrintFunction(nullptr);
     rich_project::RegisterTypes();
     const std::string scratch = VtFuzzScratchFile("project-open", ".mmd");

@@ -415,7 +415,8 @@ DIAMOND_PRICE* CALCULATOR_RECORD_CONVERTER::formToModel(POLYHEDRON* polyhedron, 
         return nullptr;
     }
     diamond->setCutting(id ? *id : *USERDIAMOND::cuttingGuidOfClass(), name ? name : "Imported");
-    return WrapAsImportedCut(diamond.release());
+    // The set-up recalculated the stone.
+    return WrapAsImportedCut(diamond.release(), true);
 }
 
 USERDIAMOND* CALCULATOR_RECORD_CONVERTER::userDiamondOfForm(POLYHEDRON& polyhedron)

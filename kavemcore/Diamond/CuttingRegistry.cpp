@@ -568,10 +568,10 @@ DIAMOND_PRICE* ReadCutting(STREAM& stream)
             for (uint32_t i = 0; i < count; ++i) {
                 const uint32_t kind = section.u32();
                 const uint32_t length = section.count(1);
-                std::vector<unsigned char> bytes(length);
-                if (length > 0) {
-                    section.read(bytes.data(), static_cast<int>(length));
-                }
+                // Read as the bytes arrive: a length past the data fails at
+                // its end, before the whole length is allocated.
+                std::vector<unsigned char> bytes;
+                section.items(bytes, length, 1, [](const unsigned char* p) { return *p; });
                 if (length > 0 && (kind == CALC_RECORD_FORM || kind == CALC_RECORD_FORM_SCRAMBLED)) {
                     forms.add(static_cast<int>(kind), static_cast<int>(length), bytes.data());
                 }

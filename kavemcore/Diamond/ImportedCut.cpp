@@ -636,12 +636,15 @@ std::unique_ptr<IMPORTED_CUT> WrapModel(DIAMOND_PRICE* model)
 
 }  // namespace
 
-IMPORTED_CUT* WrapAsImportedCut(DIAMOND_PRICE* model)
+IMPORTED_CUT* WrapAsImportedCut(DIAMOND_PRICE* model, bool recalculated)
 {
     if (!model) {
         return nullptr;
     }
     std::unique_ptr<IMPORTED_CUT> cut = WrapModel(model);
+    if (recalculated) {
+        cut->holder()->geometryComputed();
+    }
     cut->recalculate();
     return cut.release();
 }

@@ -39,6 +39,8 @@ public:
     // or when forced, under the holder's lock; the geometry counts as ready
     // only once it was computed.
     void computeGeometry(bool force);
+    // Counts the prototype's current geometry as computed.
+    void geometryComputed() { geometryReady_.store(true, std::memory_order_release); }
     bool geometryReady() const { return geometryReady_.load(std::memory_order_acquire); }
 
     DIAMOND_PRICE* prototype() const { return prototype_.get(); }
@@ -159,8 +161,10 @@ private:
 
 // A new holder takes ownership of the model as its prototype; the imported
 // cut over it has no geometry of its own, takes the model's values and is
-// recalculated.
-KAVEM_API IMPORTED_CUT* WrapAsImportedCut(DIAMOND_PRICE* model);
+// recalculated. recalculated: the model's geometry is current (it was just
+// recalculated), so that copies in geometry mode take it as it is instead
+// of generating it again.
+KAVEM_API IMPORTED_CUT* WrapAsImportedCut(DIAMOND_PRICE* model, bool recalculated = false);
 // The imported form in geometry mode of the user diamond, which it owns
 // through its holder.
 KAVEM_API IMPORTED_CUT* ImportedCutOfUserDiamond(USERDIAMOND* diamond);

@@ -33,7 +33,7 @@ std::string RegisterDesign(const GEMCAD_DESIGN& design, const char* cuttingName,
     if (!stone->setFromPolyhedron(polyhedron.get(), &design, adjustable, false, false)) {
         return "its stone was refused";
     }
-    std::unique_ptr<IMPORTED_CUT> model(WrapAsImportedCut(stone.release()));
+    std::unique_ptr<IMPORTED_CUT> model(WrapAsImportedCut(stone.release(), true));
     if (!model || !RegisterCutting(model.get(), name, title, module, flags)) {
         return "the cutting could not be registered";
     }

@@ -7,6 +7,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 #include "document/PricePanels.h"
+#include "document/Project.h"
 
 #include <cmath>
 #include <cstdio>
@@ -257,6 +258,11 @@ void DIAMOND_STORAGE::read(STREAM& stream)
         model->restoreMass(mass);
         model->invalidate("All");
     }
+}
+
+void DIAMOND_STORAGE::awake()
+{
+    AddToProjectWhenUnlinked(this);
 }
 
 int IsDiamondStorage(const OBJECT* object)

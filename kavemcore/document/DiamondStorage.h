@@ -29,6 +29,9 @@ public:
     // magnifier is not 1 (%.4f)\n") and applied to the model instead.
     void read(STREAM& stream) override;
     void write(STREAM& stream) override;
+    // A loaded stored diamond that nothing links goes with the load's
+    // orphans.
+    void awake() override;
     const char* getTypeName() const override;
 
     DIAMOND_STORAGE* clone();

@@ -207,13 +207,7 @@ void OBJECT_LAYER::awake()
 {
     // A loaded layer whose owner was not in the file is held by nothing:
     // it goes with the load's other orphans.
-    bool held;
-    {
-        LINK_LOCK lock;
-        held = firstLink() != nullptr;
-    }
-    if (!held && IsAwakeningProject())
-        AddToProject(this);
+    AddToProjectWhenUnlinked(this);
     update();
 }
 

@@ -77,6 +77,9 @@ KAVEM_API void LoadProjectObjects(const char* path, int handle, std::vector<Obje
 // True while a project load awakens the objects it read: an object that
 // finds itself orphaned then may mark itself with AddToProject.
 KAVEM_API bool IsAwakeningProject();
+// While a project load awakens its objects: marks object with AddToProject
+// when nothing links it (a loaded object nothing in the file holds).
+KAVEM_API void AddToProjectWhenUnlinked(OBJECT* object);
 
 // Deletes the objects marked with AddToProject (with their dependants),
 // reporting how many, and resets the counter.

@@ -470,6 +470,17 @@ bool IsAwakeningProject()
     return gAwakening > 0;
 }
 
+void AddToProjectWhenUnlinked(OBJECT* object)
+{
+    bool held;
+    {
+        LINK_LOCK lock;
+        held = object->firstLink() != nullptr;
+    }
+    if (!held && IsAwakeningProject())
+        AddToProject(object);
+}
+
 void LoadProjectObjects(const char* path, int handle, std::vector<ObjectDirectoryEntry>& entries,
                         ProjectTypeFilter& filter, PROJECT_CREATOR creator, LoadedObjectCallback* post, bool clear)
 {

@@ -83,13 +83,18 @@ int CVitrelStream::RawRead(void* buffer, int length)
     if (length <= 0 || !buffer)
         return 0;
     const int64_t available = Available();
+    noteShortRead(length, available);
+    return static_cast<int>(file_.Read(buffer, std::min<int64_t>(length, available)));
+}
+
+void CVitrelStream::noteShortRead(int64_t length, int64_t available)
+{
     if (length > available && chunkEnd_ >= 0 && !shortLogged_) {
         shortLogged_ = true;
         const ChunkTableEntry& e = table_[chunk_];
         GemLog("project container: " + DescribeChunk(e.index, e.type) +
                " ends before its record; the rest keeps its defaults");
     }
-    return static_cast<int>(file_.Read(buffer, std::min<int64_t>(length, available)));
 }
 
 int32_t CVitrelStream::readWord()
@@ -146,21 +151,34 @@ int CVitrelStream::Skip(int count)
 void CVitrelStream::ReadVersion(int& count, int known)
 {
     known = std::max(known, 0);
-    int stored = static_cast<int>(static_cast<uint32_t>(readWord()) >> 16);
+    const int stored = static_cast<int>(static_cast<uint32_t>(readWord()) >> 16);
+    // The sizes come newest first; those of the sections newer than this
+    // reader give the bytes to skip. A header may list 65535 of them: they
+    // are read a block at a time, as the words that are there, with zero for
+    // those past the chunk's end.
+    const int newer = std::max(stored - known, 0);
+    constexpr int kBlockWords = 1024;
+    unsigned char block[4 * kBlockWords];
     int64_t skip = 0;
-    if (stored > known) {
-        // The sizes of the newest sections, which this reader does not know.
-        for (int i = known; i < stored; ++i) {
-            const int32_t size = readWord();
-            if (size < 0)
+    for (int done = 0; done < stored;) {
+        const int n = std::min(stored - done, kBlockWords);
+        const int64_t start = file_.GetPosition();
+        const int64_t available = Available();
+        std::fill_n(block, 4 * n, 0);
+        file_.Read(block, std::min<int64_t>(4 * n, available));
+        for (int i = 0; i < n && done + i < newer; ++i) {
+            const int32_t size = DecodeWord(block + 4 * i);
+            if (size < 0) {
+                // Where reading stops at this word.
+                file_.Seek(start + 4 * (i + 1));
                 Raise(CVitrelStreamException::BEYOND_CHUNK);
+            }
             skip += size;
         }
-        stored = known;
+        noteShortRead(4 * n, available);
+        done += n;
     }
-    count = stored;
-    for (int i = 0; i < stored; ++i)
-        readWord();
+    count = std::min(stored, known);
     if (skip != 0) {
         if (skip > Available())
             Raise(CVitrelStreamException::BEYOND_CHUNK);

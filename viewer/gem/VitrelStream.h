@@ -98,6 +98,8 @@ protected:
 
 private:
     int32_t readWord();
+    // Logs once per chunk that a read of length bytes passes its end.
+    void noteShortRead(int64_t length, int64_t available);
     void writeWord(int32_t value);
     int64_t readEnd() const;
 

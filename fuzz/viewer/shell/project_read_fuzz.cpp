@@ -26,6 +26,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // A marking panel's pictures, once found, are loaded once for all inputs.
+    VtFuzzUseBuildProgramFolder();
     RegisterEngineLoaders();
     SetGemLogSink([](const std::string&) {});
     return 0;

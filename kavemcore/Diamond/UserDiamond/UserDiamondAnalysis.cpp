@@ -212,6 +212,17 @@ DEVORU LoopNormalSum(const POLYHEDRON& p, const uint16_t* loop)
     return sum;
 }
 
+// Whether a side's normal sum is too short to give its plane.
+bool HasDegenerateSide(const POLYHEDRON& p, double minNormalLength)
+{
+    for (int j = 0; j < p.sideCount; ++j) {
+        if (!(abs(LoopNormalSum(p, p.sides[j].loop)) > minNormalLength)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A polyhedron loop as a closed stored loop.
 std::vector<int> StoredLoop(const uint16_t* loop)
 {
@@ -794,12 +805,13 @@ POLYHEDRON* USERDIAMOND::convexRebuild(const POLYHEDRON* polyhedron) const
             delete r;
             return nullptr;
         }
-        POLYHEDRON* s = nullptr;
-        rebuildFromSidePlanes(r, &s, &degenerate);
-        if (!degenerate) {
-            delete s;
+        // A result whose sides all give planes is final: it is not cut
+        // again.
+        if (!HasDegenerateSide(*r, minNormalLength_)) {
             break;
         }
+        POLYHEDRON* s = nullptr;
+        rebuildFromSidePlanes(r, &s, &degenerate);
         delete r;
         r = s;
     }

@@ -16,8 +16,10 @@
 #include "mainlib/FileStream.h"
 #include "mainlib/Stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -70,10 +72,31 @@ std::vector<unsigned char> ReadBytes(STREAM& stream, size_t n)
     return bytes;
 }
 
-void ReadPlane(PLANE& plane, const unsigned char* p)
+PLANE ReadPlane(const unsigned char* p)
 {
+    PLANE plane;
     plane.normal = DEVORU(GetDouble(p), GetDouble(p + 8), GetDouble(p + 16));
     plane.d = GetDouble(p + 24);
+    return plane;
+}
+
+// Reads count items of size bytes each, a block of them at a time, and
+// hands each to f.
+template <class F>
+void ReadItems(STREAM& stream, int count, int size, F&& f)
+{
+    constexpr int kBlock = 4096;
+    const int perBlock = std::max(1, kBlock / size);
+    unsigned char block[kBlock + kRawSideSize];
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, perBlock);
+        std::memset(block, 0, size_t(n) * size_t(size));
+        stream.read(block, n * size);
+        for (int i = 0; i < n; ++i) {
+            f(block + i * size);
+        }
+        done += n;
+    }
 }
 
 void CheckVertex(uint16_t index, int vertexCount)
@@ -85,90 +108,102 @@ void CheckVertex(uint16_t index, int vertexCount)
 
 }  // namespace
 
-// Reads what follows the counts; rawForm: the raw file form.
+// Reads what follows the counts; rawForm: the raw file form. The lists are
+// read as their bytes arrive and the arrays made once all of them are in,
+// so that counts past the data fail at its end without arrays of that size.
 void POLYHEDRON::readBody(STREAM& stream, bool rawForm)
 {
     unsigned char head[6];
     stream.read(head, 6);
-    allocate(GetU16(head), GetU16(head + 2), GetU16(head + 4));
+    const int v = GetU16(head);
+    const int b = GetU16(head + 2);
+    const int s = GetU16(head + 4);
 
-    std::vector<unsigned char> bytes = ReadBytes(stream, size_t(vertexCount) * 24);
-    for (int i = 0; i < vertexCount; ++i) {
-        const unsigned char* p = &bytes[size_t(i) * 24];
-        vertices[i] = DEVORU(GetDouble(p), GetDouble(p + 8), GetDouble(p + 16));
-    }
-    bytes = ReadBytes(stream, size_t(boneCount) * 8);
-    for (int i = 0; i < boneCount; ++i) {
-        const unsigned char* p = &bytes[size_t(i) * 8];
-        POLY_BONE& bone = bones[i];
-        bone = POLY_BONE{GetU16(p), GetU16(p + 2), GetU16(p + 4), GetU16(p + 6)};
-        CheckVertex(bone.first, vertexCount);
-        CheckVertex(bone.second, vertexCount);
-        if (bone.firstSide >= sideCount || bone.secondSide >= sideCount) {
+    std::vector<DEVORU> readVertices;
+    ReadItems(stream, v, 24, [&](const unsigned char* p) {
+        readVertices.emplace_back(GetDouble(p), GetDouble(p + 8), GetDouble(p + 16));
+    });
+    std::vector<POLY_BONE> readBones;
+    ReadItems(stream, b, 8, [&](const unsigned char* p) {
+        const POLY_BONE bone{GetU16(p), GetU16(p + 2), GetU16(p + 4), GetU16(p + 6)};
+        CheckVertex(bone.first, v);
+        CheckVertex(bone.second, v);
+        if (bone.firstSide >= s || bone.secondSide >= s) {
             ThrowStreamError();
         }
-    }
+        readBones.push_back(bone);
+    });
 
+    std::vector<PLANE> planes;
+    std::vector<std::unique_ptr<uint16_t[]>> loops;
+    const auto readPlane = [&planes](const unsigned char* p) { planes.push_back(ReadPlane(p)); };
     bool storedPlanes = rawForm;
     if (rawForm) {
-        bytes = ReadBytes(stream, size_t(sideCount) * kRawSideSize);
-        for (int j = 0; j < sideCount; ++j) {
-            ReadPlane(sides[j].plane, &bytes[size_t(j) * kRawSideSize + 4]);
-        }
-    } else if (sideCount) {
+        ReadItems(stream, s, kRawSideSize, [&](const unsigned char* p) { readPlane(p + 4); });
+    } else if (s) {
         if (ReadU32(stream) != 0) {
             // The older form: the word read was the first side record's
             // loop slot.
             storedPlanes = true;
-            bytes = ReadBytes(stream, size_t(sideCount) * kRawSideSize - 4);
-            for (int j = 0; j < sideCount; ++j) {
-                ReadPlane(sides[j].plane, &bytes[size_t(j) * kRawSideSize]);
-            }
+            ReadItems(stream, 1, kRawSideSize - 4, readPlane);
+            ReadItems(stream, s - 1, kRawSideSize, [&](const unsigned char* p) { readPlane(p + 4); });
         } else {
-            for (int j = 0; j < sideCount; ++j) {
+            for (int j = 0; j < s; ++j) {
                 const uint16_t n = ReadU16(stream);
                 if (n < 2) {
                     ThrowStreamError();
                 }
-                bytes = ReadBytes(stream, size_t(n - 1) * 2);
-                uint16_t* loop = new uint16_t[n];
-                sides[j].loop = loop;
+                const std::vector<unsigned char> bytes = ReadBytes(stream, size_t(n - 1) * 2);
+                auto loop = std::make_unique<uint16_t[]>(n);
                 for (int k = 0; k + 1 < n; ++k) {
                     loop[k] = GetU16(&bytes[size_t(k) * 2]);
-                    CheckVertex(loop[k], vertexCount);
+                    CheckVertex(loop[k], v);
                 }
                 loop[n - 1] = loop[0];
+                loops.push_back(std::move(loop));
             }
         }
     }
 
     if (storedPlanes) {
         // Whole loops, each closed by its first index.
-        for (int j = 0; j < sideCount; ++j) {
+        for (int j = 0; j < s; ++j) {
             const uint32_t n = ReadU32(stream);
             if (n < 2 || n > kMaxLoopLength) {
                 ThrowStreamError();
             }
-            bytes = ReadBytes(stream, size_t(n) * 2);
-            uint16_t* loop = new uint16_t[n];
-            sides[j].loop = loop;
+            const std::vector<unsigned char> bytes = ReadBytes(stream, size_t(n) * 2);
+            auto loop = std::make_unique<uint16_t[]>(n);
             for (uint32_t k = 0; k < n; ++k) {
                 loop[k] = GetU16(&bytes[size_t(k) * 2]);
-                CheckVertex(loop[k], vertexCount);
+                CheckVertex(loop[k], v);
             }
             if (loop[n - 1] != loop[0]) {
                 ThrowStreamError();
             }
+            loops.push_back(std::move(loop));
         }
-        return;
+    } else {
+        unsigned char tag[4];
+        stream.read(tag, 4);
+        if (std::memcmp(tag, kTag, 4) != 0) {
+            ThrowStreamError();
+        }
     }
 
-    unsigned char tag[4];
-    stream.read(tag, 4);
-    if (std::memcmp(tag, kTag, 4) != 0) {
-        ThrowStreamError();
+    allocate(v, b, s);
+    std::copy(readVertices.begin(), readVertices.end(), vertices);
+    std::copy(readBones.begin(), readBones.end(), bones);
+    for (size_t j = 0; j < loops.size(); ++j) {
+        sides[j].loop = loops[j].release();
     }
-    computeSidePlanes();
+    if (storedPlanes) {
+        for (size_t j = 0; j < planes.size(); ++j) {
+            sides[j].plane = planes[j];
+        }
+    } else {
+        computeSidePlanes();
+    }
 }
 
 void POLYHEDRON::read(STREAM& stream)

@@ -299,6 +299,7 @@ TEST(PolyhedronRecord, HostileRecordsFailWithTheStreamError)
         {"loop length 0", &current, kLoops, {0, 0}},
         {"loop longer than the data", &current, kLoops + 10, {0xFF, 0xFF}},
         {"vertex count beyond the data", &current, 0, {0xFF, 0xFF}},
+        {"side count beyond the data", &current, 4, {0xFF, 0xFF}},
         {"older loop length 0", &older, olderLoops, {0, 0, 0, 0}},
         {"older loop length 1", &older, olderLoops, {1, 0, 0, 0}},
         {"older loop length 65536", &older, olderLoops, {0, 0, 1, 0}},

@@ -676,14 +676,18 @@ TEST_F(RecordsTest, CountsOrLengthsPastTheirSectionsAreTheStreamError)
     auto model = Brilliant(0.6);
     const Bytes bytes = Reference(*model);
     // Section 5 starts after the 24-byte header: its record count, then the
-    // first record's kind and length.
+    // first record's kind and length. Its size is the header's first.
     struct Case {
         size_t at;
         uint32_t value;
+        uint32_t sectionSize = 0;  // 0: as written
     };
-    for (const Case& c : {Case{24, 1000000u}, Case{32, 0x7FFFFFFFu}}) {
+    // The last: a length the section's size has room for, past the data.
+    for (const Case& c : {Case{24, 1000000u}, Case{32, 0x7FFFFFFFu}, Case{32, 0x7FFFFF00u, 0x7FFFFFF0u}}) {
         Bytes bad = bytes;
         StoreLE32(bad.data() + c.at, c.value);
+        if (c.sectionSize)
+            StoreLE32(bad.data() + 4, c.sectionSize);
         try {
             ReadReference(bad);
             ADD_FAILURE() << c.at;

@@ -4,6 +4,7 @@
 #include "PrintCapture.h"
 #include "RichProject.h"
 #include "TempFolder.h"
+#include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
 #include "glue_vc/Print.h"
 
@@ -278,6 +279,28 @@ TEST_F(DamagedProject, ALayerWhoseOwnerIsNotInTheFileGoesWithTheOrphans)
     ASSERT_EQ(LoadProjectFile(path.c_str()), 1) << gPrinted;
     EXPECT_EQ(RemovedOrphans(gPrinted), sound + 1) << gPrinted;
     EXPECT_EQ(SortedFigureNames(), kRichFigures);
+}
+
+TEST_F(DamagedProject, AStoredDiamondThatNothingHoldsGoesWithTheOrphans)
+{
+    // The small project's first record (its marking) is replaced by a
+    // stored diamond's, appended to the file; every other record is made of
+    // no known type, so that nothing names the diamond.
+    std::string b = WriteSmallProject(tmp.file("small.mmd"));
+    const std::vector<Entry> list = DirectoryOf(b);
+    ASSERT_FALSE(list.empty());
+    DIAMOND_STORAGE stone(MakeDefaultBrilliantModel());
+    MEMORY_STREAM record(1024);
+    stone.write(record);
+    b.replace(list[0].at, 4, U32(static_cast<uint32_t>(b.size())));
+    b.replace(list[0].at + 8, 8, U32(DIAMOND_STORAGE_TYPE) + U32(static_cast<uint32_t>(record.size())));
+    b.append(reinterpret_cast<const char*>(record.data()), record.size());
+    for (size_t i = 1; i < list.size(); ++i)
+        b.replace(list[i].at + 8, 4, U32(0));
+    const std::string path = tmp.write("lone-diamond.mmd", b);
+    ASSERT_EQ(LoadProjectFile(path.c_str()), 1) << gPrinted;
+    EXPECT_EQ(RemovedOrphans(gPrinted), 1) << gPrinted;
+    EXPECT_TRUE(FigureNames().empty());
 }
 
 // ---- Links and deletion ----------------------------------------------------------------------

@@ -348,6 +348,28 @@ TEST(ImportedCut, WrappedModelsCarryValuesOnly)
     EXPECT_EQ(WrapAsImportedCut(nullptr), nullptr);
 }
 
+TEST(ImportedCut, CopiesOfAWrappedRecalculatedModelTakeItsGeometryAsItIs)
+{
+    for (const bool recalculated : {false, true}) {
+        SCOPED_TRACE(recalculated ? "recalculated" : "not recalculated");
+        bool deleted = false;
+        auto* proto = new COUNTED_DIAMOND(&deleted);
+        NewBox(6.0, proto);
+        proto->recalculate();
+        const std::vector<DEVORU> generated(proto->vertices, proto->vertices + proto->vertexCount);
+        std::unique_ptr<IMPORTED_CUT> cut(WrapAsImportedCut(proto, recalculated));
+        std::unique_ptr<DIAMOND_PRICE> first(cut->cloneSelf());
+        std::unique_ptr<DIAMOND_PRICE> second(cut->cloneSelf());
+        EXPECT_EQ(proto->generations, recalculated ? 1 : 2);
+        for (const DIAMOND_PRICE* copy : {first.get(), second.get()}) {
+            ASSERT_EQ(copy->vertexCount, static_cast<int>(generated.size()));
+            for (size_t i = 0; i < generated.size(); ++i)
+                EXPECT_EQ(abs(copy->vertices[i] - generated[i]), 0.0) << "vertex " << i;
+            EXPECT_GT(copy->sideCount, 0);
+        }
+    }
+}
+
 TEST(ImportedCut, CopyCuttingSharesTheHolderIntoImportedCutsOnly)
 {
     CutPtr source = NewCut(6.0);

@@ -153,6 +153,37 @@ TEST(StreamVersions, UnknownSectionsMustLieInTheChunk)
     EXPECT_EQ(count, 0);
 }
 
+TEST(StreamVersions, LongHeadersCountEveryNewerSize)
+{
+    // 1500 sizes, 1499 of them newer than a reader of one section; one newer
+    // size far into the list is 4 (the bytes "skip"), or negative.
+    const auto header = [](int32_t farSize) {
+        Bytes b;
+        b.word(static_cast<int32_t>((1500u << 16) | 0x3256u));
+        for (int i = 0; i < 1500; ++i)
+            b.word(i == 1200 ? farSize : 0);
+        return b;
+    };
+    {
+        CMemFile file(header(4).text("skip").text("x").data);
+        CVitrelStream in(file, 0);
+        int count = -1;
+        in.ReadVersion(count, 1);
+        EXPECT_EQ(count, 1);
+        char c = 0;
+        in.RawRead(&c, 1);
+        EXPECT_EQ(c, 'x');
+    }
+    {
+        CMemFile file(header(-4).data);
+        CVitrelStream in(file, 0);
+        int count = -1;
+        EXPECT_EQ(CodeOf([&] { in.ReadVersion(count, 1); }), CVitrelStreamException::BEYOND_CHUNK);
+        // Reading stopped at the negative size.
+        EXPECT_EQ(file.GetPosition(), 4 + 4 * 1201);
+    }
+}
+
 TEST(StreamSkip, MovesWithinTheChunkOnly)
 {
     CMemFile file(std::string("0123456789"));
