@@ -28,11 +28,22 @@ BODY& BODY::swap(BODY& other)
     return *this;
 }
 
+namespace {
+void DeleteBodyItems(LIST& list) noexcept;
+}
+
+BODY::~BODY()
+{
+    DeleteBodyItems(sides);
+    DeleteBodyItems(bones);
+    DeleteBodyItems(vertices);
+}
+
 BODY& BODY::deleteAll()
 {
-    vertices.deleteAll();
-    bones.deleteAll();
-    sides.deleteAll();
+    DeleteBodyItems(vertices);
+    DeleteBodyItems(bones);
+    DeleteBodyItems(sides);
     return *this;
 }
 
@@ -171,6 +182,35 @@ void DropBlockItems(BODY_ITEM_BLOCK* block, size_t count) noexcept
         else
             std::free(block);
     }
+}
+
+// Deletes every item of list, as delete would, but hands a run of items
+// from one block back at once: one update of the block's count per run
+// instead of an atomic step per item.
+void DeleteBodyItems(LIST& list) noexcept
+{
+    BODY_ITEM_BLOCK* run = nullptr;
+    size_t runLength = 0;
+    for (LIST_ITEM* p = list.fPtr; p;) {
+        LIST_ITEM* const next = p == list.lPtr ? nullptr : p->nextPtr;
+        void* const item = dynamic_cast<void*>(p);
+        BODY_ITEM_BLOCK* const block = PrefixOf(item);
+        p->~LIST_ITEM();
+        if (block != run) {
+            if (run)
+                DropBlockItems(run, runLength);
+            run = block;
+            runLength = 0;
+        }
+        if (block)
+            ++runLength;
+        else
+            std::free(static_cast<char*>(item) - kBodyItemPrefix);
+        p = next;
+    }
+    if (run)
+        DropBlockItems(run, runLength);
+    list.forget();
 }
 
 } // namespace
@@ -541,71 +581,38 @@ BODY& BODY::assign(const BODY& source)
         copies.push_back(copy);
     }
 
-    // The source's sides in list order, walked from both ends at once: a
-    // walk along the list waits on memory at every side once the body
-    // outgrows the caches, and two walks wait side by side. A backward step
-    // is taken only where the forward link agrees; elsewhere the forward
-    // walk goes on alone.
-    std::pmr::vector<const BODY_SIDE*> sourceSides(memory);
-    {
-        std::pmr::vector<const LIST_ITEM*> front(memory), back(memory);
-        front.reserve(source.sides.listSize / 2 + 1);
-        back.reserve(source.sides.listSize / 2 + 1);
-        const LIST_ITEM* f = source.sides.fPtr;
-        const LIST_ITEM* b = source.sides.lPtr && !source.sides.lPtr->nextPtr ? source.sides.lPtr : nullptr;
-        bool met = !f;
-        while (f && b && !met) {
-            // Items made one after another mostly lie one after another:
-            // the memory just beyond each end is fetched ahead of the links.
-            for (const ptrdiff_t beyond : {256, 512}) {
-                __builtin_prefetch(reinterpret_cast<const char*>(f) + beyond);
-                __builtin_prefetch(reinterpret_cast<const char*>(b) - beyond);
-            }
-            front.push_back(f);
-            if (f == b) {
-                met = true;
-                break;
-            }
-            if (f->nextPtr == b) {
-                back.push_back(b);
-                met = true;
-                break;
-            }
-            back.push_back(b);
-            const LIST_ITEM* before = b->prevPtr;
-            f = f->nextPtr;
-            if (!before || before->nextPtr != b)
-                break;
-            b = before;
-            if (f == b) {
-                front.push_back(f);
-                met = true;
-            }
-        }
-        if (met) {
-            sourceSides.reserve(front.size() + back.size());
-            for (const LIST_ITEM* p : front)
-                sourceSides.push_back(static_cast<const BODY_SIDE*>(p));
-            for (size_t i = back.size(); i-- > 0;)
-                sourceSides.push_back(static_cast<const BODY_SIDE*>(back[i]));
-        } else {
-            sourceSides.reserve(front.size());
-            for (const LIST_ITEM* p : front)
-                sourceSides.push_back(static_cast<const BODY_SIDE*>(p));
-            for (f = front.empty() ? source.sides.fPtr : front.back()->nextPtr; f; f = f->nextPtr)
-                sourceSides.push_back(static_cast<const BODY_SIDE*>(f));
-        }
-    }
-    const size_t sideCount = sourceSides.size();
+    // Every reference in side order, and each side's plane and key, in one
+    // walk of the source's sides. Sides lie anywhere, their references too:
+    // the walk learns each side kLead sides ahead, fetches it, then its
+    // references one link a stage. Learning a side waits on the one before
+    // it; items made one after another mostly lie one after another, so the
+    // memory just beyond the side learnt last is fetched ahead of its links.
+    constexpr size_t kStageSides = 8, kStages = 4, kLead = kStages * kStageSides;
+    constexpr size_t kRing = 64;
+    static_assert(kRing > kLead && (kRing & (kRing - 1)) == 0, "the ring holds the sides ahead");
+    const BODY_SIDE* ring[kRing];
+    size_t known = 0;
+    const LIST_ITEM* nextSide = source.sides.fPtr;
+    auto learn = [&] {
+        if (!nextSide)
+            return;
+        const char* header = reinterpret_cast<const char*>(nextSide);
+        __builtin_prefetch(header);
+        __builtin_prefetch(header + sizeof(BODY_SIDE) - 1);
+        for (const ptrdiff_t beyond : {512, 1024, 1536})
+            __builtin_prefetch(header + beyond);
+        ring[known++ % kRing] = static_cast<const BODY_SIDE*>(nextSide);
+        nextSide = nextSide->nextPtr;
+    };
+    for (size_t i = 0; i < kLead; ++i)
+        learn();
 
     std::pmr::vector<REFERENCE> refs(memory);
     refs.reserve(2 * static_cast<size_t>(source.bones.listSize));
-    std::pmr::vector<SIDE_DATA> sideData(sideCount, memory);
-    std::pmr::vector<size_t> sideStart(sideCount + 1, memory);
-    // Every reference in side order, and each side's plane and key. Sides
-    // lie anywhere, their references too: each side ahead is fetched,
-    // then its references one link a stage.
-    constexpr size_t kStageSides = 8, kStages = 4;
+    std::pmr::vector<SIDE_DATA> sideData(memory);
+    sideData.reserve(source.sides.listSize);
+    std::pmr::vector<size_t> sideStart(memory);
+    sideStart.reserve(static_cast<size_t>(source.sides.listSize) + 1);
     auto fetchBoneOf = [](const LIST_ITEM* ref) {
         // The walk reads the bone's key and vertices and the reference's
         // links, key and bone: whichever of the two references it is, from
@@ -616,30 +623,27 @@ BODY& BODY::assign(const BODY& source)
         __builtin_prefetch(at);
         __builtin_prefetch(at + 40);
     };
-    for (size_t i = 0; i < sideCount; ++i) {
-        if (i + kStages * kStageSides < sideCount) {
-            const char* header = reinterpret_cast<const char*>(sourceSides[i + kStages * kStageSides]);
-            __builtin_prefetch(header);
-            __builtin_prefetch(header + sizeof(BODY_SIDE) - 1);
-        }
+    for (size_t i = 0; i < known; ++i) {
+        learn();
         for (size_t stage = 0; stage + 1 < kStages; ++stage)
-            if (i + (stage + 1) * kStageSides < sideCount) {
-                const LIST_ITEM* r = sourceSides[i + (stage + 1) * kStageSides]->fPtr;
+            if (i + (stage + 1) * kStageSides < known) {
+                const LIST_ITEM* r = ring[(i + (stage + 1) * kStageSides) % kRing]->fPtr;
                 for (size_t k = 0; k < kStages - 2 - stage && r; ++k)
                     r = r->nextPtr;
                 if (r)
                     fetchBoneOf(r);
             }
-        const BODY_SIDE* s = sourceSides[i];
-        sideData[i] = SIDE_DATA{s->plane, s->key};
-        sideStart[i] = refs.size();
+        const BODY_SIDE* s = ring[i % kRing];
+        sideData.push_back(SIDE_DATA{s->plane, s->key});
+        sideStart.push_back(refs.size());
         for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
             const LIST_ITEM* following = r->nextPtr ? r->nextPtr : s->fPtr;
             const BODY_VERTEX* end = RefEnd(r);
             refs.push_back(REFERENCE{RefStart(r), end == RefStart(following) ? nullptr : end, r->key, RefBone(r)->key});
         }
     }
-    sideStart[sideCount] = refs.size();
+    const size_t sideCount = sideData.size();
+    sideStart.push_back(refs.size());
     if (refs.size() >= kRef1)
         throw std::bad_alloc();
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -508,6 +509,67 @@ TEST(Body, AssignedItemsOutliveTheirCopy)
         }
         EXPECT_EQ(positions(spare), kept) << round;
     }
+}
+
+// A body deleted with items of two copies and items made alone, interleaved,
+// hands back only its own: the copies' other items stay intact through
+// later copies that reuse freed memory; small and large copies, by
+// destruction and by deleteAll.
+TEST(Body, DeletingMixedItemsLeavesTheOthersIntact)
+{
+    auto positions = [](const LIST& list) {
+        std::vector<std::array<double, 3>> out;
+        for (const LIST_ITEM* v = list.fPtr; v; v = v->nextPtr) {
+            const DEVORU& p = static_cast<const BODY_VERTEX*>(v)->position;
+            out.push_back({p.x, p.y, p.z});
+        }
+        return out;
+    };
+    for (const int round : {24, 400})
+        for (const bool byDeleteAll : {false, true}) {
+            BODY source;
+            MakeSphere(source, round, round / 2);
+            BODY a, b;
+            a.assign(source);
+            b.assign(source);
+            // The odd vertices of both copies go into mixed, alternately and
+            // with a vertex made alone after each pair.
+            auto mixed = std::make_unique<BODY>();
+            LIST keptA, keptB;
+            for (int i = 0; a.vertices.fPtr; ++i) {
+                LIST_ITEM* va = a.vertices.removeFirst();
+                LIST_ITEM* vb = b.vertices.removeFirst();
+                if (i % 2) {
+                    mixed->vertices.addLast(va);
+                    mixed->vertices.addLast(vb);
+                    mixed->vertices.addLast(new BODY_VERTEX(DEVORU(i, i, i)));
+                } else {
+                    keptA.addLast(va);
+                    keptB.addLast(vb);
+                }
+            }
+            a.vertices.takeAllToEnd(keptA);
+            b.vertices.takeAllToEnd(keptB);
+            const auto expectedA = positions(a.vertices);
+            const auto expectedB = positions(b.vertices);
+            ASSERT_GT(mixed->vertices.listSize, 0u);
+            if (byDeleteAll) {
+                mixed->deleteAll();
+                EXPECT_EQ(mixed->vertices.listSize, 0u);
+                EXPECT_EQ(mixed->vertices.fPtr, nullptr);
+            }
+            mixed.reset();
+            for (int i = 0; i < 3; ++i) {
+                BODY other;
+                other.assign(source);
+                for (LIST_ITEM* v = other.vertices.fPtr; v; v = v->nextPtr)
+                    static_cast<BODY_VERTEX*>(v)->position = DEVORU(-i, -i, -i);
+            }
+            EXPECT_EQ(positions(a.vertices), expectedA) << round << byDeleteAll;
+            EXPECT_EQ(positions(b.vertices), expectedB) << round << byDeleteAll;
+            // The bones of a and b name vertices that are gone: the bodies
+            // are let go without a walk over them.
+        }
 }
 
 // ---------------------------------------------------------------------------
