@@ -264,11 +264,11 @@ public:
             throw std::bad_alloc();
         block_ = new (raw) BODY_ITEM_BLOCK{{total}, mapped};
         char* at = static_cast<char*>(raw) + kBodyItemPrefix;
-        vertices_ = KIND{at, vertices};
+        vertices_ = KIND{at, at, vertices};
         at += vertices * Stride<BODY_VERTEX>();
-        bones_ = KIND{at, bones};
+        bones_ = KIND{at, at, bones};
         at += bones * Stride<BODY_BONE>();
-        sides_ = KIND{at, sides};
+        sides_ = KIND{at, at, sides};
     }
 
     ~BODY_ITEM_FILLER()
@@ -300,16 +300,17 @@ public:
         return Kind<T>().left;
     }
 
-    // Where the item that the (ahead + 1)-th next make<T>() constructs
-    // will be; ahead must be below left<T>().
+    // Where the item that the (rank + 1)-th make<T>() of the filler's life
+    // constructs will be; rank must be below the count of T's slots.
     template <class T>
-    T* place(size_t ahead)
+    T* slot(size_t rank)
     {
-        return reinterpret_cast<T*>(Kind<T>().next + ahead * Stride<T>() + kBodyItemPrefix);
+        return reinterpret_cast<T*>(Kind<T>().first + rank * Stride<T>() + kBodyItemPrefix);
     }
 
 private:
     struct KIND {
+        char* first = nullptr;
         char* next = nullptr;
         size_t left = 0;
     };
@@ -721,28 +722,31 @@ BODY& BODY::assign(const BODY& source)
     const size_t boneCount = boneOrder.size();
 
     // Where every bone and side will be: the stock first, then the block;
-    // what neither holds is made alone now and joins the stock.
+    // what neither holds is made alone now and joins the stock. The stock's
+    // places are listed, the block's follow from their ranks.
     while (stockBones.listSize + filler.left<BODY_BONE>() < boneCount)
         stockBones.addLast(new BODY_BONE);
     while (stockSides.listSize + filler.left<BODY_SIDE>() < sideCount)
         stockSides.addLast(new BODY_SIDE);
-    std::pmr::vector<BODY_BONE*> bonePlace(boneCount, memory);
-    std::pmr::vector<BODY_SIDE*> sidePlace(sideCount, memory);
     LINK* const links = scratch.array<LINK>(n);
     const size_t stockBoneCount = std::min<size_t>(stockBones.listSize, boneCount);
     const size_t stockSideCount = std::min<size_t>(stockSides.listSize, sideCount);
+    std::pmr::vector<BODY_BONE*> stockBonePlace(stockBoneCount, memory);
+    std::pmr::vector<BODY_SIDE*> stockSidePlace(stockSideCount, memory);
     {
         LIST_ITEM* p = stockBones.fPtr;
         for (size_t i = 0; i < stockBoneCount; ++i, p = p->nextPtr)
-            bonePlace[i] = static_cast<BODY_BONE*>(p);
-        for (size_t i = stockBoneCount; i < boneCount; ++i)
-            bonePlace[i] = filler.place<BODY_BONE>(i - stockBoneCount);
+            stockBonePlace[i] = static_cast<BODY_BONE*>(p);
         p = stockSides.fPtr;
         for (size_t s = 0; s < stockSideCount; ++s, p = p->nextPtr)
-            sidePlace[s] = static_cast<BODY_SIDE*>(p);
-        for (size_t s = stockSideCount; s < sideCount; ++s)
-            sidePlace[s] = filler.place<BODY_SIDE>(s - stockSideCount);
+            stockSidePlace[s] = static_cast<BODY_SIDE*>(p);
     }
+    auto bonePlace = [&](size_t i) {
+        return i < stockBoneCount ? stockBonePlace[i] : filler.slot<BODY_BONE>(i - stockBoneCount);
+    };
+    auto sidePlace = [&](size_t s) {
+        return s < stockSideCount ? stockSidePlace[s] : filler.slot<BODY_SIDE>(s - stockSideCount);
+    };
     // The places of a bone's references, from a bone at hand.
     ptrdiff_t ref0Offset, ref1Offset;
     {
@@ -751,7 +755,7 @@ BODY& BODY::assign(const BODY& source)
         ref1Offset = reinterpret_cast<const char*>(&probe.ref1) - reinterpret_cast<const char*>(&probe);
     }
     auto refPlace = [&](uint32_t bone) {
-        return reinterpret_cast<LIST_ITEM*>(reinterpret_cast<char*>(bonePlace[bone & ~kRef1]) +
+        return reinterpret_cast<LIST_ITEM*>(reinterpret_cast<char*>(bonePlace(bone & ~kRef1)) +
                                             (bone & kRef1 ? ref1Offset : ref0Offset));
     };
 
@@ -760,14 +764,14 @@ BODY& BODY::assign(const BODY& source)
     for (size_t s = 0; s < sideCount; ++s) {
         if (s + kAhead < sideCount)
             __builtin_prefetch(&boneOfRef[sideStart[s + kAhead]]);
-        if (s + kAhead / 2 < sideCount)
+        if (s + kAhead / 2 < sideCount && stockBoneCount)
             for (size_t k = sideStart[s + kAhead / 2]; k < sideStart[s + kAhead / 2 + 1]; ++k)
-                if (boneOfRef[k] != kNone)
-                    __builtin_prefetch(&bonePlace[boneOfRef[k] & ~kRef1]);
+                if (boneOfRef[k] != kNone && (boneOfRef[k] & ~kRef1) < stockBoneCount)
+                    __builtin_prefetch(&stockBonePlace[boneOfRef[k] & ~kRef1]);
         BODY_SIDE* side = s < stockSideCount ? static_cast<BODY_SIDE*>(stockSides.removeFirst())
                                              : filler.make<BODY_SIDE>();
-        side->prevPtr = s ? sidePlace[s - 1] : nullptr;
-        side->nextPtr = s + 1 < sideCount ? sidePlace[s + 1] : nullptr;
+        side->prevPtr = s ? sidePlace(s - 1) : nullptr;
+        side->nextPtr = s + 1 < sideCount ? sidePlace(s + 1) : nullptr;
         side->key = sideData[s].key;
         side->plane = sideData[s].plane;
         side->mark = 0;
@@ -808,8 +812,8 @@ BODY& BODY::assign(const BODY& source)
         const BONE_MADE& made = boneOrder[i];
         BODY_BONE* bone =
             i < stockBoneCount ? static_cast<BODY_BONE*>(stockBones.removeFirst()) : filler.make<BODY_BONE>();
-        bone->prevPtr = i ? bonePlace[i - 1] : nullptr;
-        bone->nextPtr = i + 1 < boneCount ? bonePlace[i + 1] : nullptr;
+        bone->prevPtr = i ? bonePlace(i - 1) : nullptr;
+        bone->nextPtr = i + 1 < boneCount ? bonePlace(i + 1) : nullptr;
         bone->key = made.key;
         bone->vertex0 = copies[made.start];
         bone->vertex1 = copies[made.end];
@@ -836,8 +840,8 @@ BODY& BODY::assign(const BODY& source)
         list.lPtr = last;
         list.listSize = static_cast<uint32_t>(count);
     };
-    setList(bones, boneCount ? bonePlace[0] : nullptr, boneCount ? bonePlace[boneCount - 1] : nullptr, boneCount);
-    setList(sides, sideCount ? sidePlace[0] : nullptr, sideCount ? sidePlace[sideCount - 1] : nullptr, sideCount);
+    setList(bones, boneCount ? bonePlace(0) : nullptr, boneCount ? bonePlace(boneCount - 1) : nullptr, boneCount);
+    setList(sides, sideCount ? sidePlace(0) : nullptr, sideCount ? sidePlace(sideCount - 1) : nullptr, sideCount);
     return *this;
 }
 
