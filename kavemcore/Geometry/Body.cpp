@@ -193,6 +193,11 @@ void DeleteBodyItems(LIST& list) noexcept
     size_t runLength = 0;
     for (LIST_ITEM* p = list.fPtr; p;) {
         LIST_ITEM* const next = p == list.lPtr ? nullptr : p->nextPtr;
+        // Items made one after another mostly lie one after another: the
+        // walk fetches as far ahead as eight steps like the last one go.
+        if (next)
+            __builtin_prefetch(reinterpret_cast<const char*>(next) +
+                               8 * (reinterpret_cast<const char*>(next) - reinterpret_cast<const char*>(p)));
         void* const item = dynamic_cast<void*>(p);
         BODY_ITEM_BLOCK* const block = PrefixOf(item);
         p->~LIST_ITEM();
