@@ -521,13 +521,11 @@ BODY& BODY::assign(const BODY& source)
     // from the places their items will take. The passes' records, and their
     // scratch memory sized by the source's counts (two references a bone):
     constexpr uint32_t kNone = UINT32_MAX, kRef1 = 0x80000000u;
-    // a reference's ends and keys (an end that is the next reference's
-    // start is not stored),
+    // a reference's ends (an end that is the next reference's start is
+    // not stored; its keys go apart, read by later passes alone),
     struct REFERENCE {
         const BODY_VERTEX* start;
         const BODY_VERTEX* end;
-        int key;
-        int boneKey;
     };
     // a side's plane and key,
     struct SIDE_DATA {
@@ -561,7 +559,7 @@ BODY& BODY::assign(const BODY& source)
     const size_t expectedSides = source.sides.listSize;
     COPY_SCRATCH scratch(
         VERTEX_POSITIONS::Bytes(source.vertices.listSize) + 3 * sizeof(uint32_t*) * source.vertices.listSize +
-        expectedRefs * (sizeof(REFERENCE) + 3 * sizeof(uint32_t) + sizeof(LINK) + sizeof(WAITING) / 2 +
+        expectedRefs * (sizeof(REFERENCE) + 5 * sizeof(uint32_t) + sizeof(LINK) + sizeof(WAITING) / 2 +
                         sizeof(BONE_MADE) / 2 + sizeof(BODY_BONE*) / 2) +
         expectedSides * (4 * sizeof(void*) + sizeof(SIDE_DATA) + sizeof(size_t)) + (size_t(1) << 16));
     std::pmr::memory_resource* memory = scratch.memory();
@@ -615,6 +613,9 @@ BODY& BODY::assign(const BODY& source)
 
     std::pmr::vector<REFERENCE> refs(memory);
     refs.reserve(2 * static_cast<size_t>(source.bones.listSize));
+    std::pmr::vector<int> refKeys(memory), boneKeys(memory);
+    refKeys.reserve(refs.capacity());
+    boneKeys.reserve(refs.capacity());
     std::pmr::vector<SIDE_DATA> sideData(memory);
     sideData.reserve(source.sides.listSize);
     std::pmr::vector<size_t> sideStart(memory);
@@ -645,7 +646,9 @@ BODY& BODY::assign(const BODY& source)
         for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
             const LIST_ITEM* following = r->nextPtr ? r->nextPtr : s->fPtr;
             const BODY_VERTEX* end = RefEnd(r);
-            refs.push_back(REFERENCE{RefStart(r), end == RefStart(following) ? nullptr : end, r->key, RefBone(r)->key});
+            refs.push_back(REFERENCE{RefStart(r), end == RefStart(following) ? nullptr : end});
+            refKeys.push_back(r->key);
+            boneKeys.push_back(RefBone(r)->key);
         }
     }
     const size_t sideCount = sideData.size();
@@ -714,7 +717,7 @@ BODY& BODY::assign(const BODY& source)
             boneOfRef[k] = bone | kRef1;
         } else {
             const auto made = static_cast<uint32_t>(waiting.size());
-            waiting.push_back(WAITING{static_cast<uint32_t>(k), b, kNone, refs[k].boneKey});
+            waiting.push_back(WAITING{static_cast<uint32_t>(k), b, kNone, boneKeys[k]});
             (last[a] == kNone ? first[a] : waiting[last[a]].next) = made;
             last[a] = made;
         }
@@ -792,7 +795,7 @@ BODY& BODY::assign(const BODY& source)
             link.prev = lastRef;
             link.next = nullptr;
             link.side = side;
-            link.key = refs[k].key;
+            link.key = refKeys[k];
             if (lastLink)
                 lastLink->next = place;
             else
