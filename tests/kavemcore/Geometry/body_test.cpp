@@ -511,6 +511,43 @@ TEST(Body, AssignedItemsOutliveTheirCopy)
     }
 }
 
+// Copies of copies, of a cut copy and over a copy's own items match what
+// they copied, and outlive the bodies they came from; small and large.
+TEST(Body, AssignFromCopiesAndCutCopies)
+{
+    for (const int round : {24, 400}) {
+        BODY source;
+        MakeSphere(source, round, round / 2);
+        auto first = std::make_unique<BODY>();
+        first->assign(source);
+        BODY second, third;
+        second.assign(*first);
+        EXPECT_EQ(Boundaries(second), Boundaries(source)) << round;
+
+        auto spare = std::make_unique<BODY>();
+        first->cutByPlane(PLANE{DEVORU(0.3, 0.4, 0.866), -0.1}, *spare, 7);
+        ASSERT_GT(spare->sides.listSize, 0u) << round;
+        third.assign(*first);
+        second.assign(*first);
+        const auto cut = Boundaries(*first);
+        EXPECT_EQ(Boundaries(third), cut) << round;
+        EXPECT_EQ(Boundaries(second), cut) << round;
+        // The cut may leave slivers below the area limit: the copies are
+        // checked against the cut body's own findings.
+        PrintCapture capture;
+        const int findings = ::TestBody(*first, 1e-9, 1e-6);
+
+        first.reset();
+        spare.reset();
+        BODY later;
+        later.assign(source);
+        EXPECT_EQ(Boundaries(third), cut) << round;
+        EXPECT_EQ(Boundaries(second), cut) << round;
+        EXPECT_EQ(::TestBody(third, 1e-9, 1e-6), findings) << round;
+        EXPECT_EQ(::TestBody(second, 1e-9, 1e-6), findings) << round;
+    }
+}
+
 // A body deleted with items of two copies and items made alone, interleaved,
 // hands back only its own: the copies' other items stay intact through
 // later copies that reuse freed memory; small and large copies, by
