@@ -589,22 +589,30 @@ BODY& BODY::assign(const BODY& source)
     // walk of the source's sides. Sides lie anywhere, their references too:
     // the walk learns each side kLead sides ahead, fetches it, then its
     // references one link a stage. Learning a side waits on the one before
-    // it; items made one after another mostly lie one after another, so the
-    // memory just beyond the side learnt last is fetched ahead of its links.
+    // it, but items made one after another mostly lie one after another:
+    // while each side learnt lies near the memory fetched so far, the memory
+    // up to kStream bytes beyond it is fetched (towards the second-level
+    // cache) as a stream; a side elsewhere is fetched alone.
     constexpr size_t kStageSides = 8, kStages = 4, kLead = kStages * kStageSides;
     constexpr size_t kRing = 64;
     static_assert(kRing > kLead && (kRing & (kRing - 1)) == 0, "the ring holds the sides ahead");
     const BODY_SIDE* ring[kRing];
     size_t known = 0;
     const LIST_ITEM* nextSide = source.sides.fPtr;
+    constexpr uintptr_t kLine = 64, kStream = 4096;
+    uintptr_t streamed = 0;  // the end of the memory fetched
     auto learn = [&] {
         if (!nextSide)
             return;
-        const char* header = reinterpret_cast<const char*>(nextSide);
-        __builtin_prefetch(header);
-        __builtin_prefetch(header + sizeof(BODY_SIDE) - 1);
-        for (const ptrdiff_t beyond : {512, 1024, 1536})
-            __builtin_prefetch(header + beyond);
+        const uintptr_t header = reinterpret_cast<uintptr_t>(nextSide);
+        if (header + kStream >= streamed && header < streamed + kStream) {
+            for (; streamed < header + kStream; streamed += kLine)
+                __builtin_prefetch(reinterpret_cast<const void*>(streamed), 0, 1);
+        } else {
+            __builtin_prefetch(nextSide);
+            __builtin_prefetch(reinterpret_cast<const char*>(nextSide) + sizeof(BODY_SIDE) - 1);
+            streamed = (header + sizeof(BODY_SIDE) + kLine - 1) & ~(kLine - 1);
+        }
         ring[known++ % kRing] = static_cast<const BODY_SIDE*>(nextSide);
         nextSide = nextSide->nextPtr;
     };
