@@ -28,11 +28,22 @@ BODY& BODY::swap(BODY& other)
     return *this;
 }
 
+namespace {
+void DeleteBodyItems(LIST& list) noexcept;
+}
+
+BODY::~BODY()
+{
+    DeleteBodyItems(sides);
+    DeleteBodyItems(bones);
+    DeleteBodyItems(vertices);
+}
+
 BODY& BODY::deleteAll()
 {
-    vertices.deleteAll();
-    bones.deleteAll();
-    sides.deleteAll();
+    DeleteBodyItems(vertices);
+    DeleteBodyItems(bones);
+    DeleteBodyItems(sides);
     return *this;
 }
 
@@ -173,6 +184,40 @@ void DropBlockItems(BODY_ITEM_BLOCK* block, size_t count) noexcept
     }
 }
 
+// Deletes every item of list, as delete would, but hands a run of items
+// from one block back at once: one update of the block's count per run
+// instead of an atomic step per item.
+void DeleteBodyItems(LIST& list) noexcept
+{
+    BODY_ITEM_BLOCK* run = nullptr;
+    size_t runLength = 0;
+    for (LIST_ITEM* p = list.fPtr; p;) {
+        LIST_ITEM* const next = p == list.lPtr ? nullptr : p->nextPtr;
+        // Items made one after another mostly lie one after another: the
+        // walk fetches as far ahead as eight steps like the last one go.
+        if (next)
+            __builtin_prefetch(reinterpret_cast<const char*>(next) +
+                               8 * (reinterpret_cast<const char*>(next) - reinterpret_cast<const char*>(p)));
+        void* const item = dynamic_cast<void*>(p);
+        BODY_ITEM_BLOCK* const block = PrefixOf(item);
+        p->~LIST_ITEM();
+        if (block != run) {
+            if (run)
+                DropBlockItems(run, runLength);
+            run = block;
+            runLength = 0;
+        }
+        if (block)
+            ++runLength;
+        else
+            std::free(static_cast<char*>(item) - kBodyItemPrefix);
+        p = next;
+    }
+    if (run)
+        DropBlockItems(run, runLength);
+    list.forget();
+}
+
 } // namespace
 
 void* BodyItemAllocate(std::size_t size)
@@ -224,11 +269,11 @@ public:
             throw std::bad_alloc();
         block_ = new (raw) BODY_ITEM_BLOCK{{total}, mapped};
         char* at = static_cast<char*>(raw) + kBodyItemPrefix;
-        vertices_ = KIND{at, vertices};
+        vertices_ = KIND{at, at, vertices};
         at += vertices * Stride<BODY_VERTEX>();
-        bones_ = KIND{at, bones};
+        bones_ = KIND{at, at, bones};
         at += bones * Stride<BODY_BONE>();
-        sides_ = KIND{at, sides};
+        sides_ = KIND{at, at, sides};
     }
 
     ~BODY_ITEM_FILLER()
@@ -260,16 +305,17 @@ public:
         return Kind<T>().left;
     }
 
-    // Where the item that the (ahead + 1)-th next make<T>() constructs
-    // will be; ahead must be below left<T>().
+    // Where the item that the (rank + 1)-th make<T>() of the filler's life
+    // constructs will be; rank must be below the count of T's slots.
     template <class T>
-    T* place(size_t ahead)
+    T* slot(size_t rank)
     {
-        return reinterpret_cast<T*>(Kind<T>().next + ahead * Stride<T>() + kBodyItemPrefix);
+        return reinterpret_cast<T*>(Kind<T>().first + rank * Stride<T>() + kBodyItemPrefix);
     }
 
 private:
     struct KIND {
+        char* first = nullptr;
         char* next = nullptr;
         size_t left = 0;
     };
@@ -475,13 +521,11 @@ BODY& BODY::assign(const BODY& source)
     // from the places their items will take. The passes' records, and their
     // scratch memory sized by the source's counts (two references a bone):
     constexpr uint32_t kNone = UINT32_MAX, kRef1 = 0x80000000u;
-    // a reference's ends and keys (an end that is the next reference's
-    // start is not stored),
+    // a reference's ends (an end that is the next reference's start is
+    // not stored; its keys go apart, read by later passes alone),
     struct REFERENCE {
         const BODY_VERTEX* start;
         const BODY_VERTEX* end;
-        int key;
-        int boneKey;
     };
     // a side's plane and key,
     struct SIDE_DATA {
@@ -515,7 +559,7 @@ BODY& BODY::assign(const BODY& source)
     const size_t expectedSides = source.sides.listSize;
     COPY_SCRATCH scratch(
         VERTEX_POSITIONS::Bytes(source.vertices.listSize) + 3 * sizeof(uint32_t*) * source.vertices.listSize +
-        expectedRefs * (sizeof(REFERENCE) + 3 * sizeof(uint32_t) + sizeof(LINK) + sizeof(WAITING) / 2 +
+        expectedRefs * (sizeof(REFERENCE) + 5 * sizeof(uint32_t) + sizeof(LINK) + sizeof(WAITING) / 2 +
                         sizeof(BONE_MADE) / 2 + sizeof(BODY_BONE*) / 2) +
         expectedSides * (4 * sizeof(void*) + sizeof(SIDE_DATA) + sizeof(size_t)) + (size_t(1) << 16));
     std::pmr::memory_resource* memory = scratch.memory();
@@ -541,71 +585,49 @@ BODY& BODY::assign(const BODY& source)
         copies.push_back(copy);
     }
 
-    // The source's sides in list order, walked from both ends at once: a
-    // walk along the list waits on memory at every side once the body
-    // outgrows the caches, and two walks wait side by side. A backward step
-    // is taken only where the forward link agrees; elsewhere the forward
-    // walk goes on alone.
-    std::pmr::vector<const BODY_SIDE*> sourceSides(memory);
-    {
-        std::pmr::vector<const LIST_ITEM*> front(memory), back(memory);
-        front.reserve(source.sides.listSize / 2 + 1);
-        back.reserve(source.sides.listSize / 2 + 1);
-        const LIST_ITEM* f = source.sides.fPtr;
-        const LIST_ITEM* b = source.sides.lPtr && !source.sides.lPtr->nextPtr ? source.sides.lPtr : nullptr;
-        bool met = !f;
-        while (f && b && !met) {
-            // Items made one after another mostly lie one after another:
-            // the memory just beyond each end is fetched ahead of the links.
-            for (const ptrdiff_t beyond : {256, 512}) {
-                __builtin_prefetch(reinterpret_cast<const char*>(f) + beyond);
-                __builtin_prefetch(reinterpret_cast<const char*>(b) - beyond);
-            }
-            front.push_back(f);
-            if (f == b) {
-                met = true;
-                break;
-            }
-            if (f->nextPtr == b) {
-                back.push_back(b);
-                met = true;
-                break;
-            }
-            back.push_back(b);
-            const LIST_ITEM* before = b->prevPtr;
-            f = f->nextPtr;
-            if (!before || before->nextPtr != b)
-                break;
-            b = before;
-            if (f == b) {
-                front.push_back(f);
-                met = true;
-            }
-        }
-        if (met) {
-            sourceSides.reserve(front.size() + back.size());
-            for (const LIST_ITEM* p : front)
-                sourceSides.push_back(static_cast<const BODY_SIDE*>(p));
-            for (size_t i = back.size(); i-- > 0;)
-                sourceSides.push_back(static_cast<const BODY_SIDE*>(back[i]));
+    // Every reference in side order, and each side's plane and key, in one
+    // walk of the source's sides. Sides lie anywhere, their references too:
+    // the walk learns each side kLead sides ahead, fetches it, then its
+    // references one link a stage. Learning a side waits on the one before
+    // it, but items made one after another mostly lie one after another:
+    // while each side learnt lies near the memory fetched so far, the memory
+    // up to kStream bytes beyond it is fetched (towards the second-level
+    // cache) as a stream; a side elsewhere is fetched alone.
+    constexpr size_t kStageSides = 8, kStages = 4, kLead = kStages * kStageSides;
+    constexpr size_t kRing = 64;
+    static_assert(kRing > kLead && (kRing & (kRing - 1)) == 0, "the ring holds the sides ahead");
+    const BODY_SIDE* ring[kRing];
+    size_t known = 0;
+    const LIST_ITEM* nextSide = source.sides.fPtr;
+    constexpr uintptr_t kLine = 64, kStream = 4096;
+    uintptr_t streamed = 0;  // the end of the memory fetched
+    auto learn = [&] {
+        if (!nextSide)
+            return;
+        const uintptr_t header = reinterpret_cast<uintptr_t>(nextSide);
+        if (header + kStream >= streamed && header < streamed + kStream) {
+            for (; streamed < header + kStream; streamed += kLine)
+                __builtin_prefetch(reinterpret_cast<const void*>(streamed), 0, 1);
         } else {
-            sourceSides.reserve(front.size());
-            for (const LIST_ITEM* p : front)
-                sourceSides.push_back(static_cast<const BODY_SIDE*>(p));
-            for (f = front.empty() ? source.sides.fPtr : front.back()->nextPtr; f; f = f->nextPtr)
-                sourceSides.push_back(static_cast<const BODY_SIDE*>(f));
+            __builtin_prefetch(nextSide);
+            __builtin_prefetch(reinterpret_cast<const char*>(nextSide) + sizeof(BODY_SIDE) - 1);
+            streamed = (header + sizeof(BODY_SIDE) + kLine - 1) & ~(kLine - 1);
         }
-    }
-    const size_t sideCount = sourceSides.size();
+        ring[known++ % kRing] = static_cast<const BODY_SIDE*>(nextSide);
+        nextSide = nextSide->nextPtr;
+    };
+    for (size_t i = 0; i < kLead; ++i)
+        learn();
 
     std::pmr::vector<REFERENCE> refs(memory);
     refs.reserve(2 * static_cast<size_t>(source.bones.listSize));
-    std::pmr::vector<SIDE_DATA> sideData(sideCount, memory);
-    std::pmr::vector<size_t> sideStart(sideCount + 1, memory);
-    // Every reference in side order, and each side's plane and key. Sides
-    // lie anywhere, their references too: each side ahead is fetched,
-    // then its references one link a stage.
-    constexpr size_t kStageSides = 8, kStages = 4;
+    std::pmr::vector<int> refKeys(memory), boneKeys(memory);
+    refKeys.reserve(refs.capacity());
+    boneKeys.reserve(refs.capacity());
+    std::pmr::vector<SIDE_DATA> sideData(memory);
+    sideData.reserve(source.sides.listSize);
+    std::pmr::vector<size_t> sideStart(memory);
+    sideStart.reserve(static_cast<size_t>(source.sides.listSize) + 1);
     auto fetchBoneOf = [](const LIST_ITEM* ref) {
         // The walk reads the bone's key and vertices and the reference's
         // links, key and bone: whichever of the two references it is, from
@@ -616,30 +638,29 @@ BODY& BODY::assign(const BODY& source)
         __builtin_prefetch(at);
         __builtin_prefetch(at + 40);
     };
-    for (size_t i = 0; i < sideCount; ++i) {
-        if (i + kStages * kStageSides < sideCount) {
-            const char* header = reinterpret_cast<const char*>(sourceSides[i + kStages * kStageSides]);
-            __builtin_prefetch(header);
-            __builtin_prefetch(header + sizeof(BODY_SIDE) - 1);
-        }
+    for (size_t i = 0; i < known; ++i) {
+        learn();
         for (size_t stage = 0; stage + 1 < kStages; ++stage)
-            if (i + (stage + 1) * kStageSides < sideCount) {
-                const LIST_ITEM* r = sourceSides[i + (stage + 1) * kStageSides]->fPtr;
+            if (i + (stage + 1) * kStageSides < known) {
+                const LIST_ITEM* r = ring[(i + (stage + 1) * kStageSides) % kRing]->fPtr;
                 for (size_t k = 0; k < kStages - 2 - stage && r; ++k)
                     r = r->nextPtr;
                 if (r)
                     fetchBoneOf(r);
             }
-        const BODY_SIDE* s = sourceSides[i];
-        sideData[i] = SIDE_DATA{s->plane, s->key};
-        sideStart[i] = refs.size();
+        const BODY_SIDE* s = ring[i % kRing];
+        sideData.push_back(SIDE_DATA{s->plane, s->key});
+        sideStart.push_back(refs.size());
         for (const LIST_ITEM* r = s->fPtr; r; r = r->nextPtr) {
             const LIST_ITEM* following = r->nextPtr ? r->nextPtr : s->fPtr;
             const BODY_VERTEX* end = RefEnd(r);
-            refs.push_back(REFERENCE{RefStart(r), end == RefStart(following) ? nullptr : end, r->key, RefBone(r)->key});
+            refs.push_back(REFERENCE{RefStart(r), end == RefStart(following) ? nullptr : end});
+            refKeys.push_back(r->key);
+            boneKeys.push_back(RefBone(r)->key);
         }
     }
-    sideStart[sideCount] = refs.size();
+    const size_t sideCount = sideData.size();
+    sideStart.push_back(refs.size());
     if (refs.size() >= kRef1)
         throw std::bad_alloc();
 
@@ -704,7 +725,7 @@ BODY& BODY::assign(const BODY& source)
             boneOfRef[k] = bone | kRef1;
         } else {
             const auto made = static_cast<uint32_t>(waiting.size());
-            waiting.push_back(WAITING{static_cast<uint32_t>(k), b, kNone, refs[k].boneKey});
+            waiting.push_back(WAITING{static_cast<uint32_t>(k), b, kNone, boneKeys[k]});
             (last[a] == kNone ? first[a] : waiting[last[a]].next) = made;
             last[a] = made;
         }
@@ -717,28 +738,31 @@ BODY& BODY::assign(const BODY& source)
     const size_t boneCount = boneOrder.size();
 
     // Where every bone and side will be: the stock first, then the block;
-    // what neither holds is made alone now and joins the stock.
+    // what neither holds is made alone now and joins the stock. The stock's
+    // places are listed, the block's follow from their ranks.
     while (stockBones.listSize + filler.left<BODY_BONE>() < boneCount)
         stockBones.addLast(new BODY_BONE);
     while (stockSides.listSize + filler.left<BODY_SIDE>() < sideCount)
         stockSides.addLast(new BODY_SIDE);
-    std::pmr::vector<BODY_BONE*> bonePlace(boneCount, memory);
-    std::pmr::vector<BODY_SIDE*> sidePlace(sideCount, memory);
     LINK* const links = scratch.array<LINK>(n);
     const size_t stockBoneCount = std::min<size_t>(stockBones.listSize, boneCount);
     const size_t stockSideCount = std::min<size_t>(stockSides.listSize, sideCount);
+    std::pmr::vector<BODY_BONE*> stockBonePlace(stockBoneCount, memory);
+    std::pmr::vector<BODY_SIDE*> stockSidePlace(stockSideCount, memory);
     {
         LIST_ITEM* p = stockBones.fPtr;
         for (size_t i = 0; i < stockBoneCount; ++i, p = p->nextPtr)
-            bonePlace[i] = static_cast<BODY_BONE*>(p);
-        for (size_t i = stockBoneCount; i < boneCount; ++i)
-            bonePlace[i] = filler.place<BODY_BONE>(i - stockBoneCount);
+            stockBonePlace[i] = static_cast<BODY_BONE*>(p);
         p = stockSides.fPtr;
         for (size_t s = 0; s < stockSideCount; ++s, p = p->nextPtr)
-            sidePlace[s] = static_cast<BODY_SIDE*>(p);
-        for (size_t s = stockSideCount; s < sideCount; ++s)
-            sidePlace[s] = filler.place<BODY_SIDE>(s - stockSideCount);
+            stockSidePlace[s] = static_cast<BODY_SIDE*>(p);
     }
+    auto bonePlace = [&](size_t i) {
+        return i < stockBoneCount ? stockBonePlace[i] : filler.slot<BODY_BONE>(i - stockBoneCount);
+    };
+    auto sidePlace = [&](size_t s) {
+        return s < stockSideCount ? stockSidePlace[s] : filler.slot<BODY_SIDE>(s - stockSideCount);
+    };
     // The places of a bone's references, from a bone at hand.
     ptrdiff_t ref0Offset, ref1Offset;
     {
@@ -747,7 +771,7 @@ BODY& BODY::assign(const BODY& source)
         ref1Offset = reinterpret_cast<const char*>(&probe.ref1) - reinterpret_cast<const char*>(&probe);
     }
     auto refPlace = [&](uint32_t bone) {
-        return reinterpret_cast<LIST_ITEM*>(reinterpret_cast<char*>(bonePlace[bone & ~kRef1]) +
+        return reinterpret_cast<LIST_ITEM*>(reinterpret_cast<char*>(bonePlace(bone & ~kRef1)) +
                                             (bone & kRef1 ? ref1Offset : ref0Offset));
     };
 
@@ -756,14 +780,14 @@ BODY& BODY::assign(const BODY& source)
     for (size_t s = 0; s < sideCount; ++s) {
         if (s + kAhead < sideCount)
             __builtin_prefetch(&boneOfRef[sideStart[s + kAhead]]);
-        if (s + kAhead / 2 < sideCount)
+        if (s + kAhead / 2 < sideCount && stockBoneCount)
             for (size_t k = sideStart[s + kAhead / 2]; k < sideStart[s + kAhead / 2 + 1]; ++k)
-                if (boneOfRef[k] != kNone)
-                    __builtin_prefetch(&bonePlace[boneOfRef[k] & ~kRef1]);
+                if (boneOfRef[k] != kNone && (boneOfRef[k] & ~kRef1) < stockBoneCount)
+                    __builtin_prefetch(&stockBonePlace[boneOfRef[k] & ~kRef1]);
         BODY_SIDE* side = s < stockSideCount ? static_cast<BODY_SIDE*>(stockSides.removeFirst())
                                              : filler.make<BODY_SIDE>();
-        side->prevPtr = s ? sidePlace[s - 1] : nullptr;
-        side->nextPtr = s + 1 < sideCount ? sidePlace[s + 1] : nullptr;
+        side->prevPtr = s ? sidePlace(s - 1) : nullptr;
+        side->nextPtr = s + 1 < sideCount ? sidePlace(s + 1) : nullptr;
         side->key = sideData[s].key;
         side->plane = sideData[s].plane;
         side->mark = 0;
@@ -779,7 +803,7 @@ BODY& BODY::assign(const BODY& source)
             link.prev = lastRef;
             link.next = nullptr;
             link.side = side;
-            link.key = refs[k].key;
+            link.key = refKeys[k];
             if (lastLink)
                 lastLink->next = place;
             else
@@ -804,8 +828,8 @@ BODY& BODY::assign(const BODY& source)
         const BONE_MADE& made = boneOrder[i];
         BODY_BONE* bone =
             i < stockBoneCount ? static_cast<BODY_BONE*>(stockBones.removeFirst()) : filler.make<BODY_BONE>();
-        bone->prevPtr = i ? bonePlace[i - 1] : nullptr;
-        bone->nextPtr = i + 1 < boneCount ? bonePlace[i + 1] : nullptr;
+        bone->prevPtr = i ? bonePlace(i - 1) : nullptr;
+        bone->nextPtr = i + 1 < boneCount ? bonePlace(i + 1) : nullptr;
         bone->key = made.key;
         bone->vertex0 = copies[made.start];
         bone->vertex1 = copies[made.end];
@@ -832,8 +856,8 @@ BODY& BODY::assign(const BODY& source)
         list.lPtr = last;
         list.listSize = static_cast<uint32_t>(count);
     };
-    setList(bones, boneCount ? bonePlace[0] : nullptr, boneCount ? bonePlace[boneCount - 1] : nullptr, boneCount);
-    setList(sides, sideCount ? sidePlace[0] : nullptr, sideCount ? sidePlace[sideCount - 1] : nullptr, sideCount);
+    setList(bones, boneCount ? bonePlace(0) : nullptr, boneCount ? bonePlace(boneCount - 1) : nullptr, boneCount);
+    setList(sides, sideCount ? sidePlace(0) : nullptr, sideCount ? sidePlace(sideCount - 1) : nullptr, sideCount);
     return *this;
 }
 

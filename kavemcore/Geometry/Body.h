@@ -119,13 +119,13 @@ class BODY_TEST;
 
 class BODY {
 public:
-    // Declared in this order so that destruction deletes the sides, then the
-    // bones, then the vertices.
     LIST vertices;
     LIST bones;
     LIST sides;
 
     BODY() = default;
+    // Deletes the sides, then the bones, then the vertices.
+    ~BODY();
     BODY(const BODY&) = delete;
     BODY& operator=(const BODY&) = delete;
 

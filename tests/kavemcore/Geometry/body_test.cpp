@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -508,6 +509,104 @@ TEST(Body, AssignedItemsOutliveTheirCopy)
         }
         EXPECT_EQ(positions(spare), kept) << round;
     }
+}
+
+// Copies of copies, of a cut copy and over a copy's own items match what
+// they copied, and outlive the bodies they came from; small and large.
+TEST(Body, AssignFromCopiesAndCutCopies)
+{
+    for (const int round : {24, 400}) {
+        BODY source;
+        MakeSphere(source, round, round / 2);
+        auto first = std::make_unique<BODY>();
+        first->assign(source);
+        BODY second, third;
+        second.assign(*first);
+        EXPECT_EQ(Boundaries(second), Boundaries(source)) << round;
+
+        auto spare = std::make_unique<BODY>();
+        first->cutByPlane(PLANE{DEVORU(0.3, 0.4, 0.866), -0.1}, *spare, 7);
+        ASSERT_GT(spare->sides.listSize, 0u) << round;
+        third.assign(*first);
+        second.assign(*first);
+        const auto cut = Boundaries(*first);
+        EXPECT_EQ(Boundaries(third), cut) << round;
+        EXPECT_EQ(Boundaries(second), cut) << round;
+        // The cut may leave slivers below the area limit: the copies are
+        // checked against the cut body's own findings.
+        PrintCapture capture;
+        const int findings = ::TestBody(*first, 1e-9, 1e-6);
+
+        first.reset();
+        spare.reset();
+        BODY later;
+        later.assign(source);
+        EXPECT_EQ(Boundaries(third), cut) << round;
+        EXPECT_EQ(Boundaries(second), cut) << round;
+        EXPECT_EQ(::TestBody(third, 1e-9, 1e-6), findings) << round;
+        EXPECT_EQ(::TestBody(second, 1e-9, 1e-6), findings) << round;
+    }
+}
+
+// A body deleted with items of two copies and items made alone, interleaved,
+// hands back only its own: the copies' other items stay intact through
+// later copies that reuse freed memory; small and large copies, by
+// destruction and by deleteAll.
+TEST(Body, DeletingMixedItemsLeavesTheOthersIntact)
+{
+    auto positions = [](const LIST& list) {
+        std::vector<std::array<double, 3>> out;
+        for (const LIST_ITEM* v = list.fPtr; v; v = v->nextPtr) {
+            const DEVORU& p = static_cast<const BODY_VERTEX*>(v)->position;
+            out.push_back({p.x, p.y, p.z});
+        }
+        return out;
+    };
+    for (const int round : {24, 400})
+        for (const bool byDeleteAll : {false, true}) {
+            BODY source;
+            MakeSphere(source, round, round / 2);
+            BODY a, b;
+            a.assign(source);
+            b.assign(source);
+            // The odd vertices of both copies go into mixed, alternately and
+            // with a vertex made alone after each pair.
+            auto mixed = std::make_unique<BODY>();
+            LIST keptA, keptB;
+            for (int i = 0; a.vertices.fPtr; ++i) {
+                LIST_ITEM* va = a.vertices.removeFirst();
+                LIST_ITEM* vb = b.vertices.removeFirst();
+                if (i % 2) {
+                    mixed->vertices.addLast(va);
+                    mixed->vertices.addLast(vb);
+                    mixed->vertices.addLast(new BODY_VERTEX(DEVORU(i, i, i)));
+                } else {
+                    keptA.addLast(va);
+                    keptB.addLast(vb);
+                }
+            }
+            a.vertices.takeAllToEnd(keptA);
+            b.vertices.takeAllToEnd(keptB);
+            const auto expectedA = positions(a.vertices);
+            const auto expectedB = positions(b.vertices);
+            ASSERT_GT(mixed->vertices.listSize, 0u);
+            if (byDeleteAll) {
+                mixed->deleteAll();
+                EXPECT_EQ(mixed->vertices.listSize, 0u);
+                EXPECT_EQ(mixed->vertices.fPtr, nullptr);
+            }
+            mixed.reset();
+            for (int i = 0; i < 3; ++i) {
+                BODY other;
+                other.assign(source);
+                for (LIST_ITEM* v = other.vertices.fPtr; v; v = v->nextPtr)
+                    static_cast<BODY_VERTEX*>(v)->position = DEVORU(-i, -i, -i);
+            }
+            EXPECT_EQ(positions(a.vertices), expectedA) << round << byDeleteAll;
+            EXPECT_EQ(positions(b.vertices), expectedB) << round << byDeleteAll;
+            // The bones of a and b name vertices that are gone: the bodies
+            // are let go without a walk over them.
+        }
 }
 
 // ---------------------------------------------------------------------------
