@@ -195,9 +195,10 @@ void DeleteBodyItems(LIST& list) noexcept
         LIST_ITEM* const next = p == list.lPtr ? nullptr : p->nextPtr;
         // Items made one after another mostly lie one after another: the
         // walk fetches as far ahead as eight steps like the last one go.
-        if (next)
-            __builtin_prefetch(reinterpret_cast<const char*>(next) +
-                               8 * (reinterpret_cast<const char*>(next) - reinterpret_cast<const char*>(p)));
+        if (next) {
+            const uintptr_t at = reinterpret_cast<uintptr_t>(next);
+            __builtin_prefetch(reinterpret_cast<const void*>(at + 8 * (at - reinterpret_cast<uintptr_t>(p))));
+        }
         void* const item = dynamic_cast<void*>(p);
         BODY_ITEM_BLOCK* const block = PrefixOf(item);
         p->~LIST_ITEM();
