@@ -4,6 +4,7 @@
 // in memory whose object references resolve to one plain object, the bytes
 // an object writes, and reading into a fresh object that is freed again.
 
+#include "appraise/AppraiserRegistry.h"
 #include "document/MemoryStream.h"
 #include "mainlib/Object.h"
 #include "glue_vc/Print.h"
@@ -16,6 +17,14 @@
 #include <string>
 
 namespace record_fuzzing {
+
+// A figure's record reads its cutting through the engine's figure
+// services, which the appraiser registry's unit installs as it loads: a
+// target that reads figures calls this so that the unit is linked in.
+inline void UseEngineFigureServices()
+{
+    (void)CurrentDiamondAppraiser();
+}
 
 // The plain object every reference read resolves to; no reader takes it
 // for a figure, layer, defect or panel.

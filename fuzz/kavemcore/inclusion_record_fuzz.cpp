@@ -1,6 +1,7 @@
 // The 3D inclusion record reader with its tree reader and the correction
 // of the trees read: the input is one record.
 #include "FuzzSeeds.h"
+#include "RecordFuzzing.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
@@ -38,6 +39,7 @@ IInclusion* Body(const POLYHEDRON* p)
 void VtFuzzWriteSeeds(const std::string& dir)
 {
     InstallInclusionGeometry();
+    record_fuzzing::UseEngineFigureServices();
     INCLUSION_3D empty;
     VtFuzzWriteSeed(dir, "empty", Written(empty));
 
@@ -88,6 +90,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     InstallInclusionGeometry();
+    record_fuzzing::UseEngineFigureServices();
     MEMORY_STREAM in(size);
     if (size > 0)
         in.write(data, static_cast<int>(size));

@@ -2,6 +2,7 @@
 // written again. Seeds are records of our writer: the default state with
 // custom sets, and its one- and two-section forms.
 #include "FuzzSeeds.h"
+#include "RecordFuzzing.h"
 
 #include "Diamond/BrilliantCut2.h"
 #include "Diamond/CuttingRegistry.h"
@@ -60,6 +61,7 @@ std::vector<uint8_t> Older(const std::vector<uint8_t>& full, int keep)
 void VtFuzzWriteSeeds(const std::string& dir)
 {
     RegisterClassificationsOnce();
+    record_fuzzing::UseEngineFigureServices();
     ResetRoughClassification();
     EditedCustomSet().add(new CUTTING_ENTRY("Brilliant", new DIAMOND_STORAGE(), 3));
     AppliedCustomSet().add(new CUTTING_ENTRY("Pear", nullptr, 1));
@@ -75,6 +77,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     RegisterClassificationsOnce();
+    record_fuzzing::UseEngineFigureServices();
     MEMORY_STREAM stream(size + 1);
     if (size > 0) {
         stream.write(data, static_cast<int>(size));
