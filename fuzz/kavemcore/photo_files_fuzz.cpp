@@ -43,9 +43,7 @@ void MakePhoto(PHOTO_IMAGE& image, int width, int height)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-#ifdef VT_BIN_DIR
-    ::setenv("VT_PROGRAM_DIR", VT_BIN_DIR, 0);  // where the serializer module is
-#endif
+    VtFuzzUseBuildProgramFolder();  // where the serializer module is
     SetPrintFunction(nullptr);
     LoadJpegSerializer();
     return 0;

@@ -56,9 +56,7 @@ CPhotoItem* MakePhoto(bool partner)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-#ifdef VT_BIN_DIR
-    ::setenv("VT_PROGRAM_DIR", VT_BIN_DIR, 0);  // where the serializer module is
-#endif
+    VtFuzzUseBuildProgramFolder();  // where the serializer module is
     SetMessageBoxPresenter([](const std::string&, const std::string&, int) { return IDOK; });
     LoadJpegSerializerLibrary();
     return 0;
