@@ -184,8 +184,12 @@ void BodyCopyGrowth(benchmark::State& state)
         std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
         return times[times.size() / 2];
     };
-    if (!smallTimes.empty())
-        state.counters["exponent"] = std::log(median(largeTimes) / median(smallTimes)) / std::log(30.0);
+    if (!smallTimes.empty()) {
+        const double small = median(smallTimes), large = median(largeTimes);
+        state.counters["exponent"] = std::log(large / small) / std::log(30.0);
+        state.counters["small_ms"] = 1e3 * small;
+        state.counters["large_ms"] = 1e3 * large;
+    }
 }
 
 }  // namespace

@@ -349,9 +349,9 @@ namespace {
 // The positions of a body's vertices in its list, by address: open
 // addressing over a power-of-two table at most half full, sized for the
 // expected count and doubled when more come.
-class VERTEX_POSITIONS {
+class VERTEX_HASH {
 public:
-    VERTEX_POSITIONS(uint32_t count, std::pmr::memory_resource* memory) : slots_(memory)
+    VERTEX_HASH(uint32_t count, std::pmr::memory_resource* memory) : slots_(memory)
     {
         size_t size = 16;
         while (size < 2 * static_cast<size_t>(count))
@@ -422,6 +422,222 @@ private:
     std::pmr::vector<SLOT> slots_;
     size_t mask_ = 0;
     size_t used_ = 0;
+};
+
+// The positions of a body's vertices in its list, by address. Vertices
+// made one after another mostly lie at one stride from one another: the
+// list is taken as runs of equal steps, and a vertex is found from its page
+// through the runs that cross it, all of which stays in the nearer caches
+// however long the list. A short list, or one of many short runs, takes
+// the hash table.
+class VERTEX_POSITIONS {
+public:
+    // Up to kNearVertices expected, the hash table from the start.
+    VERTEX_POSITIONS(uint32_t count, std::pmr::memory_resource* memory)
+        : memory_(memory), addresses_(memory), runs_(memory), pages_(memory), crossings_(memory)
+    {
+        if (count <= kNearVertices)
+            hash_.emplace(count, memory);
+        else
+            addresses_.reserve(count);
+    }
+
+    // The bytes of the tables for count vertices, at most.
+    static size_t Bytes(size_t count) { return count * sizeof(uintptr_t) + VERTEX_HASH::Bytes(count); }
+
+    // The list is added in order, position after position.
+    void add(const BODY_VERTEX* v, uint32_t position)
+    {
+        if (hash_) {
+            hash_->add(v, position);
+            return;
+        }
+        const auto at = reinterpret_cast<uintptr_t>(v);
+        addresses_.push_back(at);
+        if (!runs_.empty()) {
+            RUN& run = runs_.back();
+            const uintptr_t next = run.last + run.stride;
+            if (run.count == 1 && at > run.last && at - run.last < kMaxStride) {
+                run.stride = at - run.last;
+                run.last = at;
+                run.count = 2;
+                return;
+            }
+            if (run.count > 1 && at == next) {
+                run.last = at;
+                ++run.count;
+                return;
+            }
+        }
+        runs_.push_back(RUN{at, at, 16, position, 1, 0, 0});
+    }
+
+    // Makes the tables once every vertex is in.
+    void finish()
+    {
+        if (hash_)
+            return;
+        if (runs_.size() * kRunsPerVertex > addresses_.size() && runs_.size() > kFewRuns) {
+            hash_.emplace(static_cast<uint32_t>(addresses_.size()), memory_);
+            for (size_t i = 0; i < addresses_.size(); ++i)
+                hash_->add(reinterpret_cast<const BODY_VERTEX*>(addresses_[i]), static_cast<uint32_t>(i));
+            runs_.clear();
+            return;
+        }
+        size_t crossings = 0;
+        for (RUN& run : runs_) {
+            // An exact test of a multiple of the stride: its odd factor's
+            // inverse modulo 2^64 and its power of two.
+            uint64_t odd = run.stride;
+            run.shift = 0;
+            while (!(odd & 1)) {
+                odd >>= 1;
+                ++run.shift;
+            }
+            uint64_t inverse = odd;  // right in 3 bits; each step doubles them
+            for (int i = 0; i < 5; ++i)
+                inverse *= 2 - odd * inverse;
+            run.inverse = inverse;
+            crossings += RunPages(run);
+        }
+        // A run of no vertices fills the places of a page's slot that no
+        // run takes.
+        const auto none = static_cast<uint32_t>(runs_.size());
+        none_ = none;
+        runs_.push_back(RUN{0, 0, 16, 0, 0, 1, 4});
+        size_t size = 16;
+        while (size < 2 * crossings)
+            size *= 2;
+        pages_.assign(size, PAGE{kNoPage, {none, none, none, none}, kNoCrossing});
+        mask_ = size - 1;
+        crossings_.reserve(crossings);
+        for (size_t r = 0; r < none; ++r) {
+            const RUN& run = runs_[r];
+            auto cross = [&](uintptr_t page) {
+                PAGE& slot = pageOf(page);
+                slot.page = page;
+                for (uint32_t& place : slot.runs)
+                    if (place == none) {
+                        place = static_cast<uint32_t>(r);
+                        return;
+                    }
+                crossings_.push_back(CROSSING{static_cast<uint32_t>(r), slot.more});
+                slot.more = static_cast<uint32_t>(crossings_.size() - 1);
+            };
+            if (run.stride >= kPage) {
+                for (uintptr_t at = run.first, i = 0; i < run.count; ++i, at += run.stride)
+                    cross(at / kPage);
+            } else {
+                for (uintptr_t page = run.first / kPage; page <= run.last / kPage; ++page)
+                    cross(page);
+            }
+        }
+    }
+
+    void prefetch(const BODY_VERTEX* v) const
+    {
+        if (hash_)
+            hash_->prefetch(v);
+    }
+
+    // -1 for a vertex that is not in the list.
+    int64_t find(const BODY_VERTEX* v) const
+    {
+        if (hash_)
+            return hash_->find(v);
+        const auto at = reinterpret_cast<uintptr_t>(v);
+        const uintptr_t page = at / kPage;
+        for (size_t i = start(page);; i = (i + 1) & mask_) {
+            const PAGE& slot = pages_[i];
+            if (slot.page == page) {
+                // The first position of the page's runs holding the address;
+                // the four in the slot without a branch.
+                if (slot.runs[1] == none_) {
+                    const uint64_t found = positionIn(runs_[slot.runs[0]], at);
+                    return found == UINT64_MAX ? -1 : static_cast<int64_t>(found);
+                }
+                uint64_t found = UINT64_MAX;
+                for (const uint32_t r : slot.runs)
+                    found = std::min(found, positionIn(runs_[r], at));
+                for (uint32_t c = slot.more; c != kNoCrossing; c = crossings_[c].next)
+                    found = std::min(found, positionIn(runs_[crossings_[c].run], at));
+                return found == UINT64_MAX ? -1 : static_cast<int64_t>(found);
+            }
+            if (slot.page == kNoPage)
+                return -1;
+        }
+    }
+
+private:
+    static constexpr uintptr_t kPage = 4096;
+    // Strides stay below 2^31, so that a multiple's test has its power of
+    // two below 31 bits.
+    static constexpr uintptr_t kMaxStride = uintptr_t(1) << 31;
+    // Runs are taken while they average this many vertices or more, or are
+    // this few.
+    static constexpr size_t kRunsPerVertex = 16, kFewRuns = 64;
+    // For this many vertices the hash table stays in the nearer caches and
+    // finds a vertex sooner than the runs.
+    static constexpr size_t kNearVertices = 16384;
+    static constexpr uint32_t kNoCrossing = UINT32_MAX;
+    static constexpr uintptr_t kNoPage = ~uintptr_t(0);
+
+    struct RUN {
+        uintptr_t first;
+        uintptr_t last;
+        uintptr_t stride;
+        uint32_t position;
+        uint32_t count;
+        uint64_t inverse;
+        unsigned shift;
+    };
+    struct PAGE {
+        uintptr_t page;
+        uint32_t runs[4];
+        uint32_t more;
+    };
+    struct CROSSING {
+        uint32_t run;
+        uint32_t next;
+    };
+
+    // The pages a run crosses: each vertex's own where the stride passes a
+    // page, else every page from its first to its last vertex (at most one
+    // more than its vertices).
+    static size_t RunPages(const RUN& run)
+    {
+        return run.stride >= kPage ? run.count : run.last / kPage - run.first / kPage + 1;
+    }
+
+    // The address's position in the run; UINT64_MAX when it holds none.
+    static uint64_t positionIn(const RUN& run, uintptr_t at)
+    {
+        const uint64_t product = static_cast<uint64_t>(at - run.first) * run.inverse;
+        const uint64_t step = (product >> run.shift) | (product << ((64 - run.shift) & 63));
+        return step < run.count ? run.position + step : UINT64_MAX;
+    }
+
+    size_t start(uintptr_t page) const
+    {
+        return static_cast<size_t>((static_cast<uint64_t>(page) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+    }
+
+    PAGE& pageOf(uintptr_t page)
+    {
+        size_t i = start(page);
+        while (pages_[i].page != kNoPage && pages_[i].page != page)
+            i = (i + 1) & mask_;
+        return pages_[i];
+    }
+
+    std::pmr::memory_resource* memory_;
+    std::pmr::vector<uintptr_t> addresses_;
+    std::pmr::vector<RUN> runs_;
+    std::pmr::vector<PAGE> pages_;
+    std::pmr::vector<CROSSING> crossings_;
+    size_t mask_ = 0;
+    uint32_t none_ = 0;
+    std::optional<VERTEX_HASH> hash_;
 };
 
 // The scratch memory of one copy: a kept mapping of the bytes expected,
@@ -585,6 +801,7 @@ BODY& BODY::assign(const BODY& source)
         index.add(v, static_cast<uint32_t>(copies.size()));
         copies.push_back(copy);
     }
+    index.finish();
 
     // Every reference in side order, and each side's plane and key, in one
     // walk of the source's sides. Sides lie anywhere, their references too:

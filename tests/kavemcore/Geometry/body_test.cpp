@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -470,6 +471,145 @@ TEST(Body, AssignFollowsTheForwardLinksOfTheSides)
         EXPECT_EQ(Boundaries(copy), boundaries) << c.name;
         PrintCapture capture;
         EXPECT_EQ(::TestBody(copy, 1e-9, 1e-6), 0) << c.name;
+    }
+}
+
+// A large body's vertices are found by their addresses however the list
+// orders them against the memory they lie in: in the order made, as runs
+// interleaved on the same pages, runs in reverse, one vertex per page,
+// reversed or shuffled, in a copy's block; a vertex missing from the list
+// leaves out its bones.
+TEST(Body, AssignFindsTheVerticesOfALargeBodyInAnyOrder)
+{
+    struct Case {
+        const char* name;
+        int order;  // 0 as made, 1 evens then odds, 2 by index mod 7, 3 blocks of 1000 from the last,
+                    // 4 reversed, 5 shuffled
+        bool spaced = false;   // each vertex made a page from the last
+        bool copied = false;   // the source is a copy
+        bool dropped = false;  // one vertex taken out of the list
+    };
+    const Case cases[] = {
+        {"as made", 0},
+        {"evens then odds", 1},
+        {"by index mod 7", 2},
+        {"blocks from the last", 3},
+        {"reversed", 4},
+        {"shuffled", 5},
+        {"a page apart", 0, true},
+        {"a page apart, by index mod 7", 2, true},
+        {"in a copy's block", 0, false, true},
+        {"a vertex missing", 0, false, false, true},
+        {"a vertex missing, evens then odds", 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        auto made = std::make_unique<BODY>();
+        MakeSphere(*made, 200, 100);
+        std::vector<std::unique_ptr<char[]>> spacers;
+        if (c.spaced) {
+            // Every vertex again, a page from the one before, the bones moved
+            // over to them.
+            std::unordered_map<const BODY_VERTEX*, BODY_VERTEX*> moved;
+            LIST spacedList;
+            for (LIST_ITEM* p = made->vertices.fPtr; p; p = p->nextPtr) {
+                auto* v = new BODY_VERTEX(static_cast<BODY_VERTEX*>(p)->position);
+                spacers.emplace_back(new char[4096]);
+                moved[static_cast<BODY_VERTEX*>(p)] = v;
+                spacedList.addLast(v);
+            }
+            for (LIST_ITEM* p = made->bones.fPtr; p; p = p->nextPtr) {
+                BODY_BONE* b = static_cast<BODY_BONE*>(p);
+                b->vertex0 = moved.at(b->vertex0);
+                b->vertex1 = moved.at(b->vertex1);
+            }
+            made->vertices.deleteAll();
+            made->vertices.swap(spacedList);
+        }
+        BODY copied;
+        if (c.copied)
+            copied.assign(*made);
+        BODY& source = c.copied ? copied : *made;
+        ASSERT_GT(source.vertices.listSize, 16384u) << c.name;
+
+        std::vector<LIST_ITEM*> madeOrder;
+        for (LIST_ITEM* p = source.vertices.fPtr; p; p = p->nextPtr)
+            madeOrder.push_back(p);
+        std::vector<LIST_ITEM*> order;
+        const size_t count = madeOrder.size();
+        switch (c.order) {
+        case 1:
+            for (size_t parity : {0, 1})
+                for (size_t i = parity; i < count; i += 2)
+                    order.push_back(madeOrder[i]);
+            break;
+        case 2:
+            for (size_t rest = 0; rest < 7; ++rest)
+                for (size_t i = rest; i < count; i += 7)
+                    order.push_back(madeOrder[i]);
+            break;
+        case 3:
+            for (size_t block = (count - 1) / 1000 + 1; block-- > 0;)
+                for (size_t i = block * 1000; i < std::min(count, block * 1000 + 1000); ++i)
+                    order.push_back(madeOrder[i]);
+            break;
+        case 4:
+            order.assign(madeOrder.rbegin(), madeOrder.rend());
+            break;
+        case 5: {
+            order = madeOrder;
+            std::mt19937 random(7);
+            std::shuffle(order.begin(), order.end(), random);
+            break;
+        }
+        default:
+            order = madeOrder;
+        }
+        std::unique_ptr<LIST_ITEM> missing;
+        if (c.dropped) {
+            missing.reset(order[5000]);
+            order.erase(order.begin() + 5000);
+        }
+        source.vertices.forget();
+        for (LIST_ITEM* p : order)
+            source.vertices.addLast(p);
+
+        // What the copy must hold: the source's boundaries and bones without
+        // those of the missing vertex.
+        auto touchesMissing = [&](const LIST_ITEM* ref) {
+            return missing && (RefBone(ref)->vertex0 == missing.get() || RefBone(ref)->vertex1 == missing.get());
+        };
+        std::vector<std::vector<std::array<double, 3>>> boundaries;
+        for (const LIST_ITEM* s = source.sides.fPtr; s; s = s->nextPtr) {
+            boundaries.emplace_back();
+            for (const LIST_ITEM* r = static_cast<const BODY_SIDE*>(s)->fPtr; r; r = r->nextPtr)
+                if (!touchesMissing(r)) {
+                    const DEVORU& q = RefStart(r)->position;
+                    boundaries.back().push_back({q.x, q.y, q.z});
+                }
+        }
+        uint32_t bones = 0;
+        for (const LIST_ITEM* p = source.bones.fPtr; p; p = p->nextPtr)
+            bones += !touchesMissing(&static_cast<const BODY_BONE*>(p)->ref0);
+
+        BODY copy;
+        copy.assign(source);
+        ASSERT_EQ(copy.vertices.listSize, source.vertices.listSize) << c.name;
+        EXPECT_EQ(copy.bones.listSize, bones) << c.name;
+        bool samePositions = true;
+        for (const LIST_ITEM *p = source.vertices.fPtr, *q = copy.vertices.fPtr; p; p = p->nextPtr, q = q->nextPtr) {
+            const DEVORU& a = static_cast<const BODY_VERTEX*>(p)->position;
+            const DEVORU& b = static_cast<const BODY_VERTEX*>(q)->position;
+            samePositions &= a.x == b.x && a.y == b.y && a.z == b.z;
+        }
+        EXPECT_TRUE(samePositions) << c.name;
+        EXPECT_TRUE(Boundaries(copy) == boundaries) << c.name;
+        if (missing) {
+            // The missing vertex goes back to the source, which deletes it.
+            source.vertices.addLast(missing.release());
+        } else {
+            PrintCapture capture;
+            EXPECT_EQ(::TestBody(copy, 1e-9, 1e-6), 0) << c.name;
+        }
     }
 }
 
