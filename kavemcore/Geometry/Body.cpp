@@ -534,10 +534,13 @@ public:
         }
     }
 
+    // Brings the slot where v's search starts towards the cache.
     void prefetch(const BODY_VERTEX* v) const
     {
         if (hash_)
             hash_->prefetch(v);
+        else if (!pages_.empty())
+            __builtin_prefetch(&pages_[start(reinterpret_cast<uintptr_t>(v) / kPage)]);
     }
 
     // -1 for a vertex that is not in the list.
