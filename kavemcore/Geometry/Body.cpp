@@ -346,6 +346,13 @@ private:
 
 namespace {
 
+// The slot of a table of mask + 1 slots where the search for key starts:
+// the high half of a Fibonacci product.
+size_t FibonacciSlot(uint64_t key, size_t mask)
+{
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
 // The positions of a body's vertices in its list, by address: open
 // addressing over a power-of-two table at most half full, sized for the
 // expected count and doubled when more come.
@@ -413,11 +420,7 @@ private:
                 slotOf(slot.vertex) = slot;
     }
 
-    size_t start(const BODY_VERTEX* v) const
-    {
-        const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(v)) * 0x9E3779B97F4A7C15ull;
-        return static_cast<size_t>(h >> 32) & mask_;
-    }
+    size_t start(const BODY_VERTEX* v) const { return FibonacciSlot(reinterpret_cast<uintptr_t>(v), mask_); }
 
     std::pmr::vector<SLOT> slots_;
     size_t mask_ = 0;
@@ -477,7 +480,7 @@ public:
     {
         if (hash_)
             return;
-        if (runs_.size() * kRunsPerVertex > addresses_.size() && runs_.size() > kFewRuns) {
+        if (runs_.size() * kVerticesPerRun > addresses_.size() && runs_.size() > kFewRuns) {
             hash_.emplace(static_cast<uint32_t>(addresses_.size()), memory_);
             for (size_t i = 0; i < addresses_.size(); ++i)
                 hash_->add(reinterpret_cast<const BODY_VERTEX*>(addresses_[i]), static_cast<uint32_t>(i));
@@ -578,7 +581,7 @@ private:
     static constexpr uintptr_t kMaxStride = uintptr_t(1) << 31;
     // Runs are taken while they average this many vertices or more, or are
     // this few.
-    static constexpr size_t kRunsPerVertex = 16, kFewRuns = 64;
+    static constexpr size_t kVerticesPerRun = 16, kFewRuns = 64;
     // For this many vertices the hash table stays in the nearer caches and
     // finds a vertex sooner than the runs.
     static constexpr size_t kNearVertices = 16384;
@@ -620,10 +623,7 @@ private:
         return step < run.count ? run.position + step : UINT64_MAX;
     }
 
-    size_t start(uintptr_t page) const
-    {
-        return static_cast<size_t>((static_cast<uint64_t>(page) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
-    }
+    size_t start(uintptr_t page) const { return FibonacciSlot(page, mask_); }
 
     PAGE& pageOf(uintptr_t page)
     {
