@@ -1,9 +1,13 @@
 #include "cutplugins/skeleton/CuttingPlugin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
+
+// How far the value a block gives may stand from one written to it.
+constexpr double kReadBackTolerance = 1e-9;
 
 bool Served(const CuttingInstance* instance, int32_t cuttingId)
 {
@@ -61,6 +65,24 @@ bool StayedFinite(const unsigned char* before, const unsigned char* after, int32
         }
     }
     return true;
+}
+
+// Whether a write was taken: it changed the block, or the block already
+// gave the value (a write the cutting's formulas cannot use leaves the
+// block as it was); either way an id that gave a number before still does.
+// An id that cannot be read is taken at its word.
+bool Taken(const CuttingPluginDescription& cutting, int32_t id, double value, const CuttingInstance& before,
+           const CuttingInstance& after, int32_t bytes)
+{
+    double back = 0;
+    if (!cutting.getParameterById(id, after, &back) || !std::isfinite(back)) {
+        double was = 0;
+        return !cutting.getParameterById(id, before, &was) || !std::isfinite(was);
+    }
+    if (std::memcmp(before.parameterBlock, after.parameterBlock, static_cast<size_t>(bytes)) != 0) {
+        return true;
+    }
+    return std::fabs(back - value) <= kReadBackTolerance * std::max(1.0, std::fabs(value));
 }
 
 }  // namespace
@@ -185,17 +207,12 @@ int32_t SkeletonSetParameter(const CuttingPluginDescription& cutting, const doub
         std::memcpy(copy, instance->parameterBlock, bytes);
         CuttingInstance scratch = *instance;
         scratch.parameterBlock = copy;
-        if (!cutting.setParameterById(ids[i], values[i], scratch)) {
+        if (!std::isfinite(values[i]) || !cutting.setParameterById(ids[i], values[i], scratch) ||
+            !StayedFinite(static_cast<const unsigned char*>(instance->parameterBlock), copy, bytes) ||
+            !Taken(cutting, ids[i], values[i], *instance, scratch, bytes)) {
             return 0;
         }
-        // A non-finite value, or a write that would leave a word infinite or
-        // NaN, changes nothing.
-        if (std::isfinite(values[i]) &&
-            StayedFinite(static_cast<const unsigned char*>(instance->parameterBlock), copy, bytes)) {
-            std::memcpy(instance->parameterBlock, copy, bytes);
-        } else if (cutting.refuseNonFiniteWrites) {
-            return 0;
-        }
+        std::memcpy(instance->parameterBlock, copy, bytes);
     }
     return 1;
 }

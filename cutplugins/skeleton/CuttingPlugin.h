@@ -39,11 +39,11 @@ struct CuttingPluginDescription {
     int (*getParameterById)(int32_t id, const CuttingInstance& instance, double* out);
     // 1 for a known id (the block changed as the cutting's writes say), 0 for
     // an unknown id. The skeleton calls it on a copy of the block and keeps
-    // the copy only when the value and every word of the block are finite.
+    // the copy only when the value and every word of the block are finite
+    // and the write was taken (the block changed, or already gave the
+    // value); otherwise SetParameter refuses the write and the block stays
+    // as it was.
     int (*setParameterById)(int32_t id, double value, const CuttingInstance& instance);
-    // What a write of a known id that would store a non-finite word answers:
-    // 0 (refused) when set, else 1; the block stays as it was either way.
-    bool refuseNonFiniteWrites = false;
     // The third word of the DC_OptimizationInfo1 answer.
     int32_t symmetry = 2;
 };
@@ -72,14 +72,12 @@ struct ModuleCutting {
 };
 
 // A description whose functions come from Bound (a BoundCutting or a
-// ModuleCutting); unless told otherwise, every write that would store a
-// non-finite word is refused.
+// ModuleCutting).
 template <class Bound, size_t IdCount, size_t NameCount>
 constexpr CuttingPluginDescription DescribeCutting(int32_t blockBytes, GUID classId, const CuttingFacetTable* facets,
                                                    int32_t vertices, const char* name, const void* defaults,
                                                    const int32_t (&ids)[IdCount],
-                                                   const CuttingParameterName (&names)[NameCount], int32_t symmetry,
-                                                   bool refuseNonFiniteWrites = true)
+                                                   const CuttingParameterName (&names)[NameCount], int32_t symmetry)
 {
     return {blockBytes,
             classId,
@@ -95,7 +93,6 @@ constexpr CuttingPluginDescription DescribeCutting(int32_t blockBytes, GUID clas
             &Bound::isCorrect,
             &Bound::get,
             &Bound::set,
-            refuseNonFiniteWrites,
             symmetry};
 }
 

@@ -1,10 +1,14 @@
 // The cut plug-ins loaded by the engine's own loader: the import line, the
-// prototype and a clone that recalculates from its parameters.
+// prototype, a clone that recalculates from its parameters, and parameter
+// writes that a module cannot take.
 
 #include "PluginTestSupport.h"
 
 #include "document/MemoryStream.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -70,6 +74,74 @@ TEST_P(EngineLoad, ImportsAndRecalculates)
     EXPECT_NEAR(model->vertices[c.culet < 0 ? c.vertexCount - 1 : c.culet].z, c.culetAtDepth0517, 1e-12);
     EXPECT_NE(model->mass(), mass);
     EXPECT_GT(model->mass(), 0);
+}
+
+// The ids the model lists (DC_ParameterList, kind 1).
+std::vector<int32_t> ListedIds(PLUGIN_CUT& model)
+{
+    std::vector<int32_t> ids(512);
+    CuttingIdList list{static_cast<int32_t>(ids.size()), 0, 1, ids.data()};
+    if (model.query(&list, DIAMOND_QUERY_PARAMETER_LIST) != 0) {
+        return {};
+    }
+    ids.resize(static_cast<size_t>(list.count));
+    return ids;
+}
+
+std::vector<unsigned char> BlockBytes(PLUGIN_CUT& model)
+{
+    const auto* at = static_cast<const unsigned char*>(model.instance().parameterBlock);
+    return {at, at + model.instance().parameterBlockBytes};
+}
+
+// Every listed parameter written through the engine with values that are
+// no number, or that lie far outside what any cut takes: a write is either
+// refused, with the block and the size as they were, or taken: the block
+// changed, or it gives the value written. Non-finite values are always
+// refused; each module refuses some of the finite ones, and takes its own
+// values back.
+TEST_P(EngineLoad, AWriteIsRefusedUnchangedOrReadsBackAsWritten)
+{
+    const LoadCase& c = GetParam();
+    LoadCuttingPlugin(Cuttings(c.name).c_str());
+    auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&c.id));
+    ASSERT_NE(prototype, nullptr);
+    const std::vector<int32_t> ids = ListedIds(*prototype);
+    ASSERT_FALSE(ids.empty());
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf, -1e6, -2.4, -0.5, 0, 0.5, 2.4, 1e6};
+    int refused = 0;
+    for (int32_t id : ids) {
+        double h = 0;
+        if (!prototype->getValue(id, &h)) {
+            continue;
+        }
+        {
+            std::unique_ptr<DIAMOND_PRICE> model(prototype->cloneCutting());
+            EXPECT_EQ(model->setValue(id, &h), 1) << "id " << id << " does not take its own value " << h;
+        }
+        for (double v : values) {
+            SCOPED_TRACE("id " + std::to_string(id) + " = " + std::to_string(v));
+            std::unique_ptr<PLUGIN_CUT> model(dynamic_cast<PLUGIN_CUT*>(prototype->cloneCutting()));
+            const std::vector<unsigned char> before = BlockBytes(*model);
+            const double size = model->size();
+            const int answer = model->setValue(id, &v);
+            double back = 0;
+            ASSERT_EQ(model->getValue(id, &back), 1);
+            if (!std::isfinite(v)) {
+                EXPECT_EQ(answer, 0);
+            }
+            if (answer == 0) {
+                refused += std::isfinite(v) ? 1 : 0;
+                EXPECT_EQ(BlockBytes(*model), before);
+                EXPECT_EQ(model->size(), size);
+                EXPECT_EQ(back, h);
+            } else if (BlockBytes(*model) == before) {
+                EXPECT_NEAR(back, v, 1e-9 * std::max(1.0, std::fabs(v)));
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // A cushion model stored with a block of another size (here cutcushion02's

@@ -355,7 +355,6 @@ TEST_F(Cushion01, Writes)
          1e-12},
         {4137, 4.32, {{kPavilionDepth, 0.497616684, 1e-9}}, 19, 0.72, 1e-12},
         {4146, 0.55, {{kSquareTable, 0.0869727446, 1e-9}}, 4146, 0.55, 1e-5},
-        {7, 1.0, {{kTableDiameter, 0.6, 0}}, 0, 0, 0},
         {4112, 0.25, {{kPavFrontFacetH0, 0.25, 1e-15}, {kPavFrontFacetH1, 0.22, 1e-15}}, 0, 0, 0},
         {48, 0.517, {{kPavilionDepth, 0.517, 1e-15}, {kPavFrontFacetH0, 0.22, 1e-12}}, 0, 0, 0},
         {4, std::atan(2 * 0.517), {{kPavilionDepth, 0.517, 1e-12}}, 0, 0, 0},
@@ -373,6 +372,10 @@ TEST_F(Cushion01, Writes)
             EXPECT_NEAR(model.get(c.readId), c.read, c.readTolerance);
         }
     }
+    // A table the formulas cannot take is refused; the table stays.
+    ASSERT_EQ(model.initDiamond(), 1);
+    EXPECT_EQ(model.set(7, 1.0), 0);
+    EXPECT_EQ(slot(kTableDiameter), 0.6);
 }
 
 TEST_F(Cushion01, FoldedHalfFacetKeepsItsHeightOnTheWayDown)
@@ -389,7 +392,7 @@ TEST_F(Cushion01, FoldedHalfFacetKeepsItsHeightOnTheWayDown)
     EXPECT_NEAR(slot(kPavFlankFacetH1), 0.07, 1e-15);
 }
 
-TEST_F(Cushion01, WritesThatWouldStoreNonFiniteValuesChangeNothing)
+TEST_F(Cushion01, WritesThatWouldStoreNonFiniteValuesAreRefusedAndChangeNothing)
 {
     const struct {
         int zeroSlot;  // a divisor set to zero first (-1: none)
@@ -407,7 +410,7 @@ TEST_F(Cushion01, WritesThatWouldStoreNonFiniteValuesChangeNothing)
             slot(c.zeroSlot) = 0;
         }
         const std::vector<double> before(model.slots(), model.slots() + 23);
-        EXPECT_EQ(model.set(c.id, c.value), 1);
+        EXPECT_EQ(model.set(c.id, c.value), 0);
         EXPECT_EQ(std::memcmp(before.data(), model.slots(), 184), 0);
     }
     // Zero total height: 19 and 4138 divide by it.
@@ -416,8 +419,8 @@ TEST_F(Cushion01, WritesThatWouldStoreNonFiniteValuesChangeNothing)
     slot(kGirdleThicknessBezel) = 0;
     slot(kTableDiameter) = 1;
     const std::vector<double> before(model.slots(), model.slots() + 23);
-    EXPECT_EQ(model.set(19, 0.7), 1);
-    EXPECT_EQ(model.set(4138, 4), 1);
+    EXPECT_EQ(model.set(19, 0.7), 0);
+    EXPECT_EQ(model.set(4138, 4), 0);
     EXPECT_EQ(std::memcmp(before.data(), model.slots(), 184), 0);
 }
 

@@ -161,12 +161,12 @@ TEST_F(Cushion02, Writes)
     EXPECT_EQ(slot(kTableDiameter), 1.0);
     EXPECT_EQ(model.isCorrect(), 0);
 
-    // Zero divisors change nothing and answer 1.
+    // Zero divisors change nothing and refuse the write.
     ASSERT_EQ(model.initDiamond(), 1);
     slot(kPavilionDepth) = 0;
     const std::vector<double> before(model.slots(), model.slots() + 22);
-    EXPECT_EQ(model.set(48, 0.5), 1);
-    EXPECT_EQ(model.set(4, 0.8), 1);
+    EXPECT_EQ(model.set(48, 0.5), 0);
+    EXPECT_EQ(model.set(4, 0.8), 0);
     EXPECT_EQ(std::vector<double>(model.slots(), model.slots() + 22), before);
 }
 

@@ -115,7 +115,9 @@ TEST_F(Cushion07, SolverAndWrites)
                   {7, 1.0, kTableDiameter, 0.6},           {43, 0, kTableDiameter, 0.6}};
     for (const auto& w : writes) {
         ASSERT_EQ(model.initDiamond(), 1);
-        ASSERT_EQ(model.set(w.id, w.value), 1) << w.id;
+        // What the formulas cannot take (the table stays) is refused.
+        const bool taken = w.expected != 0.6;
+        ASSERT_EQ(model.set(w.id, w.value), taken ? 1 : 0) << w.id;
         EXPECT_NEAR(slot(w.slot), w.expected, 1e-9) << w.id;
     }
     // The h0 writes store alone.
@@ -196,14 +198,14 @@ TEST_F(Cushion08, SolverNudgesTheAxisFacets)
         EXPECT_EQ(slot(c8::kPavFrontFacetH0), 0.2);
     }
     // The shared setter runs this cut's solver; a factor of 0 would leave
-    // the tips' fraction undefined and changes nothing.
+    // the tips' fraction undefined: refused, changing nothing.
     ASSERT_EQ(model.initDiamond(), 1);
     ASSERT_EQ(model.set(48, 0.47 * 0.8), 1);
     EXPECT_NEAR(slot(c8::kPavFrontAngle), 0.8813912723, 1e-9);
     ASSERT_EQ(model.initDiamond(), 1);
     const std::vector<unsigned char> defaults = model.blockBytes();
     for (int32_t id : {48, 4, 19, 4137}) {
-        EXPECT_EQ(model.set(id, 0), 1) << id;
+        EXPECT_EQ(model.set(id, 0), 0) << id;
         EXPECT_EQ(model.blockBytes(), defaults) << id;
     }
 }

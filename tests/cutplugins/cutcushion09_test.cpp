@@ -217,7 +217,7 @@ TEST_F(Cushion09, PavilionSolvers)
 
 TEST_F(Cushion09, Writes)
 {
-    ASSERT_EQ(model.set(7, 1.0), 1);
+    EXPECT_EQ(model.set(7, 1.0), 0);  // no table the formulas take: refused
     EXPECT_EQ(slot(kTableDiameter), 0.6);
     ASSERT_EQ(model.set(43, 40 * kDegree), 1);
     EXPECT_NEAR(slot(kTableDiameter), 1 - 0.4 * std::tan(35 * kDegree) / std::tan(40 * kDegree), 1e-12);
@@ -252,18 +252,18 @@ TEST_F(Cushion09, Writes)
     ASSERT_EQ(model.set(4, std::atan(1.0)), 1);
     EXPECT_NEAR(slot(kPavilionDepth), 0.5, 1e-12);
 
-    // Writes through a zero divisor change nothing and answer 1.
+    // Writes through a zero divisor change nothing and are refused.
     ASSERT_EQ(model.initDiamond(), 1);
     slot(kPavilionDepth) = 0;
     const std::vector<unsigned char> flat = model.blockBytes();
     for (int32_t id : {48, 4}) {
-        EXPECT_EQ(model.set(id, 0.5), 1) << id;
+        EXPECT_EQ(model.set(id, 0.5), 0) << id;
         EXPECT_EQ(model.blockBytes(), flat) << id;
     }
     slot(kDiameter) = 0;
     const std::vector<unsigned char> narrow = model.blockBytes();
     for (int32_t id : {4136, 4139}) {
-        EXPECT_EQ(model.set(id, 5), 1) << id;
+        EXPECT_EQ(model.set(id, 5), 0) << id;
         EXPECT_EQ(model.blockBytes(), narrow) << id;
     }
     for (int32_t id : {2, 19, 4146, 4147, 4119}) {

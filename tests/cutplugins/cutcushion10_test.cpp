@@ -182,7 +182,7 @@ TEST_F(Cushion10, Writes)
     ASSERT_EQ(model.initDiamond(), 1);
     ASSERT_EQ(model.set(43, 40 * kDegree), 1);
     EXPECT_NEAR(slot(kTableDiameter), 0.66621006, 1e-8);
-    ASSERT_EQ(model.set(7, 1.5), 1);
+    EXPECT_EQ(model.set(7, 1.5), 0);  // refused: the table stays
     EXPECT_NEAR(slot(kTableDiameter), 0.66621006, 1e-8);
 
     ASSERT_EQ(model.initDiamond(), 1);
@@ -208,13 +208,13 @@ TEST_F(Cushion10, Writes)
     ASSERT_EQ(model.set(4119, 0.7), 1);
     EXPECT_EQ(model.get(4), 0.7);
 
-    // A zero depth or height divides by zero: nothing changes, 1 answered.
+    // A zero depth or height divides by zero: refused, nothing changes.
     ASSERT_EQ(model.initDiamond(), 1);
     slot(kPavFrontFacHt) = 0;
     slot(kPavilionAngle) = 0;
     ASSERT_EQ(model.get(48), 0);
     const std::vector<unsigned char> flat = model.blockBytes();
-    EXPECT_EQ(model.set(48, 0.5), 1);
+    EXPECT_EQ(model.set(48, 0.5), 0);
     EXPECT_EQ(model.blockBytes(), flat);
 }
 

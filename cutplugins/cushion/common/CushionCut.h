@@ -40,5 +40,5 @@ constexpr CuttingPluginDescription DescribeCushionCutting(GUID classId, const ch
 {
     using Hooks = CushionCutHooks<cut>;
     return DescribeCutting<ModuleCutting<Build, &Hooks::isCorrect, &Hooks::get, &Hooks::set>>(
-        cut.slots * 8, classId, facets, vertices, name, defaults, ids, names, 2, false);
+        cut.slots * 8, classId, facets, vertices, name, defaults, ids, names, 2);
 }

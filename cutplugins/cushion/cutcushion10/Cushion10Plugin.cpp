@@ -13,7 +13,7 @@ using Cutting = ModuleCutting<&cushion10::BuildVertices, &cushion10::IsCorrect, 
 const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
     cushion10::kSlots * 8, {0x7647CD32, 0x8758, 0x44AE, {0x89, 0xD8, 0xC8, 0xA4, 0x1D, 0x3E, 0x7F, 0x7E}},
     cushion10::kFacets.entries.data(), cushion10::kVertices, "cutcushion10", cushion10::kDefaultBlock,
-    cushion10::kParameterIds, cushion10::kNames, 2, false);
+    cushion10::kParameterIds, cushion10::kNames, 2);
 
 }  // namespace
 

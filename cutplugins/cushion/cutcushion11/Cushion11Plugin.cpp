@@ -13,7 +13,7 @@ using Cutting = ModuleCutting<&cushion11::BuildVertices, &cushion11::IsCorrect, 
 const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
     cushion11::kSlots * 8, {0xD8C1536E, 0x1DA6, 0x4797, {0xB0, 0xB6, 0xB6, 0x7C, 0x0D, 0x57, 0x12, 0x56}},
     cushion11::kFacetTable, cushion11::kVertices, "cutcushion11", cushion11::kDefaultBlock, cushion11::kParameterIds,
-    cushion11::kNames, 2, false);
+    cushion11::kNames, 2);
 
 }  // namespace
 

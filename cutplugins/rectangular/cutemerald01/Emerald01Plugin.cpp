@@ -35,7 +35,7 @@ using Cutting = ModuleCutting<&emerald01::buildEmeraldVertices, &emerald01::isEm
 const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
     emerald01::kBlockBytes, {0x6F8130E1, 0xB8A8, 0x4FB2, {0x97, 0x5C, 0x22, 0x90, 0x6A, 0x05, 0x6F, 0x42}},
     emerald01::kFacets.entries.data(), emerald01::kVertices, "cutemerald01", emerald01::kDefaultBlock,
-    emerald01::kParameterIds, kNames, 2, true);
+    emerald01::kParameterIds, kNames, 2);
 
 }  // namespace
 

@@ -32,7 +32,7 @@ using Cutting = ModuleCutting<&octagon01::buildOctagonVertices, &octagon01::isOc
 const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
     octagon01::kBlockBytes, {0xB300D832, 0x4AA8, 0x4402, {0xB5, 0x87, 0x89, 0xD6, 0x74, 0x45, 0x26, 0xFA}},
     octagon01::kFacets.entries.data(), octagon01::kVertices, "cutoctagon01", octagon01::kDefaultBlock,
-    octagon01::kParameterIds, kNames, 2, true);
+    octagon01::kParameterIds, kNames, 2);
 
 }  // namespace
 

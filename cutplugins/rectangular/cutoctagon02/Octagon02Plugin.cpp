@@ -38,7 +38,7 @@ using Cutting = ModuleCutting<&octagon02::buildScarfOctagonVertices, &octagon02:
 const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
     octagon02::kBlockBytes, {0xF091487A, 0x9FDF, 0x4E8C, {0xAB, 0x6E, 0x61, 0xE4, 0x55, 0xA7, 0x6D, 0xF9}},
     octagon02::kFacets.entries.data(), octagon02::kVertices, "cutoctagon02", octagon02::kDefaultBlock,
-    octagon02::kParameterIds, kNames, 2, true);
+    octagon02::kParameterIds, kNames, 2);
 
 }  // namespace
 

@@ -36,7 +36,7 @@ using Cutting = ModuleCutting<&radiant01::buildRadiantVertices, &radiant01::isRa
 const CuttingPluginDescription kCutting = DescribeCutting<Cutting>(
     radiant01::kBlockBytes, {0xC2E71C02, 0x3CEB, 0x4E4A, {0x9F, 0x49, 0x0A, 0xE0, 0xD4, 0xF3, 0xC1, 0x84}},
     radiant01::kFacets.entries.data(), radiant01::kVertices, "cutradiant01", radiant01::kDefaultBlock,
-    radiant01::kParameterIds, kNames, 2, true);
+    radiant01::kParameterIds, kNames, 2);
 
 }  // namespace
 
