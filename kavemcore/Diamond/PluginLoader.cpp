@@ -134,14 +134,29 @@ void PrintImported(PLUGIN_CUT& prototype, const PLUGIN_MODULE& module)
                        modelText);
 }
 
-// Binds one listed cutting; false when it was skipped.
-bool BindCutting(PLUGIN_MODULE& module, DllModule* library, GetCuttingInfoFunction getInfo, int32_t id)
+// Whether a cutting of this class id is in the registry.
+bool ClassRegistered(const GUID& id)
+{
+    for (int i = 0; i < CuttingRegistrySize(); ++i) {
+        const CUTTING_REGISTRATION* entry = CuttingRegistryEntry(i);
+        if (entry && entry->model && *entry->model->cuttingGuid() == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+enum class BindResult { Bound, Registered, Skipped };
+
+// Binds one listed cutting; Registered when a cutting of its class id was
+// registered before (the registry said so), Skipped when it failed.
+BindResult BindCutting(PLUGIN_MODULE& module, DllModule* library, GetCuttingInfoFunction getInfo, int32_t id)
 {
     CuttingClassInfo info{};
     int answered = 0;
     if (!LoaderCall(module, "GetCuttingInfo (DC_ClassInfo)", [&] { answered = getInfo(&info, id, DC_ClassInfo); }) ||
         !answered) {
-        return false;
+        return BindResult::Skipped;
     }
     auto cutting = std::make_unique<PLUGIN_CUTTING>();
     cutting->classInfo = info;
@@ -168,20 +183,20 @@ bool BindCutting(PLUGIN_MODULE& module, DllModule* library, GetCuttingInfoFuncti
     CuttingEngineServices* services = GetCuttingEngineServices();
     if (!LoaderCall(module, "GetCuttingInfo (DC_EngineServices)",
                     [&] { getInfo(services, id, DC_EngineServices); })) {
-        return false;
+        return BindResult::Skipped;
     }
 
     auto prototype = std::make_unique<PLUGIN_CUT>();
     prototype->bind(cutting.get());
     if (!FillDefaults(module, *cutting, *prototype)) {
-        return false;
+        return BindResult::Skipped;
     }
 
     GUID original = kOriginalSentinel;
     int originalAnswer = 0;
     if (!LoaderCall(module, "GetCuttingInfo (DC_OriginalClassId)",
                     [&] { originalAnswer = getInfo(&original, id, DC_OriginalClassId); })) {
-        return false;
+        return BindResult::Skipped;
     }
     if (!originalAnswer) {
         original = info.classId;
@@ -194,8 +209,9 @@ bool BindCutting(PLUGIN_MODULE& module, DllModule* library, GetCuttingInfoFuncti
     cutting->originalClassId = original;
 
     prototype->setCutting(info.classId, info.name);
+    const bool known = ClassRegistered(info.classId);
     if (!RegisterExternalCutting(prototype.get(), info.name2, info.name, module.path.c_str())) {
-        return false;
+        return known ? BindResult::Registered : BindResult::Skipped;
     }
     PLUGIN_CUT* registered = prototype.release();
     PLUGIN_CUTTING& bound = *cutting;
@@ -204,7 +220,7 @@ bool BindCutting(PLUGIN_MODULE& module, DllModule* library, GetCuttingInfoFuncti
     PrintImported(*registered, module);
     RegisterAliases(module, bound, 1);
     RegisterAliases(module, bound, 4);
-    return true;
+    return BindResult::Bound;
 }
 
 }  // namespace
@@ -250,9 +266,11 @@ std::string BindCuttingPlugin(const char* path)
                        module.path.c_str(), count, kListCapacity);
         count = kListCapacity;
     }
-    int bound = 0;
+    // A cutting registered before (a second load of the library) has said so
+    // on its own line; it is no failure.
+    int taken = 0;
     for (int i = 0; i < count; ++i) {
-        bound += BindCutting(module, library, getInfo, ids[i]) ? 1 : 0;
+        taken += BindCutting(module, library, getInfo, ids[i]) != BindResult::Skipped ? 1 : 0;
     }
-    return bound > 0 ? std::string() : "none of its cuttings could be bound";
+    return taken > 0 ? std::string() : "none of its cuttings could be bound";
 }

@@ -249,6 +249,14 @@ TEST_F(PluginTest, LoadCuttingCommandBindsTheNamedLibrary)
     DispatchCommand(2, argv);
     EXPECT_EQ(Count(printed.text(), "Import cutting Plug Minimal"), 1);
     EXPECT_NE(FindCuttingModelById(&plugids::MINIMAL), nullptr);
+
+    // Loaded again: the registry's line alone, and no failure.
+    const int size = CuttingRegistrySize();
+    DispatchCommand(2, argv);
+    const std::string again = printed.text();
+    EXPECT_EQ(Count(again, "\n"), 1) << again;
+    EXPECT_EQ(Count(again, "} allways register as ("), 1) << again;
+    EXPECT_EQ(CuttingRegistrySize(), size);
 }
 
 }  // namespace
