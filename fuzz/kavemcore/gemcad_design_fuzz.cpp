@@ -1,5 +1,5 @@
-// The GemCad ASCII design reader, then the polyhedron of what was read and
-// the design written back as text.
+// The GemCad ASCII design reader, then the polyhedron and the stone of what
+// was read and the design written back as text.
 #include "FuzzSeeds.h"
 
 #include "Diamond/UserDiamond/GemCadDesign.h"
@@ -28,8 +28,10 @@ void VtFuzzWriteSeeds(const std::string& dir)
     for (int i = 0; i < GEMCAD_DESIGN::MOST_FACETS; ++i)
         facets += " 24";
     facets += "\n";
+    // Read, but no stone: stopped early at a tier, and a crown alone.
     const std::string refused[] = {"GemCad 5.0\ng -2147483648 0\na 0 1 0\n", "GemCad 5.0\ng 65536 0\n", headings,
-                                   facets};
+                                   facets, "GemCad 5.0\ng 96 0\na 0 1 0\na nan 1 0\na 90 1 0 24 48 72\n",
+                                   "GemCad 5.0\ng 96 0\na 0 0.6 0\na 40 0.9 0 12 24 36 48 60 72 84\n"};
     for (const std::string& text : refused)
         VtFuzzWriteSeed(dir, "refused-" + std::to_string(n++), std::vector<uint8_t>(text.begin(), text.end()));
     for (const char* text : designs) {
@@ -45,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GEMCAD_DESIGN design;
     if (design.readText(std::string(reinterpret_cast<const char*>(data), size))) {
         std::unique_ptr<POLYHEDRON> polyhedron(design.makePolyhedron());
+        std::string why;
+        std::unique_ptr<POLYHEDRON> stone(design.makeStone(why));
         design.text();
     }
     return 0;

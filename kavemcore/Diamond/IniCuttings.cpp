@@ -26,9 +26,10 @@ std::string RegisterDesign(const GEMCAD_DESIGN& design, const char* cuttingName,
 {
     auto stone = std::make_unique<USERDIAMOND>();
     stone->setCuttingName(cuttingName);
-    std::unique_ptr<POLYHEDRON> polyhedron(design.makePolyhedron());
+    std::string why;
+    std::unique_ptr<POLYHEDRON> polyhedron(design.makeStone(why));
     if (!polyhedron) {
-        return "its facets bound no stone";
+        return why;
     }
     if (!stone->setFromPolyhedron(polyhedron.get(), &design, adjustable, false, false)) {
         return "its stone was refused";
@@ -41,8 +42,9 @@ std::string RegisterDesign(const GEMCAD_DESIGN& design, const char* cuttingName,
     return "";
 }
 
-// Why the ini file at path gave no cutting ("" when it gave one).
-std::string ImportIniFile(const char* path)
+// Why the ini file at path gave no cutting ("" when it gave one); stone
+// is set when its design was read but gave no stone.
+std::string ImportIniFile(const char* path, bool* stone = nullptr)
 {
     std::unique_ptr<SETTINGS_FILE, void (*)(SETTINGS_FILE*)> ini(OpenSettingsFile(path), &CloseSettingsFile);
     if (ini->path().empty() || !platform::findExisting(ini->path())) {
@@ -75,6 +77,9 @@ std::string ImportIniFile(const char* path)
     const std::string why = RegisterDesign(design, cuttingName.c_str(), fixed == 0, shortName.c_str(),
                                            cuttingName.c_str(), source.c_str(),
                                            CUTTING_SHARED_ID | CUTTING_ALLOW_DUPLICATE);
+    if (stone) {
+        *stone = !why.empty();
+    }
     return why.empty() ? why : "its design '" + source + "': " + why;
 }
 
@@ -84,7 +89,13 @@ CommandBinding gIniCuttingsBindings{"LoadINICutting", &LoadIniCuttingCommand};
 
 void ImportIniCutting(const char* path)
 {
-    ImportIniFile(path);
+    // A file that names no design passes quietly; a design that is no stone
+    // says why.
+    bool stone = false;
+    const std::string why = ImportIniFile(path, &stone);
+    if (stone) {
+        error_printf("Error: cannot load cutting '%s': %s.\n", platform::toNativePath(path).c_str(), why.c_str());
+    }
 }
 
 int LoadIniCuttingCommand(int argc, char** argv)
@@ -117,7 +128,12 @@ bool AcceptGemCadImport(const char* path)
     if (dot != std::string::npos) {
         name.erase(dot);
     }
-    RegisterDesign(design, name.c_str(), true, name.c_str(), name.c_str(), name.c_str(),
-                   CUTTING_SHARED_ID | CUTTING_ALLOW_DUPLICATE | CUTTING_MAKE_FIGURE);
+    const std::string why = RegisterDesign(design, name.c_str(), true, name.c_str(), name.c_str(), name.c_str(),
+                                           CUTTING_SHARED_ID | CUTTING_ALLOW_DUPLICATE | CUTTING_MAKE_FIGURE);
+    if (!why.empty()) {
+        // The browser stays open on a design that is no stone.
+        error_printf("Warning ! Cannot import cutting from file: %s.\n", why.c_str());
+        return false;
+    }
     return true;
 }

@@ -16,6 +16,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 void GEMCAD_DESIGN::writeHeader(STREAM& stream) const
 {
@@ -93,6 +95,8 @@ constexpr size_t kMostFileBytes = size_t(16) << 20;
 // Elevations within 0.01 degree and distances within 1e-4 are one tier.
 constexpr double kSameElevation = 0.00017453292519943296;
 constexpr double kSameDistance = 0.0001;
+// Where a body of the design planes still lies on the box they cut.
+constexpr double kDesignBoxReach = 1000 - 1e-6;
 
 bool IsBlank(char c)
 {
@@ -127,6 +131,12 @@ public:
     // A finite decimal number; false (nothing taken) where none stands.
     bool number(double& value) { return scan(AscScanDouble, value); }
     bool integer(int& value) { return scan(AscScanInt, value); }
+    // The line (from 1) that the next word starts on.
+    size_t line()
+    {
+        skipBlanks();
+        return 1 + static_cast<size_t>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+    }
     // The rest of the current line, without its line end.
     std::string restOfLine()
     {
@@ -236,9 +246,9 @@ bool AddLine(std::vector<std::string>& lines, std::string line, const char* what
 }
 
 // Reads the records after the version into the design until the end or a
-// malformed record; answers why the whole design is refused ("" when it
-// is not).
-std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
+// malformed record (stop then says where); answers why the whole design is
+// refused ("" when it is not).
+std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design, std::string& stop)
 {
     ReadCounts counts;
     counts.headings = design.headings();
@@ -252,7 +262,13 @@ std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
         design.setFootnotes(std::move(counts.footnotes));
         return fault;
     };
+    size_t line = 0;
+    const auto stopHere = [&](const char* what) {
+        stop = "line " + std::to_string(line) + ": " + what;
+        return finish();
+    };
     while (!in.atEnd()) {
+        line = in.line();
         const std::string word = in.word();
         switch (word[0]) {
         case 'H':
@@ -268,7 +284,7 @@ std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
         case 'I': {
             double index = 0;
             if (!in.number(index)) {
-                return finish();
+                return stopHere("a refractive index that is no number");
             }
             design.setRefractiveIndex(index);
             break;
@@ -277,7 +293,7 @@ std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
             int gear = 0;
             double offset = 0;
             if (!in.integer(gear) || !in.number(offset)) {
-                return finish();
+                return stopHere("an index gear without its teeth and offset");
             }
             // 0 stands for the usual 360 teeth; a negative gear runs the other way.
             if (gear != 0 && (gear < -GEMCAD_DESIGN::MOST_GEAR || gear > GEMCAD_DESIGN::MOST_GEAR)) {
@@ -291,7 +307,7 @@ std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
         case 'y': {
             int symmetry = 0;
             if (!in.integer(symmetry)) {
-                return finish();
+                return stopHere("a symmetry that is no whole number");
             }
             design.setSymmetry(symmetry);
             DesignText look = in;
@@ -307,7 +323,7 @@ std::string ReadRecords(DesignText& in, GEMCAD_DESIGN& design)
         case 'a': {
             GEMCAD_TIER tier;
             if (!ReadTier(in, tier, counts, fault)) {
-                return fault.empty() ? finish() : fault;
+                return fault.empty() ? stopHere("a tier without its angle, distance and a facet") : fault;
             }
             design.tiers().push_back(std::move(tier));
             break;
@@ -360,7 +376,8 @@ bool GEMCAD_DESIGN::readText(const std::string& bytes)
     }
     GEMCAD_DESIGN read = *this;
     read.version_ = version;
-    const std::string fault = ReadRecords(in, read);
+    read.readStop_.clear();
+    const std::string fault = ReadRecords(in, read, read.readStop_);
     if (!fault.empty()) {
         readError_ = fault;
         return false;
@@ -423,6 +440,38 @@ POLYHEDRON* GEMCAD_DESIGN::makePolyhedron() const
     }
     RemoveDuplicatePlanes(planes);
     return PolyhedronFromPlanes(planes.data(), static_cast<int>(planes.size()));
+}
+
+POLYHEDRON* GEMCAD_DESIGN::makeStone(std::string& why) const
+{
+    if (!readStop_.empty()) {
+        why = "its reading stopped at " + readStop_;
+        return nullptr;
+    }
+    for (size_t t = 0; t < tiers_.size(); ++t) {
+        const GEMCAD_TIER& tier = tiers_[t];
+        for (const GEMCAD_FACET& facet : tier.facets) {
+            if (!std::isfinite(tier.elevation) || !std::isfinite(tier.distance) || !std::isfinite(facet.index)) {
+                why = "tier " + std::to_string(t + 1) + " has an angle, distance or index that is no number";
+                return nullptr;
+            }
+        }
+    }
+    std::unique_ptr<POLYHEDRON> stone(makePolyhedron());
+    if (!stone || stone->vertexCount < 4 || stone->sideCount < 4 || !(stone->volume() > 0)) {
+        why = "its facets bound no stone";
+        return nullptr;
+    }
+    // The planes cut a box of half size 1000: a body that still reaches it
+    // is not closed by the facets (a design cut short, a facet far away).
+    for (int v = 0; v < stone->vertexCount; ++v) {
+        const DEVORU& p = stone->vertices[v];
+        if (std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}) >= kDesignBoxReach) {
+            why = "its facets do not close a stone";
+            return nullptr;
+        }
+    }
+    return stone.release();
 }
 
 void GEMCAD_DESIGN::setTiersFromPolyhedron(const POLYHEDRON* polyhedron, const std::vector<std::string>* names,

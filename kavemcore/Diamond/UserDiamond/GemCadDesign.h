@@ -83,6 +83,10 @@ public:
     // The same over a file's text.
     bool readText(const std::string& bytes);
     const std::string& readError() const { return readError_; }
+    // Where the last read ended early at a malformed record ("line 4: a
+    // tier without its angle, distance and a facet"); empty when it read
+    // to the end.
+    const std::string& readStop() const { return readStop_; }
     // The largest gear of the format, and the most facets and text lines a
     // design may hold.
     enum : int { MOST_GEAR = 65535, MOST_FACETS = 1024, MOST_LINES = 4096 };
@@ -93,6 +97,11 @@ public:
     // A new polyhedron (the caller's) bounded by the facet planes, turned
     // so that the table faces -z; repeated planes count once.
     POLYHEDRON* makePolyhedron() const;
+    // The polyhedron of a design that is a whole stone, or null with why
+    // set: a read that ended early at a malformed record, a facet plane
+    // that is no number, or facets that bound no body or leave it open
+    // (the body reaches the box the planes cut).
+    POLYHEDRON* makeStone(std::string& why) const;
     // Replaces the tiers by those of the polyhedron's sides, mapped by the
     // placement (none: as they stand): tiers by falling elevation (and
     // distance), facets by rising index, named by the side's name up to
@@ -129,4 +138,5 @@ private:
     std::vector<std::string> footnotes_;
     std::vector<GEMCAD_TIER> tiers_;
     std::string readError_;
+    std::string readStop_;
 };

@@ -127,6 +127,39 @@ TEST_F(IniCuttingTest, FailuresRegisterNothing)
     EXPECT_EQ(CuttingRegistrySize(), 0);
 }
 
+// A design that is no whole stone registers nothing and says why in one
+// line, through the command, the start-up import and the file browser.
+TEST_F(IniCuttingTest, ADesignThatIsNoStoneIsRefusedWithItsReason)
+{
+    const struct {
+        const char* design;
+        const char* why;
+    } cases[] = {
+        {"GemCad 5.0\ng 96 0\na 0 0.6 0\na nan 0.9 0 12 24\na 90 1 6 18 30\n",
+         "its reading stopped at line 4: a tier without its angle, distance and a facet"},
+        {"GemCad 5.0\ng 96 0\na 0 0.6 0\na 40 inf 0 12 24\na 90 1 6 18 30\n",
+         "its reading stopped at line 4: a tier without its angle, distance and a facet"},
+        {"GemCad 5.0\ng 96 0\nH heart\na 0 0.6 0 n T\na 40 0.9 0 12 24 36 48 60 72 84\n",
+         "its facets do not close a stone"},
+    };
+    char command[] = "LoadINICutting";
+    for (const auto& c : cases) {
+        const std::string design = dir_.write("bad.asc", c.design);
+        std::string ini = dir_.write("bad.ini", "[FileNames]\nSourceFile=bad.asc\n");
+        char* argv[] = {command, ini.data()};
+        cuttest::Printed printed;
+        EXPECT_EQ(LoadIniCuttingCommand(2, argv), 0);
+        EXPECT_EQ(printed.text(), "Error: cannot load cutting '" + ini + "': its design '" + design + "': " + c.why +
+                                      ".\n");
+        ImportIniCutting(ini.c_str());
+        EXPECT_EQ(printed.text(), "Error: cannot load cutting '" + ini + "': its design '" + design + "': " + c.why +
+                                      ".\n");
+        EXPECT_FALSE(AcceptGemCadImport(design.c_str()));
+        EXPECT_EQ(printed.text(), std::string("Warning ! Cannot import cutting from file: ") + c.why + ".\n");
+        EXPECT_EQ(CuttingRegistrySize(), 0) << c.design;
+    }
+}
+
 TEST_F(IniCuttingTest, AbsoluteSourceStandsAsItIs)
 {
     const std::string design = dir_.write("designs/heart.asc", kDesign);

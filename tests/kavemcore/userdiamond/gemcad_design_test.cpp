@@ -129,7 +129,10 @@ TEST(GemCadRead, MalformedNumberEndsReadingKeepingWhatWasRead)
         EXPECT_EQ(d.tiers().size(), 1u) << bad;
         EXPECT_EQ(d.gear(), 360) << bad;
         EXPECT_EQ(d.headings(), (std::vector<std::string>{kLabel})) << bad;
+        // The read says where it stopped.
+        EXPECT_EQ(d.readStop().rfind("line 4: ", 0), 0u) << d.readStop();
     }
+    EXPECT_EQ(Read("GemCad 5.0\na 40 1 3\n").readStop(), "");
 }
 
 TEST(GemCadRead, DesignsBeyondWhatTheFormatHoldsAreRefusedWithTheirReason)
@@ -244,6 +247,38 @@ TEST(GemCadPolyhedron, CubeDesignIsTheCube)
         EXPECT_NEAR(std::fabs(p->vertices[i].x), 1, 1e-9);
         EXPECT_NEAR(std::fabs(p->vertices[i].y), 1, 1e-9);
         EXPECT_NEAR(std::fabs(p->vertices[i].z), 1, 1e-9);
+    }
+}
+
+// Only a design whose facets close a body is a stone: one read to its end,
+// of finite planes, that the planes bound inside the box they cut.
+TEST(GemCadPolyhedron, AStoneIsAWholeClosedDesign)
+{
+    std::string why;
+    std::unique_ptr<POLYHEDRON> cube(CubeDesign().makeStone(why));
+    ASSERT_NE(cube, nullptr) << why;
+    EXPECT_NEAR(cube->volume(), 8, 1e-9);
+
+    GEMCAD_DESIGN notANumber = CubeDesign();
+    notANumber.tiers()[2].elevation = std::nan("");
+    const struct {
+        GEMCAD_DESIGN design;
+        const char* why;
+    } cases[] = {
+        {Read("GemCad 5.0\ng 96 0\na 0 1 0\na nan 1 0\na 0 -1 0\na 90 1 0 24 48 72\n"),
+         "its reading stopped at line 4: a tier without its angle, distance and a facet"},
+        {Read("GemCad 5.0\ng 96 0\na 0 1 0\na 0 -1e999 0\na 90 1 0 24 48 72\n"),
+         "its reading stopped at line 4: a tier without its angle, distance and a facet"},
+        {notANumber, "tier 3 has an angle, distance or index that is no number"},
+        // Cut in half: no culet; a culet too far for the box.
+        {Read("GemCad 5.0\ng 96 0\na 0 1 0\na 90 1 0 24 48 72\n"), "its facets do not close a stone"},
+        {Read("GemCad 5.0\ng 96 0\na 0 1 0\na 0 -1e300 0\na 90 1 0 24 48 72\n"), "its facets do not close a stone"},
+        {Read("GemCad 5.0\n"), "its facets do not close a stone"},
+    };
+    for (const auto& c : cases) {
+        why.clear();
+        EXPECT_EQ(std::unique_ptr<POLYHEDRON>(c.design.makeStone(why)), nullptr) << c.why;
+        EXPECT_EQ(why, c.why);
     }
 }
 
