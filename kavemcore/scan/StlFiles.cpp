@@ -92,6 +92,9 @@ POLYHEDRON* LoadFile(const char* path, const char* mode, std::string* reason, RE
     try {
         if (!reader(stream, mesh))
             return refuse("the file is not a valid STL file");
+        // A header with a count of none (a file of zeros) is no model.
+        if (mesh.facetCount == 0)
+            return refuse("the file holds no facets");
         return LoadedMeshToPolyhedron(mesh, reason);
     } catch (const std::bad_alloc&) {
         return refuse("the mesh does not fit in memory");

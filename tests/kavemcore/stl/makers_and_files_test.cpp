@@ -354,6 +354,10 @@ TEST(StlFiles, LoadingRefusesBadFilesAndOversizedMeshes)
     EXPECT_EQ(reason, "the file is not a valid STL file");
     EXPECT_EQ(LoadStlText(folder.file("missing.stl").c_str(), nullptr, nullptr, &reason), nullptr);
     EXPECT_EQ(reason, "the file cannot be opened");
+    // A file of zeros (a header counting no facets) is no model.
+    const std::string zeros = folder.write("zeros.stl", std::string(84, '\0'));
+    EXPECT_EQ(LoadStlBinary(zeros.c_str(), nullptr, nullptr, &reason), nullptr);
+    EXPECT_EQ(reason, "the file holds no facets");
     Owned below = separate(16383);
     ASSERT_TRUE(below);
     EXPECT_EQ(below->vertexCount, 49149);
