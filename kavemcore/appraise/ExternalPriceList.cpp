@@ -14,8 +14,12 @@
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 #include "mainlib/EngineServices.h"
+#include "platform/Library.h"
+#include "platform/Paths.h"
 
 #include <exception>
+#include <filesystem>
+#include <string>
 
 // One loaded module; kept for the process, as its price lists may be
 // called as long as their wrappers live.
@@ -286,19 +290,34 @@ QUALITY_BOUNDS_TABLE* ExternalPriceListAppraiser::gradeTable(DIAMOND_PRICE*)
 
 // --- Loading ----------------------------------------------------------------------
 
-bool LoadPriceListModule(const char* path, bool update)
+namespace {
+
+// LoadPriceListModule with the reason of a failure in why; a module loaded
+// before, without update, answers false with why left empty.
+bool LoadPriceListFile(const char* path, bool update, std::string& why)
 {
-    if (!path || !*path)
+    if (!path || !*path) {
+        why = "no file named";
         return false;
+    }
     if (PriceListModule* loaded = LoadedModule(path)) {
         if (!update)
             return false;
-        ModuleCall(loaded, "reload", [&] { loaded->factory->reload(); });
+        if (!ModuleCall(loaded, "reload", [&] { loaded->factory->reload(); })) {
+            why = "its price lists could not be reloaded";
+            return false;
+        }
         return true;
     }
     auto* module = new PriceListModule;
     module->path = path;
     module->library = LoadModule(path);
+    if (!module->library) {
+        const std::string error = platform::lastLibraryError();
+        why = error.empty() ? "the library cannot be loaded" : error;
+        GiveUp(module);
+        return false;
+    }
     auto make = reinterpret_cast<MAKE_PRICE_LIST_FACTORY>(GetModuleProc(module->library, PRICE_LIST_FACTORY_ENTRY));
     if (make)
         ModuleCall(module, PRICE_LIST_FACTORY_ENTRY, [&] { module->factory = make(); });
@@ -313,6 +332,10 @@ bool LoadPriceListModule(const char* path, bool update)
         }
     }
     if (module->lists.empty() || module->faulted) {
+        why = !make               ? std::string("it has no entry ") + PRICE_LIST_FACTORY_ENTRY
+              : !module->factory  ? "its entry made no price list factory"
+              : module->faulted   ? "it faulted"
+                                  : "it offers no price list";
         GiveUp(module);
         return false;
     }
@@ -320,6 +343,25 @@ bool LoadPriceListModule(const char* path, bool update)
         new ExternalPriceListAppraiser(module, list);  // the registry owns it
     Modules().push_back(module);
     return true;
+}
+
+// The command's load of one file: false, with a line saying why, when it
+// failed.
+bool LoadNamedPriceList(const std::string& path, bool update)
+{
+    std::string why;
+    if (LoadPriceListFile(path.c_str(), update, why) || why.empty())
+        return true;
+    error_printf("Error: cannot load price list module '%s': %s.\n", path.c_str(), why.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool LoadPriceListModule(const char* path, bool update)
+{
+    std::string why;
+    return LoadPriceListFile(path, update, why);
 }
 
 bool LoadPriceListFolder(const char* folder, bool update)
@@ -348,11 +390,21 @@ bool WalkGradingModuleFolder(const char* folder, GRADING_MODULE_LOADER loader, c
 int LoadExternalPriceListCommand(int argc, char** argv)
 {
     const MODULE_SOURCES sources = ReadModuleSources(argc, argv);
+    bool loaded = true;
     for (const char* file : sources.files)
-        LoadPriceListModule(BesideProgram(file).c_str(), sources.update);
-    for (const char* folder : sources.folders)
-        LoadPriceListFolder(BesideProgram(folder).c_str(), sources.update);
-    return 1;
+        loaded = LoadNamedPriceList(BesideProgram(file), sources.update) && loaded;
+    for (const char* folder : sources.folders) {
+        const std::string full = BesideProgram(folder);
+        std::error_code error;
+        if (!std::filesystem::is_directory(platform::toNativePath(full), error)) {
+            error_printf("Error: cannot load price lists from '%s': no such folder.\n", full.c_str());
+            loaded = false;
+            continue;
+        }
+        for (const std::string& file : ModuleFilesOfFolder(full.c_str()))
+            loaded = LoadNamedPriceList(file, sources.update) && loaded;
+    }
+    return loaded ? 1 : 0;
 }
 
 namespace {

@@ -248,6 +248,49 @@ TEST_F(ExternalPriceListTest, TheCommandLoadsFilesBeforeFoldersAndKeepsUpdate)
     EXPECT_EQ(DiamondAppraiserCount(), 2);
 }
 
+// A file or folder the command cannot load answers 0 with a line naming it
+// and why; a module loaded before is no failure.
+TEST_F(ExternalPriceListTest, TheCommandSaysWhatItCouldNotLoad)
+{
+    ::setenv("TEST_PRICE_LISTS", "0", 1);
+    const std::string empty = copy("offersnone.so");
+    const std::string junk = temp_.write("junk.so", "not a library");
+    const std::string missing = temp_.file("missing.so");
+    const std::string noFolder = temp_.file("no folder");
+    struct Case {
+        std::vector<std::string> words;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"/file", empty}, "Error: cannot load price list module '" + empty + "': it offers no price list.\n"},
+        {{"/file", missing}, "Error: cannot load price list module '" + missing + "': "},
+        {{"/file", junk}, "Error: cannot load price list module '" + junk + "': "},
+        {{"/folder", noFolder}, "Error: cannot load price lists from '" + noFolder + "': no such folder.\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"LoadExternalPriceList"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        EXPECT_EQ(LoadExternalPriceListCommand(static_cast<int>(argv.size()), argv.data()), 0) << c.line;
+        const std::string printed = TakePrinted();
+        EXPECT_EQ(printed.rfind(c.line, 0), 0u) << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    }
+    EXPECT_EQ(DiamondAppraiserCount(), 0);
+
+    ::setenv("TEST_PRICE_LISTS", "1", 1);
+    std::vector<std::string> words = {"LoadExternalPriceList", "/file", copy("good.so")};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    EXPECT_EQ(LoadExternalPriceListCommand(3, argv.data()), 1);
+    EXPECT_EQ(LoadExternalPriceListCommand(3, argv.data()), 1);  // loaded before
+    EXPECT_EQ(TakePrinted(), "");
+    EXPECT_EQ(DiamondAppraiserCount(), 1);
+}
+
 TEST_F(ExternalPriceListTest, TheGradingWalkerCallsTheLoaderForEveryModuleFile)
 {
     copy("g1.so", "grading");
