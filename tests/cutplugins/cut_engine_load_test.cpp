@@ -170,6 +170,23 @@ TEST_F(EngineLoad, AStoredCushionBlockOfAnotherSizeLoadsAsTheDefaults)
     EXPECT_EQ(std::vector<double>(Block(*target), Block(*target) + 23), defaults);
 }
 
+// A module loaded again by the console command says only that its cutting
+// is registered already.
+TEST_F(EngineLoad, ALoadedModuleLoadedAgainPrintsOnlyTheRegistryLine)
+{
+    std::string path = Cuttings("cutcushion09");
+    char word[] = "LoadCutting";
+    char* argv[] = {word, path.data()};
+    plugtest::Printed printed;
+    LoadCuttingCommand(2, argv);
+    ASSERT_EQ(plugtest::Count(printed.text(), "Import cutting cutcushion09"), 1);
+    const int size = CuttingRegistrySize();
+    LoadCuttingCommand(2, argv);
+    EXPECT_EQ(printed.text(), "Diamond (cutcushion09) {740B9493-D0AA-4BB7-90E3-F3F9AD50D72E} allways register as "
+                              "(cutcushion09) from module " + path + "\n");
+    EXPECT_EQ(CuttingRegistrySize(), size);
+}
+
 // The older pear library lists its first cutting alone: the engine binds
 // cutpear05 and not cutpear06.
 TEST_F(EngineLoad, ThePearLibraryBindsItsListedCuttingOnly)
