@@ -402,6 +402,10 @@ int PLUGIN_CUT::getValueById(int id, double* out)
 int PLUGIN_CUT::setValueById(int id, const double* in)
 {
     const double value = *in;
+    // Whatever a plug-in would store, a stone's size is a number above zero.
+    if (!std::isfinite(value) || (id == DIAMOND_PARAMETER_SIZE && value <= 0)) {
+        return 0;
+    }
     const int32_t ids[1] = {id};
     int result = 0;
     PLUGIN_CUTTING& b = *binding_;

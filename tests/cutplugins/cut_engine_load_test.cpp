@@ -97,9 +97,9 @@ std::vector<unsigned char> BlockBytes(PLUGIN_CUT& model)
 // Every listed parameter written through the engine with values that are
 // no number, or that lie far outside what any cut takes: a write is either
 // refused, with the block and the size as they were, or taken: the block
-// changed, or it gives the value written. Non-finite values are always
-// refused; each module refuses some of the finite ones, and takes its own
-// values back.
+// changed, or it gives the value written. Non-finite values and sizes of
+// zero or below are always refused; each module refuses some other finite
+// ones, and takes its own values back.
 TEST_P(EngineLoad, AWriteIsRefusedUnchangedOrReadsBackAsWritten)
 {
     const LoadCase& c = GetParam();
@@ -128,7 +128,7 @@ TEST_P(EngineLoad, AWriteIsRefusedUnchangedOrReadsBackAsWritten)
             const int answer = model->setValue(id, &v);
             double back = 0;
             ASSERT_EQ(model->getValue(id, &back), 1);
-            if (!std::isfinite(v)) {
+            if (!std::isfinite(v) || (id == DIAMOND_PARAMETER_SIZE && v <= 0)) {
                 EXPECT_EQ(answer, 0);
             }
             if (answer == 0) {

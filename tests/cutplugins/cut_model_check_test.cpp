@@ -177,8 +177,10 @@ TEST_F(EngineStone, RefusesWhatThePluginCallsValid)
             ASSERT_EQ(model->getValueById(c.id, &value), 1);
             value *= c.factor;
         }
-        ASSERT_EQ(model->setValueById(c.id, &value), 1);
-        EXPECT_EQ(model->isCorrect(), 0);
+        // A size of zero or below is refused before the plug-in sees it.
+        const bool refused = c.id == DIAMOND_PARAMETER_SIZE && value <= 0;
+        ASSERT_EQ(model->setValueById(c.id, &value), refused ? 0 : 1);
+        EXPECT_EQ(model->isCorrect(), refused ? 1 : 0);
     }
 }
 
