@@ -209,10 +209,6 @@ int DIAMOND_PRICE::getValue(int id, double* out)
 
 int DIAMOND_PRICE::setValue(int id, const double* in)
 {
-    // No model takes a value that is no number.
-    if (!in || !std::isfinite(*in)) {
-        return 0;
-    }
     try {
         return setValueById(id, in);
     } catch (...) {
@@ -254,9 +250,6 @@ int DIAMOND_PRICE::setValueById(int id, const double* in)
     double v = 0;
     switch (id) {
     case DIAMOND_PARAMETER_SIZE:
-        if (!std::isfinite(*in) || *in <= 0) {
-            return 0;
-        }
         size_ = *in;
         return 1;
     case DIAMOND_PARAMETER_CULET_MM:
