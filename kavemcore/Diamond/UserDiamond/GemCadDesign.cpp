@@ -131,11 +131,15 @@ public:
     // A finite decimal number; false (nothing taken) where none stands.
     bool number(double& value) { return scan(AscScanDouble, value); }
     bool integer(int& value) { return scan(AscScanInt, value); }
-    // The line (from 1) that the next word starts on.
+    // The line (from 1) that the next word starts on; the text is counted
+    // once, from where the last call stood.
     size_t line()
     {
         skipBlanks();
-        return 1 + static_cast<size_t>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+        lines_ += static_cast<size_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(counted_),
+                                                 text_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
+        counted_ = pos_;
+        return lines_;
     }
     // The rest of the current line, without its line end.
     std::string restOfLine()
@@ -173,6 +177,8 @@ private:
 
     const std::string& text_;
     size_t pos_ = 0;
+    size_t counted_ = 0;  // line ends before it are in lines_
+    size_t lines_ = 1;
 };
 
 // Without its first character (the blank after the record's word).
