@@ -19,6 +19,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // One loaded module; kept for the process, as its price lists may be
@@ -395,8 +396,9 @@ int LoadExternalPriceListCommand(int argc, char** argv)
         loaded = LoadNamedPriceList(BesideProgram(file), sources.update) && loaded;
     for (const char* folder : sources.folders) {
         const std::string full = BesideProgram(folder);
+        const std::optional<std::string> found = platform::findExisting(full);
         std::error_code error;
-        if (!std::filesystem::is_directory(platform::toNativePath(full), error)) {
+        if (!found || !std::filesystem::is_directory(*found, error)) {
             error_printf("Error: cannot load price lists from '%s': no such folder.\n", full.c_str());
             loaded = false;
             continue;
