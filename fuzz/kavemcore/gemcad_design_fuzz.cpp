@@ -19,7 +19,8 @@ void VtFuzzWriteSeeds(const std::string& dir)
     };
     int n = 0;
     // What the reader refuses: gears outside the format's range, and more
-    // heading lines or facets than a design holds.
+    // heading lines or facets than a design holds; then designs it reads
+    // that are no stone.
     std::string headings = "GemCad 5.0\n";
     for (int i = 0; i <= GEMCAD_DESIGN::MOST_LINES; ++i)
         headings += "H tier " + std::to_string(i) + "\n";
@@ -28,7 +29,6 @@ void VtFuzzWriteSeeds(const std::string& dir)
     for (int i = 0; i < GEMCAD_DESIGN::MOST_FACETS; ++i)
         facets += " 24";
     facets += "\n";
-    // Read, but no stone: stopped early at a tier, and a crown alone.
     const std::string refused[] = {"GemCad 5.0\ng -2147483648 0\na 0 1 0\n", "GemCad 5.0\ng 65536 0\n", headings,
                                    facets, "GemCad 5.0\ng 96 0\na 0 1 0\na nan 1 0\na 90 1 0 24 48 72\n",
                                    "GemCad 5.0\ng 96 0\na 0 0.6 0\na 40 0.9 0 12 24 36 48 60 72 84\n"};

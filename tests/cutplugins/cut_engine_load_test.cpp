@@ -100,7 +100,7 @@ std::vector<unsigned char> BlockBytes(PLUGIN_CUT& model)
 // changed, or it gives the value written. Non-finite values and sizes of
 // zero or below are always refused; each module refuses some other finite
 // ones, and takes its own values back.
-TEST_P(EngineLoad, AWriteIsRefusedUnchangedOrReadsBackAsWritten)
+TEST_P(EngineLoad, EveryWriteIsRefusedUnchangedOrTaken)
 {
     const LoadCase& c = GetParam();
     LoadCuttingPlugin(Cuttings(c.name).c_str());
