@@ -12,6 +12,7 @@
 #include "mainlib/Text.h"
 #include "mainlib/Events.h"
 #include "glue_vc/Print.h"
+#include "platform/Paths.h"
 
 #include <charconv>
 #include <cmath>
@@ -24,6 +25,8 @@ constexpr int kTextAppraiserLoaded = 7946;
 constexpr double kWiden = 1e-6;
 constexpr size_t kMaxCells = size_t{1} << 22;
 constexpr double kTextDegree = M_PI / 180.0;
+// Far above any appraiser's text.
+constexpr uintmax_t kMostTextAppraiserBytes = uintmax_t(64) << 20;
 
 // --- Numbers in the C locale ------------------------------------------------------------
 
@@ -229,6 +232,7 @@ public:
     explicit Reader(const std::string& text) : lines_(text) {}
 
     int run();
+    bool failed() const { return failed_; }
 
 private:
     void fail() { throw ReadError{}; }
@@ -238,7 +242,7 @@ private:
         if (!lines_.read(words_))
             fail();
         if (words_.empty() || words_[0] != key) {
-            GetPrintFunction()("Error: not found %s in '%s'\n", key, lines_.current().c_str());
+            missing_ = key;
             fail();
         }
     }
@@ -276,6 +280,8 @@ private:
 
     Lines lines_;
     std::vector<std::string> words_;
+    const char* missing_ = nullptr;  // the key a line lacked
+    bool failed_ = false;
 };
 
 void Reader::readGroups(std::vector<TextMassGroup>& groups)
@@ -425,8 +431,7 @@ int Reader::run()
             const int number = integer(1);
             std::vector<TextMassGroup> groups;
             readGroups(groups);
-            // Current from here on, whatever follows.
-            auto* appraiser = new TextAppraiser(number, 0);
+            auto appraiser = std::make_unique<TextAppraiser>(number, 0);
             appraiser->groups() = std::move(groups);
             appraiser->setTitle(title.c_str());
             appraiser->setPriceTable(readPrice());
@@ -435,11 +440,20 @@ int Reader::run()
             const int e = count(1, 5);
             for (int i = 0; i < e; ++i)
                 appraiser->addCutEntry(readCutEntry());
-            RaiseEvent(kTextAppraiserLoaded, appraiser);
+            RaiseEvent(kTextAppraiserLoaded, appraiser.release());
             ++done;
         }
     } catch (const ReadError&) {
-        GetPrintFunction()("Error in line %s\n", lines_.current().c_str());
+        failed_ = true;
+        // The line shown as far as it is text: at most 80 bytes, controls as '?'.
+        std::string shown = lines_.current().substr(0, 80);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 32 && c != '\t')
+                c = '?';
+        if (missing_)
+            GetPrintFunction()("Error: not found %s in '%s'\n", missing_, shown.c_str());
+        else
+            GetPrintFunction()("Error in line %s\n", shown.c_str());
     }
     return done;
 }
@@ -802,18 +816,31 @@ int ReadTextAppraisers(const std::string& text)
     return reader.run();
 }
 
+namespace {
+
+// Reads the appraisers of the file; -1 when it cannot be read, and with
+// failed set when a record was damaged.
+int LoadTextAppraiserFile(const char* path, bool& failed)
+{
+    failed = false;
+    std::string found;
+    if (!FileReadProblem(path, kMostTextAppraiserBytes, true, &found).empty())
+        return -1;
+    const std::optional<std::string> bytes = platform::readFile(found, kMostTextAppraiserBytes);
+    if (!bytes)
+        return -1;
+    Reader reader(IsValidUtf8(*bytes) ? *bytes : Cp866ToUtf8Text(*bytes));
+    const int done = reader.run();
+    failed = reader.failed();
+    return done;
+}
+
+}  // namespace
+
 int LoadTextAppraisers(const char* path)
 {
-    FILE* file = path ? OpenTextFile(path) : nullptr;
-    if (!file)
-        return -1;
-    std::string bytes;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(file);
-    return ReadTextAppraisers(IsValidUtf8(bytes) ? bytes : Cp866ToUtf8Text(bytes));
+    bool failed = false;
+    return LoadTextAppraiserFile(path, failed);
 }
 
 TextAppraiser* MakeBuiltInAppraiser()
@@ -877,7 +904,13 @@ int SaveAppCommand(int argc, char** argv)
 
 int LoadAppraiserCommand(int argc, char** argv)
 {
-    if (argc >= 2)
-        LoadTextAppraisers(argv[1]);
+    if (argc < 2 || !CheckCommandFile("loadAppraiser", argv[1], kMostTextAppraiserBytes, false))
+        return 0;
+    bool failed = false;
+    const int loaded = LoadTextAppraiserFile(argv[1], failed);
+    if (loaded < 0)
+        GetPrintFunction()("loadAppraiser: cannot read %s\n", argv[1]);
+    else if (loaded == 0 && !failed)
+        GetPrintFunction()("loadAppraiser: %s holds no appraiser\n", argv[1]);
     return 0;
 }
