@@ -275,7 +275,7 @@ private:
     }
     void readGroups(std::vector<TextMassGroup>& groups);
     GRADE_TABLE_SET* readPrice();
-    void readLevels(TextAppraiser& appraiser);
+    std::vector<TextAppraiser::Level> readLevels();
     std::unique_ptr<TextCutEntry> readCutEntry();
 
     Lines lines_;
@@ -350,7 +350,7 @@ GRADE_TABLE_SET* Reader::readPrice()
     return set.release();
 }
 
-void Reader::readLevels(TextAppraiser& appraiser)
+std::vector<TextAppraiser::Level> Reader::readLevels()
 {
     keyLine("Quality:");
     const int n = count(1, 1);
@@ -362,7 +362,7 @@ void Reader::readLevels(TextAppraiser& appraiser)
         else
             levels.push_back({words_[0], integer(1)});
     }
-    appraiser.levels() = std::move(levels);
+    return levels;
 }
 
 std::unique_ptr<TextCutEntry> Reader::readCutEntry()
@@ -431,16 +431,22 @@ int Reader::run()
             const int number = integer(1);
             std::vector<TextMassGroup> groups;
             readGroups(groups);
-            auto appraiser = std::make_unique<TextAppraiser>(number, 0);
-            appraiser->groups() = std::move(groups);
-            appraiser->setTitle(title.c_str());
-            appraiser->setPriceTable(readPrice());
-            readLevels(*appraiser);
+            std::unique_ptr<GRADE_TABLE_SET> prices(readPrice());
+            std::vector<TextAppraiser::Level> levels = readLevels();
             keyLine("Diamond:");
             const int e = count(1, 5);
+            std::vector<std::unique_ptr<TextCutEntry>> entries;
             for (int i = 0; i < e; ++i)
-                appraiser->addCutEntry(readCutEntry());
-            RaiseEvent(kTextAppraiserLoaded, appraiser.release());
+                entries.push_back(readCutEntry());
+            // Made, and so registered and current, only once read whole.
+            auto* appraiser = new TextAppraiser(number, 0);
+            appraiser->groups() = std::move(groups);
+            appraiser->setTitle(title.c_str());
+            appraiser->setPriceTable(prices.release());
+            appraiser->levels() = std::move(levels);
+            for (auto& entry : entries)
+                appraiser->addCutEntry(std::move(entry));
+            RaiseEvent(kTextAppraiserLoaded, appraiser);
             ++done;
         }
     } catch (const ReadError&) {

@@ -117,8 +117,9 @@ protected:
                 said.push_back(r.lines[at]);
             ASSERT_LT(at, r.lines.size()) << line;
             EXPECT_EQ(1u, said.size()) << line << ":\n" << ::testing::PrintToString(said);
-            if (said.size() == 1)
+            if (said.size() == 1) {
                 EXPECT_GT(said[0].size(), 12u) << line;
+            }
             EXPECT_TRUE(ReadAll(dir_.file("after" + std::to_string(i) + ".mmd")) == before) << line;
         }
     }
