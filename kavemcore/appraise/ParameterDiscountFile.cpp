@@ -49,7 +49,7 @@ bool AddBlock(ParameterDiscount& discount, const DiscountBlock& block)
     const std::vector<std::string> appraisers(block.appraisers.begin() + 1, block.appraisers.end());
     std::vector<double> bounds;
     for (size_t i = 1; i < block.intervals.size(); ++i) {
-        bounds.push_back(Real(block.intervals, i, 0.0));
+        bounds.push_back(Number(block.intervals, i, 0.0));
         if (!std::isfinite(bounds.back())) {
             return false;
         }
@@ -61,7 +61,7 @@ bool AddBlock(ParameterDiscount& discount, const DiscountBlock& block)
         }
         std::vector<double> discounts;
         for (size_t i = 0; i <= bounds.size(); ++i) {
-            discounts.push_back(Real(line, 3 + i, 0.0));
+            discounts.push_back(Number(line, 3 + i, 0.0));
             if (!std::isfinite(discounts.back())) {
                 return false;
             }
@@ -146,6 +146,8 @@ int LoadParsDiscountCommand(int argc, char** argv)
         }
     } catch (const std::length_error& error) {
         GetPrintFunction()("%s\n", error.what());
+    } catch (const BadNumber& error) {
+        GetPrintFunction()("Error in line %s: %s\n", file.errorLine().c_str(), error.what());
     }
     RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
     return 0;
