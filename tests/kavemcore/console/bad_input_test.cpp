@@ -207,6 +207,15 @@ TEST_F(BadInput, DamagedFilesOfEachKindAreRefusedWhole)
                                            dir_.write("app-nan.txt", head + "GroupMass:\tnan\n")});
     expectEachRefused("ReadVUZ %s", {dir_.write("planes.txt", "nan 0 0 1\n0 0 0 5\nplane one two three\n")});
     expectEachRefused("LoadProjectList %s", {dir_.write("words.txt", "single\n; note\n")});
+    const std::string appraiser = "[Appraiser]\nVersion: 3\nTitle: \"T\"\nSerialNumber: 1\n";
+    expectEachRefused("loadParsAppraiser %s",
+                      {dir_.write("pars-cut.txt", appraiser + "[quality]\nEx 1.0\n[end]\n"),
+                       dir_.write("pars-nan.txt", appraiser + "[quality]\nEx nan\n[end]\n[end]\n")});
+    const std::string discount = "[ParameterDiscount]\nTable: Main\nBeginData\nVersion: 1\nEndData\n[discount]\n"
+                                 "Appraiser: Prices\nIntervals: 5\n";
+    expectEachRefused("loadParsDiscount %s",
+                      {dir_.write("discount-cut.txt", discount),
+                       dir_.write("discount-nan.txt", discount + "Discount: * * 1 nan\n[end]\n[end]\n")});
 }
 
 TEST_F(BadInput, BatchesAndFileCommandsSayWhyTheyFailed)
