@@ -166,10 +166,18 @@ protected:
     {
         return dir_.write("old.mmd", std::string("TITLE 01") + std::string("\xFF\xFF\xFF\x0F", 4) + std::string(40, '\0'));
     }
-    std::vector<std::string> unreadable() { return {missing(), folder(), "/dev/zero"}; }
+    // 3 GB of nothing: a sparse file costs no disk.
+    std::string sparse()
+    {
+        const std::string path = dir_.write("sparse.bin", "");
+        if (::truncate(path.c_str(), off_t(3) << 30) != 0)
+            ADD_FAILURE() << "cannot make " << path;
+        return path;
+    }
+    std::vector<std::string> unreadable() { return {missing(), folder(), "/dev/zero", sparse()}; }
     std::vector<std::string> notOfItsKind()
     {
-        return {missing(), folder(), "/dev/zero", empty(), random()};
+        return {missing(), folder(), "/dev/zero", empty(), random(), sparse()};
     }
 
     vt_test::TempFolder dir_;
