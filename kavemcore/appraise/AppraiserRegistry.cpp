@@ -490,7 +490,10 @@ const char* AppraiserSelectionName(int argc, char** argv)
 // The one line of a selection command whose name finds nothing.
 void ReportUnknownAppraiser(const char* command, const char* name, const char* kind)
 {
-    GetPrintFunction()("%s: there is no %s named %s\n", command, kind, name ? name : "");
+    if (name)
+        GetPrintFunction()("%s: there is no %s named %s\n", command, kind, name);
+    else
+        GetPrintFunction()("%s: no %s is named\n", command, kind);
 }
 
 GradingObject* NamedSelectionAppraiser(const char* command, int argc, char** argv)
