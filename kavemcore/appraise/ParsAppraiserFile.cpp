@@ -838,7 +838,8 @@ bool ReadOverallSection(ParsFile& file, ParameterAppraiser& appraiser)
         rule.params.push_back(ids[j]);
         const size_t high = 2 * j + 2;
         if (high < values.size() && scales[j] > 0) {
-            rule.tolerances.emplace_back(Number(values, 2 * j + 1, 0.0) / scales[j], Number(values, high, 0.0) / scales[j]);
+            rule.tolerances.emplace_back(Number(values, 2 * j + 1, 0.0) / scales[j],
+                                         Number(values, high, 0.0) / scales[j]);
         } else {
             rule.tolerances.emplace_back(0.0, 0.0);
         }

@@ -280,7 +280,8 @@ bool ReadDirectoryCountingLoss(int handle, std::vector<ObjectDirectoryEntry>& en
         if (lostBytes)
             *lostBytes = std::max<int64_t>(lost, 1);
         else
-            GetPrintFunction()("%lli bytes lost\n", static_cast<long long>(int64_t(entries[0].fileOffset) + entries[0].size - length));
+            GetPrintFunction()("%lli bytes lost\n",
+                               static_cast<long long>(int64_t(entries[0].fileOffset) + entries[0].size - length));
     }
     return true;
 }

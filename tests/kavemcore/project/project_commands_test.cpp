@@ -45,6 +45,24 @@ TEST_F(ProjectCommands, SaveCleanAndLoadRestoreTheProject)
     EXPECT_TRUE(!current || !*current) << (current ? current : "");  // load leaves no recorded name
 }
 
+TEST_F(ProjectCommands, AFailedLoadKeepsTheProjectItsNameAndRunsNothing)
+{
+    AddPiece(1, "alpha");
+    const std::string path = tmp.file("kept.mmd");
+    Run("save " + path);  // records the name
+    ASSERT_STREQ(GetCurrentProjectFile(), path.c_str());
+    const char* after[] = {"echo opened"};
+    SetValueList("OnAfterOpenProject", 1, after);
+    const std::string bytes = ReadBytes(path);
+    for (const std::string& bad : {tmp.file("missing.mmd"), tmp.write("cut.mmd", bytes.substr(0, bytes.size() - 8))}) {
+        Run("load " + bad);
+        EXPECT_EQ(PieceValues(), (std::vector<int>{1})) << bad;
+        EXPECT_STREQ(GetCurrentProjectFile(), path.c_str()) << bad;
+        EXPECT_EQ(Output().back().rfind("Cannot load project '" + bad + "': ", 0), 0u) << Output().back();
+    }
+    EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(ProjectCommands, LoadReplacesButSlashAAdds)
 {
     AddPiece(1, "alpha");
