@@ -141,7 +141,7 @@ protected:
     std::string empty() { return dir_.write("empty.txt", ""); }
     std::string random()
     {
-        std::mt19937 bits(267);
+        std::mt19937 bits(20231);
         std::string bytes(100 * 1024, '\0');
         for (char& c : bytes)
             c = static_cast<char>(bits() & 0xFF);
