@@ -4,6 +4,7 @@
 #include "FuzzSeeds.h"
 
 #include "ui/FileCommands.h"
+#include "mainlib/TextFiles.h"
 #include "mainlib/TerminalOutput.h"
 #include "report/ReportPrinter.h"
 #include "ui/PriceLists.h"
@@ -95,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         LoadProjectListFile(path.c_str());
         for (const PROJECT_LIST_PAIR* p = GetProjectList(); p && p->first; ++p)
             (void)std::strlen(p->second);
+        // The command's road: checked, and kept unless the file holds pairs.
+        LoadProjectListChecked("LoadProjectList", path.c_str());
         break;
     default:
         break;

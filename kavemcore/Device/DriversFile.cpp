@@ -8,6 +8,7 @@
 #include "mainlib/HashTable.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
+#include "glue_vc/Print.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -223,14 +224,22 @@ int LoadDeviceCommand(int argc, char** argv)
         if (target)
             *target = argv[++i];
     }
-    FILE* stream = OpenTextFile(file);
+    // Far above any drivers file.
+    constexpr uintmax_t kMostDriversFileBytes = uintmax_t(16) << 20;
+    FILE* stream = OpenCommandTextFile("LoadDevice", file, kMostDriversFileBytes, false);
     if (!stream)
         return 0;
-    WalkDeviceSections(stream, device, variant, [](const std::string& type, char*& buffer, int& capacity, FILE* in) {
-        if (DEVICE_LOADER loader = FindDeviceLoader(type.c_str()))
-            loader(buffer, capacity, in);
-    });
+    int sections = 0;
+    WalkDeviceSections(stream, device, variant,
+                       [&sections](const std::string& type, char*& buffer, int& capacity, FILE* in) {
+                           ++sections;
+                           if (DEVICE_LOADER loader = FindDeviceLoader(type.c_str()))
+                               loader(buffer, capacity, in);
+                       });
     std::fclose(stream);
+    if (!sections)
+        GetPrintFunction()("LoadDevice: %s holds no device section%s%s\n", file, device ? " of " : "",
+                           device ? device : "");
     return 0;
 }
 

@@ -482,6 +482,8 @@ int LoadStandardAlgorithmsCommand(int argc, char** argv)
     if (file.empty()) {
         file = StandardAlgorithmsFile();
     }
-    ImportAlgorithmList(file.c_str());
+    ALGORITHM_LIST_OBJECT object;
+    // The read refreshes the panels.
+    ReadProjectObjectFor("LoadStandardAlgorithms", file.c_str(), &object, "algorithm list");
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "mainlib/MainLoop.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
+#include "glue_vc/Print.h"
 
 #include <cstdio>
 #include <cstring>
@@ -862,11 +863,13 @@ int RemoveCuttingCommand(int argc, char** argv)
         CUTTING_REGISTRATION* entry = ResolveCuttingEntry(
             FindRegistryEntry(nullptr, argv[1], 0, ~CUTTING_SHARED_ID, ~CUTTING_SHARED_ID));
         if (!entry) {
+            GetPrintFunction()("RemoveCutting: there is no cutting named %s\n", argv[1]);
             return 0;
         }
         id = *entry->model->cuttingGuid();
     } else {
         if (argc < 3) {
+            GetPrintFunction()("RemoveCutting: -uid needs the cutting's identifier\n");
             return 0;
         }
         id = ParseCuttingId(argv[2]);
@@ -878,9 +881,10 @@ int RemoveCuttingCommand(int argc, char** argv)
             // The prototype stays alive: lookups handed it out as it stands.
             gRegistry.retired.push_back(entry.model);
             DestroyEntry(entry, true);
-            break;
+            return 0;
         }
     }
+    GetPrintFunction()("RemoveCutting: there is no cutting of that identifier\n");
     return 0;
 }
 

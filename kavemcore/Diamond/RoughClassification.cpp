@@ -695,6 +695,15 @@ int RoughClassificationSize(STREAM& stream)
     return c->getSize(stream);
 }
 
+bool LoadRoughClassificationFileFor(const char* command, const char* path)
+{
+    ROUGH_CLASSIFICATION c;
+    if (!ReadProjectObjectFor(command, path, &c, "rough classification"))
+        return false;
+    InstallRoughClassification(c);
+    return true;
+}
+
 bool LoadRoughClassificationFile(const char* path)
 {
     ROUGH_CLASSIFICATION c;

@@ -116,3 +116,6 @@ KAVEM_API int RoughClassificationSize(STREAM& stream);
 // with the live state unchanged when the file cannot be read or holds
 // none. A damaged record throws the stream error, also without a change.
 KAVEM_API bool LoadRoughClassificationFile(const char* path);
+// LoadRoughClassificationFile for a command: a file that cannot be read or
+// is damaged changes nothing and prints the one line saying why.
+KAVEM_API bool LoadRoughClassificationFileFor(const char* command, const char* path);

@@ -3,6 +3,7 @@
 #include "glue_vc/Print.h"
 #include "mainlib/Console.h"
 #include "platform/Paths.h"
+#include "mainlib/TextFiles.h"
 #include "mainlib/EngineServices.h"
 
 #include <filesystem>
@@ -25,6 +26,13 @@ std::unique_ptr<FileReader> OpenCommandFile(const char* command, const char* nam
     std::error_code error;
     if (!std::filesystem::is_regular_file(*found, error)) {
         GetPrintFunction()("%s: cannot open %s: it is not a file\n", command, name);
+        return nullptr;
+    }
+    // Far above any appraiser's file; a larger one would be read for long.
+    constexpr uintmax_t kMostAppraiserFileBytes = uintmax_t(64) << 20;
+    const std::string problem = FileReadProblem(found->c_str(), kMostAppraiserFileBytes, true);
+    if (!problem.empty()) {
+        GetPrintFunction()("%s: cannot open %s: %s\n", command, name, problem.c_str());
         return nullptr;
     }
     std::unique_ptr<FileReader> reader(OpenFileReader(path));

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,22 @@ inline double Real(const Words& words, size_t i, double missing)
     double value = missing;
     if (i < words.size() && ParseNumber(&value, words[i].c_str()) == 0) {
         value = 0.0;
+    }
+    return value;
+}
+
+// A word where a number must stand that holds none ("nan", "x"); what()
+// names the word.
+struct BadNumber : std::runtime_error {
+    explicit BadNumber(const std::string& word) : std::runtime_error(word + " is not a number") {}
+};
+
+// Real for a reader that refuses a word without a number.
+inline double Number(const Words& words, size_t i, double missing)
+{
+    double value = missing;
+    if (i < words.size() && ParseNumber(&value, words[i].c_str()) == 0) {
+        throw BadNumber(words[i]);
     }
     return value;
 }

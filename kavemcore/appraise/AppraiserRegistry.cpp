@@ -12,6 +12,7 @@
 #include "mainlib/ModuleCommands.h"
 #include "mainlib/PtrArray.h"
 #include "mainlib/Text.h"
+#include "glue_vc/Print.h"
 
 #include <map>
 #include <mutex>
@@ -486,10 +487,22 @@ const char* AppraiserSelectionName(int argc, char** argv)
     return ReadNameArgument(argc, argv, 1, &next);
 }
 
-GradingObject* NamedSelectionAppraiser(int argc, char** argv)
+// The one line of a selection command whose name finds nothing.
+void ReportUnknownAppraiser(const char* command, const char* name, const char* kind)
+{
+    if (name)
+        GetPrintFunction()("%s: there is no %s named %s\n", command, kind, name);
+    else
+        GetPrintFunction()("%s: no %s is named\n", command, kind);
+}
+
+GradingObject* NamedSelectionAppraiser(const char* command, int argc, char** argv)
 {
     const char* name = AppraiserSelectionName(argc, argv);
-    return name ? FindParameterAppraiser(name) : nullptr;
+    GradingObject* found = name ? FindParameterAppraiser(name) : nullptr;
+    if (!found)
+        ReportUnknownAppraiser(command, name, "parameter appraiser");
+    return found;
 }
 
 }  // namespace
@@ -498,8 +511,10 @@ int SetPriceListCommand(int argc, char** argv)
 {
     const char* name = AppraiserSelectionName(argc, argv);
     DiamondAppraiser* appraiser = name ? FindDiamondAppraiser(name) : nullptr;
-    if (!appraiser)
+    if (!appraiser) {
+        ReportUnknownAppraiser("SetPriceList", name, "price list");
         return 0;
+    }
     SelectDiamondAppraiser(IndexOfDiamondAppraiser(appraiser));
     RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
     return 0;
@@ -507,7 +522,7 @@ int SetPriceListCommand(int argc, char** argv)
 
 int SetParsAppraiserCommand(int argc, char** argv)
 {
-    GradingObject* appraiser = NamedSelectionAppraiser(argc, argv);
+    GradingObject* appraiser = NamedSelectionAppraiser("SetParsAppraiser", argc, argv);
     if (!appraiser)
         return 0;
     SetCurrentParameterAppraiser(appraiser);
@@ -518,7 +533,7 @@ int SetParsAppraiserCommand(int argc, char** argv)
 
 int SetOptimizationAppraiserCommand(int argc, char** argv)
 {
-    GradingObject* appraiser = NamedSelectionAppraiser(argc, argv);
+    GradingObject* appraiser = NamedSelectionAppraiser("SetOptimizationAppraiser", argc, argv);
     if (!appraiser)
         return 0;
     SetOptimizationAppraiserValue(appraiser);

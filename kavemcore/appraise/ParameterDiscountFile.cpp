@@ -8,6 +8,7 @@
 #include "mainlib/Events.h"
 #include "glue_vc/Print.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -39,15 +40,19 @@ bool ReadDiscountBlock(ParsFile& file, DiscountBlock& block)
     return false;
 }
 
-void AddBlock(ParameterDiscount& discount, const DiscountBlock& block)
+// False when a bound or a discount is no finite number.
+bool AddBlock(ParameterDiscount& discount, const DiscountBlock& block)
 {
     if (block.appraisers.empty() || block.intervals.empty() || block.discounts.empty()) {
-        return;
+        return true;
     }
     const std::vector<std::string> appraisers(block.appraisers.begin() + 1, block.appraisers.end());
     std::vector<double> bounds;
     for (size_t i = 1; i < block.intervals.size(); ++i) {
-        bounds.push_back(Real(block.intervals, i, 0.0));
+        bounds.push_back(Number(block.intervals, i, 0.0));
+        if (!std::isfinite(bounds.back())) {
+            return false;
+        }
     }
     for (const Words& line : block.discounts) {
         // Keyword, cutting, entry name, then k + 1 discounts.
@@ -56,12 +61,16 @@ void AddBlock(ParameterDiscount& discount, const DiscountBlock& block)
         }
         std::vector<double> discounts;
         for (size_t i = 0; i <= bounds.size(); ++i) {
-            discounts.push_back(Real(line, 3 + i, 0.0));
+            discounts.push_back(Number(line, 3 + i, 0.0));
+            if (!std::isfinite(discounts.back())) {
+                return false;
+            }
         }
         const char* cutting = line[1] == "*" ? nullptr : line[1].c_str();
         const char* name = line[2] == "*" ? nullptr : line[2].c_str();
         discount.add(appraisers, cutting, name, bounds, discounts);
     }
+    return true;
 }
 
 // One section after its "[ParameterDiscount]" line; false on an error.
@@ -93,7 +102,9 @@ bool ReadSection(ParsFile& file)
             if (main) {
                 auto discount = std::make_unique<ParameterDiscount>();
                 for (const DiscountBlock& block : blocks) {
-                    AddBlock(*discount, block);
+                    if (!AddBlock(*discount, block)) {
+                        return false;
+                    }
                 }
                 SetCurrentParameterDiscount(discount.release());
             }
@@ -102,7 +113,8 @@ bool ReadSection(ParsFile& file)
             return false;
         }
     }
-    return true;
+    // The file ended before the section's "[end]".
+    return false;
 }
 
 }  // namespace
@@ -134,6 +146,8 @@ int LoadParsDiscountCommand(int argc, char** argv)
         }
     } catch (const std::length_error& error) {
         GetPrintFunction()("%s\n", error.what());
+    } catch (const BadNumber& error) {
+        GetPrintFunction()("Error in line %s: %s\n", file.errorLine().c_str(), error.what());
     }
     RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);
     return 0;

@@ -29,6 +29,7 @@
 #include <initializer_list>
 #include <cstring>
 #include <map>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -145,7 +146,7 @@ bool ReadQualitySection(ParsFile& file, std::vector<GridAppraiser::Quality>& qua
             continue;
         }
         const int position = static_cast<int>(qualities.size());
-        qualities.push_back({w[0], static_cast<unsigned char>(ColourOf(w, 2, position)), Real(w, 1, 0.0)});
+        qualities.push_back({w[0], static_cast<unsigned char>(ColourOf(w, 2, position)), Number(w, 1, 0.0)});
     }
     return false;
 }
@@ -221,7 +222,7 @@ ModelLine ParseModelLine(ParameterAppraiser& appraiser, const Words& w, size_t f
         const int id = ids.empty() ? 0 : ids[0];
         const double scale = scales.empty() ? 1.0 : scales[0];
         const double value =
-            scale > 0 || raw ? Real(w, valueAt, 0.0) : LabelOrInteger(appraiser, id, w[valueAt]);
+            scale > 0 || raw ? Number(w, valueAt, 0.0) : LabelOrInteger(appraiser, id, w[valueAt]);
         line.values.push_back({id, scale, value});
         i = valueAt;
     }
@@ -363,7 +364,7 @@ bool BuildCutSection(ParsFile& file, ParameterAppraiser& appraiser, const CutLin
         }
     }
     for (const Words& mass : lines.masses) {
-        GradeTableDefinition::Range range{Real(mass, 1, 0.0), Real(mass, 2, 0.0), {}};
+        GradeTableDefinition::Range range{Number(mass, 1, 0.0), Number(mass, 2, 0.0), {}};
         for (size_t r = 0; r < rowQualities.size(); ++r) {
             if (rowQualities[r] == 0) {
                 continue;
@@ -376,8 +377,8 @@ bool BuildCutSection(ParsFile& file, ParameterAppraiser& appraiser, const CutLin
                 double low = 0.0;
                 double high = 0.0;
                 if (scales[c] > 0) {
-                    low = Real(mass, at, 0.0);
-                    high = at + 1 < mass.size() ? Real(mass, at + 1, 0.0) : low + 1.0;
+                    low = Number(mass, at, 0.0);
+                    high = at + 1 < mass.size() ? Number(mass, at + 1, 0.0) : low + 1.0;
                 } else {
                     low = at < mass.size() ? LabelOrInteger(appraiser, ids[c], mass[at]) : 0.0;
                     high = at + 1 < mass.size() ? LabelOrInteger(appraiser, ids[c], mass[at + 1]) : 0.0;
@@ -553,7 +554,7 @@ bool BuildGridIntervals(GridAppraiser& appraiser, const GridCutLines& lines)
         if (values % 2 != 0 || values != 2 * P * qualities.size()) {
             return false;
         }
-        massRanges.emplace_back(Real(w, 1, 0.0), Real(w, 2, 0.0));
+        massRanges.emplace_back(Number(w, 1, 0.0), Number(w, 2, 0.0));
         for (size_t q = 0; q < qualities.size(); ++q) {
             for (size_t p = 0; p < P; ++p) {
                 const size_t at = 3 + 2 * (q * P + p);
@@ -562,8 +563,8 @@ bool BuildGridIntervals(GridAppraiser& appraiser, const GridCutLines& lines)
                     // appraiser, which this file does not give.
                     return false;
                 }
-                const double low = (Real(w, at, 0.0) - 1e-6) / scales[p];
-                const double high = (Real(w, at + 1, 0.0) + 1e-6) / scales[p];
+                const double low = (Number(w, at, 0.0) - 1e-6) / scales[p];
+                const double high = (Number(w, at + 1, 0.0) + 1e-6) / scales[p];
                 if (high <= low) {
                     return false;
                 }
@@ -594,7 +595,7 @@ std::vector<double> PerParameter(const DataBlock& block, const DataBlock& main, 
     }
     std::vector<double> out(scales.size(), 0.0);
     for (size_t i = 0; i < scales.size() && i < w.size(); ++i) {
-        out[i] = Real(w, i, 0.0) / scales[i];
+        out[i] = Number(w, i, 0.0) / scales[i];
     }
     return out;
 }
@@ -673,7 +674,7 @@ void ReadLatticeBlock(ParsFile& file, GridAppraiser& appraiser, const DataBlock&
         std::vector<double> point;
         for (size_t j = 0; j < ids.size(); ++j) {
             if (ids[j] != 0) {
-                point.push_back(Real(w, j, 0.0) / scales[j]);
+                point.push_back(Number(w, j, 0.0) / scales[j]);
             }
         }
         GridQualityGrid& grid = byQuality[quality];
@@ -837,7 +838,8 @@ bool ReadOverallSection(ParsFile& file, ParameterAppraiser& appraiser)
         rule.params.push_back(ids[j]);
         const size_t high = 2 * j + 2;
         if (high < values.size() && scales[j] > 0) {
-            rule.tolerances.emplace_back(Real(values, 2 * j + 1, 0.0) / scales[j], Real(values, high, 0.0) / scales[j]);
+            rule.tolerances.emplace_back(Number(values, 2 * j + 1, 0.0) / scales[j],
+                                         Number(values, high, 0.0) / scales[j]);
         } else {
             rule.tolerances.emplace_back(0.0, 0.0);
         }
@@ -893,8 +895,8 @@ bool ReadSymmetrySection(ParsFile& file, ParameterAppraiser& owner, int version)
     std::vector<MASS_RANGE> ranges;
     std::vector<double> bounds;
     for (const Words& mass : masses) {
-        const double low = Real(mass, 1, 0.0);
-        const double high = mass.size() > 2 ? Real(mass, 2, 0.0) : low + 100000.0;
+        const double low = Number(mass, 1, 0.0);
+        const double high = mass.size() > 2 ? Number(mass, 2, 0.0) : low + 100000.0;
         ranges.push_back(MASS_RANGE{low - 1e-6, high + 1e-6});
         for (size_t r = 0; r < rows.size(); ++r) {
             if (rows[r] == 0) {
@@ -904,7 +906,7 @@ bool ReadSymmetrySection(ParsFile& file, ParameterAppraiser& owner, int version)
                 if (ids[c] == 0) {
                     continue;
                 }
-                const double v = Real(mass, 3 + r * ids.size() + c, 0.0);
+                const double v = Number(mass, 3 + r * ids.size() + c, 0.0);
                 const bool label = !(scales[c] > 0);
                 bounds.push_back(label ? 0.0 : -1e-6 / scales[c]);
                 bounds.push_back(label ? 0.0 : (v + 1e-6) / scales[c]);
@@ -939,7 +941,7 @@ std::vector<double> ColumnValues(ParameterAppraiser& appraiser, const Words& lin
             continue;
         }
         if (scales[c] > 0) {
-            values[c] = Real(line, at, 0.0) / scales[c];
+            values[c] = Number(line, at, 0.0) / scales[c];
             continue;
         }
         ValueGrid::Triple triple{};
@@ -1124,7 +1126,7 @@ bool ReadGridFixedCutSection(ParsFile& file, GridAppraiser& appraiser)
         std::vector<double> v(ids.size(), 0.0);
         for (size_t c = 0; c < ids.size(); ++c) {
             if (scales[c] > 0 && 2 + c < line.size()) {
-                v[c] = Real(line, 2 + c, 0.0) / scales[c];
+                v[c] = Number(line, 2 + c, 0.0) / scales[c];
             }
         }
         if (EqualsNoCase(line[0].c_str(), "Value:")) {
@@ -1211,7 +1213,7 @@ std::vector<GridAppraiser::Label> StringValueGroups(const Words& w, size_t first
     const size_t most = w.size() > first ? (w.size() - first) / 3 : 0;
     size_t i = first;
     while (i + 3 <= w.size() && groups.size() < most) {
-        GridAppraiser::Label g{w[i], Real(w, i + 1, 0.0), Real(w, i + 2, 0.0), 0.0};
+        GridAppraiser::Label g{w[i], Number(w, i + 1, 0.0), Number(w, i + 2, 0.0), 0.0};
         i += 3;
         if (i < w.size() && !w[i].empty() && w[i][0] == '(') {
             ParseNumber(&g.middle, w[i].c_str() + 1);
@@ -1291,7 +1293,7 @@ bool ReadOtherSection(ParsFile& file, ParameterAppraiser& appraiser)
         } else if (file.is("StringValue:")) {
             ReadStringValue(appraiser, w);
         } else if (file.is("UnknownQuality:")) {
-            appraiser.setQuality(0, Real(w, 2, 0.0), Word(w, 1).c_str(), ColourOf(w, 3, 0));
+            appraiser.setQuality(0, Number(w, 2, 0.0), Word(w, 1).c_str(), ColourOf(w, 3, 0));
         } else if (file.is("AssociatedAppraiser:")) {
             appraiser.setAssociatedAppraiser(Word(w, 1).c_str());
         }
@@ -1380,7 +1382,7 @@ bool ReadSection(ParsFile& file, int version, GradingObject& appraiser, ErrorCol
 
 // The sections of one appraiser up to its "[end]".
 Outcome ReadAppraiser(ParsFile& file, int version, std::unique_ptr<GradingObject> appraiser, bool info,
-                      GradingObject** registered)
+                      GradingObject** registered, const std::function<void()>& beforeRegistering)
 {
     ErrorCollector errors;
     bool main = false;
@@ -1397,6 +1399,7 @@ Outcome ReadAppraiser(ParsFile& file, int version, std::unique_ptr<GradingObject
         stop = !ReadSection(file, version, *appraiser, errors, info, main);
     }
     if (ended) {
+        beforeRegistering();
         GradingObject* kept = appraiser.release();
         if (version == 5) {
             AddSymmetryAppraiser(kept, &ReleaseAppraiser, kept);
@@ -1451,11 +1454,15 @@ GradingObject* ReadAppraisers(ParsFile& file, const Options& options, bool& foun
             complain = true;
             break;
         }
-        if (options.update) {
+        // With /update the appraisers of the title go once the new one is
+        // read whole, just before it is registered.
+        const auto replaceOld = [&]() {
+            if (!options.update)
+                return;
             std::erase_if(registeredHere,
                           [&](GradingObject* a) { return EqualsNoCase(a->title(), title.c_str()); });
             RemoveAppraisersTitled(title);
-        }
+        };
         std::unique_ptr<GradingObject> appraiser;
         if (version == 4) {
             appraiser = std::make_unique<GridAppraiser>(serial, title.c_str());
@@ -1463,11 +1470,13 @@ GradingObject* ReadAppraisers(ParsFile& file, const Options& options, bool& foun
             appraiser = std::make_unique<ParameterAppraiser>(serial, title.c_str());
         }
         GradingObject* registered = nullptr;
-        const Outcome outcome = ReadAppraiser(file, version, std::move(appraiser), options.info, &registered);
+        const Outcome outcome =
+            ReadAppraiser(file, version, std::move(appraiser), options.info, &registered, replaceOld);
         if (registered) {
             registeredHere.push_back(registered);
         }
-        if (outcome == Outcome::Stop) {
+        // Stopped by a section it could not read, or cut short before its "[end]".
+        if (outcome != Outcome::Registered) {
             complain = true;
             break;
         }
@@ -1520,6 +1529,9 @@ int LoadParsAppraiserCommand(int argc, char** argv)
     } catch (const std::length_error& error) {
         // A line too long to read ends the file; what was registered stays.
         error_printf("%s\n", error.what());
+    } catch (const BadNumber& error) {
+        // The appraiser being read goes; those read whole before it stay.
+        GetPrintFunction()("Error in line %s: %s\n", file.errorLine().c_str(), error.what());
     }
     EndParameterTables();
     RaiseEvent(EVENT_APPRAISER_CHANGED, nullptr);

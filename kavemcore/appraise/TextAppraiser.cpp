@@ -12,6 +12,7 @@
 #include "mainlib/Text.h"
 #include "mainlib/Events.h"
 #include "glue_vc/Print.h"
+#include "platform/Paths.h"
 
 #include <charconv>
 #include <cmath>
@@ -24,6 +25,8 @@ constexpr int kTextAppraiserLoaded = 7946;
 constexpr double kWiden = 1e-6;
 constexpr size_t kMaxCells = size_t{1} << 22;
 constexpr double kTextDegree = M_PI / 180.0;
+// Far above any appraiser's text.
+constexpr uintmax_t kMostTextAppraiserBytes = uintmax_t(64) << 20;
 
 // --- Numbers in the C locale ------------------------------------------------------------
 
@@ -229,6 +232,7 @@ public:
     explicit Reader(const std::string& text) : lines_(text) {}
 
     int run();
+    bool failed() const { return failed_; }
 
 private:
     void fail() { throw ReadError{}; }
@@ -238,7 +242,7 @@ private:
         if (!lines_.read(words_))
             fail();
         if (words_.empty() || words_[0] != key) {
-            GetPrintFunction()("Error: not found %s in '%s'\n", key, lines_.current().c_str());
+            missing_ = key;
             fail();
         }
     }
@@ -271,11 +275,13 @@ private:
     }
     void readGroups(std::vector<TextMassGroup>& groups);
     GRADE_TABLE_SET* readPrice();
-    void readLevels(TextAppraiser& appraiser);
+    std::vector<TextAppraiser::Level> readLevels();
     std::unique_ptr<TextCutEntry> readCutEntry();
 
     Lines lines_;
     std::vector<std::string> words_;
+    const char* missing_ = nullptr;  // the key a line lacked
+    bool failed_ = false;
 };
 
 void Reader::readGroups(std::vector<TextMassGroup>& groups)
@@ -344,7 +350,7 @@ GRADE_TABLE_SET* Reader::readPrice()
     return set.release();
 }
 
-void Reader::readLevels(TextAppraiser& appraiser)
+std::vector<TextAppraiser::Level> Reader::readLevels()
 {
     keyLine("Quality:");
     const int n = count(1, 1);
@@ -356,7 +362,7 @@ void Reader::readLevels(TextAppraiser& appraiser)
         else
             levels.push_back({words_[0], integer(1)});
     }
-    appraiser.levels() = std::move(levels);
+    return levels;
 }
 
 std::unique_ptr<TextCutEntry> Reader::readCutEntry()
@@ -425,21 +431,35 @@ int Reader::run()
             const int number = integer(1);
             std::vector<TextMassGroup> groups;
             readGroups(groups);
-            // Current from here on, whatever follows.
+            std::unique_ptr<GRADE_TABLE_SET> prices(readPrice());
+            std::vector<TextAppraiser::Level> levels = readLevels();
+            keyLine("Diamond:");
+            const int e = count(1, 5);
+            std::vector<std::unique_ptr<TextCutEntry>> entries;
+            for (int i = 0; i < e; ++i)
+                entries.push_back(readCutEntry());
+            // Made, and so registered and current, only once read whole.
             auto* appraiser = new TextAppraiser(number, 0);
             appraiser->groups() = std::move(groups);
             appraiser->setTitle(title.c_str());
-            appraiser->setPriceTable(readPrice());
-            readLevels(*appraiser);
-            keyLine("Diamond:");
-            const int e = count(1, 5);
-            for (int i = 0; i < e; ++i)
-                appraiser->addCutEntry(readCutEntry());
+            appraiser->setPriceTable(prices.release());
+            appraiser->levels() = std::move(levels);
+            for (auto& entry : entries)
+                appraiser->addCutEntry(std::move(entry));
             RaiseEvent(kTextAppraiserLoaded, appraiser);
             ++done;
         }
     } catch (const ReadError&) {
-        GetPrintFunction()("Error in line %s\n", lines_.current().c_str());
+        failed_ = true;
+        // The line shown as far as it is text: at most 80 bytes, controls as '?'.
+        std::string shown = lines_.current().substr(0, 80);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 32 && c != '\t')
+                c = '?';
+        if (missing_)
+            GetPrintFunction()("Error: not found %s in '%s'\n", missing_, shown.c_str());
+        else
+            GetPrintFunction()("Error in line %s\n", shown.c_str());
     }
     return done;
 }
@@ -802,18 +822,31 @@ int ReadTextAppraisers(const std::string& text)
     return reader.run();
 }
 
+namespace {
+
+// Reads the appraisers of the file; -1 when it cannot be read, and with
+// failed set when a record was damaged.
+int LoadTextAppraiserFile(const char* path, bool& failed)
+{
+    failed = false;
+    std::string found;
+    if (!FileReadProblem(path, kMostTextAppraiserBytes, true, &found).empty())
+        return -1;
+    const std::optional<std::string> bytes = platform::readFile(found, kMostTextAppraiserBytes);
+    if (!bytes)
+        return -1;
+    Reader reader(IsValidUtf8(*bytes) ? *bytes : Cp866ToUtf8Text(*bytes));
+    const int done = reader.run();
+    failed = reader.failed();
+    return done;
+}
+
+}  // namespace
+
 int LoadTextAppraisers(const char* path)
 {
-    FILE* file = path ? OpenTextFile(path) : nullptr;
-    if (!file)
-        return -1;
-    std::string bytes;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(file);
-    return ReadTextAppraisers(IsValidUtf8(bytes) ? bytes : Cp866ToUtf8Text(bytes));
+    bool failed = false;
+    return LoadTextAppraiserFile(path, failed);
 }
 
 TextAppraiser* MakeBuiltInAppraiser()
@@ -877,7 +910,13 @@ int SaveAppCommand(int argc, char** argv)
 
 int LoadAppraiserCommand(int argc, char** argv)
 {
-    if (argc >= 2)
-        LoadTextAppraisers(argv[1]);
+    if (argc < 2 || !CheckCommandFile("loadAppraiser", argv[1], kMostTextAppraiserBytes, false))
+        return 0;
+    bool failed = false;
+    const int loaded = LoadTextAppraiserFile(argv[1], failed);
+    if (loaded < 0)
+        GetPrintFunction()("loadAppraiser: cannot read %s\n", argv[1]);
+    else if (loaded == 0 && !failed)
+        GetPrintFunction()("loadAppraiser: %s holds no appraiser\n", argv[1]);
     return 0;
 }

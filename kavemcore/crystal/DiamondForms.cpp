@@ -7,6 +7,7 @@
 #include "glue_vc/Text.h"
 #include "mainlib/Console.h"
 #include "mainlib/Lines.h"
+#include "mainlib/TextFiles.h"
 #include "mainlib/NumberText.h"
 #include "platform/Paths.h"
 
@@ -387,7 +388,14 @@ bool FitsTypeName(const DIAMOND_FORM& form, const char* typeName)
 
 int InitDiamondFormCommand(int, char** argv)
 {
-    LoadDiamondForms(argv[1]);
+    std::string text;
+    if (!ReadCommandTextFile("initdiamondform", argv[1], kMostFormFileBytes, &text))
+        return 0;
+    std::vector<std::unique_ptr<DIAMOND_FORM>> forms = ReadDiamondForms(text);
+    if (forms.empty())
+        GetPrintFunction()("initdiamondform: %s holds no diamond form\n", argv[1]);
+    for (auto& form : forms)
+        FormList().push_back(std::move(form));
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -178,9 +179,20 @@ std::string OldSizeMessage(const char* section)
     return std::string("Size write != Size read at \"") + section + "\"";
 }
 
+namespace {
+
+// While a file is read its messages wait here: they are shown once the
+// file is taken, and dropped for the one line of a file refused whole.
+std::vector<std::string>* gHeldOldMessages = nullptr;
+
+}  // namespace
+
 void OldProjectMessage(const std::string& text)
 {
-    TerminalWriteLine(text.c_str(), 1, OLD_PROJECT_MESSAGE_COLOUR);
+    if (gHeldOldMessages)
+        gHeldOldMessages->push_back(text);
+    else
+        TerminalWriteLine(text.c_str(), 1, OLD_PROJECT_MESSAGE_COLOUR);
 }
 
 // ---- Building -----------------------------------------------------------------------------
@@ -443,12 +455,34 @@ int OpenOldProjectFile(const char* path)
         return 0;
     FILE_STREAM file(fd.fd);
     std::vector<OLD_PROJECT_ENTRY> entries;
-    if (!ReadOldProjectDirectory(file, entries))
+    const auto refuse = [path](const char* reason) {
+        OldProjectMessage(std::string("Cannot load project '") + path + "': " + reason);
         return 0;
-    ClearProject();
+    };
+    if (!ReadOldProjectDirectory(file, entries))
+        return refuse("its directory does not fit the file");
+    // Everything is read beside the open project, which then goes: a file
+    // of which nothing could be read leaves it as it was.
+    std::vector<std::string> held;
+    struct Holding {
+        explicit Holding(std::vector<std::string>* h) { gHeldOldMessages = h; }
+        ~Holding() { gHeldOldMessages = nullptr; }
+    } holding(&held);
     ReadFigures(file, entries);
     ReadDefectsAndLayers(file, entries);
     ReadActions(file, entries);
+    gHeldOldMessages = nullptr;
+    std::unordered_set<const OBJECT*> made;
+    for (const OLD_PROJECT_ENTRY& e : entries)
+        if (e.object)
+            made.insert(e.object);
+    if (made.empty() && std::any_of(entries.begin(), entries.end(), [](const OLD_PROJECT_ENTRY& e) {
+            return IsOldFigure(e.type);
+        }))
+        return refuse("none of its figures could be read");
+    ClearProjectKeeping(made);
+    for (const std::string& message : held)
+        OldProjectMessage(message);
     return 1;
 }
 

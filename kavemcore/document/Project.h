@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class Directory;
@@ -87,6 +88,8 @@ KAVEM_API void RemoveUnlinkedObjects();
 // Removes the current project (figures, bags, inclusion models, process
 // objects, methods, windows and project panels).
 KAVEM_API void ClearProject();
+// ClearProject sparing the objects of keep (a load's new ones).
+KAVEM_API void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep);
 
 // Whole-file entry points. Each answers 0, prints "Cannot load project
 // '<path>': <reason>" and changes nothing when the file cannot be opened,
@@ -113,6 +116,10 @@ KAVEM_API int LoadNamedObjects(const char* path, const char* const* names, int c
 // Reads the last record of object's type in the file into object; 1 when
 // found.
 KAVEM_API int ReadProjectObject(const char* path, OBJECT* object);
+// ReadProjectObject for a command: a file that cannot be read, holds no
+// project, is cut short, holds no record of the type or a damaged one
+// answers 0 and prints the one line "<command>: cannot read <path>: <why>".
+KAVEM_API int ReadProjectObjectFor(const char* command, const char* path, OBJECT* object, const char* what);
 
 // Queued on the main loop (a copy of the path is kept): OpenProjectByName,
 // or LoadProjectFileNow.

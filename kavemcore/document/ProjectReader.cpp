@@ -2,6 +2,7 @@
 #include "document/TypeRegistry.h"
 #include "document/VersionObjects.h"
 #include "document/ChecksumFileStream.h"
+#include "mainlib/TextFiles.h"
 #include "mainlib/FileStream.h"
 #include "document/Project.h"
 #include "document/FileHandle.h"
@@ -127,7 +128,12 @@ OBJECT* ReloadCreator(int type)
 }
 
 // Why a project file did not open.
-enum class OpenFailure { NONE, MISSING, NOT_PROJECT, DIRECTORY };
+enum class OpenFailure { NONE, MISSING, NOT_PROJECT, DIRECTORY, CUT_SHORT };
+
+// ReadProjectDirectory; with lostBytes, nothing is printed and a file
+// whose records pass its end answers how far (at least 1).
+bool ReadDirectoryCountingLoss(int handle, std::vector<ObjectDirectoryEntry>& entries, uint32_t* reserved,
+                               int64_t* lostBytes);
 
 // Opens the file and checks its magic: the descriptor, or -1 (nothing left
 // open) and why.
@@ -163,18 +169,33 @@ void ReportLoadFailure(const char* path, const char* reason)
     GetPrintFunction()("Cannot load project '%s': %s\n", Printable(path), reason);
 }
 
-// OpenDirectory, reporting why the file holds no project.
+// OpenDirectory for a load of the whole file, reporting why the file holds
+// no project: one whose records pass its end is refused whole.
 bool OpenAndReadDirectory(const char* path, FileHandle& file, std::vector<ObjectDirectoryEntry>& entries)
 {
-    switch (OpenDirectory(path, file, entries)) {
+    OpenFailure why;
+    int64_t lost = 0;
+    file.fd = OpenWithMagic(path, why);
+    if (file.fd >= 0)
+        why = !ReadDirectoryCountingLoss(file.fd, entries, nullptr, &lost) ? OpenFailure::DIRECTORY
+              : lost > 0                                                 ? OpenFailure::CUT_SHORT
+                                                                         : OpenFailure::NONE;
+    switch (why) {
     case OpenFailure::NONE:
         return true;
+    case OpenFailure::CUT_SHORT:
+        GetPrintFunction()("Cannot load project '%s': the file is cut short (%lli bytes of its records are missing)\n",
+                           Printable(path), static_cast<long long>(lost));
+        return false;
     case OpenFailure::MISSING:
         ReportLoadFailure(path, "the file cannot be opened");
         return false;
-    case OpenFailure::NOT_PROJECT:
-        ReportLoadFailure(path, "not a project file");
+    case OpenFailure::NOT_PROJECT: {
+        // A folder or a device says so rather than that its bytes are wrong.
+        const std::string problem = FileReadProblem(path, UINTMAX_MAX, true);
+        ReportLoadFailure(path, problem.empty() ? "not a project file" : problem.c_str());
         return false;
+    }
     case OpenFailure::DIRECTORY:
         ReportLoadFailure(path, "its directory does not fit the file");
         return false;
@@ -210,6 +231,16 @@ int OpenProjectFile(const char* path)
 
 bool ReadProjectDirectory(int handle, std::vector<ObjectDirectoryEntry>& entries, uint32_t* reserved)
 {
+    return ReadDirectoryCountingLoss(handle, entries, reserved, nullptr);
+}
+
+namespace {
+
+bool ReadDirectoryCountingLoss(int handle, std::vector<ObjectDirectoryEntry>& entries, uint32_t* reserved,
+                               int64_t* lostBytes)
+{
+    if (lostBytes)
+        *lostBytes = 0;
     entries.clear();
     unsigned char head[8];
     if (SeekFile(handle, 8, 0) != 8 || !ReadAll(handle, head, 8))
@@ -236,17 +267,26 @@ bool ReadProjectDirectory(int handle, std::vector<ObjectDirectoryEntry>& entries
         e.typeCode = LoadU32(p + 8);
         e.size = LoadU32(p + 12);
         if (uint64_t(e.fileOffset) + e.size > uint64_t(length)) {
-            GetPrintFunction()("Object damaged: %X, started from %x, size %x\n", e.typeCode, e.fileOffset, e.size);
+            if (!lostBytes)
+                GetPrintFunction()("Object damaged: %X, started from %x, size %x\n", e.typeCode, e.fileOffset, e.size);
             e.typeCode = 0;
             damaged = true;
         }
     }
     if (damaged) {
-        const int64_t lost = int64_t(entries[0].fileOffset) + entries[0].size - length;
-        GetPrintFunction()("%lli bytes lost\n", static_cast<long long>(lost));
+        int64_t lost = 0;
+        for (const ObjectDirectoryEntry& e : entries)
+            lost = std::max(lost, int64_t(e.fileOffset) + int64_t(e.size) - length);
+        if (lostBytes)
+            *lostBytes = std::max<int64_t>(lost, 1);
+        else
+            GetPrintFunction()("%lli bytes lost\n",
+                               static_cast<long long>(int64_t(entries[0].fileOffset) + entries[0].size - length));
     }
     return true;
 }
+
+}  // namespace
 
 namespace {
 
@@ -298,8 +338,6 @@ void DeleteLoaded(std::vector<ObjectDirectoryEntry>& entries)
         e.object = nullptr;
     }
 }
-
-void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep);
 
 // Makes and reads an object for every entry the filter (and chosen, when
 // given) lets through, changing nothing else; the objects are left in the
@@ -539,8 +577,6 @@ std::vector<OBJECT*> LinkedWhere(const OBJECT& root, bool (*test)(int))
 
 }  // namespace
 
-namespace {
-
 void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep)
 {
     const auto gone = [&keep](std::vector<OBJECT*> found) {
@@ -573,8 +609,6 @@ void ClearProjectKeeping(const std::unordered_set<const OBJECT*>& keep)
     PaintDesktopBackground(&freed);
     DeleteScreenRects(&freed);
 }
-
-}  // namespace
 
 void ClearProject()
 {
@@ -647,7 +681,8 @@ int OpenProject(const char* path, LOADED_OBJECT_ROUTINE progress, void* argument
 int OpenProjectByName(const char* path)
 {
     const int loaded = IsOldProjectFile(path) ? OpenOldProjectFile(path) : LoadProjectFile(path);
-    RunCommandLine("RunCommands OnAfterOpenProject", 0);
+    if (loaded)
+        RunCommandLine("RunCommands OnAfterOpenProject", 0);
     return loaded;
 }
 
@@ -776,6 +811,42 @@ int ReadProjectObject(const char* path, OBJECT* object)
     FILE_STREAM stream(file.fd);
     stream.setObjectTable(entries.data(), static_cast<int>(entries.size()));
     return ReadProjectObjectOfType(object, object->getType(), stream, entries);
+}
+
+int ReadProjectObjectFor(const char* command, const char* path, OBJECT* object, const char* what)
+{
+    const auto refuse = [command, path](const std::string& why) {
+        GetPrintFunction()("%s: cannot read %s: %s\n", command, Printable(path), why.c_str());
+        return 0;
+    };
+    const std::string problem = FileReadProblem(path, UINTMAX_MAX, false);
+    if (!problem.empty())
+        return refuse(problem);
+    if (!object)
+        return 0;
+    FileHandle file(-1);
+    std::vector<ObjectDirectoryEntry> entries;
+    OpenFailure why;
+    file.fd = OpenWithMagic(path, why);
+    if (file.fd < 0)
+        return refuse("it is not a project file");
+    int64_t lost = 0;
+    if (!ReadDirectoryCountingLoss(file.fd, entries, nullptr, &lost))
+        return refuse("its directory does not fit the file");
+    if (lost > 0)
+        return refuse("the file is cut short");
+    FILE_STREAM stream(file.fd);
+    stream.setObjectTable(entries.data(), static_cast<int>(entries.size()));
+    try {
+        if (!ReadProjectObjectOfType(object, object->getType(), stream, entries))
+            return refuse(std::string("it holds no ") + what);
+    } catch (const _ErrorState& error) {
+        const uint32_t kind = error.code & ERROR_CLASS_MASK;
+        if (kind == ERROR_CLASS_2 || kind == ERROR_CLASS_3)
+            throw;
+        return refuse(std::string("its ") + what + " is damaged");
+    }
+    return 1;
 }
 
 bool ReadProjectMessage(const char* path, std::string& text, int& value)
@@ -964,10 +1035,11 @@ int ProjectLoadCommand(int argc, char** argv)
     if (!ProjectCommandPath(argc, argv, path, sizeof path))
         return 0;
     try {
-        if (argc > 2 && strncasecmp(argv[2], "/a", 2) == 0)
-            LoadProjectFileNow(path);
-        else
-            OpenProjectByName(path);
+        const int loaded = argc > 2 && strncasecmp(argv[2], "/a", 2) == 0 ? LoadProjectFileNow(path)
+                                                                           : OpenProjectByName(path);
+        // The loader said why; the project and its file name stay.
+        if (!loaded)
+            return 0;
     } catch (const _ErrorState& error) {
         // The loader named the file and its damaged record; the project
         // stays as it was.

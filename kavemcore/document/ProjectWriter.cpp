@@ -45,12 +45,24 @@ const char* NameOf(const OBJECT* object)
 }
 
 // Writes the built file through a temporary file and a rename.
-bool WriteWholeFile(const char* path, const MEMORY_STREAM& buffer)
+// Writes the file whole; false with why set to the writer's reason.
+bool WriteWholeFile(const char* path, const MEMORY_STREAM& buffer, std::string& why)
 {
-    if (!path || !path[0] || platform::hasDriveLetter(path))
+    if (!path || !path[0] || platform::hasDriveLetter(path)) {
+        why = path && path[0] ? "drive letters have no meaning here" : "no file is named";
         return false;
-    return platform::writeFileAtomic(platform::toNativePath(path),
-                                     std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
+    }
+    errno = 0;
+    if (platform::writeFileAtomic(platform::toNativePath(path),
+                                  std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size())))
+        return true;
+    why = errno ? std::strerror(errno) : "the file could not be written";
+    return false;
+}
+
+void ReportCannotCreate(const char* path, const std::string& why)
+{
+    GetPrintFunction()("Cannot create file '%s': %s.\n", path ? path : "noname", why.c_str());
 }
 
 OBJECT* const kRoots[] = {&FiguresRoot, &PanelList, &SaveLoadPanelRoot, &ProcessObjectsRoot, &MethodsRoot};
@@ -290,9 +302,10 @@ bool SaveProject(const char* path, int record, int report)
     }
     if (!built)
         return false;  // the old file stays
-    if (!WriteWholeFile(path, buffer)) {
+    std::string why;
+    if (!WriteWholeFile(path, buffer, why)) {
         if (report)
-            GetPrintFunction()("Cannot create file '%s'.\n", path ? path : "noname");
+            ReportCannotCreate(path, why);
         return false;
     }
     if (record) {
@@ -325,8 +338,9 @@ bool SaveProjectObjects(OBJECT* object, const char* path, int storableOnly, int 
     }
     if (!built)
         return false;
-    if (!WriteWholeFile(path, buffer)) {
-        GetPrintFunction()("Cannot create file '%s'.\n", path ? path : "noname");
+    std::string why;
+    if (!WriteWholeFile(path, buffer, why)) {
+        ReportCannotCreate(path, why);
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "mainlib/SystemServices.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
+#include "mainlib/TextFiles.h"
 #include "mainlib/ValueLists.h"
 #include "platform/Paths.h"
 #include "mainlib/EngineServices.h"
@@ -30,6 +31,9 @@ thread_local int tNesting = 0;
 // Set when a line went too deep; every line run at once is skipped until
 // the outermost one has returned.
 thread_local bool tNestingAborted = false;
+
+// Far above any batch file.
+constexpr uintmax_t kMostScriptBytes = uintmax_t(16) << 20;
 
 class NestingLevel {
 public:
@@ -168,27 +172,51 @@ void ExecuteDeferred(void* data)
     ExecuteCommandRecord(static_cast<NAMED_GROUP*>(AsObject(data)));
 }
 
+// The depth of the `call` whose lines run now: 0 outside any, 1 for the
+// lines of a call typed or run at once, and one more for each call made
+// by such lines (each runs on later turns, so no stack holds it).
+thread_local int tCallDepth = 0;
+
+// The queued push of a called file's path, with the depth its lines run at.
+class CallFrame : public NAMED_GROUP {
+public:
+    CallFrame(const char* path, int frameDepth) : NAMED_GROUP(path), depth(frameDepth) {}
+    const int depth;
+};
+
 void PushDeferred(void* data)
 {
-    PushScriptPath(static_cast<NAMED_GROUP*>(AsObject(data))->getName());
+    CallFrame* frame = static_cast<CallFrame*>(static_cast<NAMED_GROUP*>(AsObject(data)));
+    tCallDepth = frame->depth;
+    PushScriptPath(frame->getName());
 }
 
 void PopDeferred(void*)
 {
+    tCallDepth = 0;
     PopScriptPath();
+}
+
+// The batch a command names as CheckCommandFile lets it through.
+bool ScriptReadable(const char* command, const char* name)
+{
+    return CheckCommandFile(command, name, kMostScriptBytes, true);
 }
 
 // ---- Commands of the interpreter -----------------------------------------------
 
 int CallCommand(int, char** argv)
 {
-    CallScriptFile(argv[1]);
+    if (ScriptReadable("call", argv[1]))
+        CallScriptFile(argv[1]);
     return 0;
 }
 
 int RunCommand(int argc, char** argv)
 {
     const char* name = ScriptName(argc, argv);
+    if (!ScriptReadable("run", name))
+        return 0;
     if (FilePtr file = OpenScript(name))
         RunLinesOf(file.get(), name);
     return 0;
@@ -198,7 +226,12 @@ int RunExCommand(int argc, char** argv)
 {
     const char* name = ScriptName(argc, argv);
     char path[SCRIPT_PATH_SIZE];
-    if (!name || !MakeModuleRelativePath(path, GetPushedPath(), name, sizeof path))
+    if (!name || !MakeModuleRelativePath(path, GetPushedPath(), name, sizeof path)) {
+        GetPrintFunction()("RunEx: cannot read %s: %s\n", name ? name : "",
+                           name ? "the name is too long" : "no file is named");
+        return 0;
+    }
+    if (!ScriptReadable("RunEx", path))
         return 0;
     FilePtr file = OpenScript(path);
     if (!file)
@@ -376,7 +409,11 @@ void CallScriptFile(const char* path)
     std::unique_ptr<FileReader> reader(OpenFileReader(path));
     if (!reader)
         return;
-    PostCall(&PushDeferred, nullptr, new NAMED_GROUP(path));
+    if (tCallDepth >= MAX_COMMAND_NESTING) {
+        error_printf("Batch calls nested deeper than %i levels: \"%s\" not called.\n", MAX_COMMAND_NESTING, path);
+        return;
+    }
+    PostCall(&PushDeferred, nullptr, new CallFrame(path, tCallDepth + 1));
     while (reader->readLine()) {
         PostCall(&ExecuteDeferred, nullptr, new NAMED_GROUP(BlankedCopy(reader->currentLine()).get()));
     }

@@ -4,6 +4,7 @@
 #include "mainlib/NumberText.h"
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
+#include "mainlib/TextFiles.h"
 #include "platform/Paths.h"
 #include "ui/Menu.h"
 #include "ui/PriceLists.h"
@@ -467,7 +468,7 @@ const char* LoadedPriceListFile(int index)
 
 int LoadPriceListCommand(int argc, char** argv)
 {
-    if (argc < 2 || !argv[1])
+    if (argc < 2 || !argv[1] || !ReadCommandTextFile("loadPriceList", argv[1], kMostPriceFileBytes, nullptr))
         return 0;
     LoadedLists().push_back({argv[1], argc > 2 && argv[2] ? argv[2] : argv[1]});
     return 1;

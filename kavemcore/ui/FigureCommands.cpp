@@ -6,6 +6,8 @@
 #include "document/Project.h"
 #include "mainlib/Console.h"
 #include "mainlib/Terminal.h"
+#include "mainlib/TextFiles.h"
+#include "glue_vc/Print.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 
 #include <charconv>
@@ -38,15 +40,15 @@ std::vector<std::string> PlaneWords(const char* line)
     return words;
 }
 
-// A word's number in the C locale; 0 when it is none.
-double WordNumber(const std::string& word)
+// A word's number in the C locale; false when the word is no number.
+bool WordNumber(const std::string& word, double& value)
 {
     const char* first = word.data();
     if (*first == '+')
         ++first;
-    double value = 0;
+    value = 0;
     const auto result = std::from_chars(first, word.data() + word.size(), value);
-    return result.ec == std::errc() ? value : 0.0;
+    return result.ec == std::errc();
 }
 
 std::vector<PLANE> ReadPlanes(FileReader& reader)
@@ -56,10 +58,14 @@ std::vector<PLANE> ReadPlanes(FileReader& reader)
         const std::vector<std::string> words = PlaneWords(reader.currentLine());
         if (words.size() < 4)
             continue;
-        const double a = WordNumber(words[0]), b = WordNumber(words[1]), c = WordNumber(words[2]),
-                     d = WordNumber(words[3]);
-        // A plane of infinite or undefined numbers cuts nothing sound.
-        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d))
+        double a = 0, b = 0, c = 0, d = 0;
+        if (!WordNumber(words[0], a) || !WordNumber(words[1], b) || !WordNumber(words[2], c) ||
+            !WordNumber(words[3], d))
+            continue;
+        // A plane of infinite or undefined numbers, or without a normal,
+        // cuts nothing sound.
+        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d) ||
+            (a == 0 && b == 0 && c == 0))
             continue;
         planes.emplace_back(DEVORU(a, b, c), -d);
     }
@@ -131,13 +137,28 @@ int CopyFigureBasisCommand(int, char** argv)
 
 int ReadVuzCommand(int, char** argv)
 {
-    std::unique_ptr<FileReader> reader(OpenFileReader(argv[1]));
-    if (!reader)
+    // Far above any list of planes.
+    constexpr uintmax_t kMostPlaneFileBytes = uintmax_t(16) << 20;
+    if (!CheckCommandFile("ReadVUZ", argv[1], kMostPlaneFileBytes, false))
         return 0;
+    std::unique_ptr<FileReader> reader(OpenFileReader(argv[1]));
+    if (!reader) {
+        GetPrintFunction()("ReadVUZ: cannot read %s\n", argv[1]);
+        return 0;
+    }
     const std::vector<PLANE> planes = ReadPlanes(*reader);
+    if (planes.empty()) {
+        GetPrintFunction()("ReadVUZ: %s holds no plane\n", argv[1]);
+        return 0;
+    }
     const double faces[8] = {100, 100, 100, 100, 100, 100, 100, 100};
     OCTAHEDRON octahedron(faces);
     POLYHEDRON* cut = CutPolyhedron(octahedron, static_cast<int>(planes.size()), planes.data());
+    if (!cut || cut->vertexCount < 4 || cut->sideCount < 4) {
+        delete cut;
+        GetPrintFunction()("ReadVUZ: the planes of %s leave no body\n", argv[1]);
+        return 0;
+    }
     new POLYHEDRON_ENTRY(cut);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "mainlib/ScreenBitmap.h"
 #include "ui/Terminal.h"
 #include "mainlib/Text.h"
+#include "mainlib/TextFiles.h"
 #include "platform/Paths.h"
 #include "ui/ListControl.h"
 #include "ui/PictureControl.h"
@@ -21,6 +22,7 @@
 #include "ui/ScrollView.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -34,6 +36,7 @@ namespace {
 
 constexpr uint32_t kListedEntries = 0x30;  // folders and ordinary files, no system entries
 constexpr int kPiece = 80;                 // `type` reads at most 79 characters at a time
+constexpr uintmax_t kMostTypedBytes = uintmax_t(1) << 20;
 
 // ---- Names ------------------------------------------------------------------------------
 
@@ -59,14 +62,28 @@ int DirCommand(int argc, char** argv)
     return 0;
 }
 
+// The one line a failed file command prints: its name, the file and why.
+void FileCommandFailed(const char* command, const char* name, const char* reason)
+{
+    GetPrintFunction()("%s: %s: %s\n", command, name ? name : "", reason);
+}
+
+// SystemName, or the line saying why there is none.
+bool CommandName(const char* command, const char* name, std::string& path)
+{
+    if (SystemName(name, path))
+        return true;
+    FileCommandFailed(command, name, name && name[0] ? "drive letters have no meaning here" : "no name is given");
+    return false;
+}
+
 int CdCommand(int, char** argv)
 {
     std::string path;
-    if (SystemName(argv[1], path)) {
+    if (CommandName("cd", argv[1], path)) {
         const std::optional<std::string> found = platform::findExisting(path);
-        if (::chdir(found ? found->c_str() : path.c_str()) != 0) {
-            // A failed change is silent.
-        }
+        if (::chdir(found ? found->c_str() : path.c_str()) != 0)
+            FileCommandFailed("cd", argv[1], std::strerror(errno));
     }
     ScanPhotoFolder();
     return 0;
@@ -75,16 +92,16 @@ int CdCommand(int, char** argv)
 int MkdirCommand(int, char** argv)
 {
     std::string path;
-    if (SystemName(argv[1], path))
-        ::mkdir(path.c_str(), 0777);
+    if (CommandName("mkdir", argv[1], path) && ::mkdir(path.c_str(), 0777) != 0)
+        FileCommandFailed("mkdir", argv[1], std::strerror(errno));
     return 0;
 }
 
 int DelCommand(int, char** argv)
 {
     std::string path;
-    if (SystemName(argv[1], path))
-        RemoveFile(argv[1]);
+    if (CommandName("del", argv[1], path) && RemoveFile(argv[1]) != 0)
+        FileCommandFailed("del", argv[1], std::strerror(errno));
     return 0;
 }
 
@@ -92,14 +109,16 @@ int RenameCommand(int, char** argv)
 {
     std::string from;
     std::string to;
-    if (SystemName(argv[1], from) && SystemName(argv[2], to))
-        RenameFile(argv[1], argv[2]);
+    if (CommandName("rename", argv[1], from) && CommandName("rename", argv[2], to) &&
+        RenameFile(argv[1], argv[2]) != 0)
+        FileCommandFailed("rename", argv[1], std::strerror(errno));
     return 0;
 }
 
 int TypeCommand(int, char** argv)
 {
-    TypeFile(argv[1]);
+    if (CheckCommandFile("type", argv[1], kMostTypedBytes, true))
+        TypeFile(argv[1]);
     return 0;
 }
 
@@ -111,8 +130,7 @@ int LoadBmpCommand(int, char** argv)
 
 int LoadProjectListCommand(int, char** argv)
 {
-    if (!LoadProjectListFile(argv[1]))
-        GetPrintFunction()("Can not load project list from file %s\n", argv[1]);
+    LoadProjectListChecked("LoadProjectList", argv[1]);
     return 0;
 }
 
@@ -165,6 +183,8 @@ void ListFolder(const char* mask)
 
 void TypeFile(const char* path)
 {
+    if (!FileReadProblem(path, kMostTypedBytes, true).empty())
+        return;
     FILE* file = OpenTextFile(path);
     if (!file)
         return;

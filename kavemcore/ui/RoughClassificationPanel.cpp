@@ -1177,11 +1177,8 @@ int LoadRoughClassificationCommand(int argc, char** argv)
 {
     if (argc < 2 || !argv[1])
         return 0;
-    try {
-        LoadRoughClassificationFile(argv[1]);
-    } catch (...) {
-        // The command is silent; a damaged file changes nothing.
-    }
+    // A damaged file changes nothing and says why.
+    LoadRoughClassificationFileFor("LoadRoughClassification", argv[1]);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
 #include "ui/FileCommands.h"
+#include "mainlib/TextFiles.h"
 #include "mainlib/Text.h"
 #include "mainlib/EngineFonts.h"
 #include "mainlib/NumberText.h"
@@ -217,19 +218,32 @@ void SetThumb(SCROLL_BAR* bar, double shown, double total, double passed)
 
 // ---- Commands ------------------------------------------------------------------------------
 
+// A panel's document grows a few times the bytes it shows.
+uintmax_t MostShownBytes(int kind)
+{
+    return kind == TEXT_KIND_HEX ? uintmax_t(256) << 10 : uintmax_t(1) << 20;
+}
+
+int ShowFileCommand(const char* command, const char* name, int kind)
+{
+    if (!CheckCommandFile(command, name, MostShownBytes(kind), true))
+        return 0;
+    return ShowFileInPanel(name, kind);
+}
+
 int ReadCommand(int, char** argv)
 {
-    return ShowFileInPanel(argv[1], TEXT_KIND_PLAIN);
+    return ShowFileCommand("read", argv[1], TEXT_KIND_PLAIN);
 }
 
 int ReadDocCommand(int, char** argv)
 {
-    return ShowFileInPanel(argv[1], TEXT_KIND_MARKUP);
+    return ShowFileCommand("readdoc", argv[1], TEXT_KIND_MARKUP);
 }
 
 int ReadHexCommand(int, char** argv)
 {
-    return ShowFileInPanel(argv[1], TEXT_KIND_HEX);
+    return ShowFileCommand("readhex", argv[1], TEXT_KIND_HEX);
 }
 
 CommandBinding gTextPanelBindings[] = {
@@ -827,6 +841,9 @@ void SPECIAL_PANEL::loadHexDump(const char* path)
 
 int ShowFileInPanel(const char* path, int kind)
 {
+    // Only a regular file of a size a panel can hold: a device never ends.
+    if (!FileReadProblem(path, MostShownBytes(kind), true).empty())
+        return 0;
     FILE* file = OpenTextFile(path);
     if (!file)
         return 0;

@@ -95,7 +95,7 @@ TEST_F(BatchTest, ScriptNamesTakeBackslashesAndAnyCase)
     Run("RunEx -p RunName");
     Run("run -p NoSuchList");
     EXPECT_EQ((std::vector<std::string>{"found", "found", "found"}), Echoed());
-    EXPECT_TRUE(Output().empty());
+    EXPECT_EQ((std::vector<std::string>{"run: cannot read : no file is named"}), Output());
 }
 
 TEST_F(BatchTest, RunExResolvesAgainstThePushedPathAndPushesTheFile)
@@ -132,7 +132,7 @@ TEST_F(BatchTest, RunScriptFileRunsAtOnceWithoutPushing)
     EXPECT_EQ((std::vector<std::string>{"continued line"}), Echoed());
 }
 
-TEST_F(BatchTest, FilesThatCannotBeOpenedDoNothing)
+TEST_F(BatchTest, FilesThatCannotBeOpenedRunNothingAndSayWhy)
 {
     const std::string missing = dir_.file("missing.bat");
     Run("run " + missing);
@@ -143,7 +143,12 @@ TEST_F(BatchTest, FilesThatCannotBeOpenedDoNothing)
     RunScriptFile(missing.c_str());
     RunScriptFile(nullptr);
     EXPECT_EQ(0, RunUntilIdle());
-    EXPECT_TRUE(Output().empty());
+    EXPECT_EQ((std::vector<std::string>{"run: cannot read " + missing + ": there is no such file",
+                                        "RunEx: cannot read " + missing + ": there is no such file",
+                                        "call: cannot read " + missing + ": there is no such file",
+                                        "run: cannot read C:\\missing.bat: drive letters have no meaning here",
+                                        "run: cannot read " + dir_.path() + ": it is a folder"}),
+              Output());
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(nullptr, GetPushedPath());
 }

@@ -199,7 +199,7 @@ TEST_F(HostTest, HostileLinesGetAnErrorEachAndTheHostLivesOn)
     EXPECT_EQ(0, r.status) << r.errors;
     ASSERT_EQ(4u, r.lines.size()) << r.errors;
     EXPECT_EQ("ValueAddFor: 2000000000 values are more than a list holds (1000000)", r.lines[0]);
-    EXPECT_EQ("Command run failed: /dev/zero: a line longer than 1048576 bytes", r.lines[1]);
+    EXPECT_EQ("run: cannot read /dev/zero: it is not a regular file", r.lines[1]);
     EXPECT_EQ("alloc: bad size 99999999999", r.lines[2]);
     EXPECT_EQ("SPDAction action", r.lines[3]);
 }

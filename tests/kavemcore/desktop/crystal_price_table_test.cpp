@@ -9,6 +9,8 @@
 #include "ui/Menu.h"
 #include "ui/PriceLists.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -271,13 +273,18 @@ TEST(LoadPriceList, TheCommandAppendsItsFileAndNameTheNameDefaultingToTheFile)
     const CONSOLE_COMMAND* command = FindConsoleCommand("loadPriceList");
     ASSERT_NE(nullptr, command);
     ASSERT_NE(nullptr, command->handler);
-    RunCommandLine("loadPriceList rough.txt \"Rough prices\"", 0);
-    RunCommandLine("loadPriceList plain.txt", 0);
+    vt_test::TempFolder dir;
+    const std::string rough = dir.write("rough.txt", "1 R 100\n");
+    const std::string plain = dir.write("plain.txt", "2 P 200\n");
+    RunCommandLine(("loadPriceList " + rough + " \"Rough prices\"").c_str(), 0);
+    RunCommandLine(("loadPriceList " + plain).c_str(), 0);
     RunCommandLine("loadPriceList", 0);  // too few words: nothing
+    // A file that is not there is not listed.
+    RunCommandLine(("loadPriceList " + dir.file("missing.txt")).c_str(), 0);
     ASSERT_EQ(2, LoadedPriceListCount());
-    EXPECT_STREQ("rough.txt", LoadedPriceListFile(0));
+    EXPECT_EQ(rough, LoadedPriceListFile(0));
     EXPECT_STREQ("Rough prices", LoadedPriceListName(0));
-    EXPECT_STREQ("plain.txt", LoadedPriceListName(1));
+    EXPECT_EQ(plain, LoadedPriceListName(1));
     EXPECT_EQ(nullptr, LoadedPriceListName(2));
     EXPECT_EQ(nullptr, LoadedPriceListFile(-1));
 }

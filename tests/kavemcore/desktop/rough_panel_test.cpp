@@ -523,7 +523,7 @@ TEST_F(RoughPanelTest, InstallAndResetRefreshTheOpenPanels)
     EXPECT_EQ(a->listRows.size(), RoughCuttingLists().size());
 }
 
-TEST_F(RoughPanelTest, TheLoadCommandIsBoundAndSilent)
+TEST_F(RoughPanelTest, TheLoadCommandIsBoundAndSaysWhyAFileIsNotRead)
 {
     const CONSOLE_COMMAND* command = FindConsoleCommand("LoadRoughClassification");
     ASSERT_NE(command, nullptr);
@@ -542,7 +542,7 @@ TEST_F(RoughPanelTest, TheLoadCommandIsBoundAndSilent)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     SetPrintFunction(print);
     SetErrorPrintFunction(error);
-    EXPECT_EQ(vt_test::CapturedPrint(), "");
+    EXPECT_EQ(vt_test::CapturedPrint(), "LoadRoughClassification: cannot read no such file.rcf: there is no such file\n");
     EXPECT_EQ(RoughGroupList().size(), groups);
 }
 

@@ -107,12 +107,12 @@ protected:
     CurrentFolder current_;
 };
 
-TEST_F(FolderCommandsTest, CdToAMissingFolderChangesNothingAndPrintsNothing)
+TEST_F(FolderCommandsTest, CdToAMissingFolderChangesNothingAndSaysWhy)
 {
     const fs::path before = fs::current_path();
     Run("cd missing");
     EXPECT_EQ(fs::current_path(), before);
-    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"cd: missing: No such file or directory"}));
 }
 
 TEST_F(FolderCommandsTest, CdChangesTheFolderAndScansItsPhotos)
@@ -128,7 +128,7 @@ TEST_F(FolderCommandsTest, CdChangesTheFolderAndScansItsPhotos)
     EXPECT_TRUE(Texts().empty());
 }
 
-TEST_F(FolderCommandsTest, MkdirDelAndRenameActSilently)
+TEST_F(FolderCommandsTest, MkdirDelAndRenameActSilentlyAndSayWhyTheyFailed)
 {
     Run("mkdir made");
     EXPECT_TRUE(fs::is_directory("made"));
@@ -140,6 +140,7 @@ TEST_F(FolderCommandsTest, MkdirDelAndRenameActSilently)
     Run("rename old.txt new.txt");
     EXPECT_FALSE(fs::exists("old.txt"));
     EXPECT_TRUE(fs::exists("new.txt"));
+    EXPECT_TRUE(Texts().empty());
     // A rename never replaces a file.
     Run("rename new.txt other.txt");
     EXPECT_TRUE(fs::exists("new.txt"));
@@ -152,7 +153,10 @@ TEST_F(FolderCommandsTest, MkdirDelAndRenameActSilently)
     Run("del missing.txt");
     Run("mkdir C:\\x");  // no drive letters here
     EXPECT_FALSE(fs::exists("C:"));
-    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"rename: new.txt: File exists",
+                                                 "del: made: Is a directory",
+                                                 "del: missing.txt: No such file or directory",
+                                                 "mkdir: C:\\x: drive letters have no meaning here"}));
 }
 
 // ---- type ---------------------------------------------------------------------------------
@@ -181,12 +185,15 @@ TEST_F(TypeTest, ShowsALastLineWithoutLineFeedAndDropsCarriageReturns)
     EXPECT_EQ(Texts(), (std::vector<std::string>{"first", "", "last"}));
 }
 
-TEST_F(TypeTest, AnUnopenableFileShowsNothing)
+TEST_F(TypeTest, AnUnopenableFileShowsOnlyWhy)
 {
     Run("type missing.txt");
     fs::create_directory("folder");
     Run("type folder");
-    EXPECT_TRUE(Texts().empty());
+    Run("type /dev/zero");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"type: cannot read missing.txt: there is no such file",
+                                                 "type: cannot read folder: it is a folder",
+                                                 "type: cannot read /dev/zero: it is not a regular file"}));
 }
 
 TEST_F(TypeTest, TheTerminalEndsOnTheLastLine)
@@ -318,8 +325,8 @@ TEST_F(ProjectListTest, AMissingFileKeepsTheListAndAnEmptyOneRemovesIt)
     Run("LoadProjectList missing.txt");
     fs::create_directory("folder");
     Run("LoadProjectList folder");
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Can not load project list from file missing.txt",
-                                                 "Can not load project list from file folder"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"LoadProjectList: cannot read missing.txt: there is no such file",
+                                                 "LoadProjectList: cannot read folder: it is a folder"}));
     EXPECT_EQ(Pairs(), (std::vector<std::pair<std::string, std::string>>{{"A", "a.mmd"}}));
 
     current_.write("empty.txt", "");

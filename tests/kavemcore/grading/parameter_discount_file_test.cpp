@@ -102,6 +102,12 @@ TEST_F(DiscountFileTest, SectionsWithoutMainOrCutShort)
          "Error in line 8 of " + folder_.file("discount.txt") + ": the file ends too early\n"},
         {"unknown word", "[ParameterDiscount]\n" + std::string(kMain) + "Bogus: 1\n" + block + "[end]\n", false,
          "Error in line Bogus: 1\n"},
+        {"cut before its end", "[ParameterDiscount]\n" + std::string(kMain) + block, false,
+         "Error in line 11 of " + folder_.file("discount.txt") + ": the file ends too early\n"},
+        {"a word for a discount",
+         "[ParameterDiscount]\n" + std::string(kMain) +
+             "[discount]\nAppraiser: Prices\nIntervals: 5\nDiscount: * * 1 nan\n[end]\n[end]\n",
+         false, "Error in line [end]: nan is not a number\n"},
         {"second section", "[ParameterDiscount]\n[end]\nstray\n[ParameterDiscount]\n" + std::string(kMain) + block +
                                "[end]\n", true, ""},
     };

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         Clear();
-        drain();
+        printed();
         previous_ = GetPrintFunction();
         SetPrintFunction(&terminal_printf);
         AddEventListener(kAppraisersChanged, &events_, [](void* key, void*) { ++*static_cast<int*>(key); });
@@ -155,18 +155,39 @@ TEST_F(ParsFileTest, UpdateRemovesEveryAppraiserOfTheTitleInAnyCase)
     EXPECT_EQ(ParameterAppraiserAt(1)->id(), 9 | 0x20000);
 }
 
-TEST_F(ParsFileTest, UpdateThatRemovesTheLastOneReadLeavesTheActiveOptionTheOneBefore)
+TEST_F(ParsFileTest, UpdateByAnAppraiserThatFailsRemovesNothing)
 {
-    // The second "Kept" removes the first and then fails: the last one still
-    // registered is "First".
+    // The second "Kept" fails: the first one stays, and is the active one.
     Load(Header(3, "First", 1) + "[end]\n" + Header(3, "Kept", 2) + "[end]\n" + Header(3, "Kept", 3) +
              "[nonsense]\n[end]\n",
          {"/update", "/active"});
-    ASSERT_EQ(ParameterAppraiserCount(), 1);
+    ASSERT_EQ(ParameterAppraiserCount(), 2);
     EXPECT_EQ(Title(0), "First");
-    EXPECT_EQ(CurrentParameterAppraiser(), ParameterAppraiserAt(0));
-    EXPECT_EQ(OptimizationAppraiser(), ParameterAppraiserAt(0));
+    EXPECT_EQ(Title(1), "Kept");
+    EXPECT_EQ(CurrentParameterAppraiser(), ParameterAppraiserAt(1));
+    EXPECT_EQ(OptimizationAppraiser(), ParameterAppraiserAt(1));
     EXPECT_EQ(printed(), "Error in line [nonsense]\n");
+}
+
+TEST_F(ParsFileTest, AppraisersCutShortOrWithAWordForANumberAreRefused)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        std::string printed;
+    } cases[] = {
+        {"cut short", Header(3, "Cut", 1) + kQualities, "ends too early\n"},
+        {"nan", Header(3, "Nan", 1) + "[quality]\nEx nan\n[end]\n[end]\n", ": nan is not a number\n"},
+    };
+    for (const auto& c : cases) {
+        printed();
+        Load(Header(3, "Whole", 1) + "[end]\n" + c.text, {"/update"});
+        ASSERT_EQ(ParameterAppraiserCount(), 1) << c.what;
+        EXPECT_EQ(Title(0), "Whole") << c.what;
+        const std::string said = printed();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << said;
+        EXPECT_NE(said.find(c.printed), std::string::npos) << c.what << said;
+    }
 }
 
 TEST_F(ParsFileTest, VersionFiveIsASymmetryAppraiserAndMainAppraiserIsMadeCurrent)

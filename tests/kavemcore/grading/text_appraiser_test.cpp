@@ -218,26 +218,26 @@ TEST_F(TextAppraiserTest, ReadingErrorsStopWhereTheyHappen)
         const char* what;
         std::string text;
         std::string printed;
-        int appraisers;  // left in the registry
+        int appraisers;  // left in the registry: a half-read one goes
     };
     const std::string head =
         "Title:\tT\nSerialNumber:\t3\nGroupMass:\t1\nMass:\t0,\t1\nColor:\t1\nD\nClarity:\t1\nIF\n";
     const Case cases[] = {
         {"wrong key", "Title:\tT\nSerial:\t3\n",
-         "Error: not found SerialNumber: in 'Serial:\t3'\nError in line Serial:\t3\n", 0},
+         "Error: not found SerialNumber: in 'Serial:\t3'\n", 0},
         {"bad number", "Title:\tT\nSerialNumber:\tx\n", "Error in line SerialNumber:\tx\n", 0},
         {"hostile count", "Title:\tT\nSerialNumber:\t3\nGroupMass:\t2000000000\n",
          "Error in line GroupMass:\t2000000000\n", 0},
         {"too few names", "Title:\tT\nSerialNumber:\t3\nGroupMass:\t1\nMass:\t0,\t1\nColor:\t3\nD E\nClarity:\t1\nIF\n",
          "Error in line D E\n", 0},
-        {"truncated after the groups", head + "Price:\t1\nMass:\t0,\t1\t1\t1\n", "Error in line Price:\t1\n", 1},
+        {"truncated after the groups", head + "Price:\t1\nMass:\t0,\t1\t1\t1\n", "Error in line Price:\t1\n",0},
         {"huge block", head + "Price:\t1\nMass:\t0,\t1\t1000000\t1000000\nMagnify:\t1\n",
-         "Error in line Mass:\t0,\t1\t1000000\t1000000\n", 1},
+         "Error in line Mass:\t0,\t1\t1000000\t1000000\n",0},
         {"wide block", head + "Price:\t1\nMass:\t0,\t1\t100000000\t1\nMagnify:\t1\n\t1\n",
-         "Error in line Mass:\t0,\t1\t100000000\t1\n", 1},
+         "Error in line Mass:\t0,\t1\t100000000\t1\n",0},
         {"unknown parameter",
          head + "Price:\t0\nQuality:\t0\nDiamond:\t1\nCut:\tX\nQuality:\t1\n\t1\tname\nParameters:\t1\n\tNoSuch\t(.)\n",
-         "Error in line \tNoSuch\t(.)\n", 1},
+         "Error in line \tNoSuch\t(.)\n",0},
     };
     for (const Case& c : cases) {
         Clear();
@@ -248,15 +248,16 @@ TEST_F(TextAppraiserTest, ReadingErrorsStopWhereTheyHappen)
     }
 }
 
-TEST_F(TextAppraiserTest, HalfReadAppraiserStaysCurrent)
+TEST_F(TextAppraiserTest, HalfReadAppraiserIsDroppedAndTheWholeOnesStay)
 {
     MakeBuiltInAppraiser();
     dtest::PrintCapture capture;
     const std::string text = std::string(kOneBlock) + "Title:\tSecond\nSerialNumber:\t6\nGroupMass:\t1\nMass:\t0,\t1\n"
                                                       "Color:\t1\nD\nClarity:\t1\nIF\nPrice:\t1\n";
     EXPECT_EQ(ReadTextAppraisers(text), 1);
-    ASSERT_EQ(DiamondAppraiserCount(), 2);
-    EXPECT_STREQ(CurrentDiamondAppraiser()->name(), "Second");
+    ASSERT_EQ(DiamondAppraiserCount(), 1);
+    ASSERT_NE(CurrentDiamondAppraiser(), nullptr);
+    EXPECT_STRNE(CurrentDiamondAppraiser()->name(), "Second");
     EXPECT_NE(capture.text().find("Error in line Price:\t1\n"), std::string::npos);
 }
 

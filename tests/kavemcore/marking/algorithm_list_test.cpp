@@ -9,6 +9,7 @@
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
+#include "glue_vc/Print.h"
 
 #include <gtest/gtest.h>
 
@@ -320,20 +321,22 @@ TEST_F(AlgorithmListTest, AMissingInvalidOrDamagedFileKeepsTheList)
     CurrentAlgorithmList().addCopy(nullptr);
     const Bytes before = Written(CurrentAlgorithmList());
     TerminalLines();
+    // The command's lines onto the terminal, as the engine prints them.
+    const PRINT_FUNCTION print = GetPrintFunction();
+    SetPrintFunction(&error_printf);
     for (const char* name : {"missing.acf", "text.acf", "cut.acf", "damaged.acf"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(ImportAlgorithmList(path(name).c_str()));
         EXPECT_EQ(Written(CurrentAlgorithmList()), before);
         RunCommandLine(("LoadStandardAlgorithms /file " + path(name)).c_str(), 0);
         EXPECT_EQ(Written(CurrentAlgorithmList()), before);
+        // The import says why through its caller; the command in one line.
         const std::vector<std::string> lines = TerminalLines();
-        if (std::string(name) == "damaged.acf") {
-            ASSERT_EQ(lines.size(), 2u);
-            EXPECT_NE(lines[0].find(path(name)), std::string::npos) << lines[0];
-        } else if (std::string(name) != "cut.acf") {
-            EXPECT_TRUE(lines.empty());
-        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("LoadStandardAlgorithms: cannot read " + path(name) + ": ", 0), 0u)
+            << lines.back();
     }
+    SetPrintFunction(print);
 }
 
 TEST_F(AlgorithmListTest, TheStandardFileIsTheNewestYearFile)

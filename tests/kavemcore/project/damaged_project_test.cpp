@@ -209,30 +209,24 @@ TEST_F(DamagedProject, FilesThatHoldNoProjectAreNamedWithTheReason)
     EXPECT_EQ(SortedFigureNames(), kRichFigures);
 }
 
-TEST_F(DamagedProject, FileCutShortLoadsWhatIsWholeAndCountsTheLoss)
+TEST_F(DamagedProject, FileCutShortIsRefusedWholeAndCountsTheLoss)
 {
     // The last record runs 4 GB past the end: the loss is counted in 64
-    // bits, and the entry is skipped.
+    // bits, and the open project stays.
+    openSound();
     const Entry& last = entries.back();
     std::string b = rich;
     b.replace(last.at + 12, 4, U32(0xFFFFFFF0u));
     const std::string path = tmp.write("cut.mmd", b);
-    ASSERT_EQ(LoadProjectFile(path.c_str()), 1) << gPrinted;
+    EXPECT_EQ(LoadProjectFile(path.c_str()), 0) << gPrinted;
     const long long lost = (long long)last.offset + 0xFFFFFFF0LL - (long long)b.size();
-    EXPECT_NE(gPrinted.find(std::to_string(lost) + " bytes lost\n"), std::string::npos) << gPrinted;
-    EXPECT_NE(gPrinted.find("Object damaged: "), std::string::npos);
+    EXPECT_EQ(gPrinted, "Cannot load project '" + path + "': the file is cut short (" + std::to_string(lost) +
+                            " bytes of its records are missing)\n");
+    EXPECT_EQ(SortedFigureNames(), kRichFigures);
 
-    // Cut in the middle of the records: whatever is whole loads, the rest
-    // is reported, and nothing is freed twice.
-    gPrinted.clear();
-    const std::string half = tmp.write("half.mmd", rich.substr(0, rich.size() / 2));
-    try {
-        LoadProjectFile(half.c_str());
-    } catch (const _ErrorState&) {
-    }
-    EXPECT_NE(gPrinted.find("Object damaged: "), std::string::npos);
-    ClearWorkspace();
-    openSound();
+    // Cut in the middle of the records: nothing of it is taken, nothing is
+    // freed twice.
+    expectRefusedAndRecover(rich.substr(0, rich.size() / 2), "half");
 }
 
 TEST_F(DamagedProject, LayersNamingEachOtherAsOwnerAreRefusedAndDeletionEnds)

@@ -363,12 +363,20 @@ TEST_F(OldProjectTest, UnreadableFileLeavesTheProject)
         {"header cut", good.substr(0, 12)},
         {"count past the file", hugeCount},
         {"links past the file", longLinks},
+        // Every figure damaged: nothing to take the open project's place.
+        {"no figure whole", OldProject({{OCTAHEDRON_ENTRY_TYPE, Crystal("FE01", "new", BASIS()), {}, -4}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(open(c.bytes), 0);
         EXPECT_EQ(FigureNamed("kept"), kept);
         EXPECT_EQ(FigureNamed("new"), nullptr);
+        // A file of this form says why in one line, and only that.
+        if (std::string(c.what) != "wrong magic" && std::string(c.what) != "header cut") {
+            const std::vector<loop_test::Line> lines = loop_test::TerminalLines();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].text.rfind("Cannot load project '", 0), 0u) << lines[0].text;
+        }
     }
     const std::string missing = tmp.file("none.mmd");
     EXPECT_EQ(OpenOldProjectFile(missing.c_str()), 0);

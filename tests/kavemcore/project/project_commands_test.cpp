@@ -45,6 +45,24 @@ TEST_F(ProjectCommands, SaveCleanAndLoadRestoreTheProject)
     EXPECT_TRUE(!current || !*current) << (current ? current : "");  // load leaves no recorded name
 }
 
+TEST_F(ProjectCommands, AFailedLoadKeepsTheProjectItsNameAndRunsNothing)
+{
+    AddPiece(1, "alpha");
+    const std::string path = tmp.file("kept.mmd");
+    Run("save " + path);  // records the name
+    ASSERT_STREQ(GetCurrentProjectFile(), path.c_str());
+    const char* after[] = {"echo opened"};
+    SetValueList("OnAfterOpenProject", 1, after);
+    const std::string bytes = ReadBytes(path);
+    for (const std::string& bad : {tmp.file("missing.mmd"), tmp.write("cut.mmd", bytes.substr(0, bytes.size() - 8))}) {
+        Run("load " + bad);
+        EXPECT_EQ(PieceValues(), (std::vector<int>{1})) << bad;
+        EXPECT_STREQ(GetCurrentProjectFile(), path.c_str()) << bad;
+        EXPECT_EQ(Output().back().rfind("Cannot load project '" + bad + "': ", 0), 0u) << Output().back();
+    }
+    EXPECT_TRUE(Calls().empty());
+}
+
 TEST_F(ProjectCommands, LoadReplacesButSlashAAdds)
 {
     AddPiece(1, "alpha");
@@ -155,7 +173,10 @@ TEST_F(ProjectCommands, SaveToAnUnwritablePlaceKeepsTheOldFile)
     const std::string blocked = tmp.write("plain", "x") + "/sub/p.mmd";  // a file stands where a folder should
     Run("save " + blocked);
     EXPECT_FALSE(std::filesystem::exists(blocked));
-    EXPECT_EQ(Output().back(), "Cannot create file '" + blocked + "'.");
+    // The line gives the writer's reason.
+    const std::string said = Output().back();
+    EXPECT_EQ(said.rfind("Cannot create file '" + blocked + "': ", 0), 0u) << said;
+    EXPECT_GT(said.size(), ("Cannot create file '" + blocked + "': .").size()) << said;
     Run("save C:\\p.mmd");
     EXPECT_EQ(ReadBytes(path), before);
 }

@@ -5,6 +5,7 @@
 #include "PrintCapture.h"
 #include "document/ChecksumFileStream.h"
 #include "document/Project.h"
+#include "document/FileHandle.h"
 #include "mainlib/Stream.h"
 #include "mainlib/Console.h"
 #include "scan/DeleteObjects.h"
@@ -341,7 +342,7 @@ TEST_F(ProjectFile, ShortRecordIsReportedAndTheNextLoads)
     EXPECT_EQ(FindItem(2)->name, "next");
 }
 
-TEST_F(ProjectFile, EntryPastTheEndIsReportedAndSkipped)
+TEST_F(ProjectFile, EntryPastTheEndRefusesTheLoadButNotTheDirectory)
 {
     MakeItem(1, "one");
     MakeItem(2, "two");
@@ -350,14 +351,21 @@ TEST_F(ProjectFile, EntryPastTheEndIsReportedAndSkipped)
     const uint32_t offset = U32At(bytes, 16);
     bytes.replace(16 + 12, 4, U32(0xFFFFFFF0u));  // offset + size wraps in 32 bits
     const std::string path = tmp.write("damaged.mmd", bytes);
-    ClearProject();
-    ASSERT_EQ(LoadProjectFile(path.c_str()), 1);
+    EXPECT_EQ(LoadProjectFile(path.c_str()), 0);
+    EXPECT_NE(gPrinted.find("Cannot load project '" + path + "': the file is cut short ("), std::string::npos)
+        << gPrinted;
+    EXPECT_EQ(ItemsOn(FiguresRoot).size(), 2u);  // the open project stays
+
+    // The directory reader itself reports the entry and skips it.
+    gPrinted.clear();
+    FileHandle fd(OpenProjectFile(path.c_str()));
+    std::vector<ObjectDirectoryEntry> entries;
+    ASSERT_TRUE(ReadProjectDirectory(fd.fd, entries, nullptr));
     char expected[128];
     std::snprintf(expected, sizeof expected, "Object damaged: %X, started from %x, size %x\n", ITEM, offset,
                   0xFFFFFFF0u);
     EXPECT_NE(gPrinted.find(expected), std::string::npos) << gPrinted;
     EXPECT_NE(gPrinted.find(" bytes lost\n"), std::string::npos);
-    EXPECT_EQ(ItemsOn(FiguresRoot).size(), 1u);
 }
 
 TEST_F(ProjectFile, BadFilesFailBeforeTheProjectIsCleared)
@@ -496,7 +504,7 @@ TEST_F(ProjectFile, FailedSaveAnswersFalseAndKeepsTheOldFile)
     a->behaviour = NORMAL;
     const std::string blocked = tmp.write("plain", "x") + "/sub.mmd";  // a file as folder
     EXPECT_FALSE(SaveProject(blocked.c_str(), 1, 1));
-    EXPECT_NE(gPrinted.find("Cannot create file '" + blocked + "'.\n"), std::string::npos);
+    EXPECT_NE(gPrinted.find("Cannot create file '" + blocked + "': "), std::string::npos) << gPrinted;
     EXPECT_FALSE(SaveProject("C:\\a.mmd", 0, 0));
 }
 

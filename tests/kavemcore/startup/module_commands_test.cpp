@@ -293,7 +293,8 @@ TEST_F(AppraiserSelectionTest, SetPriceListSelectsTheMatchingDiamondAppraiser)
     Run("SetPriceList -p NoSuchList");
     EXPECT_EQ(CurrentDiamondAppraiser(), local);
     EXPECT_EQ(events_, 2);
-    EXPECT_TRUE(loop_test::TerminalTexts().empty());
+    EXPECT_EQ(loop_test::TerminalTexts(), (std::vector<std::string>{"SetPriceList: there is no price list named Nothing",
+                                                                    "SetPriceList: no price list is named"}));
 }
 
 TEST_F(AppraiserSelectionTest, ParameterAndOptimisationAppraisers)
@@ -318,7 +319,9 @@ TEST_F(AppraiserSelectionTest, ParameterAndOptimisationAppraisers)
     EXPECT_EQ(CurrentParameterAppraiser(), first);
     EXPECT_EQ(OptimizationAppraiser(), first);
     EXPECT_EQ(events_, 2);
-    EXPECT_TRUE(loop_test::TerminalTexts().empty());
+    EXPECT_EQ(loop_test::TerminalTexts(),
+              (std::vector<std::string>{"SetParsAppraiser: there is no parameter appraiser named Third",
+                                        "SetOptimizationAppraiser: there is no parameter appraiser named Third"}));
 }
 
 }  // namespace
