@@ -126,6 +126,7 @@ int main(int argc, char** argv)
     crystal->setGeometry(geometry);
 
     DIAMOND_ENTRY figure(model);
+    figure.setName("Brilliant");  // the stored diamond's cut name
     figure.move(place);
     auto* brilliant = new DIAMOND_STORAGE;
     brilliant->assignFromFigure(figure);

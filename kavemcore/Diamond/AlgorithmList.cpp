@@ -1,4 +1,5 @@
 #include "Diamond/AlgorithmList.h"
+#include "glue_vc/HookTable.h"
 
 #include "document/Project.h"
 #include "document/RecordInput.h"
@@ -428,6 +429,8 @@ void SetAlgorithmPanelsRefresh(ALGORITHM_PANELS_REFRESH refresh)
     gRefresh = refresh;
 }
 
+const HookEntry kHookAlgorithmPanelsRefresh("AlgorithmPanelsRefresh", [] { return gRefresh != nullptr; });
+
 void RefreshAllAlgorithmPanels()
 {
     if (gRefresh) {
@@ -439,6 +442,8 @@ void SetAlgorithmMethodNames(ALGORITHM_METHOD_NAMES names)
 {
     gMethodNames = names;
 }
+
+const HookEntry kHookAlgorithmMethodNames("AlgorithmMethodNames", [] { return gMethodNames != nullptr; });
 
 int MPAlgorithmCommand(int argc, char** argv)
 {

@@ -1,4 +1,5 @@
 #include "Marking/MarkingProcess.h"
+#include "glue_vc/HookTable.h"
 
 #include "Marking/MarkingOutPanel.h"
 
@@ -107,6 +108,8 @@ void SetMarkingProcessEngine(MARKING_PROCESS_START start, MARKING_PROCESS_STOP s
     gStart = start;
     gStop = stop;
 }
+
+const HookEntry kHookMarkingProcessEngine("MarkingProcessEngine", [] { return gStart && gStop; });
 
 void ReportMarkingProcessEvent(int code)
 {

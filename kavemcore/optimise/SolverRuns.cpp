@@ -1,4 +1,5 @@
 #include "optimise/SolverRuns.h"
+#include "glue_vc/HookTable.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ void SetSolverRunFactories(SOLVER_RUN_FACTORY single, SOLVER_PAIR_RUN_FACTORY pa
     singleFactory = single;
     pairFactory = pair;
 }
+
+const HookEntry kHookSolverRunFactories("SolverRunFactories", [] { return singleFactory && pairFactory; });
 
 SOLVER_RUN* CreateSolverRun(void* a, void* b)
 {
