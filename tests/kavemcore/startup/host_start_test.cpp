@@ -159,6 +159,18 @@ TEST_F(StartAtLoadTest, TheCrystalFitHasTheObstacleCollectorsFromTheStart)
     EXPECT_EQ(r.lines.back(), "collectors 1");
 }
 
+// The product's start batch, beside the program with the standard
+// algorithm list the build writes, loads that list as the engine starts.
+TEST_F(StartAtLoadTest, TheProductsStartBatchLoadsTheStandardAlgorithmList)
+{
+    for (const char* name : {"WinVitrel.bat", "Algorithms.acf"})
+        std::filesystem::copy_file(std::string(VT_BIN_DIR) + "/" + name, program_.file(name));
+    const HostRun r = runHost("algorithms");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines, concat(settings("WinVitrel.bat", "Cuttings", 1, 0),
+                              {"algorithm Pool 2013", "algorithm All-in-one"}));
+}
+
 // Every hook of the table is installed by the engine's own start, with no
 // fixture: a hook entered without its installer fails here. The few whose
 // installer is not built yet are named with what they wait for.

@@ -6,7 +6,8 @@
 // it reports the diamond appraisers loaded at the start instead; with
 // "restrictions" whether the crystal-figure pomarel has the obstacle
 // collectors as its restriction builders; with "hooks" the table of hooks,
-// "hook <name> <1 when installed>" a line; with "marking <project>" the
+// "hook <name> <1 when installed>" a line; with "algorithms" the names of
+// the current algorithm list; with "marking <project>" the
 // marking panel's diamonds, grade spins and custom "Apply" on that project.
 //
 // Output, one item a line: "main thread", "printer", the start-up
@@ -31,6 +32,7 @@
 #include "glue_vc/HookTable.h"
 #include "api/FileManager.h"
 #include "Device/MarkingPanelView.h"
+#include "Diamond/AlgorithmList.h"
 #include "Diamond/CuttingLists.h"
 #include "Marking/MarkingOutPanel.h"
 #include "document/DiamondStorage.h"
@@ -204,6 +206,13 @@ int main(int argc, char** argv)
             std::printf("appraiser %s\n", DiamondAppraiserAt(i)->name());
         if (DiamondAppraiser* current = CurrentDiamondAppraiser())
             std::printf("current %s\n", current->name());
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "algorithms") == 0) {
+        std::vector<std::string> names;
+        ListAlgorithmNames(names);
+        for (const std::string& name : names)
+            std::printf("algorithm %s\n", name.c_str());
         return 0;
     }
     if (argc > 2 && std::strcmp(argv[1], "marking") == 0)
