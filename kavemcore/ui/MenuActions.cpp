@@ -1,6 +1,7 @@
 #include "ui/MenuActions.h"
 
 #include "ui/ContourControl.h"
+#include "ui/CrystalPricePanel.h"
 #include "ui/CuttingInfoPanel.h"
 #include "ui/EmulsionPanel.h"
 #include "ui/ModelerPanel.h"
@@ -25,6 +26,7 @@ const MENU_ACTION_ROW kMenuActionRows[] = {
     {"Terminal...", [] { OpenTerminal(); }, "The engine's terminal"},
     {"Diamond simple models...", [] { OpenModeler(); }, "The loaded diamond forms"},
     {"Emmersion...", [] { OpenEmulsionPanel(); }, "The emulsion figure and value"},
+    {"Crystal price...", [] { OpenCrystalPriceListPanel(); }, "The price of a rough crystal from the crystal price list"},
 };
 
 }  // namespace

@@ -67,6 +67,7 @@ TEST_F(MainMenuActions, EachInnerEntryOfABuiltPanelOpensIt)
         {"Terminal...", "DISPLAY"},
         {"Diamond simple models...", "Modeler"},
         {"Emmersion...", "Emulsion"},
+        {"Crystal price...", "PRICE LIST"},
     };
     for (const auto& e : entries) {
         MENU_ITEM* item = innerItem(e.caption);
