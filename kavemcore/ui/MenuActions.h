@@ -1,5 +1,6 @@
 #pragma once
-// The main menu's "Inner" entries that open panels of their own: start-up
+// The main menu's entries whose panels and commands are built (panels of
+// the "Inner" submenu, the GemCad import of "Import/Export"): start-up
 // enters each as a workspace action.
 
 #include "KavemApi.h"

@@ -6,7 +6,11 @@
 
 #include "../../common/PrintCapture.h"
 
+#include "Diamond/CuttingRegistry.h"
+#include "document/Figures.h"
 #include "glue_vc/Print.h"
+#include "ui/FileBrowser.h"
+#include "ui/MessageBox.h"
 #include "ui/Menu.h"
 #include "ui/MenuActions.h"
 #include "ui/Panel.h"
@@ -15,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace main_menu_actions_test {
@@ -35,13 +41,23 @@ protected:
         CloseAllPopupMenus();
         PanelTest::TearDown();
     }
-    static MENU_ITEM* innerItem(const char* caption)
+    static MENU_ITEM* itemOf(const char* submenu, const char* caption)
     {
         CloseAllPopupMenus();
         MENU* menu = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);
-        auto* inner = menu ? static_cast<SUBMENU_ITEM*>(menu->findItem("Inner")) : nullptr;
+        auto* inner = menu ? static_cast<SUBMENU_ITEM*>(menu->findItem(submenu)) : nullptr;
         MENU* sub = inner ? inner->openSubmenu() : nullptr;
         return sub ? sub->findItem(caption) : nullptr;
+    }
+    static MENU_ITEM* innerItem(const char* caption) { return itemOf("Inner", caption); }
+    template <class T>
+    static T* newest()
+    {
+        T* found = nullptr;
+        for (OBJECT* p : panels())
+            if (auto* t = dynamic_cast<T*>(p))
+                found = t;
+        return found;
     }
     static long opened(const std::string& title)
     {
@@ -68,6 +84,7 @@ TEST_F(MainMenuActions, EachInnerEntryOfABuiltPanelOpensIt)
         {"Diamond simple models...", "Modeler"},
         {"Emmersion...", "Emulsion"},
         {"Crystal price...", "PRICE LIST"},
+        {"2-dim axis...", "Axis"},
     };
     for (const auto& e : entries) {
         MENU_ITEM* item = innerItem(e.caption);
@@ -91,6 +108,49 @@ TEST_F(MainMenuActions, TheParameterAppraiserEntrySaysWhyWithoutAnAppraiser)
     item->click();
     EXPECT_EQ(panels().size(), before);
     EXPECT_EQ(vt_test::CapturedPrint(), "System could not find parameter appraiser\n");
+}
+
+// "Import cutting from GemCad ascii format (ASC)..." opens the file
+// browser; a design registers its cutting with a figure and the browser
+// closes, a file that is no design is said so and the browser stays open.
+TEST_F(MainMenuActions, TheGemCadImportRegistersTheChosenDesign)
+{
+    const std::string folder = screen_test::TestFile("gemcad");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/my.heart.asc") << "GemCad 5.0\ng 96 0\nH heart\na 0 0.6 0 n T\n"
+                                               "a 40 0.9 0 12 24 36 48 60 72 84\n"
+                                               "a 90 1 6 18 30 42 54 66 78 90\na -42 1 0 24 48 72\n";
+    std::ofstream(folder + "/bad.asc") << "not a design";
+    std::string stored = folder;
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    const int before = CuttingRegistrySize();
+    for (const char* name : {"bad.asc", "my.heart.asc"}) {
+        MENU_ITEM* item = itemOf("Import/Export", "Import cutting from GemCad ascii format (ASC)...");
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+        EXPECT_NE(item->tipText, nullptr);
+        item->click();
+        FILE_BROWSER* browser = newest<FILE_BROWSER>();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_STREQ(browser->getTitle(), "Import cutting from ASCII format");
+        browser->setFolderText(stored.c_str());
+        browser->setNameText(name);
+        browser->okButton->click();
+        const bool good = std::string(name) == "my.heart.asc";
+        EXPECT_EQ(CuttingRegistrySize(), before + (good ? 1 : 0)) << name;
+        EXPECT_EQ(newest<FILE_BROWSER>() == browser, !good) << name << ": the browser stays open on a bad file";
+        if (!good) {
+            MESSAGE_BOX* box = newest<MESSAGE_BOX>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_STREQ(box->getTitle(), "Warning !");
+            PANEL::destroy(browser);
+        }
+    }
+    const DIAMOND_PRICE* registered = FindCuttingByName("my.heart");
+    EXPECT_NE(registered, nullptr);
+    while (OBJECT_LINK* figure = FiguresRoot.findLinkOfType(DIAMOND_ENTRY_TYPE))
+        delete figure->target();
+    EXPECT_EQ(vt_test::CapturedPrint(), "") << "the bad file is told in the box";
 }
 
 }  // namespace main_menu_actions_test

@@ -40,6 +40,8 @@
 #include "ui/GradeClasses.h"
 #include "ui/GradeClassSection.h"
 #include "ui/Menu.h"
+#include "ui/WorkspaceBar.h"
+#include "glue_vc/PtrArray.h"
 #include "ui/ObjectField.h"
 #include "ui/RoughClassification.h"
 #include "ui/RoughClassificationPanel.h"
@@ -206,6 +208,24 @@ int main(int argc, char** argv)
             std::printf("appraiser %s\n", DiamondAppraiserAt(i)->name());
         if (DiamondAppraiser* current = CurrentDiamondAppraiser())
             std::printf("current %s\n", current->name());
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "menu") == 0) {
+        auto list = [](MENU* m, const char* prefix) {
+            for (int i = 0; m && i < m->items->getCount(); ++i) {
+                auto* item = static_cast<MENU_ITEM*>(m->items->get(i));
+                std::printf("%s| %s %d\n", prefix, item->getText() ? item->getText() : "-",
+                            (item->itemFlags & MENU_ITEM_DISABLED) ? 1 : 0);
+            }
+        };
+        MENU* menu = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);
+        list(menu, "TOP");
+        for (const char* sub : {"Main", "Inner", "Import/Export", "Restore"}) {
+            CloseAllPopupMenus();
+            menu = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);
+            auto* s = static_cast<SUBMENU_ITEM*>(menu->findItem(sub));
+            list(s ? s->openSubmenu() : nullptr, sub);
+        }
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "algorithms") == 0) {
