@@ -10,6 +10,8 @@
 #include "document/Figures.h"
 #include "glue_vc/Print.h"
 #include "ui/FileBrowser.h"
+#include "ui/Widgets.h"
+#include "mainlib/Desktop.h"
 #include "ui/MessageBox.h"
 #include "ui/Menu.h"
 #include "ui/MenuActions.h"
@@ -108,6 +110,71 @@ TEST_F(MainMenuActions, TheParameterAppraiserEntrySaysWhyWithoutAnAppraiser)
     item->click();
     EXPECT_EQ(panels().size(), before);
     EXPECT_EQ(vt_test::CapturedPrint(), "System could not find parameter appraiser\n");
+}
+
+// The button of the palette whose face is text.
+BITMAP_CONTROL* PaletteButton(EDIT_PANEL* palette, const char* text)
+{
+    DesktopWindow* w = palette->getWindow();
+    for (Control* c = w->getFirstControl(); c;) {
+        auto* b = dynamic_cast<BITMAP_CONTROL*>(c);
+        if (b && b->getText() && std::string(b->getText()) == text)
+            return b;
+        c = c->next;
+        if (c == w->getFirstControl())
+            break;
+    }
+    return nullptr;
+}
+
+// "Main"'s "Inner..." opens the palette once; its buttons of built tools
+// open them, the others are disabled; the price button's menu offers the
+// price lists.
+TEST_F(MainMenuActions, TheInnerPaletteOpensOnceAndItsButtonsOpenTheirTools)
+{
+    MENU_ITEM* item = itemOf("Main", "Inner...");
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->itemFlags & MENU_ITEM_DISABLED);
+    item->click();
+    ASSERT_EQ(opened("INNER OBJECTS"), 1);
+    auto* palette = static_cast<EDIT_PANEL*>(panels().front());
+    for (OBJECT* p : panels())
+        if (const char* t = static_cast<PANEL*>(p)->getTitle(); t && std::string(t) == "INNER OBJECTS")
+            palette = static_cast<EDIT_PANEL*>(p);
+    const Gr_box b = palette->getWindow()->bounds();
+    EXPECT_EQ(b.right - b.left + 1, 272);
+    EXPECT_EQ(b.bottom - b.top + 1, 136);
+    itemOf("Main", "Inner...")->click();
+    EXPECT_EQ(opened("INNER OBJECTS"), 1) << "the open palette comes to the front";
+
+    const struct {
+        const char* face;
+        const char* title;  // null: disabled
+    } buttons[] = {{"Disp", "DISPLAY"}, {"Cn", "CONTOUR CONTROL"}, {"Mod", "Modeler"}, {"Timer", "Timer"},
+                   {"Em", "Emulsion"}, {"Dia", nullptr}, {"Oval", nullptr}, {"Clean", nullptr}};
+    for (const auto& c : buttons) {
+        BITMAP_CONTROL* button = PaletteButton(palette, c.face);
+        ASSERT_NE(button, nullptr) << c.face;
+        EXPECT_NE(button->tipText, nullptr) << c.face;
+        EXPECT_EQ(button->isEnabled(), c.title != nullptr) << c.face;
+        if (!c.title)
+            continue;
+        const long before = opened(c.title);
+        button->click();
+        EXPECT_EQ(opened(c.title), before + 1) << c.face;
+    }
+    BITMAP_CONTROL* price = PaletteButton(palette, "$");
+    ASSERT_NE(price, nullptr);
+    ASSERT_NE(price->contextMenuFill, nullptr);
+    CloseAllPopupMenus();
+    MENU* menu = ShowPopupMenu(price->contextMenuFill, nullptr, 100, 100);
+    ASSERT_NE(menu, nullptr);
+    MENU_ITEM* crystal = menu->findItem("Crystal class v1.0");
+    ASSERT_NE(crystal, nullptr);
+    ASSERT_NE(menu->findItem("Create 2-dim diamond"), nullptr);
+    EXPECT_TRUE(menu->findItem("Create 2-dim diamond")->itemFlags & MENU_ITEM_DISABLED);
+    crystal->click();
+    EXPECT_EQ(opened("PRICE LIST"), 1);
 }
 
 // "Import cutting from GemCad ascii format (ASC)..." opens the file
