@@ -1,4 +1,5 @@
 #include "Marking/MarkingProcess.h"
+#include "mainlib/TerminalOutput.h"
 #include "glue_vc/HookTable.h"
 
 #include "Marking/MarkingOutPanel.h"
@@ -57,7 +58,11 @@ int MARKING_PROCESS_RUNNER::start()
     MARKING_PROCESS_START start = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(gLock);
-        if (gRunning || !gStart)
+        if (!gStart) {
+            error_printf("The marking process cannot start: its process run is not available.\n");
+            return 0;
+        }
+        if (gRunning)
             return 0;
         gRunning = this;
         start = gStart;
