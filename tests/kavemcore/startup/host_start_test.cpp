@@ -171,6 +171,21 @@ TEST_F(StartAtLoadTest, TheProductsStartBatchLoadsTheStandardAlgorithmList)
                               {"algorithm Pool 2013", "algorithm All-in-one"}));
 }
 
+// The main menu of a started engine has its built entries enabled: the
+// product enters their actions, not a test.
+TEST_F(StartAtLoadTest, TheMainMenuOfTheStartedEngineOffersItsBuiltEntries)
+{
+    const HostRun r = runHost("menu");
+    EXPECT_EQ(r.status, 0);
+    const std::set<std::string> lines(r.lines.begin(), r.lines.end());
+    for (const char* entry : {"Main| Inner...", "Main| Figure...", "Main| Write event log", "Inner| Contour...",
+                              "Inner| Parameter appraiser...", "Inner| Timer...", "Inner| Terminal...",
+                              "Inner| Crystal price...", "Inner| 2-dim axis...", "Inner| Emmersion...",
+                              "Inner| Algorithms...", "Import/Export| Import cutting from GemCad ascii format (ASC)..."})
+        EXPECT_TRUE(lines.count(std::string(entry) + " 0")) << entry << " is not offered";
+    EXPECT_TRUE(lines.count("Inner| Create diamond... 1")) << "an entry whose panel is not built stays disabled";
+}
+
 // Every hook of the table is installed by the engine's own start, with no
 // fixture: a hook entered without its installer fails here. The few whose
 // installer is not built yet are named with what they wait for.

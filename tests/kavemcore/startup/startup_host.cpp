@@ -6,7 +6,9 @@
 // it reports the diamond appraisers loaded at the start instead; with
 // "restrictions" whether the crystal-figure pomarel has the obstacle
 // collectors as its restriction builders; with "hooks" the table of hooks,
-// "hook <name> <1 when installed>" a line; with "algorithms" the names of
+// "hook <name> <1 when installed>" a line; with "menu" the main menu and its
+// submenus, "<submenu>| <caption> <1 when disabled>" a line; with
+// "algorithms" the names of
 // the current algorithm list; with "marking <project>" the
 // marking panel's diamonds, grade spins and custom "Apply" on that project.
 //
