@@ -2,10 +2,12 @@
 // crystal) on a marking panel, a built-in Brilliant planned in it as one
 // solution, and one inclusion (a small convex solid) inside the Brilliant.
 // The Brilliant is sized to lie inside the rough and carries the mass and
-// price the engine computes for it. Usage: make_sample <path of
-// the project file>.
+// price the engine computes for it. With a second path it also writes the
+// standard algorithm list there, the file the engine's start batch loads.
+// Usage: make_sample <project file> [<algorithm list file>].
 
 #include "api/EngineRegistries.h"
+#include "Diamond/AlgorithmList.h"
 #include "document/TypeRegistry.h"
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondPrice.h"
@@ -85,11 +87,18 @@ POLYHEDRON* InclusionInside(const DIAMOND_PRICE& model, const BASIS& place)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_sample <project file>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_sample <project file> [<algorithm list file>]\n");
         return 2;
     }
     RegisterEngineLoaders();
+    if (argc == 3) {
+        CurrentAlgorithmList().createStandard();
+        if (!ExportAlgorithmList(argv[2])) {
+            std::fprintf(stderr, "make_sample: %s not written\n", argv[2]);
+            return 1;
+        }
+    }
     MakeBuiltInAppraiser();
     RegisterCutting(MakeDefaultBrilliantModel(), "Brilliant", "Brilliant", "Kavem.exe", 0);
 
@@ -126,6 +135,7 @@ int main(int argc, char** argv)
     crystal->setGeometry(geometry);
 
     DIAMOND_ENTRY figure(model);
+    figure.setName("Brilliant");  // the stored diamond's cut name
     figure.move(place);
     auto* brilliant = new DIAMOND_STORAGE;
     brilliant->assignFromFigure(figure);

@@ -1,4 +1,5 @@
 #include "Device/MarkingPanelView.h"
+#include "glue_vc/HookTable.h"
 
 #include "mainlib/Object.h"
 #include "mainlib/Desktop.h"
@@ -19,6 +20,8 @@ void SetMarkingPanelHooks(const MARKING_PANEL_HOOKS& hooks)
 {
     Hooks() = hooks;
 }
+
+const HookEntry kHookMarkingPanelHooks("MarkingPanelHooks", [] { return Hooks().show && Hooks().makeMarking && Hooks().currentDiamonds; });
 
 const MARKING_PANEL_HOOKS& MarkingPanelHooks()
 {

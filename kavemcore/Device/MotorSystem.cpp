@@ -1,4 +1,5 @@
 #include "Device/MotorSystem.h"
+#include "glue_vc/HookTable.h"
 
 #include "C/Thread/Thread.h"
 #include "mainlib/TerminalOutput.h"
@@ -66,6 +67,8 @@ void SetEngineSystem(ENGINE_SYSTEM* system)
 {
     gSystem = system;
 }
+
+const HookEntry kHookEngineSystem("EngineSystem", [] { return gSystem != nullptr; });
 
 ENGINE_SYSTEM* GetEngineSystem()
 {

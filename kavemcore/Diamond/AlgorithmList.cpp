@@ -1,4 +1,5 @@
 #include "Diamond/AlgorithmList.h"
+#include "glue_vc/HookTable.h"
 
 #include "document/Project.h"
 #include "document/RecordInput.h"
@@ -6,9 +7,11 @@
 #include "mainlib/Console.h"
 #include "mainlib/EngineError.h"
 #include "mainlib/TerminalOutput.h"
+#include "platform/Paths.h"
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <strings.h>
 
 namespace {
@@ -428,6 +431,8 @@ void SetAlgorithmPanelsRefresh(ALGORITHM_PANELS_REFRESH refresh)
     gRefresh = refresh;
 }
 
+const HookEntry kHookAlgorithmPanelsRefresh("AlgorithmPanelsRefresh", [] { return gRefresh != nullptr; });
+
 void RefreshAllAlgorithmPanels()
 {
     if (gRefresh) {
@@ -439,6 +444,8 @@ void SetAlgorithmMethodNames(ALGORITHM_METHOD_NAMES names)
 {
     gMethodNames = names;
 }
+
+const HookEntry kHookAlgorithmMethodNames("AlgorithmMethodNames", [] { return gMethodNames != nullptr; });
 
 int MPAlgorithmCommand(int argc, char** argv)
 {
@@ -461,14 +468,15 @@ std::string StandardAlgorithmsFile()
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
+    // Each name is looked for in the data folder, then beside the program.
     for (int year = local.tm_year + 1900; year >= kFirstStandardYear; --year) {
         char name[32];
         std::snprintf(name, sizeof name, "Algorithm%04i.acf", year);
-        if (FileExists(name)) {
-            return name;
+        if (const std::optional<std::string> found = platform::findDataFile(name)) {
+            return *found;
         }
     }
-    return "Algorithms.acf";
+    return platform::findDataFile("Algorithms.acf").value_or("Algorithms.acf");
 }
 
 int LoadStandardAlgorithmsCommand(int argc, char** argv)

@@ -1,4 +1,5 @@
 #include "Diamond/RoughClassification.h"
+#include "glue_vc/HookTable.h"
 
 #include "Diamond/CuttingRegistry.h"
 #include "document/DiamondStorage.h"
@@ -668,6 +669,8 @@ void SetRoughClassificationRefresher(void (*refresh)())
 {
     gRefresher = refresh;
 }
+
+const HookEntry kHookRoughClassificationRefresher("RoughClassificationRefresher", [] { return gRefresher != nullptr; });
 
 void RefreshRoughClassificationViews()
 {

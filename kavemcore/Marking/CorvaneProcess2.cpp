@@ -23,6 +23,7 @@
 #include "Marking/CorvaneProcess.h"
 #include "scan/FigureGrade.h"
 #include "Marking/GradeClassPlacement.h"
+#include "Marking/OptimiserConversion.h"
 #include "scan/OffsetModels.h"
 #include "optimise/PlacementEnvironment.h"
 #include "optimise/ProcessEnvironment.h"
@@ -115,20 +116,9 @@ DIAMOND_STORAGE* MakePlacedStorage(DIAMOND_STORAGE* storage, PLANE* plane, DIAMO
         work = clone.get();
     }
     if (mode >= 0) {
-        // Grading reads a placed figure; the grades come back to the model.
-        std::unique_ptr<DIAMOND_ENTRY> figure(MakeDefaultBrilliantFigure());
-        if (figure) {
-            DIAMOND_STORAGE placed(work->cloneSelf());
-            placed.placement = BASIS(r, 0);
-            placed.assignToFigure(*figure);
-            BAG* bag = Process2Input<BAG>(inputs, "Environ");
-            AssignFigureGrade(*figure, GetDiamondAppraiser(inputs), IsBag(bag) ? bag : nullptr,
-                              Process2Input<OBJECT>(inputs, "DiamondData1"), mode);
-            if (figure->model) {
-                work->setFirstGrade(figure->model->firstGrade());
-                work->setSecondGrade(figure->model->secondGrade());
-            }
-        }
+        BAG* bag = Process2Input<BAG>(inputs, "Environ");
+        GradeCutInPlacement(work, r, GetDiamondAppraiser(inputs), IsBag(bag) ? bag : nullptr,
+                            Process2Input<OBJECT>(inputs, "DiamondData1"), mode);
     }
     GradingObject* appraiser = OptimizationAppraiser();
     int g = 0;

@@ -493,8 +493,12 @@ bool RunSourceSolverPlacement(DIAMOND_PRICE** result, CONFORM* placement, const 
                                                                                    : ALGORITHM_MOVE_AND_FIT;
     IPlacementSolver* solver = request.sourceData->MakeSolver(0, 3, GradeClassRough(request), n ? objects.data() : nullptr,
                                                               n ? kinds.data() : nullptr, n, algorithm, 1);
-    if (!solver)
+    if (!solver) {
+        if (FirstOptimizerNotice(NOTICE_PLACEMENT_SOLVER_MISSING))
+            error_printf("Optimization: the run's source data makes no placement solver: the grade class placement "
+                         "gives no diamond.\n");
         return false;
+    }
     CONFORM start = request.start;
     DiamondSourceList* sources =
         MakePlacedSourceList(&start, request.cut, request.start, request.noAppraisal, request.parameterMask,

@@ -13,6 +13,9 @@
 #include "mainlib/MainLoop.h"
 #include "optimise/PlacementComparator.h"
 #include "platform/Paths.h"
+#include "Device/MarkingPanelView.h"
+#include "mainlib/TerminalOutput.h"
+#include "ui/GradeClassSection.h"
 
 #include <climits>
 #include <cmath>
@@ -200,6 +203,23 @@ MarkingOutPanel::~MarkingOutPanel()
     for (MARKING* m : owned)
         delete m;
     delete environment_;
+    delete shown_;
+}
+
+MARKING* MarkingOutPanel::currentMarking() const
+{
+    if (shown_)
+        return shown_;
+    LIST_NODE* first = solutions.first();
+    OBJECT* object = first ? first->getObject() : nullptr;
+    return IsMarking(object) ? static_cast<MARKING*>(object) : nullptr;
+}
+
+void MarkingOutPanel::showMarking(const MARKING* marking, const char* label)
+{
+    delete shown_;
+    shown_ = marking ? marking->clone() : nullptr;
+    shownLabel_ = label ? label : "";
 }
 
 int MarkingOutPanel::getType() const
@@ -666,3 +686,54 @@ CommandBinding gMarkingOutPanelBindings[] = {
 [[maybe_unused]] const bool kFormSolutions = (SetFormSolutionSink(&AddFigureAsSolution), true);
 
 }  // namespace
+
+// ---- The marking panel as the areas beneath see it -----------------------------------------
+
+namespace {
+
+void ShowInMarkingPanel(OBJECT* marking, const char* label)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    if (!panel) {
+        error_printf("No marking panel is open: '%s' is not shown.\n", label ? label : "");
+        return;
+    }
+    panel->showMarking(IsMarking(marking) ? static_cast<MARKING*>(marking) : nullptr, label);
+}
+
+OBJECT* MarkingOfDiamond(DIAMOND_STORAGE* diamond)
+{
+    auto* marking = new MARKING;
+    marking->addDiamond(diamond);
+    marking->updateName();
+    return marking;
+}
+
+void ShownMarkingDiamonds(std::vector<DIAMOND_STORAGE*>& out)
+{
+    MarkingOutPanel* panel = GetMarkingPanel();
+    MARKING* marking = panel ? panel->currentMarking() : nullptr;
+    for (int i = 0; marking && i < marking->diamondCount(); ++i)
+        out.push_back(marking->getDiamond(i));
+}
+
+DIAMOND_PRICE* ShownMarkingCut(int diamond)
+{
+    std::vector<DIAMOND_STORAGE*> diamonds;
+    ShownMarkingDiamonds(diamonds);
+    if (diamond < 1 || diamond > static_cast<int>(diamonds.size()) || !diamonds[size_t(diamond - 1)])
+        return nullptr;
+    return diamonds[size_t(diamond - 1)]->model;
+}
+
+}  // namespace
+
+void InstallMarkingPanelHooks()
+{
+    MARKING_PANEL_HOOKS hooks;
+    hooks.show = &ShowInMarkingPanel;
+    hooks.makeMarking = &MarkingOfDiamond;
+    hooks.currentDiamonds = &ShownMarkingDiamonds;
+    SetMarkingPanelHooks(hooks);
+    SetGradeSectionCutSource(&ShownMarkingCut);
+}

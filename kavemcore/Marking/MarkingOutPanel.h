@@ -121,6 +121,13 @@ public:
     // Drops the entries of deleted objects.
     void refreshEnvironmentList();
 
+    // The marking the panel shows: a copy of the one shown last, else the
+    // first solution; null when it has neither. Not stored.
+    MARKING* currentMarking() const;
+    // Shows a copy of the marking (null: none) under the label.
+    void showMarking(const MARKING* marking, const char* label);
+    const std::string& shownLabel() const { return shownLabel_; }
+
     // The owner's listener, or null. model and solutions.listener hold
     // the same pointer.
     void setListener(MARKING_PANEL_LISTENER* listener);
@@ -143,6 +150,8 @@ private:
     FIELD fields_[kObjectFieldCount + 1];
     std::vector<OBJECT*> pendingSolutions_;  // read, not yet taken
     MARKING_ENVIRONMENT* environment_ = nullptr;
+    MARKING* shown_ = nullptr;
+    std::string shownLabel_;
 };
 
 // The colour of a 3D inclusion from the low two bits of code, as blue,
@@ -172,3 +181,7 @@ KAVEM_API int AddSolutionToMarkingPanel(MARKING* marking, uint32_t flags, int nu
 KAVEM_API int AddFigureAsSolution(DIAMOND_STORAGE* diamond, uint32_t flags, int numberOffset);
 // Registers type 1097 ("Marking Panel", parent type 2).
 KAVEM_API void RegisterMarkingPanelType();
+// Points the areas beneath at the marking panel: its shown marking, new
+// one-diamond markings and the cuts of its first and second diamond for
+// the grade class spins. Start-up calls it once.
+KAVEM_API void InstallMarkingPanelHooks();

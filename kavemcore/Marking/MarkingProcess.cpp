@@ -1,4 +1,6 @@
 #include "Marking/MarkingProcess.h"
+#include "mainlib/TerminalOutput.h"
+#include "glue_vc/HookTable.h"
 
 #include "Marking/MarkingOutPanel.h"
 
@@ -56,7 +58,11 @@ int MARKING_PROCESS_RUNNER::start()
     MARKING_PROCESS_START start = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(gLock);
-        if (gRunning || !gStart)
+        if (!gStart) {
+            error_printf("The marking process cannot start: its process run is not available.\n");
+            return 0;
+        }
+        if (gRunning)
             return 0;
         gRunning = this;
         start = gStart;
@@ -107,6 +113,8 @@ void SetMarkingProcessEngine(MARKING_PROCESS_START start, MARKING_PROCESS_STOP s
     gStart = start;
     gStop = stop;
 }
+
+const HookEntry kHookMarkingProcessEngine("MarkingProcessEngine", [] { return gStart && gStop; });
 
 void ReportMarkingProcessEvent(int code)
 {

@@ -38,7 +38,7 @@ public:
     // Null for no item, a deleted one or a kind outside 0-5.
     OBJECT* item(int kind);
     // Starts the process on the items: 1; 0 while another run is under way
-    // or without a process engine.
+    // or without a process engine (which says so).
     int start();
     bool running() const;
 

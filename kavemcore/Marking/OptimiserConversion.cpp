@@ -6,8 +6,13 @@
 #include "document/DiamondStorage.h"
 #include "glue_vc/PtrArray.h"
 #include "appraise/DiamondSources.h"
+#include "Diamond/CuttingFigures.h"
+#include "document/Figures.h"
+#include "scan/FigureGrade.h"
+#include "scan/InternalPlacementRun.h"
 
 #include <cmath>
+#include <memory>
 
 DiamondSourceList* MakePlacedSourceList(CONFORM* placementOut, DIAMOND_PRICE* model, const CONFORM& placement,
                                         bool withoutVariants, int mask, int gradeClass, double roughMass,
@@ -75,7 +80,28 @@ DiamondSourceList* MakeSolutionResultList(MARKING* first, PtrArray* markings)
     return list;
 }
 
-bool ConvertDiamondResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IDiamondResult* result)
+void GradeCutInPlacement(DIAMOND_PRICE* model, const CONFORM& placement, DiamondAppraiser* appraiser, BAG* environ,
+                         OBJECT* diamondData, int kind)
+{
+    if (!model || !appraiser)
+        return;
+    // Grading reads a placed figure; the grades come back to the model.
+    std::unique_ptr<DIAMOND_ENTRY> figure(MakeDefaultBrilliantFigure());
+    if (!figure)
+        return;
+    DIAMOND_STORAGE placed(model->cloneSelf());
+    placed.placement = BASIS(placement, 0);
+    placed.assignToFigure(*figure);
+    AssignFigureGrade(*figure, appraiser, environ, diamondData, kind);
+    if (figure->model) {
+        model->setFirstGrade(figure->model->firstGrade());
+        model->setSecondGrade(figure->model->secondGrade());
+    }
+}
+
+bool ConvertDiamondResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IDiamondResult* result,
+                          DiamondAppraiser* diamondAppraiser, BAG* environ, OBJECT* diamondData,
+                          GradingObject* parameterAppraiser)
 {
     IDiamondObject* object = result ? result->diamondObject() : nullptr;
     CONFORM placement;
@@ -94,6 +120,9 @@ bool ConvertDiamondResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IDiam
         copy->scale(placement.scale);
         placement.scale = 1;
     }
+    GradeCutInPlacement(copy, placement, diamondAppraiser, environ, diamondData, 2);
+    if (parameterAppraiser)
+        PricePlacementResult(copy, parameterAppraiser);
     if (modelOut)
         *modelOut = copy;
     else
@@ -103,7 +132,9 @@ bool ConvertDiamondResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IDiam
     return true;
 }
 
-bool FindConvertedResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IAdapterList* results)
+bool FindConvertedResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IAdapterList* results,
+                         DiamondAppraiser* diamondAppraiser, BAG* environ, OBJECT* diamondData,
+                         GradingObject* parameterAppraiser)
 {
     const int n = results ? results->count() : 0;
     for (int i = 0; i < n; ++i) {
@@ -114,14 +145,16 @@ bool FindConvertedResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IAdapt
         if (element->Query(IID_SolutionResult, &found) == 0 && found) {
             auto* list = static_cast<ISolutionResult*>(found);
             for (int k = 0; k < list->count(); ++k)
-                if (ConvertDiamondResult(modelOut, placementOut, list->GetDiamond(k)))
+                if (ConvertDiamondResult(modelOut, placementOut, list->GetDiamond(k), diamondAppraiser, environ,
+                                         diamondData, parameterAppraiser))
                     return true;
             continue;
         }
         IDiamondResult* result = element->Query(IID_DiamondResult, &found) == 0
                                      ? static_cast<IDiamondResult*>(found)
                                      : dynamic_cast<IDiamondResult*>(element);
-        if (ConvertDiamondResult(modelOut, placementOut, result))
+        if (ConvertDiamondResult(modelOut, placementOut, result, diamondAppraiser, environ, diamondData,
+                                 parameterAppraiser))
             return true;
     }
     return false;

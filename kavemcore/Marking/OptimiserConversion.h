@@ -7,10 +7,13 @@
 #include "KavemApi.h"
 #include "optimise/DiamondAdapters.h"
 
+class BAG;
 class DIAMOND_PRICE;
 class DIAMOND_STORAGE;
+class DiamondAppraiser;
 class GradingObject;
 class MARKING;
+class OBJECT;
 class PtrArray;
 
 // A list with one source for model. Variants (the check appraiser's
@@ -32,11 +35,23 @@ KAVEM_API ISolutionResult* MakeSolutionResult(MARKING* marking);
 // One solution list for first, then one per marking of the array.
 KAVEM_API DiamondSourceList* MakeSolutionResultList(MARKING* first, PtrArray* markings);
 
+// Grades the model at the placement (scale 1) as a placed figure is graded
+// (AssignFigureGrade with the bag, the diamond data and the kind); the
+// grades come back to the model. Nothing without an appraiser.
+KAVEM_API void GradeCutInPlacement(DIAMOND_PRICE* model, const CONFORM& placement, DiamondAppraiser* appraiser,
+                                   BAG* environ, OBJECT* diamondData, int kind);
+
 // A new model (the caller's) from the result, upright and at scale 1 in
-// *placementOut. False (outputs untouched) without diamond object,
+// *placementOut; graded there with a diamond appraiser (kind 2), priced by
+// a parameter appraiser. False (outputs untouched) without diamond object,
 // placement or engine model.
-KAVEM_API bool ConvertDiamondResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IDiamondResult* result);
+KAVEM_API bool ConvertDiamondResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IDiamondResult* result,
+                                    DiamondAppraiser* diamondAppraiser = nullptr, BAG* environ = nullptr,
+                                    OBJECT* diamondData = nullptr, GradingObject* parameterAppraiser = nullptr);
 // The first element of results that converts: a solution list is tried
 // diamond by diamond; any other element as a diamond result (its answer
-// to IID_DiamondResult, or itself when it is one without answering).
-KAVEM_API bool FindConvertedResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IAdapterList* results);
+// to IID_DiamondResult, or itself when it is one without answering). The
+// appraisers, bag and diamond data go to ConvertDiamondResult.
+KAVEM_API bool FindConvertedResult(DIAMOND_PRICE** modelOut, CONFORM* placementOut, IAdapterList* results,
+                                   DiamondAppraiser* diamondAppraiser = nullptr, BAG* environ = nullptr,
+                                   OBJECT* diamondData = nullptr, GradingObject* parameterAppraiser = nullptr);

@@ -8,7 +8,9 @@
 #include "optimise/PlacementEnvironment.h"
 #include "Marking/SourceObjectBridge.h"
 #include "appraise/VornSearchEngine.h"
+#include "document/DiamondPrice.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -36,6 +38,59 @@ private:
     PlacementTester* inner_;  // the source's
 };
 
+// A tester that also keeps the growing diamond on the inner side of the
+// bounding plane (distance 0 or below): its factor is the smaller of the
+// inner tester's and the plane's.
+class SourceBoundTester final : public IBoundTester {
+public:
+    explicit SourceBoundTester(PlacementTester* inner) : inner_(inner) {}
+    void free() override
+    {
+        inner_->free();
+        delete this;
+    }
+    void setModel(DIAMOND_PRICE* model) override
+    {
+        inner_->setModel(model);
+        points_.clear();
+        if (model && model->vertices)
+            points_.assign(model->vertices, model->vertices + model->vertexCount);
+    }
+    void setPoints(const DEVORU* vertices, uint16_t count) override
+    {
+        inner_->setPoints(vertices, count);
+        points_.clear();
+        if (vertices)
+            points_.assign(vertices, vertices + count);
+    }
+    bool largestScale(double* factor, const CONFORM& placement, const PLANE& bound, double floor) override
+    {
+        double k = 0;
+        if (!inner_->largestScale(&k, placement, floor))
+            return false;
+        // A vertex grows from the placement's centre: at factor k it lies at
+        // centre + k (placed vertex - centre).
+        const double centre = bound.distance(placement.shift);
+        if (centre > 0)
+            return false;
+        for (const DEVORU& v : points_) {
+            const double rise = bound.distance(placement(v)) - centre;
+            if (rise > 0)
+                k = std::min(k, -centre / rise);
+        }
+        if (!(k - floor > 1e-14))
+            return false;
+        if (factor)
+            *factor = k;
+        return true;
+    }
+
+private:
+    ~SourceBoundTester() = default;
+    PlacementTester* inner_;  // owned
+    std::vector<DEVORU> points_;
+};
+
 class SourcePlacementEnvironment final : public IPlacementEnvironment {
 public:
     SourcePlacementEnvironment(ISourceObjectData* data, int kind, OBJECT* rough, OBJECT* const* restrictions, int n)
@@ -59,7 +114,16 @@ public:
             source->release();
         return tester;
     }
-    IBoundTester* makeBoundTester() override { return nullptr; }
+    IBoundTester* makeBoundTester() override
+    {
+        PlacementTester* inner = makeTester();
+        if (!inner)
+            return nullptr;
+        auto* tester = new (std::nothrow) SourceBoundTester(inner);
+        if (!tester)
+            inner->free();
+        return tester;
+    }
 
 private:
     ~SourcePlacementEnvironment() { data_->Release(); }

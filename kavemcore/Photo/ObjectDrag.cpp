@@ -1,4 +1,5 @@
 #include "Photo/ObjectDrag.h"
+#include "glue_vc/HookTable.h"
 
 #include "mainlib/GrayImage.h"
 #include "Photo/PhotoImage.h"
@@ -36,6 +37,8 @@ void SetDragCaptureHook(DRAG_CAPTURE_HOOK hook)
 {
     gCaptureHook = hook;
 }
+
+const HookEntry kHookDragCaptureHook("DragCaptureHook", [] { return gCaptureHook != nullptr; });
 
 int StartDragEx(OBJECT* object, DRAG_END_FUNCTION end, void* data)
 {

@@ -34,6 +34,7 @@
 #include "ui/PriceLists.h"
 #include "ui/SystemSettings.h"
 #include "ui/WorkspaceBar.h"
+#include "ui/MenuActions.h"
 #include "api/EngineStart.h"
 #include "Marking/GradeClassPlacement.h"
 
@@ -66,11 +67,13 @@ void RegisterEngineLoaders()
     InstallGradeClassPlacement();
     RegisterMarkingType();
     RegisterMarkingPanelType();
+    InstallMarkingPanelHooks();
     RegisterMainMessageType();
     SystemSettingsInit();
     SetWorkspaceBarMaker(&InstallWorkspaceBar);
     RegisterIconType();
     InstallFigurePanels();
+    InstallMenuActions();
     InstallOctaTestMenuItem();
     InstallSandwichPanelItem();
     InstallCorvanePanelMenuItem();

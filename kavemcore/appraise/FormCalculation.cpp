@@ -1,4 +1,5 @@
 #include "appraise/FormCalculation.h"
+#include "glue_vc/HookTable.h"
 
 #include "document/ObjectNames.h"
 #include "mainlib/StationState.h"
@@ -37,6 +38,8 @@ void SetFormSolutionSink(FORM_SOLUTION_SINK sink)
 {
     g_solutionSink = sink;
 }
+
+const HookEntry kHookFormSolutionSink("FormSolutionSink", [] { return g_solutionSink != nullptr; });
 
 namespace {
 

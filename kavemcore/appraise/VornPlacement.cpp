@@ -1,4 +1,5 @@
 #include "appraise/VornPlacement.h"
+#include "glue_vc/HookTable.h"
 
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "document/DiamondPrice.h"
@@ -46,6 +47,8 @@ void SetVornRestrictionCollector(VORN_RESTRICTION_COLLECTOR collector)
 {
     gCollector.store(collector);
 }
+
+const HookEntry kHookVornRestrictionCollector("VornRestrictionCollector", [] { return gCollector.load() != nullptr; });
 
 // --- Container
 
@@ -413,6 +416,8 @@ void SetOutsideVornProcessMaker(OUTSIDE_VORN_PROCESS_MAKER maker)
 {
     gOutsideMaker.store(maker);
 }
+
+const HookEntry kHookOutsideVornProcessMaker("OutsideVornProcessMaker", [] { return gOutsideMaker.load() != nullptr; });
 
 TASK* MakeVornProcess(FIGURE_ENTRY* rough, DIAMOND_ENTRY* figure, const BAG* bag, OBJECT* extra,
                       const VornSettings* settings, int32_t* statusOut, int flags, VariantSource* formsList,

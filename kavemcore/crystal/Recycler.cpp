@@ -1,4 +1,5 @@
 #include "crystal/Recycler.h"
+#include "glue_vc/HookTable.h"
 
 #include "document/Figures.h"
 #include "mainlib/Object.h"
@@ -25,6 +26,8 @@ void SetRecyclerPanelHooks(RECYCLER_REMOVE_HOOK remove, RECYCLER_REFRESH_HOOK re
     gRemove = remove;
     gRefresh = refresh;
 }
+
+const HookEntry kHookRecyclerPanelHooks("RecyclerPanelHooks", [] { return gRemove && gRefresh; });
 
 int TakeFromRecycler(OBJECT* holder)
 {

@@ -1,4 +1,5 @@
 #include "document/Contour.h"
+#include "glue_vc/HookTable.h"
 
 #include "document/BoundaryTracer.h"
 #include "document/ContourChainCode.h"
@@ -277,6 +278,8 @@ void SetContourAwakeHook(CONTOUR_AWAKE_HOOK hook)
 {
     gAwakeHook = hook;
 }
+
+const HookEntry kHookContourAwakeHook("ContourAwakeHook", [] { return gAwakeHook != nullptr; });
 
 void RegisterContourType()
 {

@@ -1,4 +1,5 @@
 #include "document/Figures.h"
+#include "glue_vc/HookTable.h"
 
 #include "document/GradingObject.h"
 #include "document/DiamondPrice.h"
@@ -680,6 +681,8 @@ void SetDiamondPanelOpener(DIAMOND_PANEL_OPENER opener)
 {
     gDiamondPanelOpener = opener;
 }
+
+const HookEntry kHookDiamondPanelOpener("DiamondPanelOpener", [] { return gDiamondPanelOpener != nullptr; });
 
 void DIAMOND_ENTRY::setName(const char* text)
 {

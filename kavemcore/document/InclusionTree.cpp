@@ -1,4 +1,5 @@
 #include "document/InclusionTree.h"
+#include "glue_vc/HookTable.h"
 
 #include "document/RecordInput.h"
 #include "Geometry/polyhedron/Polyhedron.h"
@@ -430,6 +431,8 @@ void SetInclusionGeometryHooks(INCLUSION_SPLIT_HOOK split, INCLUSION_HULL_HOOK h
     gSplit = split;
     gHull = hull;
 }
+
+const HookEntry kHookInclusionGeometryHooks("InclusionGeometryHooks", [] { return gSplit && gHull; });
 
 IInclusion* CorrectInclusionTree(uint32_t* flags, IInclusion* node)
 {

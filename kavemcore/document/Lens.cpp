@@ -1,4 +1,5 @@
 #include "document/Lens.h"
+#include "glue_vc/HookTable.h"
 
 #include "document/StreamFields.h"
 #include "document/TypeRegistry.h"
@@ -103,6 +104,8 @@ void SetLensPanelRefresh(LENS_PANEL_REFRESH refresh)
 {
     gRefresh = refresh;
 }
+
+const HookEntry kHookLensPanelRefresh("LensPanelRefresh", [] { return gRefresh != nullptr; });
 
 void RegisterLensType()
 {

@@ -1,4 +1,5 @@
 #include "document/ObjectNames.h"
+#include "glue_vc/HookTable.h"
 
 #include "mainlib/Text.h"
 
@@ -45,10 +46,14 @@ void SetPanelTitleAccess(OBJECT_TITLE_GETTER getter, OBJECT_TITLE_SETTER setter)
     g_titleSetter = setter;
 }
 
+const HookEntry kHookPanelTitleAccess("PanelTitleAccess", [] { return g_titleGetter && g_titleSetter; });
+
 void SetObjectRenameListener(OBJECT_RENAME_LISTENER listener)
 {
     g_renameListener = listener;
 }
+
+const HookEntry kHookObjectRenameListener("ObjectRenameListener", [] { return g_renameListener != nullptr; });
 
 NAMED_OBJECT::NAMED_OBJECT(const char* name) : name_(StrDup(name)) {}
 

@@ -1,4 +1,5 @@
 #include "document/ObjectNames.h"
+#include "glue_vc/HookTable.h"
 #include "document/TypeRegistry.h"
 #include "document/VersionObjects.h"
 #include "document/ChecksumFileStream.h"
@@ -496,6 +497,8 @@ void SetProjectCacheHook(PROJECT_CACHE_HOOK hook)
 {
     gCacheHook = hook;
 }
+
+const HookEntry kHookProjectCacheHook("ProjectCacheHook", [] { return gCacheHook != nullptr; });
 
 void ClearProjectCaches()
 {

@@ -1,4 +1,5 @@
 #include "mainlib/Desktop.h"
+#include "glue_vc/HookTable.h"
 
 #include "mainlib/GrayImage.h"
 #include "mainlib/Console.h"
@@ -27,6 +28,8 @@ void SetPanelCloser(PANEL_CLOSER closer)
 {
     gPanelCloser = closer;
 }
+
+const HookEntry kHookPanelCloser("PanelCloser", [] { return gPanelCloser != nullptr; });
 
 void ClosePanelNow(OBJECT* panel, ScreenRect** covered)
 {

@@ -1,4 +1,5 @@
 #include "mainlib/Events.h"
+#include "glue_vc/HookTable.h"
 
 #include "mainlib/HashTable.h"
 #include "sysdeck/Sync.h"
@@ -106,6 +107,8 @@ void SetObjectCreatedAnnouncer(void (*announcer)(OBJECT* object))
 {
     gObjectCreatedAnnouncer.store(announcer);
 }
+
+const HookEntry kHookObjectCreatedAnnouncer("ObjectCreatedAnnouncer", [] { return gObjectCreatedAnnouncer.load() != nullptr; });
 
 void AnnounceObjectCreated(OBJECT* object)
 {

@@ -1,4 +1,5 @@
 #include "mainlib/MainLoop.h"
+#include "glue_vc/HookTable.h"
 
 #include "mainlib/BusyCursor.h"
 #include "mainlib/Desktop.h"
@@ -448,6 +449,8 @@ void SetMousePump(MOUSE_PUMP_ROUTINE pump, MOUSE_PUMP_ROUTINE reset)
     gMousePump.store(pump);
     gMousePumpReset.store(reset);
 }
+
+const HookEntry kHookMousePump("MousePump", [] { return gMousePump.load() && gMousePumpReset.load(); });
 
 void StartNewBatch()
 {

@@ -1,4 +1,5 @@
 #include "mainlib/StationState.h"
+#include "glue_vc/HookTable.h"
 
 #include "C/Thread/ThreadPool.h"
 #include "mainlib/StationSettings.h"
@@ -60,6 +61,8 @@ void SetCameraPreparation(STATION_HOOK routine)
 {
     gCameraPreparation.store(routine);
 }
+
+const HookEntry kHookCameraPreparation("CameraPreparation", [] { return gCameraPreparation.load() != nullptr; });
 
 void SetZoomStateUpdate(STATION_HOOK routine)
 {

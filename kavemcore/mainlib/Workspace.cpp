@@ -1,4 +1,5 @@
 #include "mainlib/Workspace.h"
+#include "glue_vc/HookTable.h"
 
 #include <atomic>
 
@@ -24,6 +25,8 @@ void SetDensitySource(const double* source)
 {
     gDensitySource.store(source, std::memory_order_release);
 }
+
+const HookEntry kHookDensitySource("DensitySource", [] { return gDensitySource.load() != nullptr; });
 
 double GetRefractiveIndex()
 {

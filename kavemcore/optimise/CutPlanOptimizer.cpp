@@ -1,6 +1,7 @@
 #include "optimise/CutPlanOptimizer.h"
 
 #include "document/PropertySet.h"
+#include "optimise/OptimizerLibraries.h"
 
 #include <atomic>
 #include <new>
@@ -112,7 +113,10 @@ int optimizeDiamond(PROPERTY_SET* problem, DEVORU* position, double* x, double* 
     if (!ReadPlacementProblem(*problem, read))
         return 0;
     // No placement driver answers yet: the call fails with its out
-    // arguments untouched.
+    // arguments untouched, and says so once a run.
+    if (FirstOptimizerNotice(NOTICE_PLACEMENT_SEARCH_MISSING))
+        error_printf("Optimization: the placement search of the cut-plan optimiser is not available: no diamond "
+                     "is placed.\n");
     return 0;
 }
 

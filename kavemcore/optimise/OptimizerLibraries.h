@@ -19,6 +19,9 @@ enum : uint32_t {
     NOTICE_POMAREL2_REFUSED = 0x10,
     NOTICE_POMAREL3_REFUSED = 0x20,
     NOTICE_TRIANGULATION_PROBLEM = 0x40,
+    NOTICE_PLACEMENT_SEARCH_MISSING = 0x80,
+    NOTICE_PLACEMENT_SOLVER_MISSING = 0x100,
+    NOTICE_SOLVER_RUNS_MISSING = 0x200,
 };
 KAVEM_API extern std::atomic<uint32_t> OptimizerNoticeFlags;
 // Sets bit; true only for the caller that found it clear (any thread), so

@@ -1,4 +1,5 @@
 #include "optimise/PlacementComparator.h"
+#include "glue_vc/HookTable.h"
 
 #include "document/DiamondStorage.h"
 #include "mainlib/TerminalOutput.h"
@@ -40,6 +41,8 @@ PLACEMENT_SOLUTION_FILER SetPlacementSolutionFiler(PLACEMENT_SOLUTION_FILER file
 {
     return gFiler.exchange(filer);
 }
+
+const HookEntry kHookPlacementSolutionFiler("PlacementSolutionFiler", [] { return gFiler.load() != nullptr; });
 
 // ---- MirroredPropertySet ----------------------------------------------------------------------
 

@@ -1,4 +1,6 @@
 #include "optimise/SolverRuns.h"
+#include "glue_vc/HookTable.h"
+#include "optimise/OptimizerLibraries.h"
 
 namespace {
 
@@ -15,12 +17,33 @@ void SetSolverRunFactories(SOLVER_RUN_FACTORY single, SOLVER_PAIR_RUN_FACTORY pa
     pairFactory = pair;
 }
 
+const HookEntry kHookSolverRunFactories("SolverRunFactories", [] { return singleFactory && pairFactory; });
+
+namespace {
+
+// Without the optimiser a run is refused, and said so once a run.
+void SolverRunsMissing()
+{
+    if (FirstOptimizerNotice(NOTICE_SOLVER_RUNS_MISSING))
+        error_printf("Optimization: the cut-plan optimiser's runs are not available.\n");
+}
+
+}  // namespace
+
 SOLVER_RUN* CreateSolverRun(void* a, void* b)
 {
-    return singleFactory ? singleFactory(a, b) : nullptr;
+    if (!singleFactory) {
+        SolverRunsMissing();
+        return nullptr;
+    }
+    return singleFactory(a, b);
 }
 
 SOLVER_RUN* CreateSolverPairRun(void* a, void* b, void* c)
 {
-    return pairFactory ? pairFactory(a, b, c) : nullptr;
+    if (!pairFactory) {
+        SolverRunsMissing();
+        return nullptr;
+    }
+    return pairFactory(a, b, c);
 }

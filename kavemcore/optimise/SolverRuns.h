@@ -21,7 +21,7 @@ typedef SOLVER_RUN* (*SOLVER_PAIR_RUN_FACTORY)(void* a, void* b, void* c);
 // Installs the factories; null restores "no optimiser".
 KAVEM_API void SetSolverRunFactories(SOLVER_RUN_FACTORY single, SOLVER_PAIR_RUN_FACTORY pair);
 
-// A new run (owned by the caller), or null when no factory is installed or
-// the factory refuses.
+// A new run (owned by the caller), or null when no factory is installed
+// (said once a run) or the factory refuses.
 KAVEM_API SOLVER_RUN* CreateSolverRun(void* a, void* b);
 KAVEM_API SOLVER_RUN* CreateSolverPairRun(void* a, void* b, void* c);

@@ -1,4 +1,5 @@
 #include "ui/ColorPanels.h"
+#include "glue_vc/HookTable.h"
 
 #include "mainlib/Object.h"
 #include "ui/Panel.h"
@@ -17,10 +18,14 @@ void SetFiguresPanelAdd(FIGURES_PANEL_ADD add)
     gAdd = add;
 }
 
+const HookEntry kHookFiguresPanelAdd("FiguresPanelAdd", [] { return gAdd != nullptr; });
+
 void SetFiguresPanelRefresh(void (*refresh)())
 {
     gRefresh = refresh;
 }
+
+const HookEntry kHookFiguresPanelRefresh("FiguresPanelRefresh", [] { return gRefresh != nullptr; });
 
 void RefreshFiguresPanels()
 {

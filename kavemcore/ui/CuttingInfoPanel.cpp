@@ -1,4 +1,5 @@
 #include "ui/CuttingInfoPanel.h"
+#include "glue_vc/HookTable.h"
 
 #include "ui/ObjectField.h"
 #include "Device/PanelPositions.h"
@@ -473,6 +474,8 @@ void SetRoughClassificationOpener(void (*open)())
 {
     gRoughClassificationOpener = open;
 }
+
+const HookEntry kHookRoughClassificationOpener("RoughClassificationOpener", [] { return gRoughClassificationOpener != nullptr; });
 
 void TestCuttingList()
 {

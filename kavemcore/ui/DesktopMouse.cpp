@@ -3,6 +3,7 @@
 // routing of events into a window's items and controls, and the slides.
 
 #include "mainlib/Desktop.h"
+#include "glue_vc/HookTable.h"
 
 #include "mainlib/BusyCursor.h"
 #include "mainlib/GrayImage.h"
@@ -392,6 +393,8 @@ void SetDesktopMenuHandler(void (*open)())
 {
     gDesktopMenu = open;
 }
+
+const HookEntry kHookDesktopMenuHandler("DesktopMenuHandler", [] { return gDesktopMenu != nullptr; });
 
 DesktopWindow* GetWindowUnderMouse()
 {

@@ -1,4 +1,5 @@
 #include "ui/GradeClassSection.h"
+#include "glue_vc/HookTable.h"
 
 #include "appraise/AppraiserRegistry.h"
 #include "document/DiamondAppraiser.h"
@@ -254,6 +255,13 @@ bool LoadedAppraiserNamed(const char* name)
 void SetGradeSectionCutSource(GRADE_SECTION_CUT_SOURCE source)
 {
     gCutSource = source;
+}
+
+const HookEntry kHookGradeSectionCutSource("GradeSectionCutSource", [] { return gCutSource != nullptr; });
+
+GRADE_SECTION_CUT_SOURCE GetGradeSectionCutSource()
+{
+    return gCutSource;
 }
 
 GRADE_CLASS_SECTION::GRADE_CLASS_SECTION(EDIT_PANEL* owner) : panel(owner)

@@ -1,6 +1,7 @@
 #include "ui/SystemSettings.h"
 
 #include "mainlib/StationSettings.h"
+#include "mainlib/Workspace.h"
 #include "document/TypeRegistry.h"
 #include "Photo/PhotoFrameSettings.h"
 #include "appraise/AppraiserRegistry.h"
@@ -200,6 +201,8 @@ OBJECT* NewSystemSettingsReader()
 void SystemSettingsInit()
 {
     CurrentBuildStamp();
+    // Masses follow the station settings' density.
+    SetDensitySource(static_cast<const double*>(RegistryValue("Density")));
     RegisterObjectType(&NewSystemSettings, SYSTEM_SETTINGS_TYPE, "System Settings", 0);
     RegisterObjectType(&NewSystemSettingsReader, SYSTEM_SETTINGS_READER_TYPE, "System Settings Reader", 0);
 }

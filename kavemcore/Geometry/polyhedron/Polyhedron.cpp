@@ -1,4 +1,5 @@
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "glue_vc/HookTable.h"
 
 #include "C/Thread/Mutex.h"
 #include "mainlib/PtrArray.h"
@@ -62,6 +63,12 @@ void SetClipProvider(CLIP_PROVIDER* provider)
 {
     gClipProvider.store(provider, std::memory_order_release);
 }
+
+const HookEntry kHookFacetDescriptionProvider("FacetDescriptionProvider",
+                                              [] { return gFacetProvider.load() != nullptr; });
+const HookEntry kHookFaceDataProvider("FaceDataProvider", [] { return gFaceDataProvider.load() != nullptr; });
+const HookEntry kHookSideGridProvider("SideGridProvider", [] { return gGridProvider.load() != nullptr; });
+const HookEntry kHookClipProvider("ClipProvider", [] { return gClipProvider.load() != nullptr; });
 
 // ---------------------------------------------------------------------------
 // Free helpers.

@@ -1,4 +1,5 @@
 #include "Geometry/polyhedron/PolyhedronDistance.h"
+#include "glue_vc/HookTable.h"
 
 #include "Geometry/Body.h"
 #include "Geometry/polyhedron/Polyhedron.h"
@@ -233,6 +234,8 @@ void SetPolyhedronTriangulator(POLYHEDRON_TRIANGULATOR triangulator)
 {
     gTriangulator.store(triangulator);
 }
+
+const HookEntry kHookPolyhedronTriangulator("PolyhedronTriangulator", [] { return gTriangulator.load() != nullptr; });
 
 int TriangulateToPages(const POLYHEDRON& polyhedron, TRIANGLE_PAGES& pages)
 {

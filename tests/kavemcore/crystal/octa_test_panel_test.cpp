@@ -203,6 +203,21 @@ TEST_F(OctaTest, AStepThatWouldNotEndIsRefusedAndNothingRuns)
     }
 }
 
+// Without the marking panel's process run the start says why and the
+// panel stays idle.
+TEST_F(OctaTest, WithoutAProcessRunTheStartSaysWhyAndNothingRuns)
+{
+    OCTA_TEST_PANEL* p = open();
+    ASSERT_NE(nullptr, p);
+    SmallFamily(p);
+    SetMarkingProcessEngine(nullptr, nullptr);
+    ClearTerminal();
+    p->startButton->click();
+    EXPECT_TRUE(HasLine("The marking process cannot start: its process run is not available."));
+    EXPECT_TRUE(gRuns.empty());
+    EXPECT_FALSE(p->running());
+}
+
 TEST_F(OctaTest, AnEmptyMethodListRunsTheDefaultMethodOnTheFirstModel)
 {
     OCTA_TEST_PANEL* p = open();

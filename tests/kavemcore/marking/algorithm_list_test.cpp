@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -339,21 +341,42 @@ TEST_F(AlgorithmListTest, AMissingInvalidOrDamagedFileKeepsTheList)
     SetPrintFunction(print);
 }
 
-TEST_F(AlgorithmListTest, TheStandardFileIsTheNewestYearFile)
+// The standard file is looked for in the data folder, then beside the
+// program, whatever the working folder.
+TEST_F(AlgorithmListTest, TheStandardFileIsTheNewestYearFileOfTheDataFolder)
 {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
+    const std::string data = (folder_ / "data").string();
+    const std::string program = (folder_ / "program").string();
+    std::filesystem::create_directories(data);
+    std::filesystem::create_directories(program);
+    const char* names[] = {"VT_DATA_HOME", "VT_PROGRAM_DIR"};
+    std::string saved[2];
+    bool had[2];
+    for (int i = 0; i < 2; ++i) {
+        const char* v = std::getenv(names[i]);
+        had[i] = v != nullptr;
+        saved[i] = v ? v : "";
+    }
+    ::setenv("VT_DATA_HOME", data.c_str(), 1);
+    ::setenv("VT_PROGRAM_DIR", program.c_str(), 1);
     EXPECT_EQ(StandardAlgorithmsFile(), "Algorithms.acf");
+    std::ofstream(program + "/Algorithms.acf") << "x";
+    EXPECT_EQ(StandardAlgorithmsFile(), program + "/Algorithms.acf");
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     const int year = local.tm_year + 1900;
-    std::ofstream("Algorithm2002.acf") << "x";
-    EXPECT_EQ(StandardAlgorithmsFile(), "Algorithm2002.acf");
-    std::ofstream("Algorithm" + std::to_string(year - 1) + ".acf") << "x";
-    std::ofstream("Algorithm2001.acf") << "x";
-    EXPECT_EQ(StandardAlgorithmsFile(), "Algorithm" + std::to_string(year - 1) + ".acf");
-    std::filesystem::current_path(previous);
+    std::ofstream(data + "/Algorithm2002.acf") << "x";
+    EXPECT_EQ(StandardAlgorithmsFile(), data + "/Algorithm2002.acf");
+    std::ofstream(program + "/Algorithm" + std::to_string(year - 1) + ".acf") << "x";
+    std::ofstream(data + "/Algorithm2001.acf") << "x";
+    EXPECT_EQ(StandardAlgorithmsFile(), program + "/Algorithm" + std::to_string(year - 1) + ".acf");
+    for (int i = 0; i < 2; ++i) {
+        if (had[i])
+            ::setenv(names[i], saved[i].c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
 }
 
 }  // namespace algorithm_list_test

@@ -9,7 +9,9 @@
 #include "objects/RoundedOctahedron.h"
 #include "objects/ShownObjects.h"
 #include "document/Octahedron.h"
+#include "optimise/OptimizerLibraries.h"
 #include "optimise/SolverRuns.h"
+#include "../LoopTestSupport.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "ui/ObjectCombo.h"
 
@@ -285,6 +287,22 @@ TEST_F(SolverTasks, StopSetsStateTwoOnBothRecordsAndLaterStepsEndAtOnce)
     SetSolverRunFactories(nullptr, nullptr);
     EXPECT_EQ(MakeSolverRunTask(nullptr, nullptr, &r1), nullptr);
     EXPECT_EQ(MakeSolverPairRunTask(nullptr, nullptr, &r1, nullptr, &r2), nullptr);
+}
+
+class SolverRunsMissing : public loop_test::EngineTest {};
+
+// Without the optimiser's factories no task is made, and that is said
+// once a run.
+TEST_F(SolverRunsMissing, NoTaskIsMadeAndTheRunSaysWhyOnce)
+{
+    SetSolverRunFactories(nullptr, nullptr);
+    OptimizerNoticeFlags = 0;
+    Result r1, r2;
+    EXPECT_EQ(MakeSolverRunTask(nullptr, nullptr, &r1), nullptr);
+    EXPECT_EQ(MakeSolverPairRunTask(nullptr, nullptr, &r1, nullptr, &r2), nullptr);
+    const std::vector<std::string> expected = {"Optimization: the cut-plan optimiser's runs are not available."};
+    EXPECT_EQ(loop_test::TerminalTexts(), expected);
+    OptimizerNoticeFlags = 0;
 }
 
 TEST(BrilliantHalfSection, GirdlePointsAtHalfAndLinesThroughTheirPointsMirrored)

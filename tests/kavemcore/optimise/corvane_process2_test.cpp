@@ -32,6 +32,7 @@
 #include "Marking/SourceObjectBridge.h"
 #include "optimise/AdapterObjects.h"
 #include "optimise/CutPlanOptimizer.h"
+#include "optimise/OptimizerLibraries.h"
 #include "optimise/DiamondProblems.h"
 #include "optimise/PlacementEnvironment.h"
 #include "ui/TaskScheduler.h"
@@ -733,6 +734,23 @@ TEST_F(CorvaneRunErrors2, AnOptimiserErrorIsReportedAndTheRunEndsEmpty)
     EXPECT_EQ(p->useCount.load(), 0);
 }
 
+// The engine's own stage optimiser places nothing yet: the run says so,
+// once a run, and ends without a diamond.
+TEST_F(CorvaneRunErrors2, WithoutAPlacementSearchTheRunSaysSoOnceAndEndsEmpty)
+{
+    Scene scene;
+    OptimizerNoticeFlags = 0;
+    Process p = MakeProcess(scene);
+    ASSERT_EQ(p->Init(), 1);
+    EXPECT_EQ(p->CalculateDiamond(kBase), nullptr);
+    EXPECT_EQ(p->CalculateDiamond(kBase), nullptr);
+    RunTurns(1000);
+    const std::vector<std::string> expected = {
+        "Optimization: the placement search of the cut-plan optimiser is not available: no diamond is placed."};
+    EXPECT_EQ(loop_test::TerminalTexts(), expected);
+    OptimizerNoticeFlags = 0;
+}
+
 TEST_F(CorvaneRunErrors2, AnOverlappingRunIsReportedAndTheCountComesBack)
 {
     Scene scene;
@@ -855,10 +873,22 @@ TEST(CorvaneEngineData2, TheEnginesSourceDataGivesATesterThatGrowsTheDiamond)
         ASSERT_NE(r, nullptr);
         EXPECT_GT(r->GetValue(), 1.2) << "room to grow in the rough";
         EXPECT_NEAR(r->GetDiamond()->model->size(), r->GetValue(), 1e-6);
+        const double free = r->GetValue();
         r->Release();
-        // No bound tester yet: a bound set-up is not ready.
+        // With "Bound" (the default) the diamond grows only below the plane.
+        optimiser.replies = {{1, 0.0, 1.0}, {1, 0.0, 1.0}};
         Process q = MakeProcess(scene);
-        EXPECT_EQ(q->Init(), 0);
+        ASSERT_EQ(q->Init(), 1);
+        ASSERT_NE(q->boundTester, nullptr);
+        const PLANE low(DEVORU(0, 0, 1), -0.8);
+        PlacementResult* b = q->CalculateDiamond(low);
+        ASSERT_NE(b, nullptr);
+        EXPECT_GT(b->GetValue(), 1.0);
+        EXPECT_LT(b->GetValue(), free);
+        const DIAMOND_STORAGE* placed = b->GetDiamond();
+        for (int i = 0; i < placed->model->vertexCount; ++i)
+            EXPECT_LE(low.distance(placed->placement(placed->model->vertices[i])), 1e-9) << "vertex " << i;
+        b->Release();
     }
     data->Release();
 }

@@ -4,6 +4,8 @@
 // handed back) and the vorn set object.
 
 #include "Marking/GradeClassPlacement.h"
+#include "../LoopTestSupport.h"
+#include "optimise/OptimizerLibraries.h"
 
 #include "SearchFixtures.h"
 #include "../Geometry/PolyhedronTestSupport.h"
@@ -197,6 +199,28 @@ TEST_F(Dispatch, WithoutSourceObjectDataOnlyTheInternalRunPlaces)
     }
     PomarelOptionWord = 0xC;
     EXPECT_TRUE(run());
+}
+
+// The engine's own source data makes no solver: the solver path says so
+// once a run and answers false.
+TEST_F(Dispatch, TheEnginesSourceDataMakesNoSolverAndTheSolverPathSaysSo)
+{
+    SourceObjectData* data = MakeSourceObjectData();
+    request.sourceData = data;
+    PomarelOptionWord = 0x100 | (2 << 9);
+    OptimizerNoticeFlags = 0;
+    SetEngineMainThread();
+    SetMainThreadForOutput();
+    ClearTerminal();
+    EXPECT_FALSE(run());
+    EXPECT_FALSE(run());
+    EXPECT_EQ(result, nullptr);
+    const std::vector<std::string> expected = {
+        "Optimization: the run's source data makes no placement solver: the grade class placement gives no diamond."};
+    EXPECT_EQ(loop_test::TerminalTexts(), expected);
+    ClearTerminal();
+    OptimizerNoticeFlags = 0;
+    data->Release();
 }
 
 TEST_F(Dispatch, TheSolverGetsTheGroupObjectsOfKindOneOrNullLists)

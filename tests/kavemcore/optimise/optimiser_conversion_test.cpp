@@ -7,7 +7,9 @@
 #include "../../common/GradingStub.h"
 #include "../diamond/DiamondTestSupport.h"
 #include "Marking/Marking.h"
+#include "document/DiamondAppraiser.h"
 #include "document/DiamondStorage.h"
+#include "document/GradingObject.h"
 #include "glue_vc/PtrArray.h"
 #include "appraise/DiamondSources.h"
 
@@ -96,6 +98,36 @@ public:
         return 0;
     }
     int calls = 0;
+};
+
+// Writes the grades it is given into the model: colour first, clarity
+// second; answers the rough's colour 5 and clarity 7.
+class GradeWriter : public dtest::TestAppraiser {
+public:
+    GradeWriter() : TestAppraiser("Grades") {}
+    int setGradeValue(int value, int kind, DIAMOND_PRICE* model) override
+    {
+        if (!model)
+            return 0;
+        if (kind == GRADE_COLOUR)
+            model->setFirstGrade(value);
+        else if (kind == GRADE_CLARITY)
+            model->setSecondGrade(value);
+        return 1;
+    }
+};
+
+// Grade 2 for every model, priced 1234.4.
+class PriceOfGrade : public vt_test::GradingStub {
+public:
+    int query(int& inout, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind != KIND_GRADE)
+            return 0;
+        inout = 2;
+        return 1;
+    }
+    double qualityValue(int n) override { return n == 2 ? 1234.4 : 0; }
 };
 
 }  // namespace optimiser_conversion_test
@@ -212,6 +244,29 @@ TEST(OptimiserResults, AMirroredResultOfScaleTwoComesBackUprightAtScaleOne)
         const DEVORU up = placement.spin(model->sides[0].plane.normal);
         EXPECT_EQ(up.z > 0, c.mirror) << c.mirror;
         EXPECT_NEAR(placement.shift.y, 2, 1e-12);
+    }
+}
+
+// With appraisers the converted model carries the grades it has in the
+// rough and the parameter appraiser's price; without, the result's own.
+TEST(OptimiserResults, TheConvertedModelIsGradedAndPricedByTheAppraisersGiven)
+{
+    GradeWriter grades;
+    PriceOfGrade prices;
+    DIAMOND_STORAGE rough(Cube(20));
+    for (bool withAppraisers : {true, false}) {
+        Held<IDiamondResult> result(
+            new DiamondResult(MakeDiamondObject(Cube(6), false), CONFORM(SPIN().setIdentity(), {1, 2, 3}, 1), 0));
+        DIAMOND_PRICE* model = nullptr;
+        CONFORM placement;
+        ASSERT_TRUE(withAppraisers ? ConvertDiamondResult(&model, &placement, result.get(), &grades, nullptr, &rough,
+                                                          &prices)
+                                   : ConvertDiamondResult(&model, &placement, result.get()));
+        std::unique_ptr<DIAMOND_PRICE> owned(model);
+        const DIAMOND_PRICE* given = DiamondModelOf(result->diamondObject());
+        EXPECT_EQ(model->firstGrade(), withAppraisers ? 5 : given->firstGrade()) << "the rough's colour";
+        EXPECT_EQ(model->secondGrade(), withAppraisers ? 7 : given->secondGrade()) << "no inclusion: the rough's clarity";
+        EXPECT_EQ(model->priceGroup(), withAppraisers ? 1234 : given->priceGroup());
     }
 }
 

@@ -14,6 +14,9 @@
 #include "document/StreamFields.h"
 #include "ui/SystemSettings.h"
 
+#include "mainlib/StationSettings.h"
+#include "mainlib/Workspace.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -110,6 +113,20 @@ protected:
         return std::memcmp(e.blocks, CurrentBuildStamp().blocks, BUILD_STAMP_BLOCKS) == 0;
     }
 };
+
+// Masses follow the station settings' density once the settings code is
+// set up.
+TEST_F(SystemSettingsRecord, MassesFollowTheStationSettingsDensity)
+{
+    auto* density = static_cast<double*>(RegistryValue("Density"));
+    ASSERT_NE(density, nullptr);
+    const double saved = *density;
+    EXPECT_EQ(GetDiamondDensity(), saved);
+    *density = 3.0;
+    EXPECT_EQ(GetDiamondDensity(), 3.0);
+    EXPECT_DOUBLE_EQ(CaratsFromVolume(2.0, 1.0), 2.0 * 3.0 * 0.005);
+    *density = saved;
+}
 
 TEST_F(SystemSettingsRecord, RecordIsItsSizeAndAppliesOnlyWhenAwake)
 {

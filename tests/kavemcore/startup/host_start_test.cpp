@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -153,6 +157,95 @@ TEST_F(StartAtLoadTest, TheCrystalFitHasTheObstacleCollectorsFromTheStart)
     EXPECT_EQ(r.status, 0);
     ASSERT_FALSE(r.lines.empty());
     EXPECT_EQ(r.lines.back(), "collectors 1");
+}
+
+// The product's start batch, beside the program with the standard
+// algorithm list the build writes, loads that list as the engine starts.
+TEST_F(StartAtLoadTest, TheProductsStartBatchLoadsTheStandardAlgorithmList)
+{
+    for (const char* name : {"WinVitrel.bat", "Algorithms.acf"})
+        std::filesystem::copy_file(std::string(VT_BIN_DIR) + "/" + name, program_.file(name));
+    const HostRun r = runHost("algorithms");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.lines, concat(settings("WinVitrel.bat", "Cuttings", 1, 0),
+                              {"algorithm Pool 2013", "algorithm All-in-one"}));
+}
+
+// The main menu of a started engine has its built entries enabled: the
+// product enters their actions, not a test.
+TEST_F(StartAtLoadTest, TheMainMenuOfTheStartedEngineOffersItsBuiltEntries)
+{
+    const HostRun r = runHost("menu");
+    EXPECT_EQ(r.status, 0);
+    const std::set<std::string> lines(r.lines.begin(), r.lines.end());
+    for (const char* entry : {"Main| Inner...", "Main| Figure...", "Main| Write event log", "Inner| Contour...",
+                              "Inner| Parameter appraiser...", "Inner| Timer...", "Inner| Terminal...",
+                              "Inner| Crystal price...", "Inner| 2-dim axis...", "Inner| Emmersion...",
+                              "Inner| Algorithms...", "Import/Export| Import cutting from GemCad ascii format (ASC)..."})
+        EXPECT_TRUE(lines.count(std::string(entry) + " 0")) << entry << " is not offered";
+    EXPECT_TRUE(lines.count("Inner| Create diamond... 1")) << "an entry whose panel is not built stays disabled";
+}
+
+// Every hook of the table is installed by the engine's own start, with no
+// fixture: a hook entered without its installer fails here. The few whose
+// installer is not built yet are named with what they wait for.
+TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
+{
+    const std::map<std::string, std::string> waiting = {
+        {"SolverRunFactories", "the cut-plan optimiser's runs"},
+        {"CameraPreparation", "the station's zoom system"},
+        {"MarkingProcessEngine", "the marking panel's process run"},
+        {"EngineSystem", "the station's engine device"},
+        {"FaceDataProvider", "the face meshes of polyhedra"},
+    };
+    const HostRun r = runHost("hooks");
+    EXPECT_EQ(r.status, 0);
+    std::set<std::string> named;
+    for (const std::string& line : r.lines) {
+        if (line.rfind("hook ", 0) != 0)
+            continue;
+        const size_t blank = line.rfind(' ');
+        const std::string name = line.substr(5, blank - 5);
+        EXPECT_TRUE(named.insert(name).second) << name << " is entered twice";
+        const bool installed = line.substr(blank + 1) == "1";
+        if (waiting.count(name))
+            EXPECT_FALSE(installed) << name << " is installed now: take it off the waiting list";
+        else
+            EXPECT_TRUE(installed) << name << " is not installed at the start";
+    }
+    for (const char* hook : {"MarkingPanelHooks", "GradeSectionCutSource", "RoughClassificationOpener",
+                             "PlacementSolutionFiler", "DensitySource", "SideGridProvider"})
+        EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
+}
+
+// The sample project on the product's own road: its marking panel shows
+// the planned Brilliant, the grade spins show that cut's grades, and a
+// custom row's "Apply" takes the diamond of the marking shown.
+TEST_F(StartAtLoadTest, TheSamplesMarkingReachesTheRoughClassificationPanel)
+{
+    const HostRun r = runHost(std::string("marking '") + SAMPLE_STONE + "'");
+    EXPECT_EQ(r.status, 0);
+    auto line = [&r](const std::string& prefix) {
+        for (const std::string& l : r.lines)
+            if (l.rfind(prefix, 0) == 0)
+                return l;
+        return std::string();
+    };
+    const Lines diamonds = {"diamonds Brilliant", "diamonds Pear", "diamonds Brilliant"};
+    Lines shown;
+    std::copy_if(r.lines.begin(), r.lines.end(), std::back_inserter(shown),
+                 [](const std::string& l) { return l.rfind("diamonds", 0) == 0; });
+    EXPECT_EQ(shown, diamonds) << "the sample's marking, the added Pear, the marking shown again";
+    // "<spin> <the price list's text for the cut>"
+    for (const char* grade : {"colour ", "clarity "}) {
+        const std::string l = line(grade).substr(std::strlen(grade));
+        const size_t blank = l.find(' ');
+        ASSERT_NE(blank, std::string::npos) << grade;
+        EXPECT_EQ(l.substr(0, blank), l.substr(blank + 1)) << grade;
+        EXPECT_NE(l.substr(0, blank), "n/a") << grade;
+        EXPECT_NE(l.substr(0, blank), "(none)") << grade;
+    }
+    EXPECT_EQ(line("entry "), "entry Brilliant Brilliant") << "Apply took the shown marking's diamond";
 }
 
 // The console host runs the engine's start batch (at load) and then the

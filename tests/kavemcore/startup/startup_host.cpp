@@ -5,7 +5,12 @@
 // worker thread runs a task, and reports what is left; with "appraisers"
 // it reports the diamond appraisers loaded at the start instead; with
 // "restrictions" whether the crystal-figure pomarel has the obstacle
-// collectors as its restriction builders.
+// collectors as its restriction builders; with "hooks" the table of hooks,
+// "hook <name> <1 when installed>" a line; with "menu" the main menu and its
+// submenus, "<submenu>| <caption> <1 when disabled>" a line; with
+// "algorithms" the names of
+// the current algorithm list; with "marking <project>" the
+// marking panel's diamonds, grade spins and custom "Apply" on that project.
 //
 // Output, one item a line: "main thread", "printer", the start-up
 // settings, "before: " and the terminal's lines at the start of main,
@@ -26,10 +31,30 @@
 #include "ui/Terminal.h"
 #include "mainlib/TerminalOutput.h"
 #include "glue_vc/Print.h"
+#include "glue_vc/HookTable.h"
+#include "api/FileManager.h"
+#include "Device/MarkingPanelView.h"
+#include "Diamond/AlgorithmList.h"
+#include "Diamond/CuttingLists.h"
+#include "Marking/MarkingOutPanel.h"
+#include "document/DiamondStorage.h"
+#include "ui/Buttons.h"
+#include "ui/GradeClasses.h"
+#include "ui/GradeClassSection.h"
+#include "ui/Menu.h"
+#include "ui/WorkspaceBar.h"
+#include "glue_vc/PtrArray.h"
+#include "ui/ObjectField.h"
+#include "ui/RoughClassification.h"
+#include "ui/RoughClassificationPanel.h"
+#include "ui/ValueFields.h"
+#include "Diamond/RoughClassification.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +113,87 @@ void ShutDown()
     window.removeItem(&first);
 }
 
+const char* Text(const char* text)
+{
+    return text ? text : "(none)";
+}
+
+// The text a spin shows.
+const char* Shown(SPIN_SLIDER* spin)
+{
+    return spin->textCallback ? Text(spin->textCallback(spin->userData, spin->INT_SLIDER::getValue())) : "(none)";
+}
+
+void PrintMarkingDiamonds()
+{
+    std::printf("diamonds");
+    for (DIAMOND_STORAGE* d : CurrentMarkingDiamonds())
+        std::printf(" %s", Text(d ? d->getCutName() : nullptr));
+    std::printf("\n");
+}
+
+// The sample on the product's road: loaded from the console, its marking
+// shown to the rough classification panel, whose grade spins show the
+// cut's grades and whose custom row takes the marking's first diamond.
+int RunMarkingCases(const char* sample)
+{
+    Kavem::FileManager::KavemCommandLine((std::string("load \"") + sample + "\"").c_str());
+    loop_test::TurnRunner runner;
+    runner.run(100);
+    ReportTerminal("load");
+    PrintMarkingDiamonds();
+    MarkingOutPanel* marking = GetMarkingPanel();
+    std::vector<MARKING*> solutions;
+    if (marking)
+        marking->getSolutions(solutions);
+    if (solutions.empty()) {
+        std::printf("no solution\n");
+        return 1;
+    }
+    ResetRoughClassification();  // the default groups and lists: a working set
+    SetGradeClassValue(0);
+    ROUGH_CLASSIFICATION_PANEL* panel = OpenRoughClassificationPanel();
+    if (!panel || !panel->section) {
+        std::printf("no panel\n");
+        return 1;
+    }
+    // What the spins show, and the price list's own text for the cut.
+    DiamondAppraiser* list = CurrentDiamondAppraiser();
+    DIAMOND_PRICE* cut = solutions[0]->diamondCount() > 0 ? solutions[0]->getDiamond(0)->model : nullptr;
+    const char* colour = nullptr;
+    const char* clarity = nullptr;
+    if (list && cut) {
+        list->gradeText(colour, GRADE_COLOUR, cut);
+        list->gradeText(clarity, GRADE_CLARITY, cut);
+    }
+    std::printf("colour %s %s\n", Shown(panel->section->colour[0]), Text(colour));
+    std::printf("clarity %s %s\n", Shown(panel->section->clarity[0]), Text(clarity));
+    // A registered cutting joins the custom set and shows in the marking
+    // panel; the row's "Apply" takes the diamond of the marking shown then.
+    panel->addCutting->click();
+    MENU* menu = GetPopupMenuCount() > 0 ? GetPopupMenu(GetPopupMenuCount() - 1) : nullptr;
+    MENU_ITEM* pear = menu ? menu->findItem("Pear") : nullptr;
+    if (!pear) {
+        std::printf("no Pear to add\n");
+        return 1;
+    }
+    pear->click();
+    PrintMarkingDiamonds();
+    if (panel->assignedRows.empty()) {
+        std::printf("no custom row\n");
+        return 1;
+    }
+    panel->assignedRows[0]->field->onFocus();
+    marking->showMarking(solutions[0], "Marking: sample");
+    PrintMarkingDiamonds();
+    panel->assignedRows[0]->apply->click();
+    CUTTING_ENTRY* entry = EditedCustomSet().entries.empty() ? nullptr : EditedCustomSet().entries[0];
+    std::printf("entry %s %s\n", Text(entry ? entry->getName() : nullptr),
+                Text(entry && entry->storedDiamond() ? entry->storedDiamond()->getCutName() : nullptr));
+    ReportTerminal("end");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -104,6 +210,38 @@ int main(int argc, char** argv)
             std::printf("appraiser %s\n", DiamondAppraiserAt(i)->name());
         if (DiamondAppraiser* current = CurrentDiamondAppraiser())
             std::printf("current %s\n", current->name());
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "menu") == 0) {
+        auto list = [](MENU* m, const char* prefix) {
+            for (int i = 0; m && i < m->items->getCount(); ++i) {
+                auto* item = static_cast<MENU_ITEM*>(m->items->get(i));
+                std::printf("%s| %s %d\n", prefix, item->getText() ? item->getText() : "-",
+                            (item->itemFlags & MENU_ITEM_DISABLED) ? 1 : 0);
+            }
+        };
+        MENU* menu = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);
+        list(menu, "TOP");
+        for (const char* sub : {"Main", "Inner", "Import/Export", "Restore"}) {
+            CloseAllPopupMenus();
+            menu = ShowPopupMenu(&FillMainMenu, nullptr, 400, 300);
+            auto* s = static_cast<SUBMENU_ITEM*>(menu->findItem(sub));
+            list(s ? s->openSubmenu() : nullptr, sub);
+        }
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "algorithms") == 0) {
+        std::vector<std::string> names;
+        ListAlgorithmNames(names);
+        for (const std::string& name : names)
+            std::printf("algorithm %s\n", name.c_str());
+        return 0;
+    }
+    if (argc > 2 && std::strcmp(argv[1], "marking") == 0)
+        return RunMarkingCases(argv[2]);
+    if (argc > 1 && std::strcmp(argv[1], "hooks") == 0) {
+        ForEachHook([](const char* name, bool installed, void*) { std::printf("hook %s %d\n", name, installed ? 1 : 0); },
+                    nullptr);
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "restrictions") == 0) {

@@ -1,0 +1,6 @@
+; The engine's start batch, beside the program: run once as the engine
+; starts, before the host's own work.
+
+; The standard algorithm list: the newest Algorithm<year>.acf, else
+; Algorithms.acf (the data folder first, then beside the program).
+LoadStandardAlgorithms
