@@ -17,6 +17,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <ctime>
 #include <unistd.h>
 #include <vector>
 
@@ -54,18 +55,29 @@ inline std::vector<DEVORU> Cloud(size_t n, bool sphere)
     return points;
 }
 
-// Times the hull of the points, its arrays made inside the timer as a
-// fresh run makes them; answers its vertex count.
+// The calling thread's CPU seconds.
+inline double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Times the hull of the points in CPU seconds of this thread (a manual
+// time, as the peer's), its arrays made inside the timer as a fresh run
+// makes them; answers its vertex count.
 inline uint32_t TimeHull(benchmark::State& state, const std::vector<DEVORU>& points)
 {
     const uint32_t n = static_cast<uint32_t>(points.size());
     uint32_t vertices = 0, count = 0;
     for (auto _ : state) {
+        const double start = ThreadSeconds();
         std::vector<unsigned> order(n);
         HULL_TRIANGLE_ARRAY triangles(static_cast<int>(2 * n - 4));
         const bool ok = BuildConvexHull(points.data(), n, vertices, UINT_ARRAY_REF(order.data(), static_cast<int>(n)),
                                         count, triangles);
         benchmark::DoNotOptimize(ok);
+        state.SetIterationTime(ThreadSeconds() - start);
     }
     return vertices;
 }

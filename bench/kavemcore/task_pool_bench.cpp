@@ -1,10 +1,11 @@
-// The engine task pool against plain threads: 10^6 trivial steps (one
-// shared counter increment each) run by a pool over a factory of 1, 2, 4
-// and 10 threads, and the same items split evenly over as many
-// std::threads. Counters: "threads used" (distinct threads that stepped,
-// the caller included) and, for the pool, "slices": threads that stepped
-// per run, each one slice, as a run lasts far less than a second. The
-// pool's overhead per slice is the difference of the two times over it.
+// The engine task pool against plain threads on the same work: 10^6
+// trivial steps (one shared counter increment each) of one task, run by a
+// pool made for the run over 1, 2, 4 and 10 threads, and by as many fresh
+// std::threads each calling the task's has-work and step operations until
+// it is done. Both sides start their threads in the timed run and are
+// timed on the wall clock. Counters: "threads used" (distinct threads
+// that stepped, the caller included) and "slices" (threads that stepped
+// per run).
 
 #include "optimise/TaskPools.h"
 
@@ -52,14 +53,18 @@ public:
 
 void BM_TaskSteps_Ours(benchmark::State& state)
 {
-    ITaskPool* pool = MakeTaskPool(static_cast<int>(state.range(0)));
     TrivialTask task;
     for (auto _ : state) {
         task.next.store(0);
         ++task.run;
+        ITaskPool* pool = MakeTaskPool(static_cast<int>(state.range(0)));
+        if (!pool) {
+            state.SkipWithError("no task pool");
+            return;
+        }
         pool->CalculateTask(&task, nullptr);
+        pool->Release();
     }
-    pool->Release();
     state.SetItemsProcessed(state.iterations() * kTaskPoolBenchItems);
     state.counters["threads used"] = static_cast<double>(task.threads.size());
     state.counters["slices"] =
@@ -69,25 +74,26 @@ void BM_TaskSteps_Ours(benchmark::State& state)
 void BM_TaskSteps_Peer(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    std::atomic<int> counter{0};
+    TrivialTask task;
     for (auto _ : state) {
-        counter.store(0);
+        task.next.store(0);
+        ++task.run;
         std::vector<std::thread> threads;
         for (int t = 0; t < n; ++t)
-            threads.emplace_back([&, t] {
-                const int share = kTaskPoolBenchItems / n + (t < kTaskPoolBenchItems % n ? 1 : 0);
-                for (int i = 0; i < share; ++i)
-                    counter.fetch_add(1, std::memory_order_relaxed);
+            threads.emplace_back([&task] {
+                while (task.HasCalculation())
+                    task.Calculate();
             });
         for (std::thread& thread : threads)
             thread.join();
-        benchmark::DoNotOptimize(counter.load());
     }
     state.SetItemsProcessed(state.iterations() * kTaskPoolBenchItems);
-    state.counters["threads used"] = n;
+    state.counters["threads used"] = static_cast<double>(task.threads.size());
+    state.counters["slices"] =
+        benchmark::Counter(static_cast<double>(task.slices), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
 
-BENCHMARK(BM_TaskSteps_Ours)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TaskSteps_Peer)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TaskSteps_Ours)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TaskSteps_Peer)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,7 +6,8 @@
 // bones). UserDiamondHull_Ours/_Peer: the hull of points in the unit ball,
 // up to the 65535 points a polyhedron holds, against qconvex's own compute
 // time on the same points; UserDiamondSphereHull: the same with every point
-// on the unit sphere (a corner of the hull).
+// on the unit sphere (a corner of the hull). Both sides of a pair are CPU
+// seconds of the hull alone, set as manual times.
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 
@@ -133,7 +134,9 @@ void TimeUserDiamondHull(benchmark::State& state, bool sphere)
     std::copy(points.begin(), points.end(), cloud.vertices);
     USERDIAMOND m;
     for (auto _ : state) {
+        const double start = bench::ThreadSeconds();
         std::unique_ptr<POLYHEDRON> hull(m.convexHull(&cloud));
+        state.SetIterationTime(bench::ThreadSeconds() - start);
         if (!hull || hull->vertexCount == 0) {
             state.SkipWithError("no hull");
             break;
@@ -170,7 +173,7 @@ BENCHMARK(BM_ConvexHull)->Arg(1000)->Arg(5000)->Arg(kLargestCloud)->Unit(benchma
 BENCHMARK(BM_ConvexRebuild)->Arg(1000)->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Growth<true>)->Name("BM_ConvexHullGrowth")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Growth<false>)->Name("BM_ConvexRebuildGrowth")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(UserDiamondHull_Ours)->Arg(5000)->Arg(kLargestBall)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(UserDiamondHull_Peer)->Arg(5000)->Arg(kLargestBall)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(UserDiamondSphereHull_Ours)->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(UserDiamondSphereHull_Peer)->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondHull_Ours)->ArgName("points")->Arg(5000)->Arg(kLargestBall)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondHull_Peer)->ArgName("points")->Arg(5000)->Arg(kLargestBall)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondSphereHull_Ours)->ArgName("points")->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondSphereHull_Peer)->ArgName("points")->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
