@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -96,6 +97,39 @@ inline bool Installed(const char* program)
         start = end + 1;
     }
     return false;
+}
+
+// CPU seconds (user and system) of the finished children so far.
+inline double ChildrenSeconds()
+{
+    rusage use{};
+    ::getrusage(RUSAGE_CHILDREN, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+}
+
+// Times the command as a whole process by its CPU time (a manual time);
+// false, with the failure as the benchmark's error, when it fails.
+inline bool TimeCommand(benchmark::State& state, const std::string& command, const char* failure)
+{
+    for (auto _ : state) {
+        const double start = ChildrenSeconds();
+        const int status = std::system(command.c_str());
+        const double took = ChildrenSeconds() - start;
+        if (status != 0) {
+            state.SkipWithError(failure);
+            return false;
+        }
+        state.SetIterationTime(took);
+    }
+    return true;
+}
+
+// The command that starts this program afresh with the variable set to
+// the value, its output dropped.
+inline std::string ThisProgramWith(const std::string& variable, const std::string& value)
+{
+    return variable + "='" + value + "' /proc/" + std::to_string(::getpid()) + "/exe > /dev/null 2>&1";
 }
 
 // A scratch file name of this process.
