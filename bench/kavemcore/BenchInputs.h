@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <ctime>
 #include <sys/resource.h>
@@ -139,24 +140,22 @@ inline std::filesystem::path Scratch(const std::string& name)
            ("kavem_bench_" + std::to_string(::getpid()) + "_" + name);
 }
 
-// qconvex on the points, each iteration timed by the hull computation its
-// own statistics report (after its input is read). An error ends the
-// benchmark with its message.
-inline void TimeQconvex(benchmark::State& state, const std::vector<DEVORU>& points)
+// Runs the qhull command (its options before the input) on the input
+// text, each iteration timed by the CPU seconds its own statistics report
+// for the computation after its input is read. An error ends the benchmark
+// with its message.
+inline void TimeQhullTool(benchmark::State& state, const char* tool, const std::string& input)
 {
-    if (!Installed("qconvex")) {
-        state.SkipWithError("qconvex is not installed");
+    if (!Installed(tool)) {
+        state.SkipWithError((std::string(tool) + " is not installed").c_str());
         return;
     }
-    const std::filesystem::path input = Scratch("points.txt");
+    const std::filesystem::path path = Scratch(std::string(tool) + "_input.txt");
     {
-        std::ofstream out(input);
-        out.precision(17);
-        out << "3\n" << points.size() << "\n";
-        for (const DEVORU& p : points)
-            out << p.x << ' ' << p.y << ' ' << p.z << '\n';
+        std::ofstream out(path);
+        out << input;
     }
-    const std::string command = "qconvex Ts < '" + input.string() + "' 2>&1";
+    const std::string command = std::string(tool) + " Ts < '" + path.string() + "' 2>&1";
     for (auto _ : state) {
         FILE* pipe = ::popen(command.c_str(), "r");
         double seconds = -1;
@@ -164,12 +163,35 @@ inline void TimeQconvex(benchmark::State& state, const std::vector<DEVORU>& poin
         while (pipe && std::fgets(line, sizeof line, pipe))
             std::sscanf(line, " CPU seconds to compute hull (after input): %lf", &seconds);
         if (!pipe || ::pclose(pipe) != 0 || seconds < 0) {
-            state.SkipWithError("qconvex failed");
+            state.SkipWithError((std::string(tool) + " failed").c_str());
             break;
         }
         state.SetIterationTime(seconds);
     }
-    std::filesystem::remove(input);
+    std::filesystem::remove(path);
+}
+
+// qhalf on the half-spaces n | p + d <= 0 about the inside point.
+inline void TimeQhalf(benchmark::State& state, const std::vector<PLANE>& planes, const DEVORU& inside)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << "3 1\n" << inside.x << ' ' << inside.y << ' ' << inside.z << "\n4\n" << planes.size() << "\n";
+    for (const PLANE& p : planes)
+        text << p.normal.x << ' ' << p.normal.y << ' ' << p.normal.z << ' ' << p.d << '\n';
+    TimeQhullTool(state, "qhalf", text.str());
+}
+
+// qconvex on the points, each iteration timed by the hull computation's
+// CPU seconds its own statistics report (after its input is read).
+inline void TimeQconvex(benchmark::State& state, const std::vector<DEVORU>& points)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << "3\n" << points.size() << "\n";
+    for (const DEVORU& p : points)
+        text << p.x << ' ' << p.y << ' ' << p.z << '\n';
+    TimeQhullTool(state, "qconvex", text.str());
 }
 
 // Saves a torus of m x m/2 quads (two facets each); false when it cannot.

@@ -164,6 +164,41 @@ void UserDiamondSphereHull_Peer(benchmark::State& state)
     bench::TimeQconvex(state, bench::Cloud(static_cast<size_t>(state.range(0)), true));
 }
 
+// The convex rebuild of an ellipsoid cloud's polyhedron (its side planes
+// intersected, as the stone set-up does) against qhalf intersecting the
+// same planes about the centre; both the CPU seconds of the intersection.
+void UserDiamondRebuild_Ours(benchmark::State& state)
+{
+    auto cloud = Cloud(static_cast<int>(state.range(0)));
+    if (!cloud) {
+        state.SkipWithError("no cloud polyhedron");
+        return;
+    }
+    USERDIAMOND m;
+    for (auto _ : state) {
+        const double start = bench::ThreadSeconds();
+        std::unique_ptr<POLYHEDRON> rebuilt(m.convexRebuild(cloud.get()));
+        state.SetIterationTime(bench::ThreadSeconds() - start);
+        if (!rebuilt) {
+            state.SkipWithError("no rebuild");
+            break;
+        }
+    }
+}
+
+void UserDiamondRebuild_Peer(benchmark::State& state)
+{
+    auto cloud = Cloud(static_cast<int>(state.range(0)));
+    if (!cloud) {
+        state.SkipWithError("no cloud polyhedron");
+        return;
+    }
+    std::vector<PLANE> planes;
+    for (int j = 0; j < cloud->sideCount; ++j)
+        planes.push_back(cloud->sides[j].plane);
+    bench::TimeQhalf(state, planes, DEVORU(0, 0, 0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_InitVertex)->ArgName("adjustable")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -177,3 +212,5 @@ BENCHMARK(UserDiamondHull_Ours)->ArgName("points")->Arg(5000)->Arg(kLargestBall)
 BENCHMARK(UserDiamondHull_Peer)->ArgName("points")->Arg(5000)->Arg(kLargestBall)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(UserDiamondSphereHull_Ours)->ArgName("points")->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(UserDiamondSphereHull_Peer)->ArgName("points")->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondRebuild_Ours)->ArgName("points")->Arg(1000)->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondRebuild_Peer)->ArgName("points")->Arg(1000)->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
