@@ -7,7 +7,18 @@
 #include "Geometry/numeric/streams/StdioStream.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+// The only call of the reader into the platform library: answered here as
+// that library does in batch runs (the text on standard error, then "go
+// on"), so that this program starts without the library and the display
+// and sound libraries it brings.
+int DoAssert(const char* text)
+{
+    std::fprintf(stderr, "%s\n", text ? text : "");
+    return 0;
+}
 
 int main(int argc, char** argv)
 {

@@ -3,14 +3,15 @@
 // pool made for the run over 1, 2, 4 and 10 threads, and by as many fresh
 // std::threads each calling the task's has-work and step operations until
 // it is done. Both sides start their threads in the timed run and are
-// timed on the wall clock. Counters: "threads used" (distinct threads
-// that stepped, the caller included) and "slices" (threads that stepped
-// per run).
+// timed on the wall clock. Counters: "threads used" (the most distinct
+// threads that stepped in one run, the caller included) and "slices"
+// (threads that stepped per run).
 
 #include "optimise/TaskPools.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -39,15 +40,25 @@ public:
             lastRun = run;
             std::lock_guard<std::mutex> lock(mutex);
             threads.insert(std::this_thread::get_id());
+            mostThreads = std::max(mostThreads, threads.size());
             ++slices;
         }
         return true;
     }
 
+    // A new run: the threads of this run counted afresh.
+    void start()
+    {
+        next.store(0);
+        ++run;
+        threads.clear();
+    }
+
     std::atomic<int> next{0};
     long run = 0;
     std::mutex mutex;
-    std::set<std::thread::id> threads;
+    std::set<std::thread::id> threads;  // of the current run
+    size_t mostThreads = 0;
     long slices = 0;
 };
 
@@ -55,8 +66,7 @@ void BM_TaskSteps_Ours(benchmark::State& state)
 {
     TrivialTask task;
     for (auto _ : state) {
-        task.next.store(0);
-        ++task.run;
+        task.start();
         ITaskPool* pool = MakeTaskPool(static_cast<int>(state.range(0)));
         if (!pool) {
             state.SkipWithError("no task pool");
@@ -66,7 +76,7 @@ void BM_TaskSteps_Ours(benchmark::State& state)
         pool->Release();
     }
     state.SetItemsProcessed(state.iterations() * kTaskPoolBenchItems);
-    state.counters["threads used"] = static_cast<double>(task.threads.size());
+    state.counters["threads used"] = static_cast<double>(task.mostThreads);
     state.counters["slices"] =
         benchmark::Counter(static_cast<double>(task.slices), benchmark::Counter::kAvgIterations);
 }
@@ -76,19 +86,22 @@ void BM_TaskSteps_Peer(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     TrivialTask task;
     for (auto _ : state) {
-        task.next.store(0);
-        ++task.run;
+        task.start();
+        // Called through the interface, as the pool calls it (a volatile
+        // read hides the task's own type).
+        ITask* volatile through = &task;
+        ITask* calls = through;
         std::vector<std::thread> threads;
         for (int t = 0; t < n; ++t)
-            threads.emplace_back([&task] {
-                while (task.HasCalculation())
-                    task.Calculate();
+            threads.emplace_back([calls] {
+                while (calls->HasCalculation())
+                    calls->Calculate();
             });
         for (std::thread& thread : threads)
             thread.join();
     }
     state.SetItemsProcessed(state.iterations() * kTaskPoolBenchItems);
-    state.counters["threads used"] = static_cast<double>(task.threads.size());
+    state.counters["threads used"] = static_cast<double>(task.mostThreads);
     state.counters["slices"] =
         benchmark::Counter(static_cast<double>(task.slices), benchmark::Counter::kAvgIterations);
 }
