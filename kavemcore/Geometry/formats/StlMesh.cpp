@@ -49,8 +49,10 @@ template <class T>
 void VERTEX_INDEX_MAP<T>::release()
 {
     std::free(slots_);
+    delete[] recent_;
     delete[] vertices_;
     slots_ = nullptr;
+    recent_ = nullptr;
     vertices_ = nullptr;
     slotCount_ = 0;
     vertexCapacity_ = vertexCount_ = 0;
@@ -99,6 +101,16 @@ template <class T>
 void VERTEX_INDEX_MAP<T>::makeSlots(uint32_t slots)
 {
     SLOT* fresh = static_cast<SLOT*>(TableBlock(sizeof(SLOT) * static_cast<size_t>(slots)));
+    if (!recent_) {
+        try {
+            recent_ = new SLOT[kRecent];
+        } catch (...) {
+            std::free(fresh);
+            throw;
+        }
+        for (uint32_t k = 0; k < kRecent; ++k)
+            recent_[k].vertex = kFree;
+    }
     std::free(slots_);
     slots_ = fresh;
     slotCount_ = slots;
@@ -107,7 +119,7 @@ void VERTEX_INDEX_MAP<T>::makeSlots(uint32_t slots)
     for (uint32_t index = 0; index < vertexCount_; ++index) {
         const STL_VERTEX_T<T>& w = vertices_[index];
         const T v[3] = {w.x, w.y, w.z};
-        uint32_t at = hash(v);
+        uint32_t at = hash(v) & (slotCount_ - 1);
         while (slots_[at].vertex != kFree)
             at = (at + 1) & (slotCount_ - 1);
         slots_[at] = SLOT{{w.x, w.y, w.z}, index};
@@ -135,23 +147,36 @@ uint32_t VERTEX_INDEX_MAP<T>::hash(const T v[3]) const
         h = (h ^ static_cast<uint64_t>(std::bit_cast<BITS<T>>(v[k]))) * kMix;
         h ^= h >> 29;
     }
-    return static_cast<uint32_t>(h ^ (h >> 32)) & (slotCount_ - 1);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+template <class T>
+bool VERTEX_INDEX_MAP<T>::sameKey(const SLOT& slot, const T v[3])
+{
+    return slot.vertex != kFree && std::bit_cast<BITS<T>>(slot.key[0]) == std::bit_cast<BITS<T>>(v[0]) &&
+           std::bit_cast<BITS<T>>(slot.key[1]) == std::bit_cast<BITS<T>>(v[1]) &&
+           std::bit_cast<BITS<T>>(slot.key[2]) == std::bit_cast<BITS<T>>(v[2]);
 }
 
 template <class T>
 uint32_t VERTEX_INDEX_MAP<T>::insert(const T v[3])
 {
     uint32_t at = 0;
+    SLOT* recent = nullptr;
     if (slotCount_) {
-        at = hash(v);
+        const uint32_t h = hash(v);
+        recent = recent_ + (h & (kRecent - 1));
+        if (sameKey(*recent, v))
+            return recent->vertex;
+        at = h & (slotCount_ - 1);
         for (;;) {
             const SLOT& slot = slots_[at];
             if (slot.vertex == kFree)
                 break;
-            if (std::bit_cast<BITS<T>>(slot.key[0]) == std::bit_cast<BITS<T>>(v[0]) &&
-                std::bit_cast<BITS<T>>(slot.key[1]) == std::bit_cast<BITS<T>>(v[1]) &&
-                std::bit_cast<BITS<T>>(slot.key[2]) == std::bit_cast<BITS<T>>(v[2]))
+            if (sameKey(slot, v)) {
+                *recent = slot;
                 return slot.vertex;
+            }
             at = (at + 1) & (slotCount_ - 1);
         }
     } else {
@@ -172,7 +197,7 @@ uint32_t VERTEX_INDEX_MAP<T>::insert(const T v[3])
     vertices_[index] = STL_VERTEX_T<T>{v[0], v[1], v[2]};
 
     if (slotCount_) {
-        slots_[at] = SLOT{{v[0], v[1], v[2]}, index};
+        slots_[at] = *recent = SLOT{{v[0], v[1], v[2]}, index};
         // More vertices than the guess: twice the slots keeps the table at
         // most half full.
         if (vertexCount_ > slotCount_ / 2 && slotCount_ < (1u << 31))

@@ -50,8 +50,10 @@ typedef STL_MESH_T<double> STL_MESH_D;
 // coordinates are equal bit for bit (+0 and -0 differ, a NaN equals the
 // same NaN). Fewer than 32 expected vertices are searched in order; more go
 // through an open table that holds each vertex's coordinates beside its
-// index, at most half full; the hash only spreads the work, the indices
-// are the order of first appearance either way.
+// index, at most half full, in front of which a small table of the
+// vertices met last answers the corners that come back soon (as a mesh's
+// neighbouring facets share them); the hashes only spread the work, the
+// indices are the order of first appearance either way.
 template <class T>
 class VERTEX_INDEX_MAP {
 public:
@@ -68,8 +70,11 @@ public:
     // that the corners of a facet are looked up at once.
     void prefetch(const T v[3]) const
     {
-        if (slotCount_)
-            __builtin_prefetch(slots_ + hash(v));
+        if (!slotCount_)
+            return;
+        const uint32_t h = hash(v);
+        if (!sameKey(recent_[h & (kRecent - 1)], v))
+            __builtin_prefetch(slots_ + (h & (slotCount_ - 1)));
     }
     // Frees the table and the vertex store.
     void release();
@@ -81,12 +86,16 @@ public:
 
 private:
     static constexpr uint32_t kFree = 0xFFFFFFFFu;
+    static constexpr uint32_t kRecent = 4096;
     struct SLOT {
         T key[3];
         uint32_t vertex;  // kFree: an empty slot
     };
 
     bool equal(uint32_t index, const T v[3]) const;
+    static bool sameKey(const SLOT& slot, const T v[3]);
+    // The mix of the coordinates; its low bits place a vertex in either
+    // table.
     uint32_t hash(const T v[3]) const;
     // A table of `slots` free slots (a power of two), the vertices held so
     // far entered again.
@@ -94,6 +103,7 @@ private:
 
     uint32_t slotCount_ = 0;
     SLOT* slots_ = nullptr;
+    SLOT* recent_ = nullptr;  // kRecent slots while there is a table
     uint32_t vertexCapacity_ = 0;
     uint32_t vertexCount_ = 0;
     STL_VERTEX_T<T>* vertices_ = nullptr;
