@@ -1,5 +1,5 @@
-// The test brilliant of the benchmarks under eight soft-edged lamps, seen
-// by a camera at distance 20 through the identity view.
+// The test brilliant of the benchmarks under eight soft-edged lamps of 20
+// degrees, seen by a camera at distance 20 through the identity view.
 #pragma once
 
 #include "gemrender/Crystal.h"
@@ -16,6 +16,10 @@
 namespace gemrender::bench {
 
 struct LitBrilliant {
+    // Lamps of 20 degrees' radius at their distance of 1000: apart from each
+    // other, so that the facets show them as patches, not as one white.
+    static constexpr double kLampRadius = 364;
+
     LitBrilliant()
         : stone(test::BrilliantPolyhedron(error)), identity(SPIN(DEVORU(0, 0, 1), 0), DEVORU(0, 0, 0), 1)
     {
@@ -25,6 +29,7 @@ struct LitBrilliant {
         for (int i = 0; i < 8; ++i) {
             lighting.SetLightFlags(i, LIGHT_ON | LIGHT_SOFT_EDGE);
             lighting.SetLightAngles(i, 45.0 * i, 40 + 5 * (i % 3));
+            lighting.SetLightRadius(i, kLampRadius);
         }
         scene.SetLighting(&lighting);
         scene.SetRenderBody(renderBody.get());

@@ -16,7 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
+#include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,18 +57,29 @@ inline std::vector<DEVORU> Cloud(size_t n, bool sphere)
     return points;
 }
 
-// Times the hull of the points, its arrays made inside the timer as a
-// fresh run makes them; answers its vertex count.
+// The calling thread's CPU seconds.
+inline double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Times the hull of the points in CPU seconds of this thread (a manual
+// time, as the peer's), its arrays made inside the timer as a fresh run
+// makes them; answers its vertex count.
 inline uint32_t TimeHull(benchmark::State& state, const std::vector<DEVORU>& points)
 {
     const uint32_t n = static_cast<uint32_t>(points.size());
     uint32_t vertices = 0, count = 0;
     for (auto _ : state) {
+        const double start = ThreadSeconds();
         std::vector<unsigned> order(n);
         HULL_TRIANGLE_ARRAY triangles(static_cast<int>(2 * n - 4));
         const bool ok = BuildConvexHull(points.data(), n, vertices, UINT_ARRAY_REF(order.data(), static_cast<int>(n)),
                                         count, triangles);
         benchmark::DoNotOptimize(ok);
+        state.SetIterationTime(ThreadSeconds() - start);
     }
     return vertices;
 }
@@ -86,6 +100,39 @@ inline bool Installed(const char* program)
     return false;
 }
 
+// CPU seconds (user and system) of the finished children so far.
+inline double ChildrenSeconds()
+{
+    rusage use{};
+    ::getrusage(RUSAGE_CHILDREN, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+}
+
+// Times the command as a whole process by its CPU time (a manual time);
+// false, with the failure as the benchmark's error, when it fails.
+inline bool TimeCommand(benchmark::State& state, const std::string& command, const char* failure)
+{
+    for (auto _ : state) {
+        const double start = ChildrenSeconds();
+        const int status = std::system(command.c_str());
+        const double took = ChildrenSeconds() - start;
+        if (status != 0) {
+            state.SkipWithError(failure);
+            return false;
+        }
+        state.SetIterationTime(took);
+    }
+    return true;
+}
+
+// The command that starts this program afresh with the variable set to
+// the value, its output dropped.
+inline std::string ThisProgramWith(const std::string& variable, const std::string& value)
+{
+    return variable + "='" + value + "' /proc/" + std::to_string(::getpid()) + "/exe > /dev/null 2>&1";
+}
+
 // A scratch file name of this process.
 inline std::filesystem::path Scratch(const std::string& name)
 {
@@ -93,24 +140,22 @@ inline std::filesystem::path Scratch(const std::string& name)
            ("kavem_bench_" + std::to_string(::getpid()) + "_" + name);
 }
 
-// qconvex on the points, each iteration timed by the hull computation its
-// own statistics report (after its input is read). An error ends the
-// benchmark with its message.
-inline void TimeQconvex(benchmark::State& state, const std::vector<DEVORU>& points)
+// Runs the qhull command (its options before the input) on the input
+// text, each iteration timed by the CPU seconds its own statistics report
+// for the computation after its input is read. An error ends the benchmark
+// with its message.
+inline void TimeQhullTool(benchmark::State& state, const char* tool, const std::string& input)
 {
-    if (!Installed("qconvex")) {
-        state.SkipWithError("qconvex is not installed");
+    if (!Installed(tool)) {
+        state.SkipWithError((std::string(tool) + " is not installed").c_str());
         return;
     }
-    const std::filesystem::path input = Scratch("points.txt");
+    const std::filesystem::path path = Scratch(std::string(tool) + "_input.txt");
     {
-        std::ofstream out(input);
-        out.precision(17);
-        out << "3\n" << points.size() << "\n";
-        for (const DEVORU& p : points)
-            out << p.x << ' ' << p.y << ' ' << p.z << '\n';
+        std::ofstream out(path);
+        out << input;
     }
-    const std::string command = "qconvex Ts < '" + input.string() + "' 2>&1";
+    const std::string command = std::string(tool) + " Ts < '" + path.string() + "' 2>&1";
     for (auto _ : state) {
         FILE* pipe = ::popen(command.c_str(), "r");
         double seconds = -1;
@@ -118,12 +163,35 @@ inline void TimeQconvex(benchmark::State& state, const std::vector<DEVORU>& poin
         while (pipe && std::fgets(line, sizeof line, pipe))
             std::sscanf(line, " CPU seconds to compute hull (after input): %lf", &seconds);
         if (!pipe || ::pclose(pipe) != 0 || seconds < 0) {
-            state.SkipWithError("qconvex failed");
+            state.SkipWithError((std::string(tool) + " failed").c_str());
             break;
         }
         state.SetIterationTime(seconds);
     }
-    std::filesystem::remove(input);
+    std::filesystem::remove(path);
+}
+
+// qhalf on the half-spaces n | p + d <= 0 about the inside point.
+inline void TimeQhalf(benchmark::State& state, const std::vector<PLANE>& planes, const DEVORU& inside)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << "3 1\n" << inside.x << ' ' << inside.y << ' ' << inside.z << "\n4\n" << planes.size() << "\n";
+    for (const PLANE& p : planes)
+        text << p.normal.x << ' ' << p.normal.y << ' ' << p.normal.z << ' ' << p.d << '\n';
+    TimeQhullTool(state, "qhalf", text.str());
+}
+
+// qconvex on the points, each iteration timed by the hull computation's
+// CPU seconds its own statistics report (after its input is read).
+inline void TimeQconvex(benchmark::State& state, const std::vector<DEVORU>& points)
+{
+    std::ostringstream text;
+    text.precision(17);
+    text << "3\n" << points.size() << "\n";
+    for (const DEVORU& p : points)
+        text << p.x << ' ' << p.y << ' ' << p.z << '\n';
+    TimeQhullTool(state, "qconvex", text.str());
 }
 
 // Saves a torus of m x m/2 quads (two facets each); false when it cannot.

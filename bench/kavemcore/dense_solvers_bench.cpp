@@ -57,7 +57,7 @@ void Lu_Ours(benchmark::State& state)
         benchmark::DoNotOptimize(x.data());
     }
 }
-BENCHMARK(Lu_Ours)->Arg(3)->Arg(20)->Arg(80)->Arg(500);
+BENCHMARK(Lu_Ours)->ArgName("order")->Arg(3)->Arg(20)->Arg(80)->Arg(500);
 
 void Qr_Ours(benchmark::State& state)
 {
@@ -75,7 +75,7 @@ void Qr_Ours(benchmark::State& state)
         benchmark::DoNotOptimize(x.data());
     }
 }
-BENCHMARK(Qr_Ours)->Arg(3)->Arg(20)->Arg(80)->Arg(500);
+BENCHMARK(Qr_Ours)->ArgName("order")->Arg(3)->Arg(20)->Arg(80)->Arg(500);
 
 void Cholesky_Ours(benchmark::State& state)
 {
@@ -89,7 +89,7 @@ void Cholesky_Ours(benchmark::State& state)
         benchmark::DoNotOptimize(x.data());
     }
 }
-BENCHMARK(Cholesky_Ours)->Arg(3)->Arg(20)->Arg(80)->Arg(500);
+BENCHMARK(Cholesky_Ours)->ArgName("order")->Arg(3)->Arg(20)->Arg(80)->Arg(500);
 
 #ifdef KAVEM_BENCH_EIGEN
 
@@ -115,9 +115,9 @@ void EigenFactorAndSolve(benchmark::State& state)
 void Lu_Peer(benchmark::State& state) { EigenFactorAndSolve<Eigen::PartialPivLU<Eigen::MatrixXd>>(state); }
 void Qr_Peer(benchmark::State& state) { EigenFactorAndSolve<Eigen::ColPivHouseholderQR<Eigen::MatrixXd>>(state); }
 void Cholesky_Peer(benchmark::State& state) { EigenFactorAndSolve<Eigen::LLT<Eigen::MatrixXd>>(state); }
-BENCHMARK(Lu_Peer)->Arg(3)->Arg(20)->Arg(80)->Arg(500);
-BENCHMARK(Qr_Peer)->Arg(3)->Arg(20)->Arg(80)->Arg(500);
-BENCHMARK(Cholesky_Peer)->Arg(3)->Arg(20)->Arg(80)->Arg(500);
+BENCHMARK(Lu_Peer)->ArgName("order")->Arg(3)->Arg(20)->Arg(80)->Arg(500);
+BENCHMARK(Qr_Peer)->ArgName("order")->Arg(3)->Arg(20)->Arg(80)->Arg(500);
+BENCHMARK(Cholesky_Peer)->ArgName("order")->Arg(3)->Arg(20)->Arg(80)->Arg(500);
 
 #endif
 

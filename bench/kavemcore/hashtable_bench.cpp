@@ -104,7 +104,7 @@ void HashLookup_Peer(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(HashInsert_Ours)->RangeMultiplier(10)->Range(100, kMostKeys);
-BENCHMARK(HashInsert_Peer)->RangeMultiplier(10)->Range(100, kMostKeys);
-BENCHMARK(HashLookup_Ours)->RangeMultiplier(10)->Range(100, kMostKeys);
-BENCHMARK(HashLookup_Peer)->RangeMultiplier(10)->Range(100, kMostKeys);
+BENCHMARK(HashInsert_Ours)->ArgName("keys")->RangeMultiplier(10)->Range(100, kMostKeys);
+BENCHMARK(HashInsert_Peer)->ArgName("keys")->RangeMultiplier(10)->Range(100, kMostKeys);
+BENCHMARK(HashLookup_Ours)->ArgName("keys")->RangeMultiplier(10)->Range(100, kMostKeys);
+BENCHMARK(HashLookup_Peer)->ArgName("keys")->RangeMultiplier(10)->Range(100, kMostKeys);

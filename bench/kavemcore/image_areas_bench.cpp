@@ -1,8 +1,12 @@
 // Connected areas of 512 x 512 grey images (empty, sparse dust, noise) and
 // a 100-image tracking series, in ms per image. Outside reference:
 // ImageMagick's 8-connected components on the same images written as PGM
-// files, as the peer of each image (it cannot run, and fails the
-// benchmark run, when ImageMagick is not installed).
+// files (it cannot run, and fails the benchmark run, when ImageMagick is
+// not installed). The pair FindImageAreas_Ours/_Peer is the same work on
+// both sides: a fresh process that reads the PGM file and finds its areas,
+// timed by the process's CPU time; FindImageAreas_InProcess is ours alone,
+// warm, on an image in memory.
+#include "BenchInputs.h"
 #include "Geometry/AreaLists.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +52,7 @@ const char* Name(Kind kind)
     return kind == EMPTY ? "empty" : kind == DUST ? "dust" : "noise";
 }
 
-void FindImageAreas_Ours(benchmark::State& state)
+void FindImageAreas_InProcess(benchmark::State& state)
 {
     const Kind kind = static_cast<Kind>(state.range(0));
     const std::vector<uint8_t> source = Picture(kind);
@@ -63,7 +67,7 @@ void FindImageAreas_Ours(benchmark::State& state)
     }
     state.SetLabel(Name(kind));
 }
-BENCHMARK(FindImageAreas_Ours)->Arg(EMPTY)->Arg(DUST)->Arg(NOISE)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindImageAreas_InProcess)->Arg(EMPTY)->Arg(DUST)->Arg(NOISE)->Unit(benchmark::kMillisecond);
 
 // Dust drifting one pixel per image.
 int DriftingDust(uint8_t* buffer, void*, int index)
@@ -106,40 +110,68 @@ bool ImageMagickInstalled()
     return read && std::string(line).find("Version: ImageMagick") != std::string::npos;
 }
 
-void FindImageAreas_Peer(benchmark::State& state)
+// The image of the kind as a PGM file; empty when it cannot be written.
+fs::path PgmFile(Kind kind)
+{
+    const fs::path path = bench::Scratch(std::string("areas_") + Name(kind) + ".pgm");
+    const std::vector<uint8_t> image = Picture(kind);
+    std::ofstream out(path, std::ios::binary);
+    out << "P5 " << AREA_IMAGE_SIDE << ' ' << AREA_IMAGE_SIDE << " 255\n";
+    out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    return out ? path : fs::path();
+}
+
+// Started with KAVEM_BENCH_IMAGE_AREAS naming a PGM file of 512 x 512,
+// this program finds that image's areas and ends before its benchmarks.
+const int kFindAreasAndEnd = [] {
+    const char* file = std::getenv("KAVEM_BENCH_IMAGE_AREAS");
+    if (!file)
+        return 0;
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, most = 0;
+    in >> magic >> w >> h >> most;
+    in.get();
+    std::vector<uint8_t> image(AREA_IMAGE_BYTES);
+    if (magic != "P5" || w != AREA_IMAGE_SIDE || h != AREA_IMAGE_SIDE || most != 255 ||
+        !in.read(reinterpret_cast<char*>(image.data()), std::streamsize(image.size())))
+        std::_Exit(1);
+    AREA_LIST* list = FindImageAreas(image.data(), 100);
+    DeleteAreaList(list);
+    std::_Exit(0);
+}();
+
+void TimeAreasCommand(benchmark::State& state, bool ours)
 {
     const Kind kind = static_cast<Kind>(state.range(0));
-    if (!ImageMagickInstalled()) {
+    if (!ours && !ImageMagickInstalled()) {
         state.SkipWithError("ImageMagick is not installed");
         return;
     }
-    const fs::path input = fs::temp_directory_path() / (std::string("image_areas_bench_") + Name(kind) + ".pgm");
-    {
-        const std::vector<uint8_t> image = Picture(kind);
-        std::ofstream out(input, std::ios::binary);
-        out << "P5 " << AREA_IMAGE_SIDE << ' ' << AREA_IMAGE_SIDE << " 255\n";
-        out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    const fs::path input = PgmFile(kind);
+    if (input.empty()) {
+        state.SkipWithError("cannot write the image");
+        return;
     }
-    const std::string command = "convert '" + input.string() +
-                                "' -threshold 39% -define connected-components:verbose=true"
-                                " -connected-components 8 null: > /dev/null 2>&1";
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("convert failed");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.SetLabel(Name(kind));
+    const std::string command = ours ? bench::ThisProgramWith("KAVEM_BENCH_IMAGE_AREAS", input.string())
+                                     : "convert '" + input.string() +
+                                           "' -threshold 39% -define connected-components:verbose=true"
+                                           " -connected-components 8 null: > /dev/null 2>&1";
+    bench::TimeCommand(state, command, ours ? "the finding process failed" : "convert failed");
     fs::remove(input);
 }
-BENCHMARK(FindImageAreas_Peer)
-    ->Arg(EMPTY)
-    ->Arg(DUST)
-    ->Arg(NOISE)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
+
+void FindImageAreas_Ours(benchmark::State& state)
+{
+    TimeAreasCommand(state, true);
+}
+
+void FindImageAreas_Peer(benchmark::State& state)
+{
+    TimeAreasCommand(state, false);
+}
+
+BENCHMARK(FindImageAreas_Ours)->ArgName("kind")->Arg(EMPTY)->Arg(DUST)->Arg(NOISE)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(FindImageAreas_Peer)->ArgName("kind")->Arg(EMPTY)->Arg(DUST)->Arg(NOISE)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

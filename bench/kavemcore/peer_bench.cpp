@@ -1,19 +1,17 @@
 // The engine beside outside programs doing the same work on the same
-// input, in one run (no counters: every row of a program's table has the
-// same columns): "<Subject>_Ours/<size>" and "<Subject>_Peer/<size>"
-// pair up in the table of scripts/run-benchmarks, which prints their
-// ratio. Goal: every ratio at most 1 at the largest size.
+// input, in one run: "<Subject>_Ours/<size>" and "<Subject>_Peer/<size>"
+// pair up in the table of scripts/run-benchmarks, which prints the ratio
+// of their medians. Every row here is a manual time of CPU seconds.
 //
-// Hull: convex hull of 10^4 to 10^6 points in a ball, ours timed with its
-// arrays made inside the timer; the peer's time is the hull
-// computation its own statistics report (after its input is read).
-// StlRead: a binary STL file of a closed torus of 10^4 to 10^6 facets read
-// and its corners merged, ours and the peer (without its checks) each as a
-// fresh process on the same file. StlTextRead: the same as text.
+// Hull: convex hull of 10^4 to 10^6 points in a ball; ours the CPU time of
+// this thread with its arrays made inside the timer, the peer's the hull
+// computation's CPU time its own statistics report (after its input is
+// read). StlRead: a binary STL file of a closed torus of 10^4 to 10^6
+// facets read and its corners merged, ours (a program of the engine's
+// reader alone) and the peer (exact edge matching, no other checks) each a
+// fresh process on the same file, timed by the CPU time of the finished
+// process. StlTextRead: the same as text.
 #include "BenchInputs.h"
-#include "Geometry/formats/StlBinary.h"
-#include "Geometry/formats/StlText.h"
-#include "Geometry/numeric/streams/StdioStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,53 +43,24 @@ void Hull_Peer(benchmark::State& state)
     bench::TimeQconvex(state, bench::Cloud(static_cast<size_t>(state.range(0)), false));
 }
 
-fs::path TorusFile(uint32_t m, bool text)
+// A torus of about `facets` facets (m x m/2 quads, two facets each).
+fs::path TorusFile(int64_t facets, bool text)
 {
+    const uint32_t m = static_cast<uint32_t>(std::lround(std::sqrt(double(facets))));
     const fs::path path = Scratch("torus" + std::to_string(m) + (text ? "t" : "b") + ".stl");
     return bench::SaveTorus(path.string(), m, text) ? path : fs::path();
 }
 
-// Started with KAVEM_BENCH_READ_STL (binary) or KAVEM_BENCH_READ_STL_TEXT
-// naming a file, this program reads that file as the engine does and ends
-// before its benchmarks: a fresh process of ours, timed like the peer's.
-const int kReadStlAndEnd = [] {
-    const char* binary = std::getenv("KAVEM_BENCH_READ_STL");
-    const char* text = std::getenv("KAVEM_BENCH_READ_STL_TEXT");
-    if (!binary && !text)
-        return 0;
-    STDIO_STREAM in(text ? text : binary, text ? "r" : "rb");
-    STL_MESH mesh;
-    uint32_t length = 0;
-    const bool ok = text ? ReadStl(in, &length, nullptr, &mesh) : ReadStlBinary(in, &length, nullptr, &mesh);
-    std::_Exit(ok ? 0 : 1);
-}();
-
-// Times the command as a whole process; false when it fails.
-bool TimeCommand(benchmark::State& state, const std::string& command, const char* failure)
-{
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = std::system(command.c_str());
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (status != 0) {
-            state.SkipWithError(failure);
-            return false;
-        }
-        state.SetIterationTime(took.count());
-    }
-    return true;
-}
-
 void StlOurs(benchmark::State& state, bool text)
 {
-    const fs::path path = TorusFile(static_cast<uint32_t>(state.range(0)), text);
+    const fs::path path = TorusFile(state.range(0), text);
     if (path.empty()) {
         state.SkipWithError("cannot write the file");
         return;
     }
-    const std::string command = std::string(text ? "KAVEM_BENCH_READ_STL_TEXT='" : "KAVEM_BENCH_READ_STL='") +
-                                path.string() + "' /proc/" + std::to_string(::getpid()) + "/exe > /dev/null 2>&1";
-    TimeCommand(state, command, "the reading process failed");
+    const std::string command =
+        std::string("'") + VT_STL_READER + "' " + (text ? "-t '" : "'") + path.string() + "' > /dev/null 2>&1";
+    bench::TimeCommand(state, command, "the reading process failed");
     fs::remove(path);
 }
 
@@ -101,13 +70,13 @@ void StlPeer(benchmark::State& state, bool text)
         state.SkipWithError("admesh is not installed");
         return;
     }
-    const fs::path path = TorusFile(static_cast<uint32_t>(state.range(0)), text);
+    const fs::path path = TorusFile(state.range(0), text);
     if (path.empty()) {
         state.SkipWithError("cannot write the file");
         return;
     }
     const std::string command = "admesh -c '" + path.string() + "' > /dev/null 2>&1";
-    TimeCommand(state, command, "admesh failed");
+    bench::TimeCommand(state, command, "admesh failed");
     fs::remove(path);
 }
 
@@ -133,9 +102,9 @@ void StlTextRead_Peer(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Hull_Ours)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Hull_Peer)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(StlRead_Ours)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(StlRead_Peer)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(StlTextRead_Ours)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(StlTextRead_Peer)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(Hull_Ours)->ArgName("points")->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(Hull_Peer)->ArgName("points")->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StlRead_Ours)->ArgName("facets")->Arg(10000)->Arg(99856)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StlRead_Peer)->ArgName("facets")->Arg(10000)->Arg(99856)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StlTextRead_Ours)->ArgName("facets")->Arg(10000)->Arg(99856)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StlTextRead_Peer)->ArgName("facets")->Arg(10000)->Arg(99856)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -1,15 +1,17 @@
-// The engine task pool against plain threads: 10^6 trivial steps (one
-// shared counter increment each) run by a pool over a factory of 1, 2, 4
-// and 10 threads, and the same items split evenly over as many
-// std::threads. Counters: "threads used" (distinct threads that stepped,
-// the caller included) and, for the pool, "slices": threads that stepped
-// per run, each one slice, as a run lasts far less than a second. The
-// pool's overhead per slice is the difference of the two times over it.
+// The engine task pool against plain threads on the same work: 10^6
+// trivial steps (one shared counter increment each) of one task, run by a
+// pool made for the run over 1, 2, 4 and 10 threads, and by as many fresh
+// std::threads each calling the task's has-work and step operations until
+// it is done. Both sides start their threads in the timed run and are
+// timed on the wall clock. Counters: "threads used" (the most distinct
+// threads that stepped in one run, the caller included) and "slices"
+// (threads that stepped per run).
 
 #include "optimise/TaskPools.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -38,30 +40,43 @@ public:
             lastRun = run;
             std::lock_guard<std::mutex> lock(mutex);
             threads.insert(std::this_thread::get_id());
+            mostThreads = std::max(mostThreads, threads.size());
             ++slices;
         }
         return true;
     }
 
+    // A new run: the threads of this run counted afresh.
+    void start()
+    {
+        next.store(0);
+        ++run;
+        threads.clear();
+    }
+
     std::atomic<int> next{0};
     long run = 0;
     std::mutex mutex;
-    std::set<std::thread::id> threads;
+    std::set<std::thread::id> threads;  // of the current run
+    size_t mostThreads = 0;
     long slices = 0;
 };
 
 void BM_TaskSteps_Ours(benchmark::State& state)
 {
-    ITaskPool* pool = MakeTaskPool(static_cast<int>(state.range(0)));
     TrivialTask task;
     for (auto _ : state) {
-        task.next.store(0);
-        ++task.run;
+        task.start();
+        ITaskPool* pool = MakeTaskPool(static_cast<int>(state.range(0)));
+        if (!pool) {
+            state.SkipWithError("no task pool");
+            return;
+        }
         pool->CalculateTask(&task, nullptr);
+        pool->Release();
     }
-    pool->Release();
     state.SetItemsProcessed(state.iterations() * kTaskPoolBenchItems);
-    state.counters["threads used"] = static_cast<double>(task.threads.size());
+    state.counters["threads used"] = static_cast<double>(task.mostThreads);
     state.counters["slices"] =
         benchmark::Counter(static_cast<double>(task.slices), benchmark::Counter::kAvgIterations);
 }
@@ -69,25 +84,29 @@ void BM_TaskSteps_Ours(benchmark::State& state)
 void BM_TaskSteps_Peer(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
-    std::atomic<int> counter{0};
+    TrivialTask task;
     for (auto _ : state) {
-        counter.store(0);
+        task.start();
+        // Called through the interface, as the pool calls it (a volatile
+        // read hides the task's own type).
+        ITask* volatile through = &task;
+        ITask* calls = through;
         std::vector<std::thread> threads;
         for (int t = 0; t < n; ++t)
-            threads.emplace_back([&, t] {
-                const int share = kTaskPoolBenchItems / n + (t < kTaskPoolBenchItems % n ? 1 : 0);
-                for (int i = 0; i < share; ++i)
-                    counter.fetch_add(1, std::memory_order_relaxed);
+            threads.emplace_back([calls] {
+                while (calls->HasCalculation())
+                    calls->Calculate();
             });
         for (std::thread& thread : threads)
             thread.join();
-        benchmark::DoNotOptimize(counter.load());
     }
     state.SetItemsProcessed(state.iterations() * kTaskPoolBenchItems);
-    state.counters["threads used"] = n;
+    state.counters["threads used"] = static_cast<double>(task.mostThreads);
+    state.counters["slices"] =
+        benchmark::Counter(static_cast<double>(task.slices), benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
 
-BENCHMARK(BM_TaskSteps_Ours)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TaskSteps_Peer)->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TaskSteps_Ours)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TaskSteps_Peer)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();

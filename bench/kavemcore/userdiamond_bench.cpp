@@ -6,7 +6,8 @@
 // bones). UserDiamondHull_Ours/_Peer: the hull of points in the unit ball,
 // up to the 65535 points a polyhedron holds, against qconvex's own compute
 // time on the same points; UserDiamondSphereHull: the same with every point
-// on the unit sphere (a corner of the hull).
+// on the unit sphere (a corner of the hull). Both sides of a pair are CPU
+// seconds of the hull alone, set as manual times.
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 
@@ -133,7 +134,9 @@ void TimeUserDiamondHull(benchmark::State& state, bool sphere)
     std::copy(points.begin(), points.end(), cloud.vertices);
     USERDIAMOND m;
     for (auto _ : state) {
+        const double start = bench::ThreadSeconds();
         std::unique_ptr<POLYHEDRON> hull(m.convexHull(&cloud));
+        state.SetIterationTime(bench::ThreadSeconds() - start);
         if (!hull || hull->vertexCount == 0) {
             state.SkipWithError("no hull");
             break;
@@ -161,6 +164,41 @@ void UserDiamondSphereHull_Peer(benchmark::State& state)
     bench::TimeQconvex(state, bench::Cloud(static_cast<size_t>(state.range(0)), true));
 }
 
+// The convex rebuild of an ellipsoid cloud's polyhedron (its side planes
+// intersected, as the stone set-up does) against qhalf intersecting the
+// same planes about the centre; both the CPU seconds of the intersection.
+void UserDiamondRebuild_Ours(benchmark::State& state)
+{
+    auto cloud = Cloud(static_cast<int>(state.range(0)));
+    if (!cloud) {
+        state.SkipWithError("no cloud polyhedron");
+        return;
+    }
+    USERDIAMOND m;
+    for (auto _ : state) {
+        const double start = bench::ThreadSeconds();
+        std::unique_ptr<POLYHEDRON> rebuilt(m.convexRebuild(cloud.get()));
+        state.SetIterationTime(bench::ThreadSeconds() - start);
+        if (!rebuilt) {
+            state.SkipWithError("no rebuild");
+            break;
+        }
+    }
+}
+
+void UserDiamondRebuild_Peer(benchmark::State& state)
+{
+    auto cloud = Cloud(static_cast<int>(state.range(0)));
+    if (!cloud) {
+        state.SkipWithError("no cloud polyhedron");
+        return;
+    }
+    std::vector<PLANE> planes;
+    for (int j = 0; j < cloud->sideCount; ++j)
+        planes.push_back(cloud->sides[j].plane);
+    bench::TimeQhalf(state, planes, DEVORU(0, 0, 0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_InitVertex)->ArgName("adjustable")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -170,7 +208,9 @@ BENCHMARK(BM_ConvexHull)->Arg(1000)->Arg(5000)->Arg(kLargestCloud)->Unit(benchma
 BENCHMARK(BM_ConvexRebuild)->Arg(1000)->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Growth<true>)->Name("BM_ConvexHullGrowth")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Growth<false>)->Name("BM_ConvexRebuildGrowth")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(UserDiamondHull_Ours)->Arg(5000)->Arg(kLargestBall)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(UserDiamondHull_Peer)->Arg(5000)->Arg(kLargestBall)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(UserDiamondSphereHull_Ours)->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(UserDiamondSphereHull_Peer)->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondHull_Ours)->ArgName("points")->Arg(5000)->Arg(kLargestBall)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondHull_Peer)->ArgName("points")->Arg(5000)->Arg(kLargestBall)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondSphereHull_Ours)->ArgName("points")->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondSphereHull_Peer)->ArgName("points")->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondRebuild_Ours)->ArgName("points")->Arg(1000)->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(UserDiamondRebuild_Peer)->ArgName("points")->Arg(1000)->Arg(5000)->Arg(kLargestCloud)->Unit(benchmark::kMillisecond)->UseManualTime();

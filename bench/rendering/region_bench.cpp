@@ -3,7 +3,9 @@
 // first computation of every region (crops, grey, JPEG at quality 93) and
 // the steady case of a selection change: the export with packed textures
 // and the upload of the record with regions present. The JPEG share is
-// set beside tjbench on a crop of the same size where it is installed.
+// set beside tjbench on a crop of the same size where it is installed: both
+// warm in one process (the tool times its own compressions), on the wall
+// clock; ours makes the crop's image from its pixels and compresses it.
 #include "tests/rendering/RegionFakes.h"
 
 #include "rendering/scene/InclusionArray.h"
@@ -135,7 +137,7 @@ void JpegCrop_Ours(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kCrop * kCrop);
 }
-BENCHMARK(JpegCrop_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(JpegCrop_Ours)->ArgName("square_px")->Arg(kCrop)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void JpegCrop_Peer(benchmark::State& state)
 {
@@ -172,6 +174,6 @@ void JpegCrop_Peer(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCrop * kCrop);
     fs::remove(input);
 }
-BENCHMARK(JpegCrop_Peer)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3);
+BENCHMARK(JpegCrop_Peer)->ArgName("square_px")->Arg(kCrop)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

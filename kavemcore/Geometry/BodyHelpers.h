@@ -38,8 +38,12 @@ void CutCubeByPlanes(BODY& body, double halfSize, const std::vector<PLANE>& plan
 // as IntersectHalfSpaces would make them. False, with the body unchanged,
 // where that correspondence cannot be read off the hull (a joined group of
 // no or two kept triangles, a side touching itself, four sides whose
-// planes miss their common point) or a corner reaches the cube.
+// planes miss their common point) or a corner reaches the cube. With a
+// reach, four or more sides whose planes pass within it of their hull
+// point meet at that point (which the cuts would split into corners and
+// bones of that size).
 bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
-                     bool (*match)(const PLANE& a, const PLANE& b), double halfSize, BODY& body);
+                     bool (*match)(const PLANE& a, const PLANE& b), double halfSize, BODY& body,
+                     double reach = 0);
 // The cube of half size cut by one plane after the other.
 void CutCubeByPlanesInOrder(BODY& body, double halfSize, const std::vector<PLANE>& planes);

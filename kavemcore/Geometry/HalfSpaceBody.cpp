@@ -314,7 +314,7 @@ bool IntersectHalfSpaces(const std::vector<PLANE>& planes, const std::vector<int
 }
 
 bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
-                     bool (*match)(const PLANE& a, const PLANE& b), double halfSize, BODY& body)
+                     bool (*match)(const PLANE& a, const PLANE& b), double halfSize, BODY& body, double reach)
 {
     const int t = hull.faces.count;
     const int v = hull.points.count;
@@ -399,12 +399,14 @@ bool BodyOfPointHull(const FACE_SET& hull, const std::vector<char>& keep,
             if (!MeetingPoint(planeOf(keptOf[fan[0]]), planeOf(keptOf[fan[1]]), planeOf(keptOf[fan[2]]), corner[k]))
                 return false;
         } else {
-            // Four or more planes through the point meet there; the cuts
-            // would make no bone between their corners.
+            // Four or more planes through the point (or passing within
+            // the reach of it) meet there; the cuts would make no bone
+            // between their corners (or only negligible ones).
             const DEVORU& p = points[k];
+            const double within = std::max(1e-12 * (1 + abs(p)), reach);
             for (int g : fan) {
                 const PLANE& plane = planeOf(keptOf[g]);
-                if (!(std::fabs((plane.normal | p) + plane.d) <= 1e-12 * (1 + abs(p))))
+                if (!(std::fabs((plane.normal | p) + plane.d) <= within))
                     return false;
             }
             corner[k] = p;

@@ -29,6 +29,15 @@ public:
     }
     bool step() override { return task_.Calculate(); }
     const std::atomic<unsigned char>* flag() const { return stop_ ? &flag_ : nullptr; }
+    // A slice of at most a second calling the task itself, the stop byte
+    // read once at its end.
+    int slice()
+    {
+        const int steps = StepSlice([this] { return task_.Calculate(); }, [this] { return task_.HasCalculation(); });
+        readStop();
+        return steps;
+    }
+    static int Slice(SteppingJob* job) { return static_cast<TaskSteps*>(job)->slice(); }
 
 private:
     void readStop()
@@ -68,7 +77,7 @@ public:
         if (!task)
             return 0;
         TaskSteps steps(*task, stop);
-        return RunStepsTimed(&steps, factory_, steps.flag());
+        return RunSteps(&steps, factory_, steps.flag(), &TaskSteps::Slice);
     }
 
 private:
@@ -99,6 +108,8 @@ ITaskPool* MakeTaskPool()
 
 ITaskPool* MakeTaskPool(int threads)
 {
+    // One first thread and the others of the further kind: the run never
+    // holds more than asked for.
     const int n = threads < 1 ? 1 : threads;
-    return MakePoolOver(MakeThreadFactory(n, n));
+    return MakePoolOver(MakeThreadFactory(1, n - 1));
 }

@@ -42,7 +42,7 @@ public:
 
 // A new engine pool over a new default thread factory (count 1), or null.
 KAVEM_API ITaskPool* MakeTaskPool();
-// The same over a factory of that many threads (at least 1).
+// The same over a factory that lends that many threads in all (at least 1).
 KAVEM_API ITaskPool* MakeTaskPool(int threads);
 // The pool handed to optimisers: the engine pool over a default factory
 // (one thread per processor), which it frees when released.

@@ -65,6 +65,10 @@ bool CInclusionImage::SetPixels(const uint8_t* data, uint32_t w, uint32_t h, uin
     for (uint32_t r = 0; r < h; ++r) {
         const uint8_t* src = data + size_t(bottomUp ? h - 1 - r : r) * sourceRowBytes;
         uint8_t* dst = pixels.data() + size_t(r) * w * to;
+        if (sourceKind == kind) {
+            std::memcpy(dst, src, size_t(w) * to);
+            continue;
+        }
         for (uint32_t x = 0; x < w; ++x)
             ConvertPixel(src + size_t(x) * from, sourceKind, dst + size_t(x) * to, kind);
     }
@@ -110,17 +114,15 @@ bool CInclusionImage::Compress()
     compressTried_ = true;
     if (!IsValid() || !isJpeg())
         return false;
-    JpgSerializerImpl jpeg;
+    // One compressor a thread, kept from image to image.
+    thread_local JpgCompressor compressor;
     const int32_t components = storageType == kJpegGrey ? 1 : 3;
-    if (!jpeg.InitCompress(int32_t(width), int32_t(height), components, pixels.data()) || !jpeg.SetQuality(93))
+    if (!compressor.Init(int32_t(width), int32_t(height), components, pixels.data()))
         return false;
-    uint32_t size = 0;
-    if (!jpeg.Compress(nullptr, &size) || size == 0)
+    compressor.SetQuality(93);
+    std::vector<uint8_t> out;
+    if (!compressor.CompressTo(out) || out.empty())
         return false;
-    std::vector<uint8_t> out(size);
-    if (!jpeg.Compress(out.data(), &size))
-        return false;
-    out.resize(size);
     compressed_ = std::move(out);
     return true;
 }

@@ -160,6 +160,30 @@ TEST(JpgSerializer, CompressesIntoExactlyTheQueriedSizeAndNotOneByteLess)
     }
 }
 
+TEST(JpgSerializer, OneEncodeIntoTheBoundMakesTheQueriedFileAndTheCompressorServesTheNextImage)
+{
+    struct Case {
+        int w, h, comps, quality;
+        uint32_t capacity;  // 0: the bound
+        bool marker;
+    };
+    const Bytes marker = {'E', 'x', 'i', 'f', 0, 0, 1, 2, 3};
+    JpgCompressor reused;
+    for (Case c : {Case{8, 8, 1, 100, 0, false}, Case{96, 96, 3, 100, 0, false}, Case{17, 5, 3, 93, 0, true},
+                   Case{208, 208, 1, 93, 0, false}, Case{96, 96, 3, 100, 16, false}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.comps << " capacity " << c.capacity);
+        const Bytes px = noise(c.w, c.h, c.comps, unsigned(c.w + c.comps));
+        const Bytes expected = compress(px, c.w, c.h, c.comps, c.quality, c.marker ? &marker : nullptr);
+        ASSERT_TRUE(reused.Init(c.w, c.h, c.comps, px.data()));
+        reused.SetQuality(uint32_t(c.quality));
+        reused.SetMarker(c.marker ? marker.data() : nullptr, c.marker ? uint32_t(marker.size()) : 0);
+        Bytes out(3, 0xA5);
+        ASSERT_TRUE(reused.CompressTo(out, c.capacity));
+        EXPECT_EQ(out, expected);
+        EXPECT_LE(out.size(), reused.Bound()) << "noise at full quality stays within the bound";
+    }
+}
+
 TEST(JpgSerializer, MarkersComeBackAsSetAndTheLastOneWins)
 {
     const Bytes px = noise(16, 8, 3);

@@ -257,16 +257,14 @@ int StepOnce(SteppingJob* job)
     return job->step() ? 1 : 0;
 }
 
+double StepSliceClock()
+{
+    return GetMicroseconds();
+}
+
 int StepForOneSecond(SteppingJob* job)
 {
-    const double begin = GetMicroseconds();
-    int steps = 0;
-    for (;;) {
-        const bool worked = job->step();
-        ++steps;
-        if (!worked || !job->hasWork() || GetMicroseconds() - begin >= 1e6)
-            return steps;
-    }
+    return StepSlice([job] { return job->step(); }, [job] { return job->hasWork(); });
 }
 
 int RunSteps(SteppingJob* job, ThreadFactory* factory, const std::atomic<unsigned char>* stopFlag,

@@ -131,6 +131,39 @@ KAVEM_API int StepOnce(SteppingJob* job);
 // answers the number of steps run.
 KAVEM_API int StepForOneSecond(SteppingJob* job);
 
+// The clock of a slice of steps, in microseconds.
+KAVEM_API double StepSliceClock();
+
+// StepForOneSecond over any step and has-work calls: step() while it did
+// work and hasWork() holds, for at most one second. The clock is read once
+// a block of steps; the block doubles while one lasts under 100 us (up to
+// 4096 steps) and halves when one lasts over 1 ms, so a slice of fast steps
+// costs no clock read a step and one of slow steps still ends on time.
+template <class Step, class HasWork>
+int StepSlice(Step&& step, HasWork&& hasWork)
+{
+    const double begin = StepSliceClock();
+    double last = begin;
+    int steps = 0;
+    int block = 1;
+    for (;;) {
+        for (int i = 0; i < block; ++i) {
+            const bool worked = step();
+            ++steps;
+            if (!worked || !hasWork())
+                return steps;
+        }
+        const double now = StepSliceClock();
+        if (now - begin >= 1e6)
+            return steps;
+        if (now - last < 100 && block < 4096)
+            block *= 2;
+        else if (now - last > 1000 && block > 1)
+            block /= 2;
+        last = now;
+    }
+}
+
 // Runs the job to its end (or until *stopFlag is not 0) with the worker.
 // Without a factory the calling thread does all the work; otherwise on
 // threads borrowed from the factory, at most 10 at once, one more each

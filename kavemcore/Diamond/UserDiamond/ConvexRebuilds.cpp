@@ -3,9 +3,11 @@
 #include "Geometry/BodyHelpers.h"
 #include "Diamond/UserDiamond/UserDiamond.h"
 #include "Geometry/BodyConversions.h"
+#include "Geometry/numeric/SpacePrimitives.h"
 #include "Geometry/numeric/hull/HullFaces.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +17,10 @@ namespace {
 
 constexpr double kNegligibleArea = 1e-6;
 constexpr double kApexDistance = 1e-6;
+// Four or more hull sides whose planes pass this close to their hull point
+// meet at the point: their cut would split it into corners and bones of
+// negligible size.
+constexpr double kCornerReach = 1e-5;
 
 // A grid cell of a unit normal, wider than the largest difference of two
 // matching normals.
@@ -29,6 +35,58 @@ struct CELL_HASH {
         return static_cast<size_t>(h);
     }
 };
+
+// The apex where the three neighbours of a triangle side meet, when
+// dropping the triangle's plane leaves just that point in its place: the
+// apex lies on or over the triangle's plane and inside the planes of every
+// side next to the neighbours.
+bool LocalApex(const BODY_SIDE& triangle, DEVORU& apex)
+{
+    if (triangle.listSize != 3)
+        return false;
+    const LIST_ITEM* r[3] = {triangle.fPtr, triangle.fPtr->nextPtr, triangle.lPtr};
+    const BODY_SIDE* n[3] = {RefNeighbour(r[0]), RefNeighbour(r[1]), RefNeighbour(r[2])};
+    for (int i = 0; i < 3; ++i)
+        if (!n[i] || n[i] == &triangle || n[i] == n[(i + 1) % 3])
+            return false;
+    const POINT_RESULT meet = PlanesIntersectionPoint(n[0]->plane, n[1]->plane, n[2]->plane);
+    if (!meet.valid)
+        return false;
+    apex = meet.point;
+    const double slack = 1e-9 * (1 + abs(apex));
+    if (!(((triangle.plane.normal | apex) + triangle.plane.d) >= -slack))
+        return false;
+    for (const BODY_SIDE* side : n)
+        for (const LIST_ITEM* g = side->fPtr; g; g = g->nextPtr) {
+            const BODY_SIDE* next = RefNeighbour(g);
+            if (next && next != &triangle && !(((next->plane.normal | apex) + next->plane.d) <= slack))
+                return false;
+        }
+    return true;
+}
+
+// Raises every triangle side of negligible area that has a local apex to
+// it, smallest first.
+void RaiseNegligibleTriangles(BODY& body)
+{
+    std::vector<std::pair<double, BODY_SIDE*>> small;
+    for (LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr) {
+        BODY_SIDE* side = static_cast<BODY_SIDE*>(s);
+        if (side->listSize == 3) {
+            const double area = SideArea(*side);
+            if (area < kNegligibleArea)
+                small.emplace_back(area, side);
+        }
+    }
+    std::sort(small.begin(), small.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : small) {
+        BODY_SIDE& side = *entry.second;
+        DEVORU apex;
+        // A neighbour raised before may have grown this one.
+        if (side.listSize == 3 && SideArea(side) < kNegligibleArea && LocalApex(side, apex))
+            body.raiseTriangleToApex(side, apex);
+    }
+}
 
 }  // namespace
 
@@ -118,11 +176,14 @@ POLYHEDRON* USERDIAMOND::convexHull(const POLYHEDRON* polyhedron) const
     // The cube's planes are redundant when it holds the hull: the body comes
     // from the hull's triangles; otherwise the cube is cut by the planes.
     auto body = std::make_unique<BODY>();
-    if (!BodyOfPointHull(hull, keep, PlanesMatch, workCubeHalfSize(), *body))
+    if (!BodyOfPointHull(hull, keep, PlanesMatch, workCubeHalfSize(), *body, kCornerReach))
         CutCubeByPlanes(*body, workCubeHalfSize(), PlanesKept(planes, keep), polyhedron->vertices,
                         polyhedron->vertexCount);
-    // Sides of negligible area: rebuild from the planes of the others while
-    // that lowers the side count.
+    // Sides of negligible area: a triangle goes where its neighbours meet
+    // just over it (a corner that is no input point); for the others,
+    // rebuild from the planes of the rest while that lowers the side count.
+    if (body->sides.listSize > 4)
+        RaiseNegligibleTriangles(*body);
     while (body->sides.listSize > 4) {
         LIST small;
         for (LIST_ITEM* s = body->sides.fPtr; s;) {

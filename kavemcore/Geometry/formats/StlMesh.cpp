@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 #include <type_traits>
 #include <utility>
 
@@ -45,11 +48,13 @@ void STL_MESH_T<T>::resize(uint32_t newVertexCount, uint32_t newFacetCount)
 template <class T>
 void VERTEX_INDEX_MAP<T>::release()
 {
-    delete[] entries_;
+    std::free(slots_);
+    delete[] recent_;
     delete[] vertices_;
-    entries_ = nullptr;
+    slots_ = nullptr;
+    recent_ = nullptr;
     vertices_ = nullptr;
-    entryCapacity_ = entriesUsed_ = bucketCount_ = 0;
+    slotCount_ = 0;
     vertexCapacity_ = vertexCount_ = 0;
 }
 
@@ -61,50 +66,64 @@ void VERTEX_INDEX_MAP<T>::reset(uint32_t n)
     vertexCapacity_ = n;
     if (n < kLinearBelow)
         return;
-    uint32_t buckets = kLinearBelow;
-    while (buckets < n && buckets < (1u << 30))
-        buckets *= 2;
-    makeBuckets(buckets);
+    uint32_t slots = 2 * kLinearBelow;
+    while (slots < 2 * static_cast<uint64_t>(n) && slots < (1u << 31))
+        slots *= 2;
+    makeSlots(slots);
 }
 
-// Heads (each the free end of its chain while empty) for buckets buckets,
-// a power of two, and the vertices held so far linked in again.
-template <class T>
-void VERTEX_INDEX_MAP<T>::makeBuckets(uint32_t buckets)
+namespace {
+
+constexpr size_t kLargePage = size_t(2) << 20;
+
+// A block of bytes for a table; a large one on whole large pages, which
+// the kernel is asked to back as such: a table looked up at random then
+// costs one address-translation entry a large page. Throws bad_alloc.
+void* TableBlock(size_t bytes)
 {
-    ENTRY* fresh = new ENTRY[static_cast<size_t>(buckets) + vertexCapacity_];
-    delete[] entries_;
-    entries_ = fresh;
-    bucketCount_ = buckets;
-    entryCapacity_ = buckets + vertexCapacity_;
-    for (uint32_t k = 0; k < bucketCount_; ++k)
-        entries_[k] = ENTRY{0, 0};
-    entriesUsed_ = bucketCount_;
+    if (bytes < kLargePage) {
+        void* block = std::malloc(bytes);
+        if (!block)
+            throw std::bad_alloc();
+        return block;
+    }
+    const size_t whole = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* block = std::aligned_alloc(kLargePage, whole);
+    if (!block)
+        throw std::bad_alloc();
+    ::madvise(block, whole, MADV_HUGEPAGE);
+    return block;
+}
+
+}  // namespace
+
+template <class T>
+void VERTEX_INDEX_MAP<T>::makeSlots(uint32_t slots)
+{
+    SLOT* fresh = static_cast<SLOT*>(TableBlock(sizeof(SLOT) * static_cast<size_t>(slots)));
+    if (!recent_) {
+        try {
+            recent_ = new SLOT[kRecent];
+        } catch (...) {
+            std::free(fresh);
+            throw;
+        }
+        for (uint32_t k = 0; k < kRecent; ++k)
+            recent_[k].vertex = kFree;
+    }
+    std::free(slots_);
+    slots_ = fresh;
+    slotCount_ = slots;
+    for (uint32_t k = 0; k < slots; ++k)
+        slots_[k].vertex = kFree;
     for (uint32_t index = 0; index < vertexCount_; ++index) {
         const STL_VERTEX_T<T>& w = vertices_[index];
         const T v[3] = {w.x, w.y, w.z};
-        uint32_t end = hash(v);
-        while (entries_[end].next != 0)
-            end = entries_[end].next;
-        link(end, index);
+        uint32_t at = hash(v) & (slotCount_ - 1);
+        while (slots_[at].vertex != kFree)
+            at = (at + 1) & (slotCount_ - 1);
+        slots_[at] = SLOT{{w.x, w.y, w.z}, index};
     }
-}
-
-template <class T>
-void VERTEX_INDEX_MAP<T>::link(uint32_t freeEnd, uint32_t index)
-{
-    if (entriesUsed_ == entryCapacity_) {
-        const uint32_t capacity = Grown(entryCapacity_);
-        ENTRY* bigger = new ENTRY[capacity];
-        std::copy(entries_, entries_ + entriesUsed_, bigger);
-        delete[] entries_;
-        entries_ = bigger;
-        entryCapacity_ = capacity;
-    }
-    const uint32_t fresh = entriesUsed_++;
-    entries_[fresh] = ENTRY{0, 0};
-    entries_[freeEnd].next = fresh;
-    entries_[freeEnd].vertex = index;
 }
 
 template <class T>
@@ -118,7 +137,7 @@ bool VERTEX_INDEX_MAP<T>::equal(uint32_t index, const T v[3]) const
 
 // The coordinates' bit patterns are mixed one after the other, so that
 // round values (whose low bits are all zero) and permuted coordinates
-// spread over the buckets.
+// spread over the slots.
 template <class T>
 uint32_t VERTEX_INDEX_MAP<T>::hash(const T v[3]) const
 {
@@ -128,19 +147,37 @@ uint32_t VERTEX_INDEX_MAP<T>::hash(const T v[3]) const
         h = (h ^ static_cast<uint64_t>(std::bit_cast<BITS<T>>(v[k]))) * kMix;
         h ^= h >> 29;
     }
-    return static_cast<uint32_t>(h ^ (h >> 32)) & (bucketCount_ - 1);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+template <class T>
+bool VERTEX_INDEX_MAP<T>::sameKey(const SLOT& slot, const T v[3])
+{
+    return slot.vertex != kFree && std::bit_cast<BITS<T>>(slot.key[0]) == std::bit_cast<BITS<T>>(v[0]) &&
+           std::bit_cast<BITS<T>>(slot.key[1]) == std::bit_cast<BITS<T>>(v[1]) &&
+           std::bit_cast<BITS<T>>(slot.key[2]) == std::bit_cast<BITS<T>>(v[2]);
 }
 
 template <class T>
 uint32_t VERTEX_INDEX_MAP<T>::insert(const T v[3])
 {
-    uint32_t freeEnd = 0;
-    if (bucketCount_) {
-        freeEnd = hash(v);
-        while (entries_[freeEnd].next != 0) {
-            if (equal(entries_[freeEnd].vertex, v))
-                return entries_[freeEnd].vertex;
-            freeEnd = entries_[freeEnd].next;
+    uint32_t at = 0;
+    SLOT* recent = nullptr;
+    if (slotCount_) {
+        const uint32_t h = hash(v);
+        recent = recent_ + (h & (kRecent - 1));
+        if (sameKey(*recent, v))
+            return recent->vertex;
+        at = h & (slotCount_ - 1);
+        for (;;) {
+            const SLOT& slot = slots_[at];
+            if (slot.vertex == kFree)
+                break;
+            if (sameKey(slot, v)) {
+                *recent = slot;
+                return slot.vertex;
+            }
+            at = (at + 1) & (slotCount_ - 1);
         }
     } else {
         for (uint32_t k = 0; k < vertexCount_; ++k)
@@ -159,12 +196,15 @@ uint32_t VERTEX_INDEX_MAP<T>::insert(const T v[3])
     const uint32_t index = vertexCount_++;
     vertices_[index] = STL_VERTEX_T<T>{v[0], v[1], v[2]};
 
-    if (bucketCount_) {
-        link(freeEnd, index);
-        // More vertices than the guess: four times the buckets keeps the
-        // chains short.
-        if (vertexCount_ > 2 * bucketCount_ && bucketCount_ < (1u << 30))
-            makeBuckets(4 * bucketCount_);
+    if (slotCount_) {
+        slots_[at] = *recent = SLOT{{v[0], v[1], v[2]}, index};
+        // More vertices than the guess: twice the slots keeps the table at
+        // most half full.
+        if (vertexCount_ > slotCount_ / 2 && slotCount_ < (1u << 31))
+            makeSlots(2 * slotCount_);
+    } else if (vertexCount_ >= kLinearBelow) {
+        // More than the few expected: the table from now on.
+        makeSlots(4 * kLinearBelow);
     }
     return index;
 }
@@ -194,6 +234,7 @@ void STL_MESH_SINK<T>::begin(uint32_t headerLength, const char* header, uint32_t
     }
     mesh_->resize(0, count);
     map_.reset(count / 2 + 2);
+    pendingCount_ = pendingFirst_ = 0;
 }
 
 template <class T>
@@ -202,17 +243,38 @@ void STL_MESH_SINK<T>::triangle(uint32_t i, const T normal[3], const T a[3], con
     if (i >= mesh_->facetCount)
         return;
     STL_FACET_T<T>& f = mesh_->facets[i];
-    f.corner[0] = map_.insert(a);
-    f.corner[1] = map_.insert(b);
-    f.corner[2] = map_.insert(c);
     f.normal[0] = normal[0];
     f.normal[1] = normal[1];
     f.normal[2] = normal[2];
+    if (pendingCount_ == kAhead) {
+        store(pending_[pendingFirst_]);
+        pendingFirst_ = (pendingFirst_ + 1) % kAhead;
+        --pendingCount_;
+    }
+    PENDING& p = pending_[(pendingFirst_ + pendingCount_++) % kAhead];
+    p.index = i;
+    for (int k = 0; k < 3; ++k) {
+        p.corners[0][k] = a[k];
+        p.corners[1][k] = b[k];
+        p.corners[2][k] = c[k];
+    }
+    for (const auto& corner : p.corners)
+        map_.prefetch(corner);
+}
+
+template <class T>
+void STL_MESH_SINK<T>::store(const PENDING& p)
+{
+    STL_FACET_T<T>& f = mesh_->facets[p.index];
+    for (int k = 0; k < 3; ++k)
+        f.corner[k] = map_.insert(p.corners[k]);
 }
 
 template <class T>
 void STL_MESH_SINK<T>::end()
 {
+    for (; pendingCount_; --pendingCount_, pendingFirst_ = (pendingFirst_ + 1) % kAhead)
+        store(pending_[pendingFirst_]);
     map_.giveVerticesTo(*mesh_);
 }
 

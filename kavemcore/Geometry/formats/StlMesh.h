@@ -49,8 +49,11 @@ typedef STL_MESH_T<double> STL_MESH_D;
 // Vertex store with exact look-up: two vertices are equal when their
 // coordinates are equal bit for bit (+0 and -0 differ, a NaN equals the
 // same NaN). Fewer than 32 expected vertices are searched in order; more go
-// through hash chains; the hash only spreads the work, the indices are
-// the order of first appearance either way.
+// through an open table that holds each vertex's coordinates beside its
+// index, at most half full, in front of which a small table of the
+// vertices met last answers the corners that come back soon (as a mesh's
+// neighbouring facets share them); the hashes only spread the work, the
+// indices are the order of first appearance either way.
 template <class T>
 class VERTEX_INDEX_MAP {
 public:
@@ -63,6 +66,16 @@ public:
     void reset(uint32_t n);
     // The index of the vertex equal to v, appended when there is none.
     uint32_t insert(const T v[3]);
+    // Asks the processor for the table's slot of v ahead of its insert, so
+    // that the corners of a facet are looked up at once.
+    void prefetch(const T v[3]) const
+    {
+        if (!slotCount_)
+            return;
+        const uint32_t h = hash(v);
+        if (!sameKey(recent_[h & (kRecent - 1)], v))
+            __builtin_prefetch(slots_ + (h & (slotCount_ - 1)));
+    }
     // Frees the table and the vertex store.
     void release();
 
@@ -72,21 +85,25 @@ public:
     void giveVerticesTo(STL_MESH_T<T>& mesh);
 
 private:
-    struct ENTRY {
-        uint32_t next;
-        uint32_t vertex;
+    static constexpr uint32_t kFree = 0xFFFFFFFFu;
+    static constexpr uint32_t kRecent = 4096;
+    struct SLOT {
+        T key[3];
+        uint32_t vertex;  // kFree: an empty slot
     };
 
     bool equal(uint32_t index, const T v[3]) const;
+    static bool sameKey(const SLOT& slot, const T v[3]);
+    // The mix of the coordinates; its low bits place a vertex in either
+    // table.
     uint32_t hash(const T v[3]) const;
-    void makeBuckets(uint32_t buckets);
-    // Stores index at the free end of a chain and gives the chain a new one.
-    void link(uint32_t freeEnd, uint32_t index);
+    // A table of `slots` free slots (a power of two), the vertices held so
+    // far entered again.
+    void makeSlots(uint32_t slots);
 
-    uint32_t entryCapacity_ = 0;
-    uint32_t entriesUsed_ = 0;
-    uint32_t bucketCount_ = 0;
-    ENTRY* entries_ = nullptr;
+    uint32_t slotCount_ = 0;
+    SLOT* slots_ = nullptr;
+    SLOT* recent_ = nullptr;  // kRecent slots while there is a table
     uint32_t vertexCapacity_ = 0;
     uint32_t vertexCount_ = 0;
     STL_VERTEX_T<T>* vertices_ = nullptr;
@@ -126,10 +143,22 @@ public:
     void end() override;
 
 private:
+    // Facets wait this many triangles, their table slots asked for, before
+    // their corners are looked up.
+    static constexpr uint32_t kAhead = 8;
+    struct PENDING {
+        uint32_t index;
+        T corners[3][3];
+    };
+    void store(const PENDING& p);
+
     uint32_t* headerLength_;
     char* headerBuffer_;
     STL_MESH_T<T>* mesh_;
     VERTEX_INDEX_MAP<T> map_;
+    PENDING pending_[kAhead];
+    uint32_t pendingCount_ = 0;
+    uint32_t pendingFirst_ = 0;
 };
 
 typedef STL_MESH_SINK<float> StlMeshSink;

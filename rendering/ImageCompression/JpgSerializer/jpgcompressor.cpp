@@ -16,8 +16,10 @@ bool JpgCompressor::create(int32_t width, int32_t height, int32_t components)
 {
     if (setjmp(trap_.jump))
         return false;
-    jpeg_create_compress(&info_);
-    created_ = true;
+    if (!created_) {
+        jpeg_create_compress(&info_);
+        created_ = true;
+    }
     info_.image_width = JDIMENSION(width);
     info_.image_height = JDIMENSION(height);
     info_.input_components = components;
@@ -42,29 +44,42 @@ bool JpgCompressor::Init(int32_t width, int32_t height, int32_t components, cons
     return true;
 }
 
+uint32_t JpgCompressor::Bound() const
+{
+    const uint64_t block = info_.input_components == 3 ? 16 : 8;
+    const uint64_t padded = (info_.image_width + block - 1) / block * block * ((info_.image_height + block - 1) / block * block);
+    const uint64_t bound = padded * (info_.input_components == 3 ? 3 : 2) + 2048 + markerLength_ + 4;
+    return bound > UINT32_MAX ? UINT32_MAX : uint32_t(bound);
+}
+
 void JpgCompressor::SetMarker(const uint8_t* data, uint32_t length)
 {
     marker_ = data;
     markerLength_ = length;
 }
 
-bool JpgCompressor::encode(uint8_t* buffer, uint32_t* size)
+bool JpgCompressor::encode(uint8_t* buffer, uint32_t* size, std::vector<uint8_t>* out)
 {
     if (setjmp(trap_.jump)) {
         jpeg_abort_compress(&info_);
         return false;
     }
-    JpgInstallMemoryDest(&info_, &dest_, buffer, size);
+    if (out)
+        JpgInstallVectorDest(&info_, &dest_, out, size);
+    else
+        JpgInstallMemoryDest(&info_, &dest_, buffer, size);
     jpeg_set_quality(&info_, int(quality_), FALSE);
     jpeg_start_compress(&info_, TRUE);
     if (marker_)
         jpeg_write_marker(&info_, JPEG_APP0 + 1, marker_, markerLength_);
+    // Every row handed over at once, bottom row first.
     const size_t stride = size_t(info_.image_width) * size_t(info_.input_components);
     const size_t height = info_.image_height;
-    while (info_.next_scanline < info_.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(pixels_ + (height - info_.next_scanline - 1) * stride);
-        jpeg_write_scanlines(&info_, &row, 1);
-    }
+    rows_.resize(height);
+    for (size_t r = 0; r < height; ++r)
+        rows_[r] = const_cast<uint8_t*>(pixels_ + (height - r - 1) * stride);
+    while (info_.next_scanline < info_.image_height)
+        jpeg_write_scanlines(&info_, rows_.data() + info_.next_scanline, info_.image_height - info_.next_scanline);
     jpeg_finish_compress(&info_);
     return true;
 }
@@ -74,7 +89,22 @@ bool JpgCompressor::Compress(uint8_t* buffer, uint32_t* size)
     if (!JPG_CHECK(wasInitialized_) || !size)
         return false;
     trap_.message[0] = 0;
-    if (!encode(buffer, size)) {
+    if (!encode(buffer, size, nullptr)) {
+        JpgLibraryFailed(trap_.message, JPG_UNIT);
+        return false;
+    }
+    return true;
+}
+
+bool JpgCompressor::CompressTo(std::vector<uint8_t>& out, uint32_t capacity)
+{
+    if (!JPG_CHECK(wasInitialized_))
+        return false;
+    trap_.message[0] = 0;
+    out.resize(capacity ? capacity : Bound());
+    uint32_t size = 0;
+    if (!encode(nullptr, &size, &out)) {
+        out.clear();
         JpgLibraryFailed(trap_.message, JPG_UNIT);
         return false;
     }

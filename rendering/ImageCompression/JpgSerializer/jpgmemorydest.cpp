@@ -54,7 +54,52 @@ void termDestination(j_compress_ptr info)
     *dest->writtenCount = static_cast<uint32_t>(written + staged);
 }
 
+void initVector(j_compress_ptr info)
+{
+    JpgMemoryDest* dest = destOf(info);
+    *dest->writtenCount = 0;
+    dest->base.next_output_byte = dest->vector->data();
+    dest->base.free_in_buffer = dest->vector->size();
+}
+
+// The whole vector is full: twice the room, writing on after it.
+boolean growVector(j_compress_ptr info)
+{
+    JpgMemoryDest* dest = destOf(info);
+    const size_t used = dest->vector->size();
+    if (used > UINT32_MAX / 2)
+        ERREXIT(info, JERR_BUFFER_SIZE);
+    dest->vector->resize(2 * used);
+    dest->base.next_output_byte = dest->vector->data() + used;
+    dest->base.free_in_buffer = used;
+    return TRUE;
+}
+
+void termVector(j_compress_ptr info)
+{
+    JpgMemoryDest* dest = destOf(info);
+    const size_t written = dest->vector->size() - dest->base.free_in_buffer;
+    if (written > UINT32_MAX)
+        ERREXIT(info, JERR_BUFFER_SIZE);
+    dest->vector->resize(written);
+    *dest->writtenCount = static_cast<uint32_t>(written);
+}
+
 }  // namespace
+
+void JpgInstallVectorDest(j_compress_ptr info, JpgMemoryDest* dest, std::vector<uint8_t>* out, uint32_t* size)
+{
+    if (out->empty())
+        out->resize(1);
+    dest->base.init_destination = initVector;
+    dest->base.empty_output_buffer = growVector;
+    dest->base.term_destination = termVector;
+    dest->output = nullptr;
+    dest->outputBufferSize = 0;
+    dest->writtenCount = size;
+    dest->vector = out;
+    info->dest = &dest->base;
+}
 
 void JpgInstallMemoryDest(j_compress_ptr info, JpgMemoryDest* dest, uint8_t* buffer, uint32_t* size)
 {
@@ -64,6 +109,7 @@ void JpgInstallMemoryDest(j_compress_ptr info, JpgMemoryDest* dest, uint8_t* buf
     dest->output = buffer;
     dest->outputBufferSize = buffer ? *size : 0;
     dest->writtenCount = size;
+    dest->vector = nullptr;
     info->dest = &dest->base;
 }
 

@@ -110,6 +110,20 @@ TEST(TaskPool, EveryItemIsProcessedExactlyOnceOnUpToTenWorkers)
     EXPECT_LE(task.threads.size(), 11u);  // ten workers and the caller at most
 }
 
+TEST(TaskPool, APoolOfNThreadsStepsOnAtMostN)
+{
+    for (const int n : {1, 2, 4}) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool(n));
+        ItemTask task(3000);
+        EXPECT_EQ(pool->CalculateTask(&task, nullptr), 0);
+        EXPECT_FALSE(task.HasCalculation());
+        EXPECT_GE(task.threads.size(), 1u);
+        EXPECT_LE(task.threads.size(), static_cast<size_t>(n));
+        EXPECT_EQ(task.threads.count(std::this_thread::get_id()), 0u);
+    }
+}
+
 TEST(TaskPool, AStopRequestedAtOnceAllowsOneSlice)
 {
     std::unique_ptr<ITaskPool, PoolRelease> pool(MakeTaskPool());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -355,6 +356,22 @@ TEST(StlBinary, MergingHoldsWhenTheVerticesOutgrowTheGuess)
                 ASSERT_EQ(back.facets[f].corner[k], 3 * (f % n) + k) << f;
         EXPECT_EQ(std::memcmp(back.vertices, mesh.vertices, sizeof(mesh.vertices[0]) * 3 * n), 0);
     }
+}
+
+TEST(StlVertexMap, IndicesFollowFirstAppearanceFromAFewExpectedToManyBitForBit)
+{
+    // Room for 2 expected (searched in order), then thousands: the map
+    // moves to its table and keeps every index; -0 and +0 stay apart.
+    VERTEX_INDEX_MAP<float> map;
+    map.reset(2);
+    auto at = [](uint32_t i) { return std::array<float, 3>{float(i % 50), float(i / 50), i % 7 ? 1.0f : -0.0f}; };
+    for (int round = 0; round < 2; ++round)
+        for (uint32_t i = 0; i < 5000; ++i)
+            ASSERT_EQ(map.insert(at(i).data()), i) << "round " << round;
+    const float positive[3] = {0, 0, 0}, negative[3] = {0, 0, -0.0f};
+    EXPECT_EQ(map.insert(negative), 0u);
+    EXPECT_EQ(map.insert(positive), 5000u);
+    EXPECT_EQ(map.count(), 5001u);
 }
 
 TEST(StlBinary, ShortOrOverlongFilesAreRefused)

@@ -3,6 +3,7 @@
 #include "ThreadTestSupport.h"
 
 #include "C/Thread/ThreadPool.h"
+#include "glue_vc/Clock.h"
 #include "mainlib/StationSettings.h"
 #include "mainlib/StationState.h"
 #include "mainlib/SystemServices.h"
@@ -461,6 +462,46 @@ TEST(StepWorkers, CountTheirSteps)
     EXPECT_EQ(StepOnce(&one), 1);
     EXPECT_EQ(StepOnce(&one), 1);
     EXPECT_EQ(StepOnce(&one), 0);
+}
+
+// A counter clock of 1 MHz that moves on by `advance` microseconds each
+// time it is read, and counts its reads.
+struct SteppedClock {
+    static inline int64_t now = 0;
+    static inline int64_t advance = 1;
+    static inline int reads = 0;
+    static bool counter(int64_t* value)
+    {
+        ++reads;
+        *value = now += advance;
+        return true;
+    }
+    static int64_t frequency() { return 1000000; }
+    static uint32_t ticks() { return static_cast<uint32_t>(now / 1000); }
+};
+
+TEST(StepWorkers, ATimedSliceReadsTheClockOnceABlockAndStillEndsAfterASecond)
+{
+    const CLOCK_SOURCE source{&SteppedClock::counter, &SteppedClock::frequency, &SteppedClock::ticks};
+    SetClockSource(&source);
+    struct Case {
+        int64_t advance;  // microseconds a read
+        int working;      // steps that do work
+        int steps;        // the slice's steps
+        int mostReads;
+    } cases[] = {
+        {1, 100000, 100001, 100},   // fast steps: all of them, the clock read a block
+        {2000, 1 << 30, 500, 502},  // slow steps: one read a step, ended by the second
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.advance);
+        SteppedClock::advance = c.advance;
+        SteppedClock::reads = 0;
+        StallingJob job(c.working);
+        EXPECT_NEAR(StepForOneSecond(&job), c.steps, 1);  // the clock's rounding
+        EXPECT_LE(SteppedClock::reads, c.mostReads);
+    }
+    SetClockSource(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <tuple>
+#include <random>
 
 namespace user_diamond_analysis_test {
 
@@ -770,6 +772,52 @@ TEST(UserDiamondRebuilds, HullAndRebuildsOfBoxes)
     POLYHEDRON* none = &*stone;
     m.rebuildFromSidePlanes(nullptr, &none, &degenerate);
     EXPECT_EQ(none, nullptr);
+}
+
+TEST(UserDiamondRebuilds, HullOfPointsOnASphereKeepsThemAsCornersWithoutNegligibleSides)
+{
+    // Thousands of points on the unit sphere: every one a corner, some of
+    // four or more hull triangles meeting nearly in a plane, some tiny
+    // triangles whose neighbours meet just over them.
+    std::mt19937_64 random(12345);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<DEVORU> points;
+    while (points.size() < 3000) {
+        const DEVORU p(unit(random), unit(random), unit(random));
+        const double r = abs(p);
+        if (r > 1e-3 && r <= 1)
+            points.push_back(p / r);
+    }
+    POLYHEDRON cloud(static_cast<int>(points.size()), 0, 0);
+    std::copy(points.begin(), points.end(), cloud.vertices);
+    USERDIAMOND m;
+    std::unique_ptr<POLYHEDRON> hull(m.convexHull(&cloud));
+    ASSERT_TRUE(hull);
+    EXPECT_EQ(hull->vertexCount + hull->sideCount, hull->boneCount + 2);
+    EXPECT_GT(hull->vertexCount, 2900);
+    std::vector<DEVORU> sorted = points;
+    auto less = [](const DEVORU& a, const DEVORU& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); };
+    std::sort(sorted.begin(), sorted.end(), less);
+    int others = 0;
+    for (int i = 0; i < hull->vertexCount; ++i) {
+        const DEVORU& v = hull->vertices[i];
+        EXPECT_LE(abs(v), 1 + 1e-6) << i;
+        auto at = std::lower_bound(sorted.begin(), sorted.end(), DEVORU(v.x - 1e-9, -2, -2), less);
+        bool input = false;
+        for (; at != sorted.end() && at->x <= v.x + 1e-9 && !input; ++at)
+            input = abs(*at - v) <= 1e-9;
+        others += !input;
+    }
+    // Corners that are no input point: apexes over tiny triangles only.
+    EXPECT_LE(others, hull->vertexCount / 100);
+    for (int j = 0; j < hull->sideCount; ++j) {
+        const uint16_t* loop = hull->sides[j].loop;
+        const int n = SideLoopLength(loop);
+        DEVORU twice(0, 0, 0);
+        for (int k = 0; k + 1 < n; ++k)
+            twice = twice + (hull->vertices[loop[k]] & hull->vertices[loop[k + 1]]);
+        EXPECT_GE(abs(twice) / 2, 1e-6) << "side " << j;
+    }
 }
 
 TEST(UserDiamondRebuilds, FlatStoneWhoseRebuildsNeverSettleMakesNone)
