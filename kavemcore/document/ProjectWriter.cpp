@@ -44,13 +44,28 @@ const char* NameOf(const OBJECT* object)
     return name ? name : "(null)";
 }
 
-// Writes the built file through a temporary file and a rename.
-bool WriteWholeFile(const char* path, const MEMORY_STREAM& buffer)
+// Writes the built file through a temporary file and a rename; on failure
+// why tells the reason.
+bool WriteWholeFile(const char* path, const MEMORY_STREAM& buffer, std::string& why)
 {
-    if (!path || !path[0] || platform::hasDriveLetter(path))
+    if (!path || !path[0]) {
+        why = "no file name";
         return false;
-    return platform::writeFileAtomic(platform::toNativePath(path),
-                                     std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
+    }
+    if (platform::hasDriveLetter(path)) {
+        why = "drive letters have no meaning here";
+        return false;
+    }
+    if (platform::writeFileAtomic(platform::toNativePath(path),
+                                  std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size())))
+        return true;
+    why = platform::lastWriteError();
+    return false;
+}
+
+void ReportWriteFailure(const char* path, const std::string& why)
+{
+    GetPrintFunction()("Cannot create file '%s': %s.\n", path ? path : "noname", why.c_str());
 }
 
 OBJECT* const kRoots[] = {&FiguresRoot, &PanelList, &SaveLoadPanelRoot, &ProcessObjectsRoot, &MethodsRoot};
@@ -290,9 +305,10 @@ bool SaveProject(const char* path, int record, int report)
     }
     if (!built)
         return false;  // the old file stays
-    if (!WriteWholeFile(path, buffer)) {
+    std::string why;
+    if (!WriteWholeFile(path, buffer, why)) {
         if (report)
-            GetPrintFunction()("Cannot create file '%s'.\n", path ? path : "noname");
+            ReportWriteFailure(path, why);
         return false;
     }
     if (record) {
@@ -325,8 +341,9 @@ bool SaveProjectObjects(OBJECT* object, const char* path, int storableOnly, int 
     }
     if (!built)
         return false;
-    if (!WriteWholeFile(path, buffer)) {
-        GetPrintFunction()("Cannot create file '%s'.\n", path ? path : "noname");
+    std::string why;
+    if (!WriteWholeFile(path, buffer, why)) {
+        ReportWriteFailure(path, why);
         return false;
     }
     return true;

@@ -155,7 +155,7 @@ TEST_F(ProjectCommands, SaveToAnUnwritablePlaceKeepsTheOldFile)
     const std::string blocked = tmp.write("plain", "x") + "/sub/p.mmd";  // a file stands where a folder should
     Run("save " + blocked);
     EXPECT_FALSE(std::filesystem::exists(blocked));
-    EXPECT_EQ(Output().back(), "Cannot create file '" + blocked + "'.");
+    EXPECT_EQ(Output().back(), "Cannot create file '" + blocked + "': Not a directory.");
     Run("save C:\\p.mmd");
     EXPECT_EQ(ReadBytes(path), before);
 }
