@@ -1,0 +1,113 @@
+// Projects come back byte for byte in the started engine: a save, a load
+// and a save again give the same file, cycle after cycle, for the bundled
+// sample (its inclusion among them) and a project with a figure of every
+// registered cutting, the cut plug-ins' included.
+
+#include "Diamond/CuttingRegistry.h"
+#include "RichProject.h"  // the workspace helpers
+#include "TempFolder.h"
+#include "document/DiamondPrice.h"
+#include "document/Project.h"
+#include "mainlib/EngineError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace api_stable_save_test {
+
+using namespace rich_project;
+
+// The first directory entry (type, id) whose bytes differ.
+std::string FirstDifference(const std::string& want, const std::string& got)
+{
+    const std::vector<Entry> a = DirectoryOf(want), b = DirectoryOf(got);
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i].type != b[i].type || a[i].size != b[i].size || a[i].offset + a[i].size > want.size() ||
+            b[i].offset + b[i].size > got.size() ||
+            want.compare(a[i].offset, a[i].size, got, b[i].offset, b[i].size) != 0)
+            return "entry " + std::to_string(i) + " of type " + std::to_string(a[i].type) + " (size " +
+                   std::to_string(a[i].size) + " -> " + std::to_string(b[i].size) + ")";
+    return "the directory (" + std::to_string(a.size()) + " -> " + std::to_string(b.size()) + " entries)";
+}
+
+// LoadProjectFile's answer; an engine error is a failure with its code.
+int Load(const std::string& path)
+{
+    try {
+        return LoadProjectFile(path.c_str());
+    } catch (const _ErrorState& e) {
+        ADD_FAILURE() << "engine error " << std::hex << e.code;
+    }
+    return -1;
+}
+
+struct Case {
+    const char* name;
+    // Writes the first file of the case; false when it could not.
+    std::function<bool(const std::string& path)> write;
+};
+
+class StableSave : public ::testing::TestWithParam<Case> {
+protected:
+    void TearDown() override { ClearWorkspace(); }
+    vt_test::TempFolder tmp;
+};
+
+TEST_P(StableSave, ThreeCyclesOfLoadAndSaveGiveTheSameBytes)
+{
+    ClearWorkspace();
+    const std::string first = tmp.file("first.mmd");
+    ASSERT_TRUE(GetParam().write(first));
+    ClearWorkspace();
+    ASSERT_EQ(Load(first), 1);
+    std::string saved = tmp.file("cycle0.mmd");
+    ASSERT_TRUE(SaveProject(saved.c_str(), 0, 0));
+    const std::string bytes = ReadFile(saved);
+    // A file of this engine's own comes back as it was written.
+    if (std::string(GetParam().name) != "sample") {
+        EXPECT_TRUE(bytes == ReadFile(first)) << FirstDifference(ReadFile(first), bytes);
+    }
+    for (int cycle = 1; cycle <= 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ClearWorkspace();
+        ASSERT_EQ(Load(saved), 1);
+        saved = tmp.file("cycle" + std::to_string(cycle) + ".mmd");
+        ASSERT_TRUE(SaveProject(saved.c_str(), 0, 0));
+        const std::string again = ReadFile(saved);
+        EXPECT_EQ(again.size(), bytes.size());
+        EXPECT_TRUE(again == bytes) << FirstDifference(bytes, again);
+    }
+}
+
+bool SaveWorkspace(const std::string& path)
+{
+    return SaveProject(path.c_str(), 0, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, StableSave,
+    ::testing::Values(
+        Case{"sample",
+             [](const std::string& path) {
+                 std::filesystem::copy_file(VT_SAMPLE_STONE, path);
+                 return true;
+             }},
+        Case{"cuttings",
+             [](const std::string& path) {
+                 // A figure of each registered cutting.
+                 for (int i = 0; i < CuttingRegistrySize(); ++i) {
+                     DIAMOND_PRICE* prototype = CuttingRegistryEntry(i)->model;
+                     if (!prototype)
+                         continue;
+                     auto* figure = new DIAMOND_ENTRY(prototype->cloneSelf());
+                     figure->setName(("Figure " + std::to_string(i)).c_str());
+                     LinkObjects(&FiguresRoot, figure);
+                 }
+                 return SaveWorkspace(path);
+             }}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace api_stable_save_test
