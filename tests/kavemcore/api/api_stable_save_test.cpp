@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -48,7 +50,29 @@ struct Case {
     const char* name;
     // Writes the first file of the case; false when it could not.
     std::function<bool(const std::string& path)> write;
+    // Bytes every file saved must hold (empty: none).
+    std::string kept;
+    // Whether the first save already gives back the written file.
+    bool exact = true;
 };
+
+// The cut plug-in cutoctagon01's class id, and an identifier no module
+// registers.
+const GUID kOctagon{0xB300D832, 0x4AA8, 0x4402, {0xB5, 0x87, 0x89, 0xD6, 0x74, 0x45, 0x26, 0xFA}};
+const GUID kMissing{0x1C0FFEE5, 0x2468, 0x4ACE, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77}};
+
+std::string GuidBytes(const GUID& id)
+{
+    std::string bytes(16, '\0');
+    std::memcpy(bytes.data(), &id, 16);
+    return bytes;
+}
+
+void ReplaceAll(std::string& bytes, const std::string& from, const std::string& to)
+{
+    for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+        bytes.replace(at, from.size(), to);
+}
 
 class StableSave : public ::testing::TestWithParam<Case> {
 protected:
@@ -67,9 +91,10 @@ TEST_P(StableSave, ThreeCyclesOfLoadAndSaveGiveTheSameBytes)
     ASSERT_TRUE(SaveProject(saved.c_str(), 0, 0));
     const std::string bytes = ReadFile(saved);
     // A file of this engine's own comes back as it was written.
-    if (std::string(GetParam().name) != "sample") {
+    if (GetParam().exact) {
         EXPECT_TRUE(bytes == ReadFile(first)) << FirstDifference(ReadFile(first), bytes);
     }
+    EXPECT_NE(bytes.find(GetParam().kept), std::string::npos);
     for (int cycle = 1; cycle <= 3; ++cycle) {
         SCOPED_TRACE(cycle);
         ClearWorkspace();
@@ -79,6 +104,7 @@ TEST_P(StableSave, ThreeCyclesOfLoadAndSaveGiveTheSameBytes)
         const std::string again = ReadFile(saved);
         EXPECT_EQ(again.size(), bytes.size());
         EXPECT_TRUE(again == bytes) << FirstDifference(bytes, again);
+        EXPECT_NE(again.find(GetParam().kept), std::string::npos);
     }
 }
 
@@ -94,7 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
              [](const std::string& path) {
                  std::filesystem::copy_file(VT_SAMPLE_STONE, path);
                  return true;
-             }},
+             },
+             "", false},
+        Case{"missingModule",
+             [](const std::string& path) {
+                 // A plug-in cut saved, then made one of a module that is not
+                 // there: its identifier and module name replaced.
+                 DIAMOND_PRICE* prototype = FindCuttingModelById(&kOctagon);
+                 if (!prototype)
+                     return false;
+                 auto* figure = new DIAMOND_ENTRY(prototype->cloneSelf());
+                 figure->setName("Octagon");
+                 LinkObjects(&FiguresRoot, figure);
+                 if (!SaveWorkspace(path))
+                     return false;
+                 std::string bytes = ReadFile(path);
+                 ReplaceAll(bytes, GuidBytes(kOctagon), GuidBytes(kMissing));
+                 ReplaceAll(bytes, "cutoctagon01", "cutmissing01");
+                 std::ofstream(path, std::ios::binary) << bytes;
+                 return bytes.find(GuidBytes(kMissing)) != std::string::npos;
+             },
+             GuidBytes(kMissing), false},
         Case{"cuttings",
              [](const std::string& path) {
                  // A figure of each registered cutting.

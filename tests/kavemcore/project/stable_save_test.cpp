@@ -120,4 +120,39 @@ TEST_F(StableSave, SaveLoadSaveGivesTheSameBytesTwice)
     }
 }
 
+TEST_F(StableSave, CutWhoseModuleIsMissingKeepsItsIdentifierAndBytes)
+{
+    DIAMOND_PRICE* prototype = FindCuttingModelById(&kOctagon);
+    ASSERT_NE(prototype, nullptr) << vt_test::CapturedPrint();
+    auto* octagon = new DIAMOND_ENTRY(prototype->cloneSelf());
+    octagon->setName("Octagon");
+    LinkObjects(&FiguresRoot, octagon);
+    const double mass = octagon->placed->mass;
+    std::string previous = tmp.file("with-module.mmd");
+    ASSERT_TRUE(SaveProject(previous.c_str(), 0, 0));
+
+    // Opened where the module is missing: the cut is restored from its 3D
+    // form with its identifier and mass, and what it saves comes back the
+    // same, cycle after cycle.
+    ClearWorkspace();
+    DestroyAllCuttings();
+    RegisterBuiltinCuttings(true);
+    std::string first;
+    for (int cycle = 0; cycle <= 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ClearWorkspace();
+        ASSERT_EQ(LoadProjectFile(previous.c_str()), 1) << vt_test::CapturedPrint();
+        ASSERT_EQ(FigureNames(), std::vector<std::string>{"Octagon"});
+        auto* loaded = static_cast<DIAMOND_ENTRY*>(FiguresRoot.firstLink()->target());
+        EXPECT_TRUE(*loaded->model->cuttingGuid() == kOctagon);
+        EXPECT_NEAR(loaded->placed->mass, mass, 1e-9 * mass);
+        previous = tmp.file("cycle" + std::to_string(cycle) + ".mmd");
+        ASSERT_TRUE(SaveProject(previous.c_str(), 0, 0));
+        const std::string bytes = ReadFile(previous);
+        if (cycle == 0)
+            first = bytes;
+        EXPECT_TRUE(bytes == first);
+    }
+}
+
 }  // namespace
