@@ -8,6 +8,7 @@
 #include "TempFolder.h"
 #include "document/DiamondPrice.h"
 #include "document/Project.h"
+#include "ui/SystemSettings.h"
 #include "mainlib/EngineError.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,19 @@ struct Case {
     std::string kept;
     // Whether the first save already gives back the written file.
     bool exact = true;
+    // Run after each load, before the save.
+    void (*beforeSave)() = nullptr;
 };
+
+// A loaded settings record is applied and let go: the workspace bar links
+// a new one, as it does when the project has none.
+void LinkSettingsRecord()
+{
+    for (OBJECT* object : LinkTargets(&ProcessObjectsRoot))
+        if (object->getType() == SYSTEM_SETTINGS_TYPE)
+            return;
+    LinkObjects(&ProcessObjectsRoot, new SYSTEM_SETTINGS());
+}
 
 // The cut plug-in cutoctagon01's class id, and an identifier no module
 // registers.
@@ -87,6 +100,8 @@ TEST_P(StableSave, ThreeCyclesOfLoadAndSaveGiveTheSameBytes)
     ASSERT_TRUE(GetParam().write(first));
     ClearWorkspace();
     ASSERT_EQ(Load(first), 1);
+    if (GetParam().beforeSave)
+        GetParam().beforeSave();
     std::string saved = tmp.file("cycle0.mmd");
     ASSERT_TRUE(SaveProject(saved.c_str(), 0, 0));
     const std::string bytes = ReadFile(saved);
@@ -99,6 +114,8 @@ TEST_P(StableSave, ThreeCyclesOfLoadAndSaveGiveTheSameBytes)
         SCOPED_TRACE(cycle);
         ClearWorkspace();
         ASSERT_EQ(Load(saved), 1);
+        if (GetParam().beforeSave)
+            GetParam().beforeSave();
         saved = tmp.file("cycle" + std::to_string(cycle) + ".mmd");
         ASSERT_TRUE(SaveProject(saved.c_str(), 0, 0));
         const std::string again = ReadFile(saved);
@@ -141,6 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
                  return bytes.find(GuidBytes(kMissing)) != std::string::npos;
              },
              GuidBytes(kMissing), false},
+        Case{"settings",
+             [](const std::string& path) {
+                 // The settings record the workspace bar keeps with the
+                 // project: this build's stamp in its history.
+                 LinkSettingsRecord();
+                 LinkObjects(&FiguresRoot, new DIAMOND_ENTRY(MakeDefaultBrilliantModel()));
+                 return SaveWorkspace(path);
+             },
+             std::string(reinterpret_cast<const char*>(CurrentBuildStamp().blocks), BUILD_STAMP_BLOCKS), true,
+             &LinkSettingsRecord},
         Case{"cuttings",
              [](const std::string& path) {
                  // A figure of each registered cutting.
