@@ -7,6 +7,7 @@
 #include "RichProject.h"  // the workspace helpers
 #include "TempFolder.h"
 #include "document/DiamondPrice.h"
+#include "document/Layer.h"
 #include "document/Project.h"
 #include "ui/SystemSettings.h"
 #include "mainlib/EngineError.h"
@@ -149,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                  auto* figure = new DIAMOND_ENTRY(prototype->cloneSelf());
                  figure->setName("Octagon");
                  LinkObjects(&FiguresRoot, figure);
+                 new OBJECT_LAYER(figure);  // a layer on it, and one at a depth
+                 new OBJECT_LAYER(figure, 0.3);
                  if (!SaveWorkspace(path))
                      return false;
                  std::string bytes = ReadFile(path);
