@@ -1,7 +1,9 @@
 // Projects come back byte for byte in the started engine: a save, a load
 // and a save again give the same file, cycle after cycle, for the bundled
-// sample (its inclusion among them) and a project with a figure of every
-// registered cutting, the cut plug-ins' included.
+// sample (its inclusion among them), a project with a figure of every
+// registered cutting (the cut plug-ins' included) and of every other kind,
+// one whose cut's module is missing, one with the settings record and one
+// with a marking panel.
 
 #include "Diamond/CuttingRegistry.h"
 #include "RichProject.h"  // the workspace helpers
@@ -171,9 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
              },
              std::string(reinterpret_cast<const char*>(CurrentBuildStamp().blocks), BUILD_STAMP_BLOCKS), true,
              &LinkSettingsRecord},
-        Case{"cuttings",
+        Case{"markingPanel", [](const std::string& path) { return !WriteSmallProject(path).empty(); }},
+        Case{"figures",
              [](const std::string& path) {
-                 // A figure of each registered cutting.
+                 // A figure of each registered cutting, and one of every
+                 // other kind: a rough, a fragment with a point cloud, an
+                 // ellipse defect.
                  for (int i = 0; i < CuttingRegistrySize(); ++i) {
                      DIAMOND_PRICE* prototype = CuttingRegistryEntry(i)->model;
                      if (!prototype)
@@ -182,6 +187,20 @@ INSTANTIATE_TEST_SUITE_P(
                      figure->setName(("Figure " + std::to_string(i)).c_str());
                      LinkObjects(&FiguresRoot, figure);
                  }
+                 const double d[8] = {1, 1.1, 0.9, 1, 1.05, 1, 0.95, 1};
+                 auto* crystal = new OCTAHEDRON_ENTRY(new OCTAHEDRON(d));
+                 LinkObjects(&FiguresRoot, crystal);
+                 new OBJECT_LAYER(crystal, 0.2);
+                 auto* fragment = new POLYHEDRON_ENTRY(vt_test::MakeCube(0.5));
+                 LinkObjects(&FiguresRoot, fragment);
+                 auto* cloud = new GROUP_DEFECT(fragment);
+                 cloud->addPoint(DEVORU(0.1, 0, 0));
+                 cloud->addPoint(DEVORU(0, 0.2, 0.1));
+                 cloud->computeFrame();
+                 auto* ellipse = new ELLIPSE_DEFECT(crystal);
+                 ellipse->rx = 0.5;
+                 ellipse->resolution = 0.25;
+                 ellipse->fillPoints();
                  return SaveWorkspace(path);
              }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
