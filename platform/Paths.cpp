@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <strings.h>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -179,15 +180,65 @@ std::string outputFilePath(std::string_view name) {
     return p;
 }
 
+namespace {
+
+thread_local std::string tLastWriteError;
+
+// Why nothing may be written in place of path (empty when it may), with
+// errno set; a symbolic link to a regular file turns path into its target.
+std::string refusedTarget(std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) return {};  // a new file
+    const bool linked = S_ISLNK(link.st_mode);
+    struct stat target = link;
+    if (linked && ::stat(path.c_str(), &target) != 0) {
+        errno = ENOENT;
+        return "it is a symbolic link to nothing";
+    }
+    const char* prefix = linked ? "it is a symbolic link to " : "it is ";
+    if (S_ISDIR(target.st_mode)) {
+        errno = EISDIR;
+        return std::string(prefix) + "a folder";
+    }
+    if (!S_ISREG(target.st_mode)) {
+        errno = EINVAL;
+        return std::string(prefix) + "a device or other special file, not a regular file";
+    }
+    if (linked) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (!real) return std::error_code(errno, std::generic_category()).message();
+        path = real;
+        std::free(real);
+    }
+    return {};
+}
+
+}  // namespace
+
+const std::string& lastWriteError() { return tLastWriteError; }
+
+void AtomicFileWriter::fail(const char* why) {
+    const int saved = errno;
+    error_ = why ? why : std::error_code(saved, std::generic_category()).message();
+    tLastWriteError = error_;
+    errno = saved;
+}
+
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
+    const std::string refused = refusedTarget(path_);
+    if (!refused.empty()) {
+        fail(refused.c_str());
+        return;
+    }
     // The temporary file is made with 0666 less the umask, as any new
     // file; when path exists it takes that file's mode instead.
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = path_ + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno != EEXIST) return;
+        if (fd_ < 0 && errno != EEXIST) break;
     }
+    if (fd_ < 0) fail();
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -205,7 +256,10 @@ void AtomicFileWriter::discard() {
 }
 
 bool AtomicFileWriter::write(const void* data, size_t size) {
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+        tLastWriteError = error_;
+        return false;
+    }
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t w = ::write(fd_, p, size);
@@ -214,6 +268,7 @@ bool AtomicFileWriter::write(const void* data, size_t size) {
             const int saved = errno;
             discard();
             errno = saved;
+            fail();
             return false;
         }
         p += w;
@@ -223,7 +278,14 @@ bool AtomicFileWriter::write(const void* data, size_t size) {
 }
 
 bool AtomicFileWriter::commit() {
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+        if (error_.empty()) {
+            errno = EBADF;
+            fail("the file was already written");
+        }
+        tLastWriteError = error_;
+        return false;
+    }
     struct stat old;
     bool ok = !(::stat(path_.c_str(), &old) == 0 && ::fchmod(fd_, old.st_mode & 07777) != 0);
     if (ok && ::fsync(fd_) != 0) ok = false;
@@ -240,6 +302,7 @@ bool AtomicFileWriter::commit() {
     if (!ok) {
         ::unlink(temporary_.c_str());
         errno = saved;
+        fail();
     }
     return ok;
 }

@@ -62,8 +62,15 @@ std::string outputFilePath(std::string_view name);
 bool makeDirs(const std::string& dir);
 
 // Writes a whole file through a temporary file and a rename, so a failed
-// write never destroys the old file.  False (and errno kept) on failure.
+// write never destroys the old file.  False (and errno kept) on failure,
+// with the reason in lastWriteError().  A folder, a device or another
+// special file at path is refused, also through a symbolic link; a link to
+// a regular file has its target replaced.
 bool writeFileAtomic(const std::string& path, std::string_view data);
+
+// Why the last failed writeFileAtomic or AtomicFileWriter step of this
+// thread failed ("it is a folder", "No space left on device").
+const std::string& lastWriteError();
 
 // The same in pieces: the bytes go to a temporary file beside path as they
 // come, and commit() puts it in place of path.  A writer destroyed without
@@ -80,11 +87,16 @@ public:
     bool write(const void* data, size_t size);
     // Takes the old file's mode, syncs, closes and renames.
     bool commit();
+    // Why the writer failed; empty while it has not.
+    const std::string& error() const { return error_; }
 
 private:
     void discard();
+    // Records the reason (errno's text when why is null), keeping errno.
+    void fail(const char* why = nullptr);
 
     std::string path_;
+    std::string error_;
     std::string temporary_;
     int fd_ = -1;
 };

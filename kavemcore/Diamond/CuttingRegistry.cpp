@@ -10,6 +10,8 @@
 #include "document/RecordInput.h"
 #include "document/DiamondPrice.h"
 #include "Diamond/RecordBufferArray.h"
+#include "Diamond/ImportedCut.h"
+#include "Diamond/UserDiamond/UserDiamond.h"
 #include "Diamond/CalculatorRecordConverter.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
@@ -606,6 +608,23 @@ DIAMOND_PRICE* ReadCutting(STREAM& stream)
                     model = originalModel->cloneSelf();
                     if (model) {
                         model->setCutting(sectionId, haveName ? name.c_str() : originalModel->cuttingName());
+                        // A model that cannot take the stored identifier
+                        // (a clone of the imported-cut placeholder answers
+                        // the placeholder's prototype's, and reads into
+                        // it) gives way to an imported cut of its own over
+                        // a user diamond with the identifier; any other
+                        // such model to the stored 3D form.
+                        if (!(*model->cuttingGuid() == sectionId)) {
+                            const char* named = haveName ? name.c_str() : originalModel->cuttingName();
+                            delete model;
+                            model = nullptr;
+                            if (original == UserCuttingClassGuid) {
+                                auto* stone = new USERDIAMOND();
+                                stone->setCutting(sectionId, named);
+                                std::unique_ptr<IMPORTED_CUT> own(WrapAsImportedCut(stone));
+                                model = own->cloneSelf();  // as a clone of the placeholder is
+                            }
+                        }
                     }
                 }
             }
@@ -681,7 +700,10 @@ DIAMOND_PRICE* ReadCutting(STREAM& stream)
                     message_printf(model ? "Change cutting due to different 3D-form.\n"
                                          : "Restore cutting only per 3D-form.\n");
                     delete model;
-                    model = rebuilt;
+                    // Its clone works on the form's geometry, so that its
+                    // mass and what it saves are the form's from the start.
+                    const std::unique_ptr<DIAMOND_PRICE> made(rebuilt);
+                    model = made->cloneSelf();
                 }
             }
         }

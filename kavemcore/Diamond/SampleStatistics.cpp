@@ -41,7 +41,7 @@ int CollectSamples(const SampleStatistics* source, std::vector<Sample>* samples)
 // ---- SampleStatistics ---------------------------------------------------------------------
 
 SampleStatistics::SampleStatistics()
-    : count_(0), sum_(0.0), sumOfSquares_(0.0), maximum_(0.0), minimum_(0.0), refusalLogged_(false)
+    : count_(0), sum_(0.0), shift_(0.0), shiftedMean_(0.0), squaredSpread_(0.0), maximum_(0.0), minimum_(0.0), refusalLogged_(false)
 {
 }
 
@@ -91,8 +91,7 @@ double SampleStatistics::variance() const
 {
     if (!count_)
         return 0.0;
-    const double m = mean();
-    const double v = sumOfSquares_ / count_ - m * m;
+    const double v = squaredSpread_ / count_;
     return v > 0.0 ? v : 0.0;
 }
 
@@ -120,6 +119,7 @@ bool SampleStatistics::addToSums(double value)
     if (count_ == 0) {
         minimum_ = value;
         maximum_ = value;
+        shift_ = value;
     } else if (value < minimum_) {
         minimum_ = value;
     } else if (value > maximum_) {
@@ -127,7 +127,10 @@ bool SampleStatistics::addToSums(double value)
     }
     sum_ += value;
     ++count_;
-    sumOfSquares_ += value * value;
+    const double deviation = value - shift_;
+    const double delta = deviation - shiftedMean_;
+    shiftedMean_ += delta / count_;
+    squaredSpread_ += delta * (deviation - shiftedMean_);
     return true;
 }
 

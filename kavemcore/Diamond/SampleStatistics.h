@@ -34,8 +34,9 @@ public:
     // The middle kept value (the mean of the two middle ones for an even
     // number); 0 when enumerate hands out nothing.
     virtual double median() const;
-    // Population variance, never below 0 (rounding on large, nearly equal
-    // readings would otherwise make it negative); 0 when empty.
+    // Population variance, 0 when empty; kept by Welford's updates of the
+    // deviations from the first reading, so large, nearly equal readings
+    // lose no digits to cancellation.
     virtual double variance() const;
     virtual double maximum() const;
     virtual double minimum() const;
@@ -59,7 +60,9 @@ protected:
 
     int count_;
     double sum_;
-    double sumOfSquares_;
+    double shift_;         // the first reading
+    double shiftedMean_;   // mean of (reading - shift_)
+    double squaredSpread_; // sum of squared deviations from the mean
     double maximum_;
     double minimum_;
     bool refusalLogged_;

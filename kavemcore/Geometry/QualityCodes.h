@@ -5,11 +5,13 @@
 // position of each key it knows. The value array is owned by the record and
 // null until setValues is called.
 
+#include "KavemApi.h"
+
 #include <cstdint>
 
 class STREAM;
 
-class QUALITY_CODES {
+class KAVEM_API QUALITY_CODES {
 public:
     QUALITY_CODES() = default;
     QUALITY_CODES& operator=(const QUALITY_CODES&) = delete;

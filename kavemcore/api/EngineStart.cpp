@@ -1,4 +1,5 @@
 #include "api/EngineStart.h"
+#include "document/Project.h"
 
 
 #include "C/Thread/Thread.h"
@@ -351,6 +352,12 @@ int StartEngine()
 void ShutdownEngine()
 {
     SetPrintFunction(nullptr);
+    // The open project's objects go with it: an inclusion, held by links
+    // alone, would otherwise be lost at exit.
+    try {
+        ClearProject();
+    } catch (...) {
+    }
     CloseAllDesktopWindows();
     ReleaseScreen();
     EndEngineWork();

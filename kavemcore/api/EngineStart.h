@@ -66,7 +66,8 @@ KAVEM_API void SetWorkspaceBarMaker(void (*make)());
 KAVEM_API bool RunStartupStep(void (*routine)(STARTUP_SETTINGS& settings), STARTUP_SETTINGS& settings);
 
 // For a host that ends the engine before unloading it: printing goes
-// nowhere, the items of every desktop window are closed, the screen is
+// nowhere, the open project is cleared (its objects deleted), the items of
+// every desktop window are closed, the screen is
 // released when the engine has had a surface, and EndEngineWork runs.
 KAVEM_API void ShutdownEngine();
 

@@ -911,7 +911,7 @@ POLYHEDRON_ENTRY::POLYHEDRON_ENTRY(POLYHEDRON* model_)
 {
     model = model_;
     placed = new PLACED_POLYHEDRON(model, BASIS());
-    name = NumberedName("Fragment %i", gFragmentCounter);
+    name = NumberedName("Fragment %i", gFragmentCounter++);
     listen();
 }
 

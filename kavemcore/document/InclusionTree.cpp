@@ -165,10 +165,13 @@ void WriteInclusionTree(IInclusion* node, STREAM& stream)
             WriteDevoru(stream, p->vertices[i]);
         WriteU32(stream, p->sideCount);
         for (int s = 0; s < p->sideCount; ++s) {
+            // The m entries after the first: the reader puts the last of
+            // them in front again, so a read and a write give back the
+            // stored order.
             const uint16_t* loop = p->sides[s].loop;
             const int m = SideLoopLength(loop) - 1;
             WriteU32(stream, static_cast<uint32_t>(m < 0 ? 0 : m));
-            for (int k = 0; k < m; ++k)
+            for (int k = 1; k <= m; ++k)
                 WriteU32(stream, loop[k]);
         }
     }

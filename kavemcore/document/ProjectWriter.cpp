@@ -44,23 +44,26 @@ const char* NameOf(const OBJECT* object)
     return name ? name : "(null)";
 }
 
-// Writes the built file through a temporary file and a rename.
-// Writes the file whole; false with why set to the writer's reason.
+// Writes the built file through a temporary file and a rename; on failure
+// why tells the reason.
 bool WriteWholeFile(const char* path, const MEMORY_STREAM& buffer, std::string& why)
 {
-    if (!path || !path[0] || platform::hasDriveLetter(path)) {
-        why = path && path[0] ? "drive letters have no meaning here" : "no file is named";
+    if (!path || !path[0]) {
+        why = "no file name";
         return false;
     }
-    errno = 0;
+    if (platform::hasDriveLetter(path)) {
+        why = "drive letters have no meaning here";
+        return false;
+    }
     if (platform::writeFileAtomic(platform::toNativePath(path),
                                   std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size())))
         return true;
-    why = errno ? std::strerror(errno) : "the file could not be written";
+    why = platform::lastWriteError();
     return false;
 }
 
-void ReportCannotCreate(const char* path, const std::string& why)
+void ReportWriteFailure(const char* path, const std::string& why)
 {
     GetPrintFunction()("Cannot create file '%s': %s.\n", path ? path : "noname", why.c_str());
 }
@@ -305,7 +308,7 @@ bool SaveProject(const char* path, int record, int report)
     std::string why;
     if (!WriteWholeFile(path, buffer, why)) {
         if (report)
-            ReportCannotCreate(path, why);
+            ReportWriteFailure(path, why);
         return false;
     }
     if (record) {
@@ -340,7 +343,7 @@ bool SaveProjectObjects(OBJECT* object, const char* path, int storableOnly, int 
         return false;
     std::string why;
     if (!WriteWholeFile(path, buffer, why)) {
-        ReportCannotCreate(path, why);
+        ReportWriteFailure(path, why);
         return false;
     }
     return true;

@@ -229,6 +229,11 @@ int CreateFileWrite(const char* path)
     return Open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
 }
 
+int CreateFileReadWrite(const char* path)
+{
+    return Open(path, O_RDWR | O_CREAT | O_TRUNC, 0600);
+}
+
 int64_t SeekFile(int handle, int64_t offset, int origin)
 {
     return ::lseek(handle, offset, origin);

@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <string>
 
-// Open read-only, read and write, or write-only created and truncated with
-// permission 0600; every handle is binary and closed on exec.
+// Open read-only, read and write, or write-only (or read and write)
+// created and truncated with permission 0600; every handle is binary and
+// closed on exec.
 KAVEM_API int OpenFileRead(const char* path);
 KAVEM_API int OpenFileReadWrite(const char* path);
 KAVEM_API int CreateFileWrite(const char* path);
+KAVEM_API int CreateFileReadWrite(const char* path);
 // origin 0 the start, 1 the current position, 2 the end; the new position.
 KAVEM_API int64_t SeekFile(int handle, int64_t offset, int origin);
 KAVEM_API int64_t GetFileLength(int handle);

@@ -94,16 +94,16 @@ int HistoryCount()
     return m;
 }
 
-// Entry 0 counts one more load when it is this build's; otherwise every
-// entry moves down a place (the last falls off) and this build comes first.
-void RecordLoad()
+// This build comes first: when entry 0 is another build's (or none), every
+// entry moves down a place (the last falls off) and this build's stamp,
+// count 1, takes its place. A load or save by the build already first
+// changes nothing, so a project loaded and saved gives back its bytes.
+void PutThisBuildFirst()
 {
     auto& history = History();
     const BUILD_STAMP& current = CurrentBuildStamp();
-    if (history[0].count != 0 && std::memcmp(history[0].blocks, current.blocks, BUILD_STAMP_BLOCKS) == 0) {
-        ++history[0].count;
+    if (history[0].count != 0 && std::memcmp(history[0].blocks, current.blocks, BUILD_STAMP_BLOCKS) == 0)
         return;
-    }
     std::move_backward(history.begin(), history.end() - 1, history.end());
     history[0] = current;
 }
@@ -224,6 +224,7 @@ int SYSTEM_SETTINGS::getSize(STREAM& stream)
             size += stream.sizeofString(e.name.c_str()) + stream.sizeofObjectRef(object);
     size += stream.sizeofString(listedAppraiser) + stream.sizeofString(optimisationAppraiser);
     size += stream.sizeofString(parameterAppraiser) + stream.sizeofString(diamondAppraiser);
+    PutThisBuildFirst();  // a project saved by this build names it
     return size + 4 + 100 * HistoryCount();
 }
 
@@ -250,6 +251,7 @@ void SYSTEM_SETTINGS::write(STREAM& stream)
     WriteFrame(stream, &GetFrame2Pixels);
     WriteFrame(stream, &GetFrame3Pixels);
 
+    PutThisBuildFirst();  // a project saved by this build names it
     const int m = HistoryCount();
     const int sizes[kKnownSections] = {
         4 + 100 * m,
@@ -381,7 +383,7 @@ void SYSTEM_SETTINGS::awake()
         auto& history = History();
         history.fill(BUILD_STAMP{});
         std::copy(record_.history.begin(), record_.history.end(), history.begin());
-        RecordLoad();
+        PutThisBuildFirst();
     }
     if (optimisationAppraiser)
         if (GradingObject* found = FindParameterAppraiser(optimisationAppraiser))

@@ -1,8 +1,13 @@
 #include "platform/Paths.h"
 #include "TempDir.h"
 
+#include <cerrno>
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -125,4 +130,107 @@ TEST(Paths, AtomicWriteKeepsTheReplacedModeAndMakesNewFilesAsAnyWriterWould) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(readFile(kept).value_or(""), "new");
     ::umask(saved);
+}
+
+// ---- Refused and failed saves -----------------------------------------------------------
+
+TEST(Paths, AtomicWriteRefusesFoldersDevicesAndLinksToThemWithAReason) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory_symlink(dir.path / "folder", dir.path / "to-folder");
+    std::filesystem::create_symlink("/dev/null", dir.path / "to-device");
+    std::filesystem::create_symlink(dir.path / "missing", dir.path / "to-nothing");
+    const struct {
+        const char* name;
+        const char* why;
+        int error;
+    } cases[] = {
+        {"folder", "it is a folder", EISDIR},
+        {"pipe", "it is a device or other special file, not a regular file", EINVAL},
+        {"to-folder", "it is a symbolic link to a folder", EISDIR},
+        {"to-device", "it is a symbolic link to a device or other special file, not a regular file", EINVAL},
+        {"to-nothing", "it is a symbolic link to nothing", ENOENT},
+    };
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_FALSE(writeFileAtomic(dir / c.name, "data")) << c.name;
+        EXPECT_EQ(errno, c.error) << c.name;
+        EXPECT_EQ(lastWriteError(), c.why) << c.name;
+        AtomicFileWriter pieces(dir / c.name);
+        EXPECT_FALSE(pieces.ok());
+        EXPECT_EQ(pieces.error(), c.why);
+    }
+    // Everything stands as it was, and no temporary file is left.
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path / "folder"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.path / "pipe"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "to-folder"));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.path / "to-device"), "/dev/null");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 5);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path / "folder"));
+
+    // A link to a regular file: the target gets the bytes, the link stays.
+    std::ofstream(dir / "real.mmd") << "old";
+    std::filesystem::create_symlink("real.mmd", dir.path / "link.mmd");
+    ASSERT_TRUE(writeFileAtomic(dir / "link.mmd", "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path / "link.mmd"));
+    EXPECT_EQ(readFile(dir / "real.mmd").value_or(""), "new");
+}
+
+TEST(Paths, AtomicWriteThatCannotFinishKeepsTheOldFileAndSaysWhy) {
+    // A write past the file size limit fails as one on a full disk does.
+    TempDir dir;
+    const std::string f = dir / "kept.mmd";
+    ASSERT_TRUE(writeFileAtomic(f, "old"));
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = writeFileAtomic(f, std::string(5000, 'x'));
+    const int error = errno;
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(lastWriteError(), "File too large");
+    EXPECT_EQ(readFile(f).value_or(""), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+}
+
+TEST(Paths, AtomicWriteIntoAReadOnlyFolderKeepsTheOldFileAndSaysWhy) {
+    TempDir dir;
+    std::filesystem::permissions(dir.path, std::filesystem::perms(0755));
+    std::filesystem::create_directories(dir.path / "ro");
+    const std::string f = dir / "ro/kept.mmd";
+    std::ofstream(f) << "old";
+    std::filesystem::permissions(dir.path / "ro", std::filesystem::perms(0555));
+    // Run as a user without rights over the folder (root has them all).
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(out[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        const bool written = writeFileAtomic(f, "new");
+        const std::string why = lastWriteError();
+        if (::write(out[1], why.data(), why.size()) < 0) ::_exit(3);
+        ::_exit(written ? 1 : 0);
+    }
+    ::close(out[1]);
+    std::string why;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) why.append(buffer, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    std::filesystem::permissions(dir.path / "ro", std::filesystem::perms(0755));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(why, "Permission denied");
+    EXPECT_EQ(readFile(f).value_or(""), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path / "ro"), {}), 1);
 }

@@ -206,4 +206,85 @@ TEST(TryCylinderDirection, RefusesNonFiniteDirectionsAndWiderCircles)
     EXPECT_NEAR(r2, 1, 1e-15);
 }
 
+// The smallest radius over a grid of axis directions: 1.5 degrees over the
+// half sphere, then a grid of 0.05 degrees around the best of it. Being a
+// radius of real cylinders it bounds the thinnest from above.
+double BruteForceRadius(const std::vector<DEVORU>& points)
+{
+    const auto radiusAlong = [&](double theta, double phi) {
+        const DEVORU d(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
+        const DEVORU u = d.orthogonal(), v = d & u;
+        std::vector<DEVORU2> projected;
+        for (const DEVORU& p : points)
+            projected.push_back(DEVORU2(u | p, v | p));
+        const CIRCLE2 c = MinimalEnclosingCircle(projected.data(), static_cast<int>(projected.size()));
+        double worst = 0;
+        for (const DEVORU2& q : projected)
+            worst = std::max(worst, std::hypot(q.x - c.centre.x, q.y - c.centre.y));
+        return worst;
+    };
+    const double degree = M_PI / 180;
+    double best = 1e300, bestTheta = 0, bestPhi = 0;
+    const double coarse = 1.5 * degree;
+    for (int t = 0; t <= 60; ++t)
+        for (int f = 0; f < 240; ++f) {
+            const double r = radiusAlong(t * coarse, f * coarse);
+            if (r < best) {
+                best = r;
+                bestTheta = t * coarse;
+                bestPhi = f * coarse;
+            }
+        }
+    const double fine = 0.05 * degree;
+    const double theta0 = bestTheta, phi0 = bestPhi;
+    for (int t = -30; t <= 30; ++t)
+        for (int f = -30; f <= 30; ++f)
+            best = std::min(best, radiusAlong(theta0 + t * fine, phi0 + f * fine));
+    return best;
+}
+
+TEST(MinimalEnclosingCylinder, EveryCloudGetsACylinderNoWiderThanTheBruteForceOne)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> draw(-1, 1);
+    const struct {
+        int points, clouds;
+    } cases[] = {{4, 12}, {5, 12}, {10, 12}, {20, 8}, {50, 4}, {200, 2}};
+    for (const auto& c : cases)
+        for (int cloud = 0; cloud < c.clouds; ++cloud) {
+            std::vector<DEVORU> points;
+            for (int i = 0; i < c.points; ++i)
+                points.push_back(DEVORU(draw(random), draw(random), draw(random)));
+            double radius = -1;
+            const LINE3_RESULT r = MinimalEnclosingCylinder(points.data(), c.points, radius);
+            ASSERT_TRUE(r.valid) << c.points << " points, cloud " << cloud;
+            EXPECT_NEAR(r.line.direction | r.line.direction, 1, 1e-12);
+            for (const DEVORU& p : points)
+                EXPECT_LE(std::sqrt(r.line.distance2(p)), radius * (1 + 1e-9)) << c.points << " " << cloud;
+            const double reference = BruteForceRadius(points);
+            EXPECT_LE(radius, reference * (1 + 1e-9)) << c.points << " points, cloud " << cloud;
+            EXPECT_GE(radius, reference * (1 - 1e-2)) << c.points << " points, cloud " << cloud;
+        }
+
+    // Points not all on a line but nearly so, and a flat cloud.
+    std::vector<DEVORU> thin = {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(2, 0, 0), DEVORU(3, 1e-6, 0),
+                                DEVORU(4, 0, 1e-6)};
+    std::vector<DEVORU> flat;
+    for (int i = 0; i < 30; ++i)
+        flat.push_back(DEVORU(draw(random), draw(random), 0));
+    for (const std::vector<DEVORU>* cloud : {&thin, &flat}) {
+        double radius = -1;
+        const LINE3_RESULT r = MinimalEnclosingCylinder(cloud->data(), static_cast<int>(cloud->size()), radius);
+        ASSERT_TRUE(r.valid);
+        for (const DEVORU& p : *cloud)
+            EXPECT_LE(std::sqrt(r.line.distance2(p)), radius * (1 + 1e-9) + 1e-15);
+        EXPECT_LE(radius, BruteForceRadius(*cloud) * (1 + 1e-9));
+    }
+    const double nan = std::nan("");
+    const DEVORU bad[4] = {DEVORU(0, 0, 0), DEVORU(1, 0, 0), DEVORU(0, 1, 0), DEVORU(nan, 0, 1)};
+    double radius = -7;
+    EXPECT_FALSE(MinimalEnclosingCylinder(bad, 4, radius).valid);
+    EXPECT_EQ(radius, -7);
+}
+
 }  // namespace enclosing_cylinder_test

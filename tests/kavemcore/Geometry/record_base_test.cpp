@@ -1,11 +1,15 @@
 #include "Geometry/formats/RecordBase.h"
 #include "Geometry/numeric/streams/MemoryStreams.h"
 #include "Geometry/numeric/streams/RecordBytes.h"
+#include "Geometry/numeric/streams/StdioStream.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -279,4 +283,54 @@ TEST(RecordBaseWriter, WritesSetAndReadsItBack)
     ASSERT_TRUE(reader.forEach(in));
     EXPECT_EQ(in.kinds, (std::vector<uint32_t>{5, 6, 8}));
     EXPECT_EQ(in.payloads, (std::vector<std::string>{"first", "", "THolo"}));
+}
+
+TEST(RecordBaseWriter, FileOnDiskIsWrittenExtendedAndReadBack)
+{
+    vt_test::TempFolder folder;
+    const std::string path = folder.file("Stones.rbs");
+    for (const char* create : {"w+", "wb+", "w+b"}) {
+        SCOPED_TRACE(create);
+        {
+            STDIO_STREAM file(path.c_str(), create);
+            ASSERT_TRUE(file.isOpen());
+            RECORD_BASE_WRITER writer;
+            ASSERT_TRUE(writer.open(file));
+            KindLog out;
+            out.kinds = {5, 6};
+            out.payloads = {"first", "second"};
+            ASSERT_TRUE(writer.writeAll(out));
+            // Read back through the same stream, then overwrite in place.
+            RECORD_BASE_STREAM check;
+            ASSERT_TRUE(check.open(file));
+            ASSERT_TRUE(check.isOpen());
+            KindLog in;
+            ASSERT_TRUE(check.forEach(in));
+            EXPECT_EQ(in.payloads, (std::vector<std::string>{"first", "second"}));
+            const uint32_t header[2] = {6, 0};
+            EXPECT_TRUE(writer.rewriteRecord(header, 2, "SE", 0));
+        }
+        std::ifstream disk(path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(disk), {}};
+        EXPECT_EQ(bytes, kHead + DataRecord(5, 1, "first") + DataRecord(6, 0, "SEcond"));
+
+        // An existing file opened for reading and writing takes more records.
+        {
+            STDIO_STREAM file(path.c_str(), "rb+");
+            RECORD_BASE_WRITER writer;
+            ASSERT_TRUE(writer.open(file));
+            const uint32_t header[2] = {7, 0};
+            EXPECT_TRUE(writer.appendRecord(header, 5, "third"));
+        }
+        STDIO_STREAM file(path.c_str(), "rb");
+        RECORD_BASE_STREAM reader;
+        ASSERT_TRUE(reader.open(file));
+        ASSERT_TRUE(reader.isOpen());
+        KindLog in;
+        ASSERT_TRUE(reader.forEach(in));
+        EXPECT_EQ(in.kinds, (std::vector<uint32_t>{5, 6}));
+        ASSERT_TRUE(reader.next());
+        EXPECT_EQ(reader.dataSize(), 5u);
+    }
+    EXPECT_FALSE(STDIO_STREAM(folder.file("missing.rbs").c_str(), "r+").isOpen());
 }

@@ -283,3 +283,15 @@ TEST_F(HostTest, FailedCommandsSayWhatAndWhy)
     for (const std::string& line : r.imports)
         EXPECT_EQ(std::string::npos, line.find('\\')) << line;
 }
+
+TEST_F(HostTest, AProjectWithAnInclusionOpenAtTheEndIsFreed)
+{
+    // The bundled sample holds an inclusion; the host ends with it open.
+    // Under the leak checker a lost object fails the run.
+    const std::string input = dir_.write("in.txt", std::string("load ") + VT_SAMPLE_STONE + "\n");
+    const HostRun r = run("", input);
+    EXPECT_EQ(0, r.status) << r.errors;
+    EXPECT_EQ(std::string::npos, r.errors.find("LeakSanitizer")) << r.errors;
+    for (const std::string& line : r.lines)
+        EXPECT_EQ(std::string::npos, line.find("Cannot load")) << line;
+}

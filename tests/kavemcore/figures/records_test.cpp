@@ -18,6 +18,7 @@
 #include "document/StreamFields.h"
 #include "mainlib/EngineError.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -387,6 +388,19 @@ TEST_F(FigureRecords, BadSideColourCountIsAStreamErrorBeforeAnyColour)
     EXPECT_EQ(ReadInto(loaded, none), 0);
     EXPECT_EQ(loaded.placed->sideColours, nullptr);
     delete fragment;
+}
+
+TEST_F(FigureRecords, NewFragmentsAreNumberedInOrder)
+{
+    std::unique_ptr<POLYHEDRON_ENTRY> first(new POLYHEDRON_ENTRY(MakeCube()));
+    std::unique_ptr<POLYHEDRON_ENTRY> second(new POLYHEDRON_ENTRY(MakeCube()));
+    std::unique_ptr<POLYHEDRON_ENTRY> third(new POLYHEDRON_ENTRY(MakeCube()));
+    int n[3];
+    ASSERT_EQ(std::sscanf(first->getName(), "Fragment %d", &n[0]), 1);
+    ASSERT_EQ(std::sscanf(second->getName(), "Fragment %d", &n[1]), 1);
+    ASSERT_EQ(std::sscanf(third->getName(), "Fragment %d", &n[2]), 1);
+    EXPECT_EQ(n[1], n[0] + 1);
+    EXPECT_EQ(n[2], n[1] + 1);
 }
 
 TEST_F(FigureRecords, GroupRecordMustReadItsStoredSize)

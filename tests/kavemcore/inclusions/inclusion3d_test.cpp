@@ -300,10 +300,9 @@ TEST_F(Inclusion3D, RecordRoundTripInMemory)
     EXPECT_EQ(p.planes[0].d, -0.25);
     EXPECT_EQ(p.planes[1].normal.x, 1);
 
-    // Written again: the same size and values (each side loop comes back
-    // starting at its last vertex).
+    // Written again: the same bytes, each side loop in its stored order.
     const Bytes again = Record(copy);
-    EXPECT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(again, bytes);
     INCLUSION_3D third;
     EXPECT_EQ(ReadInto(third, again), 0);
     ExpectFilledValues(third);
@@ -330,7 +329,11 @@ TEST_F(Inclusion3D, TreeContentLayout)
     ASSERT_EQ(boxOut.size(), 320u);
     EXPECT_EQ(LoadLE32(boxOut.data() + 196), 6u);  // side count
     EXPECT_EQ(LoadLE32(boxOut.data() + 200), 4u);  // m of the first side
-    EXPECT_EQ(LoadLE32(boxOut.data() + 208), 3u);  // its loop 0, 3, 2, 1
+    // Its closed loop 0, 3, 2, 1, 0 goes without its first entry, which the
+    // reader puts back in front: 3, 2, 1, 0.
+    EXPECT_EQ(LoadLE32(boxOut.data() + 204), 3u);
+    EXPECT_EQ(LoadLE32(boxOut.data() + 208), 2u);
+    EXPECT_EQ(LoadLE32(boxOut.data() + 216), 0u);
 
     // A group: count, then kind, size and content per child.
     Tree group(MakeInclusionGroup());

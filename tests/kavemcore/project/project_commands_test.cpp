@@ -173,10 +173,7 @@ TEST_F(ProjectCommands, SaveToAnUnwritablePlaceKeepsTheOldFile)
     const std::string blocked = tmp.write("plain", "x") + "/sub/p.mmd";  // a file stands where a folder should
     Run("save " + blocked);
     EXPECT_FALSE(std::filesystem::exists(blocked));
-    // The line gives the writer's reason.
-    const std::string said = Output().back();
-    EXPECT_EQ(said.rfind("Cannot create file '" + blocked + "': ", 0), 0u) << said;
-    EXPECT_GT(said.size(), ("Cannot create file '" + blocked + "': .").size()) << said;
+    EXPECT_EQ(Output().back(), "Cannot create file '" + blocked + "': Not a directory.");
     Run("save C:\\p.mmd");
     EXPECT_EQ(ReadBytes(path), before);
 }

@@ -504,7 +504,7 @@ TEST_F(ProjectFile, FailedSaveAnswersFalseAndKeepsTheOldFile)
     a->behaviour = NORMAL;
     const std::string blocked = tmp.write("plain", "x") + "/sub.mmd";  // a file as folder
     EXPECT_FALSE(SaveProject(blocked.c_str(), 1, 1));
-    EXPECT_NE(gPrinted.find("Cannot create file '" + blocked + "': "), std::string::npos) << gPrinted;
+    EXPECT_NE(gPrinted.find("Cannot create file '" + blocked + "': Not a directory.\n"), std::string::npos);
     EXPECT_FALSE(SaveProject("C:\\a.mmd", 0, 0));
 }
 

@@ -23,16 +23,40 @@ using namespace rich_project;
 // cutoctagon01's class id.
 const GUID kOctagon{0xB300D832, 0x4AA8, 0x4402, {0xB5, 0x87, 0x89, 0xD6, 0x74, 0x45, 0x26, 0xFA}};
 
-class StableSave : public ::testing::Test {
+// Each record of the file that differs from the one wanted is a failure.
+void ExpectSameRecords(const std::string& wanted, const std::string& bytes)
+{
+    const std::vector<Entry> want = DirectoryOf(wanted), got = DirectoryOf(bytes);
+    EXPECT_EQ(want.size(), got.size());
+    for (size_t i = 0; i < want.size() && i < got.size(); ++i)
+        EXPECT_TRUE(want[i].type == got[i].type && want[i].id == got[i].id && want[i].size == got[i].size &&
+                    wanted.compare(want[i].offset, want[i].size, bytes, got[i].offset, got[i].size) == 0)
+            << "entry " << i << ": type " << std::hex << want[i].type << " id " << std::dec << want[i].id << " size "
+            << want[i].size << " -> type " << std::hex << got[i].type << " id " << std::dec << got[i].id << " size "
+            << got[i].size;
+}
+
+// Saves the workspace as the cycle's file and answers its name; cycle 0
+// gives the bytes every later cycle must give again.
+std::string SaveCycle(const vt_test::TempFolder& tmp, int cycle, std::string& first)
+{
+    const std::string path = tmp.file("cycle" + std::to_string(cycle) + ".mmd");
+    EXPECT_TRUE(SaveProject(path.c_str(), 0, 0));
+    const std::string bytes = ReadFile(path);
+    if (cycle == 0)
+        first = bytes;
+    EXPECT_TRUE(bytes == first);
+    ExpectSameRecords(first, bytes);
+    return path;
+}
+
+// The rich project's types and cuttings, and a folder.
+class RichTypes : public ::testing::Test {
 protected:
     void SetUp() override
     {
         RegisterTypes();
-        // The cuttings as the engine's start registers them.
-        DestroyAllCuttings();
-        RegisterBuiltinCuttings(true);
         SetPrintFunction(&vt_test::CapturePrint);
-        LoadCuttingPlugin((std::string(VT_BIN_DIR) + "/Cuttings/cutoctagon01.so").c_str());
     }
     void TearDown() override
     {
@@ -43,6 +67,18 @@ protected:
     }
 
     vt_test::TempFolder tmp;
+};
+
+class StableSave : public RichTypes {
+protected:
+    void SetUp() override
+    {
+        RichTypes::SetUp();
+        // The cuttings as the engine's start registers them.
+        DestroyAllCuttings();
+        RegisterBuiltinCuttings(true);
+        LoadCuttingPlugin((std::string(VT_BIN_DIR) + "/Cuttings/cutoctagon01.so").c_str());
+    }
 };
 
 TEST_F(StableSave, SaveLoadSaveGivesTheSameBytesTwice)
@@ -91,15 +127,7 @@ TEST_F(StableSave, SaveLoadSaveGivesTheSameBytesTwice)
         const std::string bytes = ReadFile(again);
         ASSERT_EQ(bytes.size(), saved.size());
         EXPECT_TRUE(bytes == saved);
-        if (bytes != saved) {
-            const std::vector<Entry> want = DirectoryOf(saved), got = DirectoryOf(bytes);
-            for (size_t i = 0; i < want.size() && i < got.size(); ++i)
-                EXPECT_TRUE(want[i].type == got[i].type && want[i].id == got[i].id && want[i].size == got[i].size &&
-                            saved.compare(want[i].offset, want[i].size, bytes, got[i].offset, got[i].size) == 0)
-                    << "entry " << i << ": type " << std::hex << want[i].type << " id " << std::dec << want[i].id
-                    << " size " << want[i].size << " -> type " << std::hex << got[i].type << " id " << std::dec
-                    << got[i].id << " size " << got[i].size;
-        }
+        ExpectSameRecords(saved, bytes);
         previous = again;
     }
 
@@ -120,4 +148,72 @@ TEST_F(StableSave, SaveLoadSaveGivesTheSameBytesTwice)
     }
 }
 
+TEST_F(StableSave, CutWhoseModuleIsMissingKeepsItsIdentifierAndBytes)
+{
+    DIAMOND_PRICE* prototype = FindCuttingModelById(&kOctagon);
+    ASSERT_NE(prototype, nullptr) << vt_test::CapturedPrint();
+    auto* octagon = new DIAMOND_ENTRY(prototype->cloneSelf());
+    octagon->setName("Octagon");
+    LinkObjects(&FiguresRoot, octagon);
+    const double mass = octagon->placed->mass;
+    std::string previous = tmp.file("with-module.mmd");
+    ASSERT_TRUE(SaveProject(previous.c_str(), 0, 0));
+
+    // Opened where the module is missing: the cut is restored from its 3D
+    // form with its identifier and mass, and what it saves comes back the
+    // same, cycle after cycle.
+    ClearWorkspace();
+    DestroyAllCuttings();
+    RegisterBuiltinCuttings(true);
+    std::string first;
+    for (int cycle = 0; cycle <= 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ClearWorkspace();
+        ASSERT_EQ(LoadProjectFile(previous.c_str()), 1) << vt_test::CapturedPrint();
+        ASSERT_EQ(FigureNames(), std::vector<std::string>{"Octagon"});
+        auto* loaded = static_cast<DIAMOND_ENTRY*>(FiguresRoot.firstLink()->target());
+        EXPECT_TRUE(*loaded->model->cuttingGuid() == kOctagon);
+        EXPECT_NEAR(loaded->placed->mass, mass, 1e-9 * mass);
+        previous = SaveCycle(tmp, cycle, first);
+    }
+}
+
 }  // namespace
+
+namespace stable_fixtures {
+
+using namespace rich_project;
+
+struct Fixture {
+    const char* name;
+    std::string (*write)(const std::string& path);
+};
+
+// The project fixtures of the loading tests, with the types and cuttings
+// their tests register.
+class StableFixtures : public RichTypes, public ::testing::WithParamInterface<Fixture> {};
+
+TEST_P(StableFixtures, ThreeCyclesOfLoadAndSaveGiveTheSameBytes)
+{
+    // A rich fixture holds an older marking record: its first save writes
+    // it in the current form, and from then on a load and a save change
+    // nothing.
+    std::string previous = tmp.file("fixture.mmd");
+    ASSERT_FALSE(GetParam().write(previous).empty()) << vt_test::CapturedPrint();
+    std::string first;
+    for (int cycle = 0; cycle <= 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ClearWorkspace();
+        ASSERT_EQ(LoadProjectFile(previous.c_str()), 1) << vt_test::CapturedPrint();
+        previous = SaveCycle(tmp, cycle, first);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, StableFixtures,
+    ::testing::Values(Fixture{"rich", [](const std::string& path) { return WriteRichProject(path); }},
+                      Fixture{"compact", [](const std::string& path) { return WriteRichProject(path, true); }},
+                      Fixture{"small", [](const std::string& path) { return WriteSmallProject(path); }}),
+    [](const ::testing::TestParamInfo<Fixture>& info) { return std::string(info.param.name); });
+
+}  // namespace stable_fixtures

@@ -165,7 +165,7 @@ TEST_F(SystemSettingsRecord, RecordIsItsSizeAndAppliesOnlyWhenAwake)
     EXPECT_EQ(zoom, 0.1);  // read, not applied
 }
 
-TEST_F(SystemSettingsRecord, ProjectsKeepNamedObjectsAndCountTheLoadsOfThisBuild)
+TEST_F(SystemSettingsRecord, ProjectsKeepNamedObjectsAndNameThisBuildOnce)
 {
     LoadOlderRecord();  // a fresh history with this build
     ASSERT_TRUE(IsCurrentBuild(BuildHistory()[0]));
@@ -185,12 +185,12 @@ TEST_F(SystemSettingsRecord, ProjectsKeepNamedObjectsAndCountTheLoadsOfThisBuild
     EXPECT_EQ(loaded->value, 7);
     EXPECT_EQ(FindNamedObject("Nobody"), nullptr);
     EXPECT_TRUE(IsCurrentBuild(BuildHistory()[0]));
-    EXPECT_EQ(BuildHistory()[0].count, 2);
+    EXPECT_EQ(BuildHistory()[0].count, 1);  // loads by the same build change nothing
 
     LinkObjects(&ProcessObjectsRoot, new SYSTEM_SETTINGS());
     const std::string again = save("again.mmd");
     ASSERT_EQ(LoadProjectFile(again.c_str()), 1);
-    EXPECT_EQ(BuildHistory()[0].count, 3);
+    EXPECT_EQ(BuildHistory()[0].count, 1);
     EXPECT_EQ(BuildHistory()[1].count, 0);
     SetNamedObject("Model3", nullptr);
 }

@@ -36,12 +36,23 @@ int Width(int glyph)
     return 1 + glyph % 13;
 }
 
+// The pixels of the font's glyph of character c, row after row.
+std::vector<bool> Picture(const FontMetrics* font, int c)
+{
+    const GLYPH_MASK g = font->getGlyph(c);
+    std::vector<bool> pixels;
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            pixels.push_back(FontMetrics::glyphPixel(g, x, y));
+    return pixels;
+}
+
 TEST(FontCodePage, GlyphMapReadsWindows1251)
 {
     const struct {
         int character, glyph;
     } cases[] = {
-        {65, 65},   {128, 192}, {159, 223}, {160, 240}, {175, 255}, {176, 248}, {177, 177}, {191, 191},
+        {65, 65},   {128, 192}, {159, 223}, {160, 240}, {175, 255}, {168, 240}, {176, 248}, {177, 177}, {184, 241}, {191, 191},
         {192, 128}, {223, 159}, {224, 160}, {239, 175}, {240, 224}, {247, 231}, {248, 232}, {249, 233},
         {255, 239},
     };
@@ -68,6 +79,13 @@ TEST(FontCodePage, LetterShAndTheDegreeSignLookApart)
     const GLYPH_MASK sh = DefaultFont->getGlyph(248);
     const GLYPH_MASK degree = DefaultFont->getGlyph(176);
     EXPECT_NE(sh.firstBit, degree.firstBit);
+    // Nor the letters Yo (168, 184), which differ from the box, E and e too.
+    for (const FontMetrics* font : {DefaultFont, LargeFont, MonoFont16, MonoFont12}) {
+        const auto picture = [font](int c) { return Picture(font, c); };
+        const std::set<std::vector<bool>> pictures = {picture(168), picture(184), picture(176), picture(0x81),
+                                                      picture(197), picture(229)};
+        EXPECT_EQ(pictures.size(), 6u) << font->getHeight();
+    }
     // The Cyrillic capital A (1251 byte 192) is drawn like the Latin one.
     const GLYPH_MASK cyrillicA = DefaultFont->getGlyph(192);
     const GLYPH_MASK latinA = DefaultFont->getGlyph('A');
@@ -102,14 +120,7 @@ TEST(FontCodePage, EveryLetterHasAGlyphOfItsOwn)
     // design.
     CreateEngineFonts();
     for (const FontMetrics* font : {DefaultFont, LargeFont, MonoFont16, MonoFont12}) {
-        const auto picture = [font](int c) {
-            const GLYPH_MASK g = font->getGlyph(c);
-            std::vector<bool> pixels;
-            for (int y = 0; y < g.height; ++y)
-                for (int x = 0; x < g.width; ++x)
-                    pixels.push_back(FontMetrics::glyphPixel(g, x, y));
-            return pixels;
-        };
+        const auto picture = [font](int c) { return Picture(font, c); };
         const std::vector<bool> box = picture(0x81);  // a glyph without a design
         std::set<std::vector<bool>> letters;
         for (int c = 192; c <= 255; ++c) {

@@ -223,6 +223,41 @@ TEST(SampleStatistics, VarianceOfLargeNearlyEqualReadingsIsNotNegative)
     }
 }
 
+// The variance of the readings as doubles, in two passes of long doubles.
+double ReferenceVariance(const std::vector<double>& readings)
+{
+    long double mean = 0;
+    for (double r : readings)
+        mean += r;
+    mean /= readings.size();
+    long double spread = 0;
+    for (double r : readings)
+        spread += (r - mean) * (r - mean);
+    return static_cast<double>(spread / readings.size());
+}
+
+TEST(SampleStatistics, VarianceOfLargeNearlyEqualReadingsIsExact)
+{
+    const struct {
+        double base, step;
+    } cases[] = {{1e8, 0.003}, {-3e9, 1e-4}, {1e12, 1.0}, {0.5, 1e-9}};
+    for (const auto& c : cases) {
+        std::vector<double> readings;
+        for (int i = 0; i < 1000; ++i)
+            readings.push_back(c.base + c.step * (i % 3));
+        readings.push_back(c.base + 50 * c.step);  // an outlier last
+        const double expected = ReferenceVariance(readings);
+        for (auto make : {&MakeSampleStatistics, &MakeStoredSampleStatistics, &MakeObjectSampleStatistics}) {
+            Stats s = Filled(make(), readings);
+            EXPECT_NEAR(s->variance(), expected, 1e-12 * expected) << c.base << " " << c.step;
+        }
+        Stats split(MakeSplitSampleStatistics(MakeSampleStatistics(), MakeSampleStatistics(), c.base));
+        for (double r : readings)
+            split->add(r);
+        EXPECT_NEAR(split->variance(), expected, 1e-12 * expected) << c.base;
+    }
+}
+
 TEST(SampleStatistics, NotANumberDoesNotUpsetMedianOrTrim)
 {
     Stats s = Filled(MakeStoredSampleStatistics(), {2, NAN, 1, 3});

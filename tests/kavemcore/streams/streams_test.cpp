@@ -39,7 +39,7 @@ std::string Pattern(int n)
 TEST(StdioStream, UnopenablePathGivesAStreamWithoutFile)
 {
     vt_test::TempFolder folder;
-    for (const char* mode : {"rb", "r", "wb", "w"}) {
+    for (const char* mode : {"rb", "r", "wb", "w", "r+", "rb+", "w+", "w+b"}) {
         SCOPED_TRACE(mode);
         // A missing folder can be neither read nor created.
         STDIO_STREAM s(folder.file("missing/model.pyh").c_str(), mode);

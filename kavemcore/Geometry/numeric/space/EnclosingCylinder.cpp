@@ -4,7 +4,9 @@
 #include "Geometry/numeric/MatrixN.h"
 #include "Geometry/numeric/plane/EnclosingCircles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -43,6 +45,117 @@ void perpendicularBasis(const DEVORU& d, DEVORU& u, DEVORU& v)
 bool solveAugmented(std::vector<double>& block, int rows, double* x)
 {
     return SolveSquareAugmented(block.data(), static_cast<int>(block.size()), rows, rows + 1, x, rows);
+}
+
+// The axis along the unit direction d through the centre of the smallest
+// circle around the projected points, and the squared radius that holds
+// every point; false when no finite circle comes out.
+bool axisAlong(const DEVORU& d, const DEVORU* p, int n, std::vector<DEVORU2>& work, LINE3& axis, double& r2)
+{
+    DEVORU u, v;
+    perpendicularBasis(d, u, v);
+    work.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        work[static_cast<size_t>(i)] = DEVORU2(u | p[i], v | p[i]);
+    const CIRCLE2 circle = MinimalEnclosingCircle(work.data(), n);
+    if (!circle.valid)
+        return false;
+    double worst = 0;
+    for (const DEVORU2& q : work) {
+        const double dx = q.x - circle.centre.x, dy = q.y - circle.centre.y;
+        worst = std::max(worst, dx * dx + dy * dy);
+    }
+    if (!std::isfinite(worst))
+        return false;
+    axis = LINE3{d, u * circle.centre.x + v * circle.centre.y};
+    r2 = worst;
+    return true;
+}
+
+// Walks the direction downhill over the sphere: steps of a shrinking angle
+// towards eight turning headings, until a step of 1e-11 radians gains
+// nothing.
+void descendDirection(const DEVORU* p, int n, std::vector<DEVORU2>& work, LINE3& axis, double& r2)
+{
+    constexpr double kTurn = std::numbers::pi / 4;
+    double step = 0.05, heading = 0;
+    for (int moves = 0; step > 1e-11 && moves < 4000; ++moves) {
+        DEVORU u, v;
+        perpendicularBasis(axis.direction, u, v);
+        bool better = false;
+        for (int k = 0; k < 8 && !better; ++k) {
+            const double a = heading + k * kTurn;
+            DEVORU d = axis.direction * std::cos(step) + (u * std::cos(a) + v * std::sin(a)) * std::sin(step);
+            d.setLength(1);
+            LINE3 trial;
+            double t2 = 0;
+            if (finite(d) && axisAlong(d, p, n, work, trial, t2) && t2 < r2) {
+                axis = trial;
+                r2 = t2;
+                better = true;
+            }
+        }
+        if (!better)
+            step *= 0.5;
+        heading += 0.61803398875 * kTurn;
+    }
+}
+
+// The thinnest cylinder found from directions spread over the sphere and
+// the directions between extreme points, the best few walked downhill;
+// taken when thinner than the r2 given.
+void searchDirections(const DEVORU* p, int n, LINE3& axis, double& r2)
+{
+    std::vector<DEVORU> directions;
+    if (r2 < 1e300)
+        directions.push_back(axis.direction);
+    constexpr int kSpread = 500;  // a spiral over the upper half sphere
+    for (int i = 0; i < kSpread; ++i) {
+        const double z = (i + 0.5) / kSpread;
+        const double rho = std::sqrt(1 - z * z), phi = i * std::numbers::pi * (3 - std::sqrt(5.0));
+        directions.push_back(DEVORU(rho * std::cos(phi), rho * std::sin(phi), z));
+    }
+    DEVORU centre(0, 0, 0);
+    for (int i = 0; i < n; ++i)
+        centre = centre + p[i];
+    centre = centre * (1.0 / n);
+    std::vector<int> extremes(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        extremes[static_cast<size_t>(i)] = i;
+    const int kept = std::min(n, 16);
+    std::partial_sort(extremes.begin(), extremes.begin() + kept, extremes.end(), [&](int a, int b) {
+        return squaredLength(p[a] - centre) > squaredLength(p[b] - centre);
+    });
+    for (int i = 1; i < kept; ++i)
+        for (int j = 0; j < i; ++j) {
+            DEVORU d = p[extremes[static_cast<size_t>(i)]] - p[extremes[static_cast<size_t>(j)]];
+            if (squaredLength(d) > 0) {
+                d.setLength(1);
+                directions.push_back(d);
+            }
+        }
+
+    std::vector<DEVORU2> work;
+    struct Start {
+        double r2;
+        LINE3 axis;
+    };
+    std::vector<Start> starts;
+    for (const DEVORU& d : directions) {
+        Start s{0, {}};
+        if (finite(d) && axisAlong(d, p, n, work, s.axis, s.r2))
+            starts.push_back(s);
+    }
+    const size_t walked = std::min<size_t>(starts.size(), 12);
+    std::partial_sort(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(walked), starts.end(),
+                      [](const Start& a, const Start& b) { return a.r2 < b.r2; });
+    for (size_t i = 0; i < walked; ++i) {
+        descendDirection(p, n, work, starts[i].axis, starts[i].r2);
+        if (starts[i].r2 < r2 * (1 - 1e-12)) {
+            axis = starts[i].axis;
+            r2 = starts[i].r2;
+        }
+    }
 }
 
 }  // namespace
@@ -383,6 +496,9 @@ LINE3_RESULT MinimalEnclosingCylinder(const DEVORU* p, int n, double& radius)
     LINE3_RESULT result;
     if (n <= 0 || !p)
         return result;
+    for (int i = 0; i < n; ++i)
+        if (!finite(p[i]))
+            return result;
     if (n == 1 || n == 2) {
         result.line = lineAxis(p[0], p[n - 1]);
         result.valid = true;
@@ -416,6 +532,7 @@ LINE3_RESULT MinimalEnclosingCylinder(const DEVORU* p, int n, double& radius)
         }
     int support[5] = {i0, i1, i2, 0, 0};
     int m = 3;
+    bool supported = true;
     LINE3 axis;
     double r2 = 0;
     if (off > 0)
@@ -474,14 +591,30 @@ LINE3_RESULT MinimalEnclosingCylinder(const DEVORU* p, int n, double& radius)
                 }
             }
         }
-        if (!(size >= 3 && s2 > r2))
-            return result;
+        if (!(size >= 3 && s2 > r2)) {
+            supported = false;  // the support search broke down
+            break;
+        }
         for (int s = 0; s < 5; ++s)
             support[s] = next[s];
         m = size;
         axis = candidate;
         r2 = s2;
     }
+    // The support search may stop early or in a local minimum: its answer,
+    // made to hold every point, competes with a search over directions.
+    if (supported) {
+        for (int i = 0; i < n; ++i)
+            r2 = std::max(r2, axis.distance2(p[i]));
+        if (!std::isfinite(r2))
+            supported = false;
+    }
+    if (!supported)
+        r2 = 1e300;
+    if (n > 3)
+        searchDirections(p, n, axis, r2);
+    if (!(r2 < 1e300))
+        return result;
     result.line = axis;
     result.valid = true;
     radius = std::sqrt(r2);

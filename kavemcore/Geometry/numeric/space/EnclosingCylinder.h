@@ -2,16 +2,18 @@
 // The thinnest infinite circular cylinder around a set of points in space:
 // a support search of two to five points, each support's cylinder from a
 // closed form (three points) or from the best axis through a pair of
-// support points refined by constrained Newton steps (four and five).
+// support points refined by constrained Newton steps (four and five); for
+// four points or more its answer competes with a search over axis
+// directions (spread over the sphere and between extreme points, the best
+// walked downhill), so a breakdown of the support search costs no answer.
 
 #include "Geometry/numeric/SpacePrimitives.h"
 #include "devoru/Devoru.h"
 
-// The axis (unit direction, a point) and, when valid, the radius. Invalid
-// for no points, and when a support step fails to widen the cylinder
-// (a numerical breakdown); the radius is then not written. Coincident
-// points give radius 0 along (0, 0, 1), collinear points radius 0 along
-// their line.
+// The axis (unit direction, a point) and, when valid, the radius; every
+// point lies within it. Invalid, the radius not written, for no points or
+// a point that is not finite. Coincident points give radius 0 along
+// (0, 0, 1), collinear points radius 0 along their line.
 LINE3_RESULT MinimalEnclosingCylinder(const DEVORU* points, int count, double& radius);
 
 // The thinnest cylinder around three points: parallel to the longest side,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,14 +13,26 @@ STDIO_STREAM::STDIO_STREAM(const char* path, const char* mode)
 {
     if (!path || !mode)
         return;
+    const auto is = [mode](std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            if (std::strcmp(mode, name) == 0)
+                return true;
+        return false;
+    };
     int fd = -1;
     const char* fdMode = nullptr;
-    if (std::strcmp(mode, "r") == 0 || std::strcmp(mode, "rb") == 0) {
+    if (is({"r", "rb"})) {
         fd = OpenFileRead(path);
         fdMode = "rb";
-    } else if (std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0) {
+    } else if (is({"w", "wb"})) {
         fd = CreateFileWrite(path);
         fdMode = "wb";
+    } else if (is({"r+", "rb+", "r+b"})) {
+        fd = OpenFileReadWrite(path);
+        fdMode = "r+b";
+    } else if (is({"w+", "wb+", "w+b"})) {
+        fd = CreateFileReadWrite(path);
+        fdMode = "r+b";  // already emptied
     }
     if (fd < 0)
         return;
@@ -34,16 +47,32 @@ STDIO_STREAM::~STDIO_STREAM()
         std::fclose(file_);
 }
 
+bool STDIO_STREAM::toReading()
+{
+    if (last_ == kWriting && std::fflush(file_) != 0)
+        return false;
+    last_ = kReading;
+    return true;
+}
+
+bool STDIO_STREAM::toWriting()
+{
+    if (last_ == kReading && std::fseek(file_, 0, SEEK_CUR) != 0)
+        return false;
+    last_ = kWriting;
+    return true;
+}
+
 uint32_t STDIO_STREAM::read(void* data, uint32_t size, uint32_t count)
 {
-    if (!file_ || !data || !size || !count)
+    if (!file_ || !data || !size || !count || !toReading())
         return 0;
     return static_cast<uint32_t>(std::fread(data, size, count, file_));
 }
 
 bool STDIO_STREAM::getChar(char* c)
 {
-    if (!file_ || !c)
+    if (!file_ || !c || !toReading())
         return false;
     // The FILE is this stream's own: no lock is needed per character.
     const int value = ::getc_unlocked(file_);
@@ -55,7 +84,7 @@ bool STDIO_STREAM::getChar(char* c)
 
 int64_t STDIO_STREAM::available()
 {
-    if (!file_)
+    if (!file_ || (last_ == kWriting && std::fflush(file_) != 0))
         return -1;
     struct stat status;
     if (::fstat(::fileno(file_), &status) != 0 || !S_ISREG(status.st_mode))
@@ -69,14 +98,14 @@ int64_t STDIO_STREAM::available()
 
 uint32_t STDIO_STREAM::write(const void* data, uint32_t size, uint32_t count)
 {
-    if (!file_ || !data || !size || !count)
+    if (!file_ || !data || !size || !count || !toWriting())
         return 0;
     return static_cast<uint32_t>(std::fwrite(data, size, count, file_));
 }
 
 bool STDIO_STREAM::putChar(const char* c)
 {
-    if (!file_ || !c)
+    if (!file_ || !c || !toWriting())
         return false;
     return ::fputc_unlocked(static_cast<unsigned char>(*c), file_) >= 0;
 }
@@ -89,7 +118,10 @@ void STDIO_STREAM::flush()
 
 bool STDIO_STREAM::seek(int32_t offset, int origin)
 {
-    return file_ && std::fseek(file_, offset, origin) == 0;
+    if (!file_ || std::fseek(file_, offset, origin) != 0)
+        return false;
+    last_ = kIdle;
+    return true;
 }
 
 bool STDIO_STREAM::seekSet(int32_t offset)
@@ -111,6 +143,7 @@ void STDIO_STREAM::rewind()
 {
     if (file_)
         std::rewind(file_);
+    last_ = kIdle;
 }
 
 int32_t STDIO_STREAM::tell()

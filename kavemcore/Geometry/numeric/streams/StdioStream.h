@@ -2,8 +2,10 @@
 // A stream over a stdio file. The name is given in its stored form
 // ("Data\\model.pyh"): backslashes become slashes and a name whose exact
 // case is missing is found without regard to case. The modes are "r" and
-// "rb" (read) and "w" and "wb" (write, the file created or emptied); text
-// and binary modes are the same here. A failed open leaves a usable stream
+// "rb" (read), "w" and "wb" (write, the file created or emptied), "r+",
+// "rb+", "r+b" (read and write an existing file) and "w+", "wb+", "w+b"
+// (read and write, the file created or emptied); text and binary modes are
+// the same here. Reads and writes may follow each other in any order. A failed open leaves a usable stream
 // without a file, on which every operation fails.
 //
 // The file stays open until the stream is destroyed; there is no separate
@@ -41,6 +43,10 @@ public:
 
 private:
     bool seek(int32_t offset, int origin);
+    // Before a read after a write and a write after a read, as stdio needs.
+    bool toReading();
+    bool toWriting();
 
     FILE* file_ = nullptr;
+    enum { kIdle, kReading, kWriting } last_ = kIdle;
 };
