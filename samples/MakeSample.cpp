@@ -22,6 +22,7 @@
 #include "document/Project.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Inclusion.h"
+#include "mainlib/Bitmap8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,6 +98,9 @@ int main(int argc, char** argv)
     const double distances[8] = {1.0, 1.1, 0.95, 1.0, 1.05, 1.0, 0.9, 1.0};
     auto* rough = new OCTAHEDRON_ENTRY(new OCTAHEDRON(distances));
     rough->setName("Stone");
+    // Light colours of its own, so that the stone stands out of the
+    // viewer's dark scenes (the engine's default colour is black).
+    rough->placed->resetColours(NearestPaletteIndex(150, 200, 255));
     LinkObjects(&FiguresRoot, rough);
 
     // The plan: one Brilliant in the rough, as large as fits at its place;
@@ -127,6 +131,7 @@ int main(int argc, char** argv)
 
     DIAMOND_ENTRY figure(model);
     figure.move(place);
+    figure.placed->defaultColour = NearestPaletteIndex(255, 230, 120);
     auto* brilliant = new DIAMOND_STORAGE;
     brilliant->assignFromFigure(figure);
     plan->addDiamond(brilliant);

@@ -752,20 +752,20 @@ struct MenuEntry {
     const char* text;
 };
 
+// The lighting presets in menu order: the first five, a separator, the others.
+const MenuEntry kLightingEntries[] = {
+    {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"},
+    {33050, "HDR Default"}, {0, nullptr}, {33043, "ASET 30 Black (special)"}, {33044, "Hearts and Arrows (special)"},
+    {33045, "Ruel Danvers + White (special)"}, {33048, "DarkField (special)"}, {33049, "Office / No dispersion"}};
+
 void FillLightingMenu(CommandMenu& lighting)
 {
-    static const MenuEntry FIRST[] = {
-        {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"}, {33050, "HDR Default"}};
-    static const MenuEntry OTHERS[] = {{33043, "ASET 30 Black (special)"},
-                                       {33044, "Hearts and Arrows (special)"},
-                                       {33045, "Ruel Danvers + White (special)"},
-                                       {33048, "DarkField (special)"},
-                                       {33049, "Office / No dispersion"}};
-    for (const MenuEntry& entry : FIRST)
-        lighting.AppendCommand(entry.id, entry.text, wxITEM_CHECK);
-    lighting.AppendSeparator();
-    for (const MenuEntry& entry : OTHERS)
-        lighting.AppendCommand(entry.id, entry.text, wxITEM_CHECK);
+    for (const MenuEntry& entry : kLightingEntries) {
+        if (entry.id)
+            lighting.AppendCommand(entry.id, entry.text, wxITEM_CHECK);
+        else
+            lighting.AppendSeparator();
+    }
 }
 
 void FillDiamondViewMenu(CommandMenu& views)
@@ -779,6 +779,14 @@ void FillDiamondViewMenu(CommandMenu& views)
 }
 
 }  // namespace
+
+const char* LightingMenuText(int command)
+{
+    for (const MenuEntry& entry : kLightingEntries)
+        if (entry.id && entry.id == command)
+            return entry.text;
+    return nullptr;
+}
 
 CommandMenu* MakeLightingMenu()
 {

@@ -54,6 +54,8 @@ CommandMenu* MakeSceneContextMenu();
 // Its two pop-ups alone (menus 366 and 365).
 CommandMenu* MakeLightingMenu();
 CommandMenu* MakeDiamondViewMenu();
+// The menu text of a lighting preset command; null for another command.
+const char* LightingMenuText(int command);
 
 class SceneView;
 

@@ -1,0 +1,238 @@
+// The sample as a new user meets it in the running viewer: the first screen
+// shows the stone, and every lighting of scene 4's context menu either
+// draws the traced stone or says why not. Judged on the screen's pixels;
+// each judged picture is saved beside the test's temporary files. Needs a
+// display (skipped without one).
+
+#include "GuiTestSupport.h"
+#include "MenuDriving.h"
+#include "ProgramUnderTest.h"
+#include "RichProject.h"
+
+#include "document/FigureTypes.h"
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/gem/VitrelInclusion.h"
+#include "viewer/scene/SceneCamera.h"
+#include "viewer/scene/SceneFrame.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
+#include "viewer/shell/DocTemplate.h"
+#include "viewer/shell/MainFrame.h"
+#include "viewer/shell/TreeItems.h"
+#include "viewer/shell/TreeModel.h"
+#include "viewer/shell/VitrelApp.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/WorkSpace.h"
+#include "viewer/shell/tree/TreeBar.h"
+
+#include <wx/docview.h>
+#include <wx/image.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sample_first_use_test {
+
+// The pixels whose colour differs clearly (by more than 24 in a channel)
+// from the picture's commonest colour, its background: their count and
+// the rectangle round them.
+struct Unlike {
+    long count = 0;
+    wxRect box;
+};
+
+Unlike UnlikeBackground(const wxImage& image)
+{
+    const unsigned char* p = image.GetData();
+    const int w = image.GetWidth();
+    const long n = long(w) * image.GetHeight();
+    std::map<unsigned, long> counts;
+    for (long i = 0; i < n; ++i)
+        ++counts[unsigned(p[3 * i]) << 16 | unsigned(p[3 * i + 1]) << 8 | p[3 * i + 2]];
+    unsigned background = 0;
+    long most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    const int bg[3] = {int(background >> 16), int((background >> 8) & 0xFF), int(background & 0xFF)};
+    Unlike unlike;
+    for (long i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(p[3 * i + c] - bg[c]) > 24) {
+                ++unlike.count;
+                const wxRect at(int(i % w), int(i / w), 1, 1);
+                unlike.box = unlike.box.IsEmpty() ? at : unlike.box.Union(at);
+                break;
+            }
+    return unlike;
+}
+
+// Pixels other than the black a trace clears to.
+long Lit(const wxImage& image)
+{
+    const unsigned char* p = image.GetData();
+    long lit = 0;
+    for (long i = 0, n = long(image.GetWidth()) * image.GetHeight(); i < n; ++i)
+        lit += p[3 * i] > 8 || p[3 * i + 1] > 8 || p[3 * i + 2] > 8;
+    return lit;
+}
+
+class SampleFirstUse : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        rich_project::RegisterTypes();
+        RegisterInclusionType();  // the sample's inclusion
+        static FTreePanel tree;   // other tests replace the factories
+        if (!WorkSpace::FindPanelFactory(PANEL_TREE))
+            WorkSpace::RegisterPanelFactory(&tree, PANEL_TREE);
+        wxDocManager::GetDocumentManager()->CloseDocuments(true);
+        RunUntil([] { return false; }, 20);
+        ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(VT_SAMPLE_STONE), nullptr);
+        ASSERT_NE(workspace_->GetDocument(), nullptr);
+        RunUntil([] { return false; }, 50);
+    }
+    void TearDown() override
+    {
+        SetMessageBoxPresenter(nullptr);
+        if (!frame_)
+            return;
+        wxDocManager::GetDocumentManager()->CloseDocuments(true);
+        RunUntil([] { return false; }, 20);
+        if (workspace_->GetCurrentWorkMode() != 0)
+            workspace_->SetWorkMode(0);
+    }
+    SceneView* Scene(int index) const
+    {
+        SceneManager* manager = workspace_->GetSceneManager();
+        return index < manager->GetSceneCount() ? dynamic_cast<SceneView*>(manager->GetScene(index)) : nullptr;
+    }
+    DiamondTreeItem* Diamond() const
+    {
+        DiamondTreeItem* found = nullptr;
+        TraverseTreeItems(
+            [](TreeItem* item, void* out) {
+                if (auto* d = dynamic_cast<DiamondTreeItem*>(item); d && !*static_cast<DiamondTreeItem**>(out))
+                    *static_cast<DiamondTreeItem**>(out) = d;
+            },
+            workspace_->GetDocument()->GetTreeModel()->GetRootItem(), &found);
+        return found;
+    }
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->ProcessWindowEvent(event);
+        RunUntil([] { return false; }, 30);
+    }
+    // Selects the diamond in the tree panel as a user clicks its row.
+    bool SelectDiamond()
+    {
+        DiamondTreeItem* diamond = Diamond();
+        auto* tree = dynamic_cast<TreeBar*>(workspace_->FindPanel(PANEL_TREE));
+        if (!diamond || !tree)
+            return false;
+        const wxTreeItemId row = tree->GetViewport().FindRow(diamond);
+        if (!row.IsOk())
+            return false;
+        tree->GetControl()->UnselectAll();
+        tree->GetControl()->SelectItem(row);
+        RunUntil([diamond] { return diamond->IsCurrentItem(); }, 2000);
+        return diamond->IsCurrentItem();
+    }
+    // The window as the screen shows it once two reads in a row agree.
+    static wxImage Settled(wxWindow* window)
+    {
+        wxImage last;
+        for (int i = 0; i < 40; ++i) {
+            window->Refresh();
+            window->Update();
+            RunUntil([] { return false; }, 60);
+            wxImage now = CVitrelApp::GrabFromScreen(window);
+            if (now.IsOk() && last.IsOk() && now.GetSize() == last.GetSize() &&
+                std::memcmp(now.GetData(), last.GetData(), size_t(3) * now.GetWidth() * now.GetHeight()) == 0)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+    static std::string Keep(const wxImage& image, const std::string& name)
+    {
+        const std::string path = ::testing::TempDir() + name + ".png";
+        image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+        return path;
+    }
+};
+
+TEST_F(SampleFirstUse, TheFirstScreenShowsTheStone)
+{
+    auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
+    ASSERT_NE(active, nullptr);
+    const wxImage shown = Settled(active);
+    ASSERT_TRUE(shown.IsOk());
+    const std::string picture = Keep(shown, "first-screen");
+    // The stone, not only its small inclusion: the pixels span a fifth of
+    // the scene at least. The scene's active frame is left out.
+    const wxImage inside = shown.GetSubImage(wxRect(wxPoint(3, 3), shown.GetSize() - wxSize(6, 6)));
+    const Unlike stone = UnlikeBackground(inside);
+    const int span = std::min(inside.GetWidth(), inside.GetHeight()) / 5;
+    EXPECT_GT(stone.count, 400) << "work mode " << workspace_->GetCurrentWorkMode() << "; " << picture;
+    EXPECT_GT(stone.box.width, span) << picture;
+    EXPECT_GT(stone.box.height, span) << picture;
+}
+
+TEST_F(SampleFirstUse, EachLightingOfSceneFourDrawsTheStoneOrSaysWhyNot)
+{
+    Command(32902);  // work mode 5
+    ASSERT_EQ(workspace_->GetCurrentWorkMode(), 5);
+    ASSERT_TRUE(SelectDiamond());
+    SceneView* view = Scene(3);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetCamera()->GetRenderMode(1), 7);
+    std::vector<std::string> messages;
+    SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
+        messages.push_back(text);
+        return DefaultButton(style);
+    });
+    const std::vector<std::pair<int, const char*>> lightings = {
+        {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"},
+        {33050, "HDR Default"}, {33043, "ASET 30 Black (special)"}, {33044, "Hearts and Arrows (special)"},
+        {33045, "Ruel Danvers + White (special)"}, {33048, "DarkField (special)"}, {33049, "Office / No dispersion"}};
+    for (const auto& [command, name] : lightings) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        {
+            PopupChooser choose({"Lighting", name});
+            wxMouseEvent right(wxEVT_RIGHT_DOWN);
+            right.SetPosition(wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
+            right.SetEventObject(view);
+            view->GetEventHandler()->ProcessEvent(right);
+            ASSERT_TRUE(choose.seen);
+        }
+        const wxImage shown = Settled(view);
+        ASSERT_TRUE(shown.IsOk());
+        const long lit = Lit(shown);
+        const std::string picture = Keep(shown, std::string("lighting-") + std::to_string(command));
+        if (messages.empty()) {
+            EXPECT_EQ(view->GetCamera()->lightingType, SceneFrame2::LightingPresetOf(command));
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(std::string("\"") + name + "\""), std::string::npos) << messages[0];
+            EXPECT_NE(view->GetCamera()->lightingType, SceneFrame2::LightingPresetOf(command));
+        }
+        // Drawn under the lighting chosen, or under the one kept.
+        EXPECT_GT(lit, 2000) << picture;
+    }
+}
+
+}  // namespace sample_first_use_test
