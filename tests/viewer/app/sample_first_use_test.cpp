@@ -23,6 +23,8 @@
 #include "viewer/shell/VitrelApp.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/WorkSpace.h"
+#include "viewer/shell/controls/ParamBand.h"
+#include "viewer/shell/panels/ParametricPanel.h"
 #include "viewer/shell/tree/TreeBar.h"
 
 #include <wx/docview.h>
@@ -94,9 +96,12 @@ protected:
             return;
         rich_project::RegisterTypes();
         RegisterInclusionType();  // the sample's inclusion
-        static FTreePanel tree;   // other tests replace the factories
+        static FTreePanel tree;  // other tests replace the factories
+        static FParametricPanel parametric(&GetAppWorkSpace);
         if (!WorkSpace::FindPanelFactory(PANEL_TREE))
             WorkSpace::RegisterPanelFactory(&tree, PANEL_TREE);
+        if (!WorkSpace::FindPanelFactory(PANEL_PARAMETRIC))
+            WorkSpace::RegisterPanelFactory(&parametric, PANEL_PARAMETRIC);
         wxDocManager::GetDocumentManager()->CloseDocuments(true);
         RunUntil([] { return false; }, 20);
         ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(VT_SAMPLE_STONE), nullptr);
@@ -233,6 +238,61 @@ TEST_F(SampleFirstUse, EachLightingOfSceneFourDrawsTheStoneOrSaysWhyNot)
         // Drawn under the lighting chosen, or under the one kept.
         EXPECT_GT(lit, 2000) << picture;
     }
+}
+
+// Pixels that differ between two pictures of one size.
+long Differing(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return long(a.GetWidth()) * a.GetHeight();
+    long differing = 0;
+    for (long i = 0, n = 3L * a.GetWidth() * a.GetHeight(); i < n; i += 3)
+        differing += std::memcmp(a.GetData() + i, b.GetData() + i, 3) != 0;
+    return differing;
+}
+
+TEST_F(SampleFirstUse, TheUnlockedParametricPanelReshapesTheDrawnStone)
+{
+    Command(32902);  // work mode 5 shows the panel
+    ASSERT_TRUE(SelectDiamond());
+    auto* panel = dynamic_cast<CParametricPanel*>(workspace_->FindPanel(PANEL_PARAMETRIC));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(RunUntil([panel] { return panel->GetDiamond() != nullptr; }, 2000));
+    std::vector<std::string> messages;
+    SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
+        messages.push_back(text);
+        return DefaultButton(style);
+    });
+    // The button as a user finds it: on screen, enabled, then pressed.
+    wxButton* unlock = panel->GetUnlockButton();
+    RunUntil([unlock] { return unlock->IsShownOnScreen(); }, 2000);
+    ASSERT_TRUE(unlock->IsShownOnScreen());
+    ASSERT_TRUE(unlock->IsEnabled());
+    wxCommandEvent press(wxEVT_BUTTON, unlock->GetId());
+    press.SetEventObject(unlock);
+    unlock->GetEventHandler()->ProcessEvent(press);
+    ASSERT_TRUE(panel->IsUnlocked());
+    EXPECT_EQ(messages.size(), 1u);  // the warning
+
+    CParamBand* table = nullptr;
+    std::string labels;
+    for (CParamBand* band : panel->GetBinder().Bands())
+        if (band->IsBandShown() && band->GetLabelControl()) {
+            const std::string label = band->GetLabelControl()->GetLabel().utf8_string();
+            labels += label + "; ";
+            if (label == "t" && !table)
+                table = band;
+        }
+    ASSERT_NE(table, nullptr) << labels;
+    ASSERT_FALSE(table->IsReadOnly());
+    SceneView* top = Scene(0);
+    const wxImage before = Settled(top);
+    const wxString was = table->GetText();
+    for (int i = 0; i < 3; ++i)
+        table->GetSpin()->Step(true);
+    EXPECT_NE(table->GetText(), was);
+    const wxImage after = Settled(top);
+    EXPECT_GT(Differing(before, after), 50) << Keep(before, "parameter-before") << " " << Keep(after, "parameter-after");
 }
 
 }  // namespace sample_first_use_test
