@@ -9,6 +9,7 @@
 #include "ProgramUnderTest.h"
 #include "RichProject.h"
 
+#include "api/DiamondImp.h"
 #include "document/FigureTypes.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/gem/VitrelInclusion.h"
@@ -27,7 +28,9 @@
 #include "viewer/shell/panels/ParametricPanel.h"
 #include "viewer/shell/tree/TreeBar.h"
 
+#include <wx/colordlg.h>
 #include <wx/docview.h>
+#include <wx/treectrl.h>
 #include <wx/image.h>
 
 #include <gtest/gtest.h>
@@ -155,6 +158,78 @@ protected:
         RunUntil([diamond] { return diamond->IsCurrentItem(); }, 2000);
         return diamond->IsCurrentItem();
     }
+    // Presses the shown unlock button of the parametric panel as a user
+    // does (once per run: the panel stays unlocked) and answers the
+    // panel's band of the parameter "t", editable; null when any step fails.
+    CParamBand* UnlockedTable()
+    {
+        auto* panel = dynamic_cast<CParametricPanel*>(workspace_->FindPanel(PANEL_PARAMETRIC));
+        if (!panel || !RunUntil([panel] { return panel->GetDiamond() != nullptr; }, 2000))
+            return nullptr;
+        wxButton* unlock = panel->GetUnlockButton();
+        RunUntil([unlock] { return unlock->IsShownOnScreen(); }, 2000);
+        EXPECT_TRUE(unlock->IsShownOnScreen());
+        if (!panel->IsUnlocked()) {
+            EXPECT_TRUE(unlock->IsEnabled());
+            int warnings = 0;
+            SetMessageBoxPresenter([&warnings](const std::string&, const std::string&, int style) {
+                ++warnings;
+                return DefaultButton(style);
+            });
+            wxCommandEvent press(wxEVT_BUTTON, unlock->GetId());
+            press.SetEventObject(unlock);
+            unlock->GetEventHandler()->ProcessEvent(press);
+            SetMessageBoxPresenter(nullptr);
+            EXPECT_EQ(warnings, 1);
+        }
+        EXPECT_EQ(unlock->GetLabel(), "Parameters are unlocked");
+        if (!panel->IsUnlocked())
+            return nullptr;
+        std::string labels;
+        for (CParamBand* band : panel->GetBinder().Bands())
+            if (band->IsBandShown() && band->GetLabelControl()) {
+                const std::string label = band->GetLabelControl()->GetLabel().utf8_string();
+                if (label == "t" && !band->IsReadOnly())
+                    return band;
+                labels += label + "; ";
+            }
+        ADD_FAILURE() << "no editable band \"t\" among " << labels;
+        return nullptr;
+    }
+    // Chooses "Color..." in the tree's context menu of the diamond and
+    // picks red in the chooser as a user does; offered gets the colour the
+    // chooser started on.
+    bool ChooseRed(wxColour* offered)
+    {
+        auto* tree = dynamic_cast<TreeBar*>(workspace_->FindPanel(PANEL_TREE));
+        DiamondTreeItem* diamond = Diamond();
+        const wxTreeItemId row = tree && diamond ? tree->GetViewport().FindRow(diamond) : wxTreeItemId();
+        // The toolkit's own dialog gives back what its widget holds.
+        struct Rgba {
+            double red, green, blue, alpha;
+        };
+        auto selection =
+            reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_color_selection_dialog_get_color_selection"));
+        auto setRgba = reinterpret_cast<void (*)(void*, const Rgba*)>(dlsym(RTLD_DEFAULT, "gtk_color_selection_set_current_rgba"));
+        if (!row.IsOk() || !selection || !setRgba)
+            return false;
+        ModalAnswers answers;
+        answers.answer = [offered, selection, setRgba](wxDialog* dialog) {
+            auto* chooser = dynamic_cast<wxColourDialog*>(dialog);
+            if (!chooser)
+                return int(wxID_CANCEL);
+            if (offered)
+                *offered = chooser->GetColourData().GetColour();
+            const Rgba red{1, 0, 0, 1};
+            setRgba(selection(chooser->GetHandle()), &red);
+            return int(wxID_OK);
+        };
+        PopupChooser choose({"Color..."});
+        wxTreeEvent right(wxEVT_TREE_ITEM_RIGHT_CLICK, tree->GetControl(), row);
+        right.SetPoint(wxPoint(5, 5));
+        tree->GetControl()->GetEventHandler()->ProcessEvent(right);
+        return choose.seen && answers.shown == std::vector<std::string>{"wxColourDialog"};
+    }
     // The window as the screen shows it once two reads in a row agree.
     static wxImage Settled(wxWindow* window)
     {
@@ -255,36 +330,8 @@ TEST_F(SampleFirstUse, TheUnlockedParametricPanelReshapesTheDrawnStone)
 {
     Command(32902);  // work mode 5 shows the panel
     ASSERT_TRUE(SelectDiamond());
-    auto* panel = dynamic_cast<CParametricPanel*>(workspace_->FindPanel(PANEL_PARAMETRIC));
-    ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(RunUntil([panel] { return panel->GetDiamond() != nullptr; }, 2000));
-    std::vector<std::string> messages;
-    SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
-        messages.push_back(text);
-        return DefaultButton(style);
-    });
-    // The button as a user finds it: on screen, enabled, then pressed.
-    wxButton* unlock = panel->GetUnlockButton();
-    RunUntil([unlock] { return unlock->IsShownOnScreen(); }, 2000);
-    ASSERT_TRUE(unlock->IsShownOnScreen());
-    ASSERT_TRUE(unlock->IsEnabled());
-    wxCommandEvent press(wxEVT_BUTTON, unlock->GetId());
-    press.SetEventObject(unlock);
-    unlock->GetEventHandler()->ProcessEvent(press);
-    ASSERT_TRUE(panel->IsUnlocked());
-    EXPECT_EQ(messages.size(), 1u);  // the warning
-
-    CParamBand* table = nullptr;
-    std::string labels;
-    for (CParamBand* band : panel->GetBinder().Bands())
-        if (band->IsBandShown() && band->GetLabelControl()) {
-            const std::string label = band->GetLabelControl()->GetLabel().utf8_string();
-            labels += label + "; ";
-            if (label == "t" && !table)
-                table = band;
-        }
-    ASSERT_NE(table, nullptr) << labels;
-    ASSERT_FALSE(table->IsReadOnly());
+    CParamBand* table = UnlockedTable();
+    ASSERT_NE(table, nullptr);
     SceneView* top = Scene(0);
     const wxImage before = Settled(top);
     const wxString was = table->GetText();
@@ -293,6 +340,53 @@ TEST_F(SampleFirstUse, TheUnlockedParametricPanelReshapesTheDrawnStone)
     EXPECT_NE(table->GetText(), was);
     const wxImage after = Settled(top);
     EXPECT_GT(Differing(before, after), 50) << Keep(before, "parameter-before") << " " << Keep(after, "parameter-after");
+}
+
+// Pixels of a strong red.
+long Red(const wxImage& image)
+{
+    const unsigned char* p = image.GetData();
+    long red = 0;
+    for (long i = 0, n = 3L * image.GetWidth() * image.GetHeight(); i < n; i += 3)
+        red += p[i] > 150 && p[i + 1] < 90 && p[i + 2] < 90;
+    return red;
+}
+
+TEST_F(SampleFirstUse, TheTreesColourChooserStartsOnTheDiamondsColourAndRedrawsIt)
+{
+    Command(32902);
+    DiamondTreeItem* diamond = Diamond();
+    ASSERT_NE(diamond, nullptr);
+    SceneManager* manager = workspace_->GetSceneManager();
+    for (SceneItem* item = diamond; item; item = item->GetVisibilityParent())
+        if (!manager->IsEffectivelyVisible(item, nullptr))
+            manager->SetVisibility(item, nullptr, SceneItem::SHOWN_ON);
+    SceneView* top = Scene(0);
+    const wxImage before = Settled(top);
+    wxColour offered;
+    ASSERT_TRUE(ChooseRed(&offered));
+    // The sample's Brilliant is a light yellow, not black.
+    EXPECT_GT(offered.Red() + offered.Green(), 300) << offered.GetAsString().utf8_string();
+    const wxImage after = Settled(top);
+    EXPECT_LT(Red(before), 20);
+    EXPECT_GT(Red(after), 100) << Keep(before, "colour-before") << " " << Keep(after, "colour-after");
+}
+
+TEST_F(SampleFirstUse, AChosenColourStaysThroughAnEditOfTheCut)
+{
+    Command(32902);
+    ASSERT_TRUE(ChooseRed(nullptr));
+    ASSERT_TRUE(SelectDiamond());
+    CParamBand* table = UnlockedTable();
+    ASSERT_NE(table, nullptr);
+    table->GetSpin()->Step(true);
+    RunUntil([] { return false; }, 30);
+    // The rebuilt diamond keeps its colour (the palette's red).
+    auto* engine = dynamic_cast<Kavem::DiamondImp*>(Diamond()->GetDiamond());
+    ASSERT_NE(engine, nullptr);
+    const uint32_t colour = engine->getGeometricModel()->colour;
+    EXPECT_GT(colour & 0xFF, 150u) << std::hex << colour;
+    EXPECT_LT((colour >> 8) & 0xFF, 90u) << std::hex << colour;
 }
 
 }  // namespace sample_first_use_test
