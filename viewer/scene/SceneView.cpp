@@ -9,6 +9,7 @@
 #include "viewer/scene/ClarityReport.h"
 #include "viewer/scene/CommandMenu.h"
 #include "viewer/scene/SceneController.h"
+#include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/SceneManager.h"
@@ -334,6 +335,23 @@ void SceneView::SetupOpenGL()
 int SceneView::GetViewParameter(int index) const { return viewport_->GetCamera().GetRenderMode(index); }
 
 void SceneView::SetViewParameter(int index, int value) { viewport_->GetCamera().SetRenderMode(index, value); }
+
+bool SceneView::SetOption(int option, int value)
+{
+    if (option == 1) {
+        photo_->SetModelOver(value != 0);
+    } else if (option == 3) {
+        SetViewParameter(option, value);
+        if (GetViewParameter(option) != value)
+            return false;
+    } else {
+        return false;
+    }
+    InvalidatePhotoCache(0);
+    NeedRefresh(0);
+    Refresh(false);
+    return true;
+}
 
 void SceneView::ApplySize(int width, int height)
 {
@@ -807,6 +825,19 @@ CommandMenu* MakeSceneContextMenu()
     auto* menu = new CommandMenu();
     FillLightingMenu(*menu->AppendCommandSubMenu("Lighting"));
     FillDiamondViewMenu(*menu->AppendCommandSubMenu("Diamond View"));
+    return menu;
+}
+
+CommandMenu* MakeSceneViewMenu()
+{
+    auto* menu = new CommandMenu();
+    menu->AppendCommand(SceneView::CMD_ZOOM_IN, "Zoom In");
+    menu->AppendCommand(SceneView::CMD_ZOOM_OUT, "Zoom Out");
+    menu->AppendSeparator();
+    FillDiamondViewMenu(*menu->AppendCommandSubMenu("Diamond View"));
+    menu->AppendSeparator();
+    menu->AppendCommand(SceneFrame2::CMD_RENDER_SETTINGS, "Render mode...");
+    menu->AppendCommand(SceneFrame2::CMD_COLOR_AND_LIGHT, "Colour and light...");
     return menu;
 }
 

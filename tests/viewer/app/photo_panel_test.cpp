@@ -334,7 +334,12 @@ TEST_F(PhotoPanelTest, AddedPhotosComeInPathOrderAndAnUnreadableFileIsDropped)
     a->Release();
     b->Release();
     folder.write("img5.bmp", "BM not a bitmap");
+    ASSERT_FALSE(workspace_->GetDocument()->IsModified());
     EXPECT_EQ(panel->AddPhotos({ten, broken, nine}), 2);
+    // The document has changed: it asks before it goes (not this time:
+    // the sample is not to be saved over).
+    EXPECT_TRUE(workspace_->GetDocument()->IsModified());
+    workspace_->GetDocument()->Modify(false);
     ASSERT_EQ(set->GetCount(), 2);
     EXPECT_EQ(set->GetPhoto(0)->GetWidth(), 20);
     EXPECT_EQ(set->GetPhoto(1)->GetWidth(), 16);

@@ -1,8 +1,10 @@
-// The sample as a new user meets it in the running viewer: the first screen
-// shows the stone, and every lighting of scene 4's context menu either
-// draws the traced stone or says why not. Judged on the screen's pixels;
-// each judged picture is saved beside the test's temporary files. Needs a
-// display (skipped without one).
+// The sample as a new user meets it in the running viewer, driven through
+// its menus, buttons and context menus: the stone on the first screen, the
+// lightings of scene 4, the parametric panel's unlock, the tree's colour
+// chooser, the scene modes, the scenes' context menus and the photo
+// panel's switches. Judged on the pixels the scenes draw; each judged
+// picture is saved beside the test's temporary files. Needs a display
+// (skipped without one).
 
 #include "GuiTestSupport.h"
 #include "MenuDriving.h"
@@ -13,6 +15,11 @@
 #include "document/FigureTypes.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/gem/VitrelInclusion.h"
+#include "viewer/photo/PhotoCollection.h"
+#include "viewer/photo/PhotoItem.h"
+#include "viewer/photo/PhotoPanel.h"
+#include "viewer/shell/VitrelModel.h"
+#include "viewer/scene/Scene2DDraw.h"
 #include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneManager.h"
@@ -28,8 +35,11 @@
 #include "viewer/shell/panels/ParametricPanel.h"
 #include "viewer/shell/tree/TreeBar.h"
 
+#include <wx/checkbox.h>
 #include <wx/colordlg.h>
+#include <wx/menu.h>
 #include <wx/docview.h>
+#include <wx/listctrl.h>
 #include <wx/treectrl.h>
 #include <wx/image.h>
 
@@ -99,8 +109,15 @@ protected:
             return;
         rich_project::RegisterTypes();
         RegisterInclusionType();  // the sample's inclusion
-        static FTreePanel tree;  // other tests replace the factories
+        // The program's panels (other tests put their own under 7).
+        static FTreePanel tree;
         static FParametricPanel parametric(&GetAppWorkSpace);
+        static FPhotoPanel photos(&GetAppWorkSpace);
+        if (WorkSpace::FindPanelFactory(PANEL_PHOTO) != &photos) {
+            if (WorkSpace::FindPanelFactory(PANEL_PHOTO))
+                WorkSpace::ClearPanelFactories();
+            WorkSpace::RegisterPanelFactory(&photos, PANEL_PHOTO);
+        }
         if (!WorkSpace::FindPanelFactory(PANEL_TREE))
             WorkSpace::RegisterPanelFactory(&tree, PANEL_TREE);
         if (!WorkSpace::FindPanelFactory(PANEL_PARAMETRIC))
@@ -157,6 +174,23 @@ protected:
         tree->GetControl()->SelectItem(row);
         RunUntil([diamond] { return diamond->IsCurrentItem(); }, 2000);
         return diamond->IsCurrentItem();
+    }
+    // Right-clicks a scene and chooses the item of its context menu by its
+    // labels. Tried three times: another program on the display may hold
+    // the pointer when the menu wants it.
+    static bool ChooseInContextMenu(SceneView* view, const std::vector<std::string>& path)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            PopupChooser choose(path);
+            wxMouseEvent right(wxEVT_RIGHT_DOWN);
+            right.SetPosition(wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
+            right.SetEventObject(view);
+            view->GetEventHandler()->ProcessEvent(right);
+            if (choose.seen)
+                return true;
+            RunUntil([] { return false; }, 200);
+        }
+        return false;
     }
     // Presses the shown unlock button of the parametric panel as a user
     // does (once per run: the panel stays unlocked) and answers the
@@ -230,15 +264,35 @@ protected:
         tree->GetControl()->GetEventHandler()->ProcessEvent(right);
         return choose.seen && answers.shown == std::vector<std::string>{"wxColourDialog"};
     }
-    // The window as the screen shows it once two reads in a row agree.
-    static wxImage Settled(wxWindow* window)
+    // What a scene shows once two drawings in a row agree: its finished
+    // frame, or with a photo the picture composed for it (the screen when
+    // none is kept). Frames, not the screen, where there are: other test
+    // programs' windows share the display.
+    static wxImage Drawn(SceneView* view)
     {
         wxImage last;
         for (int i = 0; i < 40; ++i) {
-            window->Refresh();
-            window->Update();
-            RunUntil([] { return false; }, 60);
-            wxImage now = CVitrelApp::GrabFromScreen(window);
+            RunUntil([] { return false; }, 30);
+            wxImage now;
+            if (view->GetImage()) {
+                view->Refresh();
+                view->Update();
+                RunUntil([] { return false; }, 30);
+                // The screen then: the composed picture is kept only
+                // while the view caches it.
+                now = CVitrelApp::GrabFromScreen(view);
+                if (const OverlayBitmap* picture = view->GetPhotoDisplay().GetCachedPicture(0)) {
+                    now = wxImage(picture->Width(), picture->Height());
+                    for (int y = 0; y < picture->Height(); ++y)
+                        for (int x = 0; x < picture->Width(); ++x) {
+                            const SceneColour c = picture->GetPixel(x, y);
+                            now.SetRGB(x, y, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+                        }
+                }
+            } else if (SceneView::Frame frame; view->ReadyToDraw() && view->DrawNow(&frame)) {
+                now = wxImage(frame.width, frame.height);
+                std::memcpy(now.GetData(), frame.rgb.data(), frame.rgb.size());
+            }
             if (now.IsOk() && last.IsOk() && now.GetSize() == last.GetSize() &&
                 std::memcmp(now.GetData(), last.GetData(), size_t(3) * now.GetWidth() * now.GetHeight()) == 0)
                 return now;
@@ -258,7 +312,7 @@ TEST_F(SampleFirstUse, TheFirstScreenShowsTheStone)
 {
     auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
     ASSERT_NE(active, nullptr);
-    const wxImage shown = Settled(active);
+    const wxImage shown = Drawn(active);
     ASSERT_TRUE(shown.IsOk());
     const std::string picture = Keep(shown, "first-screen");
     // The stone, not only its small inclusion: the pixels span a fifth of
@@ -291,15 +345,8 @@ TEST_F(SampleFirstUse, EachLightingOfSceneFourDrawsTheStoneOrSaysWhyNot)
     for (const auto& [command, name] : lightings) {
         SCOPED_TRACE(name);
         messages.clear();
-        {
-            PopupChooser choose({"Lighting", name});
-            wxMouseEvent right(wxEVT_RIGHT_DOWN);
-            right.SetPosition(wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
-            right.SetEventObject(view);
-            view->GetEventHandler()->ProcessEvent(right);
-            ASSERT_TRUE(choose.seen);
-        }
-        const wxImage shown = Settled(view);
+        ASSERT_TRUE(ChooseInContextMenu(view, {"Lighting", name}));
+        const wxImage shown = Drawn(view);
         ASSERT_TRUE(shown.IsOk());
         const long lit = Lit(shown);
         const std::string picture = Keep(shown, std::string("lighting-") + std::to_string(command));
@@ -333,12 +380,12 @@ TEST_F(SampleFirstUse, TheUnlockedParametricPanelReshapesTheDrawnStone)
     CParamBand* table = UnlockedTable();
     ASSERT_NE(table, nullptr);
     SceneView* top = Scene(0);
-    const wxImage before = Settled(top);
+    const wxImage before = Drawn(top);
     const wxString was = table->GetText();
     for (int i = 0; i < 3; ++i)
         table->GetSpin()->Step(true);
     EXPECT_NE(table->GetText(), was);
-    const wxImage after = Settled(top);
+    const wxImage after = Drawn(top);
     EXPECT_GT(Differing(before, after), 50) << Keep(before, "parameter-before") << " " << Keep(after, "parameter-after");
 }
 
@@ -362,12 +409,12 @@ TEST_F(SampleFirstUse, TheTreesColourChooserStartsOnTheDiamondsColourAndRedrawsI
         if (!manager->IsEffectivelyVisible(item, nullptr))
             manager->SetVisibility(item, nullptr, SceneItem::SHOWN_ON);
     SceneView* top = Scene(0);
-    const wxImage before = Settled(top);
+    const wxImage before = Drawn(top);
     wxColour offered;
     ASSERT_TRUE(ChooseRed(&offered));
     // The sample's Brilliant is a light yellow, not black.
     EXPECT_GT(offered.Red() + offered.Green(), 300) << offered.GetAsString().utf8_string();
-    const wxImage after = Settled(top);
+    const wxImage after = Drawn(top);
     EXPECT_LT(Red(before), 20);
     EXPECT_GT(Red(after), 100) << Keep(before, "colour-before") << " " << Keep(after, "colour-after");
 }
@@ -387,6 +434,95 @@ TEST_F(SampleFirstUse, AChosenColourStaysThroughAnEditOfTheCut)
     const uint32_t colour = engine->getGeometricModel()->colour;
     EXPECT_GT(colour & 0xFF, 150u) << std::hex << colour;
     EXPECT_LT((colour >> 8) & 0xFF, 90u) << std::hex << colour;
+}
+
+TEST_F(SampleFirstUse, TheSceneMenuListsTheFourSceneModes)
+{
+    wxMenuBar* bar = frame_->GetMenuBar();
+    wxMenu* scene = bar->GetMenu(bar->FindMenu("Scene"));
+    ASSERT_NE(scene, nullptr);
+    std::map<int, wxMenuItem*> modes;
+    for (wxMenuItem* item : scene->GetMenuItems())
+        if (const int command = frame_->CommandOfMenuItem(item->GetId()); command >= 32856 && command <= 32859)
+            modes[command] = item;
+    ASSERT_EQ(modes.size(), 4u);
+    EXPECT_EQ(modes[32857]->GetItemLabelText(), "'Two scenes' mode");
+    EXPECT_EQ(modes[32858]->GetItemLabelText(), "Custom mode");
+    frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    bar->UpdateMenus();
+    scene->UpdateUI(frame_);
+    EXPECT_TRUE(modes[32856]->IsEnabled());
+    EXPECT_FALSE(modes[32857]->IsEnabled());  // the frame keeps the two-scene modes off
+    EXPECT_FALSE(modes[32858]->IsEnabled());
+}
+
+TEST_F(SampleFirstUse, ScenesOneToThreeHaveAContextMenu)
+{
+    Command(32902);
+    ASSERT_TRUE(SelectDiamond());
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        SceneView* view = Scene(index);
+        ASSERT_NE(view->GetCamera()->GetRenderMode(1), 7);
+        const double scale = view->GetCamera()->GetConform().scale;
+        const wxImage before = Drawn(view);
+        ASSERT_TRUE(ChooseInContextMenu(view, {"Zoom In"}));
+        EXPECT_GT(view->GetCamera()->GetConform().scale, scale * 1.2);
+        const wxImage after = Drawn(view);
+        EXPECT_GT(Differing(before, after), 100) << Keep(after, "zoomed-" + std::to_string(index + 1));
+    }
+}
+
+TEST_F(SampleFirstUse, ThePhotoPanelsSwitchesChangeTheScene)
+{
+    Command(32898);  // work mode 1 shows the photo panel
+    if (!workspace_->FindPanel(PANEL_PHOTO))
+        Command(32896);
+    auto* bar = dynamic_cast<CPhotoPanelToolbar*>(workspace_->FindPanel(PANEL_PHOTO));
+    ASSERT_NE(bar, nullptr);
+    CPhotoPanel* panel = bar->GetDialog();
+    auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
+    ASSERT_NE(active, nullptr);
+    // Clicks a switch as a user does; answers how many pixels of the
+    // active scene it changed.
+    auto click = [&](int id, bool on) {
+        auto* box = dynamic_cast<wxCheckBox*>(panel->FindWindow(id));
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return 0L;
+        EXPECT_TRUE(box->IsShownOnScreen()) << box->GetLabel().utf8_string();
+        const wxImage before = Drawn(active);
+        box->SetValue(on);
+        wxCommandEvent event(wxEVT_CHECKBOX, id);
+        event.SetInt(on);
+        event.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(event);
+        const wxImage after = Drawn(active);
+        Keep(after, "switch-" + std::to_string(id) + (on ? "-on" : "-off"));
+        return Differing(before, after);
+    };
+    // The work mode shows the inclusions: the switch takes them off and on.
+    EXPECT_GT(click(CPhotoPanel::ID_INCLUSIONS, false), 100);
+    EXPECT_GT(click(CPhotoPanel::ID_INCLUSIONS, true), 100);
+    // A grey photo posed as the scene looks, shown from the panel's list.
+    CPhotoItem* photo = CreatePhotoItem();
+    ASSERT_TRUE(photo->CreateRgb24(400, 300));
+    photo->Lock();
+    std::memset(photo->GetBits(), 0x60, size_t((400 * 3 + 3) & ~3) * 300);
+    photo->Unlock();
+    photo->SetName("posed");
+    photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+    CPhotoCollection* set = workspace_->GetDocument()->GetModel()->GetPhotoCollection(0);
+    ASSERT_NE(set, nullptr);
+    set->Add(photo);
+    workspace_->BroadcastEvent(257, 0);  // the sets changed
+    RunUntil([panel] { return panel->GetList()->GetItemCount() > 0; }, 2000);
+    ASSERT_GT(panel->GetList()->GetItemCount(), 0);
+    panel->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ASSERT_TRUE(RunUntil([active] { return active->GetImage() != nullptr; }, 2000));
+    click(CPhotoPanel::ID_MODEL_OVER, true);
+    EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, false), 100);
+    EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, true), 100);
 }
 
 }  // namespace sample_first_use_test
