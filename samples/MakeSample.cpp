@@ -1,6 +1,7 @@
 // Writes the viewer's sample planning project: a rough (an octahedral
 // crystal) on a marking panel, a built-in Brilliant planned in it as one
-// solution, and one inclusion (a small convex solid) inside the Brilliant.
+// solution, and one inclusion (a small convex solid) inside the Brilliant
+// with its measured points.
 // The Brilliant is sized to lie inside the rough and carries the mass and
 // price the engine computes for it. Usage: make_sample <path of
 // the project file>.
@@ -17,6 +18,7 @@
 #include "document/DiamondStorage.h"
 #include "document/FigureTypes.h"
 #include "document/Figures.h"
+#include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "document/Project.h"
@@ -128,6 +130,14 @@ int main(int argc, char** argv)
     auto* crystal = new INCLUSION_3D();  // linked to the figures
     crystal->setName("Crystal");
     crystal->setGeometry(geometry);
+    // Its measured points, as a scan leaves them on the rough: the solid's
+    // corners.
+    auto* measured = new GROUP_DEFECT(rough);
+    measured->setName("Crystal points");
+    for (int i = 0; i < solid->vertexCount; ++i)
+        measured->addPoint(solid->vertices[i]);
+    measured->nextPoint();
+    measured->computeFrame();
 
     DIAMOND_ENTRY figure(model);
     figure.move(place);

@@ -399,10 +399,10 @@ TEST_F(MainFrameCommandsTest, TheInclusionDistanceWindowOpensFromTheMenuOnTheSam
     EXPECT_TRUE(Update(32889).GetChecked());
     CInclusionsDlg* dialog = panel->GetDialog();
     EXPECT_EQ(dialog->GetObjectText(), solution->GetName());
-    // The sample's one inclusion is a figure without measured points, which
-    // the window never lists: it reports the empty selection.
-    EXPECT_TRUE(dialog->GetRows().empty());
-    EXPECT_EQ(dialog->GetStatus(), "No match. Try different filter criteria");
+    // The sample's inclusion comes with its measured points: the window
+    // lists them with their distances to the solution's diamond.
+    EXPECT_FALSE(dialog->GetRows().empty());
+    EXPECT_NE(dialog->GetStatus().find("nearest is"), std::string::npos) << dialog->GetStatus();
     EXPECT_TRUE(dialog->IsShownOnScreen());
     Choose(32889);
     EXPECT_EQ(workspace_->FindPanel(PANEL_INCLUSION_DISTANCE), nullptr);
@@ -417,10 +417,13 @@ TEST_F(MainFrameCommandsTest, TheAppraiserDialogOpensFromTheMenuWithTheAppraiser
     auto* agent = static_cast<IAppraiserAgent*>(found);
     int listed = -1;
     bool editShown = true;
+    bool noneSaid = false;
     dialogs.answer = [&](wxDialog* dialog) {
         if (auto* appraisers = dynamic_cast<CAppraiserDlg*>(dialog)) {
             listed = static_cast<int>(appraisers->GetAppraisers()->GetCount());
             editShown = dialog->FindWindow(CAppraiserDlg::ID_EDIT)->IsShown();
+            // An empty list says so.
+            noneSaid = dialog->FindWindow(CAppraiserDlg::ID_NONE_LOADED) != nullptr;
         }
         return wxID_CANCEL;
     };
@@ -429,6 +432,7 @@ TEST_F(MainFrameCommandsTest, TheAppraiserDialogOpensFromTheMenuWithTheAppraiser
     // With the agent: its appraiser pairs, and no editing button.
     EXPECT_EQ(listed, agent->GetAllocationCount());
     EXPECT_FALSE(editShown);
+    EXPECT_EQ(noneSaid, listed == 0);
 }
 
 }  // namespace

@@ -699,12 +699,21 @@ TEST_F(PlanningImportTest, TheSampleHoldsARoughWithOnePlanAndOneViewerInclusion)
     ASSERT_EQ(doc_->GetTreeModel()->GetModels().size(), 1u);
     Kavem::KavemModel* stone = Top()->GetModel();
     EXPECT_EQ(CollectEngineItems(stone->solutions()).size(), 1u);
-    // Its inclusion is a convex solid: a viewer inclusion.
+    // Its inclusion is a convex solid, a viewer inclusion, and comes with
+    // its measured points (the solid's eight corners), an engine defect.
     const auto inclusions = CollectEngineItems(stone->inclusions());
-    ASSERT_EQ(inclusions.size(), 1u);
-    auto* crystal = dynamic_cast<CKavemVitrelInclusion*>(inclusions[0]);
+    ASSERT_EQ(inclusions.size(), 2u);
+    CKavemVitrelInclusion* crystal = nullptr;
+    Kavem::Inclusion* measured = nullptr;
+    for (Kavem::Inclusion* inclusion : inclusions)
+        if (auto* own = dynamic_cast<CKavemVitrelInclusion*>(inclusion))
+            crystal = own;
+        else
+            measured = inclusion;
     ASSERT_NE(crystal, nullptr);
     EXPECT_EQ(crystal->getContainer()->GetName(), "Crystal");
+    ASSERT_NE(measured, nullptr);
+    EXPECT_EQ(InclusionTreeItem(measured).GetPointItems().size(), 8u);
     EXPECT_EQ(doc_->GetTreeModel()->GetInclusions().size(), 1u);
     ModelBounds bounds;
     ASSERT_TRUE(GetModelBounds(stone->getScannedModel(), &bounds));

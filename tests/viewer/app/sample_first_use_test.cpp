@@ -265,9 +265,8 @@ protected:
         return choose.seen && answers.shown == std::vector<std::string>{"wxColourDialog"};
     }
     // What a scene shows once two drawings in a row agree: its finished
-    // frame, or with a photo the picture composed for it (the screen when
-    // none is kept). Frames, not the screen, where there are: other test
-    // programs' windows share the display.
+    // frame, or with a photo the picture composed for it. (Not the screen:
+    // other test programs' windows share the display and may cover it.)
     static wxImage Drawn(SceneView* view)
     {
         wxImage last;
@@ -275,13 +274,8 @@ protected:
             RunUntil([] { return false; }, 30);
             wxImage now;
             if (view->GetImage()) {
-                view->Refresh();
-                view->Update();
-                RunUntil([] { return false; }, 30);
-                // The screen then: the composed picture is kept only
-                // while the view caches it.
-                now = CVitrelApp::GrabFromScreen(view);
-                if (const OverlayBitmap* picture = view->GetPhotoDisplay().GetCachedPicture(0)) {
+                // The eye a mono scene draws is 1.
+                if (const OverlayBitmap* picture = view->DrawPhoto() ? view->GetPhotoDisplay().GetCachedPicture(1) : nullptr) {
                     now = wxImage(picture->Width(), picture->Height());
                     for (int y = 0; y < picture->Height(); ++y)
                         for (int x = 0; x < picture->Width(); ++x) {
