@@ -3,6 +3,8 @@
 // answered at once, and the items of a shown pop-up menu chosen by their
 // labels through the toolkit's own calls.
 
+#include "GuiTestSupport.h"
+
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
@@ -131,3 +133,21 @@ private:
     std::vector<std::string> path_;
     wxTimer timer_;
 };
+
+// Right-clicks a window at a point and chooses the item of the context
+// menu it shows by its labels. Tried three times: another program on the
+// display may hold the pointer when the menu wants it.
+inline bool RightClickAndChoose(wxWindow* window, const wxPoint& at, const std::vector<std::string>& path)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PopupChooser choose(path);
+        wxMouseEvent right(wxEVT_RIGHT_DOWN);
+        right.SetPosition(at);
+        right.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(right);
+        if (choose.seen)
+            return true;
+        RunUntil([] { return false; }, 200);
+    }
+    return false;
+}

@@ -258,14 +258,7 @@ TEST_F(MainFrameCommandsTest, RightClickOnSceneFourInModeFiveChoosesALighting)
     ASSERT_NE(original, 2);
 
     ToolkitComplaints complaints;
-    {
-        PopupChooser choose({"Lighting", "Disco"});
-        wxMouseEvent right(wxEVT_RIGHT_DOWN);
-        right.SetPosition(wxPoint(20, 20));
-        right.SetEventObject(view);
-        view->GetEventHandler()->ProcessEvent(right);
-        EXPECT_TRUE(choose.seen);
-    }
+    EXPECT_TRUE(RightClickAndChoose(view, wxPoint(20, 20), {"Lighting", "Disco"}));
     EXPECT_EQ(complaints.messages, std::vector<std::string>{});
     EXPECT_EQ(view->GetCamera()->lightingType, 2);
     RunUntil([] { return false; }, 50);

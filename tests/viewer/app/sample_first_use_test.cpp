@@ -90,6 +90,11 @@ Unlike UnlikeBackground(const wxImage& image)
     return unlike;
 }
 
+wxPoint Middle(wxWindow* window)
+{
+    return wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2);
+}
+
 // Pixels other than the black a trace clears to.
 long Lit(const wxImage& image)
 {
@@ -174,23 +179,6 @@ protected:
         tree->GetControl()->SelectItem(row);
         RunUntil([diamond] { return diamond->IsCurrentItem(); }, 2000);
         return diamond->IsCurrentItem();
-    }
-    // Right-clicks a scene and chooses the item of its context menu by its
-    // labels. Tried three times: another program on the display may hold
-    // the pointer when the menu wants it.
-    static bool ChooseInContextMenu(SceneView* view, const std::vector<std::string>& path)
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            PopupChooser choose(path);
-            wxMouseEvent right(wxEVT_RIGHT_DOWN);
-            right.SetPosition(wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
-            right.SetEventObject(view);
-            view->GetEventHandler()->ProcessEvent(right);
-            if (choose.seen)
-                return true;
-            RunUntil([] { return false; }, 200);
-        }
-        return false;
     }
     // Presses the shown unlock button of the parametric panel as a user
     // does (once per run: the panel stays unlocked) and answers the
@@ -339,7 +327,7 @@ TEST_F(SampleFirstUse, EachLightingOfSceneFourDrawsTheStoneOrSaysWhyNot)
     for (const auto& [command, name] : lightings) {
         SCOPED_TRACE(name);
         messages.clear();
-        ASSERT_TRUE(ChooseInContextMenu(view, {"Lighting", name}));
+        ASSERT_TRUE(RightClickAndChoose(view, Middle(view), {"Lighting", name}));
         const wxImage shown = Drawn(view);
         ASSERT_TRUE(shown.IsOk());
         const long lit = Lit(shown);
@@ -460,7 +448,7 @@ TEST_F(SampleFirstUse, ScenesOneToThreeHaveAContextMenu)
         ASSERT_NE(view->GetCamera()->GetRenderMode(1), 7);
         const double scale = view->GetCamera()->GetConform().scale;
         const wxImage before = Drawn(view);
-        ASSERT_TRUE(ChooseInContextMenu(view, {"Zoom In"}));
+        ASSERT_TRUE(RightClickAndChoose(view, Middle(view), {"Zoom In"}));
         EXPECT_GT(view->GetCamera()->GetConform().scale, scale * 1.2);
         const wxImage after = Drawn(view);
         EXPECT_GT(Differing(before, after), 100) << Keep(after, "zoomed-" + std::to_string(index + 1));
