@@ -117,10 +117,12 @@ void SceneFrame2::OnLighting(wxCommandEvent& event)
     // the scenes keep theirs.
     if (!live.empty() && !BuiltInLightingValues(preset)) {
         const char* name = LightingMenuText(event.GetId());
+        std::string offered;
+        for (const int command : {33040, 33042, 33041, 33043, 33044, 33045})
+            offered += std::string(offered.empty() ? "" : ", ") + "\"" + LightingMenuText(command) + "\"";
         ShowPlainMessageBox(std::string("The lighting \"") + (name ? name : "?") +
-                                "\" is drawn only by the rendering plug-in. The live render of the scenes "
-                                "offers the lightings from \"Office\" to \"Ruel Danvers + White (special)\"; "
-                                "the scenes keep their lighting.",
+                                "\" is drawn only by the rendering plug-in. The live render of the scenes offers " +
+                                offered + "; the scenes keep their lighting.",
                             "Vitrel", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
