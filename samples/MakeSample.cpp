@@ -1,6 +1,7 @@
 // Writes the viewer's sample planning project: a rough (an octahedral
 // crystal) on a marking panel, a built-in Brilliant planned in it as one
-// solution, and one inclusion (a small convex solid) inside the Brilliant.
+// solution, and one inclusion (a small convex solid) inside the Brilliant
+// with its measured points.
 // The Brilliant is sized to lie inside the rough and carries the mass and
 // price the engine computes for it. With a second path it also writes the
 // standard algorithm list there, the file the engine's start batch loads.
@@ -19,11 +20,13 @@
 #include "document/DiamondStorage.h"
 #include "document/FigureTypes.h"
 #include "document/Figures.h"
+#include "document/GroupDefect.h"
 #include "document/Inclusion3D.h"
 #include "document/Layer.h"
 #include "document/Project.h"
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "document/Inclusion.h"
+#include "mainlib/Bitmap8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -106,6 +109,9 @@ int main(int argc, char** argv)
     const double distances[8] = {1.0, 1.1, 0.95, 1.0, 1.05, 1.0, 0.9, 1.0};
     auto* rough = new OCTAHEDRON_ENTRY(new OCTAHEDRON(distances));
     rough->setName("Stone");
+    // Light colours of its own, so that the stone stands out of the
+    // viewer's dark scenes (the engine's default colour is black).
+    rough->placed->resetColours(NearestPaletteIndex(150, 200, 255));
     LinkObjects(&FiguresRoot, rough);
 
     // The plan: one Brilliant in the rough, as large as fits at its place;
@@ -133,10 +139,19 @@ int main(int argc, char** argv)
     auto* crystal = new INCLUSION_3D();  // linked to the figures
     crystal->setName("Crystal");
     crystal->setGeometry(geometry);
+    // Its measured points, as a scan leaves them on the rough: the solid's
+    // corners.
+    auto* measured = new GROUP_DEFECT(rough);
+    measured->setName("Crystal points");
+    for (int i = 0; i < solid->vertexCount; ++i)
+        measured->addPoint(solid->vertices[i]);
+    measured->nextPoint();
+    measured->computeFrame();
 
     DIAMOND_ENTRY figure(model);
     figure.setName("Brilliant");  // the stored diamond's cut name
     figure.move(place);
+    figure.placed->defaultColour = NearestPaletteIndex(255, 230, 120);
     auto* brilliant = new DIAMOND_STORAGE;
     brilliant->assignFromFigure(figure);
     plan->addDiamond(brilliant);

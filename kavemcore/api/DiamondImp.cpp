@@ -11,6 +11,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/PolyhedronTools.h"
+#include "mainlib/Bitmap8.h"
 
 #include <atomic>
 #include <cmath>
@@ -537,6 +538,15 @@ void DiamondImp::fillModel()
     if (storage_->model)
         FillModelGeometry(model_, *storage_->model);
     model_.colour = PaletteIndexColour(storage_->colour);
+}
+
+void DiamondImp::setColour(uint32_t colour)
+{
+    storage_->colour = NearestPaletteIndex(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    // The figure's colour goes back into the stored diamond at each edit.
+    if (figure_ && figure_->placed)
+        figure_->placed->defaultColour = storage_->colour;
+    model_.colour = colour & 0xFFFFFF;
 }
 
 void DiamondImp::rebuild()

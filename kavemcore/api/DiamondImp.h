@@ -127,6 +127,10 @@ public:
     // Equal names do nothing; a taken name throws ErrNameNotUnique.
     void setName(const char* text);
     const GeometricModel* getGeometricModel() const { return &model_; }
+    // Colours the diamond (0x00BBGGRR): its model shows the colour given,
+    // the stored diamond and its figure keep the palette entry nearest to
+    // it, which a rebuilt model shows.
+    void setColour(uint32_t colour);
     // Whether the ray test of the figure (FigureSideHit with b as the point
     // and a as the direction) meets a side; the figure is made first.
     bool hitTest(const DEVORU& a, const DEVORU& b);

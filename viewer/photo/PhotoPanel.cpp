@@ -219,7 +219,6 @@ CPhotoPanel::CPhotoPanel(wxWindow* parent, WorkSpace* workspace)
     button(view, ID_MOVE_MODEL, "Move model", "Move the model to the selected photo's position");
     modelOver_ = box(view, ID_MODEL_OVER, "Model over photo", "Draw the model over the photo", false);
     inclusions_ = box(view, ID_INCLUSIONS, "Inclusions", "Show the inclusions over the photo", false);
-    inclusions_->Hide();
     sizer->Add(view, 0, wxEXPAND);
 
     auto* movie = new wxWrapSizer(wxHORIZONTAL);
@@ -589,6 +588,8 @@ int CPhotoPanel::AddPhotos(std::vector<std::string> paths)
         stereo_->ChangeValue(wxString::Format("%d", set_->GetStereoDistance()));
     FillList();
     folder_.clear();
+    if (added > 0)
+        MarkDocumentChanged();
     return added;
 }
 
@@ -631,6 +632,16 @@ void CPhotoPanel::RemoveSelected(bool confirm)
         set_->RemoveAt(index);
     }
     FillList();
+    if (!selected.empty())
+        MarkDocumentChanged();
+}
+
+void CPhotoPanel::MarkDocumentChanged()
+{
+    // The photos are the document's: a changed set is saved or asked about
+    // before the document goes.
+    if (CVitrelDoc* document = workspace_ ? workspace_->GetDocument() : nullptr)
+        document->Modify(true);
 }
 
 void CPhotoPanel::LoadSets(const std::vector<std::string>& folders)

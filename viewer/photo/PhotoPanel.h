@@ -111,6 +111,7 @@ public:
     const std::string& GetDialogFolder() const { return folder_; }
 
 private:
+    void MarkDocumentChanged();
     SceneManager* Scenes() const;
     Scene* ActiveScene() const;
     int FirstSelected() const;

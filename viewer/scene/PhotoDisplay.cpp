@@ -510,7 +510,8 @@ void PhotoDisplay::DrawModel(int eye, OverlayBitmap& buffer)
     camera.origin2D[0] = static_cast<int32_t>(std::lround(mapping.offsetX));
     camera.origin2D[1] = static_cast<int32_t>(std::lround(mapping.offsetY));
     camera.photoZoom = zoom_;
-    viewport_.GetContainer().Draw(static_cast<SceneDC*>(&dc));
+    if (modelOver_ || kind_ == PHOTO_KIND_POSED_PICTURE)
+        viewport_.GetContainer().Draw(static_cast<SceneDC*>(&dc));
     camera.SetConform(view);
     camera.photoProjection = projection;
     // Tools and overlays read the camera's photo geometry.

@@ -135,6 +135,11 @@ public:
 
     bool GetShowOutline() const { return showOutline_; }
     void SetShowOutline(bool show) { showOutline_ = show; }
+    // Whether the model's elements are drawn over a posed photo (the photo
+    // panel's switch; the stone's outline stays); a posed picture, which is
+    // the model's own, always shows them.
+    bool GetModelOver() const { return modelOver_; }
+    void SetModelOver(bool on) { modelOver_ = on; }
     void SetImageOffset(double x, double y)
     {
         offsetX_ = x;
@@ -187,6 +192,7 @@ private:
     double offsetX_ = 0;
     double offsetY_ = 0;
     bool showOutline_ = true;
+    bool modelOver_ = true;
     int cacheLevel_ = 0;
     std::array<std::unique_ptr<OverlayBitmap>, 2> cache_;
     std::array<int, 2> extent_{10, 10};

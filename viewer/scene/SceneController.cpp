@@ -485,9 +485,9 @@ bool SceneController::IsManualOptimizationEnabled(int command) const
 
 void SceneController::OnRButtonDown(int x, int y)
 {
-    if (viewport_->GetCamera().GetRenderMode(1) != 7 || !tracker_)
+    if (!tracker_)
         return;
-    tracker_(MakeSceneContextMenu(), wxPoint(x, y));
+    tracker_(viewport_->GetCamera().GetRenderMode(1) == 7 ? MakeSceneContextMenu() : MakeSceneViewMenu(), wxPoint(x, y));
 }
 
 void SceneController::OnPopupMenu(int command)

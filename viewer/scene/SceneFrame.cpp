@@ -1,8 +1,11 @@
 #include "viewer/scene/SceneFrame.h"
 
+#include "viewer/automation/MessageBoxes.h"
 #include "viewer/automation/ShellProfile.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
+#include "viewer/stereo/BuiltInLighting.h"
 
 #include <wx/app.h>
 #include <wx/panel.h>
@@ -108,7 +111,22 @@ void SceneFrame2::OnLighting(wxCommandEvent& event)
     int preset = LightingPresetOf(event.GetId());
     if (!preset)
         return;
-    for (Scene* scene : GetLiveRenderScenes()) {
+    const std::vector<Scene*> live = GetLiveRenderScenes();
+    // The live render has built-in lightings for the first presets only;
+    // another one would leave its scenes blank, so it is refused aloud and
+    // the scenes keep theirs.
+    if (!live.empty() && !BuiltInLightingValues(preset)) {
+        const char* name = LightingMenuText(event.GetId());
+        std::string offered;
+        for (const int command : {33040, 33042, 33041, 33043, 33044, 33045})
+            offered += std::string(offered.empty() ? "" : ", ") + "\"" + LightingMenuText(command) + "\"";
+        ShowPlainMessageBox(std::string("The lighting \"") + (name ? name : "?") +
+                                "\" is drawn only by the rendering plug-in. The live render of the scenes offers " +
+                                offered + "; the scenes keep their lighting.",
+                            "Vitrel", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    for (Scene* scene : live) {
         scene->OnEvent(EVENT_LIGHTING_PRESET, reinterpret_cast<intptr_t>(&preset));
         scene->GetCamera()->lightingType = preset;
         scene->NeedRefresh(0);

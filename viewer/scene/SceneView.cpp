@@ -9,6 +9,7 @@
 #include "viewer/scene/ClarityReport.h"
 #include "viewer/scene/CommandMenu.h"
 #include "viewer/scene/SceneController.h"
+#include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneLayers.h"
 #include "viewer/scene/SceneManager.h"
@@ -334,6 +335,23 @@ void SceneView::SetupOpenGL()
 int SceneView::GetViewParameter(int index) const { return viewport_->GetCamera().GetRenderMode(index); }
 
 void SceneView::SetViewParameter(int index, int value) { viewport_->GetCamera().SetRenderMode(index, value); }
+
+bool SceneView::SetOption(int option, int value)
+{
+    if (option == 1) {
+        photo_->SetModelOver(value != 0);
+    } else if (option == 3) {
+        SetViewParameter(option, value);
+        if (GetViewParameter(option) != value)
+            return false;
+    } else {
+        return false;
+    }
+    InvalidatePhotoCache(0);
+    NeedRefresh(0);
+    Refresh(false);
+    return true;
+}
 
 void SceneView::ApplySize(int width, int height)
 {
@@ -752,20 +770,20 @@ struct MenuEntry {
     const char* text;
 };
 
+// The lighting presets in menu order: the first five, a separator, the others.
+const MenuEntry kLightingEntries[] = {
+    {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"},
+    {33050, "HDR Default"}, {0, nullptr}, {33043, "ASET 30 Black (special)"}, {33044, "Hearts and Arrows (special)"},
+    {33045, "Ruel Danvers + White (special)"}, {33048, "DarkField (special)"}, {33049, "Office / No dispersion"}};
+
 void FillLightingMenu(CommandMenu& lighting)
 {
-    static const MenuEntry FIRST[] = {
-        {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"}, {33050, "HDR Default"}};
-    static const MenuEntry OTHERS[] = {{33043, "ASET 30 Black (special)"},
-                                       {33044, "Hearts and Arrows (special)"},
-                                       {33045, "Ruel Danvers + White (special)"},
-                                       {33048, "DarkField (special)"},
-                                       {33049, "Office / No dispersion"}};
-    for (const MenuEntry& entry : FIRST)
-        lighting.AppendCommand(entry.id, entry.text, wxITEM_CHECK);
-    lighting.AppendSeparator();
-    for (const MenuEntry& entry : OTHERS)
-        lighting.AppendCommand(entry.id, entry.text, wxITEM_CHECK);
+    for (const MenuEntry& entry : kLightingEntries) {
+        if (entry.id)
+            lighting.AppendCommand(entry.id, entry.text, wxITEM_CHECK);
+        else
+            lighting.AppendSeparator();
+    }
 }
 
 void FillDiamondViewMenu(CommandMenu& views)
@@ -779,6 +797,14 @@ void FillDiamondViewMenu(CommandMenu& views)
 }
 
 }  // namespace
+
+const char* LightingMenuText(int command)
+{
+    for (const MenuEntry& entry : kLightingEntries)
+        if (entry.id && entry.id == command)
+            return entry.text;
+    return nullptr;
+}
 
 CommandMenu* MakeLightingMenu()
 {
@@ -799,6 +825,19 @@ CommandMenu* MakeSceneContextMenu()
     auto* menu = new CommandMenu();
     FillLightingMenu(*menu->AppendCommandSubMenu("Lighting"));
     FillDiamondViewMenu(*menu->AppendCommandSubMenu("Diamond View"));
+    return menu;
+}
+
+CommandMenu* MakeSceneViewMenu()
+{
+    auto* menu = new CommandMenu();
+    menu->AppendCommand(SceneView::CMD_ZOOM_IN, "Zoom In");
+    menu->AppendCommand(SceneView::CMD_ZOOM_OUT, "Zoom Out");
+    menu->AppendSeparator();
+    FillDiamondViewMenu(*menu->AppendCommandSubMenu("Diamond View"));
+    menu->AppendSeparator();
+    menu->AppendCommand(SceneFrame2::CMD_RENDER_SETTINGS, "Render mode...");
+    menu->AppendCommand(SceneFrame2::CMD_COLOR_AND_LIGHT, "Colour and light...");
     return menu;
 }
 

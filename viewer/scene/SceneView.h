@@ -51,9 +51,14 @@ void AverageBlocks2x2(const uint8_t* large, int width, int height, int channels,
 // Menu 359's first pop-up, the scene's context menu: "Lighting" with the
 // lighting presets and "Diamond View" with the four views.
 CommandMenu* MakeSceneContextMenu();
+// The context menu of a scene without the live render: zoom, the diamond
+// views, the render mode and the colour and light of the scenes.
+CommandMenu* MakeSceneViewMenu();
 // Its two pop-ups alone (menus 366 and 365).
 CommandMenu* MakeLightingMenu();
 CommandMenu* MakeDiamondViewMenu();
+// The menu text of a lighting preset command; null for another command.
+const char* LightingMenuText(int command);
 
 class SceneView;
 
@@ -169,7 +174,10 @@ public:
     int SwitchViewParameters(int) override { return 0; }
     void HoldUpdates() override { suspended_ = true; }
     void ReleaseUpdates() override { suspended_ = false; }
-    bool SetOption(int, int) override { return false; }
+    // The photo panel's switches: option 1 draws the model over a posed
+    // photo or not, option 3 is the render mode of the inclusions; false
+    // for another option or a mode the inclusions do not take.
+    bool SetOption(int option, int value) override;
     SceneCamera* GetCamera() override;
     bool IsCameraFixed() const override { return photo_->IsCameraFixed(); }
     void InvalidatePhotoCache(int level) override { photo_->InvalidatePhotoCache(level); }

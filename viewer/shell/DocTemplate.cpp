@@ -1,5 +1,6 @@
 #include "viewer/shell/DocTemplate.h"
 
+#include "viewer/automation/GuiMessageBox.h"
 #include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneFrame.h"
 #include "viewer/scene/SceneManager.h"
@@ -103,8 +104,11 @@ wxView* KavemDocTemplate::CreateView(wxDocument* doc, long)
 
 wxDocument* KavemDocTemplate::OpenDocumentFile(const std::string& path)
 {
-    if (!path.empty() && !FileMatchesTemplate(wxString::FromUTF8(path)))
+    if (!path.empty() && !FileMatchesTemplate(wxString::FromUTF8(path))) {
+        VitrelMessageBox("Cannot open \"" + path + "\": the viewer opens projects (.vtr, .vtrz and .mmd files) only.",
+                         MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
+    }
     const wxString name = wxString::FromUTF8(path);
     const bool planning = PathEndsWith(path, {".mmd"}) && !IsDemonstrationProject(path);
     return OpenWith(path, [&name](CVitrelDoc& doc) { return doc.OnOpenDocument(name); }, planning);

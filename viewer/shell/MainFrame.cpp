@@ -63,6 +63,8 @@ constexpr CommandEntry COMMANDS[] = {
     {32850, "&Move object", "Move object by mouse"},
     {32849, "&Rotate object", "Rotate object by mouse"},
     {32856, "'One scene' mode", "'One scene' mode"},
+    {32857, "'Two scenes' mode", "'Two scenes' mode"},
+    {32858, "Custom mode", "Custom mode"},
     {32859, "Custom mode 2", "Custom mode 2"},
     {33005, "Zoom &In", "Zoom In"},
     {33006, "Zoom &Out", "Zoom Out"},
@@ -111,7 +113,7 @@ constexpr std::pair<int, const char*> TOOLBOX_TEXTS[] = {
 // Commands of the scene frame that want one to be active.
 bool IsSceneCommand(int command)
 {
-    return command == 32849 || command == 32850 || command == 32856 || command == 32859 || command == 33005 ||
+    return command == 32849 || command == 32850 || (command >= 32856 && command <= 32859) || command == 33005 ||
            command == 33006 || command == 34706 || (command >= 33155 && command <= 33158) || command == 32891 ||
            command == 33015 || command == 33404 || (command >= 33159 && command <= 33161) || command == 33210 ||
            command == 32893;
@@ -324,6 +326,10 @@ void CMainFrame::BuildMenuBar()
     auto* scene = new wxMenu();
     add(scene, CMD_MOVE_VIEWPORT, wxITEM_CHECK);
     add(scene, CMD_MOVE_OBJECT_INDIRECT, wxITEM_CHECK);
+    scene->AppendSeparator();
+    // The scene modes; the frame keeps the two-scene modes disabled.
+    for (int command = 32856; command <= 32859; ++command)
+        add(scene, command, wxITEM_CHECK);
     scene->AppendSeparator();
     for (const int command : SCENE_BUTTONS)
         add(scene, command, wxITEM_CHECK);

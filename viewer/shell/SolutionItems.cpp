@@ -543,7 +543,7 @@ void DiamondTreeItem::Do(int operation)
     Kavem::DiamondImp* engine = Engine(diamond_);
     if (operation != TREE_OP_COLOR || !engine)
         return;
-    auto* model = const_cast<Kavem::GeometricModel*>(engine->getGeometricModel());
+    const Kavem::GeometricModel* model = engine->getGeometricModel();
     wxColourData data;
     data.SetChooseFull(true);
     data.SetColour(wxColour(model->colour & 0xFF, (model->colour >> 8) & 0xFF, (model->colour >> 16) & 0xFF));
@@ -551,7 +551,8 @@ void DiamondTreeItem::Do(int operation)
     if (dialog.ShowModal() != wxID_OK)
         return;
     const wxColour chosen = dialog.GetColourData().GetColour();
-    model->colour = chosen.Red() | chosen.Green() << 8 | chosen.Blue() << 16;
+    // Into the engine's diamond, which keeps it when its model is rebuilt.
+    engine->setColour(chosen.Red() | chosen.Green() << 8 | chosen.Blue() << 16);
     MessageUpdateTreeItem update(this);
     UpdateAllObservers(nullptr, &update);
 }

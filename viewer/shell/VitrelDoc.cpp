@@ -3,6 +3,7 @@
 #include "api/FileManager.h"
 #include "viewer/automation/MainThreadRouter.h"
 #include "viewer/gem/ProjectFileProbe.h"
+#include "viewer/gem/VitrelStream.h"
 #include "viewer/automation/VitrelAutomation.h"
 #include "viewer/photo/PhotoCollection.h"
 #include "viewer/shell/VitrelModel.h"
@@ -153,10 +154,18 @@ bool CVitrelDoc::FinishRead(const std::string& path, int result, bool imported)
 void CVitrelDoc::ReportReadFailure(const std::string& path)
 {
     std::string text = "Failed to load project\n\"" + path + "\"!";
-    // The reason, without its last line end and within a box's measure.
-    std::string reason = readFailure_.substr(0, 800);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' '))
+    // One plain line: the reason's first, in whole words within a box's
+    // measure; a longer account goes to the log.
+    std::string reason = readFailure_.substr(0, readFailure_.find_first_of("\r\n"));
+    constexpr size_t kReasonMeasure = 300;
+    if (reason.size() > kReasonMeasure) {
+        const size_t space = reason.rfind(' ', kReasonMeasure);
+        reason = reason.substr(0, space == std::string::npos || space == 0 ? kReasonMeasure : space) + " ...";
+    }
+    while (!reason.empty() && reason.back() == ' ')
         reason.pop_back();
+    if (reason.size() < readFailure_.size())
+        GemLog("project not read: " + readFailure_);
     if (!reason.empty())
         text += "\n" + reason;
     readFailure_.clear();

@@ -4,6 +4,7 @@
 // open from the menu. Needs a display (skipped without one).
 
 #include "GuiTestSupport.h"
+#include "MenuDriving.h"
 #include "ProgramUnderTest.h"
 #include "RichProject.h"
 #include "ToolkitComplaints.h"
@@ -49,118 +50,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every modal dialog at once instead of showing it; keeps the
-// class names of the dialogs and lets a test look into each first.
-class ModalAnswers : public wxModalDialogHook {
-public:
-    ModalAnswers() { Register(); }
-    ~ModalAnswers() override { Unregister(); }
-    std::vector<std::string> shown;
-    std::function<int(wxDialog*)> answer;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        int status = 0;
-        char* name = abi::__cxa_demangle(typeid(*dialog).name(), nullptr, nullptr, &status);
-        shown.push_back(name ? name : typeid(*dialog).name());
-        std::free(name);
-        return answer ? answer(dialog) : wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
-
-// The toolkit's own menu calls, found in the running program (the GUI
-// library comes with the toolkit); no headers of it are needed.
-struct GtkMenuCalls {
-    GtkMenuCalls()
-    {
-        auto find = [this](auto& call, const char* name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(RTLD_DEFAULT, name));
-            ok = ok && call;
-        };
-        find(grab, "gtk_grab_get_current");
-        find(children, "gtk_container_get_children");
-        find(label, "gtk_menu_item_get_label");
-        find(submenu, "gtk_menu_item_get_submenu");
-        find(activate, "gtk_menu_shell_activate_item");
-        find(deactivate, "gtk_menu_shell_deactivate");
-        find(cancel, "gtk_menu_shell_cancel");
-        find(shellType, "gtk_menu_shell_get_type");
-        find(itemType, "gtk_menu_item_get_type");
-        find(isA, "g_type_check_instance_is_a");
-    }
-    bool Is(void* widget, size_t (*type)()) const { return widget && isA(widget, type()); }
-    bool ok = true;
-    void* (*grab)() = nullptr;
-    GList* (*children)(void*) = nullptr;
-    const char* (*label)(void*) = nullptr;
-    void* (*submenu)(void*) = nullptr;
-    void (*activate)(void*, void*, gboolean) = nullptr;
-    void (*deactivate)(void*) = nullptr;
-    void (*cancel)(void*) = nullptr;
-    size_t (*shellType)() = nullptr;
-    size_t (*itemType)() = nullptr;
-    gboolean (*isA)(void*, size_t) = nullptr;
-};
-
-// Chooses the item of a shown pop-up menu by its path of labels, or
-// cancels it when the path is empty, from the GUI loop the pop-up runs.
-class PopupChooser {
-public:
-    explicit PopupChooser(std::vector<std::string> path) : path_(std::move(path))
-    {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Step(); });
-        if (gtk_.ok)
-            timer_.Start(20);
-    }
-    bool seen = false;
-
-private:
-    void* ItemLabelled(void* shell, const std::string& label) const
-    {
-        void* found = nullptr;
-        GList* children = gtk_.children(shell);
-        for (GList* at = children; at && !found; at = at->next)
-            if (gtk_.Is(at->data, gtk_.itemType)) {
-                const char* text = gtk_.label(at->data);
-                std::string plain = text ? text : "";
-                plain.erase(std::remove(plain.begin(), plain.end(), '_'), plain.end());
-                if (plain == label)
-                    found = at->data;
-            }
-        g_list_free(children);
-        return found;
-    }
-    void Step()
-    {
-        void* grab = gtk_.grab();
-        if (!gtk_.Is(grab, gtk_.shellType))
-            return;
-        seen = true;
-        timer_.Stop();
-        void* shell = grab;
-        for (size_t i = 0; i < path_.size(); ++i) {
-            void* item = ItemLabelled(shell, path_[i]);
-            if (!item)
-                break;
-            if (i + 1 == path_.size()) {
-                gtk_.activate(shell, item, TRUE);
-                gtk_.deactivate(grab);
-                return;
-            }
-            shell = gtk_.submenu(item);
-            if (!shell)
-                break;
-        }
-        gtk_.cancel(grab);
-    }
-
-    GtkMenuCalls gtk_;
-    std::vector<std::string> path_;
-    wxTimer timer_;
-};
 
 class MainFrameCommandsTest : public ProgramTest {
 protected:
@@ -369,14 +258,7 @@ TEST_F(MainFrameCommandsTest, RightClickOnSceneFourInModeFiveChoosesALighting)
     ASSERT_NE(original, 2);
 
     ToolkitComplaints complaints;
-    {
-        PopupChooser choose({"Lighting", "Disco"});
-        wxMouseEvent right(wxEVT_RIGHT_DOWN);
-        right.SetPosition(wxPoint(20, 20));
-        right.SetEventObject(view);
-        view->GetEventHandler()->ProcessEvent(right);
-        EXPECT_TRUE(choose.seen);
-    }
+    EXPECT_TRUE(RightClickAndChoose(view, wxPoint(20, 20), {"Lighting", "Disco"}));
     EXPECT_EQ(complaints.messages, std::vector<std::string>{});
     EXPECT_EQ(view->GetCamera()->lightingType, 2);
     RunUntil([] { return false; }, 50);
@@ -510,10 +392,10 @@ TEST_F(MainFrameCommandsTest, TheInclusionDistanceWindowOpensFromTheMenuOnTheSam
     EXPECT_TRUE(Update(32889).GetChecked());
     CInclusionsDlg* dialog = panel->GetDialog();
     EXPECT_EQ(dialog->GetObjectText(), solution->GetName());
-    // The sample's one inclusion is a figure without measured points, which
-    // the window never lists: it reports the empty selection.
-    EXPECT_TRUE(dialog->GetRows().empty());
-    EXPECT_EQ(dialog->GetStatus(), "No match. Try different filter criteria");
+    // The sample's inclusion comes with its measured points: the window
+    // lists them with their distances to the solution's diamond.
+    EXPECT_FALSE(dialog->GetRows().empty());
+    EXPECT_NE(dialog->GetStatus().find("nearest is"), std::string::npos) << dialog->GetStatus();
     EXPECT_TRUE(dialog->IsShownOnScreen());
     Choose(32889);
     EXPECT_EQ(workspace_->FindPanel(PANEL_INCLUSION_DISTANCE), nullptr);
@@ -528,10 +410,13 @@ TEST_F(MainFrameCommandsTest, TheAppraiserDialogOpensFromTheMenuWithTheAppraiser
     auto* agent = static_cast<IAppraiserAgent*>(found);
     int listed = -1;
     bool editShown = true;
+    bool noneSaid = false;
     dialogs.answer = [&](wxDialog* dialog) {
         if (auto* appraisers = dynamic_cast<CAppraiserDlg*>(dialog)) {
             listed = static_cast<int>(appraisers->GetAppraisers()->GetCount());
             editShown = dialog->FindWindow(CAppraiserDlg::ID_EDIT)->IsShown();
+            // An empty list says so.
+            noneSaid = dialog->FindWindow(CAppraiserDlg::ID_NONE_LOADED) != nullptr;
         }
         return wxID_CANCEL;
     };
@@ -540,6 +425,7 @@ TEST_F(MainFrameCommandsTest, TheAppraiserDialogOpensFromTheMenuWithTheAppraiser
     // With the agent: its appraiser pairs, and no editing button.
     EXPECT_EQ(listed, agent->GetAllocationCount());
     EXPECT_FALSE(editShown);
+    EXPECT_EQ(noneSaid, listed == 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ToolkitComplaints.h"
 
 #include "document/FigureTypes.h"
+#include "viewer/automation/MessageBoxes.h"
 #include "viewer/gem/InclusionContainer.h"
 #include "viewer/gem/VitrelInclusion.h"
 #include "viewer/photo/PhotoCollection.h"
@@ -334,7 +335,23 @@ TEST_F(PhotoPanelTest, AddedPhotosComeInPathOrderAndAnUnreadableFileIsDropped)
     a->Release();
     b->Release();
     folder.write("img5.bmp", "BM not a bitmap");
+    ASSERT_FALSE(workspace_->GetDocument()->IsModified());
     EXPECT_EQ(panel->AddPhotos({ten, broken, nine}), 2);
+    // The document has changed: opening another project asks first, and a
+    // cancel keeps it (the sample is not to be saved over).
+    EXPECT_TRUE(workspace_->GetDocument()->IsModified());
+    CVitrelDoc* changed = workspace_->GetDocument();
+    std::vector<std::string> asked;
+    SetMessageBoxPresenter([&asked](const std::string& text, const std::string&, int) {
+        asked.push_back(text);
+        return IDCANCEL;
+    });
+    EXPECT_EQ(app_->GetDocTemplate()->OpenDocumentFile(VT_SAMPLE_STONE), nullptr);
+    SetMessageBoxPresenter(nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("Save changes to", 0), 0u) << asked[0];
+    EXPECT_EQ(workspace_->GetDocument(), changed);
+    changed->Modify(false);
     ASSERT_EQ(set->GetCount(), 2);
     EXPECT_EQ(set->GetPhoto(0)->GetWidth(), 20);
     EXPECT_EQ(set->GetPhoto(1)->GetWidth(), 16);

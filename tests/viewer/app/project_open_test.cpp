@@ -431,6 +431,33 @@ TEST_F(ProjectRoadsTest, MergingAsNewModelAsksThePreview)
 
 // ---- Planning projects ----
 
+TEST_F(ProjectRoadsTest, AReadFailureIsOnePlainLineInItsBox)
+{
+    struct Case {
+        std::string reason;
+        std::string shown;
+    };
+    std::string dump = "record 12 at 4a0 is damaged\n";
+    for (int i = 0; i < 20; ++i)
+        dump += "  field " + std::to_string(i) + ": 00 00 00 00 00 00 00 00\n";
+    std::string words;
+    while (words.size() < 400)
+        words += "damaged ";
+    const std::vector<Case> cases = {
+        {"the file cannot be opened", "the file cannot be opened"},
+        {dump, "record 12 at 4a0 is damaged"},  // the dump goes to the log
+        {words, words.substr(0, 295) + " ..."},  // whole words within the measure
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        boxes_.clear();
+        doc_->SetReadFailure(c.reason);
+        doc_->ReportReadFailure("/x/Stone.mmd");
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0], "Failed to load project\n\"/x/Stone.mmd\"!" + (c.shown.empty() ? "" : "\n" + c.shown));
+    }
+}
+
 class PlanningImportTest : public ProjectRoadsTest {
 protected:
     void SetUp() override
@@ -600,7 +627,14 @@ protected:
 TEST_F(TemplateTest, OpensOnlyProjectsAndKeepsOneDocument)
 {
     KavemDocTemplate* templ = app_->GetDocTemplate();
-    EXPECT_EQ(templ->OpenDocumentFile(folder_.file("Stone.tsm")), nullptr);
+    for (const char* other : {"Stone.tsm", "Photo.jpg", "start.bat"}) {
+        boxes_.clear();
+        EXPECT_EQ(templ->OpenDocumentFile(folder_.file(other)), nullptr);
+        // Refused aloud, naming the file.
+        ASSERT_EQ(boxes_.size(), 1u) << other;
+        EXPECT_NE(boxes_[0].find(folder_.file(other)), std::string::npos) << boxes_[0];
+    }
+    boxes_.clear();
     EXPECT_EQ(Documents(), 0u);
 
     const std::string path = folder_.file("One.vtr");
@@ -665,12 +699,21 @@ TEST_F(PlanningImportTest, TheSampleHoldsARoughWithOnePlanAndOneViewerInclusion)
     ASSERT_EQ(doc_->GetTreeModel()->GetModels().size(), 1u);
     Kavem::KavemModel* stone = Top()->GetModel();
     EXPECT_EQ(CollectEngineItems(stone->solutions()).size(), 1u);
-    // Its inclusion is a convex solid: a viewer inclusion.
+    // Its inclusion is a convex solid, a viewer inclusion, and comes with
+    // its measured points (the solid's eight corners), an engine defect.
     const auto inclusions = CollectEngineItems(stone->inclusions());
-    ASSERT_EQ(inclusions.size(), 1u);
-    auto* crystal = dynamic_cast<CKavemVitrelInclusion*>(inclusions[0]);
+    ASSERT_EQ(inclusions.size(), 2u);
+    CKavemVitrelInclusion* crystal = nullptr;
+    Kavem::Inclusion* measured = nullptr;
+    for (Kavem::Inclusion* inclusion : inclusions)
+        if (auto* own = dynamic_cast<CKavemVitrelInclusion*>(inclusion))
+            crystal = own;
+        else
+            measured = inclusion;
     ASSERT_NE(crystal, nullptr);
     EXPECT_EQ(crystal->getContainer()->GetName(), "Crystal");
+    ASSERT_NE(measured, nullptr);
+    EXPECT_EQ(InclusionTreeItem(measured).GetPointItems().size(), 8u);
     EXPECT_EQ(doc_->GetTreeModel()->GetInclusions().size(), 1u);
     ModelBounds bounds;
     ASSERT_TRUE(GetModelBounds(stone->getScannedModel(), &bounds));

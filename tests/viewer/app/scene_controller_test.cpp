@@ -415,7 +415,11 @@ TEST_F(SceneControllerTest, LiveRenderMenusShowTheLightingAndTheViews)
         delete menu;
     });
     controller_.OnRButtonDown(5, 6);
-    EXPECT_TRUE(shown.empty());  // not in the live render
+    // Without the live render: the scene's own menu.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (std::vector<std::string>{"Zoom In", "Zoom Out", "-", "Diamond View", "-", "Render mode...",
+                                                  "Colour and light..."}));
+    shown.clear();
     EXPECT_FALSE(controller_.IsPopupEnabled(SceneController::CMD_POPUP_VIEWS));
     viewport_.GetCamera().SetRenderMode(3, 5);
     EXPECT_TRUE(controller_.IsPopupEnabled(SceneController::CMD_POPUP_VIEWS));

@@ -280,6 +280,9 @@ TEST_F(ParametricPanelTest, UnlockingWarnsAndStepsWriteTheDiamond)
     panel_->Unlock();
     EXPECT_FALSE(panel_->IsUnlocked());  // no diamond yet
     panel_->ShowDiamond(&stone_);
+    // With a diamond shown the button is there to press.
+    EXPECT_TRUE(panel_->GetUnlockButton()->IsShown());
+    EXPECT_TRUE(panel_->GetUnlockButton()->IsEnabled());
     wxCommandEvent command(wxEVT_BUTTON, CMD_UNLOCK_PARAMETERS);
     panel_->GetDialog()->GetEventHandler()->ProcessEvent(command);
     ASSERT_TRUE(panel_->IsUnlocked());

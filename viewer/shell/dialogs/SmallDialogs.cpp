@@ -45,6 +45,13 @@ CAppraiserDlg::CAppraiserDlg(wxWindow* parent, IVitrelAutomation* root)
         const int current = agent_->GetSelectedAllocation();
         if (current >= 0 && current < static_cast<int>(appraisers_->GetCount()))
             appraisers_->SetSelection(current);
+        // An empty list says why (the stone's price comes from a price
+        // list, which is no cut parameters appraiser).
+        if (count == 0) {
+            appraisers_->Disable();
+            sizer->Insert(2, new wxStaticText(this, ID_NONE_LOADED, "No cut parameters appraiser is loaded."), 0,
+                          wxALL, 6);
+        }
         priceLists->Hide();
         edit->Hide();
         priceLabel->Hide();

@@ -26,7 +26,7 @@ class wxStaticText;
 // the agent the automation root answers (none without a root or agent).
 class CAppraiserDlg : public wxDialog {
 public:
-    enum { ID_APPRAISERS = 1169, ID_PRICE_LISTS = 1170, ID_EDIT = 1252, ID_PRICE_LABEL = 1366 };
+    enum { ID_APPRAISERS = 1169, ID_PRICE_LISTS = 1170, ID_EDIT = 1252, ID_PRICE_LABEL = 1366, ID_NONE_LOADED = 1367 };
 
     CAppraiserDlg(wxWindow* parent, IVitrelAutomation* root);
     ~CAppraiserDlg() override;

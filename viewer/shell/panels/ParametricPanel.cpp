@@ -382,7 +382,20 @@ void CParametricPanel::ShowDiamond(Kavem::Diamond* diamond)
         HideBands();
         FillGradeLists();
     }
+    ShowUnlockButton();
     dialog_->Refresh();
+}
+
+void CParametricPanel::ShowUnlockButton()
+{
+    // Reachable while a diamond is shown: offers the unlock while locked,
+    // says so once unlocked.
+    unlock_->Show(diamond_ != nullptr);
+    unlock_->Enable(!unlocked_);
+    unlock_->SetLabel(unlocked_ ? "Parameters are unlocked" : "Unlock cut parameters");
+    unlock_->SetToolTip(unlocked_ ? "The cut parameters can be typed or stepped"
+                                  : "Make the cut parameters editable (leaves auto-fit mode)");
+    unlockBitmap_->Show(diamond_ != nullptr && !unlocked_);
 }
 
 void CParametricPanel::ShowGrade()
@@ -530,9 +543,7 @@ void CParametricPanel::Unlock()
     ProgramUnlocked() = true;
     FillRows();
     ReadValues();
-    unlock_->Disable();
-    unlock_->SetLabel("Parameters are unlocked");
-    unlockBitmap_->Hide();
+    ShowUnlockButton();
     VitrelMessageBox(UNLOCK_WARNING, MB_ICONEXCLAMATION);
 }
 

@@ -119,6 +119,7 @@ private:
     void FillRows();
     void ReadValue(CParamBand* band);
     void ReadValues();
+    void ShowUnlockButton();
     void ShowGrade();
     void FillGradeLists();
     void HideBands();

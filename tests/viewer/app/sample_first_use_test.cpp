@@ -1,0 +1,510 @@
+// The sample as a new user meets it in the running viewer, driven through
+// its menus, buttons and context menus: the stone on the first screen, the
+// lightings of scene 4, the parametric panel's unlock, the tree's colour
+// chooser, the scene modes, the scenes' context menus and the photo
+// panel's switches. Judged on the pixels the scenes draw; each judged
+// picture is saved beside the test's temporary files. Needs a display
+// (skipped without one).
+
+#include "GuiTestSupport.h"
+#include "MenuDriving.h"
+#include "ProgramUnderTest.h"
+#include "RichProject.h"
+
+#include "api/DiamondImp.h"
+#include "document/FigureTypes.h"
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/gem/VitrelInclusion.h"
+#include "viewer/photo/PhotoCollection.h"
+#include "viewer/photo/PhotoItem.h"
+#include "viewer/photo/PhotoPanel.h"
+#include "viewer/shell/VitrelModel.h"
+#include "viewer/scene/Scene2DDraw.h"
+#include "viewer/scene/SceneCamera.h"
+#include "viewer/scene/SceneFrame.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
+#include "viewer/shell/DocTemplate.h"
+#include "viewer/shell/MainFrame.h"
+#include "viewer/shell/TreeItems.h"
+#include "viewer/shell/TreeModel.h"
+#include "viewer/shell/VitrelApp.h"
+#include "viewer/shell/VitrelDoc.h"
+#include "viewer/shell/WorkSpace.h"
+#include "viewer/shell/controls/ParamBand.h"
+#include "viewer/shell/panels/ParametricPanel.h"
+#include "viewer/shell/tree/TreeBar.h"
+
+#include <wx/checkbox.h>
+#include <wx/colordlg.h>
+#include <wx/menu.h>
+#include <wx/docview.h>
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
+#include <wx/image.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sample_first_use_test {
+
+// The pixels whose colour differs clearly (by more than 24 in a channel)
+// from the picture's commonest colour, its background: their count and
+// the rectangle round them.
+struct Unlike {
+    long count = 0;
+    wxRect box;
+};
+
+Unlike UnlikeBackground(const wxImage& image)
+{
+    const unsigned char* p = image.GetData();
+    const int w = image.GetWidth();
+    const long n = long(w) * image.GetHeight();
+    std::map<unsigned, long> counts;
+    for (long i = 0; i < n; ++i)
+        ++counts[unsigned(p[3 * i]) << 16 | unsigned(p[3 * i + 1]) << 8 | p[3 * i + 2]];
+    unsigned background = 0;
+    long most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most) {
+            most = count;
+            background = colour;
+        }
+    const int bg[3] = {int(background >> 16), int((background >> 8) & 0xFF), int(background & 0xFF)};
+    Unlike unlike;
+    for (long i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(p[3 * i + c] - bg[c]) > 24) {
+                ++unlike.count;
+                const wxRect at(int(i % w), int(i / w), 1, 1);
+                unlike.box = unlike.box.IsEmpty() ? at : unlike.box.Union(at);
+                break;
+            }
+    return unlike;
+}
+
+wxPoint Middle(wxWindow* window)
+{
+    return wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2);
+}
+
+// Pixels other than the black a trace clears to.
+long Lit(const wxImage& image)
+{
+    const unsigned char* p = image.GetData();
+    long lit = 0;
+    for (long i = 0, n = long(image.GetWidth()) * image.GetHeight(); i < n; ++i)
+        lit += p[3 * i] > 8 || p[3 * i + 1] > 8 || p[3 * i + 2] > 8;
+    return lit;
+}
+
+class SampleFirstUse : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        rich_project::RegisterTypes();
+        RegisterInclusionType();  // the sample's inclusion
+        // The program's panels (other tests put their own under 7).
+        static FTreePanel tree;
+        static FParametricPanel parametric(&GetAppWorkSpace);
+        static FPhotoPanel photos(&GetAppWorkSpace);
+        if (WorkSpace::FindPanelFactory(PANEL_PHOTO) != &photos) {
+            if (WorkSpace::FindPanelFactory(PANEL_PHOTO))
+                WorkSpace::ClearPanelFactories();
+            WorkSpace::RegisterPanelFactory(&photos, PANEL_PHOTO);
+        }
+        if (!WorkSpace::FindPanelFactory(PANEL_TREE))
+            WorkSpace::RegisterPanelFactory(&tree, PANEL_TREE);
+        if (!WorkSpace::FindPanelFactory(PANEL_PARAMETRIC))
+            WorkSpace::RegisterPanelFactory(&parametric, PANEL_PARAMETRIC);
+        wxDocManager::GetDocumentManager()->CloseDocuments(true);
+        RunUntil([] { return false; }, 20);
+        ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(VT_SAMPLE_STONE), nullptr);
+        ASSERT_NE(workspace_->GetDocument(), nullptr);
+        RunUntil([] { return false; }, 50);
+    }
+    void TearDown() override
+    {
+        SetMessageBoxPresenter(nullptr);
+        if (!frame_)
+            return;
+        wxDocManager::GetDocumentManager()->CloseDocuments(true);
+        RunUntil([] { return false; }, 20);
+        if (workspace_->GetCurrentWorkMode() != 0)
+            workspace_->SetWorkMode(0);
+    }
+    SceneView* Scene(int index) const
+    {
+        SceneManager* manager = workspace_->GetSceneManager();
+        return index < manager->GetSceneCount() ? dynamic_cast<SceneView*>(manager->GetScene(index)) : nullptr;
+    }
+    DiamondTreeItem* Diamond() const
+    {
+        DiamondTreeItem* found = nullptr;
+        TraverseTreeItems(
+            [](TreeItem* item, void* out) {
+                if (auto* d = dynamic_cast<DiamondTreeItem*>(item); d && !*static_cast<DiamondTreeItem**>(out))
+                    *static_cast<DiamondTreeItem**>(out) = d;
+            },
+            workspace_->GetDocument()->GetTreeModel()->GetRootItem(), &found);
+        return found;
+    }
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame_->ProcessWindowEvent(event);
+        RunUntil([] { return false; }, 30);
+    }
+    // Selects the diamond in the tree panel as a user clicks its row.
+    bool SelectDiamond()
+    {
+        DiamondTreeItem* diamond = Diamond();
+        auto* tree = dynamic_cast<TreeBar*>(workspace_->FindPanel(PANEL_TREE));
+        if (!diamond || !tree)
+            return false;
+        const wxTreeItemId row = tree->GetViewport().FindRow(diamond);
+        if (!row.IsOk())
+            return false;
+        tree->GetControl()->UnselectAll();
+        tree->GetControl()->SelectItem(row);
+        RunUntil([diamond] { return diamond->IsCurrentItem(); }, 2000);
+        return diamond->IsCurrentItem();
+    }
+    // Presses the shown unlock button of the parametric panel as a user
+    // does (once per run: the panel stays unlocked) and answers the
+    // panel's band of the parameter "t", editable; null when any step fails.
+    CParamBand* UnlockedTable()
+    {
+        auto* panel = dynamic_cast<CParametricPanel*>(workspace_->FindPanel(PANEL_PARAMETRIC));
+        if (!panel || !RunUntil([panel] { return panel->GetDiamond() != nullptr; }, 2000))
+            return nullptr;
+        wxButton* unlock = panel->GetUnlockButton();
+        RunUntil([unlock] { return unlock->IsShownOnScreen(); }, 2000);
+        EXPECT_TRUE(unlock->IsShownOnScreen());
+        if (!panel->IsUnlocked()) {
+            EXPECT_TRUE(unlock->IsEnabled());
+            int warnings = 0;
+            SetMessageBoxPresenter([&warnings](const std::string&, const std::string&, int style) {
+                ++warnings;
+                return DefaultButton(style);
+            });
+            wxCommandEvent press(wxEVT_BUTTON, unlock->GetId());
+            press.SetEventObject(unlock);
+            unlock->GetEventHandler()->ProcessEvent(press);
+            SetMessageBoxPresenter(nullptr);
+            EXPECT_EQ(warnings, 1);
+        }
+        EXPECT_EQ(unlock->GetLabel(), "Parameters are unlocked");
+        if (!panel->IsUnlocked())
+            return nullptr;
+        std::string labels;
+        for (CParamBand* band : panel->GetBinder().Bands())
+            if (band->IsBandShown() && band->GetLabelControl()) {
+                const std::string label = band->GetLabelControl()->GetLabel().utf8_string();
+                if (label == "t" && !band->IsReadOnly())
+                    return band;
+                labels += label + "; ";
+            }
+        ADD_FAILURE() << "no editable band \"t\" among " << labels;
+        return nullptr;
+    }
+    // Chooses "Color..." in the tree's context menu of the diamond and
+    // picks red in the chooser as a user does; offered gets the colour the
+    // chooser started on.
+    bool ChooseRed(wxColour* offered)
+    {
+        auto* tree = dynamic_cast<TreeBar*>(workspace_->FindPanel(PANEL_TREE));
+        DiamondTreeItem* diamond = Diamond();
+        const wxTreeItemId row = tree && diamond ? tree->GetViewport().FindRow(diamond) : wxTreeItemId();
+        // The toolkit's own dialog gives back what its widget holds.
+        struct Rgba {
+            double red, green, blue, alpha;
+        };
+        auto selection =
+            reinterpret_cast<void* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_color_selection_dialog_get_color_selection"));
+        auto setRgba = reinterpret_cast<void (*)(void*, const Rgba*)>(dlsym(RTLD_DEFAULT, "gtk_color_selection_set_current_rgba"));
+        if (!row.IsOk() || !selection || !setRgba)
+            return false;
+        ModalAnswers answers;
+        answers.answer = [offered, selection, setRgba](wxDialog* dialog) {
+            auto* chooser = dynamic_cast<wxColourDialog*>(dialog);
+            if (!chooser)
+                return int(wxID_CANCEL);
+            if (offered)
+                *offered = chooser->GetColourData().GetColour();
+            const Rgba red{1, 0, 0, 1};
+            setRgba(selection(chooser->GetHandle()), &red);
+            return int(wxID_OK);
+        };
+        PopupChooser choose({"Color..."});
+        wxTreeEvent right(wxEVT_TREE_ITEM_RIGHT_CLICK, tree->GetControl(), row);
+        right.SetPoint(wxPoint(5, 5));
+        tree->GetControl()->GetEventHandler()->ProcessEvent(right);
+        return choose.seen && answers.shown == std::vector<std::string>{"wxColourDialog"};
+    }
+    // What a scene shows once two drawings in a row agree: its finished
+    // frame, or with a photo the picture composed for it. (Not the screen:
+    // other test programs' windows share the display and may cover it.)
+    static wxImage Drawn(SceneView* view)
+    {
+        wxImage last;
+        for (int i = 0; i < 40; ++i) {
+            RunUntil([] { return false; }, 30);
+            wxImage now;
+            if (view->GetImage()) {
+                // The eye a mono scene draws is 1.
+                if (const OverlayBitmap* picture = view->DrawPhoto() ? view->GetPhotoDisplay().GetCachedPicture(1) : nullptr) {
+                    now = wxImage(picture->Width(), picture->Height());
+                    for (int y = 0; y < picture->Height(); ++y)
+                        for (int x = 0; x < picture->Width(); ++x) {
+                            const SceneColour c = picture->GetPixel(x, y);
+                            now.SetRGB(x, y, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+                        }
+                }
+            } else if (SceneView::Frame frame; view->ReadyToDraw() && view->DrawNow(&frame)) {
+                now = wxImage(frame.width, frame.height);
+                std::memcpy(now.GetData(), frame.rgb.data(), frame.rgb.size());
+            }
+            if (now.IsOk() && last.IsOk() && now.GetSize() == last.GetSize() &&
+                std::memcmp(now.GetData(), last.GetData(), size_t(3) * now.GetWidth() * now.GetHeight()) == 0)
+                return now;
+            last = now;
+        }
+        return last;
+    }
+    static std::string Keep(const wxImage& image, const std::string& name)
+    {
+        const std::string path = ::testing::TempDir() + name + ".png";
+        image.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+        return path;
+    }
+};
+
+TEST_F(SampleFirstUse, TheFirstScreenShowsTheStone)
+{
+    auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
+    ASSERT_NE(active, nullptr);
+    const wxImage shown = Drawn(active);
+    ASSERT_TRUE(shown.IsOk());
+    const std::string picture = Keep(shown, "first-screen");
+    // The stone, not only its small inclusion: the pixels span a fifth of
+    // the scene at least. The scene's active frame is left out.
+    const wxImage inside = shown.GetSubImage(wxRect(wxPoint(3, 3), shown.GetSize() - wxSize(6, 6)));
+    const Unlike stone = UnlikeBackground(inside);
+    const int span = std::min(inside.GetWidth(), inside.GetHeight()) / 5;
+    EXPECT_GT(stone.count, 400) << "work mode " << workspace_->GetCurrentWorkMode() << "; " << picture;
+    EXPECT_GT(stone.box.width, span) << picture;
+    EXPECT_GT(stone.box.height, span) << picture;
+}
+
+TEST_F(SampleFirstUse, EachLightingOfSceneFourDrawsTheStoneOrSaysWhyNot)
+{
+    Command(32902);  // work mode 5
+    ASSERT_EQ(workspace_->GetCurrentWorkMode(), 5);
+    ASSERT_TRUE(SelectDiamond());
+    SceneView* view = Scene(3);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetCamera()->GetRenderMode(1), 7);
+    std::vector<std::string> messages;
+    SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
+        messages.push_back(text);
+        return DefaultButton(style);
+    });
+    const std::vector<std::pair<int, const char*>> lightings = {
+        {33040, "Office"}, {33042, "Disco"}, {33041, "IdealScope (special)"}, {33047, "HDR Disco II"},
+        {33050, "HDR Default"}, {33043, "ASET 30 Black (special)"}, {33044, "Hearts and Arrows (special)"},
+        {33045, "Ruel Danvers + White (special)"}, {33048, "DarkField (special)"}, {33049, "Office / No dispersion"}};
+    for (const auto& [command, name] : lightings) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        ASSERT_TRUE(RightClickAndChoose(view, Middle(view), {"Lighting", name}));
+        const wxImage shown = Drawn(view);
+        ASSERT_TRUE(shown.IsOk());
+        const long lit = Lit(shown);
+        const std::string picture = Keep(shown, std::string("lighting-") + std::to_string(command));
+        if (messages.empty()) {
+            EXPECT_EQ(view->GetCamera()->lightingType, SceneFrame2::LightingPresetOf(command));
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_NE(messages[0].find(std::string("\"") + name + "\""), std::string::npos) << messages[0];
+            EXPECT_NE(view->GetCamera()->lightingType, SceneFrame2::LightingPresetOf(command));
+        }
+        // Drawn under the lighting chosen, or under the one kept.
+        EXPECT_GT(lit, 2000) << picture;
+    }
+}
+
+// Pixels that differ between two pictures of one size.
+long Differing(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return long(a.GetWidth()) * a.GetHeight();
+    long differing = 0;
+    for (long i = 0, n = 3L * a.GetWidth() * a.GetHeight(); i < n; i += 3)
+        differing += std::memcmp(a.GetData() + i, b.GetData() + i, 3) != 0;
+    return differing;
+}
+
+TEST_F(SampleFirstUse, TheUnlockedParametricPanelReshapesTheDrawnStone)
+{
+    Command(32902);  // work mode 5 shows the panel
+    ASSERT_TRUE(SelectDiamond());
+    CParamBand* table = UnlockedTable();
+    ASSERT_NE(table, nullptr);
+    SceneView* top = Scene(0);
+    const wxImage before = Drawn(top);
+    const wxString was = table->GetText();
+    for (int i = 0; i < 3; ++i)
+        table->GetSpin()->Step(true);
+    EXPECT_NE(table->GetText(), was);
+    const wxImage after = Drawn(top);
+    EXPECT_GT(Differing(before, after), 50) << Keep(before, "parameter-before") << " " << Keep(after, "parameter-after");
+}
+
+// Pixels of a strong red.
+long Red(const wxImage& image)
+{
+    const unsigned char* p = image.GetData();
+    long red = 0;
+    for (long i = 0, n = 3L * image.GetWidth() * image.GetHeight(); i < n; i += 3)
+        red += p[i] > 150 && p[i + 1] < 90 && p[i + 2] < 90;
+    return red;
+}
+
+TEST_F(SampleFirstUse, TheTreesColourChooserStartsOnTheDiamondsColourAndRedrawsIt)
+{
+    Command(32902);
+    DiamondTreeItem* diamond = Diamond();
+    ASSERT_NE(diamond, nullptr);
+    SceneManager* manager = workspace_->GetSceneManager();
+    for (SceneItem* item = diamond; item; item = item->GetVisibilityParent())
+        if (!manager->IsEffectivelyVisible(item, nullptr))
+            manager->SetVisibility(item, nullptr, SceneItem::SHOWN_ON);
+    SceneView* top = Scene(0);
+    const wxImage before = Drawn(top);
+    wxColour offered;
+    ASSERT_TRUE(ChooseRed(&offered));
+    // The sample's Brilliant is a light yellow, not black.
+    EXPECT_GT(offered.Red() + offered.Green(), 300) << offered.GetAsString().utf8_string();
+    const wxImage after = Drawn(top);
+    EXPECT_LT(Red(before), 20);
+    EXPECT_GT(Red(after), 100) << Keep(before, "colour-before") << " " << Keep(after, "colour-after");
+}
+
+TEST_F(SampleFirstUse, AChosenColourStaysThroughAnEditOfTheCut)
+{
+    Command(32902);
+    ASSERT_TRUE(ChooseRed(nullptr));
+    ASSERT_TRUE(SelectDiamond());
+    CParamBand* table = UnlockedTable();
+    ASSERT_NE(table, nullptr);
+    table->GetSpin()->Step(true);
+    RunUntil([] { return false; }, 30);
+    // The rebuilt diamond keeps its colour (the palette's red).
+    auto* engine = dynamic_cast<Kavem::DiamondImp*>(Diamond()->GetDiamond());
+    ASSERT_NE(engine, nullptr);
+    const uint32_t colour = engine->getGeometricModel()->colour;
+    EXPECT_GT(colour & 0xFF, 150u) << std::hex << colour;
+    EXPECT_LT((colour >> 8) & 0xFF, 90u) << std::hex << colour;
+}
+
+TEST_F(SampleFirstUse, TheSceneMenuListsTheFourSceneModes)
+{
+    wxMenuBar* bar = frame_->GetMenuBar();
+    wxMenu* scene = bar->GetMenu(bar->FindMenu("Scene"));
+    ASSERT_NE(scene, nullptr);
+    std::map<int, wxMenuItem*> modes;
+    for (wxMenuItem* item : scene->GetMenuItems())
+        if (const int command = frame_->CommandOfMenuItem(item->GetId()); command >= 32856 && command <= 32859)
+            modes[command] = item;
+    ASSERT_EQ(modes.size(), 4u);
+    EXPECT_EQ(modes[32857]->GetItemLabelText(), "'Two scenes' mode");
+    EXPECT_EQ(modes[32858]->GetItemLabelText(), "Custom mode");
+    frame_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    bar->UpdateMenus();
+    scene->UpdateUI(frame_);
+    EXPECT_TRUE(modes[32856]->IsEnabled());
+    EXPECT_FALSE(modes[32857]->IsEnabled());  // the frame keeps the two-scene modes off
+    EXPECT_FALSE(modes[32858]->IsEnabled());
+}
+
+TEST_F(SampleFirstUse, ScenesOneToThreeHaveAContextMenu)
+{
+    Command(32902);
+    ASSERT_TRUE(SelectDiamond());
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(index);
+        SceneView* view = Scene(index);
+        ASSERT_NE(view->GetCamera()->GetRenderMode(1), 7);
+        const double scale = view->GetCamera()->GetConform().scale;
+        const wxImage before = Drawn(view);
+        ASSERT_TRUE(RightClickAndChoose(view, Middle(view), {"Zoom In"}));
+        EXPECT_GT(view->GetCamera()->GetConform().scale, scale * 1.2);
+        const wxImage after = Drawn(view);
+        EXPECT_GT(Differing(before, after), 100) << Keep(after, "zoomed-" + std::to_string(index + 1));
+    }
+}
+
+TEST_F(SampleFirstUse, ThePhotoPanelsSwitchesChangeTheScene)
+{
+    Command(32898);  // work mode 1 shows the photo panel
+    if (!workspace_->FindPanel(PANEL_PHOTO))
+        Command(32896);
+    auto* bar = dynamic_cast<CPhotoPanelToolbar*>(workspace_->FindPanel(PANEL_PHOTO));
+    ASSERT_NE(bar, nullptr);
+    CPhotoPanel* panel = bar->GetDialog();
+    auto* active = dynamic_cast<SceneView*>(workspace_->GetSceneManager()->GetActiveScene());
+    ASSERT_NE(active, nullptr);
+    // Clicks a switch as a user does; answers how many pixels of the
+    // active scene it changed.
+    auto click = [&](int id, bool on) {
+        auto* box = dynamic_cast<wxCheckBox*>(panel->FindWindow(id));
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return 0L;
+        EXPECT_TRUE(box->IsShownOnScreen()) << box->GetLabel().utf8_string();
+        const wxImage before = Drawn(active);
+        box->SetValue(on);
+        wxCommandEvent event(wxEVT_CHECKBOX, id);
+        event.SetInt(on);
+        event.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(event);
+        const wxImage after = Drawn(active);
+        Keep(after, "switch-" + std::to_string(id) + (on ? "-on" : "-off"));
+        return Differing(before, after);
+    };
+    // The work mode shows the inclusions: the switch takes them off and on.
+    EXPECT_GT(click(CPhotoPanel::ID_INCLUSIONS, false), 100);
+    EXPECT_GT(click(CPhotoPanel::ID_INCLUSIONS, true), 100);
+    // A grey photo posed as the scene looks, shown from the panel's list.
+    CPhotoItem* photo = CreatePhotoItem();
+    ASSERT_TRUE(photo->CreateRgb24(400, 300));
+    photo->Lock();
+    std::memset(photo->GetBits(), 0x60, size_t((400 * 3 + 3) & ~3) * 300);
+    photo->Unlock();
+    photo->SetName("posed");
+    photo->SetPosition(CONFORM(getIdentitySpin(), DEVORU(0, 0, 0), 1.0));
+    CPhotoCollection* set = workspace_->GetDocument()->GetModel()->GetPhotoCollection(0);
+    ASSERT_NE(set, nullptr);
+    set->Add(photo);
+    workspace_->BroadcastEvent(257, 0);  // the sets changed
+    RunUntil([panel] { return panel->GetList()->GetItemCount() > 0; }, 2000);
+    ASSERT_GT(panel->GetList()->GetItemCount(), 0);
+    panel->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ASSERT_TRUE(RunUntil([active] { return active->GetImage() != nullptr; }, 2000));
+    click(CPhotoPanel::ID_MODEL_OVER, true);
+    EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, false), 100);
+    EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, true), 100);
+}
+
+}  // namespace sample_first_use_test
