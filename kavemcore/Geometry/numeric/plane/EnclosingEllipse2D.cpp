@@ -160,7 +160,7 @@ ELLIPSE_FORM2 SteinerEllipseOfThreePoints2D(const DEVORU2& p, const DEVORU2& q, 
 namespace {
 
 // The line through two plane points as homogeneous coefficients.
-void LineThrough(const DEVORU2& p, const DEVORU2& q, double* line)
+void HomogeneousLineThrough(const DEVORU2& p, const DEVORU2& q, double* line)
 {
     line[0] = p.y - q.y;
     line[1] = q.x - p.x;
@@ -249,10 +249,10 @@ ELLIPSE_FORM2 EllipseThroughFourPoints2D(const ELLIPSE_FORM2&, const DEVORU2& a,
     // Relative to the fourth point, which becomes the origin.
     const DEVORU2 p[4] = {a - d, b - d, c - d, DEVORU2(0, 0)};
     double ab[3], cd[3], ac[3], bd[3];
-    LineThrough(p[0], p[1], ab);
-    LineThrough(p[2], p[3], cd);
-    LineThrough(p[0], p[2], ac);
-    LineThrough(p[1], p[3], bd);
+    HomogeneousLineThrough(p[0], p[1], ab);
+    HomogeneousLineThrough(p[2], p[3], cd);
+    HomogeneousLineThrough(p[0], p[2], ac);
+    HomogeneousLineThrough(p[1], p[3], bd);
     const CONIC3 first = SymmetricConic3(ab, cd), second = SymmetricConic3(ac, bd);
     PencilAreaSlopeA slope(first, second);
     // Members cos t P + sin t Q are ellipses where the quadratic part's

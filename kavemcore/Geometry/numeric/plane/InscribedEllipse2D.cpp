@@ -4,6 +4,7 @@
 #include "Geometry/numeric/plane/InscribedCircle2D.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <numbers>
 
