@@ -448,7 +448,7 @@ public:
     {
         Box panel;
         const WindowPicture after = WaitForPicture(step, [&](const WindowPicture& p) {
-            panel = DiffBox(before, p, Terminal(p));
+            panel = DiffBox(before, p, Box{});
             return !panel.empty() && std::abs(panel.width() - width) <= 8 && std::abs(panel.height() - height) <= 8;
         });
         ASSERT_FALSE(panel.empty()) << step << ": nothing new on the screen";
@@ -544,7 +544,8 @@ TEST_F(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPa
     EXPECT_LE(menu.left, 8);
     EXPECT_GT(menu.bottom, before.height - 60);
 
-    Click(menu.left + 40, menu.top + kMenuLoadProjectY);
+    // The panel opens 113 pixels left of the pointer.
+    Click(menu.left + 330, menu.top + kMenuLoadProjectY);
     Park();
     ExpectPanel(before, "save-load-panel", 224, 156);
 }
