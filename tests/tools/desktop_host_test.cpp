@@ -266,6 +266,7 @@ public:
         return -1;
     }
 
+    pid_t pid() const { return pid_; }
     std::string out() const { return ReadFile(out_); }
     std::string err() const { return ReadFile(err_); }
 
@@ -325,16 +326,36 @@ public:
     void StartOnSample()
     {
         host_.start(xvfb_->name(), {"/wnd", kSampleBatch}, folder_.path());
-        for (int i = 0; i < 600 && !window_; ++i) {
+        // The sample's line on the terminal says the start batch has run.
+        ASSERT_TRUE(host_.waitForLine("The sample project Stone.mmd is loaded.", 30000)) << host_.out() << host_.err();
+        for (int i = 0; i < 200 && !window_; ++i) {
             window_ = FindEngineWindow();
             if (!window_)
                 Pause(50);
         }
         ASSERT_NE(window_, 0u) << "no engine window; stderr:\n" << host_.err();
-        // The sample's line on the terminal says the start batch has run.
-        ASSERT_TRUE(host_.waitForLine("The sample project Stone.mmd is loaded.", 30000)) << host_.out() << host_.err();
     }
 
+    // The process that made the window (_NET_WM_PID), 0 when not known.
+    pid_t WindowProcess(Window w)
+    {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        pid_t pid = 0;
+        const Atom property = XInternAtom(display_, "_NET_WM_PID", False);
+        if (XGetWindowProperty(display_, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && count == 1 && format == 32)
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
+    // The host's own window: a window of an earlier test's host may not
+    // have gone yet.
     Window FindEngineWindow()
     {
         Window root, parent, *children = nullptr;
@@ -346,7 +367,8 @@ public:
             char* name = nullptr;
             XWindowAttributes a;
             if (XFetchName(display_, children[i], &name) && name && std::strncmp(name, "Kavem", 5) == 0 &&
-                XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable)
+                XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
+                WindowProcess(children[i]) == host_.pid())
                 found = children[i];
             if (name)
                 XFree(name);
@@ -359,7 +381,9 @@ public:
     WindowPicture Shot()
     {
         WindowPicture p;
-        p.read(display_, window_);
+        // The window the host showed first may have been made again.
+        if (!p.read(display_, window_) && (window_ = FindEngineWindow()) != 0)
+            p.read(display_, window_);
         return p;
     }
 
@@ -429,6 +453,16 @@ public:
     {
         const Box start = StartButton(p);
         return CountColour(p, start, Rgb(184)) > 800 && CountColour(p, start, Rgb(176)) > 20;
+    }
+
+    // The whole desktop is on the screen: the bar, and the terminal with
+    // its lines (what was drawn before the server showed the window is
+    // lost until the host draws it all again).
+    static bool DesktopReady(const WindowPicture& p)
+    {
+        std::string why;
+        const Box t = Terminal(p);
+        return BarDrawn(p) && ShowsRows(p, t, &why) && p.at(t.right + 40, t.top + 100) != 0;
     }
 
     // The terminal as the host places it: 224 x 256, 16 pixels from the
@@ -537,7 +571,7 @@ TEST_F(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPa
 {
     StartOnSample();
     Park();
-    const WindowPicture before = WaitForPicture("before", BarDrawn);
+    const WindowPicture before = WaitForPicture("before", DesktopReady);
     const Box menu = OpenMainMenu(before, "main-menu");
     ASSERT_GT(menu.height(), 150) << "no main menu";
     // The menu stands on the bar, left-aligned with "Start".
@@ -583,7 +617,7 @@ TEST_F(DesktopHost, DiamondPriceAndRoughClassificationPanelsOpenFromTheirRoutes)
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.step);
-        const WindowPicture before = WaitForPicture(std::string(route.step) + "-before", BarDrawn);
+        const WindowPicture before = WaitForPicture(std::string(route.step) + "-before", DesktopReady);
         route.open(*this, before);
         Park();
         ExpectPanel(before, route.step, route.width, route.height);
@@ -615,7 +649,7 @@ TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
     EXPECT_TRUE(host_.waitForLine("still here", 10000)) << host_.out();
 
     // The bar's "Exit" button ends it.
-    const WindowPicture p = WaitForPicture("before-exit", BarDrawn);
+    const WindowPicture p = WaitForPicture("before-exit", DesktopReady);
     Click(877, p.height - 13);
     EXPECT_EQ(host_.waitExit(20000), 0) << host_.err();
 }

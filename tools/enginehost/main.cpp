@@ -521,9 +521,11 @@ int RunDesktop(LoopDriver& loop, const char* batch)
     InputLines lines;
     bool reading = true;
     loop.setHostWork(&ScreenSizeChanged);
-    // The screenshot: wait until the server shows the window, repaint it
-    // whole, let the loop paint, then read it back.
-    enum { kWaitViewable, kRepainted, kNone } shotState = shot ? kWaitViewable : kNone;
+    // What is drawn before the X server shows the window is lost (it keeps
+    // no copy): once it shows, the desktop is drawn whole again. The
+    // screenshot is read back after that repaint.
+    bool shown = false;
+    bool shotDue = false;
     while (!loop.stopped()) {
         if (!PumpWindowMessages(0))
             break;  // the quit message
@@ -535,21 +537,22 @@ int RunDesktop(LoopDriver& loop, const char* batch)
         // go to their places on it.
         if (ScreenSizeChanged())
             LayOutDesktop();
-        if (shotState == kRepainted && !Readable(Kavem::MessageLoop::getWaitDescriptor()))
+        if (shotDue && !Readable(Kavem::MessageLoop::getWaitDescriptor()))
             return SaveScreenshot(shot);
-        if (shotState == kWaitViewable) {
+        if (!shown) {
             if (WindowViewable()) {
-                RepaintDesktop();
+                shown = true;
+                shotDue = shot != nullptr;
+                PaintWholeDesktop();
                 PostCallEx(nullptr, nullptr, nullptr, 0);
-                shotState = kRepainted;
             } else {
                 SDL_Delay(10);
             }
         }
-        if (shotState == kNone)
-            loop.runUntilInput();
-        else
+        if (!shown || shotDue)
             loop.runUntilIdle();
+        else
+            loop.runUntilInput();
     }
     return status;
 }
