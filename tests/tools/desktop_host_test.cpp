@@ -62,6 +62,26 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// A PNG file's pixels; width 0 when it cannot be read.
+WindowPicture LoadPng(const std::string& path)
+{
+    WindowPicture p;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return p;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
+        return p;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    p.pixels.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+    for (size_t i = 0; i < p.pixels.size(); ++i)
+        p.pixels[i] = (uint32_t(bytes[3 * i]) << 16) | (uint32_t(bytes[3 * i + 1]) << 8) | bytes[3 * i + 2];
+    return p;
+}
+
 struct Box {
     int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
     int width() const { return right - left + 1; }
@@ -211,7 +231,7 @@ class HostProcess {
 public:
     // Starts the host with the arguments; display empty: without one.
     void start(const std::string& display, const std::vector<std::string>& args, const std::string& folder,
-               const std::string& input = "")
+               const std::string& input = "", const std::string& screenshot = "")
     {
         out_ = folder + "/out.txt";
         err_ = folder + "/err.txt";
@@ -225,7 +245,10 @@ public:
                 ::setenv("DISPLAY", display.c_str(), 1);
             ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
             ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-            ::unsetenv("VT_SCREENSHOT");
+            if (screenshot.empty())
+                ::unsetenv("VT_SCREENSHOT");
+            else
+                ::setenv("VT_SCREENSHOT", screenshot.c_str(), 1);
             const int i = ::open(in.c_str(), O_RDONLY);
             const int o = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int e = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -652,6 +675,19 @@ TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
     const WindowPicture p = WaitForPicture("before-exit", DesktopReady);
     Click(877, p.height - 13);
     EXPECT_EQ(host_.waitExit(20000), 0) << host_.err();
+}
+
+TEST_F(DesktopHost, ScreenshotModeSavesTheWholeFirstDesktopAndEnds)
+{
+    const std::string shot = folder_.path() + "/desktop.png";
+    host_.start(xvfb_->name(), {"/wnd", kSampleBatch}, folder_.path(), "", shot);
+    ASSERT_EQ(host_.waitExit(60000), 0) << host_.err();
+    const WindowPicture saved = LoadPng(shot);
+    ASSERT_EQ(saved.width, 1280) << shot;
+    ASSERT_EQ(saved.height, 1024);
+    Save(saved, "saved");
+    EXPECT_GT(saved.colourCount(), 4);
+    EXPECT_TRUE(DesktopReady(saved));
 }
 
 TEST(DesktopHostWithoutDisplay, SaysWhyInOneLineAndRunsTheConsole)
