@@ -455,6 +455,16 @@ public:
     // panel of a comparison.
     void Park() { MoveTo(1270, 600); }
 
+    void Press(KeySym sym)
+    {
+        const KeyCode code = XKeysymToKeycode(display_, sym);
+        ASSERT_NE(code, 0) << sym;
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XFlush(display_);
+        Pause(20);
+    }
+
     void Type(const std::string& text)
     {
         for (char c : text) {
@@ -588,6 +598,16 @@ TEST_F(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewS
     EXPECT_EQ(resized.height, 768);
     EXPECT_TRUE(BarDrawn(resized));
     EXPECT_TRUE(ShowsRows(resized, Terminal(resized), &why)) << why;
+
+    // F4: full screen, the display's size, the desktop laid out on it.
+    MoveTo(600, 300);
+    Press(XK_F4);
+    Park();
+    const WindowPicture full = WaitForPicture(
+        "full-screen", [](const WindowPicture& p) { return p.width == 1280 && p.height == 1024 && DesktopReady(p); });
+    EXPECT_EQ(full.width, 1280);
+    EXPECT_EQ(full.height, 1024);
+    EXPECT_TRUE(DesktopReady(full));
 }
 
 TEST_F(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPanel)
