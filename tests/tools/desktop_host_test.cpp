@@ -712,14 +712,24 @@ TEST_F(DesktopHost, ScreenshotModeSavesTheWholeFirstDesktopAndEnds)
 
 TEST(DesktopHostWithoutDisplay, SaysWhyInOneLineAndRunsTheConsole)
 {
-    vt_test::TempFolder folder;
-    HostProcess host;
-    host.start("", {"/wnd"}, folder.path(), "echo console mode works\n");
-    ASSERT_EQ(host.waitExit(60000), 0) << host.err();
-    EXPECT_TRUE(host.waitForLine("console mode works", 0)) << host.out();
-    const std::string err = host.err();
-    EXPECT_NE(err.find("no display"), std::string::npos) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    const struct {
+        const char* display;
+        const char* why;
+    } cases[] = {
+        {"", "no display"},
+        {":65000", "cannot open the X display :65000"},  // no server there
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        vt_test::TempFolder folder;
+        HostProcess host;
+        host.start(c.display, {"/wnd"}, folder.path(), "echo console mode works\n");
+        ASSERT_EQ(host.waitExit(60000), 0) << host.err();
+        EXPECT_TRUE(host.waitForLine("console mode works", 0)) << host.out();
+        const std::string err = host.err();
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 }
 
 }  // namespace

@@ -479,17 +479,30 @@ bool StartDesktop()
         std::fprintf(stderr, "enginehost: no display (DISPLAY is not set); going on in console mode\n");
         return false;
     }
+    if (Display* probe = XOpenDisplay(display)) {
+        XCloseDisplay(probe);
+    } else {
+        std::fprintf(stderr, "enginehost: cannot open the X display %s; going on in console mode\n", display);
+        return false;
+    }
+    // The desktop is read back from the X server: SDL is to use it (unless
+    // SDL_VIDEODRIVER says otherwise).
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    SDL_ClearError();
     int status = -1, width = 0, height = 0;
     if (!init_video(0, &status, &width, &height)) {
-        std::fprintf(stderr, "enginehost: the engine's window cannot be opened (%s); going on in console mode\n",
-                     SDL_GetError());
+        const char* why = SDL_GetError();
+        std::fprintf(stderr, "enginehost: the engine's window cannot be opened on %s (%s); going on in console mode\n",
+                     display, why && *why ? why : "no reason given");
         return false;
     }
     Display* x = nullptr;
     Window w = 0;
     if (!EngineWindow(&x, &w)) {
         deinit_video();
-        std::fprintf(stderr, "enginehost: the engine's window is not on the X display; going on in console mode\n");
+        const char* driver = SDL_GetCurrentVideoDriver();
+        std::fprintf(stderr, "enginehost: the engine's window is not an X window (SDL video: %s); going on in console mode\n",
+                     driver ? driver : "none");
         return false;
     }
     gDesktop = true;
