@@ -535,8 +535,9 @@ int RunDesktop(LoopDriver& loop, const char* batch)
     bool reading = true;
     loop.setHostWork(&ScreenSizeChanged);
     // What is drawn before the X server shows the window is lost (it keeps
-    // no copy): once it shows, the desktop is drawn whole again. The
-    // screenshot is read back after that repaint.
+    // no copy), and a paint the screen refuses draws nothing: once the
+    // window shows, the desktop is drawn whole again. The screenshot is
+    // read back after that repaint.
     bool shown = false;
     bool shotDue = false;
     while (!loop.stopped()) {
@@ -553,14 +554,18 @@ int RunDesktop(LoopDriver& loop, const char* batch)
         if (shotDue && !Readable(Kavem::MessageLoop::getWaitDescriptor()))
             return SaveScreenshot(shot);
         if (!shown) {
-            if (WindowViewable()) {
+            // The paint waits until the screen can be drawn on: a lock is
+            // refused until the loop has taken in a new surface, and while
+            // the window is inactive.
+            if (WindowViewable() && LockScreen()) {
+                UnlockScreen();
                 shown = true;
                 shotDue = shot != nullptr;
                 PaintWholeDesktop();
-                PostCallEx(nullptr, nullptr, nullptr, 0);
             } else {
                 SDL_Delay(10);
             }
+            PostCallEx(nullptr, nullptr, nullptr, 0);
         }
         if (!shown || shotDue)
             loop.runUntilIdle();
