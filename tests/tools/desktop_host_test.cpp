@@ -691,9 +691,12 @@ TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
     Type("echo still here\n");
     EXPECT_TRUE(host_.waitForLine("still here", 10000)) << host_.out();
 
-    // The bar's "Exit" button ends it.
+    // "Exit", the main menu's last item, ends it.
+    Park();
     const WindowPicture p = WaitForPicture("before-exit", DesktopReady);
-    Click(877, p.height - 13);
+    const Box menu = OpenMainMenu(p, "exit-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    Click(menu.left + 40, menu.bottom - 10);
     EXPECT_EQ(host_.waitExit(20000), 0) << host_.err();
 }
 
