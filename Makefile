@@ -1,5 +1,6 @@
 # make run   : install what is missing, build, run the main program
 # make test  : install what is missing, build, run every test
+# make desktop: the engine's own desktop on the sample project
 # also: make deps, make build, make bench, make asan, make tsan, make fuzz, make clean
 
 BUILD      ?= build
@@ -13,7 +14,7 @@ CMAKE_ARGS ?=
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps build test run bench asan tsan fuzz clean
+.PHONY: all deps build test run desktop bench asan tsan fuzz clean
 
 all: build
 
@@ -31,6 +32,9 @@ test: build
 
 run: build
 	@scripts/run-main $(BUILD)
+
+desktop: build
+	@scripts/run-desktop $(BUILD)
 
 # The benchmarks are not part of the default build: target bench_all.
 bench: build

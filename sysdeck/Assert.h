@@ -8,8 +8,8 @@
 // "Kavem", buttons Yes, No and Cancel, No as default):
 //   Yes    ends the process at once with a non-zero exit code;
 //   No     returns 0 to the caller, which goes on;
-//   Cancel raises SIGTRAP (breaks into a debugger; without one the
-//          process ends), then returns 0 if the debugger lets it go on.
+//   Cancel goes on as No (a break into a debugger would end a process
+//          without one) and writes a line saying so to standard error.
 // The box is an SDL2 message box. In batch runs (environment variable
 // VT_BATCH set to anything but "" or "0") and where there is no display,
 // the text on standard error is all that happens and No is the answer.

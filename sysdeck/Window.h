@@ -22,6 +22,12 @@ SYSDECK_API void SetGraphicsNotification(Notification* notification);
 // wait reports window input. Returns 0 when the quit message was taken
 // (what follows it stays queued), else 1.
 SYSDECK_API int PumpWindowMessages(unsigned long timeout);
+// The window input init_video registers for its thread (SetHostInput), for
+// a host that waits on more than the window: a descriptor that turns
+// readable when window input may be waiting (-1 before the first window),
+// and 1 when input is pending now.
+SYSDECK_API int GetWindowInputDescriptor();
+SYSDECK_API int WindowInputPending();
 
 // Starts function on a new thread; when it returns, the process ends with
 // its result as exit code. Meanwhile the calling thread pumps the window

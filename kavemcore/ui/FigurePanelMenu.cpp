@@ -1,6 +1,9 @@
 #include "ui/FigurePanelMenu.h"
 
 #include "ui/CameraPanel.h"
+#include "ui/CuttingMenus.h"
+#include "ui/SaveLoadPanel.h"
+#include "ui/WorkspaceBar.h"
 #include "ui/ContourControl.h"
 #include "ui/Correctors.h"
 #include "ui/LensPanel.h"
@@ -152,6 +155,12 @@ void InstallFigurePanels()
     AddDesktopOpenItem("Control panel", "The controls of the current scene", &OpenSceneControl);
     AddDesktopOpenItem("Diamond price...", "Price a test diamond or the project's diamonds from the price list",
                        &OpenDiamondPrice);
+    // The main menu's and the workspace bar's routes to the panels.
+    SetWorkspaceAction("Diamond price...", [] { OpenDiamondPrice(nullptr); },
+                       "Price a test diamond or the project's diamonds from the price list");
+    SetWorkspaceAction("Create diamond...", [] { OpenDiamondPanel(); }, "Make diamond figures of the cuttings");
+    SetWorkspaceAction("Load project...", [] { OpenSaveLoadPanel(); },
+                       "The Save & Load panel: load or save the project files of the numbered slots");
     AddDesktopOpenItem("Camera", "Live camera, photo commands, magnification and photo filters", &OpenCamera);
     AddDesktopOpenItem("Debug settings", "Debug output switches and levels", &OpenDebug);
     InstallParameterAppraiserPanelItem();

@@ -1,4 +1,5 @@
 #include "ui/RoughClassificationPanel.h"
+#include "ui/WorkspaceBar.h"
 
 #include "Device/MarkingPanelView.h"
 #include "Device/PanelPositions.h"
@@ -1198,4 +1199,6 @@ void InstallRoughClassificationPanel()
     SetRoughClassificationRefresher(RefreshRoughClassificationPanels);
     AddDesktopOpenItem("Cutting information (obsolette)...",
                        "The rough classification: rough groups, cutting lists and grade classes", &OpenRoughPanelFromMenu);
+    SetWorkspaceAction("Rough classification...", [] { OpenRoughClassificationPanel(); },
+                       "The rough classification: rough groups, cutting lists and grade classes");
 }

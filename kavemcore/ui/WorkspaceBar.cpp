@@ -338,6 +338,7 @@ void FillMainMenu(MENU* menu, void*)
         menu->addSeparator();
 
     AddAction(menu, "Open project...");
+    AddAction(menu, "Load project...");
     if (const char* current = GetCurrentProjectFile()) {
         const std::string text = std::string("Save project: ") + (IsProjectModified() ? "* " : "") +
                                  SHORT_PATH(current, 40);

@@ -2,7 +2,6 @@
 #include "AssertBox.h"
 #include "Env.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +62,10 @@ int DoAssert(const char* text)
         // The user closes the application because of a fault.
         std::_Exit(EXIT_FAILURE);
     case AssertButton::Cancel:
-        std::raise(SIGTRAP);
+        // Breaking into a debugger would end a process that has none: the
+        // answer goes on as No, and says so beside the text.
+        std::fputs("Assertion box: Cancel chosen; no debugger break, going on\n", stderr);
+        std::fflush(stderr);
         break;
     case AssertButton::No:
         break;

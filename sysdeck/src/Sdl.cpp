@@ -124,6 +124,17 @@ void RegisterWindowInput()
     SetHostInput(fd, &PendingCheck, nullptr);
 }
 
+int WindowInputFd()
+{
+    std::lock_guard<std::recursive_mutex> hold(SdlLock());
+    return gSource.epollFd;
+}
+
+bool WindowInputWaiting()
+{
+    return PendingCheck(255, nullptr) != 0;
+}
+
 bool WaitForWindowInput(int ms)
 {
     int fd;

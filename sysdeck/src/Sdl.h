@@ -34,6 +34,10 @@ void RegisterWindowInput();
 // Waits up to ms (negative: no limit) for window input; true when some is
 // pending.
 bool WaitForWindowInput(int ms);
+// The descriptor (-1 before SDL's events started) and the pending-event
+// check that RegisterWindowInput registers.
+int WindowInputFd();
+bool WindowInputWaiting();
 
 // The library's own messages, posted into SDL's queue from any thread.
 enum class WindowMessage { Quit, Restore };

@@ -66,6 +66,16 @@ int PumpWindowMessages(unsigned long timeout)
     return 1;
 }
 
+int GetWindowInputDescriptor()
+{
+    return WindowInputFd();
+}
+
+int WindowInputPending()
+{
+    return WindowInputWaiting() ? 1 : 0;
+}
+
 int RunMainloopThread(int (*function)())
 {
     if (!function)

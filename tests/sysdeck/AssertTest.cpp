@@ -123,15 +123,15 @@ TEST_F(DoAssertDeathTest, YesEndsTheProcessWithAFailureCode)
         [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; }, "closing");
 }
 
-TEST_F(DoAssertDeathTest, CancelBreaksIntoTheDebugger)
+TEST(DoAssert, CancelGoesOnAsNoAndSaysSo)
 {
-    EXPECT_EXIT(
-        {
-            SetAssertBoxAsker([](const char*, const char*, void*) { return AssertButton::Cancel; }, nullptr);
-            DoAssert("debug me\n");
-            std::_Exit(0);  // not reached without a debugger
-        },
-        ::testing::KilledBySignal(SIGTRAP), "debug me");
+    BoxRecorder box;
+    box.answer(AssertButton::Cancel);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(DoAssert("debug me\n"), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "debug me\nAssertion box: Cancel chosen; no debugger break, going on\n");
+    EXPECT_EQ(box.messages(), std::vector<std::string>{BoxText("debug me\n")});
 }
 
 TEST(AssertBox, YesNoCancelWithNoAsDefault)

@@ -250,7 +250,7 @@ TEST_F(WorkspaceTest, TheMainMenuShowsTheProjectFileAndTheRecentFiles)
     EXPECT_EQ(menu->maxWidth, MAIN_MENU_WIDTH);
     const std::vector<std::string> plain{"Main", "Inner", "Tune hardware", "Import/Export", "Restore",
                                          "Miscellaneous", "-", "Status panel...", "-", "Open project...",
-                                         "Save project as...", "Find models...", "Recognition project...",
+                                         "Load project...", "Save project as...", "Find models...", "Recognition project...",
                                          "Rough Models Resemblance...", "About...", "-", "Exit"};
     EXPECT_EQ(Labels(menu), plain);  // no file: no "Save project" item
     EXPECT_EQ(WindowTitle(), "Kavem");
@@ -267,7 +267,7 @@ TEST_F(WorkspaceTest, TheMainMenuShowsTheProjectFileAndTheRecentFiles)
     EXPECT_EQ(WindowTitle(), "Kavem: \\DATA\\STONES\\PROJECT4.MMD");
     menu = OpenedMainMenu();
     const std::vector<std::string> labels = Labels(menu);
-    EXPECT_EQ(labels[10], "Save project: * \\DATA\\STONES\\PROJECT4.MMD");
+    EXPECT_EQ(labels[11], "Save project: * \\DATA\\STONES\\PROJECT4.MMD");
     const std::vector<std::string> recent(labels.end() - 12, labels.end() - 2);
     std::vector<std::string> expected{"\\DATA\\STONES\\PROJECT4.MMD"};
     for (int i = 10; i >= 1; --i)
@@ -280,7 +280,7 @@ TEST_F(WorkspaceTest, TheMainMenuShowsTheProjectFileAndTheRecentFiles)
     SetCurrentProjectFile(longPath.c_str(), 1);
     SetProjectModified(0);
     menu = OpenedMainMenu();
-    EXPECT_EQ(Labels(menu)[10], "Save project: " + SHORT_PATH(longPath.c_str(), 40));
+    EXPECT_EQ(Labels(menu)[11], "Save project: " + SHORT_PATH(longPath.c_str(), 40));
     EXPECT_NE(menu->findItem(SHORT_PATH(longPath.c_str(), 50).c_str()), nullptr);
 }
 

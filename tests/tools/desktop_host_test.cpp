@@ -1,0 +1,738 @@
+// The engine host's desktop mode, driven as a user drives it: the host runs
+// on a virtual X display of the test's own with the sample project, gets
+// real X input (XTest: pointer and keys; the close box and a resize as a
+// window manager sends them) and is judged on its window read back from the
+// X server. Each picture judged is saved under the build tree's test logs
+// (Testing/Temporary/enginehost-*.png).
+
+#include "tools/enginehost/WindowPicture.h"
+
+#include "sysdeck/DisplayPalette.h"
+
+#include "TempFolder.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using enginehost::WindowPicture;
+
+const std::string kHost = std::string(VT_BIN_DIR) + "/enginehost";
+const std::string kSampleBatch = std::string(VT_BUILD_DIR) + "/samples/desktop.bat";
+const std::string kShotFolder = std::string(VT_BUILD_DIR) + "/Testing/Temporary";
+
+constexpr uint32_t Rgb(int index)
+{
+    return display_palette::Rgb(index);
+}
+
+void Pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A PNG file's pixels; width 0 when it cannot be read.
+WindowPicture LoadPng(const std::string& path)
+{
+    WindowPicture p;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return p;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
+        return p;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    p.pixels.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+    for (size_t i = 0; i < p.pixels.size(); ++i)
+        p.pixels[i] = (uint32_t(bytes[3 * i]) << 16) | (uint32_t(bytes[3 * i + 1]) << 8) | bytes[3 * i + 2];
+    return p;
+}
+
+struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1;  // inclusive
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+    bool empty() const { return right < left || bottom < top; }
+};
+
+int CountColour(const WindowPicture& p, Box b, uint32_t rgb)
+{
+    int n = 0;
+    for (int y = std::max(b.top, 0); y <= std::min(b.bottom, p.height - 1); ++y)
+        for (int x = std::max(b.left, 0); x <= std::min(b.right, p.width - 1); ++x)
+            n += p.at(x, y) == rgb;
+    return n;
+}
+
+// The number of pixels of the box that differ between the two pictures.
+int CountDiff(const WindowPicture& a, const WindowPicture& b, Box box)
+{
+    int n = 0;
+    for (int y = std::max(box.top, 0); y <= std::min({box.bottom, a.height - 1, b.height - 1}); ++y)
+        for (int x = std::max(box.left, 0); x <= std::min({box.right, a.width - 1, b.width - 1}); ++x)
+            n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+// The smallest box holding every pixel that differs, outside the box left
+// out.
+Box DiffBox(const WindowPicture& a, const WindowPicture& b, Box leftOut)
+{
+    Box d{1 << 30, 1 << 30, -1, -1};
+    if (a.width != b.width || a.height != b.height)
+        return Box{0, 0, b.width - 1, b.height - 1};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            if (x >= leftOut.left && x <= leftOut.right && y >= leftOut.top && y <= leftOut.bottom)
+                continue;
+            if (a.at(x, y) != b.at(x, y)) {
+                d.left = std::min(d.left, x);
+                d.top = std::min(d.top, y);
+                d.right = std::max(d.right, x);
+                d.bottom = std::max(d.bottom, y);
+            }
+        }
+    return d;
+}
+
+// A panel shows rows when, below its title, it has at least three colours
+// and a fair share of pixels apart from its commonest colour: an empty
+// frame is nearly all one face.
+bool ShowsRows(const WindowPicture& p, Box panel, std::string* why)
+{
+    std::map<uint32_t, int> counts;
+    int area = 0;
+    for (int y = panel.top + 24; y <= panel.bottom; ++y)
+        for (int x = panel.left; x <= panel.right; ++x) {
+            ++counts[p.at(x, y)];
+            ++area;
+        }
+    int most = 0;
+    for (const auto& c : counts)
+        most = std::max(most, c.second);
+    const int apart = area - most;
+    std::ostringstream text;
+    text << counts.size() << " colours, " << apart << " of " << area << " pixels apart from the face";
+    *why = text.str();
+    return counts.size() >= 3 && apart * 100 >= area * 3;
+}
+
+// ---- The virtual display -----------------------------------------------------
+
+class VirtualDisplay {
+public:
+    // Starts Xvfb on a free display; false (and why) when it cannot.
+    bool start(std::string* why)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            *why = "no pipe";
+            return false;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (number.find('\n') == std::string::npos && ::poll(&p, 1, 20000) > 0) {
+            char c[16];
+            const ssize_t n = ::read(fds[0], c, sizeof c);
+            if (n <= 0)
+                break;
+            number.append(c, static_cast<size_t>(n));
+        }
+        ::close(fds[0]);
+        if (number.empty() || number.find('\n') == std::string::npos) {
+            *why = "Xvfb did not start";
+            return false;
+        }
+        name_ = ":" + number.substr(0, number.find('\n'));
+        display_ = XOpenDisplay(name_.c_str());
+        // A window of a host that has just ended is no error of the test's.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        if (!display_) {
+            *why = "cannot open " + name_;
+            return false;
+        }
+        int event, error, major, minor;
+        if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+            *why = "no XTest on " + name_;
+            return false;
+        }
+        return true;
+    }
+
+    ~VirtualDisplay()
+    {
+        if (display_)
+            XCloseDisplay(display_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    const std::string& name() const { return name_; }
+    Display* display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+    Display* display_ = nullptr;
+};
+
+// ---- The host ------------------------------------------------------------------
+
+class HostProcess {
+public:
+    // Starts the host with the arguments; display empty: without one.
+    void start(const std::string& display, const std::vector<std::string>& args, const std::string& folder,
+               const std::string& input = "", const std::string& screenshot = "")
+    {
+        out_ = folder + "/out.txt";
+        err_ = folder + "/err.txt";
+        const std::string in = folder + "/in.txt";
+        std::ofstream(in) << input;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (display.empty())
+                ::unsetenv("DISPLAY");
+            else
+                ::setenv("DISPLAY", display.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+            ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+            if (screenshot.empty())
+                ::unsetenv("VT_SCREENSHOT");
+            else
+                ::setenv("VT_SCREENSHOT", screenshot.c_str(), 1);
+            const int i = ::open(in.c_str(), O_RDONLY);
+            const int o = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(i, STDIN_FILENO);
+            ::dup2(o, STDOUT_FILENO);
+            ::dup2(e, STDERR_FILENO);
+            std::vector<char*> argv{const_cast<char*>(kHost.c_str())};
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(kHost.c_str(), argv.data());
+            ::_exit(127);
+        }
+    }
+
+    ~HostProcess()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Waits up to ms for the host to end; its exit status, -1 when it goes
+    // on, -2 when it did not exit normally.
+    int waitExit(int ms)
+    {
+        for (int waited = 0; pid_ > 0; waited += 20) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            }
+            if (waited >= ms)
+                return -1;
+            Pause(20);
+        }
+        return -1;
+    }
+
+    pid_t pid() const { return pid_; }
+    std::string out() const { return ReadFile(out_); }
+    std::string err() const { return ReadFile(err_); }
+
+    // True once the standard output holds the line, trailing blanks aside
+    // (at most ms).
+    bool waitForLine(const std::string& line, int ms) const
+    {
+        for (int waited = 0; waited <= ms; waited += 50) {
+            std::istringstream lines(out());
+            for (std::string l; std::getline(lines, l);) {
+                while (!l.empty() && l.back() == ' ')
+                    l.pop_back();
+                if (l == line)
+                    return true;
+            }
+            Pause(50);
+        }
+        return false;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string out_;
+    std::string err_;
+};
+
+// ---- The fixture ----------------------------------------------------------------
+
+class DesktopHost : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::create_directories(kShotFolder, ignored);
+        xvfb_ = new VirtualDisplay;
+        if (!xvfb_->start(&why_)) {
+            delete xvfb_;
+            xvfb_ = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!xvfb_)
+            GTEST_SKIP() << "no virtual display: " << why_;
+        display_ = xvfb_->display();
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        test_ = info->name();
+    }
+
+    // Starts the host's desktop on the sample and waits for its window.
+    void StartOnSample()
+    {
+        host_.start(xvfb_->name(), {"/wnd", kSampleBatch}, folder_.path());
+        // The sample's line on the terminal says the start batch has run.
+        ASSERT_TRUE(host_.waitForLine("The sample project Stone.mmd is loaded.", 30000)) << host_.out() << host_.err();
+        for (int i = 0; i < 200 && !window_; ++i) {
+            window_ = FindEngineWindow();
+            if (!window_)
+                Pause(50);
+        }
+        ASSERT_NE(window_, 0u) << "no engine window; stderr:\n" << host_.err();
+    }
+
+    // The process that made the window (_NET_WM_PID), 0 when not known.
+    pid_t WindowProcess(Window w)
+    {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        pid_t pid = 0;
+        const Atom property = XInternAtom(display_, "_NET_WM_PID", False);
+        if (XGetWindowProperty(display_, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && count == 1 && format == 32)
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
+    // The host's own window: a window of an earlier test's host may not
+    // have gone yet.
+    Window FindEngineWindow()
+    {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            XWindowAttributes a;
+            if (XFetchName(display_, children[i], &name) && name && std::strncmp(name, "Kavem", 5) == 0 &&
+                XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
+                WindowProcess(children[i]) == host_.pid())
+                found = children[i];
+            if (name)
+                XFree(name);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    WindowPicture Shot()
+    {
+        WindowPicture p;
+        // The window the host showed first may have been made again.
+        if (!p.read(display_, window_) && (window_ = FindEngineWindow()) != 0)
+            p.read(display_, window_);
+        return p;
+    }
+
+    // Pictures until one passes (at most ms); the last one is saved as the
+    // step's picture whatever the outcome.
+    WindowPicture WaitForPicture(const std::string& step, const std::function<bool(const WindowPicture&)>& ok,
+                                 int ms = 15000)
+    {
+        WindowPicture p;
+        for (int waited = 0; waited <= ms; waited += 100) {
+            p = Shot();
+            if (p.width > 0 && ok(p))
+                break;
+            Pause(100);
+        }
+        Save(p, step);
+        return p;
+    }
+
+    void Save(const WindowPicture& p, const std::string& step)
+    {
+        const std::string path = kShotFolder + "/enginehost-" + test_ + "-" + step + ".png";
+        const std::string error = p.savePng(path);
+        EXPECT_EQ(error, "") << path;
+    }
+
+    void MoveTo(int x, int y)
+    {
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+        XFlush(display_);
+        Pause(60);
+    }
+
+    void Click(int x, int y)
+    {
+        MoveTo(x, y);
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XFlush(display_);
+        Pause(60);
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XFlush(display_);
+        Pause(60);
+    }
+
+    // The pointer rests where no window is, so that its picture is in no
+    // panel of a comparison.
+    void Park() { MoveTo(1270, 600); }
+
+    void Press(KeySym sym)
+    {
+        const KeyCode code = XKeysymToKeycode(display_, sym);
+        ASSERT_NE(code, 0) << sym;
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        XFlush(display_);
+        Pause(20);
+    }
+
+    void Type(const std::string& text)
+    {
+        for (char c : text) {
+            const KeySym sym = c == ' ' ? XK_space : c == '\n' ? XK_Return : static_cast<KeySym>(c);
+            const KeyCode code = XKeysymToKeycode(display_, sym);
+            ASSERT_NE(code, 0) << c;
+            XTestFakeKeyEvent(display_, code, True, CurrentTime);
+            XTestFakeKeyEvent(display_, code, False, CurrentTime);
+            XFlush(display_);
+            Pause(20);
+        }
+    }
+
+    // The workspace bar is one row along the bottom edge: its "Start"
+    // button at (1, 1) of the bar, 64 x 24, shows the button face and the
+    // caption's ink.
+    static Box StartButton(const WindowPicture& p) { return Box{1, p.height - 25, 64, p.height - 2}; }
+    static bool BarDrawn(const WindowPicture& p)
+    {
+        const Box start = StartButton(p);
+        return CountColour(p, start, Rgb(184)) > 800 && CountColour(p, start, Rgb(176)) > 20;
+    }
+
+    // The whole desktop is on the screen: the bar, and the terminal with
+    // its lines (what was drawn before the server showed the window is
+    // lost until the host draws it all again).
+    static bool DesktopReady(const WindowPicture& p)
+    {
+        std::string why;
+        const Box t = Terminal(p);
+        return BarDrawn(p) && ShowsRows(p, t, &why) && p.at(t.right + 40, t.top + 100) != 0;
+    }
+
+    // The terminal as the host places it: 224 x 256, 16 pixels from the
+    // left edge and from the bar's top; its input line 30 pixels above its
+    // bottom edge.
+    static Box Terminal(int screenHeight)
+    {
+        const int bottom = screenHeight - 26 - 16 - 1;
+        return Box{16, bottom - 256 + 1, 16 + 224 - 1, bottom};
+    }
+    static Box Terminal(const WindowPicture& p) { return Terminal(p.height); }
+    void ClickTerminalInput(int screenHeight) { Click(16 + 40, Terminal(screenHeight).bottom - 30 + 8); }
+
+    // A new panel, judged on the difference from the picture before it:
+    // its box has about the panel's size and it shows rows.
+    void ExpectPanel(const WindowPicture& before, const std::string& step, int width, int height)
+    {
+        Box panel;
+        const WindowPicture after = WaitForPicture(step, [&](const WindowPicture& p) {
+            panel = DiffBox(before, p, Box{});
+            return !panel.empty() && std::abs(panel.width() - width) <= 8 && std::abs(panel.height() - height) <= 8;
+        });
+        ASSERT_FALSE(panel.empty()) << step << ": nothing new on the screen";
+        EXPECT_NEAR(panel.width(), width, 8) << step;
+        EXPECT_NEAR(panel.height(), height, 8) << step;
+        std::string why;
+        EXPECT_TRUE(ShowsRows(after, panel, &why)) << step << ": " << why;
+    }
+
+    // Opens the main menu from "Start"; answers its box.
+    Box OpenMainMenu(const WindowPicture& before, const std::string& step)
+    {
+        Click(32, before.height - 13);
+        Park();
+        Box menu;
+        WaitForPicture(step, [&](const WindowPicture& p) {
+            menu = DiffBox(before, p, Terminal(p));
+            return !menu.empty() && menu.height() > 150;
+        });
+        return menu;
+    }
+
+    static VirtualDisplay* xvfb_;
+    static std::string why_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    std::string test_;
+    vt_test::TempFolder folder_;
+    HostProcess host_;
+};
+
+VirtualDisplay* DesktopHost::xvfb_ = nullptr;
+std::string DesktopHost::why_;
+
+// Item offsets in the main menu (items 20 pixels, separators 2): six
+// submenus, a separator, "Status panel...", a separator, "Open project...",
+// then "Load project...".
+constexpr int kMenuInnerY = 20 + 10;
+constexpr int kMenuLoadProjectY = 6 * 20 + 2 + 20 + 2 + 20 + 10;
+// "Diamond price..." in the Inner submenu: 24 items and 3 separators above.
+constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
+
+TEST_F(DesktopHost, BarAndTerminalDrawTypedLinesRunAndTheWindowRepaintsAtItsNewSize)
+{
+    StartOnSample();
+    Park();
+    std::string why;
+    WindowPicture start = WaitForPicture(
+        "start", [&](const WindowPicture& p) { return BarDrawn(p) && ShowsRows(p, Terminal(p), &why); });
+    ASSERT_EQ(start.width, 1280);
+    ASSERT_EQ(start.height, 1024);
+    EXPECT_TRUE(BarDrawn(start));
+    EXPECT_GT(start.colourCount(), 4);
+    // The terminal shows its lines; the desktop beside it is not its face.
+    const Box terminal = Terminal(start);
+    EXPECT_TRUE(ShowsRows(start, terminal, &why)) << why;
+    EXPECT_NE(start.at(terminal.right + 40, terminal.top + 100), start.at(terminal.left + 100, terminal.top + 100));
+
+    // A line typed into the terminal's input line runs: its echo and its
+    // output are printed, and the terminal's rows are drawn again.
+    ClickTerminalInput(start.height);
+    Type("echo hello\n");
+    Park();
+    EXPECT_TRUE(host_.waitForLine("echo hello", 10000)) << host_.out();
+    EXPECT_TRUE(host_.waitForLine("hello", 10000)) << host_.out();
+    const Box rows{terminal.left + 4, terminal.top + 24, terminal.right - 24, terminal.bottom - 34};
+    const WindowPicture typed =
+        WaitForPicture("typed", [&](const WindowPicture& p) { return CountDiff(start, p, rows) > 100; });
+    EXPECT_GT(CountDiff(start, typed, rows), 100);
+
+    // Resized as a window manager resizes it: the desktop is drawn again
+    // at the new size, the bar along the new bottom edge and the terminal
+    // above it.
+    XResizeWindow(display_, window_, 1024, 768);
+    XFlush(display_);
+    const WindowPicture resized = WaitForPicture("resized", [&](const WindowPicture& p) {
+        return p.width == 1024 && p.height == 768 && BarDrawn(p) && ShowsRows(p, Terminal(p), &why);
+    });
+    EXPECT_EQ(resized.width, 1024);
+    EXPECT_EQ(resized.height, 768);
+    EXPECT_TRUE(BarDrawn(resized));
+    EXPECT_TRUE(ShowsRows(resized, Terminal(resized), &why)) << why;
+
+    // F4: full screen, the display's size, the desktop laid out on it.
+    MoveTo(600, 300);
+    Press(XK_F4);
+    Park();
+    const WindowPicture full = WaitForPicture(
+        "full-screen", [](const WindowPicture& p) { return p.width == 1280 && p.height == 1024 && DesktopReady(p); });
+    EXPECT_EQ(full.width, 1280);
+    EXPECT_EQ(full.height, 1024);
+    EXPECT_TRUE(DesktopReady(full));
+}
+
+TEST_F(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPanel)
+{
+    StartOnSample();
+    Park();
+    const WindowPicture before = WaitForPicture("before", DesktopReady);
+    const Box menu = OpenMainMenu(before, "main-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    // The menu stands on the bar, left-aligned with "Start".
+    EXPECT_LE(menu.left, 8);
+    EXPECT_GT(menu.bottom, before.height - 60);
+
+    // The panel opens 113 pixels left of the pointer.
+    Click(menu.left + 330, menu.top + kMenuLoadProjectY);
+    Park();
+    ExpectPanel(before, "save-load-panel", 224, 156);
+}
+
+TEST_F(DesktopHost, DiamondPriceAndRoughClassificationPanelsOpenFromTheirRoutes)
+{
+    StartOnSample();
+    Park();
+    struct Route {
+        const char* step;
+        std::function<void(DesktopHost&, const WindowPicture&)> open;
+        int width;
+        int height;
+    };
+    const Route routes[] = {
+        // The bar's fourth button, "Create diamond...".
+        {"diamond-panel", [](DesktopHost& t, const WindowPicture& p) { t.Click(258, p.height - 13); }, 192, 256},
+        // The bar's "Rough" button.
+        {"rough-panel", [](DesktopHost& t, const WindowPicture& p) { t.Click(617, p.height - 13); }, 512, 348},
+        // Main menu, "Inner", "Diamond price...".
+        {"price-panel",
+         [](DesktopHost& t, const WindowPicture& p) {
+             const Box menu = t.OpenMainMenu(p, "price-main-menu");
+             ASSERT_GT(menu.height(), 150);
+             t.MoveTo(menu.left + 40, menu.top + kMenuInnerY);
+             Box inner;
+             t.WaitForPicture("price-inner-menu", [&](const WindowPicture& q) {
+                 inner = DiffBox(p, q, Box{0, 0, menu.right, q.height - 1});
+                 return !inner.empty() && inner.height() > 500;
+             });
+             ASSERT_GT(inner.height(), 500) << "no Inner submenu";
+             t.Click(inner.left + 40, inner.top + kInnerDiamondPriceY);
+         },
+         422, 388},
+    };
+    for (const Route& route : routes) {
+        SCOPED_TRACE(route.step);
+        const WindowPicture before = WaitForPicture(std::string(route.step) + "-before", DesktopReady);
+        route.open(*this, before);
+        Park();
+        ExpectPanel(before, route.step, route.width, route.height);
+    }
+}
+
+TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
+{
+    StartOnSample();
+    // WM_DELETE_WINDOW, as the window manager sends it for the close box.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window_;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &e);
+    XFlush(display_);
+    bool told = false;
+    for (int i = 0; i < 200 && !told; ++i, Pause(50))
+        told = host_.err().find("Please use Exit command in Kavem menu to close the application.") != std::string::npos;
+    EXPECT_TRUE(told) << host_.err();
+    EXPECT_EQ(host_.waitExit(500), -1) << "the host ended";
+
+    // It goes on: a typed line still runs.
+    ClickTerminalInput(1024);
+    Type("echo still here\n");
+    EXPECT_TRUE(host_.waitForLine("still here", 10000)) << host_.out();
+
+    // "Exit", the main menu's last item, ends it.
+    Park();
+    const WindowPicture p = WaitForPicture("before-exit", DesktopReady);
+    const Box menu = OpenMainMenu(p, "exit-menu");
+    ASSERT_GT(menu.height(), 150) << "no main menu";
+    Click(menu.left + 40, menu.bottom - 10);
+    EXPECT_EQ(host_.waitExit(20000), 0) << host_.err();
+}
+
+TEST_F(DesktopHost, ScreenshotModeSavesTheWholeFirstDesktopAndEnds)
+{
+    const std::string shot = folder_.path() + "/desktop.png";
+    host_.start(xvfb_->name(), {"/wnd", kSampleBatch}, folder_.path(), "", shot);
+    ASSERT_EQ(host_.waitExit(60000), 0) << host_.err();
+    const WindowPicture saved = LoadPng(shot);
+    ASSERT_EQ(saved.width, 1280) << shot;
+    ASSERT_EQ(saved.height, 1024);
+    Save(saved, "saved");
+    EXPECT_GT(saved.colourCount(), 4);
+    EXPECT_TRUE(DesktopReady(saved));
+}
+
+TEST(DesktopHostWithoutDisplay, SaysWhyInOneLineAndRunsTheConsole)
+{
+    const struct {
+        const char* display;
+        const char* why;
+    } cases[] = {
+        {"", "no display"},
+        {":65000", "cannot open the X display :65000"},  // no server there
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        vt_test::TempFolder folder;
+        HostProcess host;
+        host.start(c.display, {"/wnd"}, folder.path(), "echo console mode works\n");
+        ASSERT_EQ(host.waitExit(60000), 0) << host.err();
+        EXPECT_TRUE(host.waitForLine("console mode works", 0)) << host.out();
+        const std::string err = host.err();
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+}  // namespace
