@@ -2,10 +2,9 @@
 #include "Geometry/PlanePrimitives.h"
 #include "Geometry/PolygonMeasures.h"
 #include "Geometry/numeric/plane/PolygonInscribedCircle2D.h"
+#include "SmallStackThread.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
 
 #include <cmath>
 #include <numbers>
@@ -118,35 +117,17 @@ TEST(LargestInscribedCircle, DegenerateInputIsNotFound)
     }
 }
 
-struct LargeRun {
-    const Polygon* polygon;
-    CIRCLE2 circle;
-};
-
-void* RunLargestInscribedCircle(void* argument)
-{
-    LargeRun* run = static_cast<LargeRun*>(argument);
-    run->circle = LargestInscribedCircle2D(run->polygon->data(), static_cast<int>(run->polygon->size()));
-    return nullptr;
-}
-
 // A contour of 20000 vertices divides its chain of sites thousands of
 // levels deep; the search must not need a call stack of that depth: it runs
 // on a thread of 128 KiB.
 TEST(LargestInscribedCircle, LongContourOnASmallStack)
 {
     const Polygon p = Star(20000, 3, 0.05, 0);
-    LargeRun run{&p, InvalidCircle2()};
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 128 * 1024), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attributes, RunLargestInscribedCircle, &run), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-    ASSERT_TRUE(run.circle.valid);
-    EXPECT_NEAR(BoundaryDistance(p, run.circle.centre), run.circle.radius, 1e-9);
-    EXPECT_GT(run.circle.radius, 0.9);
+    CIRCLE2 circle = InvalidCircle2();
+    ASSERT_TRUE(RunOnSmallStack(128 * 1024, [&] { circle = LargestInscribedCircle2D(p.data(), 20000); }));
+    ASSERT_TRUE(circle.valid);
+    EXPECT_NEAR(BoundaryDistance(p, circle.centre), circle.radius, 1e-9);
+    EXPECT_GT(circle.radius, 0.9);
 }
 
 } // namespace polygon_inscribed_circle_test
