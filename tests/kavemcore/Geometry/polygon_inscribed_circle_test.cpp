@@ -50,6 +50,26 @@ Polygon Star(int n, int lobes, double depth, double turn)
     return p;
 }
 
+TEST(InscribedCircleHelpers, CornerCircleAndSegmentProjection)
+{
+    // The corner of y >= 0 and x >= 0 at the origin, and x + y <= 2: the
+    // incircle of the triangle (0, 0), (2, 0), (0, 2).
+    const LINE2 bottom(DEVORU2(0, -1), 0), left(DEVORU2(-1, 0), 0);
+    const LINE2 slant(DEVORU2(std::sqrt(0.5), std::sqrt(0.5)), -std::sqrt(2.0));
+    const CIRCLE2 c = CircleInCornerTouchingLine2D(DEVORU2(0, 0), bottom, left, slant);
+    ASSERT_TRUE(c.valid);
+    EXPECT_NEAR(c.radius, 2 - std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(c.centre.x, c.radius, 1e-12);
+    EXPECT_NEAR(c.centre.y, c.radius, 1e-12);
+    EXPECT_FALSE(CircleInCornerTouchingLine2D(DEVORU2(0, 0), bottom, left, bottom).valid);
+
+    const DEVORU2 a(0, 0), b(2, 0);
+    EXPECT_FALSE(IsProjectionOutsideSegment2D(a, b, DEVORU2(0, 5)));
+    EXPECT_FALSE(IsProjectionOutsideSegment2D(a, b, DEVORU2(2, -1)));
+    EXPECT_TRUE(IsProjectionOutsideSegment2D(a, b, DEVORU2(-1e-9, 1)));
+    EXPECT_TRUE(IsProjectionOutsideSegment2D(a, b, DEVORU2(2.5, 0)));
+}
+
 struct KnownPolygon {
     const char* name;
     Polygon points;
