@@ -33,9 +33,9 @@ struct SITE_CHAIN_TASK {
     CIRCLE2 start;
 };
 
-class SiteChainSearch {
+class InscribedSiteChainSearch {
 public:
-    SiteChainSearch(const SITE* sites, int siteCount, const DEVORU2* points, int pointCount, const LINE2* lines)
+    InscribedSiteChainSearch(const SITE* sites, int siteCount, const DEVORU2* points, int pointCount, const LINE2* lines)
         : sites_(sites), siteCount_(siteCount), points_(points), n_(pointCount), lines_(lines)
     {
     }
@@ -103,7 +103,7 @@ int CircleAtEdgeEnd2D(const LINE2& e, const DEVORU2& p, bool otherIsVertex, cons
     return 1;
 }
 
-int SiteChainSearch::tangentCircles(int gi, int ki, int hi, DEVORU2 centres[2], double radii[2]) const
+int InscribedSiteChainSearch::tangentCircles(int gi, int ki, int hi, DEVORU2 centres[2], double radii[2]) const
 {
     const SITE& g = site(gi);
     const SITE& k = site(ki);
@@ -157,7 +157,7 @@ int SiteChainSearch::tangentCircles(int gi, int ki, int hi, DEVORU2 centres[2], 
 }
 
 // An edge site must be touched from inside within its segment.
-bool SiteChainSearch::touchesProperly(const SITE& s, const DEVORU2& c, double r) const
+bool InscribedSiteChainSearch::touchesProperly(const SITE& s, const DEVORU2& c, double r) const
 {
     if (s.isVertex)
         return true;
@@ -170,7 +170,7 @@ bool SiteChainSearch::touchesProperly(const SITE& s, const DEVORU2& c, double r)
     return (d | (c - a)) >= -slack && (d | (c - b)) <= slack;
 }
 
-CIRCLE2 SiteChainSearch::firstMet(int g, int h, const CIRCLE2& start, int& chosen) const
+CIRCLE2 InscribedSiteChainSearch::firstMet(int g, int h, const CIRCLE2& start, int& chosen) const
 {
     const SITE& sg = site(g);
     const SITE& sh = site(h);
@@ -206,7 +206,7 @@ CIRCLE2 InscribedCircleOfSiteChain2D(const CIRCLE2& start, int first, int last, 
 {
     if (first < 0 || last >= siteCount || pointCount < 3 || lineCount < pointCount)
         return start;
-    const SiteChainSearch search(sites, siteCount, points, pointCount, lines);
+    const InscribedSiteChainSearch search(sites, siteCount, points, pointCount, lines);
     CIRCLE2 best = start;
     std::vector<SITE_CHAIN_TASK> stack;
     stack.push_back({first, last, start});

@@ -11,32 +11,32 @@
 
 namespace {
 
-typedef std::vector<DEVORU2> CROSSING_RING;
+typedef std::vector<DEVORU2> INTERSECTION_RING;
 
 // The polygon without points equal to their cyclic predecessor.
-CROSSING_RING WithoutRepeatedPoints(const DEVORU2* p, int n)
+INTERSECTION_RING IntersectionRing(const DEVORU2* p, int n)
 {
-    CROSSING_RING ring;
+    INTERSECTION_RING ring;
     for (int i = 0; i < n; ++i)
         if (p[i] != p[i == 0 ? n - 1 : i - 1])
             ring.push_back(p[i]);
     return ring;
 }
 
-DEVORU2 ShorterOf(const DEVORU2& u, const DEVORU2& v) { return (u | u) < (v | v) ? u : v; }
+DEVORU2 IntersectionShorterOf(const DEVORU2& u, const DEVORU2& v) { return (u | u) < (v | v) ? u : v; }
 
 // A or-ed or and-ed with b, as the turn of A at a vertex says.
-bool CombineBySide(bool leftOrStraight, bool a, bool b) { return leftOrStraight ? (a || b) : (a && b); }
+bool IntersectionCombineBySide(bool leftOrStraight, bool a, bool b) { return leftOrStraight ? (a || b) : (a && b); }
 
 // A new, empty polygon at the end of the list.
-DEVORU2_BUFFER& AppendEmptyPolygon(POLYGON2_LIST& out)
+DEVORU2_BUFFER& IntersectionNewPolygon(POLYGON2_LIST& out)
 {
     DEVORU2_BUFFER* polygon = out.appendNew();
     polygon->setCount(0);
     return *polygon;
 }
 
-void AppendDistinct(DEVORU2_BUFFER& polygon, const DEVORU2& p)
+void IntersectionAppendDistinct(DEVORU2_BUFFER& polygon, const DEVORU2& p)
 {
     if (polygon.count == 0 || polygon.data[polygon.count - 1] != p)
         *polygon.appendNew() = p;
@@ -45,19 +45,19 @@ void AppendDistinct(DEVORU2_BUFFER& polygon, const DEVORU2& p)
 // The vertices of a ring walked from after edge `from`'s start to the start
 // of edge `to`: none when both are the same edge and the end lies ahead of
 // the start along it, the whole ring once when it lies behind.
-void AppendRingVertices(DEVORU2_BUFFER& polygon, const CROSSING_RING& ring, int from, int to, bool endBehindStart)
+void IntersectionAppendRing(DEVORU2_BUFFER& polygon, const INTERSECTION_RING& ring, int from, int to, bool endBehindStart)
 {
     const int n = static_cast<int>(ring.size());
     int count = ((to - from) % n + n) % n;
     if (count == 0 && endBehindStart)
         count = n;
     for (int c = 1; c <= count; ++c)
-        AppendDistinct(polygon, ring[(from + c) % n]);
+        IntersectionAppendDistinct(polygon, ring[(from + c) % n]);
 }
 
-class PolygonWalk {
+class IntersectionWalk {
 public:
-    PolygonWalk(CROSSING_RING& a, CROSSING_RING& b) : a_(a), b_(b) {}
+    IntersectionWalk(INTERSECTION_RING& a, INTERSECTION_RING& b) : a_(a), b_(b) {}
 
     void findCrossings();
     std::vector<POLYGON_CROSSING> crossings;
@@ -75,18 +75,18 @@ public:
     void appendArc(DEVORU2_BUFFER& polygon, const POLYGON_CROSSING& s, const POLYGON_CROSSING& e, bool alongA) const
     {
         if (alongA)
-            AppendRingVertices(polygon, a_, s.edgeA, e.edgeA, e.edgeA == s.edgeA && e.t < s.t);
+            IntersectionAppendRing(polygon, a_, s.edgeA, e.edgeA, e.edgeA == s.edgeA && e.t < s.t);
         else
-            AppendRingVertices(polygon, b_, s.edgeB, e.edgeB, e.edgeB == s.edgeB && positionOnB(e) < positionOnB(s));
-        AppendDistinct(polygon, e.point);
+            IntersectionAppendRing(polygon, b_, s.edgeB, e.edgeB, e.edgeB == s.edgeB && positionOnB(e) < positionOnB(s));
+        IntersectionAppendDistinct(polygon, e.point);
     }
 
 private:
-    CROSSING_RING& a_;
-    CROSSING_RING& b_;
+    INTERSECTION_RING& a_;
+    INTERSECTION_RING& b_;
 };
 
-void PolygonWalk::findCrossings()
+void IntersectionWalk::findCrossings()
 {
     const int nA = static_cast<int>(a_.size()), nB = static_cast<int>(b_.size());
     std::vector<POLYGON_CROSSING> edgeCrossings;
@@ -101,19 +101,19 @@ void PolygonWalk::findCrossings()
             const DEVORU2 k = b_[j], e = b_[(j + 1) % nB];
             const DEVORU2 dB = e - k;
             auto sigmaB = [&dB](const DEVORU2& v) { return dB.x * v.y - dB.y * v.x; };
-            const double sK = sigmaA(ShorterOf(k - h, k - r));
-            const double sE = sigmaA(ShorterOf(e - h, e - r));
-            const double sH = sigmaB(ShorterOf(k - h, e - h));
-            const double sR = sigmaB(ShorterOf(k - r, e - r));
+            const double sK = sigmaA(IntersectionShorterOf(k - h, k - r));
+            const double sE = sigmaA(IntersectionShorterOf(e - h, e - r));
+            const double sH = sigmaB(IntersectionShorterOf(k - h, e - h));
+            const double sR = sigmaB(IntersectionShorterOf(k - r, e - r));
             if (sK * sE > 0 || sH * sR > 0)
                 continue;
             POLYGON_CROSSING x{0, h, i, j, static_cast<uint8_t>(sE > 0)};
-            const bool eSide = CombineBySide(turnsLeft, sE > 0, sideOfP(e - h));
+            const bool eSide = IntersectionCombineBySide(turnsLeft, sE > 0, sideOfP(e - h));
             if (sK * sE < 0 && sH * sR < 0) {
                 x.t = sH / (sH - sR);
                 x.point = h + x.t * dA;
             } else if (sK * sE < 0 && sH == 0) {
-                const bool kSide = CombineBySide(turnsLeft, sK > 0, sideOfP(k - h));
+                const bool kSide = IntersectionCombineBySide(turnsLeft, sK > 0, sideOfP(k - h));
                 if (eSide == kSide)
                     continue;
             } else if (sK == 0 && (sE != 0 || ((k - h) | dA) >= 0 || ((e - h) | dA) <= 0)) {
@@ -125,7 +125,7 @@ void PolygonWalk::findCrossings()
                         continue;
                     x.t = sH / (sH - sR);
                 } else if (sH == 0) {
-                    const bool bSide = CombineBySide(turnsLeft, sBp > 0, sideOfP(bp - pv));
+                    const bool bSide = IntersectionCombineBySide(turnsLeft, sBp > 0, sideOfP(bp - pv));
                     if (eSide == bSide)
                         continue;
                     x.entering = eSide;
@@ -147,15 +147,15 @@ void PolygonWalk::findCrossings()
     }
 }
 
-void AppendRingCopy(POLYGON2_LIST& out, const CROSSING_RING& ring)
+void IntersectionAppendCopy(POLYGON2_LIST& out, const INTERSECTION_RING& ring)
 {
-    DEVORU2_BUFFER& polygon = AppendEmptyPolygon(out);
+    DEVORU2_BUFFER& polygon = IntersectionNewPolygon(out);
     polygon.append(ring.data(), static_cast<uint32_t>(ring.size()));
 }
 
 // A finished polygon of the walk: a last point equal to the first goes, and
 // fewer than three points drop it.
-void CloseWalkPolygon(POLYGON2_LIST& out)
+void IntersectionClosePolygon(POLYGON2_LIST& out)
 {
     DEVORU2_BUFFER& polygon = out.data[out.count - 1];
     if (polygon.count > 1 && polygon.data[polygon.count - 1] == polygon.data[0])
@@ -171,8 +171,8 @@ bool IntersectPolygons2D(const DEVORU2* a, int nA, const DEVORU2* b, int nB, POL
     out.setCount(0);
     if (nA <= 2 || nB <= 2)
         return true;
-    CROSSING_RING ringA = WithoutRepeatedPoints(a, nA);
-    CROSSING_RING ringB = WithoutRepeatedPoints(b, nB);
+    INTERSECTION_RING ringA = IntersectionRing(a, nA);
+    INTERSECTION_RING ringB = IntersectionRing(b, nB);
     if (ringA.size() <= 2 || ringB.size() <= 2)
         return true;
     double sA = PolygonArea2D(ringA.data(), static_cast<int>(ringA.size()));
@@ -197,7 +197,7 @@ bool IntersectPolygons2D(const DEVORU2* a, int nA, const DEVORU2* b, int nB, POL
         std::swap(ringA, ringB);
         std::swap(sA, sB);
     }
-    PolygonWalk walk(ringA, ringB);
+    IntersectionWalk walk(ringA, ringB);
     walk.findCrossings();
     std::vector<POLYGON_CROSSING>& x = walk.crossings;
     if (!x.empty()) {
@@ -215,25 +215,25 @@ bool IntersectPolygons2D(const DEVORU2* a, int nA, const DEVORU2* b, int nB, POL
     }
 
     if (x.empty()) {
-        CROSSING_RING inner = ringB;
+        INTERSECTION_RING inner = ringB;
         if (sB < 0)
             inner.assign(ringB.rbegin(), ringB.rend());
         const CIRCLE2 circle = LargestInscribedCircle2D(inner.data(), static_cast<int>(inner.size()));
         const DEVORU2 point = circle.valid ? circle.centre : 0.5 * (ringB[0] + ringB[1]);
         if (PointInPolygon2D(point, ringA.data(), static_cast<int>(ringA.size())) == (sA > 0))
-            AppendRingCopy(out, ringB);
+            IntersectionAppendCopy(out, ringB);
         if (sB < 0)
-            AppendRingCopy(out, ringA);
+            IntersectionAppendCopy(out, ringA);
         return true;
     }
 
     if (x.size() == 2) {
         const POLYGON_CROSSING& p = x[0].entering ? x[0] : x[1];
         const POLYGON_CROSSING& q = x[0].entering ? x[1] : x[0];
-        DEVORU2_BUFFER& polygon = AppendEmptyPolygon(out);
+        DEVORU2_BUFFER& polygon = IntersectionNewPolygon(out);
         walk.appendArc(polygon, p, q, true);
         walk.appendArc(polygon, q, p, false);
-        CloseWalkPolygon(out);
+        IntersectionClosePolygon(out);
         return true;
     }
 
@@ -268,7 +268,7 @@ bool IntersectPolygons2D(const DEVORU2* a, int nA, const DEVORU2* b, int nB, POL
     for (int first = 0; first < count; ++first) {
         if (used[first] || arcEnd[first] < 0)
             continue;
-        DEVORU2_BUFFER& polygon = AppendEmptyPolygon(out);
+        DEVORU2_BUFFER& polygon = IntersectionNewPolygon(out);
         int at = first;
         for (int steps = 0; steps < count && !used[at] && arcEnd[at] >= 0; ++steps) {
             used[at] = 1;
@@ -277,7 +277,7 @@ bool IntersectPolygons2D(const DEVORU2* a, int nA, const DEVORU2* b, int nB, POL
             if (at == first)
                 break;
         }
-        CloseWalkPolygon(out);
+        IntersectionClosePolygon(out);
     }
     return true;
 }
