@@ -122,6 +122,37 @@ TEST(LargestInscribedCircle, StarPolygonsMatchAGridSearch)
     }
 }
 
+// A comb of teeth of different widths on a bar, and a U: many reflex
+// vertices and chains that end in them.
+TEST(LargestInscribedCircle, CombsMatchAGridSearch)
+{
+    Polygon comb = {DEVORU2(0, 0), DEVORU2(9, 0)};
+    const double widths[] = {0.8, 1.3, 0.5, 1.9};
+    double x = 9;
+    for (double w : widths) {
+        comb.emplace_back(x, 1);
+        comb.emplace_back(x, 4);
+        comb.emplace_back(x - w, 4);
+        comb.emplace_back(x - w, 1);
+        x -= w + 0.7;
+    }
+    comb.emplace_back(x, 1);
+    comb.emplace_back(x, 3);
+    comb.emplace_back(0, 3);
+    const Polygon u{DEVORU2(0, 0), DEVORU2(5, 0), DEVORU2(5, 4), DEVORU2(4, 4),
+                       DEVORU2(3.5, 1.2), DEVORU2(1.5, 1.2), DEVORU2(1, 4), DEVORU2(0, 4)};
+    for (const Polygon* p : {static_cast<const Polygon*>(&comb), &u}) {
+        const int n = static_cast<int>(p->size());
+        ASSERT_GT(PolygonArea2D(p->data(), n), 0);
+        const CIRCLE2 c = LargestInscribedCircle2D(p->data(), n);
+        ASSERT_TRUE(c.valid) << n;
+        EXPECT_NEAR(BoundaryDistance(*p, c.centre), c.radius, 1e-9);
+        const double grid = GridRadius(*p, 0.02);
+        EXPECT_GE(c.radius, grid - 1e-9) << n;
+        EXPECT_LE(c.radius, grid + 0.02) << n;
+    }
+}
+
 TEST(LargestInscribedCircle, DegenerateInputIsNotFound)
 {
     const KnownPolygon cases[] = {

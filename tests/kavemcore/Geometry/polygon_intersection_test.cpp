@@ -94,6 +94,48 @@ TEST(IntersectPolygons, RegionsAndHoles)
     }
 }
 
+// A star-shaped (so simple) polygon with wobbling radii about centre.
+Ring Star(int n, int lobes, double depth, double turn, const DEVORU2& centre)
+{
+    Ring p;
+    for (int i = 0; i < n; ++i) {
+        const double t = turn + 6.283185307179586 * i / n;
+        const double r = 1 + depth * std::sin(lobes * t);
+        p.emplace_back(centre.x + r * std::cos(t), centre.y + r * std::sin(t));
+    }
+    return p;
+}
+
+// Two non-convex stars crossing many times, and one as a hole: the summed
+// area of the result matches a count of grid points in both regions.
+TEST(IntersectPolygons, StarsMatchAGridCount)
+{
+    const Ring a = Star(40, 5, 0.3, 0, DEVORU2(0, 0));
+    const Ring b = Star(36, 3, 0.35, 0.2, DEVORU2(0.6, 0.3));
+    const double h = 0.005;
+    for (bool hole : {false, true}) {
+        SCOPED_TRACE(hole ? "hole" : "region");
+        const Ring bb = hole ? Reversed(b) : b;
+        POLYGON2_LIST out;
+        ASSERT_TRUE(IntersectPolygons2D(a.data(), 40, bb.data(), 36, out));
+        EXPECT_GE(out.count, 1u);
+        double area = 0;
+        for (uint32_t k = 0; k < out.count; ++k) {
+            EXPECT_GT(RingArea(out.data[k]), 0);
+            area += RingArea(out.data[k]);
+        }
+        int count = 0;
+        for (double x = -1.5; x < 2.2; x += h)
+            for (double y = -1.5; y < 2; y += h) {
+                const DEVORU2 p(x, y);
+                const bool inA = PointInPolygon2D(p, a.data(), 40);
+                const bool inB = PointInPolygon2D(p, b.data(), 36);
+                count += inA && (hole ? !inB : inB);
+            }
+        EXPECT_NEAR(area, count * h * h, 0.01);
+    }
+}
+
 TEST(IntersectPolygons, ConvexPairGivesTheOverlapSquare)
 {
     const Ring a = {DEVORU2(0, 0), DEVORU2(2, 0), DEVORU2(2, 2), DEVORU2(0, 2)};
