@@ -160,6 +160,68 @@ TEST(LargestHomotheticCopy, SquareInAnLFitsAnArm)
     }
 }
 
+// Whether the convex copy lies in B: its corners in B, no corner of B
+// strictly inside it, no edge of B properly crossing one of its edges.
+bool CopyFits(const Ring& copy, const Ring& b)
+{
+    const int n = static_cast<int>(b.size()), m = static_cast<int>(copy.size());
+    for (const DEVORU2& p : copy)
+        if (!PointInPolygon2D(p, b.data(), n))
+            return false;
+    for (const DEVORU2& q : b) {
+        bool inside = true;
+        for (int i = 0; i < m && inside; ++i)
+            inside = ((copy[(i + 1) % m] - copy[i]) & (q - copy[i])) > 0;
+        if (inside)
+            return false;
+    }
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < n; ++j) {
+            const DEVORU2 p0 = copy[i], p1 = copy[(i + 1) % m], q0 = b[j], q1 = b[(j + 1) % n];
+            const double d0 = (p1 - p0) & (q0 - p0), d1 = (p1 - p0) & (q1 - p0);
+            const double e0 = (q1 - q0) & (p0 - q0), e1 = (q1 - q0) & (p1 - q0);
+            if (d0 * d1 < 0 && e0 * e1 < 0)
+                return false;
+        }
+    return true;
+}
+
+// Non-convex B: no shift of a grid holds a copy larger than the one found
+// (A holds the origin, so copies of one shift nest: the scale is bisected).
+TEST(LargestHomotheticCopy, NonConvexTargetsBeatAGridOfShifts)
+{
+    const Ring a = {DEVORU2(-0.5, -0.3), DEVORU2(0.5, -0.3), DEVORU2(0.1, 0.4)};
+    std::vector<Ring> targets;
+    Ring star;
+    for (int i = 0; i < 48; ++i) {
+        const double t = 2 * std::numbers::pi * i / 48;
+        const double r = 1 + 0.35 * std::sin(3 * t);
+        star.emplace_back(r * std::cos(t), r * std::sin(t));
+    }
+    targets.push_back(star);
+    targets.push_back({DEVORU2(0, 0), DEVORU2(3, 0), DEVORU2(3, 3), DEVORU2(2, 3), DEVORU2(2, 1), DEVORU2(1, 1),
+                       DEVORU2(1, 3), DEVORU2(0, 3)});
+    for (const Ring& b : targets) {
+        const PLANE_SIMILARITY map = LargestHomotheticCopy2D(a.data(), 3, b.data(), static_cast<int>(b.size()));
+        ASSERT_TRUE(map.valid);
+        ExpectCopyInside(Copy(a, map), b, 1e-9);
+        double gridBest = 0;
+        for (double x = -1.5; x <= 3; x += 0.05)
+            for (double y = -1.5; y <= 3; y += 0.05) {
+                double lo = 0, hi = 4;
+                PLANE_SIMILARITY probe;
+                probe.shift = DEVORU2(x, y);
+                for (int step = 0; step < 30; ++step) {
+                    probe.scale = 0.5 * (lo + hi);
+                    (CopyFits(Copy(a, probe), b) ? lo : hi) = probe.scale;
+                }
+                gridBest = std::fmax(gridBest, lo);
+            }
+        EXPECT_GE(map.scale, gridBest - 1e-9);
+        EXPECT_LT(map.scale, gridBest * 1.1);
+    }
+}
+
 TEST(LargestHomotheticCopy, BadInputFails)
 {
     const Ring unit = {DEVORU2(0, 0), DEVORU2(1, 0), DEVORU2(1, 1), DEVORU2(0, 1)};
