@@ -325,6 +325,26 @@ int ConvexHullIndexesToArray(int n, const DEVORU2* points, int* indices)
     return static_cast<int>(hull.size());
 }
 
+int OrderedConvexHull2D(const DEVORU2* points, int n, DEVORU2_ARRAY& out)
+{
+    if (n <= 3) {
+        out.resize(n > 0 ? n : 0);
+        for (int i = 0; i < n; ++i)
+            out.data[i] = points[i];
+        return out.count;
+    }
+    const std::vector<int> hull = monotoneChain(points, n);
+    const int h = static_cast<int>(hull.size());
+    int first = 0;
+    for (int c = 1; c < h; ++c)
+        if (hull[c] < hull[first])
+            first = c;
+    out.resize(h);
+    for (int c = 0; c < h; ++c)
+        out.data[c] = points[hull[(first + c) % h]];
+    return out.count;
+}
+
 void ConvexHullGiftWrap(DEVORU2_BUFFER& buffer)
 {
     const int n = buffer.count > 0x7fffffffu ? 0x7fffffff : static_cast<int>(buffer.count);

@@ -20,6 +20,11 @@ int ConvexHullToArray(int n, const DEVORU2* points, DEVORU2* out);
 // The hull as indices written to indices (room for n); returns their number.
 int ConvexHullIndexesToArray(int n, const DEVORU2* points, int* indices);
 
+// The hull of any point set counter-clockwise, starting at the hull vertex
+// of smallest input index; at most three points are copied unchanged. The
+// array is resized to their number, which is returned.
+int OrderedConvexHull2D(const DEVORU2* points, int n, DEVORU2_ARRAY& out);
+
 // Gift wrapping in place: the hull is moved to the front, counter-clockwise
 // from the lowest point (the largest x among equal y), and the buffer is
 // shrunk to it.
