@@ -109,6 +109,11 @@ protected:
             WorkSpace::RegisterPanelFactory(&gPhoto, 7);
         frame_ = gApp->GetMainFrame();
         workspace_ = gApp->GetWorkSpace();
+        // The shared application as it started: a document other tests
+        // closed leaves routed calls cancelled, and they leave other modes.
+        workspace_->GetAutomation()->GetRouter()->Reopen();
+        if (workspace_->GetCurrentWorkMode() != 0)
+            workspace_->SetWorkMode(0);
     }
     CMainFrame* frame_ = nullptr;
     WorkSpace* workspace_ = nullptr;
