@@ -6,6 +6,14 @@ set(VT_VERSION_MINOR 8)
 set(VT_VERSION_BUILD 2)
 set(VT_VERSION_REVISION 0)
 
+# How long one test program may take as one whole process (vt_whole_test):
+# the sanitizers slow every test down several times.
+if(VT_SANITIZE OR VT_TSAN)
+    set(VT_WHOLE_TIMEOUT 3600)
+else()
+    set(VT_WHOLE_TIMEOUT 900)
+endif()
+
 # vt_version_stamp(<target>) : stamps the version record into the target.
 function(vt_version_stamp target)
     set(out ${CMAKE_BINARY_DIR}/VersionStamp.cpp)
@@ -69,6 +77,26 @@ function(vt_gtest target)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120 RUN_SERIAL ${A_SERIAL})
+    set(serial_arg "")
+    if(A_SERIAL)
+        set(serial_arg SERIAL)
+    endif()
+    vt_whole_test(${target} ${serial_arg})
+endfunction()
+
+# vt_whole_test(<target> [SERIAL] [ENV KEY=VALUE ...]) : the test program
+# once more as one process, every test in shuffled order: CTest test
+# Whole.<target>, label "whole", which scripts/run-tests runs after the
+# others.  The order's seed comes from GTEST_RANDOM_SEED (GoogleTest
+# prints it); without one GoogleTest picks one from the clock.
+function(vt_whole_test target)
+    cmake_parse_arguments(A "SERIAL" "" "ENV" ${ARGN})
+    add_test(NAME Whole.${target} COMMAND ${target} --gtest_shuffle)
+    set_tests_properties(Whole.${target} PROPERTIES LABELS whole TIMEOUT ${VT_WHOLE_TIMEOUT}
+                                                    RUN_SERIAL ${A_SERIAL})
+    if(A_ENV)
+        set_tests_properties(Whole.${target} PROPERTIES ENVIRONMENT "${A_ENV}")
+    endif()
 endfunction()
 
 # vt_test_program_build(<target> [NO_UNITY | UNITY_BATCH n]) : compiles a

@@ -57,41 +57,82 @@ void GLDevice::DepthGreater() { glDepthFunc(GL_GREATER); }
 void GLDevice::DepthNotEqual() { glDepthFunc(GL_NOTEQUAL); }
 void GLDevice::DepthGreaterEqual() { glDepthFunc(GL_GEQUAL); }
 void GLDevice::DepthAlways() { glDepthFunc(GL_ALWAYS); }
-void GLDevice::BeginPoints() { glBegin(GL_POINTS); }
-void GLDevice::BeginLines() { glBegin(GL_LINES); }
-void GLDevice::BeginLineStrip() { glBegin(GL_LINE_STRIP); }
-void GLDevice::BeginLineLoop() { glBegin(GL_LINE_LOOP); }
-void GLDevice::BeginTriangles() { glBegin(GL_TRIANGLES); }
-void GLDevice::BeginTriangleStrip() { glBegin(GL_TRIANGLE_STRIP); }
-void GLDevice::BeginTriangleFan() { glBegin(GL_TRIANGLE_FAN); }
-void GLDevice::BeginQuads() { glBegin(GL_QUADS); }
-void GLDevice::BeginQuadStrip() { glBegin(GL_QUAD_STRIP); }
-void GLDevice::BeginPolygon() { glBegin(GL_POLYGON); }
-void GLDevice::End() { glEnd(); }
+void GLDevice::BeginPoints() { begin(GL_POINTS); }
+void GLDevice::BeginLines() { begin(GL_LINES); }
+void GLDevice::BeginLineStrip() { begin(GL_LINE_STRIP); }
+void GLDevice::BeginLineLoop() { begin(GL_LINE_LOOP); }
+void GLDevice::BeginTriangles() { begin(GL_TRIANGLES); }
+void GLDevice::BeginTriangleStrip() { begin(GL_TRIANGLE_STRIP); }
+void GLDevice::BeginTriangleFan() { begin(GL_TRIANGLE_FAN); }
+void GLDevice::BeginQuads() { begin(GL_QUADS); }
+void GLDevice::BeginQuadStrip() { begin(GL_QUAD_STRIP); }
+void GLDevice::BeginPolygon() { begin(GL_POLYGON); }
+void GLDevice::End()
+{
+    glEnd();
+    inPrimitive_ = false;
+}
+
+void GLDevice::begin(unsigned mode)
+{
+    glBegin(GLenum(mode));
+    inPrimitive_ = true;
+    flushColour();
+}
 
 void GLDevice::Color(float r, float g, float b)
 {
-    if (colourMode == FULL_COLOUR) {
-        glColor3f(r, g, b);
+    float c[3] = {r, g, b};
+    if (colourMode != FULL_COLOUR) {
+        const float e = std::sqrt((r * r + g * g + b * b) / 3.0f);
+        switch (colourMode) {
+        case RED_ONLY: c[0] = e, c[1] = 0, c[2] = 0; break;
+        case BLUE_ONLY: c[0] = 0, c[1] = 0, c[2] = e; break;
+        case GREY: c[0] = c[1] = c[2] = e; break;
+        default: return;
+        }
+    }
+    std::memcpy(colour_, c, sizeof colour_);
+    colourPending_ = true;
+    // Mesa's software renderer (22.3) writes past a list block when a list
+    // being compiled gets a colour between primitives: there the colour
+    // waits for the next primitive, text or the list's end.
+    if (!compiling_ || inPrimitive_)
+        flushColour();
+}
+
+void GLDevice::flushColour()
+{
+    if (!colourPending_)
         return;
-    }
-    const float e = std::sqrt((r * r + g * g + b * b) / 3.0f);
-    switch (colourMode) {
-    case RED_ONLY: glColor3f(e, 0, 0); break;
-    case BLUE_ONLY: glColor3f(0, 0, e); break;
-    case GREY: glColor3f(e, e, e); break;
-    default: break;
-    }
+    colourPending_ = false;
+    glColor3fv(colour_);
 }
 
 void GLDevice::Vertex3(float x, float y, float z) { glVertex3f(x, y, z); }
 void GLDevice::Vertex2(float x, float y) { glVertex2f(x, y); }
-void GLDevice::NewListExecute(int id) { glNewList(GLuint(id), GL_COMPILE_AND_EXECUTE); }
-void GLDevice::NewList(int id) { glNewList(GLuint(id), GL_COMPILE); }
-void GLDevice::EndList() { glEndList(); }
+void GLDevice::NewListExecute(int id)
+{
+    glNewList(GLuint(id), GL_COMPILE_AND_EXECUTE);
+    compiling_ = true;
+}
+
+void GLDevice::NewList(int id)
+{
+    glNewList(GLuint(id), GL_COMPILE);
+    compiling_ = true;
+}
+
+void GLDevice::EndList()
+{
+    flushColour();
+    glEndList();
+    compiling_ = false;
+}
 
 void GLDevice::Text3D(float x, float y, float z, const char* text)
 {
+    flushColour();  // the raster position takes the current colour
     glRasterPos3f(x, y, z);
     glListBase(1000);
     if (text)

@@ -59,6 +59,15 @@ public:
     void Text3D(float x, float y, float z, const char* text) override;
 
     int32_t colourMode;
+
+private:
+    void begin(unsigned mode);
+    void flushColour();
+
+    bool inPrimitive_ = false;
+    bool compiling_ = false;
+    bool colourPending_ = false;
+    float colour_[3] = {1, 1, 1};  // the last colour set
 };
 
 }  // namespace gemrender

@@ -159,3 +159,47 @@ TEST_F(GLDeviceTest, PictureCompiledIntoADisplayList)
     EXPECT_EQ(c[0], 0.0f);
     EXPECT_EQ(c[1], 1.0f);
 }
+
+// Colours set between primitives of a list being compiled colour the next
+// primitive when the list runs, and the last one stays current after it.
+TEST_F(GLDeviceTest, ColoursBetweenThePrimitivesOfAListColourTheNext)
+{
+    const struct {
+        int32_t mode;
+        float first[3], second[3], last[3];
+    } cases[] = {
+        {GLDevice::FULL_COLOUR, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {GLDevice::GREY, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        GLDevice device(c.mode);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        device.NewList(7);
+        device.Color(c.first[0], c.first[1], c.first[2]);
+        device.PolygonMode(2, 2);
+        device.BeginPoints();
+        device.Vertex2(10.5f, 10.5f);
+        device.End();
+        device.Color(c.second[0], c.second[1], c.second[2]);
+        device.BeginPoints();
+        device.Vertex2(20.5f, 20.5f);
+        device.End();
+        device.Color(c.last[0], c.last[1], c.last[2]);
+        device.EndList();
+        glColor3f(0.5f, 0.5f, 0.5f);
+        glCallList(7);
+        float now[4];
+        currentColour(now);
+        unsigned char p[2][4];
+        glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p[0]);
+        glReadPixels(20, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p[1]);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_FLOAT_EQ(now[k], c.last[k]) << k;
+            EXPECT_EQ(p[0][k], c.first[k] * 255) << k;
+            EXPECT_EQ(p[1][k], c.second[k] * 255) << k;
+        }
+        glDeleteLists(7, 1);
+    }
+}

@@ -1,8 +1,10 @@
-// In a binary of its own: the tables are process-wide, and the first test
-// reads them before any build.
+// The tables are process-wide: the test of the tables before any build
+// reads them in a fresh process.
 #include "gemrender/RenderPass.h"
 #include "gemrender/scene/Scene1.h"
 #include "gemrender/support/GradeTables.h"
+
+#include "FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +38,15 @@ double largest(Scene& scene, double b, int row)
 
 TEST(GradeTablesTest, LookUpBeforeTheFirstBuildReadsZeros)
 {
-    for (double x : {-1.0, 0.0, 0.5, 1.0, 2.0}) {
-        const Grades g = lookUp(x);
-        EXPECT_EQ(g.coolBright, 0);
-        EXPECT_EQ(g.coolSaturated, 0);
-        EXPECT_EQ(g.warmSaturated, 0);
-        EXPECT_EQ(g.warmBright, 0);
-    }
+    VT_EXPECT_IN_FRESH_PROCESS({
+        for (double x : {-1.0, 0.0, 0.5, 1.0, 2.0}) {
+            const Grades g = lookUp(x);
+            EXPECT_EQ(g.coolBright, 0);
+            EXPECT_EQ(g.coolSaturated, 0);
+            EXPECT_EQ(g.warmSaturated, 0);
+            EXPECT_EQ(g.warmBright, 0);
+        }
+    });
 }
 
 TEST(GradeTablesTest, ScaleEndsAreWhite)

@@ -87,11 +87,14 @@ inline std::vector<std::string> TerminalTexts()
     return texts;
 }
 
-// The test thread is the engine main thread and prints to the terminal.
+// The test thread is the engine main thread and prints to the terminal;
+// the thread that printed directly and the print function come back after.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        outputThread_ = GetTerminalQueue().mainThread();
+        print_ = GetPrintFunction();
         SetEngineMainThread();
         SetMainThreadForOutput();
         SetPrintFunction(&terminal_printf);
@@ -104,13 +107,18 @@ protected:
     {
         runner_.run(1000);
         ClearTerminal();
-        SetPrintFunction(nullptr);
+        SetPrintFunction(print_);
+        GetTerminalQueue().setMainThread(outputThread_);
     }
 
     int RunTurns(int budget) { return runner_.run(budget); }
     int RunUntilIdle() { return runner_.run(1000); }
 
     TurnRunner runner_;
+
+private:
+    uint32_t outputThread_ = 0;
+    PRINT_FUNCTION print_ = nullptr;
 };
 
 // For checks inside a death-test child: report and end the child with 1.

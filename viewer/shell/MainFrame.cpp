@@ -13,6 +13,7 @@
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/TreeItem.h"
 #include "viewer/shell/TreeModel.h"
+#include "viewer/shell/VitrelPanelBase.h"
 #include "viewer/shell/WorkSpace.h"
 #include "viewer/shell/dialogs/SmallDialogs.h"
 
@@ -23,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -250,6 +252,14 @@ CMainFrame::~CMainFrame()
     WriteProfileInt("WorkSpace", "TextOnToolbar", textOnToolbox_ ? 1 : 0);
     if (GetMainWindow() == this)
         SetMainWindow(nullptr);
+    // The docking bars leave the manager while it lives: the window's own
+    // destructor, which deletes the other children, runs after it is gone.
+    std::vector<wxWindow*> bars;
+    for (wxWindowList::compatibility_iterator node = GetChildren().GetFirst(); node; node = node->GetNext())
+        if (dynamic_cast<VitrelPanelBar*>(node->GetData()))
+            bars.push_back(node->GetData());
+    for (wxWindow* bar : bars)
+        bar->Destroy();
     aui_.UnInit();
 }
 

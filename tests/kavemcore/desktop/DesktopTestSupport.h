@@ -95,12 +95,21 @@ protected:
         InstallDesktopMouseHandler();
         ResetDesktopForTest();
         // Windows of other tests (the terminal's panel) leave the desktop
-        // for the test's time.
+        // for the test's time, their panels the panel list.
         for (int layer : {0, 1})
             while (DesktopWindow* w = GetFrontWindow(layer)) {
                 w->detach(0);
                 others_.push_back(w);
             }
+        {
+            LINK_LOCK lock;
+            for (OBJECT_LINK* l = PanelList.firstLink(); l; l = l->next())
+                if (auto* panel = dynamic_cast<PANEL*>(l->target()))
+                    if (std::find(others_.begin(), others_.end(), panel->getWindow()) != others_.end())
+                        otherPanels_.push_back(panel);
+        }
+        for (PANEL* panel : otherPanels_)
+            UnlinkObjects(&PanelList, panel);
         LockReadyScreen();
     }
 
@@ -109,6 +118,10 @@ protected:
         for (auto it = made_.rbegin(); it != made_.rend(); ++it)
             delete *it;
         made_.clear();
+        // The list is newest first: the oldest goes back first.
+        for (auto it = otherPanels_.rbegin(); it != otherPanels_.rend(); ++it)
+            LinkObjects(&PanelList, *it);
+        otherPanels_.clear();
         for (auto it = others_.rbegin(); it != others_.rend(); ++it)
             (*it)->attach(0);
         others_.clear();
@@ -150,6 +163,7 @@ protected:
 
     std::vector<DesktopWindow*> made_;
     std::vector<DesktopWindow*> others_;
+    std::vector<PANEL*> otherPanels_;
 };
 
 // The open panels of the class, the newest first.

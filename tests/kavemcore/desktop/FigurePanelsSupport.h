@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,13 +73,18 @@ protected:
         CreateEngineFonts();
         RegisterIconType();
         InstallFigurePanels();
+        before_ = panels();
     }
+    // Destroys the panels the test made; those of the process (the
+    // terminal's) stay, and go back on the desktop.
     void TearDown() override
     {
         CloseAllPopupMenus();
         ClearEditFocus();
         for (OBJECT* panel : panels())
-            PANEL::destroy(static_cast<PANEL*>(panel));
+            if (std::find(before_.begin(), before_.end(), panel) == before_.end())
+                PANEL::destroy(static_cast<PANEL*>(panel));
+        before_.clear();
         DesktopTest::TearDown();
     }
     // The panels of the type linked to the panels root.
@@ -109,6 +115,9 @@ protected:
         item->click();
         SetMousePosition(x, y);
     }
+
+private:
+    std::vector<OBJECT*> before_;
 };
 
 }  // namespace figure_panels

@@ -9,6 +9,7 @@
 #include "ui/Menu.h"
 #include "ui/PriceLists.h"
 
+#include "FreshProcess.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -184,19 +185,19 @@ TEST_F(CrystalPrices, TheNearestCodeIsTheFirstOfEquallyNearLeaves)
 }
 
 // The crystal price list names are read once per process: each case runs
-// in a child process of its own.
+// in a fresh process of its own (a forked child would hold the names an
+// earlier test loaded).
 void ExpectCrystalFiles(const std::string& ini, std::vector<std::string> expected)
 {
-    EXPECT_EXIT(
-        {
-            LoadCrystalPriceListNames(ini.c_str());
-            LoadCrystalPriceListNames(nullptr);  // a second call changes nothing
-            std::vector<std::string> files;
-            for (int i = 1; CrystalPriceListFile(i); ++i)
-                files.emplace_back(CrystalPriceListFile(i));
-            std::exit(files == expected && !CrystalPriceListFile(0) ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    VT_EXPECT_IN_FRESH_PROCESS({
+        LoadCrystalPriceListNames(ini.c_str());
+        LoadCrystalPriceListNames(nullptr);  // a second call changes nothing
+        std::vector<std::string> files;
+        for (int i = 1; CrystalPriceListFile(i); ++i)
+            files.emplace_back(CrystalPriceListFile(i));
+        EXPECT_EQ(files, expected);
+        EXPECT_EQ(CrystalPriceListFile(0), nullptr);
+    });
 }
 
 TEST(CrystalPriceSettings, TheSettingsFileListsItsFilesWithOrWithoutCrLfElseTableTxt)

@@ -23,6 +23,8 @@
 #include "Geometry/polyhedron/PolyhedronMakers.h"
 #include "ui/ValueFields.h"
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -505,16 +507,20 @@ TEST_F(DiamondPanelPicture, TheCompactViewDrawsInsideItsBoxWithItsRowsOnTheGrid)
     SetOptimizationAppraiserValue(optimisation);
 }
 
+// In a fresh process: cuttings other tests register stay for the run and
+// give the fields values.
 TEST_F(DiamondPanelPicture, AFieldWithoutAValueHoldsNoText)
 {
-    // No price source: no colour or clarity; no appraiser: no group.
-    figure->openPanel(512, 100, 1);
-    GENERAL_DIAMOND_PANEL* p = only();
-    ASSERT_NE(nullptr, p);
-    p->show(1);
-    for (int r : {4, 5, 8})
-        EXPECT_FALSE(holdsText(p, fieldAt(p, 56, 32 + 24 * r))) << "row " << r;
-    EXPECT_TRUE(holdsText(p, fieldAt(p, 56, 32 + 24 * 3)));
+    VT_EXPECT_IN_FRESH_PROCESS({
+        // No price source: no colour or clarity; no appraiser: no group.
+        figure->openPanel(512, 100, 1);
+        GENERAL_DIAMOND_PANEL* p = only();
+        ASSERT_NE(nullptr, p);
+        p->show(1);
+        for (int r : {4, 5, 8})
+            EXPECT_FALSE(holdsText(p, fieldAt(p, 56, 32 + 24 * r))) << "row " << r;
+        EXPECT_TRUE(holdsText(p, fieldAt(p, 56, 32 + 24 * 3)));
+    });
 }
 
 TEST_F(DiamondPanel, ANewDiamondWithMoreSidesKeepsTheOldColoursOnTheFirstSides)

@@ -22,6 +22,8 @@
 
 #include <vector>
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -632,19 +634,23 @@ TEST_F(ParameterPages, TheModelFillsThePanelOnlyWhenItAnswersThePageQuery)
     EXPECT_EQ(2u, rows().size());
 }
 
+// In a fresh process: a loaded plug-in's cuttings stay registered for the
+// run, ahead of the built-in ones other tests choose from.
 TEST_F(ParameterPages, APlugInCutFillsItsPagesFromItsOwnListAndNames)
 {
-    LoadCuttingPlugin(PLUGIN_MODULE_DIR_DEFAULT "/PlugTestCuts.so");
-    auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&plugids::CUBE));
-    ASSERT_NE(nullptr, prototype);
-    std::unique_ptr<DIAMOND_PRICE> cube(prototype->cloneSelf());
-    cube->fillParameterPanel(panel, 2);
-    const auto made = rows();
-    ASSERT_GE(made.size(), 2u);
-    EXPECT_EQ("Edge", made[0].front());  // the plug-in's name for 4096
-    EXPECT_EQ("", made[1].front());  // 4097: no name in the table or from the plug-in
-    EXPECT_EQ(4u, made.size());       // 4096 - 4098 and the position row
-    EXPECT_EQ(1, panel->pageBar->count());
+    VT_EXPECT_IN_FRESH_PROCESS({
+        LoadCuttingPlugin(PLUGIN_MODULE_DIR_DEFAULT "/PlugTestCuts.so");
+        auto* prototype = dynamic_cast<PLUGIN_CUT*>(FindCuttingModelById(&plugids::CUBE));
+        ASSERT_NE(nullptr, prototype);
+        std::unique_ptr<DIAMOND_PRICE> cube(prototype->cloneSelf());
+        cube->fillParameterPanel(panel, 2);
+        const auto made = rows();
+        ASSERT_GE(made.size(), 2u);
+        EXPECT_EQ("Edge", made[0].front());  // the plug-in's name for 4096
+        EXPECT_EQ("", made[1].front());  // 4097: no name in the table or from the plug-in
+        EXPECT_EQ(4u, made.size());       // 4096 - 4098 and the position row
+        EXPECT_EQ(1, panel->pageBar->count());
+    });
 }
 
 TEST_F(ParameterPages, ThePagedViewPutsSevenRowsOnAPageAndThePositionAfterThem)

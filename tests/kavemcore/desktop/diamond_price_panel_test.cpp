@@ -4,6 +4,7 @@
 
 #include "FigurePanelsSupport.h"
 
+#include "Device/PanelPositions.h"
 #include "Diamond/CuttingRegistry.h"
 #include "crystal/DiamondPriceTable.h"
 #include "document/Project.h"
@@ -34,6 +35,17 @@ using figure_panels::RefStream;
 
 class PricePanel : public PanelTest {
 protected:
+    // A panel of the type opens where the last one went: every test starts
+    // from the screen's centre, where the first opens.
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        const Gr_box screen = GetScreenBox();
+        const int x = (screen.left + screen.right) / 2;
+        const int y = (screen.top + screen.bottom) / 2;
+        DesktopWindow centred(x - 100, y - 8, x + 99, y + 100, nullptr);
+        SavePanelPosition(&centred, DIAMOND_PRICE_PANEL_TYPE);
+    }
     void TearDown() override
     {
         PanelTest::TearDown();

@@ -12,6 +12,8 @@
 #include "ui/ValueFields.h"
 #include "ui/Widgets.h"
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -58,32 +60,36 @@ NAMED_TIMER* TimerPanel::first_ = nullptr;
 NAMED_TIMER* TimerPanel::second_ = nullptr;
 NAMED_TIMER* TimerPanel::third_ = nullptr;
 
+// In a fresh process: the registry keeps every timer of the run, such as
+// the next test's.
 TEST_F(TimerPanel, ThreeTimersDrawThreeRowsOfTheViewWithTheirTexts)
 {
-    ASSERT_EQ(3, CountTimers());
-    first_->startCount = 12;
-    first_->counter->milliseconds = 2500;
-    auto* panel = new TIMER_STATISTICS_PANEL(100, 100);
-    RepaintDesktop();
-    PaintWholeDesktop();
-    ASSERT_EQ(3u, panel->labels.size());
-    ASSERT_TRUE(panel->getWindow()->isOnDesktop());
-    ASSERT_TRUE(panel->labels[0]->isAttached());
-    ASSERT_TRUE(panel->seconds[0]->textBox->isAttached());
-    const int viewTop = panel->view->box.top;
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(viewTop + 1 + 21 * i, panel->seconds[i]->textBox->box.top);
-        EXPECT_EQ(viewTop + 1 + 21 * i, panel->counts[i]->textBox->box.top);
-        EXPECT_EQ(viewTop + 3 + 21 * i, panel->labels[i]->box.top);
-        EXPECT_GT(Values(panel->seconds[i]->textBox, 3), 1);
-        EXPECT_GT(Values(panel->counts[i]->textBox, 3), 1);
-        EXPECT_GT(Values(panel->labels[i]), 1);
-    }
-    EXPECT_DOUBLE_EQ(2.5, panel->seconds[0]->getValue());
-    EXPECT_DOUBLE_EQ(12, panel->counts[0]->getValue());
-    EXPECT_STREQ("Optimise", panel->labels[0]->getText());
-    PANEL::destroy(panel);
+    VT_EXPECT_IN_FRESH_PROCESS({
+        ASSERT_EQ(3, CountTimers());
+        first_->startCount = 12;
+        first_->counter->milliseconds = 2500;
+        auto* panel = new TIMER_STATISTICS_PANEL(100, 100);
+        RepaintDesktop();
+        PaintWholeDesktop();
+        ASSERT_EQ(3u, panel->labels.size());
+        ASSERT_TRUE(panel->getWindow()->isOnDesktop());
+        ASSERT_TRUE(panel->labels[0]->isAttached());
+        ASSERT_TRUE(panel->seconds[0]->textBox->isAttached());
+        const int viewTop = panel->view->box.top;
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(viewTop + 1 + 21 * i, panel->seconds[i]->textBox->box.top);
+            EXPECT_EQ(viewTop + 1 + 21 * i, panel->counts[i]->textBox->box.top);
+            EXPECT_EQ(viewTop + 3 + 21 * i, panel->labels[i]->box.top);
+            EXPECT_GT(Values(panel->seconds[i]->textBox, 3), 1);
+            EXPECT_GT(Values(panel->counts[i]->textBox, 3), 1);
+            EXPECT_GT(Values(panel->labels[i]), 1);
+        }
+        EXPECT_DOUBLE_EQ(2.5, panel->seconds[0]->getValue());
+        EXPECT_DOUBLE_EQ(12, panel->counts[0]->getValue());
+        EXPECT_STREQ("Optimise", panel->labels[0]->getText());
+        PANEL::destroy(panel);
+    });
 }
 
 TEST_F(TimerPanel, ListsTheTimersOfItsOpeningAndUpdatesAndClears)

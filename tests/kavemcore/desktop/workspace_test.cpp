@@ -32,6 +32,8 @@
 #include "ui/UndoHistories.h"
 #include "ui/WorkspaceBar.h"
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -242,46 +244,50 @@ TEST_F(WorkspaceTest, OneRowAlongTheBottomOfA1024By768Screen)
 
 // ---- The main menu -----------------------------------------------------------------------
 
+// In a fresh process: the recent files are the run's, and this test starts
+// from none.
 TEST_F(WorkspaceTest, TheMainMenuShowsTheProjectFileAndTheRecentFiles)
 {
-    CreateWorkspaceBar(WORKSPACE_BOTTOM);
-    MENU* menu = OpenedMainMenu();
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->maxWidth, MAIN_MENU_WIDTH);
-    const std::vector<std::string> plain{"Main", "Inner", "Tune hardware", "Import/Export", "Restore",
-                                         "Miscellaneous", "-", "Status panel...", "-", "Open project...",
-                                         "Load project...", "Save project as...", "Find models...", "Recognition project...",
-                                         "Rough Models Resemblance...", "About...", "-", "Exit"};
-    EXPECT_EQ(Labels(menu), plain);  // no file: no "Save project" item
-    EXPECT_EQ(WindowTitle(), "Kavem");
+    VT_EXPECT_IN_FRESH_PROCESS({
+        CreateWorkspaceBar(WORKSPACE_BOTTOM);
+        MENU* menu = OpenedMainMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->maxWidth, MAIN_MENU_WIDTH);
+        const std::vector<std::string> plain{"Main", "Inner", "Tune hardware", "Import/Export", "Restore",
+                                             "Miscellaneous", "-", "Status panel...", "-", "Open project...",
+                                             "Load project...", "Save project as...", "Find models...", "Recognition project...",
+                                             "Rough Models Resemblance...", "About...", "-", "Exit"};
+        EXPECT_EQ(Labels(menu), plain);  // no file: no "Save project" item
+        EXPECT_EQ(WindowTitle(), "Kavem");
 
-    // Eleven distinct projects: the first drops out; reopening moves one
-    // to the front.
-    std::vector<std::string> paths;
-    for (int i = 0; i < 11; ++i) {
-        paths.push_back("\\data\\stones\\project" + std::to_string(i) + ".mmd");
-        SetCurrentProjectFile(paths.back().c_str(), 1);
-    }
-    SetCurrentProjectFile("\\DATA\\STONES\\PROJECT4.MMD", 1);
-    SetProjectModified(1);
-    EXPECT_EQ(WindowTitle(), "Kavem: \\DATA\\STONES\\PROJECT4.MMD");
-    menu = OpenedMainMenu();
-    const std::vector<std::string> labels = Labels(menu);
-    EXPECT_EQ(labels[11], "Save project: * \\DATA\\STONES\\PROJECT4.MMD");
-    const std::vector<std::string> recent(labels.end() - 12, labels.end() - 2);
-    std::vector<std::string> expected{"\\DATA\\STONES\\PROJECT4.MMD"};
-    for (int i = 10; i >= 1; --i)
-        if (i != 4)
-            expected.push_back(paths[i]);
-    EXPECT_EQ(recent, expected);
+        // Eleven distinct projects: the first drops out; reopening moves one
+        // to the front.
+        std::vector<std::string> paths;
+        for (int i = 0; i < 11; ++i) {
+            paths.push_back("\\data\\stones\\project" + std::to_string(i) + ".mmd");
+            SetCurrentProjectFile(paths.back().c_str(), 1);
+        }
+        SetCurrentProjectFile("\\DATA\\STONES\\PROJECT4.MMD", 1);
+        SetProjectModified(1);
+        EXPECT_EQ(WindowTitle(), "Kavem: \\DATA\\STONES\\PROJECT4.MMD");
+        menu = OpenedMainMenu();
+        const std::vector<std::string> labels = Labels(menu);
+        EXPECT_EQ(labels[11], "Save project: * \\DATA\\STONES\\PROJECT4.MMD");
+        const std::vector<std::string> recent(labels.end() - 12, labels.end() - 2);
+        std::vector<std::string> expected{"\\DATA\\STONES\\PROJECT4.MMD"};
+        for (int i = 10; i >= 1; --i)
+            if (i != 4)
+                expected.push_back(paths[i]);
+        EXPECT_EQ(recent, expected);
 
-    // A long path is shortened in both items.
-    const std::string longPath = "\\stations\\north wing\\scanner two\\archive 2026\\december\\stone 0012.mmd";
-    SetCurrentProjectFile(longPath.c_str(), 1);
-    SetProjectModified(0);
-    menu = OpenedMainMenu();
-    EXPECT_EQ(Labels(menu)[11], "Save project: " + SHORT_PATH(longPath.c_str(), 40));
-    EXPECT_NE(menu->findItem(SHORT_PATH(longPath.c_str(), 50).c_str()), nullptr);
+        // A long path is shortened in both items.
+        const std::string longPath = "\\stations\\north wing\\scanner two\\archive 2026\\december\\stone 0012.mmd";
+        SetCurrentProjectFile(longPath.c_str(), 1);
+        SetProjectModified(0);
+        menu = OpenedMainMenu();
+        EXPECT_EQ(Labels(menu)[11], "Save project: " + SHORT_PATH(longPath.c_str(), 40));
+        EXPECT_NE(menu->findItem(SHORT_PATH(longPath.c_str(), 50).c_str()), nullptr);
+    });
 }
 
 TEST_F(WorkspaceTest, MiscellaneousFollowsItsScripts)

@@ -27,6 +27,8 @@
 #include "appraise/VornStationObjects.h"
 #include "mainlib/Timers.h"
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,18 +177,22 @@ TEST_F(Dispatch, TheOptionWordChoosesThePathOnEveryCall)
     }
 }
 
+// In a fresh process: a library an earlier test bound stays bound for the
+// run.
 TEST_F(Dispatch, WithoutTheModuleTheVornPathsAnswerFalseEachTime)
 {
-    for (uint32_t w : {0x100u, 0x100u | (1u << 9)}) {
-        PomarelOptionWord = w;
-        for (int i = 0; i < 2; ++i) {
-            source.inclusionCalls = 0;
-            EXPECT_FALSE(run()) << w;
-            EXPECT_EQ(result, nullptr);
-            EXPECT_EQ(source.inclusionCalls, 1) << w;
+    VT_EXPECT_IN_FRESH_PROCESS({
+        for (uint32_t w : {0x100u, 0x100u | (1u << 9)}) {
+            PomarelOptionWord = w;
+            for (int i = 0; i < 2; ++i) {
+                source.inclusionCalls = 0;
+                EXPECT_FALSE(run()) << w;
+                EXPECT_EQ(result, nullptr);
+                EXPECT_EQ(source.inclusionCalls, 1) << w;
+            }
         }
-    }
-    EXPECT_EQ(LoadVornStation(), nullptr);
+        EXPECT_EQ(LoadVornStation(), nullptr);
+    });
 }
 
 TEST_F(Dispatch, WithoutSourceObjectDataOnlyTheInternalRunPlaces)
@@ -481,92 +487,100 @@ TEST_F(FindByGradeClass, TheMethodProcessReachesTheStepThroughTheVornProcessMake
 
 // A generated rough with red points: the engine search over the real
 // source object data's pomarel.
+// In a fresh process: a pomarel library an earlier test bound stays bound
+// for the run.
 TEST(SourcePlacement, TheEngineSearchPlacesInsideTheRoughAvoidingThePoints)
 {
-    SetFacetDescriptionProvider(SidePolygonService());
-    SetSideGridProvider(SideGridService());
-    SavedWord word;
-    PomarelOptionWord = 0;
-    POLYHEDRON_ENTRY rough(MakeEllipsoidPolyhedron(3, 2.5, 2, 120));
-    GROUP_DEFECT defect;
-    const std::vector<DEVORU> points{{0.3, 0.2, 0.1}, {-0.6, -0.4, -0.3}};
-    for (const DEVORU& p : points)
-        defect.addPoint(p);
-    BAG bag;
-    bag.add(&defect, 1);
-    BoxModel cut(0.6, 0.4);
-    cut.recalculate();
-    SourceObjectData* data = MakeSourceObjectData();
-    PlacementRunRequest request;
-    request.rough = &rough;
-    request.cut = &cut;
-    request.start = CONFORM(SPIN(DEVORU(0, 1, 1), 0.3), DEVORU(1.6, 0.2, 0.1), 0.05);
-    request.inclusions = &bag;
-    request.noAppraisal = true;
-    request.sourceData = data;
-    DIAMOND_PRICE* result = nullptr;
-    CONFORM placed;
-    const bool ok = PlacementDispatch(&result, &placed, request);
-    data->Release();
-    bag.clear();
-    ASSERT_TRUE(ok);
-    std::unique_ptr<DIAMOND_PRICE> held(result);
-    EXPECT_GT(result->mass(), 10 * std::pow(0.05, 3) * cut.mass());
-    for (int i = 0; i < result->vertexCount; ++i)
-        EXPECT_LE(Outside(*rough.placed->polyhedron, placed(result->vertices[i])), 1e-6) << i;
-    const CONFORM back = ~placed;
-    for (const DEVORU& p : points)
-        EXPECT_GE(Outside(*result, back(p)), -1e-9) << p.x;
+    VT_EXPECT_IN_FRESH_PROCESS({
+        SetFacetDescriptionProvider(SidePolygonService());
+        SetSideGridProvider(SideGridService());
+        SavedWord word;
+        PomarelOptionWord = 0;
+        POLYHEDRON_ENTRY rough(MakeEllipsoidPolyhedron(3, 2.5, 2, 120));
+        GROUP_DEFECT defect;
+        const std::vector<DEVORU> points{{0.3, 0.2, 0.1}, {-0.6, -0.4, -0.3}};
+        for (const DEVORU& p : points)
+            defect.addPoint(p);
+        BAG bag;
+        bag.add(&defect, 1);
+        BoxModel cut(0.6, 0.4);
+        cut.recalculate();
+        SourceObjectData* data = MakeSourceObjectData();
+        PlacementRunRequest request;
+        request.rough = &rough;
+        request.cut = &cut;
+        request.start = CONFORM(SPIN(DEVORU(0, 1, 1), 0.3), DEVORU(1.6, 0.2, 0.1), 0.05);
+        request.inclusions = &bag;
+        request.noAppraisal = true;
+        request.sourceData = data;
+        DIAMOND_PRICE* result = nullptr;
+        CONFORM placed;
+        const bool ok = PlacementDispatch(&result, &placed, request);
+        data->Release();
+        bag.clear();
+        ASSERT_TRUE(ok);
+        std::unique_ptr<DIAMOND_PRICE> held(result);
+        EXPECT_GT(result->mass(), 10 * std::pow(0.05, 3) * cut.mass());
+        for (int i = 0; i < result->vertexCount; ++i)
+            EXPECT_LE(Outside(*rough.placed->polyhedron, placed(result->vertices[i])), 1e-6) << i;
+        const CONFORM back = ~placed;
+        for (const DEVORU& p : points)
+            EXPECT_GE(Outside(*result, back(p)), -1e-9) << p.x;
+    });
 }
 
 // The default option word through the method's placement step: a
 // generated rough with red points, the real source object data.
+// In a fresh process: a pomarel library an earlier test bound stays bound
+// for the run.
 TEST(GradeClassMainRoad, TheDefaultWordPlacesAPricedDiamondInsideTheRoughAvoidingThePoints)
 {
-    SetFacetDescriptionProvider(SidePolygonService());
-    SetSideGridProvider(SideGridService());
-    SavedWord word;
-    PomarelOptionWord = 1;
-    POLYHEDRON_ENTRY rough(MakeEllipsoidPolyhedron(3, 2.5, 2, 120));
-    GROUP_DEFECT defect;
-    const std::vector<DEVORU> points{{0.3, 0.2, 0.1}, {-0.6, -0.4, -0.3}};
-    for (const DEVORU& p : points)
-        defect.addPoint(p);
-    BAG bag;
-    bag.add(&defect, 1);
-    auto* model = new BoxModel(0.6, 0.4);
-    model->recalculate();
-    DIAMOND_ENTRY figure(model);
-    figure.placed->placement = BASIS(CONFORM(SPIN(DEVORU(0, 1, 1), 0.3), DEVORU(1.6, 0.2, 0.1), 0.05), 0);
-    const double startMass = std::pow(0.05, 3) * model->mass();
-    FindDiamondMethod method;
-    GradedAppraiser appraiser;
-    appraiser.gradeAnswer = 0;
-    appraiser.price = 2500.2;
-    SourceObjectData* data = MakeSourceObjectData();
-    HashTable environment;
-    environment.insert(reinterpret_cast<uintptr_t>("ParameterAppraiser"), reinterpret_cast<uintptr_t>(&appraiser));
-    environment.insert(reinterpret_cast<uintptr_t>("IntervalAppraiser"), reinterpret_cast<uintptr_t>(&appraiser));
-    environment.insert(reinterpret_cast<uintptr_t>("SourceObjectData"),
-                       reinterpret_cast<uintptr_t>(static_cast<ISourceObjectData*>(data)));
-    InstallGradeClassPlacement();
-    int noResult = 0;
-    TASK* task = MakeVornProcess(&rough, &figure, &bag, nullptr, &method.settings, &noResult, 0, nullptr,
-                                 &environment);
-    SetOutsideVornProcessMaker(nullptr);
-    data->Release();
-    bag.clear();
-    EXPECT_EQ(task, nullptr);
-    ASSERT_EQ(noResult, 0);
-    EXPECT_EQ(figure.model->priceGroup(), 2500);
-    EXPECT_GT(figure.model->mass(), 10 * startMass);
-    BASIS at;
-    figure.getBasis(at);
-    for (int i = 0; i < figure.model->vertexCount; ++i)
-        EXPECT_LE(Outside(*rough.placed->polyhedron, at(figure.model->vertices[i])), 1e-6) << i;
-    const CONFORM back = ~static_cast<const CONFORM&>(at);
-    for (const DEVORU& p : points)
-        EXPECT_GE(Outside(*figure.model, back(p)), -1e-9) << p.x;
+    VT_EXPECT_IN_FRESH_PROCESS({
+        SetFacetDescriptionProvider(SidePolygonService());
+        SetSideGridProvider(SideGridService());
+        SavedWord word;
+        PomarelOptionWord = 1;
+        POLYHEDRON_ENTRY rough(MakeEllipsoidPolyhedron(3, 2.5, 2, 120));
+        GROUP_DEFECT defect;
+        const std::vector<DEVORU> points{{0.3, 0.2, 0.1}, {-0.6, -0.4, -0.3}};
+        for (const DEVORU& p : points)
+            defect.addPoint(p);
+        BAG bag;
+        bag.add(&defect, 1);
+        auto* model = new BoxModel(0.6, 0.4);
+        model->recalculate();
+        DIAMOND_ENTRY figure(model);
+        figure.placed->placement = BASIS(CONFORM(SPIN(DEVORU(0, 1, 1), 0.3), DEVORU(1.6, 0.2, 0.1), 0.05), 0);
+        const double startMass = std::pow(0.05, 3) * model->mass();
+        FindDiamondMethod method;
+        GradedAppraiser appraiser;
+        appraiser.gradeAnswer = 0;
+        appraiser.price = 2500.2;
+        SourceObjectData* data = MakeSourceObjectData();
+        HashTable environment;
+        environment.insert(reinterpret_cast<uintptr_t>("ParameterAppraiser"), reinterpret_cast<uintptr_t>(&appraiser));
+        environment.insert(reinterpret_cast<uintptr_t>("IntervalAppraiser"), reinterpret_cast<uintptr_t>(&appraiser));
+        environment.insert(reinterpret_cast<uintptr_t>("SourceObjectData"),
+                           reinterpret_cast<uintptr_t>(static_cast<ISourceObjectData*>(data)));
+        InstallGradeClassPlacement();
+        int noResult = 0;
+        TASK* task = MakeVornProcess(&rough, &figure, &bag, nullptr, &method.settings, &noResult, 0, nullptr,
+                                     &environment);
+        SetOutsideVornProcessMaker(nullptr);
+        data->Release();
+        bag.clear();
+        EXPECT_EQ(task, nullptr);
+        ASSERT_EQ(noResult, 0);
+        EXPECT_EQ(figure.model->priceGroup(), 2500);
+        EXPECT_GT(figure.model->mass(), 10 * startMass);
+        BASIS at;
+        figure.getBasis(at);
+        for (int i = 0; i < figure.model->vertexCount; ++i)
+            EXPECT_LE(Outside(*rough.placed->polyhedron, at(figure.model->vertices[i])), 1e-6) << i;
+        const CONFORM back = ~static_cast<const CONFORM&>(at);
+        for (const DEVORU& p : points)
+            EXPECT_GE(Outside(*figure.model, back(p)), -1e-9) << p.x;
+    });
 }
 
 // ---- the vorn set object ----------------------------------------------------

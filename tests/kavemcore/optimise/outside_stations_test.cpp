@@ -9,6 +9,8 @@
 #include "optimise/PomarelInterfaces.h"
 #include "platform/Library.h"
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -62,42 +64,46 @@ TEST_F(OutsideStations, TheProgramFolderModuleIsBoundOnceAndGivesAnIPomarel)
 // A module lying in the current folder and on LD_LIBRARY_PATH, but not in
 // the program folder, is not found; the surface request reports it once
 // per run and the caller goes on with its own.
+// In a fresh process: a surface library an earlier test bound stays bound
+// for the run.
 TEST_F(OutsideStations, CopiesOutsideTheProgramFolderAreNeverLoaded)
 {
-    vt_test::TempFolder program, stray;
-    const fs::path standIn = fs::path(POMAREL_PROGRAM_DIR) / "Pomarel.so";
-    fs::copy_file(standIn, fs::path(stray.path()) / SURFACE_LIBRARY);
-    const fs::path before = fs::current_path();
-    fs::current_path(stray.path());
-    const char* oldPath = std::getenv("LD_LIBRARY_PATH");
-    const std::string keptPath = oldPath ? oldPath : "";
-    setenv("LD_LIBRARY_PATH", stray.path().c_str(), 1);
-    {
-        vt_test::ScopedProgramDir programDir(program.path());
-        OptimizerNoticeFlags = 0;
-        EXPECT_EQ(LoadOptimizerStation(SURFACE_LIBRARY), nullptr);
-        // The loader looked in the program folder, by full path.
-        EXPECT_NE(platform::lastLibraryError().find((fs::path(program.path()) / SURFACE_LIBRARY).string()),
-                  std::string::npos)
-            << platform::lastLibraryError();
+    VT_EXPECT_IN_FRESH_PROCESS({
+        vt_test::TempFolder program, stray;
+        const fs::path standIn = fs::path(POMAREL_PROGRAM_DIR) / "Pomarel.so";
+        fs::copy_file(standIn, fs::path(stray.path()) / SURFACE_LIBRARY);
+        const fs::path before = fs::current_path();
+        fs::current_path(stray.path());
+        const char* oldPath = std::getenv("LD_LIBRARY_PATH");
+        const std::string keptPath = oldPath ? oldPath : "";
+        setenv("LD_LIBRARY_PATH", stray.path().c_str(), 1);
+        {
+            vt_test::ScopedProgramDir programDir(program.path());
+            OptimizerNoticeFlags = 0;
+            EXPECT_EQ(LoadOptimizerStation(SURFACE_LIBRARY), nullptr);
+            // The loader looked in the program folder, by full path.
+            EXPECT_NE(platform::lastLibraryError().find((fs::path(program.path()) / SURFACE_LIBRARY).string()),
+                      std::string::npos)
+                << platform::lastLibraryError();
 
-        const std::string line = "File <Soventa.so> for optimization algorithms could not found. Please contact "
-                                 "to your distributor.";
-        EXPECT_EQ(SurfaceStationOrNotice(), nullptr);
-        EXPECT_EQ(SurfaceStationOrNotice(), nullptr);
-        EXPECT_EQ(Count(loop_test::TerminalTexts(), line), 1);
-        EXPECT_EQ(OptimizerNoticeFlags.load() & NOTICE_SURFACE_LIBRARY_MISSING,
-                  static_cast<uint32_t>(NOTICE_SURFACE_LIBRARY_MISSING));
-        OptimizerNoticeFlags = 0;  // a new run
-        EXPECT_EQ(SurfaceStationOrNotice(), nullptr);
-        EXPECT_EQ(Count(loop_test::TerminalTexts(), line), 2);
-        OptimizerNoticeFlags = 0;
-    }
-    if (oldPath)
-        setenv("LD_LIBRARY_PATH", keptPath.c_str(), 1);
-    else
-        unsetenv("LD_LIBRARY_PATH");
-    fs::current_path(before);
+            const std::string line = "File <Soventa.so> for optimization algorithms could not found. Please contact "
+                                     "to your distributor.";
+            EXPECT_EQ(SurfaceStationOrNotice(), nullptr);
+            EXPECT_EQ(SurfaceStationOrNotice(), nullptr);
+            EXPECT_EQ(Count(loop_test::TerminalTexts(), line), 1);
+            EXPECT_EQ(OptimizerNoticeFlags.load() & NOTICE_SURFACE_LIBRARY_MISSING,
+                      static_cast<uint32_t>(NOTICE_SURFACE_LIBRARY_MISSING));
+            OptimizerNoticeFlags = 0;  // a new run
+            EXPECT_EQ(SurfaceStationOrNotice(), nullptr);
+            EXPECT_EQ(Count(loop_test::TerminalTexts(), line), 2);
+            OptimizerNoticeFlags = 0;
+        }
+        if (oldPath)
+            setenv("LD_LIBRARY_PATH", keptPath.c_str(), 1);
+        else
+            unsetenv("LD_LIBRARY_PATH");
+        fs::current_path(before);
+    });
 }
 
 TEST_F(OutsideStations, EightThreadsAskingAtOnceMakeOneStation)

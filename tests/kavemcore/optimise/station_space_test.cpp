@@ -14,6 +14,8 @@
 #include "Marking/PlacementItems.h"
 #include "Marking/PlacementSpaces.h"
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -371,31 +373,33 @@ TEST_F(StationSpace, CloneIsAStationSpaceOverAnEmptyInnerClone)
     EXPECT_EQ(alive, 1);
 }
 
-// Without the library: no space, and the report once per run.
+// Without the library: no space, and the report once per run. In a fresh
+// process: a library loaded earlier stays loaded for the run.
 class StationSpaceMissing : public loop_test::EngineTest {};
 
 TEST_F(StationSpaceMissing, NoLibraryGivesNoSpaceAndOneReportPerRun)
 {
-    vt_test::TempFolder empty;
-    ScopedProgramDir programDir(empty.path());
-    if (PomarelStation())
-        GTEST_SKIP() << "the stand-in library was loaded earlier in this run";
-    OptimizerNoticeFlags = 0;
-    int alive = 0;
-    auto* inner = new InnerSpace(&alive);
-    const std::string line = "File <Pomarel.so> for optimization algorithms could not found. Please contact to "
-                             "your distributor.";
-    EXPECT_EQ(MakeStationPlacementSpace(inner), nullptr);
-    EXPECT_EQ(MakeStationPlacementSpace(inner), nullptr);
-    EXPECT_EQ(Count(loop_test::TerminalTexts(), line), 1);
-    EXPECT_EQ(OptimizerNoticeFlags.load(), static_cast<uint32_t>(NOTICE_POMAREL_LIBRARY_MISSING));
-    // A new run reports again.
-    OptimizerNoticeFlags = 0;
-    EXPECT_EQ(MakeStationPlacementSpace(inner), nullptr);
-    EXPECT_EQ(Count(loop_test::TerminalTexts(), line), 2);
-    inner->release();
-    EXPECT_EQ(alive, 0);
-    OptimizerNoticeFlags = 0;
+    VT_EXPECT_IN_FRESH_PROCESS({
+        vt_test::TempFolder empty;
+        ScopedProgramDir programDir(empty.path());
+        ASSERT_EQ(PomarelStation(), nullptr);
+        OptimizerNoticeFlags = 0;
+        int alive = 0;
+        auto* inner = new InnerSpace(&alive);
+        const std::string line = "File <Pomarel.so> for optimization algorithms could not found. Please contact to "
+                                 "your distributor.";
+        EXPECT_EQ(MakeStationPlacementSpace(inner), nullptr);
+        EXPECT_EQ(MakeStationPlacementSpace(inner), nullptr);
+        EXPECT_EQ(Count(loop_test::TerminalTexts(), line), 1);
+        EXPECT_EQ(OptimizerNoticeFlags.load(), static_cast<uint32_t>(NOTICE_POMAREL_LIBRARY_MISSING));
+        // A new run reports again.
+        OptimizerNoticeFlags = 0;
+        EXPECT_EQ(MakeStationPlacementSpace(inner), nullptr);
+        EXPECT_EQ(Count(loop_test::TerminalTexts(), line), 2);
+        inner->release();
+        EXPECT_EQ(alive, 0);
+        OptimizerNoticeFlags = 0;
+    });
 }
 
 }  // namespace station_space_test

@@ -13,6 +13,8 @@
 #include "optimise/SurfaceTesters.h"
 #include "optimise/WorldModelCache.h"
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,14 +70,23 @@ protected:
         ASSERT_NE(station, nullptr);
         ASSERT_TRUE(station->Query(IID_StandInSurfaceLog, &out));
         log = static_cast<StandInSurfaceLog*>(out);
-        *log = {};
+        resetLog();
     }
     void TearDown() override
     {
+        if (log)
+            *log = {};
         SurfaceOptionWord = saved_;
         OptimizerNoticeFlags = 0;
         programDir_.reset();
         EngineTest::TearDown();
+    }
+
+    // A clean log, the station's interfaces offered.
+    void resetLog()
+    {
+        *log = {};
+        log->offered = true;
     }
 
     StandInSurfaceLog* log = nullptr;
@@ -160,7 +171,7 @@ TEST_F(SurfaceGuards, TheWordPicksTheModulesObjects)
         {0x31, false, false, true, true, true, 1},
     };
     for (const Case& c : cases) {
-        *log = {};
+        resetLog();
         SurfaceOptionWord = c.word;
         SurfaceInside* inside = MakeSurfaceInside(cube.get(), -1);
         SCOPED_TRACE(c.word);
@@ -314,8 +325,8 @@ TEST_F(SurfaceGuards, MaxSurfaceDistanceMeasuresTheOthersVertices)
     EXPECT_EQ(log->distanceFrees, 2);
 }
 
-// Without the library in the program folder (a run of its own: a bound
-// library stays bound).
+// Without the library in the program folder. Each test runs in a fresh
+// process: a bound library stays bound for the run.
 class SurfaceNoModule : public loop_test::EngineTest {
 protected:
     void SetUp() override
@@ -324,8 +335,6 @@ protected:
         saved_ = SurfaceOptionWord;
         OptimizerNoticeFlags = 0;
         programDir_.emplace(folder_.path());
-        if (SurfaceStation())
-            GTEST_SKIP() << "the surface library was bound earlier in this run";
     }
     void TearDown() override
     {
@@ -343,154 +352,169 @@ private:
 
 TEST_F(SurfaceNoModule, NineGivesTheCachedOwnTesterAndMaxDistanceFails)
 {
-    const auto cube = polytest::Cube();
-    const std::string line = "File <Soventa.so> for optimization algorithms could not found.";
-    SurfaceOptionWord = 9;
-    SurfaceInside* inside = MakeSurfaceInside(cube.get(), -1);
-    auto* own = dynamic_cast<OwnSurfaceInside*>(inside);
-    ASSERT_NE(own, nullptr);
-    EXPECT_TRUE(own->cached());
-    EXPECT_NE(dynamic_cast<OwnSurfaceDistance*>(own->distance()), nullptr);
-    inside->Free();
-    EXPECT_EQ(Count(line), 1);
-    double out = -1;
-    EXPECT_FALSE(MaxSurfaceDistance(&out, cube.get(), cube.get()));
-    EXPECT_EQ(out, -1);
-    EXPECT_EQ(Count(line), 1);  // once per run
-    OptimizerNoticeFlags = 0;   // a new run
-    EXPECT_FALSE(MaxSurfaceDistance(&out, cube.get(), cube.get()));
-    EXPECT_EQ(Count(line), 2);
+    VT_EXPECT_IN_FRESH_PROCESS({
+        ASSERT_EQ(SurfaceStation(), nullptr);
+        const auto cube = polytest::Cube();
+        const std::string line = "File <Soventa.so> for optimization algorithms could not found.";
+        SurfaceOptionWord = 9;
+        SurfaceInside* inside = MakeSurfaceInside(cube.get(), -1);
+        auto* own = dynamic_cast<OwnSurfaceInside*>(inside);
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(own->cached());
+        EXPECT_NE(dynamic_cast<OwnSurfaceDistance*>(own->distance()), nullptr);
+        inside->Free();
+        EXPECT_EQ(Count(line), 1);
+        double out = -1;
+        EXPECT_FALSE(MaxSurfaceDistance(&out, cube.get(), cube.get()));
+        EXPECT_EQ(out, -1);
+        EXPECT_EQ(Count(line), 1);  // once per run
+        OptimizerNoticeFlags = 0;   // a new run
+        EXPECT_FALSE(MaxSurfaceDistance(&out, cube.get(), cube.get()));
+        EXPECT_EQ(Count(line), 2);
+    });
 }
 
 TEST_F(SurfaceNoModule, TheHolderKeepsItsKindWhenBitZeroIsCleared)
 {
-    const auto cube = polytest::Cube();
-    SurfaceOptionWord = 0x19;
-    SurfaceTesterChoice choice(cube.get(), 0, -1);
-    SurfaceOptionWord = 0x18;
-    EXPECT_FALSE(choice.isOutside(DEVORU(0.5, 0.5, 0.5)));
-    ASSERT_NE(choice.boxedTester(), nullptr);
-    auto* inner = dynamic_cast<OwnSurfaceInside*>(choice.boxedTester()->modelInside());
-    ASSERT_NE(inner, nullptr);
-    EXPECT_TRUE(inner->cached());
-    EXPECT_NE(dynamic_cast<OwnSurfaceDistance*>(inner->distance()), nullptr);
+    VT_EXPECT_IN_FRESH_PROCESS({
+        ASSERT_EQ(SurfaceStation(), nullptr);
+        const auto cube = polytest::Cube();
+        SurfaceOptionWord = 0x19;
+        SurfaceTesterChoice choice(cube.get(), 0, -1);
+        SurfaceOptionWord = 0x18;
+        EXPECT_FALSE(choice.isOutside(DEVORU(0.5, 0.5, 0.5)));
+        ASSERT_NE(choice.boxedTester(), nullptr);
+        auto* inner = dynamic_cast<OwnSurfaceInside*>(choice.boxedTester()->modelInside());
+        ASSERT_NE(inner, nullptr);
+        EXPECT_TRUE(inner->cached());
+        EXPECT_NE(dynamic_cast<OwnSurfaceDistance*>(inner->distance()), nullptr);
+    });
 }
 
 // The comparator's reports: what both sides answered, the difference of
 // their distances and the debugger's say decide the line and the counters.
 TEST_F(SurfaceNoModule, ComparatorReportsDifferences)
 {
-    struct Case {
-        bool masterOk, slaveOk;
-        double slave;  // the master gives 0
-        int debugger;  // -1 none, else the outside debugger's answer (2: it throws)
-        int critical;
-        const char* line;  // null: nothing printed
-    } const cases[] = {
-        {false, false, 0, -1, 0, nullptr},
-        {true, false, 0, -1, 1, "ISurfaceDistance 1 (critical 1: Master true. Slave false): X"},
-        {false, true, 0, -1, 1, "ISurfaceDistance 1 (critical 1: Master false. Slave true): X"},
-        {true, true, 1e-7, -1, 0, "ISurfaceDistance 1 (small 1000.000000*e-10: X"},
-        {true, true, 2e-14, -1, 0, "ISurfaceDistance 1 (small 0.000200*e-10: X"},
-        {true, true, 1e-14, -1, 0, nullptr},
-        {true, true, 0.5, -1, 1, "ISurfaceDistance 1 (critical 1, maximum 0.500000): X"},
-        {true, true, -0.5, 1, 1, "ISurfaceDistance 1 (critical 1, maximum 0.500000): explained"},
-        {true, true, 0.5, 0, 1, nullptr},
-        {true, false, 0, 0, 1, nullptr},
-        {true, true, 0.5, 2, 1, "ISurfaceDistance 1 (critical 1, maximum 0.500000): X"},
-    };
-    const DEVORU points[] = {{0, 0, 0}, {1, 1, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.masterOk << c.slaveOk << " " << c.slave << " " << c.debugger);
-        ClearTerminal();
-        int frees = 0;
-        surface_guards_test::Debugger* outside = nullptr;
-        if (c.debugger >= 0) {
-            outside = new surface_guards_test::Debugger(1, c.debugger == 2 ? -1 : c.debugger);
-            outside->frees = &frees;
+    VT_EXPECT_IN_FRESH_PROCESS({
+        ASSERT_EQ(SurfaceStation(), nullptr);
+        struct Case {
+            bool masterOk, slaveOk;
+            double slave;  // the master gives 0
+            int debugger;  // -1 none, else the outside debugger's answer (2: it throws)
+            int critical;
+            const char* line;  // null: nothing printed
+        } const cases[] = {
+            {false, false, 0, -1, 0, nullptr},
+            {true, false, 0, -1, 1, "ISurfaceDistance 1 (critical 1: Master true. Slave false): X"},
+            {false, true, 0, -1, 1, "ISurfaceDistance 1 (critical 1: Master false. Slave true): X"},
+            {true, true, 1e-7, -1, 0, "ISurfaceDistance 1 (small 1000.000000*e-10: X"},
+            {true, true, 2e-14, -1, 0, "ISurfaceDistance 1 (small 0.000200*e-10: X"},
+            {true, true, 1e-14, -1, 0, nullptr},
+            {true, true, 0.5, -1, 1, "ISurfaceDistance 1 (critical 1, maximum 0.500000): X"},
+            {true, true, -0.5, 1, 1, "ISurfaceDistance 1 (critical 1, maximum 0.500000): explained"},
+            {true, true, 0.5, 0, 1, nullptr},
+            {true, false, 0, 0, 1, nullptr},
+            {true, true, 0.5, 2, 1, "ISurfaceDistance 1 (critical 1, maximum 0.500000): X"},
+        };
+        const DEVORU points[] = {{0, 0, 0}, {1, 1, 1}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.masterOk << c.slaveOk << " " << c.slave << " " << c.debugger);
+            ClearTerminal();
+            int frees = 0;
+            surface_guards_test::Debugger* outside = nullptr;
+            if (c.debugger >= 0) {
+                outside = new surface_guards_test::Debugger(1, c.debugger == 2 ? -1 : c.debugger);
+                outside->frees = &frees;
+            }
+            auto* master = new Scripted(c.masterOk, 0.0);
+            auto* slave = new Scripted(c.slaveOk, c.slave);
+            auto* comparator = new SurfaceDistanceComparator(master, slave, new GuardedDebugger(outside), nullptr);
+            comparator->SetModel(nullptr);
+            EXPECT_EQ(master->models + slave->models, 2);
+            double out[2] = {7, 7};
+            EXPECT_EQ(comparator->Distance(out, points, 2), c.masterOk);
+            if (c.masterOk) {
+                EXPECT_EQ(out[0], 0.0);  // always the master's
+                EXPECT_EQ(out[1], 0.0);
+            }
+            EXPECT_EQ(comparator->calls(), 1);
+            EXPECT_EQ(comparator->critical(), c.critical);
+            const auto lines = loop_test::TerminalTexts();
+            const int reports = Count("ISurfaceDistance ");
+            EXPECT_EQ(reports, c.line ? 1 : 0);
+            if (c.line)
+                EXPECT_EQ(Count(c.line), 1) << (lines.empty() ? "" : lines.back());
+            if (c.debugger == 2)
+                EXPECT_EQ(Count("Error in external code: bAnswer = m_pDebugger->ErrorDistance (pMessage256, bOther, "
+                                "pDblOther, nCount, pDistance, pPoints, nPoints);"),
+                          1);
+            if (outside && c.debugger != 2 && (c.critical || c.line))
+                EXPECT_EQ(outside->lastCount, 1);  // the call counter
+            comparator->Free();
+            EXPECT_EQ(frees, outside ? 1 : 0);
+            delete outside;
         }
-        auto* master = new Scripted(c.masterOk, 0.0);
-        auto* slave = new Scripted(c.slaveOk, c.slave);
-        auto* comparator = new SurfaceDistanceComparator(master, slave, new GuardedDebugger(outside), nullptr);
-        comparator->SetModel(nullptr);
-        EXPECT_EQ(master->models + slave->models, 2);
-        double out[2] = {7, 7};
-        EXPECT_EQ(comparator->Distance(out, points, 2), c.masterOk);
-        if (c.masterOk) {
-            EXPECT_EQ(out[0], 0.0);  // always the master's
-            EXPECT_EQ(out[1], 0.0);
-        }
-        EXPECT_EQ(comparator->calls(), 1);
-        EXPECT_EQ(comparator->critical(), c.critical);
-        const auto lines = loop_test::TerminalTexts();
-        const int reports = Count("ISurfaceDistance ");
-        EXPECT_EQ(reports, c.line ? 1 : 0);
-        if (c.line)
-            EXPECT_EQ(Count(c.line), 1) << (lines.empty() ? "" : lines.back());
-        if (c.debugger == 2)
-            EXPECT_EQ(Count("Error in external code: bAnswer = m_pDebugger->ErrorDistance (pMessage256, bOther, "
-                            "pDblOther, nCount, pDistance, pPoints, nPoints);"),
-                      1);
-        if (outside && c.debugger != 2 && (c.critical || c.line))
-            EXPECT_EQ(outside->lastCount, 1);  // the call counter
-        comparator->Free();
-        EXPECT_EQ(frees, outside ? 1 : 0);
-        delete outside;
-    }
+    });
 }
 
 TEST_F(SurfaceNoModule, ComparatorCountsCallsAndTakesTheSmallestVersion)
 {
-    auto* comparator = new SurfaceDistanceComparator(new Scripted(true, 0, 3), new Scripted(true, 1, 0),
-                                                     new GuardedDebugger(nullptr), nullptr);
-    EXPECT_EQ(comparator->version(), 0);
-    const DEVORU p(0, 0, 0);
-    double out = 0;
-    for (int i = 0; i < 3; ++i)
-        comparator->Distance(&out, &p, 1);
-    EXPECT_EQ(comparator->calls(), 3);
-    EXPECT_EQ(comparator->critical(), 3);
-    EXPECT_EQ(Count("ISurfaceDistance 3 (critical 3, maximum 1.000000): X"), 1);
-    comparator->Free();
-    // The debugger's version, at most 1.
-    int frees = 0;
-    for (const int v : {3, 0}) {
-        surface_guards_test::Debugger outside(v, 1);
-        outside.frees = &frees;
-        auto* debugger = new GuardedDebugger(&outside);
-        EXPECT_EQ(debugger->version(), std::min(v, 1));
-        debugger->Free();
-    }
-    EXPECT_EQ(frees, 2);
+    VT_EXPECT_IN_FRESH_PROCESS({
+        ASSERT_EQ(SurfaceStation(), nullptr);
+        auto* comparator = new SurfaceDistanceComparator(new Scripted(true, 0, 3), new Scripted(true, 1, 0),
+                                                         new GuardedDebugger(nullptr), nullptr);
+        EXPECT_EQ(comparator->version(), 0);
+        const DEVORU p(0, 0, 0);
+        double out = 0;
+        for (int i = 0; i < 3; ++i)
+            comparator->Distance(&out, &p, 1);
+        EXPECT_EQ(comparator->calls(), 3);
+        EXPECT_EQ(comparator->critical(), 3);
+        EXPECT_EQ(Count("ISurfaceDistance 3 (critical 3, maximum 1.000000): X"), 1);
+        comparator->Free();
+        // The debugger's version, at most 1.
+        int frees = 0;
+        for (const int v : {3, 0}) {
+            surface_guards_test::Debugger outside(v, 1);
+            outside.frees = &frees;
+            auto* debugger = new GuardedDebugger(&outside);
+            EXPECT_EQ(debugger->version(), std::min(v, 1));
+            debugger->Free();
+        }
+        EXPECT_EQ(frees, 2);
+    });
 }
 
 TEST_F(SurfaceNoModule, PooledTestersComeFromTheWorldModelCache)
 {
-    const auto cube = polytest::Cube();
-    ClearWorldModelCache();
-    long reused = 0, built = 0;
-    WorldModelCacheCounts(&reused, &built);
-    WorldModelRecord* first = nullptr;
-    {
-        PooledOutsideTester tester(cube.get());
-        first = tester.record();
-        ASSERT_NE(first, nullptr);
-        EXPECT_FALSE(tester.test(DEVORU(0.5, 0.5, 0.5)));
-        EXPECT_TRUE(tester.test(DEVORU(1.5, 0.5, 0.5)));
-        EXPECT_EQ(WorldModelCacheSize(), 0);
-    }
-    EXPECT_EQ(WorldModelCacheSize(), 1);  // handed back
-    {
-        PooledOutsideTester again(cube.get());
-        EXPECT_EQ(again.record(), first);
-        EXPECT_FALSE(again.test(DEVORU(0.25, 0.75, 0.5)));
-    }
-    long reusedAfter = 0, builtAfter = 0;
-    WorldModelCacheCounts(&reusedAfter, &builtAfter);
-    EXPECT_EQ(reusedAfter - reused, 1);
-    EXPECT_EQ(builtAfter - built, 1);
-    PooledOutsideTester none(nullptr);
-    EXPECT_EQ(none.record(), nullptr);
-    EXPECT_TRUE(none.test(DEVORU(0.5, 0.5, 0.5)));
-    ClearWorldModelCache();
+    VT_EXPECT_IN_FRESH_PROCESS({
+        ASSERT_EQ(SurfaceStation(), nullptr);
+        const auto cube = polytest::Cube();
+        ClearWorldModelCache();
+        long reused = 0, built = 0;
+        WorldModelCacheCounts(&reused, &built);
+        WorldModelRecord* first = nullptr;
+        {
+            PooledOutsideTester tester(cube.get());
+            first = tester.record();
+            ASSERT_NE(first, nullptr);
+            EXPECT_FALSE(tester.test(DEVORU(0.5, 0.5, 0.5)));
+            EXPECT_TRUE(tester.test(DEVORU(1.5, 0.5, 0.5)));
+            EXPECT_EQ(WorldModelCacheSize(), 0);
+        }
+        EXPECT_EQ(WorldModelCacheSize(), 1);  // handed back
+        {
+            PooledOutsideTester again(cube.get());
+            EXPECT_EQ(again.record(), first);
+            EXPECT_FALSE(again.test(DEVORU(0.25, 0.75, 0.5)));
+        }
+        long reusedAfter = 0, builtAfter = 0;
+        WorldModelCacheCounts(&reusedAfter, &builtAfter);
+        EXPECT_EQ(reusedAfter - reused, 1);
+        EXPECT_EQ(builtAfter - built, 1);
+        PooledOutsideTester none(nullptr);
+        EXPECT_EQ(none.record(), nullptr);
+        EXPECT_TRUE(none.test(DEVORU(0.5, 0.5, 0.5)));
+        ClearWorldModelCache();
+    });
 }

@@ -103,7 +103,7 @@ protected:
     {
         log = VornLog();
         ASSERT_NE(log, nullptr);
-        std::memset(log, 0, sizeof *log);
+        clearLog();
         log->unknownQuery = log->knownQuery = 1;
         source = std::make_unique<FillingSource>(log);
         request.rough = &figure;
@@ -118,6 +118,13 @@ protected:
     {
         delete result;
         PomarelOptionWord = savedWord;
+    }
+    // The block is handed once, when the library is first used: it stays.
+    void clearLog()
+    {
+        void* const block = log->parameterBlock;
+        std::memset(log, 0, sizeof *log);
+        log->parameterBlock = block;
     }
     bool run(uint32_t word)
     {
@@ -188,7 +195,7 @@ TEST_F(VornModule, EngineRunFinalPassHandsTheStepBlockAndRunsWithMinusOne)
 TEST_F(VornModule, EngineRunKeepsItsPlacementWhenTheStationGivesNoResultObject)
 {
     for (int noResult : {0, 1}) {
-        std::memset(log, 0, sizeof *log);
+        clearLog();
         log->noResultObject = noResult;
         delete result;
         result = nullptr;

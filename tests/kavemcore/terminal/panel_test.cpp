@@ -28,14 +28,26 @@ static bool operator==(const Gr_box& a, const Gr_box& b)
 
 namespace panel_test {
 
-// Closes every window a test leaves on the desktop.
+// Closes every window a test leaves on the desktop; windows of other
+// tests (the terminal's panel) leave it for the test's time.
 class DesktopTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        for (int layer : {0, 1})
+            while (DesktopWindow* w = GetFrontWindow(layer)) {
+                w->detach(0);
+                others_.push_back(w);
+            }
+    }
     void TearDown() override
     {
         CloseAllPopupMenus();
         for (DesktopWindow* w : made_)
             delete w;
+        for (auto it = others_.rbegin(); it != others_.rend(); ++it)
+            (*it)->attach(0);
+        others_.clear();
     }
 
     template <typename W, typename... A>
@@ -47,6 +59,7 @@ protected:
     }
 
     std::vector<DesktopWindow*> made_;
+    std::vector<DesktopWindow*> others_;
     // Outlives the windows: they log while they are deleted.
     std::vector<std::string> log;
 };

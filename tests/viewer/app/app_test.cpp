@@ -28,6 +28,8 @@
 #include <wx/init.h>
 #include <wx/timer.h>
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -49,22 +51,6 @@ extern "C" __attribute__((visibility("default"))) const char* __lsan_default_sup
 {
     return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n"
            "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libpango\nleak:libcairo.so\n";
-}
-
-// Their threads share data among themselves unseen by the race detector.
-extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
-{
-    return "race:libglib-2.0.so\nrace:libgobject-2.0.so\nrace:libgio-2.0.so\nrace:libfontconfig.so\n"
-           "race:libgtk-3.so\nrace:libgdk-3.so\nrace:libpango\nrace:libcairo.so\nrace:libdbus-1.so\n"
-           "called_from_lib:libfontconfig.so\ncalled_from_lib:libgio-2.0.so\nmutex:libglib-2.0.so\n"
-           "mutex:g_rw_lock_reader_lock\ndeadlock:libglib-2.0.so\n";
-}
-
-// Races and lock misuse inside the uninstrumented toolkit libraries are
-// theirs; glib's reader-writer locks also upset the deadlock detector.
-extern "C" __attribute__((visibility("default"))) const char* __tsan_default_options()
-{
-    return "ignore_noninstrumented_modules=1:detect_deadlocks=0";
 }
 
 namespace app_test {
@@ -123,39 +109,48 @@ protected:
             WorkSpace::RegisterPanelFactory(&gPhoto, 7);
         frame_ = gApp->GetMainFrame();
         workspace_ = gApp->GetWorkSpace();
+        // The shared application as it started: a document other tests
+        // closed leaves routed calls cancelled, and they leave other modes.
+        workspace_->GetAutomation()->GetRouter()->Reopen();
+        if (workspace_->GetCurrentWorkMode() != 0)
+            workspace_->SetWorkMode(0);
     }
     CMainFrame* frame_ = nullptr;
     WorkSpace* workspace_ = nullptr;
 };
 
+// In a fresh process: every test shares the application, whose bars and
+// mode the others change.
 TEST_F(ViewerTest, StartsInModeZeroWithThreeBarsInOneRow)
 {
-    RunUntil([&] { return frame_->StartupCommandCount() > 0; }, 2000);
-    RunUntil([] { return false; }, 50);
-    EXPECT_EQ(frame_->StartupCommandCount(), 1);
-    EXPECT_EQ(workspace_->GetCurrentWorkMode(), 0);
-    EXPECT_EQ(workspace_->GetDocument(), nullptr);
-    EXPECT_FALSE(frame_->GetMovePanel()->IsShown());
-    EXPECT_EQ(frame_->GetMovePanel()->GetId(), 291);
-    EXPECT_EQ(GetMainWindow(), frame_);
+    VT_EXPECT_IN_FRESH_PROCESS({
+        RunUntil([&] { return frame_->StartupCommandCount() > 0; }, 2000);
+        RunUntil([] { return false; }, 50);
+        EXPECT_EQ(frame_->StartupCommandCount(), 1);
+        EXPECT_EQ(workspace_->GetCurrentWorkMode(), 0);
+        EXPECT_EQ(workspace_->GetDocument(), nullptr);
+        EXPECT_FALSE(frame_->GetMovePanel()->IsShown());
+        EXPECT_EQ(frame_->GetMovePanel()->GetId(), 291);
+        EXPECT_EQ(GetMainWindow(), frame_);
 
-    wxAuiToolBar* toolbox = frame_->GetToolBar(TOOLBAR_TOOLBOX);
-    ASSERT_NE(toolbox, nullptr);
-    EXPECT_EQ(toolbox->GetToolCount(), 12u);
-    EXPECT_EQ(frame_->GetToolBar(TOOLBAR_WORK_MODES)->GetToolCount(), 7u);
-    EXPECT_EQ(frame_->GetToolBar(TOOLBAR_SCENES)->GetToolCount(), 4u);
-    std::vector<int> positions;
-    for (int id : {TOOLBAR_WORK_MODES, TOOLBAR_TOOLBOX, TOOLBAR_SCENES}) {
-        const wxAuiPaneInfo& pane = frame_->GetAuiManager().GetPane(frame_->GetToolBar(id));
-        ASSERT_TRUE(pane.IsOk());
-        EXPECT_TRUE(pane.IsShown());
-        EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_TOP);
-        EXPECT_EQ(pane.dock_row, 0);
-        EXPECT_EQ(pane.dock_layer, frame_->GetAuiManager().GetPane(frame_->GetToolBar(TOOLBAR_WORK_MODES)).dock_layer);
-        positions.push_back(frame_->GetToolBar(id)->GetPosition().x);
-    }
-    EXPECT_LT(positions[0], positions[1]);
-    EXPECT_LT(positions[1], positions[2]);
+        wxAuiToolBar* toolbox = frame_->GetToolBar(TOOLBAR_TOOLBOX);
+        ASSERT_NE(toolbox, nullptr);
+        EXPECT_EQ(toolbox->GetToolCount(), 12u);
+        EXPECT_EQ(frame_->GetToolBar(TOOLBAR_WORK_MODES)->GetToolCount(), 7u);
+        EXPECT_EQ(frame_->GetToolBar(TOOLBAR_SCENES)->GetToolCount(), 4u);
+        std::vector<int> positions;
+        for (int id : {TOOLBAR_WORK_MODES, TOOLBAR_TOOLBOX, TOOLBAR_SCENES}) {
+            const wxAuiPaneInfo& pane = frame_->GetAuiManager().GetPane(frame_->GetToolBar(id));
+            ASSERT_TRUE(pane.IsOk());
+            EXPECT_TRUE(pane.IsShown());
+            EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_TOP);
+            EXPECT_EQ(pane.dock_row, 0);
+            EXPECT_EQ(pane.dock_layer, frame_->GetAuiManager().GetPane(frame_->GetToolBar(TOOLBAR_WORK_MODES)).dock_layer);
+            positions.push_back(frame_->GetToolBar(id)->GetPosition().x);
+        }
+        EXPECT_LT(positions[0], positions[1]);
+        EXPECT_LT(positions[1], positions[2]);
+    });
 }
 
 TEST_F(ViewerTest, AboutBoxShowsTheVersion)

@@ -291,6 +291,11 @@ TEST_F(PhotoPanelTest, TheThumbnailOfAPosedPhotoShowsTheCurrentInclusion)
     posed->SetPosition(CONFORM());
     set->Add(posed);
     auto* frame = new wxFrame(frame_, wxID_ANY, "thumbnails");
+    // Gone before the document: its list view asks this model.
+    struct Gone {
+        wxWindow* window;
+        ~Gone() { DestroyAndWait(window); }
+    } gone{frame};
     auto* view = new CPhotoListView(frame, [model]() -> IVitrelModel* { return model; });
     frame->SetClientSize(330, 900);
     view->SetSize(330, 900);
@@ -308,7 +313,6 @@ TEST_F(PhotoPanelTest, TheThumbnailOfAPosedPhotoShowsTheCurrentInclusion)
     };
     EXPECT_GT(coloured(band.cells[3].rect), 0);  // the posed photo
     EXPECT_EQ(coloured(band.cells[0].rect), 0);  // no pose, no overlay
-    frame->Destroy();
 }
 
 TEST_F(PhotoPanelTest, AddedPhotosComeInPathOrderAndAnUnreadableFileIsDropped)

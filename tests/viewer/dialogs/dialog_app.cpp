@@ -11,11 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" __attribute__((visibility("default"))) const char* __tsan_default_options()
-{
-    return "ignore_noninstrumented_modules=1:detect_deadlocks=0";
-}
-
 namespace {
 
 bool gRunning = false;

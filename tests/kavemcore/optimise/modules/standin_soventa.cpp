@@ -112,6 +112,8 @@ struct Station final : IPomarelStation {
             *out = &surfaceLog;
             return true;
         }
+        if (!surfaceLog.offered)
+            return false;
         if (iid == IID_ISurfaceInside) {
             ++surfaceLog.insidesMade;
             *out = static_cast<ISurfaceInside*>(new StandInInside);

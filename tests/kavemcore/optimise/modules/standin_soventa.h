@@ -12,7 +12,11 @@ enum : int {
 
 // The station's log, asked for with IID_StandInSurfaceLog. Inside and
 // Outside answer true with *out true; Distance writes each point's x.
+// While offered is false the station gives no other interface: once loaded
+// the library stays for the run, and a process without it is one where
+// nothing offers them.
 struct StandInSurfaceLog {
+    bool offered;
     int insideMode, distanceMode;
     bool withholdDebugger;
     int insidesMade, insideCalls, insideFrees;
