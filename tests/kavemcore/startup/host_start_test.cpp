@@ -183,7 +183,8 @@ TEST_F(StartAtLoadTest, TheMainMenuOfTheStartedEngineOffersItsBuiltEntries)
                               "Inner| Crystal price...", "Inner| 2-dim axis...", "Inner| Emmersion...",
                               "Inner| Algorithms...", "Import/Export| Import cutting from GemCad ascii format (ASC)..."})
         EXPECT_TRUE(lines.count(std::string(entry) + " 0")) << entry << " is not offered";
-    EXPECT_TRUE(lines.count("Inner| Create diamond... 1")) << "an entry whose panel is not built stays disabled";
+    EXPECT_TRUE(lines.count("Inner| Create diamond... 0")) << "Create diamond... is not offered";
+    EXPECT_TRUE(lines.count("Inner| Oval... 1")) << "an entry whose panel is not built stays disabled";
 }
 
 // Every hook of the table is installed by the engine's own start, with no

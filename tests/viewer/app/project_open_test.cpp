@@ -642,7 +642,8 @@ TEST_F(TemplateTest, OpensOnlyProjectsAndKeepsOneDocument)
     wxDocument* first = templ->OpenDocumentFile(path);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(Documents(), 1u);
-    EXPECT_EQ(app_->GetWorkSpace()->GetSceneManager()->GetSceneCount(), 4);
+    // Scenes of documents that earlier tests closed go at the next idle time.
+    EXPECT_TRUE(RunUntil([this] { return app_->GetWorkSpace()->GetSceneManager()->GetSceneCount() == 4; }, 2000));
 
     // Changes kept: the question is asked, and cancel keeps the document.
     first->Modify(true);
