@@ -70,7 +70,8 @@ struct DevoruOf<6> {
 };
 }  // namespace vertex_search_detail
 
-// Three dimensions use the shared DEVORU, six DEVORU6.
+// Three dimensions use the shared DEVORU, six DEVORU6. The loops over the
+// D coordinates are unrolled: they run in the searches' innermost steps.
 template <int D>
 using DEVORU_D = typename vertex_search_detail::DevoruOf<D>::type;
 
@@ -91,6 +92,7 @@ template <int D>
 inline double DotD(const DEVORU_D<D>& a, const DEVORU_D<D>& b)
 {
     double s = 0;
+#pragma GCC unroll 10
     for (int k = 0; k < D; ++k)
         s += CoordD(a, k) * CoordD(b, k);
     return s;
@@ -101,6 +103,7 @@ template <int D>
 inline DEVORU_D<D> MinusScaledD(const DEVORU_D<D>& a, double k, const DEVORU_D<D>& b)
 {
     DEVORU_D<D> r;
+#pragma GCC unroll 10
     for (int i = 0; i < D; ++i)
         CoordD(r, i) = CoordD(a, i) - k * CoordD(b, i);
     return r;
@@ -227,8 +230,10 @@ void ProjectEdges(const CONE_VERTEX<D>& from, int i, const double (&b)[D], CONE_
         if (length == 0) {
             e = from.edges[j];
         } else {
+            const double s = 1 / length;
+#pragma GCC unroll 10
             for (int k = 0; k < D; ++k)
-                CoordD(e, k) *= 1 / length;
+                CoordD(e, k) *= s;
         }
         to.edges[j] = e;
     }
@@ -237,6 +242,7 @@ void ProjectEdges(const CONE_VERTEX<D>& from, int i, const double (&b)[D], CONE_
 template <int D>
 void EdgeProducts(const DEVORU_D<D>& normal, const CONE_VERTEX<D>& v, double (&b)[D])
 {
+#pragma GCC unroll 10
     for (int j = 0; j < D; ++j)
         b[j] = DotD<D>(normal, v.edges[j]);
 }
