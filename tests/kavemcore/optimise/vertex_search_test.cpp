@@ -129,11 +129,13 @@ TEST(VertexSearchSetUp, SymmetryWedge)
             if (n == 1)
                 break;
             EXPECT_GE(v->apex.v[1], -1e-9);
-            if (n == 8)
+            if (n == 8) {
                 EXPECT_LE(v->apex.v[1], v->apex.v[0] + 1e-9);  // within 45 degrees
+            }
         }
-        if (n == 1)
+        if (n == 1) {
             EXPECT_EQ(Vertices(vertices)[0]->apex.v[0], 7);  // untouched
+        }
     }
 }
 
