@@ -1,5 +1,6 @@
 // The engine's model file readers: binary and text STL, POLYHED1 into a face
-// set and into a body, and the contour file. The first byte picks the reader.
+// set and into a body, and the contour file; binary STL also over a stream
+// that cannot tell its length. The first byte picks the reader.
 #include "FuzzSeeds.h"
 
 #include "Geometry/Body.h"
@@ -23,7 +24,26 @@
 
 namespace {
 
-enum ModelReader : uint8_t { kStlBinary, kStlText, kPolyhedFaces, kPolyhedBody, kContour, kModelReaderCount };
+enum ModelReader : uint8_t {
+    kStlBinary,
+    kStlText,
+    kPolyhedFaces,
+    kPolyhedBody,
+    kContour,
+    kStlBinaryPipe,
+    kModelReaderCount
+};
+
+// The bytes as a pipe gives them: no length to check a count against.
+class ModelPipeStream final : public READ_STREAM {
+public:
+    ModelPipeStream(const uint8_t* data, int size) : view_(data, size) {}
+    uint32_t read(void* data, uint32_t size, uint32_t count) override { return view_.read(data, size, count); }
+    bool getChar(char* c) override { return view_.getChar(c); }
+
+private:
+    VIEW_READ_STREAM view_;
+};
 
 std::vector<uint8_t> Tagged(ModelReader reader, const CHAR_BUFFER& buffer)
 {
@@ -52,6 +72,7 @@ void VtFuzzWriteSeeds(const std::string& dir)
         CHAR_BUFFER_WRITE_STREAM out(&buffer);
         WriteStlBinary(out, 5, "tetra", &mesh);
         VtFuzzWriteSeed(dir, "stl-binary", Tagged(kStlBinary, buffer));
+        VtFuzzWriteSeed(dir, "stl-binary-pipe", Tagged(kStlBinaryPipe, buffer));
     }
     {
         CHAR_BUFFER buffer;
@@ -90,6 +111,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case kStlBinary: {
         STL_MESH mesh;
         if (ReadStlBinary(in, &nameLength, name, &mesh))
+            std::unique_ptr<POLYHEDRON>(LoadedMeshToPolyhedron(mesh));
+        break;
+    }
+    case kStlBinaryPipe: {
+        ModelPipeStream pipe(data + 1, int(size - 1));
+        STL_MESH mesh;
+        if (ReadStlBinary(pipe, &nameLength, name, &mesh))
             std::unique_ptr<POLYHEDRON>(LoadedMeshToPolyhedron(mesh));
         break;
     }

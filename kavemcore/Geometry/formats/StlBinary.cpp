@@ -16,9 +16,10 @@ bool ReadStlBinaryRecords(READ_STREAM& stream, STL_TRIANGLE_SINK<float>& sink)
         return false;
     if (!in.canHold(static_cast<uint64_t>(count) * STL_BINARY_FACET_SIZE))
         return false;
-    // The sink's arrays follow the count and the corners read.
+    // The sink's arrays follow the count, all made at once when the stream
+    // vouches for it, else grown as the records arrive.
     try {
-        sink.begin(STL_BINARY_HEADER_SIZE, header, count);
+        sink.begin(STL_BINARY_HEADER_SIZE, header, count, in.knowsLength());
         const bool read = in.items(count, STL_BINARY_FACET_SIZE, [&](const unsigned char* p, uint32_t i) {
             float v[12];
             for (int k = 0; k < 12; ++k)
@@ -27,10 +28,10 @@ bool ReadStlBinaryRecords(READ_STREAM& stream, STL_TRIANGLE_SINK<float>& sink)
         });
         if (!read)
             return false;
+        sink.end();
     } catch (const std::bad_alloc&) {
         return false;
     }
-    sink.end();
     return true;
 }
 

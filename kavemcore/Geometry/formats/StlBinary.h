@@ -14,8 +14,9 @@ constexpr uint32_t STL_BINARY_FACET_SIZE = 50;
 
 // Reads the header and count, refuses a count whose records the stream
 // cannot hold (when it knows its length), then calls begin(80, header,
-// count), triangle per facet (attributes ignored) and end. A short record
-// ends the read without end.
+// count, whether the stream knows its length), triangle per facet
+// (attributes ignored) and end. A short record ends the read without end;
+// so does memory running out, answering false.
 bool ReadStlBinaryRecords(READ_STREAM& stream, STL_TRIANGLE_SINK<float>& sink);
 // Writes the source's name cut at 80 bytes and padded with zero bytes, the
 // count, and per facet the four triples and a zero attribute. False also
@@ -24,6 +25,6 @@ bool WriteStlBinaryRecords(WRITE_STREAM& stream, const StlFacetSource<float>& so
 
 // The mesh of a binary STL file. nameLength receives 80 and name (at least
 // 80 bytes, may be null) the whole header; without a name buffer the
-// length is 0.
+// length is 0. A failed read leaves all three as they were.
 bool ReadStlBinary(READ_STREAM& stream, uint32_t* nameLength, char* name, STL_MESH* mesh);
 bool WriteStlBinary(WRITE_STREAM& stream, uint32_t nameLength, const char* name, const STL_MESH* mesh);

@@ -220,29 +220,47 @@ void VERTEX_INDEX_MAP<T>::giveVerticesTo(STL_MESH_T<T>& mesh)
 
 // ---- STL_MESH_SINK ---------------------------------------------------------
 
+// Facets made at first for a count the data may not hold: a file that
+// announces billions and ends early costs no more than this.
+constexpr uint32_t kUnheldFirstFacets = 1u << 12;
+
 template <class T>
-void STL_MESH_SINK<T>::begin(uint32_t headerLength, const char* header, uint32_t count)
+void STL_MESH_SINK<T>::begin(uint32_t headerLength, const char* header, uint32_t count, bool countHeld)
 {
-    if (headerBuffer_) {
-        const uint32_t n = header ? std::min<uint32_t>(headerLength, 80) : 0;
-        if (n)
-            std::memcpy(headerBuffer_, header, n);
-        if (headerLength_)
-            *headerLength_ = n;
-    } else if (headerLength_) {
-        *headerLength_ = 0;
-    }
-    mesh_->resize(0, count);
-    map_.reset(count / 2 + 2);
+    headerKept_ = header ? std::min<uint32_t>(headerLength, sizeof header_) : 0;
+    if (headerKept_)
+        std::memcpy(header_, header, headerKept_);
+    delete[] facets_;
+    facets_ = nullptr;
+    announced_ = capacity_ = received_ = 0;
+    const uint32_t first = countHeld ? count : std::min(count, kUnheldFirstFacets);
+    facets_ = new STL_FACET_T<T>[first];
+    capacity_ = first;
+    announced_ = count;
+    map_.reset(first / 2 + 2);
     pendingCount_ = pendingFirst_ = 0;
+}
+
+template <class T>
+void STL_MESH_SINK<T>::refit(uint32_t n)
+{
+    STL_FACET_T<T>* fresh = new STL_FACET_T<T>[n];
+    std::copy(facets_, facets_ + received_, fresh);
+    delete[] facets_;
+    facets_ = fresh;
+    capacity_ = n;
 }
 
 template <class T>
 void STL_MESH_SINK<T>::triangle(uint32_t i, const T normal[3], const T a[3], const T b[3], const T c[3])
 {
-    if (i >= mesh_->facetCount)
+    if (i >= announced_)
         return;
-    STL_FACET_T<T>& f = mesh_->facets[i];
+    if (i >= capacity_)
+        refit(static_cast<uint32_t>(
+            std::min<uint64_t>(announced_, std::max<uint64_t>(i + uint64_t(1), 2 * uint64_t(capacity_)))));
+    received_ = std::max(received_, i + 1);
+    STL_FACET_T<T>& f = facets_[i];
     f.normal[0] = normal[0];
     f.normal[1] = normal[1];
     f.normal[2] = normal[2];
@@ -265,7 +283,7 @@ void STL_MESH_SINK<T>::triangle(uint32_t i, const T normal[3], const T a[3], con
 template <class T>
 void STL_MESH_SINK<T>::store(const PENDING& p)
 {
-    STL_FACET_T<T>& f = mesh_->facets[p.index];
+    STL_FACET_T<T>& f = facets_[p.index];
     for (int k = 0; k < 3; ++k)
         f.corner[k] = map_.insert(p.corners[k]);
 }
@@ -275,7 +293,23 @@ void STL_MESH_SINK<T>::end()
 {
     for (; pendingCount_; --pendingCount_, pendingFirst_ = (pendingFirst_ + 1) % kAhead)
         store(pending_[pendingFirst_]);
+    if (capacity_ != received_ || !facets_)
+        refit(received_);
+    // Nothing below allocates: the mesh and the header change together.
+    std::swap(mesh_->facets, facets_);
+    mesh_->facetCount = received_;
+    delete[] facets_;
+    facets_ = nullptr;
+    announced_ = capacity_ = received_ = 0;
     map_.giveVerticesTo(*mesh_);
+    if (headerBuffer_) {
+        if (headerKept_)
+            std::memcpy(headerBuffer_, header_, headerKept_);
+        if (headerLength_)
+            *headerLength_ = headerKept_;
+    } else if (headerLength_) {
+        *headerLength_ = 0;
+    }
 }
 
 // ---- StlFacetSource --------------------------------------------------------

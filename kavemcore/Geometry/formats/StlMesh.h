@@ -110,11 +110,13 @@ private:
 };
 
 // Receives the triangles of one solid: begin once, triangle once per
-// triangle with increasing index, end once.
+// triangle with increasing index, end once. countHeld tells that the data
+// is known to hold the count's triangles (a stream of known length, a
+// text counted through); otherwise the count is only what the file says.
 template <class T>
 class STL_TRIANGLE_SINK {
 public:
-    virtual void begin(uint32_t headerLength, const char* header, uint32_t count) = 0;
+    virtual void begin(uint32_t headerLength, const char* header, uint32_t count, bool countHeld) = 0;
     virtual void triangle(uint32_t i, const T normal[3], const T a[3], const T b[3], const T c[3]) = 0;
     virtual void end() = 0;
 
@@ -122,11 +124,14 @@ protected:
     ~STL_TRIANGLE_SINK() = default;
 };
 
-// Builds a mesh: begin copies the header into the caller's buffer (when
-// given; its length into *headerLength, 0 without a buffer) and sizes the
-// mesh for count facets and no vertices; triangle i stores the merged
-// corner indices and the normal; end hands the merged vertices over. After
-// a failed read the mesh has its facet array and no vertices.
+// Builds a mesh: begin keeps the header and makes the sink's own facet
+// array, for all count facets when the count is held, else for a first
+// share that grows by doubling as the triangles arrive; triangle i stores
+// the merged corner indices and the normal; end fits the facet array to
+// the triangles received and hands it and the merged vertices to the mesh,
+// and the header to the caller's buffer (when given; its length into
+// *headerLength, 0 without a buffer). Until end, the mesh and the caller's
+// header are left alone, so a failed read changes neither.
 template <class T>
 class STL_MESH_SINK final : public STL_TRIANGLE_SINK<T> {
 public:
@@ -135,10 +140,13 @@ public:
         : headerLength_(headerLength), headerBuffer_(headerBuffer), mesh_(mesh)
     {
     }
+    STL_MESH_SINK(const STL_MESH_SINK&) = delete;
+    STL_MESH_SINK& operator=(const STL_MESH_SINK&) = delete;
+    ~STL_MESH_SINK() { delete[] facets_; }
 
-    // Throws std::bad_alloc when the arrays cannot be made; the readers
-    // answer false then.
-    void begin(uint32_t headerLength, const char* header, uint32_t count) override;
+    // Each throws std::bad_alloc when memory runs out; the readers answer
+    // false then.
+    void begin(uint32_t headerLength, const char* header, uint32_t count, bool countHeld) override;
     void triangle(uint32_t i, const T normal[3], const T a[3], const T b[3], const T c[3]) override;
     void end() override;
 
@@ -151,10 +159,18 @@ private:
         T corners[3][3];
     };
     void store(const PENDING& p);
+    // Moves the received facets to an array of n >= received_ facets.
+    void refit(uint32_t n);
 
     uint32_t* headerLength_;
     char* headerBuffer_;
     STL_MESH_T<T>* mesh_;
+    char header_[80];
+    uint32_t headerKept_ = 0;
+    STL_FACET_T<T>* facets_ = nullptr;
+    uint32_t announced_ = 0;  // the count begin was given
+    uint32_t capacity_ = 0;
+    uint32_t received_ = 0;  // one past the highest facet stored
     VERTEX_INDEX_MAP<T> map_;
     PENDING pending_[kAhead];
     uint32_t pendingCount_ = 0;

@@ -138,7 +138,7 @@ bool ReadSolids(BufferedReader& s, uint32_t* nameLength, char* nameBuffer, STL_M
         if (c != 'e' || !Letters(s, "ndsolid"))
             return false;
         STL_MESH_SINK<T> sink(nameLength, nameBuffer, mesh);
-        sink.begin(length, name, count);
+        sink.begin(length, name, count, true);
         for (uint32_t j = 0; j < count; ++j) {
             const T* v = values.data() + 12 * static_cast<size_t>(j);
             sink.triangle(j, v, v + 3, v + 6, v + 9);

@@ -21,7 +21,8 @@
 #include <cstdint>
 
 // name receives at most 80 bytes (no terminator) and nameLength their
-// number (0 without a buffer). After a failure the mesh holds no vertices.
+// number (0 without a buffer). A solid that breaks off leaves the mesh and
+// name as they were before it.
 bool ReadStl(SEEKABLE_READ_STREAM& stream, uint32_t* nameLength, char* name, STL_MESH* mesh);
 bool ReadStlTextDouble(SEEKABLE_READ_STREAM& stream, uint32_t* nameLength, char* name, STL_MESH_D* mesh);
 

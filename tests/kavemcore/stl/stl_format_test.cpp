@@ -1,5 +1,6 @@
 #include "../streams/StreamTestSupport.h"
 #include "StlTestSupport.h"
+#include "../../common/TorusMesh.h"
 
 #include "Geometry/formats/StlBinary.h"
 #include "Geometry/formats/StlText.h"
@@ -7,6 +8,8 @@
 #include "Geometry/numeric/streams/StreamFields.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <array>
 #include <cstring>
@@ -308,7 +311,7 @@ const std::vector<float> kRecordB = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0};
 class CountingSink final : public STL_TRIANGLE_SINK<float> {
 public:
     int begins = 0, triangles = 0, ends = 0;
-    void begin(uint32_t, const char*, uint32_t) override { ++begins; }
+    void begin(uint32_t, const char*, uint32_t, bool) override { ++begins; }
     void triangle(uint32_t, const float*, const float*, const float*, const float*) override { ++triangles; }
     void end() override { ++ends; }
 };
@@ -435,4 +438,172 @@ TEST(StlBinary, WriterStopsAtFailures)
     mesh.facets[0].corner[0] = 99;
     RecordingSink sink;
     EXPECT_FALSE(WriteStlBinary(sink, 2, "sq", &mesh));
+}
+
+namespace {
+
+// The unit cube: 8 vertices, each face two facets with outward normals.
+template <class T>
+void Cube(STL_MESH_T<T>& mesh)
+{
+    mesh.resize(8, 12);
+    for (uint32_t v = 0; v < 8; ++v)
+        mesh.vertices[v] = STL_VERTEX_T<T>{T(v & 1), T(v >> 1 & 1), T(v >> 2 & 1)};
+    // Per face: the outward axis, its sign, and the corners in turn.
+    const uint32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const T normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+    for (int q = 0; q < 6; ++q) {
+        const uint32_t* c = quads[q];
+        const T* n = normals[q];
+        mesh.facets[2 * q] = STL_FACET_T<T>{{c[0], c[1], c[2]}, {n[0], n[1], n[2]}};
+        mesh.facets[2 * q + 1] = STL_FACET_T<T>{{c[0], c[2], c[3]}, {n[0], n[1], n[2]}};
+    }
+}
+
+// Each facet of both meshes as its normal and corner coordinates.
+template <class T>
+void ExpectSameFacets(const STL_MESH_T<T>& a, const STL_MESH_T<T>& b)
+{
+    ASSERT_EQ(a.facetCount, b.facetCount);
+    const StlFacetSource<T> sa(0, nullptr, &a), sb(0, nullptr, &b);
+    for (uint32_t i = 0; i < a.facetCount; ++i) {
+        T fa[12], fb[12];
+        ASSERT_TRUE(sa.facet(i, fa));
+        ASSERT_TRUE(sb.facet(i, fb));
+        EXPECT_EQ(std::memcmp(fa, fb, sizeof fa), 0) << "facet " << i;
+    }
+}
+
+template <class T>
+bool SaveCube(const STL_MESH_T<T>& mesh, CHAR_BUFFER& bytes)
+{
+    CHAR_BUFFER_WRITE_STREAM out(&bytes);
+    if constexpr (sizeof(T) == sizeof(float))
+        return WriteStlBinary(out, 4, "cube", &mesh);
+    else
+        return WriteStlTextDouble(out, 4, "cube", &mesh, 6);
+}
+
+template <class T>
+bool LoadCube(const CHAR_BUFFER& bytes, STL_MESH_T<T>& mesh, uint32_t& length, char* name)
+{
+    StringSource in(stream_test::Bytes(bytes));
+    if constexpr (sizeof(T) == sizeof(float))
+        return ReadStlBinary(in, &length, name, &mesh);
+    else
+        return ReadStlTextDouble(in, &length, name, &mesh);
+}
+
+template <class T>
+class StlCubeRoundTrip : public ::testing::Test {};
+using StlPrecisions = ::testing::Types<float, double>;
+TYPED_TEST_SUITE(StlCubeRoundTrip, StlPrecisions);
+
+}  // namespace
+
+// Single precision goes through the binary file, double through the double
+// text reader; both end in their mesh sink.
+TYPED_TEST(StlCubeRoundTrip, GivesTheSameVerticesAndFacetsAndBytes)
+{
+    using T = TypeParam;
+    STL_MESH_T<T> cube;
+    Cube(cube);
+    CHAR_BUFFER first;
+    ASSERT_TRUE(SaveCube(cube, first));
+
+    STL_MESH_T<T> back;
+    uint32_t length = 0;
+    char name[80];
+    ASSERT_TRUE(LoadCube(first, back, length, name));
+    EXPECT_EQ(back.vertexCount, 8u);
+    EXPECT_EQ(back.facetCount, 12u);
+    ExpectSameFacets(cube, back);
+    EXPECT_EQ(std::string(name, 4), "cube");
+
+    // Saving what was loaded gives the same bytes again.
+    CHAR_BUFFER second;
+    ASSERT_TRUE(SaveCube(back, second));
+    EXPECT_EQ(stream_test::Bytes(second), stream_test::Bytes(first));
+}
+
+// The sink on its own, fed the cube's facets with the count held or only
+// announced (the facet array then grows from a first share).
+TYPED_TEST(StlCubeRoundTrip, SinkBuildsTheMeshWhetherTheCountIsHeldOrNot)
+{
+    using T = TypeParam;
+    STL_MESH_T<T> cube;
+    Cube(cube);
+    const StlFacetSource<T> source(0, nullptr, &cube);
+    for (bool held : {true, false}) {
+        STL_MESH_T<T> mesh;
+        STL_MESH_SINK<T> sink(nullptr, nullptr, &mesh);
+        sink.begin(3, "abc", 12, held);
+        for (uint32_t i = 0; i < 12; ++i) {
+            T f[12];
+            ASSERT_TRUE(source.facet(i, f));
+            sink.triangle(i, f, f + 3, f + 6, f + 9);
+        }
+        EXPECT_EQ(mesh.facetCount, 0u) << "the mesh waits for end";
+        sink.end();
+        EXPECT_EQ(mesh.vertexCount, 8u);
+        ExpectSameFacets(cube, mesh);
+    }
+}
+
+namespace {
+
+long PeakResidentKiB()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+// A stream that cannot tell its length takes the count on trust: the facet
+// array grows with the records, so a count far beyond them fails at the
+// first short record with little memory spent and the mesh and header
+// untouched.
+TEST(StlBinary, PipeWithAnInflatedCountFailsCleanly)
+{
+    STL_MESH mesh;
+    Square(mesh);
+    char name[80];
+    std::memset(name, '#', sizeof name);
+    uint32_t length = 7;
+    const long before = PeakResidentKiB();
+    for (uint32_t count : {3u, 5000u, 20000000u, 300000000u, 4000000000u, 0xFFFFFFFFu}) {
+        const std::string bytes = Binary("pipe", count, {kRecordA, kRecordB});
+        stream_test::UnknownLengthStream pipe(bytes);
+        EXPECT_FALSE(ReadStlBinary(pipe, &length, name, &mesh)) << count;
+        EXPECT_EQ(mesh.facetCount, 2u);
+        ASSERT_EQ(mesh.vertexCount, 4u);
+        EXPECT_EQ(Corner(mesh, 1, 2), (std::vector<float>{0, 1, -0.0001f}));
+        EXPECT_EQ(length, 7u);
+        EXPECT_EQ(name[0], '#');
+    }
+    EXPECT_LT(PeakResidentKiB() - before, 64L << 10) << "KiB more at the peak";
+}
+
+// A pipe whose count is true reads the same mesh as a file of known
+// length, past several growths of the facet array.
+TEST(StlBinary, PipeReadsWhatAFileOfKnownLengthReads)
+{
+    STL_MESH torus;
+    vt_test::MakeTorusMesh(torus, 120, 60);
+    CHAR_BUFFER bytes;
+    CHAR_BUFFER_WRITE_STREAM out(&bytes);
+    ASSERT_TRUE(WriteStlBinary(out, 0, nullptr, &torus));
+    const std::string written = stream_test::Bytes(bytes);
+    STL_MESH fromFile, fromPipe;
+    StringSource file(written);
+    stream_test::UnknownLengthStream pipe(written);
+    ASSERT_TRUE(ReadStlBinary(file, nullptr, nullptr, &fromFile));
+    ASSERT_TRUE(ReadStlBinary(pipe, nullptr, nullptr, &fromPipe));
+    EXPECT_EQ(fromPipe.vertexCount, 120u * 60u);
+    ASSERT_EQ(fromPipe.vertexCount, fromFile.vertexCount);
+    EXPECT_EQ(std::memcmp(fromPipe.vertices, fromFile.vertices, sizeof(fromPipe.vertices[0]) * fromPipe.vertexCount), 0);
+    ExpectSameFacets(torus, fromPipe);
+    ExpectSameFacets(fromFile, fromPipe);
 }
