@@ -8,6 +8,7 @@
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
 #include "document/Project.h"
+#include "document/DeleteObjects.h"
 #include "mainlib/Stream.h"
 #include "mainlib/Bitmap8.h"
 #include "mainlib/Console.h"
@@ -15,6 +16,7 @@
 #include "glue_vc/Print.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -24,7 +26,8 @@ constexpr int MARKING_SECTIONS = 5;
 constexpr uint32_t NO_PAIR = 0xFFFFFFFF;
 constexpr int COLOUR_CODE_INDEX[8] = {244, 201, 210, 219, 228, 237, 254, 255};
 
-int liveMarkings = 0;
+// Optimiser threads make and delete markings too.
+std::atomic<int> liveMarkings{0};
 
 int MarkingTextSize(const std::string& text)
 {
@@ -200,15 +203,17 @@ void MARKING::clear()
         for (OBJECT_LAYER* l : layers_)
             owner_->layerRemoved(l);
     }
-    std::vector<DIAMOND_STORAGE*> diamonds;
-    std::vector<OBJECT_LAYER*> layers;
-    diamonds.swap(diamonds_);
-    layers.swap(layers_);
+    // The former elements go through a holder, so that the objects that
+    // depend on them go with them.
+    OBJECT holder;
+    for (DIAMOND_STORAGE* d : diamonds_)
+        LinkObjects(&holder, d);
+    for (OBJECT_LAYER* l : layers_)
+        LinkObjects(&holder, l);
+    diamonds_.clear();
+    layers_.clear();
     pairs_.clear();
-    for (DIAMOND_STORAGE* d : diamonds)
-        delete d;
-    for (OBJECT_LAYER* l : layers)
-        delete l;
+    DeleteObject(&holder);
 }
 
 void MARKING::setAlgorithmName(const char* name)
@@ -240,14 +245,6 @@ double MARKING::totalPrice() const
     return sum;
 }
 
-double MARKING::totalThirdValue() const
-{
-    double sum = 0;
-    for (const DIAMOND_STORAGE* d : diamonds_)
-        sum += d->mass;
-    return sum;
-}
-
 int CompareMarkings(const MARKING* a, const MARKING* b)
 {
     const auto sign = [](double difference) { return difference > 1e-6 ? 1 : difference < -1e-6 ? -1 : 0; };
@@ -261,8 +258,7 @@ double MARKING::totalGeometricMass() const
 {
     double sum = 0;
     for (const DIAMOND_STORAGE* d : diamonds_)
-        if (d->model)
-            sum += CaratsFromVolume(d->model->volume(), d->placement.scale);
+        sum += d->mass;
     return sum;
 }
 
@@ -336,7 +332,8 @@ void MARKING::write(STREAM& stream)
         layerSizes.push_back(l->getSize(stream));
         objects += 8 + layerSizes.back();
     }
-    const int sizes[MARKING_SECTIONS] = {MarkingTextSize(algorithm_), 4, 4, 4 + 4 * layerCount(), objects};
+    // By section number: the header lists them from section 4 down to 0.
+    const int sizes[MARKING_SECTIONS] = {objects, 4 + 4 * layerCount(), 4, 4, MarkingTextSize(algorithm_)};
     stream.writeSectionSizes(MARKING_SECTIONS, sizes);
 
     WriteMarkingText(stream, algorithm_);
@@ -503,7 +500,7 @@ int IsMarkingBoundary(const OBJECT* object)
 
 int LiveMarkingCount()
 {
-    return liveMarkings;
+    return liveMarkings.load();
 }
 
 void RegisterMarkingType()

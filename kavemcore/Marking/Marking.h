@@ -79,7 +79,8 @@ public:
     // Removes the layer (not deleted: the caller's from then on) and its
     // pair; the owner is told. Ignored out of range.
     void removeLayer(int index);
-    // Tells the owner of every element, then deletes them all.
+    // Tells the owner of every element, then deletes them all with the
+    // objects that depend on them.
     void clear();
 
     int getNumber() const { return number_; }
@@ -93,10 +94,10 @@ public:
 
     double totalMass() const;
     double totalPrice() const;
+    // The sum of the diamonds' exact masses (the masses of their placed
+    // geometry): the last ordering key of markings, under both names.
     double totalGeometricMass() const;
-    // The sum of the diamonds' exact masses: the last ordering key of
-    // markings.
-    double totalThirdValue() const;
+    double totalThirdValue() const { return totalGeometricMass(); }
 
     // The destination is cleared and receives clones of the diamonds and
     // layers, the pairs, the number, the name and the algorithm name; its

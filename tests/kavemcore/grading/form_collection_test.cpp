@@ -355,6 +355,7 @@ protected:
     {
         auto* storage = new DIAMOND_STORAGE(Brilliant(table, diameter).release());
         storage->price = price;
+        storage->mass = storage->model->mass();  // as a placed figure gives it
         auto* marking = new MARKING;
         marking->addDiamond(storage);
         return marking;

@@ -18,12 +18,20 @@
 #include "mainlib/EngineError.h"
 #include "PrintCapture.h"
 #include "glue_vc/Print.h"
+#include "document/PricePanels.h"
+#include "document/GradingObject.h"
+#include "document/DiamondAppraiser.h"
+#include "GradingStub.h"
+#include "RichProject.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace marking_test {
@@ -369,6 +377,297 @@ TEST(DiamondGradeText, WithoutAppraiserIsNotAvailable)
     diamond->getGradeText(text);
     EXPECT_STREQ(text, "n/a");
     diamond->Release();
+}
+
+// ---- Description texts with appraisers and hidden prices -------------------
+
+// Prices hidden while it lives.
+struct HiddenPrices {
+    HiddenPrices() { SetPrivatePriceListLoaded(1); }
+    ~HiddenPrices()
+    {
+        SetPrivatePriceListLoaded(0);
+        SetEncodedAppraiserLoaded(0);
+    }
+};
+
+TEST(MarkingDescription, HiddenPricesShowStars)
+{
+    HiddenPrices hidden;
+    MARKING marking;
+    EXPECT_EQ(Taken(DescribeMarking(&marking, 2)), ": 0.00 (***)");
+}
+
+// A diamond appraiser whose clarity query answers a chosen code.
+class ClarityAnswer final : public DiamondAppraiser {
+public:
+    explicit ClarityAnswer(int answer) : answer_(answer) {}
+    int gradeText(const char*& out, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind != GRADE_CLARITY)
+            return 0;
+        out = "VS1";
+        return answer_;
+    }
+    int gradeValue(int&, int, DIAMOND_PRICE*) override { return 0; }
+    int setGradeByText(const char*, int, DIAMOND_PRICE*) override { return 0; }
+    int setGradeValue(int, int, DIAMOND_PRICE*) override { return 0; }
+    int optionCount(int&, int, DIAMOND_PRICE*) override { return 0; }
+    double pricePerCarat(DIAMOND_PRICE*) override { return 0; }
+    double qualityValue(int) override { return 0; }
+    int cutDiscount(DIAMOND_PRICE*) override { return 0; }
+    const char* qualityName(int) override { return ""; }
+    QUALITY_BOUNDS_TABLE* gradeTable(DIAMOND_PRICE*) override { return nullptr; }
+    int id() override { return 77; }
+    const char* name() override { return "Clarity answer"; }
+
+private:
+    int answer_;
+};
+
+// A parameter appraiser whose grade text query answers a chosen code.
+class GradeAnswer final : public vt_test::GradingStub {
+public:
+    GradeAnswer(int answer, const char* text) : answer_(answer), text_(text) {}
+    int valueText(const char*& out, int kind, DIAMOND_PRICE*) override
+    {
+        if (kind != KIND_GRADE)
+            return 0;
+        out = text_;
+        return answer_;
+    }
+
+private:
+    int answer_;
+    const char* text_;
+};
+
+DIAMOND_STORAGE* StoredCut(const char* cutting, double mass, double price)
+{
+    DIAMOND_STORAGE* storage = StoredBrilliant(price);
+    storage->model->setCutting(*storage->model->cuttingGuid(), cutting);
+    storage->roundedMass = mass;
+    return storage;
+}
+
+TEST(MarkingDescription, LinesCarryTheAppraisersTexts)
+{
+    MARKING marking;
+    marking.addDiamond(StoredCut("Brilliant", 0.5, 100));
+    marking.addDiamond(StoredCut("Baguette", 0.25, 50));
+    marking.addDiamond(StoredCut("Pear", 0.75, 20));
+    marking.addLayer(Layer(0.1));
+    marking.addLayer(Layer(0.2));
+    const struct {
+        int clarity, optimisation, parameter;
+        const char* texts;  // of each line
+    } cases[] = {
+        {1, 3, 0, "(VS1, Opt-n/a)"},
+        {2, 0, 5, "(n/a, n/a-Par)"},
+        {0, 1, 1, "(n/a, Opt-Par)"},
+    };
+    for (const auto& c : cases) {
+        ClarityAnswer diamondAppraiser(c.clarity);
+        GradeAnswer optimisation(c.optimisation, "Opt");
+        GradeAnswer parameter(c.parameter, "Par");
+        SetOptimizationAppraiserValue(&optimisation);
+        SetCurrentParameterAppraiser(&parameter);
+        marking.updateName();
+        SetOptimizationAppraiserValue(nullptr);
+        SetCurrentParameterAppraiser(nullptr);
+        const std::string t = c.texts;
+        EXPECT_EQ(std::string(marking.getName()), "BBP.2: 1.50 (170.00) Brilliant: 0.50 " + t + ", Baguette: 0.25 " +
+                                                      t + ", Pear: 0.75 " + t)
+            << c.clarity << " " << c.optimisation << " " << c.parameter;
+    }
+    EXPECT_EQ(CurrentDiamondAppraiser(), nullptr);
+}
+
+TEST(MarkingDescription, ADiamondWithoutModelKeepsItsLine)
+{
+    ClarityAnswer diamondAppraiser(1);
+    GradeAnswer optimisation(1, "Opt");
+    SetOptimizationAppraiserValue(&optimisation);
+    MARKING marking;
+    marking.addDiamond(StoredCut("Pear", 0.5, 10));
+    auto* bare = new DIAMOND_STORAGE();
+    bare->roundedMass = 0.25;
+    marking.addDiamond(bare);
+    const std::string text = Taken(DescribeMarking(&marking, 2));
+    SetOptimizationAppraiserValue(nullptr);
+    EXPECT_EQ(text, "P-: 0.75 (10.00) Pear: 0.50 (VS1, Opt-n/a), : 0.25 (n/a, n/a-n/a)");
+}
+
+// ---- Pairs over a copy ------------------------------------------------------------
+
+TEST(Marking, CopyToKeepsValidPairsAndTheDestinationsFlags)
+{
+    MARKING source;
+    source.addDiamond(StoredBrilliant(1));
+    source.addDiamond(StoredBrilliant(2));
+    for (int i = 0; i < 3; ++i)
+        source.addLayer(Layer(0.1 * i));
+    source.setLayerData(0, 1, 0);
+    source.setLayerData(1, 2, 1);   // 2 names no diamond
+    source.setLayerData(2, -1, 7);  // neither names one
+    source.flags = 0x3;
+
+    MARKING destination;
+    destination.addDiamond(StoredBrilliant(9));
+    destination.flags = 0x11;
+    source.copyTo(destination);
+    EXPECT_EQ(destination.flags, 0x11u);
+    ASSERT_EQ(destination.diamondCount(), 2);
+    EXPECT_EQ(destination.getDiamond(0)->price, 1);
+    const int expected[3][2] = {{1, 0}, {-1, 1}, {-1, -1}};
+    for (int i = 0; i < 3; ++i) {
+        int first = 0;
+        int second = 0;
+        destination.getLayerData(i, first, second);
+        EXPECT_EQ(first, expected[i][0]) << i;
+        EXPECT_EQ(second, expected[i][1]) << i;
+    }
+}
+
+// ---- The record of an empty marking ------------------------------------------------
+
+TEST(Marking, EmptyUnnamedRecordIsExact)
+{
+    MARKING marking;
+    std::vector<unsigned char> expected = {'M', 'A', '0', '2'};
+    for (uint32_t word : {0u, 0u, 0u, 0u, 0u, 0x00053256u, 4u, 4u, 4u, 4u, 8u, 0u, 0u, 0xFFFFFFFFu, 0u, 0u, 0u})
+        PutU32(expected, word);
+    ASSERT_EQ(expected.size(), 72u);
+    EXPECT_EQ(Written(marking), expected);
+    MEMORY_STREAM sizing(16);
+    EXPECT_EQ(marking.getSize(sizing), 72);
+}
+
+// ---- Clearing with dependants -------------------------------------------------------
+
+// An object that says when it goes.
+struct Dependant : OBJECT {
+    explicit Dependant(bool& gone) : gone(gone) {}
+    ~Dependant() override { gone = true; }
+    bool& gone;
+};
+
+TEST(Marking, ClearRemovesTheElementsDependants)
+{
+    MARKING marking;
+    DIAMOND_STORAGE* diamond = StoredBrilliant(1);
+    OBJECT_LAYER* layer = Layer(0);
+    marking.addDiamond(diamond);
+    marking.addLayer(layer);
+    bool diamondChildGone = false;
+    bool layerChildGone = false;
+    ASSERT_TRUE(LinkParentChild(diamond, new Dependant(diamondChildGone)));
+    ASSERT_TRUE(LinkParentChild(layer, new Dependant(layerChildGone)));
+    const int before = LiveMarkingCount();
+    marking.clear();
+    EXPECT_TRUE(diamondChildGone);
+    EXPECT_TRUE(layerChildGone);
+    EXPECT_EQ(marking.diamondCount(), 0);
+    EXPECT_EQ(marking.layerCount(), 0);
+    EXPECT_EQ(LiveMarkingCount(), before);
+}
+
+// ---- The live counter ------------------------------------------------------------------
+
+TEST(Marking, StatisticCommandFollowsMarkingsMadeAndDeleted)
+{
+    const auto printed = [] {
+        vt_test::CapturedPrint().clear();
+        SetPrintFunction(&vt_test::CapturePrint);
+        RunCommandLine("PrintMarkingStatistic", 0);
+        SetPrintFunction(nullptr);
+        return vt_test::CapturedPrint();
+    };
+    const std::string before = printed();
+    const int count = LiveMarkingCount();
+    std::vector<std::unique_ptr<MARKING>> made;
+    for (int i = 0; i < 3; ++i)
+        made.push_back(std::make_unique<MARKING>());
+    made.pop_back();
+    EXPECT_EQ(before, "Number of Marking objects: " + std::to_string(count) + "\n");
+    EXPECT_EQ(printed(), "Number of Marking objects: " + std::to_string(count + 2) + "\n");
+}
+
+TEST(Marking, LiveCounterHoldsAcrossThreads)
+{
+    const int before = LiveMarkingCount();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 10000; ++i)
+                delete new MARKING();
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(LiveMarkingCount(), before);
+}
+
+// ---- An older marking in a project file --------------------------------------------------
+
+// A project whose older marking names a stored diamond and a layer of the
+// project directory: loaded, the marking holds copies of both and the
+// directory's objects stay the project's, each freed once.
+TEST(Marking, OlderRecordInAProjectKeepsCopiesOfItsReferences)
+{
+    using namespace rich_project;
+    RegisterTypes();
+    vt_test::TempFolder tmp;
+    const std::string path = tmp.file("older.mmd");
+    {
+        const double d[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+        auto* crystal = new OCTAHEDRON_ENTRY(new OCTAHEDRON(d));
+        crystal->setName("Rough");
+        LinkObjects(&FiguresRoot, crystal);
+        auto* top = new OBJECT_LAYER(crystal);
+        top->setName("Top");
+        auto* older = new MARKING;
+        older->setName("older");
+        DIAMOND_STORAGE* kept = StoredBrilliant(120);
+        older->addDiamond(kept);
+        older->addLayer(top);
+        Panel("Stone")->addSolution(older);
+        // The stored diamond is in the directory only while saving.
+        LinkObjects(&FiguresRoot, kept);
+        ASSERT_TRUE(SaveProject(path.c_str(), 0, 0));
+        UnlinkObjects(&FiguresRoot, kept);
+        older->removeLayer(0);
+        ClearWorkspace();
+    }
+    std::string bytes = ReadFile(path);
+    ASSERT_EQ(bytes.compare(0, 8, "TITLE 02"), 0);
+    bool patched = false;
+    for (const Entry& e : DirectoryOf(bytes))
+        if (e.type == MARKING_TYPE && e.offset + 4u <= bytes.size()) {
+            bytes.replace(e.offset, 4, "MA01");
+            patched = true;
+        }
+    ASSERT_TRUE(patched);
+    tmp.write("older.mmd", bytes);
+
+    ASSERT_EQ(LoadProjectFile(path.c_str()), 1);
+    ASSERT_NE(GetMarkingPanel(), nullptr);
+    std::vector<MARKING*> solutions;
+    GetMarkingPanel()->getSolutions(solutions);
+    ASSERT_EQ(solutions.size(), 1u);
+    MARKING* older = solutions[0];
+    ASSERT_EQ(older->diamondCount(), 1);
+    ASSERT_EQ(older->layerCount(), 1);
+    EXPECT_EQ(older->getDiamond(0)->price, 120);
+    EXPECT_STREQ(older->getLayer(0)->getName(), "Top");
+    EXPECT_EQ(FindOwnerFigure(older->getLayer(0)), nullptr);
+    int first = 0;
+    int second = 0;
+    older->getLayerData(0, first, second);
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(second, -1);
+    ClearWorkspace();
+    DestroyAllCuttings();
+    ClearObjectTypes();
 }
 
 }  // namespace
