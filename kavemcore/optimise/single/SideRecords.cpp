@@ -167,7 +167,11 @@ void BuildSideRecords(void** slot, POLYHEDRON* p)
         }
     }
 
-    auto* array = new SIDE_ENTRY[n + 6];
+    // The word before the array keeps n, so that the array is freed as it
+    // was built whatever the polyhedron became since.
+    auto* block = new SIDE_ENTRY[n + 7];
+    block[0] = reinterpret_cast<SIDE_ENTRY>(static_cast<intptr_t>(n));
+    SIDE_ENTRY* array = block + 1;
     for (int i = 0; i < n; ++i)
         array[i] = present[i] ? SideEntryOf(entries[i]) : nullptr;
     DEVORU low(0, 0, 0), high(0, 0, 0);
@@ -184,12 +188,13 @@ void BuildSideRecords(void** slot, POLYHEDRON* p)
     *slot = array;
 }
 
-void FreeSideRecords(void** slot, POLYHEDRON* p)
+void FreeSideRecords(void** slot, POLYHEDRON*)
 {
     auto* array = static_cast<SIDE_ENTRY*>(*slot);
     if (!array)
         return;
-    const int n = p->sideCount;
+    SIDE_ENTRY* block = array - 1;
+    const int n = static_cast<int>(reinterpret_cast<intptr_t>(block[0]));
     for (int i = 0; i < n; ++i)
         delete[] array[i];
     for (int k = 0; k < 6; ++k) {
@@ -198,6 +203,6 @@ void FreeSideRecords(void** slot, POLYHEDRON* p)
             delete[] array[n + k];
         }
     }
-    delete[] array;
+    delete[] block;
     *slot = nullptr;
 }

@@ -19,7 +19,8 @@ typedef PLANE** SIDE_ENTRY;
 
 // Frees an array already in the slot, then builds a new one.
 KAVEM_API void BuildSideRecords(void** slot, POLYHEDRON* polyhedron);
-// Frees the entries, the box planes and the array; clears the slot.
+// Frees the entries, the box planes and the array as they were built;
+// clears the slot.
 KAVEM_API void FreeSideRecords(void** slot, POLYHEDRON* polyhedron);
 // The size tolerance of a body of the volume.
 KAVEM_API double SideRecordTolerance(double volume);

@@ -132,7 +132,9 @@ TEST(SideRecordsTest, ArrayGoesBackToTheProviderThatBuiltIt)
     void* slot = nullptr;
     BuildSideRecords(&slot, cube.get());
     BuildSideRecords(&slot, cube.get());
-    FreeSideRecords(&slot, cube.get());
+    // Freed as built, even through a body of another side count.
+    const auto prism = polytest::Prism({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 0.5}}, 0, 1);
+    FreeSideRecords(&slot, prism.get());
     EXPECT_EQ(slot, nullptr);
     FreeSideRecords(&slot, cube.get());
 }
