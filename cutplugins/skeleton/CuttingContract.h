@@ -103,7 +103,7 @@ struct CuttingOptimizationModelInfo {
 struct CuttingSetOptimizationModelInfo {
     int32_t size;
     CuttingInstance* instance;
-    int32_t values[3];
+    intptr_t values[3];  // pointer-sized: two of them are array addresses
 };
 
 // DC_ReplacedCuttings (267): kind first, capacity third. The plug-in
@@ -218,7 +218,7 @@ static_assert(sizeof(CuttingOptimizationModelInfo) == 24);
 static_assert(offsetof(CuttingOptimizationModelInfo, instance) == 8);
 static_assert(offsetof(CuttingOptimizationModelInfo, points) == 16);
 static_assert(offsetof(CuttingOptimizationModelInfo, planes) == 20);
-static_assert(sizeof(CuttingSetOptimizationModelInfo) == 32);
+static_assert(sizeof(CuttingSetOptimizationModelInfo) == 16 + 3 * sizeof(intptr_t));
 static_assert(offsetof(CuttingSetOptimizationModelInfo, values) == 16);
 static_assert(sizeof(CuttingReplacedList) == 24);
 static_assert(offsetof(CuttingReplacedList, capacity) == 8);

@@ -475,11 +475,11 @@ int PLUGIN_CUT::query(void* out, int kind)
         CuttingOptimizationModelInfo info{static_cast<int32_t>(sizeof info), &instance_, 0, 0};
         if (CallCutting(b, "CuttingInfo (DC_OptimizationModelInfo)", false,
                         [&] { answered = b.getCuttingInfo(&info, b.cuttingId, DC_OptimizationModelInfo); })) {
-            const int size = record->words[0];
-            if (size >= 8) {
+            const intptr_t size = record->words[0];
+            if (size >= PluginModelInfoReach(1)) {
                 record->words[1] = info.points;
             }
-            if (size >= 12) {
+            if (size >= PluginModelInfoReach(2)) {
                 record->words[2] = info.planes;
             }
         }
@@ -487,14 +487,15 @@ int PLUGIN_CUT::query(void* out, int kind)
     }
     case PLUGIN_QUERY_SET_MODEL_INFO: {
         auto* record = static_cast<PLUGIN_MODEL_INFO*>(out);
-        const int size = record->words[0];
+        const intptr_t size = record->words[0];
         CuttingSetOptimizationModelInfo info{static_cast<int32_t>(sizeof info),
                                              &instance_,
-                                             {size >= 16 ? record->words[3] : 0, size >= 8 ? record->words[1] : 0,
-                                              size >= 12 ? record->words[2] : 0}};
+                                             {size >= PluginModelInfoReach(3) ? record->words[3] : 0,
+                                              size >= PluginModelInfoReach(1) ? record->words[1] : 0,
+                                              size >= PluginModelInfoReach(2) ? record->words[2] : 0}};
         if (CallCutting(b, "CuttingInfo (DC_OptimizationModelInfo)", false,
                         [&] { answered = b.getCuttingInfo(&info, b.cuttingId, DC_SetOptimizationModelInfo); }) &&
-            answered && size >= 16) {
+            answered && size >= PluginModelInfoReach(3)) {
             record->words[3] = info.values[0];
         }
         break;

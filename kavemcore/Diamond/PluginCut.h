@@ -22,6 +22,7 @@
 #include "document/DiamondPrice.h"
 #include "cutplugins/skeleton/CuttingContract.h"
 #include "mainlib/EngineError.h"
+#include "optimise/single/CutSections.h"
 
 #include <atomic>
 #include <mutex>
@@ -88,12 +89,16 @@ enum : int {
     PLUGIN_QUERY_SET_MODEL_INFO = 8,
     PLUGIN_QUERY_GIRDLE = 18,
 };
-// Kinds 7 and 8: words[0] is the record's size in bytes; 7 fills words 1
-// (points) and 2 (planes) as far as the size reaches, 8 hands words 3, 1
-// and 2 to the plug-in and takes back word 3.
-struct PLUGIN_MODEL_INFO {
-    int32_t words[4];
-};
+// Kinds 7 and 8: words[0] is the record's size in bytes (pointer-sized
+// words, so that kind 8 carries the outline's array addresses); 7 fills
+// words 1 (points) and 2 (planes) as far as the size reaches, 8 hands
+// words 3, 1 and 2 to the plug-in and takes back word 3.
+typedef CUT_MODEL_INFO PLUGIN_MODEL_INFO;
+// The size that reaches to the end of word k.
+constexpr intptr_t PluginModelInfoReach(int k)
+{
+    return static_cast<intptr_t>(offsetof(PLUGIN_MODEL_INFO, words) + (k + 1) * sizeof(intptr_t));
+}
 // Kind 18: four words in; word 2 is taken back.
 struct PLUGIN_GIRDLE_INFO {
     int32_t words[4];

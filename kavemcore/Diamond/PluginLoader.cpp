@@ -124,9 +124,10 @@ void PrintImported(PLUGIN_CUT& prototype, const PLUGIN_MODULE& module)
     if (prototype.query(&info, DIAMOND_QUERY_SYMMETRY_INFO) == 0) {
         std::snprintf(symmetry, sizeof symmetry, " Symmetry %i.", static_cast<int>(info.words[2]));
     }
-    PLUGIN_MODEL_INFO model{{12, 0, 0, 0}};
+    PLUGIN_MODEL_INFO model{{PluginModelInfoReach(2), 0, 0, 0}};
     if (prototype.query(&model, PLUGIN_QUERY_MODEL_INFO) == 0) {
-        std::snprintf(modelText, sizeof modelText, " Model (points:%i, plane %i).", model.words[1], model.words[2]);
+        std::snprintf(modelText, sizeof modelText, " Model (points:%i, plane %i).", static_cast<int>(model.words[1]),
+                      static_cast<int>(model.words[2]));
     }
     const PLUGIN_CUTTING& cutting = *prototype.binding();
     GetPrintFunction()("Import cutting %s (%s) from %s.%s%s\n", cutting.title(),

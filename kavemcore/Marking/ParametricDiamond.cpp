@@ -29,6 +29,7 @@ ParametricDiamond::ParametricDiamond(DIAMOND_PRICE* model_, const int* ids, int 
         return;
     setting = model->cloneSelf();
     evaluation = model->cloneSelf();
+    parametricCut_ = setting;
     fixedValue = ParametricUnitMass(*model);
     for (int i = 0; ids && i < idCount && count == 0; ++i) {
         double value = 0.0;

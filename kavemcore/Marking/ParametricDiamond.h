@@ -4,6 +4,7 @@
 // the mass variant, a mass) for a set of such values and a size.
 
 #include "KavemApi.h"
+#include "optimise/ParametricModel.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -11,7 +12,7 @@
 
 class DIAMOND_PRICE;
 
-class KAVEM_API ParametricDiamond {
+class KAVEM_API ParametricDiamond : public PARAMETRIC_DIAMOND {
 public:
     // Works on two clones of model (the model stays the caller's and must
     // outlive the object). Of ids, the first one the model knows is
@@ -21,21 +22,21 @@ public:
     ParametricDiamond(DIAMOND_PRICE* model, const int* ids, int idCount, double size, int option);
     ParametricDiamond(const ParametricDiamond&) = delete;
     ParametricDiamond& operator=(const ParametricDiamond&) = delete;
-    virtual ~ParametricDiamond();
+    ~ParametricDiamond() override;
 
     // Values clamped to 0 .. 1 and mapped into the ranges are set on the
     // model, which is recalculated: 1, or 0 when the model refuses one
     // (the model unchanged then). 1 with no parameters.
-    virtual int setParameters(const double* values);
-    virtual int setParametersAgain(const double* values) { return setParameters(values); }
-    virtual int parameterCount() const { return count; }
+    int setParameters(const double* values) override;
+    int setParametersAgain(const double* values) override { return setParameters(values); }
+    int parameterCount() const override { return count; }
     // The value of the diamond at the values and the given size. Values
     // are rounded to multiples of 1 / levels and the unit-size mass of
     // each rounding is cached. Without a pricing context yet, the value
     // is the mass.
-    virtual double evaluate(const double* values, double size);
+    double evaluate(const double* values, double size) override;
     // evaluate, then the mass of that evaluation.
-    virtual double evaluateMass(const double* values, double size);
+    double evaluateMass(const double* values, double size) override;
 
     DIAMOND_PRICE* model;            // not owned
     DIAMOND_PRICE* setting = nullptr;     // owned copy the values are tried on

@@ -8,6 +8,7 @@
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class PROPERTY_SET;
@@ -42,10 +43,13 @@ struct DIAMOND_FLAGS {
     int32_t reserved[4];
     double startSize;
     double tolerance;
-    int32_t tail[3];
+    int32_t tiltLimited;  // non-zero: the tilt of the model's axis is limited
+    double tiltLimit;     // the largest tilt, directly after the flag
 };
 #pragma pack(pop)
 static_assert(sizeof(DIAMOND_FLAGS) == 52, "the flags record is 13 words");
+static_assert(offsetof(DIAMOND_FLAGS, tiltLimited) == 40 && offsetof(DIAMOND_FLAGS, tiltLimit) == 44,
+              "the tilt limit follows its flag without a gap");
 
 // A driver's search state kept between calls: kind 0 holds none.
 class SCAN_STATE {

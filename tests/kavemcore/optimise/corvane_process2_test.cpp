@@ -401,7 +401,8 @@ TEST(CorvaneSetUp2, TheFlagsRecordHasItsFixedLayoutAndNoStaleBytes)
     EXPECT_EQ(offsetof(DIAMOND_FLAGS, searchKind), 4u);
     EXPECT_EQ(offsetof(DIAMOND_FLAGS, startSize), 24u);
     EXPECT_EQ(offsetof(DIAMOND_FLAGS, tolerance), 32u);
-    EXPECT_EQ(offsetof(DIAMOND_FLAGS, tail), 40u);
+    EXPECT_EQ(offsetof(DIAMOND_FLAGS, tiltLimited), 40u);
+    EXPECT_EQ(offsetof(DIAMOND_FLAGS, tiltLimit), 44u);
     for (int quick : {0, 1}) {
         Scene scene;
         Process p = MakeProcess(scene, {{PLACEMENT_QUICK, quick}, {PLACEMENT_FORM2, 2}});

@@ -6,6 +6,7 @@
 #include "Diamond/ParameterTable.h"
 #include "mainlib/Workspace.h"
 
+#include <cstddef>
 #include <cmath>
 #include <memory>
 
@@ -181,17 +182,26 @@ TEST_F(Model, SymmetryInformationComesFromEitherQuery)
 
 TEST_F(Model, ModelInformationRecordsAreCopiedAsFarAsTheirSize)
 {
-    PLUGIN_MODEL_INFO small{{8, -1, -1, -1}};
+    // Sizes reach to the end of a word: word 1 ends where word 2 starts.
+    PLUGIN_MODEL_INFO small{{static_cast<intptr_t>(offsetof(PLUGIN_MODEL_INFO, words[2])), -1, -1, -1}};
     ASSERT_EQ(cube->query(&small, PLUGIN_QUERY_MODEL_INFO), 0);
     EXPECT_EQ(small.words[1], 8);
     EXPECT_EQ(small.words[2], -1);
+    PLUGIN_MODEL_INFO sizes{{static_cast<intptr_t>(offsetof(PLUGIN_MODEL_INFO, words[3])), -1, -1, -1}};
+    ASSERT_EQ(cube->query(&sizes, PLUGIN_QUERY_MODEL_INFO), 0);
+    EXPECT_EQ(sizes.words[2], 6);
 
-    PLUGIN_MODEL_INFO set{{16, 2, 3, 1}};
+    PLUGIN_MODEL_INFO set{{static_cast<intptr_t>(sizeof(PLUGIN_MODEL_INFO)), 2, 3, 1}};
     ASSERT_EQ(cube->query(&set, PLUGIN_QUERY_SET_MODEL_INFO), 0);
     EXPECT_EQ(set.words[3], 123);  // handed over as {1, 2, 3}
-    PLUGIN_MODEL_INFO shortSet{{12, 2, 3, 1}};
+    PLUGIN_MODEL_INFO shortSet{{static_cast<intptr_t>(offsetof(PLUGIN_MODEL_INFO, words[3])), 2, 3, 1}};
     ASSERT_EQ(cube->query(&shortSet, PLUGIN_QUERY_SET_MODEL_INFO), 0);
     EXPECT_EQ(shortSet.words[3], 1);
+    // The words carry addresses whole.
+    const intptr_t wide = static_cast<intptr_t>(1) << 40;
+    PLUGIN_MODEL_INFO addresses{{static_cast<intptr_t>(sizeof(PLUGIN_MODEL_INFO)), wide, 3, 1}};
+    ASSERT_EQ(cube->query(&addresses, PLUGIN_QUERY_SET_MODEL_INFO), 0);
+    EXPECT_EQ(addresses.words[3], 100 + wide * 10 + 3);
 
     PLUGIN_GIRDLE_INFO girdle{{4, 5, 0, 9}};
     ASSERT_EQ(cube->query(&girdle, PLUGIN_QUERY_GIRDLE), 0);

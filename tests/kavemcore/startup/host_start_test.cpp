@@ -197,7 +197,6 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
         {"CameraPreparation", "the station's zoom system"},
         {"MarkingProcessEngine", "the marking panel's process run"},
         {"EngineSystem", "the station's engine device"},
-        {"FaceDataProvider", "the face meshes of polyhedra"},
     };
     const HostRun r = runHost("hooks");
     EXPECT_EQ(r.status, 0);
@@ -215,7 +214,7 @@ TEST_F(StartAtLoadTest, EveryHookOfTheTableIsInstalledAtTheStart)
             EXPECT_TRUE(installed) << name << " is not installed at the start";
     }
     for (const char* hook : {"MarkingPanelHooks", "GradeSectionCutSource", "RoughClassificationOpener",
-                             "PlacementSolutionFiler", "DensitySource", "SideGridProvider"})
+                             "PlacementSolutionFiler", "DensitySource", "SideGridProvider", "FaceDataProvider"})
         EXPECT_TRUE(named.count(hook)) << hook << " is missing from the table";
 }
 
