@@ -498,6 +498,21 @@ public:
         return BarDrawn(p) && ShowsRows(p, t, &why) && p.at(t.right + 40, t.top + 100) != 0;
     }
 
+    // The desktop as the picture a new panel is judged against: wholly
+    // drawn and the same in three pictures in a row (the host draws the
+    // whole desktop again after the server shows the window, and a picture
+    // read meanwhile holds parts of the window not drawn yet).
+    WindowPicture WaitForSettledDesktop(const std::string& step)
+    {
+        WindowPicture last;
+        int same = 0;
+        return WaitForPicture(step, [&](const WindowPicture& p) {
+            same = p.width == last.width && p.height == last.height && p.pixels == last.pixels ? same + 1 : 0;
+            last = p;
+            return same >= 2 && DesktopReady(p);
+        });
+    }
+
     // The terminal as the host places it: 224 x 256, 16 pixels from the
     // left edge and from the bar's top; its input line 30 pixels above its
     // bottom edge.
@@ -555,6 +570,10 @@ std::string DesktopHost::why_;
 // then "Load project...".
 constexpr int kMenuInnerY = 20 + 10;
 constexpr int kMenuLoadProjectY = 6 * 20 + 2 + 20 + 2 + 20 + 10;
+// Left of the right edge of the main menu's widest fixed item
+// ("Rough Models Resemblance...": the menu is about 260 pixels wide
+// without recent projects).
+constexpr int kMenuItemX = 200;
 // "Diamond price..." in the Inner submenu: 24 items and 3 separators above.
 constexpr int kInnerDiamondPriceY = 24 * 20 + 3 * 2 + 10;
 
@@ -614,15 +633,18 @@ TEST_F(DesktopHost, TheMainMenuOpensFromStartAndLoadProjectOpensTheSaveAndLoadPa
 {
     StartOnSample();
     Park();
-    const WindowPicture before = WaitForPicture("before", DesktopReady);
+    const WindowPicture before = WaitForSettledDesktop("before");
     const Box menu = OpenMainMenu(before, "main-menu");
     ASSERT_GT(menu.height(), 150) << "no main menu";
     // The menu stands on the bar, left-aligned with "Start".
     EXPECT_LE(menu.left, 8);
     EXPECT_GT(menu.bottom, before.height - 60);
 
-    // The panel opens 113 pixels left of the pointer.
-    Click(menu.left + 330, menu.top + kMenuLoadProjectY);
+    // The menu is as wide as its widest item, the sample's path among its
+    // recent projects: the click stays within the narrowest menu.
+    const int x = menu.left + kMenuItemX;
+    ASSERT_LT(x, menu.right - 8) << "the main menu is narrower than its fixed items";
+    Click(x, menu.top + kMenuLoadProjectY);
     Park();
     ExpectPanel(before, "save-load-panel", 224, 156);
 }
@@ -660,7 +682,7 @@ TEST_F(DesktopHost, DiamondPriceAndRoughClassificationPanelsOpenFromTheirRoutes)
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.step);
-        const WindowPicture before = WaitForPicture(std::string(route.step) + "-before", DesktopReady);
+        const WindowPicture before = WaitForSettledDesktop(std::string(route.step) + "-before");
         route.open(*this, before);
         Park();
         ExpectPanel(before, route.step, route.width, route.height);
@@ -693,7 +715,7 @@ TEST_F(DesktopHost, TheCloseBoxLeavesItRunningAndExitEndsIt)
 
     // "Exit", the main menu's last item, ends it.
     Park();
-    const WindowPicture p = WaitForPicture("before-exit", DesktopReady);
+    const WindowPicture p = WaitForSettledDesktop("before-exit");
     const Box menu = OpenMainMenu(p, "exit-menu");
     ASSERT_GT(menu.height(), 150) << "no main menu";
     Click(menu.left + 40, menu.bottom - 10);
