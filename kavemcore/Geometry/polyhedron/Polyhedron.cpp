@@ -2,10 +2,15 @@
 #include "glue_vc/HookTable.h"
 
 #include "C/Thread/Mutex.h"
+#include "glue_vc/EngineError.h"
+#include "glue_vc/Fault.h"
+#include "mainlib/EngineError.h"
+#include "mainlib/TerminalOutput.h"
 #include "mainlib/PtrArray.h"
 #include "Geometry/polyhedron/PolyhedronConvexity.h"
 
 #include <algorithm>
+#include <exception>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -18,6 +23,7 @@ namespace {
 
 std::atomic<FACET_DESCRIPTION_PROVIDER*> gFacetProvider{nullptr};
 std::atomic<FACE_DATA_PROVIDER*> gFaceDataProvider{nullptr};
+std::atomic<FACE_DATA_PROVIDER*> gEngineFaceDataProvider{nullptr};
 std::atomic<SIDE_GRID_PROVIDER*> gGridProvider{nullptr};
 std::atomic<CLIP_PROVIDER*> gClipProvider{nullptr};
 
@@ -42,6 +48,49 @@ const uint16_t* LoopEnd(const uint16_t* p)
     return q;
 }
 
+// Outside face-data providers that threw or faulted (GeometryCacheLock).
+constexpr int kMaxFailedProviders = 32;
+FACE_DATA_PROVIDER* gFailedProviders[kMaxFailedProviders];
+int gFailedProviderCount = 0;
+
+// Runs a call into a face-data provider, GeometryCacheLock held; false when
+// it was not made or failed. The engine's own provider is called directly;
+// an outside one under the fault guard: an exception or a processor fault
+// is reported with the call's text, and that provider is uninstalled and
+// never called again. The call should only call out: a fault unwinds its
+// frame without running destructors.
+template <class Call>
+bool CallFaceDataProviderLocked(FACE_DATA_PROVIDER* provider, const char* what, Call&& call)
+{
+    if (provider == gEngineFaceDataProvider.load(std::memory_order_acquire)) {
+        call();
+        return true;
+    }
+    FACE_DATA_PROVIDER** failedEnd = gFailedProviders + gFailedProviderCount;
+    if (std::find(gFailedProviders, failedEnd, provider) != failedEnd) {
+        return false;
+    }
+    try {
+        CallGuarded(call);
+        return true;
+    } catch (const _ErrorState& error) {
+        error_printf("Error in external code: %s\n", what);
+        if (error.code == ERROR_PROCESSOR_FAULT) {
+            ReportException(error);
+        }
+    } catch (const std::exception& exception) {
+        error_printf("Error in external code: %s\n%s\n", what, exception.what());
+    } catch (...) {
+        error_printf("Error in external code: %s\n", what);
+    }
+    if (gFailedProviderCount < kMaxFailedProviders) {
+        gFailedProviders[gFailedProviderCount++] = provider;
+    }
+    FACE_DATA_PROVIDER* installed = provider;
+    gFaceDataProvider.compare_exchange_strong(installed, nullptr, std::memory_order_acq_rel);
+    return false;
+}
+
 }  // namespace
 
 void SetFacetDescriptionProvider(FACET_DESCRIPTION_PROVIDER* provider)
@@ -49,8 +98,11 @@ void SetFacetDescriptionProvider(FACET_DESCRIPTION_PROVIDER* provider)
     gFacetProvider.store(provider, std::memory_order_release);
 }
 
-void SetFaceDataProvider(FACE_DATA_PROVIDER* provider)
+void SetFaceDataProvider(FACE_DATA_PROVIDER* provider, bool engineOwn)
 {
+    if (engineOwn && provider) {
+        gEngineFaceDataProvider.store(provider, std::memory_order_release);
+    }
     gFaceDataProvider.store(provider, std::memory_order_release);
 }
 
@@ -473,7 +525,11 @@ void* POLYHEDRON::faceData()
         return nullptr;
     }
     auto* record = new FACE_DATA_RECORD{nullptr, provider};
-    provider->make(&record->data, this);
+    if (!CallFaceDataProviderLocked(provider, "provider->make (&record->data, this);",
+                                    [provider, record, this] { provider->make(&record->data, this); })) {
+        delete record;
+        return nullptr;
+    }
     faceData_.store(record, std::memory_order_release);
     return record->data;
 }
@@ -616,7 +672,8 @@ void POLYHEDRON::dropGeometryCachesLocked()
         delete flags;
     }
     if (FACE_DATA_RECORD* record = faceData_.exchange(nullptr, std::memory_order_acq_rel)) {
-        record->provider->release(record, this);
+        CallFaceDataProviderLocked(record->provider, "provider->release (record, this);",
+                                   [record, this] { record->provider->release(record, this); });
         delete record;
     }
     dropBoneGeometry();

@@ -114,7 +114,11 @@ protected:
 // Install a provider for every polyhedron (null uninstalls). Data already
 // made stays with the provider that made it.
 KAVEM_API void SetFacetDescriptionProvider(FACET_DESCRIPTION_PROVIDER* provider);
-KAVEM_API void SetFaceDataProvider(FACE_DATA_PROVIDER* provider);
+// A face-data provider is outside code unless engineOwn: its calls run
+// under the fault guard (GeometryCacheLock held), and one that throws or
+// faults is reported ("Error in external code: <call>"), gives no face
+// data and is not called again, not even to free what it made before.
+KAVEM_API void SetFaceDataProvider(FACE_DATA_PROVIDER* provider, bool engineOwn = false);
 KAVEM_API void SetSideGridProvider(SIDE_GRID_PROVIDER* provider);
 KAVEM_API void SetClipProvider(CLIP_PROVIDER* provider);
 
@@ -180,6 +184,8 @@ public:
     void releaseFacetDescription();
     void* facetDescription() const { return facetDescription_.load(std::memory_order_acquire); }
     int* facetClasses() const { return facetClasses_; }
+    // Made by the current face-data provider on first use (null without
+    // one, or when an outside provider fails); kept until the caches drop.
     void* faceData();
     void* sideGrid();
     void releaseSideGrid();

@@ -60,7 +60,7 @@ public:
 EngineSideProvider gEngineSideProvider;
 
 struct EngineSideProviderInstaller {
-    EngineSideProviderInstaller() { SetFaceDataProvider(&gEngineSideProvider); }
+    EngineSideProviderInstaller() { SetFaceDataProvider(&gEngineSideProvider, true); }
     ~EngineSideProviderInstaller() { SetFaceDataProvider(nullptr); }
 };
 const EngineSideProviderInstaller gEngineSideProviderInstaller;

@@ -2,6 +2,8 @@
 // when each provider is called, with what, and that everything it made goes
 // back to it.
 #include "PolyhedronTestSupport.h"
+#include "glue_vc/Print.h"
+#include "mainlib/TerminalOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace polytest;
@@ -391,4 +395,103 @@ TEST_F(PolyhedronCaches, ConcurrentRequestsBuildEachCacheOnce)
     EXPECT_TRUE(clips.live.empty());
     EXPECT_EQ(grid.released.size(), 1u);
     EXPECT_EQ(faces.released, 1);
+}
+
+// Face-data providers of outside code that fail: each is reported once,
+// gives no face data and is never called again; other providers go on.
+namespace {
+
+enum class FaceDataFailure { MakeThrows, MakeFaults, ReleaseThrows };
+
+struct FailingFaceDataProvider final : FACE_DATA_PROVIDER {
+    explicit FailingFaceDataProvider(FaceDataFailure f) : failure(f) {}
+    FaceDataFailure failure;
+    int made = 0;
+    int released = 0;
+    void make(void** data, POLYHEDRON*) override
+    {
+        ++made;
+        if (failure == FaceDataFailure::MakeThrows) {
+            throw std::runtime_error("no sides");
+        }
+        if (failure == FaceDataFailure::MakeFaults) {
+            // Unmapped, but not null (the sanitizers' null check would end
+            // the test first).
+            volatile int* volatile nowhere = reinterpret_cast<volatile int*>(uintptr_t{64});
+            *nowhere = 1;
+        }
+        *data = new int(7);
+    }
+    void release(FACE_DATA_RECORD* record, POLYHEDRON*) override
+    {
+        ++released;
+        delete static_cast<int*>(record->data);
+        throw std::runtime_error("double free");
+    }
+};
+
+// A failed provider is never called again, so each case has its own, for
+// the whole run.
+FailingFaceDataProvider gFailingFaceProviders[] = {FailingFaceDataProvider(FaceDataFailure::MakeThrows),
+                                                   FailingFaceDataProvider(FaceDataFailure::MakeFaults),
+                                                   FailingFaceDataProvider(FaceDataFailure::ReleaseThrows)};
+
+// Everything printed (error lines and reports go through the terminal's
+// queue while no main thread for output is set).
+std::string PrintedSinceLast()
+{
+    std::string all;
+    int colour = 0;
+    std::string piece;
+    while (GetTerminalQueue().pop(&colour, &piece)) {
+        all += piece;
+    }
+    return all;
+}
+
+}  // namespace
+
+TEST_F(PolyhedronCaches, AFailingOutsideFaceDataProviderIsReportedAndNotCalledAgain)
+{
+    struct RestorePrint {
+        PRINT_FUNCTION previous = GetPrintFunction();
+        ~RestorePrint() { SetPrintFunction(previous); }
+    } restorePrint;
+    SetPrintFunction(&terminal_printf);
+    const char* const makeText = "Error in external code: provider->make (&record->data, this);\n";
+    const struct {
+        FailingFaceDataProvider* provider;
+        std::string madeText;     // printed by the first faceData()
+        std::string droppedText;  // printed when the caches are dropped
+    } cases[] = {
+        {&gFailingFaceProviders[0], std::string(makeText) + "no sides\n", ""},
+        {&gFailingFaceProviders[1], std::string(makeText) + "General protection fault.\n", ""},
+        {&gFailingFaceProviders[2], "", "Error in external code: provider->release (record, this);\ndouble free\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.provider->failure));
+        PrintedSinceLast();
+        auto cube = Cube();
+        SetFaceDataProvider(c.provider);
+        void* data = cube->faceData();
+        EXPECT_EQ(PrintedSinceLast(), c.madeText);
+        EXPECT_EQ(data != nullptr, c.madeText.empty());
+        cube->dropGeometryCaches();
+        EXPECT_EQ(PrintedSinceLast(), c.droppedText);
+
+        // Installed again, it is still not called; nothing more is printed.
+        SetFaceDataProvider(c.provider);
+        EXPECT_EQ(cube->faceData(), nullptr);
+        cube->dropGeometryCaches();
+        EXPECT_EQ(c.provider->made, 1);
+        EXPECT_EQ(c.provider->released, c.madeText.empty() ? 1 : 0);
+        EXPECT_EQ(PrintedSinceLast(), "");
+
+        FaceDataProvider working;
+        SetFaceDataProvider(&working);
+        ASSERT_NE(cube->faceData(), nullptr);
+        EXPECT_EQ(*static_cast<int*>(cube->faceData()), 7);
+        cube.reset();
+        EXPECT_EQ(working.released, 1);
+    }
 }

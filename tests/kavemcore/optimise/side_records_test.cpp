@@ -3,10 +3,13 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "optimise/single/SideRecords.h"
+#include "mainlib/TerminalOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace side_records_test {
@@ -137,6 +140,41 @@ TEST(SideRecordsTest, ArrayGoesBackToTheProviderThatBuiltIt)
     FreeSideRecords(&slot, prism.get());
     EXPECT_EQ(slot, nullptr);
     FreeSideRecords(&slot, cube.get());
+}
+
+// An outside provider that throws gives no array and is dropped; the
+// engine's provider, installed again, builds the array as before.
+struct ThrowingSideProvider final : FACE_DATA_PROVIDER {
+    int made = 0;
+    void make(void**, POLYHEDRON*) override
+    {
+        ++made;
+        throw std::runtime_error("no records");
+    }
+    void release(FACE_DATA_RECORD*, POLYHEDRON*) override {}
+};
+ThrowingSideProvider gThrowingSideProvider;  // failed for the whole run
+
+TEST(SideRecordsTest, EngineProviderWorksAfterAnOutsideOneFailed)
+{
+    const auto box = polytest::Cube(0, 1);
+    std::string printed;
+    int colour = 0;
+    while (GetTerminalQueue().pop(&colour, &printed)) {
+    }
+    SetFaceDataProvider(&gThrowingSideProvider);
+    EXPECT_EQ(PolyhedronSideRecords(box.get()), nullptr);
+    EXPECT_EQ(PolyhedronSideRecords(box.get()), nullptr);
+    std::string all;
+    while (GetTerminalQueue().pop(&colour, &printed))
+        all += printed;
+    EXPECT_EQ(all, "Error in external code: provider->make (&record->data, this);\nno records\n");
+    EXPECT_EQ(gThrowingSideProvider.made, 1);
+
+    SetFaceDataProvider(EngineSideRecordProvider());
+    auto* array = PolyhedronSideRecords(box.get());
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array[0][0], &box->sides[0].plane);
 }
 
 }  // namespace side_records_test
