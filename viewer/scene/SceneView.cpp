@@ -284,10 +284,53 @@ SceneView::~SceneView()
         docView->canvas_ = nullptr;
         delete docView;
     }
+    if (hdrPanel_) {
+        hdrPanel_->OnEvent(8, 0);
+        hdrPanel_->Release();
+        hdrPanel_ = nullptr;
+    }
     photo_.reset();
     viewport_.reset();
     if (setter_)
         setter_->Release();
+}
+
+SceneView::HdrPanelMakerFn& SceneView::HdrPanelMaker()
+{
+    static HdrPanelMakerFn maker;
+    return maker;
+}
+
+void SceneView::SetHdrPanelMaker(HdrPanelMakerFn maker) { HdrPanelMaker() = std::move(maker); }
+
+bool SceneView::IsHdrPanelShown() const { return hdrPanel_ && hdrPanel_->GetWnd() && hdrPanel_->GetWnd()->IsShown(); }
+
+bool SceneView::ShowHdrPanel(bool show)
+{
+    if (!show) {
+        if (IsHdrPanelShown()) {
+            hdrPanel_->GetWnd()->Hide();
+            hdrPanel_->OnEvent(3, 0);
+            Refresh(false);
+        }
+        return true;
+    }
+    if (!hdrPanel_ && HdrPanelMaker())
+        hdrPanel_ = HdrPanelMaker()(this, manager_);
+    wxWindow* window = hdrPanel_ ? hdrPanel_->GetWnd() : nullptr;
+    if (!window)
+        return false;
+    if (!window->IsShown()) {
+        window->SetSize(GetClientSize());
+        window->Show();
+        hdrPanel_->OnEvent(2, 0);
+        // The panel starts on a lighting of its own: it takes the scene's.
+        const unsigned lighting = unsigned(viewport_->GetCamera().lightingType);
+        if (lighting >= 1)
+            hdrPanel_->OnEvent(1026, reinterpret_cast<intptr_t>(&lighting));
+    }
+    window->Refresh(true);
+    return true;
 }
 
 void SceneView::SetupOpenGL()
@@ -643,6 +686,9 @@ bool SceneView::DrawNow(Frame* frame)
     }
     if (size.x < 1 || size.y < 1)
         return false;
+    // The HDR panel covers the view and draws itself.
+    if (IsHdrPanelShown())
+        return false;
     SceneCamera& camera = viewport_->GetCamera();
     // The clarity report comes first, then a photo, then the 3D scene.
     if (setter_ && context_ && camera.GetRenderMode(1) == 6) {
@@ -725,10 +771,18 @@ SceneView::RefractionBodyMakerFn& SceneView::RefractionBodyMaker()
     return maker;
 }
 
-void SceneView::OnEvent(int code, intptr_t)
+void SceneView::OnEvent(int code, intptr_t parameter)
 {
     if (code == HOST_EVENT_CLARITY_DONE && viewport_->GetCamera().GetRenderMode(1) == 6)
         Refresh(false);
+    if (!hdrPanel_)
+        return;
+    // The model's events reach the HDR panel; a changed model reloads it.
+    for (const int passed : {257, 769, 771, 1025, 1026, 1028, 1281})
+        if (code == passed)
+            hdrPanel_->OnEvent(code, parameter);
+    if (code == 5)
+        hdrPanel_->OnEvent(1281, 0);
 }
 
 void SceneView::OnSize(wxSizeEvent& event)
@@ -737,6 +791,8 @@ void SceneView::OnSize(wxSizeEvent& event)
     const wxSize size = event.GetSize();
     ApplySize(size.x, size.y);
     photo_->OnSize();
+    if (IsHdrPanelShown())
+        hdrPanel_->GetWnd()->SetSize(GetClientSize());
 }
 
 bool SceneView::DrawPhoto()

@@ -87,6 +87,8 @@ private:
 
 using StereoSetterMaker = std::function<stereomodesetter::IStereoModeSetter*(wxGLCanvas*, wxGLContext**, int)>;
 
+class IVitrelCustomPanel;
+
 class SceneView : public wxGLCanvas, public Scene, public IScenePhotoHolder {
 public:
     enum { CMD_ZOOM_IN = 33005, CMD_ZOOM_OUT = 33006, CMD_SPIN_TEST = 33237, CMD_LAYER_FIRST = 33378, LAYER_BUTTONS = 9 };
@@ -214,6 +216,15 @@ public:
     // The clarity report page (render mode 6) through the view's context;
     // false when the context cannot be made current.
     bool DrawClarityReport();
+    // The rendering plug-in's HDR panel laid over the whole view (made on
+    // first use by the maker the program installs) or hidden again; false
+    // when no panel can be made (the plug-in is missing).
+    bool ShowHdrPanel(bool show);
+    bool IsHdrPanelShown() const;
+    IVitrelCustomPanel* GetHdrPanel() const { return hdrPanel_; }
+    // Makes the panel in the view, through the view's scene manager.
+    using HdrPanelMakerFn = std::function<IVitrelCustomPanel*(wxWindow* parent, SceneManager* manager)>;
+    static void SetHdrPanelMaker(HdrPanelMakerFn maker);
     // For tests: how views make their stereo setter (null: the OpenGL one).
     static void SetStereoSetterMaker(StereoSetterMaker maker);
     // Scene tools' 3D drawing, called in every pass with the pass's draw
@@ -247,6 +258,7 @@ private:
     // The document face went (the document closes): no document from now.
     void DetachDocument();
     static RefractionBodyMakerFn& RefractionBodyMaker();
+    static HdrPanelMakerFn& HdrPanelMaker();
 
     SceneManager* manager_;
     StereoModeAccess stereo_;
@@ -266,4 +278,5 @@ private:
     wxTimer retryTimer_;
     std::unique_ptr<PhotoHost> photoHost_;
     std::unique_ptr<PhotoDisplay> photo_;
+    IVitrelCustomPanel* hdrPanel_ = nullptr;  // one reference, released with the view
 };

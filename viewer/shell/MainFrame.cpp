@@ -10,6 +10,10 @@
 #include "viewer/scene/CommandMenu.h"
 #include "viewer/scene/MovePanel.h"
 #include "viewer/scene/SceneFrame.h"
+#include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
+#include "viewer/automation/MessageBoxes.h"
+#include "viewer/shell/VitrelApp.h"
 #include "viewer/shell/ShellMessages.h"
 #include "viewer/shell/TreeItem.h"
 #include "viewer/shell/TreeModel.h"
@@ -25,6 +29,13 @@
 #include <functional>
 #include <utility>
 #include <vector>
+
+static SceneView* ActiveSceneViewOfApp()
+{
+    WorkSpace* workspace = GetAppWorkSpace();
+    SceneManager* manager = workspace ? workspace->GetSceneManager() : nullptr;
+    return manager ? dynamic_cast<SceneView*>(manager->GetActiveScene()) : nullptr;
+}
 
 namespace {
 
@@ -76,6 +87,8 @@ constexpr CommandEntry COMMANDS[] = {
     {33157, "Activate Scene &3", "Activate Scene 3 (bottom-left)"},
     {33158, "Activate Scene &4", "Activate Scene 4 (bottom-right)"},
     {32891, "Render &mode...", "Render mode"},
+    {CMD_HDR_RENDERING, "&HDR rendering (GPU)",
+     "Show/hide the rendering plug-in's HDR picture of the current diamond in the active scene"},
     {33015, "&Colour and light...", "Colour and light of the scenes"},
     {CMD_SELECT_APPRAISER, "Select active &appraiser...", "Select active appraiser..."},
     {33404, "Inclusion &statistics...", "Inclusion statistics"},
@@ -231,6 +244,12 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     for (const auto& [command, panel] : PANEL_COMMANDS)
         Bind(wxEVT_MENU, &CMainFrame::OnPanelToggle, this, command);
     Bind(wxEVT_MENU, &CMainFrame::OnMovementPanel, this, CMD_MOVEMENT_PANEL);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnHdrRendering(); }, CMD_HDR_RENDERING);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+        SceneView* view = ActiveSceneViewOfApp();
+        event.Enable(view != nullptr);
+        event.Check(view && view->IsHdrPanelShown());
+    }, CMD_HDR_RENDERING);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnMovementPanelUpdate, this, CMD_MOVEMENT_PANEL);
     Bind(wxEVT_MENU, &CMainFrame::OnToolbox, this, CMD_TOOLBOX);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnToolboxUpdate, this, CMD_TOOLBOX);
@@ -353,6 +372,7 @@ void CMainFrame::BuildMenuBar()
         event.Check(window && window->IsShown());
     }, selector->GetId());
     scene->AppendSeparator();
+    add(scene, CMD_HDR_RENDERING, wxITEM_CHECK);
     add(scene, 32891);
     add(scene, 33015);
     menuBar->Append(scene, "&Scene");
@@ -466,6 +486,16 @@ void CMainFrame::OnInformationUpdate(wxUpdateUIEvent& event)
     const int level = event.GetId() == CMD_FULL_INFORMATION ? 0 : 1;
     event.Check(treeModelInfo_ && treeModelInfo_->GetRootItem() &&
                 treeModelInfo_->GetRootItem()->GetInfoLevel() == level);
+}
+
+void CMainFrame::OnHdrRendering()
+{
+    SceneView* view = ActiveSceneViewOfApp();
+    if (!view)
+        return;
+    if (!view->ShowHdrPanel(!view->IsHdrPanelShown()))
+        ShowPlainMessageBox("The HDR rendering cannot be shown: the rendering plug-in is not loaded.", "Vitrel",
+                            MB_OK | MB_ICONERROR);
 }
 
 void CMainFrame::OnSceneSelector()

@@ -43,6 +43,7 @@ enum : int {
     CMD_APPRAISER_FIRST_EMPTY = 34708,
     CMD_APPRAISER_SECOND_EMPTY = 34709,
     CMD_IMPORT_INTO_DOCUMENT = 34712,
+    CMD_HDR_RENDERING = 34713,
 };
 
 // The status-line text of a command the main frame offers (its tooltip on
@@ -104,6 +105,9 @@ private:
     void SetInformationLevel(int level);
     void OnInformationUpdate(wxUpdateUIEvent& event);
     void OnSceneSelector();
+    // Shows or hides the rendering plug-in's HDR panel in the active scene;
+    // says why when it cannot be made.
+    void OnHdrRendering();
     void OnHostMessage(HostMessageEvent& event);
     void OnWorkModeCommand(wxCommandEvent& event);
     void OnWorkModeUpdate(wxUpdateUIEvent& event);

@@ -8,6 +8,7 @@
 #include "viewer/gem/ClarityEstimator.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
 #include "viewer/shell/FigureElementFactory.h"
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/VitrelModel.h"
@@ -51,6 +52,14 @@ WorkSpace::WorkSpace() : workModes_(DefaultWorkModes())
     automation_->SetSceneManagerFace(sceneManager_->GetAutoSceneManager());
     layout_ = new CVitrelLayout(this);
     automation_->LoadPlugins();
+    // The scenes place the rendering plug-in's HDR panel through the root
+    // of the program's workspace.
+    SceneView::SetHdrPanelMaker([](wxWindow* parent, SceneManager* manager) -> IVitrelCustomPanel* {
+        static const GUID panelId = MakeGuid("{C4B5BC5F-D676-466A-94AC-3B4B87CCB180}");
+        WorkSpace* workspace = manager ? manager->GetWorkSpace() : nullptr;
+        CVitrelAutomation* root = workspace ? workspace->GetAutomation() : nullptr;
+        return root ? root->CreatePanel(&panelId, parent, false) : nullptr;
+    });
 }
 
 WorkSpace::~WorkSpace()

@@ -26,6 +26,8 @@
 #include "viewer/scene/SceneView.h"
 #include "viewer/shell/DocTemplate.h"
 #include "viewer/shell/MainFrame.h"
+#include "viewer/automation/VitrelAutomation.h"
+#include "viewer/automation/VitrelPluginContract.h"
 #include "viewer/shell/TreeItems.h"
 #include "viewer/shell/TreeModel.h"
 #include "viewer/shell/VitrelApp.h"
@@ -42,6 +44,8 @@
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 #include <wx/image.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 
 #include <gtest/gtest.h>
 
@@ -505,6 +509,110 @@ TEST_F(SampleFirstUse, ThePhotoPanelsSwitchesChangeTheScene)
     click(CPhotoPanel::ID_MODEL_OVER, true);
     EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, false), 100);
     EXPECT_GT(click(CPhotoPanel::ID_MODEL_OVER, true), 100);
+}
+
+
+// The window's pixels as the screen shows them.
+wxImage OnScreen(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxClientDC screen(window);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    return bitmap.ConvertToImage();
+}
+
+// The mean saturation (max - min) / max of the pixels that are not black,
+// and the share of the commonest colour.
+struct Colouring {
+    double saturation = 0;
+    double commonest = 0;
+};
+
+Colouring ColouringOf(const wxImage& image)
+{
+    const unsigned char* p = image.GetData();
+    const long n = long(image.GetWidth()) * image.GetHeight();
+    std::map<unsigned, long> counts;
+    double sum = 0;
+    long counted = 0, most = 0;
+    for (long i = 0; i < n; ++i) {
+        const int high = std::max({p[3 * i], p[3 * i + 1], p[3 * i + 2]});
+        const int low = std::min({p[3 * i], p[3 * i + 1], p[3 * i + 2]});
+        most = std::max(most, ++counts[unsigned(p[3 * i]) << 16 | unsigned(p[3 * i + 1]) << 8 | p[3 * i + 2]]);
+        if (high > 8) {
+            sum += double(high - low) / high;
+            ++counted;
+        }
+    }
+    return {counted ? sum / counted : 0, n ? double(most) / n : 1};
+}
+
+TEST_F(SampleFirstUse, TheSceneMenuOpensTheHdrPanelOverTheActiveScene)
+{
+    // The rendering plug-in of the program folder (the test program's own
+    // folder has none), loaded once for the process.
+    static const bool loaded = [this] {
+        workspace_->GetAutomation()->SetPluginFolder(VT_BIN_DIR);
+        return workspace_->GetAutomation()->LoadPlugins();
+    }();
+    ASSERT_TRUE(loaded);
+    Command(32902);
+    ASSERT_TRUE(SelectDiamond());
+    SceneView* view = Scene(3);
+    ASSERT_NE(view, nullptr);
+    workspace_->GetSceneManager()->SetActiveScene(view);
+    wxMenuBar* bar = frame_->GetMenuBar();
+    wxMenu* scene = bar->GetMenu(bar->FindMenu("Scene"));
+    ASSERT_NE(scene, nullptr);
+    wxMenuItem* item = nullptr;
+    for (wxMenuItem* entry : scene->GetMenuItems())
+        if (frame_->CommandOfMenuItem(entry->GetId()) == CMD_HDR_RENDERING)
+            item = entry;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetItemLabelText(), "HDR rendering (GPU)");
+    EXPECT_NE(item->GetHelp().Find("HDR picture"), wxNOT_FOUND);
+    std::vector<std::string> messages;
+    SetMessageBoxPresenter([&messages](const std::string& text, const std::string&, int style) {
+        messages.push_back(text);
+        return DefaultButton(style);
+    });
+    Command(item->GetId());
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    ASSERT_TRUE(view->IsHdrPanelShown());
+    wxWindow* panel = view->GetHdrPanel()->GetWnd();
+    EXPECT_EQ(panel->GetSize(), view->GetClientSize());
+    // The panel's context menu is the scene's: "Office" reaches the panel.
+    {
+        PopupChooser choose({"Lighting", "Office"});
+        wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, panel->GetId(), Middle(panel));
+        menu.SetEventObject(panel);
+        panel->GetEventHandler()->ProcessEvent(menu);
+        ASSERT_TRUE(choose.seen);
+    }
+    EXPECT_EQ(view->GetCamera()->lightingType, 1);
+    // The picture once two readings in a row agree.
+    wxImage shown, last;
+    for (int i = 0; i < 60 && !(shown.IsOk() && last.IsOk() && Differing(shown, last) == 0); ++i) {
+        last = shown;
+        panel->Refresh();
+        RunUntil([] { return false; }, 100);
+        shown = OnScreen(panel);
+    }
+    const std::string picture = Keep(shown, "hdr-panel");
+    // Not one colour, and no tint over the picture.
+    const Colouring colouring = ColouringOf(shown);
+    EXPECT_GT(UnlikeBackground(shown).count, 2000) << picture;
+    EXPECT_LT(colouring.commonest, 0.99) << picture;
+    EXPECT_LE(colouring.saturation, 0.20) << picture;
+    // Chosen again, the panel goes and the scene draws itself.
+    Command(item->GetId());
+    EXPECT_FALSE(view->IsHdrPanelShown());
+    EXPECT_FALSE(panel->IsShown());
+    SetMessageBoxPresenter(nullptr);
 }
 
 }  // namespace sample_first_use_test
