@@ -201,8 +201,10 @@ SceneFrame2::SceneFrame2(wxMDIParentFrame* parent, const wxString& title, SceneM
     sizer->Add(splitter_, 1, wxEXPAND);
     SetSizer(sizer);
     pages_[0] = splitter_;
-    if (manager_ && manager_->GetSceneCount() > 0)
-        manager_->SetActiveScene(manager_->GetScene(0));
+    // Its own first scene: the manager may still list the scenes of a
+    // frame whose deletion waits for idle time.
+    if (manager_)
+        manager_->SetActiveScene(views_[0]);
 }
 
 void SceneFrame2::BindSwitchCommands()
@@ -279,6 +281,11 @@ bool SceneFrame2::Destroy()
     // A tab of the main window, not a top-level window: hidden as a plain
     // window (the top-level path moves a window it does not have).
     wxWindow::Show(false);
+    // Its scenes leave the manager now, not when the window is deleted at
+    // idle time: a frame made before then counts and activates its own.
+    if (manager_)
+        for (SceneView* view : views_)
+            manager_->RemoveScene(view);
     wxTheApp->ScheduleForDestruction(this);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "../../common/PollingProcess.h"
 #include "../LoopTestSupport.h"
 #include "CorvaneTestSupport.h"
+#include "FreshProcess.h"
 #include "appraise/AppraiserRegistry.h"
 #include "appraise/QualityBoundsTable.h"
 #include "appraise/VornSearchEngine.h"
@@ -854,44 +855,49 @@ TEST(CorvaneCounters2, ProcessesOnFourWorkersSumToTheirTotals)
     EXPECT_NEAR(scene.times[1], pomarelTime, 1e-9);
 }
 
+// In a fresh process: the tester takes the outside pomarel library when one
+// is bound, and a library an earlier test bound stays bound for the run.
 TEST(CorvaneEngineData2, TheEnginesSourceDataGivesATesterThatGrowsTheDiamond)
 {
-    Optimiser optimiser;
-    optimiser.install();
-    Scene scene;
-    SourceObjectData* data = MakeSourceObjectData();
-    scene.inputs.remove(Key("SourceObjectData"));
-    scene.inputs.insert(Key("SourceObjectData"), reinterpret_cast<uintptr_t>(static_cast<ISourceObjectData*>(data)));
-    {
-        // A size-1 brilliant at the centre of the cube of half edge 2.
-        optimiser.replies = {{1, 0.0, 1.0}, {1, 0.0, 1.0}};
-        Process p = MakeProcess(scene, {{PLACEMENT_BOUND, 0}});
-        ASSERT_EQ(p->Init(), 1);
-        ASSERT_NE(p->tester, nullptr);
-        ASSERT_NE(p->sourceModel, nullptr);
-        EXPECT_EQ(p->sourceModel->sideCount, 6);
-        PlacementResult* r = p->CalculateDiamond(kBase);
-        ASSERT_NE(r, nullptr);
-        EXPECT_GT(r->GetValue(), 1.2) << "room to grow in the rough";
-        EXPECT_NEAR(r->GetDiamond()->model->size(), r->GetValue(), 1e-6);
-        const double free = r->GetValue();
-        r->Release();
-        // With "Bound" (the default) the diamond grows only below the plane.
-        optimiser.replies = {{1, 0.0, 1.0}, {1, 0.0, 1.0}};
-        Process q = MakeProcess(scene);
-        ASSERT_EQ(q->Init(), 1);
-        ASSERT_NE(q->boundTester, nullptr);
-        const PLANE low(DEVORU(0, 0, 1), -0.8);
-        PlacementResult* b = q->CalculateDiamond(low);
-        ASSERT_NE(b, nullptr);
-        EXPECT_GT(b->GetValue(), 1.0);
-        EXPECT_LT(b->GetValue(), free);
-        const DIAMOND_STORAGE* placed = b->GetDiamond();
-        for (int i = 0; i < placed->model->vertexCount; ++i)
-            EXPECT_LE(low.distance(placed->placement(placed->model->vertices[i])), 1e-9) << "vertex " << i;
-        b->Release();
-    }
-    data->Release();
+    VT_EXPECT_IN_FRESH_PROCESS({
+        Optimiser optimiser;
+        optimiser.install();
+        Scene scene;
+        SourceObjectData* data = MakeSourceObjectData();
+        scene.inputs.remove(Key("SourceObjectData"));
+        scene.inputs.insert(Key("SourceObjectData"),
+                            reinterpret_cast<uintptr_t>(static_cast<ISourceObjectData*>(data)));
+        {
+            // A size-1 brilliant at the centre of the cube of half edge 2.
+            optimiser.replies = {{1, 0.0, 1.0}, {1, 0.0, 1.0}};
+            Process p = MakeProcess(scene, {{PLACEMENT_BOUND, 0}});
+            ASSERT_EQ(p->Init(), 1);
+            ASSERT_NE(p->tester, nullptr);
+            ASSERT_NE(p->sourceModel, nullptr);
+            EXPECT_EQ(p->sourceModel->sideCount, 6);
+            PlacementResult* r = p->CalculateDiamond(kBase);
+            ASSERT_NE(r, nullptr);
+            EXPECT_GT(r->GetValue(), 1.2) << "room to grow in the rough";
+            EXPECT_NEAR(r->GetDiamond()->model->size(), r->GetValue(), 1e-6);
+            const double free = r->GetValue();
+            r->Release();
+            // With "Bound" (the default) the diamond grows only below the plane.
+            optimiser.replies = {{1, 0.0, 1.0}, {1, 0.0, 1.0}};
+            Process q = MakeProcess(scene);
+            ASSERT_EQ(q->Init(), 1);
+            ASSERT_NE(q->boundTester, nullptr);
+            const PLANE low(DEVORU(0, 0, 1), -0.8);
+            PlacementResult* b = q->CalculateDiamond(low);
+            ASSERT_NE(b, nullptr);
+            EXPECT_GT(b->GetValue(), 1.0);
+            EXPECT_LT(b->GetValue(), free);
+            const DIAMOND_STORAGE* placed = b->GetDiamond();
+            for (int i = 0; i < placed->model->vertexCount; ++i)
+                EXPECT_LE(low.distance(placed->placement(placed->model->vertices[i])), 1e-9) << "vertex " << i;
+            b->Release();
+        }
+        data->Release();
+    });
 }
 
 // A method step that places the scene's diamond for every input object:

@@ -26,6 +26,7 @@
 #include "viewer/gem/VitrelStream.h"
 #include "viewer/scene/SceneItem.h"
 #include "viewer/scene/SceneManager.h"
+#include "viewer/scene/SceneView.h"
 #include "viewer/shell/AppInfo.h"
 #include "viewer/shell/DisplayMode.h"
 #include "viewer/shell/DocTemplate.h"
@@ -657,6 +658,30 @@ TEST_F(TemplateTest, OpensOnlyProjectsAndKeepsOneDocument)
     EXPECT_EQ(Documents(), 1u);
     EXPECT_EQ(wxDocManager::GetDocumentManager()->GetDocuments().GetFirst()->GetData(), second);
     EXPECT_TRUE(RunUntil([this] { return app_->GetWorkSpace()->GetSceneManager()->GetSceneCount() == 4; }, 2000));
+}
+
+// A document opened right after another closed, before any idle time:
+// only its own four scenes are listed, and its first one is active.
+TEST_F(TemplateTest, TheNextDocumentsFrameCountsAndActivatesOnlyItsOwnScenes)
+{
+    const std::string path = folder_.file("Next.vtr");
+    WriteBytes(path, Container({RawChunk(0x4010, {1})}));
+    SceneManager* scenes = app_->GetWorkSpace()->GetSceneManager();
+    ASSERT_NE(app_->GetDocTemplate()->OpenDocumentFile(path), nullptr);
+    ASSERT_TRUE(wxDocManager::GetDocumentManager()->CloseDocuments(true));
+    EXPECT_EQ(scenes->GetSceneCount(), 0);
+    wxDocument* next = app_->GetDocTemplate()->OpenDocumentFile(path);
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(scenes->GetSceneCount(), 4);
+    auto* active = dynamic_cast<SceneView*>(scenes->GetActiveScene());
+    ASSERT_NE(active, nullptr);
+    ASSERT_NE(active->GetDocView(), nullptr);
+    EXPECT_EQ(active->GetDocView()->GetDocument(), next);
+    EXPECT_EQ(scenes->GetScene(0), active);
+    // The closed frame's deletion at idle time leaves the list as it is.
+    RunUntil([] { return false; }, 50);
+    EXPECT_EQ(scenes->GetSceneCount(), 4);
+    EXPECT_EQ(scenes->GetActiveScene(), active);
 }
 
 TEST_F(TemplateTest, FileOpenWarnsWhileBusyAndImportsPlanningProjects)
