@@ -437,7 +437,7 @@ FailingFaceDataProvider gFailingFaceProviders[] = {FailingFaceDataProvider(FaceD
                                                    FailingFaceDataProvider(FaceDataFailure::ReleaseThrows)};
 
 // Everything printed (error lines and reports go through the terminal's
-// queue while no main thread for output is set).
+// queue while no thread for output is set).
 std::string PrintedSinceLast()
 {
     std::string all;
@@ -453,11 +453,19 @@ std::string PrintedSinceLast()
 
 TEST_F(PolyhedronCaches, AFailingOutsideFaceDataProviderIsReportedAndNotCalledAgain)
 {
-    struct RestorePrint {
+    // All printing goes to the queue, whichever thread an earlier test
+    // made the output thread.
+    struct QueuedOutput {
         PRINT_FUNCTION previous = GetPrintFunction();
-        ~RestorePrint() { SetPrintFunction(previous); }
-    } restorePrint;
+        uint32_t outputThread = GetTerminalQueue().mainThread();
+        ~QueuedOutput()
+        {
+            SetPrintFunction(previous);
+            GetTerminalQueue().setMainThread(outputThread);
+        }
+    } queuedOutput;
     SetPrintFunction(&terminal_printf);
+    GetTerminalQueue().setMainThread(0);
     const char* const makeText = "Error in external code: provider->make (&record->data, this);\n";
     const struct {
         FailingFaceDataProvider* provider;

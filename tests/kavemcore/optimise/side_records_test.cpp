@@ -158,6 +158,9 @@ ThrowingSideProvider gThrowingSideProvider;  // failed for the whole run
 TEST(SideRecordsTest, EngineProviderWorksAfterAnOutsideOneFailed)
 {
     const auto box = polytest::Cube(0, 1);
+    // Error lines go to the queue while no thread for output is set.
+    const uint32_t outputThread = GetTerminalQueue().mainThread();
+    GetTerminalQueue().setMainThread(0);
     std::string printed;
     int colour = 0;
     while (GetTerminalQueue().pop(&colour, &printed)) {
@@ -168,6 +171,7 @@ TEST(SideRecordsTest, EngineProviderWorksAfterAnOutsideOneFailed)
     std::string all;
     while (GetTerminalQueue().pop(&colour, &printed))
         all += printed;
+    GetTerminalQueue().setMainThread(outputThread);
     EXPECT_EQ(all, "Error in external code: provider->make (&record->data, this);\nno records\n");
     EXPECT_EQ(gThrowingSideProvider.made, 1);
 
