@@ -278,14 +278,17 @@ void PhotoDisplay::UpdateScrollSizes(bool repaint)
         host_.RequestRepaint();
 }
 
-void PhotoDisplay::OnSize()
+bool PhotoDisplay::OnSize()
 {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    std::unique_lock<std::recursive_mutex> hold(lock_, std::try_to_lock);
+    if (!hold.owns_lock())
+        return false;
     InvalidatePhotoCache(0);
     if (image_)
         UpdateScrollSizes(true);
     if (overlay_)
         Center2DOverlay();
+    return true;
 }
 
 bool PhotoDisplay::GetVisibleImageRect(double* left, double* top, double* right, double* bottom, double* zoom)

@@ -110,8 +110,10 @@ public:
     // The image's middle point stays in the middle; the size becomes the
     // zoomed image but at least the client.
     void UpdateScrollSizes(bool repaint);
-    // The window's size changed.
-    void OnSize();
+    // The window's size changed. Only tries the lock: the toolkit sizes
+    // windows with its display lock held, which a drawing takes inside
+    // this lock. False, and nothing changed, while another thread holds it.
+    bool OnSize();
 
     // Fractions of the image in view (vertical ones from the bottom) and
     // the zoom; false without an image and its picture.

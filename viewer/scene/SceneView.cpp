@@ -240,7 +240,14 @@ SceneView::SceneView(wxWindow* parent, SceneManager* manager, SceneTree* tree, S
         layerButtons_[static_cast<size_t>(i)] = button;
     }
     spinTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { SpinStep(); });
-    retryTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Refresh(false); });
+    retryTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (resizePending_ && !photo_->OnSize()) {
+            retryTimer_.StartOnce(20);
+            return;
+        }
+        resizePending_ = false;
+        Refresh(false);
+    });
     Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) { OnStopInput(event); });
     for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN})
         Bind(type, [this](wxMouseEvent& event) { OnStopInput(event); });
@@ -790,7 +797,12 @@ void SceneView::OnSize(wxSizeEvent& event)
     event.Skip();
     const wxSize size = event.GetSize();
     ApplySize(size.x, size.y);
-    photo_->OnSize();
+    // Held by a thread filling images: the photo follows once it is done.
+    if (!photo_->OnSize()) {
+        resizePending_ = true;
+        if (!retryTimer_.IsRunning())
+            retryTimer_.StartOnce(20);
+    }
     if (IsHdrPanelShown())
         hdrPanel_->GetWnd()->SetSize(GetClientSize());
 }

@@ -267,6 +267,8 @@ private:
     wxGLContext* context_ = nullptr;
     bool active_ = false;
     bool suspended_ = false;
+    // A size change the photo has not followed yet (its lock was held).
+    bool resizePending_ = false;
     std::array<wxToggleButton*, LAYER_BUTTONS> layerButtons_{};
     wxTimer spinTimer_;
     int spinTurns_ = 0;

@@ -30,7 +30,9 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -708,6 +710,43 @@ TEST_F(PhotoSceneViewTest, DrawingWhileTheLockIsHeldOnTheSameThreadDoesNotHang)
     EXPECT_TRUE(view_->DrawPhoto());
     EXPECT_EQ(view_->GetPhotoCacheLevel(), PHOTO_CACHE_VALID);
     EXPECT_EQ(view_->GetImage(), a.get());
+    view_->SetImages(nullptr, nullptr, nullptr, false);
+}
+
+TEST_F(PhotoSceneViewTest, ASizeChangeWhileAFillingThreadHoldsTheLockWaitsForIt)
+{
+    // The toolkit sizes the view with its display lock held, which a
+    // drawing takes inside the photo lock: the size change must not block
+    // on a filling thread, and the photo follows once that is done.
+    Photo a(MakePhoto(200, 100, 0xFF0000, 0x00FF00));
+    view_->SetImages(a.get(), nullptr, nullptr, false);
+    RunUntil([] { return !wxTheApp->HasPendingEvents(); }, 2000);  // its scroll message
+    const PhotoDisplay& photo = view_->GetPhotoDisplay();
+    const std::array<int, 2> before = photo.GetScrollSize();
+    ASSERT_NE(before, (std::array<int, 2>{300, 200}));
+    std::promise<void> held, done;
+    std::thread filler([&] {
+        std::lock_guard<std::recursive_mutex> filling(view_->GetLock());
+        held.set_value();
+        done.get_future().wait_for(std::chrono::seconds(3));
+    });
+    held.get_future().wait();
+    const auto start = std::chrono::steady_clock::now();
+    auto sized = std::make_shared<bool>(false);
+    view_->Bind(wxEVT_SIZE, [sized](wxSizeEvent& event) {
+        *sized = true;
+        event.Skip();
+    });
+    view_->SetSize(0, 0, 300, 200);
+    RunUntil([sized] { return *sized; }, 1000);
+    const auto blocked = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(blocked, std::chrono::seconds(2));
+    EXPECT_TRUE(*sized);
+    EXPECT_EQ(photo.GetScrollSize(), before);
+    EXPECT_TRUE(view_->IsRepaintPending());
+    done.set_value();
+    filler.join();
+    EXPECT_TRUE(RunUntil([&] { return photo.GetScrollSize() == std::array<int, 2>{300, 200}; }, 2000));
     view_->SetImages(nullptr, nullptr, nullptr, false);
 }
 
