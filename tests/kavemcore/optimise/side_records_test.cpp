@@ -5,6 +5,8 @@
 #include "optimise/single/SideRecords.h"
 #include "mainlib/TerminalOutput.h"
 
+#include "FreshProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,30 +157,34 @@ struct ThrowingSideProvider final : FACE_DATA_PROVIDER {
 };
 ThrowingSideProvider gThrowingSideProvider;  // failed for the whole run
 
+// In a fresh process: a provider that failed stays failed for the run, and
+// earlier tests may have sent printing elsewhere than the terminal queue.
 TEST(SideRecordsTest, EngineProviderWorksAfterAnOutsideOneFailed)
 {
-    const auto box = polytest::Cube(0, 1);
-    // Error lines go to the queue while no thread for output is set.
-    const uint32_t outputThread = GetTerminalQueue().mainThread();
-    GetTerminalQueue().setMainThread(0);
-    std::string printed;
-    int colour = 0;
-    while (GetTerminalQueue().pop(&colour, &printed)) {
-    }
-    SetFaceDataProvider(&gThrowingSideProvider);
-    EXPECT_EQ(PolyhedronSideRecords(box.get()), nullptr);
-    EXPECT_EQ(PolyhedronSideRecords(box.get()), nullptr);
-    std::string all;
-    while (GetTerminalQueue().pop(&colour, &printed))
-        all += printed;
-    GetTerminalQueue().setMainThread(outputThread);
-    EXPECT_EQ(all, "Error in external code: provider->make (&record->data, this);\nno records\n");
-    EXPECT_EQ(gThrowingSideProvider.made, 1);
+    VT_EXPECT_IN_FRESH_PROCESS({
+        const auto box = polytest::Cube(0, 1);
+        // Error lines go to the queue while no thread for output is set.
+        const uint32_t outputThread = GetTerminalQueue().mainThread();
+        GetTerminalQueue().setMainThread(0);
+        std::string printed;
+        int colour = 0;
+        while (GetTerminalQueue().pop(&colour, &printed)) {
+        }
+        SetFaceDataProvider(&gThrowingSideProvider);
+        EXPECT_EQ(PolyhedronSideRecords(box.get()), nullptr);
+        EXPECT_EQ(PolyhedronSideRecords(box.get()), nullptr);
+        std::string all;
+        while (GetTerminalQueue().pop(&colour, &printed))
+            all += printed;
+        GetTerminalQueue().setMainThread(outputThread);
+        EXPECT_EQ(all, "Error in external code: provider->make (&record->data, this);\nno records\n");
+        EXPECT_EQ(gThrowingSideProvider.made, 1);
 
-    SetFaceDataProvider(EngineSideRecordProvider());
-    auto* array = PolyhedronSideRecords(box.get());
-    ASSERT_NE(array, nullptr);
-    EXPECT_EQ(array[0][0], &box->sides[0].plane);
+        SetFaceDataProvider(EngineSideRecordProvider());
+        auto* array = PolyhedronSideRecords(box.get());
+        ASSERT_NE(array, nullptr);
+        EXPECT_EQ(array[0][0], &box->sides[0].plane);
+    });
 }
 
 }  // namespace side_records_test
