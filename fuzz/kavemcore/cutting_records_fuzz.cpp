@@ -30,14 +30,21 @@ enum CuttingReader : uint8_t { kReference, kTitleImage, kCuttingLists, kCuttingR
 // The Brilliant and its first-class alias, and a cut of each other payload
 // form (stored by kind, converting itself by kind and by identifier),
 // registered once.
+// A cutting the running engine already holds is not registered twice.
+void RegisterOrDrop(DIAMOND_PRICE* model)
+{
+    if (!RegisterBuiltinCutting(model))
+        delete model;
+}
+
 void RegisterCuttingsOnce()
 {
     static const bool registered = [] {
-        RegisterBuiltinCutting(new BRILLIANT_CUT2());
+        RegisterOrDrop(new BRILLIANT_CUT2());
         RegisterCuttingAlias(new BRILLIANT_CUT(), BRILLIANT_KIND, BrilliantCuttingGuid);
-        RegisterBuiltinCutting(new EMERALD_CUT());
-        RegisterBuiltinCutting(new HEART_CUT());
-        RegisterBuiltinCutting(new SQUARE_EMERALD_CUT());
+        RegisterOrDrop(new EMERALD_CUT());
+        RegisterOrDrop(new HEART_CUT());
+        RegisterOrDrop(new SQUARE_EMERALD_CUT());
         return true;
     }();
     (void)registered;

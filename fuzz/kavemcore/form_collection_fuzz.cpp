@@ -22,10 +22,17 @@ namespace {
 
 enum FormKind : uint8_t { kTsmx, kTsm, kFormKindCount };
 
+// A cutting the running engine already holds is not registered twice.
+void RegisterFormOrDrop(DIAMOND_PRICE* model)
+{
+    if (!RegisterBuiltinCutting(model))
+        delete model;
+}
+
 void RegisterFormsOnce()
 {
     static const bool registered = [] {
-        RegisterBuiltinCutting(new BRILLIANT_CUT2());
+        RegisterFormOrDrop(new BRILLIANT_CUT2());
         return true;
     }();
     (void)registered;

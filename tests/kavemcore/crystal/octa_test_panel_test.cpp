@@ -213,6 +213,7 @@ TEST_F(OctaTest, WithoutAProcessRunTheStartSaysWhyAndNothingRuns)
     SetMarkingProcessEngine(nullptr, nullptr);
     ClearTerminal();
     p->startButton->click();
+    keep(p);
     EXPECT_TRUE(HasLine("The marking process cannot start: its process run is not available."));
     EXPECT_TRUE(gRuns.empty());
     EXPECT_FALSE(p->running());

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace main_menu_actions_test {
@@ -213,7 +214,8 @@ TEST_F(MainMenuActions, TheGemCadImportRegistersTheChosenDesign)
             PANEL::destroy(browser);
         }
     }
-    const DIAMOND_PRICE* registered = FindCuttingByName("my.heart");
+    // The registry answers a copy of its model, the caller's.
+    std::unique_ptr<DIAMOND_PRICE> registered(FindCuttingByName("my.heart"));
     EXPECT_NE(registered, nullptr);
     while (OBJECT_LINK* figure = FiguresRoot.findLinkOfType(DIAMOND_ENTRY_TYPE))
         delete figure->target();

@@ -215,7 +215,10 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "menu") == 0) {
         auto list = [](MENU* m, const char* prefix) {
             for (int i = 0; m && i < m->items->getCount(); ++i) {
-                auto* item = static_cast<MENU_ITEM*>(m->items->get(i));
+                // The menu's controls include its frame's buttons.
+                auto* item = dynamic_cast<MENU_ITEM*>(static_cast<BITMAP_CONTROL*>(m->items->get(i)));
+                if (!item)
+                    continue;
                 std::printf("%s| %s %d\n", prefix, item->getText() ? item->getText() : "-",
                             (item->itemFlags & MENU_ITEM_DISABLED) ? 1 : 0);
             }
@@ -237,8 +240,12 @@ int main(int argc, char** argv)
             std::printf("algorithm %s\n", name.c_str());
         return 0;
     }
-    if (argc > 2 && std::strcmp(argv[1], "marking") == 0)
-        return RunMarkingCases(argv[2]);
+    if (argc > 2 && std::strcmp(argv[1], "marking") == 0) {
+        // Ends as the product does: the engine shut down frees the project.
+        const int status = RunMarkingCases(argv[2]);
+        ShutdownEngine();
+        return status;
+    }
     if (argc > 1 && std::strcmp(argv[1], "hooks") == 0) {
         ForEachHook([](const char* name, bool installed, void*) { std::printf("hook %s %d\n", name, installed ? 1 : 0); },
                     nullptr);

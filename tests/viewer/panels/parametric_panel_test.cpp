@@ -265,7 +265,14 @@ TEST_F(ParametricPanelTest, DiamondWithoutParametersKeepsItsName)
 
 TEST_F(ParametricPanelTest, EventsShowTheDiamondGiven)
 {
-    panel_->OnEvent(1283, reinterpret_cast<intptr_t>(&stone_));
+    panel_->OnEvent(1314, reinterpret_cast<intptr_t>(&stone_));
+    EXPECT_EQ(panel_->GetDiamond(), &stone_);
+    // A solution change carries the solution object, never a diamond: the
+    // tree's marked diamond is read again (the tree marks none).
+    int solutionObject = 0;
+    panel_->OnEvent(1283, reinterpret_cast<intptr_t>(&solutionObject));
+    EXPECT_EQ(panel_->GetDiamond(), nullptr);
+    panel_->OnEvent(1313, reinterpret_cast<intptr_t>(&stone_));
     EXPECT_EQ(panel_->GetDiamond(), &stone_);
     panel_->OnEvent(1313, 0);
     EXPECT_EQ(panel_->GetDiamond(), nullptr);

@@ -4,6 +4,7 @@
 #include "viewer/automation/EngineFace.h"
 #include "viewer/automation/GuiMessageBox.h"
 #include "viewer/automation/MessageBoxes.h"
+#include "viewer/automation/VitrelSolution.h"
 #include "viewer/shell/MainFrame.h"
 #include "viewer/shell/TreeItems.h"
 #include "viewer/shell/TreeModel.h"
@@ -304,10 +305,12 @@ void CParametricPanel::OnEvent(int code, intptr_t parameter)
 {
     switch (code) {
     case PANEL_EVENT_ACTIVE_SOLUTION:
+    case HOST_EVENT_SOLUTION_CHANGED:
+        // A solution changed: its parameter is the solution object, not a
+        // diamond, so the marked diamond is read again.
         if (model_)
             ReadMarkedItem();
         break;
-    case 1283:
     case 1313:
     case 1314:
     case 1315: ShowDiamond(reinterpret_cast<Kavem::Diamond*>(parameter)); break;
