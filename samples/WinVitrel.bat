@@ -4,3 +4,7 @@
 ; The standard algorithm list: the newest Algorithm<year>.acf, else
 ; Algorithms.acf (the data folder first, then beside the program).
 LoadStandardAlgorithms
+
+; The cut parameters appraiser of the sample, beside this batch, made
+; current.
+loadParsAppraiser SampleAppraiser.txt /active

@@ -163,7 +163,7 @@ TEST_F(StartAtLoadTest, TheCrystalFitHasTheObstacleCollectorsFromTheStart)
 // algorithm list the build writes, loads that list as the engine starts.
 TEST_F(StartAtLoadTest, TheProductsStartBatchLoadsTheStandardAlgorithmList)
 {
-    for (const char* name : {"WinVitrel.bat", "Algorithms.acf"})
+    for (const char* name : {"WinVitrel.bat", "Algorithms.acf", "SampleAppraiser.txt"})
         std::filesystem::copy_file(std::string(VT_BIN_DIR) + "/" + name, program_.file(name));
     const HostRun r = runHost("algorithms");
     EXPECT_EQ(r.status, 0);

@@ -12,6 +12,8 @@
 #include "RichProject.h"
 
 #include "api/DiamondImp.h"
+#include "api/FileManager.h"
+#include "appraise/AppraiserRegistry.h"
 #include "document/FigureTypes.h"
 #include "viewer/automation/MessageBoxes.h"
 #include "viewer/gem/VitrelInclusion.h"
@@ -34,6 +36,7 @@
 #include "viewer/shell/VitrelDoc.h"
 #include "viewer/shell/WorkSpace.h"
 #include "viewer/shell/controls/ParamBand.h"
+#include "viewer/shell/dialogs/SmallDialogs.h"
 #include "viewer/shell/panels/ParametricPanel.h"
 #include "viewer/shell/tree/TreeBar.h"
 
@@ -420,6 +423,35 @@ TEST_F(SampleFirstUse, AChosenColourStaysThroughAnEditOfTheCut)
     const uint32_t colour = engine->getGeometricModel()->colour;
     EXPECT_GT(colour & 0xFF, 150u) << std::hex << colour;
     EXPECT_LT((colour >> 8) & 0xFF, 90u) << std::hex << colour;
+}
+
+// Tools > "Select active appraiser..." lists the cut parameters appraiser
+// that the product's start batch loads from beside the program.
+TEST_F(SampleFirstUse, TheAppraiserDialogListsTheAppraiserOfTheStartBatch)
+{
+    // This program's engine started without the batch beside it: the
+    // batch runs as the product's start runs it.
+    Kavem::FileManager::KavemCommandLine(("run \"" + std::string(VT_BIN_DIR) + "/WinVitrel.bat\"").c_str());
+    wxMenuBar* bar = frame_->GetMenuBar();
+    wxMenu* tools = bar->GetMenu(bar->FindMenu("Tools"));
+    ASSERT_NE(tools, nullptr);
+    wxMenuItem* item = nullptr;
+    for (wxMenuItem* entry : tools->GetMenuItems())
+        if (entry->GetItemLabelText() == "Select active appraiser...")
+            item = entry;
+    ASSERT_NE(item, nullptr);
+    std::vector<std::string> listed;
+    ModalAnswers answers;
+    answers.answer = [&listed](wxDialog* dialog) {
+        if (auto* chooser = dynamic_cast<CAppraiserDlg*>(dialog))
+            for (unsigned i = 0; i < chooser->GetAppraisers()->GetCount(); ++i)
+                listed.push_back(chooser->GetAppraisers()->GetString(i).utf8_string());
+        return int(wxID_CANCEL);
+    };
+    Command(item->GetId());
+    DestroyAllParameterAppraisers();  // later tests start without it
+    EXPECT_EQ(answers.shown, std::vector<std::string>{"CAppraiserDlg"});
+    EXPECT_EQ(listed, std::vector<std::string>{"Sample round | Sample round"});
 }
 
 TEST_F(SampleFirstUse, TheSceneMenuListsTheFourSceneModes)

@@ -2,6 +2,7 @@
 
 #include "viewer/automation/AppraiserAgentContract.h"
 #include "viewer/automation/VitrelPluginContract.h"
+#include "viewer/gem/AppraiserAgent.h"
 #include "viewer/scene/Scene.h"
 #include "viewer/scene/SceneCamera.h"
 #include "viewer/scene/SceneManager.h"
@@ -24,6 +25,10 @@ CAppraiserDlg::CAppraiserDlg(wxWindow* parent, IVitrelAutomation* root)
     if (root && root->GetInterface(IID_IAppraiserAgent, &agent) && agent) {
         agent_ = static_cast<IAppraiserAgent*>(agent);
         agent_->AddRef();
+        // Appraisers loaded since the agent was made (a script, the
+        // console) are listed too.
+        if (CAppraiserAgent* own = CAppraiserAgent::FromRoot(root))
+            own->RefreshAllocations();
     }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, "Active appraisers (optimization | final appraisal):"), 0, wxALL, 6);
