@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -41,6 +42,8 @@ namespace {
 using enginehost::WindowPicture;
 
 const std::string kHost = std::string(VT_BIN_DIR) + "/enginehost";
+const std::string kViewer = std::string(VT_BIN_DIR) + "/VitrelViewer";
+const std::string kSample = std::string(VT_BUILD_DIR) + "/samples/Stone.mmd";
 const std::string kSampleBatch = std::string(VT_BUILD_DIR) + "/samples/desktop.bat";
 const std::string kShotFolder = std::string(VT_BUILD_DIR) + "/Testing/Temporary";
 
@@ -229,6 +232,8 @@ private:
 
 class HostProcess {
 public:
+    explicit HostProcess(std::string program = kHost) : program_(std::move(program)) {}
+
     // Starts the host with the arguments; display empty: without one.
     void start(const std::string& display, const std::vector<std::string>& args, const std::string& folder,
                const std::string& input = "", const std::string& screenshot = "")
@@ -255,11 +260,11 @@ public:
             ::dup2(i, STDIN_FILENO);
             ::dup2(o, STDOUT_FILENO);
             ::dup2(e, STDERR_FILENO);
-            std::vector<char*> argv{const_cast<char*>(kHost.c_str())};
+            std::vector<char*> argv{const_cast<char*>(program_.c_str())};
             for (const std::string& a : args)
                 argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
-            ::execv(kHost.c_str(), argv.data());
+            ::execv(program_.c_str(), argv.data());
             ::_exit(127);
         }
     }
@@ -311,6 +316,7 @@ public:
     }
 
 private:
+    std::string program_;
     pid_t pid_ = -1;
     std::string out_;
     std::string err_;
@@ -733,6 +739,25 @@ TEST_F(DesktopHost, ScreenshotModeSavesTheWholeFirstDesktopAndEnds)
     Save(saved, "saved");
     EXPECT_GT(saved.colourCount(), 4);
     EXPECT_TRUE(DesktopReady(saved));
+}
+
+// The viewer as `make run` starts it on the sample: its window is read
+// back and saved, and the toolkit prints no critical line on the way.
+TEST_F(DesktopHost, TheViewerStartsOnTheSampleWithoutAToolkitCritical)
+{
+    if (::access(kViewer.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no viewer in this build";
+    const std::string shot = folder_.path() + "/viewer.png";
+    HostProcess viewer(kViewer);
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    viewer.start(xvfb_->name(), {kSample}, folder_.path(), "", shot);
+    ASSERT_EQ(viewer.waitExit(90000), 0) << viewer.err();
+    const WindowPicture saved = LoadPng(shot);
+    ASSERT_GT(saved.width, 0) << viewer.err();
+    Save(saved, "viewer");
+    EXPECT_GT(saved.colourCount(), 4);
+    const std::string err = viewer.err();
+    EXPECT_EQ(err.find("Gtk-CRITICAL"), std::string::npos) << err;
 }
 
 TEST(DesktopHostWithoutDisplay, SaysWhyInOneLineAndRunsTheConsole)

@@ -37,6 +37,9 @@
 #include <glib.h>
 
 #include <dlfcn.h>
+#include <wx/filedlg.h>
+#include <wx/timer.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,6 +230,37 @@ TEST_F(MainFrameCommandsTest, EveryItemRunsOnTheSampleWithoutAToolkitComplaint)
     // The dialogs of the menu came up (and were answered).
     for (const char* name : {"CAppraiserDlg", "CColorAndLightDlg", "CRenderOptions"})
         EXPECT_NE(std::find(dialogs.shown.begin(), dialogs.shown.end(), name), dialogs.shown.end()) << name;
+}
+
+// File > Open shows the toolkit's own file chooser (not a test's stand-in)
+// and the toolkit has nothing to complain of while it is up.
+TEST_F(MainFrameCommandsTest, FileOpenShowsTheToolkitsChooserWithoutAComplaint)
+{
+    app_->SetFileChooser(nullptr);
+    ToolkitComplaints complaints;
+    ModalAnswers dialogs;
+    wxTimer close;
+    wxDialog* shown = nullptr;
+    close.Bind(wxEVT_TIMER, [&shown](wxTimerEvent&) {
+        if (shown)
+            shown->EndModal(wxID_CANCEL);
+    });
+    std::set<wxDialog*> chooser;
+    bool fileDialog = true;
+    dialogs.answer = [&shown, &close, &chooser, &fileDialog](wxDialog* dialog) {
+        // The toolkit's file dialog enters the hook twice as it shows.
+        shown = dialog;
+        chooser.insert(dialog);
+        fileDialog = fileDialog && dynamic_cast<wxFileDialog*>(dialog);
+        close.StartOnce(700);
+        return int(wxID_NONE);  // shown for real
+    };
+    Choose(wxID_OPEN);
+    RunUntil([] { return false; }, 20);
+    EXPECT_EQ(chooser.size(), 1u);
+    EXPECT_TRUE(fileDialog) << dialogs.shown.front();
+    EXPECT_EQ(complaints.messages, std::vector<std::string>{});
+    EXPECT_EQ(workspace_->GetDocument(), nullptr) << "a cancelled chooser opens nothing";
 }
 
 TEST_F(MainFrameCommandsTest, RightClickOnSceneFourInModeFiveChoosesALighting)
