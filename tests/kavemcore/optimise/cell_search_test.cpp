@@ -250,6 +250,51 @@ TEST(SearchCell, LinkingGrowsTheEntryArrayToTheNeed)
     ExpectConsistent(cell);
 }
 
+// The first vertex's ids no longer match what its neighbours say: the
+// ridges of the new vertices do not close. The cut fails and empties the
+// cell, the buckets are clear, and a search releases that cell and goes on
+// with the others.
+void BreakFirstVertex(SEARCH_CELL<4>& cell) { static_cast<CELL_VERTEX<4>*>(cell.vertices.fPtr)->facetIds[0] = 0; }
+
+TEST(SearchCell, UnclosedRidgesEmptyTheCell)
+{
+    CELL_POOLS<4> pools;
+    LinearValue<4> value;
+    SEARCH_CELL<4> cell;
+    cell.initSimplex(1.0, pools);
+    BreakFirstVertex(cell);
+    const double plane[5] = {0, -1, -1, -1, 0.1};  // removes the origin and (1, 0, 0, 0)
+    EXPECT_FALSE(cell.cut(plane, value, pools));
+    EXPECT_EQ(cell.vertices.listSize, 0u);
+    for (RIDGE_ENTRY<4>* head : pools.buckets)
+        EXPECT_EQ(head, nullptr);
+    cell.initSimplex(1.0, pools);
+    EXPECT_TRUE(cell.cut(plane, value, pools));
+    EXPECT_EQ(cell.vertices.listSize, 9u);
+    ExpectConsistent(cell);
+}
+
+TEST(CellSearch, CellWithUnclosedRidgesIsReleased)
+{
+    CellSearch<4> search(0, 10);
+    LinearValue<4> value;
+    value.c[0] = 1;
+    search.start(1);
+    const double none[4] = {0, 0, 0, 0};
+    search.translateAll(none, value);
+    auto* bigger = new SEARCH_CELL<4>;
+    bigger->initSimplex(2, search.pools);
+    bigger->translate(none, value);
+    BreakFirstVertex(*bigger);
+    search.active.addFirst(bigger);
+    const double plane[5] = {0, -1, -1, -1, 0.1};
+    search.cutAll(plane, value);
+    ASSERT_EQ(search.active.listSize, 1u);
+    EXPECT_NE(search.firstCell(), bigger);
+    EXPECT_EQ(search.firstCell()->vertices.listSize, 9u);
+    EXPECT_EQ(search.pools.cellPool.listSize, 1u);
+}
+
 // ---------------------------------------------------------------------------
 
 // value = 1 near the corner (-50, 50) of the translated triangle, else 0.
