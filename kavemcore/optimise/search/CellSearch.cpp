@@ -386,6 +386,8 @@ void CellSearch<D>::cutAll(const double* plane, PointEvaluator<D>& evaluator)
 template <int D>
 void CellSearch<D>::addRegion(FORBIDDEN_REGION<D>& region, PointEvaluator<D>& evaluator)
 {
+    if (!region.fPtr)  // holds every point, but no plane to split by
+        return;
     for (LIST_ITEM* q = active.fPtr; q; q = q->nextPtr) {
         LIST& pending = CellOf<D>(q)->pending;
         if (pools.pendingPool.cPtr)

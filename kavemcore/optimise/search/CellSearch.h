@@ -119,7 +119,7 @@ public:
     // The best vertex of the first active cell; null when there is none.
     CELL_VERTEX<D>* bestVertex();
     void cutAll(const double* plane, PointEvaluator<D>& evaluator);
-    // region (at least one plane) must outlive the search.
+    // region must outlive the search; a region without planes is ignored.
     void addRegion(FORBIDDEN_REGION<D>& region, PointEvaluator<D>& evaluator);
     // Releases every active cell whose best value is not above bound.
     void pruneNotAbove(double bound);

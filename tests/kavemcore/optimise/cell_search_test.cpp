@@ -402,6 +402,18 @@ void CornerRegion(FORBIDDEN_REGION<2>& corner)
     corner.addLast(new HALF_SPACE_ITEM<2>(DEVORU_N<2>(0.0, 1.0), -35));
 }
 
+TEST(CellSearch, RegionWithoutPlanesIsIgnored)
+{
+    CellSearch<2> search(0, 10);
+    LinearValue<2> value;
+    StartLinear(search, value);
+    FORBIDDEN_REGION<2> empty;
+    search.addRegion(empty, value);
+    ASSERT_EQ(search.active.listSize, 1u);
+    EXPECT_EQ(search.firstCell()->pending.listSize, 0u);
+    EXPECT_EQ(search.firstCell()->vertices.listSize, 3u);
+}
+
 TEST(CellSearch, OnlyTheTopCellIsTested)
 {
     CellSearch<2> search(0, 10);
