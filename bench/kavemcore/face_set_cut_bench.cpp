@@ -4,6 +4,8 @@
 // source face. The global allocator is counted (one thread).
 #include "Geometry/numeric/space/FaceSetCut.h"
 
+#include "CountingAllocator.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,29 +13,6 @@
 #include <new>
 #include <random>
 #include <vector>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-// The replacement pair below is matched; GCC cannot see that through the
-// inlined malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -60,7 +39,7 @@ void BM_CutFaceSetByPlane(benchmark::State& state)
     for (const PLANE& p : planes)  // warm-up: the pools and buffers grow
         CutFaceSetByPlane(ellipsoid, p, result, workspace, 1);
     long cuts = 0;
-    const long before = allocations.load();
+    const long before = benchAllocations.load();
     for (auto _ : state) {
         for (const PLANE& p : planes) {
             if (!CutFaceSetByPlane(ellipsoid, p, result, workspace, 1))
@@ -69,7 +48,7 @@ void BM_CutFaceSetByPlane(benchmark::State& state)
         }
         benchmark::DoNotOptimize(result.faces.data);
     }
-    const double perCut = static_cast<double>(allocations.load() - before) / static_cast<double>(cuts);
+    const double perCut = static_cast<double>(benchAllocations.load() - before) / static_cast<double>(cuts);
     state.counters["faces"] = ellipsoid.faces.count;
     state.counters["allocs_per_cut"] = perCut;
     state.counters["allocs_per_face"] = perCut / ellipsoid.faces.count;

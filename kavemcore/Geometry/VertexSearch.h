@@ -681,3 +681,233 @@ bool searchVertices(unsigned maxVertices, VERTEX_LIST<D>& vertices, FORBIDDEN_RE
                 cutRegionNearest(region, vertices, pool, eps, oracle.minValue, planes, regions, evaluator);
         });
 }
+
+// ---------------------------------------------------------------------------
+// The linear family: the value of a vertex is c.apex, and a cut vertex is
+// replaced by one pivot (a dual simplex step) instead of a vertex on every
+// crossing edge. The entering edge has n.e <= -1e-6 and the smallest ratio
+// c.e / n.e. No plane or region is recorded: every cone follows its own
+// pivot path.
+
+namespace vertex_search_detail {
+
+inline constexpr double kEnteringLimit = -1e-6;
+
+// The entering edge of a cone (edges, products b with the normal): first of
+// equal ratios, or with steeperOnTies the one of more negative b; -1 when
+// no edge qualifies.
+template <int D>
+int EnteringEdge(const DEVORU_D<D>* edges, const double (&b)[D], const DEVORU_D<D>& c, bool steeperOnTies)
+{
+    int entering = -1;
+    double best = 0;
+    for (int i = 0; i < D; ++i) {
+        if (!(b[i] <= kEnteringLimit))
+            continue;
+        const double ratio = DotD<D>(c, edges[i]) / b[i];
+        if (entering < 0 || ratio < best || (steeperOnTies && ratio == best && b[i] < b[entering])) {
+            entering = i;
+            best = ratio;
+        }
+    }
+    return entering;
+}
+
+// The cone (edges, apex) pivoted along edge i onto the hyperplane with
+// products b and value at the apex: written to (toEdges, toApex), which
+// may be the cone itself. False, nothing written, when a projected edge
+// has length 0 (two edges were parallel).
+template <int D>
+bool PivotCone(const DEVORU_D<D>* edges, const DEVORU_D<D>& apex, int i, const double (&b)[D], double value,
+               DEVORU_D<D>* toEdges, DEVORU_D<D>& toApex)
+{
+    DEVORU_D<D> made[D];
+    const DEVORU_D<D> ei = edges[i];
+    for (int j = 0; j < D; ++j) {
+        if (j == i) {
+            made[j] = ei;
+            continue;
+        }
+        made[j] = MinusScaledD<D>(edges[j], b[j] / b[i], ei);
+        const double length = std::sqrt(DotD<D>(made[j], made[j]));
+        if (!(length > 0))
+            return false;
+        const double s = 1 / length;
+        for (int k = 0; k < D; ++k)
+            CoordD(made[j], k) *= s;
+    }
+    toApex = MinusScaledD<D>(apex, value / b[i], ei);
+    for (int j = 0; j < D; ++j)
+        toEdges[j] = made[j];
+    return true;
+}
+
+// The pivot of v onto h by the entering rule, kept in made (an item of
+// pool) when it exists and its value c.apex is above threshold. Answers
+// the entering edge, -1 for none.
+template <int D>
+int AddPivoted(const CONE_VERTEX<D>& v, const HALF_SPACE_ITEM<D>& h, double value, bool steeperOnTies,
+               double threshold, const DEVORU_D<D>& c, VERTEX_LIST<D>& pool, VERTEX_LIST<D>& made)
+{
+    double b[D];
+    EdgeProducts<D>(h.normal, v, b);
+    const int i = EnteringEdge<D>(v.edges, b, c, steeperOnTies);
+    if (i < 0 || !(DotD<D>(c, MinusScaledD<D>(v.apex, value / b[i], v.edges[i])) > threshold))
+        return i;
+    CONE_VERTEX<D>* item = PoolVertex(pool);
+    if (!PivotCone<D>(v.edges, v.apex, i, b, value, item->edges, item->apex))
+        return i;
+    item->value = DotD<D>(c, item->apex);
+    pool.moveCurrentToEnd(made);
+    return i;
+}
+
+// The duplicate pass of the four-variable instance: a vertex at squared
+// distance 1e-6 or less from the one kept before it goes to the pool.
+template <int D>
+void DropRepeatedPoints(VERTEX_LIST<D>& vertices, VERTEX_LIST<D>& pool)
+{
+    if (vertices.listSize < 2)
+        return;
+    LIST_ITEM* kept = vertices.fPtr;
+    for (LIST_ITEM* q = kept->nextPtr; q;) {
+        LIST_ITEM* next = q->nextPtr;
+        const DEVORU_D<D> d = MinusScaledD<D>(Vertex<D>(q)->apex, 1.0, Vertex<D>(kept)->apex);
+        if (DotD<D>(d, d) <= 1e-6) {
+            vertices.cPtr = q;
+            vertices.moveCurrentToFront(pool);
+        } else {
+            kept = q;
+        }
+        q = next;
+    }
+}
+
+// The branch step behind branchRegionBestEdge; stopWithinVertex stops as
+// soon as maxNew vertices were made, else after the vertex that reached it.
+template <int D>
+void BranchRegion(FORBIDDEN_REGION<D>& region, VERTEX_LIST<D>& vertices, double eps, long maxNew,
+                  bool stopWithinVertex, double threshold, const DEVORU_D<D>& c, VERTEX_LIST<D>& pool)
+{
+    VERTEX_LIST<D> made;
+    uint32_t steps = vertices.listSize;
+    for (LIST_ITEM* item = vertices.fPtr; item && steps > 0; --steps) {
+        LIST_ITEM* next = item->nextPtr;
+        const CONE_VERTEX<D>& v = *Vertex<D>(item);
+        if (insideAllPlanes<D>(region, v.apex, eps)) {
+            for (const LIST_ITEM* q = region.fPtr; q; q = q->nextPtr) {
+                AddPivoted<D>(v, *HalfSpace<D>(q), HalfSpace<D>(q)->valueAt(v.apex), true, threshold, c, pool,
+                              made);
+                if (stopWithinVertex && made.listSize >= maxNew)
+                    break;
+            }
+            vertices.cPtr = item;
+            vertices.moveCurrentToFront(pool);
+            if (made.listSize >= maxNew)
+                break;
+        }
+        item = next;
+    }
+    SortAndMerge(vertices, made);
+    region.deleteAll();
+}
+
+template <int D>
+bool RunLinearSearch(int cap, VERTEX_LIST<D>& vertices, SearchOracle<D>& oracle, double eps, const DEVORU_D<D>& c,
+                     DEVORU_D<D>& point, bool stopWithinVertex);
+
+}  // namespace vertex_search_detail
+
+// Pivots cone (D edges, then the apex) in place until the oracle reports no
+// half-space violated by eps or more, or no edge enters (the cone is then
+// left as it is). Gives up after kVertexSearchCallLimit oracle calls.
+template <int D>
+void pivotToFeasible(SearchOracle<D>& oracle, const DEVORU_D<D>& c, double eps, DEVORU_D<D>* cone)
+{
+    using namespace vertex_search_detail;
+    for (long calls = 0; calls < kVertexSearchCallLimit; ++calls) {
+        HALF_SPACE_ITEM<D> h;
+        if (!oracle.violatedPlane(cone[D], h))
+            return;
+        const double value = h.valueAt(cone[D]);
+        if (!(value >= eps))
+            return;
+        double b[D];
+        for (int j = 0; j < D; ++j)
+            b[j] = DotD<D>(h.normal, cone[j]);
+        const int i = EnteringEdge<D>(cone, b, c, false);
+        if (i < 0 || !PivotCone<D>(cone, cone[D], i, b, value, cone, cone[D]))
+            return;
+    }
+}
+
+// Replaces every vertex that violates plane by its pivot onto it, kept when
+// c.apex is above threshold; the cut vertices go to the pool (their apex
+// moved to the pivoted point).
+template <int D>
+void cutBestEdge(const HALF_SPACE_ITEM<D>& plane, VERTEX_LIST<D>& vertices, double eps, double threshold,
+                 const DEVORU_D<D>& c, VERTEX_LIST<D>& pool)
+{
+    using namespace vertex_search_detail;
+    if (!vertices.fPtr)
+        return;
+    CutPass(vertices, pool, [&](CONE_VERTEX<D>& v, VERTEX_LIST<D>& made) {
+        const double value = plane.valueAt(v.apex);
+        if (!(value >= eps))
+            return false;
+        const int i = AddPivoted<D>(v, plane, value, false, threshold, c, pool, made);
+        if (i >= 0)  // the cut vertex goes to the pool at the pivoted point
+            v.apex = MinusScaledD<D>(v.apex, value / DotD<D>(plane.normal, v.edges[i]), v.edges[i]);
+        return true;
+    });
+}
+
+// Replaces every vertex inside region by its pivots onto each of the
+// region's half-spaces (on equal ratios the steeper edge); the walk stops
+// after the vertex that brought the new vertices to maxVertices. The
+// four-variable instance then drops repeated points. region is emptied
+// (not on an empty vertex list).
+template <int D>
+void branchRegionBestEdge(FORBIDDEN_REGION<D>& region, VERTEX_LIST<D>& vertices, double eps, unsigned maxVertices,
+                          double threshold, const DEVORU_D<D>& c, VERTEX_LIST<D>& pool)
+{
+    using namespace vertex_search_detail;
+    if (!vertices.fPtr)
+        return;
+    BranchRegion<D>(region, vertices, eps, long(maxVertices), false, threshold, c, pool);
+    if constexpr (D == 4)
+        DropRepeatedPoints<D>(vertices, pool);
+}
+
+namespace vertex_search_detail {
+template <int D>
+bool RunLinearSearch(int cap, VERTEX_LIST<D>& vertices, SearchOracle<D>& oracle, double eps, const DEVORU_D<D>& c,
+                     DEVORU_D<D>& point, bool stopWithinVertex)
+{
+    return runVertexSearch<D>(
+        cap, vertices, oracle, eps, point,
+        [&](const HALF_SPACE_ITEM<D>& plane, VERTEX_LIST<D>& pool) {
+            cutBestEdge<D>(plane, vertices, eps, oracle.minValue, c, pool);
+        },
+        [&](FORBIDDEN_REGION<D>& region, VERTEX_LIST<D>& pool) {
+            if (stopWithinVertex) {
+                if (cap > 0)
+                    BranchRegion<D>(region, vertices, eps, cap, true, oracle.minValue, c, pool);
+                region.deleteAll();
+            } else {
+                branchRegionBestEdge<D>(region, vertices, eps, unsigned(cap), oracle.minValue, c, pool);
+            }
+        });
+}
+}  // namespace vertex_search_detail
+
+// Searches for the best point by c that the oracle accepts, starting from
+// the cones in vertices (values c.apex): true with it in point (the first
+// vertex), false when the list runs empty (or as runVertexSearch says).
+template <int D>
+bool searchLinear(unsigned maxVertices, VERTEX_LIST<D>& vertices, SearchOracle<D>& oracle, double eps,
+                  const DEVORU_D<D>& c, DEVORU_D<D>& point)
+{
+    const int cap = maxVertices > 0x7fffffffu ? 0x7fffffff : static_cast<int>(maxVertices);
+    return vertex_search_detail::RunLinearSearch<D>(cap, vertices, oracle, eps, c, point, false);
+}

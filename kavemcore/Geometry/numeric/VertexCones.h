@@ -57,7 +57,8 @@ inline void AddSectorCuts(VERTEX_CONE_LIST& cones, CUT_PLANE6_LIST& planes, int 
     cutSymmetryWedge(cones, planes, n, eps, valueFn);
 }
 
-// Convex cuts with the objective c (value = c.apex).
+// Convex cuts with the objective c (value = c.apex): cutBestEdge and
+// branchRegionBestEdge of the vertex search.
 void CutConesByPlane(const CUT_PLANE6& plane, VERTEX_CONE_LIST& cones, double eps, double minValue, const DEVORU6& c,
                      VERTEX_CONE_LIST& spare);
 // Cuts the cones inside region by each of its planes, stopping after maxNew
