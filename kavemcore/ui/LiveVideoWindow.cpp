@@ -49,8 +49,11 @@ std::vector<ACTION_SPHERE*>& LiveVideoSet()
     return set;
 }
 
+void LiveVideoPhotoCommand(void* window, void* argument);
+
 void LeaveLiveVideoSet(ACTION_SPHERE* window)
 {
+    RemoveEventListener(EVENT_PHOTO_COMMAND, window);
     auto& set = LiveVideoSet();
     set.erase(std::remove(set.begin(), set.end(), window), set.end());
 }
@@ -58,8 +61,10 @@ void LeaveLiveVideoSet(ACTION_SPHERE* window)
 void JoinLiveVideoSet(ACTION_SPHERE* window)
 {
     auto& set = LiveVideoSet();
-    if (std::find(set.begin(), set.end(), window) == set.end())
+    if (std::find(set.begin(), set.end(), window) == set.end()) {
         set.push_back(window);
+        AddEventListener(EVENT_PHOTO_COMMAND, window, &LiveVideoPhotoCommand);
+    }
 }
 
 void UpdateLiveVideoFlag()
@@ -68,6 +73,9 @@ void UpdateLiveVideoFlag()
     for (ACTION_SPHERE* w : LiveVideoSet())
         if (w->isLive())
             LiveVideoFlag = 1;
+    // The loop keeps turning while the flag is set.
+    if (LiveVideoFlag)
+        WAKEUP_EVENTS[WAKE_LIVE_VIDEO].SetEvent();
 }
 
 PHOTO_VIEW* MakeLiveSource()
@@ -209,15 +217,12 @@ OBJECT* NewLiveVideoWindow()
     return new ACTION_SPHERE;
 }
 
-// Photo command 6 takes the camera's picture into every live window.
-void LiveVideoPhotoCommand(void*, void* argument)
+// Photo command 6 takes the camera's picture into a live window.
+void LiveVideoPhotoCommand(void* window, void* argument)
 {
-    if (!argument || *static_cast<int*>(argument) != 6)
-        return;
-    const std::vector<ACTION_SPHERE*> windows = LiveVideoSet();
-    for (ACTION_SPHERE* w : windows)
-        if (w->isLive())
-            w->takeLivePicture();
+    auto* w = static_cast<ACTION_SPHERE*>(window);
+    if (argument && *static_cast<int*>(argument) == 6 && w->isLive())
+        w->takeLivePicture();
 }
 
 // setXlat w l1 [l2 [l3]]: the translation table of the live video window
@@ -623,8 +628,6 @@ void InstallLiveVideoWindows()
         return;
     done = true;
     RegisterObjectType(&NewLiveVideoWindow, ACTION_SPHERE_TYPE, "Action Sphere", 0);
-    static int key = 0;
-    AddEventListener(EVENT_PHOTO_COMMAND, &key, &LiveVideoPhotoCommand);
     SetWorkspaceAction("Create screen", [] { OpenLiveVideoWindow(); },
                        "A live video window at the mouse, showing the camera's picture");
     InstallPhotoControlPanel();
