@@ -8,7 +8,9 @@
 #include "TempFolder.h"
 #include "photo/PhotoTestSupport.h"
 
+#include "document/Project.h"
 #include "document/TypeRegistry.h"
+#include "mainlib/Console.h"
 #include "glue_vc/EngineError.h"
 #include "mainlib/Events.h"
 #include "mainlib/NamedGroup.h"
@@ -554,6 +556,45 @@ TEST(ReflectBuffer, MirrorsAcrossTheLineAndGivesZerosForOnePoint)
     ReflectBuffer(out, 4, 3, source, 4, 3, 1, 1, 1, 1);
     for (unsigned char v : out)
         EXPECT_EQ(0, v);
+}
+
+}  // namespace live_video_test
+
+namespace live_video_test {
+
+TEST_F(LiveVideo, AProjectKeepsItsWindowsAndLoadsThemAsLiveVideoWindows)
+{
+    ACTION_SPHERE* w = open(300, 300);
+    w->chooseSize(128);
+    w->nameText = "kept";
+    w->source->xlat[3] = 77;
+    const std::string title = w->title;
+    const std::string path = folder_.file("live.mmd");
+    ASSERT_TRUE(SaveProjectFile(path.c_str()));
+    delete w;
+    ASSERT_TRUE(LiveVideoWindows().empty());
+    ASSERT_EQ(1, LoadProjectFileNow(path.c_str()));
+    ASSERT_EQ(1u, LiveVideoWindows().size());
+    ACTION_SPHERE* loaded = LiveVideoWindows().front();
+    EXPECT_EQ(title, loaded->title);
+    EXPECT_STREQ("kept", loaded->getName());
+    EXPECT_EQ(4, loaded->source->mode);
+    EXPECT_EQ(130, loaded->width);
+    EXPECT_EQ(77, loaded->source->xlat[3]);
+    EXPECT_TRUE(loaded->isLiveVideo());
+}
+
+// setXlat names the window and sets its translation levels.
+TEST_F(LiveVideo, SetXlatChangesTheNamedWindowsTable)
+{
+    ACTION_SPHERE* w = open();
+    w->nameText = "Cam1";
+    RunCommandLine("setXlat cam1 10 20", 0);
+    EXPECT_EQ(0, w->source->xlat[9]);
+    EXPECT_EQ(16, w->source->xlat[10]);
+    EXPECT_EQ(48, w->source->xlat[20]);
+    RunCommandLine("setXlat CAM1 normal", 0);
+    EXPECT_EQ(20, w->source->xlat[20]);
 }
 
 }  // namespace live_video_test
