@@ -412,9 +412,9 @@ void ACTION_SPHERE::updatePhotoPanels()
 void ACTION_SPHERE::close()
 {
     LeaveLiveVideoSet(this);
-    if (PANEL* panel = controlPanel())
-        PANEL::destroyNow(panel, nullptr);
     ScreenRect* uncovered = nullptr;
+    if (PANEL* panel = controlPanel())
+        PANEL::destroyNow(panel, &uncovered);
     copyVisibleRects(&uncovered);
     delete this;
     PaintDesktopBackground(&uncovered);

@@ -185,6 +185,12 @@ TEST_F(LiveVideo, InnerCreateScreenOpensAWindowAtTheMouse)
     EXPECT_EQ(Gr_box({233, 1, 256, 24}), w->hideButton->box);
     EXPECT_EQ(ACTION_SPHERE_TYPE, w->getType());
     EXPECT_STREQ("ACTION_SPHERE", w->getTypeName());
+    // The "INNER OBJECTS" palette's "W" opens one too.
+    EDIT_PANEL* palette = OpenInnerObjectsPalette();
+    for (Control* c = palette->getWindow()->getFirstControl(); c; c = c->next == palette->getWindow()->getFirstControl() ? nullptr : c->next)
+        if (auto* b = dynamic_cast<BITMAP_CONTROL*>(c); b && b->getText() && std::string(b->getText()) == "W")
+            b->click();
+    EXPECT_EQ(2u, LiveVideoWindows().size());
     // The caption moves it; the buttons do not.
     EXPECT_TRUE(w->inDragArea(100, 10));
     EXPECT_FALSE(w->inDragArea(30, 10));

@@ -200,6 +200,15 @@ TEST_F(ScreenSave, TheProjectTypeWritesTheProjectAndOthersAreRefused)
     EXPECT_NE(0, std::memcmp(FileBytes(project).data(), "BM", 2));
     EXPECT_EQ(count + 1, SavedScreenImageCount());
 
+    // A project that cannot be written says so and keeps the count.
+    FILE_BROWSER* failing = SaveScreenImage(0);
+    moveTo(failing, fs::path(folder_.path()) / "missing");
+    failing->selectType(1);
+    failing->setNameText("proj");
+    failing->okButton->click();
+    EXPECT_EQ("Warning !\nBad file name or disk error occured.", newestMessage());
+    EXPECT_EQ(count + 1, SavedScreenImageCount());
+
     FILE_BROWSER* c = SaveScreenImage(0);
     moveTo(c, folder_.path());
     FILE_BROWSER_VALUE v;
