@@ -78,7 +78,7 @@ void UpdateLiveVideoFlag()
         WAKEUP_EVENTS[WAKE_LIVE_VIDEO].SetEvent();
 }
 
-PHOTO_VIEW* MakeLiveSource()
+PHOTO_VIEW* MakeLiveVideoSource()
 {
     PHOTO_VIEW_SETUP setup{};
     double zoom = 0.1;
@@ -227,7 +227,7 @@ void LiveVideoPhotoCommand(void* window, void* argument)
 
 // setXlat w l1 [l2 [l3]]: the translation table of the live video window
 // named w.
-int SetXlatCommand(int argc, char** argv)
+int LiveVideoSetXlat(int argc, char** argv)
 {
     if (argc < 3)
         return 0;
@@ -245,9 +245,9 @@ int SetXlatCommand(int argc, char** argv)
     return 0;
 }
 
-CommandBinding gLiveVideoBindings{"setXlat", &SetXlatCommand};
+CommandBinding gLiveVideoBindings{"setXlat", &LiveVideoSetXlat};
 
-int OpenControlOf(void* window)
+int LiveVideoOpenControl(void* window)
 {
     static_cast<ACTION_SPHERE*>(window)->openControl();
     return 0;
@@ -279,18 +279,18 @@ int NextLiveVideoNumber()
 // ---- ACTION_SPHERE ----------------------------------------------------------------------------
 
 ACTION_SPHERE::ACTION_SPHERE(int left, int top, int width, int height, const char* text)
-    : SYSTEM_PANEL(left, top, width, height), title(text ? text : ""), source(MakeLiveSource())
+    : SYSTEM_PANEL(left, top, width, height), title(text ? text : ""), source(MakeLiveVideoSource())
 {
     setText(title.c_str());
     LinkObjects(&WindowObjectsRoot, this);
-    controlButton = MakeCaptionButton(this, 4, 4, 120, 20, "Window control", &OpenControlOf, this,
+    controlButton = MakeCaptionButton(this, 4, 4, 120, 20, "Window control", &LiveVideoOpenControl, this,
                                       "Open the list of the scene's objects");
 }
 
 ACTION_SPHERE::ACTION_SPHERE(int left, int top, int resolutionIndex)
     : SYSTEM_PANEL(left, top, kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameX,
                    kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameY),
-      source(MakeLiveSource())
+      source(MakeLiveVideoSource())
 {
     char text[48];
     std::snprintf(text, sizeof text, "SCREEN Control %i", gLiveVideoNumber++);
@@ -308,7 +308,7 @@ ACTION_SPHERE::ACTION_SPHERE(int left, int top, int resolutionIndex)
 ACTION_SPHERE::ACTION_SPHERE()
     : SYSTEM_PANEL(0, 0, kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameX,
                    kLiveVideoSides[kLiveVideoStartResolution] + kLiveVideoFrameY),
-      source(MakeLiveSource())
+      source(MakeLiveVideoSource())
 {
     LinkObjects(&WindowObjectsRoot, this);
     ResetPhotoPosition(this);
@@ -337,6 +337,7 @@ void ACTION_SPHERE::buildLiveControls()
 
 ACTION_SPHERE::~ACTION_SPHERE()
 {
+    const bool wasLive = isLive();
     LeaveLiveVideoSet(this);
     std::vector<WINDOW_CONTROL*> mine;
     for (WINDOW_CONTROL* c : OpenWindowControls())
@@ -353,7 +354,8 @@ ACTION_SPHERE::~ACTION_SPHERE()
     DeleteWindowControls(this);
     controlButton = menuButton = sizeButton = titleField = hideButton = nullptr;
     liveSwitch = nullptr;
-    UpdateLiveVideoFlag();
+    if (wasLive)
+        UpdateLiveVideoFlag();
 }
 
 int ACTION_SPHERE::getType() const
