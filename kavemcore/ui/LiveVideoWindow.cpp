@@ -283,6 +283,7 @@ ACTION_SPHERE::ACTION_SPHERE(int left, int top, int width, int height, const cha
 {
     setText(title.c_str());
     LinkObjects(&WindowObjectsRoot, this);
+    LinkObjects(this, source->photo);
     controlButton = MakeCaptionButton(this, 4, 4, 120, 20, "Window control", &LiveVideoOpenControl, this,
                                       "Open the list of the scene's objects");
 }
@@ -297,6 +298,8 @@ ACTION_SPHERE::ACTION_SPHERE(int left, int top, int resolutionIndex)
     title = text;
     setText(title.c_str());
     LinkObjects(&WindowObjectsRoot, this);
+    // The photo goes with the window's records, its name object with it.
+    LinkObjects(this, source->photo);
     ResetPhotoPosition(this);
     buildLiveControls();
     JoinLiveVideoSet(this);
@@ -311,6 +314,7 @@ ACTION_SPHERE::ACTION_SPHERE()
       source(MakeLiveVideoSource())
 {
     LinkObjects(&WindowObjectsRoot, this);
+    LinkObjects(this, source->photo);
     ResetPhotoPosition(this);
     buildLiveControls();
 }
@@ -577,7 +581,8 @@ void ACTION_SPHERE::read(STREAM& stream)
     setText(title.c_str());
     if (titleField)
         titleField->setText(title.c_str());
-    SetPhotoPosition(this, &position);
+    storedPosition = position;
+    SetPhotoPosition(this, &storedPosition);
     if (hasTable)
         source->setXlatTable(table);
     if (hasFilters)
@@ -599,6 +604,8 @@ void ACTION_SPHERE::read(STREAM& stream)
 void ACTION_SPHERE::awake()
 {
     JoinLiveVideoSet(this);
+    // The camera positions a project gave back give way to the record's.
+    SetPhotoPosition(this, &storedPosition);
     source->changeFlags |= PHOTO_VIEW_DRAWING;
     // Photos are not read by name: the photo stays as the record left it.
     if (const char* name = LiveVideoPhotoName(source->photo) ? source->photo->getName() : nullptr) {

@@ -121,6 +121,7 @@ public:
 private:
     void buildLiveControls();
     void fitPicture(int width, int height);
+    BASIS storedPosition;  // the camera position of the record read
 };
 
 using SCENE_WINDOW = ACTION_SPHERE;

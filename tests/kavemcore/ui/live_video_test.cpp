@@ -35,6 +35,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,12 @@ PHOTO_DRIVER* MakeDisc(HashTable*)
 std::vector<unsigned char> Bytes(const MEMORY_STREAM& s)
 {
     return std::vector<unsigned char>(s.data(), s.data() + s.size());
+}
+
+std::string ProjectBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Where the record's tag stands.
@@ -574,6 +582,10 @@ TEST_F(LiveVideo, AProjectKeepsItsWindowsAndLoadsThemAsLiveVideoWindows)
     w->chooseSize(128);
     w->nameText = "kept";
     w->source->xlat[3] = 77;
+    w->source->photo->setName("shot.jpg");
+    BASIS position;
+    position.shift = DEVORU(0, 0, 5);
+    SetPhotoPosition(w, &position);
     const std::string title = w->title;
     const std::string path = folder_.file("live.mmd");
     ASSERT_TRUE(SaveProjectFile(path.c_str()));
@@ -588,6 +600,24 @@ TEST_F(LiveVideo, AProjectKeepsItsWindowsAndLoadsThemAsLiveVideoWindows)
     EXPECT_EQ(130, loaded->width);
     EXPECT_EQ(77, loaded->source->xlat[3]);
     EXPECT_TRUE(loaded->isLiveVideo());
+    int positions = 0;
+    {
+        LINK_LOCK lock;
+        for (OBJECT_LINK* l = loaded->firstLink(); l; l = l->next())
+            positions += l->target()->getType() == FULL_BASIS_TYPE;
+    }
+    EXPECT_EQ(1, positions);
+    EXPECT_DOUBLE_EQ(5, FindLinkedFullBasis(loaded)->placement.shift.z);
+
+    // Saved again after the load, and again: the same bytes.
+    const std::string again = folder_.file("again.mmd");
+    ASSERT_TRUE(SaveProjectFile(again.c_str()));
+    delete loaded;
+    ASSERT_EQ(1, LoadProjectFileNow(again.c_str()));
+    const std::string third = folder_.file("third.mmd");
+    ASSERT_TRUE(SaveProjectFile(third.c_str()));
+    EXPECT_EQ(ProjectBytes(folder_.file("again.mmd")), ProjectBytes(folder_.file("third.mmd")));
+    EXPECT_EQ(ProjectBytes(folder_.file("live.mmd")), ProjectBytes(folder_.file("again.mmd")));
 }
 
 // setXlat names the window and sets its translation levels.
