@@ -467,6 +467,17 @@ TEST_F(LiveVideo, ThePhotoPanelShowsTheSourcesFilters)
     EXPECT_EQ(1u, w->source->channels->options[0]);
     EXPECT_EQ(1, w->source->channels->entries[0].flags);
     EXPECT_EQ(0, w->source->channels->entries[1].flags);
+
+    // "Set" hands photo command 5 to the photo panels on a later turn.
+    std::vector<int> commands;
+    AddEventListener(EVENT_PHOTO_COMMAND, &commands,
+                     [](void* key, void* code) { static_cast<std::vector<int>*>(key)->push_back(*static_cast<int*>(code)); });
+    p->setButton->click();
+    EXPECT_TRUE(commands.empty());
+    loop_test::TurnRunner runner;
+    runner.run(3);
+    RemoveEventListener(EVENT_PHOTO_COMMAND, &commands);
+    EXPECT_EQ(std::vector<int>{5}, commands);
 }
 
 TEST_F(LiveVideo, TheScaleFieldChangesTheScaleOnlyWhenItDiffers)
