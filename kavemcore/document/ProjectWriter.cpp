@@ -68,7 +68,8 @@ void ReportWriteFailure(const char* path, const std::string& why)
     GetPrintFunction()("Cannot create file '%s': %s.\n", path ? path : "noname", why.c_str());
 }
 
-OBJECT* const kRoots[] = {&FiguresRoot, &PanelList, &SaveLoadPanelRoot, &ProcessObjectsRoot, &MethodsRoot};
+OBJECT* const kRoots[] = {&FiguresRoot, &PanelList, &SaveLoadPanelRoot, &ProcessObjectsRoot, &MethodsRoot,
+                          &WindowObjectsRoot};
 
 }  // namespace
 

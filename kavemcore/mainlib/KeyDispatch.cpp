@@ -3,15 +3,18 @@
 #include "mainlib/MainLoop.h"
 #include "sysdeck/Input.h"
 #include "mainlib/Events.h"
+#include "glue_vc/HookTable.h"
 
 #include <atomic>
 
 namespace {
 
 std::atomic<KEY_HANDLER> gKeyHandler{nullptr};
+std::atomic<SCREEN_SAVE_KEY> gScreenSaveKey{nullptr};
 
 enum : int {
     KEY_CTRL_P = 16,
+    KEY_F8 = 520,
     KEY_F11 = 523,
 };
 
@@ -26,6 +29,13 @@ void PhotoCommand9(void*)
 }
 
 }  // namespace
+
+const HookEntry kHookScreenSaveKey("ScreenSaveKey", [] { return gScreenSaveKey.load() != nullptr; });
+
+void SetScreenSaveKeyHandler(SCREEN_SAVE_KEY handler)
+{
+    gScreenSaveKey.store(handler);
+}
 
 KEY_HANDLER SetKeyHandler(KEY_HANDLER handler)
 {
@@ -42,6 +52,10 @@ void DispatchKeys()
         switch (k) {
         case KEY_F11:
             PostCallEx((flags & KEY_FLAGS_SHIFT) ? &PhotoCommand2 : &PhotoCommand9, nullptr, nullptr, 0);
+            break;
+        case KEY_F8:
+            if (SCREEN_SAVE_KEY save = gScreenSaveKey.load())
+                save((flags & KEY_FLAGS_SHIFT) ? 1 : 0);
             break;
         case KEY_CTRL_P:
             PrintWakeupStates();

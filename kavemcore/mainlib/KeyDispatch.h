@@ -11,11 +11,17 @@ enum : int {
 };
 
 // Reads the modifier flags once, then takes every queued key and runs its
-// action: F11 posts photo command 9 (with Shift 2), Ctrl+P prints the
-// wake-up states. Main thread.
+// action: F11 posts photo command 9 (with Shift 2), F8 saves the screen
+// (with Shift the front window alone), Ctrl+P prints the wake-up states.
+// Main thread.
 KAVEM_API void DispatchKeys();
 
 // Takes every other key: the desktop's field editing installs it; null
 // drops them. Returns the handler it replaces.
 typedef void (*KEY_HANDLER)(int key);
 KAVEM_API KEY_HANDLER SetKeyHandler(KEY_HANDLER handler);
+
+// Takes F8 with windowOnly set for Shift: the desktop's screen image save
+// installs it; without one F8 does nothing.
+typedef void (*SCREEN_SAVE_KEY)(int windowOnly);
+KAVEM_API void SetScreenSaveKeyHandler(SCREEN_SAVE_KEY handler);

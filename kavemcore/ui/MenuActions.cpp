@@ -19,6 +19,7 @@
 #include "ui/ParameterAppraiserPanel.h"
 #include "ui/Terminal.h"
 #include "ui/TimerStatisticsPanel.h"
+#include "ui/WindowControl.h"
 #include "ui/WorkspaceBar.h"
 
 #include <cstdio>
@@ -99,7 +100,7 @@ struct PALETTE_BUTTON {
 const PALETTE_BUTTON kPaletteButtons[] = {
     {8, 32, "Dia", nullptr, "Create a diamond"},
     {40, 32, "Oct", nullptr, "Create an octahedron"},
-    {72, 32, "W", nullptr, "Create a screen"},
+    {72, 32, "W", [] { OpenLiveVideoWindow(); }, "Create a screen: a live video window at the mouse"},
     {104, 32, "Cl", nullptr, "Colours of the models"},
     {136, 32, "Ms", nullptr, "Mouse control"},
     {168, 32, "$", &OpenPaletteDiamondPrice, "Diamond price list (right click: the other price lists)"},

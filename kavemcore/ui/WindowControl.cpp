@@ -135,12 +135,6 @@ void FillMovementMenu(MENU* menu, void* argument)
         menu->addValueItem(&AddLens, argument, i, kLenses[i].text, 0);
 }
 
-int OpenControlOf(void* window)
-{
-    static_cast<SCENE_WINDOW*>(window)->openControl();
-    return 0;
-}
-
 OBJECT* NewWindowControl()
 {
     return new WINDOW_CONTROL;
@@ -207,52 +201,6 @@ std::vector<WINDOW_CONTROL*> OpenWindowControls()
             out.push_back(c);
     std::reverse(out.begin(), out.end());
     return out;
-}
-
-// ---- SCENE_WINDOW -----------------------------------------------------------------------------
-
-SCENE_WINDOW::SCENE_WINDOW(int left, int top, int width, int height, const char* text)
-    : SYSTEM_PANEL(left, top, width, height), title(text ? text : "")
-{
-    setText(title.c_str());
-    LinkObjects(&WindowObjectsRoot, this);
-    controlButton = MakeCaptionButton(this, 4, 4, 120, 20, "Window control", &OpenControlOf, this,
-                                      "Open the list of the scene's objects");
-}
-
-SCENE_WINDOW::~SCENE_WINDOW()
-{
-    std::vector<WINDOW_CONTROL*> mine;
-    for (WINDOW_CONTROL* c : OpenWindowControls())
-        if (c->getSceneWindow() == this)
-            mine.push_back(c);
-    for (WINDOW_CONTROL* c : mine)
-        PANEL::destroy(c);
-    // Its caption button is its own.
-    DeleteWindowControls(this);
-    controlButton = nullptr;
-}
-
-int SCENE_WINDOW::getType() const
-{
-    return SCENE_WINDOW_TYPE;
-}
-
-const char* SCENE_WINDOW::getTypeName() const
-{
-    return "SCENE_WINDOW";
-}
-
-const char* SCENE_WINDOW::getName() const
-{
-    return title.c_str();
-}
-
-WINDOW_CONTROL* SCENE_WINDOW::openControl(int rows)
-{
-    auto* c = new WINDOW_CONTROL(this, left, top + 8, rows);
-    c->show(1);
-    return c;
 }
 
 // ---- WINDOW_CONTROL_SCENE ---------------------------------------------------------------------
@@ -708,4 +656,5 @@ void InstallWindowControls()
     builders.control = &BuildOldActionControl;
     SetOldActionBuilders(builders);
     AddDesktopOpenItem("Scene window", "A 3-D scene window with its window control", &OpenSceneWindowItem);
+    InstallLiveVideoWindows();
 }

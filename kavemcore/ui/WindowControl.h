@@ -1,6 +1,7 @@
 #pragma once
-// The scene window (type 0x0B01) with its view record and 3-D scene, and
-// its window control: a panel that lists the scene's objects in rows of
+// The action sphere (type 0x0B01): the live video window of the desktop
+// with its camera picture, title-bar buttons and record "AS03", which also
+// carries a 3-D scene view for its window control; and the window control: a panel that lists the scene's objects in rows of
 // 24 pixels, scrolls them, makes its scene the active one and adds
 // lenses. Window controls are linked to WindowControlList and stored as
 // record "WC01" after the panel record. Each has a companion scene panel
@@ -20,6 +21,10 @@
 #include <vector>
 
 class BITMAP_CONTROL;
+class PANEL;
+class PHOTO_VIEW;
+class PHOTO_VIEW_CONTROL;
+class TEXT_LABEL;
 class CLIP_AREA;
 class GROUP_BUTTON;
 class IMAGE_BUTTON;
@@ -32,34 +37,107 @@ class WINDOW_ROW;
 
 enum : int {
     SCENE_WINDOW_TYPE = 0x0B01,
+    ACTION_SPHERE_TYPE = SCENE_WINDOW_TYPE,
+    PHOTO_CONTROL_PANEL_TYPE = 0x0423,
+    LIVE_VIDEO_RESOLUTIONS = 8,
     WINDOW_ROW_HEIGHT = 24,
     WINDOW_CONTROL_WIDTH = 290,
 };
 
-// A 3-D scene window: its view record, its scene, its title, and a
-// "Window control" button that opens the window control.
-class KAVEM_API SCENE_WINDOW : public SYSTEM_PANEL {
+// The photo resolutions of a live video window by index: width = height.
+KAVEM_API int LiveVideoSide(int index);
+
+// A window of the desktop with a 3-D scene view for its window control,
+// and a live photo source shown by a video view. The live video window
+// (made at a resolution, or by the project reader) has a title bar of
+// buttons: window menu, size, live video switch "V", the title field
+// "SCREEN Control %i" and hide; its size is picture + (2, 26). The scene
+// form (any size, a "Window control" button) is the older reader's action
+// window and the desktop's "Scene window".
+class KAVEM_API ACTION_SPHERE : public SYSTEM_PANEL {
 public:
-    // Linked to WindowObjectsRoot.
-    SCENE_WINDOW(int left, int top, int width, int height, const char* title);
-    // Its window controls go first.
-    ~SCENE_WINDOW() override;
+    // The scene form. Linked to WindowObjectsRoot.
+    ACTION_SPHERE(int left, int top, int width, int height, const char* title);
+    // A live video window at (left, top), numbered by the process-wide
+    // counter, fitted to the resolution index.
+    ACTION_SPHERE(int left, int top, int resolution);
+    // For the project reader: the controls and source; awake joins the set.
+    ACTION_SPHERE();
+    // Leaves the set; its window controls and the source go first.
+    ~ACTION_SPHERE() override;
 
     int getType() const override;
     const char* getTypeName() const override;
     const char* getName() const override;
+    // The window base's size + both texts + one reference + 8n + 352.
+    int getSize(STREAM& stream) override;
+    // "AS02" or "AS03"; a bad resolution index, picture size or filter
+    // count throws the stream error before anything changes.
+    void read(STREAM& stream) override;
+    void write(STREAM& stream) override;
+    void awake() override;
+    // Fits the picture to the area (width + dx - 2) x (height + dy - 26):
+    // the largest resolution inside it; 0 when none fits.
+    int resizeBy(int dx, int dy) override;
+    int inDragArea(int x, int y) override;
 
     // A window control opened at (its left, its top + 8) with the row count.
     WINDOW_CONTROL* openControl(int rows = 5);
+    // The first window control (or another panel) of the window, not its
+    // photo control panel; null when none.
+    PANEL* controlPanel() const;
+    // Every photo control panel of the window shows the scale.
+    void updatePhotoPanels();
+    // Leaves the set, destroys the control panel and the window.
+    void close();
+    // The size button's step: the next resolution after the present one.
+    void stepSize();
+    // Resizes to a picture of side s, repainting what it uncovered.
+    void chooseSize(int side);
+    // The live video switch is on.
+    bool isLive() const;
+    // The device's picture into the source photo and a redraw (live
+    // refresh); false when no photo was taken.
+    bool takeLivePicture();
+    bool isLiveVideo() const { return videoView != nullptr; }
 
     SCENE_VIEW view;
     SCENE_3D scene;
     std::string title;
+    std::string nameText;
     BASIS placement;
     int kind = 0;
     int sizes[2] = {256, 256};
-    BITMAP_CONTROL* controlButton;
+    int resolution = 2;
+    PHOTO_VIEW* source;
+    PHOTO_VIEW_CONTROL* videoView = nullptr;
+    BITMAP_CONTROL* controlButton = nullptr;
+    BITMAP_CONTROL* menuButton = nullptr;
+    BITMAP_CONTROL* sizeButton = nullptr;
+    GROUP_BUTTON* liveSwitch = nullptr;
+    BITMAP_CONTROL* titleField = nullptr;
+    BITMAP_CONTROL* hideButton = nullptr;
+
+private:
+    void buildLiveControls();
+    void fitPicture(int width, int height);
+    BASIS storedPosition;  // the camera position of the record read
 };
+
+using SCENE_WINDOW = ACTION_SPHERE;
+
+// A live video window whose left edge is 128 pixels left of the mouse and
+// top 8 above, at resolution index 2, brought to the front.
+KAVEM_API ACTION_SPHERE* OpenLiveVideoWindow();
+// The live video windows, oldest first.
+KAVEM_API std::vector<ACTION_SPHERE*> LiveVideoWindows();
+// The engine-wide group of the live video switches (capacity 1).
+KAVEM_API RADIO_GROUP* LiveVideoSwitchGroup();
+// The "SCREEN Control %i" counter's next number (tests).
+KAVEM_API int NextLiveVideoNumber();
+// The live video windows' type, the live refresh (photo command 6) and the
+// setXlat command.
+KAVEM_API void InstallLiveVideoWindows();
 
 // The window control's face to the scene framework.
 class KAVEM_API WINDOW_CONTROL_SCENE : public SCENE_PANEL {

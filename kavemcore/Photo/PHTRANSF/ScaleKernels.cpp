@@ -1,6 +1,8 @@
 #include "Photo/PHTRANSF/ScaleKernels.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace {
 
@@ -128,3 +130,38 @@ const PHOTO_SCALE_ENTRY PhotoScaleKernels[PHOTO_SCALE_KERNEL_COUNT] = {
     {384, 384, ScalePhotoTo384},   {128, 128, ScalePhotoTo128},   {192, 192, ScalePhotoTo192},
     {1024, 1024, ScalePhotoTo1024}, {64, 64, ScalePhotoTo64},
 };
+
+void ResampleAffine(unsigned char* destination, int destinationWidth, int destinationHeight,
+                    const unsigned char* source, int sourceWidth, int sourceHeight, const PIXEL_AFFINE_MAP& map)
+{
+    for (int i = 0; i < destinationHeight; ++i) {
+        unsigned char* out = destination + static_cast<size_t>(i) * destinationWidth;
+        const double row = i + 0.5;
+        for (int j = 0; j < destinationWidth; ++j) {
+            const double column = j + 0.5;
+            const double x = map.xOffset + row * map.xFromRow + column * map.xFromColumn;
+            const double y = map.yOffset + row * map.yFromRow + column * map.yFromColumn;
+            // Written so that a NaN position falls outside.
+            const bool inside = x >= 0 && x < sourceWidth && y >= 0 && y < sourceHeight;
+            out[j] = inside ? source[static_cast<size_t>(y) * sourceWidth + static_cast<size_t>(x)] : 0;
+        }
+    }
+}
+
+void ReflectBuffer(unsigned char* destination, int destinationWidth, int destinationHeight,
+                   const unsigned char* source, int sourceWidth, int sourceHeight, double x1, double y1, double x2,
+                   double y2)
+{
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double q = dx * dx + dy * dy;
+    if (q == 0) {
+        for (int i = 0; i < destinationHeight; ++i)
+            std::fill_n(destination + static_cast<size_t>(i) * destinationWidth, destinationWidth, 0);
+        return;
+    }
+    const double u = (dx * dx - dy * dy) / q;
+    const double v = 2 * dx * dy / q;
+    const PIXEL_AFFINE_MAP map{u, v, x1 - x1 * u - y1 * v, v, -u, y1 - x1 * v + y1 * u};
+    ResampleAffine(destination, destinationWidth, destinationHeight, source, sourceWidth, sourceHeight, map);
+}

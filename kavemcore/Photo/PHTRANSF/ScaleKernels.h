@@ -38,3 +38,27 @@ KAVEM_API void ScalePhotoTo384(unsigned char* destination, const unsigned char* 
 KAVEM_API void ScalePhotoTo192(unsigned char* destination, const unsigned char* source, const unsigned char* table);
 // Each source pixel becomes a 2 x 2 block.
 KAVEM_API void ScalePhotoTo1024(unsigned char* destination, const unsigned char* source, const unsigned char* table);
+
+// Nearest-pixel affine resampling. For destination column j and row i the
+// source position is x = xOffset + (i + 1/2) xFromRow + (j + 1/2) xFromColumn,
+// y likewise; the pixel at (floor x, floor y) is taken when it lies in the
+// source, else 0.
+struct PIXEL_AFFINE_MAP {
+    double xFromColumn;
+    double xFromRow;
+    double xOffset;
+    double yFromColumn;
+    double yFromRow;
+    double yOffset;
+};
+
+// Fills every destination pixel (rows of destinationWidth bytes, from the
+// top), row by row.
+KAVEM_API void ResampleAffine(unsigned char* destination, int destinationWidth, int destinationHeight,
+                              const unsigned char* source, int sourceWidth, int sourceHeight,
+                              const PIXEL_AFFINE_MAP& map);
+// The source mirrored across the line through (x1, y1) and (x2, y2). Two
+// equal points define no line: every destination pixel becomes 0.
+KAVEM_API void ReflectBuffer(unsigned char* destination, int destinationWidth, int destinationHeight,
+                             const unsigned char* source, int sourceWidth, int sourceHeight, double x1, double y1,
+                             double x2, double y2);
