@@ -1,5 +1,7 @@
 // A program's record: the method base record, "FO0*", the steps (each
-// with its type, flags and own record) and the option word.
+// with its type, flags and own record) and the option word; and the record
+// of an optimisation step, "MFM*", with its two sub-programs. Every input
+// is read as both.
 #include "FuzzSeeds.h"
 
 #include "Marking/FullOptimizationMethod.h"
@@ -8,6 +10,7 @@
 #include "Marking/AppraiserMethod.h"
 #include "Marking/FindDiamond.h"
 #include "Marking/MethodFiles.h"
+#include "Marking/OptimizeMethod.h"
 
 #include <cstdint>
 #include <string>
@@ -38,21 +41,40 @@ void VtFuzzWriteSeeds(const std::string& dir)
     auto* inner = new FULL_OPTIMIZATION_METHOD;
     inner->addStep(new APPRAISER_METHOD(0x12));
     plan.addStep(inner);
+    auto* optimise = new OPTIMIZE_METHOD;
+    optimise->programs.options = 5;
+    optimise->programs.setSecond(inner);
+    plan.addStep(optimise)->setThreadCount(3);
     MEMORY_STREAM second(256);
     plan.write(second);
     VtFuzzWriteSeed(dir, "steps", VtFuzzStreamBytes(second));
+
+    OPTIMIZE_AND_DRAW_METHOD draw;
+    draw.programs.setFirst(&plan);
+    draw.programs.options = 0x11;
+    MEMORY_STREAM third(256);
+    draw.write(third);
+    VtFuzzWriteSeed(dir, "optimise", VtFuzzStreamBytes(third));
+
+    OPTIMIZE_METHOD bare;
+    MEMORY_STREAM fourth(64);
+    bare.write(fourth);
+    VtFuzzWriteSeed(dir, "optimise-empty", VtFuzzStreamBytes(fourth));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     RegisterProgramsOnce();
-    MEMORY_STREAM stream(size + 1);
-    stream.write(data, static_cast<int>(size));
     FULL_OPTIMIZATION_METHOD program;
-    try {
-        program.read(stream);
-    } catch (const _ErrorState&) {
-        // Short or bad input: the stream error.
+    OPTIMIZE_METHOD optimise;
+    for (OBJECT* target : {static_cast<OBJECT*>(&program), static_cast<OBJECT*>(&optimise)}) {
+        MEMORY_STREAM stream(size + 1);
+        stream.write(data, static_cast<int>(size));
+        try {
+            target->read(stream);
+        } catch (const _ErrorState&) {
+            // Short or bad input: the stream error.
+        }
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "Marking/FullOptimizationMethod.h"
 
+#include "Marking/ProgramParameterTable.h"
+
 #include "document/DeleteObjects.h"
 #include "document/Figures.h"
 #include "document/RecordInput.h"
@@ -21,19 +23,19 @@ constexpr int kProgramTailBytes = 20;
 constexpr int kProgramNestingLimit = 32;
 thread_local int programReadDepth = 0;
 
-struct ProgramReadDepth {
-    ProgramReadDepth()
-    {
-        if (programReadDepth >= kProgramNestingLimit)
-            ThrowStreamError();
-        ++programReadDepth;
-    }
-    ~ProgramReadDepth() { --programReadDepth; }
-    ProgramReadDepth(const ProgramReadDepth&) = delete;
-    ProgramReadDepth& operator=(const ProgramReadDepth&) = delete;
-};
-
 }  // namespace
+
+METHOD_READ_DEPTH::METHOD_READ_DEPTH()
+{
+    if (programReadDepth >= kProgramNestingLimit)
+        ThrowStreamError();
+    ++programReadDepth;
+}
+
+METHOD_READ_DEPTH::~METHOD_READ_DEPTH()
+{
+    --programReadDepth;
+}
 
 METHOD_STEP_LINK::METHOD_STEP_LINK(OBJECT* method) : OBJECT_REF(method) {}
 
@@ -149,7 +151,7 @@ void FULL_OPTIMIZATION_METHOD::write(STREAM& stream)
 
 void FULL_OPTIMIZATION_METHOD::read(STREAM& stream)
 {
-    const ProgramReadDepth depth;
+    const METHOD_READ_DEPTH depth;
     FULL_OPTIMIZATION_METHOD fresh;
     fresh.options = options;
     fresh.OPTIMIZATION_METHOD::read(stream);
@@ -210,6 +212,11 @@ OPTIMIZATION_METHOD* FULL_OPTIMIZATION_METHOD::clone() const
     return copy;
 }
 
+CALLBACK_LIST2* FULL_OPTIMIZATION_METHOD::createRuntime()
+{
+    return new ProgramParameterTable(this);
+}
+
 OPTIMIZATION_METHOD* MakeMethodOfType(int code)
 {
     OBJECT* made = code ? CreateObjectOfType(code) : nullptr;
@@ -219,10 +226,25 @@ OPTIMIZATION_METHOD* MakeMethodOfType(int code)
     return nullptr;
 }
 
+int RegisterMethodType(OBJECT_FACTORY factory, OBJECT_FACTORY, int code, const char* name)
+{
+    return RegisterObjectType(factory, code, name, 0);
+}
+
 OBJECT& ProgramList()
 {
     static OBJECT list;
     return list;
+}
+
+void RegisterProgram(OPTIMIZATION_METHOD* method, bool add)
+{
+    if (!method)
+        return;
+    if (add)
+        LinkObjects(&ProgramList(), method);
+    else
+        UnlinkObjects(&ProgramList(), method);
 }
 
 FULL_OPTIMIZATION_METHOD* FindMethodByName(const char* name)

@@ -11,6 +11,7 @@
 
 #include "KavemApi.h"
 #include "document/OptimizationMethod.h"
+#include "document/TypeRegistry.h"
 
 #include <cstdint>
 
@@ -62,6 +63,9 @@ public:
     // Same name and option word; every step still alive cloned in order
     // with its flags.
     OPTIMIZATION_METHOD* clone() const override;
+    // The program's parameter table (ProgramParameterTable) over the steps
+    // it holds now.
+    CALLBACK_LIST2* createRuntime() override;
 
     // Appends a link (flags 1) for the method, which the program owns from
     // then on; null for a null method.
@@ -82,14 +86,35 @@ private:
     METHOD_STEP_LINK* last_ = nullptr;
 };
 
+// Counts the methods being read inside one another on this thread: a
+// record nested deeper than any program throws the stream error before the
+// stack runs out. One lives for each nested read.
+class KAVEM_API METHOD_READ_DEPTH {
+public:
+    METHOD_READ_DEPTH();
+    ~METHOD_READ_DEPTH();
+    METHOD_READ_DEPTH(const METHOD_READ_DEPTH&) = delete;
+    METHOD_READ_DEPTH& operator=(const METHOD_READ_DEPTH&) = delete;
+};
+
+// The method type registry is the engine's object type registry: a method
+// family registers its factory there, so that project files and programs
+// make the same classes.
 // A new method of a registered object type of the method family; null for
 // 0, an unknown code or a type that makes no method.
 KAVEM_API OPTIMIZATION_METHOD* MakeMethodOfType(int code);
+// Registers the factory of a method type under its code and display name
+// (RegisterObjectType, version 0); the second factory is not used. Answers 1.
+KAVEM_API int RegisterMethodType(OBJECT_FACTORY factory, OBJECT_FACTORY second, int code, const char* name);
 
 // The object programs are linked to (LinkObjects).
 KAVEM_API OBJECT& ProgramList();
+// Links the method to the program list (add) or unlinks it; nothing for
+// null.
+KAVEM_API void RegisterProgram(OPTIMIZATION_METHOD* method, bool add);
 // The first program of the list, in link order, of type 0x1805 whose name
 // equals the text exactly; unnamed ones are skipped; null when none.
 KAVEM_API FULL_OPTIMIZATION_METHOD* FindMethodByName(const char* name);
+inline FULL_OPTIMIZATION_METHOD* FindProgram(const char* name) { return FindMethodByName(name); }
 // Removes trailing blanks (spaces and tabs) in place; null is allowed.
 KAVEM_API void TrimTrailingSpaces(char* text);

@@ -5,6 +5,7 @@
 #include "document/TypeRegistry.h"
 #include "Marking/AppraiserMethod.h"
 #include "Marking/FindDiamond.h"
+#include "Marking/OptimizeMethod.h"
 #include "mainlib/Desktop.h"
 #include "ui/FileBrowser.h"
 #include "ui/ObjectCombo.h"
@@ -45,6 +46,8 @@ void RegisterMethodTypes()
     RegisterObjectType(&NewStoredMethod<FULL_OPTIMIZATION_METHOD>, FULL_OPTIMIZATION_METHOD_TYPE, "Full optimization", 0);
     RegisterObjectType(&NewStoredMethod<FindDiamondMethod>, FIND_DIAMOND_METHOD_TYPE, "Method find diamond", 0);
     RegisterObjectType(&NewStoredMethod<APPRAISER_METHOD>, APPRAISER_METHOD_TYPE, "Appraiser", 0);
+    RegisterMethodType(&NewStoredMethod<OPTIMIZE_METHOD>, nullptr, OPTIMIZE_METHOD_TYPE, "Program");
+    RegisterMethodType(&NewStoredMethod<OPTIMIZE_AND_DRAW_METHOD>, nullptr, OPTIMIZE_AND_DRAW_METHOD_TYPE, "Optimize and draw");
 }
 
 int MethodFileFilter::filter(int type)

@@ -17,9 +17,9 @@ class OBJECT_FIELD;
 // method without option panel, is left alone.
 KAVEM_API void OpenMethodOptions(OBJECT_FIELD* field);
 
-// Registers the stored method types (programs, find-diamond and appraiser
-// methods) with the object type registry, so project files and programs
-// can make them.
+// Registers the stored method types (programs, find-diamond, appraiser
+// and optimisation-program methods) with the object type registry, so
+// project files and programs can make them.
 KAVEM_API void RegisterMethodTypes();
 
 // The objects a method file offers: programs (0x1805) and 0x181E.

@@ -15,6 +15,7 @@
 #include "Marking/AppraiserMethod.h"
 #include "Marking/FindDiamond.h"
 #include "Marking/MethodFiles.h"
+#include "Marking/OptimizeMethod.h"
 #include "ui/FileBrowser.h"
 #include "ui/ObjectView.h"
 #include "ui/Panel.h"
@@ -219,7 +220,9 @@ TEST_F(ProgramRecord, ProjectFilesMakeTheStoredMethodTypes)
         const char* typeName;
     } cases[] = {{FULL_OPTIMIZATION_METHOD_TYPE, "FULL_OPTIMIZATION_METHOD"},
                  {APPRAISER_METHOD_TYPE, "APPRAISER_METHOD"},
-                 {FIND_DIAMOND_METHOD_TYPE, nullptr}};
+                 {FIND_DIAMOND_METHOD_TYPE, nullptr},
+                 {OPTIMIZE_METHOD_TYPE, nullptr},
+                 {OPTIMIZE_AND_DRAW_METHOD_TYPE, nullptr}};
     for (const auto& c : cases) {
         std::unique_ptr<OPTIMIZATION_METHOD> made(MakeMethodOfType(c.code));
         ASSERT_NE(made, nullptr) << std::hex << c.code;
@@ -231,6 +234,74 @@ TEST_F(ProgramRecord, ProjectFilesMakeTheStoredMethodTypes)
     // Codes that make nothing, or no method.
     for (int code : {0, 0x18AA, 0x1302})
         EXPECT_EQ(MakeMethodOfType(code), nullptr) << std::hex << code;
+}
+
+// A step type of the test's own: a word stored after the base record.
+class TestStep : public OPTIMIZATION_METHOD {
+public:
+    static constexpr int kType = 0x18E5;
+    int getType() const override { return kType; }
+    int getSize(STREAM& stream) override { return OPTIMIZATION_METHOD::getSize(stream) + 4; }
+    void read(STREAM& stream) override
+    {
+        OPTIMIZATION_METHOD::read(stream);
+        word = ReadU32(stream);
+    }
+    void write(STREAM& stream) override
+    {
+        OPTIMIZATION_METHOD::write(stream);
+        WriteU32(stream, word);
+    }
+    uint32_t word = 0;
+};
+
+OBJECT* NewTestStep()
+{
+    return new TestStep;
+}
+
+TEST_F(ProgramRecord, AnOptimisationStepWithASubProgramAndATestStepRoundTrip)
+{
+    static const int registered = RegisterMethodType(&NewTestStep, nullptr, TestStep::kType, "Test step");
+    ASSERT_EQ(registered, 1);
+    FULL_OPTIMIZATION_METHOD source;
+    source.setName("Run");
+    source.options = 0x1C;
+    auto* optimise = new OPTIMIZE_METHOD;
+    optimise->programs.options = 0x41;
+    std::unique_ptr<FULL_OPTIMIZATION_METHOD> inner = plan();
+    optimise->programs.setFirst(inner.get());
+    source.addStep(optimise)->stepFlags = 0x20B;  // enabled, 5 threads, a further bit
+    auto* own = new TestStep;
+    own->setName("Own");
+    own->word = 0xC0FFEE;
+    source.addStep(own)->stepFlags = 0x4;  // disabled, 2 threads
+    const std::vector<uint8_t> bytes = Written(source);
+    MEMORY_STREAM sizer(16);
+    EXPECT_EQ(static_cast<size_t>(source.getSize(sizer)), bytes.size());
+
+    FULL_OPTIMIZATION_METHOD copy;
+    ASSERT_FALSE(ReadInto(copy, bytes));
+    EXPECT_EQ(copy.options, 0x1Cu);
+    ASSERT_EQ(copy.stepCount(), 2);
+    METHOD_STEP_LINK* first = copy.firstStep();
+    ASSERT_EQ(first->method()->getType(), OPTIMIZE_METHOD_TYPE);
+    EXPECT_EQ(first->stepFlags, 0x20Bu);
+    EXPECT_EQ(first->threadCount(), 5);
+    auto* programs = &static_cast<OPTIMIZE_METHOD*>(first->method())->programs;
+    EXPECT_EQ(programs->options, 0x41u);
+    EXPECT_EQ(programs->second(), nullptr);
+    ASSERT_TRUE(IsFullOptimizationMethod(programs->first()));
+    auto* sub = static_cast<FULL_OPTIMIZATION_METHOD*>(programs->first());
+    EXPECT_STREQ(sub->getName(), "Plan");
+    EXPECT_EQ(sub->stepCount(), 2);
+    METHOD_STEP_LINK* second = first->next;
+    ASSERT_EQ(second->method()->getType(), TestStep::kType);
+    EXPECT_FALSE(second->enabled());
+    EXPECT_EQ(second->threadCount(), 2);
+    EXPECT_STREQ(second->method()->getName(), "Own");
+    EXPECT_EQ(static_cast<TestStep*>(second->method())->word, 0xC0FFEEu);
+    EXPECT_EQ(Written(copy), bytes);
 }
 
 // ---- Loaded through the method browser ------------------------------------------------------------
