@@ -87,7 +87,7 @@ int ScanLineDouble(double* out, const char* line, const char* key)
 int ScanLineString(char** holder, const char* line, const char* key)
 {
     const ReaderKeyLine l(line, key, kReaderQuotedMiss);
-    if (!l.match)
+    if (!l.match || !holder)
         return 0;
     delete[] *holder;
     *holder = StrDup(l.words[1]);
@@ -157,16 +157,16 @@ int TextReader::getDoubles(double* out, int max, const char* key)
 
 std::string TextReader::relativePath(const char* name, bool loud) const
 {
-    std::string full;
-    if (name) {
-        const std::string own = path_ ? path_ : "";
-        const size_t slash = own.find_last_of("/\\");
-        full = platform::isRootedPath(name) || slash == std::string::npos ? std::string(name)
-                                                                          : platform::joinPath(own.substr(0, slash), name);
-    }
-    if (full.empty() || full.size() >= kReaderPathCapacity) {
+    if (!name || !*name)
+        return {};
+    const std::string own = path_ ? path_ : "";
+    const size_t slash = own.find_last_of("/\\");
+    const std::string full = platform::isRootedPath(name) || slash == std::string::npos
+                                 ? std::string(name)
+                                 : platform::joinPath(own.substr(0, slash), name);
+    if (full.size() >= kReaderPathCapacity) {
         if (loud)
-            message_printf("Could not convert file path from %s\n", name ? name : "");
+            message_printf("Could not convert file path from %s\n", name);
         return {};
     }
     return full;
