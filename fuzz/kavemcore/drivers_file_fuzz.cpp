@@ -1,6 +1,7 @@
 // The device description file as a host reads it: every "Engine" and
 // "Photo" section handed to callbacks that read and write their data.
 #include "FuzzSeeds.h"
+#include "DeviceDataSeeds.h"
 
 #include "Device/DriversFile.h"
 
@@ -28,11 +29,12 @@ bool Visit(HWData_Interface* data, void*)
 
 void VtFuzzWriteSeeds(const std::string& dir)
 {
+    const std::string photo =
+        VtDeviceDataSeedBlock({{"Name=", "cam1"}, {"Offset=", "5 1f"}, {"Values=", "1 2.5 -3"}}, " ");
+    const std::string engine = VtDeviceDataSeedBlock({{"Name=", "\"motor one\""}, {"Debug=", "1"}}, " ");
     VtFuzzWriteSeed(dir, "sections",
-                    "; stations\n"
-                    "Device= Photo Left\n BeginData\n  Name= cam1\n  Offset= 5 1f\n  Values= 1 2.5 -3\n EndData\n"
-                    "EndDevice\n"
-                    "Device= Engine\n BeginData\n  Name= \"motor one\"\n  Debug= 1\n EndData\nEndDevice\n");
+                    "; stations\nDevice= Photo Left\n" + photo + "EndDevice\nDevice= Engine\n" + engine +
+                        "EndDevice\n");
     VtFuzzWriteSeed(dir, "broken", "Device= Photo A\nEndDevice\nDevice= Photo B\n BeginData\n  Name= b \\\n x\n");
 }
 

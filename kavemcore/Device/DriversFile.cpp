@@ -9,6 +9,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "mainlib/Text.h"
 #include "glue_vc/Print.h"
+#include "platform/Paths.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -149,6 +150,74 @@ int HWData_Interface::set(const char* key, const char* format, const char* text)
     return SetTableText(table_, key, format, text);
 }
 
+void FreeHWDataHolder(HWData_Interface*& holder)
+{
+    delete holder;
+    holder = nullptr;
+}
+
+// ---- Device sections ------------------------------------------------------------------------
+
+int ReadDeviceSection(char*& buffer, int& capacity, FILE* file, HW_SECTION_CALLBACK callback, void* context)
+{
+    HashTable* table = nullptr;
+    const int complete = ReadDeviceDataBlock(table, buffer, capacity, file);
+    int accepted = 0;
+    if (complete && callback) {
+        HWData_Interface data(table, 0);
+        accepted = callback(&data, context) ? 1 : 0;
+    }
+    FreeDeviceDataTable(table);
+    return accepted;
+}
+
+int ReadEngineDeviceSection(char*& buffer, int& capacity, FILE* file, HW_SECTION_CALLBACK callback, void* context)
+{
+    return ReadDeviceSection(buffer, capacity, file, callback, context);
+}
+
+namespace {
+
+struct DriversFileHandler {
+    HW_SECTION_CALLBACK callback = nullptr;
+    void* context = nullptr;
+};
+
+DriversFileHandler gDriversFileEngine;
+DriversFileHandler gDriversFileLine;
+
+int LoadEngineSection(char*& buffer, int& capacity, FILE* file)
+{
+    return ReadEngineDeviceSection(buffer, capacity, file, gDriversFileEngine.callback, gDriversFileEngine.context);
+}
+
+int LoadLineSection(char*& buffer, int& capacity, FILE* file)
+{
+    return ReadDeviceSection(buffer, capacity, file, gDriversFileLine.callback, gDriversFileLine.context);
+}
+
+}  // namespace
+
+void SetEngineDeviceDriver(HW_SECTION_CALLBACK callback, void* context)
+{
+    gDriversFileEngine = {callback, context};
+}
+
+void SetLineDeviceDriver(HW_SECTION_CALLBACK callback, void* context)
+{
+    gDriversFileLine = {callback, context};
+}
+
+void RegisterEngineDevice()
+{
+    RegisterDeviceLoader("Engine", LoadEngineSection);
+}
+
+void RegisterLineDevice()
+{
+    RegisterDeviceLoader("Line", LoadLineSection);
+}
+
 // ---- The description file -------------------------------------------------------------------
 
 namespace {
@@ -157,7 +226,8 @@ namespace {
 // variant match the filters (null: any; a section without a variant never
 // matches a given one): each goes to the routine with its type, the line
 // buffer and the file, which reads what it needs of the section; the rest
-// of the section, to its "EndDevice", is passed over.
+// of the section, to its "EndDevice", is passed over (unless the routine
+// stopped on that line).
 template <class ROUTINE>
 void WalkDeviceSections(FILE* stream, const char* device, const char* variant, ROUTINE routine)
 {
@@ -171,8 +241,13 @@ void WalkDeviceSections(FILE* stream, const char* device, const char* variant, R
             const std::string type = line.words[1];
             const bool typeMatches = !device || SameNoCase(type, device);
             const bool variantMatches = !variant || (line.count > 2 && SameNoCase(line.words[2], variant));
-            if (typeMatches && variantMatches)
+            if (typeMatches && variantMatches) {
                 routine(type, buffer, capacity, stream);
+                // A block cut short by the section's end leaves that line
+                // behind: the section is over.
+                if (buffer && LineWords(buffer).firstIs("EndDevice"))
+                    continue;
+            }
             while (ReadLogicalLine(buffer, capacity, stream))
                 if (LineWords(buffer).firstIs("EndDevice"))
                     break;
@@ -193,18 +268,10 @@ int ScanDriversFile(const char* file, const char* device, const char* variant, H
         return 0;
     int accepted = 0;
     WalkDeviceSections(stream, device, variant, [&](const std::string& type, char*& buffer, int& capacity, FILE* in) {
-        const bool engine = SameNoCase(type, "Engine");
-        if (!engine && !SameNoCase(type, "Photo"))
-            return;
-        HashTable* table = nullptr;
-        const int complete = ReadDeviceDataBlock(table, buffer, capacity, in);
-        HW_SECTION_CALLBACK callback = engine ? engineCallback : photoCallback;
-        if (complete && callback) {
-            HWData_Interface data(table, 0);
-            if (callback(&data, engine ? engineContext : photoContext))
-                ++accepted;
-        }
-        FreeDeviceDataTable(table);
+        if (SameNoCase(type, "Engine"))
+            accepted += ReadEngineDeviceSection(buffer, capacity, in, engineCallback, engineContext);
+        else if (SameNoCase(type, "Photo"))
+            accepted += ReadDeviceSection(buffer, capacity, in, photoCallback, photoContext);
     });
     std::fclose(stream);
     return accepted;
@@ -226,6 +293,10 @@ int LoadDeviceCommand(int argc, char** argv)
     }
     // Far above any drivers file.
     constexpr uintmax_t kMostDriversFileBytes = uintmax_t(16) << 20;
+    // A missing file answers quietly; one that is there but cannot be read
+    // says why.
+    if (!file || !platform::findExisting(platform::toNativePath(file)))
+        return 0;
     FILE* stream = OpenCommandTextFile("LoadDevice", file, kMostDriversFileBytes, false);
     if (!stream)
         return 0;

@@ -68,7 +68,30 @@ private:
     HWMessage_Interface* internal_ = nullptr;
 };
 
+// Deletes the interface a holder holds and empties the holder.
+KAVEM_API void FreeHWDataHolder(HWData_Interface*& holder);
+
 typedef bool (*HW_SECTION_CALLBACK)(HWData_Interface* data, void* context);
+
+// Reads the data block that follows a section's "Device=" line from the
+// open description file and, when it is complete and callback is given,
+// calls it with an HWData_Interface over the block (internal message
+// interface: the embedded one), destroyed after the call. Answers 1 when
+// the callback returned true, else 0.
+KAVEM_API int ReadDeviceSection(char*& buffer, int& capacity, FILE* file, HW_SECTION_CALLBACK callback,
+                                void* context);
+// The same for an "Engine" section: its main interface goes to callback.
+KAVEM_API int ReadEngineDeviceSection(char*& buffer, int& capacity, FILE* file, HW_SECTION_CALLBACK callback,
+                                      void* context);
+
+// The drivers the "Engine" and "Line" loaders hand their sections to (the
+// station's driver code installs them; null: none, a section is then read
+// and dropped).
+KAVEM_API void SetEngineDeviceDriver(HW_SECTION_CALLBACK callback, void* context);
+KAVEM_API void SetLineDeviceDriver(HW_SECTION_CALLBACK callback, void* context);
+// Register the "Engine" and "Line" loaders (engine start-up).
+KAVEM_API void RegisterEngineDevice();
+KAVEM_API void RegisterLineDevice();
 
 // The default description file.
 inline constexpr char DRIVERS_FILE[] = "System\\Drivers.ini";
@@ -87,6 +110,6 @@ KAVEM_API int ScanDriversFile(const char* file, const char* device, const char* 
 // `LoadDevice` [-f file] [-d dev] [-v ver] (options, in any case, only when
 // two or more words follow the name): every matching section of the file
 // (DRIVERS_FILE by default) goes to the loader registered for its type;
-// types without a loader are passed over. Nothing is printed, also when the
-// file cannot be opened.
+// types without a loader are passed over. A missing file answers 0 and
+// prints nothing.
 KAVEM_API int LoadDeviceCommand(int argc, char** argv);

@@ -6,6 +6,7 @@
 #include "Marking/AlgorithmPanel.h"
 #include "optimise/WorldModelCache.h"
 #include "Device/OptimizerRegistry.h"
+#include "Device/DriversFile.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingOutPanel.h"
@@ -79,6 +80,8 @@ void RegisterEngineLoaders()
     InstallCorvanePanelMenuItem();
     InstallAlgorithmPanel();
     InitPhotoDevices();
+    RegisterEngineDevice();
+    RegisterLineDevice();
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
     RegisterObjectShowView();

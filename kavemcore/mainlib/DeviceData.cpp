@@ -3,6 +3,11 @@
 #include "mainlib/Lines.h"
 #include "mainlib/HashTable.h"
 #include "mainlib/Text.h"
+#include "mainlib/TextReader.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <charconv>
 #include <cstddef>
@@ -164,20 +169,19 @@ void scanHex(const char* word, int* out)
 
 }  // namespace
 
-int ReadDeviceDataBlock(HashTable*& table, char*& buffer, int& capacity, FILE* file, int* lines)
+namespace {
+
+// The block body over any line source: next() reads a logical line into
+// the text line() answers.
+template <class NEXT, class LINE>
+int deviceDataReadBlock(HashTable*& table, NEXT next, LINE line)
 {
     table = nullptr;
-    const auto next = [&] {
-        const bool read = ReadLogicalLine(buffer, capacity, file);
-        if (read && lines)
-            ++*lines;
-        return read;
-    };
     if (!next()) {
         return 0;
     }
     {
-        Words first(buffer);
+        Words first(line());
         if (!firstWordIs(first, "BeginData")) {
             return 0;
         }
@@ -185,13 +189,99 @@ int ReadDeviceDataBlock(HashTable*& table, char*& buffer, int& capacity, FILE* f
     table = new HashTable;
     table->useNoCaseKeys();
     while (next()) {
-        Words words(buffer);
+        Words words(line());
         if (firstWordIs(words, "EndData")) {
             return 1;
         }
-        storeDataLine(*table, buffer, words);
+        // A section's end stops a block that lacks its "EndData"; the
+        // line stays for the section walk.
+        if (firstWordIs(words, "EndDevice")) {
+            return 0;
+        }
+        storeDataLine(*table, line(), words);
     }
     return 0;
+}
+
+bool deviceDataInterfaceKey(const char* key)
+{
+    static const char* const kInterfaceKeys[] = {"__internal_HWMessage_Interface", "__global_HWMessage_Interface",
+                                                 "__global_HWTimestamp_Interface"};
+    for (const char* k : kInterfaceKeys) {
+        if (StrCompareNoCase(key, k) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void deviceDataCollectEntry(uintptr_t key, uintptr_t value, void* list)
+{
+    static_cast<std::vector<std::pair<const char*, const char*>>*>(list)->emplace_back(
+        reinterpret_cast<const char*>(key), reinterpret_cast<const char*>(value));
+}
+
+int deviceDataWriteStream(void* target, const char* text)
+{
+    return std::fputs(text, static_cast<FILE*>(target));
+}
+
+}  // namespace
+
+int ReadDeviceDataBlock(HashTable*& table, char*& buffer, int& capacity, FILE* file, int* lines)
+{
+    return deviceDataReadBlock(
+        table,
+        [&] {
+            const bool read = ReadLogicalLine(buffer, capacity, file);
+            if (read && lines)
+                ++*lines;
+            return read;
+        },
+        [&] { return buffer; });
+}
+
+int ReadDeviceDataBlockFromReader(HashTable*& table, TextReader& reader)
+{
+    return deviceDataReadBlock(
+        table, [&] { return reader.readLine() != 0; }, [&] { return reader.currentLine(); });
+}
+
+void WriteDeviceDataBlock(const HashTable* table, const char* indent, DEVICE_DATA_WRITER writeText, void* target)
+{
+    if (!table || !writeText) {
+        return;
+    }
+    const std::string in = indent ? indent : "";
+    std::vector<std::pair<const char*, const char*>> entries;
+    table->forEach(deviceDataCollectEntry, &entries);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        const int c = StrCompareNoCase(a.first, b.first);
+        return c != 0 ? c < 0 : std::strcmp(a.first, b.first) < 0;
+    });
+    writeText(target, (in + "BeginData\n").c_str());
+    for (const auto& [key, value] : entries) {
+        if (deviceDataInterfaceKey(key)) {
+            continue;  // addresses of this process
+        }
+        std::string line = in + "  " + key;
+        if (value) {
+            line += ' ';
+            line += value;
+        }
+        if (line.back() != '\n') {
+            line += '\n';
+        }
+        writeText(target, line.c_str());
+    }
+    writeText(target, (in + "EndData\n").c_str());
+}
+
+void WriteDeviceDataBlock(const HashTable* table, const char* indent, FILE* file)
+{
+    if (file) {
+        WriteDeviceDataBlock(table, indent, deviceDataWriteStream, file);
+    }
 }
 
 void FreeDeviceDataTable(HashTable*& table)
@@ -302,6 +392,25 @@ int ScanValueTextV(const char* text, const char* format, va_list args)
         }
     }
     return used;
+}
+
+int GetTableText(char* buffer, int capacity, const HashTable* table, const char* key)
+{
+    if (!table || !key) {
+        return -1;
+    }
+    const char* value = reinterpret_cast<const char*>(table->lookup(reinterpret_cast<uintptr_t>(key)));
+    if (!value) {
+        return -1;
+    }
+    const size_t length = std::strlen(value);
+    if (buffer) {
+        if (capacity <= 0 || length >= static_cast<size_t>(capacity)) {
+            return -2;
+        }
+        std::memcpy(buffer, value, length + 1);
+    }
+    return static_cast<int>(length);
 }
 
 int SetTableText(HashTable* table, const char* key, const char* format, const char* text)

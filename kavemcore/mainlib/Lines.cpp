@@ -1,5 +1,7 @@
 #include "mainlib/Lines.h"
 
+#include "mainlib/TerminalOutput.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -185,6 +187,7 @@ int readLogicalLine(char*& buffer, int& capacity, PhysicalLineReader readPhysica
             buffer[0] = 0;
             continue;
         }
+        debug_printf("Read %s", buffer);
         return 1;
     }
 }

@@ -36,8 +36,9 @@ constexpr int MAX_LOGICAL_LINE = 1 << 20;
 // and come back as "\n". A line whose backslash stands right before the
 // line end is joined with the next one (backslash and line end removed).
 // Comment and blank lines are skipped. A last line without a line end is
-// returned with "\n" added. Returns 1 with a line, 0 at the end (buffer
-// then empty).
+// returned with "\n" added. Every line returned is traced as "Read <line>"
+// through debug_printf. Returns 1 with a line, 0 at the end (buffer then
+// empty).
 int ReadLogicalLine(char*& buffer, int& capacity, FILE* file);
 
 // The same over any line source, except that the continuation backslash

@@ -19,9 +19,11 @@ class DataBlock : public ::testing::Test {
 protected:
     void read(const std::string& bytes)
     {
+        file_.reset();  // its folder goes with it
         file_ = std::make_unique<TempFile>("Drivers.ini", bytes);
         FILE* f = file_->open();
         ASSERT_NE(f, nullptr);
+        FreeDeviceDataTable(table);
         table = reinterpret_cast<HashTable*>(1);
         result = ReadDeviceDataBlock(table, buffer_, capacity_, f);
         next = ReadLogicalLine(buffer_, capacity_, f) ? buffer_ : "(end)";
@@ -315,4 +317,97 @@ TEST(ScanValueText, OtherCharactersAndEnds)
     EXPECT_EQ(ScanValueText(nullptr, "%i", &a), 0);
     EXPECT_EQ(ScanValueText("3", "%", &a), 0);
     EXPECT_EQ(a, 5);
+}
+
+TEST_F(DataBlock, EndDeviceEndsABlockWithoutEndData)
+{
+    read("BeginData\n Gain= 1\nEndDevice\nDevice= Next\n");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(value("Gain="), "1\n");
+    EXPECT_EQ(value("EndDevice"), "(none)");
+    EXPECT_EQ(next, "Device= Next\n");
+}
+
+namespace {
+
+int AppendText(void* target, const char* text)
+{
+    *static_cast<std::string*>(target) += text;
+    return 0;
+}
+
+std::string WrittenBlock(const HashTable* table, const char* indent)
+{
+    std::string out;
+    WriteDeviceDataBlock(table, indent, &AppendText, &out);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DataBlock, WrittenBlockReadsBackAsTheSameTable)
+{
+    read("BeginData\n"
+         "  Version= 3   4\n"
+         "\tName= \"two words\" x\n"
+         "; a comment\n"
+         "  ;x data\n"
+         "  Alone\n"
+         "EndData\n");
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(SetTableText(table, "Added=", "S", "7 8"), 1);
+    for (const char* key : {"__internal_HWMessage_Interface", "__GLOBAL_HWMessage_Interface",
+                            "__global_HWTimestamp_Interface"})
+        SetTableText(table, key, "s", "7ffe12345678");
+    const std::string written = WrittenBlock(table, "\t");
+    EXPECT_EQ(written,
+              "\tBeginData\n"
+              "\t  ;x data\n"
+              "\t  Added= 7 8\n"
+              "\t  Alone\n"
+              "\t  Name= \"two words\" x\n"
+              "\t  Version= 3   4\n"
+              "\tEndData\n");
+    // Read back: the same entries, written again the same bytes.
+    read(written);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(value("name="), "\"two words\" x\n");
+    EXPECT_EQ(value(";x"), "data\n");
+    EXPECT_EQ(value("Alone"), "(none)");
+    EXPECT_EQ(value("__global_HWMessage_Interface"), "(none)");
+    EXPECT_EQ(WrittenBlock(table, "\t"), written);
+    EXPECT_EQ(WrittenBlock(nullptr, ""), "");
+}
+
+TEST_F(DataBlock, GetTableText)
+{
+    read("BeginData\nName= abc\nAlone\nEndData\n");
+    char text[8] = "keep";
+    const struct {
+        const HashTable* table;
+        const char* key;
+        int capacity;
+        int result;
+        const char* text;
+    } cases[] = {
+        {nullptr, "Name=", 8, -1, "keep"},  {table, nullptr, 8, -1, "keep"},  {table, "Missing=", 8, -1, "keep"},
+        {table, "Alone", 8, -1, "keep"},    {table, "name=", 4, -2, "keep"},  {table, "name=", 5, 4, "abc\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetTableText(text, c.capacity, c.table, c.key), c.result) << (c.key ? c.key : "(null)");
+        EXPECT_STREQ(text, c.text);
+    }
+    EXPECT_EQ(GetTableText(nullptr, 0, table, "Name="), 4);
+}
+
+TEST_F(DataBlock, SetTableTextTakesOnlyTheTextFormat)
+{
+    read("BeginData\nName= abc\nEndData\n");
+    EXPECT_EQ(SetTableText(table, "name=", "d", "1"), -1);
+    EXPECT_EQ(SetTableText(nullptr, "Name=", "s", "1"), -1);
+    EXPECT_EQ(value("Name="), "abc\n");
+    EXPECT_EQ(SetTableText(table, "NAME=", "S", "x y"), 1);
+    EXPECT_EQ(value("Name="), "x y\n");
+    EXPECT_EQ(SetTableText(table, "New=", "s", ""), 1);
+    EXPECT_EQ(value("new="), "\n");
 }

@@ -6,13 +6,22 @@
 #include "Device/DriversFile.h"
 #include "mainlib/Console.h"
 #include "mainlib/HashTable.h"
+#include "mainlib/TerminalOutput.h"
+#include "PrintCapture.h"
+#include "glue_vc/Print.h"
 
+#include "QueuedOutput.h"
 #include "TempFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,3 +146,222 @@ TEST(LoadDevice, MatchingSectionsGoToTheLoaderOfTheirType)
 }
 
 }  // namespace
+
+// ---- Station sections, the trace and the section walk ------------------------------------
+
+namespace drivers_file_test {
+
+using Printed = QueuedPrints;
+
+std::vector<std::string> gSections;
+
+bool RecordSection(HWData_Interface* data, void* context)
+{
+    char name[64] = "";
+    data->get("Name=", "%s", static_cast<int>(sizeof name), name);
+    gSections.push_back(std::string(static_cast<const char*>(context)) + ":" + name);
+    return true;
+}
+
+int LoadPhotoSection(char*& buffer, int& capacity, FILE* file)
+{
+    return ReadDeviceSection(buffer, capacity, file, &RecordSection, const_cast<char*>("Photo"));
+}
+
+int RunLoadDevice(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "LoadDevice");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return LoadDeviceCommand(static_cast<int>(argv.size()), argv.data());
+}
+
+const char kStationFile[] = "Device= Engine Main\nBeginData\nName= e\nEndData\nEndDevice\n"
+                            "Device= Photo Left\nBeginData\nName= p\nEndData\nEndDevice\n"
+                            "Device= Line\nBeginData\nName= l\nEndData\nEndDevice\n"
+                            "Device= Unknown Main\nBeginData\nName= u\nEndData\nEndDevice\n";
+
+class StationSections : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedPhoto_ = FindDeviceLoader("Photo");
+        RegisterEngineDevice();
+        RegisterLineDevice();
+        RegisterDeviceLoader("Photo", &LoadPhotoSection);
+        SetEngineDeviceDriver(&RecordSection, const_cast<char*>("Engine"));
+        SetLineDeviceDriver(&RecordSection, const_cast<char*>("Line"));
+        gSections.clear();
+        SetPrintFunction(&vt_test::CapturePrint);
+        vt_test::CapturedPrint().clear();
+    }
+    void TearDown() override
+    {
+        if (savedPhoto_)
+            RegisterDeviceLoader("Photo", savedPhoto_);
+        SetEngineDeviceDriver(nullptr, nullptr);
+        SetLineDeviceDriver(nullptr, nullptr);
+        SetPrintFunction(nullptr);
+    }
+
+private:
+    DEVICE_LOADER savedPhoto_ = nullptr;
+};
+
+using Sections = std::vector<std::string>;
+
+TEST_F(StationSections, LoadDeviceCallsTheLoadersOfMatchingSections)
+{
+    const TempFile file("Drivers.ini", kStationFile);
+    const struct {
+        std::string options;
+        Sections loaded;
+        bool noSection;  // none matched: said so
+    } cases[] = {
+        {"", {"Engine:e", "Photo:p", "Line:l"}, false},
+        {" -d LINE", {"Line:l"}, false},
+        {" -V main", {"Engine:e"}, false},  // the line section has no variant
+        {" -d engine -v MAIN", {"Engine:e"}, false},
+        {" -d Photo -v Right", {}, true},
+        {" -d Unknown", {}, false},  // no loader
+    };
+    for (const auto& c : cases) {
+        gSections.clear();
+        vt_test::CapturedPrint().clear();
+        RunCommandLine(("LoadDevice -F " + file.path() + c.options).c_str(), 0);
+        EXPECT_EQ(gSections, c.loaded) << c.options;
+        EXPECT_EQ(vt_test::CapturedPrint().find("holds no device section of Photo") != std::string::npos, c.noSection)
+            << c.options;
+    }
+
+    // A missing file answers 0 and prints nothing.
+    gSections.clear();
+    vt_test::CapturedPrint().clear();
+    EXPECT_EQ(RunLoadDevice({"-f", file.dir() + "/none.ini"}), 0);
+    EXPECT_EQ(vt_test::CapturedPrint(), "");
+    EXPECT_TRUE(gSections.empty());
+}
+
+TEST_F(StationSections, OptionsNeedTwoArguments)
+{
+    const TempFile file("System/Drivers.ini", kStationFile);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(file.dir());
+    const struct {
+        std::vector<std::string> args;
+        Sections loaded;
+    } cases[] = {
+        {{}, {"Engine:e", "Photo:p", "Line:l"}},
+        {{"-d"}, {"Engine:e", "Photo:p", "Line:l"}},  // one argument: no option
+        {{"-d", "Photo"}, {"Photo:p"}},
+        {{"-v", "left", "-f"}, {"Photo:p"}},
+    };
+    for (const auto& c : cases) {
+        gSections.clear();
+        EXPECT_EQ(RunLoadDevice(c.args), 0);
+        EXPECT_EQ(gSections, c.loaded) << c.args.size();
+    }
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(StationSections, EveryLineReadIsTraced)
+{
+    const TempFile file("Drivers.ini", "; stations\nDevice= Line\nBeginData\nName= l\nEndData\nEndDevice\n");
+    const int output = DebugOutputSwitch.exchange(1);
+    const int noBreak = DebugNoBreakSwitch.exchange(1);
+    const Printed printed = QueuedOutput([&] { RunLoadDevice({"-f", file.path()}); });
+    const Printed quiet = QueuedOutput([&] {
+        DebugOutputSwitch = 0;
+        RunLoadDevice({"-f", file.path()});
+    });
+    DebugOutputSwitch = output;
+    DebugNoBreakSwitch = noBreak;
+    Printed expected;
+    for (const char* line : {"Device= Line", "BeginData", "Name= l", "EndData", "EndDevice"})
+        expected.emplace_back(187, std::string("Read ") + line + "\n");
+    EXPECT_EQ(printed, expected);
+    EXPECT_TRUE(quiet.empty());
+    EXPECT_EQ(gSections, (Sections{"Line:l", "Line:l"}));
+}
+
+TEST_F(StationSections, ABlockCutShortByEndDeviceLeavesTheNextSection)
+{
+    const struct {
+        const char* bytes;
+        Sections loaded;
+    } cases[] = {
+        {"Device= Photo A\nBeginData\nName= a\nEndDevice\n"
+         "Device= Line\nBeginData\nName= l\nEndData\nEndDevice\n",
+         {"Line:l"}},
+        {"Device= Photo A\nEndDevice\nDevice= Line\nBeginData\nName= l\nEndData\nEndDevice\n", {"Line:l"}},
+        {"Device= Photo A\nBeginData\nName= a\nEndData\nstray\nEndDevice\n"
+         "Device= Engine\nBeginData\nName= e\nEndData\nEndDevice",  // no line end at the very end
+         {"Photo:a", "Engine:e"}},
+    };
+    for (const auto& c : cases) {
+        const TempFile file("Drivers.ini", c.bytes);
+        gSections.clear();
+        RunLoadDevice({"-f", file.path()});
+        EXPECT_EQ(gSections, c.loaded) << c.bytes;
+        // The host's walk goes the same way.
+        gSections.clear();
+        const int accepted = ScanDriversFile(file.path().c_str(), nullptr, nullptr, &RecordSection,
+                                             const_cast<char*>("Engine"), &RecordSection, const_cast<char*>("Photo"));
+        Sections hosted;
+        for (const auto& s : c.loaded)
+            if (s.rfind("Line:", 0) != 0)
+                hosted.push_back(s);
+        EXPECT_EQ(gSections, hosted) << c.bytes;
+        EXPECT_EQ(accepted, static_cast<int>(hosted.size()));
+    }
+}
+
+TEST(HWMessageInterface, PrintsInItsColoursAndQueuesFromWorkers)
+{
+    HWMessage_Interface quiet;
+    std::unique_ptr<HWMessage_Interface> loud(CreateHWMessageInterface(0x105));
+    EXPECT_EQ(loud->debugLevel, 5);
+    int counts[4] = {};
+    const Printed printed = QueuedOutput([&] {
+        counts[0] = quiet.error("e%d\n", 1);
+        counts[1] = quiet.message("m%s\n", "2");
+        counts[2] = quiet.debug("hidden\n");
+        counts[3] = loud->debug("d%.1f\n", 0.5);
+    });
+    EXPECT_EQ(printed, (Printed{{228, "e1\n"}, {219, "m2\n"}, {187, "d0.5\n"}}));
+    EXPECT_EQ(counts[0], 3);
+    EXPECT_EQ(counts[1], 3);
+    EXPECT_EQ(counts[2], 0);
+    EXPECT_EQ(counts[3], 5);
+}
+
+TEST(HWDataInterface, AddressesStayOutOfAWrittenBlockAndHoldersFree)
+{
+    const TempFile file("photo.ini", "BeginData\n Name= x\nEndData\n");
+    FILE* stream = file.open();
+    HashTable* table = nullptr;
+    char* buffer = nullptr;
+    int capacity = 0;
+    ASSERT_EQ(ReadDeviceDataBlock(table, buffer, capacity, stream), 1);
+    std::fclose(stream);
+    delete[] buffer;
+    auto* data = new HWData_Interface(table, 0);
+    char text[32];
+    EXPECT_EQ(ScanTableValue(table, "__internal_HWMessage_Interface", "%s", 32, text), 1);
+    std::string written;
+    WriteDeviceDataBlock(
+        table, "",
+        [](void* target, const char* t) {
+            *static_cast<std::string*>(target) += t;
+            return 0;
+        },
+        &written);
+    EXPECT_EQ(written, "BeginData\n  Name= x\nEndData\n");
+    FreeHWDataHolder(data);
+    EXPECT_EQ(data, nullptr);
+    FreeHWDataHolder(data);
+    FreeDeviceDataTable(table);
+}
+
+}  // namespace drivers_file_test

@@ -367,10 +367,10 @@ TEST(LoadDeviceDLL, FiltersSectionsAndCountsAccepted)
     EXPECT_EQ(LoadDeviceDLL(missing.c_str(), nullptr, nullptr, &OnEngine, &all, &OnPhoto, &all), 0);
 }
 
-TEST(LoadDeviceDLL, BrokenBlockSkipsToTheNextEndDevice)
+TEST(LoadDeviceDLL, ASectionWithoutABlockEndsAtItsEndDevice)
 {
-    // The first section has no block: its "EndDevice" is taken as the
-    // block's first line, so the scan stays in it up to the second one.
+    // The first section has no block: its "EndDevice", taken as the
+    // block's first line, still ends it, and the next section is read.
     const std::string path = WriteFile(std::filesystem::temp_directory_path() / "devices" / "Broken.ini",
                                        "Device= Photo A\nEndDevice\n"
                                        "Device= Photo B\n BeginData\n  Name= b\n  PhotoOffset= 1\n EndData\n"
@@ -378,8 +378,8 @@ TEST(LoadDeviceDLL, BrokenBlockSkipsToTheNextEndDevice)
                                        "Device= Photo C\n BeginData\n  Name= c\n  PhotoOffset= 1\n EndData\n"
                                        "EndDevice\n");
     Seen seen;
-    EXPECT_EQ(LoadDeviceDLL(path.c_str(), nullptr, nullptr, nullptr, nullptr, &OnPhoto, &seen), 1);
-    EXPECT_EQ(seen.photo, std::vector<std::string>{"c:1"});
+    EXPECT_EQ(LoadDeviceDLL(path.c_str(), nullptr, nullptr, nullptr, nullptr, &OnPhoto, &seen), 2);
+    EXPECT_EQ(seen.photo, (std::vector<std::string>{"b:1", "c:1"}));
 }
 
 // ---- Station --------------------------------------------------------------------------------
