@@ -151,6 +151,12 @@ void NormalizePlacementCopy(CONFORM& out, const CONFORM& placement)
     SPIN::normalizedCopy(out.spin, placement.spin);
 }
 
+DEVORU& MulMatrixDevoru(DEVORU& out, const MATRIX& matrix, const DEVORU& v)
+{
+    out = matrix | v;
+    return out;
+}
+
 void RotatePlane(PLANE& plane, const MATRIX& rows)
 {
     const DEVORU& n = plane.normal;

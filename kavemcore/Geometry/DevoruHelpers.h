@@ -4,6 +4,7 @@
 // vector types live with those types in the vector library. Every
 // rescaling leaves a zero vector unchanged instead of producing NaN.
 
+#include "KavemApi.h"
 #include "devoru/Devoru.h"
 
 #include <cstdint>
@@ -57,6 +58,9 @@ void TransformPoint(DEVORU& p, const PLACEMENT_MATRIX& placement);
 void RotatePoint(DEVORU& p, const MATRIX& rows);
 // The image of the plane under the placement.
 void TransformPlane(PLANE& plane, const PLACEMENT_MATRIX& placement);
+// out = (row 0 | v, row 1 | v, row 2 | v); out may be v. Answers out.
+KAVEM_API DEVORU& MulMatrixDevoru(DEVORU& out, const MATRIX& matrix, const DEVORU& v);
+
 // The normal turned by rows; the offset kept.
 void RotatePlane(PLANE& plane, const MATRIX& rows);
 

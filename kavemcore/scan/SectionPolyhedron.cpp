@@ -60,12 +60,3 @@ std::unique_ptr<SECTION_CONTOUR_LIST> SectionPolyhedron(const POLYHEDRON& polyhe
         return nullptr;
     return list;
 }
-
-DEVORU& MulMatrixDevoru(DEVORU& out, const MATRIX& matrix, const DEVORU& v)
-{
-    const DEVORU r(matrix.m[0][0] * v.x + matrix.m[0][1] * v.y + matrix.m[0][2] * v.z,
-                   matrix.m[1][0] * v.x + matrix.m[1][1] * v.y + matrix.m[1][2] * v.z,
-                   matrix.m[2][0] * v.x + matrix.m[2][1] * v.y + matrix.m[2][2] * v.z);
-    out = r;
-    return out;
-}

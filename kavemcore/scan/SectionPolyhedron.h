@@ -1,8 +1,9 @@
 #pragma once
-// The section of a polyhedron by a plane as a list of closed contours, and
-// the matrix-vector product.
+// The section of a polyhedron by a plane as a list of closed contours. The
+// matrix-vector product its callers use is MulMatrixDevoru (DevoruHelpers.h).
 
 #include "KavemApi.h"
+#include "Geometry/DevoruHelpers.h"
 #include "devoru/Devoru.h"
 
 #include <memory>
@@ -22,6 +23,3 @@ struct KAVEM_API SECTION_CONTOUR_LIST {
 // component of axis. Null when the plane misses the body.
 KAVEM_API std::unique_ptr<SECTION_CONTOUR_LIST> SectionPolyhedron(const POLYHEDRON& polyhedron,
                                                                   const PLANE& plane, const DEVORU& axis);
-
-// out = (row 0 | v, row 1 | v, row 2 | v); answers out.
-KAVEM_API DEVORU& MulMatrixDevoru(DEVORU& out, const MATRIX& matrix, const DEVORU& v);

@@ -5,6 +5,7 @@
 #include "mainlib/TerminalOutput.h"
 #include "Geometry/polyhedron/BonePairing.h"
 #include "Geometry/polyhedron/MeshConversions.h"
+#include "Geometry/polyhedron/SideLoops.h"
 
 #include <algorithm>
 #include <memory>
@@ -82,14 +83,14 @@ BODY& PolyhedronToBody(const POLYHEDRON& p, BODY& body)
     std::vector<Edge> edges;
     for (int j = 0; j < p.sideCount && p.sides; ++j) {
         const uint16_t* loop = p.sides[j].loop;
-        if (!loop || loop[0] == loop[1])
+        const int length = BoundedSideLoopLength(loop, nv);
+        if (length == 0 || loop[0] == loop[1])
             continue;
-        const int length = SideLoopLength(loop);
         edges.clear();
         for (int k = 0; k + 1 < length; ++k) {
             const int a = loop[k];
             const int b = loop[k + 1];
-            if (a != b && a < nv && b < nv)
+            if (a != b)
                 AddDirectedEdge(edges, a, b);
         }
         while (!edges.empty()) {

@@ -13,9 +13,10 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 
 // Empties body and fills it from the polyhedron: one vertex per polyhedron
-// vertex in index order, then the sides and bones. Loops naming a vertex
-// outside the polyhedron lose those edges. Open bones that do not close
-// into loops stay in the body with one side. Answers body.
+// vertex in index order, then the sides and bones. A damaged loop (an
+// index outside the polyhedron, or no return to its first index within
+// twice the vertex count) is skipped like a missing one. Open bones that do
+// not close into loops stay in the body with one side. Answers body.
 BODY& PolyhedronToBody(const POLYHEDRON& polyhedron, BODY& body);
 
 // A new polyhedron from the body; vertex keys and the keys of the written

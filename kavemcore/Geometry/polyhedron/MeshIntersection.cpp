@@ -3,6 +3,7 @@
 #include "Geometry/numeric/plane/PlaneProjection.h"
 
 #include "Geometry/polyhedron/PlaneRegions.h"
+#include "Geometry/polyhedron/SideLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +76,11 @@ void CollectFaces(const std::vector<PlaneLoop>& loops, const PLANE& plane, std::
     }
 }
 
-PlaneLoop SideLoop2D(const FaceMesh& mesh, const POLY_SIDE& side, PLANE_PROJECTION project)
+// The side's loop in its projection frame; empty when damaged.
+PlaneLoop MeshSideLoop2D(const FaceMesh& mesh, const POLY_SIDE& side)
 {
-    PlaneLoop loop;
-    const int n = SideLoopLength(side.loop) - 1;
-    for (int k = 0; k < n; ++k)
-        loop.push_back(project(mesh.vertices[side.loop[k]]));
+    PlaneLoop loop(static_cast<size_t>(SideLoopVertexCount(side, mesh.nv)));
+    SideLoop2D(mesh.vertices, mesh.nv, side, loop.data());
     return loop;
 }
 
@@ -232,7 +232,7 @@ void MESH_INTERSECTION_TASK::clipSide()
         }
         const std::vector<PlaneLoop> chains = ChainSegments(segments);
         if (!chains.empty())
-            CollectFaces(IntersectRegions2D({SideLoop2D(walked, side, project)}, chains), plane, faces_);
+            CollectFaces(IntersectRegions2D({MeshSideLoop2D(walked, side)}, chains), plane, faces_);
     }
     if (++sideIndex >= walked.ns)
         ++state;

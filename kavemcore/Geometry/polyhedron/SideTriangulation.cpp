@@ -2,6 +2,7 @@
 #include "Geometry/polyhedron/SideTriangulation.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "Geometry/polyhedron/SideLoops.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 
 #include <vector>
@@ -35,16 +36,16 @@ TRIPLE_BUFFER& TriangulatePolygonQuality(const DEVORU2* points, int n, TRIPLE_BU
     return TriangulateOptimal(TriangleQuality(points), CombinePositiveSum(), n, triangles);
 }
 
-int SideLoopInPlaneFrame(const DEVORU* vertices, const POLY_SIDE& side, DEVORU2* out)
+int SideLoopInPlaneFrame(const DEVORU* vertices, int vertexCount, const POLY_SIDE& side, DEVORU2* out)
 {
-    const int n = SideLoopLength(side.loop) - 1;
+    const int n = SideLoopVertexCount(side, vertexCount);
     const DEVORU u = side.plane.normal.orthogonal();
     const DEVORU w = side.plane.normal & u;
     for (int k = 0; k < n; ++k) {
         const DEVORU& p = vertices[side.loop[k]];
         out[k] = DEVORU2(u | p, w | p);
     }
-    return n < 0 ? 0 : n;
+    return n;
 }
 
 void TriangulateSides(const POLYHEDRON& polyhedron, LIST& triangles)
@@ -53,11 +54,11 @@ void TriangulateSides(const POLYHEDRON& polyhedron, LIST& triangles)
     TRIPLE_BUFFER local;
     for (int s = 0; s < polyhedron.sideCount; ++s) {
         const POLY_SIDE& side = polyhedron.sides[s];
-        const int n = SideLoopLength(side.loop) - 1;
+        const int n = SideLoopVertexCount(side, polyhedron.vertexCount);
         if (n < 3)
             continue;
         points.resize(static_cast<size_t>(n));
-        SideLoopInPlaneFrame(polyhedron.vertices, side, points.data());
+        SideLoopInPlaneFrame(polyhedron.vertices, polyhedron.vertexCount, side, points.data());
         TriangulatePolygonQuality(points.data(), n, local);
         for (uint32_t t = local.count; t-- > 0;) {
             const int* i = local.data[t].index;

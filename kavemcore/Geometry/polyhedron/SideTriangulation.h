@@ -27,10 +27,11 @@ TRIPLE_BUFFER& TriangulatePolygonQuality(const DEVORU2* points, int n, TRIPLE_BU
 
 // The side's loop vertices (the closing repeat left out) as (u | p, w | p)
 // with u = normal.orthogonal() and w = normal & u, so a loop that runs
-// counter-clockwise about the normal stays counter-clockwise. out holds the
-// loop's vertex count; answers that count.
-int SideLoopInPlaneFrame(const DEVORU* vertices, const POLY_SIDE& side, DEVORU2* out);
+// counter-clockwise about the normal stays counter-clockwise. out holds
+// SideLoopVertexCount points; answers that count, 0 for a damaged loop.
+int SideLoopInPlaneFrame(const DEVORU* vertices, int vertexCount, const POLY_SIDE& side, DEVORU2* out);
 
 // Appends the triangles of every side, side by side in index order, each
 // side's triangles in the reverse order of the triangulation's output.
+// Damaged sides give none.
 void TriangulateSides(const POLYHEDRON& polyhedron, LIST& triangles);

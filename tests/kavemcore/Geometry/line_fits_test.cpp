@@ -201,4 +201,23 @@ TEST(KeyIndex, ArrayUsesInlineRoomUpTo64)
     small.data[999] = KEY_INDEX{0, 999};
 }
 
+TEST(FitLineShrinking, DropsTrailingPointsUntilTheFitHolds)
+{
+    // Five points on y = 1, then two far off: the last two are dropped.
+    const std::vector<DEVORU2> run = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 3}, {6, -4}};
+    LINE2_FIT fit;
+    EXPECT_EQ(FitLineShrinking(fit, run.data(), 7, 1e-6), 5);
+    expectLineThrough(fit, run[0], run[4], 1e-12);
+    // Loose enough for all of them; and a fit of 3 stays however bad.
+    EXPECT_EQ(FitLineShrinking(fit, run.data(), 7, 100), 7);
+    const std::vector<DEVORU2> bent = {{0, 0}, {1, 5}, {2, 0}, {3, 5}};
+    EXPECT_EQ(FitLineShrinking(fit, bent.data(), 4, 1e-9), 3);
+    EXPECT_TRUE(fit.valid);
+    EXPECT_EQ(FitLineShrinking(fit, bent.data(), 1, 1e-9), 0);
+    EXPECT_FALSE(fit.valid);
+    // The total-least-squares line is the least-squares one.
+    const LINE2_FIT tls = FitLineTLS(run.data(), 5);
+    expectLineThrough(tls, run[1], run[3], 1e-12);
+}
+
 }  // namespace line_fits_test

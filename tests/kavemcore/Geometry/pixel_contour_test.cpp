@@ -187,4 +187,32 @@ TEST(PixelContourArea, LargeCoordinatesDoNotOverflow)
     EXPECT_NEAR(cy, -0.5, 1e-9);
 }
 
+TEST(PixelRuns, ConnectedRunsAndWindowClipping)
+{
+    const std::vector<PIXEL_POINT> points = {{0, 0}, {1, 1}, {2, 1}, {2, 2}, {5, 2}, {6, 3}};
+    const struct {
+        int start, count, length;
+    } runs[] = {{0, 6, 4}, {1, 6, 3}, {4, 6, 2}, {5, 6, 1}, {0, 2, 2}, {6, 6, 0}, {-1, 6, 0}};
+    for (const auto& r : runs)
+        EXPECT_EQ(ConnectedRunLength(r.start, r.count, points.data()), r.length) << r.start << " " << r.count;
+
+    // The window [1, 5] x [0, 9]: (0, 0) and (6, 3) fall outside, (2, 2) is
+    // flagged; the first kept point moves to x = 1, the last to x = 5.
+    const std::vector<uint8_t> flags = {0, 0, 0x41, 0x40, 0, 0};
+    std::vector<PIXEL_POINT> out(points.size());
+    const PIXEL_WINDOW window{1, 0, 5, 9};
+    ASSERT_EQ(ClipRunToWindow(points.data(), 6, flags.data(), out.data(), window), 2);
+    EXPECT_EQ(out[0].x, 1);
+    EXPECT_EQ(out[0].y, 1);
+    EXPECT_EQ(out[1].x, 5);
+    EXPECT_EQ(out[1].y, 2);
+    // Without flags, in a window nearer to y edges: y snaps.
+    const PIXEL_WINDOW tall{-10, 0, 10, 3};
+    ASSERT_EQ(ClipRunToWindow(points.data(), 6, nullptr, out.data(), tall), 6);
+    EXPECT_EQ(out[0].y, 0);
+    EXPECT_EQ(out[1].y, 1);
+    EXPECT_EQ(out[5].y, 3);
+    EXPECT_EQ(ClipRunToWindow(points.data(), 6, nullptr, out.data(), PIXEL_WINDOW{20, 20, 30, 30}), 0);
+}
+
 }  // namespace pixel_contour_test

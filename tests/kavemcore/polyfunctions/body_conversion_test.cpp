@@ -191,6 +191,12 @@ TEST(CutPolyhedron, KeepsTheNegativeSideAndClosesTheCut)
     const PLANE away(DEVORU(1, 0, 0), 2);
     const std::unique_ptr<POLYHEDRON> none(CutPolyhedron(*cube, 1, &away));
     EXPECT_EQ(none->vertexCount, 0);
+    EXPECT_EQ(none->boneCount, 0);
+    EXPECT_EQ(none->sideCount, 0);
+    const std::unique_ptr<POLYHEDRON> copy(CutPolyhedron(*cube, 0, nullptr));
+    EXPECT_EQ(copy->vertexCount, 8);
+    EXPECT_EQ(copy->boneCount, 12);
+    EXPECT_EQ(copy->sideCount, 6);
 }
 
 TEST(BodyConversions, ThroughAFaceSet)

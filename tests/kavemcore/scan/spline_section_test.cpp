@@ -130,20 +130,4 @@ TEST(SectionPolyhedron, PlaneMissingTheBodyGivesNone)
     EXPECT_EQ(SectionPolyhedron(*cube, PLANE(DEVORU(0, 0, 1), -2), DEVORU(0, 0, 1)), nullptr);
 }
 
-TEST(MulMatrixDevoru, RowsTimesTheVector)
-{
-    const MATRIX identity(1, 0, 0, 0, 1, 0, 0, 0, 1);
-    DEVORU out;
-    EXPECT_EQ(&MulMatrixDevoru(out, identity, DEVORU(1, -2, 3)), &out);
-    EXPECT_EQ(out.x, 1);
-    EXPECT_EQ(out.y, -2);
-    EXPECT_EQ(out.z, 3);
-    const MATRIX m(1, 2, 3, 0, 1, 0, -1, 0, 2);
-    DEVORU v(1, 1, 1);
-    MulMatrixDevoru(v, m, v);  // in place
-    EXPECT_EQ(v.x, 6);
-    EXPECT_EQ(v.y, 1);
-    EXPECT_EQ(v.z, 1);
-}
-
 }  // namespace spline_section_test

@@ -175,6 +175,24 @@ LINE2_FIT FitLine2ToSegments(const SEGMENT2* segments, int n)
     return fromAxes(PrincipalAxes2OfSegments(segments, n));
 }
 
+int FitLineShrinking(LINE2_FIT& fit, const DEVORU2* points, int n, double tolerance)
+{
+    for (int m = n;; --m) {
+        fit = FitLineTLS(points, m);
+        if (!fit.valid)
+            return 0;
+        if (m <= 3)
+            return m;
+        double sum = 0;
+        for (int i = 0; i < m; ++i) {
+            const double r = (fit.normal | points[i]) + fit.offset;
+            sum += r * r;
+        }
+        if (std::sqrt(sum / m) < tolerance)
+            return m;
+    }
+}
+
 LINE2_FIT FitLine2Minimax(const DEVORU2* points, int n)
 {
     DEVORU2_BUFFER hull;

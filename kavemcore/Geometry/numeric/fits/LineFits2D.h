@@ -72,6 +72,15 @@ LINE2_FIT FitLine2L1Weighted(const DEVORU2* points, int n, const double* weights
 LINE2_FIT FitLine2ToPoints(const DEVORU2* points, int n);
 LINE2_FIT FitLine2ToWeightedPoints(const DEVORU2* points, int n, const double* weights);
 LINE2_FIT FitLine2ToSegments(const SEGMENT2* segments, int n);
+// The total-least-squares line of the points: FitLine2ToPoints.
+inline LINE2_FIT FitLineTLS(const DEVORU2* points, int n)
+{
+    return FitLine2ToPoints(points, n);
+}
+// FitLineTLS of the first m points, m starting at n and dropping the last
+// point while the RMS distance is at least tolerance and m > 3; a fit of 3
+// points is kept whatever its residual. Answers m (0 with an invalid fit).
+int FitLineShrinking(LINE2_FIT& fit, const DEVORU2* points, int n, double tolerance);
 
 // Least maximum distance: midway across the narrowest strip of the convex
 // hull; invalid when the hull has fewer than two points.

@@ -1,5 +1,7 @@
 #include "Geometry/numeric/plane/PixelContour.h"
 
+#include <cstdlib>
+
 namespace {
 
 enum class BLOCK_FORM { NONE, ONE_BYTE, TWO_BYTE };
@@ -122,4 +124,50 @@ void PIXEL_CONTOUR::areaAndCentroid(double& area, double& centroidX, double& cen
     centroidX = Sx / (3 * S * A2);
     centroidY = Sy / (3 * S * A2);
     area = A2 / (2 * S * S);
+}
+
+int ConnectedRunLength(int start, int count, const PIXEL_POINT* points)
+{
+    if (!points || start < 0 || start >= count)
+        return 0;
+    int i = start + 1;
+    while (i < count && std::abs(points[i].x - points[i - 1].x) <= 1 && std::abs(points[i].y - points[i - 1].y) <= 1)
+        ++i;
+    return i - start;
+}
+
+namespace {
+
+// p moved onto the window edge nearest to it.
+void SnapToPixelWindowEdge(PIXEL_POINT& p, const PIXEL_WINDOW& w)
+{
+    const int distance[4] = {p.x - w.x0, w.x1 - p.x, p.y - w.y0, w.y1 - p.y};
+    int best = 0;
+    for (int k = 1; k < 4; ++k)
+        if (distance[k] < distance[best])
+            best = k;
+    if (best < 2)
+        p.x = static_cast<int16_t>(best == 0 ? w.x0 : w.x1);
+    else
+        p.y = static_cast<int16_t>(best == 2 ? w.y0 : w.y1);
+}
+
+}  // namespace
+
+int ClipRunToWindow(const PIXEL_POINT* run, int count, const uint8_t* flags, PIXEL_POINT* out,
+                    const PIXEL_WINDOW& window)
+{
+    int written = 0;
+    for (int i = 0; run && i < count; ++i) {
+        const PIXEL_POINT& p = run[i];
+        if ((flags && (flags[i] & 0x40)) || p.x < window.x0 || p.x > window.x1 || p.y < window.y0 ||
+            p.y > window.y1)
+            continue;
+        out[written++] = p;
+    }
+    if (written > 0) {
+        SnapToPixelWindowEdge(out[0], window);
+        SnapToPixelWindowEdge(out[written - 1], window);
+    }
+    return written;
 }

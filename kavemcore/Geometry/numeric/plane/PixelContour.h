@@ -45,3 +45,20 @@ struct PIXEL_CONTOUR {
     // zeros.
     static void areaAndCentroid(double& area, double& centroidX, double& centroidY, const PIXEL_CONTOUR* contour);
 };
+
+// The points from points[start] on, within count, each differing from the
+// one before by at most 1 in x and in y: their number, 0 when start lies
+// outside 0 .. count - 1.
+int ConnectedRunLength(int start, int count, const PIXEL_POINT* points);
+
+// A pixel window with inclusive bounds x0 <= x <= x1, y0 <= y <= y1.
+struct PIXEL_WINDOW {
+    int x0, y0, x1, y1;
+};
+
+// The run's points inside the window, in order, leaving out points whose
+// flag has bit 0x40 (flags may be null); the first and the last point
+// written move onto the window edge nearest to them (x0, x1, y0, y1 first
+// on ties). out holds count points; answers the number written.
+int ClipRunToWindow(const PIXEL_POINT* run, int count, const uint8_t* flags, PIXEL_POINT* out,
+                    const PIXEL_WINDOW& window);
