@@ -293,10 +293,6 @@ int LoadDeviceCommand(int argc, char** argv)
     }
     // Far above any drivers file.
     constexpr uintmax_t kMostDriversFileBytes = uintmax_t(16) << 20;
-    // A missing file answers quietly; one that is there but cannot be read
-    // says why.
-    if (!file || !platform::findExisting(platform::toNativePath(file)))
-        return 0;
     FILE* stream = OpenCommandTextFile("LoadDevice", file, kMostDriversFileBytes, false);
     if (!stream)
         return 0;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -235,11 +237,13 @@ TEST_F(StationSections, LoadDeviceCallsTheLoadersOfMatchingSections)
             << c.options;
     }
 
-    // A missing file answers 0 and prints nothing.
+    // A missing file answers 0 and says so in one line.
     gSections.clear();
     vt_test::CapturedPrint().clear();
     EXPECT_EQ(RunLoadDevice({"-f", file.dir() + "/none.ini"}), 0);
-    EXPECT_EQ(vt_test::CapturedPrint(), "");
+    const std::string said = vt_test::CapturedPrint();
+    EXPECT_NE(said.find("LoadDevice: cannot read"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(gSections.empty());
 }
 

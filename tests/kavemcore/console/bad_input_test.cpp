@@ -200,11 +200,9 @@ TEST_F(BadInput, LoadersRefuseWhatIsNoFileOfTheirKind)
     const std::vector<std::string> inputs = notOfItsKind();
     for (const char* command :
          {"load %s", "load %s /a", "loadAppraiser %s", "loadPriceList %s", "LoadStandardAlgorithms /file %s",
-          "LoadRoughClassification %s", "LoadProjectList %s", "initdiamondform %s",
+          "LoadRoughClassification %s", "LoadDevice -f %s", "LoadProjectList %s", "initdiamondform %s",
           "ReadVUZ %s", "loadParsDiscount %s", "loadParsAppraiser %s", "loadCCFAppraiser %s"})
         expectEachRefused(command, inputs);
-    // A missing description file is passed over without a word.
-    expectEachRefused("LoadDevice -f %s", {folder(), "/dev/zero", empty(), random(), sparse()});
 }
 
 TEST_F(BadInput, DamagedFilesOfEachKindAreRefusedWhole)
