@@ -1,4 +1,5 @@
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/MarkingModel.h"
 #include "document/RecordInput.h"
 
 #include "document/TypeRegistry.h"
@@ -191,6 +192,13 @@ MarkingOutPanel::MarkingOutPanel()
     fields_[kObjectFieldCount].name = "model3Object";
 }
 
+MARKING_MODEL* MarkingOutPanel::markingModel()
+{
+    if (!markingModel_)
+        markingModel_ = MakeMarkingModel();
+    return markingModel_;
+}
+
 MarkingOutPanel::~MarkingOutPanel()
 {
     if (model)
@@ -204,6 +212,7 @@ MarkingOutPanel::~MarkingOutPanel()
         delete m;
     delete environment_;
     delete shown_;
+    delete markingModel_;
 }
 
 MARKING* MarkingOutPanel::currentMarking() const

@@ -8,6 +8,7 @@
 #include "Device/OptimizerRegistry.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
+#include "Marking/MarkingModelPage.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/OctaTestPanel.h"
 #include "Marking/CorvanePanel.h"
@@ -78,6 +79,7 @@ void RegisterEngineLoaders()
     InstallSandwichPanelItem();
     InstallCorvanePanelMenuItem();
     InstallAlgorithmPanel();
+    InstallMoreDiamondsItem();
     InitPhotoDevices();
     RegisterWorkbenchObjectTypes();
     InstallDefaultCubeSelectionModel();
