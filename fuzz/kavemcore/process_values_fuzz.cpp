@@ -5,7 +5,12 @@
 #include "RecordFuzzing.h"
 
 #include "Diamond/AlgorithmList.h"
+#include "Marking/Marking.h"
+#include "Marking/MarkingModel.h"
 #include "Marking/ProcessValues.h"
+#include "document/DiamondStorage.h"
+#include "document/Layer.h"
+#include "Diamond/CuttingRegistry.h"
 #include "document/CurrentProject.h"
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
@@ -45,6 +50,26 @@ void ProcessValuesCheck(PROCESS_VALUES& values, int part)
         __builtin_trap();
 }
 
+// The model read from the record writes as many bytes as it sizes and
+// gives them back when read again (references all resolve to the one
+// target, so the lists are compared by their counts).
+void MarkingModelCheck(MARKING_MODEL& model)
+{
+    record_fuzzing::RecordStream out(256);
+    model.write(out);
+    if (static_cast<int>(out.size()) != model.getSize(out))
+        __builtin_trap();
+    MARKING_MODEL again;
+    record_fuzzing::RecordStream in(out.size());
+    in.write(out.data(), static_cast<int>(out.size()));
+    again.read(in);
+    if (again.current().diamondCount() != model.current().diamondCount() ||
+        again.diamondFigures.getCount() != model.diamondFigures.getCount())
+        __builtin_trap();
+    again.diamondFigures.clear();
+    again.layerFigures.clear();
+}
+
 }  // namespace
 
 void VtFuzzWriteSeeds(const std::string& dir)
@@ -57,6 +82,23 @@ void VtFuzzWriteSeeds(const std::string& dir)
     OBJECT* process = new OBJECT;
     values.setValue(157, PROPERTY_POINTER, &process);
     VtFuzzWriteSeed(dir, "block_filled", ProcessValuesSeed('1', values, 1));
+
+    record_fuzzing::UseEngineFigureServices();
+    MARKING_MODEL empty;
+    MEMORY_STREAM first(64);
+    empty.write(first);
+    VtFuzzWriteSeed(dir, "model_empty", "2" + ProcessValuesBytes(first));
+    MARKING_MODEL model;
+    MARKING marking;
+    marking.addDiamond(new DIAMOND_STORAGE(MakeDefaultBrilliantModel()));
+    marking.addLayer(new OBJECT_LAYER);
+    marking.setLayerData(0, 0, -1);
+    model.setMarkingKeepVisibility(marking);
+    MEMORY_STREAM second(256);
+    model.write(second);
+    VtFuzzWriteSeed(dir, "model_filled", "2" + ProcessValuesBytes(second));
+    for (int i = 0; i < model.diamondFigures.getCount(); ++i)
+        delete model.diamondFigures.get(i);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -75,6 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
         }
         ProcessValuesCheck(values, part);
+    } else if (data[0] == '2') {
+        record_fuzzing::UseEngineFigureServices();
+        MARKING_MODEL model;
+        try {
+            model.read(in);
+        } catch (const _ErrorState&) {
+            return 0;
+        }
+        MarkingModelCheck(model);
+        model.diamondFigures.clear();
+        model.layerFigures.clear();
     }
     return 0;
 }
