@@ -1,6 +1,9 @@
 #include "Marking/MarkingModel.h"
 
+#include "Diamond/CuttingFigures.h"
 #include "Diamond/CuttingRegistry.h"
+#include "document/Bag.h"
+#include "scan/OffsetModels.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingModelPage.h"
 #include "document/DiamondStorage.h"
@@ -334,6 +337,52 @@ bool MARKING_MODEL::isShown(const OBJECT* figure) const
 void MARKING_MODEL::assignToFigure(DIAMOND_STORAGE* diamond, int slot)
 {
     MmShowOnFigure(diamond, getFigure(MODEL_FIGURE_DIAMOND, slot));
+}
+
+void MARKING_MODEL::collectFixedDiamonds(MARKING* out, int* flags, int flagCount, OBJECT* bag, double size,
+                                         OBJECT* owner)
+{
+    if (out) {
+        out->clear();
+        for (int i = 0; OBJECT_LAYER* layer = marking_->getLayer(i); ++i) {
+            auto* copy = new OBJECT_LAYER;
+            MmCopyLayer(*layer, *copy);
+            out->addLayer(copy);
+        }
+    }
+    DIAMOND_ENTRY* work = nullptr;
+    int j = 0;
+    for (int slot = 0; slot < marking_->diamondCount(); ++slot) {
+        const int index = diamondIndexOfSlot(slot);
+        DIAMOND_STORAGE* diamond = marking_->getDiamond(index);
+        if (!diamond)
+            continue;
+        const bool isFixed = (roles(index) & MARKING_ROLE_FIXED) != 0;
+        if (isFixed && bag && IsBag(bag)) {
+            if (!work)
+                work = MakeDefaultBrilliantFigure();
+            if (work && work->placed) {
+                diamond->assignToFigure(*work);
+                work->update();
+                const double scale = work->placed->placement.scale;
+                if (POLYHEDRON* model = FigureModelAtSize(*work, scale != 0 ? size / scale : size)) {
+                    auto* fragment = new POLYHEDRON_ENTRY(model);
+                    fragment->placed->placement = work->placed->placement;
+                    if (owner)
+                        LinkObjects(owner, fragment);
+                    static_cast<BAG*>(bag)->add(fragment, 1);
+                }
+            }
+        }
+        if (flags && j < flagCount)
+            flags[j] = isFixed ? 1 : 0;
+        if (isFixed && out)
+            out->addDiamond(diamond->clone());
+        ++j;
+    }
+    delete work;
+    if (out)
+        out->updateName();
 }
 
 DIAMOND_STORAGE* MARKING_MODEL::getStoredDiamond(int slot)

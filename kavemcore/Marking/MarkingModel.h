@@ -60,6 +60,12 @@ public:
     void updateVisibility();
     bool isShown(const OBJECT* figure) const;
     void assignToFigure(DIAMOND_STORAGE* diamond, int slot);
+    // The fixed diamonds in slot order: out (when given) takes clones of
+    // the layers and of the fixed diamonds, flags[j] (j < flagCount, j
+    // counting the diamonds) 1 for a fixed one, else 0; with a bag each
+    // fixed diamond's model at size becomes a fragment figure linked to
+    // owner and added to the bag with value 1.
+    void collectFixedDiamonds(MARKING* out, int* flags, int flagCount, OBJECT* bag, double size, OBJECT* owner);
     // A clone of the slot's stored diamond, or null.
     DIAMOND_STORAGE* getStoredDiamond(int slot);
     static int diamondColour(int index);

@@ -6,6 +6,7 @@
 #include "Diamond/CuttingRegistry.h"
 #include "Marking/Marking.h"
 #include "Marking/MarkingModel.h"
+#include "document/Bag.h"
 #include "document/DiamondStorage.h"
 #include "document/Figures.h"
 #include "document/Layer.h"
@@ -187,6 +188,36 @@ TEST_F(MarkingModelTest, PlacingAFigureMovesTheFormerOne)
     EXPECT_EQ(model->diamondFigures.get(2), &a);
     EXPECT_EQ(model->diamondFigures.get(1), &b);
     model->diamondFigures.clear();
+}
+
+TEST_F(MarkingModelTest, FixedDiamondsAreCollectedInSlotOrder)
+{
+    model->setMarking(Marking(3, 1));
+    select({2});
+    model->checkRole(MARKING_ROLE_D1, true);
+    select({0, 2});
+    model->checkRole(MARKING_ROLE_FIXED, true);
+    // Slots: 2, 0, 1.
+    MARKING out;
+    int flags[3] = {-1, -1, -1};
+    BAG bag;
+    OBJECT owner;
+    model->collectFixedDiamonds(&out, flags, 2, &bag, 0.05, &owner);
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 1);
+    EXPECT_EQ(flags[2], -1);
+    ASSERT_EQ(out.diamondCount(), 2);
+    EXPECT_DOUBLE_EQ(out.getDiamond(0)->price, 300.0);
+    EXPECT_EQ(out.layerCount(), 1);
+    ASSERT_EQ(bag.count(), 2);
+    EXPECT_EQ(bag.value(0), 1u);
+    EXPECT_TRUE(IsPolyhedronEntry(bag.object(0)));
+    for (int i = bag.count() - 1; i >= 0; --i)
+        delete bag.object(i);
+
+    // Without a bag only the flags and the marking.
+    model->collectFixedDiamonds(nullptr, flags, 3, nullptr, 0, nullptr);
+    EXPECT_EQ(flags[2], 0);
 }
 
 // References by position in a table (1-based; 0 null).
