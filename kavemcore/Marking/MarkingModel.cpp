@@ -458,6 +458,23 @@ void MARKING_MODEL::checkRole(uint32_t role, bool on)
     }
 }
 
+void MARKING_MODEL::applyRoles(uint32_t bits, uint32_t changed)
+{
+    const uint32_t mask = MARKING_ROLE_D1 | MARKING_ROLE_D2 | MARKING_ROLE_FIXED | MARKING_ROLE_HIDE;
+    for (int i = 0; i < marking_->diamondCount(); ++i)
+        if (selected(i))
+            row(i).roles = (row(i).roles & ~mask) | (bits & mask);
+    redrawPage();
+    if (changed & MARKING_ROLE_HIDE)
+        updateVisibility();
+    if (changed & (MARKING_ROLE_D1 | MARKING_ROLE_D2)) {
+        if (rolesChanged_)
+            rolesChanged_(rolesChangedArgument_);
+        if (markingChanged_)
+            markingChanged_(markingChangedArgument_);
+    }
+}
+
 void MARKING_MODEL::removeAll()
 {
     MARKING empty;

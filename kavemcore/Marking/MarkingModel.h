@@ -82,6 +82,10 @@ public:
     // The check boxes: "Use D1" and "Use D2" (on or off), "Fixed" and
     // "Hide" over the selected rows; "Remove all", "Select all", "Remove".
     void checkRole(uint32_t role, bool on);
+    // Bits 0-3 of every selected row := roles (the page's four check
+    // states after a toggle of changed): D1 or D2 calls both callbacks,
+    // Hide updates the visibility.
+    void applyRoles(uint32_t roles, uint32_t changed);
     void removeAll();
     void selectAll();
     void removeSelected();

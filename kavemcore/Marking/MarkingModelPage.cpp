@@ -6,11 +6,14 @@
 #include "Marking/MarkingOutPanel.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
+#include "Photo/ObjectDrag.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Desktop.h"
 #include "ui/Buttons.h"
 #include "ui/Frames.h"
+#include "ui/ListControl.h"
 #include "ui/MinimisedIcons.h"
+#include "ui/MouseInput.h"
 #include "ui/ObjectView.h"
 #include "ui/ScrollView.h"
 #include "ui/Widgets.h"
@@ -60,10 +63,20 @@ void MmpSetCheck(CHECK_BOX* box, bool on, bool enabled)
     box->enable(enabled);
 }
 
+// Checking "Use D1" or "Use D2" moves that role to the selected row; any
+// other toggle gives every selected row the four check states.
 int MmpRole(void* argument, CHECK_BOX* box, uint32_t role)
 {
     MARKING_MODEL_PAGE* page = MmpPage(argument);
-    page->model->checkRole(role, MmpChecked(box));
+    if ((role == MARKING_ROLE_D1 || role == MARKING_ROLE_D2) && MmpChecked(box)) {
+        page->model->checkRole(role, true);
+    } else {
+        const uint32_t states = (MmpChecked(page->useD1) ? MARKING_ROLE_D1 : 0) |
+                                (MmpChecked(page->useD2) ? MARKING_ROLE_D2 : 0) |
+                                (MmpChecked(page->fixed) ? MARKING_ROLE_FIXED : 0) |
+                                (MmpChecked(page->hide) ? MARKING_ROLE_HIDE : 0);
+        page->model->applyRoles(states, role);
+    }
     page->updateChecks();
     return 0;
 }
@@ -91,6 +104,22 @@ int MmpRemove(void* a)
     MmpPage(a)->model->removeSelected();
     MmpPage(a)->updateChecks();
     return 0;
+}
+
+// A list of objects dropped on the diamond list: the model takes the
+// stored diamonds and diamond figures among the selected ones.
+int MmpDrop(void* argument, WINDOW_MOUSE_EVENT* event)
+{
+    OBJECT* dragged = GetDraggedObject();
+    if (!dragged || dragged->getType() != LIST_MODEL_TYPE)
+        return 0;
+    const auto* list = static_cast<LIST_MODEL*>(dragged);
+    std::vector<OBJECT*> objects;
+    for (LIST_NODE* n = list->firstSelected(); n; n = list->nextSelected(n))
+        if (OBJECT* object = n->getObject())
+            objects.push_back(object);
+    const int answer = MmpPage(argument)->model->drop(objects, static_cast<uint32_t>(event->buttons));
+    return answer >= 2 ? 2 : answer;
 }
 
 BITMAP_CONTROL* MmpButton(DesktopWindow* w, const char* text, WIDGET_CALLBACK fn, void* page, const char* tip)
@@ -142,6 +171,7 @@ void MARKING_MODEL_PAGE::build(EDIT_PANEL* panel)
     diamondList->setFlags(OBJECT_VIEW_MULTIPLE);
     diamondList->setIconCallback(&MmpDiamondIcon, this);
     diamondList->setCallback(&MmpSelected, this);
+    diamondList->setDropCallback(&MmpDrop, this);
     layerFrame = new FRAME(w, 0, 0, 240, 44);
     layerList = new OBJECT_VIEW(w, 0, 0, 238, 42);
     layerList->setIconCallback(&MmpLayerIcon, this);

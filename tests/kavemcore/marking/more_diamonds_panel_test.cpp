@@ -13,7 +13,9 @@
 #include "Marking/MarkingOutPanel.h"
 #include "document/DiamondStorage.h"
 #include "document/Layer.h"
+#include "Photo/ObjectDrag.h"
 #include "ui/Buttons.h"
+#include "ui/ListControl.h"
 #include "ui/Frames.h"
 #include "ui/ObjectView.h"
 
@@ -164,6 +166,58 @@ TEST_F(MoreDiamondsPanelTest, ChecksAndButtonsDriveTheModel)
     EXPECT_TRUE(panels(MORE_DIAMONDS_PANEL_TYPE).empty());
     EXPECT_FALSE(page->isPlaced());
     EXPECT_EQ(marking->markingModel(), model);
+}
+
+TEST_F(MoreDiamondsPanelTest, TogglesGiveTheSelectedRowsTheFourStates)
+{
+    MARKING_MODEL* model = withMarking(3, 0);
+    int roleCalls = 0;
+    model->setRolesChangedCallback([](void* a) { ++*static_cast<int*>(a); }, &roleCalls);
+    MORE_DIAMONDS_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    MARKING_MODEL_PAGE* page = panel->page;
+    page->diamondList->selectObject(page->diamondList->itemAt(0));
+    click(page->useD2);
+    EXPECT_EQ(model->roles(0), MARKING_ROLE_D2);
+    EXPECT_EQ(roleCalls, 1);
+    click(page->hide);
+    EXPECT_EQ(model->roles(0), MARKING_ROLE_D2 | MARKING_ROLE_HIDE);
+    EXPECT_FALSE(model->isShown(model->diamondFigures.get(0)));
+    // Unchecking "Use D2" applies the four states; the row keeps Hide.
+    click(page->useD2);
+    EXPECT_EQ(model->roles(0), MARKING_ROLE_HIDE);
+    EXPECT_EQ(roleCalls, 2);
+    page->diamondList->selectAll();
+    EXPECT_FALSE(page->useD1->isEnabled());
+    EXPECT_TRUE(page->fixed->isEnabled());
+    click(page->fixed);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(model->roles(i) & MARKING_ROLE_FIXED) << i;
+    EXPECT_EQ(roleCalls, 2);
+}
+
+TEST_F(MoreDiamondsPanelTest, StoredDiamondsDroppedOnTheListJoinTheMarking)
+{
+    MARKING_MODEL* model = withMarking(1, 0);
+    MORE_DIAMONDS_PANEL* panel = open();
+    ASSERT_NE(panel, nullptr);
+    OBJECT_VIEW* list = panel->page->diamondList;
+    DIAMOND_STORAGE dropped(new BRILLIANT_CUT2());
+    dropped.price = 77;
+    OBJECT plain;
+    LIST_MODEL source;
+    source.add(&dropped)->selected = 1;
+    source.add(&plain)->selected = 1;
+    ASSERT_EQ(1, StartDrag(&source));
+    WINDOW_MOUSE_EVENT held = desktop_test::Mouse(100, 60, desktop_test::kLeftHeld);
+    list->onDrop(&held);
+    EXPECT_EQ(model->current().diamondCount(), 1);
+    WINDOW_MOUSE_EVENT release = desktop_test::Mouse(100, 60, desktop_test::kLeftRelease);
+    list->onDrop(&release);
+    FinishDrag();
+    ASSERT_EQ(model->current().diamondCount(), 2);
+    EXPECT_DOUBLE_EQ(model->current().getDiamond(1)->price, 77.0);
+    EXPECT_EQ(list->itemCount(), 2);
 }
 
 }  // namespace more_diamonds_panel_test
