@@ -71,7 +71,12 @@ TEST_F(ProcessValuesTest, ResetGivesTheDefaults)
 {
     setDouble(1, 7);
     setInt(114, 5);
+    heard.calls.clear();
     values->reset();
+    EXPECT_EQ(heard.ids(), (std::vector<int>{15, 5}));
+    heard.calls.clear();
+    values->refresh();
+    EXPECT_EQ(heard.ids(), (std::vector<int>{15, 5}));
     EXPECT_DOUBLE_EQ(getDouble(1), 3.0);
     EXPECT_DOUBLE_EQ(getDouble(4), 0.18);
     EXPECT_EQ(getInt(5), 5);
@@ -402,6 +407,17 @@ TEST_F(ProcessValuesTest, OlderBlocksAndBadSizes)
     const uint32_t big = 0x7FFFFFF0;
     std::memcpy(&huge[4 + 4 * 1], &big, 4);  // section 21
     bad.push_back(huge);
+    // The stone ID text (section 9) and the process object (section 15)
+    // claim more bytes than their sections hold.
+    const int catalogue = CurrentAlgorithmList().recordSize();
+    const size_t processAt = 96 + 4 + catalogue + 8 + 68;
+    const size_t stoneAt = processAt + 4 + 4 + 4 + 4 + 16 + 52;
+    ASSERT_EQ(full.substr(stoneAt, 5), std::string("\x01\0\0\0S", 5));
+    for (size_t at : {stoneAt, processAt}) {
+        std::string longer = full;
+        longer[at] = 60;
+        bad.push_back(longer);
+    }
     for (const std::string& b : bad) {
         PROCESS_VALUES target;
         int v = 7;
