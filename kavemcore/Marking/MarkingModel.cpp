@@ -160,8 +160,9 @@ int MARKING_MODEL::setFigure(int kind, int index, OBJECT* object)
 
 OBJECT* MARKING_MODEL::releaseLayerFigure(int kind, int index)
 {
+    // Other kinds give nothing (never a number posing as an object).
     if (kind != MODEL_FIGURE_LAYER)
-        return reinterpret_cast<OBJECT*>(static_cast<intptr_t>(kind - 2));
+        return nullptr;
     return layerFigures.setAt(nullptr, index);
 }
 

@@ -1036,13 +1036,10 @@ void PROCESS_VALUES::readRecord(STREAM& stream, int part)
         CurrentAlgorithmList().swap(*catalogue);
         RefreshAllAlgorithmPanels();
     }
-    if (k >= 16) {
+    if (process) {
         delete s.process;
         s.process = process.release();
-        if (s.process) {
-            auto* basis = new FULL_BASIS(placement);
-            LinkObjects(s.process, basis);
-        }
+        LinkObjects(s.process, new FULL_BASIS(placement));
     }
     std::memcpy(s.word, r.word, sizeof s.word);
     s.i126 = r.i126; s.i127 = r.i127; s.i156 = r.i156; s.i112 = r.i112;

@@ -5,6 +5,7 @@
 #include "Marking/ProcessValues.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "document/CurrentProject.h"
+#include "document/FullBasis.h"
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
 
@@ -308,6 +309,12 @@ struct Block {
     int count() const { return static_cast<int>(uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8); }
 };
 
+// A process object with a record of its own.
+struct FourBytes : OBJECT {
+    int getSize(STREAM&) override { return 4; }
+    void write(STREAM& stream) override { stream.write("PRC1", 4); }
+};
+
 TEST_F(ProcessValuesTest, SectionBlockRoundTrips)
 {
     SetStoneId("STONE-7");
@@ -319,13 +326,16 @@ TEST_F(ProcessValuesTest, SectionBlockRoundTrips)
     setInt(118, 2);
     setInt(112, 10);
     setDouble(35, 0.125);
-    OBJECT* process = new OBJECT;  // written with an empty record
+    OBJECT* process = new FourBytes;
     values->setValue(157, PROPERTY_POINTER, &process);
+    BASIS placed = getIdentityBasis();
+    placed.shift = DEVORU(1, 2, 3);
+    LinkObjects(process, new FULL_BASIS(placed));
 
     MEMORY_STREAM out(64);
     values->writeRecord(out, 1);
     EXPECT_EQ(static_cast<int>(out.size()), values->recordSize(out, 1));
-    EXPECT_EQ(static_cast<int>(out.size()), 96 + 212 + 8 + catalogueSize + 4 + 7);
+    EXPECT_EQ(static_cast<int>(out.size()), 96 + 212 + 8 + catalogueSize + 4 + 7 + 4);
 
     SetStoneId("other");
     SetScaleWeight(0);
@@ -344,6 +354,10 @@ TEST_F(ProcessValuesTest, SectionBlockRoundTrips)
     EXPECT_EQ(v, 3);
     other.getValue(112, PROPERTY_INT, &v);
     EXPECT_EQ(v, 10);
+    ASSERT_NE(other.processObject(), nullptr);
+    const FULL_BASIS* basis = FindLinkedFullBasis(other.processObject());
+    ASSERT_NE(basis, nullptr);
+    EXPECT_DOUBLE_EQ(basis->placement.shift.y, 2.0);
     MEMORY_STREAM again(64);
     other.writeRecord(again, 1);
     EXPECT_EQ(Bytes(again), Bytes(out));
