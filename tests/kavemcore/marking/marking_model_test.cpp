@@ -12,6 +12,7 @@
 #include "document/Layer.h"
 #include "document/MemoryStream.h"
 #include "mainlib/EngineError.h"
+#include "mainlib/Events.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,25 @@ TEST_F(MarkingModelTest, SlotsFollowTheRoles)
     EXPECT_STREQ(icon, "System\\Mdm002.bmp");
     MARKING_MODEL::rowIconName(MARKING_ROLE_D1 | MARKING_ROLE_FIXED, icon, sizeof icon);
     EXPECT_STREQ(icon, "System\\Mdm111.bmp");
+}
+
+TEST_F(MarkingModelTest, FigureEventsRebuildTheMarkingOnlyForItsOwnFigures)
+{
+    int changes = 0;
+    model->setMarkingChangedCallback([](void* a) { ++*static_cast<int*>(a); }, &changes);
+    model->setMarking(Marking(2, 0));
+    EXPECT_EQ(changes, 1);
+    OBJECT stranger;
+    RaiseEvent(MARKING_EVENT_RENAMED, &stranger);
+    NotifyCuttingListeners(&stranger);
+    EXPECT_EQ(changes, 1);
+    RaiseEvent(MARKING_EVENT_RENAMED, model->diamondFigures.get(1));
+    EXPECT_EQ(changes, 2);
+    NotifyCuttingListeners(model->diamondFigures.get(0));
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(model->current().diamondCount(), 2);
+    RaiseEvent(MARKING_EVENT_REFRESH, nullptr);
+    EXPECT_EQ(changes, 3);
 }
 
 TEST_F(MarkingModelTest, FewerDiamondsKeepTheirFiguresHidden)

@@ -40,7 +40,14 @@ protected:
         values->addRef();
         values->advise(&Heard::Callback, &heard);
     }
-    void TearDown() override { values->release(); }
+    // The stone ID, the scale weight and the catalogue the blocks set.
+    void TearDown() override
+    {
+        values->release();
+        SetStoneId(nullptr);
+        SetScaleWeight(0);
+        CurrentAlgorithmList().assign(nullptr);
+    }
 
     int getInt(int id)
     {
