@@ -1,5 +1,6 @@
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/MarkingModel.h"
+#include "Marking/ProcessValues.h"
 #include "document/RecordInput.h"
 
 #include "document/TypeRegistry.h"
@@ -199,6 +200,16 @@ MARKING_MODEL* MarkingOutPanel::markingModel()
     return markingModel_;
 }
 
+PROCESS_VALUES* MarkingOutPanel::processValues()
+{
+    if (!processValues_) {
+        processValues_ = new PROCESS_VALUES;
+        processValues_->addRef();
+        processValues_->reset();
+    }
+    return processValues_;
+}
+
 MarkingOutPanel::~MarkingOutPanel()
 {
     if (model)
@@ -213,6 +224,8 @@ MarkingOutPanel::~MarkingOutPanel()
     delete environment_;
     delete shown_;
     delete markingModel_;
+    if (processValues_)
+        processValues_->release();
 }
 
 MARKING* MarkingOutPanel::currentMarking() const

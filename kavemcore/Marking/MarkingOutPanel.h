@@ -19,6 +19,7 @@
 class INCLUSION_3D;
 class MarkingOutPanel;
 class MARKING_MODEL;
+class PROCESS_VALUES;
 
 enum : int {
     MARKING_PANEL_TYPE = 1097,
@@ -131,6 +132,9 @@ public:
     // The marking model of the panel's diamond selection page (made on
     // first use, deleted with the panel).
     MARKING_MODEL* markingModel();
+    // The process values of the panel's process (made with the defaults
+    // on first use, released with the panel).
+    PROCESS_VALUES* processValues();
 
     // The owner's listener, or null. model and solutions.listener hold
     // the same pointer.
@@ -157,6 +161,7 @@ private:
     MARKING* shown_ = nullptr;
     std::string shownLabel_;
     MARKING_MODEL* markingModel_ = nullptr;
+    PROCESS_VALUES* processValues_ = nullptr;
 };
 
 // The colour of a 3D inclusion from the low two bits of code, as blue,

@@ -2,6 +2,7 @@
 // "MUI2" record and the 23-section block.
 
 #include "Diamond/AlgorithmList.h"
+#include "Marking/MarkingOutPanel.h"
 #include "Marking/ProcessValues.h"
 #include "Photo/PHOTO/PhotoDevice.h"
 #include "document/CurrentProject.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -451,6 +453,18 @@ TEST_F(ProcessValuesTest, OlderBlocksAndBadSizes)
         EXPECT_EQ(v, 7);
         EXPECT_STREQ(GetStoneId(), "kept");
     }
+}
+
+TEST(MarkingPanelProcessValues, ThePanelKeepsOneSetWithTheDefaults)
+{
+    std::unique_ptr<MarkingOutPanel> panel(NewMarkingOutPanel());
+    PROCESS_VALUES* values = panel->processValues();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(panel->processValues(), values);
+    EXPECT_EQ(values->references(), 1);
+    int base = 0;
+    EXPECT_EQ(values->getValue(114, PROPERTY_INT, &base), 0);
+    EXPECT_EQ(base, 111);
 }
 
 }  // namespace process_values_test
