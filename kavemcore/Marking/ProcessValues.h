@@ -38,7 +38,8 @@ public:
     // setValue(5, int, current 5), then every algorithm panel refreshed.
     void refresh();
 
-    // Part 0: "MUI2", 128 bytes; part 1: the 23-section block.
+    // With part 0 the 128-byte record "MUI2", with part 1 the block of 23
+    // sections.
     int recordSize(STREAM& stream, int part);
     // A bad record throws the stream error and changes nothing.
     void readRecord(STREAM& stream, int part);
