@@ -1,4 +1,6 @@
 #include "Marking/MarkingOutPanel.h"
+#include "Marking/MarkingModel.h"
+#include "Marking/ProcessValues.h"
 #include "document/RecordInput.h"
 
 #include "document/TypeRegistry.h"
@@ -191,6 +193,23 @@ MarkingOutPanel::MarkingOutPanel()
     fields_[kObjectFieldCount].name = "model3Object";
 }
 
+MARKING_MODEL* MarkingOutPanel::markingModel()
+{
+    if (!markingModel_)
+        markingModel_ = MakeMarkingModel();
+    return markingModel_;
+}
+
+PROCESS_VALUES* MarkingOutPanel::processValues()
+{
+    if (!processValues_) {
+        processValues_ = new PROCESS_VALUES;
+        processValues_->addRef();
+        processValues_->reset();
+    }
+    return processValues_;
+}
+
 MarkingOutPanel::~MarkingOutPanel()
 {
     if (model)
@@ -204,6 +223,9 @@ MarkingOutPanel::~MarkingOutPanel()
         delete m;
     delete environment_;
     delete shown_;
+    delete markingModel_;
+    if (processValues_)
+        processValues_->release();
 }
 
 MARKING* MarkingOutPanel::currentMarking() const

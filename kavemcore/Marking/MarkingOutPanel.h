@@ -18,6 +18,8 @@
 
 class INCLUSION_3D;
 class MarkingOutPanel;
+class MARKING_MODEL;
+class PROCESS_VALUES;
 
 enum : int {
     MARKING_PANEL_TYPE = 1097,
@@ -127,6 +129,12 @@ public:
     // Shows a copy of the marking (null: none) under the label.
     void showMarking(const MARKING* marking, const char* label);
     const std::string& shownLabel() const { return shownLabel_; }
+    // The marking model of the panel's diamond selection page (made on
+    // first use, deleted with the panel).
+    MARKING_MODEL* markingModel();
+    // The process values of the panel's process (made with the defaults
+    // on first use, released with the panel).
+    PROCESS_VALUES* processValues();
 
     // The owner's listener, or null. model and solutions.listener hold
     // the same pointer.
@@ -152,6 +160,8 @@ private:
     MARKING_ENVIRONMENT* environment_ = nullptr;
     MARKING* shown_ = nullptr;
     std::string shownLabel_;
+    MARKING_MODEL* markingModel_ = nullptr;
+    PROCESS_VALUES* processValues_ = nullptr;
 };
 
 // The colour of a 3D inclusion from the low two bits of code, as blue,

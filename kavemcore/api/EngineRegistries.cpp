@@ -9,6 +9,7 @@
 #include "Device/DriversFile.h"
 #include "Marking/ExchangeObjects.h"
 #include "Marking/Marking.h"
+#include "Marking/MarkingModelPage.h"
 #include "Marking/MarkingOutPanel.h"
 #include "Marking/OctaTestPanel.h"
 #include "Marking/CorvanePanel.h"
@@ -79,6 +80,7 @@ void RegisterEngineLoaders()
     InstallSandwichPanelItem();
     InstallCorvanePanelMenuItem();
     InstallAlgorithmPanel();
+    InstallMoreDiamondsItem();
     InitPhotoDevices();
     RegisterEngineDevice();
     RegisterLineDevice();

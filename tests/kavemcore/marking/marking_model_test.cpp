@@ -1,0 +1,315 @@
+// The marking model: slots and roles, laying markings out on figures,
+// "Remove", drops and its record.
+
+#include "Diamond/BrilliantCut2.h"
+#include "Diamond/CuttingFigures.h"
+#include "Diamond/CuttingRegistry.h"
+#include "Marking/Marking.h"
+#include "Marking/MarkingModel.h"
+#include "document/Bag.h"
+#include "document/DiamondStorage.h"
+#include "document/Figures.h"
+#include "document/Layer.h"
+#include "document/MemoryStream.h"
+#include "mainlib/EngineError.h"
+#include "mainlib/Events.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace marking_model_test {
+
+DIAMOND_STORAGE* Stored(double price)
+{
+    auto* diamond = new DIAMOND_STORAGE(new BRILLIANT_CUT2());
+    diamond->price = price;
+    return diamond;
+}
+
+MARKING& Marking(int diamonds, int layers)
+{
+    static std::unique_ptr<MARKING> m;
+    m.reset(new MARKING);
+    for (int i = 0; i < diamonds; ++i)
+        m->addDiamond(Stored(100.0 * (i + 1)));
+    for (int i = 0; i < layers; ++i) {
+        m->addLayer(new OBJECT_LAYER);
+        m->setLayerData(i, 0, 1);
+    }
+    return *m;
+}
+
+class MarkingModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { model.reset(MakeMarkingModel()); }
+    void TearDown() override
+    {
+        std::vector<OBJECT*> figures;
+        for (int i = 0; i < model->diamondFigures.getCount(); ++i)
+            figures.push_back(model->diamondFigures.get(i));
+        for (int i = 0; i < model->layerFigures.getCount(); ++i)
+            figures.push_back(model->layerFigures.get(i));
+        model.reset();
+        for (OBJECT* f : figures)
+            delete f;
+    }
+    std::vector<int> slots()
+    {
+        std::vector<int> out;
+        for (int s = 0; s < model->current().diamondCount(); ++s)
+            out.push_back(model->diamondIndexOfSlot(s));
+        return out;
+    }
+    void select(std::initializer_list<int> rows)
+    {
+        for (int i = 0; i < model->current().diamondCount(); ++i)
+            model->setSelected(i, false);
+        for (int i : rows)
+            model->setSelected(i, true);
+    }
+    std::unique_ptr<MARKING_MODEL> model;
+};
+
+TEST_F(MarkingModelTest, SlotsFollowTheRoles)
+{
+    int rolesHeard = 0;
+    model->setRolesChangedCallback([](void* a) { ++*static_cast<int*>(a); }, &rolesHeard);
+    model->setMarking(Marking(3, 0));
+    EXPECT_EQ(rolesHeard, 1);
+    EXPECT_EQ(slots(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(model->diamondIndexOfSlot(3), -1);
+
+    select({0});
+    model->checkRole(MARKING_ROLE_D2, true);
+    EXPECT_EQ(slots(), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(rolesHeard, 2);
+
+    select({2});
+    model->checkRole(MARKING_ROLE_D1, true);
+    EXPECT_EQ(slots(), (std::vector<int>{2, 0, 1}));
+    // D1 moves: only one row holds it.
+    select({1});
+    model->checkRole(MARKING_ROLE_D1, true);
+    EXPECT_EQ(model->roles(2) & MARKING_ROLE_D1, 0u);
+    EXPECT_EQ(slots(), (std::vector<int>{1, 0, 2}));
+
+    // The figure and stored diamond of a slot follow it.
+    EXPECT_EQ(model->getFigure(MODEL_FIGURE_DIAMOND, 0), model->diamondFigures.get(1));
+    std::unique_ptr<DIAMOND_STORAGE> d(model->getStoredDiamond(0));
+    ASSERT_NE(d, nullptr);
+    EXPECT_DOUBLE_EQ(d->price, 200.0);
+    EXPECT_EQ(model->getStoredDiamond(7), nullptr);
+    EXPECT_EQ(model->setFigure(5, 0, nullptr), 2);
+
+    char icon[64];
+    MARKING_MODEL::rowIconName(MARKING_ROLE_D2 | MARKING_ROLE_HIDE, icon, sizeof icon);
+    EXPECT_STREQ(icon, "System\\Mdm002.bmp");
+    MARKING_MODEL::rowIconName(MARKING_ROLE_D1 | MARKING_ROLE_FIXED, icon, sizeof icon);
+    EXPECT_STREQ(icon, "System\\Mdm111.bmp");
+}
+
+TEST_F(MarkingModelTest, FigureEventsRebuildTheMarkingOnlyForItsOwnFigures)
+{
+    int changes = 0;
+    model->setMarkingChangedCallback([](void* a) { ++*static_cast<int*>(a); }, &changes);
+    model->setMarking(Marking(2, 0));
+    EXPECT_EQ(changes, 1);
+    OBJECT stranger;
+    RaiseEvent(MARKING_EVENT_RENAMED, &stranger);
+    NotifyCuttingListeners(&stranger);
+    EXPECT_EQ(changes, 1);
+    RaiseEvent(MARKING_EVENT_RENAMED, model->diamondFigures.get(1));
+    EXPECT_EQ(changes, 2);
+    NotifyCuttingListeners(model->diamondFigures.get(0));
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(model->current().diamondCount(), 2);
+    RaiseEvent(MARKING_EVENT_REFRESH, nullptr);
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(MarkingModelTest, FewerDiamondsKeepTheirFiguresHidden)
+{
+    model->setMarking(Marking(3, 0));
+    ASSERT_EQ(model->diamondFigures.getCount(), 3);
+    OBJECT* third = model->diamondFigures.get(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(model->isShown(third));
+    model->setMarking(Marking(1, 0));
+    EXPECT_EQ(model->diamondFigures.getCount(), 3);
+    EXPECT_EQ(model->diamondFigures.get(2), third);
+    EXPECT_FALSE(model->isShown(third));
+    EXPECT_TRUE(model->isShown(model->diamondFigures.get(0)));
+    // Rebuilding from the figures takes only the marking's diamonds.
+    std::unique_ptr<MARKING> rebuilt(model->getMarking(true));
+    EXPECT_EQ(rebuilt->diamondCount(), 1);
+}
+
+TEST_F(MarkingModelTest, RemoveKeepsLayersWithoutPairs)
+{
+    int changes = 0;
+    model->setMarkingChangedCallback([](void* a) { ++*static_cast<int*>(a); }, &changes);
+    model->setMarking(Marking(3, 2));
+    changes = 0;
+    model->removeSelected();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(model->current().diamondCount(), 3);
+
+    select({0, 2});
+    model->removeSelected();
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(model->current().diamondCount(), 1);
+    EXPECT_DOUBLE_EQ(model->current().getDiamond(0)->price, 200.0);
+    ASSERT_EQ(model->current().layerCount(), 2);
+    int a = 0, b = 0;
+    model->current().getLayerData(1, a, b);
+    EXPECT_EQ(a, -1);
+    EXPECT_EQ(b, -1);
+
+    model->selectAll();
+    EXPECT_TRUE(model->selected(0));
+    model->removeAll();
+    EXPECT_EQ(model->current().diamondCount(), 0);
+    EXPECT_EQ(model->current().layerCount(), 0);
+}
+
+TEST_F(MarkingModelTest, DropsAppendStoredDiamondsUnlessStillPressed)
+{
+    model->setMarking(Marking(1, 0));
+    std::unique_ptr<DIAMOND_STORAGE> dropped(Stored(7.0));
+    OBJECT plain;
+    const std::vector<OBJECT*> objects = {dropped.get(), &plain};
+    EXPECT_EQ(model->drop(objects, 0x101), 2);
+    EXPECT_EQ(model->drop(objects, 0), 2);
+    EXPECT_EQ(model->current().diamondCount(), 1);
+
+    EXPECT_EQ(model->drop(objects, 0x100), 1);
+    ASSERT_EQ(model->current().diamondCount(), 2);
+    EXPECT_DOUBLE_EQ(model->current().getDiamond(1)->price, 7.0);
+    EXPECT_EQ(model->current().getDiamond(1)->colour, MARKING_MODEL::diamondColour(1));
+    EXPECT_NE(model->current().getDiamond(1), dropped.get());
+    EXPECT_EQ(model->diamondFigures.getCount(), 2);
+}
+
+TEST_F(MarkingModelTest, PlacingAFigureMovesTheFormerOne)
+{
+    OBJECT a, b, c;
+    model->placeDiamondFigure(&a, 2);
+    EXPECT_EQ(model->diamondFigures.getCount(), 3);
+    model->placeDiamondFigure(&b, 2);
+    EXPECT_EQ(model->diamondFigures.get(0), &a);
+    EXPECT_EQ(model->diamondFigures.get(2), &b);
+    model->placeDiamondFigure(&c, 0);
+    EXPECT_EQ(model->diamondFigures.get(1), &a);
+    model->placeDiamondFigure(&a, 2);
+    EXPECT_EQ(model->diamondFigures.getCount(), 3);
+    EXPECT_EQ(model->diamondFigures.get(2), &a);
+    EXPECT_EQ(model->diamondFigures.get(1), &b);
+    model->diamondFigures.clear();
+}
+
+TEST_F(MarkingModelTest, FixedDiamondsAreCollectedInSlotOrder)
+{
+    model->setMarking(Marking(3, 1));
+    select({2});
+    model->checkRole(MARKING_ROLE_D1, true);
+    select({0, 2});
+    model->checkRole(MARKING_ROLE_FIXED, true);
+    // Slots: 2, 0, 1.
+    MARKING out;
+    int flags[3] = {-1, -1, -1};
+    BAG bag;
+    OBJECT owner;
+    model->collectFixedDiamonds(&out, flags, 2, &bag, 0.05, &owner);
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 1);
+    EXPECT_EQ(flags[2], -1);
+    ASSERT_EQ(out.diamondCount(), 2);
+    EXPECT_DOUBLE_EQ(out.getDiamond(0)->price, 300.0);
+    EXPECT_EQ(out.layerCount(), 1);
+    ASSERT_EQ(bag.count(), 2);
+    EXPECT_EQ(bag.value(0), 1u);
+    EXPECT_TRUE(IsPolyhedronEntry(bag.object(0)));
+    for (int i = bag.count() - 1; i >= 0; --i)
+        delete bag.object(i);
+
+    // Without a bag only the flags and the marking.
+    model->collectFixedDiamonds(nullptr, flags, 3, nullptr, 0, nullptr);
+    EXPECT_EQ(flags[2], 0);
+}
+
+// References by position in a table (1-based; 0 null).
+class TableStream : public MEMORY_STREAM {
+public:
+    explicit TableStream(std::vector<OBJECT*>& table) : MEMORY_STREAM(64), table_(table) {}
+    int writeObjectRef(const OBJECT* object) override
+    {
+        uint32_t id = 0;
+        for (size_t i = 0; i < table_.size(); ++i)
+            if (table_[i] == object)
+                id = static_cast<uint32_t>(i + 1);
+        WriteU32(*this, id);
+        return static_cast<int>(id);
+    }
+    int readObjectRef(OBJECT*& object) override
+    {
+        const uint32_t id = ReadU32(*this);
+        object = id && id <= table_.size() ? table_[id - 1] : nullptr;
+        return static_cast<int>(id);
+    }
+
+private:
+    std::vector<OBJECT*>& table_;
+};
+
+TEST_F(MarkingModelTest, RecordRoundTripsMarkingAndFigureLists)
+{
+    // Stored diamonds resolve their cutting through the registry.
+    struct Registered {
+        Registered() { RegisterBuiltinCutting(new BRILLIANT_CUT2()); }
+        ~Registered() { DestroyAllCuttings(); }
+    } registered;
+    OBJECT parent;
+    model->setMarking(Marking(2, 1));
+    OBJECT_LAYER layerFigure;
+    model->setFigure(MODEL_FIGURE_LAYER, 0, &layerFigure);
+    std::vector<OBJECT*> table = {model->diamondFigures.get(0), model->diamondFigures.get(1), &layerFigure};
+    TableStream out(table);
+    model->write(out);
+    EXPECT_EQ(static_cast<int>(out.size()), model->getSize(out));
+    const std::string bytes(reinterpret_cast<const char*>(out.data()), out.size());
+
+    MARKING_MODEL other;
+    TableStream in(table);
+    in.write(bytes.data(), static_cast<int>(bytes.size()));
+    other.read(in);
+    EXPECT_EQ(other.current().diamondCount(), 2);
+    EXPECT_EQ(other.current().layerCount(), 1);
+    EXPECT_EQ(other.diamondFigures.get(1), table[1]);
+    EXPECT_EQ(other.layerFigures.get(0), &layerFigure);
+    TableStream again(table);
+    other.write(again);
+    const std::string rewritten(reinterpret_cast<const char*>(again.data()), again.size());
+    ASSERT_EQ(rewritten.size(), bytes.size());
+    size_t firstDifference = 0;
+    while (firstDifference < bytes.size() && bytes[firstDifference] == rewritten[firstDifference])
+        ++firstDifference;
+    EXPECT_EQ(firstDifference, bytes.size());
+
+    // A count its section cannot hold, or a cut record: refused whole.
+    for (const std::string& bad : {bytes.substr(0, bytes.size() - 2), std::string(bytes).replace(12, 1, "\x09")}) {
+        MARKING_MODEL target;
+        TableStream badIn(table);
+        badIn.write(bad.data(), static_cast<int>(bad.size()));
+        EXPECT_THROW(target.read(badIn), _ErrorState);
+        EXPECT_EQ(target.diamondFigures.getCount(), 0);
+        EXPECT_EQ(target.current().diamondCount(), 0);
+    }
+    other.diamondFigures.clear();
+    other.layerFigures.clear();
+    model->layerFigures.clear();
+}
+
+}  // namespace marking_model_test
