@@ -35,8 +35,19 @@
 #include "ui/SystemSettings.h"
 #include "ui/WorkspaceBar.h"
 #include "ui/MenuActions.h"
+#include "ui/Menu.h"
+#include "Photo/ScenePanels.h"
 #include "api/EngineStart.h"
 #include "Marking/GradeClassPlacement.h"
+
+namespace {
+
+void AddSceneMenuDependent(void* menu, OBJECT* object)
+{
+    static_cast<MENU*>(menu)->addDependent(object);
+}
+
+}  // namespace
 
 void InitEngineRegistries()
 {
@@ -85,6 +96,7 @@ void RegisterEngineLoaders()
     RegisterObjectDot2View();
     RegisterInclusionSceneObjects();
     InstallFrameMarginSource();
+    SetSceneMenuDependentAdder(&AddSceneMenuDependent);
     InstallFigureRestrictionCollector();
 }
 
