@@ -4,6 +4,7 @@
 #include "document/Layer.h"
 #include "mainlib/BusyCursor.h"
 #include "mainlib/MainThreadCalls.h"
+#include "mainlib/TerminalOutput.h"
 #include "sysdeck/Sync.h"
 
 #include <atomic>
@@ -12,6 +13,7 @@ namespace {
 
 std::atomic<MANUAL_TOOLS_MAKER> gManualToolsMaker{nullptr};
 constexpr unsigned int kManualToolsWaitMs = 1000;
+constexpr unsigned int kManualToolsStartMs = 30000;
 
 OBJECT* CopyManualToolsLayer(OBJECT* layer, OBJECT* second)
 {
@@ -82,7 +84,9 @@ MANUAL_TOOLS_WORKER::MANUAL_TOOLS_WORKER()
     Thread thread("Manual tools");
     thread.setTask(&MANUAL_TOOLS_WORKER::loop, this);
     thread.start();
-    SingleLock started(wake_, 1);
+    SingleLock started(wake_, 0);
+    if (!started.Lock(kManualToolsStartMs))
+        error_printf("The manual tools thread did not start\n");
     wake_->SetEvent();
 }
 
