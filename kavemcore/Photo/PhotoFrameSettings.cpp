@@ -39,17 +39,6 @@ void OrderFrame(PHOTO_FRAME& frame)
         frame.bottom = frame.top;
 }
 
-namespace {
-
-void StoreFrame(PHOTO_FRAME& stored, int left, int top, int right, int bottom)
-{
-    PHOTO_FRAME frame = PixelsToFrame(left, top, right, bottom);
-    OrderFrame(frame);
-    stored = frame;
-}
-
-}  // namespace
-
 void GetFrame1Pixels(int* left, int* top, int* right, int* bottom)
 {
     FrameToPixels(GetPhotoFrameSettings()->frame1, left, top, right, bottom);
@@ -72,17 +61,26 @@ void GetFrame3Pixels(int* left, int* top, int* right, int* bottom)
 
 void SetFrame1Pixels(int left, int top, int right, int bottom)
 {
-    StoreFrame(GetPhotoFrameSettings()->frame1, left, top, right, bottom);
+    PhotoFrameNotifier quiet(0);
+    quiet.attach();
+    const PHOTO_FRAME f = PixelsToFrame(left, top, right, bottom);
+    quiet.setFrame1(f.left, f.top, f.right, f.bottom);
 }
 
 void SetFrame2Pixels(int left, int top, int right, int bottom)
 {
-    StoreFrame(GetPhotoFrameSettings()->frame2, left, top, right, bottom);
+    PhotoFrameNotifier quiet(0);
+    quiet.attach();
+    const PHOTO_FRAME f = PixelsToFrame(left, top, right, bottom);
+    quiet.setFrame2(f.left, f.top, f.right, f.bottom);
 }
 
 void SetFrame3Pixels(int left, int top, int right, int bottom)
 {
-    StoreFrame(GetPhotoFrameSettings()->frame3, left, top, right, bottom);
+    PhotoFrameNotifier quiet(0);
+    quiet.attach();
+    const PHOTO_FRAME f = PixelsToFrame(left, top, right, bottom);
+    quiet.setFrame3(f.left, f.top, f.right, f.bottom);
 }
 
 int PhotoFrameSettingsRef::attach()

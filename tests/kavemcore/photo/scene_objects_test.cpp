@@ -303,6 +303,12 @@ TEST_F(PhotoFrames, ABroadcastingNotifierTellsTheScenePanels)
     EXPECT_EQ(4, gFrameEvents[1]);
     ref.getFrameScale(&x, &y);
     EXPECT_EQ((std::vector<int>{640, 480}), (std::vector<int>{x, y}));
+
+    SetFrame2Pixels(300, 0, 300, 0);  // stored ordered, nobody told
+    EXPECT_EQ(0.5859375, ref.getFrame2().left);
+    EXPECT_EQ(0.5859375, ref.getFrame2().right);
+    EXPECT_EQ(2, shows.refreshes);
+    EXPECT_EQ(4, gFrameEvents[1]);
 }
 
 // Answers fixed values through its getters.
