@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class PHOTO_IMAGE;
+
 // Left, top, right and bottom as fractions; right and bottom are absolute
 // (a 1 % margin on each side is 0.01, 0.01, 0.99, 0.99).
 struct PHOTO_FRAME {
@@ -41,12 +43,45 @@ public:
     // 1 when the settings exist (they are made on demand, so always here).
     int attach();
     // Attached only.
+    const PHOTO_FRAME& getFrame1() const { return settings_->frame1; }
     const PHOTO_FRAME& getFrame2() const { return settings_->frame2; }
+    const PHOTO_FRAME& getFrame3() const { return settings_->frame3; }
     void getCaptureSize(int* width, int* height) const;
     int getCaptureMode() const { return settings_->captureMode; }
     void getCaptureOffset(int* x, int* y) const;
+    // The reference size the frames' fractions refer to.
+    void getFrameScale(int* x, int* y) const;
 
 private:
+    PhotoFrameSettings* settings_ = nullptr;
+};
+
+// A writer's hold on the settings: attach first. A broadcasting notifier
+// tells the scene panels: the capture size as value 42 (width in the low
+// 16 bits, height above), the mode as value 11, and a frame's change by
+// redrawing the scenes that show it (values 10, 26, 27). Detached, the
+// setters store nothing.
+class KAVEM_API PhotoFrameNotifier {
+public:
+    explicit PhotoFrameNotifier(int broadcast) : broadcast_(broadcast) {}
+    // 1 when the settings exist.
+    int attach();
+    void setCaptureSize(int width, int height);
+    // Never told.
+    void setCaptureOffset(int x, int y);
+    void setCaptureMode(int mode);
+    // Ordered, then stored.
+    void setFrame1(double left, double top, double right, double bottom);
+    void setFrame2(double left, double top, double right, double bottom);
+    void setFrame3(double left, double top, double right, double bottom);
+    // The reference size; redraws the scenes showing frames 1, 3 and 2.
+    void setFrameScale(int x, int y);
+
+private:
+    void setFrame(PHOTO_FRAME PhotoFrameSettings::* frame, int shownValue, double left, double top, double right,
+                  double bottom);
+
+    int broadcast_;
     PhotoFrameSettings* settings_ = nullptr;
 };
 
@@ -65,6 +100,11 @@ KAVEM_API void GetFrame3Pixels(int* left, int* top, int* right, int* bottom);
 KAVEM_API void SetFrame1Pixels(int left, int top, int right, int bottom);
 KAVEM_API void SetFrame2Pixels(int left, int top, int right, int bottom);
 KAVEM_API void SetFrame3Pixels(int left, int top, int right, int bottom);
+
+// The first frame in the pixels of the image (its centre offsets, the
+// reference size): left, top, right inset and bottom inset, each kept
+// inside the image. 1; 0 with every out 0 for a null image.
+KAVEM_API int GetPhotoFrameRect(int* left, int* top, int* right, int* bottom, const PHOTO_IMAGE* image);
 
 // Makes the first frame the frame of the image area finder (start-up).
 KAVEM_API void InstallFrameMarginSource();

@@ -1,6 +1,24 @@
 #include "Photo/SceneObjects.h"
 
+#include "document/Figures.h"
+#include "document/Inclusion3D.h"
+#include "document/Layer.h"
+#include "mainlib/ScreenOutput.h"
+
+#include <algorithm>
+#include <map>
 #include <vector>
+
+struct SCENE_OBJECT::EVENT_LISTS {
+    struct ENTRY {
+        SCENE_EVENT_HANDLER handler;
+        void* data1;
+        void* data2;
+        SCENE_HANDLER_RELEASE release;
+        void* releaseData;
+    };
+    std::map<int, std::vector<ENTRY>> byCode;  // each list newest first
+};
 
 namespace {
 
@@ -112,6 +130,120 @@ int SCENE_OBJECT::handlePointer(int message, SCENE_VIEW_HOST* view, const SCENE_
         if (handlers_[i].message == message && handlers_[i].handler)
             return handlers_[i].handler(this, view, pick, flags);
     return 0;
+}
+
+SCENE_OBJECT::~SCENE_OBJECT()
+{
+    if (!eventLists_)
+        return;
+    for (auto& [code, list] : eventLists_->byCode)
+        for (const EVENT_LISTS::ENTRY& entry : list)
+            if (entry.release)
+                entry.release(entry.releaseData);
+    delete eventLists_;
+}
+
+SCENE_PANEL* SCENE_OBJECT::getScene()
+{
+    if (!callback)
+        return nullptr;
+    SCENE_PANEL* scene = nullptr;
+    callBack(&scene, SCENE_OWNER_SCENE);
+    return scene;
+}
+
+void SCENE_OBJECT::addHandler(int code, SCENE_EVENT_HANDLER handler, void* data1, void* data2,
+                              SCENE_HANDLER_RELEASE release, void* releaseData)
+{
+    if (!eventLists_)
+        eventLists_ = new EVENT_LISTS;
+    auto& list = eventLists_->byCode[code];
+    list.insert(list.begin(), EVENT_LISTS::ENTRY{handler, data1, data2, release, releaseData});
+}
+
+int SCENE_OBJECT::dispatch(int code, void* argument)
+{
+    if (!eventLists_)
+        return 0;
+    auto found = eventLists_->byCode.find(code);
+    if (found == eventLists_->byCode.end())
+        return 0;
+    // A copy: a handler may add others.
+    const std::vector<EVENT_LISTS::ENTRY> list = found->second;
+    for (const EVENT_LISTS::ENTRY& entry : list)
+        if (entry.handler)
+            if (int taken = entry.handler(code, argument, entry.data1, entry.data2))
+                return taken;
+    return 0;
+}
+
+int SCENE_STRIP_HOST::isUnlinked()
+{
+    return 0;
+}
+
+void SCENE_STRIP_HOST::link(SCENE_STRIP_HOST*) {}
+
+void SCENE_STRIP_HOST::unlink() {}
+
+void SCENE_STRIP_HOST::redraw() {}
+
+void SCENE_STRIP_HOST::setContentSize(int, int) {}
+
+void SCENE_STRIP_HOST::offsetStrips(const Gr_box&, int, int) {}
+
+void SCENE_STRIP_HOST::attach(SCENE_OBJECT*) {}
+
+void SCENE_STRIP_HOST::detach(SCENE_OBJECT*) {}
+
+namespace {
+
+constexpr int kLayerHandleType = 8203;
+
+int SceneObjectRank(const SCENE_OBJECT* object)
+{
+    const OBJECT* shown = object ? object->shown : nullptr;
+    if (!shown)
+        return 50;
+    if (shown->getType() == kLayerHandleType)
+        return 10;
+    if (IsLayer(shown))
+        return 20;
+    if (IsInclusion3D(shown))
+        return 21;
+    if (IsDiamondEntry(shown))
+        return 30;
+    if (IsFigure(shown))
+        return 40;
+    return 50;
+}
+
+MOUSE_CURSOR gSceneCursor{};
+
+}  // namespace
+
+int CompareSceneObjects(const SCENE_OBJECT* a, const SCENE_OBJECT* b)
+{
+    const bool firstA = a && (a->stateFlags() & 0x08);
+    const bool firstB = b && (b->stateFlags() & 0x08);
+    if (firstA != firstB)
+        return firstA ? -1 : 1;
+    return SceneObjectRank(a) - SceneObjectRank(b);
+}
+
+const MOUSE_CURSOR* BuildSceneCursor(const unsigned char* pattern, int c1, int c2, int c3, int c4)
+{
+    constexpr int kPixels = 32 * 32;
+    unsigned char* mask = gSceneCursor.planes;
+    unsigned char* picture = gSceneCursor.planes + kPixels;
+    const unsigned char special[5] = {static_cast<unsigned char>(~c4), 0, static_cast<unsigned char>(~c1),
+                                      static_cast<unsigned char>(~c2), static_cast<unsigned char>(~c3)};
+    for (int i = 0; i < kPixels; ++i) {
+        const unsigned char v = pattern ? pattern[i] : 0;
+        mask[i] = v ? 255 : 0;
+        picture[i] = v >= 0xFA && v <= 0xFE ? special[v - 0xFA] : v;
+    }
+    return &gSceneCursor;
 }
 
 void RegisterSceneObjectFactory(SCENE_OBJECT_CREATOR create, int typeCode, SCENE_OBJECT_ACCEPTS accepts)

@@ -13,6 +13,9 @@
 class CANVAS;
 class DesktopWindow;
 class SCENE_OBJECT;
+class SCENE_PANEL;
+struct Gr_box;
+struct MOUSE_CURSOR;
 
 // Draws a shown object. The view placement maps a model point P to
 // Q = scale R(P) + shift; the screen point is (c + a Q.y, d - b Q.z).
@@ -118,9 +121,27 @@ typedef intptr_t (*SCENE_OBJECT_CALLBACK)(SCENE_OBJECT* object, void* user, void
 typedef int (*SCENE_POINTER_HANDLER)(SCENE_OBJECT* object, SCENE_VIEW_HOST* view, const SCENE_PICK& pick,
                                      int flags);
 
+// (event code, event argument, data 1, data 2): non-zero when taken.
+typedef int (*SCENE_EVENT_HANDLER)(int code, void* argument, void* data1, void* data2);
+// Called with its data when the handler's object goes.
+typedef void (*SCENE_HANDLER_RELEASE)(void* data);
+
+// What a scene object tells or asks its scene through the callback.
+enum : int {
+    SCENE_OWNER_REMOVING = 1,    // first step of the removal
+    SCENE_OWNER_ACTIVE = 2,      // data: the drawer to add to the view
+    SCENE_OWNER_INACTIVE = 4,    // data: the drawer to take out
+    SCENE_OWNER_STATE = 5,       // the object's state changed
+    SCENE_OWNER_REMOVED = 6,     // second step of the removal
+    SCENE_OWNER_RADIO_GROUP = 7,  // data: a pointer the scene fills
+    SCENE_OWNER_SCENE = 9,       // data: a SCENE_PANEL* the scene fills
+};
+
 class KAVEM_API SCENE_OBJECT : public OBJECT {
 public:
     SCENE_OBJECT() = default;
+    // Runs the release function of every handler that has one.
+    ~SCENE_OBJECT() override;
 
     // The scene-object type code; each kind has its own.
     int getType() const override = 0;
@@ -148,6 +169,19 @@ public:
 
     // The callback with its user value; 0 without one.
     intptr_t callBack(void* data, int kind);
+    // The same, as the scene's notice.
+    void notifyOwner(void* data, int kind) { callBack(data, kind); }
+    // The scene that holds the object (asked through the callback); null
+    // without a callback.
+    SCENE_PANEL* getScene();
+
+    // Puts a handler for the event code before the earlier ones; release
+    // (releaseData) runs when the object goes.
+    void addHandler(int code, SCENE_EVENT_HANDLER handler, void* data1, void* data2, SCENE_HANDLER_RELEASE release,
+                    void* releaseData);
+    // The code's handlers from the newest until one answers non-zero;
+    // answers that, 0 when none took it.
+    int dispatch(int code, void* argument);
     // Registers a handler for a pointer message (a later one replaces it).
     void addPointerHandler(int message, SCENE_POINTER_HANDLER handler);
     // The message's handler's answer; 0 without one.
@@ -165,7 +199,36 @@ private:
     };
     POINTER_ENTRY handlers_[8] = {};
     int handlerCount_ = 0;
+    struct EVENT_LISTS;
+    EVENT_LISTS* eventLists_ = nullptr;  // made on first use
 };
+
+// Places the control rows of a scene's objects; the base does nothing.
+class KAVEM_API SCENE_STRIP_HOST : public OBJECT {
+public:
+    // 0 here.
+    virtual int isUnlinked();
+    virtual void link(SCENE_STRIP_HOST* other);
+    virtual void unlink();
+    virtual void redraw();
+    virtual void setContentSize(int width, int height);
+    virtual void offsetStrips(const Gr_box& box, int dx, int dy);
+    virtual void attach(SCENE_OBJECT* object);
+    virtual void detach(SCENE_OBJECT* object);
+
+    SCENE_STRIP_HOST* partner = nullptr;
+};
+
+// The order of a scene's objects: state bit 0x08 (stateFlags) first, then
+// by the shown object: layer handle 10, layer 20, 3-D inclusion 21,
+// diamond entry 30, figure 40, else 50. Negative, 0 or positive.
+KAVEM_API int CompareSceneObjects(const SCENE_OBJECT* a, const SCENE_OBJECT* b);
+
+// Fills the shared scene cursor from a template of 32 x 32 bytes: 0 is
+// transparent, other bytes are drawn as they are, except 0xFA-0xFE,
+// drawn as NOT c4, 0, NOT c1, NOT c2 and NOT c3. Answers the cursor (a
+// scene shows it through value 40).
+KAVEM_API const MOUSE_CURSOR* BuildSceneCursor(const unsigned char* pattern, int c1, int c2, int c3, int c4);
 
 using SCENE_OBJECT_CREATOR = SCENE_OBJECT* (*)();
 using SCENE_OBJECT_ACCEPTS = int (*)(const OBJECT* object);

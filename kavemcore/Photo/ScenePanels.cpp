@@ -1,8 +1,97 @@
 #include "Photo/ScenePanels.h"
 
+#include "Device/ManualTools.h"
+#include "Photo/SceneObjects.h"
 #include "document/ObjectNames.h"
+#include "document/PropertySet.h"
+#include "document/SystemRegistry.h"
+#include "mainlib/BusyCursor.h"
+#include "mainlib/Events.h"
+#include "mainlib/MainLoop.h"
+#include "mainlib/ScreenOutput.h"
+#include "mainlib/StationState.h"
+#include "mainlib/TerminalOutput.h"
+#include "glue_vc/HookTable.h"
 
 OBJECT SceneRoot;
+uint32_t SceneDrawFlags = 1;  // SceneDrawFlags2 lives with the zoom system
+uint8_t SceneColour[3] = {0x00, 0xFF, 0x00};
+OBJECT HolderPlaneObject;
+
+namespace {
+
+uint32_t gSceneMoveOptions = 12;
+SCENE_MENU_DEPENDENT gSceneMenuDependent = nullptr;
+
+OBJECT_REF& SceneUserRef()
+{
+    static OBJECT_REF* ref = new OBJECT_REF;  // kept to the end of the process
+    return *ref;
+}
+
+// Lives with the context menu; the scene's value 24 is false once it went.
+class SCENE_MENU_HOLDER final : public OBJECT {
+public:
+    explicit SCENE_MENU_HOLDER(SCENE_PANEL* panel) : OBJECT(OBJECT_DELETE_UNLINKED), panel_(panel) {}
+    ~SCENE_MENU_HOLDER() override
+    {
+        if (SCENE_PANEL* panel = AsScenePanel(panel_.get())) {
+            int off = 0;
+            panel->setValue(SCENE_VALUE_MENU_OPEN, PROPERTY_BOOL, &off);
+        }
+    }
+
+private:
+    OBJECT_REF panel_;
+};
+
+// The bit of a draw-flags value id: word, mask and the id's own type.
+struct SCENE_FLAG_VALUE {
+    int id;
+    uint32_t* word;
+    uint32_t mask;
+    int type;
+};
+
+const SCENE_FLAG_VALUE kSceneFlagValues[] = {
+    {SCENE_VALUE_DRAW_BIT11, &SceneDrawFlags, 1u << 11, PROPERTY_BOOL},
+    {SCENE_VALUE_DRAW_BIT12, &SceneDrawFlags, 1u << 12, PROPERTY_BOOL},
+    {SCENE_VALUE_DRAW_BIT0, &SceneDrawFlags, 1u << 0, PROPERTY_BOOL},
+    {SCENE_VALUE_DRAW_BIT1, &SceneDrawFlags, 1u << 1, PROPERTY_BOOL},
+    {SCENE_VALUE_DRAW_BIT2, &SceneDrawFlags, 1u << 2, PROPERTY_BOOL},
+    {SCENE_VALUE_MOUSE_TOOL, &SceneDrawFlags, 1u << 6, PROPERTY_INT},
+    {SCENE_VALUE_DRAW2_BIT4, &SceneDrawFlags2, 1u << 4, PROPERTY_BOOL},
+};
+
+const SCENE_FLAG_VALUE* FindSceneFlagValue(int id)
+{
+    for (const SCENE_FLAG_VALUE& v : kSceneFlagValues)
+        if (v.id == id)
+            return &v;
+    return nullptr;
+}
+
+constexpr uint32_t kSceneFieldMask = 3u << 26;
+constexpr int kSceneKeyEscape = 283;
+
+void WakeForRefresh()
+{
+    PostCallEx(nullptr, nullptr, nullptr, 0);
+}
+
+int RefreshOneScene(OBJECT* panel, void*)
+{
+    if (SCENE_PANEL* scene = AsScenePanel(panel))
+        scene->refresh();
+    return 0;
+}
+
+}  // namespace
+
+OBJECT* GetSceneUserObject()
+{
+    return SceneUserRef().get();
+}
 
 SCENE_PANEL::SCENE_PANEL()
 {
@@ -54,7 +143,43 @@ double SCENE_PANEL::setScale(double)
     return 1.0;
 }
 
+BASIS* SCENE_PANEL::getBasis()
+{
+    return nullptr;
+}
+
 void SCENE_PANEL::refresh() {}
+
+SCENE_OBJECT* SCENE_PANEL::addObject(OBJECT*)
+{
+    return nullptr;
+}
+
+int SCENE_PANEL::removeObject(OBJECT*)
+{
+    return 0;
+}
+
+void SCENE_PANEL::removeControl(OBJECT*) {}
+
+void SCENE_PANEL::updateLayout() {}
+
+SCENE_OBJECT* SCENE_PANEL::createSceneObject(OBJECT* object)
+{
+    return CreateSceneObjectFor(object);
+}
+
+SCENE_HANDLE* SCENE_PANEL::findSceneObjects(OBJECT*, int)
+{
+    return nullptr;
+}
+
+SCENE_HANDLE* SCENE_PANEL::getSelection()
+{
+    return nullptr;
+}
+
+void SCENE_PANEL::photoCommand(OBJECT*, int) {}
 
 SCENE_PANEL* AsScenePanel(OBJECT* object)
 {
@@ -81,7 +206,229 @@ int ForEachScenePanel(SCENE_PANEL_VISITOR visit, void* user)
     return count;
 }
 
-int SCENE_PANEL::getValue(int, int, void*)
+int SCENE_PANEL::getValue(int id, int type, void* buffer)
 {
-    return 1;
+    if (const SCENE_FLAG_VALUE* flag = FindSceneFlagValue(id)) {
+        const int on = (*flag->word & flag->mask) ? 1 : 0;
+        return ConvertPropertyValue(buffer, type, &on, flag->type);
+    }
+    switch (id) {
+    case SCENE_VALUE_HOLDER_PLANE: {
+        int shown = 0;
+        if (SCENE_HANDLE* found = findSceneObjects(&HolderPlaneObject, 0)) {
+            shown = 1;
+            delete found;
+        }
+        return ConvertPropertyValue(buffer, type, &shown, PROPERTY_BOOL);
+    }
+    case SCENE_VALUE_PIXEL_X:
+    case SCENE_VALUE_PIXEL_Y: {
+        double size = 0, ratio = 1;
+        GetCameraPixelSize(&size, &ratio);
+        const double value = id == SCENE_VALUE_PIXEL_X ? size : size * ratio;
+        return ConvertPropertyValue(buffer, type, &value, PROPERTY_DOUBLE);
+    }
+    case SCENE_VALUE_COLOUR: {
+        const int rgb = SceneColour[0] << 16 | SceneColour[1] << 8 | SceneColour[2];
+        return ConvertPropertyValue(buffer, type, &rgb, PROPERTY_INT);
+    }
+    case SCENE_VALUE_DRAW_FIELD: {
+        const int field = static_cast<int>((SceneDrawFlags & kSceneFieldMask) >> 26);
+        return ConvertPropertyValue(buffer, type, &field, PROPERTY_INT);
+    }
+    case SCENE_VALUE_MANUAL_TOOLS: {
+        void* worker = GetManualToolsWorker();
+        return ConvertPropertyValue(buffer, type, &worker, PROPERTY_POINTER);
+    }
+    case SCENE_VALUE_USER_OBJECT:
+        if (type != PROPERTY_POINTER || !buffer)
+            return 1;
+        *static_cast<void**>(buffer) = SceneUserRef().get();
+        return 0;
+    default:
+        return 1;
+    }
 }
+
+int SCENE_PANEL::setValue(int id, int type, void* buffer)
+{
+    if (const SCENE_FLAG_VALUE* flag = FindSceneFlagValue(id)) {
+        int on = 0;
+        if (ConvertPropertyValue(&on, flag->type, buffer, type))
+            return 1;
+        const bool set = flag->type == PROPERTY_INT ? (on & 1) != 0 : on != 0;
+        *flag->word = set ? *flag->word | flag->mask : *flag->word & ~flag->mask;
+        RaiseEvent(EVENT_SETTINGS_CHANGED, nullptr);
+        return 0;
+    }
+    switch (id) {
+    case SCENE_VALUE_MENU_OPENED: {
+        void* menu = nullptr;
+        if (ConvertPropertyValue(&menu, PROPERTY_POINTER, buffer, type) == 0 && menu) {
+            int on = 1;
+            setValue(SCENE_VALUE_MENU_OPEN, PROPERTY_BOOL, &on);
+            auto* holder = new SCENE_MENU_HOLDER(this);
+            if (gSceneMenuDependent)
+                gSceneMenuDependent(menu, holder);
+            else
+                delete holder;
+        }
+        return 1;
+    }
+    case SCENE_VALUE_HOLDER_PLANE: {
+        int on = 0;
+        if (ConvertPropertyValue(&on, PROPERTY_BOOL, buffer, type))
+            return 1;
+        if (on)
+            addObject(&HolderPlaneObject);
+        else
+            removeObject(&HolderPlaneObject);
+        updateLayout();
+        return 0;
+    }
+    case SCENE_VALUE_CURSOR: {
+        void* cursor = nullptr;
+        if (ConvertPropertyValue(&cursor, PROPERTY_POINTER, buffer, type))
+            return 1;
+        int on = 1;
+        setValue(SCENE_VALUE_CURSOR_SET, PROPERTY_BOOL, &on);
+        if (cursor)
+            SetMouseCursor(static_cast<const MOUSE_CURSOR*>(cursor));
+        else
+            RefreshBusyCursor();
+        return 0;
+    }
+    case SCENE_VALUE_COLOUR: {
+        int rgb = 0;
+        if (ConvertPropertyValue(&rgb, PROPERTY_INT, buffer, type))
+            return 1;
+        SceneColour[0] = static_cast<uint8_t>(rgb >> 16);
+        SceneColour[1] = static_cast<uint8_t>(rgb >> 8);
+        SceneColour[2] = static_cast<uint8_t>(rgb);
+        return 0;
+    }
+    case SCENE_VALUE_ADD_OBJECT:
+        message_printf("Adding object to scene may leads to memory leak.\n");
+        return 1;
+    case SCENE_VALUE_DRAW_FIELD: {
+        int field = 0;
+        if (ConvertPropertyValue(&field, PROPERTY_INT, buffer, type) || field < 0 || field > 2)
+            return 1;
+        SceneDrawFlags = (SceneDrawFlags & ~kSceneFieldMask) | static_cast<uint32_t>(field) << 26;
+        RaiseEvent(EVENT_SETTINGS_CHANGED, nullptr);
+        return 0;
+    }
+    case SCENE_VALUE_KEY: {
+        int key = 0;
+        if (ConvertPropertyValue(&key, PROPERTY_INT, buffer, type))
+            return 1;
+        if (key == kSceneKeyEscape)
+            if (SCENE_HANDLE* selection = getSelection()) {
+                selection->setSelected(0);
+                delete selection;
+                refresh();
+                WakeForRefresh();
+            }
+        return 0;
+    }
+    case SCENE_VALUE_USER_OBJECT:
+        if (type != PROPERTY_POINTER)
+            return 1;
+        SceneUserRef().set(buffer ? *static_cast<OBJECT**>(buffer) : nullptr);
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int SendValueToScenePanels(int id, int type, void* buffer)
+{
+    struct SEND {
+        int id, type;
+        void* buffer;
+    } send{id, type, buffer};
+    return ForEachScenePanel(
+        [](OBJECT* panel, void* user) {
+            const auto* s = static_cast<const SEND*>(user);
+            if (SCENE_PANEL* scene = AsScenePanel(panel))
+                scene->setValue(s->id, s->type, s->buffer);
+            return 0;
+        },
+        &send);
+}
+
+int ToggleSceneValue(SCENE_PANEL* panel, int id)
+{
+    if (!panel)
+        return 1;
+    int on = 0;
+    if (int refused = panel->getValue(id, PROPERTY_BOOL, &on))
+        return refused;
+    on = !on;
+    if (int refused = panel->setValue(id, PROPERTY_BOOL, &on))
+        return refused;
+    if (id == SCENE_VALUE_DRAW_BIT11 || id == SCENE_VALUE_DRAW_BIT12)
+        ForEachScenePanel(&RefreshOneScene, nullptr);
+    else
+        panel->refresh();
+    WakeForRefresh();
+    return 0;
+}
+
+void RefreshScenePanelsShowing(int id)
+{
+    ForEachScenePanel(
+        [](OBJECT* panel, void* user) {
+            SCENE_PANEL* scene = AsScenePanel(panel);
+            int shown = 0;
+            if (scene && scene->getValue(*static_cast<int*>(user), PROPERTY_BOOL, &shown) == 0 && shown)
+                scene->refresh();
+            return 0;
+        },
+        &id);
+    RaiseEvent(SCENE_EVENT_PHOTO, nullptr);
+    RaiseEvent(SCENE_EVENT_FRAMES, nullptr);
+    WakeForRefresh();
+}
+
+void RefreshFrame1Scenes()
+{
+    RefreshScenePanelsShowing(SCENE_VALUE_FRAME1);
+}
+
+void RefreshFrame2Scenes()
+{
+    RefreshScenePanelsShowing(SCENE_VALUE_FRAME2);
+}
+
+void RefreshFrame3Scenes()
+{
+    RefreshScenePanelsShowing(SCENE_VALUE_FRAME3);
+}
+
+void RefreshFlag45Scenes()
+{
+    RefreshScenePanelsShowing(SCENE_VALUE_FLAG45);
+}
+
+int GetSceneMoveOption(int option)
+{
+    if (option < 0 || option > 3)
+        return 0;
+    return (gSceneMoveOptions >> option) & 1;
+}
+
+void SetSceneMoveOption(int option, int on)
+{
+    if (option < 0 || option > 3)
+        return;
+    const uint32_t bit = 1u << option;
+    gSceneMoveOptions = on ? gSceneMoveOptions | bit : gSceneMoveOptions & ~bit;
+}
+
+void SetSceneMenuDependentAdder(SCENE_MENU_DEPENDENT adder)
+{
+    gSceneMenuDependent = adder;
+}
+
+const HookEntry kHookSceneMenuDependent("SceneMenuDependent", [] { return gSceneMenuDependent != nullptr; });

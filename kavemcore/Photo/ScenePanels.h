@@ -9,7 +9,11 @@
 #include "KavemApi.h"
 #include "mainlib/Object.h"
 
+#include <cstdint>
+
 class ViewChannelTable;
+class SCENE_OBJECT;
+struct BASIS;
 
 enum : int {
     SCENE_PANEL_FIRST_TYPE = 0x2200,
@@ -18,6 +22,69 @@ enum : int {
 
 // Scene panels are linked to it.
 KAVEM_API extern OBJECT SceneRoot;
+
+// Engine events of the scenes.
+enum : int {
+    SCENE_EVENT_PHOTO = 7938,   // a scene's photo or frames changed
+    SCENE_EVENT_FRAMES = 7964,  // the photo frames changed
+};
+
+// The scene values the base answers (see SCENE_PANEL::getValue).
+enum : int {
+    SCENE_VALUE_DRAW_BIT11 = 1,
+    SCENE_VALUE_FRAME1 = 10,
+    SCENE_VALUE_CAPTURE_MODE = 11,
+    SCENE_VALUE_MENU_OPENED = 23,
+    SCENE_VALUE_MENU_OPEN = 24,
+    SCENE_VALUE_FRAME2 = 26,
+    SCENE_VALUE_FRAME3 = 27,
+    SCENE_VALUE_DRAW_BIT12 = 36,
+    SCENE_VALUE_HOLDER_PLANE = 37,
+    SCENE_VALUE_PIXEL_X = 38,
+    SCENE_VALUE_PIXEL_Y = 39,
+    SCENE_VALUE_CURSOR = 40,
+    SCENE_VALUE_CURSOR_SET = 41,
+    SCENE_VALUE_CAPTURE_SIZE = 42,
+    SCENE_VALUE_FLAG45 = 45,
+    SCENE_VALUE_COLOUR = 46,
+    SCENE_VALUE_DRAW_BIT0 = 51,
+    SCENE_VALUE_DRAW_BIT1 = 52,
+    SCENE_VALUE_DRAW_BIT2 = 53,
+    SCENE_VALUE_ADD_OBJECT = 57,
+    SCENE_VALUE_MOUSE_TOOL = 58,
+    SCENE_VALUE_DRAW_FIELD = 64,
+    SCENE_VALUE_MANUAL_TOOLS = 65,
+    SCENE_VALUE_KEY = 66,
+    SCENE_VALUE_DRAW2_BIT4 = 68,
+    SCENE_VALUE_USER_OBJECT = 70,
+};
+
+// The station's drawing option words: SceneDrawFlags starts at 1,
+// SceneDrawFlags2 at 0.
+KAVEM_API extern uint32_t SceneDrawFlags;
+KAVEM_API extern uint32_t SceneDrawFlags2;
+// The scene colour's three bytes (the first is bits 16-23 of value 46);
+// 0x00FF00 at start.
+KAVEM_API extern uint8_t SceneColour[3];
+// Stands for the holder plane in scenes (value 37).
+KAVEM_API extern OBJECT HolderPlaneObject;
+// The object stored through value 70; null once it was deleted.
+KAVEM_API OBJECT* GetSceneUserObject();
+
+// One scene object, or a set of them, as findSceneObjects and
+// getSelection answer: visible is state bits 0 and 1, selected bits 2
+// and 3. Values 1 (visible) and 2 (selected) read and write the same.
+class KAVEM_API SCENE_HANDLE : public OBJECT {
+public:
+    virtual int isVisible() = 0;
+    virtual void setVisible(int on) = 0;
+    virtual int isSelected() = 0;
+    virtual void setSelected(int on) = 0;
+    // The engine object shown (a set: its first member's).
+    virtual OBJECT* engineObject() = 0;
+    virtual int getValue(int id, int type, void* buffer) = 0;
+    virtual int setValue(int id, int type, void* buffer) = 0;
+};
 
 class KAVEM_API SCENE_PANEL : public OBJECT {
 public:
@@ -43,11 +110,45 @@ public:
     // Sets the scale and answers it; here the argument is ignored and 1
     // answered.
     virtual double setScale(double scale);
+    // The scene's model placement; null here.
+    virtual BASIS* getBasis();
     // Redraws the scene; nothing here.
     virtual void refresh();
+    // Shows an engine object and answers the scene object made; null here.
+    virtual SCENE_OBJECT* addObject(OBJECT* object);
+    // Takes the object's scene objects out; 0 here.
+    virtual int removeObject(OBJECT* object);
+    // Takes a control strip out; nothing here.
+    virtual void removeControl(OBJECT* strip);
+    // Lays the object columns out again; nothing here.
+    virtual void updateLayout();
+    // A new scene object for the object by the registered factories.
+    SCENE_OBJECT* createSceneObject(OBJECT* object);
+    // The scene objects showing the object (made when create is set and
+    // there is none); the caller deletes the answer. Null here.
+    virtual SCENE_HANDLE* findSceneObjects(OBJECT* object, int create);
+    // The selected scene objects, null when none; the caller deletes it.
+    // Null here.
+    virtual SCENE_HANDLE* getSelection();
+    // Runs a photo command on an image shown in the scene; nothing here.
+    virtual void photoCommand(OBJECT* image, int kind);
     // Reads value id as the type asked (PropertySet.h types) into buffer:
-    // 0 done, 1 refused. Here every id is refused.
+    // 0 done, 1 refused. Kinds answer their own ids and hand the others
+    // here. The base's ids (id, own type):
+    //   1, 36, 51, 52, 53 bool: bits 11, 12, 0, 1, 2 of SceneDrawFlags;
+    //   58 int: bit 6; 64 int: bits 26-27; 68 bool: bit 4 of
+    //   SceneDrawFlags2; a write of these raises EVENT_SETTINGS_CHANGED.
+    //   37 bool: the holder plane is shown; 38, 39 double: the camera's
+    //   pixel sizes (read only); 46 int: the scene colour; 65 pointer: the
+    //   manual-tools worker (read only); 70 pointer, in type 5 only: the
+    //   scene's user object.
+    //   Writes only: 23 pointer, the context menu opened (value 24 is true
+    //   while it is open; answers 1); 40 pointer, a cursor picture (null:
+    //   the busy cursor); 57 refused with a warning; 66 int, a key (Escape
+    //   drops the selection).
+    // Other ids are refused.
     virtual int getValue(int id, int type, void* buffer);
+    virtual int setValue(int id, int type, void* buffer);
 };
 
 // The object as a scene panel; null for other objects.
@@ -63,3 +164,30 @@ typedef int (*SCENE_PANEL_VISITOR)(OBJECT* panel, void* user);
 // link order, until one answers non-zero. Answers the number of panels
 // visited, the stopping one included; a null visit only counts them.
 KAVEM_API int ForEachScenePanel(SCENE_PANEL_VISITOR visit, void* user);
+
+// setValue (id, type, buffer) on every scene panel; answers the number of
+// panels.
+KAVEM_API int SendValueToScenePanels(int id, int type, void* buffer);
+// Negates boolean value id of the panel (a refused read or write is the
+// answer), then redraws every scene panel for ids 1 and 36, else the
+// panel, and wakes the main loop. 0 when done.
+KAVEM_API int ToggleSceneValue(SCENE_PANEL* panel, int id);
+// Redraws the scene panels whose boolean value id reads true, raises
+// SCENE_EVENT_PHOTO and SCENE_EVENT_FRAMES and wakes the main loop.
+KAVEM_API void RefreshScenePanelsShowing(int id);
+// The same for the frames 1, 2 and 3 (values 10, 26, 27) and value 45.
+KAVEM_API void RefreshFrame1Scenes();
+KAVEM_API void RefreshFrame2Scenes();
+KAVEM_API void RefreshFrame3Scenes();
+KAVEM_API void RefreshFlag45Scenes();
+
+// Move options 0-3 (0 an optimisation handles moves, 1 the scene basis
+// stays, 2 a refused move sounds, 3 move only once); 2 and 3 are on at
+// start. Get answers 0 for other numbers; set ignores them.
+KAVEM_API int GetSceneMoveOption(int option);
+KAVEM_API void SetSceneMoveOption(int option, int on);
+
+// Adds the object to a context menu so that it lives as long as the menu
+// (the desktop installs it; value 23 does nothing without it).
+typedef void (*SCENE_MENU_DEPENDENT)(void* menu, OBJECT* object);
+KAVEM_API void SetSceneMenuDependentAdder(SCENE_MENU_DEPENDENT adder);

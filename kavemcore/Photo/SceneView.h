@@ -7,6 +7,7 @@
 
 #include "KavemApi.h"
 #include "devoru/Devoru.h"
+#include "document/ObjectNames.h"
 
 #include <cstdint>
 
@@ -44,6 +45,13 @@ private:
     int32_t picture_[4] = {};
     int32_t capture_[5] = {};
     double zoom_ = 0;
+};
+
+// A view transformation with a name (an engine object).
+class KAVEM_API NAMED_VIEW_TRANSFORM : public NAMED_OBJECT, public VIEW_TRANSFORM {
+public:
+    NAMED_VIEW_TRANSFORM() = default;
+    explicit NAMED_VIEW_TRANSFORM(const char* name) : NAMED_OBJECT(name) {}
 };
 
 enum : uint32_t {

@@ -37,8 +37,19 @@
 #include "ui/SystemSettings.h"
 #include "ui/WorkspaceBar.h"
 #include "ui/MenuActions.h"
+#include "ui/Menu.h"
+#include "Photo/ScenePanels.h"
 #include "api/EngineStart.h"
 #include "Marking/GradeClassPlacement.h"
+
+namespace {
+
+void AddSceneMenuDependent(void* menu, OBJECT* object)
+{
+    static_cast<MENU*>(menu)->addDependent(object);
+}
+
+}  // namespace
 
 void InitEngineRegistries()
 {
@@ -90,6 +101,7 @@ void RegisterEngineLoaders()
     RegisterObjectDot2View();
     RegisterInclusionSceneObjects();
     InstallFrameMarginSource();
+    SetSceneMenuDependentAdder(&AddSceneMenuDependent);
     InstallFigureRestrictionCollector();
 }
 
