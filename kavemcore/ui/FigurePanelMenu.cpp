@@ -29,6 +29,7 @@
 #include "ui/RecyclerPanel.h"
 #include "ui/RoughPanelInstall.h"
 #include "ui/SceneControlPanel.h"
+#include "ui/TrashZone.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ void InstallFigurePanels()
     InstallGeneralDiamondPanel();
     RegisterCrystalPanels();
     InstallRecyclerPanelHooks();
+    InstallObjectDeletionViews();
     RegisterCameraPanelKind();
     AddDesktopOpenItem("Figures", "The figures with their defects and layers", &OpenFigures);
     AddDesktopOpenItem("Outside", "Whether a diamond figure lies inside a crystal figure", &OpenOutside);

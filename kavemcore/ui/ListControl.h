@@ -111,6 +111,9 @@ public:
     uint8_t backgroundColour;
     LIST_MODEL* model;
     int selected;
+    // The node's own marks, set by its maker: bit 0 keeps its object from
+    // deletion by a drop on the trash zone.
+    uint32_t ownFlags = 0;
 };
 
 class KAVEM_API LIST_MODEL : public OBJECT {

@@ -418,7 +418,7 @@ int UpdateAppraiserFromFileCallback(int kind, void* data, FILE_BROWSER_REQUEST r
         if (preview) {
             if (OBJECT* figure = preview->figure.get()) {
                 preview->figure.set(nullptr);
-                RaiseObjectDeleted(figure);
+                // DeleteObject tells the window controls and raises the event.
                 OBJECT holder;
                 LinkObjects(&holder, figure);
                 DeleteObject(&holder);

@@ -212,6 +212,7 @@ TEST(PolyhedronInclusion, KindsHoldACopy)
     EXPECT_EQ(again->vertexCount, 8);
     EXPECT_EQ(again->sideCount, 6);
     EXPECT_EQ(again->vertices[6].x, 1.0);
+    EXPECT_NEAR(again->volume(), 8.0, 1e-12);
 
     Tree copy(other->clone());
     EXPECT_EQ(copy->getKind(), INCLUSION_NON_CONVEX);
@@ -221,6 +222,24 @@ TEST(PolyhedronInclusion, KindsHoldACopy)
 
     EXPECT_TRUE(body->setPolyhedron(nullptr));
     EXPECT_FALSE(body->getPolyhedron(&held));
+}
+
+// Destroying the root releases every level below it, polyhedra included
+// (the leak check of the sanitizer build sees what stays).
+TEST(InclusionGroup, DestroyingTheRootFreesEveryLevel)
+{
+    IInclusion* root = MakeInclusionGroup();
+    IInclusion* middle = SampleTree();
+    AsInclusionGroup(root)->insertChild(middle, -1);
+    AsInclusionGroup(root)->insertChild(Point(3, 0.1), 0);
+    ASSERT_EQ(VisitInclusions(root, nullptr, nullptr), 8);
+    root->destroy();
+
+    // A group emptied by clear stays usable.
+    Tree kept(MakeInclusionGroup());
+    AsInclusionGroup(kept.get())->insertChild(SampleTree(), -1);
+    AsInclusionGroup(kept.get())->clear();
+    EXPECT_EQ(VisitInclusions(kept.get(), nullptr, nullptr), 1);
 }
 
 }  // namespace inclusion_tree_test
