@@ -29,6 +29,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -584,15 +585,16 @@ void SceneView::DrawActiveFrame()
     glMatrixMode(GL_MODELVIEW);
 }
 
-void SceneView::Draw3D()
+bool SceneView::Draw3D()
 {
     if (!setter_ || !context_ || !SetCurrent(*context_))
-        return;
+        return false;
     DrawPass();
     DrawProgressPass(manager_, viewport_->GetSceneContext(), GetClientSize().x, GetClientSize().y);
     if (active_)
         DrawActiveFrame();
     FinishFrame();
+    return true;
 }
 
 void SceneView::FinishFrame()
@@ -727,14 +729,17 @@ bool SceneView::DrawNow(Frame* frame)
     // full quality. Eyes interlaced by rows are drawn directly: averaging
     // would mix their rows, and the double-size target has no stencil.
     const bool interlaced = setter_->IsMode(2) || setter_->IsMode(3);
-    bool drawn = true;
-    if (camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2 && !interlaced)
-        drawn = Draw3DSupersampled();
-    else
-        Draw3D();
+    bool drawn = camera.GetRenderMode(1) == 7 && camera.renderQuality >= 2 && !interlaced ? Draw3DSupersampled()
+                                                                                          : Draw3D();
     camera.diamondPolyhedron = nullptr;
     camera.refractiveIndex = 1.0;
     capture_ = nullptr;
+    // A drawable that gave back no pixel, not even the background, drew
+    // nothing: that is no picture of the scene.
+    const double* bg = camera.backgroundColour;
+    if (drawn && frame && !frame->rgb.empty() && (bg[0] > 0.5 / 255 || bg[1] > 0.5 / 255 || bg[2] > 0.5 / 255) &&
+        std::all_of(frame->rgb.begin(), frame->rgb.end(), [](uint8_t c) { return c == 0; }))
+        drawn = false;
     return drawn;
 }
 

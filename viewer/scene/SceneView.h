@@ -110,7 +110,8 @@ public:
     bool HasContext() const { return context_ != nullptr; }
     // Viewport and orthographic projection for a client size.
     void ApplySize(int width, int height);
-    void Draw3D();
+    // False when the view has no current GL context to draw in.
+    bool Draw3D();
     // The body of a repaint, callable at any time: draws the scene as the
     // paint would; false when nothing was drawn (updates held, no context
     // or size, a camera that shows no 3D scene, the lock held by a filling

@@ -296,14 +296,16 @@ TEST_F(MainFrameCommandsTest, RightClickOnSceneFourInModeFiveChoosesALighting)
     EXPECT_EQ(complaints.messages, std::vector<std::string>{});
     EXPECT_EQ(view->GetCamera()->lightingType, 2);
     RunUntil([] { return false; }, 50);
+    // A drawable that gives nothing back yet (a loaded display) is no
+    // picture: drawn once it is.
     SceneView::Frame chosen;
-    ASSERT_TRUE(view->DrawNow(&chosen));
+    ASSERT_TRUE(RunUntil([&] { return view->DrawNow(&chosen); }, 5000));
     // The lighting it had before, through its own command: other pixels.
     wxCommandEvent back(wxEVT_MENU, original == 3 ? 33041 : 33040);
     frame_->ProcessWindowEvent(back);
     ASSERT_NE(view->GetCamera()->lightingType, 2);
     SceneView::Frame other;
-    ASSERT_TRUE(view->DrawNow(&other));
+    ASSERT_TRUE(RunUntil([&] { return view->DrawNow(&other); }, 5000));
     {
         size_t differing = 0, notBg = 0;
         for (size_t i = 0; i < other.rgb.size(); ++i) {
