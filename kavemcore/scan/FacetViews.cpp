@@ -2,6 +2,7 @@
 
 #include "crystal/StoneRays.h"
 #include "Geometry/polyhedron/PlaneRegions.h"
+#include "Geometry/polyhedron/SideLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,7 @@ struct FacetViewFrame {
     FacetViewBox box(const POLYHEDRON& p, const uint16_t* loop) const
     {
         FacetViewBox b;
-        const int n = loop ? SideLoopLength(loop) - 1 : p.vertexCount;
+        const int n = loop ? std::max(BoundedSideLoopLength(loop, p.vertexCount) - 1, 0) : p.vertexCount;
         for (int k = 0; k < n; ++k) {
             const DEVORU& v = p.vertices[loop ? loop[k] : k];
             b.add(W | v, U | v);
@@ -65,7 +66,7 @@ void ProjectPolygonAlong(FacetPolygon& polygon, const PLANE& plane, const DEVORU
 FacetPolygon FacetViewLoopPoints(const POLYHEDRON& p, const uint16_t* loop)
 {
     FacetPolygon points;
-    const int n = SideLoopLength(loop) - 1;
+    const int n = BoundedSideLoopLength(loop, p.vertexCount) - 1;
     for (int k = 0; k < n; ++k)
         points.push_back(p.vertices[loop[k]]);
     return points;
@@ -76,7 +77,8 @@ FacetPolygon FacetViewLoopPoints(const POLYHEDRON& p, const uint16_t* loop)
 void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& d, int depth,
                     std::vector<FacetPolygon>& out)
 {
-    if (side < 0 || side >= stone.sideCount || !stone.sides[side].loop)
+    // Sides whose loops are damaged or name missing vertices are passed by.
+    if (side < 0 || side >= stone.sideCount || BoundedSideLoopLength(stone.sides[side].loop, stone.vertexCount) < 4)
         return;
     const POLY_SIDE& facet = stone.sides[side];
     if (std::fabs(d | facet.plane.normal) < kFacetViewGrazing)
@@ -89,7 +91,7 @@ void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
     if (target.vertexCount && facetBox.overlaps(frame.box(target, nullptr))) {
         for (int j = target.sideCount - 1; j >= 0; --j) {
             const POLY_SIDE& s = target.sides[j];
-            if (!s.loop || !((d | s.plane.normal) > 0))
+            if (!((d | s.plane.normal) > 0) || BoundedSideLoopLength(s.loop, target.vertexCount) < 4)
                 continue;
             candidates.push_back(FacetViewLoopPoints(target, s.loop));
             ProjectPolygonAlong(candidates.back(), facet.plane, d);
@@ -99,7 +101,8 @@ void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
         for (int y = 0; y < stone.sideCount; ++y) {
             const POLY_SIDE& mirror = stone.sides[y];
             const double z = d | mirror.plane.normal;
-            if (!mirror.loop || !(z > 0) || !facetBox.overlaps(frame.box(stone, mirror.loop)))
+            if (!(z > 0) || BoundedSideLoopLength(mirror.loop, stone.vertexCount) < 4 ||
+                !facetBox.overlaps(frame.box(stone, mirror.loop)))
                 continue;
             std::vector<FacetPolygon> reflected;
             TraceFacetView(y, stone, target, d - mirror.plane.normal * (2 * z), depth - 1, reflected);

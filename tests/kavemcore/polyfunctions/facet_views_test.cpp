@@ -99,6 +99,19 @@ TEST(FacetViews, RecordArrayKeptWhenLargeEnoughAndReplacedWhenSmall)
     EXPECT_EQ(none, nullptr);
 }
 
+TEST(FacetViews, LoopsNamingMissingVerticesArePassedBy)
+{
+    const auto stone = Cube(-1, 1);
+    const auto body = Cube(-0.25, 0.25);
+    std::vector<FacetPolygon> polygons;
+    body->sides[0].loop[2] = 99;  // the body's bottom, the side seen
+    EXPECT_EQ(RefractedViewPolygons(1, *stone, *body, DEVORU(0, 0, 1), 0, 2.42, polygons), 0);
+    stone->sides[0].loop[1] = 99;  // the bottom, the only mirror
+    EXPECT_EQ(RefractedViewPolygons(1, *stone, *body, DEVORU(0, 0, 1), 3, 2.42, polygons), 0);
+    stone->sides[1].loop[1] = 99;  // the facet itself
+    EXPECT_EQ(RefractedViewPolygons(1, *stone, *stone, DEVORU(0, 0, 1), 3, 2.42, polygons), 0);
+}
+
 TEST(FacetViews, TakeOnEmptyResultsWritesNothing)
 {
     DEVORU points[2] = {DEVORU(7, 7, 7), DEVORU(7, 7, 7)};
