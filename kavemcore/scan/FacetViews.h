@@ -6,6 +6,7 @@
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "KavemApi.h"
 
+#include <cstddef>
 #include <vector>
 
 using FacetPolygon = std::vector<DEVORU>;
@@ -21,6 +22,8 @@ struct VIEW_POLYGON_RECORD {
     DEVORU* points;
     unsigned char unwritten[28];
 };
+static_assert(offsetof(VIEW_POLYGON_RECORD, points) == 8 && sizeof(VIEW_POLYGON_RECORD) == 48,
+              "the 64-bit form of the viewer's polygon record");
 
 // The engine's allocation pairs for a record array (n records, counts 0
 // and no points) and for the point arrays the records are given; the
