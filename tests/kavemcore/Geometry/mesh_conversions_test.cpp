@@ -12,6 +12,9 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
+#include <set>
+#include <utility>
 
 using namespace polytest;
 
@@ -189,6 +192,37 @@ TEST(MeshConversions, MeshesRoundTripAndReuseTheirArrays)
         EXPECT_EQ(back->boneCount, 18);
         EXPECT_NEAR(back->volume(), 8, 1e-9);
     }
+}
+
+TEST(MeshConversions, BonesPastTheLimitKeepOnlyTheMarkedMesh)
+{
+    // 25000 scattered triangles over 1000 vertices: more edges than 65535.
+    P3G_MESH flat;
+    MARKED_TRIANGLE_MESH marked;
+    flat.vertexCount = marked.vertexCount = 1000;
+    flat.vertices.assign(3000, 0.0f);
+    marked.vertices.assign(3000, 0.0f);
+    for (uint32_t v = 0; v < 1000; ++v)
+        flat.vertices[3 * v] = marked.vertices[3 * v] = static_cast<float>(v);
+    std::mt19937 draw(292);
+    auto pick = [&draw] { return static_cast<uint32_t>(draw() % 1000); };
+    std::set<std::pair<uint32_t, uint32_t>> edges;
+    while (marked.facets.size() < 25000) {
+        const uint32_t c[3] = {pick(), pick(), pick()};
+        if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
+            continue;
+        for (int k = 0; k < 3; ++k)
+            edges.insert(std::minmax(c[k], c[(k + 1) % 3]));
+        marked.facets.push_back({{c[0], c[1], c[2]}, MARKED_TRIANGLE_MESH::MARK});
+        flat.facets.insert(flat.facets.end(), c, c + 3);
+    }
+    flat.facetCount = marked.facetCount = 25000;
+    ASSERT_GT(edges.size(), 65535u);
+    EXPECT_EQ(TriangleMeshToPolyhedron(flat), nullptr);
+    const Owned kept = Own(MarkedTriangleMeshToPolyhedron(marked));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->boneCount, 65535);
+    EXPECT_EQ(kept->sideCount, 25000);
 }
 
 TEST(MeshConversions, FaceSets)
