@@ -56,7 +56,7 @@ KAVEM_API int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POL
 // has its own); answers the largest point count among its polygons.
 int TraceRefractedView(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
                        int depth, double index);
-// Copies the last polygon of the calling thread's results into points (room for the count
-// TraceRefractedView answered), removes it and answers its point count; 0
-// when none is left.
+// Copies the last polygon of the calling thread's results into points
+// (room for the count TraceRefractedView answered), removes it and answers
+// its point count; 0, nothing written, when none is left.
 int TakeRefractedPolygon(DEVORU* points);

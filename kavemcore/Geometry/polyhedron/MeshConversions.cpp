@@ -1,4 +1,4 @@
-// Polyhedra to and from face sets and STL meshes.
+// Polyhedra to and from face sets and triangle meshes.
 #include "Geometry/polyhedron/MeshConversions.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
