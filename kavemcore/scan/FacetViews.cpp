@@ -1,19 +1,21 @@
 #include "scan/FacetViews.h"
 
-#include "Geometry/numeric/plane/PlaneProjection.h"
 #include "crystal/StoneRays.h"
 #include "Geometry/polyhedron/PlaneRegions.h"
+#include "Geometry/polyhedron/SideLoops.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr double kGrazing = 1e-9;
+constexpr double kFacetViewGrazing = 1e-9;
 
-std::vector<FacetPolygon> gRefractionResults;
+// Report pictures and recognition trace on worker threads: each thread
+// passes its results through its own list.
+thread_local std::vector<FacetPolygon> tRefractionResults;
 
-struct Box2 {
+struct FacetViewBox {
     double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
     void add(double x, double y)
     {
@@ -22,13 +24,13 @@ struct Box2 {
         x1 = std::fmax(x1, x);
         y1 = std::fmax(y1, y);
     }
-    bool overlaps(const Box2& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool overlaps(const FacetViewBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
 // View coordinates (W | p, U | p) across the direction.
-struct ViewFrame {
+struct FacetViewFrame {
     DEVORU U, W;
-    explicit ViewFrame(const DEVORU& d) : U(0, 0, 0), W(0, 0, 0)
+    explicit FacetViewFrame(const DEVORU& d) : U(0, 0, 0), W(0, 0, 0)
     {
         const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
         DEVORU e(0, 0, 0);
@@ -39,10 +41,10 @@ struct ViewFrame {
         U = d & e;
         W = d & U;
     }
-    Box2 box(const POLYHEDRON& p, const uint16_t* loop) const
+    FacetViewBox box(const POLYHEDRON& p, const uint16_t* loop) const
     {
-        Box2 b;
-        const int n = loop ? SideLoopLength(loop) - 1 : p.vertexCount;
+        FacetViewBox b;
+        const int n = loop ? std::max(BoundedSideLoopLength(loop, p.vertexCount) - 1, 0) : p.vertexCount;
         for (int k = 0; k < n; ++k) {
             const DEVORU& v = p.vertices[loop ? loop[k] : k];
             b.add(W | v, U | v);
@@ -55,16 +57,16 @@ struct ViewFrame {
 void ProjectPolygonAlong(FacetPolygon& polygon, const PLANE& plane, const DEVORU& d)
 {
     const double along = plane.normal | d;
-    if (std::fabs(along) < kGrazing)
+    if (std::fabs(along) < kFacetViewGrazing)
         return;
     for (DEVORU& p : polygon)
         p = p - d * (((plane.normal | p) + plane.d) / along);
 }
 
-FacetPolygon LoopPoints(const POLYHEDRON& p, const uint16_t* loop)
+FacetPolygon FacetViewLoopPoints(const POLYHEDRON& p, const uint16_t* loop)
 {
     FacetPolygon points;
-    const int n = SideLoopLength(loop) - 1;
+    const int n = BoundedSideLoopLength(loop, p.vertexCount) - 1;
     for (int k = 0; k < n; ++k)
         points.push_back(p.vertices[loop[k]]);
     return points;
@@ -75,21 +77,23 @@ FacetPolygon LoopPoints(const POLYHEDRON& p, const uint16_t* loop)
 void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& d, int depth,
                     std::vector<FacetPolygon>& out)
 {
-    if (side < 0 || side >= stone.sideCount || !stone.sides[side].loop)
+    // Sides whose loops are damaged or name missing vertices are passed by.
+    if (side < 0 || side >= stone.sideCount || BoundedSideLoopLength(stone.sides[side].loop, stone.vertexCount) < 4)
         return;
     const POLY_SIDE& facet = stone.sides[side];
-    if (std::fabs(d | facet.plane.normal) < kGrazing)
+    if (std::fabs(d | facet.plane.normal) < kFacetViewGrazing)
         return;
-    const ViewFrame frame(d);
-    const Box2 facetBox = frame.box(stone, facet.loop);
+    depth = std::min(depth, kMostFacetViewDepth);
+    const FacetViewFrame frame(d);
+    const FacetViewBox facetBox = frame.box(stone, facet.loop);
 
     std::vector<FacetPolygon> candidates;
     if (target.vertexCount && facetBox.overlaps(frame.box(target, nullptr))) {
         for (int j = target.sideCount - 1; j >= 0; --j) {
             const POLY_SIDE& s = target.sides[j];
-            if (!s.loop || !((d | s.plane.normal) > 0))
+            if (!((d | s.plane.normal) > 0) || BoundedSideLoopLength(s.loop, target.vertexCount) < 4)
                 continue;
-            candidates.push_back(LoopPoints(target, s.loop));
+            candidates.push_back(FacetViewLoopPoints(target, s.loop));
             ProjectPolygonAlong(candidates.back(), facet.plane, d);
         }
     }
@@ -97,7 +101,8 @@ void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
         for (int y = 0; y < stone.sideCount; ++y) {
             const POLY_SIDE& mirror = stone.sides[y];
             const double z = d | mirror.plane.normal;
-            if (!mirror.loop || !(z > 0) || !facetBox.overlaps(frame.box(stone, mirror.loop)))
+            if (!(z > 0) || BoundedSideLoopLength(mirror.loop, stone.vertexCount) < 4 ||
+                !facetBox.overlaps(frame.box(stone, mirror.loop)))
                 continue;
             std::vector<FacetPolygon> reflected;
             TraceFacetView(y, stone, target, d - mirror.plane.normal * (2 * z), depth - 1, reflected);
@@ -108,23 +113,17 @@ void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
         }
     }
 
-    const PLANE_PROJECTION project = SelectPlaneProjection(facet.plane.normal);
-    PLANE_LIFT lift;
-    lift.set(facet.plane);
-    PlaneLoop facetLoop;
-    for (const DEVORU& p : LoopPoints(stone, facet.loop))
-        facetLoop.push_back(project(p));
+    EDGE2_LIST facetRegion, candidateRegion, clipped, loop;
+    PolygonSegments2D(facetRegion, FacetViewLoopPoints(stone, facet.loop), facet.plane);
     for (const FacetPolygon& candidate : candidates) {
-        PlaneLoop flat;
-        for (const DEVORU& p : candidate)
-            flat.push_back(project(p));
-        for (const PlaneLoop& piece : IntersectRegions2D({flat}, {facetLoop})) {
-            if (piece.size() < 3)
+        PolygonSegments2D(candidateRegion, candidate, facet.plane);
+        IntersectRegions2D(candidateRegion, facetRegion, clipped);
+        while (clipped.fPtr) {
+            loop.takeLoop(clipped);
+            if (loop.listSize < 3)
                 continue;
-            FacetPolygon polygon;
-            for (const DEVORU2& q : piece)
-                polygon.push_back(lift(q));
-            out.push_back(std::move(polygon));
+            out.emplace_back();
+            Loop2DToPolygon(out.back(), loop, facet.plane);
         }
     }
 }
@@ -132,7 +131,7 @@ void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
 namespace {
 
 // Appends what is seen through the side to out.
-void TraceFromViewer(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
+void FacetViewFromViewer(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
                      int depth, double index, std::vector<FacetPolygon>& out)
 {
     if (side < 0 || side >= stone.sideCount)
@@ -149,26 +148,62 @@ int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POLYHEDRON& t
                           int depth, double index, std::vector<FacetPolygon>& out)
 {
     out.clear();
-    TraceFromViewer(side, stone, target, towardsViewer, depth, index, out);
+    FacetViewFromViewer(side, stone, target, towardsViewer, depth, index, out);
     return static_cast<int>(out.size());
+}
+
+VIEW_POLYGON_RECORD* NewViewPolygonRecords(unsigned n)
+{
+    return new VIEW_POLYGON_RECORD[n]();
+}
+
+void FreeViewPolygonRecords(VIEW_POLYGON_RECORD* records)
+{
+    delete[] records;
+}
+
+void FreeViewPolygonPoints(DEVORU* points)
+{
+    delete[] points;
+}
+
+int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
+                          int depth, double index, unsigned& capacity, VIEW_POLYGON_RECORD*& records)
+{
+    std::vector<FacetPolygon> polygons;
+    FacetViewFromViewer(side, stone, target, towardsViewer, depth, index, polygons);
+    const unsigned count = static_cast<unsigned>(polygons.size());
+    if (count > 0 && (!records || capacity < count)) {
+        VIEW_POLYGON_RECORD* fresh = NewViewPolygonRecords(count);
+        FreeViewPolygonRecords(records);
+        records = fresh;
+        capacity = count;
+    }
+    for (unsigned k = 0; k < count; ++k) {
+        const FacetPolygon& polygon = polygons[k];
+        records[k].points = new DEVORU[polygon.size()];
+        std::copy(polygon.begin(), polygon.end(), records[k].points);
+        records[k].count = static_cast<int>(polygon.size());
+    }
+    return static_cast<int>(count);
 }
 
 int TraceRefractedView(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
                        int depth, double index)
 {
-    TraceFromViewer(side, stone, target, towardsViewer, depth, index, gRefractionResults);
+    FacetViewFromViewer(side, stone, target, towardsViewer, depth, index, tRefractionResults);
     size_t largest = 0;
-    for (const FacetPolygon& polygon : gRefractionResults)
+    for (const FacetPolygon& polygon : tRefractionResults)
         largest = std::max(largest, polygon.size());
     return static_cast<int>(largest);
 }
 
 int TakeRefractedPolygon(DEVORU* points)
 {
-    if (gRefractionResults.empty())
+    if (tRefractionResults.empty())
         return 0;
-    const FacetPolygon polygon = std::move(gRefractionResults.back());
-    gRefractionResults.pop_back();
+    const FacetPolygon polygon = std::move(tRefractionResults.back());
+    tRefractionResults.pop_back();
     std::copy(polygon.begin(), polygon.end(), points);
     return static_cast<int>(polygon.size());
 }

@@ -4,14 +4,37 @@
 // internal reflections on further facets.
 
 #include "Geometry/polyhedron/Polyhedron.h"
+#include "KavemApi.h"
 
+#include <cstddef>
 #include <vector>
 
 using FacetPolygon = std::vector<DEVORU>;
 
+// The deepest reflection level followed; a larger depth is taken as this
+// (every level traces every facing side again).
+constexpr int kMostFacetViewDepth = 8;
+
+// One polygon handed to the viewer: its point count and its points, the
+// rest of the record left unwritten.
+struct VIEW_POLYGON_RECORD {
+    int count;
+    DEVORU* points;
+    unsigned char unwritten[28];
+};
+static_assert(offsetof(VIEW_POLYGON_RECORD, points) == 8 && sizeof(VIEW_POLYGON_RECORD) == 48,
+              "the 64-bit form of the viewer's polygon record");
+
+// The engine's allocation pairs for a record array (n records, counts 0
+// and no points) and for the point arrays the records are given; the
+// caller frees both. Null is ignored.
+KAVEM_API VIEW_POLYGON_RECORD* NewViewPolygonRecords(unsigned n);
+KAVEM_API void FreeViewPolygonRecords(VIEW_POLYGON_RECORD* records);
+KAVEM_API void FreeViewPolygonPoints(DEVORU* points);
+
 // Appends to out the polygons in the plane of side through which target is
 // seen along direction (pointing from the facet into the stone), following
-// up to depth reflections.
+// up to depth reflections (at most kMostFacetViewDepth).
 void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& direction, int depth,
                     std::vector<FacetPolygon>& out);
 // The same for an observer looking along -towardsViewer: the light inside
@@ -19,12 +42,21 @@ void TraceFacetView(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
 // count.
 int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
                           int depth, double index, std::vector<FacetPolygon>& out);
+// The same into a record array of capacity records: when it holds fewer
+// than the polygons, it is freed (FreeViewPolygonRecords, the points it
+// held are the caller's) and replaced by one of exactly their count, and
+// capacity is updated. Each record gets its polygon's count and a new
+// point array (FreeViewPolygonPoints); the other records are untouched.
+// Answers the polygons' count.
+KAVEM_API int RefractedViewPolygons(int side, const POLYHEDRON& stone, const POLYHEDRON& target,
+                                    const DEVORU& towardsViewer, int depth, double index, unsigned& capacity,
+                                    VIEW_POLYGON_RECORD*& records);
 
-// The same into the engine's one list of results (not guarded: one thread
-// at a time); answers the largest point count among its polygons.
+// The same appended to the calling thread's list of results (each thread
+// has its own); answers the largest point count among its polygons.
 int TraceRefractedView(int side, const POLYHEDRON& stone, const POLYHEDRON& target, const DEVORU& towardsViewer,
                        int depth, double index);
-// Copies the last polygon of the results into points (room for the count
-// TraceRefractedView answered), removes it and answers its point count; 0
-// when none is left.
+// Copies the last polygon of the calling thread's results into points
+// (room for the count TraceRefractedView answered), removes it and answers
+// its point count; 0, nothing written, when none is left.
 int TakeRefractedPolygon(DEVORU* points);

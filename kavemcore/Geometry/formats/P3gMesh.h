@@ -37,3 +37,18 @@ KAVEM_API bool LoadP3g(P3G_MESH& mesh, const char* path);
 // Writes the file through a temporary file renamed over path, so a failed
 // write leaves the old file as it was.
 KAVEM_API bool WriteP3g(const P3G_MESH& mesh, const char* path);
+
+// A triangle mesh whose facets carry a mark beside their three vertex
+// indices (always MARK).
+struct MARKED_TRIANGLE {
+    uint32_t corner[3];
+    int32_t mark;
+};
+
+struct MARKED_TRIANGLE_MESH {
+    enum : int32_t { MARK = -123456789 };
+    uint32_t vertexCount = 0;
+    uint32_t facetCount = 0;
+    std::vector<float> vertices;  // x, y, z per vertex
+    std::vector<MARKED_TRIANGLE> facets;
+};

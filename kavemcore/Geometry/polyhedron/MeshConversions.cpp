@@ -1,20 +1,22 @@
-// Polyhedra to and from face sets and STL meshes.
+// Polyhedra to and from face sets and triangle meshes.
 #include "Geometry/polyhedron/MeshConversions.h"
 
 #include "Geometry/polyhedron/Polyhedron.h"
 #include "Geometry/Face.h"
 #include "Geometry/polyhedron/SideTriangulation.h"
+#include "Geometry/numeric/space/TriangleMesh.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
-constexpr int kLimit = 65535;
+constexpr int kMeshConversionLimit = 65535;
 
-bool IsZero(const DEVORU& v)
+bool MeshConversionIsZero(const DEVORU& v)
 {
     return v.x == 0 && v.y == 0 && v.z == 0;
 }
@@ -28,7 +30,7 @@ POLYHEDRON* FaceSetToPolyhedron(const FACE_SET& faces)
     const int needed = linked + open;
     const int pointCount = faces.points.count;
     const int faceCount = faces.faces.count;
-    if (needed > kLimit || pointCount > kLimit || faceCount > kLimit)
+    if (needed > kMeshConversionLimit || pointCount > kMeshConversionLimit || faceCount > kMeshConversionLimit)
         return nullptr;
 
     auto result = std::make_unique<POLYHEDRON>(pointCount, needed, faceCount);
@@ -41,13 +43,16 @@ POLYHEDRON* FaceSetToPolyhedron(const FACE_SET& faces)
             return nullptr;
         const int* ring = face.ring();
         const int* neighbours = face.neighbours();
+        for (int j = 0; j <= n; ++j)
+            if (ring[j] < 0 || ring[j] >= pointCount)
+                return nullptr;
         POLY_SIDE& side = result->sides[i];
 
         side.plane = face.plane;
-        if (IsZero(face.plane.normal)) {
+        if (MeshConversionIsZero(face.plane.normal)) {
             for (int j = 0; j < n; ++j) {
                 const int other = neighbours[j];
-                if (other >= 0 && other < faceCount && !IsZero(faces.faces.data[other].plane.normal)) {
+                if (other >= 0 && other < faceCount && !MeshConversionIsZero(faces.faces.data[other].plane.normal)) {
                     side.plane = faces.faces.data[other].plane;
                     break;
                 }
@@ -103,65 +108,102 @@ void PolyhedronToFaceSet(const POLYHEDRON& polyhedron, FACE_SET& faces)
     faces.linkNeighbours();
 }
 
-void PolyhedronToStlMesh(const POLYHEDRON& polyhedron, STL_MESH& mesh)
+namespace {
+
+// The triangles of the polyhedron's sides, in TriangulateSides order.
+std::vector<const SIDE_TRIANGLE_ITEM*> MeshConversionTriangles(const POLYHEDRON& polyhedron, LIST& triangles)
 {
-    LIST triangles;
     TriangulateSides(polyhedron, triangles);
-    uint32_t count = 0;
+    std::vector<const SIDE_TRIANGLE_ITEM*> list;
     for (LIST_ITEM* item = triangles.fPtr; item; item = item->nextPtr)
-        ++count;
-    mesh.resize(polyhedron.vertexCount, count);
+        list.push_back(static_cast<const SIDE_TRIANGLE_ITEM*>(item));
+    return list;
+}
+
+template <class T>
+void MeshConversionToStl(const POLYHEDRON& polyhedron, STL_MESH_T<T>& mesh)
+{
+    LIST items;
+    const auto triangles = MeshConversionTriangles(polyhedron, items);
+    mesh.resize(polyhedron.vertexCount, static_cast<uint32_t>(triangles.size()));
     for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
         const DEVORU& p = polyhedron.vertices[v];
-        mesh.vertices[v] = STL_VERTEX_T<float>{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+        mesh.vertices[v] = STL_VERTEX_T<T>{static_cast<T>(p.x), static_cast<T>(p.y), static_cast<T>(p.z)};
     }
-    uint32_t f = 0;
-    for (LIST_ITEM* item = triangles.fPtr; item; item = item->nextPtr, ++f) {
-        const auto* t = static_cast<const SIDE_TRIANGLE_ITEM*>(item);
+    for (uint32_t f = 0; f < mesh.facetCount; ++f) {
+        const SIDE_TRIANGLE_ITEM* t = triangles[f];
         const DEVORU& n = polyhedron.sides[t->key].plane.normal;
-        STL_FACET_T<float>& facet = mesh.facets[f];
+        STL_FACET_T<T>& facet = mesh.facets[f];
         for (int k = 0; k < 3; ++k)
             facet.corner[k] = static_cast<uint32_t>(t->corner[k]);
-        facet.normal[0] = static_cast<float>(n.x);
-        facet.normal[1] = static_cast<float>(n.y);
-        facet.normal[2] = static_cast<float>(n.z);
+        facet.normal[0] = static_cast<T>(n.x);
+        facet.normal[1] = static_cast<T>(n.y);
+        facet.normal[2] = static_cast<T>(n.z);
     }
 }
 
-POLYHEDRON* LoadedMeshToPolyhedron(const STL_MESH& mesh, std::string* reason)
+// Float vertices of a flat mesh and a facet writer for its facets.
+template <class Mesh, class PutFacet>
+void MeshConversionToFlat(const POLYHEDRON& polyhedron, Mesh& mesh, size_t entriesPerFacet, PutFacet put)
+{
+    LIST items;
+    const auto triangles = MeshConversionTriangles(polyhedron, items);
+    mesh.vertexCount = polyhedron.vertexCount;
+    mesh.facetCount = static_cast<uint32_t>(triangles.size());
+    mesh.vertices.resize(3 * static_cast<size_t>(mesh.vertexCount));
+    mesh.facets.resize(entriesPerFacet * mesh.facetCount);
+    for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
+        const DEVORU& p = polyhedron.vertices[v];
+        mesh.vertices[3 * v] = static_cast<float>(p.x);
+        mesh.vertices[3 * v + 1] = static_cast<float>(p.y);
+        mesh.vertices[3 * v + 2] = static_cast<float>(p.z);
+    }
+    for (uint32_t f = 0; f < mesh.facetCount; ++f)
+        put(f, triangles[f]->corner);
+}
+
+// One triangular side per facet: corner(f, k) the facet's vertex indices,
+// vertex(v) the points, normal(f, n) true with the stored normal when the
+// mesh keeps one (planes are computed from the loops otherwise). Null, with
+// the reason, when the counts pass the limit or a corner names a missing
+// vertex; with keepFull a polyhedron whose bones do not fit is kept, the
+// bone array full, else it is null too.
+template <class Vertex, class Corner, class Normal>
+POLYHEDRON* MeshConversionBuild(uint64_t nv, uint64_t nf, Vertex vertex, Corner corner, Normal normal,
+                                bool keepFull, std::string* reason)
 {
     auto refuse = [&](std::string why) -> POLYHEDRON* {
         if (reason)
             *reason = std::move(why);
         return nullptr;
     };
-    const uint64_t total = static_cast<uint64_t>(mesh.vertexCount) + mesh.facetCount;
-    if (total > kLimit)
-        return refuse(std::to_string(mesh.vertexCount) + " vertices and " + std::to_string(mesh.facetCount) +
-                      " facets pass the limit of " + std::to_string(kLimit) + " together");
-    for (uint32_t f = 0; f < mesh.facetCount; ++f)
-        for (uint32_t corner : mesh.facets[f].corner)
-            if (corner >= mesh.vertexCount)
-                return refuse("facet " + std::to_string(f) + " names vertex " + std::to_string(corner) + " of " +
-                              std::to_string(mesh.vertexCount));
+    if (nv + nf > kMeshConversionLimit)
+        return refuse(std::to_string(nv) + " vertices and " + std::to_string(nf) + " facets pass the limit of " +
+                      std::to_string(kMeshConversionLimit) + " together");
+    for (uint32_t f = 0; f < nf; ++f)
+        for (int k = 0; k < 3; ++k)
+            if (corner(f, k) >= nv)
+                return refuse("facet " + std::to_string(f) + " names vertex " + std::to_string(corner(f, k)) +
+                              " of " + std::to_string(nv));
 
-    const int nv = static_cast<int>(mesh.vertexCount);
-    const int nf = static_cast<int>(mesh.facetCount);
     // Every facet edge is a bone or the second half of one: 3F bounds the
     // bones of any mesh (3F/2 when it is closed), whatever its genus.
-    auto result = std::make_unique<POLYHEDRON>(nv, std::min(3 * nf, kLimit), nf);
-    for (int v = 0; v < nv; ++v) {
-        const STL_VERTEX_T<float>& p = mesh.vertices[v];
-        result->vertices[v] = DEVORU(p.x, p.y, p.z);
-    }
-    for (int f = 0; f < nf; ++f) {
-        const STL_FACET_T<float>& facet = mesh.facets[f];
+    const int boneRoom = static_cast<int>(std::min<uint64_t>(3 * nf, kMeshConversionLimit));
+    auto result = std::make_unique<POLYHEDRON>(static_cast<int>(nv), boneRoom, static_cast<int>(nf));
+    for (uint32_t v = 0; v < nv; ++v)
+        result->vertices[v] = vertex(v);
+    bool computePlanes = false;
+    for (uint32_t f = 0; f < nf; ++f) {
         POLY_SIDE& side = result->sides[f];
         side.loop = new uint16_t[4];
         for (int k = 0; k < 3; ++k)
-            side.loop[k] = static_cast<uint16_t>(facet.corner[k]);
+            side.loop[k] = static_cast<uint16_t>(corner(f, k));
         side.loop[3] = side.loop[0];
-        const DEVORU n(facet.normal[0], facet.normal[1], facet.normal[2]);
+        DEVORU n(0, 0, 0);
+        if (!normal(f, n)) {
+            computePlanes = true;
+            continue;
+        }
         double low = n | result->vertices[side.loop[0]];
         double high = low;
         for (int k = 1; k < 3; ++k) {
@@ -172,13 +214,139 @@ POLYHEDRON* LoadedMeshToPolyhedron(const STL_MESH& mesh, std::string* reason)
         side.plane.normal = n;
         side.plane.d = -(low + high) / 2;
     }
-    if (result->makeBones() < 0)
-        return refuse("the facets need more than " + std::to_string(kLimit) + " edges");
-    if (result->boneCount < std::min(3 * nf, kLimit)) {
+    if (computePlanes)
+        result->computeSidePlanes();
+    if (result->makeBones() < 0) {
+        if (!keepFull)
+            return refuse("the facets need more than " + std::to_string(boneRoom) + " edges");
+    } else if (result->boneCount < boneRoom) {
         auto* fitted = new POLY_BONE[result->boneCount];
         std::copy(result->bones, result->bones + result->boneCount, fitted);
         delete[] result->bones;
         result->bones = fitted;
     }
     return result.release();
+}
+
+template <class T>
+POLYHEDRON* MeshConversionFromStl(const STL_MESH_T<T>& mesh, std::string* reason)
+{
+    return MeshConversionBuild(
+        mesh.vertexCount, mesh.facetCount,
+        [&](uint32_t v) { return DEVORU(mesh.vertices[v].x, mesh.vertices[v].y, mesh.vertices[v].z); },
+        [&](uint32_t f, int k) { return mesh.facets[f].corner[k]; },
+        [&](uint32_t f, DEVORU& n) {
+            const T* stored = mesh.facets[f].normal;
+            n = DEVORU(stored[0], stored[1], stored[2]);
+            return true;
+        },
+        false, reason);
+}
+
+// A flat mesh's arrays must hold its counts.
+template <class Mesh>
+bool MeshConversionHolds(const Mesh& mesh, size_t facetEntries, std::string* reason)
+{
+    if (mesh.vertices.size() / 3 >= mesh.vertexCount && facetEntries >= mesh.facetCount)
+        return true;
+    if (reason)
+        *reason = "the mesh's arrays are shorter than its counts";
+    return false;
+}
+
+DEVORU MeshConversionPoint(const std::vector<float>& xyz, uint32_t v)
+{
+    return DEVORU(xyz[3 * static_cast<size_t>(v)], xyz[3 * static_cast<size_t>(v) + 1],
+                  xyz[3 * static_cast<size_t>(v) + 2]);
+}
+
+}  // namespace
+
+void PolyhedronToStlMesh(const POLYHEDRON& polyhedron, STL_MESH& mesh)
+{
+    MeshConversionToStl(polyhedron, mesh);
+}
+
+void PolyhedronToDoubleStlMesh(const POLYHEDRON& polyhedron, STL_MESH_D& mesh)
+{
+    MeshConversionToStl(polyhedron, mesh);
+}
+
+void PolyhedronToTriangleMesh(const POLYHEDRON& polyhedron, P3G_MESH& mesh)
+{
+    MeshConversionToFlat(polyhedron, mesh, 3, [&](uint32_t f, const int* corners) {
+        for (int k = 0; k < 3; ++k)
+            mesh.facets[3 * static_cast<size_t>(f) + k] = static_cast<uint32_t>(corners[k]);
+    });
+}
+
+void PolyhedronToMarkedTriangleMesh(const POLYHEDRON& polyhedron, MARKED_TRIANGLE_MESH& mesh)
+{
+    MeshConversionToFlat(polyhedron, mesh, 1, [&](uint32_t f, const int* corners) {
+        mesh.facets[f] = MARKED_TRIANGLE{{static_cast<uint32_t>(corners[0]), static_cast<uint32_t>(corners[1]),
+                                          static_cast<uint32_t>(corners[2])},
+                                         MARKED_TRIANGLE_MESH::MARK};
+    });
+}
+
+void PolyhedronToTriangleFaceSet(const POLYHEDRON& polyhedron, TRIANGLE_MESH& mesh)
+{
+    LIST items;
+    const auto triangles = MeshConversionTriangles(polyhedron, items);
+    mesh.points.resize(polyhedron.vertexCount);
+    std::copy(polyhedron.vertices, polyhedron.vertices + polyhedron.vertexCount, mesh.points.data);
+    mesh.triangles.setCount(0);
+    for (const SIDE_TRIANGLE_ITEM* t : triangles) {
+        const int* c = t->corner;
+        if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0])
+            continue;
+        MESH_TRIANGLE& triangle = *mesh.triangles.addNew();
+        triangle = MESH_TRIANGLE();
+        for (int k = 0; k < 3; ++k)
+            triangle.corners[k] = c[k];
+        triangle.corners[3] = c[0];
+        triangle.plane = polyhedron.sides[t->key].plane;
+        triangle.group = t->key;
+    }
+    mesh.linkNeighbours();
+}
+
+POLYHEDRON* LoadedMeshToPolyhedron(const STL_MESH& mesh, std::string* reason)
+{
+    return MeshConversionFromStl(mesh, reason);
+}
+
+POLYHEDRON* DoubleStlMeshToPolyhedron(const STL_MESH_D& mesh, std::string* reason)
+{
+    if (mesh.vertexCount == 0 || mesh.facetCount < 2) {
+        if (reason)
+            *reason = "the mesh needs vertices and at least two facets";
+        return nullptr;
+    }
+    return MeshConversionFromStl(mesh, reason);
+}
+
+POLYHEDRON* TriangleMeshToPolyhedron(const P3G_MESH& mesh, std::string* reason)
+{
+    if (!MeshConversionHolds(mesh, mesh.facets.size() / 3, reason))
+        return nullptr;
+    return MeshConversionBuild(
+        mesh.vertexCount, mesh.facetCount, [&](uint32_t v) { return MeshConversionPoint(mesh.vertices, v); },
+        [&](uint32_t f, int k) { return mesh.facets[3 * static_cast<size_t>(f) + k]; },
+        [](uint32_t, DEVORU&) { return false; }, false, reason);
+}
+
+POLYHEDRON* MarkedTriangleMeshToPolyhedron(const MARKED_TRIANGLE_MESH& mesh, std::string* reason)
+{
+    if (!MeshConversionHolds(mesh, mesh.facets.size(), reason))
+        return nullptr;
+    return MeshConversionBuild(
+        mesh.vertexCount, mesh.facetCount, [&](uint32_t v) { return MeshConversionPoint(mesh.vertices, v); },
+        [&](uint32_t f, int k) { return mesh.facets[f].corner[k]; }, [](uint32_t, DEVORU&) { return false; }, true,
+        reason);
+}
+
+void DeletePolyhedron(POLYHEDRON* polyhedron)
+{
+    delete polyhedron;
 }

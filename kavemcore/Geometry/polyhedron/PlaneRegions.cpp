@@ -1,5 +1,7 @@
 #include "Geometry/polyhedron/PlaneRegions.h"
 
+#include "Geometry/numeric/plane/PlaneProjection.h"
+
 #include <polyclipping/clipper.hpp>
 
 #include <cmath>
@@ -87,4 +89,52 @@ std::vector<PlaneLoop> UniteRegions2D(const std::vector<PlaneLoop>& loops)
     ClipperLib::Clipper clipper;
     clipper.AddPaths(ToPaths(loops), ClipperLib::ptSubject, true);
     return Run(clipper, ClipperLib::ctUnion);
+}
+
+namespace {
+
+// The closed loops of an edge list, each as its edges' starts.
+std::vector<PlaneLoop> PlaneRegionsLoops(const EDGE2_LIST& edges)
+{
+    LIST spare;
+    EDGE2_LIST soup(edges, spare);
+    std::vector<PlaneLoop> loops;
+    EDGE2_LIST loop;
+    DEVORU2_ARRAY points;
+    while (soup.fPtr) {
+        loop.takeLoop(soup);
+        loop.toPoints(points);
+        loops.emplace_back(points.data, points.data + points.count);
+    }
+    return loops;
+}
+
+}  // namespace
+
+void IntersectRegions2D(const EDGE2_LIST& a, const EDGE2_LIST& b, EDGE2_LIST& out)
+{
+    out.deleteAll();
+    for (const PlaneLoop& loop : IntersectRegions2D(PlaneRegionsLoops(a), PlaneRegionsLoops(b))) {
+        const int n = static_cast<int>(loop.size());
+        for (int k = 0; k < n; ++k)
+            out.addLast(new EDGE2(loop[static_cast<size_t>(k)], loop[static_cast<size_t>((k + 1) % n)]));
+    }
+}
+
+void PolygonSegments2D(EDGE2_LIST& segments, const std::vector<DEVORU>& polygon, const PLANE& plane)
+{
+    segments.deleteAll();
+    const PLANE_PROJECTION project = SelectPlaneProjection(plane.normal);
+    const size_t n = polygon.size();
+    for (size_t k = 0; k < n; ++k)
+        segments.addLast(new EDGE2(project(polygon[k]), project(polygon[(k + 1) % n])));
+}
+
+void Loop2DToPolygon(std::vector<DEVORU>& polygon, const EDGE2_LIST& loop, const PLANE& plane)
+{
+    PLANE_LIFT lift;
+    lift.set(plane);
+    polygon.clear();
+    for (const EDGE2* e = loop.first(); e; e = static_cast<const EDGE2*>(e->nextPtr))
+        polygon.push_back(lift(e->start));
 }
