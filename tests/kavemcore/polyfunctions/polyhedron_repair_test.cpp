@@ -6,6 +6,7 @@
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "Geometry/polyhedron/PolyhedronRepair.h"
 #include "document/MemoryStream.h"
+#include "glue_vc/HookTable.h"
 #include "glue_vc/Print.h"
 #include "mainlib/Terminal.h"
 #include "mainlib/TerminalOutput.h"
@@ -462,6 +463,34 @@ TEST(CheckFaceMesh, SeverityAndLines)
     MeshPrinted().clear();
     EXPECT_EQ(CheckFaceMesh(cube, MESH_CHECK_ALL, 0), 256);
     EXPECT_EQ(MeshPrinted(), "");
+}
+
+TEST(CutService, CutsAsCutPolyhedronWhileLoaded)
+{
+    const auto cube = Cube();
+    const PLANE plane(DEVORU(1, 0, 1) / std::sqrt(2.0), -0.5);
+    InstallCutService();  // as the engine's load does
+    POLYHEDRON* clipped = cube->clipByPlanes(&plane, 1);
+    ASSERT_TRUE(clipped);
+    const std::unique_ptr<POLYHEDRON> expected(CutPolyhedron(*cube, 1, &plane));
+    EXPECT_EQ(clipped->vertexCount, expected->vertexCount);
+    EXPECT_EQ(clipped->sideCount, expected->sideCount);
+    EXPECT_NEAR(clipped->volume(), expected->volume(), 1e-12);
+    EXPECT_LT(clipped->volume(), 1);
+    cube->releaseClip(clipped);
+
+    RemoveCutService();  // as unloading does
+    const PLANE other(DEVORU(0, 1, 0), -0.5);
+    EXPECT_EQ(cube->clipByPlanes(&other, 1), nullptr);
+    bool installed = true;
+    ForEachHook(
+        [](const char* name, bool on, void* context) {
+            if (std::strcmp(name, "ClipProvider") == 0)
+                *static_cast<bool*>(context) = on;
+        },
+        &installed);
+    EXPECT_FALSE(installed);
+    InstallCutService();
 }
 
 }  // namespace polyhedron_repair_test
