@@ -77,8 +77,8 @@ void FaceMesh::initFromPolyhedron(const POLYHEDRON& p)
         std::memcpy(bones, p.bones, sizeof(POLY_BONE) * static_cast<size_t>(nb));
     for (int j = 0; j < ns; ++j) {
         sides[j].plane = p.sides[j].plane;
-        if (const uint16_t* loop = p.sides[j].loop) {
-            const int length = SideLoopLength(loop);  // the polyhedron's own, in full
+        const uint16_t* loop = p.sides[j].loop;
+        if (const int length = BoundedSideLoopLength(loop, nv)) {  // a damaged loop is not copied
             sides[j].loop = new uint16_t[static_cast<size_t>(length)];
             std::memcpy(sides[j].loop, loop, sizeof(uint16_t) * static_cast<size_t>(length));
         }
