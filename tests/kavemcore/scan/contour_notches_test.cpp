@@ -23,9 +23,9 @@ namespace {
 
 // A 20 x 30 rectangle in picture pixels (y downwards), run from its
 // bottom-right corner up the right side, over the top and down the left;
-// spikes are points of the right side pushed out by one pixel at the
-// given heights above the bottom.
-CONTOUR* Rectangle(const std::vector<int>& spikes, int status = 1)
+// spikes are points of the right side (left, of the left side) pushed
+// out by one pixel at the given heights above the bottom.
+CONTOUR* Rectangle(const std::vector<int>& spikes, int status = 1, const std::vector<int>& left = {})
 {
     auto* c = new CONTOUR;
     c->status = status;
@@ -38,8 +38,12 @@ CONTOUR* Rectangle(const std::vector<int>& spikes, int status = 1)
     }
     for (int x = 20; x > 0; --x)
         add(x, 30);
-    for (int up = 30; up > 0; --up)
-        add(0, up);
+    for (int up = 30; up > 0; --up) {
+        bool spike = false;
+        for (int s : left)
+            spike |= s == up;
+        add(spike ? -1 : 0, up);
+    }
     for (int x = 0; x < 20; ++x)
         add(x, 0);
     return c;
@@ -93,6 +97,9 @@ TEST(ContourNotches, SpikesAlongASide)
         std::unique_ptr<CONTOUR> contour(Rectangle(c.spikes));
         EXPECT_EQ(ContourHasNotches(contour.get()), c.notched) << c.what;
     }
+    std::unique_ptr<CONTOUR> leftSide(Rectangle({}, 1, {27, 24, 21})), leftTwo(Rectangle({}, 1, {27, 24}));
+    EXPECT_TRUE(ContourHasNotches(leftSide.get()));
+    EXPECT_FALSE(ContourHasNotches(leftTwo.get()));
     std::unique_ptr<CONTOUR> unusable(Rectangle({2, 5, 8}, 0));
     EXPECT_FALSE(ContourHasNotches(unusable.get()));
     EXPECT_FALSE(ContourHasNotches(nullptr));
