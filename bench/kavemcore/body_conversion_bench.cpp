@@ -1,8 +1,9 @@
-// Polyhedron to body and back, the cut by 50 planes, and the two optimal
-// polygon triangulations.
+// Polyhedron to body and back, the cut by 50 planes, the face mesh's
+// conversions and plane cut, and the two optimal polygon triangulations.
 #include "Geometry/Body.h"
 #include "Geometry/numeric/plane/PolygonTriangulation.h"
 #include "Geometry/polyhedron/BodyConversions.h"
+#include "Geometry/polyhedron/FaceMesh.h"
 #include "Geometry/polyhedron/SideTriangulation.h"
 
 #include <benchmark/benchmark.h>
@@ -87,6 +88,41 @@ void PolyhedronCutBy50Planes(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * sphere->boneCount);
 }
 
+// Polyhedron to mesh, mesh to body, body to mesh and mesh to polyhedron
+// (with its check).
+void FaceMeshRoundTrip(benchmark::State& state)
+{
+    const auto sphere = BodyBenchSphereOfBones(state.range(0));
+    for (auto _ : state) {
+        FaceMesh mesh;
+        mesh.initFromPolyhedron(*sphere);
+        BODY body;
+        FaceMeshToBody(mesh, body);
+        BodyToFaceMesh(body, mesh);
+        const std::unique_ptr<POLYHEDRON> back(FaceMeshToPolyhedron(&mesh));
+        benchmark::DoNotOptimize(back->boneCount);
+    }
+    state.counters["bones"] = sphere->boneCount;
+    state.SetItemsProcessed(state.iterations() * sphere->boneCount);
+}
+
+void FaceMeshPlaneCut(benchmark::State& state)
+{
+    const auto sphere = BodyBenchSphereOfBones(state.range(0));
+    FaceMesh mesh;
+    mesh.initFromPolyhedron(*sphere);
+    const PLANE plane(DEVORU(0.36, 0.48, 0.8), -0.3);
+    int sides = 0;
+    for (auto _ : state) {
+        const std::unique_ptr<FaceMesh> cut(CutFaceMeshByPlane(mesh, plane));
+        sides = cut->ns;
+        benchmark::DoNotOptimize(sides);
+    }
+    state.counters["bones"] = sphere->boneCount;
+    state.counters["sides_after"] = sides;
+    state.SetItemsProcessed(state.iterations() * sphere->boneCount);
+}
+
 // A star-shaped polygon of n points, radii jittered with a fixed seed.
 std::vector<DEVORU2> BodyBenchStar(int n)
 {
@@ -117,5 +153,7 @@ void OptimalTriangulation(benchmark::State& state)
 
 BENCHMARK(PolyhedronBodyRoundTrip)->Arg(15000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PolyhedronCutBy50Planes)->Arg(15000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FaceMeshRoundTrip)->Arg(15000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FaceMeshPlaneCut)->Arg(15000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(OptimalTriangulation, TriangulatePolygonQuality)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(OptimalTriangulation, OptimalTriangulationMaxMinArea)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);

@@ -218,7 +218,7 @@ CutService gCutService;
 // Unloading sets the provider back to none; cuts still cached go back to
 // the service, which holds no state.
 struct CutServiceRemoval {
-    ~CutServiceRemoval() { SetClipProvider(nullptr); }
+    ~CutServiceRemoval() { RemoveCutService(); }
 };
 const CutServiceRemoval gCutServiceRemoval;
 
@@ -227,6 +227,11 @@ const CutServiceRemoval gCutServiceRemoval;
 void InstallCutService()
 {
     SetClipProvider(&gCutService);
+}
+
+void RemoveCutService()
+{
+    SetClipProvider(nullptr);
 }
 
 POLYHEDRON* BodyToPolyhedronByFaces(BODY& body)

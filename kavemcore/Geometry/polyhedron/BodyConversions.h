@@ -35,6 +35,8 @@ POLYHEDRON* CutPolyhedron(const POLYHEDRON& polyhedron, int count, const PLANE* 
 // cuts it makes are deleted when given back. The library sets the
 // provider back to none when it unloads.
 KAVEM_API void InstallCutService();
+// Sets the provider back to none, as unloading does.
+KAVEM_API void RemoveCutService();
 
 // A new polyhedron from the body through a face set (the faces rebuilt
 // rather than copied); empty when a side names a vertex outside the body's

@@ -3,7 +3,10 @@
 #include "Geometry/numeric/space/EdgeLoops.h"
 #include "Geometry/polyhedron/BodyConversions.h"
 #include "Geometry/polyhedron/BonePairing.h"
+#include "Geometry/polyhedron/SideLoops.h"
+#include "mainlib/Stream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -74,8 +77,8 @@ void FaceMesh::initFromPolyhedron(const POLYHEDRON& p)
         std::memcpy(bones, p.bones, sizeof(POLY_BONE) * static_cast<size_t>(nb));
     for (int j = 0; j < ns; ++j) {
         sides[j].plane = p.sides[j].plane;
-        if (const uint16_t* loop = p.sides[j].loop) {
-            const int length = SideLoopLength(loop);
+        const uint16_t* loop = p.sides[j].loop;
+        if (const int length = BoundedSideLoopLength(loop, nv)) {  // a damaged loop is not copied
             sides[j].loop = new uint16_t[static_cast<size_t>(length)];
             std::memcpy(sides[j].loop, loop, sizeof(uint16_t) * static_cast<size_t>(length));
         }
@@ -86,7 +89,7 @@ void FaceMesh::computePlanes()
 {
     for (int j = 0; j < ns; ++j) {
         const uint16_t* loop = sides[j].loop;
-        const int n = SideLoopLength(loop) - 1;
+        const int n = BoundedSideLoopLength(loop, nv) - 1;
         if (n < 1)
             continue;
         DEVORU normal(0, 0, 0), centre(0, 0, 0);
@@ -107,7 +110,7 @@ double FaceMesh::volume() const
     double sum = 0;
     for (int j = 0; j < ns; ++j) {
         const uint16_t* loop = sides[j].loop;
-        const int n = SideLoopLength(loop) - 1;
+        const int n = BoundedSideLoopLength(loop, nv) - 1;
         if (n < 3)
             continue;
         const DEVORU& p0 = vertices[loop[0]];
@@ -168,9 +171,27 @@ void DeleteFaceMesh(FaceMesh* mesh)
     delete mesh;
 }
 
+void FaceMesh::initFromBody(BODY& body)
+{
+    release();
+    const std::unique_ptr<POLYHEDRON> p(BodyToPolyhedron(body));  // prints the limit line itself
+    takeFrom(*p);
+}
+
+void FaceMesh::viewPolyhedron(const POLYHEDRON& p)
+{
+    nv = p.vertexCount;
+    nb = p.boneCount;
+    ns = p.sideCount;
+    vertices = p.vertices;
+    bones = p.bones;
+    sides = p.sides;
+}
+
 POLYHEDRON* FaceMeshToPolyhedron(const FaceMesh* mesh)
 {
-    if (!mesh)
+    if (!mesh || mesh->nv < 0 || mesh->nb < 0 || mesh->ns < 0 || mesh->nv > static_cast<int>(kFaceMeshMaxElements) ||
+        mesh->nb > static_cast<int>(kFaceMeshMaxElements) || mesh->ns > static_cast<int>(kFaceMeshMaxElements))
         return nullptr;
     auto p = std::make_unique<POLYHEDRON>(mesh->nv, mesh->nb, mesh->ns);
     if (p->vertexCount)
@@ -179,12 +200,16 @@ POLYHEDRON* FaceMeshToPolyhedron(const FaceMesh* mesh)
         std::memcpy(p->bones, mesh->bones, sizeof(POLY_BONE) * p->boneCount);
     for (int j = 0; j < p->sideCount; ++j) {
         p->sides[j].plane = mesh->sides[j].plane;
-        if (const uint16_t* loop = mesh->sides[j].loop) {
-            const int length = SideLoopLength(loop);
+        const uint16_t* loop = mesh->sides[j].loop;
+        if (const int length = BoundedSideLoopLength(loop, mesh->nv)) {
             p->sides[j].loop = new uint16_t[static_cast<size_t>(length)];
             std::memcpy(p->sides[j].loop, loop, sizeof(uint16_t) * static_cast<size_t>(length));
         }
     }
+    FaceMesh view;
+    view.viewPolyhedron(*p);
+    CheckFaceMesh(view, MESH_CHECK_ALL, MESH_REPORT_ERROR_SUMMARY);
+    view.clear();
     return p.release();
 }
 
@@ -204,7 +229,7 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body)
         if (!loop || loop[0] == loop[1])
             continue;
         LIST edges, pool, loops;
-        const int length = SideLoopLength(loop);
+        const int length = BoundedSideLoopLength(loop, mesh.nv);
         for (int k = 0; k + 1 < length; ++k) {
             if (loop[k] != loop[k + 1] && loop[k] < mesh.nv && loop[k + 1] < mesh.nv)
                 ToggleEdge(loop[k], loop[k + 1], edges, pool);
@@ -233,4 +258,165 @@ bool BodyToFaceMesh(BODY& body, FaceMesh& mesh)
     const std::unique_ptr<POLYHEDRON> p(BodyToPolyhedron(body));
     mesh.takeFrom(*p);
     return true;
+}
+
+FaceMesh* CutFaceMeshByPlane(const FaceMesh& mesh, const PLANE& plane)
+{
+    BODY body;
+    FaceMeshToBody(mesh, body);
+    {
+        BODY scrap;
+        body.cutByPlane(plane, scrap, 0);
+    }
+    body.removeDegenerateSides();
+    const std::unique_ptr<POLYHEDRON> p(BodyToPolyhedron(body));
+    auto* result = new FaceMesh;
+    result->takeFrom(*p);
+    return result;
+}
+
+namespace {
+
+constexpr char kFaceMeshChunkTag[4] = {'b', 'd', 'y', '1'};
+// Plane and loop length of a side record.
+constexpr int kFaceMeshSideHead = 36;
+
+void WriteFaceMeshDoubles(STREAM& stream, const double* values, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        uint64_t bits;
+        std::memcpy(&bits, &values[i], 8);
+        WriteU32(stream, static_cast<uint32_t>(bits));
+        WriteU32(stream, static_cast<uint32_t>(bits >> 32));
+    }
+}
+
+void ReadFaceMeshDoubles(STREAM& stream, double* values, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint64_t low = ReadU32(stream);
+        const uint64_t bits = low | static_cast<uint64_t>(ReadU32(stream)) << 32;
+        std::memcpy(&values[i], &bits, 8);
+    }
+}
+
+void WriteFaceMeshU16(STREAM& stream, uint16_t value)
+{
+    const unsigned char b[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+    stream.write(b, 2);
+}
+
+uint16_t ReadFaceMeshU16(STREAM& stream)
+{
+    unsigned char b[2];
+    stream.read(b, 2);
+    return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
+
+// A count of the chunk: within the polyhedron limit and, where the stream
+// can tell, within the bytes left at itemSize each.
+int ReadFaceMeshCount(STREAM& stream, uint32_t itemSize)
+{
+    const uint32_t n = stream.readCount(itemSize);
+    if (n > kFaceMeshMaxElements)
+        ThrowStreamError();
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+int FaceMeshChunkSize(const FaceMesh& mesh)
+{
+    int64_t size = 16 + 24 * int64_t(mesh.nv) + 8 * int64_t(mesh.nb);
+    for (int j = 0; j < mesh.ns; ++j)
+        size += kFaceMeshSideHead + 2 * BoundedSideLoopLength(mesh.sides[j].loop, mesh.nv);
+    return static_cast<int>(size);
+}
+
+void WriteFaceMeshChunk(const FaceMesh& mesh, STREAM& stream)
+{
+    stream.write(kFaceMeshChunkTag, 4);
+    WriteI32(stream, mesh.nv);
+    WriteI32(stream, mesh.nb);
+    WriteI32(stream, mesh.ns);
+    for (int i = 0; i < mesh.nv; ++i) {
+        const double xyz[3] = {mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z};
+        WriteFaceMeshDoubles(stream, xyz, 3);
+    }
+    for (int i = 0; i < mesh.nb; ++i) {
+        const POLY_BONE& b = mesh.bones[i];
+        for (uint16_t v : {b.first, b.second, b.firstSide, b.secondSide})
+            WriteFaceMeshU16(stream, v);
+    }
+    for (int j = 0; j < mesh.ns; ++j) {
+        const POLY_SIDE& side = mesh.sides[j];
+        const double plane[4] = {side.plane.normal.x, side.plane.normal.y, side.plane.normal.z, side.plane.d};
+        WriteFaceMeshDoubles(stream, plane, 4);
+        // A damaged loop is written as none, so that the chunk reads back.
+        const int n = BoundedSideLoopLength(side.loop, mesh.nv);
+        WriteU32(stream, static_cast<uint32_t>(n));
+        for (int k = 0; k < n; ++k)
+            WriteFaceMeshU16(stream, side.loop[k]);
+    }
+}
+
+void ReadFaceMeshChunk(FaceMesh& mesh, STREAM& stream)
+{
+    char tag[4];
+    stream.read(tag, 4);  // any tag is read the same
+    const int nv = ReadFaceMeshCount(stream, 24);
+    const int nb = ReadFaceMeshCount(stream, 8);
+    const int ns = ReadFaceMeshCount(stream, kFaceMeshSideHead);
+    std::vector<DEVORU> vertices(static_cast<size_t>(nv));
+    for (DEVORU& v : vertices) {
+        double xyz[3];
+        ReadFaceMeshDoubles(stream, xyz, 3);
+        v = DEVORU(xyz[0], xyz[1], xyz[2]);
+    }
+    std::vector<POLY_BONE> bones(static_cast<size_t>(nb));
+    for (POLY_BONE& b : bones) {
+        b.first = ReadFaceMeshU16(stream);
+        b.second = ReadFaceMeshU16(stream);
+        b.firstSide = ReadFaceMeshU16(stream);
+        b.secondSide = ReadFaceMeshU16(stream);
+        if (b.first >= nv || b.second >= nv || b.firstSide >= ns || b.secondSide >= ns)
+            ThrowStreamError();
+    }
+    std::vector<PLANE> planes(static_cast<size_t>(ns));
+    std::vector<std::vector<uint16_t>> loops(static_cast<size_t>(ns));
+    for (int j = 0; j < ns; ++j) {
+        double plane[4];
+        ReadFaceMeshDoubles(stream, plane, 4);
+        planes[static_cast<size_t>(j)] = PLANE(DEVORU(plane[0], plane[1], plane[2]), plane[3]);
+        // 0: no loop; otherwise closed, its first index once before the repeat.
+        const uint32_t n = stream.readCount(2);
+        if (n == 1 || n > 2 * static_cast<uint32_t>(nv) + 1)
+            ThrowStreamError();
+        std::vector<uint16_t>& loop = loops[static_cast<size_t>(j)];
+        loop.resize(n);
+        for (uint16_t& v : loop) {
+            v = ReadFaceMeshU16(stream);
+            if (v >= nv)
+                ThrowStreamError();
+        }
+        if (n && (loop.back() != loop[0] || BoundedSideLoopLength(loop.data(), nv) != static_cast<int>(n)))
+            ThrowStreamError();
+    }
+    mesh.release();
+    mesh.nv = nv;
+    mesh.nb = nb;
+    mesh.ns = ns;
+    mesh.vertices = nv ? new DEVORU[static_cast<size_t>(nv)] : nullptr;
+    mesh.bones = nb ? new POLY_BONE[static_cast<size_t>(nb)] : nullptr;
+    mesh.sides = ns ? new POLY_SIDE[static_cast<size_t>(ns)]() : nullptr;
+    std::copy(vertices.begin(), vertices.end(), mesh.vertices);
+    std::copy(bones.begin(), bones.end(), mesh.bones);
+    for (int j = 0; j < ns; ++j) {
+        const std::vector<uint16_t>& loop = loops[static_cast<size_t>(j)];
+        mesh.sides[j].plane = planes[static_cast<size_t>(j)];
+        if (!loop.empty()) {
+            mesh.sides[j].loop = new uint16_t[loop.size()];
+            std::copy(loop.begin(), loop.end(), mesh.sides[j].loop);
+        }
+    }
 }

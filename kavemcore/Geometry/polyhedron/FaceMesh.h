@@ -7,6 +7,8 @@
 #include "Geometry/Body.h"
 #include "Geometry/polyhedron/Polyhedron.h"
 
+class STREAM;
+
 struct FaceMesh {
     int nv = 0;
     int nb = 0;
@@ -37,6 +39,13 @@ struct FaceMesh {
     // Takes over the polyhedron's arrays (this mesh released first); the
     // polyhedron is left empty.
     void takeFrom(POLYHEDRON& polyhedron);
+    // Refills the mesh from the body (vertex and written side keys become
+    // their indices). A count above 65535 prints the "Model contains"
+    // error line and leaves the mesh empty.
+    void initFromBody(BODY& body);
+    // Points the header at the polyhedron's counts and arrays without
+    // copying. The view owns nothing: clear() it before it goes.
+    void viewPolyhedron(const POLYHEDRON& polyhedron);
 };
 
 // A new mesh holding a copy of the polyhedron; an empty one.
@@ -44,8 +53,9 @@ FaceMesh* MakeFaceMesh(const POLYHEDRON& polyhedron);
 FaceMesh* MakeEmptyFaceMesh();
 // Frees the mesh; nothing for null.
 void DeleteFaceMesh(FaceMesh* mesh);
-// A new polyhedron with a copy of the mesh (counts kept within 65535 by the
-// caller); null for a null mesh.
+// A new polyhedron with a copy of the mesh, run through CheckFaceMesh
+// (every check, the error summary printed); null for a null mesh or one
+// with more than 65535 elements of a kind.
 POLYHEDRON* FaceMeshToPolyhedron(const FaceMesh* mesh);
 
 // Empties the body and fills it from the mesh: one body side per closed
@@ -57,3 +67,46 @@ BODY& FaceMeshToBody(const FaceMesh& mesh, BODY& body);
 // Refills the mesh from the body (vertex and written side keys become their
 // indices); false, the mesh unchanged, when a count passes 65535.
 bool BodyToFaceMesh(BODY& body, FaceMesh& mesh);
+
+// A new mesh: the mesh clipped by the plane (n | p + d <= 0 kept, the cut
+// closed by a side in the plane), as CutPolyhedron does; empty when
+// nothing is left or the result passes 65535 elements.
+FaceMesh* CutFaceMeshByPlane(const FaceMesh& mesh, const PLANE& plane);
+
+// The "bdy1" chunk: the tag, the three counts as int32, the vertices, the
+// bones, then per side its plane, its loop length n (with the closing
+// repeat; 0 for no loop) and the n entries. Little-endian.
+int FaceMeshChunkSize(const FaceMesh& mesh);
+void WriteFaceMeshChunk(const FaceMesh& mesh, STREAM& stream);
+// Reads a chunk into the mesh (released first) once the whole chunk has
+// been read and checked; the tag is not compared. A short chunk, a count
+// that is negative, above 65535 or past the bytes left, a loop of length
+// 1, an unclosed loop or an index out of range throws the stream error
+// before anything is allocated to it; the mesh is then unchanged.
+void ReadFaceMeshChunk(FaceMesh& mesh, STREAM& stream);
+
+// Check bits of CheckFaceMesh.
+enum : int {
+    MESH_CHECK_EULER = 0x1,
+    MESH_CHECK_BONE_VERTS = 0x2,
+    MESH_CHECK_BONE_SIDES = 0x4,
+    MESH_CHECK_NEAR_SIDES = 0x8,
+    MESH_CHECK_BONE_IN_LOOPS = 0x10,
+    MESH_CHECK_LOOP_INDICES = 0x80,
+    MESH_CHECK_ON_PLANE = 0x100,
+    MESH_CHECK_DOUBLE_VERTS = 0x200,
+    MESH_CHECK_SIDE_SHAPE = 0x400,
+    MESH_CHECK_SMALL_SIDES = 0x800,
+    MESH_CHECK_ALL = 0xF9F,
+};
+// Report bits: error lines, warning lines, warning and error summaries.
+enum : int {
+    MESH_REPORT_ERRORS = 0x10,
+    MESH_REPORT_WARNINGS = 0x40,
+    MESH_REPORT_WARNING_SUMMARY = 0x2,
+    MESH_REPORT_ERROR_SUMMARY = 0x1,
+};
+// Checks the mesh's indices and geometry; what report asks for goes to the
+// current print routine. Answers 1 clean, 2 warnings, 256 errors (bad
+// indices, a bone missing from a side's loop, a loop that does not close).
+int CheckFaceMesh(const FaceMesh& mesh, int checks, int report);

@@ -208,6 +208,13 @@ TEST(TerminalTextOut, PrintsWholeLinesAtEndl)
     EXPECT_EQ(capture.texts(), (std::vector<std::string>{"volume = 12.346 \n", "end test \n"}));
 }
 
+TEST(TerminalTextOut, WordAndLineEndAreOnePrintCall)
+{
+    PrintCapture capture;
+    TerminalTextOut << "abc" << endl;
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"abc \n"});
+}
+
 TEST(TerminalTextOut, ThreadsKeepTheirLinesWhole)
 {
     PrintCapture capture;

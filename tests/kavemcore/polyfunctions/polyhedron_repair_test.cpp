@@ -3,12 +3,22 @@
 
 #include "../Geometry/PolyhedronTestSupport.h"
 #include "ClosedSurface.h"
+#include "Geometry/polyhedron/BodyConversions.h"
 #include "Geometry/polyhedron/PolyhedronRepair.h"
+#include "document/MemoryStream.h"
+#include "glue_vc/HookTable.h"
+#include "glue_vc/Print.h"
+#include "mainlib/Terminal.h"
+#include "mainlib/TerminalOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace polyhedron_repair_test {
 
@@ -176,6 +186,311 @@ TEST(FaceMesh, VolumeAndPlanes)
     FaceMeshToBody(pair, body);
     EXPECT_EQ(body.sides.listSize, 0u);
     EXPECT_EQ(body.bones.listSize, 0u);
+}
+
+namespace {
+
+// Arrays of the mesh and the polyhedron are the same.
+void ExpectSameArrays(const FaceMesh& m, const POLYHEDRON& p)
+{
+    ASSERT_EQ(m.nv, p.vertexCount);
+    ASSERT_EQ(m.nb, p.boneCount);
+    ASSERT_EQ(m.ns, p.sideCount);
+    EXPECT_EQ(std::memcmp(m.vertices, p.vertices, sizeof(DEVORU) * p.vertexCount), 0);
+    EXPECT_EQ(std::memcmp(m.bones, p.bones, sizeof(POLY_BONE) * p.boneCount), 0);
+    for (int j = 0; j < m.ns; ++j) {
+        const int n = SideLoopLength(p.sides[j].loop);
+        ASSERT_EQ(SideLoopLength(m.sides[j].loop), n) << j;
+        EXPECT_EQ(std::memcmp(m.sides[j].loop, p.sides[j].loop, 2 * static_cast<size_t>(n)), 0) << j;
+        EXPECT_EQ(std::memcmp(&m.sides[j].plane, &p.sides[j].plane, sizeof(PLANE)), 0) << j;
+    }
+}
+
+// What the terminal receives while it lives.
+class TerminalCapture final : public TerminalView {
+public:
+    TerminalCapture() { InstallTerminalView(this); }
+    ~TerminalCapture() { InstallTerminalView(nullptr); }
+    bool putChar(int c) override
+    {
+        received += static_cast<char>(c);
+        return true;
+    }
+    bool addLine(const char* line, int, int) override
+    {
+        received += line;
+        return true;
+    }
+    void clear() override {}
+    bool text(std::string& out) override
+    {
+        out = received;
+        return true;
+    }
+    std::string received;
+};
+
+// The print routine's texts while it lives, joined.
+std::string& MeshPrinted()
+{
+    static std::string printed;
+    return printed;
+}
+
+int MeshPrint(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    char buffer[512];
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    MeshPrinted() += buffer;
+    return n;
+}
+
+struct MeshPrintCapture {
+    PRINT_FUNCTION saved = GetPrintFunction();
+    MeshPrintCapture()
+    {
+        MeshPrinted().clear();
+        SetPrintFunction(&MeshPrint);
+    }
+    ~MeshPrintCapture() { SetPrintFunction(saved); }
+};
+
+std::vector<uint8_t> ChunkBytes(const FaceMesh& mesh)
+{
+    MEMORY_STREAM s(64);
+    WriteFaceMeshChunk(mesh, s);
+    return std::vector<uint8_t>(s.data(), s.data() + s.size());
+}
+
+// Reads the bytes into the mesh; the stream error's code, or 0.
+uint32_t ReadChunk(const std::vector<uint8_t>& bytes, FaceMesh& mesh)
+{
+    MEMORY_STREAM s(bytes.size() + 1);
+    if (!bytes.empty())
+        s.write(bytes.data(), static_cast<int>(bytes.size()));
+    try {
+        ReadFaceMeshChunk(mesh, s);
+    } catch (const _ErrorState& e) {
+        return e.code;
+    }
+    return 0;
+}
+
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+TEST(FaceMesh, ConversionsKeepArraysAndOrientation)
+{
+    const auto cube = Cube(-0.5, 0.5);
+    FaceMesh mesh;
+    mesh.initFromPolyhedron(*cube);
+    ExpectSameArrays(mesh, *cube);
+    const std::unique_ptr<POLYHEDRON> back(FaceMeshToPolyhedron(&mesh));
+    ASSERT_TRUE(back);
+    ExpectSameArrays(mesh, *back);
+    EXPECT_EQ(FaceMeshToPolyhedron(nullptr), nullptr);
+
+    // Reversed loops with negated planes enclose -1.
+    for (int j = 0; j < mesh.ns; ++j) {
+        uint16_t* loop = mesh.sides[j].loop;
+        std::reverse(loop, loop + SideLoopLength(loop));
+        mesh.sides[j].plane = PLANE(-mesh.sides[j].plane.normal, -mesh.sides[j].plane.d);
+    }
+    EXPECT_NEAR(mesh.volume(), -1, 1e-12);
+
+    // A mesh beyond the polyhedron's counts gives none.
+    FaceMesh big;
+    big.nv = 70000;
+    EXPECT_EQ(FaceMeshToPolyhedron(&big), nullptr);
+    big.clear();
+}
+
+TEST(FaceMesh, FigureEightGivesTwoSidesOfOnePlane)
+{
+    // 0 1 2 5 and 2 3 4 joined at 2, in one loop.
+    const std::vector<DEVORU> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {0, 1, 0}};
+    FaceMesh mesh;
+    mesh.initFromPolyhedron(*Make({0, 1, 2, 3, 4, 2, 5, 0, END}, points));
+    mesh.sides[0].plane = PLANE(DEVORU(0, 0, 1), 0);
+    BODY body;
+    FaceMeshToBody(mesh, body);
+    ASSERT_EQ(body.sides.listSize, 2u);
+    for (LIST_ITEM* s = body.sides.fPtr; s; s = s->nextPtr) {
+        EXPECT_TRUE(Near(static_cast<BODY_SIDE*>(s)->plane.normal, DEVORU(0, 0, 1)));
+        EXPECT_EQ(s->key, 0);
+    }
+}
+
+TEST(FaceMesh, BodyBeyondTheLimit)
+{
+    BODY body;
+    for (int j = 0; j < 65536; ++j)
+        body.sides.addLast(new BODY_SIDE);
+    FaceMesh mesh;
+    mesh.initFromPolyhedron(*Cube());
+    {
+        SetMainThreadForOutput();
+        TerminalCapture terminal;
+        mesh.initFromBody(body);
+        EXPECT_NE(terminal.received.find("Model contains 0 verts 0 bones 65536 sides ( max is 65535 )\n"),
+                  std::string::npos)
+            << terminal.received;
+    }
+    EXPECT_EQ(mesh.nv + mesh.nb + mesh.ns, 0);
+    EXPECT_EQ(mesh.vertices, nullptr);
+    mesh.initFromPolyhedron(*Cube());
+    EXPECT_FALSE(BodyToFaceMesh(body, mesh));
+    EXPECT_EQ(mesh.ns, 6);
+}
+
+TEST(FaceMesh, PlaneCutAsThePolyhedronCut)
+{
+    const auto cube = Cube();
+    FaceMesh mesh;
+    mesh.initFromPolyhedron(*cube);
+    for (const PLANE& plane : {PLANE(DEVORU(0, 0, 1), -0.25), PLANE(DEVORU(1, 1, 1) / std::sqrt(3.0), -0.5),
+                               PLANE(DEVORU(0, 0, 1), 1)}) {
+        const std::unique_ptr<POLYHEDRON> expected(CutPolyhedron(*cube, 1, &plane));
+        const std::unique_ptr<FaceMesh> cut(CutFaceMeshByPlane(mesh, plane));
+        ASSERT_EQ(cut->nv, expected->vertexCount);
+        ASSERT_EQ(cut->nb, expected->boneCount);
+        ASSERT_EQ(cut->ns, expected->sideCount);
+        EXPECT_NEAR(cut->volume(), expected->volume(), 1e-12);
+        for (int i = 0; i < cut->nv; ++i) {
+            bool found = false;
+            for (int k = 0; k < cut->nv && !found; ++k)
+                found = Near(cut->vertices[i], expected->vertices[k]);
+            EXPECT_TRUE(found) << i;
+        }
+        if (cut->ns)
+            EXPECT_EQ(CheckFaceMesh(*cut, MESH_CHECK_ALL, 0), 1);
+    }
+}
+
+TEST(FaceMesh, ChunkReadsBackAndRefusesBadCounts)
+{
+    FaceMesh cube;
+    cube.initFromPolyhedron(*Cube());
+    EXPECT_EQ(FaceMeshChunkSize(cube), 580);
+    std::vector<uint8_t> bytes = ChunkBytes(cube);
+    ASSERT_EQ(bytes.size(), 580u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "bdy1");
+    FaceMesh read;
+    ASSERT_EQ(ReadChunk(bytes, read), 0u);
+    ExpectSameArrays(read, *Cube());
+    EXPECT_EQ(ChunkBytes(read), bytes);
+    bytes[0] = 'x';
+    FaceMesh other;
+    ASSERT_EQ(ReadChunk(bytes, other), 0u);
+    ExpectSameArrays(other, *Cube());
+
+    // The first side's record starts after the counts, vertices and bones.
+    const size_t side0 = 16 + 24 * 8 + 8 * 12, loop0 = side0 + 32;
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    } bad[] = {
+        {"negative vertex count", 4, 0xFFFFFFFFu},
+        {"oversized bone count", 8, 100000},
+        {"side count past the data", 12, 60000},
+        {"loop of one entry", loop0, 1},
+        {"loop past the data", loop0, 0x7FFFFFFF},
+        {"index past the vertices", loop0 + 4, 8},         // 0 3 -> 8 3
+        {"unclosed loop", loop0 + 4 + 8, 3},                // 0 3 2 1 3
+        {"bone vertex past the vertices", 16 + 24 * 8, 9},  // v0 = 9, v1 = 0
+    };
+    for (const auto& c : bad) {
+        std::vector<uint8_t> broken = ChunkBytes(cube);
+        if (c.at == loop0 + 4 || c.at == loop0 + 4 + 8)
+            broken[c.at] = static_cast<uint8_t>(c.value), broken[c.at + 1] = 0;
+        else
+            PutU32(broken, c.at, c.value);
+        FaceMesh target;
+        target.initFromPolyhedron(*Tetrahedron());
+        EXPECT_EQ(ReadChunk(broken, target), 0x100300u) << c.what;
+        EXPECT_EQ(target.ns, 4) << c.what;  // unchanged
+    }
+    for (size_t cut : {size_t(3), size_t(15), side0 - 1, bytes.size() - 1}) {
+        FaceMesh target;
+        EXPECT_EQ(ReadChunk(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(cut)), target),
+                  0x100300u)
+            << cut;
+        EXPECT_EQ(target.ns, 0);
+    }
+}
+
+TEST(CheckFaceMesh, SeverityAndLines)
+{
+    constexpr int kAllReports = 0x53;
+    MeshPrintCapture capture;
+    FaceMesh cube;
+    cube.initFromPolyhedron(*Cube());
+    EXPECT_EQ(CheckFaceMesh(cube, MESH_CHECK_ALL, kAllReports), 1);
+    EXPECT_EQ(MeshPrinted(), "");
+
+    FaceMesh empty;
+    EXPECT_EQ(CheckFaceMesh(empty, MESH_CHECK_ALL, kAllReports), 1);
+    EXPECT_EQ(MeshPrinted(), "");
+
+    // One side of the tetrahedron turned round: its three edges run as
+    // their neighbours' do.
+    FaceMesh tetra;
+    tetra.initFromPolyhedron(*Tetrahedron());
+    uint16_t* loop = tetra.sides[3].loop;  // 2 0 3 2
+    std::reverse(loop, loop + 4);
+    EXPECT_EQ(CheckFaceMesh(tetra, MESH_CHECK_ALL, 0), 2);
+    EXPECT_EQ(MeshPrinted(), "");
+    EXPECT_EQ(CheckFaceMesh(tetra, MESH_CHECK_ALL, MESH_REPORT_WARNINGS), 2);
+    int equal = 0;
+    for (size_t at = 0; (at = MeshPrinted().find("equal edge ", at)) != std::string::npos; ++at)
+        ++equal;
+    EXPECT_EQ(equal, 3) << MeshPrinted();
+
+    MeshPrinted().clear();
+    cube.bones[5].first = 8;
+    EXPECT_EQ(CheckFaceMesh(cube, MESH_CHECK_ALL, kAllReports), 256);
+    EXPECT_NE(MeshPrinted().find("!!! bone 5 has v0 = 8\n"), std::string::npos) << MeshPrinted();
+    EXPECT_NE(MeshPrinted().find("!!! 1 err: bone has bad vert\n"), std::string::npos);
+    MeshPrinted().clear();
+    EXPECT_EQ(CheckFaceMesh(cube, MESH_CHECK_ALL, 0), 256);
+    EXPECT_EQ(MeshPrinted(), "");
+}
+
+TEST(CutService, CutsAsCutPolyhedronWhileLoaded)
+{
+    const auto cube = Cube();
+    const PLANE plane(DEVORU(1, 0, 1) / std::sqrt(2.0), -0.5);
+    InstallCutService();  // as the engine's load does
+    POLYHEDRON* clipped = cube->clipByPlanes(&plane, 1);
+    ASSERT_TRUE(clipped);
+    const std::unique_ptr<POLYHEDRON> expected(CutPolyhedron(*cube, 1, &plane));
+    EXPECT_EQ(clipped->vertexCount, expected->vertexCount);
+    EXPECT_EQ(clipped->sideCount, expected->sideCount);
+    EXPECT_NEAR(clipped->volume(), expected->volume(), 1e-12);
+    EXPECT_LT(clipped->volume(), 1);
+    cube->releaseClip(clipped);
+
+    RemoveCutService();  // as unloading does
+    const PLANE other(DEVORU(0, 1, 0), -0.5);
+    EXPECT_EQ(cube->clipByPlanes(&other, 1), nullptr);
+    bool installed = true;
+    ForEachHook(
+        [](const char* name, bool on, void* context) {
+            if (std::strcmp(name, "ClipProvider") == 0)
+                *static_cast<bool*>(context) = on;
+        },
+        &installed);
+    EXPECT_FALSE(installed);
+    InstallCutService();
 }
 
 }  // namespace polyhedron_repair_test
