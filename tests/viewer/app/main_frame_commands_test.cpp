@@ -268,8 +268,9 @@ TEST_F(MainFrameCommandsTest, RightClickOnSceneFourInModeFiveChoosesALighting)
     OpenSample();
     Choose(32902);
     ASSERT_EQ(workspace_->GetCurrentWorkMode(), 5);
+    // The document's frame becomes the active child once the toolkit says so.
+    ASSERT_TRUE(RunUntil([this] { return SceneFrame() != nullptr; }, 5000));
     SceneFrame2* scenes = SceneFrame();
-    ASSERT_NE(scenes, nullptr);
     SceneView* view = scenes->GetView(3);
     ASSERT_EQ(view->GetCamera()->GetRenderMode(1), 7);
     // The live render shows the current diamond.
