@@ -273,6 +273,29 @@ TEST(RevolvedPairShapeTest, CurrentProfilesAndTheNearestProfilePoint)
     EXPECT_NEAR(B.x, 1.0, 1e-12);
 }
 
+TEST(RevolvedPairShapeTest, PiecesAreTestedOnlyAboveAScaleOf1e9)
+{
+    ShapeProblem s;
+    const PLANE wall(DEVORU(1, 0, 0), 0.5);  // x >= -0.5
+    const PLANE* piece[] = {&wall, nullptr};
+    s.problem.pieces = new const PLANE* const*[1]{piece};
+    s.problem.pieceCount = 1;
+    RevolvedPairShapeOracle oracle(s.problem);
+    HALF_SPACE_ITEM<10> plane;
+    FORBIDDEN_REGION<10> region;
+    const DEVORU_D<10> grown(1, 0, 0, -3, 1e-9, -4, 0, 2, 0, 0);
+    oracle.violatedPlane(grown, plane);
+    EXPECT_GT(oracle.regionFromGroups(grown, region), 0.4);
+    ASSERT_GT(region.listSize, 0u);
+    const auto* item = static_cast<const HALF_SPACE_ITEM<10>*>(region.fPtr);
+    EXPECT_EQ(item->normal.v[1], 1.0);  // model 1's shift
+    region.deleteAll();
+    const DEVORU_D<10> tiny(1e-9, 0, 0, -3, 1e-9, 0, 0, 2, 0, 0);
+    oracle.violatedPlane(tiny, plane);
+    EXPECT_EQ(oracle.regionFromGroups(tiny, region), 0.0);
+    EXPECT_EQ(region.listSize, 0u);
+}
+
 TEST(RevolvedPairShapeTest, PlacesShapedCylindersWithPositionsInRange)
 {
     ShapeProblem s;

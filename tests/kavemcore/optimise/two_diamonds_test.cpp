@@ -284,6 +284,13 @@ TEST(TwoDiamondsEvaluatorTest, AnswersProfilesGeometryAndLines)
     EXPECT_EQ(lines.lineCount2, 3);
     FreeTwoDiamondsBlock(lines);
 
+    // A model without vertices has no geometry.
+    const uint16_t vertices = prism2.cut.vertexCount;
+    prism2.cut.vertexCount = 0;
+    EXPECT_FALSE(evaluator.getGeometry(&geometry));
+    EXPECT_EQ(geometry.vertices1, nullptr);
+    prism2.cut.vertexCount = vertices;
+
     prism2.cut.answersInfo = false;
     EXPECT_FALSE(evaluator.getProfileLines(&lines));
     EXPECT_EQ(lines.profile1, nullptr);
