@@ -1,10 +1,15 @@
 #include "Photo/ObjectDrag.h"
 #include "glue_vc/HookTable.h"
 
-#include "mainlib/GrayImage.h"
+#include "Photo/DragAction.h"
 #include "Photo/PhotoImage.h"
+#include "document/Bag.h"
+#include "mainlib/BusyCursor.h"
+#include "mainlib/GrayImage.h"
+#include "mainlib/ScreenOutput.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -12,6 +17,30 @@ DRAG_CAPTURE_HOOK gCaptureHook = nullptr;
 DRAG_END_FUNCTION gEnd = nullptr;
 void* gEndData = nullptr;
 bool gDragging = false;
+const DRAG_DESKTOP* gDragDesktop = nullptr;
+MOUSE_CURSOR gDragShape{};
+bool gDragShapeMade = false;
+
+MOUSE_CURSOR& DragShape()
+{
+    if (!gDragShapeMade) {
+        gDragShape = *GetCursorShape(CURSOR_SHAPE_ONE_OBJECT);
+        gDragShapeMade = true;
+    }
+    return gDragShape;
+}
+
+// How many objects the dragged object stands for; -1 when it is no list
+// or bag.
+int DraggedObjectCount(OBJECT* object)
+{
+    if (object->getType() == CALLBACK_BAG_OBJECT_TYPE)
+        if (auto* bag = dynamic_cast<BAG*>(object))
+            return bag->count();
+    if (gDragDesktop && gDragDesktop->selectedCount)
+        return gDragDesktop->selectedCount(object);
+    return -1;
+}
 
 // Learns when the dragged object is destroyed.
 OBJECT_REF& Dragged()
@@ -39,6 +68,76 @@ void SetDragCaptureHook(DRAG_CAPTURE_HOOK hook)
 }
 
 const HookEntry kHookDragCaptureHook("DragCaptureHook", [] { return gCaptureHook != nullptr; });
+
+void SetDragDesktopHooks(const DRAG_DESKTOP* hooks)
+{
+    gDragDesktop = hooks;
+}
+
+const HookEntry kHookDragDesktopHooks("DragDeliveryHook", [] { return gDragDesktop != nullptr; });
+
+DRAG_EVENT* DRAG_EVENT::clone() const
+{
+    return new DRAG_EVENT(*this);
+}
+
+int DeliverDragEvent(DRAG_EVENT* event)
+{
+    int onWindow = 0;
+    if (gDragDesktop && gDragDesktop->deliver)
+        if (const int answer = gDragDesktop->deliver(event, &onWindow))
+            return answer;
+    SetDragCursorForObject(event);
+    return onWindow ? 1 : 0;
+}
+
+void SetDragCursorForObject(const DRAG_EVENT* event)
+{
+    OBJECT* object = event ? event->object : nullptr;
+    const MOUSE_CURSOR* shape = &DragShape();
+    if (object && object->getType() == DRAG_ACTION_TYPE) {
+        shape = GetCursorShape(CURSOR_SHAPE_DRAG_ACTION);
+    } else if (object) {
+        const int n = DraggedObjectCount(object);
+        if (n == 1)
+            shape = GetCursorShape(CURSOR_SHAPE_ONE_OBJECT);
+        else if (n > 1)
+            shape = GetCursorShape(CURSOR_SHAPE_SEVERAL_OBJECTS);
+    }
+    SetMouseCursor(shape);
+}
+
+void SetDragCursorColour(int colour)
+{
+    unsigned char* image = DragShape().planes + 32 * 32;
+    const auto v = static_cast<unsigned char>(~colour);
+    for (int row = 1; row <= 13; ++row) {
+        const int last = row <= 2 ? 7 : row == 3 ? 8 : 10;
+        for (int col = 1; col <= last; ++col) {
+            if (row >= 9 && col >= 5 && col <= row - 4)
+                continue;  // the notch
+            image[row * 32 + col] = v;
+        }
+    }
+}
+
+const MOUSE_CURSOR* GetDragCursor()
+{
+    return &DragShape();
+}
+
+int DragInputHook(INPUT_EVENT* event, void*)
+{
+    auto* mouse = static_cast<WINDOW_MOUSE_EVENT*>(event);
+    DRAG_EVENT drag(*mouse, GetDraggedObject());
+    DeliverDragEvent(&drag);
+    if (mouse->buttons & MOUSE_ANY_DOWN)
+        return 1;
+    FinishDrag();
+    RefreshBusyCursor();
+    SetDragCursorColour(255);
+    return 2;
+}
 
 int StartDragEx(OBJECT* object, DRAG_END_FUNCTION end, void* data)
 {
